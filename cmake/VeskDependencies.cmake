@@ -1,0 +1,51 @@
+# Third-party libraries, all from Debian packages (scripts/setup.sh installs them).
+# Each is exposed as an imported target vesk::NAME so that libraries link only what they use.
+
+find_package(PkgConfig REQUIRED)
+
+set(HDF5_PREFER_PARALLEL OFF)
+find_package(HDF5 REQUIRED COMPONENTS C CXX)
+add_library(vesk::hdf5 INTERFACE IMPORTED)
+target_include_directories(vesk::hdf5 INTERFACE ${HDF5_INCLUDE_DIRS})
+target_compile_definitions(vesk::hdf5 INTERFACE ${HDF5_DEFINITIONS})
+target_link_libraries(vesk::hdf5 INTERFACE ${HDF5_CXX_LIBRARIES} ${HDF5_C_LIBRARIES})
+
+find_package(LAPACK REQUIRED)
+find_package(BLAS REQUIRED)
+add_library(vesk::lapack INTERFACE IMPORTED)
+target_link_libraries(vesk::lapack INTERFACE ${LAPACK_LIBRARIES} ${BLAS_LIBRARIES})
+
+pkg_check_modules(ARPACK REQUIRED IMPORTED_TARGET arpack)
+add_library(vesk::arpack INTERFACE IMPORTED)
+target_link_libraries(vesk::arpack INTERFACE PkgConfig::ARPACK vesk::lapack)
+
+find_path(SUITESPARSE_INCLUDE_DIR umfpack.h PATH_SUFFIXES suitesparse REQUIRED)
+find_library(UMFPACK_LIBRARY umfpack REQUIRED)
+find_library(AMD_LIBRARY amd REQUIRED)
+find_library(CHOLMOD_LIBRARY cholmod REQUIRED)
+find_library(COLAMD_LIBRARY colamd REQUIRED)
+find_library(SUITESPARSECONFIG_LIBRARY suitesparseconfig REQUIRED)
+add_library(vesk::umfpack INTERFACE IMPORTED)
+target_include_directories(vesk::umfpack INTERFACE ${SUITESPARSE_INCLUDE_DIR})
+target_link_libraries(vesk::umfpack INTERFACE ${UMFPACK_LIBRARY} ${CHOLMOD_LIBRARY}
+  ${AMD_LIBRARY} ${COLAMD_LIBRARY} ${SUITESPARSECONFIG_LIBRARY} vesk::lapack)
+
+find_path(METIS_INCLUDE_DIR metis.h REQUIRED)
+find_library(METIS_LIBRARY metis REQUIRED)
+add_library(vesk::metis INTERFACE IMPORTED)
+target_include_directories(vesk::metis INTERFACE ${METIS_INCLUDE_DIR})
+target_link_libraries(vesk::metis INTERFACE ${METIS_LIBRARY})
+
+find_package(Boost 1.74 REQUIRED)
+add_library(vesk::boost INTERFACE IMPORTED)
+target_link_libraries(vesk::boost INTERFACE Boost::headers)
+
+find_path(CEREAL_INCLUDE_DIR cereal/cereal.hpp REQUIRED)
+add_library(vesk::cereal INTERFACE IMPORTED)
+target_include_directories(vesk::cereal INTERFACE ${CEREAL_INCLUDE_DIR})
+
+find_package(FLEX REQUIRED)
+find_package(BISON 3.8 REQUIRED)
+
+find_package(GTest REQUIRED)
+include(GoogleTest)

@@ -1,0 +1,47 @@
+# vesk_library(NAME DIR [DEPS lib...] [SOURCES extra...])
+# One library per folder of src/: every .cpp below DIR (but not below a nested
+# folder that is a library of its own, listed in EXCLUDE) is compiled into vesk_NAME.
+# A folder with no sources yet gives an interface library, so dependants link
+# it the same way before and after it has code.
+function(vesk_library name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES;EXCLUDE;EXCLUDE_FILES" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
+  foreach(ex IN LISTS ARG_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "^${dir}/${ex}/")
+  endforeach()
+  foreach(ex IN LISTS ARG_EXCLUDE_FILES)
+    list(FILTER srcs EXCLUDE REGEX "^${dir}/${ex}$")
+  endforeach()
+  list(APPEND srcs ${ARG_SOURCES})
+  set(target vesk_${name})
+  if(srcs)
+    add_library(${target} STATIC ${srcs})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# vesk_test(NAME DIR DEPS lib...)
+# One GoogleTest program per folder of tests/, from every .cpp below DIR.
+function(vesk_test name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
+  foreach(ex IN LISTS ARG_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "^${dir}/${ex}/")
+  endforeach()
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(test_${name} ${srcs})
+  target_compile_options(test_${name} PRIVATE -Wall -Wextra)
+  target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(test_${name} PRIVATE
+    VESK_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VESK_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(test_${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()
