@@ -1,0 +1,89 @@
+#include "domain/patterns/PathLookup.h"
+
+#include <cmath>
+
+#include "numerics/Vector.h"
+
+namespace path_lookup {
+
+namespace {
+// Tolerance, in steps, within which a time counts as the last sample's own time.
+constexpr double lastSampleTolerance = 1.0e-9;
+}
+
+bool atStep(const Vector& v, double dt, double t, double& value)
+{
+    value = 0.0;
+    const int n = v.size();
+    if (t < 0.0 || n == 0 || !(dt > 0.0))
+        return false;
+    const double x = t / dt;
+    if (!(x < static_cast<double>(n)))
+        return false;
+    const int i = static_cast<int>(std::floor(x));
+    if (i + 1 < n) {
+        value = v[i] + (x - i) * (v[i + 1] - v[i]);
+        return true;
+    }
+    if (x - i <= lastSampleTolerance) {
+        value = v[n - 1];
+        return true;
+    }
+    return false;
+}
+
+TimeHit atTime(const Vector& T, const Vector& v, int& k, double t, double& value)
+{
+    value = 0.0;
+    const int n = v.size();
+    if (t == T[k]) {
+        value = v[k];
+        return TimeHit::sample;
+    }
+    if ((t > T[k] && k == n - 1) || (t < T[k] && k == 0))
+        return TimeHit::outside;
+
+    double t1 = T[k];
+    double t2 = T[k + 1];
+    if (t > t2) {
+        while (k < n - 2) {
+            ++k;
+            t1 = t2;
+            t2 = T[k + 1];
+            if (t <= t2)
+                break;
+        }
+        if (t > t2)
+            return TimeHit::outside;
+    } else if (t < t1) {
+        while (k > 0) {
+            --k;
+            t2 = t1;
+            t1 = T[k];
+            if (t >= t1)
+                break;
+        }
+        if (t < t1)
+            return TimeHit::outside;
+    }
+    value = v[k] + (v[k + 1] - v[k]) * (t - t1) / (t2 - t1);
+    return TimeHit::between;
+}
+
+double peakAbs(const Vector& v)
+{
+    double peak = std::fabs(v[0]);
+    for (int i = 1; i < v.size(); ++i)
+        peak = std::fmax(peak, std::fabs(v[i]));
+    return peak;
+}
+
+Vector toVector(const std::vector<double>& values)
+{
+    Vector v(static_cast<int>(values.size()));
+    for (std::size_t i = 0; i < values.size(); ++i)
+        v[static_cast<int>(i)] = values[i];
+    return v;
+}
+
+}  // namespace path_lookup

@@ -1,0 +1,37 @@
+#ifndef VESK_DOMAIN_PATTERNS_PATHLOOKUP_H
+#define VESK_DOMAIN_PATTERNS_PATHLOOKUP_H
+
+#include <vector>
+
+class Vector;
+
+// Linear interpolation in recorded paths, shared by the path series and the
+// path force histories.
+namespace path_lookup {
+
+// Values v[i] at times i * dt (dt > 0). Gives false (value 0.0) before time 0
+// and past the last sample; at the last sample's own time, up to the rounding
+// of an accumulated time, the last value counts.
+bool atStep(const Vector& v, double dt, double t, double& value);
+
+enum class TimeHit {
+    outside,  // before the first or after the last time: no value
+    sample,   // t equals the time at the remembered index: that sample
+    between,  // linearly interpolated
+};
+
+// Values v[i] at times T[i] (non-decreasing, same length, at least one).
+// Searches from the remembered interval k (0..n-2, 0 for one sample) and
+// leaves k at the interval found, so that small time steps cost a few
+// comparisons.
+TimeHit atTime(const Vector& T, const Vector& v, int& k, double t, double& value);
+
+// A Vector holding the given values.
+Vector toVector(const std::vector<double>& values);
+
+// Largest absolute value, starting from |v[0]| (v not empty).
+double peakAbs(const Vector& v);
+
+}  // namespace path_lookup
+
+#endif

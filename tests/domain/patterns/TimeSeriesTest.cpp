@@ -1,0 +1,234 @@
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TempFiles.h"
+#include "domain/patterns/ConstantSeries.h"
+#include "domain/patterns/NumberFile.h"
+#include "domain/patterns/PathSeries.h"
+#include "domain/patterns/PathTimeSeries.h"
+#include "numerics/Vector.h"
+
+namespace {
+
+Vector vec(std::initializer_list<double> values)
+{
+    Vector v(static_cast<int>(values.size()));
+    int i = 0;
+    for (double x : values)
+        v[i++] = x;
+    return v;
+}
+
+struct TimeAndFactor {
+    double t;
+    double factor;
+};
+
+TEST(PathSeries, ValuesAtBetweenAndPastTheirPoints)
+{
+    PathSeries series(vec({1.0, 2.0, 3.0}), 0.5, 2.0);
+    const TimeAndFactor cases[] = {
+        {-0.25, 0.0},  // before time 0
+        {0.0, 2.0},    // first value
+        {0.25, 3.0},   // halfway between 1 and 2
+        {0.5, 4.0},    // second value
+        {0.875, 5.5},  // three quarters between 2 and 3
+        {1.0, 6.0},    // the last value at its own time
+        {1.1, 0.0},    // past the last value
+        {5.0, 0.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(series.getFactor(c.t), c.factor, 1e-12) << "t = " << c.t;
+    EXPECT_DOUBLE_EQ(series.getDuration(), 1.5);
+    EXPECT_DOUBLE_EQ(series.getTimeIncr(7.0), 0.5);
+    EXPECT_DOUBLE_EQ(series.getPeakFactor(), 6.0);
+    EXPECT_FALSE(series.inputFailed());
+}
+
+TEST(PathSeries, LastValueReachedByAnAccumulatedTime)
+{
+    // Eleven values 0, 1, ..., 10 at step 0.1; the time of the last value is
+    // reached by adding 0.1 ten times, which is not exactly 1.0.
+    Vector v(11);
+    for (int i = 0; i < 11; ++i)
+        v[i] = i;
+    PathSeries series(v, 0.1, 1.0);
+    double t = 0.0;
+    for (int i = 0; i < 10; ++i)
+        t += 0.1;
+    EXPECT_NEAR(series.getFactor(t), 10.0, 1e-9);
+}
+
+TEST(PathSeries, PeakFactorCarriesTheSignOfTheScale)
+{
+    PathSeries series(vec({-4.0, 3.0}), 1.0, -2.0);
+    EXPECT_DOUBLE_EQ(series.getPeakFactor(), -8.0);
+}
+
+TEST(PathSeries, WithoutValuesAnswersZeroAndWarns)
+{
+    testing::internal::CaptureStderr();
+    PathSeries series(Vector(), 0.5, 1.0);
+    EXPECT_TRUE(series.inputFailed());
+    EXPECT_EQ(series.getFactor(0.0), 0.0);
+    EXPECT_EQ(series.getDuration(), 0.0);
+    EXPECT_EQ(series.getPeakFactor(), 0.0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("PathSeries::getDuration() on empty Vector"), std::string::npos);
+    EXPECT_NE(err.find("PathSeries::getPeakFactor() on empty Vector"), std::string::npos);
+}
+
+TEST(PathTimeSeries, LookupDependsOnTheDirectionOfApproachAtAJump)
+{
+    // Times 0, 1, 1, 2 hold a jump from 10 to 20 at t = 1.
+    PathTimeSeries series(vec({0.0, 10.0, 20.0, 20.0}), vec({0.0, 1.0, 1.0, 2.0}), 3.0);
+    const TimeAndFactor calls[] = {
+        {0.5, 15.0},   // 5 * 3
+        {1.0, 30.0},   // reached from below: 10 * 3
+        {1.5, 60.0},   // 20 * 3
+        {1.0, 60.0},   // reached from above: 20 * 3
+        {2.0, 60.0},
+        {2.5, 0.0},    // past the last time
+        {-1.0, 0.0},   // before the first time
+        {0.25, 7.5},
+    };
+    for (const auto& c : calls)
+        EXPECT_NEAR(series.getFactor(c.t), c.factor, 1e-12) << "t = " << c.t;
+    EXPECT_DOUBLE_EQ(series.getDuration(), 2.0);
+    EXPECT_DOUBLE_EQ(series.getTimeIncr(0.3), 1.0);
+}
+
+TEST(PathTimeSeries, NegativeTimesAreInterpolated)
+{
+    PathTimeSeries series(vec({0.0, 4.0}), vec({-1.0, 1.0}), 1.0);
+    EXPECT_NEAR(series.getFactor(-0.5), 1.0, 1e-12);
+}
+
+TEST(PathTimeSeries, SinglePairGivesItsValueOnlyAtItsTime)
+{
+    PathTimeSeries series(vec({5.0}), vec({2.0}), 1.0);
+    EXPECT_EQ(series.getFactor(2.0), 5.0);
+    EXPECT_EQ(series.getFactor(2.5), 0.0);
+    EXPECT_EQ(series.getFactor(1.5), 0.0);
+    EXPECT_EQ(series.getFactor(2.0), 5.0);
+}
+
+TEST(PathTimeSeries, VectorsOfDifferentLengthsAreRefused)
+{
+    testing::internal::CaptureStderr();
+    PathTimeSeries series(vec({1.0, 2.0, 3.0}), vec({0.0, 1.0, 2.0, 3.0}), 1.0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(series.inputFailed());
+    EXPECT_EQ(series.getNumValues(), 0);
+    EXPECT_NE(err.find("not of the same size"), std::string::npos);
+}
+
+TEST(OneFactorSeries, ConstantAndLinear)
+{
+    ConstantSeries constant(2.5);
+    LinearSeries linear(-2.0);
+    for (double t : {-1.0, 0.0, 3.0}) {
+        EXPECT_EQ(constant.getFactor(t), 2.5);
+        EXPECT_EQ(linear.getFactor(t), -2.0 * t);
+    }
+    EXPECT_EQ(linear.getPeakFactor(), -2.0);
+    EXPECT_EQ(constant.getDuration(), 0.0);
+    EXPECT_EQ(linear.getTimeIncr(4.0), 1.0);
+}
+
+// ---- text files ----------------------------------------------------------
+
+class SeriesFiles : public TempDirTest {};
+
+struct FileCase {
+    const char* name;
+    const char* text;
+    std::vector<double> values;  // empty: the file must be refused
+    const char* message;         // part of the error message
+};
+
+TEST_F(SeriesFiles, ValuesFileForms)
+{
+    const FileCase cases[] = {
+        {"blanks_tabs_lines", "1 2\t3\n\n  4e-1\r\n-5E+1 +6.", {1, 2, 3, 0.4, -50, 6}, ""},
+        {"header_line", "acceleration\n1 2 3\n", {}, "line 1: \"acceleration\" is not a number"},
+        {"decimal_commas", "1,5 2,5\n", {}, "a point, not a comma"},
+        {"text_after_data", "1 2\n3 end\n", {}, "line 2: \"end\""},
+        {"not_finite", "1 nan 2\n", {}, "\"nan\" is not a number"},
+        {"number_glued_to_text", "1 2x\n", {}, "\"2x\""},
+        {"empty_file", "  \n", {}, "holds no numbers"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = writeFile(c.name, c.text);
+        testing::internal::CaptureStderr();
+        PathSeries series(file, 0.5, 1.0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        SCOPED_TRACE(c.name);
+        if (c.values.empty()) {
+            EXPECT_TRUE(series.inputFailed());
+            EXPECT_EQ(series.getNumValues(), 0);
+            EXPECT_NE(err.find(file), std::string::npos) << err;
+            EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        } else {
+            EXPECT_FALSE(series.inputFailed()) << err;
+            ASSERT_EQ(series.getNumValues(), static_cast<int>(c.values.size()));
+            for (std::size_t i = 0; i < c.values.size(); ++i)
+                EXPECT_DOUBLE_EQ(series.getFactor(0.5 * i), c.values[i]);
+        }
+    }
+}
+
+TEST_F(SeriesFiles, MissingFileWarnsOnceAndFails)
+{
+    const std::string file = path("absent.txt");
+    testing::internal::CaptureStderr();
+    PathSeries series(file, 0.1, 1.0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(series.inputFailed());
+    EXPECT_EQ(err, "WARNING - PathSeries::PathSeries() - could not open file " + file + "\n");
+
+    testing::internal::CaptureStderr();
+    PathTimeSeries pairs(file, 1.0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "WARNING - PathTimeSeries::PathTimeSeries() - could not open file " + file + "\n");
+    EXPECT_TRUE(pairs.inputFailed());
+}
+
+TEST_F(SeriesFiles, PairsFile)
+{
+    const std::string good = writeFile("pairs", "0 0\n1 10\n2 0\n");
+    PathTimeSeries series(good, 2.0);
+    EXPECT_FALSE(series.inputFailed());
+    EXPECT_NEAR(series.getFactor(1.5), 10.0, 1e-12);
+    EXPECT_DOUBLE_EQ(series.getDuration(), 2.0);
+
+    const std::string odd = writeFile("odd", "0 0\n1 10\n2\n");
+    testing::internal::CaptureStderr();
+    PathTimeSeries refused(odd, 1.0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(refused.inputFailed());
+    EXPECT_EQ(refused.getNumValues(), 0);
+    EXPECT_NE(err.find("odd count"), std::string::npos) << err;
+}
+
+TEST_F(SeriesFiles, ValuesAndTimesFiles)
+{
+    const std::string values = writeFile("values", "0 4 8");
+    const std::string times = writeFile("times", "0 2 4");
+    const std::string shortTimes = writeFile("short", "0 2");
+    PathTimeSeries series(values, times, 1.0);
+    EXPECT_FALSE(series.inputFailed());
+    EXPECT_NEAR(series.getFactor(3.0), 6.0, 1e-12);
+
+    testing::internal::CaptureStderr();
+    PathTimeSeries refused(values, shortTimes, 1.0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(refused.inputFailed());
+    EXPECT_NE(err.find("do not contain same number of points"), std::string::npos);
+}
+
+}  // namespace
