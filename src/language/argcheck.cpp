@@ -1,0 +1,63 @@
+#include "language/argcheck.h"
+
+#include <cmath>
+#include <iostream>
+
+#include "language/expressions.h"
+
+namespace {
+// Passes when the unit has exactly the exponents (kg, m, s); otherwise prints
+// a blank line and the failure text after the argument's name.
+bool checkKind(std::string const& name, SIUnit const& unit, short kg, short m, short s, char const* failure)
+{
+    if (unit.GetKg() == kg && unit.GetM() == m && unit.GetS() == s)
+        return true;
+    std::cout << "\n\n     Error: " << name << failure << std::endl;
+    return false;
+}
+} // namespace
+
+#define VESK_DEFINE_UNIT_CHECK(NAME, KG, M, S, FAILURE)                                                     \
+    bool NAME(std::string const& name, SIUnit const& unit) { return checkKind(name, unit, KG, M, S, FAILURE); } \
+    bool NAME(std::string const& name, Quantity const& value) { return NAME(name, value.Getunit()); }
+
+VESK_DEFINE_UNIT_CHECK(isAdimensional, 0, 0, 0, " should be dimensionless")
+VESK_DEFINE_UNIT_CHECK(isMass, 1, 0, 0, " should have unit of Mass [kg]")
+VESK_DEFINE_UNIT_CHECK(isLength, 0, 1, 0, " should have unit of Length i.e. [m]")
+VESK_DEFINE_UNIT_CHECK(isTime, 0, 0, 1, " should have unit of Time i.e. [s]")
+VESK_DEFINE_UNIT_CHECK(isFrequency, 0, 0, -1, " should have unit of Frequency i.e. [s^(-1)] ")
+VESK_DEFINE_UNIT_CHECK(isArea, 0, 2, 0, " should have unit of Area i.e. [m^(2)]")
+VESK_DEFINE_UNIT_CHECK(isVolume, 0, 3, 0, " should have unit of Volume i.e. [m^(3)] ")
+VESK_DEFINE_UNIT_CHECK(isForce, 1, 1, -2, " should have unit of Force i.e. [kg*m/s^(2)] ")
+VESK_DEFINE_UNIT_CHECK(isEnergy, 1, 2, -2, " should have unit of Energy i.e. [kg*m^(2)/s^(2)] ")
+VESK_DEFINE_UNIT_CHECK(isTorque, 1, 2, -2, " should have unit of Torque i.e. [kg*m^(2)/s^(2)] ")
+VESK_DEFINE_UNIT_CHECK(isPressure, 1, -1, -2, " should have unit of Pressure i.e. [kg/m/s^(2)] ")
+VESK_DEFINE_UNIT_CHECK(isBodyForce, 1, -2, -2, " should have unit of Body Force i.e. [kg/m^(2)/s^(2)] ")
+VESK_DEFINE_UNIT_CHECK(isDensity, 1, -3, 0, " should have unit of Density i.e. [kg/m^(3)] ")
+VESK_DEFINE_UNIT_CHECK(isVelocity, 0, 1, -1, " should have unit of Velocity i.e. [m/s] ")
+VESK_DEFINE_UNIT_CHECK(isAcceleration, 0, 1, -2, " should have unit of acceleration i.e. [m/s^(2)] ")
+VESK_DEFINE_UNIT_CHECK(isAreaMomentOfInertia, 0, 4, 0, " should have unit of Area Moment of Interia i.e. [m^(4)] ")
+VESK_DEFINE_UNIT_CHECK(isMassMomentOfInertia, 1, 2, 0,
+                       " should have unit of Mass Moment of Intertia i.e. [kg*m^(2)] ")
+
+#undef VESK_DEFINE_UNIT_CHECK
+
+bool argcheck(std::vector<Expression*> arguments, Signature signature)
+{
+    if (arguments.size() != signature.size()) {
+        std::cout << "Error: argcheck: arguments.size() != signature.size()" << std::endl;
+        return false;
+    }
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        Quantity const value = arguments[i]->value();
+        std::string const& name = signature[i].first;
+        if (!signature[i].second(name, value))
+            return false;
+        // A NaN (for example a sum of incompatible units) never reaches a command.
+        if (std::isnan(value.Getvalue())) {
+            std::cout << "\n\n     Error: " << name << " is not a number (NaN)" << std::endl;
+            return false;
+        }
+    }
+    return true;
+}

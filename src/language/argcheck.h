@@ -1,0 +1,57 @@
+#pragma once
+// Unit-kind checks of command arguments. A check tests only the exponents of
+// a value's unit (never its scale); on a mismatch it prints an error line that
+// names the argument and returns false.
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "language/quantity.h"
+#include "language/siunit.h"
+
+class Expression;
+
+// The unit check that accompanies every command argument.
+using UnitChecker = bool (*)(const std::string&, const Quantity&);
+using Signature = std::vector<std::pair<std::string, UnitChecker>>;
+
+#define VESK_DECLARE_UNIT_CHECK(NAME)                        \
+    bool NAME(std::string const& name, SIUnit const& unit);  \
+    bool NAME(std::string const& name, Quantity const& value);
+
+VESK_DECLARE_UNIT_CHECK(isAdimensional)
+VESK_DECLARE_UNIT_CHECK(isMass)
+VESK_DECLARE_UNIT_CHECK(isLength)
+VESK_DECLARE_UNIT_CHECK(isTime)
+VESK_DECLARE_UNIT_CHECK(isFrequency)
+VESK_DECLARE_UNIT_CHECK(isArea)
+VESK_DECLARE_UNIT_CHECK(isVolume)
+VESK_DECLARE_UNIT_CHECK(isForce)
+VESK_DECLARE_UNIT_CHECK(isEnergy)
+VESK_DECLARE_UNIT_CHECK(isTorque)
+VESK_DECLARE_UNIT_CHECK(isPressure)
+VESK_DECLARE_UNIT_CHECK(isBodyForce)
+VESK_DECLARE_UNIT_CHECK(isDensity)
+VESK_DECLARE_UNIT_CHECK(isVelocity)
+VESK_DECLARE_UNIT_CHECK(isAcceleration)
+VESK_DECLARE_UNIT_CHECK(isAreaMomentOfInertia)
+VESK_DECLARE_UNIT_CHECK(isMassMomentOfInertia)
+
+#undef VESK_DECLARE_UNIT_CHECK
+
+// Check for an arbitrary exponent triple (kg, m, s).
+template <short KG, short M, short S>
+bool isThisUnit(std::string const& name, Quantity const& value)
+{
+    SIUnit const unit = value.Getunit();
+    if (unit.GetKg() == KG && unit.GetM() == M && unit.GetS() == S)
+        return true;
+    std::cout << "\n\n     Error: " << name << " should have unit as [kg^(" << KG << ")*m^(" << M << ")*s^(" << S
+              << ")] " << std::endl;
+    return false;
+}
+
+// True when every argument, evaluated once more, passes its unit check and is
+// a number; stops at the first failure, whose message names the argument.
+bool argcheck(std::vector<Expression*> arguments, Signature signature);

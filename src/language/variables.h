@@ -1,0 +1,18 @@
+#pragma once
+// The variable table of the input language and the names no statement may
+// assign. Both live for the whole process; entries are never removed.
+#include <map>
+#include <set>
+#include <string>
+
+#include "language/quantity.h"
+
+using VariableTable = std::map<std::string, Quantity>;
+using LockedNames = std::set<std::string>;
+
+extern VariableTable global_variables;
+extern LockedNames locked_global_variables;
+
+// Enters the predefined unit variables (m, kN, MPa, ft, Hour, g, pi, ...) into
+// global_variables and locks every name then present.
+void set_known_units();
