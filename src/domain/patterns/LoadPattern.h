@@ -1,0 +1,92 @@
+#ifndef VESK_DOMAIN_PATTERNS_LOADPATTERN_H
+#define VESK_DOMAIN_PATTERNS_LOADPATTERN_H
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "domain/DomainComponent.h"
+#include "domain/DomainIterators.h"
+
+class ArrayOfTaggedObjects;
+class ElementalLoad;
+class GroundMotion;
+class NodalLoad;
+class SP_Constraint;
+class TimeSeries;
+
+// Nodal loads, elemental loads and single-point constraints scaled by one
+// load factor, which the pattern takes from its time series at every applied
+// time. The pattern owns its series and everything it holds. A constant
+// pattern keeps applying the factor it reached when it was frozen.
+class LoadPattern : public DomainComponent {
+public:
+    static constexpr int classTagLoadPattern = 10000;
+
+    LoadPattern();
+    explicit LoadPattern(int tag);
+    LoadPattern(int tag, int classTag);
+    ~LoadPattern() override;
+    LoadPattern(const LoadPattern&) = delete;
+    LoadPattern& operator=(const LoadPattern&) = delete;
+
+    void Print(std::ostream& s, int flag = 0) override;
+    void setDomain(Domain* domain) override;
+
+    // Takes ownership of the series; a previous series is destroyed.
+    virtual void setTimeSeries(TimeSeries* series);
+
+    // Take ownership on success; on refusal (tag held) the caller keeps the item.
+    virtual bool addSP_Constraint(SP_Constraint* sp);
+    virtual bool addNodalLoad(NodalLoad* load);
+    virtual bool addElementalLoad(ElementalLoad* load);
+
+    // Reset and return the pattern's one iterator of each kind.
+    virtual NodalLoadIter& getNodalLoads();
+    virtual ElementalLoadIter& getElementalLoads();
+    virtual SP_ConstraintIter& getSPs();
+    virtual ElementalLoad* getSelfWeightForElementTag(int tag);
+
+    // Destroys every load and constraint held.
+    virtual void clearAll();
+    // Hand the item back to the caller, who owns it from then on.
+    virtual NodalLoad* removeNodalLoad(int tag);
+    virtual ElementalLoad* removeElementalLoad(int tag);
+    virtual SP_Constraint* removeSP_Constraint(int tag);
+
+    virtual void applyLoad(double pseudoTime);
+    virtual void setLoadConstant();
+    virtual void unsetLoadConstant();
+    virtual double getLoadFactor();
+
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+
+    // A pattern with the same tag, frozen state, factor and a copy of the
+    // series, holding no loads or constraints. The caller owns it.
+    virtual LoadPattern* getCopy();
+
+    virtual int addMotion(GroundMotion& motion, int tag);
+    virtual GroundMotion* getMotion(int tag);
+    virtual std::string getName() const { return "LoadPattern"; }
+
+    TimeSeries* getTimeSeries() { return timeSeries.get(); }
+    bool isLoadConstant() const { return loadConstant != 0; }
+
+protected:
+    int loadConstant = 0;
+
+private:
+    std::unique_ptr<ArrayOfTaggedObjects> spConstraints;
+    double loadFactor = 0.0;
+    std::unique_ptr<TimeSeries> timeSeries;
+    std::unique_ptr<ArrayOfTaggedObjects> nodalLoads;
+    std::unique_ptr<ArrayOfTaggedObjects> elementalLoads;
+    std::unique_ptr<SingleDomNodalLoadIter> nodalLoadIter;
+    std::unique_ptr<SingleDomElementalLoadIter> elementalLoadIter;
+    std::unique_ptr<SingleDomSP_Iter> spIter;
+    std::unordered_map<int, ElementalLoad*> selfWeightLoads;  // not owning
+    int lastChannelTag = 0;
+};
+
+#endif
