@@ -1,0 +1,66 @@
+#include "language/conditions.h"
+
+#include <iostream>
+#include <utility>
+
+#include "language/VESKunits.h"
+#include "language/argcheck.h"
+
+Comparison::Comparison(Expression* left, Expression* right) : operands_(left, right) {}
+
+Quantity Comparison::value() { return Quantity(truth() ? 1.0 : 0.0, VESKunits::unitless); }
+
+LogicalNot::LogicalNot(Expression* operand) : Comparison(operand, nullptr) {}
+
+Expression* LogicalNot::clone() const { return new LogicalNot(cloneOf(operands_.left)); }
+
+bool LogicalNot::truth() { return ~operands_.left->value(); }
+
+UnitTypeTest::UnitTypeTest(std::string word, Expression* operand)
+    : Comparison(new Empty(), operand), word_(std::move(word))
+{
+}
+
+Expression* UnitTypeTest::clone() const { return new UnitTypeTest(word_, cloneOf(operands_.right)); }
+
+bool UnitTypeTest::truth()
+{
+    struct Test {
+        char const* word;
+        UnitChecker check;
+    };
+    static Test const tests[] = {
+        {"isAdimensional", &isAdimensional}, {"isMass", &isMass},         {"isLength", &isLength},
+        {"isTime", &isTime},                 {"isArea", &isArea},         {"isVolume", &isVolume},
+        {"isForce", &isForce},               {"isEnergy", &isEnergy},     {"isTorque", &isTorque},
+        {"isPressure", &isPressure},         {"isBodyForce", &isBodyForce}, {"isDensity", &isDensity},
+    };
+    bool result = false;
+    for (Test const& t : tests) {
+        if (word_ == t.word) {
+            result = t.check("", operands_.right->value());
+            break;
+        }
+    }
+    std::cout << word_ << " " << (result ? 1 : 0) << std::endl;
+    return result;
+}
+
+Expression* makeComparison(int code, Expression* left, Expression* right)
+{
+    switch (code) {
+    case 1: return new GreaterThan(left, right);
+    case 2: return new LessThan(left, right);
+    case 3: return new NotEqualTo(left, right);
+    case 4: return new EqualTo(left, right);
+    case 5: return new GreaterThanOrEqualTo(left, right);
+    case 6: return new LessThanOrEqualTo(left, right);
+    case 7: return new LogicalAnd(left, right);
+    case 8: return new LogicalOr(left, right);
+    default:
+        std::cout << "Comparison operator not defined!" << std::endl;
+        delete left;
+        delete right;
+        return new Empty();
+    }
+}

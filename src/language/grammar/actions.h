@@ -1,0 +1,85 @@
+#pragma once
+// The work of the grammar's rules: building expression and statement nodes on
+// the node registry `nodes`, running each top-level statement, and the
+// statement-level reactions to errors. Every node an action creates is pushed
+// on `nodes`; an action pops one entry per child expression it takes over.
+#include <string>
+
+#include "commands/session.h"
+#include "language/conditions.h"
+#include "language/expressions.h"
+#include "language/grammar/location.h"
+#include "language/statements.h"
+
+// Registers `node` as a root on `nodes` and returns it.
+Expression* push_node(Expression* node);
+// Removes `count` entries from the top of `nodes` (their nodes now belong to
+// the node built from them).
+void pop_nodes(int count);
+
+template <class Node>
+Expression* make_binary(Expression* left, Expression* right)
+{
+    pop_nodes(2);
+    return push_node(new Node(left, right));
+}
+
+// x op= a: x = op(x, a), reading x when the statement runs.
+template <class Node>
+Expression* make_compound_assign(std::string* name, Expression* right)
+{
+    pop_nodes(1);
+    auto* combined = new Node(new VariableReference(*name, global_variables), right);
+    auto* assign = new Assign(*name, combined, global_variables, locked_global_variables);
+    delete name;
+    return push_node(assign);
+}
+
+Expression* make_comparison(int code, Expression* left, Expression* right);
+Expression* make_not(Expression* operand);
+Expression* make_negation(Expression* operand);
+Expression* make_number(Quantity* value);
+Expression* make_variable_reference(std::string* name);
+Expression* make_assign(std::string* name, Expression* value);
+Expression* make_convert_units(std::string* name, std::string* unit_name);
+Expression* make_math(std::string* function, Expression* argument);
+Expression* make_unit_test(std::string* test, Expression* operand);
+Expression* make_string(std::string* literal);
+Expression* make_empty();
+
+// The first expression of a list starts `Quantity_Array` anew with its value;
+// each earlier one appends its value. Values are taken while parsing.
+void start_quantity_list(Expression* last);
+void append_to_quantity_list(Expression* expression);
+
+Expression* make_print(Expression* expression);
+Expression* make_whos();
+Expression* show_help();
+Expression* exit_safe_mode();
+Expression* make_lone_add();
+void end_command_statement();
+
+Expression* make_if(Expression* condition, Expression* then_block);
+Expression* make_if_else(Expression* condition, Expression* then_block, Expression* else_block);
+Expression* make_while(Expression* condition, Expression* body);
+Expression* chain_block_statements(Expression* first, Expression* rest);
+
+// An exit word: farewell, model cleared; the parser then returns 0.
+Expression* exit_word(std::string* word);
+
+// Runs a top-level statement (when it has a node), reports a failure, deletes
+// the statement's tree and shows the prompt in interactive mode. `first` is
+// true for the first statement of a parse.
+void run_top_level_statement(Expression* statement, bool first);
+void recover_from_syntax_error();
+
+// A string literal's text without its quotes (and without an "L" prefix).
+std::string unquote(const std::string& literal);
+
+// A file-name text for locations holding the current input's name; it lives
+// until the process ends.
+const std::string* current_file_name_text();
+
+// The syntax error report: headline with the location, then the source lines
+// of the range with a caret under its end.
+void show_syntax_error(const yy::location& location, const std::string& message);

@@ -1,0 +1,132 @@
+#include "language/statements.h"
+
+#include <iomanip>
+#include <iostream>
+#include <utility>
+
+#include "language/VESKunits.h"
+
+namespace {
+Comparison* cloneCondition(Comparison const* c) { return c ? static_cast<Comparison*>(c->clone()) : nullptr; }
+} // namespace
+
+DslAction::DslAction() : result(0.0, VESKunits::unitless), name("DslAction") {}
+
+Quantity DslAction::value()
+{
+    execute();
+    return result;
+}
+
+DslPrint::DslPrint(Expression* expression) : expression_(expression) {}
+
+DslPrint::~DslPrint() { delete expression_; }
+
+Expression* DslPrint::clone() const
+{
+    auto* copy = new DslPrint(cloneOf(expression_));
+    copy->result = result;
+    copy->name = name;
+    return copy;
+}
+
+void DslPrint::execute()
+{
+    if (auto const* v = dynamic_cast<VariableReference const*>(expression_))
+        std::cout << v->GetName() << " = ";
+    if (auto const* s = dynamic_cast<ZuvString const*>(expression_))
+        std::cout << s->GetString();
+    else
+        std::cout << expression_->value();
+    std::cout << std::endl;
+}
+
+DslWhos::DslWhos(VariableTable& variables, LockedNames& locked) : variables_(&variables), locked_(&locked) {}
+
+Expression* DslWhos::clone() const { return new DslWhos(*variables_, *locked_); }
+
+void DslWhos::execute()
+{
+    std::cout << std::endl << "Declared variables:" << std::endl;
+    for (auto const& [varname, q] : *variables_) {
+        std::cout << (locked_->count(varname) ? "  * " : "    ") << std::setw(8) << varname << " = "
+                  << std::setw(15) << q.Getvalue() << " [" << q.Getunit().GetSymbol() << "]" << std::endl;
+    }
+    std::cout << std::endl << "    * = locked variable" << std::endl;
+}
+
+DslParseError::DslParseError(std::string text, int line) : text_(std::move(text)), line_(line) {}
+
+Expression* DslParseError::clone() const { return new DslParseError(text_, line_); }
+
+void DslParseError::execute() { std::cout << "Line " << line_ << ": Parse error --> " << text_ << std::endl; }
+
+Assign::Assign(std::string name, Expression* expression, VariableTable& variables, LockedNames locked)
+    : name_(std::move(name)), expression_(expression), variables_(&variables), locked_(std::move(locked))
+{
+}
+
+Assign::~Assign() { delete expression_; }
+
+Expression* Assign::clone() const { return new Assign(name_, cloneOf(expression_), *variables_, locked_); }
+
+Quantity Assign::value()
+{
+    if (locked_.count(name_)) {
+        std::cout << " Cannot assign to " << name_ << " variable is locked." << std::endl;
+        auto const it = variables_->find(name_);
+        return it == variables_->end() ? Quantity() : it->second;
+    }
+    Quantity const q = expression_->value();
+    (*variables_)[name_] = q;
+    return q;
+}
+
+IfStatement::IfStatement(Expression* then_part, Expression* else_part, Comparison* condition)
+    : then_part_(then_part), else_part_(else_part), condition_(condition)
+{
+}
+
+IfStatement::~IfStatement()
+{
+    delete condition_;
+    delete then_part_;
+    delete else_part_;
+}
+
+Expression* IfStatement::clone() const
+{
+    return new IfStatement(cloneOf(then_part_), cloneOf(else_part_), cloneCondition(condition_));
+}
+
+Quantity IfStatement::value()
+{
+    Quantity result;
+    if (condition_->truth()) {
+        if (then_part_)
+            result = then_part_->value();
+    } else if (else_part_) {
+        result = else_part_->value();
+    }
+    return result;
+}
+
+WhileStatement::WhileStatement(Expression* body, Comparison* condition) : body_(body), condition_(condition) {}
+
+WhileStatement::~WhileStatement()
+{
+    delete condition_;
+    delete body_;
+}
+
+Expression* WhileStatement::clone() const { return new WhileStatement(cloneOf(body_), cloneCondition(condition_)); }
+
+Quantity WhileStatement::value()
+{
+    Quantity result;
+    while (condition_->truth()) {
+        if (body_)
+            result = body_->value();
+    }
+    return result;
+}

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+
+#include "capture.h"
+#include "language/VESKunits.h"
+#include "language/expressions.h"
+#include "language/statements.h"
+#include "language/zuvexceptions.h"
+#include "probe.h"
+
+using namespace VESKunits;
+
+namespace {
+Expression* num(double v) { return new Number(Quantity(v)); }
+Expression* num(double v, SIUnit const& u) { return new Number(Quantity(v, u)); }
+
+std::string str(Quantity const& q)
+{
+    std::ostringstream os;
+    os << q;
+    return os.str();
+}
+
+// Evaluates a tree and releases it.
+Quantity eval(Expression* e)
+{
+    std::unique_ptr<Expression> owner(e);
+    return owner->value();
+}
+} // namespace
+
+TEST(Expressions, LeavesAndArithmetic)
+{
+    VariableTable vars{{"x", Quantity(5.0, meters)}, {"km", Quantity(1.0, kilometer)}};
+    struct Case {
+        Expression* tree;
+        char const* printed;
+    } const cases[] = {
+        {num(2), "2 []"},
+        {new ZuvString("text"), "0 []"},
+        {new Empty(), "0 []"},
+        {new VariableReference("x", vars), "5 [m]"},
+        {new VariableReference("km", vars), "1 [km]"},
+        {new Plus(new VariableReference("km", vars), new VariableReference("x", vars)), "1005 [m]"},
+        {new Minus(num(1), num(3)), "-2 []"},
+        {new Times(num(2), new VariableReference("km", vars)), "2000 [m]"},
+        {new Divide(new VariableReference("x", vars), num(2, seconds)), "2.5 [m*s^-1]"},
+        {new Pow(new VariableReference("x", vars), num(2)), "25 [m^2]"},
+        {new ConvertUnits("x", "km", vars), "0.005 [km]"},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(str(eval(c.tree)), c.printed);
+}
+
+TEST(Expressions, RightOperandRunsFirst)
+{
+    // x + (x = 5) with x = 1 before: the assignment on the right runs first.
+    VariableTable vars{{"x", Quantity(1.0)}};
+    auto* tree = new Plus(new VariableReference("x", vars), new Assign("x", num(5), vars, {}));
+    EXPECT_DOUBLE_EQ(eval(tree).Getvalue(), 10.0);
+
+    std::string log;
+    eval(new Times(new Probe(log, 'L', Quantity(2.0)), new Probe(log, 'R', Quantity(3.0))));
+    EXPECT_EQ(log, "RL");
+}
+
+TEST(Expressions, ModuloKeepsTheSignOfTheDividend)
+{
+    VariableTable vars{{"km", Quantity(1.0, kilometer)}};
+    struct Case {
+        Expression* tree;
+        double value;
+        char const* symbol;
+    } const cases[] = {
+        {new Modulo(num(7), num(3)), 1, ""},
+        {new Modulo(num(-7), num(3)), -1, ""},
+        {new Modulo(num(7.5), num(2)), 1.5, ""},
+        {new Modulo(num(7), num(-3)), 1, ""},
+        {new Modulo(num(7), num(0)), 7, ""},
+        {new Modulo(num(7, meters), num(2, meters)), 1, ""},
+        // a bare unit variable counts with its scale: 1 km % 300 m = 100 m
+        {new Modulo(new VariableReference("km", vars), num(300, meters)), 100, ""},
+    };
+    for (auto const& c : cases) {
+        Quantity const q = eval(c.tree);
+        EXPECT_NEAR(q.Getvalue(), c.value, 1e-12) << str(q);
+        EXPECT_EQ(q.Getunit().GetSymbol(), c.symbol);
+    }
+}
+
+TEST(Expressions, ModuloEvaluatesEachOperandTwice)
+{
+    std::string log;
+    eval(new Modulo(new Probe(log, 'L', Quantity(7.0)), new Probe(log, 'R', Quantity(3.0))));
+    EXPECT_EQ(log, "RLLR");
+}
+
+TEST(Expressions, MathFunctions)
+{
+    EXPECT_DOUBLE_EQ(eval(new ZuvMath("sqrt", num(4))).Getvalue(), 2.0);
+    EXPECT_NEAR(eval(new ZuvMath("cos", num(M_PI))).Getvalue(), -1.0, 1e-15);
+    EXPECT_DOUBLE_EQ(eval(new ZuvMath("log", num(std::exp(2.0)))).Getvalue(), 2.0);
+    EXPECT_DOUBLE_EQ(eval(new ZuvMath("log10", num(1000))).Getvalue(), 3.0);
+    EXPECT_DOUBLE_EQ(eval(new ZuvMath("floor", num(-2.5))).Getvalue(), -3.0);
+    EXPECT_DOUBLE_EQ(eval(new ZuvMath("fabs", num(-2.5))).Getvalue(), 2.5);
+    EXPECT_EQ(eval(new ZuvMath("sqrt", num(4))).Getunit().GetSymbol(), "");
+    EXPECT_TRUE(std::isnan(eval(new ZuvMath("sqrt", num(-1))).Getvalue()));
+
+    // a clone keeps the chosen function
+    ZuvMath original("exp", num(0));
+    std::unique_ptr<Expression> copy(original.clone());
+    EXPECT_DOUBLE_EQ(copy->value().Getvalue(), 1.0);
+}
+
+TEST(Expressions, MathErrors)
+{
+    try {
+        eval(new ZuvMath("sin", num(1, meters)));
+        FAIL();
+    } catch (RunTimeException const& e) {
+        EXPECT_STREQ(e.what(), "[ZuvRunTimeError]: Math error: sin() not supported for non-adimensional units.\n");
+    }
+    int destroyed = 0;
+    std::string log;
+    try {
+        ZuvMath bad("atan2", new Probe(log, 'a', Quantity(1.0), &destroyed));
+        FAIL();
+    } catch (RunTimeException const& e) {
+        EXPECT_STREQ(e.what(), "[ZuvRunTimeError]:  ZUVMATH: Unknown function name atan2(). \n");
+    }
+    EXPECT_EQ(destroyed, 1); // the argument does not leak
+    EXPECT_EQ(log, "");
+}
+
+TEST(Expressions, MissingVariable)
+{
+    VariableTable vars;
+    try {
+        eval(new VariableReference("q", vars));
+        FAIL();
+    } catch (std::exception const& e) {
+        EXPECT_STREQ(e.what(), "[ZuvRunTimeError]: Variable or function name 'q' not found!");
+    }
+    EXPECT_TRUE(vars.empty());
+}
+
+TEST(Expressions, ConvertingIntoAMissingNameCreatesIt)
+{
+    VariableTable vars{{"x", Quantity(3.0, kilometer)}};
+    Quantity const q = eval(new ConvertUnits("x", "q", vars));
+    EXPECT_DOUBLE_EQ(q.Getvalue(), 3000.0);
+    EXPECT_TRUE(isAdimensional(q));
+    ASSERT_EQ(vars.count("q"), 1u);
+    EXPECT_EQ(str(vars["q"]), "0 [adim]");
+}
+
+TEST(Expressions, ExpressionListRunsBothPartsOrNone)
+{
+    std::string log;
+    Quantity const q =
+        eval(new ExpressionList(new Probe(log, 'a', Quantity(1.0)), new Probe(log, 'b', Quantity(2.0))));
+    EXPECT_EQ(log, "ab");
+    EXPECT_DOUBLE_EQ(q.Getvalue(), 2.0);
+
+    log.clear();
+    Quantity const none = eval(new ExpressionList(new Probe(log, 'a', Quantity(1.0)), nullptr));
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(str(none), "0 []");
+}
+
+TEST(Expressions, ClonesAreDeepAndIndependent)
+{
+    int destroyed = 0;
+    std::string log;
+    auto* tree = new Plus(new Probe(log, 'L', Quantity(1.0), &destroyed), new Probe(log, 'R', Quantity(2.0), &destroyed));
+    std::unique_ptr<Expression> copy(tree->clone());
+    delete tree;
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_DOUBLE_EQ(copy->value().Getvalue(), 3.0);
+    copy.reset();
+    EXPECT_EQ(destroyed, 4);
+}
