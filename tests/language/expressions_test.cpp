@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "capture.h"
+#include "helpers.h"
 #include "language/VESKunits.h"
 #include "language/expressions.h"
 #include "language/statements.h"
@@ -13,24 +14,6 @@
 
 using namespace VESKunits;
 
-namespace {
-Expression* num(double v) { return new Number(Quantity(v)); }
-Expression* num(double v, SIUnit const& u) { return new Number(Quantity(v, u)); }
-
-std::string str(Quantity const& q)
-{
-    std::ostringstream os;
-    os << q;
-    return os.str();
-}
-
-// Evaluates a tree and releases it.
-Quantity eval(Expression* e)
-{
-    std::unique_ptr<Expression> owner(e);
-    return owner->value();
-}
-} // namespace
 
 TEST(Expressions, LeavesAndArithmetic)
 {

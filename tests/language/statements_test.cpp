@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "capture.h"
+#include "helpers.h"
 #include "language/VESKunits.h"
 #include "language/argcheck.h"
 #include "language/conditions.h"
@@ -14,22 +15,6 @@
 using namespace VESKunits;
 
 namespace {
-Expression* num(double v) { return new Number(Quantity(v)); }
-Expression* num(double v, SIUnit const& u) { return new Number(Quantity(v, u)); }
-
-std::string str(Quantity const& q)
-{
-    std::ostringstream os;
-    os << q;
-    return os.str();
-}
-
-Quantity eval(Expression* e)
-{
-    std::unique_ptr<Expression> owner(e);
-    return owner->value();
-}
-
 Comparison* cmp(int code, Expression* l, Expression* r) { return dynamic_cast<Comparison*>(makeComparison(code, l, r)); }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "capture.h"
+#include "helpers.h"
 #include "language/VESKunits.h"
 #include "language/argcheck.h"
 #include "language/quantity.h"
@@ -13,13 +14,6 @@
 using namespace VESKunits;
 
 namespace {
-std::string str(Quantity const& q)
-{
-    std::ostringstream os;
-    os << q;
-    return os.str();
-}
-
 struct SymbolCase {
     short kg, m, s;
     char const* symbol;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "capture.h"
+#include "helpers.h"
 #include "language/argcheck.h"
 #include "language/expressions.h"
 #include "language/variables.h"
@@ -19,13 +20,6 @@ struct KnownUnits : ::testing::Test {
         return t.value();
     }
 };
-
-std::string str(Quantity const& q)
-{
-    std::ostringstream os;
-    os << q;
-    return os.str();
-}
 } // namespace
 
 TEST_F(KnownUnits, AllPredefinedNamesAreLocked)
