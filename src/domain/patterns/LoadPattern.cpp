@@ -43,27 +43,29 @@ void LoadPattern::setTimeSeries(TimeSeries* series)
     timeSeries.reset(series);
 }
 
-bool LoadPattern::addNodalLoad(NodalLoad* load)
+// Stores a member under its tag and links it to the pattern and its Domain.
+template <class Member>
+bool LoadPattern::addMember(ArrayOfTaggedObjects& storage, Member* member, const char* operation)
 {
-    if (!nodalLoads->addComponent(load)) {
-        std::cerr << "WARNING: LoadPattern::addNodalLoad() - load could not be added\n";
+    if (!storage.addComponent(member)) {
+        std::cerr << "WARNING: LoadPattern::" << operation << "() - load could not be added\n";
         return false;
     }
     if (Domain* domain = getDomain())
-        load->setDomain(domain);
-    load->setLoadPatternTag(getTag());
+        member->setDomain(domain);
+    member->setLoadPatternTag(getTag());
     return true;
+}
+
+bool LoadPattern::addNodalLoad(NodalLoad* load)
+{
+    return addMember(*nodalLoads, load, "addNodalLoad");
 }
 
 bool LoadPattern::addElementalLoad(ElementalLoad* load)
 {
-    if (!elementalLoads->addComponent(load)) {
-        std::cerr << "WARNING: LoadPattern::addElementalLoad() - load could not be added\n";
+    if (!addMember(*elementalLoads, load, "addElementalLoad"))
         return false;
-    }
-    if (Domain* domain = getDomain())
-        load->setDomain(domain);
-    load->setLoadPatternTag(getTag());
     if (load->getClassTag() == ElementSelfWeight::classTagElementSelfWeight)
         selfWeightLoads[load->getTag()] = load;
     return true;
@@ -71,14 +73,7 @@ bool LoadPattern::addElementalLoad(ElementalLoad* load)
 
 bool LoadPattern::addSP_Constraint(SP_Constraint* sp)
 {
-    if (!spConstraints->addComponent(sp)) {
-        std::cerr << "WARNING: LoadPattern::addSP_Constraint() - load could not be added\n";
-        return false;
-    }
-    if (Domain* domain = getDomain())
-        sp->setDomain(domain);
-    sp->setLoadPatternTag(getTag());
-    return true;
+    return addMember(*spConstraints, sp, "addSP_Constraint");
 }
 
 NodalLoadIter& LoadPattern::getNodalLoads()

@@ -77,6 +77,9 @@ protected:
     int loadConstant = 0;
 
 private:
+    template <class Member>
+    bool addMember(ArrayOfTaggedObjects& storage, Member* member, const char* operation);
+
     std::unique_ptr<ArrayOfTaggedObjects> spConstraints;
     double loadFactor = 0.0;
     std::unique_ptr<TimeSeries> timeSeries;

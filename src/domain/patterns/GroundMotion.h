@@ -1,0 +1,61 @@
+#ifndef VESK_DOMAIN_PATTERNS_GROUNDMOTION_H
+#define VESK_DOMAIN_PATTERNS_GROUNDMOTION_H
+
+#include <memory>
+
+#include "domain/MovableObject.h"
+#include "numerics/Vector.h"
+
+class TimeSeries;
+class TimeSeriesIntegrator;
+
+// The movement of the ground as series of acceleration, velocity and
+// displacement. A missing velocity or displacement series is integrated from
+// the one below it on first use, at integrationTimeStep, and kept.
+class GroundMotion : public MovableObject {
+public:
+    static constexpr int classTagGroundMotion = 4;
+
+    // Takes ownership of every non-null argument. Note the order: displacement first.
+    GroundMotion(TimeSeries* dispSeries, TimeSeries* velSeries, TimeSeries* accelSeries,
+                 TimeSeriesIntegrator* integrator = nullptr, double integrationTimeStep = 0.01);
+    explicit GroundMotion(int classTag = classTagGroundMotion);
+    ~GroundMotion() override;
+    GroundMotion(const GroundMotion&) = delete;
+    GroundMotion& operator=(const GroundMotion&) = delete;
+
+    virtual double getDuration();
+    virtual double getPeakAccel();
+    virtual double getPeakVel();
+    virtual double getPeakDisp();
+    virtual double getAccel(double time);
+    virtual double getVel(double time);
+    virtual double getDisp(double time);
+    // Displacement, velocity and acceleration at the time; the vector is the
+    // motion's own and is overwritten by the next call.
+    virtual const Vector& getDispVelAccel(double time);
+
+    void setIntegrator(TimeSeriesIntegrator* integrator);
+    // A new series, the integral of the given one, owned by the caller; null on failure.
+    TimeSeries* integrate(TimeSeries* series, double timeStep);
+
+    // A deep copy: its own series and integrator.
+    GroundMotion* getCopy() const;
+
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+
+private:
+    // Make the velocity series by integration when missing; false when it cannot be had.
+    bool haveVelocities();
+    bool haveDisplacements();
+
+    std::unique_ptr<TimeSeries> accelSeries;
+    std::unique_ptr<TimeSeries> velSeries;
+    std::unique_ptr<TimeSeries> dispSeries;
+    std::unique_ptr<TimeSeriesIntegrator> integrator;
+    Vector dispVelAccel;
+    double integrationTimeStep;
+};
+
+#endif

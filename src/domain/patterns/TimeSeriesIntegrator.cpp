@@ -1,0 +1,37 @@
+#include "domain/patterns/TimeSeriesIntegrator.h"
+
+#include <iostream>
+
+#include "domain/patterns/PathSeries.h"
+#include "numerics/Vector.h"
+
+TimeSeries* TrapezoidalTimeSeriesIntegrator::integrate(TimeSeries* series, double timeStep)
+{
+    if (timeStep <= 0.0) {
+        std::cerr << "TrapezoidalTimeSeriesIntegrator::integrate() Attempting to integrate time step"
+                  << timeStep << "<= 0\n";
+        return nullptr;
+    }
+    if (series == nullptr) {
+        std::cerr << "TrapezoidalTimeSeriesIntegrator::integrate() - - no TimeSeries passed\n";
+        return nullptr;
+    }
+    const int n = static_cast<int>(series->getDuration() / timeStep + 1.0);
+    if (n < 1) {
+        std::cerr << "TrapezoidalTimeSeriesIntegrator::integrate() Ran out of memory allocating Vector of size "
+                  << n << "\n";
+        return nullptr;
+    }
+
+    // The integral is 0 at time 0: sample i holds the integral up to i * timeStep.
+    Vector integral(n);
+    double previous = series->getFactor(0.0);
+    double t = timeStep;
+    for (int i = 1; i < n; ++i) {
+        const double current = series->getFactor(t);
+        integral[i] = integral[i - 1] + (previous + current) * (0.5 * timeStep);
+        previous = current;
+        t += timeStep;
+    }
+    return new PathSeries(integral, timeStep, 1.0);
+}
