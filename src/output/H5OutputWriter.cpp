@@ -1,0 +1,497 @@
+// Result writer: stage lifecycle, mesh buffering and the layout of the file.
+
+#include "output/H5OutputWriter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+
+#include <hdf5.h>
+
+#include "numerics/Matrix.h"
+#include "numerics/Vector.h"
+#include "output/ElementClassDescription.h"
+
+namespace {
+
+// The current local time in the form of ctime, without its line end.
+std::string localTimeText() {
+    const std::time_t now = std::time(nullptr);
+    std::string text = std::ctime(&now);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+// Writes value at index, growing the array with `grow_fill` when needed.
+void setAt(std::vector<int>& array, int index, int value, int grow_fill = -1) {
+    if (index < 0) return;
+    if (static_cast<size_t>(index) >= array.size()) array.resize(static_cast<size_t>(index) + 1, grow_fill);
+    array[static_cast<size_t>(index)] = value;
+}
+
+void setAt(std::vector<float>& array, size_t index, float value) {
+    if (index >= array.size()) array.resize(index + 1, 0.0f);
+    array[index] = value;
+}
+
+}  // namespace
+
+H5OutputWriter::H5OutputWriter() = default;
+
+H5OutputWriter::H5OutputWriter(std::string file, std::string model, std::string stage, int steps) {
+    initialize(std::move(file), std::move(model), std::move(stage), steps);
+    zlib_compression_level = 5;
+    element_output_mode = 1;
+}
+
+H5OutputWriter::~H5OutputWriter() = default;
+
+void H5OutputWriter::resetMeshState() {
+    number_of_nodes = number_of_elements = max_node_tag = max_element_tag = 0;
+    number_of_element_outputs = number_of_gauss_points = connectivity_size = 0;
+    current_step = global_iteration_number = iteration_columns = 0;
+    dof_index = coordinate_index = element_output_index = gauss_coordinate_index = 0;
+    connectivity_index = element_energy_index = node_energy_index = 0;
+    fiber_output_index = fiber_location_index = fiber_area_index = 0;
+    number_of_eigen_modes = -1;
+    current_time = 0.0f;
+}
+
+void H5OutputWriter::initialize(std::string file, std::string model, std::string stage, int steps) {
+    static bool initialize_is_initial_loading_stage = true;
+    if (initialize_is_initial_loading_stage) {
+        initialize_is_initial_loading_stage = false;
+    } else {
+        async_step = 0;
+        async_writer_limit.store(0);
+    }
+    // The previous stage's file is complete: close it with its end date.
+    finalize();
+
+    file_name = std::move(file);
+    model_name = std::move(model);
+    stage_name = std::move(stage);
+    std::cout << "changing previous_stage_name from " << previous_stage_name << " to " << stage_name
+              << std::endl;
+    previous_stage_name = stage_name;
+    number_of_time_steps = steps;
+    resetMeshState();
+    for (auto& list : fiber_int_arrays) list.clear();
+    fiber_local_locations.clear();
+    fiber_cross_section_areas.clear();
+}
+
+void H5OutputWriter::finalize() {
+    if (!file_open) return;
+    for (auto& list : fiber_int_arrays) list.clear();
+    fiber_local_locations.clear();
+    fiber_cross_section_areas.clear();
+
+    write_string(file_id, "Date_and_Time_End", localTimeText());
+
+    // Close, in passes of at most 100 per kind, every object still open in the file.
+    const unsigned kinds = H5F_OBJ_DATASET | H5F_OBJ_GROUP | H5F_OBJ_DATATYPE | H5F_OBJ_ATTR | H5F_OBJ_LOCAL;
+    std::vector<hid_t> open_ids(100);
+    while (H5Fget_obj_count(file_id, kinds) > 0) {
+        ssize_t closed = 0;
+        const std::pair<unsigned, herr_t (*)(hid_t)> passes[] = {
+            {H5F_OBJ_DATASET, H5Dclose}, {H5F_OBJ_GROUP, H5Gclose}, {H5F_OBJ_DATATYPE, H5Tclose},
+            {H5F_OBJ_ATTR, H5Aclose}};
+        for (const auto& [kind, close] : passes) {
+            const ssize_t n = H5Fget_obj_ids(file_id, kind | H5F_OBJ_LOCAL, open_ids.size(), open_ids.data());
+            for (ssize_t i = 0; i < n; ++i) close(open_ids[static_cast<size_t>(i)]);
+            closed += std::max<ssize_t>(n, 0);
+        }
+        if (closed == 0) break;
+    }
+
+    file_open = false;
+    last_status = H5Fclose(file_id);
+    if (last_status != 0) std::printf("H5Fclose returns: %i\n", last_status);
+}
+
+void H5OutputWriter::DeleteMeshArrays() {
+    for (auto* list : {&number_of_dofs_per_node, &index_to_coordinates, &index_to_displacements, &connectivity,
+                       &index_to_connectivity, &index_to_element_outputs, &element_number_of_outputs,
+                       &index_to_gauss_outputs, &element_number_of_nodes, &element_number_of_gauss_points,
+                       &index_to_gauss_coordinates, &material_tags, &class_tags, &constrained_nodes,
+                       &constrained_dofs, &element_class_desc, &index_to_nodal_input_energy,
+                       &index_to_energy_density_gp, &index_to_energy_element})
+        std::vector<int>().swap(*list);
+    FloatList().swap(coordinates);
+    FloatList().swap(gauss_point_coordinates);
+    material_descriptions.clear();
+    if (model_has_fiber) {
+        for (auto& list : fiber_int_arrays) list.clear();
+        fiber_local_locations.clear();
+        fiber_cross_section_areas.clear();
+    }
+}
+
+// ---------------------------------------------------------------- mesh buffers
+
+int H5OutputWriter::writeGlobalMeshData(unsigned int nodes, unsigned int elements, unsigned int max_node,
+                                        unsigned int max_element, unsigned int dofs, unsigned int outputs,
+                                        unsigned int gauss_points, unsigned int connectivity_length) {
+    number_of_nodes = static_cast<int>(nodes);
+    number_of_elements = static_cast<int>(elements);
+    max_node_tag = static_cast<int>(max_node);
+    max_element_tag = static_cast<int>(max_element);
+    number_of_dofs = static_cast<int>(dofs);
+    number_of_element_outputs = static_cast<int>(outputs);
+    number_of_gauss_points = static_cast<int>(gauss_points);
+    connectivity_size = static_cast<int>(connectivity_length);
+    // Buffering starts afresh, also when the mesh of a stage is handed over again.
+    dof_index = coordinate_index = element_output_index = gauss_coordinate_index = 0;
+    connectivity_index = element_energy_index = node_energy_index = 0;
+    fiber_output_index = fiber_location_index = fiber_area_index = 0;
+
+    coordinates.assign(3 * static_cast<size_t>(nodes), 0.0f);
+    const size_t T = static_cast<size_t>(max_node) + 1;
+    const size_t E = static_cast<size_t>(max_element) + 1;
+    for (auto* list : {&number_of_dofs_per_node, &index_to_coordinates, &index_to_displacements,
+                       &index_to_nodal_input_energy})
+        list->assign(T, -1);
+    for (auto* list : {&index_to_connectivity, &index_to_element_outputs, &element_number_of_outputs,
+                       &index_to_gauss_coordinates, &material_tags, &class_tags, &index_to_gauss_outputs,
+                       &element_number_of_nodes, &element_number_of_gauss_points, &index_to_energy_density_gp,
+                       &index_to_energy_element})
+        list->assign(E, -1);
+    if (model_has_fiber) {
+        fiber_local_locations.clear();
+        fiber_cross_section_areas.clear();
+        for (auto& list : fiber_int_arrays) list.assign(E, -1);
+    }
+    connectivity.assign(connectivity_length, 0);
+    gauss_point_coordinates.assign(3 * static_cast<size_t>(gauss_points), 0.0f);
+    constrained_nodes.clear();
+    constrained_dofs.clear();
+    element_class_desc.assign(ELEMENT_CLASS_DESC.begin(), ELEMENT_CLASS_DESC.end());
+    return 0;
+}
+
+int H5OutputWriter::writeNodeMeshData(int tag, const Vector& crds, int ndofs) {
+    setAt(number_of_dofs_per_node, tag, ndofs);
+    for (int k = 0; k < 3; ++k)
+        setAt(coordinates, static_cast<size_t>(coordinate_index + k), static_cast<float>(crds(k)));
+    setAt(index_to_coordinates, tag, coordinate_index);
+    coordinate_index += 3;
+    setAt(index_to_displacements, tag, dof_index);
+    dof_index += ndofs;
+    setAt(index_to_nodal_input_energy, tag, node_energy_index);
+    node_energy_index += 1;
+    return 0;
+}
+
+int H5OutputWriter::writeSPConstraintsData(int node_tag, int dof) {
+    constrained_nodes.push_back(node_tag);
+    constrained_dofs.push_back(dof);
+    return 0;
+}
+
+int H5OutputWriter::setFiberDataFormat(int tag, int sections, int fibers, int fiber_outputs,
+                                       const FloatList& locations, const FloatList& areas) {
+    if (!model_has_fiber) return 0;
+    setAt(fiber_int_arrays[3], tag, fiber_outputs);
+    setAt(fiber_int_arrays[4], tag, sections);
+    setAt(fiber_int_arrays[5], tag, fibers);
+    setAt(fiber_int_arrays[0], tag, static_cast<int>(fiber_output_index));
+    fiber_output_index += fiber_outputs;
+    setAt(fiber_int_arrays[1], tag, static_cast<int>(fiber_location_index));
+    fiber_location_index += static_cast<long long>(locations.size());
+    setAt(fiber_int_arrays[2], tag, static_cast<int>(fiber_area_index));
+    fiber_area_index += static_cast<long long>(areas.size());
+    fiber_local_locations.insert(fiber_local_locations.end(), locations.begin(), locations.end());
+    fiber_cross_section_areas.insert(fiber_cross_section_areas.end(), areas.begin(), areas.end());
+    return 0;
+}
+
+int H5OutputWriter::writeElementMeshData(int tag, const ID& nodes, int material_tag, const Matrix& gauss,
+                                         int class_tag) {
+    ElementClassInfo info;
+    if (class_tag >= 0 && class_tag < static_cast<int>(element_class_desc.size())) {
+        info = decodeElementClassCode(element_class_desc[static_cast<size_t>(class_tag)]);
+    } else {
+        // A class without an entry in the class table (the shells with class
+        // tags from 2024 on): its connectivity is recorded from its nodes; it
+        // has no Gauss-point or element output rows.
+        info.nodes = nodes.size();
+    }
+    const int outputs = info.outputs;
+    const int gauss_points = info.gauss_points;
+    const int node_count = info.nodes;
+
+    if (outputs > 0) setAt(element_number_of_outputs, tag, outputs);
+    setAt(material_tags, tag, material_tag);
+    setAt(index_to_connectivity, tag, connectivity_index);
+    setAt(element_number_of_nodes, tag, node_count);
+
+    if (class_tag != 1 && node_count < nodes.size()) {
+        std::cerr << "ERROR!! The number of external nodes defined in DSL are greater than the number of nodes "
+                     "defined in classtags. \n"
+                  << "\t element tag         = " << tag << "\n"
+                  << "\t class tag           = " << class_tag << "\n"
+                  << "\t num_external_node   = " << nodes.size() << "\n"
+                  << "\t nnodes              = " << node_count << "\n\n";
+        return -1;
+    }
+    const int copied = std::min(node_count, nodes.size());
+    for (int i = 0; i < copied; ++i) setAt(connectivity, connectivity_index++, nodes(i), 0);
+
+    if (gauss_points > 0) {
+        setAt(index_to_gauss_coordinates, tag, gauss_coordinate_index);
+        setAt(index_to_gauss_outputs, tag, 6 * gauss_coordinate_index);
+        setAt(element_number_of_gauss_points, tag, gauss_points);
+        setAt(index_to_energy_density_gp, tag, 4 * gauss_coordinate_index);
+        const int rows = std::min(gauss_points, gauss.rowCount());
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < 3 && j < gauss.columnCount(); ++j)
+                setAt(gauss_point_coordinates, static_cast<size_t>(gauss_coordinate_index + 3 * i + j),
+                      static_cast<float>(gauss(i, j)));
+        gauss_coordinate_index += 3 * gauss_points;
+    }
+    setAt(class_tags, tag, class_tag);
+    if (outputs > 0) setAt(index_to_element_outputs, tag, element_output_index);
+    element_output_index += outputs;
+    setAt(index_to_energy_element, tag, element_energy_index);
+    element_energy_index += 12;
+    return 0;
+}
+
+int H5OutputWriter::reserveSpaceForDatasets(unsigned int n) {
+    material_descriptions.assign(static_cast<size_t>(n) + 1, "0");
+    return 0;
+}
+
+int H5OutputWriter::writeMaterialMeshData(int index, std::string description) {
+    if (index < 0 || static_cast<size_t>(index) >= material_descriptions.size()) return -1;
+    material_descriptions[static_cast<size_t>(index)] = std::move(description);
+    return 0;
+}
+
+int H5OutputWriter::initializePartitionData(int max_node, int max_element) {
+    node_partition.resize(max_node + 1);
+    element_partition.resize(max_element + 1);
+    return 0;
+}
+
+int H5OutputWriter::writeNodePartitionData(int tag, int partition) {
+    if (tag < 0) return -1;
+    node_partition[tag] = partition;
+    return 0;
+}
+
+int H5OutputWriter::writeElementPartitionData(int tag, int partition) {
+    if (tag < 0) return -1;
+    element_partition[tag] = partition;
+    return 0;
+}
+
+// ---------------------------------------------------------------- file layout
+
+hid_t H5OutputWriter::writeIntBuffer(hid_t location, const std::string& name, const std::vector<int>& values) {
+    const hsize_t dims[1] = {values.size()};
+    const hid_t id = createConstantLengthIntegerArray(location, 1, dims, dims, name, " ");
+    const hsize_t start[1] = {0}, one[1] = {1};
+    writeConstantLengthIntegerArray(id, 1, dims, dims, start, one, dims, one, values.data());
+    return id;
+}
+
+hid_t H5OutputWriter::writeFloatBuffer(hid_t location, const std::string& name, const FloatList& values,
+                                       bool chunked) {
+    const hsize_t dims[1] = {values.size()};
+    const hid_t id = chunked ? createVariableLengthFloatArray(location, 1, dims, dims, name, " ", 1)
+                             : createConstantLengthFloatArray(location, 1, dims, dims, name, " ");
+    const hsize_t start[1] = {0}, one[1] = {1};
+    writeConstantLengthFloatArray(id, 1, dims, dims, start, one, dims, one, values.data());
+    return id;
+}
+
+hid_t H5OutputWriter::writeIntScalar(hid_t location, const std::string& name, int value) {
+    return writeIntBuffer(location, name, std::vector<int>{value});
+}
+
+void H5OutputWriter::writeIntAt(hid_t dataset, int value) {
+    const hsize_t one[1] = {1}, start[1] = {0};
+    writeConstantLengthIntegerArray(dataset, 1, one, one, start, one, one, one, &value);
+}
+
+// A time history: rows x (N + 1) floats, unlimited along time.
+hid_t H5OutputWriter::createTimeHistory(hid_t location, const std::string& name, hsize_t rows,
+                                        hsize_t time_chunk_source) {
+    const hsize_t dims[2] = {rows, static_cast<hsize_t>(number_of_time_steps) + 1};
+    hsize_t maxdims[2] = {rows, time_chunk_source};
+    return createExtendibleFloatArray(location, 2, dims, maxdims, name, " ", 1);
+}
+
+void H5OutputWriter::writeMesh() {
+    if (file_open) finalize();   // the mesh is written again: start the file afresh
+    H5open();
+
+    const hid_t fapl = H5Pcreate(H5P_FILE_ACCESS);
+    last_status = H5Pset_fclose_degree(fapl, H5F_CLOSE_STRONG);
+    hdf5_check_error(last_status);
+    H5Pset_libver_bounds(fapl, H5F_LIBVER_V110, H5F_LIBVER_V110);
+    H5E_BEGIN_TRY { file_id = H5Fcreate(file_name.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, fapl); }
+    H5E_END_TRY;
+    H5Pclose(fapl);
+    if (file_id <= 0) {
+        std::cerr << "H5OutputWriter::writeMesh() -> could not open file: " << file_name << "!\n\n";
+        return;
+    }
+    file_open = true;
+    // A new file starts with no step and no iteration written.
+    current_step = 0;
+    iteration_columns = 0;
+    if (group_create_plist <= 0) group_create_plist = H5Pcreate(H5P_GROUP_CREATE);
+    if (model_name.empty()) model_name = "restart";
+
+    write_string(file_id, "Model_Name", model_name);
+    write_string(file_id, "Stage_Name", stage_name);
+    write_string(file_id, "Previous_Stage", previous_stage_name);
+    writeVersionInfo(file_id);
+
+    id_group_model = create_group(file_id, "Model");
+    id_group_elements = create_group(file_id, "Model/Elements");
+    id_group_nodes = create_group(file_id, "Model/Nodes");
+    id_group_energy = create_group(file_id, "Energy");
+    id_group_physical = create_group(file_id, "Model/Physical_Groups");
+    id_group_physical_nodes = create_group(file_id, "Model/Physical_Groups/Physical_Node_Groups");
+    id_group_physical_elements = create_group(file_id, "Model/Physical_Groups/Physical_Element_Groups");
+    if (model_has_fiber) id_group_fibers = create_group(file_id, "Model/Elements/Fibers");
+
+    // File-level datasets.
+    {
+        const hsize_t dims[1] = {static_cast<hsize_t>(number_of_time_steps) + 1};
+        hsize_t maxdims[1] = {dims[0]};
+        id_time = createExtendibleFloatArray(file_id, 1, dims, maxdims, "time", "s", -1);
+    }
+    id_number_of_elements = writeIntScalar(file_id, "Number_of_Elements", number_of_elements);
+    id_number_of_nodes = writeIntScalar(file_id, "Number_of_Nodes", number_of_nodes);
+    id_number_of_gauss_points = writeIntScalar(file_id, "Number_of_Gauss_Points", number_of_gauss_points);
+    id_number_of_element_outputs =
+        writeIntScalar(file_id, "Number_of_Element_Outputs", number_of_element_outputs);
+    id_number_of_time_steps = writeIntScalar(file_id, "Number_of_Time_Steps", 0);
+    id_number_of_iterations = writeIntScalar(file_id, "Number_of_Iterations", global_iteration_number);
+    H5Dclose(writeIntScalar(file_id, "Process_Number", 0));
+    H5Dclose(writeIntScalar(file_id, "Number_of_Processes_Used", 1));
+    write_string(file_id, "Date_and_Time_Start", localTimeText());
+    {
+        const hsize_t one[1] = {1};
+        id_analysis_options = createConstantLengthStringArray(file_id, 1, one, one, "Analysis_Options", " ");
+    }
+    id_element_class_desc = writeIntBuffer(file_id, "Model/Elements/Element_Class_Desc",
+                                           std::vector<int>(ELEMENT_CLASS_DESC.begin(), ELEMENT_CLASS_DESC.end()));
+
+    // Nodes.
+    id_number_of_dofs = writeIntBuffer(file_id, "Model/Nodes/Number_of_DOFs", number_of_dofs_per_node);
+    id_index_to_coordinates = writeIntBuffer(file_id, "Model/Nodes/Index_to_Coordinates", index_to_coordinates);
+    id_index_to_displacements =
+        writeIntBuffer(file_id, "Model/Nodes/Index_to_Generalized_Displacements", index_to_displacements);
+    id_coordinates = writeFloatBuffer(file_id, "Model/Nodes/Coordinates", coordinates, true);
+
+    // Elements.
+    id_index_to_connectivity =
+        writeIntBuffer(file_id, "Model/Elements/Index_to_Connectivity", index_to_connectivity);
+    id_index_to_element_outputs =
+        writeIntBuffer(file_id, "Model/Elements/Index_to_Element_Outputs", index_to_element_outputs);
+    if (model_has_fiber) {
+        static const char* names[6] = {"Index_to_Fiber_Outputs", "Index_to_Fiber_Local_Locations",
+                                       "Index_to_Fiber_Cross_Section_Area", "Number_Of_Fiber_Outputs",
+                                       "Number_Of_Sections", "Number_Of_Fibers"};
+        for (size_t i = 0; i < 6; ++i)
+            id_fiber_arrays[i] =
+                writeIntBuffer(file_id, std::string("Model/Elements/Fibers/") + names[i], fiber_int_arrays[i]);
+    }
+    id_number_of_element_outputs =
+        writeIntBuffer(file_id, "Model/Elements/Number_of_Element_Outputs", element_number_of_outputs);
+    id_index_to_gauss_coordinates =
+        writeIntBuffer(file_id, "Model/Elements/Index_to_Gauss_Point_Coordinates", index_to_gauss_coordinates);
+    id_material_tags = writeIntBuffer(file_id, "Model/Elements/Material_Tags", material_tags);
+    id_class_tags = writeIntBuffer(file_id, "Model/Elements/Class_Tags", class_tags);
+    id_index_to_gauss_outputs =
+        writeIntBuffer(file_id, "Model/Elements/Index_to_Gauss_Outputs", index_to_gauss_outputs);
+    id_element_number_of_nodes = writeIntBuffer(file_id, "Model/Elements/Number_of_Nodes", element_number_of_nodes);
+    id_element_number_of_gauss_points =
+        writeIntBuffer(file_id, "Model/Elements/Number_of_Gauss_Points", element_number_of_gauss_points);
+    id_gauss_coordinates =
+        writeFloatBuffer(file_id, "Model/Elements/Gauss_Point_Coordinates", gauss_point_coordinates, false);
+    id_connectivity = writeIntBuffer(file_id, "Model/Elements/Connectivity", connectivity);
+    if (model_has_fiber) {
+        id_fiber_arrays[6] = writeFloatBuffer(file_id, "Model/Elements/Fibers/Fiber_Local_Locations",
+                                              fiber_local_locations, false);
+        id_fiber_arrays[7] = writeFloatBuffer(file_id, "Model/Elements/Fibers/Fiber_Cross_Section_Area",
+                                              fiber_cross_section_areas, false);
+    }
+
+    // Time histories.
+    const hsize_t D = static_cast<hsize_t>(number_of_dofs);
+    const hsize_t steps = static_cast<hsize_t>(number_of_time_steps) + 1;
+    if (displacement_output_enabled)
+        id_generalized_displacements = createTimeHistory(file_id, "Model/Nodes/Generalized_Displacements", D, steps);
+    if (acceleration_output_enabled)
+        id_generalized_accelerations = createTimeHistory(file_id, "Model/Nodes/Generalized_Accelerations", D, steps);
+    if (number_of_element_outputs > 0 && element_output_mode == 1)
+        id_element_outputs = createTimeHistory(file_id, "Model/Elements/Element_Outputs",
+                                               static_cast<hsize_t>(number_of_element_outputs), steps);
+    if (model_has_fiber && fiber_output_index > 0 && element_output_mode != 0)
+        id_fiber_outputs = createTimeHistory(file_id, "Model/Elements/Fibers/Fiber_Outputs",
+                                             static_cast<hsize_t>(fiber_output_index), steps);
+    if (number_of_gauss_points > 0 && element_output_mode != 0)
+        id_gauss_outputs = createTimeHistory(file_id, "Model/Elements/Gauss_Outputs",
+                                             18 * static_cast<hsize_t>(number_of_gauss_points), steps);
+
+    if (energy_output_enabled) {
+        id_index_to_nodal_input_energy =
+            writeIntBuffer(file_id, "Energy/Index_to_Nodal_Input_Energy", index_to_nodal_input_energy);
+        id_index_to_energy_density_gp =
+            writeIntBuffer(file_id, "Energy/Index_to_Energy_Density_GP", index_to_energy_density_gp);
+        id_index_to_energy_element =
+            writeIntBuffer(file_id, "Energy/Index_to_Energy_Element", index_to_energy_element);
+        const hsize_t element_rows = 12 * static_cast<hsize_t>(number_of_elements);
+        id_nodal_input_energy = createTimeHistory(file_id, "Energy/Nodal_Input_Energy",
+                                                  static_cast<hsize_t>(number_of_nodes), steps);
+        id_energy_density_gp = createTimeHistory(
+            file_id, "Energy/Energy_Density_GP",
+            number_of_gauss_points < 1 ? 12 : 12 * static_cast<hsize_t>(number_of_gauss_points), steps);
+        id_energy_density_element =
+            createTimeHistory(file_id, "Energy/Energy_Density_Element_Average", element_rows, steps);
+        // Made from the previous dataset's extents, whose time maximum is
+        // already unlimited: its time chunk is 10.
+        id_energy_element = createTimeHistory(file_id, "Energy/Energy_Element", element_rows, H5S_UNLIMITED);
+    }
+
+    id_constrained_nodes = writeIntBuffer(file_id, "Model/Nodes/Constrained_Nodes", constrained_nodes);
+    id_constrained_dofs = writeIntBuffer(file_id, "Model/Nodes/Constrained_DOFs", constrained_dofs);
+    const int R = static_cast<int>(constrained_nodes.size());
+    if (reaction_output_enabled && R != 0) {
+        number_of_support_reactions = R;
+        id_support_reactions =
+            createTimeHistory(file_id, "Model/Nodes/Support_Reactions", static_cast<hsize_t>(R), steps);
+    }
+
+    if (number_of_eigen_modes >= 1) {
+        const hsize_t M1 = static_cast<hsize_t>(number_of_eigen_modes) + 1;
+        id_group_eigen = create_group(file_id, "Eigen_Mode_Analysis");
+        const hsize_t dims[1] = {M1};
+        id_eigen_values = createConstantLengthFloatArray(file_id, 1, dims, dims, "Eigen_Mode_Analysis/Eigen_Values", " ");
+        id_eigen_frequencies =
+            createConstantLengthFloatArray(file_id, 1, dims, dims, "Eigen_Mode_Analysis/Eigen_Frequencies", " ");
+        id_eigen_periods = createConstantLengthFloatArray(file_id, 1, dims, dims, "Eigen_Mode_Analysis/Eigen_Periods", " ");
+        const hsize_t mode_dims[2] = {D, M1};
+        id_eigen_modes = createVariableLengthFloatArray(file_id, 2, mode_dims, mode_dims,
+                                                        "Eigen_Mode_Analysis/Eigen_Modes", " ", 1);
+        id_number_of_eigen_modes =
+            writeIntScalar(file_id, "Eigen_Mode_Analysis/Number_of_Eigen_Modes", number_of_eigen_modes);
+    }
+}
+
+void H5OutputWriter::writeVersionInfo(hid_t file) {
+    std::ifstream in("Vesk_VERSION_INFO.txt");
+    if (!in) return;
+    std::string text, line;
+    while (std::getline(in, line) && !line.empty()) text += line + "\n ";
+    write_string(file, "Version Info", text);
+}

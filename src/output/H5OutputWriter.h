@@ -1,0 +1,349 @@
+#ifndef VESK_OUTPUT_H5OUTPUTWRITER_H
+#define VESK_OUTPUT_H5OUTPUTWRITER_H
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "numerics/ID.h"
+#include "output/OutputWriter.h"
+#include "output/StepColumn.h"
+
+// Writes one HDF5 result file per analysis stage: the mesh once at the first
+// output step, then one column per output step in every time history, plus
+// iteration, eigen and named-group output. The Domain holds one writer by
+// value and drives it; every HDF5 call of the writer that fails ends the
+// process through hdf5_check_error.
+class H5OutputWriter : public OutputWriter {
+public:
+    using handle_t = std::int64_t;   // the HDF5 library's handle type
+    using hsize_type = unsigned long long;
+    using FloatList = std::vector<float>;
+
+    // Columns that the model fills during one output step (or one iteration)
+    // and hands over with one write per dataset.
+    enum ColumnKind {
+        DISPLACEMENT_COLUMN,
+        ACCELERATION_COLUMN,
+        ELEMENT_OUTPUT_COLUMN,
+        GAUSS_OUTPUT_COLUMN,
+        ENERGY_DENSITY_GP_COLUMN,
+        ENERGY_DENSITY_ELEMENT_COLUMN,
+        ENERGY_ELEMENT_COLUMN,
+        NODAL_INPUT_ENERGY_COLUMN,
+        SUPPORT_REACTION_COLUMN,
+        COLUMN_KINDS
+    };
+
+    H5OutputWriter();
+    H5OutputWriter(std::string file_name, std::string model_name, std::string stage_name, int steps);
+    ~H5OutputWriter();
+    H5OutputWriter(const H5OutputWriter&) = delete;
+    H5OutputWriter& operator=(const H5OutputWriter&) = delete;
+
+    // ---- stage lifecycle ----
+    // Starts a stage: names the next file and clears the counts. A file of an
+    // earlier stage that is still open is finalized first.
+    void initialize(std::string file_name, std::string model_name, std::string stage_name, int steps);
+    // Writes Date_and_Time_End, closes every object still open in the file and
+    // the file itself. Does nothing when no file is open.
+    void finalize();
+    void DeleteMeshArrays();
+
+    // ---- switches and settings ----
+    int EnableDisplacementOutput(bool on) { displacement_output_enabled = on; return 0; }
+    int EnableAccelerationOutput(bool on) { acceleration_output_enabled = on; return 0; }
+    int EnableReactionOutput(bool on) { reaction_output_enabled = on; return 0; }
+    int EnableEnergyOutput(bool on) { energy_output_enabled = on; return 0; }
+    int set_zlib_compression_level(int level) { zlib_compression_level = level; return 0; }
+    int set_model_has_fiber(bool on) { model_has_fiber = on; return 0; }
+    int set_number_of_time_steps(int steps) { number_of_time_steps = steps; return 0; }
+    virtual int setNumberOfEigenModes(int n) { number_of_eigen_modes = n; return 0; }
+    // Asynchronous output is accepted as a setting, but results are always
+    // written synchronously so that no step is lost.
+    int switch_async_output(bool on) { async_output_enabled = on; return 0; }
+    int set_total_number_of_time_steps(int n) { total_number_of_time_steps += n; return 0; }
+    int increase_async_writer_limit(int n) { async_writer_limit += n; return 0; }
+    bool send_flag_not_converged() { return not_converged_flag.exchange(true); }
+    int start_async_writer_thread() { not_converged_flag.store(false); return 0; }
+    virtual int toggleLibScotchPartition(bool on) { libscotch_partition_enabled = on; return 0; }
+    virtual int toggleDynamicDomainPartition(bool on) { dynamic_partition_enabled = on; return 0; }
+
+    // ---- mesh (first output step of a stage) ----
+    int writeGlobalMeshData(unsigned int number_of_nodes, unsigned int number_of_elements,
+                            unsigned int max_node_tag, unsigned int max_element_tag,
+                            unsigned int number_of_dofs, unsigned int number_of_element_outputs,
+                            unsigned int number_of_gauss_points, unsigned int connectivity_size) override;
+    int writeNodeMeshData(int tag, const Vector& coordinates, int ndofs) override;
+    virtual int writeSPConstraintsData(int node_tag, int dof);
+    int setFiberDataFormat(int tag, int sections, int fibers, int fiber_outputs,
+                           const FloatList& locations, const FloatList& areas);
+    int writeElementMeshData(int tag, const ID& nodes, int material_tag,
+                             const Matrix& gauss_coordinates, int class_tag) override;
+    int writeMaterialMeshData(int index, std::string description) override;
+    int reserveSpaceForDatasets(unsigned int n);
+    void writeMesh();
+    void writeVersionInfo(handle_t file);
+    virtual int writeLoadPatternData(int, std::string) { return 0; }
+
+    // ---- step output ----
+    int setTime(float time) override;
+    void extendSpaceForNewTimeStep();
+    int StepOutput(handle_t dataset, const Vector& values, int row, int n) override;
+    int StepOutput(handle_t dataset, const FloatList& values, int row, int n) override;
+    int writeDisplacements(int node_tag, const Vector& values, int n) override;
+    virtual int writeAccelerations(int node_tag, const Vector& values, int n);
+    int writeElementOutput(int element_tag, const FloatList& values, int n) override;
+    int writeGaussOutput(int element_tag, const FloatList& values, int n) override;
+    int writeSupportReactions(int n, const FloatList& values) override;
+    virtual int writeDummyDisplacements();
+    virtual int writeDummyElementOutput();
+    int flushDatasets() { return 0; }
+    int syncWriters() { return 0; }
+    virtual int sendDisplacement2Buffer(const Vector&) { return 0; }
+    int sendSupportReaction2Buffer(const FloatList&) { return 0; }
+
+    // The column of one kind for the step being written; see StepColumn.
+    StepColumn& column(ColumnKind kind) { return columns[kind]; }
+
+    // ---- iteration output ----
+    virtual int writeIterationMesh();
+    virtual int setGlobalIterationNo(int iteration);
+    virtual int IterationOutput(handle_t dataset, const Vector& values, int row, int n);
+    virtual int IterationOutput(handle_t dataset, const FloatList& values, int row, int n);
+    virtual int writeTrialDisplacements(int node_tag, const Vector& values, int n);
+    virtual int writeTrialElementOutput(int element_tag, const FloatList& values, int n);
+    virtual int writeTrialGaussOutput(int element_tag, const FloatList& values, int n);
+
+    // ---- eigen output ----
+    // data holds d rows of number_of_eigen_modes floats, row-major; row i goes
+    // to file row `row` + i, mode j to column j + 1.
+    virtual int writeEigenModes(const float* data, int row, int d);
+    virtual int writeEigen_Value_Frequency_Period(const FloatList& values, const FloatList& periods,
+                                                  const FloatList& frequencies);
+
+    // ---- named groups ----
+    virtual int writePhysicalGroupMesh() { return 0; }
+    virtual int writePhysicalGroupData(std::string kind, std::string name, const std::vector<int>& tags,
+                                       int count);
+    // A group name can become a dataset name: not empty, no "/", not "." .
+    static bool isValidGroupName(const std::string& name);
+
+    // ---- partition tables (kept, never written to the file) ----
+    int initializePartitionData(int max_node_tag, int max_element_tag);
+    int writeNodePartitionData(int tag, int partition);
+    int writeElementPartitionData(int tag, int partition);
+    const ID& getNodePartition() const { return node_partition; }
+    const ID& getElementPartition() const { return element_partition; }
+
+    // ---- dataset handles ----
+    virtual handle_t getDisplacementId() { return id_generalized_displacements; }
+    virtual handle_t getAccelerationId() { return id_generalized_accelerations; }
+    virtual handle_t getGaussOutputId() { return id_gauss_outputs; }
+    virtual handle_t getElementOutputId() { return id_element_outputs; }
+    virtual handle_t getTrialDisplacementId() { return id_iterative_displacements; }
+    virtual handle_t getTrialElementOutputId() { return id_iterative_element_outputs; }
+    virtual handle_t getTrialGaussOutputId() { return id_iterative_gauss_outputs; }
+    virtual handle_t getSupportReactionsOutputId() { return id_support_reactions; }
+    virtual handle_t getNodalInputEnergyOutputId() { return id_nodal_input_energy; }
+    virtual handle_t getEnergyDensityGPOutputId() { return id_energy_density_gp; }
+    virtual handle_t getEnergyDensityElementOutputId() { return id_energy_density_element; }
+    virtual handle_t getEnergyElementOutputId() { return id_energy_element; }
+    virtual handle_t getEnergyTotalOutputId() { return 0; }
+    handle_t getFiberOutputId() { return id_fiber_outputs; }
+
+    // ---- state queries ----
+    bool isFileOpen() const { return file_open; }
+    const std::string& getFileName() const { return file_name; }
+    const std::string& getModelName() const { return model_name; }
+    const std::string& getStageName() const { return stage_name; }
+    const std::string& getPreviousStageName() const { return previous_stage_name; }
+    int getCurrentStep() const { return current_step; }
+    int getNumberOfTimeSteps() const { return number_of_time_steps; }
+    int getNumberOfEigenModes() const { return number_of_eigen_modes; }
+    int getNumberOfSupportReactions() const { return number_of_support_reactions; }
+    int getGlobalIterationNumber() const { return global_iteration_number; }
+    int getCompressionLevel() const { return zlib_compression_level; }
+    bool isAsyncOutputEnabled() const { return async_output_enabled; }
+    int getTotalNumberOfTimeSteps() const { return total_number_of_time_steps.load(); }
+    int getAsyncWriterLimit() const { return async_writer_limit.load(); }
+
+    // ---- HDF5 dataset primitives ----
+    handle_t createConstantLengthIntegerArray(handle_t location, int rank, const hsize_type* dims,
+                                              const hsize_type* maxdims, std::string name,
+                                              std::string description);
+    handle_t createConstantLengthFloatArray(handle_t location, int rank, const hsize_type* dims,
+                                            const hsize_type* maxdims, std::string name,
+                                            std::string description);
+    handle_t createVariableLengthFloatArray(handle_t location, int rank, const hsize_type* dims,
+                                            const hsize_type* maxdims, std::string name,
+                                            std::string description, int time_dimension);
+    handle_t createVariableLengthIntegerArray(handle_t location, int rank, const hsize_type* dims,
+                                              const hsize_type* maxdims, std::string name,
+                                              std::string description, int time_dimension);
+    // maxdims is the caller's array: its last entry is set to unlimited.
+    handle_t createExtendibleFloatArray(handle_t location, int rank, const hsize_type* dims,
+                                        hsize_type* maxdims, std::string name, std::string description,
+                                        int time_dimension);
+    handle_t createExtendibleIntArray(handle_t location, int rank, const hsize_type* dims,
+                                      hsize_type* maxdims, std::string name, std::string description,
+                                      int time_dimension);
+    handle_t createConstantLengthStringArray(handle_t location, int rank, const hsize_type* dims,
+                                             const hsize_type* maxdims, std::string name,
+                                             std::string description);
+    handle_t create_group(handle_t location, std::string name);
+    int write_string(handle_t location, std::string name, std::string text);
+    int setAttribute(handle_t, std::string) { return 0; }
+    // A negative status prints it with a stack trace and ends the process with -1.
+    static void hdf5_check_error(int status);
+    static void hdf5_check_error(long long status) { hdf5_check_error(status < 0 ? -1 : 0); }
+
+    // ---- HDF5 write primitives ----
+    handle_t writeConstantLengthFloatMatrix(handle_t dataset, int rank, const hsize_type* new_dims,
+                                            const hsize_type* memdims, const hsize_type* start,
+                                            const hsize_type* stride, const hsize_type* count,
+                                            const hsize_type* block, const float* data);
+    handle_t writeConstantLengthFloatArray(handle_t dataset, int rank, const hsize_type* new_dims,
+                                           const hsize_type* memdims, const hsize_type* start,
+                                           const hsize_type* stride, const hsize_type* count,
+                                           const hsize_type* block, const float* data);
+    handle_t writeConstantLengthIntegerArray(handle_t dataset, int rank, const hsize_type* new_dims,
+                                             const hsize_type* memdims, const hsize_type* start,
+                                             const hsize_type* stride, const hsize_type* count,
+                                             const hsize_type* block, const int* data);
+    handle_t writeVariableLengthIntegerArray(handle_t dataset, int rank, const hsize_type* new_dims,
+                                             const hsize_type* memdims, const hsize_type* start,
+                                             const hsize_type* stride, const hsize_type* count,
+                                             const hsize_type* block, const int* data);
+    handle_t writeVariableLengthFloatArray(handle_t dataset, int rank, const hsize_type* new_dims,
+                                           const hsize_type* memdims, const hsize_type* start,
+                                           const hsize_type* stride, const hsize_type* count,
+                                           const hsize_type* block, const float* data);
+    handle_t writeConstantLengthStringArray(handle_t dataset, hsize_type position, hsize_type count,
+                                            const std::string& text);
+
+    // Process-wide flush request, set from a signal handler.
+    static std::atomic<bool> call_hdf5_flush;
+
+    // Whether element, Gauss and fibre datasets are made (1) or not (0).
+    int element_output_mode = 1;
+
+private:
+    enum class Layout { Contiguous, Chunked, Extendible };
+    handle_t createArray(handle_t location, int rank, const hsize_type* dims, const hsize_type* maxdims,
+                         const std::string& name, Layout layout, bool is_float, double fill,
+                         int fill_time, int time_dimension);
+    handle_t writeBlock(handle_t dataset, handle_t memtype, int rank, const hsize_type* memdims,
+                        const hsize_type* start, const hsize_type* stride, const hsize_type* count,
+                        const hsize_type* block, const void* data);
+    handle_t createTimeHistory(handle_t location, const std::string& name, hsize_type rows,
+                               hsize_type time_chunk_source);
+    handle_t writeIntBuffer(handle_t location, const std::string& name, const std::vector<int>& values);
+    handle_t writeFloatBuffer(handle_t location, const std::string& name, const FloatList& values,
+                              bool chunked);
+    handle_t writeIntScalar(handle_t location, const std::string& name, int value);
+    void writeIntAt(handle_t dataset, int value);
+    int columnWrite(handle_t dataset, const float* values, int row, int n, int column);
+    int readIndexEntry(handle_t dataset, int tag);
+    int writeByTag(handle_t index_dataset, int index_factor, handle_t target, int tag, const float* values,
+                   int n, int column);
+    void resetMeshState();
+    void setExtent(handle_t dataset, hsize_type rows, hsize_type columns);
+
+    // switches
+    bool file_open = false;
+    bool reaction_output_enabled = false;
+    bool async_output_enabled = false;
+    bool acceleration_output_enabled = false;
+    bool displacement_output_enabled = false;
+    bool energy_output_enabled = false;
+    bool libscotch_partition_enabled = false;
+    bool dynamic_partition_enabled = false;
+    bool model_has_fiber = false;
+
+    // sizes and step state
+    int number_of_nodes = 0;
+    int number_of_elements = 0;
+    int number_of_time_steps = 0;
+    int max_node_tag = 0;
+    int max_element_tag = 0;
+    int number_of_dofs = 0;
+    int number_of_element_outputs = 0;
+    int number_of_support_reactions = 0;
+    int number_of_gauss_points = 0;
+    int connectivity_size = 0;
+    int current_step = 0;
+    int global_iteration_number = 0;
+    int iteration_columns = 0;   // columns of the iterative datasets
+    int number_of_eigen_modes = 0;
+    float current_time = 0.0f;
+    int zlib_compression_level = 5;
+
+    std::string file_name, model_name, stage_name, previous_stage_name;
+
+    // HDF5 state
+    int last_status = 0;
+    handle_t file_id = 0;
+    handle_t id_group_model = 0, id_group_elements = 0, id_group_fibers = 0, id_group_nodes = 0;
+    handle_t id_group_energy = 0, id_group_physical = 0, id_group_physical_nodes = 0,
+             id_group_physical_elements = 0;
+    handle_t id_time = 0, id_number_of_time_steps = 0, id_number_of_iterations = 0;
+    handle_t id_number_of_elements = 0, id_number_of_nodes = 0, id_number_of_gauss_points = 0,
+             id_number_of_element_outputs = 0, id_process_number = 0, id_number_of_processes = 0;
+    handle_t id_analysis_options = 0, id_element_class_desc = 0;
+    handle_t id_number_of_dofs = 0, id_index_to_coordinates = 0, id_index_to_displacements = 0,
+             id_coordinates = 0, id_generalized_displacements = 0, id_generalized_accelerations = 0,
+             id_constrained_nodes = 0, id_constrained_dofs = 0, id_support_reactions = 0;
+    handle_t id_index_to_connectivity = 0, id_index_to_element_outputs = 0,
+             id_index_to_gauss_coordinates = 0, id_material_tags = 0, id_class_tags = 0,
+             id_index_to_gauss_outputs = 0, id_element_number_of_nodes = 0,
+             id_element_number_of_gauss_points = 0, id_gauss_coordinates = 0, id_connectivity = 0,
+             id_element_outputs = 0, id_gauss_outputs = 0;
+    handle_t id_fiber_outputs = 0;
+    std::array<handle_t, 8> id_fiber_arrays{};
+    handle_t id_iterative_displacements = 0, id_iterative_element_outputs = 0,
+             id_iterative_gauss_outputs = 0;
+    handle_t id_group_eigen = 0, id_eigen_values = 0, id_eigen_frequencies = 0, id_eigen_periods = 0,
+             id_eigen_modes = 0, id_number_of_eigen_modes = 0;
+    handle_t id_index_to_nodal_input_energy = 0, id_index_to_energy_density_gp = 0,
+             id_index_to_energy_element = 0, id_nodal_input_energy = 0, id_energy_density_gp = 0,
+             id_energy_density_element = 0, id_energy_element = 0;
+    handle_t group_create_plist = 0;
+
+    // running indices while the mesh is buffered
+    int dof_index = 0, coordinate_index = 0, element_output_index = 0, gauss_coordinate_index = 0,
+        connectivity_index = 0, element_energy_index = 0, node_energy_index = 0;
+    long long fiber_output_index = 0, fiber_location_index = 0, fiber_area_index = 0;
+
+    // mesh buffers
+    std::vector<int> number_of_dofs_per_node, index_to_coordinates, index_to_displacements;
+    FloatList coordinates;
+    std::vector<int> connectivity, index_to_connectivity, index_to_element_outputs,
+        element_number_of_outputs;
+    std::vector<int> index_to_gauss_outputs, element_number_of_nodes, element_number_of_gauss_points;
+    FloatList gauss_point_coordinates;
+    std::vector<int> index_to_gauss_coordinates, material_tags, class_tags;
+    std::vector<int> constrained_nodes, constrained_dofs;
+    std::vector<int> element_class_desc;
+    std::vector<std::string> material_descriptions;
+    std::vector<int> index_to_nodal_input_energy, index_to_energy_density_gp, index_to_energy_element;
+    // fibre buffers: index to outputs, locations, areas; outputs, sections, fibres per element
+    std::array<std::vector<int>, 6> fiber_int_arrays;
+    FloatList fiber_local_locations, fiber_cross_section_areas;
+    ID element_partition, node_partition;
+
+    // asynchronous counters (no writer thread exists)
+    std::atomic<int> async_writer_limit{0};
+    std::atomic<int> total_number_of_time_steps{0};
+    std::atomic<bool> not_converged_flag{false};
+    int async_step = 0;
+
+    std::array<StepColumn, COLUMN_KINDS> columns;
+};
+
+// Asks the writer to flush its file and pause at the next output step.
+void call_hdf5_flush_next_chance();
+
+#endif

@@ -1,0 +1,291 @@
+// Result writer: output steps, iterations, eigen results and named groups.
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include <hdf5.h>
+
+#include "numerics/Vector.h"
+#include "output/H5OutputWriter.h"
+
+namespace {
+
+// Converts the first n entries (at most the vector's size) to floats into a
+// scratch list that is kept between calls.
+const std::vector<float>& toFloats(const Vector& values, int n) {
+    static thread_local std::vector<float> scratch;
+    const int count = std::max(0, std::min(n, values.size()));
+    scratch.resize(static_cast<size_t>(count));
+    const double* src = values.getData();
+    for (int i = 0; i < count; ++i) scratch[static_cast<size_t>(i)] = static_cast<float>(src[i]);
+    return scratch;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- steps
+
+void H5OutputWriter::setExtent(hid_t dataset, hsize_t rows, hsize_t columns) {
+    const hsize_t dims[2] = {rows, columns};
+    last_status = H5Dset_extent(dataset, dims);
+    hdf5_check_error(last_status);
+}
+
+int H5OutputWriter::setTime(float time) {
+    if (call_hdf5_flush.load()) {
+        H5Fflush(file_id, H5F_SCOPE_GLOBAL);
+        const std::string stars = " " + std::string(65, '*');
+        std::cout << "H5OutputWriter: H5Flush has been called!" << std::endl
+                  << stars << std::endl
+                  << stars << std::endl
+                  << " VESK has stopped simulating and is waiting for you to continue. " << std::endl
+                  << " You can safely explore the current output file: " << std::endl
+                  << "   " << file_name << std::endl
+                  << stars << std::endl
+                  << " Press any key to continue. " << std::endl;
+        std::getchar();
+        call_hdf5_flush.store(false);
+    }
+    current_time = time;
+    // Asynchronous output is written synchronously: every step reaches the file.
+    if (!dynamic_partition_enabled) extendSpaceForNewTimeStep();
+
+    const hsize_t one[1] = {1};
+    const hsize_t start[1] = {static_cast<hsize_t>(current_step)};
+    writeConstantLengthFloatArray(id_time, 1, one, one, start, one, one, one, &current_time);
+    current_step += 1;
+    writeIntAt(id_number_of_time_steps, current_step);
+    return 0;
+}
+
+void H5OutputWriter::extendSpaceForNewTimeStep() {
+    const hsize_t s = static_cast<hsize_t>(current_step) + 1;
+    const hsize_t D = static_cast<hsize_t>(number_of_dofs);
+    if (displacement_output_enabled && id_generalized_displacements > 0) setExtent(id_generalized_displacements, D, s);
+    if (acceleration_output_enabled && id_generalized_accelerations > 0) setExtent(id_generalized_accelerations, D, s);
+    if (number_of_gauss_points > 0 && element_output_mode != 0 && id_gauss_outputs > 0)
+        setExtent(id_gauss_outputs, 18 * static_cast<hsize_t>(number_of_gauss_points), s);
+    if (number_of_element_outputs > 0 && element_output_mode != 0 && id_element_outputs > 0)
+        setExtent(id_element_outputs, static_cast<hsize_t>(number_of_element_outputs), s);
+    if (energy_output_enabled && id_nodal_input_energy > 0) {
+        const hsize_t element_rows = 12 * static_cast<hsize_t>(number_of_elements);
+        setExtent(id_nodal_input_energy, static_cast<hsize_t>(number_of_nodes), s);
+        setExtent(id_energy_density_gp,
+                  number_of_gauss_points < 1 ? 12 : 12 * static_cast<hsize_t>(number_of_gauss_points), s);
+        setExtent(id_energy_density_element, element_rows, s);
+        setExtent(id_energy_element, element_rows, s);
+    }
+    if (reaction_output_enabled && number_of_support_reactions >= 1 && id_support_reactions > 0)
+        setExtent(id_support_reactions, static_cast<hsize_t>(number_of_support_reactions), s);
+    if (id_time != 0) {
+        const hsize_t dims[1] = {s};
+        last_status = H5Dset_extent(id_time, dims);
+        hdf5_check_error(last_status);
+    }
+}
+
+// n values into rows row .. row + n - 1 of one column of a rank-2 dataset.
+int H5OutputWriter::columnWrite(hid_t dataset, const float* values, int row, int n, int column) {
+    if (n <= 0) return 0;
+    const hsize_t memdims[1] = {static_cast<hsize_t>(n)};
+    const hsize_t start[2] = {static_cast<hsize_t>(row), static_cast<hsize_t>(column)};
+    const hsize_t stride[2] = {1, 1}, block[2] = {1, 1};
+    const hsize_t count[2] = {static_cast<hsize_t>(n), 1};
+    writeConstantLengthFloatArray(dataset, 1, nullptr, memdims, start, stride, count, block, values);
+    return 0;
+}
+
+int H5OutputWriter::StepOutput(hid_t dataset, const FloatList& values, int row, int n) {
+    n = std::min(n, static_cast<int>(values.size()));
+    return columnWrite(dataset, values.data(), row, n, current_step - 1);
+}
+
+int H5OutputWriter::StepOutput(hid_t dataset, const Vector& values, int row, int n) {
+    const FloatList& floats = toFloats(values, values.size());
+    return columnWrite(dataset, floats.data(), row, std::min(n, static_cast<int>(floats.size())), current_step - 1);
+}
+
+// The row of a tag read from its mesh index dataset.
+int H5OutputWriter::readIndexEntry(hid_t dataset, int tag) {
+    const hid_t filespace = H5Dget_space(dataset);
+    const hsize_t start[1] = {static_cast<hsize_t>(tag)}, one[1] = {1};
+    last_status = H5Sselect_hyperslab(filespace, H5S_SELECT_SET, start, nullptr, one, nullptr);
+    if (last_status < 0) H5Sclose(filespace);
+    hdf5_check_error(last_status);
+    const hid_t memspace = H5Screate_simple(1, one, nullptr);
+    int row = -1;
+    H5Dread(dataset, H5T_NATIVE_INT, memspace, filespace, H5P_DEFAULT, &row);
+    H5Sclose(memspace);
+    H5Sclose(filespace);
+    return row;
+}
+
+int H5OutputWriter::writeByTag(hid_t index_dataset, int index_factor, hid_t target, int tag, const float* values,
+                               int n, int column) {
+    if (n <= 0) return 0;
+    const int row = index_factor * readIndexEntry(index_dataset, tag);
+    return columnWrite(target, values, row, n, column);
+}
+
+int H5OutputWriter::writeDisplacements(int node_tag, const Vector& values, int n) {
+    const FloatList& floats = toFloats(values, n);
+    return writeByTag(id_index_to_displacements, 1, id_generalized_displacements, node_tag, floats.data(),
+                      static_cast<int>(floats.size()), current_step - 1);
+}
+
+int H5OutputWriter::writeAccelerations(int node_tag, const Vector& values, int n) {
+    const FloatList& floats = toFloats(values, n);
+    return writeByTag(id_index_to_displacements, 1, id_generalized_accelerations, node_tag, floats.data(),
+                      static_cast<int>(floats.size()), current_step - 1);
+}
+
+int H5OutputWriter::writeElementOutput(int element_tag, const FloatList& values, int n) {
+    return writeByTag(id_index_to_element_outputs, 1, id_element_outputs, element_tag, values.data(),
+                      std::min(n, static_cast<int>(values.size())), current_step - 1);
+}
+
+int H5OutputWriter::writeGaussOutput(int element_tag, const FloatList& values, int n) {
+    return writeByTag(id_index_to_gauss_coordinates, 6, id_gauss_outputs, element_tag, values.data(),
+                      std::min(n, static_cast<int>(values.size())), current_step - 1);
+}
+
+int H5OutputWriter::writeSupportReactions(int n, const FloatList& values) {
+    return columnWrite(id_support_reactions, values.data(), 0, std::min(n, static_cast<int>(values.size())),
+                       current_step - 1);
+}
+
+int H5OutputWriter::writeDummyDisplacements() {
+    writeVariableLengthFloatArray(id_generalized_displacements, 1, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  nullptr, nullptr);
+    return 0;
+}
+
+int H5OutputWriter::writeDummyElementOutput() {
+    writeVariableLengthFloatArray(id_element_outputs, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  nullptr);
+    return 0;
+}
+
+// ---------------------------------------------------------------- iterations
+
+int H5OutputWriter::writeIterationMesh() {
+    if (file_id <= 0 || !file_open) return 0;
+    if (iteration_columns > 0) return 0;   // already made in this file
+    iteration_columns = 1000;
+    const hsize_t columns = static_cast<hsize_t>(iteration_columns);
+    // Unlimited along the iterations, so that a step of more than 1000
+    // iterations extends the datasets.
+    auto create = [&](const char* name, hsize_t rows) {
+        const hsize_t dims[2] = {rows, columns};
+        hsize_t maxdims[2] = {rows, columns};
+        return createExtendibleFloatArray(file_id, 2, dims, maxdims, name, " ", 1);
+    };
+    id_iterative_displacements =
+        create("Model/Nodes/Iterative_Generalized_Displacements", static_cast<hsize_t>(number_of_dofs));
+    if (number_of_element_outputs > 0)
+        id_iterative_element_outputs = create("Model/Elements/Iterative_Element_Outputs",
+                                              static_cast<hsize_t>(number_of_element_outputs));
+    if (number_of_gauss_points > 0)
+        id_iterative_gauss_outputs = create("Model/Elements/Iterative_Gauss_Outputs",
+                                            18 * static_cast<hsize_t>(number_of_gauss_points));
+    return 0;
+}
+
+int H5OutputWriter::setGlobalIterationNo(int iteration) {
+    std::cout << "Writing Iteration_No " << "[" << iteration << "]" << " ....................." << std::flush;
+    global_iteration_number = iteration;
+    if (iteration > iteration_columns && iteration_columns > 0) {
+        iteration_columns = std::max(iteration, 2 * iteration_columns);
+        const hsize_t columns = static_cast<hsize_t>(iteration_columns);
+        setExtent(id_iterative_displacements, static_cast<hsize_t>(number_of_dofs), columns);
+        if (id_iterative_element_outputs > 0)
+            setExtent(id_iterative_element_outputs, static_cast<hsize_t>(number_of_element_outputs), columns);
+        if (id_iterative_gauss_outputs > 0)
+            setExtent(id_iterative_gauss_outputs, 18 * static_cast<hsize_t>(number_of_gauss_points), columns);
+    }
+    writeIntAt(id_number_of_iterations, global_iteration_number);
+    return 0;
+}
+
+int H5OutputWriter::IterationOutput(hid_t dataset, const FloatList& values, int row, int n) {
+    n = std::min(n, static_cast<int>(values.size()));
+    return columnWrite(dataset, values.data(), row, n, global_iteration_number - 1);
+}
+
+int H5OutputWriter::IterationOutput(hid_t dataset, const Vector& values, int row, int n) {
+    const FloatList& floats = toFloats(values, values.size());
+    return columnWrite(dataset, floats.data(), row, std::min(n, static_cast<int>(floats.size())),
+                       global_iteration_number - 1);
+}
+
+int H5OutputWriter::writeTrialDisplacements(int node_tag, const Vector& values, int n) {
+    const FloatList& floats = toFloats(values, n);
+    return writeByTag(id_index_to_displacements, 1, id_iterative_displacements, node_tag, floats.data(),
+                      static_cast<int>(floats.size()), global_iteration_number - 1);
+}
+
+int H5OutputWriter::writeTrialElementOutput(int element_tag, const FloatList& values, int n) {
+    return writeByTag(id_index_to_element_outputs, 1, id_iterative_element_outputs, element_tag, values.data(),
+                      std::min(n, static_cast<int>(values.size())), global_iteration_number - 1);
+}
+
+int H5OutputWriter::writeTrialGaussOutput(int element_tag, const FloatList& values, int n) {
+    return writeByTag(id_index_to_gauss_coordinates, 6, id_iterative_gauss_outputs, element_tag, values.data(),
+                      std::min(n, static_cast<int>(values.size())), global_iteration_number - 1);
+}
+
+// ---------------------------------------------------------------- eigen results
+
+int H5OutputWriter::writeEigenModes(const float* data, int row, int d) {
+    const int n = number_of_eigen_modes;
+    if (d <= 0 || n <= 0) return 0;
+    const hsize_t memdims[2] = {static_cast<hsize_t>(d), static_cast<hsize_t>(n)};
+    const hsize_t start[2] = {static_cast<hsize_t>(row), 1};
+    const hsize_t one[2] = {1, 1};
+    writeConstantLengthFloatMatrix(id_eigen_modes, 2, nullptr, memdims, start, one, memdims, one, data);
+    return 0;
+}
+
+int H5OutputWriter::writeEigen_Value_Frequency_Period(const FloatList& values, const FloatList& periods,
+                                                      const FloatList& frequencies) {
+    const hsize_t start[1] = {1}, one[1] = {1};
+    auto write = [&](hid_t dataset, const FloatList& list) {
+        const hsize_t count[1] = {list.size()};
+        writeConstantLengthFloatArray(dataset, 1, nullptr, count, start, one, count, one, list.data());
+    };
+    write(id_eigen_values, values);
+    write(id_eigen_frequencies, frequencies);
+    write(id_eigen_periods, periods);
+    return 0;
+}
+
+// ---------------------------------------------------------------- named groups
+
+bool H5OutputWriter::isValidGroupName(const std::string& name) {
+    return !name.empty() && name != "." && name.find('/') == std::string::npos;
+}
+
+int H5OutputWriter::writePhysicalGroupData(std::string kind, std::string name, const std::vector<int>& tags,
+                                           int count) {
+    if (file_id <= 0 || !file_open || count <= 0) return 0;
+    std::string path;
+    if (kind == "Node")
+        path = "Model/Physical_Groups/Physical_Node_Groups/";
+    else if (kind == "Element")
+        path = "Model/Physical_Groups/Physical_Element_Groups/";
+    else
+        return 0;
+    if (!isValidGroupName(name)) {
+        std::cerr << "H5OutputWriter::writePhysicalGroupData() - the group name \"" << name
+                  << "\" cannot name a dataset; the group is not written.\n";
+        return -1;
+    }
+    count = std::min(count, static_cast<int>(tags.size()));
+    const hsize_t dims[1] = {static_cast<hsize_t>(count)};
+    const hid_t dataset = createConstantLengthIntegerArray(file_id, 1, dims, dims, path + name, " ");
+    const hsize_t start[1] = {0}, one[1] = {1};
+    writeConstantLengthIntegerArray(dataset, 1, dims, dims, start, one, dims, one, tags.data());
+    H5Dclose(dataset);
+    return 0;
+}

@@ -1,0 +1,498 @@
+#include <cmath>
+#include <fstream>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "H5FileReader.h"
+#include "numerics/ID.h"
+#include "numerics/Matrix.h"
+#include "numerics/Vector.h"
+#include "output/H5OutputWriter.h"
+
+namespace {
+
+constexpr hsize_t UNLIMITED = H5S_UNLIMITED;
+using Shape = std::vector<hsize_t>;
+
+Vector vec(std::initializer_list<double> values) {
+    Vector v(static_cast<int>(values.size()));
+    int i = 0;
+    for (double x : values) v(i++) = x;
+    return v;
+}
+
+ID ids(std::initializer_list<int> values) {
+    ID id(static_cast<int>(values.size()));
+    int i = 0;
+    for (int x : values) id(i++) = x;
+    return id;
+}
+
+// A small model buffered the way the Domain hands it over:
+//   nodes 1 (3 DOFs), 2 (6 DOFs), 5 (3 DOFs);
+//   element 1: ShearBeam (class 93: 2 nodes, 1 Gauss point, no outputs) on nodes 2, 5;
+//   element 3: Truss (class 88: 2 nodes, 2 outputs) on nodes 1, 2, material 7;
+//   element 4: a shell of class 2024, which has no entry in the class table;
+//   single-point constraints (1, 0), (1, 2), (5, 1).
+struct SmallModel {
+    static constexpr int dofs = 12, outputs = 2, gauss = 1, connectivity = 8;
+
+    static void buffer(H5OutputWriter& w) {
+        w.writeGlobalMeshData(3, 3, 5, 4, dofs, outputs, gauss, connectivity);
+        w.writeNodeMeshData(1, vec({0, 0, 0}), 3);
+        w.writeNodeMeshData(2, vec({1, 0, 0}), 6);
+        w.writeNodeMeshData(5, vec({0, 1, 2}), 3);
+        w.writeSPConstraintsData(1, 0);
+        w.writeSPConstraintsData(1, 2);
+        w.writeSPConstraintsData(5, 1);
+        Matrix gp(1, 3);
+        gp(0, 0) = 0.5;
+        gp(0, 1) = 0.5;
+        gp(0, 2) = 1.0;
+        EXPECT_EQ(w.writeElementMeshData(1, ids({2, 5}), 0, gp, 93), 0);
+        EXPECT_EQ(w.writeElementMeshData(3, ids({1, 2}), 7, Matrix(), 88), 0);
+        EXPECT_EQ(w.writeElementMeshData(4, ids({1, 2, 5, 1}), 9, Matrix(), 2024), 0);
+    }
+};
+
+class WriterTest : public ::testing::Test {
+protected:
+    WriterTest() : dir(::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
+
+    // A writer for a stage with the given planned steps and every switch on.
+    std::unique_ptr<H5OutputWriter> stage(int steps, const std::string& model = "model") {
+        auto w = std::make_unique<H5OutputWriter>();
+        w->initialize(file, model, "stage1", steps);
+        w->EnableDisplacementOutput(true);
+        w->EnableAccelerationOutput(true);
+        w->EnableReactionOutput(true);
+        w->EnableEnergyOutput(true);
+        return w;
+    }
+
+    ScratchDirectory dir;
+    std::string file = "model_stage1.h5.zuvoutput";
+};
+
+TEST_F(WriterTest, MeshLayoutNamesTypesShapesAndIndexArrays) {
+    auto w = stage(2, "");
+    SmallModel::buffer(*w);
+    w->writeMesh();
+    w->DeleteMeshArrays();
+    w->finalize();
+
+    H5FileReader f(file);
+    ASSERT_TRUE(f.ok());
+    EXPECT_EQ(f.text("Model_Name"), "restart");
+    EXPECT_EQ(f.text("Stage_Name"), "stage1");
+    EXPECT_EQ(f.text("Previous_Stage"), "stage1");
+    EXPECT_FALSE(f.exists("Version Info"));   // no version file in the working directory
+    EXPECT_FALSE(f.text("Date_and_Time_Start").empty());
+    EXPECT_FALSE(f.text("Date_and_Time_End").empty());
+    for (const char* g : {"Model", "Model/Elements", "Model/Nodes", "Energy", "Model/Physical_Groups",
+                          "Model/Physical_Groups/Physical_Node_Groups",
+                          "Model/Physical_Groups/Physical_Element_Groups"})
+        EXPECT_TRUE(f.isGroup(g)) << g;
+    EXPECT_FALSE(f.exists("Model/Elements/Fibers"));
+    EXPECT_FALSE(f.exists("Eigen_Mode_Analysis"));
+
+    // File-level scalars.
+    const struct {
+        const char* path;
+        int value;
+    } scalars[] = {{"Number_of_Elements", 3}, {"Number_of_Nodes", 3},        {"Number_of_Gauss_Points", 1},
+                   {"Number_of_Element_Outputs", 2}, {"Number_of_Time_Steps", 0}, {"Number_of_Iterations", 0},
+                   {"Process_Number", 0},     {"Number_of_Processes_Used", 1}};
+    for (const auto& s : scalars) {
+        SCOPED_TRACE(s.path);
+        EXPECT_EQ(f.typeName(s.path), "int32");
+        EXPECT_EQ(f.ints(s.path), std::vector<int>{s.value});
+    }
+    EXPECT_EQ(f.typeName("Analysis_Options"), "string");
+    EXPECT_EQ(f.shape("Analysis_Options"), Shape{1});
+    EXPECT_EQ(f.ints("Model/Elements/Element_Class_Desc").size(), 137u);
+    EXPECT_EQ(f.ints("Model/Elements/Element_Class_Desc")[88], 102300002);
+
+    // Node index arrays: one entry per tag 0..5, -1 where no node exists.
+    EXPECT_EQ(f.ints("Model/Nodes/Number_of_DOFs"), (std::vector<int>{-1, 3, 6, -1, -1, 3}));
+    EXPECT_EQ(f.ints("Model/Nodes/Index_to_Coordinates"), (std::vector<int>{-1, 0, 3, -1, -1, 6}));
+    EXPECT_EQ(f.ints("Model/Nodes/Index_to_Generalized_Displacements"), (std::vector<int>{-1, 0, 3, -1, -1, 9}));
+    EXPECT_EQ(f.floats("Model/Nodes/Coordinates"), (std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 2}));
+    EXPECT_EQ(f.typeName("Model/Nodes/Coordinates"), "float32");
+    EXPECT_EQ(f.chunk("Model/Nodes/Coordinates"), Shape{9});
+    EXPECT_EQ(f.ints("Model/Nodes/Constrained_Nodes"), (std::vector<int>{1, 1, 5}));
+    EXPECT_EQ(f.ints("Model/Nodes/Constrained_DOFs"), (std::vector<int>{0, 2, 1}));
+
+    // Element index arrays: one entry per tag 0..4.
+    const struct {
+        const char* path;
+        std::vector<int> values;
+    } elements[] = {
+        {"Index_to_Connectivity", {-1, 0, -1, 2, 4}},
+        {"Index_to_Element_Outputs", {-1, -1, -1, 0, -1}},
+        {"Number_of_Element_Outputs", {-1, -1, -1, 2, -1}},
+        {"Index_to_Gauss_Point_Coordinates", {-1, 0, -1, -1, -1}},
+        {"Material_Tags", {-1, 0, -1, 7, 9}},
+        {"Class_Tags", {-1, 93, -1, 88, 2024}},
+        {"Index_to_Gauss_Outputs", {-1, 0, -1, -1, -1}},
+        {"Number_of_Nodes", {-1, 2, -1, 2, 4}},
+        {"Number_of_Gauss_Points", {-1, 1, -1, -1, -1}},
+        {"Connectivity", {2, 5, 1, 2, 1, 2, 5, 1}},
+    };
+    for (const auto& e : elements) {
+        const std::string path = std::string("Model/Elements/") + e.path;
+        SCOPED_TRACE(path);
+        EXPECT_EQ(f.typeName(path), "int32");
+        EXPECT_EQ(f.ints(path), e.values);
+        EXPECT_TRUE(f.chunk(path).empty());   // contiguous
+    }
+    EXPECT_EQ(f.floats("Model/Elements/Gauss_Point_Coordinates"), (std::vector<float>{0.5f, 0.5f, 1.0f}));
+    EXPECT_EQ(f.ints("Energy/Index_to_Nodal_Input_Energy"), (std::vector<int>{-1, 0, 1, -1, -1, 2}));
+    EXPECT_EQ(f.ints("Energy/Index_to_Energy_Density_GP"), (std::vector<int>{-1, 0, -1, -1, -1}));
+    EXPECT_EQ(f.ints("Energy/Index_to_Energy_Element"), (std::vector<int>{-1, 0, -1, 12, 24}));
+
+    // Time histories: {rows, N + 1}, unlimited in time, chunk {min(rows, 10000), min(N + 1, 10)}, deflated.
+    const struct {
+        const char* path;
+        hsize_t rows;
+        hsize_t time_chunk;
+    } histories[] = {
+        {"Model/Nodes/Generalized_Displacements", 12, 3},
+        {"Model/Nodes/Generalized_Accelerations", 12, 3},
+        {"Model/Nodes/Support_Reactions", 3, 3},
+        {"Model/Elements/Element_Outputs", 2, 3},
+        {"Model/Elements/Gauss_Outputs", 18, 3},
+        {"Energy/Nodal_Input_Energy", 3, 3},
+        {"Energy/Energy_Density_GP", 12, 3},
+        {"Energy/Energy_Density_Element_Average", 36, 3},
+        {"Energy/Energy_Element", 36, 10},
+    };
+    for (const auto& h : histories) {
+        SCOPED_TRACE(h.path);
+        EXPECT_EQ(f.typeName(h.path), "float32");
+        EXPECT_EQ(f.shape(h.path), (Shape{h.rows, 3}));
+        EXPECT_EQ(f.maxShape(h.path), (Shape{h.rows, UNLIMITED}));
+        EXPECT_EQ(f.chunk(h.path), (Shape{h.rows, h.time_chunk}));
+        EXPECT_TRUE(f.isDeflated(h.path));
+    }
+    EXPECT_EQ(f.shape("time"), Shape{3});
+    EXPECT_EQ(f.maxShape("time"), Shape{UNLIMITED});
+    EXPECT_EQ(f.chunk("time"), Shape{3});
+}
+
+TEST_F(WriterTest, SwitchesAndSizesDecideWhichDatasetsExist) {
+    auto w = stage(1);
+    w->EnableDisplacementOutput(false);
+    w->EnableReactionOutput(true);
+    w->EnableEnergyOutput(false);
+    w->set_zlib_compression_level(0);
+    // Nodes only: no elements, no constraints.
+    w->writeGlobalMeshData(1, 0, 1, 0, 3, 0, 0, 0);
+    w->writeNodeMeshData(1, vec({1, 2, 3}), 3);
+    w->writeMesh();
+    w->finalize();
+
+    H5FileReader f(file);
+    EXPECT_FALSE(f.exists("Model/Nodes/Generalized_Displacements"));
+    EXPECT_TRUE(f.exists("Model/Nodes/Generalized_Accelerations"));
+    EXPECT_FALSE(f.isDeflated("Model/Nodes/Generalized_Accelerations"));
+    EXPECT_FALSE(f.exists("Model/Nodes/Support_Reactions"));   // no constraint
+    EXPECT_EQ(f.shape("Model/Nodes/Constrained_Nodes"), Shape{0});
+    EXPECT_FALSE(f.exists("Model/Elements/Element_Outputs"));
+    EXPECT_FALSE(f.exists("Model/Elements/Gauss_Outputs"));
+    EXPECT_FALSE(f.exists("Energy/Nodal_Input_Energy"));
+    EXPECT_TRUE(f.isGroup("Energy"));
+    // No step count announced: two columns.
+    EXPECT_EQ(f.shape("Model/Nodes/Generalized_Accelerations"), (Shape{3, 2}));
+}
+
+TEST_F(WriterTest, EmptyDatasetsAreWrittenInsteadOfEndingTheRun) {
+    // A model with nodes but no elements and energy output on, and an empty
+    // first line in the version file.
+    std::ofstream("Vesk_VERSION_INFO.txt") << "\nVersion: 1\n";
+    auto w = stage(3);
+    w->writeGlobalMeshData(2, 0, 2, 0, 6, 0, 0, 0);
+    w->writeNodeMeshData(1, vec({0, 0, 0}), 3);
+    w->writeNodeMeshData(2, vec({1, 0, 0}), 3);
+    w->writeMesh();
+    w->setTime(0.5f);
+    w->finalize();
+
+    H5FileReader f(file);
+    ASSERT_TRUE(f.ok());
+    EXPECT_EQ(f.text("Version Info"), "");
+    EXPECT_EQ(f.shape("Energy/Energy_Density_Element_Average"), (Shape{0, 1}));
+    EXPECT_EQ(f.shape("Energy/Energy_Element"), (Shape{0, 1}));
+    EXPECT_EQ(f.shape("Energy/Energy_Density_GP"), (Shape{12, 1}));
+    EXPECT_EQ(f.shape("Model/Elements/Connectivity"), Shape{0});
+    EXPECT_EQ(f.shape("Model/Elements/Gauss_Point_Coordinates"), Shape{0});
+    EXPECT_EQ(f.shape("Energy/Nodal_Input_Energy"), (Shape{2, 1}));
+}
+
+TEST_F(WriterTest, ModelWithoutNodesGetsEmptyCoordinates) {
+    auto w = stage(2);
+    w->writeGlobalMeshData(0, 0, 0, 0, 0, 0, 0, 0);
+    w->writeMesh();
+    w->setTime(1.0f);
+    w->finalize();
+    H5FileReader f(file);
+    EXPECT_EQ(f.shape("Model/Nodes/Coordinates"), Shape{0});
+    EXPECT_EQ(f.shape("Model/Nodes/Generalized_Displacements"), (Shape{0, 1}));
+}
+
+TEST_F(WriterTest, VersionInfoCopiesLinesUpToTheFirstEmptyOne) {
+    std::ofstream("Vesk_VERSION_INFO.txt") << "Version: 1.0\nBuild: today\n\nignored\n";
+    auto w = stage(1);
+    w->writeGlobalMeshData(0, 0, 0, 0, 0, 0, 0, 0);
+    w->writeMesh();
+    w->finalize();
+    H5FileReader f(file);
+    EXPECT_EQ(f.text("Version Info"), "Version: 1.0\n Build: today\n ");
+}
+
+TEST_F(WriterTest, StepsGrowEveryHistoryByOneColumnAndLandBlocksAtTheirRows) {
+    auto w = stage(10);
+    SmallModel::buffer(*w);
+    w->writeMesh();
+    w->DeleteMeshArrays();
+
+    const float times[3] = {0.1f, 0.2f, 0.35f};
+    for (int step = 0; step < 3; ++step) {
+        w->setTime(times[step]);
+        // Node 2 (6 DOFs) starts at row 3, node 5 at row 9.
+        w->StepOutput(w->getDisplacementId(), vec({1.0 + step, 2, 3}), 0, 3);
+        w->StepOutput(w->getDisplacementId(), vec({10, 11, 12, 13, 14, 15.0 + step}), 3, 6);
+        w->StepOutput(w->getAccelerationId(), std::vector<float>{-1.0f, -2.0f}, 10, 2);
+        w->StepOutput(w->getSupportReactionsOutputId(), std::vector<float>{7, 8, 9}, 0, 3);
+        // By-tag writers look the row up in the index datasets.
+        w->writeDisplacements(5, vec({100, 101, 102.0 + step}), 3);
+        w->writeElementOutput(3, std::vector<float>{5.0f, 6.0f}, 2);
+        std::vector<float> gauss(18);
+        for (int i = 0; i < 18; ++i) gauss[static_cast<size_t>(i)] = static_cast<float>(i + step);
+        w->writeGaussOutput(1, gauss, 18);
+    }
+    w->finalize();
+
+    H5FileReader f(file);
+    // Planned 10 steps, ran 3: every history is cut to 3 columns.
+    for (const char* path : {"Model/Nodes/Generalized_Displacements", "Model/Elements/Gauss_Outputs",
+                             "Energy/Energy_Element", "Model/Nodes/Support_Reactions"})
+        EXPECT_EQ(f.shape(path).at(1), 3u) << path;
+    EXPECT_EQ(f.floats("time"), (std::vector<float>{0.1f, 0.2f, 0.35f}));
+    EXPECT_EQ(f.ints("Number_of_Time_Steps"), std::vector<int>{3});
+
+    const std::string disp = "Model/Nodes/Generalized_Displacements";
+    for (hsize_t step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        const float s = static_cast<float>(step);
+        EXPECT_EQ(f.at(disp, 0, step), 1 + s);
+        EXPECT_EQ(f.at(disp, 2, step), 3);
+        EXPECT_EQ(f.at(disp, 3, step), 10);
+        EXPECT_EQ(f.at(disp, 8, step), 15 + s);
+        EXPECT_EQ(f.at(disp, 9, step), 100);
+        EXPECT_EQ(f.at(disp, 11, step), 102 + s);
+        EXPECT_EQ(f.at("Model/Nodes/Generalized_Accelerations", 10, step), -1);
+        EXPECT_EQ(f.at("Model/Nodes/Generalized_Accelerations", 11, step), -2);
+        EXPECT_EQ(f.at("Model/Nodes/Generalized_Accelerations", 9, step), 0);
+        EXPECT_EQ(f.at("Model/Nodes/Support_Reactions", 2, step), 9);
+        EXPECT_EQ(f.at("Model/Elements/Element_Outputs", 1, step), 6);
+        EXPECT_EQ(f.at("Model/Elements/Gauss_Outputs", 17, step), 17 + s);
+    }
+}
+
+TEST_F(WriterTest, StepsBeyondThePlannedCountExtendTheHistories) {
+    auto w = stage(1);
+    SmallModel::buffer(*w);
+    w->writeMesh();
+    for (int step = 0; step < 5; ++step) {
+        w->setTime(static_cast<float>(step));
+        w->StepOutput(w->getDisplacementId(), vec({double(step)}), 11, 1);
+    }
+    w->finalize();
+    H5FileReader f(file);
+    EXPECT_EQ(f.shape("Model/Nodes/Generalized_Displacements"), (Shape{12, 5}));
+    EXPECT_EQ(f.at("Model/Nodes/Generalized_Displacements", 11, 4), 4.0f);
+    EXPECT_EQ(f.ints("Number_of_Time_Steps"), std::vector<int>{5});
+}
+
+TEST_F(WriterTest, AsynchronousModeStillWritesEveryStep) {
+    auto w = stage(2);
+    w->switch_async_output(true);
+    SmallModel::buffer(*w);
+    w->writeMesh();
+    for (int step = 0; step < 3; ++step) {
+        w->setTime(static_cast<float>(step));
+        w->StepOutput(w->getDisplacementId(), vec({1.0 + step}), 0, 1);
+    }
+    w->finalize();
+    H5FileReader f(file);
+    EXPECT_EQ(f.ints("Number_of_Time_Steps"), std::vector<int>{3});
+    EXPECT_EQ(f.at("Model/Nodes/Generalized_Displacements", 0, 2), 3.0f);
+}
+
+TEST_F(WriterTest, IterationOutputGoesToItsColumnAndGrowsPastAThousand) {
+    auto w = stage(1);
+    SmallModel::buffer(*w);
+    w->writeMesh();
+    w->writeIterationMesh();
+    w->setGlobalIterationNo(3);
+    w->IterationOutput(w->getTrialDisplacementId(), vec({4, 5, 6}), 9, 3);
+    w->IterationOutput(w->getTrialElementOutputId(), std::vector<float>{1.5f, 2.5f}, 0, 2);
+    w->IterationOutput(w->getTrialGaussOutputId(), std::vector<float>(18, 0.25f), 0, 18);
+    w->setGlobalIterationNo(1001);
+    w->writeTrialDisplacements(1, vec({-1, -2, -3}), 3);
+    w->finalize();
+
+    H5FileReader f(file);
+    const std::string disp = "Model/Nodes/Iterative_Generalized_Displacements";
+    EXPECT_EQ(f.ints("Number_of_Iterations"), std::vector<int>{1001});
+    EXPECT_GE(f.shape(disp).at(1), 1001u);
+    EXPECT_EQ(f.shape(disp).at(0), 12u);
+    EXPECT_EQ(f.at(disp, 9, 2), 4.0f);
+    EXPECT_EQ(f.at(disp, 11, 2), 6.0f);
+    EXPECT_EQ(f.at(disp, 2, 1000), -3.0f);
+    EXPECT_EQ(f.at("Model/Elements/Iterative_Element_Outputs", 1, 2), 2.5f);
+    EXPECT_EQ(f.at("Model/Elements/Iterative_Gauss_Outputs", 17, 2), 0.25f);
+}
+
+TEST_F(WriterTest, EigenResultsFillColumnsFromOne) {
+    auto w = stage(0);
+    w->setNumberOfEigenModes(2);
+    SmallModel::buffer(*w);
+    w->writeMesh();
+    // Rows 9..11 (node 5): entry (i, j) is DOF i of mode j + 1.
+    const float block[6] = {1, 2, 3, 4, 5, 6};
+    w->writeEigenModes(block, 9, 3);
+    const double two_pi = 6.283185307179586;
+    const double lambda[2] = {4 * M_PI * M_PI, 16 * M_PI * M_PI};
+    std::vector<float> values, periods, frequencies;
+    for (double l : lambda) {
+        const double omega = std::sqrt(l);
+        values.push_back(static_cast<float>(l));
+        periods.push_back(static_cast<float>(two_pi / omega));
+        frequencies.push_back(static_cast<float>(omega / two_pi));
+    }
+    w->writeEigen_Value_Frequency_Period(values, periods, frequencies);
+    w->finalize();
+
+    H5FileReader f(file);
+    EXPECT_EQ(f.ints("Eigen_Mode_Analysis/Number_of_Eigen_Modes"), std::vector<int>{2});
+    EXPECT_EQ(f.shape("Eigen_Mode_Analysis/Eigen_Modes"), (Shape{12, 3}));
+    EXPECT_EQ(f.chunk("Eigen_Mode_Analysis/Eigen_Modes"), (Shape{12, 3}));
+    const auto v = f.floats("Eigen_Mode_Analysis/Eigen_Values");
+    const auto T = f.floats("Eigen_Mode_Analysis/Eigen_Periods");
+    const auto F = f.floats("Eigen_Mode_Analysis/Eigen_Frequencies");
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_EQ(v[0], 0.0f);
+    EXPECT_NEAR(T[1], 1.0, 1e-6);
+    EXPECT_NEAR(F[1], 1.0, 1e-6);
+    EXPECT_NEAR(T[2], 0.5, 1e-6);
+    EXPECT_NEAR(F[2], 2.0, 1e-6);
+    EXPECT_EQ(f.at("Eigen_Mode_Analysis/Eigen_Modes", 9, 1), 1.0f);
+    EXPECT_EQ(f.at("Eigen_Mode_Analysis/Eigen_Modes", 9, 2), 2.0f);
+    EXPECT_EQ(f.at("Eigen_Mode_Analysis/Eigen_Modes", 11, 2), 6.0f);
+    EXPECT_EQ(f.at("Eigen_Mode_Analysis/Eigen_Modes", 9, 0), 0.0f);   // column 0 not written
+}
+
+TEST_F(WriterTest, NamedGroupsBecomeDatasetsAndBadNamesAreRefused) {
+    auto w = stage(1);
+    SmallModel::buffer(*w);
+    w->writeMesh();
+    EXPECT_EQ(w->writePhysicalGroupData("Node", "base", {3, 5, 7}, 3), 0);
+    EXPECT_EQ(w->writePhysicalGroupData("Element", "soil", {1, 4}, 2), 0);
+    EXPECT_EQ(w->writePhysicalGroupData("Element", "empty", {}, 0), 0);
+    EXPECT_EQ(w->writePhysicalGroupData("Material", "other", {1}, 1), 0);
+    EXPECT_EQ(w->writePhysicalGroupData("Node", "a/b", {1}, 1), -1);
+    w->finalize();
+
+    H5FileReader f(file);
+    EXPECT_EQ(f.ints("Model/Physical_Groups/Physical_Node_Groups/base"), (std::vector<int>{3, 5, 7}));
+    EXPECT_EQ(f.ints("Model/Physical_Groups/Physical_Element_Groups/soil"), (std::vector<int>{1, 4}));
+    EXPECT_FALSE(f.exists("Model/Physical_Groups/Physical_Element_Groups/empty"));
+    EXPECT_FALSE(f.exists("Model/Physical_Groups/Physical_Node_Groups/a"));
+    EXPECT_FALSE(f.exists("Model/Physical_Groups/Physical_Element_Groups/other"));
+
+    for (const auto& [name, valid] : std::vector<std::pair<std::string, bool>>{
+             {"base", true}, {"a b", true}, {"", false}, {"a/b", false}, {"/", false}, {".", false}})
+        EXPECT_EQ(H5OutputWriter::isValidGroupName(name), valid) << name;
+}
+
+TEST_F(WriterTest, NewStageClosesThePreviousFileWithItsEndDate) {
+    auto w = stage(1);
+    SmallModel::buffer(*w);
+    w->writeMesh();
+    w->setTime(1.0f);
+    ASSERT_TRUE(w->isFileOpen());
+
+    w->initialize("model_stage2.h5.zuvoutput", "model", "stage2", 1);
+    EXPECT_FALSE(w->isFileOpen());
+    EXPECT_EQ(w->getPreviousStageName(), "stage2");
+    EXPECT_EQ(w->getNumberOfEigenModes(), -1);
+    EXPECT_EQ(w->getCurrentStep(), 0);
+    {
+        H5FileReader first(file);   // a closed file opens read-only
+        ASSERT_TRUE(first.ok());
+        EXPECT_FALSE(first.text("Date_and_Time_End").empty());
+        EXPECT_EQ(first.floats("time"), std::vector<float>{1.0f});
+    }
+    SmallModel::buffer(*w);
+    w->writeMesh();
+    w->setTime(2.0f);
+    w->finalize();
+    w->finalize();   // a second finalize does nothing
+    H5FileReader second("model_stage2.h5.zuvoutput");
+    EXPECT_EQ(second.text("Stage_Name"), "stage2");
+    EXPECT_EQ(second.floats("time"), std::vector<float>{2.0f});
+}
+
+TEST_F(WriterTest, WritingTheMeshAgainRestartsTheFile) {
+    auto w = stage(1);
+    SmallModel::buffer(*w);
+    w->writeMesh();
+    w->setTime(1.0f);
+    SmallModel::buffer(*w);
+    w->writeMesh();
+    w->setTime(2.0f);
+    w->finalize();
+    H5FileReader f(file);
+    ASSERT_TRUE(f.ok());
+    EXPECT_EQ(f.floats("time"), std::vector<float>{2.0f});
+}
+
+TEST_F(WriterTest, ElementWithMoreNodesThanItsClassIsReported) {
+    auto w = stage(1);
+    w->writeGlobalMeshData(0, 2, 0, 2, 0, 4, 0, 4);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(w->writeElementMeshData(1, ids({1, 2, 3}), 0, Matrix(), 88), -1);
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("greater than the number of nodes defined in classtags"), std::string::npos);
+    EXPECT_NE(message.find("num_external_node   = 3"), std::string::npos);
+    // The next element starts where the copied node tags end (none were copied).
+    EXPECT_EQ(w->writeElementMeshData(2, ids({4, 5}), 0, Matrix(), 88), 0);
+    w->writeMesh();
+    w->finalize();
+    H5FileReader f(file);
+    EXPECT_EQ(f.ints("Model/Elements/Index_to_Connectivity"), (std::vector<int>{-1, 0, 0}));
+    EXPECT_EQ(f.ints("Model/Elements/Connectivity"), (std::vector<int>{4, 5, 0, 0}));
+    EXPECT_EQ(f.ints("Model/Elements/Class_Tags"), (std::vector<int>{-1, -1, 88}));
+}
+
+TEST_F(WriterTest, FileThatCannotBeCreatedIsReported) {
+    auto w = std::make_unique<H5OutputWriter>();
+    w->initialize("no_such_directory/x.h5.zuvoutput", "m", "s", 1);
+    w->writeGlobalMeshData(0, 0, 0, 0, 0, 0, 0, 0);
+    testing::internal::CaptureStderr();
+    w->writeMesh();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "H5OutputWriter::writeMesh() -> could not open file: no_such_directory/x.h5.zuvoutput!\n\n");
+    EXPECT_FALSE(w->isFileOpen());
+    w->finalize();
+}
+
+TEST(WriterErrorCheck, NegativeStatusEndsTheProcess) {
+    H5OutputWriter::hdf5_check_error(0);
+    EXPECT_EXIT(H5OutputWriter::hdf5_check_error(-1), ::testing::ExitedWithCode(255), "");
+}
+
+}  // namespace
