@@ -10,6 +10,7 @@
 #include "language/expressions.h"
 #include "language/grammar/location.h"
 #include "language/statements.h"
+#include "shell/InputStack.h"
 
 // Registers `node` as a root on `nodes` and returns it.
 Expression* push_node(Expression* node);
@@ -67,6 +68,10 @@ Expression* chain_block_statements(Expression* first, Expression* rest);
 // An exit word: farewell, model cleared; the parser then returns 0.
 Expression* exit_word(std::string* word);
 
+// "restart": closes the transcript's program now and clears the model when
+// the statement runs.
+Expression* make_restart();
+
 // Runs a top-level statement (when it has a node), reports a failure, deletes
 // the statement's tree and shows the prompt in interactive mode. `first` is
 // true for the first statement of a parse.
@@ -75,10 +80,6 @@ void recover_from_syntax_error();
 
 // A string literal's text without its quotes (and without an "L" prefix).
 std::string unquote(const std::string& literal);
-
-// A file-name text for locations holding the current input's name; it lives
-// until the process ends.
-const std::string* current_file_name_text();
 
 // The syntax error report: headline with the location, then the source lines
 // of the range with a caret under its end.

@@ -1,0 +1,95 @@
+#include "language/ZUVDSLCALLER.h"
+
+#include <cmath>
+#include <iostream>
+
+#include "language/VESKunits.h"
+#include "language/transcript.h"
+
+bool ZuvDslCallerBase::dry_run = false;
+std::ofstream* ZuvDslCallerBase::cppfile = nullptr;
+
+namespace {
+[[noreturn]] void argumentError() { throw RunTimeException(" Argument error."); }
+} // namespace
+
+ZuvDslCallerBase::ZuvDslCallerBase(std::vector<Expression*> arguments, Signature signature, std::string name)
+    : arguments(std::move(arguments)), signature(std::move(signature))
+{
+    this->name = std::move(name);
+}
+
+Quantity ZuvDslCallerBase::value()
+{
+    if (cppfile)
+        writeCallLine();
+    if (!dry_run)
+        execute();
+    return result;
+}
+
+void ZuvDslCallerBase::writeCallLine()
+{
+    // The line is built whole before it is written, so an argument that
+    // cannot be evaluated leaves no unfinished line behind.
+    std::string line = "   " + name + "(";
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (i > 0)
+            line += ", ";
+        if (auto const* s = dynamic_cast<ZuvString const*>(arguments[i]))
+            line += cppStringLiteral(s->GetString());
+        else
+            line += transcriptNumber(arguments[i]->value().SIvalue());
+    }
+    line += ");\n";
+    *cppfile << line << std::flush;
+}
+
+void ZuvDslCallerBase::requireArguments(std::size_t count) const
+{
+    if (arguments.size() == count && signature.size() == count)
+        return;
+    std::cout << "Error: " << name << " takes " << count << " arguments, " << arguments.size()
+              << " given with " << signature.size() << " checks." << std::endl;
+    argumentError();
+}
+
+void ZuvDslCallerBase::checkArguments() const
+{
+    if (!argcheck(arguments, signature))
+        argumentError();
+}
+
+void ZuvDslCallerBase::store(int r) { result = Quantity(r); }
+void ZuvDslCallerBase::store(double r) { result = Quantity(r); }
+void ZuvDslCallerBase::store(Quantity const& r) { result = r; }
+
+template <>
+int getTheArgument<int>(std::vector<Expression*>::const_iterator& it)
+{
+    double const v = (*it)->value().SIvalue();
+    if (!(v > -2147483649.0 && v < 2147483648.0)) {
+        std::cout << "\n\n     Error: " << v << " cannot be passed as an integer argument." << std::endl;
+        argumentError();
+    }
+    return static_cast<int>(v);
+}
+
+template <>
+double getTheArgument<double>(std::vector<Expression*>::const_iterator& it)
+{
+    return (*it)->value().SIvalue();
+}
+
+template <>
+std::string getTheArgument<std::string>(std::vector<Expression*>::const_iterator& it)
+{
+    if (auto const* s = dynamic_cast<ZuvString const*>(*it))
+        return s->GetString();
+    std::string const indent(38, ' ');
+    std::cout << "ZUVDSLCALLER.h : getTheArgument(it) : very odd condition.\n"
+              << indent << "Did you specify a string template parameter and passed something else?\n"
+              << indent << "Are you missing a string?\n"
+              << indent << "Who am I?" << std::endl;
+    return "PARAMETER FAILURE: Check how ZuvDslCaller is being called.";
+}

@@ -1,0 +1,342 @@
+#include "language/grammar/actions.h"
+
+#include <iostream>
+
+#include "language/VESKunits.h"
+#include "language/ZUVDSLCALLER.h"
+#include "shell/InputStack.h"
+
+namespace {
+
+// A run-time error met while a statement was being read (the early evaluation
+// of a negated operand or of an expression list, an unknown math function).
+// The statement is still read to its end, then reported and dropped, so the
+// rest of the input keeps its statement boundaries.
+bool parse_time_error_pending = false;
+std::string parse_time_error;
+
+void note_parse_time_error(const std::exception& e)
+{
+    if (!parse_time_error_pending) {
+        parse_time_error = e.what();
+        parse_time_error_pending = true;
+    }
+}
+
+void return_control_to_user()
+{
+    std::cout << "Returning control to user!" << std::endl << std::endl;
+    FLAG_runtime_error_seen = 1;
+    newstdin();
+}
+
+} // namespace
+
+Expression* push_node(Expression* node)
+{
+    nodes.push_back(node);
+    return node;
+}
+
+void pop_nodes(int count)
+{
+    for (int i = 0; i < count && !nodes.empty(); ++i)
+        nodes.pop_back();
+}
+
+Expression* make_comparison(int code, Expression* left, Expression* right)
+{
+    pop_nodes(2);
+    return push_node(makeComparison(code, left, right));
+}
+
+Expression* make_not(Expression* operand)
+{
+    pop_nodes(1);
+    return push_node(new LogicalNot(operand));
+}
+
+Expression* make_negation(Expression* operand)
+{
+    pop_nodes(1);
+    // The unit of the zero is fixed now, from the operand's value at this
+    // moment; the operand itself is evaluated again when the statement runs.
+    SIUnit unit = VESKunits::unitless;
+    try {
+        unit = operand->value().Getunit();
+    } catch (const std::exception& e) {
+        note_parse_time_error(e);
+    }
+    return push_node(new Minus(new Number(Quantity(0.0, unit)), operand));
+}
+
+Expression* make_number(Quantity* value)
+{
+    auto* node = new Number(*value);
+    delete value;
+    return push_node(node);
+}
+
+Expression* make_variable_reference(std::string* name)
+{
+    auto* node = new VariableReference(*name, global_variables);
+    delete name;
+    return push_node(node);
+}
+
+Expression* make_assign(std::string* name, Expression* value)
+{
+    pop_nodes(1);
+    auto* node = new Assign(*name, value, global_variables, locked_global_variables);
+    delete name;
+    return push_node(node);
+}
+
+Expression* make_convert_units(std::string* name, std::string* unit_name)
+{
+    auto* node = new ConvertUnits(*name, *unit_name, global_variables);
+    delete name;
+    delete unit_name;
+    return push_node(node);
+}
+
+Expression* make_math(std::string* function, Expression* argument)
+{
+    pop_nodes(1);
+    std::string name = *function;
+    delete function;
+    try {
+        return push_node(new ZuvMath(name, argument)); // owns the argument, also when it throws
+    } catch (const std::exception& e) {
+        note_parse_time_error(e);
+        return push_node(new Empty);
+    }
+}
+
+Expression* make_unit_test(std::string* test, Expression* operand)
+{
+    pop_nodes(1);
+    auto* node = new UnitTypeTest(*test, operand);
+    delete test;
+    return push_node(node);
+}
+
+std::string unquote(const std::string& literal)
+{
+    std::string::size_type start = (!literal.empty() && literal[0] == 'L') ? 1 : 0;
+    if (literal.size() < start + 2)
+        return std::string();
+    return literal.substr(start + 1, literal.size() - start - 2);
+}
+
+Expression* make_string(std::string* literal)
+{
+    auto* node = new ZuvString(unquote(*literal));
+    delete literal;
+    return push_node(node);
+}
+
+Expression* make_empty()
+{
+    return push_node(new Empty);
+}
+
+void start_quantity_list(Expression* last)
+{
+    Quantity_Array.clear();
+    append_to_quantity_list(last);
+}
+
+void append_to_quantity_list(Expression* expression)
+{
+    try {
+        Quantity_Array.push_back(expression->value());
+    } catch (const std::exception& e) {
+        note_parse_time_error(e);
+        Quantity_Array.push_back(Quantity());
+    }
+}
+
+Expression* make_print(Expression* expression)
+{
+    pop_nodes(1);
+    auto* node = new DslPrint(expression);
+    node->name = "print";
+    return push_node(node);
+}
+
+Expression* make_whos()
+{
+    return push_node(new DslWhos(global_variables, locked_global_variables));
+}
+
+Expression* show_help()
+{
+    std::cout << "\n Please refer to VESK Notes for available syntax and examples. \n\n" << std::endl;
+    return make_empty();
+}
+
+Expression* exit_safe_mode()
+{
+    std::cout << "    *** Commands will now be execued. " << std::endl << std::endl;
+    prompt = thePrompt;
+    return make_empty();
+}
+
+Expression* make_lone_add()
+{
+    return push_node(new DslParseError("add", yylineno));
+}
+
+void end_command_statement()
+{
+    args.clear();
+    signature.clear();
+}
+
+namespace {
+
+// The condition of if and while must be a comparison; otherwise the refusal
+// is printed and the statement becomes an empty placeholder.
+Comparison* as_condition(Expression* condition, const char* refusal)
+{
+    if (auto* comparison = dynamic_cast<Comparison*>(condition))
+        return comparison;
+    std::cout << refusal << std::endl;
+    return nullptr;
+}
+
+} // namespace
+
+Expression* make_if(Expression* condition, Expression* then_block)
+{
+    pop_nodes(2);
+    if (Comparison* c = as_condition(condition, "If statement requieres a comparison."))
+        return push_node(new IfStatement(then_block, nullptr, c));
+    delete condition;
+    delete then_block;
+    return make_empty();
+}
+
+Expression* make_if_else(Expression* condition, Expression* then_block, Expression* else_block)
+{
+    pop_nodes(3);
+    if (Comparison* c = as_condition(condition, "If statement requires a comparison."))
+        return push_node(new IfStatement(then_block, else_block, c));
+    delete condition;
+    delete then_block;
+    delete else_block;
+    return make_empty();
+}
+
+Expression* make_while(Expression* condition, Expression* body)
+{
+    pop_nodes(2);
+    if (Comparison* c = as_condition(condition, "While statement requires a comparison."))
+        return push_node(new WhileStatement(body, c));
+    delete condition;
+    delete body;
+    return make_empty();
+}
+
+Expression* chain_block_statements(Expression* first, Expression* rest)
+{
+    if (!rest)
+        return first;
+    pop_nodes(2);
+    return push_node(new ExpressionList(first, rest));
+}
+
+namespace {
+
+// Ends the program of the transcript, when one is open.
+void close_transcript_program()
+{
+    if (ZuvDslCallerBase::cppfile) {
+        *ZuvDslCallerBase::cppfile << "}" << std::endl;
+        ZuvDslCallerBase::cppfile->flush();
+    }
+}
+
+} // namespace
+
+Expression* make_restart()
+{
+    args.clear();
+    signature.clear();
+    close_transcript_program();
+    return push_node(new ZuvDslCaller0<int>(wipe_model, args, signature, "wipe_model"));
+}
+
+Expression* exit_word(std::string* word)
+{
+    close_transcript_program();
+    static const std::pair<const char*, const char*> farewells[] = {
+        {"quit", "quit: \n/kwit/ \nverb \n   1. leave (a place), usually permanently. \n "},
+        {"exit", "All exits are marked by the \"exit\" word..."},
+        {"bye", "How polite! Bye, have a nice day!"},
+        {"zdravo", "Takodje!"},
+        {"vozdra", "Takodje!"},
+        {"dvojka", "i ja tebi ..."},
+        {"voljno", "jel' na mestu voljno ili samo voljno ..."},
+        {"zaijian", "Oh, you speak Chinese! Zaijian! "},
+        {"tschuess", "Oh, wie naett, uf Wiederluege"},
+        {"geia-sou", "S' euxaristw polu! Geia sou kai sena!"},
+        {"tchau", "Oh, you speak Portuguese, Vou sentir sua falta! Tchau!"},
+        {"sair", "Oh, you speak Portuguese, Ja vai? Tchau tchau!"},
+        {"khoda-hafez", "Oh, you speak Persian, be omide didar! Khoda negahdar!"},
+        {"doei", "Oh you are a dutchman, houdoe!"},
+        {"nasvidenje", "Oh, you speak Slovenian,  Veselje in vljudnost naredita lep dan!"},
+        {"ajde-bok", "Oh, you speak Croatian!"},
+        {"izhod", "Oh, you speak Slovenian, Che se zdi, da se je ta zabava konchala prehitro, jo lahko vedno "
+                  "zachnesh znova!"},
+        {"czesz", "Oh, you speak Polish!"},
+    };
+    for (const auto& [text, farewell] : farewells)
+        if (*word == text)
+            std::cout << farewell << std::endl;
+    delete word;
+    wipe_model();
+    return make_empty();
+}
+
+void run_top_level_statement(Expression* statement, bool first)
+{
+    if (parse_time_error_pending) {
+        parse_time_error_pending = false;
+        std::cout << parse_time_error << std::endl;
+        std::cout << "ERROR in User Input DSL while reading the statement; it was not run." << std::endl;
+        return_control_to_user();
+        clear_stack();
+    } else if (statement) {
+        auto* action = dynamic_cast<DslAction*>(statement);
+        try {
+            if (action)
+                action->value();
+            else
+                statement->value();
+        } catch (const std::exception& e) {
+            if (action) {
+                std::cout << e.what() << std::endl;
+                std::cout << (first ? "ERROR! when running Domain-Specific-Language Action"
+                                    : "ERROR! when running Domain-Specific-Language Action ")
+                          << action->name << " \n";
+            } else {
+                std::cout << (first ? "ERROR in User Input DSL $1->value();  \n"
+                                    : "ERROR in User Input DSL $2->value();  \n")
+                          << e.what() << std::endl;
+            }
+            return_control_to_user();
+        }
+        clear_stack();
+    }
+    if (FLAG_interactive_mode == 1)
+        std::cout << prompt << std::flush;
+}
+
+void recover_from_syntax_error()
+{
+    parse_time_error_pending = false;
+    clear_stack();
+    error_behavior();
+}
