@@ -1,0 +1,307 @@
+#include "domain/patterns/ForceTimeHistory.h"
+
+#include <cmath>
+#include <iostream>
+
+#include "domain/Domain.h"
+#include "domain/Node.h"
+#include "domain/RestartPending.h"
+#include "domain/patterns/NodeShare.h"
+#include "domain/patterns/NumberFile.h"
+#include "domain/patterns/PathLookup.h"
+
+namespace {
+
+const char* historyName(int classTag)
+{
+    switch (classTag) {
+    case Linear_Force_TimeHistory::classTagLinear:
+        return "Linear_Force_TimeHistory";
+    case PathSeries_Force_TimeHistory::classTagPathSeries:
+        return "PathSeries_Force_TimeHistory";
+    default:
+        return "PathTimeSeries_Force_TimeHistory";
+    }
+}
+
+}  // namespace
+
+// ---- shared application --------------------------------------------------
+
+Node* ForceTimeHistory::target(bool report)
+{
+    Domain* domain = getDomain();
+    Node* node = domain != nullptr ? domain->getNode(nodeTag) : nullptr;
+    const char* problem = nullptr;
+    if (domain == nullptr)
+        problem = "belongs to no model";
+    else if (node == nullptr)
+        problem = "names a node that does not exist";
+    else if (dofNumber < 1 || dofNumber > node->getNumberDOF())
+        problem = "names a DOF that the node does not have";
+    if (problem == nullptr)
+        return node;
+    if (report) {
+        std::cerr << "ERROR: " << historyName(getClassTag()) << " " << getTag() << " " << problem
+                  << " (node " << nodeTag << ", DOF " << dofNumber;
+        if (node != nullptr)
+            std::cerr << " of " << node->getNumberDOF();
+        std::cerr << "): no force is applied\n";
+    }
+    return nullptr;
+}
+
+int ForceTimeHistory::checkNodeAndDof()
+{
+    return target(true) != nullptr ? 0 : -1;
+}
+
+void ForceTimeHistory::applyLoad(double time)
+{
+    if (getDomain() == nullptr)
+        return;
+    Node* node = target(!reported);
+    if (node == nullptr) {
+        reported = true;
+        return;
+    }
+    const int numDOF = node->getNumberDOF();
+    if (load.size() != numDOF)
+        load.resize(numDOF);
+    load.Zero();
+    load[dofNumber - 1] = getFactor(time) / divisor(*node);
+    node->addUnbalancedLoad(load, 1.0);
+}
+
+// ---- linear --------------------------------------------------------------
+
+double Linear_Force_TimeHistory::getFactor(double time)
+{
+    if (isLoadConstant)
+        return lastFactor;
+    lastFactor = time * slope;
+    return lastFactor;
+}
+
+LoadPattern* Linear_Force_TimeHistory::getCopy()
+{
+    return new Linear_Force_TimeHistory(getTag(), nodeTag, dofNumber, slope);
+}
+
+void Linear_Force_TimeHistory::Print(std::ostream& s, int)
+{
+    s << "Linear_Force_TimeHistory " << getTag() << "\n"
+      << "Node Number: " << nodeTag << "\n"
+      << "DOF to be Shaken: " << dofNumber << "\n"
+      << "Slope: " << slope << "\n";
+}
+
+int Linear_Force_TimeHistory::sendSelf(int, Channel&)
+{
+    return restartRecordPending("Linear_Force_TimeHistory");
+}
+
+int Linear_Force_TimeHistory::receiveSelf(int, Channel&, FEM_ObjectBroker&)
+{
+    return restartRecordPending("Linear_Force_TimeHistory");
+}
+
+// ---- path series ---------------------------------------------------------
+
+PathSeries_Force_TimeHistory::PathSeries_Force_TimeHistory()
+    : PathSeries_Force_TimeHistory(0, classTagPathSeries, 0, 0, 0.0, 0.0)
+{
+}
+
+PathSeries_Force_TimeHistory::PathSeries_Force_TimeHistory(int tag, int classTag, int nodeTag,
+                                                           int dofNumber, double timeStep, double scale)
+    : ForceTimeHistory(tag, classTag, nodeTag, dofNumber), cFactor(scale), timeStep(timeStep)
+{
+}
+
+PathSeries_Force_TimeHistory::PathSeries_Force_TimeHistory(int tag, int nodeTag, int dofNumber,
+                                                           double timeStep, double scale,
+                                                           const std::vector<double>& values)
+    : PathSeries_Force_TimeHistory(tag, classTagPathSeries, nodeTag, dofNumber, timeStep, scale)
+{
+    if (values.empty()) {
+        std::cerr << "PathSeries::PathSeries() - ran out of memory constructing"
+                  << " a Vector of size: " << 0 << std::endl;
+        failed = true;
+        return;
+    }
+    thePath = path_lookup::toVector(values);
+}
+
+PathSeries_Force_TimeHistory::PathSeries_Force_TimeHistory(int tag, int nodeTag, int dofNumber,
+                                                           double timeStep, double scale,
+                                                           const std::string& fileName)
+    : PathSeries_Force_TimeHistory(tag, classTagPathSeries, nodeTag, dofNumber, timeStep, scale)
+{
+    std::vector<double> values;
+    if (!number_file::readValues(fileName, values, "WARNING - PathSeries::PathSeries()",
+                                 "ERROR - PathSeries_Force_TimeHistory::PathSeries_Force_TimeHistory()")) {
+        failed = true;
+        return;
+    }
+    thePath = path_lookup::toVector(values);
+}
+
+PathSeries_Force_TimeHistory::PathSeries_Force_TimeHistory(int tag, int nodeTag, int dofNumber,
+                                                           double scale, const std::string& fileName)
+    : PathSeries_Force_TimeHistory(tag, classTagPathSeries, nodeTag, dofNumber, 0.0, scale)
+{
+    readPairs(fileName, "PathSeries_Force_TimeHistory::PathSeries_Force_TimeHistory()");
+}
+
+void PathSeries_Force_TimeHistory::readPairs(const std::string& fileName, const char* className)
+{
+    const std::string warning = std::string("WARNING - ") + className;
+    const std::string error = std::string("ERROR - ") + className;
+    std::vector<double> times, values;
+    if (!number_file::readPairs(fileName, times, values, warning.c_str(), error.c_str())) {
+        failed = true;
+        return;
+    }
+    thePath = path_lookup::toVector(values);
+    theTime = path_lookup::toVector(times);
+}
+
+// In a stochastic transient analysis a step-based history gives the increment
+// of its values over the step ending at t. Values outside the record count as
+// zero, so the lookup never reads outside the vector.
+double PathSeries_Force_TimeHistory::stochasticIncrement(double time)
+{
+    const long k = std::lround(time / timeStep);
+    const int n = thePath.size();
+    auto value = [&](long i) { return (i >= 0 && i < n) ? thePath[static_cast<int>(i)] : 0.0; };
+    lastFactor = cFactor * (value(k) - value(k - 1));
+    return lastFactor;
+}
+
+double PathSeries_Force_TimeHistory::getFactor(double time)
+{
+    if (time < 0.0 || thePath.size() == 0)
+        return 0.0;
+    if (isLoadConstant)
+        return lastFactor;
+
+    double value = 0.0;
+    if (timeStep != 0.0) {
+        if (STOCHASTOC_ANALYSIS_TAG)
+            return stochasticIncrement(time);
+        if (!path_lookup::atStep(thePath, timeStep, time, value))
+            return 0.0;
+        lastFactor = cFactor * value;
+        return lastFactor;
+    }
+
+    switch (path_lookup::atTime(theTime, thePath, currentIndex, time, value)) {
+    case path_lookup::TimeHit::outside:
+        return 0.0;
+    case path_lookup::TimeHit::sample:
+        return cFactor * value;
+    case path_lookup::TimeHit::between:
+        break;
+    }
+    lastFactor = cFactor * value;
+    return lastFactor;
+}
+
+int PathSeries_Force_TimeHistory::divisor(const Node& node) const
+{
+    return subdomainShareCount(node);
+}
+
+void PathSeries_Force_TimeHistory::copyInto(PathSeries_Force_TimeHistory& copy) const
+{
+    copy.thePath = thePath;
+    copy.theTime = theTime;
+    copy.currentIndex = currentIndex;
+    copy.isLoadConstant = isLoadConstant;
+    copy.lastFactor = lastFactor;
+    copy.failed = failed;
+}
+
+LoadPattern* PathSeries_Force_TimeHistory::getCopy()
+{
+    auto* copy = new PathSeries_Force_TimeHistory(getTag(), classTagPathSeries, nodeTag, dofNumber,
+                                                  timeStep, cFactor);
+    copyInto(*copy);
+    return copy;
+}
+
+void PathSeries_Force_TimeHistory::Print(std::ostream& s, int)
+{
+    s << "PathSeries_Force_TimeHistory " << getTag() << "\n";
+}
+
+int PathSeries_Force_TimeHistory::sendSelf(int, Channel&)
+{
+    return restartRecordPending("PathSeries_Force_TimeHistory");
+}
+
+int PathSeries_Force_TimeHistory::receiveSelf(int, Channel&, FEM_ObjectBroker&)
+{
+    return restartRecordPending("PathSeries_Force_TimeHistory");
+}
+
+// ---- path time series ----------------------------------------------------
+
+PathTimeSeries_Force_TimeHistory::PathTimeSeries_Force_TimeHistory()
+    : PathSeries_Force_TimeHistory(0, classTagPathTimeSeries, 0, 0, 0.0, 0.0)
+{
+}
+
+PathTimeSeries_Force_TimeHistory::PathTimeSeries_Force_TimeHistory(int tag, int nodeTag, int dofNumber,
+                                                                   double scale,
+                                                                   const std::string& fileName)
+    : PathSeries_Force_TimeHistory(tag, classTagPathTimeSeries, nodeTag, dofNumber, 0.0, scale)
+{
+    readPairs(fileName, "PathTimeSeries_Force_TimeHistory::PathTimeSeries_Force_TimeHistory()");
+}
+
+double PathTimeSeries_Force_TimeHistory::getFactor(double time)
+{
+    if (time < 0.0 || thePath.size() == 0)
+        return 0.0;
+    double value = 0.0;
+    switch (path_lookup::atTime(theTime, thePath, currentIndex, time, value)) {
+    case path_lookup::TimeHit::outside:
+        return 0.0;
+    case path_lookup::TimeHit::sample:
+        return cFactor * value;
+    case path_lookup::TimeHit::between:
+        break;
+    }
+    if (isLoadConstant)
+        return lastFactor;
+    lastFactor = cFactor * value;
+    return lastFactor;
+}
+
+LoadPattern* PathTimeSeries_Force_TimeHistory::getCopy()
+{
+    auto* copy = new PathTimeSeries_Force_TimeHistory();
+    copy->setTag(getTag());
+    copy->nodeTag = nodeTag;
+    copy->dofNumber = dofNumber;
+    copy->cFactor = cFactor;
+    copyInto(*copy);
+    return copy;
+}
+
+void PathTimeSeries_Force_TimeHistory::Print(std::ostream& s, int)
+{
+    s << "PathTimeSeries_Force_TimeHistory " << getTag() << "\n";
+}
+
+int PathTimeSeries_Force_TimeHistory::sendSelf(int, Channel&)
+{
+    return restartRecordPending("PathTimeSeries_Force_TimeHistory");
+}
+
+int PathTimeSeries_Force_TimeHistory::receiveSelf(int, Channel&, FEM_ObjectBroker&)
+{
+    return restartRecordPending("PathTimeSeries_Force_TimeHistory");
+}

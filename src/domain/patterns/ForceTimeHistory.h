@@ -1,0 +1,142 @@
+#ifndef VESK_DOMAIN_PATTERNS_FORCETIMEHISTORY_H
+#define VESK_DOMAIN_PATTERNS_FORCETIMEHISTORY_H
+
+#include <string>
+#include <vector>
+
+#include "domain/patterns/LoadPattern.h"
+#include "numerics/Vector.h"
+
+class Node;
+
+// A load pattern that drives one DOF of one node with a force varying in time.
+// The DOF number is 1-based, as in the input language. The history carries its
+// own values instead of a time series; loads and constraints added through the
+// pattern's operations are kept but never applied. Once constant (next stage)
+// a history stays constant.
+class ForceTimeHistory : public LoadPattern {
+public:
+    void setDomain(Domain* domain) override { LoadPattern::setDomain(domain); }
+    void applyLoad(double time) override;
+    void setLoadConstant() override { isLoadConstant = 1; }
+
+    // The force at time t; may move the remembered lookup state.
+    virtual double getFactor(double time) = 0;
+
+    // 0 when the node exists in the pattern's Domain and has the DOF; otherwise
+    // a message naming both and -1. The commands call it after adding the
+    // history; applyLoad reports the same problem the first time it meets it.
+    int checkNodeAndDof();
+
+    int getNodeTag() const { return nodeTag; }
+    int getDofNumber() const { return dofNumber; }
+    double getLastFactor() const { return lastFactor; }
+
+protected:
+    ForceTimeHistory(int tag, int classTag, int nodeTag, int dofNumber)
+        : LoadPattern(tag, classTag), nodeTag(nodeTag), dofNumber(dofNumber) {}
+
+    // The number the force is divided by at a node shared by sub-domains.
+    virtual int divisor(const Node&) const { return 1; }
+
+    int nodeTag;
+    int dofNumber;
+    double lastFactor = 0.0;
+    int isLoadConstant = 0;
+
+private:
+    // The node to load, or null after a message (printed once) when the node
+    // or its DOF is missing.
+    Node* target(bool report);
+
+    Vector load;  // work vector, one entry per DOF of the node
+    bool reported = false;
+};
+
+// F(t) = slope * t.
+class Linear_Force_TimeHistory : public ForceTimeHistory {
+public:
+    static constexpr int classTagLinear = 140000;
+
+    Linear_Force_TimeHistory() : Linear_Force_TimeHistory(0, 0, 0, 0.0) {}
+    Linear_Force_TimeHistory(int tag, int nodeTag, int dofNumber, double slope)
+        : ForceTimeHistory(tag, classTagLinear, nodeTag, dofNumber), slope(slope) {}
+
+    double getFactor(double time) override;
+    LoadPattern* getCopy() override;
+    void Print(std::ostream& s, int flag = 0) override;
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+
+private:
+    double slope;
+};
+
+// Values at a constant time step (timeStep > 0), or (time, value) pairs when
+// timeStep is 0; scaled by cFactor.
+class PathSeries_Force_TimeHistory : public ForceTimeHistory {
+public:
+    static constexpr int classTagPathSeries = 190000;
+
+    PathSeries_Force_TimeHistory();
+    PathSeries_Force_TimeHistory(int tag, int nodeTag, int dofNumber, double timeStep, double scale,
+                                 const std::vector<double>& values);
+    PathSeries_Force_TimeHistory(int tag, int nodeTag, int dofNumber, double timeStep, double scale,
+                                 const std::string& fileName);
+    // A file of (time, value) pairs; timeStep 0.
+    PathSeries_Force_TimeHistory(int tag, int nodeTag, int dofNumber, double scale,
+                                 const std::string& fileName);
+
+    double getFactor(double time) override;
+    LoadPattern* getCopy() override;
+    void Print(std::ostream& s, int flag = 0) override;
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+
+    // True when the values given to the constructor could not be used; the
+    // command that built the history must then fail.
+    bool inputFailed() const { return failed; }
+    int getNumValues() const { return thePath.size(); }
+
+protected:
+    PathSeries_Force_TimeHistory(int tag, int classTag, int nodeTag, int dofNumber, double timeStep,
+                                 double scale);
+    // Reads a pairs file into thePath and theTime, with the class's own messages.
+    void readPairs(const std::string& fileName, const char* className);
+    int divisor(const Node& node) const override;
+    // Copies the lookup state and the values into a history of the same kind.
+    void copyInto(PathSeries_Force_TimeHistory& copy) const;
+
+    Vector thePath;  // size 0: no values
+    Vector theTime;  // size 0 for a step-based history
+    int currentIndex = 0;
+    double cFactor;
+    double timeStep;
+    bool failed = false;
+
+private:
+    double stochasticIncrement(double time);
+};
+
+// (time, value) pairs, scaled by cFactor. Once constant, it still answers 0.0
+// outside its times and the sample at the remembered index, and the frozen
+// force elsewhere.
+class PathTimeSeries_Force_TimeHistory : public PathSeries_Force_TimeHistory {
+public:
+    static constexpr int classTagPathTimeSeries = 270000;
+
+    PathTimeSeries_Force_TimeHistory();
+    PathTimeSeries_Force_TimeHistory(int tag, int nodeTag, int dofNumber, double scale,
+                                     const std::string& fileName);
+
+    double getFactor(double time) override;
+    LoadPattern* getCopy() override;
+    void Print(std::ostream& s, int flag = 0) override;
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+
+protected:
+    int divisor(const Node&) const override { return 1; }
+};
+
+#endif

@@ -1,0 +1,176 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TempFiles.h"
+#include "domain/Domain.h"
+#include "domain/Node.h"
+#include "domain/patterns/ForceTimeHistory.h"
+
+namespace {
+
+// One node of six DOFs (tag 1) in a Domain; a history is added as a pattern
+// and the Domain applies the loads of each step.
+class ForceHistory : public TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        domain.addNode(new Node(1, 6, 0.0, 0.0, 0.0));
+    }
+
+    template <class History>
+    History* add(History* history)
+    {
+        EXPECT_TRUE(domain.addLoadPattern(history));
+        return history;
+    }
+
+    // The node's unbalanced load after the Domain applied its loads at t.
+    Vector loadAt(double t)
+    {
+        domain.applyLoad(t);
+        return domain.getNode(1)->getUnbalancedLoad();
+    }
+
+    Domain domain;
+};
+
+TEST_F(ForceHistory, LinearForceOnOneDof)
+{
+    add(new Linear_Force_TimeHistory(5, 1, 3, 2.0));
+    struct Case {
+        double t;
+        double force;
+    };
+    for (const Case& c : {Case{1.5, 3.0}, Case{-1.0, -2.0}, Case{2.0, 4.0}}) {
+        const Vector load = loadAt(c.t);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_DOUBLE_EQ(load[i], i == 2 ? c.force : 0.0) << "t = " << c.t << ", entry " << i;
+    }
+    domain.getLoadPattern(5)->setLoadConstant();
+    EXPECT_DOUBLE_EQ(loadAt(0.3)[2], 4.0);
+    domain.getLoadPattern(5)->unsetLoadConstant();  // a history stays frozen
+    EXPECT_DOUBLE_EQ(loadAt(0.3)[2], 4.0);
+}
+
+TEST_F(ForceHistory, MissingNodeOrDofIsReported)
+{
+    struct Case {
+        int node, dof;
+        const char* message;
+    };
+    const Case cases[] = {
+        {9, 1, "node that does not exist"},
+        {1, 0, "DOF that the node does not have"},
+        {1, 7, "DOF that the node does not have"},
+    };
+    int tag = 10;
+    for (const auto& c : cases) {
+        auto* history = add(new Linear_Force_TimeHistory(tag++, c.node, c.dof, 1.0));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(history->checkNodeAndDof(), -1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        EXPECT_NE(err.find("node " + std::to_string(c.node)), std::string::npos) << err;
+    }
+    // At run time each history reports once and applies nothing.
+    testing::internal::CaptureStderr();
+    const Vector load = loadAt(1.0);
+    loadAt(2.0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(load.Norm(), 0.0);
+    int lines = 0;
+    for (char ch : err)
+        lines += ch == '\n';
+    EXPECT_EQ(lines, 3) << err;
+
+    auto* good = add(new Linear_Force_TimeHistory(20, 1, 6, 1.0));
+    EXPECT_EQ(good->checkNodeAndDof(), 0);
+}
+
+TEST_F(ForceHistory, StepPathWithItsLastValue)
+{
+    auto* history = add(new PathSeries_Force_TimeHistory(5, 1, 2, 0.5, 2.0, std::vector<double>{0, 10, 20}));
+    struct Case {
+        double t, force;
+    };
+    const Case cases[] = {{0.25, 10.0}, {1.0, 40.0}, {-0.5, 0.0}, {1.2, 0.0}, {0.75, 30.0}, {1.3, 0.0}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(loadAt(c.t)[1], c.force) << "t = " << c.t;
+    // Frozen after steps past the record: the last interpolated force, not 0.
+    history->setLoadConstant();
+    EXPECT_DOUBLE_EQ(loadAt(5.0)[1], 30.0);
+    EXPECT_DOUBLE_EQ(loadAt(-1.0)[1], 0.0);
+}
+
+TEST_F(ForceHistory, StochasticIncrementStaysInsideTheRecord)
+{
+    add(new PathSeries_Force_TimeHistory(5, 1, 1, 0.5, 2.0, std::vector<double>{5, 10, 20}));
+    STOCHASTOC_ANALYSIS_TAG = true;
+    struct Case {
+        double t, force;
+    };
+    const Case cases[] = {
+        {1.0, 20.0},    // k = 2: 2 * (20 - 10)
+        {0.6, 10.0},    // k = 1: 2 * (10 - 5)
+        {0.1, 10.0},    // k = 0: from rest, 2 * (5 - 0)
+        {1.5, -40.0},   // k = 3: the record ends, 2 * (0 - 20)
+        {10.0, 0.0},    // far past the record
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(loadAt(c.t)[0], c.force) << "t = " << c.t;
+    STOCHASTOC_ANALYSIS_TAG = false;
+}
+
+TEST_F(ForceHistory, PairsHistoryFrozen)
+{
+    const std::string file = writeFile("pairs", "0 0\n1 10\n2 20\n");
+    auto* history = add(new PathTimeSeries_Force_TimeHistory(5, 1, 1, 1.0, file));
+    ASSERT_FALSE(history->inputFailed());
+    EXPECT_DOUBLE_EQ(loadAt(0.5)[0], 5.0);
+    history->setLoadConstant();
+    EXPECT_DOUBLE_EQ(loadAt(1.5)[0], 5.0);   // between samples: frozen force
+    EXPECT_DOUBLE_EQ(loadAt(2.5)[0], 0.0);   // past the last time
+    EXPECT_DOUBLE_EQ(loadAt(1.0)[0], 10.0);  // the sample at the remembered index
+}
+
+TEST_F(ForceHistory, PairsFileProblemsFailTheHistory)
+{
+    struct Case {
+        const char* name;
+        const char* text;  // null: no file
+        const char* message;
+    };
+    const Case cases[] = {
+        {"absent", nullptr, "WARNING - PathTimeSeries_Force_TimeHistory::PathTimeSeries_Force_TimeHistory() - could not open file"},
+        {"odd", "0 1\n2\n", "odd count"},
+        {"comma", "0 1,5\n", "not a comma"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = c.text ? writeFile(c.name, c.text) : path(c.name);
+        testing::internal::CaptureStderr();
+        PathTimeSeries_Force_TimeHistory history(1, 1, 1, 1.0, file);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(history.inputFailed()) << c.name;
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    }
+}
+
+TEST_F(ForceHistory, CopyKeepsValuesAndState)
+{
+    auto original = std::make_unique<PathSeries_Force_TimeHistory>(5, 1, 2, 0.5, 1.0, std::vector<double>{0, 10, 20});
+    original->getFactor(0.25);
+    original->setLoadConstant();
+    std::unique_ptr<LoadPattern> copy(original->getCopy());
+    original.reset();
+    auto* history = dynamic_cast<PathSeries_Force_TimeHistory*>(copy.get());
+    ASSERT_NE(history, nullptr);
+    EXPECT_DOUBLE_EQ(history->getFactor(3.0), 5.0);
+    EXPECT_EQ(history->getNodeTag(), 1);
+    EXPECT_EQ(history->getDofNumber(), 2);
+}
+
+}  // namespace
