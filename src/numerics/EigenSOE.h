@@ -1,0 +1,38 @@
+#ifndef VESK_NUMERICS_EIGENSOE_H
+#define VESK_NUMERICS_EIGENSOE_H
+
+#include "numerics/EigenSolver.h"
+
+class AnalysisModel;
+class Graph;
+class ID;
+class Matrix;
+class Vector;
+
+// K phi = lambda M phi. Owns its solver, which may be absent.
+class EigenSOE : public MovableObject {
+public:
+    EigenSOE(EigenSolver& theSolver, int classTag);
+    explicit EigenSOE(int classTag);
+    ~EigenSOE() override;
+    EigenSOE(const EigenSOE&) = delete;
+    EigenSOE& operator=(const EigenSOE&) = delete;
+
+    virtual int solve(int numModes);
+    virtual int addA(const Matrix& m, const ID& id, double fact = 1.0) = 0;
+    virtual int addM(const Matrix& m, const ID& id, double fact = 1.0) = 0;
+    virtual int setSize(Graph& theGraph) = 0;
+    virtual void zeroA() = 0;
+    virtual void zeroM() = 0;
+    virtual const Vector& getEigenvector(int mode);
+    virtual double getEigenvalue(int mode);
+    virtual int setLinks(AnalysisModel&) { return 0; }
+    virtual int setSolver(EigenSolver& newSolver);
+
+    EigenSolver* getSolver() { return theSolver; }
+
+private:
+    EigenSolver* theSolver = nullptr;
+};
+
+#endif

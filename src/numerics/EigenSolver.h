@@ -1,0 +1,19 @@
+#ifndef VESK_NUMERICS_EIGENSOLVER_H
+#define VESK_NUMERICS_EIGENSOLVER_H
+
+#include "domain/MovableObject.h"
+
+class Vector;
+
+// Solves the generalized eigen problem K phi = lambda M phi of an EigenSOE.
+// Modes are numbered from 1.
+class EigenSolver : public MovableObject {
+public:
+    explicit EigenSolver(int classTag) : MovableObject(classTag) {}
+    virtual int solve(int numModes) = 0;
+    virtual const Vector& getEigenvector(int mode) = 0;
+    virtual double getEigenvalue(int mode) = 0;
+    virtual int setSize() = 0;
+};
+
+#endif

@@ -1,0 +1,56 @@
+#ifndef VESK_NUMERICS_LINEARSOE_H
+#define VESK_NUMERICS_LINEARSOE_H
+
+#include "numerics/LinearSOESolver.h"
+#include "numerics/Matrix.h"
+#include "numerics/SystemOfEqn.h"
+#include "tensors/ltensor/Marray/Marray.h"
+
+class Graph;
+class ID;
+class Vector;
+
+// A x = b. The system owns A, b and x and its solver; the solver works on the
+// system's storage. Equation numbers are 0-based; ID entries that are negative
+// or not below the number of equations are skipped by every assembly.
+class LinearSOE : public SystemOfEqn {
+public:
+    LinearSOE(LinearSOESolver& theSolver, int classTag);
+    ~LinearSOE() override;
+    LinearSOE(const LinearSOE&) = delete;
+    LinearSOE& operator=(const LinearSOE&) = delete;
+
+    int solve() override;
+
+    virtual int setSize(int MaxDOFtag);
+    virtual int setSize(Graph& theGraph);
+    virtual Matrix getA() const;
+    virtual int calculate_lambda_dotdot_t(DTensor1 a, DTensor1 b, DTensor1 c);
+    virtual int saveM();
+    virtual int saveC();
+
+    virtual int getNumEqn() const = 0;
+    virtual int addA(const Matrix& m, const ID& id, double fact = 1.0) = 0;
+    virtual int addB(const Vector& v, const ID& id, double fact = 1.0) = 0;
+    virtual int setB(const Vector& v, double fact = 1.0) = 0;
+    virtual void zeroA() = 0;
+    virtual void zeroB() = 0;
+    virtual const Vector& getX() = 0;
+    virtual const Vector& getB() = 0;
+    virtual double getDeterminant();
+    virtual double normRHS() = 0;
+    virtual void setX(int loc, double value) = 0;
+    virtual void setX(const Vector& x) = 0;
+
+    // Installs another solver; the previous one is neither told nor deleted.
+    int setSolver(LinearSOESolver& newSolver);
+    LinearSOESolver* getSolver() { return theSolver; }
+
+private:
+    LinearSOESolver* theSolver;
+};
+
+// The two-line notice of an operation that a subclass has not provided.
+void printBaseClassNotice(const char* operation, int indent);
+
+#endif

@@ -1,0 +1,15 @@
+#ifndef VESK_NUMERICS_LINEARSOESOLVER_H
+#define VESK_NUMERICS_LINEARSOESOLVER_H
+
+#include "numerics/SystemOfEqn.h"
+
+// Does the numerical work of a LinearSOE on the system's own storage.
+class LinearSOESolver : public Solver {
+public:
+    explicit LinearSOESolver(int classTag) : Solver(classTag) {}
+    // Adapts the work storage to the system's current size.
+    virtual int setSize() = 0;
+    virtual double getDeterminant() { return 1.0; }
+};
+
+#endif

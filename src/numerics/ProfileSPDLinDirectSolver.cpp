@@ -1,0 +1,185 @@
+#include "numerics/ProfileSPDLinDirectSolver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "numerics/ProfileSPDLinSOE.h"
+
+namespace {
+
+constexpr int kDirectSolverClassTag = 4;
+
+double dot(const double* a, const double* b, int n) {
+    double sum = 0.0;
+    for (int k = 0; k < n; k++) sum += a[k] * b[k];
+    return sum;
+}
+
+}  // namespace
+
+ProfileSPDLinDirectSolver::ProfileSPDLinDirectSolver(double tol)
+    : ProfileSPDLinSolver(kDirectSolverClassTag), minDiagTol(tol) {}
+
+int ProfileSPDLinDirectSolver::setProfileSOE(ProfileSPDLinSOE& soe) {
+    if (theSOE != nullptr) {
+        std::cerr << "ProfileSPDLinDirectSolver::setProfileSOE() - "
+                  << " has already been called \n";
+        return -1;
+    }
+    theSOE = &soe;
+    return 0;
+}
+
+int ProfileSPDLinDirectSolver::setSize() {
+    if (theSOE == nullptr) {
+        std::cerr << "ProfileSPDLinDirectSolver::setSize()"
+                  << " No system has been set\n";
+        return -1;
+    }
+    const int n = theSOE->size;
+    if (n == 0) return 0;
+    size = n;
+    colTop = std::make_unique<int[]>(n);
+    colStart = std::make_unique<long[]>(n);
+    invPivot = std::make_unique<double[]>(n);
+    work = std::make_unique<double[]>(n);
+    const int* diagPos = theSOE->diagPos.get();
+    colTop[0] = 0;
+    colStart[0] = 0;
+    for (int i = 1; i < n; i++) {
+        colTop[i] = i - (diagPos[i] - diagPos[i - 1]) + 1;
+        colStart[i] = diagPos[i - 1];
+    }
+    return 0;
+}
+
+int ProfileSPDLinDirectSolver::decompose(int n, double* x) {
+    double* A = theSOE->A.get();
+    const double first = A[0];
+    if (first <= 0.0) {
+        std::cerr << "ProfileSPDLinDirectSolver::solve() - "
+                  << " aii < 0 (i, aii): (0,0)\n"
+                  << "Indefinite Matrix detected. \n"
+                  << "User's model might lack enough BOUNDARY CONDITIONS. \n "
+                  << "If users want to solve indefinite matrices on purpose, please use UMFPack "
+                     "solver. \n";
+        return -2;
+    }
+    if (first <= minDiagTol) {
+        std::cerr << "ProfileSPDLinDirectSolver::solve() - "
+                  << " aii < minDiagTol (i, aii): (0, " << first << ")\n";
+        return -2;
+    }
+    invPivot[0] = 1.0 / first;
+    for (int i = 1; i < n; i++) {
+        const int t = colTop[i];
+        double* colI = A + colStart[i];  // colI[k - t] is entry (k, i)
+        // Reduce the entries of column i above the diagonal against the
+        // already factored columns.
+        for (int j = t; j < i; j++) {
+            const int s = std::max(t, colTop[j]);
+            if (s < j) colI[j - t] -= dot(A + colStart[j] + (s - colTop[j]), colI + (s - t), j - s);
+        }
+        // Scale by the pivots, form the new pivot, reduce x.
+        double p = colI[i - t];
+        double r = 0.0;
+        for (int j = t; j < i; j++) {
+            const double u = colI[j - t];
+            const double l = u * invPivot[j];
+            if (x != nullptr) r -= l * x[j];
+            p -= l * u;
+            colI[j - t] = l;
+        }
+        if (p == 0.0) {
+            std::cerr << "ProfileSPDLinDirectSolver::solve() - "
+                      << " aii < 0 (i, aii): (" << i << ", " << p << ")\n";
+            return -2;
+        }
+        if (std::fabs(p) <= minDiagTol) {
+            std::cerr << "ProfileSPDLinDirectSolver::solve() - "
+                      << " aii < minDiagTol (i, aii): (" << i << ", " << p << ")\n";
+            return -2;
+        }
+        invPivot[i] = 1.0 / p;
+        if (x != nullptr) x[i] += r;
+    }
+    return 0;
+}
+
+int ProfileSPDLinDirectSolver::solve() {
+    if (theSOE == nullptr) {
+        std::cerr << "ProfileSPDLinDirectSolver::solve(void): "
+                  << " - No ProfileSPDSOE has been assigned\n";
+        return -1;
+    }
+    const int n = theSOE->size;
+    if (n == 0) return 0;
+    double* X = theSOE->vectors.x();
+    const double* B = theSOE->vectors.b();
+    std::copy(B, B + n, X);
+    const double* A = theSOE->A.get();
+    if (theSOE->factored) {
+        for (int i = 1; i < n; i++) {
+            const int t = colTop[i];
+            X[i] -= dot(A + colStart[i], X + t, i - t);
+        }
+    } else {
+        if (decompose(n, X) < 0) return -2;
+        theSOE->factored = true;
+    }
+    for (int i = 0; i < n; i++) X[i] *= invPivot[i];
+    for (int i = n - 1; i > 0; i--) {
+        const int t = colTop[i];
+        const double xi = X[i];
+        const double* colI = A + colStart[i];
+        for (int j = t; j < i; j++) X[j] -= colI[j - t] * xi;
+    }
+    return 0;
+}
+
+int ProfileSPDLinDirectSolver::factor(int n) {
+    if (theSOE == nullptr) {
+        std::cerr << "ProfileSPDLinDirectSolver::factor: "
+                  << " - No ProfileSPDSOE has been assigned\n";
+        return -1;
+    }
+    const int systemSize = theSOE->size;
+    if (n > systemSize) {
+        std::cerr << "ProfileSPDLinDirectSolver::factor: "
+                  << " - n " << n << " greater than size of system" << systemSize << "\n";
+        return -1;
+    }
+    if (systemSize == 0 || n <= 0 || theSOE->factored) return 0;
+    if (decompose(n, nullptr) < 0) return -2;
+    // Only a complete factorisation can serve later solves.
+    if (n == systemSize) theSOE->factored = true;
+    return 0;
+}
+
+int ProfileSPDLinDirectSolver::restoreMatrix() {
+    if (theSOE == nullptr || !theSOE->factored) return 0;
+    double* A = theSOE->A.get();
+    // Column i of A = L D L^T above the diagonal: a(j, i) = u(j) + sum over
+    // k < j of l(j, k) u(k), with u(k) = d(k) l(i, k). The diagonal entries
+    // were never overwritten.
+    for (int i = theSOE->size - 1; i > 0; i--) {
+        const int t = colTop[i];
+        double* colI = A + colStart[i];
+        for (int k = t; k < i; k++) work[k - t] = colI[k - t] / invPivot[k];
+        for (int j = t; j < i; j++) {
+            const int s = std::max(t, colTop[j]);
+            colI[j - t] = work[j - t] + dot(A + colStart[j] + (s - colTop[j]), work.get() + (s - t), j - s);
+        }
+    }
+    return 0;
+}
+
+double ProfileSPDLinDirectSolver::getDeterminant() {
+    if (theSOE == nullptr || theSOE->size == 0) return 1.0;
+    // Before a factorisation there are no pivots to multiply.
+    if (!theSOE->factored) return 0.0;
+    double product = 1.0;
+    for (int i = 0; i < theSOE->size; i++) product *= invPivot[i];
+    return 1.0 / product;
+}

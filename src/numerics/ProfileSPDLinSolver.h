@@ -1,0 +1,25 @@
+#ifndef VESK_NUMERICS_PROFILESPDLINSOLVER_H
+#define VESK_NUMERICS_PROFILESPDLINSOLVER_H
+
+#include "numerics/LinearSOESolver.h"
+
+class ProfileSPDLinSOE;
+
+// A solver that knows the profile system it works on.
+class ProfileSPDLinSolver : public LinearSOESolver {
+public:
+    explicit ProfileSPDLinSolver(int classTag) : LinearSOESolver(classTag) {}
+    virtual int setLinearSOE(ProfileSPDLinSOE& soe) {
+        theSOE = &soe;
+        return 0;
+    }
+
+    // Rebuilds the system's matrix from the factors it holds after a solve;
+    // 0, or negative when the solver cannot.
+    virtual int restoreMatrix() { return -1; }
+
+protected:
+    ProfileSPDLinSOE* theSOE = nullptr;
+};
+
+#endif

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "EquationGraph.h"
+#include "TestValues.h"
+#include "numerics/ProfileSPDLinDirectSolver.h"
+#include "numerics/ProfileSPDLinSOE.h"
+
+namespace {
+
+struct ProfileSystem {
+    ProfileSPDLinDirectSolver* solver = new ProfileSPDLinDirectSolver(1e-12);
+    ProfileSPDLinSOE soe{*solver};
+};
+
+// Assembles the whole of a symmetric matrix K (as one element over all
+// equations) into a system sized from the given graph.
+void assemble(ProfileSPDLinSOE& soe, const Matrix& K) {
+    ID all(K.rowCount());
+    for (int i = 0; i < all.size(); i++) all(i) = i;
+    soe.zeroA();
+    ASSERT_EQ(soe.addA(K, all, 1.0), 0);
+}
+
+void expectSolution(const Vector& x, const Vector& expected, double tol) {
+    ASSERT_EQ(x.size(), expected.size());
+    for (int i = 0; i < x.size(); i++) EXPECT_NEAR(x(i), expected(i), tol) << "entry " << i;
+}
+
+// Spring chain fixed at its first node: K = k tridiag(-1, 2, -1), last diagonal 1.
+Matrix springChain(int n, double k) {
+    Matrix K(n, n);
+    for (int i = 0; i < n; i++) {
+        K(i, i) = i + 1 < n ? 2 * k : k;
+        if (i + 1 < n) K(i, i + 1) = K(i + 1, i) = -k;
+    }
+    return K;
+}
+
+}  // namespace
+
+TEST(ProfileSPDLinSOE, SolvesSystemsWithKnownSolutions) {
+    struct Case {
+        const char* name;
+        std::unique_ptr<Graph> graph;
+        Matrix K;
+        Vector x;
+    };
+    Case cases[] = {
+        {"dense SPD", denseGraph(3), mat(3, 3, {4, -2, 1, -2, 4, -2, 1, -2, 4}), vec({1, -2, 3})},
+        {"spring chain", chainGraph(6), springChain(6, 1000.0), vec({1, 2, 3, 4, 5, 6})},
+        // Profile with a gap: equation 3 coupled to 0 only, 2 to 1 only.
+        {"skyline", equationGraph(4, {{0, 3}, {1, 2}}),
+         mat(4, 4, {5, 0, 0, 1, 0, 6, 2, 0, 0, 2, 7, 0, 1, 0, 0, 8}), vec({-1, 0.5, 2, 1})},
+        // Symmetric indefinite: pivots 1 and -3.
+        {"indefinite", denseGraph(2), mat(2, 2, {1, 2, 2, 1}), vec({1, 1})},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileSystem s;
+        ASSERT_EQ(s.soe.setSize(*c.graph), 0);
+        assemble(s.soe, c.K);
+        ASSERT_EQ(s.soe.setB(c.K * c.x, 1.0), 0);
+        ASSERT_EQ(s.soe.solve(), 0);
+        expectSolution(s.soe.getX(), c.x, 1e-12 * c.x.Norm());
+        // A second solve reuses the factors and gives the same answer.
+        ASSERT_EQ(s.soe.solve(), 0);
+        expectSolution(s.soe.getX(), c.x, 1e-12 * c.x.Norm());
+    }
+}
+
+TEST(ProfileSPDLinSOE, DeterminantIsTheProductOfPivots) {
+    ProfileSystem s;
+    s.soe.setSize(*denseGraph(3));
+    assemble(s.soe, mat(3, 3, {4, -2, 1, -2, 4, -2, 1, -2, 4}));
+    s.soe.setB(vec({1, 1, 1}), 1.0);
+    ASSERT_EQ(s.soe.solve(), 0);
+    EXPECT_NEAR(s.soe.getDeterminant(), 36.0, 1e-12);
+}
+
+TEST(ProfileSPDLinSOE, RefactorsAfterAddA) {
+    ProfileSystem s;
+    s.soe.setSize(*chainGraph(3));
+    assemble(s.soe, springChain(3, 1.0));
+    s.soe.setB(vec({0, 0, 1}), 1.0);
+    ASSERT_EQ(s.soe.solve(), 0);
+    expectSolution(s.soe.getX(), vec({1, 2, 3}), 1e-13);
+    // Stiffen the first spring without zeroing: K(0,0) grows by 1.
+    ASSERT_EQ(s.soe.addA(mat(1, 1, {1.0}), ids({0}), 1.0), 0);
+    ASSERT_EQ(s.soe.solve(), 0);
+    expectSolution(s.soe.getX(), vec({0.5, 1.5, 2.5}), 1e-13);
+
+    // A full profile: K1 solved, then K2 added on top of the factors.
+    ProfileSystem d;
+    d.soe.setSize(*denseGraph(4));
+    const Matrix K1 = mat(4, 4, {4, 1, 0, 1, 1, 5, 2, 0, 0, 2, 6, 1, 1, 0, 1, 7});
+    const Matrix K2 = mat(2, 2, {3, -1, -1, 2});
+    assemble(d.soe, K1);
+    d.soe.setB(vec({1, 2, 3, 4}), 1.0);
+    ASSERT_EQ(d.soe.solve(), 0);
+    ASSERT_EQ(d.soe.addA(K2, ids({3, 1}), 1.0), 0);
+    Matrix K = K1;
+    K(3, 3) += 3;
+    K(1, 1) += 2;
+    K(1, 3) -= 1;
+    K(3, 1) -= 1;
+    const Vector x = vec({0.5, -1, 2, 0.25});
+    d.soe.setB(K * x, 1.0);
+    ASSERT_EQ(d.soe.solve(), 0);
+    expectSolution(d.soe.getX(), x, 1e-13);
+}
+
+TEST(ProfileSPDLinSOE, AssemblySkipsConstrainedAndLowerEntries) {
+    ProfileSystem s;
+    s.soe.setSize(*chainGraph(2));
+    // An element over (constrained, 0, 1): the row and column of -1 are dropped.
+    const Matrix ke = mat(3, 3, {100, 100, 100, 100, 2, -1, 100, -1, 2});
+    ASSERT_EQ(s.soe.addA(ke, ids({-1, 0, 1}), 1.0), 0);
+    // Entries below the global diagonal are never stored: with the ID reversed
+    // the element's (0,1) entry lands in the lower triangle and is ignored,
+    // while its (1,0) entry gives the upper one.
+    ASSERT_EQ(s.soe.addA(mat(2, 2, {0, 7, 0, 0}), ids({1, 0}), 1.0), 0);
+    // 3x6 element matrix with an ID of three entries is accepted.
+    ASSERT_EQ(s.soe.addA(Matrix(3, 6), ids({0, 1, 5}), 1.0), 0);
+    ASSERT_EQ(s.soe.addA(mat(2, 2, {9, 9, 9, 9}), ids({0, 1}), 0.0), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(s.soe.addA(Matrix(2, 2), ids({0, 1, 2}), 1.0), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ProfileSPDLinSOE::addA()\t- Matrix and ID not of similar sizes\n");
+    // A = [[2, -1], [-1, 2]] with b = (1, 1) gives x = (1, 1).
+    s.soe.setB(vec({1, 1}), 1.0);
+    ASSERT_EQ(s.soe.solve(), 0);
+    expectSolution(s.soe.getX(), vec({1, 1}), 1e-14);
+}
+
+TEST(ProfileSPDLinSOE, PivotFailures) {
+    struct Case {
+        const char* name;
+        Matrix K;
+        const char* message;
+    } cases[] = {
+        {"negative first", mat(1, 1, {-1}),
+         "ProfileSPDLinDirectSolver::solve() -  aii < 0 (i, aii): (0,0)\n"
+         "Indefinite Matrix detected. \n"
+         "User's model might lack enough BOUNDARY CONDITIONS. \n "
+         "If users want to solve indefinite matrices on purpose, please use UMFPack solver. \n"},
+        {"tiny first", mat(1, 1, {1e-13}),
+         "ProfileSPDLinDirectSolver::solve() -  aii < minDiagTol (i, aii): (0, 1e-13)\n"},
+        {"zero later", mat(2, 2, {1, 1, 1, 1}),
+         "ProfileSPDLinDirectSolver::solve() -  aii < 0 (i, aii): (1, 0)\n"},
+        {"tiny later", mat(2, 2, {1, 1, 1, 1 + 1e-13}), " aii < minDiagTol (i, aii): (1, "},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileSystem s;
+        s.soe.setSize(*denseGraph(c.K.rowCount()));
+        assemble(s.soe, c.K);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(s.soe.solve(), -2);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(c.message), std::string::npos);
+        // factor() applies the same pivot tests.
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(s.solver->factor(c.K.rowCount()), -2);
+        testing::internal::GetCapturedStderr();
+    }
+}
+
+TEST(ProfileSPDLinSOE, RightHandSideOperations) {
+    ProfileSystem s;
+    s.soe.setSize(*chainGraph(3));
+    ASSERT_EQ(s.soe.addB(vec({1, 2, 3}), ids({2, -1, 0}), 2.0), 0);
+    ASSERT_EQ(s.soe.addB(vec({1}), ids({1}), -1.0), 0);
+    expectSolution(s.soe.getB(), vec({6, -1, 2}), 0);
+    EXPECT_DOUBLE_EQ(s.soe.normRHS(), std::sqrt(41.0));
+    ASSERT_EQ(s.soe.setB(vec({9, 9, 9}), 0.0), 0);
+    expectSolution(s.soe.getB(), vec({6, -1, 2}), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(s.soe.setB(vec({1, 2}), 1.0), -1);
+    EXPECT_EQ(s.soe.addB(vec({1, 2}), ids({0}), 1.0), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "WARNING ProfileSPDLinSOE::setB() - incomptable sizes 3 and 2\n"
+              "ProfileSPDLinSOE::addB() - Vector and ID not of similar sizes\n");
+    s.soe.setX(1, 4.0);
+    s.soe.setX(7, 4.0);
+    s.soe.setX(vec({1, 2}));
+    expectSolution(s.soe.getX(), vec({0, 4, 0}), 0);
+    s.soe.zeroB();
+    EXPECT_EQ(s.soe.normRHS(), 0.0);
+}
+
+TEST(ProfileSPDLinSOE, EmptyAndUnsizedSystems) {
+    ProfileSystem s;
+    EXPECT_EQ(s.soe.getX().size(), 0);  // usable before the first sizing
+    EXPECT_EQ(s.soe.getNumEqn(), 0);
+    ASSERT_EQ(s.soe.setSize(*equationGraph(0, {})), 0);
+    EXPECT_EQ(s.soe.solve(), 0);
+    EXPECT_EQ(s.soe.getDeterminant(), 1.0);
+    EXPECT_EQ(s.solver->setSize(), 0);
+
+    ProfileSPDLinDirectSolver lone;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(lone.solve(), -1);
+    EXPECT_EQ(lone.setSize(), -1);
+    EXPECT_EQ(s.solver->setProfileSOE(s.soe), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ProfileSPDLinDirectSolver::solve(void):  - No ProfileSPDSOE has been assigned\n"
+              "ProfileSPDLinDirectSolver::setSize() No system has been set\n"
+              "ProfileSPDLinDirectSolver::setProfileSOE() -  has already been called \n");
+}
+
+TEST(ProfileSPDLinSOE, ConstructedFromReadyProfileAndResized) {
+    int diagPos[3] = {1, 3, 5};  // columns of height 1, 2, 2: a chain
+    auto* solver = new ProfileSPDLinDirectSolver(1e-12);
+    ProfileSPDLinSOE soe(3, diagPos, *solver);
+    EXPECT_EQ(soe.getProfileLength(), 5);
+    assemble(soe, springChain(3, 1.0));
+    soe.setB(vec({0, 0, 1}), 1.0);
+    ASSERT_EQ(soe.solve(), 0);
+    expectSolution(soe.getX(), vec({1, 2, 3}), 1e-13);
+    // Growing the system keeps it consistent with a new profile.
+    ASSERT_EQ(soe.setSize(*denseGraph(4)), 0);
+    EXPECT_EQ(soe.getProfileLength(), 10);
+    assemble(soe, springChain(4, 2.0));
+    soe.setB(vec({0, 0, 0, 2}), 1.0);
+    ASSERT_EQ(soe.solve(), 0);
+    expectSolution(soe.getX(), vec({1, 2, 3, 4}), 1e-13);
+}
+
+TEST(LinearSOE, BaseBehaviour) {
+    ProfileSystem s;
+    LinearSOE& base = s.soe;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(base.setSize(5), -1);
+    EXPECT_EQ(base.getA().rowCount(), 0);
+    EXPECT_EQ(base.saveM(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "LinearSOE::setSize(int MaxDOFtag) -- this is the base class virtual function. \n"
+              "                      It is the subclass's responsability to implement. \n"
+              "LinearSOE::getA() -- this is the base class virtual function. \n"
+              "                     It is the subclass's responsability to implement. \n"
+              "LinearSOE::saveM() -- this is the base class virtual function. \n"
+              "                     It is the subclass's responsability to implement. \n");
+    EXPECT_EQ(s.soe.getClassTag(), 4);
+    EXPECT_EQ(s.solver->getClassTag(), 4);
+    // A replaced solver is left alive and untouched.
+    auto* other = new ProfileSPDLinDirectSolver(1e-12);
+    ProfileSPDLinSolver* old = s.solver;
+    EXPECT_EQ(s.soe.setProfileSPDSolver(*other), 0);
+    EXPECT_EQ(s.soe.getSolver(), other);
+    delete old;
+}
