@@ -51,6 +51,21 @@ Node* ForceTimeHistory::target(bool report)
     return nullptr;
 }
 
+void ForceTimeHistory::Print(std::ostream& s, int)
+{
+    s << historyName(getClassTag()) << " " << getTag() << "\n";
+}
+
+int ForceTimeHistory::sendSelf(int, Channel&)
+{
+    return restartRecordPending(historyName(getClassTag()));
+}
+
+int ForceTimeHistory::receiveSelf(int, Channel&, FEM_ObjectBroker&)
+{
+    return restartRecordPending(historyName(getClassTag()));
+}
+
 int ForceTimeHistory::checkNodeAndDof()
 {
     return target(true) != nullptr ? 0 : -1;
@@ -94,16 +109,6 @@ void Linear_Force_TimeHistory::Print(std::ostream& s, int)
       << "Node Number: " << nodeTag << "\n"
       << "DOF to be Shaken: " << dofNumber << "\n"
       << "Slope: " << slope << "\n";
-}
-
-int Linear_Force_TimeHistory::sendSelf(int, Channel&)
-{
-    return restartRecordPending("Linear_Force_TimeHistory");
-}
-
-int Linear_Force_TimeHistory::receiveSelf(int, Channel&, FEM_ObjectBroker&)
-{
-    return restartRecordPending("Linear_Force_TimeHistory");
 }
 
 // ---- path series ---------------------------------------------------------
@@ -231,21 +236,6 @@ LoadPattern* PathSeries_Force_TimeHistory::getCopy()
     return copy;
 }
 
-void PathSeries_Force_TimeHistory::Print(std::ostream& s, int)
-{
-    s << "PathSeries_Force_TimeHistory " << getTag() << "\n";
-}
-
-int PathSeries_Force_TimeHistory::sendSelf(int, Channel&)
-{
-    return restartRecordPending("PathSeries_Force_TimeHistory");
-}
-
-int PathSeries_Force_TimeHistory::receiveSelf(int, Channel&, FEM_ObjectBroker&)
-{
-    return restartRecordPending("PathSeries_Force_TimeHistory");
-}
-
 // ---- path time series ----------------------------------------------------
 
 PathTimeSeries_Force_TimeHistory::PathTimeSeries_Force_TimeHistory()
@@ -291,17 +281,3 @@ LoadPattern* PathTimeSeries_Force_TimeHistory::getCopy()
     return copy;
 }
 
-void PathTimeSeries_Force_TimeHistory::Print(std::ostream& s, int)
-{
-    s << "PathTimeSeries_Force_TimeHistory " << getTag() << "\n";
-}
-
-int PathTimeSeries_Force_TimeHistory::sendSelf(int, Channel&)
-{
-    return restartRecordPending("PathTimeSeries_Force_TimeHistory");
-}
-
-int PathTimeSeries_Force_TimeHistory::receiveSelf(int, Channel&, FEM_ObjectBroker&)
-{
-    return restartRecordPending("PathTimeSeries_Force_TimeHistory");
-}

@@ -19,6 +19,10 @@ public:
     void setDomain(Domain* domain) override { LoadPattern::setDomain(domain); }
     void applyLoad(double time) override;
     void setLoadConstant() override { isLoadConstant = 1; }
+    // The class name and the tag.
+    void Print(std::ostream& s, int flag = 0) override;
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
 
     // The force at time t; may move the remembered lookup state.
     virtual double getFactor(double time) = 0;
@@ -65,8 +69,6 @@ public:
     double getFactor(double time) override;
     LoadPattern* getCopy() override;
     void Print(std::ostream& s, int flag = 0) override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
 
 private:
     double slope;
@@ -89,9 +91,6 @@ public:
 
     double getFactor(double time) override;
     LoadPattern* getCopy() override;
-    void Print(std::ostream& s, int flag = 0) override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
 
     // True when the values given to the constructor could not be used; the
     // command that built the history must then fail.
@@ -131,9 +130,6 @@ public:
 
     double getFactor(double time) override;
     LoadPattern* getCopy() override;
-    void Print(std::ostream& s, int flag = 0) override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
 
 protected:
     int divisor(const Node&) const override { return 1; }

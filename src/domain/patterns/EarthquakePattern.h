@@ -1,0 +1,94 @@
+#ifndef VESK_DOMAIN_PATTERNS_EARTHQUAKEPATTERN_H
+#define VESK_DOMAIN_PATTERNS_EARTHQUAKEPATTERN_H
+
+#include <memory>
+#include <vector>
+
+#include "domain/patterns/GroundMotion.h"
+#include "domain/patterns/LoadPattern.h"
+#include "numerics/Vector.h"
+
+// Inertia loads of ground accelerations: every node and element gets
+// -M R a_g, a_g holding one ground acceleration per motion at the current
+// time. Nodal loads, elemental loads and constraints are refused.
+class EarthquakePattern : public LoadPattern {
+public:
+    EarthquakePattern(int tag, int classTag) : LoadPattern(tag, classTag) {}
+
+    bool addSP_Constraint(SP_Constraint* sp) override;
+    bool addNodalLoad(NodalLoad* load) override;
+    bool addElementalLoad(ElementalLoad* load) override;
+    void applyLoad(double time) override;
+    void Print(std::ostream& s, int flag = 0) override;
+
+    // Appends a motion, which the pattern owns from then on; 0.
+    virtual int addMotion(GroundMotion& motion);
+    using LoadPattern::addMotion;
+
+    int getNumMotions() const { return static_cast<int>(motions.size()); }
+
+protected:
+    std::vector<std::unique_ptr<GroundMotion>> motions;
+    Vector groundAccel;
+    double currentTime = 0.0;
+};
+
+// All supports move alike in one direction (0-based DOF index at every node).
+// A frozen uniform excitation applies nothing.
+class UniformExcitation : public EarthquakePattern {
+public:
+    static constexpr int classTagUniformExcitation = 20000;
+
+    UniformExcitation();
+    // Takes ownership of the motion.
+    UniformExcitation(GroundMotion& motion, int dof, int tag, double initialVelocity = 0.0);
+
+    // Gives the initial velocity, committed, to every node already in the Domain.
+    void setDomain(Domain* domain) override;
+    void applyLoad(double time) override;
+    // A copy with its own motion and no initial velocity.
+    LoadPattern* getCopy() override;
+    void Print(std::ostream& s, int flag = 0) override;
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+
+    GroundMotion* getGroundMotion() { return motion; }
+    int getDof() const { return dof; }
+
+private:
+    GroundMotion* motion = nullptr;  // the first of motions
+    int dof = 0;
+    double initialVelocity = 0.0;
+};
+
+// Ground motions held by tag and the imposed-motion constraints that read them.
+// Made constant, the pattern switches its imposed motions off for good.
+class MultiSupportPattern : public LoadPattern {
+public:
+    static constexpr int classTagMultiSupport = 30000;
+
+    MultiSupportPattern() : MultiSupportPattern(0) {}
+    explicit MultiSupportPattern(int tag) : MultiSupportPattern(tag, classTagMultiSupport) {}
+    MultiSupportPattern(int tag, int classTag) : LoadPattern(tag, classTag) {}
+
+    bool addNodalLoad(NodalLoad* load) override;
+    bool addElementalLoad(ElementalLoad* load) override;
+    void applyLoad(double time) override;
+    void setLoadConstant() override;
+    // A copy with its own copies of the motions and no constraints.
+    LoadPattern* getCopy() override;
+    // Takes ownership of the motion on success; -1 when the tag is held.
+    int addMotion(GroundMotion& motion, int tag) override;
+    GroundMotion* getMotion(int tag) override;
+    void Print(std::ostream& s, int flag = 0) override;
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+
+    int getNumMotions() const { return static_cast<int>(motions.size()); }
+
+private:
+    std::vector<std::unique_ptr<GroundMotion>> motions;
+    std::vector<int> motionTags;
+};
+
+#endif
