@@ -1,0 +1,65 @@
+#ifndef VESK_DOMAIN_DAMPING_H
+#define VESK_DOMAIN_DAMPING_H
+
+#include <string>
+
+#include "domain/DomainComponent.h"
+
+// A tagged set of damping factors with the name of its damping rule and of the
+// stiffness the rule uses. The object computes nothing: an element turns the
+// factors into its damping matrix, a node takes a0 as its mass-proportional
+// coefficient. The three kinds differ only in their name, class tag and how
+// many stiffness factors they carry.
+class Damping : public DomainComponent {
+public:
+    double return_a0() const { return a0; }
+    double return_a1() const { return a1; }
+    double return_a2() const { return a2; }
+    double return_a3() const { return a3; }
+    std::string return_dampingtype() const { return dampingType; }
+    std::string return_stiffnesstype() const { return stiffnessType; }
+    int return_tag() const { return getTag(); }
+
+    void Print(std::ostream&, int = 0) override {}
+    // Damping objects have no restart record; the Domain keeps only the
+    // largest damping tag.
+    int sendSelf(int, Channel&) override { return 0; }
+    int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
+
+protected:
+    Damping(int tag, int classTag, const char* dampingType, double a0, double a1, double a2,
+            double a3, const std::string& stiffnessType)
+        : DomainComponent(tag, classTag), a0(a0), a1(a1), a2(a2), a3(a3),
+          dampingType(dampingType), stiffnessType(stiffnessType) {}
+
+private:
+    double a0, a1, a2, a3;
+    std::string dampingType;
+    std::string stiffnessType;
+};
+
+// Mass- and stiffness-proportional damping: a0 M + a1 K.
+class Rayleigh : public Damping {
+public:
+    static constexpr int classTagRayleigh = 10;
+    Rayleigh(int tag, double a0, double a1, const std::string& stiffnessType)
+        : Damping(tag, classTagRayleigh, "Rayleigh", a0, a1, 0.0, 0.0, stiffnessType) {}
+};
+
+// Three-term Caughey series: a0 M + a1 K + a2 K M^-1 K.
+class Caughey3rd : public Damping {
+public:
+    static constexpr int classTagCaughey3rd = 20;
+    Caughey3rd(int tag, double a0, double a1, double a2, const std::string& stiffnessType)
+        : Damping(tag, classTagCaughey3rd, "Caughey3rd", a0, a1, a2, 0.0, stiffnessType) {}
+};
+
+// Four-term Caughey series: adds a3 K M^-1 K M^-1 K.
+class Caughey4th : public Damping {
+public:
+    static constexpr int classTagCaughey4th = 21;
+    Caughey4th(int tag, double a0, double a1, double a2, double a3, const std::string& stiffnessType)
+        : Damping(tag, classTagCaughey4th, "Caughey4th", a0, a1, a2, a3, stiffnessType) {}
+};
+
+#endif

@@ -1,0 +1,450 @@
+#include "domain/Domain.h"
+
+#include <iostream>
+#include <limits>
+
+#include "domain/AccelerationField.h"
+#include "domain/Damping.h"
+#include "domain/Element.h"
+#include "domain/ElementalLoad.h"
+#include "domain/MP_Constraint.h"
+#include "domain/NodalLoad.h"
+#include "domain/Node.h"
+#include "domain/SP_Constraint.h"
+#include "domain/patterns/LoadPattern.h"
+#include "numerics/ArrayOfTaggedObjects.h"
+#include "output/ElementClassDescription.h"
+
+Domain* ops_TheActiveDomain = nullptr;
+double ops_Dt = 0.0;
+
+Domain::IntegrationMethodSetter Domain::integrationSetterLT = nullptr;
+Domain::IntegrationMethodSetter Domain::integrationSetterST = nullptr;
+
+namespace {
+// Starting capacities; the containers grow on demand.
+constexpr std::array<int, 14> kInitialSizes = {4096, 4096, 32, 32, 32, 32, 32,
+                                               32,   256,  10, 10, 256, 256, 32};
+// Class tags of the two Domain Reduction Method patterns that read HDF5 files.
+constexpr int kDrmHdf5Pattern = 310000;
+constexpr int kDrmForceHdf5Pattern = 310002;
+}  // namespace
+
+Domain::Domain() : elementClassCodes(ELEMENT_CLASS_DESC.begin(), ELEMENT_CLASS_DESC.end()) {
+    for (int s = 0; s < NumStores; ++s) containers[s] = std::make_unique<ArrayOfTaggedObjects>(kInitialSizes[s]);
+    theElementIter = std::make_unique<SingleDomEleIter>(*containers[Elements]);
+    theNodeIter = std::make_unique<SingleDomNodIter>(*containers[Nodes]);
+    theSPIter = std::make_unique<SingleDomSP_Iter>(*containers[SPs]);
+    theMPIter = std::make_unique<SingleDomMP_Iter>(*containers[MPs]);
+    theLoadPatternIter = std::make_unique<SingleDomLoadPatternIter>(*containers[LoadPatterns]);
+    allSPIter = std::make_unique<SingleDomAllSP_Iter>(*this);
+    resetPhysicalBounds();
+}
+
+Domain::~Domain() {
+    clearAll();
+    // Sections, section representations and multi-support patterns are
+    // deleted with the Domain; the stores' objects are not the Domain's.
+    for (Store s : {Sections, SectionRepresents, MultipleSupports}) containers[s]->clearAll(true);
+    if (ops_TheActiveDomain == this) ops_TheActiveDomain = nullptr;
+}
+
+void Domain::resetPhysicalBounds() {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    physicalBounds = Vector(6);
+    for (int i = 0; i < 6; i += 2) {
+        physicalBounds(i) = inf;
+        physicalBounds(i + 1) = -inf;
+    }
+}
+
+void Domain::raiseMax(Store store, int tag) {
+    if (tag > maxTags[store]) maxTags[store] = tag;
+}
+
+int Domain::classCode(int classTag) const {
+    return classTag >= 0 && classTag < static_cast<int>(elementClassCodes.size())
+               ? elementClassCodes[classTag]
+               : 0;
+}
+
+void Domain::addElementTotals(const Element& element, int sign) {
+    const ElementClassInfo info = decodeElementClassCode(classCode(element.getClassTag()));
+    totalGaussPoints += sign * info.gauss_points;
+    totalConnectivity += sign * info.nodes;
+    totalElementOutputs += sign * info.outputs;
+}
+
+TaggedObject* Domain::component(Store store, int tag) { return containers[store]->getComponentPtr(tag); }
+
+TaggedObject* Domain::takeOut(Store store, int tag) {
+    TaggedObject* object = containers[store]->removeComponent(tag);
+    if (object != nullptr) domainChange();
+    return object;
+}
+
+// ------------------------------------------------------------------ adding
+
+bool Domain::addElement(Element* element) {
+    const int tag = element->getTag();
+    if (component(Elements, tag) != nullptr) {
+        std::cerr << "Domain::addElement - element with tag " << tag << " already exists in model\n";
+        return false;
+    }
+    // Every node must exist before the element looks its nodes up, so that no
+    // element class ever meets a missing node.
+    const ID& nodeTags = element->getExternalNodes();
+    for (int i = 0; i < nodeTags.size(); ++i) {
+        if (getNode(nodeTags(i)) == nullptr) {
+            std::cerr << " Possible User Input ERROR!!! Domain::addElement - In element # " << tag
+                      << " Node # " << nodeTags(i)
+                      << " was not defined OR does not exists in the (sub)domain\n";
+            return false;
+        }
+    }
+    if (!containers[Elements]->addComponent(element)) {
+        std::cerr << "Domain::addElement - element " << tag << "could not be added to container\n";
+        return false;
+    }
+    element->setDomain(this);
+    domainChange();
+    raiseMax(Elements, tag);
+    addElementTotals(*element, +1);
+    return true;
+}
+
+bool Domain::addNode(Node* node) {
+    const int tag = node->getTag();
+    if (component(Nodes, tag) != nullptr) {
+        std::cerr << "Domain::addNode - node with tag " << tag << "already exists in model\n";
+        return false;
+    }
+    if (!containers[Nodes]->addComponent(node)) {
+        std::cerr << "Domain::addNode - node with tag " << tag << "could not be added to container\n";
+        return false;
+    }
+    totalDOFs += node->getNumberDOF();
+    node->setDomain(this);
+    domainChange();
+    raiseMax(Nodes, tag);
+    const Vector& crds = node->getCrds();
+    if (crds.size() == 3) {
+        for (int i = 0; i < 3; ++i) {
+            if (crds(i) < physicalBounds(2 * i)) physicalBounds(2 * i) = crds(i);
+            if (crds(i) > physicalBounds(2 * i + 1)) physicalBounds(2 * i + 1) = crds(i);
+        }
+    }
+    return true;
+}
+
+int Domain::addMaterialLike(Store store, TaggedObject* object, const char* prefix) {
+    const int tag = object->getTag();
+    if (component(store, tag) != nullptr) {
+        std::cerr << prefix << tag << "already exists in model\n";
+        return -1;
+    }
+    if (!containers[store]->addComponent(object)) {
+        std::cerr << prefix << tag << "could not be added to container\n";
+        return -1;
+    }
+    raiseMax(store, tag);
+    return 0;
+}
+
+int Domain::addToContainer(Store store, TaggedObject* object, const char* refusedMessage) {
+    if (!containers[store]->addComponent(object)) {
+        std::cerr << refusedMessage;
+        return -1;
+    }
+    raiseMax(store, object->getTag());
+    return 0;
+}
+
+int Domain::addAccelerationField(AccelerationField* field) {
+    return addToContainer(AccelerationFields, field,
+                          "Domain::addAccelerationFields - failed to add theAccelerationField \n ");
+}
+
+int Domain::addDamping(Damping* damping) {
+    return addToContainer(Dampings, damping, "Domain::addDamping - failed to add theDamping \n ");
+}
+
+bool Domain::addModelComponent(Store store, DomainComponent* object, const Messages& messages) {
+    const int tag = object->getTag();
+    if (component(store, tag) != nullptr) {
+        std::cerr << messages.takenBefore << tag << messages.takenAfter;
+        return false;
+    }
+    if (!containers[store]->addComponent(object)) {
+        std::cerr << messages.refusedBefore << tag << messages.refusedAfter;
+        return false;
+    }
+    object->setDomain(this);
+    domainChange();
+    raiseMax(store, tag);
+    return true;
+}
+
+bool Domain::addSP_Constraint(SP_Constraint* sp) {
+    return addModelComponent(SPs, sp,
+                             {"Domain::addSP_Constraint - cannot add constraint with tag ", " already exists\n",
+                              "Domain::addSP_Constraint - cannot add constraint with tag", "to the container\n"});
+}
+
+bool Domain::addMP_Constraint(MP_Constraint* mp) {
+    return addModelComponent(MPs, mp,
+                             {"Domain::addMP_Constraint - cannot add as constraint with tag",
+                              "already exists in model",
+                              "Domain::addMP_Constraint - cannot add constraint with tag", "to the container\n"});
+}
+
+bool Domain::addLoadPattern(LoadPattern* pattern) {
+    return addModelComponent(LoadPatterns, pattern,
+                             {"ERROR! Domain::addLoadPattern - cannot add as LoadPattern with tag",
+                              " already exists in model\n",
+                              "ERROR! Domain::addLoadPattern - cannot add LoadPattern with tag", " to the container\n"});
+}
+
+bool Domain::addSP_Constraint(SP_Constraint* sp, int patternTag) {
+    LoadPattern* pattern = getLoadPattern(patternTag);
+    if (pattern == nullptr) {
+        std::cerr << "Domain::addSP_Constraint - cannot add as pattern with tag" << patternTag
+                  << " does not exist in domain\n";
+        return false;
+    }
+    if (!pattern->addSP_Constraint(sp)) {
+        std::cerr << "Domain::addSP_Constraint - " << patternTag << " pattern could not add the SP_Constraint\n";
+        return false;
+    }
+    sp->setDomain(this);
+    domainChange();
+    raiseMax(SPs, sp->getTag());
+    return true;
+}
+
+bool Domain::addNodalLoad(NodalLoad* load, int patternTag) {
+    const int nodeTag = load->getNodeTag();
+    if (getNode(nodeTag) == nullptr) {
+        std::cerr << "Domain::addNodalLoad() HI - no node with tag " << nodeTag
+                  << " exits in  the model, not adding the nodal load" << std::endl;
+        return false;
+    }
+    LoadPattern* pattern = getLoadPattern(patternTag);
+    if (pattern == nullptr) {
+        std::cerr << "Domain::addNodalLoad() - no pattern with tag" << patternTag
+                  << " in  the model, not adding the nodal load" << std::endl;
+        return false;
+    }
+    if (!pattern->addNodalLoad(load)) {
+        std::cerr << "Domain::addNodalLoad() - pattern with tag" << patternTag << " could not add the load"
+                  << std::endl;
+        return false;
+    }
+    load->setDomain(this);
+    domainChange();
+    return true;
+}
+
+bool Domain::addElementalLoad(ElementalLoad* load, int patternTag) {
+    const ID& tags = load->getElementTags();
+    bool anyElement = false;
+    for (int i = 0; i < tags.size() && !anyElement; ++i) anyElement = getElement(tags(i)) != nullptr;
+    // A load on no element of the model is refused: it would act on nothing.
+    if (!anyElement) {
+        std::cerr << "Domain::addElementalLoad() - none of the elements of load " << load->getTag()
+                  << " exists in the model, not adding the ele load" << std::endl;
+        return false;
+    }
+    LoadPattern* pattern = getLoadPattern(patternTag);
+    if (pattern == nullptr) {
+        std::cerr << "Domain::addElementalLoad() - no pattern with tag " << patternTag
+                  << " exist in  the model, not adding the ele load " << std::endl;
+        return false;
+    }
+    if (!pattern->addElementalLoad(load)) {
+        std::cerr << "WARNING: Domain::addElementalLoad() - failed to add LoadPattern " << patternTag << " \n";
+        return false;
+    }
+    domainChange();
+    return true;
+}
+
+// ------------------------------------------------------------------ removing
+
+Element* Domain::removeElement(int tag) {
+    auto* element = static_cast<Element*>(takeOut(Elements, tag));
+    if (element != nullptr) addElementTotals(*element, -1);
+    return element;
+}
+
+Node* Domain::removeNode(int tag) {
+    auto* node = static_cast<Node*>(takeOut(Nodes, tag));
+    if (node != nullptr) totalDOFs -= node->getNumberDOF();
+    return node;
+}
+
+AccelerationField* Domain::removeAccelerationField(int tag) {
+    return static_cast<AccelerationField*>(takeOut(AccelerationFields, tag));
+}
+
+Damping* Domain::removeDamping(int tag) { return static_cast<Damping*>(takeOut(Dampings, tag)); }
+
+SP_Constraint* Domain::removeSP_Constraint(int tag) { return static_cast<SP_Constraint*>(takeOut(SPs, tag)); }
+
+MP_Constraint* Domain::removeMP_Constraint(int tag) { return static_cast<MP_Constraint*>(takeOut(MPs, tag)); }
+
+SP_Constraint* Domain::removeSP_Constraint(int tag, int patternTag) {
+    LoadPattern* pattern = getLoadPattern(patternTag);
+    if (pattern == nullptr) return nullptr;
+    SP_Constraint* sp = pattern->removeSP_Constraint(tag);
+    if (sp != nullptr) domainChange();
+    return sp;
+}
+
+SP_Constraint* Domain::removeSP_Constraint(int nodeTag, int dof, int patternTag) {
+    if (patternTag == -1) {
+        SP_ConstraintIter& iter = getSPs();
+        while (SP_Constraint* sp = iter()) {
+            if (sp->getNodeTag() == nodeTag && sp->getDOF_Number() == dof)
+                return removeSP_Constraint(sp->getTag());
+        }
+        return nullptr;
+    }
+    LoadPattern* pattern = getLoadPattern(patternTag);
+    if (pattern == nullptr) return nullptr;
+    SP_ConstraintIter& iter = pattern->getSPs();
+    while (SP_Constraint* sp = iter()) {
+        if (sp->getNodeTag() == nodeTag && sp->getDOF_Number() == dof)
+            return pattern->removeSP_Constraint(sp->getTag());
+    }
+    return nullptr;
+}
+
+int Domain::removeMP_Constraints(int nodeTag) {
+    std::vector<int> tags;
+    MP_ConstraintIter& iter = getMPs();
+    while (MP_Constraint* mp = iter())
+        if (mp->getNodeConstrained() == nodeTag) tags.push_back(mp->getTag());
+    for (int tag : tags) delete removeMP_Constraint(tag);
+    return 0;
+}
+
+LoadPattern* Domain::removeLoadPattern(int tag) {
+    auto* pattern = static_cast<LoadPattern*>(containers[LoadPatterns]->removeComponent(tag));
+    if (pattern == nullptr) {
+        std::cout << "Domain :: could not remove load pattern with tag " << tag << ".\n";
+        return nullptr;
+    }
+    // Only constraints change the equation numbering.
+    if (pattern->getSPs()() != nullptr) domainChange();
+    return pattern;
+}
+
+NodalLoad* Domain::removeNodalLoad(int tag, int patternTag) {
+    LoadPattern* pattern = getLoadPattern(patternTag);
+    return pattern != nullptr ? pattern->removeNodalLoad(tag) : nullptr;
+}
+
+ElementalLoad* Domain::removeElementalLoad(int tag, int patternTag) {
+    LoadPattern* pattern = getLoadPattern(patternTag);
+    return pattern != nullptr ? pattern->removeElementalLoad(tag) : nullptr;
+}
+
+int Domain::remove_dynamic_load_patterns() {
+    std::vector<int> tags;
+    LoadPatternIter& iter = getLoadPatterns();
+    while (LoadPattern* pattern = iter()) {
+        const int classTag = pattern->getClassTag();
+        if (classTag == kDrmHdf5Pattern || classTag == kDrmForceHdf5Pattern) tags.push_back(pattern->getTag());
+    }
+    // The patterns taken out are not referred to again: delete them.
+    for (int tag : tags) {
+        LoadPattern* pattern = removeLoadPattern(tag);
+        if (pattern != nullptr) pattern->clearAll();
+        delete pattern;
+    }
+    return 0;
+}
+
+// ------------------------------------------------------------------ finding
+
+Element* Domain::getElement(int tag) { return static_cast<Element*>(component(Elements, tag)); }
+Node* Domain::getNode(int tag) { return static_cast<Node*>(component(Nodes, tag)); }
+AccelerationField* Domain::getAccelerationField(int tag) {
+    return static_cast<AccelerationField*>(component(AccelerationFields, tag));
+}
+Damping* Domain::getDamping(int tag) { return static_cast<Damping*>(component(Dampings, tag)); }
+SP_Constraint* Domain::getSP_Constraint(int tag) { return static_cast<SP_Constraint*>(component(SPs, tag)); }
+MP_Constraint* Domain::getMP_Constraint(int tag) { return static_cast<MP_Constraint*>(component(MPs, tag)); }
+LoadPattern* Domain::getLoadPattern(int tag) { return static_cast<LoadPattern*>(component(LoadPatterns, tag)); }
+
+ElementIter& Domain::getElements() {
+    theElementIter->reset();
+    return *theElementIter;
+}
+
+NodeIter& Domain::getNodes() {
+    theNodeIter->reset();
+    return *theNodeIter;
+}
+
+SP_ConstraintIter& Domain::getSPs() {
+    theSPIter->reset();
+    return *theSPIter;
+}
+
+MP_ConstraintIter& Domain::getMPs() {
+    theMPIter->reset();
+    return *theMPIter;
+}
+
+LoadPatternIter& Domain::getLoadPatterns() {
+    theLoadPatternIter->reset();
+    return *theLoadPatternIter;
+}
+
+SP_ConstraintIter& Domain::getDomainAndLoadPatternSPs() {
+    allSPIter->reset();
+    return *allSPIter;
+}
+
+int Domain::getNumElements() const { return containers[Elements]->getNumComponents(); }
+int Domain::getNumNodes() const { return containers[Nodes]->getNumComponents(); }
+int Domain::getNumSPs() const { return containers[SPs]->getNumComponents(); }
+int Domain::getNumMPs() const { return containers[MPs]->getNumComponents(); }
+int Domain::getNumLoadPatterns() const { return containers[LoadPatterns]->getNumComponents(); }
+
+// ------------------------------------------------------------------ clearing, printing
+
+void Domain::clearAll() {
+    LoadPatternIter& patterns = getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) pattern->clearAll();
+
+    for (Store s : {Elements, Nodes, UniaxialMaterials, NDMaterials, NDMaterialLTs, NDMaterialSTs,
+                    AccelerationFields, Dampings, SPs, MPs, LoadPatterns})
+        containers[s]->clearAll(true);
+
+    currentTime = committedTime = dT = 0.0;
+    resetPhysicalBounds();
+    domainChangedFlag = elementGraphBuilt = nodeGraphBuilt = false;
+    have_written_static_mesh_data = false;
+    countdown_til_output = 0;
+    totalGaussPoints = totalConnectivity = totalDOFs = totalElementOutputs = 0;
+}
+
+void Domain::Print(std::ostream& s, int flag) {
+    s << "Current Domain Information\n";
+    s << "\tCurrent Time: " << currentTime;
+    s << "\ntCommitted Time: " << committedTime << std::endl;
+    s << "\nNODE DATA: NumNodes: " << getNumNodes() << "\n";
+    s << "\nELEMENT DATA: NumEle: " << getNumElements() << "\n";
+    s << "\nSP_Constraints: numConstraints: " << getNumSPs() << "\n";
+    s << "\nMP_Constraints: numConstraints: " << getNumMPs() << "\n";
+    s << "\nLOAD PATTERNS: num Patterns: " << getNumLoadPatterns() << "\n\n";
+    containers[LoadPatterns]->Print(s, flag);
+}
+
+std::ostream& operator<<(std::ostream& s, Domain& domain) {
+    domain.Print(s, 0);
+    return s;
+}

@@ -1,0 +1,499 @@
+#ifndef VESK_DOMAIN_DOMAIN_H
+#define VESK_DOMAIN_DOMAIN_H
+
+#include <array>
+#include <iosfwd>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "domain/DomainIterators.h"
+#include "domain/Physical_Group_Container.h"
+#include "numerics/Vector.h"
+
+class AccelerationField;
+class Damping;
+class DomainComponent;
+class Element;
+class ElementalLoad;
+class H5OutputWriter;
+class InclinePlaneWaveField;
+class LoadPattern;
+class MP_Constraint;
+class MultiSupportPattern;
+class NodalLoad;
+class Node;
+class RandomField;
+class RandomVariable;
+class SP_Constraint;
+class SectionForceDeformation;
+class SectionRepres;
+class WaveField;
+class UniaxialMaterial;
+class NDMaterial;
+class NDMaterialLT;
+class NDMaterialST;
+class Cosserat3DMaterial;
+
+// 1 static, 2 transient, 3 eigen, 4 and 5 the subdomain variants; 0 not set.
+using VESK_analysis_type = int;
+
+// Set by Domain::update() before the element updates: the Domain being
+// updated and its time increment (read by rate-dependent materials).
+extern Domain* ops_TheActiveDomain;
+extern double ops_Dt;
+
+// The model container: nodes, elements, materials, sections, load patterns,
+// constraints, damping objects and acceleration fields in tag-keyed
+// containers (the Domain owns what they hold), stores of wave fields, random
+// objects and polynomial-chaos tables (held, not owned), and named groups.
+// It keeps the analysis clock and a change stamp, applies the loads of a time,
+// updates, commits and reverts the model, and forms support reactions.
+// Every refused add prints its message, leaves the Domain as it was and
+// returns false or -1; a user's mistake never ends the process.
+class Domain {
+public:
+    Domain();
+    virtual ~Domain();
+    Domain(const Domain&) = delete;
+    Domain& operator=(const Domain&) = delete;
+
+    // ---------------------------------------------------------- adding
+    virtual bool addElement(Element* element);
+    virtual bool addNode(Node* node);
+    virtual bool addSP_Constraint(SP_Constraint* sp);
+    virtual bool addMP_Constraint(MP_Constraint* mp);
+    virtual bool addLoadPattern(LoadPattern* pattern);
+    virtual bool addSP_Constraint(SP_Constraint* sp, int patternTag);
+    virtual bool addNodalLoad(NodalLoad* load, int patternTag);
+    virtual bool addElementalLoad(ElementalLoad* load, int patternTag);
+    virtual int addAccelerationField(AccelerationField* field);
+    virtual int addDamping(Damping* damping);
+
+    // Materials, sections and multi-support patterns are held as tagged
+    // objects; the typed front ends convert where the caller sees the class.
+    // Each returns 0, or -1 after its message when the tag is taken or the
+    // container refuses the object (which then stays with the caller).
+    template <class M>
+    int addUniaxialMaterial(M& material) {
+        return addMaterialLike(UniaxialMaterials, &material, "Domain::addUniaxialMaterial - material with tag ");
+    }
+    template <class M>
+    int addNDMaterial(M& material) {
+        return addMaterialLike(NDMaterials, &material, "Domain::NDMaterial - material with tag ");
+    }
+    template <class M>
+    int addNDMaterialLT(M& material) {
+        return addMaterialLike(NDMaterialLTs, &material, "Domain::NDMaterialLT - material with tag ");
+    }
+    template <class M>
+    int addNDMaterialST(M& material) {
+        return addMaterialLike(NDMaterialSTs, &material, "Domain::NDMaterialST - material with tag ");
+    }
+    template <class M>
+    int addCosserat3DMaterial(M& material) {
+        return addMaterialLike(NDMaterialLTs, &material, "Domain::Cosserat3DMaterial - material with tag ");
+    }
+    template <class S>
+    int addSection(S& section) {
+        return addToContainer(Sections, &section, "Domain::addSection - failed to add section:\n ");
+    }
+    template <class S>
+    int addSectionRepres(S& repres) {
+        return addToContainer(SectionRepresents, &repres,
+                              "Domain::addSectionRepres - failed to add SectionRepres\n");
+    }
+    template <class P>
+    int addMultipleSupport(P& pattern) {
+        return addToContainer(MultipleSupports, &pattern,
+                              "Domain::MultiSupportPattern - failed to add MultiSupportPattern:\n ");
+    }
+
+    // ---------------------------------------------------------- removing
+    // The caller owns what is returned; null when nothing is found.
+    virtual Element* removeElement(int tag);
+    virtual Node* removeNode(int tag);
+    virtual AccelerationField* removeAccelerationField(int tag);
+    virtual Damping* removeDamping(int tag);
+    virtual SP_Constraint* removeSP_Constraint(int tag);
+    virtual SP_Constraint* removeSP_Constraint(int nodeTag, int dof, int patternTag);
+    virtual SP_Constraint* removeSP_Constraint(int tag, int patternTag);
+    virtual MP_Constraint* removeMP_Constraint(int tag);
+    virtual int removeMP_Constraints(int nodeTag);
+    virtual LoadPattern* removeLoadPattern(int tag);
+    virtual NodalLoad* removeNodalLoad(int tag, int patternTag);
+    virtual ElementalLoad* removeElementalLoad(int tag, int patternTag);
+    virtual int remove_dynamic_load_patterns();
+    template <class M = UniaxialMaterial>
+    M* removeUniaxialMaterial(int tag) { return static_cast<M*>(takeOut(UniaxialMaterials, tag)); }
+    template <class M = NDMaterial>
+    M* removeNDMaterial(int tag) { return static_cast<M*>(takeOut(NDMaterials, tag)); }
+    template <class M = NDMaterialLT>
+    M* removeNDMaterialLT(int tag) { return static_cast<M*>(takeOut(NDMaterialLTs, tag)); }
+    template <class M = NDMaterialST>
+    M* removeNDMaterialST(int tag) { return static_cast<M*>(takeOut(NDMaterialSTs, tag)); }
+
+    // ---------------------------------------------------------- finding
+    virtual Element* getElement(int tag);
+    virtual Node* getNode(int tag);
+    virtual AccelerationField* getAccelerationField(int tag);
+    virtual Damping* getDamping(int tag);
+    virtual SP_Constraint* getSP_Constraint(int tag);
+    virtual MP_Constraint* getMP_Constraint(int tag);
+    virtual LoadPattern* getLoadPattern(int tag);
+    template <class M = UniaxialMaterial>
+    M* getUniaxialMaterial(int tag) { return static_cast<M*>(component(UniaxialMaterials, tag)); }
+    template <class M = NDMaterial>
+    M* getNDMaterial(int tag) { return static_cast<M*>(component(NDMaterials, tag)); }
+    template <class M = NDMaterialLT>
+    M* getNDMaterialLT(int tag) { return static_cast<M*>(component(NDMaterialLTs, tag)); }
+    template <class M = Cosserat3DMaterial>
+    M* getCosserat3DMaterial(int tag) { return static_cast<M*>(component(NDMaterialLTs, tag)); }
+    template <class M = NDMaterialST>
+    M* getNDMaterialST(int tag) { return static_cast<M*>(component(NDMaterialSTs, tag)); }
+    template <class S = SectionForceDeformation>
+    S* getSection(int tag) { return static_cast<S*>(component(Sections, tag)); }
+    template <class S = SectionRepres>
+    S* getSectionRepres(int tag) { return static_cast<S*>(component(SectionRepresents, tag)); }
+    template <class P = MultiSupportPattern>
+    P* getMultipleSupport(int tag) { return static_cast<P*>(component(MultipleSupports, tag)); }
+
+    // Each resets and hands out the one iterator of its kind that the Domain
+    // owns: a second call of the same kind restarts the first walk.
+    virtual ElementIter& getElements();
+    virtual NodeIter& getNodes();
+    virtual SP_ConstraintIter& getSPs();
+    virtual MP_ConstraintIter& getMPs();
+    virtual LoadPatternIter& getLoadPatterns();
+    virtual SP_ConstraintIter& getDomainAndLoadPatternSPs();
+    template <class M = UniaxialMaterial>
+    TaggedIter<M> getUniaxialMaterials() { return walk<M>(UniaxialMaterials); }
+    template <class M = NDMaterial>
+    TaggedIter<M> getNDMaterials() { return walk<M>(NDMaterials); }
+    template <class M = NDMaterialLT>
+    TaggedIter<M> getNDMaterialLTs() { return walk<M>(NDMaterialLTs); }
+    template <class M = NDMaterialST>
+    TaggedIter<M> getNDMaterialSTs() { return walk<M>(NDMaterialSTs); }
+
+    virtual int getNumElements() const;
+    virtual int getNumNodes() const;
+    virtual int getNumSPs() const;
+    virtual int getNumMPs() const;
+    virtual int getNumLoadPatterns() const;
+
+    int getMaxElementsTag() const { return maxTags[Elements]; }
+    int getMaxNodesTag() const { return maxTags[Nodes]; }
+    int getMaxUniaxialMaterialsTag() const { return maxTags[UniaxialMaterials]; }
+    int getMaxNDMaterialsTag() const { return maxTags[NDMaterials]; }
+    int getMaxNDMaterialLTsTag() const { return maxTags[NDMaterialLTs]; }
+    int getMaxNDMaterialSTsTag() const { return maxTags[NDMaterialSTs]; }
+    int getMaxSectionsTag() const { return maxTags[Sections]; }
+    int getMaxSectionRepresentsTag() const { return maxTags[SectionRepresents]; }
+    int getMaxMultipleSupportsTag() const { return maxTags[MultipleSupports]; }
+    int getMaxAccelerationFieldsTag() const { return maxTags[AccelerationFields]; }
+    int getMaxDampingsTag() const { return maxTags[Dampings]; }
+    int getMaxSPsTag() const { return maxTags[SPs]; }
+    int getMaxMPsTag() const { return maxTags[MPs]; }
+    int getMaxLoadPatternsTag() const { return maxTags[LoadPatterns]; }
+
+    // Running totals over the stored nodes and elements (from the element
+    // class table) that size the result file.
+    unsigned getTotalDOFs() const { return totalDOFs; }
+    unsigned getTotalGaussPoints() const { return totalGaussPoints; }
+    unsigned getTotalConnectivity() const { return totalConnectivity; }
+    unsigned getTotalElementOutputs() const { return totalElementOutputs; }
+    const Vector& getPhysicalBounds() const { return physicalBounds; }
+
+    // Deletes every node, element, material, acceleration field, damping,
+    // constraint and load pattern; sections, section representations,
+    // multi-support patterns, the stores and the groups stay. The largest
+    // tags keep counting from the old model.
+    virtual void clearAll();
+    virtual void Print(std::ostream& s, int flag = 0);
+
+    // ---------------------------------------------------------- clock and state
+    virtual double getCurrentTime() const { return currentTime; }
+    virtual double getcommittedTime() const { return committedTime; }
+    double getDeltaT() const { return dT; }
+    virtual int getCommitTag() const { return commitTag; }
+    virtual void setCommitTag(int tag) { commitTag = tag; }
+    virtual void setCurrentTime(double time);
+    virtual void setCommittedTime(double time);
+
+    virtual void applyLoad(double time);
+    virtual void setLoadConstant();
+    virtual int initialize();
+    // Applies the loads of the time, then updates; the first failure of the
+    // two is returned (the increment is not used).
+    virtual int update(double time, double dT);
+    virtual int update();
+    // Commits every node and element; -1 when any of them failed.
+    virtual int commit();
+    virtual int revertToLastCommit();
+    virtual int revertToStart();
+    virtual int zeroDisplacements();
+
+    virtual void domainChange() { domainChangedFlag = true; }
+    virtual int hasDomainChanged();
+    virtual void setDomainChangeStamp(int stamp) { changeStamp = stamp; }
+
+    // Hands the eight values to the class-wide integration settings of the
+    // index-notation and the single-precision 3-D materials; -1 when either
+    // family refused the method. The materials register their setters (the
+    // model library does not depend on the material library).
+    using IntegrationMethodSetter = bool (*)(int, double, double, int, double, int, double, double);
+    static void setIntegrationMethodSetters(IntegrationMethodSetter forLT, IntegrationMethodSetter forST);
+    virtual int setConstitutiveIntegrationMethod(int method, double f_relative_tol,
+                                                 double stress_relative_tol, int n_max_iterations,
+                                                 double allowed_subincrement, int line_search_max_iter,
+                                                 double line_search_beta, double line_search_eta);
+
+    // 0, or -1 after a message when the element, node or damping is missing
+    // or the element refuses the damping.
+    virtual int setDampingFactorsforElement(int elementTag, int dampingTag);
+    virtual int setDampingFactorsforNode(int nodeTag, int dampingTag);
+
+    virtual int formElementsSharedPerNode();
+    virtual int calculateNodalReactions(int flag);
+    virtual int removeStrainFromElement(int elementTag);
+    virtual int removeDisplacementFromNode(int nodeTag);
+
+    // Kept for the analysis model, which forwards these; they do nothing.
+    virtual int newStep(double) { return 0; }
+    virtual int setDeltaLambda(double) { return 0; }
+    virtual int newForwardStep(Vector, double, int) { return 0; }
+    virtual int newAdjointStep(Vector, double, int) { return 0; }
+    virtual int setTargetNodeDOF(Vector, Vector) { return 0; }
+    virtual int setDRMNode(Vector) { return 0; }
+    virtual int hasInternalNode(int) { return 0; }
+    virtual int eigenAnalysis(int) { return 0; }
+
+    virtual void set_analysis_type(VESK_analysis_type type) { analysisType = type; }
+    virtual VESK_analysis_type get_analysis_type() const { return analysisType; }
+
+    // ---------------------------------------------------------- stores
+    using ProductTable = std::unordered_map<int, std::vector<int>>;
+    // Pointer stores: add returns 1, or -1 when the tag is taken; get and
+    // remove return null after a message for an absent tag.
+    virtual int addWaveField(int tag, WaveField* field);
+    virtual WaveField* getWaveField(int tag);
+    virtual WaveField* removeWaveField(int tag);
+    virtual std::unordered_map<int, WaveField*>* getWaveFields() { return &waveFields; }
+    virtual int addInclineWaveField(int tag, InclinePlaneWaveField* field);
+    virtual InclinePlaneWaveField* getInclineWaveField(int tag);
+    virtual InclinePlaneWaveField* removeInclineWaveField(int tag);
+    virtual std::unordered_map<int, InclinePlaneWaveField*>* getInclineWaveFields() { return &inclineWaveFields; }
+    virtual int addRandomVariable(int tag, RandomVariable* variable);
+    virtual RandomVariable* getRandomVariable(int tag);
+    virtual RandomVariable* removeRandomVariable(int tag);
+    virtual std::unordered_map<int, RandomVariable*>* getRandomVariables() { return &randomVariables; }
+    virtual int addRandomField(int tag, RandomField* field);
+    virtual RandomField* getRandomField(int tag);
+    virtual RandomField* removeRandomField(int tag);
+    virtual std::unordered_map<int, RandomField*>* getRandomFields() { return &randomFields; }
+    virtual int addTripleProduct(int tag, ProductTable* table);
+    virtual ProductTable* getTripleProduct(int tag);
+    virtual ProductTable* removeTripleProduct(int tag);
+    virtual std::unordered_map<int, ProductTable*>* getTripleProducts() { return &tripleProducts; }
+    virtual int addDoubleProduct(int tag, ProductTable* table);
+    virtual ProductTable* getDoubleProduct(int tag);
+    virtual ProductTable* removeDoubleProduct(int tag);
+    virtual std::unordered_map<int, ProductTable*>* getDoubleProducts() { return &doubleProducts; }
+    // Vector stores (copies): add returns 1, or -1 when the tag is taken; get
+    // and remove of an absent tag print a message and return an empty vector.
+    virtual int addResponsePCSelfDoubleProduct(int tag, std::vector<int>& values);
+    virtual std::vector<int> getResponsePCSelfDoubleProduct(int tag);
+    virtual std::vector<int> removeResponsePCSelfDoubleProduct(int tag);
+    virtual ProductTable* getResponsePCSelfDoubleProducts() { return &responsePCSelfDoubleProducts; }
+    virtual int addTripleProduct_PC1Variance(int tag, std::vector<int>& values);
+    virtual std::vector<int> getTripleProduct_PC1Variance(int tag);
+    virtual std::vector<int> removeTripleProduct_PC1Variance(int tag);
+    virtual ProductTable* getTripleProducts_PC1Variances() { return &tripleProductPC1Variances; }
+    virtual int addTripleProduct_basesize(int tag, std::vector<int>& values);
+    virtual std::vector<int> getTripleProduct_basesize(int tag);
+    virtual std::vector<int> removeTripleProduct_basesize(int tag);
+    virtual ProductTable* getTripleProducts_basesizes() { return &tripleProductBaseSizes; }
+    virtual int addSobolSensitivityDimensionGroup(int tag, std::vector<int>& values);
+    virtual std::vector<int> getSobolSensitivityDimensionGroup(int tag);
+    virtual ProductTable* getSobolSensitivityDimensionGroups() { return &sobolDimensionGroups; }
+
+    // ---------------------------------------------------------- named groups
+    // Kind "node" or "element"; any other kind does nothing.
+    virtual void define_physical_group(std::string name, std::string kind);
+    virtual void remove_physical_group(std::string name, std::string kind);
+    virtual void add_item_to_physical_group(std::string name, std::string kind, std::vector<int> tags);
+    virtual void add_item_to_physical_group(std::string name, std::string kind, std::set<int> tags);
+    virtual void print_physical_group(std::string name, std::string kind);
+    virtual std::set<int> get_physical_group(std::string name, std::string kind);
+    virtual int check_physical_group_item(std::string kind, int tag);
+    Physical_Group_Container& getNodeGroups() { return nodeGroups; }
+    Physical_Group_Container& getElementGroups() { return elementGroups; }
+
+    // ---------------------------------------------------------- result output
+    // Defined with the result writer (DomainOutput.cpp). Not virtual, so that
+    // the model links without them until they are used.
+    int setOutputWriter(std::string file, std::string model, std::string stage, int steps);
+    int setNumberOfOutputSteps(int steps);
+    int setOutputEveryNsteps(int n);
+    int enableOutput(bool enable);
+    int enableElementOutput(bool enable);
+    int switchAsyncOutput(bool enable);
+    bool getAsyncOutputSwitchStatus();
+    int cutAsyncOutputStep();
+    int setOutputCompressionLevel(int level);
+    int startAsyncWriterThread();
+    int enable_reaction_output(bool enable);
+    int enable_acceleration_output(bool enable);
+    int enable_displacement_output(bool enable);
+    int enable_energy_output(bool enable);
+    int enable_non_converged_iterations_output(bool enable);
+    int enable_SubStepping(bool enable, double minimumSize);
+    bool whether_non_converged_iterations_output_is_enabled();
+    bool whether_reaction_output_is_enabled();
+    bool whether_acc_output_is_enabled();
+    bool whether_disp_output_is_enabled();
+    bool whether_energy_output_is_enabled();
+    bool whether_ElementOutput_is_enabled();
+    bool whether_Output_is_enabled();
+    bool whether_have_written_static_mesh_data();
+    int get_output_every_nsteps();
+    int get_countdown_til_output();
+    bool whether_sub_stepping_is_enabled();
+    double get_Minimum_SubStepping_Size();
+    int toggleLibScotchPartition(bool enable);
+    bool whetherLibScotchPartitionEnabled();
+    int toggleDynamicDomainPartition(bool enable);
+    bool whetherDynamicDomainPartitionEnabled();
+    int resetOutputOptions();
+    int printOutputOptions();
+    int new_stage(std::string model, std::string stage);
+    std::string getModelName();
+    std::string getStageName();
+    std::vector<std::string> getH5OutFileNames();
+    int setEigenvalues(const Vector& values);
+    const Vector& getEigenvalues();
+    double getTimeEigenvaluesSet();
+    int output_step();
+    int output_iteration(int iteration);
+    int recvNode(Node* node);
+    void add_plot_node(int, int, const std::string&);
+    int resetMultipleSupport(int);
+    int getOutsideNode(int);
+    int sendOutputOptionsToSubdomains();
+    int receiveOutputOptionsToSubdomains();
+    int CheckModel();
+    int set_Number_of_Eigen_Modes(int modes);
+    int Output_Eigen_Analysis();
+
+protected:
+    // The result writer (created and released with the result output) and
+    // the state the output operations keep.
+    H5OutputWriter* outputWriter = nullptr;
+    bool async_output_is_enabled = false;
+    bool output_is_enabled = true;
+    bool element_output_is_enabled = true;
+    bool have_written_static_mesh_data = false;
+    int output_every_nsteps = 1;
+    int countdown_til_output = 0;
+    bool reaction_output_is_enabled = false;
+    bool energy_output_is_enabled = false;
+    bool non_converged_iterations_output_is_enabled = false;
+    bool SubStepping_is_enabled = false;
+    bool acc_output_is_enabled = false;
+    bool disp_output_is_enabled = false;
+    bool model_check_in_progress = false;
+    double Minimum_SubStepping_Size = 0.0;
+    bool libScotchPartitionEnabled = false;
+    bool dynamicDomainPartitionEnabled = false;
+    int numberOfEigenModes = 0;
+    std::string modelName;
+    std::string stageName;
+    std::unique_ptr<Vector> eigenvalues;
+    double timeEigenvaluesSet = 0.0;
+    bool model_has_fiber_elements = false;
+    int numberOfSPConstraintsAtMesh = 0;
+    bool write_initial_conditions = true;
+    std::unordered_set<std::string> h5OutFileNames;
+    std::vector<int> elementClassCodes;
+
+private:
+    enum Store {
+        Elements, Nodes, UniaxialMaterials, NDMaterials, NDMaterialLTs, NDMaterialSTs, Sections,
+        SectionRepresents, MultipleSupports, AccelerationFields, Dampings, SPs, MPs, LoadPatterns,
+        NumStores
+    };
+
+    // Texts around the tag of the two refusals of an add.
+    struct Messages {
+        const char* takenBefore;
+        const char* takenAfter;
+        const char* refusedBefore;
+        const char* refusedAfter;
+    };
+    bool addModelComponent(Store store, DomainComponent* object, const Messages& messages);
+    int addMaterialLike(Store store, TaggedObject* object, const char* prefix);
+    int addToContainer(Store store, TaggedObject* object, const char* refusedMessage);
+    TaggedObject* component(Store store, int tag);
+    TaggedObject* takeOut(Store store, int tag);
+    template <class M>
+    TaggedIter<M> walk(Store store) {
+        TaggedIter<M> iter(*containers[store]);
+        iter.reset();
+        return iter;
+    }
+    void raiseMax(Store store, int tag);
+    // Element class code of a class tag (0 outside the table).
+    int classCode(int classTag) const;
+    void addElementTotals(const Element& element, int sign);
+    void resetPhysicalBounds();
+    Physical_Group_Container* groupsOf(const std::string& kind);
+
+    double currentTime = 0.0;
+    double committedTime = 0.0;
+    double dT = 0.0;
+    VESK_analysis_type analysisType = 0;
+    unsigned totalGaussPoints = 0;
+    unsigned totalConnectivity = 0;
+    unsigned totalDOFs = 0;
+    unsigned totalElementOutputs = 0;
+    int changeStamp = 0;
+    bool domainChangedFlag = false;
+    bool elementGraphBuilt = false;
+    bool nodeGraphBuilt = false;
+    int commitTag = 0;
+    Vector physicalBounds;
+
+    std::array<std::unique_ptr<TaggedObjectStorage>, NumStores> containers;
+    std::array<int, NumStores> maxTags{};
+
+    std::unique_ptr<SingleDomEleIter> theElementIter;
+    std::unique_ptr<SingleDomNodIter> theNodeIter;
+    std::unique_ptr<SingleDomSP_Iter> theSPIter;
+    std::unique_ptr<SingleDomMP_Iter> theMPIter;
+    std::unique_ptr<SingleDomLoadPatternIter> theLoadPatternIter;
+    std::unique_ptr<SingleDomAllSP_Iter> allSPIter;
+
+    std::unordered_map<int, WaveField*> waveFields;
+    std::unordered_map<int, InclinePlaneWaveField*> inclineWaveFields;
+    std::unordered_map<int, RandomVariable*> randomVariables;
+    std::unordered_map<int, RandomField*> randomFields;
+    std::unordered_map<int, ProductTable*> tripleProducts;
+    std::unordered_map<int, ProductTable*> doubleProducts;
+    ProductTable responsePCSelfDoubleProducts;
+    ProductTable tripleProductPC1Variances;
+    ProductTable tripleProductBaseSizes;
+    ProductTable sobolDimensionGroups;
+
+    Physical_Group_Container nodeGroups{"NODE"};
+    Physical_Group_Container elementGroups{"ELEMENT"};
+
+    static IntegrationMethodSetter integrationSetterLT;
+    static IntegrationMethodSetter integrationSetterST;
+};
+
+std::ostream& operator<<(std::ostream& s, Domain& domain);
+
+#endif

@@ -1,0 +1,231 @@
+// The Domain's clock, load application, update, commit and revert, the change
+// stamp, damping assignment and support reactions.
+#include <iostream>
+#include <set>
+
+#include "domain/Damping.h"
+#include "domain/Domain.h"
+#include "domain/Element.h"
+#include "domain/MP_Constraint.h"
+#include "domain/Node.h"
+#include "domain/SP_Constraint.h"
+#include "domain/patterns/LoadPattern.h"
+
+void Domain::setCurrentTime(double time) {
+    currentTime = time;
+    dT = currentTime - committedTime;
+}
+
+void Domain::setCommittedTime(double time) {
+    committedTime = time;
+    dT = currentTime - committedTime;
+}
+
+void Domain::applyLoad(double time) {
+    setCurrentTime(time);
+
+    NodeIter& nodes = getNodes();
+    while (Node* node = nodes()) node->zeroUnbalancedLoad();
+    ElementIter& elements = getElements();
+    while (Element* element = elements())
+        if (!element->isSubdomain()) element->zeroLoad();
+
+    LoadPatternIter& patterns = getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) pattern->applyLoad(currentTime);
+    MP_ConstraintIter& mps = getMPs();
+    while (MP_Constraint* mp = mps()) mp->applyConstraint(currentTime);
+    SP_ConstraintIter& sps = getSPs();
+    while (SP_Constraint* sp = sps()) sp->applyConstraint(currentTime);
+}
+
+void Domain::setLoadConstant() {
+    LoadPatternIter& patterns = getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) pattern->setLoadConstant();
+}
+
+int Domain::initialize() {
+    ElementIter& elements = getElements();
+    while (Element* element = elements()) element->getInitialStiff();
+    return 0;
+}
+
+int Domain::update(double time, double) {
+    applyLoad(time);
+    return update();
+}
+
+int Domain::update() {
+    ops_TheActiveDomain = this;
+    ops_Dt = dT;
+    // Every element is updated, also after a failure; the caller sees the sum.
+    int result = 0;
+    ElementIter& elements = getElements();
+    while (Element* element = elements()) result += element->update();
+    if (result != 0) std::cerr << "Rank " << 0 << " - Domain::update - domain failed in update\n";
+    return result;
+}
+
+int Domain::commit() {
+    committedTime = currentTime;
+    int failures = 0;
+    NodeIter& nodes = getNodes();
+    while (Node* node = nodes())
+        if (node->commitState() != 0) ++failures;
+    ElementIter& elements = getElements();
+    while (Element* element = elements())
+        if (element->commitState() != 0) ++failures;
+    if (failures != 0) {
+        std::cerr << "Domain::commit - " << failures << " node(s) or element(s) failed to commit\n";
+        return -1;
+    }
+    return 0;
+}
+
+int Domain::revertToLastCommit() {
+    NodeIter& nodes = getNodes();
+    while (Node* node = nodes()) node->revertToLastCommit();
+    ElementIter& elements = getElements();
+    while (Element* element = elements()) element->revertToLastCommit();
+    currentTime = committedTime;
+    dT = 0.0;
+    return 0;
+}
+
+int Domain::revertToStart() {
+    NodeIter& nodes = getNodes();
+    while (Node* node = nodes()) node->revertToStart();
+    ElementIter& elements = getElements();
+    while (Element* element = elements()) element->revertToStart();
+    return 0;
+}
+
+int Domain::zeroDisplacements() {
+    NodeIter& nodes = getNodes();
+    while (Node* node = nodes()) node->zeroDisplacements();
+    return 0;
+}
+
+int Domain::hasDomainChanged() {
+    if (domainChangedFlag) {
+        domainChangedFlag = false;
+        ++changeStamp;
+        elementGraphBuilt = false;
+        nodeGraphBuilt = false;
+    }
+    return changeStamp;
+}
+
+void Domain::setIntegrationMethodSetters(IntegrationMethodSetter forLT, IntegrationMethodSetter forST) {
+    integrationSetterLT = forLT;
+    integrationSetterST = forST;
+}
+
+int Domain::setConstitutiveIntegrationMethod(int method, double f_relative_tol,
+                                             double stress_relative_tol, int n_max_iterations,
+                                             double allowed_subincrement, int line_search_max_iter,
+                                             double line_search_beta, double line_search_eta) {
+    // Both families are always given the settings.
+    const bool okLT = integrationSetterLT != nullptr &&
+                      integrationSetterLT(method, f_relative_tol, stress_relative_tol, n_max_iterations,
+                                          allowed_subincrement, line_search_max_iter, line_search_beta,
+                                          line_search_eta);
+    if (!okLT)
+        std::cerr << "define_NDMaterialLT_constitutive_integration_algorithm() - Error. Constitutive "
+                     "algorithm not available.\n";
+    const bool okST = integrationSetterST != nullptr &&
+                      integrationSetterST(method, f_relative_tol, stress_relative_tol, n_max_iterations,
+                                          allowed_subincrement, line_search_max_iter, line_search_beta,
+                                          line_search_eta);
+    if (!okST)
+        std::cerr << "define_NDMaterialST_constitutive_integration_algorithm() - Error. Constitutive "
+                     "algorithm not available.\n";
+    return okLT && okST ? 0 : -1;
+}
+
+int Domain::setDampingFactorsforNode(int nodeTag, int dampingTag) {
+    Node* node = getNode(nodeTag);
+    if (node == nullptr) {
+        std::cerr << "Error: (Domain::setDampingFactorsforNode): Can not get node " << nodeTag
+                  << " from domain!" << std::endl;
+        return -1;
+    }
+    Damping* damping = getDamping(dampingTag);
+    if (damping == nullptr) {
+        std::cerr << "Error: (Domain::setDampingFactorsforNode): Can not get damping " << dampingTag
+                  << " from domain!" << std::endl;
+        return -1;
+    }
+    return node->setDampingFactor(damping->return_a0());
+}
+
+int Domain::setDampingFactorsforElement(int elementTag, int dampingTag) {
+    Element* element = getElement(elementTag);
+    if (element == nullptr) {
+        std::cerr << "Error: (Domain::setDampingFactorsforElement): Can not get element " << elementTag
+                  << " from domain!" << std::endl;
+        return -1;
+    }
+    Damping* damping = getDamping(dampingTag);
+    if (damping == nullptr) {
+        std::cerr << "Error: (Domain::setDampingFactorsforElement): Can not get damping " << dampingTag
+                  << " from domain!" << std::endl;
+        return -1;
+    }
+    const std::string dampingType = damping->return_dampingtype();
+    const double a0 = damping->return_a0();
+    const double a1 = damping->return_a1();
+    const double a2 = damping->return_a2();
+    const double a3 = damping->return_a3();
+    return element->setDampingFactors(a0, a1, a2, a3, damping->return_stiffnesstype(), dampingType);
+}
+
+int Domain::formElementsSharedPerNode() {
+    NodeIter& nodes = getNodes();
+    while (Node* node = nodes()) node->resetElementsShared();
+    ElementIter& elements = getElements();
+    while (Element* element = elements()) {
+        const ID& nodeTags = element->getExternalNodes();
+        for (int i = 0; i < nodeTags.size(); ++i) {
+            // A node removed after its element was added is passed over.
+            if (Node* node = getNode(nodeTags(i))) node->appendElementsShared(element->getTag());
+        }
+    }
+    return 0;
+}
+
+int Domain::calculateNodalReactions(int flag) {
+    std::set<int> fixedNodes;
+    SP_ConstraintIter& sps = getSPs();
+    while (SP_Constraint* sp = sps()) fixedNodes.insert(sp->getNodeTag());
+
+    std::set<int> connected;
+    for (int nodeTag : fixedNodes) {
+        Node* node = getNode(nodeTag);
+        if (node == nullptr) continue;  // a constraint on a node that is gone
+        node->resetReactionForce(flag);
+        for (int elementTag : node->elementsSharedList()) connected.insert(elementTag);
+    }
+    for (int elementTag : connected)
+        if (Element* element = getElement(elementTag)) element->addResistingForceToNodalReaction(flag);
+    return 0;
+}
+
+int Domain::removeStrainFromElement(int elementTag) {
+    Element* element = getElement(elementTag);
+    if (element == nullptr) {
+        std::cerr << "Domain::removeStrainFromElement - element tag = " << elementTag << " not found!\n";
+        return -1;
+    }
+    element->zeroStrain();
+    return 0;
+}
+
+int Domain::removeDisplacementFromNode(int nodeTag) {
+    Node* node = getNode(nodeTag);
+    if (node == nullptr) {
+        std::cerr << "Domain::removeDisplacementFromNode - node tag = " << nodeTag << " not found!\n";
+        return -1;
+    }
+    node->zeroDisplacements();
+    return 0;
+}

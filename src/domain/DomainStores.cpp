@@ -1,0 +1,298 @@
+// The Domain's tag-keyed stores of wave fields, random objects and
+// polynomial-chaos tables, its named groups, and the walk over every
+// single-point constraint of the model.
+#include <iostream>
+
+#include "domain/Domain.h"
+#include "domain/Element.h"
+#include "domain/Node.h"
+#include "domain/SP_Constraint.h"
+#include "domain/patterns/LoadPattern.h"
+
+namespace {
+// Every store message: the first text, the tag, a line end and the second text.
+void storeMessage(const char* first, int tag, const char* second) {
+    std::cerr << first << tag << "\n" << second << std::endl;
+}
+
+template <class Value>
+int storeAdd(std::unordered_map<int, Value>& store, int tag, const Value& value, const char* first,
+             const char* second) {
+    if (!store.emplace(tag, value).second) {
+        storeMessage(first, tag, second);
+        return -1;
+    }
+    return 1;
+}
+
+// Pointer stores: null after the message for an absent tag.
+template <class T>
+T* storeGet(std::unordered_map<int, T*>& store, int tag, const char* first, const char* second) {
+    auto it = store.find(tag);
+    if (it == store.end()) {
+        storeMessage(first, tag, second);
+        return nullptr;
+    }
+    return it->second;
+}
+
+// Vector stores: an empty vector after the message for an absent tag.
+std::vector<int> storeGet(std::unordered_map<int, std::vector<int>>& store, int tag, const char* first,
+                          const char* second) {
+    auto it = store.find(tag);
+    if (it == store.end()) {
+        storeMessage(first, tag, second);
+        return {};
+    }
+    return it->second;
+}
+
+template <class Value>
+Value storeRemove(std::unordered_map<int, Value>& store, int tag, Domain& domain, const char* first,
+                  const char* second) {
+    auto it = store.find(tag);
+    if (it == store.end()) {
+        storeMessage(first, tag, second);
+        return Value{};
+    }
+    domain.domainChange();
+    Value value = std::move(it->second);
+    store.erase(it);
+    return value;
+}
+}  // namespace
+
+int Domain::addWaveField(int tag, WaveField* field) {
+    return storeAdd(waveFields, tag, field, " ERORR!!! Domain::addWaveField - failed to add waveField # ",
+                    " the wave field tag already exists!! ");
+}
+
+WaveField* Domain::getWaveField(int tag) {
+    return storeGet(waveFields, tag, " ERORR!!! Domain::getWaveField - failed to get waveField # ",
+                    " the wave field tag does NOT exists!! ");
+}
+
+WaveField* Domain::removeWaveField(int tag) {
+    return storeRemove(waveFields, tag, *this, " ERORR!!! Domain::removeWaveField - failed to remove waveField # ",
+                       " the wave field tag does NOT exists!! ");
+}
+
+int Domain::addInclineWaveField(int tag, InclinePlaneWaveField* field) {
+    return storeAdd(inclineWaveFields, tag, field,
+                    " ERORR!!! Domain::addInclineWaveField - failed to add InclinePlaneWaveField # ",
+                    " the wave field tag already exists!! ");
+}
+
+InclinePlaneWaveField* Domain::getInclineWaveField(int tag) {
+    return storeGet(inclineWaveFields, tag,
+                    " ERORR!!! Domain::getInclineWaveField - failed to get InclinePlaneWaveField # ",
+                    " the wave field tag does NOT exists!! ");
+}
+
+InclinePlaneWaveField* Domain::removeInclineWaveField(int tag) {
+    return storeRemove(inclineWaveFields, tag, *this,
+                       " ERORR!!! Domain::removeInclineWaveField - failed to remove InclinePlaneWaveField # ",
+                       " the wave field tag does NOT exists!! ");
+}
+
+int Domain::addRandomVariable(int tag, RandomVariable* variable) {
+    return storeAdd(randomVariables, tag, variable,
+                    " ERORR!!! Domain::addRandomVariable - failed to add addRandomVariable # ",
+                    " the random variable tag already exists!! ");
+}
+
+RandomVariable* Domain::getRandomVariable(int tag) {
+    return storeGet(randomVariables, tag, " ERORR!!! Domain::getRandomVariable - failed to get RandomVariable # ",
+                    " The  random variable tag does NOT exists!! ");
+}
+
+RandomVariable* Domain::removeRandomVariable(int tag) {
+    return storeRemove(randomVariables, tag, *this,
+                       " ERORR!!! Domain::removeRandomVariable - failed to remove RandomVariable # ",
+                       " The random variable tag does NOT exists!! ");
+}
+
+int Domain::addRandomField(int tag, RandomField* field) {
+    return storeAdd(randomFields, tag, field, " ERORR!!! Domain::addRandomField - failed to add RandomField # ",
+                    " the random field tag already exists!! ");
+}
+
+RandomField* Domain::getRandomField(int tag) {
+    return storeGet(randomFields, tag, " ERORR!!! Domain::getRandomField - failed to get RandomField # ",
+                    " The  random field tag does NOT exists!! ");
+}
+
+RandomField* Domain::removeRandomField(int tag) {
+    return storeRemove(randomFields, tag, *this,
+                       " ERORR!!! Domain::removeRandomField - failed to remove RandomField # ",
+                       " The random field tag does NOT exists!! ");
+}
+
+int Domain::addTripleProduct(int tag, ProductTable* table) {
+    return storeAdd(tripleProducts, tag, table,
+                    " ERORR!!! Domain::addTripleProduct - failed to add triple product # ",
+                    " the triple product tag already exists!! ");
+}
+
+Domain::ProductTable* Domain::getTripleProduct(int tag) {
+    return storeGet(tripleProducts, tag, " ERORR!!! Domain::getTripleProduct - failed to get TripleProduct # ",
+                    " The TripleProduct tag does NOT exists!! ");
+}
+
+Domain::ProductTable* Domain::removeTripleProduct(int tag) {
+    return storeRemove(tripleProducts, tag, *this,
+                       " ERORR!!! Domain::removeTripleProduct - failed to remove TripleProduct # ",
+                       " The TripleProduct tag does NOT exists!! ");
+}
+
+int Domain::addDoubleProduct(int tag, ProductTable* table) {
+    return storeAdd(doubleProducts, tag, table,
+                    " ERORR!!! Domain::addDoubleProduct - failed to add Double product # ",
+                    " the Double product tag already exists!! ");
+}
+
+Domain::ProductTable* Domain::getDoubleProduct(int tag) {
+    return storeGet(doubleProducts, tag, " ERORR!!! Domain::getDoubleProduct - failed to get DoubleProduct # ",
+                    " The DoubleProduct tag does NOT exists!! ");
+}
+
+Domain::ProductTable* Domain::removeDoubleProduct(int tag) {
+    return storeRemove(doubleProducts, tag, *this,
+                       " ERORR!!! Domain::removeDoubleProduct - failed to remove DoubleProduct # ",
+                       " The DoubleProduct tag does NOT exists!! ");
+}
+
+int Domain::addResponsePCSelfDoubleProduct(int tag, std::vector<int>& values) {
+    return storeAdd(responsePCSelfDoubleProducts, tag, values,
+                    " ERORR!!! Domain::addResponsePCSelfDoubleProduct - failed to add response PC self double product # ",
+                    " the response PC self double product tag already exists!! ");
+}
+
+std::vector<int> Domain::getResponsePCSelfDoubleProduct(int tag) {
+    return storeGet(responsePCSelfDoubleProducts, tag,
+                    " ERORR!!! Domain::getResponsePCSelfDoubleProduct - failed to get ResponsePCSelfDoubleProduct # ",
+                    " The ResponsePCSelfDoubleProduct tag does NOT exists!! ");
+}
+
+std::vector<int> Domain::removeResponsePCSelfDoubleProduct(int tag) {
+    return storeRemove(responsePCSelfDoubleProducts, tag, *this,
+                       " ERORR!!! Domain::removeResponsePCSelfDoubleProduct() - failed to remove ResponsePCSelfDoubleProduct # ",
+                       " The ResponsePCSelfDoubleProduct tag does NOT exists!! ");
+}
+
+int Domain::addTripleProduct_PC1Variance(int tag, std::vector<int>& values) {
+    return storeAdd(tripleProductPC1Variances, tag, values,
+                    " ERORR!!! Domain::addTripleProduct_PC1Variance - failed to add triple product PC1 variance # ",
+                    " triple product PC1 variance already exists!! ");
+}
+
+std::vector<int> Domain::getTripleProduct_PC1Variance(int tag) {
+    return storeGet(tripleProductPC1Variances, tag,
+                    " ERORR!!! Domain::getTripleProduct_PC1Variance - failed to get TripleProduct_PC1Variance # ",
+                    " The TripleProduct_PC1Variance tag does NOT exists!! ");
+}
+
+std::vector<int> Domain::removeTripleProduct_PC1Variance(int tag) {
+    return storeRemove(tripleProductPC1Variances, tag, *this,
+                       " ERORR!!! Domain::removeTripleProduct_PC1Variance() - failed to remove TripleProduct_PC1Variance # ",
+                       " The TripleProduct_PC1Variance tag does NOT exists!! ");
+}
+
+int Domain::addTripleProduct_basesize(int tag, std::vector<int>& values) {
+    return storeAdd(tripleProductBaseSizes, tag, values,
+                    " ERORR!!! Domain::addTripleProduct_basesize - failed to add triple product base size # ",
+                    " triple product base size already exists!! ");
+}
+
+std::vector<int> Domain::getTripleProduct_basesize(int tag) {
+    return storeGet(tripleProductBaseSizes, tag,
+                    " ERORR!!! Domain::getTripleProduct_basesize - failed to get TripleProduct_basesize # ",
+                    " The TripleProduct_basesize tag does NOT exists!! ");
+}
+
+std::vector<int> Domain::removeTripleProduct_basesize(int tag) {
+    return storeRemove(tripleProductBaseSizes, tag, *this,
+                       " ERORR!!! Domain::removeTripleProduct_basesize() - failed to remove TripleProduct basesize # ",
+                       " The TripleProduct basesize tag does NOT exists!! ");
+}
+
+int Domain::addSobolSensitivityDimensionGroup(int tag, std::vector<int>& values) {
+    return storeAdd(sobolDimensionGroups, tag, values,
+                    " ERORR!!! Domain::addSobolSensitivityDimensionGroup - failed to add Sobol sensitivity dimension group # ",
+                    " Sobol sensitivity dimension group tag already exists!! ");
+}
+
+std::vector<int> Domain::getSobolSensitivityDimensionGroup(int tag) {
+    return storeGet(sobolDimensionGroups, tag,
+                    " ERORR!!! Domain::getSobolSensitivityDimensionGroup - failed to get SobolSensitivityDimensionGroup # ",
+                    " The SobolSensitivityDimensionGroup tag does NOT exists!! ");
+}
+
+// ------------------------------------------------------------------ named groups
+
+Physical_Group_Container* Domain::groupsOf(const std::string& kind) {
+    if (kind == "node") return &nodeGroups;
+    if (kind == "element") return &elementGroups;
+    return nullptr;
+}
+
+void Domain::define_physical_group(std::string name, std::string kind) {
+    if (auto* groups = groupsOf(kind)) groups->definePhysicalGroup(name);
+}
+
+void Domain::remove_physical_group(std::string name, std::string kind) {
+    if (auto* groups = groupsOf(kind)) groups->removePhysicalGroup(name);
+}
+
+void Domain::add_item_to_physical_group(std::string name, std::string kind, std::vector<int> tags) {
+    if (auto* groups = groupsOf(kind)) groups->addToPhysicalGroup(name, std::move(tags));
+}
+
+void Domain::add_item_to_physical_group(std::string name, std::string kind, std::set<int> tags) {
+    if (auto* groups = groupsOf(kind)) groups->addToPhysicalGroup(name, std::move(tags));
+}
+
+void Domain::print_physical_group(std::string name, std::string kind) {
+    if (auto* groups = groupsOf(kind)) groups->printPhysicalGroup(name);
+}
+
+std::set<int> Domain::get_physical_group(std::string name, std::string kind) {
+    auto* groups = groupsOf(kind);
+    return groups != nullptr ? groups->getPhysicalGroupSet(name) : std::set<int>{};
+}
+
+int Domain::check_physical_group_item(std::string kind, int tag) {
+    if (kind == "node" && getNode(tag) == nullptr) {
+        std::cerr << " Node Tag " << tag << " Not Found " << std::endl;
+        return -1;
+    }
+    if (kind == "element" && getElement(tag) == nullptr) {
+        std::cerr << " Element Tag " << tag << " Not Found " << std::endl;
+        return -1;
+    }
+    return 0;
+}
+
+// ------------------------------------------------------------------ all constraints
+
+void SingleDomAllSP_Iter::reset() {
+    domainSPIter = &ownerDomain.getSPs();
+    patternIter = &ownerDomain.getLoadPatterns();
+    currentPattern = (*patternIter)();
+    if (currentPattern != nullptr) patternSPIter = &currentPattern->getSPs();
+    domainSPsDone = false;
+}
+
+SP_Constraint* SingleDomAllSP_Iter::operator()() {
+    if (!domainSPsDone) {
+        if (SP_Constraint* sp = (*domainSPIter)()) return sp;
+        domainSPsDone = true;
+    }
+    while (currentPattern != nullptr) {
+        if (SP_Constraint* sp = (*patternSPIter)()) return sp;
+        currentPattern = (*patternIter)();
+        if (currentPattern == nullptr) return nullptr;
+        patternSPIter = &currentPattern->getSPs();
+    }
+    return nullptr;
+}

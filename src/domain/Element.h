@@ -1,0 +1,146 @@
+#ifndef VESK_DOMAIN_ELEMENT_H
+#define VESK_DOMAIN_ELEMENT_H
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "domain/DomainComponent.h"
+#include "numerics/ID.h"
+#include "numerics/Matrix.h"
+#include "numerics/Vector.h"
+
+class Node;
+class ElementalLoad;
+
+// Base of every element. Besides the interface through which the Domain, the
+// analysis and the output use any element, it holds what all elements share:
+// the class tag that selects the element's row of the element class table,
+// the material tag and partition written with the mesh, and the element's own
+// damping: four factors, a damping rule ("Rayleigh", "Caughey3rd",
+// "Caughey4th") and the stiffness the rule uses ("Initial_Stiffness",
+// "Current_Stiffness", "Last_Commited_Stiffness"). The base forms the damping
+// matrix and forces from them, a default resisting force with inertia and
+// damping, and distributes element forces into the reactions of its nodes.
+class Element : public DomainComponent {
+public:
+    Element(int tag, int classTag);
+    ~Element() override;
+
+    int getObjectSize() override { return 10000; }
+
+    virtual int getNumExternalNodes() const = 0;
+    virtual const ID& getExternalNodes() = 0;
+    virtual Node** getNodePtrs() = 0;
+    virtual int getNumDOF() = 0;
+    // Number of DOFs the element uses at each of its nodes, in node order.
+    virtual const ID& getDofList() = 0;
+    virtual const Matrix& getGaussCoordinates() { return zero_gauss_coordinates; }
+
+    // The base keeps the tangent of the last commit when the element's
+    // damping uses it; element classes call it from their own commitState.
+    virtual int commitState();
+    virtual int revertToLastCommit() = 0;
+    virtual int revertToStart() { return 0; }
+    virtual int update() { return 0; }
+    virtual bool isSubdomain() { return false; }
+    virtual void setElasticMaterialStatus(int status) { elasticMaterialStatus = status; }
+    virtual int getElasticMaterialStatus() { return elasticMaterialStatus; }
+
+    virtual const Matrix& getTangentStiff() = 0;
+    virtual const Matrix& getInitialStiff() = 0;
+    virtual const Matrix& getDamp();
+    virtual const Matrix& getMass();
+
+    virtual double getDamping_a0() { return a0; }
+    virtual double getDamping_a1() { return a1; }
+    virtual double getDamping_a2() { return a2; }
+    virtual double getDamping_a3() { return a3; }
+    virtual std::string getDamping_stiffnesstype() { return stiffnessType; }
+    virtual std::string getDamping_type() { return dampingType; }
+    virtual void setElementclassTag(int tag) { elementClassTag = tag; }
+    virtual int getElementclassTag() { return elementClassTag; }
+    // Pore pressure reported to surface loads; no element of the base kind has one.
+    virtual double returnPressure() { return 0.0; }
+
+    virtual void zeroLoad() = 0;
+    virtual int addLoad(ElementalLoad* load, double loadFactor) = 0;
+    virtual int addInertiaLoadToUnbalance(const Vector& accel) = 0;
+    // Gives this element its damping; 0, or -1 with a message when the rule
+    // cannot be formed for it (a Caughey rule on a singular mass matrix).
+    virtual int setDampingFactors(double a0, double a1, double a2, double a3,
+                                  std::string stiffnessType, std::string dampingType);
+
+    virtual const Vector& getResistingForce() = 0;
+    virtual const Vector& getResistingForceIncInertia();
+    virtual double getSurafceArea(int, const Vector&) { return 0.0; }
+    virtual std::vector<double> getExposedSurfaceNormalsAndArea(int) { return {}; }
+    virtual void UpdateElement();
+    virtual int addResistingForceToNodalReaction(int flag);
+    virtual int CheckMesh(std::ostream& checkFile);
+
+    virtual const std::vector<float>& getElementOutput() { return zero_Element_output; }
+    virtual const std::vector<float>& getGaussOutput() { return zero_Gauss_output; }
+    virtual const std::vector<float>& getEnergyDensityGPOutput() { return zero_Energy_output; }
+    virtual const std::vector<float>& getEnergyDensityElementOutput() { return zero_Energy_output; }
+    virtual const std::vector<float>& getEnergyElementOutput() { return zero_Energy_output; }
+    virtual const std::vector<float>& getEnergyTotalOutput();
+
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void Print(std::ostream& s, int flag = 0) override;
+
+    virtual std::string getElementName() const { return "Element"; }
+    virtual int startNewStage() { return 0; }
+    virtual void setProducesOutputFlag(bool flag) { producesOutput = flag; }
+    bool getProducesOutputFlag() const { return producesOutput; }
+    virtual void zeroStrain();
+    virtual void setMaterialTag(int tag) { materialTag = tag; }
+    virtual int getMaterialTag() { return materialTag; }
+    virtual int getPartitionId() { return partitionId; }
+    virtual void setParttitionId(int id) { partitionId = id; }
+
+    void setSizedMatrix();
+    // Adds the element's damping to D (callers zero D first). 0, or -1 with a
+    // message when the rule cannot be formed (D then holds no damping).
+    int CalculateDamping(Matrix& D);
+    const Vector& getRayleighDampingForces();
+    int getNumberOfBoundaryNodes() const { return numberOfBoundaryNodes; }
+    void setNumberOfBoundaryNodes(int n);
+    void printSomeInformation();
+
+    static const Matrix zero_gauss_coordinates;
+    static const std::vector<float> zero_Element_output;
+    static const std::vector<float> zero_Gauss_output;
+    static const std::vector<float> zero_Energy_output;
+
+private:
+    void sizeOnFirstUse();
+    // Copies the nodes' values (one vector per node, from getter) into
+    // SizedVector2 in element DOF order.
+    void gatherNodal(const Vector& (Node::*getter)());
+    const Matrix* stiffnessForDamping();
+    int invertMass(const Matrix& M);
+
+    double a0 = 0.0, a1 = 0.0, a2 = 0.0, a3 = 0.0;
+    std::string stiffnessType;
+    std::string dampingType;
+    bool producesOutput = true;
+    std::unique_ptr<Matrix> Kc;
+    std::unique_ptr<Matrix> SizedMatrix;
+    std::unique_ptr<Vector> SizedVector1;
+    std::unique_ptr<Vector> SizedVector2;
+    // Work matrices of the Caughey rules, made at their first use.
+    std::unique_ptr<Matrix> massInverse;
+    std::unique_ptr<Matrix> caugheyWork1;
+    std::unique_ptr<Matrix> caugheyWork2;
+    int elasticMaterialStatus = -1;
+    int elementClassTag;
+    int index_sized_matrix_vector = 0;
+    int materialTag = -1;
+    int numberOfBoundaryNodes = 0;
+    int partitionId = 0;
+};
+
+#endif

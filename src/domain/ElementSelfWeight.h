@@ -1,0 +1,25 @@
+#ifndef VESK_DOMAIN_ELEMENTSELFWEIGHT_H
+#define VESK_DOMAIN_ELEMENTSELFWEIGHT_H
+
+#include "domain/ElementalLoad.h"
+#include "numerics/Vector.h"
+
+// Body forces from a uniform acceleration, copied from an acceleration field
+// when the load is made; each element turns it into its own nodal forces.
+class ElementSelfWeight : public ElementalLoad {
+public:
+    static constexpr int classTagElementSelfWeight = 300000;
+
+    ElementSelfWeight(int tag, const ID& elementTags, const Vector& acceleration);
+    ElementSelfWeight();
+
+    const Vector& getData(int& type, double loadFactor) override;
+    void Print(std::ostream& s, int flag = 0) override;
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+
+private:
+    Vector acceleration;
+};
+
+#endif

@@ -1,0 +1,48 @@
+#include "domain/ElementalLoad.h"
+
+#include <iostream>
+
+#include "domain/Domain.h"
+#include "domain/Element.h"
+
+ElementalLoad::ElementalLoad(int tag, int classTag, const ID& tags)
+    : Load(tag, classTag), elementTags(tags) {}
+
+ElementalLoad::ElementalLoad(int tag, int classTag) : Load(tag, classTag) {}
+
+ElementalLoad::ElementalLoad(int classTag) : Load(0, classTag) {}
+
+void ElementalLoad::setDomain(Domain* domain) {
+    if (domain == nullptr) return;
+    DomainComponent::setDomain(domain);
+    elements.assign(elementTags.size(), nullptr);
+    for (int i = 0; i < elementTags.size(); ++i) elements[i] = domain->getElement(elementTags(i));
+}
+
+void ElementalLoad::applyLoad(double loadFactor) {
+    for (Element* element : elements)
+        if (element != nullptr) element->addLoad(this, loadFactor);
+}
+
+int ElementalLoad::setElementTags(const ID& tags) {
+    elementTags = tags;
+    elements.clear();
+    return 0;
+}
+
+int ElementalLoad::addElement(int tag) {
+    elementTags[elementTags.size()] = tag;
+    return elementTags.size();
+}
+
+int ElementalLoad::removeElement(int tag) {
+    std::cerr << "ElementalLoad::removeElement\n";
+    const int loc = elementTags.getLocation(tag);
+    if (loc < 0) return elementTags.size();
+    for (int i = loc; i + 1 < elementTags.size(); ++i) elementTags(i) = elementTags(i + 1);
+    elementTags.resize(elementTags.size() - 1);
+    if (loc < static_cast<int>(elements.size())) elements.erase(elements.begin() + loc);
+    return elementTags.size();
+}
+
+bool ElementalLoad::hasElement(int tag) const { return elementTags.getLocation(tag) >= 0; }

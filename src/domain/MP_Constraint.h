@@ -1,0 +1,45 @@
+#ifndef VESK_DOMAIN_MP_CONSTRAINT_H
+#define VESK_DOMAIN_MP_CONSTRAINT_H
+
+#include <memory>
+
+#include "domain/DomainComponent.h"
+#include "numerics/ID.h"
+#include "numerics/Matrix.h"
+
+// Ties DOFs of a constrained node to DOFs of a retained node through a
+// constraint matrix (the identity for equal-DOF ties).
+class MP_Constraint : public DomainComponent {
+public:
+    static constexpr int classTagMP_Constraint = 2;
+
+    MP_Constraint(int tag, int classTag);
+    MP_Constraint(int tag, int nodeRetained, int nodeConstrained, const ID& constrainedDOF,
+                  const ID& retainedDOF, int classTag);
+    MP_Constraint(int tag, int nodeRetained, int nodeConstrained, const Matrix& constraint,
+                  const ID& constrainedDOF, const ID& retainedDOF);
+    ~MP_Constraint() override;
+
+    virtual int getNodeRetained() const { return nodeRetained; }
+    virtual int getNodeConstrained() const { return nodeConstrained; }
+    // The lists and the matrix; a constraint without them reports it and
+    // hands out an empty one.
+    virtual const ID& getConstrainedDOFs() const;
+    virtual const ID& getRetainedDOFs() const;
+    virtual const Matrix& getConstraint();
+    virtual int applyConstraint(double) { return 0; }
+    virtual bool isTimeVarying() const { return false; }
+
+    void Print(std::ostream& s, int flag = 0) override;
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+
+private:
+    int nodeRetained = 0;
+    int nodeConstrained = 0;
+    std::unique_ptr<Matrix> constraintMatrix;
+    std::unique_ptr<ID> constrainedDOF;
+    std::unique_ptr<ID> retainedDOF;
+};
+
+#endif

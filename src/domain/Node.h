@@ -1,0 +1,193 @@
+#ifndef VESK_DOMAIN_NODE_H
+#define VESK_DOMAIN_NODE_H
+
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "domain/DomainComponent.h"
+#include "numerics/ID.h"
+#include "numerics/Matrix.h"
+#include "numerics/Vector.h"
+
+class DOF_Group;
+
+// Set when a stochastic transient analysis starts; never cleared. Nodes then
+// leave their penalty forces out of the unbalance with inertia.
+extern bool STOCHASTOC_ANALYSIS_TAG;
+
+// One point of the mesh with the kinematic state of its DOFs: trial and
+// committed displacement, velocity and acceleration plus two displacement
+// increments, the loads of the current step, optional mass, damping, penalty
+// stiffness and influence matrix, the reaction, eigenvectors and the nodal
+// input energy. Storage of each kind is made on first use, all zeros; the
+// trial, committed and increment vectors are views into one block per kind,
+// so commit and revert copy within a block and allocate nothing.
+class Node : public DomainComponent {
+public:
+    static constexpr int classTagNode = 1;
+
+    explicit Node(int classTag);
+    Node(int tag, int classTag);
+    Node(int tag, int numberDOF, double x, double y, double z);
+    Node(int tag, int numberDOF, int polynomialChaosTerms, double x, double y, double z);
+    ~Node() override;
+
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    virtual int getNumberDOF() const { return numberDOF; }
+    // The DOF group belongs to the analysis model, which creates and deletes it.
+    virtual void setDOF_GroupPtr(DOF_Group* group) { theDOF_Group = group; }
+    virtual DOF_Group* getDOF_GroupPtr() { return theDOF_Group; }
+    virtual const Vector& getCrds() const;
+
+    virtual const Vector& getDisp();
+    virtual const Vector& getVel();
+    virtual const Vector& getAccel();
+    virtual const Vector& getIncrDisp();
+    virtual const Vector& getIncrDeltaDisp();
+    virtual const Vector& getTrialDisp();
+    virtual const Vector& getTrialVel();
+    virtual const Vector& getTrialAccel();
+
+    virtual int setTrialDisp(double value, int dof);
+    virtual int setTrialDisp(const Vector& newTrialDisp);
+    virtual int setTrialVel(const Vector& newTrialVel);
+    virtual int setTrialAccel(const Vector& newTrialAccel);
+    virtual int incrTrialDisp(const Vector& incrDispl);
+    virtual int incrTrialVel(const Vector& incrVel);
+    virtual int incrTrialAccel(const Vector& incrAccel);
+
+    virtual void zeroUnbalancedLoad();
+    virtual int addUnbalancedLoad(const Vector& load, double fact);
+    virtual int addInertiaLoadToUnbalance(const Vector& accelG, double fact);
+    virtual const Vector& getUnbalancedLoad();
+    virtual const Vector& getUnbalancedLoadIncInertia();
+    virtual const Vector& getCommittedUnbalancedLoad();
+    virtual int addUnbalancedLoad(const Vector& load, bool record);
+
+    virtual int commitState();
+    virtual int revertToLastCommit();
+    virtual int revertToStart();
+
+    virtual const Matrix& getMass();
+    virtual int setMass(const Matrix& newMass);
+    virtual int setNumColR(int numCol);
+    virtual int setR(int row, int col, double value);
+    virtual const Vector& getRV(const Vector& V);
+    virtual const Matrix& getStiffness();
+    virtual int addNodalPenaltyStiffness(double value, int dof);
+    virtual int setDampingFactor(double factor);
+    virtual const Matrix& getDamp();
+
+    virtual int setNumEigenvectors(int numVectorsToStore);
+    virtual int setEigenvector(int mode, const Vector& eigenVector);
+    virtual const Matrix& getEigenvectors();
+
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    virtual int CheckMesh(std::ostream&) { return 0; }
+
+    virtual const Vector& getReaction();
+    virtual int addReactionForce(const Vector& force, double factor);
+    virtual int resetReactionForce(int flag);
+
+    virtual bool operator==(const Node& other);
+    virtual int zeroDisplacements();
+
+    virtual std::vector<int> getElementsShared() const { return elementsShared; }
+    virtual void appendElementsShared(int elementTag) { elementsShared.push_back(elementTag); }
+    virtual void resetElementsShared() { elementsShared.clear(); }
+    virtual void printElementsShared() const;
+    // Copy-free view of the same list, for the Domain's reaction sweep.
+    const std::vector<int>& elementsSharedList() const { return elementsShared; }
+
+    virtual ID getAssociatedSubDomian() const { return associatedSubDomian; }
+    virtual void addAssociatedSubDomian(int index);
+    virtual void resetAssociatedSubDomian(int count);
+    virtual void printAssociatedSubDomian() const;
+    const ID& associatedSubDomains() const { return associatedSubDomian; }
+
+    virtual void setImposedMotionLoadPattern(int patternTag);
+    virtual std::vector<int> getImposedMotionLoadPattern() const { return imposedMotionLoadPatterns; }
+    virtual void setDRMNodeStatus(bool status) { DRMNodeStatus = status; }
+    virtual bool getDRMNodeStatus() const { return DRMNodeStatus; }
+
+    virtual void calculateNodalInputEnergy();
+    virtual const Vector& getNodalInputEnergy();
+
+    void Print(std::ostream& s, int flag = 0) override;
+
+    int createDisp();
+    int createVel();
+    int createAccel();
+    std::vector<float> getRawDisp();
+    int setRawDisp(const std::vector<float>& values);
+    std::vector<float> getRawVel();
+    int setRawVel(const std::vector<float>& values);
+    std::vector<float> getRawAccel();
+    int setRawAccel(const std::vector<float>& values);
+
+    void setDamping_Coefficient(double c) { dampingCoefficient = c; }
+    double getDamping_Coefficient() const { return dampingCoefficient; }
+    int setPolynomial_Chaos_Terms(int terms) { polynomialChaosTerms = terms; return 1; }
+    int getPolynomial_Chaos_Terms() const { return polynomialChaosTerms; }
+    int setNodal_mass_stiffness_status(int status) { nodalMassStiffnessStatus = status; return 1; }
+    int getNodal_mass_stiffness_status() const { return nodalMassStiffnessStatus; }
+
+    void add_location(int location);
+    const std::vector<int>& get_locations() const { return locations; }
+    void clear_locations();
+
+private:
+    // A kinematic kind: one zeroed block of views * n doubles and one view
+    // per stretch of n.
+    struct Block {
+        std::unique_ptr<double[]> data;
+        std::vector<Vector> views;
+        bool exists() const { return data != nullptr; }
+    };
+    int createBlock(Block& block, int views);
+    // Sets or increments the trial vector of a two-view block (velocity,
+    // acceleration); -2 after the refusal text for a vector of the wrong size.
+    int setTrialOf(Block& block, const Vector& v, bool add, const char* refusal);
+    static std::vector<float> rawOf(const Block& block, int views, int n);
+    static void setRaw(Block& block, const std::vector<float>& values);
+    bool dispReady();
+    Matrix& scratch();
+    Vector& unbalanced();
+
+    int numberDOF = 0;
+    DOF_Group* theDOF_Group = nullptr;
+    std::unique_ptr<Vector> coordinates;
+
+    Block disp;   // trial, committed, increment, last change
+    Block vel;    // trial, committed
+    Block accel;  // trial, committed
+
+    std::unique_ptr<Vector> unbalLoad;
+    std::unique_ptr<Vector> commitUnbalLoad;
+    int polynomialChaosTerms = 0;
+    int nodalMassStiffnessStatus = -1;
+    std::unique_ptr<Matrix> R;
+    std::unique_ptr<Matrix> mass;
+    std::unique_ptr<Vector> unbalLoadIncInertia;
+    double dampingCoefficient = 0.0;
+    std::unique_ptr<Matrix> penaltyStiffness;
+    std::unique_ptr<Matrix> eigenvectors;
+    std::unique_ptr<Matrix> scratchMatrix;
+    std::unique_ptr<Vector> reaction;
+    std::vector<float> recordedLoad;
+    std::vector<int> elementsShared;
+    ID associatedSubDomian;
+    std::unordered_set<int> locationSet;
+    std::vector<int> locations;
+    std::vector<int> imposedMotionLoadPatterns;
+    bool DRMNodeStatus = false;
+    double stepInputEnergy = 0.0;
+    double totalInputEnergy = 0.0;
+    std::unique_ptr<Vector> nodal_input_energy;
+};
+
+#endif

@@ -1,0 +1,58 @@
+#include "domain/Physical_Group_Container.h"
+
+#include <iostream>
+
+namespace {
+void warnMissing(const std::string& name) {
+    std::cout << "WARNING:: Physical Group \"" << name << "\" not found " << std::endl;
+}
+}  // namespace
+
+std::set<int>* Physical_Group_Container::find(const std::string& name) {
+    auto it = physicalGroupMap.find(name);
+    if (it == physicalGroupMap.end()) {
+        warnMissing(name);
+        return nullptr;
+    }
+    return &it->second;
+}
+
+const std::set<int>* Physical_Group_Container::find(const std::string& name) const {
+    return const_cast<Physical_Group_Container*>(this)->find(name);
+}
+
+void Physical_Group_Container::definePhysicalGroup(std::string name) {
+    if (!physicalGroupMap.emplace(name, std::set<int>{}).second)
+        std::cout << "WARNING:: Physical Group \"" << name << "\" already exists " << std::endl;
+}
+
+template <class Tags>
+void Physical_Group_Container::addTags(const std::string& name, const Tags& tags) {
+    if (std::set<int>* group = find(name)) group->insert(tags.begin(), tags.end());
+}
+
+void Physical_Group_Container::addToPhysicalGroup(std::string name, std::vector<int> tags) {
+    addTags(name, tags);
+}
+
+void Physical_Group_Container::addToPhysicalGroup(std::string name, std::set<int> tags) {
+    addTags(name, tags);
+}
+
+void Physical_Group_Container::removePhysicalGroup(std::string name) {
+    if (find(name) != nullptr) physicalGroupMap.erase(name);
+}
+
+std::set<int> Physical_Group_Container::getPhysicalGroupSet(std::string name) const {
+    const std::set<int>* group = find(name);
+    return group != nullptr ? *group : std::set<int>{};
+}
+
+void Physical_Group_Container::printPhysicalGroup(std::string name) const {
+    const std::set<int>* group = find(name);
+    if (group == nullptr) return;
+    std::cout << "PHYSICAL_" << groupType << "_GROUP " << name << "\n";
+    std::cout << "[ ";
+    for (int tag : *group) std::cout << tag << " ";
+    std::cout << "]\n";
+}

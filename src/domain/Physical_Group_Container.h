@@ -1,0 +1,34 @@
+#ifndef VESK_DOMAIN_PHYSICAL_GROUP_CONTAINER_H
+#define VESK_DOMAIN_PHYSICAL_GROUP_CONTAINER_H
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+// Named groups of tags of one kind (node or element tags). Each group is a
+// sorted set without repeats; names are compared exactly.
+class Physical_Group_Container {
+public:
+    Physical_Group_Container() = default;
+    explicit Physical_Group_Container(std::string type) : groupType(std::move(type)) {}
+
+    void definePhysicalGroup(std::string name);
+    void addToPhysicalGroup(std::string name, std::vector<int> tags);
+    void addToPhysicalGroup(std::string name, std::set<int> tags);
+    void removePhysicalGroup(std::string name);
+    std::set<int> getPhysicalGroupSet(std::string name) const;
+    std::map<std::string, std::set<int>> getPhysicalGroupMap() const { return physicalGroupMap; }
+    void printPhysicalGroup(std::string name) const;
+
+private:
+    template <class Tags>
+    void addTags(const std::string& name, const Tags& tags);
+    std::set<int>* find(const std::string& name);
+    const std::set<int>* find(const std::string& name) const;
+
+    std::map<std::string, std::set<int>> physicalGroupMap;
+    std::string groupType;
+};
+
+#endif
