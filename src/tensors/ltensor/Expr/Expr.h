@@ -28,6 +28,11 @@
 
 #include "tensors/ltensor/Expr/Index.h"
 
+// The evaluation of a formula is a deep chain of tiny calls; it is only fast when
+// the whole chain is inlined into the assignment loop.
+#define LTENSOR_INLINE [[gnu::always_inline]] inline
+#define LTENSOR_INLINE_LAMBDA __attribute__((always_inline))
+
 namespace ltensor {
 
 namespace detail {
@@ -73,6 +78,22 @@ constexpr bool is_identity(const std::array<int, N>& map) {
   return true;
 }
 
+// Calls f(std::integral_constant<int, Q>) for Q = 0 .. N-1, expanded at compile
+// time, so that small index arrays are addressed only with constant positions and
+// stay in registers.
+template <int N, class F>
+LTENSOR_INLINE void static_for(F&& f) {
+  [&]<int... Q>(std::integer_sequence<int, Q...>) LTENSOR_INLINE_LAMBDA {
+    (f(std::integral_constant<int, Q>{}), ...);
+  }(std::make_integer_sequence<int, N>{});
+}
+
+// How the sums over repeated letters are run: over the dimension read at run time,
+// or over a dimension known to be 3 and expanded at compile time. The order of the
+// additions is the same in both.
+struct AnyDims {};
+struct SumsOver3 {};
+
 struct Plus {
   static double apply(double a, double b) { return a + b; }
 };
@@ -95,9 +116,16 @@ class Expr {
   Expr(const Expr&) = default;
 
   // The element at the letter values v (v[p] is the value of the p-th free letter).
-  double eval(const int* v) const { return node_.eval(v); }
+  template <class Mode = detail::AnyDims>
+  LTENSOR_INLINE double eval(const int* v) const {
+    return node_.template eval<Mode>(v);
+  }
+  // True when the expression reads the array whose elements start at p.
+  bool reads(const void* p) const { return node_.reads(p); }
+  // True when every repeated letter in the expression runs over 3.
+  bool sums_over_3() const { return node_.sums_over_3(); }
   // The dimension of the p-th free letter.
-  int dim(int p) const { return node_.dim(p); }
+  LTENSOR_INLINE int dim(int p) const { return node_.dim(p); }
 
   Expr& operator=(const Expr& rhs) requires Node::writable {
     assign<Set>(rhs);
@@ -123,50 +151,71 @@ class Expr {
 
  private:
   struct Set {
-    static void apply(double& x, double v) { x = v; }
+    template <class T>
+    static void apply(T& x, double v) { x = v; }
   };
   struct Add {
-    static void apply(double& x, double v) { x = x + v; }
+    template <class T>
+    static void apply(T& x, double v) { x = x + v; }
   };
   struct Subtract {
-    static void apply(double& x, double v) { x = x - v; }
+    template <class T>
+    static void apply(T& x, double v) { x = x - v; }
   };
 
   // Loops over the left array's own dimensions in row-major order; each element is
   // computed and stored before the next one is evaluated. The right side's letters
-  // are matched to the left side's by name, whatever their order.
+  // are matched to the left side's by name, whatever their order. When the right
+  // side does not read the left array, the stores are declared free of aliasing so
+  // that the compiler may keep operand values in registers across elements.
   template <class Op, class Rhs>
   void assign(const Rhs& rhs) {
     static_assert(Rhs::rank == rank, "both sides of an index assignment need the same free letters");
     static_assert(detail::distinct(letters), "a letter may stand only once on the left side");
+    auto& a = *node_.array();
+    using T = std::remove_reference_t<decltype(*a.data())>;
+    if (rhs.reads(a.data()))
+      fill<Op, detail::AnyDims, Rhs, T*>(a, rhs, a.data());
+    else if (rhs.sums_over_3())
+      fill<Op, detail::SumsOver3, Rhs, T* __restrict>(a, rhs, a.data());
+    else
+      fill<Op, detail::AnyDims, Rhs, T* __restrict>(a, rhs, a.data());
+  }
+
+  template <class Op, class Mode, class Rhs, class Out, class Array>
+  static void fill(const Array& a, const Rhs& rhs, Out out) {
     static constexpr auto map = detail::positions(Rhs::letters, letters);
     static_assert(detail::is_permutation(map), "both sides of an index assignment need the same free letters");
-    auto& a = *node_.array();
+    const Rhs r = rhs;  // a local copy whose pointers and strides stay in registers
     int lv[rank];
     int rv[rank];
-    auto store = [&](double& x) {
+    int st[rank];
+    detail::static_for<rank>([&](auto q) LTENSOR_INLINE_LAMBDA { st[q] = a.get_stride(q); });
+    auto store = [&]() LTENSOR_INLINE_LAMBDA {
+      int offset = 0;
+      detail::static_for<rank>([&](auto q) LTENSOR_INLINE_LAMBDA { offset += lv[q] * st[q]; });
       if constexpr (detail::is_identity(map)) {
-        Op::apply(x, rhs.eval(lv));
+        Op::apply(out[offset], r.template eval<Mode>(lv));
       } else {
-        for (int p = 0; p < rank; ++p) rv[p] = lv[map[p]];
-        Op::apply(x, rhs.eval(rv));
+        detail::static_for<rank>([&](auto p) LTENSOR_INLINE_LAMBDA { rv[p] = lv[map[p]]; });
+        Op::apply(out[offset], r.template eval<Mode>(rv));
       }
     };
     if constexpr (rank == 1) {
-      for (lv[0] = 0; lv[0] < a.get_dim(0); ++lv[0]) store(a(lv[0]));
+      for (lv[0] = 0; lv[0] < a.get_dim(0); ++lv[0]) store();
     } else if constexpr (rank == 2) {
       for (lv[0] = 0; lv[0] < a.get_dim(0); ++lv[0])
-        for (lv[1] = 0; lv[1] < a.get_dim(1); ++lv[1]) store(a(lv[0], lv[1]));
+        for (lv[1] = 0; lv[1] < a.get_dim(1); ++lv[1]) store();
     } else if constexpr (rank == 3) {
       for (lv[0] = 0; lv[0] < a.get_dim(0); ++lv[0])
         for (lv[1] = 0; lv[1] < a.get_dim(1); ++lv[1])
-          for (lv[2] = 0; lv[2] < a.get_dim(2); ++lv[2]) store(a(lv[0], lv[1], lv[2]));
+          for (lv[2] = 0; lv[2] < a.get_dim(2); ++lv[2]) store();
     } else {
       static_assert(rank == 4, "arrays have rank 1 to 4");
       for (lv[0] = 0; lv[0] < a.get_dim(0); ++lv[0])
         for (lv[1] = 0; lv[1] < a.get_dim(1); ++lv[1])
           for (lv[2] = 0; lv[2] < a.get_dim(2); ++lv[2])
-            for (lv[3] = 0; lv[3] < a.get_dim(3); ++lv[3]) store(a(lv[0], lv[1], lv[2], lv[3]));
+            for (lv[3] = 0; lv[3] < a.get_dim(3); ++lv[3]) store();
     }
   }
 
@@ -185,23 +234,31 @@ struct is_expr<Expr<Node, L...>> : std::true_type {};
 template <class X>
 concept IndexExpr = is_expr<X>::value;
 
-// An array bound to letters in call order; it refers to the array without copying it.
+// An array bound to letters in call order; it refers to the array without copying
+// it. The element pointer and the strides are read once, when the binding is made,
+// so that the evaluation loop keeps them in registers.
 template <class Array, int R>
 class Encapsulate_to_Expr {
  public:
   static constexpr bool writable = !std::is_const_v<Array>;
-  explicit Encapsulate_to_Expr(Array& a) : a_(&a) {}
-  double eval(const int* v) const {
-    if constexpr (R == 1) return (*a_)(v[0]);
-    else if constexpr (R == 2) return (*a_)(v[0], v[1]);
-    else if constexpr (R == 3) return (*a_)(v[0], v[1], v[2]);
-    else return (*a_)(v[0], v[1], v[2], v[3]);
+  explicit Encapsulate_to_Expr(Array& a) : a_(&a), data_(a.data()) {
+    detail::static_for<R>([&](auto q) LTENSOR_INLINE_LAMBDA { stride_[q] = a.get_stride(q); });
   }
-  int dim(int p) const { return a_->get_dim(p); }
+  template <class Mode>
+  LTENSOR_INLINE double eval(const int* v) const {
+    int offset = 0;
+    detail::static_for<R>([&](auto q) LTENSOR_INLINE_LAMBDA { offset += v[q] * stride_[q]; });
+    return data_[offset];
+  }
+  LTENSOR_INLINE int dim(int p) const { return a_->get_dim(p); }
   Array* array() const { return a_; }
+  bool reads(const void* p) const { return data_ == p; }
+  bool sums_over_3() const { return true; }
 
  private:
   Array* a_;
+  const std::remove_cvref_t<decltype(*std::declval<Array&>().data())>* data_;
+  int stride_[R];
 };
 
 template <class Array>
@@ -227,16 +284,19 @@ class SumNode {
  public:
   static constexpr bool writable = false;
   SumNode(const A& a, const B& b) : a_(a), b_(b) {}
-  double eval(const int* v) const {
+  template <class Mode>
+  LTENSOR_INLINE double eval(const int* v) const {
     if constexpr (detail::is_identity(map_)) {
-      return Op::apply(a_.eval(v), b_.eval(v));
+      return Op::apply(a_.template eval<Mode>(v), b_.template eval<Mode>(v));
     } else {
       int vb[B::rank];
-      for (int p = 0; p < B::rank; ++p) vb[p] = v[map_[p]];
-      return Op::apply(a_.eval(v), b_.eval(vb));
+      detail::static_for<B::rank>([&](auto p) LTENSOR_INLINE_LAMBDA { vb[p] = v[map_[p]]; });
+      return Op::apply(a_.template eval<Mode>(v), b_.template eval<Mode>(vb));
     }
   }
-  int dim(int p) const { return a_.dim(p); }
+  LTENSOR_INLINE int dim(int p) const { return a_.dim(p); }
+  bool reads(const void* p) const { return a_.reads(p) || b_.reads(p); }
+  bool sums_over_3() const { return a_.sums_over_3() && b_.sums_over_3(); }
 
  private:
   A a_;
@@ -251,13 +311,16 @@ class ScaleNode {
  public:
   static constexpr bool writable = false;
   ScaleNode(const A& a, double u) : a_(a), u_(u) {}
-  double eval(const int* v) const {
-    if constexpr (K == ScaleKind::times) return a_.eval(v) * u_;
-    else if constexpr (K == ScaleKind::times_left) return u_ * a_.eval(v);
-    else if constexpr (K == ScaleKind::divided) return a_.eval(v) / u_;
-    else return -a_.eval(v);
+  template <class Mode>
+  LTENSOR_INLINE double eval(const int* v) const {
+    if constexpr (K == ScaleKind::times) return a_.template eval<Mode>(v) * u_;
+    else if constexpr (K == ScaleKind::times_left) return u_ * a_.template eval<Mode>(v);
+    else if constexpr (K == ScaleKind::divided) return a_.template eval<Mode>(v) / u_;
+    else return -a_.template eval<Mode>(v);
   }
-  int dim(int p) const { return a_.dim(p); }
+  LTENSOR_INLINE int dim(int p) const { return a_.dim(p); }
+  bool reads(const void* p) const { return a_.reads(p); }
+  bool sums_over_3() const { return a_.sums_over_3(); }
 
  private:
   A a_;
@@ -332,37 +395,52 @@ class ProductNode {
   static constexpr bool writable = false;
   ProductNode(const A& a, const B& b) : a_(a), b_(b) {}
 
-  double eval(const int* v) const {
+  template <class Mode>
+  LTENSOR_INLINE double eval(const int* v) const {
     int va[A::rank];
     int vb[B::rank];
-    for (int q = 0; q < A::rank; ++q)
-      if (P::free_a[q] >= 0) va[q] = v[P::free_a[q]];
-    for (int q = 0; q < B::rank; ++q)
-      if (P::free_b[q] >= 0) vb[q] = v[P::free_b[q]];
+    detail::static_for<A::rank>([&](auto q) LTENSOR_INLINE_LAMBDA {
+      if constexpr (P::free_a[q] >= 0) va[q] = v[P::free_a[q]];
+    });
+    detail::static_for<B::rank>([&](auto q) LTENSOR_INLINE_LAMBDA {
+      if constexpr (P::free_b[q] >= 0) vb[q] = v[P::free_b[q]];
+    });
     if constexpr (P::nsum == 0) {
-      return a_.eval(va) * b_.eval(vb);
+      return a_.template eval<Mode>(va) * b_.template eval<Mode>(vb);
     } else {
       double sum = 0.0;
-      accumulate<0>(sum, va, vb);
+      accumulate<Mode, 0>(sum, va, vb);
       return sum;
     }
   }
 
-  int dim(int p) const { return P::from_b[p] ? b_.dim(P::at[p]) : a_.dim(P::at[p]); }
+  LTENSOR_INLINE int dim(int p) const { return P::from_b[p] ? b_.dim(P::at[p]) : a_.dim(P::at[p]); }
+  bool reads(const void* p) const { return a_.reads(p) || b_.reads(p); }
+  bool sums_over_3() const {
+    bool three = a_.sums_over_3() && b_.sums_over_3();
+    detail::static_for<P::nsum>([&](auto s) { three = three && a_.dim(P::sum_a[s]) == 3; });
+    return three;
+  }
 
  private:
-  // One running sum over all summed letters, the first summed letter outermost.
-  template <int s>
-  void accumulate(double& sum, int* va, int* vb) const {
-    constexpr int qa = P::sum_a[s];
-    constexpr int qb = P::sum_b[s];
-    const int n = a_.dim(qa);
-    for (int t = 0; t < n; ++t) {
-      va[qa] = t;
-      vb[qb] = t;
-      if constexpr (s + 1 == P::nsum) sum += a_.eval(va) * b_.eval(vb);
-      else accumulate<s + 1>(sum, va, vb);
+  // One running sum over all summed letters, the first summed letter outermost,
+  // each running over the first operand's dimension.
+  template <class Mode, int s>
+  LTENSOR_INLINE void accumulate(double& sum, int* va, int* vb) const {
+    if constexpr (std::is_same_v<Mode, detail::SumsOver3>) {
+      detail::static_for<3>([&](auto t) LTENSOR_INLINE_LAMBDA { add_term<Mode, s>(sum, va, vb, t); });
+    } else {
+      const int n = a_.dim(P::sum_a[s]);
+      for (int t = 0; t < n; ++t) add_term<Mode, s>(sum, va, vb, t);
     }
+  }
+
+  template <class Mode, int s>
+  LTENSOR_INLINE void add_term(double& sum, int* va, int* vb, int t) const {
+    va[P::sum_a[s]] = t;
+    vb[P::sum_b[s]] = t;
+    if constexpr (s + 1 == P::nsum) sum += a_.template eval<Mode>(va) * b_.template eval<Mode>(vb);
+    else accumulate<Mode, s + 1>(sum, va, vb);
   }
 
   A a_;
@@ -421,7 +499,7 @@ auto operator*(const A& a, const B& b) {
   using P = ProductLetters<A, B>;
   ProductNode<A, B> node(a, b);
   if constexpr (P::rank == 0) {
-    return node.eval(nullptr);
+    return node.template eval<detail::AnyDims>(nullptr);
   } else {
     return detail::wrap<ProductNode<A, B>, P::free>(node, std::make_index_sequence<P::rank>{});
   }

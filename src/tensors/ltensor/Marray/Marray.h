@@ -43,14 +43,14 @@ class Marray : public Base {
     build({d1, d2, d3, d4}, value);
   }
 
-  T& operator()(int i) requires(R == 1) { return this->data_[i * this->stride_[0]]; }
-  const T& operator()(int i) const requires(R == 1) { return this->data_[i * this->stride_[0]]; }
-  T& operator()(int i, int j) requires(R == 2) { return this->data_[at(i, j)]; }
-  const T& operator()(int i, int j) const requires(R == 2) { return this->data_[at(i, j)]; }
-  T& operator()(int i, int j, int k) requires(R == 3) { return this->data_[at(i, j, k)]; }
-  const T& operator()(int i, int j, int k) const requires(R == 3) { return this->data_[at(i, j, k)]; }
-  T& operator()(int i, int j, int k, int l) requires(R == 4) { return this->data_[at(i, j, k, l)]; }
-  const T& operator()(int i, int j, int k, int l) const requires(R == 4) {
+  LTENSOR_INLINE T& operator()(int i) requires(R == 1) { return this->data_[i * this->stride_[0]]; }
+  LTENSOR_INLINE const T& operator()(int i) const requires(R == 1) { return this->data_[i * this->stride_[0]]; }
+  LTENSOR_INLINE T& operator()(int i, int j) requires(R == 2) { return this->data_[at(i, j)]; }
+  LTENSOR_INLINE const T& operator()(int i, int j) const requires(R == 2) { return this->data_[at(i, j)]; }
+  LTENSOR_INLINE T& operator()(int i, int j, int k) requires(R == 3) { return this->data_[at(i, j, k)]; }
+  LTENSOR_INLINE const T& operator()(int i, int j, int k) const requires(R == 3) { return this->data_[at(i, j, k)]; }
+  LTENSOR_INLINE T& operator()(int i, int j, int k, int l) requires(R == 4) { return this->data_[at(i, j, k, l)]; }
+  LTENSOR_INLINE const T& operator()(int i, int j, int k, int l) const requires(R == 4) {
     return this->data_[at(i, j, k, l)];
   }
 
@@ -123,11 +123,11 @@ class Marray : public Base {
     this->shape_row_major(dims.begin());
     for (int n = 0; n < this->size_; ++n) this->data_[n] = value;
   }
-  int at(int i, int j) const { return i * this->stride_[1] + j * this->stride_[0]; }
-  int at(int i, int j, int k) const {
+  LTENSOR_INLINE int at(int i, int j) const { return i * this->stride_[1] + j * this->stride_[0]; }
+  LTENSOR_INLINE int at(int i, int j, int k) const {
     return i * this->stride_[2] + j * this->stride_[1] + k * this->stride_[0];
   }
-  int at(int i, int j, int k, int l) const {
+  LTENSOR_INLINE int at(int i, int j, int k, int l) const {
     return i * this->stride_[3] + j * this->stride_[2] + k * this->stride_[1] + l * this->stride_[0];
   }
   double trace() const {

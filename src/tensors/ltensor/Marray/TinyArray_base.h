@@ -72,7 +72,7 @@ class TinyArray_base {
   }
 
   // Dimension of index position q (0-based: 0 is the first index).
-  int get_dim(int q) const { return dim_[q]; }
+  [[gnu::always_inline]] int get_dim(int q) const { return dim_[q]; }
   int get_dim1() const { return dim_[0]; }
   int get_dim2() const requires(R >= 2) { return dim_[1]; }
   int get_dim3() const requires(R >= 3) { return dim_[2]; }
