@@ -1,10 +1,30 @@
-// Entry point of the vesk program.
+// Entry point of the vesk program: the run log, the signal handlers, then the
+// single run of the parser.
+#include <ctime>
+#include <filesystem>
 #include <iostream>
+
+#include "shell/Banner.h"
+#include "shell/Miscellaneous/LogFile/TeeStream.h"
+#include "shell/SignalHandler.h"
+#include "shell/Startup.h"
+
+// The console copies into the run log; they live until the process ends.
+FileTee* out = nullptr;
+FileTee* err = nullptr;
 
 int main(int argc, char** argv)
 {
-    (void)argc;
-    (void)argv;
-    std::cerr << "vesk: this build cannot run scripts yet: the input language's parser is not built." << std::endl;
-    return 1;
+    const std::time_t now = std::time(nullptr);
+    const std::string log_name = create_run_log(*std::localtime(&now));
+    out = new FileTee(std::cout, log_name.c_str());
+    err = new FileTee(std::cerr, log_name.c_str());
+
+    install_signal_handlers();
+
+    const int result = start_parser(argc, argv);
+
+    std::error_code ignored;
+    std::filesystem::remove(version_info_file_name, ignored);
+    return result;
 }

@@ -1,0 +1,85 @@
+#include "commands/session.h"
+
+#include <iostream>
+
+#include "language/expressions.h"
+
+std::string StageName;
+std::string ModelName;
+std::vector<int> PhyGrpItems;
+std::string PhyGrpType;
+std::string PhyGrpName;
+std::string profiling_results_filename;
+std::vector<Expression*> args;
+Signature signature;
+std::deque<Expression*> nodes;
+std::vector<Quantity> Quantity_Array;
+std::vector<Number*> dofchain_holder;
+
+void set_model_name(char* name)
+{
+    std::cout << "\nModel name is being set to \"" << name << "\"" << std::endl;
+    ModelName = name;
+}
+
+int wipe_model()
+{
+    // Nothing of the model is held by the session yet besides the names of
+    // the physical group under construction.
+    PhyGrpItems.clear();
+    PhyGrpType.clear();
+    PhyGrpName.clear();
+    return 0;
+}
+
+void clear_stack()
+{
+    while (!nodes.empty()) {
+        Expression* node = nodes.back();
+        nodes.pop_back();
+        delete node;
+    }
+}
+
+std::pair<std::string, UnitChecker> this_signature(std::string name, UnitChecker check)
+{
+    return {std::move(name), check};
+}
+
+namespace {
+
+struct DofEntry
+{
+    const char* name;
+    int number;
+    UnitChecker check;
+};
+
+const DofEntry dof_table[] = {
+    {"ux", 1, isLength}, {"uy", 2, isLength}, {"uz", 3, isLength},
+    {"rx", 4, isAdimensional}, {"ry", 5, isAdimensional}, {"rz", 6, isAdimensional},
+    {"Ux", 5, isLength}, {"Uy", 6, isLength}, {"Uz", 7, isLength},
+    {"p", 4, isPressure},
+};
+
+const DofEntry* find_dof(const std::string& dof)
+{
+    for (const auto& entry : dof_table)
+        if (dof == entry.name)
+            return &entry;
+    return nullptr;
+}
+
+} // namespace
+
+int dof2number(const std::string& dof)
+{
+    const DofEntry* entry = find_dof(dof);
+    return entry ? entry->number : 0;
+}
+
+UnitChecker dof2signature(const std::string& dof)
+{
+    const DofEntry* entry = find_dof(dof);
+    return entry ? entry->check : nullptr;
+}

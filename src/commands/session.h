@@ -1,0 +1,60 @@
+#pragma once
+// Process-wide state of the command layer that the parser and start-up share,
+// and the session commands that clear or name the model.
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "language/argcheck.h"
+#include "language/quantity.h"
+
+class Expression;
+class Number;
+
+// Name of the current analysis stage and of the model; both are part of the
+// result file name.
+extern std::string StageName;
+extern std::string ModelName;
+
+// The physical group being built by the parser: its item tags, its kind
+// ("node" or "element") and its name.
+extern std::vector<int> PhyGrpItems;
+extern std::string PhyGrpType;
+extern std::string PhyGrpName;
+
+// File name of the timing report (option -p); empty when none was asked for.
+extern std::string profiling_results_filename;
+
+// The argument expressions of the command being built and the name and unit
+// check of each, in the order of the command function's parameters.
+extern std::vector<Expression*> args;
+extern Signature signature;
+
+// Roots of the partial trees of the statement being parsed; the only owner of
+// those roots until the statement has run.
+extern std::deque<Expression*> nodes;
+
+// Values of the expression list parsed last, last expression first.
+extern std::vector<Quantity> Quantity_Array;
+// DOF numbers of the DOF-name list parsed last, last name first.
+extern std::vector<Number*> dofchain_holder;
+
+// Prints the model-name message and stores the name.
+void set_model_name(char* name);
+
+// Clears the model and the analysis objects of the session; returns 0.
+int wipe_model();
+
+// Deletes every node left on `nodes`, last first, and empties it.
+void clear_stack();
+
+// One (argument name, unit check) pair of a command's signature.
+std::pair<std::string, UnitChecker> this_signature(std::string name, UnitChecker check);
+
+// The number of a DOF name: ux 1, uy 2, uz 3, rx 4, ry 5, rz 6, Ux 5, Uy 6,
+// Uz 7, p 4; 0 for any other text.
+int dof2number(const std::string& dof);
+// The unit check of a value given for that DOF: a length for displacements,
+// none for rotations, a pressure for p; null for any other text.
+UnitChecker dof2signature(const std::string& dof);

@@ -1,0 +1,124 @@
+#include "shell/Banner.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+
+#include <unistd.h>
+
+#include "shell/BuildInfo.h"
+
+namespace {
+
+// Runs `command` through a pipe; its output is echoed with the platform's
+// formatted output, so it reaches the terminal but not the run log.
+std::string run_and_echo(const char* command)
+{
+    FILE* pipe = popen(command, "r");
+    if (!pipe) {
+        std::printf("Failed to run command: %s\n", command);
+        std::exit(1);
+    }
+    char line[1034];
+    std::string last;
+    while (std::fgets(line, sizeof line, pipe)) {
+        std::printf("%s", line);
+        last = line;
+    }
+    std::fflush(stdout);
+    pclose(pipe);
+    return last;
+}
+
+std::string padded(const std::string& text, std::string::size_type width)
+{
+    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+const char* const pre_processing = "Gmsh 3.0.6";
+const char* const post_processing = "ParaView 5.11.0";
+
+} // namespace
+
+std::string print_user_info()
+{
+    return run_and_echo("whoami");
+}
+
+std::string print_sysinfo()
+{
+    return run_and_echo("/bin/uname -norm");
+}
+
+std::string getCWDPath()
+{
+    char buffer[4096];
+    if (!getcwd(buffer, sizeof buffer)) {
+        std::cerr << "getcwd() error" << ": " << std::strerror(errno) << std::endl;
+        return std::string();
+    }
+    return buffer;
+}
+
+int smaller(int a, int b)
+{
+    return a <= b ? a : b;
+}
+
+void welcome_msg(int, char**)
+{
+    char now[80];
+    std::time_t t = std::time(nullptr);
+    std::strftime(now, sizeof now, "%b %d %Y at %H:%M:%S", std::localtime(&t));
+
+    std::cout << " " << std::string(60, '-') << "  " << std::endl;
+    std::cout << std::string(63, ' ') << std::endl;
+    std::cout << padded("  The Vesk Simulator:", 63) << std::endl;
+    std::cout << std::string(63, ' ') << std::endl;
+    std::cout << std::string(63, ' ') << std::endl;
+    std::cout << padded("  Sequential processing mode.", 61) << std::endl;
+    std::cout << std::string(61, ' ') << std::endl;
+
+    const std::string build_time = std::string(__DATE__) + " at " + __TIME__;
+    std::cout << "Version Name      : " << vesk_build::version_text << std::endl;
+    std::cout << "Version Branch    : " << vesk_build::branch << std::endl;
+    std::cout << "Compile Time      : " << build_time << std::endl;
+    std::cout << "Compile User      : " << vesk_build::user << std::endl;
+    std::cout << "Compile Sysinfo   : " << vesk_build::sysinfo << std::endl;
+    std::cout << "Runtime User      : " << std::flush;
+    const std::string user = print_user_info();
+    std::cout << "Runtime Sysinfo   : " << std::flush;
+    const std::string sysinfo = print_sysinfo();
+    std::cout << "Current Time      : " << now << std::endl;
+    std::cout << "PreProcessing  Compatible Version: " << pre_processing << std::endl;
+    std::cout << "PostProcessing Compatible Version: " << post_processing << std::endl;
+
+    std::ofstream info(version_info_file_name);
+    info << "Version Name      : " << vesk_build::version_text << "\n"
+         << "Version Branch    : " << vesk_build::branch << "\n"
+         << "Compile Date      : " << build_time << "\n"
+         << "Compile User      : " << vesk_build::user << "\n"
+         << "Compile Sysinfo   : " << vesk_build::sysinfo << "\n"
+         << "Runtime User      : " << user
+         << "Runtime Sysinfo   : " << sysinfo
+         << "Time Now          : " << now << "\n"
+         << "PreProcessing  Compatible Version: " << pre_processing << "\n"
+         << "PostProcessing Compatible Version: " << post_processing << "\n";
+    info.close();
+
+    std::cout << std::string(63, ' ') << std::endl;
+    std::cout << padded("Static startup tips:", 63) << std::endl;
+    std::cout << padded(" * Remember: Every command ends with a semicolon ';'.", 63) << std::endl;
+    std::cout << padded(" * Type 'quit;' or 'exit;' or 'bye;' or 'zdravo;' or", 63) << std::endl;
+    std::cout << padded(" * 'voljno;' or 'zaijian;' or 'tschuess;' or 'geia-sou;' or", 63) << std::endl;
+    std::cout << padded(" * 'tchaus' or 'sair' or 'khoda-hafez' or 'doei'", 63) << std::endl;
+    std::cout << padded(" * 'nasvidenje' or 'ajde-bok' or 'izhod' or", 63) << std::endl;
+    std::cout << padded(" * 'czesc' or 'ciao' or 'hoscakal'", 63) << std::endl;
+    std::cout << " * to finish.   " << std::endl;
+    std::cout << padded(" * Run 'vesk -h' to see available command line options.", 63) << std::endl;
+    std::cout << std::string(63, ' ') << std::endl;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The start-up banner and the version-information file "Vesk_VERSION_INFO.txt".
+#include <string>
+
+// Prints the banner and writes the version-information file in the current
+// working directory.
+void welcome_msg(int argc, char** argv);
+
+// Run "whoami" and "/bin/uname -norm" through a pipe, echo their output on
+// the terminal (not into the run log) and return its last line, line end
+// included. A command that cannot be started ends the process with status 1.
+std::string print_user_info();
+std::string print_sysinfo();
+
+// The current working directory, or the empty text when it cannot be had.
+std::string getCWDPath();
+
+int smaller(int a, int b);
+
+// Name of the version-information file.
+inline constexpr const char* version_info_file_name = "Vesk_VERSION_INFO.txt";

@@ -1,0 +1,52 @@
+#pragma once
+// The stack of open inputs that the scanner reads from: script files, include
+// files and the terminal. The input on top is scanned; when it ends it is
+// popped and scanning resumes exactly where the input beneath stopped.
+#include <string>
+
+// The terminal prompt, "VESK> ", and the prompt currently in force (empty
+// while a script or an included file runs).
+extern const std::string thePrompt;
+extern std::string prompt;
+
+// 1: the terminal lies beneath a script, a syntax error returns input to the
+// terminal and the prompt follows each statement; 0: a syntax error ends the run.
+extern int FLAG_interactive_mode;
+
+// Set when any statement failed at run time; a non-interactive run then ends
+// with status 1.
+extern int FLAG_runtime_error_seen;
+
+// Name of the input being scanned ("STDIN" for the terminal).
+extern std::string curfilename;
+// Line number of the next character in the current input.
+extern int yylineno;
+
+// The deepest nesting of script files on the stack; an include beyond it fails
+// (a file that includes itself would otherwise recurse without end).
+constexpr int max_include_depth = 64;
+
+// Opens `path` and pushes it; 1 on success, 0 (with a message naming the file)
+// when it cannot be opened or the nesting is too deep.
+int newfile(const char* path);
+// Pushes the terminal; 0 when the process has no standard input.
+int newstdin();
+// Removes the top input; 1 when an input beneath it became current.
+int popfile();
+// The reaction to a syntax error: ends a non-interactive run with status 255,
+// otherwise hands input to a fresh terminal record.
+int error_behavior();
+
+// Number of inputs on the stack.
+int input_stack_depth();
+
+// Status with which a run ends normally: 1 when a non-interactive run had a
+// run-time error, else 0.
+int normal_exit_status();
+
+// A text holding the current input's name, for the file name of token
+// locations; it lives until the process ends.
+const std::string* current_file_name_text();
+
+// Prints the easter egg.
+void show_pelmar();

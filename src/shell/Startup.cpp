@@ -1,0 +1,230 @@
+#include "shell/Startup.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <iostream>
+
+#include <fcntl.h>
+#include <getopt.h>
+#include <unistd.h>
+
+#include <boost/algorithm/string/replace.hpp>
+#include <boost/lexical_cast.hpp>
+
+#include "commands/session.h"
+#include "language/VESKunits.h"
+#include "language/ZUVDSLCALLER.h"
+#include "language/transcript.h"
+#include "language/variables.h"
+#include "shell/Banner.h"
+#include "shell/InputStack.h"
+#include "zuvparser.hh"
+
+int FLAG_run_file = 0;
+int FLAG_debug_attach = 0;
+
+void print_usage()
+{
+    std::cout << "The Vesk Simulator " << std::endl
+              << std::endl
+              << "Usage: vesk [-cfhnsmbe FILENAME]" << std::endl
+              << "  -c --cpp-output                : Output cpp version of the model. " << std::endl
+              << "  -f --filename [FILENAME]       : run VESK on a FILENAME. " << std::endl
+              << "  -h --help                      : Print this message. " << std::endl
+              << "  -n --no-interactive            : Disable interactive mode. " << std::endl
+              << "  -s --set-variable              : Set a variable from the command line. " << std::endl
+              << "  -d --dry-run                   : Do not execute VESK API calls. Just parse. " << std::endl
+              << "  -m --model-name [NAME]         : Set the model name from the command line. " << std::endl
+              << "  -p --profile-report [FILENAME] : Set the filename for the profiler report (and activate "
+                 "lightweight profiling)"
+              << std::endl
+              << " " << std::endl
+              << std::endl
+              << "Example to set a variable name from command line:" << std::endl
+              << "    vesk -s a=10,b=20,c=30" << std::endl
+              << "Runs VESK with variables a, b, and c set to 10, 20 and 30 respectively." << std::endl
+              << "At this time, only VESKunits::unitless variables can be set. " << std::endl
+              << std::endl
+              << std::endl;
+}
+
+bool set_variables(const char* list)
+{
+    std::string rest(list);
+    std::cout << "\nThe following variables are being set from the command line:\n" << std::endl;
+    while (true) {
+        const auto equals = rest.find('=');
+        const auto comma = rest.find(',');
+        if (equals == std::string::npos) {
+            std::cout << "\n" << std::endl;
+            if (rest.empty())
+                return true;
+            std::cerr << "Error: \"" << rest << "\" in the list of option -s is not of the form name=value."
+                      << std::endl;
+            return false;
+        }
+        const std::string name = rest.substr(0, equals);
+        const std::string value = (comma == std::string::npos || comma < equals)
+                                      ? rest.substr(equals + 1)
+                                      : rest.substr(equals + 1, comma - equals - 1);
+        rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
+        std::cout << name << " = " << value << std::endl;
+        double number = 0;
+        try {
+            number = boost::lexical_cast<double>(value);
+        } catch (const boost::bad_lexical_cast&) {
+            std::cerr << "Error: the value \"" << value << "\" given for " << name
+                      << " with option -s is not a number." << std::endl;
+            return false;
+        }
+        global_variables[name] = Quantity(number, VESKunits::unitless);
+    }
+}
+
+void set_dry_run_mode(int mode)
+{
+    if (mode > 0) {
+        ZuvDslCallerBase::dry_run = true;
+        const std::string bar(64, '!');
+        std::cout << "\n\n\n"
+                  << bar << std::endl
+                  << "!! NOTE: DRY RUN. No actual calls to VESK API are being made. !!" << std::endl
+                  << bar << std::endl
+                  << "\n\n"
+                  << std::endl;
+    } else {
+        ZuvDslCallerBase::dry_run = false;
+    }
+}
+
+void set_profiling_results_filename(const char* name)
+{
+    std::cout << "Setting timing report file to : " << name << std::endl;
+    profiling_results_filename = name;
+}
+
+std::string run_log_name(const std::tm& start, int suffix)
+{
+    char stamp[99];
+    std::strftime(stamp, sizeof stamp, "%d %m %Y %H:%M", &start);
+    std::string text(stamp);
+    boost::algorithm::replace_all(text, " ", "_");
+    boost::algorithm::replace_all(text, ":", "_");
+    std::string name = "vesk_" + text;
+    if (suffix > 0)
+        name += "_" + std::to_string(suffix);
+    return name + ".log";
+}
+
+std::string create_run_log(const std::tm& start)
+{
+    for (int suffix = 0; suffix < 10000; ++suffix) {
+        const std::string name = run_log_name(start, suffix);
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd >= 0) {
+            close(fd);
+            return name;
+        }
+        if (errno != EEXIST)
+            return name; // cannot be created here: the tee stays silent about it
+    }
+    return run_log_name(start, 0);
+}
+
+namespace {
+
+const option long_options[] = {
+    {"cpp-output", no_argument, nullptr, 'c'},
+    {"file", required_argument, nullptr, 'f'},
+    {"help", no_argument, nullptr, 'h'},
+    {"model-name", required_argument, nullptr, 'm'},
+    {"no-interactive", no_argument, nullptr, 'n'},
+    {"set-variable", required_argument, nullptr, 's'},
+    {"no-cpp-output", no_argument, nullptr, 'x'},
+    {"dry-run", no_argument, nullptr, 'd'},
+    {"profile-report", required_argument, nullptr, 'p'},
+    {"debug-attach", no_argument, nullptr, 'a'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// Runs the parser until it returns. An error that leaves the parser while a
+// statement is being read is reported like a failed statement, and parsing
+// resumes at the terminal.
+int run_parser()
+{
+    while (true) {
+        yy::zuvparser parser;
+        try {
+            std::cout << prompt << std::flush;
+            return parser.parse();
+        } catch (const std::exception& e) {
+            std::cout << e.what() << std::endl;
+        } catch (...) {
+            std::cout << "An unknown error ended the statement." << std::endl;
+        }
+        std::cout << "Returning control to user!" << std::endl << std::endl;
+        FLAG_runtime_error_seen = 1;
+        clear_stack();
+        newstdin();
+    }
+}
+
+} // namespace
+
+int start_parser(int argc, char** argv)
+{
+    std::cout << std::unitbuf;
+    welcome_msg(argc, argv);
+    set_known_units();
+
+    std::string script;
+    optind = 1;
+    int c;
+    while ((c = getopt_long(argc, argv, "cf:hns:xm:dp:a", long_options, nullptr)) != -1) {
+        switch (c) {
+        case 'c': FLAG_generate_cpp_output = 1; break;
+        case 'f':
+            script = optarg;
+            FLAG_run_file = 1;
+            break;
+        case 'm': set_model_name(optarg); break;
+        case 'n': FLAG_interactive_mode = 0; break;
+        case 's':
+            if (!set_variables(optarg))
+                return 1;
+            break;
+        case 'x': FLAG_generate_cpp_output = 0; break;
+        case 'd': set_dry_run_mode(1); break;
+        case 'p': set_profiling_results_filename(optarg); break;
+        case 'a': FLAG_debug_attach = 1; break;
+        default: // -h, an unknown option or a missing argument
+            print_usage();
+            return 0;
+        }
+    }
+    if (optind < argc) {
+        std::cout << "Unexpected option\n" << std::endl;
+        print_usage();
+        return 0;
+    }
+
+    if (FLAG_interactive_mode == 1)
+        newstdin();
+    if (FLAG_run_file) {
+        newfile(script.c_str());
+        set_outcppfile_name(script, script);
+        prompt.clear();
+    }
+
+    if (FLAG_debug_attach) {
+        char host[257] = {0};
+        gethostname(host, 256);
+        std::printf("PID %d on %s ready for attach\n", static_cast<int>(getpid()), host);
+        std::fflush(stdout);
+        while (true)
+            sleep(5);
+    }
+
+    const int result = run_parser();
+    return result == 0 ? normal_exit_status() : result;
+}

@@ -1,0 +1,102 @@
+#include "shell/VESKTimer.h"
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <utility>
+
+VESKTimer globalVESKTimer;
+
+VESKTimer::TimePoint VESKTimer::before = 0;
+
+namespace {
+double seconds(std::int64_t from, std::int64_t to) { return static_cast<double>(to - from) / 1e9; }
+} // namespace
+
+VESKTimer::VESKTimer() : active(false) {}
+
+VESKTimer::VESKTimer(std::string reportFileName, std::string header)
+    : reportFileName(std::move(reportFileName)), header(std::move(header)), active(false)
+{
+}
+
+VESKTimer::TimePoint VESKTimer::now()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void VESKTimer::setReportFileName(std::string reportFileName, std::string header)
+{
+    this->reportFileName = std::move(reportFileName);
+    this->header = std::move(header);
+    active = true;
+}
+
+void VESKTimer::start(std::string name)
+{
+    if (!active)
+        return;
+    TimePoint& t = startTimes[name];
+    t = now(); // read after the lookup
+}
+
+void VESKTimer::stop(std::string name)
+{
+    if (!active)
+        return;
+    double& total = totals[name];
+    TimePoint const started = startTimes[name];
+    total += seconds(started, now());
+}
+
+void VESKTimer::reset(std::string name)
+{
+    if (active)
+        totals.try_emplace(name, 0.0);
+}
+
+void VESKTimer::remove(std::string name)
+{
+    if (active)
+        totals.erase(name);
+}
+
+void VESKTimer::clearAll()
+{
+    if (active)
+        totals.clear();
+}
+
+void VESKTimer::resetAll() {}
+
+void VESKTimer::writeListing(std::ostream& os) const
+{
+    os << header << "\n";
+    for (auto const& [name, total] : totals)
+        os << name << " : " << total << "\n";
+}
+
+void VESKTimer::print()
+{
+    if (!active) {
+        std::cout << "VESKTimer inactive.\n";
+        return;
+    }
+    writeListing(std::cout);
+}
+
+void VESKTimer::report()
+{
+    if (!active)
+        return;
+    std::ofstream file(reportFileName, std::ios::out | std::ios::trunc);
+    if (!file)
+        return;
+    writeListing(file);
+}
+
+void VESKTimer::tic() { before = now(); }
+
+double VESKTimer::toc() { return seconds(before, now()); }

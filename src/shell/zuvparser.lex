@@ -1,0 +1,305 @@
+/* Scanner of the input language.
+ *
+ * The keyword rules are not written here: the build inserts them at the line
+ * "@KEYWORD_RULES@" from the keyword table zuv_keywords.tab, which also gives
+ * the parser its token declarations. This file also holds the input stack
+ * (script files, include files, the terminal), since it works on the
+ * scanner's buffers.
+ */
+%{
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <forward_list>
+#include <iostream>
+#include <new>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "commands/session.h"
+#include "language/VESKunits.h"
+#include "shell/InputStack.h"
+#include "zuvparser.hh"
+
+#define TOKEN(name) yy::zuvparser::token::name
+#define YY_DECL int yylex(yy::zuvparser::value_type* yylval, yy::location* yylloc)
+#define YY_USER_ACTION update_location(yylloc);
+
+namespace {
+
+int yycolumn = 1;
+
+void update_location(yy::location* loc);
+void point_location_at_current_file(yy::location* loc);
+void discard_rest_of_line();
+void include_failed(const std::string& name);
+
+} // namespace
+%}
+
+%option noyywrap nounput
+%option nodefault
+%x INCLUDE_NAME
+
+%%
+
+"+"|"-"|"*"|"%"|"/"|"^"|"="|"!"|","|"("|"{"|"}"|"["|"]"|")" { return yytext[0]; }
+";"                         { yylloc->begin.line = yylloc->end.line;
+                              yylloc->begin.column = yylloc->end.column;
+                              return ';'; }
+
+[ \t]*"include"[ \t]*\"     { BEGIN(INCLUDE_NAME); }
+
+<INCLUDE_NAME>[^ \t\n\"]+   {
+                              std::string name(yytext);
+                              discard_rest_of_line();
+                              BEGIN(INITIAL);
+                              if (newfile(name.c_str())) {
+                                  point_location_at_current_file(yylloc);
+                                  prompt.clear();
+                              } else {
+                                  include_failed(name);
+                              }
+                            }
+<INCLUDE_NAME>[ \t\n\"]     {
+                              std::cerr << curfilename << ":" << yylineno << ": bad include line." << std::endl;
+                              BEGIN(INITIAL);
+                              include_failed("");
+                            }
+
+@KEYWORD_RULES@
+
+[A-Za-z_][A-Za-z0-9_]*      { yylval->text = new std::string(yytext); return TOKEN(IDENTIFIER); }
+
+([0-9]+|[0-9]+"."[0-9]*|"."[0-9]+)([eE][-+]?[0-9]+)? {
+                              yylval->quantity = new Quantity(std::strtod(yytext, nullptr), VESKunits::unitless);
+                              return TOKEN(NUMBER);
+                            }
+
+"//"[^\n]*                  { }
+"#!"[^\n]*                  { }
+[ \t\r]                     { }
+\n                          { yycolumn = 1; }
+
+L?\"([^\"\\]|\\.)*\"        { yylval->text = new std::string(yytext); return TOKEN(STRING); }
+
+.                           { std::cout << "Failed to parse the character at line " << yylineno
+                                        << " : " << yytext[0] << std::endl; }
+
+<<EOF>>                     {
+                              if (popfile()) {
+                                  if (curfilename.rfind("STDIN", 0) == 0)
+                                      prompt = thePrompt;
+                                  point_location_at_current_file(yylloc);
+                              } else {
+                                  std::cout << "\nYou forgot to say \"bye\"... " << std::endl;
+                                  wipe_model();
+                                  std::exit(normal_exit_status());
+                              }
+                            }
+
+%%
+
+namespace {
+
+void update_location(yy::location* loc)
+{
+    for (int i = 0; i < yyleng; ++i)
+        if (yytext[i] == '\n')
+            ++yylineno;
+    loc->end.line = yylineno;
+    loc->end.column = yycolumn + yyleng;
+    yycolumn = loc->end.column;
+}
+
+void point_location_at_current_file(yy::location* loc)
+{
+    loc->begin.filename = loc->end.filename = current_file_name_text();
+}
+
+// After an include line's file name: the rest of the line is not scanned, and
+// the include line counts as one line.
+void discard_rest_of_line()
+{
+    int c;
+    while ((c = yyinput()) != '\n' && c != EOF && c != 0) {
+    }
+    if (c == '\n')
+        ++yylineno;
+    yycolumn = 1;
+}
+
+// An include that cannot be set up never passes silently: a non-interactive
+// run ends with status 1; an interactive one hands control to the terminal.
+void include_failed(const std::string& name)
+{
+    if (name.empty())
+        std::cerr << "Error: an include line in \"" << curfilename << "\" names no file." << std::endl;
+    else
+        std::cerr << "Error: could not include \"" << name << "\"." << std::endl;
+    if (FLAG_interactive_mode != 1) {
+        std::cerr << "The run ends here." << std::endl;
+        std::exit(1);
+    }
+    if (curfilename != "STDIN") {
+        std::cout << "Returning control to user!\n" << std::endl;
+        newstdin();
+        yyrestart(stdin);
+        prompt = thePrompt;
+    }
+    std::cout << prompt << std::flush;
+}
+
+struct input_record
+{
+    input_record* previous = nullptr;
+    YY_BUFFER_STATE buffer = nullptr;
+    int saved_lineno = 1;
+    std::string name;
+    FILE* stream = nullptr;
+};
+
+input_record* curbs = nullptr;
+
+constexpr int input_buffer_size = 16384;
+
+int file_depth()
+{
+    int depth = 0;
+    for (input_record* r = curbs; r; r = r->previous)
+        if (r->stream != stdin)
+            ++depth;
+    return depth;
+}
+
+void push(FILE* stream, const std::string& name)
+{
+    auto* record = new (std::nothrow) input_record;
+    if (!record) {
+        std::perror("Out of memory.");
+        std::exit(1);
+    }
+    if (curbs)
+        curbs->saved_lineno = yylineno;
+    record->previous = curbs;
+    record->buffer = yy_create_buffer(stream, input_buffer_size);
+    record->name = name;
+    record->stream = stream;
+    yy_switch_to_buffer(record->buffer);
+    curbs = record;
+    yylineno = 1;
+    curfilename = record->name;
+}
+
+} // namespace
+
+const std::string thePrompt = "VESK> ";
+std::string prompt = thePrompt;
+int FLAG_interactive_mode = 1;
+int FLAG_runtime_error_seen = 0;
+std::string curfilename;
+
+int newfile(const char* path)
+{
+    if (file_depth() >= max_include_depth) {
+        std::cerr << "Error: cannot open \"" << path << "\": script files are nested more than "
+                  << max_include_depth << " deep (does a file include itself?)." << std::endl;
+        return 0;
+    }
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        errno = EISDIR;
+        std::perror(path);
+        return 0;
+    }
+    FILE* stream = std::fopen(path, "r");
+    if (!stream) {
+        std::perror(path);
+        return 0;
+    }
+    push(stream, path);
+    std::cout << "Including: \"" << path << "\"\n" << std::endl;
+    return 1;
+}
+
+int newstdin()
+{
+    if (!stdin || fcntl(STDIN_FILENO, F_GETFD) == -1) {
+        std::perror("Could not open STDIN!");
+        return 0;
+    }
+    std::clearerr(stdin);
+    push(stdin, "STDIN");
+    prompt = thePrompt;
+    return 1;
+}
+
+int popfile()
+{
+    if (!curbs)
+        return 0;
+    input_record* top = curbs;
+    if (top->stream != stdin)
+        std::fclose(top->stream);
+    yy_delete_buffer(top->buffer);
+    curbs = top->previous;
+    delete top;
+    if (!curbs)
+        return 0;
+    yy_switch_to_buffer(curbs->buffer);
+    std::cout << "Done including: \"" << curfilename << "\" (" << yylineno << " lines included)." << std::endl;
+    std::cout << "Continuing with \"" << curbs->name << "\" at line " << curbs->saved_lineno << "." << std::endl
+              << std::endl;
+    std::cout << prompt << std::flush;
+    yylineno = curbs->saved_lineno;
+    curfilename = curbs->name;
+    return 1;
+}
+
+int error_behavior()
+{
+    if (FLAG_interactive_mode != 1)
+        std::exit(-1);
+    newstdin();
+    yyrestart(stdin);
+    prompt = thePrompt;
+    return 0;
+}
+
+const std::string* current_file_name_text()
+{
+    // File-name texts that locations point to; they live until the process ends.
+    static std::forward_list<std::string> names;
+    names.push_front(curfilename);
+    return &names.front();
+}
+
+int input_stack_depth()
+{
+    int depth = 0;
+    for (input_record* r = curbs; r; r = r->previous)
+        ++depth;
+    return depth;
+}
+
+int normal_exit_status()
+{
+    return (FLAG_interactive_mode != 1 && FLAG_runtime_error_seen) ? 1 : 0;
+}
+
+void show_pelmar()
+{
+    std::cout << std::endl;
+    std::cout << "            |\\" << std::endl;
+    std::cout << "            | \\" << std::endl;
+    std::cout << "            |  \\" << std::endl;
+    std::cout << "            |___\\" << std::endl;
+    std::cout << "        \\--------/" << std::endl;
+    std::cout << "  ~~~~~~~~\\______/~~~~~~~~" << std::endl;
+    std::cout << "   Fair winds, pelmar!" << std::endl;
+    std::cout << std::endl;
+}
