@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "EquationGraph.h"
+#include "TestValues.h"
+#include "numerics/UmfpackGenLinSOE.h"
+#include "numerics/UmfpackGenLinSolver.h"
+
+namespace {
+
+struct SparseSystem {
+    UmfpackGenLinSolver* solver = new UmfpackGenLinSolver();
+    UmfpackGenLinSOE soe{*solver};
+};
+
+ID firstEquations(int n) {
+    ID all(n);
+    for (int i = 0; i < n; i++) all(i) = i;
+    return all;
+}
+
+void expectSolution(const Vector& x, const Vector& expected, double tol) {
+    ASSERT_EQ(x.size(), expected.size());
+    for (int i = 0; i < x.size(); i++) EXPECT_NEAR(x(i), expected(i), tol) << "entry " << i;
+}
+
+// Upwinded convection-diffusion on a chain: unsymmetric, diagonally dominant.
+Matrix convectionDiffusion(int n) {
+    Matrix K(n, n);
+    for (int i = 0; i < n; i++) {
+        K(i, i) = 3.0;
+        if (i > 0) K(i, i - 1) = -2.0;
+        if (i + 1 < n) K(i, i + 1) = -0.5;
+    }
+    return K;
+}
+
+}  // namespace
+
+TEST(UmfpackGenLinSOE, SolvesSystemsTheProfileSolverCannot) {
+    struct Case {
+        const char* name;
+        std::unique_ptr<Graph> graph;
+        Matrix K;
+        Vector b, x;
+    };
+    Case cases[] = {
+        {"zero diagonal", denseGraph(2), mat(2, 2, {0, 1, 1, 0}), vec({1, 2}), vec({2, 1})},
+        {"unsymmetric", denseGraph(2), mat(2, 2, {2, 1, 0, 3}), vec({3, 3}), vec({1, 1})},
+        {"indefinite", denseGraph(3), mat(3, 3, {1, 2, 0, 2, -1, 1, 0, 1, -3}), vec({5, 3, -7}),
+         vec({1, 2, 3})},
+        {"chain", chainGraph(8), convectionDiffusion(8), Vector(), vec({1, -1, 2, 0, 3, -2, 1, 4})},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SparseSystem s;
+        ASSERT_EQ(s.soe.setSize(*c.graph), 0);
+        ASSERT_EQ(s.soe.addA(c.K, firstEquations(c.K.rowCount()), 1.0), 0);
+        const Vector b = c.b.size() > 0 ? c.b : c.K * c.x;
+        ASSERT_EQ(s.soe.setB(b, 1.0), 0);
+        ASSERT_EQ(s.soe.solve(), 0);
+        expectSolution(s.soe.getX(), c.x, 1e-13 * (1 + c.x.Norm()));
+        EXPECT_TRUE(s.soe.getA() == c.K);
+    }
+}
+
+TEST(UmfpackGenLinSOE, NewValuesAndNewPatterns) {
+    SparseSystem s;
+    ASSERT_EQ(s.soe.setSize(*chainGraph(5)), 0);
+    const Vector x = vec({1, 2, 3, 4, 5});
+    for (double scale : {1.0, 3.0, -2.0}) {
+        SCOPED_TRACE(scale);
+        s.soe.zeroA();
+        s.soe.addA(convectionDiffusion(5), firstEquations(5), scale);
+        s.soe.setB(convectionDiffusion(5) * x, scale);
+        ASSERT_EQ(s.soe.solve(), 0);
+        expectSolution(s.soe.getX(), x, 1e-12);
+    }
+    // A new pattern after a resize.
+    ASSERT_EQ(s.soe.setSize(*denseGraph(3)), 0);
+    EXPECT_EQ(s.soe.getNNZ(), 9);
+    s.soe.addA(mat(3, 3, {4, 1, 2, 0, 5, 1, 1, 0, 6}), firstEquations(3), 1.0);
+    s.soe.setB(vec({12, 13, 19}), 1.0);
+    ASSERT_EQ(s.soe.solve(), 0);
+    expectSolution(s.soe.getX(), vec({1, 2, 3}), 1e-13);
+}
+
+TEST(UmfpackGenLinSOE, AssemblyFollowsThePattern) {
+    SparseSystem s;
+    ASSERT_EQ(s.soe.setSize(*chainGraph(3)), 0);
+    EXPECT_EQ(s.soe.getNNZ(), 7);
+    // (0, 2) is not coupled in the graph: dropped silently; -1 entries skipped.
+    const Matrix ke = mat(3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(s.soe.addA(ke, ids({0, 1, 2}), 2.0), 0);
+    ASSERT_EQ(s.soe.addA(ke, ids({-1, 2, 7}), 1.0), 0);
+    ASSERT_EQ(s.soe.addA(ke, ids({0, 1, 2}), 0.0), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(s.soe.getA() == mat(3, 3, {2, 4, 0, 8, 10, 12, 0, 16, 23}));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(s.soe.addA(ke, ids({0, 1}), 1.0), -1);
+    EXPECT_EQ(s.soe.addB(vec({1}), ids({0, 1}), 1.0), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "UmfpackGenLinSOE::addA()  - Matrix and ID not of similar sizes\n"
+              "UmfpackGenLinSOE::addB()  - Vector and ID not of similar sizes\n");
+}
+
+TEST(UmfpackGenLinSOE, SingularMatrixFailsTheSolve) {
+    SparseSystem s;
+    ASSERT_EQ(s.soe.setSize(*denseGraph(2)), 0);
+    s.soe.addA(mat(2, 2, {1, 2, 2, 4}), firstEquations(2), 1.0);
+    s.soe.setB(vec({1, 1}), 1.0);
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_LT(s.soe.solve(), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "WARNING UmfpackGenLinSolver::solve(void)- 1 returned in umfpack_numeric()\n");
+    EXPECT_EQ(out.rfind("==== From UMFPACK: umfpack_di_report_info() ====\n", 0), 0u);
+    EXPECT_NE(out.find(" Please use parallel VESK if out of memory.\n"), std::string::npos);
+    // The same system solves once its values are made regular.
+    s.soe.addA(mat(1, 1, {1}), ids({1}), 1.0);
+    ASSERT_EQ(s.soe.solve(), 0);
+    expectSolution(s.soe.getX(), vec({3, -1}), 1e-14);
+}
+
+TEST(UmfpackGenLinSOE, EmptyAndIncompleteGraphs) {
+    SparseSystem s;
+    ASSERT_EQ(s.soe.setSize(*equationGraph(0, {})), 0);
+    EXPECT_EQ(s.soe.getNumEqn(), 0);
+    EXPECT_EQ(s.soe.solve(), 0);
+
+    Graph gappy(3);
+    for (int tag : {0, 2}) {
+        Vertex v(tag, tag);
+        gappy.addVertex(&v, false);
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(s.soe.setSize(gappy), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "WARNING:UmfpackGenLinSOE::setSize : vertex 1 not in graph! - size set to 0\n");
+    EXPECT_EQ(s.soe.getNumEqn(), 0);
+    EXPECT_EQ(s.soe.solve(), 0);
+    EXPECT_EQ(s.soe.getX().size(), 0);
+}
+
+TEST(UmfpackGenLinSOE, SavedCopiesAndTags) {
+    SparseSystem s;
+    s.soe.setSize(*chainGraph(2));
+    s.soe.addA(mat(2, 2, {1, 2, 3, 4}), firstEquations(2), 1.0);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(s.soe.saveC(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "A[0]=1\nA[1]=2\nA[2]=3\nA[3]=4\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "C = \n1  2  \n3  4  \n\n\n");
+    EXPECT_EQ(s.soe.saveM(), 0);
+    EXPECT_EQ(s.soe.getClassTag(), 10);
+    EXPECT_EQ(s.solver->getClassTag(), 14);
+    EXPECT_EQ(s.soe.getDeterminant(), 1.0);
+}
