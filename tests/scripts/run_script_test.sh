@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Runs one script test: run_script_test.sh VESK SCRIPT WORKDIR FIXTURES
+# The script's own comment lines say what to run and what to expect (see
+# README.md). The run happens in WORKDIR, emptied first, with the script and
+# the fixtures copied into it.
+set -u
+VESK="$1"
+SCRIPT="$2"
+WORK="$3"
+FIXTURES="$4"
+NAME="$(basename "$SCRIPT")"
+
+rm -rf "$WORK"
+mkdir -p "$WORK"
+cp "$SCRIPT" "$WORK/"
+if [ -d "$FIXTURES" ]; then
+  cp -r "$FIXTURES"/. "$WORK/"
+fi
+cd "$WORK" || exit 2
+
+directive() { # all values of one directive, one per line
+  sed -n "s|^// $1: \{0,1\}||p" "$NAME"
+}
+
+ARGS="$(directive args | head -n 1)"
+[ -n "$ARGS" ] || ARGS="-n -f @SCRIPT@"
+ARGS="${ARGS//@SCRIPT@/$NAME}"
+STDIN="$(directive stdin | head -n 1)"
+[ -n "$STDIN" ] || STDIN=/dev/null
+WANT_STATUS="$(directive status | head -n 1)"
+[ -n "$WANT_STATUS" ] || WANT_STATUS=0
+
+# shellcheck disable=SC2086
+timeout 60 "$VESK" $ARGS <"$STDIN" >output.txt 2>&1
+STATUS=$?
+
+FAILED=0
+fail() {
+  echo "FAIL ($NAME): $*"
+  FAILED=1
+}
+
+[ "$STATUS" = "$WANT_STATUS" ] || fail "exit status $STATUS, expected $WANT_STATUS"
+
+# expect: each text on a line at or after the line of the previous match.
+LINE=1
+while IFS= read -r text; do
+  found=$(awk -v from="$LINE" -v t="$text" 'NR >= from && index($0, t) { print NR; exit }' output.txt)
+  if [ -z "$found" ]; then
+    fail "missing (in order): $text"
+  else
+    LINE=$found
+  fi
+done < <(directive expect)
+
+while IFS= read -r text; do
+  if grep -qF -- "$text" output.txt; then fail "unexpected: $text"; fi
+done < <(directive reject)
+
+while IFS= read -r text; do
+  if ! cat vesk_*.log 2>/dev/null | grep -qF -- "$text"; then fail "not in the run log: $text"; fi
+done < <(directive in-log)
+
+while IFS= read -r text; do
+  if cat vesk_*.log 2>/dev/null | grep -qF -- "$text"; then fail "in the run log: $text"; fi
+done < <(directive not-in-log)
+
+while IFS= read -r f; do
+  [ -e "$f" ] || fail "file missing after the run: $f"
+done < <(directive file)
+
+while IFS= read -r f; do
+  [ ! -e "$f" ] || fail "file present after the run: $f"
+done < <(directive nofile)
+
+while IFS= read -r spec; do
+  f="${spec%% *}"
+  text="${spec#* }"
+  grep -qF -- "$text" "$f" 2>/dev/null || fail "$f lacks: $text"
+done < <(directive file-contains)
+
+if [ "$FAILED" != 0 ]; then
+  echo "---- output of: vesk $ARGS < $STDIN (status $STATUS) ----"
+  cat output.txt
+  exit 1
+fi
+exit 0
