@@ -1,0 +1,335 @@
+#include "analysis/AnalysisModel.h"
+
+#include <iostream>
+
+#include "analysis/DOF_Graph.h"
+#include "analysis/DOF_Group.h"
+#include "analysis/FE_Element.h"
+#include "domain/Domain.h"
+#include "domain/Node.h"
+#include "domain/SP_Constraint.h"
+#include "numerics/Vector.h"
+
+namespace {
+constexpr int initialCapacity = 256;
+}
+
+AnalysisModel::AnalysisModel()
+    : MovableObject(1), sizeEle(initialCapacity), sizeDOF(initialCapacity), theFEs(initialCapacity, nullptr),
+      theDOFs(initialCapacity, nullptr), theFEIter(*this), theDOFIter(*this) {}
+
+AnalysisModel::AnalysisModel(int classTag) : MovableObject(classTag), theFEIter(*this), theDOFIter(*this) {}
+
+AnalysisModel::~AnalysisModel() {
+    delete myGroupGraph;
+    delete myDOFGraph;
+}
+
+namespace {
+// Stores item at position count, doubling the array when it is full.
+template <class T>
+void store(std::vector<T*>& array, int& capacity, int& count, T* item) {
+    if (count == capacity) {
+        capacity *= 2;
+        array.resize(capacity, nullptr);
+    }
+    array[count++] = item;
+}
+}  // namespace
+
+bool AnalysisModel::addFE_Element(FE_Element* theFE) {
+    if (theFE == nullptr || sizeEle == 0) return false;
+    store(theFEs, sizeEle, numFE_Ele, theFE);
+    theFE->setAnalysisModel(*this);
+    return true;
+}
+
+bool AnalysisModel::addDOF_Group(DOF_Group* theDOF) {
+    if (theDOF == nullptr || sizeDOF == 0) return false;
+    store(theDOFs, sizeDOF, numDOF_Grp, theDOF);
+    return true;
+}
+
+void AnalysisModel::clearAll() {
+    delete myDOFGraph;
+    myDOFGraph = nullptr;
+    delete myGroupGraph;
+    myGroupGraph = nullptr;
+    std::fill(theFEs.begin(), theFEs.end(), nullptr);
+    std::fill(theDOFs.begin(), theDOFs.end(), nullptr);
+    numFE_Ele = 0;
+    numDOF_Grp = 0;
+    numEqn = 0;
+    prescribed.clear();
+}
+
+DOF_Group* AnalysisModel::getDOF_GroupPtr(int tag) {
+    if (tag > 0 && tag < numDOF_Grp && theDOFs[tag]->getTag() == tag) return theDOFs[tag];
+    for (int i = 0; i < numDOF_Grp; ++i)
+        if (theDOFs[i] != nullptr && theDOFs[i]->getTag() == tag) return theDOFs[i];
+    return nullptr;
+}
+
+FE_EleIter& AnalysisModel::getFEs() {
+    theFEIter.reset();
+    return theFEIter;
+}
+
+DOF_GrpIter& AnalysisModel::getDOFs() {
+    theDOFIter.reset();
+    return theDOFIter;
+}
+
+DOF_Graph& AnalysisModel::getDOFGraph() {
+    if (myDOFGraph == nullptr) myDOFGraph = new DOF_Graph(*this);
+    return *myDOFGraph;
+}
+
+DOF_GroupGraph& AnalysisModel::getDOFGroupGraph() {
+    if (myGroupGraph == nullptr) myGroupGraph = new DOF_GroupGraph(*this);
+    return *myGroupGraph;
+}
+
+namespace {
+template <class Op>
+void forEachGroup(DOF_GrpIter& groups, Op op) {
+    DOF_Group* g;
+    while ((g = groups()) != nullptr) op(*g);
+}
+}  // namespace
+
+void AnalysisModel::setResponse(const Vector& disp, const Vector& vel, const Vector& accel) {
+    forEachGroup(getDOFs(), [&](DOF_Group& g) {
+        g.setNodeDisp(disp);
+        g.setNodeVel(vel);
+        g.setNodeAccel(accel);
+    });
+}
+
+void AnalysisModel::setDisp(const Vector& disp) {
+    forEachGroup(getDOFs(), [&](DOF_Group& g) { g.setNodeDisp(disp); });
+}
+void AnalysisModel::setVel(const Vector& vel) {
+    forEachGroup(getDOFs(), [&](DOF_Group& g) { g.setNodeVel(vel); });
+}
+void AnalysisModel::setAccel(const Vector& accel) {
+    forEachGroup(getDOFs(), [&](DOF_Group& g) { g.setNodeAccel(accel); });
+}
+void AnalysisModel::incrDisp(const Vector& disp) {
+    forEachGroup(getDOFs(), [&](DOF_Group& g) { g.incrNodeDisp(disp); });
+}
+void AnalysisModel::incrVel(const Vector& vel) {
+    forEachGroup(getDOFs(), [&](DOF_Group& g) { g.incrNodeVel(vel); });
+}
+void AnalysisModel::incrAccel(const Vector& accel) {
+    forEachGroup(getDOFs(), [&](DOF_Group& g) { g.incrNodeAccel(accel); });
+}
+void AnalysisModel::setEigenvector(int mode, const Vector& eigenvector) {
+    forEachGroup(getDOFs(), [&](DOF_Group& g) { g.setEigenvector(mode, eigenvector); });
+}
+
+void AnalysisModel::setNumEigenvectors(int numModes) {
+    if (myDomain == nullptr) return;
+    NodeIter& nodes = myDomain->getNodes();
+    Node* node;
+    while ((node = nodes()) != nullptr) node->setNumEigenvectors(numModes);
+}
+
+int AnalysisModel::setEigenvalues(const Vector& eigenvalues) {
+    if (myDomain == nullptr) return -1;
+    return myDomain->setEigenvalues(eigenvalues);
+}
+
+void AnalysisModel::addPrescribedDOF(Node* node, int dof, SP_Constraint* constraint) {
+    prescribed.push_back({node, dof, constraint});
+}
+
+void AnalysisModel::applyLoadDomain(double newTime) {
+    if (myDomain == nullptr) {
+        std::cerr << "WARNING: AnalysisModel::applyLoadDomain. No Domain linked.\n";
+        return;
+    }
+    myDomain->applyLoad(newTime);
+    if (prescribed.empty()) return;
+    // The elements see the prescribed values before the unbalance is formed.
+    writePrescribed();
+    myDomain->update();
+}
+
+void AnalysisModel::writePrescribed() {
+    // The constraints hold their values at the time just applied.
+    for (const Prescribed& p : prescribed) p.node->setTrialDisp(p.constraint->getValue(), p.dof);
+}
+
+int AnalysisModel::updateDomain() {
+    if (myDomain == nullptr) {
+        std::cerr << "WARNING: AnalysisModel::updateDomain. No Domain linked.\n";
+        return -1;
+    }
+    return myDomain->update();
+}
+
+int AnalysisModel::updateDomain(double newTime, double dT) {
+    if (myDomain == nullptr) {
+        std::cerr << "WARNING: AnalysisModel::updateDomain. No Domain linked.\n";
+        return -1;
+    }
+    if (prescribed.empty()) return myDomain->update(newTime, dT);
+    myDomain->applyLoad(newTime);
+    writePrescribed();
+    return myDomain->update();
+}
+
+int AnalysisModel::newStepDomain(double dT) {
+    if (myDomain == nullptr) {
+        std::cerr << "WARNING: AnalysisModel::newStep. No Domain linked.\n";
+        return -1;
+    }
+    return myDomain->newStep(dT);
+}
+
+namespace {
+// A forwarded result: 0 when the domain's is 0 or more, else the warning and -2.
+int checked(int result, const char* warning) {
+    if (result >= 0) return 0;
+    std::cerr << warning;
+    return -2;
+}
+}  // namespace
+
+int AnalysisModel::commitDomain() {
+    if (myDomain == nullptr) {
+        std::cerr << "WARNING: AnalysisModel::commitDomain. No Domain linked.\n";
+        return -1;
+    }
+    return checked(myDomain->commit(), "WARNING: AnalysisModel::commitDomain - Domain::commit() failed\n");
+}
+
+int AnalysisModel::Output_Domain_Iteration(int iteration) {
+    if (myDomain == nullptr) {
+        std::cerr << "WARNING: AnalysisModel::Output_Domain_Iteration. No Domain linked.\n";
+        return -1;
+    }
+    return checked(myDomain->output_iteration(iteration),
+                   "WARNING: AnalysisModel::Output_Domain_Iteration - Domain::output_iteration() failed\n");
+}
+
+int AnalysisModel::Output_Domain_Step() {
+    if (myDomain == nullptr) {
+        std::cerr << "WARNING: AnalysisModel::Output_Domain_Step. No Domain linked.\n";
+        return -1;
+    }
+    return checked(myDomain->output_step(), "WARNING: AnalysisModel::Output_Domain_Step - Domain::output_step() failed\n");
+}
+
+int AnalysisModel::formElementsSharedPerNode() {
+    if (myDomain == nullptr) {
+        std::cerr << "WARNING: AnalysisModel::formElementsSharedPerNode. No Domain linked.\n";
+        return -1;
+    }
+    return checked(myDomain->formElementsSharedPerNode(),
+                   "WARNING: AnalysisModel::formElementsSharedPerNode - Domain::formElementsSharedPerNode() failed\n");
+}
+
+int AnalysisModel::revertDomainToLastCommit() {
+    if (myDomain == nullptr) {
+        std::cerr << "WARNING: AnalysisModel::revertDomainToLastCommit." << " No Domain linked.\n";
+        return -1;
+    }
+    return checked(myDomain->revertToLastCommit(),
+                   "WARNING: AnalysisModel::revertDomainToLastCommit. Domain::revertToLastCommit() failed.\n");
+}
+
+double AnalysisModel::getCurrentDomainTime() {
+    if (myDomain == nullptr) {
+        std::cerr << "WARNING: AnalysisModel::getCurrentDomainTime." << " No Domain linked.\n";
+        return 0.0;
+    }
+    return myDomain->getCurrentTime();
+}
+
+void AnalysisModel::setCurrentDomainTime(double newTime) {
+    if (myDomain == nullptr) {
+        std::cerr << "WARNING: AnalysisModel::setCurrentDomainTime. No Domain linked.\n";
+        return;
+    }
+    myDomain->setCurrentTime(newTime);
+}
+
+void AnalysisModel::setDampingFactors() {
+    if (myDomain == nullptr) std::cerr << "WARNING: AnalysisModel::setDampingFactors. No Domain linked.\n";
+}
+
+int AnalysisModel::eigenAnalysis(int numModes) {
+    if (myDomain == nullptr) {
+        std::cerr << "WARNING: AnalysisModel::eigenAnalysis. No Domain linked.\n";
+        return -1;
+    }
+    return myDomain->eigenAnalysis(numModes);
+}
+
+int AnalysisModel::newForwardStepDomain(const Vector& data, double dT, int step) {
+    if (myDomain == nullptr) {
+        std::cerr << "WARNING: AnalysisModel::newForwardStepDomain. No Domain linked.\n";
+        return -1;
+    }
+    return myDomain->newForwardStep(data, dT, step);
+}
+
+int AnalysisModel::newAdjointStepDomain(const Vector& data, double dT, int step) {
+    if (myDomain == nullptr) {
+        std::cerr << "WARNING: AnalysisModel::newAdjointStepDomain. No Domain linked.\n";
+        return -1;
+    }
+    return myDomain->newAdjointStep(data, dT, step);
+}
+
+int AnalysisModel::setTargetNodeDOFDomain(const Vector& nodes, const Vector& dofs) {
+    if (myDomain == nullptr) {
+        std::cerr << "WARNING: AnalysisModel::setTargetNodeDOFDomain. No Domain linked.\n";
+        return -1;
+    }
+    return myDomain->setTargetNodeDOF(nodes, dofs);
+}
+
+int AnalysisModel::setDRMNodeDomain(const Vector& nodes) {
+    if (myDomain == nullptr) {
+        std::cerr << "WARNING: AnalysisModel::setDRMNodeDomain. No Domain linked.\n";
+        return -1;
+    }
+    return myDomain->setDRMNode(nodes);
+}
+
+int AnalysisModel::getMaxDOFtag() {
+    int maxTag = 0;
+    forEachGroup(getDOFs(), [&](DOF_Group& g) {
+        const ID& id = g.getID();
+        for (int i = 0; i < id.size(); ++i)
+            if (id(i) > maxTag) maxTag = id(i);
+    });
+    return maxTag;
+}
+
+DOF_Group* SimpleDOF_Iter::operator()() {
+    if (returned >= model.numDOF_Grp || next >= model.sizeDOF) return nullptr;
+    while (next < model.sizeDOF) {
+        DOF_Group* g = model.theDOFs[next++];
+        if (g != nullptr) {
+            ++returned;
+            return g;
+        }
+    }
+    return nullptr;
+}
+
+FE_Element* SimpleFE_Iter::operator()() {
+    if (returned >= model.numFE_Ele || next >= model.sizeEle) return nullptr;
+    while (next < model.sizeEle) {
+        FE_Element* e = model.theFEs[next++];
+        if (e != nullptr) {
+            ++returned;
+            return e;
+        }
+    }
+    return nullptr;
+}

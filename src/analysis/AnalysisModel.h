@@ -1,0 +1,162 @@
+#ifndef VESK_ANALYSIS_ANALYSISMODEL_H
+#define VESK_ANALYSIS_ANALYSISMODEL_H
+
+#include <memory>
+#include <vector>
+
+#include "domain/MovableObject.h"
+
+class Domain;
+class Node;
+class SP_Constraint;
+class DOF_Group;
+class FE_Element;
+class DOF_Graph;
+class DOF_GroupGraph;
+class Vector;
+class AnalysisModel;
+
+class DOF_GrpIter {
+public:
+    virtual ~DOF_GrpIter() = default;
+    virtual DOF_Group* operator()() = 0;
+    virtual void reset() = 0;
+};
+
+class FE_EleIter {
+public:
+    virtual ~FE_EleIter() = default;
+    virtual FE_Element* operator()() = 0;
+    virtual void reset() = 0;
+};
+
+// Walks the DOF groups of a model in order of addition.
+class SimpleDOF_Iter : public DOF_GrpIter {
+public:
+    explicit SimpleDOF_Iter(AnalysisModel& model) : model(model) {}
+    DOF_Group* operator()() override;
+    void reset() override {
+        next = 0;
+        returned = 0;
+    }
+
+private:
+    AnalysisModel& model;
+    int next = 0;
+    int returned = 0;
+};
+
+// Walks the FE elements of a model in order of addition.
+class SimpleFE_Iter : public FE_EleIter {
+public:
+    explicit SimpleFE_Iter(AnalysisModel& model) : model(model) {}
+    FE_Element* operator()() override;
+    void reset() override {
+        next = 0;
+        returned = 0;
+    }
+
+private:
+    AnalysisModel& model;
+    int next = 0;
+    int returned = 0;
+};
+
+// The analysis-side mirror of the model: the DOF groups and FE elements a
+// constraint handler creates (not owned), the equation count, the graphs of
+// DOF groups and of equations (built on first request, owned), and the one
+// channel through which integrators, algorithms and drivers reach the Domain.
+//
+// It also applies the prescribed values of non-homogeneous single-point
+// constraints: their DOFs have no equation, so every time the loads of a new
+// time or load factor are applied, the constraint's current value is written
+// into its node's trial displacement.
+class AnalysisModel : public MovableObject {
+public:
+    AnalysisModel();
+    explicit AnalysisModel(int classTag);
+    ~AnalysisModel() override;
+    AnalysisModel(const AnalysisModel&) = delete;
+    AnalysisModel& operator=(const AnalysisModel&) = delete;
+
+    int sendSelf(int, Channel&) override { return 0; }
+    int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
+
+    virtual bool addFE_Element(FE_Element* theFE);
+    virtual bool addDOF_Group(DOF_Group* theDOF);
+    virtual void clearAll();
+    virtual int getNumDOF_Groups() const { return numDOF_Grp; }
+    virtual DOF_Group* getDOF_GroupPtr(int tag);
+    virtual FE_EleIter& getFEs();
+    virtual DOF_GrpIter& getDOFs();
+    virtual void setNumEqn(int n) { numEqn = n; }
+    virtual int getNumEqn() const { return numEqn; }
+    virtual DOF_Graph& getDOFGraph();
+    virtual DOF_GroupGraph& getDOFGroupGraph();
+
+    virtual void setResponse(const Vector& disp, const Vector& vel, const Vector& accel);
+    virtual void setDisp(const Vector& disp);
+    virtual void setVel(const Vector& vel);
+    virtual void setAccel(const Vector& accel);
+    virtual void incrDisp(const Vector& disp);
+    virtual void incrVel(const Vector& vel);
+    virtual void incrAccel(const Vector& accel);
+    virtual void setNumEigenvectors(int numModes);
+    virtual void setEigenvector(int mode, const Vector& eigenvector);
+    virtual int setEigenvalues(const Vector& eigenvalues);
+
+    virtual void setLinks(Domain& theDomain) { myDomain = &theDomain; }
+    virtual void applyLoadDomain(double newTime);
+    virtual int updateDomain();
+    virtual int updateDomain(double newTime, double dT);
+    virtual int newStepDomain(double dT = 0.0);
+    virtual int commitDomain();
+    virtual int Output_Domain_Iteration(int iteration);
+    virtual int Output_Domain_Step();
+    virtual int formElementsSharedPerNode();
+    virtual int revertDomainToLastCommit();
+    virtual double getCurrentDomainTime();
+    virtual void setCurrentDomainTime(double newTime);
+    virtual void setDampingFactors();
+    virtual int eigenAnalysis(int numModes);
+    virtual int newForwardStepDomain(const Vector& data, double dT, int step);
+    virtual int newAdjointStepDomain(const Vector& data, double dT, int step);
+    virtual int setTargetNodeDOFDomain(const Vector& nodes, const Vector& dofs);
+    virtual int setDRMNodeDomain(const Vector& nodes);
+    virtual int getMaxDOFtag();
+
+    Domain* getDomainPtr() const { return myDomain; }
+
+    // A DOF fixed at a prescribed non-zero value: written into the node's
+    // trial displacement whenever loads are applied. Cleared by clearAll.
+    void addPrescribedDOF(Node* node, int dof, SP_Constraint* constraint);
+    int getNumPrescribedDOFs() const { return static_cast<int>(prescribed.size()); }
+
+private:
+    friend class SimpleDOF_Iter;
+    friend class SimpleFE_Iter;
+
+    struct Prescribed {
+        Node* node;
+        int dof;
+        SP_Constraint* constraint;
+    };
+
+    void writePrescribed();
+
+    Domain* myDomain = nullptr;
+    DOF_Graph* myDOFGraph = nullptr;
+    DOF_GroupGraph* myGroupGraph = nullptr;
+    int numFE_Ele = 0;
+    int numDOF_Grp = 0;
+    int numEqn = 0;
+    int sizeEle = 0;
+    int sizeDOF = 0;
+    std::vector<FE_Element*> theFEs;
+    std::vector<DOF_Group*> theDOFs;
+    SimpleFE_Iter theFEIter;
+    SimpleDOF_Iter theDOFIter;
+    std::vector<Prescribed> prescribed;
+};
+
+#endif

@@ -1,0 +1,265 @@
+#include "analysis/ConvergenceTests.h"
+
+#include <cmath>
+#include <iomanip>
+#include <iostream>
+
+#include "analysis/EquiSolnAlgo.h"
+#include "domain/RestartPending.h"
+#include "numerics/LinearSOE.h"
+
+namespace {
+
+struct TestTexts {
+    const char* noSoe;
+    const char* notStarted;
+    const char* title;       // iteration or energy report
+    const char* failTitle;   // failure report of the norm family
+};
+
+// Indexed by class tag.
+const TestTexts texts[9] = {
+    {"", "", "", ""},
+    {"WARNING: CTestNormUnbalance::setEquiSolnAlgo - no SOE\n",
+     "WARNING: CTestNormUnbalance::test() - start() was never invoked.\n",
+     "] Convergence Test: Absolute Norm Unbalanced Force::(tol: ",
+     "]  Convergence Test: Absolute Norm Unbalanced Force::(tol: "},
+    {"WARNING: CTestNormDisp::setEquiSolnAlgo() - no SOE\n",
+     "WARNING: CTestNormDisp::test() - start() was never invoked.\n",
+     "] Convergence Test: Absolute Norm Displacement Increment::(tol: ",
+     "]  Convergence Test: Absolute Norm Displacement Increment::(tol: "},
+    {"WARNING: CTestEnergyIncr::setEquiSolnAlgo - no SOE\n",
+     "WARNING: CTestEnergyIncr::test() - start() was never invoked.\n", "]  CTestEnergyIncr::(tol: ", ""},
+    {"WARNING: CTestRelativeNormUnbalance::setEquiSolnAlgo - no SOE\n",
+     "WARNING: CTestRelativeNormUnbalance::test() - start() was never invoked.\n",
+     "] Convergence Test: Relative Norm Unbalanced Force::(tol: ",
+     "]  Convergence Test: Relative Norm Unbalanced Force::(tol: "},
+    {"WARNING: CTestRelativeNormDisp::setEquiSolnAlgo() - no SOE\n",
+     "WARNING: CTestRelativeNormDisp::test() - start() was never invoked.\n",
+     "] Convergence Test: Relative Norm Displacement Increment::(tol: ",
+     "]  Convergence Test: Relative Norm Displacement Increment::(tol: "},
+    {"WARNING: CTestRelativeEnergyIncr::setEquiSolnAlgo - no SOE\n",
+     "WARNING: CTestRelativeEnergyIncr::test() - start() was never invoked.\n",
+     "]  CTestRelativeEnergyIncr::(tol: ", ""},
+    {"WARNING: CTestAverageNormUnbalance::setEquiSolnAlgo - no SOE\n",
+     "WARNING: CTestAverageNormUnbalance::test() - start() was never invoked.\n",
+     "] Convergence Test: Average Norm Unbalanced Force::(tol: ",
+     "]  Convergence Test: Average Norm Unbalanced Force::(tol: "},
+    {"WARNING: CTestAverageNormDisp::setEquiSolnAlgo() - no SOE\n",
+     "WARNING: CTestAverageNormDisp::test() - start() was never invoked.\n",
+     "] Convergence Test: Average Norm Displacement Increment::(tol: ",
+     "]  Convergence Test: Average Norm Displacement Increment::(tol: "},
+};
+
+const TestTexts& textsOf(int classTag) { return texts[classTag >= 1 && classTag <= 8 ? classTag : 0]; }
+
+const char* const prefix13 = "\t \t          ";
+const char* const prefix14 = "\t \t           ";
+
+const char* nameOf(int classTag) {
+    switch (classTag) {
+        case 1: return "CTestNormUnbalance";
+        case 2: return "CTestNormDispIncr";
+        case 3: return "CTestEnergyIncr";
+        case 4: return "CTestRelativeNormUnbalance";
+        case 5: return "CTestRelativeNormDispIncr";
+        case 6: return "CTestRelativeEnergyIncr";
+        case 7: return "CTestAverageNormUnbalance";
+        default: return "CTestAverageNormDispIncr";
+    }
+}
+
+}  // namespace
+
+HistoryConvergenceTest::HistoryConvergenceTest(int classTag, const char* name, double tol, int maxIter, int flag)
+    : ConvergenceTest(classTag), name(name), tolerance(tol), maxNumTests(maxIter), printFlag(flag),
+      normHistory(maxIter > 0 ? maxIter : 1) {
+    if (maxIter == 0 && tol == 0.0 && flag == 0) return;  // broker's empty test keeps one entry
+    if (maxIter <= 0) normHistory = Vector();
+}
+
+int HistoryConvergenceTest::setEquiSolnAlgo(EquiSolnAlgo& theAlgo) {
+    soe = theAlgo.getLinearSOEptr();
+    if (soe == nullptr) {
+        std::cerr << textsOf(getClassTag()).noSoe;
+        return -1;
+    }
+    return 0;
+}
+
+bool HistoryConvergenceTest::ready(const char*) {
+    if (soe == nullptr) return false;
+    if (numTests == 0) {
+        std::cerr << textsOf(getClassTag()).notStarted;
+        return false;
+    }
+    return true;
+}
+
+void HistoryConvergenceTest::writeHeader(std::ostream& s, const char* title) const {
+    s << "\t [iteration " << std::setw(5) << numTests << "/";
+    s << std::left << std::setw(5) << maxNumTests << title << tolerance;
+}
+
+// ---- norm family ---------------------------------------------------------
+
+NormConvergenceTest::NormConvergenceTest(int classTag, Measure measure, double tol, int maxIter, int flag,
+                                         double absTol)
+    : HistoryConvergenceTest(classTag, nameOf(classTag), tol, maxIter, flag), measure(measure),
+      absTolerance(absTol) {}
+
+int NormConvergenceTest::start() {
+    if (soe == nullptr) {
+        std::cerr << "WARNING: " << name << "::start() - no SOE returning true\n";
+        return -1;
+    }
+    normHistory.Zero();
+    numTests = 1;
+    refNormB = soe->getB().Norm();
+    if (maxNumTests >= 1) normHistory(0) = refNormB;
+    return 0;
+}
+
+void NormConvergenceTest::writeNorms(std::ostream& s, const double norms[6]) const {
+    static const char* const labels[6] = {"   Absolute Norm deltaF: ", "   Absolute Norm deltaU: ",
+                                          "   Average  Norm deltaF: ", "   Average  Norm deltaU: ",
+                                          "   Relative Norm deltaF: ", "   Relative Norm deltaU: "};
+    s << std::setprecision(5);
+    for (int i = 0; i < 6; ++i) s << prefix13 << "     " << labels[i] << norms[i] << "\n";
+}
+
+int NormConvergenceTest::test() {
+    if (soe == nullptr) return -2;
+    if (!ready("test")) return -2;
+
+    const Vector& B = soe->getB();
+    const Vector& X = soe->getX();
+    const double n = B.size();
+    const double nB = B.Norm();
+    const double nX = X.Norm();
+    const double avgB = nB / std::sqrt(n);
+    const double avgX = nX / std::sqrt(n);
+    if (measure == Measure::AvgDispIncr && numTests == 1) refNormB = nB;
+    if (numTests == 1) refNormX = nX;
+    const double relB = refNormB == 0.0 ? nB : nB / refNormB;
+    const double relX = refNormX == 0.0 ? nX : nX / refNormX;
+    const double norms[6] = {nB, nX, avgB, avgX, relB, relX};
+
+    double v = 0.0;
+    double absolute = 0.0;
+    bool withAbsolute = false;
+    switch (measure) {
+        case Measure::AbsUnbalance: v = nB; break;
+        case Measure::AbsDispIncr: v = nX; break;
+        case Measure::AvgUnbalance: v = avgB; break;
+        case Measure::AvgDispIncr: v = avgX; break;
+        case Measure::RelUnbalance: v = relB; absolute = nB; withAbsolute = true; break;
+        case Measure::RelDispIncr: v = relX; absolute = nX; withAbsolute = true; break;
+    }
+    if (numTests <= maxNumTests) normHistory(numTests - 1) = v;
+
+    const TestTexts& t = textsOf(getClassTag());
+    writeHeader(std::cout, t.title);
+    std::cout << ")\n";
+    writeNorms(std::cout, norms);
+
+    if (v <= tolerance || (withAbsolute && absolute <= absTolerance)) return numTests;
+    if (numTests < maxNumTests) {
+        ++numTests;
+        return -1;
+    }
+    std::cerr << std::setprecision(5);
+    writeHeader(std::cerr, t.failTitle);
+    std::cerr << ")     !!!FAILED TO CONVERGE!!! [EXITING..]" << "\n";
+    writeNorms(std::cerr, norms);
+    ++numTests;
+    return -2;
+}
+
+int NormConvergenceTest::sendSelf(int, Channel&) { return restartRecordPending(nameOf(getClassTag())); }
+
+int NormConvergenceTest::receiveSelf(int, Channel&, FEM_ObjectBroker&) {
+    return restartRecordPending(nameOf(getClassTag()));
+}
+
+// ---- energy family -------------------------------------------------------
+
+EnergyConvergenceTest::EnergyConvergenceTest(int classTag, bool relative, double tol, int maxIter, int flag)
+    : HistoryConvergenceTest(classTag, nameOf(classTag), tol, maxIter, flag), relative(relative) {}
+
+int EnergyConvergenceTest::start() {
+    if (soe == nullptr) {
+        std::cerr << "WARNING: " << name << "::start() - no SOE\n";
+        return -1;
+    }
+    normHistory.Zero();
+    numTests = 1;
+    if (relative) refEnergy = 0.0;
+    return 0;
+}
+
+void EnergyConvergenceTest::writeReport(std::ostream& s, const char* prefix, const char* ending, double value,
+                                        double normX, double normB) const {
+    writeHeader(s, textsOf(getClassTag()).title);
+    s << ending << "\n";
+    s << std::setprecision(5);
+    if (relative) {
+        s << prefix << "     " << "   dX.dR/dX1.dR1: " << value << "\n";
+        s << prefix << "     " << "   Norm deltaX  : " << normX << "\n";
+        s << prefix << "     " << "   Norm deltaF  : " << normB << "\n";
+    } else {
+        s << prefix << "     " << "   Norm Energy: " << value << "\n";
+        s << prefix << "     " << "   Norm deltaX: " << normX << "\n";
+        s << prefix << "     " << "   Norm deltaF: " << normB << "\n";
+    }
+}
+
+int EnergyConvergenceTest::test() {
+    if (soe == nullptr) return -2;
+    if (!ready("test")) return -2;
+
+    const Vector& X = soe->getX();
+    const Vector& B = soe->getB();
+    const double p = X ^ B;
+    const double e = p >= 0.0 ? 0.5 * p : -0.5 * p;
+    if (numTests <= maxNumTests) normHistory(numTests - 1) = e;
+
+    double value = e;
+    if (relative) {
+        if (numTests == 1) {
+            numTests = 2;
+            refEnergy = e;
+            return -1;
+        }
+        value = refEnergy == 0.0 ? e : e / refEnergy;
+        if (printFlag == 1)
+            std::cout << "CTestRelativeEnergyIncr::test() - iteration: " << numTests
+                      << " current ratio (dX.dR/dX1.dR1): " << value << " (max: " << tolerance << ")\n";
+        else if (printFlag == 4)
+            writeReport(std::cout, prefix14, ")", value, X.Norm(), B.Norm());
+    } else if (printFlag == 1 || printFlag == 4) {
+        writeReport(std::cout, prefix13, ")", value, X.Norm(), B.Norm());
+    }
+
+    if (value <= tolerance) {
+        if (printFlag == 1) std::cout << "\n";
+        if (printFlag == 2) writeReport(std::cout, prefix14, ")", value, X.Norm(), B.Norm());
+        return numTests;
+    }
+    // Running out of iterations is a failure whatever the print flag: a
+    // step is never accepted without meeting the tolerance.
+    if (numTests < maxNumTests) {
+        ++numTests;
+        return -1;
+    }
+    writeReport(std::cerr, relative ? prefix13 : prefix14, ")     !!!FAILED TO CONVERGE!!! [EXITING..]", value,
+                X.Norm(), B.Norm());
+    ++numTests;
+    return -2;
+}
+
+int EnergyConvergenceTest::sendSelf(int, Channel&) { return restartRecordPending(nameOf(getClassTag())); }
+
+int EnergyConvergenceTest::receiveSelf(int, Channel&, FEM_ObjectBroker&) {
+    return restartRecordPending(nameOf(getClassTag()));
+}

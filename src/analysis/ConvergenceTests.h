@@ -1,0 +1,133 @@
+#ifndef VESK_ANALYSIS_CONVERGENCETESTS_H
+#define VESK_ANALYSIS_CONVERGENCETESTS_H
+
+#include <iosfwd>
+
+#include "analysis/ConvergenceTest.h"
+#include "numerics/Vector.h"
+
+class LinearSOE;
+
+// State shared by every concrete test: the system it reads (B is the
+// unbalance of the iteration, X the last displacement increment), the
+// tolerance, the iteration counter and the history of tested values.
+class HistoryConvergenceTest : public ConvergenceTest {
+public:
+    int setEquiSolnAlgo(EquiSolnAlgo& theAlgo) override;
+    int getNumTests() override { return numTests; }
+    int getMaxNumTests() override { return maxNumTests; }
+    double getRatioNumToMax() override { return static_cast<double>(numTests) / maxNumTests; }
+    const Vector& getNorms() override { return normHistory; }
+    void setTolerance(double newTol) { tolerance = newTol; }
+    double getTolerance() const { return tolerance; }
+    int getPrintFlag() const { return printFlag; }
+
+protected:
+    HistoryConvergenceTest(int classTag, const char* name, double tol, int maxIter, int flag);
+    // The system and the counter of a test that has begun a step, or a
+    // warning and false.
+    bool ready(const char* operation);
+    // Iteration and failure report header: "\t [iteration    n/max  ".
+    void writeHeader(std::ostream& s, const char* title) const;
+    void linkCopy(HistoryConvergenceTest& copy) const { copy.soe = soe; }
+
+    const char* name;
+    LinearSOE* soe = nullptr;
+    double tolerance;
+    int maxNumTests;
+    int numTests = 0;
+    int printFlag;
+    Vector normHistory;
+};
+
+// The norm family: every iteration reports six norms of B and X and the step
+// converges on one of them (or, for the relative tests, also when the
+// absolute norm falls below an absolute tolerance).
+class NormConvergenceTest : public HistoryConvergenceTest {
+public:
+    enum class Measure { AbsUnbalance, AbsDispIncr, AvgUnbalance, AvgDispIncr, RelUnbalance, RelDispIncr };
+
+    int start() override;
+    int test() override;
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+
+protected:
+    NormConvergenceTest(int classTag, Measure measure, double tol, int maxIter, int flag, double absTol);
+    void writeNorms(std::ostream& s, const double norms[6]) const;
+
+    Measure measure;
+    double absTolerance;
+    double refNormB = 0.0;
+    double refNormX = 0.0;
+};
+
+// One class per measure; the class tag names the measure.
+template <int Tag>
+class NormTest : public NormConvergenceTest {
+public:
+    NormTest() : NormConvergenceTest(Tag, measureOf(), 0.0, 0, 0, 0.0) {}
+    NormTest(double tol, int maxIter, int flag, double absTol = 0.0)
+        : NormConvergenceTest(Tag, measureOf(), tol, maxIter, flag, absTol) {}
+
+    ConvergenceTest* getCopy(int n) override {
+        auto* copy = new NormTest(tolerance, n, printFlag, absTolerance);
+        linkCopy(*copy);
+        return copy;
+    }
+
+private:
+    static constexpr Measure measureOf() {
+        switch (Tag) {
+            case 1: return Measure::AbsUnbalance;
+            case 2: return Measure::AbsDispIncr;
+            case 4: return Measure::RelUnbalance;
+            case 5: return Measure::RelDispIncr;
+            case 7: return Measure::AvgUnbalance;
+            default: return Measure::AvgDispIncr;
+        }
+    }
+};
+
+using CTestNormUnbalance = NormTest<1>;
+using CTestNormDispIncr = NormTest<2>;
+using CTestRelativeNormUnbalance = NormTest<4>;
+using CTestRelativeNormDispIncr = NormTest<5>;
+using CTestAverageNormUnbalance = NormTest<7>;
+using CTestAverageNormDispIncr = NormTest<8>;
+
+// The energy family: the energy increment |X.B|/2, absolute or relative to the
+// step's first iteration, with reports chosen by the print flag.
+class EnergyConvergenceTest : public HistoryConvergenceTest {
+public:
+    int start() override;
+    int test() override;
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+
+protected:
+    EnergyConvergenceTest(int classTag, bool relative, double tol, int maxIter, int flag);
+    void writeReport(std::ostream& s, const char* prefix, const char* ending, double value, double normX,
+                     double normB) const;
+
+    bool relative;
+    double refEnergy = 0.0;
+};
+
+template <int Tag>
+class EnergyTest : public EnergyConvergenceTest {
+public:
+    EnergyTest() : EnergyConvergenceTest(Tag, Tag == 6, 0.0, 0, 0) {}
+    EnergyTest(double tol, int maxIter, int flag) : EnergyConvergenceTest(Tag, Tag == 6, tol, maxIter, flag) {}
+
+    ConvergenceTest* getCopy(int n) override {
+        auto* copy = new EnergyTest(tolerance, n, printFlag);
+        linkCopy(*copy);
+        return copy;
+    }
+};
+
+using CTestEnergyIncr = EnergyTest<3>;
+using CTestRelativeEnergyIncr = EnergyTest<6>;
+
+#endif

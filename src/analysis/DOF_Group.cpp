@@ -1,0 +1,332 @@
+#include "analysis/DOF_Group.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "analysis/Integrator.h"
+#include "domain/Node.h"
+
+namespace {
+
+const Vector& errorVector() {
+    static const Vector errVect(1);
+    return errVect;
+}
+
+// Scratch for the local vectors of the mass and damping products.
+Vector& localScratch(int n) {
+    static Vector scratch;
+    if (scratch.size() != n) scratch = Vector(n);
+    return scratch;
+}
+
+[[noreturn]] void fatal() { std::exit(-1); }
+
+}  // namespace
+
+DOF_Group::DOF_Group(int tag, Node* node)
+    : TaggedObject(tag), myNode(node), numDOF(node != nullptr ? node->getNumberDOF() : 0) {
+    if (numDOF < 1) {
+        std::cerr << "DOF_Group::DOF_Group(Node *) " << " node must have at least 1 dof ";
+        fatal();
+    }
+    equationNumbers = ID(numDOF, numDOF, -2);
+    storage = Storage::take(numDOF);
+    unbalance = storage.vector;
+    tangent = storage.matrix;
+}
+
+DOF_Group::DOF_Group(int tag, int ndof) : TaggedObject(tag), myNode(nullptr), numDOF(ndof) {
+    if (numDOF < 1) {
+        std::cerr << "DOF_Group::DOF_Group(int, int ndof) " << ndof << " ndof specified, there must be at least 1\n";
+        fatal();
+    }
+    equationNumbers = ID(numDOF, numDOF, -2);
+    storage = Storage::take(numDOF);
+    unbalance = storage.vector;
+    tangent = storage.matrix;
+}
+
+DOF_Group::~DOF_Group() {
+    if (myNode != nullptr && myNode->getDOF_GroupPtr() == this) myNode->setDOF_GroupPtr(nullptr);
+    delete ownTangent;
+    Storage::give(storage);
+}
+
+bool DOF_Group::operator==(const DOF_Group& other) const {
+    if (unbalance != nullptr && other.unbalance != nullptr && !(*unbalance == *other.unbalance)) return false;
+    if (tangent != nullptr && other.tangent != nullptr && !(*tangent == *other.tangent)) return false;
+    if (myNode != nullptr && other.myNode != nullptr && !(*myNode == *other.myNode)) return false;
+    return equationNumbers == other.equationNumbers && numDOF == other.numDOF;
+}
+
+void DOF_Group::setID(int index, int value) {
+    if (index < 0 || index >= numDOF) {
+        std::cerr << "WARNING DOF_Group::setID - invalid location " << index << " in ID of size " << numDOF << "\n";
+        return;
+    }
+    equationNumbers(index) = value;
+}
+
+void DOF_Group::setID(const ID& values) { equationNumbers = values; }
+
+int DOF_Group::getNodeTag() const { return myNode != nullptr ? myNode->getTag() : -1; }
+
+int DOF_Group::getNumFreeDOF() const {
+    int n = numDOF;
+    for (int i = 0; i < numDOF; ++i) {
+        const int e = equationNumbers[i];
+        if (e == -1 || e == -4) --n;
+    }
+    return n;
+}
+
+int DOF_Group::getNumConstrainedDOF() const {
+    int n = 0;
+    for (int i = 0; i < numDOF; ++i)
+        if (equationNumbers[i] < 0) ++n;
+    return n;
+}
+
+int DOF_Group::setNodalMassStiffnessStatus(int status) const {
+    return myNode != nullptr ? myNode->setNodal_mass_stiffness_status(status) : 0;
+}
+
+int DOF_Group::getNodalMassStiffnessStatus() const {
+    return myNode != nullptr ? myNode->getNodal_mass_stiffness_status() : -1;
+}
+
+void DOF_Group::keepOwnTangent() {
+    if (ownTangent == nullptr) ownTangent = new Matrix(numDOF, numDOF);
+    tangent = ownTangent;
+}
+
+const Matrix& DOF_Group::getTangent(Integrator* theIntegrator) {
+    if (theIntegrator == nullptr) return *tangent;
+    const int status = getNodalMassStiffnessStatus();
+    switch (status) {
+        case -1:
+            theIntegrator->formNodTangent(this);
+            break;
+        case 0:
+            keepOwnTangent();
+            theIntegrator->formNodTangent(this);
+            setNodalMassStiffnessStatus(1);
+            break;
+        case 1:
+            // Reused as formed; formed here once when this group has not yet
+            // formed it (a new group of a node formed earlier).
+            if (tangent != ownTangent) {
+                keepOwnTangent();
+                theIntegrator->formNodTangent(this);
+            }
+            break;
+        case 2:
+            std::cerr << "DOF_Group::getTangent() - Empty mass stiffness matrix for node tag " << getNodeTag()
+                      << ", function should not be called!" << std::endl;
+            fatal();
+        default:
+            std::cerr << "DOF_Group::getTangent() - undefined Nodal_mass_stiffness_status: " << status
+                      << " for node tag " << getNodeTag() << std::endl;
+            fatal();
+    }
+    return *tangent;
+}
+
+void DOF_Group::zeroTangent() { tangent->Zero(); }
+
+void DOF_Group::addMtoTang(double fact) {
+    if (myNode == nullptr) {
+        std::cerr << "DOF_Group::addMtoTang(void) - no Node associated" << " subclass should provide the method \n";
+        return;
+    }
+    if (tangent->addMatrix(1.0, myNode->getMass(), fact) < 0)
+        std::cerr << "DOF_Group::addMtoTang(void) " << " invoking addMatrix() on the tangent failed\n";
+}
+
+void DOF_Group::addCtoTang(double fact) {
+    if (myNode == nullptr) {
+        std::cerr << "DOF_Group::addCtoTang(void) - no Node associated" << " subclass should provide the method \n";
+        return;
+    }
+    if (tangent->addMatrix(1.0, myNode->getDamp(), fact) < 0)
+        std::cerr << "DOF_Group::addCtoTang(void) " << " invoking addMatrix() on the tangent failed\n";
+}
+
+void DOF_Group::addKToTang(double fact) {
+    if (myNode == nullptr) {
+        std::cerr << "DOF_Group::addKToTang(void) - no Node associated" << " subclass should provide the method \n";
+        return;
+    }
+    if (tangent->addMatrix(1.0, myNode->getStiffness(), fact) < 0)
+        std::cerr << "DOF_Group::addKToTang(void) " << " invoking addMatrix() on the tangent failed\n";
+}
+
+const Vector& DOF_Group::getUnbalance(Integrator* theIntegrator) {
+    if (theIntegrator != nullptr) theIntegrator->formNodUnbalance(this);
+    return *unbalance;
+}
+
+void DOF_Group::zeroUnbalance() { unbalance->Zero(); }
+
+void DOF_Group::addPtoUnbalance(double fact) {
+    if (myNode == nullptr) {
+        std::cerr << "DOF_Group::addPtoUnbalance() - no Node associated" << " subclass should provide the method \n";
+        return;
+    }
+    if (unbalance->addVector(1.0, myNode->getUnbalancedLoad(), fact) < 0)
+        std::cerr << "DOF_Group::addPtoUnbalance() -" << " invoking addVector() on the unbalance failed\n";
+}
+
+void DOF_Group::addPIncInertiaToUnbalance(double fact) {
+    if (myNode == nullptr) {
+        std::cerr << "DOF_Group::addPIncInertiaToUnbalance() - no Node associated"
+                  << " subclass should provide the method \n";
+        return;
+    }
+    if (unbalance->addVector(1.0, myNode->getUnbalancedLoadIncInertia(), fact) < 0)
+        std::cerr << "DOF_Group::addPIncInertiaToUnbalance() - " << " invoking addVector() on the unbalance failed\n";
+}
+
+void DOF_Group::pickLocal(const Vector& global, Vector& local) const {
+    for (int i = 0; i < numDOF; ++i) {
+        const int loc = equationNumbers[i];
+        local[i] = loc >= 0 ? global(loc) : 0.0;
+    }
+}
+
+bool DOF_Group::nodeForMassForce(const char* operation) const {
+    if (myNode != nullptr) return true;
+    std::cerr << "DOF_Group::" << operation << "() - no Node associated" << " subclass should not call this method \n";
+    return false;
+}
+
+void DOF_Group::addM_Force(const Vector& accel, double fact) {
+    if (!nodeForMassForce("addM_Force")) return;
+    Vector& local = localScratch(numDOF);
+    pickLocal(accel, local);
+    if (unbalance->addMatrixVector(1.0, myNode->getMass(), local, fact) < 0)
+        std::cerr << "DOF_Group::addM_Force() " << " invoking addMatrixVector() on the unbalance failed\n";
+}
+
+const Vector& DOF_Group::getTangForce(const Vector&, double) {
+    std::cerr << "DOF_Group::getTangForce() - not yet implemented";
+    return *unbalance;
+}
+
+const Vector& DOF_Group::getC_Force(const Vector& vel, double fact) {
+    if (!nodeForMassForce("getC_Force")) return *unbalance;
+    Vector& local = localScratch(numDOF);
+    pickLocal(vel, local);
+    if (unbalance->addMatrixVector(0.0, myNode->getDamp(), local, fact) < 0)
+        std::cerr << "DOF_Group::getC_Force() " << " invoking addMatrixVector() on the unbalance failed\n";
+    return *unbalance;
+}
+
+const Vector& DOF_Group::getM_Force(const Vector& accel, double fact) {
+    if (!nodeForMassForce("getM_Force")) return *unbalance;
+    Vector& local = localScratch(numDOF);
+    pickLocal(accel, local);
+    if (unbalance->addMatrixVector(0.0, myNode->getMass(), local, fact) < 0)
+        std::cerr << "DOF_Group::getM_Force() " << " invoking addMatrixVector() on the unbalance failed\n";
+    return *unbalance;
+}
+
+void DOF_Group::addLocalM_Force(const Vector& accel, double fact) {
+    if (myNode == nullptr) {
+        std::cerr << "DOF_Group::addLocalM_Force() - no Node associated\n";
+        return;
+    }
+    if (unbalance->addMatrixVector(1.0, myNode->getMass(), accel, fact) < 0)
+        std::cerr << "DOF_Group::addLocalM_Force() " << " invoking addMatrixVector() on the unbalance failed\n";
+}
+
+const Vector& DOF_Group::getCommittedDisp() {
+    if (myNode == nullptr) {
+        std::cerr << "DOF_Group::getCommittedDisp: no associated Node " << " returning the error Vector\n";
+        return errorVector();
+    }
+    return myNode->getDisp();
+}
+
+const Vector& DOF_Group::getCommittedVel() {
+    if (myNode == nullptr) {
+        std::cerr << "DOF_Group::getCommittedVel: no associated Node " << " returning the error Vector\n";
+        return errorVector();
+    }
+    return myNode->getVel();
+}
+
+const Vector& DOF_Group::getCommittedAccel() {
+    if (myNode == nullptr) {
+        std::cerr << "DOF_Group::getCommittedAccel: no associated Node " << " returning the error Vector\n";
+        return errorVector();
+    }
+    return myNode->getAccel();
+}
+
+void DOF_Group::setNodeResponse(const Vector& global, Response which, const char* noNodeMessage) {
+    if (myNode == nullptr) {
+        std::cerr << noNodeMessage;
+        return;
+    }
+    const Vector& current = which == Response::Disp  ? myNode->getTrialDisp()
+                            : which == Response::Vel ? myNode->getTrialVel()
+                                                     : myNode->getTrialAccel();
+    Vector& local = *unbalance;
+    local = current;
+    for (int i = 0; i < numDOF; ++i) {
+        const int loc = equationNumbers[i];
+        if (loc >= 0) local[i] = global(loc);
+    }
+    if (which == Response::Disp)
+        myNode->setTrialDisp(local);
+    else if (which == Response::Vel)
+        myNode->setTrialVel(local);
+    else
+        myNode->setTrialAccel(local);
+}
+
+void DOF_Group::incrNodeResponse(const Vector& global, Response which, const char* noNodeMessage) {
+    if (myNode == nullptr) {
+        std::cerr << noNodeMessage;
+        fatal();
+    }
+    Vector& local = *unbalance;
+    pickLocal(global, local);
+    if (which == Response::Disp)
+        myNode->incrTrialDisp(local);
+    else if (which == Response::Vel)
+        myNode->incrTrialVel(local);
+    else
+        myNode->incrTrialAccel(local);
+}
+
+void DOF_Group::setNodeDisp(const Vector& u) {
+    setNodeResponse(u, Response::Disp, "DOF_Group::setNodeDisp: no associated Node\n");
+}
+void DOF_Group::setNodeVel(const Vector& udot) {
+    setNodeResponse(udot, Response::Vel, "DOF_Group::setNodeVel: 0 Node Pointer\n");
+}
+void DOF_Group::setNodeAccel(const Vector& udotdot) {
+    setNodeResponse(udotdot, Response::Accel, "DOF_Group::setNodeAccel: 0 Node Pointer\n");
+}
+void DOF_Group::incrNodeDisp(const Vector& u) {
+    incrNodeResponse(u, Response::Disp, "DOF_Group::incrNodeDisp: 0 Node Pointer\n");
+}
+void DOF_Group::incrNodeVel(const Vector& udot) {
+    incrNodeResponse(udot, Response::Vel, "DOF_Group::incrNodeVel: 0 Node Pointer\n");
+}
+void DOF_Group::incrNodeAccel(const Vector& udotdot) {
+    incrNodeResponse(udotdot, Response::Accel, "DOF_Group::incrNodeAccel: 0 Node Pointer\n");
+}
+
+void DOF_Group::setEigenvector(int mode, const Vector& eigenvector) {
+    if (myNode == nullptr) {
+        std::cerr << "DOF_Group::setEigenvector: 0 Node Pointer\n";
+        fatal();
+    }
+    Vector& local = *unbalance;
+    pickLocal(eigenvector, local);
+    myNode->setEigenvector(mode, local);
+}

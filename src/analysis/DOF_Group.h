@@ -1,0 +1,108 @@
+#ifndef VESK_ANALYSIS_DOF_GROUP_H
+#define VESK_ANALYSIS_DOF_GROUP_H
+
+#include <iosfwd>
+
+#include "analysis/WorkStorage.h"
+#include "numerics/ID.h"
+#include "numerics/Matrix.h"
+#include "numerics/TaggedObject.h"
+#include "numerics/Vector.h"
+
+class Node;
+class Integrator;
+
+// The analysis-side counterpart of one node: the equation number of each of
+// its DOFs (or a negative mark: -2 free and unnumbered, -3 free and numbered
+// last, -1 fixed by a single-point constraint, -4 tied by an equal-DOF
+// constraint), the node's share of the tangent and of the unbalance, and the
+// write-back of global vectors into the node's trial response.
+//
+// Tangent and unbalance live in storage shared by all groups of the same DOF
+// count (up to 256): a returned vector or matrix is valid until the next
+// operation on another group of that size. A group whose tangent is formed
+// once and then reused (node mass-stiffness status 0 and 1) keeps that
+// tangent in storage of its own.
+class DOF_Group : public TaggedObject {
+public:
+    DOF_Group(int tag, Node* node);
+    DOF_Group(int tag, int ndof);
+    ~DOF_Group() override;
+    DOF_Group(const DOF_Group&) = delete;
+    DOF_Group& operator=(const DOF_Group&) = delete;
+
+    void Print(std::ostream&, int = 0) override {}
+    using TaggedObject::operator==;
+    virtual bool operator==(const DOF_Group& other) const;
+
+    virtual void setID(int index, int value);
+    virtual void setID(const ID& values);
+    virtual const ID& getID() const { return equationNumbers; }
+    virtual int doneID() { return 0; }
+    virtual int getNodeTag() const;
+    virtual int getNumDOF() const { return numDOF; }
+    virtual int getNumFreeDOF() const;
+    virtual int getNumConstrainedDOF() const;
+    virtual int setNodalMassStiffnessStatus(int status) const;
+    virtual int getNodalMassStiffnessStatus() const;
+
+    virtual const Matrix& getTangent(Integrator* theIntegrator);
+    virtual void zeroTangent();
+    virtual void addMtoTang(double fact = 1.0);
+    virtual void addCtoTang(double fact = 1.0);
+    virtual void addKToTang(double fact = 1.0);
+
+    virtual const Vector& getUnbalance(Integrator* theIntegrator);
+    virtual void zeroUnbalance();
+    virtual void addPtoUnbalance(double fact = 1.0);
+    virtual void addPIncInertiaToUnbalance(double fact = 1.0);
+    virtual void addM_Force(const Vector& accel, double fact = 1.0);
+    virtual const Vector& getTangForce(const Vector& x, double fact = 1.0);
+    virtual const Vector& getC_Force(const Vector& vel, double fact = 1.0);
+    virtual const Vector& getM_Force(const Vector& accel, double fact = 1.0);
+
+    virtual const Vector& getCommittedDisp();
+    virtual const Vector& getCommittedVel();
+    virtual const Vector& getCommittedAccel();
+    virtual void setNodeDisp(const Vector& u);
+    virtual void setNodeVel(const Vector& udot);
+    virtual void setNodeAccel(const Vector& udotdot);
+    virtual void incrNodeDisp(const Vector& u);
+    virtual void incrNodeVel(const Vector& udot);
+    virtual void incrNodeAccel(const Vector& udotdot);
+    virtual void setEigenvector(int mode, const Vector& eigenvector);
+    virtual Matrix* getT() { return nullptr; }
+    virtual void unSetMyNode() { myNode = nullptr; }
+    virtual void resetNodePtr() { myNode = nullptr; }
+
+    void addLocalM_Force(const Vector& accel, double fact = 1.0);
+
+    Node* getNode() const { return myNode; }
+    // Number of groups alive.
+    static int numGroups() { return Storage::numUsers(); }
+
+protected:
+    using Storage = WorkStorage<DOF_Group, 256>;
+
+    // Picks this group's entries out of a global vector (0 for negative marks).
+    void pickLocal(const Vector& global, Vector& local) const;
+
+    Vector* unbalance = nullptr;
+    Matrix* tangent = nullptr;
+
+private:
+    enum class Response { Disp, Vel, Accel };
+    void setNodeResponse(const Vector& global, Response which, const char* noNodeMessage);
+    void incrNodeResponse(const Vector& global, Response which, const char* noNodeMessage);
+    // Makes the tangent this group's own, for a tangent reused across calls.
+    void keepOwnTangent();
+    bool nodeForMassForce(const char* operation) const;
+
+    Storage::Slot storage;
+    Node* myNode;
+    ID equationNumbers;
+    int numDOF;
+    Matrix* ownTangent = nullptr;
+};
+
+#endif

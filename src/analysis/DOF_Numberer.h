@@ -1,0 +1,58 @@
+#ifndef VESK_ANALYSIS_DOF_NUMBERER_H
+#define VESK_ANALYSIS_DOF_NUMBERER_H
+
+#include "domain/MovableObject.h"
+
+class AnalysisModel;
+class GraphNumberer;
+class ID;
+
+// Gives every free DOF of the analysis model an equation number: the DOF
+// groups are ordered by the graph numberer on the DOF-group graph, -2 DOFs are
+// numbered first, then -3 DOFs, and each DOF tied by an equal-DOF constraint
+// (-4) takes its retained DOF's number. Returns the number of equations.
+//
+// The numberer owns its graph numberer, except the process-wide theRCM,
+// which outlives every stage.
+class DOF_Numberer : public MovableObject {
+public:
+    explicit DOF_Numberer(GraphNumberer& theGraphNumberer);
+    DOF_Numberer();
+    explicit DOF_Numberer(int classTag);
+    ~DOF_Numberer() override;
+    DOF_Numberer(const DOF_Numberer&) = delete;
+    DOF_Numberer& operator=(const DOF_Numberer&) = delete;
+
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    virtual void setLinks(AnalysisModel& theModel) { theAnalysisModel = &theModel; }
+    virtual int numberDOF(int lastDOF = -1);
+    virtual int numberDOF(ID& lastDOFs);
+
+    AnalysisModel* getAnalysisModelPtr() const { return theAnalysisModel; }
+    GraphNumberer* getGraphNumbererPtr() const { return theGraphNumberer; }
+
+protected:
+    // Sweeps over the groups in the given order: -2 DOFs, then -3 DOFs, then
+    // the tied DOFs; then the FE elements collect their numbers. Returns the
+    // equation count, or -4 when a tag of the order names no group.
+    int numberInOrder(const ID* order);
+
+private:
+    int numberWith(const ID& order);
+
+    AnalysisModel* theAnalysisModel = nullptr;
+    GraphNumberer* theGraphNumberer = nullptr;
+};
+
+// Numbers the DOF groups in the order the analysis model holds them.
+class PlainNumberer : public DOF_Numberer {
+public:
+    PlainNumberer() : DOF_Numberer(2) {}
+    int sendSelf(int, Channel&) override { return 0; }
+    int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
+    int numberDOF(int lastDOF = -1) override;
+    int numberDOF(ID& lastDOFs) override;
+};
+
+#endif

@@ -1,0 +1,226 @@
+#include "analysis/EquiSolnAlgo.h"
+
+#include <iostream>
+
+#include "analysis/ConvergenceTest.h"
+#include "analysis/IncrementalIntegrator.h"
+#include "analysis/StepTimers.h"
+#include "domain/RestartPending.h"
+#include "numerics/LinearSOE.h"
+
+using step_timers::Scope;
+
+namespace {
+
+// Runs one timed phase; a failing phase leaves its timer running.
+template <class Call>
+bool timedPhase(const char* timer, Call call) {
+    Scope scope(timer);
+    if (call() < 0) {
+        scope.abandon();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int Linear::solveCurrentStep() {
+    const char* prefix = "WARNING Linear::solveCurrentStep() -";
+    AnalysisModel* model = getAnalysisModelPtr();
+    IncrementalIntegrator* integrator = getIncrementalIntegratorPtr();
+    LinearSOE* soe = getLinearSOEptr();
+    if (model == nullptr || integrator == nullptr || soe == nullptr) {
+        std::cerr << prefix << "setLinks() has not been called.\n";
+        return -5;
+    }
+    if (!timedPhase("SOE_Form_K", [&] { return integrator->formTangent(0); })) {
+        std::cerr << prefix << "the Integrator failed in formTangent()\n";
+        return -1;
+    }
+    if (!timedPhase("SOE_Form_b", [&] { return integrator->formUnbalance(); })) {
+        std::cerr << prefix << "the Integrator failed in formUnbalance()\n";
+        return -2;
+    }
+    if (!timedPhase("SOE_Solve", [&] { return soe->solve(); })) {
+        std::cerr << prefix << "the LinearSOE failed in solve()\n";
+        return -3;
+    }
+    if (!timedPhase("SOE_Update", [&] { return integrator->update(soe->getX()); })) {
+        std::cerr << prefix << "the Integrator failed in update()\n";
+        return -4;
+    }
+    return 0;
+}
+
+int Linear::solveAdjointStep(AdjointStep which) {
+    const char* prefix = which == AdjointStep::Last     ? "WARNING Linear::solveLastAdjointStep() -"
+                         : which == AdjointStep::Middle ? "WARNING Linear::solveMiddleAdjointStep() -"
+                                                        : "WARNING Linear::solveFirstAdjointStep() -";
+    AnalysisModel* model = getAnalysisModelPtr();
+    IncrementalIntegrator* integrator = getAdjointIncrementalIntegratorPtr();
+    LinearSOE* soe = getLinearSOEptr();
+    if (model == nullptr || integrator == nullptr || soe == nullptr) {
+        std::cerr << prefix << "setLinks() has not been called.\n";
+        return -5;
+    }
+    if (which == AdjointStep::First) {
+        if (!timedPhase("SOE_Form_K", [&] { return integrator->formGlobalMass(); })) {
+            std::cerr << prefix << "the Integrator failed in formGlobalMass()\n";
+            return -1;
+        }
+    } else if (!timedPhase("SOE_Form_K", [&] { return integrator->formTangent(0); })) {
+        std::cerr << prefix << "the Integrator failed in formTangent()\n";
+        return -1;
+    }
+    const int rhsKind = which == AdjointStep::Last ? 1 : which == AdjointStep::Middle ? 0 : 2;
+    if (!timedPhase("SOE_Form_b", [&] { return integrator->formAdjointRHS(rhsKind); })) {
+        std::cerr << prefix << "the Integrator failed in formAdjointRHSLastStep()\n";
+        return -2;
+    }
+    if (!timedPhase("SOE_Solve", [&] { return soe->solve(); })) {
+        std::cerr << prefix << "the LinearSOE failed in solve()\n";
+        return -3;
+    }
+    const Vector& x = soe->getX();
+    bool updated;
+    const char* failure;
+    switch (which) {
+        case AdjointStep::Last:
+            updated = timedPhase("SOE_Update", [&] { return integrator->updateLambda(x); });
+            failure = "the Integrator failed in updateLambda()\n";
+            break;
+        case AdjointStep::Middle:
+            updated = timedPhase("SOE_Update", [&] { return integrator->updateLambdaT(x); });
+            failure = "the Integrator failed in updateLambdaT()\n";
+            break;
+        default:
+            updated = timedPhase("SOE_Update", [&] { return integrator->updateDotDotLambdaT(x); });
+            failure = "the Integrator failed in updateDotDotLambdaT()\n";
+            break;
+    }
+    if (!updated) {
+        std::cerr << prefix << failure;
+        return -4;
+    }
+    return 0;
+}
+
+int Linear::solveLastAdjointStep() { return solveAdjointStep(AdjointStep::Last); }
+int Linear::solveMiddleAdjointStep() { return solveAdjointStep(AdjointStep::Middle); }
+int Linear::solveFirstAdjointStep() { return solveAdjointStep(AdjointStep::First); }
+
+void Linear::Print(std::ostream& s, int) { s << "\t Linear algorithm"; }
+
+void IteratingAlgo::outputIteration() {
+    if (!outputIterations) return;
+    ++outputCounter;
+    getIncrementalIntegratorPtr()->output_iteration(outputCounter);
+}
+
+int IteratingAlgo::sendSelf(int, Channel&) { return restartRecordPending("IteratingAlgo::sendSelf"); }
+
+int IteratingAlgo::receiveSelf(int, Channel&, FEM_ObjectBroker&) { return 0; }
+
+int NewtonRaphson::solveCurrentStep() {
+    const char* prefix = "WARNING NewtonRaphson::solveCurrentStep() -";
+    AnalysisModel* model = getAnalysisModelPtr();
+    IncrementalIntegrator* integrator = getIncrementalIntegratorPtr();
+    LinearSOE* soe = getLinearSOEptr();
+    if (model == nullptr || integrator == nullptr || soe == nullptr || theTest == nullptr) {
+        std::cerr << "WARNING NewtonRaphson::solveCurrentStep() - setLinks() has"
+                  << " not been called - or no ConvergenceTest has been set\n";
+        return -5;
+    }
+    if (integrator->formUnbalance() < 0) {
+        std::cerr << prefix << "the Integrator failed in formUnbalance()\n";
+        return -2;
+    }
+    theTest->setEquiSolnAlgo(*this);
+    if (theTest->start() < 0) {
+        std::cerr << "NewtnRaphson::solveCurrentStep() -" << "the ConvergenceTest object failed in start()\n";
+        return -3;
+    }
+    const int flag = tangentFlag == 3 ? 1 : tangentFlag;
+    int result = -1;
+    do {
+        if (integrator->formTangent(flag) < 0) {
+            std::cerr << prefix << "the Integrator failed in formTangent()\n";
+            return -1;
+        }
+        if (soe->solve() < 0) {
+            std::cerr << prefix << "the LinearSysOfEqn failed in solve()\n";
+            return -3;
+        }
+        if (integrator->update(soe->getX()) < 0) {
+            std::cerr << "Rank " << 0 << " - WARNING NewtonRaphson::solveCurrentStep() -"
+                      << "the Integrator failed in update()\n";
+            return -4;
+        }
+        if (integrator->formUnbalance() < 0) {
+            std::cerr << prefix << "the Integrator failed in formUnbalance()\n";
+            theTest->test();
+            outputIteration();
+            return -3;
+        }
+        result = theTest->test();
+        outputIteration();
+    } while (result == -1);
+    if (result == -2) return -3;
+    return result;
+}
+
+void NewtonRaphson::Print(std::ostream& s, int flag) {
+    if (flag == 0) s << "NewtonRaphson" << "\n";
+}
+
+int ModifiedNewton::solveCurrentStep() {
+    const char* prefix = "WARNING ModifiedNewton::solveCurrentStep() -";
+    AnalysisModel* model = getAnalysisModelPtr();
+    IncrementalIntegrator* integrator = getIncrementalIntegratorPtr();
+    LinearSOE* soe = getLinearSOEptr();
+    if (model == nullptr || integrator == nullptr || soe == nullptr || theTest == nullptr) {
+        std::cerr << "WARNING ModifiedNewton::solveCurrentStep() - setLinks() has"
+                  << " not been called - or no ConvergenceTest has been set\n";
+        return -5;
+    }
+    if (integrator->formUnbalance() < 0) {
+        std::cerr << prefix << "the Integrator failed in formUnbalance()\n";
+        return -2;
+    }
+    if (integrator->formTangent(tangentFlag) < 0) {
+        std::cerr << prefix << "the Integrator failed in formTangent()\n";
+        return -1;
+    }
+    theTest->setEquiSolnAlgo(*this);
+    if (theTest->start() < 0) {
+        std::cerr << "ModifiedNewton::solveCurrentStep() -" << "the ConvergenceTest object failed in start()\n";
+        return -3;
+    }
+    int result = -1;
+    do {
+        if (soe->solve() < 0) {
+            std::cerr << prefix << "the LinearSysOfEqn failed in solve()\n";
+            return -3;
+        }
+        if (integrator->update(soe->getX()) < 0) {
+            std::cerr << prefix << "the Integrator failed in update()\n";
+            return -4;
+        }
+        if (integrator->formUnbalance() < 0) {
+            std::cerr << prefix << "the Integrator failed in formUnbalance()\n";
+            return -2;
+        }
+        result = theTest->test();
+        outputIteration();
+    } while (result == -1);
+    if (result == -2) {
+        std::cerr << "ModifiedNewton::solveCurrentStep() -" << "the ConvergenceTest object failed in test()\n";
+        return -3;
+    }
+    return result;
+}
+
+void ModifiedNewton::Print(std::ostream& s, int flag) {
+    if (flag == 0) s << "ModifiedNewton";
+}

@@ -1,0 +1,129 @@
+#ifndef VESK_ANALYSIS_EQUISOLNALGO_H
+#define VESK_ANALYSIS_EQUISOLNALGO_H
+
+#include <iosfwd>
+
+#include "domain/MovableObject.h"
+
+class AnalysisModel;
+class IncrementalIntegrator;
+class LinearSOE;
+class ConvergenceTest;
+
+class SolutionAlgorithm : public MovableObject {
+public:
+    explicit SolutionAlgorithm(int classTag) : MovableObject(classTag) {}
+    ~SolutionAlgorithm() override = default;
+    virtual int domainChanged() { return 0; }
+};
+
+// An equilibrium algorithm solves one step: the integrator assembles tangent
+// and unbalance, the system is solved and the solution goes back to the
+// integrator as an increment, until the convergence test accepts the state.
+// Results: the test's non-negative result (0 for Linear) on success;
+// -1 formTangent failed, -2 formUnbalance, -3 solve / test start / test,
+// -4 update, -5 links or test missing.
+class EquiSolnAlgo : public SolutionAlgorithm {
+public:
+    explicit EquiSolnAlgo(int classTag) : SolutionAlgorithm(classTag) {}
+    ~EquiSolnAlgo() override = default;
+
+    virtual void setLinks(AnalysisModel& model, IncrementalIntegrator& integrator, LinearSOE& soe) {
+        theModel = &model;
+        theIntegrator = &integrator;
+        theSOE = &soe;
+    }
+    virtual void setLinks(AnalysisModel& model, IncrementalIntegrator& integrator,
+                          IncrementalIntegrator& adjointIntegrator, LinearSOE& soe) {
+        theModel = &model;
+        theIntegrator = &integrator;
+        theAdjointIntegrator = &adjointIntegrator;
+        theSOE = &soe;
+    }
+
+    virtual int solveCurrentStep() = 0;
+    virtual int setConvergenceTest(ConvergenceTest* theTest) = 0;
+    virtual ConvergenceTest* getConvergenceTest() = 0;
+    virtual void switchOutputIterationOption(bool on) = 0;
+    virtual int solveLastAdjointStep() { return 0; }
+    virtual int solveMiddleAdjointStep() { return 0; }
+    virtual int solveFirstAdjointStep() { return 0; }
+    virtual void Print(std::ostream& s, int flag = 0) = 0;
+
+    AnalysisModel* getAnalysisModelPtr() const { return theModel; }
+    IncrementalIntegrator* getIncrementalIntegratorPtr() const { return theIntegrator; }
+    IncrementalIntegrator* getAdjointIncrementalIntegratorPtr() const { return theAdjointIntegrator; }
+    LinearSOE* getLinearSOEptr() const { return theSOE; }
+
+private:
+    AnalysisModel* theModel = nullptr;
+    IncrementalIntegrator* theIntegrator = nullptr;
+    IncrementalIntegrator* theAdjointIntegrator = nullptr;
+    LinearSOE* theSOE = nullptr;
+};
+
+// One solve per step, no convergence test.
+class Linear : public EquiSolnAlgo {
+public:
+    Linear() : EquiSolnAlgo(1) {}
+    int solveCurrentStep() override;
+    int setConvergenceTest(ConvergenceTest*) override { return 0; }
+    ConvergenceTest* getConvergenceTest() override { return nullptr; }
+    void switchOutputIterationOption(bool) override {}
+    int solveLastAdjointStep() override;
+    int solveMiddleAdjointStep() override;
+    int solveFirstAdjointStep() override;
+    void Print(std::ostream& s, int flag = 0) override;
+    int sendSelf(int, Channel&) override { return 0; }
+    int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
+
+private:
+    enum class AdjointStep { Last, Middle, First };
+    int solveAdjointStep(AdjointStep which);
+};
+
+// Common state of the iterating algorithms: the test (not owned), the tangent
+// flag given to formTangent and the output of the iterations of a failing
+// step (numbered on across steps while switched on).
+class IteratingAlgo : public EquiSolnAlgo {
+public:
+    int setConvergenceTest(ConvergenceTest* test) override {
+        theTest = test;
+        return 0;
+    }
+    ConvergenceTest* getConvergenceTest() override { return theTest; }
+    void switchOutputIterationOption(bool on) override { outputIterations = on; }
+    int getTangentFlag() const { return tangentFlag; }
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+
+protected:
+    IteratingAlgo(int classTag, ConvergenceTest* test, int tangentFlag)
+        : EquiSolnAlgo(classTag), theTest(test), tangentFlag(tangentFlag) {}
+    void outputIteration();
+
+    ConvergenceTest* theTest;
+    int tangentFlag;
+    int outputCounter = 0;
+    bool outputIterations = false;
+};
+
+// A new tangent in every iteration.
+class NewtonRaphson : public IteratingAlgo {
+public:
+    explicit NewtonRaphson(int tangentFlag = 0) : IteratingAlgo(2, nullptr, tangentFlag) {}
+    NewtonRaphson(ConvergenceTest& test, int tangentFlag = 0) : IteratingAlgo(2, &test, tangentFlag) {}
+    int solveCurrentStep() override;
+    void Print(std::ostream& s, int flag = 0) override;
+};
+
+// One tangent per step.
+class ModifiedNewton : public IteratingAlgo {
+public:
+    explicit ModifiedNewton(int tangentFlag = 0) : IteratingAlgo(3, nullptr, tangentFlag) {}
+    ModifiedNewton(ConvergenceTest& test, int tangentFlag = 0) : IteratingAlgo(3, &test, tangentFlag) {}
+    int solveCurrentStep() override;
+    void Print(std::ostream& s, int flag = 0) override;
+};
+
+#endif

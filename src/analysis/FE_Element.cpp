@@ -1,0 +1,318 @@
+#include "analysis/FE_Element.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "analysis/AnalysisModel.h"
+#include "analysis/DOF_Group.h"
+#include "analysis/Integrator.h"
+#include "domain/Domain.h"
+#include "domain/Element.h"
+#include "domain/Node.h"
+
+namespace {
+
+const Vector& errorVector() {
+    static const Vector errVector(1);
+    return errVector;
+}
+
+Vector& localScratch(int n) {
+    static Vector scratch;
+    if (scratch.size() != n) scratch = Vector(n);
+    return scratch;
+}
+
+[[noreturn]] void fatal() { std::exit(-1); }
+
+}  // namespace
+
+FE_Element::FE_Element(Element* theElement)
+    : dofGroupTags(theElement->getNumExternalNodes()), equationNumbers(theElement->getNumDOF()),
+      numDOF(theElement->getNumDOF()), element(theElement) {
+    if (numDOF < 1) {
+        std::cerr << "FE_Element::FE_Element(Element *) " << " element must have 1 dof at least.";
+        fatal();
+    }
+    Domain* theDomain = theElement->getDomain();
+    if (theDomain == nullptr) {
+        std::cerr << "FATAL FE_Element::FE_Element() - element has no domain ";
+        fatal();
+    }
+    const ID& nodes = theElement->getExternalNodes();
+    dofGroupTags.resize(nodes.size());
+    for (int i = 0; i < nodes.size(); ++i) {
+        Node* node = theDomain->getNode(nodes(i));
+        if (node == nullptr) {
+            std::cerr << "FATAL FE_Element::FE_Element() - Node: " << nodes(i) << "does not exist in the Domain\n";
+            fatal();
+        }
+        DOF_Group* group = node->getDOF_GroupPtr();
+        if (group == nullptr) {
+            std::cerr << "FATAL FE_Element::FE_Element() - Node: " << "Node has no DOF_Group associated with it\n";
+            fatal();
+        }
+        dofGroupTags(i) = group->getTag();
+    }
+    storage = Storage::take(numDOF);
+    hasStorage = true;
+    residual = storage.vector;
+    tangent = storage.matrix;
+}
+
+FE_Element::FE_Element(int numGroups, int ndof)
+    : dofGroupTags(numGroups), equationNumbers(ndof), numDOF(ndof), element(nullptr) {}
+
+FE_Element::~FE_Element() {
+    delete ownTangent;
+    if (hasStorage) Storage::give(storage);
+}
+
+int FE_Element::getTag() const { return element != nullptr ? element->getTag() : -1; }
+
+int FE_Element::setID() {
+    if (theAnalysisModel == nullptr) {
+        std::cerr << "WARNING FE_Element::setID() - no AnalysisModel set\n";
+        return -1;
+    }
+    if (element == nullptr) return 0;
+    const ID& dofList = element->getDofList();
+    int p = 0;
+    for (int i = 0; i < dofGroupTags.size(); ++i) {
+        DOF_Group* group = theAnalysisModel->getDOF_GroupPtr(dofGroupTags(i));
+        if (group == nullptr) {
+            std::cerr << "WARNING FE_Element::setID: 0 DOF_Group Pointer\n";
+            return -2;
+        }
+        const int n = i < dofList.size() ? dofList(i) : 0;
+        const ID& theID = group->getID();
+        if (group->getNumDOF() < n) {
+            std::cerr << "WARNING FE_Element::setID() - numDOF of elements"
+                      << " exceeds number of dofs declraed ar nodes\n";
+            return -3;
+        }
+        for (int j = 0; j < n; ++j) {
+            if (p >= numDOF) {
+                std::cout << " current " << p << std::endl << " numDOF  " << numDOF << std::endl;
+                std::cerr << "WARNING FE_Element::setID() - numDOF and" << " number of dof at the DOF_Groups\n";
+                return -3;
+            }
+            equationNumbers(p++) = theID(j);
+        }
+    }
+    return 0;
+}
+
+void FE_Element::keepOwnTangent() {
+    if (ownTangent == nullptr) ownTangent = new Matrix(numDOF, numDOF);
+    tangent = ownTangent;
+}
+
+const Matrix& FE_Element::getTangent(Integrator* theIntegrator) {
+    lastIntegrator = theIntegrator;
+    if (element == nullptr) {
+        std::cerr << "FATAL FE_Element::getTangent() - no Element *given "
+                  << "- subclasses must provide implementation - " << " - a 1x1 error matrix will be returned.\n";
+        fatal();
+    }
+    if (theIntegrator == nullptr) return *tangent;
+    if (element->getClassTag() == stochasticTrussClassTag) {
+        const int status = element->getElasticMaterialStatus();
+        switch (status) {
+            case 0:
+                keepOwnTangent();
+                theIntegrator->formEleTangent(this);
+                element->setElasticMaterialStatus(1);
+                return *tangent;
+            case 1:
+                // Formed once per wrapper and kept; never someone else's values.
+                if (tangent != ownTangent) {
+                    keepOwnTangent();
+                    theIntegrator->formEleTangent(this);
+                }
+                return *tangent;
+            case -1:
+                break;
+            default:
+                std::cerr << "FE_Element::getTangent() - undefined element ElasticMaterialStatus: " << status
+                          << std::endl;
+                fatal();
+        }
+    }
+    theIntegrator->formEleTangent(this);
+    return *tangent;
+}
+
+const Vector& FE_Element::getResidual(Integrator* theIntegrator) {
+    lastIntegrator = theIntegrator;
+    if (theIntegrator == nullptr) return *residual;
+    if (element == nullptr) {
+        std::cerr << "FATAL FE_Element::getTangent() - no Element *given "
+                  << "- subclasses must provide implementation - "
+                  << " - an error Vector of order 1 will be returned.\n";
+        fatal();
+    }
+    theIntegrator->formEleResidual(this);
+    return *residual;
+}
+
+namespace {
+void fatalNoElement(const char* who) {
+    std::cerr << who << "- subclasses must provide implementation - " << " - a 1x1 error matrix will be returned.\n";
+    fatal();
+}
+}  // namespace
+
+const Matrix& FE_Element::getMass(Integrator*) {
+    if (element == nullptr) fatalNoElement("FATAL FE_Element::getMass() - no Element *given ");
+    return element->getMass();
+}
+
+const Matrix& FE_Element::getElementMass(Integrator* theIntegrator) {
+    lastIntegrator = theIntegrator;
+    if (element == nullptr) fatalNoElement("FATAL FE_Element::getElementMass() - no Element *given ");
+    return element->getMass();
+}
+
+const Matrix& FE_Element::getElementDamp(Integrator* theIntegrator) {
+    lastIntegrator = theIntegrator;
+    if (element == nullptr) fatalNoElement("FATAL FE_Element::getElementDamp() - no Element *given ");
+    return element->getDamp();
+}
+
+const Matrix& FE_Element::getElementStif(Integrator* theIntegrator) {
+    lastIntegrator = theIntegrator;
+    if (element == nullptr) fatalNoElement("FATAL FE_Element::getElementStif() - no Element *given ");
+    return element->getTangentStiff();
+}
+
+bool FE_Element::haveElement(const char* warning) const {
+    if (element != nullptr) return true;
+    std::cerr << warning << "- subclasses must provide implementation\n";
+    return false;
+}
+
+void FE_Element::zeroTangent() {
+    if (haveElement("WARNING FE_Element::zeroTangent() - no Element *given ")) tangent->Zero();
+}
+
+void FE_Element::addKtToTang(double fact) {
+    if (!haveElement("WARNING FE_Element::addKToTang() - no Element *given ") || fact == 0.0) return;
+    tangent->addMatrix(1.0, element->getTangentStiff(), fact);
+}
+
+void FE_Element::addKiToTang(double fact) {
+    if (!haveElement("WARNING FE_Element::addKiToTang() - no Element *given ") || fact == 0.0) return;
+    tangent->addMatrix(1.0, element->getInitialStiff(), fact);
+}
+
+void FE_Element::addCtoTang(double fact) {
+    if (!haveElement("WARNING FE_Element::addCToTang() - no Element *given ") || fact == 0.0) return;
+    tangent->addMatrix(1.0, element->getDamp(), fact);
+}
+
+void FE_Element::addMtoTang(double fact) {
+    if (!haveElement("WARNING FE_Element::addMToTang() - no Element *given ") || fact == 0.0) return;
+    tangent->addMatrix(1.0, element->getMass(), fact);
+}
+
+void FE_Element::zeroResidual() {
+    if (haveElement("WARNING FE_Element::zeroResidual() - no Element *given ")) residual->Zero();
+}
+
+void FE_Element::addRtoResidual(double fact) {
+    if (!haveElement("WARNING FE_Element::addRtoResidual() - no Element *given ") || fact == 0.0) return;
+    residual->addVector(1.0, element->getResistingForce(), -fact);
+}
+
+void FE_Element::addRIncInertiaToResidual(double fact) {
+    if (!haveElement("WARNING FE_Element::addRtoResidual() - no Element *given ") || fact == 0.0) return;
+    residual->addVector(1.0, element->getResistingForceIncInertia(), STOCHASTOC_ANALYSIS_TAG ? fact : -fact);
+}
+
+void FE_Element::pickLocal(const Vector& global, Vector& local) const {
+    for (int i = 0; i < numDOF; ++i) {
+        const int loc = equationNumbers[i];
+        local[i] = loc >= 0 ? global(loc) : 0.0;
+    }
+}
+
+void FE_Element::product(const Matrix& M, const Vector& x, double fact, bool add, const char* failure) {
+    Vector& local = localScratch(numDOF);
+    pickLocal(x, local);
+    if (residual->addMatrixVector(add ? 1.0 : 0.0, M, local, fact) < 0)
+        std::cerr << failure << "- addMatrixVector returned error\n";
+}
+
+const Vector& FE_Element::getTangForce(const Vector& disp, double fact) {
+    if (!haveElement("WARNING FE_Element::addTangForce() - no Element *given ")) return errorVector();
+    residual->Zero();
+    if (fact == 0.0) return *residual;
+    if (lastIntegrator != nullptr) lastIntegrator->formEleTangent(this);
+    product(*tangent, disp, fact, true, "WARNING FE_Element::getTangForce() - ");
+    return *residual;
+}
+
+const Vector& FE_Element::getK_Force(const Vector& disp, double fact) {
+    if (!haveElement("WARNING FE_Element::getKForce() - no Element *given ")) return errorVector();
+    residual->Zero();
+    if (fact == 0.0) return *residual;
+    product(element->getTangentStiff(), disp, fact, true, "WARNING FE_Element::getKForce() - ");
+    return *residual;
+}
+
+const Vector& FE_Element::getC_Force(const Vector& vel, double fact) {
+    if (!haveElement("WARNING FE_Element::getDForce() - no Element *given ")) return errorVector();
+    residual->Zero();
+    if (fact == 0.0) return *residual;
+    product(element->getDamp(), vel, fact, true, "WARNING FE_Element::getDForce() - ");
+    return *residual;
+}
+
+const Vector& FE_Element::getM_Force(const Vector& accel, double fact) {
+    if (!haveElement("WARNING FE_Element::getMForce() - no Element *given ")) return errorVector();
+    residual->Zero();
+    if (fact == 0.0) return *residual;
+    product(element->getMass(), accel, fact, true, "WARNING FE_Element::getMForce() - ");
+    return *residual;
+}
+
+void FE_Element::addM_Force(const Vector& accel, double fact) {
+    if (!haveElement("WARNING FE_Element::addM_Force() - no Element *given ") || fact == 0.0) return;
+    product(element->getMass(), accel, fact, true, "WARNING FE_Element::addM_Force() - ");
+}
+
+void FE_Element::addD_Force(const Vector& vel, double fact) {
+    if (!haveElement("WARNING FE_Element::addD_Force() - no Element *given ") || fact == 0.0) return;
+    product(element->getDamp(), vel, fact, true, "WARNING FE_Element::addD_Force() - ");
+}
+
+void FE_Element::addLocalM_Force(const Vector& accel, double fact) {
+    if (!haveElement("WARNING FE_Element::addLocalM_Force() - no Element *given ") || fact == 0.0) return;
+    if (residual->addMatrixVector(1.0, element->getMass(), accel, fact) < 0)
+        std::cerr << "WARNING FE_Element::addLocalM_Force() - " << "- addMatrixVector returned error\n";
+}
+
+void FE_Element::addLocalD_Force(const Vector& vel, double fact) {
+    if (!haveElement("WARNING FE_Element::addLocalD_Force() - no Element *given ") || fact == 0.0) return;
+    if (residual->addMatrixVector(1.0, element->getDamp(), vel, fact) < 0)
+        std::cerr << "WARNING FE_Element::addLocalD_Force() - " << "- addMatrixVector returned error\n";
+}
+
+int FE_Element::updateElement() { return element != nullptr ? element->update() : 0; }
+
+const Vector& FE_Element::getLastResponse() {
+    if (element == nullptr) {
+        std::cerr << "WARNING  FE_Element::getLastResponse()" << " No Element passed in constructor\n";
+        return errorVector();
+    }
+    if (lastIntegrator == nullptr) {
+        residual->Zero();
+        std::cerr << "WARNING  FE_Element::getLastResponse()" << " No Integrator yet passed\n";
+        return *residual;
+    }
+    if (lastIntegrator->getLastResponse(*residual, equationNumbers) < 0)
+        std::cerr << "WARNING FE_Element::getLastResponse(void)"
+                  << " - the Integrator had problems with getLastResponse()\n";
+    return *residual;
+}

@@ -1,0 +1,235 @@
+#include "analysis/IncrementalIntegrator.h"
+
+#include <iostream>
+
+#include "analysis/AnalysisModel.h"
+#include "analysis/DOF_Group.h"
+#include "analysis/FE_Element.h"
+#include "numerics/ID.h"
+#include "numerics/LinearSOE.h"
+#include "numerics/Vector.h"
+
+int IncrementalIntegrator::formTangent(int flag) {
+    statusFlag = flag;
+    if (!linked()) {
+        std::cerr << "WARNING IncrementalIntegrator::formTangent() -"
+                  << " no AnalysisModel or LinearSOE have been set\n";
+        return -1;
+    }
+    int result = 0;
+    theSOE->zeroA();
+    FE_EleIter& elements = theModel->getFEs();
+    FE_Element* ele;
+    while ((ele = elements()) != nullptr)
+        if (theSOE->addA(ele->getTangent(this), ele->getID(), 1.0) < 0) {
+            std::cerr << "WARNING IncrementalIntegrator::formTangent -" << " failed in addA for ID " << ele->getID();
+            result = -3;
+        }
+    return result;
+}
+
+int IncrementalIntegrator::formUnbalance() {
+    if (!linked()) {
+        std::cerr << "WARNING IncrementalIntegrator::formUnbalance -"
+                  << " no AnalysisModel or LinearSOE has been set\n";
+        return -1;
+    }
+    theSOE->zeroB();
+    if (formElementResidual() < 0) {
+        std::cerr << "WARNING IncrementalIntegrator::formUnbalance " << " - this->formElementResidual failed\n";
+        return -1;
+    }
+    if (formNodalUnbalance() < 0) {
+        std::cerr << "WARNING IncrementalIntegrator::formUnbalance " << " - this->formNodalUnbalance failed\n";
+        return -2;
+    }
+    return 0;
+}
+
+int IncrementalIntegrator::formElementResidual() {
+    int result = 0;
+    FE_EleIter& elements = theModel->getFEs();
+    FE_Element* ele;
+    while ((ele = elements()) != nullptr)
+        if (theSOE->addB(ele->getResidual(this), ele->getID(), 1.0) < 0) {
+            std::cerr << "WARNING IncrementalIntegrator::formElementResidual -" << " failed in addB for ID "
+                      << ele->getID();
+            result = -2;
+        }
+    return result;
+}
+
+int IncrementalIntegrator::formNodalUnbalance() {
+    int result = 0;
+    DOF_GrpIter& groups = theModel->getDOFs();
+    DOF_Group* dof;
+    while ((dof = groups()) != nullptr)
+        if (theSOE->addB(dof->getUnbalance(this), dof->getID(), 1.0) < 0) {
+            std::cerr << "WARNING IncrementalIntegrator::formNodalUnbalance -" << " failed in addB for ID "
+                      << dof->getID();
+            result = -2;
+        }
+    return result;
+}
+
+int IncrementalIntegrator::getLastResponse(Vector& result, const ID& equations) {
+    if (theSOE == nullptr) {
+        std::cerr << "WARNING IncrementalIntegrator::getLastResponse() -"
+                  << "no LineaerSOE object associated with this object\n";
+        return -1;
+    }
+    int res = 0;
+    const int n = theSOE->getNumEqn();
+    const Vector& x = theSOE->getX();
+    for (int i = 0; i < equations.size(); ++i) {
+        const int loc = equations(i);
+        if (loc < 0) {
+            result(i) = 0.0;
+        } else if (loc > n - 1) {
+            std::cerr << "WARNING IncrementalIntegrator::getLastResponse() -" << "location " << loc
+                      << "in ID outside bounds " << n - 1 << "\n";
+            res = -2;
+        } else {
+            result(i) = x(loc);
+        }
+    }
+    return res;
+}
+
+int IncrementalIntegrator::setDeltaLambda(double) {
+    std::cerr << "IncrementalIntegrator::setDeltaLambda() is the responsibility of IncrementalIntegrator subclass.\n";
+    return -1;
+}
+
+namespace {
+bool haveModel(AnalysisModel* model) {
+    if (model != nullptr) return true;
+    std::cerr << "WARNING IncrementalIntegrator::commit() -" << "no AnalysisModel object associated with this object\n";
+    return false;
+}
+}  // namespace
+
+int IncrementalIntegrator::commit() { return haveModel(theModel) ? theModel->commitDomain() : -1; }
+
+int IncrementalIntegrator::output_step() { return haveModel(theModel) ? theModel->Output_Domain_Step() : -1; }
+
+int IncrementalIntegrator::output_iteration(int iteration) {
+    return haveModel(theModel) ? theModel->Output_Domain_Iteration(iteration) : -1;
+}
+
+int IncrementalIntegrator::formElementsSharedPerNode() {
+    return haveModel(theModel) ? theModel->formElementsSharedPerNode() : -1;
+}
+
+int IncrementalIntegrator::revertToStart() {
+    std::cerr << "ERROR: revertToStart() method not yet implemented " << "\n"
+              << " for the chosen type of integrator. " << "\n";
+    return 0;
+}
+
+// ---- static ----------------------------------------------------------------
+
+int StaticIntegrator::formEleTangent(FE_Element* theEle) {
+    theEle->zeroTangent();
+    if (statusFlag == 0)
+        theEle->addKtToTang(1.0);
+    else if (statusFlag == 1)
+        theEle->addKiToTang(1.0);
+    return 0;
+}
+
+int StaticIntegrator::formNodTangent(DOF_Group*) {
+    std::cerr << "StaticIntegrator::formNodTangent() -" << " this method should never have been called!\n";
+    return -1;
+}
+
+int StaticIntegrator::formEleResidual(FE_Element* theEle) {
+    theEle->zeroResidual();
+    theEle->addRtoResidual(1.0);
+    return 0;
+}
+
+int StaticIntegrator::formNodUnbalance(DOF_Group* theDof) {
+    theDof->zeroUnbalance();
+    theDof->addPtoUnbalance(1.0);
+    return 0;
+}
+
+int StaticIntegrator::setDeltaLambda(double) {
+    std::cerr << "StaticIntegrator::setDeltaLambda() is the responsiblity of StaticIntegrator subclass.\n";
+    return -1;
+}
+
+int StaticIntegrator::newSubStep(double) {
+    std::cerr << "StaticIntegrator::newSubStep() is the responsiblity of StaticIntegrator subclass.\n";
+    return -1;
+}
+
+double StaticIntegrator::getDeltaLambda() const {
+    std::cerr << "StaticIntegrator::getDeltaLambda() is the responsiblity of StaticIntegrator subclass.\n";
+    return 0.0;
+}
+
+// ---- transient -------------------------------------------------------------
+
+int TransientIntegrator::formTangent(int flag) {
+    statusFlag = flag;
+    LinearSOE* soe = getLinearSOEptr();
+    AnalysisModel* model = getAnalysisModelPtr();
+    if (soe == nullptr || model == nullptr) {
+        std::cerr << "WARNING TransientIntegrator::formTangent() " << "no LinearSOE or AnalysisModel has been set\n";
+        return -1;
+    }
+    int result = 0;
+    soe->zeroA();
+    DOF_GrpIter& groups = model->getDOFs();
+    DOF_Group* dof;
+    while ((dof = groups()) != nullptr) {
+        // Nodes declared without a nodal mass-stiffness matrix are never asked.
+        if (dof->getNodalMassStiffnessStatus() == 2) continue;
+        if (soe->addA(dof->getTangent(this), dof->getID(), 1.0) < 0) {
+            std::cerr << "TransientIntegrator::formTangent() - failed to addA:dof\n";
+            result = -1;
+        }
+    }
+    bool elementFailed = false;
+    FE_EleIter& elements = model->getFEs();
+    FE_Element* ele;
+    while ((ele = elements()) != nullptr)
+        if (soe->addA(ele->getTangent(this), ele->getID(), 1.0) < 0) {
+            std::cerr << "TransientIntegrator::formTangent() - failed to addA:ele\n";
+            elementFailed = true;
+        }
+    return elementFailed ? -2 : result;
+}
+
+int TransientIntegrator::formEleResidual(FE_Element* theEle) {
+    theEle->zeroResidual();
+    theEle->addRIncInertiaToResidual(1.0);
+    return 0;
+}
+
+int TransientIntegrator::formNodUnbalance(DOF_Group* theDof) {
+    theDof->zeroUnbalance();
+    theDof->addPIncInertiaToUnbalance(1.0);
+    return 0;
+}
+
+int TransientIntegrator::formMass() {
+    LinearSOE* soe = getLinearSOEptr();
+    AnalysisModel* model = getAnalysisModelPtr();
+    if (soe == nullptr || model == nullptr) {
+        std::cerr << "WARNING TransientIntegrator::formMass() " << "no LinearSOE or AnalysisModel has been set\n";
+        return -1;
+    }
+    int result = 0;
+    soe->zeroA();
+    FE_EleIter& elements = model->getFEs();
+    FE_Element* ele;
+    while ((ele = elements()) != nullptr)
+        if (soe->addA(ele->getMass(this), ele->getID(), 1.0) < 0) {
+            std::cerr << "TransientIntegrator::formMass() - failed to addA:ele\n";
+            result = -2;
+        }
+    return result;
+}

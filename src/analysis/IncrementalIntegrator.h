@@ -1,0 +1,113 @@
+#ifndef VESK_ANALYSIS_INCREMENTALINTEGRATOR_H
+#define VESK_ANALYSIS_INCREMENTALINTEGRATOR_H
+
+#include <vector>
+
+#include "analysis/Integrator.h"
+
+class AnalysisModel;
+class LinearSOE;
+
+// Links one analysis model and one system of equations and owns the assembly
+// loops, the forwarding of commit and output, and the read-back of the last
+// solution. The tangent flag of the last formTangent call is 0 for the
+// current tangent stiffness and 1 for the initial stiffness.
+class IncrementalIntegrator : public Integrator {
+public:
+    explicit IncrementalIntegrator(int classTag) : Integrator(classTag) {}
+    ~IncrementalIntegrator() override = default;
+
+    int getLastResponse(Vector& result, const ID& equations) override;
+
+    virtual void setLinks(AnalysisModel& model, LinearSOE& soe) {
+        theModel = &model;
+        theSOE = &soe;
+    }
+    virtual int formTangent(int statusFlag = 0);
+    virtual int formUnbalance();
+    virtual int newStep(double) { return 0; }
+    virtual int setDeltaLambda(double);
+    virtual int update(const Vector&) { return 0; }
+    virtual int updateLambda(const Vector&) { return 0; }
+    virtual int updateLambdaT(const Vector&) { return 0; }
+    virtual int updateDotDotLambdaT(const Vector&) { return 0; }
+    virtual int commit();
+    virtual int output_step();
+    virtual int output_iteration(int iteration);
+    virtual int formElementsSharedPerNode();
+    virtual int revertToLastStep() { return 0; }
+    virtual int initialize() { return 0; }
+    virtual int revertToStart();
+    virtual int formAdjointRHS(int) { return 0; }
+    virtual int formGlobalMass() { return 0; }
+    virtual int formNodalUnbalance();
+    virtual int formElementResidual();
+
+    LinearSOE* getLinearSOEptr() const { return theSOE; }
+    AnalysisModel* getAnalysisModelPtr() const { return theModel; }
+    int getTangentFlag() const { return statusFlag; }
+
+protected:
+    bool linked() const { return theModel != nullptr && theSOE != nullptr; }
+
+    int statusFlag = 0;
+
+private:
+    LinearSOE* theSOE = nullptr;
+    AnalysisModel* theModel = nullptr;
+};
+
+// How elements contribute in a static analysis driven by a load factor (the
+// domain's current time).
+class StaticIntegrator : public IncrementalIntegrator {
+public:
+    explicit StaticIntegrator(int classTag) : IncrementalIntegrator(classTag) {}
+    ~StaticIntegrator() override = default;
+
+    int formEleTangent(FE_Element* theEle) override;
+    int formNodTangent(DOF_Group* theDof) override;
+    int formEleResidual(FE_Element* theEle) override;
+    int formNodUnbalance(DOF_Group* theDof) override;
+    int setDeltaLambda(double) override;
+
+    using IncrementalIntegrator::newStep;
+    // The static predictor.
+    virtual int newStep() = 0;
+    virtual int newSubStep(double deltaLambda);
+    virtual double getDeltaLambda() const;
+    // The class tag of the concrete integrator: 5, 6 or 7.
+    virtual int getIntegratorType() const = 0;
+};
+
+// How elements and nodes contribute in a direct time integration, with the
+// defaults of the adjoint sweep.
+class TransientIntegrator : public IncrementalIntegrator {
+public:
+    explicit TransientIntegrator(int classTag) : IncrementalIntegrator(classTag) {}
+    ~TransientIntegrator() override = default;
+
+    int formTangent(int statusFlag = 0) override;
+    int formEleResidual(FE_Element* theEle) override;
+    int formNodUnbalance(DOF_Group* theDof) override;
+    int initialize() override { return 0; }
+    int formAdjointRHS(int) override { return 0; }
+
+    virtual int lastStep(double) { return 0; }
+    virtual int middleStep(double) { return 0; }
+    virtual int firstStep(double) { return 0; }
+    virtual void setTargetDOFs(const std::vector<int>& nodeTags, const std::vector<int>& dofs) {
+        (void)nodeTags;
+        (void)dofs;
+    }
+    virtual void setDRMNodes(const std::vector<int>&) {}
+    virtual void setBdVector(const std::vector<double>&) {}
+    virtual int formAdjointRHSLastStep(double) { return 0; }
+    virtual int formAdjointRHSMiddleStep(double) { return 0; }
+    virtual int formAdjointRHSFirstStep(double) { return 0; }
+    virtual double getDOFLambda(DOF_Group*, int) { return 0.0; }
+    virtual double getDOFLambdaDotDot(DOF_Group*, int) { return 0.0; }
+    virtual int reset() { return 0; }
+    virtual int formMass();
+};
+
+#endif

@@ -1,0 +1,315 @@
+#include "analysis/RCM.h"
+
+#include <iostream>
+#include <unordered_map>
+#include <vector>
+
+#include "analysis/Graph.h"
+
+RCM theRCM(true);
+
+int GraphNumberer::prepareResult(Graph& theGraph) {
+    const int n = theGraph.getNumVertex();
+    if (numVertex != n) {
+        numVertex = n;
+        refResult = ID(n > 0 ? n : 0);
+    }
+    return n > 0 ? n : 0;
+}
+
+namespace {
+
+// The reverse Cuthill-McKee walk shared by the numberers. The result ID is the
+// queue: c is the position being expanded, f the next free one, both moving
+// downwards; a vertex's tmp holds its position, -1 while unplaced.
+class Walk {
+public:
+    Walk(Graph& g, ID& result, int n) : g(g), res(result.getData()), n(n) {}
+
+    // All tmp to -1; the graph's iterator restarts from the smallest tag.
+    void clearMarks() {
+        VertexIter& all = g.getVertices();
+        Vertex* v;
+        while ((v = all()) != nullptr) v->setTmp(-1);
+        it = &g.getVertices();
+    }
+
+    // The first vertex of the (restarted) iterator.
+    Vertex* firstVertex() {
+        it = &g.getVertices();
+        return (*it)();
+    }
+
+    // The unplaced vertex with the smallest tag: the iterator only moves on,
+    // and every vertex it passed was already placed.
+    Vertex* nextUnplaced() {
+        Vertex* v;
+        while ((v = (*it)()) != nullptr)
+            if (v->getTmp() == -1) return v;
+        return nullptr;
+    }
+
+    void place(Vertex* v, int pos) {
+        v->setTmp(pos);
+        res[pos] = v->getTag();
+    }
+
+    struct Outcome {
+        long long profile = 0;
+        int lastLevel = 0;      // first position of the last level (search pass)
+        Vertex* lastFetched = nullptr;
+    };
+
+    // Walk from s over unplaced vertices; a disconnected rest is entered at
+    // its smallest tag. disconnected, when given, is printed before each jump.
+    Outcome run(Vertex* s, const char* disconnected = nullptr) {
+        Outcome out;
+        out.lastLevel = n - 2;
+        out.lastFetched = s;
+        place(s, n - 1);
+        int c = n - 1;
+        int f = n - 2;
+        while (f >= 0) {
+            Vertex* v = g.getVertexPtr(res[c]);
+            const ID& adj = v->getAdjacency();
+            const int na = adj.size();
+            for (int k = 0; k < na; ++k) {
+                Vertex* a = g.getVertexPtr(adj[k]);
+                if (a != nullptr && a->getTmp() == -1) {
+                    out.profile += c - f;
+                    place(a, f--);
+                }
+            }
+            if (na > 0) out.lastFetched = g.getVertexPtr(adj[na - 1]);
+            --c;
+            if (c == out.lastLevel) out.lastLevel = f;
+            if (c == f && c >= 0) {
+                Vertex* next = nextUnplaced();
+                if (next == nullptr) break;  // the graph's count disagrees with its vertices
+                if (disconnected != nullptr) std::cerr << disconnected;
+                place(next, c);
+                --f;
+                out.lastLevel = f;
+                out.lastFetched = next;
+            }
+        }
+        return out;
+    }
+
+    // Every vertex's tmp becomes its position plus one.
+    void finish() {
+        for (int i = 0; i < n; ++i) {
+            Vertex* v = g.getVertexPtr(res[i]);
+            if (v != nullptr) v->setTmp(i + 1);
+        }
+    }
+
+    Graph& g;
+    int* res;
+    int n;
+    VertexIter* it = nullptr;
+};
+
+Vertex* startOrFirst(Walk& w, int tag, const char* who) {
+    if (tag != -1) {
+        Vertex* s = w.g.getVertexPtr(tag);
+        if (s != nullptr) return s;
+        std::cerr << "WARNING:  " << who << "::number - No vertex with tag " << tag
+                  << "Exists - using first come from iter\n";
+    }
+    return w.firstVertex();
+}
+
+}  // namespace
+
+const ID& RCM::number(Graph& theGraph, int lastVertex) {
+    const int n = prepareResult(theGraph);
+    if (n == 0) return refResult;
+    Walk w(theGraph, refResult, n);
+    w.clearMarks();
+
+    if (lastVertex != -1 && theGraph.getVertexPtr(lastVertex) != nullptr) {
+        w.run(theGraph.getVertexPtr(lastVertex));
+        w.finish();
+        return refResult;
+    }
+    Vertex* s = startOrFirst(w, lastVertex, "RCM");
+    if (!searchStart) {
+        w.run(s);
+        w.finish();
+        return refResult;
+    }
+
+    // Search pass: the vertices of the last level are the candidates.
+    Walk::Outcome search = w.run(s);
+    if (search.lastLevel > 0) {
+        ID candidates(refResult.getData(), search.lastLevel);
+        return number(theGraph, candidates);
+    }
+    w.clearMarks();
+    w.run(search.lastFetched);
+    w.finish();
+    return refResult;
+}
+
+const ID& RCM::number(Graph& theGraph, const ID& startVertices) {
+    const int n = prepareResult(theGraph);
+    if (n == 0) return refResult;
+    Walk w(theGraph, refResult, n);
+
+    const int m = startVertices.size();
+    Vertex* best = nullptr;
+    Vertex* last = nullptr;
+    long long bestProfile = 0;
+    for (int i = 0; i < m || i == 0; ++i) {
+        w.clearMarks();
+        Vertex* s = startOrFirst(w, i < m ? startVertices(i) : -1, "RCM");
+        const long long p = w.run(s).profile;
+        if (best == nullptr || p < bestProfile) {
+            best = s;
+            bestProfile = p;
+        }
+        last = s;
+    }
+    if (best != last) {
+        w.clearMarks();
+        w.run(best);
+    }
+    w.finish();
+    return refResult;
+}
+
+const ID& SimpleNumberer::number(Graph& theGraph, int lastVertex) {
+    const int n = prepareResult(theGraph);
+    if (n == 0) return refResult;
+    if (lastVertex != -1) std::cerr << "WARNING:  SimpleNumberer::number -" << " - does not deal with lastVertex";
+    VertexIter& it = theGraph.getVertices();
+    Vertex* v;
+    int i = 0;
+    while ((v = it()) != nullptr && i < n) {
+        refResult(i) = v->getTag();
+        v->setTmp(++i);
+    }
+    return refResult;
+}
+
+const ID& SimpleNumberer::number(Graph& theGraph, const ID&) { return number(theGraph, -1); }
+
+const ID& MyRCM::number(Graph& theGraph, int startVertex) {
+    const int n = prepareResult(theGraph);
+    if (n == 0) return refResult;
+    Walk w(theGraph, refResult, n);
+    w.clearMarks();
+
+    int tag = startVertex;
+    if (startVertex == -1)
+        tag = startVertexTag;
+    else
+        startVertexTag = startVertex;
+
+    Vertex* s = tag == -1 ? w.firstVertex() : theGraph.getVertexPtr(tag);
+    if (s == nullptr) {
+        std::cerr << "WARNING:  MyRCM::number - No vertex with tag " << tag << "Exists - using first come from iter\n";
+        startVertexTag = -1;
+        s = w.firstVertex();
+    }
+    w.run(s, "WARNING:  MyRCM::number - Disconnected graph\n");
+    w.finish();
+    return refResult;
+}
+
+const ID& MyRCM::number(Graph& theGraph, const ID& startVertices) {
+    const int n = prepareResult(theGraph);
+    if (n == 0) return refResult;
+
+    // The start set, each tag once and only tags of the graph.
+    std::vector<int> set;
+    std::unordered_map<int, int> indexOf;
+    for (int i = 0; i < startVertices.size(); ++i) {
+        const int t = startVertices(i);
+        if (indexOf.count(t) != 0) continue;
+        if (theGraph.getVertexPtr(t) == nullptr) {
+            std::cerr << "WARNING:  MyRCM::number - No vertex with tag " << t << "Exists - ignored in the start set\n";
+            continue;
+        }
+        indexOf.emplace(t, static_cast<int>(set.size()));
+        set.push_back(t);
+    }
+    const int m = static_cast<int>(set.size());
+    if (m == 0) return number(theGraph, -1);
+
+    Walk w(theGraph, refResult, n);
+    int* res = refResult.getData();
+    std::vector<char> placedFlag(m);
+
+    auto runFrom = [&](int i, bool finalRun) -> long long {
+        w.clearMarks();
+        std::fill(placedFlag.begin(), placedFlag.end(), 0);
+        placedFlag[i] = 1;
+        w.place(theGraph.getVertexPtr(set[i]), n - 1);
+        long long p = 1;
+        int placed = 1;
+        int c = n - 1;
+        int f = n - 2;
+        // First phase: the start set together at the highest positions.
+        if (m > 1) {
+            int lowestClear = 0;
+            while (placed < m) {
+                const ID& adj = theGraph.getVertexPtr(res[c])->getAdjacency();
+                for (int k = 0; k < adj.size(); ++k) {
+                    auto found = indexOf.find(adj[k]);
+                    if (found == indexOf.end()) continue;
+                    Vertex* a = theGraph.getVertexPtr(adj[k]);
+                    if (a->getTmp() != -1) continue;
+                    p += c - f;
+                    w.place(a, f--);
+                    placedFlag[found->second] = 1;
+                    ++placed;
+                }
+                --c;
+                if (c == f && placed < m) {
+                    while (placedFlag[lowestClear]) ++lowestClear;
+                    w.place(theGraph.getVertexPtr(set[lowestClear]), c);
+                    placedFlag[lowestClear] = 1;
+                    ++placed;
+                    --f;
+                }
+            }
+        }
+        // Second phase: the rest of the graph, expanding from the start set.
+        c = n - 1;
+        f = n - m - 1;
+        while (f >= 0) {
+            const ID& adj = theGraph.getVertexPtr(res[c])->getAdjacency();
+            for (int k = 0; k < adj.size(); ++k) {
+                Vertex* a = theGraph.getVertexPtr(adj[k]);
+                if (a != nullptr && a->getTmp() == -1) {
+                    p += c - f;
+                    w.place(a, f--);
+                }
+            }
+            --c;
+            if (c >= 0 && c == f) {
+                Vertex* next = w.nextUnplaced();
+                if (next == nullptr) break;
+                if (finalRun) std::cerr << "WARNING:  MyRCM::number - Disconnected graph ";
+                w.place(next, c);
+                --f;
+            }
+        }
+        return p;
+    };
+
+    int best = 0;
+    long long bestProfile = 0;
+    for (int i = 0; i < m; ++i) {
+        const long long p = runFrom(i, false);
+        if (i == 0 || p < bestProfile) {
+            best = i;
+            bestProfile = p;
+        }
+    }
+    runFrom(best, true);
+    w.finish();
+    return refResult;
+}

@@ -1,0 +1,82 @@
+#ifndef VESK_ANALYSIS_STATICANALYSIS_H
+#define VESK_ANALYSIS_STATICANALYSIS_H
+
+class Domain;
+class ConstraintHandler;
+class DOF_Numberer;
+class AnalysisModel;
+class EquiSolnAlgo;
+class LinearSOE;
+class StaticIntegrator;
+class ConvergenceTest;
+
+// Root of the analysis drivers: the domain a driver works on and the rebuild
+// of the mapping from the model to the equations after the model changed.
+class Analysis {
+public:
+    explicit Analysis(Domain& theDomain) : theDomain(&theDomain) {}
+    virtual ~Analysis() = default;
+    virtual int domainChanged() = 0;
+    Domain* getDomainPtr() const { return theDomain; }
+
+private:
+    Domain* theDomain;
+};
+
+// Runs a static analysis of a number of load steps. Results: 0 when every
+// step was done, -1 when rebuilding the DOF mapping failed, -2 when a step's
+// set-up failed, -3 when a step did not converge (the domain is back at its
+// last converged state and a restart file of it is written), -4 when a step's
+// output failed. A failing load-control step is split into two half steps
+// when sub-stepping is on and the increment exceeds the minimum sub-step.
+class StaticAnalysis : public Analysis {
+public:
+    StaticAnalysis(Domain& theDomain, ConstraintHandler& theHandler, DOF_Numberer& theNumberer,
+                   AnalysisModel& theModel, EquiSolnAlgo& theSolnAlgo, LinearSOE& theSOE,
+                   StaticIntegrator& theIntegrator, ConvergenceTest* theTest = nullptr);
+    ~StaticAnalysis() override = default;
+    StaticAnalysis(const StaticAnalysis&) = delete;
+    StaticAnalysis& operator=(const StaticAnalysis&) = delete;
+
+    virtual int analyze(int numSteps);
+    int domainChanged() override;
+    int initialize();
+    void clearAll();
+
+    int setNumberer(DOF_Numberer& theNumberer);
+    int setAlgorithm(EquiSolnAlgo& theAlgorithm);
+    int setIntegrator(StaticIntegrator& theIntegrator);
+    int setLinearSOE(LinearSOE& theSOE);
+    int setConvergenceTest(ConvergenceTest& theTest);
+
+    ConstraintHandler* getConstraintHandlerPtr() const { return theConstraintHandler; }
+    DOF_Numberer* getDOF_NumbererPtr() const { return theDOF_Numberer; }
+    AnalysisModel* getAnalysisModelPtr() const { return theAnalysisModel; }
+    EquiSolnAlgo* getAlgorithm() const { return theAlgorithm; }
+    LinearSOE* getLinearSOEptr() const { return theSOE; }
+    StaticIntegrator* getIntegrator() const { return theIntegrator; }
+    ConvergenceTest* getConvergenceTest() const { return theTest; }
+
+private:
+    // The header of step i of n: "\nStatic Analysis: [    i/n    ] ".
+    void printStepHeader(int step, int numSteps, bool lineEnd) const;
+    // Reports a failed step set-up or output and reverts the domain.
+    void reportFailure(int step, int numSteps, const char* message, bool revertIntegrator);
+    // The run ends at a step that did not converge: revert, restart file,
+    // optional rerun with iteration output. Returns -3.
+    int reportAlgorithmFailure(int step, int numSteps);
+    // Splits a failed load-control step into two half steps; -3 when the
+    // step cannot be split or a half step fails.
+    int splitStep(double increment, int step, int numSteps);
+
+    ConstraintHandler* theConstraintHandler;
+    DOF_Numberer* theDOF_Numberer;
+    AnalysisModel* theAnalysisModel;
+    EquiSolnAlgo* theAlgorithm;
+    LinearSOE* theSOE;
+    StaticIntegrator* theIntegrator;
+    ConvergenceTest* theTest;
+    int domainStamp = 0;
+};
+
+#endif

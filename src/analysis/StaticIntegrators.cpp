@@ -1,0 +1,332 @@
+#include "analysis/StaticIntegrators.h"
+
+#include <cmath>
+#include <iostream>
+
+#include "analysis/AnalysisModel.h"
+#include "analysis/DOF_Group.h"
+#include "domain/Domain.h"
+#include "domain/Node.h"
+#include "domain/RestartPending.h"
+#include "numerics/LinearSOE.h"
+
+namespace {
+// The general sparse system re-forms its tangent before a second solve.
+constexpr int generalSparseSystemTag = 10;
+}  // namespace
+
+// ---- load control ------------------------------------------------------------
+
+LoadControl::LoadControl(double deltaLambda, int numIncr, double minLambda, double maxLambda)
+    : StaticIntegrator(6), deltaLambda(deltaLambda), numIncr(numIncr), iterationsLastStep(numIncr),
+      minDeltaLambda(minLambda), maxDeltaLambda(maxLambda) {
+    if (numIncr == 0) {
+        std::cerr << "WARNING LoadControl::LoadControl() - numIncr set to 0, 1 assumed\n";
+        this->numIncr = 1.0;
+        iterationsLastStep = 1.0;
+    }
+}
+
+int LoadControl::newStep() {
+    AnalysisModel* model = getAnalysisModelPtr();
+    if (model == nullptr) {
+        std::cerr << "LoadControl::newStep() - no associated AnalysisModel\n";
+        return -1;
+    }
+    deltaLambda = deltaLambda * numIncr / iterationsLastStep;
+    if (minDeltaLambda > deltaLambda)
+        deltaLambda = minDeltaLambda;
+    else if (deltaLambda > maxDeltaLambda)
+        deltaLambda = maxDeltaLambda;
+    model->applyLoadDomain(model->getCurrentDomainTime() + deltaLambda);
+    iterationsLastStep = 0;
+    return 0;
+}
+
+int LoadControl::newSubStep(double d) {
+    AnalysisModel* model = getAnalysisModelPtr();
+    if (model == nullptr) {
+        std::cerr << "LoadControl::newSubStep() - no associated AnalysisModel\n";
+        return -1;
+    }
+    model->applyLoadDomain(model->getCurrentDomainTime() + d);
+    return 0;
+}
+
+int LoadControl::setDeltaLambda(double newDeltaLambda) {
+    deltaLambda = newDeltaLambda;
+    iterationsLastStep = numIncr;
+    return 0;
+}
+
+int LoadControl::update(const Vector& dU) {
+    AnalysisModel* model = getAnalysisModelPtr();
+    LinearSOE* soe = getLinearSOEptr();
+    if (model == nullptr || soe == nullptr) {
+        std::cerr << "WARNING LoadControl::update() " << "No AnalysisModel or LinearSOE has been set\n";
+        return -1;
+    }
+    model->incrDisp(dU);
+    if (model->updateDomain() < 0) {
+        std::cerr << "LoadControl::update - model failed to update for new dU\n";
+        return -1;
+    }
+    soe->setX(dU);
+    iterationsLastStep += 1;
+    return 0;
+}
+
+void LoadControl::Print(std::ostream& s, int) {
+    AnalysisModel* model = getAnalysisModelPtr();
+    if (model == nullptr) {
+        s << "\t LoadControl - no associated AnalysisModel\n";
+        return;
+    }
+    s << "\t LoadControl - currentLambda: " << model->getCurrentDomainTime() << "  deltaLambda: " << deltaLambda
+      << "\n";
+}
+
+int LoadControl::sendSelf(int, Channel&) { return restartRecordPending("LoadControl::sendSelf"); }
+
+int LoadControl::receiveSelf(int, Channel&, FEM_ObjectBroker&) {
+    return restartRecordPending("LoadControl::receiveSelf");
+}
+
+// ---- reference load ------------------------------------------------------------
+
+int ReferenceLoadIntegrator::domainChanged() {
+    AnalysisModel* model = getAnalysisModelPtr();
+    LinearSOE* soe = getLinearSOEptr();
+    if (model == nullptr || soe == nullptr) {
+        std::cerr << "WARNING " << name << "::update() " << "No AnalysisModel or LinearSOE has been set\n";
+        return -1;
+    }
+    const int n = model->getNumEqn();
+    for (std::unique_ptr<Vector>* v : {&deltaUhat, &deltaUbar, &deltaU, &deltaUstep, &phat})
+        if (*v == nullptr || (*v)->size() != n) v->reset(new Vector(n));
+
+    // The unbalance of a unit increment of the load factor.
+    currentLambda = model->getCurrentDomainTime() + 1.0;
+    model->applyLoadDomain(currentLambda);
+    formUnbalance();
+    *phat = soe->getB();
+    currentLambda -= 1.0;
+    model->setCurrentDomainTime(currentLambda);
+
+    bool nonZero = false;
+    for (int i = 0; i < n && !nonZero; ++i) nonZero = (*phat)[i] != 0.0;
+    if (n == 0 || !nonZero) {
+        std::cerr << "WARNING " << name << "::domainChanged() - zero reference load";
+        return -1;
+    }
+    return 0;
+}
+
+int ReferenceLoadIntegrator::solveReference(const char* operation) {
+    LinearSOE* soe = getLinearSOEptr();
+    soe->setB(*phat, 1.0);
+    if (soe->solve() < 0) {
+        std::cerr << "WARNING " << name << "::" << operation
+                  << "() - the system failed to solve for the reference displacements\n";
+        return -1;
+    }
+    *deltaUhat = soe->getX();
+    return 0;
+}
+
+int ReferenceLoadIntegrator::applyIncrement(const char* operation) {
+    AnalysisModel* model = getAnalysisModelPtr();
+    model->incrDisp(*deltaU);
+    model->applyLoadDomain(currentLambda);
+    if (model->updateDomain() < 0) {
+        std::cerr << name << "::" << operation << " - model failed to update for new dU\n";
+        return -1;
+    }
+    return 0;
+}
+
+// ---- displacement control --------------------------------------------------------
+
+DisplacementControl::DisplacementControl(int node, int dof, double increment, int numIncr, double minIncrement,
+                                         double maxIncrement)
+    : ReferenceLoadIntegrator(7, "DisplacementControl"), controlNode(node), controlDof(dof),
+      controlIncrement(increment), numIncr(numIncr), iterationsLastStep(numIncr), minIncrement(minIncrement),
+      maxIncrement(maxIncrement) {
+    if (numIncr == 0) {
+        std::cerr << "WARNING DisplacementControl::DisplacementControl() -" << " numIncr set to 0, 1 assumed\n";
+        this->numIncr = 1.0;
+        iterationsLastStep = 1.0;
+    }
+}
+
+int DisplacementControl::domainChanged() {
+    const int res = ReferenceLoadIntegrator::domainChanged();
+    if (res < 0) return res;
+    Domain* theDomain = getAnalysisModelPtr()->getDomainPtr();
+    if (theDomain == nullptr) {
+        std::cerr << "BUG DisplacementControl::domainChanged() - no Domain associated!!";
+        return -1;
+    }
+    Node* node = theDomain->getNode(controlNode);
+    if (node == nullptr) {
+        std::cerr << "DisplacementControl::domainChanged() - no Node with tag " << controlNode << " in Domain\n";
+        return -1;
+    }
+    DOF_Group* group = node->getDOF_GroupPtr();
+    if (group == nullptr) {
+        std::cerr << "BUG DisplacementControl::domainChanged() - no DOF_Group associated with the node!!\n";
+        return -1;
+    }
+    const ID& id = group->getID();
+    if (controlDof < 0 || controlDof >= id.size()) {
+        std::cerr << "DisplacementControl::domainChanged() - not a valid dof " << controlDof << "\n";
+        return -1;
+    }
+    controlEquation = id(controlDof);
+    return 0;
+}
+
+double DisplacementControl::controlComponent(const Vector& v) const {
+    // A constrained control DOF has no equation: it cannot be driven.
+    if (controlEquation < 0 || controlEquation >= v.size()) return 0.0;
+    return v[controlEquation];
+}
+
+int DisplacementControl::newStep() {
+    AnalysisModel* model = getAnalysisModelPtr();
+    if (model == nullptr || getLinearSOEptr() == nullptr || deltaUhat == nullptr) {
+        std::cerr << "WARNING DisplacementControl::newStep() " << "No AnalysisModel or LinearSOE has been set\n";
+        return -1;
+    }
+    controlIncrement = controlIncrement * numIncr / iterationsLastStep;
+    if (minIncrement > controlIncrement)
+        controlIncrement = minIncrement;
+    else if (controlIncrement > maxIncrement)
+        controlIncrement = maxIncrement;
+    currentLambda = model->getCurrentDomainTime();
+
+    if (formTangent(0) < 0 || solveReference("newStep") < 0) return -1;
+    const double dUahat = controlComponent(*deltaUhat);
+    if (dUahat == 0.0) {
+        std::cerr << "WARNING DisplacementControl::newStep() "
+                  << "dUahat is zero -- zero reference displacement at control node DOF\n";
+        return -1;
+    }
+    const double dLambda = controlIncrement / dUahat;
+    stepDeltaLambda = dLambda;
+    currentLambda += dLambda;
+    deltaU->addVector(0.0, *deltaUhat, dLambda);
+    *deltaUstep = *deltaU;
+    if (applyIncrement("newStep") < 0) return -1;
+    iterationsLastStep = 0;
+    return 0;
+}
+
+int DisplacementControl::update(const Vector& dU) {
+    LinearSOE* soe = getLinearSOEptr();
+    if (getAnalysisModelPtr() == nullptr || soe == nullptr || deltaUhat == nullptr) {
+        std::cerr << "WARNING DisplacementControl::update() " << "No AnalysisModel or LinearSOE has been set\n";
+        return -1;
+    }
+    *deltaUbar = dU;
+    const double dUabar = controlComponent(*deltaUbar);
+    if (soe->getClassTag() == generalSparseSystemTag && formTangent(0) < 0) return -1;
+    if (solveReference("update") < 0) return -1;
+    const double dUahat = controlComponent(*deltaUhat);
+    if (dUahat == 0.0) {
+        std::cerr << "WARNING DisplacementControl::update() "
+                  << "dUahat is zero -- zero reference displacement at control node DOF\n";
+        return -1;
+    }
+    const double dLambda = -dUabar / dUahat;
+    *deltaU = *deltaUbar;
+    deltaU->addVector(1.0, *deltaUhat, dLambda);
+    *deltaUstep += *deltaU;
+    stepDeltaLambda += dLambda;
+    currentLambda += dLambda;
+    if (applyIncrement("update") < 0) return -1;
+    soe->setX(*deltaU);
+    iterationsLastStep += 1;
+    return 0;
+}
+
+// ---- arc length -------------------------------------------------------------------
+
+ArcLength::ArcLength(double arcLength, double alpha)
+    : ReferenceLoadIntegrator(5, "ArcLength"), arcLengthSquared(arcLength * arcLength), alphaSquared(alpha * alpha) {}
+
+int ArcLength::newStep() {
+    AnalysisModel* model = getAnalysisModelPtr();
+    if (model == nullptr || getLinearSOEptr() == nullptr || deltaUhat == nullptr) {
+        std::cerr << "WARNING ArcLength::newStep() " << "No AnalysisModel or LinearSOE has been set\n";
+        return -1;
+    }
+    currentLambda = model->getCurrentDomainTime();
+    stepDirection = stepDeltaLambda < 0.0 ? -1 : 1;
+    if (formTangent(0) < 0 || solveReference("newStep") < 0) return -1;
+    const double dLambda =
+        stepDirection * std::sqrt(arcLengthSquared / ((*deltaUhat ^ *deltaUhat) + alphaSquared));
+    stepDeltaLambda = dLambda;
+    currentLambda += dLambda;
+    deltaU->addVector(0.0, *deltaUhat, dLambda);
+    *deltaUstep = *deltaU;
+    return applyIncrement("newStep");
+}
+
+int ArcLength::update(const Vector& dU) {
+    LinearSOE* soe = getLinearSOEptr();
+    if (getAnalysisModelPtr() == nullptr || soe == nullptr || deltaUhat == nullptr) {
+        std::cerr << "WARNING ArcLength::update() " << "No AnalysisModel or LinearSOE has been set\n";
+        return -1;
+    }
+    *deltaUbar = dU;
+    if (soe->getClassTag() == generalSparseSystemTag && formTangent(0) < 0) return -1;
+    if (solveReference("update") < 0) return -1;
+
+    const Vector& uhat = *deltaUhat;
+    const Vector& ubar = *deltaUbar;
+    const Vector& ustep = *deltaUstep;
+    const double a = alphaSquared + (uhat ^ uhat);
+    const double b = 2.0 * (alphaSquared * stepDeltaLambda + (uhat ^ ubar) + (ustep ^ uhat));
+    const double c = 2.0 * (ustep ^ ubar) + (ubar ^ ubar);
+    const double b24ac = b * b - 4.0 * a * c;
+    if (b24ac < 0.0) {
+        std::cerr << "ArcLength::update() - imaginary roots due to multiple instability"
+                  << " directions - initial load increment was too large\n"
+                  << "a: " << a << " b: " << b << " c: " << c << " b24ac: " << b24ac << "\n";
+        return -1;
+    }
+    const double a2 = 2.0 * a;
+    if (a2 == 0.0) {
+        std::cerr << "ArcLength::update() - zero denominator" << " alpha was set to 0.0 and zero reference load\n";
+        return -2;
+    }
+    const double root = std::sqrt(b24ac);
+    const double dLambda1 = (root - b) / a2;
+    const double dLambda2 = (-b - root) / a2;
+    const double projection = dLambda1 * (uhat ^ ustep) + (ubar ^ ustep) + (ustep ^ ustep);
+    const double dLambda = projection > 0.0 ? dLambda1 : dLambda2;
+
+    *deltaU = ubar;
+    deltaU->addVector(1.0, uhat, dLambda);
+    *deltaUstep += *deltaU;
+    stepDeltaLambda += dLambda;
+    currentLambda += dLambda;
+    if (applyIncrement("update") < 0) return -1;
+    soe->setX(*deltaU);
+    return 0;
+}
+
+void ArcLength::Print(std::ostream& s, int) {
+    AnalysisModel* model = getAnalysisModelPtr();
+    if (model == nullptr) {
+        s << "\t ArcLength - no associated AnalysisModel\n";
+        return;
+    }
+    s << "\t ArcLength - currentLambda: " << model->getCurrentDomainTime()
+      << "  arcLength: " << std::sqrt(arcLengthSquared) << "  alpha: " << std::sqrt(alphaSquared) << "\n";
+}
+
+int ArcLength::sendSelf(int, Channel&) { return restartRecordPending("ArcLength::sendSelf"); }
+
+int ArcLength::receiveSelf(int, Channel&, FEM_ObjectBroker&) { return restartRecordPending("ArcLength::receiveSelf"); }

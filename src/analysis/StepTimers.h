@@ -1,0 +1,33 @@
+#ifndef VESK_ANALYSIS_STEPTIMERS_H
+#define VESK_ANALYSIS_STEPTIMERS_H
+
+// The analysis times its phases ("Domain_Step", "SOE_Solve", ...) through the
+// program's named wall-clock timers. The program shell owns those timers and
+// installs them here at start-up; until then timing does nothing.
+namespace step_timers {
+
+using Hook = void (*)(const char* name);
+
+void install(Hook start, Hook stop);
+void start(const char* name);
+void stop(const char* name);
+
+// Starts a timer and stops it when the scope ends normally; a phase that
+// fails calls abandon() so that its timer accumulates nothing.
+class Scope {
+public:
+    explicit Scope(const char* name) : name(name) { start(name); }
+    ~Scope() {
+        if (name != nullptr) stop(name);
+    }
+    void abandon() { name = nullptr; }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+private:
+    const char* name;
+};
+
+}  // namespace step_timers
+
+#endif
