@@ -37,7 +37,7 @@ int ProfileSPDLinDirectSolver::setSize() {
                   << " No system has been set\n";
         return -1;
     }
-    const int n = theSOE->size;
+    const int n = theSOE->n;
     if (n == 0) return 0;
     size = n;
     colTop = std::make_unique<int[]>(n);
@@ -113,10 +113,10 @@ int ProfileSPDLinDirectSolver::solve() {
                   << " - No ProfileSPDSOE has been assigned\n";
         return -1;
     }
-    const int n = theSOE->size;
+    const int n = theSOE->n;
     if (n == 0) return 0;
-    double* X = theSOE->vectors.x();
-    const double* B = theSOE->vectors.b();
+    double* X = theSOE->x();
+    const double* B = theSOE->b();
     std::copy(B, B + n, X);
     const double* A = theSOE->A.get();
     if (theSOE->factored) {
@@ -144,7 +144,7 @@ int ProfileSPDLinDirectSolver::factor(int n) {
                   << " - No ProfileSPDSOE has been assigned\n";
         return -1;
     }
-    const int systemSize = theSOE->size;
+    const int systemSize = theSOE->n;
     if (n > systemSize) {
         std::cerr << "ProfileSPDLinDirectSolver::factor: "
                   << " - n " << n << " greater than size of system" << systemSize << "\n";
@@ -163,7 +163,7 @@ int ProfileSPDLinDirectSolver::restoreMatrix() {
     // Column i of A = L D L^T above the diagonal: a(j, i) = u(j) + sum over
     // k < j of l(j, k) u(k), with u(k) = d(k) l(i, k). The diagonal entries
     // were never overwritten.
-    for (int i = theSOE->size - 1; i > 0; i--) {
+    for (int i = theSOE->n - 1; i > 0; i--) {
         const int t = colTop[i];
         double* colI = A + colStart[i];
         for (int k = t; k < i; k++) work[k - t] = colI[k - t] / invPivot[k];
@@ -176,10 +176,10 @@ int ProfileSPDLinDirectSolver::restoreMatrix() {
 }
 
 double ProfileSPDLinDirectSolver::getDeterminant() {
-    if (theSOE == nullptr || theSOE->size == 0) return 1.0;
+    if (theSOE == nullptr || theSOE->n == 0) return 1.0;
     // Before a factorisation there are no pivots to multiply.
     if (!theSOE->factored) return 0.0;
     double product = 1.0;
-    for (int i = 0; i < theSOE->size; i++) product *= invPivot[i];
+    for (int i = 0; i < theSOE->n; i++) product *= invPivot[i];
     return 1.0 / product;
 }

@@ -14,32 +14,32 @@ ProfileSPDLinSOE::ProfileSPDLinSOE(ProfileSPDLinSolver& solver)
     : ProfileSPDLinSOE(solver, kProfileClassTag) {}
 
 ProfileSPDLinSOE::ProfileSPDLinSOE(ProfileSPDLinSolver& solver, int classTag)
-    : LinearSOE(solver, classTag), vectors("ProfileSPDLinSOE", "- ") {
+    : RhsLinearSOE(solver, classTag, "ProfileSPDLinSOE", "- ") {
     solver.setLinearSOE(*this);
     profileSolver = &solver;
 }
 
 ProfileSPDLinSOE::ProfileSPDLinSOE(int N, int* givenDiagPos, ProfileSPDLinSolver& solver)
-    : LinearSOE(solver, kProfileClassTag), vectors("ProfileSPDLinSOE", "- ") {
+    : RhsLinearSOE(solver, kProfileClassTag, "ProfileSPDLinSOE", "- ") {
     solver.setLinearSOE(*this);
     profileSolver = &solver;
-    size = N > 0 ? N : 0;
-    diagPos = std::make_unique<int[]>(size > 0 ? size : 1);
-    capacityDiag = size;
-    std::copy(givenDiagPos, givenDiagPos + size, diagPos.get());
-    if (size > 0)
+    n = N > 0 ? N : 0;
+    diagPos = std::make_unique<int[]>(n > 0 ? n : 1);
+    capacityDiag = n;
+    std::copy(givenDiagPos, givenDiagPos + n, diagPos.get());
+    if (n > 0)
         finishSizing("WARNING ProfileSPDLinSOE::ProfileSPDLinSOE : solver failed setSize() in constructor\n");
 }
 
 int ProfileSPDLinSOE::finishSizing(const char* solverFailure) {
-    profileLength = size > 0 ? diagPos[size - 1] : 0;
+    profileLength = n > 0 ? diagPos[n - 1] : 0;
     if (profileLength > capacityA) {
         A = std::make_unique<double[]>(profileLength);
         capacityA = profileLength;
     }
     std::fill(A.get(), A.get() + profileLength, 0.0);
     factored = false;
-    vectors.resize(size);
+    resizeVectors(n);
     const int result = getSolver()->setSize();
     if (result < 0) {
         std::cerr << solverFailure;
@@ -49,28 +49,27 @@ int ProfileSPDLinSOE::finishSizing(const char* solverFailure) {
 }
 
 int ProfileSPDLinSOE::setSize(Graph& theGraph) {
-    const int n = theGraph.getNumVertex();
-    size = n > 0 ? n : 0;
-    if (size > capacityDiag) {
-        diagPos = std::make_unique<int[]>(size);
-        capacityDiag = size;
+    n = std::max(theGraph.getNumVertex(), 0);
+    if (n > capacityDiag) {
+        diagPos = std::make_unique<int[]>(n);
+        capacityDiag = n;
     }
-    std::fill(diagPos.get(), diagPos.get() + size, 0);
+    std::fill(diagPos.get(), diagPos.get() + n, 0);
     // Height above the diagonal of each column: distance to the highest
     // coupled row. Tags outside 0..n-1 are not equations and are ignored.
     VertexIter& vertices = theGraph.getVertices();
     while (Vertex* vertex = vertices()) {
         const int v = vertex->getTag();
-        if (v < 0 || v >= size) continue;
+        if (v < 0 || v >= n) continue;
         const ID& adjacency = vertex->getAdjacency();
         for (int k = 0; k < adjacency.size(); k++) {
             const int a = adjacency[k];
             if (a >= 0 && a < v) diagPos[v] = std::max(diagPos[v], v - a);
         }
     }
-    if (size > 0) {
+    if (n > 0) {
         diagPos[0] = 1;
-        for (int i = 1; i < size; i++) diagPos[i] = diagPos[i] + diagPos[i - 1] + 1;
+        for (int i = 1; i < n; i++) diagPos[i] = diagPos[i] + diagPos[i - 1] + 1;
     }
     return finishSizing("WARNING ProfileSPDLinSOE::setSize : solver failed setSize()\n");
 }
@@ -97,7 +96,7 @@ int ProfileSPDLinSOE::addA(const Matrix& m, const ID& id, double fact) {
     const int ld = m.rowCount();
     for (int i = 0; i < extent; i++) {
         const int col = id[i];
-        if (col < 0 || col >= size) continue;
+        if (col < 0 || col >= n) continue;
         const int diag = diagPos[col];
         const int top = col == 0 ? 0 : col - (diag - diagPos[col - 1]) + 1;
         const long base = static_cast<long>(diag) - 1 - col;  // A[base + row] is entry (row, col)
@@ -111,22 +110,14 @@ int ProfileSPDLinSOE::addA(const Matrix& m, const ID& id, double fact) {
     return 0;
 }
 
-int ProfileSPDLinSOE::addB(const Vector& v, const ID& id, double fact) {
-    return vectors.addB(v, id, fact);
-}
-
-int ProfileSPDLinSOE::setB(const Vector& v, double fact) { return vectors.setB(v, fact); }
-
 void ProfileSPDLinSOE::zeroA() {
     std::fill(A.get(), A.get() + capacityA, 0.0);
     factored = false;
 }
 
-void ProfileSPDLinSOE::zeroB() { vectors.zeroB(); }
-
 int ProfileSPDLinSOE::setProfileSPDSolver(ProfileSPDLinSolver& newSolver) {
     newSolver.setLinearSOE(*this);
-    if (size > 0 && newSolver.setSize() < 0) {
+    if (n > 0 && newSolver.setSize() < 0) {
         std::cerr << "WARNING:ProfileSPDLinSOE::setSolver :"
                   << "the new solver could not setSeize() - staying with old\n";
         return -1;

@@ -3,31 +3,21 @@
 
 #include <memory>
 
-#include "numerics/LinearSOE.h"
 #include "numerics/ProfileSPDLinSolver.h"
-#include "numerics/SolutionVectors.h"
+#include "numerics/RhsLinearSOE.h"
 
 // Symmetric A in profile (skyline) storage: column j holds rows top(j) to j,
 // contiguous, diagonal last; diagPos[j] is the 1-based position of the
 // diagonal of column j in A. Only the upper triangle is stored.
-class ProfileSPDLinSOE : public LinearSOE {
+class ProfileSPDLinSOE : public RhsLinearSOE {
 public:
     explicit ProfileSPDLinSOE(ProfileSPDLinSolver& theSolver);
     ProfileSPDLinSOE(ProfileSPDLinSolver& theSolver, int classTag);
     ProfileSPDLinSOE(int N, int* diagPos, ProfileSPDLinSolver& theSolver);
 
-    int getNumEqn() const override { return size; }
     int setSize(Graph& theGraph) override;
     int addA(const Matrix& m, const ID& id, double fact = 1.0) override;
-    int addB(const Vector& v, const ID& id, double fact = 1.0) override;
-    int setB(const Vector& v, double fact = 1.0) override;
     void zeroA() override;
-    void zeroB() override;
-    const Vector& getX() override { return vectors.getX(); }
-    const Vector& getB() override { return vectors.getB(); }
-    double normRHS() override { return vectors.normRHS(); }
-    void setX(int loc, double value) override { vectors.setX(loc, value); }
-    void setX(const Vector& x) override { vectors.setX(x); }
 
     virtual int setProfileSPDSolver(ProfileSPDLinSolver& newSolver);
 
@@ -43,7 +33,6 @@ private:
     // everything and tells the solver; 0 or the solver's failure.
     int finishSizing(const char* solverFailure);
 
-    int size = 0;
     int profileLength = 0;
     std::unique_ptr<double[]> A;
     std::unique_ptr<int[]> diagPos;
@@ -51,7 +40,6 @@ private:
     int capacityDiag = 0;
     bool factored = false;  // A holds L (off the diagonal) of its LDL^T factors
     ProfileSPDLinSolver* profileSolver = nullptr;
-    SolutionVectors vectors;
 };
 
 #endif

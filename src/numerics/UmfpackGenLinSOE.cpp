@@ -12,33 +12,33 @@ constexpr int kUmfpackSOEClassTag = 10;
 }
 
 UmfpackGenLinSOE::UmfpackGenLinSOE(UmfpackGenLinSolver& solver)
-    : LinearSOE(solver, kUmfpackSOEClassTag), vectors("UmfpackGenLinSOE", " - ") {
+    : RhsLinearSOE(solver, kUmfpackSOEClassTag, "UmfpackGenLinSOE", " - ") {
     solver.setLinearSOE(*this);
 }
 
 int UmfpackGenLinSOE::setSize(Graph& theGraph) {
-    const int n = std::max(theGraph.getNumVertex(), 0);
+    const int count = std::max(theGraph.getNumVertex(), 0);
     patternStamp++;
     // Count the stored entries: the diagonal plus the coupled equations.
-    long count = 0;
-    for (int r = 0; r < n; r++) {
+    long entries = 0;
+    for (int r = 0; r < count; r++) {
         Vertex* vertex = theGraph.getVertexPtr(r);
         if (vertex == nullptr) {
             std::cerr << "WARNING:UmfpackGenLinSOE::setSize :"
                       << " vertex " << r << " not in graph! - size set to 0\n";
-            size = nnz = 0;
+            n = nnz = 0;
             rowStart.assign(1, 0);
-            vectors.resize(0);
+            resizeVectors(0);
             return -1;
         }
-        count += 1 + vertex->getAdjacency().size();
+        entries += 1 + vertex->getAdjacency().size();
     }
-    size = n;
-    nnz = static_cast<int>(count);
+    n = count;
+    nnz = static_cast<int>(entries);
     A.assign(nnz, 0.0);
     colA.resize(nnz);
     rowStart.resize(n + 1);
-    vectors.resize(n);
+    resizeVectors(n);
     int pos = 0;
     for (int r = 0; r < n; r++) {
         rowStart[r] = pos;
@@ -78,12 +78,12 @@ int UmfpackGenLinSOE::addA(const Matrix& m, const ID& id, double fact) {
     const int ld = m.rowCount();
     for (int i = 0; i < rows; i++) {
         const int row = id[i];
-        if (row < 0 || row >= size) continue;
+        if (row < 0 || row >= n) continue;
         const int* begin = colA.data() + rowStart[row];
         const int* end = colA.data() + rowStart[row + 1];
         for (int j = 0; j < cols; j++) {
             const int col = id[j];
-            if (col < 0 || col >= size) continue;
+            if (col < 0 || col >= n) continue;
             // Columns are ascending within a row; an uncoupled column is dropped.
             const int* hit = std::lower_bound(begin, end, col);
             if (hit == end || *hit != col) continue;
@@ -94,19 +94,11 @@ int UmfpackGenLinSOE::addA(const Matrix& m, const ID& id, double fact) {
     return 0;
 }
 
-int UmfpackGenLinSOE::addB(const Vector& v, const ID& id, double fact) {
-    return vectors.addB(v, id, fact);
-}
-
-int UmfpackGenLinSOE::setB(const Vector& v, double fact) { return vectors.setB(v, fact); }
-
 void UmfpackGenLinSOE::zeroA() { std::fill(A.begin(), A.end(), 0.0); }
 
-void UmfpackGenLinSOE::zeroB() { vectors.zeroB(); }
-
 Matrix UmfpackGenLinSOE::getA() const {
-    Matrix dense(size, size);
-    for (int r = 0; r < size; r++)
+    Matrix dense(n, n);
+    for (int r = 0; r < n; r++)
         for (int k = rowStart[r]; k < rowStart[r + 1]; k++) dense(r, colA[k]) = A[k];
     return dense;
 }
@@ -125,7 +117,7 @@ int UmfpackGenLinSOE::saveC() {
 
 int UmfpackGenLinSOE::setUmfpackGenLinSolver(UmfpackGenLinSolver& newSolver) {
     newSolver.setLinearSOE(*this);
-    if (size > 0 && newSolver.setSize() < 0) {
+    if (n > 0 && newSolver.setSize() < 0) {
         std::cerr << "WARNING:UmfpackGenLinSOE::setSolver :"
                   << "the new solver could not setSeize() - staying with old\n";
         return -1;

@@ -3,30 +3,20 @@
 
 #include <vector>
 
-#include "numerics/LinearSOE.h"
-#include "numerics/SolutionVectors.h"
+#include "numerics/RhsLinearSOE.h"
 
 class UmfpackGenLinSolver;
 
 // General (unsymmetric, indefinite) A in compressed rows with the pattern of
 // the DOF graph: each row holds its diagonal and one entry per coupled
 // equation, columns ascending.
-class UmfpackGenLinSOE : public LinearSOE {
+class UmfpackGenLinSOE : public RhsLinearSOE {
 public:
     explicit UmfpackGenLinSOE(UmfpackGenLinSolver& theSolver);
 
-    int getNumEqn() const override { return size; }
     int setSize(Graph& theGraph) override;
     int addA(const Matrix& m, const ID& id, double fact = 1.0) override;
-    int addB(const Vector& v, const ID& id, double fact = 1.0) override;
-    int setB(const Vector& v, double fact = 1.0) override;
     void zeroA() override;
-    void zeroB() override;
-    const Vector& getX() override { return vectors.getX(); }
-    const Vector& getB() override { return vectors.getB(); }
-    double normRHS() override { return vectors.normRHS(); }
-    void setX(int loc, double value) override { vectors.setX(loc, value); }
-    void setX(const Vector& x) override { vectors.setX(x); }
     Matrix getA() const override;
     int saveM() override;
     int saveC() override;
@@ -44,13 +34,11 @@ public:
 private:
     friend class UmfpackGenLinSolver;
 
-    int size = 0;
     int nnz = 0;
     std::vector<double> A;
     std::vector<int> colA;
     std::vector<int> rowStart;
     unsigned long patternStamp = 0;
-    SolutionVectors vectors;
     Matrix M;
     Matrix C;
 };

@@ -51,7 +51,7 @@ int UmfpackGenLinSolver::analyse(bool withValues) {
     releaseSymbolic();
     UmfpackGenLinSOE& soe = *theSOE;
     // The rows of A are handed over as columns: UMFPACK analyses A^T.
-    const int status = umfpack_di_symbolic(soe.size, soe.size, soe.rowStart.data(), soe.colA.data(),
+    const int status = umfpack_di_symbolic(soe.n, soe.n, soe.rowStart.data(), soe.colA.data(),
                                            withValues ? soe.A.data() : nullptr, &Symbolic, Control,
                                            Info);
     if (status != UMFPACK_OK) {
@@ -64,7 +64,7 @@ int UmfpackGenLinSolver::analyse(bool withValues) {
 }
 
 int UmfpackGenLinSolver::setSize() {
-    if (theSOE == nullptr || theSOE->size <= 0) {
+    if (theSOE == nullptr || theSOE->n <= 0) {
         releaseNumeric();
         releaseSymbolic();
         return 0;
@@ -98,7 +98,7 @@ int UmfpackGenLinSolver::solve() {
         return -1;
     }
     UmfpackGenLinSOE& soe = *theSOE;
-    if (soe.size == 0) return 0;
+    if (soe.n == 0) return 0;
     if (Symbolic == nullptr || analysedPattern != soe.patternStamp) {
         const int result = analyse(true);
         if (result < 0) return result;
@@ -116,7 +116,7 @@ int UmfpackGenLinSolver::solve() {
     }
     // Solving the transposed system with the factors of A^T gives A x = b.
     status = umfpack_di_solve(UMFPACK_At, soe.rowStart.data(), soe.colA.data(), soe.A.data(),
-                              soe.vectors.x(), soe.vectors.b(), Numeric, Control, Info);
+                              soe.x(), soe.b(), Numeric, Control, Info);
     releaseNumeric();
     if (status != UMFPACK_OK) {
         std::cerr << "WARNING UmfpackGenLinSolver::solve(void)- " << status

@@ -23,11 +23,6 @@ void assemble(ProfileSPDLinSOE& soe, const Matrix& K) {
     ASSERT_EQ(soe.addA(K, all, 1.0), 0);
 }
 
-void expectSolution(const Vector& x, const Vector& expected, double tol) {
-    ASSERT_EQ(x.size(), expected.size());
-    for (int i = 0; i < x.size(); i++) EXPECT_NEAR(x(i), expected(i), tol) << "entry " << i;
-}
-
 // Spring chain fixed at its first node: K = k tridiag(-1, 2, -1), last diagonal 1.
 Matrix springChain(int n, double k) {
     Matrix K(n, n);

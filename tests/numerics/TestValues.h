@@ -3,6 +3,8 @@
 
 #include <initializer_list>
 
+#include <gtest/gtest.h>
+
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
@@ -31,6 +33,12 @@ inline ID ids(std::initializer_list<int> values) {
     int i = 0;
     for (int v : values) id(i++) = v;
     return id;
+}
+
+// Entry-wise comparison of two vectors within tol.
+inline void expectSolution(const Vector& x, const Vector& expected, double tol) {
+    ASSERT_EQ(x.size(), expected.size());
+    for (int i = 0; i < x.size(); i++) EXPECT_NEAR(x(i), expected(i), tol) << "entry " << i;
 }
 
 #endif

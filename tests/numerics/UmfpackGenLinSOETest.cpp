@@ -18,11 +18,6 @@ ID firstEquations(int n) {
     return all;
 }
 
-void expectSolution(const Vector& x, const Vector& expected, double tol) {
-    ASSERT_EQ(x.size(), expected.size());
-    for (int i = 0; i < x.size(); i++) EXPECT_NEAR(x(i), expected(i), tol) << "entry " << i;
-}
-
 // Upwinded convection-diffusion on a chain: unsymmetric, diagonally dominant.
 Matrix convectionDiffusion(int n) {
     Matrix K(n, n);

@@ -1,29 +1,30 @@
-#include "numerics/SolutionVectors.h"
+#include "numerics/RhsLinearSOE.h"
 
 #include <cmath>
 #include <iostream>
 
 #include "numerics/ID.h"
 
-SolutionVectors::SolutionVectors(std::string ownerName, std::string separator)
-    : owner(std::move(ownerName)), addBSeparator(std::move(separator)),
+RhsLinearSOE::RhsLinearSOE(LinearSOESolver& solver, int classTag, std::string ownerName,
+                           std::string separator)
+    : LinearSOE(solver, classTag), owner(std::move(ownerName)), addBSeparator(std::move(separator)),
       vectB(std::make_unique<Vector>()), vectX(std::make_unique<Vector>()) {}
 
-void SolutionVectors::resize(int size) {
+void RhsLinearSOE::resizeVectors(int size) {
     if (size > capacity) {
         B = std::make_unique<double[]>(size);
         X = std::make_unique<double[]>(size);
         capacity = size;
     }
     for (int i = 0; i < size; i++) B[i] = X[i] = 0.0;
-    if (size != n || vectB->getData() != B.get()) {
+    if (vectB->size() != size || vectB->getData() != B.get()) {
         vectB = std::make_unique<Vector>(B.get(), size);
         vectX = std::make_unique<Vector>(X.get(), size);
     }
     n = size;
 }
 
-int SolutionVectors::addB(const Vector& v, const ID& id, double fact) {
+int RhsLinearSOE::addB(const Vector& v, const ID& id, double fact) {
     if (fact == 0.0) return 0;
     if (v.size() != id.size()) {
         std::cerr << owner << "::addB() " << addBSeparator << "Vector and ID not of similar sizes\n";
@@ -42,7 +43,7 @@ int SolutionVectors::addB(const Vector& v, const ID& id, double fact) {
     return 0;
 }
 
-int SolutionVectors::setB(const Vector& v, double fact) {
+int RhsLinearSOE::setB(const Vector& v, double fact) {
     if (fact == 0.0) return 0;
     if (v.size() != n) {
         std::cerr << "WARNING " << owner << "::setB() - incomptable sizes " << n << " and "
@@ -53,21 +54,21 @@ int SolutionVectors::setB(const Vector& v, double fact) {
     return 0;
 }
 
-void SolutionVectors::zeroB() {
+void RhsLinearSOE::zeroB() {
     for (int i = 0; i < n; i++) B[i] = 0.0;
 }
 
-double SolutionVectors::normRHS() const {
+double RhsLinearSOE::normRHS() {
     double sum = 0.0;
     for (int i = 0; i < n; i++) sum += B[i] * B[i];
     return std::sqrt(sum);
 }
 
-void SolutionVectors::setX(int loc, double value) {
+void RhsLinearSOE::setX(int loc, double value) {
     if (loc >= 0 && loc < n) X[loc] = value;
 }
 
-void SolutionVectors::setX(const Vector& x) {
+void RhsLinearSOE::setX(const Vector& x) {
     if (x.size() != n) return;
     for (int i = 0; i < n; i++) X[i] = x[i];
 }
