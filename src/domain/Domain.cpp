@@ -14,6 +14,7 @@
 #include "domain/patterns/LoadPattern.h"
 #include "numerics/ArrayOfTaggedObjects.h"
 #include "output/ElementClassDescription.h"
+#include "output/H5OutputWriter.h"
 
 Domain* ops_TheActiveDomain = nullptr;
 double ops_Dt = 0.0;
@@ -43,6 +44,7 @@ Domain::Domain() : elementClassCodes(ELEMENT_CLASS_DESC.begin(), ELEMENT_CLASS_D
 
 Domain::~Domain() {
     clearAll();
+    delete outputWriter;
     // Sections, section representations and multi-support patterns are
     // deleted with the Domain; the stores' objects are not the Domain's.
     for (Store s : {Sections, SectionRepresents, MultipleSupports}) containers[s]->clearAll(true);
@@ -430,6 +432,8 @@ void Domain::clearAll() {
     have_written_static_mesh_data = false;
     countdown_til_output = 0;
     totalGaussPoints = totalConnectivity = totalDOFs = totalElementOutputs = 0;
+    // The current stage's result file is complete.
+    if (outputWriter != nullptr) outputWriter->finalize();
 }
 
 void Domain::Print(std::ostream& s, int flag) {

@@ -110,6 +110,32 @@ void H5OutputWriter::finalize() {
     file_open = false;
     last_status = H5Fclose(file_id);
     if (last_status != 0) std::printf("H5Fclose returns: %i\n", last_status);
+    forgetDatasetHandles();
+}
+
+// The handles of a closed file are not valid any more: writes aimed at a
+// dataset that the current file does not have are skipped, not sent to a
+// closed handle.
+void H5OutputWriter::forgetDatasetHandles() {
+    for (handle_t* id :
+         {&id_group_model, &id_group_elements, &id_group_fibers, &id_group_nodes, &id_group_energy, &id_group_physical,
+          &id_group_physical_nodes, &id_group_physical_elements, &id_time, &id_number_of_time_steps,
+          &id_number_of_iterations, &id_number_of_elements, &id_number_of_nodes, &id_number_of_gauss_points,
+          &id_number_of_element_outputs, &id_process_number, &id_number_of_processes, &id_analysis_options,
+          &id_element_class_desc, &id_number_of_dofs, &id_index_to_coordinates, &id_index_to_displacements,
+          &id_coordinates, &id_generalized_displacements, &id_generalized_accelerations, &id_constrained_nodes,
+          &id_constrained_dofs, &id_support_reactions, &id_index_to_connectivity, &id_index_to_element_outputs,
+          &id_index_to_gauss_coordinates, &id_material_tags, &id_class_tags, &id_index_to_gauss_outputs,
+          &id_element_number_of_nodes, &id_element_number_of_gauss_points, &id_gauss_coordinates, &id_connectivity,
+          &id_element_outputs, &id_gauss_outputs, &id_fiber_outputs, &id_iterative_displacements,
+          &id_iterative_element_outputs, &id_iterative_gauss_outputs, &id_group_eigen, &id_eigen_values,
+          &id_eigen_frequencies, &id_eigen_periods, &id_eigen_modes, &id_number_of_eigen_modes,
+          &id_index_to_nodal_input_energy, &id_index_to_energy_density_gp, &id_index_to_energy_element,
+          &id_nodal_input_energy, &id_energy_density_gp, &id_energy_density_element, &id_energy_element})
+        *id = 0;
+    id_fiber_arrays.fill(0);
+    number_of_support_reactions = 0;
+    iteration_columns = 0;
 }
 
 void H5OutputWriter::DeleteMeshArrays() {

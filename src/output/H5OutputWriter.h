@@ -16,7 +16,7 @@
 // iteration, eigen and named-group output. The Domain holds one writer by
 // value and drives it; every HDF5 call of the writer that fails ends the
 // process through hdf5_check_error.
-class H5OutputWriter : public OutputWriter {
+class H5OutputWriter final : public OutputWriter {
 public:
     using handle_t = std::int64_t;   // the HDF5 library's handle type
     using hsize_type = unsigned long long;
@@ -164,6 +164,12 @@ public:
     int getNumberOfTimeSteps() const { return number_of_time_steps; }
     int getNumberOfEigenModes() const { return number_of_eigen_modes; }
     int getNumberOfSupportReactions() const { return number_of_support_reactions; }
+    // Row counts of the time histories of the current file.
+    int getNumberOfDofs() const { return number_of_dofs; }
+    int getNumberOfNodes() const { return number_of_nodes; }
+    int getNumberOfElements() const { return number_of_elements; }
+    int getNumberOfElementOutputs() const { return number_of_element_outputs; }
+    int getNumberOfGaussPoints() const { return number_of_gauss_points; }
     int getGlobalIterationNumber() const { return global_iteration_number; }
     int getCompressionLevel() const { return zlib_compression_level; }
     bool isAsyncOutputEnabled() const { return async_output_enabled; }
@@ -250,6 +256,7 @@ private:
     int writeByTag(handle_t index_dataset, int index_factor, handle_t target, int tag, const float* values,
                    int n, int column);
     void resetMeshState();
+    void forgetDatasetHandles();
     void setExtent(handle_t dataset, hsize_type rows, hsize_type columns);
 
     // switches

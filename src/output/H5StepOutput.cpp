@@ -48,6 +48,10 @@ int H5OutputWriter::setTime(float time) {
         call_hdf5_flush.store(false);
     }
     current_time = time;
+    if (!file_open) {   // no file to write into (it could not be created, or was closed)
+        current_step += 1;
+        return 0;
+    }
     // Asynchronous output is written synchronously: every step reaches the file.
     if (!dynamic_partition_enabled) extendSpaceForNewTimeStep();
 
@@ -87,7 +91,8 @@ void H5OutputWriter::extendSpaceForNewTimeStep() {
 
 // n values into rows row .. row + n - 1 of one column of a rank-2 dataset.
 int H5OutputWriter::columnWrite(hid_t dataset, const float* values, int row, int n, int column) {
-    if (n <= 0) return 0;
+    // No dataset in the current file (its switch came on after the mesh was written).
+    if (n <= 0 || dataset <= 0) return 0;
     const hsize_t memdims[1] = {static_cast<hsize_t>(n)};
     const hsize_t start[2] = {static_cast<hsize_t>(row), static_cast<hsize_t>(column)};
     const hsize_t stride[2] = {1, 1}, block[2] = {1, 1};
@@ -123,7 +128,7 @@ int H5OutputWriter::readIndexEntry(hid_t dataset, int tag) {
 
 int H5OutputWriter::writeByTag(hid_t index_dataset, int index_factor, hid_t target, int tag, const float* values,
                                int n, int column) {
-    if (n <= 0) return 0;
+    if (n <= 0 || target <= 0 || index_dataset <= 0) return 0;
     const int row = index_factor * readIndexEntry(index_dataset, tag);
     return columnWrite(target, values, row, n, column);
 }
@@ -239,7 +244,7 @@ int H5OutputWriter::writeTrialGaussOutput(int element_tag, const FloatList& valu
 
 int H5OutputWriter::writeEigenModes(const float* data, int row, int d) {
     const int n = number_of_eigen_modes;
-    if (d <= 0 || n <= 0) return 0;
+    if (d <= 0 || n <= 0 || id_eigen_modes <= 0) return 0;
     const hsize_t memdims[2] = {static_cast<hsize_t>(d), static_cast<hsize_t>(n)};
     const hsize_t start[2] = {static_cast<hsize_t>(row), 1};
     const hsize_t one[2] = {1, 1};
@@ -251,6 +256,7 @@ int H5OutputWriter::writeEigen_Value_Frequency_Period(const FloatList& values, c
                                                       const FloatList& frequencies) {
     const hsize_t start[1] = {1}, one[1] = {1};
     auto write = [&](hid_t dataset, const FloatList& list) {
+        if (dataset <= 0) return;
         const hsize_t count[1] = {list.size()};
         writeConstantLengthFloatArray(dataset, 1, nullptr, count, start, one, count, one, list.data());
     };

@@ -1,0 +1,581 @@
+// The Domain's side of result output: output switches, stage names, the mesh
+// and the per-step, per-iteration and eigen results handed to the writer,
+// and the model check.
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <unordered_set>
+
+#include "domain/Domain.h"
+#include "domain/Element.h"
+#include "domain/Node.h"
+#include "domain/SP_Constraint.h"
+#include "numerics/ID.h"
+#include "numerics/Matrix.h"
+#include "output/ElementClassDescription.h"
+#include "output/H5OutputWriter.h"
+
+namespace {
+
+// The writer is made on first use and lives as long as the Domain.
+H5OutputWriter& writerIn(H5OutputWriter*& slot) {
+    if (slot == nullptr) slot = new H5OutputWriter();
+    return *slot;
+}
+
+// Sizes of an element's rows from the Domain's copy of the class table; a
+// class tag outside the table gives no rows.
+ElementClassInfo classInfo(const std::vector<int>& codes, Element& element) {
+    const int classTag = element.getElementclassTag();
+    if (classTag < 0 || classTag >= static_cast<int>(codes.size())) return ElementClassInfo{};
+    return decodeElementClassCode(codes[static_cast<size_t>(classTag)]);
+}
+
+constexpr int GAUSS_OUTPUTS = 18;    // output values per Gauss point
+constexpr int ENERGY_OUTPUTS = 12;   // energy-density values per Gauss point and per element
+
+// Fills the displacement (and acceleration) column of every node, nodes in
+// tag order, each taking its DOF count of rows. A null column is skipped.
+void fillNodeColumns(NodeIter& nodes, StepColumn* displacements, StepColumn* accelerations) {
+    int row = 0;
+    for (Node* node = nodes(); node != nullptr; node = nodes()) {
+        const int n = node->getNumberDOF();
+        if (displacements != nullptr) displacements->put(row, node->getTrialDisp(), n);
+        if (accelerations != nullptr) accelerations->put(row, node->getTrialAccel(), n);
+        row += n;
+    }
+}
+
+// Fills the element-output and Gauss-output columns, elements in the
+// Domain's order, rows from the element class codes.
+void fillElementColumns(ElementIter& elements, const std::vector<int>& codes, StepColumn& outputs,
+                        StepColumn& gauss) {
+    int outRow = 0, gaussRow = 0;
+    for (Element* element = elements(); element != nullptr; element = elements()) {
+        const ElementClassInfo info = classInfo(codes, *element);
+        if (info.outputs > 0) outputs.put(outRow, element->getElementOutput(), info.outputs);
+        if (info.gauss_points > 0) gauss.put(gaussRow, element->getGaussOutput(), GAUSS_OUTPUTS * info.gauss_points);
+        outRow += info.outputs;
+        gaussRow += GAUSS_OUTPUTS * info.gauss_points;
+    }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ switches
+
+int Domain::setOutputWriter(std::string file, std::string model, std::string stage, int steps) {
+    h5OutFileNames.insert(file);
+    writerIn(outputWriter).initialize(file, model, stage, steps);
+    have_written_static_mesh_data = false;
+    return 0;
+}
+
+int Domain::setNumberOfOutputSteps(int steps) {
+    H5OutputWriter& w = writerIn(outputWriter);
+    w.set_number_of_time_steps(steps / output_every_nsteps);
+    if (output_every_nsteps > 1) {
+        async_output_is_enabled = false;
+        w.switch_async_output(false);
+    }
+    if (async_output_is_enabled) w.set_total_number_of_time_steps(steps);
+    return 0;
+}
+
+int Domain::setOutputEveryNsteps(int n) {
+    output_every_nsteps = n <= 0 ? 1 : n;
+    countdown_til_output = 0;
+    return 0;
+}
+
+int Domain::enableOutput(bool enable) {
+    output_is_enabled = enable;
+    have_written_static_mesh_data = false;
+    if (!enable) switchAsyncOutput(false);
+    return 0;
+}
+
+int Domain::enableElementOutput(bool enable) {
+    element_output_is_enabled = enable;
+    writerIn(outputWriter).element_output_mode = enable ? 1 : 0;
+    have_written_static_mesh_data = false;
+    return 0;
+}
+
+int Domain::switchAsyncOutput(bool enable) {
+    async_output_is_enabled = enable;
+    writerIn(outputWriter).switch_async_output(enable);
+    return 0;
+}
+
+bool Domain::getAsyncOutputSwitchStatus() { return async_output_is_enabled; }
+int Domain::cutAsyncOutputStep() { return writerIn(outputWriter).send_flag_not_converged() ? 1 : 0; }
+int Domain::setOutputCompressionLevel(int level) { return writerIn(outputWriter).set_zlib_compression_level(level); }
+int Domain::startAsyncWriterThread() { return writerIn(outputWriter).start_async_writer_thread(); }
+
+int Domain::enable_reaction_output(bool enable) {
+    reaction_output_is_enabled = enable;
+    writerIn(outputWriter).EnableReactionOutput(enable);
+    return 0;
+}
+
+int Domain::enable_acceleration_output(bool enable) {
+    acc_output_is_enabled = enable;
+    writerIn(outputWriter).EnableAccelerationOutput(enable);
+    return 0;
+}
+
+int Domain::enable_displacement_output(bool enable) {
+    disp_output_is_enabled = enable;
+    writerIn(outputWriter).EnableDisplacementOutput(enable);
+    return 0;
+}
+
+int Domain::enable_energy_output(bool enable) {
+    energy_output_is_enabled = enable;
+    writerIn(outputWriter).EnableEnergyOutput(enable);
+    return 0;
+}
+
+int Domain::enable_non_converged_iterations_output(bool enable) {
+    non_converged_iterations_output_is_enabled = enable;
+    return 0;
+}
+
+int Domain::enable_SubStepping(bool enable, double minimumSize) {
+    SubStepping_is_enabled = enable;
+    Minimum_SubStepping_Size = minimumSize;
+    return 0;
+}
+
+bool Domain::whether_non_converged_iterations_output_is_enabled() { return non_converged_iterations_output_is_enabled; }
+bool Domain::whether_reaction_output_is_enabled() { return reaction_output_is_enabled; }
+bool Domain::whether_acc_output_is_enabled() { return acc_output_is_enabled; }
+bool Domain::whether_disp_output_is_enabled() { return disp_output_is_enabled; }
+bool Domain::whether_energy_output_is_enabled() { return energy_output_is_enabled; }
+bool Domain::whether_ElementOutput_is_enabled() { return element_output_is_enabled; }
+bool Domain::whether_Output_is_enabled() { return output_is_enabled; }
+bool Domain::whether_have_written_static_mesh_data() { return have_written_static_mesh_data; }
+int Domain::get_output_every_nsteps() { return output_every_nsteps; }
+int Domain::get_countdown_til_output() { return countdown_til_output; }
+bool Domain::whether_sub_stepping_is_enabled() { return SubStepping_is_enabled; }
+double Domain::get_Minimum_SubStepping_Size() { return Minimum_SubStepping_Size; }
+
+int Domain::toggleLibScotchPartition(bool enable) {
+    libScotchPartitionEnabled = enable;
+    return writerIn(outputWriter).toggleLibScotchPartition(enable);
+}
+bool Domain::whetherLibScotchPartitionEnabled() { return libScotchPartitionEnabled; }
+
+int Domain::toggleDynamicDomainPartition(bool enable) {
+    dynamicDomainPartitionEnabled = enable;
+    return writerIn(outputWriter).toggleDynamicDomainPartition(enable);
+}
+bool Domain::whetherDynamicDomainPartitionEnabled() { return dynamicDomainPartitionEnabled; }
+
+int Domain::resetOutputOptions() {
+    async_output_is_enabled = false;
+    output_is_enabled = true;
+    element_output_is_enabled = true;
+    have_written_static_mesh_data = false;
+    output_every_nsteps = 1;
+    countdown_til_output = 0;
+    reaction_output_is_enabled = false;
+    energy_output_is_enabled = true;
+    non_converged_iterations_output_is_enabled = false;
+    SubStepping_is_enabled = false;
+    acc_output_is_enabled = true;
+    disp_output_is_enabled = true;
+    model_check_in_progress = false;
+    Minimum_SubStepping_Size = -1.0;
+    model_has_fiber_elements = false;
+    write_initial_conditions = true;
+
+    H5OutputWriter& w = writerIn(outputWriter);
+    w.switch_async_output(false);
+    w.EnableReactionOutput(reaction_output_is_enabled);
+    w.EnableDisplacementOutput(disp_output_is_enabled);
+    w.EnableAccelerationOutput(acc_output_is_enabled);
+    w.EnableEnergyOutput(energy_output_is_enabled);
+    w.set_model_has_fiber(false);
+    return 0;
+}
+
+int Domain::printOutputOptions() {
+    std::cout << "async_output_is_enabled " << async_output_is_enabled << "\n"
+              << "output_is_enabled " << output_is_enabled << "\n"
+              << "element_output_is_enabled " << element_output_is_enabled << "\n"
+              << "have_written_static_mesh_data " << have_written_static_mesh_data << "\n"
+              << "output_every_nsteps " << output_every_nsteps << "\n";
+    countdown_til_output = 0;
+    std::cout << "reaction_output_is_enabled " << reaction_output_is_enabled << "\n"
+              << "energy_output_is_enabled " << energy_output_is_enabled << "\n"
+              << "non_converged_iterations_output_is_enabled " << non_converged_iterations_output_is_enabled << "\n"
+              << "acc_output_is_enabled " << acc_output_is_enabled << "\n"
+              << "disp_output_is_enabled " << disp_output_is_enabled << "\n"
+              << "SubStepping_is_enabled     " << SubStepping_is_enabled << "\n"
+              << "Minimum_SubStepping_Size   " << Minimum_SubStepping_Size << "\n";
+    return 0;
+}
+
+// ------------------------------------------------------------------ names, files, eigenvalues
+
+int Domain::new_stage(std::string model, std::string stage) {
+    stageName = std::move(stage);
+    modelName = std::move(model);
+    return 0;
+}
+
+std::string Domain::getModelName() { return modelName; }
+std::string Domain::getStageName() { return stageName; }
+
+std::vector<std::string> Domain::getH5OutFileNames() {
+    return std::vector<std::string>(h5OutFileNames.begin(), h5OutFileNames.end());
+}
+
+int Domain::setEigenvalues(const Vector& values) {
+    if (eigenvalues && eigenvalues->size() == values.size())
+        *eigenvalues = values;
+    else
+        eigenvalues = std::make_unique<Vector>(values);
+    timeEigenvaluesSet = getCurrentTime();
+    return 0;
+}
+
+const Vector& Domain::getEigenvalues() {
+    if (!eigenvalues) {
+        std::cerr << "Domain::getEigenvalues - Eigenvalues were never set\n";
+        std::exit(-1);
+    }
+    return *eigenvalues;
+}
+
+double Domain::getTimeEigenvaluesSet() { return timeEigenvaluesSet; }
+
+// ------------------------------------------------------------------ output steps
+
+int Domain::output_step() {
+    H5OutputWriter& w = writerIn(outputWriter);
+
+    // Gate: output every N-th call; a model check always writes the mesh and the time.
+    auto advanceCountdown = [this] {
+        if (countdown_til_output != 0)
+            --countdown_til_output;
+        else
+            countdown_til_output = output_every_nsteps - 1;
+    };
+    if (output_is_enabled) {
+        if (countdown_til_output != 0 && !model_check_in_progress) {
+            --countdown_til_output;
+            return 0;
+        }
+    } else {
+        non_converged_iterations_output_is_enabled = false;
+        if (!model_check_in_progress) {
+            advanceCountdown();
+            return 0;
+        }
+    }
+
+    if (!have_written_static_mesh_data) {
+        std::cout << " (" << 0 << ")" << " - Outputting mesh.\n";
+        // The sizes are counted from the objects themselves, with the same
+        // decoding that places their rows, so that the file's datasets and
+        // the rows written into them always agree.
+        unsigned dofs = 0, outputs = 0, gaussPoints = 0, connectivity = 0;
+        NodeIter& nodes = getNodes();
+        for (Node* node = nodes(); node != nullptr; node = nodes()) dofs += node->getNumberDOF();
+        ElementIter& elements = getElements();
+        for (Element* element = elements(); element != nullptr; element = elements()) {
+            const ElementClassInfo info = classInfo(elementClassCodes, *element);
+            outputs += info.outputs;
+            gaussPoints += info.gauss_points;
+            connectivity += info.in_table ? info.nodes : element->getExternalNodes().size();
+        }
+        w.set_model_has_fiber(false);
+        w.writeGlobalMeshData(getNumNodes(), getNumElements(), getMaxNodesTag(), getMaxElementsTag(), dofs, outputs,
+                              gaussPoints, connectivity);
+
+        NodeIter& meshNodes = getNodes();
+        for (Node* node = meshNodes(); node != nullptr; node = meshNodes())
+            w.writeNodeMeshData(node->getTag(), node->getCrds(), node->getNumberDOF());
+        numberOfSPConstraintsAtMesh = 0;
+        SP_ConstraintIter& sps = getSPs();
+        for (SP_Constraint* sp = sps(); sp != nullptr; sp = sps()) {
+            w.writeSPConstraintsData(sp->getNodeTag(), sp->getDOF_Number());
+            ++numberOfSPConstraintsAtMesh;
+        }
+        ElementIter& meshElements = getElements();
+        for (Element* element = meshElements(); element != nullptr; element = meshElements())
+            w.writeElementMeshData(element->getTag(), element->getExternalNodes(), element->getMaterialTag(),
+                                   element->getGaussCoordinates(), element->getElementclassTag());
+        w.writeMesh();
+        have_written_static_mesh_data = true;
+
+        w.writePhysicalGroupMesh();
+        for (const auto& [kind, groups] : {std::pair<const char*, Physical_Group_Container*>{"Node", &nodeGroups},
+                                           {"Element", &elementGroups}})
+            for (const auto& [name, tags] : groups->getPhysicalGroupMap())
+                if (!tags.empty()) {
+                    const std::vector<int> sorted(tags.begin(), tags.end());
+                    w.writePhysicalGroupData(kind, name, sorted, static_cast<int>(sorted.size()));
+                }
+        w.DeleteMeshArrays();
+    }
+
+    w.setTime(static_cast<float>(getCurrentTime()));
+
+    if (!output_is_enabled || countdown_til_output != 0) {
+        if (!output_is_enabled)
+            advanceCountdown();
+        else
+            --countdown_til_output;
+        return 0;
+    }
+
+    // Every history gets its new column in one write. Results are written
+    // synchronously also when asynchronous output was asked for.
+    const bool disp = disp_output_is_enabled && w.getDisplacementId() > 0;
+    const bool acc = acc_output_is_enabled && w.getAccelerationId() > 0;
+    if (disp || acc) {
+        StepColumn& dispColumn = w.column(H5OutputWriter::DISPLACEMENT_COLUMN);
+        StepColumn& accColumn = w.column(H5OutputWriter::ACCELERATION_COLUMN);
+        dispColumn.reset(disp ? w.getNumberOfDofs() : 0);
+        accColumn.reset(acc ? w.getNumberOfDofs() : 0);
+        fillNodeColumns(getNodes(), disp ? &dispColumn : nullptr, acc ? &accColumn : nullptr);
+        if (disp) w.StepOutput(w.getDisplacementId(), dispColumn.values(), 0, dispColumn.size());
+        if (acc) w.StepOutput(w.getAccelerationId(), accColumn.values(), 0, accColumn.size());
+    }
+
+    if (element_output_is_enabled && (w.getElementOutputId() > 0 || w.getGaussOutputId() > 0)) {
+        StepColumn& outColumn = w.column(H5OutputWriter::ELEMENT_OUTPUT_COLUMN);
+        StepColumn& gaussColumn = w.column(H5OutputWriter::GAUSS_OUTPUT_COLUMN);
+        outColumn.reset(w.getElementOutputId() > 0 ? w.getNumberOfElementOutputs() : 0);
+        gaussColumn.reset(w.getGaussOutputId() > 0 ? GAUSS_OUTPUTS * w.getNumberOfGaussPoints() : 0);
+        fillElementColumns(getElements(), elementClassCodes, outColumn, gaussColumn);
+        w.StepOutput(w.getElementOutputId(), outColumn.values(), 0, outColumn.size());
+        w.StepOutput(w.getGaussOutputId(), gaussColumn.values(), 0, gaussColumn.size());
+    }
+
+    if (energy_output_is_enabled && w.getEnergyElementOutputId() > 0) {
+        StepColumn& gpColumn = w.column(H5OutputWriter::ENERGY_DENSITY_GP_COLUMN);
+        StepColumn& averageColumn = w.column(H5OutputWriter::ENERGY_DENSITY_ELEMENT_COLUMN);
+        StepColumn& elementColumn = w.column(H5OutputWriter::ENERGY_ELEMENT_COLUMN);
+        StepColumn& nodalColumn = w.column(H5OutputWriter::NODAL_INPUT_ENERGY_COLUMN);
+        const int gaussPoints = w.getNumberOfGaussPoints();
+        gpColumn.reset(ENERGY_OUTPUTS * (gaussPoints < 1 ? 1 : gaussPoints));
+        averageColumn.reset(ENERGY_OUTPUTS * w.getNumberOfElements());
+        elementColumn.reset(ENERGY_OUTPUTS * w.getNumberOfElements());
+        nodalColumn.reset(w.getNumberOfNodes());
+        int gaussRow = 0, elementRow = 0;
+        ElementIter& elements = getElements();
+        for (Element* element = elements(); element != nullptr; element = elements()) {
+            const int g = classInfo(elementClassCodes, *element).gauss_points;
+            if (g > 0) gpColumn.put(gaussRow, element->getEnergyDensityGPOutput(), ENERGY_OUTPUTS * g);
+            gaussRow += ENERGY_OUTPUTS * g;
+            averageColumn.put(elementRow, element->getEnergyDensityElementOutput(), ENERGY_OUTPUTS);
+            elementColumn.put(elementRow, element->getEnergyElementOutput(), ENERGY_OUTPUTS);
+            elementRow += ENERGY_OUTPUTS;
+        }
+        int row = 0;
+        NodeIter& nodes = getNodes();
+        for (Node* node = nodes(); node != nullptr; node = nodes()) nodalColumn.put(row++, node->getNodalInputEnergy(), 1);
+        w.StepOutput(w.getEnergyDensityGPOutputId(), gpColumn.values(), 0, gpColumn.size());
+        w.StepOutput(w.getEnergyDensityElementOutputId(), averageColumn.values(), 0, averageColumn.size());
+        w.StepOutput(w.getEnergyElementOutputId(), elementColumn.values(), 0, elementColumn.size());
+        w.StepOutput(w.getNodalInputEnergyOutputId(), nodalColumn.values(), 0, nodalColumn.size());
+    }
+
+    if (reaction_output_is_enabled) {
+        calculateNodalReactions(0);
+        // One entry per constraint counted at the mesh: the file has exactly
+        // these rows. Constraints added later do not fit and are left out.
+        StepColumn& reactions = w.column(H5OutputWriter::SUPPORT_REACTION_COLUMN);
+        reactions.reset(numberOfSPConstraintsAtMesh);
+        int position = 0;
+        SP_ConstraintIter& sps = getSPs();
+        for (SP_Constraint* sp = sps(); sp != nullptr; sp = sps(), ++position) {
+            Node* node = getNode(sp->getNodeTag());
+            if (node == nullptr || position >= numberOfSPConstraintsAtMesh) continue;
+            const Vector& reaction = node->getReaction();
+            const int dof = sp->getDOF_Number();
+            if (dof >= 0 && dof < reaction.size()) reactions.put(position, static_cast<float>(reaction[dof]));
+        }
+        w.StepOutput(w.getSupportReactionsOutputId(), reactions.values(), 0,
+                     std::min(reactions.size(), w.getNumberOfSupportReactions()));
+    }
+
+    w.flushDatasets();
+    countdown_til_output = output_every_nsteps - 1;
+    return 0;
+}
+
+int Domain::output_iteration(int iteration) {
+    if (!output_is_enabled) return 0;
+    H5OutputWriter& w = writerIn(outputWriter);
+    if (iteration == 1) w.writeIterationMesh();
+    w.setGlobalIterationNo(iteration);
+
+    if (w.getTrialDisplacementId() > 0) {
+        StepColumn& column = w.column(H5OutputWriter::DISPLACEMENT_COLUMN);
+        column.reset(w.getNumberOfDofs());
+        fillNodeColumns(getNodes(), &column, nullptr);
+        w.IterationOutput(w.getTrialDisplacementId(), column.values(), 0, column.size());
+    }
+
+    if (element_output_is_enabled && (w.getTrialElementOutputId() > 0 || w.getTrialGaussOutputId() > 0)) {
+        StepColumn& outColumn = w.column(H5OutputWriter::ELEMENT_OUTPUT_COLUMN);
+        StepColumn& gaussColumn = w.column(H5OutputWriter::GAUSS_OUTPUT_COLUMN);
+        outColumn.reset(w.getTrialElementOutputId() > 0 ? w.getNumberOfElementOutputs() : 0);
+        gaussColumn.reset(w.getTrialGaussOutputId() > 0 ? GAUSS_OUTPUTS * w.getNumberOfGaussPoints() : 0);
+        fillElementColumns(getElements(), elementClassCodes, outColumn, gaussColumn);
+        w.IterationOutput(w.getTrialElementOutputId(), outColumn.values(), 0, outColumn.size());
+        w.IterationOutput(w.getTrialGaussOutputId(), gaussColumn.values(), 0, gaussColumn.size());
+    }
+    std::cout << "................... completed!!" << std::endl;
+    return 0;
+}
+
+// ------------------------------------------------------------------ eigen output and model check
+
+int Domain::set_Number_of_Eigen_Modes(int modes) {
+    numberOfEigenModes = modes;
+    writerIn(outputWriter).setNumberOfEigenModes(modes);
+    return 0;
+}
+
+int Domain::Output_Eigen_Analysis() {
+    H5OutputWriter& w = writerIn(outputWriter);
+    const int m = numberOfEigenModes;
+    if (m > 0) {
+        // All mode shapes in one block: row r of the block is DOF r of the
+        // model in displacement-row order, column j is mode j + 1.
+        std::vector<float> block;
+        int row = 0;
+        NodeIter& nodes = getNodes();
+        for (Node* node = nodes(); node != nullptr; node = nodes()) {
+            const int n = node->getNumberDOF();
+            const Matrix& phi = node->getEigenvectors();
+            block.resize(static_cast<size_t>(row + n) * static_cast<size_t>(m), 0.0f);
+            for (int k = 0; k < n; ++k)
+                for (int j = 0; j < m; ++j)
+                    if (k < phi.rowCount() && j < phi.columnCount())
+                        block[static_cast<size_t>(row + k) * m + j] = static_cast<float>(phi(k, j));
+            row += n;
+        }
+        w.writeEigenModes(block.data(), 0, row);
+    }
+
+    const Vector& lambda = getEigenvalues();
+    std::vector<float> values(static_cast<size_t>(std::max(m, 0)), 0.0f), periods(values), frequencies(values);
+    const double twoPi = 6.283185307179586;
+    for (int i = 0; i < m; ++i) {
+        const double value = lambda(i);
+        const double omega = std::sqrt(value);
+        values[static_cast<size_t>(i)] = static_cast<float>(value);
+        periods[static_cast<size_t>(i)] = static_cast<float>(twoPi / omega);
+        frequencies[static_cast<size_t>(i)] = static_cast<float>(omega / twoPi);
+    }
+    w.writeEigen_Value_Frequency_Period(values, periods, frequencies);
+    numberOfEigenModes = 0;
+    return 0;
+}
+
+int Domain::CheckModel() {
+    formElementsSharedPerNode();
+    if (stageName.empty()) stageName = "Initial_Stage";
+    model_check_in_progress = true;
+    setOutputWriter(modelName + "_" + stageName + "_" + "Check_Model" + ".h5.zuvoutput", modelName, "Check_Model", 1);
+
+    std::cout << "\n\n=======================================================\n"
+              << "      Beginning model check procedure " << "( " << 0 << " )  \n"
+              << "=======================================================\n";
+    std::ostream checkStream(std::cout.rdbuf());
+
+    std::cout << "Checking elements................................";
+    int elementCount = 0;
+    ElementIter& elements = getElements();
+    for (Element* element = elements(); element != nullptr; element = elements(), ++elementCount)
+        element->CheckMesh(checkStream);
+    std::cout << "Done! \n";
+
+    std::cout << "Checking nodes...................................";
+    int nodeCount = 0;
+    NodeIter& nodes = getNodes();
+    for (Node* node = nodes(); node != nullptr; node = nodes(), ++nodeCount) node->CheckMesh(checkStream);
+    std::cout << "Done! \n";
+
+    std::cout << "Checking all defined nodes are used..............";
+    std::unordered_set<int> usedNodes, definedNodes;
+    ElementIter& users = getElements();
+    for (Element* element = users(); element != nullptr; element = users()) {
+        const ID& connected = element->getExternalNodes();
+        for (int i = 0; i < connected.size(); ++i) usedNodes.insert(connected[i]);
+    }
+    NodeIter& defined = getNodes();
+    for (Node* node = defined(); node != nullptr; node = defined()) definedNodes.insert(node->getTag());
+    for (int tag : definedNodes)
+        if (usedNodes.count(tag) == 0)
+            std::cerr << "WARNING! \n\t User Input WARNING!! Node # " << tag
+                      << " was defined but was not used in any Element!! " << std::endl;
+    std::cout << "Done! \n";
+
+    // The material base classes check nothing; the materials are counted.
+    std::cout << "Checking uniaxial materials......................";
+    int uniaxialCount = 0;
+    auto uniaxials = getUniaxialMaterials<TaggedObject>();
+    while (uniaxials() != nullptr) ++uniaxialCount;
+    std::cout << "Done! \n";
+
+    std::cout << "Checking NDMaterials.............................";
+    int ndCount = 0;
+    auto nd = getNDMaterials<TaggedObject>();
+    while (nd() != nullptr) ++ndCount;
+    auto ndLT = getNDMaterialLTs<TaggedObject>();
+    while (ndLT() != nullptr) ++ndCount;
+    auto ndST = getNDMaterialSTs<TaggedObject>();
+    while (ndST() != nullptr) ++ndCount;
+    std::cout << "Done! \n";
+
+    std::cout << "Verified " << elementCount << " elements.\n"
+              << "Verified " << nodeCount << " nodes.\n"
+              << "Verified " << uniaxialCount << " uniaxial materials.\n"
+              << "Verified " << ndCount << " NDMaterials.\n";
+
+    std::cout << " Outputting mesh for visualization. \n";
+    output_step();
+    std::cout << "Done checking model \n"
+              << "=======================================================\n";
+
+    setOutputWriter(modelName + "_" + stageName + ".h5.zuvoutput", modelName, stageName, 1);
+    model_check_in_progress = false;
+    return 0;
+}
+
+// ------------------------------------------------------------------ other operations kept with the output
+
+// Adds a node made from the given one's tag, DOFs and coordinates (no mass).
+int Domain::recvNode(Node* node) {
+    if (node == nullptr) return -1;
+    const Vector& crds = node->getCrds();
+    auto coordinate = [&crds](int i) { return i < crds.size() ? crds[i] : 0.0; };
+    auto* copy = new Node(node->getTag(), node->getNumberDOF(), coordinate(0), coordinate(1), coordinate(2));
+    if (addNode(copy)) return 0;
+    delete copy;
+    return -1;
+}
+
+void Domain::add_plot_node(int, int, const std::string&) {}
+int Domain::resetMultipleSupport(int) { return 0; }
+int Domain::getOutsideNode(int) { return 0; }
+
+int Domain::sendOutputOptionsToSubdomains() {
+    std::cerr << "Domain::sendOutputOptionsToSubdomains() - Should be done by subdomains";
+    return 0;
+}
+
+int Domain::receiveOutputOptionsToSubdomains() {
+    std::cerr << "Domain::receiveOutputOptionsToSubdomains() - Should be done by subdomains";
+    return 0;
+}

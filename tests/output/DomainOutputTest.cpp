@@ -1,0 +1,354 @@
+#include <cmath>
+#include <memory>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "H5FileReader.h"
+#include "domain/Domain.h"
+#include "domain/Element.h"
+#include "domain/Node.h"
+#include "domain/SP_Constraint.h"
+#include "numerics/ID.h"
+#include "numerics/Matrix.h"
+#include "numerics/Vector.h"
+
+namespace {
+
+using Floats = std::vector<float>;
+using Shape = std::vector<hsize_t>;
+
+// An element that reports fixed outputs: element outputs, Gauss outputs and
+// energies hold `base` + row, so each value tells where it came from; its
+// resisting force is given.
+class FixedOutputElement : public Element {
+public:
+    FixedOutputElement(int tag, int classTag, std::vector<int> nodeTags, float base, std::vector<double> force)
+        : Element(tag, classTag), nodes(static_cast<int>(nodeTags.size())), resisting(static_cast<int>(force.size())) {
+        for (size_t i = 0; i < nodeTags.size(); ++i) nodes(static_cast<int>(i)) = nodeTags[i];
+        for (size_t i = 0; i < force.size(); ++i) resisting(static_cast<int>(i)) = force[i];
+        for (auto* list : {&outputs, &gauss, &energyGP, &energyAverage, &energyElement}) list->resize(2000);
+        for (int i = 0; i < 2000; ++i) {
+            outputs[i] = base + i;
+            gauss[i] = base + 1000 + i;
+            energyGP[i] = base + 2000 + i;
+            energyAverage[i] = base + 3000 + i;
+            energyElement[i] = base + 4000 + i;
+        }
+        setMaterialTag(tag * 10);
+    }
+
+    int getNumExternalNodes() const override { return nodes.size(); }
+    const ID& getExternalNodes() override { return nodes; }
+    Node** getNodePtrs() override {
+        nodePtrs.clear();
+        for (int i = 0; i < nodes.size(); ++i) nodePtrs.push_back(getDomain()->getNode(nodes(i)));
+        return nodePtrs.data();
+    }
+    int getNumDOF() override {
+        int n = 0;
+        for (Node* node : std::vector<Node*>(getNodePtrs(), getNodePtrs() + nodes.size())) n += node->getNumberDOF();
+        return n;
+    }
+    const ID& getDofList() override {
+        dofList = ID(nodes.size());
+        Node** ptrs = getNodePtrs();
+        for (int i = 0; i < nodes.size(); ++i) dofList(i) = ptrs[i]->getNumberDOF();
+        return dofList;
+    }
+    int revertToLastCommit() override { return 0; }
+    const Matrix& getTangentStiff() override { return empty; }
+    const Matrix& getInitialStiff() override { return empty; }
+    void zeroLoad() override {}
+    int addLoad(ElementalLoad*, double) override { return 0; }
+    int addInertiaLoadToUnbalance(const Vector&) override { return 0; }
+    const Vector& getResistingForce() override { return resisting; }
+    const Matrix& getGaussCoordinates() override {
+        gaussCoordinates = Matrix(2, 3);
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 3; ++j) gaussCoordinates(i, j) = getTag() + 0.1 * (3 * i + j);
+        return gaussCoordinates;
+    }
+    const std::vector<float>& getElementOutput() override { return outputs; }
+    const std::vector<float>& getGaussOutput() override { return gauss; }
+    const std::vector<float>& getEnergyDensityGPOutput() override { return energyGP; }
+    const std::vector<float>& getEnergyDensityElementOutput() override { return energyAverage; }
+    const std::vector<float>& getEnergyElementOutput() override { return energyElement; }
+    int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
+
+private:
+    ID nodes, dofList;
+    std::vector<Node*> nodePtrs;
+    Vector resisting;
+    Matrix empty, gaussCoordinates;
+    std::vector<float> outputs, gauss, energyGP, energyAverage, energyElement;
+};
+
+Vector values(int n, double first) {
+    Vector v(n);
+    for (int i = 0; i < n; ++i) v(i) = first + i;
+    return v;
+}
+
+// Nodes 1 (3 DOFs), 2 (3 DOFs) and 4 (6 DOFs), tag 3 absent;
+// element 2: Truss (class 88: 2 outputs, no Gauss points) on nodes 1, 2;
+// element 5: ShearBeam (class 93: 1 Gauss point, no outputs) on nodes 2, 4;
+// element 7: a shell of class 2024, outside the class table, on nodes 1, 2, 4;
+// constraints (1, 0), (1, 2), (4, 5).
+class DomainOutputTest : public ::testing::Test {
+protected:
+    DomainOutputTest() : dir(::testing::UnitTest::GetInstance()->current_test_info()->name()) {
+        domain.addNode(new Node(1, 3, 0, 0, 0));
+        domain.addNode(new Node(2, 3, 1, 0, 0));
+        domain.addNode(new Node(4, 6, 0, 1, 0));
+        domain.addElement(new FixedOutputElement(2, 88, {1, 2}, 100, {1, 2, 3, -1, -2, -3}));
+        domain.addElement(new FixedOutputElement(5, 93, {2, 4}, 500, {0, 0, 0, 0, 0, 0, 0, 0, 9}));
+        domain.addElement(new FixedOutputElement(7, 2024, {1, 2, 4}, 700, std::vector<double>(12, 0.0)));
+        domain.addSP_Constraint(new SP_Constraint(1, 1, 0, 0.0, true));
+        domain.addSP_Constraint(new SP_Constraint(2, 1, 2, 0.0, true));
+        domain.addSP_Constraint(new SP_Constraint(3, 4, 5, 0.0, true));
+        domain.formElementsSharedPerNode();
+        domain.define_physical_group("base", "node");
+        domain.add_item_to_physical_group("base", "node", std::vector<int>{4, 1});
+        domain.define_physical_group("soil", "element");
+        domain.add_item_to_physical_group("soil", "element", std::vector<int>{5});
+        domain.define_physical_group("nothing", "element");
+    }
+
+    // What a stage command does.
+    void startStage(const std::string& stage, int steps) {
+        domain.new_stage("model", stage);
+        domain.resetOutputOptions();
+        domain.setOutputWriter(fileOf(stage), "model", stage, 1);
+        domain.setNumberOfOutputSteps(steps);
+    }
+
+    void setState(double shift) {
+        domain.getNode(1)->setTrialDisp(values(3, 1 + shift));
+        domain.getNode(2)->setTrialDisp(values(3, 4 + shift));
+        domain.getNode(4)->setTrialDisp(values(6, 7 + shift));
+        domain.getNode(4)->setTrialAccel(values(6, -6));
+    }
+
+    static std::string fileOf(const std::string& stage) { return "model_" + stage + ".h5.zuvoutput"; }
+
+    ScratchDirectory dir;
+    Domain domain;
+};
+
+TEST_F(DomainOutputTest, StepWritesMeshOnceThenOneColumnPerStep) {
+    startStage("s1", 5);
+    domain.enable_reaction_output(true);
+    for (int step = 0; step < 2; ++step) {
+        domain.setCurrentTime(0.1 * (step + 1));
+        setState(10.0 * step);
+        domain.output_step();
+    }
+    domain.clearAll();   // closes the stage's file
+
+    H5FileReader f(fileOf("s1"));
+    ASSERT_TRUE(f.ok());
+    EXPECT_FALSE(f.text("Date_and_Time_End").empty());
+    EXPECT_EQ(f.floats("time"), (Floats{0.1f, 0.2f}));
+    EXPECT_EQ(f.ints("Number_of_Time_Steps"), std::vector<int>{2});
+
+    // Mesh.
+    EXPECT_EQ(f.ints("Model/Nodes/Index_to_Generalized_Displacements"), (std::vector<int>{-1, 0, 3, -1, 6}));
+    EXPECT_EQ(f.ints("Model/Elements/Class_Tags"), (std::vector<int>{-1, -1, 88, -1, -1, 93, -1, 2024}));
+    EXPECT_EQ(f.ints("Model/Elements/Connectivity"), (std::vector<int>{1, 2, 2, 4, 1, 2, 4}));
+    EXPECT_EQ(f.ints("Model/Elements/Material_Tags")[5], 50);
+    EXPECT_EQ(f.floats("Model/Elements/Gauss_Point_Coordinates"), (Floats{5.0f, 5.1f, 5.2f}));
+    EXPECT_EQ(f.ints("Model/Nodes/Constrained_Nodes"), (std::vector<int>{1, 1, 4}));
+    EXPECT_EQ(f.ints("Model/Physical_Groups/Physical_Node_Groups/base"), (std::vector<int>{1, 4}));
+    EXPECT_EQ(f.ints("Model/Physical_Groups/Physical_Element_Groups/soil"), (std::vector<int>{5}));
+    EXPECT_FALSE(f.exists("Model/Physical_Groups/Physical_Element_Groups/nothing"));
+
+    // Histories: rows follow the nodes in tag order and the element class codes.
+    const std::string disp = "Model/Nodes/Generalized_Displacements";
+    EXPECT_EQ(f.shape(disp), (Shape{12, 2}));
+    for (hsize_t step = 0; step < 2; ++step) {
+        SCOPED_TRACE(step);
+        const float shift = 10.0f * step;
+        for (hsize_t row = 0; row < 12; ++row) EXPECT_EQ(f.at(disp, row, step), 1 + row + shift) << row;
+        EXPECT_EQ(f.at("Model/Nodes/Generalized_Accelerations", 6, step), -6.0f);
+        EXPECT_EQ(f.at("Model/Nodes/Generalized_Accelerations", 5, step), 0.0f);
+        EXPECT_EQ(f.at("Model/Elements/Element_Outputs", 1, step), 101.0f);
+        EXPECT_EQ(f.at("Model/Elements/Gauss_Outputs", 0, step), 1500.0f);
+        EXPECT_EQ(f.at("Model/Elements/Gauss_Outputs", 17, step), 1517.0f);
+        // Energies: Gauss-point densities only for element 5; 12 rows per element in tag order.
+        EXPECT_EQ(f.at("Energy/Energy_Density_GP", 11, step), 2511.0f);
+        EXPECT_EQ(f.at("Energy/Energy_Element", 0, step), 4100.0f);
+        EXPECT_EQ(f.at("Energy/Energy_Element", 12, step), 4500.0f);
+        EXPECT_EQ(f.at("Energy/Energy_Density_Element_Average", 35, step), 3711.0f);
+        // Reactions from the elements' resisting forces at the constrained DOFs.
+        EXPECT_EQ(f.at("Model/Nodes/Support_Reactions", 0, step), 1.0f);
+        EXPECT_EQ(f.at("Model/Nodes/Support_Reactions", 1, step), 3.0f);
+        EXPECT_EQ(f.at("Model/Nodes/Support_Reactions", 2, step), 9.0f);
+    }
+    EXPECT_EQ(f.shape("Energy/Nodal_Input_Energy"), (Shape{3, 2}));
+}
+
+TEST_F(DomainOutputTest, OutputEveryNthCallAndSwitchingOutputOff) {
+    startStage("s1", 9);
+    domain.setOutputEveryNsteps(3);
+    for (int call = 1; call <= 7; ++call) {
+        domain.setCurrentTime(call);
+        domain.output_step();
+    }
+    domain.enableOutput(false);
+    domain.setCurrentTime(100);
+    domain.output_step();   // nothing written
+    EXPECT_FALSE(domain.whether_non_converged_iterations_output_is_enabled());
+    domain.clearAll();
+
+    H5FileReader f(fileOf("s1"));
+    EXPECT_EQ(f.floats("time"), (Floats{1, 4, 7}));
+    EXPECT_EQ(f.shape("Model/Nodes/Generalized_Displacements"), (Shape{12, 3}));
+
+    Domain fresh;
+    EXPECT_EQ(fresh.setOutputEveryNsteps(-2), 0);
+    EXPECT_EQ(fresh.get_output_every_nsteps(), 1);
+}
+
+TEST_F(DomainOutputTest, ModelChangedAfterTheMeshDoesNotBreakTheSteps) {
+    startStage("s1", 3);
+    domain.enable_reaction_output(true);
+    setState(0);
+    domain.setCurrentTime(1);
+    domain.output_step();
+    // A constraint and a node arrive after the mesh was written.
+    domain.addNode(new Node(9, 3, 5, 5, 5));
+    domain.addSP_Constraint(new SP_Constraint(4, 9, 1, 0.0, true));
+    domain.setCurrentTime(2);
+    domain.output_step();
+    domain.clearAll();
+
+    H5FileReader f(fileOf("s1"));
+    EXPECT_EQ(f.shape("Model/Nodes/Support_Reactions"), (Shape{3, 2}));
+    EXPECT_EQ(f.at("Model/Nodes/Support_Reactions", 2, 1), 9.0f);
+    EXPECT_EQ(f.shape("Model/Nodes/Generalized_Displacements"), (Shape{12, 2}));
+    EXPECT_EQ(f.at("Model/Nodes/Generalized_Displacements", 11, 1), 12.0f);
+}
+
+TEST_F(DomainOutputTest, NewStageAndSwitchesDecideTheFile) {
+    startStage("s1", 2);
+    domain.output_step();
+    startStage("s2", 2);   // closes the first stage's file
+    {
+        H5FileReader first(fileOf("s1"));
+        ASSERT_TRUE(first.ok());
+        EXPECT_FALSE(first.text("Date_and_Time_End").empty());
+    }
+    domain.enable_displacement_output(false);
+    domain.enable_energy_output(false);
+    domain.output_step();
+    domain.enable_displacement_output(true);   // after the mesh: the file has no dataset for it
+    domain.output_step();
+    domain.clearAll();
+
+    H5FileReader f(fileOf("s2"));
+    EXPECT_EQ(f.text("Stage_Name"), "s2");
+    EXPECT_FALSE(f.exists("Model/Nodes/Generalized_Displacements"));
+    EXPECT_FALSE(f.exists("Energy/Energy_Element"));
+    EXPECT_EQ(f.ints("Number_of_Time_Steps"), std::vector<int>{2});
+    const auto names = domain.getH5OutFileNames();
+    EXPECT_EQ(names.size(), 2u);
+}
+
+TEST_F(DomainOutputTest, IterationsOfAFailedStepGoToTheirColumns) {
+    startStage("s1", 1);
+    domain.output_step();
+    for (int iteration = 1; iteration <= 3; ++iteration) {
+        setState(100.0 * iteration);
+        domain.output_iteration(iteration);
+    }
+    domain.clearAll();
+
+    H5FileReader f(fileOf("s1"));
+    const std::string disp = "Model/Nodes/Iterative_Generalized_Displacements";
+    EXPECT_EQ(f.ints("Number_of_Iterations"), std::vector<int>{3});
+    EXPECT_EQ(f.at(disp, 0, 0), 101.0f);
+    EXPECT_EQ(f.at(disp, 11, 2), 312.0f);
+    EXPECT_EQ(f.at("Model/Elements/Iterative_Element_Outputs", 0, 1), 100.0f);
+    EXPECT_EQ(f.at("Model/Elements/Iterative_Gauss_Outputs", 3, 2), 1503.0f);
+}
+
+TEST_F(DomainOutputTest, EigenAnalysisWritesModesValuesPeriodsAndFrequencies) {
+    // Two modes: eigenvalues 4 pi^2 and 16 pi^2 give periods 1 and 0.5.
+    for (int tag : {1, 2, 4}) {
+        Node* node = domain.getNode(tag);
+        node->setNumEigenvectors(2);
+        node->setEigenvector(1, values(node->getNumberDOF(), tag));
+        node->setEigenvector(2, values(node->getNumberDOF(), -tag));
+    }
+    Vector lambda(2);
+    lambda(0) = 4 * M_PI * M_PI;
+    lambda(1) = 16 * M_PI * M_PI;
+    domain.setEigenvalues(lambda);
+
+    startStage("eigen", 0);
+    domain.set_Number_of_Eigen_Modes(2);
+    domain.switchAsyncOutput(false);
+    domain.setNumberOfOutputSteps(0);
+    domain.output_step();
+    domain.Output_Eigen_Analysis();
+    domain.set_Number_of_Eigen_Modes(0);
+    domain.clearAll();
+
+    H5FileReader f(fileOf("eigen"));
+    const std::string modes = "Eigen_Mode_Analysis/Eigen_Modes";
+    EXPECT_EQ(f.shape(modes), (Shape{12, 3}));
+    EXPECT_EQ(f.at(modes, 0, 1), 1.0f);    // node 1, DOF 0, mode 1
+    EXPECT_EQ(f.at(modes, 3, 2), -2.0f);   // node 2, DOF 0, mode 2
+    EXPECT_EQ(f.at(modes, 11, 1), 9.0f);   // node 4, DOF 5, mode 1
+    EXPECT_EQ(f.at(modes, 11, 0), 0.0f);
+    const auto periods = f.floats("Eigen_Mode_Analysis/Eigen_Periods");
+    const auto frequencies = f.floats("Eigen_Mode_Analysis/Eigen_Frequencies");
+    EXPECT_NEAR(periods[1], 1.0, 1e-6);
+    EXPECT_NEAR(periods[2], 0.5, 1e-6);
+    EXPECT_NEAR(frequencies[2], 2.0, 1e-6);
+    EXPECT_NEAR(f.floats("Eigen_Mode_Analysis/Eigen_Values")[1], 4 * M_PI * M_PI, 1e-4);
+}
+
+TEST_F(DomainOutputTest, ModelCheckWritesItsOwnFileAndWarnsAboutUnusedNodes) {
+    domain.addNode(new Node(8, 3, 2, 2, 2));
+    domain.resetOutputOptions();
+    domain.enableOutput(false);
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(domain.CheckModel(), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Node # 8 was defined but was not used in any Element!!"), std::string::npos);
+    EXPECT_EQ(err.find("Node # 1 "), std::string::npos);
+    EXPECT_NE(out.find("Verified 3 elements.\nVerified 4 nodes."), std::string::npos);
+    EXPECT_EQ(domain.getStageName(), "Initial_Stage");
+    EXPECT_FALSE(domain.whether_have_written_static_mesh_data());
+    const auto names = domain.getH5OutFileNames();
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()),
+              (std::set<std::string>{"_Initial_Stage_Check_Model.h5.zuvoutput", "_Initial_Stage.h5.zuvoutput"}));
+    domain.clearAll();
+
+    H5FileReader f("_Initial_Stage_Check_Model.h5.zuvoutput");
+    ASSERT_TRUE(f.ok());
+    EXPECT_EQ(f.text("Stage_Name"), "Check_Model");
+    EXPECT_EQ(f.ints("Number_of_Nodes"), std::vector<int>{4});
+    EXPECT_EQ(f.floats("time").size(), 1u);
+    EXPECT_EQ(f.at("Model/Nodes/Generalized_Displacements", 0, 0), 0.0f);   // output off: no results
+}
+
+TEST_F(DomainOutputTest, SwitchDefaultsAfterAStageStart) {
+    domain.enable_reaction_output(true);
+    domain.resetOutputOptions();
+    EXPECT_TRUE(domain.whether_energy_output_is_enabled());
+    EXPECT_TRUE(domain.whether_disp_output_is_enabled());
+    EXPECT_TRUE(domain.whether_acc_output_is_enabled());
+    EXPECT_FALSE(domain.whether_reaction_output_is_enabled());
+    EXPECT_DOUBLE_EQ(domain.get_Minimum_SubStepping_Size(), -1.0);
+    domain.switchAsyncOutput(true);
+    domain.setOutputEveryNsteps(3);
+    domain.setNumberOfOutputSteps(10);
+    EXPECT_FALSE(domain.getAsyncOutputSwitchStatus());
+}
+
+}  // namespace
