@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "output/H5OutputWriter.h"
+
 namespace {
 void warnMissing(const std::string& name) {
     std::cout << "WARNING:: Physical Group \"" << name << "\" not found " << std::endl;
@@ -22,6 +24,14 @@ const std::set<int>* Physical_Group_Container::find(const std::string& name) con
 }
 
 void Physical_Group_Container::definePhysicalGroup(std::string name) {
+    // Each group becomes a dataset of the result file, named after the group.
+    if (!H5OutputWriter::isValidGroupName(name)) {
+        std::cerr << "ERROR:: Physical Group name \"" << name
+                  << "\" cannot name a result dataset (it must not be empty, \".\" or contain \"/\"); "
+                     "the group is not defined "
+                  << std::endl;
+        return;
+    }
     if (!physicalGroupMap.emplace(name, std::set<int>{}).second)
         std::cout << "WARNING:: Physical Group \"" << name << "\" already exists " << std::endl;
 }

@@ -337,6 +337,18 @@ TEST_F(DomainOutputTest, ModelCheckWritesItsOwnFileAndWarnsAboutUnusedNodes) {
     EXPECT_EQ(f.at("Model/Nodes/Generalized_Displacements", 0, 0), 0.0f);   // output off: no results
 }
 
+TEST_F(DomainOutputTest, GroupNamesThatCannotNameADatasetAreRefusedWhenDefined) {
+    for (const std::string name : {"a/b", "/", "", "."}) {
+        SCOPED_TRACE(name);
+        testing::internal::CaptureStderr();
+        domain.define_physical_group(name, "node");
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("the group is not defined"), std::string::npos);
+        EXPECT_EQ(domain.getNodeGroups().getPhysicalGroupMap().count(name), 0u);
+    }
+    domain.define_physical_group("a b", "node");
+    EXPECT_EQ(domain.getNodeGroups().getPhysicalGroupMap().count("a b"), 1u);
+}
+
 TEST_F(DomainOutputTest, SwitchDefaultsAfterAStageStart) {
     domain.enable_reaction_output(true);
     domain.resetOutputOptions();
