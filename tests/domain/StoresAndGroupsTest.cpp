@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "domain/Domain.h"
+#include "domain/Node.h"
+#include "domain/Physical_Group_Container.h"
+
+// The stores hold objects of other libraries by pointer only.
+class WaveField {};
+class RandomVariable {};
+
+namespace {
+
+TEST(DomainStores, PointerStoresRefuseTakenTagsAndReportAbsentOnes) {
+    Domain domain;
+    WaveField first, second;
+    EXPECT_EQ(domain.addWaveField(5, &first), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(domain.addWaveField(5, &second), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              " ERORR!!! Domain::addWaveField - failed to add waveField # 5\n the wave field tag already exists!! \n");
+    EXPECT_EQ(domain.getWaveField(5), &first);
+
+    RandomVariable variable;
+    ASSERT_EQ(domain.addRandomVariable(7, &variable), 1);
+    const int stamp = domain.hasDomainChanged();
+    EXPECT_EQ(domain.removeRandomVariable(7), &variable);
+    EXPECT_EQ(domain.hasDomainChanged(), stamp + 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(domain.getRandomVariable(7), nullptr);
+    EXPECT_EQ(domain.removeRandomVariable(7), nullptr);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(domain.hasDomainChanged(), stamp + 1);
+}
+
+TEST(DomainStores, VectorStoresKeepCopiesAndSurviveAbsentTags) {
+    Domain domain;
+    std::vector<int> sizes{3, 4};
+    EXPECT_EQ(domain.addTripleProduct_basesize(1, sizes), 1);
+    sizes[0] = 99;
+    EXPECT_EQ(domain.getTripleProduct_basesize(1), (std::vector<int>{3, 4}));
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(domain.getTripleProduct_basesize(3).empty());  // reported; the run goes on
+    EXPECT_TRUE(domain.removeTripleProduct_PC1Variance(3).empty());
+    EXPECT_EQ(domain.addTripleProduct_basesize(1, sizes), -1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(domain.removeTripleProduct_basesize(1), (std::vector<int>{3, 4}));
+}
+
+TEST(PhysicalGroups, GroupsAreSortedSetsByExactName) {
+    Physical_Group_Container groups("NODE");
+    groups.definePhysicalGroup("base");
+    groups.definePhysicalGroup("Base");
+    groups.addToPhysicalGroup("base", std::vector<int>{5, 3, 5});
+    groups.addToPhysicalGroup("base", std::set<int>{7});
+    EXPECT_EQ(groups.getPhysicalGroupSet("base"), (std::set<int>{3, 5, 7}));
+    EXPECT_TRUE(groups.getPhysicalGroupSet("Base").empty());
+
+    testing::internal::CaptureStdout();
+    groups.printPhysicalGroup("base");
+    groups.printPhysicalGroup("Base");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "PHYSICAL_NODE_GROUP base\n[ 3 5 7 ]\nPHYSICAL_NODE_GROUP Base\n[ ]\n");
+
+    testing::internal::CaptureStdout();
+    groups.addToPhysicalGroup("missing", std::vector<int>{1});
+    EXPECT_TRUE(groups.getPhysicalGroupSet("missing").empty());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "WARNING:: Physical Group \"missing\" not found \n"
+              "WARNING:: Physical Group \"missing\" not found \n");
+    EXPECT_EQ(groups.getPhysicalGroupMap().count("missing"), 0u);
+
+    groups.removePhysicalGroup("base");
+    groups.definePhysicalGroup("base");
+    EXPECT_TRUE(groups.getPhysicalGroupSet("base").empty());
+}
+
+TEST(PhysicalGroups, TheDomainRoutesByKind) {
+    Domain domain;
+    ASSERT_TRUE(domain.addNode(new Node(1, 3, 0, 0, 0)));
+    domain.define_physical_group("top", "node");
+    domain.add_item_to_physical_group("top", "node", std::vector<int>{1, 2});
+    std::set<int> copy = domain.get_physical_group("top", "node");
+    copy.insert(9);
+    EXPECT_EQ(domain.get_physical_group("top", "node"), (std::set<int>{1, 2}));
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(domain.get_physical_group("top", "element").empty());  // no such element group
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(domain.get_physical_group("top", "face").empty());
+
+    EXPECT_EQ(domain.check_physical_group_item("node", 1), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(domain.check_physical_group_item("node", 12), -1);
+    EXPECT_EQ(domain.check_physical_group_item("element", 3), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), " Node Tag 12 Not Found \n Element Tag 3 Not Found \n");
+}
+
+}  // namespace
