@@ -1,0 +1,476 @@
+#include "domain/patterns/DRMInputPattern.h"
+
+#include <cmath>
+#include <iostream>
+#include <limits>
+#include <sstream>
+#include <utility>
+
+#include "domain/Domain.h"
+#include "domain/Element.h"
+#include "domain/Node.h"
+#include "domain/RestartPending.h"
+
+namespace {
+
+// Silences the HDF5 library's own error stack while a file or dataset that
+// may be absent is opened; our messages say what is wrong.
+class QuietHDF5 {
+public:
+    QuietHDF5() { H5Eget_auto2(H5E_DEFAULT, &function, &data); H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr); }
+    ~QuietHDF5() { H5Eset_auto2(H5E_DEFAULT, function, data); }
+    QuietHDF5(const QuietHDF5&) = delete;
+    QuietHDF5& operator=(const QuietHDF5&) = delete;
+
+private:
+    H5E_auto2_t function = nullptr;
+    void* data = nullptr;
+};
+
+// A handle closed when it goes out of scope.
+class Handle {
+public:
+    Handle(hid_t id, herr_t (*close)(hid_t)) : id(id), close(close) {}
+    ~Handle() { if (id >= 0) close(id); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    operator hid_t() const { return id; }
+    bool valid() const { return id >= 0; }
+
+private:
+    hid_t id;
+    herr_t (*close)(hid_t);
+};
+
+hid_t openDataset(hid_t file, const char* name)
+{
+    QuietHDF5 quiet;
+    if (H5Lexists(file, name, H5P_DEFAULT) <= 0)
+        return H5I_INVALID_HID;
+    return H5Dopen2(file, name, H5P_DEFAULT);
+}
+
+// The rank of a dataset's file dataspace and its extents (rank -1 on failure).
+int extents(hid_t dataset, std::vector<hsize_t>& dims)
+{
+    Handle space(H5Dget_space(dataset), H5Sclose);
+    const int rank = space.valid() ? H5Sget_simple_extent_ndims(space) : -1;
+    dims.assign(rank > 0 ? rank : 0, 0);
+    if (rank > 0)
+        H5Sget_simple_extent_dims(space, dims.data(), nullptr);
+    return rank;
+}
+
+std::string tagList(const std::vector<int>& tags)
+{
+    std::ostringstream s;
+    const std::size_t shown = std::min<std::size_t>(tags.size(), 10);
+    for (std::size_t i = 0; i < shown; ++i)
+        s << (i ? " " : "") << tags[i];
+    if (tags.size() > shown)
+        s << " ... (" << tags.size() << " in all)";
+    return s.str();
+}
+
+bool near(double a, double b, double tol)
+{
+    return std::fabs(a - b) <= 10.0 * tol;
+}
+
+}  // namespace
+
+DRMInputPattern::DRMInputPattern(int tag, int classTag, std::string fileName, double factor,
+                                 std::vector<std::string> loadNames)
+    : LoadPattern(tag, classTag), HDF5filename(std::move(fileName)), cFactor(factor), load(3)
+{
+    for (auto& name : loadNames)
+        loadData.push_back({std::move(name)});
+}
+
+DRMInputPattern::~DRMInputPattern()
+{
+    clean_all_data();
+}
+
+void DRMInputPattern::error(const std::string& text) const
+{
+    std::cerr << "DRMHDF5(" << 0 << ") - ERROR: " << text << std::endl;
+}
+
+void DRMInputPattern::fail(const char* what)
+{
+    throw DRMInputError(std::string(className()) + " " + std::to_string(getTag()) + ": " + what +
+                        " \"" + HDF5filename + "\" (see the message above)");
+}
+
+// ---- initialisation ------------------------------------------------------
+
+int DRMInputPattern::intitialize()
+{
+    if (getDomain() == nullptr) {
+        error("the pattern belongs to no model; the DRM file \"" + HDF5filename + "\" is not read");
+        return -1;
+    }
+    clean_all_data();
+
+    Handle access(H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
+    H5Pset_fclose_degree(access, H5F_CLOSE_STRONG);
+    {
+        QuietHDF5 quiet;
+        id_file = H5Fopen(HDF5filename.c_str(), H5F_ACC_RDONLY, access);
+    }
+    if (id_file < 0) {
+        error("Unable to open file: " + HDF5filename);
+        return -1;
+    }
+
+    if (!readElements()) {
+        clean_all_data();
+        return -1;
+    }
+    if (Nelements == 0) {
+        is_initialized = true;  // no DRM element: the pattern applies nothing
+        return 0;
+    }
+    if (!readNodes() || !checkElements() || !readTimes() || !openLoadDatasets()) {
+        clean_all_data();
+        return -1;
+    }
+
+    const hsize_t memDims[2] = {3, windowLength};
+    id_one_node_memspace = H5Screate_simple(2, memDims, memDims);
+    id_xfer_plist = H5Pcreate(H5P_DATASET_XFER);
+    is_initialized = true;
+    std::cout << "DRMHDF5(" << 0 << ") : " << "DRM initialization done!" << std::endl;
+    return 0;
+}
+
+bool DRMInputPattern::readElements()
+{
+    Handle dataset(openDataset(id_file, "Elements"), H5Dclose);
+    if (!dataset.valid()) {
+        error("Could not open \"Elements\" array in \"" + HDF5filename + "\"");
+        return false;
+    }
+    std::vector<hsize_t> dims;
+    const int rank = extents(dataset, dims);
+    if (rank != 0 && rank != 1) {
+        error(" \"Elements\" array should be scalar or at most 1-D");
+        return false;
+    }
+    std::vector<int> tags(rank == 0 ? 1 : dims[0]);
+    if (!tags.empty() &&
+        H5Dread(dataset, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, tags.data()) < 0) {
+        error("Could not read \"Elements\" array");
+        return false;
+    }
+    Nelements = static_cast<int>(tags.size());
+
+    Domain* domain = getDomain();
+    std::vector<int> missing;
+    NelementsFound = 0;
+    for (int tag : tags) {
+        if (domain->getElement(tag) != nullptr)
+            ++NelementsFound;
+        else
+            missing.push_back(tag);
+    }
+    if (!missing.empty()) {
+        error("\"Elements\" of \"" + HDF5filename + "\" names elements that the model does not have: " +
+              tagList(missing));
+        return false;
+    }
+    DRMElements = std::move(tags);
+    return true;
+}
+
+bool DRMInputPattern::readNodes()
+{
+    Handle nodes(openDataset(id_file, "DRM Nodes"), H5Dclose);
+    Handle flags(openDataset(id_file, "Is Boundary Node"), H5Dclose);
+    std::vector<hsize_t> dims, flagDims;
+    if (!nodes.valid() || extents(nodes, dims) != 1) {
+        error("\"DRM Nodes\" should be a 1-D array.");
+        return false;
+    }
+    if (!flags.valid() || extents(flags, flagDims) != 1 || flagDims[0] != dims[0]) {
+        error("\"Is Boundary Node\" should be a 1-D array as long as \"DRM Nodes\".");
+        return false;
+    }
+    NDRM_points = static_cast<int>(dims[0]);
+    std::vector<int> tags(NDRM_points), boundary(NDRM_points);
+    if (NDRM_points > 0 &&
+        (H5Dread(nodes, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, tags.data()) < 0 ||
+         H5Dread(flags, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, boundary.data()) < 0)) {
+        error("Could not read \"DRM Nodes\" or \"Is Boundary Node\"");
+        return false;
+    }
+
+    Domain* domain = getDomain();
+    std::vector<int> missing;
+    for (int i = 0; i < NDRM_points; ++i) {
+        if (boundary[i] != 0 && boundary[i] != 1) {
+            error("\"Is Boundary Node\" holds " + std::to_string(boundary[i]) + " for node " +
+                  std::to_string(tags[i]) + ": a flag is 1 (boundary) or 0 (exterior)");
+            return false;
+        }
+        if (domain->getNode(tags[i]) == nullptr)
+            missing.push_back(tags[i]);
+    }
+    if (!missing.empty()) {
+        error("\"DRM Nodes\" of \"" + HDF5filename + "\" names nodes that the model does not have: " +
+              tagList(missing));
+        return false;
+    }
+
+    for (int i = 0; i < NDRM_points; ++i) {
+        const int tag = tags[i];
+        if (nodetag2index.count(tag) != 0)
+            continue;  // the first listing of a tag counts
+        domain->getNode(tag)->setDRMNodeStatus(true);
+        nodetag2row[tag] = i;
+        nodetag2index[tag] = static_cast<int>(DRMNodes.size());
+        DRMNodes.push_back(tag);
+        IsBoundary.push_back(boundary[i]);
+    }
+    DRMForces = Matrix(3 * static_cast<int>(DRMNodes.size()), windowLength);
+    return true;
+}
+
+bool DRMInputPattern::readTimes()
+{
+    Handle dataset(openDataset(id_file, "Time"), H5Dclose);
+    std::vector<hsize_t> dims;
+    if (!dataset.valid() || extents(dataset, dims) != 1) {
+        error("\"Time\" array should be a 1-D array.");
+        return false;
+    }
+    NumSteps = static_cast<int>(dims[0]);
+    if (NumSteps < 2) {
+        error("\"Time\" holds " + std::to_string(NumSteps) + " times; at least two are needed.");
+        return false;
+    }
+    Times = Vector(NumSteps);
+    if (H5Dread(dataset, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, Times.getData()) < 0) {
+        error("Could not read \"Time\" array");
+        return false;
+    }
+    for (int i = 0; i < NumSteps; ++i) {
+        if (!std::isfinite(Times[i]) || (i > 0 && !(Times[i] > Times[i - 1]))) {
+            error("\"Time\" must hold increasing numbers; entry " + std::to_string(i) + " does not.");
+            return false;
+        }
+    }
+    tend = Times[NumSteps - 1];
+    return true;
+}
+
+bool DRMInputPattern::openLoadDatasets()
+{
+    const hsize_t rows = 3 * static_cast<hsize_t>(NDRM_points);
+    for (auto& data : loadData) {
+        data.dataset = openDataset(id_file, data.name.c_str());
+        if (data.dataset < 0) {
+            std::cerr << "DRMHDF5(" << 0 << ") - ERROR: " << "Could not open \"" << data.name
+                      << "\" array!\n " << std::endl;
+            return false;
+        }
+        data.dataspace = H5Dget_space(data.dataset);
+        std::vector<hsize_t> dims;
+        if (extents(data.dataset, dims) != 2 || dims[0] < rows ||
+            dims[1] < static_cast<hsize_t>(NumSteps)) {
+            std::ostringstream s;
+            s << "\"" << data.name << "\" should be a 2-D array of at least " << rows << " rows (3 per DRM node) and "
+              << NumSteps << " columns (one per time)";
+            error(s.str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- window --------------------------------------------------------------
+
+bool DRMInputPattern::ComputeDRMLoads()
+{
+    if (NelementsFound < 1)
+        return true;
+    if (t >= tend) {
+        DRMForces.Zero();
+        return true;
+    }
+    step1 = 0;
+    for (int i = 0; i < NumSteps && Times[i] < t; ++i)
+        step1 = i;
+    t1 = Times[step1];
+    step2 = std::min(step1 + windowLength, NumSteps);
+    t2 = Times[step2 - 1];
+    DRMForces.Zero();
+    if (fillWindow())
+        return true;
+    // No half-filled window survives a failure: the next step reads it again.
+    DRMForces.Zero();
+    step1 = step2 = 0;
+    t1 = t2 = 0.0;
+    return false;
+}
+
+bool DRMInputPattern::readNodeBlock(int which, int nodeTag, int row)
+{
+    const LoadDataset& data = loadData[which];
+    const hsize_t length = static_cast<hsize_t>(step2 - step1);
+    const hsize_t start[2] = {3 * static_cast<hsize_t>(row), static_cast<hsize_t>(step1)};
+    const hsize_t stride[2] = {1, 1};
+    const hsize_t count[2] = {1, 1};
+    const hsize_t block[2] = {3, length};
+    const hsize_t origin[2] = {0, 0};
+    if (H5Sselect_hyperslab(data.dataspace, H5S_SELECT_SET, start, stride, count, block) < 0 ||
+        H5Sselect_hyperslab(id_one_node_memspace, H5S_SELECT_SET, origin, stride, count, block) < 0 ||
+        H5Dread(data.dataset, H5T_NATIVE_DOUBLE, id_one_node_memspace, data.dataspace, id_xfer_plist,
+                buffer) < 0) {
+        error("Could not read \"" + data.name + "\" of node " + std::to_string(nodeTag));
+        return false;
+    }
+    for (int d = 0; d < 3; ++d) {
+        for (int s = 0; s < step2 - step1; ++s) {
+            if (!std::isfinite(buffer[d * windowLength + s])) {
+                std::ostringstream m;
+                m << "\"" << data.name << "\" of \"" << HDF5filename << "\" holds a value that is not a number"
+                  << " for node " << nodeTag << " (row " << 3 * row + d << ", time " << Times[step1 + s]
+                  << ", column " << step1 + s << ")";
+                error(m.str());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// ---- applying ------------------------------------------------------------
+
+void DRMInputPattern::applyLoad(double time)
+{
+    if (loadConstant == 1)
+        return;
+    Domain* domain = getDomain();
+    if (domain == nullptr)
+        return;
+    if (!is_initialized && intitialize() != 0)
+        fail("cannot use the DRM file");
+    if (NelementsFound < 1 || time > tend || DRMElements.empty())
+        return;
+
+    t = time;
+    if ((t < t1 || t > t2) && !ComputeDRMLoads())
+        fail("cannot use the DRM file");
+
+    const double tol = (t2 - t1) * std::numeric_limits<double>::epsilon();
+    int k = 0;
+    if (step1 < step2) {
+        int j = step1;
+        while (j < step2 && Times[j] < t && !near(Times[j], t, tol))
+            ++j;
+        if (j == step2)
+            return;  // t is the last time and the window ends before it: zero forces
+        const int m = j - step1;
+        k = m > 0 ? m - 1 : 0;
+    }
+    const double ta = Times[step1 + k];
+    const double tb = Times[step1 + k + 1];
+    double alpha;
+    if (near(tb, t, tol))
+        alpha = 1.0;
+    else if (near(ta, t, tol))
+        alpha = 0.0;
+    else
+        alpha = (t - ta) / (tb - ta);
+
+    for (std::size_t c = 0; c < DRMNodes.size(); ++c) {
+        Node* node = domain->getNode(DRMNodes[c]);
+        if (node == nullptr)
+            continue;
+        const int row = 3 * static_cast<int>(c);
+        for (int d = 0; d < 3; ++d) {
+            load[d] = (1.0 - alpha) * DRMForces(row + d, k) + alpha * DRMForces(row + d, k + 1);
+            if (!std::isfinite(load[d])) {
+                std::cerr << "DRM HDF5:   NAN encountered!! \n"
+                          << "    (t = " << t << ") Using offset # " << k << " step = " << step1 + k
+                          << ", time = " << Times[step1 + k] << "\n  load(i) = " << load[d] << ", i = " << d
+                          << std::endl;
+                fail("a DRM force that is not a number, from");
+            }
+        }
+        finishLoad(*node, static_cast<int>(c), load);
+        node->addUnbalancedLoad(load, 1.0);
+    }
+}
+
+// ---- clean-up ------------------------------------------------------------
+
+void DRMInputPattern::closeHandle(hid_t& handle, herr_t (*close)(hid_t), const std::string& failure) const
+{
+    if (handle < 0)
+        return;
+    if (close(handle) < 0)
+        error(failure);
+    handle = H5I_INVALID_HID;
+}
+
+void DRMInputPattern::clean_all_data()
+{
+    DRMElements.clear();
+    DRMNodes.clear();
+    IsBoundary.clear();
+    nodetag2index.clear();
+    nodetag2row.clear();
+    Times = Vector();
+    DRMForces = Matrix();
+    Nelements = NelementsFound = NDRM_points = NumSteps = 0;
+    t = t1 = t2 = tend = 0.0;
+    step1 = step2 = 0;
+
+    for (auto& data : loadData)
+        closeHandle(data.dataset, H5Dclose, "Unable to close " + data.name + " dataset. ");
+    for (auto& data : loadData)
+        closeHandle(data.dataspace, H5Sclose, "Unable to close " + data.name + " dataspace. ");
+    closeHandle(id_one_node_memspace, H5Sclose, "Unable to close one node memspace. ");
+    closeHandle(id_xfer_plist, H5Pclose, "Unable to close the transfer property list. ");
+
+    if (id_file >= 0) {
+        // Objects still open in the file, closed in one pass of up to 100 per kind.
+        struct Kind {
+            unsigned types;
+            herr_t (*close)(hid_t);
+            const char* text;
+        };
+        const Kind kinds[] = {
+            {H5F_OBJ_DATASET | H5F_OBJ_LOCAL, H5Dclose, " datasets.\n"},
+            {H5F_OBJ_GROUP | H5F_OBJ_LOCAL, H5Gclose, " groups.\n"},
+            {H5F_OBJ_ATTR | H5F_OBJ_LOCAL, H5Aclose, " attributes.\n"},
+        };
+        for (const Kind& kind : kinds) {
+            hid_t ids[100];
+            const ssize_t n = H5Fget_obj_ids(id_file, kind.types, 100, ids);
+            if (n <= 0)
+                continue;
+            std::cout << "                                   - Closing " << n << kind.text;
+            for (ssize_t i = 0; i < n; ++i)
+                kind.close(ids[i]);
+        }
+        if (H5Fclose(id_file) < 0)
+            std::cerr << "DRMHDF5(" << 0 << ") - ERROR: " << "Unable to close HDF5 file \"" << HDF5filename
+                      << "\"\n";
+        id_file = H5I_INVALID_HID;
+    }
+    is_initialized = false;
+}
+
+int DRMInputPattern::sendSelf(int, Channel&)
+{
+    return restartRecordPending(className());
+}
+
+int DRMInputPattern::receiveSelf(int, Channel&, FEM_ObjectBroker&)
+{
+    return restartRecordPending(className());
+}

@@ -1,0 +1,43 @@
+#include "domain/patterns/Domain_Reduction_Method_Force_HDF5_input.h"
+
+#include <utility>
+
+#include "domain/Domain.h"
+#include "domain/Node.h"
+#include "domain/patterns/NodeShare.h"
+
+Domain_Reduction_Method_Force_HDF5_input::Domain_Reduction_Method_Force_HDF5_input()
+    : Domain_Reduction_Method_Force_HDF5_input(0, std::string(), 1.0)
+{
+}
+
+Domain_Reduction_Method_Force_HDF5_input::Domain_Reduction_Method_Force_HDF5_input(int tag,
+                                                                                   std::string HDF5filename,
+                                                                                   double cFactor)
+    : DRMInputPattern(tag, classTagDRMForce, std::move(HDF5filename), cFactor, {"DRM Forces"})
+{
+}
+
+LoadPattern* Domain_Reduction_Method_Force_HDF5_input::getCopy()
+{
+    return new Domain_Reduction_Method_Force_HDF5_input(getTag(), HDF5filename, cFactor);
+}
+
+bool Domain_Reduction_Method_Force_HDF5_input::fillWindow()
+{
+    const int length = step2 - step1;
+    for (std::size_t c = 0; c < DRMNodes.size(); ++c) {
+        const int nodeTag = DRMNodes[c];
+        if (!readNodeBlock(0, nodeTag, nodetag2row.at(nodeTag)))
+            return false;
+        for (int d = 0; d < 3; ++d)
+            for (int s = 0; s < length; ++s)
+                DRMForces(3 * static_cast<int>(c) + d, s) = buffer[d * windowLength + s];
+    }
+    return true;
+}
+
+void Domain_Reduction_Method_Force_HDF5_input::finishLoad(const Node& node, int, Vector& load) const
+{
+    load *= cFactor / subdomainShareCount(node);
+}

@@ -1,0 +1,279 @@
+#include <hdf5.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "BlockElement.h"
+#include "TempFiles.h"
+#include "domain/Domain.h"
+#include "domain/Node.h"
+#include "domain/patterns/Domain_Reduction_Method_Force_HDF5_input.h"
+#include "domain/patterns/Domain_Reduction_Method_HDF5_input.h"
+
+namespace {
+
+// ---- a small DRM file, written with the HDF5 library ----------------------
+
+void writeDataset(hid_t file, const char* name, hid_t type, const std::vector<hsize_t>& dims, const void* data)
+{
+    const hid_t space = dims.empty() ? H5Screate(H5S_SCALAR)
+                                     : H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr);
+    const hid_t set = H5Dcreate2(file, name, type, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+    H5Dwrite(set, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, data);
+    H5Dclose(set);
+    H5Sclose(space);
+}
+
+// Contents of a DRM file. Rows of the 2-D datasets: 3 per DRM node.
+struct DRMFile {
+    std::vector<int> elements;
+    bool scalarElements = false;
+    std::vector<int> nodes;
+    std::vector<int> boundary;
+    std::vector<double> times;
+    // name of a 2-D dataset -> value at (row, column)
+    std::vector<std::pair<std::string, std::function<double(int, int)>>> tables;
+    int columns = -1;  // -1: one per time
+
+    void write(const std::string& path) const
+    {
+        const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
+        if (scalarElements)
+            writeDataset(file, "Elements", H5T_NATIVE_INT, {}, elements.data());
+        else
+            writeDataset(file, "Elements", H5T_NATIVE_INT, {elements.size()}, elements.data());
+        writeDataset(file, "DRM Nodes", H5T_NATIVE_INT, {nodes.size()}, nodes.data());
+        writeDataset(file, "Is Boundary Node", H5T_NATIVE_INT, {boundary.size()}, boundary.data());
+        writeDataset(file, "Time", H5T_NATIVE_DOUBLE, {times.size()}, times.data());
+        const hsize_t rows = 3 * nodes.size();
+        const hsize_t cols = columns < 0 ? times.size() : columns;
+        for (const auto& [name, value] : tables) {
+            std::vector<double> data(rows * cols);
+            for (hsize_t r = 0; r < rows; ++r)
+                for (hsize_t c = 0; c < cols; ++c)
+                    data[r * cols + c] = value(static_cast<int>(r), static_cast<int>(c));
+            writeDataset(file, name.c_str(), H5T_NATIVE_DOUBLE, {rows, cols}, data.data());
+        }
+        H5Fclose(file);
+    }
+};
+
+// Free-field motions: distinct values per row and time.
+double displacement(int row, int col) { return 0.1 * (row + 1) + 0.01 * col * col; }
+double acceleration(int row, int col) { return -0.2 * (row + 2) + 0.3 * col; }
+
+// One DRM element over node 1 (boundary) and node 2 (exterior), 3 DOFs each,
+// with full, unsymmetric matrices so that every coupling block differs.
+class DRM : public TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        domain.addNode(new Node(1, 3, 0, 0, 0));
+        domain.addNode(new Node(2, 3, 1, 0, 0));
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 6; ++c) {
+                K[r][c] = 10.0 * r + c + 1.0;
+                M[r][c] = 0.5 * ((r + 1) * (c + 2) % 7) + 1.0;
+            }
+        Matrix k(6, 6), m(6, 6);
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 6; ++c) {
+                k(r, c) = K[r][c];
+                m(r, c) = M[r][c];
+            }
+        ID nodes(2);
+        nodes(0) = 1;
+        nodes(1) = 2;
+        domain.addElement(new BlockElement(7, nodes, k, m));
+
+        file.elements = {7};
+        file.scalarElements = true;
+        file.nodes = {1, 2};
+        file.boundary = {1, 0};
+        file.times = {0.0, 1.0, 2.0};
+        file.tables = {{"Displacements", displacement}, {"Accelerations", acceleration}};
+    }
+
+    // The DRM force at column j on local node n (0 boundary, 1 exterior), by the
+    // method's formula, from the coupling block of the other node.
+    double expectedForce(int n, int d, int j) const
+    {
+        const int other = 1 - n;
+        double sum = 0.0;
+        for (int e = 0; e < 3; ++e) {
+            const int row = 3 * n + d, col = 3 * other + e;
+            sum += M[row][col] * acceleration(3 * other + e, j) + K[row][col] * displacement(3 * other + e, j);
+        }
+        return n == 0 ? -sum : sum;
+    }
+
+    const Vector& unbalanced(int node) { return domain.getNode(node)->getUnbalancedLoad(); }
+
+    Domain domain;
+    double K[6][6], M[6][6];
+    DRMFile file;
+};
+
+TEST_F(DRM, MotionLoadsAtAndBetweenStoredTimes)
+{
+    const std::string path = this->path("drm.h5");
+    file.write(path);
+    const double factor = 2.0;
+    ASSERT_TRUE(domain.addLoadPattern(new Domain_Reduction_Method_HDF5_input(3, path, factor)));
+
+    struct Case {
+        double t;
+        double weightOf[3];  // weights of the stored columns 0, 1, 2
+    };
+    const Case cases[] = {
+        {0.5, {0.5, 0.5, 0.0}},
+        {1.0, {0.0, 1.0, 0.0}},
+        {1.25, {0.0, 0.75, 0.25}},
+        {2.0, {0.0, 0.0, 1.0}},
+    };
+    testing::internal::CaptureStdout();
+    for (const auto& c : cases) {
+        domain.applyLoad(c.t);
+        for (int n = 0; n < 2; ++n)
+            for (int d = 0; d < 3; ++d) {
+                double expected = 0.0;
+                for (int j = 0; j < 3; ++j)
+                    expected += c.weightOf[j] * factor * expectedForce(n, d, j);
+                EXPECT_NEAR(unbalanced(n + 1)[d], expected, 1e-10 * (1 + std::fabs(expected)))
+                    << "t = " << c.t << " node " << n + 1 << " direction " << d;
+            }
+    }
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("DRM initialization done!"), std::string::npos);
+    EXPECT_TRUE(domain.getNode(1)->getDRMNodeStatus());
+
+    domain.applyLoad(2.5);  // past the last stored time
+    EXPECT_EQ(unbalanced(1).Norm() + unbalanced(2).Norm(), 0.0);
+    domain.getLoadPattern(3)->setLoadConstant();
+    domain.applyLoad(1.0);
+    EXPECT_EQ(unbalanced(1).Norm() + unbalanced(2).Norm(), 0.0);
+}
+
+TEST_F(DRM, ElementWithOnlyOneKindOfNodeAddsNothing)
+{
+    file.boundary = {1, 1};
+    const std::string path = this->path("drm.h5");
+    file.write(path);
+    ASSERT_TRUE(domain.addLoadPattern(new Domain_Reduction_Method_HDF5_input(3, path)));
+    testing::internal::CaptureStdout();
+    domain.applyLoad(1.0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(unbalanced(1).Norm() + unbalanced(2).Norm(), 0.0);
+}
+
+TEST_F(DRM, BadFilesFailWithAMessage)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::function<void(DRMFile&)> spoil;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing_element", [](DRMFile& f) { f.elements = {99}; }, "elements that the model does not have: 99"},
+        {"missing_node", [](DRMFile& f) { f.nodes = {1, 77}; }, "nodes that the model does not have: 77"},
+        {"element_node_not_listed", [](DRMFile& f) { f.nodes = {1, 1}; }, "node 2 of DRM element 7 is not listed"},
+        {"boundary_flag", [](DRMFile& f) { f.boundary = {2, 0}; }, "\"Is Boundary Node\" holds 2"},
+        {"nan", [nan](DRMFile& f) { f.tables[0].second = [nan](int r, int c) { return r == 4 && c == 1 ? nan : 0.0; }; },
+         "holds a value that is not a number for node 2"},
+        {"too_few_columns", [](DRMFile& f) { f.columns = 2; }, "\"Displacements\" should be a 2-D array"},
+        {"one_time", [](DRMFile& f) { f.times = {0.0}; f.columns = 1; }, "at least two"},
+        {"no_accelerations", [](DRMFile& f) { f.tables.pop_back(); }, "Could not open \"Accelerations\" array"},
+    };
+    int tag = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DRMFile spoiled = file;
+        c.spoil(spoiled);
+        const std::string path = this->path(std::string(c.name) + ".h5");
+        spoiled.write(path);
+        auto* pattern = new Domain_Reduction_Method_HDF5_input(tag, path);
+        ASSERT_TRUE(domain.addLoadPattern(pattern));
+        testing::internal::CaptureStderr();
+        EXPECT_THROW(domain.applyLoad(1.0), DRMInputError);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        // The failure stays: a later step fails again instead of applying part of the loads.
+        testing::internal::CaptureStderr();
+        EXPECT_THROW(domain.applyLoad(1.0), DRMInputError);
+        testing::internal::GetCapturedStderr();
+        delete domain.removeLoadPattern(tag++);
+    }
+}
+
+TEST_F(DRM, UnreadableFileFailsTheCommandCheck)
+{
+    Domain_Reduction_Method_HDF5_input pattern(1, path("absent.h5"));
+    pattern.setDomain(&domain);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(pattern.intitialize(), -1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("DRMHDF5(0) - ERROR: Unable to open file: "),
+              std::string::npos);
+}
+
+TEST_F(DRM, FileWithoutElementsAppliesNothing)
+{
+    file.elements = {};
+    file.scalarElements = false;
+    const std::string path = this->path("empty.h5");
+    file.write(path);
+    ASSERT_TRUE(domain.addLoadPattern(new Domain_Reduction_Method_HDF5_input(3, path)));
+    domain.applyLoad(1.0);
+    EXPECT_EQ(unbalanced(1).Norm() + unbalanced(2).Norm(), 0.0);
+}
+
+// ---- precomputed forces ----------------------------------------------------
+
+double storedForce(int row, int col) { return (row % 2 ? -1.0 : 1.0) * (row + 1) * (col + 1); }
+
+TEST_F(DRM, ForceFileAppliesStoredForcesWithTheirSigns)
+{
+    file.tables = {{"DRM Forces", storedForce}};
+    const std::string path = this->path("forces.h5");
+    file.write(path);
+    ASSERT_TRUE(domain.addLoadPattern(new Domain_Reduction_Method_Force_HDF5_input(4, path, 3.0)));
+    // Node 2 is shared by two sub-domains: it receives half.
+    Node* shared = domain.getNode(2);
+    shared->resetAssociatedSubDomian(3);
+    shared->addAssociatedSubDomian(1);
+    shared->addAssociatedSubDomian(2);
+
+    testing::internal::CaptureStdout();
+    for (double t : {1.0, 1.5}) {
+        domain.applyLoad(t);
+        for (int n = 0; n < 2; ++n)
+            for (int d = 0; d < 3; ++d) {
+                const int row = 3 * n + d;
+                const double stored = t == 1.0 ? storedForce(row, 1)
+                                               : 0.5 * (storedForce(row, 1) + storedForce(row, 2));
+                const double expected = 3.0 * stored / (n == 1 ? 2.0 : 1.0);
+                EXPECT_NEAR(unbalanced(n + 1)[d], expected, 1e-12) << "t = " << t << " row " << row;
+            }
+    }
+    testing::internal::GetCapturedStdout();
+    domain.applyLoad(3.0);
+    EXPECT_EQ(unbalanced(1).Norm(), 0.0);
+}
+
+TEST_F(DRM, CopyKeepsFileAndFactor)
+{
+    Domain_Reduction_Method_Force_HDF5_input pattern(4, "forces.h5", 3.0);
+    std::unique_ptr<LoadPattern> copy(pattern.getCopy());
+    auto* drm = dynamic_cast<Domain_Reduction_Method_Force_HDF5_input*>(copy.get());
+    ASSERT_NE(drm, nullptr);
+    EXPECT_EQ(drm->getFileName(), "forces.h5");
+    EXPECT_EQ(drm->getFactor(), 3.0);
+    EXPECT_EQ(drm->getName(), "Domain_Reduction_Method_Force_HDF5_input: forces.h5");
+}
+
+}  // namespace
