@@ -1,0 +1,248 @@
+// The scanner against the keyword table and against the lexical rules.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "language/quantity.h"
+#include "shell/InputStack.h"
+#include "zuvparser.hh"
+
+int yylex(yy::zuvparser::value_type* yylval, yy::location* yylloc);
+
+namespace {
+
+using token = yy::zuvparser::token;
+
+struct TableEntry
+{
+    int code;
+    std::string value;
+    std::string text;
+};
+
+std::vector<TableEntry> read_keyword_table()
+{
+    std::ifstream in(std::string(VESK_SOURCE_DIR) + "/src/shell/zuv_keywords.tab");
+    std::vector<TableEntry> table;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> cols;
+        std::stringstream s(line);
+        std::string col;
+        while (std::getline(s, col, '\t'))
+            cols.push_back(col);
+        if (cols.size() == 4)
+            table.push_back({std::stoi(cols[0]), cols[2], cols[3]});
+    }
+    return table;
+}
+
+// One scanned token: its code and what the scanner stored with it.
+struct Token
+{
+    int code;
+    std::string text; // for tokens that carry a text
+    double number;    // for numbers
+    int ival;         // for comparison operators
+    yy::location location;
+};
+
+// Pushes `content` as a script file and scans `count` tokens from it.
+std::vector<Token> scan(const std::string& content, int count)
+{
+    static int serial = 0;
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("vesk_scanner_test_" + std::to_string(getpid()) + "_" + std::to_string(++serial)))
+                                 .string();
+    {
+        std::ofstream f(path);
+        f << content;
+    }
+    EXPECT_EQ(newfile(path.c_str()), 1);
+    std::filesystem::remove(path); // the open stream keeps it readable
+    std::vector<Token> tokens;
+    yy::location loc;
+    for (int i = 0; i < count; ++i) {
+        yy::zuvparser::value_type value;
+        Token t{};
+        t.code = yylex(&value, &loc);
+        t.location = loc;
+        if (t.code == token::NUMBER) {
+            t.number = value.quantity->Getvalue();
+            delete value.quantity;
+        } else if (t.code == token::COMPARISON) {
+            t.ival = value.ival;
+        } else if (t.code == token::IDENTIFIER || t.code == token::STRING || t.code == token::UNIT_TEST ||
+                   t.code == token::MATH_FUNCTION || t.code == token::EXIT_WORD || t.code == token::DOF_NAME ||
+                   t.code == token::AXIS) {
+            t.text = *value.text;
+            delete value.text;
+        }
+        tokens.push_back(t);
+    }
+    return tokens;
+}
+
+std::vector<int> codes(const std::vector<Token>& tokens)
+{
+    std::vector<int> out;
+    for (const auto& t : tokens)
+        out.push_back(t.code);
+    return out;
+}
+
+} // namespace
+
+TEST(KeywordTable, HoldsTheWholeVocabularyWithItsCodes)
+{
+    const auto table = read_keyword_table();
+    std::set<int> codes_used{258, 259, 260};
+    int keywords = 0;
+    for (const auto& k : table) {
+        if (k.value == "class")
+            continue;
+        ++keywords;
+        if (k.value != "show") {
+            codes_used.insert(k.code);
+            EXPECT_GE(k.code, 258) << k.text;
+            EXPECT_LE(k.code, 1031) << k.text;
+        }
+    }
+    EXPECT_EQ(keywords, 1020);
+    EXPECT_EQ(codes_used.size(), 734u);
+}
+
+TEST(KeywordTable, EveryKeywordScansToItsTokenAndValue)
+{
+    const auto table = read_keyword_table();
+    std::string content;
+    std::vector<const TableEntry*> expected;
+    for (const auto& k : table) {
+        if (k.value == "class" || k.value == "show")
+            continue;
+        content += k.text + "\n";
+        expected.push_back(&k);
+    }
+    const auto tokens = scan(content, static_cast<int>(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const TableEntry& k = *expected[i];
+        const Token& t = tokens[i];
+        ASSERT_EQ(t.code, k.code) << "keyword '" << k.text << "'";
+        if (k.value == "text" && !t.text.empty()) {
+            EXPECT_EQ(t.text, k.text);
+        } else if (k.value.rfind("int ", 0) == 0) {
+            EXPECT_EQ(t.ival, std::stoi(k.value.substr(4))) << k.text;
+        } else if (k.value.rfind("number ", 0) == 0) {
+            EXPECT_DOUBLE_EQ(t.number, std::stod(k.value.substr(7))) << k.text;
+        }
+    }
+}
+
+TEST(KeywordTable, SynonymsShareOneToken)
+{
+    // Pairs that the language treats as the same word.
+    const std::vector<std::pair<std::string, std::string>> synonyms = {
+        {"add", "Add"}, {"number", "#"}, {"number", "No"}, {"stiffning_rate", "stiffening_rate"},
+        {"8NodeBrick", "8NodeBrickLT"}, {"ElasticFourNodeQuad", "ElasticMembranePlaneStress"},
+        {"NonlinearFourNodeQuad", "InelasticMembranePlaneStress"}, {"gamma", "GAMMA"},
+    };
+    for (const auto& [a, b] : synonyms) {
+        const auto tokens = scan(a + " " + b + "\n", 2);
+        EXPECT_EQ(tokens[0].code, tokens[1].code) << a << " / " << b;
+        EXPECT_NE(tokens[0].code, token::IDENTIFIER) << a;
+    }
+    const auto distinct = scan("8NodeBrick 8NodeBrickST\n", 2);
+    EXPECT_NE(distinct[0].code, distinct[1].code);
+}
+
+TEST(Scanner, SplitsInputIntoTokens)
+{
+    const int id = token::IDENTIFIER, num = token::NUMBER;
+    struct Case
+    {
+        std::string input;
+        std::vector<int> codes;
+    };
+    const std::vector<Case> cases = {
+        {"5*m", {num, '*', id}},
+        {"5m", {num, id}},
+        {"1e", {num, id}},
+        {"8Node", {num, id}},
+        {"8NodeBrickx", {token::KW_8NodeBrick, token::AXIS}},
+        {"models model", {id, token::KW_model}},
+        {"Model ADD", {id, id}},
+        {"a /b // comment\nc", {id, '/', id, id}},
+        {"# of #! comment\nd", {token::KW_number, token::KW_of, id}},
+        {"sub-stepping geia-sou a-b", {token::KW_sub_stepping, token::EXIT_WORD, id, '-', id}},
+        {"exit safe mode;", {token::KW_exit_safe_mode, ';'}},
+        {"exit  safe mode", {token::EXIT_WORD, id, id}},
+        {"acceleration field", {token::KW_acceleration_field}},
+        {"acceleration  field", {token::KW_acceleration, token::KW_field}},
+        {"hdf5_filenames_list ;hdf5_filenames_list;", {token::KW_hdf5_filenames_list, ';', id, ';'}},
+        {"x += 1 <> 2", {token::AXIS, token::PLUS_ASSIGN, num, token::COMPARISON, num}},
+        {"pelmar ;", {id, ';'}},
+        {"include spaced;", {id, id, ';'}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(codes(scan(c.input + "\n", static_cast<int>(c.codes.size()))), c.codes) << c.input;
+}
+
+TEST(Scanner, ReadsNumbersAsUnitlessDecimals)
+{
+    const std::vector<std::pair<std::string, double>> cases = {
+        {"1e5", 1e5}, {"1.e3", 1e3}, {"5.", 5.0}, {".5", 0.5}, {"2.5E-2", 0.025}, {"explicit", 0.0}, {"implicit", 1.0},
+    };
+    for (const auto& [input, value] : cases) {
+        const auto t = scan(input + "\n", 1);
+        ASSERT_EQ(t[0].code, token::NUMBER) << input;
+        EXPECT_DOUBLE_EQ(t[0].number, value) << input;
+    }
+    const auto huge = scan("1e400\n", 1);
+    EXPECT_TRUE(std::isinf(huge[0].number));
+}
+
+TEST(Scanner, KeepsStringLiteralsAsWritten)
+{
+    const auto t = scan("\"a \\\"b\\\"\" L\"w\" \"two\nlines\" after\n", 4);
+    EXPECT_EQ(t[0].text, "\"a \\\"b\\\"\"");
+    EXPECT_EQ(t[1].text, "L\"w\"");
+    EXPECT_EQ(t[2].text, "\"two\nlines\"");
+    EXPECT_EQ(t[3].location.end.line, 2); // the line end inside the literal counts
+}
+
+TEST(Scanner, ReportsAndSkipsCharactersNoRuleMatches)
+{
+    testing::internal::CaptureStdout();
+    const auto t = scan("a\n$ .\n\xC3\xA9 b\n", 2);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(codes(t), (std::vector<int>{token::IDENTIFIER, token::IDENTIFIER}));
+    EXPECT_NE(out.find("Failed to parse the character at line 2 : $\n"), std::string::npos);
+    EXPECT_NE(out.find("Failed to parse the character at line 2 : .\n"), std::string::npos);
+    // one message per byte of a two-byte character
+    std::size_t count = 0;
+    for (auto at = out.find("at line 3 : "); at != std::string::npos; at = out.find("at line 3 : ", at + 1))
+        ++count;
+    EXPECT_EQ(count, 2u);
+}
+
+TEST(Scanner, LocationSpansFromAfterTheLastSemicolon)
+{
+    // the leading line end starts the column count afresh
+    const auto t = scan("\nab = 1;\n  cd\tef\n", 6);
+    // "cd": the range begins after the ";" of line 2 and ends after cd
+    EXPECT_EQ(t[4].location.begin.line, 2);
+    EXPECT_EQ(t[4].location.begin.column, 8);
+    EXPECT_EQ(t[4].location.end.line, 3);
+    EXPECT_EQ(t[4].location.end.column, 5);
+    // a tab counts as one column
+    EXPECT_EQ(t[5].location.end.column, 8);
+}

@@ -1,0 +1,92 @@
+// The syntax error report: headline, listed lines and caret.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "language/grammar/actions.h"
+
+namespace {
+
+class SyntaxErrorDisplay : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        path_ = (std::filesystem::temp_directory_path() / ("vesk_syntax_" + std::to_string(getpid()))).string();
+        std::ofstream f(path_);
+        // lines 1..8; line 4 holds ten characters, line 5 is empty
+        f << "line one\nsecond;\nthird\n0123456789\n\nsixth;\nseventh x\neighth\n";
+    }
+    void TearDown() override { std::filesystem::remove(path_); }
+
+    // The text written on standard error and on standard output.
+    std::pair<std::string, std::string> report(int bl, int bc, int el, int ec, bool with_file = true)
+    {
+        const std::string* name = with_file ? &path_ : nullptr;
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        show_syntax_error(yy::location({name, bl, bc}, {name, el, ec}), "syntax error");
+        std::string out = testing::internal::GetCapturedStdout();
+        return {testing::internal::GetCapturedStderr(), out};
+    }
+
+    std::string path_;
+};
+
+} // namespace
+
+TEST_F(SyntaxErrorDisplay, ListsTheRangeFromItsBeginColumn)
+{
+    auto [err, out] = report(4, 3, 4, 9);
+    EXPECT_EQ(err, " <!!!>  Error at ---> " + path_ + ":4.3-8: syntax error\n\n"
+                   ">skip   2\n"
+                   "line    4: 3456789\n" +
+                       std::string(19, ' ') + "^");
+    EXPECT_EQ(out, "\n");
+}
+
+TEST_F(SyntaxErrorDisplay, SkipsEmptyLinesAndCountsThem)
+{
+    // from just after the ";" ending line 2 to line 7: line 2 is cut to
+    // nothing, the empty line 5 is not listed
+    auto [err, out] = report(2, 8, 7, 10);
+    EXPECT_EQ(err, " <!!!>  Error at ---> " + path_ + ":2.8-7.9: syntax error\n\n"
+                   ">skip   1\n"
+                   "line    3: third\n"
+                   "line    4: 0123456789\n"
+                   ">skip   1\n"
+                   "line    6: sixth;\n"
+                   "line    7: seventh x\n" +
+                       std::string(20, ' ') + "^");
+}
+
+TEST_F(SyntaxErrorDisplay, FirstStatementDropsTheFirstCharacter)
+{
+    auto [err, out] = report(1, 1, 1, 5);
+    EXPECT_NE(err.find("line    1: ine one\n"), std::string::npos);
+    EXPECT_EQ(err.find(">skip"), std::string::npos);
+}
+
+TEST_F(SyntaxErrorDisplay, InputWithoutReadableFileShowsHeadlineAndCaret)
+{
+    auto [err, out] = report(2, 3, 2, 6, false);
+    EXPECT_EQ(err, " <!!!>  Error at ---> 2.3-5: syntax error\n\n" + std::string(16, ' ') + "^");
+    EXPECT_EQ(out, "\n");
+}
+
+TEST_F(SyntaxErrorDisplay, BeginAfterEndListsNothing)
+{
+    auto [err, out] = report(6, 1, 3, 2);
+    EXPECT_EQ(err, " <!!!>  Error at ---> " + path_ + ":6.1: syntax error\n\n");
+    EXPECT_EQ(out, "\n");
+}
+
+TEST(StringLiteral, LosesItsQuotesAndItsWidePrefix)
+{
+    EXPECT_EQ(unquote("\"abc\""), "abc");
+    EXPECT_EQ(unquote("L\"abc\""), "abc");
+    EXPECT_EQ(unquote("\"\""), "");
+    EXPECT_EQ(unquote("\"L\""), "L");
+}
