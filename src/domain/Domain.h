@@ -18,6 +18,7 @@ class AccelerationField;
 class Damping;
 class DomainComponent;
 class Element;
+class Graph;
 class ElementalLoad;
 class H5OutputWriter;
 class InclinePlaneWaveField;
@@ -271,6 +272,21 @@ public:
     virtual int hasInternalNode(int) { return 0; }
     virtual int eigenAnalysis(int) { return 0; }
 
+    // ---------------------------------------------------------- graphs
+    // Vertices are the elements (or nodes) in tag order, numbered from 0;
+    // edges join elements sharing a node (nodes sharing an element). Built on
+    // request and kept until a change is consumed by hasDomainChanged(); the
+    // Domain owns them.
+    virtual Graph* getElementGraph();
+    virtual Graph* getNodeGraph();
+    virtual int buildEleGraph(Graph* graph);
+    virtual int buildNodeGraph(Graph* graph);
+    // Partition numbers kept by the result writer, by tag.
+    virtual int get_Element_Partition_Info(int elementTag);
+    virtual int get_Node_Partition_Info(int nodeTag);
+    virtual int add_Element_Partition_Info(int elementTag, int partition);
+    virtual int add_Node_Partition_Info(int nodeTag, int partition);
+
     virtual void set_analysis_type(VESK_analysis_type type) { analysisType = type; }
     virtual VESK_analysis_type get_analysis_type() const { return analysisType; }
 
@@ -450,6 +466,7 @@ private:
     void addElementTotals(const Element& element, int sign);
     void resetPhysicalBounds();
     Physical_Group_Container* groupsOf(const std::string& kind);
+    H5OutputWriter& writer();
 
     double currentTime = 0.0;
     double committedTime = 0.0;
@@ -463,6 +480,8 @@ private:
     bool domainChangedFlag = false;
     bool elementGraphBuilt = false;
     bool nodeGraphBuilt = false;
+    std::unique_ptr<Graph> elementGraph;
+    std::unique_ptr<Graph> nodeGraph;
     int commitTag = 0;
     Vector physicalBounds;
 
