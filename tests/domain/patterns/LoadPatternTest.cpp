@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "domain/Domain.h"
+#include "domain/ElementSelfWeight.h"
+#include "domain/NodalLoad.h"
+#include "domain/Node.h"
 #include "domain/SP_Constraint.h"
 #include "domain/patterns/ConstantSeries.h"
 #include "domain/patterns/LoadPattern.h"
@@ -112,6 +116,58 @@ TEST(LoadPattern, MotionsBelongToSubclasses)
     EXPECT_EQ(pattern.getMotion(1), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "LoadPattern::getMotion subclass responsibility!\n");
     EXPECT_EQ(pattern.getName(), "LoadPattern");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LoadPatternInDomain, NodalLoadsScaledByTheFactorAndSummedOverPatterns)
+{
+    Domain domain;
+    domain.addNode(new Node(1, 3, 0, 0, 0));
+    Vector p(3);
+    p[0] = 1.0;
+    p[2] = -2.0;
+    auto* linear = new LoadPattern(1);
+    linear->setTimeSeries(new LinearSeries(1.0));
+    ASSERT_TRUE(linear->addNodalLoad(new NodalLoad(1, 1, p, false)));  // before joining the Domain
+    ASSERT_TRUE(domain.addLoadPattern(linear));
+    auto* constant = new LoadPattern(2);
+    constant->setTimeSeries(new ConstantSeries(10.0));
+    ASSERT_TRUE(domain.addLoadPattern(constant));
+    ASSERT_TRUE(constant->addNodalLoad(new NodalLoad(2, 1, p, false)));  // after joining
+
+    domain.applyLoad(2.0);
+    const Vector& load = domain.getNode(1)->getUnbalancedLoad();
+    EXPECT_DOUBLE_EQ(load[0], 12.0);   // (2 + 10) * 1
+    EXPECT_DOUBLE_EQ(load[2], -24.0);  // (2 + 10) * -2
+
+    domain.setLoadConstant();
+    domain.applyLoad(0.5);  // frozen factors 2 and 10
+    EXPECT_DOUBLE_EQ(domain.getNode(1)->getUnbalancedLoad()[0], 12.0);
+}
+
+TEST(LoadPatternInDomain, SelfWeightIndexFollowsTheLoads)
+{
+    LoadPattern pattern(1);
+    ID elements(1);
+    elements(0) = 5;
+    Vector g(3);
+    g[2] = -9.81;
+    auto* weight = new ElementSelfWeight(5, elements, g);
+    ASSERT_TRUE(pattern.addElementalLoad(weight));
+    EXPECT_EQ(pattern.getSelfWeightForElementTag(5), weight);
+    EXPECT_EQ(pattern.getSelfWeightForElementTag(6), nullptr);
+
+    std::unique_ptr<ElementalLoad> removed(pattern.removeElementalLoad(5));
+    EXPECT_EQ(removed.get(), weight);
+    EXPECT_EQ(pattern.getSelfWeightForElementTag(5), nullptr);
+
+    ASSERT_TRUE(pattern.addElementalLoad(removed.release()));
+    pattern.clearAll();
+    EXPECT_EQ(pattern.getSelfWeightForElementTag(5), nullptr);
+    EXPECT_EQ(pattern.getElementalLoads()(), nullptr);
 }
 
 }  // namespace
