@@ -33,6 +33,22 @@ class Work {
   T* p_;
 };
 
+// Scaled partial pivoting: the position among k..N-1 whose row has the largest
+// |W(p(r),k)| / s(p(r)), the earliest on ties; that ratio is left in `largest`.
+int choose_pivot(const DTensor2& W, Work<double>& s, Work<int>& p, int k, double& largest) {
+  const int N = W.get_dim1();
+  int chosen = k;
+  largest = std::fabs(W(p[k], k)) / s[p[k]];
+  for (int r = k + 1; r < N; ++r) {
+    const double ratio = std::fabs(W(p[r], k)) / s[p[r]];
+    if (ratio > largest) {
+      largest = ratio;
+      chosen = r;
+    }
+  }
+  return chosen;
+}
+
 // Forward elimination shared by the determinant and the inverse. Fills the row
 // scales s and the permutation p, reduces W to its upper triangle in pivot order
 // (the multipliers take the place of the eliminated entries) and applies the same
@@ -49,15 +65,8 @@ bool eliminate(DTensor2& W, Work<double>& s, Work<int>& p, double& sign, DTensor
   for (int i = 0; i < N; ++i) p[i] = i;
   sign = 1.0;
   for (int k = 0; k + 1 < N; ++k) {
-    int chosen = k;
-    double largest = std::fabs(W(p[k], k)) / s[p[k]];
-    for (int r = k + 1; r < N; ++r) {
-      const double ratio = std::fabs(W(p[r], k)) / s[p[r]];
-      if (ratio > largest) {
-        largest = ratio;
-        chosen = r;
-      }
-    }
+    double largest = 0.0;
+    const int chosen = choose_pivot(W, s, p, k, largest);
     if (chosen != k) {
       std::swap(p[k], p[chosen]);
       sign = -sign;
@@ -174,15 +183,8 @@ DTensor1 solve(const DTensor2& a, const DTensor1& rhs, bool* singular) {
   }
   for (int k = 0; k < N; ++k) {
     if (k < N - 1) {
-      int chosen = k;
-      double largest = std::fabs(W(p[k], k)) / s[p[k]];
-      for (int r = k + 1; r < N; ++r) {
-        const double ratio = std::fabs(W(p[r], k)) / s[p[r]];
-        if (ratio > largest) {
-          largest = ratio;
-          chosen = r;
-        }
-      }
+      double largest = 0.0;
+      const int chosen = choose_pivot(W, s, p, k, largest);
       if (largest == 0.0) return fail();
       std::swap(p[k], p[chosen]);
     } else if (std::fabs(W(p[k], k)) / s[p[k]] == 0.0) {
