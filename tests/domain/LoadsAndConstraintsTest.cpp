@@ -4,6 +4,7 @@
 
 #include "TestSpring.h"
 #include "domain/AccelerationField.h"
+#include "domain/BeamLoads.h"
 #include "domain/BrickSurfaceLoad.h"
 #include "domain/Domain.h"
 #include "domain/ElementSelfWeight.h"
@@ -113,6 +114,23 @@ TEST(BrickSurfaceLoads, DataHoldsFaceNodesThenPressures) {
     BrickSurfaceLoad other(3, ids({1}), 21, 22, 23, 24, 0.5, 0.5, 0.5, 0.5);
     other.getData(type, 1.0);
     EXPECT_EQ(d4(0), 21.0);
+}
+
+TEST(BeamLoads, DataInLocalAxesSharedByTheClass) {
+    Beam3dPointLoad point(1, 1.0, 2.0, 0.5, ids({3}), 3.0);
+    int type = 0;
+    const Vector& d = point.getData(type, 10.0);
+    EXPECT_EQ(type, 60000);
+    ASSERT_EQ(d.size(), 4);
+    const double expected[] = {1.0, 2.0, 3.0, 0.5};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(d(i), expected[i]);
+
+    Beam3dUniformLoad first(1, 1.0, 2.0, 3.0, ids({3}));
+    Beam3dUniformLoad second(2, 4.0, 5.0, 6.0, ids({3}));
+    const Vector& shared = first.getData(type, 1.0);
+    second.getData(type, 1.0);
+    EXPECT_EQ(type, 50000);
+    EXPECT_EQ(shared(2), 6.0);
 }
 
 TEST(ElementalLoads, ApplyOnlyToElementsFoundInTheDomain) {
