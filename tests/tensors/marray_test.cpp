@@ -179,6 +179,12 @@ TEST(MarrayStorage, ThreeSizedTensorsNeverTouchTheHeap) {
     g(i, j, k, l) = e(i, j, k, l) - d(i, k) * d(j, l) / 3.0;
     const double w = s(i, j) * d(i, j);
     EXPECT_GT(w, 0.0);
+    DTensor2 jacobian(3, 3, "identity");
+    jacobian(0, 1) = 0.5;
+    const DTensor2 inverse = jacobian.Inv();
+    EXPECT_EQ(jacobian.compute_Determinant(), 1.0);
+    EXPECT_EQ(inverse(0, 1), -0.5);
+    EXPECT_EQ(jacobian.SolvebyGaussElim(v)(2), 1.0);
     EXPECT_TRUE(stored_inside(v) && stored_inside(s) && stored_inside(t) && stored_inside(e) && stored_inside(g));
   }
   EXPECT_EQ(tensors_test::allocations(), before);

@@ -20,6 +20,17 @@
 //  - free letters of a sum are those of its first operand; of a product, the first
 //    operand's unsummed letters in order, then the second operand's;
 //  - a product that leaves no free letter is a double, computed at once.
+//
+// Where the operations have names of their own, they are realised here as follows:
+// Lij_equals_Rij and Lijkl_equals_Rijkl (and their rank-1, rank-3 and += / -= forms)
+// are Expr::operator= on a binding of a writable array; Aij_plus_Bij, Aij_minus_Bij,
+// Aijkl_plus_Bijkl and Aijkl_minus_Bijkl are SumNode; Aij_times_u, Aij_divided_u,
+// minus_Aij and their rank-4 forms are ScaleNode; Aij_times_Bkl, Aik_contracts_Bkj,
+// Aijkl_contracts_Bkl, Aijkl_contracts_Blm, Aijkl_contracts_Bklmn and
+// Aij_contracts_Bij (the double) are ProductNode; the transpose Aji_to_Aij and the
+// rank-4 reorderings such as Aklij_to_Aijkl are the matching of letters by name,
+// done at compile time wherever two operands or the two sides of an assignment
+// carry their letters in different orders.
 
 #include <array>
 #include <cstddef>

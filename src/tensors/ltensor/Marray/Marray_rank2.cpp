@@ -104,7 +104,10 @@ bool has_negligible_pivot(const DTensor2& A, const DTensor2& W, Work<double>& s,
   const double tolerance = N * std::numeric_limits<double>::epsilon();
   for (int k = 0; k < N; ++k) {
     double column = 0.0;
-    for (int i = 0; i < N; ++i) column = std::fmax(column, std::fabs(A(i, k)) / s[i]);
+    for (int i = 0; i < N; ++i) {
+      const double x = std::fabs(A(i, k)) / s[i];
+      if (x > column) column = x;
+    }
     if (!(std::fabs(W(p[k], k)) > tolerance * s[p[k]] * column)) return true;
   }
   return false;
