@@ -15,18 +15,19 @@ ElementalLoad::ElementalLoad(int classTag) : Load(0, classTag) {}
 void ElementalLoad::setDomain(Domain* domain) {
     if (domain == nullptr) return;
     DomainComponent::setDomain(domain);
-    elements.assign(elementTags.size(), nullptr);
-    for (int i = 0; i < elementTags.size(); ++i) elements[i] = domain->getElement(elementTags(i));
+    resolvedTags = elementTags.size();
 }
 
 void ElementalLoad::applyLoad(double loadFactor) {
-    for (Element* element : elements)
-        if (element != nullptr) element->addLoad(this, loadFactor);
+    Domain* domain = getDomain();
+    if (domain == nullptr) return;
+    for (int i = 0; i < resolvedTags; ++i)
+        if (Element* element = domain->getElement(elementTags(i))) element->addLoad(this, loadFactor);
 }
 
 int ElementalLoad::setElementTags(const ID& tags) {
     elementTags = tags;
-    elements.clear();
+    resolvedTags = 0;
     return 0;
 }
 
@@ -41,7 +42,7 @@ int ElementalLoad::removeElement(int tag) {
     if (loc < 0) return elementTags.size();
     for (int i = loc; i + 1 < elementTags.size(); ++i) elementTags(i) = elementTags(i + 1);
     elementTags.resize(elementTags.size() - 1);
-    if (loc < static_cast<int>(elements.size())) elements.erase(elements.begin() + loc);
+    if (loc < resolvedTags) --resolvedTags;
     return elementTags.size();
 }
 

@@ -1,8 +1,6 @@
 #ifndef VESK_DOMAIN_ELEMENTALLOAD_H
 #define VESK_DOMAIN_ELEMENTALLOAD_H
 
-#include <vector>
-
 #include "domain/Load.h"
 #include "numerics/ID.h"
 
@@ -35,9 +33,11 @@ public:
 
 private:
     ID elementTags;
-    // One entry per tag, filled by setDomain; entries past it (tags appended
-    // later) wait for the next setDomain.
-    std::vector<Element*> elements;
+    // How many of the tags setDomain resolved; tags appended later wait for
+    // the next setDomain. The elements are looked up again at every
+    // application (a constant-time look-up), so a load never acts through an
+    // element that has left the Domain.
+    int resolvedTags = 0;
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 
 #include "TestSpring.h"
@@ -154,6 +155,12 @@ TEST(ElementalLoads, ApplyOnlyToElementsFoundInTheDomain) {
     // Tag 5 was appended after setDomain: applying still reaches element 4 only.
     load.applyLoad(1.0);
     EXPECT_DOUBLE_EQ(spring->appliedLoad()(2), -20.0);
+
+    // An element that left the Domain is no longer loaded.
+    std::unique_ptr<Element> removed(domain.removeElement(4));
+    spring->zeroLoad();
+    load.applyLoad(1.0);
+    EXPECT_DOUBLE_EQ(spring->appliedLoad()(2), 0.0);
 }
 
 TEST(SingleDofConstraints, ScaledUnlessConstant) {
