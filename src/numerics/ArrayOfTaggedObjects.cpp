@@ -31,7 +31,8 @@ void ArrayOfTaggedObjects::moveFarIntoArray() {
 int ArrayOfTaggedObjects::setSize(int size) {
     if (size < 2) size = 2;
     TaggedObject** old = theComponents;
-    const int oldLast = positionLastEntry;
+    // A container of length 0 has no slot 0 even though its highest slot is 0.
+    const int oldLast = std::min(positionLastEntry, sizeComponentArray - 1);
     theComponents = new TaggedObject*[size]();
     sizeComponentArray = size;
     int result = 0;
