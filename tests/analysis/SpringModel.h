@@ -1,0 +1,149 @@
+#ifndef VESK_TESTS_ANALYSIS_SPRINGMODEL_H
+#define VESK_TESTS_ANALYSIS_SPRINGMODEL_H
+
+// A two-node axial spring acting on one DOF direction of its nodes, with an
+// optional cubic hardening term, and a builder for chains of such springs.
+// Force in the spring: N = k d + c d^3, d = u_b - u_a along the direction.
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "domain/Domain.h"
+#include "domain/Element.h"
+#include "domain/Node.h"
+#include "domain/NodalLoad.h"
+#include "domain/SP_Constraint.h"
+#include "domain/MP_Constraint.h"
+#include "domain/patterns/ConstantSeries.h"
+#include "domain/patterns/LoadPattern.h"
+#include "numerics/ID.h"
+#include "numerics/Matrix.h"
+#include "numerics/Vector.h"
+
+class TestSpring : public Element {
+public:
+    static constexpr int classTag = 9001;
+
+    // dofPerNode DOFs are used at each node; the spring acts on DOF dir.
+    TestSpring(int tag, int nodeA, int nodeB, double k, double c = 0.0, int dofPerNode = 1, int dir = 0,
+               int elementClassTag = classTag)
+        : Element(tag, elementClassTag), nodes(2), dofs(2), k(k), c(c), ndf(dofPerNode), dir(dir),
+          K(2 * dofPerNode, 2 * dofPerNode), R(2 * dofPerNode) {
+        nodes(0) = nodeA;
+        nodes(1) = nodeB;
+        dofs(0) = dofs(1) = dofPerNode;
+    }
+
+    void setDomain(Domain* d) override {
+        Element::setDomain(d);
+        if (d == nullptr) return;
+        ptrs[0] = d->getNode(nodes(0));
+        ptrs[1] = d->getNode(nodes(1));
+    }
+
+    int getNumExternalNodes() const override { return 2; }
+    const ID& getExternalNodes() override { return nodes; }
+    Node** getNodePtrs() override { return ptrs; }
+    int getNumDOF() override { return 2 * ndf; }
+    const ID& getDofList() override { return dofs; }
+    // Fails when the stretch moved more than maxStretchStep since the last
+    // commit (a stand-in for a material that cannot take a large increment).
+    int update() override {
+        ++updates;
+        if (failUpdate) return -1;
+        return std::abs(stretch() - committedStretch) > maxStretchStep ? -1 : 0;
+    }
+    int commitState() override {
+        committedStretch = stretch();
+        return 0;
+    }
+    int revertToLastCommit() override { return 0; }
+
+    double stretch() { return ptrs[1]->getTrialDisp()(dir) - ptrs[0]->getTrialDisp()(dir); }
+
+    const Matrix& getTangentStiff() override {
+        ++tangentCalls;
+        const double d = stretch();
+        return fill(k + 3.0 * c * d * d);
+    }
+    const Matrix& getInitialStiff() override { return fill(k); }
+    const Matrix& getMass() override {
+        ++massCalls;
+        K.Zero();
+        return K;
+    }
+
+    void zeroLoad() override {}
+    int addLoad(ElementalLoad*, double) override { return 0; }
+    int addInertiaLoadToUnbalance(const Vector&) override { return 0; }
+
+    const Vector& getResistingForce() override {
+        const double d = stretch();
+        const double n = k * d + c * d * d * d;
+        R.Zero();
+        R(dir) = -n;
+        R(ndf + dir) = n;
+        return R;
+    }
+    const Vector& getResistingForceIncInertia() override { return getResistingForce(); }
+
+    int updates = 0;
+    int tangentCalls = 0;
+    int massCalls = 0;
+    bool failUpdate = false;
+    double maxStretchStep = 1e300;
+    double committedStretch = 0.0;
+
+private:
+    const Matrix& fill(double stiffness) {
+        K.Zero();
+        K(dir, dir) = stiffness;
+        K(ndf + dir, ndf + dir) = stiffness;
+        K(dir, ndf + dir) = -stiffness;
+        K(ndf + dir, dir) = -stiffness;
+        return K;
+    }
+
+    ID nodes;
+    ID dofs;
+    Node* ptrs[2] = {nullptr, nullptr};
+    double k, c;
+    int ndf, dir;
+    Matrix K;
+    Vector R;
+};
+
+// Nodes 1..n+1 on a line joined by n springs of stiffness k (and hardening
+// c); node 1 is fixed, and a constant load pattern (tag 1, factor = load
+// factor) pulls the last node with force P. Output is switched off.
+struct SpringChain {
+    explicit SpringChain(int n, double k = 100.0, double P = 10.0, double c = 0.0, int ndf = 1) : n(n) {
+        domain.enableOutput(false);
+        for (int i = 1; i <= n + 1; ++i) domain.addNode(new Node(i, ndf, i - 1.0, 0.0, 0.0));
+        for (int i = 1; i <= n; ++i) {
+            springs.push_back(new TestSpring(i, i, i + 1, k, c, ndf));
+            domain.addElement(springs.back());
+        }
+        for (int d = 0; d < ndf; ++d) domain.addSP_Constraint(new SP_Constraint(0, 1, d, 0.0, true));
+        // Transverse DOFs of the other nodes carry no spring: fix them.
+        for (int i = 2; i <= n + 1; ++i)
+            for (int d = 1; d < ndf; ++d) domain.addSP_Constraint(new SP_Constraint(0, i, d, 0.0, true));
+        pattern = new LoadPattern(1);
+        pattern->setTimeSeries(new LinearSeries(1.0));
+        domain.addLoadPattern(pattern);
+        Vector load(ndf);
+        load(0) = P;
+        domain.addNodalLoad(new NodalLoad(1, n + 1, load, false), 1);
+    }
+
+    double disp(int node) { return domain.getNode(node)->getTrialDisp()(0); }
+    double committedDisp(int node) { return domain.getNode(node)->getDisp()(0); }
+
+    int n;
+    Domain domain;
+    std::vector<TestSpring*> springs;
+    LoadPattern* pattern = nullptr;
+};
+
+#endif

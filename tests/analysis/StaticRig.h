@@ -1,0 +1,45 @@
+#ifndef VESK_TESTS_ANALYSIS_STATICRIG_H
+#define VESK_TESTS_ANALYSIS_STATICRIG_H
+
+// The pieces of one static run on a domain, linked as a stage command links
+// them: plain handler, numberer on the shared RCM, and the given algorithm,
+// integrator and test, solved with the profile system or the general sparse
+// system.
+
+#include <memory>
+
+#include "analysis/AnalysisModel.h"
+#include "analysis/ConstraintHandler.h"
+#include "analysis/ConvergenceTest.h"
+#include "analysis/DOF_Numberer.h"
+#include "analysis/EquiSolnAlgo.h"
+#include "analysis/RCM.h"
+#include "analysis/StaticAnalysis.h"
+#include "analysis/StaticIntegrators.h"
+#include "numerics/ProfileSPDLinDirectSolver.h"
+#include "numerics/ProfileSPDLinSOE.h"
+#include "numerics/UmfpackGenLinSOE.h"
+#include "numerics/UmfpackGenLinSolver.h"
+
+inline LinearSOE* makeSystem(bool generalSparse) {
+    if (generalSparse) return new UmfpackGenLinSOE(*new UmfpackGenLinSolver());
+    return new ProfileSPDLinSOE(*new ProfileSPDLinDirectSolver());
+}
+
+struct StaticRig {
+    StaticRig(Domain& domain, EquiSolnAlgo* algorithm, StaticIntegrator* integrator, ConvergenceTest* test,
+              bool generalSparse = false)
+        : model(new AnalysisModel()), algorithm(algorithm), integrator(integrator), soe(makeSystem(generalSparse)),
+          analysis(domain, handler, numberer, *model, *algorithm, *soe, *integrator, test) {}
+    ~StaticRig() { analysis.clearAll(); }
+
+    PlainHandler handler;
+    DOF_Numberer numberer{theRCM};
+    AnalysisModel* model;
+    EquiSolnAlgo* algorithm;
+    StaticIntegrator* integrator;
+    LinearSOE* soe;
+    StaticAnalysis analysis;
+};
+
+#endif
