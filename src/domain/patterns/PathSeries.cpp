@@ -9,9 +9,27 @@
 
 PathSeries::PathSeries() : TimeSeries(classTagPathSeries) {}
 
+namespace {
+
+// A record needs a positive step; otherwise every factor would be 0.
+bool positiveStep(double timeIncrement)
+{
+    if (timeIncrement > 0.0)
+        return true;
+    std::cerr << "ERROR - PathSeries::PathSeries() - the time increment " << timeIncrement
+              << " is not positive" << std::endl;
+    return false;
+}
+
+}  // namespace
+
 PathSeries::PathSeries(const Vector& values, double timeIncrement, double factor)
     : TimeSeries(classTagPathSeries), timeIncrement(timeIncrement), cFactor(factor)
 {
+    if (!positiveStep(timeIncrement)) {
+        failed = true;
+        return;
+    }
     if (values.size() == 0) {
         std::cerr << "PathSeries::PathSeries() - ran out of memory constructing"
                   << " a Vector of size: " << 0 << std::endl;
@@ -25,6 +43,10 @@ PathSeries::PathSeries(const std::string& fileName, double timeIncrement, double
     : TimeSeries(classTagPathSeries), timeIncrement(timeIncrement), cFactor(factor)
 {
     std::vector<double> values;
+    if (!positiveStep(timeIncrement)) {
+        failed = true;
+        return;
+    }
     if (!number_file::readValues(fileName, values, "WARNING - PathSeries::PathSeries()",
                                  "ERROR - PathSeries::PathSeries()")) {
         failed = true;

@@ -82,6 +82,17 @@ TEST(PathSeries, WithoutValuesAnswersZeroAndWarns)
     EXPECT_NE(err.find("PathSeries::getPeakFactor() on empty Vector"), std::string::npos);
 }
 
+TEST(PathSeries, TimeIncrementMustBePositive)
+{
+    for (double dt : {0.0, -0.5}) {
+        testing::internal::CaptureStderr();
+        PathSeries series(vec({1.0, 2.0}), dt, 1.0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(series.inputFailed()) << dt;
+        EXPECT_NE(err.find("is not positive"), std::string::npos) << err;
+    }
+}
+
 TEST(PathTimeSeries, LookupDependsOnTheDirectionOfApproachAtAJump)
 {
     // Times 0, 1, 1, 2 hold a jump from 10 to 20 at t = 1.
