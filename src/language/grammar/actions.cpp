@@ -1,5 +1,6 @@
 #include "language/grammar/actions.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "language/VESKunits.h"
@@ -155,6 +156,17 @@ void append_to_quantity_list(Expression* expression)
         note_parse_time_error(e);
         Quantity_Array.push_back(Quantity());
     }
+}
+
+Expression* keep_first_of_list(Expression* first)
+{
+    // The list's expressions are the top entries of `nodes`, one per value.
+    const std::size_t count = std::min(Quantity_Array.size(), nodes.size());
+    for (std::size_t i = 1; i < count; ++i) {
+        delete nodes.back();
+        nodes.pop_back();
+    }
+    return first;
 }
 
 Expression* make_print(Expression* expression)

@@ -53,6 +53,11 @@ Expression* make_empty();
 void start_quantity_list(Expression* last);
 void append_to_quantity_list(Expression* expression);
 
+// "vector" of a list: its value is the list's first expression. The other
+// expressions of the list, whose values are in `Quantity_Array` already, are
+// deleted, so that each node on `nodes` has one owner.
+Expression* keep_first_of_list(Expression* first);
+
 Expression* make_print(Expression* expression);
 Expression* make_whos();
 Expression* show_help();
