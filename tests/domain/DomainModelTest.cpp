@@ -233,6 +233,21 @@ TEST(Reactions, SupportReactionBalancesTheAppliedLoad) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(r(i) + P * c[i], 0.0, 1e-10);
 }
 
+TEST(Reactions, AnElementBetweenTwoSupportsAddsItsForceOnce) {
+    Domain domain;
+    ASSERT_TRUE(domain.addNode(new Node(1, 3, 0, 0, 0)));
+    ASSERT_TRUE(domain.addNode(new Node(2, 3, 2, 0, 0)));
+    ASSERT_TRUE(domain.addElement(new TestSpring(1, 1, 2, 50.0, 1.0)));
+    for (int node = 1; node <= 2; ++node)
+        for (int dof = 0; dof < 3; ++dof)
+            ASSERT_TRUE(domain.addSP_Constraint(new SP_Constraint(0, node, dof, 0.0, true)));
+    domain.getNode(2)->setTrialDisp(0.1, 0);  // an imposed stretch
+    domain.formElementsSharedPerNode();
+    domain.calculateNodalReactions(0);
+    EXPECT_NEAR(domain.getNode(1)->getReaction()(0), -5.0, 1e-12);
+    EXPECT_NEAR(domain.getNode(2)->getReaction()(0), 5.0, 1e-12);
+}
+
 TEST(Reactions, OnlyTheDomainsOwnConstraintsReceiveReactions) {
     Domain domain;
     ASSERT_TRUE(domain.addNode(new Node(1, 3, 0, 0, 0)));
