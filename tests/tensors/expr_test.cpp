@@ -212,6 +212,19 @@ std::vector<Case> cases() {
                    }
                  return values(X);
                }});
+  t.push_back({"two summed letters in other positions and orders",
+               [](const Operands& o) { DTensor2 X(3, 3); X(i, j) = o.E(k, i, l, j) * o.D(l, k); return values(X); },
+               [](const Operands& o) {
+                 DTensor2 X(3, 3);
+                 for (int x = 0; x < 3; ++x)
+                   for (int y = 0; y < 3; ++y) {
+                     double sum = 0.0;
+                     for (int z = 0; z < 3; ++z)  // k comes first in the first operand: outer
+                       for (int e = 0; e < 3; ++e) sum += o.E(z, x, e, y) * o.D(e, z);
+                     X(x, y) = sum;
+                   }
+                 return values(X);
+               }});
   t.push_back({"rank 2 with rank 4 over two letters",
                [](const Operands& o) { DTensor2 X(3, 3); X(k, l) = o.D(p, q) * o.E(p, q, k, l); return values(X); },
                [](const Operands& o) {
