@@ -381,35 +381,21 @@ SP_Constraint* Domain::getSP_Constraint(int tag) { return static_cast<SP_Constra
 MP_Constraint* Domain::getMP_Constraint(int tag) { return static_cast<MP_Constraint*>(component(MPs, tag)); }
 LoadPattern* Domain::getLoadPattern(int tag) { return static_cast<LoadPattern*>(component(LoadPatterns, tag)); }
 
-ElementIter& Domain::getElements() {
-    theElementIter->reset();
-    return *theElementIter;
+namespace {
+// Resets one of the Domain's own iterators and hands it out.
+template <class Iter>
+Iter& restarted(const std::unique_ptr<Iter>& iter) {
+    iter->reset();
+    return *iter;
 }
+}  // namespace
 
-NodeIter& Domain::getNodes() {
-    theNodeIter->reset();
-    return *theNodeIter;
-}
-
-SP_ConstraintIter& Domain::getSPs() {
-    theSPIter->reset();
-    return *theSPIter;
-}
-
-MP_ConstraintIter& Domain::getMPs() {
-    theMPIter->reset();
-    return *theMPIter;
-}
-
-LoadPatternIter& Domain::getLoadPatterns() {
-    theLoadPatternIter->reset();
-    return *theLoadPatternIter;
-}
-
-SP_ConstraintIter& Domain::getDomainAndLoadPatternSPs() {
-    allSPIter->reset();
-    return *allSPIter;
-}
+ElementIter& Domain::getElements() { return restarted(theElementIter); }
+NodeIter& Domain::getNodes() { return restarted(theNodeIter); }
+SP_ConstraintIter& Domain::getSPs() { return restarted(theSPIter); }
+MP_ConstraintIter& Domain::getMPs() { return restarted(theMPIter); }
+LoadPatternIter& Domain::getLoadPatterns() { return restarted(theLoadPatternIter); }
+SP_ConstraintIter& Domain::getDomainAndLoadPatternSPs() { return restarted(allSPIter); }
 
 int Domain::getNumElements() const { return containers[Elements]->getNumComponents(); }
 int Domain::getNumNodes() const { return containers[Nodes]->getNumComponents(); }
