@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "domain/Domain.h"
 #include "language/expressions.h"
 
 std::string StageName;
@@ -9,6 +10,7 @@ std::string ModelName;
 std::vector<int> PhyGrpItems;
 std::string PhyGrpType;
 std::string PhyGrpName;
+Domain theDomain;
 std::string profiling_results_filename;
 std::vector<Expression*> args;
 Signature signature;
@@ -20,12 +22,12 @@ void set_model_name(char* name)
 {
     std::cout << "\nModel name is being set to \"" << name << "\"" << std::endl;
     ModelName = name;
+    theDomain.new_stage(ModelName, StageName);
 }
 
 int wipe_model()
 {
-    // Nothing of the model is held by the session yet besides the names of
-    // the physical group under construction.
+    theDomain.clearAll();
     PhyGrpItems.clear();
     PhyGrpType.clear();
     PhyGrpName.clear();

@@ -9,8 +9,12 @@
 #include "language/argcheck.h"
 #include "language/quantity.h"
 
+class Domain;
 class Expression;
 class Number;
+
+// The one model container that every command reads or changes.
+extern Domain theDomain;
 
 // Name of the current analysis stage and of the model; both are part of the
 // result file name.
@@ -40,10 +44,12 @@ extern std::vector<Quantity> Quantity_Array;
 // DOF numbers of the DOF-name list parsed last, last name first.
 extern std::vector<Number*> dofchain_holder;
 
-// Prints the model-name message and stores the name.
+// Prints the model-name message, stores the name and starts a stage of that
+// model (with the current stage name) in the model container.
 void set_model_name(char* name);
 
-// Clears the model and the analysis objects of the session; returns 0.
+// Clears the model (its result files are closed) and the analysis objects of
+// the session; returns 0.
 int wipe_model();
 
 // Deletes every node left on `nodes`, last first, and empties it.

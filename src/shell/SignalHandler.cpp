@@ -1,5 +1,7 @@
 #include "shell/SignalHandler.h"
 
+#include "output/H5OutputWriter.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -9,9 +11,6 @@
 #include <cxxabi.h>
 #include <execinfo.h>
 #include <unistd.h>
-
-// The result writer's flush request; present once result output is linked in.
-extern void call_hdf5_flush_next_chance() __attribute__((weak));
 
 namespace {
 
@@ -123,8 +122,7 @@ void signalHandler(int signum)
         static const char notice[] = "HDF5 set to flush, please wait...\n\n";
         ssize_t written = write(STDOUT_FILENO, notice, sizeof notice - 1);
         (void)written;
-        if (call_hdf5_flush_next_chance)
-            call_hdf5_flush_next_chance();
+        call_hdf5_flush_next_chance();
         return;
     }
     if (reporting)
