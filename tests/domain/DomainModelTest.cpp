@@ -146,6 +146,17 @@ TEST_F(SpringChain, CommitAndRevertReachNodesAndElements) {
     EXPECT_DOUBLE_EQ(spring2->trialScale, 1.0);
 }
 
+TEST_F(SpringChain, CommitReportsAFailedElementAndStillCommitsTheRest) {
+    spring1->commitResult = -1;
+    domain.getNode(3)->setTrialDisp(0.2, 1);
+    spring2->trialScale = 4.0;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(domain.commit(), -1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("failed to commit"), std::string::npos);
+    EXPECT_DOUBLE_EQ(domain.getNode(3)->getDisp()(1), 0.2);
+    EXPECT_DOUBLE_EQ(spring2->committedScale, 4.0);
+}
+
 TEST_F(SpringChain, UpdateVisitsEveryElementAndPassesFailuresOn) {
     spring1->updateResult = -1;
     testing::internal::CaptureStderr();

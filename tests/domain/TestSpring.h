@@ -56,7 +56,8 @@ public:
     int update() override { return updateResult; }
     int commitState() override {
         committedScale = trialScale;
-        return Element::commitState();
+        const int base = Element::commitState();
+        return commitResult != 0 ? commitResult : base;
     }
     int revertToLastCommit() override {
         trialScale = committedScale;
@@ -105,6 +106,7 @@ public:
     double trialScale = 1.0;
     double committedScale = 1.0;
     int updateResult = 0;
+    int commitResult = 0;
     int massRequests = 0;
 
 private:
