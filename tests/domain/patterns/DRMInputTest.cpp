@@ -265,6 +265,38 @@ TEST_F(DRM, ForceFileAppliesStoredForcesWithTheirSigns)
     EXPECT_EQ(unbalanced(1).Norm(), 0.0);
 }
 
+TEST_F(DRM, WindowsFollowTheTimeAcrossALongRecord)
+{
+    // 120 stored times at step 0.1 (more than two windows of 50 steps).
+    const int n = 120;
+    file.times.clear();
+    for (int j = 0; j < n; ++j)
+        file.times.push_back(0.1 * j);
+    auto force = [](int row, int col) { return (row + 1) * std::sin(0.3 * col) + col; };
+    file.tables = {{"DRM Forces", force}};
+    const std::string path = this->path("long.h5");
+    file.write(path);
+    ASSERT_TRUE(domain.addLoadPattern(new Domain_Reduction_Method_Force_HDF5_input(4, path, 1.0)));
+
+    testing::internal::CaptureStdout();
+    // Forward through every stored time and every midpoint, then back to early times.
+    std::vector<double> halfSteps;
+    for (int h = 1; h <= 2 * (n - 1); ++h)
+        halfSteps.push_back(0.5 * h);
+    for (int h : {7, 2, 101})
+        halfSteps.push_back(h);
+    for (double h : halfSteps) {
+        const double t = 0.1 * h;
+        domain.applyLoad(t);
+        const int j = static_cast<int>(std::floor(h));
+        for (int row = 0; row < 6; ++row) {
+            const double expected = h == j ? force(row, j) : 0.5 * (force(row, j) + force(row, j + 1));
+            EXPECT_NEAR(unbalanced(row / 3 + 1)[row % 3], expected, 1e-9) << "t = " << t << " row " << row;
+        }
+    }
+    testing::internal::GetCapturedStdout();
+}
+
 TEST_F(DRM, CopyKeepsFileAndFactor)
 {
     Domain_Reduction_Method_Force_HDF5_input pattern(4, "forces.h5", 3.0);
