@@ -123,14 +123,14 @@ class Marray : public Base {
     this->shape_row_major(dims.begin());
     for (int n = 0; n < this->size_; ++n) this->data_[n] = value;
   }
-  LTENSOR_INLINE int at(int i, int j) const { return i * this->stride_[1] + j * this->stride_[0]; }
-  LTENSOR_INLINE int at(int i, int j, int k) const {
+  LTENSOR_INLINE int at(int i, int j) const requires(R == 2) { return i * this->stride_[1] + j * this->stride_[0]; }
+  LTENSOR_INLINE int at(int i, int j, int k) const requires(R == 3) {
     return i * this->stride_[2] + j * this->stride_[1] + k * this->stride_[0];
   }
-  LTENSOR_INLINE int at(int i, int j, int k, int l) const {
+  LTENSOR_INLINE int at(int i, int j, int k, int l) const requires(R == 4) {
     return i * this->stride_[3] + j * this->stride_[2] + k * this->stride_[1] + l * this->stride_[0];
   }
-  double trace() const {
+  double trace() const requires(R == 2) {
     double sum = 0.0;
     for (int i = 0; i < this->get_dim(0); ++i) sum += (*this)(i, i);
     return sum;
@@ -152,6 +152,18 @@ Marray<T, R, Base>::Marray(long d1, long d2, const std::string& kind) requires(R
 // element precision (4 for ranks 1 and 4, 5 for rank 2) stays set on the stream.
 template <class T, int R, class Base>
 std::ostream& operator<<(std::ostream& os, const Marray<T, R, Base>& a) requires(R == 1 || R == 2 || R == 4);
+
+// The arrays of the system are instantiated once, in Marray.cpp.
+extern template class TinyArray_base<double, 1>;
+extern template class TinyArray_base<double, 2>;
+extern template class TinyArray_base<double, 3>;
+extern template class TinyArray_base<double, 4>;
+extern template class TinyArray_base<int, 1>;
+extern template class Marray<double, 1>;
+extern template class Marray<double, 2>;
+extern template class Marray<double, 3>;
+extern template class Marray<double, 4>;
+extern template class Marray<int, 1>;
 
 using DTensor1 = Marray<double, 1>;
 using DTensor2 = Marray<double, 2>;

@@ -44,6 +44,17 @@ std::ostream& operator<<(std::ostream& os, const Marray<T, R, Base>& a) requires
   return os;
 }
 
+template class TinyArray_base<double, 1>;
+template class TinyArray_base<double, 2>;
+template class TinyArray_base<double, 3>;
+template class TinyArray_base<double, 4>;
+template class TinyArray_base<int, 1>;
+template class Marray<double, 1>;
+template class Marray<double, 2>;
+template class Marray<double, 3>;
+template class Marray<double, 4>;
+template class Marray<int, 1>;
+
 template std::ostream& operator<< <double, 1, TinyArray_base<double, 1>>(std::ostream&, const Marray<double, 1>&);
 template std::ostream& operator<< <double, 2, TinyArray_base<double, 2>>(std::ostream&, const Marray<double, 2>&);
 template std::ostream& operator<< <double, 4, TinyArray_base<double, 4>>(std::ostream&, const Marray<double, 4>&);
