@@ -143,23 +143,19 @@ bool MultiSupportPattern::addElementalLoad(ElementalLoad*)
 
 int MultiSupportPattern::addMotion(GroundMotion& motion, int tag)
 {
-    for (int held : motionTags) {
-        if (held == tag) {
-            std::cerr << "MultiSupportPattern::addMotion - could not add new, motion wih same tag exists\n";
-            return -1;
-        }
+    if (motionTags.getLocation(tag) >= 0) {
+        std::cerr << "MultiSupportPattern::addMotion - could not add new, motion wih same tag exists\n";
+        return -1;
     }
+    motionTags[static_cast<int>(motions.size())] = tag;
     motions.emplace_back(&motion);
-    motionTags.push_back(tag);
     return 0;
 }
 
 GroundMotion* MultiSupportPattern::getMotion(int tag)
 {
-    for (std::size_t i = 0; i < motionTags.size(); ++i)
-        if (motionTags[i] == tag)
-            return motions[i].get();
-    return nullptr;
+    const int i = motionTags.getLocation(tag);
+    return i >= 0 ? motions[i].get() : nullptr;
 }
 
 void MultiSupportPattern::applyLoad(double time)
@@ -184,17 +180,14 @@ LoadPattern* MultiSupportPattern::getCopy()
 {
     auto* copy = new MultiSupportPattern(getTag());
     for (std::size_t i = 0; i < motions.size(); ++i)
-        copy->addMotion(*motions[i]->getCopy(), motionTags[i]);
+        copy->addMotion(*motions[i]->getCopy(), motionTags[static_cast<int>(i)]);
     return copy;
 }
 
 void MultiSupportPattern::Print(std::ostream& s, int flag)
 {
     s << "MultiSupportPattern  tag: " << getTag() << "\n";
-    s << "Number of GM " << motions.size() << " GMs: ";
-    for (int tag : motionTags)
-        s << tag << " ";
-    s << "\n";
+    s << "Number of GM " << motions.size() << " GMs: " << motionTags << "\n";
     SP_ConstraintIter& sps = getSPs();
     while (SP_Constraint* sp = sps())
         sp->Print(s, flag);

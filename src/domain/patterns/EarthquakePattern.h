@@ -6,6 +6,7 @@
 
 #include "domain/patterns/GroundMotion.h"
 #include "domain/patterns/LoadPattern.h"
+#include "numerics/ID.h"
 #include "numerics/Vector.h"
 
 // Inertia loads of ground accelerations: every node and element gets
@@ -88,7 +89,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<GroundMotion>> motions;
-    std::vector<int> motionTags;
+    ID motionTags;  // the tag of each motion, in the order added
 };
 
 #endif
