@@ -158,8 +158,6 @@ class Expr {
     return *this;
   }
 
-  const Node& node() const { return node_; }
-
  private:
   struct Set {
     template <class T>
