@@ -28,11 +28,13 @@
 #define TOKEN(name) yy::zuvparser::token::name
 #define YY_DECL int yylex(yy::zuvparser::value_type* yylval, yy::location* yylloc)
 #define YY_USER_ACTION update_location(yylloc);
+#define YY_INPUT(buf, result, max_size) result = read_input(buf, max_size)
 
 namespace {
 
 int yycolumn = 1;
 
+int read_input(char* buffer, int max_size);
 void update_location(yy::location* loc);
 void point_location_at_current_file(yy::location* loc);
 void discard_rest_of_line();
@@ -105,6 +107,31 @@ L?\"([^\"\\]|\\.)*\"        { yylval->text = new std::string(yytext); return TOK
 %%
 
 namespace {
+
+// A terminal is read one line at a time; anything else (a file, a pipe) with
+// reads of whatever is available, so that a statement arriving through a pipe
+// runs without waiting for a full block.
+int read_input(char* buffer, int max_size)
+{
+    if (YY_CURRENT_BUFFER_LVALUE->yy_is_interactive) {
+        int n = 0;
+        int c = EOF;
+        while (n < max_size && (c = std::getc(yyin)) != EOF && c != '\n')
+            buffer[n++] = static_cast<char>(c);
+        if (c == '\n')
+            buffer[n++] = static_cast<char>(c);
+        if (c == EOF && std::ferror(yyin))
+            YY_FATAL_ERROR("input in flex scanner failed");
+        return n;
+    }
+    while (true) {
+        const ssize_t n = read(fileno(yyin), buffer, static_cast<std::size_t>(max_size));
+        if (n >= 0)
+            return static_cast<int>(n);
+        if (errno != EINTR)
+            YY_FATAL_ERROR("input in flex scanner failed");
+    }
+}
 
 void update_location(yy::location* loc)
 {
