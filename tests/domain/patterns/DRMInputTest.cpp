@@ -159,6 +159,50 @@ TEST_F(DRM, MotionLoadsAtAndBetweenStoredTimes)
     EXPECT_EQ(unbalanced(1).Norm() + unbalanced(2).Norm(), 0.0);
 }
 
+TEST_F(DRM, ForcesOfElementsSharingANodeAddUp)
+{
+    // Element 8 over node 3 (boundary) and node 2 (exterior, shared with
+    // element 7), with its nodes in the other order and its own matrices.
+    domain.addNode(new Node(3, 3, 2, 0, 0));
+    double K8[6][6], M8[6][6];
+    Matrix k(6, 6), m(6, 6);
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 6; ++c) {
+            k(r, c) = K8[r][c] = 3.0 * r - 2.0 * c + 0.5;
+            m(r, c) = M8[r][c] = 1.0 + 0.25 * ((r + 2 * c) % 5);
+        }
+    ID nodes(2);
+    nodes(0) = 3;
+    nodes(1) = 2;
+    domain.addElement(new BlockElement(8, nodes, k, m));
+    file.elements = {7, 8};
+    file.scalarElements = false;
+    file.nodes = {1, 2, 3};
+    file.boundary = {1, 0, 1};
+    const std::string path = this->path("two.h5");
+    file.write(path);
+    ASSERT_TRUE(domain.addLoadPattern(new Domain_Reduction_Method_HDF5_input(3, path)));
+    testing::internal::CaptureStdout();
+    domain.applyLoad(1.0);
+    testing::internal::GetCapturedStdout();
+
+    // File rows: node 1 -> 0..2, node 2 -> 3..5, node 3 -> 6..8.
+    for (int d = 0; d < 3; ++d) {
+        double fromSeven = 0.0, fromEight = 0.0, onThree = 0.0;
+        for (int e = 0; e < 3; ++e) {
+            // node 2 is local 1 of element 7 (coupled to node 1, local 0)
+            fromSeven += M[3 + d][e] * acceleration(e, 1) + K[3 + d][e] * displacement(e, 1);
+            // node 2 is local 1 of element 8 (coupled to node 3, local 0)
+            fromEight += M8[3 + d][e] * acceleration(6 + e, 1) + K8[3 + d][e] * displacement(6 + e, 1);
+            // node 3 is local 0 of element 8 (coupled to node 2, local 1)
+            onThree -= M8[d][3 + e] * acceleration(3 + e, 1) + K8[d][3 + e] * displacement(3 + e, 1);
+        }
+        EXPECT_NEAR(unbalanced(2)[d], fromSeven + fromEight, 1e-10 * (1 + std::fabs(fromSeven + fromEight)));
+        EXPECT_NEAR(unbalanced(3)[d], onThree, 1e-10 * (1 + std::fabs(onThree)));
+        EXPECT_NEAR(unbalanced(1)[d], expectedForce(0, d, 1), 1e-10 * (1 + std::fabs(expectedForce(0, d, 1))));
+    }
+}
+
 TEST_F(DRM, ElementWithOnlyOneKindOfNodeAddsNothing)
 {
     file.boundary = {1, 1};
