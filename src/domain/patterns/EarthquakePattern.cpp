@@ -107,9 +107,12 @@ void UniformExcitation::applyLoad(double time)
 
 LoadPattern* UniformExcitation::getCopy()
 {
-    if (motion == nullptr)
-        return new UniformExcitation();
-    return new UniformExcitation(*motion->getCopy(), dof, getTag(), 0.0);
+    if (motion != nullptr)
+        return new UniformExcitation(*motion->getCopy(), dof, getTag(), 0.0);
+    auto* copy = new UniformExcitation();
+    copy->setTag(getTag());
+    copy->dof = dof;
+    return copy;
 }
 
 void UniformExcitation::Print(std::ostream& s, int)
