@@ -51,7 +51,7 @@ public:
     // commit (a stand-in for a material that cannot take a large increment).
     int update() override {
         ++updates;
-        if (failUpdate) return -1;
+        if (failUpdate || updates > failAfterUpdates) return -1;
         return std::abs(stretch() - committedStretch) > maxStretchStep ? -1 : 0;
     }
     int commitState() override {
@@ -92,6 +92,7 @@ public:
     int tangentCalls = 0;
     int massCalls = 0;
     bool failUpdate = false;
+    int failAfterUpdates = 1 << 30;
     double maxStretchStep = 1e300;
     double committedStretch = 0.0;
 

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "analysis/AnalysisModel.h"
+#include "analysis/ConvergenceTests.h"
+#include "analysis/EquiSolnAlgo.h"
+#include "analysis/StaticIntegrators.h"
+#include "numerics/ID.h"
+#include "numerics/LinearSOE.h"
+#include "numerics/Matrix.h"
+#include "numerics/Vector.h"
+
+namespace {
+
+class NoSolver : public LinearSOESolver {
+public:
+    NoSolver() : LinearSOESolver(0) {}
+    int setSize() override { return 0; }
+    int solve() override { return 0; }
+    int sendSelf(int, Channel&) override { return 0; }
+    int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
+};
+
+// A system whose B and X the test sets directly.
+class FixedSOE : public LinearSOE {
+public:
+    explicit FixedSOE(int n) : LinearSOE(*new NoSolver(), 0), B(n), X(n) {}
+    int getNumEqn() const override { return B.size(); }
+    int addA(const Matrix&, const ID&, double) override { return 0; }
+    int addB(const Vector&, const ID&, double) override { return 0; }
+    int setB(const Vector& v, double) override {
+        B = v;
+        return 0;
+    }
+    void zeroA() override {}
+    void zeroB() override { B.Zero(); }
+    const Vector& getX() override { return X; }
+    const Vector& getB() override { return B; }
+    double normRHS() override { return B.Norm(); }
+    void setX(int loc, double value) override { X(loc) = value; }
+    void setX(const Vector& x) override { X = x; }
+    int sendSelf(int, Channel&) override { return 0; }
+    int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
+
+    // B = (b, 0, ...), X = (x, 0, ...).
+    void set(double b, double x) {
+        B.Zero();
+        X.Zero();
+        if (B.size() > 0) {
+            B(0) = b;
+            X(0) = x;
+        }
+    }
+    Vector B, X;
+};
+
+// A test linked to a system through an algorithm, with the console's
+// formatting reset (the reports leave it changed) and captured.
+struct Linked {
+    explicit Linked(ConvergenceTest* t, int n = 2) : soe(n), test(t), integrator(1.0, 1, 1.0, 1.0) {
+        algorithm.setLinks(model, integrator, soe);
+        std::cout.flags(std::ios::fmtflags{});
+        std::cout.precision(6);
+        std::cerr.flags(std::ios::fmtflags{});
+        std::cerr.precision(6);
+        EXPECT_EQ(test->setEquiSolnAlgo(algorithm), 0);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+    }
+    ~Linked() { finish(); }
+    void finish() {
+        if (done) return;
+        out = testing::internal::GetCapturedStdout();
+        err = testing::internal::GetCapturedStderr();
+        done = true;
+    }
+    int step(double b, double x) {
+        soe.set(b, x);
+        return test->test();
+    }
+
+    FixedSOE soe;
+    std::unique_ptr<ConvergenceTest> test;
+    AnalysisModel model;
+    LoadControl integrator;
+    Linear algorithm;
+    std::string out, err;
+    bool done = false;
+};
+
+TEST(ConvergenceTest, NormTestIteratesUntilTheToleranceAndKeepsTheHistory) {
+    Linked l(new CTestNormUnbalance(1e-3, 5, 0));
+    l.soe.set(2.0, 0.0);
+    EXPECT_EQ(l.test->start(), 0);
+    EXPECT_DOUBLE_EQ(l.test->getNorms()(0), 2.0);
+    EXPECT_EQ(l.step(0.5, 1.0), -1);
+    EXPECT_EQ(l.step(0.01, 1.0), -1);
+    // A value equal to the tolerance converges.
+    EXPECT_EQ(l.step(1e-3, 1.0), 3);
+    l.finish();
+    EXPECT_DOUBLE_EQ(l.test->getNorms()(0), 0.5);
+    EXPECT_DOUBLE_EQ(l.test->getNorms()(2), 1e-3);
+    EXPECT_EQ(l.test->getNumTests(), 3);
+    EXPECT_DOUBLE_EQ(l.test->getRatioNumToMax(), 0.6);
+    // The first report, with the stream as it was before.
+    EXPECT_EQ(l.out.substr(0, l.out.find('\n') + 1),
+              "\t [iteration     1/5    ] Convergence Test: Absolute Norm Unbalanced Force::(tol: 0.001)\n");
+    EXPECT_NE(l.out.find("\t \t                  Absolute Norm deltaF: 0.5\n"), std::string::npos);
+}
+
+TEST(ConvergenceTest, RunningOutOfIterationsFailsWithBothReports) {
+    Linked l(new CTestNormDispIncr(1e-6, 1, 0));
+    l.soe.set(1.0, 0.0);
+    l.test->start();
+    EXPECT_EQ(l.step(1.0, 0.5), -2);
+    l.finish();
+    EXPECT_NE(l.err.find("]  Convergence Test: Absolute Norm Displacement Increment::(tol: 1e-06)     "
+                         "!!!FAILED TO CONVERGE!!! [EXITING..]\n"),
+              std::string::npos);
+    EXPECT_NE(l.out.find("Absolute Norm deltaU: 0.5"), std::string::npos);
+    EXPECT_NE(l.err.find("Absolute Norm deltaU: 0.5"), std::string::npos);
+}
+
+TEST(ConvergenceTest, RelativeTestsMeasureAgainstTheStartOfTheStep) {
+    {
+        SCOPED_TRACE("unbalance relative to the start");
+        Linked l(new CTestRelativeNormUnbalance(0.01, 5, 0, 0.0));
+        l.soe.set(100.0, 0.0);
+        l.test->start();
+        EXPECT_EQ(l.step(2.0, 1.0), -1);
+        EXPECT_EQ(l.step(0.5, 1.0), 2);
+    }
+    {
+        SCOPED_TRACE("increment relative to the first: only the absolute tolerance at iteration 1");
+        Linked l(new CTestRelativeNormDispIncr(0.5, 5, 0, 1e-3));
+        l.soe.set(1.0, 0.0);
+        l.test->start();
+        EXPECT_EQ(l.step(1.0, 4.0), -1);
+        EXPECT_EQ(l.step(1.0, 1.0), 2);
+        l.test->start();
+        EXPECT_EQ(l.step(1.0, 1e-3), 1);
+    }
+}
+
+TEST(ConvergenceTest, EnergyTestsCountTheMagnitudeOfTheEnergy) {
+    Linked l(new CTestEnergyIncr(1.0, 5, 0));
+    l.soe.set(1.0, 0.0);
+    l.test->start();
+    // X.B = -4: energy 2.
+    EXPECT_EQ(l.step(-2.0, 2.0), -1);
+    EXPECT_DOUBLE_EQ(l.test->getNorms()(0), 2.0);
+    EXPECT_EQ(l.step(-1.0, 2.0), 2);
+}
+
+TEST(ConvergenceTest, RelativeEnergyNeverConvergesAtTheFirstTest) {
+    Linked l(new CTestRelativeEnergyIncr(0.1, 1, 0));
+    l.soe.set(1.0, 0.0);
+    l.test->start();
+    EXPECT_EQ(l.step(1.0, 0.0), -1);
+    EXPECT_EQ(l.test->getNumTests(), 2);
+    // The reference energy is 0: the ratio is the energy itself.
+    EXPECT_EQ(l.step(1.0, 1.0), -2);
+}
+
+TEST(ConvergenceTest, RunningOutOfIterationsIsAFailureWhateverThePrintFlag) {
+    for (int relative = 0; relative < 2; ++relative) {
+        SCOPED_TRACE(relative ? "relative energy" : "energy");
+        ConvergenceTest* t = relative ? static_cast<ConvergenceTest*>(new CTestRelativeEnergyIncr(1e-8, 3, 5))
+                                      : static_cast<ConvergenceTest*>(new CTestEnergyIncr(1e-8, 3, 5));
+        Linked l(t);
+        l.soe.set(1.0, 0.0);
+        l.test->start();
+        int result = -1;
+        for (int i = 0; i < 4 && result == -1; ++i) result = l.step(1.0, 1.0);
+        l.finish();
+        EXPECT_EQ(result, -2);
+        EXPECT_NE(l.err.find("!!!FAILED TO CONVERGE!!! [EXITING..]"), std::string::npos);
+    }
+}
+
+TEST(ConvergenceTest, MisuseAndDegenerateSystems) {
+    {
+        SCOPED_TRACE("test before start");
+        Linked l(new CTestNormDispIncr(1e-6, 5, 0));
+        EXPECT_EQ(l.test->test(), -2);
+        l.finish();
+        EXPECT_EQ(l.err, "WARNING: CTestNormDisp::test() - start() was never invoked.\n");
+    }
+    {
+        SCOPED_TRACE("no equations: the average is not a number and never converges");
+        Linked l(new CTestAverageNormUnbalance(1e300, 2, 0), 0);
+        l.test->start();
+        EXPECT_EQ(l.test->test(), -1);
+        EXPECT_EQ(l.test->test(), -2);
+    }
+    {
+        SCOPED_TRACE("an algorithm without a system");
+        CTestEnergyIncr test(1e-6, 5, 0);
+        Linear noLinks;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(test.setEquiSolnAlgo(noLinks), -1);
+        EXPECT_EQ(test.start(), -1);
+        EXPECT_EQ(test.test(), -2);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("WARNING: CTestEnergyIncr::setEquiSolnAlgo - no SOE\n"),
+                  std::string::npos);
+    }
+}
+
+TEST(ConvergenceTest, CopiesStartAfresh) {
+    Linked l(new CTestRelativeNormDispIncr(0.25, 5, 0, 0.125));
+    l.soe.set(1.0, 0.0);
+    l.test->start();
+    l.step(1.0, 2.0);
+    std::unique_ptr<ConvergenceTest> copy(l.test->getCopy(7));
+    EXPECT_EQ(copy->getClassTag(), 5);
+    EXPECT_EQ(copy->getNumTests(), 0);
+    EXPECT_EQ(copy->getMaxNumTests(), 7);
+    EXPECT_EQ(copy->getNorms().size(), 7);
+    // Linked to the same system: it can begin a step at once.
+    EXPECT_EQ(copy->start(), 0);
+    l.soe.set(1.0, 0.1);
+    EXPECT_EQ(copy->test(), 1);
+}
+
+}  // namespace
