@@ -117,6 +117,35 @@ TEST(BrickSurfaceLoads, DataHoldsFaceNodesThenPressures) {
     EXPECT_EQ(d4(0), 21.0);
 }
 
+// A contact element reporting a fixed pore pressure.
+struct PressureSpring : TestSpring {
+    PressureSpring(int tag, int n1, int n2, double p) : TestSpring(tag, n1, n2, 1.0, 1.0), p(p) {}
+    double returnPressure() override { return p; }
+    double p;
+};
+
+TEST(BrickSurfaceLoads, ContactPressuresComeFromTheContactElements) {
+    Domain domain;
+    ASSERT_TRUE(domain.addNode(new Node(1, 3, 0, 0, 0)));
+    ASSERT_TRUE(domain.addNode(new Node(2, 3, 1, 0, 0)));
+    ASSERT_TRUE(domain.addElement(new PressureSpring(31, 1, 2, 7.5)));
+    ASSERT_TRUE(domain.addElement(new PressureSpring(32, 1, 2, -2.0)));
+    BrickSurfaceLoad_from_Contact_Pore_Pressure load(1, ids({1}), 11, 12, 13, 14, 31, 32, 31, 99);
+    int type = 0;
+    testing::internal::CaptureStderr();
+    load.getData(type, 1.0);  // no Domain yet: reported, no pressures
+    load.setDomain(&domain);
+    testing::internal::CaptureStdout();
+    const Vector& d = load.getData(type, 1.0);
+    testing::internal::GetCapturedStdout();
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("pointer to domain is empty"), std::string::npos);
+    EXPECT_NE(messages.find("no contact element 99"), std::string::npos);
+    EXPECT_EQ(type, 90000);
+    const double expected[] = {11, 12, 13, 14, 7.5, -2.0, 7.5, 0.0};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(d(i), expected[i]);
+}
+
 TEST(BeamLoads, DataInLocalAxesSharedByTheClass) {
     Beam3dPointLoad point(1, 1.0, 2.0, 0.5, ids({3}), 3.0);
     int type = 0;
