@@ -214,8 +214,14 @@ bool DRMInputPattern::readNodes()
                   std::to_string(tags[i]) + ": a flag is 1 (boundary) or 0 (exterior)");
             return false;
         }
-        if (domain->getNode(tags[i]) == nullptr)
+        const Node* node = domain->getNode(tags[i]);
+        if (node == nullptr) {
             missing.push_back(tags[i]);
+        } else if (node->getNumberDOF() < 3) {
+            error("DRM node " + std::to_string(tags[i]) + " has " + std::to_string(node->getNumberDOF()) +
+                  " DOFs; DRM loads act on three displacements");
+            return false;
+        }
     }
     if (!missing.empty()) {
         error("\"DRM Nodes\" of \"" + HDF5filename + "\" names nodes that the model does not have: " +

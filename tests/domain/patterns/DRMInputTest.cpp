@@ -76,6 +76,7 @@ protected:
         TempDirTest::SetUp();
         domain.addNode(new Node(1, 3, 0, 0, 0));
         domain.addNode(new Node(2, 3, 1, 0, 0));
+        domain.addNode(new Node(9, 2, 5, 0, 0));  // not in the default file
         for (int r = 0; r < 6; ++r)
             for (int c = 0; c < 6; ++c) {
                 K[r][c] = 10.0 * r + c + 1.0;
@@ -232,6 +233,8 @@ TEST_F(DRM, BadFilesFailWithAMessage)
          "holds a value that is not a number for node 2"},
         {"too_few_columns", [](DRMFile& f) { f.columns = 2; }, "\"Displacements\" should be a 2-D array"},
         {"one_time", [](DRMFile& f) { f.times = {0.0}; f.columns = 1; }, "at least two"},
+        {"node_without_three_dofs", [](DRMFile& f) { f.nodes = {1, 2, 9}; f.boundary = {1, 0, 0}; },
+         "DRM node 9 has 2 DOFs"},
         {"no_accelerations", [](DRMFile& f) { f.tables.pop_back(); }, "Could not open \"Accelerations\" array"},
     };
     int tag = 1;
