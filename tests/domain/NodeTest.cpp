@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "domain/Node.h"
 
 namespace {
@@ -158,6 +160,12 @@ TEST(NodeEigenvectors, ModesCountFromOne) {
     EXPECT_EQ(node.setEigenvector(2, vec({1, 2, 3})), 0);
     EXPECT_EQ(node.getEigenvectors()(2, 1), 3.0);
     EXPECT_EQ(node.getEigenvectors()(2, 0), 0.0);
+}
+
+TEST(NodeLimits, ANegativeDofCountIsRefusedWithAnException) {
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(Node(1, -1, 0, 0, 0), std::length_error);
+    testing::internal::GetCapturedStderr();
 }
 
 TEST(NodeLimits, ANodeWithoutDofsDoesNotEndTheRun) {
