@@ -226,5 +226,6 @@ int start_parser(int argc, char** argv)
     }
 
     const int result = run_parser();
+    clear_stack();
     return result == 0 ? normal_exit_status() : result;
 }
