@@ -32,8 +32,21 @@ constexpr int kDrmHdf5Pattern = 310000;
 constexpr int kDrmForceHdf5Pattern = 310002;
 }  // namespace
 
-Domain::Domain() : elementClassCodes(ELEMENT_CLASS_DESC.begin(), ELEMENT_CLASS_DESC.end()) {
-    for (int s = 0; s < NumStores; ++s) containers[s] = std::make_unique<ArrayOfTaggedObjects>(kInitialSizes[s]);
+Domain::Domain() : Domain(kInitialSizes) {}
+
+Domain::Domain(int nodes, int elements, int sps, int mps, int loadPatterns, int uniaxialMaterials,
+               int ndMaterials, int ndMaterialLTs, int ndMaterialSTs, int sections,
+               int sectionRepresents, int multipleSupports, int accelerationFields, int dampings)
+    : Domain(std::array<int, NumStores>{elements, nodes, uniaxialMaterials, ndMaterials, ndMaterialLTs,
+                                        ndMaterialSTs, sections, sectionRepresents, multipleSupports,
+                                        accelerationFields, dampings, sps, mps, loadPatterns}) {
+    addAccelerationField(new AccelerationField(0, 0.0, 0.0, 0.0));
+    addDamping(new Rayleigh(0, 0.0, 0.0, "Initial_Stiffness"));
+}
+
+Domain::Domain(const std::array<int, NumStores>& initialSizes)
+    : elementClassCodes(ELEMENT_CLASS_DESC.begin(), ELEMENT_CLASS_DESC.end()) {
+    for (int s = 0; s < NumStores; ++s) containers[s] = std::make_unique<ArrayOfTaggedObjects>(initialSizes[s]);
     theElementIter = std::make_unique<SingleDomEleIter>(*containers[Elements]);
     theNodeIter = std::make_unique<SingleDomNodIter>(*containers[Nodes]);
     theSPIter = std::make_unique<SingleDomSP_Iter>(*containers[SPs]);

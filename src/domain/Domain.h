@@ -58,6 +58,15 @@ extern double ops_Dt;
 class Domain {
 public:
     Domain();
+    // Starting capacities of the containers, in this order: nodes, elements,
+    // single-point and multi-point constraints, load patterns, uniaxial, 3-D,
+    // index-notation and single-precision materials, sections, section
+    // representations, multi-support patterns, acceleration fields, dampings.
+    // This Domain also holds acceleration field 0 (no acceleration) and a
+    // Rayleigh damping 0 with no factors.
+    Domain(int nodes, int elements, int sps, int mps, int loadPatterns, int uniaxialMaterials,
+           int ndMaterials, int ndMaterialLTs, int ndMaterialSTs, int sections, int sectionRepresents,
+           int multipleSupports, int accelerationFields, int dampings);
     virtual ~Domain();
     Domain(const Domain&) = delete;
     Domain& operator=(const Domain&) = delete;
@@ -441,6 +450,7 @@ private:
         SectionRepresents, MultipleSupports, AccelerationFields, Dampings, SPs, MPs, LoadPatterns,
         NumStores
     };
+    explicit Domain(const std::array<int, NumStores>& initialSizes);
 
     // Texts around the tag of the two refusals of an add.
     struct Messages {

@@ -114,6 +114,18 @@ TEST_F(SpringChain, ChangeStampCountsConsumedChanges) {
     EXPECT_EQ(domain.hasDomainChanged(), stamp + 1);
 }
 
+TEST(DomainSizes, SizedDomainStartsWithNeutralFieldAndDampingAndGrows) {
+    Domain domain(2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2);
+    ASSERT_NE(domain.getAccelerationField(0), nullptr);
+    EXPECT_EQ(domain.getAccelerationField(0)->getAccelerationFieldVector().Norm(), 0.0);
+    ASSERT_NE(domain.getDamping(0), nullptr);
+    EXPECT_EQ(domain.getDamping(0)->return_dampingtype(), "Rayleigh");
+    EXPECT_EQ(domain.getDamping(0)->return_stiffnesstype(), "Initial_Stiffness");
+    for (int tag = 1; tag <= 50; ++tag) ASSERT_TRUE(domain.addNode(new Node(tag, 3, tag, 0, 0)));
+    EXPECT_EQ(domain.getNumNodes(), 50);
+    EXPECT_EQ(domain.getNode(50)->getTag(), 50);
+}
+
 TEST(DomainClock, CommitAndRevertMoveTheClock) {
     Domain domain;
     domain.setCommittedTime(1.5);
