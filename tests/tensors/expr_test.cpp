@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,48 @@ struct Operands {
   double u = 0.7310585786300049, w = 1.0 / 3.0;
 };
 
+// Oracles: every element of a d1 x ... array from f(indices), in row-major order,
+// and a running sum from 0.0 over t = 0 .. n-1.
+template <class F>
+std::vector<double> tabulate(std::initializer_list<int> dims, F f) {
+  const std::vector<int> d(dims);
+  std::vector<double> out;
+  std::vector<int> x(d.size(), 0);
+  int count = 1;
+  for (int e : d) count *= e;
+  for (int t = 0; t < count; ++t) {
+    int rest = t;
+    for (int q = int(d.size()) - 1; q >= 0; --q) {
+      x[q] = rest % d[q];
+      rest /= d[q];
+    }
+    out.push_back(f(x.data()));
+  }
+  return out;
+}
+
+template <class F>
+double running_sum(int n, F f) {
+  double sum = 0.0;
+  for (int t = 0; t < n; ++t) sum += f(t);
+  return sum;
+}
+
+// One running sum over two letters, the first outermost.
+template <class F>
+double running_sum(int n1, int n2, F f) {
+  double sum = 0.0;
+  for (int t = 0; t < n1; ++t)
+    for (int u = 0; u < n2; ++u) sum += f(t, u);
+  return sum;
+}
+
+std::vector<double> concat(std::initializer_list<std::vector<double>> parts) {
+  std::vector<double> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
 struct Case {
   std::string name;
   std::function<std::vector<double>(const Operands&)> formula;
@@ -63,335 +106,227 @@ struct Case {
 };
 
 std::vector<Case> cases() {
+  using O = const Operands&;
   std::vector<Case> t;
   // Assignment, transposition and reordering -------------------------------
   t.push_back({"copy",
-               [](const Operands& o) { DTensor2 X(2, 3); X(i, j) = o.A23(i, j); return values(X); },
-               [](const Operands& o) { return values(o.A23); }});
+               [](O o) { DTensor2 X(2, 3); X(i, j) = o.A23(i, j); return values(X); },
+               [](O o) { return values(o.A23); }});
   t.push_back({"transpose",
-               [](const Operands& o) { DTensor2 X(3, 2); X(i, j) = o.A23(j, i); return values(X); },
-               [](const Operands& o) {
-                 DTensor2 X(3, 2);
-                 for (int x = 0; x < 3; ++x)
-                   for (int y = 0; y < 2; ++y) X(x, y) = o.A23(y, x);
-                 return values(X);
-               }});
+               [](O o) { DTensor2 X(3, 2); X(i, j) = o.A23(j, i); return values(X); },
+               [](O o) { return tabulate({3, 2}, [&](const int* x) { return o.A23(x[1], x[0]); }); }});
   t.push_back({"left side letters reordered",
-               [](const Operands& o) { DTensor2 X(3, 2); X(j, i) = o.A23(i, j); return values(X); },
-               [](const Operands& o) {
-                 DTensor2 X(3, 2);
-                 for (int x = 0; x < 3; ++x)
-                   for (int y = 0; y < 2; ++y) X(x, y) = o.A23(y, x);
-                 return values(X);
-               }});
+               [](O o) { DTensor2 X(3, 2); X(j, i) = o.A23(i, j); return values(X); },
+               [](O o) { return tabulate({3, 2}, [&](const int* x) { return o.A23(x[1], x[0]); }); }});
   t.push_back({"rank-4 reordering klij",
-               [](const Operands& o) { DTensor4 T(2, 3, 4, 5); T(i, j, k, l) = o.R(k, l, i, j); return values(T); },
-               [](const Operands& o) {
-                 DTensor4 T(2, 3, 4, 5);
-                 for (int x = 0; x < 2; ++x)
-                   for (int y = 0; y < 3; ++y)
-                     for (int z = 0; z < 4; ++z)
-                       for (int e = 0; e < 5; ++e) T(x, y, z, e) = o.R(z, e, x, y);
-                 return values(T);
+               [](O o) { DTensor4 T(2, 3, 4, 5); T(i, j, k, l) = o.R(k, l, i, j); return values(T); },
+               [](O o) {
+                 return tabulate({2, 3, 4, 5}, [&](const int* x) { return o.R(x[2], x[3], x[0], x[1]); });
                }});
   t.push_back({"rank-4 reorderings ikjl, kilj, ljki summed",
-               [](const Operands& o) {
+               [](O o) {
                  DTensor4 T(3, 3, 3, 3);
                  T(i, j, k, l) = o.E(i, k, j, l) + o.E(k, i, l, j) - o.F(l, j, k, i);
                  return values(T);
                },
-               [](const Operands& o) {
-                 DTensor4 T(3, 3, 3, 3);
-                 for (int x = 0; x < 3; ++x)
-                   for (int y = 0; y < 3; ++y)
-                     for (int z = 0; z < 3; ++z)
-                       for (int e = 0; e < 3; ++e) T(x, y, z, e) = o.E(x, z, y, e) + o.E(z, x, e, y) - o.F(e, y, z, x);
-                 return values(T);
+               [](O o) {
+                 return tabulate({3, 3, 3, 3}, [&](const int* x) {
+                   return (o.E(x[0], x[2], x[1], x[3]) + o.E(x[2], x[0], x[3], x[1])) - o.F(x[3], x[1], x[2], x[0]);
+                 });
                }});
   // Sums, differences, scalar factors ---------------------------------------
   t.push_back({"sum and difference with a reordered operand",
-               [](const Operands& o) {
+               [](O o) {
                  DTensor2 X(2, 3);
                  X(i, j) = o.A23(i, j) + o.C23(i, j) - o.B32(j, i);
                  return values(X);
                },
-               [](const Operands& o) {
-                 DTensor2 X(2, 3);
-                 for (int x = 0; x < 2; ++x)
-                   for (int y = 0; y < 3; ++y) X(x, y) = (o.A23(x, y) + o.C23(x, y)) - o.B32(y, x);
-                 return values(X);
+               [](O o) {
+                 return tabulate({2, 3}, [&](const int* x) {
+                   return (o.A23(x[0], x[1]) + o.C23(x[0], x[1])) - o.B32(x[1], x[0]);
+                 });
                }});
   t.push_back({"scalar factors, division and negation in written order",
-               [](const Operands& o) {
+               [](O o) {
                  DTensor2 X(2, 3);
                  X(i, j) = (o.A23(i, j) * o.u) * o.w + o.u * o.C23(i, j) - (-o.A23(i, j)) / o.w;
                  return values(X);
                },
-               [](const Operands& o) {
-                 DTensor2 X(2, 3);
-                 for (int x = 0; x < 2; ++x)
-                   for (int y = 0; y < 3; ++y)
-                     X(x, y) = ((o.A23(x, y) * o.u) * o.w + o.u * o.C23(x, y)) - (-o.A23(x, y)) / o.w;
-                 return values(X);
+               [](O o) {
+                 return tabulate({2, 3}, [&](const int* x) {
+                   const double a = o.A23(x[0], x[1]);
+                   return ((a * o.u) * o.w + o.u * o.C23(x[0], x[1])) - (-a) / o.w;
+                 });
                }});
   t.push_back({"nested differences with a scaled contraction",
-               [](const Operands& o) {
+               [](O o) {
                  DTensor2 X(3, 3);
                  X(i, j) = o.S(i, j) - (o.D(i, j) - (o.u * o.E(i, j, k, l)) * o.S(k, l));
                  return values(X);
                },
-               [](const Operands& o) {
-                 DTensor2 X(3, 3);
-                 for (int x = 0; x < 3; ++x)
-                   for (int y = 0; y < 3; ++y) {
-                     double sum = 0.0;
-                     for (int z = 0; z < 3; ++z)
-                       for (int e = 0; e < 3; ++e) sum += (o.u * o.E(x, y, z, e)) * o.S(z, e);
-                     X(x, y) = o.S(x, y) - (o.D(x, y) - sum);
-                   }
-                 return values(X);
+               [](O o) {
+                 return tabulate({3, 3}, [&](const int* x) {
+                   const double sum =
+                       running_sum(3, 3, [&](int z, int e) { return (o.u * o.E(x[0], x[1], z, e)) * o.S(z, e); });
+                   return o.S(x[0], x[1]) - (o.D(x[0], x[1]) - sum);
+                 });
                }});
   // Contractions --------------------------------------------------------------
   t.push_back({"one summed letter over 3",
-               [](const Operands& o) { DTensor2 X(2, 4); X(i, j) = o.A23(i, k) * o.B34(k, j); return values(X); },
-               [](const Operands& o) {
-                 DTensor2 X(2, 4);
-                 for (int x = 0; x < 2; ++x)
-                   for (int y = 0; y < 4; ++y) {
-                     double sum = 0.0;
-                     for (int z = 0; z < 3; ++z) sum += o.A23(x, z) * o.B34(z, y);
-                     X(x, y) = sum;
-                   }
-                 return values(X);
+               [](O o) { DTensor2 X(2, 4); X(i, j) = o.A23(i, k) * o.B34(k, j); return values(X); },
+               [](O o) {
+                 return tabulate({2, 4}, [&](const int* x) {
+                   return running_sum(3, [&](int z) { return o.A23(x[0], z) * o.B34(z, x[1]); });
+                 });
                }});
   t.push_back({"one summed letter over 5, leading in both operands",
-               [](const Operands& o) {
+               [](O o) {
                  DTensor2 X(2, 4);
                  DTensor2 P52(5, 2);
                  P52(i, j) = o.P25(j, i);
                  X(i, j) = P52(k, i) * o.Q54(k, j);
                  return values(X);
                },
-               [](const Operands& o) {
-                 DTensor2 X(2, 4);
-                 for (int x = 0; x < 2; ++x)
-                   for (int y = 0; y < 4; ++y) {
-                     double sum = 0.0;
-                     for (int z = 0; z < 5; ++z) sum += o.P25(x, z) * o.Q54(z, y);
-                     X(x, y) = sum;
-                   }
-                 return values(X);
+               [](O o) {
+                 return tabulate({2, 4}, [&](const int* x) {
+                   return running_sum(5, [&](int z) { return o.P25(x[0], z) * o.Q54(z, x[1]); });
+                 });
                }});
   t.push_back({"symmetric part of a product, scalar first",
-               [](const Operands& o) {
+               [](O o) {
                  DTensor2 X(3, 3);
                  X(i, j) = 0.5 * (o.D(a, i) * o.S(a, j) + o.D(a, j) * o.S(a, i));
                  return values(X);
                },
-               [](const Operands& o) {
-                 DTensor2 X(3, 3);
-                 for (int x = 0; x < 3; ++x)
-                   for (int y = 0; y < 3; ++y) {
-                     double s1 = 0.0, s2 = 0.0;
-                     for (int z = 0; z < 3; ++z) s1 += o.D(z, x) * o.S(z, y);
-                     for (int z = 0; z < 3; ++z) s2 += o.D(z, y) * o.S(z, x);
-                     X(x, y) = 0.5 * (s1 + s2);
-                   }
-                 return values(X);
+               [](O o) {
+                 return tabulate({3, 3}, [&](const int* x) {
+                   const double s1 = running_sum(3, [&](int z) { return o.D(z, x[0]) * o.S(z, x[1]); });
+                   const double s2 = running_sum(3, [&](int z) { return o.D(z, x[1]) * o.S(z, x[0]); });
+                   return 0.5 * (s1 + s2);
+                 });
                }});
   t.push_back({"rank 4 with rank 2 over two letters",
-               [](const Operands& o) { DTensor2 X(3, 3); X(i, j) = o.E(i, j, k, l) * o.D(k, l); return values(X); },
-               [](const Operands& o) {
-                 DTensor2 X(3, 3);
-                 for (int x = 0; x < 3; ++x)
-                   for (int y = 0; y < 3; ++y) {
-                     double sum = 0.0;
-                     for (int z = 0; z < 3; ++z)
-                       for (int e = 0; e < 3; ++e) sum += o.E(x, y, z, e) * o.D(z, e);
-                     X(x, y) = sum;
-                   }
-                 return values(X);
+               [](O o) { DTensor2 X(3, 3); X(i, j) = o.E(i, j, k, l) * o.D(k, l); return values(X); },
+               [](O o) {
+                 return tabulate({3, 3}, [&](const int* x) {
+                   return running_sum(3, 3, [&](int z, int e) { return o.E(x[0], x[1], z, e) * o.D(z, e); });
+                 });
                }});
   t.push_back({"two summed letters in other positions and orders",
-               [](const Operands& o) { DTensor2 X(3, 3); X(i, j) = o.E(k, i, l, j) * o.D(l, k); return values(X); },
-               [](const Operands& o) {
-                 DTensor2 X(3, 3);
-                 for (int x = 0; x < 3; ++x)
-                   for (int y = 0; y < 3; ++y) {
-                     double sum = 0.0;
-                     for (int z = 0; z < 3; ++z)  // k comes first in the first operand: outer
-                       for (int e = 0; e < 3; ++e) sum += o.E(z, x, e, y) * o.D(e, z);
-                     X(x, y) = sum;
-                   }
-                 return values(X);
+               [](O o) { DTensor2 X(3, 3); X(i, j) = o.E(k, i, l, j) * o.D(l, k); return values(X); },
+               [](O o) {
+                 return tabulate({3, 3}, [&](const int* x) {  // k comes first in the first operand: outer
+                   return running_sum(3, 3, [&](int z, int e) { return o.E(z, x[0], e, x[1]) * o.D(e, z); });
+                 });
                }});
   t.push_back({"rank 2 with rank 4 over two letters",
-               [](const Operands& o) { DTensor2 X(3, 3); X(k, l) = o.D(p, q) * o.E(p, q, k, l); return values(X); },
-               [](const Operands& o) {
-                 DTensor2 X(3, 3);
-                 for (int x = 0; x < 3; ++x)
-                   for (int y = 0; y < 3; ++y) {
-                     double sum = 0.0;
-                     for (int z = 0; z < 3; ++z)
-                       for (int e = 0; e < 3; ++e) sum += o.D(z, e) * o.E(z, e, x, y);
-                     X(x, y) = sum;
-                   }
-                 return values(X);
+               [](O o) { DTensor2 X(3, 3); X(k, l) = o.D(p, q) * o.E(p, q, k, l); return values(X); },
+               [](O o) {
+                 return tabulate({3, 3}, [&](const int* x) {
+                   return running_sum(3, 3, [&](int z, int e) { return o.D(z, e) * o.E(z, e, x[0], x[1]); });
+                 });
                }});
   t.push_back({"rank 4 with rank 2 over one letter",
-               [](const Operands& o) {
+               [](O o) {
                  DTensor4 T(3, 3, 3, 3);
                  T(i, j, k, m) = o.E(i, j, k, l) * o.D(l, m);
                  return values(T);
                },
-               [](const Operands& o) {
-                 DTensor4 T(3, 3, 3, 3);
-                 for (int x = 0; x < 3; ++x)
-                   for (int y = 0; y < 3; ++y)
-                     for (int z = 0; z < 3; ++z)
-                       for (int e = 0; e < 3; ++e) {
-                         double sum = 0.0;
-                         for (int f = 0; f < 3; ++f) sum += o.E(x, y, z, f) * o.D(f, e);
-                         T(x, y, z, e) = sum;
-                       }
-                 return values(T);
+               [](O o) {
+                 return tabulate({3, 3, 3, 3}, [&](const int* x) {
+                   return running_sum(3, [&](int f) { return o.E(x[0], x[1], x[2], f) * o.D(f, x[3]); });
+                 });
                }});
   t.push_back({"rank 4 with rank 4 over two letters",
-               [](const Operands& o) {
+               [](O o) {
                  DTensor4 T(3, 3, 3, 3);
                  T(i, j, m, n) = o.E(i, j, k, l) * o.F(k, l, m, n);
                  return values(T);
                },
-               [](const Operands& o) {
-                 DTensor4 T(3, 3, 3, 3);
-                 for (int x = 0; x < 3; ++x)
-                   for (int y = 0; y < 3; ++y)
-                     for (int z = 0; z < 3; ++z)
-                       for (int e = 0; e < 3; ++e) {
-                         double sum = 0.0;
-                         for (int f = 0; f < 3; ++f)
-                           for (int g = 0; g < 3; ++g) sum += o.E(x, y, f, g) * o.F(f, g, z, e);
-                         T(x, y, z, e) = sum;
-                       }
-                 return values(T);
+               [](O o) {
+                 return tabulate({3, 3, 3, 3}, [&](const int* x) {
+                   return running_sum(3, 3, [&](int f, int g) { return o.E(x[0], x[1], f, g) * o.F(f, g, x[2], x[3]); });
+                 });
                }});
   t.push_back({"element stiffness: written order, inner sum over b, factor last",
-               [](const Operands& o) {
+               [](O o) {
                  DTensor4 K(8, 3, 3, 8);
                  K(i, a, c, j) = o.E(a, b, c, d) * o.G(i, b) * o.G(j, d) * o.u;
                  return values(K);
                },
-               [](const Operands& o) {
-                 DTensor4 K(8, 3, 3, 8);
-                 for (int x = 0; x < 8; ++x)
-                   for (int y = 0; y < 3; ++y)
-                     for (int z = 0; z < 3; ++z)
-                       for (int e = 0; e < 8; ++e) {
-                         double outer = 0.0;
-                         for (int dd = 0; dd < 3; ++dd) {
-                           double inner = 0.0;
-                           for (int bb = 0; bb < 3; ++bb) inner += o.E(y, bb, z, dd) * o.G(x, bb);
-                           outer += inner * o.G(e, dd);
-                         }
-                         K(x, y, z, e) = outer * o.u;
-                       }
-                 return values(K);
+               [](O o) {
+                 return tabulate({8, 3, 3, 8}, [&](const int* x) {
+                   const double outer = running_sum(3, [&](int dd) {
+                     const double inner = running_sum(3, [&](int bb) { return o.E(x[1], bb, x[2], dd) * o.G(x[0], bb); });
+                     return inner * o.G(x[3], dd);
+                   });
+                   return outer * o.u;
+                 });
                }});
   t.push_back({"two contractions over interleaved letters",
-               [](const Operands& o) {
+               [](O o) {
                  DTensor4 T(3, 3, 8, 8);
                  T(i, j, a, b) = o.E(i, k, j, l) * o.G(a, k) * o.G(b, l);
                  return values(T);
                },
-               [](const Operands& o) {
-                 DTensor4 T(3, 3, 8, 8);
-                 for (int x = 0; x < 3; ++x)
-                   for (int y = 0; y < 3; ++y)
-                     for (int z = 0; z < 8; ++z)
-                       for (int e = 0; e < 8; ++e) {
-                         double outer = 0.0;
-                         for (int ll = 0; ll < 3; ++ll) {
-                           double inner = 0.0;
-                           for (int kk = 0; kk < 3; ++kk) inner += o.E(x, kk, y, ll) * o.G(z, kk);
-                           outer += inner * o.G(e, ll);
-                         }
-                         T(x, y, z, e) = outer;
-                       }
-                 return values(T);
+               [](O o) {
+                 return tabulate({3, 3, 8, 8}, [&](const int* x) {
+                   return running_sum(3, [&](int ll) {
+                     const double inner = running_sum(3, [&](int kk) { return o.E(x[0], kk, x[1], ll) * o.G(x[2], kk); });
+                     return inner * o.G(x[3], ll);
+                   });
+                 });
                }});
   t.push_back({"tangent correction: product of two contractions over a scalar",
-               [](const Operands& o) {
+               [](O o) {
                  DTensor4 T(3, 3, 3, 3);
                  T(i, j, k, l) = o.E(i, j, k, l) - (o.E(i, j, p, q) * o.D(p, q)) * (o.S(r, s) * o.F(r, s, k, l)) / o.u;
                  return values(T);
                },
-               [](const Operands& o) {
-                 DTensor4 T(3, 3, 3, 3);
-                 for (int x = 0; x < 3; ++x)
-                   for (int y = 0; y < 3; ++y)
-                     for (int z = 0; z < 3; ++z)
-                       for (int e = 0; e < 3; ++e) {
-                         double s1 = 0.0, s2 = 0.0;
-                         for (int f = 0; f < 3; ++f)
-                           for (int g = 0; g < 3; ++g) s1 += o.E(x, y, f, g) * o.D(f, g);
-                         for (int f = 0; f < 3; ++f)
-                           for (int g = 0; g < 3; ++g) s2 += o.S(f, g) * o.F(f, g, z, e);
-                         T(x, y, z, e) = o.E(x, y, z, e) - (s1 * s2) / o.u;
-                       }
-                 return values(T);
+               [](O o) {
+                 return tabulate({3, 3, 3, 3}, [&](const int* x) {
+                   const double s1 = running_sum(3, 3, [&](int f, int g) { return o.E(x[0], x[1], f, g) * o.D(f, g); });
+                   const double s2 = running_sum(3, 3, [&](int f, int g) { return o.S(f, g) * o.F(f, g, x[2], x[3]); });
+                   return o.E(x[0], x[1], x[2], x[3]) - (s1 * s2) / o.u;
+                 });
                }});
   // Outer products --------------------------------------------------------------
   t.push_back({"outer product of rank 2 and rank 2",
-               [](const Operands& o) { DTensor4 T(2, 3, 2, 3); T(i, j, k, l) = o.A23(i, j) * o.C23(k, l); return values(T); },
-               [](const Operands& o) {
-                 DTensor4 T(2, 3, 2, 3);
-                 for (int x = 0; x < 2; ++x)
-                   for (int y = 0; y < 3; ++y)
-                     for (int z = 0; z < 2; ++z)
-                       for (int e = 0; e < 3; ++e) T(x, y, z, e) = o.A23(x, y) * o.C23(z, e);
-                 return values(T);
+               [](O o) { DTensor4 T(2, 3, 2, 3); T(i, j, k, l) = o.A23(i, j) * o.C23(k, l); return values(T); },
+               [](O o) {
+                 return tabulate({2, 3, 2, 3}, [&](const int* x) { return o.A23(x[0], x[1]) * o.C23(x[2], x[3]); });
                }});
   t.push_back({"isotropic stiffness with interleaved outer products",
-               [](const Operands& o) {
+               [](O o) {
                  DTensor4 T(3, 3, 3, 3);
                  const DTensor2& I = o.D;
                  T(i, j, k, l) = ((I(i, k) * I(j, l) + I(i, l) * I(j, k)) * o.u + (I(i, j) * o.w) * I(k, l)) * 1.7;
                  return values(T);
                },
-               [](const Operands& o) {
-                 DTensor4 T(3, 3, 3, 3);
+               [](O o) {
                  const DTensor2& I = o.D;
-                 for (int x = 0; x < 3; ++x)
-                   for (int y = 0; y < 3; ++y)
-                     for (int z = 0; z < 3; ++z)
-                       for (int e = 0; e < 3; ++e)
-                         T(x, y, z, e) = ((I(x, z) * I(y, e) + I(x, e) * I(y, z)) * o.u + (I(x, y) * o.w) * I(z, e)) * 1.7;
-                 return values(T);
+                 return tabulate({3, 3, 3, 3}, [&](const int* x) {
+                   const double pairs = I(x[0], x[2]) * I(x[1], x[3]) + I(x[0], x[3]) * I(x[1], x[2]);
+                   return (pairs * o.u + (I(x[0], x[1]) * o.w) * I(x[2], x[3])) * 1.7;
+                 });
                }});
   t.push_back({"vectors: rank 2 times rank 1, and an outer product of two",
-               [](const Operands& o) {
+               [](O o) {
                  DTensor1 y(3);
                  DTensor2 X(4, 3);
                  y(i) = o.S(i, j) * o.v(j);
                  X(a, b) = o.h(a) * o.v(b) * o.w;
-                 std::vector<double> all = values(y);
-                 for (double x : values(X)) all.push_back(x);
-                 return all;
+                 return concat({values(y), values(X)});
                },
-               [](const Operands& o) {
-                 std::vector<double> all;
-                 for (int x = 0; x < 3; ++x) {
-                   double sum = 0.0;
-                   for (int z = 0; z < 3; ++z) sum += o.S(x, z) * o.v(z);
-                   all.push_back(sum);
-                 }
-                 for (int x = 0; x < 4; ++x)
-                   for (int y = 0; y < 3; ++y) all.push_back((o.h(x) * o.v(y)) * o.w);
-                 return all;
+               [](O o) {
+                 return concat({tabulate({3}, [&](const int* x) {
+                                  return running_sum(3, [&](int z) { return o.S(x[0], z) * o.v(z); });
+                                }),
+                                tabulate({4, 3}, [&](const int* x) { return (o.h(x[0]) * o.v(x[1])) * o.w; })});
                }});
   // Compound assignment ---------------------------------------------------------
   t.push_back({"+= and -= on ranks 1 to 4",
-               [](const Operands& o) {
+               [](O o) {
                  DTensor1 y = o.h;
                  DTensor2 X = o.S;
                  DTensor3 T = filled(DTensor3(3, 3, 4), 20);
@@ -401,53 +336,40 @@ std::vector<Case> cases() {
                  X(i, j) -= o.D(j, i);
                  T(i, k, m) += o.D(i, k) * o.h(m) * o.w;
                  Q(i, a, c, j) -= o.E(i, a, c, j);
-                 std::vector<double> all = values(y);
-                 for (double x : values(X)) all.push_back(x);
-                 for (double x : values(T)) all.push_back(x);
-                 for (double x : values(Q)) all.push_back(x);
-                 return all;
+                 return concat({values(y), values(X), values(T), values(Q)});
                },
-               [](const Operands& o) {
-                 DTensor1 y = o.h;
-                 DTensor2 X = o.S;
-                 DTensor3 T = filled(DTensor3(3, 3, 4), 20);
-                 DTensor4 Q = o.F;
-                 for (int x = 0; x < 4; ++x) y(x) = y(x) + o.w * o.h(x);
-                 for (int x = 0; x < 3; ++x)
-                   for (int z = 0; z < 3; ++z) {
-                     double sum = 0.0;
-                     for (int e = 0; e < 3; ++e) sum += (o.w * o.D(x, e)) * o.S(z, e);  // (w * D) * S
-                     X(x, z) = X(x, z) + sum;
-                   }
-                 for (int x = 0; x < 3; ++x)
-                   for (int z = 0; z < 3; ++z) X(x, z) = X(x, z) - o.D(z, x);
-                 for (int x = 0; x < 3; ++x)
-                   for (int z = 0; z < 3; ++z)
-                     for (int e = 0; e < 4; ++e) T(x, z, e) = T(x, z, e) + (o.D(x, z) * o.h(e)) * o.w;
-                 for (int x = 0; x < 81; ++x) Q.data()[x] = Q.data()[x] - o.E.data()[x];
-                 std::vector<double> all = values(y);
-                 for (double x : values(X)) all.push_back(x);
-                 for (double x : values(T)) all.push_back(x);
-                 for (double x : values(Q)) all.push_back(x);
-                 return all;
+               [](O o) {
+                 const DTensor3 T = filled(DTensor3(3, 3, 4), 20);
+                 return concat({
+                     tabulate({4}, [&](const int* x) { return o.h(x[0]) + o.w * o.h(x[0]); }),
+                     tabulate({3, 3},
+                              [&](const int* x) {
+                                // w * D(a,j) binds first: each term is (w * D) * S
+                                const double sum =
+                                    running_sum(3, [&](int e) { return (o.w * o.D(x[0], e)) * o.S(x[1], e); });
+                                return (o.S(x[0], x[1]) + sum) - o.D(x[1], x[0]);
+                              }),
+                     tabulate({3, 3, 4},
+                              [&](const int* x) {
+                                return T(x[0], x[1], x[2]) + (o.D(x[0], x[1]) * o.h(x[2])) * o.w;
+                              }),
+                     tabulate({3, 3, 3, 3},
+                              [&](const int* x) { return o.F(x[0], x[1], x[2], x[3]) - o.E(x[0], x[1], x[2], x[3]); }),
+                 });
                }});
   t.push_back({"right side reading the element being written",
-               [](const Operands& o) {
+               [](O o) {
                  DTensor2 X = o.S;
                  X(i, j) = X(i, j) - (o.E(i, j, k, l) * o.u) * o.D(k, l);
                  X(i, j) = X(i, j) * o.w;
                  return values(X);
                },
-               [](const Operands& o) {
-                 DTensor2 X = o.S;
-                 for (int x = 0; x < 3; ++x)
-                   for (int y = 0; y < 3; ++y) {
-                     double sum = 0.0;
-                     for (int z = 0; z < 3; ++z)
-                       for (int e = 0; e < 3; ++e) sum += (o.E(x, y, z, e) * o.u) * o.D(z, e);
-                     X(x, y) = (X(x, y) - sum) * o.w;
-                   }
-                 return values(X);
+               [](O o) {
+                 return tabulate({3, 3}, [&](const int* x) {
+                   const double sum =
+                       running_sum(3, 3, [&](int z, int e) { return (o.E(x[0], x[1], z, e) * o.u) * o.D(z, e); });
+                   return (o.S(x[0], x[1]) - sum) * o.w;
+                 });
                }});
   return t;
 }
