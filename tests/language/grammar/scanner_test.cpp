@@ -46,6 +46,19 @@ std::vector<TableEntry> read_keyword_table()
     return table;
 }
 
+// Codes of the tokens that carry their own text.
+const std::set<int>& text_codes()
+{
+    static const std::set<int> codes = [] {
+        std::set<int> c{token::IDENTIFIER, token::STRING};
+        for (const auto& k : read_keyword_table())
+            if (k.value == "text")
+                c.insert(k.code);
+        return c;
+    }();
+    return codes;
+}
+
 // One scanned token: its code and what the scanner stored with it.
 struct Token
 {
@@ -81,9 +94,7 @@ std::vector<Token> scan(const std::string& content, int count)
             delete value.quantity;
         } else if (t.code == token::COMPARISON) {
             t.ival = value.ival;
-        } else if (t.code == token::IDENTIFIER || t.code == token::STRING || t.code == token::UNIT_TEST ||
-                   t.code == token::MATH_FUNCTION || t.code == token::EXIT_WORD || t.code == token::DOF_NAME ||
-                   t.code == token::AXIS) {
+        } else if (text_codes().count(t.code)) {
             t.text = *value.text;
             delete value.text;
         }
@@ -137,7 +148,7 @@ TEST(KeywordTable, EveryKeywordScansToItsTokenAndValue)
         const TableEntry& k = *expected[i];
         const Token& t = tokens[i];
         ASSERT_EQ(t.code, k.code) << "keyword '" << k.text << "'";
-        if (k.value == "text" && !t.text.empty()) {
+        if (k.value == "text") {
             EXPECT_EQ(t.text, k.text);
         } else if (k.value.rfind("int ", 0) == 0) {
             EXPECT_EQ(t.ival, std::stoi(k.value.substr(4))) << k.text;
