@@ -25,6 +25,8 @@ public:
     int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
 
     int getProfileLength() const { return profileLength; }
+    // 1-based position in the profile of the diagonal of column i.
+    int getDiagonalPosition(int i) const { return i >= 0 && i < n ? diagPos[i] : 0; }
 
 private:
     friend class ProfileSPDLinDirectSolver;
