@@ -126,21 +126,10 @@ Vector& Vector::operator=(Vector&& other) noexcept {
     return *this;
 }
 
-double& Vector::operator()(int loc) {
-    if (loc < 0 || loc >= length) {
-        std::cerr << "Vector::(loc) - loc " << loc << " outside range [0, " << length - 1 << "]\n";
-        VECTOR_NOT_VALID_ENTRY = 0.0;
-        return VECTOR_NOT_VALID_ENTRY;
-    }
-    return data[loc];
-}
-
-double Vector::operator()(int loc) const {
-    if (loc < 0 || loc >= length) {
-        std::cerr << "Vector::(loc) - loc " << loc << " outside range [0, " << length - 1 << "]\n";
-        return 0.0;
-    }
-    return data[loc];
+double& Vector::outOfRange(int loc) const {
+    std::cerr << "Vector::(loc) - loc " << loc << " outside range [0, " << length - 1 << "]\n";
+    VECTOR_NOT_VALID_ENTRY = 0.0;
+    return VECTOR_NOT_VALID_ENTRY;
 }
 
 Vector Vector::operator()(const ID& locations) const {

@@ -26,8 +26,14 @@ public:
     // Range-tested access. An index out of range prints a message and yields a
     // stand-by entry that is reset to 0.0 on every such access, so nothing
     // written through it survives into a later read.
-    double& operator()(int loc);
-    double operator()(int loc) const;
+    double& operator()(int loc) {
+        if (loc >= 0 && loc < length) return data[loc];
+        return outOfRange(loc);
+    }
+    double operator()(int loc) const {
+        if (loc >= 0 && loc < length) return data[loc];
+        return outOfRange(loc);
+    }
     // Unchecked access for inner loops.
     double& operator[](int i) { return data[i]; }
     double operator[](int i) const { return data[i]; }
@@ -70,6 +76,7 @@ public:
     const double* getData() const { return data; }
 
 private:
+    double& outOfRange(int loc) const;
     bool sameSize(const Vector& other, const char* operation) const;
     void release();
 
