@@ -294,14 +294,14 @@ Figures runProfile(Mesh& m, const std::vector<std::vector<int>>& adj, const Matr
         f.status |= soe.solve();  // substitute with the kept factors
         f.solve = seconds() - t0;
         f.factor = first - f.solve;
-        // Profile LDL^T: sum over columns of (height above the diagonal)^2
-        // multiply-adds, twice that in flops.
+        // Profile LDL^T: column i of height h costs about h^2 / 2
+        // multiply-adds, h^2 flops.
         long height = 0;
         double work = 0.0;
         for (int previous = 0, column = 0; column < m.numEqn; column++) {
             const int diag = soe.getDiagonalPosition(column);
             height = diag - previous - 1;
-            work += 2.0 * static_cast<double>(height) * height;
+            work += static_cast<double>(height) * height;
             previous = diag;
         }
         f.gflop = work * 1e-9;

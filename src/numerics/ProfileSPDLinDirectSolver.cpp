@@ -10,10 +10,20 @@ namespace {
 
 constexpr int kDirectSolverClassTag = 4;
 
+// Four partial sums break the dependency chain of one running sum, which
+// otherwise limits the column reduction (the hot loop) to one add per
+// floating-point latency.
 double dot(const double* a, const double* b, int n) {
-    double sum = 0.0;
-    for (int k = 0; k < n; k++) sum += a[k] * b[k];
-    return sum;
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        s0 += a[k] * b[k];
+        s1 += a[k + 1] * b[k + 1];
+        s2 += a[k + 2] * b[k + 2];
+        s3 += a[k + 3] * b[k + 3];
+    }
+    for (; k < n; k++) s0 += a[k] * b[k];
+    return (s0 + s1) + (s2 + s3);
 }
 
 }  // namespace
