@@ -29,12 +29,15 @@ constexpr int max_include_depth = 64;
 // Opens `path` and pushes it; 1 on success, 0 (with a message naming the file)
 // when it cannot be opened or the nesting is too deep.
 int newfile(const char* path);
-// Pushes the terminal; 0 when the process has no standard input.
+// Pushes the terminal; 0 when the process has no standard input. When
+// standard input is a file or a pipe that is being scanned already, nothing
+// is pushed: reading simply goes on there.
 int newstdin();
 // Removes the top input; 1 when an input beneath it became current.
 int popfile();
 // The reaction to a syntax error: ends a non-interactive run with status 255,
-// otherwise hands input to a fresh terminal record.
+// otherwise hands input to a fresh terminal record (or, when a redirected
+// standard input is being read already, goes on reading it).
 int error_behavior();
 
 // Number of inputs on the stack.

@@ -253,11 +253,32 @@ int newfile(const char* path)
     return 1;
 }
 
+namespace {
+
+// Standard input that is no terminal (a file or a pipe) and is already the
+// input being scanned: a second reader on it would take the text that the
+// current buffer has not scanned yet, or skip what it has read ahead.
+bool reading_redirected_stdin()
+{
+    if (isatty(STDIN_FILENO))
+        return false;
+    if (curbs)
+        return curbs->stream == stdin;
+    return YY_CURRENT_BUFFER && yyin == stdin; // no buffer yet: start-up
+}
+
+} // namespace
+
 int newstdin()
 {
     if (!stdin || fcntl(STDIN_FILENO, F_GETFD) == -1) {
         std::perror("Could not open STDIN!");
         return 0;
+    }
+    if (reading_redirected_stdin()) {
+        // The user's input is the current input already: go on reading it.
+        prompt = thePrompt;
+        return 1;
     }
     std::clearerr(stdin);
     push(stdin, "STDIN");
@@ -291,6 +312,12 @@ int error_behavior()
 {
     if (FLAG_interactive_mode != 1)
         std::exit(-1);
+    if (reading_redirected_stdin()) {
+        // Dropping the buffer would drop an unknown part of the redirected
+        // input; scanning goes on right after the offending token.
+        prompt = thePrompt;
+        return 0;
+    }
     newstdin();
     yyrestart(stdin);
     prompt = thePrompt;
