@@ -174,8 +174,8 @@ void include_failed(const std::string& name)
     }
     if (curfilename != "STDIN") {
         std::cout << "Returning control to user!\n" << std::endl;
-        newstdin();
-        yyrestart(stdin);
+        if (newstdin())
+            yyrestart(stdin);
         prompt = thePrompt;
     }
     std::cout << prompt << std::flush;
@@ -318,8 +318,8 @@ int error_behavior()
         prompt = thePrompt;
         return 0;
     }
-    newstdin();
-    yyrestart(stdin);
+    if (newstdin())
+        yyrestart(stdin);
     prompt = thePrompt;
     return 0;
 }
