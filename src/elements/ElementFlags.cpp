@@ -1,0 +1,3 @@
+#include "elements/ElementFlags.h"
+
+bool DYNAMIC_SFI_TAG = false;

@@ -1,0 +1,210 @@
+#ifndef VESK_ELEMENTS_BRICKS_SOLIDBRICK_H
+#define VESK_ELEMENTS_BRICKS_SOLIDBRICK_H
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "domain/Element.h"
+#include "materials/MaterialModeling/LTensor_Based/NDMaterialLT.h"
+#include "numerics/ID.h"
+#include "numerics/Matrix.h"
+#include "numerics/Vector.h"
+#include "tensors/ltensor/LTensor.h"
+
+class Domain;
+class Node;
+
+// The one solid brick of the system, over
+//   Shape:       the node set (node coordinates, shape functions, faces),
+//   Rule:        the Gauss rule (points per direction),
+//   Formulation: the unknowns per node,
+//   Traits:      class tag and name (messages, printout, getElementName).
+// Each instantiation is a class of its own with its own class-wide storage:
+// the tangent, resisting force and output vectors it returns by reference
+// stay valid until the next call of the same operation on a brick of the
+// same instantiation. The member bodies are in SolidBrickImpl.h and are
+// compiled once, in the file that lists the instantiated classes.
+//
+// One material copy per Gauss point carries the trial and committed state;
+// the brick hands each copy the strain increment from the last committed
+// state. Energies of a step (damping work, material energy densities,
+// kinetic energy) are added to the running totals when the step is
+// committed, so iterations and output calls never count twice.
+template <class Shape, class Rule, class Formulation, class Traits>
+class SolidBrick : public Element {
+public:
+    static constexpr int NEN = Shape::nodes;
+    static constexpr int NDF = Formulation::dofsPerNode;
+    static constexpr int NDOF = NEN * NDF;
+    static constexpr int NGP = Rule::points;
+    static constexpr int classTag = Traits::classTag;
+
+    SolidBrick(int tag, const std::array<int, NEN>& nodeTags, NDMaterialLT* material);
+    SolidBrick(int tag, int node1, int node2, int node3, int node4, int node5, int node6, int node7,
+               int node8, NDMaterialLT* material) requires(NEN == 8)
+        : SolidBrick(tag, std::array<int, NEN>{node1, node2, node3, node4, node5, node6, node7, node8},
+                     material) {}
+    // An empty brick (tag 0, no nodes, empty material slots) for a restart
+    // record to fill.
+    SolidBrick();
+    ~SolidBrick() override;
+    SolidBrick(const SolidBrick&) = delete;
+    SolidBrick& operator=(const SolidBrick&) = delete;
+
+    int getObjectSize() override;
+    void Print(std::ostream& s, int flag = 0) override;
+
+    // Attaches the nodes. A missing node, or a node with fewer DOFs than the
+    // formulation needs, is reported (attachNodes returns -1) and leaves the
+    // brick detached: no node pointers, no domain.
+    void setDomain(Domain* domain) override;
+    int attachNodes(Domain* domain);
+    bool isAttached() const { return attached; }
+
+    int getNumExternalNodes() const override { return NEN; }
+    const ID& getExternalNodes() override { return connectedExternalNodes; }
+    Node** getNodePtrs() override { return theNodes.data(); }
+    int getNumDOF() override { return NDOF; }
+    const ID& getDofList() override { return DofList; }
+    const Matrix& getGaussCoordinates() override;
+    int get_global_number_of_node(int i) { return connectedExternalNodes(i); }
+    int get_Brick_Number() { return getTag(); }
+
+    int commitState() override;
+    int revertToLastCommit() override;
+    int revertToStart() override;
+    int update() override;
+    const Matrix& getTangentStiff() override;
+    const Matrix& getInitialStiff() override;
+    const Matrix& getMass() override;
+
+    void zeroLoad() override;
+    int addLoad(ElementalLoad* load, double loadFactor) override;
+    int addInertiaLoadToUnbalance(const Vector& accel) override;
+    const Vector& getResistingForce() override;
+    const Vector& getResistingForceIncInertia() override;
+    const Vector& nodal_forces();
+
+    double getSurafceArea(int nodeTag, const Vector& normal) override;
+    std::vector<double> getExposedSurfaceNormalsAndArea(int nodeTag) override;
+    int CheckMesh(std::ostream& checkFile) override;
+
+    // Stress of every Gauss point (xx, yy, zz, xy, xz, yz); the caller owns it.
+    Vector* getStress();
+    const std::vector<float>& getGaussOutput() override;
+    const std::vector<float>& getEnergyDensityGPOutput() override;
+    const std::vector<float>& getEnergyDensityElementOutput() override;
+    const std::vector<float>& getEnergyElementOutput() override;
+    const std::vector<float>& getEnergyTotalOutput() override;
+
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    std::string getElementName() const override { return Traits::name; }
+    void zeroStrain() override;
+
+    // Geometry in index-notation form. Each result lives in a work tensor of
+    // the class, overwritten by the next call of the same operation.
+    const DTensor2& H_3D(double r, double s, double t) const;
+    const DTensor1& interp_poli_at(double r, double s, double t) const;
+    const DTensor2& dh_drst_at(double r, double s, double t) const;
+    const DTensor2& Nodal_Coordinates() const;
+    const DTensor2& Jacobian_3D(const DTensor2& dh) const;
+    // The inverse Jacobian; a singular Jacobian is reported and gives zeros.
+    const DTensor2& Jacobian_3Dinv(const DTensor2& dh) const;
+    const DTensor2& incr_disp() const;
+    const DTensor2& total_disp() const;
+    void computeGaussPoint();
+    const Matrix& get_Gauss_p_c() const;
+    const Matrix& get_Gauss_p_w() const;
+
+    // Loads and the face helpers of the surface load.
+    const Vector& getBodyForce(double loadFactor, const Vector& data);
+    // Nodal forces of a face pressure; zeros, after a message, when the load's
+    // nodes are not one face of this brick.
+    const Vector& getSurfaceForce(double loadFactor, const Vector& data);
+    double SurfaceShapeFunctionValues(double xi, double eta, int k);
+    const Vector& Direction_Weight(double xi, double eta, Vector x0, Vector x1, Vector x2, Vector x3)
+        requires(Shape::faceNodes == 4);
+    double SurfaceLoadValues(double xi, double eta, Vector p) requires(Shape::faceNodes == 4);
+    Vector interpolateVelocityGP(int gp);
+    void ComputeVolume();
+
+    // Sorted common values of a and b (a value held twice by both appears
+    // twice); sorts a and b in place.
+    static std::vector<int> instersection(std::vector<int>& a, std::vector<int>& b);
+
+    // Class-wide Gauss tables: r, s, t and the three weights of each point.
+    static DTensor2 gp_coords;
+    static DTensor2 gp_weight;
+
+private:
+    using NodeCoords = double[NEN][3];
+    using Derivs = double[NEN][3];
+
+    void initialise();
+    // Coordinates of the nodes; false when the brick is not attached.
+    bool gatherCoordinates(NodeCoords& X) const;
+    // Global shape derivatives and det J at Gauss point g; false, after a
+    // message naming the operation, when the Jacobian is singular.
+    bool pointGeometry(int g, const NodeCoords& X, Derivs& dNdx, double& detJ, const char* operation) const;
+    // Nodal forces of a pressure on the face holding the four nodes that data
+    // names: -1, with a message and zero forces, when they are not a face.
+    int surfaceForce(double factor, const Vector& data, Vector& forces);
+    // Local index of a node tag, or -1.
+    int localIndex(int nodeTag) const;
+    bool faceIsExposed(int face);
+    // Outward area vector of node n on face f: the nodal force of a unit
+    // pressure on the face.
+    bool tributaryVector(int face, int n, double (&A)[3]);
+    void addDampingIfAny(Vector& force, bool testA0);
+    void fillEnergyDensityGP();
+    void fillEnergyDensityElement();
+    void fillEnergyElement();
+
+    bool is_mass_computed = false;
+    double volume = 0.0;
+    double rho = 0.0;
+    ID connectedExternalNodes;
+    std::unique_ptr<Matrix> Ki;
+    // The stored stiffness of an element marked elastic, made when stored.
+    std::unique_ptr<Matrix> elastic_K;
+    std::array<Node*, NEN> theNodes{};
+    NDMaterialLT* material_prototype = nullptr;
+    std::array<NDMaterialLT*, NGP> material_array{};
+    Vector Q;
+    // The consistent mass, made at its first request.
+    std::unique_ptr<Matrix> M;
+    std::map<int, int> local_node_number;
+    Vector kinetic_energy_density_GP_incr, kinetic_energy_density_GP_cumu;
+    Vector strain_energy_density_GP_incr, strain_energy_density_GP_cumu;
+    Vector plastic_free_energy_density_GP_incr, plastic_free_energy_density_GP_cumu;
+    Vector plastic_dissipation_density_GP_incr, plastic_dissipation_density_GP_cumu;
+    double damping_energy_incr = 0.0;
+    double damping_energy_cumu = 0.0;
+    double external_work_cumu = 0.0;
+    bool has_hardening_parameters = false;
+    bool is_volume_computed = false;
+    double hardening_Parameters[3] = {0.0, 0.0, 0.0};
+    bool attached = false;
+
+    static Matrix gauss_points;
+    static std::vector<float> Gauss_Output_Vector;
+    static std::vector<float> Energy_Density_GP_Output_Vector;
+    static std::vector<float> Energy_Density_Element_Output_Vector;
+    static std::vector<float> Energy_Element_Output_Vector;
+    static std::vector<float> Energy_Total_Output_Vector;
+    static Matrix K;
+    static Vector P;
+    static Vector Pforce;
+    static Vector bforce;
+    static Vector NodalForces;
+    static Vector ShapeFunctionValues_in_function;
+    static Vector J_vector_in_function;
+    static double SurfaceLoadValues_in_function;
+    static ID DofList;
+};
+
+#endif

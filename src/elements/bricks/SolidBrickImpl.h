@@ -1,0 +1,980 @@
+#ifndef VESK_ELEMENTS_BRICKS_SOLIDBRICKIMPL_H
+#define VESK_ELEMENTS_BRICKS_SOLIDBRICKIMPL_H
+
+// Member bodies of the solid brick template. Included only by the file that
+// lists the instantiated brick classes, so that the template is compiled
+// once.
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "domain/Domain.h"
+#include "domain/ElementalLoad.h"
+#include "domain/Node.h"
+#include "domain/RestartPending.h"
+#include "elements/ElementFlags.h"
+#include "elements/bricks/GaussRules.h"
+#include "elements/bricks/SolidBrick.h"
+
+namespace brick_detail {
+
+// Shape functions and their natural derivatives at the Gauss points of a
+// rule, evaluated once per node set and rule.
+template <class Shape, class Rule>
+struct ShapeAtGaussPoints {
+    double N[Rule::points][Shape::nodes];
+    double dN[Rule::points][Shape::nodes][3];
+
+    ShapeAtGaussPoints() {
+        for (int g = 0; g < Rule::points; ++g) {
+            const double r = Rule::coordinate(g, 0), s = Rule::coordinate(g, 1), t = Rule::coordinate(g, 2);
+            Shape::values(r, s, t, N[g]);
+            Shape::derivatives(r, s, t, dN[g]);
+        }
+    }
+    static const ShapeAtGaussPoints& get() {
+        static const ShapeAtGaussPoints tables;
+        return tables;
+    }
+};
+
+inline double det3(const double (&J)[3][3]) {
+    return J[0][0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1]) - J[0][1] * (J[1][0] * J[2][2] - J[1][2] * J[2][0]) +
+           J[0][2] * (J[1][0] * J[2][1] - J[1][1] * J[2][0]);
+}
+
+// Inverse of J by cofactors. False when J is singular relative to its own
+// scale: |det J| not above 1e-12 times the product of its row lengths (the
+// largest the determinant of a matrix with those rows can be).
+inline bool inverse3(const double (&J)[3][3], double det, double (&Jinv)[3][3]) {
+    double scale = 1.0;
+    for (int i = 0; i < 3; ++i) scale *= std::sqrt(J[i][0] * J[i][0] + J[i][1] * J[i][1] + J[i][2] * J[i][2]);
+    if (!(std::fabs(det) > 1e-12 * scale)) return false;
+    const double f = 1.0 / det;
+    Jinv[0][0] = (J[1][1] * J[2][2] - J[1][2] * J[2][1]) * f;
+    Jinv[0][1] = (J[0][2] * J[2][1] - J[0][1] * J[2][2]) * f;
+    Jinv[0][2] = (J[0][1] * J[1][2] - J[0][2] * J[1][1]) * f;
+    Jinv[1][0] = (J[1][2] * J[2][0] - J[1][0] * J[2][2]) * f;
+    Jinv[1][1] = (J[0][0] * J[2][2] - J[0][2] * J[2][0]) * f;
+    Jinv[1][2] = (J[0][2] * J[1][0] - J[0][0] * J[1][2]) * f;
+    Jinv[2][0] = (J[1][0] * J[2][1] - J[1][1] * J[2][0]) * f;
+    Jinv[2][1] = (J[0][1] * J[2][0] - J[0][0] * J[2][1]) * f;
+    Jinv[2][2] = (J[0][0] * J[1][1] - J[0][1] * J[1][0]) * f;
+    return true;
+}
+
+// J(i, j) = sum over a of dN(a, i) X(a, j): row i is the derivative of the
+// position by natural direction i.
+template <int NEN>
+void jacobian(const double (&dN)[NEN][3], const double (&X)[NEN][3], double (&J)[3][3]) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double sum = 0.0;
+            for (int a = 0; a < NEN; ++a) sum += dN[a][i] * X[a][j];
+            J[i][j] = sum;
+        }
+}
+
+// Symmetric tensor components in output order: xx, yy, zz, xy, xz, yz.
+inline constexpr int out_i[6] = {0, 1, 2, 0, 0, 1};
+inline constexpr int out_j[6] = {0, 1, 2, 1, 2, 2};
+
+}  // namespace brick_detail
+
+#define VESK_BRICK_TEMPLATE template <class Shape, class Rule, class Formulation, class Traits>
+#define VESK_BRICK SolidBrick<Shape, Rule, Formulation, Traits>
+
+// ------------------------------------------------------------ class-wide storage
+VESK_BRICK_TEMPLATE DTensor2 VESK_BRICK::gp_coords(Rule::points, 3, 0.0);
+VESK_BRICK_TEMPLATE DTensor2 VESK_BRICK::gp_weight(Rule::points, 3, 0.0);
+VESK_BRICK_TEMPLATE Matrix VESK_BRICK::gauss_points(Rule::points, 3);
+VESK_BRICK_TEMPLATE std::vector<float> VESK_BRICK::Gauss_Output_Vector(18 * Rule::points, 0.0f);
+VESK_BRICK_TEMPLATE std::vector<float> VESK_BRICK::Energy_Density_GP_Output_Vector(12 * Rule::points, 0.0f);
+VESK_BRICK_TEMPLATE std::vector<float> VESK_BRICK::Energy_Density_Element_Output_Vector(12, 0.0f);
+VESK_BRICK_TEMPLATE std::vector<float> VESK_BRICK::Energy_Element_Output_Vector(12, 0.0f);
+VESK_BRICK_TEMPLATE std::vector<float> VESK_BRICK::Energy_Total_Output_Vector(6, 0.0f);
+VESK_BRICK_TEMPLATE Matrix VESK_BRICK::K(Shape::nodes * Formulation::dofsPerNode, Shape::nodes * Formulation::dofsPerNode);
+VESK_BRICK_TEMPLATE Vector VESK_BRICK::P(Shape::nodes * Formulation::dofsPerNode);
+VESK_BRICK_TEMPLATE Vector VESK_BRICK::Pforce(Shape::nodes * Formulation::dofsPerNode);
+VESK_BRICK_TEMPLATE Vector VESK_BRICK::bforce(Shape::nodes * Formulation::dofsPerNode);
+VESK_BRICK_TEMPLATE Vector VESK_BRICK::NodalForces(Shape::nodes * Formulation::dofsPerNode);
+VESK_BRICK_TEMPLATE Vector VESK_BRICK::ShapeFunctionValues_in_function(Shape::faceNodes);
+VESK_BRICK_TEMPLATE Vector VESK_BRICK::J_vector_in_function(3);
+VESK_BRICK_TEMPLATE double VESK_BRICK::SurfaceLoadValues_in_function = 0.0;
+VESK_BRICK_TEMPLATE ID VESK_BRICK::DofList(Shape::nodes);
+
+// ------------------------------------------------------------ construction
+VESK_BRICK_TEMPLATE
+VESK_BRICK::SolidBrick(int tag, const std::array<int, NEN>& nodeTags, NDMaterialLT* material)
+    : Element(tag, Traits::classTag) {
+    initialise();
+    setMaterialTag(material->getTag());
+    rho = material->getRho();
+    material_prototype = material;
+    for (int g = 0; g < NGP; ++g) material_array[g] = material->getCopy();
+    for (int a = 0; a < NEN; ++a) {
+        connectedExternalNodes(a) = nodeTags[a];
+        local_node_number[nodeTags[a]] = a;  // a tag given twice keeps its last place
+    }
+}
+
+VESK_BRICK_TEMPLATE
+VESK_BRICK::SolidBrick() : Element(0, Traits::classTag) { initialise(); }
+
+VESK_BRICK_TEMPLATE
+void VESK_BRICK::initialise() {
+    static_assert(NDF == 3, "the displacement formulation has three DOFs per node");
+    connectedExternalNodes = ID(NEN);
+    Q = Vector(NDOF);
+    for (Vector* v : {&kinetic_energy_density_GP_incr, &kinetic_energy_density_GP_cumu,
+                      &strain_energy_density_GP_incr, &strain_energy_density_GP_cumu,
+                      &plastic_free_energy_density_GP_incr, &plastic_free_energy_density_GP_cumu,
+                      &plastic_dissipation_density_GP_incr, &plastic_dissipation_density_GP_cumu})
+        *v = Vector(NGP);
+    for (int g = 0; g < NGP; ++g)
+        for (int q = 0; q < 3; ++q) {
+            gp_coords(g, q) = Rule::coordinate(g, q);
+            gp_weight(g, q) = Rule::weight(g, q);
+        }
+    for (int a = 0; a < NEN; ++a) DofList(a) = NDF;
+    setNumberOfBoundaryNodes(Shape::faceNodes);
+}
+
+VESK_BRICK_TEMPLATE
+VESK_BRICK::~SolidBrick() {
+    for (NDMaterialLT* m : material_array) delete m;
+}
+
+// ------------------------------------------------------------ nodes
+VESK_BRICK_TEMPLATE
+void VESK_BRICK::setDomain(Domain* domain) {
+    if (domain == nullptr) {
+        theNodes.fill(nullptr);
+        attached = false;
+        return;
+    }
+    attachNodes(domain);
+}
+
+VESK_BRICK_TEMPLATE
+int VESK_BRICK::attachNodes(Domain* domain) {
+    std::array<Node*, NEN> found{};
+    for (int a = 0; a < NEN; ++a) {
+        found[a] = domain->getNode(connectedExternalNodes(a));
+        if (found[a] == nullptr) {
+            std::cerr << "FATAL ERROR " << Traits::name << " (tag: " << getTag() << "), node not found in domain\n";
+            theNodes.fill(nullptr);
+            attached = false;
+            return -1;
+        }
+    }
+    for (int a = 0; a < NEN; ++a) {
+        if (found[a]->getNumberDOF() < NDF) {
+            std::cerr << "FATAL ERROR " << Traits::name << " (tag: " << getTag()
+                      << "), has differing number of DOFs at its nodes\n";
+            theNodes.fill(nullptr);
+            attached = false;
+            return -1;
+        }
+    }
+    theNodes = found;
+    attached = true;
+    DomainComponent::setDomain(domain);
+    return 0;
+}
+
+VESK_BRICK_TEMPLATE
+bool VESK_BRICK::gatherCoordinates(NodeCoords& X) const {
+    if (!attached) return false;
+    for (int a = 0; a < NEN; ++a) {
+        const Vector& c = theNodes[a]->getCrds();
+        for (int k = 0; k < 3; ++k) X[a][k] = c(k);
+    }
+    return true;
+}
+
+VESK_BRICK_TEMPLATE
+bool VESK_BRICK::pointGeometry(int g, const NodeCoords& X, Derivs& dNdx, double& detJ,
+                               const char* operation) const {
+    const auto& tables = brick_detail::ShapeAtGaussPoints<Shape, Rule>::get();
+    double J[3][3], Jinv[3][3];
+    brick_detail::jacobian<NEN>(tables.dN[g], X, J);
+    detJ = brick_detail::det3(J);
+    if (!brick_detail::inverse3(J, detJ, Jinv)) {
+        std::cerr << Traits::name << "::" << operation << " (tag: " << getTag()
+                  << "), singular Jacobian at Gauss point # " << g << "\n";
+        return false;
+    }
+    for (int a = 0; a < NEN; ++a)
+        for (int i = 0; i < 3; ++i)
+            dNdx[a][i] = Jinv[i][0] * tables.dN[g][a][0] + Jinv[i][1] * tables.dN[g][a][1] +
+                         Jinv[i][2] * tables.dN[g][a][2];
+    return true;
+}
+
+VESK_BRICK_TEMPLATE
+int VESK_BRICK::localIndex(int nodeTag) const {
+    const auto found = local_node_number.find(nodeTag);
+    return found == local_node_number.end() ? -1 : found->second;
+}
+
+// ------------------------------------------------------------ state
+VESK_BRICK_TEMPLATE
+int VESK_BRICK::update() {
+    NodeCoords X;
+    if (!gatherCoordinates(X)) {
+        std::cerr << Traits::name << "::update (tag: " << getTag() << "), the element has no nodes attached\n";
+        return -1;
+    }
+    double u[NEN][3];
+    for (int a = 0; a < NEN; ++a) {
+        const Vector& d = theNodes[a]->getIncrDisp();
+        for (int k = 0; k < 3; ++k) u[a][k] = d(k);
+    }
+    // Work of the damping forces over the increment of the step so far; it
+    // joins the running total when the step is committed.
+    damping_energy_incr = 0.0;
+    if (getDamping_a0() != 0.0 || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0) {
+        const Vector& F = getRayleighDampingForces();
+        for (int a = 0; a < NEN; ++a)
+            for (int k = 0; k < 3; ++k) damping_energy_incr += u[a][k] * F(NDF * a + k);
+    }
+    static DTensor2 trial_strain(3, 3, 0.0);
+    Derivs dNdx;
+    double detJ;
+    for (int g = 0; g < NGP; ++g) {
+        if (!pointGeometry(g, X, dNdx, detJ, "update")) return -1;
+        for (int i = 0; i < 3; ++i)
+            for (int j = i; j < 3; ++j) {
+                double e = 0.0;
+                for (int a = 0; a < NEN; ++a) e += dNdx[a][i] * u[a][j] + dNdx[a][j] * u[a][i];
+                trial_strain(i, j) = trial_strain(j, i) = 0.5 * e;
+            }
+        if (material_array[g]->setTrialStrainIncr(trial_strain) != 0) {
+            const Matrix& points = getGaussCoordinates();
+            std::cerr << Traits::name << "::update (tag: " << getTag() << "), Update Failed on Gauss Point # " << g
+                      << " located @ ( " << points(g, 0) << "," << points(g, 1) << "," << points(g, 2) << ")\n";
+            return -1;
+        }
+    }
+    return 0;
+}
+
+VESK_BRICK_TEMPLATE
+int VESK_BRICK::commitState() {
+    int result = Element::commitState();
+    for (NDMaterialLT* m : material_array) result += m->commitState();
+
+    // Energies of the committed step.
+    const auto& tables = brick_detail::ShapeAtGaussPoints<Shape, Rule>::get();
+    double v[NEN][3] = {};
+    if (rho != 0.0 && attached) {
+        for (int a = 0; a < NEN; ++a) {
+            const Vector& vel = theNodes[a]->getTrialVel();
+            for (int k = 0; k < 3; ++k) v[a][k] = vel(k);
+        }
+    }
+    double stepDensity[4] = {0.0, 0.0, 0.0, 0.0};  // weighted sums of the point increments
+    for (int g = 0; g < NGP; ++g) {
+        double vg[3] = {0.0, 0.0, 0.0};
+        for (int a = 0; a < NEN; ++a)
+            for (int k = 0; k < 3; ++k) vg[k] += tables.N[g][a] * v[a][k];
+        const double kinetic = 0.5 * rho * (vg[0] * vg[0] + vg[1] * vg[1] + vg[2] * vg[2]);
+        kinetic_energy_density_GP_incr(g) = kinetic - kinetic_energy_density_GP_cumu(g);
+        kinetic_energy_density_GP_cumu(g) = kinetic;
+        NDMaterialLT* m = material_array[g];
+        strain_energy_density_GP_incr(g) = m->getEnergyDensity_SE_Incr();
+        plastic_free_energy_density_GP_incr(g) = m->getEnergyDensity_PF_Incr();
+        plastic_dissipation_density_GP_incr(g) = m->getEnergyDensity_PD_Incr();
+        strain_energy_density_GP_cumu(g) += strain_energy_density_GP_incr(g);
+        plastic_free_energy_density_GP_cumu(g) += plastic_free_energy_density_GP_incr(g);
+        plastic_dissipation_density_GP_cumu(g) += plastic_dissipation_density_GP_incr(g);
+        const double w = Rule::weight(g);
+        stepDensity[0] += w * kinetic_energy_density_GP_incr(g);
+        stepDensity[1] += w * strain_energy_density_GP_incr(g);
+        stepDensity[2] += w * plastic_free_energy_density_GP_incr(g);
+        stepDensity[3] += w * plastic_dissipation_density_GP_incr(g);
+    }
+    damping_energy_cumu += damping_energy_incr;
+
+    if (attached) {
+        if (!is_volume_computed) {
+            ComputeVolume();
+            is_volume_computed = true;
+        }
+        for (int k = 0; k < 4; ++k) Energy_Total_Output_Vector[k] += float(stepDensity[k] * 0.125 * volume);
+        Energy_Total_Output_Vector[4] += float(damping_energy_incr);
+    }
+    return result;
+}
+
+VESK_BRICK_TEMPLATE
+int VESK_BRICK::revertToLastCommit() {
+    for (NDMaterialLT* m : material_array) m->revertToLastCommit();
+    damping_energy_incr = 0.0;
+    return Element::commitState();
+}
+
+VESK_BRICK_TEMPLATE
+int VESK_BRICK::revertToStart() {
+    int result = 0;
+    for (NDMaterialLT* m : material_array) result += m->revertToStart();
+    return result;
+}
+
+VESK_BRICK_TEMPLATE
+void VESK_BRICK::zeroStrain() {
+    for (NDMaterialLT* m : material_array) m->zeroStrain();
+}
+
+// ------------------------------------------------------------ stiffness and forces
+VESK_BRICK_TEMPLATE
+const Matrix& VESK_BRICK::getTangentStiff() {
+    if (getElasticMaterialStatus() == 1 && elastic_K) return *elastic_K;
+    K.Zero();
+    double* k = K.getData();  // column-major, NDOF rows
+    NodeCoords X;
+    if (gatherCoordinates(X)) {
+        Derivs dNdx;
+        double detJ;
+        for (int g = 0; g < NGP; ++g) {
+            if (!pointGeometry(g, X, dNdx, detJ, "getTangentStiff")) continue;
+            const double w = Rule::weight(g) * detJ;
+            const double* E = material_array[g]->getTangentTensor().data();  // (i, j, k, l) at 27i + 9j + 3k + l
+            for (int a = 0; a < NEN; ++a) {
+                // T(i, m, l) = sum over j of E(i, j, m, l) dN_a/dx_j
+                double T[3][3][3];
+                for (int i = 0; i < 3; ++i)
+                    for (int m = 0; m < 3; ++m)
+                        for (int l = 0; l < 3; ++l)
+                            T[i][m][l] = E[27 * i + 3 * m + l] * dNdx[a][0] + E[27 * i + 9 + 3 * m + l] * dNdx[a][1] +
+                                         E[27 * i + 18 + 3 * m + l] * dNdx[a][2];
+                for (int b = 0; b < NEN; ++b) {
+                    for (int m = 0; m < 3; ++m) {
+                        double* column = k + static_cast<long>(3 * b + m) * NDOF + 3 * a;
+                        for (int i = 0; i < 3; ++i)
+                            column[i] += w * (T[i][m][0] * dNdx[b][0] + T[i][m][1] * dNdx[b][1] + T[i][m][2] * dNdx[b][2]);
+                    }
+                }
+            }
+        }
+    }
+    if (getElasticMaterialStatus() == 0) {
+        elastic_K = std::make_unique<Matrix>(K);
+        setElasticMaterialStatus(1);
+    }
+    return K;
+}
+
+VESK_BRICK_TEMPLATE
+const Matrix& VESK_BRICK::getInitialStiff() {
+    if (!Ki) Ki = std::make_unique<Matrix>(getTangentStiff());
+    return *Ki;
+}
+
+VESK_BRICK_TEMPLATE
+const Vector& VESK_BRICK::nodal_forces() {
+    Pforce.Zero();
+    NodeCoords X;
+    if (!gatherCoordinates(X)) return Pforce;
+    Derivs dNdx;
+    double detJ;
+    for (int g = 0; g < NGP; ++g) {
+        if (!pointGeometry(g, X, dNdx, detJ, "getResistingForce")) continue;
+        const double w = Rule::weight(g) * detJ;
+        const DTensor2& sigma = material_array[g]->getStressTensor();
+        for (int a = 0; a < NEN; ++a)
+            for (int i = 0; i < 3; ++i)
+                Pforce(3 * a + i) +=
+                    w * (sigma(i, 0) * dNdx[a][0] + sigma(i, 1) * dNdx[a][1] + sigma(i, 2) * dNdx[a][2]);
+    }
+    return Pforce;
+}
+
+VESK_BRICK_TEMPLATE
+const Vector& VESK_BRICK::getResistingForce() {
+    P = nodal_forces();
+    P.addVector(1.0, Q, -1.0);
+    return P;
+}
+
+VESK_BRICK_TEMPLATE
+void VESK_BRICK::zeroLoad() { Q.Zero(); }
+
+// ------------------------------------------------------------ mass and inertia
+VESK_BRICK_TEMPLATE
+const Matrix& VESK_BRICK::getMass() {
+    if (is_mass_computed && M) return *M;
+    M = std::make_unique<Matrix>(NDOF, NDOF);
+    NodeCoords X;
+    if (rho != 0.0 && gatherCoordinates(X)) {
+        const auto& tables = brick_detail::ShapeAtGaussPoints<Shape, Rule>::get();
+        for (int g = 0; g < NGP; ++g) {
+            double J[3][3];
+            brick_detail::jacobian<NEN>(tables.dN[g], X, J);
+            const double w = rho * Rule::weight(g) * brick_detail::det3(J);
+            for (int a = 0; a < NEN; ++a)
+                for (int b = 0; b < NEN; ++b) {
+                    const double m = w * tables.N[g][a] * tables.N[g][b];
+                    for (int c = 0; c < 3; ++c) (*M)(3 * a + c, 3 * b + c) += m;
+                }
+        }
+    }
+    is_mass_computed = attached;
+    return *M;
+}
+
+VESK_BRICK_TEMPLATE
+int VESK_BRICK::addInertiaLoadToUnbalance(const Vector& accel) {
+    if (rho == 0.0) return 0;
+    static Vector ra(NDOF);
+    for (int a = 0; a < NEN; ++a) {
+        const Vector& rv = theNodes[a]->getRV(accel);
+        if (rv.size() != 3) {
+            std::cerr << Traits::name << "::addInertiaLoadToUnbalance matrix and vector sizes are incompatable\n";
+            return -1;
+        }
+        for (int k = 0; k < 3; ++k) ra(3 * a + k) = rv(k);
+    }
+    Q.addMatrixVector(1.0, getMass(), ra, -1.0);
+    return 0;
+}
+
+VESK_BRICK_TEMPLATE
+void VESK_BRICK::addDampingIfAny(Vector& force, bool testA0) {
+    if ((testA0 && getDamping_a0() != 0.0) || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 ||
+        getDamping_a3() != 0.0)
+        force.addVector(1.0, getRayleighDampingForces(), 1.0);
+}
+
+VESK_BRICK_TEMPLATE
+const Vector& VESK_BRICK::getResistingForceIncInertia() {
+    getResistingForce();
+    if (rho != 0.0) {
+        static Vector acc(NDOF);
+        for (int a = 0; a < NEN; ++a) {
+            const Vector& ta = theNodes[a]->getTrialAccel();
+            for (int k = 0; k < 3; ++k) acc(3 * a + k) = ta(k);
+        }
+        P.addMatrixVector(1.0, getMass(), acc, 1.0);
+        addDampingIfAny(P, true);
+    } else {
+        addDampingIfAny(P, false);
+    }
+    return P;
+}
+
+// ------------------------------------------------------------ loads
+VESK_BRICK_TEMPLATE
+int VESK_BRICK::addLoad(ElementalLoad* load, double loadFactor) {
+    int type = 0;
+    const Vector& data = load->getData(type, loadFactor);
+    if (type == 300000) {
+        Q.addVector(1.0, getBodyForce(loadFactor, data), 1.0);
+        return 0;
+    }
+    if (type == 80000) {
+        const double factor = DYNAMIC_SFI_TAG ? 1.0 : loadFactor;
+        if (surfaceForce(factor, data, NodalForces) != 0) return -1;
+        Q.addVector(1.0, NodalForces, 1.0);
+        return 0;
+    }
+    if (type >= 0) {
+        std::cerr << Traits::name << "::addLoad() - " << Traits::name << getTag() << ",load type " << type
+                  << "unknown\n";
+        return -1;
+    }
+    return 0;
+}
+
+VESK_BRICK_TEMPLATE
+const Vector& VESK_BRICK::getBodyForce(double loadFactor, const Vector& data) {
+    bforce.Zero();
+    if (rho == 0.0) return bforce;
+    static Vector ba(NDOF);
+    for (int a = 0; a < NEN; ++a)
+        for (int c = 0; c < 3; ++c) ba(3 * a + c) = loadFactor * data(c);
+    bforce.addMatrixVector(0.0, getMass(), ba, 1.0);
+    return bforce;
+}
+
+VESK_BRICK_TEMPLATE
+const Vector& VESK_BRICK::getSurfaceForce(double loadFactor, const Vector& data) {
+    surfaceForce(loadFactor, data, NodalForces);
+    return NodalForces;
+}
+
+VESK_BRICK_TEMPLATE
+int VESK_BRICK::surfaceForce(double factor, const Vector& data, Vector& forces) {
+    constexpr int FN = Shape::faceNodes;
+    forces.Zero();
+    int L[FN];
+    int positionOf[NEN];
+    for (int k = 0; k < FN; ++k) {
+        L[k] = localIndex(static_cast<int>(data(k)));
+        if (L[k] < 0) {
+            std::cerr << "\n" << Traits::name << "::getSurfaceForce  Node " << data(k)
+                      << " defined for the BrickSurfaceLoad does not belong to element \n";
+            return -1;
+        }
+        positionOf[L[k]] = k;
+    }
+    int face = -1;
+    for (int q = 1; q <= Shape::nodeFaces[L[0]][0] && face < 0; ++q) {
+        const int f = Shape::nodeFaces[L[0]][q];
+        bool all = true;
+        for (int j = 0; j < FN && all; ++j) all = std::find(L, L + FN, Shape::faceNode[f][j]) != L + FN;
+        if (all) face = f;
+    }
+    if (face < 0) {
+        std::cerr << "\n" << Traits::name
+                  << "::getSurfaceForce  Nodes  defined for the BrickSurfaceLoad does not belong to elements surface  \n";
+        return -1;
+    }
+    if (!attached) return -1;
+    double x[FN][3], p[FN];
+    for (int j = 0; j < FN; ++j) {
+        const int n = Shape::faceNode[face][j];
+        const Vector& c = theNodes[n]->getCrds();
+        for (int k = 0; k < 3; ++k) x[j][k] = c(k);
+        p[j] = factor * data(FN + positionOf[n]);
+    }
+    constexpr int order = Shape::faceGaussOrder;
+    for (int gi = 1; gi <= order; ++gi) {
+        for (int gj = 1; gj <= order; ++gj) {
+            const double xi = gauss_detail::abscissa[order][gi], eta = gauss_detail::abscissa[order][gj];
+            const double w = gauss_detail::weight[order][gi] * gauss_detail::weight[order][gj];
+            double N[FN], dN[FN][2];
+            Shape::faceValues(xi, eta, N);
+            Shape::faceDerivatives(xi, eta, dN);
+            double a[3] = {0, 0, 0}, b[3] = {0, 0, 0}, pressure = 0.0;
+            for (int j = 0; j < FN; ++j) {
+                pressure += N[j] * p[j];
+                for (int k = 0; k < 3; ++k) {
+                    a[k] += dN[j][0] * x[j][k];
+                    b[k] += dN[j][1] * x[j][k];
+                }
+            }
+            const double J[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+            for (int j = 0; j < FN; ++j) {
+                const int n = Shape::faceNode[face][j];
+                for (int c = 0; c < 3; ++c) forces(3 * n + c) += pressure * J[c] * N[j] * w;
+            }
+        }
+    }
+    return 0;
+}
+
+VESK_BRICK_TEMPLATE
+double VESK_BRICK::SurfaceShapeFunctionValues(double xi, double eta, int k) {
+    double N[Shape::faceNodes];
+    Shape::faceValues(xi, eta, N);
+    for (int j = 0; j < Shape::faceNodes; ++j) ShapeFunctionValues_in_function(j) = N[j];
+    return N[k];
+}
+
+VESK_BRICK_TEMPLATE
+const Vector& VESK_BRICK::Direction_Weight(double xi, double eta, Vector x0, Vector x1, Vector x2, Vector x3)
+    requires(Shape::faceNodes == 4) {
+    double dN[4][2];
+    Shape::faceDerivatives(xi, eta, dN);
+    const Vector* x[4] = {&x0, &x1, &x2, &x3};
+    double a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
+    for (int j = 0; j < 4; ++j)
+        for (int k = 0; k < 3; ++k) {
+            a[k] += dN[j][0] * (*x[j])(k);
+            b[k] += dN[j][1] * (*x[j])(k);
+        }
+    J_vector_in_function(0) = a[1] * b[2] - a[2] * b[1];
+    J_vector_in_function(1) = a[2] * b[0] - a[0] * b[2];
+    J_vector_in_function(2) = a[0] * b[1] - a[1] * b[0];
+    return J_vector_in_function;
+}
+
+VESK_BRICK_TEMPLATE
+double VESK_BRICK::SurfaceLoadValues(double xi, double eta, Vector p) requires(Shape::faceNodes == 4) {
+    double N[4];
+    Shape::faceValues(xi, eta, N);
+    SurfaceLoadValues_in_function = N[0] * p(0) + N[1] * p(1) + N[2] * p(2) + N[3] * p(3);
+    return SurfaceLoadValues_in_function;
+}
+
+// ------------------------------------------------------------ exposed faces
+VESK_BRICK_TEMPLATE
+std::vector<int> VESK_BRICK::instersection(std::vector<int>& a, std::vector<int>& b) {
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    std::vector<int> common;
+    std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(common));
+    return common;
+}
+
+VESK_BRICK_TEMPLATE
+bool VESK_BRICK::faceIsExposed(int face) {
+    std::vector<int> common = theNodes[Shape::faceNode[face][0]]->getElementsShared();
+    for (int j = 1; j < Shape::faceNodes; ++j) {
+        std::vector<int> next = theNodes[Shape::faceNode[face][j]]->getElementsShared();
+        common = instersection(next, common);
+    }
+    Domain* domain = getDomain();
+    for (int tag : common) {
+        if (tag <= 0 || tag == getTag() || domain == nullptr) continue;
+        Element* other = domain->getElement(tag);
+        // A four-node shell lying on the face does not cover it.
+        if (other != nullptr && other->getClassTag() != 92) return false;
+    }
+    return true;
+}
+
+VESK_BRICK_TEMPLATE
+bool VESK_BRICK::tributaryVector(int face, int n, double (&A)[3]) {
+    constexpr int FN = Shape::faceNodes;
+    static Vector data(2 * FN);
+    static Vector force(NDOF);
+    for (int j = 0; j < FN; ++j) {
+        data(j) = connectedExternalNodes(Shape::faceNode[face][j]);
+        data(FN + j) = 1.0;
+    }
+    if (surfaceForce(1.0, data, force) != 0) return false;
+    for (int k = 0; k < 3; ++k) A[k] = force(3 * n + k);
+    return true;
+}
+
+VESK_BRICK_TEMPLATE
+std::vector<double> VESK_BRICK::getExposedSurfaceNormalsAndArea(int nodeTag) {
+    std::vector<double> result;
+    const int n = localIndex(nodeTag);
+    if (n < 0 || !attached) {
+        std::cerr << "\n" << Traits::name << "::getSurafceArea  Node " << nodeTag
+                  << " defined for the BrickSurfaceLoad does not belong to element \n";
+        return result;
+    }
+    for (int q = 1; q <= Shape::nodeFaces[n][0]; ++q) {
+        const int face = Shape::nodeFaces[n][q];
+        double A[3];
+        if (!faceIsExposed(face) || !tributaryVector(face, n, A)) continue;
+        const double area = std::sqrt(A[0] * A[0] + A[1] * A[1] + A[2] * A[2]);
+        for (int k = 0; k < 3; ++k) result.push_back(A[k] / area);
+        result.push_back(area);
+    }
+    return result;
+}
+
+VESK_BRICK_TEMPLATE
+double VESK_BRICK::getSurafceArea(int nodeTag, const Vector& normal) {
+    const int n = localIndex(nodeTag);
+    if (n < 0 || !attached) {
+        std::cerr << "\n" << Traits::name << "::getSurafceArea  Node " << nodeTag
+                  << " defined for the BrickSurfaceLoad does not belong to element \n";
+        return 0.0;
+    }
+    const double length = normal.Norm();
+    double result = 0.0;
+    for (int q = 1; q <= Shape::nodeFaces[n][0]; ++q) {
+        const int face = Shape::nodeFaces[n][q];
+        double A[3];
+        if (!faceIsExposed(face) || !tributaryVector(face, n, A)) continue;
+        if (length == 0.0) {
+            std::cerr << "BRICK_TYPE::getSurafceArea() contact normal vector is zero for the connected contact "
+                         "element at node "
+                      << nodeTag << "\n";
+            return 0.0;
+        }
+        const double area = std::sqrt(A[0] * A[0] + A[1] * A[1] + A[2] * A[2]);
+        const double d = (normal(0) * A[0] + normal(1) * A[1] + normal(2) * A[2]) / (length * area);
+        if (d > 0.0) result += d * area;
+    }
+    return result;
+}
+
+// ------------------------------------------------------------ geometry queries
+VESK_BRICK_TEMPLATE
+const DTensor2& VESK_BRICK::H_3D(double r, double s, double t) const {
+    static DTensor2 H(NDOF, 3, 0.0);
+    double N[NEN];
+    Shape::values(r, s, t, N);
+    for (int a = 0; a < NEN; ++a)
+        for (int k = 0; k < 3; ++k) H(3 * a + k, k) = N[a];
+    return H;
+}
+
+VESK_BRICK_TEMPLATE
+const DTensor1& VESK_BRICK::interp_poli_at(double r, double s, double t) const {
+    static DTensor1 h(NEN, 0.0);
+    Shape::values(r, s, t, h.data());
+    return h;
+}
+
+VESK_BRICK_TEMPLATE
+const DTensor2& VESK_BRICK::dh_drst_at(double r, double s, double t) const {
+    static DTensor2 dh(NEN, 3, 0.0);
+    double dN[NEN][3];
+    Shape::derivatives(r, s, t, dN);
+    for (int a = 0; a < NEN; ++a)
+        for (int q = 0; q < 3; ++q) dh(a, q) = dN[a][q];
+    return dh;
+}
+
+VESK_BRICK_TEMPLATE
+const DTensor2& VESK_BRICK::Nodal_Coordinates() const {
+    static DTensor2 X(NEN, 3, 0.0);
+    NodeCoords c{};
+    gatherCoordinates(c);
+    for (int a = 0; a < NEN; ++a)
+        for (int k = 0; k < 3; ++k) X(a, k) = c[a][k];
+    return X;
+}
+
+VESK_BRICK_TEMPLATE
+const DTensor2& VESK_BRICK::Jacobian_3D(const DTensor2& dh) const {
+    static DTensor2 J(3, 3, 0.0);
+    const DTensor2& X = Nodal_Coordinates();
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double sum = 0.0;
+            for (int a = 0; a < NEN; ++a) sum += dh(a, i) * X(a, j);
+            J(i, j) = sum;
+        }
+    return J;
+}
+
+VESK_BRICK_TEMPLATE
+const DTensor2& VESK_BRICK::Jacobian_3Dinv(const DTensor2& dh) const {
+    static DTensor2 Jinv(3, 3, 0.0);
+    const DTensor2& JT = Jacobian_3D(dh);
+    double J[3][3], inv[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) J[i][j] = JT(i, j);
+    if (!brick_detail::inverse3(J, brick_detail::det3(J), inv)) {
+        std::cerr << Traits::name << "::Jacobian_3Dinv (tag: " << getTag() << "), singular Jacobian\n";
+        Jinv *= 0.0;
+        return Jinv;
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) Jinv(i, j) = inv[i][j];
+    return Jinv;
+}
+
+VESK_BRICK_TEMPLATE
+const DTensor2& VESK_BRICK::incr_disp() const {
+    static DTensor2 u(NEN, 3, 0.0);
+    for (int a = 0; a < NEN && attached; ++a) {
+        const Vector& d = theNodes[a]->getIncrDisp();
+        for (int k = 0; k < 3; ++k) u(a, k) = d(k);
+    }
+    return u;
+}
+
+VESK_BRICK_TEMPLATE
+const DTensor2& VESK_BRICK::total_disp() const {
+    static DTensor2 u(NEN, 3, 0.0);
+    for (int a = 0; a < NEN && attached; ++a) {
+        const Vector& d = theNodes[a]->getTrialDisp();
+        for (int k = 0; k < 3; ++k) u(a, k) = d(k);
+    }
+    return u;
+}
+
+VESK_BRICK_TEMPLATE
+void VESK_BRICK::computeGaussPoint() {
+    gauss_points.Zero();
+    NodeCoords X;
+    if (!gatherCoordinates(X)) return;
+    const auto& tables = brick_detail::ShapeAtGaussPoints<Shape, Rule>::get();
+    for (int g = 0; g < NGP; ++g)
+        for (int k = 0; k < 3; ++k) {
+            double sum = 0.0;
+            for (int a = 0; a < NEN; ++a) sum += tables.N[g][a] * X[a][k];
+            gauss_points(g, k) = sum;
+        }
+}
+
+VESK_BRICK_TEMPLATE
+const Matrix& VESK_BRICK::getGaussCoordinates() {
+    computeGaussPoint();
+    return gauss_points;
+}
+
+VESK_BRICK_TEMPLATE
+const Matrix& VESK_BRICK::get_Gauss_p_c() const { return gaussLegendreAbscissae(); }
+
+VESK_BRICK_TEMPLATE
+const Matrix& VESK_BRICK::get_Gauss_p_w() const { return gaussLegendreWeights(); }
+
+VESK_BRICK_TEMPLATE
+Vector VESK_BRICK::interpolateVelocityGP(int gp) {
+    Vector v(3);
+    if (!attached) return v;
+    const auto& tables = brick_detail::ShapeAtGaussPoints<Shape, Rule>::get();
+    for (int a = 0; a < NEN; ++a) {
+        const Vector& vel = theNodes[a]->getTrialVel();
+        for (int k = 0; k < 3; ++k) v(k) += tables.N[gp][a] * vel(k);
+    }
+    return v;
+}
+
+VESK_BRICK_TEMPLATE
+void VESK_BRICK::ComputeVolume() {
+    NodeCoords X;
+    volume = 0.0;
+    if (!gatherCoordinates(X)) return;
+    const auto& tables = brick_detail::ShapeAtGaussPoints<Shape, Rule>::get();
+    for (int g = 0; g < NGP; ++g) {
+        double J[3][3];
+        brick_detail::jacobian<NEN>(tables.dN[g], X, J);
+        volume += Rule::weight(g) * brick_detail::det3(J);
+    }
+    volume = std::fabs(volume);  // a left-handed numbering has the same volume
+}
+
+VESK_BRICK_TEMPLATE
+int VESK_BRICK::CheckMesh(std::ostream& checkFile) {
+    NodeCoords X;
+    if (!gatherCoordinates(X)) return 0;
+    const auto& tables = brick_detail::ShapeAtGaussPoints<Shape, Rule>::get();
+    for (int g = 0; g < NGP; ++g) {
+        double J[3][3];
+        brick_detail::jacobian<NEN>(tables.dN[g], X, J);
+        if (brick_detail::det3(J) <= 0.0)
+            checkFile << "ERROR!!! Element number (" << getTag() << "): has negative Jacobian determinant!\n";
+    }
+    return 0;
+}
+
+// ------------------------------------------------------------ outputs
+VESK_BRICK_TEMPLATE
+Vector* VESK_BRICK::getStress() {
+    Vector* stress = new Vector(6 * NGP);
+    for (int g = 0; g < NGP; ++g) {
+        const DTensor2& s = material_array[g]->getStressTensor();
+        for (int c = 0; c < 6; ++c) (*stress)(6 * g + c) = s(brick_detail::out_i[c], brick_detail::out_j[c]);
+    }
+    return stress;
+}
+
+VESK_BRICK_TEMPLATE
+const std::vector<float>& VESK_BRICK::getGaussOutput() {
+    using brick_detail::out_i;
+    using brick_detail::out_j;
+    for (int g = 0; g < NGP; ++g) {
+        NDMaterialLT* m = material_array[g];
+        const DTensor2& strain = m->getStrainTensor();
+        const DTensor2& plastic = m->getPlasticStrainTensor();
+        const DTensor2& stress = m->getStressTensor();
+        float* out = &Gauss_Output_Vector[18 * g];
+        for (int c = 0; c < 6; ++c) {
+            out[c] = static_cast<float>(strain(out_i[c], out_j[c]));
+            out[6 + c] = static_cast<float>(plastic(out_i[c], out_j[c]));
+            out[12 + c] = static_cast<float>(stress(out_i[c], out_j[c]));
+        }
+    }
+    return Gauss_Output_Vector;
+}
+
+VESK_BRICK_TEMPLATE
+void VESK_BRICK::fillEnergyDensityGP() {
+    const Vector* pairs[8] = {&kinetic_energy_density_GP_incr,      &kinetic_energy_density_GP_cumu,
+                              &strain_energy_density_GP_incr,       &strain_energy_density_GP_cumu,
+                              &plastic_free_energy_density_GP_incr, &plastic_free_energy_density_GP_cumu,
+                              &plastic_dissipation_density_GP_incr, &plastic_dissipation_density_GP_cumu};
+    for (int g = 0; g < NGP; ++g) {
+        for (int i = 0; i < 8; ++i) Energy_Density_GP_Output_Vector[12 * g + i] = static_cast<float>((*pairs[i])(g));
+        for (int i = 8; i < 12; ++i) Energy_Density_GP_Output_Vector[12 * g + i] = 0.0f;
+    }
+}
+
+VESK_BRICK_TEMPLATE
+void VESK_BRICK::fillEnergyDensityElement() {
+    fillEnergyDensityGP();
+    for (int i = 0; i < 12; ++i) {
+        float sum = 0.0f;
+        for (int g = 0; g < NGP; ++g)
+            sum = static_cast<float>(static_cast<double>(sum) +
+                                     Rule::weight(g) * static_cast<double>(Energy_Density_GP_Output_Vector[12 * g + i]));
+        Energy_Density_Element_Output_Vector[i] = sum * 0.125f;  // the weights add up to 8
+    }
+}
+
+VESK_BRICK_TEMPLATE
+void VESK_BRICK::fillEnergyElement() {
+    fillEnergyDensityElement();
+    if (!is_volume_computed) {
+        ComputeVolume();
+        is_volume_computed = attached;
+    }
+    for (int i = 0; i < 8; ++i)
+        Energy_Element_Output_Vector[i] = static_cast<float>(Energy_Density_Element_Output_Vector[i] * volume);
+    Energy_Element_Output_Vector[8] = static_cast<float>(damping_energy_incr);
+    Energy_Element_Output_Vector[9] = static_cast<float>(damping_energy_cumu);
+    Energy_Element_Output_Vector[10] = Energy_Element_Output_Vector[11] = 0.0f;
+}
+
+VESK_BRICK_TEMPLATE
+const std::vector<float>& VESK_BRICK::getEnergyDensityGPOutput() {
+    fillEnergyDensityGP();
+    return Energy_Density_GP_Output_Vector;
+}
+
+VESK_BRICK_TEMPLATE
+const std::vector<float>& VESK_BRICK::getEnergyDensityElementOutput() {
+    fillEnergyDensityElement();
+    return Energy_Density_Element_Output_Vector;
+}
+
+VESK_BRICK_TEMPLATE
+const std::vector<float>& VESK_BRICK::getEnergyElementOutput() {
+    fillEnergyElement();
+    return Energy_Element_Output_Vector;
+}
+
+VESK_BRICK_TEMPLATE
+const std::vector<float>& VESK_BRICK::getEnergyTotalOutput() {
+    return Energy_Total_Output_Vector;
+}
+
+VESK_BRICK_TEMPLATE
+int VESK_BRICK::getObjectSize() {
+    int size = 177 + 8 * (2 * NDOF * NDOF + NDOF) + 4 * NEN;
+    for (NDMaterialLT* m : material_array) size += m != nullptr ? m->getObjectSize() : 0;
+    return size;
+}
+
+VESK_BRICK_TEMPLATE
+void VESK_BRICK::Print(std::ostream&, int) {
+    std::ostream& s = std::cout;
+    s << Traits::name << ":: LTensor-based 8 node brick.\n\n";
+    s << "Element tag: " << getTag() << "\n";
+    s << "Connected Nodes: \n";
+    for (int a = 0; a < NEN; ++a) s << "   #" << a + 1 << ": Domain node #" << connectedExternalNodes(a) << "\n";
+    s << "K = \n";
+    for (int r = 0; r < NDOF; ++r) {
+        for (int c = 0; c < NDOF; ++c) s << (c ? ", " : "") << K(r, c);
+        s << "\n";
+    }
+    s << "\ndiag(K) = \n";
+    for (int r = 0; r < NDOF; ++r) s << (r ? ", " : "") << K(r, r);
+    s << "\n\nGauss point information:\n";
+    for (int g = 0; g < NGP; ++g) {
+        s << "   GP # " << g << ": (" << gp_coords(g, 0) << "," << gp_coords(g, 1) << "," << gp_coords(g, 2) << ")\n";
+        s << "        State of stress ";
+        if (material_array[g] != nullptr) s << material_array[g]->getStressTensor();
+        s << "\n";
+    }
+}
+
+// ------------------------------------------------------------ restart
+VESK_BRICK_TEMPLATE
+int VESK_BRICK::sendSelf(int, Channel&) {
+    return restartRecordPending((std::string(Traits::name) + "::sendSelf()").c_str());
+}
+
+VESK_BRICK_TEMPLATE
+int VESK_BRICK::receiveSelf(int, Channel&, FEM_ObjectBroker&) {
+    return restartRecordPending((std::string(Traits::name) + "::receiveSelf()").c_str());
+}
+
+#undef VESK_BRICK
+#undef VESK_BRICK_TEMPLATE
+
+#endif

@@ -1,0 +1,28 @@
+#ifndef VESK_MATERIALS_MATERIAL_H
+#define VESK_MATERIALS_MATERIAL_H
+
+#include "domain/MovableObject.h"
+#include "numerics/TaggedObject.h"
+
+class Information;
+class Response;
+
+// Root of every material kind (uniaxial, three-dimensional, section,
+// Cosserat): a tag and a class tag. The parameter and response hooks answer
+// "nothing to do" unless a material overrides them.
+class Material : public TaggedObject, public MovableObject {
+public:
+    Material(int tag, int classTag) : TaggedObject(tag), MovableObject(classTag) {}
+    ~Material() override = default;
+
+    virtual int setVariable(const char*) { return -1; }
+    virtual int getVariable(int, double&) { return -1; }
+    virtual int setParameter(const char**, int, Information&) { return -1; }
+    virtual int updateParameter(int, Information&) { return -1; }
+    virtual Response* setResponse(const char**, int, Information&) { return nullptr; }
+    virtual int getResponse(int, Information&) { return -1; }
+    virtual int startNewStage() { return 0; }
+    virtual void update() {}
+};
+
+#endif

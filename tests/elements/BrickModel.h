@@ -1,0 +1,72 @@
+#ifndef VESK_TESTS_ELEMENTS_BRICKMODEL_H
+#define VESK_TESTS_ELEMENTS_BRICKMODEL_H
+
+#include <array>
+#include <cmath>
+#include <memory>
+
+#include "domain/Domain.h"
+#include "domain/Node.h"
+#include "elements/bricks/EightNodeBrick.h"
+#include "materials/MaterialModeling/LTensor_Based/ElasticIsotropic3DLT.h"
+
+using Coords8 = std::array<std::array<double, 3>, 8>;
+
+// The cube [-1, 1]^3 with each node at its natural coordinates.
+inline Coords8 naturalCube() {
+    Coords8 x{};
+    for (int a = 0; a < 8; ++a)
+        for (int k = 0; k < 3; ++k) x[a][k] = Hex8Shape::natural[a][k];
+    return x;
+}
+
+// A square frustum (bottom side 4 at z = -1, top side 2 at z = +1, height
+// 2), sheared by x += 0.3 z and y -= 0.2 z and shifted: no two faces are
+// parallel except top and bottom, and its volume is still
+// h/3 (A1 + A2 + sqrt(A1 A2)) = 2/3 (16 + 4 + 8) = 56/3.
+inline Coords8 shearedFrustum() {
+    Coords8 x{};
+    for (int a = 0; a < 8; ++a) {
+        const double r = Hex8Shape::natural[a][0], s = Hex8Shape::natural[a][1], t = Hex8Shape::natural[a][2];
+        const double half = t > 0 ? 1.0 : 2.0;
+        x[a] = {r * half + 0.3 * t + 5.0, s * half - 0.2 * t - 1.0, t + 2.0};
+    }
+    return x;
+}
+inline constexpr double kFrustumVolume = 56.0 / 3.0;
+
+// One brick on its own nodes (tags first..first+7) in a Domain of its own.
+template <class Brick = EightNodeBrick>
+struct BrickModel {
+    static constexpr double E = 2.0e7, nu = 0.25, rho = 1800.0;
+
+    explicit BrickModel(const Coords8& x, double density = rho, int elementTag = 1)
+        : material(1, E, nu, density) {
+        std::array<int, 8> tags{};
+        for (int a = 0; a < 8; ++a) {
+            tags[a] = 101 + a;
+            domain.addNode(new Node(tags[a], 3, x[a][0], x[a][1], x[a][2]));
+        }
+        brick = new Brick(elementTag, tags, &material);
+        domain.addElement(brick);
+    }
+
+    // Sets every node's trial displacement to u(x) and trial velocity to v.
+    template <class Field>
+    void impose(Field u) {
+        for (int a = 0; a < 8; ++a) {
+            Node* node = domain.getNode(101 + a);
+            const Vector& x = node->getCrds();
+            Vector d(3);
+            const std::array<double, 3> value = u(x(0), x(1), x(2));
+            for (int k = 0; k < 3; ++k) d(k) = value[k];
+            node->setTrialDisp(d);
+        }
+    }
+
+    Domain domain;
+    ElasticIsotropic3DLT material;
+    Brick* brick = nullptr;
+};
+
+#endif

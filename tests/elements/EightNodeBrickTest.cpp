@@ -1,0 +1,505 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "domain/BrickSurfaceLoad.h"
+#include "domain/ElementSelfWeight.h"
+#include "elements/bricks/EightNodeBrick.h"
+#include "BrickModel.h"
+
+namespace {
+
+using Field = std::array<double, 3>;
+
+// Element vector of a nodal field u(x) on the brick's nodes.
+template <class Model, class F>
+Vector nodalVector(Model& m, F u) {
+    Vector v(24);
+    for (int a = 0; a < 8; ++a) {
+        const Vector& x = m.domain.getNode(101 + a)->getCrds();
+        const Field value = u(x(0), x(1), x(2));
+        for (int k = 0; k < 3; ++k) v(3 * a + k) = value[k];
+    }
+    return v;
+}
+
+double maxAbs(const Matrix& A) {
+    double m = 0.0;
+    for (int i = 0; i < A.rowCount(); ++i)
+        for (int j = 0; j < A.columnCount(); ++j) m = std::max(m, std::fabs(A(i, j)));
+    return m;
+}
+
+// A linear displacement field u = c + B x with a general (non-symmetric) B.
+const double kB[3][3] = {{1.0e-3, 4.0e-4, -2.0e-4}, {-1.0e-4, -6.0e-4, 3.0e-4}, {5.0e-4, 2.0e-4, 8.0e-4}};
+Field linearField(double x, double y, double z) {
+    const double X[3] = {x, y, z};
+    Field u{0.01, -0.02, 0.03};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) u[i] += kB[i][j] * X[j];
+    return u;
+}
+
+// Hooke's law from E and nu for the strain sym(B).
+double hookeStress(int i, int j) {
+    const double E = BrickModel<>::E, nu = BrickModel<>::nu;
+    const double eps_ij = 0.5 * (kB[i][j] + kB[j][i]);
+    const double tr = kB[0][0] + kB[1][1] + kB[2][2];
+    return E / (1 + nu) * (eps_ij + (i == j ? nu / (1 - 2 * nu) * tr : 0.0));
+}
+
+}  // namespace
+
+TEST(EightNodeBrick, StiffnessIsSymmetricWithTheSixRigidBodyModesInItsNullSpace) {
+    for (const Coords8& x : {naturalCube(), shearedFrustum()}) {
+        BrickModel<> m(x);
+        const Matrix K = m.brick->getTangentStiff();
+        const double scale = maxAbs(K);
+        ASSERT_GT(scale, 0.0);
+        for (int i = 0; i < 24; ++i)
+            for (int j = 0; j < 24; ++j) EXPECT_NEAR(K(i, j), K(j, i), 1e-12 * scale);
+        const Field translations[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        for (const Field& t : translations) {
+            const Vector f = K * nodalVector(m, [&](double, double, double) { return t; });
+            EXPECT_LT(f.Norm(), 1e-10 * scale);
+        }
+        // Infinitesimal rotations about the three axes through an arbitrary point.
+        for (int axis = 0; axis < 3; ++axis) {
+            auto rotation = [&](double px, double py, double pz) {
+                const double r[3] = {px - 1.0, py + 2.0, pz - 0.5};
+                Field u{};
+                for (int i = 0; i < 3; ++i) u[i] = (axis == (i + 2) % 3 ? r[(i + 1) % 3] : 0.0) -
+                                                   (axis == (i + 1) % 3 ? r[(i + 2) % 3] : 0.0);
+                return u;
+            };
+            const Vector f = K * nodalVector(m, rotation);
+            EXPECT_LT(f.Norm(), 1e-10 * scale * 10.0) << "axis " << axis;
+        }
+        // Exactly six zero modes: a linear field with strain stores energy
+        // sigma:eps V, which the brick reproduces exactly.
+        const Vector u = nodalVector(m, linearField);
+        double energy = 0.0;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) energy += hookeStress(i, j) * 0.5 * (kB[i][j] + kB[j][i]);
+        const double volume = x == naturalCube() ? 8.0 : kFrustumVolume;
+        EXPECT_NEAR(u ^ (K * u), energy * volume, 1e-9 * energy * volume);
+    }
+}
+
+TEST(EightNodeBrick, MassAddsUpToDensityTimesVolumePerDirection) {
+    for (const Coords8& x : {naturalCube(), shearedFrustum()}) {
+        BrickModel<> m(x);
+        const Matrix& M = m.brick->getMass();
+        const double volume = x == naturalCube() ? 8.0 : kFrustumVolume;
+        for (int c = 0; c < 3; ++c) {
+            double total = 0.0, cross = 0.0;
+            for (int a = 0; a < 8; ++a)
+                for (int b = 0; b < 8; ++b) {
+                    total += M(3 * a + c, 3 * b + c);
+                    cross += std::fabs(M(3 * a + c, 3 * b + (c + 1) % 3));
+                }
+            EXPECT_NEAR(total, BrickModel<>::rho * volume, 1e-10 * BrickModel<>::rho * volume);
+            EXPECT_EQ(cross, 0.0);
+        }
+    }
+    BrickModel<> massless(shearedFrustum(), 0.0);
+    EXPECT_EQ(maxAbs(massless.brick->getMass()), 0.0);
+}
+
+TEST(EightNodeBrick, LinearDisplacementGivesExactConstantStrainAndStress) {
+    BrickModel<> m(shearedFrustum());
+    m.impose(linearField);
+    ASSERT_EQ(m.brick->update(), 0);
+    const std::vector<float> out = m.brick->getGaussOutput();
+    std::unique_ptr<Vector> stress(m.brick->getStress());
+    const int ci[6] = {0, 1, 2, 0, 0, 1}, cj[6] = {0, 1, 2, 1, 2, 2};
+    for (int g = 0; g < 8; ++g)
+        for (int c = 0; c < 6; ++c) {
+            const double eps = 0.5 * (kB[ci[c]][cj[c]] + kB[cj[c]][ci[c]]);
+            const double sigma = hookeStress(ci[c], cj[c]);
+            EXPECT_NEAR((*stress)(6 * g + c), sigma, 1e-9 * BrickModel<>::E * 1e-3) << g << " " << c;
+            EXPECT_NEAR(out[18 * g + c], eps, 1e-6 * 1e-3);
+            EXPECT_EQ(out[18 * g + 6 + c], 0.0f);
+            EXPECT_NEAR(out[18 * g + 12 + c], sigma, 1e-6 * std::fabs(BrickModel<>::E * 1e-3));
+        }
+    // The internal forces of that stress equal K u and are in equilibrium.
+    const Vector f = m.brick->getResistingForce();
+    const Vector Ku = m.brick->getTangentStiff() * nodalVector(m, linearField);
+    double sum[3] = {0, 0, 0};
+    for (int i = 0; i < 24; ++i) {
+        EXPECT_NEAR(f(i), Ku(i), 1e-9 * Ku.Norm());
+        sum[i % 3] += f(i);
+    }
+    for (double s : sum) EXPECT_NEAR(s, 0.0, 1e-10 * f.Norm());
+}
+
+TEST(EightNodeBrick, UniformStressOnTheNaturalCubePushesEachCornerOutward) {
+    // For the cube [-1,1]^3 the integral of grad N_a is the corner's signs
+    // (r_a, s_a, t_a), so a uniform stress sigma gives f_a = sigma (r_a, s_a, t_a).
+    BrickModel<> m(naturalCube());
+    m.impose(linearField);
+    m.brick->update();
+    const Vector& f = m.brick->getResistingForce();
+    for (int a = 0; a < 8; ++a)
+        for (int i = 0; i < 3; ++i) {
+            double expected = 0.0;
+            for (int j = 0; j < 3; ++j) expected += hookeStress(i, j) * Hex8Shape::natural[a][j];
+            EXPECT_NEAR(f(3 * a + i), expected, 1e-9 * BrickModel<>::E * 1e-3);
+        }
+}
+
+TEST(EightNodeBrick, SurfacePressureGivesTheFacesTotalForce) {
+    // Vector area of a bilinear quadrilateral face: half the cross product of
+    // its diagonals. A pressure varying linearly over a flat face is
+    // integrated exactly, so its resultant is the mean pressure times that.
+    struct Case {
+        Coords8 x;
+        int face;
+        double p[4];          // at the face nodes, in face order
+        bool shuffled;        // list the nodes in another order
+    } cases[] = {
+        {shearedFrustum(), 0, {3, 3, 3, 3}, false},
+        {shearedFrustum(), 3, {-2, -2, -2, -2}, true},
+        {shearedFrustum(), 4, {1, 2, 3, 2}, true},  // top face is flat and the field linear
+        {naturalCube(), 5, {1, 5, 1, 5}, false},
+    };
+    for (const Case& c : cases) {
+        BrickModel<> m(c.x);
+        int nodes[4];
+        double x[4][3];
+        for (int j = 0; j < 4; ++j) {
+            nodes[j] = 101 + Hex8Shape::faceNode[c.face][j];
+            for (int k = 0; k < 3; ++k) x[j][k] = c.x[Hex8Shape::faceNode[c.face][j]][k];
+        }
+        int order[4] = {0, 1, 2, 3};
+        if (c.shuffled) order[0] = 2, order[1] = 0, order[2] = 3, order[3] = 1;
+        ID elements(1);
+        elements(0) = 1;
+        BrickSurfaceLoad load(1, elements, nodes[order[0]], nodes[order[1]], nodes[order[2]], nodes[order[3]],
+                              c.p[order[0]], c.p[order[1]], c.p[order[2]], c.p[order[3]]);
+        m.brick->zeroLoad();
+        ASSERT_EQ(m.brick->addLoad(&load, 0.5), 0);
+        // Q is the negative of the resisting force of a brick at rest.
+        const Vector Q = m.brick->getResistingForce() * -1.0;
+        double d1[3], d2[3], area[3];
+        for (int k = 0; k < 3; ++k) {
+            d1[k] = x[2][k] - x[0][k];
+            d2[k] = x[3][k] - x[1][k];
+        }
+        for (int k = 0; k < 3; ++k) area[k] = 0.5 * (d1[(k + 1) % 3] * d2[(k + 2) % 3] - d1[(k + 2) % 3] * d2[(k + 1) % 3]);
+        const double mean = 0.5 * (c.p[0] + c.p[1] + c.p[2] + c.p[3]) / 4.0;  // times the load factor 0.5
+        double total[3] = {0, 0, 0};
+        for (int a = 0; a < 8; ++a) {
+            const bool onFace = std::count(Hex8Shape::faceNode[c.face], Hex8Shape::faceNode[c.face] + 4, a) > 0;
+            for (int k = 0; k < 3; ++k) {
+                total[k] += Q(3 * a + k);
+                if (!onFace) {
+                    EXPECT_EQ(Q(3 * a + k), 0.0);
+                }
+            }
+        }
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(total[k], mean * area[k], 1e-12) << "face " << c.face;
+    }
+}
+
+TEST(EightNodeBrick, UnitPressureOnTheCubesTopMovesEachTopNodeUp) {
+    BrickModel<> m(naturalCube());
+    ID elements(1);
+    elements(0) = 1;
+    BrickSurfaceLoad load(1, elements, 102, 103, 104, 101, 1.0, 1.0, 1.0, 1.0);
+    ASSERT_EQ(m.brick->addLoad(&load, 1.0), 0);
+    const Vector& P = m.brick->getResistingForce();
+    for (int a = 0; a < 8; ++a)
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(-P(3 * a + k), (a < 4 && k == 2) ? 1.0 : 0.0, 1e-14);
+}
+
+TEST(EightNodeBrick, EachNodalPressureStaysWithItsNodeInAnyListingOrder) {
+    // Top face of the natural cube (surface Jacobian 1): the consistent force
+    // at face node k is sum over m of p_m times the integral of N_k N_m,
+    // which is 4/9 for k = m, 2/9 along an edge and 1/9 across a diagonal.
+    const int face[4] = {102, 103, 104, 101};  // face 4 in face order
+    const double p[4] = {1.0, 2.0, 7.0, -3.0};
+    const int listings[2][4] = {{0, 1, 2, 3}, {2, 0, 3, 1}};
+    for (const auto& order : listings) {
+        BrickModel<> m(naturalCube());
+        ID elements(1);
+        elements(0) = 1;
+        BrickSurfaceLoad load(1, elements, face[order[0]], face[order[1]], face[order[2]], face[order[3]],
+                              p[order[0]], p[order[1]], p[order[2]], p[order[3]]);
+        ASSERT_EQ(m.brick->addLoad(&load, 1.0), 0);
+        const Vector& P = m.brick->getResistingForce();
+        for (int k = 0; k < 4; ++k) {
+            double expected = 0.0;
+            for (int j = 0; j < 4; ++j) {
+                const int apart = (k - j + 4) % 4;
+                expected += p[j] * (apart == 0 ? 4.0 / 9 : (apart == 2 ? 1.0 / 9 : 2.0 / 9));
+            }
+            EXPECT_NEAR(-P(3 * (face[k] - 101) + 2), expected, 1e-14) << "face node " << k;
+        }
+    }
+}
+
+TEST(EightNodeBrick, SurfaceLoadOffTheElementIsRefusedWithoutEndingTheRun) {
+    BrickModel<> m(naturalCube());
+    ID elements(1);
+    elements(0) = 1;
+    struct Case {
+        int n[4];
+        const char* message;
+    } cases[] = {{{101, 102, 103, 999}, "does not belong to element"},
+                 {{101, 102, 103, 108}, "does not belong to elements surface"}};
+    for (const Case& c : cases) {
+        BrickSurfaceLoad load(1, elements, c.n[0], c.n[1], c.n[2], c.n[3], 1.0, 1.0, 1.0, 1.0);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(m.brick->addLoad(&load, 1.0), -1);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(c.message), std::string::npos);
+        EXPECT_EQ(m.brick->getResistingForce().Norm(), 0.0);
+    }
+}
+
+namespace {
+// An element load of any type code.
+class TypedLoad : public ElementalLoad {
+public:
+    explicit TypedLoad(int type) : ElementalLoad(1, 1), type(type), data(3) {}
+    const Vector& getData(int& t, double) override {
+        t = type;
+        return data;
+    }
+    void Print(std::ostream&, int) override {}
+    int sendSelf(int, Channel&) override { return -1; }
+    int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return -1; }
+    int type;
+    Vector data;
+};
+}  // namespace
+
+TEST(EightNodeBrick, UnknownLoadTypesAreRefusedAndNegativeTypesIgnored) {
+    BrickModel<> m(naturalCube());
+    struct Case {
+        int type;
+        int result;
+        const char* message;
+    } cases[] = {{5, -1, "EightNodeBrick::addLoad() - EightNodeBrick1,load type 5unknown\n"}, {-3, 0, ""}};
+    for (const Case& c : cases) {
+        TypedLoad load(c.type);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(m.brick->addLoad(&load, 1.0), c.result);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+    }
+}
+
+TEST(EightNodeBrick, SelfWeightAddsUpToTheElementsWeight) {
+    BrickModel<> m(shearedFrustum());
+    ID elements(1);
+    elements(0) = 1;
+    Vector g(3);
+    g(2) = -9.81;
+    ElementSelfWeight weight(1, elements, g);
+    ASSERT_EQ(m.brick->addLoad(&weight, 2.0), 0);
+    const Vector Q = m.brick->getResistingForce() * -1.0;
+    double total[3] = {0, 0, 0};
+    for (int i = 0; i < 24; ++i) total[i % 3] += Q(i);
+    EXPECT_NEAR(total[2], -2.0 * 9.81 * BrickModel<>::rho * kFrustumVolume, 1e-9 * BrickModel<>::rho);
+    EXPECT_NEAR(total[0], 0.0, 1e-9);
+    EXPECT_NEAR(total[1], 0.0, 1e-9);
+}
+
+TEST(EightNodeBrick, GaussPointsOfTheNaturalCube) {
+    BrickModel<> m(naturalCube());
+    const Matrix& gp = m.brick->getGaussCoordinates();
+    const double c = 0.577350269189626;
+    for (int g = 0; g < 8; ++g) {
+        EXPECT_DOUBLE_EQ(gp(g, 0), (g & 4) ? c : -c);
+        EXPECT_DOUBLE_EQ(gp(g, 1), (g & 2) ? c : -c);
+        EXPECT_DOUBLE_EQ(gp(g, 2), (g & 1) ? c : -c);
+    }
+}
+
+TEST(EightNodeBrick, MissingNodeOrTooFewDofsIsRefusedAndLeavesTheBrickDetached) {
+    struct Case {
+        int dofsOfNode5;
+        bool addNode5;
+        const char* message;
+        int result;
+    } cases[] = {{3, false, "node not found in domain", -1},
+                 {2, true, "has differing number of DOFs at its nodes", -1},
+                 {6, true, "", 0}};
+    for (const Case& c : cases) {
+        Domain domain;
+        for (int a = 0; a < 8; ++a)
+            if (a != 4 || c.addNode5)
+                domain.addNode(new Node(101 + a, a == 4 ? c.dofsOfNode5 : 3, Hex8Shape::natural[a][0],
+                                        Hex8Shape::natural[a][1], Hex8Shape::natural[a][2]));
+        ElasticIsotropic3DLT material(1, 100.0, 0.25, 0.0);
+        EightNodeBrick brick(7, 101, 102, 103, 104, 105, 106, 107, 108, &material);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(brick.attachNodes(&domain), c.result);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.message), std::string::npos);
+        EXPECT_EQ(brick.isAttached(), c.result == 0);
+        if (c.result != 0) {
+            EXPECT_NE(err.find("EightNodeBrick (tag: 7)"), std::string::npos);
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(brick.update(), -1);
+            testing::internal::GetCapturedStderr();
+        }
+    }
+}
+
+TEST(EightNodeBrick, SingularJacobianIsAnErrorNotAFallback) {
+    Coords8 flat = naturalCube();
+    for (auto& node : flat) node[2] = 0.0;  // the brick collapsed into a plane
+    BrickModel<> m(flat);
+    m.impose(linearField);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(m.brick->update(), -1);
+    const Matrix& K = m.brick->getTangentStiff();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("singular Jacobian at Gauss point # 0"), std::string::npos);
+    for (int i = 0; i < 24; ++i)
+        for (int j = 0; j < 24; ++j) EXPECT_EQ(K(i, j), 0.0);
+}
+
+TEST(EightNodeBrick, ElasticStatusStoresTheStiffnessOnce) {
+    BrickModel<> a(naturalCube());
+    BrickModel<> b(shearedFrustum(), BrickModel<>::rho, 2);
+    a.brick->setElasticMaterialStatus(0);
+    const Matrix first = a.brick->getTangentStiff();
+    EXPECT_EQ(a.brick->getElasticMaterialStatus(), 1);
+    const Matrix fromB = b.brick->getTangentStiff();  // overwrites the class-wide matrix
+    const Matrix& stored = a.brick->getTangentStiff();
+    EXPECT_NE(&stored, &b.brick->getTangentStiff());
+    EXPECT_TRUE(stored == first);
+    EXPECT_FALSE(fromB == first);
+}
+
+TEST(EightNodeBrick, EnergiesCountEachCommittedStepOnce) {
+    BrickModel<> m(naturalCube());
+    // Uniform extension eps_xx = e: strain energy 1/2 sigma_xx e V.
+    const double e = 1e-4;
+    m.impose([&](double x, double, double) { return Field{e * x, 0.0, 0.0}; });
+    m.brick->update();
+    m.brick->update();  // iterations do not count
+    m.brick->commitState();
+    const double lambda = BrickModel<>::E * BrickModel<>::nu / ((1 + BrickModel<>::nu) * (1 - 2 * BrickModel<>::nu));
+    const double G = BrickModel<>::E / (2 * (1 + BrickModel<>::nu));
+    const double energy = 0.5 * (lambda + 2 * G) * e * e * 8.0;
+    for (int call = 0; call < 2; ++call) {  // output calls do not count either
+        const std::vector<float> gp = m.brick->getEnergyDensityGPOutput();
+        EXPECT_NEAR(gp[2], 0.5 * (lambda + 2 * G) * e * e, 1e-6 * energy);
+        EXPECT_NEAR(gp[3], gp[2], 1e-6 * energy);
+        EXPECT_EQ(gp[8], 0.0f);
+        m.brick->getEnergyDensityElementOutput();
+        const std::vector<float> el = m.brick->getEnergyElementOutput();
+        EXPECT_NEAR(el[2], energy, 1e-5 * energy);
+        EXPECT_NEAR(el[3], energy, 1e-5 * energy);
+        EXPECT_EQ(el[10], 0.0f);
+    }
+}
+
+TEST(EightNodeBrick, DampingWorkJoinsTheTotalOncePerCommittedStep) {
+    BrickModel<> m(naturalCube(), 0.0);
+    ASSERT_EQ(m.brick->setDampingFactors(0.0, 0.01, 0.0, 0.0, "Initial_Stiffness", "Rayleigh"), 0);
+    const double e = 1e-4;
+    m.impose([&](double x, double, double) { return Field{e * x, 0.0, 0.0}; });
+    for (int a = 0; a < 8; ++a) {
+        Node* node = m.domain.getNode(101 + a);
+        Vector v(3);
+        v(0) = 0.2 * node->getCrds()(0);
+        node->setTrialVel(v);
+    }
+    // Work of the forces a1 K v over the displacement increment u: a1 u.K v.
+    const Matrix K = m.brick->getInitialStiff();
+    const Vector u = nodalVector(m, [&](double x, double, double) { return Field{e * x, 0.0, 0.0}; });
+    const Vector v = nodalVector(m, [&](double x, double, double) { return Field{0.2 * x, 0.0, 0.0}; });
+    const double work = 0.01 * (u ^ (K * v));
+    ASSERT_GT(work, 0.0);
+    m.brick->update();
+    m.brick->update();
+    m.brick->commitState();
+    const std::vector<float> el = m.brick->getEnergyElementOutput();
+    EXPECT_NEAR(el[8], work, 1e-5 * work);
+    EXPECT_NEAR(el[9], work, 1e-5 * work);
+    m.brick->update();
+    m.brick->revertToLastCommit();  // a failed step adds nothing
+    m.brick->update();
+    m.brick->commitState();
+    EXPECT_NEAR(m.brick->getEnergyElementOutput()[9], 2 * work, 2e-5 * work);
+}
+
+TEST(EightNodeBrick, OrderTwoTwinComputesTheSameNumbersInStorageOfItsOwn) {
+    BrickModel<EightNodeBrick> plain(shearedFrustum());
+    BrickModel<EightNodeBrickOrderTwo> twin(shearedFrustum());
+    EXPECT_EQ(plain.brick->getClassTag(), 2);
+    EXPECT_EQ(twin.brick->getClassTag(), 26);
+    EXPECT_EQ(twin.brick->getElementclassTag(), 26);
+    EXPECT_EQ(twin.brick->getElementName(), "EightNodeBrickOrderTwo");
+    plain.impose(linearField);
+    twin.impose(linearField);
+    plain.brick->update();
+    twin.brick->update();
+    const Matrix& Kt = twin.brick->getTangentStiff();
+    const Matrix& Kp = plain.brick->getTangentStiff();
+    EXPECT_NE(&Kt, &Kp);
+    EXPECT_TRUE(Kt == Kp);
+    const Vector& Pp = plain.brick->getResistingForce();
+    const Vector& Pt = twin.brick->getResistingForce();
+    EXPECT_TRUE(Pp == Pt);
+    EXPECT_TRUE(plain.brick->getMass() == twin.brick->getMass());
+}
+
+TEST(EightNodeBrick, ExposedFacesOfALoneCubeAndOfTwoJoinedCubes) {
+    BrickModel<> m(naturalCube());
+    m.domain.formElementsSharedPerNode();
+    const std::vector<double> lone = m.brick->getExposedSurfaceNormalsAndArea(101);
+    const double expected[12] = {1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1};
+    ASSERT_EQ(lone.size(), 12u);
+    for (int i = 0; i < 12; ++i) EXPECT_NEAR(lone[i], expected[i], 1e-14);
+    Vector n(3);
+    n(0) = n(1) = 1.0;
+    EXPECT_NEAR(m.brick->getSurafceArea(101, n), std::sqrt(2.0), 1e-14);
+    n(0) = n(1) = 0.0;
+    n(2) = -1.0;
+    EXPECT_NEAR(m.brick->getSurafceArea(101, n), 0.0, 1e-14);
+
+    // A second cube on the x = +1 side sharing face 0 of the first.
+    Coords8 right = naturalCube();
+    for (auto& node : right) node[0] += 2.0;
+    const int rightTags[8] = {201, 101, 104, 204, 205, 105, 108, 208};  // its face r = -1 is our face r = +1
+    for (int a = 0; a < 8; ++a)
+        if (rightTags[a] > 200) m.domain.addNode(new Node(rightTags[a], 3, right[a][0], right[a][1], right[a][2]));
+    std::array<int, 8> tags;
+    std::copy(rightTags, rightTags + 8, tags.begin());
+    ElasticIsotropic3DLT material(2, 100.0, 0.25, 0.0);
+    EightNodeBrick* second = new EightNodeBrick(2, tags, &material);
+    ASSERT_TRUE(m.domain.addElement(second));
+    m.domain.formElementsSharedPerNode();
+    EXPECT_EQ(m.brick->getExposedSurfaceNormalsAndArea(101).size(), 8u);
+    EXPECT_EQ(second->getExposedSurfaceNormalsAndArea(101).size(), 8u);
+    EXPECT_EQ(m.brick->getExposedSurfaceNormalsAndArea(102).size(), 12u);
+}
+
+TEST(EightNodeBrick, MeshCheckReportsEveryPointOfAMirroredBrick) {
+    Coords8 mirrored = naturalCube();
+    for (auto& node : mirrored) node[0] = -node[0];
+    for (const auto& [x, lines] : {std::pair{naturalCube(), 0}, std::pair{mirrored, 8}}) {
+        BrickModel<> m(x);
+        std::ostringstream check;
+        EXPECT_EQ(m.brick->CheckMesh(check), 0);
+        const std::string text = check.str();
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), lines);
+    }
+}
+
+TEST(EightNodeBrick, IntersectionKeepsDuplicatesAndSortsItsArguments) {
+    std::vector<int> a{3, 1, 2}, b{2, 3, 3, 5};
+    EXPECT_EQ(EightNodeBrick::instersection(a, b), (std::vector<int>{2, 3}));
+    EXPECT_EQ(a, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(b, (std::vector<int>{2, 3, 3, 5}));
+    std::vector<int> c{4, 4, 1}, d{4, 4};
+    EXPECT_EQ(EightNodeBrick::instersection(c, d), (std::vector<int>{4, 4}));
+}

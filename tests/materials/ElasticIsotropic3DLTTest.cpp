@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "materials/MaterialModeling/LTensor_Based/ElasticIsotropic3DLT.h"
+
+namespace {
+
+DTensor2 tensorOf(const double (&v)[3][3]) {
+    DTensor2 t(3, 3, 0.0);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) t(i, j) = v[i][j];
+    return t;
+}
+
+// Hooke's law written from E and nu directly:
+// sigma = E/(1+nu) (eps + nu/(1-2nu) tr(eps) I).
+DTensor2 hooke(double E, double nu, const DTensor2& eps) {
+    const double tr = eps(0, 0) + eps(1, 1) + eps(2, 2);
+    DTensor2 s(3, 3, 0.0);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            s(i, j) = E / (1.0 + nu) * (eps(i, j) + (i == j ? nu / (1.0 - 2.0 * nu) * tr : 0.0));
+    return s;
+}
+
+void expectTensorNear(const DTensor2& a, const DTensor2& b, double tol) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(a(i, j), b(i, j), tol) << "component " << i << "," << j;
+}
+
+const double kGeneralStrain[3][3] = {{1e-3, 2e-4, -3e-4}, {2e-4, -5e-4, 4e-4}, {-3e-4, 4e-4, 7e-4}};
+
+}  // namespace
+
+TEST(ElasticIsotropic3DLT, StressFollowsHookesLaw) {
+    struct Case {
+        double E, nu;
+    } cases[] = {{100.0, 0.25}, {2.1e11, 0.3}, {5e7, 0.0}, {1e6, 0.49}};
+    for (const Case& c : cases) {
+        ElasticIsotropic3DLT m(1, c.E, c.nu, 0.0);
+        const DTensor2 eps = tensorOf(kGeneralStrain);
+        ASSERT_EQ(m.setTrialStrainIncr(eps), 0);
+        expectTensorNear(m.getStressTensor(), hooke(c.E, c.nu, eps), 1e-12 * c.E);
+        expectTensorNear(m.getStrainTensor(), eps, 0.0);
+    }
+}
+
+TEST(ElasticIsotropic3DLT, HandExampleUniaxialStrainAndSixBySixForm) {
+    ElasticIsotropic3DLT m(1, 100.0, 0.25, 0.0);  // G = 40, lambda = 40
+    DTensor2 d(3, 3, 0.0);
+    d(0, 0) = 0.01;
+    m.setTrialStrainIncr(d);
+    EXPECT_NEAR(m.getStressTensor()(0, 0), 1.2, 1e-14);
+    EXPECT_NEAR(m.getStressTensor()(1, 1), 0.4, 1e-14);
+    EXPECT_NEAR(m.getStressTensor()(2, 2), 0.4, 1e-14);
+    EXPECT_EQ(m.getStressTensor()(0, 1), 0.0);
+    const DTensor2& D = m.getTangent();
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) {
+            double expected = 0.0;
+            if (i < 3 && j < 3) expected = i == j ? 120.0 : 40.0;
+            if (i >= 3 && i == j) expected = 40.0;
+            EXPECT_NEAR(D(i, j), expected, 1e-12) << i << "," << j;
+        }
+}
+
+TEST(ElasticIsotropic3DLT, TangentTensorContractsStrainIntoStressAndHasBothSymmetries) {
+    ElasticIsotropic3DLT m(1, 3e7, 0.2, 0.0);
+    const DTensor2 eps = tensorOf(kGeneralStrain);
+    const DTensor4 E = m.getTangentTensor();
+    const DTensor2 expected = hooke(3e7, 0.2, eps);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double s = 0.0;
+            for (int k = 0; k < 3; ++k)
+                for (int l = 0; l < 3; ++l) {
+                    s += E(i, j, k, l) * eps(k, l);
+                    EXPECT_EQ(E(i, j, k, l), E(k, l, i, j));
+                    EXPECT_EQ(E(i, j, k, l), E(j, i, k, l));
+                }
+            EXPECT_NEAR(s, expected(i, j), 1e-9);
+        }
+}
+
+TEST(ElasticIsotropic3DLT, IncrementsAreMeasuredFromTheCommittedState) {
+    ElasticIsotropic3DLT m(1, 100.0, 0.25, 0.0);
+    DTensor2 d(3, 3, 0.0);
+    d(0, 1) = d(1, 0) = 0.002;  // pure shear: 2 G g, no normal stress
+    m.setTrialStrainIncr(d);
+    m.setTrialStrainIncr(d);  // replaces, does not accumulate
+    EXPECT_NEAR(m.getStressTensor()(0, 1), 2 * 40 * 0.002, 1e-14);
+    EXPECT_EQ(m.getStressTensor()(0, 0), 0.0);
+    m.commitState();
+    m.setTrialStrainIncr(d);
+    EXPECT_NEAR(m.getStressTensor()(0, 1), 4 * 40 * 0.002, 1e-14);
+    EXPECT_NEAR(m.getStrainTensor()(0, 1), 0.004, 1e-16);
+    EXPECT_EQ(m.revertToLastCommit(), 0);
+    EXPECT_NEAR(m.getStressTensor()(0, 1), 2 * 40 * 0.002, 1e-14);
+    // A total strain equal to the committed one is a zero increment.
+    DTensor2 total(3, 3, 0.0);
+    total(0, 1) = total(1, 0) = 0.002;
+    m.setTrialStrain(total);
+    EXPECT_NEAR(m.getStressTensor()(0, 1), 2 * 40 * 0.002, 1e-14);
+    EXPECT_EQ(m.revertToStart(), 0);
+    expectTensorNear(m.getStressTensor(), DTensor2(3, 3, 0.0), 0.0);
+}
+
+TEST(ElasticIsotropic3DLT, StrainEnergyIncrementIsTrapezoidalOverTheCommittedStep) {
+    ElasticIsotropic3DLT m(1, 100.0, 0.25, 0.0);
+    EXPECT_EQ(m.getEnergyDensity_SE_Incr(), 0.0);
+    DTensor2 d(3, 3, 0.0);
+    d(0, 0) = 0.01;
+    m.setTrialStrainIncr(d);
+    EXPECT_EQ(m.getEnergyDensity_SE_Incr(), 0.0);  // nothing committed yet
+    m.commitState();
+    EXPECT_NEAR(m.getEnergyDensity_SE_Incr(), 0.5 * 1.2 * 0.01, 1e-15);
+    // Second equal step: mean stress (1.2 + 2.4)/2 times 0.01; the total
+    // elastic energy 1/2 sigma:eps at 2x strain is 4 times the first step's.
+    m.setTrialStrainIncr(d);
+    m.commitState();
+    EXPECT_NEAR(m.getEnergyDensity_SE_Incr(), 1.8 * 0.01, 1e-15);
+}
+
+TEST(ElasticIsotropic3DLT, ImposedStressAndZeroStrainKeepTheStress) {
+    ElasticIsotropic3DLT m(1, 100.0, 0.25, 0.0);
+    DTensor2 s(3, 3, 0.0);
+    s(2, 2) = -50.0;
+    m.setStressTensor(s);
+    DTensor2 d(3, 3, 0.0);
+    d(0, 0) = 0.01;
+    m.setTrialStrainIncr(d);
+    EXPECT_NEAR(m.getStressTensor()(2, 2), -50.0 + 0.4, 1e-12);
+    m.commitState();
+    m.zeroStrain();
+    EXPECT_EQ(m.getStrainTensor()(0, 0), 0.0);
+    EXPECT_NEAR(m.getStressTensor()(0, 0), 1.2, 1e-12);
+    m.setTrialStrainIncr(d);
+    EXPECT_NEAR(m.getStressTensor()(0, 0), 2.4, 1e-12);
+    EXPECT_NEAR(m.getStrainTensor()(0, 0), 0.01, 1e-16);
+}
+
+TEST(ElasticIsotropic3DLT, CopyCarriesConstantsButNoState) {
+    ElasticIsotropic3DLT m(7, 100.0, 0.25, 2000.0);
+    DTensor2 d(3, 3, 0.0);
+    d(0, 0) = 0.01;
+    m.setTrialStrainIncr(d);
+    m.commitState();
+    std::unique_ptr<NDMaterialLT> copy(m.getCopy());
+    EXPECT_EQ(copy->getTag(), 7);
+    EXPECT_EQ(copy->getClassTag(), 4004);
+    EXPECT_EQ(copy->getE(), 100.0);
+    EXPECT_EQ(copy->getv(), 0.25);
+    EXPECT_EQ(copy->getRho(), 2000.0);
+    expectTensorNear(copy->getStressTensor(), DTensor2(3, 3, 0.0), 0.0);
+    expectTensorNear(copy->getStrainTensor(), DTensor2(3, 3, 0.0), 0.0);
+    EXPECT_EQ(copy->getEnergyDensity_SE_Incr(), 0.0);
+    EXPECT_STREQ(copy->getType(), "ThreeDimensional");
+}
