@@ -1,5 +1,6 @@
 #include "analysis/DOF_Numberer.h"
 
+#include <algorithm>
 #include <iostream>
 #include <unordered_map>
 #include <vector>
@@ -69,45 +70,99 @@ int DOF_Numberer::numberInOrder(const ID* order) {
     AnalysisModel& model = *theAnalysisModel;
     int eqn = 0;
     int result = 0;
+    bool numberLast = false;  // any DOF marked to be numbered after the others
 
-    // One sweep numbering every DOF marked `mark`, over the order or, without
-    // one, over the groups as the model holds them.
-    auto sweep = [&](int mark, bool report) {
-        auto numberGroup = [&](DOF_Group* group) {
-            const ID& id = group->getID();
-            for (int d = 0; d < id.size(); ++d)
-                if (id(d) == mark) group->setID(d, eqn++);
-        };
-        if (order == nullptr) {
-            DOF_GrpIter& groups = model.getDOFs();
-            DOF_Group* group;
-            while ((group = groups()) != nullptr) numberGroup(group);
-            return;
+    // The groups in the model's order; every group is visited in this order,
+    // so that numbering reads and writes the groups sequentially.
+    std::vector<DOF_Group*> groups;
+    groups.reserve(static_cast<std::size_t>(model.getNumDOF_Groups()));
+    int maxTag = -1;
+    bool negativeTag = false;
+    {
+        DOF_GrpIter& all = model.getDOFs();
+        while (DOF_Group* g = all()) {
+            groups.push_back(g);
+            maxTag = std::max(maxTag, g->getTag());
+            negativeTag = negativeTag || g->getTag() < 0;
         }
+    }
+
+    // Position of each group in the order (-1: not in it). A tag that names
+    // no group is reported; a group named twice keeps its first position.
+    std::vector<int> position;
+    if (order != nullptr && !negativeTag) {
+        std::vector<DOF_Group*> groupOfTag(static_cast<std::size_t>(maxTag + 1), nullptr);
+        for (DOF_Group* g : groups)
+            if (groupOfTag[g->getTag()] == nullptr) groupOfTag[g->getTag()] = g;
+        position.assign(groups.size(), -1);
+        std::vector<int> positionOfTag(static_cast<std::size_t>(maxTag + 1), -1);
         for (int k = 0; k < order->size(); ++k) {
-            DOF_Group* group = model.getDOF_GroupPtr((*order)(k));
-            if (group == nullptr) {
-                if (report) {
-                    std::cerr << "WARNING DOF_Numberer::numberDOF - " << "DOF_Group " << (*order)(k)
-                              << "not in AnalysisModel!\n";
-                    result = -4;
-                }
+            const int t = (*order)(k);
+            if (t < 0 || t > maxTag || groupOfTag[t] == nullptr) {
+                std::cerr << "WARNING DOF_Numberer::numberDOF - " << "DOF_Group " << t << "not in AnalysisModel!\n";
+                result = -4;
                 continue;
             }
-            numberGroup(group);
+            if (positionOfTag[t] == -1) positionOfTag[t] = k;
         }
+        for (std::size_t i = 0; i < groups.size(); ++i)
+            if (groupOfTag[groups[i]->getTag()] == groups[i]) position[i] = positionOfTag[groups[i]->getTag()];
+    }
+
+    // Numbers every DOF marked `mark`: group after group in the order (or in
+    // the model's order without one), each group's DOFs in DOF order.
+    auto sweep = [&](int mark) {
+        auto count = [&](DOF_Group* g) {
+            const ID& id = g->getID();
+            int c = 0;
+            for (int d = 0; d < id.size(); ++d) {
+                if (id[d] == mark) ++c;
+                if (id[d] == -3) numberLast = true;
+            }
+            return c;
+        };
+        auto numberFrom = [&](DOF_Group* g, int e) {
+            const ID& id = g->getID();
+            for (int d = 0; d < id.size(); ++d)
+                if (id[d] == mark) g->setID(d, e++);
+        };
+        if (order == nullptr || negativeTag) {
+            // Slow path for groups that cannot be indexed by tag.
+            if (order == nullptr) {
+                for (DOF_Group* g : groups) {
+                    const int c = count(g);
+                    numberFrom(g, eqn);
+                    eqn += c;
+                }
+                return;
+            }
+            for (int k = 0; k < order->size(); ++k)
+                if (DOF_Group* g = model.getDOF_GroupPtr((*order)(k))) {
+                    const int c = count(g);
+                    numberFrom(g, eqn);
+                    eqn += c;
+                }
+            return;
+        }
+        // The first equation of each position, then the numbers.
+        std::vector<int> first(static_cast<std::size_t>(order->size()) + 1, 0);
+        for (std::size_t i = 0; i < groups.size(); ++i)
+            if (position[i] >= 0) first[position[i] + 1] = count(groups[i]);
+        first[0] = eqn;
+        for (std::size_t p = 1; p < first.size(); ++p) first[p] += first[p - 1];
+        for (std::size_t i = 0; i < groups.size(); ++i)
+            if (position[i] >= 0) numberFrom(groups[i], first[position[i]]);
+        eqn = first.back();
     };
-    sweep(-2, true);
-    sweep(-3, false);
+    sweep(-2);
+    if (numberLast) sweep(-3);
 
     // Tied DOFs take the numbers of their retained DOFs; the constraints of
     // each node are found through one pass over the model's constraints.
     Domain* theDomain = model.getDomainPtr();
     std::unordered_map<int, std::vector<MP_Constraint*>> mpsOfNode;
     bool indexed = false;
-    DOF_GrpIter& groups = model.getDOFs();
-    DOF_Group* group;
-    while ((group = groups()) != nullptr) {
+    for (DOF_Group* group : groups) {
         const ID& id = group->getID();
         bool tied = false;
         for (int d = 0; d < id.size() && !tied; ++d) tied = id(d) == -4;

@@ -1,5 +1,6 @@
 #include "analysis/RCM.h"
 
+#include <algorithm>
 #include <iostream>
 #include <unordered_map>
 #include <vector>
@@ -21,16 +22,39 @@ namespace {
 
 // The reverse Cuthill-McKee walk shared by the numberers. The result ID is the
 // queue: c is the position being expanded, f the next free one, both moving
-// downwards; a vertex's tmp holds its position, -1 while unplaced.
+// downwards. While a walk runs, the positions are kept in a compact array
+// indexed by tag (-1 while unplaced) rather than in the vertices, so that the
+// walk stays in cache on large graphs; finish() leaves each vertex's position
+// plus one in its tmp.
 class Walk {
 public:
-    Walk(Graph& g, ID& result, int n) : g(g), res(result.getData()), n(n) {}
+    Walk(Graph& g, ID& result, int n)
+        : g(g), res(result.getData()), n(n), mark(static_cast<std::size_t>(g.getFreeTag()), -1),
+          rowStart(mark.size() + 1, 0) {
+        // The adjacencies copied into one compressed table, walked many times.
+        const int tags = static_cast<int>(mark.size());
+        for (int t = 0; t < tags; ++t) {
+            const Vertex* v = g.getVertexPtr(t);
+            rowStart[t + 1] = rowStart[t] + (v != nullptr ? v->getAdjacency().size() : 0);
+        }
+        neighbours.resize(static_cast<std::size_t>(rowStart[tags]));
+        for (int t = 0; t < tags; ++t) {
+            const Vertex* v = g.getVertexPtr(t);
+            if (v == nullptr) continue;
+            const ID& adj = v->getAdjacency();
+            std::copy(adj.getData(), adj.getData() + adj.size(), neighbours.begin() + rowStart[t]);
+        }
+    }
 
-    // All tmp to -1; the graph's iterator restarts from the smallest tag.
+    // The adjacency of a vertex of the graph.
+    const int* adjacency(int tag, int& count) const {
+        count = rowStart[tag + 1] - rowStart[tag];
+        return neighbours.data() + rowStart[tag];
+    }
+
+    // Every vertex unplaced; the graph's iterator restarts from the smallest tag.
     void clearMarks() {
-        VertexIter& all = g.getVertices();
-        Vertex* v;
-        while ((v = all()) != nullptr) v->setTmp(-1);
+        std::fill(mark.begin(), mark.end(), -1);
         it = &g.getVertices();
     }
 
@@ -40,18 +64,20 @@ public:
         return (*it)();
     }
 
+    bool unplaced(int tag) const { return mark[static_cast<std::size_t>(tag)] == -1; }
+
     // The unplaced vertex with the smallest tag: the iterator only moves on,
     // and every vertex it passed was already placed.
     Vertex* nextUnplaced() {
         Vertex* v;
         while ((v = (*it)()) != nullptr)
-            if (v->getTmp() == -1) return v;
+            if (unplaced(v->getTag())) return v;
         return nullptr;
     }
 
-    void place(Vertex* v, int pos) {
-        v->setTmp(pos);
-        res[pos] = v->getTag();
+    void place(int tag, int pos) {
+        mark[static_cast<std::size_t>(tag)] = pos;
+        res[pos] = tag;
     }
 
     struct Outcome {
@@ -66,33 +92,34 @@ public:
         Outcome out;
         out.lastLevel = n - 2;
         out.lastFetched = s;
-        place(s, n - 1);
+        place(s->getTag(), n - 1);
         int c = n - 1;
         int f = n - 2;
+        int lastTag = -1;
         while (f >= 0) {
-            Vertex* v = g.getVertexPtr(res[c]);
-            const ID& adj = v->getAdjacency();
-            const int na = adj.size();
+            int na;
+            const int* a = adjacency(res[c], na);
             for (int k = 0; k < na; ++k) {
-                Vertex* a = g.getVertexPtr(adj[k]);
-                if (a != nullptr && a->getTmp() == -1) {
+                const int t = a[k];
+                if (t >= 0 && t < static_cast<int>(mark.size()) && unplaced(t)) {
                     out.profile += c - f;
-                    place(a, f--);
+                    place(t, f--);
                 }
             }
-            if (na > 0) out.lastFetched = g.getVertexPtr(adj[na - 1]);
+            if (na > 0) lastTag = a[na - 1];
             --c;
             if (c == out.lastLevel) out.lastLevel = f;
             if (c == f && c >= 0) {
                 Vertex* next = nextUnplaced();
                 if (next == nullptr) break;  // the graph's count disagrees with its vertices
                 if (disconnected != nullptr) std::cerr << disconnected;
-                place(next, c);
+                place(next->getTag(), c);
                 --f;
                 out.lastLevel = f;
-                out.lastFetched = next;
+                lastTag = next->getTag();
             }
         }
+        if (lastTag >= 0 && g.getVertexPtr(lastTag) != nullptr) out.lastFetched = g.getVertexPtr(lastTag);
         return out;
     }
 
@@ -107,8 +134,27 @@ public:
     Graph& g;
     int* res;
     int n;
+    std::vector<int> mark;
+    std::vector<int> rowStart;
+    std::vector<int> neighbours;
     VertexIter* it = nullptr;
 };
+
+constexpr int maxStartCandidates = 8;
+
+// The maxStartCandidates candidates of least degree, in their order.
+ID leastDegree(Graph& g, const ID& candidates) {
+    std::vector<std::pair<int, int>> byDegree;  // (degree, index)
+    byDegree.reserve(static_cast<std::size_t>(candidates.size()));
+    for (int i = 0; i < candidates.size(); ++i)
+        byDegree.emplace_back(g.getVertexPtr(candidates(i))->getDegree(), i);
+    std::stable_sort(byDegree.begin(), byDegree.end());
+    byDegree.resize(maxStartCandidates);
+    std::sort(byDegree.begin(), byDegree.end(), [](auto& a, auto& b) { return a.second < b.second; });
+    ID chosen(maxStartCandidates);
+    for (int i = 0; i < maxStartCandidates; ++i) chosen(i) = candidates(byDegree[i].second);
+    return chosen;
+}
 
 Vertex* startOrFirst(Walk& w, int tag, const char* who) {
     if (tag != -1) {
@@ -118,6 +164,30 @@ Vertex* startOrFirst(Walk& w, int tag, const char* who) {
                   << "Exists - using first come from iter\n";
     }
     return w.firstVertex();
+}
+
+// Walks from each candidate and keeps the order of the smallest profile
+// (the first of equal ones).
+void bestOfCandidates(Walk& w, const ID& startVertices) {
+    const int m = startVertices.size();
+    Vertex* best = nullptr;
+    Vertex* last = nullptr;
+    long long bestProfile = 0;
+    for (int i = 0; i < m || i == 0; ++i) {
+        w.clearMarks();
+        Vertex* s = startOrFirst(w, i < m ? startVertices(i) : -1, "RCM");
+        const long long p = w.run(s).profile;
+        if (best == nullptr || p < bestProfile) {
+            best = s;
+            bestProfile = p;
+        }
+        last = s;
+    }
+    if (best != last) {
+        w.clearMarks();
+        w.run(best);
+    }
+    w.finish();
 }
 
 }  // namespace
@@ -140,11 +210,15 @@ const ID& RCM::number(Graph& theGraph, int lastVertex) {
         return refResult;
     }
 
-    // Search pass: the vertices of the last level are the candidates.
+    // Search pass: the vertices of the last level are the candidates. A
+    // large last level (a face of a block mesh) is cut down to the vertices
+    // of least degree, so that the search costs a bounded number of walks.
     Walk::Outcome search = w.run(s);
     if (search.lastLevel > 0) {
         ID candidates(refResult.getData(), search.lastLevel);
-        return number(theGraph, candidates);
+        if (candidates.size() > maxStartCandidates) candidates = leastDegree(theGraph, candidates);
+        bestOfCandidates(w, candidates);
+        return refResult;
     }
     w.clearMarks();
     w.run(search.lastFetched);
@@ -156,26 +230,7 @@ const ID& RCM::number(Graph& theGraph, const ID& startVertices) {
     const int n = prepareResult(theGraph);
     if (n == 0) return refResult;
     Walk w(theGraph, refResult, n);
-
-    const int m = startVertices.size();
-    Vertex* best = nullptr;
-    Vertex* last = nullptr;
-    long long bestProfile = 0;
-    for (int i = 0; i < m || i == 0; ++i) {
-        w.clearMarks();
-        Vertex* s = startOrFirst(w, i < m ? startVertices(i) : -1, "RCM");
-        const long long p = w.run(s).profile;
-        if (best == nullptr || p < bestProfile) {
-            best = s;
-            bestProfile = p;
-        }
-        last = s;
-    }
-    if (best != last) {
-        w.clearMarks();
-        w.run(best);
-    }
-    w.finish();
+    bestOfCandidates(w, startVertices);
     return refResult;
 }
 
@@ -246,7 +301,7 @@ const ID& MyRCM::number(Graph& theGraph, const ID& startVertices) {
         w.clearMarks();
         std::fill(placedFlag.begin(), placedFlag.end(), 0);
         placedFlag[i] = 1;
-        w.place(theGraph.getVertexPtr(set[i]), n - 1);
+        w.place(set[i], n - 1);
         long long p = 1;
         int placed = 1;
         int c = n - 1;
@@ -259,17 +314,16 @@ const ID& MyRCM::number(Graph& theGraph, const ID& startVertices) {
                 for (int k = 0; k < adj.size(); ++k) {
                     auto found = indexOf.find(adj[k]);
                     if (found == indexOf.end()) continue;
-                    Vertex* a = theGraph.getVertexPtr(adj[k]);
-                    if (a->getTmp() != -1) continue;
+                    if (!w.unplaced(adj[k])) continue;
                     p += c - f;
-                    w.place(a, f--);
+                    w.place(adj[k], f--);
                     placedFlag[found->second] = 1;
                     ++placed;
                 }
                 --c;
                 if (c == f && placed < m) {
                     while (placedFlag[lowestClear]) ++lowestClear;
-                    w.place(theGraph.getVertexPtr(set[lowestClear]), c);
+                    w.place(set[lowestClear], c);
                     placedFlag[lowestClear] = 1;
                     ++placed;
                     --f;
@@ -282,10 +336,9 @@ const ID& MyRCM::number(Graph& theGraph, const ID& startVertices) {
         while (f >= 0) {
             const ID& adj = theGraph.getVertexPtr(res[c])->getAdjacency();
             for (int k = 0; k < adj.size(); ++k) {
-                Vertex* a = theGraph.getVertexPtr(adj[k]);
-                if (a != nullptr && a->getTmp() == -1) {
+                if (theGraph.getVertexPtr(adj[k]) != nullptr && w.unplaced(adj[k])) {
                     p += c - f;
-                    w.place(a, f--);
+                    w.place(adj[k], f--);
                 }
             }
             --c;
@@ -293,7 +346,7 @@ const ID& MyRCM::number(Graph& theGraph, const ID& startVertices) {
                 Vertex* next = w.nextUnplaced();
                 if (next == nullptr) break;
                 if (finalRun) std::cerr << "WARNING:  MyRCM::number - Disconnected graph ";
-                w.place(next, c);
+                w.place(next->getTag(), c);
                 --f;
             }
         }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -194,6 +196,34 @@ TEST(RCM, TheSharedInstanceSearchesForAStart) {
     Graph g;
     build(g, 4, {{0, 1}, {1, 2}, {2, 3}});
     EXPECT_EQ(asVector(theRCM.number(g, -1)), (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST(RCM, NumbersABlockMeshWithABandwidthOfOneLayer) {
+    // A 12 x 12 grid with diagonal neighbours, its points tagged in a
+    // scrambled order: its last level from a corner holds two whole sides; a
+    // numbering by layers keeps every edge within about two rows of the grid.
+    const int side = 12;
+    auto tag = [&](int i, int j) { return (i * side + j) * 37 % (side * side); };
+    Graph g;
+    Edges edges;
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j)
+            for (auto [di, dj] : {std::pair{0, 1}, {1, 0}, {1, 1}, {1, -1}}) {
+                const int a = i + di, b = j + dj;
+                if (a < side && b >= 0 && b < side) edges.emplace_back(tag(i, j), tag(a, b));
+            }
+    build(g, side * side, edges);
+    RCM rcm(true);
+    const std::vector<int> order = asVector(rcm.number(g, -1));
+    std::vector<int> position(order.size(), -1);
+    for (int p = 0; p < static_cast<int>(order.size()); ++p) position[order[p]] = p;
+    for (int p : position) ASSERT_GE(p, 0);
+    int bandwidth = 0;
+    for (auto [a, b] : edges) bandwidth = std::max(bandwidth, std::abs(position[a] - position[b]));
+    EXPECT_LE(bandwidth, 2 * side + 1);
+    int scrambled = 0;
+    for (auto [a, b] : edges) scrambled = std::max(scrambled, std::abs(a - b));
+    EXPECT_GT(scrambled, 4 * side);
 }
 
 TEST(SimpleNumberer, KeepsTagOrder) {
