@@ -46,8 +46,6 @@ H5OutputWriter::H5OutputWriter(std::string file, std::string model, std::string 
     element_output_mode = 1;
 }
 
-H5OutputWriter::~H5OutputWriter() = default;
-
 void H5OutputWriter::resetMeshState() {
     number_of_nodes = number_of_elements = max_node_tag = max_element_tag = 0;
     number_of_element_outputs = number_of_gauss_points = connectivity_size = 0;
@@ -85,6 +83,7 @@ void H5OutputWriter::initialize(std::string file, std::string model, std::string
 
 void H5OutputWriter::finalize() {
     if (!file_open) return;
+    flushBands();
     for (auto& list : fiber_int_arrays) list.clear();
     fiber_local_locations.clear();
     fiber_cross_section_areas.clear();
@@ -134,6 +133,7 @@ void H5OutputWriter::forgetDatasetHandles() {
           &id_nodal_input_energy, &id_energy_density_gp, &id_energy_density_element, &id_energy_element})
         *id = 0;
     id_fiber_arrays.fill(0);
+    bands.clear();
     number_of_support_reactions = 0;
     iteration_columns = 0;
 }
@@ -349,7 +349,9 @@ hid_t H5OutputWriter::createTimeHistory(hid_t location, const std::string& name,
                                         hsize_t time_chunk_source) {
     const hsize_t dims[2] = {rows, static_cast<hsize_t>(number_of_time_steps) + 1};
     hsize_t maxdims[2] = {rows, time_chunk_source};
-    return createExtendibleFloatArray(location, 2, dims, maxdims, name, " ", 1);
+    const hid_t id = createExtendibleFloatArray(location, 2, dims, maxdims, name, " ", 1);
+    registerBand(id, rows, static_cast<int>(std::min<hsize_t>(time_chunk_source, 10)));
+    return id;
 }
 
 void H5OutputWriter::writeMesh() {
@@ -463,8 +465,13 @@ void H5OutputWriter::writeMesh() {
         id_element_outputs = createTimeHistory(file_id, "Model/Elements/Element_Outputs",
                                                static_cast<hsize_t>(number_of_element_outputs), steps);
     if (model_has_fiber && fiber_output_index > 0 && element_output_mode != 0)
-        id_fiber_outputs = createTimeHistory(file_id, "Model/Elements/Fibers/Fiber_Outputs",
-                                             static_cast<hsize_t>(fiber_output_index), steps);
+    {
+        // Never grown: written column by column straight into the file.
+        const hsize_t dims[2] = {static_cast<hsize_t>(fiber_output_index), steps};
+        hsize_t maxdims[2] = {dims[0], steps};
+        id_fiber_outputs = createExtendibleFloatArray(file_id, 2, dims, maxdims,
+                                                      "Model/Elements/Fibers/Fiber_Outputs", " ", 1);
+    }
     if (number_of_gauss_points > 0 && element_output_mode != 0)
         id_gauss_outputs = createTimeHistory(file_id, "Model/Elements/Gauss_Outputs",
                                              18 * static_cast<hsize_t>(number_of_gauss_points), steps);

@@ -253,8 +253,7 @@ private:
     void writeIntAt(handle_t dataset, int value);
     int columnWrite(handle_t dataset, const float* values, int row, int n, int column);
     int readIndexEntry(handle_t dataset, int tag);
-    int writeByTag(handle_t index_dataset, int index_factor, handle_t target, int tag, const float* values,
-                   int n, int column);
+    int rowOfTag(handle_t index_dataset, int index_factor, int tag);
     void resetMeshState();
     void forgetDatasetHandles();
     void setExtent(handle_t dataset, hsize_type rows, hsize_type columns);
@@ -348,6 +347,29 @@ private:
     int async_step = 0;
 
     std::array<StepColumn, COLUMN_KINDS> columns;
+
+    // The columns of a time history that fall into one band of chunks (as
+    // many columns as a chunk spans in time) are gathered here and written
+    // to the file in one block when the steps leave the band, when the file
+    // is flushed or closed, and when the process exits. Each chunk is then
+    // written whole, once, instead of element by element at every step.
+    struct HistoryBand {
+        handle_t dataset = 0;
+        hsize_type rows = 0;
+        int width = 1;            // columns per band: the chunk's time extent
+        int first_column = 0;     // file column of the band's first column
+        int columns = 0;          // columns of the band holding values
+        int written = 0;          // of these, columns already in the file
+        FloatList values;         // rows x width, row-major
+    };
+    std::vector<HistoryBand> bands;
+    HistoryBand* bandOf(handle_t dataset);
+    void registerBand(handle_t dataset, hsize_type rows, int width);
+    void writeBand(HistoryBand& band);
+
+public:
+    // Writes every gathered column to the file.
+    void flushBands();
 };
 
 // Asks the writer to flush its file and pause at the next output step.

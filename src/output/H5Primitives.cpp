@@ -105,15 +105,7 @@ hid_t H5OutputWriter::createArray(hid_t location, int rank, const hsize_t* dims,
         chunkShape(rank, maxdims.data(), time_dimension, chunk.data());
         size_t chunk_bytes = sizeof(float);
         for (hsize_t c : chunk) chunk_bytes *= c;
-        // The cache holds every chunk that one column crosses (plus the
-        // default ten), so writing a column per step touches each chunk in
-        // memory and compresses it once, when the step moves past it.
-        size_t chunks_per_column = 1;
-        for (int i = 0; i < rank; ++i)
-            if (i != time_dimension && chunk[i] > 0)
-                chunks_per_column *= static_cast<size_t>((dims[i] + chunk[i] - 1) / chunk[i]);
-        const size_t cache_bytes = chunk_bytes * std::max<size_t>(10, chunks_per_column + 1);
-        last_status = H5Pset_chunk_cache(dapl, 10007, cache_bytes, 0.75);
+        last_status = H5Pset_chunk_cache(dapl, 10007, 10 * chunk_bytes, 0.75);
         hdf5_check_error(last_status);
         last_status = H5Pset_layout(dcpl, H5D_CHUNKED);
         hdf5_check_error(last_status);

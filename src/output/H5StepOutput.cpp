@@ -1,6 +1,8 @@
 // Result writer: output steps, iterations, eigen results and named groups.
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -34,6 +36,7 @@ void H5OutputWriter::setExtent(hid_t dataset, hsize_t rows, hsize_t columns) {
 
 int H5OutputWriter::setTime(float time) {
     if (call_hdf5_flush.load()) {
+        if (file_open) flushBands();
         H5Fflush(file_id, H5F_SCOPE_GLOBAL);
         const std::string stars = " " + std::string(65, '*');
         std::cout << "H5OutputWriter: H5Flush has been called!" << std::endl
@@ -54,6 +57,9 @@ int H5OutputWriter::setTime(float time) {
     }
     // Asynchronous output is written synchronously: every step reaches the file.
     if (!dynamic_partition_enabled) extendSpaceForNewTimeStep();
+    // Bands that the new column leaves behind go to the file.
+    for (HistoryBand& band : bands)
+        if (current_step >= band.first_column + band.width) writeBand(band);
 
     const hsize_t one[1] = {1};
     const hsize_t start[1] = {static_cast<hsize_t>(current_step)};
@@ -103,12 +109,27 @@ int H5OutputWriter::columnWrite(hid_t dataset, const float* values, int row, int
 
 int H5OutputWriter::StepOutput(hid_t dataset, const FloatList& values, int row, int n) {
     n = std::min(n, static_cast<int>(values.size()));
-    return columnWrite(dataset, values.data(), row, n, current_step - 1);
+    const int column = current_step - 1;
+    HistoryBand* band = bandOf(dataset);
+    if (band == nullptr || n <= 0 || column < band->first_column || column >= band->first_column + band->width)
+        return columnWrite(dataset, values.data(), row, n, column);
+    // A block outside the dataset's rows is refused as the library would refuse it.
+    if (row < 0 || static_cast<hsize_t>(row) + static_cast<hsize_t>(n) > band->rows) {
+        std::cout << "H5OutputWriter::StepOutput - rows " << row << " to " << row + n - 1
+                  << " lie outside the dataset's " << band->rows << " rows" << std::endl;
+        hdf5_check_error(-1);
+    }
+    if (band->values.empty()) band->values.assign(band->rows * static_cast<size_t>(band->width), 0.0f);
+    const int offset = column - band->first_column;
+    float* target = band->values.data() + static_cast<size_t>(row) * band->width + offset;
+    for (int i = 0; i < n; ++i) target[static_cast<size_t>(i) * band->width] = values[static_cast<size_t>(i)];
+    band->columns = std::max(band->columns, offset + 1);
+    return 0;
 }
 
 int H5OutputWriter::StepOutput(hid_t dataset, const Vector& values, int row, int n) {
     const FloatList& floats = toFloats(values, values.size());
-    return columnWrite(dataset, floats.data(), row, std::min(n, static_cast<int>(floats.size())), current_step - 1);
+    return StepOutput(dataset, floats, row, std::min(n, static_cast<int>(floats.size())));
 }
 
 // The row of a tag read from its mesh index dataset.
@@ -126,38 +147,35 @@ int H5OutputWriter::readIndexEntry(hid_t dataset, int tag) {
     return row;
 }
 
-int H5OutputWriter::writeByTag(hid_t index_dataset, int index_factor, hid_t target, int tag, const float* values,
-                               int n, int column) {
-    if (n <= 0 || target <= 0 || index_dataset <= 0) return 0;
-    const int row = index_factor * readIndexEntry(index_dataset, tag);
-    return columnWrite(target, values, row, n, column);
+int H5OutputWriter::rowOfTag(hid_t index_dataset, int index_factor, int tag) {
+    return index_factor * readIndexEntry(index_dataset, tag);
 }
 
 int H5OutputWriter::writeDisplacements(int node_tag, const Vector& values, int n) {
-    const FloatList& floats = toFloats(values, n);
-    return writeByTag(id_index_to_displacements, 1, id_generalized_displacements, node_tag, floats.data(),
-                      static_cast<int>(floats.size()), current_step - 1);
+    if (n <= 0 || id_generalized_displacements <= 0) return 0;
+    return StepOutput(id_generalized_displacements, toFloats(values, n),
+                      rowOfTag(id_index_to_displacements, 1, node_tag), n);
 }
 
 int H5OutputWriter::writeAccelerations(int node_tag, const Vector& values, int n) {
-    const FloatList& floats = toFloats(values, n);
-    return writeByTag(id_index_to_displacements, 1, id_generalized_accelerations, node_tag, floats.data(),
-                      static_cast<int>(floats.size()), current_step - 1);
+    if (n <= 0 || id_generalized_accelerations <= 0) return 0;
+    return StepOutput(id_generalized_accelerations, toFloats(values, n),
+                      rowOfTag(id_index_to_displacements, 1, node_tag), n);
 }
 
 int H5OutputWriter::writeElementOutput(int element_tag, const FloatList& values, int n) {
-    return writeByTag(id_index_to_element_outputs, 1, id_element_outputs, element_tag, values.data(),
-                      std::min(n, static_cast<int>(values.size())), current_step - 1);
+    if (n <= 0 || id_element_outputs <= 0) return 0;
+    return StepOutput(id_element_outputs, values, rowOfTag(id_index_to_element_outputs, 1, element_tag), n);
 }
 
 int H5OutputWriter::writeGaussOutput(int element_tag, const FloatList& values, int n) {
-    return writeByTag(id_index_to_gauss_coordinates, 6, id_gauss_outputs, element_tag, values.data(),
-                      std::min(n, static_cast<int>(values.size())), current_step - 1);
+    if (n <= 0 || id_gauss_outputs <= 0) return 0;
+    return StepOutput(id_gauss_outputs, values, rowOfTag(id_index_to_gauss_coordinates, 6, element_tag), n);
 }
 
 int H5OutputWriter::writeSupportReactions(int n, const FloatList& values) {
-    return columnWrite(id_support_reactions, values.data(), 0, std::min(n, static_cast<int>(values.size())),
-                       current_step - 1);
+    if (n <= 0) return 0;
+    return StepOutput(id_support_reactions, values, 0, n);
 }
 
 int H5OutputWriter::writeDummyDisplacements() {
@@ -225,19 +243,21 @@ int H5OutputWriter::IterationOutput(hid_t dataset, const Vector& values, int row
 }
 
 int H5OutputWriter::writeTrialDisplacements(int node_tag, const Vector& values, int n) {
-    const FloatList& floats = toFloats(values, n);
-    return writeByTag(id_index_to_displacements, 1, id_iterative_displacements, node_tag, floats.data(),
-                      static_cast<int>(floats.size()), global_iteration_number - 1);
+    if (n <= 0 || id_iterative_displacements <= 0) return 0;
+    return IterationOutput(id_iterative_displacements, toFloats(values, n),
+                           rowOfTag(id_index_to_displacements, 1, node_tag), n);
 }
 
 int H5OutputWriter::writeTrialElementOutput(int element_tag, const FloatList& values, int n) {
-    return writeByTag(id_index_to_element_outputs, 1, id_iterative_element_outputs, element_tag, values.data(),
-                      std::min(n, static_cast<int>(values.size())), global_iteration_number - 1);
+    if (n <= 0 || id_iterative_element_outputs <= 0) return 0;
+    return IterationOutput(id_iterative_element_outputs, values,
+                           rowOfTag(id_index_to_element_outputs, 1, element_tag), n);
 }
 
 int H5OutputWriter::writeTrialGaussOutput(int element_tag, const FloatList& values, int n) {
-    return writeByTag(id_index_to_gauss_coordinates, 6, id_iterative_gauss_outputs, element_tag, values.data(),
-                      std::min(n, static_cast<int>(values.size())), global_iteration_number - 1);
+    if (n <= 0 || id_iterative_gauss_outputs <= 0) return 0;
+    return IterationOutput(id_iterative_gauss_outputs, values,
+                           rowOfTag(id_index_to_gauss_coordinates, 6, element_tag), n);
 }
 
 // ---------------------------------------------------------------- eigen results
@@ -294,4 +314,78 @@ int H5OutputWriter::writePhysicalGroupData(std::string kind, std::string name, c
     writeConstantLengthIntegerArray(dataset, 1, dims, dims, start, one, dims, one, tags.data());
     H5Dclose(dataset);
     return 0;
+}
+
+// ---------------------------------------------------------------- history bands
+
+namespace {
+
+// Writers whose gathered columns must reach their files when the process
+// exits (also through the HDF5 error check), before the library closes them.
+std::vector<H5OutputWriter*>& liveWriters() {
+    static std::vector<H5OutputWriter*> writers;
+    return writers;
+}
+
+void flushLiveWriters() {
+    for (H5OutputWriter* writer : liveWriters()) writer->flushBands();
+}
+
+}  // namespace
+
+H5OutputWriter::~H5OutputWriter() {
+    auto& writers = liveWriters();
+    writers.erase(std::remove(writers.begin(), writers.end(), this), writers.end());
+}
+
+void H5OutputWriter::registerBand(hid_t dataset, hsize_t rows, int width) {
+    if (dataset <= 0) return;
+    if (liveWriters().empty()) std::atexit(flushLiveWriters);
+    if (std::find(liveWriters().begin(), liveWriters().end(), this) == liveWriters().end())
+        liveWriters().push_back(this);
+    HistoryBand band;
+    band.dataset = dataset;
+    band.rows = rows;
+    band.width = std::max(width, 1);
+    band.first_column = current_step / band.width * band.width;
+    bands.push_back(std::move(band));
+}
+
+H5OutputWriter::HistoryBand* H5OutputWriter::bandOf(hid_t dataset) {
+    for (HistoryBand& band : bands)
+        if (band.dataset == dataset) return &band;
+    return nullptr;
+}
+
+// Writes the band's columns not yet in the file as one block. A band that
+// the steps have left starts again at the chunk boundary of the current step;
+// otherwise (a flush in the middle of a band) it keeps gathering in place.
+void H5OutputWriter::writeBand(HistoryBand& band) {
+    if (band.columns > band.written && band.rows > 0 && !band.values.empty()) {
+        const hsize_t memdims[2] = {band.rows, static_cast<hsize_t>(band.width)};
+        const hsize_t one[2] = {1, 1};
+        const hsize_t count[2] = {band.rows, static_cast<hsize_t>(band.columns - band.written)};
+        const hsize_t memstart[2] = {0, static_cast<hsize_t>(band.written)};
+        const hsize_t start[2] = {0, static_cast<hsize_t>(band.first_column + band.written)};
+        const hid_t filespace = H5Dget_space(band.dataset);
+        const hid_t memspace = H5Screate_simple(2, memdims, nullptr);
+        last_status = H5Sselect_hyperslab(memspace, H5S_SELECT_SET, memstart, one, count, one);
+        if (last_status >= 0) last_status = H5Sselect_hyperslab(filespace, H5S_SELECT_SET, start, one, count, one);
+        if (last_status >= 0)
+            last_status = H5Dwrite(band.dataset, H5T_NATIVE_FLOAT, memspace, filespace, H5P_DEFAULT, band.values.data());
+        H5Sclose(memspace);
+        H5Sclose(filespace);
+        hdf5_check_error(last_status);
+        band.written = band.columns;
+    }
+    if (current_step >= band.first_column + band.width) {
+        if (band.written > 0) std::fill(band.values.begin(), band.values.end(), 0.0f);
+        band.first_column = current_step / band.width * band.width;
+        band.columns = band.written = 0;
+    }
+}
+
+void H5OutputWriter::flushBands() {
+    if (!file_open) return;
+    for (HistoryBand& band : bands) writeBand(band);
 }

@@ -316,6 +316,54 @@ TEST_F(WriterTest, StepsBeyondThePlannedCountExtendTheHistories) {
     EXPECT_EQ(f.ints("Number_of_Time_Steps"), std::vector<int>{5});
 }
 
+TEST_F(WriterTest, EveryColumnReachesTheFileAcrossChunkBandsAndFlushes) {
+    auto w = stage(10);   // time chunks of 10 columns
+    SmallModel::buffer(*w);
+    w->writeMesh();
+    for (int step = 0; step < 23; ++step) {
+        w->setTime(static_cast<float>(step));
+        std::vector<float> column(SmallModel::dofs);
+        for (int row = 0; row < SmallModel::dofs; ++row) column[static_cast<size_t>(row)] = 100.0f * step + row;
+        // Two blocks per step, as a model writes them.
+        w->StepOutput(w->getDisplacementId(), std::vector<float>(column.begin(), column.begin() + 5), 0, 5);
+        w->StepOutput(w->getDisplacementId(), std::vector<float>(column.begin() + 5, column.end()), 5, 7);
+        w->writeElementOutput(3, std::vector<float>{float(step), -float(step)}, 2);
+        if (step == 14) w->flushBands();   // a flush in the middle of a band
+    }
+    w->finalize();
+
+    H5FileReader f(file);
+    const std::string disp = "Model/Nodes/Generalized_Displacements";
+    ASSERT_EQ(f.shape(disp), (Shape{12, 23}));
+    EXPECT_EQ(f.chunk(disp), (Shape{12, 10}));
+    for (hsize_t step = 0; step < 23; ++step)
+        for (hsize_t row = 0; row < 12; ++row)
+            ASSERT_EQ(f.at(disp, row, step), 100.0f * step + row) << "row " << row << " step " << step;
+    EXPECT_EQ(f.at("Model/Elements/Element_Outputs", 1, 22), -22.0f);
+    EXPECT_EQ(f.at("Model/Elements/Element_Outputs", 0, 14), 14.0f);
+}
+
+TEST_F(WriterTest, ColumnsGatheredBeforeTheProcessExitsAreWritten) {
+    EXPECT_EXIT(
+        {
+            auto* w = new H5OutputWriter();   // never finalized: the process ends first
+            w->initialize(file, "model", "stage1", 10);
+            w->EnableDisplacementOutput(true);
+            SmallModel::buffer(*w);
+            w->writeMesh();
+            for (int step = 0; step < 3; ++step) {
+                w->setTime(static_cast<float>(step));
+                w->StepOutput(w->getDisplacementId(), std::vector<float>(12, 1.0f + step), 0, 12);
+            }
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+    H5FileReader f(file);
+    ASSERT_TRUE(f.ok());
+    EXPECT_EQ(f.at("Model/Nodes/Generalized_Displacements", 11, 2), 3.0f);
+    EXPECT_EQ(f.ints("Number_of_Time_Steps"), std::vector<int>{3});
+}
+
 TEST_F(WriterTest, AsynchronousModeStillWritesEveryStep) {
     auto w = stage(2);
     w->switch_async_output(true);
