@@ -503,3 +503,78 @@ TEST(EightNodeBrick, IntersectionKeepsDuplicatesAndSortsItsArguments) {
     std::vector<int> c{4, 4, 1}, d{4, 4};
     EXPECT_EQ(EightNodeBrick::instersection(c, d), (std::vector<int>{4, 4}));
 }
+
+TEST(EightNodeBrick, StepsStartFromTheCommittedStateOfTheMaterials) {
+    BrickModel<> m(naturalCube());
+    const double e = 1e-4;
+    const double lambda = BrickModel<>::E * BrickModel<>::nu / ((1 + BrickModel<>::nu) * (1 - 2 * BrickModel<>::nu));
+    const double G = BrickModel<>::E / (2 * (1 + BrickModel<>::nu));
+    auto stressXX = [&] {
+        std::unique_ptr<Vector> s(m.brick->getStress());
+        return (*s)(0);
+    };
+    m.impose([&](double x, double, double) { return Field{e * x, 0.0, 0.0}; });
+    m.brick->update();
+    m.domain.commit();  // nodes and brick: the increment restarts from zero
+    EXPECT_NEAR(stressXX(), (lambda + 2 * G) * e, 1e-9 * G * e);
+    m.brick->update();  // no motion since the commit: the stress stays
+    EXPECT_NEAR(stressXX(), (lambda + 2 * G) * e, 1e-9 * G * e);
+    m.impose([&](double x, double, double) { return Field{3 * e * x, 0.0, 0.0}; });
+    m.brick->update();
+    EXPECT_NEAR(stressXX(), 3 * (lambda + 2 * G) * e, 1e-9 * G * e);
+    EXPECT_EQ(m.brick->revertToLastCommit(), 0);
+    EXPECT_NEAR(stressXX(), (lambda + 2 * G) * e, 1e-9 * G * e);
+    EXPECT_EQ(m.brick->revertToStart(), 0);
+    EXPECT_EQ(stressXX(), 0.0);
+}
+
+TEST(EightNodeBrick, InertiaAndKineticEnergyOfARigidMotion) {
+    BrickModel<> m(shearedFrustum());
+    const double mass = BrickModel<>::rho * kFrustumVolume;
+    const Field v{0.3, -0.4, 1.2}, acc{2.0, 0.0, -1.0};
+    for (int a = 0; a < 8; ++a) {
+        Node* node = m.domain.getNode(101 + a);
+        Vector vv(3), aa(3);
+        for (int k = 0; k < 3; ++k) {
+            vv(k) = v[k];
+            aa(k) = acc[k];
+        }
+        node->setTrialVel(vv);
+        node->setTrialAccel(aa);
+    }
+    const Vector& F = m.brick->getResistingForceIncInertia();
+    double total[3] = {0, 0, 0};
+    for (int i = 0; i < 24; ++i) total[i % 3] += F(i);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(total[k], mass * acc[k], 1e-10 * mass);
+
+    m.brick->commitState();
+    const double v2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+    const std::vector<float> gp = m.brick->getEnergyDensityGPOutput();
+    for (int g = 0; g < 8; ++g) {
+        EXPECT_NEAR(gp[12 * g + 1], 0.5 * BrickModel<>::rho * v2, 1e-4);
+        EXPECT_NEAR(gp[12 * g + 0], gp[12 * g + 1], 1e-4);  // from rest
+    }
+    const std::vector<float> el = m.brick->getEnergyElementOutput();
+    EXPECT_NEAR(el[1], 0.5 * mass * v2, 1e-5 * mass * v2);
+    m.brick->commitState();  // same velocity: no kinetic increment
+    EXPECT_NEAR(m.brick->getEnergyDensityGPOutput()[0], 0.0, 1e-4);
+}
+
+TEST(EightNodeBrick, ClassWideEnergyTotalsAreKeptPerClass) {
+    const double e = 1e-4;
+    auto stretch = [&](double x, double, double) { return Field{e * x, 0.0, 0.0}; };
+    BrickModel<EightNodeBrick> a(naturalCube()), b(naturalCube(), BrickModel<>::rho, 2);
+    const float plainBefore = a.brick->getEnergyTotalOutput()[1];  // earlier bricks of the class count too
+    BrickModel<EightNodeBrickOrderTwo> twin(naturalCube());
+    const float twinBefore = twin.brick->getEnergyTotalOutput()[1];
+    for (auto* brickModel : {&a, &b}) {
+        brickModel->impose(stretch);
+        brickModel->brick->update();
+        brickModel->brick->commitState();
+    }
+    const double lambda = BrickModel<>::E * BrickModel<>::nu / ((1 + BrickModel<>::nu) * (1 - 2 * BrickModel<>::nu));
+    const double G = BrickModel<>::E / (2 * (1 + BrickModel<>::nu));
+    const double one = 0.5 * (lambda + 2 * G) * e * e * 8.0;
+    EXPECT_NEAR(a.brick->getEnergyTotalOutput()[1] - plainBefore, 2 * one, 1e-4 * one);
+    EXPECT_EQ(twin.brick->getEnergyTotalOutput()[1], twinBefore);
+}

@@ -427,7 +427,7 @@ const Matrix& VESK_BRICK::getMass() {
 
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::addInertiaLoadToUnbalance(const Vector& accel) {
-    if (rho == 0.0) return 0;
+    if (rho == 0.0 || !attached) return 0;
     static Vector ra(NDOF);
     for (int a = 0; a < NEN; ++a) {
         const Vector& rv = theNodes[a]->getRV(accel);
@@ -451,6 +451,7 @@ void VESK_BRICK::addDampingIfAny(Vector& force, bool testA0) {
 VESK_BRICK_TEMPLATE
 const Vector& VESK_BRICK::getResistingForceIncInertia() {
     getResistingForce();
+    if (!attached) return P;
     if (rho != 0.0) {
         static Vector acc(NDOF);
         for (int a = 0; a < NEN; ++a) {
