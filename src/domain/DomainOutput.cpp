@@ -18,12 +18,6 @@
 
 namespace {
 
-// The writer is made on first use and lives as long as the Domain.
-H5OutputWriter& writerIn(H5OutputWriter*& slot) {
-    if (slot == nullptr) slot = new H5OutputWriter();
-    return *slot;
-}
-
 // Sizes of an element's rows from the Domain's copy of the class table; a
 // class tag outside the table gives no rows.
 ElementClassInfo classInfo(const std::vector<int>& codes, Element& element) {
@@ -67,13 +61,13 @@ void fillElementColumns(ElementIter& elements, const std::vector<int>& codes, St
 
 int Domain::setOutputWriter(std::string file, std::string model, std::string stage, int steps) {
     h5OutFileNames.insert(file);
-    writerIn(outputWriter).initialize(file, model, stage, steps);
+    writer().initialize(file, model, stage, steps);
     have_written_static_mesh_data = false;
     return 0;
 }
 
 int Domain::setNumberOfOutputSteps(int steps) {
-    H5OutputWriter& w = writerIn(outputWriter);
+    H5OutputWriter& w = writer();
     w.set_number_of_time_steps(steps / output_every_nsteps);
     if (output_every_nsteps > 1) {
         async_output_is_enabled = false;
@@ -98,43 +92,43 @@ int Domain::enableOutput(bool enable) {
 
 int Domain::enableElementOutput(bool enable) {
     element_output_is_enabled = enable;
-    writerIn(outputWriter).element_output_mode = enable ? 1 : 0;
+    writer().element_output_mode = enable ? 1 : 0;
     have_written_static_mesh_data = false;
     return 0;
 }
 
 int Domain::switchAsyncOutput(bool enable) {
     async_output_is_enabled = enable;
-    writerIn(outputWriter).switch_async_output(enable);
+    writer().switch_async_output(enable);
     return 0;
 }
 
 bool Domain::getAsyncOutputSwitchStatus() { return async_output_is_enabled; }
-int Domain::cutAsyncOutputStep() { return writerIn(outputWriter).send_flag_not_converged() ? 1 : 0; }
-int Domain::setOutputCompressionLevel(int level) { return writerIn(outputWriter).set_zlib_compression_level(level); }
-int Domain::startAsyncWriterThread() { return writerIn(outputWriter).start_async_writer_thread(); }
+int Domain::cutAsyncOutputStep() { return writer().send_flag_not_converged() ? 1 : 0; }
+int Domain::setOutputCompressionLevel(int level) { return writer().set_zlib_compression_level(level); }
+int Domain::startAsyncWriterThread() { return writer().start_async_writer_thread(); }
 
 int Domain::enable_reaction_output(bool enable) {
     reaction_output_is_enabled = enable;
-    writerIn(outputWriter).EnableReactionOutput(enable);
+    writer().EnableReactionOutput(enable);
     return 0;
 }
 
 int Domain::enable_acceleration_output(bool enable) {
     acc_output_is_enabled = enable;
-    writerIn(outputWriter).EnableAccelerationOutput(enable);
+    writer().EnableAccelerationOutput(enable);
     return 0;
 }
 
 int Domain::enable_displacement_output(bool enable) {
     disp_output_is_enabled = enable;
-    writerIn(outputWriter).EnableDisplacementOutput(enable);
+    writer().EnableDisplacementOutput(enable);
     return 0;
 }
 
 int Domain::enable_energy_output(bool enable) {
     energy_output_is_enabled = enable;
-    writerIn(outputWriter).EnableEnergyOutput(enable);
+    writer().EnableEnergyOutput(enable);
     return 0;
 }
 
@@ -164,13 +158,13 @@ double Domain::get_Minimum_SubStepping_Size() { return Minimum_SubStepping_Size;
 
 int Domain::toggleLibScotchPartition(bool enable) {
     libScotchPartitionEnabled = enable;
-    return writerIn(outputWriter).toggleLibScotchPartition(enable);
+    return writer().toggleLibScotchPartition(enable);
 }
 bool Domain::whetherLibScotchPartitionEnabled() { return libScotchPartitionEnabled; }
 
 int Domain::toggleDynamicDomainPartition(bool enable) {
     dynamicDomainPartitionEnabled = enable;
-    return writerIn(outputWriter).toggleDynamicDomainPartition(enable);
+    return writer().toggleDynamicDomainPartition(enable);
 }
 bool Domain::whetherDynamicDomainPartitionEnabled() { return dynamicDomainPartitionEnabled; }
 
@@ -192,7 +186,7 @@ int Domain::resetOutputOptions() {
     model_has_fiber_elements = false;
     write_initial_conditions = true;
 
-    H5OutputWriter& w = writerIn(outputWriter);
+    H5OutputWriter& w = writer();
     w.switch_async_output(false);
     w.EnableReactionOutput(reaction_output_is_enabled);
     w.EnableDisplacementOutput(disp_output_is_enabled);
@@ -256,7 +250,7 @@ double Domain::getTimeEigenvaluesSet() { return timeEigenvaluesSet; }
 // ------------------------------------------------------------------ output steps
 
 int Domain::output_step() {
-    H5OutputWriter& w = writerIn(outputWriter);
+    H5OutputWriter& w = writer();
 
     // Gate: output every N-th call; a model check always writes the mesh and the time.
     auto advanceCountdown = [this] {
@@ -413,7 +407,7 @@ int Domain::output_step() {
 
 int Domain::output_iteration(int iteration) {
     if (!output_is_enabled) return 0;
-    H5OutputWriter& w = writerIn(outputWriter);
+    H5OutputWriter& w = writer();
     if (iteration == 1) w.writeIterationMesh();
     w.setGlobalIterationNo(iteration);
 
@@ -441,12 +435,12 @@ int Domain::output_iteration(int iteration) {
 
 int Domain::set_Number_of_Eigen_Modes(int modes) {
     numberOfEigenModes = modes;
-    writerIn(outputWriter).setNumberOfEigenModes(modes);
+    writer().setNumberOfEigenModes(modes);
     return 0;
 }
 
 int Domain::Output_Eigen_Analysis() {
-    H5OutputWriter& w = writerIn(outputWriter);
+    H5OutputWriter& w = writer();
     const int m = numberOfEigenModes;
     if (m > 0) {
         // All mode shapes in one block: row r of the block is DOF r of the
