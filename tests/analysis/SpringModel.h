@@ -65,7 +65,7 @@ public:
     const Matrix& getTangentStiff() override {
         ++tangentCalls;
         const double d = stretch();
-        return fill(k + 3.0 * c * d * d);
+        return fill(zeroStiffness ? 0.0 : k + 3.0 * c * d * d);
     }
     const Matrix& getInitialStiff() override { return fill(k); }
     const Matrix& getMass() override {
@@ -93,6 +93,7 @@ public:
     int massCalls = 0;
     bool failUpdate = false;
     int failAfterUpdates = 1 << 30;
+    bool zeroStiffness = false;  // a singular tangent
     double maxStretchStep = 1e300;
     double committedStretch = 0.0;
 

@@ -318,6 +318,22 @@ TEST(DOF_Numberer, RefusesAnOrderOfTheWrongSizeAndWorksWithoutGroups) {
     EXPECT_EQ(empty.model.getNumEqn(), 7);
 }
 
+TEST(DOF_Numberer, LeavesTheSharedNumbererAlive) {
+    for (int stage = 0; stage < 2; ++stage) {
+        SpringChain chain(2);
+        Mapping m(chain.domain);
+        m.handle();
+        EXPECT_EQ(m.number(), 2);
+    }
+    // Both stages' numberers are gone; the shared one still numbers.
+    Graph g;
+    Vertex a(0, 0), b(1, 1);
+    g.addVertex(&a);
+    g.addVertex(&b);
+    g.addEdge(0, 1);
+    EXPECT_EQ(theRCM.number(g, -1).size(), 2);
+}
+
 TEST(PlainNumberer, NumbersInTheModelsOrderAndIgnoresALastDOF) {
     Nodes n({{1, 1}, {2, 1}, {3, 1}});
     n.domain.addElement(new TestSpring(1, 1, 3, 1.0));

@@ -229,6 +229,13 @@ TEST(StaticAnalysis, FailureCodes) {
          [](SpringChain&) {}, 1e-10, -2, "dUahat is zero"},
         {"the algorithm fails", [] { return new LoadControl(1.0, 1, 1.0, 1.0); },
          [](SpringChain& c) { c.springs[0]->failUpdate = true; }, 1e-10, -3, " Saving the last converged commit step"},
+        {"arc length: the elements refuse the step's first update",
+         [] { return new ArcLength(0.1, 1.0); }, [](SpringChain& c) { c.springs[0]->failAfterUpdates = 0; }, 1e-10,
+         -2, "ArcLength::newStep - model failed to update for new dU"},
+        {"displacement control: the reference displacements cannot be solved",
+         [] { return new DisplacementControl(2, 0, 0.1, 1, 0.1, 0.1); },
+         [](SpringChain& c) { c.springs[0]->zeroStiffness = true; }, 1e-10, -2,
+         "failed to solve for the reference displacements"},
         {"displacement control is never split",
          [] { return new DisplacementControl(2, 0, 0.1, 1, 0.1, 0.1); },
          // The step's set-up updates the spring once; the first iteration fails.
