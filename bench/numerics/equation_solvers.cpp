@@ -254,10 +254,28 @@ Figures runUmfpack(Mesh& m, const std::vector<std::vector<int>>& adj, const Matr
             f.analyse = seconds() - t0;
         }
         f.storedEntries = soe.getNNZ();
+        if (std::getenv("VESK_BENCH_VERBOSE") != nullptr) {
+            const double* info = solver->getInfo();
+            std::printf("umfpack analysis: strategy %g ordering %g, estimated peak %.0f MiB, "
+                        "factors %.3g entries, %.3g flops\n",
+                        info[UMFPACK_STRATEGY_USED], info[UMFPACK_ORDERING_USED],
+                        info[UMFPACK_PEAK_MEMORY_ESTIMATE] * info[UMFPACK_SIZE_OF_UNIT] / 1048576.0,
+                        info[UMFPACK_LNZ_ESTIMATE] + info[UMFPACK_UNZ_ESTIMATE],
+                        info[UMFPACK_FLOPS_ESTIMATE]);
+            std::fflush(stdout);
+        }
         assemble(soe, m, Ke, 0);
         double t0 = seconds();
         f.status |= soe.solve();
         const double first = seconds() - t0;
+        if (std::getenv("VESK_BENCH_VERBOSE") != nullptr) {
+            const double* info = solver->getInfo();
+            std::printf("after solve: estimated peak %.0f MiB, factors %.3g entries, %.3g flops; actual peak %.0f MiB, factors %.3g, flops %.3g\n",
+                        info[UMFPACK_PEAK_MEMORY_ESTIMATE] * info[UMFPACK_SIZE_OF_UNIT] / 1048576.0,
+                        info[UMFPACK_LNZ_ESTIMATE] + info[UMFPACK_UNZ_ESTIMATE],
+                        info[UMFPACK_FLOPS_ESTIMATE], info[UMFPACK_PEAK_MEMORY] * info[UMFPACK_SIZE_OF_UNIT] / 1048576.0, info[UMFPACK_LNZ] + info[UMFPACK_UNZ], info[UMFPACK_FLOPS]);
+            std::fflush(stdout);
+        }
         f.factor = solver->getInfo()[UMFPACK_NUMERIC_WALLTIME];
         f.solve = solver->getInfo()[UMFPACK_SOLVE_WALLTIME];
         f.gflop = solver->getInfo()[UMFPACK_FLOPS] * 1e-9;

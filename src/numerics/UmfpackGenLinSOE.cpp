@@ -39,10 +39,10 @@ int UmfpackGenLinSOE::setSize(Graph& theGraph) {
     colA.resize(nnz);
     rowStart.resize(n + 1);
     resizeVectors(n);
-    int pos = 0;
+    long pos = 0;
     for (int r = 0; r < n; r++) {
         rowStart[r] = pos;
-        const int first = pos;
+        const long first = pos;
         colA[pos++] = r;
         const ID& adjacency = theGraph.getVertexPtr(r)->getAdjacency();
         for (int k = 0; k < adjacency.size(); k++) {
@@ -51,10 +51,10 @@ int UmfpackGenLinSOE::setSize(Graph& theGraph) {
             if (c >= 0 && c < n && c != r) colA[pos++] = c;
         }
         std::sort(colA.begin() + first, colA.begin() + pos);
-        pos = static_cast<int>(std::unique(colA.begin() + first, colA.begin() + pos) - colA.begin());
+        pos = std::unique(colA.begin() + first, colA.begin() + pos) - colA.begin();
     }
     rowStart[n] = pos;
-    nnz = pos;
+    nnz = static_cast<int>(pos);
     const int result = getSolver()->setSize();
     if (result < 0) {
         std::cerr << "WARNING:UmfpackGenLinSOE::setSize :"
@@ -79,13 +79,13 @@ int UmfpackGenLinSOE::addA(const Matrix& m, const ID& id, double fact) {
     for (int i = 0; i < rows; i++) {
         const int row = id[i];
         if (row < 0 || row >= n) continue;
-        const int* begin = colA.data() + rowStart[row];
-        const int* end = colA.data() + rowStart[row + 1];
+        const long* begin = colA.data() + rowStart[row];
+        const long* end = colA.data() + rowStart[row + 1];
         for (int j = 0; j < cols; j++) {
             const int col = id[j];
             if (col < 0 || col >= n) continue;
             // Columns are ascending within a row; an uncoupled column is dropped.
-            const int* hit = std::lower_bound(begin, end, col);
+            const long* hit = std::lower_bound(begin, end, static_cast<long>(col));
             if (hit == end || *hit != col) continue;
             const double v = values[static_cast<long>(j) * ld + i];
             A[hit - colA.data()] += fact == 1.0 ? v : fact * v;
@@ -99,7 +99,7 @@ void UmfpackGenLinSOE::zeroA() { std::fill(A.begin(), A.end(), 0.0); }
 Matrix UmfpackGenLinSOE::getA() const {
     Matrix dense(n, n);
     for (int r = 0; r < n; r++)
-        for (int k = rowStart[r]; k < rowStart[r + 1]; k++) dense(r, colA[k]) = A[k];
+        for (long k = rowStart[r]; k < rowStart[r + 1]; k++) dense(r, static_cast<int>(colA[k])) = A[k];
     return dense;
 }
 

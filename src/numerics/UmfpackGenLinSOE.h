@@ -9,7 +9,8 @@ class UmfpackGenLinSolver;
 
 // General (unsymmetric, indefinite) A in compressed rows with the pattern of
 // the DOF graph: each row holds its diagonal and one entry per coupled
-// equation, columns ascending.
+// equation, columns ascending. Indices are 64-bit so that the factorisation
+// of large 3-D models is not bounded by 32-bit workspace sizes.
 class UmfpackGenLinSOE : public RhsLinearSOE {
 public:
     explicit UmfpackGenLinSOE(UmfpackGenLinSolver& theSolver);
@@ -36,8 +37,8 @@ private:
 
     int nnz = 0;
     std::vector<double> A;
-    std::vector<int> colA;
-    std::vector<int> rowStart;
+    std::vector<long> colA;
+    std::vector<long> rowStart;
     unsigned long patternStamp = 0;
     Matrix M;
     Matrix C;

@@ -8,14 +8,18 @@
 
 #include "numerics/UmfpackGenLinSOE.h"
 
+#include <type_traits>
+
 static_assert(UMFPACK_CONTROL == 20 && UMFPACK_INFO == 90, "UMFPACK array sizes changed");
+// The system keeps its pattern in longs, UMFPACK's 64-bit index type.
+static_assert(std::is_same_v<SuiteSparse_long, long>, "UMFPACK's long index is not long");
 
 namespace {
 constexpr int kUmfpackSolverClassTag = 14;
 }
 
 UmfpackGenLinSolver::UmfpackGenLinSolver() : LinearSOESolver(kUmfpackSolverClassTag) {
-    umfpack_di_defaults(Control);
+    umfpack_dl_defaults(Control);
     // Solid models give large, structurally symmetric 3-D systems: nested
     // dissection keeps their fill (and memory) an order of magnitude below
     // the default ordering.
@@ -37,12 +41,12 @@ int UmfpackGenLinSolver::setLinearSOE(UmfpackGenLinSOE& soe) {
 }
 
 void UmfpackGenLinSolver::releaseSymbolic() {
-    if (Symbolic != nullptr) umfpack_di_free_symbolic(&Symbolic);
+    if (Symbolic != nullptr) umfpack_dl_free_symbolic(&Symbolic);
     Symbolic = nullptr;
 }
 
 void UmfpackGenLinSolver::releaseNumeric() {
-    if (Numeric != nullptr) umfpack_di_free_numeric(&Numeric);
+    if (Numeric != nullptr) umfpack_dl_free_numeric(&Numeric);
     Numeric = nullptr;
 }
 
@@ -51,7 +55,7 @@ int UmfpackGenLinSolver::analyse(bool withValues) {
     releaseSymbolic();
     UmfpackGenLinSOE& soe = *theSOE;
     // The rows of A are handed over as columns: UMFPACK analyses A^T.
-    const int status = umfpack_di_symbolic(soe.n, soe.n, soe.rowStart.data(), soe.colA.data(),
+    const int status = umfpack_dl_symbolic(soe.n, soe.n, soe.rowStart.data(), soe.colA.data(),
                                            withValues ? soe.A.data() : nullptr, &Symbolic, Control,
                                            Info);
     if (status != UMFPACK_OK) {
@@ -77,8 +81,8 @@ int UmfpackGenLinSolver::setSize() {
 
 void UmfpackGenLinSolver::reportBlock(int status, bool outOfMemoryHint) {
     std::cout << "==== From UMFPACK: umfpack_di_report_info() ====\n" << std::flush;
-    umfpack_di_report_status(Control, status);
-    umfpack_di_report_info(Control, Info);
+    umfpack_dl_report_status(Control, status);
+    umfpack_dl_report_info(Control, Info);
     std::fflush(stdout);
     std::cout << "======== END: umfpack_di_report_info() ========\n";
     if (outOfMemoryHint) std::cout << " Please use parallel VESK if out of memory.\n";
@@ -104,7 +108,7 @@ int UmfpackGenLinSolver::solve() {
         if (result < 0) return result;
     }
     releaseNumeric();
-    int status = umfpack_di_numeric(soe.rowStart.data(), soe.colA.data(), soe.A.data(), Symbolic,
+    int status = umfpack_dl_numeric(soe.rowStart.data(), soe.colA.data(), soe.A.data(), Symbolic,
                                     &Numeric, Control, Info);
     if (status != UMFPACK_OK) {
         std::cerr << "WARNING UmfpackGenLinSolver::solve(void)- " << status
@@ -115,7 +119,7 @@ int UmfpackGenLinSolver::solve() {
         return -std::abs(status);
     }
     // Solving the transposed system with the factors of A^T gives A x = b.
-    status = umfpack_di_solve(UMFPACK_At, soe.rowStart.data(), soe.colA.data(), soe.A.data(),
+    status = umfpack_dl_solve(UMFPACK_At, soe.rowStart.data(), soe.colA.data(), soe.A.data(),
                               soe.x(), soe.b(), Numeric, Control, Info);
     releaseNumeric();
     if (status != UMFPACK_OK) {

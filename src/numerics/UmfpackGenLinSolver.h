@@ -5,7 +5,9 @@
 
 class UmfpackGenLinSOE;
 
-// Sparse LU of a UmfpackGenLinSOE by UMFPACK. The symbolic analysis (the
+// Sparse LU of a UmfpackGenLinSOE by UMFPACK (its 64-bit index routines: the
+// 32-bit ones cap the factors at 2 GB, which 3-D models of about 150,000
+// equations already exceed). The symbolic analysis (the
 // fill-reducing ordering) is kept while the sparsity pattern is unchanged;
 // each solve factorises the current values afresh. Ordering: nested
 // dissection (METIS) with the symmetric strategy, which suits the structurally
