@@ -2,14 +2,16 @@
 // fixed): the handler's DOF groups and FE elements, the DOF-group and
 // equation graphs, and the reverse Cuthill-McKee numbering. Each must grow
 // linearly with the model, so the time per equation should not change with
-// the model's size. Prints the time per equation of each part for blocks of
-// about 10,000, 100,000 and 1,000,000 equations (best of a few rounds) and
-// the ratio of the largest figure to the smallest; it should stay below 2.
+// the model's size. Prints the processor time per equation of each part for
+// blocks of about 10,000, 100,000 and 1,000,000 equations (best of a few
+// rounds) and the ratio of the largest figure to the smallest; it should stay
+// below 2 (the smallest block works from the processor's caches, which is
+// most of the difference that remains).
 //
 //   bench_analysis_dof_mapping [largest block's bricks per side]
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -87,8 +89,11 @@ std::unique_ptr<Domain> block(int n) {
     return domain;
 }
 
+// Processor time of this process: other work on the machine does not count.
 double now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 struct Figures {
