@@ -67,36 +67,28 @@ void StaticAnalysis::clearAll() {
     theTest = nullptr;
 }
 
-int StaticAnalysis::domainChanged() {
-    Domain* theDomain = getDomainPtr();
-    domainStamp = theDomain->hasDomainChanged();
-    theAnalysisModel->clearAll();
-    theConstraintHandler->clearAll();
-    if (theConstraintHandler->handle(nullptr) < 0) {
-        std::cerr << "StaticAnalysis::handle() - " << "ConstraintHandler::handle() failed";
-        return -1;
-    }
-    if (theDOF_Numberer->numberDOF(-1) < 0) {
-        std::cerr << "StaticAnalysis::handle() - " << "DOF_Numberer::numberDOF() failed";
-        return -2;
-    }
-    if (theConstraintHandler->doneNumberingDOF() < 0) {
-        std::cerr << "StaticAnalysis::handle() - " << "ConstraintHandler::doneNumberingDOF() failed";
-        return -2;
-    }
-    if (theSOE->setSize(theAnalysisModel->getDOFGraph()) < 0) {
-        std::cerr << "StaticAnalysis::handle() - " << "LinearSOE::setSize() failed";
-        return -3;
-    }
-    if (theIntegrator->domainChanged() < 0) {
-        std::cerr << "StaticAnalysis::setAlgorithm() - " << "Integrator::domainChanged() failed";
-        return -4;
-    }
-    if (theAlgorithm->domainChanged() < 0) {
-        std::cerr << "StaticAnalysis::setAlgorithm() - " << "Algorithm::domainChanged() failed";
-        return -5;
-    }
+int Analysis::rebuildDOFMapping(const char* driver, ConstraintHandler& handler, DOF_Numberer& numberer,
+                                AnalysisModel& model, LinearSOE& soe, IncrementalIntegrator& integrator,
+                                EquiSolnAlgo& algorithm, int& stamp) {
+    auto fail = [driver](const char* operation, const char* what, int code) {
+        std::cerr << driver << "::" << operation << "() - " << what;
+        return code;
+    };
+    stamp = theDomain->hasDomainChanged();
+    model.clearAll();
+    handler.clearAll();
+    if (handler.handle(nullptr) < 0) return fail("handle", "ConstraintHandler::handle() failed", -1);
+    if (numberer.numberDOF(-1) < 0) return fail("handle", "DOF_Numberer::numberDOF() failed", -2);
+    if (handler.doneNumberingDOF() < 0) return fail("handle", "ConstraintHandler::doneNumberingDOF() failed", -2);
+    if (soe.setSize(model.getDOFGraph()) < 0) return fail("handle", "LinearSOE::setSize() failed", -3);
+    if (integrator.domainChanged() < 0) return fail("setAlgorithm", "Integrator::domainChanged() failed", -4);
+    if (algorithm.domainChanged() < 0) return fail("setAlgorithm", "Algorithm::domainChanged() failed", -5);
     return 0;
+}
+
+int StaticAnalysis::domainChanged() {
+    return rebuildDOFMapping("StaticAnalysis", *theConstraintHandler, *theDOF_Numberer, *theAnalysisModel, *theSOE,
+                             *theIntegrator, *theAlgorithm, domainStamp);
 }
 
 int StaticAnalysis::initialize() {

@@ -9,6 +9,7 @@ class EquiSolnAlgo;
 class LinearSOE;
 class StaticIntegrator;
 class ConvergenceTest;
+class IncrementalIntegrator;
 
 // Root of the analysis drivers: the domain a driver works on and the rebuild
 // of the mapping from the model to the equations after the model changed.
@@ -18,6 +19,17 @@ public:
     virtual ~Analysis() = default;
     virtual int domainChanged() = 0;
     Domain* getDomainPtr() const { return theDomain; }
+
+protected:
+    // Rebuilds the DOF mapping after the model changed, in the fixed order:
+    // analysis model and handler cleared, DOF groups and FE elements made,
+    // equations numbered, the system sized from the equation graph, then the
+    // integrator and the algorithm told. Stores the domain's change stamp in
+    // stamp. 0, or -1 (handler), -2 (numbering), -3 (system size),
+    // -4 (integrator), -5 (algorithm) after a message naming the driver.
+    int rebuildDOFMapping(const char* driver, ConstraintHandler& handler, DOF_Numberer& numberer,
+                          AnalysisModel& model, LinearSOE& soe, IncrementalIntegrator& integrator,
+                          EquiSolnAlgo& algorithm, int& stamp);
 
 private:
     Domain* theDomain;
