@@ -1,0 +1,124 @@
+#pragma once
+// The command layer's analysis state and the commands that set up and run
+// analyses stage by stage.
+//
+// A stage has current-piece slots (analysis model, handler, numberer,
+// algorithm, test, integrators, systems of equations, drivers). A set-up
+// command puts a new piece into its slot; a run builds its driver from the
+// slots. Every piece and driver made during a stage belongs to the stage and
+// is released exactly once, when the next stage starts or the model is wiped,
+// whichever driver or slot last referred to it.
+#include <string>
+
+class AnalysisModel;
+class ConstraintHandler;
+class DOF_Numberer;
+class EquiSolnAlgo;
+class ConvergenceTest;
+class StaticIntegrator;
+class TransientIntegrator;
+class LinearSOE;
+class EigenSOE;
+class StaticAnalysis;
+
+extern AnalysisModel* theAnalysisModel;
+extern ConstraintHandler* theHandler;
+extern DOF_Numberer* theNumberer;
+extern EquiSolnAlgo* theAlgorithm;
+extern ConvergenceTest* theConvergenceTest;
+extern StaticIntegrator* theStaticIntegrator;
+extern TransientIntegrator* theTransientIntegrator;
+extern LinearSOE* theSOE;
+extern EigenSOE* theEigenSOE;
+extern StaticAnalysis* theStaticAnalysis;
+
+// Result of the last analysis run: negative when it failed, which blocks
+// further stages and runs.
+extern int VESKGLOBAL_SIMULATE_RETURN_FLAG;
+// Set by the stochastic transient run (defined with the nodes, which read it).
+extern bool STOCHASTOC_ANALYSIS_TAG;
+
+// Takes ownership of a piece for the rest of the stage and returns it.
+template <class T>
+T* stage_owned(T* piece);
+void release_stage_pieces();
+
+// ------------------------------------------------------------ stages and runs
+int start_new_stage(std::string name);
+int new_elastic_load_case(std::string case_name);
+int simulate_using_static_multistep(int nsteps);
+int check_model();
+int compute_reaction_forces();
+int query_simulate_flag();
+
+// ------------------------------------------------------------ set-up
+int define_convergence_test_energyincrement_for_analysis(double tolerance, int maximum_iterations, int verbose_level);
+int define_convergence_test_normdisplacementincrement_for_analysis(double tolerance, int maximum_iterations,
+                                                                   int verbose_level);
+int define_convergence_test_Absolute_Norm_Displacement_Increment(double tolerance, int maximum_iterations);
+int define_convergence_test_normunbalance_for_analysis(double tolerance, int maximum_iterations, int verbose_level);
+int define_convergence_test_Absolute_Norm_Unbalanced_Force(double tolerance, int maximum_iterations);
+int define_convergence_test_RelativeEnergyincrement_for_analysis(double tolerance, int maximum_iterations,
+                                                                 int verbose_level);
+int define_convergence_test_RelativeNormdisplacementincrement_for_analysis(double tolerance, int maximum_iterations,
+                                                                           int verbose_level);
+int define_convergence_test_Relative_Norm_Displacement_Increment(double tolerance, int maximum_iterations);
+int define_convergence_test_Relative_Norm_Displacement_Increment(double tolerance, int maximum_iterations,
+                                                                 double minimum_absolute_tolerance);
+int define_convergence_test_RelativeNormunbalance_for_analysis(double tolerance, int maximum_iterations,
+                                                               int verbose_level);
+int define_convergence_test_Relative_Norm_Unbalanced_Force(double tolerance, int maximum_iterations);
+int define_convergence_test_Relative_Norm_Unbalanced_Force(double tolerance, int maximum_iterations,
+                                                           double minimum_absolute_tolerance);
+int define_convergence_test_Average_Norm_Unbalanced_Force(double tolerance, int maximum_iterations);
+int define_convergence_test_Average_Norm_Displacement_Increment(double tolerance, int maximum_iterations);
+
+int define_algorithm_with_no_convergence_check_for_analysis();
+int define_algorithm_newton_for_analysis();
+int define_algorithm_modifiednewton_for_analysis();
+int enable_newton_with_subincrement(double minimum_time_step);
+int enable_simulation_subincrement(double minimum_time_step);
+
+int define_static_solution_advancement_integrator_load_control(double factor);
+void define_integrator_loadcontrol_for_static_analysis(double factor);
+int define_static_solution_advancement_integrator_displacement_control(int node, int dof, double increment);
+int define_static_solution_advancement_integrator_arc_length(double length, double alpha);
+int define_dynamic_solution_advancement_integrator_newmark(double gamma, double beta);
+int define_dynamic_solution_advancement_integrator_hilber_hughes_taylor(double alpha);
+int define_dynamic_solution_advancement_integrator_hilber_hughes_taylor(double alpha, double beta, double gamma);
+int define_dynamic_solution_advancement_integrator_trbdf2();
+
+int define_solver_umfpack_for_analysis();
+int define_solver_profilespd_for_analysis();
+
+// Constitutive integration settings of the 3-D materials; -1 when a material
+// family does not offer the method.
+int define_NDMaterialLT_constitutive_integration_algorithm_Forward_Euler(int method);
+int define_NDMaterialLT_constitutive_integration_algorithm_Forward_Euler_Subincrement(int method,
+                                                                                      int number_of_subincrements);
+int define_NDMaterialLT_constitutive_integration_algorithm_Backward(int method,
+                                                                    double yield_function_relative_tolerance,
+                                                                    double stress_relative_tolerance,
+                                                                    int maximum_iterations);
+int define_NDMaterialLT_constitutive_integration_algorithm_Backward_Subincrement(
+    int method, double yield_function_relative_tolerance, double stress_relative_tolerance, int maximum_iterations,
+    double allowed_subincrement_strain);
+int define_NDMaterialLT_constitutive_integration_algorithm_Backward_Line_Search(
+    int method, double yield_function_relative_tolerance, double stress_relative_tolerance, int maximum_iterations,
+    int line_search_max_iter, double line_search_beta, double line_search_eta);
+
+// ------------------------------------------------------------ implementation
+#include <functional>
+#include <vector>
+
+namespace commands_detail {
+// Release actions of the stage's pieces, in creation order.
+std::vector<std::function<void()>>& stage_releases();
+} // namespace commands_detail
+
+template <class T>
+T* stage_owned(T* piece)
+{
+    commands_detail::stage_releases().push_back([piece] { delete piece; });
+    return piece;
+}

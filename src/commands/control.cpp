@@ -1,0 +1,196 @@
+#include "commands/control.h"
+
+#include <iostream>
+
+#include "commands/session.h"
+#include "domain/Domain.h"
+#include "domain/Element.h"
+
+namespace {
+
+// Hands the group state to the command and empties it.
+template <class Action>
+int with_group(Action action)
+{
+    const std::string name = PhyGrpName;
+    const std::string type = PhyGrpType;
+    action(name, type);
+    PhyGrpName.clear();
+    PhyGrpType.clear();
+    PhyGrpItems.clear();
+    return 0;
+}
+
+int not_in_this_build(const char* what)
+{
+    std::cerr << "\nWarning!!! \n "
+              << " Failed to " << what << " graph partitioner \n "
+              << " VESK was NOT compiled with libscotch! \n"
+              << " Using ParMetis as the graph partitioner instead! \n";
+    return -1;
+}
+
+} // namespace
+
+int define_model_name(std::string name)
+{
+    std::cout << "\nModel name is being set to \"" << name << "\"" << std::endl;
+    ModelName = name;
+    theDomain.new_stage(ModelName, StageName);
+    return 0;
+}
+
+int enable_output() { return theDomain.enableOutput(true), 0; }
+int disable_output() { return theDomain.enableOutput(false), 0; }
+int enable_displacement_output() { return theDomain.enable_displacement_output(true), 0; }
+int disable_displacement_output() { return theDomain.enable_displacement_output(false), 0; }
+int enable_acceleration_output() { return theDomain.enable_acceleration_output(true), 0; }
+int disable_acceleration_output() { return theDomain.enable_acceleration_output(false), 0; }
+int enable_asynchronous_output() { return theDomain.switchAsyncOutput(true), 0; }
+int disable_asynchronous_output() { return theDomain.switchAsyncOutput(false), 0; }
+int enable_element_output() { return theDomain.enableElementOutput(true), 0; }
+int disable_element_output() { return theDomain.enableElementOutput(false), 0; }
+int output_every_nsteps(int nsteps) { return theDomain.setOutputEveryNsteps(nsteps), 0; }
+int set_output_compression_level(int level) { return theDomain.setOutputCompressionLevel(level), 0; }
+int output_non_converged_iterations() { return theDomain.enable_non_converged_iterations_output(true), 0; }
+int output_support_reactions() { return theDomain.enable_reaction_output(true), 0; }
+
+int disable_element_output(int element)
+{
+    Element* theElement = theDomain.getElement(element);
+    if (theElement == nullptr) {
+        std::cerr << "disable_element_output : Element with tag " << element << " not found. \n";
+        return -1;
+    }
+    theElement->setProducesOutputFlag(false);
+    return 0;
+}
+
+int output_of_element_to_screen(int number)
+{
+    Element* element = theDomain.getElement(number);
+    if (element == nullptr) {
+        std::cerr << "Error: (output_of_element_to_screen) element could not be retrieved from the domain"
+                  << std::endl;
+        return -1;
+    }
+    element->Print(std::cerr, 0);
+    return 0;
+}
+
+double query_domain_current_time() { return theDomain.getCurrentTime(); }
+double get_pseudo_time() { return theDomain.getCurrentTime(); }
+
+int obtain_pseudo_time()
+{
+    std::cout << "\ntime:\n" << theDomain.getCurrentTime() << "\n\n";
+    return 0;
+}
+
+int query_domain_number_of_nodes() { return theDomain.getNumNodes(); }
+int query_domain_number_of_sp_constraints() { return theDomain.getNumSPs(); }
+
+int add_items_to_physical_group()
+{
+    const std::vector<int> items = PhyGrpItems;
+    return with_group([&](const std::string& name, const std::string& type) {
+        theDomain.add_item_to_physical_group(name, type, items);
+    });
+}
+
+int define_physical_group()
+{
+    return with_group([](const std::string& name, const std::string& type) {
+        theDomain.define_physical_group(name, type);
+    });
+}
+
+int remove_physical_group()
+{
+    return with_group([](const std::string& name, const std::string& type) {
+        theDomain.remove_physical_group(name, type);
+    });
+}
+
+int print_physical_group()
+{
+    return with_group([](const std::string& name, const std::string& type) {
+        theDomain.print_physical_group(name, type);
+    });
+}
+
+int check_physical_group_item(std::string type, int tag)
+{
+    return theDomain.check_physical_group_item(type, tag);
+}
+
+int add_element_beam_displacement_based(int, int, int, int, int, double, std::string, double, double, double,
+                                        double, double, double, double, double, double)
+{
+    return 0;
+}
+int query_domain_is_parallel() { return 0; }
+int restart_parallel_model(int, std::string) { return 0; }
+int plot_wave_field_at_depth(int, double, std::string) { return 0; }
+int plot_node(int, int, std::string) { return 0; }
+int run_test() { return 0; }
+int plot_minimal_test() { return 0; }
+int define_solid_fluid_interface(std::string) { return 0; }
+int add_solid_fluid_interface(std::string) { return 0; }
+
+int test_libscotch_graph_partitioner() { return not_in_this_build("test libscotch"); }
+int enable_libscotch_graph_partitioner() { return not_in_this_build("enable libscotch"); }
+
+int simulate_using_soild_fluid_interaction_transient_multistep(double, int)
+{
+    std::cerr << "\nWarning!!! \n "
+              << " Failed to launch solid fluid interaction analysis \n "
+              << " VESK was NOT compiled with link to OpenFOAM! \n"
+              << " Please compile VESK with the OpenFOAM link switched on to run this analysis. \n";
+    return -1;
+}
+
+int define_solver_parallel_for_analysis()
+{
+    std::cerr << "define_solver_parallel_for_analysis() : ERROR - Parallel solver not available in sequential mode."
+              << std::endl;
+    return -1;
+}
+
+int enable_dynamic_domain_partition()
+{
+    std::cerr << " starting enable_dynamic_domain_partition " << std::endl
+              << "\nWarning!!! \n "
+              << " Failed to enable enable_dynamic_domain_partition \n "
+              << " Please compile VESK with -DUSE_DYNAMIC_PARTITION=TRUE \n ";
+    return -1;
+}
+
+int define_petsc_solver_options(std::string)
+{
+    std::cerr << "User INPUT ERROR in define parallel solver petsc <[options]>: " << std::endl
+              << "Petsc solver is not available in sequential mode." << std::endl;
+    return -1;
+}
+
+int define_petsc_solver_preconditioner(std::string, std::string)
+{
+    std::cerr << "define_petsc_solver_preconditioner() : ERROR - Petsc solver not available in sequential mode."
+              << std::endl;
+    return -1;
+}
+
+int add_element_super_element(int element, std::string hdf5_file)
+{
+    std::cerr << "ERROR: Super Element is not implemented yet in this version! " << std::endl
+              << " add_element_super_element " << std::endl
+              << "   ElementNumber = " << element << std::endl
+              << "   hdf5_file     = " << hdf5_file << std::endl;
+    return -1;
+}
+
+int enable_link_openfoam(std::string)
+{
+    std::cout << " starting enable link with OpenFOAM " << std::endl;
+    return 0;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// Commands that act on the model as a whole: its name, restart files, result
+// output switches, queries, named groups, and the commands of features this
+// build does not have.
+#include <string>
+
+int define_model_name(std::string name);
+
+int enable_output();
+int disable_output();
+int enable_displacement_output();
+int disable_displacement_output();
+int enable_acceleration_output();
+int disable_acceleration_output();
+int enable_asynchronous_output();
+int disable_asynchronous_output();
+int enable_element_output();
+int disable_element_output();
+int disable_element_output(int element);
+int output_every_nsteps(int nsteps);
+int set_output_compression_level(int level);
+int output_non_converged_iterations();
+int output_support_reactions();
+int output_of_element_to_screen(int number);
+
+double query_domain_current_time();
+double get_pseudo_time();
+int obtain_pseudo_time();
+int query_domain_number_of_nodes();
+int query_domain_number_of_sp_constraints();
+
+// Named groups: the name, kind and tags come from PhyGrpName, PhyGrpType and
+// PhyGrpItems, which each command empties after use.
+int add_items_to_physical_group();
+int define_physical_group();
+int remove_physical_group();
+int print_physical_group();
+int check_physical_group_item(std::string type, int tag);
+
+// ---------------------------------------------------------- not in this build
+int add_element_beam_displacement_based(int, int, int, int, int, double, std::string, double, double, double,
+                                        double, double, double, double, double, double);
+int query_domain_is_parallel();
+int restart_parallel_model(int number_of_files, std::string restart_files);
+int plot_wave_field_at_depth(int wave_field_number, double depth, std::string filename);
+int plot_node(int node_tag, int direction, std::string filename);
+int run_test();
+int plot_minimal_test();
+int define_solid_fluid_interface(std::string interfacename);
+int add_solid_fluid_interface(std::string interfacename);
+int test_libscotch_graph_partitioner();
+int enable_libscotch_graph_partitioner();
+// Refuses to run; leaves every setting as it was.
+int simulate_using_soild_fluid_interaction_transient_multistep(double time_step, int nsteps);
+int define_solver_parallel_for_analysis();
+int enable_dynamic_domain_partition();
+int define_petsc_solver_options(std::string petsc_options);
+int define_petsc_solver_preconditioner(std::string, std::string);
+int add_element_super_element(int element, std::string hdf5_file);
+int enable_link_openfoam(std::string openfoam_directory);

@@ -1,0 +1,567 @@
+#include "commands/loads.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "commands/session.h"
+#include "domain/AccelerationField.h"
+#include "domain/BrickSurfaceLoad.h"
+#include "domain/Domain.h"
+#include "domain/Element.h"
+#include "domain/ElementSelfWeight.h"
+#include "domain/NodalLoad.h"
+#include "domain/Node.h"
+#include "domain/patterns/ConstantSeries.h"
+#include "domain/patterns/DRMInputPattern.h"
+#include "domain/patterns/Domain_Reduction_Method_Force_HDF5_input.h"
+#include "domain/patterns/Domain_Reduction_Method_HDF5_input.h"
+#include "domain/patterns/EarthquakePattern.h"
+#include "domain/patterns/ForceTimeHistory.h"
+#include "domain/patterns/GroundMotion.h"
+#include "domain/patterns/ImposedMotionSP.h"
+#include "domain/patterns/LinearSeries.h"
+#include "domain/patterns/LoadPattern.h"
+#include "domain/patterns/PathSeries.h"
+#include "domain/patterns/PathTimeSeries.h"
+#include "numerics/ID.h"
+#include "numerics/Matrix.h"
+#include "numerics/Vector.h"
+
+namespace {
+
+std::ostream& error_of(const char* function)
+{
+    return std::cerr << "Error: (" << function << ") ";
+}
+
+// Creates pattern `number` with the series and adds it; false after the
+// pattern-refusal line.
+bool add_pattern(const char* function, int number, TimeSeries* series)
+{
+    auto* pattern = new LoadPattern(number);
+    pattern->setTimeSeries(series);
+    if (!theDomain.addLoadPattern(pattern)) {
+        delete pattern;
+        error_of(function) << "LoadPattern " << number << " could not be added to the domain " << std::endl;
+        return false;
+    }
+    return true;
+}
+
+// Adds a pattern made by the caller; on refusal the pattern is deleted and
+// the warning line printed.
+int add_own_pattern(const char* prefix, const char* function, LoadPattern* pattern)
+{
+    if (!theDomain.addLoadPattern(pattern)) {
+        delete pattern;
+        std::cerr << prefix << " (" << function << ") could not add load pattern to the domain " << std::endl;
+        return -1;
+    }
+    return 0;
+}
+
+// Takes a pattern that was added but whose input turned out unusable out of
+// the model again.
+int withdraw_pattern(int number)
+{
+    delete theDomain.removeLoadPattern(number);
+    return -1;
+}
+
+int add_nodal_load(const char* function, const char* refusal, NodalLoad* load, int number)
+{
+    if (!theDomain.addNodalLoad(load, number)) {
+        delete load;
+        error_of(function) << refusal << " could not be added to the domain " << std::endl;
+        return -1;
+    }
+    return 0;
+}
+
+int add_elemental_load(const char* function, ElementalLoad* load, int number)
+{
+    if (!theDomain.addElementalLoad(load, number)) {
+        delete load;
+        error_of(function) << "Elemental load could not be added to the domain " << std::endl;
+        return -1;
+    }
+    return 0;
+}
+
+int add_nodal_force(int number, int node, const Vector& force)
+{
+    if (!add_pattern("add_load", number, new LinearSeries(1.0)))
+        return -1;
+    return add_nodal_load("add_load", "Nodal load", new NodalLoad(number, node, force, false), number);
+}
+
+// Corner positions (0-based, in the element's node order) of the six faces
+// of a hexahedron.
+constexpr std::array<std::array<int, 4>, 6> hexFaces{{
+    {0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7},
+}};
+
+// True when the element is absent (the model then drops the load) or when
+// the first four face nodes are the corners of one face of the element and
+// the others are further nodes of the element.
+bool is_face_of_element(const char* function, int elementTag, const std::vector<int>& faceNodes)
+{
+    Element* element = theDomain.getElement(elementTag);
+    if (element == nullptr)
+        return true;
+    const ID& nodes = element->getExternalNodes();
+    bool isFace = false;
+    if (nodes.size() >= 8) {
+        std::array<int, 4> given{faceNodes[0], faceNodes[1], faceNodes[2], faceNodes[3]};
+        std::sort(given.begin(), given.end());
+        for (const auto& face : hexFaces) {
+            std::array<int, 4> corners{nodes(face[0]), nodes(face[1]), nodes(face[2]), nodes(face[3])};
+            std::sort(corners.begin(), corners.end());
+            if (corners == given)
+                isFace = true;
+        }
+        std::vector<int> all(faceNodes);
+        std::sort(all.begin(), all.end());
+        if (std::adjacent_find(all.begin(), all.end()) != all.end())
+            isFace = false;
+        for (int tag : faceNodes) {
+            bool found = false;
+            for (int i = 0; i < nodes.size(); ++i)
+                found = found || nodes(i) == tag;
+            isFace = isFace && found;
+        }
+    }
+    if (!isFace) {
+        error_of(function) << "Nodes (";
+        for (std::size_t i = 0; i < faceNodes.size(); ++i)
+            std::cerr << (i ? ", " : "") << faceNodes[i];
+        std::cerr << ") are not the nodes of one face of element " << elementTag << std::endl;
+    }
+    return isFace;
+}
+
+template <class FaceLoad>
+FaceLoad* make_face_load(int number, const ID& element, const std::vector<int>& n, const std::vector<double>& p)
+{
+    switch (n.size()) {
+        case 4: return new FaceLoad(number, element, n[0], n[1], n[2], n[3], p[0], p[1], p[2], p[3]);
+        case 8:
+            return new FaceLoad(number, element, n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], p[0], p[1], p[2],
+                                p[3], p[4], p[5], p[6], p[7]);
+        default:
+            return new FaceLoad(number, element, n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], p[0], p[1],
+                                p[2], p[3], p[4], p[5], p[6], p[7], p[8]);
+    }
+}
+
+// The common path of every brick-face pressure command.
+template <class FaceLoad = BrickSurfaceLoad>
+int add_face_pressure(const char* function, int number, int elementTag, const std::vector<int>& faceNodes,
+                      const std::vector<double>& pressures)
+{
+    if (!is_face_of_element(function, elementTag, faceNodes))
+        return -1;
+    if (!add_pattern(function, number, new LinearSeries(1.0)))
+        return -1;
+    ID element(1);
+    element(0) = elementTag;
+    return add_elemental_load(function, make_face_load<FaceLoad>(number, element, faceNodes, pressures), number);
+}
+
+std::vector<double> same(double magnitude, int count)
+{
+    return std::vector<double>(count, magnitude);
+}
+
+// The acceleration of the field, or null after the missing-field line.
+const Vector* acceleration_of(const char* function, int fieldTag)
+{
+    AccelerationField* field = theDomain.getAccelerationField(fieldTag);
+    if (field == nullptr) {
+        error_of(function) << "memory allocation problem for theaccelerationfield!" << std::endl;
+        return nullptr;
+    }
+    return &field->getAccelerationFieldVector();
+}
+
+int add_selfweight_loads(const char* function, int number, const std::vector<int>& elements, int fieldTag)
+{
+    if (!add_pattern(function, number, new LinearSeries(1.0)))
+        return -1;
+    const Vector* acceleration = acceleration_of(function, fieldTag);
+    if (acceleration == nullptr)
+        return -1;
+    for (int tag : elements) {
+        ID list(1);
+        list(0) = tag;
+        if (add_elemental_load(function, new ElementSelfWeight(tag, list, *acceleration), number) != 0)
+            return -1;
+    }
+    return 0;
+}
+
+bool readable(const std::string& file)
+{
+    std::ifstream in(file);
+    return in.good();
+}
+
+int imposed_motion(int number, int node, int dof, double time_step, bool equal_steps, double displacement_scale,
+                   const std::string& displacement_file, double velocity_scale, const std::string& velocity_file,
+                   double acceleration_scale, const std::string& acceleration_file)
+{
+    const char* function = "add_imposed_motion";
+    const std::pair<const char*, const std::string*> files[] = {
+        {"Displacements", &displacement_file}, {"Velocities", &velocity_file}, {"Accelerations", &acceleration_file}};
+    for (const auto& [kind, file] : files) {
+        if (!readable(*file)) {
+            std::cerr << "Error: (add_imposed_motion) : " << kind << " file \"" << *file
+                      << "\" not found or not readable.\n";
+            return -1;
+        }
+    }
+    if (theDomain.getNode(node) == nullptr) {
+        error_of(function) << "Node with tag " << node << " not found" << std::endl;
+        return -1;
+    }
+    std::unique_ptr<TimeSeries> series[3];
+    const double scales[3] = {displacement_scale, velocity_scale, acceleration_scale};
+    for (int i = 0; i < 3; ++i) {
+        const std::string& file = *files[i].second;
+        bool failed;
+        if (equal_steps) {
+            auto* path = new PathSeries(file, time_step, scales[i]);
+            failed = path->inputFailed();
+            series[i].reset(path);
+        } else {
+            auto* path = new PathTimeSeries(file, scales[i]);
+            failed = path->inputFailed();
+            series[i].reset(path);
+        }
+        if (failed) {
+            error_of(function) << files[i].first << " file \"" << file << "\" could not be used." << std::endl;
+            return -1;
+        }
+    }
+    auto* motion = new GroundMotion(series[0].release(), series[1].release(), series[2].release(), nullptr, 0.01);
+    auto* pattern = new MultiSupportPattern(number);
+    pattern->addMotion(*motion, number);
+    auto* sp = new ImposedMotionSP(0, node, dof - 1, *motion, number, false);
+    pattern->addSP_Constraint(sp);
+    if (!theDomain.addLoadPattern(pattern)) {
+        delete pattern;
+        error_of(function) << "theMultiSupportPattern could not be added to the domain " << std::endl;
+        return -1;
+    }
+    if (sp->addImposedMotionToNode(number) != 0)
+        return withdraw_pattern(number);
+    return 0;
+}
+
+} // namespace
+
+int add_load(int number, int node, double f1, double f2, double f3)
+{
+    Vector force(3);
+    force(0) = f1, force(1) = f2, force(2) = f3;
+    return add_nodal_force(number, node, force);
+}
+
+int add_load(int number, int node, double f1, double f2, double f3, double f4, double f5, double f6)
+{
+    Vector force(6);
+    const double values[] = {f1, f2, f3, f4, f5, f6};
+    for (int i = 0; i < 6; ++i)
+        force(i) = values[i];
+    return add_nodal_force(number, node, force);
+}
+
+int add_load(int number, int node, double f1, double f2, double f3, double f4, double f5, double f6, double f7)
+{
+    Vector force(7);
+    const double values[] = {f1, f2, f3, f4, f5, f6, f7};
+    for (int i = 0; i < 7; ++i)
+        force(i) = values[i];
+    return add_nodal_force(number, node, force);
+}
+
+int add_load_constant_normal_pressure_to_8node_brick_surface(int number, int to_element, int node1, int node2,
+                                                             int node3, int node4, double magnitude)
+{
+    return add_face_pressure("add_load_constant_normal_pressure_to_8node_brick_surface", number, to_element,
+                             {node1, node2, node3, node4}, same(magnitude, 4));
+}
+
+int add_load_different_normal_pressure_to_8node_brick_surface(int number, int to_element, int node1, int node2,
+                                                              int node3, int node4, double magnitude1,
+                                                              double magnitude2, double magnitude3,
+                                                              double magnitude4)
+{
+    return add_face_pressure("add_load_different_normal_pressure_to_8node_brick_surface", number, to_element,
+                             {node1, node2, node3, node4}, {magnitude1, magnitude2, magnitude3, magnitude4});
+}
+
+int add_load_constant_normal_pressure_to_20node_brick_surface(int number, int to_element, int node1, int node2,
+                                                              int node3, int node4, int node5, int node6,
+                                                              int node7, int node8, double magnitude)
+{
+    return add_face_pressure("add_load_constant_normal_pressure_to_20node_brick_surface", number, to_element,
+                             {node1, node2, node3, node4, node5, node6, node7, node8}, same(magnitude, 8));
+}
+
+int add_load_different_normal_pressure_to_20node_brick_surface(
+    int number, int to_element, int node1, int node2, int node3, int node4, int node5, int node6, int node7,
+    int node8, double magnitude1, double magnitude2, double magnitude3, double magnitude4, double magnitude5,
+    double magnitude6, double magnitude7, double magnitude8)
+{
+    return add_face_pressure("add_load_different_normal_pressure_to_20node_brick_surface", number, to_element,
+                             {node1, node2, node3, node4, node5, node6, node7, node8},
+                             {magnitude1, magnitude2, magnitude3, magnitude4, magnitude5, magnitude6, magnitude7,
+                              magnitude8});
+}
+
+int add_load_constant_normal_pressure_to_27node_brick_surface(int number, int to_element, int node1, int node2,
+                                                              int node3, int node4, int node5, int node6,
+                                                              int node7, int node8, int node9, double magnitude)
+{
+    return add_face_pressure("add_load_constant_normal_pressure_to_27node_brick_surface", number, to_element,
+                             {node1, node2, node3, node4, node5, node6, node7, node8, node9}, same(magnitude, 9));
+}
+
+int add_load_different_normal_pressure_to_27node_brick_surface(
+    int number, int to_element, int node1, int node2, int node3, int node4, int node5, int node6, int node7,
+    int node8, int node9, double magnitude1, double magnitude2, double magnitude3, double magnitude4,
+    double magnitude5, double magnitude6, double magnitude7, double magnitude8, double magnitude9)
+{
+    return add_face_pressure("add_load_different_normal_pressure_to_27node_brick_surface", number, to_element,
+                             {node1, node2, node3, node4, node5, node6, node7, node8, node9},
+                             {magnitude1, magnitude2, magnitude3, magnitude4, magnitude5, magnitude6, magnitude7,
+                              magnitude8, magnitude9});
+}
+
+int update_load_different_normal_pressure_to_8node_brick_surface(int number, int to_element, int node1, int node2,
+                                                                 int node3, int node4, double magnitude1,
+                                                                 double magnitude2, double magnitude3,
+                                                                 double magnitude4)
+{
+    remove_load(number);
+    return add_load_different_normal_pressure_to_8node_brick_surface(number, to_element, node1, node2, node3, node4,
+                                                                      magnitude1, magnitude2, magnitude3,
+                                                                      magnitude4);
+}
+
+int add_load_normal_pressure_to_8node_brick_surface_from_coupled_contact_element(
+    int number, int to_element, int node1, int node2, int node3, int node4, double magnitude1,
+    double magnitude2, double magnitude3, double magnitude4)
+{
+    return add_face_pressure<BrickSurfaceLoad_from_Contact_Pore_Pressure>(
+        "add_load_normal_pressure_to_8node_brick_surface_from_coupled_contact_element", number, to_element,
+        {node1, node2, node3, node4}, {magnitude1, magnitude2, magnitude3, magnitude4});
+}
+
+int add_load_selfweight_to_element(int number, int to_element, int accelerationfieldnumber)
+{
+    return add_selfweight_loads("add_load_selfweight_to_element", number, {to_element}, accelerationfieldnumber);
+}
+
+int add_load_selfweight_to_elements(int number, std::vector<int>& elements, int accelerationfieldnumber)
+{
+    return add_selfweight_loads("add_load_selfweight_to_elements", number, elements, accelerationfieldnumber);
+}
+
+int add_load_selfweight_to_all_elements(int number, int accelerationfieldnumber)
+{
+    std::vector<int> elements;
+    ElementIter& all = theDomain.getElements();
+    while (Element* element = all())
+        elements.push_back(element->getTag());
+    return add_selfweight_loads("add_load_selfweight_to_all_elements", number, elements, accelerationfieldnumber);
+}
+
+int add_load_selfweight_to_node(int number, int to_node, int accelerationfieldnumber)
+{
+    const char* function = "add_load_selfweight_to_node";
+    Node* node = theDomain.getNode(to_node);
+    if (node == nullptr) {
+        error_of(function) << "Node with tag " << to_node << " not found" << std::endl;
+        return -1;
+    }
+    if (!add_pattern(function, number, new LinearSeries(1.0)))
+        return -1;
+    const Vector* acceleration = acceleration_of(function, accelerationfieldnumber);
+    if (acceleration == nullptr)
+        return -1;
+    const int n = node->getNumberDOF();
+    if (n != 3 && n != 6) {
+        error_of(function) << "Case for numDOFS = " << n << " not implemented." << std::endl;
+        return -1;
+    }
+    Vector a(n);
+    for (int i = 0; i < 3; ++i)
+        a(i) = (*acceleration)(i);
+    Vector force(n);
+    force.addMatrixVector(0.0, node->getMass(), a, 1.0);
+    return add_nodal_load(function, "Elemental load", new NodalLoad(number, to_node, force, false), number);
+}
+
+int add_load_to_node_from_reaction(int number, int to_node)
+{
+    const char* function = "add_load_to_node_from_reaction";
+    if (to_node >= 1 && theDomain.getNode(to_node) == nullptr) {
+        error_of(function) << "Node with tag " << to_node << " not found" << std::endl;
+        return -1;
+    }
+    if (!add_pattern(function, number, new ConstantSeries(1.0)))
+        return -1;
+    if (to_node >= 1) {
+        const Vector& reaction = theDomain.getNode(to_node)->getReaction();
+        return add_nodal_load(function, "Nodal load", new NodalLoad(number, to_node, reaction, false), number);
+    }
+    std::vector<std::pair<int, Vector>> reactions;
+    NodeIter& nodes = theDomain.getNodes();
+    while (Node* node = nodes())
+        reactions.emplace_back(node->getTag(), node->getReaction());
+    for (const auto& [tag, reaction] : reactions)
+        if (add_nodal_load(function, "Nodal load", new NodalLoad(tag, tag, reaction, false), number) != 0)
+            return -1;
+    return 0;
+}
+
+int add_acceleration_field(int number, double ax, double ay, double az)
+{
+    auto* field = new AccelerationField(number, ax, ay, az);
+    if (theDomain.addAccelerationField(field) != 0) {
+        delete field;
+        error_of("add_acceleration_field") << "theaccelerationfield could not be added to the domain " << std::endl;
+        return -1;
+    }
+    return 0;
+}
+
+namespace {
+
+int add_drm_pattern(const char* function, DRMInputPattern* pattern)
+{
+    const int number = pattern->getTag();
+    if (add_own_pattern("WARNING:", function, pattern) != 0)
+        return -1;
+    if (pattern->intitialize() != 0) {
+        std::cerr << "WARNING: (" << function << ") the DRM input file \"" << pattern->getFileName()
+                  << "\" cannot be used; the load pattern is not added " << std::endl;
+        return withdraw_pattern(number);
+    }
+    return 0;
+}
+
+int add_force_history(const char* function, ForceTimeHistory* history)
+{
+    const int number = history->getTag();
+    if (auto* path = dynamic_cast<PathSeries_Force_TimeHistory*>(history); path && path->inputFailed()) {
+        delete history;
+        std::cerr << "WARNING: (" << function << ") the series file could not be used " << std::endl;
+        return -1;
+    }
+    if (add_own_pattern("WARNING:", function, history) != 0)
+        return -1;
+    if (history->checkNodeAndDof() != 0)
+        return withdraw_pattern(number);
+    return 0;
+}
+
+} // namespace
+
+int add_load_pattern_domain_reduction_method_hdf5(int pattern_number, std::string hdf5_file)
+{
+    return add_load_pattern_domain_reduction_method_hdf5(pattern_number, std::move(hdf5_file), 1.0);
+}
+
+int add_load_pattern_domain_reduction_method_hdf5(int pattern_number, std::string hdf5_file, double scale_factor)
+{
+    return add_drm_pattern("add_load_pattern_domain_reduction_method_hdf5",
+                           new Domain_Reduction_Method_HDF5_input(pattern_number, hdf5_file, scale_factor));
+}
+
+int add_load_pattern_domain_reduction_method_force_hdf5(int pattern_number, std::string hdf5_file,
+                                                        double scale_factor)
+{
+    return add_drm_pattern("add_load_pattern_domain_reduction_method_force_hdf5",
+                           new Domain_Reduction_Method_Force_HDF5_input(pattern_number, hdf5_file, scale_factor));
+}
+
+int add_force_time_history_linear(int number, int to_node, int dof, double force_value)
+{
+    return add_force_history("add_force_time_history_linear",
+                             new Linear_Force_TimeHistory(number, to_node, dof, force_value));
+}
+
+int add_force_time_history_path_series(int number, int to_node, int dof, double time_step, double force_value,
+                                       std::string series_file)
+{
+    return add_force_history(
+        "add_force_time_history_path_series",
+        new PathSeries_Force_TimeHistory(number, to_node, dof, time_step, force_value, series_file));
+}
+
+int add_force_time_history_path_time_series(int number, int to_node, int dof, double force_value,
+                                            std::string series_file)
+{
+    return add_force_history("add_force_time_history_path_time_series",
+                             new PathTimeSeries_Force_TimeHistory(number, to_node, dof, force_value, series_file));
+}
+
+int add_time_history_of_ground_motion_for_uniform_excitation(int number, double time_step, double scale_factor,
+                                                             double initial_velocity,
+                                                             std::string acceleration_file, int dof)
+{
+    const char* function = "add_time_history_of_ground_motion_for_uniform_excitation";
+    auto* record = new PathSeries(acceleration_file, time_step, scale_factor);
+    if (record->inputFailed()) {
+        delete record;
+        error_of(function) << "acceleration file \"" << acceleration_file << "\" could not be used " << std::endl;
+        return -1;
+    }
+    auto* motion = new GroundMotion(nullptr, nullptr, record, nullptr, 0.01);
+    auto* pattern = new UniformExcitation(*motion, dof - 1, number, initial_velocity);
+    if (!theDomain.addLoadPattern(pattern)) {
+        delete pattern;
+        error_of(function) << "LoadPattern could not be added to the domain " << std::endl;
+        return -1;
+    }
+    return 0;
+}
+
+int add_imposed_motion(int number, int node, int dof, double time_step, double displacement_scale_unit,
+                       std::string displacement_file, double velocity_scale_unit, std::string velocity_file,
+                       double acceleration_scale_unit, std::string acceleration_file)
+{
+    return imposed_motion(number, node, dof, time_step, true, displacement_scale_unit, displacement_file,
+                          velocity_scale_unit, velocity_file, acceleration_scale_unit, acceleration_file);
+}
+
+int add_imposed_motion(int number, int node, int dof, double displacement_scale_unit,
+                       std::string displacement_file, double velocity_scale_unit, std::string velocity_file,
+                       double acceleration_scale_unit, std::string acceleration_file)
+{
+    return imposed_motion(number, node, dof, 0.0, false, displacement_scale_unit, displacement_file,
+                          velocity_scale_unit, velocity_file, acceleration_scale_unit, acceleration_file);
+}
+
+int remove_load(int number)
+{
+    LoadPattern* pattern = theDomain.removeLoadPattern(number);
+    if (pattern == nullptr) {
+        error_of("remove_load") << "memory allocation problem!" << std::endl;
+        return -1;
+    }
+    pattern->clearAll();
+    delete pattern;
+    return 0;
+}
+
+int query_domain_number_of_loads()
+{
+    return theDomain.getNumLoadPatterns();
+}

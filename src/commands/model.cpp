@@ -1,0 +1,442 @@
+#include "commands/model.h"
+
+#include <initializer_list>
+#include <iostream>
+#include <vector>
+
+#include "commands/session.h"
+#include "domain/Damping.h"
+#include "domain/Domain.h"
+#include "domain/Element.h"
+#include "domain/ElementalLoad.h"
+#include "domain/MP_Constraint.h"
+#include "domain/NodalLoad.h"
+#include "domain/Node.h"
+#include "domain/SP_Constraint.h"
+#include "domain/patterns/ForceTimeHistory.h"
+#include "domain/patterns/LoadPattern.h"
+#include "language/VESKunits.h"
+#include "language/zuvexceptions.h"
+#include "numerics/ID.h"
+#include "numerics/Matrix.h"
+
+namespace {
+
+int equaldof_counter = 0;
+
+std::ostream& error_of(const char* function)
+{
+    return std::cerr << "Error: (" << function << ") ";
+}
+
+// The node, or null after "Error: (function) Node with tag N not found".
+Node* existing_node(const char* function, int tag)
+{
+    Node* node = theDomain.getNode(tag);
+    if (node == nullptr)
+        error_of(function) << "Node with tag " << tag << " not found" << std::endl;
+    return node;
+}
+
+bool has_support(int node, int dof)
+{
+    SP_ConstraintIter& sps = theDomain.getSPs();
+    while (SP_Constraint* sp = sps())
+        if (sp->getNodeTag() == node && sp->getDOF_Number() == dof)
+            return true;
+    return false;
+}
+
+int add_support(const char* function, int node, int dof, double value)
+{
+    auto* sp = new SP_Constraint(0, node, dof, value, true);
+    if (!theDomain.addSP_Constraint(sp)) {
+        delete sp;
+        error_of(function) << "SP_Constraint could not be added to the domain " << std::endl;
+        return -1;
+    }
+    return 0;
+}
+
+int set_diagonal_mass(int number, std::initializer_list<double> masses)
+{
+    Node* node = existing_node("add_mass_to_node", number);
+    if (node == nullptr)
+        return -1;
+    const int order = static_cast<int>(masses.size());
+    Matrix mass(order, order);
+    int i = 0;
+    for (double m : masses) {
+        mass(i, i) = m;
+        ++i;
+    }
+    if (node->setMass(mass) != 0) {
+        error_of("add_mass_to_node") << "Mass could not be added to the node " << std::endl;
+        return -1;
+    }
+    return 0;
+}
+
+int add_tie(const char* function, int master, int slave, const Matrix& constraint, const ID& constrained,
+            const ID& retained)
+{
+    auto* mp = new MP_Constraint(next_equaldof_tag(), master, slave, constraint, constrained, retained);
+    if (!theDomain.addMP_Constraint(mp)) {
+        delete mp;
+        error_of(function) << "MP_Constraint could not be added to the domain " << std::endl;
+        return -1;
+    }
+    ++equaldof_counter;
+    return 0;
+}
+
+int add_equaldof(int master, int slave, std::initializer_list<int> dofs)
+{
+    if (master == slave) {
+        std::cout << (dofs.size() == 1 ? "Warning: Skipping Equal_Dof constarin applied to the same node. "
+                                       : "Warning: Skipping Equal_Dof constarin applied to the same node and dof. ")
+                  << std::endl;
+        return 0;
+    }
+    const int n = static_cast<int>(dofs.size());
+    ID list(n);
+    Matrix identity(n, n);
+    int i = 0;
+    for (int dof : dofs) {
+        list(i) = dof - 1;
+        identity(i, i) = 1.0;
+        ++i;
+    }
+    return add_tie("add_equaldof_to_two_nodes", master, slave, identity, list, list);
+}
+
+// The element's spelling of a stiffness choice of the input language.
+std::string element_stiffness_choice(const std::string& choice)
+{
+    static const char* const languageWord = "Last_Committed_Stiffness";
+    static const char* const elementWord = "Last_Commited_Stiffness";
+    return choice == languageWord ? std::string(elementWord) : choice;
+}
+
+int add_damping(Damping* damping, const char* function, const char* kind)
+{
+    const int number = damping->getTag();
+    if (theDomain.addDamping(damping) != 0) {
+        delete damping;
+        error_of(function) << kind << " " << number << " could not be added to the domain " << std::endl;
+        return -1;
+    }
+    return 0;
+}
+
+// What still refers to the node, or null when nothing does.
+const char* user_of_node(int tag)
+{
+    ElementIter& elements = theDomain.getElements();
+    while (Element* element = elements()) {
+        const ID& nodes = element->getExternalNodes();
+        for (int i = 0; i < nodes.size(); ++i)
+            if (nodes(i) == tag)
+                return "an element";
+    }
+    SP_ConstraintIter& sps = theDomain.getDomainAndLoadPatternSPs();
+    while (SP_Constraint* sp = sps())
+        if (sp->getNodeTag() == tag)
+            return "a constraint";
+    MP_ConstraintIter& mps = theDomain.getMPs();
+    while (MP_Constraint* mp = mps())
+        if (mp->getNodeRetained() == tag || mp->getNodeConstrained() == tag)
+            return "a constraint";
+    LoadPatternIter& patterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) {
+        if (auto* history = dynamic_cast<ForceTimeHistory*>(pattern); history && history->getNodeTag() == tag)
+            return "a load";
+        NodalLoadIter& loads = pattern->getNodalLoads();
+        while (NodalLoad* load = loads())
+            if (load->getNodeTag() == tag)
+                return "a load";
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int next_equaldof_tag()
+{
+    while (theDomain.getMP_Constraint(equaldof_counter) != nullptr)
+        ++equaldof_counter;
+    return equaldof_counter;
+}
+
+void reset_equaldof_tags()
+{
+    equaldof_counter = 0;
+}
+
+int add_node(int number, int dofs, double x, double y, double z)
+{
+    auto* node = new Node(number, dofs, x, y, z);
+    if (!theDomain.addNode(node)) {
+        delete node;
+        error_of("add_node") << "Node " << number << " could not be added to the domain " << std::endl;
+        return -1;
+    }
+    return 0;
+}
+
+int add_node_PC_terms(int number, int dofs, int polynomial_chaos_terms, double x, double y, double z)
+{
+    auto* node = new Node(number, dofs * polynomial_chaos_terms, polynomial_chaos_terms, x, y, z);
+    if (!theDomain.addNode(node)) {
+        delete node;
+        error_of("add_node_PC_terms") << "Node " << number << " could not be added to the domain " << std::endl;
+        return -1;
+    }
+    node->setNodal_mass_stiffness_status(2);
+    return 0;
+}
+
+int add_mass_to_node(int number, double m1, double m2, double m3)
+{
+    return set_diagonal_mass(number, {m1, m2, m3});
+}
+
+int add_mass_to_node(int number, double m1, double m2, double m3, double m4, double m5, double m6)
+{
+    return set_diagonal_mass(number, {m1, m2, m3, m4, m5, m6});
+}
+
+int add_mass_to_node(int number, double m1, double m2, double m3, double m4, double m5, double m6, double m7)
+{
+    return set_diagonal_mass(number, {m1, m2, m3, m4, m5, m6, m7});
+}
+
+Quantity get_nodal_coordinate(int node, int coordinate)
+{
+    Node* theNode = existing_node("get_nodal_coordinate", node);
+    if (theNode == nullptr)
+        throw RunTimeException("get_nodal_coordinate: no node with this tag");
+    if (coordinate < 1 || coordinate > 3)
+        throw RunTimeException("get_nodal_coordinate: the coordinate index must be 1, 2 or 3");
+    return Quantity(theNode->getCrds()(coordinate - 1), VESKunits::meters);
+}
+
+int output_of_node_to_screen(int number)
+{
+    Node* node = theDomain.getNode(number);
+    if (node == nullptr) {
+        error_of("output_of_node_to_screen") << "node could not be retrieved from the domain" << std::endl;
+        return -1;
+    }
+    node->Print(std::cerr, 0);
+    return 0;
+}
+
+int add_single_point_constraint_to_node(int number, int dof, double value)
+{
+    if (existing_node("add_single_point_constraint_to_node", number) == nullptr)
+        return -1;
+    return add_support("add_single_point_constraint_to_node", number, dof - 1, value);
+}
+
+int add_support_to_node(int number, int dof, double value)
+{
+    if (existing_node("add_support_to_node", number) == nullptr)
+        return -1;
+    if (has_support(number, dof - 1))
+        return 0;
+    return add_support("add_support_to_node", number, dof - 1, value);
+}
+
+int add_support_to_node(int number, int dof)
+{
+    return add_support_to_node(number, dof, 0.0);
+}
+
+int add_support_to_all_dofs_of_node(int number)
+{
+    Node* node = existing_node("add_support_to_all_dofs_of_node", number);
+    if (node == nullptr)
+        return -1;
+    const int n = node->getNumberDOF();
+    for (int d = 0; d < n; ++d)
+        if (!has_support(number, d) && add_support("add_support_to_all_dofs_of_node", number, d, 0.0) != 0)
+            return -1;
+    return 0;
+}
+
+int add_support_to_all_dofs_of_node_stochastic(int number)
+{
+    return add_support_to_all_dofs_of_node(number);
+}
+
+int add_support_to_node_stochastic(int number, int dof)
+{
+    Node* node = existing_node("add_support_to_node_stochastic", number);
+    if (node == nullptr)
+        return -1;
+    const int p = node->getPolynomial_Chaos_Terms();
+    if (p < 1)
+        return 0;
+    const int first = (dof - 1) * p;
+    if (has_support(number, first))
+        return 0;
+    for (int d = first; d < first + p; ++d)
+        if (add_support("add_support_to_node_stochastic", number, d, 0.0) != 0)
+            return -1;
+    return 0;
+}
+
+int add_equaldof_to_two_nodes(int master, int slave, int dof1)
+{
+    return add_equaldof(master, slave, {dof1});
+}
+int add_equaldof_to_two_nodes(int master, int slave, int dof1, int dof2)
+{
+    return add_equaldof(master, slave, {dof1, dof2});
+}
+int add_equaldof_to_two_nodes(int master, int slave, int dof1, int dof2, int dof3)
+{
+    return add_equaldof(master, slave, {dof1, dof2, dof3});
+}
+int add_equaldof_to_two_nodes(int master, int slave, int dof1, int dof2, int dof3, int dof4)
+{
+    return add_equaldof(master, slave, {dof1, dof2, dof3, dof4});
+}
+int add_equaldof_to_two_nodes(int master, int slave, int dof1, int dof2, int dof3, int dof4, int dof5)
+{
+    return add_equaldof(master, slave, {dof1, dof2, dof3, dof4, dof5});
+}
+int add_equaldof_to_two_nodes(int master, int slave, int dof1, int dof2, int dof3, int dof4, int dof5, int dof6)
+{
+    return add_equaldof(master, slave, {dof1, dof2, dof3, dof4, dof5, dof6});
+}
+int add_equaldof_to_two_nodes(int master, int slave, int dof1, int dof2, int dof3, int dof4, int dof5, int dof6,
+                              int dof7)
+{
+    return add_equaldof(master, slave, {dof1, dof2, dof3, dof4, dof5, dof6, dof7});
+}
+
+int add_equaldof_to_two_nodes_two_dofs(int master, int slave, int masterdof, int slavedof)
+{
+    if (master == slave && masterdof == slavedof) {
+        std::cout << "Warning: Skipping Equal_Dof constarin applied to the same node. " << std::endl;
+        return 0;
+    }
+    Matrix one(1, 1);
+    one(0, 0) = 1.0;
+    ID constrained(1);
+    ID retained(1);
+    constrained(0) = slavedof - 1;
+    retained(0) = masterdof - 1;
+    return add_tie("add_equaldof_to_two_nodes_two_dofs", master, slave, one, constrained, retained);
+}
+
+int query_domain_number_of_mp_constraints()
+{
+    return theDomain.getNumMPs();
+}
+
+int query_domain_number_of_elements()
+{
+    return theDomain.getNumElements();
+}
+
+int add_damping_rayleigh(int number, double a0, double a1, std::string stiffness_to_use)
+{
+    return add_damping(new Rayleigh(number, a0, a1, element_stiffness_choice(stiffness_to_use)),
+                       "add_damping_rayleigh", "Rayleigh");
+}
+
+int add_damping_caughey3rd(int number, double a0, double a1, double a2, std::string stiffness_to_use)
+{
+    return add_damping(new Caughey3rd(number, a0, a1, a2, element_stiffness_choice(stiffness_to_use)),
+                       "add_damping_caughey3rd", "Caughey3rd");
+}
+
+int add_damping_caughey4th(int number, double a0, double a1, double a2, double a3, std::string stiffness_to_use)
+{
+    return add_damping(new Caughey4th(number, a0, a1, a2, a3, element_stiffness_choice(stiffness_to_use)),
+                       "add_damping_caughey4th", "Caughey4th");
+}
+
+int add_damping_to_element(int element_number, int damping_number)
+{
+    return theDomain.setDampingFactorsforElement(element_number, damping_number) == 0 ? 0 : -1;
+}
+
+int add_damping_to_node(int node_number, int damping_number)
+{
+    return theDomain.setDampingFactorsforNode(node_number, damping_number) == 0 ? 0 : -1;
+}
+
+int remove_element(int number)
+{
+    Element* element = theDomain.removeElement(number);
+    if (element == nullptr)
+        return 0;
+    LoadPatternIter& patterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) {
+        // Collect first: removing a load while walking the pattern's loads
+        // would disturb the walk.
+        std::vector<int> emptied;
+        ElementalLoadIter& loads = pattern->getElementalLoads();
+        while (ElementalLoad* load = loads())
+            if (load->removeElement(number) == 0)
+                emptied.push_back(load->getTag());
+        for (int tag : emptied)
+            delete pattern->removeElementalLoad(tag);
+    }
+    delete element;
+    return 0;
+}
+
+int remove_node(int number)
+{
+    if (theDomain.getNode(number) == nullptr) {
+        error_of("remove_node") << "memory allocation problem!" << std::endl;
+        return -1;
+    }
+    if (const char* user = user_of_node(number)) {
+        error_of("remove_node") << "Node " << number << " is still used by " << user
+                                << "; remove that first." << std::endl;
+        return -1;
+    }
+    delete theDomain.removeNode(number);
+    return 0;
+}
+
+int remove_support_from_node(int number, int dof)
+{
+    SP_ConstraintIter& sps = theDomain.getSPs();
+    while (SP_Constraint* sp = sps()) {
+        if (sp->getNodeTag() == number && sp->getDOF_Number() == dof - 1) {
+            SP_Constraint* removed = theDomain.removeSP_Constraint(sp->getTag());
+            if (removed == nullptr) {
+                error_of("remove_support_from_node") << "memory allocation problem!" << std::endl;
+                return -1;
+            }
+            delete removed;
+            return 0;
+        }
+    }
+    return 0;
+}
+
+int remove_equaldof_from_node(int number)
+{
+    theDomain.removeMP_Constraints(number);
+    return 0;
+}
+
+int remove_strain_from_element(int number)
+{
+    theDomain.removeStrainFromElement(number);
+    return 0;
+}
+
+int remove_displacement_from_node(int number)
+{
+    theDomain.removeDisplacementFromNode(number);
+    return 0;
+}

@@ -1,0 +1,255 @@
+#include <iostream>
+
+#include "analysis/ConvergenceTests.h"
+#include "analysis/EquiSolnAlgo.h"
+#include "analysis/StaticIntegrators.h"
+#include "commands/analysis.h"
+#include "commands/session.h"
+#include "domain/Domain.h"
+#include "numerics/ProfileSPDLinDirectSolver.h"
+#include "numerics/ProfileSPDLinSOE.h"
+#include "numerics/UmfpackGenLinSOE.h"
+#include "numerics/UmfpackGenLinSolver.h"
+
+namespace {
+
+int set_test(ConvergenceTest* test)
+{
+    theConvergenceTest = stage_owned(test);
+    return 0;
+}
+
+// The test an algorithm is built on, or null after the command's message.
+ConvergenceTest* test_for_algorithm(const char* missing_message)
+{
+    if (theConvergenceTest == nullptr)
+        std::cerr << missing_message << std::endl;
+    return theConvergenceTest;
+}
+
+const char* const newton_without_test =
+    "User Input ERROR!! The Convergence Test should be defined before the Newton algorithm!";
+
+template <class Algorithm>
+int define_iterating_algorithm(const char* missing_message)
+{
+    ConvergenceTest* test = test_for_algorithm(missing_message);
+    if (test == nullptr)
+        return -1;
+    theDomain.enable_SubStepping(false, -1.0);
+    theAlgorithm = stage_owned(new Algorithm(*test, 0));
+    return 0;
+}
+
+int set_static_integrator(StaticIntegrator* integrator)
+{
+    theStaticIntegrator = stage_owned(integrator);
+    return 0;
+}
+
+int set_constitutive_integration(int method, double f_tol, double stress_tol, int iterations,
+                                 double subincrement, int line_search_iterations, double beta, double eta)
+{
+    return theDomain.setConstitutiveIntegrationMethod(method, f_tol, stress_tol, iterations, subincrement,
+                                                      line_search_iterations, beta, eta) == 0
+               ? 0
+               : -1;
+}
+
+} // namespace
+
+int define_convergence_test_energyincrement_for_analysis(double tolerance, int maximum_iterations, int verbose_level)
+{
+    return set_test(new CTestEnergyIncr(tolerance, maximum_iterations, verbose_level));
+}
+
+int define_convergence_test_normdisplacementincrement_for_analysis(double tolerance, int maximum_iterations,
+                                                                   int verbose_level)
+{
+    return set_test(new CTestNormDispIncr(tolerance, maximum_iterations, verbose_level));
+}
+
+int define_convergence_test_Absolute_Norm_Displacement_Increment(double tolerance, int maximum_iterations)
+{
+    return set_test(new CTestNormDispIncr(tolerance, maximum_iterations, 0));
+}
+
+int define_convergence_test_normunbalance_for_analysis(double tolerance, int maximum_iterations, int verbose_level)
+{
+    return set_test(new CTestNormUnbalance(tolerance, maximum_iterations, verbose_level));
+}
+
+int define_convergence_test_Absolute_Norm_Unbalanced_Force(double tolerance, int maximum_iterations)
+{
+    return set_test(new CTestNormUnbalance(tolerance, maximum_iterations, 0));
+}
+
+int define_convergence_test_RelativeEnergyincrement_for_analysis(double tolerance, int maximum_iterations,
+                                                                 int verbose_level)
+{
+    return set_test(new CTestRelativeEnergyIncr(tolerance, maximum_iterations, verbose_level));
+}
+
+int define_convergence_test_RelativeNormdisplacementincrement_for_analysis(double tolerance, int maximum_iterations,
+                                                                           int verbose_level)
+{
+    return set_test(new CTestRelativeNormDispIncr(tolerance, maximum_iterations, verbose_level, 0.0));
+}
+
+int define_convergence_test_Relative_Norm_Displacement_Increment(double tolerance, int maximum_iterations)
+{
+    return set_test(new CTestRelativeNormDispIncr(tolerance, maximum_iterations, 0, 0.0));
+}
+
+int define_convergence_test_Relative_Norm_Displacement_Increment(double tolerance, int maximum_iterations,
+                                                                 double minimum_absolute_tolerance)
+{
+    return set_test(new CTestRelativeNormDispIncr(tolerance, maximum_iterations, 0, minimum_absolute_tolerance));
+}
+
+int define_convergence_test_RelativeNormunbalance_for_analysis(double tolerance, int maximum_iterations,
+                                                               int verbose_level)
+{
+    return set_test(new CTestRelativeNormUnbalance(tolerance, maximum_iterations, verbose_level, 0.0));
+}
+
+int define_convergence_test_Relative_Norm_Unbalanced_Force(double tolerance, int maximum_iterations)
+{
+    return set_test(new CTestRelativeNormUnbalance(tolerance, maximum_iterations, 0, 0.0));
+}
+
+int define_convergence_test_Relative_Norm_Unbalanced_Force(double tolerance, int maximum_iterations,
+                                                           double minimum_absolute_tolerance)
+{
+    return set_test(new CTestRelativeNormUnbalance(tolerance, maximum_iterations, 0, minimum_absolute_tolerance));
+}
+
+int define_convergence_test_Average_Norm_Unbalanced_Force(double tolerance, int maximum_iterations)
+{
+    return set_test(new CTestAverageNormUnbalance(tolerance, maximum_iterations, 1));
+}
+
+int define_convergence_test_Average_Norm_Displacement_Increment(double tolerance, int maximum_iterations)
+{
+    return set_test(new CTestAverageNormDispIncr(tolerance, maximum_iterations, 1));
+}
+
+int define_algorithm_with_no_convergence_check_for_analysis()
+{
+    theAlgorithm = stage_owned(new Linear());
+    return 0;
+}
+
+int define_algorithm_newton_for_analysis()
+{
+    return define_iterating_algorithm<NewtonRaphson>(newton_without_test);
+}
+
+int define_algorithm_modifiednewton_for_analysis()
+{
+    return define_iterating_algorithm<ModifiedNewton>(
+        "User Input ERROR!! The Convergence Test should be defined before the Modified Newton algorithm!");
+}
+
+int enable_newton_with_subincrement(double minimum_time_step)
+{
+    ConvergenceTest* test = test_for_algorithm(newton_without_test);
+    if (test == nullptr)
+        return -1;
+    theAlgorithm = stage_owned(new NewtonRaphson(*test, 0));
+    return theDomain.enable_SubStepping(true, minimum_time_step);
+}
+
+int enable_simulation_subincrement(double minimum_time_step)
+{
+    return theDomain.enable_SubStepping(true, minimum_time_step);
+}
+
+int define_static_solution_advancement_integrator_load_control(double factor)
+{
+    return set_static_integrator(new LoadControl(factor, 1, factor, factor));
+}
+
+void define_integrator_loadcontrol_for_static_analysis(double factor)
+{
+    define_static_solution_advancement_integrator_load_control(factor);
+}
+
+int define_static_solution_advancement_integrator_displacement_control(int node, int dof, double increment)
+{
+    return set_static_integrator(new DisplacementControl(node, dof - 1, increment, 1, increment, increment));
+}
+
+int define_static_solution_advancement_integrator_arc_length(double length, double alpha)
+{
+    return set_static_integrator(new ArcLength(length, alpha));
+}
+
+int define_solver_umfpack_for_analysis()
+{
+    theSOE = stage_owned(new UmfpackGenLinSOE(*new UmfpackGenLinSolver()));
+    return 0;
+}
+
+int define_solver_profilespd_for_analysis()
+{
+    theSOE = stage_owned(new ProfileSPDLinSOE(*new ProfileSPDLinDirectSolver(1.0e-12)));
+    return 0;
+}
+
+int define_NDMaterialLT_constitutive_integration_algorithm_Forward_Euler(int method)
+{
+    const int result = set_constitutive_integration(method, 0.0, 0.0, 0, 0.0, 0, 0.0, 0.0);
+    std::cout << "    Set constitutive integration algorithm to forward Euler. " << std::endl;
+    return result;
+}
+
+int define_NDMaterialLT_constitutive_integration_algorithm_Forward_Euler_Subincrement(int method,
+                                                                                      int number_of_subincrements)
+{
+    const int result = set_constitutive_integration(method, 0.0, 0.0, number_of_subincrements, 0.0, 0, 0.0, 0.0);
+    std::cout << "    Set constitutive integration algorithm to forward Euler with Subincrements: " << std::endl
+              << "      The number of subincrements = " << number_of_subincrements << std::endl;
+    return result;
+}
+
+int define_NDMaterialLT_constitutive_integration_algorithm_Backward(int method,
+                                                                    double yield_function_relative_tolerance,
+                                                                    double stress_relative_tolerance,
+                                                                    int maximum_iterations)
+{
+    return set_constitutive_integration(method, yield_function_relative_tolerance, stress_relative_tolerance,
+                                        maximum_iterations, 0.0, 0, 0.0, 0.0);
+}
+
+int define_NDMaterialLT_constitutive_integration_algorithm_Backward_Subincrement(
+    int method, double yield_function_relative_tolerance, double stress_relative_tolerance, int maximum_iterations,
+    double allowed_subincrement_strain)
+{
+    const int result = set_constitutive_integration(method, yield_function_relative_tolerance,
+                                                    stress_relative_tolerance, maximum_iterations,
+                                                    allowed_subincrement_strain, 0, 0.0, 0.0);
+    std::cout << "    Set constitutive integration algorithm to backward Euler with Subincrements: " << std::endl
+              << "      The yield_surface_relative_tolerance   = " << yield_function_relative_tolerance << std::endl
+              << "      The stress_residual_relative_tolerance = " << stress_relative_tolerance << std::endl
+              << "      The max_number_of_iterations           = " << maximum_iterations << std::endl
+              << "      The allowed_subincrement               = " << allowed_subincrement_strain << std::endl;
+    return result;
+}
+
+int define_NDMaterialLT_constitutive_integration_algorithm_Backward_Line_Search(
+    int method, double yield_function_relative_tolerance, double stress_relative_tolerance, int maximum_iterations,
+    int line_search_max_iter, double line_search_beta, double line_search_eta)
+{
+    const int result = set_constitutive_integration(method, yield_function_relative_tolerance,
+                                                    stress_relative_tolerance, maximum_iterations, 0.0,
+                                                    line_search_max_iter, line_search_beta, line_search_eta);
+    std::cout << "    Set constitutive integration algorithm to backward Euler with Line Search: " << std::endl
+              << "      The yield_surface_relative_tolerance   = " << yield_function_relative_tolerance << std::endl
+              << "      The stress_residual_relative_tolerance = " << stress_relative_tolerance << std::endl
+              << "      The max_number_of_iterations           = " << maximum_iterations << std::endl
+              << "      The max_number_of_line_search_iteration= " << line_search_max_iter << std::endl
+              << "      The line_search_beta                   = " << line_search_beta << std::endl
+              << "      The line_search_eta                    = " << line_search_eta << std::endl;
+    return result;
+}

@@ -1,0 +1,204 @@
+#include <iomanip>
+#include <iostream>
+#include <string>
+
+#include "analysis/AnalysisModel.h"
+#include "analysis/ConstraintHandler.h"
+#include "analysis/DOF_Numberer.h"
+#include "analysis/RCM.h"
+#include "analysis/StaticAnalysis.h"
+#include "commands/analysis.h"
+#include "commands/session.h"
+#include "domain/Domain.h"
+#include "domain/Element.h"
+#include "domain/Node.h"
+#include "domain/patterns/LoadPattern.h"
+#include "shell/VESKTimer.h"
+
+AnalysisModel* theAnalysisModel = nullptr;
+ConstraintHandler* theHandler = nullptr;
+DOF_Numberer* theNumberer = nullptr;
+EquiSolnAlgo* theAlgorithm = nullptr;
+ConvergenceTest* theConvergenceTest = nullptr;
+StaticIntegrator* theStaticIntegrator = nullptr;
+TransientIntegrator* theTransientIntegrator = nullptr;
+LinearSOE* theSOE = nullptr;
+EigenSOE* theEigenSOE = nullptr;
+StaticAnalysis* theStaticAnalysis = nullptr;
+int VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
+
+std::vector<std::function<void()>>& commands_detail::stage_releases()
+{
+    static std::vector<std::function<void()>> releases;
+    return releases;
+}
+
+namespace {
+
+void clear_slots()
+{
+    theAnalysisModel = nullptr;
+    theHandler = nullptr;
+    theNumberer = nullptr;
+    theAlgorithm = nullptr;
+    theConvergenceTest = nullptr;
+    theStaticIntegrator = nullptr;
+    theTransientIntegrator = nullptr;
+    theSOE = nullptr;
+    theEigenSOE = nullptr;
+    theStaticAnalysis = nullptr;
+}
+
+// "label......" up to 95 characters, without a line end.
+void check_line(const char* label)
+{
+    std::cout << std::left << std::setw(95) << std::setfill('.') << label << std::setfill(' ') << std::right;
+}
+
+bool check_present(const void* piece, const char* label, const char* failure_text = "")
+{
+    check_line(label);
+    if (piece != nullptr) {
+        std::cout << "Pass!\n";
+        return true;
+    }
+    std::cout << "Fail!\n" << failure_text;
+    return false;
+}
+
+bool refused_after_failed_stage(const char* command, const char* indent = "   ")
+{
+    if (VESKGLOBAL_SIMULATE_RETURN_FLAG >= 0)
+        return false;
+    std::cerr << indent << "ERROR!! The last loading stage failed! \n"
+              << indent << "can NOT " << command << " ! \n"
+              << indent << "Please debug and finish the last loading stage! \n";
+    return true;
+}
+
+// Points the timer set at the stage's timing report when one was asked for.
+void set_up_timing_report()
+{
+    if (profiling_results_filename.size() > 4) {
+        const std::string header = ModelName + "_" + StageName;
+        globalVESKTimer.setReportFileName(header + "_" + profiling_results_filename, header);
+    } else if (!profiling_results_filename.empty()) {
+        std::cout << "Profiling filename needs to have more than 4 characters. Currently: "
+                  << profiling_results_filename << std::endl;
+    }
+}
+
+// Steps common to a stage start and an elastic load case once the stage
+// name is set: the previous stage's pieces go, new handler and numberer.
+void begin_stage_pieces()
+{
+    release_stage_pieces();
+    theNumberer = stage_owned(new DOF_Numberer(theRCM));
+    theHandler = stage_owned(new PlainHandler());
+    theDomain.setOutputWriter(ModelName + "_" + StageName + ".h5.zuvoutput", ModelName, StageName, 1);
+}
+
+} // namespace
+
+void release_stage_pieces()
+{
+    auto& releases = commands_detail::stage_releases();
+    // Drivers were made after the pieces they use: release newest first.
+    for (auto it = releases.rbegin(); it != releases.rend(); ++it)
+        (*it)();
+    releases.clear();
+    clear_slots();
+}
+
+int start_new_stage(std::string name)
+{
+    std::cout << "\n\nStarting new stage: " << name << "\n\n";
+    if (refused_after_failed_stage("start_new_stage"))
+        return -1;
+    StageName = name;
+    theDomain.new_stage(ModelName, StageName);
+    theDomain.setLoadConstant();
+    theDomain.resetOutputOptions();
+    theDomain.setCurrentTime(0.0);
+    theDomain.setCommittedTime(0.0);
+    begin_stage_pieces();
+    return 0;
+}
+
+int new_elastic_load_case(std::string case_name)
+{
+    std::cout << "\n\n Starting new elastic load case: " << case_name << "\n" << std::endl;
+    StageName = case_name;
+    theDomain.new_stage(ModelName, StageName);
+    LoadPatternIter& patterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns())
+        pattern->clearAll();
+    theDomain.resetOutputOptions();
+    NodeIter& nodes = theDomain.getNodes();
+    while (Node* node = nodes())
+        node->revertToStart();
+    ElementIter& elements = theDomain.getElements();
+    while (Element* element = elements())
+        element->revertToStart();
+    theDomain.setCurrentTime(0.0);
+    theDomain.setCommittedTime(0.0);
+    begin_stage_pieces();
+    return 0;
+}
+
+int simulate_using_static_multistep(int nsteps)
+{
+    std::cout << "\n"
+              << "Starting sequential static multistep analysis\n"
+              << std::string(100, '=') << "\n";
+    if (refused_after_failed_stage("simulate_using_static_multistep"))
+        return -1;
+    check_line("Creating analysis model");
+    if (theAnalysisModel == nullptr)
+        theAnalysisModel = stage_owned(new AnalysisModel());
+    std::cout << "Pass!\n";
+    const bool complete =
+        check_present(theHandler, "Checking constraint handler",
+                      " Potential User Input ERROR!: Did you define new loading stage?\n") &&
+        check_present(theNumberer, "Checking numberer") &&
+        check_present(theAlgorithm, "Checking analysis algorithm") &&
+        check_present(theSOE, "Checking system of equation handler") &&
+        check_present(theStaticIntegrator, "Checking static integration handler");
+    if (!complete) {
+        VESKGLOBAL_SIMULATE_RETURN_FLAG = -1;
+        return -1;
+    }
+    theDomain.setNumberOfOutputSteps(nsteps);
+    if (theDomain.getAsyncOutputSwitchStatus())
+        theDomain.startAsyncWriterThread();
+    theStaticAnalysis = stage_owned(new StaticAnalysis(theDomain, *theHandler, *theNumberer, *theAnalysisModel,
+                                                       *theAlgorithm, *theSOE, *theStaticIntegrator,
+                                                       theConvergenceTest));
+    set_up_timing_report();
+    const int result = theStaticAnalysis->analyze(nsteps);
+    std::cout << "> Analysis End " << std::string(79, '-') << "\n";
+    globalVESKTimer.report();
+    VESKGLOBAL_SIMULATE_RETURN_FLAG = result;
+    return result;
+}
+
+int check_model()
+{
+    theDomain.CheckModel();
+    return 0;
+}
+
+int compute_reaction_forces()
+{
+    const int code = theDomain.calculateNodalReactions(0);
+    if (code == 0)
+        std::cout << "Reaction forces computed successfully.\n";
+    else
+        std::cout << "Error computing reaction forces. (code = " << code << ")\n";
+    return code;
+}
+
+int query_simulate_flag()
+{
+    return VESKGLOBAL_SIMULATE_RETURN_FLAG;
+}

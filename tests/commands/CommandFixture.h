@@ -1,0 +1,40 @@
+#ifndef VESK_TESTS_COMMANDS_COMMANDFIXTURE_H
+#define VESK_TESTS_COMMANDS_COMMANDFIXTURE_H
+
+// Every test starts from an empty model, no stage and a clean result flag,
+// and runs in a scratch folder of its own so that result files stay there.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "commands/analysis.h"
+#include "commands/session.h"
+#include "domain/Domain.h"
+
+class CommandTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        scratch = std::filesystem::current_path() / "scratch" / (std::string(info->test_suite_name()) + "_" + info->name());
+        std::filesystem::remove_all(scratch);
+        std::filesystem::create_directories(scratch);
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(scratch);
+        wipe_model();
+        VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
+        ModelName = "model";
+        StageName.clear();
+    }
+    void TearDown() override {
+        wipe_model();
+        VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
+        std::filesystem::current_path(previous);
+    }
+
+    std::filesystem::path scratch;
+    std::filesystem::path previous;
+};
+
+#endif

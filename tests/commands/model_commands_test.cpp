@@ -1,0 +1,191 @@
+// Nodes, masses, supports, ties, damping and removals, called as a script's
+// statements would call them.
+#include <gtest/gtest.h>
+
+#include "../domain/TestSpring.h"
+#include "CommandFixture.h"
+#include "commands/loads.h"
+#include "commands/model.h"
+#include "domain/Damping.h"
+#include "domain/MP_Constraint.h"
+#include "domain/Node.h"
+#include "domain/SP_Constraint.h"
+#include "domain/patterns/LoadPattern.h"
+
+namespace {
+
+using ModelCommands = CommandTest;
+
+int supports_on(int node, int dof)
+{
+    int count = 0;
+    SP_ConstraintIter& sps = theDomain.getSPs();
+    while (SP_Constraint* sp = sps())
+        count += sp->getNodeTag() == node && sp->getDOF_Number() == dof;
+    return count;
+}
+
+} // namespace
+
+TEST_F(ModelCommands, SecondNodeWithATagIsRefusedAndTheFirstKept)
+{
+    ASSERT_EQ(add_node(1, 3, 1.0, 2.0, 3.0), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(add_node(1, 6, 9.0, 9.0, 9.0), -1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: (add_node) Node 1 could not be added to the domain"),
+              std::string::npos);
+    EXPECT_EQ(theDomain.getNode(1)->getNumberDOF(), 3);
+    EXPECT_DOUBLE_EQ(theDomain.getNode(1)->getCrds()(2), 3.0);
+    EXPECT_DOUBLE_EQ(get_nodal_coordinate(1, 2).Getvalue(), 2.0);
+}
+
+TEST_F(ModelCommands, MassReplacesAndMustMatchTheNodeOrder)
+{
+    add_node(1, 6, 0, 0, 0);
+    ASSERT_EQ(add_mass_to_node(1, 1, 2, 3, 4, 5, 6), 0);
+    ASSERT_EQ(add_mass_to_node(1, 10, 20, 30, 40, 50, 60), 0);
+    EXPECT_DOUBLE_EQ(theDomain.getNode(1)->getMass()(5, 5), 60.0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(add_mass_to_node(1, 7, 7, 7), -1);
+    EXPECT_EQ(add_mass_to_node(99, 7, 7, 7), -1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Error: (add_mass_to_node) Mass could not be added to the node"), std::string::npos);
+    EXPECT_NE(err.find("Error: (add_mass_to_node) Node with tag 99 not found"), std::string::npos);
+    EXPECT_DOUBLE_EQ(theDomain.getNode(1)->getMass()(0, 0), 10.0);
+}
+
+TEST_F(ModelCommands, SupportsAreAddedOncePrescribedValuesEveryTime)
+{
+    add_node(5, 3, 0, 0, 0);
+    EXPECT_EQ(add_support_to_node(5, 2), 0);
+    EXPECT_EQ(add_support_to_node(5, 2, 0.01), 0);
+    EXPECT_EQ(supports_on(5, 1), 1);
+    add_single_point_constraint_to_node(5, 3, 0.5);
+    add_single_point_constraint_to_node(5, 3, 0.5);
+    EXPECT_EQ(supports_on(5, 2), 2);
+    ASSERT_EQ(add_support_to_all_dofs_of_node(5), 0);
+    EXPECT_EQ(supports_on(5, 0), 1);
+    EXPECT_EQ(supports_on(5, 1), 1);
+    EXPECT_EQ(theDomain.getNumSPs(), 4);
+
+    EXPECT_EQ(remove_support_from_node(5, 3), 0);
+    EXPECT_EQ(supports_on(5, 2), 1);
+}
+
+TEST_F(ModelCommands, SupportsOnAMissingNodeAreRefused)
+{
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(add_support_to_node(8, 1), -1);
+    EXPECT_EQ(add_single_point_constraint_to_node(8, 1, 0.0), -1);
+    EXPECT_EQ(add_support_to_all_dofs_of_node(8), -1);
+    EXPECT_EQ(add_support_to_node_stochastic(8, 1), -1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: (add_support_to_node) Node with tag 8 not found"),
+              std::string::npos);
+    EXPECT_EQ(theDomain.getNumSPs(), 0);
+}
+
+TEST_F(ModelCommands, StochasticSupportCoversThePolynomialChaosBlockOfTheDof)
+{
+    add_node_PC_terms(3, 2, 4, 0, 0, 0);
+    ASSERT_EQ(add_support_to_node_stochastic(3, 2), 0);
+    for (int d = 4; d < 8; ++d)
+        EXPECT_EQ(supports_on(3, d), 1) << d;
+    add_support_to_node_stochastic(3, 2);
+    EXPECT_EQ(theDomain.getNumSPs(), 4);
+}
+
+TEST_F(ModelCommands, TieTagsNeverCollideAfterARemoval)
+{
+    for (int n = 1; n <= 5; ++n)
+        add_node(n, 3, n, 0, 0);
+    ASSERT_EQ(add_equaldof_to_two_nodes(1, 2, 1), 0);
+    ASSERT_EQ(add_equaldof_to_two_nodes(1, 3, 1, 2), 0);
+    ASSERT_EQ(add_equaldof_to_two_nodes(1, 4, 1, 2, 3), 0);
+    remove_equaldof_from_node(2);
+    EXPECT_EQ(add_equaldof_to_two_nodes(1, 5, 3), 0);
+    EXPECT_EQ(theDomain.getNumMPs(), 3);
+
+    const MP_Constraint* tie = theDomain.getMP_Constraint(2);
+    ASSERT_NE(tie, nullptr);
+    EXPECT_EQ(tie->getNodeConstrained(), 4);
+    EXPECT_EQ(tie->getConstrainedDOFs()(2), 2);
+}
+
+TEST_F(ModelCommands, TiesOfANodeToItself)
+{
+    add_node(3, 3, 0, 0, 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(add_equaldof_to_two_nodes(3, 3, 1), 0);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Warning: Skipping Equal_Dof constarin applied to the same node."),
+              std::string::npos);
+    EXPECT_EQ(theDomain.getNumMPs(), 0);
+    EXPECT_EQ(add_equaldof_to_two_nodes_two_dofs(3, 3, 1, 2), 0);
+    EXPECT_EQ(query_domain_number_of_mp_constraints(), 1);
+}
+
+TEST_F(ModelCommands, ANodeInUseCannotBeRemoved)
+{
+    for (int n = 1; n <= 4; ++n)
+        add_node(n, 3, n, 0, 0);
+    theDomain.addElement(new TestSpring(1, 1, 2, 1.0, 0.0));
+    add_support_to_node(3, 1);
+    add_load(7, 4, 1.0, 0.0, 0.0);
+    testing::internal::CaptureStderr();
+    for (int n : {1, 2, 3, 4})
+        EXPECT_EQ(remove_node(n), -1) << n;
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: (remove_node) Node 1 is still used by an element"),
+              std::string::npos);
+    EXPECT_EQ(theDomain.getNumNodes(), 4);
+
+    remove_element(1);
+    remove_support_from_node(3, 1);
+    remove_load(7);
+    for (int n : {1, 2, 3, 4})
+        EXPECT_EQ(remove_node(n), 0) << n;
+    EXPECT_EQ(theDomain.getNumNodes(), 0);
+}
+
+TEST_F(ModelCommands, RemovingAnElementDropsTheLoadsLeftWithoutElements)
+{
+    add_node(1, 3, 0, 0, 0);
+    add_node(2, 3, 1, 0, 0);
+    theDomain.addElement(new TestSpring(4, 1, 2, 1.0, 1.0));
+    add_acceleration_field(1, 0, 0, -9.81);
+    ASSERT_EQ(add_load_selfweight_to_element(3, 4, 1), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(remove_element(4), 0);
+    testing::internal::GetCapturedStdout();
+    LoadPattern* pattern = theDomain.getLoadPattern(3);
+    ASSERT_NE(pattern, nullptr);
+    ElementalLoadIter& loads = pattern->getElementalLoads();
+    EXPECT_EQ(loads(), nullptr);
+    EXPECT_EQ(remove_element(4), 0);
+}
+
+TEST_F(ModelCommands, DampingSetsAndTheirStiffnessChoice)
+{
+    ASSERT_EQ(add_damping_rayleigh(1, 0.1, 0.002, "Current_Stiffness"), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(add_damping_rayleigh(1, 0.2, 0.004, "Initial_Stiffness"), -1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "Error: (add_damping_rayleigh) Rayleigh 1 could not be added to the domain"),
+              std::string::npos);
+    EXPECT_DOUBLE_EQ(theDomain.getDamping(1)->return_a0(), 0.1);
+
+    // The language's word and the elements' word name the same choice.
+    ASSERT_EQ(add_damping_caughey3rd(2, 0.1, 0.2, 0.3, "Last_Committed_Stiffness"), 0);
+    ASSERT_EQ(add_damping_caughey4th(3, 0.1, 0.2, 0.3, 0.4, "Last_Commited_Stiffness"), 0);
+    EXPECT_EQ(theDomain.getDamping(2)->return_stiffnesstype(), theDomain.getDamping(3)->return_stiffnesstype());
+}
+
+TEST_F(ModelCommands, DampingOnAMissingElementOrNodeIsAnError)
+{
+    add_damping_rayleigh(1, 0.1, 0.002, "Current_Stiffness");
+    add_node(1, 3, 0, 0, 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(add_damping_to_element(42, 1), -1);
+    EXPECT_EQ(add_damping_to_node(42, 1), -1);
+    EXPECT_EQ(add_damping_to_node(1, 9), -1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(add_damping_to_node(1, 1), 0);
+}
