@@ -418,6 +418,63 @@ TEST(FE_Element, AStochasticTrussTangentFormedOnceIsKeptApart) {
     EXPECT_EQ(a->getLastIntegrator(), nullptr);
 }
 
+// ---- integrators ------------------------------------------------------------
+
+TEST(LoadControl, ScalesItsIncrementByTheIterationsOfTheLastStep) {
+    SpringChain chain(1);
+    Mapping m(chain.domain);
+    m.handle();
+    m.number();
+    std::unique_ptr<LinearSOE> soe(makeSystem(false));
+    soe->setSize(m.model.getDOFGraph());
+    LoadControl control(1.0, 4, 0.1, 2.0);
+    control.setLinks(m.model, *soe);
+    ASSERT_EQ(control.newStep(), 0);
+    EXPECT_DOUBLE_EQ(chain.domain.getCurrentTime(), 1.0);
+    // Three iterations instead of the four designed for: a larger increment.
+    Vector dU(1);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(control.update(dU), 0);
+    ASSERT_EQ(control.newStep(), 0);
+    EXPECT_NEAR(control.getDeltaLambda(), 4.0 / 3.0, 1e-15);
+    EXPECT_NEAR(chain.domain.getCurrentTime(), 1.0 + 4.0 / 3.0, 1e-15);
+    // No update since: the increment runs to its bound.
+    ASSERT_EQ(control.newStep(), 0);
+    EXPECT_DOUBLE_EQ(control.getDeltaLambda(), 2.0);
+    // A set increment is kept unscaled by the next step.
+    control.setDeltaLambda(0.25);
+    ASSERT_EQ(control.newStep(), 0);
+    EXPECT_DOUBLE_EQ(control.getDeltaLambda(), 0.25);
+}
+
+TEST(IncrementalIntegrator, LastResponseReadsTheSolutionAtTheEquations) {
+    SpringChain chain(2);
+    Mapping m(chain.domain);
+    m.handle();
+    m.number();
+    std::unique_ptr<LinearSOE> soe(makeSystem(false));
+    soe->setSize(m.model.getDOFGraph());
+    Vector x(2);
+    x(0) = 3.0;
+    x(1) = 4.0;
+    soe->setX(x);
+    LoadControl control(1.0, 1, 1.0, 1.0);
+    control.setLinks(m.model, *soe);
+    ID eqs(4);
+    eqs(0) = -1;
+    eqs(1) = 1;
+    eqs(2) = -2;
+    eqs(3) = 2;
+    Vector result(4);
+    result(3) = 9.0;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(control.getLastResponse(result, eqs), -2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("location 2in ID outside bounds 1"), std::string::npos);
+    EXPECT_DOUBLE_EQ(result(0), 0.0);
+    EXPECT_DOUBLE_EQ(result(1), 4.0);
+    EXPECT_DOUBLE_EQ(result(2), 0.0);
+    EXPECT_DOUBLE_EQ(result(3), 9.0);
+}
+
 // ---- analysis model -----------------------------------------------------------
 
 TEST(AnalysisModel, GrowsFindsAndIteratesGroupsInOrderOfAddition) {
