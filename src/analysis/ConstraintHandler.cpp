@@ -20,11 +20,7 @@ int ConstraintHandler::doneNumberingDOF() {
     return 0;
 }
 
-PlainHandler::~PlainHandler() {
-    // The domain may already be gone: only this handler's own objects are
-    // released, without touching any node.
-    release();
-}
+PlainHandler::~PlainHandler() { release(); }
 
 namespace {
 
@@ -159,7 +155,13 @@ int PlainHandler::handle(const ID* nodesLast) {
 void PlainHandler::release() {
     for (FE_Element* fe : handledFEs) delete fe;
     handledFEs.clear();
+    // A node still in the domain and still linked to a group being deleted
+    // is unlinked; a node that has left the domain may be gone and is not
+    // touched (it is found by its tag, never through the group's link).
+    Domain* theDomain = getDomainPtr();
     for (DOF_Group* g : handledGroups) {
+        Node* node = theDomain != nullptr ? theDomain->getNode(g->getMadeForNodeTag()) : nullptr;
+        if (node != nullptr && node == g->getNode() && node->getDOF_GroupPtr() == g) node->setDOF_GroupPtr(nullptr);
         g->unSetMyNode();
         delete g;
     }

@@ -30,6 +30,7 @@ DOF_Group::DOF_Group(int tag, Node* node)
         std::cerr << "DOF_Group::DOF_Group(Node *) " << " node must have at least 1 dof ";
         fatal();
     }
+    madeForNodeTag = node->getTag();
     equationNumbers = ID(numDOF, numDOF, -2);
     storage = Storage::take(numDOF);
     unbalance = storage.vector;

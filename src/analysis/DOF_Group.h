@@ -78,6 +78,9 @@ public:
     void addLocalM_Force(const Vector& accel, double fact = 1.0);
 
     Node* getNode() const { return myNode; }
+    // The tag of the node the group was made for, kept even after the node
+    // link is cleared (the node itself may be gone).
+    int getMadeForNodeTag() const { return madeForNodeTag; }
     // Number of groups alive.
     static int numGroups() { return Storage::numUsers(); }
 
@@ -100,6 +103,7 @@ private:
 
     Storage::Slot storage;
     Node* myNode;
+    int madeForNodeTag = -1;
     ID equationNumbers;
     int numDOF;
     Matrix* ownTangent = nullptr;

@@ -62,10 +62,7 @@ struct Mapping {
         numberer.setLinks(model);
         model.setLinks(d);
     }
-    ~Mapping() {
-        model.clearAll();
-        handler.clearAll();
-    }
+    ~Mapping() { model.clearAll(); }
     int handle(const ID* last = nullptr) { return handler.handle(last); }
     int number() {
         const int n = numberer.numberDOF(-1);
@@ -249,6 +246,26 @@ TEST(PlainHandler, NodesNumberedLastAndClearAll) {
     EXPECT_EQ(n.node(1)->getDOF_GroupPtr(), nullptr);
     EXPECT_EQ(n.node(2)->getDOF_GroupPtr(), nullptr);
     EXPECT_EQ(m.handler.getNumHandledFEs(), 0);
+}
+
+TEST(PlainHandler, NodesKeepNoLinkToTheGroupsOfAHandlerThatIsGone) {
+    Nodes n({{1, 2}, {2, 2}, {3, 2}});
+    {
+        Mapping m(n.domain);
+        m.handle();
+        m.model.clearAll();
+        // The stage ends: its handler goes without a clearAll.
+    }
+    for (int tag = 1; tag <= 3; ++tag) EXPECT_EQ(n.node(tag)->getDOF_GroupPtr(), nullptr);
+
+    // A node that left the model (and was deleted) is not touched.
+    Mapping m(n.domain);
+    m.handle();
+    m.model.clearAll();
+    delete n.domain.removeNode(2);
+    m.handler.clearAll();
+    EXPECT_EQ(n.node(1)->getDOF_GroupPtr(), nullptr);
+    EXPECT_EQ(n.node(3)->getDOF_GroupPtr(), nullptr);
 }
 
 TEST(DOF_Numberer, NumbersInReverseCuthillMcKeeOrderAndFillsTheElements) {
