@@ -1,0 +1,221 @@
+// Stages and runs on a model of test springs: the failures that block a
+// script, and static runs checked against the spring's closed form.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "../domain/TestSpring.h"
+#include "CommandFixture.h"
+#include "analysis/EquiSolnAlgo.h"
+#include "commands/control.h"
+#include "commands/loads.h"
+#include "commands/model.h"
+#include "domain/Node.h"
+#include "elements/ElementFlags.h"
+
+namespace {
+
+// Node 1 fixed, node 2 at x = 1 m free along x only, joined by a spring of
+// stiffness k; load 1 pulls node 2 along x with P (growing with the time).
+class StageCommands : public CommandTest {
+protected:
+    void build(double k = 100.0) {
+        add_node(1, 3, 0, 0, 0);
+        add_node(2, 3, 1, 0, 0);
+        theDomain.addElement(new TestSpring(1, 1, 2, k, 0.0));
+        add_support_to_all_dofs_of_node(1);
+        add_support_to_node(2, 2);
+        add_support_to_node(2, 3);
+    }
+    // A stage with load `number` of P pulling node 2 along x.
+    void loaded_stage(const char* name, int number = 1, double P = 10.0) {
+        ASSERT_EQ(start_new_stage(name), 0);
+        disable_output();
+        add_load(number, 2, P, 0.0, 0.0);
+    }
+    void define_static_pieces(double increment) {
+        define_convergence_test_Absolute_Norm_Unbalanced_Force(1e-8, 10);
+        define_algorithm_newton_for_analysis();
+        define_solver_profilespd_for_analysis();
+        define_static_solution_advancement_integrator_load_control(increment);
+    }
+    double ux(int node) { return theDomain.getNode(node)->getDisp()(0); }
+};
+
+std::string captured(const std::function<void()>& run)
+{
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    run();
+    return testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+}
+
+} // namespace
+
+TEST_F(StageCommands, StaticRunReachesTheClosedFormDisplacement)
+{
+    build(100.0);
+    loaded_stage("loading");
+    define_static_pieces(0.25);
+    int result = -1;
+    const std::string out = captured([&] { result = simulate_using_static_multistep(4); });
+    EXPECT_EQ(result, 0) << out;
+    EXPECT_NEAR(ux(2), 10.0 / 100.0, 1e-12);
+    EXPECT_EQ(query_simulate_flag(), 0);
+    EXPECT_NE(out.find("Checking static integration handler"), std::string::npos);
+
+    // The next stage freezes load 1 at its final factor and adds load 2.
+    loaded_stage("more", 2, 5.0);
+    define_static_pieces(1.0);
+    captured([&] { result = simulate_using_static_multistep(1); });
+    EXPECT_EQ(result, 0);
+    EXPECT_NEAR(ux(2), 15.0 / 100.0, 1e-12);
+}
+
+TEST_F(StageCommands, RunBeforeAnyStageFailsAndBlocksTheNextStage)
+{
+    build();
+    int result = 0;
+    std::string out = captured([&] { result = simulate_using_static_multistep(1); });
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(out.find("Fail!\n Potential User Input ERROR!: Did you define new loading stage?"), std::string::npos);
+    EXPECT_EQ(query_simulate_flag(), -1);
+
+    out = captured([&] { result = start_new_stage("next"); });
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(out.find("can NOT start_new_stage !"), std::string::npos);
+    EXPECT_TRUE(StageName.empty());
+    out = captured([&] { result = simulate_using_static_multistep(1); });
+    EXPECT_NE(out.find("can NOT simulate_using_static_multistep !"), std::string::npos);
+}
+
+TEST_F(StageCommands, EachMissingPieceIsNamedByItsCheckLine)
+{
+    struct Case {
+        const char* missing;
+        std::function<void()> define;
+    };
+    const Case cases[] = {
+        {"Checking analysis algorithm", [] {
+             define_solver_profilespd_for_analysis();
+             define_static_solution_advancement_integrator_load_control(1.0);
+         }},
+        {"Checking system of equation handler", [] {
+             define_algorithm_with_no_convergence_check_for_analysis();
+             define_static_solution_advancement_integrator_load_control(1.0);
+         }},
+        {"Checking static integration handler", [] {
+             define_algorithm_with_no_convergence_check_for_analysis();
+             define_solver_umfpack_for_analysis();
+         }},
+    };
+    for (const Case& c : cases) {
+        VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
+        start_new_stage("s");
+        c.define();
+        int result = 0;
+        const std::string out = captured([&] { result = simulate_using_static_multistep(1); });
+        EXPECT_EQ(result, -1) << c.missing;
+        const auto at = out.find(c.missing);
+        ASSERT_NE(at, std::string::npos) << out;
+        EXPECT_EQ(out.substr(out.find_first_not_of('.', at + std::string(c.missing).size()), 5), "Fail!");
+    }
+}
+
+TEST_F(StageCommands, AlgorithmBeforeItsTestIsRefused)
+{
+    start_new_stage("s");
+    std::string out;
+    int result = 0;
+    out = captured([&] { result = define_algorithm_newton_for_analysis(); });
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(out.find("User Input ERROR!! The Convergence Test should be defined before the Newton algorithm!"),
+              std::string::npos);
+    EXPECT_EQ(theAlgorithm, nullptr);
+    EXPECT_EQ(define_algorithm_modifiednewton_for_analysis(), -1);
+    EXPECT_EQ(enable_newton_with_subincrement(0.01), -1);
+    EXPECT_FALSE(theDomain.whether_sub_stepping_is_enabled());
+}
+
+TEST_F(StageCommands, SubSteppingFollowsTheLastOfTheTwoCommands)
+{
+    start_new_stage("s");
+    define_convergence_test_Absolute_Norm_Unbalanced_Force(1e-6, 5);
+    enable_simulation_subincrement(0.01);
+    define_algorithm_newton_for_analysis();
+    EXPECT_FALSE(theDomain.whether_sub_stepping_is_enabled());
+    enable_simulation_subincrement(0.01);
+    EXPECT_TRUE(theDomain.whether_sub_stepping_is_enabled());
+    EXPECT_DOUBLE_EQ(theDomain.get_Minimum_SubStepping_Size(), 0.01);
+}
+
+TEST_F(StageCommands, TheTestInTheSlotAtRunTimeDecidesConvergence)
+{
+    build();
+    loaded_stage("s");
+    define_convergence_test_Absolute_Norm_Unbalanced_Force(1e-8, 10);
+    define_algorithm_newton_for_analysis();
+    define_convergence_test_Absolute_Norm_Displacement_Increment(1e-9, 7);
+    ConvergenceTest* second = theConvergenceTest;
+    define_solver_profilespd_for_analysis();
+    define_static_solution_advancement_integrator_load_control(1.0);
+    captured([] { simulate_using_static_multistep(1); });
+    EXPECT_EQ(theAlgorithm->getConvergenceTest(), second);
+}
+
+TEST_F(StageCommands, TimingReportNamedAfterModelAndStage)
+{
+    build();
+    ModelName = "bar";
+    loaded_stage("pull");
+    define_static_pieces(1.0);
+    profiling_results_filename = "times";
+    captured([] { simulate_using_static_multistep(1); });
+    profiling_results_filename = "abc";
+    const std::string out = captured([] { simulate_using_static_multistep(1); });
+    profiling_results_filename.clear();
+    EXPECT_NE(out.find("Profiling filename needs to have more than 4 characters. Currently: abc"), std::string::npos);
+    std::ifstream report("bar_pull_times");
+    ASSERT_TRUE(report.good());
+    std::string header;
+    std::getline(report, header);
+    EXPECT_EQ(header, "bar_pull");
+}
+
+TEST_F(StageCommands, StageStartNamesTheResultFileAndWritesIt)
+{
+    build();
+    ModelName = "bar";
+    loaded_stage("pull");
+    enable_output();
+    define_static_pieces(1.0);
+    int result = -1;
+    const std::string out = captured([&] { result = simulate_using_static_multistep(1); });
+    EXPECT_EQ(result, 0) << out;
+    EXPECT_TRUE(std::filesystem::exists("bar_pull.h5.zuvoutput"));
+}
+
+TEST_F(StageCommands, WipeModelReleasesTheStageAndKeepsTheFlag)
+{
+    build();
+    start_new_stage("s");
+    define_static_pieces(1.0);
+    VESKGLOBAL_SIMULATE_RETURN_FLAG = -3;
+    wipe_model();
+    EXPECT_EQ(theHandler, nullptr);
+    EXPECT_EQ(theSOE, nullptr);
+    EXPECT_EQ(theDomain.getNumNodes(), 0);
+    EXPECT_EQ(query_simulate_flag(), -3);
+}
+
+TEST_F(StageCommands, RefusedSolidFluidRunChangesNothing)
+{
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(simulate_using_soild_fluid_interaction_transient_multistep(0.01, 10), -1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(DYNAMIC_SFI_TAG);
+    EXPECT_EQ(query_simulate_flag(), 0);
+    EXPECT_EQ(start_new_stage("still possible"), 0);
+}
