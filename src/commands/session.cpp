@@ -2,9 +2,6 @@
 
 #include <iostream>
 
-#include "commands/analysis.h"
-#include "commands/control.h"
-#include "commands/model.h"
 #include "domain/Domain.h"
 #include "language/expressions.h"
 
@@ -18,19 +15,20 @@ std::string profiling_results_filename;
 std::vector<Expression*> args;
 Signature signature;
 std::deque<Expression*> nodes;
+std::vector<Expression*> command_arguments;
 std::vector<Quantity> Quantity_Array;
 std::vector<Number*> dofchain_holder;
 
 void set_model_name(char* name)
 {
-    define_model_name(name);
+    std::cout << "\nModel name is being set to \"" << name << "\"" << std::endl;
+    ModelName = name;
+    theDomain.new_stage(ModelName, StageName);
 }
 
 int wipe_model()
 {
     theDomain.clearAll();
-    release_stage_pieces();
-    reset_equaldof_tags();
     PhyGrpItems.clear();
     PhyGrpType.clear();
     PhyGrpName.clear();
@@ -44,6 +42,9 @@ void clear_stack()
         nodes.pop_back();
         delete node;
     }
+    for (Expression* argument : command_arguments)
+        delete argument;
+    command_arguments.clear();
 }
 
 std::pair<std::string, UnitChecker> this_signature(std::string name, UnitChecker check)

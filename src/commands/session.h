@@ -39,6 +39,11 @@ extern Signature signature;
 // those roots until the statement has run.
 extern std::deque<Expression*> nodes;
 
+// Argument expressions of the command objects built for the statement being
+// parsed. A command object refers to its arguments without owning them, so
+// they are kept here and deleted by clear_stack once the statement has run.
+extern std::vector<Expression*> command_arguments;
+
 // Values of the expression list parsed last, last expression first.
 extern std::vector<Quantity> Quantity_Array;
 // DOF numbers of the DOF-name list parsed last, last name first.
@@ -48,11 +53,12 @@ extern std::vector<Number*> dofchain_holder;
 // model (with the current stage name) in the model container.
 void set_model_name(char* name);
 
-// Clears the model (its result files are closed) and releases the analysis
-// pieces and drivers of the stage; returns 0.
+// Clears the model (its result files are closed) and the analysis objects of
+// the session; returns 0.
 int wipe_model();
 
-// Deletes every node left on `nodes`, last first, and empties it.
+// Deletes every node left on `nodes`, last first, then the command
+// arguments, and empties both.
 void clear_stack();
 
 // One (argument name, unit check) pair of a command's signature.

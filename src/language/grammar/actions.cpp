@@ -45,6 +45,44 @@ void pop_nodes(int count)
         nodes.pop_back();
 }
 
+namespace {
+
+Number* dof_number(std::string* dof)
+{
+    auto* number = new Number(Quantity(dof2number(*dof), VESKunits::unitless));
+    delete dof;
+    return number;
+}
+
+} // namespace
+
+void start_dof_list(std::string* dof)
+{
+    dofchain_holder.clear();
+    dofchain_holder.push_back(dof_number(dof));
+}
+
+void append_to_dof_list(std::string* dof)
+{
+    dofchain_holder.push_back(dof_number(dof));
+}
+
+Expression* make_per_dof_commands(int (*function)(int, int), const char* name, Expression* number)
+{
+    pop_nodes(1);
+    command_arguments.push_back(number);
+    Expression* running = nullptr;
+    for (Number* dof : dofchain_holder) {
+        args = {number, dof};
+        signature = {this_signature("number", isAdimensional), this_signature("dof", isAdimensional)};
+        command_arguments.push_back(dof);
+        Expression* command = new ZuvDslCaller2<int, int, int>(function, args, signature, name);
+        running = running ? new ExpressionList(command, running) : command;
+    }
+    dofchain_holder.clear(); // the numbers now belong to command_arguments
+    return push_node(running ? running : new Empty);
+}
+
 Expression* make_comparison(int code, Expression* left, Expression* right)
 {
     pop_nodes(2);
@@ -277,7 +315,7 @@ Expression* make_restart()
     args.clear();
     signature.clear();
     close_transcript_program();
-    return push_node(new ZuvDslCaller0<int>(wipe_model, args, signature, "wipe_model"));
+    return make_command(wipe_model, "wipe_model", {}, 0);
 }
 
 Expression* exit_word(std::string* word)

@@ -9,6 +9,7 @@
 #include "language/conditions.h"
 #include "language/expressions.h"
 #include "language/grammar/location.h"
+#include "language/ZUVDSLCALLER.h"
 #include "language/statements.h"
 #include "shell/InputStack.h"
 
@@ -35,6 +36,47 @@ Expression* make_compound_assign(std::string* name, Expression* right)
     delete name;
     return push_node(assign);
 }
+
+// One argument of a command rule: its expression, and the name and unit
+// check that its signature entry gives.
+struct CommandArgument
+{
+    Expression* expression;
+    const char* name;
+    UnitChecker check;
+};
+
+// The pattern every command rule follows: a command object that will call
+// `function` (named `name`, as the transcript and error messages show it) with
+// `arguments` in the function's parameter order. The `popped` expression
+// slots of the rule are taken off `nodes`; all arguments, those built in the
+// rule included, are kept in `command_arguments` until the statement has run.
+// The command object is pushed and returned.
+template <typename R, typename... A>
+Expression* make_command(R (*function)(A...), const char* name, std::initializer_list<CommandArgument> arguments,
+                         int popped)
+{
+    args.clear();
+    signature.clear();
+    for (const CommandArgument& a : arguments) {
+        args.push_back(a.expression);
+        signature.push_back(this_signature(a.name, a.check));
+    }
+    auto* command = new ZuvDslCaller<R(A...)>(function, args, signature, name);
+    pop_nodes(popped);
+    command_arguments.insert(command_arguments.end(), args.begin(), args.end());
+    return push_node(command);
+}
+
+// A DOF-name list: the last name starts `dofchain_holder` anew, each earlier
+// one appends; so the list holds the DOF numbers last name first.
+void start_dof_list(std::string* dof);
+void append_to_dof_list(std::string* dof);
+
+// One command per DOF of the list parsed last, all on the same node
+// `number`, chained so that running the result calls `function` for the DOFs
+// in the order they were written. Takes the {number} slot off `nodes`.
+Expression* make_per_dof_commands(int (*function)(int, int), const char* name, Expression* number);
 
 Expression* make_comparison(int code, Expression* left, Expression* right);
 Expression* make_not(Expression* operand);
