@@ -2,6 +2,9 @@
 
 #include <iostream>
 
+#include "commands/analysis.h"
+#include "commands/control.h"
+#include "commands/model.h"
 #include "domain/Domain.h"
 #include "language/expressions.h"
 
@@ -21,14 +24,14 @@ std::vector<Number*> dofchain_holder;
 
 void set_model_name(char* name)
 {
-    std::cout << "\nModel name is being set to \"" << name << "\"" << std::endl;
-    ModelName = name;
-    theDomain.new_stage(ModelName, StageName);
+    define_model_name(name);
 }
 
 int wipe_model()
 {
     theDomain.clearAll();
+    release_stage_pieces();
+    reset_equaldof_tags();
     PhyGrpItems.clear();
     PhyGrpType.clear();
     PhyGrpName.clear();

@@ -53,8 +53,8 @@ extern std::vector<Number*> dofchain_holder;
 // model (with the current stage name) in the model container.
 void set_model_name(char* name);
 
-// Clears the model (its result files are closed) and the analysis objects of
-// the session; returns 0.
+// Clears the model (its result files are closed) and releases the analysis
+// pieces and drivers of the stage; returns 0.
 int wipe_model();
 
 // Deletes every node left on `nodes`, last first, then the command
