@@ -4,6 +4,8 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "analysis/AnalysisModel.h"
 #include "analysis/ConvergenceTests.h"
@@ -227,3 +229,133 @@ TEST(ConvergenceTest, CopiesStartAfresh) {
 }
 
 }  // namespace
+
+// ---- algorithms ---------------------------------------------------------------
+
+namespace {
+
+// Logs the calls an algorithm makes: "K<flag>" form tangent, "b" form
+// unbalance, "u" update, "o<n>" iteration output.
+class RecordingIntegrator : public IncrementalIntegrator {
+public:
+    RecordingIntegrator() : IncrementalIntegrator(98) {}
+    int formTangent(int flag) override {
+        log += "K" + std::to_string(flag) + " ";
+        return 0;
+    }
+    int formUnbalance() override {
+        log += "b ";
+        return failUnbalanceAt-- == 1 ? -1 : 0;
+    }
+    int update(const Vector&) override {
+        log += "u ";
+        return 0;
+    }
+    int output_iteration(int n) override {
+        log += "o" + std::to_string(n) + " ";
+        return 0;
+    }
+    int formEleTangent(FE_Element*) override { return 0; }
+    int formNodTangent(DOF_Group*) override { return 0; }
+    int formEleResidual(FE_Element*) override { return 0; }
+    int formNodUnbalance(DOF_Group*) override { return 0; }
+    void Print(std::ostream&, int) override {}
+    int sendSelf(int, Channel&) override { return 0; }
+    int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
+    std::string log;
+    int failUnbalanceAt = 0;  // the n-th formUnbalance call fails
+};
+
+// Answers the scripted results, then converges.
+class ScriptedTest : public CTestNormUnbalance {
+public:
+    explicit ScriptedTest(std::vector<int> results) : CTestNormUnbalance(1.0, 10, 0), results(std::move(results)) {}
+    int start() override { return 0; }
+    int test() override {
+        if (next < results.size()) return results[next++];
+        return 7;
+    }
+    std::vector<int> results;
+    std::size_t next = 0;
+};
+
+struct AlgorithmRun {
+    template <class Algo>
+    std::string run(int tangentFlag, std::vector<int> script, int* result, bool outputOn = false,
+                    int failUnbalanceAt = 0) {
+        ScriptedTest test(std::move(script));
+        Algo algorithm(test, tangentFlag);
+        algorithm.setLinks(model, integrator, soe);
+        algorithm.switchOutputIterationOption(outputOn);
+        integrator.failUnbalanceAt = failUnbalanceAt;
+        testing::internal::CaptureStderr();
+        *result = algorithm.solveCurrentStep();
+        testing::internal::GetCapturedStderr();
+        return integrator.log;
+    }
+    FixedSOE soe{1};
+    AnalysisModel model;
+    RecordingIntegrator integrator;
+};
+
+}  // namespace
+
+TEST(Algorithms, NewtonReformsTheTangentInEveryIterationAndModifiedNewtonOnce) {
+    struct Case {
+        const char* name;
+        bool modified;
+        int flag;
+        std::vector<int> script;
+        const char* log;
+        int result;
+    };
+    const Case cases[] = {
+        {"Newton accepted at once", false, 0, {}, "b K0 u b ", 7},
+        {"Newton, two iterations", false, 0, {-1}, "b K0 u b K0 u b ", 7},
+        {"Newton with flag 3 uses the initial stiffness", false, 3, {-1}, "b K1 u b K1 u b ", 7},
+        {"Newton, the test gives up", false, 0, {-1, -2}, "b K0 u b K0 u b ", -3},
+        {"modified Newton, three iterations", true, 3, {-1, -1}, "b K3 u b u b u b ", 7},
+        {"modified Newton, the test gives up", true, 0, {-2}, "b K0 u b ", -3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlgorithmRun run;
+        int result = 0;
+        const std::string log = c.modified ? run.run<ModifiedNewton>(c.flag, c.script, &result)
+                                           : run.run<NewtonRaphson>(c.flag, c.script, &result);
+        EXPECT_EQ(log, c.log);
+        EXPECT_EQ(result, c.result);
+    }
+}
+
+TEST(Algorithms, IterationOutputIsNumberedAcrossStepsAndIncludesAFailedUnbalance) {
+    AlgorithmRun run;
+    int result = 0;
+    ScriptedTest test({-1});
+    NewtonRaphson algorithm(test, 0);
+    algorithm.setLinks(run.model, run.integrator, run.soe);
+    algorithm.switchOutputIterationOption(true);
+    EXPECT_EQ(algorithm.solveCurrentStep(), 7);
+    EXPECT_EQ(run.integrator.log, "b K0 u b o1 K0 u b o2 ");
+    run.integrator.log.clear();
+    run.integrator.failUnbalanceAt = 2;
+    testing::internal::CaptureStderr();
+    result = algorithm.solveCurrentStep();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, -3);
+    EXPECT_EQ(run.integrator.log, "b K0 u b o3 ");
+}
+
+TEST(Algorithms, LinearSolvesOnceWithTheCurrentTangentAndNeedsItsLinks) {
+    AlgorithmRun run;
+    Linear linear;
+    EXPECT_EQ(linear.setConvergenceTest(nullptr), 0);
+    EXPECT_EQ(linear.getConvergenceTest(), nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(linear.solveCurrentStep(), -5);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "WARNING Linear::solveCurrentStep() -setLinks() has not been called.\n");
+    linear.setLinks(run.model, run.integrator, run.soe);
+    EXPECT_EQ(linear.solveCurrentStep(), 0);
+    EXPECT_EQ(run.integrator.log, "K0 b u ");
+}
