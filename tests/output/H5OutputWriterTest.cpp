@@ -241,6 +241,25 @@ TEST_F(WriterTest, ModelWithoutNodesGetsEmptyCoordinates) {
     EXPECT_EQ(f.shape("Model/Nodes/Generalized_Displacements"), (Shape{0, 1}));
 }
 
+TEST_F(WriterTest, BuffersGrowWhenTheModelExceedsTheAnnouncedSizes) {
+    auto w = stage(1);
+    // One node, no Gauss point and no connectivity announced; more arrive.
+    w->writeGlobalMeshData(1, 1, 1, 1, 3, 0, 0, 0);
+    w->writeNodeMeshData(1, vec({1, 2, 3}), 3);
+    w->writeNodeMeshData(3, vec({4, 5, 6}), 3);
+    Matrix gp(1, 3);
+    gp(0, 2) = 7.0;
+    EXPECT_EQ(w->writeElementMeshData(2, ids({1, 3}), 0, gp, 93), 0);
+    w->writeMesh();
+    w->finalize();
+    H5FileReader f(file);
+    EXPECT_EQ(f.floats("Model/Nodes/Coordinates"), (std::vector<float>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(f.ints("Model/Nodes/Index_to_Coordinates"), (std::vector<int>{-1, 0, -1, 3}));
+    EXPECT_EQ(f.ints("Model/Elements/Connectivity"), (std::vector<int>{1, 3}));
+    EXPECT_EQ(f.floats("Model/Elements/Gauss_Point_Coordinates"), (std::vector<float>{0, 0, 7}));
+    EXPECT_EQ(f.ints("Model/Elements/Class_Tags"), (std::vector<int>{-1, -1, 93}));
+}
+
 TEST_F(WriterTest, VersionInfoCopiesLinesUpToTheFirstEmptyOne) {
     std::ofstream("Vesk_VERSION_INFO.txt") << "Version: 1.0\nBuild: today\n\nignored\n";
     auto w = stage(1);
