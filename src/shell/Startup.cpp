@@ -15,6 +15,7 @@
 #include "language/VESKunits.h"
 #include "language/ZUVDSLCALLER.h"
 #include "language/transcript.h"
+#include "language/grammar/actions.h"
 #include "language/variables.h"
 #include "shell/Banner.h"
 #include "shell/InputStack.h"
@@ -162,10 +163,8 @@ int run_parser()
         } catch (...) {
             std::cout << "An unknown error ended the statement." << std::endl;
         }
-        std::cout << "Returning control to user!" << std::endl << std::endl;
-        FLAG_runtime_error_seen = 1;
         clear_stack();
-        newstdin();
+        return_control_to_user();
     }
 }
 

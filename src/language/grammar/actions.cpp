@@ -24,14 +24,14 @@ void note_parse_time_error(const std::exception& e)
     }
 }
 
+} // namespace
+
 void return_control_to_user()
 {
     std::cout << "Returning control to user!" << std::endl << std::endl;
     FLAG_runtime_error_seen = 1;
     newstdin();
 }
-
-} // namespace
 
 Expression* push_node(Expression* node)
 {

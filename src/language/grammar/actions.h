@@ -125,6 +125,10 @@ Expression* make_restart();
 void run_top_level_statement(Expression* statement, bool first);
 void recover_from_syntax_error();
 
+// After a failed statement: says so, marks the run as failed and hands input
+// to the terminal.
+void return_control_to_user();
+
 // A string literal's text without its quotes (and without an "L" prefix).
 std::string unquote(const std::string& literal);
 
