@@ -9,6 +9,7 @@
 #include "analysis/ConvergenceTest.h"
 #include "analysis/DOF_Graph.h"
 #include "analysis/DOF_Numberer.h"
+#include "analysis/DriverSupport.h"
 #include "analysis/EquiSolnAlgo.h"
 #include "analysis/IncrementalIntegrator.h"
 #include "analysis/StepTimers.h"
@@ -19,22 +20,6 @@ namespace {
 
 constexpr int staticAnalysisType = 1;
 constexpr int loadControlType = 6;
-
-// The Domain's flag that the next run of a stage writes the initial state
-// first.
-struct InitialOutputFlag : Domain {
-    static bool& of(Domain& d) { return d.*(&InitialOutputFlag::write_initial_conditions); }
-};
-
-// Writes the restart file of the last converged state.
-template <class D>
-void saveModel(D& d) {
-    if constexpr (requires { d.save_model(); }) {
-        d.save_model();
-    } else {
-        std::cerr << " Restart files are not available in this build: no restart file written.\n";
-    }
-}
 
 const char* const bar = " ********************************************************************* \n";
 
@@ -131,7 +116,7 @@ int StaticAnalysis::reportAlgorithmFailure(int, int) {
     theIntegrator->revertToLastStep();
     std::cerr << bar << " Reverted to last commit at load factor: " << theDomain->getCurrentTime() << "\n"
               << bar << " Saving the last converged commit step for restart ...\n";
-    saveModel(*theDomain);
+    driver_support::saveModel(*theDomain);
     std::cerr << bar << " Saved the last converged commit step.\n" << bar;
     if (theDomain->whether_non_converged_iterations_output_is_enabled()) {
         std::cout << "\n" << "################## Started Writing Iteration Output ######################" << "\n";
@@ -170,7 +155,7 @@ int StaticAnalysis::analyze(int numSteps) {
     Domain* theDomain = getDomainPtr();
     theDomain->set_analysis_type(staticAnalysisType);
 
-    bool& initialOutput = InitialOutputFlag::of(*theDomain);
+    bool& initialOutput = driver_support::InitialOutputFlag::of(*theDomain);
     if (initialOutput) {
         initialOutput = false;
         theIntegrator->formElementsSharedPerNode();

@@ -1,0 +1,29 @@
+#ifndef VESK_ANALYSIS_DRIVERSUPPORT_H
+#define VESK_ANALYSIS_DRIVERSUPPORT_H
+
+#include <iostream>
+
+#include "domain/Domain.h"
+
+// What the analysis drivers share of the domain beyond its public surface.
+namespace driver_support {
+
+// The domain's flag that the next run of a stage writes the initial state
+// first.
+struct InitialOutputFlag : Domain {
+    static bool& of(Domain& d) { return d.*(&InitialOutputFlag::write_initial_conditions); }
+};
+
+// Writes the restart file of the last converged state.
+template <class D>
+void saveModel(D& d) {
+    if constexpr (requires { d.save_model(); }) {
+        d.save_model();
+    } else {
+        std::cerr << " Restart files are not available in this build: no restart file written.\n";
+    }
+}
+
+}  // namespace driver_support
+
+#endif

@@ -1,0 +1,330 @@
+#include "analysis/NewtonLineSearch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "analysis/ConvergenceTest.h"
+#include "analysis/IncrementalIntegrator.h"
+#include "domain/RestartPending.h"
+#include "numerics/LinearSOE.h"
+
+// ---- common to the searches ----------------------------------------------------
+
+LineSearch::LineSearch(int classTag, const char* failurePrefix, double tolerance, int maxIter, double minEta,
+                       double maxEta, int printFlag)
+    : MovableObject(classTag), failurePrefix(failurePrefix), tolerance(tolerance), maxIter(maxIter),
+      minEta(minEta), maxEta(maxEta), printFlag(printFlag) {}
+
+int LineSearch::newStep(LinearSOE& theSOE) {
+    const int n = theSOE.getX().size();
+    if (work.size() != n) {
+        work = theSOE.getX();
+        dU = Vector(n);
+    }
+    return 0;
+}
+
+int LineSearch::search(double s0In, double s1In, LinearSOE& theSOE, IncrementalIntegrator& theIntegrator) {
+    soe = &theSOE;
+    integrator = &theIntegrator;
+    newStep(theSOE);
+    dU = theSOE.getX();
+    s0 = s0In;
+    s1 = s1In;
+    r0 = s0 != 0.0 ? std::fabs(s1 / s0) : 0.0;
+    applied = 1.0;
+    s = s1;
+    r = r0;
+    if (r0 <= tolerance) return 0;
+    const int res = run();
+    finish();
+    return res;
+}
+
+int LineSearch::moveTo(double eta) {
+    work.addVector(0.0, dU, eta - applied);
+    if (integrator->update(work) < 0) {
+        std::cout << failurePrefix << "the Integrator failed in update()\n";
+        // Back to where the nodes stood before the refused move.
+        work *= -1.0;
+        integrator->update(work);
+        integrator->formUnbalance();
+        return -1;
+    }
+    if (integrator->formUnbalance() < 0) {
+        std::cout << failurePrefix << "the Integrator failed in formUnbalance()\n";
+        work *= -1.0;
+        integrator->update(work);
+        integrator->formUnbalance();
+        return -2;
+    }
+    applied = eta;
+    s = -(dU ^ soe->getB());
+    r = std::fabs(s / s0);
+    return 0;
+}
+
+void LineSearch::finish() {
+    work.addVector(0.0, dU, applied);
+    soe->setX(work);
+}
+
+double LineSearch::bounded(double value, double rLatest) const {
+    const double eta = rLatest <= r0 ? std::min(maxEta, value) : 1.0;
+    return std::max(minEta, eta);
+}
+
+void LineSearch::printTrial(const char* label, int j, double eta) const {
+    std::cout << label << j << " , eta(j) : " << eta << " , Ratio |sj/s0| = " << r << "\n";
+}
+
+// ---- initial interpolated ------------------------------------------------------
+
+InitialInterpolatedLineSearch::InitialInterpolatedLineSearch(double tolerance, int maxIter, double minEta,
+                                                             double maxEta, int printFlag)
+    : LineSearch(1, "WARNInG InitialInterpolatedLineSearch::search() -", tolerance, maxIter, minEta, maxEta,
+                 printFlag) {}
+
+int InitialInterpolatedLineSearch::run() {
+    if (printing())
+        std::cout << "InitialInterpolated Line Search - initial       " << "    eta : " << 1 << " , Ratio |s/s0| = " << r0
+                  << "\n";
+    for (int j = 1; j <= maxIter; ++j) {
+        const double eta = bounded(applied * s0 / (s0 - s), r);
+        if (eta == applied) break;
+        if (int res = moveTo(eta); res < 0) return res;
+        if (printing()) printTrial("InitialInterpolated Line Search - iteration: ", j, eta);
+        if (r <= tolerance) break;
+    }
+    return 0;
+}
+
+void InitialInterpolatedLineSearch::Print(std::ostream& out, int flag) {
+    if (flag == 0) out << "InitialInterpolatedLineSearch :: Line Search Tolerance = " << tolerance << "\n";
+}
+
+// ---- bracketing searches -------------------------------------------------------
+
+int BracketingLineSearch::bracket(bool printTrials) {
+    etaU = 1.0;
+    sU = s1;
+    for (int j = 1; s0 * sU > 0.0 && etaU < maxEta; ++j) {
+        const double eta = 4.0 * etaU;
+        if (int res = moveTo(eta); res < 0) return res;
+        sU = s;
+        if (r < tolerance) return 1;
+        if (printTrials) printTrial("Bisection Line Search - bracketing: ", j, eta);
+        etaU = eta;
+    }
+    if (s0 * sU > 0.0) {
+        // No change of sign up to the largest eta: back to the full increment.
+        moveTo(1.0);
+        return 2;
+    }
+    return 0;
+}
+
+int BracketingLineSearch::narrow(bool halving, const char* label) {
+    double etaL = 0.0, sL = s0;
+    for (int j = 1; j <= maxIter; ++j) {
+        const double eta = halving ? (etaL + etaU) / 2 : bounded(etaU - (etaL - etaU) * sU / (sL - sU), r);
+        if (eta == applied) break;
+        if (int res = moveTo(eta); res < 0) return res;
+        bool last = false;
+        const double product = s * sU;
+        if (product < 0.0) {
+            etaL = eta;
+            sL = s;
+        } else if (product > 0.0) {
+            etaU = eta;
+            sU = s;
+        } else {
+            last = true;
+        }
+        if (sU == sL) last = true;
+        if (printing()) printTrial(label, last ? maxIter : j, eta);
+        if (r <= tolerance || last) break;
+    }
+    return 0;
+}
+
+BisectionLineSearch::BisectionLineSearch(double tolerance, int maxIter, double minEta, double maxEta,
+                                         int printFlag)
+    : BracketingLineSearch(2, "WARNING BisectionLineSearch::search() -", tolerance, maxIter, minEta, maxEta,
+                           printFlag) {}
+
+int BisectionLineSearch::run() {
+    if (s0 == s1) return 0;
+    if (printing())
+        std::cout << "Bisection Line Search - initial: " << "     eta(0) : " << 1 << " , Ratio |sj/s0| = " << r0
+                  << "\n";
+    const int bracketed = bracket(printing());
+    if (bracketed != 0) return std::min(bracketed, 0);
+    return narrow(true, "Bisection Line Search - iteration: ");
+}
+
+namespace {
+
+void printBracketing(std::ostream& out, const char* title, const char* pad, double tolerance, int maxIter,
+                     double maxEta) {
+    out << title << " :: Line Search Tolerance = " << tolerance << "\n"
+        << pad << "max num Iterations = " << maxIter << "\n"
+        << pad << "max value on eta = " << maxEta << "\n";
+}
+
+}  // namespace
+
+void BisectionLineSearch::Print(std::ostream& out, int flag) {
+    if (flag == 0) printBracketing(out, "BisectionLineSearch", "                         ", tolerance, maxIter, maxEta);
+}
+
+RegulaFalsiLineSearch::RegulaFalsiLineSearch(double tolerance, int maxIter, double minEta, double maxEta,
+                                             int printFlag)
+    : BracketingLineSearch(3, "WARNING RegulaFalsiLineSearch::search() -", tolerance, maxIter, minEta, maxEta,
+                           printFlag) {}
+
+int RegulaFalsiLineSearch::run() {
+    if (s0 == s1) return 0;
+    if (printing())
+        std::cout << "RegulaFalsi Line Search - initial: " << "      eta(0) : " << 1 << " , Ratio |s/s0| = " << r0
+                  << "\n";
+    const int bracketed = bracket(false);
+    if (bracketed != 0) return std::min(bracketed, 0);
+    return narrow(false, "RegulaFalsi Line Search - iteration: ");
+}
+
+void RegulaFalsiLineSearch::Print(std::ostream& out, int flag) {
+    if (flag == 0)
+        printBracketing(out, "RegulaFalsiLineSearch", "                         ", tolerance, maxIter, maxEta);
+}
+
+// ---- secant --------------------------------------------------------------------
+
+SecantLineSearch::SecantLineSearch(double tolerance, int maxIter, double minEta, double maxEta, int printFlag)
+    : LineSearch(4, "WARNING SecantLineSearch::search() -", tolerance, maxIter, minEta, maxEta, printFlag) {}
+
+int SecantLineSearch::run() {
+    if (s0 == s1) return 0;
+    if (printing())
+        std::cout << "Secant Line Search - initial: " << "      eta(0) : " << 1 << " , Ratio |s/s0| = " << r0
+                  << "\n";
+    double etaP = 0.0, sP = s0;
+    for (int j = 1; j <= maxIter; ++j) {
+        const double etaC = applied, sC = s;
+        const double eta = bounded(etaC - (etaP - etaC) * sC / (sP - sC), r);
+        if (eta == etaC) break;
+        if (int res = moveTo(eta); res < 0) return res;
+        if (printing()) printTrial("Secant Line Search - iteration: ", j, eta);
+        if (s == sC || r <= tolerance) break;
+        etaP = etaC;
+        sP = sC;
+    }
+    return 0;
+}
+
+void SecantLineSearch::Print(std::ostream& out, int flag) {
+    if (flag == 0) printBracketing(out, "SecantLineSearch", "                       ", tolerance, maxIter, maxEta);
+}
+
+// ---- the algorithm -------------------------------------------------------------
+
+NewtonLineSearch::NewtonLineSearch() : IteratingAlgo(4, nullptr, 0) {}
+
+NewtonLineSearch::NewtonLineSearch(ConvergenceTest& test, LineSearch* search)
+    : IteratingAlgo(4, &test, 0), testCopy(test.getCopy(10)), theLineSearch(search) {}
+
+NewtonLineSearch::~NewtonLineSearch() {
+    delete testCopy;
+    delete theLineSearch;
+}
+
+int NewtonLineSearch::setConvergenceTest(ConvergenceTest* test) {
+    theTest = test;
+    delete testCopy;
+    testCopy = nullptr;
+    if (test != nullptr) {
+        testCopy = test->getCopy(10);
+        testCopy->setEquiSolnAlgo(*this);
+    }
+    return 0;
+}
+
+int NewtonLineSearch::solveCurrentStep() {
+    const char* prefix = "WARNING NewtonLineSearch::solveCurrentStep() -";
+    IncrementalIntegrator* integrator = getIncrementalIntegratorPtr();
+    LinearSOE* soe = getLinearSOEptr();
+    if (getAnalysisModelPtr() == nullptr || integrator == nullptr || soe == nullptr || theTest == nullptr) {
+        std::cout << "WARNING NewtonLineSearch::solveCurrentStep() - setLinks() has"
+                  << " not been called - or no ConvergenceTest has been set\n";
+        return -5;
+    }
+    if (integrator->formUnbalance() < 0) {
+        std::cerr << prefix << "the Integrator failed in formUnbalance()\n";
+        return -2;
+    }
+    if (theLineSearch != nullptr) theLineSearch->newStep(*soe);
+    theTest->setEquiSolnAlgo(*this);
+    if (theTest->start() < 0) {
+        std::cout << "NewtonLineSearch::solveCurrentStep() -" << "the ConvergenceTest object failed in start()\n";
+        return -3;
+    }
+
+    int result = -1;
+    do {
+        if (integrator->formTangent(0) < 0) {
+            std::cout << prefix << "the Integrator failed in formTangent()\n";
+            return -1;
+        }
+        if (soe->solve() < 0) {
+            std::cout << prefix << "the LinearSysOfEqn failed in solve()\n";
+            return -3;
+        }
+        const double s0 = -(soe->getX() ^ soe->getB());
+        if (integrator->update(soe->getX()) < 0) {
+            std::cout << prefix << "the Integrator failed in update()\n";
+            return -4;
+        }
+        if (integrator->formUnbalance() < 0) {
+            std::cout << prefix << "the Integrator failed in formUnbalance()\n";
+            return -2;
+        }
+
+        // Whether this iteration needs a search: asked of the copy of the
+        // test, whose report stays off the console.
+        testCopy->setEquiSolnAlgo(*this);
+        testCopy->start();
+        std::cout.setstate(std::ios::failbit);
+        const int accepted = testCopy->test();
+        std::cout.clear();
+
+        if (accepted <= 0 && theLineSearch != nullptr) {
+            const double s1 = -(soe->getX() ^ soe->getB());
+            const int res = theLineSearch->search(s0, s1, *soe, *integrator);
+            if (res < 0) {
+                std::cout << prefix << "the line search failed to move the model\n";
+                return res == -1 ? -4 : -2;
+            }
+        }
+
+        result = theTest->test();
+        outputIteration();
+    } while (result == -1);
+
+    if (result == -2) {
+        std::cout << "NewtonLineSearch::solveCurrentStep() -" << "the ConvergenceTest object failed in test()\n";
+        return -3;
+    }
+    return result;
+}
+
+void NewtonLineSearch::Print(std::ostream& s, int flag) {
+    if (flag == 0) s << "NewtonLineSearch\n";
+    if (theLineSearch != nullptr) theLineSearch->Print(s, flag);
+}
+
+int NewtonLineSearch::sendSelf(int, Channel&) { return restartRecordPending("NewtonLineSearch::sendSelf"); }
+
+int NewtonLineSearch::receiveSelf(int, Channel&, FEM_ObjectBroker&) {
+    return restartRecordPending("NewtonLineSearch::receiveSelf");
+}

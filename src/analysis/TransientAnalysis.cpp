@@ -1,0 +1,477 @@
+#include "analysis/TransientAnalysis.h"
+
+#include <algorithm>
+#include <iomanip>
+#include <iostream>
+#include <limits>
+#include <string>
+
+#include "analysis/AnalysisModel.h"
+#include "analysis/ConstraintHandler.h"
+#include "analysis/ConvergenceTest.h"
+#include "analysis/DOF_Graph.h"
+#include "analysis/DOF_Group.h"
+#include "analysis/DOF_Numberer.h"
+#include "analysis/DriverSupport.h"
+#include "analysis/EquiSolnAlgo.h"
+#include "analysis/FE_Element.h"
+#include "analysis/IncrementalIntegrator.h"
+#include "analysis/StepTimers.h"
+#include "domain/Domain.h"
+#include "numerics/EigenSOE.h"
+#include "numerics/LinearSOE.h"
+#include "numerics/Vector.h"
+
+namespace {
+
+constexpr int transientAnalysisType = 2;
+const char* const bar = " ********************************************************************* \n";
+const char* const failureLabel = "DirectIntegrationAnalysis Analysis";
+
+}  // namespace
+
+DirectIntegrationAnalysis::DirectIntegrationAnalysis(Domain& theDomain, ConstraintHandler& handler,
+                                                     DOF_Numberer& numberer, AnalysisModel& model,
+                                                     EquiSolnAlgo& algorithm, LinearSOE& soe,
+                                                     TransientIntegrator& integrator, ConvergenceTest* test)
+    : TransientAnalysis(theDomain), theHandler(&handler), theNumberer(&numberer), theModel(&model),
+      theAlgorithm(&algorithm), theSOE(&soe), theIntegrator(&integrator), theTest(test) {
+    model.setLinks(theDomain);
+    handler.setLinks(theDomain, model, integrator);
+    numberer.setLinks(model);
+    integrator.setLinks(model, soe);
+    algorithm.setLinks(model, integrator, soe);
+    if (theTest != nullptr)
+        algorithm.setConvergenceTest(theTest);
+    else
+        theTest = algorithm.getConvergenceTest();
+}
+
+void DirectIntegrationAnalysis::clearAll() {
+    delete theModel;
+    theModel = nullptr;
+    delete theIntegrator;
+    theIntegrator = nullptr;
+    delete theAlgorithm;
+    theAlgorithm = nullptr;
+    delete theSOE;
+    theSOE = nullptr;
+    delete theTest;
+    theTest = nullptr;
+    delete theEigenSOE;
+    theEigenSOE = nullptr;
+}
+
+int DirectIntegrationAnalysis::domainChanged() {
+    const int res = rebuildDOFMapping("DirectIntegrationAnalysis", *theHandler, *theNumberer, *theModel, *theSOE,
+                                      *theIntegrator, *theAlgorithm, domainStamp);
+    // The eigen system is sized whenever the equation system's sizing was
+    // reached.
+    if (theEigenSOE != nullptr && (res == 0 || res <= -3)) theEigenSOE->setSize(theModel->getDOFGraph());
+    return res;
+}
+
+int DirectIntegrationAnalysis::checkDomainChange() {
+    const int stamp = getDomainPtr()->hasDomainChanged();
+    if (stamp == domainStamp) return 0;
+    domainStamp = stamp;
+    if (domainChanged() < 0) {
+        std::cerr << "DirectIntegrationAnalysis::checkDomainChange() - rebuilding the DOF mapping failed\n";
+        return -1;
+    }
+    return 0;
+}
+
+int DirectIntegrationAnalysis::initialize() {
+    std::cerr << "DirectIntegrationAnalysis::initialize(void)\n";
+    const int stamp = getDomainPtr()->hasDomainChanged();
+    if (stamp != domainStamp) {
+        domainStamp = stamp;
+        if (domainChanged() < 0) {
+            std::cerr << "DirectIntegrationAnalysis::initialize() - domainChanged() failed\n";
+            return -1;
+        }
+    }
+    if (theIntegrator->initialize() < 0) {
+        std::cerr << "DirectIntegrationAnalysis::initialize() - integrator initialize() failed\n";
+        return -2;
+    }
+    theIntegrator->commit();
+    stopped = false;
+    std::cerr << "DirectIntegrationAnalysis::initialize(void) 2\n";
+    return 0;
+}
+
+// ---- step loop -----------------------------------------------------------------
+
+void DirectIntegrationAnalysis::printStepHeader(const char* label, int step, int numSteps) {
+    std::cout << "\n" << label << ": [" << std::setw(5) << step << "/" << std::left << std::setw(5) << numSteps
+              << "] ";
+}
+
+void DirectIntegrationAnalysis::reportFailure(int step, int numSteps, const char* message, bool revertDomain,
+                                              bool revertIntegrator) {
+    Domain* theDomain = getDomainPtr();
+    printStepHeader(failureLabel, step, numSteps);
+    std::cerr << message << theDomain->getCurrentTime() << "\n";
+    if (revertDomain) theDomain->revertToLastCommit();
+    if (revertIntegrator) theIntegrator->revertToLastStep();
+}
+
+int DirectIntegrationAnalysis::reportAlgorithmFailure(int step, int numSteps, double dT) {
+    Domain* theDomain = getDomainPtr();
+    printStepHeader(failureLabel, step, numSteps);
+    std::cerr << " Algorithm failed at time " << theDomain->getCurrentTime() << "\n"
+              << bar << " Reverting to last commit ...\n";
+    theDomain->revertToLastCommit();
+    theIntegrator->revertToLastStep();
+    std::cerr << bar << " Reverted to last commit at load factor: " << theDomain->getCurrentTime() << "\n"
+              << bar << " Saving the last converged commit step for restart ...\n";
+    driver_support::saveModel(*theDomain);
+    std::cerr << bar << " Saved the last converged commit step.\n" << bar;
+    if (theDomain->whether_non_converged_iterations_output_is_enabled()) {
+        std::cout << "\n" << "################## Started Writing Iteration Output ######################" << "\n";
+        theAlgorithm->switchOutputIterationOption(true);
+        theIntegrator->newStep(dT);
+        theAlgorithm->solveCurrentStep();
+        // The rerun only writes the iterations: the model goes back to the
+        // state the restart file holds.
+        theDomain->revertToLastCommit();
+        theIntegrator->revertToLastStep();
+    }
+    if (theDomain->getAsyncOutputSwitchStatus()) theDomain->cutAsyncOutputStep();
+    return -3;
+}
+
+int DirectIntegrationAnalysis::writeInitialConditions(int numSteps) {
+    Domain* theDomain = getDomainPtr();
+    bool& initialOutput = driver_support::InitialOutputFlag::of(*theDomain);
+    if (!initialOutput) return 0;
+    initialOutput = false;
+    theIntegrator->formElementsSharedPerNode();
+    std::cout << "\n \n Writing Initial Conditions and " << " ";
+    const int res = theIntegrator->output_step();
+    if (res < 0) {
+        printStepHeader("Transient Analysis", 0, numSteps);
+        std::cerr << "the Integrator failed to commit at " << theDomain->getCurrentTime() << "\n";
+        return -4;
+    }
+    return res;
+}
+
+int DirectIntegrationAnalysis::splitStep(double dT) {
+    Domain* theDomain = getDomainPtr();
+    const double t = theDomain->getCurrentTime();
+    std::cerr << "Simulation Time for T= " << t << " with Time Step Increment of " << dT << " did not converge \n";
+    std::cout << "\n" << std::string(76, '#') << "\n"
+              << "     Starting Sub-Increment with Time-Step Increment of --> " << dT / 2
+              << " for simulation Time of " << t + dT / 2 << "\n"
+              << std::string(76, '#') << "\n\n";
+    theDomain->revertToLastCommit();
+    theIntegrator->revertToLastStep();
+    return analyze(2, dT / 2);
+}
+
+int DirectIntegrationAnalysis::analyze(int numSteps, double dT) { return runSteps(numSteps, dT, Loop::Ordinary); }
+
+int DirectIntegrationAnalysis::analyzeSFI(int numSteps, double dT) {
+    return runSteps(numSteps, dT, Loop::SolidFluid);
+}
+
+int DirectIntegrationAnalysis::runSteps(int numSteps, double dT, Loop loop) {
+    Domain* theDomain = getDomainPtr();
+    const bool ordinary = loop == Loop::Ordinary;
+    theDomain->set_analysis_type(transientAnalysisType);
+    if (ordinary) std::cout << "Simulation starts at time " << theDomain->getcommittedTime() << " * second\n";
+
+    int result = writeInitialConditions(numSteps);
+    if (result < 0) return result;
+
+    for (int i = 1; i <= numSteps; ++i) {
+        if (ordinary) {
+            if (stopped) return -3;
+            printStepHeader("Transient Analysis", i, numSteps);
+            std::cout << "\n";
+        }
+
+        int res;
+        {
+            step_timers::Scope timer("Domain_Step");
+            res = theModel->newStepDomain(dT);
+        }
+        if (res < 0) {
+            reportFailure(i, numSteps, " Integration failed at time ", true, false);
+            return -2;
+        }
+
+        const int stamp = theDomain->hasDomainChanged();
+        if (stamp != domainStamp) {
+            domainStamp = stamp;
+            if (domainChanged() < 0) {
+                reportFailure(i, numSteps, " Domain change failed ", false, false);
+                return -1;
+            }
+        }
+
+        {
+            step_timers::Scope timer("Integrator_Step");
+            res = theIntegrator->newStep(dT);
+        }
+        if (res < 0) {
+            reportFailure(i, numSteps, " Integrator failed at time ", true, false);
+            return -2;
+        }
+
+        {
+            step_timers::Scope timer("SOE_Solution");
+            res = theAlgorithm->solveCurrentStep();
+        }
+        if (res < 0) {
+            const double minimum = theDomain->get_Minimum_SubStepping_Size();
+            const bool split = theDomain->whether_sub_stepping_is_enabled() &&
+                               (ordinary ? dT / 2 > minimum : dT > minimum);
+            if (!split) {
+                if (ordinary) stopped = true;
+                return reportAlgorithmFailure(i, numSteps, dT);
+            }
+            // A failure inside the split has written its own report (and the
+            // restart file when it did not converge): the run ends with its
+            // code, and no later step overwrites it.
+            result = splitStep(dT);
+            if (result < 0 && (i < numSteps || !ordinary)) return result;
+            continue;
+        }
+
+        {
+            step_timers::Scope timer("Output");
+            theIntegrator->commit();
+            res = theIntegrator->output_step();
+        }
+        if (res < 0) {
+            reportFailure(i, numSteps, " Integrator failed at time ", true, true);
+            return -4;
+        }
+        result = res;
+    }
+    std::cout << "Simulation ends at time " << theDomain->getcommittedTime() << " * second\n" << "\n";
+    return result;
+}
+
+// ---- eigen analysis ------------------------------------------------------------
+
+int DirectIntegrationAnalysis::eigen(int numModes) {
+    if (theModel == nullptr || theEigenSOE == nullptr) {
+        std::cerr << "WARNING DirectIntegrationAnalysis::eigen() - no EigenSOE has been set\n";
+        return -1;
+    }
+    theModel->eigenAnalysis(numModes);
+    const int stamp = getDomainPtr()->hasDomainChanged();
+    if (stamp != domainStamp) {
+        domainStamp = stamp;
+        if (domainChanged() < 0) {
+            std::cerr << "DirectIntegrationAnalysis::eigen() - domainChanged failed";
+            return -1;
+        }
+    }
+
+    theEigenSOE->zeroA();
+    theEigenSOE->zeroM();
+    bool assembled = true;
+    auto check = [&](int res) {
+        if (res < 0) {
+            std::cerr << "WARNING DirectIntegrationAnalysis::eigen() -";
+            assembled = false;
+        }
+    };
+    FE_EleIter& elements = theModel->getFEs();
+    FE_Element* ele;
+    while ((ele = elements()) != nullptr) {
+        ele->zeroTangent();
+        ele->addKtToTang(1.0);
+        check(theEigenSOE->addA(ele->getTangent(nullptr), ele->getID(), 1.0));
+    }
+    elements.reset();
+    while ((ele = elements()) != nullptr) {
+        ele->zeroTangent();
+        ele->addMtoTang(1.0);
+        check(theEigenSOE->addM(ele->getTangent(nullptr), ele->getID(), 1.0));
+    }
+    DOF_GrpIter& groups = theModel->getDOFs();
+    DOF_Group* group;
+    while ((group = groups()) != nullptr) {
+        group->zeroTangent();
+        group->addMtoTang(1.0);
+        check(theEigenSOE->addM(group->getTangent(nullptr), group->getID(), 1.0));
+    }
+    // Modes of a partly assembled system would be wrong without a sign.
+    if (!assembled) {
+        std::cerr << " the stiffness or mass matrix could not be assembled: no modes computed\n";
+        return -4;
+    }
+
+    if (theEigenSOE->solve(numModes) < 0) {
+        std::cerr << "WARNING DirectIntegrationAnalysis::eigen() - EigenSOE failed in solve()\n";
+        return -4;
+    }
+    theModel->setNumEigenvectors(numModes);
+    Vector eigenvalues(numModes);
+    for (int mode = 1; mode <= numModes; ++mode) {
+        eigenvalues[mode - 1] = theEigenSOE->getEigenvalue(mode);
+        theModel->setEigenvector(mode, theEigenSOE->getEigenvector(mode));
+    }
+    theModel->setEigenvalues(eigenvalues);
+    return 0;
+}
+
+// ---- replacing pieces ----------------------------------------------------------
+
+int DirectIntegrationAnalysis::setEigenSOE(EigenSOE& soe) {
+    if (theEigenSOE != &soe) delete theEigenSOE;
+    theEigenSOE = &soe;
+    theEigenSOE->setLinks(*theModel);
+    domainStamp = 0;
+    return 0;
+}
+
+int DirectIntegrationAnalysis::setNumberer(DOF_Numberer& numberer) {
+    if (theNumberer != &numberer) delete theNumberer;
+    theNumberer = &numberer;
+    theNumberer->setLinks(*theModel);
+    domainStamp = getDomainPtr()->hasDomainChanged();
+    if (domainChanged() < 0) {
+        std::cerr << "DirectIntegrationAnalysis::setNumberer() - rebuilding the DOF mapping failed\n";
+        return -1;
+    }
+    return 0;
+}
+
+int DirectIntegrationAnalysis::setAlgorithm(EquiSolnAlgo& algorithm) {
+    if (theAlgorithm != &algorithm) delete theAlgorithm;
+    theAlgorithm = &algorithm;
+    theAlgorithm->setLinks(*theModel, *theIntegrator, *theSOE);
+    const int stamp = getDomainPtr()->hasDomainChanged();
+    if (stamp == domainStamp) {
+        if (theAlgorithm->domainChanged() < 0) {
+            std::cerr << "DirectIntegrationAnalysis::setAlgorithm() - " << "algorithm::domainChanged() failed";
+            return -2;
+        }
+        return 0;
+    }
+    domainStamp = stamp;
+    if (domainChanged() < 0) {
+        std::cerr << "DirectIntegrationAnalysis::setAlgorithm() - " << "domainChanged failed";
+        return -1;
+    }
+    return 0;
+}
+
+int DirectIntegrationAnalysis::setIntegrator(TransientIntegrator& integrator) {
+    theIntegrator = &integrator;
+    theIntegrator->setLinks(*theModel, *theSOE);
+    theHandler->setLinks(*getDomainPtr(), *theModel, integrator);
+    theAlgorithm->setLinks(*theModel, integrator, *theSOE);
+    const int stamp = getDomainPtr()->hasDomainChanged();
+    int res;
+    if (stamp == domainStamp) {
+        res = theIntegrator->domainChanged();
+    } else {
+        domainStamp = stamp;
+        res = domainChanged();
+    }
+    if (res < 0) {
+        std::cerr << "DirectIntegrationAnalysis::setIntegrator() - the new integrator could not take the model\n";
+        return -1;
+    }
+    return 0;
+}
+
+int DirectIntegrationAnalysis::setLinearSOE(LinearSOE& soe) {
+    if (theSOE != &soe) delete theSOE;
+    theSOE = &soe;
+    theIntegrator->setLinks(*theModel, *theSOE);
+    theAlgorithm->setLinks(*theModel, *theIntegrator, *theSOE);
+    domainStamp = getDomainPtr()->hasDomainChanged();
+    if (domainChanged() < 0) {
+        std::cerr << "DirectIntegrationAnalysis::setLinearSOE() - sizing the new system failed\n";
+        return -1;
+    }
+    return 0;
+}
+
+int DirectIntegrationAnalysis::setConvergenceTest(ConvergenceTest& test) {
+    if (theTest != &test) delete theTest;
+    theTest = &test;
+    theAlgorithm->setConvergenceTest(theTest);
+    return 0;
+}
+
+// ---- adaptive step size --------------------------------------------------------
+
+double VariableTimeStepDirectIntegrationAnalysis::determineDt(double dT, double dtMin, double dtMax, int Jd,
+                                                              ConvergenceTest* test) {
+    int n = test != nullptr ? test->getNumTests() : 1;
+    if (n < 1) n = 1;
+    const double dtNew = static_cast<double>(Jd) / n * dT;
+    if (dtNew < dtMin) return dtMin - std::numeric_limits<double>::epsilon();
+    return std::min(dtMax, dtNew);
+}
+
+double VariableTimeStepDirectIntegrationAnalysis::shrinkDt(double dT, double dtMin) {
+    const double dtNew = dT / 2;
+    if (dtNew < dtMin) return dtMin - std::numeric_limits<double>::epsilon();
+    return dtNew;
+}
+
+int VariableTimeStepDirectIntegrationAnalysis::analyze(int numSteps, double dT, double dtMin, double dtMax,
+                                                       int Jd) {
+    const char* prefix = "VariableTimeStepDirectIntegrationAnalysis::analyze() - ";
+    Domain* theDomain = getDomainPtr();
+    EquiSolnAlgo* algorithm = getAlgorithm();
+    TransientIntegrator* integrator = getIntegrator();
+    ConvergenceTest* test = algorithm->getConvergenceTest();
+    if (!(dT > 0.0)) {
+        std::cerr << prefix << "the initial step size " << dT << " is not above 0\n";
+        return -2;
+    }
+
+    theDomain->set_analysis_type(transientAnalysisType);
+    if (int res = writeInitialConditions(numSteps); res < 0) return res;
+
+    const double totalTime = numSteps * dT;
+    double elapsed = 0.0;
+    int step = 0;
+    while (totalTime > elapsed) {
+        ++step;
+        if (checkDomainChange() != 0) {
+            std::cerr << prefix << "failed checkDomainChange\n";
+            return -1;
+        }
+        int code = 0;
+        if (integrator->newStep(dT) < 0) {
+            code = -2;
+        } else if (algorithm->solveCurrentStep() < 0) {
+            code = -3;
+        } else if (integrator->commit() < 0) {
+            code = -4;
+        } else if (integrator->output_step() < 0) {
+            reportFailure(step, numSteps, " Integrator failed at time ", true, true);
+            return -4;
+        }
+
+        if (code == 0) {
+            elapsed += dT;
+            dT = determineDt(dT, dtMin, dtMax, Jd, test);
+            continue;
+        }
+
+        theDomain->revertToLastCommit();
+        integrator->revertToLastStep();
+        if (dT <= dtMin) {
+            std::cerr << prefix << " failed at time " << theDomain->getCurrentTime() << "\n";
+            driver_support::saveModel(*theDomain);
+            return code;
+        }
+        dT = shrinkDt(dT, dtMin);
+    }
+    return 0;
+}

@@ -1,0 +1,115 @@
+#ifndef VESK_ANALYSIS_TRANSIENTANALYSIS_H
+#define VESK_ANALYSIS_TRANSIENTANALYSIS_H
+
+#include "analysis/StaticAnalysis.h"
+
+class TransientIntegrator;
+class EigenSOE;
+
+// Root of the drivers that advance the model in time.
+class TransientAnalysis : public Analysis {
+public:
+    explicit TransientAnalysis(Domain& theDomain) : Analysis(theDomain) {}
+    ~TransientAnalysis() override = default;
+};
+
+// Runs a transient analysis of a number of time steps of one size with a
+// transient integrator, and the eigen analysis of the same model.
+// Results of analyze: 0 when every step was done, -1 when rebuilding the DOF
+// mapping failed, -2 when a step's set-up failed, -3 when a step did not
+// converge (the domain is back at its last converged state and a restart
+// file of it is written), -4 when a step's output failed. A failing step is
+// split into two half steps while sub-stepping is on and the half step
+// exceeds the minimum sub-step size; a failure inside a split ends the run
+// with its code.
+class DirectIntegrationAnalysis : public TransientAnalysis {
+public:
+    DirectIntegrationAnalysis(Domain& theDomain, ConstraintHandler& theHandler, DOF_Numberer& theNumberer,
+                              AnalysisModel& theModel, EquiSolnAlgo& theSolnAlgo, LinearSOE& theSOE,
+                              TransientIntegrator& theIntegrator, ConvergenceTest* theTest = nullptr);
+    ~DirectIntegrationAnalysis() override = default;
+    DirectIntegrationAnalysis(const DirectIntegrationAnalysis&) = delete;
+    DirectIntegrationAnalysis& operator=(const DirectIntegrationAnalysis&) = delete;
+
+    int analyze(int numSteps, double dT);
+    // The quieter loop of the solid-fluid coupling.
+    int analyzeSFI(int numSteps, double dT);
+    // Stiffness and mass into the eigen system, K phi = lambda M phi for
+    // numModes modes; modes go to the nodes, eigenvalues to the domain.
+    // 0, -1 without an eigen system or when the rebuild fails, -4 when the
+    // assembly or the eigen solution fails.
+    int eigen(int numModes);
+    int domainChanged() override;
+    int initialize();
+    void clearAll();
+    int checkDomainChange();
+
+    int setEigenSOE(EigenSOE& theSOE);
+    int setNumberer(DOF_Numberer& theNumberer);
+    int setAlgorithm(EquiSolnAlgo& theAlgorithm);
+    int setIntegrator(TransientIntegrator& theIntegrator);
+    int setLinearSOE(LinearSOE& theSOE);
+    int setConvergenceTest(ConvergenceTest& theTest);
+
+    ConstraintHandler* getConstraintHandlerPtr() const { return theHandler; }
+    DOF_Numberer* getDOF_NumbererPtr() const { return theNumberer; }
+    AnalysisModel* getAnalysisModelPtr() const { return theModel; }
+    EquiSolnAlgo* getAlgorithm() const { return theAlgorithm; }
+    LinearSOE* getLinearSOEptr() const { return theSOE; }
+    TransientIntegrator* getIntegrator() const { return theIntegrator; }
+    ConvergenceTest* getConvergenceTest() const { return theTest; }
+    EigenSOE* getEigenSOEptr() const { return theEigenSOE; }
+
+protected:
+    // The stage's initial state as its first output when the domain asks
+    // for it; 0 or more, -4 when that output fails.
+    int writeInitialConditions(int numSteps);
+    // "\n<label>: [    i/n    ] " on standard output.
+    static void printStepHeader(const char* label, int step, int numSteps);
+    // A failed step set-up or output: header, message and time; the domain
+    // (and the integrator) reverted when asked.
+    void reportFailure(int step, int numSteps, const char* message, bool revertDomain, bool revertIntegrator);
+    // The run ends at a step that did not converge: revert, restart file,
+    // optional rerun with iteration output. Returns -3.
+    int reportAlgorithmFailure(int step, int numSteps, double dT);
+
+private:
+    enum class Loop { Ordinary, SolidFluid };
+    int runSteps(int numSteps, double dT, Loop loop);
+    int splitStep(double dT);
+
+    ConstraintHandler* theHandler;
+    DOF_Numberer* theNumberer;
+    AnalysisModel* theModel;
+    EquiSolnAlgo* theAlgorithm;
+    LinearSOE* theSOE;
+    TransientIntegrator* theIntegrator;
+    ConvergenceTest* theTest;
+    EigenSOE* theEigenSOE = nullptr;
+    int domainStamp = 0;
+    bool stopped = false;
+};
+
+// A transient analysis over a total time whose step size follows the number
+// of iterations the last step needed. Results as for analyze of the base,
+// with -2, -3 or -4 (new step, solution, commit or output) when a step fails
+// at a size not above the smallest step size.
+class VariableTimeStepDirectIntegrationAnalysis : public DirectIntegrationAnalysis {
+public:
+    using DirectIntegrationAnalysis::DirectIntegrationAnalysis;
+    ~VariableTimeStepDirectIntegrationAnalysis() override = default;
+
+    using DirectIntegrationAnalysis::analyze;
+    // numSteps steps of dT give the total time; the step size stays within
+    // [dtMin, dtMax] and aims at Jd iterations per step.
+    int analyze(int numSteps, double dT, double dtMin, double dtMax, int Jd);
+    // The next step size after a converged step: Jd / (iterations of the
+    // last step) times the last size, at most dtMax; below dtMin it is just
+    // under dtMin so that a failure at that size ends the run.
+    virtual double determineDt(double dT, double dtMin, double dtMax, int Jd, ConvergenceTest* theTest);
+    // The next step size after a failed step larger than dtMin: half the
+    // failed size, or just under dtMin when that falls below it.
+    static double shrinkDt(double dT, double dtMin);
+};
+
+#endif

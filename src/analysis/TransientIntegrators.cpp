@@ -1,0 +1,447 @@
+#include "analysis/TransientIntegrators.h"
+
+#include <iostream>
+
+#include "analysis/AnalysisModel.h"
+#include "analysis/DOF_Group.h"
+#include "analysis/FE_Element.h"
+#include "domain/Node.h"
+#include "domain/RestartPending.h"
+#include "numerics/LinearSOE.h"
+
+// ---- common ------------------------------------------------------------------
+
+int DirectIntegrator::domainChanged() {
+    AnalysisModel* model = getAnalysisModelPtr();
+    const int n = getLinearSOEptr()->getX().size();
+
+    if (!sizedOnce || lastDisp.size() != n) {
+        Vector* common[] = {&lastDisp, &lastVel, &lastAccel, &trialDisp, &trialVel, &trialAccel};
+        for (Vector* v : common) *v = Vector(n);
+        for (int i = 0; Vector* v = extraVectors(i); ++i) *v = Vector(n);
+        sizedOnce = true;
+    }
+
+    // The trial response starts from the committed response of the nodes;
+    // constrained DOFs have no equation and are skipped.
+    DOF_GrpIter& groups = model->getDOFs();
+    DOF_Group* group;
+    while ((group = groups()) != nullptr) {
+        const ID& id = group->getID();
+        const Vector& disp = group->getCommittedDisp();
+        const Vector& vel = group->getCommittedVel();
+        const Vector& accel = group->getCommittedAccel();
+        for (int i = 0; i < id.size(); ++i) {
+            const int e = id(i);
+            if (e < 0 || e >= n) continue;
+            trialDisp(e) = disp(i);
+            trialVel(e) = vel(i);
+            trialAccel(e) = accel(i);
+        }
+    }
+    return 0;
+}
+
+int DirectIntegrator::formEleTangent(FE_Element* theEle) {
+    theEle->zeroTangent();
+    const double w = stiffnessWeight();
+    if (statusFlag == 0) {
+        theEle->addKtToTang(w * c1);
+    } else if (statusFlag == 1) {
+        theEle->addKiToTang(w * c1);
+    } else {
+        reportUnknownTangentFlag();
+        return 0;
+    }
+    theEle->addCtoTang(w * c2);
+    theEle->addMtoTang(c3);
+    return 0;
+}
+
+// Nodal mass, damping and stiffness (penalty springs at nodes) enter the
+// tangent with the same factors as the elements' terms.
+int DirectIntegrator::formNodTangent(DOF_Group* theDof) {
+    const double w = stiffnessWeight();
+    theDof->zeroTangent();
+    theDof->addMtoTang(c3);
+    theDof->addCtoTang(w * c2);
+    theDof->addKToTang(w * c1);
+    return 0;
+}
+
+int DirectIntegrator::revertToLastStep() {
+    if (sizedOnce) {
+        trialDisp = lastDisp;
+        trialVel = lastVel;
+        trialAccel = lastAccel;
+    }
+    return 0;
+}
+
+void DirectIntegrator::Print(std::ostream& s, int) {
+    AnalysisModel* model = getAnalysisModelPtr();
+    if (model == nullptr) {
+        s << "\t " << name << " - no associated AnalysisModel\n";
+        return;
+    }
+    s << "\t " << name << " - currentTime: " << model->getCurrentDomainTime();
+    printParameters(s);
+}
+
+int DirectIntegrator::checkUpdate(const Vector& dU, const char* sizeWord) const {
+    if (getAnalysisModelPtr() == nullptr) {
+        std::cerr << "WARNING " << name << "::update() - no AnalysisModel set\n";
+        return -1;
+    }
+    if (!sizedOnce) {
+        std::cerr << "WARNING " << name << "::update() - domainChange() failed or not called\n";
+        return -2;
+    }
+    if (dU.size() != trialDisp.size()) {
+        std::cerr << "WARNING " << name << "::update() - Vectors of " << sizeWord << " size "
+                  << " expecting " << trialDisp.size() << " obtained " << dU.size() << "\n";
+        return -3;
+    }
+    return 0;
+}
+
+bool DirectIntegrator::requireSized() const {
+    if (sizedOnce) return true;
+    std::cerr << name << "::newStep() - domainChange() failed or hasn't been called\n";
+    return false;
+}
+
+void DirectIntegrator::saveStartOfStep() {
+    lastDisp = trialDisp;
+    lastVel = trialVel;
+    lastAccel = trialAccel;
+}
+
+void DirectIntegrator::predictNewmark(double gamma, double beta, double dT) {
+    trialVel.addVector(0.0, lastVel, 1.0 - gamma / beta);
+    trialVel.addVector(1.0, lastAccel, (1.0 - gamma / (2.0 * beta)) * dT);
+    trialAccel.addVector(0.0, lastAccel, 1.0 - 1.0 / (2.0 * beta));
+    trialAccel.addVector(1.0, lastVel, -1.0 / (beta * dT));
+}
+
+int DirectIntegrator::updateDomainAt(double dT, const char* failure) {
+    AnalysisModel* model = getAnalysisModelPtr();
+    if (model->updateDomain(model->getCurrentDomainTime() + dT, dT) < 0) {
+        std::cerr << failure;
+        return -4;
+    }
+    return 0;
+}
+
+namespace {
+
+// The refusal of a step's parameters: "<Class>::newStep() - error in
+// variable\n" and the offending values.
+int refuseParameters(const char* name, const char* betaLabel, double gamma, double beta) {
+    std::cerr << name << "::newStep() - error in variable\n"
+              << "gamma = " << gamma << betaLabel << beta << "\n";
+    return -1;
+}
+
+int refuseStepSize(const char* name, double dT) {
+    std::cerr << name << "::newStep() - error in variable\n" << "dT = " << dT << "\n";
+    return -2;
+}
+
+void printAlphaForm(std::ostream& s, double alpha, double beta, double gamma, double c1, double c2, double c3) {
+    s << "\n"
+      << "  alpha: " << alpha << " beta: " << beta << " gamma: " << gamma << "\n"
+      << "  c1: " << c1 << " c2: " << c2 << " c3: " << c3 << "\n";
+}
+
+}  // namespace
+
+// ---- Newmark -----------------------------------------------------------------
+
+Newmark::Newmark() : Newmark(0.0, 0.0, true) {}
+
+Newmark::Newmark(double gamma, double beta, bool displacementUnknown)
+    : DirectIntegrator(classTagNewmark, "Newmark"), displacementUnknown(displacementUnknown), gamma(gamma),
+      beta(beta) {}
+
+int Newmark::newStep(double dT) {
+    if (beta == 0.0 || gamma == 0.0) return refuseParameters("Newmark", " beta= ", gamma, beta);
+    if (displacementUnknown) {
+        if (dT <= 0.0) return refuseStepSize("Newmark", dT);
+        c1 = 1.0;
+        c2 = gamma / (beta * dT);
+        c3 = 1.0 / (beta * dT * dT);
+    } else {
+        c1 = beta * dT * dT;
+        c2 = gamma * dT;
+        c3 = 1.0;
+    }
+    if (!requireSized()) return -3;
+    saveStartOfStep();
+
+    if (!displacementUnknown) {
+        trialDisp.addVector(1.0, lastVel, dT);
+        trialDisp.addVector(1.0, lastAccel, 0.5 * dT * dT);
+        trialVel.addVector(1.0, lastAccel, dT);
+    } else if (STOCHASTOC_ANALYSIS_TAG) {
+        // The committed values minus the regular prediction.
+        trialVel.addVector(0.0, lastVel, gamma / beta);
+        trialVel.addVector(1.0, lastAccel, (gamma / (2.0 * beta) - 1.0) * dT);
+        trialAccel.addVector(0.0, lastAccel, 1.0 / (2.0 * beta));
+        trialAccel.addVector(1.0, lastVel, 1.0 / (beta * dT));
+        lastDeltaT = dT;
+    } else {
+        predictNewmark(gamma, beta, dT);
+    }
+
+    getAnalysisModelPtr()->setResponse(trialDisp, trialVel, trialAccel);
+    return updateDomainAt(dT, "Newmark::newStep() - failed to update the domain\n");
+}
+
+int Newmark::update(const Vector& dU) {
+    if (int res = checkUpdate(dU, "incompatable"); res < 0) return res;
+    if (!displacementUnknown) {
+        trialAccel += dU;
+        trialDisp.addVector(1.0, dU, c1);
+        trialVel.addVector(1.0, dU, c2);
+    } else if (STOCHASTOC_ANALYSIS_TAG) {
+        const double a1 = gamma / beta;
+        const double a2 = (gamma / (2.0 * beta) - 1.0) * lastDeltaT;
+        const double a3 = 1.0 / (2.0 * beta);
+        const double a4 = 1.0 / (beta * lastDeltaT);
+        const double D = a3 * a1 - a2 * a4;
+        const Vector v = trialVel;
+        const Vector a = trialAccel;
+        trialDisp += dU;
+        trialVel.addVector(0.0, v, a3 / D - 1.0);
+        trialVel.addVector(1.0, a, -a2 / D);
+        trialVel.addVector(1.0, dU, c2);
+        trialAccel.addVector(0.0, a, a1 / D - 1.0);
+        trialAccel.addVector(1.0, v, -a4 / D);
+        trialAccel.addVector(1.0, dU, c3);
+    } else {
+        trialDisp += dU;
+        trialVel.addVector(1.0, dU, c2);
+        trialAccel.addVector(1.0, dU, c3);
+    }
+    AnalysisModel* model = getAnalysisModelPtr();
+    model->setResponse(trialDisp, trialVel, trialAccel);
+    return model->updateDomain() < 0 ? -4 : 0;
+}
+
+int Newmark::revertToStart() {
+    if (sized()) {
+        Vector* all[] = {&lastDisp, &lastVel, &lastAccel, &trialDisp, &trialVel, &trialAccel};
+        for (Vector* v : all) v->Zero();
+    }
+    return 0;
+}
+
+void Newmark::printParameters(std::ostream& s) const {
+    s << "  gamma: " << gamma << "  beta: " << beta << "\n"
+      << " c1: " << c1 << " c2: " << c2 << " c3: " << c3 << "\n";
+}
+
+int Newmark::sendSelf(int, Channel&) { return restartRecordPending("Newmark::sendSelf"); }
+
+int Newmark::receiveSelf(int, Channel&, FEM_ObjectBroker&) { return restartRecordPending("Newmark::receiveSelf"); }
+
+// ---- HHT_alpha_method --------------------------------------------------------
+
+HHT_alpha_method::HHT_alpha_method() : HHT_alpha_method(0.0, 0.25, 0.5) {}
+
+HHT_alpha_method::HHT_alpha_method(double alpha)
+    : HHT_alpha_method(alpha, (1.0 - alpha) * (1.0 - alpha) / 4.0, 0.5 - alpha) {}
+
+HHT_alpha_method::HHT_alpha_method(double alpha, double beta, double gamma)
+    : DirectIntegrator(classTagHHTAlpha, "HHT_alpha_method"), alpha(alpha), gamma(gamma), beta(beta) {}
+
+int HHT_alpha_method::newStep(double dT) {
+    if (beta == 0.0 || gamma == 0.0) return refuseParameters("HHT_alpha_method", " beta= ", gamma, beta);
+    if (dT <= 0.0) return refuseStepSize("HHT_alpha_method", dT);
+    // The tangent's damping term is the derivative of the corrected
+    // velocity: gamma / (beta dT), the factor update applies.
+    c1 = 1.0;
+    c2 = gamma / (beta * dT);
+    c3 = 1.0 / (beta * dT * dT);
+    if (!requireSized()) return -3;
+    saveStartOfStep();
+    predictNewmark(gamma, beta, dT);
+    weightedDisp = lastDisp;
+    weightedVel.addVector(0.0, trialVel, 1.0 + alpha);
+    weightedVel.addVector(1.0, lastVel, -alpha);
+    getAnalysisModelPtr()->setResponse(weightedDisp, weightedVel, trialAccel);
+    return updateDomainAt(dT, "HHT::newStep() - failed to update the domain\n");
+}
+
+int HHT_alpha_method::update(const Vector& dU) {
+    if (int res = checkUpdate(dU, "incompatable"); res < 0) return res;
+    trialDisp += dU;
+    trialVel.addVector(1.0, dU, c2);
+    trialAccel.addVector(1.0, dU, c3);
+    weightedDisp.addVector(0.0, trialDisp, 1.0 + alpha);
+    weightedDisp.addVector(1.0, lastDisp, -alpha);
+    weightedVel.addVector(0.0, trialVel, 1.0 + alpha);
+    weightedVel.addVector(1.0, lastVel, -alpha);
+    AnalysisModel* model = getAnalysisModelPtr();
+    model->setResponse(weightedDisp, weightedVel, trialAccel);
+    if (model->updateDomain() < 0) {
+        std::cerr << "HHT_alpha_method::update() - failed to update the domain\n";
+        return -4;
+    }
+    return 0;
+}
+
+int HHT_alpha_method::commit() {
+    AnalysisModel* model = getAnalysisModelPtr();
+    if (model == nullptr) {
+        std::cerr << "WARNING HHT_alpha_method::commit() - no AnalysisModel set\n";
+        return -1;
+    }
+    // The model commits the step's end state, not the weighted one.
+    model->setResponse(trialDisp, trialVel, trialAccel);
+    model->updateDomain();
+    return model->commitDomain();
+}
+
+void HHT_alpha_method::printParameters(std::ostream& s) const {
+    printAlphaForm(s, alpha, beta, gamma, c1, c2, c3);
+}
+
+int HHT_alpha_method::sendSelf(int, Channel&) { return restartRecordPending("HHT_alpha_method::sendSelf"); }
+
+int HHT_alpha_method::receiveSelf(int, Channel&, FEM_ObjectBroker&) {
+    return restartRecordPending("HHT_alpha_method::receiveSelf");
+}
+
+// ---- TRBDF2 ------------------------------------------------------------------
+
+TRBDF2::TRBDF2() : DirectIntegrator(classTagTRBDF2, "TRBDF2") {}
+
+int TRBDF2::newStep(double dT) {
+    if (!requireSized()) return -3;
+    // Equal steps alternate the two kinds; a new step size starts over with
+    // a trapezoidal step.
+    stepKind = dT == lastDeltaT && stepKind != 1 ? 1 : 0;
+    lastDeltaT = dT;
+
+    prevDisp = lastDisp;
+    prevVel = lastVel;
+    saveStartOfStep();
+    c1 = 1.0;
+    if (stepKind == 0) {
+        c2 = 2.0 / dT;
+        c3 = 4.0 / (dT * dT);
+        trialVel.addVector(0.0, lastVel, -1.0);
+        trialAccel.addVector(0.0, lastAccel, -1.0);
+        trialAccel.addVector(1.0, lastVel, -4.0 / dT);
+    } else {
+        c2 = 1.5 / dT;
+        c3 = 2.25 / (dT * dT);
+        trialVel.addVector(0.0, prevDisp, 0.5 / dT);
+        trialVel.addVector(1.0, lastDisp, -0.5 / dT);
+        trialAccel.addVector(0.0, prevVel, 0.5 / dT);
+        trialAccel.addVector(1.0, lastVel, -2.0 / dT);
+        trialAccel.addVector(1.0, trialVel, 1.5 / dT);
+    }
+    AnalysisModel* model = getAnalysisModelPtr();
+    model->setVel(trialVel);
+    model->setAccel(trialAccel);
+    return updateDomainAt(dT, "TRBDF2::newStep() - failed to update the domain\n");
+}
+
+int TRBDF2::update(const Vector& dU) {
+    if (int res = checkUpdate(dU, "incompatible"); res < 0) return res;
+    trialDisp += dU;
+    trialVel.addVector(1.0, dU, c2);
+    trialAccel.addVector(1.0, dU, c3);
+    AnalysisModel* model = getAnalysisModelPtr();
+    model->setResponse(trialDisp, trialVel, trialAccel);
+    if (model->updateDomain() < 0) {
+        std::cerr << "TRBDF2::update() - failed to update the domain\n";
+        return -4;
+    }
+    return 0;
+}
+
+int TRBDF2::revertToLastStep() {
+    if (sized()) {
+        DirectIntegrator::revertToLastStep();
+        // The repeated step is a trapezoidal one.
+        stepKind = 1;
+    }
+    return 0;
+}
+
+void TRBDF2::reportUnknownTangentFlag() const { std::cerr << "TRBDF2::formEleTangent - unknown Tangent FLAG\n"; }
+
+void TRBDF2::printParameters(std::ostream& s) const {
+    s << " c1: " << c1 << " c2: " << c2 << " c3: " << c3 << "\n";
+}
+
+// ---- HHT ---------------------------------------------------------------------
+
+HHT::HHT() : HHT(1.0, 0.0, 0.0) {}
+
+HHT::HHT(double alpha) : HHT(alpha, (2.0 - alpha) * (2.0 - alpha) / 4.0, 1.5 - alpha) {}
+
+HHT::HHT(double alpha, double beta, double gamma)
+    : DirectIntegrator(classTagHHT, "HHT"), alpha(alpha), beta(beta), gamma(gamma) {}
+
+void HHT::weight() {
+    weightedDisp.addVector(0.0, lastDisp, 1.0 - alpha);
+    weightedDisp.addVector(1.0, trialDisp, alpha);
+    weightedVel.addVector(0.0, lastVel, 1.0 - alpha);
+    weightedVel.addVector(1.0, trialVel, alpha);
+}
+
+int HHT::newStep(double dT) {
+    deltaT = dT;
+    if (beta == 0.0 || gamma == 0.0) return refuseParameters("HHT", " beta = ", gamma, beta);
+    if (dT <= 0.0) return refuseStepSize("HHT", dT);
+    c1 = 1.0;
+    c2 = gamma / (beta * dT);
+    c3 = 1.0 / (beta * dT * dT);
+    if (!requireSized()) return -3;
+    saveStartOfStep();
+    if (int res = updateDomainAt(alpha * dT, "HHT::newStep() - failed to update the domain\n"); res < 0)
+        return res;
+    predictNewmark(gamma, beta, dT);
+    weight();
+    AnalysisModel* model = getAnalysisModelPtr();
+    model->setVel(weightedVel);
+    model->setAccel(trialAccel);
+    return 0;
+}
+
+int HHT::update(const Vector& dU) {
+    if (int res = checkUpdate(dU, "incompatible"); res < 0) return res;
+    trialDisp += dU;
+    trialVel.addVector(1.0, dU, c2);
+    trialAccel.addVector(1.0, dU, c3);
+    weight();
+    AnalysisModel* model = getAnalysisModelPtr();
+    model->setResponse(weightedDisp, weightedVel, trialAccel);
+    if (model->updateDomain() < 0) {
+        std::cerr << "HHT::update() - failed to update the domain\n";
+        return -4;
+    }
+    return 0;
+}
+
+int HHT::commit() {
+    AnalysisModel* model = getAnalysisModelPtr();
+    if (model == nullptr) {
+        std::cerr << "WARNING HHT::commit() - no AnalysisModel set\n";
+        return -1;
+    }
+    model->setResponse(trialDisp, trialVel, trialAccel);
+    model->setCurrentDomainTime(model->getCurrentDomainTime() + (1.0 - alpha) * deltaT);
+    return model->commitDomain();
+}
+
+void HHT::printParameters(std::ostream& s) const { printAlphaForm(s, alpha, beta, gamma, c1, c2, c3); }
+
+int HHT::sendSelf(int, Channel&) { return restartRecordPending("HHT::sendSelf"); }
+
+int HHT::receiveSelf(int, Channel&, FEM_ObjectBroker&) { return restartRecordPending("HHT::receiveSelf"); }

@@ -1,0 +1,185 @@
+#ifndef VESK_ANALYSIS_TRANSIENTINTEGRATORS_H
+#define VESK_ANALYSIS_TRANSIENTINTEGRATORS_H
+
+#include <string>
+
+#include "analysis/IncrementalIntegrator.h"
+#include "numerics/Vector.h"
+
+// Common state of the direct time integrators: the response of every
+// equation at the start of the step and its current trial value, and the
+// coefficients c1, c2, c3 of stiffness, damping and mass in the tangent.
+// Each integrator weights the model's stiffness and damping by its own
+// factor (stiffnessWeight) in the tangent of elements and nodes alike.
+//
+// The vectors are sized by domainChanged to the number of equations (empty
+// before) and reused while that number stays; predictors and correctors work
+// on them in place.
+class DirectIntegrator : public TransientIntegrator {
+public:
+    ~DirectIntegrator() override = default;
+
+    int domainChanged() override;
+    int formEleTangent(FE_Element* theEle) override;
+    int formNodTangent(DOF_Group* theDof) override;
+    int revertToLastStep() override;
+    void Print(std::ostream& s, int flag = 0) override;
+
+    double getC1() const { return c1; }
+    double getC2() const { return c2; }
+    double getC3() const { return c3; }
+    const Vector& getTrialDisp() const { return trialDisp; }
+    const Vector& getTrialVel() const { return trialVel; }
+    const Vector& getTrialAccel() const { return trialAccel; }
+
+protected:
+    DirectIntegrator(int classTag, const char* name) : TransientIntegrator(classTag), name(name) {}
+
+    // Factor of stiffness and damping in the tangent (1 for the plain
+    // schemes).
+    virtual double stiffnessWeight() const { return 1.0; }
+    // What Print writes after the time.
+    virtual void printParameters(std::ostream&) const = 0;
+    // A tangent flag other than 0 and 1 leaves the element's tangent zero;
+    // a class may say so.
+    virtual void reportUnknownTangentFlag() const {}
+    // Vectors of a subclass sized with the common ones.
+    virtual Vector* extraVectors(int) { return nullptr; }
+    // The common checks of update: model linked, vectors sized, increment of
+    // the right size. 0, or -1, -2, -3 after the class's message.
+    int checkUpdate(const Vector& dU, const char* sizeWord) const;
+    // False, after the class's message, when domainChanged has not sized the
+    // vectors.
+    bool requireSized() const;
+    // Start-of-step vectors = trial vectors.
+    void saveStartOfStep();
+    // The regular Newmark predictor of velocity and acceleration.
+    void predictNewmark(double gamma, double beta, double dT);
+    int updateDomainAt(double dT, const char* failure);
+    bool sized() const { return sizedOnce; }
+
+    const std::string name;
+    double c1 = 0.0, c2 = 0.0, c3 = 0.0;
+    Vector lastDisp, lastVel, lastAccel;
+    Vector trialDisp, trialVel, trialAccel;
+
+private:
+    bool sizedOnce = false;
+};
+
+// Newmark's method. With displacementUnknown the iterations solve for
+// displacement increments (the only form the commands build), otherwise for
+// acceleration increments.
+class Newmark : public DirectIntegrator {
+public:
+    static constexpr int classTagNewmark = 2;
+    Newmark();
+    Newmark(double gamma, double beta, bool displacementUnknown = true);
+
+    int newStep(double dT) override;
+    int update(const Vector& dU) override;
+    int revertToStart() override;
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+
+    double getGamma() const { return gamma; }
+    double getBeta() const { return beta; }
+
+protected:
+    void printParameters(std::ostream& s) const override;
+
+private:
+    bool displacementUnknown;
+    double gamma, beta;
+    double lastDeltaT = 0.0;
+};
+
+// Hilber-Hughes-Taylor alpha method (alpha in [-1/3, 0] damps the high
+// modes): the model is evaluated at (1 + alpha) times the step's end state
+// minus alpha times its start state; the loads are those of the step's end.
+class HHT_alpha_method : public DirectIntegrator {
+public:
+    static constexpr int classTagHHTAlpha = 10;
+    HHT_alpha_method();
+    explicit HHT_alpha_method(double alpha);
+    HHT_alpha_method(double alpha, double beta, double gamma);
+
+    int newStep(double dT) override;
+    int update(const Vector& dU) override;
+    int commit() override;
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+
+    double getAlpha() const { return alpha; }
+    double getGamma() const { return gamma; }
+    double getBeta() const { return beta; }
+
+protected:
+    double stiffnessWeight() const override { return 1.0 + alpha; }
+    void printParameters(std::ostream& s) const override;
+    Vector* extraVectors(int i) override { return i == 0 ? &weightedDisp : i == 1 ? &weightedVel : nullptr; }
+
+private:
+    double alpha, gamma, beta;
+    Vector weightedDisp, weightedVel;
+};
+
+// Alternating trapezoidal and second-order backward-difference steps; a
+// changed step size, or a step repeated after a failure, starts again with a
+// trapezoidal step.
+class TRBDF2 : public DirectIntegrator {
+public:
+    static constexpr int classTagTRBDF2 = 19;
+    TRBDF2();
+
+    int newStep(double dT) override;
+    int update(const Vector& dU) override;
+    int revertToLastStep() override;
+    int sendSelf(int, Channel&) override { return 0; }
+    int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
+
+    // 0 trapezoidal, 1 backward difference.
+    int getStepKind() const { return stepKind; }
+
+protected:
+    void reportUnknownTangentFlag() const override;
+    void printParameters(std::ostream& s) const override;
+    Vector* extraVectors(int i) override { return i == 0 ? &prevDisp : i == 1 ? &prevVel : nullptr; }
+
+private:
+    int stepKind = 0;
+    double lastDeltaT = 0.0;
+    Vector prevDisp, prevVel;
+};
+
+// The older Hilber-Hughes-Taylor form: alpha near 1 weights the step's end
+// (alpha 1, beta 0.25, gamma 0.5 is the average-acceleration rule); the
+// model is evaluated at (1 - alpha) times the start plus alpha times the end
+// state, at the time t + alpha dT, and moved to the step's end at commit.
+class HHT : public DirectIntegrator {
+public:
+    static constexpr int classTagHHT = 3;
+    HHT();
+    explicit HHT(double alpha);
+    HHT(double alpha, double beta, double gamma);
+
+    int newStep(double dT) override;
+    int update(const Vector& dU) override;
+    int commit() override;
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+
+protected:
+    double stiffnessWeight() const override { return alpha; }
+    void printParameters(std::ostream& s) const override;
+    Vector* extraVectors(int i) override { return i == 0 ? &weightedDisp : i == 1 ? &weightedVel : nullptr; }
+
+private:
+    void weight();
+
+    double alpha, beta, gamma;
+    double deltaT = 0.0;
+    Vector weightedDisp, weightedVel;
+};
+
+#endif
