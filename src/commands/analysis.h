@@ -20,6 +20,7 @@ class TransientIntegrator;
 class LinearSOE;
 class EigenSOE;
 class StaticAnalysis;
+class DirectIntegrationAnalysis;
 
 extern AnalysisModel* theAnalysisModel;
 extern ConstraintHandler* theHandler;
@@ -31,12 +32,20 @@ extern TransientIntegrator* theTransientIntegrator;
 extern LinearSOE* theSOE;
 extern EigenSOE* theEigenSOE;
 extern StaticAnalysis* theStaticAnalysis;
+extern DirectIntegrationAnalysis* theTransientAnalysis;
 
 // Result of the last analysis run: negative when it failed, which blocks
 // further stages and runs.
 extern int VESKGLOBAL_SIMULATE_RETURN_FLAG;
 // Set by the stochastic transient run (defined with the nodes, which read it).
 extern bool STOCHASTOC_ANALYSIS_TAG;
+
+// Helpers shared by the run commands: the check line "label......Pass!" and
+// the refusal while the last stage has failed, the timing report set-up.
+bool check_present(const void* piece, const char* label, const char* failure_text = "");
+void check_line(const char* label);
+bool refused_after_failed_stage(const char* command, const char* indent = "   ");
+void set_up_timing_report();
 
 // Takes ownership of a piece for the rest of the stage and returns it.
 template <class T>
@@ -47,6 +56,14 @@ void release_stage_pieces();
 int start_new_stage(std::string name);
 int new_elastic_load_case(std::string case_name);
 int simulate_using_static_multistep(int nsteps);
+int simulate_using_transient_multistep(double time_step, int nsteps);
+int simulate_using_transient_multistep_with_start_time(int nsteps, double time_step, double startTime);
+int simulate_using_transient_multistep_stochastic(double time_step, int nsteps);
+int simulate_using_transient_multistep_SFI(double time_step, int nsteps);
+int simulate_using_transient_variable_multistep(double time_step, int nsteps, double minimum_time_step,
+                                                double maximum_time_step, int number_of_iterations);
+// Fills the empty slots with defaults; writes the modes only in a named stage.
+int simulate_using_eigen_analysis(int number_of_modes);
 int check_model();
 int compute_reaction_forces();
 int query_simulate_flag();
@@ -76,6 +93,9 @@ int define_convergence_test_Average_Norm_Displacement_Increment(double tolerance
 int define_algorithm_with_no_convergence_check_for_analysis();
 int define_algorithm_newton_for_analysis();
 int define_algorithm_modifiednewton_for_analysis();
+int define_algorithm_newtonlinesearch_for_analysis();
+int define_algorithm_newtonBisectionlinesearch_for_analysis();
+int define_algorithm_BFGS_for_analysis();
 int enable_newton_with_subincrement(double minimum_time_step);
 int enable_simulation_subincrement(double minimum_time_step);
 

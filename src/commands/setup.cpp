@@ -1,7 +1,9 @@
 #include <iostream>
 
+#include "analysis/BFGS.h"
 #include "analysis/ConvergenceTests.h"
 #include "analysis/EquiSolnAlgo.h"
+#include "analysis/NewtonLineSearch.h"
 #include "analysis/StaticIntegrators.h"
 #include "commands/analysis.h"
 #include "commands/session.h"
@@ -38,6 +40,19 @@ int define_iterating_algorithm(const char* missing_message)
         return -1;
     theDomain.enable_SubStepping(false, -1.0);
     theAlgorithm = stage_owned(new Algorithm(*test, 0));
+    return 0;
+}
+
+// Newton with a line search of tolerance 0.8, at most 10 iterations, step
+// factors between 0.1 and 10, printing its iterations.
+template <class Search>
+int define_line_search_algorithm(const char* missing_message)
+{
+    ConvergenceTest* test = test_for_algorithm(missing_message);
+    if (test == nullptr)
+        return -1;
+    theDomain.enable_SubStepping(false, -1.0);
+    theAlgorithm = stage_owned(new NewtonLineSearch(*test, new Search(0.8, 10, 0.1, 10.0, 1)));
     return 0;
 }
 
@@ -149,6 +164,25 @@ int define_algorithm_modifiednewton_for_analysis()
 {
     return define_iterating_algorithm<ModifiedNewton>(
         "User Input ERROR!! The Convergence Test should be defined before the Modified Newton algorithm!");
+}
+
+int define_algorithm_newtonlinesearch_for_analysis()
+{
+    return define_line_search_algorithm<InitialInterpolatedLineSearch>(
+        "User Input ERROR!! The Convergence Test should be defined before the Newton LineSearch algorithm!");
+}
+
+int define_algorithm_newtonBisectionlinesearch_for_analysis()
+{
+    return define_line_search_algorithm<BisectionLineSearch>(
+        "User Input ERROR!! The Convergence Test should be defined before the Newton Bisection LineSearch "
+        "algorithm!");
+}
+
+int define_algorithm_BFGS_for_analysis()
+{
+    return define_iterating_algorithm<BFGS>(
+        "Error: (define_algorithm_BFGS_for_analysis) the convergence test has not been set to be used by algorithm!");
 }
 
 int enable_newton_with_subincrement(double minimum_time_step)

@@ -25,6 +25,7 @@ TransientIntegrator* theTransientIntegrator = nullptr;
 LinearSOE* theSOE = nullptr;
 EigenSOE* theEigenSOE = nullptr;
 StaticAnalysis* theStaticAnalysis = nullptr;
+DirectIntegrationAnalysis* theTransientAnalysis = nullptr;
 int VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
 
 std::vector<std::function<void()>>& commands_detail::stage_releases()
@@ -47,7 +48,10 @@ void clear_slots()
     theSOE = nullptr;
     theEigenSOE = nullptr;
     theStaticAnalysis = nullptr;
+    theTransientAnalysis = nullptr;
 }
+
+} // namespace
 
 // "label......" up to 95 characters, without a line end.
 void check_line(const char* label)
@@ -55,7 +59,7 @@ void check_line(const char* label)
     std::cout << std::left << std::setw(95) << std::setfill('.') << label << std::setfill(' ') << std::right;
 }
 
-bool check_present(const void* piece, const char* label, const char* failure_text = "")
+bool check_present(const void* piece, const char* label, const char* failure_text)
 {
     check_line(label);
     if (piece != nullptr) {
@@ -66,7 +70,7 @@ bool check_present(const void* piece, const char* label, const char* failure_tex
     return false;
 }
 
-bool refused_after_failed_stage(const char* command, const char* indent = "   ")
+bool refused_after_failed_stage(const char* command, const char* indent)
 {
     if (VESKGLOBAL_SIMULATE_RETURN_FLAG >= 0)
         return false;
@@ -87,6 +91,8 @@ void set_up_timing_report()
                   << profiling_results_filename << std::endl;
     }
 }
+
+namespace {
 
 // Steps common to a stage start and an elastic load case once the stage
 // name is set: the previous stage's pieces go, new handler and numberer.

@@ -1,0 +1,194 @@
+#include <iostream>
+#include <string>
+
+#include "analysis/AnalysisModel.h"
+#include "analysis/ConstraintHandler.h"
+#include "analysis/ConvergenceTests.h"
+#include "analysis/DOF_Group.h"
+#include "analysis/DOF_Numberer.h"
+#include "analysis/FE_Element.h"
+#include "analysis/EquiSolnAlgo.h"
+#include "analysis/RCM.h"
+#include "analysis/TransientAnalysis.h"
+#include "analysis/TransientIntegrators.h"
+#include "commands/analysis.h"
+#include "commands/session.h"
+#include "domain/Domain.h"
+#include "numerics/BandArpackSOE.h"
+#include "numerics/BandArpackSolver.h"
+#include "numerics/ProfileSPDLinDirectSolver.h"
+#include "numerics/ProfileSPDLinSOE.h"
+#include "shell/VESKTimer.h"
+
+namespace {
+
+// The check lines of a transient run; false (flag -1) at the first missing piece.
+bool transient_pieces_present(bool print)
+{
+    if (print) {
+        check_line("Creating analysis model");
+        std::cout << "Pass!\n";
+    }
+    if (theAnalysisModel == nullptr)
+        theAnalysisModel = stage_owned(new AnalysisModel());
+    struct Piece {
+        const void* piece;
+        const char* label;
+        const char* failure;
+    } const pieces[] = {
+        {theHandler, "Checking constraint handler", " Potential User Input ERROR!: Did you define new loading stage?\n"},
+        {theNumberer, "Checking numberer", ""},
+        {theAlgorithm, "Checking analysis algorithm", ""},
+        {theSOE, "Checking system of equation handler",
+         " User Input ERROR!!: \n Sequential VESK Simulation: Please define sequential solver like UMFPack or "
+         "ProfileSPD.\n"},
+        {theTransientIntegrator, "Checking transient integration handler", ""},
+    };
+    for (const Piece& p : pieces) {
+        const bool present = print ? check_present(p.piece, p.label, p.failure) : p.piece != nullptr;
+        if (!present) {
+            if (!print)
+                std::cout << "Fail!\n" << p.failure;
+            VESKGLOBAL_SIMULATE_RETURN_FLAG = -1;
+            return false;
+        }
+    }
+    return true;
+}
+
+DirectIntegrationAnalysis* new_transient_driver()
+{
+    return stage_owned(new DirectIntegrationAnalysis(theDomain, *theHandler, *theNumberer, *theAnalysisModel,
+                                                     *theAlgorithm, *theSOE, *theTransientIntegrator,
+                                                     theConvergenceTest));
+}
+
+void start_output(int nsteps)
+{
+    theDomain.setNumberOfOutputSteps(nsteps);
+    if (theDomain.getAsyncOutputSwitchStatus())
+        theDomain.startAsyncWriterThread();
+}
+
+int finish_run(int result)
+{
+    VESKGLOBAL_SIMULATE_RETURN_FLAG = result;
+    globalVESKTimer.report();
+    return result;
+}
+
+} // namespace
+
+int simulate_using_transient_multistep(double time_step, int nsteps)
+{
+    std::cout << "\n"
+              << "Starting sequential transient multistep analysis\n"
+              << std::string(100, '=') << "\n";
+    if (refused_after_failed_stage("simulate_using_transient_multistep"))
+        return -1;
+    if (!transient_pieces_present(true))
+        return -1;
+    start_output(nsteps);
+    check_line("Setting up the DirectIntegrationAnalysis");
+    theTransientAnalysis = new_transient_driver();
+    std::cout << "Done!\n";
+    set_up_timing_report();
+    std::cout << "\n\n\n"
+              << "> Analysis Start " << std::string(77, '-') << "\n";
+    const int result = theTransientAnalysis->analyze(nsteps, time_step);
+    std::cout << "> Analysis End " << std::string(79, '-') << "\n";
+    return finish_run(result);
+}
+
+int simulate_using_transient_multistep_with_start_time(int nsteps, double time_step, double startTime)
+{
+    theDomain.setCurrentTime(startTime);
+    theDomain.setCommittedTime(startTime);
+    return simulate_using_transient_multistep(time_step, nsteps);
+}
+
+int simulate_using_transient_multistep_stochastic(double time_step, int nsteps)
+{
+    std::cout << "\n Perform stochastic FEM analysis " << std::endl;
+    STOCHASTOC_ANALYSIS_TAG = true;
+    return simulate_using_transient_multistep(time_step, nsteps);
+}
+
+int simulate_using_transient_multistep_SFI(double time_step, int nsteps)
+{
+    if (refused_after_failed_stage("simulate_using_transient_multistep"))
+        return -1;
+    if (!transient_pieces_present(false))
+        return -1;
+    start_output(nsteps);
+    theTransientAnalysis = new_transient_driver();
+    set_up_timing_report();
+    const int result = theTransientAnalysis->analyzeSFI(nsteps, time_step);
+    std::cout << "\n\n Start OpenFOAM Updating \n\n"
+              << "\n\n";
+    return finish_run(result);
+}
+
+int simulate_using_transient_variable_multistep(double time_step, int nsteps, double minimum_time_step,
+                                                double maximum_time_step, int number_of_iterations)
+{
+    if (theAnalysisModel == nullptr)
+        theAnalysisModel = stage_owned(new AnalysisModel());
+    const std::pair<const void*, const char*> pieces[] = {
+        {theHandler, "theHandler"}, {theNumberer, "theNumberer"}, {theAlgorithm, "theAlgorithm"},
+        {theSOE, "theSOE"}, {theTransientIntegrator, "theTransientIntegrator"}};
+    for (const auto& [piece, name] : pieces) {
+        if (piece == nullptr) {
+            std::cerr << "Error: (analyze_transient_variable_multistep) " << name << "!" << std::endl;
+            VESKGLOBAL_SIMULATE_RETURN_FLAG = -1;
+            return -1;
+        }
+    }
+    auto* driver = stage_owned(new VariableTimeStepDirectIntegrationAnalysis(
+        theDomain, *theHandler, *theNumberer, *theAnalysisModel, *theAlgorithm, *theSOE, *theTransientIntegrator,
+        theConvergenceTest));
+    const int result = driver->analyze(nsteps, time_step, minimum_time_step, maximum_time_step, number_of_iterations);
+    VESKGLOBAL_SIMULATE_RETURN_FLAG = result;
+    return result;
+}
+
+int simulate_using_eigen_analysis(int number_of_modes)
+{
+    if (refused_after_failed_stage("simulate_using_eigen_analysis", " "))
+        return -1;
+    if (theTransientAnalysis == nullptr) {
+        if (theAnalysisModel == nullptr)
+            theAnalysisModel = stage_owned(new AnalysisModel());
+        if (theConvergenceTest == nullptr)
+            theConvergenceTest = stage_owned(new CTestNormUnbalance(1.0e-6, 25, 0));
+        if (theAlgorithm == nullptr)
+            theAlgorithm = stage_owned(new Linear());
+        if (theHandler == nullptr)
+            theHandler = stage_owned(new PlainHandler());
+        if (theNumberer == nullptr)
+            theNumberer = stage_owned(new DOF_Numberer(theRCM));
+        if (theTransientIntegrator == nullptr)
+            theTransientIntegrator = stage_owned(new Newmark(0.5, 0.25, true));
+        if (theSOE == nullptr)
+            theSOE = stage_owned(new ProfileSPDLinSOE(*new ProfileSPDLinDirectSolver(1.0e-12)));
+        theTransientAnalysis = new_transient_driver();
+    }
+    if (theEigenSOE == nullptr)
+        theEigenSOE = stage_owned(new BandArpackSOE(*new BandArpackSolver(number_of_modes), *theAnalysisModel, 0.0));
+    theTransientAnalysis->setEigenSOE(*theEigenSOE);
+    VESKGLOBAL_SIMULATE_RETURN_FLAG = theTransientAnalysis->eigen(number_of_modes);
+    theDomain.set_Number_of_Eigen_Modes(number_of_modes);
+    theDomain.switchAsyncOutput(false);
+    if (StageName.empty()) {
+        std::cerr << "   ERROR!! User Input ERROR! \n"
+                  << "   Please Specify the stage name for the eigen analysis! \n"
+                  << "   For example, new loading stage \"eigen_analysis\" ; \n"
+                  << std::endl;
+        return -1;
+    }
+    theDomain.setNumberOfOutputSteps(0);
+    theDomain.output_step();
+    theDomain.Output_Eigen_Analysis();
+    theDomain.set_Number_of_Eigen_Modes(0);
+    return VESKGLOBAL_SIMULATE_RETURN_FLAG;
+}

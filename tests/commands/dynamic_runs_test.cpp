@@ -1,0 +1,128 @@
+// Transient and eigen runs on spring-mass chains against closed forms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <numbers>
+
+#include "../domain/TestSpring.h"
+#include "CommandFixture.h"
+#include "commands/control.h"
+#include "commands/loads.h"
+#include "commands/model.h"
+#include "domain/Node.h"
+
+namespace {
+
+// Node 1 fixed; nodes 2..n+1 along x, free in x only, each of mass m, joined
+// by springs of stiffness k (massless).
+class DynamicRuns : public CommandTest {
+protected:
+    void chain(int n, double k, double m) {
+        add_node(1, 3, 0, 0, 0);
+        add_support_to_all_dofs_of_node(1);
+        for (int i = 2; i <= n + 1; ++i) {
+            add_node(i, 3, i - 1.0, 0, 0);
+            add_mass_to_node(i, m, m, m);
+            add_support_to_node(i, 2);
+            add_support_to_node(i, 3);
+            theDomain.addElement(new TestSpring(i - 1, i - 1, i, k, 0.0));
+        }
+    }
+    static std::string quiet(const std::function<void()>& run) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        run();
+        const std::string err = testing::internal::GetCapturedStderr();
+        return testing::internal::GetCapturedStdout() + err;
+    }
+};
+
+} // namespace
+
+TEST_F(DynamicRuns, UniformExcitationFromAFileGivesTheRelativeMotionOfTheOscillator)
+{
+    // A ground acceleration growing as c t from rest: u'' + w^2 u = -c t gives
+    // u = -(c / w^2) (t - sin(w t) / w).
+    const double k = 100.0, m = 1.0, c = 10.0, dt = 0.001;
+    const int steps = 100;
+    chain(1, k, m);
+    {
+        std::ofstream record("ground.txt");
+        for (int i = 0; i <= 2 * steps; ++i)
+            record << c * i * dt << "\n";
+    }
+    ASSERT_EQ(start_new_stage("shake"), 0);
+    disable_output();
+    ASSERT_EQ(add_time_history_of_ground_motion_for_uniform_excitation(1, dt, 1.0, 0.0, "ground.txt", 1), 0);
+    define_convergence_test_Absolute_Norm_Unbalanced_Force(1e-10, 10);
+    define_algorithm_newton_for_analysis();
+    define_solver_umfpack_for_analysis();
+    define_dynamic_solution_advancement_integrator_newmark(0.5, 0.25);
+    int result = -1;
+    const std::string out = quiet([&] { result = simulate_using_transient_multistep(dt, steps); });
+    ASSERT_EQ(result, 0) << out;
+    const double omega = std::sqrt(k / m), t = steps * dt;
+    const double expected = -(c / (omega * omega)) * (t - std::sin(omega * t) / omega);
+    EXPECT_NEAR(theDomain.getNode(2)->getDisp()(0), expected, 2e-6);
+    EXPECT_NEAR(query_domain_current_time(), t, 1e-12);
+    EXPECT_NE(out.find("Setting up the DirectIntegrationAnalysis"), std::string::npos);
+}
+
+TEST_F(DynamicRuns, TransientRunWithoutASolverIsRefusedWithItsAdvice)
+{
+    chain(1, 100.0, 1.0);
+    start_new_stage("shake");
+    define_algorithm_with_no_convergence_check_for_analysis();
+    define_dynamic_solution_advancement_integrator_trbdf2();
+    int result = 0;
+    const std::string out = quiet([&] { result = simulate_using_transient_multistep(0.01, 10); });
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(out.find("Please define sequential solver like UMFPack or ProfileSPD."), std::string::npos);
+    EXPECT_EQ(query_simulate_flag(), -1);
+}
+
+TEST_F(DynamicRuns, StartTimeMovesTheClockBeforeTheRun)
+{
+    chain(1, 100.0, 1.0);
+    start_new_stage("later");
+    disable_output();
+    define_convergence_test_Absolute_Norm_Unbalanced_Force(1e-10, 10);
+    define_algorithm_newton_for_analysis();
+    define_solver_profilespd_for_analysis();
+    define_dynamic_solution_advancement_integrator_hilber_hughes_taylor(-0.1);
+    int result = -1;
+    quiet([&] { result = simulate_using_transient_multistep_with_start_time(10, 0.01, 2.0); });
+    EXPECT_EQ(result, 0);
+    EXPECT_NEAR(query_domain_current_time(), 2.1, 1e-12);
+}
+
+TEST_F(DynamicRuns, EigenRunWithDefaultPiecesFindsTheChainFrequencies)
+{
+    // Fixed-free chain of n equal masses: lambda_j = 4 k/m sin^2((2j-1) pi / (2(2n+1))).
+    const int n = 4;
+    const double k = 100.0, m = 2.0;
+    chain(n, k, m);
+    start_new_stage("modes");
+    disable_output();
+    int result = -1;
+    const std::string out = quiet([&] { result = simulate_using_eigen_analysis(2); });
+    ASSERT_EQ(result, 0) << out;
+    const Vector& values = theDomain.getEigenvalues();
+    ASSERT_GE(values.size(), 2);
+    for (int j = 1; j <= 2; ++j) {
+        const double s = std::sin((2 * j - 1) * std::numbers::pi / (2.0 * (2 * n + 1)));
+        EXPECT_NEAR(values(j - 1), 4.0 * k / m * s * s, 1e-8 * k / m) << j;
+    }
+}
+
+TEST_F(DynamicRuns, EigenRunNeedsAStageName)
+{
+    chain(2, 100.0, 1.0);
+    int result = 0;
+    const std::string out = quiet([&] { result = simulate_using_eigen_analysis(1); });
+    EXPECT_NE(out.find("Please Specify the stage name for the eigen analysis!"), std::string::npos);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(query_simulate_flag(), 0);
+}
