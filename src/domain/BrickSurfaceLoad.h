@@ -25,6 +25,13 @@ protected:
 
     // Fills the shared vector with the node tags and the given per-node values.
     const Vector& fill(const double* nodeValues);
+
+    // Record of a face load: the elemental-load part, an ID of the 9 node
+    // tags, a Vector of the 9 values, then an ID of 1 with the face size (4, 8
+    // or 9), which picks the shared vector when the load is read back.
+    int sendFace(int commitTag, Channel& channel, const char* name);
+    int receiveFace(int commitTag, Channel& channel, FEM_ObjectBroker& broker, const char* name,
+                    SharedData& sharedData);
     void printHeader(std::ostream& s, const char* name);
 
     std::array<int, 9> nodeTags{};
@@ -79,9 +86,8 @@ public:
 
     const Vector& getData(int& type, double loadFactor) override;
     void Print(std::ostream& s, int flag = 0) override;
-    // Not carried in restart files.
-    int sendSelf(int, Channel&) override { return 0; }
-    int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
 
 private:
     static SharedData shared;

@@ -15,6 +15,8 @@
 #include "numerics/Vector.h"
 
 class AccelerationField;
+class Channel;
+class FEM_ObjectBroker;
 class Damping;
 class DomainComponent;
 class Element;
@@ -299,6 +301,21 @@ public:
     virtual void set_analysis_type(VESK_analysis_type type) { analysisType = type; }
     virtual VESK_analysis_type get_analysis_type() const { return analysisType; }
 
+    // ---------------------------------------------------------- restart files
+    // Defined with the restart files (DomainRestart.cpp). save_model writes
+    // the committed state to a file named from the model, the stage and the
+    // time; restart_model replaces the model by the one a file holds. Both
+    // return 0, or -1 after a message when anything failed; a restart that
+    // fails leaves no partly read model in use.
+    int save_model();
+    int restart_model(const std::string& fileName, FEM_ObjectBroker& broker);
+    std::string restartFileName() const;
+    // The Domain's own record: a header, the committed time, then a table of
+    // class tags and the records of the nodes, elements, constraints and load
+    // patterns. The commit tag (send) or 0 (receive) on success, else negative.
+    int sendSelf(int commitTag, Channel& channel);
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker);
+
     // ---------------------------------------------------------- stores
     using ProductTable = std::unordered_map<int, std::vector<int>>;
     // Pointer stores: add returns 1, or -1 when the tag is taken; get and
@@ -493,6 +510,7 @@ private:
     std::unique_ptr<Graph> elementGraph;
     std::unique_ptr<Graph> nodeGraph;
     int commitTag = 0;
+    int lastChannelTag = 0;
     Vector physicalBounds;
 
     std::array<std::unique_ptr<TaggedObjectStorage>, NumStores> containers;

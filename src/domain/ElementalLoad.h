@@ -31,6 +31,12 @@ public:
     virtual int addElement(int tag);
     virtual bool hasElement(int tag) const;
 
+    // The part every elemental load shares: an ID of 2 (tag, element count)
+    // and the element tags, both with database and commit tag 0. The
+    // load-pattern tag is not part of it.
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+
 private:
     ID elementTags;
     // How many of the tags setDomain resolved; tags appended later wait for

@@ -40,6 +40,8 @@ private:
     std::unique_ptr<Matrix> constraintMatrix;
     std::unique_ptr<ID> constrainedDOF;
     std::unique_ptr<ID> retainedDOF;
+    int constrainedDbTag = 0;
+    int retainedDbTag = 0;
 };
 
 #endif

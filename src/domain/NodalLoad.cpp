@@ -4,7 +4,7 @@
 
 #include "domain/Domain.h"
 #include "domain/Node.h"
-#include "domain/RestartPending.h"
+#include "domain/Channel.h"
 #include "numerics/ID.h"
 
 NodalLoad::NodalLoad(int tag, int nodeTag, const Vector& load, bool isConstant)
@@ -49,8 +49,50 @@ void NodalLoad::Print(std::ostream& s, int) {
     if (load != nullptr) s << " load : " << *load;
 }
 
-int NodalLoad::sendSelf(int, Channel&) { return restartRecordPending("NodalLoad"); }
+// Record: an ID of 5 (tag, node tag, load size or 0, constant flag, pattern
+// tag), then the load vector when there is one.
+int NodalLoad::sendSelf(int commitTag, Channel& channel) {
+    ID data(5);
+    data(0) = getTag();
+    data(1) = nodeTag;
+    data(2) = load != nullptr ? load->size() : 0;
+    data(3) = constant ? 1 : 0;
+    data(4) = getLoadPatternTag();
+    int result = channel.sendID(getDbTag(), commitTag, data);
+    if (result < 0) {
+        std::cerr << "NodalLoad::sendSelf - failed to send data\n";
+        return result;
+    }
+    if (load != nullptr) {
+        result = channel.sendVector(getDbTag(), commitTag, *load);
+        if (result < 0) {
+            std::cerr << "NodalLoad::sendSelf - failed to Load data\n";
+            return result;
+        }
+    }
+    return 0;
+}
 
-int NodalLoad::receiveSelf(int, Channel&, FEM_ObjectBroker&) {
-    return restartRecordPending("NodalLoad");
+int NodalLoad::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
+    ID data;
+    int result = channel.receiveID(getDbTag(), commitTag, data);
+    if (result < 0 || data.size() != 5 || data(2) < 0 ||
+        !channel.canHold(static_cast<std::uint64_t>(data(2)) * sizeof(double))) {
+        std::cerr << "NodalLoad::receiveSelf() - failed to recv data\n";
+        return result < 0 ? result : -1;
+    }
+    setTag(data(0));
+    nodeTag = data(1);
+    constant = data(3) != 0;
+    setLoadPatternTag(data(4));
+    if (data(2) != 0) {
+        auto received = std::make_unique<Vector>(data(2));
+        result = channel.receiveVector(getDbTag(), commitTag, *received);
+        if (result < 0) {
+            std::cerr << "NodalLoad::receiveSelf() - failed to recv load\n";
+            return result;
+        }
+        load = std::move(received);
+    }
+    return 0;
 }

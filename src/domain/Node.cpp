@@ -2,7 +2,6 @@
 
 #include <iostream>
 
-#include "domain/RestartPending.h"
 
 bool STOCHASTOC_ANALYSIS_TAG = false;
 
@@ -589,7 +588,3 @@ bool Node::operator==(const Node& other) {
         return false;
     return dampingCoefficient == other.dampingCoefficient;
 }
-
-int Node::sendSelf(int, Channel&) { return restartRecordPending("Node"); }
-
-int Node::receiveSelf(int, Channel&, FEM_ObjectBroker&) { return restartRecordPending("Node"); }

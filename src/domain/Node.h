@@ -33,6 +33,9 @@ public:
     Node(int tag, int numberDOF, int polynomialChaosTerms, double x, double y, double z);
     ~Node() override;
 
+    // A copy of other's tag, DOF count, coordinates, kinematic blocks, loads,
+    // influence matrix, input energy and (with copyMass) mass; nothing else.
+    Node(const Node& other, bool copyMass);
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
 

@@ -2,7 +2,8 @@
 
 #include <iostream>
 
-#include "domain/RestartPending.h"
+#include "domain/Channel.h"
+#include "numerics/Vector.h"
 
 int SP_Constraint::nextTag = 1;
 int SP_Constraint::numSPs = 0;
@@ -41,8 +42,39 @@ void SP_Constraint::Print(std::ostream& s, int) {
       << " value: " << currentValue << "\n";
 }
 
-int SP_Constraint::sendSelf(int, Channel&) { return restartRecordPending("SP_Constraint"); }
+// Record: a Vector of 8 (tag, node, DOF, current value, constant flag,
+// reference value, pattern tag, the class-wide next tag).
+int SP_Constraint::sendSelf(int commitTag, Channel& channel) {
+    Vector data(8);
+    data(0) = getTag();
+    data(1) = nodeTag;
+    data(2) = dofNumber;
+    data(3) = currentValue;
+    data(4) = isConstant ? 1.0 : 0.0;
+    data(5) = referenceValue;
+    data(6) = getLoadPatternTag();
+    data(7) = nextTag;
+    const int result = channel.sendVector(getDbTag(), commitTag, data);
+    if (result < 0) {
+        std::cerr << "WARNING SP_Constraint::sendSelf - error sending Vector data\n";
+        return result;
+    }
+    return 0;
+}
 
-int SP_Constraint::receiveSelf(int, Channel&, FEM_ObjectBroker&) {
-    return restartRecordPending("SP_Constraint");
+int SP_Constraint::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
+    Vector data(8);
+    const int result = channel.receiveVector(getDbTag(), commitTag, data);
+    if (result < 0) {
+        std::cerr << "WARNING SP_Constraint::receiveSelf - error receiving Vector data\n";
+        return result;
+    }
+    setTag(static_cast<int>(data(0)));
+    nodeTag = static_cast<int>(data(1));
+    dofNumber = static_cast<int>(data(2));
+    isConstant = data(4) == 1.0;
+    referenceValue = currentValue = data(5);
+    setLoadPatternTag(static_cast<int>(data(6)));
+    nextTag = static_cast<int>(data(7));
+    return 0;
 }

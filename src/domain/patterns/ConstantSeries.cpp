@@ -2,18 +2,25 @@
 
 #include <ostream>
 
-#include "domain/RestartPending.h"
+#include "domain/Channel.h"
+#include "numerics/Vector.h"
 
-int FactorSeries::sendSelf(int, Channel&)
+// Record: a Vector of 1, the factor.
+int FactorSeries::sendSelf(int commitTag, Channel& channel)
 {
-    return restartRecordPending(getClassTag() == ConstantSeries::classTagConstantSeries
-                                    ? "ConstantSeries" : "LinearSeries");
+    Vector data(1);
+    data(0) = cFactor;
+    return channel.sendVector(getDbTag(), commitTag, data) < 0 ? -1 : 0;
 }
 
-int FactorSeries::receiveSelf(int, Channel&, FEM_ObjectBroker&)
+int FactorSeries::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&)
 {
-    return restartRecordPending(getClassTag() == ConstantSeries::classTagConstantSeries
-                                    ? "ConstantSeries" : "LinearSeries");
+    Vector data(1);
+    const int result = channel.receiveVector(getDbTag(), commitTag, data);
+    if (result < 0)
+        return result;
+    cFactor = data(0);
+    return 0;
 }
 
 void ConstantSeries::Print(std::ostream& s, int)

@@ -9,7 +9,7 @@
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/Node.h"
-#include "domain/RestartPending.h"
+#include "domain/Channel.h"
 
 namespace {
 
@@ -471,12 +471,42 @@ void DRMInputPattern::clean_all_data()
     is_initialized = false;
 }
 
-int DRMInputPattern::sendSelf(int, Channel&)
+// Record: the file name, then a Vector of 3 (factor, tag, constant flag).
+// Nothing of the file is kept: a restored pattern opens it again at its first
+// application.
+int DRMInputPattern::sendSelf(int, Channel& channel)
 {
-    return restartRecordPending(className());
+    if (channel.sendString(0, 0, HDF5filename) < 0) {
+        std::cerr << className() << "::sendSelf -- failed to send HDF5filename\n";
+        return -1;
+    }
+    Vector data(3);
+    data(0) = cFactor;
+    data(1) = getTag();
+    data(2) = loadConstant;
+    if (channel.sendVector(0, 0, data) < 0) {
+        std::cerr << className() << "::sendSelf -- failed to send cFactor\n";
+        return -1;
+    }
+    return 0;
 }
 
-int DRMInputPattern::receiveSelf(int, Channel&, FEM_ObjectBroker&)
+int DRMInputPattern::receiveSelf(int, Channel& channel, FEM_ObjectBroker&)
 {
-    return restartRecordPending(className());
+    std::string fileName;
+    if (channel.receiveString(0, 0, fileName) < 0) {
+        std::cerr << className() << "::receiveSelf -- failed to receive HDF5filename\n";
+        return -1;
+    }
+    Vector data(3);
+    if (channel.receiveVector(0, 0, data) < 0) {
+        std::cerr << className() << "::receiveSelf -- failed to receive cFactor\n";
+        return -1;
+    }
+    clean_all_data();
+    HDF5filename = fileName;
+    cFactor = data(0);
+    setTag(static_cast<int>(data(1)));
+    loadConstant = static_cast<int>(data(2));
+    return 0;
 }

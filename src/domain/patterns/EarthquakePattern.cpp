@@ -5,7 +5,8 @@
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/Node.h"
-#include "domain/RestartPending.h"
+#include "domain/Channel.h"
+#include "domain/FEM_ObjectBroker.h"
 #include "domain/patterns/ImposedMotionSP.h"
 
 // ---- earthquake pattern --------------------------------------------------
@@ -76,7 +77,7 @@ UniformExcitation::UniformExcitation(GroundMotion& theMotion, int dof, int tag, 
 void UniformExcitation::setDomain(Domain* domain)
 {
     LoadPattern::setDomain(domain);
-    if (domain == nullptr || initialVelocity == 0.0)
+    if (domain == nullptr || initialVelocity == 0.0 || restored)
         return;
     NodeIter& nodes = domain->getNodes();
     while (Node* node = nodes()) {
@@ -120,14 +121,72 @@ void UniformExcitation::Print(std::ostream& s, int)
     s << "UniformExcitation - Need to Print the GroundMotion\n";
 }
 
-int UniformExcitation::sendSelf(int, Channel&)
+// Record: a Vector of 6 (tag, DOF, initial velocity, the motion's class tag
+// or -1 without a motion, its database tag, the constant flag), then the
+// motion's record. The constant flag travels so that an excitation frozen by
+// an earlier stage stays frozen after a restart.
+int UniformExcitation::sendSelf(int commitTag, Channel& channel)
 {
-    return restartRecordPending("UniformExcitation");
+    if (motion != nullptr && motion->getDbTag() == 0)
+        motion->setDbTag(channel.getDbTag());
+    Vector data(6);
+    data(0) = getTag();
+    data(1) = dof;
+    data(2) = initialVelocity;
+    data(3) = motion != nullptr ? motion->getClassTag() : -1;
+    data(4) = motion != nullptr ? motion->getDbTag() : 0;
+    data(5) = loadConstant;
+    int result = channel.sendVector(getDbTag(), commitTag, data);
+    if (result < 0) {
+        std::cerr << "UniformExcitation::sendSelf() - channel failed to send data\n";
+        return result;
+    }
+    if (motion != nullptr) {
+        result = motion->sendSelf(commitTag, channel);
+        if (result < 0) {
+            std::cerr << "UniformExcitation::sendSelf() - ground motion to send self\n";
+            return result;
+        }
+    }
+    return 0;
 }
 
-int UniformExcitation::receiveSelf(int, Channel&, FEM_ObjectBroker&)
+int UniformExcitation::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker)
 {
-    return restartRecordPending("UniformExcitation");
+    Vector data(6);
+    int result = channel.receiveVector(getDbTag(), commitTag, data);
+    if (result < 0) {
+        std::cerr << "UniformExcitation::receiveSelf() - channel failed to recv data\n";
+        return result;
+    }
+    setTag(static_cast<int>(data(0)));
+    dof = static_cast<int>(data(1));
+    initialVelocity = data(2);
+    loadConstant = static_cast<int>(data(5));
+    // The nodes' records carry the velocities the excitation gave them.
+    restored = true;
+    const int motionClass = static_cast<int>(data(3));
+    if (motionClass == -1)
+        return 0;
+    if (motion == nullptr || motion->getClassTag() != motionClass) {
+        GroundMotion* made = broker.getNewGroundMotion(motionClass);
+        if (made == nullptr) {
+            std::cerr << "UniformExcitation::receiveSelf() - could not create a grond motion\n";
+            return -3;
+        }
+        if (motions.empty())
+            addMotion(*made);
+        else
+            motions.front().reset(made);
+        motion = made;
+    }
+    motion->setDbTag(static_cast<int>(data(4)));
+    result = motion->receiveSelf(commitTag, channel, broker);
+    if (result < 0) {
+        std::cerr << "UniformExcitation::receiveSelf() - motion could not receive itself \n";
+        return result;
+    }
+    return 0;
 }
 
 // ---- multi-support pattern -----------------------------------------------
@@ -196,12 +255,81 @@ void MultiSupportPattern::Print(std::ostream& s, int flag)
         sp->Print(s, flag);
 }
 
-int MultiSupportPattern::sendSelf(int, Channel&)
+// Record: an ID of 5 (motion count, 0, the constant flag, the tag, the
+// constraint count); an ID of (class tag, database tag, motion tag) per
+// motion; every motion's record; then the pattern's imposed-motion
+// constraints as a load pattern writes its members, so that the pattern comes
+// back with the constraints that its motions drive.
+int MultiSupportPattern::sendSelf(int commitTag, Channel& channel)
 {
-    return restartRecordPending("MultiSupportPattern");
+    const int numMotions = static_cast<int>(motions.size());
+    ID data(5);
+    data(0) = numMotions;
+    data(1) = 0;
+    data(2) = loadConstant;
+    data(3) = getTag();
+    data(4) = numSPs();
+    if (channel.sendID(getDbTag(), commitTag, data) < 0) {
+        std::cerr << "MultiSupportPattern::sendSelf - channel failed to send the initial ID\n";
+        return -1;
+    }
+    if (numMotions > 0) {
+        ID motionData(3 * numMotions);
+        for (int i = 0; i < numMotions; ++i) {
+            GroundMotion& m = *motions[i];
+            if (m.getDbTag() == 0 && getDbTag() != 0 && channel.getDbTag() != 0)
+                m.setDbTag(channel.getDbTag());
+            motionData(3 * i) = m.getClassTag();
+            motionData(3 * i + 1) = m.getDbTag();
+            motionData(3 * i + 2) = motionTags(i);
+        }
+        if (channel.sendID(getDbTag(), commitTag, motionData) < 0) {
+            std::cerr << "MultiSupportPattern::sendSelf - channel failed to send the NodalLoads ID\n";
+            return -4;
+        }
+        for (auto& m : motions) {
+            if (m->sendSelf(commitTag, channel) < 0) {
+                std::cerr << "MultiSupportPattern::sendSelf - ground motion  failed in sendSelf\n";
+                return -7;
+            }
+        }
+    }
+    return sendMembers(commitTag, channel);
 }
 
-int MultiSupportPattern::receiveSelf(int, Channel&, FEM_ObjectBroker&)
+int MultiSupportPattern::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker)
 {
-    return restartRecordPending("MultiSupportPattern");
+    motions.clear();
+    motionTags = ID();
+    ID data;
+    if (channel.receiveID(getDbTag(), commitTag, data) < 0 || data.size() != 5 || data(0) < 0 || data(4) < 0) {
+        std::cerr << "MultiSupportPattern::receiveSelf - channel failed to recv the initial ID\n";
+        return -1;
+    }
+    const int numMotions = data(0);
+    loadConstant = data(2);
+    setTag(data(3));
+    if (numMotions > 0) {
+        ID motionData;
+        if (channel.receiveID(getDbTag(), commitTag, motionData) < 0 || motionData.size() != 3 * numMotions) {
+            std::cerr << "MultiSupportPattern::receiveSelf - channel failed to recv the motions ID\n";
+            return -4;
+        }
+        for (int i = 0; i < numMotions; ++i) {
+            std::unique_ptr<GroundMotion> m(broker.getNewGroundMotion(motionData(3 * i)));
+            if (!m) {
+                std::cerr << "MultiSupportPattern::receiveSelf - could not create a ground motion\n";
+                return -1;
+            }
+            m->setDbTag(motionData(3 * i + 1));
+            if (m->receiveSelf(commitTag, channel, broker) < 0) {
+                std::cerr << "MultiSupportPattern::receiveSelf - ground motion failed in receiveSelf\n";
+                return -7;
+            }
+            if (addMotion(*m, motionData(3 * i + 2)) < 0)
+                return -7;
+            m.release();
+        }
+    }
+    return receiveMembers(0, 0, data(4), commitTag, channel, broker);
 }

@@ -60,6 +60,7 @@ private:
     GroundMotion* motion = nullptr;  // the first of motions
     int dof = 0;
     double initialVelocity = 0.0;
+    bool restored = false;  // read from a restart file: the initial velocity was given before
 };
 
 // Ground motions held by tag and the imposed-motion constraints that read them.

@@ -5,7 +5,8 @@
 
 #include "domain/Domain.h"
 #include "domain/Node.h"
-#include "domain/RestartPending.h"
+#include "domain/Channel.h"
+#include "numerics/ID.h"
 #include "domain/patterns/NodeShare.h"
 #include "domain/patterns/NumberFile.h"
 #include "domain/patterns/PathLookup.h"
@@ -56,14 +57,130 @@ void ForceTimeHistory::Print(std::ostream& s, int)
     s << historyName(getClassTag()) << " " << getTag() << "\n";
 }
 
-int ForceTimeHistory::sendSelf(int, Channel&)
+// ---- restart records --------------------------------------------------------
+
+int Linear_Force_TimeHistory::sendSelf(int commitTag, Channel& channel)
 {
-    return restartRecordPending(historyName(getClassTag()));
+    Vector data(6);
+    data(0) = getTag();
+    data(1) = nodeTag;
+    data(2) = dofNumber;
+    data(3) = slope;
+    data(4) = isLoadConstant;
+    data(5) = lastFactor;
+    const int result = channel.sendVector(getDbTag(), commitTag, data);
+    if (result < 0)
+        std::cerr << "Linear_Force_TimeHistory::sendSelf() - channel failed to send data\n";
+    return result < 0 ? result : 0;
 }
 
-int ForceTimeHistory::receiveSelf(int, Channel&, FEM_ObjectBroker&)
+int Linear_Force_TimeHistory::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&)
 {
-    return restartRecordPending(historyName(getClassTag()));
+    Vector data(6);
+    const int result = channel.receiveVector(getDbTag(), commitTag, data);
+    if (result < 0) {
+        std::cerr << "Linear_Force_TimeHistory::receiveSelf() - channel failed to recv data\n";
+        return result;
+    }
+    setTag(static_cast<int>(data(0)));
+    nodeTag = static_cast<int>(data(1));
+    dofNumber = static_cast<int>(data(2));
+    slope = data(3);
+    isLoadConstant = static_cast<int>(data(4));
+    lastFactor = data(5);
+    return 0;
+}
+
+int PathSeries_Force_TimeHistory::sendSelf(int commitTag, Channel& channel)
+{
+    const char* name = historyName(getClassTag());
+    const bool stepBased = getClassTag() == classTagPathSeries;
+    const bool withTimes = !stepBased || theTime.size() > 0;
+    ID IDdata(stepBased ? 7 : 6);
+    IDdata(0) = currentIndex;
+    IDdata(1) = nodeTag;
+    IDdata(2) = dofNumber;
+    IDdata(3) = isLoadConstant;
+    IDdata(4) = thePath.size();
+    IDdata(5) = getTag();
+    if (stepBased)
+        IDdata(6) = withTimes ? 1 : 0;
+    int result = channel.sendID(0, commitTag, IDdata);
+    if (result < 0) {
+        std::cerr << name << "::sendSelf() - channel failed to send IDdata\n";
+        return result;
+    }
+    Vector Vectordata(3);
+    Vectordata(0) = cFactor;
+    Vectordata(1) = timeStep;
+    Vectordata(2) = lastFactor;
+    result = channel.sendVector(0, commitTag, Vectordata);
+    if (result < 0) {
+        std::cerr << name << "::sendSelf() - channel failed to send Vectordata\n";
+        return result;
+    }
+    result = channel.sendVector(0, commitTag, thePath);
+    if (result < 0) {
+        std::cerr << name << "::sendSelf() - channel failed to send thePath vector\n";
+        return result;
+    }
+    if (withTimes) {
+        result = channel.sendVector(0, commitTag, theTime);
+        if (result < 0) {
+            std::cerr << name << "::sendSelf() - channel failed to send time vector\n";
+            return result;
+        }
+    }
+    return 0;
+}
+
+// The values and times are read as stored; a step-based history whose record
+// holds no times comes back without times, as it was saved.
+int PathSeries_Force_TimeHistory::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&)
+{
+    const char* name = historyName(getClassTag());
+    const bool stepBased = getClassTag() == classTagPathSeries;
+    ID IDdata;
+    int result = channel.receiveID(0, commitTag, IDdata);
+    const int n = IDdata.size() > 4 ? IDdata(4) : -1;
+    if (result < 0 || IDdata.size() != (stepBased ? 7 : 6) || n < 0 || IDdata(0) < 0 ||
+        (n > 0 && IDdata(0) >= n)) {
+        std::cerr << name << "::receiveSelf() - channel failed to receive IDdata\n";
+        return result < 0 ? result : -1;
+    }
+    const bool withTimes = !stepBased || IDdata(6) == 1;
+    Vector Vectordata(3);
+    result = channel.receiveVector(0, commitTag, Vectordata);
+    if (result < 0 || Vectordata(1) < 0.0 || (Vectordata(1) == 0.0 && !withTimes)) {
+        std::cerr << name << "::receiveSelf() - channel failed to receive Vectordata\n";
+        return result < 0 ? result : -1;
+    }
+    Vector path;
+    result = receiveAnnouncedVector(channel, 0, commitTag, n, path);
+    if (result < 0) {
+        std::cerr << name << "::receiveSelf() - channel failed to receive thePath vector\n";
+        return result;
+    }
+    Vector times;
+    if (withTimes) {
+        result = receiveAnnouncedVector(channel, 0, commitTag, n, times);
+        if (result < 0) {
+            std::cerr << name << "::receiveSelf() - channel failed to receive time vector\n";
+            return result;
+        }
+    }
+    currentIndex = IDdata(0);
+    nodeTag = IDdata(1);
+    dofNumber = IDdata(2);
+    isLoadConstant = IDdata(3);
+    setTag(IDdata(5));
+    cFactor = Vectordata(0);
+    timeStep = Vectordata(1);
+    lastFactor = Vectordata(2);
+    thePath = path;
+    theTime = times;
+    failed = false;
+    return 0;
 }
 
 int ForceTimeHistory::checkNodeAndDof()

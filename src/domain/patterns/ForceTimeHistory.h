@@ -21,8 +21,6 @@ public:
     void setLoadConstant() override { isLoadConstant = 1; }
     // The class name and the tag.
     void Print(std::ostream& s, int flag = 0) override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
 
     // The force at time t; may move the remembered lookup state.
     virtual double getFactor(double time) = 0;
@@ -69,6 +67,9 @@ public:
     double getFactor(double time) override;
     LoadPattern* getCopy() override;
     void Print(std::ostream& s, int flag = 0) override;
+    // Record: a Vector of 6 (tag, node, DOF, slope, constant flag, last force).
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
 
 private:
     double slope;
@@ -96,6 +97,12 @@ public:
     // command that built the history must then fail.
     bool inputFailed() const { return failed; }
     int getNumValues() const { return thePath.size(); }
+
+    // Record: an ID (lookup index, node, DOF, constant flag, value count, tag
+    // and, for the step-based class, 1 when times follow), a Vector of 3
+    // (scale, time step, last force), the values, then the times.
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
 
 protected:
     PathSeries_Force_TimeHistory(int tag, int classTag, int nodeTag, int dofNumber, double timeStep,

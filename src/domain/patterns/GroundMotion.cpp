@@ -2,7 +2,9 @@
 
 #include <iostream>
 
-#include "domain/RestartPending.h"
+#include "domain/Channel.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "numerics/ID.h"
 #include "domain/patterns/TimeSeries.h"
 #include "domain/patterns/TimeSeriesIntegrator.h"
 
@@ -150,12 +152,96 @@ const Vector& GroundMotion::getDispVelAccel(double time)
     return dispVelAccel;
 }
 
-int GroundMotion::sendSelf(int, Channel&)
+// Record: an ID of 8, a (class tag or -1, database tag) pair for each of
+// the acceleration, velocity and displacement series and the integrator; a
+// Vector of 1, the integration step; then the record of each present part in
+// the same order.
+int GroundMotion::sendSelf(int commitTag, Channel& channel)
 {
-    return restartRecordPending("GroundMotion");
+    MovableObject* parts[4] = {accelSeries.get(), velSeries.get(), dispSeries.get(), integrator.get()};
+    ID data(8);
+    for (int i = 0; i < 4; ++i) {
+        data(2 * i) = -1;
+        data(2 * i + 1) = 0;
+        if (parts[i] == nullptr)
+            continue;
+        if (parts[i]->getDbTag() == 0)
+            parts[i]->setDbTag(channel.getDbTag());
+        data(2 * i) = parts[i]->getClassTag();
+        data(2 * i + 1) = parts[i]->getDbTag();
+    }
+    Vector step(1);
+    step(0) = integrationTimeStep;
+    const int sum = channel.sendID(getDbTag(), commitTag, data) + channel.sendVector(getDbTag(), commitTag, step);
+    if (sum < 0) {
+        std::cerr << "GroundMotion::sendSelf() - channel failed to send data\n";
+        return sum;
+    }
+    for (MovableObject* part : parts) {
+        if (part == nullptr)
+            continue;
+        const int result = part->sendSelf(commitTag, channel);
+        if (result < 0) {
+            std::cerr << "GroundMotion::sendSelf() - a series or the integrator failed to send itself\n";
+            return result;
+        }
+    }
+    return 0;
 }
 
-int GroundMotion::receiveSelf(int, Channel&, FEM_ObjectBroker&)
+namespace {
+
+// Keeps the part when its class is the stored one, else replaces it by a new
+// object of the stored class; then the part reads its record.
+template <class Part>
+int receivePart(std::unique_ptr<Part>& part, int classTag, int dbTag, Part* (FEM_ObjectBroker::*make)(int),
+                int commitTag, Channel& channel, FEM_ObjectBroker& broker)
 {
-    return restartRecordPending("GroundMotion");
+    if (!part || part->getClassTag() != classTag) {
+        Part* made = (broker.*make)(classTag);
+        if (made == nullptr) {
+            std::cerr << "GroundMotion::receiveSelf() - no object for class tag " << classTag << "\n";
+            return -2;
+        }
+        part.reset(made);
+    }
+    part->setDbTag(dbTag);
+    const int result = part->receiveSelf(commitTag, channel, broker);
+    if (result < 0)
+        std::cerr << "GroundMotion::receiveSelf() - a series or the integrator failed to receive itself\n";
+    return result;
+}
+
+}  // namespace
+
+int GroundMotion::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker)
+{
+    ID data;
+    Vector step(1);
+    int sum = channel.receiveID(getDbTag(), commitTag, data);
+    if (sum >= 0 && data.size() != 8)
+        sum = -1;
+    if (sum >= 0)
+        sum += channel.receiveVector(getDbTag(), commitTag, step);
+    if (sum < 0) {
+        std::cerr << "GroundMotion::receiveSelf() - channel failed to receive data\n";
+        return sum;
+    }
+    std::unique_ptr<TimeSeries>* series[3] = {&accelSeries, &velSeries, &dispSeries};
+    for (int i = 0; i < 3; ++i) {
+        if (data(2 * i) == -1)
+            continue;
+        const int result = receivePart(*series[i], data(2 * i), data(2 * i + 1), &FEM_ObjectBroker::getNewTimeSeries,
+                                       commitTag, channel, broker);
+        if (result < 0)
+            return result;
+    }
+    if (data(6) != -1) {
+        const int result = receivePart(integrator, data(6), data(7), &FEM_ObjectBroker::getNewTimeSeriesIntegrator,
+                                       commitTag, channel, broker);
+        if (result < 0)
+            return result;
+    }
+    integrationTimeStep = step(0);
+    return 0;
 }

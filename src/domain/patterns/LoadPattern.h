@@ -74,6 +74,20 @@ public:
     bool isLoadConstant() const { return loadConstant != 0; }
 
 protected:
+    // The members' part of a record: when the channel differs from the last
+    // one used, one table per non-empty kind (nodal loads, elemental loads,
+    // single-point constraints) of (class tag, 0) pairs in tag order; then
+    // every member's record in the same order. Codes as for sendSelf.
+    int sendMembers(int commitTag, Channel& channel);
+    // Reads that part for the given counts: from a new channel every table
+    // first, then each member, made by the broker and added to the pattern;
+    // from the same channel again, the held members read their records.
+    int receiveMembers(int numNodalLoads, int numElementalLoads, int numSPs, int commitTag, Channel& channel,
+                       FEM_ObjectBroker& broker);
+    int numNodalLoads() const;
+    int numElementalLoads() const;
+    int numSPs() const;
+
     int loadConstant = 0;
 
 private:

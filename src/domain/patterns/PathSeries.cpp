@@ -3,7 +3,7 @@
 #include <iostream>
 #include <vector>
 
-#include "domain/RestartPending.h"
+#include "domain/Channel.h"
 #include "domain/patterns/NumberFile.h"
 #include "domain/patterns/PathLookup.h"
 
@@ -86,12 +86,55 @@ void PathSeries::Print(std::ostream& s, int flag)
         s << thePath;
 }
 
-int PathSeries::sendSelf(int, Channel&)
+// Record: a Vector of 5 (factor, time increment, value count or -1 without
+// values, the values' database tag, the values' commit tag), then the values.
+int PathSeries::sendSelf(int commitTag, Channel& channel)
 {
-    return restartRecordPending("PathSeries");
+    const bool hasValues = thePath.size() > 0;
+    if (hasValues && pathDbTag == 0)
+        pathDbTag = channel.getDbTag();
+    if (vectorCommitTag == -1 && channel.isDatastore() == 1)
+        vectorCommitTag = commitTag;
+    Vector data(5);
+    data(0) = cFactor;
+    data(1) = timeIncrement;
+    data(2) = hasValues ? thePath.size() : -1;
+    data(3) = pathDbTag;
+    data(4) = vectorCommitTag;
+    int result = channel.sendVector(getDbTag(), commitTag, data);
+    if (result < 0)
+        return result;
+    if (hasValues && (channel.isDatastore() == 0 || commitTag == vectorCommitTag)) {
+        result = channel.sendVector(pathDbTag, commitTag, thePath);
+        if (result < 0)
+            return result;
+    }
+    return 0;
 }
 
-int PathSeries::receiveSelf(int, Channel&, FEM_ObjectBroker&)
+// A record with values always carries them, so they are always read: a series
+// that held values already takes the stored ones in their place.
+int PathSeries::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&)
 {
-    return restartRecordPending("PathSeries");
+    Vector data(5);
+    int result = channel.receiveVector(getDbTag(), commitTag, data);
+    if (result < 0)
+        return result;
+    const int n = static_cast<int>(data(2));
+    if (n > 0 && !(data(1) > 0.0)) {
+        std::cerr << "PathSeries::receiveSelf() - the stored time increment " << data(1)
+                  << " is not positive\n";
+        return -1;
+    }
+    cFactor = data(0);
+    timeIncrement = data(1);
+    pathDbTag = static_cast<int>(data(3));
+    vectorCommitTag = static_cast<int>(data(4));
+    if (n > 0) {
+        result = receiveAnnouncedVector(channel, pathDbTag, vectorCommitTag, n, thePath);
+        if (result < 0)
+            return result;
+    }
+    failed = false;
+    return 0;
 }

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <vector>
 
-#include "domain/RestartPending.h"
+#include "domain/Channel.h"
 #include "domain/patterns/NumberFile.h"
 #include "domain/patterns/PathLookup.h"
 
@@ -108,12 +108,60 @@ void PathTimeSeries::Print(std::ostream& s, int flag)
         s << " specified path: " << thePath << " specified time: " << theTime;
 }
 
-int PathTimeSeries::sendSelf(int, Channel&)
+// Record: a Vector of 5 (factor, value count or -1 without values, the two
+// database tags of values and times, their commit tag), then the values and
+// the times.
+int PathTimeSeries::sendSelf(int commitTag, Channel& channel)
 {
-    return restartRecordPending("PathTimeSeries");
+    const bool hasValues = thePath.size() > 0;
+    if (hasValues && pathDbTag == 0) {
+        pathDbTag = channel.getDbTag();
+        timeDbTag = channel.getDbTag();
+    }
+    if (vectorCommitTag == -1 && channel.isDatastore() == 1)
+        vectorCommitTag = commitTag;
+    Vector data(5);
+    data(0) = cFactor;
+    data(1) = hasValues ? thePath.size() : -1;
+    data(2) = pathDbTag;
+    data(3) = timeDbTag;
+    data(4) = vectorCommitTag;
+    int result = channel.sendVector(getDbTag(), commitTag, data);
+    if (result < 0)
+        return result;
+    if (hasValues && (channel.isDatastore() == 0 || commitTag == vectorCommitTag)) {
+        result = channel.sendVector(pathDbTag, commitTag, thePath);
+        if (result >= 0)
+            result = channel.sendVector(timeDbTag, commitTag, theTime);
+        if (result < 0)
+            return result;
+    }
+    return 0;
 }
 
-int PathTimeSeries::receiveSelf(int, Channel&, FEM_ObjectBroker&)
+// As for PathSeries, stored values and times are always read.
+int PathTimeSeries::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&)
 {
-    return restartRecordPending("PathTimeSeries");
+    Vector data(5);
+    int result = channel.receiveVector(getDbTag(), commitTag, data);
+    if (result < 0)
+        return result;
+    cFactor = data(0);
+    vectorCommitTag = static_cast<int>(data(4));
+    const int n = static_cast<int>(data(1));
+    if (n > 0) {
+        pathDbTag = static_cast<int>(data(2));
+        timeDbTag = static_cast<int>(data(3));
+        result = receiveAnnouncedVector(channel, pathDbTag, vectorCommitTag, n, thePath);
+        if (result >= 0)
+            result = receiveAnnouncedVector(channel, timeDbTag, vectorCommitTag, n, theTime);
+        if (result < 0) {
+            thePath = Vector();
+            theTime = Vector();
+            return result;
+        }
+    }
+    currentIndex = 0;
+    failed = false;
+    return 0;
 }

@@ -1,0 +1,372 @@
+#ifndef VESK_DOMAIN_CLASSTAGS_H
+#define VESK_DOMAIN_CLASSTAGS_H
+
+// The class tag of every class that can be written to a restart file. A
+// restart record names each owned object's class only by this number, and the
+// object broker turns it back into an empty object of that class, so a tag
+// never changes once files exist. Tags are unique within a family (elements,
+// loads, patterns, series, materials of one interface, ...), not across
+// families.
+
+// Elements. Bricks: 2 + 12 order + 3 node set + formulation (order 0 for the
+// classes without an order suffix; node sets 8, 20, 27, variable; formulations
+// u, u-p, u-p-U). Tags 0 to 136 also select the element class description.
+constexpr int ELE_TAG_EightNodeBrick = 2;
+constexpr int ELE_TAG_EightNodeBrick_up = 3;
+constexpr int ELE_TAG_EightNodeBrick_upU = 4;
+constexpr int ELE_TAG_TwentyNodeBrick = 5;
+constexpr int ELE_TAG_TwentyNodeBrick_up = 6;
+constexpr int ELE_TAG_TwentyNodeBrick_upU = 7;
+constexpr int ELE_TAG_TwentySevenNodeBrick = 8;
+constexpr int ELE_TAG_TwentySevenNodeBrick_up = 9;
+constexpr int ELE_TAG_TwentySevenNodeBrick_upU = 10;
+constexpr int ELE_TAG_VariableNodeBrick = 11;
+constexpr int ELE_TAG_VariableNodeBrick_up = 12;
+constexpr int ELE_TAG_VariableNodeBrick_upU = 13;
+constexpr int ELE_TAG_EightNodeBrickOrderOne = 14;
+constexpr int ELE_TAG_EightNodeBrickOrderOne_up = 15;
+constexpr int ELE_TAG_EightNodeBrickOrderOne_upU = 16;
+constexpr int ELE_TAG_TwentyNodeBrickOrderOne = 17;
+constexpr int ELE_TAG_TwentyNodeBrickOrderOne_up = 18;
+constexpr int ELE_TAG_TwentyNodeBrickOrderOne_upU = 19;
+constexpr int ELE_TAG_TwentySevenNodeBrickOrderOne = 20;
+constexpr int ELE_TAG_TwentySevenNodeBrickOrderOne_up = 21;
+constexpr int ELE_TAG_TwentySevenNodeBrickOrderOne_upU = 22;
+constexpr int ELE_TAG_VariableNodeBrickOrderOne = 23;
+constexpr int ELE_TAG_VariableNodeBrickOrderOne_up = 24;
+constexpr int ELE_TAG_VariableNodeBrickOrderOne_upU = 25;
+constexpr int ELE_TAG_EightNodeBrickOrderTwo = 26;
+constexpr int ELE_TAG_EightNodeBrickOrderTwo_up = 27;
+constexpr int ELE_TAG_EightNodeBrickOrderTwo_upU = 28;
+constexpr int ELE_TAG_TwentyNodeBrickOrderTwo = 29;
+constexpr int ELE_TAG_TwentyNodeBrickOrderTwo_up = 30;
+constexpr int ELE_TAG_TwentyNodeBrickOrderTwo_upU = 31;
+constexpr int ELE_TAG_TwentySevenNodeBrickOrderTwo = 32;
+constexpr int ELE_TAG_TwentySevenNodeBrickOrderTwo_up = 33;
+constexpr int ELE_TAG_TwentySevenNodeBrickOrderTwo_upU = 34;
+constexpr int ELE_TAG_VariableNodeBrickOrderTwo = 35;
+constexpr int ELE_TAG_VariableNodeBrickOrderTwo_up = 36;
+constexpr int ELE_TAG_VariableNodeBrickOrderTwo_upU = 37;
+constexpr int ELE_TAG_EightNodeBrickOrderThree = 38;
+constexpr int ELE_TAG_EightNodeBrickOrderThree_up = 39;
+constexpr int ELE_TAG_EightNodeBrickOrderThree_upU = 40;
+constexpr int ELE_TAG_TwentyNodeBrickOrderThree = 41;
+constexpr int ELE_TAG_TwentyNodeBrickOrderThree_up = 42;
+constexpr int ELE_TAG_TwentyNodeBrickOrderThree_upU = 43;
+constexpr int ELE_TAG_TwentySevenNodeBrickOrderThree = 44;
+constexpr int ELE_TAG_TwentySevenNodeBrickOrderThree_up = 45;
+constexpr int ELE_TAG_TwentySevenNodeBrickOrderThree_upU = 46;
+constexpr int ELE_TAG_VariableNodeBrickOrderThree = 47;
+constexpr int ELE_TAG_VariableNodeBrickOrderThree_up = 48;
+constexpr int ELE_TAG_VariableNodeBrickOrderThree_upU = 49;
+constexpr int ELE_TAG_EightNodeBrickOrderFour = 50;
+constexpr int ELE_TAG_EightNodeBrickOrderFour_up = 51;
+constexpr int ELE_TAG_EightNodeBrickOrderFour_upU = 52;
+constexpr int ELE_TAG_TwentyNodeBrickOrderFour = 53;
+constexpr int ELE_TAG_TwentyNodeBrickOrderFour_up = 54;
+constexpr int ELE_TAG_TwentyNodeBrickOrderFour_upU = 55;
+constexpr int ELE_TAG_TwentySevenNodeBrickOrderFour = 56;
+constexpr int ELE_TAG_TwentySevenNodeBrickOrderFour_up = 57;
+constexpr int ELE_TAG_TwentySevenNodeBrickOrderFour_upU = 58;
+constexpr int ELE_TAG_VariableNodeBrickOrderFour = 59;
+constexpr int ELE_TAG_VariableNodeBrickOrderFour_up = 60;
+constexpr int ELE_TAG_VariableNodeBrickOrderFour_upU = 61;
+constexpr int ELE_TAG_EightNodeBrickOrderFive = 62;
+constexpr int ELE_TAG_EightNodeBrickOrderFive_up = 63;
+constexpr int ELE_TAG_EightNodeBrickOrderFive_upU = 64;
+constexpr int ELE_TAG_TwentyNodeBrickOrderFive = 65;
+constexpr int ELE_TAG_TwentyNodeBrickOrderFive_up = 66;
+constexpr int ELE_TAG_TwentyNodeBrickOrderFive_upU = 67;
+constexpr int ELE_TAG_TwentySevenNodeBrickOrderFive = 68;
+constexpr int ELE_TAG_TwentySevenNodeBrickOrderFive_up = 69;
+constexpr int ELE_TAG_TwentySevenNodeBrickOrderFive_upU = 70;
+constexpr int ELE_TAG_VariableNodeBrickOrderFive = 71;
+constexpr int ELE_TAG_VariableNodeBrickOrderFive_up = 72;
+constexpr int ELE_TAG_VariableNodeBrickOrderFive_upU = 73;
+constexpr int ELE_TAG_EightNodeBrickOrderSix = 74;
+constexpr int ELE_TAG_EightNodeBrickOrderSix_up = 75;
+constexpr int ELE_TAG_EightNodeBrickOrderSix_upU = 76;
+constexpr int ELE_TAG_TwentyNodeBrickOrderSix = 77;
+constexpr int ELE_TAG_TwentyNodeBrickOrderSix_up = 78;
+constexpr int ELE_TAG_TwentyNodeBrickOrderSix_upU = 79;
+constexpr int ELE_TAG_TwentySevenNodeBrickOrderSix = 80;
+constexpr int ELE_TAG_TwentySevenNodeBrickOrderSix_up = 81;
+constexpr int ELE_TAG_TwentySevenNodeBrickOrderSix_upU = 82;
+constexpr int ELE_TAG_VariableNodeBrickOrderSix = 83;
+constexpr int ELE_TAG_VariableNodeBrickOrderSix_up = 84;
+constexpr int ELE_TAG_VariableNodeBrickOrderSix_upU = 85;
+constexpr int ELE_TAG_VariableNodeBrickLT = 11;
+constexpr int ELE_TAG_HardContact = 86;
+constexpr int ELE_TAG_SoftContact = 87;
+constexpr int ELE_TAG_Truss = 88;
+constexpr int ELE_TAG_ElasticBeam = 89;
+constexpr int ELE_TAG_ElasticBeamLumpedMass = 90;
+constexpr int ELE_TAG_ThreeNodeAndesShell = 91;
+constexpr int ELE_TAG_FourNodeAndesShell = 92;
+constexpr int ELE_TAG_ShearBeam = 93;
+constexpr int ELE_TAG_rank_one_deficient_elastic_pinned_fixed_beam = 94;
+constexpr int ELE_TAG_DispBeamColumn3d = 95;
+constexpr int ELE_TAG_Cosserat_8node_brick = 96;
+constexpr int ELE_TAG_CoupledHardContact = 97;
+constexpr int ELE_TAG_CoupledSoftContact = 98;
+constexpr int ELE_TAG_HardContact_LEPPSM = 99;
+constexpr int ELE_TAG_HardContact_NLHPSM = 100;
+constexpr int ELE_TAG_HardContact_NLHSPSM = 101;
+constexpr int ELE_TAG_ContactStick = 102;
+constexpr int ELE_TAG_ForceBasedElasticContact = 103;
+constexpr int ELE_TAG_CoupledHardContact_LEPPSM = 104;
+constexpr int ELE_TAG_CoupledHardContact_NLHPSM = 105;
+constexpr int ELE_TAG_CoupledHardContact_NLHSPSM = 106;
+constexpr int ELE_TAG_SoftContact_LEPPSM = 107;
+constexpr int ELE_TAG_SoftContact_NLHPSM = 108;
+constexpr int ELE_TAG_SoftContact_NLHSPSM = 109;
+constexpr int ELE_TAG_CoupledSoftContact_LEPPSM = 110;
+constexpr int ELE_TAG_CoupledSoftContact_NLHPSM = 111;
+constexpr int ELE_TAG_CoupledSoftContact_NLHSPSM = 112;
+constexpr int ELE_TAG_Auto_HardContact_LEPPSM = 113;
+constexpr int ELE_TAG_Auto_HardContact_NLHPSM = 114;
+constexpr int ELE_TAG_Auto_HardContact_NLHSPSM = 115;
+constexpr int ELE_TAG_Auto_CoupledHardContact_LEPPSM = 116;
+constexpr int ELE_TAG_Auto_CoupledHardContact_NLHPSM = 117;
+constexpr int ELE_TAG_Auto_CoupledHardContact_NLHSPSM = 118;
+constexpr int ELE_TAG_Auto_SoftContact_LEPPSM = 119;
+constexpr int ELE_TAG_Auto_SoftContact_NLHPSM = 120;
+constexpr int ELE_TAG_Auto_SoftContact_NLHSPSM = 121;
+constexpr int ELE_TAG_Auto_CoupledSoftContact_LEPPSM = 122;
+constexpr int ELE_TAG_Auto_CoupledSoftContact_NLHPSM = 123;
+constexpr int ELE_TAG_Auto_CoupledSoftContact_NLHSPSM = 124;
+constexpr int ELE_TAG_ElastomericBearingPlasticity3d = 125;
+constexpr int ELE_TAG_FourNodeQuad = 126;
+constexpr int ELE_TAG_EightNodeBrick_fluid_incompressible_up = 127;
+constexpr int ELE_TAG_EightNodeBrickOrderTwoST = 128;
+constexpr int ELE_TAG_ElasticBeam_Timoshenko = 129;
+constexpr int ELE_TAG_ShellNLDKGQ = 130;
+constexpr int ELE_TAG_Dashpot_KelvinVoigt = 131;
+constexpr int ELE_TAG_ElasticBeam_Timoshenko_Directional = 132;
+constexpr int ELE_TAG_StochasticTruss = 133;
+constexpr int ELE_TAG_ElasticBeam_Corotational = 134;
+constexpr int ELE_TAG_Inerter = 135;
+constexpr int ELE_TAG_CoupledBondedContact = 136;
+constexpr int ELE_TAG_ShellMITC4 = 2024;
+constexpr int ELE_TAG_NewShellMITC4 = 2025;
+
+// Nodes
+constexpr int NOD_TAG_Node = 1;
+
+// Single-point and multi-point constraints
+constexpr int CNSTRNT_TAG_SP_Constraint = 1;
+constexpr int CNSTRNT_TAG_MP_Constraint = 2;
+constexpr int CNSTRNT_TAG_ImposedMotionSP = 3;
+
+// Damping objects (no restart record; the broker makes none)
+constexpr int DMP_TAG_Rayleigh = 10;
+constexpr int DMP_TAG_Caughey3rd = 20;
+constexpr int DMP_TAG_Caughey4th = 21;
+
+// Nodal loads
+constexpr int LOAD_TAG_NodalLoad = 1;
+
+// Elemental loads
+constexpr int LOAD_TAG_BrickSurfaceLoadFluidDeformingMotion = 28;
+constexpr int LOAD_TAG_BrickSurfaceLoadImplicitSolidFluidInterface = 29;
+constexpr int LOAD_TAG_Beam3dUniformLoad = 50000;
+constexpr int LOAD_TAG_Beam3dPointLoad = 60000;
+constexpr int LOAD_TAG_BrickSurfaceLoad = 80000;
+constexpr int LOAD_TAG_BrickSurfaceLoad_from_Contact_Pore_Pressure = 90000;
+constexpr int LOAD_TAG_ElementSelfWeight = 300000;
+
+// Load patterns
+constexpr int PATTERN_TAG_LoadPattern = 10000;
+constexpr int PATTERN_TAG_UniformExcitation = 20000;
+constexpr int PATTERN_TAG_MultiSupportPattern = 30000;
+constexpr int PATTERN_TAG_Linear_Force_TimeHistory = 140000;
+constexpr int PATTERN_TAG_PathSeries_Force_TimeHistory = 190000;
+constexpr int PATTERN_TAG_PathTimeSeries_Force_TimeHistory = 270000;
+constexpr int PATTERN_TAG_Domain_Reduction_Method_HDF5_input = 310000;
+constexpr int PATTERN_TAG_DRM_load_from_wave_field = 310001;
+constexpr int PATTERN_TAG_Domain_Reduction_Method_Force_HDF5_input = 310002;
+
+// Time series
+constexpr int TSERIES_TAG_LinearSeries = 1;
+constexpr int TSERIES_TAG_PathTimeSeries = 3;
+constexpr int TSERIES_TAG_PathSeries = 4;
+constexpr int TSERIES_TAG_ConstantSeries = 5;
+
+// Ground motions and their integrators
+constexpr int GROUND_MOTION_TAG_GroundMotion = 4;
+
+constexpr int TIMESERIES_INTEGRATOR_TAG_Trapezoidal = 1;
+
+// Uniaxial materials
+constexpr int MAT_TAG_ElasticMaterial = 1;
+constexpr int MAT_TAG_ElasticPPMaterial = 2;
+constexpr int MAT_TAG_ParallelMaterial = 3;
+constexpr int MAT_TAG_Steel01 = 5;
+constexpr int MAT_TAG_HardeningMaterial = 6;
+constexpr int MAT_TAG_HystereticMaterial = 7;
+constexpr int MAT_TAG_EPPGapMaterial = 8;
+constexpr int MAT_TAG_ViscousMaterial = 9;
+constexpr int MAT_TAG_PathIndependentMaterial = 11;
+constexpr int MAT_TAG_SeriesMaterial = 12;
+constexpr int MAT_TAG_CableMaterial = 13;
+constexpr int MAT_TAG_ENTMaterial = 14;
+constexpr int MAT_TAG_MinMaxMaterial = 16;
+constexpr int MAT_TAG_Steel02 = 1012;
+constexpr int MAT_TAG_Concrete02 = 1013;
+
+// Sections
+constexpr int SEC_TAG_ElasticSection3d = 4;
+constexpr int SEC_TAG_GenericSection1d = 5;
+constexpr int SEC_TAG_SectionAggregator = 7;
+constexpr int SEC_TAG_FiberSection3d = 10;
+constexpr int SEC_TAG_FiberSectionGJ = 11;
+constexpr int SEC_TAG_ElasticPlateSection = 13;
+constexpr int SEC_TAG_ElasticMembranePlateSection = 14;
+constexpr int SEC_TAG_MembranePlateFiberSection = 15;
+constexpr int SEC_TAG_Bidirectional = 16;
+constexpr int SEC_TAG_LayeredShellFiberSection = 18;
+
+// Fibres
+constexpr int FIBER_TAG_UniaxialFiber3d = 2;
+
+// 3-D materials on the indexed tensors
+constexpr int ND_TAG_ElasticIsotropic3D = 16;
+constexpr int ND_TAG_Template3Dep = 31;
+constexpr int ND_TAG_NewTemplate3Dep = 32;
+constexpr int ND_TAG_PlaneStressRebarMaterial = 44;
+constexpr int ND_TAG_PlasticDamageConcretePlaneStress = 45;
+constexpr int ND_TAG_vonMisesPP = 3236;
+
+// 3-D materials on the index-notation tensors
+constexpr int NDLT_TAG_vonMises_multi_surface = 37;
+constexpr int NDLT_TAG_RoundedMohrCoulomb_multi_surface = 38;
+constexpr int NDLT_TAG_Duncan_Chang_Nonlinear_ElasticIsotropic3DLT = 39;
+constexpr int NDLT_TAG_DruckerPrager_multi_yield_surface = 40;
+constexpr int NDLT_TAG_TsinghuaLiquefactionModelCirclePiPlane = 41;
+constexpr int NDLT_TAG_TsinghuaLiquefactionModelNonCirclePiPlane = 42;
+constexpr int NDLT_TAG_vonMisesPPLT = 4001;
+constexpr int NDLT_TAG_PisanoLT = 4002;
+constexpr int NDLT_TAG_NewPisanoLT = 4003;
+constexpr int NDLT_TAG_ElasticIsotropic3DLT = 4004;
+constexpr int NDLT_TAG_NonlinearIsotropic3DLT = 4005;
+constexpr int NDLT_TAG_DruckerPragerNonAssociateArmstrongFrederickIndependent = 4007;
+constexpr int NDLT_TAG_HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent = 4008;
+constexpr int NDLT_TAG_VonMisesArmstrongFrederickIndependent = 4009;
+constexpr int NDLT_TAG_VonMisesLinearHardeningIndependent = 4011;
+constexpr int NDLT_TAG_DruckerPragerAssociateLinearHardeningIndependent = 4012;
+constexpr int NDLT_TAG_DruckerPragerAssociateArmstrongFrederickIndependent = 4013;
+constexpr int NDLT_TAG_DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent = 4014;
+constexpr int NDLT_TAG_RoundedMohrCoulombIndependent = 4015;
+constexpr int NDLT_TAG_SANISAND2004Independent = 4016;
+constexpr int NDLT_TAG_DruckerPragerLinearHardening = 5001;
+constexpr int NDLT_TAG_VonMisesLinearHardening = 5002;
+constexpr int NDLT_TAG_DruckerPragerArmstrongFrederickLE = 5004;
+constexpr int NDLT_TAG_DruckerPragerNonAssociateLinearHardening = 5005;
+constexpr int NDLT_TAG_DruckerPragerNonAssociateArmstrongFrederick = 5006;
+constexpr int NDLT_TAG_VonMisesArmstrongFrederick = 5007;
+constexpr int NDLT_TAG_CamClayLT = 5008;
+constexpr int NDLT_TAG_RoundedMohrCoulomb = 5009;
+constexpr int NDLT_TAG_DruckerPragerArmstrongFrederickNE = 5010;
+constexpr int NDLT_TAG_sanisand2004 = 5011;
+constexpr int NDLT_TAG_HyperbolicDruckerPragerLinearHardening = 5012;
+constexpr int NDLT_TAG_HyperbolicDruckerPragerArmstrongFrederick = 5013;
+constexpr int NDLT_TAG_HyperbolicDruckerPragerNonAssociateLinearHardening = 5014;
+constexpr int NDLT_TAG_HyperbolicDruckerPragerNonAssociateArmstrongFrederick = 5015;
+
+// 3-D materials in single precision
+constexpr int NDST_TAG_ElasticIsotropic3DST = 69991;
+
+// Cosserat materials
+constexpr int COSSERAT_TAG_CosseratElasticIsotropic3D = 35;
+
+// Beam coordinate transformations
+constexpr int CRDTR_TAG_LinearCrdTransf3d = 4;
+constexpr int CRDTR_TAG_PDeltaCrdTransf3d = 5;
+constexpr int CRDTR_TAG_CorotCrdTransf3d = 6;
+
+// Beam integration rules
+constexpr int BEAM_INTEGRATION_TAG_LobattoBeamIntegration = 1;
+constexpr int BEAM_INTEGRATION_TAG_LegendreBeamIntegration = 2;
+constexpr int BEAM_INTEGRATION_TAG_RadauBeamIntegration = 3;
+constexpr int BEAM_INTEGRATION_TAG_NewtonCotesBeamIntegration = 4;
+
+// Graph numberers
+constexpr int GraphNUMBERER_TAG_RCM = 1;
+constexpr int GraphNUMBERER_TAG_SimpleNumberer = 2;
+constexpr int GraphNUMBERER_TAG_MyRCM = 3;
+
+// DOF numberers
+constexpr int NUMBERER_TAG_DOF_Numberer = 1;
+constexpr int NUMBERER_TAG_PlainNumberer = 2;
+
+// Constraint handlers
+constexpr int HANDLER_TAG_PlainHandler = 1;
+constexpr int HANDLER_TAG_LagrangeConstraintHandler = 2;
+constexpr int HANDLER_TAG_PenaltyConstraintHandler = 3;
+constexpr int HANDLER_TAG_TransformationConstraintHandler = 4;
+
+// Analysis models
+constexpr int AnaMODEL_TAG_AnalysisModel = 1;
+
+// Solution algorithms
+constexpr int EquiALGORITHM_TAG_Linear = 1;
+constexpr int EquiALGORITHM_TAG_NewtonRaphson = 2;
+constexpr int EquiALGORITHM_TAG_ModifiedNewton = 3;
+constexpr int EquiALGORITHM_TAG_NewtonLineSearch = 4;
+
+// Line searches
+constexpr int LINESEARCH_TAG_InitialInterpolatedLineSearch = 1;
+constexpr int LINESEARCH_TAG_BisectionLineSearch = 2;
+constexpr int LINESEARCH_TAG_RegulaFalsiLineSearch = 3;
+constexpr int LINESEARCH_TAG_SecantLineSearch = 4;
+
+// Convergence tests
+constexpr int CONVERGENCE_TEST_CTestNormUnbalance = 1;
+constexpr int CONVERGENCE_TEST_CTestNormDispIncr = 2;
+constexpr int CONVERGENCE_TEST_CTestEnergyIncr = 3;
+constexpr int CONVERGENCE_TEST_CTestRelativeNormUnbalance = 4;
+constexpr int CONVERGENCE_TEST_CTestRelativeNormDispIncr = 5;
+constexpr int CONVERGENCE_TEST_CTestRelativeEnergyIncr = 6;
+constexpr int CONVERGENCE_TEST_CTestAverageNormUnbalance = 7;
+constexpr int CONVERGENCE_TEST_CTestAverageNormDispIncr = 8;
+
+// Integrators
+constexpr int INTEGRATOR_TAGS_Newmark = 2;
+constexpr int INTEGRATOR_TAGS_HHT = 3;
+constexpr int INTEGRATOR_TAGS_ArcLength = 5;
+constexpr int INTEGRATOR_TAGS_LoadControl = 6;
+constexpr int INTEGRATOR_TAGS_AdjointNewmark = 18;
+constexpr int INTEGRATOR_TAGS_TRBDF2 = 19;
+
+// Domain decomposition pieces
+constexpr int DomDecompALGORITHM_TAG_DomainDecompAlgo = 1;
+
+// Components of the run-time assembled template material: elastic states
+constexpr int ES_TAG_DM04_Elastic = 3202;
+constexpr int ES_TAG_elnp_Elastic = 3203;
+constexpr int ES_TAG_PressureDependent_Elastic = 3204;
+constexpr int ES_TAG_Isotropic_Elastic = 3205;
+
+// ... yield functions
+constexpr int YF_TAG_VM_YF = 3206;
+constexpr int YF_TAG_CC_YF = 3207;
+constexpr int YF_TAG_DP_YF = 3208;
+constexpr int YF_TAG_DM04_YF = 3209;
+
+// ... plastic flows
+constexpr int PF_TAG_VM_PF = 3210;
+constexpr int PF_TAG_CC_PF = 3211;
+constexpr int PF_TAG_DP_PF = 3212;
+constexpr int PF_TAG_DM04_PF = 3213;
+
+// ... scalar evolution laws
+constexpr int SE_TAG_Linear_Eeq = 3214;
+constexpr int SE_TAG_CC_Ev = 3215;
+
+// ... tensor evolution laws
+constexpr int TE_TAG_Linear_Eij = 3216;
+constexpr int TE_TAG_AF_Eij = 3217;
+constexpr int TE_TAG_DM04_alpha_Eij = 3218;
+constexpr int TE_TAG_DM04_z_Eij = 3219;
+
+#endif
