@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "TransientRig.h"
+#include "analysis/ConvergenceTests.h"
+#include "analysis/DOF_Group.h"
+#include "analysis/FE_Element.h"
+#include "numerics/BandArpackSOE.h"
+#include "numerics/BandArpackSolver.h"
+
+namespace {
+
+ConvergenceTest* tightTest() { return new CTestNormDispIncr(1e-12, 20, 0); }
+
+// Newmark that records the sizes of the steps it was asked for and of those
+// it committed, counts the written steps, and refuses steps smaller than a
+// given size (a stand-in for a step set-up that fails).
+class RecordingNewmark : public Newmark {
+public:
+    explicit RecordingNewmark(double refuseBelow = 0.0) : Newmark(0.5, 0.25), refuseBelow(refuseBelow) {}
+    int newStep(double dT) override {
+        asked.push_back(dT);
+        converged.resize(asked.size(), false);
+        current = dT;
+        if (dT < refuseBelow) return -1;
+        return Newmark::newStep(dT);
+    }
+    int commit() override {
+        committed.push_back(current);
+        converged.resize(asked.size(), false);
+        converged.back() = true;
+        return Newmark::commit();
+    }
+    int output_step() override {
+        ++outputs;
+        return Newmark::output_step();
+    }
+    std::vector<double> asked, committed;
+    std::vector<bool> converged;  // per asked step
+    int outputs = 0;
+
+private:
+    double refuseBelow;
+    double current = 0.0;
+};
+
+// A unit force on m = 1, k = 1 from rest: u = 1 - cos t. The spring refuses
+// a stretch increment above maxStep within one step: with dT = 0.5 every
+// half step passes (the speed stays below 1), while full steps from t = 0.5
+// on are refused.
+struct StepLoadCase {
+    StepLoadCase() : osc(spec()) { osc.spring->maxStretchStep = 0.26; }
+    static OscillatorSpec spec() {
+        OscillatorSpec s;
+        s.load = 1.0;
+        return s;
+    }
+    Oscillator osc;
+};
+
+TEST(DirectIntegrationAnalysis, SplitsAFailingStepIntoHalfSteps) {
+    StepLoadCase c;
+    c.osc.domain.enable_SubStepping(true, 0.1);
+    TransientRig<> rig(c.osc.domain, new NewtonRaphson(), new Newmark(0.5, 0.25), tightTest());
+    ConsoleCapture console;
+    EXPECT_EQ(rig.analysis.analyze(6, 0.5), 0);
+    console.finish();
+    EXPECT_NEAR(c.osc.domain.getcommittedTime(), 3.0, 1e-12);
+    EXPECT_NE(console.out.find("Starting Sub-Increment with Time-Step Increment of --> 0.25"), std::string::npos);
+    // Half steps of a quarter radian follow 1 - cos t closely.
+    EXPECT_NEAR(c.osc.u(), 1.0 - std::cos(3.0), 0.02);
+}
+
+TEST(DirectIntegrationAnalysis, FailuresEndTheRunWithTheirCode) {
+    struct Case {
+        const char* name;
+        double minimumSubStep;
+        double refuseBelow;  // step set-ups below this size fail
+        int code;
+    };
+    const std::vector<Case> cases = {
+        // dT / 2 is not above the minimum: no split, the run ends.
+        {"no split", 0.25, 0.0, -3},
+        // The half step cannot be set up: the split's -2 ends the run at
+        // once, and no later step runs.
+        {"half step refused", 0.1, 0.3, -2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        StepLoadCase c;
+        c.osc.domain.enable_SubStepping(true, k.minimumSubStep);
+        auto* integrator = new RecordingNewmark(k.refuseBelow);
+        TransientRig<> rig(c.osc.domain, new NewtonRaphson(), integrator, tightTest());
+        ConsoleCapture console;
+        EXPECT_EQ(rig.analysis.analyze(4, 0.5), k.code);
+        console.finish();
+        // Step 1 converged (u = 1 - cos(phi), tan(phi / 2) = 1/4); step 2
+        // failed and the model is back at the end of step 1.
+        const double u1 = 1.0 - std::cos(2.0 * std::atan(0.25));
+        EXPECT_NEAR(c.osc.domain.getcommittedTime(), 0.5, 1e-12);
+        EXPECT_NEAR(c.osc.u(), u1, 1e-12);
+        EXPECT_NEAR(c.osc.node()->getTrialDisp()(0), u1, 1e-12);
+        EXPECT_EQ(integrator->committed.size(), 1u);
+        EXPECT_LE(integrator->asked.size(), 3u) << "steps after the failure ran";
+    }
+}
+
+TEST(DirectIntegrationAnalysis, NonConvergenceRestoresTheModelAndStopsTheDriver) {
+    StepLoadCase c;
+    TransientRig<> rig(c.osc.domain, new NewtonRaphson(), new Newmark(0.5, 0.25), tightTest());
+    ConsoleCapture console;
+    EXPECT_EQ(rig.analysis.analyze(3, 0.5), -3);
+    EXPECT_EQ(rig.analysis.analyze(1, 0.5), -3);
+    console.finish();
+    EXPECT_NE(console.err.find(" Algorithm failed at time 1"), std::string::npos) << console.err;
+    EXPECT_NE(console.err.find(" Reverted to last commit at load factor: 0.5"), std::string::npos);
+    EXPECT_NEAR(c.osc.domain.getcommittedTime(), 0.5, 1e-12);
+    // The driver is stopped: the second run did not begin a step.
+    EXPECT_EQ(console.out.find("Transient Analysis: [    1/1"), std::string::npos);
+}
+
+// A test that reports a fixed iteration count.
+struct CountingTest : CTestNormDispIncr {
+    explicit CountingTest(int n) : CTestNormDispIncr(1.0, 10, 0), n(n) {}
+    int getNumTests() override { return n; }
+    int n;
+};
+
+TEST(VariableTimeStepDirectIntegrationAnalysis, NextStepSizeFollowsIterationCount) {
+    Oscillator osc(OscillatorSpec{});
+    TransientRig<VariableTimeStepDirectIntegrationAnalysis> rig(osc.domain, new NewtonRaphson(),
+                                                                 new Newmark(0.5, 0.25), tightTest());
+    const double eps = std::numeric_limits<double>::epsilon();
+    struct Case {
+        int iterations;  // 0: no test
+        double expected;
+    };
+    // dT 0.1, dtMin 0.01, dtMax 0.3, Jd 4.
+    const std::vector<Case> cases = {
+        {4, 0.1}, {8, 0.05}, {2, 0.2}, {1, 0.3}, {80, 0.01 - eps}, {0, 0.3},
+    };
+    for (const Case& c : cases) {
+        CountingTest test(c.iterations);
+        EXPECT_DOUBLE_EQ(rig.analysis.determineDt(0.1, 0.01, 0.3, 4, c.iterations > 0 ? &test : nullptr),
+                         c.expected)
+            << c.iterations << " iterations";
+    }
+}
+
+TEST(VariableTimeStepDirectIntegrationAnalysis, ShrinksAfterAFailureAndWritesEveryStep) {
+    StepLoadCase c;
+    auto* integrator = new RecordingNewmark();
+    TransientRig<VariableTimeStepDirectIntegrationAnalysis> rig(c.osc.domain, new NewtonRaphson(), integrator,
+                                                                 tightTest());
+    ConsoleCapture console;
+    // A linear model converges in two iterations: with Jd = 2 a converged
+    // step keeps its size.
+    EXPECT_EQ(rig.analysis.analyze(3, 1.0, 0.05, 1.0, 2), 0);
+    console.finish();
+    const auto& asked = integrator->asked;
+    const auto& committed = integrator->committed;
+    ASSERT_GT(asked.size(), committed.size()) << "no step failed";
+    // After a failed size the next one is half of it; after a converged one
+    // it is kept.
+    for (size_t i = 0; i + 1 < asked.size(); ++i) {
+        const bool converged = integrator->converged[i];
+        EXPECT_DOUBLE_EQ(asked[i + 1], converged ? asked[i] : asked[i] / 2) << "attempt " << i + 1;
+    }
+    double elapsed = 0.0;
+    for (double dT : committed) elapsed += dT;
+    EXPECT_GE(elapsed, 3.0 - 1e-12);
+    EXPECT_NEAR(c.osc.domain.getcommittedTime(), elapsed, 1e-12);
+    // The stage's initial state and every converged step are written.
+    EXPECT_EQ(integrator->outputs, 1 + static_cast<int>(committed.size()));
+}
+
+TEST(VariableTimeStepDirectIntegrationAnalysis, FailureAtTheSmallestStepEndsTheRun) {
+    StepLoadCase c;
+    c.osc.spring->maxStretchStep = 1e-6;
+    auto* integrator = new RecordingNewmark();
+    TransientRig<VariableTimeStepDirectIntegrationAnalysis> rig(c.osc.domain, new NewtonRaphson(), integrator,
+                                                                 tightTest());
+    ConsoleCapture console;
+    EXPECT_EQ(rig.analysis.analyze(2, 0.1, 0.05, 1.0, 2), -3);
+    console.finish();
+    EXPECT_EQ(integrator->asked, (std::vector<double>{0.1, 0.05}));
+    EXPECT_EQ(c.osc.domain.getcommittedTime(), 0.0);
+    EXPECT_EQ(c.osc.node()->getTrialDisp()(0), 0.0);
+    EXPECT_NE(console.err.find(" failed at time "), std::string::npos);
+}
+
+// n equal masses m on n equal springs k, the first spring fixed.
+struct Chain {
+    explicit Chain(int n, double m, double k) : n(n) {
+        domain.enableOutput(false);
+        for (int i = 1; i <= n + 1; ++i) domain.addNode(new Node(i, 1, i - 1.0, 0.0, 0.0));
+        for (int i = 1; i <= n; ++i) domain.addElement(new TestSpring(i, i, i + 1, k));
+        domain.addSP_Constraint(new SP_Constraint(0, 1, 0, 0.0, true));
+        Matrix mass(1, 1);
+        mass(0, 0) = m;
+        for (int i = 2; i <= n + 1; ++i) domain.getNode(i)->setMass(mass);
+    }
+    int n;
+    Domain domain;
+};
+
+TEST(DirectIntegrationAnalysis, EigenFindsTheModesOfASpringMassChain) {
+    // Fixed-free chain: lambda_j = 4 k / m sin^2(theta_j / 2) and mode shape
+    // sin(p theta_j) at mass p, with theta_j = (2 j - 1) pi / (2 n + 1).
+    const int n = 4, modes = 3;
+    const double m = 2.0, k = 50.0;
+    Chain chain(n, m, k);
+    TransientRig<> rig(chain.domain, new Linear(), new Newmark(0.5, 0.25), nullptr);
+    rig.analysis.setEigenSOE(*new BandArpackSOE(*new BandArpackSolver(modes), *rig.model));
+    ConsoleCapture console;
+    ASSERT_EQ(rig.analysis.eigen(modes), 0);
+    console.finish();
+    const Vector& values = chain.domain.getEigenvalues();
+    ASSERT_EQ(values.size(), modes);
+    for (int j = 1; j <= modes; ++j) {
+        const double theta = (2 * j - 1) * M_PI / (2 * n + 1);
+        const double expected = 4.0 * k / m * std::pow(std::sin(theta / 2), 2);
+        EXPECT_NEAR(values(j - 1), expected, 1e-9 * expected) << "mode " << j;
+        const double tip = chain.domain.getNode(n + 1)->getEigenvectors()(0, j - 1);
+        for (int p = 1; p < n; ++p) {
+            const double shape = chain.domain.getNode(p + 1)->getEigenvectors()(0, j - 1);
+            EXPECT_NEAR(shape / tip, std::sin(p * theta) / std::sin(n * theta), 1e-8) << "mode " << j;
+        }
+    }
+}
+
+// An eigen system whose stiffness assembly fails.
+class RefusingEigenSOE : public EigenSOE {
+public:
+    RefusingEigenSOE() : EigenSOE(99) {}
+    int solve(int) override {
+        ++solves;
+        return 0;
+    }
+    int addA(const Matrix&, const ID&, double) override { return -1; }
+    int addM(const Matrix&, const ID&, double) override { return 0; }
+    int setSize(Graph&) override { return 0; }
+    void zeroA() override {}
+    void zeroM() override {}
+    int sendSelf(int, Channel&) override { return 0; }
+    int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
+    int solves = 0;
+};
+
+TEST(DirectIntegrationAnalysis, EigenRefusals) {
+    Chain chain(3, 1.0, 1.0);
+    TransientRig<> rig(chain.domain, new Linear(), new Newmark(0.5, 0.25), nullptr);
+    ConsoleCapture console;
+    EXPECT_EQ(rig.analysis.eigen(2), -1);
+    auto* refusing = new RefusingEigenSOE();
+    rig.analysis.setEigenSOE(*refusing);
+    EXPECT_EQ(rig.analysis.eigen(2), -4);
+    EXPECT_EQ(refusing->solves, 0);
+    console.finish();
+    EXPECT_NE(console.err.find("no EigenSOE has been set"), std::string::npos);
+}
+
+}  // namespace
