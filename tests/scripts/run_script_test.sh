@@ -30,9 +30,28 @@ STDIN="$(directive stdin | head -n 1)"
 WANT_STATUS="$(directive status | head -n 1)"
 [ -n "$WANT_STATUS" ] || WANT_STATUS=0
 
-# shellcheck disable=SC2086
-timeout 60 "$VESK" $ARGS <"$STDIN" >output.txt 2>&1
-STATUS=$?
+SIGNALS="$(directive signal)"
+if [ -z "$SIGNALS" ]; then
+  # shellcheck disable=SC2086
+  timeout 60 "$VESK" $ARGS <"$STDIN" >output.txt 2>&1
+  STATUS=$?
+else
+  # Signals are sent one by one, a moment apart, while vesk waits for input
+  # that does not come.
+  mkfifo input.fifo
+  sleep 30 >input.fifo 2>/dev/null &
+  FEEDER=$!
+  # shellcheck disable=SC2086
+  "$VESK" $ARGS <input.fifo >output.txt 2>&1 &
+  PID=$!
+  for s in $SIGNALS; do
+    sleep 1
+    kill -s "$s" "$PID" 2>/dev/null
+  done
+  wait "$PID"
+  STATUS=$?
+  kill "$FEEDER" 2>/dev/null
+fi
 
 FAILED=0
 fail() {
