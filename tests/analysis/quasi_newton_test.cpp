@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SpringModel.h"
+#include "StaticRig.h"
+#include "TransientRig.h"
+#include "analysis/BFGS.h"
+#include "analysis/ConvergenceTests.h"
+#include "analysis/NewtonLineSearch.h"
+
+namespace {
+
+// Stretch of a hardening spring k d + c d^3 = P (c > 0, one real root).
+double cubicRoot(double k, double c, double P) {
+    const double p = k / c, q = P / c;
+    const double r = std::sqrt(q * q / 4.0 + p * p * p / 27.0);
+    return std::cbrt(q / 2.0 + r) + std::cbrt(q / 2.0 - r);
+}
+
+LoadControl* oneStep() { return new LoadControl(1.0, 1, 1.0, 1.0); }
+
+struct Outcome {
+    int result;
+    int iterations;
+    double stretch;
+};
+
+// One load step on a single spring; the iterations the step needed.
+Outcome solveSpring(double k, double c, double P, EquiSolnAlgo* algorithm, ConvergenceTest* test,
+                    bool generalSparse = false) {
+    SpringChain chain(1, k, P, c);
+    StaticRig rig(chain.domain, algorithm, oneStep(), test, generalSparse);
+    ConsoleCapture quiet;
+    const int result = rig.analysis.analyze(1);
+    return {result, test->getNumTests(), chain.disp(2)};
+}
+
+using MakeSearch = std::function<LineSearch*()>;
+
+TEST(NewtonLineSearch, EverySearchConvergesInFewerIterationsThanNewton) {
+    // A stiffening spring loaded far beyond its linear range: the first
+    // Newton increment overshoots by a factor of 100, and plain Newton
+    // creeps back; the searches cut the overshoot.
+    const std::vector<std::pair<const char*, MakeSearch>> searches = {
+        {"initial interpolated", [] { return new InitialInterpolatedLineSearch(0.8, 10, 0.1, 10.0, 1); }},
+        {"bisection", [] { return new BisectionLineSearch(0.8, 10, 0.1, 10.0, 1); }},
+        {"regula falsi", [] { return new RegulaFalsiLineSearch(0.8, 10, 0.1, 10.0, 1); }},
+        {"secant", [] { return new SecantLineSearch(0.8, 10, 0.1, 10.0, 1); }},
+    };
+    const double k = 1.0, c = 1.0, P = 1000.0;
+    const double exact = cubicRoot(k, c, P);
+    const Outcome newton = solveSpring(k, c, P, new NewtonRaphson(), new CTestNormDispIncr(1e-10, 50, 0));
+    ASSERT_GE(newton.result, 0);
+    EXPECT_NEAR(newton.stretch, exact, 1e-9);
+    for (const auto& [name, make] : searches) {
+        SCOPED_TRACE(name);
+        auto* test = new CTestNormDispIncr(1e-10, 50, 0);
+        const Outcome searched = solveSpring(k, c, P, new NewtonLineSearch(*test, make()), test);
+        EXPECT_GE(searched.result, 0);
+        EXPECT_NEAR(searched.stretch, exact, 1e-9);
+        EXPECT_LT(searched.iterations, newton.iterations);
+
+        // A linear spring: the full increment is exact and no search moves
+        // it.
+        auto* linearTest = new CTestNormDispIncr(1e-12, 10, 0);
+        const Outcome linear = solveSpring(4.0, 0.0, 2.0, new NewtonLineSearch(*linearTest, make()), linearTest);
+        EXPECT_EQ(linear.iterations, 2);
+        EXPECT_NEAR(linear.stretch, 0.5, 1e-14);
+    }
+}
+
+TEST(NewtonLineSearch, ProgressLinesOnlyWhenAskedFor) {
+    for (int printFlag : {0, 1}) {
+        SpringChain chain(1, 1.0, 1000.0, 1.0);
+        auto* test = new CTestNormDispIncr(1e-10, 50, 0);
+        StaticRig rig(chain.domain, new NewtonLineSearch(*test, new BisectionLineSearch(0.8, 10, 0.1, 10.0, printFlag)),
+                      oneStep(), test);
+        ConsoleCapture console;
+        rig.analysis.analyze(1);
+        console.finish();
+        EXPECT_EQ(console.out.find("Bisection Line Search - initial: ") != std::string::npos, printFlag == 0);
+    }
+}
+
+TEST(NewtonLineSearch, RefusedMoveFailsTheStepAndLeavesTheLastAcceptedState) {
+    // A softening spring (P = 3.5 < its limit): after the full Newton
+    // increment dU = P/k = 3.5 the residual keeps its sign, so the bisection
+    // brackets at eta = 4, a stretch of 14 that the spring refuses (at most
+    // 10 per step). The step fails, with the spring back at 3.5.
+    SpringChain chain(1, 1.0, 3.5, -0.01);
+    chain.springs[0]->maxStretchStep = 10.0;
+    auto* test = new CTestNormUnbalance(1e-10, 20, 0);
+    StaticRig rig(chain.domain, new NewtonLineSearch(*test, new BisectionLineSearch(0.01, 10, 0.1, 10.0, 1)),
+                  oneStep(), test);
+    ConsoleCapture console;
+    ASSERT_EQ(rig.analysis.domainChanged(), 0);
+    ASSERT_EQ(rig.integrator->newStep(), 0);
+    EXPECT_EQ(rig.algorithm->solveCurrentStep(), -4);
+    console.finish();
+    EXPECT_NEAR(chain.disp(2), 3.5, 1e-12);
+    EXPECT_NE(console.out.find("WARNING BisectionLineSearch::search() -the Integrator failed in update()"),
+              std::string::npos)
+        << console.out;
+}
+
+TEST(BFGS, ConvergesInFewerIterationsThanOneTangentPerStep) {
+    // A mildly stiffening spring. BFGS and modified Newton both form one
+    // tangent per step; BFGS's corrected inverse needs fewer iterations. The
+    // test on the displacement increment judges the increments BFGS applied.
+    const double k = 1.0, c = 0.1, P = 1.0;
+    const double exact = cubicRoot(k, c, P);
+    using MakeTest = std::function<ConvergenceTest*()>;
+    for (const MakeTest& makeTest : {MakeTest([] { return new CTestNormUnbalance(1e-10, 100, 0); }),
+                                     MakeTest([] { return new CTestNormDispIncr(1e-10, 100, 0); })}) {
+        ConvergenceTest* bfgsTest = makeTest();
+        const Outcome bfgs = solveSpring(k, c, P, new BFGS(*bfgsTest), bfgsTest, true);
+        ConvergenceTest* modifiedTest = makeTest();
+        const Outcome modified = solveSpring(k, c, P, new ModifiedNewton(), modifiedTest, true);
+        ASSERT_GE(bfgs.result, 0);
+        ASSERT_GE(modified.result, 0);
+        EXPECT_NEAR(bfgs.stretch, exact, 1e-8);
+        EXPECT_LT(bfgs.iterations, modified.iterations);
+    }
+}
+
+TEST(BFGS, TransientStepsAreJudgedByTheIncrementsApplied) {
+    // Free vibration under Newmark's average-acceleration rule (u_n = u0
+    // cos(n phi), tan(phi / 2) = omega dT / 2) solved by BFGS with a test on
+    // the displacement increment: on a linear model the first BFGS
+    // increment is exact and the next one is zero.
+    OscillatorSpec spec;
+    spec.k = 4.0;
+    spec.u0 = 0.1;
+    Oscillator osc(spec);
+    auto* test = new CTestNormDispIncr(1e-12, 10, 0);
+    TransientRig<> rig(osc.domain, new BFGS(*test), new Newmark(0.5, 0.25), test, true);
+    const double dT = 0.2, phi = 2.0 * std::atan(2.0 * dT / 2.0);
+    ConsoleCapture quiet;
+    for (int n = 1; n <= 10; ++n) {
+        ASSERT_EQ(rig.analysis.analyze(1, dT), 0) << "step " << n;
+        EXPECT_NEAR(osc.u(), spec.u0 * std::cos(n * phi), 1e-10);
+    }
+}
+
+TEST(BFGS, RefusesWhatItCannotInvert) {
+    struct Case {
+        const char* name;
+        double k, c;
+        bool generalSparse;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"profile system", 1.0, 0.0, false, "cannot give its assembled matrix as a dense matrix"},
+        {"zero tangent", 0.0, 1.0, true, "singular"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SpringChain chain(1, k.k, 1.0, k.c);
+        auto* test = new CTestNormUnbalance(1e-10, 20, 0);
+        StaticRig rig(chain.domain, new BFGS(*test), oneStep(), test, k.generalSparse);
+        ConsoleCapture console;
+        EXPECT_EQ(rig.analysis.analyze(1), -3);
+        console.finish();
+        EXPECT_NE(console.err.find(k.message), std::string::npos) << console.err;
+        EXPECT_EQ(chain.committedDisp(2), 0.0);
+    }
+}
+
+// A spring that yields at a stretch dy: the force stays k dy beyond it while
+// the tangent stays k.
+class YieldingSpring : public TestSpring {
+public:
+    YieldingSpring(int tag, double k, double dy) : TestSpring(tag, 1, 2, k), k(k), dy(dy), force(2) {}
+    const Vector& getResistingForce() override {
+        const double n = k * std::min(stretch(), dy);
+        force(0) = -n;
+        force(1) = n;
+        return force;
+    }
+
+private:
+    double k, dy;
+    Vector force;
+};
+
+TEST(BFGS, UnchangedResidualKeepsTheStartTangent) {
+    // Loaded beyond its yield force, the spring has no equilibrium; once it
+    // yields the residual no longer changes (s . y = 0): BFGS goes on with the
+    // start-of-step inverse and fails the step with finite displacements.
+    Domain domain;
+    domain.enableOutput(false);
+    domain.addNode(new Node(1, 1, 0.0, 0.0, 0.0));
+    domain.addNode(new Node(2, 1, 1.0, 0.0, 0.0));
+    domain.addElement(new YieldingSpring(1, 10.0, 0.1));
+    domain.addSP_Constraint(new SP_Constraint(0, 1, 0, 0.0, true));
+    auto* pattern = new LoadPattern(1);
+    pattern->setTimeSeries(new LinearSeries(1.0));
+    domain.addLoadPattern(pattern);
+    Vector load(1);
+    load(0) = 2.0;
+    domain.addNodalLoad(new NodalLoad(1, 2, load, false), 1);
+
+    auto* test = new CTestNormUnbalance(1e-10, 10, 0);
+    StaticRig rig(domain, new BFGS(*test), oneStep(), test, true);
+    ConsoleCapture console;
+    ASSERT_EQ(rig.analysis.domainChanged(), 0);
+    ASSERT_EQ(rig.integrator->newStep(), 0);
+    EXPECT_EQ(rig.algorithm->solveCurrentStep(), -3);
+    EXPECT_TRUE(std::isfinite(domain.getNode(2)->getTrialDisp()(0)));
+}
+
+}  // namespace
