@@ -110,17 +110,43 @@ TEST(DirectIntegrationAnalysis, FailuresEndTheRunWithTheirCode) {
 }
 
 TEST(DirectIntegrationAnalysis, NonConvergenceRestoresTheModelAndStopsTheDriver) {
-    StepLoadCase c;
-    TransientRig<> rig(c.osc.domain, new NewtonRaphson(), new Newmark(0.5, 0.25), tightTest());
-    ConsoleCapture console;
-    EXPECT_EQ(rig.analysis.analyze(3, 0.5), -3);
-    EXPECT_EQ(rig.analysis.analyze(1, 0.5), -3);
-    console.finish();
-    EXPECT_NE(console.err.find(" Algorithm failed at time 1"), std::string::npos) << console.err;
-    EXPECT_NE(console.err.find(" Reverted to last commit at load factor: 0.5"), std::string::npos);
-    EXPECT_NEAR(c.osc.domain.getcommittedTime(), 0.5, 1e-12);
-    // The driver is stopped: the second run did not begin a step.
-    EXPECT_EQ(console.out.find("Transient Analysis: [    1/1"), std::string::npos);
+    for (bool iterationOutput : {false, true}) {
+        SCOPED_TRACE(iterationOutput ? "with iteration output" : "without iteration output");
+        StepLoadCase c;
+        TransientRig<> rig(c.osc.domain, new NewtonRaphson(), new Newmark(0.5, 0.25), tightTest());
+        ConsoleCapture console;
+        EXPECT_EQ(rig.analysis.analyze(1, 0.5), 0);
+        // Set after the first output, which clears it while output is off.
+        c.osc.domain.enable_non_converged_iterations_output(iterationOutput);
+        EXPECT_EQ(rig.analysis.analyze(2, 0.5), -3);
+        EXPECT_EQ(rig.analysis.analyze(1, 0.5), -3);
+        console.finish();
+        EXPECT_NE(console.err.find(" Algorithm failed at time 1"), std::string::npos) << console.err;
+        EXPECT_NE(console.err.find(" Reverted to last commit at load factor: 0.5"), std::string::npos);
+        EXPECT_EQ(console.out.find("Started Writing Iteration Output") != std::string::npos, iterationOutput);
+        // The model is left at the converged state the restart file holds,
+        // also after the rerun that writes the iterations.
+        const double u1 = 1.0 - std::cos(2.0 * std::atan(0.25));
+        EXPECT_NEAR(c.osc.domain.getcommittedTime(), 0.5, 1e-12);
+        EXPECT_NEAR(c.osc.node()->getTrialDisp()(0), u1, 1e-12);
+        // The driver is stopped: the second run did not begin a step.
+        EXPECT_EQ(console.out.find("Transient Analysis: [    1/1"), std::string::npos);
+    }
+}
+
+TEST(DirectIntegrationAnalysis, SolidFluidLoopSplitsWhileTheFullStepExceedsTheMinimum) {
+    // Minimum sub-step 0.3: dT = 0.5 exceeds it, dT / 2 does not. The
+    // solid-fluid loop splits the failing steps, the ordinary loop does not.
+    for (bool solidFluid : {true, false}) {
+        SCOPED_TRACE(solidFluid ? "solid-fluid" : "ordinary");
+        StepLoadCase c;
+        c.osc.domain.enable_SubStepping(true, 0.3);
+        TransientRig<> rig(c.osc.domain, new NewtonRaphson(), new Newmark(0.5, 0.25), tightTest());
+        ConsoleCapture console;
+        const int result = solidFluid ? rig.analysis.analyzeSFI(4, 0.5) : rig.analysis.analyze(4, 0.5);
+        EXPECT_EQ(result, solidFluid ? 0 : -3);
+        EXPECT_NEAR(c.osc.domain.getcommittedTime(), solidFluid ? 2.0 : 0.5, 1e-12);
+    }
 }
 
 // A test that reports a fixed iteration count.
