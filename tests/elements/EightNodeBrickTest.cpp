@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "domain/BrickSurfaceLoad.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "domain/Serialization_Channel.h"
 #include "domain/ElementSelfWeight.h"
 #include "elements/bricks/EightNodeBrick.h"
 #include "BrickModel.h"
@@ -577,4 +582,90 @@ TEST(EightNodeBrick, ClassWideEnergyTotalsAreKeptPerClass) {
     const double one = 0.5 * (lambda + 2 * G) * e * e * 8.0;
     EXPECT_NEAR(a.brick->getEnergyTotalOutput()[1] - plainBefore, 2 * one, 1e-4 * one);
     EXPECT_EQ(twin.brick->getEnergyTotalOutput()[1], twinBefore);
+}
+
+namespace {
+
+std::string scratchFile(const char* name) {
+    return (std::filesystem::temp_directory_path() / (std::string(name) + std::to_string(::getpid()))).string();
+}
+
+// An output channel whose n-th vector send fails.
+class FailingChannel : public Serialization_output_Channel {
+public:
+    FailingChannel(const std::string& file, int failAt) : Serialization_output_Channel(file), failAt(failAt) {}
+    int sendVector(int dbTag, int commitTag, const Vector& v, ChannelAddress* address = nullptr) override {
+        if (++count == failAt) return -1;
+        return Serialization_output_Channel::sendVector(dbTag, commitTag, v, address);
+    }
+    int failAt;
+    int count = 0;
+};
+
+}  // namespace
+
+TEST(EightNodeBrick, RestartRecordRebuildsTheBrickInItsOwnClass) {
+    for (int classTag : {2, 26}) {
+        const std::string file = scratchFile("vesk_brick_restart_");
+        Matrix K, M;
+        Vector Q;
+        {
+            BrickModel<> source(shearedFrustum());
+            BrickModel<EightNodeBrickOrderTwo> twin(shearedFrustum());
+            Element* brick = classTag == 2 ? static_cast<Element*>(source.brick) : twin.brick;
+            source.impose(linearField);
+            twin.impose(linearField);
+            brick->setElasticMaterialStatus(0);
+            brick->update();
+            K = brick->getTangentStiff();
+            M = brick->getMass();
+            ID elements(1);
+            elements(0) = 1;
+            Vector g(3);
+            g(2) = -9.81;
+            ElementSelfWeight weight(1, elements, g);
+            brick->addLoad(&weight, 1.0);
+            brick->commitState();
+            brick->getEnergyElementOutput();
+            Q = brick->getResistingForce();
+            Serialization_output_Channel out(file);
+            ASSERT_EQ(brick->sendSelf(5, out), 0);
+            out.close();
+        }
+        FEM_ObjectBroker broker;
+        Element* back = broker.getNewElement(classTag);
+        ASSERT_NE(back, nullptr);
+        {
+            Serialization_input_Channel in(file);
+            ASSERT_EQ(back->receiveSelf(5, in, broker), 0);
+            in.close();
+        }
+        std::filesystem::remove(file);
+        EXPECT_EQ(back->getClassTag(), classTag);
+        EXPECT_EQ(back->getTag(), 1);
+        EXPECT_EQ(back->getElasticMaterialStatus(), 1);
+        EXPECT_EQ(back->getMaterialTag(), 1);
+        EXPECT_TRUE(back->getTangentStiff() == K);  // the stored stiffness came back
+        EXPECT_TRUE(back->getMass() == M);
+        // A restored brick on the same nodes resists with the same stress
+        // and the same applied loads.
+        Domain domain;
+        const Coords8 x = shearedFrustum();
+        for (int a = 0; a < 8; ++a) domain.addNode(new Node(101 + a, 3, x[a][0], x[a][1], x[a][2]));
+        ASSERT_TRUE(domain.addElement(back));
+        const Vector& P = back->getResistingForce();
+        for (int i = 0; i < 24; ++i) EXPECT_NEAR(P(i), Q(i), 1e-9 * Q.Norm());
+    }
+}
+
+TEST(EightNodeBrick, RestartRecordStopsAtTheFirstFailedItem) {
+    BrickModel<> m(naturalCube());
+    const std::string file = scratchFile("vesk_brick_failing_");
+    FailingChannel channel(file, 1);  // energy_double_data: the first vector of a fresh brick
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(m.brick->sendSelf(0, channel), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "WARNING EightNodeBrick::sendSelf() - 1 failed to send Vector energy_double_data\n");
+    channel.close();
+    std::filesystem::remove(file);
 }

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
+#include <string>
 
+#include <unistd.h>
+
+#include "domain/FEM_ObjectBroker.h"
+#include "domain/Serialization_Channel.h"
 #include "materials/MaterialModeling/LTensor_Based/ElasticIsotropic3DLT.h"
 
 namespace {
@@ -157,4 +163,40 @@ TEST(ElasticIsotropic3DLT, CopyCarriesConstantsButNoState) {
     expectTensorNear(copy->getStrainTensor(), DTensor2(3, 3, 0.0), 0.0);
     EXPECT_EQ(copy->getEnergyDensity_SE_Incr(), 0.0);
     EXPECT_STREQ(copy->getType(), "ThreeDimensional");
+}
+
+
+TEST(ElasticIsotropic3DLT, RestartRecordRestoresConstantsAndCommittedStateExactly) {
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("vesk_elastic_restart_" + std::to_string(::getpid()))).string();
+    ElasticIsotropic3DLT m(12, 3.1e7, 0.27, 1950.0);
+    DTensor2 d(3, 3, 0.0);
+    const double nonSymmetric[3][3] = {{1e-3, 2e-4, 0}, {-5e-4, 3e-4, 1e-4}, {7e-5, 0, -2e-4}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) d(i, j) = nonSymmetric[i][j];
+    m.setTrialStrainIncr(d);
+    m.commitState();
+    {
+        Serialization_output_Channel out(file);
+        ASSERT_EQ(m.sendSelf(3, out), 0);
+        out.close();
+    }
+    FEM_ObjectBroker broker;
+    std::unique_ptr<NDMaterialLT> back(broker.getNewNDMaterialLT(4004));
+    ASSERT_NE(back, nullptr);
+    {
+        Serialization_input_Channel in(file);
+        ASSERT_EQ(back->receiveSelf(3, in, broker), 0);
+        in.close();
+    }
+    std::filesystem::remove(file);
+    EXPECT_EQ(back->getTag(), 12);
+    EXPECT_EQ(back->getE(), 3.1e7);
+    EXPECT_EQ(back->getv(), 0.27);
+    EXPECT_EQ(back->getRho(), 1950.0);
+    expectTensorNear(back->getStressTensor(), m.getStressTensor(), 0.0);
+    expectTensorNear(back->getStrainTensor(), d, 0.0);
+    EXPECT_EQ(back->getEnergyDensity_SE_Incr(), 0.0);
+    back->commitState();  // trial equals committed: the step did nothing
+    expectTensorNear(back->getStressTensor(), m.getStressTensor(), 0.0);
 }

@@ -12,7 +12,8 @@
 #include "domain/Domain.h"
 #include "domain/ElementalLoad.h"
 #include "domain/Node.h"
-#include "domain/RestartPending.h"
+#include "domain/Channel.h"
+#include "domain/FEM_ObjectBroker.h"
 #include "elements/ElementFlags.h"
 #include "elements/bricks/GaussRules.h"
 #include "elements/bricks/SolidBrick.h"
@@ -965,14 +966,149 @@ void VESK_BRICK::Print(std::ostream&, int) {
 }
 
 // ------------------------------------------------------------ restart
+// The record: an ID of six (tag, class tag of the materials, elastic status
+// and three flags), the items the flags announce, then the items always
+// present, each with database tag 0 and the caller's commit tag.
 VESK_BRICK_TEMPLATE
-int VESK_BRICK::sendSelf(int, Channel&) {
-    return restartRecordPending((std::string(Traits::name) + "::sendSelf()").c_str());
+int VESK_BRICK::sendSelf(int commitTag, Channel& channel) {
+    auto fail = [&](const char* what) {
+        std::cerr << "WARNING " << Traits::name << "::sendSelf() - " << getTag() << what;
+        return -1;
+    };
+    static ID idData(6);
+    idData(0) = getTag();
+    idData(1) = material_array[0] != nullptr ? material_array[0]->getClassTag() : 0;
+    idData(2) = getElasticMaterialStatus();
+    idData(3) = is_mass_computed ? 1 : 0;
+    idData(4) = has_hardening_parameters ? 1 : 0;
+    idData(5) = is_volume_computed ? 1 : 0;
+    if (channel.sendID(0, commitTag, idData) < 0) return fail(" failed to send ID idData\n");
+    if (has_hardening_parameters) {
+        static Vector hardening(3);
+        for (int i = 0; i < 3; ++i) hardening(i) = hardening_Parameters[i];
+        if (channel.sendVector(0, commitTag, hardening) < 0) return fail(" failed to send Vector hardening_Parameters\n");
+    }
+    if (is_volume_computed) {
+        static Vector volumeVector(1);
+        volumeVector(0) = volume;
+        if (channel.sendVector(0, commitTag, volumeVector) < 0) return fail(" failed to send Vector volume_Vector\n");
+    }
+    static Vector energy(2);
+    energy(0) = damping_energy_cumu;
+    energy(1) = external_work_cumu;
+    if (channel.sendVector(0, commitTag, energy) < 0) return fail(" failed to send Vector energy_double_data\n");
+    if (getElasticMaterialStatus() == 1) {
+        if (!elastic_K || channel.sendMatrix(0, commitTag, *elastic_K) < 0) return fail(" failed to send its K\n");
+    }
+    if (is_mass_computed) {
+        if (!M || channel.sendMatrix(0, commitTag, *M) < 0) return fail(" failed to send its M\n");
+    }
+    static Vector floatData(5);
+    floatData(0) = rho;
+    floatData(1) = getDamping_a0();
+    floatData(2) = getDamping_a1();
+    floatData(3) = getDamping_a2();
+    floatData(4) = getDamping_a3();
+    if (channel.sendVector(0, commitTag, floatData) < 0) return fail(" failed to send Vector floatData\n");
+    if (channel.sendString(0, commitTag, getDamping_stiffnesstype()) < 0)
+        return fail(" failed to send String stiffness_type\n");
+    if (channel.sendString(0, commitTag, getDamping_type()) < 0) return fail(" failed to send String damping_type\n");
+    if (channel.sendID(0, commitTag, connectedExternalNodes) < 0)
+        return fail(" failed to send ID connectedExternalNodes\n");
+    for (NDMaterialLT* m : material_array)
+        if (m == nullptr || m->sendSelf(commitTag, channel) < 0) return fail(" failed to send material models\n");
+    if (channel.sendVector(0, commitTag, Q) < 0) return fail(" failed to send its Q\n");
+    const std::pair<const Vector*, const char*> energies[4] = {
+        {&kinetic_energy_density_GP_cumu, " failed to send its kinetic_energy_density_GP_cumu\n"},
+        {&strain_energy_density_GP_cumu, " failed to send its strain_energy_density_GP_cumu\n"},
+        {&plastic_free_energy_density_GP_cumu, " failed to send its plastic_free_energy_density_GP_cumu\n"},
+        {&plastic_dissipation_density_GP_cumu, " failed to send its plastic_dissipation_density_GP_cumu\n"}};
+    for (const auto& [values, message] : energies)
+        if (channel.sendVector(0, commitTag, *values) < 0) return fail(message);
+    return 0;
 }
 
 VESK_BRICK_TEMPLATE
-int VESK_BRICK::receiveSelf(int, Channel&, FEM_ObjectBroker&) {
-    return restartRecordPending((std::string(Traits::name) + "::receiveSelf()").c_str());
+int VESK_BRICK::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
+    auto fail = [&](const char* what) {
+        std::cerr << "WARNING " << Traits::name << "::receiveSelf() - " << getTag() << what;
+        return -1;
+    };
+    ID idData(6);
+    if (channel.receiveID(0, commitTag, idData) < 0) {
+        std::cerr << "WARNING " << Traits::name << "::receiveSelf() - failed to receive ID\n";
+        return -1;
+    }
+    setTag(idData(0));
+    const int materialClassTag = idData(1);
+    setElasticMaterialStatus(idData(2));
+    is_mass_computed = idData(3) != 0;
+    has_hardening_parameters = idData(4) != 0;
+    is_volume_computed = idData(5) != 0;
+    if (has_hardening_parameters) {
+        Vector hardening(3);
+        if (channel.receiveVector(0, commitTag, hardening) < 0) return fail(" failed to receive its hardening_Parameters\n");
+        for (int i = 0; i < 3; ++i) hardening_Parameters[i] = hardening(i);
+    }
+    if (is_volume_computed) {
+        Vector volumeVector(1);
+        if (channel.receiveVector(0, commitTag, volumeVector) < 0) return fail(" failed to receive its volume_Vector\n");
+        volume = volumeVector(0);
+    }
+    Vector energy(2);
+    if (channel.receiveVector(0, commitTag, energy) < 0) return fail(" failed to receive Vector energy_double_data\n");
+    damping_energy_cumu = energy(0);
+    external_work_cumu = energy(1);
+    if (getElasticMaterialStatus() == 1) {
+        elastic_K = std::make_unique<Matrix>(NDOF, NDOF);
+        if (channel.receiveMatrix(0, commitTag, *elastic_K) < 0) return fail(" failed to receive its K\n");
+    }
+    if (is_mass_computed) {
+        M = std::make_unique<Matrix>(NDOF, NDOF);
+        if (channel.receiveMatrix(0, commitTag, *M) < 0) return fail(" failed to receive its M\n");
+    }
+    Vector floatData(5);
+    if (channel.receiveVector(0, commitTag, floatData) < 0) return fail(" failed to receive Vector floatData\n");
+    rho = floatData(0);
+    std::string stiffnessType, dampingType;
+    if (channel.receiveString(0, commitTag, stiffnessType) < 0) return fail(" failed to receive String stiffness_type\n");
+    if (channel.receiveString(0, commitTag, dampingType) < 0) return fail(" failed to receive String damping_type\n");
+    if (!dampingType.empty() &&
+        setDampingFactors(floatData(1), floatData(2), floatData(3), floatData(4), stiffnessType, dampingType) != 0)
+        return fail(" failed to restore its damping\n");
+    if (channel.receiveID(0, commitTag, connectedExternalNodes) < 0)
+        return fail(" failed to receive ID connectedExternalNodes\n");
+    local_node_number.clear();
+    for (int a = 0; a < NEN; ++a) local_node_number[connectedExternalNodes(a)] = a;
+    for (int g = 0; g < NGP; ++g) {
+        delete material_array[g];
+        material_array[g] = broker.getNewNDMaterialLT(materialClassTag);
+        if (material_array[g] == nullptr) {
+            std::cerr << "WARNING " << Traits::name
+                      << "::receiveSelf() - Broker could not create NDMaterialLT of class type " << materialClassTag
+                      << "\n";
+            return -1;
+        }
+        if (material_array[g]->receiveSelf(commitTag, channel, broker) < 0) {
+            std::cerr << "WARNING " << Traits::name << "::receiveSelf() - material " << g << "failed to recv itself\n";
+            return -1;
+        }
+    }
+    setMaterialTag(material_array[0]->getTag());
+    const std::pair<Vector*, const char*> items[5] = {
+        {&Q, "::receiveSelf() - failed to recv Q!\n"},
+        {&kinetic_energy_density_GP_cumu, "::receiveSelf() - failed to recv kinetic_energy_density_GP_cumu!\n"},
+        {&strain_energy_density_GP_cumu, "::receiveSelf() - failed to recv strain_energy_density_GP_cumu!\n"},
+        {&plastic_free_energy_density_GP_cumu, "::receiveSelf() - failed to recv plastic_free_energy_density_GP_cumu!\n"},
+        {&plastic_dissipation_density_GP_cumu,
+         "::receiveSelf() - failed to recv plastic_dissipation_density_GP_cumu!\n"}};
+    for (const auto& [values, message] : items) {
+        if (channel.receiveVector(0, commitTag, *values) < 0) {
+            std::cerr << "WARNING " << Traits::name << message;
+            return -1;
+        }
+    }
+    return 0;
 }
 
 #undef VESK_BRICK

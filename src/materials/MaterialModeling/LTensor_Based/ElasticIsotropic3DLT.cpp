@@ -2,7 +2,11 @@
 
 #include <iostream>
 
-#include "domain/RestartPending.h"
+#include "domain/Channel.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "numerics/ID.h"
+#include "numerics/Matrix.h"
+#include "numerics/Vector.h"
 
 DTensor4 ElasticIsotropic3DLT::Ee(3, 3, 3, 3, 0.0);
 DTensor2 ElasticIsotropic3DLT::D(6, 6, 0.0);
@@ -121,9 +125,83 @@ void ElasticIsotropic3DLT::setStressTensor(DTensor2& stress) {
 
 NDMaterialLT* ElasticIsotropic3DLT::getCopy() { return new ElasticIsotropic3DLT(getTag(), getE(), getv(), getRho()); }
 
-// The restart transport has no body yet: refuse clearly rather than pretend.
-int ElasticIsotropic3DLT::sendSelf(int, Channel&) { return restartRecordPending("ElasticIsotropic3DLT::sendSelf"); }
+namespace {
 
-int ElasticIsotropic3DLT::receiveSelf(int, Channel&, FEM_ObjectBroker&) {
-    return restartRecordPending("ElasticIsotropic3DLT::receiveSelf");
+// The broker makes an empty material of this class for a restart record.
+const bool registered = BrokerEntries<NDMaterialLT>::add(ElasticIsotropic3DLT::classTag, []() -> NDMaterialLT* {
+    return new ElasticIsotropic3DLT();
+});
+
+// A 3x3 tensor travels as a 3x3 Matrix whose nine stored values are the
+// tensor's components row by row.
+void toMatrix(const DTensor2& t, Matrix& m) {
+    double* stored = m.getData();
+    for (int k = 0; k < 9; ++k) stored[k] = t(k / 3, k % 3);
+}
+void fromMatrix(const Matrix& m, DTensor2& t) {
+    const double* stored = m.getData();
+    for (int k = 0; k < 9; ++k) t(k / 3, k % 3) = stored[k];
+}
+
+}  // namespace
+
+int ElasticIsotropic3DLT::sendSelf(int commitTag, Channel& channel) {
+    static ID idData(1);
+    static Vector vectorData(3);
+    static Matrix tensor(3, 3);
+    idData(0) = getTag();
+    if (channel.sendID(0, commitTag, idData) < 0) {
+        std::cerr << "ElasticIsotropic3DLT::sendSelf -- could not send idData\n";
+        return -1;
+    }
+    vectorData(0) = E;
+    vectorData(1) = nu;
+    vectorData(2) = rho;
+    if (channel.sendVector(0, commitTag, vectorData) < 0) {
+        std::cerr << "ElasticIsotropic3DLT::sendSelf -- could not send vectorData\n";
+        return -1;
+    }
+    toMatrix(committedStress, tensor);
+    if (channel.sendMatrix(0, 0, tensor) < 0) {
+        std::cerr << "ElasticIsotropic3DLT::sendSelf -- could not send Elastic Constant strain\n";
+        return -1;
+    }
+    toMatrix(committedStrain, tensor);
+    if (channel.sendMatrix(0, 0, tensor) < 0) {
+        std::cerr << "ElasticIsotropic3DLT::sendSelf -- could not send Elastic Constant Tensor\n";
+        return -1;
+    }
+    return 0;
+}
+
+int ElasticIsotropic3DLT::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
+    static ID idData(1);
+    static Vector vectorData(3);
+    static Matrix tensor(3, 3);
+    if (channel.receiveID(0, commitTag, idData) < 0) {
+        std::cerr << "ElasticIsotropic3DLT::receiveSelf -- could not receive idData\n";
+        return -1;
+    }
+    setTag(idData(0));
+    if (channel.receiveVector(0, commitTag, vectorData) < 0) {
+        std::cerr << "ElasticIsotropic3DLT::receiveSelf -- could not receive vectorData\n";
+        return -1;
+    }
+    E = vectorData(0);
+    nu = vectorData(1);
+    rho = vectorData(2);
+    if (channel.receiveMatrix(0, 0, tensor) < 0) {
+        std::cerr << "ElasticIsotropic3DLT::receiveSelf -- could not receive the committed stress\n";
+        return -1;
+    }
+    fromMatrix(tensor, committedStress);
+    if (channel.receiveMatrix(0, 0, tensor) < 0) {
+        std::cerr << "ElasticIsotropic3DLT::receiveSelf -- could not receive the committed strain\n";
+        return -1;
+    }
+    fromMatrix(tensor, committedStrain);
+    compute_tangent_tensor();
+    trialStrain = committedStrain;
+    trialStress = committedStress;
+    return 0;
 }
