@@ -6,10 +6,7 @@
 // the pieces of one transient run on a domain, linked as a stage command
 // links them.
 
-#include <gtest/gtest.h>
-
-#include <string>
-
+#include "ConsoleCapture.h"
 #include "SpringModel.h"
 #include "StaticRig.h"
 #include "analysis/TransientAnalysis.h"
@@ -91,23 +88,6 @@ struct TransientRig {
     TransientIntegrator* integrator;
     LinearSOE* soe;
     Driver analysis;
-};
-
-// Keeps the drivers' reports off the test log and hands them to the test.
-struct ConsoleCapture {
-    ConsoleCapture() {
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-    }
-    ~ConsoleCapture() { finish(); }
-    void finish() {
-        if (done) return;
-        out = testing::internal::GetCapturedStdout();
-        err = testing::internal::GetCapturedStderr();
-        done = true;
-    }
-    std::string out, err;
-    bool done = false;
 };
 
 #endif

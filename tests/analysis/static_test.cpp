@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "ConsoleCapture.h"
 #include "SpringModel.h"
 #include "StaticRig.h"
 #include "analysis/ConvergenceTests.h"
@@ -37,22 +38,7 @@ const std::vector<TestMaker>& allTests() {
     return tests;
 }
 
-// The driver's reports go to the console; the tests keep them out of the log.
-struct Quiet {
-    Quiet() {
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-    }
-    ~Quiet() { finish(); }
-    void finish() {
-        if (done) return;
-        out = testing::internal::GetCapturedStdout();
-        err = testing::internal::GetCapturedStderr();
-        done = true;
-    }
-    std::string out, err;
-    bool done = false;
-};
+using Quiet = ConsoleCapture;
 
 TEST(StaticAnalysis, LinearChainWithEveryAlgorithmAndTest) {
     // Three springs of 100 in series pulled by 10: node i moves (i-1) 0.1.
