@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "TestSpring.h"
+#include "domain/Domain.h"
+#include "domain/Element.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "domain/MP_Constraint.h"
+#include "domain/NodalLoad.h"
+#include "domain/Node.h"
+#include "domain/SP_Constraint.h"
+#include "domain/classTags.h"
+#include "domain/patterns/ConstantSeries.h"
+#include "domain/patterns/EarthquakePattern.h"
+#include "domain/patterns/GroundMotion.h"
+#include "domain/patterns/LoadPattern.h"
+#include "domain/patterns/PathSeries.h"
+#include "domain/patterns/PathTimeSeries.h"
+#include "numerics/ID.h"
+#include "numerics/Matrix.h"
+#include "numerics/Vector.h"
+#include "restart_files.h"
+
+namespace {
+
+Vector vec(std::initializer_list<double> values) {
+    Vector v(static_cast<int>(values.size()));
+    int i = 0;
+    for (double x : values) v(i++) = x;
+    return v;
+}
+
+ID ids(std::initializer_list<int> values) {
+    ID id(static_cast<int>(values.size()));
+    int i = 0;
+    for (int x : values) id(i++) = x;
+    return id;
+}
+
+// A spring along x between two 3-DOF nodes, stiffness k, lumped mass m/2 per
+// node, with a restart record: an ID (tag, node 1, node 2) and a Vector (k, m).
+class SavedSpring : public Element {
+public:
+    SavedSpring() : SavedSpring(0, 0, 0, 0.0, 0.0) {}
+    SavedSpring(int tag, int node1, int node2, double k, double m)
+        : Element(tag, ELE_TAG_Truss), connectivity(ids({node1, node2})), dofs(ids({3, 3})), K(6, 6), M(6, 6),
+          force(6), load(6), k(k), m(m) {
+        build();
+    }
+
+    int getNumExternalNodes() const override { return 2; }
+    const ID& getExternalNodes() override { return connectivity; }
+    Node** getNodePtrs() override { return nodes; }
+    int getNumDOF() override { return 6; }
+    const ID& getDofList() override { return dofs; }
+    void setDomain(Domain* domain) override {
+        Element::setDomain(domain);
+        for (int i = 0; i < 2; ++i) nodes[i] = domain->getNode(connectivity(i));
+    }
+    int revertToLastCommit() override { return 0; }
+    const Matrix& getTangentStiff() override { return K; }
+    const Matrix& getInitialStiff() override { return K; }
+    const Matrix& getMass() override { return M; }
+    void zeroLoad() override { load.Zero(); }
+    int addLoad(ElementalLoad*, double) override { return -1; }
+    int addInertiaLoadToUnbalance(const Vector&) override { return 0; }
+    const Vector& getResistingForce() override {
+        Vector u(6);
+        for (int node = 0; node < 2; ++node)
+            for (int i = 0; i < 3; ++i) u(3 * node + i) = nodes[node]->getTrialDisp()(i);
+        force.addMatrixVector(0.0, K, u, 1.0);
+        return force;
+    }
+
+    int sendSelf(int commitTag, Channel& channel) override {
+        ID data = ids({getTag(), connectivity(0), connectivity(1)});
+        if (channel.sendID(0, commitTag, data) < 0) return -1;
+        return channel.sendVector(0, commitTag, vec({k, m})) < 0 ? -1 : 0;
+    }
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) override {
+        ID data;
+        Vector values(2);
+        if (channel.receiveID(0, commitTag, data) < 0 || data.size() != 3) return -1;
+        if (channel.receiveVector(0, commitTag, values) < 0) return -1;
+        setTag(data(0));
+        connectivity = ids({data(1), data(2)});
+        k = values(0);
+        m = values(1);
+        build();
+        return 0;
+    }
+
+private:
+    void build() {
+        K.Zero();
+        M.Zero();
+        K(0, 0) = K(3, 3) = k;
+        K(0, 3) = K(3, 0) = -k;
+        for (int i = 0; i < 6; ++i) M(i, i) = m / 2.0;
+    }
+
+    ID connectivity, dofs;
+    Node* nodes[2] = {nullptr, nullptr};
+    Matrix K, M;
+    Vector force, load;
+    double k, m;
+};
+
+// The model of the round trip: nodes 1, 2, 3 on x, springs 1-2 and 2-3, node 1
+// fixed, node 3 tied to node 2 in y, one pattern per kind of series and a
+// uniform excitation, at committed time 0.4 of a transient stage.
+class DomainRestart : public RestartFileTest {
+protected:
+    void SetUp() override {
+        RestartFileTest::SetUp();
+        BrokerEntries<Element>::add(ELE_TAG_Truss, []() -> Element* { return new SavedSpring(); });
+    }
+    void TearDown() override {
+        BrokerEntries<Element>::remove(ELE_TAG_Truss);
+        RestartFileTest::TearDown();
+    }
+
+    void build(Domain& d) {
+        for (int i = 1; i <= 3; ++i) {
+            auto* node = new Node(i, 3, i - 1.0, 0.0, 0.0);
+            Matrix mass(3, 3);
+            for (int j = 0; j < 3; ++j) mass(j, j) = 2.0 * i;
+            node->setMass(mass);
+            ASSERT_TRUE(d.addNode(node));
+        }
+        ASSERT_TRUE(d.addElement(new SavedSpring(1, 1, 2, 100.0, 2.0)));
+        ASSERT_TRUE(d.addElement(new SavedSpring(2, 2, 3, 50.0, 2.0)));
+        for (int dof = 0; dof < 3; ++dof) ASSERT_TRUE(d.addSP_Constraint(new SP_Constraint(0, 1, dof, 0.0, true)));
+        ASSERT_TRUE(d.addMP_Constraint(new MP_Constraint(0, 2, 3, Matrix(1, "identity"), ids({1}), ids({1}))));
+
+        TimeSeries* series[4] = {new LinearSeries(2.0), new ConstantSeries(0.5),
+                                 new PathSeries(vec({0.0, 1.0, 4.0}), 0.5, 1.0),
+                                 new PathTimeSeries(vec({0.0, 2.0, -1.0}), vec({0.0, 0.5, 1.0}), 3.0)};
+        for (int p = 0; p < 4; ++p) {
+            auto* pattern = new LoadPattern(p + 1);
+            pattern->setTimeSeries(series[p]);
+            ASSERT_TRUE(d.addLoadPattern(pattern));
+            ASSERT_TRUE(d.addNodalLoad(new NodalLoad(p + 1, 2 + p % 2, vec({1.0, 0.5 * p, -1.0}), false), p + 1));
+        }
+        ASSERT_TRUE(d.addSP_Constraint(new SP_Constraint(0, 2, 2, 0.01, false), 1));
+        auto* motion = new GroundMotion(nullptr, nullptr, new PathSeries(vec({0.0, 1.0, -1.0, 0.0}), 0.25, 9.81));
+        ASSERT_TRUE(d.addLoadPattern(new UniformExcitation(*motion, 0, 5, 0.0)));
+
+        d.applyLoad(0.4);
+        d.getNode(2)->setTrialDisp(vec({0.01, 0.02, 0.0}));
+        d.getNode(3)->setTrialDisp(vec({0.03, 0.02, 0.0}));
+        d.getNode(3)->setTrialVel(vec({0.5, 0.0, 0.0}));
+        d.commit();
+        d.setCommittedTime(0.4);
+        d.setCurrentTime(0.4);
+        d.set_analysis_type(2);
+        d.new_stage(path("dam"), "s1");
+    }
+
+    // Loads, constraint values and element forces of a step at time t.
+    struct Step {
+        std::vector<Vector> loads;
+        std::vector<double> spValues;
+        std::vector<Vector> forces;
+    };
+    static Step stepAt(Domain& d, double t) {
+        Step s;
+        d.applyLoad(t);
+        for (int i = 1; i <= 3; ++i) s.loads.push_back(d.getNode(i)->getUnbalancedLoadIncInertia());
+        SP_ConstraintIter& sps = d.getDomainAndLoadPatternSPs();
+        while (SP_Constraint* sp = sps()) s.spValues.push_back(sp->getValue());
+        for (int e = 1; e <= 2; ++e) s.forces.push_back(d.getElement(e)->getResistingForce());
+        return s;
+    }
+
+    static void expectSameStep(const Step& a, const Step& b) {
+        ASSERT_EQ(a.loads.size(), b.loads.size());
+        for (std::size_t i = 0; i < a.loads.size(); ++i)
+            for (int j = 0; j < a.loads[i].size(); ++j)
+                EXPECT_NEAR(a.loads[i](j), b.loads[i](j), 1e-12) << "node " << i + 1 << " DOF " << j;
+        ASSERT_EQ(a.spValues.size(), b.spValues.size());
+        for (std::size_t i = 0; i < a.spValues.size(); ++i) EXPECT_DOUBLE_EQ(a.spValues[i], b.spValues[i]);
+        for (std::size_t e = 0; e < a.forces.size(); ++e)
+            for (int j = 0; j < 6; ++j) EXPECT_NEAR(a.forces[e](j), b.forces[e](j), 1e-12);
+    }
+
+    std::string saveFile() const { return path("dam") + "_s1_at_time_0.4second_RESTART.vesk"; }
+};
+
+TEST_F(DomainRestart, RestoredModelHasTheSameStateAndNextStep) {
+    Domain original;
+    build(original);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(original.save_model(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              " Saving Model to file " + saveFile() + " \n Model saved. \n");
+    EXPECT_EQ(original.getCommitTag(), 0);
+
+    Domain restored;
+    ASSERT_EQ(restored.restart_model(saveFile(), the_serialize_broker), 0);
+    EXPECT_EQ(restored.get_analysis_type(), 2);
+    EXPECT_EQ(restored.getNumNodes(), 3);
+    EXPECT_EQ(restored.getNumElements(), 2);
+    EXPECT_EQ(restored.getNumSPs(), 3);
+    EXPECT_EQ(restored.getNumMPs(), 1);
+    EXPECT_EQ(restored.getNumLoadPatterns(), 5);
+    EXPECT_DOUBLE_EQ(restored.getCurrentTime(), 0.4);
+    EXPECT_DOUBLE_EQ(restored.getcommittedTime(), 0.4);
+    EXPECT_EQ(restored.getMaxNodesTag(), original.getMaxNodesTag());
+    EXPECT_EQ(restored.getMaxSPsTag(), original.getMaxSPsTag());
+    EXPECT_EQ(restored.getMaxLoadPatternsTag(), 5);
+    for (int i = 1; i <= 3; ++i) {
+        Node* a = original.getNode(i);
+        Node* b = restored.getNode(i);
+        ASSERT_NE(b, nullptr);
+        for (int j = 0; j < 3; ++j) {
+            EXPECT_DOUBLE_EQ(b->getDisp()(j), a->getDisp()(j));
+            EXPECT_DOUBLE_EQ(b->getVel()(j), a->getVel()(j));
+            EXPECT_DOUBLE_EQ(b->getMass()(j, j), a->getMass()(j, j));
+        }
+    }
+
+    // Saving froze every pattern; the frozen factors come back too.
+    expectSameStep(stepAt(original, 0.6), stepAt(restored, 0.6));
+    for (Domain* d : {&original, &restored}) {
+        LoadPatternIter& patterns = d->getLoadPatterns();
+        while (LoadPattern* p = patterns()) p->unsetLoadConstant();
+    }
+    expectSameStep(stepAt(original, 0.6), stepAt(restored, 0.6));
+    expectSameStep(stepAt(original, 0.85), stepAt(restored, 0.85));
+}
+
+TEST_F(DomainRestart, EmptyModelKeepsItsTimeAndLargestTags) {
+    Domain original;
+    ASSERT_TRUE(original.addNode(new Node(40, 3, 0.0, 0.0, 0.0)));
+    delete original.removeNode(40);
+    original.setCommittedTime(2.5);
+    original.set_analysis_type(1);
+    original.new_stage(path("empty"), "s");
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(original.save_model(), 0);
+    testing::internal::GetCapturedStdout();
+    const std::string name = path("empty") + "_s_at_load_factor_2.5_RESTART.vesk";
+    const auto content = bytesOf(name);
+    ASSERT_EQ(content.size(), 4u + 8u + 100u + 8u + 8u);  // type, header, time
+    ByteReader r{content};
+    EXPECT_EQ(r.i32(), 1);
+    EXPECT_EQ(r.u64(), 25u);
+    r.pos += 4;
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(r.i32(), 0);
+
+    Domain restored;
+    ASSERT_EQ(restored.restart_model(name, the_serialize_broker), 0);
+    EXPECT_DOUBLE_EQ(restored.getcommittedTime(), 2.5);
+    EXPECT_EQ(restored.getMaxNodesTag(), 40);
+    EXPECT_EQ(restored.getNumNodes(), 0);
+}
+
+TEST_F(DomainRestart, FileNameTellsTheAnalysisAndTheTime) {
+    struct Case {
+        int type;
+        double time;
+        const char* part;
+        bool complains;
+    };
+    const Case cases[] = {{1, 0.75, "_at_load_factor_0.75", false},
+                          {2, 12.0, "_at_time_12.second", false},
+                          {3, 0.3, "_eigen", false},
+                          {5, 0.0, "_at_time_0.second_subdomain_", false},
+                          {0, 1.0, "_", true}};
+    for (const Case& c : cases) {
+        Domain d;
+        d.new_stage("dam", "s1");
+        d.set_analysis_type(c.type);
+        d.setCommittedTime(c.time);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(d.restartFileName(), std::string("dam_s1") + c.part + "_RESTART.vesk");
+        EXPECT_EQ(testing::internal::GetCapturedStderr().empty(), !c.complains) << c.type;
+    }
+}
+
+TEST_F(DomainRestart, ModelThatCannotBeWrittenWholeLeavesNoFile) {
+    Domain d;
+    ASSERT_TRUE(d.addNode(new Node(1, 3, 0.0, 0.0, 0.0)));
+    ASSERT_TRUE(d.addNode(new Node(2, 3, 1.0, 0.0, 0.0)));
+    ASSERT_TRUE(d.addElement(new TestSpring(1, 1, 2, 1.0, 1.0)));  // has no restart record
+    d.set_analysis_type(1);
+    d.new_stage(path("m"), "s");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(d.save_model(), -1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("no restart file was kept"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(path("m") + "_s_at_load_factor_0._RESTART.vesk"));
+}
+
+// ---------------------------------------------------------------- damaged files
+
+class DamagedRestart : public DomainRestart {
+protected:
+    void SetUp() override {
+        DomainRestart::SetUp();
+        Domain original;
+        build(original);
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(original.save_model(), 0);
+        testing::internal::GetCapturedStdout();
+        good = bytesOf(saveFile());
+        ASSERT_TRUE(inUse.addNode(new Node(99, 2, 5.0, 5.0, 5.0)));
+    }
+
+    // Restarts the model in use from the bytes; checks the result and that a
+    // refused file left the model as it was. Returns what was printed.
+    std::string restartFrom(const std::vector<unsigned char>& content) {
+        writeBytes(file, content);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(inUse.restart_model(file, the_serialize_broker), -1);
+        EXPECT_EQ(inUse.getNumNodes(), 1);
+        EXPECT_NE(inUse.getNode(99), nullptr);
+        EXPECT_EQ(inUse.getNumLoadPatterns(), 0);
+        return testing::internal::GetCapturedStderr();
+    }
+
+    template <class T>
+    std::vector<unsigned char> patched(std::size_t at, T value) const {
+        auto content = good;
+        std::memcpy(content.data() + at, &value, sizeof value);
+        return content;
+    }
+
+    Domain inUse;
+    std::vector<unsigned char> good;
+};
+
+// Offsets in the file: analysis type 0, header count 4, header entries from
+// 12, time Vector from 112, node table count from 128, first pair from 136.
+TEST_F(DamagedRestart, TruncatedFilesAreRefusedAtEveryLength) {
+    for (std::size_t length : {std::size_t(0), std::size_t(3), std::size_t(60), std::size_t(130), good.size() / 3,
+                               good.size() / 2, good.size() - 1}) {
+        const std::vector<unsigned char> cut(good.begin(), good.begin() + static_cast<long>(length));
+        const std::string messages = restartFrom(cut);
+        EXPECT_NE(messages.find("ERROR During Restart"), std::string::npos) << "length " << length;
+    }
+}
+
+TEST_F(DamagedRestart, WrongCountsAndUnknownClassTagsAreRefused) {
+    struct Case {
+        std::vector<unsigned char> content;
+        const char* message;
+    };
+    const Case cases[] = {
+        {patched<std::int32_t>(16, 1000), "Domain::recv - channel failed to recv the node ID"},
+        {patched<std::int32_t>(16, -3), "announces -3 objects"},
+        {patched<std::uint64_t>(4, 24), "the header holds 24 entries"},
+        {patched<std::uint64_t>(128, 5), "the table holds 5 entries where the header announces 3"},
+        {patched<std::int32_t>(136, 77), "Domain::recv - cannot create node with classTag 77"},
+        {patched<std::int32_t>(0, 9), "the analysis type 9"},
+        {patched<std::int32_t>(0, -1), "ERROR During Restart, cannot receive the analysis type!"},
+    };
+    for (const Case& c : cases) {
+        const std::string messages = restartFrom(c.content);
+        EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
+    }
+}
+
+TEST_F(DamagedRestart, MissingFileIsReported) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(inUse.restart_model(path("nowhere.vesk"), the_serialize_broker), -1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Failed to read 4 bytes"), std::string::npos);
+    EXPECT_EQ(inUse.getNumNodes(), 1);
+}
+
+TEST_F(DamagedRestart, UnregisteredElementClassIsReported) {
+    BrokerEntries<Element>::remove(ELE_TAG_Truss);
+    const std::string messages = restartFrom(good);
+    EXPECT_NE(messages.find("Domain::recv - cannot create element with classTag 88"), std::string::npos);
+}
+
+}  // namespace
