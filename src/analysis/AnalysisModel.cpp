@@ -6,6 +6,8 @@
 #include "analysis/DOF_Group.h"
 #include "analysis/FE_Element.h"
 #include "domain/Domain.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "domain/classTags.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
 #include "numerics/Vector.h"
@@ -19,6 +21,12 @@ AnalysisModel::AnalysisModel()
       theDOFs(initialCapacity, nullptr), theFEIter(*this), theDOFIter(*this) {}
 
 AnalysisModel::AnalysisModel(int classTag) : MovableObject(classTag), theFEIter(*this), theDOFIter(*this) {}
+
+// Restart files rebuild the analysis model from its class tag.
+namespace {
+const bool registered = BrokerEntries<AnalysisModel>::add(AnaMODEL_TAG_AnalysisModel,
+                                                          []() -> AnalysisModel* { return new AnalysisModel(); });
+}  // namespace
 
 AnalysisModel::~AnalysisModel() {
     delete myGroupGraph;

@@ -8,6 +8,8 @@
 #include "analysis/FE_Element.h"
 #include "domain/Domain.h"
 #include "domain/Element.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "domain/classTags.h"
 #include "domain/MP_Constraint.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
@@ -21,6 +23,12 @@ int ConstraintHandler::doneNumberingDOF() {
 }
 
 PlainHandler::~PlainHandler() { release(); }
+
+// Restart files rebuild the handler from its class tag.
+namespace {
+const bool registered = BrokerEntries<ConstraintHandler>::add(
+    HANDLER_TAG_PlainHandler, []() -> ConstraintHandler* { return new PlainHandler(); });
+}  // namespace
 
 namespace {
 

@@ -5,7 +5,9 @@
 #include <iostream>
 
 #include "analysis/EquiSolnAlgo.h"
-#include "domain/RestartPending.h"
+#include "domain/Channel.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "domain/classTags.h"
 #include "numerics/LinearSOE.h"
 
 namespace {
@@ -96,6 +98,12 @@ bool HistoryConvergenceTest::ready(const char*) {
     return true;
 }
 
+int HistoryConvergenceTest::sendRecord(int commitTag, Channel& channel, const Vector& data) {
+    const int res = channel.sendVector(getDbTag(), commitTag, data);
+    if (res < 0) std::cerr << nameOf(getClassTag()) << "::sendSelf() - failed to send data\n";
+    return res;
+}
+
 void HistoryConvergenceTest::writeHeader(std::ostream& s, const char* title) const {
     s << "\t [iteration " << std::setw(5) << numTests << "/";
     s << std::left << std::setw(5) << maxNumTests << title << tolerance;
@@ -176,10 +184,48 @@ int NormConvergenceTest::test() {
     return -2;
 }
 
-int NormConvergenceTest::sendSelf(int, Channel&) { return restartRecordPending(nameOf(getClassTag())); }
+// Records: the tolerance and the iteration limit, then per class the absolute
+// tolerance or (absolute norm tests) a zero print flag and the history length.
+// Integers travel as doubles.
+int NormConvergenceTest::sendSelf(int commitTag, Channel& channel) {
+    const int tag = getClassTag();
+    const bool absolute = tag == 1 || tag == 2;
+    const bool relative = tag == 4 || tag == 5;
+    Vector data(absolute ? 4 : relative ? 3 : 2);
+    data(0) = tolerance;
+    data(1) = maxNumTests;
+    if (absolute) {
+        data(2) = 0.0;
+        data(3) = normHistory.size();
+    } else if (relative) {
+        data(2) = absTolerance;
+    }
+    return sendRecord(commitTag, channel, data);
+}
 
-int NormConvergenceTest::receiveSelf(int, Channel&, FEM_ObjectBroker&) {
-    return restartRecordPending(nameOf(getClassTag()));
+int NormConvergenceTest::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
+    const int tag = getClassTag();
+    const bool absolute = tag == 1 || tag == 2;
+    const bool relative = tag == 4 || tag == 5;
+    Vector data(absolute ? 4 : relative ? 3 : 2);
+    const int res = channel.receiveVector(getDbTag(), commitTag, data);
+    if (res < 0) {
+        std::cerr << "WARNING: " << name << "::receiveSelf() - failed to receive data\n";
+        maxNumTests = 25;
+        tolerance = tag == 4 ? 0.001 : 1e-8;
+        if (relative) absTolerance = tag == 4 ? 0.001 : 0.0;
+        return res;
+    }
+    tolerance = data(0);
+    maxNumTests = static_cast<int>(data(1));
+    if (absolute) {
+        printFlag = static_cast<int>(data(2));
+        normHistory.resize(static_cast<int>(data(3)));
+    } else {
+        if (relative) absTolerance = data(2);
+        normHistory.resize(maxNumTests);
+    }
+    return res;
 }
 
 // ---- energy family -------------------------------------------------------
@@ -258,8 +304,40 @@ int EnergyConvergenceTest::test() {
     return -2;
 }
 
-int EnergyConvergenceTest::sendSelf(int, Channel&) { return restartRecordPending(nameOf(getClassTag())); }
-
-int EnergyConvergenceTest::receiveSelf(int, Channel&, FEM_ObjectBroker&) {
-    return restartRecordPending(nameOf(getClassTag()));
+int EnergyConvergenceTest::sendSelf(int commitTag, Channel& channel) {
+    Vector data(2);
+    data(0) = tolerance;
+    data(1) = maxNumTests;
+    return sendRecord(commitTag, channel, data);
 }
+
+int EnergyConvergenceTest::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
+    Vector data(2);
+    const int res = channel.receiveVector(getDbTag(), commitTag, data);
+    if (res < 0) {
+        std::cerr << "WARNING: " << name << "::receiveSelf() - failed to receive data\n";
+        maxNumTests = 25;
+        tolerance = 1e-8;
+        return res;
+    }
+    tolerance = data(0);
+    maxNumTests = static_cast<int>(data(1));
+    normHistory.resize(maxNumTests);
+    return res;
+}
+
+// Restart files rebuild the tests from their class tags.
+namespace {
+template <class Test>
+bool registerTest(int tag) {
+    return BrokerEntries<ConvergenceTest>::add(tag, []() -> ConvergenceTest* { return new Test(); });
+}
+const bool registered = registerTest<CTestNormUnbalance>(CONVERGENCE_TEST_CTestNormUnbalance) &&
+                        registerTest<CTestNormDispIncr>(CONVERGENCE_TEST_CTestNormDispIncr) &&
+                        registerTest<CTestEnergyIncr>(CONVERGENCE_TEST_CTestEnergyIncr) &&
+                        registerTest<CTestRelativeNormUnbalance>(CONVERGENCE_TEST_CTestRelativeNormUnbalance) &&
+                        registerTest<CTestRelativeNormDispIncr>(CONVERGENCE_TEST_CTestRelativeNormDispIncr) &&
+                        registerTest<CTestRelativeEnergyIncr>(CONVERGENCE_TEST_CTestRelativeEnergyIncr) &&
+                        registerTest<CTestAverageNormUnbalance>(CONVERGENCE_TEST_CTestAverageNormUnbalance) &&
+                        registerTest<CTestAverageNormDispIncr>(CONVERGENCE_TEST_CTestAverageNormDispIncr);
+}  // namespace

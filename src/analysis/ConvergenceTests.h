@@ -30,6 +30,8 @@ protected:
     // Iteration and failure report header: "\t [iteration    n/max  ".
     void writeHeader(std::ostream& s, const char* title) const;
     void linkCopy(HistoryConvergenceTest& copy) const { copy.soe = soe; }
+    // Sends the record; the class's warning when the channel fails.
+    int sendRecord(int commitTag, Channel& channel, const Vector& data);
 
     const char* name;
     LinearSOE* soe = nullptr;

@@ -13,7 +13,9 @@
 #include "domain/Domain.h"
 #include "domain/MP_Constraint.h"
 #include "domain/Node.h"
-#include "domain/RestartPending.h"
+#include "domain/Channel.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "domain/classTags.h"
 
 DOF_Numberer::DOF_Numberer(GraphNumberer& theGraphNumberer)
     : MovableObject(1), theGraphNumberer(&theGraphNumberer) {}
@@ -26,11 +28,39 @@ DOF_Numberer::~DOF_Numberer() {
     if (theGraphNumberer != &theRCM) delete theGraphNumberer;
 }
 
-int DOF_Numberer::sendSelf(int, Channel&) { return restartRecordPending("DOF_Numberer::sendSelf"); }
-
-int DOF_Numberer::receiveSelf(int, Channel&, FEM_ObjectBroker&) {
-    return restartRecordPending("DOF_Numberer::receiveSelf");
+// Record: the graph numberer's class and database tags (-1 and 0 without
+// one), then the graph numberer's own record.
+int DOF_Numberer::sendSelf(int commitTag, Channel& channel) {
+    ID data(2);
+    data(0) = theGraphNumberer != nullptr ? theGraphNumberer->getClassTag() : -1;
+    data(1) = theGraphNumberer != nullptr ? theGraphNumberer->getDbTag() : 0;
+    channel.sendID(getDbTag(), commitTag, data);
+    if (theGraphNumberer != nullptr) theGraphNumberer->sendSelf(commitTag, channel);
+    return 0;
 }
+
+int DOF_Numberer::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
+    ID data(2);
+    channel.receiveID(getDbTag(), commitTag, data);
+    if (data(0) == -1) return 0;
+    GraphNumberer* received = broker.getPtrNewGraphNumberer(data(0));
+    if (received == nullptr) {
+        std::cerr << "DOF_Numberer::receiveSelf() - failed to get GraphNumberer\n";
+        return -1;
+    }
+    received->setDbTag(data(1));
+    received->receiveSelf(commitTag, channel, broker);
+    if (theGraphNumberer != &theRCM) delete theGraphNumberer;
+    theGraphNumberer = received;
+    return 0;
+}
+
+// Restart files rebuild the numberers from their class tags.
+namespace {
+const bool registered =
+    BrokerEntries<DOF_Numberer>::add(NUMBERER_TAG_DOF_Numberer, []() -> DOF_Numberer* { return new DOF_Numberer(); }) &&
+    BrokerEntries<DOF_Numberer>::add(NUMBERER_TAG_PlainNumberer, []() -> DOF_Numberer* { return new PlainNumberer(); });
+}  // namespace
 
 int DOF_Numberer::numberDOF(int lastDOF) {
     if (theAnalysisModel == nullptr || theAnalysisModel->getDomainPtr() == nullptr) {

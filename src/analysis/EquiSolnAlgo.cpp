@@ -5,7 +5,10 @@
 #include "analysis/ConvergenceTest.h"
 #include "analysis/IncrementalIntegrator.h"
 #include "analysis/StepTimers.h"
-#include "domain/RestartPending.h"
+#include "domain/Channel.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "domain/classTags.h"
+#include "numerics/ID.h"
 #include "numerics/LinearSOE.h"
 
 using step_timers::Scope;
@@ -118,9 +121,27 @@ void IteratingAlgo::outputIteration() {
     getIncrementalIntegratorPtr()->output_iteration(outputCounter);
 }
 
-int IteratingAlgo::sendSelf(int, Channel&) { return restartRecordPending("IteratingAlgo::sendSelf"); }
+int IteratingAlgo::sendSelf(int commitTag, Channel& channel) {
+    ID data(1);
+    data(0) = tangentFlag;
+    return channel.sendID(getDbTag(), commitTag, data);
+}
 
-int IteratingAlgo::receiveSelf(int, Channel&, FEM_ObjectBroker&) { return 0; }
+int IteratingAlgo::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
+    ID data(1);
+    if (channel.receiveID(getDbTag(), commitTag, data) >= 0) tangentFlag = data(0);
+    return 0;
+}
+
+// Restart files rebuild the algorithms from their class tags.
+namespace {
+const bool registered =
+    BrokerEntries<EquiSolnAlgo>::add(EquiALGORITHM_TAG_Linear, []() -> EquiSolnAlgo* { return new Linear(); }) &&
+    BrokerEntries<EquiSolnAlgo>::add(EquiALGORITHM_TAG_NewtonRaphson,
+                                     []() -> EquiSolnAlgo* { return new NewtonRaphson(0); }) &&
+    BrokerEntries<EquiSolnAlgo>::add(EquiALGORITHM_TAG_ModifiedNewton,
+                                     []() -> EquiSolnAlgo* { return new ModifiedNewton(0); });
+}  // namespace
 
 int NewtonRaphson::solveCurrentStep() {
     const char* prefix = "WARNING NewtonRaphson::solveCurrentStep() -";

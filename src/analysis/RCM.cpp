@@ -6,8 +6,19 @@
 #include <vector>
 
 #include "analysis/Graph.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "domain/classTags.h"
 
 RCM theRCM(true);
+
+// Restart files rebuild the graph numberers from their class tags.
+namespace {
+const bool registered =
+    BrokerEntries<GraphNumberer>::add(GraphNUMBERER_TAG_RCM, []() -> GraphNumberer* { return new RCM(true); }) &&
+    BrokerEntries<GraphNumberer>::add(GraphNUMBERER_TAG_SimpleNumberer,
+                                      []() -> GraphNumberer* { return new SimpleNumberer(); }) &&
+    BrokerEntries<GraphNumberer>::add(GraphNUMBERER_TAG_MyRCM, []() -> GraphNumberer* { return new MyRCM(-1, false); });
+}  // namespace
 
 int GraphNumberer::prepareResult(Graph& theGraph) {
     const int n = theGraph.getNumVertex();

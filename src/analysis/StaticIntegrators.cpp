@@ -7,7 +7,9 @@
 #include "analysis/DOF_Group.h"
 #include "domain/Domain.h"
 #include "domain/Node.h"
-#include "domain/RestartPending.h"
+#include "domain/Channel.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "domain/classTags.h"
 #include "numerics/LinearSOE.h"
 
 namespace {
@@ -86,10 +88,33 @@ void LoadControl::Print(std::ostream& s, int) {
       << "\n";
 }
 
-int LoadControl::sendSelf(int, Channel&) { return restartRecordPending("LoadControl::sendSelf"); }
+int LoadControl::sendSelf(int commitTag, Channel& channel) {
+    Vector data(5);
+    data(0) = deltaLambda;
+    data(1) = numIncr;
+    data(2) = iterationsLastStep;
+    data(3) = minDeltaLambda;
+    data(4) = maxDeltaLambda;
+    if (channel.sendVector(getDbTag(), commitTag, data) < 0) {
+        std::cerr << "LoadControl::sendSelf() - failed to send the Vector\n";
+        return -1;
+    }
+    return 0;
+}
 
-int LoadControl::receiveSelf(int, Channel&, FEM_ObjectBroker&) {
-    return restartRecordPending("LoadControl::receiveSelf");
+int LoadControl::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
+    Vector data(5);
+    if (channel.receiveVector(getDbTag(), commitTag, data) < 0) {
+        std::cerr << "LoadControl::sendSelf() - failed to send the Vector\n";
+        deltaLambda = 0.0;
+        return -1;
+    }
+    deltaLambda = data(0);
+    numIncr = data(1);
+    iterationsLastStep = data(2);
+    minDeltaLambda = data(3);
+    maxDeltaLambda = data(4);
+    return 0;
 }
 
 // ---- reference load ------------------------------------------------------------
@@ -327,6 +352,42 @@ void ArcLength::Print(std::ostream& s, int) {
       << "  arcLength: " << std::sqrt(arcLengthSquared) << "  alpha: " << std::sqrt(alphaSquared) << "\n";
 }
 
-int ArcLength::sendSelf(int, Channel&) { return restartRecordPending("ArcLength::sendSelf"); }
+int ArcLength::sendSelf(int commitTag, Channel& channel) {
+    Vector data(5);
+    data(0) = arcLengthSquared;
+    data(1) = alphaSquared;
+    data(2) = stepDeltaLambda;
+    data(3) = currentLambda;
+    data(4) = stepDirection;
+    if (channel.sendVector(getDbTag(), commitTag, data) < 0) {
+        std::cerr << "ArcLength::sendSelf() - failed to send the data\n";
+        return -1;
+    }
+    return 0;
+}
 
-int ArcLength::receiveSelf(int, Channel&, FEM_ObjectBroker&) { return restartRecordPending("ArcLength::receiveSelf"); }
+int ArcLength::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
+    Vector data(5);
+    if (channel.receiveVector(getDbTag(), commitTag, data) < 0) {
+        std::cerr << "ArcLength::sendSelf() - failed to send the data\n";
+        return -1;
+    }
+    arcLengthSquared = data(0);
+    alphaSquared = data(1);
+    stepDeltaLambda = data(2);
+    currentLambda = data(3);
+    stepDirection = static_cast<int>(data(4));
+    return 0;
+}
+
+// Restart files rebuild these integrators from their class tags.
+namespace {
+const bool registered =
+    BrokerEntries<StaticIntegrator>::add(INTEGRATOR_TAGS_ArcLength, []() -> StaticIntegrator* { return new ArcLength(1.0, 1.0); }) &&
+    BrokerEntries<StaticIntegrator>::add(INTEGRATOR_TAGS_LoadControl,
+                                         []() -> StaticIntegrator* { return new LoadControl(1.0, 1, 1.0, 0.1); }) &&
+    BrokerEntries<IncrementalIntegrator>::add(INTEGRATOR_TAGS_ArcLength,
+                                              []() -> IncrementalIntegrator* { return new ArcLength(1.0, 1.0); }) &&
+    BrokerEntries<IncrementalIntegrator>::add(INTEGRATOR_TAGS_LoadControl,
+                                              []() -> IncrementalIntegrator* { return new LoadControl(1.0, 1, 1.0, 1.0); });
+}  // namespace
