@@ -6,8 +6,31 @@
 
 #include "analysis/ConvergenceTest.h"
 #include "analysis/IncrementalIntegrator.h"
-#include "domain/RestartPending.h"
+#include "domain/Channel.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "domain/classTags.h"
+#include "numerics/ID.h"
 #include "numerics/LinearSOE.h"
+
+namespace {
+
+// A line search rebuilt from a restart file takes the values the commands
+// build it with.
+template <class Search>
+LineSearch* commandSearch() {
+    return new Search(0.8, 10, 0.1, 10.0, 1);
+}
+
+const bool registered =
+    BrokerEntries<LineSearch>::add(LINESEARCH_TAG_InitialInterpolatedLineSearch,
+                                   commandSearch<InitialInterpolatedLineSearch>) &&
+    BrokerEntries<LineSearch>::add(LINESEARCH_TAG_BisectionLineSearch, commandSearch<BisectionLineSearch>) &&
+    BrokerEntries<LineSearch>::add(LINESEARCH_TAG_RegulaFalsiLineSearch, commandSearch<RegulaFalsiLineSearch>) &&
+    BrokerEntries<LineSearch>::add(LINESEARCH_TAG_SecantLineSearch, commandSearch<SecantLineSearch>) &&
+    BrokerEntries<EquiSolnAlgo>::add(EquiALGORITHM_TAG_NewtonLineSearch,
+                                     []() -> EquiSolnAlgo* { return new NewtonLineSearch(); });
+
+}  // namespace
 
 // ---- common to the searches ----------------------------------------------------
 
@@ -323,8 +346,47 @@ void NewtonLineSearch::Print(std::ostream& s, int flag) {
     if (theLineSearch != nullptr) theLineSearch->Print(s, flag);
 }
 
-int NewtonLineSearch::sendSelf(int, Channel&) { return restartRecordPending("NewtonLineSearch::sendSelf"); }
+// The record: the class tag of the line search (0 without one), then the
+// line search's own record.
+int NewtonLineSearch::sendSelf(int commitTag, Channel& channel) {
+    ID data(1);
+    data(0) = theLineSearch != nullptr ? theLineSearch->getClassTag() : 0;
+    if (channel.sendID(0, commitTag, data) < 0) {
+        std::cout << "NewtonLineSearch::sendSelf(int cTag, Channel &theChannel)   - failed to send date\n";
+        return -1;
+    }
+    if (theLineSearch != nullptr && theLineSearch->sendSelf(commitTag, channel) < 0) {
+        std::cout << "NewtonLineSearch::sendSelf(int cTag, Channel &theChannel)   - failed to send line search\n";
+        return -1;
+    }
+    return 0;
+}
 
-int NewtonLineSearch::receiveSelf(int, Channel&, FEM_ObjectBroker&) {
-    return restartRecordPending("NewtonLineSearch::receiveSelf");
+int NewtonLineSearch::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
+    ID data(1);
+    if (channel.receiveID(0, commitTag, data) < 0) {
+        std::cout << "NewtonLineSearch::receiveSelf(int cTag, Channel &theChannel) - failed to receive data\n";
+        return -1;
+    }
+    const int searchTag = data(0);
+    if (searchTag == 0) {
+        delete theLineSearch;
+        theLineSearch = nullptr;
+        return 0;
+    }
+    if (theLineSearch == nullptr || theLineSearch->getClassTag() != searchTag) {
+        delete theLineSearch;
+        theLineSearch = broker.getNewLineSearch(searchTag);
+        if (theLineSearch == nullptr) {
+            std::cout << "NewtonLineSearch::receiveSelf(int cTag, Channel &theChannel) - failed to obtain a "
+                         "LineSerach object\n";
+            return -1;
+        }
+    }
+    if (theLineSearch->receiveSelf(commitTag, channel, broker) < 0) {
+        std::cout << "NewtonLineSearch::receiveSelf(int cTag, Channel &theChannel) - failed to receive the "
+                     "LineSerach object\n";
+        return -1;
+    }
+    return 0;
 }

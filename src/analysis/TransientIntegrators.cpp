@@ -5,8 +5,10 @@
 #include "analysis/AnalysisModel.h"
 #include "analysis/DOF_Group.h"
 #include "analysis/FE_Element.h"
+#include "domain/Channel.h"
+#include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
-#include "domain/RestartPending.h"
+#include "domain/classTags.h"
 #include "numerics/LinearSOE.h"
 
 // ---- common ------------------------------------------------------------------
@@ -148,6 +150,39 @@ int refuseStepSize(const char* name, double dT) {
     return -2;
 }
 
+// The restart record of the parameterised schemes: three doubles under the
+// object's database tag.
+int sendParameters(const char* name, const MovableObject& object, int commitTag, Channel& channel, double a,
+                   double b, double c) {
+    Vector data(3);
+    data(0) = a;
+    data(1) = b;
+    data(2) = c;
+    if (channel.sendVector(object.getDbTag(), commitTag, data) < 0) {
+        std::cerr << "WARNING " << name << "::sendSelf() - could not send data\n";
+        return -1;
+    }
+    return 0;
+}
+
+bool receiveParameters(const char* name, const MovableObject& object, int commitTag, Channel& channel,
+                       Vector& data) {
+    if (channel.receiveVector(object.getDbTag(), commitTag, data) < 0) {
+        std::cerr << "WARNING " << name << "::receiveSelf() - could not receive data\n";
+        return false;
+    }
+    return true;
+}
+
+const bool registered =
+    BrokerEntries<TransientIntegrator>::add(INTEGRATOR_TAGS_Newmark,
+                                            []() -> TransientIntegrator* { return new Newmark(); }) &&
+    BrokerEntries<TransientIntegrator>::add(INTEGRATOR_TAGS_HHT, []() -> TransientIntegrator* { return new HHT(); }) &&
+    BrokerEntries<TransientIntegrator>::add(HHT_alpha_method::classTagHHTAlpha,
+                                            []() -> TransientIntegrator* { return new HHT_alpha_method(); }) &&
+    BrokerEntries<TransientIntegrator>::add(INTEGRATOR_TAGS_TRBDF2,
+                                            []() -> TransientIntegrator* { return new TRBDF2(); });
+
 void printAlphaForm(std::ostream& s, double alpha, double beta, double gamma, double c1, double c2, double c3) {
     s << "\n"
       << "  alpha: " << alpha << " beta: " << beta << " gamma: " << gamma << "\n"
@@ -242,9 +277,22 @@ void Newmark::printParameters(std::ostream& s) const {
       << " c1: " << c1 << " c2: " << c2 << " c3: " << c3 << "\n";
 }
 
-int Newmark::sendSelf(int, Channel&) { return restartRecordPending("Newmark::sendSelf"); }
+int Newmark::sendSelf(int commitTag, Channel& channel) {
+    return sendParameters("Newmark", *this, commitTag, channel, gamma, beta, displacementUnknown ? 1.0 : 0.0);
+}
 
-int Newmark::receiveSelf(int, Channel&, FEM_ObjectBroker&) { return restartRecordPending("Newmark::receiveSelf"); }
+int Newmark::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
+    Vector data(3);
+    if (!receiveParameters("Newmark", *this, commitTag, channel, data)) {
+        gamma = 0.5;
+        beta = 0.25;
+        return -1;
+    }
+    gamma = data(0);
+    beta = data(1);
+    displacementUnknown = data(2) == 1.0;
+    return 0;
+}
 
 // ---- HHT_alpha_method --------------------------------------------------------
 
@@ -308,10 +356,17 @@ void HHT_alpha_method::printParameters(std::ostream& s) const {
     printAlphaForm(s, alpha, beta, gamma, c1, c2, c3);
 }
 
-int HHT_alpha_method::sendSelf(int, Channel&) { return restartRecordPending("HHT_alpha_method::sendSelf"); }
+int HHT_alpha_method::sendSelf(int commitTag, Channel& channel) {
+    return sendParameters("HHT_alpha_method", *this, commitTag, channel, alpha, beta, gamma);
+}
 
-int HHT_alpha_method::receiveSelf(int, Channel&, FEM_ObjectBroker&) {
-    return restartRecordPending("HHT_alpha_method::receiveSelf");
+int HHT_alpha_method::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
+    Vector data(3);
+    if (!receiveParameters("HHT_alpha_method", *this, commitTag, channel, data)) return -1;
+    alpha = data(0);
+    beta = data(1);
+    gamma = data(2);
+    return 0;
 }
 
 // ---- TRBDF2 ------------------------------------------------------------------
@@ -442,6 +497,15 @@ int HHT::commit() {
 
 void HHT::printParameters(std::ostream& s) const { printAlphaForm(s, alpha, beta, gamma, c1, c2, c3); }
 
-int HHT::sendSelf(int, Channel&) { return restartRecordPending("HHT::sendSelf"); }
+int HHT::sendSelf(int commitTag, Channel& channel) {
+    return sendParameters("HHT", *this, commitTag, channel, alpha, beta, gamma);
+}
 
-int HHT::receiveSelf(int, Channel&, FEM_ObjectBroker&) { return restartRecordPending("HHT::receiveSelf"); }
+int HHT::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
+    Vector data(3);
+    if (!receiveParameters("HHT", *this, commitTag, channel, data)) return -1;
+    alpha = data(0);
+    beta = data(1);
+    gamma = data(2);
+    return 0;
+}
