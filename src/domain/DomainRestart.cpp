@@ -31,6 +31,7 @@
 #include "domain/SP_Constraint.h"
 #include "domain/Serialization_Channel.h"
 #include "domain/patterns/LoadPattern.h"
+#include "output/H5OutputWriter.h"
 #include "numerics/ID.h"
 #include "numerics/Vector.h"
 
@@ -328,7 +329,11 @@ std::string Domain::restartFileName() const {
     case 5: part = "at_time_" + t + "second" + "_subdomain_"; break;
     default: std::cerr << " ERROR!!! Domain::save_model - Analysis Type is not set!\n"; break;
     }
-    return modelName + "_" + stageName + "_" + part + "_RESTART.vesk";
+    // The names the result writer holds for the current stage; before the
+    // writer exists, those the stage was started with.
+    const std::string& model = outputWriter != nullptr ? outputWriter->getModelName() : modelName;
+    const std::string& stage = outputWriter != nullptr ? outputWriter->getStageName() : stageName;
+    return model + "_" + stage + "_" + part + "_RESTART.vesk";
 }
 
 int Domain::save_model() {

@@ -234,6 +234,29 @@ TEST_F(DomainRestart, RestoredModelHasTheSameStateAndNextStep) {
     expectSameStep(stepAt(original, 0.85), stepAt(restored, 0.85));
 }
 
+TEST_F(DomainRestart, SecondRecordThroughTheSameChannelUpdatesTheModelInPlace) {
+    Domain original;
+    build(original);
+    {
+        Serialization_output_Channel out(file);
+        ASSERT_EQ(original.sendSelf(3, out), 3);
+        original.getNode(3)->setTrialDisp(vec({0.07, 0.02, 0.0}));
+        original.commit();
+        original.setCommittedTime(0.5);
+        ASSERT_EQ(original.sendSelf(4, out), 4);  // records only, no tables
+    }
+    Domain restored;
+    read([&](Channel& in) {
+        ASSERT_EQ(restored.receiveSelf(0, in, the_serialize_broker), 0);
+        Node* first = restored.getNode(3);
+        EXPECT_DOUBLE_EQ(first->getDisp()(0), 0.03);
+        ASSERT_EQ(restored.receiveSelf(0, in, the_serialize_broker), 0);
+        EXPECT_EQ(restored.getNode(3), first);  // the same node object, read again
+        EXPECT_DOUBLE_EQ(first->getDisp()(0), 0.07);
+    });
+    EXPECT_DOUBLE_EQ(restored.getcommittedTime(), 0.5);
+}
+
 TEST_F(DomainRestart, EmptyModelKeepsItsTimeAndLargestTags) {
     Domain original;
     ASSERT_TRUE(original.addNode(new Node(40, 3, 0.0, 0.0, 0.0)));
@@ -281,6 +304,14 @@ TEST_F(DomainRestart, FileNameTellsTheAnalysisAndTheTime) {
         EXPECT_EQ(d.restartFileName(), std::string("dam_s1") + c.part + "_RESTART.vesk");
         EXPECT_EQ(testing::internal::GetCapturedStderr().empty(), !c.complains) << c.type;
     }
+    // Once the result writer holds a stage, its names are the ones used.
+    Domain d;
+    d.new_stage("dam", "s1");
+    d.set_analysis_type(3);
+    testing::internal::CaptureStdout();
+    d.setOutputWriter(path("check.h5"), "dam", "Check_Model", 1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(d.restartFileName(), "dam_Check_Model_eigen_RESTART.vesk");
 }
 
 TEST_F(DomainRestart, ModelThatCannotBeWrittenWholeLeavesNoFile) {
