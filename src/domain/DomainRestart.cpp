@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "domain/Domain.h"
@@ -157,6 +158,42 @@ int receiveInPlace(ComponentIter<T>& objects, int commitTag, Channel& channel, F
     return 0;
 }
 
+// What the Domain would refuse when the objects are added, checked while the
+// model in use is still untouched: a tag held twice within a kind, or an
+// element on a node that the file does not hold.
+template <class T>
+bool uniqueTags(const std::vector<std::unique_ptr<T>>& objects, const char* kind, std::set<int>& tags) {
+    for (const auto& object : objects) {
+        if (!tags.insert(object->getTag()).second) {
+            std::cerr << "Domain::recv - the file holds " << kind << " " << object->getTag() << " twice\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool consistent(const std::vector<std::unique_ptr<Node>>& nodes, const std::vector<std::unique_ptr<Element>>& elements,
+                const std::vector<std::unique_ptr<SP_Constraint>>& sps,
+                const std::vector<std::unique_ptr<MP_Constraint>>& mps,
+                const std::vector<std::unique_ptr<LoadPattern>>& patterns) {
+    std::set<int> nodeTags, elementTags, spTags, mpTags, patternTags;
+    if (!uniqueTags(nodes, "node", nodeTags) || !uniqueTags(elements, "element", elementTags) ||
+        !uniqueTags(sps, "SP_Constraint", spTags) || !uniqueTags(mps, "MP_Constraint", mpTags) ||
+        !uniqueTags(patterns, "LoadPattern", patternTags))
+        return false;
+    for (const auto& element : elements) {
+        const ID& connected = element->getExternalNodes();
+        for (int i = 0; i < connected.size(); ++i) {
+            if (nodeTags.count(connected(i)) == 0) {
+                std::cerr << "Domain::recv - element " << element->getTag() << " is on node " << connected(i)
+                          << ", which the file does not hold\n";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 ComponentIter<Node>& nodesOf(Domain& d) { return d.getNodes(); }
 ComponentIter<Element>& elementsOf(Domain& d) { return d.getElements(); }
 ComponentIter<SP_Constraint>& spsOf(Domain& d) { return d.getSPs(); }
@@ -267,6 +304,7 @@ int Domain::receiveSelf(int cTag, Channel& channel, FEM_ObjectBroker& broker) {
             result = receiveKind(counts[4], patterns, &FEM_ObjectBroker::getNewLoadPattern, commitTag, channel,
                                  broker, patternKind);
         if (result < 0) return result;
+        if (!consistent(nodes, elements, sps, mps, patterns)) return -3;
 
         lastChannelTag = channel.getTag();
         clearAll();

@@ -398,6 +398,37 @@ TEST_F(DamagedRestart, WrongCountsAndUnknownClassTagsAreRefused) {
     }
 }
 
+TEST_F(DamagedRestart, ModelThatTheDomainWouldRefuseIsRefusedWhole) {
+    // Two nodes under one tag; then an element on a node the file lacks.
+    for (int variant = 0; variant < 2; ++variant) {
+        {
+            Serialization_output_Channel out(file);
+            const std::int32_t type = 1;
+            out.writeRaw(&type, sizeof type);
+            ID header(25);
+            header(1) = 2;
+            header(2) = variant;
+            out.sendID(0, 0, header);
+            out.sendVector(0, 0, vec({0.0}));
+            out.sendID(0, 0, ids({NOD_TAG_Node, 0, NOD_TAG_Node, 0}));
+            Node a(1, 3, 0.0, 0.0, 0.0), b(variant == 0 ? 1 : 2, 3, 1.0, 0.0, 0.0);
+            a.sendSelf(0, out);
+            b.sendSelf(0, out);
+            if (variant == 1) {
+                out.sendID(0, 0, ids({ELE_TAG_Truss, 0}));
+                SavedSpring spring(1, 1, 5, 1.0, 1.0);
+                spring.sendSelf(0, out);
+            }
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(inUse.restart_model(file, the_serialize_broker), -1);
+        const std::string messages = testing::internal::GetCapturedStderr();
+        EXPECT_NE(messages.find(variant == 0 ? "holds node 1 twice" : "on node 5"), std::string::npos) << messages;
+        EXPECT_EQ(inUse.getNumNodes(), 1);
+        EXPECT_NE(inUse.getNode(99), nullptr);
+    }
+}
+
 TEST_F(DamagedRestart, MissingFileIsReported) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(inUse.restart_model(path("nowhere.vesk"), the_serialize_broker), -1);
