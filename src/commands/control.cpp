@@ -5,6 +5,8 @@
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "domain/Element.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "language/list_utilities.h"
 
 namespace {
 
@@ -38,6 +40,23 @@ int define_model_name(std::string name)
     ModelName = name;
     theDomain.new_stage(ModelName, StageName);
     return 0;
+}
+
+int save_model()
+{
+    return theDomain.save_model();
+}
+
+int restart_model(std::string File_Name)
+{
+    if (splitString2(File_Name).size() > 1) {
+        std::cerr << "User Input ERROR!!!\n"
+                  << "The number of specified files is greater than 1! \n"
+                  << "Are you restarting sequential Vesk with parallel files? \n"
+                  << "Please restart with parallel vesk.  \n";
+        return -1;
+    }
+    return theDomain.restart_model(File_Name, the_serialize_broker);
 }
 
 int enable_output() { return theDomain.enableOutput(true), 0; }

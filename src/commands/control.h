@@ -6,6 +6,13 @@
 
 int define_model_name(std::string name);
 
+// Writes a restart file of the model (named from the model, the stage and
+// the time).
+int save_model();
+// Replaces the model by the one of the restart file; more than one file name
+// is refused. The names, the stage and the result flag stay as they were.
+int restart_model(std::string File_Name);
+
 int enable_output();
 int disable_output();
 int enable_displacement_output();

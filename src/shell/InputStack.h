@@ -44,7 +44,7 @@ int error_behavior();
 int input_stack_depth();
 
 // Status with which a run ends normally: 1 when a non-interactive run had a
-// run-time error, else 0.
+// run-time error or its last analysis failed, else 0.
 int normal_exit_status();
 
 // A text holding the current input's name, for the file name of token

@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "commands/analysis.h"
 #include "commands/session.h"
 #include "language/VESKunits.h"
 #include "shell/InputStack.h"
@@ -342,7 +343,9 @@ int input_stack_depth()
 
 int normal_exit_status()
 {
-    return (FLAG_interactive_mode != 1 && FLAG_runtime_error_seen) ? 1 : 0;
+    // A run whose last analysis failed fails the whole script.
+    const bool failed = FLAG_runtime_error_seen || query_simulate_flag() < 0;
+    return (FLAG_interactive_mode != 1 && failed) ? 1 : 0;
 }
 
 void show_pelmar()

@@ -1,0 +1,254 @@
+#include "commands/helpers.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <system_error>
+
+#include "language/VESKunits.h"
+#include "language/expressions.h"
+
+namespace {
+
+struct Word {
+    const char* text;
+    int number;
+    UnitChecker check;
+};
+
+const Word* find(const Word* begin, const Word* end, const std::string& text)
+{
+    const Word* found = std::find_if(begin, end, [&](const Word& w) { return text == w.text; });
+    return found == end ? nullptr : found;
+}
+
+Number* unitless(int value)
+{
+    return new Number(Quantity(value, VESKunits::unitless));
+}
+
+const UnitChecker force = isForce;
+const UnitChecker torque = isTorque;
+const UnitChecker perLength = isThisUnit<1, 0, -2>;
+const UnitChecker pressure = isPressure;
+
+const Word forces[] = {
+    {"Fx", 1, force}, {"Fy", 2, force}, {"Fz", 3, force},
+    {"Mx", 4, torque}, {"My", 5, torque}, {"Mz", 6, torque},
+    {"F_fluid_x", 5, force}, {"F_fluid_y", 6, force}, {"F_fluid_z", 7, force},
+};
+
+// Reads values of type T from a list whose items are separated by commas
+// and/or blanks, stopping at the first item that is not a T.
+template <class T>
+std::vector<T> split(std::string text)
+{
+    std::replace(text.begin(), text.end(), ',', ' ');
+    std::istringstream in(text);
+    std::vector<T> values;
+    T value;
+    while (in >> value)
+        values.push_back(value);
+    return values;
+}
+
+} // namespace
+
+Number* axis2number(const std::string& axis)
+{
+    static const Word axes[] = {{"x", 1, nullptr}, {"y", 2, nullptr}, {"z", 3, nullptr}};
+    const Word* w = find(std::begin(axes), std::end(axes), axis);
+    return unitless(w ? w->number : -100);
+}
+
+Number* force2number(const std::string& force)
+{
+    const Word* w = find(std::begin(forces), std::end(forces), force);
+    return unitless(w ? w->number : -100);
+}
+
+UnitChecker force2signature(const std::string& force)
+{
+    const Word* w = find(std::begin(forces), std::end(forces), force);
+    return w ? w->check : static_cast<UnitChecker>(isAdimensional);
+}
+
+UnitChecker dof2stiffnesschecker(const std::string& dof)
+{
+    static const Word stiffness[] = {
+        {"ux", 0, perLength}, {"uy", 0, perLength}, {"uz", 0, perLength},
+        {"Ux", 0, perLength}, {"Uy", 0, perLength}, {"Uz", 0, perLength},
+        {"rx", 0, torque}, {"ry", 0, torque}, {"rz", 0, torque}, {"p", 0, pressure},
+    };
+    const Word* w = find(std::begin(stiffness), std::end(stiffness), dof);
+    return w ? w->check : static_cast<UnitChecker>(isAdimensional);
+}
+
+int bardet_type_parse(const std::string& type)
+{
+    static const char* const types[] = {
+        "CONSTANT_P_TRIAXIAL_LOADING_STRAIN_CONTROL",   "DRAINED_TRIAXIAL_LOADING_STRESS_CONTROL",
+        "DRAINED_TRIAXIAL_LOADING_STRAIN_CONTROL",      "UNDRAINED_TRIAXIAL_LOADING_STRAIN_CONTROL",
+        "UNDRAINED_TRIAXIAL_LOADING_STRESS_CONTROL",    "UNDRAINED_SIMPLE_SHEAR_LOADING_STRAIN_CONTROL",
+    };
+    for (int i = 0; i < 6; ++i)
+        if (type == types[i])
+            return i;
+    return -1;
+}
+
+std::string to_short_string(double value, int precision)
+{
+    std::ostringstream out;
+    out.precision(precision);
+    out << value;
+    return out.str();
+}
+
+std::vector<double> splitString2vector(std::string text) { return split<double>(std::move(text)); }
+std::vector<int> splitIntString2vector(std::string text) { return split<int>(std::move(text)); }
+std::vector<std::string> h5cxx::splitString2string(std::string text) { return split<std::string>(std::move(text)); }
+std::vector<float> h5cxx::splitString2float(std::string text) { return split<float>(std::move(text)); }
+
+int check_if_HDF5_file_exist(const std::string& file)
+{
+    const hid_t access = H5Pcreate(H5P_FILE_ACCESS);
+    H5Pset_fclose_degree(access, H5F_CLOSE_STRONG);
+    hid_t id = -1;
+    H5E_BEGIN_TRY { id = H5Fopen(file.c_str(), H5F_ACC_RDONLY, access); }
+    H5E_END_TRY;
+    H5Pclose(access);
+    if (id >= 0) {
+        H5Fclose(id);
+        return 1;
+    }
+    std::cerr << "\nERROR!!! add_load_DRM_from_wave_field: Unable to open HDF5 file: " << file << std::endl;
+    return 0;
+}
+
+int check_HDF5_file_exist(const std::string& file) { return check_if_HDF5_file_exist(file); }
+int H5_file_exist(const std::string& file) { return check_if_HDF5_file_exist(file); }
+
+bool check_dataset_exist(std::string file, std::string path)
+{
+    bool found = false;
+    H5E_BEGIN_TRY
+    {
+        const hid_t id = H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+        if (id >= 0) {
+            const hid_t dataset = H5Dopen2(id, path.c_str(), H5P_DEFAULT);
+            if (dataset >= 0) {
+                found = true;
+                H5Dclose(dataset);
+            }
+            H5Fclose(id);
+        }
+    }
+    H5E_END_TRY;
+    return found;
+}
+
+bool pathExists(hid_t location, const std::string& path)
+{
+    htri_t exists = -1;
+    H5E_BEGIN_TRY { exists = H5Lexists(location, path.c_str(), H5P_DEFAULT); }
+    H5E_END_TRY;
+    return exists > 0;
+}
+
+std::vector<int> read_1Darrayint_from_hdf5(std::string file, std::string path)
+{
+    std::vector<int> values;
+    hid_t id = -1, dataset = -1, space = -1;
+    int rank = -1;
+    H5E_BEGIN_TRY
+    {
+        id = H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+        if (id >= 0)
+            dataset = H5Dopen2(id, path.c_str(), H5P_DEFAULT);
+        if (dataset >= 0)
+            space = H5Dget_space(dataset);
+        if (space >= 0)
+            rank = H5Sget_simple_extent_ndims(space);
+    }
+    H5E_END_TRY;
+    if (rank == 0 || rank == 1) {
+        hsize_t size = 1;
+        if (rank == 1)
+            H5Sget_simple_extent_dims(space, &size, nullptr);
+        values.assign(static_cast<std::size_t>(size), 0);
+        if (size > 0 && H5Dread(dataset, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()) < 0)
+            values.clear();
+    } else {
+        std::cerr << path << " dataset should be scalar or at most 1-D\n";
+    }
+    if (space >= 0)
+        H5Sclose(space);
+    if (dataset >= 0)
+        H5Dclose(dataset);
+    if (id >= 0)
+        H5Fclose(id);
+    return values;
+}
+
+double variance_computation(const std::vector<int>& norms, const std::vector<double>& coefficients)
+{
+    double sum = 0.0;
+    for (std::size_t i = 0; i < coefficients.size() && i < norms.size(); ++i)
+        sum += static_cast<double>(norms[i]) * coefficients[i] * coefficients[i];
+    return sum;
+}
+
+int h5cxx::copy_file(const std::string& source, const std::string& destination)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::exists(destination, error) && fs::equivalent(source, destination, error))
+        return 1;
+    std::ifstream in(source, std::ios::binary);
+    if (!in) {
+        std::cerr << "h5cxx::copy_file: cannot read " << source << std::endl;
+        return 0;
+    }
+    // Written beside the destination first, so that a failed copy leaves the
+    // destination as it was.
+    const std::string partial = destination + ".partial";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        if (!out || !(out << in.rdbuf()) || !out.flush()) {
+            std::cerr << "h5cxx::copy_file: cannot write " << destination << std::endl;
+            fs::remove(partial, error);
+            return 0;
+        }
+    }
+    fs::rename(partial, destination, error);
+    if (error) {
+        std::cerr << "h5cxx::copy_file: cannot write " << destination << std::endl;
+        fs::remove(partial, error);
+        return 0;
+    }
+    return 1;
+}
+
+std::vector<std::vector<float>> h5cxx::mat_mul_scalar(std::vector<std::vector<float>> mat, float factor)
+{
+    if (mat.empty())
+        std::cerr << " ERROR in h5cxx::mul_mat(), -- argument mat is empty() " << std::endl;
+    for (auto& row : mat)
+        for (float& value : row)
+            value *= factor;
+    return mat;
+}
+
+std::vector<std::vector<float>> h5cxx::mat_add_mat(std::vector<std::vector<float>> a,
+                                                   const std::vector<std::vector<float>>& b)
+{
+    if (a.empty() || b.empty())
+        std::cerr << " ERROR in h5cxx::mul_mat(), -- argument mat is empty() " << std::endl;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        for (std::size_t j = 0; j < a[i].size() && j < b[i].size(); ++j)
+            a[i][j] += b[i][j];
+    return a;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Helpers that turn words and texts of the input language into numbers,
+// argument expressions and unit checks, and small file and matrix helpers
+// used by commands of other families.
+#include <string>
+#include <vector>
+
+#include <hdf5.h>
+
+#include "language/argcheck.h"
+
+class Number;
+
+// New unitless numbers (owned by the caller) of a word: "x" 1, "y" 2, "z" 3;
+// "Fx".."Fz" 1-3, "Mx".."Mz" 4-6, "F_fluid_x".."F_fluid_z" 5-7; -100 for
+// any other word.
+Number* axis2number(const std::string& axis);
+Number* force2number(const std::string& force);
+// The unit check of a value given for a force word: a force or a torque;
+// isAdimensional for any other word.
+UnitChecker force2signature(const std::string& force);
+// The unit check of a stiffness on a DOF: force per length for
+// displacements, torque for rotations, pressure for p.
+UnitChecker dof2stiffnesschecker(const std::string& dof);
+// The code of a material-point test word, -1 for any other word.
+int bardet_type_parse(const std::string& type);
+// The value with at most `precision` significant digits.
+std::string to_short_string(double value, int precision);
+// Numbers of a list separated by commas and/or blanks, up to the first word
+// that is not one.
+std::vector<double> splitString2vector(std::string text);
+std::vector<int> splitIntString2vector(std::string text);
+
+// 1 when the file opens as an HDF5 file, else 0 after a message.
+int check_if_HDF5_file_exist(const std::string& file);
+int check_HDF5_file_exist(const std::string& file);
+int H5_file_exist(const std::string& file);
+// True when the dataset at the path opens; the file must be an HDF5 file.
+bool check_dataset_exist(std::string file, std::string path);
+bool pathExists(hid_t location, const std::string& path);
+// A scalar or one-dimensional integer dataset; empty after a message for
+// any other rank or a file or dataset that cannot be opened.
+std::vector<int> read_1Darrayint_from_hdf5(std::string file, std::string path);
+// Sum of norms[i] * coefficients[i]^2.
+double variance_computation(const std::vector<int>& norms, const std::vector<double>& coefficients);
+
+namespace h5cxx {
+// Copies the source over the destination; 1 on success, 0 after a message
+// when the source cannot be read or the destination written. Copying a file
+// onto itself leaves it as it is.
+int copy_file(const std::string& source, const std::string& destination);
+std::vector<std::string> splitString2string(std::string text);
+std::vector<float> splitString2float(std::string text);
+std::vector<std::vector<float>> mat_mul_scalar(std::vector<std::vector<float>> mat, float factor);
+std::vector<std::vector<float>> mat_add_mat(std::vector<std::vector<float>> a, const std::vector<std::vector<float>>& b);
+} // namespace h5cxx

@@ -1,0 +1,358 @@
+#include "language/grammar/command_rules.h"
+
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+#include <vector>
+
+#include "commands/helpers.h"
+#include "language/VESKunits.h"
+#include "language/transcript.h"
+
+namespace {
+
+std::string take(std::string* text)
+{
+    std::string copy = *text;
+    delete text;
+    return copy;
+}
+
+// The value of a rule that builds no command.
+Expression* nothing(int slots)
+{
+    pop_nodes(slots);
+    return push_node(new Empty);
+}
+
+// Runs a group command after handing it the group it was parsed with.
+class GroupCommand : public DslAction
+{
+public:
+    GroupCommand(ZuvDslCallerBase* command, std::string group, std::string kind, std::vector<int> items)
+        : command_(command), group_(std::move(group)), kind_(std::move(kind)), items_(std::move(items))
+    {
+        name = command_->name;
+    }
+    GroupCommand(const GroupCommand&) = delete;
+    GroupCommand& operator=(const GroupCommand&) = delete;
+    ~GroupCommand() override { delete command_; }
+
+    Expression* clone() const override
+    {
+        return new GroupCommand(static_cast<ZuvDslCallerBase*>(command_->clone()), group_, kind_, items_);
+    }
+    void execute() override
+    {
+        PhyGrpName = group_;
+        PhyGrpType = kind_;
+        PhyGrpItems = items_;
+        result = command_->value();
+    }
+
+private:
+    ZuvDslCallerBase* command_;
+    std::string group_;
+    std::string kind_;
+    std::vector<int> items_;
+};
+
+} // namespace
+
+Expression* unitless_argument(double value)
+{
+    return new Number(Quantity(value, VESKunits::unitless));
+}
+
+Expression* dof_argument(std::string* dof)
+{
+    return unitless_argument(dof2number(take(dof)));
+}
+
+Expression* force_argument(const std::string& force)
+{
+    return force2number(force);
+}
+
+Expression* text_argument(std::string* literal, bool blanks_to_underscores)
+{
+    std::string text = unquote(take(literal));
+    if (blanks_to_underscores)
+        std::replace(text.begin(), text.end(), ' ', '_');
+    return new ZuvString(text);
+}
+
+UnitChecker value_check_of_dof(const std::string& dof)
+{
+    UnitChecker check = dof2signature(dof);
+    return check ? check : static_cast<UnitChecker>(isAdimensional);
+}
+
+Expression* make_imposed_motion_command(Expression* number, Expression* node, std::string* dof, Expression* time_step,
+                                        Expression* displacement_scale, Expression* displacement_file,
+                                        Expression* velocity_scale, Expression* velocity_file,
+                                        Expression* acceleration_scale, Expression* acceleration_file)
+{
+    const CommandArgument n{number, "number", isAdimensional}, at{node, "node", isAdimensional},
+        d{dof_argument(dof), "dof", isAdimensional}, ds{displacement_scale, "displacement_scale_unit", isLength},
+        df{displacement_file, "displacement_file", isAdimensional},
+        vs{velocity_scale, "velocity_scale_unit", isVelocity}, vf{velocity_file, "velocity_file", isAdimensional},
+        as{acceleration_scale, "acceleration_scale_unit", isAcceleration},
+        af{acceleration_file, "acceleration_file", isAdimensional};
+    if (time_step == nullptr)
+        return make_command(static_cast<int (*)(int, int, int, double, std::string, double, std::string, double,
+                                                std::string)>(add_imposed_motion),
+                            "add_imposed_motion", {n, at, d, ds, df, vs, vf, as, af}, 8);
+    return make_command(static_cast<int (*)(int, int, int, double, double, std::string, double, std::string, double,
+                                            std::string)>(add_imposed_motion),
+                        "add_imposed_motion", {n, at, d, {time_step, "time_step", isTime}, ds, df, vs, vf, as, af},
+                        9);
+}
+
+Expression* make_uniform_excitation_command(Expression* number, std::string* dof, Expression* time_step,
+                                            Expression* scale_factor, Expression* initial_velocity,
+                                            Expression* acceleration_file)
+{
+    return make_command(add_time_history_of_ground_motion_for_uniform_excitation,
+                        "add_time_history_of_ground_motion_for_uniform_excitation",
+                        {{number, "number", isAdimensional}, {time_step, "time_step", isTime},
+                         {scale_factor, "scale_factor", isAcceleration}, {initial_velocity, "initial_velocity", isVelocity},
+                         {acceleration_file, "acceleration_file", isAdimensional},
+                         {dof_argument(dof), "dof", isAdimensional}},
+                        5);
+}
+
+Expression* make_drm_command(Expression* number, Expression* file, Expression* scale_factor)
+{
+    const char* name = "add_load_pattern_domain_reduction_method_hdf5";
+    const CommandArgument n{number, "pattern_number", isAdimensional}, f{file, "hdf5_file", isAdimensional};
+    if (scale_factor == nullptr)
+        return make_command(static_cast<int (*)(int, std::string)>(add_load_pattern_domain_reduction_method_hdf5), name,
+                            {n, f}, 2);
+    return make_command(static_cast<int (*)(int, std::string, double)>(add_load_pattern_domain_reduction_method_hdf5),
+                        name, {n, f, {scale_factor, "scale_factor", isAdimensional}}, 3);
+}
+
+void name_transcript_after_model(const std::string& model_name)
+{
+    if (out_cpp_filename.empty())
+        set_outcppfile_name(model_name);
+}
+
+Expression* make_group_command(int (*function)(), const char* name, std::string* literal, const char* kind,
+                               bool with_items)
+{
+    const std::string group = unquote(take(literal));
+    std::vector<int> items;
+    if (with_items) {
+        // The list's expressions are the top entries of `nodes`; their values
+        // are in Quantity_Array, last written first.
+        const std::size_t count = std::min(Quantity_Array.size(), nodes.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            delete nodes.back();
+            nodes.pop_back();
+        }
+        for (auto it = Quantity_Array.rbegin(); it != Quantity_Array.rend(); ++it) {
+            const int tag = static_cast<int>(it->Getvalue());
+            if (check_physical_group_item(kind, tag) == 0)
+                items.push_back(tag);
+        }
+    }
+    args.clear();
+    signature.clear();
+    auto* command = new ZuvDslCaller0<int>(function, args, signature, name);
+    return push_node(new GroupCommand(command, group, kind, std::move(items)));
+}
+
+Expression* make_equaldof_command(Expression* master, Expression* slave)
+{
+    static const char* const names[] = {"dof1", "dof2", "dof3", "dof4", "dof5", "dof6", "dof7"};
+    std::vector<Number*> dofs = dofchain_holder;
+    dofchain_holder.clear();
+    const std::size_t n = dofs.size();
+    if (n < 1 || n > 7) {
+        std::cout << "An equal-DOF constraint ties 1 to 7 DOFs; " << n << " were given. Nothing is added."
+                  << std::endl;
+        for (Number* dof : dofs)
+            delete dof;
+        return nothing(2);
+    }
+    auto a = [&](std::size_t i) { return CommandArgument{dofs[i], names[i], isAdimensional}; };
+    const CommandArgument m{master, "master", isAdimensional}, s{slave, "slave", isAdimensional};
+    const char* name = "add_equaldof_to_two_nodes";
+    using F3 = int (*)(int, int, int);
+    using F4 = int (*)(int, int, int, int);
+    using F5 = int (*)(int, int, int, int, int);
+    using F6 = int (*)(int, int, int, int, int, int);
+    using F7 = int (*)(int, int, int, int, int, int, int);
+    using F8 = int (*)(int, int, int, int, int, int, int, int);
+    using F9 = int (*)(int, int, int, int, int, int, int, int, int);
+    switch (n) {
+        case 1: return make_command(static_cast<F3>(add_equaldof_to_two_nodes), name, {m, s, a(0)}, 2);
+        case 2: return make_command(static_cast<F4>(add_equaldof_to_two_nodes), name, {m, s, a(0), a(1)}, 2);
+        case 3: return make_command(static_cast<F5>(add_equaldof_to_two_nodes), name, {m, s, a(0), a(1), a(2)}, 2);
+        case 4:
+            return make_command(static_cast<F6>(add_equaldof_to_two_nodes), name, {m, s, a(0), a(1), a(2), a(3)}, 2);
+        case 5:
+            return make_command(static_cast<F7>(add_equaldof_to_two_nodes), name,
+                                {m, s, a(0), a(1), a(2), a(3), a(4)}, 2);
+        case 6:
+            return make_command(static_cast<F8>(add_equaldof_to_two_nodes), name,
+                                {m, s, a(0), a(1), a(2), a(3), a(4), a(5)}, 2);
+        default:
+            return make_command(static_cast<F9>(add_equaldof_to_two_nodes), name,
+                                {m, s, a(0), a(1), a(2), a(3), a(4), a(5), a(6)}, 2);
+    }
+}
+
+Expression* make_integration_algorithm_command(int rule, std::string* text, std::initializer_list<CommandArgument> slots)
+{
+    const std::string name = take(text);
+    const int popped = static_cast<int>(slots.size());
+    const CommandArgument* s = slots.begin();
+    auto method = [](int number) { return CommandArgument{unitless_argument(number), "method", isAdimensional}; };
+    if (rule == 179 && name == "Forward_Euler")
+        return make_command(define_NDMaterialLT_constitutive_integration_algorithm_Forward_Euler,
+                            "define_NDMaterialLT_constitutive_integration_algorithm_Forward_Euler", {method(1)},
+                            popped);
+    if (rule == 180 && name == "Forward_Euler_Subincrement")
+        return make_command(define_NDMaterialLT_constitutive_integration_algorithm_Forward_Euler_Subincrement,
+                            "define_NDMaterialLT_constitutive_integration_algorithm_Forward_Euler_Subincrement",
+                            {method(4), s[0]}, popped);
+    const int backward = name == "Forward_Euler" ? 1 : name == "Backward_Euler" ? 2
+                       : name == "Forward_Euler_Subincrement" ? 4 : 0;
+    if (rule == 181 && backward != 0)
+        return make_command(define_NDMaterialLT_constitutive_integration_algorithm_Backward,
+                            "define_NDMaterialLT_constitutive_integration_algorithm_Backward",
+                            {method(backward), s[0], s[1], s[2]}, popped);
+    if (rule == 182 && name == "Backward_Euler_Subincrement")
+        return make_command(define_NDMaterialLT_constitutive_integration_algorithm_Backward_Subincrement,
+                            "define_NDMaterialLT_constitutive_integration_algorithm_Backward_Subincrement",
+                            {method(3), s[0], s[1], s[2], s[3]}, popped);
+    if (rule == 183 && name == "Backward_Euler_LineSearch")
+        return make_command(define_NDMaterialLT_constitutive_integration_algorithm_Backward_Line_Search,
+                            "define_NDMaterialLT_constitutive_integration_algorithm_Backward_Line_Search",
+                            {method(5), s[0], s[1], s[2], s[3], s[4], s[5]}, popped);
+    std::cout << "Constitutive integration algorithm " << name
+              << " is not available with these settings; the statement is ignored." << std::endl;
+    return nothing(popped);
+}
+
+Expression* make_algorithm_command(std::string* text)
+{
+    const std::string name = take(text);
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    struct Entry {
+        const char* word;
+        int (*function)();
+        const char* function_name;
+    };
+    static const Entry table[] = {
+        {"with_no_convergence_check", define_algorithm_with_no_convergence_check_for_analysis,
+         "define_algorithm_with_no_convergence_check_for_analysis"},
+        {"linear_elastic", define_algorithm_with_no_convergence_check_for_analysis,
+         "define_algorithm_with_no_convergence_check_for_analysis"},
+        {"modified_newton", define_algorithm_modifiednewton_for_analysis, "define_algorithm_modifiednewton_for_analysis"},
+        {"newton", define_algorithm_newton_for_analysis, "define_algorithm_newton_for_analysis"},
+        {"newtonlinesearch", define_algorithm_newtonlinesearch_for_analysis,
+         "define_algorithm_newtonlinesearch_for_analysis"},
+        {"newton_with_linesearch", define_algorithm_newtonlinesearch_for_analysis,
+         "define_algorithm_newtonlinesearch_for_analysis"},
+        {"newtonbisectionlinesearch", define_algorithm_newtonBisectionlinesearch_for_analysis,
+         "define_algorithm_newtonBisectionlinesearch_for_analysis"},
+        {"bfgs", define_algorithm_BFGS_for_analysis, "define_algorithm_BFGS_for_analysis"},
+    };
+    for (const Entry& e : table)
+        if (lower == e.word)
+            return make_command(e.function, e.function_name, {}, 0);
+    std::cerr << "Algorithm " << name << " not recognized.\n\n";
+    return nothing(0);
+}
+
+Expression* make_convergence_test_command(int rule, std::string* text, std::initializer_list<CommandArgument> slots)
+{
+    const std::string name = take(text);
+    const int popped = static_cast<int>(slots.size());
+    const CommandArgument* s = slots.begin();
+    using Full = int (*)(double, int, int);
+    using Short = int (*)(double, int);
+    using WithMinimum = int (*)(double, int, double);
+    struct Entry {
+        const char* word;
+        Full full;
+        const char* full_name;
+        Short short_form;
+        const char* short_name;
+        WithMinimum with_minimum;
+    };
+    static const Entry table[] = {
+        {"Absolute_Norm_Unbalanced_Force", nullptr, nullptr, define_convergence_test_Absolute_Norm_Unbalanced_Force,
+         "define_convergence_test_Absolute_Norm_Unbalanced_Force", nullptr},
+        {"Absolute_Norm_Displacement_Increment", nullptr, nullptr,
+         define_convergence_test_Absolute_Norm_Displacement_Increment,
+         "define_convergence_test_Absolute_Norm_Displacement_Increment", nullptr},
+        {"Average_Norm_Unbalanced_Force", nullptr, nullptr, define_convergence_test_Average_Norm_Unbalanced_Force,
+         "define_convergence_test_Average_Norm_Unbalanced_Force", nullptr},
+        {"Average_Norm_Displacement_Increment", nullptr, nullptr,
+         define_convergence_test_Average_Norm_Displacement_Increment,
+         "define_convergence_test_Average_Norm_Displacement_Increment", nullptr},
+        {"Relative_Norm_Unbalanced_Force", nullptr, nullptr,
+         static_cast<Short>(define_convergence_test_Relative_Norm_Unbalanced_Force),
+         "define_convergence_test_Relative_Norm_Unbalanced_Force",
+         static_cast<WithMinimum>(define_convergence_test_Relative_Norm_Unbalanced_Force)},
+        {"Relative_Norm_Displacement_Increment", define_convergence_test_RelativeNormdisplacementincrement_for_analysis,
+         "define_convergence_test_RelativeNormdisplacementincrement_for_analysis",
+         static_cast<Short>(define_convergence_test_Relative_Norm_Displacement_Increment),
+         "define_convergence_test_Relative_Norm_Displacement_Increment",
+         static_cast<WithMinimum>(define_convergence_test_Relative_Norm_Displacement_Increment)},
+        {"Norm_Displacement_Increment", define_convergence_test_normdisplacementincrement_for_analysis,
+         "define_convergence_test_normdisplacementincrement_for_analysis", nullptr, nullptr, nullptr},
+        {"Norm_Unbalance", define_convergence_test_normunbalance_for_analysis,
+         "define_convergence_test_normunbalance_for_analysis", nullptr, nullptr, nullptr},
+        {"Energy_Increment", define_convergence_test_energyincrement_for_analysis,
+         "define_convergence_test_energyincrement_for_analysis", nullptr, nullptr, nullptr},
+        {"Relative_Norm_Unbalance", define_convergence_test_RelativeNormunbalance_for_analysis,
+         "define_convergence_test_RelativeNormunbalance_for_analysis", nullptr, nullptr, nullptr},
+        {"Relative_Energy_Increment", define_convergence_test_RelativeEnergyincrement_for_analysis,
+         "define_convergence_test_RelativeEnergyincrement_for_analysis", nullptr, nullptr, nullptr},
+    };
+    for (const Entry& e : table) {
+        if (name != e.word)
+            continue;
+        if (rule == 185 && e.full)
+            return make_command(e.full, e.full_name, {s[0], s[1], s[2]}, popped);
+        if (rule == 186 && e.short_form)
+            return make_command(e.short_form, e.short_name, {s[0], s[1]}, popped);
+        // Written: tolerance, minimum absolute tolerance, iterations; passed
+        // with the minimum last.
+        if (rule == 187 && e.with_minimum)
+            return make_command(e.with_minimum, e.short_name, {s[0], s[2], s[1]}, popped);
+    }
+    std::cerr << "Convergence test " << name << " does not take these settings; the statement is ignored.\n\n";
+    return nothing(popped);
+}
+
+Expression* make_solver_command(std::string* text)
+{
+    const std::string name = take(text);
+    if (name == "ProfileSPD" || name == "profilespd")
+        return make_command(define_solver_profilespd_for_analysis, "define_solver_profilespd_for_analysis", {}, 0);
+    if (name == "umfpack" || name == "UMFPack")
+        return make_command(define_solver_umfpack_for_analysis, "define_solver_umfpack_for_analysis", {}, 0);
+    std::cerr << "Solver " << name << " is not available in this sequential build; the statement is ignored.\n\n";
+    return nothing(0);
+}
+
+Expression* report_missing_solver_options(std::string* text)
+{
+    delete text;
+    std::cerr << "User INPUT ERROR! define parallel solver petsc <[options]>: " << std::endl
+              << "Petsc solver require a string options. " << std::endl
+              << "Illustrative Petsc_Option example in double quotes:  " << std::endl
+              << " Ex1. -ksp_type preonly -pc_type lu  " << std::endl
+              << " Ex2. -ksp_type preonly -pc_type lu -pc_factor_mat_solver_package mumps " << std::endl
+              << " Ex3. -ksp_type gmres -pc_type jacobi  " << std::endl
+              << "User needs to use double quotes to wrap the options above. " << std::endl;
+    return nothing(0);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Helpers of the model and analysis command rules: arguments that a rule
+// builds from the text of a token, the group statements that keep their own
+// group, and the rules that choose their command function by a token's text.
+#include <string>
+
+#include "commands/analysis.h"
+#include "commands/helpers.h"
+#include "commands/control.h"
+#include "commands/loads.h"
+#include "commands/model.h"
+#include "language/grammar/actions.h"
+
+// An argument the rule builds itself (not an expression slot): a unitless
+// number, the DOF number of a DOF name, the DOF number of a force name, or
+// the text of a string literal (blanks turned into "_" when asked). Each
+// consumes the token's text.
+Expression* unitless_argument(double value);
+Expression* dof_argument(std::string* dof);
+Expression* force_argument(const std::string& force);
+Expression* text_argument(std::string* literal, bool blanks_to_underscores = false);
+
+// The unit check of a value given for a DOF name.
+UnitChecker value_check_of_dof(const std::string& dof);
+
+// Rules written in two wordings that bind one command with the same
+// arguments; the time step of an imposed motion may be absent (null).
+Expression* make_imposed_motion_command(Expression* number, Expression* node, std::string* dof, Expression* time_step,
+                                        Expression* displacement_scale, Expression* displacement_file,
+                                        Expression* velocity_scale, Expression* velocity_file,
+                                        Expression* acceleration_scale, Expression* acceleration_file);
+Expression* make_uniform_excitation_command(Expression* number, std::string* dof, Expression* time_step,
+                                            Expression* scale_factor, Expression* initial_velocity,
+                                            Expression* acceleration_file);
+// The DRM input pattern; without a scale factor (null) the factor is 1.
+Expression* make_drm_command(Expression* number, Expression* file, Expression* scale_factor);
+
+// Names the transcript after the model when no transcript name is set yet.
+void name_transcript_after_model(const std::string& model_name);
+
+// A group statement: the group's name (from the string literal), kind
+// ("node" or "element") and, for "add nodes/elements", the checked tags of
+// the expression list parsed last are kept in the statement itself and handed
+// to the group state when it runs, so that several group statements of one
+// block each act on their own group.
+Expression* make_group_command(int (*function)(), const char* name, std::string* literal, const char* kind,
+                               bool with_items);
+
+// The equal-DOF tie of the DOF list parsed last (1 to 7 DOFs); more DOFs are
+// reported while parsing and give a statement that does nothing.
+Expression* make_equaldof_command(Expression* master, Expression* slave);
+
+// Rules that choose the command by a token's text. A text without a command
+// is reported while parsing and gives a statement that does nothing; the
+// rule's `slots` expression slots are taken off `nodes` in every case.
+Expression* make_integration_algorithm_command(int rule, std::string* text, std::initializer_list<CommandArgument> slots);
+Expression* make_algorithm_command(std::string* text);
+Expression* make_convergence_test_command(int rule, std::string* text, std::initializer_list<CommandArgument> slots);
+Expression* make_solver_command(std::string* text);
+// "define solver Parallel" followed by a solver name but no options.
+Expression* report_missing_solver_options(std::string* text);
