@@ -1,0 +1,70 @@
+#include "commands/elements.h"
+
+#include <array>
+#include <iostream>
+#include <memory>
+
+#include "commands/session.h"
+#include "domain/Domain.h"
+#include "elements/bricks/EightNodeBrick.h"
+#include "materials/MaterialModeling/LTensor_Based/ElasticIsotropic3DLT.h"
+
+namespace {
+
+// Hands a new brick to the model. A node that is missing or has too few DOFs
+// is reported by the brick, and the brick is refused before the model holds
+// it; a tag already taken is reported by the model. Either refusal writes the
+// command's message and deletes the brick. On success the brick is marked
+// elastic when its material is the linear elastic one.
+template <class Brick>
+int addBrick(const char* command, int number, const std::array<int, 8>& nodes, NDMaterialLT* material) {
+    auto brick = std::make_unique<Brick>(number, nodes, material);
+    if (brick->attachNodes(&theDomain) != 0 || !theDomain.addElement(brick.get())) {
+        std::cerr << "WARNING: (" << command << ") could not add element to the domain\n"
+                  << "Element number: " << number << std::endl;
+        return -1;
+    }
+    Brick* added = brick.release();
+    if (material->getClassTag() == ElasticIsotropic3DLT::classTag) added->setElasticMaterialStatus(0);
+    return 0;
+}
+
+}  // namespace
+
+int add_element_brick_8node(int number, int node1, int node2, int node3, int node4, int node5, int node6,
+                            int node7, int node8, int material) {
+    const char* command = "add_element_brick_8node";
+    NDMaterialLT* found = theDomain.getNDMaterialLT(material);
+    if (found == nullptr) {
+        std::cerr << "User Input ERROR!!! (" << command << ") " << std::endl
+                  << "Define Material #" << material << " first before define Brick element # " << number
+                  << std::endl
+                  << "The using material model is either not defined or not a 3D material." << std::endl;
+        return -1;
+    }
+    return addBrick<EightNodeBrick>(command, number, {node1, node2, node3, node4, node5, node6, node7, node8},
+                                    found);
+}
+
+int add_element_brick_8node_variable_number_of_gauss_points(int number, int noGPs, int node1, int node2, int node3,
+                                                            int node4, int node5, int node6, int node7, int node8,
+                                                            int material) {
+    const char* command = "add_element_brick_8node_variable_number_of_gauss_points";
+    NDMaterialLT* found = theDomain.getNDMaterialLT(material);
+    if (found == nullptr) {
+        std::cerr << "Error: (" << command << ") memory allocation problem for ndmaterialLT!" << std::endl;
+        return -1;
+    }
+    if (static_cast<unsigned>(noGPs) - 1u > 5u) {
+        std::cerr << "Error: (" << command << ") number_of_gauss_points should be between 1-6!"
+                  << "Error: (" << command << ") memory allocation problem for theElement!" << std::endl;
+        return -1;
+    }
+    const std::array<int, 8> nodes{node1, node2, node3, node4, node5, node6, node7, node8};
+    if (noGPs == 2) return addBrick<EightNodeBrickOrderTwo>(command, number, nodes, found);
+    // The rules of one and three to six points per direction have no brick
+    // class in this build.
+    std::cerr << "Error: (" << command << ") the eight-node brick with " << noGPs
+              << " Gauss points per direction is not available in this build" << std::endl;
+    return -1;
+}

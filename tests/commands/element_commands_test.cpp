@@ -1,0 +1,173 @@
+// Brick and material commands called as a script's statements would call
+// them, and a static analysis of a brick column built with them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "CommandFixture.h"
+#include "commands/elements.h"
+#include "commands/loads.h"
+#include "commands/materials.h"
+#include "commands/model.h"
+#include "domain/Element.h"
+#include "domain/Node.h"
+#include "materials/MaterialModeling/LTensor_Based/NDMaterialLT.h"
+
+namespace {
+
+std::string errorsOf(const std::function<int()>& command, int& result) {
+    testing::internal::CaptureStderr();
+    result = command();
+    return testing::internal::GetCapturedStderr();
+}
+
+// Nodes 1 to 8 at the corners of the unit cube, in the brick's local order.
+class ElementCommands : public CommandTest {
+protected:
+    void cubeNodes(int dofsOfNode5 = 3) {
+        const double x[8][3] = {{1, 1, 1}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}};
+        for (int a = 0; a < 8; ++a) add_node(a + 1, a == 4 ? dofsOfNode5 : 3, x[a][0], x[a][1], x[a][2]);
+    }
+    int brick(int number, int material) { return add_element_brick_8node(number, 1, 2, 3, 4, 5, 6, 7, 8, material); }
+    int brickOfOrder(int number, int order, int material) {
+        return add_element_brick_8node_variable_number_of_gauss_points(number, order, 1, 2, 3, 4, 5, 6, 7, 8,
+                                                                       material);
+    }
+};
+
+}  // namespace
+
+TEST_F(ElementCommands, MissingMaterialIsReportedInEachCommandsWords) {
+    cubeNodes();
+    int result = 0;
+    EXPECT_EQ(errorsOf([&] { return brick(4, 9); }, result),
+              "User Input ERROR!!! (add_element_brick_8node) \nDefine Material #9 first before define Brick element # 4\n"
+              "The using material model is either not defined or not a 3D material.\n");
+    EXPECT_EQ(result, -1);
+    // The order is not examined when the material is missing.
+    EXPECT_EQ(errorsOf([&] { return brickOfOrder(4, 7, 9); }, result),
+              "Error: (add_element_brick_8node_variable_number_of_gauss_points) memory allocation problem for "
+              "ndmaterialLT!\n");
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(query_domain_number_of_elements(), 0);
+}
+
+TEST_F(ElementCommands, GaussOrderOutsideOneToSixIsRefused) {
+    cubeNodes();
+    add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(1, 1e7, 0.25, 0.0);
+    const std::string name = "add_element_brick_8node_variable_number_of_gauss_points";
+    for (int order : {0, 7, -1}) {
+        int result = 0;
+        EXPECT_EQ(errorsOf([&] { return brickOfOrder(4, order, 1); }, result),
+                  "Error: (" + name + ") number_of_gauss_points should be between 1-6!Error: (" + name +
+                      ") memory allocation problem for theElement!\n");
+        EXPECT_EQ(result, -1);
+    }
+    EXPECT_EQ(query_domain_number_of_elements(), 0);
+}
+
+TEST_F(ElementCommands, BricksOnTheLinearElasticMaterialAreMarkedElastic) {
+    cubeNodes();
+    ASSERT_EQ(add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(1, 1e7, 0.25, 2000.0), 0);
+    ASSERT_EQ(brick(1, 1), 0);
+    ASSERT_EQ(brickOfOrder(2, 2, 1), 0);
+    Element* plain = theDomain.getElement(1);
+    Element* twin = theDomain.getElement(2);
+    EXPECT_EQ(plain->getClassTag(), 2);
+    EXPECT_EQ(twin->getClassTag(), 26);
+    EXPECT_EQ(plain->getElasticMaterialStatus(), 0);
+    EXPECT_EQ(twin->getElasticMaterialStatus(), 0);
+    EXPECT_EQ(plain->getMaterialTag(), 1);
+}
+
+TEST_F(ElementCommands, BrickOnAMissingNodeOrATwoDofNodeIsRefusedAndNotKept) {
+    struct Case {
+        bool addNode8;
+        int dofsOfNode5;
+        const char* brickMessage;
+    } cases[] = {{false, 3, "FATAL ERROR EightNodeBrick (tag: 3), node not found in domain\n"},
+                 {true, 2, "FATAL ERROR EightNodeBrick (tag: 3), has differing number of DOFs at its nodes\n"}};
+    for (const Case& c : cases) {
+        wipe_model();
+        cubeNodes(c.dofsOfNode5);
+        if (!c.addNode8) theDomain.removeNode(8);
+        add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(1, 1e7, 0.25, 0.0);
+        int result = 0;
+        EXPECT_EQ(errorsOf([&] { return brick(3, 1); }, result),
+                  std::string(c.brickMessage) +
+                      "WARNING: (add_element_brick_8node) could not add element to the domain\nElement number: 3\n");
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(theDomain.getElement(3), nullptr);
+    }
+}
+
+TEST_F(ElementCommands, SecondElementWithATagIsRefusedAndTheFirstKept) {
+    cubeNodes();
+    add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(1, 1e7, 0.25, 0.0);
+    ASSERT_EQ(brick(5, 1), 0);
+    int result = 0;
+    const std::string err = errorsOf([&] { return brickOfOrder(5, 2, 1); }, result);
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(err.find("already exists"), std::string::npos);  // the model's own message first
+    EXPECT_NE(err.find("WARNING: (add_element_brick_8node_variable_number_of_gauss_points) could not add element "
+                       "to the domain\nElement number: 5\n"),
+              std::string::npos);
+    EXPECT_EQ(theDomain.getElement(5)->getClassTag(), 2);
+}
+
+TEST_F(ElementCommands, MaterialWhoseTagIsTakenIsRefusedAndTheFirstKept) {
+    ASSERT_EQ(add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(1, 1e7, 0.25, 0.0), 0);
+    int result = 0;
+    const std::string err = errorsOf(
+        [] { return add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(1, 5e9, 0.1, 10.0); }, result);
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(err.find("Error: (add_constitutive_model_NDMaterial_linear_elastic_isotropic_3d_LT) Material 1 could "
+                       "not be added to the domain \n"),
+              std::string::npos);
+    EXPECT_EQ(theDomain.getNDMaterialLT(1)->getE(), 1e7);
+}
+
+TEST_F(ElementCommands, StaticRunOfACompressedColumnMatchesUniaxialStressAndWritesItsResultFile) {
+    // Three unit bricks stacked along z; node (i, j, k) has tag 1 + i + 2j + 4k.
+    // The base carries only what removes rigid motion, so the column is in
+    // uniaxial stress: w(top) = -p H / E and the sides move out by nu p / E.
+    const double E = 2.0e7, nu = 0.3, p = 1.0e4, H = 3.0;
+    auto tag = [](int i, int j, int k) { return 1 + i + 2 * j + 4 * k; };
+    ASSERT_EQ(start_new_stage("compression"), 0);
+    for (int k = 0; k <= 3; ++k)
+        for (int j = 0; j <= 1; ++j)
+            for (int i = 0; i <= 1; ++i) ASSERT_EQ(add_node(tag(i, j, k), 3, i, j, k), 0);
+    ASSERT_EQ(add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(1, E, nu, 0.0), 0);
+    for (int k = 0; k < 3; ++k)
+        ASSERT_EQ(add_element_brick_8node(k + 1, tag(1, 1, k + 1), tag(0, 1, k + 1), tag(0, 0, k + 1),
+                                          tag(1, 0, k + 1), tag(1, 1, k), tag(0, 1, k), tag(0, 0, k), tag(1, 0, k),
+                                          1),
+                  0);
+    for (int j = 0; j <= 1; ++j)
+        for (int i = 0; i <= 1; ++i) add_support_to_node(tag(i, j, 0), 3);
+    add_support_to_node(tag(0, 0, 0), 1);
+    add_support_to_node(tag(0, 0, 0), 2);
+    add_support_to_node(tag(1, 0, 0), 2);
+    ASSERT_EQ(add_load_constant_normal_pressure_to_8node_brick_surface(1, 3, tag(1, 1, 3), tag(0, 1, 3),
+                                                                       tag(0, 0, 3), tag(1, 0, 3), -p),
+              0);
+    define_convergence_test_Absolute_Norm_Unbalanced_Force(1e-6, 10);
+    define_algorithm_newton_for_analysis();
+    define_solver_profilespd_for_analysis();
+    define_static_solution_advancement_integrator_load_control(1.0);
+    testing::internal::CaptureStdout();
+    const int result = simulate_using_static_multistep(1);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(result, 0);
+    for (int j = 0; j <= 1; ++j)
+        for (int i = 0; i <= 1; ++i) {
+            const Vector& u = theDomain.getNode(tag(i, j, 3))->getDisp();
+            EXPECT_NEAR(u(2), -p * H / E, 1e-9 * p * H / E);
+            EXPECT_NEAR(u(0), nu * p / E * i, 1e-9 * p * H / E);
+            EXPECT_NEAR(u(1), nu * p / E * j, 1e-9 * p * H / E);
+        }
+    wipe_model();  // closes the stage's result file
+    EXPECT_TRUE(std::filesystem::exists(scratch / "model_compression.h5.zuvoutput"));
+}
