@@ -329,6 +329,18 @@ TEST_F(DomainRestart, ModelThatCannotBeWrittenWholeLeavesNoFile) {
     EXPECT_FALSE(std::filesystem::exists(path("m") + "_s_at_load_factor_0._RESTART.vesk"));
 }
 
+TEST_F(DomainRestart, UnwritableFileIsReported) {
+    Domain d;
+    d.set_analysis_type(1);
+    d.new_stage(path("no/such/folder/m"), "s");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(d.save_model(), -1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Failed to write 4 bytes to output stream! Wrote 0"),
+              std::string::npos);
+}
+
 // ---------------------------------------------------------------- damaged files
 
 class DamagedRestart : public DomainRestart {

@@ -232,14 +232,28 @@ int LoadPattern::numSPs() const { return spConstraints->getNumComponents(); }
 
 namespace {
 
-// Walks one member storage in tag order.
-template <class Member, class F>
-int eachMember(ComponentIter<Member>& members, F f)
+// Sends (or, with a broker, receives) the record of every member of one
+// storage in tag order; the first failure prints before, the member's tag
+// (when after is given) and after, and gives the code.
+struct MemberFailure {
+    const char* before;
+    const char* after;  // null: the message names no tag
+    int code;
+};
+
+template <class Member>
+int eachRecord(ComponentIter<Member>& members, int commitTag, Channel& channel, FEM_ObjectBroker* broker,
+               const MemberFailure& failure)
 {
     while (Member* member = members()) {
-        const int result = f(*member);
-        if (result < 0)
-            return result;
+        const int result = broker != nullptr ? member->receiveSelf(commitTag, channel, *broker)
+                                             : member->sendSelf(commitTag, channel);
+        if (result >= 0)
+            continue;
+        std::cerr << failure.before;
+        if (failure.after != nullptr)
+            std::cerr << member->getTag() << failure.after;
+        return failure.code;
     }
     return 0;
 }
@@ -308,26 +322,14 @@ int LoadPattern::sendMembers(int commitTag, Channel& channel)
             }
         }
     }
-    int result = eachMember(getNodalLoads(), [&](NodalLoad& load) {
-        if (load.sendSelf(commitTag, channel) >= 0)
-            return 0;
-        std::cerr << "LoadPattern::sendSelf - node with tag " << load.getTag() << " failed in sendSelf\n";
-        return -7;
-    });
+    int result = eachRecord(getNodalLoads(), commitTag, channel, nullptr,
+                            {"LoadPattern::sendSelf - node with tag ", " failed in sendSelf\n", -7});
     if (result == 0)
-        result = eachMember(getElementalLoads(), [&](ElementalLoad& load) {
-            if (load.sendSelf(commitTag, channel) >= 0)
-                return 0;
-            std::cerr << "LoadPattern::sendSelf - element with tag " << load.getTag() << " failed in sendSelf\n";
-            return -8;
-        });
+        result = eachRecord(getElementalLoads(), commitTag, channel, nullptr,
+                            {"LoadPattern::sendSelf - element with tag ", " failed in sendSelf\n", -8});
     if (result == 0)
-        result = eachMember(getSPs(), [&](SP_Constraint& sp) {
-            if (sp.sendSelf(commitTag, channel) >= 0)
-                return 0;
-            std::cerr << "LoadPattern::sendSelf - SP_Constraint failed sendSelf\n";
-            return -9;
-        });
+        result = eachRecord(getSPs(), commitTag, channel, nullptr,
+                            {"LoadPattern::sendSelf - SP_Constraint failed sendSelf\n", nullptr, -9});
     return result;
 }
 
@@ -418,28 +420,14 @@ int LoadPattern::receiveMembers(int nodalCount, int elementalCount, int spCount,
                       << "\n";
             return -2;
         }
-        int result = eachMember(getNodalLoads(), [&](NodalLoad& load) {
-            if (load.receiveSelf(commitTag, channel, broker) >= 0)
-                return 0;
-            std::cerr << "LoadPattern::receiveSelf - node with tag " << load.getTag() << " failed in receiveSelf\n";
-            return -7;
-        });
+        int result = eachRecord(getNodalLoads(), commitTag, channel, &broker,
+                                {"LoadPattern::receiveSelf - node with tag ", " failed in receiveSelf\n", -7});
         if (result == 0)
-            result = eachMember(getElementalLoads(), [&](ElementalLoad& load) {
-                if (load.receiveSelf(commitTag, channel, broker) >= 0)
-                    return 0;
-                std::cerr << "LoadPattern::receiveSelf - element with tag " << load.getTag()
-                          << " failed in receiveSelf\n";
-                return -8;
-            });
+            result = eachRecord(getElementalLoads(), commitTag, channel, &broker,
+                                {"LoadPattern::receiveSelf - element with tag ", " failed in receiveSelf\n", -8});
         if (result == 0)
-            result = eachMember(getSPs(), [&](SP_Constraint& sp) {
-                if (sp.receiveSelf(commitTag, channel, broker) >= 0)
-                    return 0;
-                std::cerr << "LoadPattern::receiveSelf - SP_Constraint tagged " << sp.getTag()
-                          << "  failed receiveSelf\n";
-                return -9;
-            });
+            result = eachRecord(getSPs(), commitTag, channel, &broker,
+                                {"LoadPattern::receiveSelf - SP_Constraint tagged ", "  failed receiveSelf\n", -9});
         return result;
     }
 
