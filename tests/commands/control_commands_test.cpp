@@ -1,0 +1,128 @@
+// Output switches, element queries, the constitutive integration settings
+// and the elastic load case.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+
+#include "../domain/TestSpring.h"
+#include "CommandFixture.h"
+#include "commands/control.h"
+#include "commands/loads.h"
+#include "commands/model.h"
+#include "domain/NodalLoad.h"
+#include "domain/Node.h"
+#include "domain/patterns/LoadPattern.h"
+
+namespace {
+
+using ControlCommands = CommandTest;
+
+// The settings the materials were last given, and whether they accept them.
+std::array<double, 8> lastSettings{};
+bool accept(int method, double f, double s, int n, double sub, int lsIter, double beta, double eta)
+{
+    lastSettings = {double(method), f, s, double(n), sub, double(lsIter), beta, eta};
+    return method >= 1 && method <= 5;
+}
+
+std::string quiet(const std::function<void()>& run)
+{
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    run();
+    const std::string err = testing::internal::GetCapturedStderr();
+    return testing::internal::GetCapturedStdout() + err;
+}
+
+} // namespace
+
+TEST_F(ControlCommands, OutputSwitchesReachTheModel)
+{
+    enable_asynchronous_output();
+    disable_output();
+    EXPECT_FALSE(theDomain.getAsyncOutputSwitchStatus());
+    EXPECT_FALSE(theDomain.whether_Output_is_enabled());
+    for (int n : {0, -3}) {
+        output_every_nsteps(n);
+        EXPECT_EQ(theDomain.get_output_every_nsteps(), 1) << n;
+    }
+    output_support_reactions();
+    EXPECT_TRUE(theDomain.whether_reaction_output_is_enabled());
+    disable_acceleration_output();
+    EXPECT_FALSE(theDomain.whether_acc_output_is_enabled());
+}
+
+TEST_F(ControlCommands, ElementQueriesOfAMissingElementFail)
+{
+    add_node(1, 3, 0, 0, 0);
+    add_node(2, 3, 1, 0, 0);
+    theDomain.addElement(new TestSpring(3, 1, 2, 1.0, 0.0));
+    std::string out = quiet([] {
+        EXPECT_EQ(disable_element_output(4), -1);
+        EXPECT_EQ(output_of_element_to_screen(4), -1);
+        EXPECT_EQ(disable_element_output(3), 0);
+    });
+    EXPECT_NE(out.find("disable_element_output : Element with tag 4 not found."), std::string::npos);
+    EXPECT_NE(out.find("Error: (output_of_element_to_screen) element could not be retrieved from the domain"),
+              std::string::npos);
+    EXPECT_EQ(query_domain_number_of_elements(), 1);
+}
+
+TEST_F(ControlCommands, ConstitutiveIntegrationCommandsPassTheirSettingsAndFailures)
+{
+    Domain::setIntegrationMethodSetters(accept, accept);
+    struct Case {
+        std::function<int()> command;
+        std::array<double, 8> settings;
+    } const cases[] = {
+        {[] { return define_NDMaterialLT_constitutive_integration_algorithm_Forward_Euler(1); },
+         {1, 0, 0, 0, 0, 0, 0, 0}},
+        {[] { return define_NDMaterialLT_constitutive_integration_algorithm_Forward_Euler_Subincrement(4, 7); },
+         {4, 0, 0, 7, 0, 0, 0, 0}},
+        {[] { return define_NDMaterialLT_constitutive_integration_algorithm_Backward(2, 1e-6, 1e-5, 20); },
+         {2, 1e-6, 1e-5, 20, 0, 0, 0, 0}},
+        {[] { return define_NDMaterialLT_constitutive_integration_algorithm_Backward_Subincrement(3, 1e-6, 1e-5, 20, 1e-4); },
+         {3, 1e-6, 1e-5, 20, 1e-4, 0, 0, 0}},
+        {[] { return define_NDMaterialLT_constitutive_integration_algorithm_Backward_Line_Search(5, 1e-6, 1e-5, 20, 8, 0.5, 0.1); },
+         {5, 1e-6, 1e-5, 20, 0, 8, 0.5, 0.1}},
+    };
+    for (const Case& c : cases) {
+        int result = -1;
+        quiet([&] { result = c.command(); });
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(lastSettings, c.settings);
+    }
+    int result = 0;
+    quiet([&] { result = define_NDMaterialLT_constitutive_integration_algorithm_Forward_Euler(9); });
+    EXPECT_EQ(result, -1);
+    Domain::setIntegrationMethodSetters(nullptr, nullptr);
+}
+
+TEST_F(ControlCommands, ElasticLoadCaseStartsAfterAFailedRunAndEmptiesTheLoads)
+{
+    add_node(1, 3, 0, 0, 0);
+    quiet([] { simulate_using_static_multistep(1); });
+    ASSERT_EQ(query_simulate_flag(), -1);
+    add_load(1, 1, 1.0, 0.0, 0.0);
+    int result = -1;
+    quiet([&] { result = new_elastic_load_case("case B"); });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(StageName, "case B");
+    NodalLoadIter& loads = theDomain.getLoadPattern(1)->getNodalLoads();
+    EXPECT_EQ(loads(), nullptr);
+    EXPECT_NE(theHandler, nullptr);
+    EXPECT_NE(quiet([&] { result = simulate_using_static_multistep(1); }).find("can NOT simulate_using_static_multistep"),
+              std::string::npos);
+}
+
+TEST_F(ControlCommands, VariableStepRunNamesItsFirstMissingPiece)
+{
+    start_new_stage("s");
+    define_algorithm_with_no_convergence_check_for_analysis();
+    int result = 0;
+    const std::string out = quiet([&] { result = simulate_using_transient_variable_multistep(0.01, 10, 0.001, 0.1, 5); });
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(out.find("Error: (analyze_transient_variable_multistep) theSOE!"), std::string::npos);
+    EXPECT_EQ(query_simulate_flag(), -1);
+}
