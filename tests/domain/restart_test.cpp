@@ -17,6 +17,7 @@
 #include "domain/patterns/ConstantSeries.h"
 #include "domain/patterns/EarthquakePattern.h"
 #include "domain/patterns/GroundMotion.h"
+#include "domain/patterns/ImposedMotionSP.h"
 #include "domain/patterns/LoadPattern.h"
 #include "domain/patterns/PathSeries.h"
 #include "domain/patterns/PathTimeSeries.h"
@@ -111,8 +112,9 @@ private:
 };
 
 // The model of the round trip: nodes 1, 2, 3 on x, springs 1-2 and 2-3, node 1
-// fixed, node 3 tied to node 2 in y, one pattern per kind of series and a
-// uniform excitation, at committed time 0.4 of a transient stage.
+// fixed, node 3 tied to node 2 in y, one pattern per kind of series, a
+// uniform excitation and an imposed motion of node 3 in z, at committed time
+// 0.4 of a transient stage.
 class DomainRestart : public RestartFileTest {
 protected:
     void SetUp() override {
@@ -149,6 +151,13 @@ protected:
         ASSERT_TRUE(d.addSP_Constraint(new SP_Constraint(0, 2, 2, 0.01, false), 1));
         auto* motion = new GroundMotion(nullptr, nullptr, new PathSeries(vec({0.0, 1.0, -1.0, 0.0}), 0.25, 9.81));
         ASSERT_TRUE(d.addLoadPattern(new UniformExcitation(*motion, 0, 5, 0.0)));
+        auto* support = new MultiSupportPattern(6);
+        auto* imposed = new GroundMotion(new PathSeries(vec({0.0, 0.01, 0.03}), 0.5, 1.0),
+                                         new PathSeries(vec({0.0, 0.1, 0.2}), 0.5, 1.0),
+                                         new PathSeries(vec({0.0, 1.0, 0.5}), 0.5, 1.0));
+        ASSERT_EQ(support->addMotion(*imposed, 6), 0);
+        ASSERT_TRUE(support->addSP_Constraint(new ImposedMotionSP(0, 3, 2, *imposed, 6, false)));
+        ASSERT_TRUE(d.addLoadPattern(support));
 
         d.applyLoad(0.4);
         d.getNode(2)->setTrialDisp(vec({0.01, 0.02, 0.0}));
@@ -166,14 +175,19 @@ protected:
         std::vector<Vector> loads;
         std::vector<double> spValues;
         std::vector<Vector> forces;
+        std::vector<Vector> trialDisps;
     };
     static Step stepAt(Domain& d, double t) {
         Step s;
         d.applyLoad(t);
         for (int i = 1; i <= 3; ++i) s.loads.push_back(d.getNode(i)->getUnbalancedLoadIncInertia());
         SP_ConstraintIter& sps = d.getDomainAndLoadPatternSPs();
-        while (SP_Constraint* sp = sps()) s.spValues.push_back(sp->getValue());
+        // An imposed motion writes its node's state itself (compared below);
+        // the value it reports is a cache of its last application.
+        while (SP_Constraint* sp = sps())
+            if (sp->getClassTag() == CNSTRNT_TAG_SP_Constraint) s.spValues.push_back(sp->getValue());
         for (int e = 1; e <= 2; ++e) s.forces.push_back(d.getElement(e)->getResistingForce());
+        for (int i = 1; i <= 3; ++i) s.trialDisps.push_back(d.getNode(i)->getTrialDisp());
         return s;
     }
 
@@ -186,6 +200,8 @@ protected:
         for (std::size_t i = 0; i < a.spValues.size(); ++i) EXPECT_DOUBLE_EQ(a.spValues[i], b.spValues[i]);
         for (std::size_t e = 0; e < a.forces.size(); ++e)
             for (int j = 0; j < 6; ++j) EXPECT_NEAR(a.forces[e](j), b.forces[e](j), 1e-12);
+        for (std::size_t i = 0; i < a.trialDisps.size(); ++i)
+            for (int j = 0; j < 3; ++j) EXPECT_DOUBLE_EQ(a.trialDisps[i](j), b.trialDisps[i](j)) << "node " << i + 1;
     }
 
     std::string saveFile() const { return path("dam") + "_s1_at_time_0.4second_RESTART.vesk"; }
@@ -207,12 +223,12 @@ TEST_F(DomainRestart, RestoredModelHasTheSameStateAndNextStep) {
     EXPECT_EQ(restored.getNumElements(), 2);
     EXPECT_EQ(restored.getNumSPs(), 3);
     EXPECT_EQ(restored.getNumMPs(), 1);
-    EXPECT_EQ(restored.getNumLoadPatterns(), 5);
+    EXPECT_EQ(restored.getNumLoadPatterns(), 6);
     EXPECT_DOUBLE_EQ(restored.getCurrentTime(), 0.4);
     EXPECT_DOUBLE_EQ(restored.getcommittedTime(), 0.4);
     EXPECT_EQ(restored.getMaxNodesTag(), original.getMaxNodesTag());
     EXPECT_EQ(restored.getMaxSPsTag(), original.getMaxSPsTag());
-    EXPECT_EQ(restored.getMaxLoadPatternsTag(), 5);
+    EXPECT_EQ(restored.getMaxLoadPatternsTag(), 6);
     for (int i = 1; i <= 3; ++i) {
         Node* a = original.getNode(i);
         Node* b = restored.getNode(i);
