@@ -366,6 +366,8 @@ int DirectIntegrationAnalysis::setAlgorithm(EquiSolnAlgo& algorithm) {
 }
 
 int DirectIntegrationAnalysis::setIntegrator(TransientIntegrator& integrator) {
+    // The driver owns its integrator, as it owns every piece it deletes.
+    if (theIntegrator != &integrator) delete theIntegrator;
     theIntegrator = &integrator;
     theIntegrator->setLinks(*theModel, *theSOE);
     theHandler->setLinks(*getDomainPtr(), *theModel, integrator);
@@ -466,7 +468,9 @@ int VariableTimeStepDirectIntegrationAnalysis::analyze(int numSteps, double dT, 
 
         theDomain->revertToLastCommit();
         integrator->revertToLastStep();
-        if (dT <= dtMin) {
+        // A step that failed at the smallest size, or at a size that halving
+        // can no longer make positive, ends the run.
+        if (dT <= dtMin || !(dT > 0.0)) {
             std::cerr << prefix << " failed at time " << theDomain->getCurrentTime() << "\n";
             driver_support::saveModel(*theDomain);
             return code;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 // Keeps the drivers' reports off the test log and hands them to the test.
 struct ConsoleCapture {
@@ -21,5 +22,13 @@ struct ConsoleCapture {
     std::string out, err;
     bool done = false;
 };
+
+// Runs a call with its console output kept off the log and returns its
+// result; assertions on the result then report normally.
+template <class Call>
+auto quietly(Call&& call) {
+    ConsoleCapture capture;
+    return std::forward<Call>(call)();
+}
 
 #endif

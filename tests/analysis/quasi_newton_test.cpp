@@ -35,8 +35,7 @@ Outcome solveSpring(double k, double c, double P, EquiSolnAlgo* algorithm, Conve
                     bool generalSparse = false) {
     SpringChain chain(1, k, P, c);
     StaticRig rig(chain.domain, algorithm, oneStep(), test, generalSparse);
-    ConsoleCapture quiet;
-    const int result = rig.analysis.analyze(1);
+    const int result = quietly([&] { return rig.analysis.analyze(1); });
     return {result, test->getNumTests(), chain.disp(2)};
 }
 
@@ -97,11 +96,12 @@ TEST(NewtonLineSearch, RefusedMoveFailsTheStepAndLeavesTheLastAcceptedState) {
     auto* test = new CTestNormUnbalance(1e-10, 20, 0);
     StaticRig rig(chain.domain, new NewtonLineSearch(*test, new BisectionLineSearch(0.01, 10, 0.1, 10.0, 1)),
                   oneStep(), test);
+    ASSERT_EQ(quietly([&] { return rig.analysis.domainChanged(); }), 0);
+    ASSERT_EQ(quietly([&] { return rig.integrator->newStep(); }), 0);
     ConsoleCapture console;
-    ASSERT_EQ(rig.analysis.domainChanged(), 0);
-    ASSERT_EQ(rig.integrator->newStep(), 0);
-    EXPECT_EQ(rig.algorithm->solveCurrentStep(), -4);
+    const int result = rig.algorithm->solveCurrentStep();
     console.finish();
+    EXPECT_EQ(result, -4);
     EXPECT_NEAR(chain.disp(2), 3.5, 1e-12);
     EXPECT_NE(console.out.find("WARNING BisectionLineSearch::search() -the Integrator failed in update()"),
               std::string::npos)
@@ -140,9 +140,8 @@ TEST(BFGS, TransientStepsAreJudgedByTheIncrementsApplied) {
     auto* test = new CTestNormDispIncr(1e-12, 10, 0);
     TransientRig<> rig(osc.domain, new BFGS(*test), new Newmark(0.5, 0.25), test, true);
     const double dT = 0.2, phi = 2.0 * std::atan(2.0 * dT / 2.0);
-    ConsoleCapture quiet;
     for (int n = 1; n <= 10; ++n) {
-        ASSERT_EQ(rig.analysis.analyze(1, dT), 0) << "step " << n;
+        ASSERT_EQ(quietly([&] { return rig.analysis.analyze(1, dT); }), 0) << "step " << n;
         EXPECT_NEAR(osc.u(), spec.u0 * std::cos(n * phi), 1e-10);
     }
 }
@@ -164,8 +163,9 @@ TEST(BFGS, RefusesWhatItCannotInvert) {
         auto* test = new CTestNormUnbalance(1e-10, 20, 0);
         StaticRig rig(chain.domain, new BFGS(*test), oneStep(), test, k.generalSparse);
         ConsoleCapture console;
-        EXPECT_EQ(rig.analysis.analyze(1), -3);
+        const int result = rig.analysis.analyze(1);
         console.finish();
+        EXPECT_EQ(result, -3);
         EXPECT_NE(console.err.find(k.message), std::string::npos) << console.err;
         EXPECT_EQ(chain.committedDisp(2), 0.0);
     }
@@ -207,10 +207,9 @@ TEST(BFGS, UnchangedResidualKeepsTheStartTangent) {
 
     auto* test = new CTestNormUnbalance(1e-10, 10, 0);
     StaticRig rig(domain, new BFGS(*test), oneStep(), test, true);
-    ConsoleCapture console;
-    ASSERT_EQ(rig.analysis.domainChanged(), 0);
-    ASSERT_EQ(rig.integrator->newStep(), 0);
-    EXPECT_EQ(rig.algorithm->solveCurrentStep(), -3);
+    ASSERT_EQ(quietly([&] { return rig.analysis.domainChanged(); }), 0);
+    ASSERT_EQ(quietly([&] { return rig.integrator->newStep(); }), 0);
+    EXPECT_EQ(quietly([&] { return rig.algorithm->solveCurrentStep(); }), -3);
     EXPECT_TRUE(std::isfinite(domain.getNode(2)->getTrialDisp()(0)));
 }
 

@@ -67,8 +67,9 @@ TEST(DirectIntegrationAnalysis, SplitsAFailingStepIntoHalfSteps) {
     c.osc.domain.enable_SubStepping(true, 0.1);
     TransientRig<> rig(c.osc.domain, new NewtonRaphson(), new Newmark(0.5, 0.25), tightTest());
     ConsoleCapture console;
-    EXPECT_EQ(rig.analysis.analyze(6, 0.5), 0);
+    const int result = rig.analysis.analyze(6, 0.5);
     console.finish();
+    EXPECT_EQ(result, 0);
     EXPECT_NEAR(c.osc.domain.getcommittedTime(), 3.0, 1e-12);
     EXPECT_NE(console.out.find("Starting Sub-Increment with Time-Step Increment of --> 0.25"), std::string::npos);
     // Half steps of a quarter radian follow 1 - cos t closely.
@@ -96,8 +97,9 @@ TEST(DirectIntegrationAnalysis, FailuresEndTheRunWithTheirCode) {
         auto* integrator = new RecordingNewmark(k.refuseBelow);
         TransientRig<> rig(c.osc.domain, new NewtonRaphson(), integrator, tightTest());
         ConsoleCapture console;
-        EXPECT_EQ(rig.analysis.analyze(4, 0.5), k.code);
+        const int result = rig.analysis.analyze(4, 0.5);
         console.finish();
+        EXPECT_EQ(result, k.code);
         // Step 1 converged (u = 1 - cos(phi), tan(phi / 2) = 1/4); step 2
         // failed and the model is back at the end of step 1.
         const double u1 = 1.0 - std::cos(2.0 * std::atan(0.25));
@@ -115,12 +117,15 @@ TEST(DirectIntegrationAnalysis, NonConvergenceRestoresTheModelAndStopsTheDriver)
         StepLoadCase c;
         TransientRig<> rig(c.osc.domain, new NewtonRaphson(), new Newmark(0.5, 0.25), tightTest());
         ConsoleCapture console;
-        EXPECT_EQ(rig.analysis.analyze(1, 0.5), 0);
+        const int first = rig.analysis.analyze(1, 0.5);
         // Set after the first output, which clears it while output is off.
         c.osc.domain.enable_non_converged_iterations_output(iterationOutput);
-        EXPECT_EQ(rig.analysis.analyze(2, 0.5), -3);
-        EXPECT_EQ(rig.analysis.analyze(1, 0.5), -3);
+        const int failing = rig.analysis.analyze(2, 0.5);
+        const int after = rig.analysis.analyze(1, 0.5);
         console.finish();
+        EXPECT_EQ(first, 0);
+        EXPECT_EQ(failing, -3);
+        EXPECT_EQ(after, -3);
         EXPECT_NE(console.err.find(" Algorithm failed at time 1"), std::string::npos) << console.err;
         EXPECT_NE(console.err.find(" Reverted to last commit at load factor: 0.5"), std::string::npos);
         EXPECT_EQ(console.out.find("Started Writing Iteration Output") != std::string::npos, iterationOutput);
@@ -142,8 +147,8 @@ TEST(DirectIntegrationAnalysis, SolidFluidLoopSplitsWhileTheFullStepExceedsTheMi
         StepLoadCase c;
         c.osc.domain.enable_SubStepping(true, 0.3);
         TransientRig<> rig(c.osc.domain, new NewtonRaphson(), new Newmark(0.5, 0.25), tightTest());
-        ConsoleCapture console;
-        const int result = solidFluid ? rig.analysis.analyzeSFI(4, 0.5) : rig.analysis.analyze(4, 0.5);
+        const int result =
+            quietly([&] { return solidFluid ? rig.analysis.analyzeSFI(4, 0.5) : rig.analysis.analyze(4, 0.5); });
         EXPECT_EQ(result, solidFluid ? 0 : -3);
         EXPECT_NEAR(c.osc.domain.getcommittedTime(), solidFluid ? 2.0 : 0.5, 1e-12);
     }
@@ -182,11 +187,9 @@ TEST(VariableTimeStepDirectIntegrationAnalysis, ShrinksAfterAFailureAndWritesEve
     auto* integrator = new RecordingNewmark();
     TransientRig<VariableTimeStepDirectIntegrationAnalysis> rig(c.osc.domain, new NewtonRaphson(), integrator,
                                                                  tightTest());
-    ConsoleCapture console;
     // A linear model converges in two iterations: with Jd = 2 a converged
     // step keeps its size.
-    EXPECT_EQ(rig.analysis.analyze(3, 1.0, 0.05, 1.0, 2), 0);
-    console.finish();
+    EXPECT_EQ(quietly([&] { return rig.analysis.analyze(3, 1.0, 0.05, 1.0, 2); }), 0);
     const auto& asked = integrator->asked;
     const auto& committed = integrator->committed;
     ASSERT_GT(asked.size(), committed.size()) << "no step failed";
@@ -211,12 +214,25 @@ TEST(VariableTimeStepDirectIntegrationAnalysis, FailureAtTheSmallestStepEndsTheR
     TransientRig<VariableTimeStepDirectIntegrationAnalysis> rig(c.osc.domain, new NewtonRaphson(), integrator,
                                                                  tightTest());
     ConsoleCapture console;
-    EXPECT_EQ(rig.analysis.analyze(2, 0.1, 0.05, 1.0, 2), -3);
+    const int result = rig.analysis.analyze(2, 0.1, 0.05, 1.0, 2);
     console.finish();
+    EXPECT_EQ(result, -3);
     EXPECT_EQ(integrator->asked, (std::vector<double>{0.1, 0.05}));
     EXPECT_EQ(c.osc.domain.getcommittedTime(), 0.0);
     EXPECT_EQ(c.osc.node()->getTrialDisp()(0), 0.0);
     EXPECT_NE(console.err.find(" failed at time "), std::string::npos);
+}
+
+TEST(VariableTimeStepDirectIntegrationAnalysis, ANonPositiveSmallestStepStillEndsAFailingRun) {
+    // Halving cannot go below a negative smallest size: the run ends once the
+    // step size has no positive value left.
+    StepLoadCase c;
+    c.osc.spring->failUpdate = true;
+    TransientRig<VariableTimeStepDirectIntegrationAnalysis> rig(c.osc.domain, new NewtonRaphson(),
+                                                                 new Newmark(0.5, 0.25), tightTest());
+    const int result = quietly([&] { return rig.analysis.analyze(2, 0.1, -1.0, 1.0, 2); });
+    EXPECT_LT(result, 0);
+    EXPECT_EQ(c.osc.domain.getcommittedTime(), 0.0);
 }
 
 // n equal masses m on n equal springs k, the first spring fixed.
@@ -242,9 +258,7 @@ TEST(DirectIntegrationAnalysis, EigenFindsTheModesOfASpringMassChain) {
     Chain chain(n, m, k);
     TransientRig<> rig(chain.domain, new Linear(), new Newmark(0.5, 0.25), nullptr);
     rig.analysis.setEigenSOE(*new BandArpackSOE(*new BandArpackSolver(modes), *rig.model));
-    ConsoleCapture console;
-    ASSERT_EQ(rig.analysis.eigen(modes), 0);
-    console.finish();
+    ASSERT_EQ(quietly([&] { return rig.analysis.eigen(modes); }), 0);
     const Vector& values = chain.domain.getEigenvalues();
     ASSERT_EQ(values.size(), modes);
     for (int j = 1; j <= modes; ++j) {
@@ -281,12 +295,14 @@ TEST(DirectIntegrationAnalysis, EigenRefusals) {
     Chain chain(3, 1.0, 1.0);
     TransientRig<> rig(chain.domain, new Linear(), new Newmark(0.5, 0.25), nullptr);
     ConsoleCapture console;
-    EXPECT_EQ(rig.analysis.eigen(2), -1);
+    const int withoutSystem = rig.analysis.eigen(2);
     auto* refusing = new RefusingEigenSOE();
     rig.analysis.setEigenSOE(*refusing);
-    EXPECT_EQ(rig.analysis.eigen(2), -4);
-    EXPECT_EQ(refusing->solves, 0);
+    const int withFailingAssembly = rig.analysis.eigen(2);
     console.finish();
+    EXPECT_EQ(withoutSystem, -1);
+    EXPECT_EQ(withFailingAssembly, -4);
+    EXPECT_EQ(refusing->solves, 0);
     EXPECT_NE(console.err.find("no EigenSOE has been set"), std::string::npos);
 }
 

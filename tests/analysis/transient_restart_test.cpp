@@ -45,8 +45,7 @@ double twoSteps(TransientIntegrator* integrator) {
     spec.u0 = 0.01;
     Oscillator osc(spec);
     TransientRig<> rig(osc.domain, new NewtonRaphson(), integrator, new CTestNormDispIncr(1e-13, 20, 0));
-    ConsoleCapture quiet;
-    EXPECT_EQ(rig.analysis.analyze(2, 0.05), 0);
+    EXPECT_EQ(quietly([&] { return rig.analysis.analyze(2, 0.05); }), 0);
     return osc.u();
 }
 

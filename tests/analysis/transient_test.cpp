@@ -25,10 +25,11 @@ struct Scheme {
 EquiSolnAlgo* newton() { return new NewtonRaphson(); }
 ConvergenceTest* tightTest() { return new CTestNormDispIncr(1e-13, 20, 0); }
 
-// Runs numSteps steps of dT one by one and hands the state after each.
+// Runs numSteps steps of dT one by one, the driver's reports kept off the
+// log, and hands the state after each.
 void runSteps(TransientRig<>& rig, int numSteps, double dT, const std::function<void(int)>& after) {
     for (int n = 1; n <= numSteps; ++n) {
-        ASSERT_EQ(rig.analysis.analyze(1, dT), 0) << "step " << n;
+        ASSERT_EQ(quietly([&] { return rig.analysis.analyze(1, dT); }), 0) << "step " << n;
         after(n);
     }
 }
@@ -55,7 +56,6 @@ TEST(TransientIntegrators, AverageAccelerationKeepsAmplitudeAndLengthensPeriod) 
             TransientRig<> rig(osc.domain, newton(), scheme.make(), tightTest());
             const double dT = omegaDt / omega;
             const double phi = 2.0 * std::atan(omegaDt / 2.0);
-            ConsoleCapture quiet;
             runSteps(rig, 40, dT, [&](int n) {
                 EXPECT_NEAR(osc.u(), u0 * std::cos(n * phi), 1e-9 * u0) << "step " << n;
                 EXPECT_NEAR(osc.domain.getcommittedTime(), n * dT, 1e-12);
@@ -76,7 +76,6 @@ TEST(TransientIntegrators, StepLoadOscillatesAboutStaticDeflection) {
     const double phi = 2.0 * std::atan(omega * dT / 2.0);
     const double uStatic = spec.load / spec.k;
     double peak = 0.0;
-    ConsoleCapture quiet;
     runSteps(rig, 60, dT, [&](int n) {
         EXPECT_NEAR(osc.u(), uStatic * (1.0 - std::cos(n * phi)), 1e-10);
         peak = std::max(peak, osc.u());
@@ -119,8 +118,7 @@ double amplificationRadius(const MakeIntegrator& make, double Omega) {
         Oscillator osc(spec);
         osc.setState(j == 0, j == 1, j == 2);
         TransientRig<> rig(osc.domain, new Linear(), make(), nullptr);
-        ConsoleCapture quiet;
-        EXPECT_EQ(rig.analysis.analyze(1, 1.0), 0);
+        EXPECT_EQ(quietly([&] { return rig.analysis.analyze(1, 1.0); }), 0);
         A[0][j] = osc.u();
         A[1][j] = osc.v();
         A[2][j] = osc.a();
@@ -170,7 +168,6 @@ TEST(TransientIntegrators, TangentMatchesTheResidualOfEveryScheme) {
             Oscillator osc(spec);
             TransientRig<> rig(osc.domain, iterate ? newton() : new Linear(), scheme.make(),
                                iterate ? tightTest() : nullptr);
-            ConsoleCapture quiet;
             runSteps(rig, 6, 0.07, [&](int) { (iterate ? iterated : linear).push_back(osc.u()); });
         }
         ASSERT_EQ(linear.size(), iterated.size());
@@ -186,14 +183,13 @@ TEST(TransientIntegrators, TRBDF2AlternatesItsStepsAndIsAccurateAndStable) {
         Oscillator osc(spec);
         auto* trbdf2 = new TRBDF2();
         TransientRig<> rig(osc.domain, newton(), trbdf2, tightTest());
-        ConsoleCapture quiet;
         std::vector<int> kinds;
         for (double dT : {0.1, 0.1, 0.1, 0.05, 0.05}) {
-            ASSERT_EQ(rig.analysis.analyze(1, dT), 0);
+            ASSERT_EQ(quietly([&] { return rig.analysis.analyze(1, dT); }), 0);
             kinds.push_back(trbdf2->getStepKind());
         }
         trbdf2->revertToLastStep();
-        trbdf2->newStep(0.05);
+        quietly([&] { return trbdf2->newStep(0.05); });
         kinds.push_back(trbdf2->getStepKind());
         EXPECT_EQ(kinds, (std::vector<int>{0, 1, 0, 0, 1, 0}));
     }
@@ -207,9 +203,8 @@ TEST(TransientIntegrators, TRBDF2AlternatesItsStepsAndIsAccurateAndStable) {
             spec.u0 = 1.0;
             Oscillator osc(spec);
             TransientRig<> rig(osc.domain, newton(), new TRBDF2(), tightTest());
-            ConsoleCapture quiet;
             const int steps = static_cast<int>(std::round(M_PI / dT)) * 2;
-            ASSERT_EQ(rig.analysis.analyze(steps, dT), 0);
+            ASSERT_EQ(quietly([&] { return rig.analysis.analyze(steps, dT); }), 0);
             errors.push_back(std::fabs(osc.v() + std::sin(steps * dT)));
         }
         EXPECT_LT(errors[0], 1e-3);
@@ -220,8 +215,7 @@ TEST(TransientIntegrators, TRBDF2AlternatesItsStepsAndIsAccurateAndStable) {
         stiff.u0 = 1.0;
         Oscillator osc(stiff);
         TransientRig<> rig(osc.domain, new Linear(), new TRBDF2(), nullptr);
-        ConsoleCapture quiet;
-        ASSERT_EQ(rig.analysis.analyze(2, 0.01), 0);
+        ASSERT_EQ(quietly([&] { return rig.analysis.analyze(2, 0.01); }), 0);
         EXPECT_LT(std::fabs(osc.u()), 1e-4);
     }
 }
@@ -246,14 +240,14 @@ TEST(TransientIntegrators, RefusedStepParameters) {
         std::unique_ptr<LinearSOE> soe(makeSystem(false));
         integrator->setLinks(model, *soe);
         ConsoleCapture console;
-        EXPECT_EQ(integrator->newStep(c.dT), c.code);
+        const int result = integrator->newStep(c.dT);
         console.finish();
+        EXPECT_EQ(result, c.code);
         EXPECT_NE(console.err.find(c.message), std::string::npos) << console.err;
     }
     // A step before the vectors are sized.
     Newmark newmark(0.5, 0.25);
-    ConsoleCapture console;
-    EXPECT_EQ(newmark.newStep(0.01), -3);
+    EXPECT_EQ(quietly([&] { return newmark.newStep(0.01); }), -3);
 }
 
 }  // namespace
