@@ -362,12 +362,20 @@ int add_damping_caughey4th(int number, double a0, double a1, double a2, double a
 
 int add_damping_to_element(int element_number, int damping_number)
 {
-    return theDomain.setDampingFactorsforElement(element_number, damping_number) == 0 ? 0 : -1;
+    if (theDomain.setDampingFactorsforElement(element_number, damping_number) == 0)
+        return 0;
+    error_of("add_damping_to_element") << "Damping factors for element " << element_number
+                                       << " could not be assigned " << std::endl;
+    return -1;
 }
 
 int add_damping_to_node(int node_number, int damping_number)
 {
-    return theDomain.setDampingFactorsforNode(node_number, damping_number) == 0 ? 0 : -1;
+    if (theDomain.setDampingFactorsforNode(node_number, damping_number) == 0)
+        return 0;
+    error_of("add_damping_to_node") << "Damping factors for node " << node_number << " could not be assigned "
+                                    << std::endl;
+    return -1;
 }
 
 int remove_element(int number)

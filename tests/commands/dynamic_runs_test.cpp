@@ -126,3 +126,31 @@ TEST_F(DynamicRuns, EigenRunNeedsAStageName)
     EXPECT_EQ(result, -1);
     EXPECT_EQ(query_simulate_flag(), 0);
 }
+
+TEST_F(DynamicRuns, StaticEigenAndTransientRunsOfOneStageShareTheirPieces)
+{
+    chain(2, 100.0, 1.0);
+    start_new_stage("all runs");
+    disable_output();
+    add_load(1, 3, 5.0, 0.0, 0.0);
+    define_convergence_test_Absolute_Norm_Unbalanced_Force(1e-10, 10);
+    define_algorithm_newton_for_analysis();
+    define_solver_profilespd_for_analysis();
+    define_static_solution_advancement_integrator_load_control(1.0);
+    define_dynamic_solution_advancement_integrator_newmark(0.5, 0.25);
+    int results[3] = {-1, -1, -1};
+    quiet([&] { results[0] = simulate_using_static_multistep(1); });
+    EXPECT_EQ(results[0], 0);
+    // Both springs carry 5 N: node 3 moves 2 * 5 / 100 m.
+    EXPECT_NEAR(theDomain.getNode(3)->getDisp()(0), 0.1, 1e-12);
+    quiet([&] {
+        results[1] = simulate_using_eigen_analysis(1);
+        results[2] = simulate_using_transient_multistep(0.01, 2);
+    });
+    EXPECT_EQ(results[1], 0);
+    EXPECT_EQ(results[2], 0);
+    // The stage's pieces go once with the next stage, and again nothing with a wipe.
+    EXPECT_EQ(start_new_stage("next"), 0);
+    wipe_model();
+    EXPECT_EQ(theTransientAnalysis, nullptr);
+}

@@ -186,6 +186,10 @@ TEST_F(ModelCommands, DampingOnAMissingElementOrNodeIsAnError)
     EXPECT_EQ(add_damping_to_element(42, 1), -1);
     EXPECT_EQ(add_damping_to_node(42, 1), -1);
     EXPECT_EQ(add_damping_to_node(1, 9), -1);
-    testing::internal::GetCapturedStderr();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Error: (add_damping_to_element) Damping factors for element 42 could not be assigned"),
+              std::string::npos);
+    EXPECT_NE(err.find("Error: (add_damping_to_node) Damping factors for node 1 could not be assigned"),
+              std::string::npos);
     EXPECT_EQ(add_damping_to_node(1, 1), 0);
 }
