@@ -405,6 +405,11 @@ int Domain::save_model() {
 int Domain::restart_model(const std::string& fileName, FEM_ObjectBroker& broker) {
     try {
         Serialization_input_Channel channel(fileName);
+        if (!channel.isOpen()) {
+            std::cerr << "ERROR During Restart, cannot open the file " << fileName
+                      << "; the model in use was left as it was.\n";
+            return -1;
+        }
         std::int32_t type = -1;
         channel.readRaw(&type, sizeof type);
         if (type == -1) {

@@ -125,6 +125,7 @@ public:
     void readRaw(void* bytes, std::streamsize size);
     // Bytes not read yet.
     std::uint64_t bytesLeft() const { return remaining; }
+    bool isOpen() const { return inputStream.is_open(); }
     bool canHold(std::uint64_t bytes) const override { return bytes <= remaining; }
 
 private:

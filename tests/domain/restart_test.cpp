@@ -460,7 +460,7 @@ TEST_F(DamagedRestart, ModelThatTheDomainWouldRefuseIsRefusedWhole) {
 TEST_F(DamagedRestart, MissingFileIsReported) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(inUse.restart_model(path("nowhere.vesk"), the_serialize_broker), -1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Failed to read 4 bytes"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot open the file"), std::string::npos);
     EXPECT_EQ(inUse.getNumNodes(), 1);
 }
 
