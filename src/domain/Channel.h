@@ -63,6 +63,14 @@ public:
     // A reader asks before it sizes storage from a count it has just read,
     // so that a damaged count never makes it allocate without bound.
     virtual bool canHold(std::uint64_t) const { return true; }
+    // Whether it can still hold rows x cols doubles (false for negative
+    // sizes and for products beyond any file).
+    bool canHoldDoubles(std::int64_t rows, std::int64_t cols = 1) const {
+        if (rows < 0 || cols < 0) return false;
+        if (rows != 0 && static_cast<std::uint64_t>(cols) > UINT64_MAX / 8 / static_cast<std::uint64_t>(rows))
+            return false;
+        return canHold(static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(cols) * 8);
+    }
 
     virtual int sendObj(int commitTag, MovableObject& theObject, ChannelAddress* theAddress = nullptr) = 0;
     virtual int receiveObj(int commitTag, MovableObject& theObject, FEM_ObjectBroker& theBroker,

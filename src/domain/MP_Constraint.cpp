@@ -113,7 +113,7 @@ int MP_Constraint::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker
     int result = channel.receiveID(dbTag, commitTag, data);
     const bool sane = result >= 0 && data.size() == 9 && data(3) >= 0 && data(4) >= 0 && data(5) >= 0 &&
                       data(6) >= 0 &&
-                      channel.canHold(static_cast<std::uint64_t>(data(3)) * data(4) * sizeof(double));
+                      channel.canHoldDoubles(data(3), data(4));
     if (!sane) {
         std::cerr << "WARNING MP_Constraint::receiveSelf - error receiving ID data\n";
         return result < 0 ? result : -1;

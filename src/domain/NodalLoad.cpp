@@ -76,8 +76,7 @@ int NodalLoad::sendSelf(int commitTag, Channel& channel) {
 int NodalLoad::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
     ID data;
     int result = channel.receiveID(getDbTag(), commitTag, data);
-    if (result < 0 || data.size() != 5 || data(2) < 0 ||
-        !channel.canHold(static_cast<std::uint64_t>(data(2)) * sizeof(double))) {
+    if (result < 0 || data.size() != 5 || !channel.canHoldDoubles(data(2))) {
         std::cerr << "NodalLoad::receiveSelf() - failed to recv data\n";
         return result < 0 ? result : -1;
     }

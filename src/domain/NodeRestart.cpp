@@ -169,9 +169,8 @@ int Node::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
     const int colsR = header(eColsR);
     const bool sizesOk = n >= 0 && header(eNumCrds) >= 0 && colsR >= 0 && header(eGroupEqns) >= 0 &&
                          header(eNumLocations) >= 0 &&
-                         channel.canHold(static_cast<std::uint64_t>(n) * n * sizeof(double)) &&
-                         channel.canHold(static_cast<std::uint64_t>(n) * colsR * sizeof(double)) &&
-                         channel.canHold(static_cast<std::uint64_t>(header(eNumCrds)) * sizeof(double));
+                         channel.canHoldDoubles(n, n) && channel.canHoldDoubles(n, colsR) &&
+                         channel.canHoldDoubles(header(eNumCrds));
     if (!sizesOk) {
         std::cerr << "Node::receiveSelf() - the record of node " << header(eTag)
                   << " announces sizes it cannot hold: " << n << " DOFs, " << header(eNumCrds)

@@ -27,7 +27,7 @@ int Channel::numChannel = 0;
 Channel::Channel() : tag(++numChannel) {}
 
 int receiveAnnouncedVector(Channel& channel, int dbTag, int commitTag, int n, Vector& v) {
-    if (n < 0 || !channel.canHold(static_cast<std::uint64_t>(n) * sizeof(double))) {
+    if (!channel.canHoldDoubles(n)) {
         std::cerr << "ERROR!!! During restart, a record announces a vector of " << n
                   << " entries that it cannot hold: the file is damaged.\n";
         return -1;

@@ -161,6 +161,27 @@ TEST_F(RecordTest, NodeWithoutKinematicsStaysWithout) {
     EXPECT_EQ(recordOf(*back), bytes());
 }
 
+TEST_F(RecordTest, HeadersAnnouncingSizesBeyondTheFileAreRefused) {
+    ID nodeHeader(20);
+    nodeHeader(1) = 1 << 30;  // DOFs: a mass of 2^60 entries
+    ID mpHeader(9);
+    mpHeader(3) = mpHeader(4) = 2147483647;
+    for (const ID* header : {&nodeHeader, &mpHeader}) {
+        write([&](Channel& out) { out.sendID(0, 0, *header); });
+        Serialization_input_Channel in(file);
+        testing::internal::CaptureStderr();
+        if (header == &nodeHeader) {
+            std::unique_ptr<Node> node(the_serialize_broker.getNewNode(NOD_TAG_Node));
+            EXPECT_EQ(node->receiveSelf(0, in, the_serialize_broker), -1);
+            EXPECT_NE(testing::internal::GetCapturedStderr().find("announces sizes it cannot hold"), std::string::npos);
+        } else {
+            std::unique_ptr<MP_Constraint> mp(the_serialize_broker.getNewMP(CNSTRNT_TAG_MP_Constraint));
+            EXPECT_EQ(mp->receiveSelf(0, in, the_serialize_broker), -1);
+            EXPECT_NE(testing::internal::GetCapturedStderr().find("error receiving ID data"), std::string::npos);
+        }
+    }
+}
+
 TEST_F(RecordTest, NodeCopyLeavesMassReactionAndDampingBehind) {
     auto node = busyNode();
     node->addReactionForce(vec({1.0, 1.0, 1.0}), 1.0);
