@@ -28,6 +28,14 @@ namespace {
 
 using ChannelTest = RestartFileTest;
 
+Vector vec3(double a, double b, double c) {
+    Vector v(3);
+    v(0) = a;
+    v(1) = b;
+    v(2) = c;
+    return v;
+}
+
 TEST_F(ChannelTest, ItemsAreWrittenRawInTheirOrderWithoutPadding) {
     double wrapped[2] = {7.0, 8.0};
     Vector owned(3);
@@ -121,6 +129,39 @@ TEST_F(ChannelTest, ReadingBackFollowsTheStoredShapes) {
         std::string text = "old";
         ASSERT_EQ(in.receiveString(0, 0, text), 0);
         EXPECT_TRUE(text.empty());
+    });
+}
+
+TEST_F(ChannelTest, TensorsOfEveryRankAndWrappedVectorsComeBack) {
+    DTensor1 t1(4, 0.0);
+    DTensor3 t3(2, 3, 4, 0.0);
+    DTensor4 t4(2, 2, 3, 1, 0.0);
+    for (int n = 0; n < t1.get_size(); ++n) t1.data()[n] = n + 0.5;
+    for (int n = 0; n < t3.get_size(); ++n) t3.data()[n] = -n;
+    for (int n = 0; n < t4.get_size(); ++n) t4.data()[n] = 2.0 * n;
+    write([&](Serialization_output_Channel& out) {
+        out.sendDTensor1(0, 0, t1);
+        out.sendDTensor3(0, 0, t3);
+        out.sendDTensor4(0, 0, t4);
+        out.sendVector(0, 0, vec3(1.0, 2.0, 3.0));
+    });
+    read([&](Serialization_input_Channel& in) {
+        DTensor1 r1(4, 9.0);
+        DTensor3 r3(4, 3, 2, 9.0);  // same count, other shape
+        DTensor4 r4(2, 2, 3, 1, 9.0);
+        ASSERT_EQ(in.receiveDTensor1(0, 0, r1), 0);
+        ASSERT_EQ(in.receiveDTensor3(0, 0, r3), 0);
+        ASSERT_EQ(in.receiveDTensor4(0, 0, r4), 0);
+        EXPECT_EQ(r1(3), 3.5);
+        EXPECT_EQ(r3.get_dim(0), 2);
+        EXPECT_EQ(r3.get_dim(2), 4);
+        EXPECT_EQ(r3(1, 2, 3), t3(1, 2, 3));
+        EXPECT_EQ(r4(1, 1, 2, 0), t4(1, 1, 2, 0));
+        double buffer[3] = {0.0, 0.0, 0.0};
+        Vector wrapping(buffer, 3);  // stays a view of the caller's buffer
+        ASSERT_EQ(in.receiveVector(0, 0, wrapping), 0);
+        EXPECT_EQ(buffer[2], 3.0);
+        EXPECT_EQ(wrapping.getData(), buffer);
     });
 }
 
