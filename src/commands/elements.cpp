@@ -11,13 +11,19 @@
 
 namespace {
 
+// Class tag of the linear elastic Cosserat material, which shares the store
+// of the index-notation materials.
+constexpr int kCosseratElasticIsotropic3D = 35;
+
 // Hands a new brick to the model. A node that is missing or has too few DOFs
 // is reported by the brick, and the brick is refused before the model holds
 // it; a tag already taken is reported by the model. Either refusal writes the
 // command's message and deletes the brick. On success the brick is marked
-// elastic when its material is the linear elastic one.
+// elastic when its material's class tag is one of the command's linear
+// elastic classes.
 template <class Brick>
-int addBrick(const char* command, int number, const std::array<int, 8>& nodes, NDMaterialLT* material) {
+int addBrick(const char* command, int number, const std::array<int, 8>& nodes, NDMaterialLT* material,
+             bool cosseratIsElastic) {
     auto brick = std::make_unique<Brick>(number, nodes, material);
     if (brick->attachNodes(&theDomain) != 0 || !theDomain.addElement(brick.get())) {
         std::cerr << "WARNING: (" << command << ") could not add element to the domain\n"
@@ -25,7 +31,9 @@ int addBrick(const char* command, int number, const std::array<int, 8>& nodes, N
         return -1;
     }
     Brick* added = brick.release();
-    if (material->getClassTag() == ElasticIsotropic3DLT::classTag) added->setElasticMaterialStatus(0);
+    const int classTag = material->getClassTag();
+    if (classTag == ElasticIsotropic3DLT::classTag || (cosseratIsElastic && classTag == kCosseratElasticIsotropic3D))
+        added->setElasticMaterialStatus(0);
     return 0;
 }
 
@@ -43,7 +51,7 @@ int add_element_brick_8node(int number, int node1, int node2, int node3, int nod
         return -1;
     }
     return addBrick<EightNodeBrick>(command, number, {node1, node2, node3, node4, node5, node6, node7, node8},
-                                    found);
+                                    found, true);
 }
 
 int add_element_brick_8node_variable_number_of_gauss_points(int number, int noGPs, int node1, int node2, int node3,
@@ -61,7 +69,7 @@ int add_element_brick_8node_variable_number_of_gauss_points(int number, int noGP
         return -1;
     }
     const std::array<int, 8> nodes{node1, node2, node3, node4, node5, node6, node7, node8};
-    if (noGPs == 2) return addBrick<EightNodeBrickOrderTwo>(command, number, nodes, found);
+    if (noGPs == 2) return addBrick<EightNodeBrickOrderTwo>(command, number, nodes, found, false);
     // The rules of one and three to six points per direction have no brick
     // class in this build.
     std::cerr << "Error: (" << command << ") the eight-node brick with " << noGPs

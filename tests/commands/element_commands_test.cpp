@@ -82,6 +82,23 @@ TEST_F(ElementCommands, BricksOnTheLinearElasticMaterialAreMarkedElastic) {
     EXPECT_EQ(plain->getMaterialTag(), 1);
 }
 
+TEST_F(ElementCommands, CosseratElasticMaterialMarksOnlyThePlainBrickElastic) {
+    // A material of the Cosserat elastic class tag in the shared store.
+    struct CosseratLike : NDMaterialLT {
+        explicit CosseratLike(int tag) : NDMaterialLT(tag, 35) {}
+        const DTensor4& getTangentTensor() override { return E; }
+        double getRho() const override { return 0.0; }
+        NDMaterialLT* getCopy() override { return new CosseratLike(getTag()); }
+        DTensor4 E{3, 3, 3, 3, 0.0};
+    };
+    cubeNodes();
+    ASSERT_EQ(theDomain.addNDMaterialLT(*new CosseratLike(2)), 0);
+    ASSERT_EQ(brick(1, 2), 0);
+    ASSERT_EQ(brickOfOrder(2, 2, 2), 0);
+    EXPECT_EQ(theDomain.getElement(1)->getElasticMaterialStatus(), 0);
+    EXPECT_EQ(theDomain.getElement(2)->getElasticMaterialStatus(), -1);
+}
+
 TEST_F(ElementCommands, BrickOnAMissingNodeOrATwoDofNodeIsRefusedAndNotKept) {
     struct Case {
         bool addNode8;
