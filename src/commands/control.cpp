@@ -208,6 +208,12 @@ int add_element_super_element(int element, std::string hdf5_file)
     return -1;
 }
 
+int define_parallel_numberer_plain_for_analysis()
+{
+    std::cerr << "Error: (define_parallel_numberer_plain_for_analysis) Not available in sequential mode." << std::endl;
+    return -1;
+}
+
 int enable_link_openfoam(std::string)
 {
     std::cout << " starting enable link with OpenFOAM " << std::endl;

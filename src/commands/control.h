@@ -64,4 +64,6 @@ int enable_dynamic_domain_partition();
 int define_petsc_solver_options(std::string petsc_options);
 int define_petsc_solver_preconditioner(std::string, std::string);
 int add_element_super_element(int element, std::string hdf5_file);
+// No parallel numberer in this build: a message and -1.
+int define_parallel_numberer_plain_for_analysis();
 int enable_link_openfoam(std::string openfoam_directory);

@@ -362,6 +362,51 @@ int add_load_normal_pressure_to_8node_brick_surface_from_coupled_contact_element
         {node1, node2, node3, node4}, {magnitude1, magnitude2, magnitude3, magnitude4});
 }
 
+int update_load_different_normal_pressure_to_20node_brick_surface(
+    int number, int to_element, int node1, int node2, int node3, int node4, int node5, int node6, int node7,
+    int node8, double magnitude1, double magnitude2, double magnitude3, double magnitude4, double magnitude5,
+    double magnitude6, double magnitude7, double magnitude8)
+{
+    remove_load(number);
+    return add_load_different_normal_pressure_to_20node_brick_surface(
+        number, to_element, node1, node2, node3, node4, node5, node6, node7, node8, magnitude1, magnitude2,
+        magnitude3, magnitude4, magnitude5, magnitude6, magnitude7, magnitude8);
+}
+
+int update_load_different_normal_pressure_to_27node_brick_surface(
+    int number, int to_element, int node1, int node2, int node3, int node4, int node5, int node6, int node7,
+    int node8, int node9, double magnitude1, double magnitude2, double magnitude3, double magnitude4,
+    double magnitude5, double magnitude6, double magnitude7, double magnitude8, double magnitude9)
+{
+    remove_load(number);
+    return add_load_different_normal_pressure_to_27node_brick_surface(
+        number, to_element, node1, node2, node3, node4, node5, node6, node7, node8, node9, magnitude1, magnitude2,
+        magnitude3, magnitude4, magnitude5, magnitude6, magnitude7, magnitude8, magnitude9);
+}
+
+int add_load_normal_pressure_to_20node_brick_surface_from_coupled_contact_element(
+    int number, int to_element, int node1, int node2, int node3, int node4, int node5, int node6, int node7,
+    int node8, double magnitude1, double magnitude2, double magnitude3, double magnitude4, double magnitude5,
+    double magnitude6, double magnitude7, double magnitude8)
+{
+    return add_face_pressure<BrickSurfaceLoad_from_Contact_Pore_Pressure>(
+        "add_load_normal_pressure_to_20node_brick_surface_from_coupled_contact_element", number, to_element,
+        {node1, node2, node3, node4, node5, node6, node7, node8},
+        {magnitude1, magnitude2, magnitude3, magnitude4, magnitude5, magnitude6, magnitude7, magnitude8});
+}
+
+int add_load_normal_pressure_to_27node_brick_surface_from_coupled_contact_element(
+    int number, int to_element, int node1, int node2, int node3, int node4, int node5, int node6, int node7,
+    int node8, int node9, double magnitude1, double magnitude2, double magnitude3, double magnitude4,
+    double magnitude5, double magnitude6, double magnitude7, double magnitude8, double magnitude9)
+{
+    return add_face_pressure<BrickSurfaceLoad_from_Contact_Pore_Pressure>(
+        "add_load_normal_pressure_to_27node_brick_surface_from_coupled_contact_element", number, to_element,
+        {node1, node2, node3, node4, node5, node6, node7, node8, node9},
+        {magnitude1, magnitude2, magnitude3, magnitude4, magnitude5, magnitude6, magnitude7, magnitude8,
+         magnitude9});
+}
+
 int add_load_selfweight_to_element(int number, int to_element, int accelerationfieldnumber)
 {
     return add_selfweight_loads("add_load_selfweight_to_element", number, {to_element}, accelerationfieldnumber);

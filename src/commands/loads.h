@@ -38,10 +38,26 @@ int update_load_different_normal_pressure_to_8node_brick_surface(int number, int
                                                                  int node3, int node4, double magnitude1,
                                                                  double magnitude2, double magnitude3,
                                                                  double magnitude4);
+int update_load_different_normal_pressure_to_20node_brick_surface(
+    int number, int to_element, int node1, int node2, int node3, int node4, int node5, int node6, int node7,
+    int node8, double magnitude1, double magnitude2, double magnitude3, double magnitude4, double magnitude5,
+    double magnitude6, double magnitude7, double magnitude8);
+int update_load_different_normal_pressure_to_27node_brick_surface(
+    int number, int to_element, int node1, int node2, int node3, int node4, int node5, int node6, int node7,
+    int node8, int node9, double magnitude1, double magnitude2, double magnitude3, double magnitude4,
+    double magnitude5, double magnitude6, double magnitude7, double magnitude8, double magnitude9);
 // The pressures come from coupled contact elements at run time.
 int add_load_normal_pressure_to_8node_brick_surface_from_coupled_contact_element(
     int number, int to_element, int node1, int node2, int node3, int node4, double magnitude1,
     double magnitude2, double magnitude3, double magnitude4);
+int add_load_normal_pressure_to_20node_brick_surface_from_coupled_contact_element(
+    int number, int to_element, int node1, int node2, int node3, int node4, int node5, int node6, int node7,
+    int node8, double magnitude1, double magnitude2, double magnitude3, double magnitude4, double magnitude5,
+    double magnitude6, double magnitude7, double magnitude8);
+int add_load_normal_pressure_to_27node_brick_surface_from_coupled_contact_element(
+    int number, int to_element, int node1, int node2, int node3, int node4, int node5, int node6, int node7,
+    int node8, int node9, double magnitude1, double magnitude2, double magnitude3, double magnitude4,
+    double magnitude5, double magnitude6, double magnitude7, double magnitude8, double magnitude9);
 
 int add_load_selfweight_to_element(int number, int to_element, int accelerationfieldnumber);
 int add_load_selfweight_to_elements(int number, std::vector<int>& elements, int accelerationfieldnumber);
