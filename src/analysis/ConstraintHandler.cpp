@@ -67,6 +67,12 @@ int PlainHandler::handle(const ID* nodesLast) {
     MP_Constraint* mp;
     while ((mp = mps()) != nullptr) mpsOfNode[mp->getNodeConstrained()].push_back(mp);
 
+    // The group of each node tag, for the FE elements, when the tags are
+    // dense enough for a table.
+    std::vector<int> groupTagOfNode;
+    const int maxNodeTag = theDomain->getMaxNodesTag();
+    if (maxNodeTag >= 0 && maxNodeTag <= 4 * numNodes + 64) groupTagOfNode.assign(maxNodeTag + 1, -1);
+
     int numEqn = 0;
     int i = 0;
     NodeIter& nodes = theDomain->getNodes();
@@ -128,6 +134,7 @@ int PlainHandler::handle(const ID* nodesLast) {
             }
 
         node->setDOF_GroupPtr(group);
+        if (nodeTag >= 0 && nodeTag < static_cast<int>(groupTagOfNode.size())) groupTagOfNode[nodeTag] = group->getTag();
         handledGroups.push_back(group);
         theModel->addDOF_Group(group);
     }
@@ -153,7 +160,7 @@ int PlainHandler::handle(const ID* nodesLast) {
     ElementIter& elements = theDomain->getElements();
     Element* element;
     while ((element = elements()) != nullptr) {
-        FE_Element* fe = new FE_Element(element);
+        FE_Element* fe = new FE_Element(element, groupTagOfNode);
         handledFEs.push_back(fe);
         theModel->addFE_Element(fe);
     }

@@ -1,5 +1,6 @@
 #include "analysis/DOF_Graph.h"
 
+#include <algorithm>
 #include <iostream>
 #include <vector>
 
@@ -16,22 +17,31 @@ namespace {
 // adjacency). This is the order in which adding the cliques' edges pair by
 // pair would list them. Returns the edge count: distinct pairs plus the
 // repeated-tag pairs within a clique (pairsPerRepeat of them for each).
-long long buildAdjacency(Graph& graph, int tableSize, const std::vector<const ID*>& cliques, int pairsPerRepeat) {
+//
+// The vertices are visited in the order given (every vertex once; the rest
+// after it in tag order): an order that follows the mesh keeps the cliques
+// being read close together in memory.
+long long buildAdjacency(Graph& graph, int tableSize, const std::vector<const ID*>& cliques, int pairsPerRepeat,
+                         const std::vector<int>& visitOrder) {
     if (tableSize <= 0) return 0;
+    // The cliques copied into one compact table, read many times below.
+    const int nc = static_cast<int>(cliques.size());
+    std::vector<int> cliqueStart(static_cast<std::size_t>(nc) + 1, 0);
+    for (int k = 0; k < nc; ++k) cliqueStart[k + 1] = cliqueStart[k] + cliques[k]->size();
+    std::vector<int> cliqueTags(static_cast<std::size_t>(cliqueStart[nc]));
+    for (int k = 0; k < nc; ++k)
+        std::copy(cliques[k]->getData(), cliques[k]->getData() + cliques[k]->size(), cliqueTags.begin() + cliqueStart[k]);
+
     // Clique membership per vertex, compressed by rows.
     std::vector<int> start(tableSize + 1, 0);
-    for (const ID* c : cliques) {
-        const int* t = c->getData();
-        for (int i = 0, n = c->size(); i < n; ++i)
-            if (t[i] >= 0 && t[i] < tableSize) ++start[t[i] + 1];
-    }
+    for (int t : cliqueTags)
+        if (t >= 0 && t < tableSize) ++start[t + 1];
     for (int v = 0; v < tableSize; ++v) start[v + 1] += start[v];
     std::vector<int> members(start[tableSize]);
     std::vector<int> fill(start.begin(), start.end() - 1);
-    for (int k = 0, nc = static_cast<int>(cliques.size()); k < nc; ++k) {
-        const int* t = cliques[k]->getData();
-        for (int i = 0, n = cliques[k]->size(); i < n; ++i) {
-            const int v = t[i];
+    for (int k = 0; k < nc; ++k) {
+        for (int i = cliqueStart[k]; i < cliqueStart[k + 1]; ++i) {
+            const int v = cliqueTags[i];
             if (v < 0 || v >= tableSize) continue;
             // A clique listing a vertex twice is recorded once for it.
             if (fill[v] > start[v] && members[fill[v] - 1] == k) continue;
@@ -39,26 +49,39 @@ long long buildAdjacency(Graph& graph, int tableSize, const std::vector<const ID
         }
     }
 
+    // Which tags are vertices, in a compact table rather than the graph's own.
+    std::vector<char> present(tableSize, 0);
+    for (int v = 0; v < tableSize; ++v) present[v] = graph.getVertexPtr(v) != nullptr;
+
+    std::vector<int> order;
+    order.reserve(static_cast<std::size_t>(tableSize));
+    for (int v : visitOrder)
+        if (v >= 0 && v < tableSize && present[v] == 1) {
+            present[v] = 2;  // visited
+            order.push_back(v);
+        }
+    for (int v = 0; v < tableSize; ++v)
+        if (present[v] == 1) order.push_back(v);
+
     std::vector<int> stamp(tableSize, -1);
     std::vector<int> scratch;
     long long degreeSum = 0;
     long long repeats = 0;
-    for (int v = 0; v < tableSize; ++v) {
+    for (int v : order) {
         Vertex* vertex = graph.getVertexPtr(v);
-        if (vertex == nullptr) continue;
         scratch.clear();
         stamp[v] = v;
         for (int m = start[v]; m < fill[v]; ++m) {
-            const ID& c = *cliques[members[m]];
-            const int* t = c.getData();
+            const int k = members[m];
+            const int* t = cliqueTags.data() + cliqueStart[k];
             int occurrences = 0;
-            for (int i = 0, n = c.size(); i < n; ++i) {
+            for (int i = 0, n = cliqueStart[k + 1] - cliqueStart[k]; i < n; ++i) {
                 const int u = t[i];
                 if (u == v) {
                     ++occurrences;
                     continue;
                 }
-                if (u < 0 || u >= tableSize || stamp[u] == v || graph.getVertexPtr(u) == nullptr) continue;
+                if (u < 0 || u >= tableSize || stamp[u] == v || !present[u]) continue;
                 stamp[u] = v;
                 scratch.push_back(u);
             }
@@ -97,12 +120,12 @@ DOF_GroupGraph::DOF_GroupGraph(AnalysisModel& theModel) : Graph(theModel.getNumD
     FE_EleIter& elements = theModel.getFEs();
     FE_Element* ele;
     while ((ele = elements()) != nullptr) cliques.push_back(&ele->getDOFtags());
-    setNumEdge(static_cast<int>(buildAdjacency(*this, tableSize, cliques, 2)));
+    setNumEdge(static_cast<int>(buildAdjacency(*this, tableSize, cliques, 2, {})));
 }
 
 DOF_Graph::DOF_Graph(AnalysisModel& theModel) : Graph(theModel.getNumEqn()), model(theModel) {
     const int n = theModel.getNumEqn();
-    reserveRefs(static_cast<std::size_t>(n > 0 ? n : 0));
+    setRefsAreTags();
     int tableSize = n;
     DOF_GrpIter& groups = theModel.getDOFs();
     DOF_Group* group;
@@ -113,7 +136,6 @@ DOF_Graph::DOF_Graph(AnalysisModel& theModel) : Graph(theModel.getNumEqn()), mod
             if (e < 0 || getVertexPtr(e) != nullptr) continue;
             if (e < n) {
                 placeVertex(e, e, 0.0, 0);
-                recordRef(e, e);
             } else {
                 Vertex vertex(e, e, 0.0, 0, 40);
                 if (!addVertex(&vertex, false)) std::cerr << "WARNING DOF_Graph::DOF_Graph - error adding vertex\n";
@@ -121,9 +143,18 @@ DOF_Graph::DOF_Graph(AnalysisModel& theModel) : Graph(theModel.getNumEqn()), mod
             }
         }
     }
+    // The equations in the order of the nodes, which the elements follow.
+    std::vector<int> visitOrder;
+    visitOrder.reserve(static_cast<std::size_t>(n > 0 ? n : 0));
+    DOF_GrpIter& inOrder = theModel.getDOFs();
+    while ((group = inOrder()) != nullptr) {
+        const ID& eqs = group->getID();
+        for (int i = 0; i < eqs.size(); ++i)
+            if (eqs(i) >= 0) visitOrder.push_back(eqs(i));
+    }
     std::vector<const ID*> cliques;
     FE_EleIter& elements = theModel.getFEs();
     FE_Element* ele;
     while ((ele = elements()) != nullptr) cliques.push_back(&ele->getID());
-    setNumEdge(static_cast<int>(buildAdjacency(*this, tableSize, cliques, 1)));
+    setNumEdge(static_cast<int>(buildAdjacency(*this, tableSize, cliques, 1, visitOrder)));
 }

@@ -30,21 +30,37 @@ Vector& localScratch(int n) {
 FE_Element::FE_Element(Element* theElement)
     : dofGroupTags(theElement->getNumExternalNodes()), equationNumbers(theElement->getNumDOF()),
       numDOF(theElement->getNumDOF()), element(theElement) {
+    wrap(nullptr);
+}
+
+FE_Element::FE_Element(Element* theElement, const std::vector<int>& groupTagOfNode)
+    : dofGroupTags(theElement->getNumExternalNodes()), equationNumbers(theElement->getNumDOF()),
+      numDOF(theElement->getNumDOF()), element(theElement) {
+    wrap(&groupTagOfNode);
+}
+
+void FE_Element::wrap(const std::vector<int>* groupTagOfNode) {
     if (numDOF < 1) {
         std::cerr << "FE_Element::FE_Element(Element *) " << " element must have 1 dof at least.";
         fatal();
     }
-    Domain* theDomain = theElement->getDomain();
+    Domain* theDomain = element->getDomain();
     if (theDomain == nullptr) {
         std::cerr << "FATAL FE_Element::FE_Element() - element has no domain ";
         fatal();
     }
-    const ID& nodes = theElement->getExternalNodes();
+    const ID& nodes = element->getExternalNodes();
     dofGroupTags.resize(nodes.size());
     for (int i = 0; i < nodes.size(); ++i) {
-        Node* node = theDomain->getNode(nodes(i));
+        const int nodeTag = nodes(i);
+        if (groupTagOfNode != nullptr && nodeTag >= 0 && nodeTag < static_cast<int>(groupTagOfNode->size()) &&
+            (*groupTagOfNode)[nodeTag] >= 0) {
+            dofGroupTags(i) = (*groupTagOfNode)[nodeTag];
+            continue;
+        }
+        Node* node = theDomain->getNode(nodeTag);
         if (node == nullptr) {
-            std::cerr << "FATAL FE_Element::FE_Element() - Node: " << nodes(i) << "does not exist in the Domain\n";
+            std::cerr << "FATAL FE_Element::FE_Element() - Node: " << nodeTag << "does not exist in the Domain\n";
             fatal();
         }
         DOF_Group* group = node->getDOF_GroupPtr();

@@ -1,6 +1,8 @@
 #ifndef VESK_ANALYSIS_FE_ELEMENT_H
 #define VESK_ANALYSIS_FE_ELEMENT_H
 
+#include <vector>
+
 #include "analysis/WorkStorage.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
@@ -22,6 +24,9 @@ public:
     static constexpr int stochasticTrussClassTag = 133;
 
     explicit FE_Element(Element* theElement);
+    // The same, with the DOF-group tag of every node tag already known (a
+    // table indexed by node tag, -1 for none): no node is visited.
+    FE_Element(Element* theElement, const std::vector<int>& groupTagOfNode);
     FE_Element(int numGroups, int ndof);
     virtual ~FE_Element();
     FE_Element(const FE_Element&) = delete;
@@ -80,6 +85,7 @@ private:
     // residual = fact * M * local(x) (adding when add is true).
     void product(const Matrix& M, const Vector& x, double fact, bool add, const char* failure);
     bool haveElement(const char* warning) const;
+    void wrap(const std::vector<int>* groupTagOfNode);
     void keepOwnTangent();
 
     ID dofGroupTags;

@@ -171,7 +171,7 @@ public:
             std::cerr << "Graph::addVertex - unable to add vertex. \n";
             return false;
         }
-        refMap[vertex->getRef()] = t;
+        if (!refsAreTags) refMap[vertex->getRef()] = t;
         ++numVertex;
         if (t >= freeTag) freeTag = t + 1;
         return true;
@@ -204,6 +204,7 @@ public:
     }
 
     virtual Vertex* getVertexPtrByElementTag(int ref) {
+        if (refsAreTags) return getVertexPtr(ref);
         auto it = refMap.find(ref);
         if (it == refMap.end()) return nullptr;
         return getVertexPtr(it->second);
@@ -294,6 +295,9 @@ protected:
         return slot;
     }
     void setNumEdge(int n) { numEdge = n; }
+    // For a graph whose every vertex has its tag as reference: the reference
+    // look-up needs no map.
+    void setRefsAreTags() { refsAreTags = true; }
     void reserveRefs(std::size_t n) { refMap.reserve(n); }
     void recordRef(int ref, int tag) { refMap[ref] = tag; }
 
@@ -304,6 +308,7 @@ private:
     int numEdge = 0;
     int freeTag = 0;
     std::unordered_map<int, int> refMap;
+    bool refsAreTags = false;
 };
 
 inline std::ostream& operator<<(std::ostream& s, Graph& g) {
