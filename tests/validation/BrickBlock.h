@@ -1,0 +1,55 @@
+#ifndef VESK_TESTS_VALIDATION_BRICKBLOCK_H
+#define VESK_TESTS_VALIDATION_BRICKBLOCK_H
+
+// A structured block of eight-node bricks written as script statements:
+// nx x ny x nz cells over [0, lx] x [0, ly] x [0, lz], node (i, j, k) at
+// (i lx/nx, j ly/ny, k lz/nz). Shared by the validation tests and the
+// benchmarks that generate their meshes.
+#include <ostream>
+#include <string>
+
+// A number written so that the script reads back the same double.
+std::string exact(double value);
+
+class BrickBlock {
+public:
+    BrickBlock(int nx, int ny, int nz, double lx, double ly, double lz);
+
+    int nx, ny, nz;
+    double lx, ly, lz;
+
+    int node(int i, int j, int k) const { return 1 + i + (nx + 1) * (j + (ny + 1) * k); }
+    int nodeCount() const { return (nx + 1) * (ny + 1) * (nz + 1); }
+    int brickCount() const { return nx * ny * nz; }
+    double x(int i) const { return lx * i / nx; }
+    double y(int j) const { return ly * j / ny; }
+    double z(int k) const { return lz * k / nz; }
+
+    // "add node" statements for every node, three DOFs each.
+    void writeNodes(std::ostream& os) const;
+    // "add element ... 8NodeBrick" statements, one per cell, on `material`.
+    void writeBricks(std::ostream& os, int material) const;
+
+    // Share of a uniform traction's resultant that the consistent load puts on
+    // the a-th of the n + 1 nodes along one side of a face of n cells: half a
+    // cell at either end, a whole cell inside. A face node's share is the
+    // product of its two sides' shares.
+    static double share(int a, int n) { return (a == 0 || a == n ? 0.5 : 1.0) / n; }
+};
+
+// "add material ... linear_elastic_isotropic_3d" with E in Pa and rho in kg/m^3.
+void writeElasticMaterial(std::ostream& os, int tag, double E, double nu, double rho);
+
+// The model name, the linear elastic material 1, the block's nodes and its bricks on that material.
+void writeElasticBlock(std::ostream& os, const std::string& model, const BrickBlock& block, double E, double nu,
+                       double rho);
+
+// Supports on every DOF of the nodes of the end x = 0.
+void writeClampedEnd(std::ostream& os, const BrickBlock& block);
+
+// The statements that solve a linear model in one static step with the
+// general sparse solver: the loads reach their full value at the end of the
+// step (load factor and time 1).
+void writeOneStaticStep(std::ostream& os);
+
+#endif

@@ -1,0 +1,42 @@
+#ifndef VESK_TESTS_VALIDATION_STAGERESULTS_H
+#define VESK_TESTS_VALIDATION_STAGERESULTS_H
+
+// Reads back what a stage wrote, by node and element tag, the way a
+// post-processor finds its rows: through the mesh index datasets.
+#include <string>
+#include <vector>
+
+#include "../output/H5FileReader.h"
+
+class StageResults {
+public:
+    explicit StageResults(const std::string& path);
+
+    bool ok() const { return file.ok(); }
+    int steps() const { return static_cast<int>(time.size()); }  // output steps written
+    const std::vector<float>& times() const { return time; }
+
+    // Displacement of a node's DOF (0-based) at an output step (-1: the last).
+    double displacement(int node, int dof, int step = -1) const;
+    // Component c (xx, yy, zz, xy, xz, yz) of the stress or strain at Gauss point g of an element.
+    double stress(int element, int g, int c, int step = -1) const { return gauss(element, g, 12 + c, step); }
+    double strain(int element, int g, int c, int step = -1) const { return gauss(element, g, c, step); }
+    // x, y, z of Gauss point g of an element.
+    double gaussCoordinate(int element, int g, int axis) const;
+
+    // The sum of the support reactions at one DOF (0-based) over every constraint on it.
+    double reactionSum(int dof, int step = -1) const;
+
+    H5FileReader file;
+
+private:
+    double gauss(int element, int g, int row, int step) const;
+    int column(int step) const { return step < 0 ? steps() + step : step; }
+
+    std::vector<float> time;
+    std::vector<int> dispIndex, gaussIndex, gaussCoordIndex;
+    std::vector<float> disp, gaussOut, gaussCoord;
+    size_t dispColumns = 0, gaussColumns = 0;
+};
+
+#endif

@@ -1,0 +1,52 @@
+#include "VeskRun.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+std::string veskProgram() { return std::string(VESK_BINARY_DIR) + "/src/vesk"; }
+
+VeskRun runVesk(const std::string& name, const std::string& script, const std::vector<std::string>& extraOptions)
+{
+    VeskRun run;
+    run.folder = std::filesystem::current_path() / "work" / name;
+    std::filesystem::remove_all(run.folder);
+    std::filesystem::create_directories(run.folder);
+    const std::string scriptName = name + ".zuv";
+    std::ofstream(run.folder / scriptName) << script;
+
+    std::vector<std::string> words{veskProgram()};
+    words.insert(words.end(), extraOptions.begin(), extraOptions.end());
+    words.insert(words.end(), {"-n", "-f", scriptName});
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    const std::string outputPath = (run.folder / "output.txt").string();
+    const pid_t child = fork();
+    if (child == 0) {
+        // In the child: work in the scratch folder, both streams into one file,
+        // no terminal input.
+        if (chdir(run.folder.c_str()) != 0) _exit(127);
+        const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int in = open("/dev/null", O_RDONLY);
+        if (out < 0 || in < 0) _exit(127);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(out, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int wstatus = 0;
+    if (child > 0 && waitpid(child, &wstatus, 0) == child && WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
+
+    std::ifstream in(outputPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    run.output = text.str();
+    return run;
+}

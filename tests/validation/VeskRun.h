@@ -1,0 +1,31 @@
+#ifndef VESK_TESTS_VALIDATION_VESKRUN_H
+#define VESK_TESTS_VALIDATION_VESKRUN_H
+
+// Runs the program on a script, as a user would, in a scratch folder of its
+// own, and opens the result file of a stage for reading.
+#include <filesystem>
+#include <string>
+
+#include "../output/H5FileReader.h"
+
+struct VeskRun {
+    int status = -1;         // exit status of the program (-1: it did not end normally)
+    std::string output;      // standard output and standard error together
+    std::filesystem::path folder;
+
+    // The result file of a stage, named from the model and the stage.
+    std::string resultFile(const std::string& model, const std::string& stage) const {
+        return (folder / (model + "_" + stage + ".h5.zuvoutput")).string();
+    }
+};
+
+// Writes `script` as NAME.zuv into an emptied folder work/NAME (below the
+// working directory) and runs `vesk -n -f NAME.zuv` there. Extra command-line
+// words come before the script option.
+VeskRun runVesk(const std::string& name, const std::string& script,
+                const std::vector<std::string>& extraOptions = {});
+
+// Path of the program built beside the tests.
+std::string veskProgram();
+
+#endif
