@@ -8,7 +8,9 @@
 // slots. Every piece and driver made during a stage belongs to the stage and
 // is released exactly once, when the next stage starts or the model is wiped,
 // whichever driver or slot last referred to it.
+#include <functional>
 #include <string>
+#include <vector>
 
 class AnalysisModel;
 class ConstraintHandler;
@@ -128,9 +130,6 @@ int define_NDMaterialLT_constitutive_integration_algorithm_Backward_Line_Search(
     int line_search_max_iter, double line_search_beta, double line_search_eta);
 
 // ------------------------------------------------------------ implementation
-#include <functional>
-#include <vector>
-
 namespace commands_detail {
 // Release actions of the stage's pieces, in creation order.
 std::vector<std::function<void()>>& stage_releases();
