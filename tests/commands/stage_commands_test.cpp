@@ -219,3 +219,18 @@ TEST_F(StageCommands, RefusedSolidFluidRunChangesNothing)
     EXPECT_EQ(query_simulate_flag(), 0);
     EXPECT_EQ(start_new_stage("still possible"), 0);
 }
+
+TEST_F(StageCommands, DisplacementControlDrivesTheNamedDofOfTheNode)
+{
+    build(100.0);
+    loaded_stage("push");
+    define_convergence_test_Absolute_Norm_Unbalanced_Force(1e-8, 10);
+    define_algorithm_newton_for_analysis();
+    define_solver_umfpack_for_analysis();
+    // DOF 1 of the language is the node's first DOF (ux).
+    define_static_solution_advancement_integrator_displacement_control(2, 1, 0.002);
+    int result = -1;
+    captured([&] { result = simulate_using_static_multistep(2); });
+    EXPECT_EQ(result, 0);
+    EXPECT_NEAR(ux(2), 0.004, 1e-12);
+}
