@@ -220,6 +220,37 @@ TEST(TransientIntegrators, TRBDF2AlternatesItsStepsAndIsAccurateAndStable) {
     }
 }
 
+TEST(TransientIntegrators, StochasticNewmarkCorrectsToTheRegularStep) {
+    // In the stochastic mode the predictor holds the committed values minus
+    // the regular prediction; the first correction after it gives the
+    // regular prediction plus the regular correction.
+    OscillatorSpec spec;
+    spec.u0 = 0.3;
+    spec.v0 = -0.7;
+    std::vector<Vector> results;
+    for (bool stochastic : {false, true}) {
+        Oscillator osc(spec);
+        auto* newmark = new Newmark(0.55, 0.3);
+        TransientRig<> rig(osc.domain, new Linear(), newmark, nullptr);
+        ASSERT_EQ(quietly([&] { return rig.analysis.domainChanged(); }), 0);
+        Vector dU(1);
+        dU(0) = 0.05;
+        const bool saved = STOCHASTOC_ANALYSIS_TAG;
+        STOCHASTOC_ANALYSIS_TAG = stochastic;
+        const int stepped = quietly([&] { return newmark->newStep(0.1); });
+        const int updated = quietly([&] { return newmark->update(dU); });
+        STOCHASTOC_ANALYSIS_TAG = saved;
+        ASSERT_EQ(stepped, 0);
+        ASSERT_EQ(updated, 0);
+        Vector state(3);
+        state(0) = newmark->getTrialDisp()(0);
+        state(1) = newmark->getTrialVel()(0);
+        state(2) = newmark->getTrialAccel()(0);
+        results.push_back(state);
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(results[1](i), results[0](i), 1e-12 * (1.0 + std::fabs(results[0](i))));
+}
+
 TEST(TransientIntegrators, RefusedStepParameters) {
     struct Case {
         const char* name;
