@@ -193,6 +193,11 @@ std::vector<int> read_1Darrayint_from_hdf5(std::string file, std::string path)
     return values;
 }
 
+double stress2strain(double stress, const DTensor4& D)
+{
+    return stress / (D(0, 1, 1, 0) + D(0, 1, 0, 1));
+}
+
 double variance_computation(const std::vector<int>& norms, const std::vector<double>& coefficients)
 {
     double sum = 0.0;

@@ -8,6 +8,7 @@
 #include <hdf5.h>
 
 #include "language/argcheck.h"
+#include "tensors/ltensor/LTensor.h"
 
 class Number;
 
@@ -41,6 +42,9 @@ bool pathExists(hid_t location, const std::string& path);
 // A scalar or one-dimensional integer dataset; empty after a message for
 // any other rank or a file or dataset that cannot be opened.
 std::vector<int> read_1Darrayint_from_hdf5(std::string file, std::string path);
+// The tensorial shear strain that a shear stress gives under the stiffness:
+// stress / (D(0,1,1,0) + D(0,1,0,1)), stress / (2G) for an isotropic one.
+double stress2strain(double stress, const DTensor4& D);
 // Sum of norms[i] * coefficients[i]^2.
 double variance_computation(const std::vector<int>& norms, const std::vector<double>& coefficients);
 

@@ -73,6 +73,20 @@ TEST_F(Helpers, MatricesAndVariance)
     EXPECT_DOUBLE_EQ(variance_computation({}, {}), 0.0);
 }
 
+TEST_F(Helpers, ShearStrainOfAShearStressUnderIsotropicStiffness)
+{
+    // D = lambda d_ij d_kl + G (d_ik d_jl + d_il d_jk): the shear stress tau
+    // gives the tensorial strain tau / (2 G).
+    const double lambda = 3.0e6, G = 2.0e6;
+    DTensor4 D(3, 3, 3, 3, 0.0);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k)
+                for (int l = 0; l < 3; ++l)
+                    D(i, j, k, l) = lambda * (i == j) * (k == l) + G * ((i == k) * (j == l) + (i == l) * (j == k));
+    EXPECT_DOUBLE_EQ(stress2strain(1.0e3, D), 1.0e3 / (2.0 * G));
+}
+
 TEST_F(Helpers, CopyFileKeepsTheDestinationWhenTheSourceIsMissingAndTheFileCopiedOntoItself)
 {
     std::ofstream("source.bin") << "new contents";
