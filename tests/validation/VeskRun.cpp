@@ -10,7 +10,8 @@
 
 std::string veskProgram() { return std::string(VESK_BINARY_DIR) + "/src/vesk"; }
 
-VeskRun runVesk(const std::string& name, const std::string& script, const std::vector<std::string>& extraOptions)
+VeskRun runVesk(const std::string& name, const std::string& script, const std::vector<InputFile>& files,
+                const std::vector<std::string>& extraOptions)
 {
     VeskRun run;
     run.folder = std::filesystem::current_path() / "work" / name;
@@ -18,6 +19,7 @@ VeskRun runVesk(const std::string& name, const std::string& script, const std::v
     std::filesystem::create_directories(run.folder);
     const std::string scriptName = name + ".zuv";
     std::ofstream(run.folder / scriptName) << script;
+    for (const auto& [fileName, text] : files) std::ofstream(run.folder / fileName) << text;
 
     std::vector<std::string> words{veskProgram()};
     words.insert(words.end(), extraOptions.begin(), extraOptions.end());

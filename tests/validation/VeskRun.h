@@ -5,8 +5,8 @@
 // own, and opens the result file of a stage for reading.
 #include <filesystem>
 #include <string>
-
-#include "../output/H5FileReader.h"
+#include <utility>
+#include <vector>
 
 struct VeskRun {
     int status = -1;         // exit status of the program (-1: it did not end normally)
@@ -19,10 +19,13 @@ struct VeskRun {
     }
 };
 
-// Writes `script` as NAME.zuv into an emptied folder work/NAME (below the
-// working directory) and runs `vesk -n -f NAME.zuv` there. Extra command-line
-// words come before the script option.
-VeskRun runVesk(const std::string& name, const std::string& script,
+// A file put beside the script: its name and its text.
+using InputFile = std::pair<std::string, std::string>;
+
+// Writes `script` as NAME.zuv, and the input files, into an emptied folder
+// work/NAME (below the working directory) and runs `vesk -n -f NAME.zuv`
+// there. Extra command-line words come before the script option.
+VeskRun runVesk(const std::string& name, const std::string& script, const std::vector<InputFile>& files = {},
                 const std::vector<std::string>& extraOptions = {});
 
 // Path of the program built beside the tests.
