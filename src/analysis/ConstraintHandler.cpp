@@ -41,6 +41,33 @@ bool isIdentity(const Matrix& C) {
 
 }  // namespace
 
+namespace {
+
+// Whether an element can be wrapped: it has DOFs and every node of it is in
+// the model with a DOF group. Otherwise a message names what is missing (an
+// element may still name a node that was removed from the model).
+bool mappable(Element& element, Domain& theDomain, const std::vector<int>& groupTagOfNode) {
+    if (element.getNumDOF() < 1) {
+        std::cerr << "WARNING PlainHandler::handle() - " << " element " << element.getTag()
+                  << " has no degrees of freedom\n";
+        return false;
+    }
+    const ID& nodes = element.getExternalNodes();
+    for (int i = 0; i < nodes.size(); ++i) {
+        const int tag = nodes(i);
+        if (tag >= 0 && tag < static_cast<int>(groupTagOfNode.size()) && groupTagOfNode[tag] >= 0) continue;
+        Node* node = theDomain.getNode(tag);
+        if (node == nullptr || node->getDOF_GroupPtr() == nullptr) {
+            std::cerr << "WARNING PlainHandler::handle() - " << " element " << element.getTag() << " uses node "
+                      << tag << ", which is not in the model\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 int PlainHandler::handle(const ID* nodesLast) {
     Domain* theDomain = getDomainPtr();
     AnalysisModel* theModel = getAnalysisModelPtr();
@@ -78,6 +105,12 @@ int PlainHandler::handle(const ID* nodesLast) {
     NodeIter& nodes = theDomain->getNodes();
     Node* node;
     while ((node = nodes()) != nullptr) {
+        // A node without DOFs cannot be mapped: the model is refused, not the run ended.
+        if (node->getNumberDOF() < 1) {
+            std::cerr << "WARNING PlainHandler::handle() - " << " node " << node->getTag()
+                      << " has no degrees of freedom\n";
+            return -3;
+        }
         DOF_Group* group = new DOF_Group(i++, node);
         const int ndof = group->getNumDOF();
         for (int d = 0; d < ndof; ++d) group->setID(d, -2);
@@ -160,6 +193,7 @@ int PlainHandler::handle(const ID* nodesLast) {
     ElementIter& elements = theDomain->getElements();
     Element* element;
     while ((element = elements()) != nullptr) {
+        if (!mappable(*element, *theDomain, groupTagOfNode)) return -2;
         FE_Element* fe = new FE_Element(element, groupTagOfNode);
         handledFEs.push_back(fe);
         theModel->addFE_Element(fe);

@@ -209,6 +209,8 @@ TEST(StaticAnalysis, FailureCodes) {
         {"no reference load for arc length: the mapping fails", [] { return new ArcLength(1.0, 1.0); },
          [](SpringChain& c) { c.pattern->setTimeSeries(new ConstantSeries(0.0)); }, 1e-10, -1,
          "Integrator::domainChanged() failed"},
+        {"an element uses a node that was removed from the model", [] { return new LoadControl(1.0, 1, 1.0, 1.0); },
+         [](SpringChain& c) { delete c.domain.removeNode(2); }, 1e-10, -1, "element 1 uses node 2, which is not in the model"},
         {"control node missing", [] { return new DisplacementControl(9, 0, 0.1, 1, 0.1, 0.1); },
          [](SpringChain&) {}, 1e-10, -1, "no Node with tag 9 in Domain"},
         {"control DOF fixed: the step cannot be set up", [] { return new DisplacementControl(1, 0, 0.1, 1, 0.1, 0.1); },
