@@ -110,6 +110,16 @@ TEST(EightNodeBrick, MassAddsUpToDensityTimesVolumePerDirection) {
             EXPECT_EQ(cross, 0.0);
         }
     }
+    // Consistent, not lumped: on the natural cube the integral of N_a N_b is
+    // the product over the directions of 2/3 (same sign) or 1/3 (opposite).
+    BrickModel<> cube(naturalCube());
+    const Matrix& Mc = cube.brick->getMass();
+    for (int a = 0; a < 8; ++a)
+        for (int b = 0; b < 8; ++b) {
+            double expected = BrickModel<>::rho;
+            for (int q = 0; q < 3; ++q) expected *= Hex8Shape::natural[a][q] == Hex8Shape::natural[b][q] ? 2.0 / 3 : 1.0 / 3;
+            EXPECT_NEAR(Mc(3 * a + 1, 3 * b + 1), expected, 1e-12 * BrickModel<>::rho) << a << "," << b;
+        }
     BrickModel<> massless(shearedFrustum(), 0.0);
     EXPECT_EQ(maxAbs(massless.brick->getMass()), 0.0);
 }
