@@ -118,7 +118,7 @@ NormConvergenceTest::NormConvergenceTest(int classTag, Measure measure, double t
 
 int NormConvergenceTest::start() {
     if (soe == nullptr) {
-        std::cerr << "WARNING: " << name << "::start() - no SOE returning true\n";
+        std::cerr << "WARNING: " << name << "::start() - no SOE\n";
         return -1;
     }
     normHistory.Zero();
