@@ -84,13 +84,9 @@ int DirectIntegrationAnalysis::checkDomainChange() {
 
 int DirectIntegrationAnalysis::initialize() {
     std::cerr << "DirectIntegrationAnalysis::initialize(void)\n";
-    const int stamp = getDomainPtr()->hasDomainChanged();
-    if (stamp != domainStamp) {
-        domainStamp = stamp;
-        if (domainChanged() < 0) {
-            std::cerr << "DirectIntegrationAnalysis::initialize() - domainChanged() failed\n";
-            return -1;
-        }
+    if (checkDomainChange() < 0) {
+        std::cerr << "DirectIntegrationAnalysis::initialize() - domainChanged() failed\n";
+        return -1;
     }
     if (theIntegrator->initialize() < 0) {
         std::cerr << "DirectIntegrationAnalysis::initialize() - integrator initialize() failed\n";
