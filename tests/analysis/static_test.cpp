@@ -180,6 +180,22 @@ TEST(StaticAnalysis, DisplacementControlReachesThePrescribedDisplacement) {
     EXPECT_NEAR(chain.domain.getcommittedTime(), (k * d + c * d * d * d) / P, 1e-9);
 }
 
+TEST(StaticAnalysis, DisplacementControlDrivesAPrescribedDisplacementByTheLoadFactor) {
+    // No load: node 3 is held at 0.2 times the load factor by a constraint of
+    // the pattern, and node 2, half way, is driven by 0.05 a step.
+    SpringChain chain(2, 100.0, 0.0);
+    chain.domain.addSP_Constraint(new SP_Constraint(0, 3, 0, 0.2, false), 1);
+    auto* test = new CTestNormUnbalance(1e-10, 10, 0);
+    StaticRig rig(chain.domain, new NewtonRaphson(*test), new DisplacementControl(2, 0, 0.05, 1, 0.05, 0.05), test);
+    Quiet q;
+    const int result = rig.analysis.analyze(2);
+    q.finish();
+    EXPECT_EQ(result, 0) << q.err;
+    EXPECT_NEAR(chain.committedDisp(2), 0.1, 1e-12);
+    EXPECT_NEAR(chain.committedDisp(3), 0.2, 1e-12);
+    EXPECT_NEAR(chain.domain.getcommittedTime(), 1.0, 1e-12);
+}
+
 TEST(StaticAnalysis, ArcLengthStepsAlongTheArc) {
     // One spring: the reference displacement is P/k = 0.1; with alpha 1 the
     // first step's load factor is s / sqrt(0.1^2 + 1).
