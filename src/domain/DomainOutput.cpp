@@ -29,14 +29,13 @@ ElementClassInfo classInfo(const std::vector<int>& codes, Element& element) {
 constexpr int GAUSS_OUTPUTS = 18;    // output values per Gauss point
 constexpr int ENERGY_OUTPUTS = 12;   // energy-density values per Gauss point and per element
 
-// Fills the displacement (and acceleration) column of every node, nodes in
-// tag order, each taking its DOF count of rows. A null column is skipped.
-void fillNodeColumns(NodeIter& nodes, StepColumn* displacements, StepColumn* accelerations) {
+// Fills a column with the trial displacements of every node, nodes in tag
+// order, each taking its DOF count of rows.
+void fillDisplacementColumn(NodeIter& nodes, StepColumn& displacements) {
     int row = 0;
     for (Node* node = nodes(); node != nullptr; node = nodes()) {
         const int n = node->getNumberDOF();
-        if (displacements != nullptr) displacements->put(row, node->getTrialDisp(), n);
-        if (accelerations != nullptr) accelerations->put(row, node->getTrialAccel(), n);
+        displacements.put(row, node->getTrialDisp(), n);
         row += n;
     }
 }
@@ -328,57 +327,54 @@ int Domain::output_step() {
         return 0;
     }
 
-    // Every history gets its new column in one write. Results are written
-    // synchronously also when asynchronous output was asked for.
-    const bool disp = disp_output_is_enabled && w.getDisplacementId() > 0;
-    const bool acc = acc_output_is_enabled && w.getAccelerationId() > 0;
-    if (disp || acc) {
-        StepColumn& dispColumn = w.column(H5OutputWriter::DISPLACEMENT_COLUMN);
-        StepColumn& accColumn = w.column(H5OutputWriter::ACCELERATION_COLUMN);
-        dispColumn.reset(disp ? w.getNumberOfDofs() : 0);
-        accColumn.reset(acc ? w.getNumberOfDofs() : 0);
-        fillNodeColumns(getNodes(), disp ? &dispColumn : nullptr, acc ? &accColumn : nullptr);
-        if (disp) w.StepOutput(w.getDisplacementId(), dispColumn.values(), 0, dispColumn.size());
-        if (acc) w.StepOutput(w.getAccelerationId(), accColumn.values(), 0, accColumn.size());
+    // The writer gathers each history's columns in memory and writes them to
+    // the file a band of chunks at a time, so these calls copy values only.
+    // Results are written synchronously also when asynchronous output was
+    // asked for.
+    const H5OutputWriter::handle_t dispId = disp_output_is_enabled ? w.getDisplacementId() : 0;
+    const H5OutputWriter::handle_t accId = acc_output_is_enabled ? w.getAccelerationId() : 0;
+    if (dispId > 0 || accId > 0) {
+        int row = 0;
+        NodeIter& nodes = getNodes();
+        for (Node* node = nodes(); node != nullptr; node = nodes()) {
+            const int n = node->getNumberDOF();
+            if (dispId > 0) w.StepOutput(dispId, node->getTrialDisp(), row, n);
+            if (accId > 0) w.StepOutput(accId, node->getTrialAccel(), row, n);
+            row += n;
+        }
     }
 
-    if (element_output_is_enabled && (w.getElementOutputId() > 0 || w.getGaussOutputId() > 0)) {
-        StepColumn& outColumn = w.column(H5OutputWriter::ELEMENT_OUTPUT_COLUMN);
-        StepColumn& gaussColumn = w.column(H5OutputWriter::GAUSS_OUTPUT_COLUMN);
-        outColumn.reset(w.getElementOutputId() > 0 ? w.getNumberOfElementOutputs() : 0);
-        gaussColumn.reset(w.getGaussOutputId() > 0 ? GAUSS_OUTPUTS * w.getNumberOfGaussPoints() : 0);
-        fillElementColumns(getElements(), elementClassCodes, outColumn, gaussColumn);
-        w.StepOutput(w.getElementOutputId(), outColumn.values(), 0, outColumn.size());
-        w.StepOutput(w.getGaussOutputId(), gaussColumn.values(), 0, gaussColumn.size());
+    if (element_output_is_enabled) {
+        const H5OutputWriter::handle_t outId = w.getElementOutputId(), gaussId = w.getGaussOutputId();
+        int outRow = 0, gaussRow = 0;
+        ElementIter& elements = getElements();
+        for (Element* element = elements(); element != nullptr; element = elements()) {
+            const ElementClassInfo info = classInfo(elementClassCodes, *element);
+            if (info.outputs > 0) w.StepOutput(outId, element->getElementOutput(), outRow, info.outputs);
+            if (info.gauss_points > 0)
+                w.StepOutput(gaussId, element->getGaussOutput(), gaussRow, GAUSS_OUTPUTS * info.gauss_points);
+            outRow += info.outputs;
+            gaussRow += GAUSS_OUTPUTS * info.gauss_points;
+        }
     }
 
     if (energy_output_is_enabled && w.getEnergyElementOutputId() > 0) {
-        StepColumn& gpColumn = w.column(H5OutputWriter::ENERGY_DENSITY_GP_COLUMN);
-        StepColumn& averageColumn = w.column(H5OutputWriter::ENERGY_DENSITY_ELEMENT_COLUMN);
-        StepColumn& elementColumn = w.column(H5OutputWriter::ENERGY_ELEMENT_COLUMN);
-        StepColumn& nodalColumn = w.column(H5OutputWriter::NODAL_INPUT_ENERGY_COLUMN);
-        const int gaussPoints = w.getNumberOfGaussPoints();
-        gpColumn.reset(ENERGY_OUTPUTS * (gaussPoints < 1 ? 1 : gaussPoints));
-        averageColumn.reset(ENERGY_OUTPUTS * w.getNumberOfElements());
-        elementColumn.reset(ENERGY_OUTPUTS * w.getNumberOfElements());
-        nodalColumn.reset(w.getNumberOfNodes());
         int gaussRow = 0, elementRow = 0;
         ElementIter& elements = getElements();
         for (Element* element = elements(); element != nullptr; element = elements()) {
             const int g = classInfo(elementClassCodes, *element).gauss_points;
-            if (g > 0) gpColumn.put(gaussRow, element->getEnergyDensityGPOutput(), ENERGY_OUTPUTS * g);
+            if (g > 0) w.StepOutput(w.getEnergyDensityGPOutputId(), element->getEnergyDensityGPOutput(), gaussRow,
+                                    ENERGY_OUTPUTS * g);
             gaussRow += ENERGY_OUTPUTS * g;
-            averageColumn.put(elementRow, element->getEnergyDensityElementOutput(), ENERGY_OUTPUTS);
-            elementColumn.put(elementRow, element->getEnergyElementOutput(), ENERGY_OUTPUTS);
+            w.StepOutput(w.getEnergyDensityElementOutputId(), element->getEnergyDensityElementOutput(), elementRow,
+                         ENERGY_OUTPUTS);
+            w.StepOutput(w.getEnergyElementOutputId(), element->getEnergyElementOutput(), elementRow, ENERGY_OUTPUTS);
             elementRow += ENERGY_OUTPUTS;
         }
         int row = 0;
         NodeIter& nodes = getNodes();
-        for (Node* node = nodes(); node != nullptr; node = nodes()) nodalColumn.put(row++, node->getNodalInputEnergy(), 1);
-        w.StepOutput(w.getEnergyDensityGPOutputId(), gpColumn.values(), 0, gpColumn.size());
-        w.StepOutput(w.getEnergyDensityElementOutputId(), averageColumn.values(), 0, averageColumn.size());
-        w.StepOutput(w.getEnergyElementOutputId(), elementColumn.values(), 0, elementColumn.size());
-        w.StepOutput(w.getNodalInputEnergyOutputId(), nodalColumn.values(), 0, nodalColumn.size());
+        for (Node* node = nodes(); node != nullptr; node = nodes())
+            w.StepOutput(w.getNodalInputEnergyOutputId(), node->getNodalInputEnergy(), row++, 1);
     }
 
     if (reaction_output_is_enabled) {
@@ -414,7 +410,7 @@ int Domain::output_iteration(int iteration) {
     if (w.getTrialDisplacementId() > 0) {
         StepColumn& column = w.column(H5OutputWriter::DISPLACEMENT_COLUMN);
         column.reset(w.getNumberOfDofs());
-        fillNodeColumns(getNodes(), &column, nullptr);
+        fillDisplacementColumn(getNodes(), column);
         w.IterationOutput(w.getTrialDisplacementId(), column.values(), 0, column.size());
     }
 

@@ -22,17 +22,13 @@ public:
     using hsize_type = unsigned long long;
     using FloatList = std::vector<float>;
 
-    // Columns that the model fills during one output step (or one iteration)
-    // and hands over with one write per dataset.
+    // Columns that the model fills block by block and hands over with one
+    // write per dataset: the iterative datasets, which are written straight
+    // into the file, and the support reactions.
     enum ColumnKind {
         DISPLACEMENT_COLUMN,
-        ACCELERATION_COLUMN,
         ELEMENT_OUTPUT_COLUMN,
         GAUSS_OUTPUT_COLUMN,
-        ENERGY_DENSITY_GP_COLUMN,
-        ENERGY_DENSITY_ELEMENT_COLUMN,
-        ENERGY_ELEMENT_COLUMN,
-        NODAL_INPUT_ENERGY_COLUMN,
         SUPPORT_REACTION_COLUMN,
         COLUMN_KINDS
     };
@@ -105,7 +101,7 @@ public:
     virtual int sendDisplacement2Buffer(const Vector&) { return 0; }
     int sendSupportReaction2Buffer(const FloatList&) { return 0; }
 
-    // The column of one kind for the step being written; see StepColumn.
+    // The column of one kind for the step or iteration being written; see StepColumn.
     StepColumn& column(ColumnKind kind) { return columns[kind]; }
 
     // ---- iteration output ----
@@ -360,10 +356,12 @@ private:
         int first_column = 0;     // file column of the band's first column
         int columns = 0;          // columns of the band holding values
         int written = 0;          // of these, columns already in the file
-        FloatList values;         // rows x width, row-major
+        FloatList values;         // width columns of rows values, column after column
     };
+    FloatList band_scratch;       // one chunk of rows of a band in file order
     std::vector<HistoryBand> bands;
     HistoryBand* bandOf(handle_t dataset);
+    float* bandColumn(handle_t dataset, int& row, int& n, int& skipped);
     void registerBand(handle_t dataset, hsize_type rows, int width);
     void writeBand(HistoryBand& band);
 

@@ -107,29 +107,50 @@ int H5OutputWriter::columnWrite(hid_t dataset, const float* values, int row, int
     return 0;
 }
 
-int H5OutputWriter::StepOutput(hid_t dataset, const FloatList& values, int row, int n) {
-    n = std::min(n, static_cast<int>(values.size()));
+// The band column of the open step that a block of a time history goes to, or
+// null when the dataset is written straight into the file. The block is cut
+// to the dataset's rows: values for rows that the file does not have (a model
+// grown after its mesh was written) are left out.
+float* H5OutputWriter::bandColumn(hid_t dataset, int& row, int& n, int& skipped) {
+    skipped = 0;
     const int column = current_step - 1;
     HistoryBand* band = bandOf(dataset);
-    if (band == nullptr || n <= 0 || column < band->first_column || column >= band->first_column + band->width)
-        return columnWrite(dataset, values.data(), row, n, column);
-    // A block outside the dataset's rows is refused as the library would refuse it.
-    if (row < 0 || static_cast<hsize_t>(row) + static_cast<hsize_t>(n) > band->rows) {
-        std::cout << "H5OutputWriter::StepOutput - rows " << row << " to " << row + n - 1
-                  << " lie outside the dataset's " << band->rows << " rows" << std::endl;
-        hdf5_check_error(-1);
+    if (band == nullptr || column < band->first_column || column >= band->first_column + band->width)
+        return nullptr;
+    if (row < 0) {
+        skipped = -row;
+        n += row;
+        row = 0;
     }
+    n = static_cast<int>(std::min<hsize_t>(static_cast<hsize_t>(std::max(n, 0)), band->rows - std::min<hsize_t>(band->rows, row)));
     if (band->values.empty()) band->values.assign(band->rows * static_cast<size_t>(band->width), 0.0f);
     const int offset = column - band->first_column;
-    float* target = band->values.data() + static_cast<size_t>(row) * band->width + offset;
-    for (int i = 0; i < n; ++i) target[static_cast<size_t>(i) * band->width] = values[static_cast<size_t>(i)];
     band->columns = std::max(band->columns, offset + 1);
-    return 0;
+    return band->values.data() + static_cast<size_t>(offset) * band->rows;
+}
+
+int H5OutputWriter::StepOutput(hid_t dataset, const FloatList& values, int row, int n) {
+    n = std::min(n, static_cast<int>(values.size()));
+    if (n <= 0) return 0;
+    int skipped = 0;
+    if (float* column = bandColumn(dataset, row, n, skipped)) {
+        if (n > 0) std::copy_n(values.begin() + skipped, n, column + row);
+        return 0;
+    }
+    return columnWrite(dataset, values.data(), row, n, current_step - 1);
 }
 
 int H5OutputWriter::StepOutput(hid_t dataset, const Vector& values, int row, int n) {
-    const FloatList& floats = toFloats(values, values.size());
-    return StepOutput(dataset, floats, row, std::min(n, static_cast<int>(floats.size())));
+    n = std::min(n, values.size());
+    if (n <= 0) return 0;
+    int skipped = 0;
+    if (float* column = bandColumn(dataset, row, n, skipped)) {
+        const double* src = values.getData() + skipped;
+        for (int i = 0; i < n; ++i) column[row + i] = static_cast<float>(src[i]);
+        return 0;
+    }
+    const FloatList& floats = toFloats(values, n);
+    return columnWrite(dataset, floats.data(), row, n, current_step - 1);
 }
 
 // The row of a tag read from its mesh index dataset.
@@ -357,29 +378,33 @@ H5OutputWriter::HistoryBand* H5OutputWriter::bandOf(hid_t dataset) {
     return nullptr;
 }
 
-// Writes the band's columns not yet in the file as one block. A band that
-// the steps have left starts again at the chunk boundary of the current step;
-// otherwise (a flush in the middle of a band) it keeps gathering in place.
+// Writes the band's columns not yet in the file, one block per chunk of
+// rows: the band holds each column contiguously; the block is turned into
+// the file's row order on the way. A band that the steps have left starts
+// again at the chunk boundary of the current step; otherwise (a flush in the
+// middle of a band) it keeps gathering in place.
 void H5OutputWriter::writeBand(HistoryBand& band) {
-    if (band.columns > band.written && band.rows > 0 && !band.values.empty()) {
-        const hsize_t memdims[2] = {band.rows, static_cast<hsize_t>(band.width)};
-        const hsize_t one[2] = {1, 1};
-        const hsize_t count[2] = {band.rows, static_cast<hsize_t>(band.columns - band.written)};
-        const hsize_t memstart[2] = {0, static_cast<hsize_t>(band.written)};
-        const hsize_t start[2] = {0, static_cast<hsize_t>(band.first_column + band.written)};
-        const hid_t filespace = H5Dget_space(band.dataset);
-        const hid_t memspace = H5Screate_simple(2, memdims, nullptr);
-        last_status = H5Sselect_hyperslab(memspace, H5S_SELECT_SET, memstart, one, count, one);
-        if (last_status >= 0) last_status = H5Sselect_hyperslab(filespace, H5S_SELECT_SET, start, one, count, one);
-        if (last_status >= 0)
-            last_status = H5Dwrite(band.dataset, H5T_NATIVE_FLOAT, memspace, filespace, H5P_DEFAULT, band.values.data());
-        H5Sclose(memspace);
-        H5Sclose(filespace);
-        hdf5_check_error(last_status);
+    const int pending = band.columns - band.written;
+    if (pending > 0 && band.rows > 0 && !band.values.empty()) {
+        const hsize_t block_rows = std::min<hsize_t>(band.rows, 10000);
+        FloatList& block = band_scratch;
+        block.resize(block_rows * static_cast<size_t>(pending));
+        for (hsize_t r0 = 0; r0 < band.rows; r0 += block_rows) {
+            const hsize_t nr = std::min(block_rows, band.rows - r0);
+            for (int c = 0; c < pending; ++c) {
+                const float* src = band.values.data() + static_cast<size_t>(band.written + c) * band.rows + r0;
+                for (hsize_t i = 0; i < nr; ++i) block[i * pending + c] = src[i];
+            }
+            const hsize_t memdims[2] = {nr, static_cast<hsize_t>(pending)};
+            const hsize_t start[2] = {r0, static_cast<hsize_t>(band.first_column + band.written)};
+            const hsize_t one[2] = {1, 1};
+            writeConstantLengthFloatMatrix(band.dataset, 2, nullptr, memdims, start, one, memdims, one, block.data());
+        }
         band.written = band.columns;
     }
     if (current_step >= band.first_column + band.width) {
-        if (band.written > 0) std::fill(band.values.begin(), band.values.end(), 0.0f);
+        if (band.written > 0)
+            std::fill_n(band.values.begin(), static_cast<size_t>(band.written) * band.rows, 0.0f);
         band.first_column = current_step / band.width * band.width;
         band.columns = band.written = 0;
     }

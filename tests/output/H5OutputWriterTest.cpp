@@ -383,6 +383,23 @@ TEST_F(WriterTest, ColumnsGatheredBeforeTheProcessExitsAreWritten) {
     EXPECT_EQ(f.ints("Number_of_Time_Steps"), std::vector<int>{3});
 }
 
+TEST_F(WriterTest, BlocksReachingPastTheRowsAreCutToTheDataset) {
+    auto w = stage(2);
+    SmallModel::buffer(*w);
+    w->writeMesh();
+    w->setTime(1.0f);
+    w->StepOutput(w->getDisplacementId(), std::vector<float>{1, 2, 3, 4, 5}, 10, 5);   // rows 10..14 of 12
+    w->StepOutput(w->getDisplacementId(), vec({-3, -2, -1}), -2, 3);                   // rows -2..0
+    w->StepOutput(w->getDisplacementId(), std::vector<float>{9}, 40, 1);               // no such row
+    w->finalize();
+    H5FileReader f(file);
+    const std::string disp = "Model/Nodes/Generalized_Displacements";
+    EXPECT_EQ(f.at(disp, 0, 0), -1.0f);
+    EXPECT_EQ(f.at(disp, 1, 0), 0.0f);
+    EXPECT_EQ(f.at(disp, 10, 0), 1.0f);
+    EXPECT_EQ(f.at(disp, 11, 0), 2.0f);
+}
+
 TEST_F(WriterTest, AsynchronousModeStillWritesEveryStep) {
     auto w = stage(2);
     w->switch_async_output(true);
