@@ -151,7 +151,7 @@ public:
     VertexIter* it = nullptr;
 };
 
-constexpr int maxStartCandidates = 8;
+constexpr int maxStartCandidates = 3;
 
 // The maxStartCandidates candidates of least degree, in their order.
 ID leastDegree(Graph& g, const ID& candidates) {
