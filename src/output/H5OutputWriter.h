@@ -195,6 +195,9 @@ public:
     handle_t createConstantLengthStringArray(handle_t location, int rank, const hsize_type* dims,
                                              const hsize_type* maxdims, std::string name,
                                              std::string description);
+    // A rank-1 dataset of variable-length sequences of 32-bit floats.
+    handle_t createExtendibleVariableLengthArrayForDynamicPartition(handle_t location, const hsize_type* dims,
+                                                                    std::string name);
     handle_t create_group(handle_t location, std::string name);
     int write_string(handle_t location, std::string name, std::string text);
     int setAttribute(handle_t, std::string) { return 0; }
@@ -223,6 +226,11 @@ public:
                                            const hsize_type* memdims, const hsize_type* start,
                                            const hsize_type* stride, const hsize_type* count,
                                            const hsize_type* block, const float* data);
+    // memdims are the memory dimensions; the last entry of memmaxdims is set
+    // to unlimited (the caller's array). The dataset's extent is not changed.
+    handle_t writeExtendibleIntegerArray(handle_t dataset, int rank, const hsize_type* memdims,
+                                         hsize_type* memmaxdims, const hsize_type* start, const hsize_type* stride,
+                                         const hsize_type* count, const hsize_type* block, const int* data);
     handle_t writeConstantLengthStringArray(handle_t dataset, hsize_type position, hsize_type count,
                                             const std::string& text);
 

@@ -205,6 +205,22 @@ hid_t H5OutputWriter::createConstantLengthStringArray(hid_t location, int rank, 
     return dataset;
 }
 
+hid_t H5OutputWriter::createExtendibleVariableLengthArrayForDynamicPartition(hid_t location, const hsize_t* dims,
+                                                                             std::string name) {
+    H5open();
+    const hid_t space = H5Screate_simple(1, dims, nullptr);
+    const hid_t file_type = H5Tvlen_create(H5T_IEEE_F32LE);
+    const hid_t memory_type = H5Tvlen_create(H5T_NATIVE_FLOAT);
+    const hid_t dataset = H5Dcreate2(location, name.c_str(), file_type, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+    hdf5_check_error(static_cast<long long>(dataset));
+    last_status = H5Tclose(file_type);
+    hdf5_check_error(last_status);
+    last_status = H5Tclose(memory_type);
+    hdf5_check_error(last_status);
+    H5Sclose(space);
+    return dataset;
+}
+
 hid_t H5OutputWriter::create_group(hid_t location, std::string name) {
     H5open();
     return H5Gcreate2(location, name.c_str(), H5P_DEFAULT,
@@ -305,6 +321,13 @@ hid_t H5OutputWriter::writeVariableLengthFloatArray(hid_t dataset, int rank, con
     H5Sclose(memspace);
     hdf5_check_error(last_status);
     return dataset;
+}
+
+hid_t H5OutputWriter::writeExtendibleIntegerArray(hid_t dataset, int rank, const hsize_t* memdims, hsize_t* memmaxdims,
+                                                  const hsize_t* start, const hsize_t* stride, const hsize_t* count,
+                                                  const hsize_t* block, const int* data) {
+    memmaxdims[rank - 1] = H5S_UNLIMITED;
+    return writeBlock(dataset, H5T_NATIVE_INT, rank, memdims, start, stride, count, block, data);
 }
 
 hid_t H5OutputWriter::writeConstantLengthStringArray(hid_t dataset, hsize_t position, hsize_t,

@@ -574,6 +574,28 @@ TEST_F(WriterTest, FileThatCannotBeCreatedIsReported) {
     w->finalize();
 }
 
+TEST_F(WriterTest, PrimitivesWorkOnAnyLocation) {
+    // The create and write primitives take any file or group handle.
+    H5OutputWriter w;
+    const hid_t location = H5Fcreate("primitives.h5", H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
+    const hsize_t four[1] = {4};
+    H5Dclose(w.createExtendibleVariableLengthArrayForDynamicPartition(location, four, "sequences"));
+    const hid_t ints = w.createVariableLengthIntegerArray(location, 1, four, four, "ints", " ", -1);
+    const hsize_t two[1] = {2};
+    hsize_t maxdims[1] = {2};
+    const hsize_t start[1] = {1}, one[1] = {1};
+    const int values[2] = {7, 8};
+    w.writeExtendibleIntegerArray(ints, 1, two, maxdims, start, one, two, one, values);
+    EXPECT_EQ(maxdims[0], H5S_UNLIMITED);
+    H5Dclose(ints);
+    H5Fclose(location);
+
+    H5FileReader f("primitives.h5");
+    EXPECT_EQ(f.ints("ints"), (std::vector<int>{-1, 7, 8, -1}));   // fill value -1 where nothing was written
+    EXPECT_EQ(f.shape("sequences"), Shape{4});
+    EXPECT_EQ(f.typeName("sequences"), "other");
+}
+
 TEST(WriterErrorCheck, NegativeStatusEndsTheProcess) {
     H5OutputWriter::hdf5_check_error(0);
     EXPECT_EXIT(H5OutputWriter::hdf5_check_error(-1), ::testing::ExitedWithCode(255), "");
