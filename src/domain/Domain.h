@@ -258,6 +258,10 @@ public:
     // model library does not depend on the material library).
     using IntegrationMethodSetter = bool (*)(int, double, double, int, double, int, double, double);
     static void setIntegrationMethodSetters(IntegrationMethodSetter forLT, IntegrationMethodSetter forST);
+    // Each material family registers its own setter when it is part of the
+    // program; a family that is not built has no materials to configure.
+    static void setIntegrationMethodSetterLT(IntegrationMethodSetter forLT);
+    static void setIntegrationMethodSetterST(IntegrationMethodSetter forST);
     virtual int setConstitutiveIntegrationMethod(int method, double f_relative_tol,
                                                  double stress_relative_tol, int n_max_iterations,
                                                  double allowed_subincrement, int line_search_max_iter,

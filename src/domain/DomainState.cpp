@@ -120,19 +120,23 @@ void Domain::setIntegrationMethodSetters(IntegrationMethodSetter forLT, Integrat
     integrationSetterST = forST;
 }
 
+void Domain::setIntegrationMethodSetterLT(IntegrationMethodSetter forLT) { integrationSetterLT = forLT; }
+void Domain::setIntegrationMethodSetterST(IntegrationMethodSetter forST) { integrationSetterST = forST; }
+
 int Domain::setConstitutiveIntegrationMethod(int method, double f_relative_tol,
                                              double stress_relative_tol, int n_max_iterations,
                                              double allowed_subincrement, int line_search_max_iter,
                                              double line_search_beta, double line_search_eta) {
-    // Both families are always given the settings.
-    const bool okLT = integrationSetterLT != nullptr &&
+    // Both families are always given the settings. A family that is not part
+    // of this program (no setter registered) has no materials to refuse them.
+    const bool okLT = integrationSetterLT == nullptr ||
                       integrationSetterLT(method, f_relative_tol, stress_relative_tol, n_max_iterations,
                                           allowed_subincrement, line_search_max_iter, line_search_beta,
                                           line_search_eta);
     if (!okLT)
         std::cerr << "define_NDMaterialLT_constitutive_integration_algorithm() - Error. Constitutive "
                      "algorithm not available.\n";
-    const bool okST = integrationSetterST != nullptr &&
+    const bool okST = integrationSetterST == nullptr ||
                       integrationSetterST(method, f_relative_tol, stress_relative_tol, n_max_iterations,
                                           allowed_subincrement, line_search_max_iter, line_search_beta,
                                           line_search_eta);

@@ -311,6 +311,16 @@ TEST_F(SpringChain, ConstitutiveIntegrationSettingsReportRefusals) {
     const std::string messages = testing::internal::GetCapturedStderr();
     EXPECT_NE(messages.find("define_NDMaterialLT_constitutive_integration_algorithm()"), std::string::npos);
     EXPECT_NE(messages.find("define_NDMaterialST_constitutive_integration_algorithm()"), std::string::npos);
+
+    // A family that is not part of the program has nothing to refuse.
+    Domain::setIntegrationMethodSetters(
+        [](int method, double, double, int, double, int, double, double) { return method <= 5; }, nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(domain.setConstitutiveIntegrationMethod(2, 1e-6, 1e-6, 10, 0.1, 5, 0.5, 0.5), 0);
+    EXPECT_EQ(domain.setConstitutiveIntegrationMethod(9, 1e-6, 1e-6, 10, 0.1, 5, 0.5, 0.5), -1);
+    const std::string onlyLT = testing::internal::GetCapturedStderr();
+    EXPECT_NE(onlyLT.find("define_NDMaterialLT_constitutive_integration_algorithm()"), std::string::npos);
+    EXPECT_EQ(onlyLT.find("define_NDMaterialST_constitutive_integration_algorithm()"), std::string::npos);
     Domain::setIntegrationMethodSetters(nullptr, nullptr);
 }
 

@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "domain/Domain.h"
+
 int NDMaterialLT::constitutive_integration_method = 0;
 double NDMaterialLT::f_relative_tol = -1.0;
 double NDMaterialLT::stress_relative_tol = -1.0;
@@ -162,6 +164,15 @@ int NDMaterialLT::receiveSelf(int, Channel&, FEM_ObjectBroker&) {
     return -1;
 }
 void NDMaterialLT::zeroStrain() { say("NDMaterialLT::zeroStrain -> Subclass responsability"); }
+
+// The model's integration-method commands reach this family's settings
+// through the Domain, which cannot see the materials library.
+namespace {
+const bool registeredWithDomain = [] {
+    Domain::setIntegrationMethodSetterLT(&NDMaterialLT::set_constitutive_integration_method);
+    return true;
+}();
+}  // namespace
 
 bool NDMaterialLT::set_constitutive_integration_method(int method, double f_tol, double stress_tol,
                                                        int max_iterations, double subincrement,
