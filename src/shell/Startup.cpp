@@ -11,6 +11,7 @@
 #include <boost/algorithm/string/replace.hpp>
 #include <boost/lexical_cast.hpp>
 
+#include "analysis/StepTimers.h"
 #include "commands/session.h"
 #include "language/VESKunits.h"
 #include "language/ZUVDSLCALLER.h"
@@ -19,6 +20,7 @@
 #include "language/variables.h"
 #include "shell/Banner.h"
 #include "shell/InputStack.h"
+#include "shell/VESKTimer.h"
 #include "zuvparser.hh"
 
 int FLAG_run_file = 0;
@@ -175,6 +177,10 @@ int start_parser(int argc, char** argv)
     std::cout << std::unitbuf;
     welcome_msg(argc, argv);
     set_known_units();
+    // The analysis times its phases through the program's named timers, which
+    // record them once a timing report is asked for (-p).
+    step_timers::install([](const char* name) { globalVESKTimer.start(name); },
+                         [](const char* name) { globalVESKTimer.stop(name); });
 
     std::string script;
     optind = 1;

@@ -1,9 +1,11 @@
 #include "VeskRun.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -29,6 +31,7 @@ VeskRun runVesk(const std::string& name, const std::string& script, const std::v
     argv.push_back(nullptr);
 
     const std::string outputPath = (run.folder / "output.txt").string();
+    const auto started = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
         // In the child: work in the scratch folder, both streams into one file,
@@ -44,11 +47,28 @@ VeskRun runVesk(const std::string& name, const std::string& script, const std::v
         _exit(127);
     }
     int wstatus = 0;
-    if (child > 0 && waitpid(child, &wstatus, 0) == child && WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
+    struct rusage usage {};
+    if (child > 0 && wait4(child, &wstatus, 0, &usage) == child && WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    run.peakKilobytes = usage.ru_maxrss;
 
     std::ifstream in(outputPath);
     std::stringstream text;
     text << in.rdbuf();
     run.output = text.str();
     return run;
+}
+
+std::map<std::string, double> readTimingReport(const std::filesystem::path& path)
+{
+    // A header line, then "name : seconds" per timed phase.
+    std::map<std::string, double> phases;
+    std::ifstream report(path);
+    std::string line;
+    std::getline(report, line);
+    while (std::getline(report, line)) {
+        const auto colon = line.find(" : ");
+        if (colon != std::string::npos) phases[line.substr(0, colon)] = std::stod(line.substr(colon + 3));
+    }
+    return phases;
 }

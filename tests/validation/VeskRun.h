@@ -4,6 +4,7 @@
 // Runs the program on a script, as a user would, in a scratch folder of its
 // own, and opens the result file of a stage for reading.
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,8 @@
 struct VeskRun {
     int status = -1;         // exit status of the program (-1: it did not end normally)
     std::string output;      // standard output and standard error together
+    double seconds = 0.0;    // wall-clock time of the run
+    long peakKilobytes = 0;  // the program's peak resident memory
     std::filesystem::path folder;
 
     // The result file of a stage, named from the model and the stage.
@@ -27,6 +30,10 @@ using InputFile = std::pair<std::string, std::string>;
 // there. Extra command-line words come before the script option.
 VeskRun runVesk(const std::string& name, const std::string& script, const std::vector<InputFile>& files = {},
                 const std::vector<std::string>& extraOptions = {});
+
+// The timing report that -p asks for: seconds per timed phase (empty when
+// the file cannot be read).
+std::map<std::string, double> readTimingReport(const std::filesystem::path& path);
 
 // Path of the program built beside the tests.
 std::string veskProgram();
