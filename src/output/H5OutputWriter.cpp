@@ -370,6 +370,7 @@ void H5OutputWriter::writeMesh() {
         return;
     }
     file_open = true;
+    completeFileAtExit();
     // A new file starts with no step and no iteration written.
     current_step = 0;
     iteration_columns = 0;

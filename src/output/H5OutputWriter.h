@@ -236,6 +236,8 @@ public:
 
     // Process-wide flush request, set from a signal handler.
     static std::atomic<bool> call_hdf5_flush;
+    // Set while the open result files are completed at process exit.
+    static bool process_exiting;
 
     // Whether element, Gauss and fibre datasets are made (1) or not (0).
     int element_output_mode = 1;
@@ -372,6 +374,8 @@ private:
     float* bandColumn(handle_t dataset, int& row, int& n, int& skipped);
     void registerBand(handle_t dataset, hsize_type rows, int width);
     void writeBand(HistoryBand& band);
+    // Has the open file completed (finalized) when the process exits.
+    void completeFileAtExit();
 
 public:
     // Writes every gathered column to the file.

@@ -76,11 +76,14 @@ std::atomic<bool> H5OutputWriter::call_hdf5_flush{false};
 
 void call_hdf5_flush_next_chance() { H5OutputWriter::call_hdf5_flush.store(true); }
 
+bool H5OutputWriter::process_exiting = false;
+
 void H5OutputWriter::hdf5_check_error(int status) {
     if (status >= 0) return;
     std::cout << "status = " << status << std::endl;
     printStackTrace();
-    std::exit(-1);
+    // While the files are being completed at exit, the process is ending already.
+    if (!process_exiting) std::exit(-1);
 }
 
 // One creation path for every int and float dataset; the public create

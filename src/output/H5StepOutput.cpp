@@ -341,18 +341,27 @@ int H5OutputWriter::writePhysicalGroupData(std::string kind, std::string name, c
 
 namespace {
 
-// Writers whose gathered columns must reach their files when the process
-// exits (also through the HDF5 error check), before the library closes them.
+// Writers whose files must be completed when the process exits (also through
+// the HDF5 error check): their gathered columns written and the file closed
+// while the library is still up, so that nothing later touches a file the
+// library has already closed.
 std::vector<H5OutputWriter*>& liveWriters() {
     static std::vector<H5OutputWriter*> writers;
     return writers;
 }
 
-void flushLiveWriters() {
-    for (H5OutputWriter* writer : liveWriters()) writer->flushBands();
+void finalizeLiveWriters() {
+    H5OutputWriter::process_exiting = true;
+    for (H5OutputWriter* writer : liveWriters()) writer->finalize();
 }
 
 }  // namespace
+
+void H5OutputWriter::completeFileAtExit() {
+    if (liveWriters().empty()) std::atexit(finalizeLiveWriters);
+    if (std::find(liveWriters().begin(), liveWriters().end(), this) == liveWriters().end())
+        liveWriters().push_back(this);
+}
 
 H5OutputWriter::~H5OutputWriter() {
     auto& writers = liveWriters();
@@ -361,9 +370,6 @@ H5OutputWriter::~H5OutputWriter() {
 
 void H5OutputWriter::registerBand(hid_t dataset, hsize_t rows, int width) {
     if (dataset <= 0) return;
-    if (liveWriters().empty()) std::atexit(flushLiveWriters);
-    if (std::find(liveWriters().begin(), liveWriters().end(), this) == liveWriters().end())
-        liveWriters().push_back(this);
     HistoryBand band;
     band.dataset = dataset;
     band.rows = rows;

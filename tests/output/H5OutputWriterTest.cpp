@@ -362,7 +362,7 @@ TEST_F(WriterTest, EveryColumnReachesTheFileAcrossChunkBandsAndFlushes) {
     EXPECT_EQ(f.at("Model/Elements/Element_Outputs", 0, 14), 14.0f);
 }
 
-TEST_F(WriterTest, ColumnsGatheredBeforeTheProcessExitsAreWritten) {
+TEST_F(WriterTest, FileOpenWhenTheProcessExitsIsCompleted) {
     EXPECT_EXIT(
         {
             auto* w = new H5OutputWriter();   // never finalized: the process ends first
@@ -381,6 +381,7 @@ TEST_F(WriterTest, ColumnsGatheredBeforeTheProcessExitsAreWritten) {
     ASSERT_TRUE(f.ok());
     EXPECT_EQ(f.at("Model/Nodes/Generalized_Displacements", 11, 2), 3.0f);
     EXPECT_EQ(f.ints("Number_of_Time_Steps"), std::vector<int>{3});
+    EXPECT_FALSE(f.text("Date_and_Time_End").empty());   // completed, not just flushed
 }
 
 TEST_F(WriterTest, BlocksReachingPastTheRowsAreCutToTheDataset) {
