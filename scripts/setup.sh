@@ -7,6 +7,7 @@ PACKAGES=(
   flex bison
   libhdf5-dev hdf5-tools
   liblapack-dev libblas-dev
+  libopenblas0-serial
   libarpack2-dev
   libsuitesparse-dev
   libmetis-dev

@@ -95,8 +95,8 @@ int StaticAnalysis::initialize() {
 }
 
 void StaticAnalysis::printStepHeader(int step, int numSteps, bool lineEnd) const {
-    std::cout << "\nStatic Analysis: [" << std::setw(5) << step << "/" << std::left << std::setw(5) << numSteps
-              << "] ";
+    std::cout << "\nStatic Analysis: [" << std::right << std::setw(5) << step << "/" << std::left << std::setw(5)
+              << numSteps << "] ";
     if (lineEnd) std::cout << "\n";
 }
 

@@ -101,8 +101,8 @@ int DirectIntegrationAnalysis::initialize() {
 // ---- step loop -----------------------------------------------------------------
 
 void DirectIntegrationAnalysis::printStepHeader(const char* label, int step, int numSteps) {
-    std::cout << "\n" << label << ": [" << std::setw(5) << step << "/" << std::left << std::setw(5) << numSteps
-              << "] ";
+    std::cout << "\n" << label << ": [" << std::right << std::setw(5) << step << "/" << std::left << std::setw(5)
+              << numSteps << "] ";
 }
 
 void DirectIntegrationAnalysis::reportFailure(int step, int numSteps, const char* message, bool revertDomain,

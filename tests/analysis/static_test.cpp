@@ -148,7 +148,7 @@ TEST(StaticAnalysis, LoadControlSplitsAFailingStepIntoHalfSteps) {
     EXPECT_EQ(run.result, 0) << run.err;
     EXPECT_NE(run.out.find("Starting Sub-Increment with Load Factor Increment --> 0.5"), std::string::npos);
     // The half steps have headers of their own, steps 1 and 2 of 2.
-    EXPECT_NE(run.out.find("Static Analysis: [2    /2    ] "), std::string::npos);
+    EXPECT_NE(run.out.find("Static Analysis: [    2/2    ] "), std::string::npos);
     EXPECT_NEAR(run.chain.domain.getcommittedTime(), 1.0, 1e-14);
     EXPECT_NEAR(run.chain.committedDisp(2), 0.1, 1e-12);
     EXPECT_DOUBLE_EQ(run.deltaLambdaAfter, 1.0);

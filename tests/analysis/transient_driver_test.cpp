@@ -134,8 +134,12 @@ TEST(DirectIntegrationAnalysis, NonConvergenceRestoresTheModelAndStopsTheDriver)
         const double u1 = 1.0 - std::cos(2.0 * std::atan(0.25));
         EXPECT_NEAR(c.osc.domain.getcommittedTime(), 0.5, 1e-12);
         EXPECT_NEAR(c.osc.node()->getTrialDisp()(0), u1, 1e-12);
-        // The driver is stopped: the second run did not begin a step.
-        EXPECT_EQ(console.out.find("Transient Analysis: [    1/1"), std::string::npos);
+        // The driver is stopped: only the first run began a step of one; the
+        // run after the failure began none.
+        const std::string header = "Transient Analysis: [    1/1    ]";
+        const auto firstHeader = console.out.find(header);
+        EXPECT_NE(firstHeader, std::string::npos) << console.out;
+        EXPECT_EQ(console.out.find(header, firstHeader + 1), std::string::npos) << console.out;
     }
 }
 
