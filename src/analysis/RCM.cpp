@@ -93,13 +93,16 @@ public:
 
     struct Outcome {
         long long profile = 0;
+        bool complete = true;   // false: stopped once the profile reached the limit
         int lastLevel = 0;      // first position of the last level (search pass)
         Vertex* lastFetched = nullptr;
     };
 
     // Walk from s over unplaced vertices; a disconnected rest is entered at
     // its smallest tag. disconnected, when given, is printed before each jump.
-    Outcome run(Vertex* s, const char* disconnected = nullptr) {
+    // A walk whose profile reaches profileLimit stops there: it cannot be the
+    // best of several (the profile only grows).
+    Outcome run(Vertex* s, const char* disconnected = nullptr, long long profileLimit = -1) {
         Outcome out;
         out.lastLevel = n - 2;
         out.lastFetched = s;
@@ -118,6 +121,10 @@ public:
                 }
             }
             if (na > 0) lastTag = a[na - 1];
+            if (profileLimit >= 0 && out.profile >= profileLimit) {
+                out.complete = false;
+                return out;
+            }
             --c;
             if (c == out.lastLevel) out.lastLevel = f;
             if (c == f && c >= 0) {
@@ -187,12 +194,13 @@ void bestOfCandidates(Walk& w, const ID& startVertices) {
     for (int i = 0; i < m || i == 0; ++i) {
         w.clearMarks();
         Vertex* s = startOrFirst(w, i < m ? startVertices(i) : -1, "RCM");
-        const long long p = w.run(s).profile;
-        if (best == nullptr || p < bestProfile) {
+        // A later candidate counts only with a strictly smaller profile.
+        const Walk::Outcome out = w.run(s, nullptr, best == nullptr ? -1 : bestProfile);
+        if (out.complete && (best == nullptr || out.profile < bestProfile)) {
             best = s;
-            bestProfile = p;
+            bestProfile = out.profile;
         }
-        last = s;
+        last = out.complete ? s : nullptr;
     }
     if (best != last) {
         w.clearMarks();
