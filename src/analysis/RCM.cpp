@@ -191,6 +191,7 @@ void bestOfCandidates(Walk& w, const ID& startVertices) {
     Vertex* best = nullptr;
     Vertex* last = nullptr;
     long long bestProfile = 0;
+    std::vector<int> bestOrder;
     for (int i = 0; i < m || i == 0; ++i) {
         w.clearMarks();
         Vertex* s = startOrFirst(w, i < m ? startVertices(i) : -1, "RCM");
@@ -199,13 +200,12 @@ void bestOfCandidates(Walk& w, const ID& startVertices) {
         if (out.complete && (best == nullptr || out.profile < bestProfile)) {
             best = s;
             bestProfile = out.profile;
+            if (m > 1) bestOrder.assign(w.res, w.res + w.n);
         }
         last = out.complete ? s : nullptr;
     }
-    if (best != last) {
-        w.clearMarks();
-        w.run(best);
-    }
+    // The best walk's order, kept rather than walked again.
+    if (best != last) std::copy(bestOrder.begin(), bestOrder.end(), w.res);
     w.finish();
 }
 
