@@ -344,10 +344,12 @@ namespace {
 // Writers whose files must be completed when the process exits (also through
 // the HDF5 error check): their gathered columns written and the file closed
 // while the library is still up, so that nothing later touches a file the
-// library has already closed.
+// library has already closed. The list is never destroyed: a writer owned by
+// an object of static lifetime made before the list (the model container) is
+// destroyed at exit after the list would be, and still takes itself off it.
 std::vector<H5OutputWriter*>& liveWriters() {
-    static std::vector<H5OutputWriter*> writers;
-    return writers;
+    static auto* writers = new std::vector<H5OutputWriter*>;
+    return *writers;
 }
 
 void finalizeLiveWriters() {

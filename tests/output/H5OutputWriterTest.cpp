@@ -384,6 +384,26 @@ TEST_F(WriterTest, FileOpenWhenTheProcessExitsIsCompleted) {
     EXPECT_FALSE(f.text("Date_and_Time_End").empty());   // completed, not just flushed
 }
 
+// A writer held by an object of static lifetime made before any file was
+// opened, as the model container holds its writer, is destroyed at exit after
+// every later static: its destructor must not reach freed memory (seen by the
+// address sanitizer when the test runs in a process of its own, as under ctest).
+TEST_F(WriterTest, WriterOfAStaticObjectMadeBeforeAnyFileIsDestroyedCleanlyAtExit) {
+    EXPECT_EXIT(
+        {
+            static std::unique_ptr<H5OutputWriter> held;
+            held = std::make_unique<H5OutputWriter>();
+            held->initialize(file, "model", "stage1", 2);
+            SmallModel::buffer(*held);
+            held->writeMesh();
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+    H5FileReader f(file);
+    ASSERT_TRUE(f.ok());
+    EXPECT_FALSE(f.text("Date_and_Time_End").empty());
+}
+
 TEST_F(WriterTest, BlocksReachingPastTheRowsAreCutToTheDataset) {
     auto w = stage(2);
     SmallModel::buffer(*w);
