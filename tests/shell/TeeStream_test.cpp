@@ -107,8 +107,8 @@ TEST_F(Tee, DestructionRestoresTheStreamsBuffer)
 TEST_F(Tee, AttachingTwiceChangesNothing)
 {
     std::ofstream log(path_);
+    std::ostringstream console;   // outlives the tee, which gives it its buffer back
     basic_streamtee<char> tee(log);
-    std::ostringstream console;
     tee.attach(console);
     tee.attach(console);
     console << "once" << std::flush;
