@@ -13,9 +13,9 @@
 
 // Writes one HDF5 result file per analysis stage: the mesh once at the first
 // output step, then one column per output step in every time history, plus
-// iteration, eigen and named-group output. The Domain holds one writer by
-// value and drives it; every HDF5 call of the writer that fails ends the
-// process through hdf5_check_error.
+// iteration, eigen and named-group output. The Domain holds one writer for
+// its whole life and drives it; every HDF5 call of the writer that fails ends
+// the process through hdf5_check_error.
 class H5OutputWriter final : public OutputWriter {
 public:
     using handle_t = std::int64_t;   // the HDF5 library's handle type
