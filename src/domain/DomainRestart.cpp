@@ -22,6 +22,7 @@
 #include <iostream>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "domain/Domain.h"
@@ -193,6 +194,25 @@ bool consistent(const std::vector<std::unique_ptr<Node>>& nodes, const std::vect
     }
     return true;
 }
+
+// Freezes every load pattern of a Domain for as long as it lives, and then
+// gives each back what freezing changed, however the save that needs it ends.
+class PatternsFrozen {
+public:
+    explicit PatternsFrozen(Domain& domain) {
+        LoadPatternIter& patterns = domain.getLoadPatterns();
+        while (LoadPattern* pattern = patterns()) kept.emplace_back(pattern, pattern->captureConstantState());
+        domain.setLoadConstant();
+    }
+    ~PatternsFrozen() {
+        for (auto& [pattern, state] : kept) pattern->restoreConstantState(state);
+    }
+    PatternsFrozen(const PatternsFrozen&) = delete;
+    PatternsFrozen& operator=(const PatternsFrozen&) = delete;
+
+private:
+    std::vector<std::pair<LoadPattern*, LoadPattern::ConstantState>> kept;
+};
 
 ComponentIter<Node>& nodesOf(Domain& d) { return d.getNodes(); }
 ComponentIter<Element>& elementsOf(Domain& d) { return d.getElements(); }
@@ -374,8 +394,11 @@ std::string Domain::restartFileName() const {
     return model + "_" + stage + "_" + part + "_RESTART.vesk";
 }
 
+// The file records every pattern frozen at its present factor, as a new stage
+// would leave it, so that a restarted model comes back frozen; the model in
+// use goes on afterwards with its patterns as they were before the save.
 int Domain::save_model() {
-    setLoadConstant();
+    PatternsFrozen frozen(*this);
     const std::string fileName = restartFileName();
     std::cout << " Saving Model to file " << fileName << " \n";
 

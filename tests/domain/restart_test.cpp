@@ -16,6 +16,7 @@
 #include "domain/classTags.h"
 #include "domain/patterns/ConstantSeries.h"
 #include "domain/patterns/EarthquakePattern.h"
+#include "domain/patterns/ForceTimeHistory.h"
 #include "domain/patterns/GroundMotion.h"
 #include "domain/patterns/ImposedMotionSP.h"
 #include "domain/patterns/LoadPattern.h"
@@ -113,8 +114,9 @@ private:
 
 // The model of the round trip: nodes 1, 2, 3 on x, springs 1-2 and 2-3, node 1
 // fixed, node 3 tied to node 2 in y, one pattern per kind of series, a
-// uniform excitation and an imposed motion of node 3 in z, at committed time
-// 0.4 of a transient stage.
+// uniform excitation, an imposed motion of node 3 in z and two force
+// histories (linear on node 3 in x, step-based values on node 2 in z), at
+// committed time 0.4 of a transient stage.
 class DomainRestart : public RestartFileTest {
 protected:
     void SetUp() override {
@@ -158,6 +160,9 @@ protected:
         ASSERT_EQ(support->addMotion(*imposed, 6), 0);
         ASSERT_TRUE(support->addSP_Constraint(new ImposedMotionSP(0, 3, 2, *imposed, 6, false)));
         ASSERT_TRUE(d.addLoadPattern(support));
+        ASSERT_TRUE(d.addLoadPattern(new Linear_Force_TimeHistory(7, 3, 1, 5.0)));
+        ASSERT_TRUE(d.addLoadPattern(
+            new PathSeries_Force_TimeHistory(8, 2, 3, 0.25, 2.0, std::vector<double>{0.0, 1.0, 3.0, 2.0, 5.0})));
 
         d.applyLoad(0.4);
         d.getNode(2)->setTrialDisp(vec({0.01, 0.02, 0.0}));
@@ -216,6 +221,15 @@ TEST_F(DomainRestart, RestoredModelHasTheSameStateAndNextStep) {
               " Saving Model to file " + saveFile() + " \n Model saved. \n");
     EXPECT_EQ(original.getCommitTag(), 0);
 
+    // The file holds every pattern frozen at its factor of the save: byte for
+    // byte the file of the same model frozen by hand.
+    original.setLoadConstant();
+    original.new_stage(path("frozen"), "s1");
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(original.save_model(), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(bytesOf(saveFile()), bytesOf(path("frozen") + "_s1_at_time_0.4second_RESTART.vesk"));
+
     Domain restored;
     ASSERT_EQ(restored.restart_model(saveFile(), the_serialize_broker), 0);
     EXPECT_EQ(restored.get_analysis_type(), 2);
@@ -223,12 +237,12 @@ TEST_F(DomainRestart, RestoredModelHasTheSameStateAndNextStep) {
     EXPECT_EQ(restored.getNumElements(), 2);
     EXPECT_EQ(restored.getNumSPs(), 3);
     EXPECT_EQ(restored.getNumMPs(), 1);
-    EXPECT_EQ(restored.getNumLoadPatterns(), 6);
+    EXPECT_EQ(restored.getNumLoadPatterns(), 8);
     EXPECT_DOUBLE_EQ(restored.getCurrentTime(), 0.4);
     EXPECT_DOUBLE_EQ(restored.getcommittedTime(), 0.4);
     EXPECT_EQ(restored.getMaxNodesTag(), original.getMaxNodesTag());
     EXPECT_EQ(restored.getMaxSPsTag(), original.getMaxSPsTag());
-    EXPECT_EQ(restored.getMaxLoadPatternsTag(), 6);
+    EXPECT_EQ(restored.getMaxLoadPatternsTag(), 8);
     for (int i = 1; i <= 3; ++i) {
         Node* a = original.getNode(i);
         Node* b = restored.getNode(i);
@@ -240,7 +254,8 @@ TEST_F(DomainRestart, RestoredModelHasTheSameStateAndNextStep) {
         }
     }
 
-    // Saving froze every pattern; the frozen factors come back too.
+    // The restored model steps like the model frozen as a new stage freezes
+    // it, also once the patterns' own flags are cleared again.
     expectSameStep(stepAt(original, 0.6), stepAt(restored, 0.6));
     for (Domain* d : {&original, &restored}) {
         LoadPatternIter& patterns = d->getLoadPatterns();
@@ -248,6 +263,31 @@ TEST_F(DomainRestart, RestoredModelHasTheSameStateAndNextStep) {
     }
     expectSameStep(stepAt(original, 0.6), stepAt(restored, 0.6));
     expectSameStep(stepAt(original, 0.85), stepAt(restored, 0.85));
+}
+
+// A save in the middle of a run leaves the model in use stepping as a model
+// never saved: growing loads, force histories and imposed motions go on, and
+// what was frozen before the save stays frozen.
+TEST_F(DomainRestart, SaveInTheMiddleOfARunLeavesTheModelInUseAsItWas) {
+    const std::vector<std::vector<int>> frozenBefore = {{}, {1, 6, 7, 8}};
+    for (const auto& tags : frozenBefore) {
+        SCOPED_TRACE(testing::Message() << tags.size() << " patterns frozen before the save");
+        Domain saved, neverSaved;
+        for (Domain* d : {&saved, &neverSaved}) {
+            build(*d);
+            for (int tag : tags) d->getLoadPattern(tag)->setLoadConstant();
+        }
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(saved.save_model(), 0);
+        testing::internal::GetCapturedStdout();
+        for (int tag = 1; tag <= 8; ++tag)
+            EXPECT_EQ(saved.getLoadPattern(tag)->isLoadConstant(), neverSaved.getLoadPattern(tag)->isLoadConstant())
+                << "pattern " << tag;
+        for (double t : {0.6, 0.85, 1.1}) {
+            SCOPED_TRACE(t);
+            expectSameStep(stepAt(saved, t), stepAt(neverSaved, t));
+        }
+    }
 }
 
 TEST_F(DomainRestart, SecondRecordThroughTheSameChannelUpdatesTheModelInPlace) {
@@ -335,6 +375,9 @@ TEST_F(DomainRestart, ModelThatCannotBeWrittenWholeLeavesNoFile) {
     ASSERT_TRUE(d.addNode(new Node(1, 3, 0.0, 0.0, 0.0)));
     ASSERT_TRUE(d.addNode(new Node(2, 3, 1.0, 0.0, 0.0)));
     ASSERT_TRUE(d.addElement(new TestSpring(1, 1, 2, 1.0, 1.0)));  // has no restart record
+    auto* pattern = new LoadPattern(1);
+    pattern->setTimeSeries(new LinearSeries(1.0));
+    ASSERT_TRUE(d.addLoadPattern(pattern));
     d.set_analysis_type(1);
     d.new_stage(path("m"), "s");
     testing::internal::CaptureStdout();
@@ -343,6 +386,7 @@ TEST_F(DomainRestart, ModelThatCannotBeWrittenWholeLeavesNoFile) {
     testing::internal::GetCapturedStdout();
     EXPECT_NE(testing::internal::GetCapturedStderr().find("no restart file was kept"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(path("m") + "_s_at_load_factor_0._RESTART.vesk"));
+    EXPECT_FALSE(pattern->isLoadConstant()) << "the failed save left the pattern frozen";
 }
 
 TEST_F(DomainRestart, UnwritableFileIsReported) {

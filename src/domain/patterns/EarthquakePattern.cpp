@@ -238,6 +238,30 @@ void MultiSupportPattern::setLoadConstant()
             static_cast<ImposedMotionSP*>(sp)->switch_motion(0);
 }
 
+LoadPattern::ConstantState MultiSupportPattern::captureConstantState()
+{
+    ConstantState state = LoadPattern::captureConstantState();
+    SP_ConstraintIter& sps = getSPs();
+    while (SP_Constraint* sp = sps())
+        if (sp->getClassTag() == ImposedMotionSP::classTagImposedMotionSP)
+            state.motionSwitches.emplace_back(sp->getTag(), static_cast<ImposedMotionSP*>(sp)->getMotionSwitch());
+    return state;
+}
+
+void MultiSupportPattern::restoreConstantState(const ConstantState& state)
+{
+    LoadPattern::restoreConstantState(state);
+    // Both walks go in ascending tag order, so the switches are met in the
+    // order they were taken.
+    std::size_t next = 0;
+    SP_ConstraintIter& sps = getSPs();
+    while (SP_Constraint* sp = sps()) {
+        if (next < state.motionSwitches.size() && state.motionSwitches[next].first == sp->getTag() &&
+            sp->getClassTag() == ImposedMotionSP::classTagImposedMotionSP)
+            static_cast<ImposedMotionSP*>(sp)->switch_motion(state.motionSwitches[next++].second);
+    }
+}
+
 LoadPattern* MultiSupportPattern::getCopy()
 {
     auto* copy = new MultiSupportPattern(getTag());

@@ -77,6 +77,9 @@ public:
     bool addElementalLoad(ElementalLoad* load) override;
     void applyLoad(double time) override;
     void setLoadConstant() override;
+    // The flag and the switch of every imposed-motion constraint.
+    ConstantState captureConstantState() override;
+    void restoreConstantState(const ConstantState& state) override;
     // A copy with its own copies of the motions and no constraints.
     LoadPattern* getCopy() override;
     // Takes ownership of the motion on success; -1 when the tag is held.

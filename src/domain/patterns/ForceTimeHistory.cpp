@@ -57,6 +57,21 @@ void ForceTimeHistory::Print(std::ostream& s, int)
     s << historyName(getClassTag()) << " " << getTag() << "\n";
 }
 
+LoadPattern::ConstantState ForceTimeHistory::captureConstantState()
+{
+    ConstantState state = LoadPattern::captureConstantState();
+    state.ownConstant = isLoadConstant;
+    state.lastFactor = lastFactor;
+    return state;
+}
+
+void ForceTimeHistory::restoreConstantState(const ConstantState& state)
+{
+    LoadPattern::restoreConstantState(state);
+    isLoadConstant = state.ownConstant;
+    lastFactor = state.lastFactor;
+}
+
 // ---- restart records --------------------------------------------------------
 
 int Linear_Force_TimeHistory::sendSelf(int commitTag, Channel& channel)

@@ -19,6 +19,8 @@ public:
     void setDomain(Domain* domain) override { LoadPattern::setDomain(domain); }
     void applyLoad(double time) override;
     void setLoadConstant() override { isLoadConstant = 1; }
+    ConstantState captureConstantState() override;
+    void restoreConstantState(const ConstantState& state) override;
     // The class name and the tag.
     void Print(std::ostream& s, int flag = 0) override;
 

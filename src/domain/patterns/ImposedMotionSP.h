@@ -34,6 +34,7 @@ public:
     int setGroundMotion(GroundMotion* motion);
     int switch_motion(int value);
     bool isMotionOn() const { return motionSwitch != 0; }
+    int getMotionSwitch() const { return motionSwitch; }
     int getGroundMotionId() const { return groundMotionId; }
 
     void Print(std::ostream& s, int flag = 0) override;

@@ -180,6 +180,18 @@ void LoadPattern::unsetLoadConstant()
     loadConstant = 0;
 }
 
+LoadPattern::ConstantState LoadPattern::captureConstantState()
+{
+    ConstantState state;
+    state.loadConstant = loadConstant;
+    return state;
+}
+
+void LoadPattern::restoreConstantState(const ConstantState& state)
+{
+    loadConstant = state.loadConstant;
+}
+
 double LoadPattern::getLoadFactor()
 {
     return timeSeries ? loadFactor : 0.0;

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "domain/DomainComponent.h"
 #include "domain/DomainIterators.h"
@@ -58,6 +60,19 @@ public:
     virtual void setLoadConstant();
     virtual void unsetLoadConstant();
     virtual double getLoadFactor();
+
+    // Everything setLoadConstant may change in a pattern. A pattern frozen only
+    // for a moment (the restart file records every pattern frozen) is given
+    // this back and goes on exactly as if it had never been frozen.
+    struct ConstantState {
+        int loadConstant = 0;
+        int ownConstant = 0;  // a force history's own flag
+        double lastFactor = 0.0;  // a force history's last force
+        std::vector<std::pair<int, int>> motionSwitches;  // (constraint tag, switch) of imposed motions, tag order
+    };
+    // A class that freezes more than the base flag extends both.
+    virtual ConstantState captureConstantState();
+    virtual void restoreConstantState(const ConstantState& state);
 
     int sendSelf(int commitTag, Channel& channel) override;
     int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
