@@ -18,10 +18,14 @@ std::string take(std::string* text)
     return copy;
 }
 
-// The value of a rule that builds no command.
+// The value of a rule that builds no command; the argument expressions it
+// takes off the node registry serve nothing and are deleted.
 Expression* nothing(int slots)
 {
-    pop_nodes(slots);
+    for (int i = 0; i < slots && !nodes.empty(); ++i) {
+        delete nodes.back();
+        nodes.pop_back();
+    }
     return push_node(new Empty);
 }
 
