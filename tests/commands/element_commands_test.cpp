@@ -109,7 +109,7 @@ TEST_F(ElementCommands, BrickOnAMissingNodeOrATwoDofNodeIsRefusedAndNotKept) {
     for (const Case& c : cases) {
         wipe_model();
         cubeNodes(c.dofsOfNode5);
-        if (!c.addNode8) theDomain.removeNode(8);
+        if (!c.addNode8) delete theDomain.removeNode(8);
         add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(1, 1e7, 0.25, 0.0);
         int result = 0;
         EXPECT_EQ(errorsOf([&] { return brick(3, 1); }, result),
