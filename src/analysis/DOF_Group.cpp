@@ -97,9 +97,12 @@ int DOF_Group::getNodalMassStiffnessStatus() const {
     return myNode != nullptr ? myNode->getNodal_mass_stiffness_status() : -1;
 }
 
-void DOF_Group::keepOwnTangent() {
+void DOF_Group::formKeptTangent(Integrator* theIntegrator) {
     if (ownTangent == nullptr) ownTangent = new Matrix(numDOF, numDOF);
     tangent = ownTangent;
+    // Forming writes the tangent and so clears the record; a tangent that
+    // could not be formed is not kept.
+    if (theIntegrator->formNodTangent(this) >= 0) keptFactors = theIntegrator->nodalTangentFactors();
 }
 
 const Matrix& DOF_Group::getTangent(Integrator* theIntegrator) {
@@ -110,17 +113,15 @@ const Matrix& DOF_Group::getTangent(Integrator* theIntegrator) {
             theIntegrator->formNodTangent(this);
             break;
         case 0:
-            keepOwnTangent();
-            theIntegrator->formNodTangent(this);
+            formKeptTangent(theIntegrator);
             setNodalMassStiffnessStatus(1);
             break;
         case 1:
-            // Reused as formed; formed here once when this group has not yet
-            // formed it (a new group of a node formed earlier).
-            if (tangent != ownTangent) {
-                keepOwnTangent();
-                theIntegrator->formNodTangent(this);
-            }
+            // Reused while formed by this group with the factors the
+            // integrator asks for now; formed again after a change of step
+            // size or step kind, by a new group of a node formed earlier, and
+            // after anything else wrote the tangent.
+            if (!keptFactors.sameAs(theIntegrator->nodalTangentFactors())) formKeptTangent(theIntegrator);
             break;
         case 2:
             std::cerr << "DOF_Group::getTangent() - Empty mass stiffness matrix for node tag " << getNodeTag()
@@ -134,9 +135,13 @@ const Matrix& DOF_Group::getTangent(Integrator* theIntegrator) {
     return *tangent;
 }
 
-void DOF_Group::zeroTangent() { tangent->Zero(); }
+void DOF_Group::zeroTangent() {
+    tangentWritten();
+    tangent->Zero();
+}
 
 void DOF_Group::addMtoTang(double fact) {
+    tangentWritten();
     if (myNode == nullptr) {
         std::cerr << "DOF_Group::addMtoTang(void) - no Node associated" << " subclass should provide the method \n";
         return;
@@ -146,6 +151,7 @@ void DOF_Group::addMtoTang(double fact) {
 }
 
 void DOF_Group::addCtoTang(double fact) {
+    tangentWritten();
     if (myNode == nullptr) {
         std::cerr << "DOF_Group::addCtoTang(void) - no Node associated" << " subclass should provide the method \n";
         return;
@@ -155,6 +161,7 @@ void DOF_Group::addCtoTang(double fact) {
 }
 
 void DOF_Group::addKToTang(double fact) {
+    tangentWritten();
     if (myNode == nullptr) {
         std::cerr << "DOF_Group::addKToTang(void) - no Node associated" << " subclass should provide the method \n";
         return;

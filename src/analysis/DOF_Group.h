@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 
+#include "analysis/Integrator.h"
 #include "analysis/WorkStorage.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
@@ -10,7 +11,6 @@
 #include "numerics/Vector.h"
 
 class Node;
-class Integrator;
 
 // The analysis-side counterpart of one node: the equation number of each of
 // its DOFs (or a negative mark: -2 free and unnumbered, -3 free and numbered
@@ -22,7 +22,10 @@ class Integrator;
 // count (up to 256): a returned vector or matrix is valid until the next
 // operation on another group of that size. A group whose tangent is formed
 // once and then reused (node mass-stiffness status 0 and 1) keeps that
-// tangent in storage of its own.
+// tangent in storage of its own, together with the integrator's factors it
+// was formed with: it is formed again when the integrator asks for other
+// factors, or when anything but that forming wrote into it (the mass an
+// eigen analysis assembles through the group).
 class DOF_Group : public TaggedObject {
 public:
     DOF_Group(int tag, Node* node);
@@ -97,8 +100,12 @@ private:
     enum class Response { Disp, Vel, Accel };
     void setNodeResponse(const Vector& global, Response which, const char* noNodeMessage);
     void incrNodeResponse(const Vector& global, Response which, const char* noNodeMessage);
-    // Makes the tangent this group's own, for a tangent reused across calls.
-    void keepOwnTangent();
+    // Forms the tangent in storage of this group's own and records the
+    // factors it was formed with, for a tangent reused across calls.
+    void formKeptTangent(Integrator* theIntegrator);
+    // Every write into the tangent forgets what a kept tangent was formed
+    // with.
+    void tangentWritten() { keptFactors = NodalTangentFactors(); }
     bool nodeForMassForce(const char* operation) const;
 
     Storage::Slot storage;
@@ -107,6 +114,7 @@ private:
     ID equationNumbers;
     int numDOF;
     Matrix* ownTangent = nullptr;
+    NodalTangentFactors keptFactors;
 };
 
 #endif

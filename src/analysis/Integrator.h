@@ -10,6 +10,26 @@ class DOF_Group;
 class Vector;
 class ID;
 
+// The factors of a node's mass, damping and stiffness in the nodal tangent
+// that an integrator's formNodTangent forms from them. A DOF group that
+// keeps its nodal tangent between calls (a node with a penalty stiffness)
+// reuses it only while the integrator asks for the same factors; the
+// comparison is exact, since any change of a coefficient (a new step size,
+// another step kind, another scheme) makes another matrix. An integrator
+// that does not declare its factors (known false) has the nodal tangent
+// formed at every call.
+struct NodalTangentFactors {
+    double mass = 0.0;
+    double damping = 0.0;
+    double stiffness = 0.0;
+    bool known = false;
+
+    bool sameAs(const NodalTangentFactors& other) const {
+        return known && other.known && mass == other.mass && damping == other.damping &&
+               stiffness == other.stiffness;
+    }
+};
+
 // Root of the integrators. Element and nodal contributions are formed by a
 // call and a call-back: an FE element or DOF group asked for its tangent or
 // residual with this integrator calls back formEleTangent, formEleResidual,
@@ -25,6 +45,9 @@ public:
     virtual int formNodTangent(DOF_Group* theDof) = 0;
     virtual int formEleResidual(FE_Element* theEle) = 0;
     virtual int formNodUnbalance(DOF_Group* theDof) = 0;
+    // What formNodTangent forms the nodal tangent with; see
+    // NodalTangentFactors.
+    virtual NodalTangentFactors nodalTangentFactors() const { return {}; }
     // Copies the last solution at the given equation numbers into result.
     virtual int getLastResponse(Vector& result, const ID& equations) = 0;
     virtual void Print(std::ostream& s, int flag = 0) = 0;

@@ -62,12 +62,19 @@ int DirectIntegrator::formEleTangent(FE_Element* theEle) {
 
 // Nodal mass, damping and stiffness (penalty springs at nodes) enter the
 // tangent with the same factors as the elements' terms.
-int DirectIntegrator::formNodTangent(DOF_Group* theDof) {
+NodalTangentFactors DirectIntegrator::nodalTangentFactors() const {
     const double w = stiffnessWeight();
+    return {c3, w * c2, w * c1, true};
+}
+
+// Formed from exactly the declared factors, so that a DOF group keeping the
+// result can tell by them when it is out of date.
+int DirectIntegrator::formNodTangent(DOF_Group* theDof) {
+    const NodalTangentFactors f = nodalTangentFactors();
     theDof->zeroTangent();
-    theDof->addMtoTang(c3);
-    theDof->addCtoTang(w * c2);
-    theDof->addKToTang(w * c1);
+    theDof->addMtoTang(f.mass);
+    theDof->addCtoTang(f.damping);
+    theDof->addKToTang(f.stiffness);
     return 0;
 }
 

@@ -21,7 +21,8 @@ public:
 
     int domainChanged() override;
     int formEleTangent(FE_Element* theEle) override;
-    int formNodTangent(DOF_Group* theDof) override;
+    int formNodTangent(DOF_Group* theDof) final;
+    NodalTangentFactors nodalTangentFactors() const final;
     int revertToLastStep() override;
     void Print(std::ostream& s, int flag = 0) override;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@ namespace {
 
 std::vector<int> asVector(const ID& id) { return std::vector<int>(id.getData(), id.getData() + id.size()); }
 
-// Forms nodal tangents as factor times the mass and counts the calls.
+// Forms nodal tangents as a factor times the mass, declares that factor
+// (unless told not to) and counts the calls.
 class CountingIntegrator : public IncrementalIntegrator {
 public:
     CountingIntegrator() : IncrementalIntegrator(99) {}
@@ -27,9 +29,10 @@ public:
     int formNodTangent(DOF_Group* g) override {
         ++nodTangents;
         g->zeroTangent();
-        g->addMtoTang(1.0);
+        g->addMtoTang(massFactor);
         return 0;
     }
+    NodalTangentFactors nodalTangentFactors() const override { return {massFactor, 0.0, 0.0, declaresFactors}; }
     int formEleResidual(FE_Element*) override { return 0; }
     int formNodUnbalance(DOF_Group*) override { return 0; }
     void Print(std::ostream&, int) override {}
@@ -37,6 +40,8 @@ public:
     int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
     int eleTangents = 0;
     int nodTangents = 0;
+    double massFactor = 1.0;
+    bool declaresFactors = true;
 };
 
 Matrix diagonal(int n, double value) {
@@ -115,6 +120,43 @@ TEST(DOF_Group, ANodeMarkedFormedGetsItsTangentFormedOnceByANewGroup) {
     EXPECT_DOUBLE_EQ(a.getTangent(&integrator)(0, 0), 5.0);
     EXPECT_DOUBLE_EQ(a.getTangent(&integrator)(0, 0), 5.0);
     EXPECT_EQ(integrator.nodTangents, 2);
+}
+
+TEST(DOF_Group, AKeptTangentIsFormedAgainWhenWhatItWasFormedWithChanged) {
+    Nodes n({{1, 2}});
+    n.node(1)->setMass(diagonal(2, 5.0));
+    n.node(1)->setNodal_mass_stiffness_status(0);
+    DOF_Group g(0, n.node(1));
+    CountingIntegrator integrator;
+    struct Step {
+        const char* what;
+        std::function<void()> before;
+        int formings;  // by the getTangent call that follows
+        double entry;  // of the tangent it returns
+    };
+    const std::vector<Step> steps = {
+        {"first call", [] {}, 1, 5.0},
+        {"same factors", [] {}, 0, 5.0},
+        {"other factors", [&] { integrator.massFactor = 2.0; }, 1, 10.0},
+        {"same factors again", [] {}, 0, 10.0},
+        {"the mass written in by an eigen analysis",
+         [&] {
+             g.zeroTangent();
+             g.addMtoTang(1.0);
+             EXPECT_DOUBLE_EQ(g.getTangent(nullptr)(1, 1), 5.0);
+         },
+         1, 10.0},
+        {"factors not declared", [&] { integrator.declaresFactors = false; }, 1, 10.0},
+        {"factors still not declared", [] {}, 1, 10.0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.before();
+        const int before = integrator.nodTangents;
+        EXPECT_DOUBLE_EQ(g.getTangent(&integrator)(1, 1), step.entry);
+        EXPECT_EQ(integrator.nodTangents - before, step.formings);
+        EXPECT_EQ(n.node(1)->getNodal_mass_stiffness_status(), 1);
+    }
 }
 
 TEST(DOF_Group, CountsFreeAndConstrainedDOFs) {

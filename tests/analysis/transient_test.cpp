@@ -16,10 +16,6 @@ using MakeIntegrator = std::function<TransientIntegrator*()>;
 struct Scheme {
     const char* name;
     MakeIntegrator make;
-    // A node's own spring makes its DOF group keep the nodal tangent it
-    // formed first; only schemes whose coefficients stay fixed at a fixed
-    // step size can use it.
-    bool nodalSpring = true;
 };
 
 EquiSolnAlgo* newton() { return new NewtonRaphson(); }
@@ -146,12 +142,13 @@ TEST(TransientIntegrators, TangentMatchesTheResidualOfEveryScheme) {
     // On a linear model one Linear solve per step is exact when the tangent
     // is the derivative of the residual: its result equals the fully
     // converged Newton result. The model has damping and a spring at the
-    // node as well as the element spring.
+    // node as well as the element spring; the node's kept tangent must
+    // follow TRBDF2's alternating step kinds.
     const std::vector<Scheme> schemes = {
         {"Newmark", [] { return new Newmark(0.6, 0.3025); }},
         {"HHT_alpha_method", [] { return new HHT_alpha_method(-0.1); }},
         {"HHT_alpha_method with beta, gamma", [] { return new HHT_alpha_method(-0.25, 0.4, 0.75); }},
-        {"TRBDF2", [] { return new TRBDF2(); }, false},
+        {"TRBDF2", [] { return new TRBDF2(); }},
         {"HHT", [] { return new HHT(0.9); }},
     };
     for (const Scheme& scheme : schemes) {
@@ -159,7 +156,7 @@ TEST(TransientIntegrators, TangentMatchesTheResidualOfEveryScheme) {
         OscillatorSpec spec;
         spec.mass = 1.5;
         spec.k = 30.0;
-        spec.nodalK = scheme.nodalSpring ? 20.0 : 0.0;
+        spec.nodalK = 20.0;
         spec.damping = 0.8;
         spec.load = 3.0;
         spec.u0 = 0.02;
