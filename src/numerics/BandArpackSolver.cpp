@@ -123,9 +123,11 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
                   << " iPiv not large enough - has setSize() been called?\n";
         return -1;
     }
-    // A failed solve leaves no results behind.
+    // A failed solve leaves no results behind; the modes that can be read are
+    // those this solve is asked for, whatever count the solver was made for.
     eigenvalues.clear();
     eigenvectors.clear();
+    numMode = nev;
 
     const int ncv = getNCV(n, nev);
     const int ldv = n;

@@ -104,6 +104,22 @@ TEST(BandArpackSOE, DiagonalPencilGivesKnownEigenvalues) {
     }
 }
 
+TEST(BandArpackSOE, EveryModeOfTheLastSolveIsReadWhateverCountTheSolverWasMadeFor) {
+    // Made for one mode, asked for two, then one again (K = diag(2, 8, 18),
+    // M = diag(1, 2, 3): eigenvalues 2, 4, 6).
+    EigenSystem s(1);
+    ASSERT_EQ(s.soe->setSize(*equationGraph(3, {})), 0);
+    assembleDiagonalMass(s, diagonal({2, 8, 18}), {1, 2, 3});
+    ASSERT_EQ(s.soe->solve(2), 0);
+    EXPECT_NEAR(s.soe->getEigenvalue(2), 4.0, 1e-10);
+    EXPECT_NEAR(std::fabs(s.soe->getEigenvector(2)(1)), 1.0 / std::sqrt(2.0), 1e-10);   // M-normalised
+    ASSERT_EQ(s.soe->solve(1), 0);
+    EXPECT_NEAR(s.soe->getEigenvalue(1), 2.0, 1e-10);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(s.soe->getEigenvalue(2), -1.0);   // not asked for by the last solve
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "BandArpackSOE::getEigenvalue() - mode is out of range(1 - nev)");
+}
+
 TEST(BandArpackSOE, SpringChainModesMatchClosedForm) {
     // Fixed-free chain of n equal springs k and masses m:
     // lambda_j = 4 k/m sin^2((2j - 1) pi / (2 (2n + 1))).
