@@ -28,10 +28,12 @@ StaticAnalysis* theStaticAnalysis = nullptr;
 DirectIntegrationAnalysis* theTransientAnalysis = nullptr;
 int VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
 
+// The list lives to the end of the process: a stage still open when the
+// process ends keeps its pieces, which are not released at exit.
 std::vector<std::function<void()>>& commands_detail::stage_releases()
 {
-    static std::vector<std::function<void()>> releases;
-    return releases;
+    static auto* releases = new std::vector<std::function<void()>>;
+    return *releases;
 }
 
 namespace {
