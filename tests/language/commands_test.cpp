@@ -264,8 +264,9 @@ TEST_F(Commands, ClonesShareTheirArgumentsWithoutOwningThem)
 {
     int destroyed = 0;
     std::string log;
-    Expression* shared = keep(new Probe(log, 'a', Quantity(4.0), &destroyed));
-    auto* original = new ZuvDslCaller1<int, int>(&takeInt, {shared}, {{"tag", &isAdimensional}}, "take_int");
+    // Owned here, after the counter and the log it writes to on destruction.
+    std::unique_ptr<Expression> shared(new Probe(log, 'a', Quantity(4.0), &destroyed));
+    auto* original = new ZuvDslCaller1<int, int>(&takeInt, {shared.get()}, {{"tag", &isAdimensional}}, "take_int");
     std::unique_ptr<Expression> copy(original->clone());
     delete original;
     EXPECT_EQ(destroyed, 0);
