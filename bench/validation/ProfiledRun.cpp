@@ -13,5 +13,7 @@ ProfiledRun runProfiled(const std::string& name, const std::string& script, cons
                      (profiled.run.folder / "output.txt").c_str());
     else if (!profiled.ok())
         std::fprintf(stderr, "%s: the timing report holds no solver phase\n", name.c_str());
+    // The result files of the large runs take gigabytes; a failed run keeps its folder.
+    if (profiled.ok()) std::filesystem::remove_all(profiled.run.folder);
     return profiled;
 }

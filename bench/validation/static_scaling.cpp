@@ -10,7 +10,7 @@
 // tangent and the loads, the domain's step, output), which should stay below
 // 15%; the exit status is 2 when it does not.
 //
-//   bench_validation_static_scaling [side = 10] [largest equations = 300000]
+//   bench_validation_static_scaling [side = 16] [largest equations = 300000]
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,7 +51,7 @@ struct Row {
 
 int main(int argc, char** argv)
 {
-    const int side = argc > 1 ? std::atoi(argv[1]) : 10;
+    const int side = argc > 1 ? std::atoi(argv[1]) : 16;
     const long largest = argc > 2 ? std::atol(argv[2]) : 300000;
     if (side < 1 || largest < 1) {
         std::fprintf(stderr, "usage: %s [side >= 1] [largest equations >= 1]\n", argv[0]);

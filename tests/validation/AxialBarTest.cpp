@@ -39,11 +39,7 @@ TEST_P(AxialBar, EndDisplacementAndContractionMatchTheClosedForm)
               << ";\n";
         }
     s << "new loading stage \"pull\";\n";
-    int load = 1;
-    for (int k = 0; k <= c.nz; ++k)
-        for (int j = 0; j <= c.ny; ++j)
-            s << "add load # " << load++ << " to node # " << bar.node(c.nx, j, k) << " type linear Fx = "
-              << exact(P * BrickBlock::share(j, c.ny) * BrickBlock::share(k, c.nz)) << "*N;\n";
+    writeEndLoad(s, bar, "Fx", P);
     writeOneStaticStep(s);
     s << "bye;\n";
 

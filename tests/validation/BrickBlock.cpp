@@ -66,3 +66,12 @@ void writeClampedEnd(std::ostream& os, const BrickBlock& block)
     for (int k = 0; k <= block.nz; ++k)
         for (int j = 0; j <= block.ny; ++j) os << "fix node # " << block.node(0, j, k) << " dofs ux uy uz;\n";
 }
+
+void writeEndLoad(std::ostream& os, const BrickBlock& block, const char* force, double total)
+{
+    int load = 1;
+    for (int k = 0; k <= block.nz; ++k)
+        for (int j = 0; j <= block.ny; ++j)
+            os << "add load # " << load++ << " to node # " << block.node(block.nx, j, k) << " type linear " << force
+               << " = " << exact(total * BrickBlock::share(j, block.ny) * BrickBlock::share(k, block.nz)) << "*N;\n";
+}

@@ -47,6 +47,11 @@ void writeElasticBlock(std::ostream& os, const std::string& model, const BrickBl
 // Supports on every DOF of the nodes of the end x = 0.
 void writeClampedEnd(std::ostream& os, const BrickBlock& block);
 
+// A uniform traction of resultant `total` newtons on the end x = lx, in the
+// direction of `force` ("Fx", "Fy" or "Fz"), as consistent nodal loads growing
+// with the time (full at time 1), numbered 1 up.
+void writeEndLoad(std::ostream& os, const BrickBlock& block, const char* force, double total);
+
 // The statements that solve a linear model in one static step with the
 // general sparse solver: the loads reach their full value at the end of the
 // step (load factor and time 1).

@@ -28,11 +28,7 @@ double tipDeflection(int nx)
     writeElasticBlock(s, "cantilever", beam, E, nu, 0.0);
     writeClampedEnd(s, beam);
     s << "new loading stage \"tip_load\";\n";
-    int load = 1;
-    for (int k = 0; k <= nz; ++k)
-        for (int j = 0; j <= ny; ++j)
-            s << "add load # " << load++ << " to node # " << beam.node(nx, j, k) << " type linear Fz = "
-              << exact(P * BrickBlock::share(j, ny) * BrickBlock::share(k, nz)) << "*N;\n";
+    writeEndLoad(s, beam, "Fz", P);
     writeOneStaticStep(s);
     s << "bye;\n";
 
