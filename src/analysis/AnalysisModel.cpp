@@ -18,9 +18,11 @@ constexpr int initialCapacity = 256;
 
 AnalysisModel::AnalysisModel()
     : MovableObject(1), sizeEle(initialCapacity), sizeDOF(initialCapacity), theFEs(initialCapacity, nullptr),
-      theDOFs(initialCapacity, nullptr), theFEIter(*this), theDOFIter(*this) {}
+      theDOFs(initialCapacity, nullptr), theFEIter(theFEs, sizeEle, numFE_Ele),
+      theDOFIter(theDOFs, sizeDOF, numDOF_Grp) {}
 
-AnalysisModel::AnalysisModel(int classTag) : MovableObject(classTag), theFEIter(*this), theDOFIter(*this) {}
+AnalysisModel::AnalysisModel(int classTag)
+    : MovableObject(classTag), theFEIter(theFEs, sizeEle, numFE_Ele), theDOFIter(theDOFs, sizeDOF, numDOF_Grp) {}
 
 // Restart files rebuild the analysis model from its class tag.
 namespace {
@@ -316,28 +318,4 @@ int AnalysisModel::getMaxDOFtag() {
             if (id(i) > maxTag) maxTag = id(i);
     });
     return maxTag;
-}
-
-DOF_Group* SimpleDOF_Iter::operator()() {
-    if (returned >= model.numDOF_Grp || next >= model.sizeDOF) return nullptr;
-    while (next < model.sizeDOF) {
-        DOF_Group* g = model.theDOFs[next++];
-        if (g != nullptr) {
-            ++returned;
-            return g;
-        }
-    }
-    return nullptr;
-}
-
-FE_Element* SimpleFE_Iter::operator()() {
-    if (returned >= model.numFE_Ele || next >= model.sizeEle) return nullptr;
-    while (next < model.sizeEle) {
-        FE_Element* e = model.theFEs[next++];
-        if (e != nullptr) {
-            ++returned;
-            return e;
-        }
-    }
-    return nullptr;
 }

@@ -30,37 +30,40 @@ public:
     virtual void reset() = 0;
 };
 
-// Walks the DOF groups of a model in order of addition.
-class SimpleDOF_Iter : public DOF_GrpIter {
+// Walks the filled slots of one of a model's tables (DOF groups or FE
+// elements) in order of addition: slots holds the table, size the slots in
+// use and count the filled ones.
+template <class Iter, class T>
+class SimpleSlotIter : public Iter {
 public:
-    explicit SimpleDOF_Iter(AnalysisModel& model) : model(model) {}
-    DOF_Group* operator()() override;
+    SimpleSlotIter(const std::vector<T*>& slots, const int& size, const int& count)
+        : slots(slots), size(size), count(count) {}
+    T* operator()() override {
+        if (returned >= count) return nullptr;
+        while (next < size) {
+            T* item = slots[next++];
+            if (item != nullptr) {
+                ++returned;
+                return item;
+            }
+        }
+        return nullptr;
+    }
     void reset() override {
         next = 0;
         returned = 0;
     }
 
 private:
-    AnalysisModel& model;
+    const std::vector<T*>& slots;
+    const int& size;
+    const int& count;
     int next = 0;
     int returned = 0;
 };
 
-// Walks the FE elements of a model in order of addition.
-class SimpleFE_Iter : public FE_EleIter {
-public:
-    explicit SimpleFE_Iter(AnalysisModel& model) : model(model) {}
-    FE_Element* operator()() override;
-    void reset() override {
-        next = 0;
-        returned = 0;
-    }
-
-private:
-    AnalysisModel& model;
-    int next = 0;
-    int returned = 0;
-};
+using SimpleDOF_Iter = SimpleSlotIter<DOF_GrpIter, DOF_Group>;
+using SimpleFE_Iter = SimpleSlotIter<FE_EleIter, FE_Element>;
 
 // The analysis-side mirror of the model: the DOF groups and FE elements a
 // constraint handler creates (not owned), the equation count, the graphs of
@@ -133,9 +136,6 @@ public:
     int getNumPrescribedDOFs() const { return static_cast<int>(prescribed.size()); }
 
 private:
-    friend class SimpleDOF_Iter;
-    friend class SimpleFE_Iter;
-
     struct Prescribed {
         Node* node;
         int dof;

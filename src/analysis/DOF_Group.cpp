@@ -8,18 +8,6 @@
 
 namespace {
 
-const Vector& errorVector() {
-    static const Vector errVect(1);
-    return errVect;
-}
-
-// Scratch for the local vectors of the mass and damping products.
-Vector& localScratch(int n) {
-    static Vector scratch;
-    if (scratch.size() != n) scratch = Vector(n);
-    return scratch;
-}
-
 [[noreturn]] void fatal() { std::exit(-1); }
 
 }  // namespace
@@ -211,7 +199,7 @@ bool DOF_Group::nodeForMassForce(const char* operation) const {
 
 void DOF_Group::addM_Force(const Vector& accel, double fact) {
     if (!nodeForMassForce("addM_Force")) return;
-    Vector& local = localScratch(numDOF);
+    Vector& local = localScratch<DOF_Group>(numDOF);
     pickLocal(accel, local);
     if (unbalance->addMatrixVector(1.0, myNode->getMass(), local, fact) < 0)
         std::cerr << "DOF_Group::addM_Force() " << " invoking addMatrixVector() on the unbalance failed\n";
@@ -224,7 +212,7 @@ const Vector& DOF_Group::getTangForce(const Vector&, double) {
 
 const Vector& DOF_Group::getC_Force(const Vector& vel, double fact) {
     if (!nodeForMassForce("getC_Force")) return *unbalance;
-    Vector& local = localScratch(numDOF);
+    Vector& local = localScratch<DOF_Group>(numDOF);
     pickLocal(vel, local);
     if (unbalance->addMatrixVector(0.0, myNode->getDamp(), local, fact) < 0)
         std::cerr << "DOF_Group::getC_Force() " << " invoking addMatrixVector() on the unbalance failed\n";
@@ -233,7 +221,7 @@ const Vector& DOF_Group::getC_Force(const Vector& vel, double fact) {
 
 const Vector& DOF_Group::getM_Force(const Vector& accel, double fact) {
     if (!nodeForMassForce("getM_Force")) return *unbalance;
-    Vector& local = localScratch(numDOF);
+    Vector& local = localScratch<DOF_Group>(numDOF);
     pickLocal(accel, local);
     if (unbalance->addMatrixVector(0.0, myNode->getMass(), local, fact) < 0)
         std::cerr << "DOF_Group::getM_Force() " << " invoking addMatrixVector() on the unbalance failed\n";

@@ -62,7 +62,7 @@ const bool registered =
     BrokerEntries<DOF_Numberer>::add(NUMBERER_TAG_PlainNumberer, []() -> DOF_Numberer* { return new PlainNumberer(); });
 }  // namespace
 
-int DOF_Numberer::numberDOF(int lastDOF) {
+int DOF_Numberer::readyToNumber() const {
     if (theAnalysisModel == nullptr || theAnalysisModel->getDomainPtr() == nullptr) {
         std::cerr << "WARNING DOF_Numberer::numberDOF - " << "Pointers are not set\n";
         return -1;
@@ -71,20 +71,16 @@ int DOF_Numberer::numberDOF(int lastDOF) {
         std::cerr << "WARNING DOF_Numberer::numberDOF - " << "subclasses must provide own implementation\n";
         return -2;
     }
-    if (theAnalysisModel->getNumDOF_Groups() == 0) return 0;
+    return theAnalysisModel->getNumDOF_Groups() == 0 ? 0 : 1;
+}
+
+int DOF_Numberer::numberDOF(int lastDOF) {
+    if (const int ready = readyToNumber(); ready <= 0) return ready;
     return numberWith(theGraphNumberer->number(theAnalysisModel->getDOFGroupGraph(), lastDOF));
 }
 
 int DOF_Numberer::numberDOF(ID& lastDOFs) {
-    if (theAnalysisModel == nullptr || theAnalysisModel->getDomainPtr() == nullptr) {
-        std::cerr << "WARNING DOF_Numberer::numberDOF - " << "Pointers are not set\n";
-        return -1;
-    }
-    if (theGraphNumberer == nullptr) {
-        std::cerr << "WARNING DOF_Numberer::numberDOF - " << "subclasses must provide own implementation\n";
-        return -2;
-    }
-    if (theAnalysisModel->getNumDOF_Groups() == 0) return 0;
+    if (const int ready = readyToNumber(); ready <= 0) return ready;
     return numberWith(theGraphNumberer->number(theAnalysisModel->getDOFGroupGraph(), lastDOFs));
 }
 

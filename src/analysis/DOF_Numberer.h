@@ -39,6 +39,9 @@ protected:
     int numberInOrder(const ID* order);
 
 private:
+    // 1 when the groups can be numbered, 0 when there are none, -1 without
+    // a model or domain, -2 without a graph numberer (each with a message).
+    int readyToNumber() const;
     int numberWith(const ID& order);
 
     AnalysisModel* theAnalysisModel = nullptr;

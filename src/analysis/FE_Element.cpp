@@ -12,17 +12,6 @@
 
 namespace {
 
-const Vector& errorVector() {
-    static const Vector errVector(1);
-    return errVector;
-}
-
-Vector& localScratch(int n) {
-    static Vector scratch;
-    if (scratch.size() != n) scratch = Vector(n);
-    return scratch;
-}
-
 [[noreturn]] void fatal() { std::exit(-1); }
 
 }  // namespace
@@ -254,7 +243,7 @@ void FE_Element::pickLocal(const Vector& global, Vector& local) const {
 }
 
 void FE_Element::product(const Matrix& M, const Vector& x, double fact, bool add, const char* failure) {
-    Vector& local = localScratch(numDOF);
+    Vector& local = localScratch<FE_Element>(numDOF);
     pickLocal(x, local);
     if (residual->addMatrixVector(add ? 1.0 : 0.0, M, local, fact) < 0)
         std::cerr << failure << "- addMatrixVector returned error\n";

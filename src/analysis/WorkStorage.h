@@ -69,4 +69,19 @@ private:
     static inline std::vector<std::unique_ptr<Matrix>> matrices;
 };
 
+// A work vector of size n for the local products of one kind of object
+// (Owner), reallocated only when the size asked for changes.
+template <class Owner>
+Vector& localScratch(int n) {
+    static Vector scratch;
+    if (scratch.size() != n) scratch = Vector(n);
+    return scratch;
+}
+
+// The vector a force query hands back when it cannot be formed.
+inline const Vector& errorVector() {
+    static const Vector errVector(1);
+    return errVector;
+}
+
 #endif
