@@ -24,6 +24,20 @@ void saveModel(D& d) {
     }
 }
 
+// Puts piece in slot, deleting the piece it replaces: the driver owns its
+// pieces.
+template <class T>
+void replacePiece(T*& slot, T& piece) {
+    if (slot != &piece) delete slot;
+    slot = &piece;
+}
+
+// Deletes the pieces in the order given and leaves their slots empty.
+template <class... T>
+void deletePieces(T*&... slots) {
+    ((delete slots, slots = nullptr), ...);
+}
+
 }  // namespace driver_support
 
 #endif

@@ -21,8 +21,6 @@ namespace {
 constexpr int staticAnalysisType = 1;
 constexpr int loadControlType = 6;
 
-const char* const bar = " ********************************************************************* \n";
-
 }  // namespace
 
 StaticAnalysis::StaticAnalysis(Domain& theDomain, ConstraintHandler& theHandler, DOF_Numberer& theNumberer,
@@ -40,51 +38,18 @@ StaticAnalysis::StaticAnalysis(Domain& theDomain, ConstraintHandler& theHandler,
 }
 
 void StaticAnalysis::clearAll() {
-    delete theAnalysisModel;
-    theAnalysisModel = nullptr;
-    delete theIntegrator;
-    theIntegrator = nullptr;
-    delete theAlgorithm;
-    theAlgorithm = nullptr;
-    delete theSOE;
-    theSOE = nullptr;
-    delete theTest;
-    theTest = nullptr;
-}
-
-int Analysis::rebuildDOFMapping(const char* driver, ConstraintHandler& handler, DOF_Numberer& numberer,
-                                AnalysisModel& model, LinearSOE& soe, IncrementalIntegrator& integrator,
-                                EquiSolnAlgo& algorithm, int& stamp) {
-    auto fail = [driver](const char* operation, const char* what, int code) {
-        std::cerr << driver << "::" << operation << "() - " << what;
-        return code;
-    };
-    stamp = theDomain->hasDomainChanged();
-    model.clearAll();
-    handler.clearAll();
-    if (handler.handle(nullptr) < 0) return fail("handle", "ConstraintHandler::handle() failed", -1);
-    if (numberer.numberDOF(-1) < 0) return fail("handle", "DOF_Numberer::numberDOF() failed", -2);
-    if (handler.doneNumberingDOF() < 0) return fail("handle", "ConstraintHandler::doneNumberingDOF() failed", -2);
-    if (soe.setSize(model.getDOFGraph()) < 0) return fail("handle", "LinearSOE::setSize() failed", -3);
-    if (integrator.domainChanged() < 0) return fail("setAlgorithm", "Integrator::domainChanged() failed", -4);
-    if (algorithm.domainChanged() < 0) return fail("setAlgorithm", "Algorithm::domainChanged() failed", -5);
-    return 0;
+    driver_support::deletePieces(theAnalysisModel, theIntegrator, theAlgorithm, theSOE, theTest);
 }
 
 int StaticAnalysis::domainChanged() {
     return rebuildDOFMapping("StaticAnalysis", *theConstraintHandler, *theDOF_Numberer, *theAnalysisModel, *theSOE,
-                             *theIntegrator, *theAlgorithm, domainStamp);
+                             *theIntegrator, *theAlgorithm);
 }
 
 int StaticAnalysis::initialize() {
-    Domain* theDomain = getDomainPtr();
-    const int stamp = theDomain->hasDomainChanged();
-    if (stamp != domainStamp) {
-        domainStamp = stamp;
-        if (domainChanged() < 0) {
-            std::cerr << "StaticAnalysis::initialize() - domainChanged() failed\n";
-            return -1;
-        }
+    if (takeDomainChange() && domainChanged() < 0) {
+        std::cerr << "StaticAnalysis::initialize() - domainChanged() failed\n";
+        return -1;
     }
     if (theIntegrator->initialize() < 0) {
         std::cerr << "StaticAnalysis::initialize() - integrator initialize() failed\n";
@@ -110,22 +75,11 @@ void StaticAnalysis::reportFailure(int step, int numSteps, const char* message, 
 
 int StaticAnalysis::reportAlgorithmFailure(int, int) {
     Domain* theDomain = getDomainPtr();
-    std::cerr << "The Algorithm failed at load factor " << theDomain->getCurrentTime() << "\n"
-              << bar << " Reverting to last commit ...\n";
-    theDomain->revertToLastCommit();
-    theIntegrator->revertToLastStep();
-    std::cerr << bar << " Reverted to last commit at load factor: " << theDomain->getCurrentTime() << "\n"
-              << bar << " Saving the last converged commit step for restart ...\n";
-    driver_support::saveModel(*theDomain);
-    std::cerr << bar << " Saved the last converged commit step.\n" << bar;
-    if (theDomain->whether_non_converged_iterations_output_is_enabled()) {
-        std::cout << "\n" << "################## Started Writing Iteration Output ######################" << "\n";
-        theAlgorithm->switchOutputIterationOption(true);
+    std::cerr << "The Algorithm failed at load factor " << theDomain->getCurrentTime() << "\n";
+    return endAtDivergedStep(*theIntegrator, *theAlgorithm, [this] {
         theIntegrator->newStep();
         theAlgorithm->solveCurrentStep();
-    }
-    if (theDomain->getAsyncOutputSwitchStatus()) theDomain->cutAsyncOutputStep();
-    return -3;
+    });
 }
 
 int StaticAnalysis::splitStep(double d, int step, int numSteps) {
@@ -155,38 +109,24 @@ int StaticAnalysis::analyze(int numSteps) {
     Domain* theDomain = getDomainPtr();
     theDomain->set_analysis_type(staticAnalysisType);
 
-    bool& initialOutput = driver_support::InitialOutputFlag::of(*theDomain);
-    if (initialOutput) {
-        initialOutput = false;
-        theIntegrator->formElementsSharedPerNode();
-        std::cout << "\n \n Writing Initial Conditions and " << " ";
-        if (theIntegrator->output_step() < 0) {
-            printStepHeader(0, numSteps, false);
-            std::cerr << "the Integrator failed to commit" << theDomain->getCurrentTime() << "\n";
-            return -4;
-        }
+    if (writeInitialState(*theIntegrator) < 0) {
+        printStepHeader(0, numSteps, false);
+        std::cerr << "the Integrator failed to commit" << theDomain->getCurrentTime() << "\n";
+        return -4;
     }
 
     for (int i = 1; i <= numSteps; ++i) {
         printStepHeader(i, numSteps, true);
 
-        int res;
-        {
-            step_timers::Scope timer("Domain_Step");
-            res = theAnalysisModel->newStepDomain(0.0);
-        }
+        int res = step_timers::timed("Domain_Step", [this] { return theAnalysisModel->newStepDomain(0.0); });
         if (res < 0) {
             reportFailure(i, numSteps, "The AnalysisModel failed at load factor ", false);
             return -2;
         }
 
-        const int stamp = theDomain->hasDomainChanged();
-        if (stamp != domainStamp) {
-            domainStamp = stamp;
-            if (domainChanged() < 0) {
-                reportFailure(i, numSteps, "DomainChange FAILED at load factor", false);
-                return -1;
-            }
+        if (takeDomainChange() && domainChanged() < 0) {
+            reportFailure(i, numSteps, "DomainChange FAILED at load factor", false);
+            return -1;
         }
 
         double increment = -1.0;
@@ -204,10 +144,7 @@ int StaticAnalysis::analyze(int numSteps) {
             return -2;
         }
 
-        {
-            step_timers::Scope timer("SOE_Solution");
-            res = theAlgorithm->solveCurrentStep();
-        }
+        res = step_timers::timed("SOE_Solution", [this] { return theAlgorithm->solveCurrentStep(); });
         if (res < 0) {
             if (theDomain->whether_sub_stepping_is_enabled() &&
                 increment > theDomain->get_Minimum_SubStepping_Size()) {
@@ -217,11 +154,10 @@ int StaticAnalysis::analyze(int numSteps) {
             return reportAlgorithmFailure(i, numSteps);
         }
 
-        {
-            step_timers::Scope timer("Output");
+        res = step_timers::timed("Output", [this] {
             theIntegrator->commit();
-            res = theIntegrator->output_step();
-        }
+            return theIntegrator->output_step();
+        });
         if (res < 0) {
             reportFailure(i, numSteps, "The AnalysisModel failed with domain at load factor ", true);
             return -4;
@@ -232,16 +168,14 @@ int StaticAnalysis::analyze(int numSteps) {
 }
 
 int StaticAnalysis::setNumberer(DOF_Numberer& theNumberer) {
-    if (theDOF_Numberer != &theNumberer) delete theDOF_Numberer;
-    theDOF_Numberer = &theNumberer;
+    driver_support::replacePiece(theDOF_Numberer, theNumberer);
     theNumberer.setLinks(*theAnalysisModel);
     domainStamp = 0;
     return 0;
 }
 
 int StaticAnalysis::setAlgorithm(EquiSolnAlgo& theNewAlgorithm) {
-    if (theAlgorithm != &theNewAlgorithm) delete theAlgorithm;
-    theAlgorithm = &theNewAlgorithm;
+    driver_support::replacePiece(theAlgorithm, theNewAlgorithm);
     theAlgorithm->setLinks(*theAnalysisModel, *theIntegrator, *theSOE);
     if (theTest != nullptr)
         theAlgorithm->setConvergenceTest(theTest);
@@ -252,8 +186,7 @@ int StaticAnalysis::setAlgorithm(EquiSolnAlgo& theNewAlgorithm) {
 }
 
 int StaticAnalysis::setIntegrator(StaticIntegrator& theNewIntegrator) {
-    if (theIntegrator != &theNewIntegrator) delete theIntegrator;
-    theIntegrator = &theNewIntegrator;
+    driver_support::replacePiece(theIntegrator, theNewIntegrator);
     theIntegrator->setLinks(*theAnalysisModel, *theSOE);
     theConstraintHandler->setLinks(*getDomainPtr(), *theAnalysisModel, *theIntegrator);
     theAlgorithm->setLinks(*theAnalysisModel, *theIntegrator, *theSOE);
@@ -262,8 +195,7 @@ int StaticAnalysis::setIntegrator(StaticIntegrator& theNewIntegrator) {
 }
 
 int StaticAnalysis::setLinearSOE(LinearSOE& theNewSOE) {
-    if (theSOE != &theNewSOE) delete theSOE;
-    theSOE = &theNewSOE;
+    driver_support::replacePiece(theSOE, theNewSOE);
     theIntegrator->setLinks(*theAnalysisModel, *theSOE);
     theAlgorithm->setLinks(*theAnalysisModel, *theIntegrator, *theSOE);
     domainStamp = 0;
@@ -271,7 +203,6 @@ int StaticAnalysis::setLinearSOE(LinearSOE& theNewSOE) {
 }
 
 int StaticAnalysis::setConvergenceTest(ConvergenceTest& theNewTest) {
-    if (theTest != &theNewTest) delete theTest;
-    theTest = &theNewTest;
+    driver_support::replacePiece(theTest, theNewTest);
     return theAlgorithm->setConvergenceTest(theTest);
 }

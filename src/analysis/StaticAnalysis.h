@@ -1,6 +1,8 @@
 #ifndef VESK_ANALYSIS_STATICANALYSIS_H
 #define VESK_ANALYSIS_STATICANALYSIS_H
 
+#include <functional>
+
 class Domain;
 class ConstraintHandler;
 class DOF_Numberer;
@@ -24,12 +26,30 @@ protected:
     // Rebuilds the DOF mapping after the model changed, in the fixed order:
     // analysis model and handler cleared, DOF groups and FE elements made,
     // equations numbered, the system sized from the equation graph, then the
-    // integrator and the algorithm told. Stores the domain's change stamp in
-    // stamp. 0, or -1 (handler), -2 (numbering), -3 (system size),
+    // integrator and the algorithm told. Notes the domain's change stamp.
+    // 0, or -1 (handler), -2 (numbering), -3 (system size),
     // -4 (integrator), -5 (algorithm) after a message naming the driver.
     int rebuildDOFMapping(const char* driver, ConstraintHandler& handler, DOF_Numberer& numberer,
                           AnalysisModel& model, LinearSOE& soe, IncrementalIntegrator& integrator,
-                          EquiSolnAlgo& algorithm, int& stamp);
+                          EquiSolnAlgo& algorithm);
+    // Notes the domain's change stamp; true when it differs from the last
+    // one noted, that is when the DOF mapping is out of date.
+    bool takeDomainChange();
+    // When the domain asks for the stage's initial state as the first
+    // output, writes it (once). The output's result, or 0 when none was
+    // asked for.
+    int writeInitialState(IncrementalIntegrator& integrator);
+    // Ends the run at a step that did not converge: domain and integrator
+    // back at the last converged step, the restart file of that state
+    // written, and, when the domain asks for the iterations of failed
+    // steps, rerunStep called with the algorithm's iteration output on.
+    // Returns -3.
+    int endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo& algorithm,
+                          const std::function<void()>& rerunStep);
+
+    // The domain's change stamp at the last rebuild; 0 makes the next run
+    // rebuild.
+    int domainStamp = 0;
 
 private:
     Domain* theDomain;
@@ -88,7 +108,6 @@ private:
     LinearSOE* theSOE;
     StaticIntegrator* theIntegrator;
     ConvergenceTest* theTest;
-    int domainStamp = 0;
 };
 
 #endif

@@ -28,6 +28,13 @@ private:
     const char* name;
 };
 
+// Runs phase under the timer name and hands back its result.
+template <class Phase>
+auto timed(const char* name, Phase&& phase) {
+    Scope timer(name);
+    return phase();
+}
+
 }  // namespace step_timers
 
 #endif

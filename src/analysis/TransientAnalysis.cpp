@@ -25,7 +25,6 @@
 namespace {
 
 constexpr int transientAnalysisType = 2;
-const char* const bar = " ********************************************************************* \n";
 const char* const failureLabel = "DirectIntegrationAnalysis Analysis";
 
 }  // namespace
@@ -48,23 +47,12 @@ DirectIntegrationAnalysis::DirectIntegrationAnalysis(Domain& theDomain, Constrai
 }
 
 void DirectIntegrationAnalysis::clearAll() {
-    delete theModel;
-    theModel = nullptr;
-    delete theIntegrator;
-    theIntegrator = nullptr;
-    delete theAlgorithm;
-    theAlgorithm = nullptr;
-    delete theSOE;
-    theSOE = nullptr;
-    delete theTest;
-    theTest = nullptr;
-    delete theEigenSOE;
-    theEigenSOE = nullptr;
+    driver_support::deletePieces(theModel, theIntegrator, theAlgorithm, theSOE, theTest, theEigenSOE);
 }
 
 int DirectIntegrationAnalysis::domainChanged() {
     const int res = rebuildDOFMapping("DirectIntegrationAnalysis", *theHandler, *theNumberer, *theModel, *theSOE,
-                                      *theIntegrator, *theAlgorithm, domainStamp);
+                                      *theIntegrator, *theAlgorithm);
     // The eigen system is sized whenever the equation system's sizing was
     // reached.
     if (theEigenSOE != nullptr && (res == 0 || res <= -3)) theEigenSOE->setSize(theModel->getDOFGraph());
@@ -72,10 +60,7 @@ int DirectIntegrationAnalysis::domainChanged() {
 }
 
 int DirectIntegrationAnalysis::checkDomainChange() {
-    const int stamp = getDomainPtr()->hasDomainChanged();
-    if (stamp == domainStamp) return 0;
-    domainStamp = stamp;
-    if (domainChanged() < 0) {
+    if (takeDomainChange() && domainChanged() < 0) {
         std::cerr << "DirectIntegrationAnalysis::checkDomainChange() - rebuilding the DOF mapping failed\n";
         return -1;
     }
@@ -117,39 +102,22 @@ void DirectIntegrationAnalysis::reportFailure(int step, int numSteps, const char
 int DirectIntegrationAnalysis::reportAlgorithmFailure(int step, int numSteps, double dT) {
     Domain* theDomain = getDomainPtr();
     printStepHeader(failureLabel, step, numSteps);
-    std::cerr << " Algorithm failed at time " << theDomain->getCurrentTime() << "\n"
-              << bar << " Reverting to last commit ...\n";
-    theDomain->revertToLastCommit();
-    theIntegrator->revertToLastStep();
-    std::cerr << bar << " Reverted to last commit at load factor: " << theDomain->getCurrentTime() << "\n"
-              << bar << " Saving the last converged commit step for restart ...\n";
-    driver_support::saveModel(*theDomain);
-    std::cerr << bar << " Saved the last converged commit step.\n" << bar;
-    if (theDomain->whether_non_converged_iterations_output_is_enabled()) {
-        std::cout << "\n" << "################## Started Writing Iteration Output ######################" << "\n";
-        theAlgorithm->switchOutputIterationOption(true);
+    std::cerr << " Algorithm failed at time " << theDomain->getCurrentTime() << "\n";
+    return endAtDivergedStep(*theIntegrator, *theAlgorithm, [this, theDomain, dT] {
         theIntegrator->newStep(dT);
         theAlgorithm->solveCurrentStep();
         // The rerun only writes the iterations: the model goes back to the
         // state the restart file holds.
         theDomain->revertToLastCommit();
         theIntegrator->revertToLastStep();
-    }
-    if (theDomain->getAsyncOutputSwitchStatus()) theDomain->cutAsyncOutputStep();
-    return -3;
+    });
 }
 
 int DirectIntegrationAnalysis::writeInitialConditions(int numSteps) {
-    Domain* theDomain = getDomainPtr();
-    bool& initialOutput = driver_support::InitialOutputFlag::of(*theDomain);
-    if (!initialOutput) return 0;
-    initialOutput = false;
-    theIntegrator->formElementsSharedPerNode();
-    std::cout << "\n \n Writing Initial Conditions and " << " ";
-    const int res = theIntegrator->output_step();
+    const int res = writeInitialState(*theIntegrator);
     if (res < 0) {
         printStepHeader("Transient Analysis", 0, numSteps);
-        std::cerr << "the Integrator failed to commit at " << theDomain->getCurrentTime() << "\n";
+        std::cerr << "the Integrator failed to commit at " << getDomainPtr()->getCurrentTime() << "\n";
         return -4;
     }
     return res;
@@ -190,38 +158,24 @@ int DirectIntegrationAnalysis::runSteps(int numSteps, double dT, Loop loop) {
             std::cout << "\n";
         }
 
-        int res;
-        {
-            step_timers::Scope timer("Domain_Step");
-            res = theModel->newStepDomain(dT);
-        }
+        int res = step_timers::timed("Domain_Step", [this, dT] { return theModel->newStepDomain(dT); });
         if (res < 0) {
             reportFailure(i, numSteps, " Integration failed at time ", true, false);
             return -2;
         }
 
-        const int stamp = theDomain->hasDomainChanged();
-        if (stamp != domainStamp) {
-            domainStamp = stamp;
-            if (domainChanged() < 0) {
-                reportFailure(i, numSteps, " Domain change failed ", false, false);
-                return -1;
-            }
+        if (takeDomainChange() && domainChanged() < 0) {
+            reportFailure(i, numSteps, " Domain change failed ", false, false);
+            return -1;
         }
 
-        {
-            step_timers::Scope timer("Integrator_Step");
-            res = theIntegrator->newStep(dT);
-        }
+        res = step_timers::timed("Integrator_Step", [this, dT] { return theIntegrator->newStep(dT); });
         if (res < 0) {
             reportFailure(i, numSteps, " Integrator failed at time ", true, false);
             return -2;
         }
 
-        {
-            step_timers::Scope timer("SOE_Solution");
-            res = theAlgorithm->solveCurrentStep();
-        }
+        res = step_timers::timed("SOE_Solution", [this] { return theAlgorithm->solveCurrentStep(); });
         if (res < 0) {
             const double minimum = theDomain->get_Minimum_SubStepping_Size();
             const bool split = theDomain->whether_sub_stepping_is_enabled() &&
@@ -238,11 +192,10 @@ int DirectIntegrationAnalysis::runSteps(int numSteps, double dT, Loop loop) {
             continue;
         }
 
-        {
-            step_timers::Scope timer("Output");
+        res = step_timers::timed("Output", [this] {
             theIntegrator->commit();
-            res = theIntegrator->output_step();
-        }
+            return theIntegrator->output_step();
+        });
         if (res < 0) {
             reportFailure(i, numSteps, " Integrator failed at time ", true, true);
             return -4;
@@ -261,13 +214,9 @@ int DirectIntegrationAnalysis::eigen(int numModes) {
         return -1;
     }
     theModel->eigenAnalysis(numModes);
-    const int stamp = getDomainPtr()->hasDomainChanged();
-    if (stamp != domainStamp) {
-        domainStamp = stamp;
-        if (domainChanged() < 0) {
-            std::cerr << "DirectIntegrationAnalysis::eigen() - domainChanged failed";
-            return -1;
-        }
+    if (takeDomainChange() && domainChanged() < 0) {
+        std::cerr << "DirectIntegrationAnalysis::eigen() - domainChanged failed";
+        return -1;
     }
 
     theEigenSOE->zeroA();
@@ -322,16 +271,14 @@ int DirectIntegrationAnalysis::eigen(int numModes) {
 // ---- replacing pieces ----------------------------------------------------------
 
 int DirectIntegrationAnalysis::setEigenSOE(EigenSOE& soe) {
-    if (theEigenSOE != &soe) delete theEigenSOE;
-    theEigenSOE = &soe;
+    driver_support::replacePiece(theEigenSOE, soe);
     theEigenSOE->setLinks(*theModel);
     domainStamp = 0;
     return 0;
 }
 
 int DirectIntegrationAnalysis::setNumberer(DOF_Numberer& numberer) {
-    if (theNumberer != &numberer) delete theNumberer;
-    theNumberer = &numberer;
+    driver_support::replacePiece(theNumberer, numberer);
     theNumberer->setLinks(*theModel);
     domainStamp = getDomainPtr()->hasDomainChanged();
     if (domainChanged() < 0) {
@@ -342,18 +289,15 @@ int DirectIntegrationAnalysis::setNumberer(DOF_Numberer& numberer) {
 }
 
 int DirectIntegrationAnalysis::setAlgorithm(EquiSolnAlgo& algorithm) {
-    if (theAlgorithm != &algorithm) delete theAlgorithm;
-    theAlgorithm = &algorithm;
+    driver_support::replacePiece(theAlgorithm, algorithm);
     theAlgorithm->setLinks(*theModel, *theIntegrator, *theSOE);
-    const int stamp = getDomainPtr()->hasDomainChanged();
-    if (stamp == domainStamp) {
+    if (!takeDomainChange()) {
         if (theAlgorithm->domainChanged() < 0) {
             std::cerr << "DirectIntegrationAnalysis::setAlgorithm() - " << "algorithm::domainChanged() failed";
             return -2;
         }
         return 0;
     }
-    domainStamp = stamp;
     if (domainChanged() < 0) {
         std::cerr << "DirectIntegrationAnalysis::setAlgorithm() - " << "domainChanged failed";
         return -1;
@@ -362,20 +306,11 @@ int DirectIntegrationAnalysis::setAlgorithm(EquiSolnAlgo& algorithm) {
 }
 
 int DirectIntegrationAnalysis::setIntegrator(TransientIntegrator& integrator) {
-    // The driver owns its integrator, as it owns every piece it deletes.
-    if (theIntegrator != &integrator) delete theIntegrator;
-    theIntegrator = &integrator;
+    driver_support::replacePiece(theIntegrator, integrator);
     theIntegrator->setLinks(*theModel, *theSOE);
     theHandler->setLinks(*getDomainPtr(), *theModel, integrator);
     theAlgorithm->setLinks(*theModel, integrator, *theSOE);
-    const int stamp = getDomainPtr()->hasDomainChanged();
-    int res;
-    if (stamp == domainStamp) {
-        res = theIntegrator->domainChanged();
-    } else {
-        domainStamp = stamp;
-        res = domainChanged();
-    }
+    const int res = takeDomainChange() ? domainChanged() : theIntegrator->domainChanged();
     if (res < 0) {
         std::cerr << "DirectIntegrationAnalysis::setIntegrator() - the new integrator could not take the model\n";
         return -1;
@@ -384,8 +319,7 @@ int DirectIntegrationAnalysis::setIntegrator(TransientIntegrator& integrator) {
 }
 
 int DirectIntegrationAnalysis::setLinearSOE(LinearSOE& soe) {
-    if (theSOE != &soe) delete theSOE;
-    theSOE = &soe;
+    driver_support::replacePiece(theSOE, soe);
     theIntegrator->setLinks(*theModel, *theSOE);
     theAlgorithm->setLinks(*theModel, *theIntegrator, *theSOE);
     domainStamp = getDomainPtr()->hasDomainChanged();
@@ -397,8 +331,7 @@ int DirectIntegrationAnalysis::setLinearSOE(LinearSOE& soe) {
 }
 
 int DirectIntegrationAnalysis::setConvergenceTest(ConvergenceTest& test) {
-    if (theTest != &test) delete theTest;
-    theTest = &test;
+    driver_support::replacePiece(theTest, test);
     theAlgorithm->setConvergenceTest(theTest);
     return 0;
 }

@@ -86,7 +86,6 @@ private:
     TransientIntegrator* theIntegrator;
     ConvergenceTest* theTest;
     EigenSOE* theEigenSOE = nullptr;
-    int domainStamp = 0;
     bool stopped = false;
 };
 

@@ -1,0 +1,71 @@
+#include <iostream>
+
+#include "analysis/AnalysisModel.h"
+#include "analysis/ConstraintHandler.h"
+#include "analysis/DOF_Graph.h"
+#include "analysis/DOF_Numberer.h"
+#include "analysis/DriverSupport.h"
+#include "analysis/EquiSolnAlgo.h"
+#include "analysis/IncrementalIntegrator.h"
+#include "analysis/StaticAnalysis.h"
+#include "domain/Domain.h"
+#include "numerics/LinearSOE.h"
+
+namespace {
+
+const char* const bar = " ********************************************************************* \n";
+
+}  // namespace
+
+int Analysis::rebuildDOFMapping(const char* driver, ConstraintHandler& handler, DOF_Numberer& numberer,
+                                AnalysisModel& model, LinearSOE& soe, IncrementalIntegrator& integrator,
+                                EquiSolnAlgo& algorithm) {
+    auto fail = [driver](const char* operation, const char* what, int code) {
+        std::cerr << driver << "::" << operation << "() - " << what;
+        return code;
+    };
+    domainStamp = theDomain->hasDomainChanged();
+    model.clearAll();
+    handler.clearAll();
+    if (handler.handle(nullptr) < 0) return fail("handle", "ConstraintHandler::handle() failed", -1);
+    if (numberer.numberDOF(-1) < 0) return fail("handle", "DOF_Numberer::numberDOF() failed", -2);
+    if (handler.doneNumberingDOF() < 0) return fail("handle", "ConstraintHandler::doneNumberingDOF() failed", -2);
+    if (soe.setSize(model.getDOFGraph()) < 0) return fail("handle", "LinearSOE::setSize() failed", -3);
+    if (integrator.domainChanged() < 0) return fail("setAlgorithm", "Integrator::domainChanged() failed", -4);
+    if (algorithm.domainChanged() < 0) return fail("setAlgorithm", "Algorithm::domainChanged() failed", -5);
+    return 0;
+}
+
+bool Analysis::takeDomainChange() {
+    const int stamp = theDomain->hasDomainChanged();
+    if (stamp == domainStamp) return false;
+    domainStamp = stamp;
+    return true;
+}
+
+int Analysis::writeInitialState(IncrementalIntegrator& integrator) {
+    bool& initialOutput = driver_support::InitialOutputFlag::of(*theDomain);
+    if (!initialOutput) return 0;
+    initialOutput = false;
+    integrator.formElementsSharedPerNode();
+    std::cout << "\n \n Writing Initial Conditions and " << " ";
+    return integrator.output_step();
+}
+
+int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo& algorithm,
+                                const std::function<void()>& rerunStep) {
+    std::cerr << bar << " Reverting to last commit ...\n";
+    theDomain->revertToLastCommit();
+    integrator.revertToLastStep();
+    std::cerr << bar << " Reverted to last commit at load factor: " << theDomain->getCurrentTime() << "\n"
+              << bar << " Saving the last converged commit step for restart ...\n";
+    driver_support::saveModel(*theDomain);
+    std::cerr << bar << " Saved the last converged commit step.\n" << bar;
+    if (theDomain->whether_non_converged_iterations_output_is_enabled()) {
+        std::cout << "\n" << "################## Started Writing Iteration Output ######################" << "\n";
+        algorithm.switchOutputIterationOption(true);
+        rerunStep();
+    }
+    if (theDomain->getAsyncOutputSwitchStatus()) theDomain->cutAsyncOutputStep();
+    return -3;
+}
