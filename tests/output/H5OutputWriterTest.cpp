@@ -9,25 +9,12 @@
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
 #include "output/H5OutputWriter.h"
+#include "../numerics/TestValues.h"
 
 namespace {
 
 constexpr hsize_t UNLIMITED = H5S_UNLIMITED;
 using Shape = std::vector<hsize_t>;
-
-Vector vec(std::initializer_list<double> values) {
-    Vector v(static_cast<int>(values.size()));
-    int i = 0;
-    for (double x : values) v(i++) = x;
-    return v;
-}
-
-ID ids(std::initializer_list<int> values) {
-    ID id(static_cast<int>(values.size()));
-    int i = 0;
-    for (int x : values) id(i++) = x;
-    return id;
-}
 
 // A small model buffered the way the Domain hands it over:
 //   nodes 1 (3 DOFs), 2 (6 DOFs), 5 (3 DOFs);
@@ -530,7 +517,9 @@ TEST_F(WriterTest, NewStageClosesThePreviousFileWithItsEndDate) {
     w->setTime(1.0f);
     ASSERT_TRUE(w->isFileOpen());
 
+    testing::internal::CaptureStdout();
     w->initialize("model_stage2.h5.zuvoutput", "model", "stage2", 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "changing previous_stage_name from stage1 to stage2\n");
     EXPECT_FALSE(w->isFileOpen());
     EXPECT_EQ(w->getPreviousStageName(), "stage2");
     EXPECT_EQ(w->getNumberOfEigenModes(), -1);
