@@ -17,6 +17,7 @@ struct BarCase {
     int nx, ny, nz;
     double length, width, depth;  // along x, y, z
     double E, nu;
+    const char* solver;
 };
 
 class AxialBar : public testing::TestWithParam<BarCase> {};
@@ -40,7 +41,7 @@ TEST_P(AxialBar, EndDisplacementAndContractionMatchTheClosedForm)
         }
     s << "new loading stage \"pull\";\n";
     writeEndLoad(s, bar, "Fx", P);
-    writeOneStaticStep(s);
+    writeOneStaticStep(s, c.solver);
     s << "bye;\n";
 
     const VeskRun run = runVesk(std::string("bar_") + c.name, s.str());
@@ -70,9 +71,10 @@ TEST_P(AxialBar, EndDisplacementAndContractionMatchTheClosedForm)
 
 INSTANTIATE_TEST_SUITE_P(
     Bars, AxialBar,
-    testing::Values(BarCase{"square", 6, 2, 2, 3.0, 0.5, 0.5, 2.0e9, 0.25},
-                    BarCase{"one_brick_across_no_poisson", 3, 1, 1, 2.0, 0.4, 0.4, 3.0e10, 0.0},
-                    BarCase{"flat_nearly_incompressible", 4, 3, 2, 1.5, 0.6, 0.2, 5.0e7, 0.45}),
+    testing::Values(BarCase{"square", 6, 2, 2, 3.0, 0.5, 0.5, 2.0e9, 0.25, "UMFPack"},
+                    BarCase{"one_brick_across_no_poisson", 3, 1, 1, 2.0, 0.4, 0.4, 3.0e10, 0.0, "UMFPack"},
+                    BarCase{"flat_nearly_incompressible", 4, 3, 2, 1.5, 0.6, 0.2, 5.0e7, 0.45, "UMFPack"},
+                    BarCase{"square_profile_solver", 6, 2, 2, 3.0, 0.5, 0.5, 2.0e9, 0.25, "ProfileSPD"}),
     [](const testing::TestParamInfo<BarCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -44,12 +44,12 @@ void writeElasticMaterial(std::ostream& os, int tag, double E, double nu, double
        << "*kg/m^3 elastic_modulus = " << exact(E) << "*Pa poisson_ratio = " << exact(nu) << ";\n";
 }
 
-void writeOneStaticStep(std::ostream& os)
+void writeOneStaticStep(std::ostream& os, const char* solver)
 {
     os << "define load factor increment 1;\n"
           "define algorithm With_no_convergence_check;\n"
-          "define solver UMFPack;\n"
-          "simulate 1 steps using static algorithm;\n";
+       << "define solver " << solver << ";\n"
+       << "simulate 1 steps using static algorithm;\n";
 }
 
 void writeElasticBlock(std::ostream& os, const std::string& model, const BrickBlock& block, double E, double nu,

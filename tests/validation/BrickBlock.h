@@ -52,9 +52,9 @@ void writeClampedEnd(std::ostream& os, const BrickBlock& block);
 // with the time (full at time 1), numbered 1 up.
 void writeEndLoad(std::ostream& os, const BrickBlock& block, const char* force, double total);
 
-// The statements that solve a linear model in one static step with the
-// general sparse solver: the loads reach their full value at the end of the
-// step (load factor and time 1).
-void writeOneStaticStep(std::ostream& os);
+// The statements that solve a linear model in one static step, with the
+// general sparse solver unless another is named: the loads reach their full
+// value at the end of the step (load factor and time 1).
+void writeOneStaticStep(std::ostream& os, const char* solver = "UMFPack");
 
 #endif
