@@ -340,6 +340,7 @@ hid_t H5OutputWriter::writeIntScalar(hid_t location, const std::string& name, in
 }
 
 void H5OutputWriter::writeIntAt(hid_t dataset, int value) {
+    if (dataset <= 0) return;   // no file open
     const hsize_t one[1] = {1}, start[1] = {0};
     writeConstantLengthIntegerArray(dataset, 1, one, one, start, one, one, one, &value);
 }

@@ -273,6 +273,19 @@ TEST_F(DomainOutputTest, IterationsOfAFailedStepGoToTheirColumns) {
     EXPECT_EQ(f.at("Model/Elements/Iterative_Gauss_Outputs", 3, 2), 1503.0f);
 }
 
+TEST_F(DomainOutputTest, IterationsBeforeAnyFileIsWrittenDoNotEndTheRun) {
+    startStage("s1", 1);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(domain.output_iteration(1), 0);
+    EXPECT_EQ(domain.output_iteration(2), 0);
+    testing::internal::GetCapturedStdout();
+    domain.output_step();   // the file comes with the first output step
+    domain.clearAll();
+    H5FileReader f(fileOf("s1"));
+    EXPECT_TRUE(f.ok());
+    EXPECT_FALSE(f.exists("Model/Nodes/Iterative_Generalized_Displacements"));
+}
+
 TEST_F(DomainOutputTest, EigenAnalysisWritesModesValuesPeriodsAndFrequencies) {
     // Two modes: eigenvalues 4 pi^2 and 16 pi^2 give periods 1 and 0.5.
     for (int tag : {1, 2, 4}) {
