@@ -3,7 +3,6 @@
 // and the model check.
 
 #include <cmath>
-#include <cstdlib>
 #include <iostream>
 #include <unordered_set>
 
@@ -236,10 +235,13 @@ int Domain::setEigenvalues(const Vector& values) {
     return 0;
 }
 
+// Without an eigen analysis there are no eigenvalues: the message, and an
+// empty vector (the run goes on).
 const Vector& Domain::getEigenvalues() {
     if (!eigenvalues) {
+        static const Vector none;
         std::cerr << "Domain::getEigenvalues - Eigenvalues were never set\n";
-        std::exit(-1);
+        return none;
     }
     return *eigenvalues;
 }
@@ -436,6 +438,10 @@ int Domain::set_Number_of_Eigen_Modes(int modes) {
 }
 
 int Domain::Output_Eigen_Analysis() {
+    if (!eigenvalues) {
+        getEigenvalues();   // its message
+        return -1;
+    }
     H5OutputWriter& w = writer();
     const int m = numberOfEigenModes;
     if (m > 0) {

@@ -323,6 +323,16 @@ TEST_F(DomainOutputTest, EigenAnalysisWritesModesValuesPeriodsAndFrequencies) {
     EXPECT_NEAR(f.floats("Eigen_Mode_Analysis/Eigen_Values")[1], 4 * M_PI * M_PI, 1e-4);
 }
 
+TEST_F(DomainOutputTest, EigenOutputWithoutEigenvaluesIsRefused) {
+    startStage("eigen", 0);
+    domain.set_Number_of_Eigen_Modes(1);
+    domain.output_step();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(domain.Output_Eigen_Analysis(), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Domain::getEigenvalues - Eigenvalues were never set\n");
+    EXPECT_EQ(domain.getEigenvalues().size(), 0);
+}
+
 TEST_F(DomainOutputTest, ModelCheckWritesItsOwnFileAndWarnsAboutUnusedNodes) {
     domain.addNode(new Node(8, 3, 2, 2, 2));
     domain.resetOutputOptions();
