@@ -12,6 +12,7 @@
 #include "domain/SP_Constraint.h"
 #include "domain/patterns/ConstantSeries.h"
 #include "domain/patterns/LoadPattern.h"
+#include "../numerics/TestValues.h"
 
 namespace {
 
@@ -21,29 +22,8 @@ struct TestMaterial : TaggedObject {
     void Print(std::ostream&, int) override {}
 };
 
-Vector vec(std::initializer_list<double> values) {
-    Vector v(static_cast<int>(values.size()));
-    int i = 0;
-    for (double x : values) v(i++) = x;
-    return v;
-}
-
-// Nodes 1, 2, 3 on the x axis, springs 1 (1-2) and 2 (2-3), stiffness k, mass m.
-struct SpringChain : ::testing::Test {
-    static constexpr double k = 200.0;
-    static constexpr double m = 4.0;
-    Domain domain;
-    TestSpring* spring1 = nullptr;
-    TestSpring* spring2 = nullptr;
-
-    void SetUp() override {
-        for (int i = 1; i <= 3; ++i) ASSERT_TRUE(domain.addNode(new Node(i, 3, i - 1.0, 0.0, 0.0)));
-        spring1 = new TestSpring(1, 1, 2, k, m);
-        spring2 = new TestSpring(2, 2, 3, k, m);
-        ASSERT_TRUE(domain.addElement(spring1));
-        ASSERT_TRUE(domain.addElement(spring2));
-    }
-};
+// The three-node chain of two springs.
+struct SpringChain : SpringChainTest<200.0, 4.0> {};
 
 TEST_F(SpringChain, RefusedAddsLeaveTheModelAsItWas) {
     testing::internal::CaptureStderr();

@@ -10,19 +10,10 @@ namespace {
 // Two springs along x sharing node 2. For a spring along x with lumped mass
 // m/2 per DOF, K M^-1 K = (2/m) K^2 = (4k/m) K and K M^-1 K M^-1 K = (4k/m)^2 K,
 // so every rule gives D = a0 M + beta K with a closed-form beta.
-struct DampedSprings : ::testing::Test {
-    static constexpr double k = 300.0;
-    static constexpr double m = 6.0;
-    Domain domain;
-    TestSpring* spring1 = nullptr;
-    TestSpring* spring2 = nullptr;
-
+struct DampedSprings : SpringChainTest<300.0, 6.0> {
     void SetUp() override {
-        for (int i = 1; i <= 3; ++i) ASSERT_TRUE(domain.addNode(new Node(i, 3, i - 1.0, 0.0, 0.0)));
-        spring1 = new TestSpring(1, 1, 2, k, m);
-        spring2 = new TestSpring(2, 2, 3, k, m);
-        ASSERT_TRUE(domain.addElement(spring1));
-        ASSERT_TRUE(domain.addElement(spring2));
+        SpringChainTest::SetUp();
+        if (HasFatalFailure()) return;
         // Trial velocities of the nodes of spring 1: v1 = (0.2, 0.1, 0), v2 = (-0.3, 0.5, 0.4).
         domain.getNode(1)->setTrialVel(vec3(0.2, 0.1, 0.0));
         domain.getNode(2)->setTrialVel(vec3(-0.3, 0.5, 0.4));

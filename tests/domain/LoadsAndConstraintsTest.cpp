@@ -13,22 +13,9 @@
 #include "domain/NodalLoad.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
+#include "../numerics/TestValues.h"
 
 namespace {
-
-Vector vec(std::initializer_list<double> values) {
-    Vector v(static_cast<int>(values.size()));
-    int i = 0;
-    for (double x : values) v(i++) = x;
-    return v;
-}
-
-ID ids(std::initializer_list<int> values) {
-    ID id(static_cast<int>(values.size()));
-    int i = 0;
-    for (int x : values) id(i++) = x;
-    return id;
-}
 
 struct OneNode : ::testing::Test {
     Domain domain;

@@ -3,15 +3,9 @@
 #include <stdexcept>
 
 #include "domain/Node.h"
+#include "../numerics/TestValues.h"
 
 namespace {
-
-Vector vec(std::initializer_list<double> values) {
-    Vector v(static_cast<int>(values.size()));
-    int i = 0;
-    for (double x : values) v(i++) = x;
-    return v;
-}
 
 TEST(NodeKinematics, IncrementsTrackTrialAndLastChange) {
     Node node(1, 3, 0, 0, 0);

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include <gtest/gtest.h>
+
 #include "domain/Domain.h"
 #include "domain/ElementSelfWeight.h"
 #include "domain/ElementalLoad.h"
@@ -116,6 +118,25 @@ private:
     Matrix K0, Kt, M;
     Vector force, load;
     double k, m;
+};
+
+// Nodes 1, 2, 3 on the x axis joined by springs 1 (nodes 1-2) and 2
+// (nodes 2-3) of stiffness K and mass M.
+template <double K, double M>
+struct SpringChainTest : ::testing::Test {
+    static constexpr double k = K;
+    static constexpr double m = M;
+    Domain domain;
+    TestSpring* spring1 = nullptr;
+    TestSpring* spring2 = nullptr;
+
+    void SetUp() override {
+        for (int i = 1; i <= 3; ++i) ASSERT_TRUE(domain.addNode(new Node(i, 3, i - 1.0, 0.0, 0.0)));
+        spring1 = new TestSpring(1, 1, 2, k, m);
+        spring2 = new TestSpring(2, 2, 3, k, m);
+        ASSERT_TRUE(domain.addElement(spring1));
+        ASSERT_TRUE(domain.addElement(spring2));
+    }
 };
 
 #endif

@@ -26,22 +26,9 @@
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
 #include "restart_files.h"
+#include "../numerics/TestValues.h"
 
 namespace {
-
-Vector vec(std::initializer_list<double> values) {
-    Vector v(static_cast<int>(values.size()));
-    int i = 0;
-    for (double x : values) v(i++) = x;
-    return v;
-}
-
-ID ids(std::initializer_list<int> values) {
-    ID id(static_cast<int>(values.size()));
-    int i = 0;
-    for (int x : values) id(i++) = x;
-    return id;
-}
 
 void expectVector(const Vector& actual, const Vector& expected, const char* what) {
     ASSERT_EQ(actual.size(), expected.size()) << what;

@@ -26,22 +26,9 @@
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
 #include "restart_files.h"
+#include "../numerics/TestValues.h"
 
 namespace {
-
-Vector vec(std::initializer_list<double> values) {
-    Vector v(static_cast<int>(values.size()));
-    int i = 0;
-    for (double x : values) v(i++) = x;
-    return v;
-}
-
-ID ids(std::initializer_list<int> values) {
-    ID id(static_cast<int>(values.size()));
-    int i = 0;
-    for (int x : values) id(i++) = x;
-    return id;
-}
 
 // A spring along x between two 3-DOF nodes, stiffness k, lumped mass m/2 per
 // node, with a restart record: an ID (tag, node 1, node 2) and a Vector (k, m).

@@ -12,6 +12,7 @@
 #include "domain/patterns/GroundMotion.h"
 #include "domain/patterns/ImposedMotionSP.h"
 #include "domain/patterns/PathTimeSeries.h"
+#include "../../numerics/TestValues.h"
 
 namespace {
 
@@ -140,15 +141,6 @@ TEST_F(Excitation, UniformCopyOwnsItsMotion)
 }
 
 // ---- multi-support excitation ---------------------------------------------
-
-Vector vec(std::initializer_list<double> values)
-{
-    Vector v(static_cast<int>(values.size()));
-    int i = 0;
-    for (double x : values)
-        v[i++] = x;
-    return v;
-}
 
 // Displacement t, velocity 1 and acceleration 2t on [0, 2], as pairs.
 GroundMotion* recordedMotion()

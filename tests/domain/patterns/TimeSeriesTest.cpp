@@ -11,17 +11,9 @@
 #include "domain/patterns/PathSeries.h"
 #include "domain/patterns/PathTimeSeries.h"
 #include "numerics/Vector.h"
+#include "../../numerics/TestValues.h"
 
 namespace {
-
-Vector vec(std::initializer_list<double> values)
-{
-    Vector v(static_cast<int>(values.size()));
-    int i = 0;
-    for (double x : values)
-        v[i++] = x;
-    return v;
-}
 
 struct TimeAndFactor {
     double t;
