@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "commands/analysis.h"
@@ -36,5 +37,16 @@ protected:
     std::filesystem::path scratch;
     std::filesystem::path previous;
 };
+
+// Runs run with standard output and standard error captured; hands back
+// what both received, output first.
+inline std::string quiet(const std::function<void()>& run)
+{
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    run();
+    const std::string err = testing::internal::GetCapturedStderr();
+    return testing::internal::GetCapturedStdout() + err;
+}
 
 #endif

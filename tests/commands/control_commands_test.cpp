@@ -26,15 +26,6 @@ bool accept(int method, double f, double s, int n, double sub, int lsIter, doubl
     return method >= 1 && method <= 5;
 }
 
-std::string quiet(const std::function<void()>& run)
-{
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    run();
-    const std::string err = testing::internal::GetCapturedStderr();
-    return testing::internal::GetCapturedStdout() + err;
-}
-
 } // namespace
 
 TEST_F(ControlCommands, OutputSwitchesReachTheModel)

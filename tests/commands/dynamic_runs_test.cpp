@@ -30,13 +30,6 @@ protected:
             theDomain.addElement(new TestSpring(i - 1, i - 1, i, k, 0.0));
         }
     }
-    static std::string quiet(const std::function<void()>& run) {
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        run();
-        const std::string err = testing::internal::GetCapturedStderr();
-        return testing::internal::GetCapturedStdout() + err;
-    }
 };
 
 } // namespace

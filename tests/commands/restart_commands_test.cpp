@@ -18,11 +18,7 @@ using RestartCommands = CommandTest;
 
 std::string quiet(const std::function<int()>& run, int& result)
 {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    result = run();
-    const std::string err = testing::internal::GetCapturedStderr();
-    return testing::internal::GetCapturedStdout() + err;
+    return ::quiet([&] { result = run(); });
 }
 
 } // namespace

@@ -44,14 +44,6 @@ protected:
     double ux(int node) { return theDomain.getNode(node)->getDisp()(0); }
 };
 
-std::string captured(const std::function<void()>& run)
-{
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    run();
-    return testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
-}
-
 } // namespace
 
 TEST_F(StageCommands, StaticRunReachesTheClosedFormDisplacement)
@@ -60,7 +52,7 @@ TEST_F(StageCommands, StaticRunReachesTheClosedFormDisplacement)
     loaded_stage("loading");
     define_static_pieces(0.25);
     int result = -1;
-    const std::string out = captured([&] { result = simulate_using_static_multistep(4); });
+    const std::string out = quiet([&] { result = simulate_using_static_multistep(4); });
     EXPECT_EQ(result, 0) << out;
     EXPECT_NEAR(ux(2), 10.0 / 100.0, 1e-12);
     EXPECT_EQ(query_simulate_flag(), 0);
@@ -69,7 +61,7 @@ TEST_F(StageCommands, StaticRunReachesTheClosedFormDisplacement)
     // The next stage freezes load 1 at its final factor and adds load 2.
     loaded_stage("more", 2, 5.0);
     define_static_pieces(1.0);
-    captured([&] { result = simulate_using_static_multistep(1); });
+    quiet([&] { result = simulate_using_static_multistep(1); });
     EXPECT_EQ(result, 0);
     EXPECT_NEAR(ux(2), 15.0 / 100.0, 1e-12);
 }
@@ -78,16 +70,16 @@ TEST_F(StageCommands, RunBeforeAnyStageFailsAndBlocksTheNextStage)
 {
     build();
     int result = 0;
-    std::string out = captured([&] { result = simulate_using_static_multistep(1); });
+    std::string out = quiet([&] { result = simulate_using_static_multistep(1); });
     EXPECT_EQ(result, -1);
     EXPECT_NE(out.find("Fail!\n Potential User Input ERROR!: Did you define new loading stage?"), std::string::npos);
     EXPECT_EQ(query_simulate_flag(), -1);
 
-    out = captured([&] { result = start_new_stage("next"); });
+    out = quiet([&] { result = start_new_stage("next"); });
     EXPECT_EQ(result, -1);
     EXPECT_NE(out.find("can NOT start_new_stage !"), std::string::npos);
     EXPECT_TRUE(StageName.empty());
-    out = captured([&] { result = simulate_using_static_multistep(1); });
+    out = quiet([&] { result = simulate_using_static_multistep(1); });
     EXPECT_NE(out.find("can NOT simulate_using_static_multistep !"), std::string::npos);
 }
 
@@ -116,7 +108,7 @@ TEST_F(StageCommands, EachMissingPieceIsNamedByItsCheckLine)
         start_new_stage("s");
         c.define();
         int result = 0;
-        const std::string out = captured([&] { result = simulate_using_static_multistep(1); });
+        const std::string out = quiet([&] { result = simulate_using_static_multistep(1); });
         EXPECT_EQ(result, -1) << c.missing;
         const auto at = out.find(c.missing);
         ASSERT_NE(at, std::string::npos) << out;
@@ -129,7 +121,7 @@ TEST_F(StageCommands, AlgorithmBeforeItsTestIsRefused)
     start_new_stage("s");
     std::string out;
     int result = 0;
-    out = captured([&] { result = define_algorithm_newton_for_analysis(); });
+    out = quiet([&] { result = define_algorithm_newton_for_analysis(); });
     EXPECT_EQ(result, -1);
     EXPECT_NE(out.find("User Input ERROR!! The Convergence Test should be defined before the Newton algorithm!"),
               std::string::npos);
@@ -161,7 +153,7 @@ TEST_F(StageCommands, TheTestInTheSlotAtRunTimeDecidesConvergence)
     ConvergenceTest* second = theConvergenceTest;
     define_solver_profilespd_for_analysis();
     define_static_solution_advancement_integrator_load_control(1.0);
-    captured([] { simulate_using_static_multistep(1); });
+    quiet([] { simulate_using_static_multistep(1); });
     EXPECT_EQ(theAlgorithm->getConvergenceTest(), second);
 }
 
@@ -172,9 +164,9 @@ TEST_F(StageCommands, TimingReportNamedAfterModelAndStage)
     loaded_stage("pull");
     define_static_pieces(1.0);
     profiling_results_filename = "times";
-    captured([] { simulate_using_static_multistep(1); });
+    quiet([] { simulate_using_static_multistep(1); });
     profiling_results_filename = "abc";
-    const std::string out = captured([] { simulate_using_static_multistep(1); });
+    const std::string out = quiet([] { simulate_using_static_multistep(1); });
     profiling_results_filename.clear();
     EXPECT_NE(out.find("Profiling filename needs to have more than 4 characters. Currently: abc"), std::string::npos);
     std::ifstream report("bar_pull_times");
@@ -192,7 +184,7 @@ TEST_F(StageCommands, StageStartNamesTheResultFileAndWritesIt)
     enable_output();
     define_static_pieces(1.0);
     int result = -1;
-    const std::string out = captured([&] { result = simulate_using_static_multistep(1); });
+    const std::string out = quiet([&] { result = simulate_using_static_multistep(1); });
     EXPECT_EQ(result, 0) << out;
     EXPECT_TRUE(std::filesystem::exists("bar_pull.h5.zuvoutput"));
 }
@@ -230,7 +222,7 @@ TEST_F(StageCommands, DisplacementControlDrivesTheNamedDofOfTheNode)
     // DOF 1 of the language is the node's first DOF (ux).
     define_static_solution_advancement_integrator_displacement_control(2, 1, 0.002);
     int result = -1;
-    captured([&] { result = simulate_using_static_multistep(2); });
+    quiet([&] { result = simulate_using_static_multistep(2); });
     EXPECT_EQ(result, 0);
     EXPECT_NEAR(ux(2), 0.004, 1e-12);
 }
