@@ -1,7 +1,9 @@
 #include "domain/patterns/PathLookup.h"
 
 #include <cmath>
+#include <iostream>
 
+#include "domain/Channel.h"
 #include "numerics/Vector.h"
 
 namespace path_lookup {
@@ -76,6 +78,21 @@ double peakAbs(const Vector& v)
     for (int i = 1; i < v.size(); ++i)
         peak = std::fmax(peak, std::fabs(v[i]));
     return peak;
+}
+
+bool hasValues(const Vector& v, const char* query)
+{
+    if (v.size() > 0)
+        return true;
+    std::cerr << "WARNING -- " << query << " on empty Vector" << std::endl;
+    return false;
+}
+
+bool recordCarriesVectors(Channel& channel, int commitTag, int& vectorCommitTag, bool hasValues)
+{
+    if (vectorCommitTag == -1 && channel.isDatastore() == 1)
+        vectorCommitTag = commitTag;
+    return hasValues && (channel.isDatastore() == 0 || commitTag == vectorCommitTag);
 }
 
 Vector toVector(const std::vector<double>& values)

@@ -3,10 +3,11 @@
 
 #include <vector>
 
+class Channel;
 class Vector;
 
 // Linear interpolation in recorded paths, shared by the path series and the
-// path force histories.
+// path force histories, and what the path series share of their records.
 namespace path_lookup {
 
 // Values v[i] at times i * dt (dt > 0). Gives false (value 0.0) before time 0
@@ -31,6 +32,15 @@ Vector toVector(const std::vector<double>& values);
 
 // Largest absolute value, starting from |v[0]| (v not empty).
 double peakAbs(const Vector& v);
+
+// False, after a warning naming the query, when the path v has no values.
+bool hasValues(const Vector& v, const char* query);
+
+// Whether a series' record sent with commitTag through channel carries its
+// value vectors: always through a channel that is not a datastore, and
+// through a datastore only under vectorCommitTag, which the first datastore
+// record sets. False for a series without values.
+bool recordCarriesVectors(Channel& channel, int commitTag, int& vectorCommitTag, bool hasValues);
 
 }  // namespace path_lookup
 

@@ -64,19 +64,15 @@ double PathSeries::getFactor(double pseudoTime)
 
 double PathSeries::getDuration()
 {
-    if (thePath.size() == 0) {
-        std::cerr << "WARNING -- PathSeries::getDuration() on empty Vector" << std::endl;
+    if (!path_lookup::hasValues(thePath, "PathSeries::getDuration()"))
         return 0.0;
-    }
     return thePath.size() * timeIncrement;
 }
 
 double PathSeries::getPeakFactor()
 {
-    if (thePath.size() == 0) {
-        std::cerr << "WARNING -- PathSeries::getPeakFactor() on empty Vector" << std::endl;
+    if (!path_lookup::hasValues(thePath, "PathSeries::getPeakFactor()"))
         return 0.0;
-    }
     return path_lookup::peakAbs(thePath) * cFactor;
 }
 
@@ -93,8 +89,7 @@ int PathSeries::sendSelf(int commitTag, Channel& channel)
     const bool hasValues = thePath.size() > 0;
     if (hasValues && pathDbTag == 0)
         pathDbTag = channel.getDbTag();
-    if (vectorCommitTag == -1 && channel.isDatastore() == 1)
-        vectorCommitTag = commitTag;
+    const bool withVectors = path_lookup::recordCarriesVectors(channel, commitTag, vectorCommitTag, hasValues);
     Vector data(5);
     data(0) = cFactor;
     data(1) = timeIncrement;
@@ -104,7 +99,7 @@ int PathSeries::sendSelf(int commitTag, Channel& channel)
     int result = channel.sendVector(getDbTag(), commitTag, data);
     if (result < 0)
         return result;
-    if (hasValues && (channel.isDatastore() == 0 || commitTag == vectorCommitTag)) {
+    if (withVectors) {
         result = channel.sendVector(pathDbTag, commitTag, thePath);
         if (result < 0)
             return result;

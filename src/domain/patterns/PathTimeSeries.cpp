@@ -85,19 +85,15 @@ double PathTimeSeries::getFactor(double pseudoTime)
 
 double PathTimeSeries::getDuration()
 {
-    if (thePath.size() == 0) {
-        std::cerr << "WARNING -- PathTimeSeries::getDuration() on empty Vector" << std::endl;
+    if (!path_lookup::hasValues(thePath, "PathTimeSeries::getDuration()"))
         return 0.0;
-    }
     return theTime[theTime.size() - 1];
 }
 
 double PathTimeSeries::getPeakFactor()
 {
-    if (thePath.size() == 0) {
-        std::cerr << "WARNING -- PathTimeSeries::getPeakFactor() on empty Vector" << std::endl;
+    if (!path_lookup::hasValues(thePath, "PathTimeSeries::getPeakFactor()"))
         return 0.0;
-    }
     return path_lookup::peakAbs(thePath) * cFactor;
 }
 
@@ -118,8 +114,7 @@ int PathTimeSeries::sendSelf(int commitTag, Channel& channel)
         pathDbTag = channel.getDbTag();
         timeDbTag = channel.getDbTag();
     }
-    if (vectorCommitTag == -1 && channel.isDatastore() == 1)
-        vectorCommitTag = commitTag;
+    const bool withVectors = path_lookup::recordCarriesVectors(channel, commitTag, vectorCommitTag, hasValues);
     Vector data(5);
     data(0) = cFactor;
     data(1) = hasValues ? thePath.size() : -1;
@@ -129,7 +124,7 @@ int PathTimeSeries::sendSelf(int commitTag, Channel& channel)
     int result = channel.sendVector(getDbTag(), commitTag, data);
     if (result < 0)
         return result;
-    if (hasValues && (channel.isDatastore() == 0 || commitTag == vectorCommitTag)) {
+    if (withVectors) {
         result = channel.sendVector(pathDbTag, commitTag, thePath);
         if (result >= 0)
             result = channel.sendVector(timeDbTag, commitTag, theTime);
