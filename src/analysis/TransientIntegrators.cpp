@@ -142,6 +142,22 @@ int DirectIntegrator::updateDomainAt(double dT, const char* failure) {
     return 0;
 }
 
+void DirectIntegrator::correctTrial(const Vector& dU) {
+    trialDisp += dU;
+    trialVel.addVector(1.0, dU, c2);
+    trialAccel.addVector(1.0, dU, c3);
+}
+
+int DirectIntegrator::updateDomainWith(const Vector& disp, const Vector& vel) {
+    AnalysisModel* model = getAnalysisModelPtr();
+    model->setResponse(disp, vel, trialAccel);
+    if (model->updateDomain() < 0) {
+        std::cerr << name << "::update() - failed to update the domain\n";
+        return -4;
+    }
+    return 0;
+}
+
 namespace {
 
 // The refusal of a step's parameters: "<Class>::newStep() - error in
@@ -262,9 +278,7 @@ int Newmark::update(const Vector& dU) {
         trialAccel.addVector(1.0, v, -a4 / D);
         trialAccel.addVector(1.0, dU, c3);
     } else {
-        trialDisp += dU;
-        trialVel.addVector(1.0, dU, c2);
-        trialAccel.addVector(1.0, dU, c3);
+        correctTrial(dU);
     }
     AnalysisModel* model = getAnalysisModelPtr();
     model->setResponse(trialDisp, trialVel, trialAccel);
@@ -331,20 +345,12 @@ int HHT_alpha_method::newStep(double dT) {
 
 int HHT_alpha_method::update(const Vector& dU) {
     if (int res = checkUpdate(dU, "incompatable"); res < 0) return res;
-    trialDisp += dU;
-    trialVel.addVector(1.0, dU, c2);
-    trialAccel.addVector(1.0, dU, c3);
+    correctTrial(dU);
     weightedDisp.addVector(0.0, trialDisp, 1.0 + alpha);
     weightedDisp.addVector(1.0, lastDisp, -alpha);
     weightedVel.addVector(0.0, trialVel, 1.0 + alpha);
     weightedVel.addVector(1.0, lastVel, -alpha);
-    AnalysisModel* model = getAnalysisModelPtr();
-    model->setResponse(weightedDisp, weightedVel, trialAccel);
-    if (model->updateDomain() < 0) {
-        std::cerr << "HHT_alpha_method::update() - failed to update the domain\n";
-        return -4;
-    }
-    return 0;
+    return updateDomainWith(weightedDisp, weightedVel);
 }
 
 int HHT_alpha_method::commit() {
@@ -414,16 +420,8 @@ int TRBDF2::newStep(double dT) {
 
 int TRBDF2::update(const Vector& dU) {
     if (int res = checkUpdate(dU, "incompatible"); res < 0) return res;
-    trialDisp += dU;
-    trialVel.addVector(1.0, dU, c2);
-    trialAccel.addVector(1.0, dU, c3);
-    AnalysisModel* model = getAnalysisModelPtr();
-    model->setResponse(trialDisp, trialVel, trialAccel);
-    if (model->updateDomain() < 0) {
-        std::cerr << "TRBDF2::update() - failed to update the domain\n";
-        return -4;
-    }
-    return 0;
+    correctTrial(dU);
+    return updateDomainWith(trialDisp, trialVel);
 }
 
 int TRBDF2::revertToLastStep() {
@@ -478,17 +476,9 @@ int HHT::newStep(double dT) {
 
 int HHT::update(const Vector& dU) {
     if (int res = checkUpdate(dU, "incompatible"); res < 0) return res;
-    trialDisp += dU;
-    trialVel.addVector(1.0, dU, c2);
-    trialAccel.addVector(1.0, dU, c3);
+    correctTrial(dU);
     weight();
-    AnalysisModel* model = getAnalysisModelPtr();
-    model->setResponse(weightedDisp, weightedVel, trialAccel);
-    if (model->updateDomain() < 0) {
-        std::cerr << "HHT::update() - failed to update the domain\n";
-        return -4;
-    }
-    return 0;
+    return updateDomainWith(weightedDisp, weightedVel);
 }
 
 int HHT::commit() {

@@ -57,6 +57,12 @@ protected:
     // The regular Newmark predictor of velocity and acceleration.
     void predictNewmark(double gamma, double beta, double dT);
     int updateDomainAt(double dT, const char* failure);
+    // The correction of an iteration that solved for a displacement
+    // increment: displacement + dU, velocity + c2 dU, acceleration + c3 dU.
+    void correctTrial(const Vector& dU);
+    // Hands disp, vel and the trial acceleration to the model and updates
+    // the domain: 0, or -4 after the class's message.
+    int updateDomainWith(const Vector& disp, const Vector& vel);
     bool sized() const { return sizedOnce; }
 
     const std::string name;
