@@ -128,35 +128,22 @@ void DOF_Group::zeroTangent() {
     tangent->Zero();
 }
 
-void DOF_Group::addMtoTang(double fact) {
+void DOF_Group::addNodeMatrixToTang(const char* method, NodeMatrix matrix, double fact) {
     tangentWritten();
     if (myNode == nullptr) {
-        std::cerr << "DOF_Group::addMtoTang(void) - no Node associated" << " subclass should provide the method \n";
+        std::cerr << "DOF_Group::" << method << "(void) - no Node associated"
+                  << " subclass should provide the method \n";
         return;
     }
-    if (tangent->addMatrix(1.0, myNode->getMass(), fact) < 0)
-        std::cerr << "DOF_Group::addMtoTang(void) " << " invoking addMatrix() on the tangent failed\n";
+    if (tangent->addMatrix(1.0, (myNode->*matrix)(), fact) < 0)
+        std::cerr << "DOF_Group::" << method << "(void) " << " invoking addMatrix() on the tangent failed\n";
 }
 
-void DOF_Group::addCtoTang(double fact) {
-    tangentWritten();
-    if (myNode == nullptr) {
-        std::cerr << "DOF_Group::addCtoTang(void) - no Node associated" << " subclass should provide the method \n";
-        return;
-    }
-    if (tangent->addMatrix(1.0, myNode->getDamp(), fact) < 0)
-        std::cerr << "DOF_Group::addCtoTang(void) " << " invoking addMatrix() on the tangent failed\n";
-}
+void DOF_Group::addMtoTang(double fact) { addNodeMatrixToTang("addMtoTang", &Node::getMass, fact); }
 
-void DOF_Group::addKToTang(double fact) {
-    tangentWritten();
-    if (myNode == nullptr) {
-        std::cerr << "DOF_Group::addKToTang(void) - no Node associated" << " subclass should provide the method \n";
-        return;
-    }
-    if (tangent->addMatrix(1.0, myNode->getStiffness(), fact) < 0)
-        std::cerr << "DOF_Group::addKToTang(void) " << " invoking addMatrix() on the tangent failed\n";
-}
+void DOF_Group::addCtoTang(double fact) { addNodeMatrixToTang("addCtoTang", &Node::getDamp, fact); }
+
+void DOF_Group::addKToTang(double fact) { addNodeMatrixToTang("addKToTang", &Node::getStiffness, fact); }
 
 const Vector& DOF_Group::getUnbalance(Integrator* theIntegrator) {
     if (theIntegrator != nullptr) theIntegrator->formNodUnbalance(this);
@@ -210,22 +197,22 @@ const Vector& DOF_Group::getTangForce(const Vector&, double) {
     return *unbalance;
 }
 
-const Vector& DOF_Group::getC_Force(const Vector& vel, double fact) {
-    if (!nodeForMassForce("getC_Force")) return *unbalance;
+const Vector& DOF_Group::nodeMatrixForce(const char* method, NodeMatrix matrix, const Vector& response,
+                                         double fact) {
+    if (!nodeForMassForce(method)) return *unbalance;
     Vector& local = localScratch<DOF_Group>(numDOF);
-    pickLocal(vel, local);
-    if (unbalance->addMatrixVector(0.0, myNode->getDamp(), local, fact) < 0)
-        std::cerr << "DOF_Group::getC_Force() " << " invoking addMatrixVector() on the unbalance failed\n";
+    pickLocal(response, local);
+    if (unbalance->addMatrixVector(0.0, (myNode->*matrix)(), local, fact) < 0)
+        std::cerr << "DOF_Group::" << method << "() " << " invoking addMatrixVector() on the unbalance failed\n";
     return *unbalance;
 }
 
+const Vector& DOF_Group::getC_Force(const Vector& vel, double fact) {
+    return nodeMatrixForce("getC_Force", &Node::getDamp, vel, fact);
+}
+
 const Vector& DOF_Group::getM_Force(const Vector& accel, double fact) {
-    if (!nodeForMassForce("getM_Force")) return *unbalance;
-    Vector& local = localScratch<DOF_Group>(numDOF);
-    pickLocal(accel, local);
-    if (unbalance->addMatrixVector(0.0, myNode->getMass(), local, fact) < 0)
-        std::cerr << "DOF_Group::getM_Force() " << " invoking addMatrixVector() on the unbalance failed\n";
-    return *unbalance;
+    return nodeMatrixForce("getM_Force", &Node::getMass, accel, fact);
 }
 
 void DOF_Group::addLocalM_Force(const Vector& accel, double fact) {

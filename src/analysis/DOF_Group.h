@@ -107,6 +107,14 @@ private:
     // with.
     void tangentWritten() { keptFactors = NodalTangentFactors(); }
     bool nodeForMassForce(const char* operation) const;
+    // One of the node's matrices (mass, damping, stiffness), the reader
+    // given, times fact into the tangent; method names the caller in the
+    // messages.
+    using NodeMatrix = const Matrix& (Node::*)();
+    void addNodeMatrixToTang(const char* method, NodeMatrix matrix, double fact);
+    // The node's matrix times the response's entries of this group's
+    // equations, times fact, as the unbalance.
+    const Vector& nodeMatrixForce(const char* method, NodeMatrix matrix, const Vector& response, double fact);
 
     Storage::Slot storage;
     Node* myNode;
