@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "analysis/AnalysisModel.h"
 #include "analysis/ConstraintHandler.h"
 #include "analysis/ConvergenceTests.h"
@@ -19,7 +21,11 @@ namespace {
 
 // Writes with send, then reads into what make() returns with receive.
 struct RoundTrip {
-    RoundTrip() : file(testing::TempDir() + "analysis_record_" + std::to_string(++count) + ".bin") {}
+    // The process id keeps test programs that run side by side (ctest -j)
+    // from writing the same file.
+    RoundTrip()
+        : file(testing::TempDir() + "analysis_record_" + std::to_string(::getpid()) + "_" +
+               std::to_string(++count) + ".bin") {}
     ~RoundTrip() { std::remove(file.c_str()); }
     template <class Send>
     void write(Send send) {
