@@ -14,11 +14,7 @@ int BFGS::solveCurrentStep() {
     const char* prefix = "WARNING BFGS::solveCurrentStep() -";
     IncrementalIntegrator* integrator = getIncrementalIntegratorPtr();
     LinearSOE* soe = getLinearSOEptr();
-    if (getAnalysisModelPtr() == nullptr || integrator == nullptr || soe == nullptr || theTest == nullptr) {
-        std::cerr << "WARNING BFGS::solveCurrentStep() - setLinks() has"
-                  << " not been called - or no ConvergenceTest has been set\n";
-        return -5;
-    }
+    if (!readyToSolve("BFGS", std::cerr)) return -5;
 
     const int n = soe->getNumEqn();
     Vector rPrev(n), rNew(n), dx(n), s(n), y(n), v(n), w(n);

@@ -121,6 +121,15 @@ void IteratingAlgo::outputIteration() {
     getIncrementalIntegratorPtr()->output_iteration(outputCounter);
 }
 
+bool IteratingAlgo::readyToSolve(const char* algorithm, std::ostream& messages) const {
+    if (getAnalysisModelPtr() != nullptr && getIncrementalIntegratorPtr() != nullptr && getLinearSOEptr() != nullptr &&
+        theTest != nullptr)
+        return true;
+    messages << "WARNING " << algorithm << "::solveCurrentStep() - setLinks() has"
+             << " not been called - or no ConvergenceTest has been set\n";
+    return false;
+}
+
 int IteratingAlgo::sendSelf(int commitTag, Channel& channel) {
     ID data(1);
     data(0) = tangentFlag;
@@ -145,14 +154,9 @@ const bool registered =
 
 int NewtonRaphson::solveCurrentStep() {
     const char* prefix = "WARNING NewtonRaphson::solveCurrentStep() -";
-    AnalysisModel* model = getAnalysisModelPtr();
     IncrementalIntegrator* integrator = getIncrementalIntegratorPtr();
     LinearSOE* soe = getLinearSOEptr();
-    if (model == nullptr || integrator == nullptr || soe == nullptr || theTest == nullptr) {
-        std::cerr << "WARNING NewtonRaphson::solveCurrentStep() - setLinks() has"
-                  << " not been called - or no ConvergenceTest has been set\n";
-        return -5;
-    }
+    if (!readyToSolve("NewtonRaphson", std::cerr)) return -5;
     if (integrator->formUnbalance() < 0) {
         std::cerr << prefix << "the Integrator failed in formUnbalance()\n";
         return -2;
@@ -197,14 +201,9 @@ void NewtonRaphson::Print(std::ostream& s, int flag) {
 
 int ModifiedNewton::solveCurrentStep() {
     const char* prefix = "WARNING ModifiedNewton::solveCurrentStep() -";
-    AnalysisModel* model = getAnalysisModelPtr();
     IncrementalIntegrator* integrator = getIncrementalIntegratorPtr();
     LinearSOE* soe = getLinearSOEptr();
-    if (model == nullptr || integrator == nullptr || soe == nullptr || theTest == nullptr) {
-        std::cerr << "WARNING ModifiedNewton::solveCurrentStep() - setLinks() has"
-                  << " not been called - or no ConvergenceTest has been set\n";
-        return -5;
-    }
+    if (!readyToSolve("ModifiedNewton", std::cerr)) return -5;
     if (integrator->formUnbalance() < 0) {
         std::cerr << prefix << "the Integrator failed in formUnbalance()\n";
         return -2;

@@ -101,6 +101,10 @@ protected:
     IteratingAlgo(int classTag, ConvergenceTest* test, int tangentFlag)
         : EquiSolnAlgo(classTag), theTest(test), tangentFlag(tangentFlag) {}
     void outputIteration();
+    // False, after a message on messages naming the algorithm, when the
+    // model, the integrator or the system is not linked or no convergence
+    // test is set.
+    bool readyToSolve(const char* algorithm, std::ostream& messages) const;
 
     ConvergenceTest* theTest;
     int tangentFlag;

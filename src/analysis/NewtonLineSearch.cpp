@@ -277,11 +277,7 @@ int NewtonLineSearch::solveCurrentStep() {
     const char* prefix = "WARNING NewtonLineSearch::solveCurrentStep() -";
     IncrementalIntegrator* integrator = getIncrementalIntegratorPtr();
     LinearSOE* soe = getLinearSOEptr();
-    if (getAnalysisModelPtr() == nullptr || integrator == nullptr || soe == nullptr || theTest == nullptr) {
-        std::cout << "WARNING NewtonLineSearch::solveCurrentStep() - setLinks() has"
-                  << " not been called - or no ConvergenceTest has been set\n";
-        return -5;
-    }
+    if (!readyToSolve("NewtonLineSearch", std::cout)) return -5;
     if (integrator->formUnbalance() < 0) {
         std::cerr << prefix << "the Integrator failed in formUnbalance()\n";
         return -2;
