@@ -91,12 +91,7 @@ int BFGS::solveCurrentStep() {
         result = theTest->test();
         outputIteration();
     } while (result == -1);
-
-    if (result == -2) {
-        std::cerr << "BFGS::solveCurrentStep() -" << "the ConvergenceTest object failed in test()\n";
-        return -3;
-    }
-    return result;
+    return stepResult(result, "BFGS", std::cerr);
 }
 
 void BFGS::Print(std::ostream& s, int flag) {

@@ -130,6 +130,12 @@ bool IteratingAlgo::readyToSolve(const char* algorithm, std::ostream& messages) 
     return false;
 }
 
+int IteratingAlgo::stepResult(int result, const char* algorithm, std::ostream& messages) {
+    if (result != -2) return result;
+    messages << algorithm << "::solveCurrentStep() -" << "the ConvergenceTest object failed in test()\n";
+    return -3;
+}
+
 int IteratingAlgo::sendSelf(int commitTag, Channel& channel) {
     ID data(1);
     data(0) = tangentFlag;
@@ -234,11 +240,7 @@ int ModifiedNewton::solveCurrentStep() {
         result = theTest->test();
         outputIteration();
     } while (result == -1);
-    if (result == -2) {
-        std::cerr << "ModifiedNewton::solveCurrentStep() -" << "the ConvergenceTest object failed in test()\n";
-        return -3;
-    }
-    return result;
+    return stepResult(result, "ModifiedNewton", std::cerr);
 }
 
 void ModifiedNewton::Print(std::ostream& s, int flag) {

@@ -105,6 +105,10 @@ protected:
     // model, the integrator or the system is not linked or no convergence
     // test is set.
     bool readyToSolve(const char* algorithm, std::ostream& messages) const;
+    // What a step returns once the test ended its iterations with result:
+    // -3, after a message naming the algorithm, when the test itself
+    // failed (-2), otherwise result.
+    static int stepResult(int result, const char* algorithm, std::ostream& messages);
 
     ConvergenceTest* theTest;
     int tangentFlag;

@@ -329,12 +329,7 @@ int NewtonLineSearch::solveCurrentStep() {
         result = theTest->test();
         outputIteration();
     } while (result == -1);
-
-    if (result == -2) {
-        std::cout << "NewtonLineSearch::solveCurrentStep() -" << "the ConvergenceTest object failed in test()\n";
-        return -3;
-    }
-    return result;
+    return stepResult(result, "NewtonLineSearch", std::cout);
 }
 
 void NewtonLineSearch::Print(std::ostream& s, int flag) {
