@@ -1,8 +1,8 @@
 #ifndef VESK_TESTS_ANALYSIS_STATICRIG_H
 #define VESK_TESTS_ANALYSIS_STATICRIG_H
 
-// The pieces of one static run on a domain, linked as a stage command links
-// them: plain handler, numberer on the shared RCM, and the given algorithm,
+// The pieces of one run on a domain, linked as a stage command links them:
+// plain handler, numberer on the shared RCM, and the given algorithm,
 // integrator and test, solved with the profile system or the general sparse
 // system.
 
@@ -26,20 +26,25 @@ inline LinearSOE* makeSystem(bool generalSparse) {
     return new ProfileSPDLinSOE(*new ProfileSPDLinDirectSolver());
 }
 
-struct StaticRig {
-    StaticRig(Domain& domain, EquiSolnAlgo* algorithm, StaticIntegrator* integrator, ConvergenceTest* test,
-              bool generalSparse = false)
+// The pieces of a run with a driver of class Driver and an integrator of
+// class Integrator; the driver owns and deletes what it was given.
+template <class Integrator, class Driver>
+struct AnalysisRig {
+    AnalysisRig(Domain& domain, EquiSolnAlgo* algorithm, Integrator* integrator, ConvergenceTest* test,
+                bool generalSparse = false)
         : model(new AnalysisModel()), algorithm(algorithm), integrator(integrator), soe(makeSystem(generalSparse)),
           analysis(domain, handler, numberer, *model, *algorithm, *soe, *integrator, test) {}
-    ~StaticRig() { analysis.clearAll(); }
+    ~AnalysisRig() { analysis.clearAll(); }
 
     PlainHandler handler;
     DOF_Numberer numberer{theRCM};
     AnalysisModel* model;
     EquiSolnAlgo* algorithm;
-    StaticIntegrator* integrator;
+    Integrator* integrator;
     LinearSOE* soe;
-    StaticAnalysis analysis;
+    Driver analysis;
 };
+
+using StaticRig = AnalysisRig<StaticIntegrator, StaticAnalysis>;
 
 #endif

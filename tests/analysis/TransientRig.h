@@ -74,20 +74,6 @@ struct Oscillator {
 };
 
 template <class Driver = DirectIntegrationAnalysis>
-struct TransientRig {
-    TransientRig(Domain& domain, EquiSolnAlgo* algorithm, TransientIntegrator* integrator, ConvergenceTest* test,
-                 bool generalSparse = false)
-        : model(new AnalysisModel()), algorithm(algorithm), integrator(integrator), soe(makeSystem(generalSparse)),
-          analysis(domain, handler, numberer, *model, *algorithm, *soe, *integrator, test) {}
-    ~TransientRig() { analysis.clearAll(); }
-
-    PlainHandler handler;
-    DOF_Numberer numberer{theRCM};
-    AnalysisModel* model;
-    EquiSolnAlgo* algorithm;
-    TransientIntegrator* integrator;
-    LinearSOE* soe;
-    Driver analysis;
-};
+using TransientRig = AnalysisRig<TransientIntegrator, Driver>;
 
 #endif

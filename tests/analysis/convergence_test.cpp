@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "ConsoleCapture.h"
 #include "analysis/AnalysisModel.h"
 #include "analysis/ConvergenceTests.h"
 #include "analysis/EquiSolnAlgo.h"
@@ -62,7 +63,7 @@ public:
 
 // A test linked to a system through an algorithm, with the console's
 // formatting reset (the reports leave it changed) and captured.
-struct Linked {
+struct Linked : ConsoleCapture {
     explicit Linked(ConvergenceTest* t, int n = 2) : soe(n), test(t), integrator(1.0, 1, 1.0, 1.0) {
         algorithm.setLinks(model, integrator, soe);
         std::cout.flags(std::ios::fmtflags{});
@@ -70,15 +71,6 @@ struct Linked {
         std::cerr.flags(std::ios::fmtflags{});
         std::cerr.precision(6);
         EXPECT_EQ(test->setEquiSolnAlgo(algorithm), 0);
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-    }
-    ~Linked() { finish(); }
-    void finish() {
-        if (done) return;
-        out = testing::internal::GetCapturedStdout();
-        err = testing::internal::GetCapturedStderr();
-        done = true;
     }
     int step(double b, double x) {
         soe.set(b, x);
@@ -90,8 +82,6 @@ struct Linked {
     AnalysisModel model;
     LoadControl integrator;
     Linear algorithm;
-    std::string out, err;
-    bool done = false;
 };
 
 TEST(ConvergenceTest, NormTestIteratesUntilTheToleranceAndKeepsTheHistory) {
