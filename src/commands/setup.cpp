@@ -32,15 +32,23 @@ ConvergenceTest* test_for_algorithm(const char* missing_message)
 const char* const newton_without_test =
     "User Input ERROR!! The Convergence Test should be defined before the Newton algorithm!";
 
-template <class Algorithm>
-int define_iterating_algorithm(const char* missing_message)
+// The algorithm make builds on the stage's convergence test, with
+// sub-stepping off; -1 after the command's message without a test.
+template <class Make>
+int define_algorithm_on_test(const char* missing_message, Make make)
 {
     ConvergenceTest* test = test_for_algorithm(missing_message);
     if (test == nullptr)
         return -1;
     theDomain.enable_SubStepping(false, -1.0);
-    theAlgorithm = stage_owned(new Algorithm(*test, 0));
+    theAlgorithm = stage_owned(make(*test));
     return 0;
+}
+
+template <class Algorithm>
+int define_iterating_algorithm(const char* missing_message)
+{
+    return define_algorithm_on_test(missing_message, [](ConvergenceTest& test) { return new Algorithm(test, 0); });
 }
 
 // Newton with a line search of tolerance 0.8, at most 10 iterations, step
@@ -48,12 +56,9 @@ int define_iterating_algorithm(const char* missing_message)
 template <class Search>
 int define_line_search_algorithm(const char* missing_message)
 {
-    ConvergenceTest* test = test_for_algorithm(missing_message);
-    if (test == nullptr)
-        return -1;
-    theDomain.enable_SubStepping(false, -1.0);
-    theAlgorithm = stage_owned(new NewtonLineSearch(*test, new Search(0.8, 10, 0.1, 10.0, 1)));
-    return 0;
+    return define_algorithm_on_test(missing_message, [](ConvergenceTest& test) {
+        return new NewtonLineSearch(test, new Search(0.8, 10, 0.1, 10.0, 1));
+    });
 }
 
 int set_static_integrator(StaticIntegrator* integrator)
