@@ -36,6 +36,15 @@ int Analysis::rebuildDOFMapping(const char* driver, ConstraintHandler& handler, 
     return 0;
 }
 
+int Analysis::initializeIntegrator(const char* driver, IncrementalIntegrator& integrator) {
+    if (integrator.initialize() < 0) {
+        std::cerr << driver << "::initialize() - integrator initialize() failed\n";
+        return -2;
+    }
+    integrator.commit();
+    return 0;
+}
+
 bool Analysis::takeDomainChange() {
     const int stamp = theDomain->hasDomainChanged();
     if (stamp == domainStamp) return false;

@@ -51,12 +51,7 @@ int StaticAnalysis::initialize() {
         std::cerr << "StaticAnalysis::initialize() - domainChanged() failed\n";
         return -1;
     }
-    if (theIntegrator->initialize() < 0) {
-        std::cerr << "StaticAnalysis::initialize() - integrator initialize() failed\n";
-        return -2;
-    }
-    theIntegrator->commit();
-    return 0;
+    return initializeIntegrator("StaticAnalysis", *theIntegrator);
 }
 
 void StaticAnalysis::printStepHeader(int step, int numSteps, bool lineEnd) const {

@@ -32,6 +32,9 @@ protected:
     int rebuildDOFMapping(const char* driver, ConstraintHandler& handler, DOF_Numberer& numberer,
                           AnalysisModel& model, LinearSOE& soe, IncrementalIntegrator& integrator,
                           EquiSolnAlgo& algorithm);
+    // Lets the integrator set itself up for the run and commits its start:
+    // 0, or -2 after a message naming the driver.
+    int initializeIntegrator(const char* driver, IncrementalIntegrator& integrator);
     // Notes the domain's change stamp; true when it differs from the last
     // one noted, that is when the DOF mapping is out of date.
     bool takeDomainChange();

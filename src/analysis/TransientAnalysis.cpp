@@ -73,11 +73,7 @@ int DirectIntegrationAnalysis::initialize() {
         std::cerr << "DirectIntegrationAnalysis::initialize() - domainChanged() failed\n";
         return -1;
     }
-    if (theIntegrator->initialize() < 0) {
-        std::cerr << "DirectIntegrationAnalysis::initialize() - integrator initialize() failed\n";
-        return -2;
-    }
-    theIntegrator->commit();
+    if (int res = initializeIntegrator("DirectIntegrationAnalysis", *theIntegrator); res < 0) return res;
     stopped = false;
     std::cerr << "DirectIntegrationAnalysis::initialize(void) 2\n";
     return 0;
