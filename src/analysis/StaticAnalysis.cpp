@@ -71,9 +71,13 @@ void StaticAnalysis::reportFailure(int step, int numSteps, const char* message, 
 int StaticAnalysis::reportAlgorithmFailure(int, int) {
     Domain* theDomain = getDomainPtr();
     std::cerr << "The Algorithm failed at load factor " << theDomain->getCurrentTime() << "\n";
-    return endAtDivergedStep(*theIntegrator, *theAlgorithm, [this] {
+    return endAtDivergedStep(*theIntegrator, *theAlgorithm, [this, theDomain] {
         theIntegrator->newStep();
         theAlgorithm->solveCurrentStep();
+        // The rerun only writes the iterations: the model goes back to the
+        // state the restart file holds.
+        theDomain->revertToLastCommit();
+        theIntegrator->revertToLastStep();
     });
 }
 

@@ -299,3 +299,23 @@ TEST(StaticAnalysis, TheMappingIsRebuiltOnlyWhenTheModelChanges) {
 }
 
 }  // namespace
+
+TEST(StaticAnalysis, IterationOutputOfAFailedStepLeavesTheModelAtTheLastConvergedState) {
+    // The step of load 1 needs a stretch of 0.1 but the spring takes at most
+    // 0.06 at once, so Newton fails; the rerun that writes its iterations
+    // must not leave the model where the failed iterations took it.
+    SpringChain chain{1, 100.0, 10.0};
+    chain.springs[0]->maxStretchStep = 0.06;
+    auto* test = new CTestNormUnbalance(1e-10, 10, 0);
+    StaticRig rig(chain.domain, new NewtonRaphson(*test), new LoadControl(1.0, 1, 1.0, 1.0), test);
+    Quiet q;
+    EXPECT_EQ(rig.analysis.analyze(0), 0);  // the initial state is written first
+    chain.domain.enable_non_converged_iterations_output(true);
+    const int result = rig.analysis.analyze(1);
+    q.finish();
+    EXPECT_EQ(result, -3);
+    EXPECT_NE(q.out.find("Started Writing Iteration Output"), std::string::npos);
+    EXPECT_NEAR(chain.domain.getCurrentTime(), 0.0, 1e-15);
+    EXPECT_NEAR(chain.domain.getcommittedTime(), 0.0, 1e-15);
+    EXPECT_NEAR(chain.disp(2), 0.0, 1e-15);
+}
