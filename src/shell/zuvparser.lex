@@ -26,7 +26,9 @@
 #include "shell/InputStack.h"
 #include "zuvparser.hh"
 
-#define TOKEN(name) yy::zuvparser::token::name
+// Every token but the one that ends a statement marks a statement as open, so
+// that the end of the input can tell a statement that never got its ";".
+#define TOKEN(name) (statement_open = true, yy::zuvparser::token::name)
 #define YY_DECL int yylex(yy::zuvparser::value_type* yylval, yy::location* yylloc)
 #define YY_USER_ACTION update_location(yylloc);
 #define YY_INPUT(buf, result, max_size) result = read_input(buf, max_size)
@@ -34,6 +36,9 @@
 namespace {
 
 int yycolumn = 1;
+bool statement_open = false;
+int brace_depth = 0;
+int open_statement_punctuation(char c);
 
 int read_input(char* buffer, int max_size);
 void update_location(yy::location* loc);
@@ -50,8 +55,10 @@ void include_failed(const std::string& name);
 
 %%
 
-"+"|"-"|"*"|"%"|"/"|"^"|"="|"!"|","|"("|"{"|"}"|"["|"]"|")" { return yytext[0]; }
-";"                         { yylloc->begin.line = yylloc->end.line;
+"+"|"-"|"*"|"%"|"/"|"^"|"="|"!"|","|"("|"{"|"}"|"["|"]"|")" { return open_statement_punctuation(yytext[0]); }
+";"                         { if (brace_depth == 0)
+                                  statement_open = false;
+                              yylloc->begin.line = yylloc->end.line;
                               yylloc->begin.column = yylloc->end.column;
                               return ';'; }
 
@@ -99,6 +106,10 @@ L?\"([^\"\\]|\\.)*\"        { yylval->text = new std::string(yytext); return TOK
                                       prompt = thePrompt;
                                   point_location_at_current_file(yylloc);
                               } else {
+                                  if (statement_open)
+                                      std::cout << "\nWarning: the input ended in the middle of a statement; "
+                                                   "its last statement, which has no closing \";\", was not run."
+                                                << std::endl;
                                   std::cout << "\nYou forgot to say \"bye\"... " << std::endl;
                                   wipe_model();
                                   std::exit(normal_exit_status());
@@ -132,6 +143,18 @@ int read_input(char* buffer, int max_size)
         if (errno != EINTR)
             YY_FATAL_ERROR("input in flex scanner failed");
     }
+}
+
+// A block's closing brace at the outermost level ends its statement, as ";"
+// does; any other punctuation leaves the statement open.
+int open_statement_punctuation(char c)
+{
+    if (c == '{')
+        ++brace_depth;
+    else if (c == '}' && brace_depth > 0)
+        --brace_depth;
+    statement_open = !(c == '}' && brace_depth == 0);
+    return c;
 }
 
 void update_location(yy::location* loc)
