@@ -175,6 +175,10 @@ void reset_equaldof_tags()
 
 int add_node(int number, int dofs, double x, double y, double z)
 {
+    if (dofs < 0) {
+        error_of("add_node") << "Node " << number << " cannot have " << dofs << " DOFs " << std::endl;
+        return -1;
+    }
     auto* node = new Node(number, dofs, x, y, z);
     if (!theDomain.addNode(node)) {
         delete node;

@@ -58,6 +58,11 @@ bool argcheck(std::vector<Expression*> arguments, Signature signature)
             std::cout << "\n\n     Error: " << name << " is not a number (NaN)" << std::endl;
             return false;
         }
+        // Nor does an infinity (for example a division by zero).
+        if (std::isinf(value.Getvalue())) {
+            std::cout << "\n\n     Error: " << name << " is infinite (a division by zero?)" << std::endl;
+            return false;
+        }
     }
     return true;
 }
