@@ -64,6 +64,12 @@ int ProfileSPDLinDirectSolver::setSize() {
     return 0;
 }
 
+namespace {
+// A pivot below this fraction of its column's diagonal entry is taken as
+// zero: some thousands of times the rounding error of double precision.
+constexpr double kSingularPivotRatio = 1e-12;
+}  // namespace
+
 int ProfileSPDLinDirectSolver::decompose(int n, double* x) {
     double* A = theSOE->A.get();
     const double first = A[0];
@@ -92,7 +98,8 @@ int ProfileSPDLinDirectSolver::decompose(int n, double* x) {
             if (s < j) colI[j - t] -= dot(A + colStart[j] + (s - colTop[j]), colI + (s - t), j - s);
         }
         // Scale by the pivots, form the new pivot, reduce x.
-        double p = colI[i - t];
+        const double aii = colI[i - t];
+        double p = aii;
         double r = 0.0;
         for (int j = t; j < i; j++) {
             const double u = colI[j - t];
@@ -109,6 +116,16 @@ int ProfileSPDLinDirectSolver::decompose(int n, double* x) {
         if (std::fabs(p) <= minDiagTol) {
             std::cerr << "ProfileSPDLinDirectSolver::solve() - "
                       << " aii < minDiagTol (i, aii): (" << i << ", " << p << ")\n";
+            return -2;
+        }
+        // A pivot that has lost all of its diagonal entry but round-off is
+        // the zero pivot of a singular matrix (a model that can move as a
+        // rigid body or a mechanism); solving with it gives huge displacements.
+        if (std::fabs(p) <= kSingularPivotRatio * std::fabs(aii)) {
+            std::cerr << "ProfileSPDLinDirectSolver::solve() - "
+                      << " pivot vanishes (i, aii, pivot): (" << i << ", " << aii << ", " << p << ")\n"
+                      << "Singular Matrix detected. \n"
+                      << "User's model might lack enough BOUNDARY CONDITIONS or be a mechanism. \n";
             return -2;
         }
         invPivot[i] = 1.0 / p;
