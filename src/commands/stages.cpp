@@ -1,5 +1,7 @@
+#include <filesystem>
 #include <iomanip>
 #include <iostream>
+#include <set>
 #include <string>
 
 #include "analysis/AnalysisModel.h"
@@ -82,6 +84,22 @@ bool refused_after_failed_stage(const char* command, const char* indent)
     return true;
 }
 
+// A stage whose result file an earlier stage of this run has written would
+// overwrite that file and lose its results: such a stage is refused.
+static bool refused_for_written_result_file(const char* command, const std::string& stage)
+{
+    static std::set<std::string> stage_files;
+    const std::string file = ModelName + "_" + stage + ".h5.zuvoutput";
+    if (stage_files.count(file) == 0 || !std::filesystem::exists(file)) {
+        stage_files.insert(file);
+        return false;
+    }
+    std::cerr << "Error: (" << command << ") the result file \"" << file
+              << "\" of an earlier stage of this model would be overwritten; give the stage \"" << stage
+              << "\" a name of its own. \n";
+    return true;
+}
+
 // Points the timer set at the stage's timing report when one was asked for.
 void set_up_timing_report()
 {
@@ -121,7 +139,7 @@ void release_stage_pieces()
 int start_new_stage(std::string name)
 {
     std::cout << "\n\nStarting new stage: " << name << "\n\n";
-    if (refused_after_failed_stage("start_new_stage"))
+    if (refused_after_failed_stage("start_new_stage") || refused_for_written_result_file("start_new_stage", name))
         return -1;
     StageName = name;
     theDomain.new_stage(ModelName, StageName);
@@ -136,6 +154,8 @@ int start_new_stage(std::string name)
 int new_elastic_load_case(std::string case_name)
 {
     std::cout << "\n\n Starting new elastic load case: " << case_name << "\n" << std::endl;
+    if (refused_for_written_result_file("new_elastic_load_case", case_name))
+        return -1;
     StageName = case_name;
     theDomain.new_stage(ModelName, StageName);
     LoadPatternIter& patterns = theDomain.getLoadPatterns();
