@@ -47,6 +47,8 @@ extern bool STOCHASTOC_ANALYSIS_TAG;
 bool check_present(const void* piece, const char* label, const char* failure_text = "");
 void check_line(const char* label);
 bool refused_after_failed_stage(const char* command, const char* indent = "   ");
+// True, after a message, when a run is asked for a negative number of steps.
+bool refused_negative_steps(const char* command, int nsteps);
 void set_up_timing_report();
 
 // Takes ownership of a piece for the rest of the stage and returns it.

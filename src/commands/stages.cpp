@@ -84,6 +84,15 @@ bool refused_after_failed_stage(const char* command, const char* indent)
     return true;
 }
 
+bool refused_negative_steps(const char* command, int nsteps)
+{
+    if (nsteps >= 0)
+        return false;
+    std::cerr << "Error: (" << command << ") the number of steps must not be negative (" << nsteps
+              << " given); nothing is run. \n";
+    return true;
+}
+
 // A stage whose result file an earlier stage of this run has written would
 // overwrite that file and lose its results: such a stage is refused.
 static bool refused_for_written_result_file(const char* command, const std::string& stage)
@@ -179,7 +188,8 @@ int simulate_using_static_multistep(int nsteps)
     std::cout << "\n"
               << "Starting sequential static multistep analysis\n"
               << std::string(100, '=') << "\n";
-    if (refused_after_failed_stage("simulate_using_static_multistep"))
+    if (refused_after_failed_stage("simulate_using_static_multistep") ||
+        refused_negative_steps("simulate_using_static_multistep", nsteps))
         return -1;
     check_line("Creating analysis model");
     if (theAnalysisModel == nullptr)

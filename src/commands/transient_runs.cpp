@@ -84,7 +84,8 @@ int simulate_using_transient_multistep(double time_step, int nsteps)
     std::cout << "\n"
               << "Starting sequential transient multistep analysis\n"
               << std::string(100, '=') << "\n";
-    if (refused_after_failed_stage("simulate_using_transient_multistep"))
+    if (refused_after_failed_stage("simulate_using_transient_multistep") ||
+        refused_negative_steps("simulate_using_transient_multistep", nsteps))
         return -1;
     if (!transient_pieces_present(true))
         return -1;
@@ -116,7 +117,8 @@ int simulate_using_transient_multistep_stochastic(double time_step, int nsteps)
 
 int simulate_using_transient_multistep_SFI(double time_step, int nsteps)
 {
-    if (refused_after_failed_stage("simulate_using_transient_multistep"))
+    if (refused_after_failed_stage("simulate_using_transient_multistep") ||
+        refused_negative_steps("simulate_using_transient_multistep_SFI", nsteps))
         return -1;
     if (!transient_pieces_present(false))
         return -1;
@@ -132,6 +134,8 @@ int simulate_using_transient_multistep_SFI(double time_step, int nsteps)
 int simulate_using_transient_variable_multistep(double time_step, int nsteps, double minimum_time_step,
                                                 double maximum_time_step, int number_of_iterations)
 {
+    if (refused_negative_steps("simulate_using_transient_variable_multistep", nsteps))
+        return -1;
     if (theAnalysisModel == nullptr)
         theAnalysisModel = stage_owned(new AnalysisModel());
     const std::pair<const void*, const char*> pieces[] = {
