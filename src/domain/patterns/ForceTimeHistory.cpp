@@ -261,6 +261,10 @@ PathSeries_Force_TimeHistory::PathSeries_Force_TimeHistory(int tag, int nodeTag,
                                                            const std::vector<double>& values)
     : PathSeries_Force_TimeHistory(tag, classTagPathSeries, nodeTag, dofNumber, timeStep, scale)
 {
+    if (!path_lookup::positiveStep(timeStep, "PathSeries_Force_TimeHistory::PathSeries_Force_TimeHistory()")) {
+        failed = true;
+        return;
+    }
     if (values.empty()) {
         std::cerr << "PathSeries::PathSeries() - ran out of memory constructing"
                   << " a Vector of size: " << 0 << std::endl;
@@ -275,6 +279,10 @@ PathSeries_Force_TimeHistory::PathSeries_Force_TimeHistory(int tag, int nodeTag,
                                                            const std::string& fileName)
     : PathSeries_Force_TimeHistory(tag, classTagPathSeries, nodeTag, dofNumber, timeStep, scale)
 {
+    if (!path_lookup::positiveStep(timeStep, "PathSeries_Force_TimeHistory::PathSeries_Force_TimeHistory()")) {
+        failed = true;
+        return;
+    }
     std::vector<double> values;
     if (!number_file::readValues(fileName, values, "WARNING - PathSeries::PathSeries()",
                                  "ERROR - PathSeries_Force_TimeHistory::PathSeries_Force_TimeHistory()")) {

@@ -80,6 +80,14 @@ double peakAbs(const Vector& v)
     return peak;
 }
 
+bool positiveStep(double dt, const char* constructor)
+{
+    if (dt > 0.0)
+        return true;
+    std::cerr << "ERROR - " << constructor << " - the time increment " << dt << " is not positive" << std::endl;
+    return false;
+}
+
 bool hasValues(const Vector& v, const char* query)
 {
     if (v.size() > 0)

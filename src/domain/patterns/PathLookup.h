@@ -33,6 +33,10 @@ Vector toVector(const std::vector<double>& values);
 // Largest absolute value, starting from |v[0]| (v not empty).
 double peakAbs(const Vector& v);
 
+// False, after an error naming the constructor, when a step-based record's
+// time step dt is not positive (every factor would be 0, or its lookup fail).
+bool positiveStep(double dt, const char* constructor);
+
 // False, after a warning naming the query, when the path v has no values.
 bool hasValues(const Vector& v, const char* query);
 

@@ -9,24 +9,10 @@
 
 PathSeries::PathSeries() : TimeSeries(classTagPathSeries) {}
 
-namespace {
-
-// A record needs a positive step; otherwise every factor would be 0.
-bool positiveStep(double timeIncrement)
-{
-    if (timeIncrement > 0.0)
-        return true;
-    std::cerr << "ERROR - PathSeries::PathSeries() - the time increment " << timeIncrement
-              << " is not positive" << std::endl;
-    return false;
-}
-
-}  // namespace
-
 PathSeries::PathSeries(const Vector& values, double timeIncrement, double factor)
     : TimeSeries(classTagPathSeries), timeIncrement(timeIncrement), cFactor(factor)
 {
-    if (!positiveStep(timeIncrement)) {
+    if (!path_lookup::positiveStep(timeIncrement, "PathSeries::PathSeries()")) {
         failed = true;
         return;
     }
@@ -43,7 +29,7 @@ PathSeries::PathSeries(const std::string& fileName, double timeIncrement, double
     : TimeSeries(classTagPathSeries), timeIncrement(timeIncrement), cFactor(factor)
 {
     std::vector<double> values;
-    if (!positiveStep(timeIncrement)) {
+    if (!path_lookup::positiveStep(timeIncrement, "PathSeries::PathSeries()")) {
         failed = true;
         return;
     }
