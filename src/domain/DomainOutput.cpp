@@ -306,6 +306,12 @@ int Domain::output_step() {
             w.writeElementMeshData(element->getTag(), element->getExternalNodes(), element->getMaterialTag(),
                                    element->getGaussCoordinates(), element->getElementclassTag());
         w.writeMesh();
+        if (!w.isFileOpen()) {
+            // Without its result file the run would compute steps whose
+            // results go nowhere: the output fails, and with it the run.
+            w.DeleteMeshArrays();
+            return -1;
+        }
         have_written_static_mesh_data = true;
 
         w.writePhysicalGroupMesh();
