@@ -216,7 +216,13 @@ int start_parser(int argc, char** argv)
     if (FLAG_interactive_mode == 1)
         newstdin();
     if (FLAG_run_file) {
-        newfile(script.c_str());
+        // A script that cannot be opened ends a run without a terminal, as a
+        // failed include does: reading standard input in its place would run
+        // nothing and end with the status of a success.
+        if (!newfile(script.c_str()) && FLAG_interactive_mode != 1) {
+            std::cerr << "Error: could not open the script \"" << script << "\".\nThe run ends here." << std::endl;
+            return 1;
+        }
         set_outcppfile_name(script, script);
         prompt.clear();
     }
