@@ -94,7 +94,11 @@ int BandArpackSolver::setSize() {
     return 0;
 }
 
-int BandArpackSolver::getNCV(int n, int nev) { return std::min(n, std::min(nev + 8, 2 * nev)); }
+// Lanczos vectors: twice the modes asked for, at most eight more than them,
+// and never fewer than four more: with only 2 vectors for 1 mode the search
+// cannot separate a repeated lowest eigenvalue (any symmetric model) and
+// stops with no converged mode.
+int BandArpackSolver::getNCV(int n, int nev) { return std::min(n, std::max(std::min(nev + 8, 2 * nev), nev + 4)); }
 
 void BandArpackSolver::myMv(int n, double* x, double* y) {
     const Vector in(x, n);

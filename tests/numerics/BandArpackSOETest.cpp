@@ -225,6 +225,9 @@ TEST(BandArpackSOE, BandAssemblyAndShiftedMass) {
     EXPECT_EQ(s.solver->getNCV(100, 6), 12);
     EXPECT_EQ(s.solver->getNCV(100, 10), 18);
     EXPECT_EQ(s.solver->getNCV(5, 6), 5);
+    EXPECT_EQ(s.solver->getNCV(100, 1), 5);
+    EXPECT_EQ(s.solver->getNCV(100, 2), 6);
+    EXPECT_EQ(s.solver->getNCV(3, 1), 3);
 }
 
 namespace {
