@@ -64,22 +64,10 @@ void ZuvDslCallerBase::store(int r) { result = Quantity(r); }
 void ZuvDslCallerBase::store(double r) { result = Quantity(r); }
 void ZuvDslCallerBase::store(Quantity const& r) { result = r; }
 
-// The number of a numeric argument. A text literal has the value 0, so taking
-// it here would quietly turn `add node number "x"` into node 0: it is refused.
-static double numericArgument(Expression* argument)
-{
-    if (auto const* s = dynamic_cast<ZuvString const*>(argument)) {
-        std::cout << "\n\n     Error: the text \"" << s->GetString() << "\" is given where a number is expected."
-                  << std::endl;
-        argumentError();
-    }
-    return argument->value().SIvalue();
-}
-
 template <>
 int getTheArgument<int>(std::vector<Expression*>::const_iterator& it)
 {
-    double const v = numericArgument(*it);
+    double const v = numericValue(**it).SIvalue();
     if (!(v > -2147483649.0 && v < 2147483648.0)) {
         std::cout << "\n\n     Error: " << v << " cannot be passed as an integer argument." << std::endl;
         argumentError();
@@ -90,7 +78,7 @@ int getTheArgument<int>(std::vector<Expression*>::const_iterator& it)
 template <>
 double getTheArgument<double>(std::vector<Expression*>::const_iterator& it)
 {
-    return numericArgument(*it);
+    return numericValue(**it).SIvalue();
 }
 
 template <>

@@ -55,6 +55,13 @@ Quantity ConvertUnits::value()
     return q.convert(target.Getunit());
 }
 
+Quantity numericValue(Expression& operand)
+{
+    if (auto const* text = dynamic_cast<ZuvString const*>(&operand))
+        throw RunTimeException("the text \"" + text->GetString() + "\" is given where a number is expected.");
+    return operand.value();
+}
+
 OperandPair::~OperandPair()
 {
     delete left;

@@ -86,6 +86,11 @@ private:
     VariableTable* table_;
 };
 
+// The value of an operand that must be a number. A text literal, whose value
+// would be 0, throws RunTimeException instead, so that "3" + 1 or a = "3" never
+// passes for a number.
+Quantity numericValue(Expression& operand);
+
 // An owned left and right operand, deleted left first.
 class OperandPair
 {
@@ -111,8 +116,8 @@ public:
     }
     Quantity value() override
     {
-        Quantity const r = operands_.right->value();
-        Quantity const l = operands_.left->value();
+        Quantity const r = numericValue(*operands_.right);
+        Quantity const l = numericValue(*operands_.left);
         if constexpr (requires { Derived::combine(l, r); })
             return Derived::combine(l, r);
         else

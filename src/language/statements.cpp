@@ -77,7 +77,7 @@ Quantity Assign::value()
         auto const it = variables_->find(name_);
         return it == variables_->end() ? Quantity() : it->second;
     }
-    Quantity const q = expression_->value();
+    Quantity const q = numericValue(*expression_);
     (*variables_)[name_] = q;
     return q;
 }
