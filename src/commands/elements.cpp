@@ -3,6 +3,7 @@
 #include <array>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "commands/session.h"
 #include "domain/Domain.h"
@@ -15,6 +16,22 @@ namespace {
 // of the index-notation materials.
 constexpr int kCosseratElasticIsotropic3D = 35;
 
+// True, after a message, when the brick's Jacobian determinant is not positive
+// at some Gauss point: its nodes do not follow the local numbering (the brick
+// is turned inside out) or it is badly distorted. Such a brick has a stiffness
+// of the wrong sign, which the solver may accept and answer wrongly with.
+bool inverted(const char* command, Element& brick) {
+    std::ostringstream check;
+    brick.CheckMesh(check);
+    if (check.str().empty()) return false;
+    std::cerr << "Error: (" << command << ") element " << brick.getTag()
+              << " has a Jacobian determinant that is not positive: its nodes are not in the brick's order (the "
+                 "four top nodes counter-clockwise seen from above, then the four bottom nodes in the same order), "
+                 "or the brick is flat or badly distorted"
+              << std::endl;
+    return true;
+}
+
 // Hands a new brick to the model. A node that is missing or has too few DOFs
 // is reported by the brick, and the brick is refused before the model holds
 // it; a tag already taken is reported by the model. Either refusal writes the
@@ -25,7 +42,7 @@ template <class Brick>
 int addBrick(const char* command, int number, const std::array<int, 8>& nodes, NDMaterialLT* material,
              bool cosseratIsElastic) {
     auto brick = std::make_unique<Brick>(number, nodes, material);
-    if (brick->attachNodes(&theDomain) != 0 || !theDomain.addElement(brick.get())) {
+    if (brick->attachNodes(&theDomain) != 0 || inverted(command, *brick) || !theDomain.addElement(brick.get())) {
         std::cerr << "WARNING: (" << command << ") could not add element to the domain\n"
                   << "Element number: " << number << std::endl;
         return -1;
