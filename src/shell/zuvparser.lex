@@ -336,6 +336,9 @@ int error_behavior()
 {
     if (FLAG_interactive_mode != 1)
         std::exit(-1);
+    // The statement in error is abandoned, with any block it opened.
+    statement_open = false;
+    brace_depth = 0;
     if (reading_redirected_stdin()) {
         // Dropping the buffer would drop an unknown part of the redirected
         // input; scanning goes on right after the offending token.
