@@ -80,6 +80,10 @@ int set_diagonal_mass(int number, std::initializer_list<double> masses)
 int add_tie(const char* function, int master, int slave, const Matrix& constraint, const ID& constrained,
             const ID& retained)
 {
+    // A tie to a node that does not exist would hold the other node's DOFs
+    // at zero without a word.
+    if (existing_node(function, master) == nullptr || existing_node(function, slave) == nullptr)
+        return -1;
     auto* mp = new MP_Constraint(next_equaldof_tag(), master, slave, constraint, constrained, retained);
     if (!theDomain.addMP_Constraint(mp)) {
         delete mp;
