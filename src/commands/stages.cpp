@@ -3,6 +3,7 @@
 #include <iostream>
 #include <set>
 #include <string>
+#include <system_error>
 
 #include "analysis/AnalysisModel.h"
 #include "analysis/ConstraintHandler.h"
@@ -99,7 +100,8 @@ static bool refused_for_written_result_file(const char* command, const std::stri
 {
     static std::set<std::string> stage_files;
     const std::string file = ModelName + "_" + stage + ".h5.zuvoutput";
-    if (stage_files.count(file) == 0 || !std::filesystem::exists(file)) {
+    std::error_code unreadable;
+    if (stage_files.count(file) == 0 || !std::filesystem::exists(file, unreadable)) {
         stage_files.insert(file);
         return false;
     }
