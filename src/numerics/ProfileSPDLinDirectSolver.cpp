@@ -68,6 +68,13 @@ namespace {
 // A pivot below this fraction of its column's diagonal entry is taken as
 // zero: some thousands of times the rounding error of double precision.
 constexpr double kSingularPivotRatio = 1e-12;
+
+// What a vanishing pivot tells the user about the model.
+void explainSingular() {
+    std::cerr << "Singular Matrix detected. \n"
+              << "User's model might lack enough BOUNDARY CONDITIONS or be a mechanism, "
+                 "or hold a node that no element or support uses. \n";
+}
 }  // namespace
 
 int ProfileSPDLinDirectSolver::decompose(int n, double* x) {
@@ -111,6 +118,7 @@ int ProfileSPDLinDirectSolver::decompose(int n, double* x) {
         if (p == 0.0) {
             std::cerr << "ProfileSPDLinDirectSolver::solve() - "
                       << " aii < 0 (i, aii): (" << i << ", " << p << ")\n";
+            explainSingular();
             return -2;
         }
         if (std::fabs(p) <= minDiagTol) {
@@ -123,9 +131,8 @@ int ProfileSPDLinDirectSolver::decompose(int n, double* x) {
         // rigid body or a mechanism); solving with it gives huge displacements.
         if (std::fabs(p) <= kSingularPivotRatio * std::fabs(aii)) {
             std::cerr << "ProfileSPDLinDirectSolver::solve() - "
-                      << " pivot vanishes (i, aii, pivot): (" << i << ", " << aii << ", " << p << ")\n"
-                      << "Singular Matrix detected. \n"
-                      << "User's model might lack enough BOUNDARY CONDITIONS or be a mechanism. \n";
+                      << " pivot vanishes (i, aii, pivot): (" << i << ", " << aii << ", " << p << ")\n";
+            explainSingular();
             return -2;
         }
         invPivot[i] = 1.0 / p;
