@@ -133,6 +133,11 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
     eigenvectors.clear();
     numMode = nev;
 
+    // The Lanczos method finds fewer modes than the system has equations; say
+    // so in the model's terms before the method's own complaint.
+    if (nev >= n && nev > 0)
+        std::cout << "BandArpackSolver::solve() - " << nev << " modes asked for, but the model has only " << n
+                  << " free DOFs: at most " << n - 1 << " modes can be found.\n";
     const int ncv = getNCV(n, nev);
     const int ldv = n;
     const int lworkl = ncv * (ncv + 8);
