@@ -507,20 +507,47 @@ void H5OutputWriter::writeMesh() {
             createTimeHistory(file_id, "Model/Nodes/Support_Reactions", static_cast<hsize_t>(R), steps);
     }
 
-    if (number_of_eigen_modes >= 1) {
-        const hsize_t M1 = static_cast<hsize_t>(number_of_eigen_modes) + 1;
-        id_group_eigen = create_group(file_id, "Eigen_Mode_Analysis");
-        const hsize_t dims[1] = {M1};
-        id_eigen_values = createConstantLengthFloatArray(file_id, 1, dims, dims, "Eigen_Mode_Analysis/Eigen_Values", " ");
-        id_eigen_frequencies =
-            createConstantLengthFloatArray(file_id, 1, dims, dims, "Eigen_Mode_Analysis/Eigen_Frequencies", " ");
-        id_eigen_periods = createConstantLengthFloatArray(file_id, 1, dims, dims, "Eigen_Mode_Analysis/Eigen_Periods", " ");
-        const hsize_t mode_dims[2] = {D, M1};
-        id_eigen_modes = createVariableLengthFloatArray(file_id, 2, mode_dims, mode_dims,
-                                                        "Eigen_Mode_Analysis/Eigen_Modes", " ", 1);
-        id_number_of_eigen_modes =
-            writeIntScalar(file_id, "Eigen_Mode_Analysis/Number_of_Eigen_Modes", number_of_eigen_modes);
+    if (number_of_eigen_modes >= 1) createEigenDatasets();
+}
+
+// The eigen group, sized for the modes asked for: values, frequencies and
+// periods of M + 1 entries, the shapes {D, M + 1}, and M itself.
+void H5OutputWriter::createEigenDatasets() {
+    const hsize_t M1 = static_cast<hsize_t>(number_of_eigen_modes) + 1;
+    const hsize_t D = static_cast<hsize_t>(number_of_dofs);
+    id_group_eigen = create_group(file_id, "Eigen_Mode_Analysis");
+    const hsize_t dims[1] = {M1};
+    id_eigen_values = createConstantLengthFloatArray(file_id, 1, dims, dims, "Eigen_Mode_Analysis/Eigen_Values", " ");
+    id_eigen_frequencies =
+        createConstantLengthFloatArray(file_id, 1, dims, dims, "Eigen_Mode_Analysis/Eigen_Frequencies", " ");
+    id_eigen_periods = createConstantLengthFloatArray(file_id, 1, dims, dims, "Eigen_Mode_Analysis/Eigen_Periods", " ");
+    const hsize_t mode_dims[2] = {D, M1};
+    id_eigen_modes = createVariableLengthFloatArray(file_id, 2, mode_dims, mode_dims,
+                                                    "Eigen_Mode_Analysis/Eigen_Modes", " ", 1);
+    id_number_of_eigen_modes =
+        writeIntScalar(file_id, "Eigen_Mode_Analysis/Number_of_Eigen_Modes", number_of_eigen_modes);
+    eigen_datasets_modes = number_of_eigen_modes;
+}
+
+// An eigen run whose stage file was written before (a static run first, or
+// an earlier eigen run with another number of modes) finds no eigen group,
+// or one of another size: its results would be lost. The group is made, or
+// made again at the new size, before the results are written.
+void H5OutputWriter::prepareEigenDatasets() {
+    if (!file_open || file_id <= 0 || number_of_eigen_modes < 1) return;
+    if (id_eigen_values > 0 && eigen_datasets_modes == number_of_eigen_modes) return;
+    if (id_group_eigen > 0) {
+        for (handle_t* id : {&id_eigen_values, &id_eigen_frequencies, &id_eigen_periods, &id_eigen_modes,
+                             &id_number_of_eigen_modes}) {
+            if (*id > 0) H5Dclose(*id);
+            *id = 0;
+        }
+        H5Gclose(id_group_eigen);
+        id_group_eigen = 0;
     }
+    if (H5Lexists(file_id, "Eigen_Mode_Analysis", H5P_DEFAULT) > 0)
+        H5Ldelete(file_id, "Eigen_Mode_Analysis", H5P_DEFAULT);
+    createEigenDatasets();
 }
 
 void H5OutputWriter::writeVersionInfo(hid_t file) {

@@ -81,6 +81,8 @@ public:
     int writeMaterialMeshData(int index, std::string description) override;
     int reserveSpaceForDatasets(unsigned int n);
     void writeMesh();
+    void createEigenDatasets();
+    void prepareEigenDatasets();
     void writeVersionInfo(handle_t file);
     virtual int writeLoadPatternData(int, std::string) { return 0; }
 
@@ -317,6 +319,7 @@ private:
     std::array<handle_t, 8> id_fiber_arrays{};
     handle_t id_iterative_displacements = 0, id_iterative_element_outputs = 0,
              id_iterative_gauss_outputs = 0;
+    int eigen_datasets_modes = 0;  // the modes the open eigen group was sized for
     handle_t id_group_eigen = 0, id_eigen_values = 0, id_eigen_frequencies = 0, id_eigen_periods = 0,
              id_eigen_modes = 0, id_number_of_eigen_modes = 0;
     handle_t id_index_to_nodal_input_energy = 0, id_index_to_energy_density_gp = 0,

@@ -284,6 +284,7 @@ int H5OutputWriter::writeTrialGaussOutput(int element_tag, const FloatList& valu
 // ---------------------------------------------------------------- eigen results
 
 int H5OutputWriter::writeEigenModes(const float* data, int row, int d) {
+    prepareEigenDatasets();
     const int n = number_of_eigen_modes;
     if (d <= 0 || n <= 0 || id_eigen_modes <= 0) return 0;
     const hsize_t memdims[2] = {static_cast<hsize_t>(d), static_cast<hsize_t>(n)};
@@ -295,6 +296,7 @@ int H5OutputWriter::writeEigenModes(const float* data, int row, int d) {
 
 int H5OutputWriter::writeEigen_Value_Frequency_Period(const FloatList& values, const FloatList& periods,
                                                       const FloatList& frequencies) {
+    prepareEigenDatasets();
     const hsize_t start[1] = {1}, one[1] = {1};
     auto write = [&](hid_t dataset, const FloatList& list) {
         if (dataset <= 0) return;

@@ -323,6 +323,41 @@ TEST_F(DomainOutputTest, EigenAnalysisWritesModesValuesPeriodsAndFrequencies) {
     EXPECT_NEAR(f.floats("Eigen_Mode_Analysis/Eigen_Values")[1], 4 * M_PI * M_PI, 1e-4);
 }
 
+TEST_F(DomainOutputTest, EigenRunsInAStageWhoseFileExistsKeepTheirResults) {
+    // A static step writes the stage's file first, without an eigen group;
+    // then eigen runs of 2 and of 3 modes. Each run's results must reach the
+    // file, the last one at its own size. Eigenvalues (k pi)^2 give periods 2/k.
+    startStage("mixed", 1);
+    domain.switchAsyncOutput(false);
+    testing::internal::CaptureStdout();
+    domain.output_step();
+    testing::internal::GetCapturedStdout();
+    for (int modes : {2, 3}) {
+        for (int tag : {1, 2, 4}) {
+            Node* node = domain.getNode(tag);
+            node->setNumEigenvectors(modes);
+            for (int j = 1; j <= modes; ++j) node->setEigenvector(j, values(node->getNumberDOF(), 10 * j + tag));
+        }
+        Vector lambda(modes);
+        for (int j = 0; j < modes; ++j) lambda(j) = std::pow((j + 1) * M_PI, 2);
+        domain.setEigenvalues(lambda);
+        domain.set_Number_of_Eigen_Modes(modes);
+        EXPECT_EQ(domain.Output_Eigen_Analysis(), 0);
+        domain.set_Number_of_Eigen_Modes(0);
+    }
+    domain.clearAll();
+
+    H5FileReader f(fileOf("mixed"));
+    ASSERT_TRUE(f.exists("Eigen_Mode_Analysis/Eigen_Periods"));
+    const auto periods = f.floats("Eigen_Mode_Analysis/Eigen_Periods");
+    ASSERT_EQ(periods.size(), 4u);
+    for (int k = 1; k <= 3; ++k) EXPECT_NEAR(periods[k], 2.0 / k, 1e-6) << "mode " << k;
+    const std::string modes = "Eigen_Mode_Analysis/Eigen_Modes";
+    EXPECT_EQ(f.shape(modes), (Shape{12, 4}));
+    EXPECT_EQ(f.at(modes, 0, 3), 31.0f);   // node 1, DOF 0, mode 3
+    EXPECT_EQ(f.at(modes, 3, 1), 12.0f);   // node 2, DOF 0, mode 1
+}
+
 TEST_F(DomainOutputTest, EigenOutputWithoutEigenvaluesIsRefused) {
     startStage("eigen", 0);
     domain.set_Number_of_Eigen_Modes(1);
