@@ -30,7 +30,7 @@
 #include "domain/patterns/ConstantSeries.h"
 #include "domain/patterns/LoadPattern.h"
 #include "elements/bricks/EightNodeBrick.h"
-#include "materials/MaterialModeling/LTensor_Based/ElasticIsotropic3DLT.h"
+#include "materials/nd/ElasticIsotropic3DLT.h"
 #include "numerics/UmfpackGenLinSOE.h"
 #include "numerics/UmfpackGenLinSolver.h"
 

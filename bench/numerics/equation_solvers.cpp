@@ -25,7 +25,7 @@
 #include <functional>
 #include <vector>
 
-#include "analysis/Graph.h"
+#include "numerics/Graph.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/ProfileSPDLinDirectSolver.h"

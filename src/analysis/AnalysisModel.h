@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "domain/MovableObject.h"
+#include "numerics/MovableObject.h"
 
 class Domain;
 class Node;

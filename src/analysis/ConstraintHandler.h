@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "domain/MovableObject.h"
+#include "numerics/MovableObject.h"
 
 class Domain;
 class AnalysisModel;

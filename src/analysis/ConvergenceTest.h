@@ -1,7 +1,7 @@
 #ifndef VESK_ANALYSIS_CONVERGENCETEST_H
 #define VESK_ANALYSIS_CONVERGENCETEST_H
 
-#include "domain/MovableObject.h"
+#include "numerics/MovableObject.h"
 
 class EquiSolnAlgo;
 class Vector;

@@ -1,7 +1,7 @@
 #ifndef VESK_ANALYSIS_DOF_GRAPH_H
 #define VESK_ANALYSIS_DOF_GRAPH_H
 
-#include "analysis/Graph.h"
+#include "numerics/Graph.h"
 
 class AnalysisModel;
 

@@ -1,7 +1,7 @@
 #ifndef VESK_ANALYSIS_DOF_NUMBERER_H
 #define VESK_ANALYSIS_DOF_NUMBERER_H
 
-#include "domain/MovableObject.h"
+#include "numerics/MovableObject.h"
 
 class AnalysisModel;
 class GraphNumberer;

@@ -3,7 +3,7 @@
 
 #include <iosfwd>
 
-#include "domain/MovableObject.h"
+#include "numerics/MovableObject.h"
 
 class AnalysisModel;
 class IncrementalIntegrator;

@@ -1,7 +1,7 @@
 #ifndef VESK_ANALYSIS_GRAPHNUMBERER_H
 #define VESK_ANALYSIS_GRAPHNUMBERER_H
 
-#include "domain/MovableObject.h"
+#include "numerics/MovableObject.h"
 #include "numerics/ID.h"
 
 class Graph;

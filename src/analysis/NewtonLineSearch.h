@@ -4,7 +4,7 @@
 #include <iosfwd>
 
 #include "analysis/EquiSolnAlgo.h"
-#include "domain/MovableObject.h"
+#include "numerics/MovableObject.h"
 #include "numerics/Vector.h"
 
 class LinearSOE;

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "analysis/Graph.h"
+#include "numerics/Graph.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/classTags.h"
 

@@ -8,7 +8,7 @@
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "elements/bricks/EightNodeBrick.h"
-#include "materials/MaterialModeling/LTensor_Based/ElasticIsotropic3DLT.h"
+#include "materials/nd/ElasticIsotropic3DLT.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "commands/session.h"
 #include "domain/Domain.h"
-#include "materials/MaterialModeling/LTensor_Based/ElasticIsotropic3DLT.h"
+#include "materials/nd/ElasticIsotropic3DLT.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "domain/Element.h"
 #include "domain/Node.h"
 #include "domain/patterns/LoadPattern.h"
-#include "shell/VESKTimer.h"
+#include "language/VESKTimer.h"
 
 AnalysisModel* theAnalysisModel = nullptr;
 ConstraintHandler* theHandler = nullptr;

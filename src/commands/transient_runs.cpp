@@ -18,7 +18,7 @@
 #include "numerics/BandArpackSolver.h"
 #include "numerics/ProfileSPDLinDirectSolver.h"
 #include "numerics/ProfileSPDLinSOE.h"
-#include "shell/VESKTimer.h"
+#include "language/VESKTimer.h"
 
 namespace {
 

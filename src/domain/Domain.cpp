@@ -3,7 +3,7 @@
 #include <iostream>
 #include <limits>
 
-#include "analysis/Graph.h"
+#include "numerics/Graph.h"
 #include "domain/AccelerationField.h"
 #include "domain/Damping.h"
 #include "domain/Element.h"

@@ -1,7 +1,7 @@
 #ifndef VESK_DOMAIN_DOMAINCOMPONENT_H
 #define VESK_DOMAIN_DOMAINCOMPONENT_H
 
-#include "domain/MovableObject.h"
+#include "numerics/MovableObject.h"
 #include "numerics/TaggedObject.h"
 
 class Domain;

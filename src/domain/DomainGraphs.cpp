@@ -3,7 +3,7 @@
 #include <iostream>
 #include <vector>
 
-#include "analysis/Graph.h"
+#include "numerics/Graph.h"
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/Node.h"

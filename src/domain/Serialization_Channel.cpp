@@ -6,7 +6,7 @@
 #include <iostream>
 #include <limits>
 
-#include "domain/MovableObject.h"
+#include "numerics/MovableObject.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"

@@ -1,7 +1,7 @@
 #ifndef VESK_MATERIALS_MATERIAL_H
 #define VESK_MATERIALS_MATERIAL_H
 
-#include "domain/MovableObject.h"
+#include "numerics/MovableObject.h"
 #include "numerics/TaggedObject.h"
 
 class Information;

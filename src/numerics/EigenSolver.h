@@ -1,7 +1,7 @@
 #ifndef VESK_NUMERICS_EIGENSOLVER_H
 #define VESK_NUMERICS_EIGENSOLVER_H
 
-#include "domain/MovableObject.h"
+#include "numerics/MovableObject.h"
 
 class Vector;
 

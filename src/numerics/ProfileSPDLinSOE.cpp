@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
-#include "analysis/Graph.h"
+#include "numerics/Graph.h"
 #include "numerics/ID.h"
 
 namespace {

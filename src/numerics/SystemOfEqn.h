@@ -1,7 +1,7 @@
 #ifndef VESK_NUMERICS_SYSTEMOFEQN_H
 #define VESK_NUMERICS_SYSTEMOFEQN_H
 
-#include "domain/MovableObject.h"
+#include "numerics/MovableObject.h"
 
 class AnalysisModel;
 

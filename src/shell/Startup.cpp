@@ -20,7 +20,7 @@
 #include "language/variables.h"
 #include "shell/Banner.h"
 #include "shell/InputStack.h"
-#include "shell/VESKTimer.h"
+#include "language/VESKTimer.h"
 #include "zuvparser.hh"
 
 int FLAG_run_file = 0;

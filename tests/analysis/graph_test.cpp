@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/Graph.h"
+#include "numerics/Graph.h"
 #include "analysis/RCM.h"
 
 namespace {

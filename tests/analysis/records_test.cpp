@@ -11,7 +11,7 @@
 #include "analysis/ConvergenceTests.h"
 #include "analysis/DOF_Numberer.h"
 #include "analysis/EquiSolnAlgo.h"
-#include "analysis/Graph.h"
+#include "numerics/Graph.h"
 #include "analysis/RCM.h"
 #include "analysis/StaticIntegrators.h"
 #include "domain/FEM_ObjectBroker.h"

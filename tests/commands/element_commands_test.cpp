@@ -13,7 +13,7 @@
 #include "commands/model.h"
 #include "domain/Element.h"
 #include "domain/Node.h"
-#include "materials/MaterialModeling/LTensor_Based/NDMaterialLT.h"
+#include "materials/nd/NDMaterialLT.h"
 
 namespace {
 

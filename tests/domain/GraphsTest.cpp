@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "TestSpring.h"
-#include "analysis/Graph.h"
+#include "numerics/Graph.h"
 #include "domain/Domain.h"
 #include "domain/Node.h"
 

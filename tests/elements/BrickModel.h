@@ -8,7 +8,7 @@
 #include "domain/Domain.h"
 #include "domain/Node.h"
 #include "elements/bricks/EightNodeBrick.h"
-#include "materials/MaterialModeling/LTensor_Based/ElasticIsotropic3DLT.h"
+#include "materials/nd/ElasticIsotropic3DLT.h"
 
 using Coords8 = std::array<std::array<double, 3>, 8>;
 

@@ -9,7 +9,7 @@
 
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Serialization_Channel.h"
-#include "materials/MaterialModeling/LTensor_Based/ElasticIsotropic3DLT.h"
+#include "materials/nd/ElasticIsotropic3DLT.h"
 
 namespace {
 

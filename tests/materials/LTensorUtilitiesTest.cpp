@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "materials/MaterialModeling/LTensor_Based/LTensorUtilities.h"
+#include "materials/nd/LTensorUtilities.h"
 
 using namespace LTensorUtilities;
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "materials/MaterialModeling/LTensor_Based/NDMaterialLT.h"
+#include "materials/nd/NDMaterialLT.h"
 
 namespace {
 

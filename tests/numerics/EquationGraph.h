@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/Graph.h"
+#include "numerics/Graph.h"
 
 // A DOF graph of n equations (vertex tag = equation number) with the given
 // couplings.

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "domain/MovableObject.h"
+#include "numerics/MovableObject.h"
 #include "numerics/Vector.h"
 
 class TimeSeries;

@@ -3,7 +3,7 @@
 
 #include <iosfwd>
 
-#include "domain/MovableObject.h"
+#include "numerics/MovableObject.h"
 
 // Maps the analysis time (physical time, or the pseudo-time of a static
 // analysis) to a scalar factor.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "domain/Element.h"
-#include "materials/MaterialModeling/LTensor_Based/NDMaterialLT.h"
+#include "materials/nd/NDMaterialLT.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"

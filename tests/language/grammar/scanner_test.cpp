@@ -29,7 +29,7 @@ struct TableEntry
 
 std::vector<TableEntry> read_keyword_table()
 {
-    std::ifstream in(std::string(VESK_SOURCE_DIR) + "/src/shell/zuv_keywords.tab");
+    std::ifstream in(std::string(VESK_SOURCE_DIR) + "/src/language/grammar/zuv_keywords.tab");
     std::vector<TableEntry> table;
     std::string line;
     while (std::getline(in, line)) {

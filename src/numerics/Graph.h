@@ -1,5 +1,5 @@
-#ifndef VESK_ANALYSIS_GRAPH_H
-#define VESK_ANALYSIS_GRAPH_H
+#ifndef VESK_NUMERICS_GRAPH_H
+#define VESK_NUMERICS_GRAPH_H
 
 // Undirected graph of tagged vertices, stored in a table indexed by the vertex
 // tag. The analysis builds its DOF-group and equation graphs on it, the systems

@@ -1,4 +1,4 @@
-#include "analysis/Graph.h"
+#include "numerics/Graph.h"
 
 #include <algorithm>
 #include <cstdint>

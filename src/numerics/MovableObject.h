@@ -1,5 +1,5 @@
-#ifndef VESK_DOMAIN_MOVABLEOBJECT_H
-#define VESK_DOMAIN_MOVABLEOBJECT_H
+#ifndef VESK_NUMERICS_MOVABLEOBJECT_H
+#define VESK_NUMERICS_MOVABLEOBJECT_H
 
 // The restart transport and the factory that rebuilds objects from their
 // class tags. Their definitions come with the restart files.

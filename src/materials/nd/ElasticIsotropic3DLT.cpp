@@ -1,4 +1,4 @@
-#include "materials/MaterialModeling/LTensor_Based/ElasticIsotropic3DLT.h"
+#include "materials/nd/ElasticIsotropic3DLT.h"
 
 #include <iostream>
 

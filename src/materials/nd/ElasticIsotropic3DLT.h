@@ -1,7 +1,7 @@
 #ifndef VESK_MATERIALS_ELASTICISOTROPIC3DLT_H
 #define VESK_MATERIALS_ELASTICISOTROPIC3DLT_H
 
-#include "materials/MaterialModeling/LTensor_Based/NDMaterialLT.h"
+#include "materials/nd/NDMaterialLT.h"
 
 // Linear elastic isotropic material on the index-notation tensors (Young's
 // modulus E, Poisson's ratio nu, mass density rho). Every strain increment

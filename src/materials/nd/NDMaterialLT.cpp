@@ -1,4 +1,4 @@
-#include "materials/MaterialModeling/LTensor_Based/NDMaterialLT.h"
+#include "materials/nd/NDMaterialLT.h"
 
 #include <iostream>
 

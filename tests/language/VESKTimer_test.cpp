@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "shell/VESKTimer.h"
+#include "language/VESKTimer.h"
 
 namespace fs = std::filesystem;
 

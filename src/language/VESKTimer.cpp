@@ -1,4 +1,4 @@
-#include "shell/VESKTimer.h"
+#include "language/VESKTimer.h"
 
 #include <chrono>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "materials/MaterialModeling/LTensor_Based/LTensorUtilities.h"
+#include "materials/nd/LTensorUtilities.h"
 
 #include <cmath>
 
