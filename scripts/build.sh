@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures (once) and builds VESK in build/ with Ninja, in parallel.
+# Configures (once) and builds VESK in build/ with Ninja, in parallel
+# (VESK_JOBS jobs when set, else one per core).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${VESK_BUILD_DIR:-$ROOT/build}"
@@ -7,4 +8,4 @@ BUILD="${VESK_BUILD_DIR:-$ROOT/build}"
 if [ ! -f "$BUILD/build.ninja" ]; then
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$BUILD" --parallel "$(nproc)" "$@"
+cmake --build "$BUILD" --parallel "${VESK_JOBS:-$(nproc)}" "$@"
