@@ -41,6 +41,11 @@ bool isIdentity(const Matrix& C) {
 
 }  // namespace
 
+bool isEqualDOFTie(MP_Constraint& constraint) {
+    const Matrix& C = constraint.getConstraint();
+    return C.rowCount() == C.columnCount() && isIdentity(C);
+}
+
 namespace {
 
 // Whether an element can be wrapped: it has DOFs and every node of it is in
@@ -121,7 +126,12 @@ int PlainHandler::handle(const ID* nodesLast) {
         if (spIt != spsOfNode.end())
             for (SP_Constraint* c : spIt->second) {
                 const int d = c->getDOF_Number();
-                if (d < 0 || d >= ndof || group->getID()(d) != -2) {
+                if (d < 0 || d >= ndof) {
+                    std::cerr << " User Input WARNING PlainHandler::handle() - node " << nodeTag << " has " << ndof
+                              << " DOFs: a support of its DOF " << d + 1 << " is ignored\n";
+                    continue;
+                }
+                if (group->getID()(d) != -2) {
                     std::cerr << " User Input WARNING PlainHandler::handle() - "
                               << " multiple single point constraints at DOF " << d << " for node " << nodeTag << "\n";
                     continue;
@@ -155,7 +165,12 @@ int PlainHandler::handle(const ID* nodesLast) {
                 const ID& constrained = c->getConstrainedDOFs();
                 for (int k = 0; k < constrained.size(); ++k) {
                     const int d = constrained(k);
-                    if (d < 0 || d >= ndof || group->getID()(d) != -2) {
+                    if (d < 0 || d >= ndof) {
+                        std::cerr << "WARNING PlainHandler::handle() - node " << nodeTag << " has " << ndof
+                                  << " DOFs: a tie of its DOF " << d + 1 << " is ignored\n";
+                        continue;
+                    }
+                    if (group->getID()(d) != -2) {
                         std::cerr << "WARNING PlainHandler::handle() - " << " constraint at dof " << d
                                   << " already specified for constrained node" << " in MP_Constraint at node "
                                   << nodeTag << "\n";

@@ -11,6 +11,11 @@ class Integrator;
 class ID;
 class DOF_Group;
 class FE_Element;
+class MP_Constraint;
+
+// Whether the plain handler ties the constrained DOFs of this constraint to
+// its retained DOFs one to one (a square identity constraint matrix).
+bool isEqualDOFTie(MP_Constraint& constraint);
 
 // Turns the model into the analysis model's pieces (one DOF group per node,
 // one FE element per element) and decides how the constraints enter the

@@ -1,11 +1,14 @@
 #ifndef VESK_ANALYSIS_DOF_NUMBERER_H
 #define VESK_ANALYSIS_DOF_NUMBERER_H
 
+#include <vector>
+
 #include "numerics/MovableObject.h"
 
 class AnalysisModel;
 class GraphNumberer;
 class ID;
+class DOF_Group;
 
 // Gives every free DOF of the analysis model an equation number: the DOF
 // groups are ordered by the graph numberer on the DOF-group graph, -2 DOFs are
@@ -39,6 +42,16 @@ protected:
     int numberInOrder(const ID* order);
 
 private:
+    // A tied DOF and the DOF that finally carries its equation (none: held
+    // fixed).
+    struct TiedDOF {
+        DOF_Group* group;
+        int dof;
+        DOF_Group* carrier;
+        int carrierDOF;
+    };
+    std::vector<TiedDOF> resolveTies(const std::vector<DOF_Group*>& groups);
+
     // 1 when the groups can be numbered, 0 when there are none, -1 without
     // a model or domain, -2 without a graph numberer (each with a message).
     int readyToNumber() const;

@@ -38,6 +38,17 @@ Node* existing_node(const char* function, int tag)
     return node;
 }
 
+// Whether the node has the 0-based DOF; otherwise "Error: (function) Node N
+// has M DOFs: it has no DOF d" (1-based, as the user wrote it).
+bool has_dof(const char* function, Node& node, int dof)
+{
+    if (dof >= 0 && dof < node.getNumberDOF())
+        return true;
+    error_of(function) << "Node " << node.getTag() << " has " << node.getNumberDOF()
+                       << " DOFs: it has no DOF " << dof + 1 << std::endl;
+    return false;
+}
+
 bool has_support(int node, int dof)
 {
     SP_ConstraintIter& sps = theDomain.getSPs();
@@ -82,8 +93,16 @@ int add_tie(const char* function, int master, int slave, const Matrix& constrain
 {
     // A tie to a node that does not exist would hold the other node's DOFs
     // at zero without a word.
-    if (existing_node(function, master) == nullptr || existing_node(function, slave) == nullptr)
+    Node* masterNode = existing_node(function, master);
+    Node* slaveNode = existing_node(function, slave);
+    if (masterNode == nullptr || slaveNode == nullptr)
         return -1;
+    for (int k = 0; k < constrained.size(); ++k)
+        if (!has_dof(function, *slaveNode, constrained(k)))
+            return -1;
+    for (int k = 0; k < retained.size(); ++k)
+        if (!has_dof(function, *masterNode, retained(k)))
+            return -1;
     auto* mp = new MP_Constraint(next_equaldof_tag(), master, slave, constraint, constrained, retained);
     if (!theDomain.addMP_Constraint(mp)) {
         delete mp;
@@ -242,14 +261,16 @@ int output_of_node_to_screen(int number)
 
 int add_single_point_constraint_to_node(int number, int dof, double value)
 {
-    if (existing_node("add_single_point_constraint_to_node", number) == nullptr)
+    Node* node = existing_node("add_single_point_constraint_to_node", number);
+    if (node == nullptr || !has_dof("add_single_point_constraint_to_node", *node, dof - 1))
         return -1;
     return add_support("add_single_point_constraint_to_node", number, dof - 1, value);
 }
 
 int add_support_to_node(int number, int dof, double value)
 {
-    if (existing_node("add_support_to_node", number) == nullptr)
+    Node* node = existing_node("add_support_to_node", number);
+    if (node == nullptr || !has_dof("add_support_to_node", *node, dof - 1))
         return -1;
     if (has_support(number, dof - 1))
         return 0;
@@ -287,6 +308,8 @@ int add_support_to_node_stochastic(int number, int dof)
     if (p < 1)
         return 0;
     const int first = (dof - 1) * p;
+    if (dof < 1 || !has_dof("add_support_to_node_stochastic", *node, first + p - 1))
+        return -1;
     if (has_support(number, first))
         return 0;
     for (int d = first; d < first + p; ++d)
