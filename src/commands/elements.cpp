@@ -8,13 +8,9 @@
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "elements/bricks/EightNodeBrick.h"
-#include "materials/nd/ElasticIsotropic3DLT.h"
+#include "materials/nd/NDMaterialLT.h"
 
 namespace {
-
-// Class tag of the linear elastic Cosserat material, which shares the store
-// of the index-notation materials.
-constexpr int kCosseratElasticIsotropic3D = 35;
 
 // True, after a message, when the brick's Jacobian determinant is not positive
 // at some Gauss point: its nodes do not follow the local numbering (the brick
@@ -36,11 +32,9 @@ bool inverted(const char* command, Element& brick) {
 // is reported by the brick, and the brick is refused before the model holds
 // it; a tag already taken is reported by the model. Either refusal writes the
 // command's message and deletes the brick. On success the brick is marked
-// elastic when its material's class tag is one of the command's linear
-// elastic classes.
+// elastic when its material says that its tangent never changes.
 template <class Brick>
-int addBrick(const char* command, int number, const std::array<int, 8>& nodes, NDMaterialLT* material,
-             bool cosseratIsElastic) {
+int addBrick(const char* command, int number, const std::array<int, Brick::NEN>& nodes, NDMaterialLT* material) {
     auto brick = std::make_unique<Brick>(number, nodes, material);
     if (brick->attachNodes(&theDomain) != 0 || inverted(command, *brick) || !theDomain.addElement(brick.get())) {
         std::cerr << "WARNING: (" << command << ") could not add element to the domain\n"
@@ -48,9 +42,7 @@ int addBrick(const char* command, int number, const std::array<int, 8>& nodes, N
         return -1;
     }
     Brick* added = brick.release();
-    const int classTag = material->getClassTag();
-    if (classTag == ElasticIsotropic3DLT::classTag || (cosseratIsElastic && classTag == kCosseratElasticIsotropic3D))
-        added->setElasticMaterialStatus(0);
+    if (material->isLinearElastic()) added->setElasticMaterialStatus(0);
     return 0;
 }
 
@@ -68,7 +60,7 @@ int add_element_brick_8node(int number, int node1, int node2, int node3, int nod
         return -1;
     }
     return addBrick<EightNodeBrick>(command, number, {node1, node2, node3, node4, node5, node6, node7, node8},
-                                    found, true);
+                                    found);
 }
 
 int add_element_brick_8node_variable_number_of_gauss_points(int number, int noGPs, int node1, int node2, int node3,
@@ -86,7 +78,7 @@ int add_element_brick_8node_variable_number_of_gauss_points(int number, int noGP
         return -1;
     }
     const std::array<int, 8> nodes{node1, node2, node3, node4, node5, node6, node7, node8};
-    if (noGPs == 2) return addBrick<EightNodeBrickOrderTwo>(command, number, nodes, found, false);
+    if (noGPs == 2) return addBrick<EightNodeBrickOrderTwo>(command, number, nodes, found);
     // The rules of one and three to six points per direction have no brick
     // class in this build.
     std::cerr << "Error: (" << command << ") the eight-node brick with " << noGPs

@@ -13,7 +13,9 @@
 #include "commands/model.h"
 #include "domain/Element.h"
 #include "domain/Node.h"
+#include "materials/nd/ElasticIsotropic3DLT.h"
 #include "materials/nd/NDMaterialLT.h"
+#include "../materials/CubicElasticMaterial.h"
 
 namespace {
 
@@ -82,20 +84,15 @@ TEST_F(ElementCommands, BricksOnTheLinearElasticMaterialAreMarkedElastic) {
     EXPECT_EQ(plain->getMaterialTag(), 1);
 }
 
-TEST_F(ElementCommands, CosseratElasticMaterialMarksOnlyThePlainBrickElastic) {
-    // A material of the Cosserat elastic class tag in the shared store.
-    struct CosseratLike : NDMaterialLT {
-        explicit CosseratLike(int tag) : NDMaterialLT(tag, 35) {}
-        const DTensor4& getTangentTensor() override { return E; }
-        double getRho() const override { return 0.0; }
-        NDMaterialLT* getCopy() override { return new CosseratLike(getTag()); }
-        DTensor4 E{3, 3, 3, 3, 0.0};
-    };
+// The command asks the material whether its tangent is constant: a
+// material whose tangent follows the strain leaves both brick classes
+// unmarked, whatever its class tag.
+TEST_F(ElementCommands, BricksOnAMaterialWithAStrainDependentTangentAreNotMarkedElastic) {
     cubeNodes();
-    ASSERT_EQ(theDomain.addNDMaterialLT(*new CosseratLike(2)), 0);
+    ASSERT_EQ(theDomain.addNDMaterialLT(*new CubicElasticMaterial(2, 1e7, 1e7, 1e9)), 0);
     ASSERT_EQ(brick(1, 2), 0);
     ASSERT_EQ(brickOfOrder(2, 2, 2), 0);
-    EXPECT_EQ(theDomain.getElement(1)->getElasticMaterialStatus(), 0);
+    EXPECT_EQ(theDomain.getElement(1)->getElasticMaterialStatus(), -1);
     EXPECT_EQ(theDomain.getElement(2)->getElasticMaterialStatus(), -1);
 }
 
@@ -143,7 +140,7 @@ TEST_F(ElementCommands, MaterialWhoseTagIsTakenIsRefusedAndTheFirstKept) {
     EXPECT_NE(err.find("Error: (add_constitutive_model_NDMaterial_linear_elastic_isotropic_3d_LT) Material 1 could "
                        "not be added to the domain \n"),
               std::string::npos);
-    EXPECT_EQ(theDomain.getNDMaterialLT(1)->getE(), 1e7);
+    EXPECT_EQ(theDomain.getNDMaterialLT<ElasticIsotropic3DLT>(1)->getE(), 1e7);
 }
 
 TEST_F(ElementCommands, StaticRunOfACompressedColumnMatchesUniaxialStressAndWritesItsResultFile) {

@@ -14,6 +14,7 @@
 #include "domain/ElementSelfWeight.h"
 #include "elements/bricks/EightNodeBrick.h"
 #include "BrickModel.h"
+#include "../materials/CubicElasticMaterial.h"
 
 namespace {
 
@@ -678,4 +679,62 @@ TEST(EightNodeBrick, RestartRecordStopsAtTheFirstFailedItem) {
               "WARNING EightNodeBrick::sendSelf() - 1 failed to send Vector energy_double_data\n");
     channel.close();
     std::filesystem::remove(file);
+}
+
+// On a material whose tangent follows the strain, each Gauss point answers
+// with the tangent of its own strain, and the brick's stiffness is the
+// derivative of its resisting force (central differences): a stiffness built
+// from one tangent shared by all points would fail both.
+TEST(EightNodeBrick, EachGaussPointHasTheTangentOfItsOwnStrain) {
+    const double lambda = 1.0e7, mu = 8.0e6, c = 4.0e10;
+    CubicElasticMaterial material(1, lambda, mu, c);
+    Domain domain;
+    const Coords8 x = shearedFrustum();
+    std::array<int, 8> tags{};
+    for (int a = 0; a < 8; ++a) {
+        tags[a] = 101 + a;
+        domain.addNode(new Node(tags[a], 3, x[a][0], x[a][1], x[a][2]));
+    }
+    auto* brick = new EightNodeBrick(1, tags, &material);
+    domain.addElement(brick);
+    // A displacement with strains that differ from point to point.
+    const double u0[24] = {1.1e-3, -0.4e-3, 0.7e-3,  -0.2e-3, 0.9e-3,  -1.3e-3, 0.5e-3,  0.3e-3,
+                           -0.8e-3, 1.4e-3, -0.6e-3, 0.2e-3,  -1.0e-3, 0.1e-3,  0.6e-3,  0.4e-3,
+                           -0.5e-3, 1.2e-3, 0.3e-3,  -0.9e-3, 0.8e-3,  -0.7e-3, 0.25e-3, -1.1e-3};
+    auto impose = [&](int dof, double shift) {
+        for (int a = 0; a < 8; ++a) {
+            Vector d(3);
+            for (int k = 0; k < 3; ++k) d(k) = u0[3 * a + k] + (3 * a + k == dof ? shift : 0.0);
+            domain.getNode(tags[a])->setTrialDisp(d);
+        }
+        ASSERT_EQ(brick->update(), 0);
+    };
+    impose(-1, 0.0);
+
+    // Two points: each tangent is the closed form at that point's strain.
+    double trace[2];
+    for (int p = 0; p < 2; ++p) {
+        const NDMaterialLT& m = brick->pointMaterial(p == 0 ? 0 : 7);
+        const DTensor2& e = m.getStrainTensor();
+        trace[p] = e(0, 0) + e(1, 1) + e(2, 2);
+        EXPECT_NEAR(m.getTangentTensor()(0, 0, 1, 1), lambda + 2.0 * c * trace[p], 1e-9 * lambda);
+        EXPECT_NEAR(m.getTangentTensor()(0, 1, 0, 1), mu, 1e-9 * mu);
+    }
+    EXPECT_GT(std::fabs(trace[0] - trace[1]), 1e-4);
+    EXPECT_NE(brick->pointMaterial(0).getTangentTensor()(1, 1, 2, 2),
+              brick->pointMaterial(7).getTangentTensor()(1, 1, 2, 2));
+
+    const Matrix K = brick->getTangentStiff();
+    const double h = 1e-7;
+    Matrix numeric(24, 24);
+    for (int j = 0; j < 24; ++j) {
+        impose(j, h);
+        const Vector plus = brick->getResistingForce();
+        impose(j, -h);
+        const Vector minus = brick->getResistingForce();
+        for (int i = 0; i < 24; ++i) numeric(i, j) = (plus(i) - minus(i)) / (2.0 * h);
+    }
+    Matrix difference = K;
+    difference.addMatrix(1.0, numeric, -1.0);
+    EXPECT_LT(maxAbs(difference), 1e-6 * maxAbs(K));
 }

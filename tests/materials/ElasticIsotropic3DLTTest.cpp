@@ -153,7 +153,9 @@ TEST(ElasticIsotropic3DLT, CopyCarriesConstantsButNoState) {
     d(0, 0) = 0.01;
     m.setTrialStrainIncr(d);
     m.commitState();
-    std::unique_ptr<NDMaterialLT> copy(m.getCopy());
+    std::unique_ptr<NDMaterialLT> made(m.getCopy());
+    auto* copy = dynamic_cast<ElasticIsotropic3DLT*>(made.get());
+    ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->getTag(), 7);
     EXPECT_EQ(copy->getClassTag(), 4004);
     EXPECT_EQ(copy->getE(), 100.0);
@@ -182,7 +184,8 @@ TEST(ElasticIsotropic3DLT, RestartRecordRestoresConstantsAndCommittedStateExactl
         out.close();
     }
     FEM_ObjectBroker broker;
-    std::unique_ptr<NDMaterialLT> back(broker.getNewNDMaterialLT(4004));
+    std::unique_ptr<NDMaterialLT> made(broker.getNewNDMaterialLT(4004));
+    auto* back = dynamic_cast<ElasticIsotropic3DLT*>(made.get());
     ASSERT_NE(back, nullptr);
     {
         Serialization_input_Channel in(file);
@@ -199,4 +202,26 @@ TEST(ElasticIsotropic3DLT, RestartRecordRestoresConstantsAndCommittedStateExactl
     EXPECT_EQ(back->getEnergyDensity_SE_Incr(), 0.0);
     back->commitState();  // trial equals committed: the step did nothing
     expectTensorNear(back->getStressTensor(), m.getStressTensor(), 0.0);
+}
+
+// Each object holds its own tangent: reading a second object's tangent leaves
+// the first one's as it was (a tangent kept once for the whole class would
+// give both objects the last one computed).
+TEST(ElasticIsotropic3DLT, EveryObjectKeepsItsOwnTangent) {
+    ElasticIsotropic3DLT soft(1, 100.0, 0.25, 0.0);  // G = 40, lambda = 40
+    ElasticIsotropic3DLT stiff(2, 1000.0, 0.0, 0.0);  // G = 500, lambda = 0
+    std::unique_ptr<NDMaterialLT> copy(soft.getCopy());
+    const DTensor4& a = soft.getTangentTensor();
+    const DTensor4& b = stiff.getTangentTensor();
+    const DTensor4& c = copy->getTangentTensor();
+    DTensor2 d(3, 3, 0.0);
+    d(0, 0) = 1e-3;
+    stiff.setTrialStrainIncr(d);
+    EXPECT_EQ(a(0, 0, 0, 0), 120.0);
+    EXPECT_EQ(a(0, 0, 1, 1), 40.0);
+    EXPECT_EQ(a(0, 1, 0, 1), 40.0);
+    EXPECT_EQ(b(0, 0, 0, 0), 1000.0);
+    EXPECT_EQ(b(0, 0, 1, 1), 0.0);
+    EXPECT_EQ(b(0, 1, 1, 0), 500.0);
+    EXPECT_EQ(c(0, 0, 0, 0), 120.0);
 }

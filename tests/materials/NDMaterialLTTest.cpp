@@ -1,119 +1,94 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "CubicElasticMaterial.h"
 #include "materials/nd/NDMaterialLT.h"
 
 namespace {
 
-// The least a model must provide: the tangent tensor.
-class BareModel : public NDMaterialLT {
-public:
-    BareModel() : NDMaterialLT(3, 999) {}
-    const DTensor4& getTangentTensor() override { return E; }
-    DTensor4 E{3, 3, 3, 3, 0.0};
-};
-
-class TangentModel : public BareModel {
-public:
-    const DTensor2& getTangent() override { return D; }
-    DTensor2 D{6, 6, 5.0};
-};
-
-struct Settings {
-    int method;
-    double f_tol, stress_tol;
-    int max_iter;
-    double subincrement;
-    int ls_iter;
-    double ls_beta, ls_eta;
-};
-
-Settings current() {
-    return {NDMaterialLT::constitutive_integration_method, NDMaterialLT::f_relative_tol,
-            NDMaterialLT::stress_relative_tol, NDMaterialLT::n_max_iterations,
-            NDMaterialLT::allowed_subincrement, NDMaterialLT::line_search_max_iter,
-            NDMaterialLT::line_search_beta, NDMaterialLT::line_search_eta};
-}
-
-void expectSettings(const Settings& a, const Settings& b) {
+void expectSettings(const IntegrationSettings& a, const IntegrationSettings& b) {
     EXPECT_EQ(a.method, b.method);
-    EXPECT_EQ(a.f_tol, b.f_tol);
-    EXPECT_EQ(a.stress_tol, b.stress_tol);
-    EXPECT_EQ(a.max_iter, b.max_iter);
-    EXPECT_EQ(a.subincrement, b.subincrement);
-    EXPECT_EQ(a.ls_iter, b.ls_iter);
-    EXPECT_EQ(a.ls_beta, b.ls_beta);
-    EXPECT_EQ(a.ls_eta, b.ls_eta);
+    EXPECT_EQ(a.f_relative_tol, b.f_relative_tol);
+    EXPECT_EQ(a.stress_relative_tol, b.stress_relative_tol);
+    EXPECT_EQ(a.n_max_iterations, b.n_max_iterations);
+    EXPECT_EQ(a.allowed_subincrement, b.allowed_subincrement);
+    EXPECT_EQ(a.line_search_max_iter, b.line_search_max_iter);
+    EXPECT_EQ(a.line_search_beta, b.line_search_beta);
+    EXPECT_EQ(a.line_search_eta, b.line_search_eta);
 }
 
-bool set(const Settings& s) {
-    return NDMaterialLT::set_constitutive_integration_method(s.method, s.f_tol, s.stress_tol, s.max_iter,
-                                                             s.subincrement, s.ls_iter, s.ls_beta, s.ls_eta);
+bool set(const IntegrationSettings& s) {
+    return NDMaterialLT::set_constitutive_integration_method(s.method, s.f_relative_tol, s.stress_relative_tol,
+                                                             s.n_max_iterations, s.allowed_subincrement,
+                                                             s.line_search_max_iter, s.line_search_beta,
+                                                             s.line_search_eta);
 }
 
 }  // namespace
 
 TEST(NDMaterialLT, IntegrationSettingsStartValuesAcceptedAndRefusedMethods) {
-    const Settings start = current();
+    const IntegrationSettings start = IntegrationSettings::processDefault();
     expectSettings(start, {0, -1.0, -1.0, 0, 0.01, 0, 0.0, 0.0});
 
-    const Settings chosen{5, 1e-6, 1e-5, 30, 0.1, 12, 0.5, 0.25};
+    const IntegrationSettings chosen{5, 1e-6, 1e-5, 30, 0.1, 12, 0.5, 0.25};
     testing::internal::CaptureStdout();
     EXPECT_TRUE(set(chosen));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Setting set_constitutive_integration_method = 5\n");
-    expectSettings(current(), chosen);
+    expectSettings(IntegrationSettings::processDefault(), chosen);
 
     for (int bad : {6, -1}) {
         testing::internal::CaptureStderr();
         EXPECT_FALSE(set({bad, 9.0, 9.0, 9, 9.0, 9, 9.0, 9.0}));
         EXPECT_NE(testing::internal::GetCapturedStderr().find("Unknown constitutive_integration_method"),
                   std::string::npos);
-        expectSettings(current(), chosen);
+        expectSettings(IntegrationSettings::processDefault(), chosen);
     }
 
     testing::internal::CaptureStdout();
     EXPECT_TRUE(set(start));  // method 0 is accepted: "not set"
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Setting set_constitutive_integration_method = 0\n");
-    expectSettings(current(), start);
+    expectSettings(IntegrationSettings::processDefault(), start);
 }
 
-TEST(NDMaterialLT, DefaultsReportAndReturnNeutralValues) {
-    BareModel m;
-    testing::internal::CaptureStderr();
-    const DTensor1& committed = m.getCommittedStress();
-    const std::string messages = testing::internal::GetCapturedStderr();
-    EXPECT_NE(messages.find("getCommittedStress should never be called"), std::string::npos);
-    EXPECT_NE(messages.find("NDMaterialLT::getStress -- subclass responsibility"), std::string::npos);
-    ASSERT_EQ(committed.get_size(), 3);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(committed(i), 0.0);
+// A material made without settings reads the process-wide ones, also when a
+// command changes them after it was made; one made with its own keeps them;
+// a copy reads what its original reads.
+TEST(NDMaterialLT, MaterialsReadTheSettingsTheyWereMadeWith) {
+    const IntegrationSettings start = IntegrationSettings::processDefault();
+    IntegrationSettings own{2, 1e-9, 1e-8, 40, 0.01, 0, 0.0, 0.0};
+    CubicElasticMaterial byDefault(1, 10.0, 5.0, 0.0);
+    CubicElasticMaterial withOwn(2, 10.0, 5.0, 0.0, 0.0, own);
+    std::unique_ptr<NDMaterialLT> copyOfDefault(byDefault.getCopy());
+    std::unique_ptr<NDMaterialLT> copyOfOwn(withOwn.getCopy());
 
-    struct Query {
-        double (NDMaterialLT::*op)() const;
-        const char* name;
-    } queries[] = {{&NDMaterialLT::getLinearH_k, "getLinearH_k"},
-                   {&NDMaterialLT::getLinearH_alpha, "getLinearH_alpha"},
-                   {&NDMaterialLT::getAF_ha, "getAF_ha"}};
-    for (const Query& q : queries) {
-        testing::internal::CaptureStderr();
-        EXPECT_EQ((m.*q.op)(), 0.0);
-        EXPECT_NE(testing::internal::GetCapturedStderr().find(std::string("NDMaterialLT::") + q.name),
-                  std::string::npos);
-    }
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(set({3, 1e-4, 1e-4, 7, 0.2, 0, 0.0, 0.0}));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(byDefault.integrationSettings().method, 3);
+    EXPECT_EQ(copyOfDefault->integrationSettings().n_max_iterations, 7);
+    EXPECT_EQ(withOwn.integrationSettings().method, 2);
+    EXPECT_EQ(copyOfOwn->integrationSettings().f_relative_tol, 1e-9);
 
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(m.setTrialStrainIncr(DTensor2(3, 3, 0.0)), -1);
-    EXPECT_EQ(m.commitState(), -1);
-    EXPECT_EQ(m.getCopy(), nullptr);
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(m.getOrder(), 1);
-    EXPECT_EQ(m.getOutputSize(), 0);
+    testing::internal::CaptureStdout();
+    set(start);
+    testing::internal::GetCapturedStdout();
 }
 
-TEST(NDMaterialLT, InitialTangentAsksTheModelsTangent) {
-    TangentModel m;
-    testing::internal::CaptureStderr();
-    const DTensor2& D = m.getInitialTangent();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(&D, &m.D);
+TEST(NDMaterialLT, InternalVariablesAreFoundByIndexAndByName) {
+    CubicElasticMaterial m(1, 10.0, 5.0, 0.0);
+    DTensor2 d(3, 3, 0.0);
+    d(0, 0) = 0.01;
+    d(2, 2) = -0.003;
+    m.setTrialStrainIncr(d);
+    ASSERT_EQ(m.internalVariableCount(), 1);
+    const InternalVariableView byName = m.findInternalVariable("volumetric_strain");
+    ASSERT_TRUE(byName);
+    EXPECT_EQ(byName.size, 1);
+    EXPECT_DOUBLE_EQ(byName.values[0], 0.007);
+    EXPECT_EQ(m.internalVariable(0).values, byName.values);
+    EXPECT_FALSE(m.findInternalVariable("plastic_strain"));
+    EXPECT_FALSE(m.internalVariable(1));
+    EXPECT_FALSE(m.internalVariable(-1));
 }

@@ -92,6 +92,9 @@ public:
     std::vector<double> getExposedSurfaceNormalsAndArea(int nodeTag) override;
     int CheckMesh(std::ostream& checkFile) override;
 
+    // The material copy of Gauss point g (0 to NGP - 1).
+    const NDMaterialLT& pointMaterial(int g) const { return *material_array[g]; }
+
     // Stress of every Gauss point (xx, yy, zz, xy, xz, yz); the caller owns it.
     Vector* getStress();
     const std::vector<float>& getGaussOutput() override;

@@ -8,12 +8,12 @@
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
 
-DTensor4 ElasticIsotropic3DLT::Ee(3, 3, 3, 3, 0.0);
-DTensor2 ElasticIsotropic3DLT::D(6, 6, 0.0);
-DTensor2 ElasticIsotropic3DLT::ZeroStrain(3, 3, 0.0);
+const DTensor2 ElasticIsotropic3DLT::ZeroStrain(3, 3, 0.0);
 
-ElasticIsotropic3DLT::ElasticIsotropic3DLT(int tag, double E_, double nu_, double rho_)
-    : NDMaterialLT(tag, classTag), E(E_), nu(nu_), rho(rho_) {
+ElasticIsotropic3DLT::ElasticIsotropic3DLT(int tag, double E_, double nu_, double rho_,
+                                           const IntegrationSettings& settings)
+    : NDMaterialLT(tag, classTag, settings), E(E_), nu(nu_), rho(rho_) {
+    compute_tangent_tensor();
     revertToStart();
 }
 
@@ -39,7 +39,6 @@ int ElasticIsotropic3DLT::setTrialStrain(const DTensor2& strain) {
 }
 
 int ElasticIsotropic3DLT::setTrialStrainIncr(const DTensor2& dstrain) {
-    compute_tangent_tensor();
     const double G = shearModulus();
     const double lam = lambda();
     const double tr = dstrain(0, 0) + dstrain(1, 1) + dstrain(2, 2);
@@ -66,14 +65,10 @@ void ElasticIsotropic3DLT::compute_tangent_tensor() {
     }
 }
 
-const DTensor4& ElasticIsotropic3DLT::getTangentTensor() {
-    compute_tangent_tensor();
-    return Ee;
-}
-
-const DTensor2& ElasticIsotropic3DLT::getTangent() {
+DTensor2 ElasticIsotropic3DLT::getTangent() const {
     const double G = shearModulus();
     const double lam = lambda();
+    DTensor2 D(6, 6, 0.0);
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) D(i, j) = i == j ? 2.0 * G + lam : lam;
     for (int i = 3; i < 6; ++i) D(i, i) = G;
@@ -118,12 +113,14 @@ void ElasticIsotropic3DLT::zeroStrain() {
     committedStrain *= 0.0;
 }
 
-void ElasticIsotropic3DLT::setStressTensor(DTensor2& stress) {
+void ElasticIsotropic3DLT::setStressTensor(const DTensor2& stress) {
     committedStress = stress;
     trialStress = stress;
 }
 
-NDMaterialLT* ElasticIsotropic3DLT::getCopy() { return new ElasticIsotropic3DLT(getTag(), getE(), getv(), getRho()); }
+NDMaterialLT* ElasticIsotropic3DLT::getCopy() const {
+    return new ElasticIsotropic3DLT(getTag(), E, nu, rho, integrationSettings());
+}
 
 namespace {
 

@@ -7,49 +7,44 @@
 // modulus E, Poisson's ratio nu, mass density rho). Every strain increment
 // rebuilds the trial state from the committed state; commitState also keeps
 // the step's mean stress and strain change for the strain-energy increment.
-// The tangent lives in class-wide storage, rewritten by every tangent
-// computation on any object of the class.
+// Each object holds its own tangent, computed from E and nu when the object
+// is made or read back.
 class ElasticIsotropic3DLT : public NDMaterialLT {
 public:
     static constexpr int classTag = 4004;
 
-    ElasticIsotropic3DLT(int tag, double E, double nu, double rho);
+    ElasticIsotropic3DLT(int tag, double E, double nu, double rho,
+                         const IntegrationSettings& settings = IntegrationSettings::processDefault());
     ElasticIsotropic3DLT();
 
     int getObjectSize() override;
     void Print(std::ostream& s, int flag = 0) override;
 
-    double getE() const override { return E; }
-    double getv() const override { return nu; }
+    double getE() const { return E; }
+    double getv() const { return nu; }
     double getRho() const override { return rho; }
+    bool isLinearElastic() const override { return true; }
 
-    using NDMaterialLT::setTrialStrain;
-    using NDMaterialLT::setTrialStrainIncr;
     int setTrialStrain(const DTensor2& strain) override;
     int setTrialStrainIncr(const DTensor2& dstrain) override;
 
     const DTensor2& getStressTensor() const override { return trialStress; }
     const DTensor2& getStrainTensor() const override { return trialStrain; }
     const DTensor2& getPlasticStrainTensor() const override { return ZeroStrain; }
-    const DTensor4& getTangentTensor() override;
-    const DTensor2& getTangent() override;
+    const DTensor4& getTangentTensor() const override { return Ee; }
+    // The stiffness in 6x6 matrix form (xx, yy, zz, then the three shears).
+    DTensor2 getTangent() const;
     void compute_tangent_tensor();
 
     double getEnergyDensity_SE_Incr() const override;
-    double getEnergyDensity_PF_Incr() const override { return 0.0; }
-    double getEnergyDensity_PD_Incr() const override { return 0.0; }
-    double getLinearH_k() const override { return 0.0; }
-    double getLinearH_alpha() const override { return 0.0; }
-    double getAF_ha() const override { return 0.0; }
 
     int commitState() override;
     int revertToLastCommit() override;
     int revertToStart() override;
     void zeroStrain() override;
-    void setStressTensor(DTensor2& stress) override;
+    void setStressTensor(const DTensor2& stress) override;
 
-    NDMaterialLT* getCopy() override;
-    const char* getType() const override { return "ThreeDimensional"; }
+    NDMaterialLT* getCopy() const override;
 
     int sendSelf(int commitTag, Channel& channel) override;
     int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
@@ -67,10 +62,9 @@ private:
     double rho = 0.0;
     DTensor2 stepAverageStress{3, 3, 0.0};
     DTensor2 stepStrainIncrement{3, 3, 0.0};
+    DTensor4 Ee{3, 3, 3, 3, 0.0};
 
-    static DTensor4 Ee;
-    static DTensor2 D;
-    static DTensor2 ZeroStrain;
+    static const DTensor2 ZeroStrain;
 };
 
 #endif

@@ -1,112 +1,116 @@
 #ifndef VESK_MATERIALS_NDMATERIALLT_H
 #define VESK_MATERIALS_NDMATERIALLT_H
 
-#include <fstream>
-#include <iosfwd>
+#include <string_view>
 
 #include "materials/Material.h"
+#include "materials/nd/IntegrationSettings.h"
 #include "tensors/ltensor/LTensor.h"
 
-// The three-dimensional material interface on the index-notation tensors: the
-// contract between the solid elements and every constitutive model built on
-// DTensor2 strains and stresses and DTensor4 tangents. An element keeps one
-// copy per Gauss point (getCopy), hands each copy the strain increment from
-// the last committed state (setTrialStrainIncr), reads stress and tangent
-// back, and commits or reverts the copies with the model.
+// One named internal variable of a material's trial state, read in place:
+// `size` values from `values` (row by row for a tensor). An empty view
+// (null name, size 0) names no variable.
+struct InternalVariableView {
+    const char* name = nullptr;
+    int size = 0;
+    const double* values = nullptr;
+    explicit operator bool() const { return name != nullptr; }
+};
+
+// The three-dimensional material contract on the index-notation tensors,
+// between the solid elements and every constitutive model built on DTensor2
+// strains and stresses and DTensor4 tangents.
 //
-// Every operation but getTangentTensor has a default: either a diagnostic on
-// the error stream and a fixed failure value, or a neutral value. The error
-// values returned by reference are class-wide zero tensors.
+// An element keeps one copy per Gauss point (getCopy) and, in each iteration,
+// hands each copy the strain increment measured from its last committed state
+// (setTrialStrainIncr); it reads back the trial stress and the tangent, and
+// commits or reverts the copies with the model. Every result lives in the
+// material object itself: two Gauss points never share a stress or a tangent,
+// and a reference returned by an accessor stays valid while the object lives
+// (its content changes with the next trial state).
 //
-// The interface also owns the process-wide constitutive integration settings
-// read by the elastoplastic models at every strain increment.
+// How a new model plugs in:
+//   - derive from NDMaterialLT, pass the class tag (classTags.h) and the
+//     integration settings (a model that integrates nothing may ignore them);
+//   - implement the pure operations below; setTrialStrainIncr computes the
+//     trial stress, the tangent (kept in a member) and the step's energy
+//     increments from the committed state, and returns 0, or non-zero when
+//     the increment cannot be integrated (the committed state stays intact;
+//     the element reports it and the analysis may cut the step);
+//   - getCopy returns a fresh object of the model with the same tag,
+//     constants and settings; the element owns it;
+//   - list the state variables that output and tests may read through
+//     internalVariableCount / internalVariable;
+//   - answer isLinearElastic() true only when the tangent never depends on the
+//     state, so an element may keep the stiffness it computed once;
+//   - register an empty object with the broker (BrokerEntries<NDMaterialLT>)
+//     and write and read the restart record in sendSelf / receiveSelf.
+// Queries that only one family of models has (hardening moduli, back stress,
+// elastic constants) belong to that family's own base, not to this contract.
 class NDMaterialLT : public Material {
 public:
-    NDMaterialLT(int tag, int classTag);
-    NDMaterialLT();
+    NDMaterialLT(int tag, int classTag, const IntegrationSettings& settings = IntegrationSettings::processDefault());
     ~NDMaterialLT() override = default;
 
-    int getObjectSize() override;
-    void Print(std::ostream& s, int flag = 0) override;
+    // Strain in: the increment from the last committed state. Returns 0, or
+    // non-zero when the model cannot integrate it.
+    virtual int setTrialStrainIncr(const DTensor2& strainIncrement) = 0;
+    // The total strain; the model turns it into the increment from its
+    // committed strain.
+    virtual int setTrialStrain(const DTensor2& strain) = 0;
 
-    virtual double getRho() const;
-    virtual double getE() const;
-    virtual double getv() const;
-    virtual double getpsi() const;
-
-    virtual int setTrialStrain(const DTensor1& v);
-    virtual int setTrialStrain(const DTensor1& v, const DTensor1& r);
-    virtual int setTrialStrainIncr(const DTensor1& v);
-    virtual int setTrialStrainIncr(const DTensor1& v, const DTensor1& r);
-    virtual const DTensor2& getTangent();
-    virtual const DTensor2& getInitialTangent();
-    virtual const DTensor1& getStress();
-    virtual const DTensor1& getStrain();
-    virtual const DTensor1& getCommittedStress();
-    virtual const DTensor1& getCommittedStrain();
-
-    virtual int setTrialStrain(const DTensor2& v);
-    virtual int setTrialStrain(const DTensor2& v, const DTensor2& r);
-    virtual int setTrialStrainIncr(const DTensor2& v);
-    virtual int setTrialStrainIncr(const DTensor2& v, const DTensor2& r);
-    virtual const DTensor4& getTangentTensor() = 0;
-    virtual const DTensor2& getStressTensor() const;
-    virtual const DTensor2& getStrainTensor() const;
-    virtual const DTensor2& getPlasticStrainTensor() const;
-    virtual const DTensor2& getBackStress() const;
-    virtual double getLinearH_k() const;
-    virtual double getLinearH_alpha() const;
-    virtual double getAF_ha() const;
+    // Results of the trial state, each held by this object.
+    virtual const DTensor2& getStressTensor() const = 0;
+    virtual const DTensor2& getStrainTensor() const = 0;
+    virtual const DTensor2& getPlasticStrainTensor() const = 0;
+    virtual const DTensor4& getTangentTensor() const = 0;
 
     // Increments over the last committed step of the strain-energy, plastic
     // free-energy and plastic-dissipation densities (energy per volume).
-    virtual double getEnergyDensity_SE_Incr() const { return 0.0; }
+    virtual double getEnergyDensity_SE_Incr() const = 0;
     virtual double getEnergyDensity_PF_Incr() const { return 0.0; }
     virtual double getEnergyDensity_PD_Incr() const { return 0.0; }
 
-    virtual void setStressTensor(DTensor2& s);
-    virtual int commitState();
-    virtual int revertToLastCommit();
-    virtual int revertToStart();
-    virtual NDMaterialLT* getCopy();
-    virtual const char* getType() const;
+    // Life cycle: trial to committed, committed to trial, back to the
+    // initial state; each returns 0 on success.
+    virtual int commitState() = 0;
+    virtual int revertToLastCommit() = 0;
+    virtual int revertToStart() = 0;
+    // A new object of the model on the heap, owned by the caller: same tag,
+    // constants and settings, initial state.
+    virtual NDMaterialLT* getCopy() const = 0;
+
+    // Mass density, read by the elements when they are built.
+    virtual double getRho() const = 0;
+    // True when the tangent never depends on the state.
+    virtual bool isLinearElastic() const { return false; }
+    // Clears the strains and keeps the stresses.
+    virtual void zeroStrain() = 0;
+    // Imposes an initial stress (committed and trial).
+    virtual void setStressTensor(const DTensor2& stress) = 0;
+
+    // Internal variables of the trial state, for output and tests.
+    virtual int internalVariableCount() const { return 0; }
+    // Variable `index` (0 to count - 1); an empty view for any other index.
+    virtual InternalVariableView internalVariable(int index) const;
+    // The variable of that name, or an empty view.
+    InternalVariableView findInternalVariable(std::string_view name) const;
+
+    const IntegrationSettings& integrationSettings() const { return *settings; }
+
+    virtual const char* getType() const { return "ThreeDimensional"; }
     virtual int getOrder() const { return 1; }
+    int getObjectSize() override;
 
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
-
-    virtual int CheckMesh(std::ofstream&) { return 0; }
-    virtual void setVolume(double v) { volume = v; }
-    virtual int getOutputSize() { return 0; }
-    virtual void zeroStrain();
-
-    // Stores the eight process-wide integration settings; false, with a
+    // Stores the eight settings into the process-wide default; false, with a
     // message and nothing changed, for a method outside 0 to 5.
     static bool set_constitutive_integration_method(int method, double f_relative_tol,
                                                     double stress_relative_tol, int n_max_iterations,
                                                     double allowed_subincrement, int line_search_max_iter,
                                                     double line_search_beta, double line_search_eta);
 
-    // 0 not set, 1 Forward_Euler, 2 Backward_Euler, 3 Backward_Euler_Subincrement,
-    // 4 Forward_Euler_Subincrement, 5 Backward_Euler_LineSearch.
-    static int constitutive_integration_method;
-    static double f_relative_tol;
-    static double stress_relative_tol;
-    static int n_max_iterations;
-    static double allowed_subincrement;
-    static int line_search_max_iter;
-    static double line_search_beta;
-    static double line_search_eta;
-
-protected:
-    static DTensor1 errVector;
-    static DTensor2 errTensor;
-    static DTensor2 errstraintensor;
-    static DTensor2 errTensor2;
-    static DTensor4 errTensor4;
-
 private:
-    double volume = 0.0;  // set by setVolume; read by no operation of the interface
+    const IntegrationSettings* settings;
 };
 
 #endif
