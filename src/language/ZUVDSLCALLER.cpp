@@ -1,5 +1,7 @@
 #include "language/ZUVDSLCALLER.h"
 
+#include "language/failures.h"
+
 #include <cmath>
 #include <iostream>
 
@@ -60,7 +62,13 @@ void ZuvDslCallerBase::checkArguments() const
         argumentError();
 }
 
-void ZuvDslCallerBase::store(int r) { result = Quantity(r); }
+void ZuvDslCallerBase::store(int r)
+{
+    // A negative code is a refusal; a query's negative value is an answer.
+    if (r < 0 && name.rfind("query_", 0) != 0)
+        note_statement_failure();
+    result = Quantity(r);
+}
 void ZuvDslCallerBase::store(double r) { result = Quantity(r); }
 void ZuvDslCallerBase::store(Quantity const& r) { result = r; }
 

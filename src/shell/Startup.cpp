@@ -15,6 +15,7 @@
 #include "commands/session.h"
 #include "language/VESKunits.h"
 #include "language/ZUVDSLCALLER.h"
+#include "language/failures.h"
 #include "language/transcript.h"
 #include "language/grammar/actions.h"
 #include "language/variables.h"
@@ -166,6 +167,7 @@ int run_parser()
             std::cout << "An unknown error ended the statement." << std::endl;
         }
         clear_stack();
+        note_failed_statement_at(curfilename, yylineno);
         return_control_to_user();
     }
 }

@@ -129,8 +129,10 @@ int DRMInputPattern::intitialize()
         return -1;
     }
     if (Nelements == 0) {
-        is_initialized = true;  // no DRM element: the pattern applies nothing
-        return 0;
+        // A file without DRM elements would apply no seismic input at all.
+        error("\"Elements\" of \"" + HDF5filename + "\" is empty: the file names no DRM element");
+        clean_all_data();
+        return -1;
     }
     if (!readNodes() || !checkElements() || !readTimes() || !openLoadDatasets()) {
         clean_all_data();

@@ -5,6 +5,7 @@
 
 #include "language/VESKunits.h"
 #include "language/ZUVDSLCALLER.h"
+#include "language/failures.h"
 #include "shell/InputStack.h"
 
 namespace {
@@ -28,8 +29,14 @@ void note_parse_time_error(const std::exception& e)
 
 void return_control_to_user()
 {
-    std::cout << "Returning control to user!" << std::endl << std::endl;
     FLAG_runtime_error_seen = 1;
+    note_statement_failure();
+    // Without the terminal nobody is there to type: the script goes on.
+    if (FLAG_interactive_mode != 1) {
+        std::cout << "The script goes on with its next statement." << std::endl << std::endl;
+        return;
+    }
+    std::cout << "Returning control to user!" << std::endl << std::endl;
     newstdin();
 }
 
@@ -350,7 +357,25 @@ Expression* exit_word(std::string* word)
     return make_empty();
 }
 
-void run_top_level_statement(Expression* statement, bool first)
+namespace {
+void run_statement(Expression* statement, bool first);
+} // namespace
+
+void run_top_level_statement(Expression* statement, bool first, const std::string* file, int line)
+{
+    std::string place = file != nullptr && !file->empty() ? *file : curfilename;
+    if (place.empty() || place == "STDIN")
+        place = "standard input";
+    begin_statement(place, line);
+    run_statement(statement, first);
+    end_statement();
+    if (FLAG_interactive_mode == 1)
+        std::cout << prompt << std::flush;
+}
+
+namespace {
+
+void run_statement(Expression* statement, bool first)
 {
     if (parse_time_error_pending) {
         parse_time_error_pending = false;
@@ -380,9 +405,9 @@ void run_top_level_statement(Expression* statement, bool first)
         }
         clear_stack();
     }
-    if (FLAG_interactive_mode == 1)
-        std::cout << prompt << std::flush;
 }
+
+} // namespace
 
 void recover_from_syntax_error()
 {

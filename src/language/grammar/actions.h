@@ -121,12 +121,13 @@ Expression* make_restart();
 
 // Runs a top-level statement (when it has a node), reports a failure, deletes
 // the statement's tree and shows the prompt in interactive mode. `first` is
-// true for the first statement of a parse.
-void run_top_level_statement(Expression* statement, bool first);
+// true for the first statement of a parse; `file` and `line` say where the
+// statement ends (the record of failed statements names it).
+void run_top_level_statement(Expression* statement, bool first, const std::string* file, int line);
 void recover_from_syntax_error();
 
-// After a failed statement: says so, marks the run as failed and hands input
-// to the terminal.
+// After a failed statement: says so and marks the statement as failed; in
+// interactive mode hands input to the terminal, otherwise the script goes on.
 void return_control_to_user();
 
 // A string literal's text without its quotes (and without an "L" prefix).

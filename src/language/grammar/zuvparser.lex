@@ -23,6 +23,7 @@
 #include "commands/analysis.h"
 #include "commands/session.h"
 #include "language/VESKunits.h"
+#include "language/failures.h"
 #include "shell/InputStack.h"
 #include "zuvparser.hh"
 
@@ -369,9 +370,14 @@ int input_stack_depth()
 
 int normal_exit_status()
 {
-    // A run whose last analysis failed fails the whole script.
-    const bool failed = FLAG_runtime_error_seen || query_simulate_flag() < 0;
-    return (FLAG_interactive_mode != 1 && failed) ? 1 : 0;
+    // A run whose last analysis failed fails the whole script, and so does
+    // any statement that failed: the closing line says how many and where.
+    if (FLAG_interactive_mode == 1)
+        return 0;
+    if (failed_statement_count() > 0)
+        std::cerr << "\n" << failed_statements_line() << std::endl;
+    const bool failed = FLAG_runtime_error_seen || failed_statement_count() > 0 || query_simulate_flag() < 0;
+    return failed ? 1 : 0;
 }
 
 void show_pelmar()

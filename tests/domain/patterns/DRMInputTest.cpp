@@ -268,15 +268,20 @@ TEST_F(DRM, UnreadableFileFailsTheCommandCheck)
               std::string::npos);
 }
 
-TEST_F(DRM, FileWithoutElementsAppliesNothing)
+TEST_F(DRM, FileWithoutElementsIsRefused)
 {
+    // An empty element list would run the whole analysis without its seismic
+    // input: it is refused like the other faults of the file.
     file.elements = {};
     file.scalarElements = false;
     const std::string path = this->path("empty.h5");
     file.write(path);
-    ASSERT_TRUE(domain.addLoadPattern(new Domain_Reduction_Method_HDF5_input(3, path)));
-    domain.applyLoad(1.0);
-    EXPECT_EQ(unbalanced(1).Norm() + unbalanced(2).Norm(), 0.0);
+    Domain_Reduction_Method_HDF5_input pattern(3, path);
+    pattern.setDomain(&domain);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(pattern.intitialize(), -1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("is empty: the file names no DRM element"), std::string::npos) << err;
 }
 
 // ---- precomputed forces ----------------------------------------------------
