@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "build_tool_text.h"
+
 namespace {
 
 struct Keyword
@@ -32,20 +34,7 @@ struct Keyword
     std::exit(1);
 }
 
-std::vector<std::string> split_tabs(const std::string& line)
-{
-    std::vector<std::string> parts;
-    std::string::size_type start = 0;
-    while (true) {
-        auto tab = line.find('\t', start);
-        if (tab == std::string::npos) {
-            parts.push_back(line.substr(start));
-            return parts;
-        }
-        parts.push_back(line.substr(start, tab - start));
-        start = tab + 1;
-    }
-}
+using build_tool::split_tabs;
 
 std::vector<Keyword> read_table(const std::string& path)
 {
@@ -160,12 +149,10 @@ std::string parser_tokens(const std::vector<Keyword>& table)
 
 std::string read_file(const std::string& path)
 {
-    std::ifstream in(path);
-    if (!in)
+    auto text = build_tool::read_text(path);
+    if (!text)
         fail("cannot read " + path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return *text;
 }
 
 void write_expanded(const std::string& template_path, const std::string& marker,

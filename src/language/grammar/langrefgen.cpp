@@ -1,0 +1,1109 @@
+// Build tool: writes the language reference (docs/language.md) from the
+// grammar and the keyword table, and checks that every grammar rule carries
+// its reference entry.
+//
+//   vesk_langrefgen TABLE GRAMMAR --write OUT.md [--examples OUT.txt]
+//   vesk_langrefgen TABLE GRAMMAR --check
+//
+// A reference entry is a group of comment lines starting with "//@" written
+// inside a rule, below its symbols or its action and before the next "|" or
+// ";":
+//
+//   | "check" "model"
+//       { $$ = make_command(check_model, ...); }
+//       //@ model: Checks that every element's nodes and material exist.
+//       //@ e.g. check model;
+//
+// The first line names the section and says what the statement does (more
+// "//@" lines continue the description); "//@ e.g." gives one example line.
+// The name and unit kind of each argument come from the action's
+// {$N, "name", isKind} triples; an argument that the action passes on without
+// one is named by a line "//@ $N name isKind" ("any" for any value).
+// A nonterminal that is only a piece of other statements (a list, a block)
+// carries "//@ piece NAME: description" just before its name instead; its
+// rules need no entries. A rule made of plain keywords and one statement
+// nonterminal (such as "add" material_definition) passes its statements on
+// and needs no entry either: their syntax lines show its keywords.
+//
+// With --write the tool always writes the reference, leaving out nothing it
+// can show, and says how many problems it found; with --check it lists each
+// problem with what to add and where, and fails when there is any.
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "build_tool_text.h"
+
+namespace {
+
+[[noreturn]] void fail(const std::string& message)
+{
+    std::cerr << "vesk_langrefgen: " << message << std::endl;
+    std::exit(2);
+}
+
+std::string read_file(const std::string& path)
+{
+    auto text = build_tool::read_text(path);
+    if (!text)
+        fail("cannot read " + path);
+    return *text;
+}
+
+std::string trim(const std::string& s)
+{
+    auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos)
+        return {};
+    auto e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+bool starts_with(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+// ---------------------------------------------------------------- keywords
+
+struct Keyword
+{
+    std::string name;
+    std::string value; // none, text, int N, number V, class, show
+    std::string text;
+};
+
+struct Vocabulary
+{
+    std::vector<Keyword> table;
+    std::map<std::string, std::vector<std::string>> spellings; // token name -> texts, table order
+    std::map<std::string, std::string> value_of;               // token name -> value kind
+    std::map<std::string, std::string> name_of_alias;          // first spelling -> token name
+
+    bool is_token(const std::string& name) const { return value_of.count(name) > 0; }
+    // A token that stands for itself (no value): a keyword or an operator.
+    bool is_plain(const std::string& name) const
+    {
+        auto it = value_of.find(name);
+        return it != value_of.end() && it->second == "none";
+    }
+};
+
+Vocabulary read_vocabulary(const std::string& path)
+{
+    std::istringstream in(read_file(path));
+    Vocabulary v;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const std::vector<std::string> parts = build_tool::split_tabs(line);
+        if (parts.size() != 4 || parts[2] == "show")
+            continue;
+        Keyword k{parts[1], parts[2], parts[3]};
+        v.table.push_back(k);
+        auto& texts = v.spellings[k.name];
+        if (texts.empty() && k.value == "none")
+            v.name_of_alias[k.text] = k.name;
+        texts.push_back(k.text);
+        std::string kind = k.value;
+        if (starts_with(kind, "int ") || starts_with(kind, "number "))
+            kind = "value";
+        v.value_of.emplace(k.name, kind);
+    }
+    return v;
+}
+
+// ----------------------------------------------------------------- grammar
+
+struct Annotation
+{
+    int line;
+    std::string text; // after "//@", trimmed
+};
+
+struct Symbol
+{
+    enum Kind { Keyword, Char, Token, Nonterminal } kind;
+    std::string text; // alias text, char, token name or nonterminal name
+    int line;
+};
+
+struct Alternative
+{
+    std::string lhs;
+    int line = 0;
+    std::vector<Symbol> symbols;
+    std::string action;
+    std::vector<Annotation> notes;
+};
+
+struct Nonterminal
+{
+    std::string name;
+    int line = 0;
+    std::vector<Alternative> alternatives;
+    std::vector<Annotation> notes; // "//@" lines written before its name
+};
+
+struct Grammar
+{
+    std::string path;
+    std::vector<Nonterminal> rules;
+    std::vector<Annotation> stray; // "//@" lines inside no rule
+};
+
+// Splits the rules section of a bison file into nonterminals and their
+// alternatives, keeping the "//@" comment lines where they stand.
+Grammar read_grammar(const std::string& path)
+{
+    const std::string text = read_file(path);
+    Grammar g;
+    g.path = path;
+    std::size_t pos = 0;
+    int line = 1;
+    auto line_at = [&](std::size_t p) {
+        return line + static_cast<int>(std::count(text.begin() + static_cast<long>(pos), text.begin() + static_cast<long>(p), '\n'));
+    };
+    // Find the first "%%" line.
+    {
+        std::istringstream in(text);
+        std::string l;
+        std::size_t offset = 0;
+        bool found = false;
+        while (std::getline(in, l)) {
+            if (trim(l) == "%%") {
+                line = line_at(offset + l.size() + 1);
+                pos = offset + l.size() + 1;
+                found = true;
+                break;
+            }
+            offset += l.size() + 1;
+        }
+        if (!found)
+            fail(path + " has no rules section");
+    }
+
+    Nonterminal* current = nullptr;
+    Alternative* alternative = nullptr;
+    std::vector<Annotation> pending; // notes before a nonterminal's name
+    bool expect_colon = false;
+
+    auto advance_to = [&](std::size_t p) {
+        line = line_at(p);
+        pos = p;
+    };
+    auto end_alternative = [&]() { alternative = nullptr; };
+
+    while (pos < text.size()) {
+        const char c = text[pos];
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            advance_to(pos + 1);
+            continue;
+        }
+        if (starts_with(text.substr(pos, 2), "%%"))
+            break; // the epilogue
+        if (text.compare(pos, 3, "//@") == 0) {
+            auto end = text.find('\n', pos);
+            Annotation a{line, trim(text.substr(pos + 3, end - pos - 3))};
+            if (alternative)
+                alternative->notes.push_back(a);
+            else
+                pending.push_back(a); // judged when the next nonterminal's name comes
+            advance_to(end);
+            continue;
+        }
+        if (text.compare(pos, 2, "//") == 0) {
+            advance_to(text.find('\n', pos));
+            continue;
+        }
+        if (text.compare(pos, 2, "/*") == 0) {
+            auto end = text.find("*/", pos + 2);
+            if (end == std::string::npos)
+                fail(path + ":" + std::to_string(line) + ": unterminated comment");
+            advance_to(end + 2);
+            continue;
+        }
+        if (c == '{') {
+            // An action: up to the matching brace, skipping strings and chars.
+            int depth = 0;
+            std::size_t p = pos;
+            for (; p < text.size(); ++p) {
+                const char d = text[p];
+                if (d == '"' || d == '\'') {
+                    for (++p; p < text.size() && text[p] != d; ++p)
+                        if (text[p] == '\\')
+                            ++p;
+                } else if (d == '{') {
+                    ++depth;
+                } else if (d == '}' && --depth == 0) {
+                    break;
+                }
+            }
+            if (alternative)
+                alternative->action += text.substr(pos, p + 1 - pos);
+            advance_to(p + 1);
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            std::size_t p = pos + 1;
+            for (; p < text.size() && text[p] != c; ++p)
+                if (text[p] == '\\')
+                    ++p;
+            const std::string inner = text.substr(pos + 1, p - pos - 1);
+            if (alternative)
+                alternative->symbols.push_back({c == '"' ? Symbol::Keyword : Symbol::Char, inner, line});
+            advance_to(p + 1);
+            continue;
+        }
+        if (c == ':' && expect_colon) {
+            expect_colon = false;
+            current->alternatives.push_back({current->name, line, {}, {}, {}});
+            alternative = &current->alternatives.back();
+            advance_to(pos + 1);
+            continue;
+        }
+        if (c == '|' && current) {
+            current->alternatives.push_back({current->name, line, {}, {}, {}});
+            alternative = &current->alternatives.back();
+            advance_to(pos + 1);
+            continue;
+        }
+        if (c == ';' && alternative) {
+            end_alternative();
+            advance_to(pos + 1);
+            continue;
+        }
+        if (c == '%') {
+            // %prec NAME, %empty
+            std::size_t p = pos + 1;
+            while (p < text.size() && (std::isalnum(static_cast<unsigned char>(text[p])) || text[p] == '_'))
+                ++p;
+            const std::string word = text.substr(pos, p - pos);
+            if (word == "%prec") {
+                while (p < text.size() && std::isspace(static_cast<unsigned char>(text[p])))
+                    ++p;
+                while (p < text.size() && (std::isalnum(static_cast<unsigned char>(text[p])) || text[p] == '_'))
+                    ++p;
+            }
+            advance_to(p);
+            continue;
+        }
+        if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+            std::size_t p = pos;
+            while (p < text.size() && (std::isalnum(static_cast<unsigned char>(text[p])) || text[p] == '_' || text[p] == '.'))
+                ++p;
+            const std::string word = text.substr(pos, p - pos);
+            // A name followed by ':' starts a nonterminal.
+            std::size_t q = p;
+            while (q < text.size() && std::isspace(static_cast<unsigned char>(text[q])))
+                ++q;
+            if (!alternative && q < text.size() && text[q] == ':') {
+                g.rules.push_back({word, line, {}, pending});
+                pending.clear();
+                current = &g.rules.back();
+                expect_colon = true;
+            } else if (alternative) {
+                alternative->symbols.push_back({Symbol::Nonterminal, word, line});
+            }
+            advance_to(p);
+            continue;
+        }
+        advance_to(pos + 1);
+    }
+    for (const Annotation& a : pending)
+        g.stray.push_back(a);
+    return g;
+}
+
+// ----------------------------------------------------------------- entries
+
+const std::vector<std::pair<std::string, std::string>>& sections()
+{
+    static const std::vector<std::pair<std::string, std::string>> list = {
+        {"language", "Statements and expressions"},
+        {"model", "Model"},
+        {"nodes", "Nodes and supports"},
+        {"materials", "Materials"},
+        {"elements", "Elements"},
+        {"loads", "Loads"},
+        {"analysis", "Analysis"},
+        {"output", "Output"},
+        {"restart", "Restart"},
+        {"tests", "Tests"},
+    };
+    return list;
+}
+
+bool known_section(const std::string& key)
+{
+    for (const auto& [k, title] : sections())
+        if (k == key)
+            return true;
+    return false;
+}
+
+std::string section_keys()
+{
+    std::string s;
+    for (const auto& [k, title] : sections())
+        s += (s.empty() ? "" : " ") + k;
+    return s;
+}
+
+struct Argument
+{
+    std::string name;
+    std::string check; // unit check expression, "any", or empty
+};
+
+struct Form
+{
+    const Alternative* rule = nullptr;
+    std::string section;
+    std::string description;
+    std::string example;
+    std::map<int, Argument> arguments; // by $N
+    std::string prefix, suffix;        // keywords of the rules that pass it on
+};
+
+struct Piece
+{
+    std::string nonterminal;
+    std::string title;
+    std::string description;
+};
+
+struct Problems
+{
+    std::string path;
+    std::vector<std::string> list;
+    void add(int line, const std::string& message) { list.push_back(path + ":" + std::to_string(line) + ": " + message); }
+};
+
+// Splits at top-level commas (outside (), <> and quotes).
+std::vector<std::string> split_top(const std::string& s)
+{
+    std::vector<std::string> parts;
+    int depth = 0;
+    std::string cur;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '-' && i + 1 < s.size() && s[i + 1] == '>') {
+            cur += "->";
+            ++i;
+            continue;
+        }
+        if (c == '"') {
+            auto e = s.find('"', i + 1);
+            if (e == std::string::npos)
+                e = s.size() - 1;
+            cur += s.substr(i, e - i + 1);
+            i = e;
+            continue;
+        }
+        if (c == '(' || c == '<' || c == '[')
+            ++depth;
+        else if (c == ')' || c == '>' || c == ']')
+            --depth;
+        if (c == ',' && depth == 0) {
+            parts.push_back(trim(cur));
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    parts.push_back(trim(cur));
+    return parts;
+}
+
+// The {..$N.., "name", check} triples of an action.
+std::map<int, Argument> arguments_of_action(const std::string& action)
+{
+    std::map<int, Argument> found;
+    for (std::size_t open = action.find('{', 1); open != std::string::npos; open = action.find('{', open + 1)) {
+        const auto close = action.find_first_of("{}", open + 1);
+        if (close == std::string::npos || action[close] != '}')
+            continue;
+        const auto parts = split_top(action.substr(open + 1, close - open - 1));
+        if (parts.size() != 3)
+            continue;
+        const auto dollar = parts[0].find('$');
+        if (dollar == std::string::npos)
+            continue;
+        const int slot = std::atoi(parts[0].c_str() + dollar + 1);
+        std::string name = parts[1];
+        if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+            name = name.substr(1, name.size() - 2);
+        else if (name.find('$') != std::string::npos)
+            name = "value"; // named by another token's text
+        else
+            continue;
+        if (slot > 0 && !found.count(slot))
+            found[slot] = {name, parts[2]};
+    }
+    return found;
+}
+
+bool is_value_slot(const Symbol& s, const Vocabulary& v, const std::set<std::string>& pieces)
+{
+    if (s.kind == Symbol::Nonterminal)
+        return s.text == "expression" || (v.is_token(s.text) && !v.is_plain(s.text) && !pieces.count(s.text));
+    return false;
+}
+
+// What a unit check asks for, as a user reads it.
+std::string unit_kind(const std::string& check)
+{
+    static const std::map<std::string, std::string> kinds = {
+        {"isAdimensional", "a plain number (no unit)"},
+        {"isLength", "length (`m`, `cm`, `mm`, `km`, `ft`, `inch`)"},
+        {"isTime", "time (`s`, `Minute`, `Hour`)"},
+        {"isFrequency", "frequency, 1/time (`Hz`, `1/s`)"},
+        {"isMass", "mass (`kg`, `lbm`)"},
+        {"isArea", "area (`m^2`)"},
+        {"isVolume", "volume (`m^3`)"},
+        {"isForce", "force (`N`, `kN`, `kip`, `lbf`)"},
+        {"isEnergy", "energy (`N*m`)"},
+        {"isTorque", "moment (`N*m`, `kN*m`)"},
+        {"isPressure", "pressure or stress (`Pa`, `kPa`, `MPa`, `GPa`, `psi`)"},
+        {"isBodyForce", "force per volume (`kN/m^3`)"},
+        {"isDensity", "mass density (`kg/m^3`)"},
+        {"isVelocity", "velocity (`m/s`)"},
+        {"isAcceleration", "acceleration (`m/s^2`, `g`)"},
+        {"isAreaMomentOfInertia", "second moment of area (`m^4`)"},
+        {"isMassMomentOfInertia", "mass moment of inertia (`kg*m^2`)"},
+        {"any", "any value"},
+        {"text", "a text in double quotes"},
+    };
+    auto it = kinds.find(check);
+    if (it != kinds.end())
+        return it->second;
+    if (starts_with(check, "isThisUnit<")) {
+        const auto inner = split_top(check.substr(11, check.size() - 12));
+        if (inner.size() == 3) {
+            std::string unit;
+            const char* base[] = {"kg", "m", "s"};
+            for (int i = 0; i < 3; ++i) {
+                const std::string e = trim(inner[static_cast<std::size_t>(i)]);
+                if (e == "0")
+                    continue;
+                unit += (unit.empty() ? "" : "*") + std::string(base[i]) + (e == "1" ? "" : "^" + e);
+            }
+            return "unit `" + (unit.empty() ? std::string("1") : unit) + "`";
+        }
+    }
+    if (check.find("force2signature") != std::string::npos)
+        return "force (`N`) for Fx, Fy, Fz and the fluid forces; moment (`N*m`) for Mx, My, Mz";
+    if (check.find("dof2signature") != std::string::npos || check.find("value_check_of_dof") != std::string::npos)
+        return "length for ux, uy, uz, Ux, Uy, Uz; a plain number for rx, ry, rz; pressure for p";
+    return "as the command checks it";
+}
+
+std::string token_title(const std::string& name)
+{
+    if (name == "STRING")
+        return "text in double quotes";
+    if (name == "IDENTIFIER")
+        return "name";
+    if (name == "NUMBER")
+        return "number";
+    std::string t = name;
+    std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return c == '_' ? ' ' : std::tolower(c); });
+    return t;
+}
+
+std::string code(const std::string& s)
+{
+    // Markdown inline code that may itself hold backticks.
+    return s.find('`') == std::string::npos ? "`" + s + "`" : "`` " + s + " ``";
+}
+
+// ---------------------------------------------------- examples against rules
+
+struct ExampleToken
+{
+    std::string kind; // token name, or the char for punctuation
+    std::string text;
+};
+
+// Splits an example line into tokens as the scanner does: the longest match
+// wins, a keyword before an identifier of the same length.
+bool tokenize(const std::string& line, const Vocabulary& v, std::vector<ExampleToken>& out, std::string& error)
+{
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            ++i;
+            continue;
+        }
+        if (line.compare(i, 2, "//") == 0)
+            break;
+        if (c == '"') {
+            auto e = line.find('"', i + 1);
+            if (e == std::string::npos) {
+                error = "unterminated text";
+                return false;
+            }
+            out.push_back({"STRING", line.substr(i, e - i + 1)});
+            i = e + 1;
+            continue;
+        }
+        std::size_t id = 0, num = 0;
+        if (std::isalpha(static_cast<unsigned char>(c)) || c == '_')
+            for (id = 1; i + id < line.size() && (std::isalnum(static_cast<unsigned char>(line[i + id])) || line[i + id] == '_'); ++id) {
+            }
+        if (std::isdigit(static_cast<unsigned char>(c)) || (c == '.' && i + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[i + 1])))) {
+            num = i;
+            while (num < line.size() && std::isdigit(static_cast<unsigned char>(line[num])))
+                ++num;
+            if (num < line.size() && line[num] == '.')
+                for (++num; num < line.size() && std::isdigit(static_cast<unsigned char>(line[num])); ++num) {
+                }
+            if (num < line.size() && (line[num] == 'e' || line[num] == 'E')) {
+                std::size_t e = num + 1;
+                if (e < line.size() && (line[e] == '+' || line[e] == '-'))
+                    ++e;
+                if (e < line.size() && std::isdigit(static_cast<unsigned char>(line[e]))) {
+                    while (e < line.size() && std::isdigit(static_cast<unsigned char>(line[e])))
+                        ++e;
+                    num = e;
+                }
+            }
+            num -= i;
+        }
+        std::size_t best = 0;
+        const Keyword* keyword = nullptr;
+        for (const Keyword& k : v.table) {
+            if (k.value == "class" || k.text.size() <= best)
+                continue;
+            if (line.compare(i, k.text.size(), k.text) == 0) {
+                best = k.text.size();
+                keyword = &k;
+            }
+        }
+        const std::size_t longest = std::max({best, id, num, std::size_t{1}});
+        if (keyword && best == longest) {
+            out.push_back({keyword->name, keyword->text});
+            i += best;
+        } else if (id == longest && id > 0) {
+            out.push_back({"IDENTIFIER", line.substr(i, id)});
+            i += id;
+        } else if (num == longest && num > 0) {
+            out.push_back({"NUMBER", line.substr(i, num)});
+            i += num;
+        } else {
+            out.push_back({std::string(1, c), std::string(1, c)});
+            ++i;
+        }
+    }
+    return true;
+}
+
+// A pattern element of a statement: a terminal that must come next, or a
+// stretch of tokens (an expression, a piece) of at least one token, with its
+// brackets balanced.
+struct Pattern
+{
+    bool stretch;
+    std::string kind;
+};
+
+bool match(const std::vector<Pattern>& p, std::size_t i, const std::vector<ExampleToken>& t, std::size_t j)
+{
+    if (i == p.size())
+        return j == t.size();
+    if (!p[i].stretch)
+        return j < t.size() && t[j].kind == p[i].kind && match(p, i + 1, t, j + 1);
+    int depth = 0;
+    for (std::size_t k = j; k < t.size(); ++k) {
+        const std::string& s = t[k].kind;
+        if (s == "(" || s == "{")
+            ++depth;
+        else if (s == ")" || s == "}")
+            --depth;
+        if (depth < 0)
+            return false;
+        if (depth == 0 && match(p, i + 1, t, k + 1))
+            return true;
+    }
+    return false;
+}
+
+// ------------------------------------------------------------------ reading
+
+struct Reference
+{
+    std::vector<Form> forms;
+    std::vector<Piece> pieces;
+    Problems problems;
+};
+
+std::string kind_of_symbol(const Symbol& s, const Vocabulary& v)
+{
+    if (s.kind == Symbol::Keyword) {
+        auto it = v.name_of_alias.find(s.text);
+        return it == v.name_of_alias.end() ? std::string() : it->second;
+    }
+    if (s.kind == Symbol::Char)
+        return s.text;
+    return s.text;
+}
+
+std::string rule_text(const Alternative& a)
+{
+    std::string s = a.lhs + ":";
+    for (const Symbol& sym : a.symbols)
+        s += " " + (sym.kind == Symbol::Keyword ? "\"" + sym.text + "\""
+                    : sym.kind == Symbol::Char ? "'" + sym.text + "'" : sym.text);
+    return s;
+}
+
+const char* kEntryHelp =
+    "        //@ SECTION: What the statement does, in one or two sentences.\n"
+    "        //@ e.g. one example line of the statement, as a user writes it;\n";
+
+Reference read_reference(const Grammar& g, const Vocabulary& v)
+{
+    Reference r;
+    r.problems.path = g.path;
+    std::set<std::string> defined, pieces;
+    for (const Nonterminal& n : g.rules)
+        defined.insert(n.name);
+
+    for (const Nonterminal& n : g.rules) {
+        for (const Annotation& a : n.notes) {
+            if (!starts_with(a.text, "piece ") || a.text.find(':') == std::string::npos) {
+                r.problems.add(a.line, "this reference entry stands before the nonterminal " + n.name +
+                                           ", not inside one of its rules: move it after the symbols of its rule "
+                                           "(before the next \"|\" or \";\"), or make it \"//@ piece NAME: description\" if " +
+                                           n.name + " is only a piece of other statements.");
+                continue;
+            }
+            const auto colon = a.text.find(':');
+            pieces.insert(n.name);
+            r.pieces.push_back({n.name, trim(a.text.substr(6, colon - 6)), trim(a.text.substr(colon + 1))});
+        }
+    }
+    for (const Annotation& a : g.stray)
+        r.problems.add(a.line, "this reference entry belongs to no rule: write it inside its rule, below the "
+                               "rule's symbols or action and before the next \"|\" or \";\", or remove it if its "
+                               "rule is gone.");
+
+    // Which nonterminals pass statements on: a rule of plain keywords and one
+    // statement nonterminal, with no entry of its own.
+    std::map<std::string, std::pair<std::string, std::string>> context; // nonterminal -> prefix, suffix
+    std::map<std::string, std::string> passed_by;                       // nonterminal -> outer
+    auto render_plain = [&](const Symbol& s) {
+        if (s.kind == Symbol::Keyword || s.kind == Symbol::Char)
+            return s.text;
+        return v.spellings.at(s.text).front();
+    };
+    auto is_lift = [&](const Alternative& a, std::string* inner, std::string* prefix, std::string* suffix) {
+        if (!a.notes.empty())
+            return false;
+        int nonterminals = 0;
+        for (const Symbol& s : a.symbols) {
+            if (s.kind == Symbol::Nonterminal && !v.is_plain(s.text)) {
+                if (!defined.count(s.text) || pieces.count(s.text) || s.text == "expression")
+                    return false;
+                ++nonterminals;
+                *inner = s.text;
+            }
+        }
+        if (nonterminals != 1)
+            return false;
+        bool before = true;
+        for (const Symbol& s : a.symbols) {
+            if (s.kind == Symbol::Nonterminal && s.text == *inner) {
+                before = false;
+                continue;
+            }
+            std::string& side = before ? *prefix : *suffix;
+            const std::string word = render_plain(s);
+            side += side.empty() ? word : " " + word;
+        }
+        return true;
+    };
+    for (const Nonterminal& n : g.rules)
+        for (const Alternative& a : n.alternatives) {
+            std::string inner, prefix, suffix;
+            if (!pieces.count(n.name) && is_lift(a, &inner, &prefix, &suffix) && !passed_by.count(inner)) {
+                passed_by[inner] = n.name;
+                context[inner] = {prefix, suffix};
+            }
+        }
+    auto full_context = [&](const std::string& name) {
+        std::string prefix, suffix;
+        std::set<std::string> seen;
+        for (std::string at = name; passed_by.count(at) && seen.insert(at).second; at = passed_by[at]) {
+            const auto& [p, s] = context[at];
+            if (!p.empty())
+                prefix = prefix.empty() ? p : p + " " + prefix;
+            if (!s.empty())
+                suffix = suffix.empty() ? s : suffix + " " + s;
+        }
+        return std::make_pair(prefix, suffix);
+    };
+
+    for (const Nonterminal& n : g.rules) {
+        const bool piece = pieces.count(n.name) > 0;
+        for (const Alternative& a : n.alternatives) {
+            const bool has_error = std::any_of(a.symbols.begin(), a.symbols.end(),
+                                               [](const Symbol& s) { return s.text == "error"; });
+            std::string inner, prefix, suffix;
+            if (piece || has_error || is_lift(a, &inner, &prefix, &suffix)) {
+                for (const Annotation& note : a.notes)
+                    if (piece)
+                        r.problems.add(note.line, "the rules of " + n.name +
+                                                      " are a piece of other statements and take no entries: "
+                                                      "remove this \"//@\" line or the \"//@ piece\" line of " +
+                                                      n.name + ".");
+                continue;
+            }
+            if (a.notes.empty()) {
+                r.problems.add(a.line, "the rule  " + rule_text(a) +
+                                           "  has no reference entry. Add inside the rule, below its symbols or its "
+                                           "action and before the next \"|\" or \";\":\n" + kEntryHelp + "    SECTION is one of: " + section_keys() +
+                                           ". Name each argument in the action as {$N, \"name\", isKind} or with a "
+                                           "line \"//@ $N name isKind\".");
+                continue;
+            }
+            Form f;
+            f.rule = &a;
+            const int first_line = a.notes.front().line;
+            bool seen_head = false;
+            for (const Annotation& note : a.notes) {
+                const std::string& t = note.text;
+                if (starts_with(t, "e.g.")) {
+                    if (!f.example.empty())
+                        r.problems.add(note.line, "a second example for one rule: one \"//@ e.g.\" line each.");
+                    f.example = trim(t.substr(4));
+                } else if (starts_with(t, "$")) {
+                    std::istringstream words(t.substr(1));
+                    int slot = 0;
+                    Argument arg;
+                    words >> slot >> arg.name >> arg.check;
+                    if (slot < 1 || slot > static_cast<int>(a.symbols.size()) || arg.check.empty() ||
+                        !is_value_slot(a.symbols[static_cast<std::size_t>(slot - 1)], v, pieces))
+                        r.problems.add(note.line, "\"//@ " + t +
+                                                      "\" names no argument of its rule: write \"//@ $N name "
+                                                      "isKind\" with N the place of an expression or a valued "
+                                                      "token among the rule's symbols.");
+                    else
+                        f.arguments[slot] = arg;
+                } else if (!seen_head) {
+                    seen_head = true;
+                    const auto colon = t.find(':');
+                    f.section = colon == std::string::npos ? std::string() : trim(t.substr(0, colon));
+                    if (!known_section(f.section)) {
+                        r.problems.add(note.line, "the entry must start with its section, one of: " +
+                                                      section_keys() + ", then a colon: \"//@ SECTION: ...\".");
+                        f.section = "language";
+                    }
+                    f.description = colon == std::string::npos ? t : trim(t.substr(colon + 1));
+                } else if (const auto colon = t.find(':');
+                           colon != std::string::npos && known_section(t.substr(0, colon))) {
+                    r.problems.add(note.line, "a second entry in one rule: each rule has one entry, and a rule "
+                                              "that is gone takes its entry with it.");
+                } else {
+                    f.description += " " + t;
+                }
+            }
+            if (f.example.empty())
+                r.problems.add(first_line, "the entry has no example: add a line \"//@ e.g. ...\" with one "
+                                           "statement as a user writes it.");
+            if (f.description.empty())
+                r.problems.add(first_line, "the entry does not say what the statement does.");
+            // Arguments named by the action, unless the entry names them.
+            for (const auto& [slot, arg] : arguments_of_action(a.action))
+                if (!f.arguments.count(slot) && slot <= static_cast<int>(a.symbols.size()))
+                    f.arguments[slot] = arg;
+            if (f.section != "language")
+                for (std::size_t i = 0; i < a.symbols.size(); ++i)
+                    if (a.symbols[i].text == "expression" && !f.arguments.count(static_cast<int>(i + 1)))
+                        r.problems.add(a.line, "argument $" + std::to_string(i + 1) + " of  " + rule_text(a) +
+                                                   "  has no name and unit kind: write it in the action as {$" +
+                                                   std::to_string(i + 1) +
+                                                   ", \"name\", isKind} or add the line \"//@ $" +
+                                                   std::to_string(i + 1) + " name isKind\" to its entry.");
+            std::tie(f.prefix, f.suffix) = full_context(n.name);
+            // The example must be a statement of this very rule.
+            if (!f.example.empty()) {
+                std::vector<ExampleToken> tokens;
+                std::string error;
+                std::vector<Pattern> pattern;
+                auto add_words = [&](const std::string& words) {
+                    std::vector<ExampleToken> w;
+                    std::string e;
+                    tokenize(words, v, w, e);
+                    for (const auto& tok : w)
+                        pattern.push_back({false, tok.kind});
+                };
+                add_words(f.prefix);
+                for (const Symbol& s : a.symbols) {
+                    if (s.kind == Symbol::Nonterminal && defined.count(s.text))
+                        pattern.push_back({true, s.text});
+                    else
+                        pattern.push_back({false, kind_of_symbol(s, v)});
+                }
+                add_words(f.suffix);
+                if (!tokenize(f.example, v, tokens, error) || !match(pattern, 0, tokens, 0))
+                    r.problems.add(first_line, "the example \"" + f.example + "\" is not a statement of the rule  " +
+                                                   rule_text(a) + "  (keywords and arguments in its order" +
+                                                   (f.suffix.empty() ? "" : ", ending with \"" + f.suffix + "\"") +
+                                                   ").");
+            }
+            r.forms.push_back(std::move(f));
+        }
+    }
+    return r;
+}
+
+// ------------------------------------------------------------------ writing
+
+std::string join_words(const std::vector<std::string>& words)
+{
+    std::string s;
+    for (const std::string& w : words) {
+        if (s.empty()) {
+            s = w;
+            continue;
+        }
+        const bool tight = w == "," || w == ")" || w == ";" || s.back() == '(';
+        s += (tight ? "" : " ") + w;
+    }
+    return s;
+}
+
+std::string syntax_of(const Form& f, const Vocabulary& v, const std::map<std::string, std::string>& piece_titles)
+{
+    std::vector<std::string> words;
+    if (!f.prefix.empty())
+        words.push_back(f.prefix);
+    const auto& symbols = f.rule->symbols;
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        const Symbol& s = symbols[i];
+        auto arg = f.arguments.find(static_cast<int>(i + 1));
+        if (s.kind == Symbol::Keyword || s.kind == Symbol::Char) {
+            words.push_back(s.text);
+        } else if (v.is_plain(s.text)) {
+            words.push_back(v.spellings.at(s.text).front());
+        } else if (s.text == "expression") {
+            words.push_back("{" + (arg != f.arguments.end() ? arg->second.name : std::string("expression")) + "}");
+        } else if (s.text == "STRING") {
+            words.push_back("\"" + (arg != f.arguments.end() ? arg->second.name : std::string("text")) + "\"");
+        } else if (v.is_token(s.text)) {
+            words.push_back("[" + (arg != f.arguments.end() ? arg->second.name : token_title(s.text)) + "]");
+        } else {
+            auto piece = piece_titles.find(s.text);
+            words.push_back("[" + (piece != piece_titles.end() ? piece->second : token_title(s.text)) + "]");
+        }
+    }
+    if (!f.suffix.empty())
+        words.push_back(f.suffix);
+    return join_words(words);
+}
+
+std::string anchor(const std::string& title)
+{
+    std::string a;
+    for (char c : title) {
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            a += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        else if (c == ' ' || c == '-')
+            a += '-';
+    }
+    return a;
+}
+
+std::string list_of(const std::vector<std::string>& texts)
+{
+    std::string s;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        s += (i == 0 ? "" : ", ") + code(texts[i]);
+    return s;
+}
+
+void write_form(std::ostream& out, const Form& f, const Vocabulary& v,
+                const std::map<std::string, std::string>& piece_titles)
+{
+    // Each line of an item ends in two blanks: a line break in Markdown.
+    out << "- **" << code(syntax_of(f, v, piece_titles)) << "**  \n  " << f.description << "  \n";
+    // Arguments, in the order they are written.
+    std::vector<std::string> lines;
+    const auto& symbols = f.rule->symbols;
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        const Symbol& s = symbols[i];
+        auto arg = f.arguments.find(static_cast<int>(i + 1));
+        if (s.text == "expression") {
+            if (arg != f.arguments.end())
+                lines.push_back(code(arg->second.name) + ": " + unit_kind(arg->second.check));
+        } else if (s.kind == Symbol::Nonterminal && v.is_token(s.text) && !v.is_plain(s.text)) {
+            const std::string name = arg != f.arguments.end() ? arg->second.name : token_title(s.text);
+            const std::string& kind = v.value_of.at(s.text);
+            if (kind == "class") {
+                if (s.text == "STRING")
+                    lines.push_back(code(name) + ": a text in double quotes");
+                else if (s.text == "IDENTIFIER")
+                    lines.push_back(code(name) + ": a variable name");
+            } else {
+                lines.push_back(code(name) + ": one of " + list_of(v.spellings.at(s.text)));
+            }
+        }
+    }
+    // Merge neighbours of the same kind: `x`, `y`, `z`: length.
+    std::vector<std::string> merged;
+    for (const std::string& l : lines) {
+        const auto colon = l.find("`: ");
+        if (!merged.empty() && colon != std::string::npos) {
+            std::string& last = merged.back();
+            const auto last_colon = last.find("`: ");
+            if (last_colon != std::string::npos && last.substr(last_colon) == l.substr(colon)) {
+                last = last.substr(0, last_colon + 1) + ", " + l.substr(0, colon + 1) + last.substr(last_colon + 1);
+                continue;
+            }
+        }
+        merged.push_back(l);
+    }
+    if (!merged.empty()) {
+        out << "  Arguments: ";
+        for (std::size_t i = 0; i < merged.size(); ++i)
+            out << (i == 0 ? "" : "; ") << merged[i];
+        out << ".  \n";
+    }
+    // Other spellings of its keywords.
+    std::vector<std::string> other;
+    std::set<std::string> seen;
+    std::vector<std::string> prefix_words;
+    for (const Symbol& s : symbols) {
+        std::string name;
+        if (s.kind == Symbol::Keyword) {
+            auto it = v.name_of_alias.find(s.text);
+            if (it != v.name_of_alias.end())
+                name = it->second;
+        } else if (s.kind == Symbol::Nonterminal && v.is_plain(s.text)) {
+            name = s.text;
+        }
+        if (name.empty() || !seen.insert(name).second)
+            continue;
+        const auto& texts = v.spellings.at(name);
+        if (texts.size() < 2)
+            continue;
+        other.push_back(code(texts.front()) + " also " +
+                        list_of(std::vector<std::string>(texts.begin() + 1, texts.end())));
+    }
+    if (!other.empty()) {
+        out << "  Other spellings: ";
+        for (std::size_t i = 0; i < other.size(); ++i)
+            out << (i == 0 ? "" : "; ") << other[i];
+        out << ".  \n";
+    }
+    out << "  Example: " << code(f.example) << "\n\n";
+}
+
+std::string render(const Reference& r, const Vocabulary& v)
+{
+    std::map<std::string, std::string> piece_titles;
+    for (const Piece& p : r.pieces)
+        piece_titles[p.nonterminal] = p.title;
+    std::ostringstream out;
+    out << "# The Zuv language\n\n"
+           "<!-- Written by the build from src/language/grammar/zuvparser.yy and zuv_keywords.tab: "
+           "edit the \"//@\" entries there, not this file. -->\n\n"
+           "Every statement that VESK's scripts accept, grouped by what it is for. A script is a sequence of "
+           "statements, each ended by `;`.\n\n"
+           "How to read a statement:\n\n"
+           "- Words are keywords, written as shown (or in one of the other spellings listed with the statement).\n"
+           "- `{name}` is an argument: any expression (a number, a variable, arithmetic) whose unit is of the kind "
+           "listed, e.g. `2*m`, `200*MPa`, `9.81*m/s^2`. A value is converted to SI units before the command "
+           "sees it; a value of the wrong kind is refused with a message naming the argument.\n"
+           "- `\"name\"` is a text in double quotes; `[name]` is one word from the list given with the statement "
+           "or a piece described under [Pieces of statements](#pieces-of-statements).\n\n"
+           "Units known in every script: `m`, `cm`, `mm`, `km`, `inch`, `ft`, `feet`, `yard`, `mile`, `kg`, "
+           "`lbm`, `s`, `Minute`, `Hour`, `Day`, `Week`, `Hz`, `N`, `kN`, `kip`, `lbf`, `Pa`, `kPa`, `MPa`, "
+           "`GPa`, `psi`, `ksi`, `g` (standard gravity) and `pi`.\n\n";
+    out << "## Contents\n\n";
+    for (const auto& [key, title] : sections()) {
+        const std::string& k = key;
+        if (std::any_of(r.forms.begin(), r.forms.end(), [&](const Form& f) { return f.section == k; }))
+            out << "- [" << title << "](#" << anchor(title) << ")\n";
+    }
+    out << "- [Pieces of statements](#pieces-of-statements)\n\n";
+    for (const auto& [key, title] : sections()) {
+        const std::string& k = key;
+        if (std::none_of(r.forms.begin(), r.forms.end(), [&](const Form& f) { return f.section == k; }))
+            continue;
+        out << "## " << title << "\n\n";
+        for (const Form& f : r.forms)
+            if (f.section == key)
+                write_form(out, f, v, piece_titles);
+    }
+    out << "## Pieces of statements\n\n";
+    for (const Piece& p : r.pieces)
+        out << "- **[" << p.title << "]**: " << p.description << "\n";
+    out << "\n";
+    return out.str();
+}
+
+void write_if_changed(const std::string& path, const std::string& text)
+{
+    {
+        std::ifstream in(path);
+        if (in) {
+            std::ostringstream s;
+            s << in.rdbuf();
+            if (s.str() == text)
+                return;
+        }
+    }
+    std::ofstream out(path);
+    out << text;
+    if (!out)
+        fail("cannot write " + path);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 4)
+        fail("usage: vesk_langrefgen TABLE GRAMMAR (--write OUT.md [--examples OUT.txt] | --check)");
+    const Vocabulary vocabulary = read_vocabulary(argv[1]);
+    const Grammar grammar = read_grammar(argv[2]);
+    const Reference reference = read_reference(grammar, vocabulary);
+    const std::string mode = argv[3];
+    if (mode == "--check") {
+        for (const std::string& p : reference.problems.list)
+            std::cout << p << "\n";
+        if (!reference.problems.list.empty()) {
+            std::cout << "\nThe language reference (docs/language.md) is written from these entries; "
+                      << reference.problems.list.size() << " problem(s) above.\n";
+            return 1;
+        }
+        std::cout << "Every rule of the grammar has its reference entry (" << reference.forms.size()
+                  << " statement forms).\n";
+        return 0;
+    }
+    if (mode != "--write" || argc < 5)
+        fail("unknown mode " + mode);
+    write_if_changed(argv[4], render(reference, vocabulary));
+    if (argc >= 7 && std::string(argv[5]) == "--examples") {
+        std::ostringstream examples;
+        for (const Form& f : reference.forms)
+            if (!f.example.empty())
+                // An expression's example becomes a statement of its own.
+                examples << grammar.path << ":" << f.rule->line << "\t" << f.example
+                         << (f.rule->lhs == "expression" ? ";" : "") << "\n";
+        write_if_changed(argv[6], examples.str());
+    }
+    if (!reference.problems.list.empty())
+        std::cout << "Language reference: " << reference.problems.list.size()
+                  << " rule(s) lack a complete entry; the test language_reference lists them." << std::endl;
+    return 0;
+}

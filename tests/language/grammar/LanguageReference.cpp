@@ -1,0 +1,219 @@
+// The language reference generator on a small grammar: what it writes for
+// complete entries, and what its check says for each kind of missing or
+// misplaced entry.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* kTable = "258\tIDENTIFIER\tclass\tidentifier\n"
+                     "259\tNUMBER\tclass\tnumber\n"
+                     "260\tSTRING\tclass\tstring literal\n"
+                     "300\tKW_add\tnone\tadd\n"
+                     "300\tKW_add\tnone\tAdd\n"
+                     "301\tKW_node\tnone\tnode\n"
+                     "302\tKW_number\tnone\tnumber\n"
+                     "302\tKW_number\tnone\tNo\n"
+                     "303\tKW_material\tnone\tmaterial\n"
+                     "304\tKW_fix\tnone\tfix\n"
+                     "305\tDOF_NAME\ttext\tux\n"
+                     "305\tDOF_NAME\ttext\tuy\n"
+                     "306\tKW_density\tnone\tmass_density\n";
+
+const char* kGrammar = R"(%token X
+%%
+//@ piece statements: one statement after another.
+statement_list
+    : statement { run($1); }
+    | statement_list statement { run($2); }
+    ;
+
+statement
+    : command ';' { $$ = $1; }
+    ;
+
+command
+    : add_command
+    | "fix" "node" "number" expression dof_list
+        { $$ = make_per_dof_commands(fix, "fix", $4); }
+        //@ nodes: Fixes the listed DOFs of a node.
+        //@ $4 number isAdimensional
+        //@ e.g. fix node No 1 ux uy;
+    ;
+
+add_command
+    : "add" material_definition { $$ = $2; }
+    | "add" "node" "number" expression
+        { $$ = make_command(add_node, "add_node", {{$4, "number", isAdimensional}}, 1); }
+        //@ nodes: Adds a node.
+        //@ e.g. add node No 1;
+    ;
+
+material_definition
+    : "material" "number" expression "mass_density" '=' expression
+        { $$ = make_command(f, "f", {{$3, "number", isAdimensional}, {$6, "rho", isDensity}}, 2); }
+        //@ materials: Adds a material.
+        //@ e.g. add material No 2 mass_density = 2000*kg/m^3;
+    ;
+
+//@ piece DOF names: one or more DOF names.
+dof_list
+    : DOF_NAME { start($1); }
+    | DOF_NAME dof_list { append($1); }
+    ;
+
+expression
+    : NUMBER { $$ = number($1); }
+        //@ language: A number.
+        //@ e.g. 3
+    | expression '*' expression { $$ = times($1, $3); }
+        //@ language: A product.
+        //@ e.g. 2*kg
+    | IDENTIFIER { $$ = variable($1); }
+        //@ language: A variable.
+        //@ e.g. kg
+    ;
+%%
+void epilogue() {}
+)";
+
+struct ToolRun
+{
+    int status;
+    std::string output;
+};
+
+class LanguageReference : public ::testing::Test
+{
+protected:
+    // One folder per test: the tests may run at the same time.
+    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
+                                (std::string("langref_") +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+
+    void SetUp() override { std::filesystem::create_directories(dir); }
+
+    ToolRun run(const std::string& grammar, const std::string& mode)
+    {
+        write(dir / "table.tab", kTable);
+        write(dir / "grammar.yy", grammar);
+        const std::string command = std::string(VESK_BINARY_DIR) + "/src/language/grammar/vesk_langrefgen " +
+                                    (dir / "table.tab").string() + " " + (dir / "grammar.yy").string() + " " +
+                                    mode + " 2>&1";
+        ToolRun result{-1, {}};
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr)
+            return result;
+        std::array<char, 4096> buffer{};
+        while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr)
+            result.output += buffer.data();
+        const int status = pclose(pipe);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
+    }
+
+    static void write(const std::filesystem::path& path, const std::string& text)
+    {
+        std::ofstream(path) << text;
+    }
+
+    static std::string read(const std::filesystem::path& path)
+    {
+        std::ifstream in(path);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+};
+
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST_F(LanguageReference, CompleteEntriesPassTheCheckAndGiveSyntaxArgumentsSpellingsAndExample)
+{
+    const ToolRun check = run(kGrammar, "--check");
+    EXPECT_EQ(check.status, 0) << check.output;
+
+    const ToolRun written = run(kGrammar, "--write " + (dir / "out.md").string() + " --examples " +
+                                        (dir / "examples.txt").string());
+    ASSERT_EQ(written.status, 0) << written.output;
+    const std::string doc = read(dir / "out.md");
+    // A statement passed on by "add" material_definition and command ';'
+    // shows their keywords; arguments carry their names.
+    EXPECT_NE(doc.find("`add material number {number} mass_density = {rho};`"), std::string::npos) << doc;
+    EXPECT_NE(doc.find("`rho`: mass density"), std::string::npos) << doc;
+    EXPECT_NE(doc.find("`number`: a plain number (no unit)"), std::string::npos) << doc;
+    EXPECT_NE(doc.find("`number` also `No`"), std::string::npos) << doc;
+    EXPECT_NE(doc.find("`add` also `Add`"), std::string::npos) << doc;
+    // A piece is named in the syntax and described once.
+    EXPECT_NE(doc.find("`fix node number {number} [DOF names];`"), std::string::npos) << doc;
+    EXPECT_NE(doc.find("**[DOF names]**: one or more DOF names."), std::string::npos) << doc;
+    EXPECT_NE(doc.find("Example: `fix node No 1 ux uy;`"), std::string::npos) << doc;
+    // Sections in their fixed order, only those that hold statements.
+    const auto language = doc.find("## Statements and expressions");
+    const auto nodes = doc.find("## Nodes and supports");
+    const auto materials = doc.find("## Materials");
+    EXPECT_LT(language, nodes);
+    EXPECT_LT(nodes, materials);
+    EXPECT_EQ(doc.find("## Loads"), std::string::npos);
+    // Examples for the dry run: an expression's example becomes a statement.
+    const std::string examples = read(dir / "examples.txt");
+    EXPECT_NE(examples.find("\tadd node No 1;\n"), std::string::npos) << examples;
+    EXPECT_NE(examples.find("\t2*kg;\n"), std::string::npos) << examples;
+}
+
+struct Fault
+{
+    const char* what;
+    const char* from;
+    const char* to;
+    std::vector<const char*> said;
+};
+
+TEST_F(LanguageReference, TheCheckNamesEachFaultAndWhatToWrite)
+{
+    const std::vector<Fault> faults = {
+        {"a new rule without an entry",
+         "        //@ nodes: Adds a node.\n        //@ e.g. add node No 1;\n", "",
+         {"grammar.yy:24: the rule  add_command: \"add\" \"node\" \"number\" expression  has no reference entry",
+          "//@ SECTION: What the statement does", "SECTION is one of: language model nodes"}},
+        {"an entry left where its rule was removed", "    ;\n%%", "    ;\n        //@ model: Gone.\n%%",
+         {"belongs to no rule"}},
+        {"two entries in one rule", "        //@ e.g. kg\n", "        //@ e.g. kg\n        //@ model: Another.\n",
+         {"a second entry in one rule"}},
+        {"an entry written before a nonterminal's name", "\nmaterial_definition\n",
+         "\n//@ materials: Misplaced.\nmaterial_definition\n", {"stands before the nonterminal material_definition"}},
+        {"an example of another statement", "//@ e.g. add node No 1;", "//@ e.g. add material No 1;",
+         {"the example \"add material No 1;\" is not a statement of the rule  add_command: \"add\" \"node\""}},
+        {"an argument without a name and unit", "        //@ $4 number isAdimensional\n", "",
+         {"argument $4 of  command: \"fix\"", "//@ $4 name isKind"}},
+        {"a statement without an example", "        //@ e.g. fix node No 1 ux uy;\n", "", {"has no example"}},
+        {"an unknown section", "//@ nodes: Adds a node.", "//@ knots: Adds a node.",
+         {"must start with its section"}},
+        {"an entry inside a piece", "    | DOF_NAME dof_list { append($1); }\n",
+         "    | DOF_NAME dof_list { append($1); }\n        //@ nodes: A list.\n", {"take no entries"}},
+        {"a second example", "        //@ e.g. add node No 1;\n",
+         "        //@ e.g. add node No 1;\n        //@ e.g. add node No 2;\n", {"a second example"}},
+    };
+    for (const Fault& fault : faults) {
+        const ToolRun check = run(replaced(kGrammar, fault.from, fault.to), "--check");
+        EXPECT_EQ(check.status, 1) << fault.what << "\n" << check.output;
+        for (const char* text : fault.said)
+            EXPECT_NE(check.output.find(text), std::string::npos) << fault.what << ": " << text << "\n" << check.output;
+        // Writing the reference never fails the build.
+        const ToolRun written = run(replaced(kGrammar, fault.from, fault.to), "--write " + (dir / "faulty.md").string());
+        EXPECT_EQ(written.status, 0) << fault.what << "\n" << written.output;
+    }
+}
+
+} // namespace
