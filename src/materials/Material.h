@@ -5,11 +5,12 @@
 #include "numerics/TaggedObject.h"
 
 class Information;
-class Response;
 
 // Root of every material kind (uniaxial, three-dimensional, section,
-// Cosserat): a tag and a class tag. The parameter and response hooks answer
-// "nothing to do" unless a material overrides them.
+// Cosserat): a tag and a class tag. The variable, parameter and response hooks
+// answer -1 ("not known here") unless a material overrides them; registering
+// a response answers 0, so a caller sees no error until it asks for the
+// response itself. No default prints or touches its arguments.
 class Material : public TaggedObject, public MovableObject {
 public:
     Material(int tag, int classTag) : TaggedObject(tag), MovableObject(classTag) {}
@@ -19,7 +20,7 @@ public:
     virtual int getVariable(int, double&) { return -1; }
     virtual int setParameter(const char**, int, Information&) { return -1; }
     virtual int updateParameter(int, Information&) { return -1; }
-    virtual Response* setResponse(const char**, int, Information&) { return nullptr; }
+    virtual int setResponse(const char**, int, Information&) { return 0; }
     virtual int getResponse(int, Information&) { return -1; }
     virtual int startNewStage() { return 0; }
     virtual void update() {}

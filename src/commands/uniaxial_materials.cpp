@@ -1,0 +1,116 @@
+#include "commands/uniaxial_materials.h"
+
+#include <iostream>
+#include <memory>
+
+#include "commands/session.h"
+#include "domain/Domain.h"
+#include "materials/uniaxial/Concrete02.h"
+#include "materials/uniaxial/ElasticMaterial.h"
+#include "materials/uniaxial/Steel01.h"
+#include "materials/uniaxial/Steel02.h"
+
+namespace {
+
+// The first parameter that breaks its rule, by name, value and rule.
+struct Fault {
+    const char* name = nullptr;
+    double value = 0.0;
+    const char* rule = nullptr;
+    const char* unit = "";
+};
+
+// Runs the checks in order and stops at the first that fails.
+class Checks {
+public:
+    Checks& require(bool holds, const char* name, double value, const char* rule, const char* unit = "") {
+        if (fault.name == nullptr && !holds) fault = {name, value, rule, unit};
+        return *this;
+    }
+    // Prints the fault, if any, and tells whether the parameters passed.
+    bool passed(const char* label, int number) const {
+        if (fault.name == nullptr) return true;
+        std::cerr << "Error: (" << label << ") Material " << number << ": " << fault.name << " " << fault.rule
+                  << " (" << fault.name << " = " << fault.value << fault.unit << "); the material is not made." << std::endl;
+        return false;
+    }
+
+private:
+    Fault fault;
+};
+
+// Hands a new material to the model; a taken number leaves the material
+// stored earlier in place and frees the new one.
+template <class M>
+int addUniaxial(const char* label, std::unique_ptr<M> material) {
+    if (theDomain.addUniaxialMaterial(*material) != 0) {
+        std::cerr << "Error: (" << label << ") Material " << material->getTag() << " could not be added to the domain "
+                  << std::endl;
+        return -1;
+    }
+    material.release();
+    return 0;
+}
+
+// The rules both steels share: the yield strain fy/E0 and the reversal
+// shifts divide by these.
+Checks steelChecks(double fy, double E0, double a2, double a4) {
+    Checks checks;
+    checks.require(fy > 0.0, "yield_strength", fy, "must be positive", " Pa")
+        .require(E0 > 0.0, "elastic_modulus", E0, "must be positive", " Pa")
+        .require(a2 != 0.0, "a2", a2, "must not be 0")
+        .require(a4 != 0.0, "a4", a4, "must not be 0");
+    return checks;
+}
+
+}  // namespace
+
+int add_constitutive_model_uniaxial_elastic(int number, double elastic_modulus, double viscolestic_modulus) {
+    return addUniaxial("add_constitutive_model_uniaxial_elastic",
+                       std::make_unique<ElasticMaterial>(number, elastic_modulus, viscolestic_modulus));
+}
+
+int add_constitutive_model_uniaxial_steel01(int number, double yield_strength, double elastic_modulus,
+                                            double strain_hardening_ratio, double a1, double a2, double a3,
+                                            double a4) {
+    const char* label = "add_constitutive_model_uniaxial_steel01";
+    if (!steelChecks(yield_strength, elastic_modulus, a2, a4).passed(label, number)) return -1;
+    return addUniaxial(label, std::make_unique<Steel01>(number, yield_strength, elastic_modulus,
+                                                        strain_hardening_ratio, a1, a2, a3, a4));
+}
+
+int add_constitutive_model_uniaxial_steel02(int number, double yield_strength, double elastic_modulus,
+                                            double strain_hardening_ratio, double R0, double cR1, double cR2,
+                                            double a1, double a2, double a3, double a4) {
+    const char* label = "add_constitutive_model_uniaxial_steel02";
+    Checks checks = steelChecks(yield_strength, elastic_modulus, a2, a4);
+    checks.require(strain_hardening_ratio != 1.0, "strain_hardening_ratio", strain_hardening_ratio, "must not be 1")
+        .require(R0 > 0.0, "R0", R0, "must be positive");
+    if (!checks.passed(label, number)) return -1;
+    return addUniaxial(label, std::make_unique<Steel02>(number, yield_strength, elastic_modulus,
+                                                        strain_hardening_ratio, R0, cR1, cR2, a1, a2, a3, a4));
+}
+
+int add_constitutive_model_uniaxial_concrete02(int number, double compressive_strength,
+                                               double strain_at_compressive_strength, double crushing_strength,
+                                               double strain_at_crushing_strength, double lambda,
+                                               double tensile_strength, double tension_softening_stiffness) {
+    const char* label = "add_constitutive_model_uniaxial_concrete02";
+    Checks checks;
+    // Compression is negative.
+    checks.require(compressive_strength < 0.0, "compressive_strength", compressive_strength, "must be negative", " Pa")
+        .require(strain_at_compressive_strength < 0.0, "strain_at_compressive_strength",
+                 strain_at_compressive_strength, "must be negative")
+        .require(crushing_strength < 0.0, "crushing_strength", crushing_strength, "must be negative", " Pa")
+        .require(strain_at_crushing_strength < strain_at_compressive_strength, "strain_at_crushing_strength",
+                 strain_at_crushing_strength, "must be below strain_at_compressive_strength")
+        .require(lambda != 1.0, "lambda", lambda, "must not be 1")
+        .require(tensile_strength > 0.0, "tensile_strength", tensile_strength, "must be positive", " Pa")
+        .require(tension_softening_stiffness > 0.0, "tension_softening_stiffness", tension_softening_stiffness,
+                 "must be positive", " Pa");
+    if (!checks.passed(label, number)) return -1;
+    return addUniaxial(label, std::make_unique<Concrete02>(number, compressive_strength,
+                                                           strain_at_compressive_strength, crushing_strength,
+                                                           strain_at_crushing_strength, lambda, tensile_strength,
+                                                           tension_softening_stiffness));
+}

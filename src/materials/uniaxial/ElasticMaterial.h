@@ -1,0 +1,53 @@
+#ifndef VESK_MATERIALS_UNIAXIAL_ELASTICMATERIAL_H
+#define VESK_MATERIALS_UNIAXIAL_ELASTICMATERIAL_H
+
+#include "domain/classTags.h"
+#include "materials/uniaxial/UniaxialLaw.h"
+
+namespace uniaxial {
+struct ElasticState {
+    double strain = 0.0;
+    double strainRate = 0.0;
+};
+}  // namespace uniaxial
+
+// Linear elastic with a viscous term: stress = E strain + eta strainRate, E
+// being Epos for a strain of 0 or more and Eneg below. The strain-energy and
+// input-work increments of a step are computed when it is committed.
+class ElasticMaterial : public uniaxial::UniaxialLaw<ElasticMaterial, uniaxial::ElasticState> {
+public:
+    static constexpr int classTag = MAT_TAG_ElasticMaterial;
+    static constexpr int recordSize = 6;
+    static constexpr bool copyStartsVirgin = false;
+    static constexpr const char* sendFailure = "ElasticMaterial::sendSelf() - failed to send data\n";
+    static constexpr const char* receiveFailure = "ElasticMaterial::receiveSelf() - failed to receive data\n";
+
+    ElasticMaterial(int tag, double E, double eta);
+    ElasticMaterial(int tag, double Epos, double eta, double Eneg);
+    ElasticMaterial();
+
+    int setTrialStrain(double strain, double strainRate = 0.0) override;
+    int setTrial(double strain, double& stress, double& tangent, double strainRate = 0.0) override;
+    double getStrainRate() override { return trial.strainRate; }
+    double getStress() override { return stressAt(trial); }
+    // At exactly zero strain the larger modulus (setTrial answers Epos there).
+    double getTangent() override;
+    double getInitialTangent() override { return Epos > Eneg ? Epos : Eneg; }
+    double getDampTangent() override { return eta; }
+    void Print(std::ostream& s, int flag = 0) override;
+
+    uniaxial::ElasticState virgin() const { return {}; }
+    void fields(uniaxial::RecordCursor& r) { r.tag()(Epos)(Eneg)(eta)(committed.strain)(committed.strainRate); }
+    void beforeCommit();
+    void receiveFailed();
+
+private:
+    double modulusAt(double strain) const { return strain >= 0.0 ? Epos : Eneg; }
+    double stressAt(const uniaxial::ElasticState& s) const { return s.strain * modulusAt(s.strain) + eta * s.strainRate; }
+
+    double Epos = 0.0;
+    double Eneg = 0.0;
+    double eta = 0.0;
+};
+
+#endif

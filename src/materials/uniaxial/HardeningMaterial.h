@@ -1,0 +1,54 @@
+#ifndef VESK_MATERIALS_UNIAXIAL_HARDENINGMATERIAL_H
+#define VESK_MATERIALS_UNIAXIAL_HARDENINGMATERIAL_H
+
+#include "domain/classTags.h"
+#include "materials/uniaxial/UniaxialLaw.h"
+
+namespace uniaxial {
+struct HardeningState {
+    double plasticStrain = 0.0;
+    double backStress = 0.0;
+    double hardeningVariable = 0.0;  // accumulated plastic strain
+    double strain = 0.0;
+    double stress = 0.0;
+    double tangent = 0.0;
+};
+}  // namespace uniaxial
+
+// Uniaxial plasticity with linear isotropic (Hiso) and kinematic (Hkin)
+// hardening, one-step return to the yield surface, and an optional viscosity
+// eta that acts through the domain's time increment.
+class HardeningMaterial : public uniaxial::UniaxialLaw<HardeningMaterial, uniaxial::HardeningState> {
+public:
+    static constexpr int classTag = MAT_TAG_HardeningMaterial;
+    static constexpr int recordSize = 12;
+    static constexpr bool copyStartsVirgin = false;
+    static constexpr const char* sendFailure = "HardeningMaterial::sendSelf() - failed to send data\n";
+    static constexpr const char* receiveFailure = "HardeningMaterial::receiveSelf() - failed to receive data\n";
+
+    HardeningMaterial(int tag, double E, double sigmaY, double Hiso, double Hkin, double eta);
+    HardeningMaterial();
+
+    int setTrialStrain(double strain, double strainRate = 0.0) override;
+    double getInitialTangent() override { return E; }
+    void Print(std::ostream& s, int flag = 0) override;
+
+    uniaxial::HardeningState virgin() const;
+    void fields(uniaxial::RecordCursor& r) {
+        r.tag()(E)(sigmaY)(Hiso)(Hkin)(eta)(committed.plasticStrain)(committed.backStress);
+        r(committed.hardeningVariable)(committed.strain)(committed.stress)(committed.tangent);
+    }
+    void receiveFailed() {
+        E = 0.0;
+        setTag(0);
+    }
+
+private:
+    double E = 0.0;
+    double sigmaY = 0.0;
+    double Hiso = 0.0;
+    double Hkin = 0.0;
+    double eta = 0.0;
+};
+
+#endif

@@ -1,0 +1,118 @@
+#include "materials/uniaxial/Steel02.h"
+
+#include <cfloat>
+#include <cmath>
+#include <ostream>
+
+Steel02::Steel02(int tag, double fy, double E0, double b, double R0, double cR1, double cR2, double a1, double a2,
+                 double a3, double a4)
+    : UniaxialLaw(tag, classTag), fy(fy), E0(E0), b(b), R0(R0), cR1(cR1), cR2(cR2), a1(a1), a2(a2), a3(a3), a4(a4) {
+    committed = trial = virgin();
+}
+
+Steel02::Steel02(int tag, double fy, double E0, double b, double R0, double cR1, double cR2)
+    : Steel02(tag, fy, E0, b, R0, cR1, cR2, 0.0, 1.0, 0.0, 1.0) {}
+
+Steel02::Steel02(int tag, double fy, double E0, double b) : Steel02(tag, fy, E0, b, 15.0, 0.925, 0.15) {}
+
+Steel02::Steel02() : UniaxialLaw(0, classTag) {}
+
+uniaxial::Steel02State Steel02::virgin() const {
+    uniaxial::Steel02State s;
+    s.minStrain = -fy / E0;
+    s.maxStrain = fy / E0;
+    s.tangent = E0;
+    return s;
+}
+
+int Steel02::setTrialStrain(double strain, double) {
+    const double Esh = b * E0;
+    const double epsy = fy / E0;
+    const double ec = committed.strain;
+    const double sc = committed.stress;
+
+    trial = committed;
+    trial.strain = strain;
+    const double dStrain = strain - ec;
+
+    if (trial.branch == 0) {
+        if (std::fabs(dStrain) < 10.0 * DBL_EPSILON) {
+            trial.stress = 0.0;
+            trial.tangent = E0;
+            return 0;
+        }
+        trial.maxStrain = epsy;
+        trial.minStrain = -epsy;
+        if (dStrain < 0.0) {
+            trial.branch = 2;
+            trial.targetStrain = -epsy;
+            trial.targetStress = -fy;
+            trial.extremeStrain = -epsy;
+        } else {
+            trial.branch = 1;
+            trial.targetStrain = epsy;
+            trial.targetStress = fy;
+            trial.extremeStrain = epsy;
+        }
+    } else if (trial.branch == 2 && dStrain > 0.0) {
+        trial.branch = 1;
+        trial.reversalStrain = ec;
+        trial.reversalStress = sc;
+        if (ec < trial.minStrain) trial.minStrain = ec;
+        const double shift = 1.0 + a3 * std::pow((trial.maxStrain - trial.minStrain) / (2.0 * a4 * epsy), 0.8);
+        trial.targetStrain = (fy * shift - Esh * epsy * shift - sc + E0 * ec) / (E0 - Esh);
+        trial.targetStress = fy * shift + Esh * (trial.targetStrain - epsy * shift);
+        trial.extremeStrain = trial.maxStrain;
+    } else if (trial.branch == 1 && dStrain < 0.0) {
+        trial.branch = 2;
+        trial.reversalStrain = ec;
+        trial.reversalStress = sc;
+        if (ec > trial.maxStrain) trial.maxStrain = ec;
+        const double shift = 1.0 + a1 * std::pow((trial.maxStrain - trial.minStrain) / (2.0 * a2 * epsy), 0.8);
+        trial.targetStrain = (-fy * shift + Esh * epsy * shift - sc + E0 * ec) / (E0 - Esh);
+        trial.targetStress = -fy * shift + Esh * (trial.targetStrain + epsy * shift);
+        trial.extremeStrain = trial.minStrain;
+    }
+
+    const double xi = std::fabs((trial.extremeStrain - trial.targetStrain) / epsy);
+    const double R = R0 * (1.0 - cR1 * xi / (cR2 + xi));
+    const double branchStrain = trial.targetStrain - trial.reversalStrain;
+    const double branchStress = trial.targetStress - trial.reversalStress;
+    const double r = (strain - trial.reversalStrain) / branchStrain;
+    const double d1 = 1.0 + std::pow(std::fabs(r), R);
+    const double d2 = std::pow(d1, 1.0 / R);
+    trial.stress = (b * r + (1.0 - b) * r / d2) * branchStress + trial.reversalStress;
+    trial.tangent = (b + (1.0 - b) / (d1 * d2)) * branchStress / branchStrain;
+
+    energyIncrements();
+    return 0;
+}
+
+// From the committed point P1 to the trial point P2 on the branch that starts
+// at P0, with the elastic unloading points P5 and P6 on the strain axis.
+void Steel02::energyIncrements() {
+    using uniaxial::polygonSum;
+    const uniaxial::Point P0{trial.reversalStrain, trial.reversalStress};
+    const uniaxial::Point P1{committed.strain, committed.stress};
+    const uniaxial::Point P2{trial.strain, trial.stress};
+    const uniaxial::Point P3{committed.strain, 0.0};
+    const uniaxial::Point P4{trial.strain, 0.0};
+    const uniaxial::Point P5{committed.strain - committed.stress / E0, 0.0};
+    const uniaxial::Point P6{trial.strain - trial.stress / E0, 0.0};
+    const uniaxial::Point P7{0.0, 0.0};
+    energy.SE = 0.5 * (polygonSum({P2, P4, P6}) - polygonSum({P1, P3, P5}));
+    energy.PF = 0.5 * (polygonSum({P7, P0, P2, P6}) - polygonSum({P7, P0, P1, P5}));
+    energy.PD = 0.5 * polygonSum({P0, P1, P2});
+    energy.IW = 0.5 * polygonSum({P1, P2, P4, P3});
+}
+
+void Steel02::fields(uniaxial::RecordCursor& r) {
+    r(fy)(E0)(b)(R0)(cR1)(cR2)(a1)(a2)(a3)(a4);
+    r(committed.minStrain)(committed.maxStrain)(committed.extremeStrain)(committed.targetStrain);
+    r(committed.targetStress)(committed.reversalStrain)(committed.reversalStress)(committed.branch);
+    r(committed.strain)(committed.stress)(committed.tangent).tag();
+}
+
+void Steel02::Print(std::ostream& s, int) {
+    s << "Steel02:(strain, stress, tangent) " << trial.strain << " " << trial.stress << " " << trial.tangent << "\n";
+}

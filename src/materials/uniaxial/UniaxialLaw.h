@@ -1,0 +1,208 @@
+#ifndef VESK_MATERIALS_UNIAXIAL_UNIAXIALLAW_H
+#define VESK_MATERIALS_UNIAXIAL_UNIAXIALLAW_H
+
+#include <initializer_list>
+#include <iostream>
+
+#include "domain/Channel.h"
+#include "materials/uniaxial/UniaxialMaterial.h"
+#include "numerics/Vector.h"
+
+namespace uniaxial {
+
+// A point of the strain-stress plane.
+struct Point {
+    double strain;
+    double stress;
+};
+
+// Twice the signed area of the closed polygon through the corners, in the
+// order given: the sum over its edges (i, j) of (stress_i - stress_j) *
+// (strain_i + strain_j), added edge after edge. Positive when the corners run
+// clockwise with strain to the right and stress upwards.
+inline double polygonSum(std::initializer_list<Point> corners) {
+    const Point* first = corners.begin();
+    const Point* last = corners.end() - 1;
+    double sum = 0.0;
+    for (const Point* p = first; p != last; ++p) sum += (p->stress - p[1].stress) * (p->strain + p[1].strain);
+    return sum + (last->stress - first->stress) * (last->strain + first->strain);
+}
+
+// Energy-density increments of the last step or trial.
+struct Energy {
+    double SE = 0.0;
+    double PF = 0.0;
+    double PD = 0.0;
+    double IW = 0.0;
+};
+
+// Walks the fixed entries of a class's restart record in order, writing the
+// named values into the record or reading them back out of it. Integers
+// travel as doubles and come back truncated; the tag is one entry, wherever
+// the class's table puts it.
+class RecordCursor {
+public:
+    enum Direction { Write, Read };
+    RecordCursor(Vector& record, TaggedObject& owner, Direction direction)
+        : record(record), owner(owner), direction(direction) {}
+
+    RecordCursor& operator()(double& value) {
+        if (direction == Write)
+            record(next++) = value;
+        else
+            value = record(next++);
+        return *this;
+    }
+    RecordCursor& operator()(int& value) {
+        if (direction == Write)
+            record(next++) = value;
+        else
+            value = static_cast<int>(record(next++));
+        return *this;
+    }
+    RecordCursor& tag() {
+        if (direction == Write)
+            record(next++) = owner.getTag();
+        else
+            owner.setTag(static_cast<int>(record(next++)));
+        return *this;
+    }
+    int count() const { return next; }
+
+private:
+    Vector& record;
+    TaggedObject& owner;
+    Direction direction;
+    int next = 0;
+};
+
+// The mechanism every uniaxial law shares, over the law's state struct (one
+// trial and one committed copy): commit, the two reverts, the copy, the
+// energy increments and the restart record. A law `Derived` supplies
+//
+//   State virgin() const                    the state of a new material
+//   int setTrialStrain(double, double)      its law, from `committed` to `trial`
+//   void fields(uniaxial::RecordCursor&)    its record entries, in order
+//   static constexpr int recordSize         their number
+//   static constexpr bool copyStartsVirgin  whether a copy forgets the state
+//   static constexpr const char* sendFailure, receiveFailure   its messages
+//
+// and may shadow the hooks below: beforeCommit (work done when a step is
+// accepted), afterReceive (derived values of a record just read),
+// receiveFailed (what a failed read leaves) and unusable (the message of
+// parameters that the law cannot work with, or null). The getters answer the
+// trial strain, stress and tangent when the state has them.
+template <class Derived, class State>
+class UniaxialLaw : public UniaxialMaterial {
+public:
+    UniaxialLaw(int tag, int classTag) : UniaxialMaterial(tag, classTag) {}
+
+    double getStrain() override {
+        if constexpr (requires(State s) { s.strain; })
+            return trial.strain;
+        else
+            return 0.0;
+    }
+    double getStress() override {
+        if constexpr (requires(State s) { s.stress; })
+            return trial.stress;
+        else
+            return 0.0;
+    }
+    double getTangent() override {
+        if constexpr (requires(State s) { s.tangent; })
+            return trial.tangent;
+        else
+            return 0.0;
+    }
+    // Through the class's own trial, without a second virtual call.
+    int setTrial(double strain, double& stress, double& tangent, double strainRate = 0.0) override {
+        const int result = self().Derived::setTrialStrain(strain, strainRate);
+        if (result != 0) return trialFailed(result);
+        stress = self().Derived::getStress();
+        tangent = self().Derived::getTangent();
+        return 0;
+    }
+
+    int commitState() override {
+        self().beforeCommit();
+        committed = trial;
+        return 0;
+    }
+    int revertToLastCommit() override {
+        trial = committed;
+        return 0;
+    }
+    int revertToStart() override {
+        committed = trial = self().virgin();
+        energy = {};
+        return 0;
+    }
+
+    UniaxialMaterial* getCopy() override {
+        if (const char* fault = self().unusable()) {
+            std::cerr << fault;
+            return nullptr;
+        }
+        auto* copy = new Derived(self());
+        copy->energy = {};
+        if constexpr (Derived::copyStartsVirgin) copy->committed = copy->trial = copy->virgin();
+        return copy;
+    }
+
+    double getFiberEnergyDensity_SE_Incr() override { return energy.SE; }
+    double getFiberEnergyDensity_PF_Incr() override { return energy.PF; }
+    double getFiberEnergyDensity_PD_Incr() override { return energy.PD; }
+    double getFiberEnergyDensity_IW_Incr() override { return energy.IW; }
+
+    int sendSelf(int commitTag, Channel& channel) override {
+        static Vector record(Derived::recordSize);
+        RecordCursor cursor(record, *this, RecordCursor::Write);
+        self().fields(cursor);
+        const int result = channel.sendVector(getDbTag(), commitTag, record);
+        if (result < 0) std::cerr << Derived::sendFailure;
+        return result;
+    }
+    // The record is read into a copy first: a record that the law cannot
+    // work with is refused with the class's message and changes nothing.
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) override {
+        static Vector record(Derived::recordSize);
+        const int result = channel.receiveVector(getDbTag(), commitTag, record);
+        if (result < 0) {
+            std::cerr << Derived::receiveFailure;
+            self().receiveFailed();
+            return result;
+        }
+        Derived read(self());
+        RecordCursor cursor(record, read, RecordCursor::Read);
+        read.fields(cursor);
+        read.trial = read.committed;
+        read.afterReceive();
+        if (const char* fault = read.unusable()) {
+            std::cerr << fault;
+            return -1;
+        }
+        self() = read;
+        return result;
+    }
+
+    const State& trialState() const { return trial; }
+    const State& committedState() const { return committed; }
+
+protected:
+    void beforeCommit() {}
+    void afterReceive() {}
+    void receiveFailed() {}
+    const char* unusable() const { return nullptr; }
+
+    State trial{};
+    State committed{};
+    Energy energy{};
+
+private:
+    Derived& self() { return static_cast<Derived&>(*this); }
+};
+
+}  // namespace uniaxial
+
+#endif
