@@ -45,6 +45,8 @@ extern bool STOCHASTOC_ANALYSIS_TAG;
 // Helpers shared by the run commands: the check line "label......Pass!" and
 // the refusal while the last stage has failed, the timing report set-up.
 bool check_present(const void* piece, const char* label, const char* failure_text = "");
+// After a missing piece's "Fail!": the define statement that supplies it.
+void show_missing_piece_hint(const char* label);
 void check_line(const char* label);
 bool refused_after_failed_stage(const char* command, const char* indent = "   ");
 // True, after a message, when a run is asked for a negative number of steps.

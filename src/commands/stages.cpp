@@ -3,6 +3,7 @@
 #include <iostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "analysis/AnalysisModel.h"
@@ -64,6 +65,35 @@ void check_line(const char* label)
     std::cout << std::left << std::setw(95) << std::setfill('.') << label << std::setfill(' ') << std::right;
 }
 
+const char* missing_piece_hint(const char* label)
+{
+    static const std::pair<const char*, const char*> hints[] = {
+        {"Checking constraint handler", "begin the stage with: new loading stage \"NAME\";"},
+        {"Checking numberer", "begin the stage with: new loading stage \"NAME\";"},
+        {"Checking analysis algorithm",
+         "define it with: define algorithm With_no_convergence_check; (or Newton, Modified_Newton, "
+         "NewtonLineSearch, BFGS after a define convergence test statement)"},
+        {"Checking system of equation handler", "define it with: define solver UMFPack; (or ProfileSPD)"},
+        {"Checking static integration handler",
+         "define it with: define load factor increment 1; (or define static integrator displacement_control "
+         "or arclength_control)"},
+        {"Checking transient integration handler",
+         "define it with: define dynamic integrator Newmark with gamma = 0.5 beta = 0.25; (or "
+         "Hilber_Hughes_Taylor, TRBDF2)"},
+    };
+    for (const auto& [known, hint] : hints)
+        if (std::string_view(known) == label)
+            return hint;
+    return "";
+}
+
+void show_missing_piece_hint(const char* label)
+{
+    const std::string_view hint = missing_piece_hint(label);
+    if (!hint.empty())
+        std::cout << "Hint: this analysis needs it; " << hint << "\n";
+}
+
 bool check_present(const void* piece, const char* label, const char* failure_text)
 {
     check_line(label);
@@ -72,6 +102,7 @@ bool check_present(const void* piece, const char* label, const char* failure_tex
         return true;
     }
     std::cout << "Fail!\n" << failure_text;
+    show_missing_piece_hint(label);
     return false;
 }
 

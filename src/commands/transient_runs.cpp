@@ -47,8 +47,10 @@ bool transient_pieces_present(bool print)
     for (const Piece& p : pieces) {
         const bool present = print ? check_present(p.piece, p.label, p.failure) : p.piece != nullptr;
         if (!present) {
-            if (!print)
+            if (!print) {
                 std::cout << "Fail!\n" << p.failure;
+                show_missing_piece_hint(p.label);
+            }
             VESKGLOBAL_SIMULATE_RETURN_FLAG = -1;
             return false;
         }

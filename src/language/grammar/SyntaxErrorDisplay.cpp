@@ -1,6 +1,7 @@
 // The report shown when a script or a typed line does not fit the grammar:
 // the place and the message, then the source lines of the range, read anew
-// from the file, with a caret under the end of the range.
+// from the file, with a caret under the end of the range. Also the source
+// text that other messages quote.
 #include <algorithm>
 #include <fstream>
 #include <iomanip>
@@ -26,9 +27,14 @@ void show_syntax_error(const yy::location& location, const std::string& message)
             text.clear();
         if (n < begin_line)
             continue;
+        // Each line of the statement is listed whole, so that the caret
+        // stands under the column it names and no word of the line is lost;
+        // a first line whose rest holds nothing of the statement (it ends
+        // with the statement before) is left out.
         if (n == begin_line) {
-            const auto cut = static_cast<std::string::size_type>(location.begin.column < 0 ? 0 : location.begin.column);
-            text = cut >= text.size() ? std::string() : text.substr(cut);
+            const auto from = static_cast<std::string::size_type>(std::max(0, location.begin.column - 1));
+            if (from >= text.size() || text.find_first_not_of(" \t\r", from) == std::string::npos)
+                text.clear();
         }
         if (!text.empty()) {
             if (last_listed + 1 < n)
@@ -41,4 +47,37 @@ void show_syntax_error(const yy::location& location, const std::string& message)
                       << "^";
     }
     std::cout << std::endl;
+}
+
+std::string source_line(const std::string& file, int line)
+{
+    if (file.empty() || file.rfind("STDIN", 0) == 0 || line < 1)
+        return {};
+    std::ifstream source(file);
+    std::string text;
+    for (int n = 1; n <= line; ++n)
+        if (!std::getline(source, text))
+            return {};
+    return text;
+}
+
+std::string source_text(const yy::location& location)
+{
+    if (location.begin.filename == nullptr)
+        return {};
+    const std::string& file = *location.begin.filename;
+    std::string text;
+    for (int n = location.begin.line; n <= location.end.line; ++n) {
+        std::string line = source_line(file, n);
+        if (line.empty() && file.rfind("STDIN", 0) == 0)
+            return {};
+        // Columns count from 1; the end column is just after the range.
+        const auto last = n == location.end.line ? static_cast<std::size_t>(std::max(0, location.end.column - 1))
+                                                  : line.size();
+        const auto first = n == location.begin.line ? static_cast<std::size_t>(std::max(0, location.begin.column - 1))
+                                                     : 0;
+        line = line.substr(0, std::min(last, line.size()));
+        text += (text.empty() ? "" : " ") + (first < line.size() ? line.substr(first) : std::string());
+    }
+    return text;
 }

@@ -1,6 +1,7 @@
 #include "language/grammar/actions.h"
 
 #include <algorithm>
+#include <cctype>
 #include <iostream>
 
 #include "language/VESKunits.h"
@@ -254,31 +255,91 @@ void end_command_statement()
 namespace {
 
 // The condition of if and while must be a comparison; otherwise the refusal
-// is printed and the statement becomes an empty placeholder.
-Comparison* as_condition(Expression* condition, const char* refusal)
+// is printed with a hint and the statement becomes an empty placeholder.
+Comparison* as_condition(Expression* condition, const char* refusal, const yy::location& where)
 {
     if (auto* comparison = dynamic_cast<Comparison*>(condition))
         return comparison;
     std::cout << refusal << std::endl;
+    std::cout << condition_hint(source_text(where)) << std::endl;
     return nullptr;
+}
+
+bool is_arithmetic(char c) { return c == '+' || c == '-' || c == '*' || c == '/' || c == '%' || c == '^'; }
+
+// True when `text` holds a binary arithmetic operator outside brackets.
+bool has_arithmetic(const std::string& text)
+{
+    int depth = 0;
+    bool operand = false; // an operand seen, so a sign here is binary
+    for (char c : text) {
+        if (c == '(')
+            ++depth;
+        else if (c == ')')
+            --depth;
+        if (depth == 0 && is_arithmetic(c) && operand)
+            return true;
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            operand = !is_arithmetic(c);
+    }
+    return false;
+}
+
+std::string trimmed(const std::string& s)
+{
+    const auto b = s.find_first_not_of(" \t\r\n");
+    const auto e = s.find_last_not_of(" \t\r\n");
+    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
 }
 
 } // namespace
 
-Expression* make_if(Expression* condition, Expression* then_block)
+std::string condition_hint(const std::string& condition)
+{
+    static const char* const operators[] = {">=", "<=", "<>", "==", ">", "<", "&", "|"};
+    int depth = 0;
+    for (std::size_t i = 0; i < condition.size(); ++i) {
+        const char c = condition[i];
+        if (c == '"')
+            i = std::min(condition.find('"', i + 1), condition.size() - 1);
+        else if (c == '(')
+            ++depth;
+        else if (c == ')')
+            --depth;
+        if (depth != 0)
+            continue;
+        for (const char* op : operators) {
+            const std::string o = op;
+            if (condition.compare(i, o.size(), o) != 0)
+                continue;
+            std::string left = trimmed(condition.substr(0, i)), right = trimmed(condition.substr(i + o.size()));
+            if (has_arithmetic(left))
+                left = "(" + left + ")";
+            if (has_arithmetic(right))
+                right = "(" + right + ")";
+            return "Hint: a comparison binds tighter than + - * / % and ^, so arithmetic beside it needs brackets: "
+                   "write the condition as " + left + " " + o + " " + right;
+        }
+    }
+    return "Hint: a condition compares two values with >, <, >=, <=, == or <> (and joins comparisons with & or |); "
+           "a comparison binds tighter than + - * / % and ^, so write i < (4 + 4), not i < 4 + 4.";
+}
+
+Expression* make_if(Expression* condition, Expression* then_block, const yy::location& where)
 {
     pop_nodes(2);
-    if (Comparison* c = as_condition(condition, "If statement requieres a comparison."))
+    if (Comparison* c = as_condition(condition, "If statement requieres a comparison.", where))
         return push_node(new IfStatement(then_block, nullptr, c));
     delete condition;
     delete then_block;
     return make_empty();
 }
 
-Expression* make_if_else(Expression* condition, Expression* then_block, Expression* else_block)
+Expression* make_if_else(Expression* condition, Expression* then_block, Expression* else_block,
+                         const yy::location& where)
 {
     pop_nodes(3);
-    if (Comparison* c = as_condition(condition, "If statement requires a comparison."))
+    if (Comparison* c = as_condition(condition, "If statement requires a comparison.", where))
         return push_node(new IfStatement(then_block, else_block, c));
     delete condition;
     delete then_block;
@@ -286,10 +347,10 @@ Expression* make_if_else(Expression* condition, Expression* then_block, Expressi
     return make_empty();
 }
 
-Expression* make_while(Expression* condition, Expression* body)
+Expression* make_while(Expression* condition, Expression* body, const yy::location& where)
 {
     pop_nodes(2);
-    if (Comparison* c = as_condition(condition, "While statement requires a comparison."))
+    if (Comparison* c = as_condition(condition, "While statement requires a comparison.", where))
         return push_node(new WhileStatement(body, c));
     delete condition;
     delete body;
@@ -358,7 +419,7 @@ Expression* exit_word(std::string* word)
 }
 
 namespace {
-void run_statement(Expression* statement, bool first);
+void run_statement(Expression* statement, bool first, const std::string& place, int line);
 } // namespace
 
 void run_top_level_statement(Expression* statement, bool first, const std::string* file, int line)
@@ -367,7 +428,7 @@ void run_top_level_statement(Expression* statement, bool first, const std::strin
     if (place.empty() || place == "STDIN")
         place = "standard input";
     begin_statement(place, line);
-    run_statement(statement, first);
+    run_statement(statement, first, place, line);
     end_statement();
     if (FLAG_interactive_mode == 1)
         std::cout << prompt << std::flush;
@@ -375,7 +436,19 @@ void run_top_level_statement(Expression* statement, bool first, const std::strin
 
 namespace {
 
-void run_statement(Expression* statement, bool first)
+// Says which statement of the script failed, quoting its line, so that the
+// user sees what was written wrong and where.
+void show_failed_statement(const std::string& place, int line)
+{
+    const std::string text = trimmed(source_line(place, line));
+    if (text.empty())
+        std::cout << "The statement that failed ends at line " << line << " of " << place << "." << std::endl;
+    else
+        std::cout << "The statement that failed, at line " << line << " of \"" << place << "\": " << text
+                  << std::endl;
+}
+
+void run_statement(Expression* statement, bool first, const std::string& place, int line)
 {
     if (parse_time_error_pending) {
         parse_time_error_pending = false;
@@ -396,10 +469,12 @@ void run_statement(Expression* statement, bool first)
                 std::cout << (first ? "ERROR! when running Domain-Specific-Language Action"
                                     : "ERROR! when running Domain-Specific-Language Action ")
                           << action->name << " \n";
+                show_failed_statement(place, line);
             } else {
                 std::cout << (first ? "ERROR in User Input DSL $1->value();  \n"
                                     : "ERROR in User Input DSL $2->value();  \n")
                           << e.what() << std::endl;
+                show_failed_statement(place, line);
             }
             return_control_to_user();
         }

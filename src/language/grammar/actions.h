@@ -107,9 +107,13 @@ Expression* exit_safe_mode();
 Expression* make_lone_add();
 void end_command_statement();
 
-Expression* make_if(Expression* condition, Expression* then_block);
-Expression* make_if_else(Expression* condition, Expression* then_block, Expression* else_block);
-Expression* make_while(Expression* condition, Expression* body);
+// `where` is the condition's place in the source (from the end of "if" or
+// "while" to the end of the condition): a condition that is not a
+// comparison is refused with a hint that quotes it in its bracketed form.
+Expression* make_if(Expression* condition, Expression* then_block, const yy::location& where);
+Expression* make_if_else(Expression* condition, Expression* then_block, Expression* else_block,
+                         const yy::location& where);
+Expression* make_while(Expression* condition, Expression* body, const yy::location& where);
 Expression* chain_block_statements(Expression* first, Expression* rest);
 
 // An exit word: farewell, model cleared; the parser then returns 0.
@@ -136,3 +140,12 @@ std::string unquote(const std::string& literal);
 // The syntax error report: headline with the location, then the source lines
 // of the range with a caret under its end.
 void show_syntax_error(const yy::location& location, const std::string& message);
+
+// Line `line` of a script file, or "" when it cannot be read again (the
+// terminal, a file gone); the source text of a range, or "".
+std::string source_line(const std::string& file, int line);
+std::string source_text(const yy::location& location);
+
+// The hint printed after the refusal of a condition that is not a
+// comparison, from the condition's source text ("" when unknown).
+std::string condition_hint(const std::string& condition);

@@ -37,20 +37,22 @@ protected:
 
 } // namespace
 
-TEST_F(SyntaxErrorDisplay, ListsTheRangeFromItsBeginColumn)
+TEST_F(SyntaxErrorDisplay, ListsTheWholeLineOfTheRangeWithTheCaretUnderItsEnd)
 {
+    // The statement begins mid-line: the line is listed whole, so that no
+    // word is lost and the caret stands under column 9.
     auto [err, out] = report(4, 3, 4, 9);
     EXPECT_EQ(err, " <!!!>  Error at ---> " + path_ + ":4.3-8: syntax error\n\n"
                    ">skip   2\n"
-                   "line    4: 3456789\n" +
+                   "line    4: 0123456789\n" +
                        std::string(19, ' ') + "^");
     EXPECT_EQ(out, "\n");
 }
 
 TEST_F(SyntaxErrorDisplay, SkipsEmptyLinesAndCountsThem)
 {
-    // from just after the ";" ending line 2 to line 7: line 2 is cut to
-    // nothing, the empty line 5 is not listed
+    // from just after the ";" ending line 2 to line 7: line 2 holds nothing
+    // of the statement and the empty line 5 is not listed
     auto [err, out] = report(2, 8, 7, 10);
     EXPECT_EQ(err, " <!!!>  Error at ---> " + path_ + ":2.8-7.9: syntax error\n\n"
                    ">skip   1\n"
@@ -62,10 +64,10 @@ TEST_F(SyntaxErrorDisplay, SkipsEmptyLinesAndCountsThem)
                        std::string(20, ' ') + "^");
 }
 
-TEST_F(SyntaxErrorDisplay, FirstStatementDropsTheFirstCharacter)
+TEST_F(SyntaxErrorDisplay, FirstStatementKeepsItsFirstWord)
 {
     auto [err, out] = report(1, 1, 1, 5);
-    EXPECT_NE(err.find("line    1: ine one\n"), std::string::npos);
+    EXPECT_NE(err.find("line    1: line one\n"), std::string::npos);
     EXPECT_EQ(err.find(">skip"), std::string::npos);
 }
 
