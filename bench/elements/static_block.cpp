@@ -22,7 +22,7 @@
 #include "analysis/RCM.h"
 #include "analysis/StaticAnalysis.h"
 #include "analysis/StaticIntegrators.h"
-#include "analysis/StepTimers.h"
+#include "numerics/StepTimers.h"
 #include "domain/BrickSurfaceLoad.h"
 #include "domain/Domain.h"
 #include "domain/Node.h"

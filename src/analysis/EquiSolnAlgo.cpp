@@ -4,7 +4,7 @@
 
 #include "analysis/ConvergenceTest.h"
 #include "analysis/IncrementalIntegrator.h"
-#include "analysis/StepTimers.h"
+#include "numerics/StepTimers.h"
 #include "domain/Channel.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/classTags.h"

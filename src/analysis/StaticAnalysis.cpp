@@ -12,7 +12,7 @@
 #include "analysis/DriverSupport.h"
 #include "analysis/EquiSolnAlgo.h"
 #include "analysis/IncrementalIntegrator.h"
-#include "analysis/StepTimers.h"
+#include "numerics/StepTimers.h"
 #include "domain/Domain.h"
 #include "numerics/LinearSOE.h"
 

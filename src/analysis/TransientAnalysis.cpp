@@ -16,7 +16,7 @@
 #include "analysis/EquiSolnAlgo.h"
 #include "analysis/FE_Element.h"
 #include "analysis/IncrementalIntegrator.h"
-#include "analysis/StepTimers.h"
+#include "numerics/StepTimers.h"
 #include "domain/Domain.h"
 #include "numerics/EigenSOE.h"
 #include "numerics/LinearSOE.h"

@@ -51,6 +51,12 @@ void VESKTimer::stop(std::string name)
     total += seconds(started, now());
 }
 
+void VESKTimer::add(std::string name, double seconds)
+{
+    if (active)
+        totals[name] += seconds;
+}
+
 void VESKTimer::reset(std::string name)
 {
     if (active)

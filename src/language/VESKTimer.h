@@ -22,6 +22,8 @@ public:
     void stop(std::string name);
     // Gives a name without a total a total of zero; an existing total stays.
     void reset(std::string name);
+    // Adds seconds measured elsewhere to the name's total (active sets only).
+    void add(std::string name, double seconds);
     void remove(std::string name);
     void clearAll();
     void resetAll();

@@ -1,6 +1,8 @@
 #ifndef VESK_NUMERICS_LINEARSOE_H
 #define VESK_NUMERICS_LINEARSOE_H
 
+#include <vector>
+
 #include "numerics/LinearSOESolver.h"
 #include "numerics/Matrix.h"
 #include "numerics/SystemOfEqn.h"
@@ -42,12 +44,39 @@ public:
     virtual void setX(int loc, double value) = 0;
     virtual void setX(const Vector& x) = 0;
 
+    // Assembly through positions that the caller keeps: findPositions tells
+    // where each entry (i, j) of a square matrix over the equations id lands
+    // in the storage of A (at i + j * size of id, -1 where nothing is
+    // stored), and addAAt adds such a matrix through them. The positions
+    // hold while getPatternStamp() stays. A system that keeps no positions
+    // answers false and is assembled through addA.
+    virtual bool findPositions(const ID&, std::vector<int>&) const { return false; }
+    virtual int addAAt(const Matrix&, const int*, double) { return -1; }
+    virtual unsigned long getPatternStamp() const { return 0; }
+
     // Installs another solver; the previous one is neither told nor deleted.
     int setSolver(LinearSOESolver& newSolver);
     LinearSOESolver* getSolver() { return theSolver; }
 
+    // Changes whenever A may have changed (sizing, zeroA, addA): a solver
+    // keeps its factors, and an integrator its assembled tangent, while the
+    // stamp they saw stays. Stamps are unique over all systems of the run.
+    unsigned long getMatrixStamp() const { return matrixStamp; }
+
+    // The equation at which the last failed factorisation found the matrix
+    // singular (a mechanism, a DOF that nothing holds), or -1 when it could
+    // not tell or the last solve succeeded.
+    int getSingularEquation() const { return singularEquation; }
+    void setSingularEquation(int equation) { singularEquation = equation; }
+
+protected:
+    void matrixChanged() { matrixStamp = ++lastMatrixStamp; }
+
 private:
     LinearSOESolver* theSolver;
+    unsigned long matrixStamp = 0;
+    int singularEquation = -1;
+    static inline unsigned long lastMatrixStamp = 0;
 };
 
 // The two-line notice of an operation that a subclass has not provided.

@@ -10,6 +10,16 @@ public:
     // Adapts the work storage to the system's current size.
     virtual int setSize() = 0;
     virtual double getDeterminant() { return 1.0; }
+
+    // Numerical factorisations done so far (a solve with kept factors does
+    // none).
+    long getNumFactorisations() const { return numFactorisations; }
+
+protected:
+    void countFactorisation() { ++numFactorisations; }
+
+private:
+    long numFactorisations = 0;
 };
 
 #endif

@@ -80,6 +80,7 @@ void explainSingular() {
 int ProfileSPDLinDirectSolver::decompose(int n, double* x) {
     double* A = theSOE->A.get();
     const double first = A[0];
+    if (first == 0.0) theSOE->setSingularEquation(0);
     if (first <= 0.0) {
         std::cerr << "ProfileSPDLinDirectSolver::solve() - "
                   << " aii < 0 (i, aii): (0,0)\n"
@@ -92,6 +93,7 @@ int ProfileSPDLinDirectSolver::decompose(int n, double* x) {
     if (first <= minDiagTol) {
         std::cerr << "ProfileSPDLinDirectSolver::solve() - "
                   << " aii < minDiagTol (i, aii): (0, " << first << ")\n";
+        theSOE->setSingularEquation(0);
         return -2;
     }
     invPivot[0] = 1.0 / first;
@@ -119,11 +121,13 @@ int ProfileSPDLinDirectSolver::decompose(int n, double* x) {
             std::cerr << "ProfileSPDLinDirectSolver::solve() - "
                       << " aii < 0 (i, aii): (" << i << ", " << p << ")\n";
             explainSingular();
+            theSOE->setSingularEquation(i);
             return -2;
         }
         if (std::fabs(p) <= minDiagTol) {
             std::cerr << "ProfileSPDLinDirectSolver::solve() - "
                       << " aii < minDiagTol (i, aii): (" << i << ", " << p << ")\n";
+            theSOE->setSingularEquation(i);
             return -2;
         }
         // A pivot that has lost all of its diagonal entry but round-off is
@@ -133,6 +137,7 @@ int ProfileSPDLinDirectSolver::decompose(int n, double* x) {
             std::cerr << "ProfileSPDLinDirectSolver::solve() - "
                       << " pivot vanishes (i, aii, pivot): (" << i << ", " << aii << ", " << p << ")\n";
             explainSingular();
+            theSOE->setSingularEquation(i);
             return -2;
         }
         invPivot[i] = 1.0 / p;
@@ -148,6 +153,7 @@ int ProfileSPDLinDirectSolver::solve() {
         return -1;
     }
     const int n = theSOE->n;
+    theSOE->setSingularEquation(-1);
     if (n == 0) return 0;
     double* X = theSOE->x();
     const double* B = theSOE->b();
@@ -161,6 +167,7 @@ int ProfileSPDLinDirectSolver::solve() {
     } else {
         if (decompose(n, X) < 0) return -2;
         theSOE->factored = true;
+        countFactorisation();
     }
     for (int i = 0; i < n; i++) X[i] *= invPivot[i];
     for (int i = n - 1; i > 0; i--) {
@@ -187,7 +194,10 @@ int ProfileSPDLinDirectSolver::factor(int n) {
     if (systemSize == 0 || n <= 0 || theSOE->factored) return 0;
     if (decompose(n, nullptr) < 0) return -2;
     // Only a complete factorisation can serve later solves.
-    if (n == systemSize) theSOE->factored = true;
+    if (n == systemSize) {
+        theSOE->factored = true;
+        countFactorisation();
+    }
     return 0;
 }
 

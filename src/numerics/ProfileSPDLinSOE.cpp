@@ -39,6 +39,7 @@ int ProfileSPDLinSOE::finishSizing(const char* solverFailure) {
     }
     std::fill(A.get(), A.get() + profileLength, 0.0);
     factored = false;
+    matrixChanged();
     resizeVectors(n);
     const int result = getSolver()->setSize();
     if (result < 0) {
@@ -81,6 +82,7 @@ int ProfileSPDLinSOE::addA(const Matrix& m, const ID& id, double fact) {
         std::cerr << "ProfileSPDLinSOE::addA()\t- Matrix and ID not of similar sizes\n";
         return -1;
     }
+    matrixChanged();
     // A holds the factors of the last solve: bring the matrix back first, so
     // that the next solve factorises the changed matrix.
     if (factored) {
@@ -113,6 +115,7 @@ int ProfileSPDLinSOE::addA(const Matrix& m, const ID& id, double fact) {
 void ProfileSPDLinSOE::zeroA() {
     std::fill(A.get(), A.get() + capacityA, 0.0);
     factored = false;
+    matrixChanged();
 }
 
 int ProfileSPDLinSOE::setProfileSPDSolver(ProfileSPDLinSolver& newSolver) {

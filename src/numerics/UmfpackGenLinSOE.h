@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "numerics/RhsLinearSOE.h"
+#include "numerics/SparsePattern.h"
 
 class UmfpackGenLinSolver;
 
-// General (unsymmetric, indefinite) A in compressed rows with the pattern of
-// the DOF graph: each row holds its diagonal and one entry per coupled
-// equation, columns ascending. Indices are 64-bit so that the factorisation
-// of large 3-D models is not bounded by 32-bit workspace sizes.
+// The general sparse system: A in compressed rows with the pattern of the
+// DOF graph (each row holds its diagonal and one entry per coupled equation,
+// columns ascending). Its solver factorises A by the fastest method its
+// values allow (Cholesky for symmetric positive definite A, LU otherwise).
 class UmfpackGenLinSOE : public RhsLinearSOE {
 public:
     explicit UmfpackGenLinSOE(UmfpackGenLinSolver& theSolver);
@@ -18,6 +19,9 @@ public:
     int setSize(Graph& theGraph) override;
     int addA(const Matrix& m, const ID& id, double fact = 1.0) override;
     void zeroA() override;
+    bool findPositions(const ID& id, std::vector<int>& positions) const override;
+    int addAAt(const Matrix& m, const int* positions, double fact) override;
+    unsigned long getPatternStamp() const override { return pattern.stamp(); }
     Matrix getA() const override;
     int saveM() override;
     int saveC() override;
@@ -28,18 +32,15 @@ public:
     int sendSelf(int, Channel&) override { return 0; }
     int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
 
-    int getNNZ() const { return nnz; }
-    // A pattern stamp that changes whenever setSize rebuilds the rows.
-    unsigned long getPatternStamp() const { return patternStamp; }
+    int getNNZ() const { return static_cast<int>(pattern.nonzeros()); }
+    const SparsePattern& getPattern() const { return pattern; }
+    const double* getValues() const { return A.data(); }
 
 private:
     friend class UmfpackGenLinSolver;
 
-    int nnz = 0;
+    SparsePattern pattern;
     std::vector<double> A;
-    std::vector<long> colA;
-    std::vector<long> rowStart;
-    unsigned long patternStamp = 0;
     Matrix M;
     Matrix C;
 };

@@ -2,22 +2,22 @@
 #define VESK_NUMERICS_UMFPACKGENLINSOLVER_H
 
 #include "numerics/LinearSOESolver.h"
+#include "numerics/SparseFactorisation.h"
 
 class UmfpackGenLinSOE;
 
-// Sparse LU of a UmfpackGenLinSOE by UMFPACK (its 64-bit index routines: the
-// 32-bit ones cap the factors at 2 GB, which 3-D models of about 150,000
-// equations already exceed). The symbolic analysis (the
-// fill-reducing ordering) is kept while the sparsity pattern is unchanged;
-// each solve factorises the current values afresh. Ordering: nested
-// dissection (METIS) with the symmetric strategy, which suits the structurally
-// symmetric matrices of solid models.
+// Direct solver of the general sparse system: a symmetric positive definite
+// A goes through CHOLMOD's supernodal Cholesky factorisation, any other A
+// through UMFPACK's LU (see SparseFactorisation). The ordering and symbolic
+// analysis are kept while the pattern stands, and the factors while A is
+// unchanged (the system's matrix stamp): a solve of an unchanged matrix is
+// only a forward and back substitution. Each factorisation of a new pattern
+// or with another method says on standard output which factorisation ran
+// and the nonzeros of its factors; its time is timed under a name that says
+// the same.
 class UmfpackGenLinSolver : public LinearSOESolver {
 public:
     UmfpackGenLinSolver();
-    ~UmfpackGenLinSolver() override;
-    UmfpackGenLinSolver(const UmfpackGenLinSolver&) = delete;
-    UmfpackGenLinSolver& operator=(const UmfpackGenLinSolver&) = delete;
 
     int setLinearSOE(UmfpackGenLinSOE& soe);
     int setSize() override;
@@ -26,22 +26,13 @@ public:
     int sendSelf(int, Channel&) override { return 0; }
     int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
 
-    // Statistics of the last UMFPACK call (UMFPACK's Info array).
-    const double* getInfo() const { return Info; }
+    const SparseFactorisation& getFactorisation() const { return factorisation; }
 
 private:
-    int analyse(bool withValues);
-    int fail(int status);
-    void releaseSymbolic();
-    void releaseNumeric();
-    void reportBlock(int status, bool outOfMemoryHint);
-
-    double Control[20];
-    double Info[90];
-    void* Symbolic = nullptr;
-    void* Numeric = nullptr;
-    unsigned long analysedPattern = 0;
+    SparseFactorisation factorisation;
     UmfpackGenLinSOE* theSOE = nullptr;
+    unsigned long factoredStamp = 0;
+    SparseFactorisation::Method announced = SparseFactorisation::Method::None;
 };
 
 #endif

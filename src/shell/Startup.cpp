@@ -11,7 +11,7 @@
 #include <boost/algorithm/string/replace.hpp>
 #include <boost/lexical_cast.hpp>
 
-#include "analysis/StepTimers.h"
+#include "numerics/StepTimers.h"
 #include "commands/session.h"
 #include "language/VESKunits.h"
 #include "language/ZUVDSLCALLER.h"
@@ -182,7 +182,8 @@ int start_parser(int argc, char** argv)
     // The analysis times its phases through the program's named timers, which
     // record them once a timing report is asked for (-p).
     step_timers::install([](const char* name) { globalVESKTimer.start(name); },
-                         [](const char* name) { globalVESKTimer.stop(name); });
+                         [](const char* name) { globalVESKTimer.stop(name); },
+                         [](const char* name, double seconds) { globalVESKTimer.add(name, seconds); });
 
     std::string script;
     optind = 1;

@@ -108,10 +108,14 @@ TEST(UmfpackGenLinSOE, SingularMatrixFailsTheSolve) {
     testing::internal::CaptureStdout();
     EXPECT_LT(s.soe.solve(), 0);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "WARNING UmfpackGenLinSolver::solve(void)- 1 returned in umfpack_numeric()\n");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("WARNING UmfpackGenLinSolver::solve(void)- 1 returned in umfpack_numeric()\n", 0), 0u);
     EXPECT_EQ(out.rfind("==== From UMFPACK: umfpack_di_report_info() ====\n", 0), 0u);
     EXPECT_NE(out.find(" Please use parallel VESK if out of memory.\n"), std::string::npos);
+    // Either equation carries the zero pivot of this rank-one matrix.
+    const int singular = s.soe.getSingularEquation();
+    EXPECT_TRUE(singular == 0 || singular == 1) << singular;
+    EXPECT_NE(err.find("Singular Matrix detected at equation " + std::to_string(singular)), std::string::npos);
     // The same system solves once its values are made regular.
     s.soe.addA(mat(1, 1, {1}), ids({1}), 1.0);
     ASSERT_EQ(s.soe.solve(), 0);

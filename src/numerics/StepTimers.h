@@ -1,16 +1,21 @@
-#ifndef VESK_ANALYSIS_STEPTIMERS_H
-#define VESK_ANALYSIS_STEPTIMERS_H
+#ifndef VESK_NUMERICS_STEPTIMERS_H
+#define VESK_NUMERICS_STEPTIMERS_H
 
-// The analysis times its phases ("Domain_Step", "SOE_Solve", ...) through the
-// program's named wall-clock timers. The program shell owns those timers and
-// installs them here at start-up; until then timing does nothing.
+// The analysis and the solvers time their phases ("Domain_Step",
+// "SOE_Solve", ...) through the program's named wall-clock timers. The
+// program shell owns those timers and installs them here at start-up; until
+// then timing does nothing.
 namespace step_timers {
 
 using Hook = void (*)(const char* name);
+using AddHook = void (*)(const char* name, double seconds);
 
-void install(Hook start, Hook stop);
+void install(Hook start, Hook stop, AddHook add = nullptr);
 void start(const char* name);
 void stop(const char* name);
+// Adds seconds measured by the caller (a phase whose name is known only at
+// its end) to the name's total.
+void add(const char* name, double seconds);
 
 // Starts a timer and stops it when the scope ends normally; a phase that
 // fails calls abandon() so that its timer accumulates nothing.

@@ -1,15 +1,17 @@
-#include "analysis/StepTimers.h"
+#include "numerics/StepTimers.h"
 
 namespace step_timers {
 
 namespace {
 Hook startHook = nullptr;
 Hook stopHook = nullptr;
+AddHook addHook = nullptr;
 }  // namespace
 
-void install(Hook start, Hook stop) {
+void install(Hook start, Hook stop, AddHook add) {
     startHook = start;
     stopHook = stop;
+    addHook = add;
 }
 
 void start(const char* name) {
@@ -18,6 +20,10 @@ void start(const char* name) {
 
 void stop(const char* name) {
     if (stopHook != nullptr) stopHook(name);
+}
+
+void add(const char* name, double seconds) {
+    if (addHook != nullptr) addHook(name, seconds);
 }
 
 }  // namespace step_timers

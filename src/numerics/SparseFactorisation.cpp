@@ -1,0 +1,403 @@
+#include "numerics/SparseFactorisation.h"
+
+#include <cholmod.h>
+#include <umfpack.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <type_traits>
+
+static_assert(std::is_same_v<SuiteSparse_long, long>, "SuiteSparse's long index is not long");
+
+namespace {
+
+// A pivot below this fraction of its diagonal entry (Cholesky) or of its
+// scaled row (LU, rows scaled to a largest entry of 1) has lost all but
+// round-off: the matrix is singular (a mechanism, a DOF that nothing holds)
+// and solving with it would give huge displacements.
+constexpr double kSingularPivotRatio = 1e-12;
+
+// The LU solution is refined when its componentwise backward error exceeds
+// this (some thousands of times the rounding error of double precision).
+constexpr double kBackwardErrorLimit = 1e-12;
+
+void explainSingular(int equation) {
+    std::cerr << "Singular Matrix detected";
+    if (equation >= 0) std::cerr << " at equation " << equation;
+    std::cerr << ". \nUser's model might lack enough BOUNDARY CONDITIONS or be a mechanism, "
+                 "or hold a node that no element or support uses. \n";
+}
+
+}  // namespace
+
+struct SparseFactorisation::Cholmod {
+    cholmod_common common;
+    cholmod_factor* L = nullptr;
+    cholmod_dense* X = nullptr;
+    cholmod_dense* Y = nullptr;
+    cholmod_dense* E = nullptr;
+    cholmod_dense B;
+    cholmod_sparse A;
+    int ordering = CHOLMOD_AMD;
+
+    Cholmod() {
+        cholmod_l_start(&common);
+        common.supernodal = CHOLMOD_SUPERNODAL;
+        common.quick_return_if_not_posdef = 1;
+        common.print = 0;
+        common.error_handler = nullptr;
+        // The two orderings are compared by the nonzeros they give L.
+        common.nmethods = 2;
+        common.method[0].ordering = CHOLMOD_AMD;
+        common.method[1].ordering = CHOLMOD_METIS;
+        common.postorder = 1;
+        B = cholmod_dense{};
+        A = cholmod_sparse{};
+    }
+    ~Cholmod() {
+        freeFactor();
+        cholmod_l_free_dense(&X, &common);
+        cholmod_l_free_dense(&Y, &common);
+        cholmod_l_free_dense(&E, &common);
+        cholmod_l_finish(&common);
+    }
+    void freeFactor() {
+        if (L != nullptr) cholmod_l_free_factor(&L, &common);
+        L = nullptr;
+    }
+    // The rows of the pattern seen as the columns of a symmetric matrix, of
+    // which only the upper triangle is read.
+    void wrap(int n, const long* rowStart, const long* columns, const double* values) {
+        A.nrow = A.ncol = static_cast<size_t>(n);
+        A.nzmax = static_cast<size_t>(rowStart[n]);
+        A.p = const_cast<long*>(rowStart);
+        A.i = const_cast<long*>(columns);
+        A.nz = nullptr;
+        A.x = const_cast<double*>(values);
+        A.z = nullptr;
+        A.stype = 1;
+        A.itype = CHOLMOD_LONG;
+        A.xtype = CHOLMOD_REAL;
+        A.dtype = CHOLMOD_DOUBLE;
+        A.sorted = 1;
+        A.packed = 1;
+    }
+    // Symbolic analysis with the ordering that gives L the fewest nonzeros.
+    bool analyse() {
+        L = cholmod_l_analyze(&A, &common);
+        if (L == nullptr) {
+            // Without the partitioning module only AMD is there.
+            common.nmethods = 1;
+            L = cholmod_l_analyze(&A, &common);
+            if (L == nullptr) return false;
+        }
+        int best = common.selected;
+        for (int m = 0; m < common.nmethods; m++)
+            if (common.method[m].lnz > 0 && common.method[m].lnz < common.method[best].lnz) best = m;
+        if (best != common.selected) {
+            freeFactor();
+            const int tried = common.nmethods;
+            const auto chosen = common.method[best];
+            common.nmethods = 1;
+            common.method[0] = chosen;
+            L = cholmod_l_analyze(&A, &common);
+            common.nmethods = tried;
+            common.method[0].ordering = CHOLMOD_AMD;
+            common.method[1].ordering = CHOLMOD_METIS;
+            if (L == nullptr) return false;
+            best = 0;
+            ordering = chosen.ordering;
+        } else {
+            ordering = common.method[best].ordering;
+        }
+        return true;
+    }
+};
+
+struct SparseFactorisation::Umfpack {
+    double Control[UMFPACK_CONTROL];
+    double Info[UMFPACK_INFO];
+    void* Symbolic = nullptr;
+    void* Numeric = nullptr;
+
+    Umfpack() {
+        umfpack_dl_defaults(Control);
+        // Solid models give large, structurally symmetric 3-D systems: nested
+        // dissection keeps their fill (and memory) an order of magnitude
+        // below the default ordering.
+        Control[UMFPACK_ORDERING] = UMFPACK_ORDERING_METIS;
+        Control[UMFPACK_STRATEGY] = UMFPACK_STRATEGY_SYMMETRIC;
+        // Rows scaled to a largest entry of 1 make the pivots comparable with
+        // 1 in the singularity check.
+        Control[UMFPACK_SCALE] = UMFPACK_SCALE_MAX;
+        // Refinement only when the residual check asks for it.
+        Control[UMFPACK_IRSTEP] = 0;
+        std::fill(Info, Info + UMFPACK_INFO, 0.0);
+    }
+    ~Umfpack() {
+        freeNumeric();
+        freeSymbolic();
+    }
+    void freeSymbolic() {
+        if (Symbolic != nullptr) umfpack_dl_free_symbolic(&Symbolic);
+        Symbolic = nullptr;
+    }
+    void freeNumeric() {
+        if (Numeric != nullptr) umfpack_dl_free_numeric(&Numeric);
+        Numeric = nullptr;
+    }
+    void reportBlock(int status, bool outOfMemoryHint) {
+        std::cout << "==== From UMFPACK: umfpack_di_report_info() ====\n" << std::flush;
+        umfpack_dl_report_status(Control, status);
+        umfpack_dl_report_info(Control, Info);
+        std::fflush(stdout);
+        std::cout << "======== END: umfpack_di_report_info() ========\n";
+        if (outOfMemoryHint) std::cout << " Please use parallel VESK if out of memory.\n";
+        std::cout << std::flush;
+    }
+};
+
+SparseFactorisation::SparseFactorisation() = default;
+
+SparseFactorisation::~SparseFactorisation() = default;
+
+void SparseFactorisation::setPattern(int size, const long* starts, const long* cols) {
+    n = size;
+    rowStart = starts;
+    columns = cols;
+    method_ = Method::None;
+    choleskyFailedOnPattern = false;
+    factoredValues = nullptr;
+    singular = -1;
+    cholmod.reset();
+    umfpack.reset();
+}
+
+bool SparseFactorisation::valuesSymmetric(const double* values) const {
+    double largest = 0.0;
+    for (int r = 0; r < n; r++)
+        for (long k = rowStart[r]; k < rowStart[r + 1]; k++) largest = std::max(largest, std::fabs(values[k]));
+    const double floor = 1e-14 * largest;
+    for (int r = 0; r < n; r++) {
+        for (long k = rowStart[r]; k < rowStart[r + 1]; k++) {
+            const long c = columns[k];
+            if (c <= r) continue;
+            const long* begin = columns + rowStart[c];
+            const long* end = columns + rowStart[c + 1];
+            const long* mirror = std::lower_bound(begin, end, static_cast<long>(r));
+            const double a = values[k];
+            // The pattern is structurally symmetric; a missing mirror counts
+            // as zero.
+            const double b = mirror != end && *mirror == r ? values[mirror - columns] : 0.0;
+            // Element matrices formed in another order of the same sums
+            // differ in the last bits only.
+            if (std::fabs(a - b) > floor + 1e-12 * (std::fabs(a) + std::fabs(b))) return false;
+        }
+    }
+    return true;
+}
+
+int SparseFactorisation::factor(const double* values) {
+    singular = -1;
+    method_ = Method::None;
+    factoredValues = nullptr;
+    if (n <= 0) return 0;
+    int result;
+    if (!choleskyFailedOnPattern && valuesSymmetric(values)) {
+        result = factorCholesky(values);
+        if (result != 1) {
+            if (result == 0) factoredValues = values;
+            return result;
+        }
+        // Not positive definite: LU from now on for this pattern.
+        choleskyFailedOnPattern = true;
+        if (cholmod) cholmod->freeFactor();
+    }
+    result = factorLU(values);
+    if (result == 0) factoredValues = values;
+    return result;
+}
+
+// 0, 1 when the matrix is not positive definite, or negative on failure.
+int SparseFactorisation::factorCholesky(const double* values) {
+    if (!cholmod) cholmod = std::make_unique<Cholmod>();
+    Cholmod& c = *cholmod;
+    c.wrap(n, rowStart, columns, values);
+    if (c.L == nullptr && !c.analyse()) {
+        std::cerr << "WARNING SparseFactorisation::factor() - CHOLMOD's analysis failed (status "
+                  << c.common.status << ")\n";
+        return 1;
+    }
+    cholmod_l_factorize(&c.A, c.L, &c.common);
+    if (c.common.status == CHOLMOD_NOT_POSDEF) return 1;
+    if (c.common.status < CHOLMOD_OK) {
+        std::cerr << "WARNING SparseFactorisation::factor() - CHOLMOD's factorisation failed (status "
+                  << c.common.status << ")" << (c.common.status == CHOLMOD_OUT_OF_MEMORY ? ": out of memory" : "")
+                  << "\n";
+        return -1;
+    }
+    // A positive pivot that round-off alone keeps above zero.
+    const cholmod_factor& L = *c.L;
+    const long* perm = static_cast<const long*>(L.Perm);
+    const long* super = static_cast<const long*>(L.super);
+    const long* pi = static_cast<const long*>(L.pi);
+    const long* px = static_cast<const long*>(L.px);
+    const double* Lx = static_cast<const double*>(L.x);
+    for (size_t s = 0; s < L.nsuper; s++) {
+        const long first = super[s];
+        const long rows = pi[s + 1] - pi[s];
+        for (long j = 0; j < super[s + 1] - first; j++) {
+            const double pivot = Lx[px[s] + j + j * rows];
+            const long equation = perm[first + j];
+            // The diagonal entry of A: the first column of its row not below it.
+            const long* begin = columns + rowStart[equation];
+            const long* end = columns + rowStart[equation + 1];
+            const long* diagonal = std::lower_bound(begin, end, equation);
+            const double aii = diagonal != end && *diagonal == equation ? values[diagonal - columns] : 0.0;
+            if (pivot * pivot <= kSingularPivotRatio * std::fabs(aii)) {
+                singular = static_cast<int>(equation);
+                std::cerr << "SparseFactorisation::factor() - pivot vanishes (equation, aii, pivot): (" << equation
+                          << ", " << aii << ", " << pivot * pivot << ")\n";
+                explainSingular(singular);
+                c.freeFactor();
+                return -3;
+            }
+        }
+    }
+    nonzeros = c.common.lnz;
+    method_ = Method::Cholesky;
+    return 0;
+}
+
+int SparseFactorisation::factorLU(const double* values) {
+    if (!umfpack) umfpack = std::make_unique<Umfpack>();
+    Umfpack& u = *umfpack;
+    u.freeNumeric();
+    int status;
+    if (u.Symbolic == nullptr) {
+        // The rows of A are handed over as columns: UMFPACK analyses A^T.
+        status = umfpack_dl_symbolic(n, n, rowStart, columns, values, &u.Symbolic, u.Control, u.Info);
+        if (status != UMFPACK_OK) {
+            std::cerr << "WARNING UmfpackGenLinSolver::setSize(void)- " << status
+                      << " returned in umfpack_symbolic()\n";
+            u.freeSymbolic();
+            return -std::abs(status);
+        }
+    }
+    status = umfpack_dl_numeric(rowStart, columns, values, u.Symbolic, &u.Numeric, u.Control, u.Info);
+    if (status == UMFPACK_WARNING_singular_matrix) {
+        std::cerr << "WARNING UmfpackGenLinSolver::solve(void)- " << status << " returned in umfpack_numeric()\n";
+        u.reportBlock(status, true);
+    } else if (status != UMFPACK_OK) {
+        std::cerr << "WARNING UmfpackGenLinSolver::solve(void)- " << status << " returned in umfpack_numeric()\n";
+        u.reportBlock(status, true);
+        u.freeNumeric();
+        return -std::abs(status);
+    }
+    // The smallest pivot of the scaled matrix tells a singular matrix and its
+    // equation (the column of A^T chosen at that pivot).
+    std::vector<double> pivots(n);
+    std::vector<long> columnOrder(n);
+    long reciprocal = 0;
+    if (umfpack_dl_get_numeric(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, columnOrder.data(),
+                               pivots.data(), &reciprocal, nullptr, u.Numeric) == UMFPACK_OK) {
+        long smallest = 0;
+        for (long k = 1; k < n; k++)
+            if (std::fabs(pivots[k]) < std::fabs(pivots[smallest])) smallest = k;
+        if (std::fabs(pivots[smallest]) <= kSingularPivotRatio || status == UMFPACK_WARNING_singular_matrix) {
+            singular = static_cast<int>(columnOrder[smallest]);
+            if (status != UMFPACK_WARNING_singular_matrix)
+                std::cerr << "SparseFactorisation::factor() - pivot vanishes (equation, pivot): (" << singular << ", "
+                          << pivots[smallest] << ")\n";
+            explainSingular(singular);
+            u.freeNumeric();
+            return -3;
+        }
+    } else if (status == UMFPACK_WARNING_singular_matrix) {
+        explainSingular(-1);
+        u.freeNumeric();
+        return -3;
+    }
+    nonzeros = u.Info[UMFPACK_LNZ] + u.Info[UMFPACK_UNZ] - n;
+    method_ = Method::LU;
+    return 0;
+}
+
+int SparseFactorisation::solve(const double* b, double* x) {
+    if (n <= 0) return 0;
+    switch (method_) {
+        case Method::Cholesky: {
+            Cholmod& c = *cholmod;
+            c.B.nrow = static_cast<size_t>(n);
+            c.B.ncol = 1;
+            c.B.nzmax = static_cast<size_t>(n);
+            c.B.d = static_cast<size_t>(n);
+            c.B.x = const_cast<double*>(b);
+            c.B.z = nullptr;
+            c.B.xtype = CHOLMOD_REAL;
+            c.B.dtype = CHOLMOD_DOUBLE;
+            if (!cholmod_l_solve2(CHOLMOD_A, c.L, &c.B, nullptr, &c.X, nullptr, &c.Y, &c.E, &c.common)) {
+                std::cerr << "WARNING SparseFactorisation::solve() - CHOLMOD's solve failed (status "
+                          << c.common.status << ")\n";
+                return -1;
+            }
+            const double* solution = static_cast<const double*>(c.X->x);
+            std::copy(solution, solution + n, x);
+            return 0;
+        }
+        case Method::LU: return solveLU(b, x);
+        case Method::None: break;
+    }
+    std::cerr << "WARNING SparseFactorisation::solve() - no factors to solve with\n";
+    return -1;
+}
+
+int SparseFactorisation::solveLU(const double* b, double* x) {
+    Umfpack& u = *umfpack;
+    const double* values = factoredValues;
+    // Solving the transposed system with the factors of A^T gives A x = b.
+    int status = umfpack_dl_solve(UMFPACK_At, rowStart, columns, values, x, b, u.Numeric, u.Control, u.Info);
+    if (status != UMFPACK_OK) {
+        std::cerr << "WARNING UmfpackGenLinSolver::solve(void)- " << status << " returned in umpack_solve()\n";
+        u.reportBlock(status, false);
+        return -std::abs(status);
+    }
+    // The componentwise backward error max |b - A x|_i / (|A| |x| + |b|)_i
+    // decides whether the solution needs refinement.
+    double worst = 0.0;
+    for (int r = 0; r < n; r++) {
+        double sum = b[r];
+        double scale = std::fabs(b[r]);
+        for (long k = rowStart[r]; k < rowStart[r + 1]; k++) {
+            const double term = values[k] * x[columns[k]];
+            sum -= term;
+            scale += std::fabs(term);
+        }
+        if (scale > 0.0) worst = std::max(worst, std::fabs(sum) / scale);
+    }
+    if (!(worst > kBackwardErrorLimit)) return 0;
+    numRefinements++;
+    const double steps = u.Control[UMFPACK_IRSTEP];
+    u.Control[UMFPACK_IRSTEP] = 2;
+    status = umfpack_dl_solve(UMFPACK_At, rowStart, columns, values, x, b, u.Numeric, u.Control, u.Info);
+    u.Control[UMFPACK_IRSTEP] = steps;
+    if (status != UMFPACK_OK) {
+        std::cerr << "WARNING UmfpackGenLinSolver::solve(void)- " << status << " returned in umpack_solve()\n";
+        u.reportBlock(status, false);
+        return -std::abs(status);
+    }
+    return 0;
+}
+
+std::string SparseFactorisation::describe() const {
+    switch (method_) {
+        case Method::Cholesky:
+            return std::string("supernodal Cholesky (CHOLMOD, ") +
+                   (cholmod->ordering == CHOLMOD_METIS ? "METIS" : "AMD") + " ordering)";
+        case Method::LU: return "LU (UMFPACK, METIS ordering)";
+        case Method::None: break;
+    }
+    return "none";
+}

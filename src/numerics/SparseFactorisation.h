@@ -1,0 +1,84 @@
+#ifndef VESK_NUMERICS_SPARSEFACTORISATION_H
+#define VESK_NUMERICS_SPARSEFACTORISATION_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Direct factorisation of a square sparse matrix held in compressed rows
+// whose pattern is structurally symmetric and holds every diagonal entry (the
+// pattern of a DOF graph), by the fastest method the values allow:
+//  - a symmetric matrix goes to CHOLMOD's supernodal Cholesky factorisation
+//    (LL^T), ordered by AMD or METIS, whichever gives fewer nonzeros in L;
+//  - a matrix that is not symmetric, or that Cholesky finds not positive
+//    definite, goes to UMFPACK's LU factorisation (nested dissection, the
+//    symmetric strategy). Once a pattern has needed LU, its later values go
+//    to LU directly.
+// The ordering and symbolic analysis of each method is kept while the
+// pattern stands; the factors are kept until the next factor call, so any
+// number of solves can follow one factorisation. The rows are handed to the
+// libraries as columns (they see A^T); the transposed solve of the LU path
+// and the symmetry of the Cholesky path make the result that of A x = b.
+//
+// The pattern arrays belong to the caller and must stay unchanged until the
+// next setPattern; the values must stay unchanged between factor and the
+// solves that use its factors.
+class SparseFactorisation {
+public:
+    enum class Method { None, Cholesky, LU };
+
+    SparseFactorisation();
+    ~SparseFactorisation();
+    SparseFactorisation(const SparseFactorisation&) = delete;
+    SparseFactorisation& operator=(const SparseFactorisation&) = delete;
+
+    // A new pattern: n equations, rowStart[n + 1] and columns[rowStart[n]]
+    // (ascending within each row). Forgets every analysis and factor.
+    void setPattern(int n, const long* rowStart, const long* columns);
+
+    // Factorises the values of the pattern. 0 on success; negative on
+    // failure, with a message on the error stream; -3 for a singular matrix,
+    // whose equation singularEquation() then names when the factorisation
+    // can tell (else -1).
+    int factor(const double* values);
+
+    // x = A^-1 b with the factors of the last successful factor call; b and
+    // x may not overlap. The LU path checks the residual and refines the
+    // solution when the check asks for it. 0, or negative after a message.
+    int solve(const double* b, double* x);
+
+    bool factored() const { return method_ != Method::None; }
+    Method method() const { return method_; }
+    // "supernodal Cholesky (CHOLMOD, METIS ordering)", "LU (UMFPACK)", ...
+    std::string describe() const;
+    // Nonzeros of the factors (L for Cholesky, L + U for LU) of the last
+    // factorisation.
+    double factorNonzeros() const { return nonzeros; }
+    int singularEquation() const { return singular; }
+    // Iterative refinements that residual checks asked for so far.
+    long refinements() const { return numRefinements; }
+
+private:
+    struct Cholmod;
+    struct Umfpack;
+
+    bool valuesSymmetric(const double* values) const;
+    int factorCholesky(const double* values);
+    int factorLU(const double* values);
+    int solveLU(const double* b, double* x);
+
+    int n = 0;
+    const long* rowStart = nullptr;
+    const long* columns = nullptr;
+    const double* factoredValues = nullptr;
+    Method method_ = Method::None;
+    bool choleskyFailedOnPattern = false;
+    double nonzeros = 0.0;
+    int singular = -1;
+    long numRefinements = 0;
+    std::unique_ptr<Cholmod> cholmod;
+    std::unique_ptr<Umfpack> umfpack;
+    std::vector<double> residual;
+};
+
+#endif

@@ -1,0 +1,102 @@
+#include "numerics/SparsePattern.h"
+
+#include <algorithm>
+#include <iostream>
+#include <limits>
+
+#include "numerics/Graph.h"
+#include "numerics/ID.h"
+#include "numerics/Matrix.h"
+
+int SparsePattern::build(Graph& theGraph, const char* owner) {
+    patternStamp = ++lastStamp;
+    const int count = std::max(theGraph.getNumVertex(), 0);
+    long entries = 0;
+    for (int r = 0; r < count; r++) {
+        Vertex* vertex = theGraph.getVertexPtr(r);
+        if (vertex == nullptr) {
+            std::cerr << "WARNING:" << owner << "::setSize :"
+                      << " vertex " << r << " not in graph! - size set to 0\n";
+            n = 0;
+            rowStart.assign(1, 0);
+            columns.clear();
+            return -1;
+        }
+        entries += 1 + vertex->getAdjacency().size();
+    }
+    n = count;
+    columns.assign(entries, 0);
+    columns.shrink_to_fit();
+    rowStart.assign(n + 1, 0);
+    long pos = 0;
+    for (int r = 0; r < n; r++) {
+        rowStart[r] = pos;
+        const long first = pos;
+        columns[pos++] = r;
+        const ID& adjacency = theGraph.getVertexPtr(r)->getAdjacency();
+        for (int k = 0; k < adjacency.size(); k++) {
+            const int c = adjacency[k];
+            // Only equations of this system, each once, the diagonal apart.
+            if (c >= 0 && c < n && c != r) columns[pos++] = c;
+        }
+        std::sort(columns.begin() + first, columns.begin() + pos);
+        pos = std::unique(columns.begin() + first, columns.begin() + pos) - columns.begin();
+    }
+    rowStart[n] = pos;
+    columns.resize(pos);
+    return 0;
+}
+
+long SparsePattern::find(int row, int col) const {
+    if (row < 0 || row >= n || col < 0 || col >= n) return -1;
+    const long* begin = columns.data() + rowStart[row];
+    const long* end = columns.data() + rowStart[row + 1];
+    const long* hit = std::lower_bound(begin, end, static_cast<long>(col));
+    return hit != end && *hit == col ? hit - columns.data() : -1;
+}
+
+void SparsePattern::add(double* values, const Matrix& m, const ID& id, double fact) const {
+    const int rows = std::min(id.size(), m.rowCount());
+    const int cols = std::min(id.size(), m.columnCount());
+    const double* entries = m.getData();
+    const int ld = m.rowCount();
+    for (int j = 0; j < cols; j++) {
+        const int col = id[j];
+        if (col < 0 || col >= n) continue;
+        const double* mj = entries + static_cast<long>(j) * ld;
+        for (int i = 0; i < rows; i++) {
+            const long k = find(id[i], col);
+            if (k >= 0) values[k] += fact == 1.0 ? mj[i] : fact * mj[i];
+        }
+    }
+}
+
+bool SparsePattern::findPositions(const ID& id, std::vector<int>& positions) const {
+    positions.clear();
+    if (nonzeros() > std::numeric_limits<int>::max()) return false;
+    const int size = id.size();
+    positions.resize(static_cast<std::size_t>(size) * size);
+    for (int j = 0; j < size; j++)
+        for (int i = 0; i < size; i++) positions[i + static_cast<std::size_t>(j) * size] = static_cast<int>(find(id[i], id[j]));
+    return true;
+}
+
+void SparsePattern::addAt(double* values, const Matrix& m, const int* positions, double fact) {
+    const long count = static_cast<long>(m.rowCount()) * m.columnCount();
+    const double* entries = m.getData();
+    if (fact == 1.0) {
+        for (long k = 0; k < count; k++)
+            if (positions[k] >= 0) values[positions[k]] += entries[k];
+    } else {
+        for (long k = 0; k < count; k++)
+            if (positions[k] >= 0) values[positions[k]] += fact * entries[k];
+    }
+}
+
+void SparsePattern::multiply(const double* values, const double* x, double* y) const {
+    for (int r = 0; r < n; r++) {
+        double sum = 0.0;
+        for (long k = rowStart[r]; k < rowStart[r + 1]; k++) sum += values[k] * x[columns[k]];
+        y[r] = sum;
+    }
+}

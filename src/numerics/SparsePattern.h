@@ -1,0 +1,54 @@
+#ifndef VESK_NUMERICS_SPARSEPATTERN_H
+#define VESK_NUMERICS_SPARSEPATTERN_H
+
+#include <vector>
+
+class Graph;
+class ID;
+class Matrix;
+
+// The compressed-row pattern of a DOF graph: each row holds its diagonal and
+// one entry per coupled equation, columns ascending, so the pattern is
+// structurally symmetric. Values live with the owner (one array per matrix
+// of the pattern); this class finds where an entry lands and adds element
+// matrices into such an array, through a binary search of the row or through
+// positions found once per element.
+class SparsePattern {
+public:
+    // Builds the rows from the graph: 0, or -1 after the message
+    // "WARNING:<owner>::setSize : vertex r not in graph! - size set to 0"
+    // when an equation has no vertex (the pattern is then empty).
+    int build(Graph& theGraph, const char* owner);
+
+    int size() const { return n; }
+    long nonzeros() const { return rowStart.empty() ? 0 : rowStart[n]; }
+    const long* rowStarts() const { return rowStart.data(); }
+    const long* columnIndices() const { return columns.data(); }
+    // Changes with every build; unique over all patterns of the run.
+    unsigned long stamp() const { return patternStamp; }
+
+    // Where entry (row, col) is stored, or -1 when it is not in the pattern.
+    long find(int row, int col) const;
+    // values += fact * m at the equations id (rows and columns of m in the
+    // order of id); entries outside the system or the pattern are dropped.
+    void add(double* values, const Matrix& m, const ID& id, double fact) const;
+    // The position of every entry of an element matrix over the equations
+    // id, column after column (entry (i, j) at i + j * size of id), -1 where
+    // nothing is stored. False, with positions left empty, when the pattern
+    // is too large for int positions.
+    bool findPositions(const ID& id, std::vector<int>& positions) const;
+    // values += fact * m through positions found by findPositions for m's
+    // equations.
+    static void addAt(double* values, const Matrix& m, const int* positions, double fact);
+    // y = A x for the values of a matrix of this pattern.
+    void multiply(const double* values, const double* x, double* y) const;
+
+private:
+    int n = 0;
+    std::vector<long> rowStart;
+    std::vector<long> columns;
+    unsigned long patternStamp = 0;
+    static inline unsigned long lastStamp = 0;
+};
+
+#endif
