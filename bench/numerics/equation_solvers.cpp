@@ -32,6 +32,7 @@
 #include "numerics/ProfileSPDLinSOE.h"
 #include "numerics/UmfpackGenLinSOE.h"
 #include "numerics/UmfpackGenLinSolver.h"
+#include "numerics/SparseFactorisation.h"
 #include "numerics/Vector.h"
 
 namespace {
@@ -211,7 +212,7 @@ struct Figures {
     long storedEntries = 0;
     long peakKiB = 0;
     double gflop = 0;        // floating-point work of the factorisation
-    int ordering = -1;       // UMFPACK's ordering used (3: METIS)
+    int ordering = -1;       // sparse solver: 1 Cholesky, 2 LU
     int status = 0;
 };
 
@@ -254,32 +255,20 @@ Figures runUmfpack(Mesh& m, const std::vector<std::vector<int>>& adj, const Matr
             f.analyse = seconds() - t0;
         }
         f.storedEntries = soe.getNNZ();
-        if (std::getenv("VESK_BENCH_VERBOSE") != nullptr) {
-            const double* info = solver->getInfo();
-            std::printf("umfpack analysis: strategy %g ordering %g, estimated peak %.0f MiB, "
-                        "factors %.3g entries, %.3g flops\n",
-                        info[UMFPACK_STRATEGY_USED], info[UMFPACK_ORDERING_USED],
-                        info[UMFPACK_PEAK_MEMORY_ESTIMATE] * info[UMFPACK_SIZE_OF_UNIT] / 1048576.0,
-                        info[UMFPACK_LNZ_ESTIMATE] + info[UMFPACK_UNZ_ESTIMATE],
-                        info[UMFPACK_FLOPS_ESTIMATE]);
-            std::fflush(stdout);
-        }
         assemble(soe, m, Ke, 0);
         double t0 = seconds();
         f.status |= soe.solve();
         const double first = seconds() - t0;
-        if (std::getenv("VESK_BENCH_VERBOSE") != nullptr) {
-            const double* info = solver->getInfo();
-            std::printf("after solve: estimated peak %.0f MiB, factors %.3g entries, %.3g flops; actual peak %.0f MiB, factors %.3g, flops %.3g\n",
-                        info[UMFPACK_PEAK_MEMORY_ESTIMATE] * info[UMFPACK_SIZE_OF_UNIT] / 1048576.0,
-                        info[UMFPACK_LNZ_ESTIMATE] + info[UMFPACK_UNZ_ESTIMATE],
-                        info[UMFPACK_FLOPS_ESTIMATE], info[UMFPACK_PEAK_MEMORY] * info[UMFPACK_SIZE_OF_UNIT] / 1048576.0, info[UMFPACK_LNZ] + info[UMFPACK_UNZ], info[UMFPACK_FLOPS]);
-            std::fflush(stdout);
-        }
-        f.factor = solver->getInfo()[UMFPACK_NUMERIC_WALLTIME];
-        f.solve = solver->getInfo()[UMFPACK_SOLVE_WALLTIME];
-        f.gflop = solver->getInfo()[UMFPACK_FLOPS] * 1e-9;
-        f.ordering = static_cast<int>(solver->getInfo()[UMFPACK_ORDERING_USED]);
+        // A second solve of the unchanged matrix is the substitution alone.
+        t0 = seconds();
+        f.status |= soe.solve();
+        f.solve = seconds() - t0;
+        f.factor = first - f.solve;
+        f.gflop = 0.0;
+        f.ordering = solver->getFactorisation().method() == SparseFactorisation::Method::Cholesky ? 1 : 2;
+        std::printf("sparse solver: %s, %.3g nonzeros in the factors\n", solver->getFactorisation().describe().c_str(),
+                    solver->getFactorisation().factorNonzeros());
+        std::fflush(stdout);
         f.residual = relativeResidual(soe, m, Ke, 0);
         assemble(soe, m, Ke, 1);
         t0 = seconds();
@@ -337,7 +326,7 @@ void print(const char* name, int nx, const Figures& f) {
                 "solve %6.3f s  peak %7.0f MiB  repeat/first %5.2f  residual %.1e  %.1f Gflop/s%s%s\n",
                 name, nx, f.equations, f.storedEntries, f.analyse, f.factor, f.solve,
                 f.peakKiB / 1024.0, f.repeat, f.residual, f.factor > 0 ? f.gflop / f.factor : 0.0,
-                f.ordering == 3 ? "  (METIS ordering)" : f.ordering >= 0 ? "  (other ordering)" : "",
+                f.ordering == 1 ? "  (Cholesky)" : f.ordering == 2 ? "  (LU)" : "",
                 f.status == 0 ? "" : "  (FAILED)");
     std::fflush(stdout);
 }

@@ -3,6 +3,7 @@
 #include "analysis/AnalysisModel.h"
 #include "analysis/ConstraintHandler.h"
 #include "analysis/DOF_Graph.h"
+#include "analysis/DOF_Group.h"
 #include "analysis/DOF_Numberer.h"
 #include "analysis/DriverSupport.h"
 #include "analysis/EquiSolnAlgo.h"
@@ -10,6 +11,7 @@
 #include "analysis/StaticAnalysis.h"
 #include "domain/Domain.h"
 #include "numerics/LinearSOE.h"
+#include "numerics/StepTimers.h"
 
 namespace {
 
@@ -25,12 +27,17 @@ int Analysis::rebuildDOFMapping(const char* driver, ConstraintHandler& handler, 
         return code;
     };
     domainStamp = theDomain->hasDomainChanged();
-    model.clearAll();
-    handler.clearAll();
-    if (handler.handle(nullptr) < 0) return fail("handle", "ConstraintHandler::handle() failed", -1);
-    if (numberer.numberDOF(-1) < 0) return fail("handle", "DOF_Numberer::numberDOF() failed", -2);
-    if (handler.doneNumberingDOF() < 0) return fail("handle", "ConstraintHandler::doneNumberingDOF() failed", -2);
-    if (soe.setSize(model.getDOFGraph()) < 0) return fail("handle", "LinearSOE::setSize() failed", -3);
+    {
+        step_timers::Scope timer("DOF_Numbering");
+        model.clearAll();
+        handler.clearAll();
+        if (handler.handle(nullptr) < 0) return fail("handle", "ConstraintHandler::handle() failed", -1);
+        if (numberer.numberDOF(-1) < 0) return fail("handle", "DOF_Numberer::numberDOF() failed", -2);
+        if (handler.doneNumberingDOF() < 0)
+            return fail("handle", "ConstraintHandler::doneNumberingDOF() failed", -2);
+    }
+    if (step_timers::timed("SOE_Size", [&] { return soe.setSize(model.getDOFGraph()); }) < 0)
+        return fail("handle", "LinearSOE::setSize() failed", -3);
     if (integrator.domainChanged() < 0) return fail("setAlgorithm", "Integrator::domainChanged() failed", -4);
     if (algorithm.domainChanged() < 0) return fail("setAlgorithm", "Algorithm::domainChanged() failed", -5);
     return 0;
@@ -61,8 +68,28 @@ int Analysis::writeInitialState(IncrementalIntegrator& integrator) {
     return integrator.output_step();
 }
 
+void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {
+    std::cerr << "The system of equations is singular at equation " << equation;
+    DOF_GrpIter& groups = model.getDOFs();
+    while (DOF_Group* group = groups()) {
+        const ID& id = group->getID();
+        for (int i = 0; i < id.size(); ++i)
+            if (id(i) == equation) {
+                std::cerr << ": DOF " << i + 1 << " of node " << group->getNodeTag()
+                          << ". The model is a mechanism there, or nothing holds that DOF (a missing support)";
+                groups.reset();
+                std::cerr << ".\n";
+                return;
+            }
+    }
+    std::cerr << ".\n";
+}
+
 int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo& algorithm,
                                 const std::function<void()>& rerunStep) {
+    LinearSOE* soe = integrator.getLinearSOEptr();
+    if (soe != nullptr && soe->getSingularEquation() >= 0 && integrator.getAnalysisModelPtr() != nullptr)
+        reportSingularEquation(*integrator.getAnalysisModelPtr(), soe->getSingularEquation());
     std::cerr << bar << " Reverting to last commit ...\n";
     theDomain->revertToLastCommit();
     integrator.revertToLastStep();

@@ -7,20 +7,17 @@
 #include "analysis/ConvergenceTest.h"
 #include "analysis/IncrementalIntegrator.h"
 #include "numerics/LinearSOE.h"
-#include "numerics/Matrix.h"
 #include "numerics/Vector.h"
 
 int BFGS::solveCurrentStep() {
     const char* prefix = "WARNING BFGS::solveCurrentStep() -";
-    IncrementalIntegrator* integrator = getIncrementalIntegratorPtr();
     LinearSOE* soe = getLinearSOEptr();
     if (!readyToSolve("BFGS", std::cerr)) return -5;
 
     const int n = soe->getNumEqn();
-    Vector rPrev(n), rNew(n), dx(n), s(n), y(n), v(n), w(n);
-    Matrix K0inv(n, n), Binv(n, n), M(n, n);
+    Vector rPrev(n), rNew(n), dx(n), s(n), y(n), v(n), w(n), z(n);
 
-    if (integrator->formUnbalance() < 0) {
+    if (formUnbalanceTimed() < 0) {
         std::cerr << prefix << "the Integrator failed in formUnbalance()a \n";
         return -2;
     }
@@ -30,21 +27,11 @@ int BFGS::solveCurrentStep() {
         std::cerr << "BFGS::solveCurrentStep() -" << "the ConvergenceTest object failed in start()\n";
         return -3;
     }
-    if (integrator->formTangent(tangentFlag) < 0) {
+    if (formTangentTimed(tangentFlag) < 0) {
         std::cerr << prefix << "the Integrator failed in formTangent()\n";
         return -1;
     }
-    const Matrix A = soe->getA();
-    if (A.rowCount() != n || A.columnCount() != n) {
-        std::cerr << prefix << " the system of equations cannot give its assembled matrix as a dense matrix;"
-                  << " BFGS needs the general sparse system\n";
-        return -1;
-    }
-    if (A.Invert(K0inv) != 0) {
-        std::cerr << prefix << " the tangent matrix is singular and cannot be inverted\n";
-        return -1;
-    }
-    if (soe->solve() < 0) {
+    if (solveTimed() < 0) {
         std::cerr << prefix << "the LinearSysOfEqn failed in solve()\n";
         return -3;
     }
@@ -53,14 +40,17 @@ int BFGS::solveCurrentStep() {
     int result = theTest->test();
     if (result > 0) return result;
 
+    // The corrected inverse B^-1 = (I + w v^T) K0^-1 (I + v w^T) is applied
+    // in product form: K0^-1 through the factors of the step's tangent, kept
+    // by the system, so no dense matrix of the model's size is ever made.
     constexpr double eps = std::numeric_limits<double>::epsilon();
     do {
-        if (integrator->update(dx) < 0) {
+        if (updateTimed(dx) < 0) {
             std::cerr << prefix << "the Integrator failed in update()b\n";
             return -4;
         }
         s = dx;
-        if (integrator->formUnbalance() < 0) {
+        if (formUnbalanceTimed() < 0) {
             std::cerr << prefix << "the Integrator failed in formUnbalance()b\n";
             return -2;
         }
@@ -70,23 +60,27 @@ int BFGS::solveCurrentStep() {
 
         // Without a usable pair (s, y) the iteration keeps the start-of-step
         // inverse: a modified-Newton iteration.
-        const Matrix* inverse = &K0inv;
         const double d = s ^ rPrev;
         const double sy = s ^ y;
-        if (std::fabs(d) > eps && sy != 0.0) {
+        const bool corrected = std::fabs(d) > eps && sy != 0.0;
+        z = rNew;
+        if (corrected) {
             const double t = std::sqrt(std::fabs(sy / d));
             v.addVector(0.0, rPrev, -t);
             v.addVector(1.0, y, -1.0);
             w.addVector(0.0, s, 1.0 / sy);
-            for (int j = 0; j < n; ++j)
-                for (int i = 0; i < n; ++i) M(i, j) = (i == j ? 1.0 : 0.0) + v(i) * w(j);
-            Binv.addMatrixTripleProduct(0.0, M, K0inv, 1.0);
-            inverse = &Binv;
+            z.addVector(1.0, v, w ^ rNew);
         }
-        dx.addMatrixVector(0.0, *inverse, rNew, 1.0);
+        if (soe->setB(z, 1.0) < 0 || solveTimed() < 0) {
+            std::cerr << prefix << "the LinearSysOfEqn failed in solve()\n";
+            return -3;
+        }
+        dx = soe->getX();
+        if (corrected) dx.addVector(1.0, w, v ^ dx);
+        // The test reads the unbalance and the increment this iteration
+        // applied.
+        soe->setB(rNew, 1.0);
         rPrev = rNew;
-
-        // The test judges the increment this iteration applied.
         soe->setX(s);
         result = theTest->test();
         outputIteration();

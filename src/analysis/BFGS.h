@@ -3,12 +3,11 @@
 
 #include "analysis/EquiSolnAlgo.h"
 
-// Quasi-Newton equilibrium: the tangent is assembled and inverted once per
-// step as a dense matrix; each iteration corrects that inverse with the
-// latest increment s and change of residual y (a product-form update,
-// I + v w^T on both sides) instead of assembling and solving again. Needs a
-// system of equations that hands out its assembled matrix (getA); a system
-// that cannot is refused with a message.
+// Quasi-Newton equilibrium: the tangent is assembled and factorised once per
+// step; each iteration corrects its inverse with the latest increment s and
+// change of residual y (a product-form update, I + v w^T on both sides),
+// applied through the kept factors of the system instead of assembling and
+// factorising again. Works with every system of equations.
 class BFGS : public IteratingAlgo {
 public:
     explicit BFGS(int tangentFlag = 0) : IteratingAlgo(classTagBFGS, nullptr, tangentFlag) {}

@@ -28,6 +28,30 @@ bool timedPhase(const char* timer, Call call) {
 
 }  // namespace
 
+int EquiSolnAlgo::formTangentTimed(int flag) {
+    int result = 0;
+    timedPhase("SOE_Form_K", [&] { return result = theIntegrator->formTangent(flag); });
+    return result;
+}
+
+int EquiSolnAlgo::formUnbalanceTimed() {
+    int result = 0;
+    timedPhase("SOE_Form_b", [&] { return result = theIntegrator->formUnbalance(); });
+    return result;
+}
+
+int EquiSolnAlgo::solveTimed() {
+    int result = 0;
+    timedPhase("SOE_Solve", [&] { return result = theSOE->solve(); });
+    return result;
+}
+
+int EquiSolnAlgo::updateTimed(const Vector& x) {
+    int result = 0;
+    timedPhase("SOE_Update", [&] { return result = theIntegrator->update(x); });
+    return result;
+}
+
 int Linear::solveCurrentStep() {
     const char* prefix = "WARNING Linear::solveCurrentStep() -";
     AnalysisModel* model = getAnalysisModelPtr();
@@ -37,19 +61,19 @@ int Linear::solveCurrentStep() {
         std::cerr << prefix << "setLinks() has not been called.\n";
         return -5;
     }
-    if (!timedPhase("SOE_Form_K", [&] { return integrator->formTangent(0); })) {
+    if (formTangentTimed(0) < 0) {
         std::cerr << prefix << "the Integrator failed in formTangent()\n";
         return -1;
     }
-    if (!timedPhase("SOE_Form_b", [&] { return integrator->formUnbalance(); })) {
+    if (formUnbalanceTimed() < 0) {
         std::cerr << prefix << "the Integrator failed in formUnbalance()\n";
         return -2;
     }
-    if (!timedPhase("SOE_Solve", [&] { return soe->solve(); })) {
+    if (solveTimed() < 0) {
         std::cerr << prefix << "the LinearSOE failed in solve()\n";
         return -3;
     }
-    if (!timedPhase("SOE_Update", [&] { return integrator->update(soe->getX()); })) {
+    if (updateTimed(soe->getX()) < 0) {
         std::cerr << prefix << "the Integrator failed in update()\n";
         return -4;
     }
@@ -160,10 +184,9 @@ const bool registered =
 
 int NewtonRaphson::solveCurrentStep() {
     const char* prefix = "WARNING NewtonRaphson::solveCurrentStep() -";
-    IncrementalIntegrator* integrator = getIncrementalIntegratorPtr();
     LinearSOE* soe = getLinearSOEptr();
     if (!readyToSolve("NewtonRaphson", std::cerr)) return -5;
-    if (integrator->formUnbalance() < 0) {
+    if (formUnbalanceTimed() < 0) {
         std::cerr << prefix << "the Integrator failed in formUnbalance()\n";
         return -2;
     }
@@ -175,20 +198,20 @@ int NewtonRaphson::solveCurrentStep() {
     const int flag = tangentFlag == 3 ? 1 : tangentFlag;
     int result = -1;
     do {
-        if (integrator->formTangent(flag) < 0) {
+        if (formTangentTimed(flag) < 0) {
             std::cerr << prefix << "the Integrator failed in formTangent()\n";
             return -1;
         }
-        if (soe->solve() < 0) {
+        if (solveTimed() < 0) {
             std::cerr << prefix << "the LinearSysOfEqn failed in solve()\n";
             return -3;
         }
-        if (integrator->update(soe->getX()) < 0) {
+        if (updateTimed(soe->getX()) < 0) {
             std::cerr << "Rank " << 0 << " - WARNING NewtonRaphson::solveCurrentStep() -"
                       << "the Integrator failed in update()\n";
             return -4;
         }
-        if (integrator->formUnbalance() < 0) {
+        if (formUnbalanceTimed() < 0) {
             std::cerr << prefix << "the Integrator failed in formUnbalance()\n";
             theTest->test();
             outputIteration();
@@ -207,14 +230,13 @@ void NewtonRaphson::Print(std::ostream& s, int flag) {
 
 int ModifiedNewton::solveCurrentStep() {
     const char* prefix = "WARNING ModifiedNewton::solveCurrentStep() -";
-    IncrementalIntegrator* integrator = getIncrementalIntegratorPtr();
     LinearSOE* soe = getLinearSOEptr();
     if (!readyToSolve("ModifiedNewton", std::cerr)) return -5;
-    if (integrator->formUnbalance() < 0) {
+    if (formUnbalanceTimed() < 0) {
         std::cerr << prefix << "the Integrator failed in formUnbalance()\n";
         return -2;
     }
-    if (integrator->formTangent(tangentFlag) < 0) {
+    if (formTangentTimed(tangentFlag) < 0) {
         std::cerr << prefix << "the Integrator failed in formTangent()\n";
         return -1;
     }
@@ -225,15 +247,15 @@ int ModifiedNewton::solveCurrentStep() {
     }
     int result = -1;
     do {
-        if (soe->solve() < 0) {
+        if (solveTimed() < 0) {
             std::cerr << prefix << "the LinearSysOfEqn failed in solve()\n";
             return -3;
         }
-        if (integrator->update(soe->getX()) < 0) {
+        if (updateTimed(soe->getX()) < 0) {
             std::cerr << prefix << "the Integrator failed in update()\n";
             return -4;
         }
-        if (integrator->formUnbalance() < 0) {
+        if (formUnbalanceTimed() < 0) {
             std::cerr << prefix << "the Integrator failed in formUnbalance()\n";
             return -2;
         }

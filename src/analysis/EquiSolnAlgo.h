@@ -7,6 +7,7 @@
 
 class AnalysisModel;
 class IncrementalIntegrator;
+class Vector;
 class LinearSOE;
 class ConvergenceTest;
 
@@ -54,6 +55,15 @@ public:
     IncrementalIntegrator* getIncrementalIntegratorPtr() const { return theIntegrator; }
     IncrementalIntegrator* getAdjointIncrementalIntegratorPtr() const { return theAdjointIntegrator; }
     LinearSOE* getLinearSOEptr() const { return theSOE; }
+
+protected:
+    // The phases of an iteration under their named timers ("SOE_Form_K",
+    // "SOE_Form_b", "SOE_Solve", "SOE_Update"), each with the result of the
+    // call; a failing phase adds nothing to its timer.
+    int formTangentTimed(int flag);
+    int formUnbalanceTimed();
+    int solveTimed();
+    int updateTimed(const Vector& x);
 
 private:
     AnalysisModel* theModel = nullptr;

@@ -9,6 +9,7 @@
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/Node.h"
+#include "numerics/LinearSOE.h"
 
 namespace {
 
@@ -75,12 +76,31 @@ FE_Element::~FE_Element() {
 
 int FE_Element::getTag() const { return element != nullptr ? element->getTag() : -1; }
 
+bool FE_Element::hasConstantTangent() const {
+    return element != nullptr && element->getElasticMaterialStatus() >= 0;
+}
+
+int FE_Element::addTangentTo(LinearSOE& soe, const Matrix& m) {
+    const int size = equationNumbers.size();
+    if (m.rowCount() == size && m.columnCount() == size) {
+        const unsigned long stamp = soe.getPatternStamp();
+        if (stamp != 0 && stamp != positionStamp) {
+            positionStamp = soe.findPositions(equationNumbers, positions) ? stamp : 0;
+            if (positionStamp == 0) positions = std::vector<int>();
+        }
+        if (stamp != 0 && stamp == positionStamp) return soe.addAAt(m, positions.data(), 1.0);
+    }
+    return soe.addA(m, equationNumbers, 1.0);
+}
+
 int FE_Element::setID() {
     if (theAnalysisModel == nullptr) {
         std::cerr << "WARNING FE_Element::setID() - no AnalysisModel set\n";
         return -1;
     }
     if (element == nullptr) return 0;
+    // New equation numbers: the kept positions are found again.
+    positionStamp = 0;
     const ID& dofList = element->getDofList();
     int p = 0;
     for (int i = 0; i < dofGroupTags.size(); ++i) {

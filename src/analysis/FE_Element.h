@@ -11,6 +11,7 @@
 class Element;
 class Integrator;
 class AnalysisModel;
+class LinearSOE;
 
 // The analysis-side wrapper of one element: the equation number of each of
 // its DOFs, taken from the DOF groups of its nodes, and the element's tangent
@@ -70,6 +71,14 @@ public:
     void addLocalD_Force(const Vector& vel, double fact = 1.0);
 
     int getNumDOF() const { return numDOF; }
+    // True when the element says that its tangent never changes (an element
+    // of a linear elastic material).
+    bool hasConstantTangent() const;
+    // soe's A += m at this element's equations: through the positions of the
+    // entries in the system's storage, found once per pattern and kept,
+    // where the system keeps positions; else through addA. The result of
+    // the system's add.
+    int addTangentTo(LinearSOE& soe, const Matrix& m);
     // Number of wrappers alive.
     static int numWrappers() { return Storage::numUsers(); }
 
@@ -97,6 +106,10 @@ private:
     bool hasStorage = false;
     Matrix* ownTangent = nullptr;
     Integrator* lastIntegrator = nullptr;
+    // Where the entries of the tangent land in the storage of the system
+    // of pattern stamp positionStamp (column-major, -1 for none).
+    std::vector<int> positions;
+    unsigned long positionStamp = 0;
 };
 
 #endif

@@ -9,6 +9,23 @@
 #include "numerics/LinearSOE.h"
 #include "numerics/Vector.h"
 
+bool IncrementalIntegrator::tangentStillFormed(int flag, bool constantInitial) const {
+    if (formedStamp == 0 || theSOE->getMatrixStamp() != formedStamp || flag != formedFlag ||
+        !tangentFactors().sameAs(formedFactors))
+        return false;
+    if (constantInitial && flag == 1) return true;
+    FE_EleIter& elements = theModel->getFEs();
+    while (FE_Element* ele = elements())
+        if (!ele->hasConstantTangent()) return false;
+    return true;
+}
+
+void IncrementalIntegrator::tangentFormed(int flag) {
+    formedStamp = theSOE->getMatrixStamp();
+    formedFlag = flag;
+    formedFactors = tangentFactors();
+}
+
 int IncrementalIntegrator::formTangent(int flag) {
     statusFlag = flag;
     if (!linked()) {
@@ -16,15 +33,17 @@ int IncrementalIntegrator::formTangent(int flag) {
                   << " no AnalysisModel or LinearSOE have been set\n";
         return -1;
     }
+    if (tangentStillFormed(flag, true)) return 0;
     int result = 0;
     theSOE->zeroA();
     FE_EleIter& elements = theModel->getFEs();
     FE_Element* ele;
     while ((ele = elements()) != nullptr)
-        if (theSOE->addA(ele->getTangent(this), ele->getID(), 1.0) < 0) {
+        if (ele->addTangentTo(*theSOE, ele->getTangent(this)) < 0) {
             std::cerr << "WARNING IncrementalIntegrator::formTangent -" << " failed in addA for ID " << ele->getID();
             result = -3;
         }
+    if (result == 0) tangentFormed(flag);
     return result;
 }
 
@@ -180,6 +199,7 @@ int TransientIntegrator::formTangent(int flag) {
         std::cerr << "WARNING TransientIntegrator::formTangent() " << "no LinearSOE or AnalysisModel has been set\n";
         return -1;
     }
+    if (tangentStillFormed(flag, false)) return 0;
     int result = 0;
     soe->zeroA();
     DOF_GrpIter& groups = model->getDOFs();
@@ -196,10 +216,11 @@ int TransientIntegrator::formTangent(int flag) {
     FE_EleIter& elements = model->getFEs();
     FE_Element* ele;
     while ((ele = elements()) != nullptr)
-        if (soe->addA(ele->getTangent(this), ele->getID(), 1.0) < 0) {
+        if (ele->addTangentTo(*soe, ele->getTangent(this)) < 0) {
             std::cerr << "TransientIntegrator::formTangent() - failed to addA:ele\n";
             elementFailed = true;
         }
+    if (!elementFailed && result == 0) tangentFormed(flag);
     return elementFailed ? -2 : result;
 }
 

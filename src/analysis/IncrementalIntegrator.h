@@ -47,14 +47,34 @@ public:
     AnalysisModel* getAnalysisModelPtr() const { return theModel; }
     int getTangentFlag() const { return statusFlag; }
 
+    // The next formTangent assembles the tangent even when the one in the
+    // system could be kept (a run starts with a fresh tangent, since commands
+    // between runs may have changed what elements are made of).
+    void forgetTangent() { formedStamp = 0; }
+
 protected:
     bool linked() const { return theModel != nullptr && theSOE != nullptr; }
+    // The factors of stiffness, damping and mass in the tangent this
+    // integrator forms now; unknown factors make every tangent new.
+    virtual NodalTangentFactors tangentFactors() const { return {0.0, 0.0, 1.0, true}; }
+    // True when the system still holds the tangent that this integrator
+    // assembled with the same flag and factors, and no contribution can have
+    // changed since: nothing wrote the system's matrix, and every element
+    // reports a constant tangent (or, constantInitial, the flag asks for
+    // the initial stiffness). formTangent then keeps it, so that the solver
+    // keeps its factors too.
+    bool tangentStillFormed(int flag, bool constantInitial) const;
+    // Records the tangent just assembled with the flag.
+    void tangentFormed(int flag);
 
     int statusFlag = 0;
 
 private:
     LinearSOE* theSOE = nullptr;
     AnalysisModel* theModel = nullptr;
+    unsigned long formedStamp = 0;
+    int formedFlag = 0;
+    NodalTangentFactors formedFactors;
 };
 
 // How elements contribute in a static analysis driven by a load factor (the
@@ -108,6 +128,10 @@ public:
     virtual double getDOFLambdaDotDot(DOF_Group*, int) { return 0.0; }
     virtual int reset() { return 0; }
     virtual int formMass();
+
+protected:
+    // Transient schemes declare their factors themselves.
+    NodalTangentFactors tangentFactors() const override { return nodalTangentFactors(); }
 };
 
 #endif

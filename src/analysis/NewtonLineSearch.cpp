@@ -278,7 +278,7 @@ int NewtonLineSearch::solveCurrentStep() {
     IncrementalIntegrator* integrator = getIncrementalIntegratorPtr();
     LinearSOE* soe = getLinearSOEptr();
     if (!readyToSolve("NewtonLineSearch", std::cout)) return -5;
-    if (integrator->formUnbalance() < 0) {
+    if (formUnbalanceTimed() < 0) {
         std::cerr << prefix << "the Integrator failed in formUnbalance()\n";
         return -2;
     }
@@ -291,20 +291,20 @@ int NewtonLineSearch::solveCurrentStep() {
 
     int result = -1;
     do {
-        if (integrator->formTangent(0) < 0) {
+        if (formTangentTimed(0) < 0) {
             std::cout << prefix << "the Integrator failed in formTangent()\n";
             return -1;
         }
-        if (soe->solve() < 0) {
+        if (solveTimed() < 0) {
             std::cout << prefix << "the LinearSysOfEqn failed in solve()\n";
             return -3;
         }
         const double s0 = -(soe->getX() ^ soe->getB());
-        if (integrator->update(soe->getX()) < 0) {
+        if (updateTimed(soe->getX()) < 0) {
             std::cout << prefix << "the Integrator failed in update()\n";
             return -4;
         }
-        if (integrator->formUnbalance() < 0) {
+        if (formUnbalanceTimed() < 0) {
             std::cout << prefix << "the Integrator failed in formUnbalance()\n";
             return -2;
         }

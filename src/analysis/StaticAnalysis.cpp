@@ -107,6 +107,7 @@ int StaticAnalysis::splitStep(double d, int step, int numSteps) {
 int StaticAnalysis::analyze(int numSteps) {
     Domain* theDomain = getDomainPtr();
     theDomain->set_analysis_type(staticAnalysisType);
+    theIntegrator->forgetTangent();
 
     if (writeInitialState(*theIntegrator) < 0) {
         printStepHeader(0, numSteps, false);

@@ -49,6 +49,9 @@ protected:
     // Returns -3.
     int endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo& algorithm,
                           const std::function<void()>& rerunStep);
+    // Names the DOF and node of an equation at which the system was found
+    // singular, on the error stream.
+    static void reportSingularEquation(AnalysisModel& model, int equation);
 
     // The domain's change stamp at the last rebuild; 0 makes the next run
     // rebuild.

@@ -142,6 +142,7 @@ int DirectIntegrationAnalysis::runSteps(int numSteps, double dT, Loop loop) {
     Domain* theDomain = getDomainPtr();
     const bool ordinary = loop == Loop::Ordinary;
     theDomain->set_analysis_type(transientAnalysisType);
+    theIntegrator->forgetTangent();
     if (ordinary) std::cout << "Simulation starts at time " << theDomain->getcommittedTime() << " * second\n";
 
     int result = writeInitialConditions(numSteps);
@@ -215,6 +216,7 @@ int DirectIntegrationAnalysis::eigen(int numModes) {
         return -1;
     }
 
+    step_timers::Scope formTimer("SOE_Form_K");
     theEigenSOE->zeroA();
     theEigenSOE->zeroM();
     bool assembled = true;
@@ -249,8 +251,10 @@ int DirectIntegrationAnalysis::eigen(int numModes) {
         std::cerr << " the stiffness or mass matrix could not be assembled: no modes computed\n";
         return -4;
     }
+    formTimer.abandon();
+    step_timers::stop("SOE_Form_K");
 
-    if (theEigenSOE->solve(numModes) < 0) {
+    if (step_timers::timed("SOE_Solve", [&] { return theEigenSOE->solve(numModes); }) < 0) {
         std::cerr << "WARNING DirectIntegrationAnalysis::eigen() - EigenSOE failed in solve()\n";
         return -4;
     }

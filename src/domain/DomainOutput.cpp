@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "domain/Domain.h"
+#include "numerics/StepTimers.h"
 #include "domain/Element.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
@@ -273,6 +274,7 @@ int Domain::output_step() {
         }
     }
 
+    step_timers::Scope meshTimer("Domain_Mesh_Output");
     if (!have_written_static_mesh_data) {
         std::cout << " (" << 0 << ")" << " - Outputting mesh.\n";
         // The sizes are counted from the objects themselves, with the same
@@ -289,9 +291,12 @@ int Domain::output_step() {
             connectivity += info.in_table ? info.nodes : element->getExternalNodes().size();
         }
         w.set_model_has_fiber(false);
+        step_timers::start("HDF5_write_global_data");
         w.writeGlobalMeshData(getNumNodes(), getNumElements(), getMaxNodesTag(), getMaxElementsTag(), dofs, outputs,
                               gaussPoints, connectivity);
+        step_timers::stop("HDF5_write_global_data");
 
+        step_timers::start("HDF5_buffer_nodes");
         NodeIter& meshNodes = getNodes();
         for (Node* node = meshNodes(); node != nullptr; node = meshNodes())
             w.writeNodeMeshData(node->getTag(), node->getCrds(), node->getNumberDOF());
@@ -301,11 +306,14 @@ int Domain::output_step() {
             w.writeSPConstraintsData(sp->getNodeTag(), sp->getDOF_Number());
             ++numberOfSPConstraintsAtMesh;
         }
+        step_timers::stop("HDF5_buffer_nodes");
+        step_timers::start("HDF5_buffer_elements");
         ElementIter& meshElements = getElements();
         for (Element* element = meshElements(); element != nullptr; element = meshElements())
             w.writeElementMeshData(element->getTag(), element->getExternalNodes(), element->getMaterialTag(),
                                    element->getGaussCoordinates(), element->getElementclassTag());
-        w.writeMesh();
+        step_timers::stop("HDF5_buffer_elements");
+        step_timers::timed("HDF5_write", [&w] { w.writeMesh(); });
         if (!w.isFileOpen()) {
             // Without its result file the run would compute steps whose
             // results go nowhere: the output fails, and with it the run.
@@ -326,6 +334,8 @@ int Domain::output_step() {
     }
 
     w.setTime(static_cast<float>(getCurrentTime()));
+    meshTimer.abandon();
+    step_timers::stop("Domain_Mesh_Output");
 
     if (!output_is_enabled || countdown_til_output != 0) {
         if (!output_is_enabled)
@@ -342,6 +352,7 @@ int Domain::output_step() {
     const H5OutputWriter::handle_t dispId = disp_output_is_enabled ? w.getDisplacementId() : 0;
     const H5OutputWriter::handle_t accId = acc_output_is_enabled ? w.getAccelerationId() : 0;
     if (dispId > 0 || accId > 0) {
+        step_timers::Scope nodeTimer("Domain_Node_Commit_and_output");
         int row = 0;
         NodeIter& nodes = getNodes();
         for (Node* node = nodes(); node != nullptr; node = nodes()) {
@@ -352,6 +363,7 @@ int Domain::output_step() {
         }
     }
 
+    step_timers::Scope elementTimer("Domain_Element_Commit_and_output");
     if (element_output_is_enabled) {
         const H5OutputWriter::handle_t outId = w.getElementOutputId(), gaussId = w.getGaussOutputId();
         int outRow = 0, gaussRow = 0;
@@ -384,6 +396,8 @@ int Domain::output_step() {
         for (Node* node = nodes(); node != nullptr; node = nodes())
             w.StepOutput(w.getNodalInputEnergyOutputId(), node->getNodalInputEnergy(), row++, 1);
     }
+    elementTimer.abandon();
+    step_timers::stop("Domain_Element_Commit_and_output");
 
     if (reaction_output_is_enabled) {
         calculateNodalReactions(0);

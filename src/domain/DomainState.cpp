@@ -5,6 +5,7 @@
 
 #include "domain/Damping.h"
 #include "domain/Domain.h"
+#include "numerics/StepTimers.h"
 #include "domain/Element.h"
 #include "domain/MP_Constraint.h"
 #include "domain/Node.h"
@@ -59,6 +60,7 @@ int Domain::update() {
     ops_Dt = dT;
     // Every element is updated, also after a failure; the caller sees the sum.
     int result = 0;
+    step_timers::Scope timer("Constitutive_Integration");
     ElementIter& elements = getElements();
     while (Element* element = elements()) result += element->update();
     if (result != 0) std::cerr << "Rank " << 0 << " - Domain::update - domain failed in update\n";
@@ -68,12 +70,16 @@ int Domain::update() {
 int Domain::commit() {
     committedTime = currentTime;
     int failures = 0;
+    step_timers::start("Domain_Node_Commit_and_output");
     NodeIter& nodes = getNodes();
     while (Node* node = nodes())
         if (node->commitState() != 0) ++failures;
+    step_timers::stop("Domain_Node_Commit_and_output");
+    step_timers::start("Domain_Element_Commit_and_output");
     ElementIter& elements = getElements();
     while (Element* element = elements())
         if (element->commitState() != 0) ++failures;
+    step_timers::stop("Domain_Element_Commit_and_output");
     if (failures != 0) {
         std::cerr << "Domain::commit - " << failures << " node(s) or element(s) failed to commit\n";
         return -1;

@@ -146,27 +146,27 @@ TEST(BFGS, TransientStepsAreJudgedByTheIncrementsApplied) {
     }
 }
 
-TEST(BFGS, RefusesWhatItCannotInvert) {
-    struct Case {
-        const char* name;
-        double k, c;
-        bool generalSparse;
-        const char* message;
-    };
-    const std::vector<Case> cases = {
-        {"profile system", 1.0, 0.0, false, "cannot give its assembled matrix as a dense matrix"},
-        {"zero tangent", 0.0, 1.0, true, "singular"},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        SpringChain chain(1, k.k, 1.0, k.c);
+TEST(BFGS, WorksOnEverySystemAndFailsOnASingularTangent) {
+    // BFGS applies its corrected inverse through the factors the system
+    // keeps, so the profile system serves as well as the sparse one; a zero
+    // tangent is a singular system, which fails the step.
+    for (bool generalSparse : {false, true}) {
+        SCOPED_TRACE(generalSparse ? "sparse" : "profile");
+        {
+            const double k = 1.0, c = 0.1, P = 1.0;
+            auto* test = new CTestNormUnbalance(1e-10, 100, 0);
+            const Outcome bfgs = solveSpring(k, c, P, new BFGS(*test), test, generalSparse);
+            ASSERT_GE(bfgs.result, 0);
+            EXPECT_NEAR(bfgs.stretch, cubicRoot(k, c, P), 1e-8);
+        }
+        SpringChain chain(1, 0.0, 1.0, 1.0);
         auto* test = new CTestNormUnbalance(1e-10, 20, 0);
-        StaticRig rig(chain.domain, new BFGS(*test), oneStep(), test, k.generalSparse);
+        StaticRig rig(chain.domain, new BFGS(*test), oneStep(), test, generalSparse);
         ConsoleCapture console;
         const int result = rig.analysis.analyze(1);
         console.finish();
         EXPECT_EQ(result, -3);
-        EXPECT_NE(console.err.find(k.message), std::string::npos) << console.err;
+        EXPECT_NE(console.err.find("Matrix detected"), std::string::npos) << console.err;
         EXPECT_EQ(chain.committedDisp(2), 0.0);
     }
 }

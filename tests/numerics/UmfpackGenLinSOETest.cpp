@@ -4,6 +4,7 @@
 #include "TestValues.h"
 #include "numerics/UmfpackGenLinSOE.h"
 #include "numerics/UmfpackGenLinSolver.h"
+#include "numerics/SparseFactorisation.h"
 
 namespace {
 
@@ -37,13 +38,17 @@ TEST(UmfpackGenLinSOE, SolvesSystemsTheProfileSolverCannot) {
         std::unique_ptr<Graph> graph;
         Matrix K;
         Vector b, x;
+        SparseFactorisation::Method method;
     };
+    using M = SparseFactorisation::Method;
     Case cases[] = {
-        {"zero diagonal", denseGraph(2), mat(2, 2, {0, 1, 1, 0}), vec({1, 2}), vec({2, 1})},
-        {"unsymmetric", denseGraph(2), mat(2, 2, {2, 1, 0, 3}), vec({3, 3}), vec({1, 1})},
+        {"zero diagonal", denseGraph(2), mat(2, 2, {0, 1, 1, 0}), vec({1, 2}), vec({2, 1}), M::LU},
+        {"unsymmetric", denseGraph(2), mat(2, 2, {2, 1, 0, 3}), vec({3, 3}), vec({1, 1}), M::LU},
         {"indefinite", denseGraph(3), mat(3, 3, {1, 2, 0, 2, -1, 1, 0, 1, -3}), vec({5, 3, -7}),
-         vec({1, 2, 3})},
-        {"chain", chainGraph(8), convectionDiffusion(8), Vector(), vec({1, -1, 2, 0, 3, -2, 1, 4})},
+         vec({1, 2, 3}), M::LU},
+        {"chain", chainGraph(8), convectionDiffusion(8), Vector(), vec({1, -1, 2, 0, 3, -2, 1, 4}), M::LU},
+        {"positive definite", denseGraph(3), mat(3, 3, {4, 1, 2, 1, 5, 1, 2, 1, 6}), vec({12, 14, 22}),
+         vec({1, 2, 3}), M::Cholesky},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,7 +60,72 @@ TEST(UmfpackGenLinSOE, SolvesSystemsTheProfileSolverCannot) {
         ASSERT_EQ(s.soe.solve(), 0);
         expectSolution(s.soe.getX(), c.x, 1e-13 * (1 + c.x.Norm()));
         EXPECT_TRUE(s.soe.getA() == c.K);
+        EXPECT_EQ(s.solver->getFactorisation().method(), c.method);
     }
+}
+
+TEST(UmfpackGenLinSOE, FactorsAreKeptWhileTheMatrixIsUnchanged) {
+    // A symmetric positive definite chain (Cholesky) and an unsymmetric one
+    // (LU): new right-hand sides reuse the factors and give the bits of a
+    // fresh factorisation; any assembly makes new factors.
+    const Matrix spd = mat(3, 3, {2, -1, 0, -1, 2, -1, 0, -1, 2});
+    for (const Matrix& K : {spd, convectionDiffusion(3)}) {
+        SparseSystem s;
+        ASSERT_EQ(s.soe.setSize(*chainGraph(3)), 0);
+        s.soe.addA(K, firstEquations(3), 1.0);
+        Vector first;
+        for (const Vector& b : {vec({1, 0, 0}), vec({0, 2, 1}), vec({1, 0, 0})}) {
+            s.soe.setB(b, 1.0);
+            ASSERT_EQ(s.soe.solve(), 0);
+            expectSolution(K * s.soe.getX(), b, 1e-14);
+            if (first.size() == 0) first = s.soe.getX();
+        }
+        EXPECT_EQ(s.solver->getNumFactorisations(), 1);
+        EXPECT_TRUE(s.soe.getX() == first);
+        // The same values assembled again: new factors, the same bits.
+        s.soe.zeroA();
+        s.soe.addA(K, firstEquations(3), 1.0);
+        ASSERT_EQ(s.soe.solve(), 0);
+        EXPECT_EQ(s.solver->getNumFactorisations(), 2);
+        EXPECT_TRUE(s.soe.getX() == first);
+        // A resize makes a new pattern.
+        ASSERT_EQ(s.soe.setSize(*chainGraph(3)), 0);
+        s.soe.addA(K, firstEquations(3), 2.0);
+        s.soe.setB(vec({1, 0, 0}), 1.0);
+        ASSERT_EQ(s.soe.solve(), 0);
+        EXPECT_EQ(s.solver->getNumFactorisations(), 3);
+        Vector half = first;
+        half *= 0.5;
+        expectSolution(s.soe.getX(), half, 1e-14);
+    }
+}
+
+TEST(UmfpackGenLinSOE, AMechanismIsReportedWithItsEquation) {
+    // Springs 0-1 and 2-3 with node 0 held by a spring to the ground: nodes 2
+    // and 3 float. A symmetric matrix whose Cholesky pivot vanishes (or turns
+    // negative by round-off) is singular, not indefinite: the solve fails
+    // and names an equation of the floating pair.
+    SparseSystem s;
+    ASSERT_EQ(s.soe.setSize(*equationGraph(4, {{0, 1}, {2, 3}})), 0);
+    const Matrix spring = mat(2, 2, {1, -1, -1, 1});
+    s.soe.addA(spring, ids({0, 1}), 1e3);
+    s.soe.addA(spring, ids({2, 3}), 1e3);
+    s.soe.addA(mat(1, 1, {1e3}), ids({0}), 1.0);
+    s.soe.setB(vec({0, 1, 0, 1}), 1.0);
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_LT(s.soe.solve(), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    const int singular = s.soe.getSingularEquation();
+    EXPECT_TRUE(singular == 2 || singular == 3) << singular << "\n" << err;
+    EXPECT_NE(err.find("Singular Matrix detected at equation " + std::to_string(singular)), std::string::npos)
+        << err;
+    // Held, the pair solves.
+    s.soe.addA(mat(1, 1, {1e3}), ids({2}), 1.0);
+    ASSERT_EQ(s.soe.solve(), 0);
+    EXPECT_EQ(s.soe.getSingularEquation(), -1);
+    expectSolution(s.soe.getX(), vec({1e-3, 2e-3, 1e-3, 2e-3}), 1e-15);
 }
 
 TEST(UmfpackGenLinSOE, NewValuesAndNewPatterns) {

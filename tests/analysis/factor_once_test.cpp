@@ -1,0 +1,160 @@
+// How often a run factorises its system: once for a linear run, whatever the
+// algorithm, and again whenever the tangent really changes.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "SpringModel.h"
+#include "StaticRig.h"
+#include "TransientRig.h"
+#include "analysis/BFGS.h"
+#include "analysis/ConvergenceTests.h"
+#include "analysis/NewtonLineSearch.h"
+#include "numerics/LinearSOE.h"
+#include "numerics/LinearSOESolver.h"
+
+namespace {
+
+long factorisations(LinearSOE& soe) { return soe.getSolver()->getNumFactorisations(); }
+
+// Springs that say their tangent never changes, as elements of a linear
+// elastic material do.
+void markElastic(std::vector<TestSpring*>& springs) {
+    for (TestSpring* s : springs) s->setElasticMaterialStatus(0);
+}
+
+struct AlgorithmMaker {
+    const char* name;
+    std::function<EquiSolnAlgo*(ConvergenceTest&)> make;
+};
+
+const std::vector<AlgorithmMaker>& algorithms() {
+    static const std::vector<AlgorithmMaker> all = {
+        {"linear", [](ConvergenceTest&) -> EquiSolnAlgo* { return new Linear(); }},
+        {"Newton", [](ConvergenceTest& t) -> EquiSolnAlgo* { return new NewtonRaphson(t); }},
+        {"Newton on the initial tangent", [](ConvergenceTest& t) -> EquiSolnAlgo* { return new NewtonRaphson(t, 1); }},
+        {"modified Newton", [](ConvergenceTest& t) -> EquiSolnAlgo* { return new ModifiedNewton(t); }},
+        {"Newton with line search",
+         [](ConvergenceTest& t) -> EquiSolnAlgo* {
+             return new NewtonLineSearch(t, new BisectionLineSearch(0.8, 10, 0.1, 10.0, 0));
+         }},
+        {"BFGS", [](ConvergenceTest& t) -> EquiSolnAlgo* { return new BFGS(t, 0); }},
+    };
+    return all;
+}
+
+}  // namespace
+
+TEST(FactorOnce, LinearStaticRunFactorisesOnceWhateverTheAlgorithm) {
+    for (bool sparse : {false, true})
+        for (const AlgorithmMaker& a : algorithms()) {
+            SCOPED_TRACE(std::string(a.name) + (sparse ? ", sparse" : ", profile"));
+            SpringChain chain(4);
+            markElastic(chain.springs);
+            auto* test = new CTestNormDispIncr(1e-12, 30, 0);
+            StaticRig rig(chain.domain, a.make(*test), new LoadControl(0.25, 1, 0.25, 0.25), test, sparse);
+            ConsoleCapture q;
+            const int result = rig.analysis.analyze(4);
+            q.finish();
+            ASSERT_EQ(result, 0) << q.err;
+            EXPECT_EQ(factorisations(*rig.soe), 1);
+            // Four springs of 100 in series pulled by 10.
+            for (int i = 1; i <= 5; ++i) EXPECT_NEAR(chain.committedDisp(i), 0.1 * (i - 1), 1e-12);
+        }
+}
+
+TEST(FactorOnce, ANonlinearRunFactorisesWhenItsTangentChanges) {
+    // A hardening chain: Newton forms a new tangent, and so a new
+    // factorisation, in every iteration; modified Newton once per step and
+    // Newton on the initial stiffness once for the whole run.
+    struct Case {
+        const char* name;
+        int tangentFlag;
+        bool modified;
+    };
+    for (const Case& c : {Case{"Newton", 0, false}, Case{"modified Newton", 0, true},
+                          Case{"Newton on the initial tangent", 1, false}}) {
+        SCOPED_TRACE(c.name);
+        SpringChain chain(2, 100.0, 20.0, 500.0);
+        auto* test = new CTestNormUnbalance(1e-10, 200, 0);
+        EquiSolnAlgo* algo = c.modified ? static_cast<EquiSolnAlgo*>(new ModifiedNewton(*test, c.tangentFlag))
+                                        : static_cast<EquiSolnAlgo*>(new NewtonRaphson(*test, c.tangentFlag));
+        StaticRig rig(chain.domain, algo, new LoadControl(0.5, 1, 0.5, 0.5), test, true);
+        ConsoleCapture q;
+        int iterations = 0;
+        int result = 0;
+        for (int step = 0; step < 2 && result == 0; ++step) {
+            result = rig.analysis.analyze(1);
+            iterations += test->getNumTests();
+        }
+        q.finish();
+        ASSERT_EQ(result, 0) << q.err;
+        if (c.tangentFlag == 1)
+            EXPECT_EQ(factorisations(*rig.soe), 2);  // one per run: each run starts afresh
+        else if (c.modified)
+            EXPECT_EQ(factorisations(*rig.soe), 2);
+        else
+            EXPECT_EQ(factorisations(*rig.soe), iterations);
+    }
+}
+
+TEST(FactorOnce, LinearTransientRunFactorisesOnceAndKeepsTheResultsOfRefactorisingEveryStep) {
+    // A mass on a spring with a nodal spring and mass-proportional damping,
+    // started from a displacement; 40 steps of the average-acceleration rule.
+    OscillatorSpec spec;
+    spec.k = 4.0;
+    spec.nodalK = 1.0;
+    spec.damping = 0.1;
+    spec.u0 = 1.0;
+    for (bool sparse : {false, true})
+        for (bool newton : {false, true}) {
+            SCOPED_TRACE(std::string(newton ? "Newton" : "linear") + (sparse ? ", sparse" : ", profile"));
+            double end[2][3];
+            long counts[2] = {0, 0};
+            for (int elastic = 0; elastic < 2; ++elastic) {
+                Oscillator o(spec);
+                if (elastic) o.spring->setElasticMaterialStatus(0);
+                auto* test = new CTestNormDispIncr(1e-12, 10, 0);
+                EquiSolnAlgo* algo = newton ? static_cast<EquiSolnAlgo*>(new NewtonRaphson(*test))
+                                            : static_cast<EquiSolnAlgo*>(new Linear());
+                TransientRig<> rig(o.domain, algo, new Newmark(0.5, 0.25), test, sparse);
+                ConsoleCapture q;
+                ASSERT_EQ(rig.analysis.analyze(40, 0.05), 0) << q.err;
+                q.finish();
+                counts[elastic] = factorisations(*rig.soe);
+                end[elastic][0] = o.u();
+                end[elastic][1] = o.v();
+                end[elastic][2] = o.a();
+            }
+            // A model that does not say its tangent is constant has it formed
+            // and factorised in every step (every iteration for Newton).
+            EXPECT_GE(counts[0], newton ? 80 : 40);
+            EXPECT_EQ(counts[1], 1);
+            // The same factors give the same bits.
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(end[0][i], end[1][i]) << i;
+        }
+}
+
+TEST(FactorOnce, OneTransientRunOfManyStepsFactorisesOnce) {
+    OscillatorSpec spec;
+    spec.u0 = 1.0;
+    for (bool sparse : {false, true}) {
+        SCOPED_TRACE(sparse ? "sparse" : "profile");
+        Oscillator o(spec);
+        o.spring->setElasticMaterialStatus(0);
+        TransientRig<> rig(o.domain, new Linear(), new Newmark(0.5, 0.25), nullptr, sparse);
+        ConsoleCapture q;
+        ASSERT_EQ(rig.analysis.analyze(50, 0.1), 0) << q.err;
+        q.finish();
+        EXPECT_EQ(factorisations(*rig.soe), 1);
+        EXPECT_EQ(o.spring->tangentCalls, 1);
+        // A changed step size is a new tangent.
+        ConsoleCapture q2;
+        ASSERT_EQ(rig.analysis.analyze(5, 0.05), 0) << q2.err;
+        q2.finish();
+        EXPECT_EQ(factorisations(*rig.soe), 2);
+    }
+}
