@@ -40,6 +40,10 @@ find_package(Boost 1.74 REQUIRED)
 add_library(vesk::boost INTERFACE IMPORTED)
 target_link_libraries(vesk::boost INTERFACE Boost::headers)
 
+pkg_check_modules(FFTW3 REQUIRED IMPORTED_TARGET fftw3)
+add_library(vesk::fftw3 INTERFACE IMPORTED)
+target_link_libraries(vesk::fftw3 INTERFACE PkgConfig::FFTW3)
+
 find_path(CEREAL_INCLUDE_DIR cereal/cereal.hpp REQUIRED)
 add_library(vesk::cereal INTERFACE IMPORTED)
 target_include_directories(vesk::cereal INTERFACE ${CEREAL_INCLUDE_DIR})

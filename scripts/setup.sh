@@ -13,6 +13,7 @@ PACKAGES=(
   libmetis-dev
   libboost-dev libboost-math-dev
   libcereal-dev
+  libfftw3-dev
   libgtest-dev googletest
 )
 

@@ -32,6 +32,15 @@ int not_in_this_build(const char* what)
     return -1;
 }
 
+// The plot commands draw nothing; they say so, and where the motions are.
+int no_plot_drawn()
+{
+    std::cout << "Notice: VESK draws no plots, so nothing is drawn; \"generate wave propagation results\" writes "
+                 "the motions at a depth as two-column text files (time, value) for gnuplot or any other tool."
+              << std::endl;
+    return 0;
+}
+
 } // namespace
 
 int define_model_name(std::string name)
@@ -150,10 +159,10 @@ int add_element_beam_displacement_based(int, int, int, int, int, double, std::st
 }
 int query_domain_is_parallel() { return 0; }
 int restart_parallel_model(int, std::string) { return 0; }
-int plot_wave_field_at_depth(int, double, std::string) { return 0; }
-int plot_node(int, int, std::string) { return 0; }
+int plot_wave_field_at_depth(int, double, std::string) { return no_plot_drawn(); }
+int plot_node(int, int, std::string) { return no_plot_drawn(); }
 int run_test() { return 0; }
-int plot_minimal_test() { return 0; }
+int plot_minimal_test() { return no_plot_drawn(); }
 int define_solid_fluid_interface(std::string) { return 0; }
 int add_solid_fluid_interface(std::string) { return 0; }
 

@@ -49,6 +49,8 @@ int add_element_beam_displacement_based(int, int, int, int, int, double, std::st
                                         double, double, double, double, double, double);
 int query_domain_is_parallel();
 int restart_parallel_model(int number_of_files, std::string restart_files);
+// The plot commands draw nothing: a one-line notice that names the command
+// writing wave-field motions to text files, and 0.
 int plot_wave_field_at_depth(int wave_field_number, double depth, std::string filename);
 int plot_node(int node_tag, int direction, std::string filename);
 int run_test();

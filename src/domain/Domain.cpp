@@ -426,6 +426,9 @@ void Domain::clearAll() {
                     AccelerationFields, Dampings, SPs, MPs, LoadPatterns})
         containers[s]->clearAll(true);
 
+    waveFields.clear();
+    inclineWaveFields.clear();
+
     currentTime = committedTime = dT = 0.0;
     resetPhysicalBounds();
     domainChangedFlag = elementGraphBuilt = nodeGraphBuilt = false;

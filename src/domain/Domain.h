@@ -51,8 +51,9 @@ extern double ops_Dt;
 
 // The model container: nodes, elements, materials, sections, load patterns,
 // constraints, damping objects and acceleration fields in tag-keyed
-// containers (the Domain owns what they hold), stores of wave fields, random
-// objects and polynomial-chaos tables (held, not owned), and named groups.
+// containers (the Domain owns what they hold), stores of wave fields (owned),
+// random objects and polynomial-chaos tables (held, not owned), and named
+// groups.
 // It keeps the analysis clock and a change stamp, applies the loads of a time,
 // updates, commits and reverts the model, and forms support reactions.
 // Every refused add prints its message, leaves the Domain as it was and
@@ -220,8 +221,9 @@ public:
     const Vector& getPhysicalBounds() const { return physicalBounds; }
 
     // Deletes every node, element, material, acceleration field, damping,
-    // constraint and load pattern; sections, section representations,
-    // multi-support patterns, the stores and the groups stay. The largest
+    // constraint, load pattern and wave field; sections, section
+    // representations, multi-support patterns, the other stores and the
+    // groups stay. The largest
     // tags keep counting from the old model.
     virtual void clearAll();
     virtual void Print(std::ostream& s, int flag = 0);
@@ -322,16 +324,23 @@ public:
 
     // ---------------------------------------------------------- stores
     using ProductTable = std::unordered_map<int, std::vector<int>>;
-    // Pointer stores: add returns 1, or -1 when the tag is taken; get and
-    // remove return null after a message for an absent tag.
-    virtual int addWaveField(int tag, WaveField* field);
+    // Wave fields: the Domain owns what it stores and destroys it at removal
+    // (when the caller drops what remove returns) and when the model is
+    // cleared. The deleter comes with the object, from the library that made
+    // it. add takes the field and returns 1, or returns -1 after a message
+    // when the tag is taken and leaves the field with the caller; get returns
+    // the field (still the Domain's) and remove hands it back to the caller,
+    // both null after a message for an absent tag.
+    template <class T>
+    using Owned = std::unique_ptr<T, void (*)(T*)>;
+    virtual int addWaveField(int tag, Owned<WaveField>& field);
     virtual WaveField* getWaveField(int tag);
-    virtual WaveField* removeWaveField(int tag);
-    virtual std::unordered_map<int, WaveField*>* getWaveFields() { return &waveFields; }
-    virtual int addInclineWaveField(int tag, InclinePlaneWaveField* field);
+    virtual Owned<WaveField> removeWaveField(int tag);
+    virtual int addInclineWaveField(int tag, Owned<InclinePlaneWaveField>& field);
     virtual InclinePlaneWaveField* getInclineWaveField(int tag);
-    virtual InclinePlaneWaveField* removeInclineWaveField(int tag);
-    virtual std::unordered_map<int, InclinePlaneWaveField*>* getInclineWaveFields() { return &inclineWaveFields; }
+    virtual Owned<InclinePlaneWaveField> removeInclineWaveField(int tag);
+    // Other pointer stores: add returns 1, or -1 when the tag is taken; get
+    // and remove return null after a message for an absent tag.
     virtual int addRandomVariable(int tag, RandomVariable* variable);
     virtual RandomVariable* getRandomVariable(int tag);
     virtual RandomVariable* removeRandomVariable(int tag);
@@ -527,8 +536,8 @@ private:
     std::unique_ptr<SingleDomLoadPatternIter> theLoadPatternIter;
     std::unique_ptr<SingleDomAllSP_Iter> allSPIter;
 
-    std::unordered_map<int, WaveField*> waveFields;
-    std::unordered_map<int, InclinePlaneWaveField*> inclineWaveFields;
+    std::unordered_map<int, Owned<WaveField>> waveFields;
+    std::unordered_map<int, Owned<InclinePlaneWaveField>> inclineWaveFields;
     std::unordered_map<int, RandomVariable*> randomVariables;
     std::unordered_map<int, RandomField*> randomFields;
     std::unordered_map<int, ProductTable*> tripleProducts;

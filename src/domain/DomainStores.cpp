@@ -2,6 +2,8 @@
 // polynomial-chaos tables, its named groups, and the walk over every
 // single-point constraint of the model.
 #include <iostream>
+#include <type_traits>
+#include <utility>
 
 #include "domain/Domain.h"
 #include "domain/Element.h"
@@ -15,25 +17,33 @@ void storeMessage(const char* first, int tag, const char* second) {
     std::cerr << first << tag << "\n" << second << std::endl;
 }
 
-template <class Value>
-int storeAdd(std::unordered_map<int, Value>& store, int tag, const Value& value, const char* first,
-             const char* second) {
-    if (!store.emplace(tag, value).second) {
+// The field moves into the store only when the tag is free, so that a
+// refused field stays with the caller; other values are copied.
+template <class Value, class Arg>
+int storeAdd(std::unordered_map<int, Value>& store, int tag, Arg&& value, const char* first, const char* second) {
+    if (store.count(tag) != 0) {
         storeMessage(first, tag, second);
         return -1;
     }
+    store.emplace(tag, std::forward<Arg>(value));
     return 1;
 }
 
-// Pointer stores: null after the message for an absent tag.
 template <class T>
-T* storeGet(std::unordered_map<int, T*>& store, int tag, const char* first, const char* second) {
+T* rawPointer(T* p) { return p; }
+template <class T>
+T* rawPointer(const Domain::Owned<T>& p) { return p.get(); }
+
+// Pointer stores: null after the message for an absent tag.
+template <class Value>
+auto storeGet(std::unordered_map<int, Value>& store, int tag, const char* first, const char* second)
+    -> decltype(rawPointer(store.begin()->second)) {
     auto it = store.find(tag);
     if (it == store.end()) {
         storeMessage(first, tag, second);
         return nullptr;
     }
-    return it->second;
+    return rawPointer(it->second);
 }
 
 // Vector stores: an empty vector after the message for an absent tag.
@@ -48,12 +58,20 @@ std::vector<int> storeGet(std::unordered_map<int, std::vector<int>>& store, int 
 }
 
 template <class Value>
+Value noValue() {
+    if constexpr (std::is_default_constructible_v<Value>)
+        return Value{};
+    else
+        return Value(nullptr, nullptr);
+}
+
+template <class Value>
 Value storeRemove(std::unordered_map<int, Value>& store, int tag, Domain& domain, const char* first,
                   const char* second) {
     auto it = store.find(tag);
     if (it == store.end()) {
         storeMessage(first, tag, second);
-        return Value{};
+        return noValue<Value>();
     }
     domain.domainChange();
     Value value = std::move(it->second);
@@ -62,8 +80,8 @@ Value storeRemove(std::unordered_map<int, Value>& store, int tag, Domain& domain
 }
 }  // namespace
 
-int Domain::addWaveField(int tag, WaveField* field) {
-    return storeAdd(waveFields, tag, field, " ERORR!!! Domain::addWaveField - failed to add waveField # ",
+int Domain::addWaveField(int tag, Owned<WaveField>& field) {
+    return storeAdd(waveFields, tag, std::move(field), " ERORR!!! Domain::addWaveField - failed to add waveField # ",
                     " the wave field tag already exists!! ");
 }
 
@@ -72,13 +90,13 @@ WaveField* Domain::getWaveField(int tag) {
                     " the wave field tag does NOT exists!! ");
 }
 
-WaveField* Domain::removeWaveField(int tag) {
+Domain::Owned<WaveField> Domain::removeWaveField(int tag) {
     return storeRemove(waveFields, tag, *this, " ERORR!!! Domain::removeWaveField - failed to remove waveField # ",
                        " the wave field tag does NOT exists!! ");
 }
 
-int Domain::addInclineWaveField(int tag, InclinePlaneWaveField* field) {
-    return storeAdd(inclineWaveFields, tag, field,
+int Domain::addInclineWaveField(int tag, Owned<InclinePlaneWaveField>& field) {
+    return storeAdd(inclineWaveFields, tag, std::move(field),
                     " ERORR!!! Domain::addInclineWaveField - failed to add InclinePlaneWaveField # ",
                     " the wave field tag already exists!! ");
 }
@@ -89,7 +107,7 @@ InclinePlaneWaveField* Domain::getInclineWaveField(int tag) {
                     " the wave field tag does NOT exists!! ");
 }
 
-InclinePlaneWaveField* Domain::removeInclineWaveField(int tag) {
+Domain::Owned<InclinePlaneWaveField> Domain::removeInclineWaveField(int tag) {
     return storeRemove(inclineWaveFields, tag, *this,
                        " ERORR!!! Domain::removeInclineWaveField - failed to remove InclinePlaneWaveField # ",
                        " the wave field tag does NOT exists!! ");

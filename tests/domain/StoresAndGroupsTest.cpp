@@ -4,22 +4,55 @@
 #include "domain/Node.h"
 #include "domain/Physical_Group_Container.h"
 
-// The stores hold objects of other libraries by pointer only.
+// The stores hold objects of other libraries by pointer only; the wave-field
+// store owns them through the deleter each one comes with.
 class WaveField {};
 class RandomVariable {};
 
 namespace {
 
-TEST(DomainStores, PointerStoresRefuseTakenTagsAndReportAbsentOnes) {
+int destroyedFields = 0;
+void countedDelete(WaveField* field) {
+    ++destroyedFields;
+    delete field;
+}
+
+TEST(DomainStores, WaveFieldStoreOwnsWhatItTakes) {
+    destroyedFields = 0;
     Domain domain;
-    WaveField first, second;
-    EXPECT_EQ(domain.addWaveField(5, &first), 1);
+    Domain::Owned<WaveField> first(new WaveField, countedDelete), second(new WaveField, countedDelete);
+    WaveField* const stored = first.get();
+    EXPECT_EQ(domain.addWaveField(5, first), 1);
+    EXPECT_EQ(first, nullptr);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(domain.addWaveField(5, &second), -1);
+    EXPECT_EQ(domain.addWaveField(5, second), -1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               " ERORR!!! Domain::addWaveField - failed to add waveField # 5\n the wave field tag already exists!! \n");
-    EXPECT_EQ(domain.getWaveField(5), &first);
+    EXPECT_NE(second, nullptr);  // the refused field stays with the caller
+    EXPECT_EQ(domain.getWaveField(5), stored);
 
+    const int stamp = domain.hasDomainChanged();
+    {
+        auto removed = domain.removeWaveField(5);
+        EXPECT_EQ(removed.get(), stored);
+        EXPECT_EQ(destroyedFields, 0);
+    }
+    EXPECT_EQ(destroyedFields, 1);  // destroyed when the remover drops it
+    EXPECT_EQ(domain.hasDomainChanged(), stamp + 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(domain.removeWaveField(5), nullptr);
+    testing::internal::GetCapturedStderr();
+
+    ASSERT_EQ(domain.addWaveField(6, second), 1);
+    domain.clearAll();
+    EXPECT_EQ(destroyedFields, 2);  // clearing the model destroys the stored fields
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(domain.getWaveField(6), nullptr);
+    testing::internal::GetCapturedStderr();
+}
+
+TEST(DomainStores, PointerStoresRefuseTakenTagsAndReportAbsentOnes) {
+    Domain domain;
     RandomVariable variable;
     ASSERT_EQ(domain.addRandomVariable(7, &variable), 1);
     const int stamp = domain.hasDomainChanged();

@@ -126,6 +126,37 @@ Expression* make_uniform_excitation_command(Expression* number, std::string* dof
                         5);
 }
 
+Expression* make_wave_field_command(bool five_columns, Expression* number, Expression* acceleration_filename,
+                                    Expression* unit_of_acceleration, Expression* displacement_filename,
+                                    Expression* unit_of_displacement, Expression* add_compensation_time,
+                                    Expression* acceleration_depth, std::string* monitoring_location,
+                                    Expression* soil_profile_filename, Expression* unit_of_Vs, Expression* unit_rho,
+                                    std::string* damping_unit, Expression* unit_thickness)
+{
+    // The scanner gives only the listed spellings of both words.
+    const std::string location = take(monitoring_location);
+    const bool outcrop = location == "equivalent_rock_outcropping";
+    const double damping_factor = take(damping_unit) == "percent" ? 0.01 : 1.0;
+    const std::initializer_list<CommandArgument> arguments{
+        {number, "number", isAdimensional},
+        {acceleration_filename, "acceleration_filename", isAdimensional},
+        {unit_of_acceleration, "unit_of_acceleration", isAcceleration},
+        {displacement_filename, "displacement_filename", isAdimensional},
+        {unit_of_displacement, "unit_of_displacement", isLength},
+        {add_compensation_time, "add_compensation_time", isTime},
+        {acceleration_depth, "acceleration_depth", isLength},
+        {unitless_argument(outcrop ? 1 : 0), outcrop ? "equivalent_rock_outcropping" : "within_soil_layer",
+         isAdimensional},
+        {soil_profile_filename, "soil_profile_filename", isAdimensional},
+        {unit_of_Vs, "unit_of_Vs", isVelocity},
+        {unit_rho, "unit_rho", isDensity},
+        {unitless_argument(damping_factor), "unit_damp", isAdimensional},
+        {unit_thickness, "unit_thickness", isLength}};
+    if (five_columns)
+        return make_command(add_wave_field_1C, "add_wave_field_1C", arguments, 11);
+    return make_command(add_wave_field, "add_wave_field", arguments, 11);
+}
+
 Expression* make_drm_command(Expression* number, Expression* file, Expression* scale_factor)
 {
     const char* name = "add_load_pattern_domain_reduction_method_hdf5";

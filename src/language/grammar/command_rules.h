@@ -9,6 +9,7 @@
 #include "commands/control.h"
 #include "commands/loads.h"
 #include "commands/model.h"
+#include "commands/seismic.h"
 #include "language/grammar/actions.h"
 
 // An argument the rule builds itself (not an expression slot): a unitless
@@ -32,6 +33,17 @@ Expression* make_imposed_motion_command(Expression* number, Expression* node, st
 Expression* make_uniform_excitation_command(Expression* number, std::string* dof, Expression* time_step,
                                             Expression* scale_factor, Expression* initial_velocity,
                                             Expression* acceleration_file);
+// A one-dimensional wave field (rules in two wordings: a four-column soil
+// profile, or with "type Wave1C" a five-column one): the monitoring
+// location becomes 0 (within_soil_layer) or 1 (equivalent_rock_outcropping),
+// the damping unit 1.0 (absolute) or 0.01 (percent). Takes the eleven
+// expression slots off `nodes`.
+Expression* make_wave_field_command(bool five_columns, Expression* number, Expression* acceleration_filename,
+                                    Expression* unit_of_acceleration, Expression* displacement_filename,
+                                    Expression* unit_of_displacement, Expression* add_compensation_time,
+                                    Expression* acceleration_depth, std::string* monitoring_location,
+                                    Expression* soil_profile_filename, Expression* unit_of_Vs, Expression* unit_rho,
+                                    std::string* damping_unit, Expression* unit_thickness);
 // The DRM input pattern; without a scale factor (null) the factor is 1.
 Expression* make_drm_command(Expression* number, Expression* file, Expression* scale_factor);
 

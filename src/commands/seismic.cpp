@@ -1,0 +1,76 @@
+#include "commands/seismic.h"
+
+#include <cmath>
+#include <iostream>
+
+#include "commands/session.h"
+#include "domain/Domain.h"
+#include "seismic/WaveField.h"
+
+namespace {
+
+// Both wave-field commands: the soil profile file has four columns, or five
+// (with Vp, scaled like Vs) when `withVp`.
+int add_wave_field_from_files(bool withVp, int number, const std::string& acceleration_filename,
+                              double unit_of_acceleration, const std::string& displacement_filename,
+                              double unit_of_displacement, double add_compensation_time, double acceleration_depth,
+                              int within_soil_layer, const std::string& soil_profile_filename, double unit_of_Vs,
+                              double unit_rho, double unit_damp, double unit_thickness) {
+    Domain::Owned<WaveField> field = WaveField::create(number);
+    field->set_motions(acceleration_filename, displacement_filename, unit_of_acceleration, unit_of_displacement);
+    if (withVp)
+        field->set_soil_profile_Vs_and_Vp(soil_profile_filename, unit_of_Vs, unit_of_Vs, unit_rho, unit_damp,
+                                          unit_thickness);
+    else
+        field->set_soil_profile(soil_profile_filename, unit_of_Vs, unit_rho, unit_damp, unit_thickness);
+    field->set_motion_depth(std::fabs(acceleration_depth), 1.0);
+    // A refused compensation time stores nothing; on a field without a
+    // motion there is nothing to pad, and the field is stored as it is.
+    const bool hasMotion = field->get_Ntime() >= 2 && field->get_time_step() > 0.0;
+    if (field->set_motion_compensation_time(add_compensation_time) < 0 &&
+        (hasMotion || !(add_compensation_time >= 0.0)))
+        return -1;
+    if (within_soil_layer == 1) field->deconvolution2bedrock();
+    theDomain.addWaveField(number, field);
+    return 0;
+}
+
+}  // namespace
+
+int add_wave_field(int number, std::string acceleration_filename, double unit_of_acceleration,
+                   std::string displacement_filename, double unit_of_displacement, double add_compensation_time,
+                   double acceleration_depth, int within_soil_layer, std::string soil_profile_filename,
+                   double unit_of_Vs, double unit_rho, double unit_damp, double unit_thickness) {
+    return add_wave_field_from_files(false, number, acceleration_filename, unit_of_acceleration,
+                                     displacement_filename, unit_of_displacement, add_compensation_time,
+                                     acceleration_depth, within_soil_layer, soil_profile_filename, unit_of_Vs,
+                                     unit_rho, unit_damp, unit_thickness);
+}
+
+int add_wave_field_1C(int number, std::string acceleration_filename, double unit_of_acceleration,
+                      std::string displacement_filename, double unit_of_displacement, double add_compensation_time,
+                      double acceleration_depth, int within_soil_layer, std::string soil_profile_filename,
+                      double unit_of_Vs, double unit_rho, double unit_damp, double unit_thickness) {
+    return add_wave_field_from_files(true, number, acceleration_filename, unit_of_acceleration,
+                                     displacement_filename, unit_of_displacement, add_compensation_time,
+                                     acceleration_depth, within_soil_layer, soil_profile_filename, unit_of_Vs,
+                                     unit_rho, unit_damp, unit_thickness);
+}
+
+int remove_wave_field(int number) {
+    theDomain.removeWaveField(number);
+    return 0;
+}
+
+int generate_wave_propagation_results_at_depth(int number, double depth, std::string filename) {
+    WaveField* field = theDomain.getWaveField(number);
+    if (field == nullptr) {
+        std::cerr << " ERROR!!! cannot retrieve wave field # " << number << "\n"
+                  << " the wave field is not defined yet! " << std::endl;
+        return -1;
+    }
+    const double d = std::fabs(depth);
+    field->add_compute_depth(d);
+    if (field->compute() < 0) return -1;
+    return field->write_wave_at_depth(d, filename) < 0 ? -1 : 0;
+}

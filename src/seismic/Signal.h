@@ -1,0 +1,84 @@
+#ifndef VESK_SEISMIC_SIGNAL_H
+#define VESK_SEISMIC_SIGNAL_H
+
+// Signal routines shared by the wave fields: the discrete Fourier transform
+// of any length, amplitude spectra, step-by-step integration of motions,
+// the reading of numbers from commented text files and the writing of
+// two-column series files.
+//
+// Fourier convention: the forward transform is unscaled with the negative
+// exponent, X_k = sum_j x_j exp(-2 pi i j k / n); the inverse divides by n,
+// so that ifft(fft(x)) = x. Bin k of an n-sample series at time step dt has
+// the frequency k / (n dt). The transforms are FFTW's: every length costs
+// O(n log n), and one plan per length and kind is made on first use and
+// kept for the rest of the run.
+//
+// Routines that print a message name their caller's class in it (`owner`,
+// "WaveField" or "InclinePlaneWaveField").
+#include <complex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace seismic {
+
+using Complex = std::complex<double>;
+
+// Forward transform in place, unscaled. An empty sequence stays empty.
+void fft(std::vector<Complex>& x);
+// Inverse transform in place, divided by the length.
+void ifft(std::vector<Complex>& X);
+// Inverse transform in place without the division by the length.
+void ifft_inner(std::vector<Complex>& X);
+
+// Transforms of real series, for the frequency-domain work of the wave
+// fields. `realForward` writes bins 0 .. n/2 of the forward transform of the
+// n values at `in` into `out` (n/2 + 1 values). `realInverse` takes bins
+// 0 .. n/2 of a spectrum whose other bins are the complex conjugates of
+// their mirror bins and writes the n real values of its inverse transform
+// (divided by n) to `out`; the imaginary parts of bin 0 and, for even n, of
+// bin n/2 do not enter, just as they do not enter the real part of a full
+// inverse transform. `half` is overwritten.
+void realForward(const double* in, int n, Complex* out);
+void realInverse(Complex* half, int n, double* out);
+
+// One-sided amplitude spectrum of a real series: frequencies k / (n dt) and
+// amplitudes |X_k| / n for k = 0 .. n/2, the amplitudes of 0 < k < n/2
+// doubled. A series shorter than two samples, or dt = 0, gives a message;
+// the computation goes on (one sample gives [0] and |s_0|; none gives two
+// empty sequences).
+std::pair<std::vector<double>, std::vector<double>> time2freq(double dt, const std::vector<double>& s,
+                                                              const char* owner);
+// The amplitudes alone, written to `amplitudes` (n/2 + 1 values), for the n
+// values at `s`; no message.
+void amplitudeSpectrum(const double* s, int n, double* amplitudes);
+
+// Velocities by the rectangle rule: v_0 = 0, v_(i+1) = v_i + dt a_i. An empty
+// series or dt = 0 gives a message and the (empty or zero) result.
+std::vector<double> integrate_vel(double dt, const std::vector<double>& a, const char* owner);
+void integrateVelocity(double dt, const double* a, int n, double* v);
+// Displacements at constant acceleration over each step:
+// d_0 = 0, d_(i+1) = (dt v_i + d_i) + (a_i / 2) dt^2, for n = size of v.
+std::vector<double> integrate_dis(double dt, const std::vector<double>& a, const std::vector<double>& v,
+                                  const char* owner);
+void integrateDisplacement(double dt, const double* a, const double* v, int n, double* d);
+
+// The text without its comments: "//" to the end of the line (the line feed
+// that ends it included) and "/*" to "*/" (an unterminated one to the end).
+std::string removeComments(std::string text);
+
+// Reads a whole text file, removes its comments and reads decimal numbers
+// separated by white space up to the end or to the first token that is not a
+// number. False when the file cannot be opened.
+bool readNumbers(const std::string& fileName, std::vector<double>& numbers);
+
+// Writes one line per value of t: t_i, " \t ", s_i, in the stream's default
+// number format. s holds at least as many values as t. A file that cannot be
+// created, or that a write fails on, gives a message naming it and -1;
+// otherwise 1.
+int write_series_to_file(const std::vector<double>& t, const double* s, const std::string& fileName,
+                         const char* owner);
+
+}  // namespace seismic
+
+#endif

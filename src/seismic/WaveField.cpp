@@ -1,0 +1,668 @@
+#include "seismic/WaveField.h"
+
+#include "domain/Channel.h"
+#include "numerics/ID.h"
+#include "numerics/Vector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <limits>
+#include <sstream>
+
+namespace {
+
+// Two depths closer than this are one boundary.
+constexpr double depthTolerance = 1e-5;
+
+void destroy(WaveField* field) { delete field; }
+
+// Every column of a profile file scaled by its factor: value n goes to
+// column n mod (number of columns).
+std::vector<std::vector<double>> dealColumns(const std::vector<double>& numbers, const std::vector<double>& factors) {
+    std::vector<std::vector<double>> columns(factors.size());
+    for (std::size_t n = 0; n < numbers.size(); ++n) {
+        const std::size_t c = n % factors.size();
+        columns[c].push_back(numbers[n] * factors[c]);
+    }
+    return columns;
+}
+
+void emptyResultsMessage(const char* accessor) {
+    std::cerr << "ERROR!!! in WaveField::" << accessor << " Empty Results\n"
+              << "Please set the motions, soil profile and compute first!" << std::endl;
+}
+
+}  // namespace
+
+WaveField::WaveField() = default;
+
+WaveField::WaveField(int newTag) : tag(newTag) {}
+
+Domain::Owned<WaveField> WaveField::create(int newTag) { return Domain::Owned<WaveField>(new WaveField(newTag), destroy); }
+
+// ---------------------------------------------------------------- set-up
+
+int WaveField::set_motions(const std::string& accelerationFile, const std::string& displacementFile,
+                           double accelerationFactor, double displacementFactor) {
+    std::vector<double> numbers;
+    if (!seismic::readNumbers(accelerationFile, numbers)) {
+        std::cerr << "ERROR!!! - WaveField::set_motions()"
+                  << " - could not open acceleration file: " << accelerationFile << std::endl;
+        return -1;
+    }
+    std::vector<double> newTimes, accelerations;
+    for (std::size_t n = 0; n < numbers.size(); ++n)
+        (n % 2 == 0 ? newTimes : accelerations).push_back(numbers[n]);
+    if (newTimes.size() != accelerations.size()) {
+        std::cerr << "ERROR!!! in User input file: " << accelerationFile << " \n\t time - acc length mismatch! "
+                  << std::endl;
+        return -1;
+    }
+    for (double& a : accelerations) a *= accelerationFactor;
+
+    if (!seismic::readNumbers(displacementFile, numbers)) {
+        std::cerr << "ERROR!!! - WaveField::set_motions()"
+                  << " - could not open displacement file: " << displacementFile << std::endl;
+        return -1;
+    }
+    std::vector<double> displacements;
+    for (std::size_t n = 1; n < numbers.size(); n += 2) displacements.push_back(numbers[n] * displacementFactor);
+    if (displacements.size() != accelerations.size()) {
+        std::cerr << "ERROR!!! in User input file: " << displacementFile << " \n\t acc - dis length mismatch! "
+                  << std::endl
+                  << " displacement.size() = " << displacements.size() << std::endl
+                  << " acceleration.size() = " << accelerations.size() << std::endl;
+        return -1;
+    }
+    return set_motions(newTimes, accelerations, displacements);
+}
+
+int WaveField::set_motions(const std::vector<double>& newTimes, const std::vector<double>& accelerations,
+                           const std::vector<double>& displacements) {
+    times = newTimes;
+    input_acc = accelerations;
+    input_dis = displacements;
+    _Ntime = static_cast<int>(times.size());
+    resultsStale = true;
+    if (_Ntime <= 1) {
+        std::cerr << " ERROR in WaveField::set_motions. Too short time series _Ntime = " << _Ntime << "\n"
+                  << " input times is ";
+        for (double t : times) std::cout << t << " ";
+        std::cout << std::endl;
+        return -1;
+    }
+    _time_step = times[1] - times[0];
+    if (_time_step < dbl_min) {
+        std::cerr << " ERROR in WaveField::set_motions. Too short _time_step = " << _time_step << "\n";
+        return -1;
+    }
+    sampling_frequency = 1.0 / _time_step;
+    end_time = times.back();
+    resetFreqs(_Ntime);
+    return 1;
+}
+
+void WaveField::resetFreqs(int n) {
+    freqs.resize(static_cast<std::size_t>(n / 2) + 1);
+    for (int k = 0; k <= n / 2; ++k) freqs[k] = k / (n * _time_step);
+}
+
+int WaveField::set_soil_profile(const std::string& fileName, double factorVs, double factorRho,
+                                double factorDamping, double factorThickness) {
+    std::vector<double> numbers;
+    if (!seismic::readNumbers(fileName, numbers)) {
+        std::cerr << "ERROR!!! - WaveField::set_soil_profile()"
+                  << " - could not open soil profile file " << fileName << std::endl;
+        return -1;
+    }
+    const auto c = dealColumns(numbers, {factorVs, factorRho, factorDamping, factorThickness});
+    return set_soil_profile(c[0], c[1], c[2], c[3]);
+}
+
+int WaveField::set_soil_profile_Vs_and_Vp(const std::string& fileName, double factorVs, double factorVp,
+                                          double factorRho, double factorDamping, double factorThickness) {
+    std::vector<double> numbers;
+    if (!seismic::readNumbers(fileName, numbers)) {
+        std::cerr << "ERROR!!! - WaveField::set_soil_profile_Vs_and_Vp()"
+                  << " - could not open soil profile file " << fileName << std::endl;
+        return -1;
+    }
+    const auto c = dealColumns(numbers, {factorVs, factorVp, factorRho, factorDamping, factorThickness});
+    return set_soil_profile(c[0], c[2], c[3], c[4]);
+}
+
+int WaveField::set_soil_profile(const std::vector<double>& Vs, const std::vector<double>& rho,
+                                const std::vector<double>& damp, const std::vector<double>& thick) {
+    if (Vs.empty() || rho.empty() || damp.empty() || thick.empty()) {
+        std::cerr << " ERROR!! in WaveField::set_soil_profile: at least one soil properties is empty" << std::endl;
+        return -1;
+    }
+    if (rho.size() != Vs.size() || damp.size() != Vs.size() || thick.size() + 1 != Vs.size()) {
+        std::cerr << " ERROR!!! in WaveField::set_soil_profile. Soil properties Lengths mismatch!"
+                  << "\n"
+                  << " Vs.size()     = " << Vs.size() << "\n"
+                  << " rho.size()    = " << rho.size() << "\n"
+                  << " damp.size()   = " << damp.size() << "\n"
+                  << " thick.size() = " << thick.size() << "\n";
+        return -1;
+    }
+    if (std::fabs(thick[0]) < dbl_min) {
+        std::cerr << " ERROR!!! in WaveField::set_soil_profile. The first thickness cannot be zero! \n"
+                  << " thick[0] = " << thick[0] << std::endl;
+        return -1;
+    }
+    for (std::size_t k = 0; k < thick.size(); ++k) {
+        if (thick[k] < 0.0) {
+            std::cerr << " ERROR!!! in WaveField::set_soil_profile. The thickness cannot be zero! \n"
+                      << " thick[" << k << "] = " << thick[k] << std::endl;
+            return -1;
+        }
+    }
+    soil_Vs = Vs;
+    soil_rho = rho;
+    soil_damp = damp;
+    soil_thick = thick;
+    soil_depth.assign(1, 0.0);
+    for (double h : thick) soil_depth.push_back(soil_depth.back() + h);
+    resultsStale = true;
+    if (std::fabs(motion_depth) > dbl_min) add_compute_depth(motion_depth);
+    return 1;
+}
+
+int WaveField::set_motion_depth(double depth, double factor) {
+    if (depth < -dbl_min) {
+        std::cerr << " ERROR!!! in WaveField::set_motion_depth.  \n"
+                  << " The motion_depth cannot be smaller than zero! \n"
+                  << " motion_depth = " << depth << std::endl;
+        return -1;
+    }
+    motion_depth = depth * factor;
+    resultsStale = true;
+    if (std::fabs(motion_depth) > dbl_min && !soil_Vs.empty()) add_compute_depth(motion_depth);
+    return 1;
+}
+
+int WaveField::set_motion_compensation_time(double t) {
+    if (!(t >= 0.0)) {
+        std::cerr << " ERROR!!! in WaveField::set_motion_compensation_time. \n"
+                  << " The compensation time cannot be negative! \n"
+                  << " compensation time = " << t << std::endl;
+        return -1;
+    }
+    // Without a motion there is no time step to pad with.
+    if (_Ntime < 2 || !(_time_step > 0.0)) return -1;
+    const double steps = std::floor(t / _time_step);
+    // The padded record must stay countable in an int.
+    if (steps > (std::numeric_limits<int>::max() - static_cast<double>(_Ntime)) / 2.0) {
+        std::cerr << " ERROR!!! in WaveField::set_motion_compensation_time. \n"
+                  << " The compensation time " << t << " s is too long for the time step " << _time_step << " s"
+                  << std::endl;
+        return -1;
+    }
+    const int N = static_cast<int>(steps);
+    const double oldEnd = end_time;
+    std::vector<double> newTimes;
+    newTimes.reserve(times.size() + 2 * static_cast<std::size_t>(N));
+    for (int i = 0; i < N; ++i) newTimes.push_back(i * _time_step);
+    for (double time : times) newTimes.push_back(time + t);
+    for (int i = 1; i <= N; ++i) newTimes.push_back(i * _time_step + oldEnd + t);
+    times = std::move(newTimes);
+    auto pad = [N](std::vector<double>& series) {
+        series.insert(series.begin(), static_cast<std::size_t>(N), 0.0);
+        series.insert(series.end(), static_cast<std::size_t>(N), 0.0);
+    };
+    pad(input_acc);
+    pad(input_dis);
+    _Ntime = static_cast<int>(times.size());
+    end_time = times.back();
+    resultsStale = true;
+    return 1;
+}
+
+int WaveField::add_compute_depth(double depth) {
+    for (double b : soil_depth)
+        if (std::fabs(depth - b) <= depthTolerance) return 0;
+    if (depth < 0.0) {
+        std::cerr << " ERROR!!! in WaveField::add_compute_depth.  \n"
+                  << " The depth cannot be smaller than zero! \n"
+                  << " new_depth = " << depth << std::endl;
+        return -1;
+    }
+    if (soil_Vs.empty() || soil_rho.empty() || soil_damp.empty() || soil_thick.empty()) {
+        std::cerr << " ERROR!! in WaveField::add_compute_depth: at least one soil properties is empty" << std::endl
+                  << " ERROR!! WaveField # " << tag << " is not fully initialized! " << std::endl;
+        return -1;
+    }
+    // The layer that holds the depth: the last boundary above it.
+    const std::size_t k =
+        static_cast<std::size_t>(std::lower_bound(soil_depth.begin(), soil_depth.end(), depth) - soil_depth.begin()) -
+        1;
+    const std::size_t last = soil_Vs.size() - 1;
+    soil_depth.insert(soil_depth.begin() + k + 1, depth);
+    soil_Vs.insert(soil_Vs.begin() + k + 1, soil_Vs[k]);
+    soil_rho.insert(soil_rho.begin() + k + 1, soil_rho[k]);
+    soil_damp.insert(soil_damp.begin() + k + 1, soil_damp[k]);
+    const double upper = depth - soil_depth[k];
+    if (k < last) {
+        const double lower = soil_depth[k] + soil_thick[k] - depth;
+        soil_thick[k] = upper;
+        soil_thick.insert(soil_thick.begin() + k + 1, lower);
+    } else {
+        // Below the top of the half-space: the half-space now begins at the depth.
+        soil_thick.push_back(upper);
+    }
+    resultsStale = true;
+    return 1;
+}
+
+// ---------------------------------------------------------------- computation
+
+int WaveField::checkProfile() const {
+    if (soil_Vs.empty() || soil_rho.empty() || soil_damp.empty() || soil_thick.empty()) {
+        std::cerr << " ERROR!! in WaveField::set_soil_profile: at least one soil properties is empty" << std::endl;
+        return -1;
+    }
+    if (soil_rho.size() != soil_Vs.size() || soil_damp.size() != soil_Vs.size() ||
+        soil_thick.size() + 1 != soil_Vs.size()) {
+        std::cerr << " ERROR!!! in WaveField::compute. Soil properties Lengths mismatch!"
+                  << "\n"
+                  << " Vs.size()     = " << soil_Vs.size() << "\n"
+                  << " rho.size()    = " << soil_rho.size() << "\n"
+                  << " damp.size()   = " << soil_damp.size() << "\n"
+                  << " thicks.size() = " << soil_thick.size() << "\n"
+                  << " ERROR may happened in WaveField::update_compute_layers \n";
+        return -1;
+    }
+    for (double h : soil_thick) {
+        if (h <= depthTolerance) {
+            std::cerr << "WaveField::compute() soil layer thickness is too small! \n "
+                      << " thick = " << h << std::endl
+                      << " STOP before cause numeric ERROR!. \n";
+            return -1;
+        }
+    }
+    return 1;
+}
+
+int WaveField::checkMotion(const char* operation) const {
+    if (_Ntime < 2 || !(_time_step > 0.0) || times.size() != static_cast<std::size_t>(_Ntime) ||
+        input_acc.size() != times.size() || input_dis.size() != times.size()) {
+        std::cerr << "ERROR!!! in WaveField::" << operation << ". Wave field # " << tag
+                  << " has no usable input motion (" << _Ntime << " samples, time step " << _time_step
+                  << " s); set the motions first!" << std::endl;
+        return -1;
+    }
+    return 1;
+}
+
+int WaveField::findBoundary(double depth) const {
+    const double x = std::fabs(depth);
+    auto b = std::lower_bound(soil_depth.begin(), soil_depth.end(), x);
+    if (b != soil_depth.end() && *b - x <= depthTolerance) return static_cast<int>(b - soil_depth.begin());
+    if (b != soil_depth.begin() && x - *(b - 1) <= depthTolerance) return static_cast<int>(b - soil_depth.begin()) - 1;
+    return -1;
+}
+
+int WaveField::motionRow(const char* operation) const {
+    const int m = findBoundary(motion_depth);
+    if (m >= 0) return m;
+    auto deeper = std::upper_bound(soil_depth.begin(), soil_depth.end(), motion_depth);
+    if (deeper != soil_depth.end()) return static_cast<int>(deeper - soil_depth.begin());
+    std::cerr << "ERROR!!! in WaveField::" << operation << ". The motion depth " << motion_depth
+              << " lies below every layer boundary of wave field # " << tag << std::endl;
+    return -1;
+}
+
+std::vector<WaveField::Complex> WaveField::inverseReference(const Complex* reference, int bins,
+                                                            const char* operation) const {
+    std::vector<Complex> inverse(static_cast<std::size_t>(bins));
+    for (int b = 0; b < bins; ++b) {
+        if (reference[b] == Complex(0.0, 0.0)) {
+            // An undamped column excited exactly at a frequency where the
+            // motion depth stands still: no finite ratio exists.
+            std::cerr << "WARNING!!! WaveField::" << operation << " - wave field # " << tag
+                      << ": the transfer value at the motion depth is zero at " << b * sampling_frequency / _Ntime
+                      << " Hz; the motions of that frequency are set to zero." << std::endl;
+            inverse[b] = Complex(0.0, 0.0);
+        } else {
+            inverse[b] = Complex(1.0, 0.0) / reference[b];
+        }
+    }
+    return inverse;
+}
+
+double WaveField::circularFrequency(int b, int n) const {
+    return (pi + pi) * ((static_cast<double>(b) / static_cast<double>(n)) * sampling_frequency);
+}
+
+int WaveField::wave_propagation(double fs, int n, const std::vector<double>& Vs, const std::vector<double>& rho,
+                                const std::vector<double>& damp, const std::vector<double>& thick,
+                                seismic::ComplexTable* total, seismic::ComplexTable* up) const {
+    if (n <= 0) return 1;
+    const int L = static_cast<int>(Vs.size());
+    const int h = n / 2;
+    std::vector<Complex> Vstar(static_cast<std::size_t>(L));
+    for (int j = 0; j < L; ++j) Vstar[j] = Complex(Vs[j], damp[j] * Vs[j]);
+    std::vector<double> omega(static_cast<std::size_t>(h) + 1);
+    for (int b = 0; b <= h; ++b) omega[b] = (pi + pi) * ((static_cast<double>(b) / static_cast<double>(n)) * fs);
+
+    // Up- and down-going amplitudes at the top of the current layer, per bin.
+    std::vector<Complex> U(static_cast<std::size_t>(h) + 1, Complex(1.0, 0.0)), D = U;
+    auto store = [&](int j) {
+        for (int b = 0; b <= h; ++b) {
+            (*total)(j, b) = U[b] + D[b];
+            if (up != nullptr) (*up)(j, b) = U[b];
+        }
+    };
+    store(0);
+    for (int j = 1; j < L; ++j) {
+        const Complex alpha = (rho[j - 1] / rho[j]) * (Vstar[j - 1] / Vstar[j]);
+        const Complex plus = 1.0 + alpha, minus = 1.0 - alpha;
+        const double thickness = thick[j - 1];
+        for (int b = 0; b <= h; ++b) {
+            // k = omega / V*; with w = -i k h the phase factors are
+            // exp(w) = e^(ki h) (cos(kr h) - i sin(kr h)) and
+            // exp(-w) = e^(-ki h) (cos(kr h) + i sin(kr h)).
+            const Complex k = omega[b] / Vstar[j - 1];
+            const double c = std::cos(k.real() * thickness), s = std::sin(k.real() * thickness);
+            const double grow = std::exp(k.imag() * thickness);
+            const Complex Eminus(grow * c, -grow * s), Eplus(c / grow, s / grow);
+            const Complex halfU = 0.5 * U[b], halfD = 0.5 * D[b];
+            U[b] = (halfU * plus) * Eplus + (halfD * minus) * Eminus;
+            D[b] = (halfU * minus) * Eplus + (halfD * plus) * Eminus;
+        }
+        store(j);
+    }
+    // Bins above n / 2 mirror the lower ones, so that the motions are real.
+    for (int j = 0; j < L; ++j) {
+        for (int b = h + 1; b < n; ++b) {
+            (*total)(j, b) = std::conj((*total)(j, n - b));
+            if (up != nullptr) (*up)(j, b) = std::conj((*up)(j, n - b));
+        }
+    }
+    return 1;
+}
+
+int WaveField::compute() { return computeMotions(false); }
+
+int WaveField::compute_upward() { return computeMotions(true); }
+
+int WaveField::computeMotions(bool upward) {
+    const char* operation = upward ? "compute_upward" : "compute";
+    if (checkProfile() < 0 || checkMotion(operation) < 0) return -1;
+    const int m = motionRow(operation);
+    if (m < 0) return -1;
+    const int L = static_cast<int>(soil_Vs.size()), n = _Ntime, bins = n / 2 + 1;
+
+    // The transfer once for every boundary and bin; the reference is the
+    // total motion at the motion depth, or its up-going wave.
+    seismic::ComplexTable T, Up;
+    T.reset(L, n);
+    if (upward) Up.reset(L, n);
+    wave_propagation(sampling_frequency, n, soil_Vs, soil_rho, soil_damp, soil_thick, &T, upward ? &Up : nullptr);
+    const std::vector<Complex> inverse = inverseReference(upward ? Up.row(m) : T.row(m), bins, operation);
+
+    std::vector<Complex> A(static_cast<std::size_t>(bins)), D(static_cast<std::size_t>(bins)),
+        ratio(static_cast<std::size_t>(bins)), S(static_cast<std::size_t>(bins));
+    seismic::realForward(input_acc.data(), n, A.data());
+    if (!upward) seismic::realForward(input_dis.data(), n, D.data());
+
+    for (seismic::SeriesTable* table : {&acc_by_depth, &vel_by_depth, &dis_by_depth}) table->reset(L, n);
+    for (seismic::SeriesTable* table : {&acc_freq_by_depth, &vel_freq_by_depth, &dis_freq_by_depth})
+        table->reset(L, bins);
+    for (int j = 0; j < L; ++j) {
+        const Complex* Tj = T.row(j);
+        double* a = acc_by_depth.row(j);
+        double* v = vel_by_depth.row(j);
+        double* d = dis_by_depth.row(j);
+        for (int b = 0; b < bins; ++b) ratio[b] = Tj[b] * inverse[b];
+        for (int b = 0; b < bins; ++b) S[b] = ratio[b] * A[b];
+        seismic::realInverse(S.data(), n, a);
+        seismic::integrateVelocity(_time_step, a, n, v);
+        if (upward) {
+            seismic::integrateDisplacement(_time_step, a, v, n, d);
+        } else {
+            for (int b = 0; b < bins; ++b) S[b] = ratio[b] * D[b];
+            seismic::realInverse(S.data(), n, d);
+        }
+        seismic::amplitudeSpectrum(a, n, acc_freq_by_depth.row(j));
+        seismic::amplitudeSpectrum(v, n, vel_freq_by_depth.row(j));
+        seismic::amplitudeSpectrum(d, n, dis_freq_by_depth.row(j));
+    }
+    resetFreqs(n);
+    resultsStale = false;
+    return 1;
+}
+
+int WaveField::depth2layer(double depth) {
+    const double x = std::fabs(depth);
+    int k = findBoundary(x);
+    bool inserted = false;
+    if (k < 0) {
+        if (add_compute_depth(x) < 0) return -1;
+        inserted = true;
+        k = findBoundary(x);
+    }
+    // A new boundary needs a new computation, and so do rows computed before
+    // an earlier insertion: they belong to other depths.
+    if ((inserted || (resultsStale && !acc_by_depth.empty())) && compute() < 0) return -1;
+    return k;
+}
+
+int WaveField::deconvolution2bedrock() {
+    if (checkProfile() < 0 || checkMotion("deconvolution2bedrock") < 0) return -1;
+    const int L = static_cast<int>(soil_Vs.size()), top = L - 1, n = _Ntime, bins = n / 2 + 1;
+    // The record is the motion at depth z below the free surface of a
+    // half-space of the bedrock's material: 2 A cos(k z), A the amplitude of
+    // the incident (up-going) wave at that surface. The same incident wave
+    // arrives at the top of the real half-space, where the layers above
+    // reflect it: the motion there is T(top) A / U(top).
+    const double z = std::fabs(motion_depth) <= dbl_min ? 0.0 : motion_depth;
+    const Complex Vrock(soil_Vs.back(), soil_damp.back() * soil_Vs.back());
+
+    seismic::ComplexTable T, Up;
+    T.reset(L, n);
+    Up.reset(L, n);
+    wave_propagation(sampling_frequency, n, soil_Vs, soil_rho, soil_damp, soil_thick, &T, &Up);
+    std::vector<Complex> outcrop(static_cast<std::size_t>(bins));
+    for (int b = 0; b < bins; ++b)
+        outcrop[b] = 2.0 * Up(top, b) * std::cos(circularFrequency(b, n) / Vrock * z);
+    const std::vector<Complex> inverse = inverseReference(outcrop.data(), bins, "deconvolution2bedrock");
+
+    std::vector<Complex> S(static_cast<std::size_t>(bins));
+    for (std::vector<double>* series : {&input_acc, &input_dis}) {
+        seismic::realForward(series->data(), n, S.data());
+        for (int b = 0; b < bins; ++b) S[b] = (T(top, b) * inverse[b]) * S[b];
+        seismic::realInverse(S.data(), n, series->data());
+    }
+    motion_depth = soil_depth.back();
+    resultsStale = true;
+    return 1;
+}
+
+// ---------------------------------------------------------------- results
+
+std::span<const double> WaveField::rowAtDepth(seismic::SeriesTable& table, double depth, const char* accessor) {
+    if (table.empty()) emptyResultsMessage(accessor);
+    const int k = depth2layer(depth);
+    if (k < 0 || k >= table.rowCount()) return {};
+    return {table.row(k), static_cast<std::size_t>(table.colCount())};
+}
+
+std::vector<double> WaveField::windowAtDepth(seismic::SeriesTable& table, double depth, std::uint64_t start,
+                                             std::uint64_t count, const char* accessor) {
+    const std::span<const double> series = rowAtDepth(table, depth, accessor);
+    if (series.empty()) return {};
+    std::vector<double> window(count, 0.0);
+    const std::uint64_t L = series.size();
+    for (std::uint64_t j = 0; j < count && start < L && j < L - start; ++j) window[j] = series[start + j];
+    return window;
+}
+
+std::span<const double> WaveField::get_acc_by_depth(double depth) {
+    return rowAtDepth(acc_by_depth, depth, "get_acc_by_depth");
+}
+std::span<const double> WaveField::get_vel_by_depth(double depth) {
+    return rowAtDepth(vel_by_depth, depth, "get_vel_by_depth");
+}
+std::span<const double> WaveField::get_dis_by_depth(double depth) {
+    return rowAtDepth(dis_by_depth, depth, "get_dis_by_depth");
+}
+std::span<const double> WaveField::get_acc_freq_by_depth(double depth) {
+    return rowAtDepth(acc_freq_by_depth, depth, "get_acc_freq_by_depth");
+}
+std::span<const double> WaveField::get_vel_freq_by_depth(double depth) {
+    return rowAtDepth(vel_freq_by_depth, depth, "get_vel_freq_by_depth");
+}
+std::span<const double> WaveField::get_dis_freq_by_depth(double depth) {
+    return rowAtDepth(dis_freq_by_depth, depth, "get_dis_freq_by_depth");
+}
+std::vector<double> WaveField::get_acc_by_depth(double depth, std::uint64_t start, std::uint64_t count) {
+    return windowAtDepth(acc_by_depth, depth, start, count, "get_acc_by_depth");
+}
+std::vector<double> WaveField::get_vel_by_depth(double depth, std::uint64_t start, std::uint64_t count) {
+    return windowAtDepth(vel_by_depth, depth, start, count, "get_vel_by_depth");
+}
+std::vector<double> WaveField::get_dis_by_depth(double depth, std::uint64_t start, std::uint64_t count) {
+    return windowAtDepth(dis_by_depth, depth, start, count, "get_dis_by_depth");
+}
+
+const std::vector<double>& WaveField::get_times() const {
+    if (times.empty()) emptyResultsMessage("get_times");
+    return times;
+}
+
+const std::vector<double>& WaveField::get_freqs() const {
+    if (freqs.empty()) emptyResultsMessage("get_freqs");
+    return freqs;
+}
+
+std::pair<std::vector<double>, std::vector<double>> WaveField::time2freq(double dt, const std::vector<double>& s) {
+    auto result = seismic::time2freq(dt, s, "WaveField");
+    freqs = result.first;
+    return result;
+}
+
+int WaveField::write_series_to_file(const std::vector<double>& t, const std::vector<double>& s,
+                                    const std::string& fileName) const {
+    if (s.size() < t.size()) {
+        std::cerr << "ERROR!!! WaveField::write_series_to_file - " << s.size() << " values for " << t.size()
+                  << " times; nothing written to " << fileName << std::endl;
+        return -1;
+    }
+    return seismic::write_series_to_file(t, s.data(), fileName, "WaveField");
+}
+
+int WaveField::write_wave_at_depth(double depth, std::string baseName) {
+    const double x = std::fabs(depth);
+    const std::span<const double> acc = get_acc_by_depth(x);
+    const std::vector<double> a(acc.begin(), acc.end());
+    const std::span<const double> vel = get_vel_by_depth(x);
+    const std::vector<double> v(vel.begin(), vel.end());
+    const std::span<const double> dis = get_dis_by_depth(x);
+    const std::vector<double> d(dis.begin(), dis.end());
+    if (a.size() != times.size() || v.size() != times.size() || d.size() != times.size()) {
+        std::cerr << "ERROR!!! WaveField::write_wave_at_depth - wave field # " << tag << " has no motion at depth "
+                  << x << "; no file written." << std::endl;
+        return -1;
+    }
+    std::ostringstream depthText;
+    depthText.precision(5);
+    depthText << x;
+    const std::string stem = baseName + "_at_depth_" + depthText.str();
+    int result = 1;
+    if (write_series_to_file(times, a, stem + "_acc.txt") < 0) result = -1;
+    if (write_series_to_file(times, v, stem + "_vel.txt") < 0) result = -1;
+    if (write_series_to_file(times, d, stem + "_dis.txt") < 0) result = -1;
+    return result;
+}
+
+// ---------------------------------------------------------------- restart
+
+namespace {
+const char* const sequenceLabels[8] = {"soil_Vs", "soil_rho",  "soil_damp", "soil_thick",
+                                       "soil_depth", "times", "input_acc", "input_dis"};
+}
+
+int WaveField::sendSelf(int commitTag, Channel& channel) {
+    Vector scalars(6);
+    scalars(0) = tag;
+    scalars(1) = _time_step;
+    scalars(2) = motion_depth;
+    scalars(3) = end_time;
+    scalars(4) = sampling_frequency;
+    scalars(5) = _Ntime;
+    if (channel.sendVector(0, commitTag, scalars) < 0) {
+        std::cerr << "WARNING WaveField::sendSelf() - " << tag << " failed to send combined_data \n";
+        return -1;
+    }
+    const std::vector<double>* sequences[8] = {&soil_Vs, &soil_rho, &soil_damp, &soil_thick,
+                                               &soil_depth, &times, &input_acc, &input_dis};
+    ID sizes(8);
+    for (int i = 0; i < 8; ++i) sizes(i) = static_cast<int>(sequences[i]->size());
+    if (channel.sendID(0, commitTag, sizes) < 0) {
+        std::cerr << "WARNING WaveField::sendSelf() - " << tag << " failed to send size_data \n";
+        return -1;
+    }
+    int sent = 0;
+    for (int i = 0; i < 8; ++i) sent += send_vector(commitTag, channel, *sequences[i], sequenceLabels[i]);
+    if (sent < 8) {
+        std::cerr << "WaveField::sendSelf failed to send " << std::endl;
+        return -1;
+    }
+    return 1;
+}
+
+int WaveField::send_vector(int commitTag, Channel& channel, const std::vector<double>& sequence, const char* label) {
+    // An empty sequence goes as a vector of no values.
+    const Vector wrapped(const_cast<double*>(sequence.data()), static_cast<int>(sequence.size()));
+    if (channel.sendVector(0, commitTag, wrapped) < 0) {
+        std::cerr << "WARNING WaveField::sendSelf() - " << tag << " failed to send " << label << " \n";
+        return -1;
+    }
+    return 1;
+}
+
+int WaveField::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
+    Vector scalars(6);
+    if (channel.receiveVector(0, commitTag, scalars) < 0) {
+        std::cerr << "WARNING WaveField::receiveSelf() - " << tag << " failed to receive combined_data \n";
+        return -1;
+    }
+    tag = static_cast<int>(scalars(0));
+    _time_step = scalars(1);
+    motion_depth = scalars(2);
+    end_time = scalars(3);
+    sampling_frequency = scalars(4);
+    _Ntime = static_cast<int>(scalars(5));
+    ID sizes(8);
+    bool sizesValid = channel.receiveID(0, commitTag, sizes) >= 0 && sizes.size() == 8;
+    // A damaged count must not size storage beyond what the record holds.
+    for (int i = 0; sizesValid && i < 8; ++i) sizesValid = channel.canHoldDoubles(sizes(i));
+    if (!sizesValid) {
+        std::cerr << "WARNING WaveField::receiveSelf() - " << tag << " failed to receive size_data \n";
+        return -1;
+    }
+    std::vector<double>* sequences[8] = {&soil_Vs, &soil_rho, &soil_damp, &soil_thick,
+                                         &soil_depth, &times, &input_acc, &input_dis};
+    for (int i = 0; i < 8; ++i) sequences[i]->resize(static_cast<std::size_t>(sizes(i)));
+    int received = 0;
+    for (int i = 0; i < 8; ++i) received += receive_vector(commitTag, channel, *sequences[i], sequenceLabels[i]);
+    resultsStale = true;
+    if (received < 8) {
+        std::cerr << "WaveField::receiveSelf failed to receive " << std::endl;
+        return -1;
+    }
+    return 1;
+}
+
+int WaveField::receive_vector(int commitTag, Channel& channel, std::vector<double>& sequence, const char* label) {
+    Vector values(static_cast<int>(sequence.size()));
+    if (channel.receiveVector(0, commitTag, values) < 0) {
+        std::cerr << "WARNING WaveField::receiveSelf() - " << tag << " failed to receive " << label << " \n";
+        return -1;
+    }
+    std::copy(values.getData(), values.getData() + values.size(), sequence.begin());
+    return 1;
+}

@@ -1,0 +1,252 @@
+#ifndef VESK_SEISMIC_WAVEFIELD_H
+#define VESK_SEISMIC_WAVEFIELD_H
+
+// One component of a vertically travelling free-field shear motion in a
+// horizontally layered soil column over a half-space. It holds the recorded
+// motion (time axis, acceleration and displacement, given at the motion
+// depth), the soil profile (shear-wave velocity, density, damping ratio and
+// thickness per layer, the last entry of each being the half-space's) and,
+// after `compute`, the motions at every layer boundary.
+//
+// Depths are positive downward from the top of the column. Every depth at
+// which a motion is wanted becomes a layer boundary first (the layer that
+// holds it is split in two of the same material); two depths within 1e-5 m
+// are the same boundary. One computation then gives the motions at every
+// boundary: the input motion is transformed, multiplied per boundary by the
+// ratio of that boundary's transfer value to the motion depth's, and
+// transformed back.
+//
+// Set-up and computing operations return 1 on success and -1 after printing
+// what they refused; they leave the wave field as it was, except where a
+// comment says otherwise.
+#include <complex>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "domain/Domain.h"
+#include "seismic/Signal.h"
+
+class Channel;
+class FEM_ObjectBroker;
+
+namespace seismic {
+
+// A rows x cols table stored row by row in one block.
+template <class T>
+class Table {
+public:
+    void reset(int rowCount, int colCount) {
+        rows = rowCount;
+        cols = colCount;
+        values.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), T{});
+    }
+    void clear() { reset(0, 0); }
+    bool empty() const { return rows == 0; }
+    int rowCount() const { return rows; }
+    int colCount() const { return cols; }
+    T* row(int k) { return values.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(cols); }
+    const T* row(int k) const { return values.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(cols); }
+    T& operator()(int k, int b) { return row(k)[b]; }
+    const T& operator()(int k, int b) const { return row(k)[b]; }
+
+private:
+    int rows = 0, cols = 0;
+    std::vector<T> values;
+};
+
+using SeriesTable = Table<double>;
+using ComplexTable = Table<Complex>;
+
+}  // namespace seismic
+
+class WaveField {
+public:
+    using Complex = seismic::Complex;
+
+    WaveField();
+    explicit WaveField(int tag);
+
+    // A new wave field in the form the domain's store owns.
+    static Domain::Owned<WaveField> create(int tag);
+
+    int getTag() const { return tag; }
+    void setTag(int newTag) { tag = newTag; }
+    int get_Ntime() const { return _Ntime; }
+
+    // ------------------------------------------------------------ set-up
+    // Reads (time, acceleration) pairs and (time, displacement) pairs, scales
+    // the values by their factors (times are not scaled) and stores them.
+    int set_motions(const std::string& accelerationFile, const std::string& displacementFile,
+                    double accelerationFactor, double displacementFactor);
+    // Stores the three series, then checks them: fewer than two samples or a
+    // time step that is not positive is refused, with the series kept.
+    int set_motions(const std::vector<double>& newTimes, const std::vector<double>& accelerations,
+                    const std::vector<double>& displacements);
+    // Four columns by rows from the top down: Vs, rho, damping, thickness
+    // (none for the half-space), each scaled by its factor.
+    int set_soil_profile(const std::string& fileName, double factorVs, double factorRho, double factorDamping,
+                         double factorThickness);
+    // Five columns: Vs, Vp, rho, damping, thickness; Vp is read and dropped.
+    int set_soil_profile_Vs_and_Vp(const std::string& fileName, double factorVs, double factorVp, double factorRho,
+                                   double factorDamping, double factorThickness);
+    // Replaces the profile (inserted boundaries are gone) and inserts the
+    // motion depth again.
+    int set_soil_profile(const std::vector<double>& Vs, const std::vector<double>& rho,
+                         const std::vector<double>& damp, const std::vector<double>& thick);
+    int set_motion_depth(double depth, double factor);
+    // Adds t seconds of rest before and after the motion: floor(t / dt) zero
+    // samples at either end, the given times shifted by t. A negative t is
+    // refused; a wave field without a motion is left as it is (-1).
+    int set_motion_compensation_time(double t);
+    // Makes the depth a layer boundary: 1 inserted, 0 already present within
+    // 1e-5, -1 refused (negative depth or no profile).
+    int add_compute_depth(double depth);
+
+    // ------------------------------------------------------------ computation
+    // Motions at every boundary from the input motion given at the motion
+    // depth (velocities integrated from the accelerations, displacements
+    // transferred). -1, with the tables left as they were, for a profile or a
+    // motion that cannot be computed.
+    int compute();
+    // The same with the input acceleration read as the amplitude of the
+    // up-going wave at the motion depth; displacements integrated.
+    int compute_upward();
+    // Index of the boundary that stands for |depth|; a depth that is not yet a
+    // boundary is inserted and the field computed again. -1 (reported once)
+    // when the depth cannot be inserted or the field cannot be computed.
+    int depth2layer(double depth);
+    // Treats the input motion as a rock-outcrop motion: the motion at the
+    // motion depth below the free surface of a uniform half-space of the
+    // bedrock's material (at that surface for depth 0). Replaces it by the
+    // motion that the same incident wave gives at the top of the real
+    // half-space, under the layers, and moves the motion depth there: over
+    // one layer the surface motion then is the outcrop motion times
+    // 1 / (cos kH + i alpha sin kH).
+    int deconvolution2bedrock();
+
+    // Displacement amplitudes of one harmonic shear wave in the column
+    // (velocities Vs, densities rho, damping ratios damp, L entries, the last
+    // the half-space's; L - 1 thicknesses) at the tops of the layers, for the
+    // n bins of a transform at sampling frequency fs: total(j, b) = U + D,
+    // and up(j, b) = U (the up-going amplitude) when `up` is given. The
+    // surface starts from U = D = 1; only ratios of values of one bin are
+    // meaningful. Bins above n / 2 are the conjugates of their mirror bins.
+    // The caller sizes the tables to L x n.
+    int wave_propagation(double fs, int n, const std::vector<double>& Vs, const std::vector<double>& rho,
+                         const std::vector<double>& damp, const std::vector<double>& thick,
+                         seismic::ComplexTable* total, seismic::ComplexTable* up = nullptr) const;
+
+    // ------------------------------------------------------------ results
+    // The series or amplitude spectrum at a depth (see depth2layer). Valid
+    // until the tables change. Empty, after a message, when there is no
+    // result for the depth.
+    std::span<const double> get_acc_by_depth(double depth);
+    std::span<const double> get_vel_by_depth(double depth);
+    std::span<const double> get_dis_by_depth(double depth);
+    std::span<const double> get_acc_freq_by_depth(double depth);
+    std::span<const double> get_vel_freq_by_depth(double depth);
+    std::span<const double> get_dis_freq_by_depth(double depth);
+    // `count` values from step `start` on; steps past the end of the record
+    // read 0 (the ground at rest). Empty, after a message, when there is no
+    // result for the depth.
+    std::vector<double> get_acc_by_depth(double depth, std::uint64_t start, std::uint64_t count);
+    std::vector<double> get_vel_by_depth(double depth, std::uint64_t start, std::uint64_t count);
+    std::vector<double> get_dis_by_depth(double depth, std::uint64_t start, std::uint64_t count);
+
+    // Writes the acceleration, velocity and displacement at |depth| to
+    // NAME_at_depth_D_acc.txt, _vel.txt and _dis.txt, D the depth with five
+    // significant digits. 1, or -1 when there is no result for the depth or a
+    // file could not be written (each reported).
+    int write_wave_at_depth(double depth, std::string baseName);
+
+    const std::vector<double>& get_times() const;
+    const std::vector<double>& get_freqs() const;
+
+    // Inputs, for inspection.
+    const std::vector<double>& get_soil_Vs() const { return soil_Vs; }
+    const std::vector<double>& get_soil_rho() const { return soil_rho; }
+    const std::vector<double>& get_soil_damp() const { return soil_damp; }
+    const std::vector<double>& get_soil_thick() const { return soil_thick; }
+    const std::vector<double>& get_soil_depth() const { return soil_depth; }
+    const std::vector<double>& get_input_acc() const { return input_acc; }
+    const std::vector<double>& get_input_dis() const { return input_dis; }
+    double get_motion_depth() const { return motion_depth; }
+    double get_time_step() const { return _time_step; }
+    double get_end_time() const { return end_time; }
+    double get_sampling_frequency() const { return sampling_frequency; }
+    // Number of rows of the result tables (0 before the first computation).
+    int get_result_rows() const { return acc_by_depth.rowCount(); }
+
+    // ------------------------------------------------------------ signal routines
+    void fft(std::vector<Complex>& x) const { seismic::fft(x); }
+    void ifft(std::vector<Complex>& X) const { seismic::ifft(X); }
+    void ifft_inner(std::vector<Complex>& X) const { seismic::ifft_inner(X); }
+    // Also keeps the frequencies in `freqs`.
+    std::pair<std::vector<double>, std::vector<double>> time2freq(double dt, const std::vector<double>& s);
+    std::vector<double> integrate_vel(double dt, const std::vector<double>& a) const {
+        return seismic::integrate_vel(dt, a, "WaveField");
+    }
+    std::vector<double> integrate_dis(double dt, const std::vector<double>& a, const std::vector<double>& v) const {
+        return seismic::integrate_dis(dt, a, v, "WaveField");
+    }
+    std::string removeComments(std::string text) const { return seismic::removeComments(std::move(text)); }
+    int write_series_to_file(const std::vector<double>& t, const std::vector<double>& s,
+                             const std::string& fileName) const;
+
+    // ------------------------------------------------------------ restart
+    // The inputs only: six scalars, eight sizes, then the eight sequences
+    // (soil_Vs, soil_rho, soil_damp, soil_thick, soil_depth, times,
+    // input_acc, input_dis); empty sequences go as empty vectors. The results
+    // are computed again by the owner after a receive.
+    int sendSelf(int commitTag, Channel& channel);
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker);
+    int send_vector(int commitTag, Channel& channel, const std::vector<double>& sequence, const char* label);
+    int receive_vector(int commitTag, Channel& channel, std::vector<double>& sequence, const char* label);
+
+private:
+    // compute (total motion at the motion depth as reference) or
+    // compute_upward (its up-going wave).
+    int computeMotions(bool upward);
+    // The three profile checks of a computation (messages of `compute`).
+    int checkProfile() const;
+    // A computation needs at least two samples, a positive time step and
+    // series of equal length.
+    int checkMotion(const char* operation) const;
+    // The boundary within 1e-5 of |depth|, or -1.
+    int findBoundary(double depth) const;
+    // The boundary of the motion depth: the one within 1e-5, else the first
+    // deeper one; -1 (reported) when the motion lies below every boundary.
+    int motionRow(const char* operation) const;
+    // Per bin 0 .. n/2: 1 / reference, or 0 (reported with the bin's
+    // frequency) where the reference value is zero.
+    std::vector<Complex> inverseReference(const Complex* reference, int bins, const char* operation) const;
+    std::span<const double> rowAtDepth(seismic::SeriesTable& table, double depth, const char* accessor);
+    std::vector<double> windowAtDepth(seismic::SeriesTable& table, double depth, std::uint64_t start,
+                                      std::uint64_t count, const char* accessor);
+    void resetFreqs(int n);
+    // 2 pi f of bin b of an n-sample transform at the sampling frequency.
+    double circularFrequency(int b, int n) const;
+
+    double pi = 3.14159265359;
+    double dbl_min = 2.2250738585072014e-308;
+    int tag = 0;
+    std::vector<double> soil_Vs, soil_rho, soil_damp, soil_thick, soil_depth;
+    std::vector<double> times, input_acc, input_dis;
+    double _time_step = 0.0;
+    double motion_depth = 0.0;
+    double end_time = 0.0;
+    double sampling_frequency = 0.0;
+    int _Ntime = 0;
+    seismic::SeriesTable acc_by_depth, vel_by_depth, dis_by_depth;
+    std::vector<double> freqs;
+    seismic::SeriesTable acc_freq_by_depth, vel_freq_by_depth, dis_freq_by_depth;
+    // A boundary was inserted, or an input replaced, after the last
+    // computation: the rows no longer match the boundaries.
+    bool resultsStale = false;
+};
+
+#endif

@@ -1,0 +1,493 @@
+// The vertical wave field against closed-form transfer functions of layered
+// columns, hand-worked set-up cases, and its restart record.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "ScratchFolder.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "domain/Serialization_Channel.h"
+#include "seismic/WaveField.h"
+
+using seismic::Complex;
+
+namespace {
+
+const double pi = std::acos(-1.0);
+
+struct Profile {
+    std::vector<double> Vs, rho, damp, thick;
+};
+
+std::vector<double> noise(int n, unsigned seed) {
+    std::mt19937 generator(seed);
+    std::uniform_real_distribution<double> value(-1.0, 1.0);
+    std::vector<double> x(static_cast<std::size_t>(n));
+    for (double& v : x) v = value(generator);
+    return x;
+}
+
+std::vector<double> timeAxis(int n, double dt) {
+    std::vector<double> t(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) t[i] = i * dt;
+    return t;
+}
+
+// A field with the motion `acc` (and `dis`) at `depth` in the profile.
+WaveField makeField(const Profile& p, const std::vector<double>& acc, double dt, double depth,
+                    std::vector<double> dis = {}) {
+    if (dis.empty()) dis = acc;
+    WaveField field(1);
+    EXPECT_EQ(field.set_motions(timeAxis(static_cast<int>(acc.size()), dt), acc, dis), 1);
+    EXPECT_EQ(field.set_soil_profile(p.Vs, p.rho, p.damp, p.thick), 1);
+    EXPECT_EQ(field.set_motion_depth(depth, 1.0), 1);
+    return field;
+}
+
+std::vector<Complex> spectrum(std::span<const double> series) {
+    std::vector<Complex> X(series.size() / 2 + 1);
+    seismic::realForward(series.data(), static_cast<int>(series.size()), X.data());
+    return X;
+}
+
+// Checks out = H(f) in at every bin 0 .. n/2 of a record of n samples at dt,
+// but for the bin n/2 of an even n: a real series holds a real value there,
+// so a complex transfer cannot be carried at that one frequency.
+template <class Transfer>
+void expectTransfer(std::span<const double> in, std::span<const double> out, double dt, Transfer H,
+                    double tolerance) {
+    ASSERT_EQ(in.size(), out.size());
+    const int n = static_cast<int>(in.size());
+    const std::vector<Complex> X = spectrum(in), Y = spectrum(out);
+    double scale = 0.0;
+    for (int b = 0; b <= n / 2; ++b) scale = std::max(scale, std::abs(H(b / (n * dt)) * X[b]));
+    int failures = 0;
+    for (int b = 0; b <= (n - 1) / 2 && failures < 5; ++b) {
+        const Complex expected = H(b / (n * dt)) * X[b];
+        const double error = std::abs(Y[b] - expected);
+        if (error > tolerance * std::abs(expected) + 1e-13 * scale) {
+            ADD_FAILURE() << "bin " << b << " (" << b / (n * dt) << " Hz): " << Y[b] << " instead of " << expected;
+            ++failures;
+        }
+    }
+}
+
+// |Y / X| per bin.
+std::vector<double> amplification(std::span<const double> in, std::span<const double> out) {
+    const std::vector<Complex> X = spectrum(in), Y = spectrum(out);
+    std::vector<double> a(X.size());
+    for (std::size_t b = 0; b < X.size(); ++b) a[b] = std::abs(Y[b] / X[b]);
+    return a;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ closed forms
+
+// One uniform layer of thickness H, the motion given at the top of the
+// half-space: surface / input = 1 / cos(omega H / V*), V* = Vs (1 + i xi).
+TEST(WaveFieldTransfer, OneLayerOverTheMotionDepthAmplifiesByOneOverCosine) {
+    const double Vs = 200.0, H = 50.0, xi = 0.02, dt = 0.01;
+    const int n = 10000;  // bins 0.01 Hz apart: Vs / 4H = 1 Hz is bin 100
+    const std::vector<double> input = noise(n, 3u);
+    WaveField field = makeField({{Vs, 800.0}, {2000.0, 2200.0}, {xi, 0.01}, {H}}, input, dt, H);
+    ASSERT_EQ(field.compute(), 1);
+
+    const Complex Vstar(Vs, xi * Vs);
+    auto transfer = [&](double f) { return 1.0 / std::cos(2.0 * pi * f * H / Vstar); };
+    expectTransfer(input, field.get_acc_by_depth(0.0), dt, transfer, 1e-9);
+    expectTransfer(field.get_input_dis(), field.get_dis_by_depth(0.0), dt, transfer, 1e-9);
+
+    // The first peak, at the bin of Vs / 4H: |1 / cos(pi / 2 / (1 + i xi))| = 31.83.
+    const std::vector<double> gain = amplification(input, field.get_acc_by_depth(0.0));
+    const double peak = std::abs(1.0 / std::cos(pi / 2.0 / Complex(1.0, xi)));
+    EXPECT_NEAR(peak, 31.83, 0.005);
+    EXPECT_NEAR(gain[100], peak, 1e-9 * peak);
+    const auto first = std::max_element(gain.begin() + 1, gain.begin() + 200) - gain.begin();
+    const auto second = std::max_element(gain.begin() + 200, gain.begin() + 400) - gain.begin();
+    EXPECT_EQ(first, 100);
+    EXPECT_EQ(second, 300);  // the next at 3 Vs / 4H
+
+    // The motion-depth row gives the input back; the velocity is its running sum.
+    const std::span<const double> base = field.get_acc_by_depth(H);
+    for (int i = 0; i < n; ++i) ASSERT_NEAR(base[i], input[i], 1e-12);
+    const std::span<const double> v = field.get_vel_by_depth(H);
+    EXPECT_NEAR(v[3], dt * (input[0] + input[1] + input[2]), 1e-12);
+}
+
+// A rock-outcrop motion over an elastic half-space: surface / outcrop =
+// 1 / (cos kH + i alpha sin kH), alpha = rho1 V1* / (rho2 V2*); with a very
+// stiff half-space 1 / cos kH.
+TEST(WaveFieldTransfer, OutcropMotionOverAnElasticHalfSpace) {
+    const double H = 30.0, dt = 0.005;
+    const int n = 4096;
+    const std::vector<double> outcrop = noise(n, 11u);
+    struct Case {
+        double Vs1, rho1, xi1, Vs2, rho2, xi2, tolerance;
+    };
+    for (const Case& c : {Case{250.0, 1900.0, 0.05, 700.0, 2300.0, 0.02, 1e-9},
+                          Case{190.0, 1800.0, 0.0, 1200.0, 2400.0, 0.0, 1e-9},
+                          Case{250.0, 1900.0, 0.05, 2.5e8, 2300.0, 0.0, 1e-9}}) {
+        WaveField field = makeField({{c.Vs1, c.Vs2}, {c.rho1, c.rho2}, {c.xi1, c.xi2}, {H}}, outcrop, dt, 0.0);
+        ASSERT_EQ(field.deconvolution2bedrock(), 1);
+        EXPECT_EQ(field.get_motion_depth(), H);
+        ASSERT_EQ(field.compute(), 1);
+        const Complex V1(c.Vs1, c.xi1 * c.Vs1), V2(c.Vs2, c.xi2 * c.Vs2);
+        const Complex alpha = c.rho1 * V1 / (c.rho2 * V2);
+        auto transfer = [&](double f) {
+            const Complex kH = 2.0 * pi * f / V1 * H;
+            return 1.0 / (std::cos(kH) + Complex(0.0, 1.0) * alpha * std::sin(kH));
+        };
+        expectTransfer(outcrop, field.get_acc_by_depth(0.0), dt, transfer, c.tolerance);
+        if (c.Vs2 > 1e8) {
+            // The stiff half-space: 1 / cos kH, to alpha (1e-6) times the
+            // amplification, which the damping keeps below 20.
+            expectTransfer(outcrop, field.get_acc_by_depth(0.0), dt,
+                           [&](double f) { return 1.0 / std::cos(2.0 * pi * f / V1 * H); }, 1e-4);
+        }
+    }
+}
+
+// A column whose layers are all alike: row j over row 0 is cos(k z_j), and
+// boundaries inserted anywhere (the half-space split too) change nothing.
+TEST(WaveFieldTransfer, UniformColumnGivesCosinesAtEveryInsertedDepth) {
+    const double Vs = 300.0, xi = 0.03, dt = 0.01;
+    const int n = 1001;  // odd: the highest bin has no mirror of its own
+    const std::vector<double> input = noise(n, 7u);
+    WaveField field = makeField({{Vs, Vs}, {1800.0, 1800.0}, {xi, xi}, {20.0}}, input, dt, 0.0);
+    EXPECT_EQ(field.add_compute_depth(7.5), 1);
+    EXPECT_EQ(field.add_compute_depth(26.0), 1);
+    ASSERT_EQ(field.compute(), 1);
+    EXPECT_EQ(field.get_result_rows(), 4);
+    const Complex Vstar(Vs, xi * Vs);
+    for (double z : {0.0, 7.5, 20.0, 26.0})
+        expectTransfer(input, field.get_acc_by_depth(z), dt,
+                       [&](double f) { return std::cos(2.0 * pi * f / Vstar * z); }, 1e-9);
+}
+
+// The motion read as the up-going wave: over a uniform undamped column whose
+// travel time H / Vs is s steps, the surface is twice the input s steps later
+// (circularly); with the motion at the surface, twice the input.
+TEST(WaveFieldTransfer, UpwardMotionArrivesDoubledAfterTheTravelTime) {
+    const double Vs = 250.0, dt = 0.002, H = 25.0;  // H / Vs = 0.1 s = 50 steps
+    const int n = 512, s = 50;
+    const std::vector<double> input = noise(n, 23u);
+    const Profile uniform{{Vs, Vs}, {2000.0, 2000.0}, {0.0, 0.0}, {H}};
+
+    WaveField deep = makeField(uniform, input, dt, H, std::vector<double>(n, 5.0));
+    ASSERT_EQ(deep.compute_upward(), 1);
+    const std::span<const double> surface = deep.get_acc_by_depth(0.0);
+    // The transfer's pi, 3.14159265359, is 7e-14 relative off: at 250 Hz the
+    // shift of 50 pi is then 1e-11 rad off.
+    for (int t = 0; t < n; ++t) ASSERT_NEAR(surface[t], 2.0 * input[(t - s + n) % n], 1e-10) << "sample " << t;
+
+    WaveField top = makeField(uniform, input, dt, 0.0);
+    ASSERT_EQ(top.compute_upward(), 1);
+    const std::span<const double> doubled = top.get_acc_by_depth(0.0);
+    for (int t = 0; t < n; ++t) ASSERT_NEAR(doubled[t], 2.0 * input[t], 1e-12);
+    // Displacements are integrated from the accelerations, not transferred.
+    const std::span<const double> d = top.get_dis_by_depth(0.0), v = top.get_vel_by_depth(0.0);
+    EXPECT_NEAR(d[2], dt * v[1] + 0.5 * dt * dt * (doubled[0] + doubled[1]), 1e-15);
+}
+
+// The surface starts from equal up- and down-going amplitudes of 1, so an
+// undamped top layer at its quarter-wave bin keeps finite values (a start
+// from cos(k h) would make every value of that bin vanish with it).
+TEST(WaveFieldTransfer, TransferStartsFromUnitAmplitudesAtTheSurface) {
+    WaveField field;
+    const int n = 8;
+    seismic::ComplexTable total, up;
+    total.reset(3, n);
+    up.reset(3, n);
+    // fs = 8 Hz, bins 1 Hz apart; the top layer's quarter wave is at 2 Hz.
+    field.wave_propagation(8.0, n, {100.0, 200.0, 400.0}, {1800.0, 1900.0, 2000.0}, {0.0, 0.0, 0.0}, {12.5, 10.0},
+                           &total, &up);
+    for (int b = 0; b < n; ++b) {
+        EXPECT_NEAR(std::abs(total(0, b) - 2.0), 0.0, 1e-15) << b;
+        EXPECT_NEAR(std::abs(up(0, b) - 1.0), 0.0, 1e-15) << b;
+        for (int j = 0; j < 3; ++j) EXPECT_TRUE(std::isfinite(std::abs(total(j, b))));
+    }
+    for (int j = 0; j < 3; ++j) {
+        EXPECT_NEAR(std::abs(total(j, 0) - 2.0), 0.0, 1e-15);  // bin 0: the mean reaches every depth
+        for (int b = 5; b < n; ++b) EXPECT_EQ(total(j, b), std::conj(total(j, n - b))) << j << " " << b;
+    }
+    // Below the top layer at 2 Hz: cos(k h) = cos(pi / 2) = 0, the motion at
+    // 12.5 m stands still (to rounding) while the surface moves.
+    EXPECT_LT(std::abs(total(1, 2)), 1e-12);
+}
+
+// ------------------------------------------------------------------ set-up
+
+TEST(WaveFieldSetUp, ProfileRowsBecomeLayersAndBoundaries) {
+    WaveField field(4);
+    EXPECT_EQ(field.set_soil_profile({100, 200, 300, 400}, {1, 2, 3, 4}, {0, 0, 0, 0}, {5, 5, 10}), 1);
+    EXPECT_EQ(field.get_soil_depth(), (std::vector<double>{0, 5, 10, 20}));
+    EXPECT_EQ(field.set_motion_depth(7.0, 1.0), 1);
+    EXPECT_EQ(field.get_soil_depth(), (std::vector<double>{0, 5, 7, 10, 20}));
+    EXPECT_EQ(field.get_soil_thick(), (std::vector<double>{5, 2, 3, 10}));
+    EXPECT_EQ(field.get_soil_Vs(), (std::vector<double>{100, 200, 200, 300, 400}));
+    // Below the top of the half-space: a layer of the half-space's material.
+    EXPECT_EQ(field.add_compute_depth(25.0), 1);
+    EXPECT_EQ(field.get_soil_depth().back(), 25.0);
+    EXPECT_EQ(field.get_soil_thick().back(), 5.0);
+    EXPECT_EQ(field.get_soil_Vs(), (std::vector<double>{100, 200, 200, 300, 400, 400}));
+    // Within 1e-5 of a boundary, or of the surface: already there.
+    EXPECT_EQ(field.add_compute_depth(5.0 + 4e-6), 0);
+    EXPECT_EQ(field.add_compute_depth(-1e-6), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(field.add_compute_depth(-1.0), -1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("The depth cannot be smaller than zero!"), std::string::npos);
+    // A new profile drops the inserted boundaries but the motion depth.
+    EXPECT_EQ(field.set_soil_profile({100, 400}, {1, 4}, {0, 0}, {20}), 1);
+    EXPECT_EQ(field.get_soil_depth(), (std::vector<double>{0, 7, 20}));
+}
+
+TEST(WaveFieldSetUp, RefusedProfilesLeaveTheFieldAsItWas) {
+    struct Case {
+        Profile p;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{{100, 200}, {1, 2}, {0, 0}, {}}, "at least one soil properties is empty"},
+        {{{100, 200}, {1, 2}, {0, 0}, {5, 5}}, "Soil properties Lengths mismatch!"},
+        {{{100, 200}, {1}, {0, 0}, {5}}, "Soil properties Lengths mismatch!"},
+        {{{100, 200, 300}, {1, 2, 3}, {0, 0, 0}, {0, 5}}, "The first thickness cannot be zero!"},
+        {{{1, 2, 3, 4}, {1, 2, 3, 4}, {0, 0, 0, 0}, {5, 5, -2}}, " thick[2] = -2"},
+    };
+    for (const Case& c : cases) {
+        WaveField field;
+        ASSERT_EQ(field.set_soil_profile({100, 200}, {1, 2}, {0, 0}, {3}), 1);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(field.set_soil_profile(c.p.Vs, c.p.rho, c.p.damp, c.p.thick), -1);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(c.message), std::string::npos) << c.message;
+        EXPECT_EQ(field.get_soil_depth(), (std::vector<double>{0, 3}));
+    }
+}
+
+TEST(WaveFieldSetUp, CompensationTimeAddsRestAtBothEnds) {
+    WaveField field;
+    const std::vector<double> t = timeAxis(21, 0.5), a(21, 1.0);
+    ASSERT_EQ(field.set_motions(t, a, a), 1);
+    const std::vector<double> freqsBefore = field.get_freqs();
+    ASSERT_EQ(field.set_motion_compensation_time(2.0), 1);
+    const std::vector<double>& times = field.get_times();
+    ASSERT_EQ(field.get_Ntime(), 29);
+    EXPECT_EQ(std::vector<double>(times.begin(), times.begin() + 5), (std::vector<double>{0, 0.5, 1, 1.5, 2}));
+    EXPECT_EQ(std::vector<double>(times.end() - 5, times.end()), (std::vector<double>{12, 12.5, 13, 13.5, 14}));
+    EXPECT_EQ(field.get_end_time(), 14.0);
+    EXPECT_EQ(field.get_input_acc().front(), 0.0);
+    EXPECT_EQ(field.get_input_acc()[4], 1.0);
+    EXPECT_EQ(field.get_input_dis().back(), 0.0);
+    EXPECT_EQ(field.get_freqs(), freqsBefore);
+
+    // 0.75 s: one quiet step at each end and a first step of 0.75 s.
+    WaveField shifted;
+    ASSERT_EQ(shifted.set_motions(t, a, a), 1);
+    ASSERT_EQ(shifted.set_motion_compensation_time(0.75), 1);
+    EXPECT_EQ(shifted.get_Ntime(), 23);
+    EXPECT_EQ(shifted.get_times()[1], 0.75);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(field.set_motion_compensation_time(-1.0), -1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be negative"), std::string::npos);
+    EXPECT_EQ(field.get_Ntime(), 29);
+    // Without a motion nothing changes.
+    WaveField empty;
+    EXPECT_EQ(empty.set_motion_compensation_time(1.0), -1);
+    EXPECT_EQ(empty.get_Ntime(), 0);
+}
+
+TEST(WaveFieldSetUp, MotionsThatCannotBeUsedAreReportedAndKept) {
+    WaveField field;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(field.set_motions({0.25}, {1.0}, {2.0}), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "0.25 \n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              " ERROR in WaveField::set_motions. Too short time series _Ntime = 1\n input times is ");
+    EXPECT_EQ(field.get_Ntime(), 1);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(field.set_motions({0.0, 0.0, 0.1}, {1, 2, 3}, {1, 2, 3}), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), " ERROR in WaveField::set_motions. Too short _time_step = 0\n");
+
+    ASSERT_EQ(field.set_motions({0.0, 0.02, 0.04, 0.06, 0.08}, {1, 2, 3, 4, 5}, {0, 0, 0, 0, 0}), 1);
+    EXPECT_EQ(field.get_freqs(), (std::vector<double>{0, 10, 20}));
+}
+
+TEST_F(ScratchFolder, FilesAreReadWithTheirUnitFactors) {
+    std::ofstream(path("acc.txt")) << "// time, acceleration in g\n0 1\n0.01 -0.5 0.02 0.25\n/* end */";
+    std::ofstream(path("dis.txt")) << "0 10\n0.01 20\n0.02 30\n";
+    std::ofstream(path("odd.txt")) << "0 1 0.01 -0.5 0.02 word 0.25\n";
+    std::ofstream(path("profile5.txt")) << "200 400 1800 5 10\n600 1200 2200 2\n";
+    WaveField field;
+    ASSERT_EQ(field.set_motions(path("acc.txt"), path("dis.txt"), 9.81, 0.01), 1);
+    EXPECT_EQ(field.get_input_acc(), (std::vector<double>{9.81, -0.5 * 9.81, 0.25 * 9.81}));
+    EXPECT_EQ(field.get_input_dis(), (std::vector<double>{0.1, 0.2, 0.3}));
+    EXPECT_DOUBLE_EQ(field.get_time_step(), 0.01);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(field.set_motions(path("odd.txt"), path("dis.txt"), 1.0, 1.0), -1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("time - acc length mismatch!"), std::string::npos);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(field.set_motions(path("missing.txt"), path("dis.txt"), 1.0, 1.0), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ERROR!!! - WaveField::set_motions() - could not open acceleration file: " + path("missing.txt") + "\n");
+
+    // Five columns: Vp is read and dropped; the damping in per cent.
+    ASSERT_EQ(field.set_soil_profile_Vs_and_Vp(path("profile5.txt"), 1.0, 1.0, 1.0, 0.01, 1.0), 1);
+    EXPECT_EQ(field.get_soil_Vs(), (std::vector<double>{200, 600}));
+    EXPECT_EQ(field.get_soil_rho(), (std::vector<double>{1800, 2200}));
+    EXPECT_EQ(field.get_soil_damp(), (std::vector<double>{0.05, 0.02}));
+    EXPECT_EQ(field.get_soil_thick(), (std::vector<double>{10}));
+}
+
+// ------------------------------------------------------------------ computation and results
+
+TEST(WaveFieldCompute, RefusalsLeaveNoRowsToRead) {
+    WaveField noMotion(6);
+    ASSERT_EQ(noMotion.set_soil_profile({100, 200}, {1, 2}, {0, 0}, {3}), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(noMotion.compute(), -1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Wave field # 6 has no usable input motion"),
+              std::string::npos);
+
+    WaveField thin = makeField({{100, 200, 300}, {1, 2, 3}, {0, 0, 0}, {5, 1e-5}}, noise(16, 1u), 0.01, 0.0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(thin.compute(), -1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("soil layer thickness is too small!"), std::string::npos);
+    WaveField thickEnough = makeField({{100, 200, 300}, {1, 2, 3}, {0, 0, 0}, {5, 1.1e-5}}, noise(16, 1u), 0.01, 0.0);
+    EXPECT_EQ(thickEnough.compute(), 1);
+
+    // Without a profile a depth cannot be inserted: reported once, no row.
+    WaveField noProfile(8);
+    ASSERT_EQ(noProfile.set_motions(timeAxis(8, 0.1), noise(8, 2u), noise(8, 2u)), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(noProfile.depth2layer(4.0), -1);
+    EXPECT_TRUE(noProfile.get_acc_by_depth(4.0).empty());
+    EXPECT_TRUE(noProfile.get_dis_by_depth(4.0, 0, 3).empty());
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("ERROR!!! in WaveField::get_acc_by_depth Empty Results\n"
+                            "Please set the motions, soil profile and compute first!\n"),
+              std::string::npos);
+    std::size_t reports = 0;
+    for (std::size_t at = messages.find("is not fully initialized"); at != std::string::npos;
+         at = messages.find("is not fully initialized", at + 1))
+        ++reports;
+    EXPECT_EQ(reports, 3u);  // one per call, no retries
+
+    // Computed once, then a boundary inserted: a read computes again.
+    WaveField field = makeField({{100, 200}, {1, 2}, {0, 0}, {10}}, noise(32, 4u), 0.01, 0.0);
+    ASSERT_EQ(field.compute(), 1);
+    ASSERT_EQ(field.add_compute_depth(4.0), 1);
+    EXPECT_EQ(field.depth2layer(10.0), 2);
+    EXPECT_EQ(field.get_result_rows(), 3);
+}
+
+TEST(WaveFieldCompute, DepthLookupFindsOrInsertsTheBoundary) {
+    WaveField field =
+        makeField({{150, 250, 600}, {1800, 1900, 2000}, {0.05, 0.03, 0.02}, {3, 9}}, noise(64, 9u), 0.01, 0.0);
+    ASSERT_EQ(field.compute(), 1);
+    EXPECT_EQ(field.depth2layer(-3.0), 1);
+    EXPECT_EQ(field.depth2layer(3.0 + 2e-6), 1);
+    EXPECT_EQ(field.depth2layer(3.0 - 2e-6), 1);
+    EXPECT_EQ(field.depth2layer(0.0), 0);
+    EXPECT_EQ(field.get_result_rows(), 3);
+    const std::vector<double> before(field.get_acc_by_depth(12.0).begin(), field.get_acc_by_depth(12.0).end());
+    EXPECT_EQ(field.depth2layer(7.0), 2);  // between two boundaries: inserted and computed
+    EXPECT_EQ(field.get_result_rows(), 4);
+    const std::span<const double> after = field.get_acc_by_depth(12.0);  // one row deeper, the same motion
+    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(after[i], before[i], 1e-12);
+    EXPECT_EQ(field.depth2layer(15.0), 4);  // below the top of the half-space: the last row
+}
+
+TEST(WaveFieldCompute, WindowsReadRestPastTheEndOfTheRecord) {
+    const std::vector<double> input = noise(100, 12u);
+    WaveField field = makeField({{100, 200}, {1, 2}, {0, 0}, {10}}, input, 0.01, 0.0);
+    ASSERT_EQ(field.compute(), 1);
+    const std::vector<double> tail = field.get_acc_by_depth(0.0, 98, 5);
+    ASSERT_EQ(tail.size(), 5u);
+    EXPECT_NEAR(tail[0], input[98], 1e-12);
+    EXPECT_NEAR(tail[1], input[99], 1e-12);
+    EXPECT_EQ(std::vector<double>(tail.begin() + 2, tail.end()), std::vector<double>(3, 0.0));
+    EXPECT_EQ(field.get_vel_by_depth(0.0, 100, 5), std::vector<double>(5, 0.0));
+    EXPECT_EQ(field.get_dis_by_depth(0.0, 150, 5), std::vector<double>(5, 0.0));
+    EXPECT_TRUE(field.get_acc_by_depth(0.0, 3, 0).empty());
+}
+
+TEST_F(ScratchFolder, MotionsAtADepthGoToThreeFilesNamedByTheDepth) {
+    const std::vector<double> input = noise(4, 5u);
+    WaveField field = makeField({{100, 200}, {1, 2}, {0, 0}, {20}}, input, 0.5, 0.0);
+    ASSERT_EQ(field.write_wave_at_depth(-12.3456, path("site")), 1);
+    for (const char* kind : {"acc", "vel", "dis"})
+        EXPECT_TRUE(std::filesystem::exists(path(std::string("site_at_depth_12.346_") + kind + ".txt"))) << kind;
+    std::ifstream acc(path("site_at_depth_0_acc.txt"));
+    EXPECT_FALSE(acc.is_open());
+    ASSERT_EQ(field.write_wave_at_depth(0.0, path("site")), 1);
+    std::ifstream surface(path("site_at_depth_0_acc.txt"));
+    double t = -1.0, value = 0.0;
+    surface >> t >> value;
+    EXPECT_EQ(t, 0.0);
+    EXPECT_NEAR(value, input[0], 1e-5 * std::fabs(input[0]));
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(field.write_wave_at_depth(3.0, path("missing_folder/site")), -1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("could not create file"), std::string::npos);
+}
+
+// ------------------------------------------------------------------ restart
+
+TEST_F(ScratchFolder, RestartRecordGivesBackTheInputsAndTheMotions) {
+    WaveField sent = makeField({{150, 300, 800}, {1800, 1900, 2200}, {0.05, 0.03, 0.01}, {4, 11}}, noise(300, 8u),
+                               0.01, 6.0, noise(300, 9u));
+    ASSERT_EQ(sent.add_compute_depth(2.5), 1);
+    {
+        Serialization_output_Channel out(path("record.bin"));
+        ASSERT_EQ(sent.sendSelf(3, out), 1);
+    }
+    WaveField received;
+    {
+        Serialization_input_Channel in(path("record.bin"));
+        ASSERT_EQ(received.receiveSelf(3, in, the_serialize_broker), 1);
+        EXPECT_EQ(in.bytesLeft(), 0u);
+    }
+    EXPECT_EQ(received.getTag(), sent.getTag());
+    EXPECT_EQ(received.get_Ntime(), sent.get_Ntime());
+    EXPECT_EQ(received.get_time_step(), sent.get_time_step());
+    EXPECT_EQ(received.get_motion_depth(), 6.0);
+    EXPECT_EQ(received.get_soil_depth(), sent.get_soil_depth());
+    EXPECT_EQ(received.get_soil_thick(), sent.get_soil_thick());
+    EXPECT_EQ(received.get_soil_damp(), sent.get_soil_damp());
+    EXPECT_EQ(received.get_input_dis(), sent.get_input_dis());
+    EXPECT_EQ(received.get_times(), sent.get_times());
+    ASSERT_EQ(sent.compute(), 1);
+    ASSERT_EQ(received.compute(), 1);
+    for (double depth : sent.get_soil_depth()) {
+        const std::span<const double> a = sent.get_acc_by_depth(depth), b = received.get_acc_by_depth(depth);
+        ASSERT_EQ(std::vector<double>(a.begin(), a.end()), std::vector<double>(b.begin(), b.end())) << depth;
+    }
+}
+
+// An empty wave field: its empty sequences go as vectors of no values.
+TEST_F(ScratchFolder, RestartRecordOfAnEmptyFieldRoundTrips) {
+    WaveField sent(12);
+    {
+        Serialization_output_Channel out(path("empty.bin"));
+        ASSERT_EQ(sent.sendSelf(0, out), 1);
+    }
+    WaveField received;
+    {
+        Serialization_input_Channel in(path("empty.bin"));
+        ASSERT_EQ(received.receiveSelf(0, in, the_serialize_broker), 1);
+        EXPECT_EQ(in.bytesLeft(), 0u);
+    }
+    EXPECT_EQ(received.getTag(), 12);
+    EXPECT_TRUE(received.get_soil_Vs().empty());
+    // int32 6, int32 0, six doubles; uint64 8, eight int32; eight times int32 0, int32 1.
+    EXPECT_EQ(std::filesystem::file_size(path("empty.bin")), 8u + 48u + 8u + 32u + 8u * 8u);
+}
