@@ -113,13 +113,13 @@ int Concrete02::setTrialStrain(double strain, double) {
     const Point P8{ec, 0.0};
     const Point P9{strain, 0.0};
     if (sig < 0.0) {
-        energy.PD = 0.5 * std::fabs(polygonSum({P0, P1, P2, P3, P4, P5}));
-        energy.PF = 0.5 * (std::fabs(polygonSum({P7, P3, P2})) - std::fabs(polygonSum({P6, P4, P5})));
+        energy.PD = 0.5 * std::fabs(polygonSum(P0, P1, P2, P3, P4, P5));
+        energy.PF = 0.5 * (std::fabs(polygonSum(P7, P3, P2)) - std::fabs(polygonSum(P6, P4, P5)));
     } else {
-        energy.PD = 0.5 * std::fabs(polygonSum({P0, P1, P3}));
-        energy.PF = 0.5 * (std::fabs(polygonSum({P7, P3, P1})) - std::fabs(polygonSum({P0, P6, P3})));
+        energy.PD = 0.5 * std::fabs(polygonSum(P0, P1, P3));
+        energy.PF = 0.5 * (std::fabs(polygonSum(P7, P3, P1)) - std::fabs(polygonSum(P0, P6, P3)));
     }
-    energy.SE = 0.5 * (std::fabs(polygonSum({P1, P9, P7})) - std::fabs(polygonSum({P0, P8, P6})));
+    energy.SE = 0.5 * (std::fabs(polygonSum(P1, P9, P7)) - std::fabs(polygonSum(P0, P8, P6)));
     energy.IW = 0.5 * (sc + sig) * (strain - ec);
     return 0;
 }

@@ -79,10 +79,12 @@ int Steel02::setTrialStrain(double strain, double) {
     const double branchStrain = trial.targetStrain - trial.reversalStrain;
     const double branchStress = trial.targetStress - trial.reversalStress;
     const double r = (strain - trial.reversalStrain) / branchStrain;
-    const double d1 = 1.0 + std::pow(std::fabs(r), R);
-    const double d2 = std::pow(d1, 1.0 / R);
-    trial.stress = (b * r + (1.0 - b) * r / d2) * branchStress + trial.reversalStress;
-    trial.tangent = (b + (1.0 - b) / (d1 * d2)) * branchStress / branchStrain;
+    // |r|^R and d1^(1/R) through base-2 logarithms, the cost of this law.
+    const double d1 = 1.0 + std::exp2(R * std::log2(std::fabs(r)));
+    const double d2 = std::exp2(std::log2(d1) / R);
+    const double curve = (1.0 - b) / d2;
+    trial.stress = (b + curve) * r * branchStress + trial.reversalStress;
+    trial.tangent = (b + curve / d1) * (branchStress / branchStrain);
 
     energyIncrements();
     return 0;
@@ -97,13 +99,14 @@ void Steel02::energyIncrements() {
     const uniaxial::Point P2{trial.strain, trial.stress};
     const uniaxial::Point P3{committed.strain, 0.0};
     const uniaxial::Point P4{trial.strain, 0.0};
-    const uniaxial::Point P5{committed.strain - committed.stress / E0, 0.0};
-    const uniaxial::Point P6{trial.strain - trial.stress / E0, 0.0};
+    const double compliance = 1.0 / E0;
+    const uniaxial::Point P5{committed.strain - committed.stress * compliance, 0.0};
+    const uniaxial::Point P6{trial.strain - trial.stress * compliance, 0.0};
     const uniaxial::Point P7{0.0, 0.0};
-    energy.SE = 0.5 * (polygonSum({P2, P4, P6}) - polygonSum({P1, P3, P5}));
-    energy.PF = 0.5 * (polygonSum({P7, P0, P2, P6}) - polygonSum({P7, P0, P1, P5}));
-    energy.PD = 0.5 * polygonSum({P0, P1, P2});
-    energy.IW = 0.5 * polygonSum({P1, P2, P4, P3});
+    energy.SE = 0.5 * (polygonSum(P2, P4, P6) - polygonSum(P1, P3, P5));
+    energy.PF = 0.5 * (polygonSum(P7, P0, P2, P6) - polygonSum(P7, P0, P1, P5));
+    energy.PD = 0.5 * polygonSum(P0, P1, P2);
+    energy.IW = 0.5 * polygonSum(P1, P2, P4, P3);
 }
 
 void Steel02::fields(uniaxial::RecordCursor& r) {

@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_UNIAXIAL_UNIAXIALLAW_H
 #define VESK_MATERIALS_UNIAXIAL_UNIAXIALLAW_H
 
-#include <initializer_list>
 #include <iostream>
 
 #include "domain/Channel.h"
@@ -16,16 +15,21 @@ struct Point {
     double stress;
 };
 
+// One edge's term of a polygon sum.
+inline double edgeTerm(const Point& from, const Point& to) {
+    return (from.stress - to.stress) * (from.strain + to.strain);
+}
+
 // Twice the signed area of the closed polygon through the corners, in the
 // order given: the sum over its edges (i, j) of (stress_i - stress_j) *
 // (strain_i + strain_j), added edge after edge. Positive when the corners run
 // clockwise with strain to the right and stress upwards.
-inline double polygonSum(std::initializer_list<Point> corners) {
-    const Point* first = corners.begin();
-    const Point* last = corners.end() - 1;
+template <class... Corners>
+double polygonSum(const Point& first, const Corners&... rest) {
     double sum = 0.0;
-    for (const Point* p = first; p != last; ++p) sum += (p->stress - p[1].stress) * (p->strain + p[1].strain);
-    return sum + (last->stress - first->stress) * (last->strain + first->strain);
+    const Point* previous = &first;
+    ((sum += edgeTerm(*previous, rest), previous = &rest), ...);
+    return sum + edgeTerm(*previous, first);
 }
 
 // Energy-density increments of the last step or trial.
