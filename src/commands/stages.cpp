@@ -247,6 +247,7 @@ int simulate_using_static_multistep(int nsteps)
                                                        theConvergenceTest));
     set_up_timing_report();
     const int result = theStaticAnalysis->analyze(nsteps);
+    theDomain.flushResults();
     std::cout << "> Analysis End " << std::string(79, '-') << "\n";
     globalVESKTimer.report();
     VESKGLOBAL_SIMULATE_RETURN_FLAG = result;

@@ -74,6 +74,7 @@ void start_output(int nsteps)
 
 int finish_run(int result)
 {
+    theDomain.flushResults();
     VESKGLOBAL_SIMULATE_RETURN_FLAG = result;
     globalVESKTimer.report();
     return result;
@@ -154,6 +155,7 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
         theDomain, *theHandler, *theNumberer, *theAnalysisModel, *theAlgorithm, *theSOE, *theTransientIntegrator,
         theConvergenceTest));
     const int result = driver->analyze(nsteps, time_step, minimum_time_step, maximum_time_step, number_of_iterations);
+    theDomain.flushResults();
     VESKGLOBAL_SIMULATE_RETURN_FLAG = result;
     return result;
 }

@@ -432,6 +432,9 @@ public:
     const Vector& getEigenvalues();
     double getTimeEigenvaluesSet();
     int output_step();
+    // Brings every step gathered so far into the stage's result file on disk
+    // (at the end of an analysis run).
+    void flushResults();
     int output_iteration(int iteration);
     int recvNode(Node* node);
     void add_plot_node(int, int, const std::string&);

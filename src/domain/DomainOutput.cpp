@@ -251,6 +251,10 @@ double Domain::getTimeEigenvaluesSet() { return timeEigenvaluesSet; }
 
 // ------------------------------------------------------------------ output steps
 
+void Domain::flushResults() {
+    if (outputWriter != nullptr) outputWriter->flush();
+}
+
 int Domain::output_step() {
     H5OutputWriter& w = writer();
 

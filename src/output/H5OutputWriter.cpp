@@ -90,7 +90,16 @@ void H5OutputWriter::finalize() {
 
     write_string(file_id, "Date_and_Time_End", localTimeText());
 
-    // Close, in passes of at most 100 per kind, every object still open in the file.
+    closeOpenObjects();
+
+    file_open = false;
+    last_status = H5Fclose(file_id);
+    if (last_status != 0) std::printf("H5Fclose returns: %i\n", last_status);
+    forgetDatasetHandles();
+}
+
+// Closes, in passes of at most 100 per kind, every object still open in the file.
+void H5OutputWriter::closeOpenObjects() {
     const unsigned kinds = H5F_OBJ_DATASET | H5F_OBJ_GROUP | H5F_OBJ_DATATYPE | H5F_OBJ_ATTR | H5F_OBJ_LOCAL;
     std::vector<hid_t> open_ids(100);
     while (H5Fget_obj_count(file_id, kinds) > 0) {
@@ -105,11 +114,6 @@ void H5OutputWriter::finalize() {
         }
         if (closed == 0) break;
     }
-
-    file_open = false;
-    last_status = H5Fclose(file_id);
-    if (last_status != 0) std::printf("H5Fclose returns: %i\n", last_status);
-    forgetDatasetHandles();
 }
 
 // The handles of a closed file are not valid any more: writes aimed at a
@@ -370,6 +374,9 @@ void H5OutputWriter::writeMesh() {
         std::cerr << "H5OutputWriter::writeMesh() -> could not open file: " << file_name << "!\n\n";
         return;
     }
+    // A failed call is reported once, in words, by hdf5_check_error; the
+    // library's own error stack is not printed over it.
+    H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
     file_open = true;
     completeFileAtExit();
     // A new file starts with no step and no iteration written.
@@ -508,6 +515,8 @@ void H5OutputWriter::writeMesh() {
     }
 
     if (number_of_eigen_modes >= 1) createEigenDatasets();
+    // The mesh is on disk before the first step is computed.
+    flushFile();
 }
 
 // The eigen group, sized for the modes asked for: values, frequencies and

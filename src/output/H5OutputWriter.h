@@ -3,6 +3,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,6 +48,12 @@ public:
     // the file itself. Does nothing when no file is open.
     void finalize();
     void DeleteMeshArrays();
+
+    // Writes every step gathered so far and brings the file to a consistent
+    // state on disk (what a reader finds there if the run is killed later).
+    void flush();
+    // Longest run time between two such flushes while steps are written.
+    static double flush_interval_seconds;
 
     // ---- switches and settings ----
     int EnableDisplacementOutput(bool on) { displacement_output_enabled = on; return 0; }
@@ -379,6 +386,26 @@ private:
     void writeBand(HistoryBand& band);
     // Has the open file completed (finalized) when the process exits.
     void completeFileAtExit();
+    void closeOpenObjects();
+    void flushFile();
+    std::chrono::steady_clock::time_point last_flush = std::chrono::steady_clock::now();
+    // After a failed write: closes the file without writing more into it.
+    void closeAfterFailure();
+    // The files of every writer that has one open, and their closing after a
+    // failed write.
+    static std::vector<std::string> openFileNames();
+    static void closeFilesAfterFailure();
+
+public:
+    // Keeps the HDF5 library from closing files at process exit on its own:
+    // the writers complete their files then (before the library is used).
+    static void closeFilesOnlyOnce();
+    // Takes the mark of a file open for writing off an HDF5 file's superblock
+    // and sets its end to the file's end; false when it is not such a file
+    // or cannot be changed.
+    static bool clearOpenForWritingMark(const std::string& path);
+
+private:
 
 public:
     // Writes every gathered column to the file.

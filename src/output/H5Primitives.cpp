@@ -1,10 +1,9 @@
 // The writer's HDF5 primitives: dataset and group creation, string datasets,
 // hyperslab writes and the error check that every checked call goes through.
 
-#include <cxxabi.h>
-#include <execinfo.h>
-
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,41 +18,6 @@ static_assert(std::is_same_v<hid_t, H5OutputWriter::handle_t>, "HDF5 handles are
 static_assert(std::is_same_v<hsize_t, H5OutputWriter::hsize_type>, "HDF5 sizes are unsigned 64-bit");
 
 namespace {
-
-void printStackTrace() {
-    const std::string equals49(49, '=');
-    std::printf("![0]%s:\n![0]Vesk Stack Trace:\n![0]%s:\n![0]ProcessID 0:\n", equals49.c_str(),
-                equals49.c_str());
-    void* frames[64];
-    const int depth = backtrace(frames, 64);
-    char** symbols = depth > 0 ? backtrace_symbols(frames, depth) : nullptr;
-    if (symbols == nullptr || depth <= 1) {
-        std::printf("![0]  <empty, possibly corrupt>\n");
-    } else {
-        // Frame 0 is this function itself.
-        for (int i = 1; i < depth; ++i) {
-            char* line = symbols[i];
-            char* open = std::strchr(line, '(');
-            char* plus = open ? std::strchr(open, '+') : nullptr;
-            char* close = plus ? std::strchr(plus, ')') : nullptr;
-            if (open && plus && close) {
-                std::string module(line, open);
-                std::string mangled(open + 1, plus);
-                std::string offset(plus + 1, close);
-                int status = 0;
-                char* demangled = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
-                const char* name = (status == 0 && demangled) ? demangled : mangled.c_str();
-                std::printf("![0]  %s : %s+%s\n", module.c_str(), name, offset.c_str());
-                std::free(demangled);
-            } else {
-                std::printf("![0]  %s\n", line);
-            }
-        }
-    }
-    std::free(symbols);
-    std::printf("![0]%s:\n ", std::string(50, '=').c_str());
-    std::fflush(stdout);
-}
 
 // Chunk shape of a chunked dataset: at most 10000 entries per dimension and at
 // most 10 along the time dimension. A dimension of extent 0 gets a chunk of 1
@@ -78,12 +42,61 @@ void call_hdf5_flush_next_chance() { H5OutputWriter::call_hdf5_flush.store(true)
 
 bool H5OutputWriter::process_exiting = false;
 
+namespace {
+
+// The reason why the HDF5 call that failed last failed, in words: the
+// system's message when a file operation failed underneath (disk full, quota,
+// file size limit), else the library's own description, else errno's.
+std::string failureReason(int saved_errno) {
+    struct Found {
+        std::string system, library;
+    } found;
+    H5Ewalk2(
+        H5E_DEFAULT, H5E_WALK_DOWNWARD,
+        [](unsigned, const H5E_error2_t* e, void* data) -> herr_t {
+            auto* f = static_cast<Found*>(data);
+            const std::string text = e->desc != nullptr ? e->desc : "";
+            const std::string key = "error message = '";
+            const auto at = text.find(key);
+            if (at != std::string::npos && f->system.empty()) {
+                const auto end = text.find('\'', at + key.size());
+                f->system = text.substr(at + key.size(), end == std::string::npos ? std::string::npos
+                                                                                  : end - at - key.size());
+            }
+            if (f->library.empty() && !text.empty()) f->library = text;
+            return 0;
+        },
+        &found);
+    std::string reason = !found.system.empty()         ? found.system
+                         : saved_errno != 0            ? std::strerror(saved_errno)
+                         : !found.library.empty()      ? found.library
+                                                       : "the HDF5 library refused the operation";
+    if (!reason.empty() && std::isupper(static_cast<unsigned char>(reason[0])) &&
+        (reason.size() < 2 || std::islower(static_cast<unsigned char>(reason[1]))))
+        reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+    return reason;
+}
+
+}  // namespace
+
+// A failed call of the writer (most often a write on a full disk, over a
+// quota or past a file size limit) is reported once, in words; the open
+// result files are closed with what they hold, and the run ends with status
+// 1. Nothing writes to them after that, at exit either.
 void H5OutputWriter::hdf5_check_error(int status) {
     if (status >= 0) return;
-    std::cout << "status = " << status << std::endl;
-    printStackTrace();
+    const int saved_errno = errno;
     // While the files are being completed at exit, the process is ending already.
-    if (!process_exiting) std::exit(-1);
+    if (process_exiting) return;
+    process_exiting = true;
+    const std::string reason = failureReason(saved_errno);
+    std::string names;
+    for (const std::string& name : openFileNames()) names += (names.empty() ? "" : ", ") + name;
+    std::cerr << "Error: could not write " << (names.empty() ? std::string("the result file") : names) << ": "
+              << reason << std::endl;
+    closeFilesAfterFailure();
+    std::cerr << "The result file keeps the steps written before this failure. The run ends here." << std::endl;
+    std::exit(1);
 }
 
 // One creation path for every int and float dataset; the public create

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <hdf5.h>
 
@@ -36,8 +41,10 @@ void H5OutputWriter::setExtent(hid_t dataset, hsize_t rows, hsize_t columns) {
 
 int H5OutputWriter::setTime(float time) {
     if (call_hdf5_flush.load()) {
-        if (file_open) flushBands();
-        H5Fflush(file_id, H5F_SCOPE_GLOBAL);
+        if (file_open) {
+            flushBands();
+            hdf5_check_error(H5Fflush(file_id, H5F_SCOPE_GLOBAL));
+        }
         const std::string stars = " " + std::string(65, '*');
         std::cout << "H5OutputWriter: H5Flush has been called!" << std::endl
                   << stars << std::endl
@@ -55,11 +62,25 @@ int H5OutputWriter::setTime(float time) {
         current_step += 1;
         return 0;
     }
+    // Bands that the new column leaves behind go to the file, and the file is
+    // brought to a consistent state on disk with them; so is it after
+    // flush_interval_seconds of run time.
+    bool band_written = false;
+    for (HistoryBand& band : bands)
+        if (current_step >= band.first_column + band.width) {
+            writeBand(band);
+            band_written = true;
+        }
+    if (band_written) {
+        // The steps' values reach the disk first: a write that fails there
+        // (disk full) leaves the file as its previous flush described it.
+        for (HistoryBand& band : bands) hdf5_check_error(H5Dflush(band.dataset));
+        flushFile();
+    }
+    else if (std::chrono::steady_clock::now() - last_flush >= std::chrono::duration<double>(flush_interval_seconds))
+        flush();
     // Asynchronous output is written synchronously: every step reaches the file.
     if (!dynamic_partition_enabled) extendSpaceForNewTimeStep();
-    // Bands that the new column leaves behind go to the file.
-    for (HistoryBand& band : bands)
-        if (current_step >= band.first_column + band.width) writeBand(band);
 
     const hsize_t one[1] = {1};
     const hsize_t start[1] = {static_cast<hsize_t>(current_step)};
@@ -360,6 +381,82 @@ void finalizeLiveWriters() {
 }
 
 }  // namespace
+
+double H5OutputWriter::flush_interval_seconds = 60.0;
+
+// The library's checksum of its own metadata blocks (it is not in the public
+// headers, but the library exports it).
+extern "C" uint32_t H5_checksum_metadata(const void* data, size_t len, uint32_t initval);
+
+bool H5OutputWriter::clearOpenForWritingMark(const std::string& path) {
+    // The superblock of versions 2 and 3 at the start of the file: signature
+    // (8 bytes), version, size of offsets O, size of lengths, consistency
+    // flags, four addresses of O bytes, then the checksum of all that.
+    static const unsigned char signature[8] = {0x89, 'H', 'D', 'F', '\r', '\n', 0x1a, '\n'};
+    const int fd = ::open(path.c_str(), O_RDWR);
+    if (fd < 0) return false;
+    unsigned char block[12 + 4 * 8 + 4];
+    bool done = false;
+    if (::pread(fd, block, 12, 0) == 12 && std::memcmp(block, signature, 8) == 0 && block[8] >= 2 &&
+        (block[9] == 4 || block[9] == 8)) {
+        const size_t O = block[9];
+        const size_t covered = 12 + 4 * O;
+        if (::pread(fd, block, covered + 4, 0) == static_cast<ssize_t>(covered + 4)) {
+            block[11] = 0;
+            // The end of file stored by the last flush may lie before data
+            // written since (which the datasets may already point to), or,
+            // after a flush that failed half way, past what reached the disk:
+            // the file ends where its data ends.
+            const off_t size = ::lseek(fd, 0, SEEK_END);
+            if (size > 0)
+                for (size_t i = 0; i < O; ++i)
+                    block[12 + 2 * O + i] = static_cast<unsigned char>(static_cast<uint64_t>(size) >> (8 * i));
+            const uint32_t sum = H5_checksum_metadata(block, covered, 0);
+            for (int i = 0; i < 4; ++i) block[covered + static_cast<size_t>(i)] = static_cast<unsigned char>(sum >> (8 * i));
+            done = ::pwrite(fd, block, covered + 4, 0) == static_cast<ssize_t>(covered + 4);
+        }
+    }
+    return ::close(fd) == 0 && done;
+}
+
+void H5OutputWriter::flush() {
+    if (!file_open) return;
+    flushBands();
+    for (HistoryBand& band : bands) hdf5_check_error(H5Dflush(band.dataset));
+    flushFile();
+}
+
+void H5OutputWriter::flushFile() {
+    if (!file_open) return;
+    last_status = H5Fflush(file_id, H5F_SCOPE_LOCAL);
+    hdf5_check_error(last_status);
+    last_flush = std::chrono::steady_clock::now();
+}
+
+std::vector<std::string> H5OutputWriter::openFileNames() {
+    std::vector<std::string> names;
+    for (H5OutputWriter* writer : liveWriters())
+        if (writer->file_open) names.push_back(writer->file_name);
+    return names;
+}
+
+void H5OutputWriter::closeFilesOnlyOnce() { H5dont_atexit(); }
+
+void H5OutputWriter::closeFilesAfterFailure() {
+    for (H5OutputWriter* writer : liveWriters()) writer->closeAfterFailure();
+}
+
+// Leaves the file as its last flush wrote it: nothing more is written into
+// it (closing it would write the library's cached state, which the failure
+// has left incomplete), and the mark of a file open for writing is taken
+// off, so that it opens in any HDF5 reader.
+void H5OutputWriter::closeAfterFailure() {
+    if (!file_open) return;
+    file_open = false;
+    forgetDatasetHandles();
+    if (!clearOpenForWritingMark(file_name))
+        std::cerr << "The file may need \"h5clear -s " << file_name << "\" before it can be opened." << std::endl;
+}
 
 void H5OutputWriter::completeFileAtExit() {
     if (liveWriters().empty()) std::atexit(finalizeLiveWriters);

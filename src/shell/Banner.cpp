@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -69,6 +70,36 @@ int smaller(int a, int b)
     return a <= b ? a : b;
 }
 
+namespace {
+
+// The version-information file as made, by its full path (the working
+// folder is not asked again at exit).
+std::string& version_info_path()
+{
+    static std::string path;
+    return path;
+}
+
+void remove_version_info_file()
+{
+    if (version_info_path().empty())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove(version_info_path(), ignored);
+}
+
+} // namespace
+
+void remove_version_info_file_at_exit()
+{
+    static bool registered = false;
+    std::error_code ec;
+    const auto path = std::filesystem::absolute(version_info_file_name, ec);
+    version_info_path() = ec ? std::string(version_info_file_name) : path.string();
+    if (!registered)
+        registered = std::atexit(remove_version_info_file) == 0;
+}
+
 void welcome_msg(int, char**)
 {
     char now[80];
@@ -109,6 +140,7 @@ void welcome_msg(int, char**)
          << "PreProcessing  Compatible Version: " << pre_processing << "\n"
          << "PostProcessing Compatible Version: " << post_processing << "\n";
     info.close();
+    remove_version_info_file_at_exit();
 
     std::cout << std::string(63, ' ') << std::endl;
     std::cout << padded("Static startup tips:", 63) << std::endl;

@@ -17,5 +17,10 @@ std::string getCWDPath();
 
 int smaller(int a, int b);
 
+// Has the version-information file removed whenever the process ends through
+// exit (the end of main, an exit word, the end of the input, a fatal signal, a
+// failed write): it is a temporary file of the run.
+void remove_version_info_file_at_exit();
+
 // Name of the version-information file.
 inline constexpr const char* version_info_file_name = "Vesk_VERSION_INFO.txt";

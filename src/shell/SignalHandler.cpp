@@ -140,4 +140,7 @@ void install_signal_handlers()
 {
     for (int signum : {SIGINT, SIGABRT, SIGSEGV, SIGTERM, SIGILL, SIGFPE, SIGUSR1, SIGUSR2})
         std::signal(signum, signalHandler);
+    // A write past the file size limit fails like one on a full disk, and is
+    // reported as such, instead of ending the process without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "output/H5OutputWriter.h"
 #include "shell/Banner.h"
 #include "shell/Miscellaneous/LogFile/TeeStream.h"
 #include "shell/SignalHandler.h"
@@ -21,6 +22,10 @@ int main(int argc, char** argv)
     err = new FileTee(std::cerr, log_name.c_str());
 
     install_signal_handlers();
+    // The result files are completed by the writer itself when the process
+    // exits; the HDF5 library's own clean-up at exit would close them a
+    // second time (and crash on a file whose writes failed).
+    H5OutputWriter::closeFilesOnlyOnce();
 
     const int result = start_parser(argc, argv);
 

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -349,6 +350,57 @@ TEST_F(WriterTest, EveryColumnReachesTheFileAcrossChunkBandsAndFlushes) {
     EXPECT_EQ(f.at("Model/Elements/Element_Outputs", 0, 14), 14.0f);
 }
 
+// What a reader finds on disk while the writer still runs (a run killed at
+// that moment): a copy of the file, its open-for-writing mark taken off.
+int stepsOnDisk(const std::string& file) {
+    const std::string copy = "on_disk_" + file;
+    std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_TRUE(H5OutputWriter::clearOpenForWritingMark(copy));
+    H5FileReader f(copy);
+    if (!f.ok()) return -1;
+    // Every step counted is there with its values (step s holds s).
+    const int steps = f.ints("Number_of_Time_Steps").at(0);
+    const std::string disp = "Model/Nodes/Generalized_Displacements";
+    for (int s = 0; s < steps; ++s)
+        if (f.shape(disp).at(1) <= static_cast<hsize_t>(s) || f.at(disp, 3, static_cast<hsize_t>(s)) != float(s))
+            return -2;
+    return steps;
+}
+
+TEST_F(WriterTest, FileOnDiskFollowsTheFlushesWhileTheRunGoesOn) {
+    const double interval = H5OutputWriter::flush_interval_seconds;
+    auto w = stage(10);
+    SmallModel::buffer(*w);
+    w->writeMesh();
+    EXPECT_EQ(stepsOnDisk(file), 0);   // the mesh is on disk at once
+    auto step = [&](int s) {
+        w->setTime(static_cast<float>(s));
+        std::vector<float> column(SmallModel::dofs, float(s));
+        w->StepOutput(w->getDisplacementId(), column, 0, SmallModel::dofs);
+    };
+    // Within the interval, the steps of an unfinished band are not on disk;
+    // once a band is complete, it is.
+    H5OutputWriter::flush_interval_seconds = 1e9;
+    for (int s = 0; s < 4; ++s) step(s);
+    EXPECT_EQ(stepsOnDisk(file), 0);
+    for (int s = 4; s < 11; ++s) step(s);
+    EXPECT_EQ(stepsOnDisk(file), 10);
+    // Past the interval every step brings the file up to date on disk.
+    H5OutputWriter::flush_interval_seconds = 0.0;
+    step(11);
+    step(12);
+    EXPECT_EQ(stepsOnDisk(file), 12);
+    // So does the flush at the end of a run.
+    H5OutputWriter::flush_interval_seconds = 1e9;
+    step(13);
+    w->flush();
+    EXPECT_EQ(stepsOnDisk(file), 14);
+    H5OutputWriter::flush_interval_seconds = interval;
+    w->finalize();
+    H5FileReader f(file);
+    EXPECT_EQ(f.at("Model/Nodes/Generalized_Displacements", 3, 13), 13.0f);
+}
+
 TEST_F(WriterTest, FileOpenWhenTheProcessExitsIsCompleted) {
     EXPECT_EXIT(
         {
@@ -606,9 +658,11 @@ TEST_F(WriterTest, PrimitivesWorkOnAnyLocation) {
     EXPECT_EQ(f.typeName("sequences"), "other");
 }
 
-TEST(WriterErrorCheck, NegativeStatusEndsTheProcess) {
+TEST(WriterErrorCheck, NegativeStatusEndsTheProcessWithAMessage) {
     H5OutputWriter::hdf5_check_error(0);
-    EXPECT_EXIT(H5OutputWriter::hdf5_check_error(-1), ::testing::ExitedWithCode(255), "");
+    EXPECT_EXIT(H5OutputWriter::hdf5_check_error(-1), ::testing::ExitedWithCode(1),
+                "Error: could not write the result file: .*\nThe result file keeps the steps written before this "
+                "failure. The run ends here.");
 }
 
 }  // namespace

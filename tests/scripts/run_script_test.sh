@@ -30,10 +30,13 @@ STDIN="$(directive stdin | head -n 1)"
 WANT_STATUS="$(directive status | head -n 1)"
 [ -n "$WANT_STATUS" ] || WANT_STATUS=0
 
+SIZE_LIMIT="$(directive file-size-limit | head -n 1)"
+[ -n "$SIZE_LIMIT" ] || SIZE_LIMIT=unlimited
+
 SIGNALS="$(directive signal)"
 if [ -z "$SIGNALS" ]; then
   # shellcheck disable=SC2086
-  timeout 60 "$VESK" $ARGS <"$STDIN" >output.txt 2>&1
+  ( ulimit -f "$SIZE_LIMIT" && exec timeout 60 "$VESK" $ARGS <"$STDIN" >output.txt 2>&1 )
   STATUS=$?
 else
   # Signals are sent one by one, a moment apart, while vesk waits for input
@@ -91,6 +94,25 @@ done < <(directive file)
 while IFS= read -r f; do
   [ ! -e "$f" ] || fail "file present after the run: $f"
 done < <(directive nofile)
+
+# h5clear: the mark of a file open for writing is taken off, as a user does
+# with the file of a killed run.
+while IFS= read -r f; do
+  h5clear -s "$f" >/dev/null 2>&1 || fail "h5clear -s fails on $f"
+done < <(directive h5clear)
+
+# h5dump: the file (and a dataset of it) must open in h5dump; what it shows
+# is kept in h5dump.txt for file-contains.
+while IFS= read -r spec; do
+  f="${spec%% *}"
+  dataset="${spec#* }"
+  [ "$dataset" != "$spec" ] || dataset=""
+  if [ -n "$dataset" ]; then
+    h5dump -d "$dataset" "$f" >>h5dump.txt 2>&1 || fail "h5dump cannot show $dataset of $f"
+  else
+    h5dump "$f" >>h5dump.txt 2>&1 || fail "h5dump cannot open $f"
+  fi
+done < <(directive h5dump)
 
 while IFS= read -r spec; do
   f="${spec%% *}"
