@@ -388,6 +388,19 @@ TEST_F(HystereticLaw, ReloadingAimsAtThePeakPoint) {
     EXPECT_NEAR(m.getStress(), std::min(line, elastic), 1e-12);
 }
 
+// A trial back at the committed strain answers the committed stress, not
+// that of an earlier trial of the same step.
+TEST_F(HystereticLaw, TrialAtTheCommittedStrainAnswersTheCommittedStress) {
+    HystereticMaterial m = make(0.5, 0.4, 0.0, 0.0, 0.0);
+    commitAt(m, 0.02);
+    commitAt(m, 0.01);
+    const double committedStress = m.getStress();
+    m.setTrialStrain(0.005, 0.0);
+    ASSERT_NE(m.getStress(), committedStress);
+    m.setTrialStrain(0.01, 0.0);
+    EXPECT_EQ(m.getStress(), committedStress);
+}
+
 TEST_F(HystereticLaw, UnloadingStiffnessFallsWithThePeak) {
     const double beta = 0.5;
     HystereticMaterial m = make(1.0, 1.0, 0.0, 0.0, beta);
