@@ -6,12 +6,22 @@
 // outside the solver (forming tangents and residuals, numbering, the domain's
 // step and output); that fraction should stay below 15%.
 //
-//   bench_elements_static_block [bricks per side = 32]   (32: about 104,000 equations)
+// Then, on the loaded block, it times the element work of one Newton
+// iteration alone: every brick updates its strains from the nodal
+// displacements and forms its tangent (recomputed, not the stored elastic
+// one) and its resisting force; printed as microseconds per element per
+// iteration, the best of a few rounds.
+//
+//   bench_elements_static_block [bricks per side = 32] [element rounds = 5]
+//   (32: about 104,000 equations)
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <vector>
 #include <string>
 
 #include "analysis/AnalysisModel.h"
@@ -69,8 +79,9 @@ public:
 
 int main(int argc, char** argv) {
     const int n = argc > 1 ? std::atoi(argv[1]) : 32;
-    if (n < 1) {
-        std::fprintf(stderr, "bricks per side must be positive\n");
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+    if (n < 1 || rounds < 1) {
+        std::fprintf(stderr, "bricks per side and rounds must be positive\n");
         return 1;
     }
     const int m = n + 1;
@@ -87,10 +98,14 @@ int main(int argc, char** argv) {
             for (int dof = 0; dof < 3; ++dof)
                 domain.addSP_Constraint(new SP_Constraint(spTag++, nodeTag(i, j, 0), dof, 0.0, true));
 
+    const std::string resultFile = "bench_static_block.h5.zuvoutput";
+    domain.setOutputWriter(resultFile, "bench", "block", 1);
+
     auto* pattern = new LoadPattern(1);
     pattern->setTimeSeries(new ConstantSeries(1.0));
     domain.addLoadPattern(pattern);
     int elementTag = 1;
+    std::vector<EightNodeBrick*> bricks;
     for (int k = 0; k < n; ++k)
         for (int j = 0; j < n; ++j)
             for (int i = 0; i < n; ++i) {
@@ -103,6 +118,7 @@ int main(int argc, char** argv) {
                 auto* brick = new EightNodeBrick(elementTag, tags, &material);
                 domain.addElement(brick);
                 brick->setElasticMaterialStatus(0);
+                bricks.push_back(brick);
                 if (k == n - 1) {
                     ID loaded(1);
                     loaded(0) = elementTag;
@@ -138,6 +154,24 @@ int main(int argc, char** argv) {
     std::printf("time outside the solver: %.1f%% of the run (should stay below 15%%)\n",
                 100.0 * (total - solve) / total);
     const double outside = 100.0 * (total - solve) / total;
+
+    // The element work of one iteration, on the loaded block.
+    for (EightNodeBrick* brick : bricks) brick->setElasticMaterialStatus(-1);
+    double best = 1e300;
+    double checksum = 0.0;
+    for (int r = 0; r < rounds; ++r) {
+        const Clock::time_point start = Clock::now();
+        for (EightNodeBrick* brick : bricks) {
+            brick->update();
+            checksum += brick->getTangentStiff()(0, 0);
+            checksum += brick->getResistingForce()(0);
+        }
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    std::printf("element work per iteration (update, tangent, resisting force): %.3f us per element "
+                "(best of %d rounds; checksum %.6e)\n",
+                1e6 * best / static_cast<double>(bricks.size()), rounds, checksum);
     analysis.clearAll();
+    std::filesystem::remove(resultFile);
     return outside < 15.0 ? 0 : 2;
 }

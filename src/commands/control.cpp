@@ -6,6 +6,7 @@
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/FEM_ObjectBroker.h"
+#include "elements/bricks/BrickClasses.h"
 #include "language/list_utilities.h"
 
 namespace {
@@ -65,6 +66,7 @@ int restart_model(std::string File_Name)
                   << "Please restart with parallel vesk.  \n";
         return -1;
     }
+    registerBrickClasses();  // the broker must know every brick class a record may name
     return theDomain.restart_model(File_Name, the_serialize_broker);
 }
 

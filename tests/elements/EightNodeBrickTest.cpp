@@ -738,3 +738,25 @@ TEST(EightNodeBrick, EachGaussPointHasTheTangentOfItsOwnStrain) {
     difference.addMatrix(1.0, numeric, -1.0);
     EXPECT_LT(maxAbs(difference), 1e-6 * maxAbs(K));
 }
+
+// A brick turned inside out (its numbering mirrored) is found when it joins
+// the domain and reported there once; it takes no part in the analysis.
+TEST(EightNodeBrick, InvertedBrickIsReportedOnceWhenItJoinsAndTakesNoPart) {
+    Coords8 mirrored = naturalCube();
+    for (auto& node : mirrored) node[0] = -node[0];
+    testing::internal::CaptureStderr();
+    BrickModel<> m(mirrored);
+    const std::string atJoin = testing::internal::GetCapturedStderr();
+    EXPECT_NE(atJoin.find("EightNodeBrick::setDomain (tag: 1), Jacobian determinant not positive at Gauss point # 0"),
+              std::string::npos);
+    EXPECT_EQ(m.brick->geometryFault(), 0);
+    m.impose(linearField);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(m.brick->update(), -1);
+    const Matrix& K = m.brick->getTangentStiff();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(maxAbs(K), 0.0);
+
+    BrickModel<> sound(naturalCube());
+    EXPECT_EQ(sound.brick->geometryFault(), -1);
+}

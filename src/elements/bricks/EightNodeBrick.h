@@ -1,21 +1,23 @@
 #ifndef VESK_ELEMENTS_BRICKS_EIGHTNODEBRICK_H
 #define VESK_ELEMENTS_BRICKS_EIGHTNODEBRICK_H
 
+#include "domain/classTags.h"
 #include "elements/bricks/BrickFormulations.h"
 #include "elements/bricks/GaussRules.h"
 #include "elements/bricks/Hex8Shape.h"
 #include "elements/bricks/SolidBrick.h"
 
 // The eight-node displacement bricks with 2x2x2 Gauss points. The two are
-// separate classes (class tags 2 and 26, each with its own class-wide
-// storage) computing the same numbers.
+// separate classes (each with its own class tag and class-wide storage)
+// computing the same numbers. Their members are compiled in
+// EightNodeBricks.cpp.
 struct EightNodeBrickTraits {
-    static constexpr int classTag = 2;
+    static constexpr int classTag = ELE_TAG_EightNodeBrick;
     static constexpr const char name[] = "EightNodeBrick";
 };
 
 struct EightNodeBrickOrderTwoTraits {
-    static constexpr int classTag = 26;
+    static constexpr int classTag = ELE_TAG_EightNodeBrickOrderTwo;
     static constexpr const char name[] = "EightNodeBrickOrderTwo";
 };
 

@@ -50,4 +50,18 @@ struct GaussRule {
     static constexpr double weight(int g) { return weight(g, 0) * weight(g, 1) * weight(g, 2); }
 };
 
+// Tensor-product rule of Order points per direction over the square, for the
+// faces: point g = i * Order + j takes abscissa i in xi and j in eta.
+template <int Order>
+struct FaceGaussRule {
+    static_assert(Order >= 1 && Order <= 6, "Gauss rules have 1 to 6 points per direction");
+    static constexpr int points = Order * Order;
+
+    static constexpr int along(int g, int q) { return q == 0 ? g / Order : g % Order; }
+    static constexpr double coordinate(int g, int q) { return gauss_detail::abscissa[Order][along(g, q) + 1]; }
+    static constexpr double weight(int g) {
+        return gauss_detail::weight[Order][along(g, 0) + 1] * gauss_detail::weight[Order][along(g, 1) + 1];
+    }
+};
+
 #endif

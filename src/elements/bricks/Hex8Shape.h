@@ -1,20 +1,22 @@
 #ifndef VESK_ELEMENTS_BRICKS_HEX8SHAPE_H
 #define VESK_ELEMENTS_BRICKS_HEX8SHAPE_H
 
+#include "elements/bricks/QuadFaces.h"
+
 // Node set of the trilinear eight-node brick: natural coordinates of the
-// nodes, shape functions and their derivatives, and the six four-node faces
-// with their bilinear shape functions.
+// nodes, shape functions and their derivatives, and the six four-node faces.
 //
 // Local node a (0 to 7) sits at (r, s, t) = (+1,+1,+1), (-1,+1,+1),
 // (-1,-1,+1), (+1,-1,+1), (+1,+1,-1), (-1,+1,-1), (-1,-1,-1), (+1,-1,-1):
 // nodes 0 to 3 form the face t = +1 counter-clockwise seen from +t, nodes 4
 // to 7 lie below them.
 struct Hex8Shape {
+    using Face = QuadFace4;
     static constexpr int nodes = 8;
     static constexpr int faces = 6;
-    static constexpr int faceNodes = 4;
-    // Gauss points per direction of the face integration.
-    static constexpr int faceGaussOrder = 2;
+    static constexpr int faceNodes = Face::nodes;
+    // The most faces a node lies on.
+    static constexpr int maxFacesPerNode = 3;
 
     static constexpr double natural[nodes][3] = {{+1, +1, +1}, {-1, +1, +1}, {-1, -1, +1}, {+1, -1, +1},
                                                  {+1, +1, -1}, {-1, +1, -1}, {-1, -1, -1}, {+1, -1, -1}};
@@ -25,10 +27,8 @@ struct Hex8Shape {
     static constexpr int faceNode[faces][faceNodes] = {{0, 3, 7, 4}, {1, 5, 6, 2}, {5, 1, 0, 4},
                                                        {2, 6, 7, 3}, {1, 2, 3, 0}, {5, 4, 7, 6}};
     // For each node: the number of faces holding it, then those faces.
-    static constexpr int nodeFaces[nodes][4] = {{3, 0, 2, 4}, {3, 1, 2, 4}, {3, 1, 3, 4}, {3, 0, 3, 4},
-                                                {3, 0, 2, 5}, {3, 1, 2, 5}, {3, 1, 3, 5}, {3, 0, 3, 5}};
-    // Face-local (xi, eta) of face node k.
-    static constexpr double faceNatural[faceNodes][2] = {{+1, +1}, {-1, +1}, {-1, -1}, {+1, -1}};
+    static constexpr int nodeFaces[nodes][maxFacesPerNode + 1] = {
+        {3, 0, 2, 4}, {3, 1, 2, 4}, {3, 1, 3, 4}, {3, 0, 3, 4}, {3, 0, 2, 5}, {3, 1, 2, 5}, {3, 1, 3, 5}, {3, 0, 3, 5}};
 
     // N[a] = (1 + r_a r)(1 + s_a s)(1 + t_a t) / 8.
     static void values(double r, double s, double t, double* N) {
@@ -43,18 +43,6 @@ struct Hex8Shape {
             dN[a][0] = ra * (1 + sa * s) * (1 + ta * t) / 8.0;
             dN[a][1] = sa * (1 + ra * r) * (1 + ta * t) / 8.0;
             dN[a][2] = ta * (1 + ra * r) * (1 + sa * s) / 8.0;
-        }
-    }
-
-    // Face shape functions N_k = (1 + xi_k xi)(1 + eta_k eta) / 4 and their
-    // derivatives by xi and eta.
-    static void faceValues(double xi, double eta, double* N) {
-        for (int k = 0; k < faceNodes; ++k) N[k] = (1 + faceNatural[k][0] * xi) * (1 + faceNatural[k][1] * eta) / 4.0;
-    }
-    static void faceDerivatives(double xi, double eta, double (*dN)[2]) {
-        for (int k = 0; k < faceNodes; ++k) {
-            dN[k][0] = faceNatural[k][0] * (1 + faceNatural[k][1] * eta) / 4.0;
-            dN[k][1] = faceNatural[k][1] * (1 + faceNatural[k][0] * xi) / 4.0;
         }
     }
 };

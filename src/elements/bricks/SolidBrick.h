@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "domain/Element.h"
+#include "elements/bricks/BrickFormulations.h"
 #include "materials/nd/NDMaterialLT.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
@@ -20,7 +21,8 @@ class Node;
 // The one solid brick of the system, over
 //   Shape:       the node set (node coordinates, shape functions, faces),
 //   Rule:        the Gauss rule (points per direction),
-//   Formulation: the unknowns per node,
+//   Formulation: the unknowns per node, their DOF layout and the kernels of
+//                the element matrices (BrickFormulations.h),
 //   Traits:      class tag and name (messages, printout, getElementName).
 // Each instantiation is a class of its own with its own class-wide storage:
 // the tangent, resisting force and output vectors it returns by reference
@@ -28,9 +30,15 @@ class Node;
 // same instantiation. The member bodies are in SolidBrickImpl.h and are
 // compiled once, in the file that lists the instantiated classes.
 //
-// One material copy per Gauss point carries the trial and committed state;
-// the brick hands each copy the strain increment from the last committed
-// state. Energies of a step (damping work, material energy densities,
+// Each Gauss point has one record, made when the brick joins a domain (small
+// strain: the geometry never changes after that): the shape-function
+// derivatives in global coordinates, det J and the weight times det J, the
+// material copy the point owns and its energy densities. Stiffness, forces,
+// mass and update read the records; none computes a Jacobian. A brick whose
+// Jacobian is singular or not positive at a point is refused there, with one
+// message, and takes no part in the analysis (update fails, its matrices and
+// forces are zero). The brick hands each material copy the strain increment
+// from the last committed state. Energies of a step (damping work, material energy densities,
 // kinetic energy) are added to the running totals when the step is
 // committed, so iterations and output calls never count twice.
 template <class Shape, class Rule, class Formulation, class Traits>
@@ -41,6 +49,14 @@ public:
     static constexpr int NDOF = NEN * NDF;
     static constexpr int NGP = Rule::points;
     static constexpr int classTag = Traits::classTag;
+    // Element outputs (per element, besides the Gauss-point records) and the
+    // values of the Gauss-point output record.
+    static constexpr int elementOutputs = 0;
+    static constexpr int gaussOutputsPerPoint = 18;
+    using Face = typename Shape::Face;
+
+    // Element DOF of component c of a field at local node a.
+    static constexpr int dof(int a, BrickField field, int c) { return Formulation::dof(a, field, c); }
 
     SolidBrick(int tag, const std::array<int, NEN>& nodeTags, NDMaterialLT* material);
     SolidBrick(int tag, int node1, int node2, int node3, int node4, int node5, int node6, int node7,
@@ -57,12 +73,18 @@ public:
     int getObjectSize() override;
     void Print(std::ostream& s, int flag = 0) override;
 
-    // Attaches the nodes. A missing node, or a node with fewer DOFs than the
-    // formulation needs, is reported (attachNodes returns -1) and leaves the
-    // brick detached: no node pointers, no domain.
+    // Attaches the nodes and makes the Gauss-point records. A missing node, or
+    // a node with fewer DOFs than the formulation needs, is reported
+    // (attachNodes returns -1) and leaves the brick detached: no node
+    // pointers, no domain. A Jacobian that is singular or not positive at a
+    // point does not stop attachNodes (see geometryFault); setDomain reports
+    // it.
     void setDomain(Domain* domain) override;
     int attachNodes(Domain* domain);
     bool isAttached() const { return attached; }
+    // The first Gauss point whose Jacobian is singular or not positive, or
+    // -1 when every point is sound (or the brick is not attached).
+    int geometryFault() const { return faultPoint; }
 
     int getNumExternalNodes() const override { return NEN; }
     const ID& getExternalNodes() override { return connectedExternalNodes; }
@@ -93,7 +115,7 @@ public:
     int CheckMesh(std::ostream& checkFile) override;
 
     // The material copy of Gauss point g (0 to NGP - 1).
-    const NDMaterialLT& pointMaterial(int g) const { return *material_array[g]; }
+    const NDMaterialLT& pointMaterial(int g) const { return *points[g].material; }
 
     // Stress of every Gauss point (xx, yy, zz, xy, xz, yz); the caller owns it.
     Vector* getStress();
@@ -130,8 +152,9 @@ public:
     const Vector& getSurfaceForce(double loadFactor, const Vector& data);
     double SurfaceShapeFunctionValues(double xi, double eta, int k);
     const Vector& Direction_Weight(double xi, double eta, Vector x0, Vector x1, Vector x2, Vector x3)
-        requires(Shape::faceNodes == 4);
-    double SurfaceLoadValues(double xi, double eta, Vector p) requires(Shape::faceNodes == 4);
+        requires(Shape::Face::nodes == 4);
+    double SurfaceLoadValues(double xi, double eta, Vector p) requires(Shape::Face::nodes == 4);
+    typename Formulation::Parameters& formulationParameters() { return parameters; }
     Vector interpolateVelocityGP(int gp);
     void ComputeVolume();
 
@@ -145,14 +168,30 @@ public:
 
 private:
     using NodeCoords = double[NEN][3];
-    using Derivs = double[NEN][3];
+
+    // Energy densities of a point: kinetic, strain, plastic free energy and
+    // plastic dissipation.
+    enum EnergyKind { Kinetic, Strain, PlasticFree, PlasticDissipation, EnergyKinds };
+
+    struct PointRecord {
+        double dNdx[NEN][3] = {};
+        double detJ = 0.0;
+        double wdetJ = 0.0;  // the Gauss weight times det J
+        std::unique_ptr<NDMaterialLT> material;
+        double energyIncrement[EnergyKinds] = {};  // of the last committed step
+        double energyTotal[EnergyKinds] = {};
+    };
 
     void initialise();
     // Coordinates of the nodes; false when the brick is not attached.
     bool gatherCoordinates(NodeCoords& X) const;
-    // Global shape derivatives and det J at Gauss point g; false, after a
-    // message naming the operation, when the Jacobian is singular.
-    bool pointGeometry(int g, const NodeCoords& X, Derivs& dNdx, double& detJ, const char* operation) const;
+    // Fills the geometry of every record from the node coordinates and sets
+    // faultPoint.
+    void makePointGeometry();
+    // True, after a message naming the operation, when the brick cannot take
+    // part in the analysis: not attached, or a Jacobian fault.
+    bool refused(const char* operation) const;
+    BrickPointGeometry<NEN> pointGeometry(int g) const;
     // Nodal forces of a pressure on the face holding the four nodes that data
     // names: -1, with a message and zero forces, when they are not a face.
     int surfaceForce(double factor, const Vector& data, Vector& forces);
@@ -175,16 +214,13 @@ private:
     // The stored stiffness of an element marked elastic, made when stored.
     std::unique_ptr<Matrix> elastic_K;
     std::array<Node*, NEN> theNodes{};
-    NDMaterialLT* material_prototype = nullptr;
-    std::array<NDMaterialLT*, NGP> material_array{};
+    std::array<PointRecord, NGP> points;
+    int faultPoint = -1;
+    [[no_unique_address]] typename Formulation::Parameters parameters;
     Vector Q;
     // The consistent mass, made at its first request.
     std::unique_ptr<Matrix> M;
     std::map<int, int> local_node_number;
-    Vector kinetic_energy_density_GP_incr, kinetic_energy_density_GP_cumu;
-    Vector strain_energy_density_GP_incr, strain_energy_density_GP_cumu;
-    Vector plastic_free_energy_density_GP_incr, plastic_free_energy_density_GP_cumu;
-    Vector plastic_dissipation_density_GP_incr, plastic_dissipation_density_GP_cumu;
     double damping_energy_incr = 0.0;
     double damping_energy_cumu = 0.0;
     double external_work_cumu = 0.0;

@@ -14,6 +14,7 @@
 #include "domain/Node.h"
 #include "domain/Channel.h"
 #include "domain/FEM_ObjectBroker.h"
+#include "domain/classTags.h"
 #include "elements/ElementFlags.h"
 #include "elements/bricks/GaussRules.h"
 #include "elements/bricks/SolidBrick.h"
@@ -90,7 +91,8 @@ inline constexpr int out_j[6] = {0, 1, 2, 1, 2, 2};
 VESK_BRICK_TEMPLATE DTensor2 VESK_BRICK::gp_coords(Rule::points, 3, 0.0);
 VESK_BRICK_TEMPLATE DTensor2 VESK_BRICK::gp_weight(Rule::points, 3, 0.0);
 VESK_BRICK_TEMPLATE Matrix VESK_BRICK::gauss_points(Rule::points, 3);
-VESK_BRICK_TEMPLATE std::vector<float> VESK_BRICK::Gauss_Output_Vector(18 * Rule::points, 0.0f);
+VESK_BRICK_TEMPLATE std::vector<float> VESK_BRICK::Gauss_Output_Vector(VESK_BRICK::gaussOutputsPerPoint * Rule::points,
+                                                                     0.0f);
 VESK_BRICK_TEMPLATE std::vector<float> VESK_BRICK::Energy_Density_GP_Output_Vector(12 * Rule::points, 0.0f);
 VESK_BRICK_TEMPLATE std::vector<float> VESK_BRICK::Energy_Density_Element_Output_Vector(12, 0.0f);
 VESK_BRICK_TEMPLATE std::vector<float> VESK_BRICK::Energy_Element_Output_Vector(12, 0.0f);
@@ -100,7 +102,7 @@ VESK_BRICK_TEMPLATE Vector VESK_BRICK::P(Shape::nodes * Formulation::dofsPerNode
 VESK_BRICK_TEMPLATE Vector VESK_BRICK::Pforce(Shape::nodes * Formulation::dofsPerNode);
 VESK_BRICK_TEMPLATE Vector VESK_BRICK::bforce(Shape::nodes * Formulation::dofsPerNode);
 VESK_BRICK_TEMPLATE Vector VESK_BRICK::NodalForces(Shape::nodes * Formulation::dofsPerNode);
-VESK_BRICK_TEMPLATE Vector VESK_BRICK::ShapeFunctionValues_in_function(Shape::faceNodes);
+VESK_BRICK_TEMPLATE Vector VESK_BRICK::ShapeFunctionValues_in_function(Face::nodes);
 VESK_BRICK_TEMPLATE Vector VESK_BRICK::J_vector_in_function(3);
 VESK_BRICK_TEMPLATE double VESK_BRICK::SurfaceLoadValues_in_function = 0.0;
 VESK_BRICK_TEMPLATE ID VESK_BRICK::DofList(Shape::nodes);
@@ -112,8 +114,7 @@ VESK_BRICK::SolidBrick(int tag, const std::array<int, NEN>& nodeTags, NDMaterial
     initialise();
     setMaterialTag(material->getTag());
     rho = material->getRho();
-    material_prototype = material;
-    for (int g = 0; g < NGP; ++g) material_array[g] = material->getCopy();
+    for (PointRecord& point : points) point.material.reset(material->getCopy());
     for (int a = 0; a < NEN; ++a) {
         connectedExternalNodes(a) = nodeTags[a];
         local_node_number[nodeTags[a]] = a;  // a tag given twice keeps its last place
@@ -125,27 +126,19 @@ VESK_BRICK::SolidBrick() : Element(0, Traits::classTag) { initialise(); }
 
 VESK_BRICK_TEMPLATE
 void VESK_BRICK::initialise() {
-    static_assert(NDF == 3, "the displacement formulation has three DOFs per node");
     connectedExternalNodes = ID(NEN);
     Q = Vector(NDOF);
-    for (Vector* v : {&kinetic_energy_density_GP_incr, &kinetic_energy_density_GP_cumu,
-                      &strain_energy_density_GP_incr, &strain_energy_density_GP_cumu,
-                      &plastic_free_energy_density_GP_incr, &plastic_free_energy_density_GP_cumu,
-                      &plastic_dissipation_density_GP_incr, &plastic_dissipation_density_GP_cumu})
-        *v = Vector(NGP);
     for (int g = 0; g < NGP; ++g)
         for (int q = 0; q < 3; ++q) {
             gp_coords(g, q) = Rule::coordinate(g, q);
             gp_weight(g, q) = Rule::weight(g, q);
         }
     for (int a = 0; a < NEN; ++a) DofList(a) = NDF;
-    setNumberOfBoundaryNodes(Shape::faceNodes);
+    setNumberOfBoundaryNodes(Face::nodes);
 }
 
 VESK_BRICK_TEMPLATE
-VESK_BRICK::~SolidBrick() {
-    for (NDMaterialLT* m : material_array) delete m;
-}
+VESK_BRICK::~SolidBrick() = default;
 
 // ------------------------------------------------------------ nodes
 VESK_BRICK_TEMPLATE
@@ -153,9 +146,17 @@ void VESK_BRICK::setDomain(Domain* domain) {
     if (domain == nullptr) {
         theNodes.fill(nullptr);
         attached = false;
+        faultPoint = -1;
         return;
     }
-    attachNodes(domain);
+    if (attachNodes(domain) == 0 && faultPoint >= 0) {
+        const double detJ = points[faultPoint].detJ;
+        std::cerr << Traits::name << "::setDomain (tag: " << getTag() << "), "
+                  << (detJ < 0.0 ? "Jacobian determinant not positive" : "singular Jacobian") << " at Gauss point # "
+                  << faultPoint
+                  << ": its nodes are out of order or it is flat or badly distorted; the element takes no part in "
+                     "the analysis\n";
+    }
 }
 
 VESK_BRICK_TEMPLATE
@@ -182,6 +183,7 @@ int VESK_BRICK::attachNodes(Domain* domain) {
     theNodes = found;
     attached = true;
     DomainComponent::setDomain(domain);
+    makePointGeometry();
     return 0;
 }
 
@@ -196,21 +198,46 @@ bool VESK_BRICK::gatherCoordinates(NodeCoords& X) const {
 }
 
 VESK_BRICK_TEMPLATE
-bool VESK_BRICK::pointGeometry(int g, const NodeCoords& X, Derivs& dNdx, double& detJ,
-                               const char* operation) const {
+void VESK_BRICK::makePointGeometry() {
+    faultPoint = -1;
+    NodeCoords X;
+    if (!gatherCoordinates(X)) return;
     const auto& tables = brick_detail::ShapeAtGaussPoints<Shape, Rule>::get();
-    double J[3][3], Jinv[3][3];
-    brick_detail::jacobian<NEN>(tables.dN[g], X, J);
-    detJ = brick_detail::det3(J);
-    if (!brick_detail::inverse3(J, detJ, Jinv)) {
-        std::cerr << Traits::name << "::" << operation << " (tag: " << getTag()
-                  << "), singular Jacobian at Gauss point # " << g << "\n";
-        return false;
+    for (int g = 0; g < NGP; ++g) {
+        PointRecord& point = points[g];
+        double J[3][3], Jinv[3][3];
+        brick_detail::jacobian<NEN>(tables.dN[g], X, J);
+        point.detJ = brick_detail::det3(J);
+        point.wdetJ = Rule::weight(g) * point.detJ;
+        if (!brick_detail::inverse3(J, point.detJ, Jinv) || point.detJ <= 0.0) {
+            if (faultPoint < 0) faultPoint = g;
+            for (auto& row : point.dNdx)
+                for (double& d : row) d = 0.0;
+            continue;
+        }
+        for (int a = 0; a < NEN; ++a)
+            for (int i = 0; i < 3; ++i)
+                point.dNdx[a][i] = Jinv[i][0] * tables.dN[g][a][0] + Jinv[i][1] * tables.dN[g][a][1] +
+                                   Jinv[i][2] * tables.dN[g][a][2];
     }
-    for (int a = 0; a < NEN; ++a)
-        for (int i = 0; i < 3; ++i)
-            dNdx[a][i] = Jinv[i][0] * tables.dN[g][a][0] + Jinv[i][1] * tables.dN[g][a][1] +
-                         Jinv[i][2] * tables.dN[g][a][2];
+}
+
+VESK_BRICK_TEMPLATE
+BrickPointGeometry<VESK_BRICK::NEN> VESK_BRICK::pointGeometry(int g) const {
+    return {points[g].dNdx, brick_detail::ShapeAtGaussPoints<Shape, Rule>::get().N[g], points[g].wdetJ};
+}
+
+VESK_BRICK_TEMPLATE
+bool VESK_BRICK::refused(const char* operation) const {
+    if (!attached) {
+        std::cerr << Traits::name << "::" << operation << " (tag: " << getTag()
+                  << "), the element has no nodes attached\n";
+        return true;
+    }
+    if (faultPoint < 0) return false;
+    std::cerr << Traits::name << "::" << operation << " (tag: " << getTag() << "), "
+              << (points[faultPoint].detJ < 0.0 ? "Jacobian determinant not positive" : "singular Jacobian")
+              << " at Gauss point # " << faultPoint << "\n";
     return true;
 }
 
@@ -223,15 +250,12 @@ int VESK_BRICK::localIndex(int nodeTag) const {
 // ------------------------------------------------------------ state
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::update() {
-    NodeCoords X;
-    if (!gatherCoordinates(X)) {
-        std::cerr << Traits::name << "::update (tag: " << getTag() << "), the element has no nodes attached\n";
-        return -1;
-    }
+    if (refused("update")) return -1;
+    constexpr int ux = Formulation::nodeDof(BrickField::Displacement, 0);
     double u[NEN][3];
     for (int a = 0; a < NEN; ++a) {
         const Vector& d = theNodes[a]->getIncrDisp();
-        for (int k = 0; k < 3; ++k) u[a][k] = d(k);
+        for (int k = 0; k < 3; ++k) u[a][k] = d(ux + k);
     }
     // Work of the damping forces over the increment of the step so far; it
     // joins the running total when the step is committed.
@@ -239,23 +263,16 @@ int VESK_BRICK::update() {
     if (getDamping_a0() != 0.0 || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0) {
         const Vector& F = getRayleighDampingForces();
         for (int a = 0; a < NEN; ++a)
-            for (int k = 0; k < 3; ++k) damping_energy_incr += u[a][k] * F(NDF * a + k);
+            for (int k = 0; k < 3; ++k) damping_energy_incr += u[a][k] * F(dof(a, BrickField::Displacement, k));
     }
     static DTensor2 trial_strain(3, 3, 0.0);
-    Derivs dNdx;
-    double detJ;
     for (int g = 0; g < NGP; ++g) {
-        if (!pointGeometry(g, X, dNdx, detJ, "update")) return -1;
-        for (int i = 0; i < 3; ++i)
-            for (int j = i; j < 3; ++j) {
-                double e = 0.0;
-                for (int a = 0; a < NEN; ++a) e += dNdx[a][i] * u[a][j] + dNdx[a][j] * u[a][i];
-                trial_strain(i, j) = trial_strain(j, i) = 0.5 * e;
-            }
-        if (material_array[g]->setTrialStrainIncr(trial_strain) != 0) {
-            const Matrix& points = getGaussCoordinates();
+        Formulation::template Solid<NEN>::strain(points[g].dNdx, u, trial_strain);
+        if (points[g].material->setTrialStrainIncr(trial_strain) != 0) {
+            const Matrix& gaussPoints = getGaussCoordinates();
             std::cerr << Traits::name << "::update (tag: " << getTag() << "), Update Failed on Gauss Point # " << g
-                      << " located @ ( " << points(g, 0) << "," << points(g, 1) << "," << points(g, 2) << ")\n";
+                      << " located @ ( " << gaussPoints(g, 0) << "," << gaussPoints(g, 1) << "," << gaussPoints(g, 2)
+                      << ")\n";
             return -1;
         }
     }
@@ -265,37 +282,34 @@ int VESK_BRICK::update() {
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::commitState() {
     int result = Element::commitState();
-    for (NDMaterialLT* m : material_array) result += m->commitState();
+    for (PointRecord& point : points) result += point.material->commitState();
 
     // Energies of the committed step.
     const auto& tables = brick_detail::ShapeAtGaussPoints<Shape, Rule>::get();
     double v[NEN][3] = {};
     if (rho != 0.0 && attached) {
+        constexpr int ux = Formulation::nodeDof(BrickField::Displacement, 0);
         for (int a = 0; a < NEN; ++a) {
             const Vector& vel = theNodes[a]->getTrialVel();
-            for (int k = 0; k < 3; ++k) v[a][k] = vel(k);
+            for (int k = 0; k < 3; ++k) v[a][k] = vel(ux + k);
         }
     }
-    double stepDensity[4] = {0.0, 0.0, 0.0, 0.0};  // weighted sums of the point increments
+    double stepDensity[EnergyKinds] = {};  // weighted sums of the point increments
     for (int g = 0; g < NGP; ++g) {
+        PointRecord& point = points[g];
         double vg[3] = {0.0, 0.0, 0.0};
         for (int a = 0; a < NEN; ++a)
             for (int k = 0; k < 3; ++k) vg[k] += tables.N[g][a] * v[a][k];
         const double kinetic = 0.5 * rho * (vg[0] * vg[0] + vg[1] * vg[1] + vg[2] * vg[2]);
-        kinetic_energy_density_GP_incr(g) = kinetic - kinetic_energy_density_GP_cumu(g);
-        kinetic_energy_density_GP_cumu(g) = kinetic;
-        NDMaterialLT* m = material_array[g];
-        strain_energy_density_GP_incr(g) = m->getEnergyDensity_SE_Incr();
-        plastic_free_energy_density_GP_incr(g) = m->getEnergyDensity_PF_Incr();
-        plastic_dissipation_density_GP_incr(g) = m->getEnergyDensity_PD_Incr();
-        strain_energy_density_GP_cumu(g) += strain_energy_density_GP_incr(g);
-        plastic_free_energy_density_GP_cumu(g) += plastic_free_energy_density_GP_incr(g);
-        plastic_dissipation_density_GP_cumu(g) += plastic_dissipation_density_GP_incr(g);
+        point.energyIncrement[Kinetic] = kinetic - point.energyTotal[Kinetic];
+        point.energyTotal[Kinetic] = kinetic;
+        const NDMaterialLT& m = *point.material;
+        point.energyIncrement[Strain] = m.getEnergyDensity_SE_Incr();
+        point.energyIncrement[PlasticFree] = m.getEnergyDensity_PF_Incr();
+        point.energyIncrement[PlasticDissipation] = m.getEnergyDensity_PD_Incr();
+        for (int e = Strain; e < EnergyKinds; ++e) point.energyTotal[e] += point.energyIncrement[e];
         const double w = Rule::weight(g);
-        stepDensity[0] += w * kinetic_energy_density_GP_incr(g);
-        stepDensity[1] += w * strain_energy_density_GP_incr(g);
-        stepDensity[2] += w * plastic_free_energy_density_GP_incr(g);
-        stepDensity[3] += w * plastic_dissipation_density_GP_incr(g);
+        for (int e = 0; e < EnergyKinds; ++e) stepDensity[e] += w * point.energyIncrement[e];
     }
     damping_energy_cumu += damping_energy_incr;
 
@@ -304,7 +318,7 @@ int VESK_BRICK::commitState() {
             ComputeVolume();
             is_volume_computed = true;
         }
-        for (int k = 0; k < 4; ++k) Energy_Total_Output_Vector[k] += float(stepDensity[k] * 0.125 * volume);
+        for (int k = 0; k < EnergyKinds; ++k) Energy_Total_Output_Vector[k] += float(stepDensity[k] * 0.125 * volume);
         Energy_Total_Output_Vector[4] += float(damping_energy_incr);
     }
     return result;
@@ -312,7 +326,7 @@ int VESK_BRICK::commitState() {
 
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::revertToLastCommit() {
-    for (NDMaterialLT* m : material_array) m->revertToLastCommit();
+    for (PointRecord& point : points) point.material->revertToLastCommit();
     damping_energy_incr = 0.0;
     return Element::commitState();
 }
@@ -320,13 +334,13 @@ int VESK_BRICK::revertToLastCommit() {
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::revertToStart() {
     int result = 0;
-    for (NDMaterialLT* m : material_array) result += m->revertToStart();
+    for (PointRecord& point : points) result += point.material->revertToStart();
     return result;
 }
 
 VESK_BRICK_TEMPLATE
 void VESK_BRICK::zeroStrain() {
-    for (NDMaterialLT* m : material_array) m->zeroStrain();
+    for (PointRecord& point : points) point.material->zeroStrain();
 }
 
 // ------------------------------------------------------------ stiffness and forces
@@ -334,32 +348,9 @@ VESK_BRICK_TEMPLATE
 const Matrix& VESK_BRICK::getTangentStiff() {
     if (getElasticMaterialStatus() == 1 && elastic_K) return *elastic_K;
     K.Zero();
-    double* k = K.getData();  // column-major, NDOF rows
-    NodeCoords X;
-    if (gatherCoordinates(X)) {
-        Derivs dNdx;
-        double detJ;
-        for (int g = 0; g < NGP; ++g) {
-            if (!pointGeometry(g, X, dNdx, detJ, "getTangentStiff")) continue;
-            const double w = Rule::weight(g) * detJ;
-            const double* E = material_array[g]->getTangentTensor().data();  // (i, j, k, l) at 27i + 9j + 3k + l
-            for (int a = 0; a < NEN; ++a) {
-                // T(i, m, l) = sum over j of E(i, j, m, l) dN_a/dx_j
-                double T[3][3][3];
-                for (int i = 0; i < 3; ++i)
-                    for (int m = 0; m < 3; ++m)
-                        for (int l = 0; l < 3; ++l)
-                            T[i][m][l] = E[27 * i + 3 * m + l] * dNdx[a][0] + E[27 * i + 9 + 3 * m + l] * dNdx[a][1] +
-                                         E[27 * i + 18 + 3 * m + l] * dNdx[a][2];
-                for (int b = 0; b < NEN; ++b) {
-                    for (int m = 0; m < 3; ++m) {
-                        double* column = k + static_cast<long>(3 * b + m) * NDOF + 3 * a;
-                        for (int i = 0; i < 3; ++i)
-                            column[i] += w * (T[i][m][0] * dNdx[b][0] + T[i][m][1] * dNdx[b][1] + T[i][m][2] * dNdx[b][2]);
-                    }
-                }
-            }
-        }
+    if (attached && !refused("getTangentStiff")) {
+        double* k = K.getData();  // column-major, NDOF rows
+        for (int g = 0; g < NGP; ++g) Formulation::addStiffness(parameters, pointGeometry(g), *points[g].material, k);
     }
     if (getElasticMaterialStatus() == 0) {
         elastic_K = std::make_unique<Matrix>(K);
@@ -377,19 +368,9 @@ const Matrix& VESK_BRICK::getInitialStiff() {
 VESK_BRICK_TEMPLATE
 const Vector& VESK_BRICK::nodal_forces() {
     Pforce.Zero();
-    NodeCoords X;
-    if (!gatherCoordinates(X)) return Pforce;
-    Derivs dNdx;
-    double detJ;
-    for (int g = 0; g < NGP; ++g) {
-        if (!pointGeometry(g, X, dNdx, detJ, "getResistingForce")) continue;
-        const double w = Rule::weight(g) * detJ;
-        const DTensor2& sigma = material_array[g]->getStressTensor();
-        for (int a = 0; a < NEN; ++a)
-            for (int i = 0; i < 3; ++i)
-                Pforce(3 * a + i) +=
-                    w * (sigma(i, 0) * dNdx[a][0] + sigma(i, 1) * dNdx[a][1] + sigma(i, 2) * dNdx[a][2]);
-    }
+    if (!attached || refused("getResistingForce")) return Pforce;
+    double* p = Pforce.getData();
+    for (int g = 0; g < NGP; ++g) Formulation::addInternalForce(parameters, pointGeometry(g), *points[g].material, p);
     return Pforce;
 }
 
@@ -408,19 +389,10 @@ VESK_BRICK_TEMPLATE
 const Matrix& VESK_BRICK::getMass() {
     if (is_mass_computed && M) return *M;
     M = std::make_unique<Matrix>(NDOF, NDOF);
-    NodeCoords X;
-    if (rho != 0.0 && gatherCoordinates(X)) {
-        const auto& tables = brick_detail::ShapeAtGaussPoints<Shape, Rule>::get();
-        for (int g = 0; g < NGP; ++g) {
-            double J[3][3];
-            brick_detail::jacobian<NEN>(tables.dN[g], X, J);
-            const double w = rho * Rule::weight(g) * brick_detail::det3(J);
-            for (int a = 0; a < NEN; ++a)
-                for (int b = 0; b < NEN; ++b) {
-                    const double m = w * tables.N[g][a] * tables.N[g][b];
-                    for (int c = 0; c < 3; ++c) (*M)(3 * a + c, 3 * b + c) += m;
-                }
-        }
+    if (rho != 0.0 && attached && faultPoint < 0) {
+        double* m = M->getData();
+        for (int g = 0; g < NGP; ++g)
+            Formulation::addMass(parameters, pointGeometry(g), rho * Rule::weight(g) * points[g].detJ, m);
     }
     is_mass_computed = attached;
     return *M;
@@ -432,11 +404,11 @@ int VESK_BRICK::addInertiaLoadToUnbalance(const Vector& accel) {
     static Vector ra(NDOF);
     for (int a = 0; a < NEN; ++a) {
         const Vector& rv = theNodes[a]->getRV(accel);
-        if (rv.size() != 3) {
+        if (rv.size() != NDF) {
             std::cerr << Traits::name << "::addInertiaLoadToUnbalance matrix and vector sizes are incompatable\n";
             return -1;
         }
-        for (int k = 0; k < 3; ++k) ra(3 * a + k) = rv(k);
+        for (int k = 0; k < NDF; ++k) ra(NDF * a + k) = rv(k);
     }
     Q.addMatrixVector(1.0, getMass(), ra, -1.0);
     return 0;
@@ -457,7 +429,7 @@ const Vector& VESK_BRICK::getResistingForceIncInertia() {
         static Vector acc(NDOF);
         for (int a = 0; a < NEN; ++a) {
             const Vector& ta = theNodes[a]->getTrialAccel();
-            for (int k = 0; k < 3; ++k) acc(3 * a + k) = ta(k);
+            for (int k = 0; k < NDF; ++k) acc(NDF * a + k) = ta(k);
         }
         P.addMatrixVector(1.0, getMass(), acc, 1.0);
         addDampingIfAny(P, true);
@@ -496,7 +468,7 @@ const Vector& VESK_BRICK::getBodyForce(double loadFactor, const Vector& data) {
     if (rho == 0.0) return bforce;
     static Vector ba(NDOF);
     for (int a = 0; a < NEN; ++a)
-        for (int c = 0; c < 3; ++c) ba(3 * a + c) = loadFactor * data(c);
+        for (int c = 0; c < 3; ++c) ba(dof(a, BrickField::Displacement, c)) = loadFactor * data(c);
     bforce.addMatrixVector(0.0, getMass(), ba, 1.0);
     return bforce;
 }
@@ -509,7 +481,7 @@ const Vector& VESK_BRICK::getSurfaceForce(double loadFactor, const Vector& data)
 
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::surfaceForce(double factor, const Vector& data, Vector& forces) {
-    constexpr int FN = Shape::faceNodes;
+    constexpr int FN = Face::nodes;
     forces.Zero();
     int L[FN];
     int positionOf[NEN];
@@ -542,27 +514,25 @@ int VESK_BRICK::surfaceForce(double factor, const Vector& data, Vector& forces) 
         for (int k = 0; k < 3; ++k) x[j][k] = c(k);
         p[j] = factor * data(FN + positionOf[n]);
     }
-    constexpr int order = Shape::faceGaussOrder;
-    for (int gi = 1; gi <= order; ++gi) {
-        for (int gj = 1; gj <= order; ++gj) {
-            const double xi = gauss_detail::abscissa[order][gi], eta = gauss_detail::abscissa[order][gj];
-            const double w = gauss_detail::weight[order][gi] * gauss_detail::weight[order][gj];
-            double N[FN], dN[FN][2];
-            Shape::faceValues(xi, eta, N);
-            Shape::faceDerivatives(xi, eta, dN);
-            double a[3] = {0, 0, 0}, b[3] = {0, 0, 0}, pressure = 0.0;
-            for (int j = 0; j < FN; ++j) {
-                pressure += N[j] * p[j];
-                for (int k = 0; k < 3; ++k) {
-                    a[k] += dN[j][0] * x[j][k];
-                    b[k] += dN[j][1] * x[j][k];
-                }
+    using FaceRule = FaceGaussRule<Face::gaussOrder>;
+    for (int g = 0; g < FaceRule::points; ++g) {
+        const double xi = FaceRule::coordinate(g, 0), eta = FaceRule::coordinate(g, 1);
+        const double w = FaceRule::weight(g);
+        double N[FN], dN[FN][2];
+        Face::values(xi, eta, N);
+        Face::derivatives(xi, eta, dN);
+        double a[3] = {0, 0, 0}, b[3] = {0, 0, 0}, pressure = 0.0;
+        for (int j = 0; j < FN; ++j) {
+            pressure += N[j] * p[j];
+            for (int k = 0; k < 3; ++k) {
+                a[k] += dN[j][0] * x[j][k];
+                b[k] += dN[j][1] * x[j][k];
             }
-            const double J[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-            for (int j = 0; j < FN; ++j) {
-                const int n = Shape::faceNode[face][j];
-                for (int c = 0; c < 3; ++c) forces(3 * n + c) += pressure * J[c] * N[j] * w;
-            }
+        }
+        const double J[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+        for (int j = 0; j < FN; ++j) {
+            const int n = Shape::faceNode[face][j];
+            for (int c = 0; c < 3; ++c) forces(dof(n, BrickField::Displacement, c)) += pressure * J[c] * N[j] * w;
         }
     }
     return 0;
@@ -570,17 +540,17 @@ int VESK_BRICK::surfaceForce(double factor, const Vector& data, Vector& forces) 
 
 VESK_BRICK_TEMPLATE
 double VESK_BRICK::SurfaceShapeFunctionValues(double xi, double eta, int k) {
-    double N[Shape::faceNodes];
-    Shape::faceValues(xi, eta, N);
-    for (int j = 0; j < Shape::faceNodes; ++j) ShapeFunctionValues_in_function(j) = N[j];
+    double N[Face::nodes];
+    Face::values(xi, eta, N);
+    for (int j = 0; j < Face::nodes; ++j) ShapeFunctionValues_in_function(j) = N[j];
     return N[k];
 }
 
 VESK_BRICK_TEMPLATE
 const Vector& VESK_BRICK::Direction_Weight(double xi, double eta, Vector x0, Vector x1, Vector x2, Vector x3)
-    requires(Shape::faceNodes == 4) {
+    requires(Face::nodes == 4) {
     double dN[4][2];
-    Shape::faceDerivatives(xi, eta, dN);
+    Face::derivatives(xi, eta, dN);
     const Vector* x[4] = {&x0, &x1, &x2, &x3};
     double a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
     for (int j = 0; j < 4; ++j)
@@ -595,9 +565,9 @@ const Vector& VESK_BRICK::Direction_Weight(double xi, double eta, Vector x0, Vec
 }
 
 VESK_BRICK_TEMPLATE
-double VESK_BRICK::SurfaceLoadValues(double xi, double eta, Vector p) requires(Shape::faceNodes == 4) {
+double VESK_BRICK::SurfaceLoadValues(double xi, double eta, Vector p) requires(Face::nodes == 4) {
     double N[4];
-    Shape::faceValues(xi, eta, N);
+    Face::values(xi, eta, N);
     SurfaceLoadValues_in_function = N[0] * p(0) + N[1] * p(1) + N[2] * p(2) + N[3] * p(3);
     return SurfaceLoadValues_in_function;
 }
@@ -615,7 +585,7 @@ std::vector<int> VESK_BRICK::instersection(std::vector<int>& a, std::vector<int>
 VESK_BRICK_TEMPLATE
 bool VESK_BRICK::faceIsExposed(int face) {
     std::vector<int> common = theNodes[Shape::faceNode[face][0]]->getElementsShared();
-    for (int j = 1; j < Shape::faceNodes; ++j) {
+    for (int j = 1; j < Face::nodes; ++j) {
         std::vector<int> next = theNodes[Shape::faceNode[face][j]]->getElementsShared();
         common = instersection(next, common);
     }
@@ -624,14 +594,14 @@ bool VESK_BRICK::faceIsExposed(int face) {
         if (tag <= 0 || tag == getTag() || domain == nullptr) continue;
         Element* other = domain->getElement(tag);
         // A four-node shell lying on the face does not cover it.
-        if (other != nullptr && other->getClassTag() != 92) return false;
+        if (other != nullptr && other->getClassTag() != ELE_TAG_FourNodeAndesShell) return false;
     }
     return true;
 }
 
 VESK_BRICK_TEMPLATE
 bool VESK_BRICK::tributaryVector(int face, int n, double (&A)[3]) {
-    constexpr int FN = Shape::faceNodes;
+    constexpr int FN = Face::nodes;
     static Vector data(2 * FN);
     static Vector force(NDOF);
     for (int j = 0; j < FN; ++j) {
@@ -639,7 +609,7 @@ bool VESK_BRICK::tributaryVector(int face, int n, double (&A)[3]) {
         data(FN + j) = 1.0;
     }
     if (surfaceForce(1.0, data, force) != 0) return false;
-    for (int k = 0; k < 3; ++k) A[k] = force(3 * n + k);
+    for (int k = 0; k < 3; ++k) A[k] = force(dof(n, BrickField::Displacement, k));
     return true;
 }
 
@@ -697,7 +667,7 @@ const DTensor2& VESK_BRICK::H_3D(double r, double s, double t) const {
     double N[NEN];
     Shape::values(r, s, t, N);
     for (int a = 0; a < NEN; ++a)
-        for (int k = 0; k < 3; ++k) H(3 * a + k, k) = N[a];
+        for (int k = 0; k < 3; ++k) H(dof(a, BrickField::Displacement, k), k) = N[a];
     return H;
 }
 
@@ -761,9 +731,10 @@ const DTensor2& VESK_BRICK::Jacobian_3Dinv(const DTensor2& dh) const {
 VESK_BRICK_TEMPLATE
 const DTensor2& VESK_BRICK::incr_disp() const {
     static DTensor2 u(NEN, 3, 0.0);
+    constexpr int ux = Formulation::nodeDof(BrickField::Displacement, 0);
     for (int a = 0; a < NEN && attached; ++a) {
         const Vector& d = theNodes[a]->getIncrDisp();
-        for (int k = 0; k < 3; ++k) u(a, k) = d(k);
+        for (int k = 0; k < 3; ++k) u(a, k) = d(ux + k);
     }
     return u;
 }
@@ -771,9 +742,10 @@ const DTensor2& VESK_BRICK::incr_disp() const {
 VESK_BRICK_TEMPLATE
 const DTensor2& VESK_BRICK::total_disp() const {
     static DTensor2 u(NEN, 3, 0.0);
+    constexpr int ux = Formulation::nodeDof(BrickField::Displacement, 0);
     for (int a = 0; a < NEN && attached; ++a) {
         const Vector& d = theNodes[a]->getTrialDisp();
-        for (int k = 0; k < 3; ++k) u(a, k) = d(k);
+        for (int k = 0; k < 3; ++k) u(a, k) = d(ux + k);
     }
     return u;
 }
@@ -809,38 +781,28 @@ Vector VESK_BRICK::interpolateVelocityGP(int gp) {
     Vector v(3);
     if (!attached) return v;
     const auto& tables = brick_detail::ShapeAtGaussPoints<Shape, Rule>::get();
+    constexpr int ux = Formulation::nodeDof(BrickField::Displacement, 0);
     for (int a = 0; a < NEN; ++a) {
         const Vector& vel = theNodes[a]->getTrialVel();
-        for (int k = 0; k < 3; ++k) v(k) += tables.N[gp][a] * vel(k);
+        for (int k = 0; k < 3; ++k) v(k) += tables.N[gp][a] * vel(ux + k);
     }
     return v;
 }
 
 VESK_BRICK_TEMPLATE
 void VESK_BRICK::ComputeVolume() {
-    NodeCoords X;
     volume = 0.0;
-    if (!gatherCoordinates(X)) return;
-    const auto& tables = brick_detail::ShapeAtGaussPoints<Shape, Rule>::get();
-    for (int g = 0; g < NGP; ++g) {
-        double J[3][3];
-        brick_detail::jacobian<NEN>(tables.dN[g], X, J);
-        volume += Rule::weight(g) * brick_detail::det3(J);
-    }
+    if (!attached) return;
+    for (const PointRecord& point : points) volume += point.wdetJ;
     volume = std::fabs(volume);  // a left-handed numbering has the same volume
 }
 
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::CheckMesh(std::ostream& checkFile) {
-    NodeCoords X;
-    if (!gatherCoordinates(X)) return 0;
-    const auto& tables = brick_detail::ShapeAtGaussPoints<Shape, Rule>::get();
-    for (int g = 0; g < NGP; ++g) {
-        double J[3][3];
-        brick_detail::jacobian<NEN>(tables.dN[g], X, J);
-        if (brick_detail::det3(J) <= 0.0)
+    if (!attached) return 0;
+    for (const PointRecord& point : points)
+        if (point.detJ <= 0.0)
             checkFile << "ERROR!!! Element number (" << getTag() << "): has negative Jacobian determinant!\n";
-    }
     return 0;
 }
 
@@ -849,7 +811,7 @@ VESK_BRICK_TEMPLATE
 Vector* VESK_BRICK::getStress() {
     Vector* stress = new Vector(6 * NGP);
     for (int g = 0; g < NGP; ++g) {
-        const DTensor2& s = material_array[g]->getStressTensor();
+        const DTensor2& s = points[g].material->getStressTensor();
         for (int c = 0; c < 6; ++c) (*stress)(6 * g + c) = s(brick_detail::out_i[c], brick_detail::out_j[c]);
     }
     return stress;
@@ -860,11 +822,11 @@ const std::vector<float>& VESK_BRICK::getGaussOutput() {
     using brick_detail::out_i;
     using brick_detail::out_j;
     for (int g = 0; g < NGP; ++g) {
-        NDMaterialLT* m = material_array[g];
-        const DTensor2& strain = m->getStrainTensor();
-        const DTensor2& plastic = m->getPlasticStrainTensor();
-        const DTensor2& stress = m->getStressTensor();
-        float* out = &Gauss_Output_Vector[18 * g];
+        const NDMaterialLT& m = *points[g].material;
+        const DTensor2& strain = m.getStrainTensor();
+        const DTensor2& plastic = m.getPlasticStrainTensor();
+        const DTensor2& stress = m.getStressTensor();
+        float* out = &Gauss_Output_Vector[gaussOutputsPerPoint * g];
         for (int c = 0; c < 6; ++c) {
             out[c] = static_cast<float>(strain(out_i[c], out_j[c]));
             out[6 + c] = static_cast<float>(plastic(out_i[c], out_j[c]));
@@ -876,13 +838,15 @@ const std::vector<float>& VESK_BRICK::getGaussOutput() {
 
 VESK_BRICK_TEMPLATE
 void VESK_BRICK::fillEnergyDensityGP() {
-    const Vector* pairs[8] = {&kinetic_energy_density_GP_incr,      &kinetic_energy_density_GP_cumu,
-                              &strain_energy_density_GP_incr,       &strain_energy_density_GP_cumu,
-                              &plastic_free_energy_density_GP_incr, &plastic_free_energy_density_GP_cumu,
-                              &plastic_dissipation_density_GP_incr, &plastic_dissipation_density_GP_cumu};
+    // Per point: the increment and the total of each energy density in turn,
+    // then four zeros.
     for (int g = 0; g < NGP; ++g) {
-        for (int i = 0; i < 8; ++i) Energy_Density_GP_Output_Vector[12 * g + i] = static_cast<float>((*pairs[i])(g));
-        for (int i = 8; i < 12; ++i) Energy_Density_GP_Output_Vector[12 * g + i] = 0.0f;
+        float* out = &Energy_Density_GP_Output_Vector[12 * g];
+        for (int e = 0; e < EnergyKinds; ++e) {
+            out[2 * e] = static_cast<float>(points[g].energyIncrement[e]);
+            out[2 * e + 1] = static_cast<float>(points[g].energyTotal[e]);
+        }
+        for (int i = 2 * EnergyKinds; i < 12; ++i) out[i] = 0.0f;
     }
 }
 
@@ -938,7 +902,7 @@ const std::vector<float>& VESK_BRICK::getEnergyTotalOutput() {
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::getObjectSize() {
     int size = 177 + 8 * (2 * NDOF * NDOF + NDOF) + 4 * NEN;
-    for (NDMaterialLT* m : material_array) size += m != nullptr ? m->getObjectSize() : 0;
+    for (const PointRecord& point : points) size += point.material ? point.material->getObjectSize() : 0;
     return size;
 }
 
@@ -960,7 +924,7 @@ void VESK_BRICK::Print(std::ostream&, int) {
     for (int g = 0; g < NGP; ++g) {
         s << "   GP # " << g << ": (" << gp_coords(g, 0) << "," << gp_coords(g, 1) << "," << gp_coords(g, 2) << ")\n";
         s << "        State of stress ";
-        if (material_array[g] != nullptr) s << material_array[g]->getStressTensor();
+        if (points[g].material) s << points[g].material->getStressTensor();
         s << "\n";
     }
 }
@@ -977,7 +941,7 @@ int VESK_BRICK::sendSelf(int commitTag, Channel& channel) {
     };
     static ID idData(6);
     idData(0) = getTag();
-    idData(1) = material_array[0] != nullptr ? material_array[0]->getClassTag() : 0;
+    idData(1) = points[0].material ? points[0].material->getClassTag() : 0;
     idData(2) = getElasticMaterialStatus();
     idData(3) = is_mass_computed ? 1 : 0;
     idData(4) = has_hardening_parameters ? 1 : 0;
@@ -1015,16 +979,21 @@ int VESK_BRICK::sendSelf(int commitTag, Channel& channel) {
     if (channel.sendString(0, commitTag, getDamping_type()) < 0) return fail(" failed to send String damping_type\n");
     if (channel.sendID(0, commitTag, connectedExternalNodes) < 0)
         return fail(" failed to send ID connectedExternalNodes\n");
-    for (NDMaterialLT* m : material_array)
-        if (m == nullptr || m->sendSelf(commitTag, channel) < 0) return fail(" failed to send material models\n");
+    for (const PointRecord& point : points)
+        if (!point.material || point.material->sendSelf(commitTag, channel) < 0)
+            return fail(" failed to send material models\n");
     if (channel.sendVector(0, commitTag, Q) < 0) return fail(" failed to send its Q\n");
-    const std::pair<const Vector*, const char*> energies[4] = {
-        {&kinetic_energy_density_GP_cumu, " failed to send its kinetic_energy_density_GP_cumu\n"},
-        {&strain_energy_density_GP_cumu, " failed to send its strain_energy_density_GP_cumu\n"},
-        {&plastic_free_energy_density_GP_cumu, " failed to send its plastic_free_energy_density_GP_cumu\n"},
-        {&plastic_dissipation_density_GP_cumu, " failed to send its plastic_dissipation_density_GP_cumu\n"}};
-    for (const auto& [values, message] : energies)
-        if (channel.sendVector(0, commitTag, *values) < 0) return fail(message);
+    // The running totals of the energy densities, one vector of the points
+    // per kind.
+    const char* messages[EnergyKinds] = {" failed to send its kinetic_energy_density_GP_cumu\n",
+                                         " failed to send its strain_energy_density_GP_cumu\n",
+                                         " failed to send its plastic_free_energy_density_GP_cumu\n",
+                                         " failed to send its plastic_dissipation_density_GP_cumu\n"};
+    static Vector totals(NGP);
+    for (int e = 0; e < EnergyKinds; ++e) {
+        for (int g = 0; g < NGP; ++g) totals(g) = points[g].energyTotal[e];
+        if (channel.sendVector(0, commitTag, totals) < 0) return fail(messages[e]);
+    }
     return 0;
 }
 
@@ -1081,32 +1050,35 @@ int VESK_BRICK::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& b
     local_node_number.clear();
     for (int a = 0; a < NEN; ++a) local_node_number[connectedExternalNodes(a)] = a;
     for (int g = 0; g < NGP; ++g) {
-        delete material_array[g];
-        material_array[g] = broker.getNewNDMaterialLT(materialClassTag);
-        if (material_array[g] == nullptr) {
+        points[g].material.reset(broker.getNewNDMaterialLT(materialClassTag));
+        if (!points[g].material) {
             std::cerr << "WARNING " << Traits::name
                       << "::receiveSelf() - Broker could not create NDMaterialLT of class type " << materialClassTag
                       << "\n";
             return -1;
         }
-        if (material_array[g]->receiveSelf(commitTag, channel, broker) < 0) {
+        if (points[g].material->receiveSelf(commitTag, channel, broker) < 0) {
             std::cerr << "WARNING " << Traits::name << "::receiveSelf() - material " << g << "failed to recv itself\n";
             return -1;
         }
     }
-    setMaterialTag(material_array[0]->getTag());
-    const std::pair<Vector*, const char*> items[5] = {
-        {&Q, "::receiveSelf() - failed to recv Q!\n"},
-        {&kinetic_energy_density_GP_cumu, "::receiveSelf() - failed to recv kinetic_energy_density_GP_cumu!\n"},
-        {&strain_energy_density_GP_cumu, "::receiveSelf() - failed to recv strain_energy_density_GP_cumu!\n"},
-        {&plastic_free_energy_density_GP_cumu, "::receiveSelf() - failed to recv plastic_free_energy_density_GP_cumu!\n"},
-        {&plastic_dissipation_density_GP_cumu,
-         "::receiveSelf() - failed to recv plastic_dissipation_density_GP_cumu!\n"}};
-    for (const auto& [values, message] : items) {
-        if (channel.receiveVector(0, commitTag, *values) < 0) {
-            std::cerr << "WARNING " << Traits::name << message;
+    setMaterialTag(points[0].material->getTag());
+    if (channel.receiveVector(0, commitTag, Q) < 0) {
+        std::cerr << "WARNING " << Traits::name << "::receiveSelf() - failed to recv Q!\n";
+        return -1;
+    }
+    const char* messages[EnergyKinds] = {
+        "::receiveSelf() - failed to recv kinetic_energy_density_GP_cumu!\n",
+        "::receiveSelf() - failed to recv strain_energy_density_GP_cumu!\n",
+        "::receiveSelf() - failed to recv plastic_free_energy_density_GP_cumu!\n",
+        "::receiveSelf() - failed to recv plastic_dissipation_density_GP_cumu!\n"};
+    Vector totals(NGP);
+    for (int e = 0; e < EnergyKinds; ++e) {
+        if (channel.receiveVector(0, commitTag, totals) < 0) {
+            std::cerr << "WARNING " << Traits::name << messages[e];
             return -1;
         }
+        for (int g = 0; g < NGP; ++g) points[g].energyTotal[e] = totals(g);
     }
     return 0;
 }

@@ -1,0 +1,3 @@
+#include "elements/bricks/BrickClasses.h"
+
+void registerBrickClasses() { registerEightNodeBrickClasses(); }

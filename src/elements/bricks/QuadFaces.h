@@ -1,0 +1,98 @@
+#ifndef VESK_ELEMENTS_BRICKS_QUADFACES_H
+#define VESK_ELEMENTS_BRICKS_QUADFACES_H
+
+// The quadrilateral faces of the bricks: the natural coordinates (xi, eta) of
+// the face nodes, the face shape functions and their derivatives, and the
+// Gauss order of the face integration. A brick's node set names its face type;
+// surface loads and face areas are integrated over it.
+//
+// Face node order: the four corners (+1,+1), (-1,+1), (-1,-1), (+1,-1), then
+// (eight and nine nodes) the mid-side nodes (0,+1), (-1,0), (0,-1), (+1,0),
+// each between the corner of its number and the next one, then (nine nodes)
+// the centre.
+
+namespace quad_face_detail {
+inline constexpr double natural[9][2] = {{+1, +1}, {-1, +1}, {-1, -1}, {+1, -1}, {0, +1},
+                                         {-1, 0},  {0, -1},  {+1, 0},  {0, 0}};
+
+// One-dimensional quadratic Lagrange polynomial of the node at c (-1, 0 or
+// +1) over the nodes -1, 0, +1, and its derivative.
+constexpr double lagrange(double c, double x) { return c == 0 ? 1 - x * x : 0.5 * x * (x + c); }
+constexpr double lagrangeDerivative(double c, double x) { return c == 0 ? -2 * x : x + 0.5 * c; }
+}  // namespace quad_face_detail
+
+// Bilinear four-node face: N_k = (1 + xi_k xi)(1 + eta_k eta) / 4.
+struct QuadFace4 {
+    static constexpr int nodes = 4;
+    static constexpr int gaussOrder = 2;
+
+    static void values(double xi, double eta, double* N) {
+        using quad_face_detail::natural;
+        for (int k = 0; k < nodes; ++k) N[k] = (1 + natural[k][0] * xi) * (1 + natural[k][1] * eta) / 4.0;
+    }
+    static void derivatives(double xi, double eta, double (*dN)[2]) {
+        using quad_face_detail::natural;
+        for (int k = 0; k < nodes; ++k) {
+            dN[k][0] = natural[k][0] * (1 + natural[k][1] * eta) / 4.0;
+            dN[k][1] = natural[k][1] * (1 + natural[k][0] * xi) / 4.0;
+        }
+    }
+};
+
+// Serendipity eight-node face: corners (1 + xi_k xi)(1 + eta_k eta)(xi_k xi +
+// eta_k eta - 1) / 4, mid-sides (1 - xi^2)(1 + eta_k eta) / 2 and
+// (1 + xi_k xi)(1 - eta^2) / 2.
+struct QuadFace8 {
+    static constexpr int nodes = 8;
+    static constexpr int gaussOrder = 3;
+
+    static void values(double xi, double eta, double* N) {
+        using quad_face_detail::natural;
+        for (int k = 0; k < nodes; ++k) {
+            const double a = natural[k][0], b = natural[k][1];
+            if (k < 4)
+                N[k] = (1 + a * xi) * (1 + b * eta) * (a * xi + b * eta - 1) / 4.0;
+            else if (a == 0)
+                N[k] = (1 - xi * xi) * (1 + b * eta) / 2.0;
+            else
+                N[k] = (1 + a * xi) * (1 - eta * eta) / 2.0;
+        }
+    }
+    static void derivatives(double xi, double eta, double (*dN)[2]) {
+        using quad_face_detail::natural;
+        for (int k = 0; k < nodes; ++k) {
+            const double a = natural[k][0], b = natural[k][1];
+            if (k < 4) {
+                dN[k][0] = a * (1 + b * eta) * (2 * a * xi + b * eta) / 4.0;
+                dN[k][1] = b * (1 + a * xi) * (a * xi + 2 * b * eta) / 4.0;
+            } else if (a == 0) {
+                dN[k][0] = -xi * (1 + b * eta);
+                dN[k][1] = b * (1 - xi * xi) / 2.0;
+            } else {
+                dN[k][0] = a * (1 - eta * eta) / 2.0;
+                dN[k][1] = -eta * (1 + a * xi);
+            }
+        }
+    }
+};
+
+// Biquadratic Lagrange nine-node face: products of the one-dimensional
+// quadratic polynomials of the node's xi and eta.
+struct QuadFace9 {
+    static constexpr int nodes = 9;
+    static constexpr int gaussOrder = 3;
+
+    static void values(double xi, double eta, double* N) {
+        using namespace quad_face_detail;
+        for (int k = 0; k < nodes; ++k) N[k] = lagrange(natural[k][0], xi) * lagrange(natural[k][1], eta);
+    }
+    static void derivatives(double xi, double eta, double (*dN)[2]) {
+        using namespace quad_face_detail;
+        for (int k = 0; k < nodes; ++k) {
+            dN[k][0] = lagrangeDerivative(natural[k][0], xi) * lagrange(natural[k][1], eta);
+            dN[k][1] = lagrange(natural[k][0], xi) * lagrangeDerivative(natural[k][1], eta);
+        }
+    }
+};
+
+#endif
