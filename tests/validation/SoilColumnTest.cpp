@@ -2,11 +2,12 @@
 // level with equal-DOF constraints, so that it deforms as a one-dimensional
 // shear beam. Its first period must be 4 H / Vs, and its response to a base
 // acceleration pulse must follow the modal solution of the continuous shear
-// beam.
+// beam and the one-dimensional wave field of the same column.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <sstream>
 
 #include "BrickBlock.h"
@@ -63,6 +64,21 @@ double modalTopDisplacement(double t, double A, double Tp)
     return u;
 }
 
+// The column shaken at its base by the accelerations (m/s^2, one per step)
+// of `file`: a stage "shaking" of `steps` Newmark steps.
+std::string shakenColumn(double dt, int steps, const char* file)
+{
+    std::ostringstream s;
+    s << columnModel() << "new loading stage \"shaking\";\n"
+      << "add uniform acceleration # 1 to all nodes dof ux time_step = " << exact(dt)
+      << "*s scale_factor = 1*m/s^2 initial_velocity = 0*m/s acceleration_file = \"" << file << "\";\n"
+         "define algorithm With_no_convergence_check;\n"
+         "define solver UMFPack;\n"
+         "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+      << "simulate " << steps << " steps using transient algorithm time_step = " << exact(dt) << "*s;\n";
+    return s.str();
+}
+
 }  // namespace
 
 TEST(SoilColumn, FirstPeriodIsFourHeightsOverShearWaveVelocity)
@@ -101,16 +117,8 @@ TEST(SoilColumn, SinePulseResponseFollowsTheModalSolution)
         const double t = i * dt;
         pulse << exact(t <= Tp ? A * std::sin(2.0 * pi * t / Tp) : 0.0) << "\n";
     }
-    std::ostringstream s;
-    s << columnModel() << "new loading stage \"shaking\";\n"
-      << "add uniform acceleration # 1 to all nodes dof ux time_step = " << exact(dt)
-      << "*s scale_factor = 1*m/s^2 initial_velocity = 0*m/s acceleration_file = \"pulse.txt\";\n"
-         "define algorithm With_no_convergence_check;\n"
-         "define solver UMFPack;\n"
-         "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
-      << "simulate " << steps << " steps using transient algorithm time_step = " << exact(dt) << "*s;\nbye;\n";
-
-    const VeskRun run = runVesk("soil_column_pulse", s.str(), {{"pulse.txt", pulse.str()}});
+    const VeskRun run =
+        runVesk("soil_column_pulse", shakenColumn(dt, steps, "pulse.txt") + "bye;\n", {{"pulse.txt", pulse.str()}});
     ASSERT_EQ(run.status, 0) << run.output;
     const StageResults r(run.resultFile("column", "shaking"));
     ASSERT_TRUE(r.ok()) << run.output;
@@ -134,4 +142,77 @@ TEST(SoilColumn, SinePulseResponseFollowsTheModalSolution)
     // The bricks' dispersion shifts the second mode's phase by about 0.1 rad
     // over the record, and that mode carries under a tenth of the peak.
     EXPECT_LT(worst, 0.01 * peak);
+}
+
+// The same base motion through the brick column (time steps, relative
+// motion) and through the wave field of the same soil (frequency domain,
+// within-soil motion given at the base): the relative top displacements must
+// agree. The base displacement D sin^4(pi t / Tp) starts and ends at rest in
+// displacement, velocity and acceleration. The wave field's transform is
+// periodic: with a tenth of a per cent of damping and 256 s of rest on
+// either side, what the previous period leaves has decayed over 512 s to
+// e^(-xi w1 512 s) = 3e-4 of the first mode's amplitude, while the damping
+// changes the first second by under 2%.
+TEST(SoilColumn, BaseMotionResponseMatchesTheWaveField)
+{
+    const double dt = 1.0 / 512.0, Tp = 0.25, D = 0.004, rest = 256.0, xi = 0.001;  // s, s, m, s
+    const int steps = 512, recordSamples = 256;
+    auto displacement = [&](double t) { return t <= Tp ? D * std::pow(std::sin(pi * t / Tp), 4) : 0.0; };
+    auto acceleration = [&](double t) {
+        if (t > Tp) return 0.0;
+        const double s = std::sin(pi * t / Tp), c = std::cos(pi * t / Tp);
+        return D * (pi / Tp) * (pi / Tp) * (12.0 * s * s * c * c - 4.0 * s * s * s * s);
+    };
+    std::ostringstream baseAcceleration, waveAcceleration, waveDisplacement;
+    for (int i = 0; i <= steps; ++i) baseAcceleration << exact(acceleration(i * dt)) << "\n";
+    for (int i = 0; i < recordSamples; ++i) {
+        waveAcceleration << exact(i * dt) << " " << exact(acceleration(i * dt)) << "\n";
+        waveDisplacement << exact(i * dt) << " " << exact(displacement(i * dt)) << "\n";
+    }
+    std::ostringstream profile;
+    profile << exact(Vs) << " " << exact(rho) << " " << exact(xi) << " " << exact(H) << "\n"
+            << exact(Vs) << " " << exact(rho) << " " << exact(xi) << "\n";
+
+    std::ostringstream s;
+    s << shakenColumn(dt, steps, "base.txt")
+      << "add wave field # 1 with acceleration_filename = \"wave_acc.txt\" unit_of_acceleration = 1*m/s^2 "
+         "displacement_filename = \"wave_dis.txt\" unit_of_displacement = 1*m add_compensation_time = "
+      << exact(rest) << "*s acceleration_depth = " << exact(H)
+      << "*m monitoring_location = within_soil_layer soil_profile_filename = \"soil.txt\" unit_of_Vs = 1*m/s "
+         "unit_of_rho = 1*kg/m^3 unit_of_damping = absolute unit_of_thickness = 1*m;\n"
+         "generate wave propagation results of wave field # 1 at depth 0*m to file \"column\";\nbye;\n";
+
+    const VeskRun run = runVesk("soil_column_wave_field", s.str(),
+                                {{"base.txt", baseAcceleration.str()},
+                                 {"wave_acc.txt", waveAcceleration.str()},
+                                 {"wave_dis.txt", waveDisplacement.str()},
+                                 {"soil.txt", profile.str()}});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const StageResults r(run.resultFile("column", "shaking"));
+    ASSERT_TRUE(r.ok()) << run.output;
+    ASSERT_EQ(r.steps(), steps + 1);
+
+    // The wave field's surface displacement from the end of the leading rest on.
+    std::ifstream surface(run.folder / "column_at_depth_0_dis.txt");
+    ASSERT_TRUE(surface.is_open()) << run.output;
+    const int lead = static_cast<int>(rest / dt);
+    std::vector<double> waveTop;
+    double t = 0.0, u = 0.0;
+    for (int line = 0; surface >> t >> u && static_cast<int>(waveTop.size()) <= steps; ++line)
+        if (line >= lead) waveTop.push_back(u);
+    ASSERT_EQ(static_cast<int>(waveTop.size()), steps + 1);
+
+    double brickPeak = 0.0, wavePeak = 0.0, worst = 0.0;
+    for (int step = 0; step <= steps; ++step) {
+        const double brick = r.displacement(master(layers), 0, step);
+        const double wave = waveTop[step] - displacement(step * dt);  // relative to the base
+        brickPeak = std::max(brickPeak, std::fabs(brick));
+        wavePeak = std::max(wavePeak, std::fabs(wave));
+        worst = std::max(worst, std::fabs(brick - wave));
+    }
+    std::printf("relative top displacement: peak %.5g m (bricks), %.5g m (wave field), "
+                "largest difference %.3g%% of the peak\n",
+                brickPeak, wavePeak, 100.0 * worst / brickPeak);
+    EXPECT_NEAR(wavePeak, brickPeak, 0.03 * brickPeak);
+    EXPECT_LT(worst, 0.05 * brickPeak);
 }
