@@ -6,6 +6,7 @@
 
 class ID;
 class Vector;
+class ZQtensor;
 
 // Dense column-major matrix of doubles: entry (r, c) lies at c * rows + r.
 // Either owns its storage or wraps a caller's buffer (never freed here).
@@ -76,6 +77,11 @@ public:
     bool operator==(const Matrix& other) const;
     Matrix& operator=(const Matrix& other);
     Matrix& operator=(Matrix&& other) noexcept;
+    // A rank-4 tensor of equal dimensions 3 (or 2) becomes the 6x6 (3x3)
+    // matrix whose entry (a, b) is T(i, j, k, l) for the Voigt pairs (i, j) of
+    // a and (k, l) of b; any other tensor is refused with a message and the
+    // matrix is unchanged.
+    Matrix& operator=(const ZQtensor& tensor);
 
     Matrix cross(const Vector& u, const Vector& v);
     // Both Solve forms return LAPACK's info: 0, or > 0 for an exactly zero

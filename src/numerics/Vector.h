@@ -5,6 +5,7 @@
 
 class ID;
 class Matrix;
+class ZQtensor;
 
 // Dense vector of doubles. Either owns its storage or wraps a caller's buffer
 // (never freed by the vector). Bad input is reported on std::cerr and signalled
@@ -22,6 +23,10 @@ public:
     int resize(int size);
     Vector& operator=(const Vector& other);
     Vector& operator=(Vector&& other) noexcept;
+    // A square rank-2 tensor of dimension 3 (or 2) becomes its six (three)
+    // components in Voigt order xx, yy, zz, xy, xz, yz (xx, yy, xy); any other
+    // tensor is refused with a message and the vector is unchanged.
+    Vector& operator=(const ZQtensor& tensor);
 
     // Range-tested access. An index out of range prints a message and yields a
     // stand-by entry that is reset to 0.0 on every such access, so nothing
