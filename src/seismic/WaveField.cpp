@@ -152,6 +152,18 @@ int WaveField::set_soil_profile(const std::vector<double>& Vs, const std::vector
                   << " thick[0] = " << thick[0] << std::endl;
         return -1;
     }
+    // A velocity or density that is not positive, or a damping ratio that is
+    // negative, has no wave speed or impedance: every motion would be lost
+    // to divisions by zero.
+    for (std::size_t k = 0; k < Vs.size(); ++k) {
+        if (!(Vs[k] > 0.0 && std::isfinite(Vs[k]) && rho[k] > 0.0 && std::isfinite(rho[k]) && damp[k] >= 0.0 &&
+              std::isfinite(damp[k]))) {
+            std::cerr << " ERROR!!! in WaveField::set_soil_profile. Layer " << k << " has Vs = " << Vs[k]
+                      << ", rho = " << rho[k] << ", damping = " << damp[k]
+                      << "; the velocity and the density must be positive, the damping not negative." << std::endl;
+            return -1;
+        }
+    }
     for (std::size_t k = 0; k < thick.size(); ++k) {
         if (thick[k] < 0.0) {
             std::cerr << " ERROR!!! in WaveField::set_soil_profile. The thickness cannot be zero! \n"
@@ -332,8 +344,8 @@ std::vector<WaveField::Complex> WaveField::inverseReference(const Complex* refer
     return inverse;
 }
 
-double WaveField::circularFrequency(int b, int n) const {
-    return (pi + pi) * ((static_cast<double>(b) / static_cast<double>(n)) * sampling_frequency);
+double WaveField::circularFrequency(int b, int n, double fs) const {
+    return (pi + pi) * ((static_cast<double>(b) / static_cast<double>(n)) * fs);
 }
 
 int WaveField::wave_propagation(double fs, int n, const std::vector<double>& Vs, const std::vector<double>& rho,
@@ -345,7 +357,7 @@ int WaveField::wave_propagation(double fs, int n, const std::vector<double>& Vs,
     std::vector<Complex> Vstar(static_cast<std::size_t>(L));
     for (int j = 0; j < L; ++j) Vstar[j] = Complex(Vs[j], damp[j] * Vs[j]);
     std::vector<double> omega(static_cast<std::size_t>(h) + 1);
-    for (int b = 0; b <= h; ++b) omega[b] = (pi + pi) * ((static_cast<double>(b) / static_cast<double>(n)) * fs);
+    for (int b = 0; b <= h; ++b) omega[b] = circularFrequency(b, n, fs);
 
     // Up- and down-going amplitudes at the top of the current layer, per bin.
     std::vector<Complex> U(static_cast<std::size_t>(h) + 1, Complex(1.0, 0.0)), D = U;
@@ -467,7 +479,7 @@ int WaveField::deconvolution2bedrock() {
     wave_propagation(sampling_frequency, n, soil_Vs, soil_rho, soil_damp, soil_thick, &T, &Up);
     std::vector<Complex> outcrop(static_cast<std::size_t>(bins));
     for (int b = 0; b < bins; ++b)
-        outcrop[b] = 2.0 * Up(top, b) * std::cos(circularFrequency(b, n) / Vrock * z);
+        outcrop[b] = 2.0 * Up(top, b) * std::cos(circularFrequency(b, n, sampling_frequency) / Vrock * z);
     const std::vector<Complex> inverse = inverseReference(outcrop.data(), bins, "deconvolution2bedrock");
 
     std::vector<Complex> S(static_cast<std::size_t>(bins));

@@ -228,8 +228,9 @@ private:
     std::vector<double> windowAtDepth(seismic::SeriesTable& table, double depth, std::uint64_t start,
                                       std::uint64_t count, const char* accessor);
     void resetFreqs(int n);
-    // 2 pi f of bin b of an n-sample transform at the sampling frequency.
-    double circularFrequency(int b, int n) const;
+    // 2 pi f of bin b of an n-sample transform at sampling frequency fs,
+    // with the member pi.
+    double circularFrequency(int b, int n, double fs) const;
 
     double pi = 3.14159265359;
     double dbl_min = 2.2250738585072014e-308;

@@ -258,6 +258,9 @@ TEST(WaveFieldSetUp, RefusedProfilesLeaveTheFieldAsItWas) {
         {{{100, 200}, {1}, {0, 0}, {5}}, "Soil properties Lengths mismatch!"},
         {{{100, 200, 300}, {1, 2, 3}, {0, 0, 0}, {0, 5}}, "The first thickness cannot be zero!"},
         {{{1, 2, 3, 4}, {1, 2, 3, 4}, {0, 0, 0, 0}, {5, 5, -2}}, " thick[2] = -2"},
+        {{{100, 0}, {1, 2}, {0, 0}, {5}}, "Layer 1 has Vs = 0, rho = 2, damping = 0;"},
+        {{{100, 200}, {-1, 2}, {0, 0}, {5}}, "Layer 0 has Vs = 100, rho = -1, damping = 0;"},
+        {{{100, 200}, {1, 2}, {0, -0.05}, {5}}, "damping = -0.05;"},
     };
     for (const Case& c : cases) {
         WaveField field;
