@@ -242,6 +242,11 @@ int DirectIntegrationAnalysis::eigen(int numModes) {
     DOF_GrpIter& groups = theModel->getDOFs();
     DOF_Group* group;
     while ((group = groups()) != nullptr) {
+        // A nodal penalty stiffness holds its DOF here as in static and
+        // transient runs.
+        group->zeroTangent();
+        group->addKToTang(1.0);
+        check(theEigenSOE->addA(group->getTangent(nullptr), group->getID(), 1.0));
         group->zeroTangent();
         group->addMtoTang(1.0);
         check(theEigenSOE->addM(group->getTangent(nullptr), group->getID(), 1.0));

@@ -185,6 +185,12 @@ int simulate_using_eigen_analysis(int number_of_modes)
         theEigenSOE = stage_owned(new BandArpackSOE(*new BandArpackSolver(number_of_modes), *theAnalysisModel, 0.0));
     theTransientAnalysis->setEigenSOE(*theEigenSOE);
     VESKGLOBAL_SIMULATE_RETURN_FLAG = theTransientAnalysis->eigen(number_of_modes);
+    // A refused or failed eigen analysis has no modes to write: the run stops
+    // at its message, before the result file is sized for the modes asked.
+    if (VESKGLOBAL_SIMULATE_RETURN_FLAG < 0) {
+        std::cerr << "   ERROR!! (simulate_using_eigen_analysis) the eigen analysis failed; no modes are written.\n";
+        return VESKGLOBAL_SIMULATE_RETURN_FLAG;
+    }
     theDomain.set_Number_of_Eigen_Modes(number_of_modes);
     theDomain.switchAsyncOutput(false);
     if (StageName.empty()) {

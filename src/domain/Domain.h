@@ -49,6 +49,18 @@ using VESK_analysis_type = int;
 extern Domain* ops_TheActiveDomain;
 extern double ops_Dt;
 
+// What the result file holds for an eigenvalue lambda: the frequency
+// sqrt(lambda) / 2 pi and the period 2 pi / sqrt(lambda); 0 and an infinite
+// period for lambda = 0 (a rigid-body mode); for a negative lambda (an
+// unstable model) both computed from |lambda| and written negative, marked by
+// negative = true. Never NaN.
+struct EigenFrequency {
+    double frequency;
+    double period;
+    bool negative;
+};
+EigenFrequency eigenFrequency(double lambda);
+
 // The model container: nodes, elements, materials, sections, load patterns,
 // constraints, damping objects and acceleration fields in tag-keyed
 // containers (the Domain owns what they hold), stores of wave fields (owned),

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <unordered_set>
 
 #include "domain/Domain.h"
@@ -461,6 +462,15 @@ int Domain::set_Number_of_Eigen_Modes(int modes) {
     return 0;
 }
 
+EigenFrequency eigenFrequency(double lambda) {
+    const double twoPi = 6.283185307179586;
+    // A rigid-body mode: no frequency, an infinite period.
+    if (lambda == 0.0) return {0.0, std::numeric_limits<double>::infinity(), false};
+    const double omega = std::sqrt(std::fabs(lambda));
+    const double sign = lambda < 0.0 ? -1.0 : 1.0;
+    return {sign * omega / twoPi, sign * twoPi / omega, lambda < 0.0};
+}
+
 int Domain::Output_Eigen_Analysis() {
     if (!eigenvalues) {
         getEigenvalues();   // its message
@@ -489,13 +499,15 @@ int Domain::Output_Eigen_Analysis() {
 
     const Vector& lambda = getEigenvalues();
     std::vector<float> values(static_cast<size_t>(std::max(m, 0)), 0.0f), periods(values), frequencies(values);
-    const double twoPi = 6.283185307179586;
-    for (int i = 0; i < m; ++i) {
-        const double value = lambda(i);
-        const double omega = std::sqrt(value);
-        values[static_cast<size_t>(i)] = static_cast<float>(value);
-        periods[static_cast<size_t>(i)] = static_cast<float>(twoPi / omega);
-        frequencies[static_cast<size_t>(i)] = static_cast<float>(omega / twoPi);
+    for (int i = 0; i < m && i < lambda.size(); ++i) {
+        const EigenFrequency f = eigenFrequency(lambda(i));
+        if (f.negative)
+            std::cerr << "WARNING: Domain::Output_Eigen_Analysis - mode " << i + 1 << " has the negative eigenvalue "
+                      << lambda(i) << " (the stiffness is not positive definite: an unstable model); its frequency "
+                      << "and period are written with a minus sign.\n";
+        values[static_cast<size_t>(i)] = static_cast<float>(lambda(i));
+        periods[static_cast<size_t>(i)] = static_cast<float>(f.period);
+        frequencies[static_cast<size_t>(i)] = static_cast<float>(f.frequency);
     }
     w.writeEigen_Value_Frequency_Period(values, periods, frequencies);
     numberOfEigenModes = 0;

@@ -1,69 +1,52 @@
 #ifndef VESK_NUMERICS_BANDARPACKSOE_H
 #define VESK_NUMERICS_BANDARPACKSOE_H
 
-#include <memory>
-#include <type_traits>
+#include <vector>
 
 #include "numerics/EigenSOE.h"
-#include "numerics/MassProduct.h"
+#include "numerics/SparsePattern.h"
 
 class BandArpackSolver;
 
-// A = K - shift M in LAPACK general band storage (KL extra rows for the fill
-// of the LU factors): entry (i, j) at A[KL + KU + i - j + j * LDAB], with
-// LDAB = 2 KL + KU + 1. The mass matrix is never stored: M x comes from the
-// analysis model element by element.
+// The generalized eigen system K phi = lambda M phi of the eigen analysis:
+// A = K - shift M and M in compressed rows with the pattern of the DOF graph
+// (the pattern of the general sparse system). A is factorised by the sparse
+// direct factorisation (Cholesky for the usual positive definite A) and M x
+// is the product with the assembled M: no band storage, no element-by-element
+// products.
 class BandArpackSOE : public EigenSOE {
 public:
-    // model: the analysis model (its FE elements and DOF groups give M x), or
-    // any MassProduct.
+    // The analysis model the system belongs to; its element and nodal masses
+    // reach the system through addM.
     template <class Model>
-    BandArpackSOE(BandArpackSolver& theSolver, Model& model, double shift = 0.0)
-        : BandArpackSOE(theSolver, makeMassProduct(model), shift) {}
-    ~BandArpackSOE() override;
+    BandArpackSOE(BandArpackSolver& theSolver, Model&, double shift = 0.0) : BandArpackSOE(theSolver, shift) {}
+    BandArpackSOE(BandArpackSolver& theSolver, double shift);
 
     int setSize(Graph& theGraph) override;
     int addA(const Matrix& m, const ID& id, double fact = 1.0) override;
+    // M += fact m; A -= shift m (whatever fact).
     int addM(const Matrix& m, const ID& id, double fact = 1.0) override;
     void zeroA() override;
-    void zeroM() override {}
-    virtual int getNumEqn() const { return size; }
+    void zeroM() override;
+    virtual int getNumEqn() const { return pattern.size(); }
     virtual double getShift() { return shift; }
 
     int sendSelf(int, Channel&) override { return 0; }
     int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
 
-    // y = M x.
-    void massTimes(const Vector& x, Vector& y) { massProduct->multiply(x, y); }
-    int getKL() const { return numSubD; }
-    int getKU() const { return numSuperD; }
+    // y = M x with the assembled mass matrix.
+    void massTimes(const double* x, double* y) const { pattern.multiply(M.data(), x, y); }
+    const SparsePattern& getPattern() const { return pattern; }
 
 private:
     friend class BandArpackSolver;
 
-    struct BorrowedMassProduct : MassProduct {
-        explicit BorrowedMassProduct(MassProduct& p) : product(p) {}
-        void multiply(const Vector& x, Vector& y) override { product.multiply(x, y); }
-        MassProduct& product;
-    };
+    bool sizesAgree(const Matrix& m, const ID& id) const;
 
-    template <class Model>
-    static std::unique_ptr<MassProduct> makeMassProduct(Model& model) {
-        if constexpr (std::is_base_of_v<MassProduct, Model>)
-            return std::make_unique<BorrowedMassProduct>(model);
-        else
-            return std::make_unique<ModelMassProduct<Model>>(model);
-    }
-
-    BandArpackSOE(BandArpackSolver& theSolver, std::unique_ptr<MassProduct> product, double shift);
-
-    int size = 0;
-    int numSubD = 0;    // KL
-    int numSuperD = 0;  // KU
-    std::unique_ptr<double[]> A;
-    long capacityA = 0;
+    SparsePattern pattern;
+    std::vector<double> A;
+    std::vector<double> M;
     double shift;
-    std::unique_ptr<MassProduct> massProduct;
 };
 
 #endif

@@ -1,14 +1,14 @@
 #include "numerics/BandArpackSolver.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <iostream>
+#include <new>
 
 #include "numerics/BandArpackSOE.h"
 
 extern "C" {
-void dgbtrf_(int* m, int* n, int* kl, int* ku, double* ab, int* ldab, int* ipiv, int* info);
-void dgbtrs_(const char* trans, int* n, int* kl, int* ku, int* nrhs, double* ab, int* ldab,
-             int* ipiv, double* b, int* ldb, int* info, std::size_t transLength);
 // ARPACK's ISO C bindings.
 void dsaupd_c(int* ido, const char* bmat, int n, const char* which, int nev, double tol,
               double* resid, int ncv, double* v, int ldv, int* iparam, int* ipntr, double* workd,
@@ -88,8 +88,7 @@ int BandArpackSolver::setEigenSOE(BandArpackSOE& soe) {
 }
 
 int BandArpackSolver::setSize() {
-    const int n = theSOE == nullptr ? 0 : theSOE->size;
-    if (static_cast<int>(iPiv.size()) < n) iPiv.resize(n);
+    const int n = theSOE == nullptr ? 0 : theSOE->getNumEqn();
     if (modeVector.size() != n) modeVector = Vector(n);
     return 0;
 }
@@ -98,17 +97,70 @@ int BandArpackSolver::setSize() {
 // and never fewer than four more: with only 2 vectors for 1 mode the search
 // cannot separate a repeated lowest eigenvalue (any symmetric model) and
 // stops with no converged mode.
-int BandArpackSolver::getNCV(int n, int nev) { return std::min(n, std::max(std::min(nev + 8, 2 * nev), nev + 4)); }
-
-void BandArpackSolver::myMv(int n, double* x, double* y) {
-    const Vector in(x, n);
-    Vector out(y, n);
-    theSOE->massTimes(in, out);
+int BandArpackSolver::getNCV(int n, int nev) {
+    const long wanted = std::max(std::min(static_cast<long>(nev) + 8, 2L * nev), static_cast<long>(nev) + 4);
+    return static_cast<int>(std::min(static_cast<long>(n), wanted));
 }
+
+void BandArpackSolver::myMv(int, double* x, double* y) { theSOE->massTimes(x, y); }
 
 void BandArpackSolver::myCopy(int n, double* from, double* to) { std::copy(from, from + n, to); }
 
 int BandArpackSolver::solve(int numModes) { return solve(numModes, true, true); }
+
+namespace {
+
+// The largest ratio of a diagonal stiffness to its diagonal mass: the scale
+// of the model's eigenvalues, against which round-off is judged.
+double eigenvalueScale(const SparsePattern& pattern, const std::vector<double>& K, const std::vector<double>& M) {
+    double scale = 0.0;
+    for (int r = 0; r < pattern.size(); r++) {
+        const long k = pattern.find(r, r);
+        if (k >= 0 && M[k] > 0.0) scale = std::max(scale, std::fabs(K[k]) / M[k]);
+    }
+    return scale;
+}
+
+// A shift this small against the eigenvalue scale moves no elastic mode
+// noticeably and makes K - shift M of a floating model regular.
+constexpr double kRigidBodyShift = 1e-6;
+// Eigenvalues below this fraction of the scale in magnitude are round-off.
+constexpr double kRoundOffEigenvalue = 1e-9;
+
+}  // namespace
+
+int BandArpackSolver::factorise(double& sigma) {
+    const SparsePattern& pattern = theSOE->pattern;
+    if (factorisedPattern != pattern.stamp()) {
+        factorisation.setPattern(pattern.size(), pattern.rowStarts(), pattern.columnIndices());
+        factorisedPattern = pattern.stamp();
+    }
+    sigma = theSOE->shift;
+    std::vector<double>& A = theSOE->A;
+    factorisation.setQuiet(sigma == 0.0);
+    int result = factorisation.factor(A.data());
+    factorisation.setQuiet(false);
+    if (result == -3 && sigma == 0.0) {
+        const double scale = eigenvalueScale(pattern, A, theSOE->M);
+        if (scale > 0.0) {
+            sigma = -kRigidBodyShift * scale;
+            std::cout << "BandArpackSolver::solve() - the stiffness is singular (the model can move as a rigid "
+                         "body or a mechanism): solving with the shift "
+                      << sigma << "\n";
+            std::vector<double> shifted(A);
+            for (std::size_t k = 0; k < shifted.size(); k++) shifted[k] -= sigma * theSOE->M[k];
+            A.swap(shifted);
+            result = factorisation.factor(A.data());
+            // The factors of the shifted matrix stay usable: A keeps its
+            // shifted values until the next assembly.
+        }
+    }
+    if (result < 0) {
+        std::cout << "BandArpackSolver::solve() - the factorisation of K - shift M failed\n";
+        return -1;
+    }
+    return 0;
+}
 
 int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
     if (!generalized) {
@@ -121,60 +173,67 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
                   << " No LinearSOE object has been set\n";
         return -1;
     }
-    int n = theSOE->size;
-    if (static_cast<int>(iPiv.size()) < n) {
-        std::cout << "WARNING BandArpackSolver::solve() -"
-                  << " iPiv not large enough - has setSize() been called?\n";
-        return -1;
-    }
+    const int n = theSOE->getNumEqn();
     // A failed solve leaves no results behind; the modes that can be read are
     // those this solve is asked for, whatever count the solver was made for.
     eigenvalues.clear();
     eigenvectors.clear();
-    numMode = nev;
+    numMode = std::max(nev, 0);
 
-    // The Lanczos method finds fewer modes than the system has equations; say
-    // so in the model's terms before the method's own complaint.
-    if (nev >= n && nev > 0)
+    // The Lanczos method finds fewer modes than the system has equations:
+    // a request it cannot meet is refused before any work space is taken.
+    if (nev < 1) {
+        std::cout << "BandArpackSolver::solve() - " << nev << " modes asked for: at least one is needed.\n";
+        return -1;
+    }
+    if (nev >= n) {
         std::cout << "BandArpackSolver::solve() - " << nev << " modes asked for, but the model has only " << n
-                  << " free DOFs: at most " << n - 1 << " modes can be found.\n";
+                  << " free DOFs: at most " << std::max(n - 1, 0) << " modes can be found.\n";
+        return -1;
+    }
     const int ncv = getNCV(n, nev);
+    const long lworkl = static_cast<long>(ncv) * (ncv + 8);
+    if (lworkl > INT_MAX) {
+        std::cout << "BandArpackSolver::solve() - " << nev
+                  << " modes need a Lanczos work space beyond what the eigen solver can address; ask for fewer "
+                     "modes.\n";
+        return -1;
+    }
     const int ldv = n;
-    const int lworkl = ncv * (ncv + 8);
     const char* which = findSmallest ? "LM" : "SM";
     const char bmat[] = "G";
     const char howmny[] = "A";
     const double tol = 0.0;
     int info = 0;
     int ido = 0;
-    std::vector<double> v(static_cast<std::size_t>(n) * std::max(ncv, 1));
-    std::vector<double> workl(lworkl + 1);
-    std::vector<double> workd(3 * static_cast<std::size_t>(n) + 1);
-    std::vector<double> d(std::max(nev, 1));
-    std::vector<double> z(static_cast<std::size_t>(n) * std::max(nev, 1));
-    std::vector<double> resid(std::max(n, 1));
-    std::vector<int> select(std::max(ncv, 1));
+    std::vector<double> v, workl, workd, d, z, resid;
+    std::vector<int> select;
+    try {
+        v.resize(static_cast<std::size_t>(n) * ncv);
+        workl.resize(static_cast<std::size_t>(lworkl) + 1);
+        workd.resize(3 * static_cast<std::size_t>(n) + 1);
+        d.resize(static_cast<std::size_t>(nev));
+        z.resize(static_cast<std::size_t>(n) * nev);
+        resid.resize(static_cast<std::size_t>(n));
+        select.resize(static_cast<std::size_t>(ncv));
+    } catch (const std::bad_alloc&) {
+        std::cout << "BandArpackSolver::solve() - the memory for " << nev << " modes of " << n
+                  << " DOFs could not be had; ask for fewer modes.\n";
+        return -1;
+    }
     int iparam[11] = {0};
     int ipntr[11] = {0};
     iparam[0] = 1;
     iparam[2] = 1000;
     iparam[6] = 3;
 
-    int kl = theSOE->numSubD;
-    int ku = theSOE->numSuperD;
-    int ldab = 2 * kl + ku + 1;
-    double* A = theSOE->A.get();
-    dgbtrf_(&n, &n, &kl, &ku, A, &ldab, iPiv.data(), &info);
-    if (info != 0) {
-        std::cout << " BandArpackSolver::Error in dgbtrf_ "
-                  << "\n";
-        return -1;
-    }
+    double sigma = 0.0;
+    if (factorise(sigma) < 0) return -1;
+    std::vector<double> rhs(static_cast<std::size_t>(n));
 
-    int nrhs = 1;
     while (true) {
         dsaupd_c(&ido, bmat, n, which, nev, tol, resid.data(), ncv, v.data(), ldv, iparam, ipntr,
-                 workd.data(), workl.data(), lworkl, &info);
+                 workd.data(), workl.data(), static_cast<int>(lworkl), &info);
         if (ido != -1 && ido != 1 && ido != 2) break;
         double* x = workd.data() + ipntr[0] - 1;
         double* y = workd.data() + ipntr[1] - 1;
@@ -183,13 +242,11 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
             continue;
         }
         if (ido == -1)
-            myMv(n, x, y);
+            myMv(n, x, rhs.data());
         else
-            myCopy(n, workd.data() + ipntr[2] - 1, y);
-        int ierr = 0;
-        dgbtrs_("N", &n, &kl, &ku, &nrhs, A, &ldab, iPiv.data(), y, &n, &ierr, 1);
-        if (ierr != 0) {
-            std::cout << "BandArpackSolver::Error with dgbtrs_ " << (ido == -1 ? 1 : 2) << "\n";
+            myCopy(n, workd.data() + ipntr[2] - 1, rhs.data());
+        if (factorisation.solve(rhs.data(), y) < 0) {
+            std::cout << "BandArpackSolver::Error with the substitution " << (ido == -1 ? 1 : 2) << "\n";
             return -1;
         }
     }
@@ -209,15 +266,19 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
                   << " requested modes converged\n";
         return -3;
     }
-    dseupd_c(1, howmny, select.data(), d.data(), z.data(), n, theSOE->shift, bmat, n, which, nev,
-             tol, resid.data(), ncv, v.data(), ldv, iparam, ipntr, workd.data(), workl.data(),
-             lworkl, &info);
+    dseupd_c(1, howmny, select.data(), d.data(), z.data(), n, sigma, bmat, n, which, nev, tol, resid.data(), ncv,
+             v.data(), ldv, iparam, ipntr, workd.data(), workl.data(), static_cast<int>(lworkl), &info);
     if (info != 0) {
         printSeupdError(info);
         return info < 0 ? info : -info;
     }
-    eigenvalues.assign(d.begin(), d.begin() + nev);
-    eigenvectors.assign(z.begin(), z.begin() + static_cast<std::size_t>(n) * nev);
+    // Rigid-body modes come out within round-off of zero, of either sign:
+    // they are zero.
+    const double roundOff = kRoundOffEigenvalue * eigenvalueScale(theSOE->pattern, theSOE->A, theSOE->M);
+    for (double& lambda : d)
+        if (std::fabs(lambda) <= roundOff) lambda = 0.0;
+    eigenvalues.assign(d.begin(), d.end());
+    eigenvectors.swap(z);
     solvedSize = n;
     return 0;
 }

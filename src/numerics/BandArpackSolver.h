@@ -5,14 +5,20 @@
 #include <vector>
 
 #include "numerics/EigenSolver.h"
+#include "numerics/SparseFactorisation.h"
 #include "numerics/Vector.h"
 
 class BandArpackSOE;
 
 // Lowest modes of K phi = lambda M phi by ARPACK's symmetric Lanczos method in
-// shift-invert mode: A = K - shift M is factorised once with dgbtrf and
-// applied inversely with dgbtrs; M x comes from the system's mass product.
-// All messages go to standard output.
+// shift-invert mode: A = K - shift M is factorised once by the sparse direct
+// factorisation and applied inversely by its substitutions; M x is the
+// product with the system's assembled mass matrix. A stiffness without a
+// shift that the factorisation finds singular (a model free to move as a
+// rigid body) is shifted by a small negative multiple of its mass, so that
+// its rigid-body modes come out with eigenvalues of zero. Eigenvalues within
+// round-off of zero, of either sign, are returned as zero. All messages go to
+// standard output.
 class BandArpackSolver : public EigenSolver {
 public:
     explicit BandArpackSolver(int numModes);
@@ -31,13 +37,21 @@ public:
     int sendSelf(int, Channel&) override { return 0; }
     int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
 
+    // The equation at which the last failed factorisation found A singular,
+    // or -1.
+    int getSingularEquation() const { return factorisation.singularEquation(); }
+
 private:
+    // Factorises A, shifted when K alone is singular; 0 or -1.
+    int factorise(double& sigma);
+
     BandArpackSOE* theSOE = nullptr;
+    SparseFactorisation factorisation;
+    unsigned long factorisedPattern = 0;
     int numMode;
     int solvedSize = 0;                 // n of the stored results
     std::vector<double> eigenvalues;    // empty until a successful solve
     std::vector<double> eigenvectors;   // mode k at n (k - 1) .. n k - 1
-    std::vector<int> iPiv;
     Vector modeVector;
 };
 

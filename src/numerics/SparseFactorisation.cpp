@@ -211,9 +211,14 @@ int SparseFactorisation::factor(const double* values) {
             if (result == 0) factoredValues = values;
             return result;
         }
-        // Not positive definite: LU from now on for this pattern.
+        // Not positive definite: LU from now on for this pattern, unless LU
+        // finds the matrix singular rather than indefinite.
         choleskyFailedOnPattern = true;
         if (cholmod) cholmod->freeFactor();
+        result = factorLU(values);
+        if (result == -3) choleskyFailedOnPattern = false;
+        if (result == 0) factoredValues = values;
+        return result;
     }
     result = factorLU(values);
     if (result == 0) factoredValues = values;
@@ -258,9 +263,11 @@ int SparseFactorisation::factorCholesky(const double* values) {
             const double aii = diagonal != end && *diagonal == equation ? values[diagonal - columns] : 0.0;
             if (pivot * pivot <= kSingularPivotRatio * std::fabs(aii)) {
                 singular = static_cast<int>(equation);
-                std::cerr << "SparseFactorisation::factor() - pivot vanishes (equation, aii, pivot): (" << equation
-                          << ", " << aii << ", " << pivot * pivot << ")\n";
-                explainSingular(singular);
+                if (!quiet) {
+                    std::cerr << "SparseFactorisation::factor() - pivot vanishes (equation, aii, pivot): ("
+                              << equation << ", " << aii << ", " << pivot * pivot << ")\n";
+                    explainSingular(singular);
+                }
                 c.freeFactor();
                 return -3;
             }
@@ -288,8 +295,8 @@ int SparseFactorisation::factorLU(const double* values) {
     }
     status = umfpack_dl_numeric(rowStart, columns, values, u.Symbolic, &u.Numeric, u.Control, u.Info);
     if (status == UMFPACK_WARNING_singular_matrix) {
-        std::cerr << "WARNING UmfpackGenLinSolver::solve(void)- " << status << " returned in umfpack_numeric()\n";
-        u.reportBlock(status, true);
+        if (!quiet) std::cerr << "WARNING UmfpackGenLinSolver::solve(void)- " << status << " returned in umfpack_numeric()\n";
+        if (!quiet) u.reportBlock(status, true);
     } else if (status != UMFPACK_OK) {
         std::cerr << "WARNING UmfpackGenLinSolver::solve(void)- " << status << " returned in umfpack_numeric()\n";
         u.reportBlock(status, true);
@@ -308,15 +315,15 @@ int SparseFactorisation::factorLU(const double* values) {
             if (std::fabs(pivots[k]) < std::fabs(pivots[smallest])) smallest = k;
         if (std::fabs(pivots[smallest]) <= kSingularPivotRatio || status == UMFPACK_WARNING_singular_matrix) {
             singular = static_cast<int>(columnOrder[smallest]);
-            if (status != UMFPACK_WARNING_singular_matrix)
+            if (!quiet && status != UMFPACK_WARNING_singular_matrix)
                 std::cerr << "SparseFactorisation::factor() - pivot vanishes (equation, pivot): (" << singular << ", "
                           << pivots[smallest] << ")\n";
-            explainSingular(singular);
+            if (!quiet) explainSingular(singular);
             u.freeNumeric();
             return -3;
         }
     } else if (status == UMFPACK_WARNING_singular_matrix) {
-        explainSingular(-1);
+        if (!quiet) explainSingular(-1);
         u.freeNumeric();
         return -3;
     }

@@ -55,6 +55,9 @@ public:
     // factorisation.
     double factorNonzeros() const { return nonzeros; }
     int singularEquation() const { return singular; }
+    // A quiet factorisation reports a singular matrix by its result alone
+    // (for callers that try again with another matrix).
+    void setQuiet(bool on) { quiet = on; }
     // Iterative refinements that residual checks asked for so far.
     long refinements() const { return numRefinements; }
 
@@ -73,6 +76,7 @@ private:
     const double* factoredValues = nullptr;
     Method method_ = Method::None;
     bool choleskyFailedOnPattern = false;
+    bool quiet = false;
     double nonzeros = 0.0;
     int singular = -1;
     long numRefinements = 0;

@@ -277,6 +277,31 @@ TEST(DirectIntegrationAnalysis, EigenFindsTheModesOfASpringMassChain) {
     }
 }
 
+TEST(DirectIntegrationAnalysis, EigenStiffnessHoldsANodalPenaltyStiffness) {
+    // A mass m on a spring k with a nodal penalty stiffness kp at the mass,
+    // and beyond it a unit spring to a third node that a penalty of 1e6 all
+    // but fixes. With the penalties in the stiffness, as in static and
+    // transient runs, the lowest eigenvalue is (k + kp + 1) / m.
+    OscillatorSpec spec;
+    spec.mass = 2.0;
+    spec.k = 3.0;
+    spec.nodalK = 5.0;
+    Oscillator o(spec);
+    // A third node joined by a spring and held only by a penalty stiffness.
+    o.domain.addNode(new Node(3, 1, 2.0, 0.0, 0.0));
+    o.domain.addElement(new TestSpring(2, 2, 3, 1.0));
+    Matrix m3(1, 1);
+    m3(0, 0) = 1.0;
+    o.domain.getNode(3)->setMass(m3);
+    o.domain.getNode(3)->addNodalPenaltyStiffness(1e6, 0);
+    TransientRig<> rig(o.domain, new Linear(), new Newmark(0.5, 0.25), nullptr);
+    rig.analysis.setEigenSOE(*new BandArpackSOE(*new BandArpackSolver(1), *rig.model));
+    ASSERT_EQ(quietly([&] { return rig.analysis.eigen(1); }), 0);
+    // Node 2 sees k + kp + 1 (its spring to node 3, nearly fixed by 1e6).
+    const double expected = (spec.k + spec.nodalK + 1.0) / spec.mass;
+    EXPECT_NEAR(o.domain.getEigenvalues()(0), expected, 1e-5 * expected);
+}
+
 // An eigen system whose stiffness assembly fails.
 class RefusingEigenSOE : public EigenSOE {
 public:

@@ -1,3 +1,4 @@
+#include <limits>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -355,3 +356,23 @@ TEST(DomainIterators, WalksGoInTagOrder) {
 }
 
 }  // namespace
+
+TEST(EigenFrequency, RigidBodyAndNegativeEigenvaluesGiveNoNaN) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double twoPi = 2.0 * std::acos(-1.0);
+    struct Case {
+        double lambda, frequency, period;
+        bool negative;
+    };
+    for (const Case& c : {Case{4.0 * twoPi * twoPi, 2.0, 0.5, false}, Case{0.0, 0.0, inf, false},
+                          Case{-twoPi * twoPi, -1.0, -1.0, true}}) {
+        SCOPED_TRACE(c.lambda);
+        const EigenFrequency f = eigenFrequency(c.lambda);
+        EXPECT_NEAR(f.frequency, c.frequency, 1e-12);
+        if (std::isinf(c.period))
+            EXPECT_EQ(f.period, c.period);
+        else
+            EXPECT_NEAR(f.period, c.period, 1e-12);
+        EXPECT_EQ(f.negative, c.negative);
+    }
+}

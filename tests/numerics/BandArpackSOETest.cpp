@@ -10,44 +10,9 @@
 
 namespace {
 
-// A node or element of the fixture model: a dense mass block at some
-// equations (negative numbers are constrained).
-struct MassBlock {
-    ID id;
-    Matrix mass;
-    Vector force;
-    MassBlock(ID equations, Matrix m) : id(std::move(equations)), mass(std::move(m)), force(id.size()) {}
-    const Vector& getM_Force(const Vector& x, double fact) {
-        for (int i = 0; i < id.size(); i++) {
-            double sum = 0.0;
-            for (int j = 0; j < id.size(); j++)
-                if (id(j) >= 0) sum += mass(i, j) * x(id(j));
-            force(i) = fact * sum;
-        }
-        return force;
-    }
-    const ID& getID() const { return id; }
-};
-
-struct BlockIter {
-    std::vector<MassBlock>* blocks = nullptr;
-    std::size_t next = 0;
-    MassBlock* operator()() { return next < blocks->size() ? &(*blocks)[next++] : nullptr; }
-};
-
-// The two walks an eigen system needs of an analysis model.
-struct FixtureModel {
-    std::vector<MassBlock> elements, nodes;
-    BlockIter elementIter, nodeIter;
-    BlockIter& getFEs() {
-        elementIter = {&elements, 0};
-        return elementIter;
-    }
-    BlockIter& getDOFs() {
-        nodeIter = {&nodes, 0};
-        return nodeIter;
-    }
-};
+// The analysis model an eigen system is made for; masses reach the system
+// through addM.
+struct FixtureModel {};
 
 struct EigenSystem {
     FixtureModel model;
@@ -66,10 +31,7 @@ void assembleDiagonalMass(EigenSystem& s, const Matrix& K, const std::vector<dou
     s.soe->zeroA();
     s.soe->zeroM();
     ASSERT_EQ(s.soe->addA(K, all, 1.0), 0);
-    for (int i = 0; i < n; i++) {
-        s.model.nodes.emplace_back(ids({i}), mat(1, 1, {masses[i]}));
-        s.soe->addM(s.model.nodes.back().mass, s.model.nodes.back().id, 1.0);
-    }
+    for (int i = 0; i < n; i++) ASSERT_EQ(s.soe->addM(mat(1, 1, {masses[i]}), ids({i}), 1.0), 0);
 }
 
 Matrix diagonal(std::initializer_list<double> values) {
@@ -136,8 +98,6 @@ TEST(BandArpackSOE, SpringChainModesMatchClosedForm) {
     }
     EigenSystem s(3);
     ASSERT_EQ(s.soe->setSize(*equationGraph(n, edges)), 0);
-    EXPECT_EQ(s.soe->getKL(), 1);
-    EXPECT_EQ(s.soe->getKU(), 1);
     assembleDiagonalMass(s, K, std::vector<double>(n, m));
     ASSERT_EQ(s.soe->solve(3), 0);
     const double pi = std::acos(-1.0);
@@ -159,8 +119,8 @@ TEST(BandArpackSOE, ElementMassAndConstrainedEquations) {
     EigenSystem s(1);
     ASSERT_EQ(s.soe->setSize(*equationGraph(2, {})), 0);
     s.soe->addA(diagonal({9, 100}), ids({0, 1}), 1.0);
-    s.model.elements.emplace_back(ids({-1, 0}), mat(2, 2, {2, 1, 1, 2}));
-    s.model.nodes.emplace_back(ids({1}), mat(1, 1, {1.0}));
+    s.soe->addM(mat(2, 2, {2, 1, 1, 2}), ids({-1, 0}), 1.0);
+    s.soe->addM(mat(1, 1, {1.0}), ids({1}), 1.0);
     ASSERT_EQ(s.soe->solve(1), 0);
     EXPECT_NEAR(s.soe->getEigenvalue(1), 4.5, 1e-10);
 }
@@ -180,46 +140,106 @@ TEST(BandArpackSOE, FailuresAndOutOfRangeRequests) {
     assembleDiagonalMass(s, diagonal({2, 8, 18}), {1, 2, 3});
     testing::internal::CaptureStdout();
     EXPECT_EQ(s.solver->solve(2, false, true), -1);
-    // As many modes as equations: ncv = nev is refused by ARPACK.
-    EXPECT_EQ(s.soe->solve(3), -3);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("only solves generalized problem\n"), std::string::npos);
-    EXPECT_NE(out.find("BandArpackSolver::Error with _saupd info = -3\n"
-                       "NCV must be greater than NEV and less than or equal to N.\n"),
-              std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("only solves generalized problem\n"), std::string::npos);
 
-    // A degree of freedom without stiffness: the band factorisation fails.
+    // A degree of freedom with neither stiffness nor mass: no shift makes
+    // the system regular, the factorisation fails.
     EigenSystem loose(1);
-    loose.soe->setSize(*equationGraph(2, {}));
-    assembleDiagonalMass(loose, diagonal({1, 0}), {1, 1});
+    loose.soe->setSize(*equationGraph(3, {}));
+    assembleDiagonalMass(loose, diagonal({1, 0, 2}), {1, 0, 1});
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(loose.soe->solve(1), -1);
     EXPECT_EQ(loose.soe->getEigenvector(1).Norm(), 0.0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              " BandArpackSolver::Error in dgbtrf_ \n"
-              "BandArpackSOE::getEigenvalue() - eigenvectors not yet determined");
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(out.find("BandArpackSolver::solve() - the factorisation of K - shift M failed\n"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("BandArpackSOE::getEigenvalue() - eigenvectors not yet determined"), std::string::npos);
+    EXPECT_NE(err.find("Singular Matrix detected at equation 1"), std::string::npos) << err;
 }
 
-TEST(BandArpackSOE, BandAssemblyAndShiftedMass) {
+TEST(BandArpackSOE, RequestsBeyondTheModelAreRefusedBeforeAnyWorkSpace) {
+    // Three equations: at most two modes; a request for 2^31 - 1 modes (or
+    // none) stops at its refusal, without work space or overflow.
+    struct Case {
+        int modes;
+        const char* message;
+    };
+    for (const Case& c : {Case{3, "3 modes asked for, but the model has only 3 free DOFs: at most 2 modes can be found.\n"},
+                          Case{2147483647, "2147483647 modes asked for, but the model has only 3 free DOFs"},
+                          Case{0, "0 modes asked for: at least one is needed.\n"},
+                          Case{-5, "-5 modes asked for: at least one is needed.\n"}}) {
+        SCOPED_TRACE(c.modes);
+        EigenSystem s(c.modes);
+        ASSERT_EQ(s.soe->setSize(*equationGraph(3, {})), 0);
+        assembleDiagonalMass(s, diagonal({2, 8, 18}), {1, 2, 3});
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(s.soe->solve(c.modes), -1);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.rfind(std::string("BandArpackSolver::solve() - ") + c.message, 0), 0u) << out;
+        EXPECT_EQ(out.find("_saupd"), std::string::npos);
+    }
+    // A request that the model could meet but whose Lanczos work space
+    // overflows ARPACK's int sizes (46,400 vectors) is refused too.
+    const int n = 50000;
+    EigenSystem big(46400);
+    ASSERT_EQ(big.soe->setSize(*equationGraph(n, {})), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(big.soe->solve(46400), -1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Lanczos work space beyond"), std::string::npos);
+}
+
+TEST(BandArpackSOE, RigidBodyModesOfAFloatingModelHaveEigenvalueZero) {
+    // Three equal masses m joined by two springs k, free at both ends:
+    // eigenvalues 0 (rigid body), k/m and 3 k/m. The stiffness is singular;
+    // the solver shifts it and finds the rigid-body mode at zero, never
+    // below it.
+    const double k = 1e6, m = 2.0;
+    Matrix K(3, 3);
+    const Matrix spring = mat(2, 2, {k, -k, -k, k});
+    EigenSystem s(2);
+    ASSERT_EQ(s.soe->setSize(*equationGraph(3, {{0, 1}, {1, 2}})), 0);
+    s.soe->zeroA();
+    s.soe->zeroM();
+    s.soe->addA(spring, ids({0, 1}), 1.0);
+    s.soe->addA(spring, ids({1, 2}), 1.0);
+    for (int i = 0; i < 3; i++) s.soe->addM(mat(1, 1, {m}), ids({i}), 1.0);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(s.soe->solve(2), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(out.find("the stiffness is singular"), std::string::npos) << out;
+    EXPECT_EQ(s.soe->getEigenvalue(1), 0.0);
+    EXPECT_NEAR(s.soe->getEigenvalue(2), k / m, 1e-8 * k / m);
+    // The rigid-body mode moves the three masses alike.
+    const Vector phi = s.soe->getEigenvector(1);
+    EXPECT_NEAR(phi(0), phi(2), 1e-8 * std::fabs(phi(0)));
+    EXPECT_NEAR(phi(1), phi(2), 1e-8 * std::fabs(phi(0)));
+}
+
+TEST(BandArpackSOE, AClearlyNegativeEigenvalueIsKept) {
+    // K = diag(-1, 2, 3), M = I: the eigenvalue nearest zero is -1, an
+    // unstable model, not round-off.
+    EigenSystem s(1);
+    ASSERT_EQ(s.soe->setSize(*equationGraph(3, {})), 0);
+    assembleDiagonalMass(s, diagonal({-1, 2, 3}), {1, 1, 1});
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(s.soe->solve(1), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_NEAR(s.soe->getEigenvalue(1), -1.0, 1e-10);
+}
+
+TEST(BandArpackSOE, SizeChecksTagsAndLanczosVectors) {
     EigenSystem s(1, 2.0);
-    // Equation 2 coupled to 0: KU = 2 from vertex 2, KL = 2 from vertex 0.
     ASSERT_EQ(s.soe->setSize(*equationGraph(3, {{0, 2}})), 0);
-    EXPECT_EQ(s.soe->getKU(), 2);
-    EXPECT_EQ(s.soe->getKL(), 2);
     testing::internal::CaptureStdout();
     EXPECT_EQ(s.soe->addA(Matrix(2, 2), ids({0, 1, 2}), 1.0), -1);
     EXPECT_EQ(s.soe->addM(Matrix(2, 2), ids({0}), 0.0), -1);  // its own factor is not used
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "BandArpackSOE::addA()\t- Matrix and ID not of similar sizes\n"
               "BandArpackSOE::addA()\t- Matrix and ID not of similar sizes\n");
-    // Without a shift the mass never enters A: lambda = 3 / 1.5.
-    EigenSystem unshifted(1);
-    unshifted.soe->setSize(*equationGraph(2, {}));
-    unshifted.soe->addA(diagonal({3, 30}), ids({0, 1}), 1.0);
-    EXPECT_EQ(unshifted.soe->addM(diagonal({1e9, 1e9}), ids({0, 1}), 1.0), 0);
-    unshifted.model.nodes.emplace_back(ids({0, 1}), diagonal({1.5, 1}));
-    ASSERT_EQ(unshifted.soe->solve(1), 0);
-    EXPECT_NEAR(unshifted.soe->getEigenvalue(1), 2.0, 1e-10);
     EXPECT_EQ(s.soe->getClassTag(), 1);
     EXPECT_EQ(s.solver->getClassTag(), 1);
     EXPECT_EQ(s.solver->getNCV(100, 6), 12);
