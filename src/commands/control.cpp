@@ -67,7 +67,15 @@ int restart_model(std::string File_Name)
         return -1;
     }
     registerBrickClasses();  // the broker must know every brick class a record may name
-    return theDomain.restart_model(File_Name, the_serialize_broker);
+    const int result = theDomain.restart_model(File_Name, the_serialize_broker);
+    // A run that has not named its model takes the name of the model it
+    // restarts from, so its stages' result files are named as before.
+    if (result == 0 && ModelName.empty() && !theDomain.getRestartedModelName().empty()) {
+        ModelName = theDomain.getRestartedModelName();
+        std::cout << "\nModel name \"" << ModelName << "\" is taken from the restart file" << std::endl;
+        theDomain.new_stage(ModelName, StageName);
+    }
+    return result;
 }
 
 int enable_output() { return theDomain.enableOutput(true), 0; }

@@ -327,6 +327,9 @@ public:
     // fails leaves no partly read model in use.
     int save_model();
     int restart_model(const std::string& fileName, FEM_ObjectBroker& broker);
+    // The model name kept in the restart file read last (empty when the file
+    // has none).
+    const std::string& getRestartedModelName() const { return restartedModelName; }
     std::string restartFileName() const;
     // The Domain's own record: a header, the committed time, then a table of
     // class tags and the records of the nodes, elements, constraints and load
@@ -481,6 +484,7 @@ protected:
     int numberOfEigenModes = 0;
     std::string modelName;
     std::string stageName;
+    std::string restartedModelName;
     std::unique_ptr<Vector> eigenvalues;
     double timeEigenvaluesSet = 0.0;
     bool model_has_fiber_elements = false;

@@ -12,12 +12,16 @@
 // single-precision materials, sections, section representations,
 // multi-support patterns, acceleration fields, dampings, single-point and
 // multi-point constraints and load patterns.
+// After the record: "MODELNAM", a uint32 length and the model's name (files
+// without it are read as before).
 
 #include <cereal/details/helpers.hpp>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -397,6 +401,11 @@ std::string Domain::restartFileName() const {
 // The file records every pattern frozen at its present factor, as a new stage
 // would leave it, so that a restarted model comes back frozen; the model in
 // use goes on afterwards with its patterns as they were before the save.
+namespace {
+// Marks the model's name after the model in a restart file.
+constexpr char restartNameMark[8] = {'M', 'O', 'D', 'E', 'L', 'N', 'A', 'M'};
+}  // namespace
+
 int Domain::save_model() {
     PatternsFrozen frozen(*this);
     const std::string fileName = restartFileName();
@@ -408,6 +417,13 @@ int Domain::save_model() {
         const std::int32_t type = analysisType;
         channel.writeRaw(&type, sizeof type);
         const int result = sendSelf(0, channel);
+        // After the model, its name, so that a run restarting from the file
+        // names its stages' result files as this run did.
+        const std::string name = outputWriter != nullptr ? outputWriter->getModelName() : modelName;
+        const std::uint32_t length = static_cast<std::uint32_t>(name.size());
+        channel.writeRaw(restartNameMark, sizeof restartNameMark);
+        channel.writeRaw(&length, sizeof length);
+        channel.writeRaw(name.data(), static_cast<std::streamsize>(name.size()));
         channel.close();
         written = result >= 0 && channel.good();
     } catch (const std::exception& e) {
@@ -449,6 +465,34 @@ int Domain::restart_model(const std::string& fileName, FEM_ObjectBroker& broker)
             return -1;
         }
         analysisType = type;
+        // The model's name follows the model in files that carry it.
+        // A name cut short costs the name only: the model is whole.
+        restartedModelName.clear();
+        if (channel.bytesLeft() > 0) {
+            char mark[sizeof restartNameMark] = {};
+            const auto markBytes = std::min<std::uint64_t>(channel.bytesLeft(), sizeof mark);
+            channel.readRaw(mark, static_cast<std::streamsize>(markBytes));
+            if (std::memcmp(mark, restartNameMark, markBytes) != 0) {
+                std::cerr << "WARNING During Restart, " << channel.bytesLeft() + markBytes
+                          << " bytes after the model in " << fileName << " were not read.\n";
+                return 0;
+            }
+            std::uint32_t length = 0;
+            if (markBytes == sizeof mark && channel.bytesLeft() >= sizeof length) {
+                channel.readRaw(&length, sizeof length);
+                if (length <= channel.bytesLeft()) {
+                    restartedModelName.resize(length);
+                    channel.readRaw(restartedModelName.data(), static_cast<std::streamsize>(length));
+                } else {
+                    length = UINT32_MAX;
+                }
+            } else {
+                length = UINT32_MAX;
+            }
+            if (length == UINT32_MAX)
+                std::cerr << "WARNING During Restart, the model name after the model in " << fileName
+                          << " is cut short; it is not used.\n";
+        }
         if (channel.bytesLeft() > 0)
             std::cerr << "WARNING During Restart, " << channel.bytesLeft() << " bytes after the model in "
                       << fileName << " were not read.\n";

@@ -96,6 +96,8 @@ void H5OutputWriter::finalize() {
     last_status = H5Fclose(file_id);
     if (last_status != 0) std::printf("H5Fclose returns: %i\n", last_status);
     forgetDatasetHandles();
+    // Said only of a file that is complete on disk.
+    if (last_status >= 0) std::cout << "Results written to " << file_name << std::endl;
 }
 
 // Closes, in passes of at most 100 per kind, every object still open in the file.

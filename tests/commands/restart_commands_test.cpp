@@ -54,6 +54,38 @@ TEST_F(RestartCommands, NodesSupportsMassesAndLoadsComeBack)
     EXPECT_DOUBLE_EQ((*load->getLoad())(4), 5.0);
 }
 
+TEST_F(RestartCommands, ARunWithoutAModelNameTakesTheRestartedModelsName)
+{
+    // The first run names its model and saves it.
+    ModelName = "layer";
+    int result = -1;
+    quiet([] { return start_new_stage("gravity"); }, result);
+    add_node(1, 3, 0, 0, 0);
+    quiet([] { return save_model(); }, result);
+    ASSERT_EQ(result, 0);
+    const std::string file = theDomain.restartFileName();
+
+    // A later run that names no model restarts from it: its next stage's
+    // result file is named after the saved model, not "_after...".
+    wipe_model();
+    ModelName.clear();
+    StageName.clear();
+    std::string said = quiet([&] { return restart_model(file); }, result);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(ModelName, "layer");
+    EXPECT_NE(said.find("Model name \"layer\" is taken from the restart file"), std::string::npos) << said;
+    quiet([] { return start_new_stage("after"); }, result);
+    EXPECT_EQ(theDomain.getModelName(), "layer");
+    EXPECT_EQ(theDomain.restartFileName().rfind("layer_after_", 0), 0u) << theDomain.restartFileName();
+
+    // A run that named its model keeps its own name.
+    wipe_model();
+    ModelName = "mine";
+    quiet([&] { return restart_model(file); }, result);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(ModelName, "mine");
+}
+
 TEST_F(RestartCommands, MoreThanOneFileOrAnUnreadableFileIsRefused)
 {
     add_node(1, 3, 0, 0, 0);

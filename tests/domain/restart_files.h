@@ -1,6 +1,7 @@
 #ifndef VESK_TESTS_DOMAIN_RESTARTFILES_H
 #define VESK_TESTS_DOMAIN_RESTARTFILES_H
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -58,6 +59,13 @@ protected:
     static std::vector<unsigned char> bytesOf(const std::string& name) {
         std::ifstream in(name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    // A restart file's bytes without the model name that follows the model.
+    static std::vector<unsigned char> modelRecordOf(const std::vector<unsigned char>& content) {
+        const std::string mark = "MODELNAM";
+        const auto at = std::find_end(content.begin(), content.end(), mark.begin(), mark.end());
+        return {content.begin(), at};
     }
 
     static void writeBytes(const std::string& name, const std::vector<unsigned char>& content) {

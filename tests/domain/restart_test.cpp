@@ -215,7 +215,9 @@ TEST_F(DomainRestart, RestoredModelHasTheSameStateAndNextStep) {
     testing::internal::CaptureStdout();
     ASSERT_EQ(original.save_model(), 0);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(bytesOf(saveFile()), bytesOf(path("frozen") + "_s1_at_time_0.4second_RESTART.vesk"));
+    // (Each file ends with its own model name.)
+    EXPECT_EQ(modelRecordOf(bytesOf(saveFile())),
+              modelRecordOf(bytesOf(path("frozen") + "_s1_at_time_0.4second_RESTART.vesk")));
 
     Domain restored;
     ASSERT_EQ(restored.restart_model(saveFile(), the_serialize_broker), 0);
@@ -312,7 +314,12 @@ TEST_F(DomainRestart, EmptyModelKeepsItsTimeAndLargestTags) {
     testing::internal::GetCapturedStdout();
     const std::string name = path("empty") + "_s_at_load_factor_2.5_RESTART.vesk";
     const auto content = bytesOf(name);
-    ASSERT_EQ(content.size(), 4u + 8u + 100u + 8u + 8u);  // type, header, time
+    // type, header, time, then the model's name after its mark and length
+    const std::string model = path("empty");
+    ASSERT_EQ(content.size(), 4u + 8u + 100u + 8u + 8u + 8u + 4u + model.size());
+    EXPECT_EQ(std::string(content.end() - static_cast<long>(model.size()) - 12, content.end() - static_cast<long>(model.size()) - 4),
+              "MODELNAM");
+    EXPECT_EQ(std::string(content.end() - static_cast<long>(model.size()), content.end()), model);
     ByteReader r{content};
     EXPECT_EQ(r.i32(), 1);
     EXPECT_EQ(r.u64(), 25u);
@@ -428,9 +435,30 @@ protected:
 
 // Offsets in the file: analysis type 0, header count 4, header entries from
 // 12, time Vector from 112, node table count from 128, first pair from 136.
+TEST_F(DamagedRestart, AModelNameCutShortCostsTheNameOnly) {
+    const std::size_t record = modelRecordOf(good).size();
+    for (std::size_t length : {record + 3, record + 10, good.size() - 1}) {
+        writeBytes(file, std::vector<unsigned char>(good.begin(), good.begin() + static_cast<long>(length)));
+        Domain restored;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(restored.restart_model(file, the_serialize_broker), 0) << "length " << length;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("is cut short; it is not used"), std::string::npos) << err;
+        EXPECT_EQ(restored.getRestartedModelName(), "");
+        EXPECT_EQ(restored.getNumNodes(), 3);
+    }
+    // A file of the model alone (as older files are) is read without a word.
+    writeBytes(file, std::vector<unsigned char>(good.begin(), good.begin() + static_cast<long>(record)));
+    Domain restored;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(restored.restart_model(file, the_serialize_broker), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(DamagedRestart, TruncatedFilesAreRefusedAtEveryLength) {
+    const std::size_t record = modelRecordOf(good).size();
     for (std::size_t length : {std::size_t(0), std::size_t(3), std::size_t(60), std::size_t(130), good.size() / 3,
-                               good.size() / 2, good.size() - 1}) {
+                               good.size() / 2, record - 1}) {
         const std::vector<unsigned char> cut(good.begin(), good.begin() + static_cast<long>(length));
         const std::string messages = restartFrom(cut);
         EXPECT_NE(messages.find("ERROR During Restart"), std::string::npos) << "length " << length;
