@@ -184,7 +184,9 @@ int simulate_using_eigen_analysis(int number_of_modes)
     if (theEigenSOE == nullptr)
         theEigenSOE = stage_owned(new BandArpackSOE(*new BandArpackSolver(number_of_modes), *theAnalysisModel, 0.0));
     theTransientAnalysis->setEigenSOE(*theEigenSOE);
+    set_up_timing_report();
     VESKGLOBAL_SIMULATE_RETURN_FLAG = theTransientAnalysis->eigen(number_of_modes);
+    globalVESKTimer.report();
     // A refused or failed eigen analysis has no modes to write: the run stops
     // at its message, before the result file is sized for the modes asked.
     if (VESKGLOBAL_SIMULATE_RETURN_FLAG < 0) {

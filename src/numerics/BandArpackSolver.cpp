@@ -1,6 +1,7 @@
 #include "numerics/BandArpackSolver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <iostream>
@@ -138,6 +139,7 @@ int BandArpackSolver::factorise(double& sigma) {
     sigma = theSOE->shift;
     std::vector<double>& A = theSOE->A;
     factorisation.setQuiet(sigma == 0.0);
+    const auto begin = std::chrono::steady_clock::now();
     int result = factorisation.factor(A.data());
     factorisation.setQuiet(false);
     if (result == -3 && sigma == 0.0) {
@@ -159,6 +161,7 @@ int BandArpackSolver::factorise(double& sigma) {
         std::cout << "BandArpackSolver::solve() - the factorisation of K - shift M failed\n";
         return -1;
     }
+    factorisation.announce(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), true);
     return 0;
 }
 

@@ -7,7 +7,10 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 #include <type_traits>
+
+#include "numerics/StepTimers.h"
 
 static_assert(std::is_same_v<SuiteSparse_long, long>, "SuiteSparse's long index is not long");
 
@@ -396,6 +399,16 @@ int SparseFactorisation::solveLU(const double* b, double* x) {
         return -std::abs(status);
     }
     return 0;
+}
+
+void SparseFactorisation::announce(double seconds, bool print) const {
+    std::ostringstream what;
+    what << describe() << ", " << static_cast<long long>(nonzeros) << " nonzeros in the factors";
+    if (print)
+        std::cout << "Sparse solver: " << what.str() << ", " << n << " equations, " << (n > 0 ? rowStart[n] : 0)
+                  << " entries in A\n";
+    const std::string timer = "SOE_Factor: " + what.str();
+    step_timers::add(timer.c_str(), seconds);
 }
 
 std::string SparseFactorisation::describe() const {

@@ -58,6 +58,11 @@ public:
     // A quiet factorisation reports a singular matrix by its result alone
     // (for callers that try again with another matrix).
     void setQuiet(bool on) { quiet = on; }
+    // What a caller says of a factorisation just made: "Sparse solver: <describe>,
+    // N nonzeros in the factors, n equations, nnz entries in A" on standard
+    // output when print is set, and its time under the timer named
+    // "SOE_Factor: <describe>, N nonzeros in the factors".
+    void announce(double seconds, bool print) const;
     // Iterative refinements that residual checks asked for so far.
     long refinements() const { return numRefinements; }
 

@@ -2,9 +2,7 @@
 
 #include <chrono>
 #include <iostream>
-#include <sstream>
 
-#include "numerics/StepTimers.h"
 #include "numerics/UmfpackGenLinSOE.h"
 
 namespace {
@@ -50,16 +48,8 @@ int UmfpackGenLinSolver::solve() {
         }
         countFactorisation();
         factoredStamp = soe.getMatrixStamp();
-        std::ostringstream what;
-        what << factorisation.describe() << ", " << static_cast<long long>(factorisation.factorNonzeros())
-             << " nonzeros in the factors";
-        if (factorisation.method() != announced) {
-            announced = factorisation.method();
-            std::cout << "Sparse solver: " << what.str() << ", " << soe.n << " equations, " << soe.getNNZ()
-                      << " entries in A\n";
-        }
-        const std::string timer = "SOE_Factor: " + what.str();
-        step_timers::add(timer.c_str(), seconds);
+        factorisation.announce(seconds, factorisation.method() != announced);
+        announced = factorisation.method();
     }
     return factorisation.solve(soe.b(), soe.x());
 }

@@ -105,6 +105,13 @@ void set_profiling_results_filename(const char* name)
 {
     std::cout << "Setting timing report file to : " << name << std::endl;
     profiling_results_filename = name;
+    // Timing starts with the script, so that the report holds the reading of
+    // the script and the building of the model too; each analysis run names
+    // the report after its stage.
+    if (profiling_results_filename.size() > 4) {
+        globalVESKTimer.setReportFileName(profiling_results_filename, profiling_results_filename);
+        globalVESKTimer.start("Parsing");
+    }
 }
 
 std::string run_log_name(const std::tm& start, int suffix)

@@ -54,7 +54,10 @@ TEST(BandArpackSOE, DiagonalPencilGivesKnownEigenvalues) {
         assembleDiagonalMass(s, diagonal({2, 8, 18}), {1, 2, 3});
         testing::internal::CaptureStdout();
         ASSERT_EQ(s.soe->solve(2), 0);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        // The log says which factorisation ran and its nonzeros.
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "Sparse solver: supernodal Cholesky (CHOLMOD, AMD ordering), 3 nonzeros in the factors, 3 "
+                  "equations, 3 entries in A\n");
         EXPECT_NEAR(s.soe->getEigenvalue(1), 2.0, 1e-10);
         EXPECT_NEAR(s.soe->getEigenvalue(2), 4.0, 1e-10);
         // Mode 2 lives on equation 1 alone.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <iostream>
 
+#include "language/VESKTimer.h"
 #include "language/VESKunits.h"
 #include "language/ZUVDSLCALLER.h"
 #include "language/failures.h"
@@ -428,7 +429,18 @@ void run_top_level_statement(Expression* statement, bool first, const std::strin
     if (place.empty() || place == "STDIN")
         place = "standard input";
     begin_statement(place, line);
+    // The timing report splits the time of a script into reading it
+    // ("Parsing") and running its statements ("Model_Building"); analysis
+    // runs are timed by their own phases.
+    auto* action = dynamic_cast<DslAction*>(statement);
+    const bool analysis = action != nullptr && action->name.rfind("simulate_", 0) == 0;
+    globalVESKTimer.stop("Parsing");
+    if (!analysis)
+        globalVESKTimer.start("Model_Building");
     run_statement(statement, first, place, line);
+    if (!analysis)
+        globalVESKTimer.stop("Model_Building");
+    globalVESKTimer.start("Parsing");
     end_statement();
     if (FLAG_interactive_mode == 1)
         std::cout << prompt << std::flush;
