@@ -181,7 +181,7 @@ int PlainHandler::handle(const ID* nodesLast) {
                 }
             }
 
-        node->setDOF_GroupPtr(group);
+        node->setDOF_GroupPtr(group, group->getTag(), &group->getID());
         if (nodeTag >= 0 && nodeTag < static_cast<int>(groupTagOfNode.size())) groupTagOfNode[nodeTag] = group->getTag();
         handledGroups.push_back(group);
         theModel->addDOF_Group(group);

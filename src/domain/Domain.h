@@ -266,6 +266,12 @@ public:
     virtual int hasDomainChanged();
     virtual void setDomainChangeStamp(int stamp) { changeStamp = stamp; }
 
+    // Set by the solid-fluid interaction run and never cleared (wiping the
+    // model keeps it): while it is set, the bricks apply surface pressure
+    // loads with factor 1.0 instead of the load factor.
+    void setSolidFluidInteraction() { solidFluidInteraction = true; }
+    bool hasSolidFluidInteraction() const { return solidFluidInteraction; }
+
     // Hands the eight values to the class-wide integration settings of the
     // index-notation and the single-precision 3-D materials; -1 when either
     // family refused the method. The materials register their setters (the
@@ -569,6 +575,7 @@ private:
     Physical_Group_Container nodeGroups{"NODE"};
     Physical_Group_Container elementGroups{"ELEMENT"};
 
+    bool solidFluidInteraction = false;
     static IntegrationMethodSetter integrationSetterLT;
     static IntegrationMethodSetter integrationSetterST;
 };

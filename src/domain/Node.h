@@ -41,7 +41,14 @@ public:
 
     virtual int getNumberDOF() const { return numberDOF; }
     // The DOF group belongs to the analysis model, which creates and deletes it.
-    virtual void setDOF_GroupPtr(DOF_Group* group) { theDOF_Group = group; }
+    // The DOF group the analysis gives the node, with the group's tag and
+    // equation numbers for the node's restart record (the model does not see
+    // the analysis classes). The equations stay the group's.
+    virtual void setDOF_GroupPtr(DOF_Group* group, int groupTag = 0, const ID* groupEquations = nullptr) {
+        theDOF_Group = group;
+        theDOF_GroupTag = group != nullptr ? groupTag : 0;
+        theDOF_GroupEquations = group != nullptr ? groupEquations : nullptr;
+    }
     virtual DOF_Group* getDOF_GroupPtr() { return theDOF_Group; }
     virtual const Vector& getCrds() const;
 
@@ -163,6 +170,8 @@ private:
 
     int numberDOF = 0;
     DOF_Group* theDOF_Group = nullptr;
+    int theDOF_GroupTag = 0;
+    const ID* theDOF_GroupEquations = nullptr;
     std::unique_ptr<Vector> coordinates;
 
     Block disp;   // trial, committed, increment, last change

@@ -18,7 +18,6 @@
 
 #include "domain/Channel.h"
 #include "domain/Node.h"
-#include "analysis/DOF_Group.h"
 
 namespace {
 
@@ -41,13 +40,6 @@ int subdomainCount(const ID& subdomains) {
 
 bool flag(const ID& header, int entry) { return header(entry) == 0; }
 
-// The tag and the equation numbers of a node's DOF group, through ordinary
-// virtual calls. The dynamic type check of the undefined-behaviour sanitizer
-// would need the group's type information, which is defined in the analysis
-// library that this library does not link, so it is left out of these two.
-__attribute__((no_sanitize("vptr"))) int groupTag(const DOF_Group* group) { return group->getTag(); }
-__attribute__((no_sanitize("vptr"))) const ID& groupEquations(const DOF_Group* group) { return group->getID(); }
-
 }  // namespace
 
 int Node::sendSelf(int commitTag, Channel& channel) {
@@ -65,9 +57,12 @@ int Node::sendSelf(int commitTag, Channel& channel) {
     header(eNoEnergy) = nodal_input_energy ? 0 : 1;
     header(eNoR) = R ? 0 : 1;
     header(eColsR) = R ? R->columnCount() : 0;
+    // A group given without its equations is recorded as a group of none.
+    static const ID noEquations;
+    const ID& groupEquations = theDOF_GroupEquations != nullptr ? *theDOF_GroupEquations : noEquations;
     header(eHasGroup) = theDOF_Group != nullptr ? 1 : 0;
-    header(eGroupTag) = theDOF_Group != nullptr ? groupTag(theDOF_Group) : 0;
-    header(eGroupEqns) = theDOF_Group != nullptr ? groupEquations(theDOF_Group).size() : 0;
+    header(eGroupTag) = theDOF_Group != nullptr ? theDOF_GroupTag : 0;
+    header(eGroupEqns) = theDOF_Group != nullptr ? groupEquations.size() : 0;
     header(eHasReaction) = reaction ? 1 : 0;
     header(eNumLocations) = static_cast<int>(locations.size());
     header(eDRM) = DRMNodeStatus ? 1 : 0;
@@ -130,7 +125,7 @@ int Node::sendSelf(int commitTag, Channel& channel) {
         std::cerr << "Node::sendSelf() - failed to send reactions vector!\n";
         return -1;
     }
-    if (theDOF_Group != nullptr && channel.sendID(dbTag, commitTag, ID(groupEquations(theDOF_Group))) < 0) {
+    if (theDOF_Group != nullptr && channel.sendID(dbTag, commitTag, ID(groupEquations)) < 0) {
         std::cerr << "Node::sendSelf() - failed to send DOF_GroupPtr ID!\n";
         return -1;
     }

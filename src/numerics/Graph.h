@@ -276,6 +276,8 @@ public:
         getVertices();
     }
 
+    // The records of a graph and of a vertex are defined with the channels
+    // (domain/GraphRecords.cpp): the numerics library does not see them.
     int sendSelf(int commitTag, Channel& channel);
     int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker);
 

@@ -30,11 +30,6 @@ Matrix LinearSOE::getA() const {
     return Matrix();
 }
 
-int LinearSOE::calculate_lambda_dotdot_t(DTensor1, DTensor1, DTensor1) {
-    printBaseClassNotice("LinearSOE::calculate_lambda_dotdot_t()", 21);
-    return 0;
-}
-
 int LinearSOE::saveM() {
     printBaseClassNotice("LinearSOE::saveM()", 21);
     return 0;

@@ -6,7 +6,6 @@
 #include "numerics/LinearSOESolver.h"
 #include "numerics/Matrix.h"
 #include "numerics/SystemOfEqn.h"
-#include "tensors/ltensor/Marray/Marray.h"
 
 class Graph;
 class ID;
@@ -27,7 +26,6 @@ public:
     virtual int setSize(int MaxDOFtag);
     virtual int setSize(Graph& theGraph);
     virtual Matrix getA() const;
-    virtual int calculate_lambda_dotdot_t(DTensor1 a, DTensor1 b, DTensor1 c);
     virtual int saveM();
     virtual int saveC();
 

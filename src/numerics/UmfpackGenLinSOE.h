@@ -25,7 +25,6 @@ public:
     Matrix getA() const override;
     int saveM() override;
     int saveC() override;
-    int calculate_lambda_dotdot_t(DTensor1, DTensor1, DTensor1) override { return 0; }
 
     int setUmfpackGenLinSolver(UmfpackGenLinSolver& newSolver);
 

@@ -13,7 +13,6 @@
 #include "commands/loads.h"
 #include "commands/model.h"
 #include "domain/Node.h"
-#include "elements/ElementFlags.h"
 
 namespace {
 
@@ -207,7 +206,7 @@ TEST_F(StageCommands, RefusedSolidFluidRunChangesNothing)
     testing::internal::CaptureStderr();
     EXPECT_EQ(simulate_using_soild_fluid_interaction_transient_multistep(0.01, 10), -1);
     testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(DYNAMIC_SFI_TAG);
+    EXPECT_FALSE(theDomain.hasSolidFluidInteraction());
     EXPECT_EQ(query_simulate_flag(), 0);
     EXPECT_EQ(start_new_stage("still possible"), 0);
 }

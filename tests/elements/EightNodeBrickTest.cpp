@@ -760,3 +760,21 @@ TEST(EightNodeBrick, InvertedBrickIsReportedOnceWhenItJoinsAndTakesNoPart) {
     BrickModel<> sound(naturalCube());
     EXPECT_EQ(sound.brick->geometryFault(), -1);
 }
+
+// Once the model runs a solid-fluid interaction, surface pressures act with
+// factor 1 whatever the load factor; before, with the load factor.
+TEST(EightNodeBrick, SolidFluidInteractionAppliesSurfacePressureWithFactorOne) {
+    BrickModel<> m(naturalCube());
+    ID elements(1);
+    elements(0) = 1;
+    BrickSurfaceLoad load(1, elements, 102, 103, 104, 101, 1.0, 1.0, 1.0, 1.0);
+    double topForce[2];
+    for (int run = 0; run < 2; ++run) {
+        if (run == 1) m.domain.setSolidFluidInteraction();
+        m.brick->zeroLoad();
+        ASSERT_EQ(m.brick->addLoad(&load, 0.25), 0);
+        topForce[run] = -m.brick->getResistingForce()(2);  // node 0, z
+    }
+    EXPECT_NEAR(topForce[0], 0.25, 1e-14);
+    EXPECT_NEAR(topForce[1], 1.0, 1e-14);
+}

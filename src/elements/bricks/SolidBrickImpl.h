@@ -15,7 +15,6 @@
 #include "domain/Channel.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/classTags.h"
-#include "elements/ElementFlags.h"
 #include "elements/bricks/GaussRules.h"
 #include "elements/bricks/SolidBrick.h"
 
@@ -449,7 +448,8 @@ int VESK_BRICK::addLoad(ElementalLoad* load, double loadFactor) {
         return 0;
     }
     if (type == 80000) {
-        const double factor = DYNAMIC_SFI_TAG ? 1.0 : loadFactor;
+        Domain* domain = getDomain();
+        const double factor = domain != nullptr && domain->hasSolidFluidInteraction() ? 1.0 : loadFactor;
         if (surfaceForce(factor, data, NodalForces) != 0) return -1;
         Q.addVector(1.0, NodalForces, 1.0);
         return 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 // A scratch folder per test, removed with the fixture.
 class TempDirTest : public ::testing::Test {
@@ -17,7 +18,7 @@ protected:
         for (char& c : name)
             if (c == '/')
                 c = '_';
-        dir = std::filesystem::temp_directory_path() / ("vesk_patterns_" + name);
+        dir = std::filesystem::temp_directory_path() / ("vesk_patterns_" + std::to_string(::getpid()) + "_" + name);
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }

@@ -7,7 +7,9 @@
 #include "numerics/Vector.h"
 
 // Records of graphs and vertices. No restart file holds one; they serve
-// moving a graph between processes, which refuse a database channel.
+// moving a graph between processes, which refuse a database channel. They
+// live with the channels, so that the graph itself needs nothing above the
+// numerics library.
 
 int Vertex::sendSelf(int commitTag, Channel& channel) {
     ID data(7);

@@ -1,3 +1,0 @@
-#include "elements/ElementFlags.h"
-
-bool DYNAMIC_SFI_TAG = false;
