@@ -230,6 +230,16 @@ int NormConvergenceTest::receiveSelf(int commitTag, Channel& channel, FEM_Object
 
 // ---- energy family -------------------------------------------------------
 
+namespace {
+int proceededSteps = 0;
+}  // namespace
+
+int EnergyConvergenceTest::takeProceededSteps() {
+    const int n = proceededSteps;
+    proceededSteps = 0;
+    return n;
+}
+
 EnergyConvergenceTest::EnergyConvergenceTest(int classTag, bool relative, double tol, int maxIter, int flag)
     : HistoryConvergenceTest(classTag, nameOf(classTag), tol, maxIter, flag), relative(relative) {}
 
@@ -292,11 +302,17 @@ int EnergyConvergenceTest::test() {
         if (printFlag == 2) writeReport(std::cout, prefix14, ")", value, X.Norm(), B.Norm());
         return numTests;
     }
-    // Running out of iterations is a failure whatever the print flag: a
-    // step is never accepted without meeting the tolerance.
     if (numTests < maxNumTests) {
         ++numTests;
         return -1;
+    }
+    // Out of iterations: a failure, except with print flag 5, which accepts
+    // the step as it is; the report says so on the error stream (and so in
+    // the run log) for every such step.
+    if (printFlag == 5) {
+        writeReport(std::cerr, prefix14, ")     !!!FAILED TO CONVERGE!!! [PROCEEDING..]", value, X.Norm(), B.Norm());
+        ++proceededSteps;
+        return numTests;
     }
     writeReport(std::cerr, relative ? prefix13 : prefix14, ")     !!!FAILED TO CONVERGE!!! [EXITING..]", value,
                 X.Norm(), B.Norm());

@@ -102,6 +102,11 @@ using CTestAverageNormDispIncr = NormTest<8>;
 // step's first iteration, with reports chosen by the print flag.
 class EnergyConvergenceTest : public HistoryConvergenceTest {
 public:
+    // Print flag 5: a step that runs out of iterations is reported as
+    // proceeding and counts as converged (the user's deliberate choice).
+    // How many steps were accepted so, since the count was last taken.
+    static int takeProceededSteps();
+
     int start() override;
     int test() override;
     int sendSelf(int commitTag, Channel& channel) override;

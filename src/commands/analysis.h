@@ -52,6 +52,10 @@ bool refused_after_failed_stage(const char* command, const char* indent = "   ")
 // True, after a message, when a run is asked for a negative number of steps.
 bool refused_negative_steps(const char* command, int nsteps);
 void set_up_timing_report();
+// After an analysis run: the stage's result file brought up to date on disk,
+// and a warning that counts the steps accepted without convergence (print
+// flag 5 of the energy convergence tests), when there were any.
+void end_of_analysis_run();
 
 // Takes ownership of a piece for the rest of the stage and returns it.
 template <class T>

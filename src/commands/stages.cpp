@@ -8,6 +8,7 @@
 
 #include "analysis/AnalysisModel.h"
 #include "analysis/ConstraintHandler.h"
+#include "analysis/ConvergenceTests.h"
 #include "analysis/DOF_Numberer.h"
 #include "analysis/RCM.h"
 #include "analysis/StaticAnalysis.h"
@@ -114,6 +115,16 @@ bool refused_after_failed_stage(const char* command, const char* indent)
               << indent << "can NOT " << command << " ! \n"
               << indent << "Please debug and finish the last loading stage! \n";
     return true;
+}
+
+void end_of_analysis_run()
+{
+    theDomain.flushResults();
+    if (const int n = EnergyConvergenceTest::takeProceededSteps(); n > 0)
+        std::cerr << "WARNING: " << n << (n == 1 ? " step" : " steps")
+                  << " of this run went on without meeting the convergence tolerance (print flag 5 of the "
+                     "convergence test): see \"[PROCEEDING..]\" above."
+                  << std::endl;
 }
 
 bool refused_negative_steps(const char* command, int nsteps)
@@ -247,7 +258,7 @@ int simulate_using_static_multistep(int nsteps)
                                                        theConvergenceTest));
     set_up_timing_report();
     const int result = theStaticAnalysis->analyze(nsteps);
-    theDomain.flushResults();
+    end_of_analysis_run();
     std::cout << "> Analysis End " << std::string(79, '-') << "\n";
     globalVESKTimer.report();
     VESKGLOBAL_SIMULATE_RETURN_FLAG = result;

@@ -74,7 +74,7 @@ void start_output(int nsteps)
 
 int finish_run(int result)
 {
-    theDomain.flushResults();
+    end_of_analysis_run();
     VESKGLOBAL_SIMULATE_RETURN_FLAG = result;
     globalVESKTimer.report();
     return result;
@@ -137,8 +137,25 @@ int simulate_using_transient_multistep_SFI(double time_step, int nsteps)
 int simulate_using_transient_variable_multistep(double time_step, int nsteps, double minimum_time_step,
                                                 double maximum_time_step, int number_of_iterations)
 {
-    if (refused_negative_steps("simulate_using_transient_variable_multistep", nsteps))
+    const char* command = "simulate_using_transient_variable_multistep";
+    if (refused_negative_steps(command, nsteps))
         return -1;
+    // Bounds that leave the step size nowhere to go would run without end
+    // or divide by zero: they are refused before anything runs.
+    const char* why = nullptr;
+    if (!(minimum_time_step <= time_step))
+        why = "the minimum time step is larger than the time step";
+    else if (!(maximum_time_step > 0.0))
+        why = "the maximum time step must be above 0";
+    else if (number_of_iterations < 0)
+        why = "the number of iterations the step size aims at must not be negative";
+    if (why != nullptr) {
+        std::cerr << "Error: (" << command << ") " << why << " (time_step = " << time_step
+                  << " s, minimum_time_step = " << minimum_time_step << " s, maximum_time_step = "
+                  << maximum_time_step << " s, number_of_iterations = " << number_of_iterations
+                  << "); nothing is run." << std::endl;
+        return -1;
+    }
     if (theAnalysisModel == nullptr)
         theAnalysisModel = stage_owned(new AnalysisModel());
     const std::pair<const void*, const char*> pieces[] = {
@@ -155,7 +172,7 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
         theDomain, *theHandler, *theNumberer, *theAnalysisModel, *theAlgorithm, *theSOE, *theTransientIntegrator,
         theConvergenceTest));
     const int result = driver->analyze(nsteps, time_step, minimum_time_step, maximum_time_step, number_of_iterations);
-    theDomain.flushResults();
+    end_of_analysis_run();
     VESKGLOBAL_SIMULATE_RETURN_FLAG = result;
     return result;
 }

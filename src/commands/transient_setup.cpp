@@ -1,3 +1,5 @@
+#include <iostream>
+
 #include "analysis/TransientIntegrators.h"
 #include "commands/analysis.h"
 
@@ -9,20 +11,48 @@ int set_transient_integrator(TransientIntegrator* integrator)
     return 0;
 }
 
+// Newmark's family (HHT included) is stable for every time step only when
+// gamma >= 1/2 and, in its implicit form (beta > 0), beta >= (gamma + 1/2)^2
+// / 4. Parameters outside say so: the user may mean them (a short enough
+// step can still be stable), so the integrator is made all the same.
+void warn_unless_unconditionally_stable(const char* command, double gamma, double beta)
+{
+    if (gamma < 0.5)
+        std::cerr << "WARNING: (" << command << ") gamma = " << gamma
+                  << " makes the method unstable whatever the time step: it needs gamma >= 0.5." << std::endl;
+    const double limit = (gamma + 0.5) * (gamma + 0.5) / 4.0;
+    if (beta > 0.0 && beta < limit)
+        std::cerr << "WARNING: (" << command << ") beta = " << beta << " with gamma = " << gamma
+                  << " is not unconditionally stable: that needs beta >= (gamma + 0.5)^2 / 4 = " << limit
+                  << "; only a short enough time step stays stable." << std::endl;
+}
+
+void warn_unless_hht_alpha_in_range(const char* command, double alpha)
+{
+    if (alpha < -1.0 / 3.0 || alpha > 0.0)
+        std::cerr << "WARNING: (" << command << ") alpha = " << alpha
+                  << " is outside -1/3 <= alpha <= 0, where the method is unconditionally stable." << std::endl;
+}
+
 } // namespace
 
 int define_dynamic_solution_advancement_integrator_newmark(double gamma, double beta)
 {
+    warn_unless_unconditionally_stable("define_dynamic_solution_advancement_integrator_newmark", gamma, beta);
     return set_transient_integrator(new Newmark(gamma, beta, true));
 }
 
 int define_dynamic_solution_advancement_integrator_hilber_hughes_taylor(double alpha)
 {
+    warn_unless_hht_alpha_in_range("define_dynamic_solution_advancement_integrator_hilber_hughes_taylor", alpha);
     return set_transient_integrator(new HHT_alpha_method(alpha));
 }
 
 int define_dynamic_solution_advancement_integrator_hilber_hughes_taylor(double alpha, double beta, double gamma)
 {
+    const char* command = "define_dynamic_solution_advancement_integrator_hilber_hughes_taylor";
+    warn_unless_hht_alpha_in_range(command, alpha);
+    warn_unless_unconditionally_stable(command, gamma, beta);
     return set_transient_integrator(new HHT_alpha_method(alpha, beta, gamma));
 }
 

@@ -158,20 +158,33 @@ TEST(ConvergenceTest, RelativeEnergyNeverConvergesAtTheFirstTest) {
     EXPECT_EQ(l.step(1.0, 1.0), -2);
 }
 
-TEST(ConvergenceTest, RunningOutOfIterationsIsAFailureWhateverThePrintFlag) {
-    for (int relative = 0; relative < 2; ++relative) {
-        SCOPED_TRACE(relative ? "relative energy" : "energy");
-        ConvergenceTest* t = relative ? static_cast<ConvergenceTest*>(new CTestRelativeEnergyIncr(1e-8, 3, 5))
-                                      : static_cast<ConvergenceTest*>(new CTestEnergyIncr(1e-8, 3, 5));
-        Linked l(t);
-        l.soe.set(1.0, 0.0);
-        l.test->start();
-        int result = -1;
-        for (int i = 0; i < 4 && result == -1; ++i) result = l.step(1.0, 1.0);
-        l.finish();
-        EXPECT_EQ(result, -2);
-        EXPECT_NE(l.err.find("!!!FAILED TO CONVERGE!!! [EXITING..]"), std::string::npos);
-    }
+TEST(ConvergenceTest, RunningOutOfIterationsFailsExceptWithPrintFlagFive) {
+    // Print flag 5 is the user's choice to go on: the step counts as
+    // converged after the proceeding report; every other flag fails it.
+    for (int flag : {0, 1, 2, 4, 5})
+        for (int relative = 0; relative < 2; ++relative) {
+            SCOPED_TRACE(std::string(relative ? "relative energy" : "energy") + ", flag " + std::to_string(flag));
+            ConvergenceTest* t = relative ? static_cast<ConvergenceTest*>(new CTestRelativeEnergyIncr(1e-8, 3, flag))
+                                          : static_cast<ConvergenceTest*>(new CTestEnergyIncr(1e-8, 3, flag));
+            Linked l(t);
+            l.soe.set(1.0, 0.0);
+            l.test->start();
+            EnergyConvergenceTest::takeProceededSteps();
+            int result = -1;
+            for (int i = 0; i < 4 && result == -1; ++i) result = l.step(1.0, 1.0);
+            l.finish();
+            if (flag == 5) {
+                EXPECT_EQ(result, 3);
+                EXPECT_EQ(l.test->getNumTests(), 3);
+                EXPECT_NE(l.err.find(")     !!!FAILED TO CONVERGE!!! [PROCEEDING..]\n"), std::string::npos) << l.err;
+                EXPECT_EQ(l.err.find("[EXITING..]"), std::string::npos);
+                EXPECT_EQ(EnergyConvergenceTest::takeProceededSteps(), 1);
+            } else {
+                EXPECT_EQ(result, -2);
+                EXPECT_NE(l.err.find("!!!FAILED TO CONVERGE!!! [EXITING..]"), std::string::npos);
+                EXPECT_EQ(EnergyConvergenceTest::takeProceededSteps(), 0);
+            }
+        }
 }
 
 TEST(ConvergenceTest, MisuseAndDegenerateSystems) {
