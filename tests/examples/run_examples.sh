@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Runs every script of examples/ as a user does from the top folder (each must
+# end with status 0 within a minute and be named in examples/README.md), then
+# checks that every group and dataset of the result files they write is
+# documented in docs/results.md.
+# Usage: run_examples.sh VESK SOURCE_DIR WORK_DIR
+set -u
+vesk="$(realpath "$1")"; source_dir="$(realpath "$2")"; work="$3"
+rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
+cp -r "$source_dir/examples" examples
+passed=0; failed=0
+fail() { echo "FAIL: $*"; failed=$((failed + 1)); }
+
+# Scripts run in name order, so that a script may use what an earlier one
+# wrote (the restart example's second part reads the first part's file).
+for script in examples/*.zuv; do
+  name=$(basename "$script")
+  start=$(date +%s)
+  timeout 60 "$vesk" -n -f "$script" </dev/null >"${name%.zuv}.out" 2>&1
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    fail "$name ended with status $status (124: over a minute)"; tail -20 "${name%.zuv}.out"
+  else
+    echo "ok: $name ($(( $(date +%s) - start )) s)"; passed=$((passed + 1))
+  fi
+  grep -q "\`$name\`" examples/README.md || fail "$name is not named in examples/README.md"
+done
+
+# The documented paths: the first column of the tables of docs/results.md;
+# "<name>" stands for any one name.
+documented=$(grep -oE '^\| `[^`]+`' "$source_dir/docs/results.md" | sed -E 's/^\| `//; s/`$//')
+patterns=()
+while IFS= read -r entry; do
+  patterns+=("^$(sed -E 's/<[^>]+>/[^\/]+/g' <<<"$entry")\$")
+done <<<"$documented"
+is_documented() {
+  local pattern
+  for pattern in "${patterns[@]}"; do
+    [[ "$1" =~ $pattern ]] && return 0
+  done
+  return 1
+}
+files=(*.h5.zuvoutput)
+[ -e "${files[0]}" ] || fail "the examples wrote no result file"
+for file in "${files[@]}"; do
+  [ -e "$file" ] || continue
+  missing=0
+  while IFS= read -r path; do
+    is_documented "$path" || { fail "$file holds $path, which docs/results.md does not describe"; missing=1; }
+  done < <(h5ls -r "$file" | sed -E 's/ +(Group|Dataset.*)$//; s/\\ / /g; s/^\///' | grep -v '^$')
+  [ "$missing" -eq 0 ] && { echo "ok: every dataset of $file is documented"; passed=$((passed + 1)); }
+done
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
