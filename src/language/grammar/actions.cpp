@@ -232,6 +232,9 @@ Expression* make_whos()
 Expression* show_help()
 {
     std::cout << "\n Please refer to VESK Notes for available syntax and examples. \n\n" << std::endl;
+    std::cout << "Every statement, with its arguments, their units and an example, is listed in docs/language.md;"
+                 " the result file is described in docs/results.md."
+              << std::endl;
     return make_empty();
 }
 
