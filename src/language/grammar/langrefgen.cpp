@@ -1051,6 +1051,8 @@ std::string render(const Reference& r, const Vocabulary& v)
     return out.str();
 }
 
+// A source tree that cannot be written (a read-only checkout) keeps the
+// reference it has: the build goes on with a warning.
 void write_if_changed(const std::string& path, const std::string& text)
 {
     {
@@ -1065,7 +1067,7 @@ void write_if_changed(const std::string& path, const std::string& text)
     std::ofstream out(path);
     out << text;
     if (!out)
-        fail("cannot write " + path);
+        std::cerr << "vesk_langrefgen: warning: cannot write " << path << "; it is left as it was." << std::endl;
 }
 
 } // namespace
