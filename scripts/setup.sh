@@ -15,6 +15,7 @@ PACKAGES=(
   libcereal-dev
   libfftw3-dev
   libgtest-dev googletest
+  python3
 )
 
 missing=()
