@@ -1,5 +1,7 @@
 #include "language/quantity.h"
 
+#include "language/failures.h"
+
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -23,6 +25,7 @@ double sumOrDifference(Quantity const& a, Quantity const& b, double sign, char o
     if (!ua.isConvertible(ub)) {
         std::cout << "error: Quantity :: operator " << op << " : non compatible units." << std::endl
                   << "                                Value set to NaN!" << std::endl;
+        note_statement_failure();  // the statement's result is lost
         return NaN;
     }
     return a.Getvalue() + sign * (b.Getvalue() * ub.GetScale() / ua.GetScale());
@@ -136,6 +139,7 @@ Quantity pow(Quantity const& base, Quantity const& exponent)
     if (!isAdimensional(exponent)) {
         std::cout << " error : '^' Operator : Quantities can only be raised to an adimensional integer power."
                   << std::endl;
+        note_statement_failure();
         return inSI(NaN, u);
     }
     double const e = exponent.Getvalue();
