@@ -3,6 +3,8 @@
 #include <iostream>
 
 #include "domain/Domain.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "materials/elastoplastic/VonMisesLinearHardening.h"
 
 IntegrationSettings& IntegrationSettings::processDefault() {
     static IntegrationSettings settings;
@@ -33,6 +35,11 @@ const bool registeredWithDomain = [] {
     Domain::setIntegrationMethodSetterLT(&NDMaterialLT::set_constitutive_integration_method);
     return true;
 }();
+
+// The classes that only a restart record makes (no command builds them): the
+// broker entries live here, in the file every user of this interface links.
+const bool registeredWithBroker = BrokerEntries<NDMaterialLT>::add(
+    VonMisesLinearHardening::classTag, []() -> NDMaterialLT* { return new VonMisesLinearHardening(); });
 }  // namespace
 
 bool NDMaterialLT::set_constitutive_integration_method(int method, double f_tol, double stress_tol,

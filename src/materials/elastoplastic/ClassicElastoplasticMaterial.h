@@ -1,0 +1,360 @@
+#ifndef VESK_MATERIALS_ELASTOPLASTIC_CLASSICELASTOPLASTICMATERIAL_H
+#define VESK_MATERIALS_ELASTOPLASTIC_CLASSICELASTOPLASTICMATERIAL_H
+
+// The small-strain elastoplastic material assembled at compile time from
+// four components:
+//   EL   elasticity:     operator()(sigma, vars, Tensor4& E)
+//   YF   yield function: operator()(sigma, vars) -> f (positive outside),
+//                        df_dsigma_ij(sigma, vars, Tensor2&),
+//                        df_dq(sigma, vars, Vec<Vars::size>&) (the entries of
+//                        the variables it reads, in the holder's order)
+//   PF   plastic flow:   operator()(sigma, vars, Tensor2& m),
+//                        dm_dsigma(sigma, vars, Tensor4&),
+//                        dm_dq(sigma, vars, Mat<9, Vars::size>&)
+//   Vars MaterialInternalVariables<...> holding the evolving variables by value
+// plus the class tag and the model class (Derived), which passes its
+// components and may give its own ReturnMappingPolicy (a static
+// integrationPolicy()) and hardening-modulus answers.
+//
+// Each object owns its whole state, its tangent included: trial and committed
+// stress, strain and plastic strain, the internal variables, and the energy
+// increments of its last commit. A strain increment is integrated from the
+// committed state by the engine of ReturnMapping.h with the method its
+// integration settings name; a failed integration returns -1 and leaves the
+// trial state at the committed state. Stress is positive in tension; a
+// material built with an initial pressure p0 starts at the stress -p0 times
+// the identity.
+
+#include <cstdio>
+#include <iostream>
+#include <ostream>
+
+#include "materials/elastoplastic/ComponentRecord.h"
+#include "materials/elastoplastic/EvolvingVariable.h"
+#include "materials/elastoplastic/ReturnMapping.h"
+#include "materials/nd/NDMaterialLT.h"
+
+namespace elastoplastic {
+
+// The engine's view of a component-assembled material.
+template <class EL, class YF, class PF, class Vars>
+struct ComponentModel {
+    const EL& el;
+    const YF& yf;
+    const PF& pf;
+    Vars& vars;
+
+    static constexpr int NQ = Vars::size;
+    static constexpr bool implicitCapable = Vars::implicitCapable();
+
+    void elasticStiffness(const Tensor2& sigma, Tensor4& E) const { el(sigma, vars, E); }
+    double yieldValue(const Tensor2& sigma) const { return yf(sigma, vars); }
+    void yieldGradient(const Tensor2& sigma, Tensor2& n, Vec<NQ>& nq) const {
+        yf.df_dsigma_ij(sigma, vars, n);
+        nq = Vec<NQ>{};
+        yf.df_dq(sigma, vars, nq);
+    }
+    void flowDirection(const Tensor2& sigma, Tensor2& m) const { pf(sigma, vars, m); }
+    void flowDerivatives(const Tensor2& sigma, Tensor4& dm_dsigma, Mat<9, NQ>& dm_dq) const {
+        pf.dm_dsigma(sigma, vars, dm_dsigma);
+        pf.dm_dq(sigma, vars, dm_dq);
+    }
+    void hardeningRates(const Tensor2& m, const Tensor2& sigma, Vec<NQ>& h) const { vars.rates(m, sigma, h); }
+    void hardeningJacobian(const Tensor2& m, const Tensor4& dm_dsigma, const Mat<9, NQ>& dm_dq, const Tensor2& sigma,
+                           Mat<NQ, 9>& dh_dsigma, Mat<NQ, NQ>& dh_dq) const {
+        vars.rateJacobian(m, dm_dsigma, dm_dq, sigma, dh_dsigma, dh_dq);
+    }
+    void evolve(double dLambda, const Tensor2& depsilon, const Tensor2& m, const Tensor2& sigma) {
+        vars.evolve(dLambda, depsilon, m, sigma);
+    }
+    void internalValues(Vec<NQ>& q) const { vars.pack(q); }
+    void setInternalValues(const Vec<NQ>& q) { vars.unpack(q); }
+    void resetInternalToCommitted() { vars.resetToCommitted(); }
+};
+
+}  // namespace elastoplastic
+
+template <class EL, class YF, class PF, class Vars, int ClassTag, class Derived>
+class ClassicElastoplasticMaterial : public NDMaterialLT {
+public:
+    using Tensor2 = elastoplastic::Tensor2;
+    using Tensor4 = elastoplastic::Tensor4;
+    static constexpr int classTag = ClassTag;
+
+    ClassicElastoplasticMaterial(int tag, double rho, double p0, const YF& yf, const EL& et, const PF& pf,
+                                 const Vars& vars,
+                                 const IntegrationSettings& settings = IntegrationSettings::processDefault())
+        : NDMaterialLT(tag, ClassTag, settings), rho(rho), yf(yf), et(et), pf(pf), vars(vars) {
+        for (int d : {0, 4, 8}) CommitStress[d] = -p0;
+        elastoplastic::store(CommitStress, TrialStress);
+        setElasticTangent(CommitStress);
+    }
+
+    // The policy of the template family; a model class may hide it with its own.
+    static const elastoplastic::ReturnMappingPolicy& integrationPolicy() {
+        static const elastoplastic::ReturnMappingPolicy policy{};
+        return policy;
+    }
+
+    // ------------------------------------------------------------ strain in
+    int setTrialStrain(const DTensor2& strain) override {
+        DTensor2 increment(3, 3, 0.0);
+        for (int i = 0; i < 9; ++i) increment.data()[i] = strain.data()[i] - CommitStrain[i];
+        return setTrialStrainIncr(increment);
+    }
+
+    int setTrialStrainIncr(const DTensor2& strainIncrement) override {
+        const Tensor2 d = elastoplastic::toTensor2(strainIncrement);
+        if (elastoplastic::maxAbs(d) < elastoplastic::ReturnMappingPolicy::eps) {
+            // No strain since the last commit: the trial state is the committed state.
+            revertTrialState();
+            elastoplastic::store(CommitStrain + d, TrialStrain);
+            return 0;
+        }
+        const IntegrationSettings& s = integrationSettings();
+        if (s.method < 0 || s.method > IntegrationSettings::kLastMethod) {
+            std::cerr << "ClassicElastoplasticMaterial::setTrialStrainIncr - Integration method not available!"
+                      << std::endl;
+            return -1;
+        }
+        const bool implicit = s.method == 2 || s.method == 3 || s.method == 5;
+        const bool notSet = s.method == 0 ||
+                            (implicit && (s.f_relative_tol < 0.0 || s.stress_relative_tol < 0.0 ||
+                                          s.n_max_iterations < 1)) ||
+                            (s.method == 4 && s.n_max_iterations < 1) ||
+                            (s.method == 3 && !(s.allowed_subincrement > 0.0));
+        if (notSet) {
+            std::cerr << "CEP::setTrialStrainIncr - Integration method not set!" << std::endl;
+            return -1;
+        }
+        elastoplastic::ComponentModel<EL, YF, PF, Vars> model{et, yf, pf, vars};
+        elastoplastic::ReturnMapping engine(model, s, Derived::integrationPolicy(), report);
+        elastoplastic::TrialPoint out;
+        if (engine.integrate(s.method, d, CommitStress, CommitPlastic_Strain, out) != 0) {
+            revertTrialState();
+            setElasticTangent(CommitStress);
+            return -1;
+        }
+        elastoplastic::store(CommitStrain + d, TrialStrain);
+        elastoplastic::store(out.stress, TrialStress);
+        elastoplastic::store(out.plasticStrain, TrialPlastic_Strain);
+        elastoplastic::store(out.tangent, Stiffness);
+        return 0;
+    }
+
+    // ------------------------------------------------------------ results
+    const DTensor2& getStressTensor() const override { return TrialStress; }
+    const DTensor2& getStrainTensor() const override { return TrialStrain; }
+    const DTensor2& getPlasticStrainTensor() const override { return TrialPlastic_Strain; }
+    const DTensor4& getTangentTensor() const override { return Stiffness; }
+    double getEnergyDensity_SE_Incr() const override { return strain_energy_density_incr; }
+    double getEnergyDensity_PF_Incr() const override { return plastic_free_energy_density_incr; }
+    double getEnergyDensity_PD_Incr() const override { return plastic_dissipation_density_incr; }
+    double getRho() const override { return rho; }
+
+    // Hardening moduli, for the restart record; 0 unless the model answers.
+    virtual double getLinearH_k() const { return 0.0; }
+    virtual double getLinearH_alpha() const { return 0.0; }
+    virtual double getAF_ha() const { return 0.0; }
+
+    int internalVariableCount() const override { return Vars::count; }
+    InternalVariableView internalVariable(int index) const override { return vars.view(index); }
+    const Vars& internalVariables() const { return vars; }
+    const Tensor2& committedStress() const { return CommitStress; }
+    const Tensor2& committedStrain() const { return CommitStrain; }
+    const Tensor2& committedPlasticStrain() const { return CommitPlastic_Strain; }
+    const elastoplastic::IntegrationReport& lastIntegration() const { return report; }
+    // The yield function at a stress with the trial internal variables.
+    double yieldValue(const Tensor2& sigma) const { return yf(sigma, vars); }
+
+    // ------------------------------------------------------------ life cycle
+    int commitState() override {
+        computeEnergyIncrements();
+        CommitStress = elastoplastic::toTensor2(TrialStress);
+        CommitStrain = elastoplastic::toTensor2(TrialStrain);
+        CommitPlastic_Strain = elastoplastic::toTensor2(TrialPlastic_Strain);
+        vars.commit();
+        return 0;
+    }
+    int revertToLastCommit() override {
+        revertTrialState();
+        return 0;
+    }
+    // The state stays as it is; the next tangent is the elastic stiffness at
+    // the trial stress.
+    int revertToStart() override {
+        setElasticTangent(elastoplastic::toTensor2(TrialStress));
+        return 0;
+    }
+    NDMaterialLT* getCopy() const override {
+        Derived* copy = new Derived(static_cast<const Derived&>(*this));
+        ClassicElastoplasticMaterial* fresh = copy;
+        fresh->strain_energy_density_incr = 0.0;
+        fresh->plastic_free_energy_density_incr = 0.0;
+        fresh->plastic_dissipation_density_incr = 0.0;
+        fresh->setElasticTangent(elastoplastic::toTensor2(TrialStress));
+        return copy;
+    }
+    void zeroStrain() override {
+        CommitStrain = Tensor2{};
+        CommitPlastic_Strain = Tensor2{};
+        TrialStrain *= 0.0;
+        TrialPlastic_Strain *= 0.0;
+    }
+    void setStressTensor(const DTensor2& stress) override {
+        CommitStress = elastoplastic::toTensor2(stress);
+        TrialStress = stress;
+    }
+
+    int getObjectSize() override { return static_cast<int>(sizeof(Derived)); }
+
+    void Print(std::ostream& s, int = 0) override {
+        const Tensor2 sc = CommitStress;
+        Tensor2 n, m;
+        elastoplastic::Vec<Vars::size> nq, h;
+        elastoplastic::ComponentModel<EL, YF, PF, Vars> model{et, yf, pf, vars};
+        model.yieldGradient(sc, n, nq);
+        model.flowDirection(sc, m);
+        model.hardeningRates(m, sc, h);
+        s << "TrialStress =  " << TrialStress << std::endl;
+        s << "CommitStress = " << asDTensor(sc) << std::endl;
+        s << "yf  = " << yf(sc, vars) << std::endl;
+        s << "n = " << asDTensor(n) << std::endl;
+        s << "m = " << asDTensor(m) << std::endl;
+        s << "xi_star_h_star  = " << elastoplastic::dot(nq, h) << std::endl;
+    }
+
+    // ------------------------------------------------------------ restart
+    // Records, each with database tag 0 and the commit tag: 65 values (tag,
+    // density, trial strain, trial stress, trial plastic strain, committed
+    // stress, committed strain, committed plastic strain row by row, the
+    // method settings, the hardening moduli and 1), the three line-search
+    // settings, the elasticity's record, then each variable's record. The
+    // settings travel for the record's layout only: reading a record leaves
+    // the integration settings as they are, since they are not part of a
+    // material's state.
+    int sendSelf(int commitTag, Channel& channel) override {
+        double d[65];
+        d[0] = getTag();
+        d[1] = rho;
+        elastoplastic::putTensor(d + 2, elastoplastic::toTensor2(TrialStrain));
+        elastoplastic::putTensor(d + 11, elastoplastic::toTensor2(TrialStress));
+        elastoplastic::putTensor(d + 20, elastoplastic::toTensor2(TrialPlastic_Strain));
+        elastoplastic::putTensor(d + 29, CommitStress);
+        elastoplastic::putTensor(d + 38, CommitStrain);
+        elastoplastic::putTensor(d + 47, CommitPlastic_Strain);
+        const IntegrationSettings& s = integrationSettings();
+        d[56] = s.allowed_subincrement;
+        d[57] = s.f_relative_tol;
+        d[58] = s.stress_relative_tol;
+        d[59] = s.n_max_iterations;
+        d[60] = s.method;
+        d[61] = getLinearH_k();
+        d[62] = getLinearH_alpha();
+        d[63] = getAF_ha();
+        d[64] = 1.0;
+        if (elastoplastic::sendRecord(channel, commitTag, d, 65,
+                                      "ClassicElastoplasticMaterial::sendSelf() - Failed sending data") != 0)
+            return -1;
+        if (elastoplastic::sendRecord(
+                channel, commitTag,
+                {double(s.line_search_max_iter), s.line_search_beta, s.line_search_eta},
+                "ClassicElastoplasticMaterial::sendSelf() - Failed sending line_search_parameter_vector") != 0)
+            return -1;
+        if (et.sendSelf(commitTag, channel) != 0) {
+            std::cerr << "ClassicElastoplasticMaterial::sendSelf() - Failed sending elasticity data" << std::endl;
+            return -1;
+        }
+        vars.sendSelf(commitTag, channel);
+        return 0;
+    }
+
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override {
+        double d[65];
+        if (elastoplastic::receiveRecord(channel, commitTag, d, 65,
+                                         "ClassicElastoplasticMaterial::receiveSelf() - Failed receiving data") != 0)
+            return -1;
+        setTag(static_cast<int>(d[0]));
+        rho = d[1];
+        Tensor2 t;
+        elastoplastic::getTensor(d + 2, t);
+        elastoplastic::store(t, TrialStrain);
+        elastoplastic::getTensor(d + 11, t);
+        elastoplastic::store(t, TrialStress);
+        elastoplastic::getTensor(d + 20, t);
+        elastoplastic::store(t, TrialPlastic_Strain);
+        elastoplastic::getTensor(d + 29, CommitStress);
+        elastoplastic::getTensor(d + 38, CommitStrain);
+        elastoplastic::getTensor(d + 47, CommitPlastic_Strain);
+        double lineSearch[3];
+        if (elastoplastic::receiveRecord(
+                channel, commitTag, lineSearch, 3,
+                "ClassicElastoplasticMaterial::receiveSelf() - Failed receiving line_search_parameter_vector") != 0)
+            return -1;
+        if (et.receiveSelf(commitTag, channel, broker) != 0) {
+            std::cerr << "ClassicElastoplasticMaterial::receiveSelf() - Failed receiving elasticity data"
+                      << std::endl;
+            return -1;
+        }
+        vars.receiveSelf(commitTag, channel, broker);
+        setElasticTangent(CommitStress);
+        return 0;
+    }
+
+private:
+    static DTensor2 asDTensor(const Tensor2& t) {
+        DTensor2 d(3, 3, 0.0);
+        elastoplastic::store(t, d);
+        return d;
+    }
+
+    void setElasticTangent(const Tensor2& sigma) {
+        Tensor4 E;
+        et(sigma, vars, E);
+        elastoplastic::store(E, Stiffness);
+    }
+
+    void revertTrialState() {
+        elastoplastic::store(CommitStress, TrialStress);
+        elastoplastic::store(CommitStrain, TrialStrain);
+        elastoplastic::store(CommitPlastic_Strain, TrialPlastic_Strain);
+        vars.revert();
+    }
+
+    // Energy densities of the step being committed: strain energy
+    // 1/2 (sigma + sigma_c) : (de - de_p), plastic work 1/2 (sigma + sigma_c) : de_p,
+    // the free energy the variables store, and the dissipation, their difference.
+    void computeEnergyIncrements() {
+        const Tensor2 s = elastoplastic::toTensor2(TrialStress);
+        const Tensor2 de = elastoplastic::toTensor2(TrialStrain) - CommitStrain;
+        const Tensor2 dep = elastoplastic::toTensor2(TrialPlastic_Strain) - CommitPlastic_Strain;
+        const Tensor2 mean = 0.5 * (s + CommitStress);
+        strain_energy_density_incr = elastoplastic::dot(mean, de - dep);
+        const double work = elastoplastic::dot(mean, dep);
+        plastic_free_energy_density_incr = vars.freeEnergyIncrement();
+        plastic_dissipation_density_incr = work - plastic_free_energy_density_incr;
+    }
+
+    double rho;
+    DTensor2 TrialStrain{3, 3, 0.0};
+    DTensor2 TrialStress{3, 3, 0.0};
+    DTensor2 TrialPlastic_Strain{3, 3, 0.0};
+    Tensor2 CommitStress;
+    Tensor2 CommitStrain;
+    Tensor2 CommitPlastic_Strain;
+    DTensor4 Stiffness{3, 3, 3, 3, 0.0};
+
+protected:
+    YF yf;
+    EL et;
+    PF pf;
+    Vars vars;
+
+private:
+    double strain_energy_density_incr = 0.0;
+    double plastic_free_energy_density_incr = 0.0;
+    double plastic_dissipation_density_incr = 0.0;
+    elastoplastic::IntegrationReport report;
+};
+
+#endif

@@ -1,0 +1,44 @@
+#ifndef VESK_MATERIALS_ELASTOPLASTIC_LINEARHARDENINGSCALAR_EV_H
+#define VESK_MATERIALS_ELASTOPLASTIC_LINEARHARDENINGSCALAR_EV_H
+
+#include <cmath>
+
+#include "materials/elastoplastic/EvolvingVariable.h"
+
+// Linear isotropic hardening of a scalar k (the size of a yield surface):
+// k grows at H times the equivalent plastic strain rate, H sqrt((2/3) m:m)
+// per unit plastic multiplier.
+class LinearHardeningScalar_EV : public EvolvingVariable<double, LinearHardeningScalar_EV> {
+public:
+    static constexpr const char* name = "k";
+
+    explicit LinearHardeningScalar_EV(double H = 0.0, double k0 = 0.0)
+        : EvolvingVariable<double, LinearHardeningScalar_EV>(k0), H(H) {}
+
+    template <class Vars>
+    double getDerivative(const elastoplastic::Tensor2& m, const elastoplastic::Tensor2&, const Vars&) const {
+        return H * std::sqrt(2.0 / 3.0 * elastoplastic::dot(m, m));
+    }
+    // dh/dm = (2/3) H m / sqrt((2/3) m:m); zero for m = 0, where the rate
+    // has no derivative.
+    template <class Vars>
+    void rateJacobian(const elastoplastic::Tensor2& m, const elastoplastic::Tensor2&, const Vars&,
+                      elastoplastic::Mat<1, 9>& dh_dm, elastoplastic::Mat<1, 9>&,
+                      elastoplastic::Mat<1, Vars::size>&) const {
+        const double eq = std::sqrt(2.0 / 3.0 * elastoplastic::dot(m, m));
+        if (eq == 0.0) return;
+        for (int c = 0; c < 9; ++c) dh_dm.a[c] = 2.0 / 3.0 * H * m[c] / eq;
+    }
+    // (k^2 - k_committed^2) / (2 H); nothing without hardening.
+    double freeEnergyIncrement() const { return H != 0.0 ? (a - a_committed) * (a + a_committed) * 0.5 / H : 0.0; }
+
+    double modulus() const { return H; }
+
+    int sendSelf(int commitTag, Channel& channel);
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker);
+
+private:
+    double H;
+};
+
+#endif

@@ -1,0 +1,566 @@
+#ifndef VESK_MATERIALS_ELASTOPLASTIC_RETURNMAPPING_H
+#define VESK_MATERIALS_ELASTOPLASTIC_RETURNMAPPING_H
+
+// The stress-integration engine of every elastoplastic material: one strain
+// increment, measured from the committed state, integrated by one of five
+// methods into a trial stress, a trial plastic strain, trial internal values
+// and a tangent.
+//
+//   1 Forward_Euler              elastic predictor, the crossing of the yield
+//                                surface found by Brent's method, one explicit
+//                                plastic step from the crossing, continuum tangent
+//   4 Forward_Euler_Subincrement the same front, the plastic part in N equal
+//                                explicit sub-steps, mean continuum tangent
+//   2 Backward_Euler             closest-point return: Newton on the stress, the
+//                                internal values and the plastic multiplier,
+//                                consistent tangent
+//   3 Backward_Euler_Subincrement the same in sub-steps no larger than the
+//                                allowed sub-increment
+//   5 Backward_Euler_LineSearch  the same with a backtracking line search on
+//                                each update
+//
+// A model plugs in through a small adapter (the Model parameter) that gives,
+// for a stress and the model's current internal values:
+//   static constexpr int NQ;                             generalized internal values
+//   void elasticStiffness(sigma, Tensor4& E)
+//   double yieldValue(sigma)
+//   void yieldGradient(sigma, Tensor2& df_dsigma, Vec<NQ>& df_dq)
+//   void flowDirection(sigma, Tensor2& m)
+//   void flowDerivatives(sigma, Tensor4& dm_dsigma, Mat<9,NQ>& dm_dq)
+//   void hardeningRates(m, sigma, Vec<NQ>& h)            rates per unit multiplier
+//   void hardeningJacobian(m, dm_dsigma, dm_dq, sigma, Mat<NQ,9>&, Mat<NQ,NQ>&)
+//   void evolve(dLambda, depsilon, m, sigma)             q += dLambda h, or the model's own law
+//   void internalValues(Vec<NQ>&), setInternalValues(const Vec<NQ>&)
+//   void resetInternalToCommitted()
+//   static constexpr bool implicitCapable                 hardeningJacobian exists
+// The engine never allocates: every work object is a fixed-size local.
+//
+// Where the model families differ in one algorithm (thresholds, iteration
+// limits, which stress the predictor stiffness is taken at, at which stress
+// an explicit sub-step evolves the internal values), the difference is a
+// field of ReturnMappingPolicy, not a copy of the algorithm.
+//
+// No failure ends the process: a step that cannot be integrated (a vanishing
+// denominator, a yield crossing that is not bracketed, a Newton iteration
+// that does not converge within the limit, a singular Jacobian, a value that
+// is not a number, a sub-increment count below 1) prints its report on
+// standard output and returns -1, and the caller keeps its committed state.
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "materials/elastoplastic/ClassicElastoplasticityGlobals.h"
+#include "materials/elastoplastic/SmallTensors.h"
+#include "materials/nd/IntegrationSettings.h"
+
+namespace elastoplastic {
+
+// Per-method choices of the implicit integrations.
+struct ImplicitPolicy {
+    // A (sub-)step is elastic when the yield values at its start and at the
+    // elastic predictor are both at most this, or when f falls.
+    double elasticThreshold;
+    // Whether the first estimate from the predictor also moves the internal
+    // values by its multiplier.
+    bool firstEstimateEvolves;
+};
+
+struct ReturnMappingPolicy {
+    static constexpr double eps = 2.220446049250313e-16;
+    // Elastic test of the explicit methods.
+    double explicitElasticThreshold = eps;
+    // Brent's search for the yield crossing: tolerance on the fraction and iteration cap.
+    double crossingTolerance = 1e-6;
+    int crossingMaxIterations = 20;
+    // An explicit sub-step of method 4 evolves the internal values at its
+    // predictor stress (true) or at its start stress (false); method 1
+    // always evolves them at the crossing stress.
+    bool subIncrementEvolvesAtPredictor = true;
+    // The predictor stiffness (and the start yield value of the elastic test)
+    // of an implicit sub-step is taken at the stress that sub-step starts
+    // from, or at the committed stress of the whole increment.
+    enum class PredictorStress { SubstepStart, Committed };
+    PredictorStress predictorStress = PredictorStress::SubstepStart;
+    ImplicitPolicy backward{eps, false};
+    ImplicitPolicy backwardSubincrement{0.0, true};
+    ImplicitPolicy backwardLineSearch{0.0, true};
+    // Largest number of sub-steps method 3 makes of one increment.
+    int maxSubincrements = 100000;
+};
+
+// What the last integration did, for diagnostics and tests.
+struct IntegrationReport {
+    int substeps = 0;          // plastic sub-steps integrated
+    int iterations = 0;        // Newton iterations of the last plastic sub-step
+    int regularised = 0;       // factorisations that needed diagonal shifts
+    int lineSearchCuts = 0;    // line searches that shortened a step
+    double crossing = -1.0;    // the crossing fraction of the explicit methods (-1: none)
+};
+
+// The trial state the engine writes.
+struct TrialPoint {
+    Tensor2 stress;
+    Tensor2 plasticStrain;
+    Tensor4 tangent;
+};
+
+template <class Model>
+class ReturnMapping {
+public:
+    static constexpr int NQ = Model::NQ;
+    static constexpr int N = 9 + NQ;  // generalized unknowns: stress, then the internal values
+    using Q = Vec<NQ>;
+    using G = Vec<N>;
+    static constexpr double eps = ReturnMappingPolicy::eps;
+
+    ReturnMapping(Model& model, const IntegrationSettings& settings, const ReturnMappingPolicy& policy,
+                  IntegrationReport& report)
+        : M(model), S(settings), P(policy), R(report) {}
+
+    // Integrates depsilon from (sigmaC, plasticC) and the model's committed
+    // internal values with method `method` (1 to 5, checked by the caller).
+    int integrate(int method, const Tensor2& depsilon, const Tensor2& sigmaC, const Tensor2& plasticC,
+                  TrialPoint& out) {
+        R = IntegrationReport{};
+        M.resetInternalToCommitted();
+        out.stress = sigmaC;
+        out.plasticStrain = plasticC;
+        switch (method) {
+            case 1: return explicitMethod(depsilon, out, 0);
+            case 4: return explicitMethod(depsilon, out, S.n_max_iterations);
+            case 2: return implicitMethod(depsilon, out, 1, P.backward, false, sigmaC);
+            case 3: {
+                const double largest = maxAbs(depsilon);
+                int n = 1;
+                if (largest > S.allowed_subincrement) {
+                    const double ratio = largest / S.allowed_subincrement;
+                    if (!(ratio < P.maxSubincrements)) {
+                        std::cout << "Backward_Euler_Subincrement: the increment needs more than "
+                                  << P.maxSubincrements << " sub-increments of " << S.allowed_subincrement << std::endl;
+                        return -1;
+                    }
+                    n = static_cast<int>(ratio) + 1;
+                }
+                return implicitMethod(depsilon, out, n, P.backwardSubincrement, false, sigmaC);
+            }
+            case 5: return implicitMethod(depsilon, out, 1, P.backwardLineSearch, true, sigmaC);
+            default: return -1;
+        }
+    }
+
+    // Brent's search for the fraction x in [0, 1] at which the straight
+    // stress path from a to b crosses the yield surface; -1 when the yield
+    // values at the ends have the same sign. After the iteration cap the best
+    // estimate found is returned.
+    double crossing(const Tensor2& a, const Tensor2& b) const {
+        auto g = [&](double x) { return M.yieldValue((1.0 - x) * a + x * b); };
+        double xa = 0.0, xb = 1.0, fa = g(xa), fb = g(xb);
+        if (fa * fb > 0.0) return -1.0;
+        double xc = 0.0, fc = fb, d = 0.0, e = 0.0;
+        const double tol = P.crossingTolerance;
+        for (int iter = 0; iter < P.crossingMaxIterations; ++iter) {
+            if (fb * fc > 0.0) {
+                xc = xa;
+                fc = fa;
+                e = d = xb - xa;
+            }
+            if (std::fabs(fc) < std::fabs(fb)) {
+                xa = xb;
+                xb = xc;
+                xc = xa;
+                fa = fb;
+                fb = fc;
+                fc = fa;
+            }
+            const double tol1 = 2.0 * eps * std::fabs(xb) + 0.5 * tol;
+            const double xm = 0.5 * (xc - xb);
+            if (std::fabs(xm) <= tol1 || fb == 0.0) return xb;
+            if (std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
+                const double s = fb / fa;
+                double p, q;
+                if (xa == xc) {
+                    p = 2.0 * xm * s;
+                    q = 1.0 - s;
+                } else {
+                    const double qq = fa / fc, r = fb / fc;
+                    p = s * (2.0 * xm * qq * (qq - r) - (xb - xa) * (r - 1.0));
+                    q = (qq - 1.0) * (r - 1.0) * (s - 1.0);
+                }
+                if (p > 0.0) q = -q;
+                p = std::fabs(p);
+                if (2.0 * p < std::min(3.0 * xm * q - std::fabs(tol1 * q), std::fabs(e * q))) {
+                    e = d;
+                    d = p / q;
+                } else {
+                    d = xm;
+                    e = d;
+                }
+            } else {
+                d = xm;
+                e = d;
+            }
+            xa = xb;
+            fa = fb;
+            xb += std::fabs(d) > tol1 ? d : (xm > 0.0 ? tol1 : -tol1);
+            fb = g(xb);
+        }
+        return std::clamp(xb, 0.0, 1.0);
+    }
+
+private:
+    // The elastic predictor from `start` with the stiffness E taken at
+    // `stiffnessAt`, and the elastic test: the step is elastic when the yield
+    // values at `stiffnessAt` and at the predictor are both at most the
+    // threshold, or when f falls. An elastic step leaves the predictor and the
+    // elastic stiffness there in `out` and answers true.
+    bool elasticStep(const Tensor2& stiffnessAt, const Tensor2& start, const Tensor2& deps, double threshold,
+                     Tensor4& E, Tensor2& predictor, double& fStart, double& fPredictor, TrialPoint& out) const {
+        M.elasticStiffness(stiffnessAt, E);
+        predictor = start + E * deps;
+        fStart = M.yieldValue(stiffnessAt);
+        fPredictor = M.yieldValue(predictor);
+        if ((fStart <= threshold && fPredictor <= threshold) || fStart > fPredictor) {
+            out.stress = predictor;
+            M.elasticStiffness(predictor, out.tangent);
+            return true;
+        }
+        return false;
+    }
+
+    // ------------------------------------------------------------ explicit
+    // nSub = 0: method 1 (one step from the crossing); nSub >= 1: method 4.
+    int explicitMethod(const Tensor2& depsilon, TrialPoint& out, int nSub) {
+        const Tensor2 sigmaC = out.stress;
+        Tensor4 E;
+        Tensor2 sigmaTrial;
+        double fStart, fEnd;
+        if (elasticStep(sigmaC, sigmaC, depsilon, P.explicitElasticThreshold, E, sigmaTrial, fStart, fEnd, out))
+            return 0;
+        Tensor2 sigmaI = sigmaC;
+        Tensor2 depsEP = depsilon;
+        if (fStart < 0.0) {
+            const double x = crossing(sigmaC, sigmaTrial);
+            if (x < 0.0) {
+                std::cout << " Root must be bracketed in ZBRENTstress " << std::endl;
+                return -1;
+            }
+            R.crossing = x;
+            sigmaI = (1.0 - x) * sigmaC + x * sigmaTrial;
+            depsEP = (1.0 - x) * depsilon;
+        }
+        const int n = nSub == 0 ? 1 : nSub;
+        const bool atPredictor = nSub != 0 && P.subIncrementEvolvesAtPredictor;
+        const Tensor2 dSub = (1.0 / n) * depsEP;
+        out.stress = sigmaI;
+        out.tangent = Tensor4{};
+        for (int step = 0; step < n; ++step) {
+            const Tensor2 sigma0 = out.stress;
+            Tensor2 nGrad, m;
+            Q nq, h;
+            M.elasticStiffness(sigma0, E);
+            M.yieldGradient(sigma0, nGrad, nq);
+            M.flowDirection(sigma0, m);
+            M.hardeningRates(m, sigma0, h);
+            const Tensor2 Em = E * m;
+            const Tensor2 nE = nGrad * E;
+            const double xi = dot(nq, h);
+            const double den = dot(nGrad, Em) - xi;
+            if (!(std::fabs(den) >= eps)) {
+                std::cout << "CEP - den = 0" << std::endl;
+                ClassicElastoplasticityGlobals::printTensor("m", m);
+                ClassicElastoplasticityGlobals::printTensor("n", nGrad);
+                std::cout << "xi_star_h_star" << xi << std::endl << "den" << den << std::endl;
+                ClassicElastoplasticityGlobals::printTensor("depsilon_elpl", depsEP);
+                return -1;
+            }
+            const double dLambda = dot(nE, dSub) / den;
+            const Tensor2 predictor = sigma0 + E * dSub;
+            axpy(out.plasticStrain, dLambda, m);
+            M.evolve(dLambda, dSub, m, atPredictor ? predictor : sigma0);
+            out.stress = predictor - dLambda * Em;
+            const Tensor4 Dstep = E - (1.0 / den) * outer(Em, nE);
+            out.tangent = out.tangent + (1.0 / n) * Dstep;
+            ++R.substeps;
+            if (!std::isfinite(dot(out.stress, out.stress))) {
+                std::cout << "Numeric error!" << std::endl
+                          << "yf_val_start = " << fStart << std::endl
+                          << "yf_val_end = " << fEnd << std::endl
+                          << "xi_star_h_star  = " << xi << std::endl
+                          << "den = " << den << std::endl
+                          << "dLambda = " << dLambda << std::endl;
+                return -1;
+            }
+        }
+        return 0;
+    }
+
+    // ------------------------------------------------------------ implicit
+    int implicitMethod(const Tensor2& depsilon, TrialPoint& out, int n, const ImplicitPolicy& pol, bool lineSearch,
+                       const Tensor2& sigmaC) {
+        if constexpr (!Model::implicitCapable) {
+            std::cout << "The implicit integrations need the derivatives of every internal variable's rate; "
+                         "this material has none."
+                      << std::endl;
+            return -1;
+        } else {
+            const Tensor2 dSub = (1.0 / n) * depsilon;
+            for (int step = 0; step < n; ++step)
+                if (implicitSubstep(dSub, out, pol, lineSearch, sigmaC) != 0) return -1;
+            return 0;
+        }
+    }
+
+    // The residual of the closest-point equations at the current iterate.
+    struct Iterate {
+        Tensor2 sigma;
+        Q q;
+        double dLambda = 0.0;
+        // at sigma and q:
+        Tensor2 m;
+        Tensor4 E;
+        Tensor2 Em;
+        Q h;
+        G r;         // (sigma - sigma_pred + dLambda E:m, q - q_start - dLambda h)
+        double f = 0.0;
+    };
+
+    void evaluate(Iterate& it, const Tensor2& sigmaPred, const Q& qStart) const {
+        M.setInternalValues(it.q);
+        M.flowDirection(it.sigma, it.m);
+        M.elasticStiffness(it.sigma, it.E);
+        it.Em = it.E * it.m;
+        M.hardeningRates(it.m, it.sigma, it.h);
+        for (int i = 0; i < 9; ++i) it.r[i] = it.sigma[i] - sigmaPred[i] + it.dLambda * it.Em[i];
+        for (int a = 0; a < NQ; ++a) it.r[9 + a] = it.q[a] - qStart[a] - it.dLambda * it.h[a];
+        it.f = M.yieldValue(it.sigma);
+    }
+
+    // The merit of a state for the line search: the squared residual of the
+    // closest-point equations, stresses scaled by the shear modulus.
+    static double merit(const Iterate& it, double scale) {
+        return (dot(it.r, it.r) + it.f * it.f) * scale * scale;
+    }
+
+    // The Jacobian of the residual with respect to (sigma, q) at fixed
+    // dLambda, and the two vectors of the multiplier's equation.
+    void jacobian(const Iterate& it, Mat<N, N>& C, G& hv, G& nv) const {
+        Tensor2 n;
+        Q nq;
+        Tensor4 dm_ds;
+        Mat<9, NQ> dm_dq;
+        Mat<NQ, 9> dh_ds;
+        Mat<NQ, NQ> dh_dq;
+        M.yieldGradient(it.sigma, n, nq);
+        M.flowDerivatives(it.sigma, dm_ds, dm_dq);
+        M.hardeningJacobian(it.m, dm_ds, dm_dq, it.sigma, dh_ds, dh_dq);
+        const Tensor4 Edm = it.E * dm_ds;
+        const Mat<9, NQ> Edq = it.E * dm_dq;
+        const double dl = it.dLambda;
+        for (int i = 0; i < 9; ++i) {
+            for (int j = 0; j < 9; ++j) C(i, j) = (i == j ? 1.0 : 0.0) + dl * Edm(i, j);
+            for (int b = 0; b < NQ; ++b) C(i, 9 + b) = dl * Edq(i, b);
+        }
+        for (int a = 0; a < NQ; ++a) {
+            for (int j = 0; j < 9; ++j) C(9 + a, j) = -dl * dh_ds(a, j);
+            for (int b = 0; b < NQ; ++b) C(9 + a, 9 + b) = (a == b ? 1.0 : 0.0) - dl * dh_dq(a, b);
+        }
+        for (int i = 0; i < 9; ++i) {
+            hv[i] = it.Em[i];
+            nv[i] = n[i];
+        }
+        for (int a = 0; a < NQ; ++a) {
+            hv[9 + a] = -it.h[a];
+            nv[9 + a] = nq[a];
+        }
+    }
+
+    static void reportNotInvertible() {
+        std::cout << "C matrix is not invertible!" << std::endl
+                  << "The constitutive level cannot converge to the tolerance." << std::endl;
+    }
+
+    int implicitSubstep(const Tensor2& deps, TrialPoint& out, const ImplicitPolicy& pol, bool lineSearch,
+                        const Tensor2& sigmaC) {
+        const bool atCommitted = P.predictorStress == ReturnMappingPolicy::PredictorStress::Committed;
+        const Tensor2& sigmaRef = atCommitted ? sigmaC : out.stress;
+        Tensor4 E0;
+        Tensor2 sigmaPred;
+        double fStart, fPred;
+        if (elasticStep(sigmaRef, out.stress, deps, pol.elasticThreshold, E0, sigmaPred, fStart, fPred, out))
+            return 0;
+        ++R.substeps;
+        const double shear = E0(1, 1) != 0.0 ? E0(1, 1) : 1.0;  // E(0,1,0,1)
+        const double scale = 1.0 / shear;
+        Q qStart;
+        M.internalValues(qStart);
+
+        // First estimate: one explicit correction of the predictor.
+        Iterate it;
+        {
+            Tensor2 n, m;
+            Q nq, h;
+            Tensor4 E;
+            M.yieldGradient(sigmaPred, n, nq);
+            M.flowDirection(sigmaPred, m);
+            M.elasticStiffness(sigmaPred, E);
+            M.hardeningRates(m, sigmaPred, h);
+            const Tensor2 Em = E * m;
+            const double den = dot(n, Em) - dot(nq, h);
+            const double dl = fPred / den;
+            if (!std::isfinite(dl)) {
+                std::cout << "The constitutive level cannot find a first estimate: den = " << den << std::endl;
+                return -1;
+            }
+            it.sigma = sigmaPred - dl * Em;
+            it.dLambda = dl;
+            if (pol.firstEstimateEvolves) M.evolve(dl, deps, m, it.sigma);
+            M.internalValues(it.q);
+            evaluate(it, sigmaPred, qStart);
+            if (lineSearch) {
+                Iterate base;
+                base.sigma = sigmaPred;
+                base.q = qStart;
+                base.dLambda = 0.0;
+                evaluate(base, sigmaPred, qStart);
+                search(base, it.sigma - sigmaPred, it.q - qStart, dl, sigmaPred, qStart, scale, it);
+            }
+        }
+
+        // Newton on (sigma, q, dLambda).
+        const double sigmaScale = [&] {
+            const double s = norm(sigmaPred);
+            return s > 0.0 ? s : 1.0;
+        }();
+        double stressError = 0.0, fError = 0.0;
+        auto errors = [&] {
+            const double normSigma = norm(it.sigma);
+            stressError = norm(it.r) / (normSigma > 0.0 ? normSigma : sigmaScale);
+            fError = std::fabs(it.f / fPred);
+        };
+        errors();
+        Mat<N, N> C;
+        G hv, nv;
+        ClassicElastoplasticityGlobals::LUFactors<N> F;
+        int iteration = 0;
+        for (;; ++iteration) {
+            const bool converged = stressError <= S.stress_relative_tol &&
+                                   (fError <= S.f_relative_tol || fPred <= S.f_relative_tol);
+            if (converged) break;
+            if (iteration >= S.n_max_iterations || !std::isfinite(stressError) || !std::isfinite(it.f)) {
+                std::cout << "The constitutive level cannot converge to the tolerance. " << std::endl
+                          << " stress_relative_error = " << stressError << std::endl
+                          << " f_relative_error = " << fError << std::endl;
+                R.iterations = iteration;
+                return -1;
+            }
+            jacobian(it, C, hv, nv);
+            const int shifts = ClassicElastoplasticityGlobals::regularisedFactor(C, F);
+            if (shifts < 0) {
+                reportNotInvertible();
+                return -1;
+            }
+            if (shifts > 0) ++R.regularised;
+            G yr = it.r, yh = hv;
+            F.solve(yr);
+            F.solve(yh);
+            const double ddl = (it.f - dot(nv, yr)) / dot(nv, yh);
+            G dx = yr;
+            axpy(dx, ddl, yh);
+            dx = -1.0 * dx;
+            Tensor2 dSigma;
+            Q dq;
+            for (int i = 0; i < 9; ++i) dSigma[i] = dx[i];
+            for (int a = 0; a < NQ; ++a) dq[a] = dx[9 + a];
+            if (lineSearch) {
+                const Iterate base = it;
+                search(base, dSigma, dq, ddl, sigmaPred, qStart, scale, it);
+            } else {
+                it.sigma += dSigma;
+                it.q += dq;
+                it.dLambda += ddl;
+                evaluate(it, sigmaPred, qStart);
+            }
+            errors();
+        }
+        R.iterations = iteration;
+
+        // Converged: plastic strain, internal values, consistent tangent.
+        axpy(out.plasticStrain, it.dLambda, it.m);
+        M.setInternalValues(it.q);
+        out.stress = it.sigma;
+        jacobian(it, C, hv, nv);
+        const int shifts = ClassicElastoplasticityGlobals::regularisedFactor(C, F);
+        if (shifts < 0) {
+            reportNotInvertible();
+            return -1;
+        }
+        if (shifts > 0) ++R.regularised;
+        G yh = hv, w = nv;
+        F.solve(yh);
+        F.solveTransposed(w);
+        const double denom = dot(nv, yh);
+        Tensor4 T;
+        for (int c = 0; c < 9; ++c) {
+            G col;
+            col[c] = 1.0;
+            F.solve(col);
+            for (int i = 0; i < 9; ++i) T(i, c) = col[i] - yh[i] * w[c] / denom;
+        }
+        out.tangent = T * E0;
+        if (!allFinite(out.tangent.a)) M.elasticStiffness(out.stress, out.tangent);
+        return 0;
+    }
+
+    // Backtracking line search from `base` along (dSigma, dq, ddl): the full
+    // step is tried first and taken whole when it passes the decrease test
+    // phi(a) <= (1 - 2 beta a) phi(0); otherwise the factor is cut, to the
+    // minimiser of the quadratic through phi(0), its slope -2 phi(0) and
+    // phi(a), kept within [max(eta, 0.1) a, 0.5 a], at most
+    // line_search_max_iter times; the factor with the least merit is taken
+    // when none passes. The same factor moves every unknown. `it` receives
+    // the state taken, evaluated.
+    void search(const Iterate& base, const Tensor2& dSigma, const Q& dq, double ddl, const Tensor2& sigmaPred,
+                const Q& qStart, double scale, Iterate& it) {
+        auto at = [&](double a) {
+            it.sigma = base.sigma + a * dSigma;
+            it.q = base.q + a * dq;
+            it.dLambda = base.dLambda + a * ddl;
+            evaluate(it, sigmaPred, qStart);
+            return merit(it, scale);
+        };
+        const double phi0 = merit(base, scale);
+        const int passes = S.line_search_max_iter;
+        double a = 1.0;
+        double phi = at(a);
+        if (passes <= 0 || phi <= (1.0 - 2.0 * S.line_search_beta * a) * phi0) return;
+        double bestA = a, bestPhi = phi;
+        const double low = std::clamp(S.line_search_eta, 0.1, 0.5);
+        for (int pass = 0; pass < passes; ++pass) {
+            const double curvature = phi - phi0 + 2.0 * phi0 * a;
+            double next = curvature > 0.0 ? phi0 * a * a / curvature : 0.5 * a;
+            next = std::clamp(next, low * a, 0.5 * a);
+            a = next;
+            phi = at(a);
+            if (phi < bestPhi) {
+                bestPhi = phi;
+                bestA = a;
+            }
+            if (phi <= (1.0 - 2.0 * S.line_search_beta * a) * phi0) {
+                ++R.lineSearchCuts;
+                return;
+            }
+        }
+        ++R.lineSearchCuts;
+        if (bestA != a) at(bestA);
+    }
+
+    Model& M;
+    const IntegrationSettings& S;
+    const ReturnMappingPolicy& P;
+    IntegrationReport& R;
+};
+
+}  // namespace elastoplastic
+
+#endif

@@ -1,0 +1,98 @@
+#ifndef VESK_TESTS_MATERIALS_ELASTOPLASTIC_MATERIALPOINT_H
+#define VESK_TESTS_MATERIALS_ELASTOPLASTIC_MATERIALPOINT_H
+
+// Drives one material point as an element would: a strain increment from the
+// committed state, then commit. Also the five integration methods with
+// settings under which each can run, and a mixed driver for uniaxial stress.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "materials/elastoplastic/SmallTensors.h"
+#include "materials/nd/NDMaterialLT.h"
+
+namespace testing_ep {
+
+using elastoplastic::Tensor2;
+using elastoplastic::Tensor4;
+
+struct Method {
+    const char* name;
+    IntegrationSettings settings;
+    bool consistentTangent;  // implicit methods leave the consistent tangent
+};
+
+inline IntegrationSettings settingsFor(int method, int iterations = 20, double subincrement = 1e-4) {
+    IntegrationSettings s;
+    s.method = method;
+    s.f_relative_tol = 1e-10;
+    s.stress_relative_tol = 1e-10;
+    s.n_max_iterations = method == 4 ? 5 : iterations;
+    s.allowed_subincrement = subincrement;
+    s.line_search_max_iter = 5;
+    s.line_search_beta = 1e-4;
+    s.line_search_eta = 0.25;
+    return s;
+}
+
+inline std::vector<Method> allMethods() {
+    return {{"Forward_Euler", settingsFor(1), false},
+            {"Backward_Euler", settingsFor(2), true},
+            {"Backward_Euler_Subincrement", settingsFor(3), true},
+            {"Forward_Euler_Subincrement", settingsFor(4), false},
+            {"Backward_Euler_LineSearch", settingsFor(5), true}};
+}
+
+inline DTensor2 asDTensor(const Tensor2& t) {
+    DTensor2 d(3, 3, 0.0);
+    elastoplastic::store(t, d);
+    return d;
+}
+
+inline Tensor2 stressOf(const NDMaterialLT& m) { return elastoplastic::toTensor2(m.getStressTensor()); }
+
+// Trial increment then commit; the result of the trial.
+inline int step(NDMaterialLT& m, const Tensor2& increment) {
+    const int rc = m.setTrialStrainIncr(asDTensor(increment));
+    if (rc == 0) m.commitState();
+    return rc;
+}
+
+inline Tensor2 symmetricShear(double e01) {
+    Tensor2 t;
+    t[1] = t[3] = e01;
+    return t;
+}
+
+// One step of axial strain d11 under zero lateral stress: the lateral strain
+// increment is found by Newton iterations with the material's tangent. The
+// material is committed at the end. Returns false when it does not converge.
+inline bool uniaxialStep(NDMaterialLT& m, double d11, double stressScale) {
+    double lateral = 0.0;
+    for (int iter = 0; iter < 60; ++iter) {
+        Tensor2 d;
+        d[0] = d11;
+        d[4] = d[8] = lateral;
+        if (m.setTrialStrainIncr(asDTensor(d)) != 0) return false;
+        const Tensor2 s = stressOf(m);
+        const double residual = s[4];
+        if (std::fabs(residual) < 1e-11 * stressScale && std::fabs(s[8]) < 1e-11 * stressScale) {
+            m.commitState();
+            return true;
+        }
+        const Tensor4 D = elastoplastic::toTensor4(m.getTangentTensor());
+        const double slope = D(4, 4) + D(4, 8);  // d sigma22 / d(eps22 = eps33)
+        lateral -= residual / slope;
+    }
+    return false;
+}
+
+inline void expectTensorNear(const Tensor2& a, const Tensor2& b, double tol, const std::string& what) {
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(a[i], b[i], tol) << what << " entry " << i;
+}
+
+}  // namespace testing_ep
+
+#endif

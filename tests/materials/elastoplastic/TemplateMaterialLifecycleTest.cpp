@@ -1,0 +1,320 @@
+// The template material's contract: dispatch and its refusals, failures that
+// leave the committed state untouched, commit / revert / revertToStart /
+// getCopy, one tangent per object, energy increments and the restart record.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "MaterialPoint.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "domain/Serialization_Channel.h"
+#include "materials/elastoplastic/VonMisesLinearHardening.h"
+
+using namespace testing_ep;
+
+namespace {
+
+constexpr double E = 200e3;
+constexpr double nu = 0.25;  // lambda = G = 80e3
+constexpr double G = E / (2.0 * (1.0 + nu));
+constexpr double k0 = 200.0;
+
+Tensor2 axial(double e) {
+    Tensor2 t;
+    t[0] = e;
+    return t;
+}
+
+std::string capture(const std::function<void()>& run) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    run();
+    const std::string err = testing::internal::GetCapturedStderr();
+    return testing::internal::GetCapturedStdout() + err;
+}
+
+Tensor4 elastic() {
+    Tensor4 Ee;
+    elastoplastic::isotropicStiffness(80e3, 80e3, Ee);
+    return Ee;
+}
+
+}  // namespace
+
+// Method values the dispatch refuses, and settings a method cannot run with,
+// each with its message and -1, the trial state staying committed.
+TEST(TemplateMaterial, RefusedMethodsAndSettingsReturnMinusOneWithTheirMessage) {
+    struct Case {
+        const char* what;
+        IntegrationSettings settings;
+        const char* message;
+    };
+    IntegrationSettings start;  // every setting at its start value
+    IntegrationSettings be = settingsFor(2);
+    be.n_max_iterations = 0;
+    IntegrationSettings tol = settingsFor(5);
+    tol.stress_relative_tol = -1.0;
+    IntegrationSettings fes = settingsFor(4);
+    fes.n_max_iterations = 0;
+    IntegrationSettings bes = settingsFor(3);
+    bes.allowed_subincrement = 0.0;
+    IntegrationSettings six = settingsFor(2);
+    six.method = 6;
+    IntegrationSettings negative = settingsFor(2);
+    negative.method = -1;
+    const Case cases[] = {
+        {"method not set", start, "CEP::setTrialStrainIncr - Integration method not set!"},
+        {"implicit without iterations", be, "CEP::setTrialStrainIncr - Integration method not set!"},
+        {"implicit with a negative tolerance", tol, "CEP::setTrialStrainIncr - Integration method not set!"},
+        {"no sub-increments", fes, "CEP::setTrialStrainIncr - Integration method not set!"},
+        {"no allowed sub-increment", bes, "CEP::setTrialStrainIncr - Integration method not set!"},
+        {"method 6", six, "ClassicElastoplasticMaterial::setTrialStrainIncr - Integration method not available!"},
+        {"method -1", negative, "ClassicElastoplasticMaterial::setTrialStrainIncr - Integration method not available!"},
+    };
+    for (const Case& c : cases) {
+        VonMisesLinearHardening m(1, k0, 0.0, 0.0, E, nu, 0.0, c.settings);
+        int rc = 0;
+        const std::string out = capture([&] { rc = m.setTrialStrainIncr(asDTensor(axial(1e-4))); });
+        EXPECT_EQ(rc, -1) << c.what;
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.what << ": " << out;
+        expectTensorNear(stressOf(m), Tensor2{}, 0.0, c.what);
+    }
+}
+
+// A plastic step that cannot converge within the iteration limit (here: to
+// tolerances of zero) fails with the report and -1; the committed state and
+// the trial state stay at the committed values.
+TEST(TemplateMaterial, FailedIntegrationLeavesTheCommittedStateUntouched) {
+    IntegrationSettings tight = settingsFor(2, 3);
+    tight.f_relative_tol = 0.0;
+    tight.stress_relative_tol = 0.0;
+    VonMisesLinearHardening m(1, k0, 3000.0, 4000.0, E, nu, 0.0, tight);
+    ASSERT_EQ(step(m, axial(0.5 * k0 / E)), 0);  // elastic
+    const Tensor2 committed = stressOf(m);
+    Tensor2 d = axial(3.0 * k0 / E);
+    d[1] = d[3] = 2.0 * k0 / E;
+    int rc = 0;
+    const std::string out = capture([&] { rc = m.setTrialStrainIncr(asDTensor(d)); });
+    ASSERT_EQ(rc, -1);
+    EXPECT_NE(out.find("The constitutive level cannot converge to the tolerance. "), std::string::npos) << out;
+    EXPECT_NE(out.find(" stress_relative_error = "), std::string::npos);
+    expectTensorNear(stressOf(m), committed, 0.0, "trial stress after the failure");
+    expectTensorNear(m.committedStress(), committed, 0.0, "committed stress");
+    expectTensorNear(elastoplastic::toTensor2(m.getPlasticStrainTensor()), Tensor2{}, 0.0, "plastic strain");
+    EXPECT_EQ(m.findInternalVariable("k").values[0], k0);
+    m.commitState();
+    expectTensorNear(m.committedStress(), committed, 0.0, "committed after committing the failed trial");
+
+    // The limit counts iterations: a step needing exactly n iterations
+    // succeeds with the limit n.
+    const IntegrationSettings loose = settingsFor(2, 50);
+    VonMisesLinearHardening probe(2, k0, 3000.0, 4000.0, E, nu, 0.0, loose);
+    ASSERT_EQ(step(probe, axial(0.5 * k0 / E)), 0);
+    ASSERT_EQ(probe.setTrialStrainIncr(asDTensor(d)), 0);
+    const int needed = probe.lastIntegration().iterations;
+    ASSERT_GE(needed, 1);
+    const IntegrationSettings exact = settingsFor(2, needed);
+    VonMisesLinearHardening enough(3, k0, 3000.0, 4000.0, E, nu, 0.0, exact);
+    ASSERT_EQ(step(enough, axial(0.5 * k0 / E)), 0);
+    EXPECT_EQ(enough.setTrialStrainIncr(asDTensor(d)), 0);
+    expectTensorNear(stressOf(enough), stressOf(probe), 1e-9 * k0, "limit equal to the iterations needed");
+}
+
+// Trial increments replace each other; revert restores the committed state;
+// an increment that is zero after a moved trial brings the trial state back
+// to the committed state (not the earlier trial's stress).
+TEST(TemplateMaterial, TrialsReplaceEachOtherAndRevertRestores) {
+    const IntegrationSettings s = settingsFor(2);
+    VonMisesLinearHardening m(1, k0, 1000.0, 1000.0, E, nu, 0.0, s);
+    ASSERT_EQ(step(m, axial(2.0 * k0 / E)), 0);
+    const Tensor2 committed = stressOf(m);
+    const double kCommitted = m.findInternalVariable("k").values[0];
+    ASSERT_GT(kCommitted, k0);
+
+    ASSERT_EQ(m.setTrialStrainIncr(asDTensor(axial(3.0 * k0 / E))), 0);
+    const Tensor2 big = stressOf(m);
+    ASSERT_EQ(m.setTrialStrainIncr(asDTensor(axial(1.0 * k0 / E))), 0);
+    ASSERT_EQ(m.setTrialStrainIncr(asDTensor(axial(3.0 * k0 / E))), 0);
+    expectTensorNear(stressOf(m), big, 1e-9 * k0, "the same increment again");
+
+    ASSERT_EQ(m.setTrialStrainIncr(asDTensor(axial(1e-17))), 0);
+    expectTensorNear(stressOf(m), committed, 0.0, "zero increment after a moved trial");
+    EXPECT_EQ(m.findInternalVariable("k").values[0], kCommitted);
+
+    ASSERT_EQ(m.setTrialStrainIncr(asDTensor(axial(3.0 * k0 / E))), 0);
+    EXPECT_EQ(m.revertToLastCommit(), 0);
+    expectTensorNear(stressOf(m), committed, 0.0, "after revert");
+    EXPECT_EQ(m.findInternalVariable("k").values[0], kCommitted);
+    expectTensorNear(elastoplastic::toTensor2(m.getStrainTensor()), m.committedStrain(), 0.0, "strain after revert");
+
+    // setTrialStrain takes the total strain.
+    Tensor2 total = m.committedStrain();
+    total[0] += 3.0 * k0 / E;
+    ASSERT_EQ(m.setTrialStrain(asDTensor(total)), 0);
+    expectTensorNear(stressOf(m), big, 1e-9 * k0, "total strain");
+}
+
+// Every object keeps its own tangent; revertToStart keeps the state and
+// makes the next tangent elastic; a copy has the same state, an elastic first
+// tangent and no energy increments, and evolves on its own.
+TEST(TemplateMaterial, TangentsCopiesAndRevertToStart) {
+    const IntegrationSettings s = settingsFor(2);
+    VonMisesLinearHardening a(7, k0, 1000.0, 2000.0, E, nu, 1800.0, s);
+    std::unique_ptr<NDMaterialLT> b(a.getCopy());
+    expectTensorNear(elastoplastic::toTensor2(a.getStressTensor()), Tensor2{}, 0.0, "new material");
+    EXPECT_EQ(elastoplastic::toTensor4(a.getTangentTensor()).a[0], elastic().a[0]);
+
+    ASSERT_EQ(step(a, axial(3.0 * k0 / E)), 0);                      // plastic
+    ASSERT_EQ(b->setTrialStrainIncr(asDTensor(axial(0.1 * k0 / E))), 0);  // elastic
+    const Tensor4 Da = elastoplastic::toTensor4(a.getTangentTensor());
+    const Tensor4 Db = elastoplastic::toTensor4(b->getTangentTensor());
+    EXPECT_LT(Da(0, 0), 0.9 * elastic()(0, 0));
+    EXPECT_EQ(Db(0, 0), elastic()(0, 0));
+
+    std::unique_ptr<NDMaterialLT> copy(a.getCopy());
+    auto* c = dynamic_cast<VonMisesLinearHardening*>(copy.get());
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->getTag(), 7);
+    EXPECT_EQ(c->getRho(), 1800.0);
+    EXPECT_EQ(c->getLinearH_k(), 2000.0);
+    EXPECT_EQ(c->getLinearH_alpha(), 1000.0);
+    expectTensorNear(stressOf(*c), stressOf(a), 0.0, "copy stress");
+    expectTensorNear(c->committedStress(), a.committedStress(), 0.0, "copy committed stress");
+    expectTensorNear(elastoplastic::toTensor2(c->getPlasticStrainTensor()),
+                     elastoplastic::toTensor2(a.getPlasticStrainTensor()), 0.0, "copy plastic strain");
+    EXPECT_EQ(c->findInternalVariable("k").values[0], a.findInternalVariable("k").values[0]);
+    EXPECT_EQ(c->findInternalVariable("alpha").values[0], a.findInternalVariable("alpha").values[0]);
+    EXPECT_EQ(c->getEnergyDensity_PD_Incr(), 0.0);
+    EXPECT_NE(a.getEnergyDensity_PD_Incr(), 0.0);
+    EXPECT_EQ(elastoplastic::toTensor4(c->getTangentTensor())(0, 0), elastic()(0, 0));
+    ASSERT_EQ(step(*c, axial(2.0 * k0 / E)), 0);
+    EXPECT_NE(stressOf(*c)[0], stressOf(a)[0]);
+
+    const Tensor2 before = stressOf(a);
+    const double alphaBefore = a.findInternalVariable("alpha").values[0];
+    EXPECT_EQ(a.revertToStart(), 0);
+    expectTensorNear(stressOf(a), before, 0.0, "stress after revertToStart");
+    EXPECT_EQ(a.findInternalVariable("alpha").values[0], alphaBefore);
+    EXPECT_EQ(elastoplastic::toTensor4(a.getTangentTensor())(0, 0), elastic()(0, 0));
+}
+
+TEST(TemplateMaterial, BadHardeningModuliAreReportedAndTheMaterialBuilt) {
+    std::string out = capture([] { VonMisesLinearHardening m(1, 100.0, -5.0, 10.0, 2e8, 0.3, 2000.0); });
+    EXPECT_EQ(out, "User's Hardening Parameters should be greater than 0!\n");
+    out = capture([] { VonMisesLinearHardening m(1, 100.0, 0.0, std::nan(""), 2e8, 0.3, 2000.0); });
+    EXPECT_EQ(out, "User's Hardening Parameters should be greater than 0!\n");
+    out = capture([] { VonMisesLinearHardening m(1, 100.0, 0.0, 0.0, 2e8, 0.3, 2000.0); });
+    EXPECT_EQ(out, "");
+}
+
+// Energy densities of committed steps: an elastic step stores
+// 1/2 (sigma + sigma_c) : d eps; without hardening the whole plastic work is
+// dissipated; with hardening the free energy is (k^2 - k_c^2) / (2 H_k) plus
+// (alpha:alpha - alpha_c:alpha_c) / (2 H_alpha), and the dissipation is the
+// plastic work less it.
+TEST(TemplateMaterial, EnergyDensitiesOfCommittedSteps) {
+    const IntegrationSettings s = settingsFor(2);
+    {
+        VonMisesLinearHardening m(1, k0, 0.0, 0.0, E, nu, 0.0, s);
+        const Tensor2 d = axial(0.5 * k0 / E);
+        ASSERT_EQ(step(m, d), 0);
+        EXPECT_NEAR(m.getEnergyDensity_SE_Incr(), 0.5 * elastoplastic::dot(stressOf(m), d), 1e-15);
+        EXPECT_EQ(m.getEnergyDensity_PF_Incr(), 0.0);
+        EXPECT_EQ(m.getEnergyDensity_PD_Incr(), 0.0);
+        const Tensor2 s0 = stressOf(m);
+        const Tensor2 ep0 = elastoplastic::toTensor2(m.getPlasticStrainTensor());
+        ASSERT_EQ(step(m, axial(4.0 * k0 / E)), 0);
+        const Tensor2 dep = elastoplastic::toTensor2(m.getPlasticStrainTensor()) - ep0;
+        const double work = elastoplastic::dot(0.5 * (stressOf(m) + s0), dep);
+        EXPECT_GT(work, 0.0);
+        EXPECT_EQ(m.getEnergyDensity_PF_Incr(), 0.0);
+        EXPECT_NEAR(m.getEnergyDensity_PD_Incr(), work, 1e-12 * work);
+    }
+    {
+        const double Ha = 3000.0, Hk = 4000.0;
+        VonMisesLinearHardening m(1, k0, Ha, Hk, E, nu, 0.0, s);
+        ASSERT_EQ(step(m, axial(3.0 * k0 / E)), 0);
+        const Tensor2 s0 = stressOf(m);
+        const Tensor2 ep0 = elastoplastic::toTensor2(m.getPlasticStrainTensor());
+        const double kc = m.findInternalVariable("k").values[0];
+        Tensor2 ac;
+        for (int i = 0; i < 9; ++i) ac[i] = m.findInternalVariable("alpha").values[i];
+        Tensor2 d = axial(2.0 * k0 / E);
+        d[1] = d[3] = k0 / E;
+        ASSERT_EQ(step(m, d), 0);
+        const double k = m.findInternalVariable("k").values[0];
+        Tensor2 a;
+        for (int i = 0; i < 9; ++i) a[i] = m.findInternalVariable("alpha").values[i];
+        const double free = (k * k - kc * kc) / (2.0 * Hk) + (elastoplastic::dot(a, a) - elastoplastic::dot(ac, ac)) / (2.0 * Ha);
+        EXPECT_NEAR(m.getEnergyDensity_PF_Incr(), free, 1e-12 * std::fabs(free));
+        const Tensor2 dep = elastoplastic::toTensor2(m.getPlasticStrainTensor()) - ep0;
+        const double work = elastoplastic::dot(0.5 * (stressOf(m) + s0), dep);
+        EXPECT_NEAR(m.getEnergyDensity_PD_Incr(), work - free, 1e-9 * work);
+        EXPECT_NEAR(m.getEnergyDensity_SE_Incr(), elastoplastic::dot(0.5 * (stressOf(m) + s0), d - dep), 1e-9 * work);
+    }
+}
+
+// The record brings back tag, density, the six state tensors, the elastic
+// constants and the variables with their moduli; the receiving object's
+// tangent is elastic at the committed stress; reading it leaves the
+// integration settings of the process as they were.
+TEST(TemplateMaterial, RestartRecordRoundTripsWithoutTouchingTheSettings) {
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("vesk_cep_restart_" + std::to_string(::getpid()))).string();
+    const IntegrationSettings s = settingsFor(3);
+    VonMisesLinearHardening m(12, k0, 1500.0, 2500.0, E, nu, 1950.0, s);
+    Tensor2 d = axial(3.0 * k0 / E);
+    d[5] = d[7] = -k0 / E;
+    ASSERT_EQ(step(m, d), 0);
+    ASSERT_EQ(m.setTrialStrainIncr(asDTensor(axial(0.7 * k0 / E))), 0);  // a trial state too
+    {
+        Serialization_output_Channel out(file);
+        ASSERT_EQ(m.sendSelf(3, out), 0);
+        out.close();
+    }
+    const IntegrationSettings before = IntegrationSettings::processDefault();
+    FEM_ObjectBroker broker;
+    std::unique_ptr<NDMaterialLT> made(broker.getNewNDMaterialLT(5002));
+    auto* back = dynamic_cast<VonMisesLinearHardening*>(made.get());
+    ASSERT_NE(back, nullptr);
+    {
+        Serialization_input_Channel in(file);
+        ASSERT_EQ(back->receiveSelf(3, in, broker), 0);
+        in.close();
+    }
+    std::filesystem::remove(file);
+    EXPECT_EQ(IntegrationSettings::processDefault().method, before.method);
+    EXPECT_EQ(IntegrationSettings::processDefault().n_max_iterations, before.n_max_iterations);
+    EXPECT_EQ(back->getTag(), 12);
+    EXPECT_EQ(back->getRho(), 1950.0);
+    EXPECT_EQ(back->getLinearH_k(), 2500.0);
+    EXPECT_EQ(back->getLinearH_alpha(), 1500.0);
+    expectTensorNear(stressOf(*back), stressOf(m), 0.0, "trial stress");
+    expectTensorNear(elastoplastic::toTensor2(back->getStrainTensor()),
+                     elastoplastic::toTensor2(m.getStrainTensor()), 0.0, "trial strain");
+    expectTensorNear(back->committedStress(), m.committedStress(), 0.0, "committed stress");
+    expectTensorNear(back->committedPlasticStrain(), m.committedPlasticStrain(), 0.0, "committed plastic strain");
+    for (const char* name : {"alpha", "k"}) {
+        const InternalVariableView x = back->findInternalVariable(name), y = m.findInternalVariable(name);
+        for (int i = 0; i < x.size; ++i) EXPECT_EQ(x.values[i], y.values[i]) << name;
+    }
+    Tensor4 Ee;
+    elastoplastic::isotropicStiffness(80e3, 80e3, Ee);
+    const Tensor4 D = elastoplastic::toTensor4(back->getTangentTensor());
+    for (int i = 0; i < 81; ++i) EXPECT_NEAR(D.a[i], Ee.a[i], 1e-9 * E);
+
+    // Both go on alike from the committed state, with the settings the receiver reads.
+    m.revertToLastCommit();
+    back->revertToLastCommit();
+    IntegrationSettings& process = IntegrationSettings::processDefault();
+    const IntegrationSettings saved = process;
+    process = s;
+    ASSERT_EQ(step(m, axial(k0 / E)), 0);
+    ASSERT_EQ(step(*back, axial(k0 / E)), 0);
+    process = saved;
+    expectTensorNear(stressOf(*back), stressOf(m), 1e-9 * k0, "after one more step");
+}
