@@ -60,11 +60,15 @@ bool AnalysisModel::addDOF_Group(DOF_Group* theDOF) {
     return true;
 }
 
-void AnalysisModel::clearAll() {
+void AnalysisModel::releaseGraphs() {
     delete myDOFGraph;
     myDOFGraph = nullptr;
     delete myGroupGraph;
     myGroupGraph = nullptr;
+}
+
+void AnalysisModel::clearAll() {
+    releaseGraphs();
     std::fill(theFEs.begin(), theFEs.end(), nullptr);
     std::fill(theDOFs.begin(), theDOFs.end(), nullptr);
     numFE_Ele = 0;

@@ -96,6 +96,10 @@ public:
     virtual int getNumEqn() const { return numEqn; }
     virtual DOF_Graph& getDOFGraph();
     virtual DOF_GroupGraph& getDOFGroupGraph();
+    // Frees both graphs once the systems are sized (they are made again
+    // when asked for): on large models they hold as much memory as the
+    // system's matrix.
+    void releaseGraphs();
 
     virtual void setResponse(const Vector& disp, const Vector& vel, const Vector& accel);
     virtual void setDisp(const Vector& disp);

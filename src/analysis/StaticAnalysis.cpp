@@ -42,8 +42,10 @@ void StaticAnalysis::clearAll() {
 }
 
 int StaticAnalysis::domainChanged() {
-    return rebuildDOFMapping("StaticAnalysis", *theConstraintHandler, *theDOF_Numberer, *theAnalysisModel, *theSOE,
-                             *theIntegrator, *theAlgorithm);
+    const int res = rebuildDOFMapping("StaticAnalysis", *theConstraintHandler, *theDOF_Numberer, *theAnalysisModel,
+                                      *theSOE, *theIntegrator, *theAlgorithm);
+    theAnalysisModel->releaseGraphs();
+    return res;
 }
 
 int StaticAnalysis::initialize() {

@@ -56,6 +56,7 @@ int DirectIntegrationAnalysis::domainChanged() {
     // The eigen system is sized whenever the equation system's sizing was
     // reached.
     if (theEigenSOE != nullptr && (res == 0 || res <= -3)) theEigenSOE->setSize(theModel->getDOFGraph());
+    theModel->releaseGraphs();
     return res;
 }
 
