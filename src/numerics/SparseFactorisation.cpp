@@ -1,6 +1,7 @@
 #include "numerics/SparseFactorisation.h"
 
 #include <cholmod.h>
+#include <dlfcn.h>
 #include <umfpack.h>
 
 #include <algorithm>
@@ -26,6 +27,22 @@ constexpr double kSingularPivotRatio = 1e-12;
 // this (some thousands of times the rounding error of double precision).
 constexpr double kBackwardErrorLimit = 1e-12;
 
+// CHOLMOD runs parts of its supernodal factorisation in OpenMP parallel
+// regions of several threads; on a busy machine those threads wait for each
+// other and the factorisation slows down tenfold. The program is
+// single-threaded: no parallel region of the process gets more than one
+// thread (the runtime is asked through its own entry point, found at run
+// time so that nothing here depends on which OpenMP runtime is linked).
+void keepOpenMPSerial() {
+    static const bool done = [] {
+        using SetLevels = void (*)(int);
+        if (auto set = reinterpret_cast<SetLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels")))
+            set(0);
+        return true;
+    }();
+    (void)done;
+}
+
 void explainSingular(int equation) {
     std::cerr << "Singular Matrix detected";
     if (equation >= 0) std::cerr << " at equation " << equation;
@@ -46,6 +63,7 @@ struct SparseFactorisation::Cholmod {
     int ordering = CHOLMOD_AMD;
 
     Cholmod() {
+        keepOpenMPSerial();
         cholmod_l_start(&common);
         common.supernodal = CHOLMOD_SUPERNODAL;
         common.quick_return_if_not_posdef = 1;
