@@ -2,18 +2,30 @@
 
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "commands/session.h"
 #include "domain/Domain.h"
+#include "materials/nd/Duncan_Chang_Nonlinear_ElasticIsotropic3DLT.h"
+#include "materials/nd/ElasticCrossAnisotropic.h"
+#include "materials/nd/ElasticIsotropic3D.h"
 #include "materials/nd/ElasticIsotropic3DLT.h"
+#include "materials/nd/ElasticLaws.h"
+#include "materials/nd/NonlinearIsotropic3DLT.h"
 
 namespace {
 
-// Hands a new material to the model; a refusal (a tag already taken) leaves
-// the material stored earlier in place.
-template <class M>
-int addMaterialLT(const char* label, std::unique_ptr<M> material) {
-    if (theDomain.addNDMaterialLT(*material) != 0) {
+// Hands a new material to its store (the index-notation one, or the older
+// interface's); a refusal (a tag already taken) leaves the material stored
+// earlier in place.
+template <bool olderInterface = false, class M>
+int addMaterial(const char* label, std::unique_ptr<M> material) {
+    int result = 0;
+    if constexpr (olderInterface)
+        result = theDomain.addNDMaterial(*material);
+    else
+        result = theDomain.addNDMaterialLT(*material);
+    if (result != 0) {
         std::cerr << "Error: (" << label << ") Material " << material->getTag()
                   << " could not be added to the domain " << std::endl;
         return -1;
@@ -22,24 +34,13 @@ int addMaterialLT(const char* label, std::unique_ptr<M> material) {
     return 0;
 }
 
-// Isotropic elastic constants that give a positive definite stiffness and a
-// non-negative mass; any other set makes an analysis fail with no hint of why
-// (a Poisson ratio of 0.5 divides by zero) or answer with a material that
-// cannot exist.
-bool isotropicElasticConstantsValid(const char* label, int number, double elastic_modulus, double poisson_ratio,
-                                    double mass_density) {
-    const char* fault = nullptr;
-    if (!(elastic_modulus > 0.0))
-        fault = "elastic_modulus must be positive";
-    else if (!(poisson_ratio > -1.0 && poisson_ratio < 0.5))
-        fault = "poisson_ratio must lie between -1 and 0.5, both excluded";
-    else if (!(mass_density >= 0.0))
-        fault = "mass_density must not be negative";
-    if (fault == nullptr)
-        return true;
-    std::cerr << "Error: (" << label << ") Material " << number << ": " << fault << " (elastic_modulus = "
-              << elastic_modulus << " Pa, poisson_ratio = " << poisson_ratio << ", mass_density = " << mass_density
-              << " kg/m^3); the material is not made." << std::endl;
+// Constants that do not give a positive definite stiffness (or give a
+// negative mass) make an analysis fail with no hint of why, or answer with a
+// material that cannot exist: they are refused with what is wrong.
+bool constantsValid(const char* label, int number, const std::string& fault) {
+    if (fault.empty()) return true;
+    std::cerr << "Error: (" << label << ") Material " << number << ": " << fault << "; the material is not made."
+              << std::endl;
     return false;
 }
 
@@ -47,10 +48,54 @@ bool isotropicElasticConstantsValid(const char* label, int number, double elasti
 
 int add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(int number, double elastic_modulus,
                                                                     double poisson_ratio, double mass_density) {
-    if (!isotropicElasticConstantsValid("add_constitutive_model_NDMaterial_linear_elastic_isotropic_3d_LT", number,
-                                        elastic_modulus, poisson_ratio, mass_density))
+    const char* label = "add_constitutive_model_NDMaterial_linear_elastic_isotropic_3d_LT";
+    if (!constantsValid(label, number, elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density)))
         return -1;
-    return addMaterialLT("add_constitutive_model_NDMaterial_linear_elastic_isotropic_3d_LT",
-                         std::make_unique<ElasticIsotropic3DLT>(number, elastic_modulus, poisson_ratio,
-                                                                mass_density));
+    return addMaterial(label,
+                       std::make_unique<ElasticIsotropic3DLT>(number, elastic_modulus, poisson_ratio, mass_density));
+}
+
+int add_constitutive_model_NDMaterialLT_Duncan_Chang_nonlinear_elastic_isotropic_3d(
+    int number, double mass_density, double initial_elastic_modulus, double poisson_ratio, double DuncanChang_K,
+    double DuncanChang_pa, double DuncanChang_n) {
+    const char* label = "add_constitutive_model_NDMaterial_Duncan_Chang_nonlinear_elastic_isotropic_3d";
+    if (!constantsValid(label, number,
+                        elastic_laws::duncanChangFault(initial_elastic_modulus, poisson_ratio, DuncanChang_K,
+                                                       DuncanChang_pa, mass_density)))
+        return -1;
+    return addMaterial(label, std::make_unique<Duncan_Chang_Nonlinear_ElasticIsotropic3DLT>(
+                                  number, mass_density, initial_elastic_modulus, poisson_ratio, DuncanChang_K,
+                                  DuncanChang_pa, DuncanChang_n));
+}
+
+int add_constitutive_model_NDMaterial_linear_elastic_crossanisotropic(int number, double elastic_modulus_horizontal,
+                                                                      double elastic_modulus_vertical,
+                                                                      double poisson_ratio_h_v,
+                                                                      double poisson_ratio_h_h,
+                                                                      double shear_modulus_h_v, double mass_density) {
+    const char* label = "add_constitutive_model_NDMaterial_linear_elastic_crossanisotropic";
+    const elastic_laws::CrossAnisotropic law{elastic_modulus_horizontal, elastic_modulus_vertical, poisson_ratio_h_v,
+                                             poisson_ratio_h_h, shear_modulus_h_v};
+    if (!constantsValid(label, number, elastic_laws::crossAnisotropicFault(law, mass_density))) return -1;
+    return addMaterial(label, std::make_unique<ElasticCrossAnisotropic>(
+                                  number, law.Eh, law.Ev, law.nuhv, law.nuhh, law.Ghv, mass_density));
+}
+
+int add_constitutive_model_NDMaterial_nonlinear_elastic_isotropic_3d(
+    int number, double c1, double c2, double c3, double c4, double c5, double c6, double c7, double c8, double c9,
+    double c10, double c11, double c12, double c13, double c14, double c15, double c16, double c17) {
+    const char* label = "add_constitutive_model_NDMaterial_nonlinear_elastic_isotropic_3d";
+    const NonlinearIsotropic3DLT::Constants c{c1, c2, c3, c4, c5, c6, c7, c8, c9,
+                                              c10, c11, c12, c13, c14, c15, c16, c17};
+    if (!constantsValid(label, number, elastic_laws::nonlinearIsotropicFault(c[1], c[9], c[11], c[0]))) return -1;
+    return addMaterial(label, std::make_unique<NonlinearIsotropic3DLT>(number, c));
+}
+
+int add_constitutive_model_NDMaterial_linear_elastic_isotropic_3d(int number, double elastic_modulus,
+                                                                  double poisson_ratio, double mass_density) {
+    const char* label = "add_constitutive_model_NDMaterial_linear_elastic_isotropic_3d";
+    if (!constantsValid(label, number, elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density)))
+        return -1;
+    return addMaterial<true>(label,
+                             std::make_unique<ElasticIsotropic3D>(number, elastic_modulus, poisson_ratio, mass_density));
 }

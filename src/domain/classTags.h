@@ -238,6 +238,7 @@ constexpr int ND_TAG_PlasticDamageConcretePlaneStress = 45;
 constexpr int ND_TAG_vonMisesPP = 3236;
 
 // 3-D materials on the index-notation tensors
+constexpr int NDLT_TAG_ElasticCrossAnisotropic = 17;
 constexpr int NDLT_TAG_vonMises_multi_surface = 37;
 constexpr int NDLT_TAG_RoundedMohrCoulomb_multi_surface = 38;
 constexpr int NDLT_TAG_Duncan_Chang_Nonlinear_ElasticIsotropic3DLT = 39;

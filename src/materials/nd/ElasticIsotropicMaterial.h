@@ -1,0 +1,38 @@
+#ifndef VESK_MATERIALS_ND_ELASTICISOTROPICMATERIAL_H
+#define VESK_MATERIALS_ND_ELASTICISOTROPICMATERIAL_H
+
+#include "materials/nd/NDMaterial.h"
+
+// The common base of the isotropic linear elastic materials of the older
+// interface: Young's modulus, Poisson's ratio and mass density, their
+// queries, their restart record (a Vector of tag, E, nu, rho), and a copy of
+// any kind made as an ElasticIsotropic3D. It leaves the strains, stresses and
+// life cycle to its subclasses, so a plain one cannot be made.
+class ElasticIsotropicMaterial : public NDMaterial {
+public:
+    static constexpr int classTag = 10;
+
+    ElasticIsotropicMaterial(int tag, int classTag, double E, double nu, double rho);
+    ElasticIsotropicMaterial(int tag, double E, double nu, double rho);
+
+    void Print(std::ostream& s, int flag = 0) override;
+    double getRho() const override { return rho; }
+    double getE() const override { return E; }
+    double getnu() const override { return nu; }
+
+    using NDMaterial::getCopy;
+    // An ElasticIsotropic3D with these constants, whatever the kind.
+    NDMaterial* getCopy(const char* kind) override;
+
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+
+protected:
+    void printConstants(std::ostream& s, const char* heading) const;
+
+    double E;
+    double nu;
+    double rho;
+};
+
+#endif

@@ -1,0 +1,165 @@
+#include "materials/nd/ElasticMaterialLT.h"
+
+#include <iostream>
+
+#include "domain/Channel.h"
+#include "numerics/ID.h"
+#include "numerics/Matrix.h"
+#include "numerics/Vector.h"
+
+ElasticMaterialLT::ElasticMaterialLT(int tag, int classTag, const char* className,
+                                     const IntegrationSettings& settings)
+    : NDMaterialLT(tag, classTag, settings), className(className) {}
+
+const DTensor2& ElasticMaterialLT::getPlasticStrainTensor() const {
+    static const DTensor2 zero(3, 3, 0.0);
+    return zero;
+}
+
+int ElasticMaterialLT::setTrialStrain(const DTensor2& strain) {
+    DTensor2 increment(3, 3, 0.0);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) increment(i, j) = strain(i, j) - committedStrain(i, j);
+    // Through the contract, so that a derived class receives the increment.
+    NDMaterialLT& self = *this;
+    return self.setTrialStrainIncr(increment);
+}
+
+int ElasticMaterialLT::setTrialStrainIncr(const DTensor2& dstrain) {
+    prepareIncrement(trialStress);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double dsigma = 0.0;
+            for (int k = 0; k < 3; ++k)
+                for (int l = 0; l < 3; ++l) dsigma += Ee(i, j, k, l) * dstrain(k, l);
+            trialStrain(i, j) = committedStrain(i, j) + dstrain(i, j);
+            trialStress(i, j) = committedStress(i, j) + dsigma;
+        }
+    finishIncrement();
+    return 0;
+}
+
+DTensor2 ElasticMaterialLT::getTangent() const {
+    static constexpr int pairs[6][2] = {{0, 0}, {1, 1}, {2, 2}, {0, 1}, {0, 2}, {1, 2}};
+    DTensor2 D(6, 6, 0.0);
+    for (int a = 0; a < 6; ++a)
+        for (int b = 0; b < 6; ++b) D(a, b) = Ee(pairs[a][0], pairs[a][1], pairs[b][0], pairs[b][1]);
+    return D;
+}
+
+double ElasticMaterialLT::getEnergyDensity_SE_Incr() const {
+    double sum = 0.0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) sum += stepAverageStress(i, j) * stepStrainIncrement(i, j);
+    return sum;
+}
+
+int ElasticMaterialLT::commitState() {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            stepAverageStress(i, j) = (trialStress(i, j) + committedStress(i, j)) * 0.5;
+            stepStrainIncrement(i, j) = trialStrain(i, j) - committedStrain(i, j);
+        }
+    committedStress = trialStress;
+    committedStrain = trialStrain;
+    return 0;
+}
+
+int ElasticMaterialLT::revertToLastCommit() {
+    trialStress = committedStress;
+    trialStrain = committedStrain;
+    return 0;
+}
+
+int ElasticMaterialLT::revertToStart() {
+    initialStress(committedStress);
+    trialStress = committedStress;
+    committedStrain *= 0.0;
+    trialStrain *= 0.0;
+    return 0;
+}
+
+void ElasticMaterialLT::zeroStrain() {
+    trialStrain *= 0.0;
+    committedStrain *= 0.0;
+}
+
+void ElasticMaterialLT::setStressTensor(const DTensor2& stress) {
+    committedStress = stress;
+    trialStress = stress;
+}
+
+// ------------------------------------------------------------- restart
+
+namespace {
+
+void toMatrix(const DTensor2& t, Matrix& m) {
+    double* stored = m.getData();
+    for (int k = 0; k < 9; ++k) stored[k] = t(k / 3, k % 3);
+}
+
+void fromMatrix(const Matrix& m, DTensor2& t) {
+    const double* stored = m.getData();
+    for (int k = 0; k < 9; ++k) t(k / 3, k % 3) = stored[k];
+}
+
+}  // namespace
+
+int ElasticMaterialLT::sendSelf(int commitTag, Channel& channel) {
+    ID idData(1);
+    idData(0) = getTag();
+    if (channel.sendID(0, commitTag, idData) < 0) {
+        std::cerr << className << "::sendSelf -- could not send idData\n";
+        return -1;
+    }
+    const std::vector<double> constants = restartConstants();
+    Vector vectorData(static_cast<int>(constants.size()));
+    for (int k = 0; k < vectorData.size(); ++k) vectorData(k) = constants[k];
+    if (channel.sendVector(0, commitTag, vectorData) < 0) {
+        std::cerr << className << "::sendSelf -- could not send vectorData\n";
+        return -1;
+    }
+    Matrix tensor(3, 3);
+    toMatrix(committedStress, tensor);
+    if (channel.sendMatrix(0, 0, tensor) < 0) {
+        std::cerr << className << "::sendSelf -- could not send Elastic Constant strain\n";
+        return -1;
+    }
+    toMatrix(committedStrain, tensor);
+    if (channel.sendMatrix(0, 0, tensor) < 0) {
+        std::cerr << className << "::sendSelf -- could not send Elastic Constant Tensor\n";
+        return -1;
+    }
+    return 0;
+}
+
+int ElasticMaterialLT::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
+    ID idData(1);
+    if (channel.receiveID(0, commitTag, idData) < 0) {
+        std::cerr << className << "::receiveSelf -- could not receive idData\n";
+        return -1;
+    }
+    Vector vectorData(restartConstantCount());
+    if (channel.receiveVector(0, commitTag, vectorData) < 0) {
+        std::cerr << className << "::receiveSelf -- could not receive vectorData\n";
+        return -1;
+    }
+    Matrix stress(3, 3);
+    Matrix strain(3, 3);
+    if (channel.receiveMatrix(0, 0, stress) < 0) {
+        std::cerr << className << "::receiveSelf -- could not receive the committed stress\n";
+        return -1;
+    }
+    if (channel.receiveMatrix(0, 0, strain) < 0) {
+        std::cerr << className << "::receiveSelf -- could not receive the committed strain\n";
+        return -1;
+    }
+    setTag(idData(0));
+    setRestartConstants(std::vector<double>(vectorData.getData(), vectorData.getData() + vectorData.size()));
+    fromMatrix(stress, committedStress);
+    fromMatrix(strain, committedStrain);
+    trialStrain = committedStrain;
+    trialStress = committedStress;
+    computeTangent();
+    return 0;
+}

@@ -1,0 +1,78 @@
+#ifndef VESK_MATERIALS_ND_ELASTICMATERIALLT_H
+#define VESK_MATERIALS_ND_ELASTICMATERIALLT_H
+
+#include <vector>
+
+#include "materials/nd/NDMaterialLT.h"
+
+// What the elastic materials on the contract share: the trial and committed
+// strain and stress, a tangent held by each object, the strain energy of the
+// last committed step, the life cycle and the restart record.
+//
+// A strain increment is applied as the stress increment Ee : dstrain on the
+// committed stress, with Ee the tangent that the law gives for the increment
+// (prepareIncrement, from the trial stress held before it); the law may then
+// move the tangent to the end of the increment (finishIncrement). A linear law
+// computes its tangent once (computeTangent) and overrides neither hook.
+//
+// Restart record, in this order: an ID with the tag; a Vector with the law's
+// constants (restartConstants); the committed stress and the committed strain,
+// each a 3x3 Matrix whose nine stored values are the components row by row.
+// Reading it back sets the trial state to the committed one.
+class ElasticMaterialLT : public NDMaterialLT {
+public:
+    int setTrialStrain(const DTensor2& strain) override;
+    int setTrialStrainIncr(const DTensor2& dstrain) override;
+
+    const DTensor2& getStressTensor() const override { return trialStress; }
+    const DTensor2& getStrainTensor() const override { return trialStrain; }
+    const DTensor2& getPlasticStrainTensor() const override;
+    const DTensor4& getTangentTensor() const override { return Ee; }
+    // The tangent in 6x6 form (xx, yy, zz, xy, xz, yz; engineering shears).
+    DTensor2 getTangent() const;
+
+    // The trapezoidal strain energy of the last committed step; 0 before it.
+    double getEnergyDensity_SE_Incr() const override;
+
+    int commitState() override;
+    int revertToLastCommit() override;
+    // Back to the initial state (initialStress, zero strain).
+    int revertToStart() override;
+    void zeroStrain() override;
+    void setStressTensor(const DTensor2& stress) override;
+
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+
+protected:
+    // `className` prefixes the restart messages.
+    ElasticMaterialLT(int tag, int classTag, const char* className, const IntegrationSettings& settings);
+
+    // Fills Ee from the constants and the trial state (when made, and after a
+    // restart has set the trial state to the committed one).
+    virtual void computeTangent() = 0;
+    // Fills Ee for the increment about to be applied, from the trial stress
+    // held before it. Linear laws keep the tangent they have.
+    virtual void prepareIncrement(const DTensor2& /*stressBefore*/) {}
+    // After the trial stress of the increment is known.
+    virtual void finishIncrement() {}
+    // The stress of the initial state.
+    virtual void initialStress(DTensor2& stress) const { stress *= 0.0; }
+    // The law's constants in the restart record, and back.
+    virtual std::vector<double> restartConstants() const = 0;
+    virtual void setRestartConstants(const std::vector<double>& constants) = 0;
+    virtual int restartConstantCount() const = 0;
+
+    DTensor2 trialStrain{3, 3, 0.0};
+    DTensor2 trialStress{3, 3, 0.0};
+    DTensor2 committedStress{3, 3, 0.0};
+    DTensor2 committedStrain{3, 3, 0.0};
+    DTensor4 Ee{3, 3, 3, 3, 0.0};
+
+private:
+    const char* className;
+    DTensor2 stepAverageStress{3, 3, 0.0};
+    DTensor2 stepStrainIncrement{3, 3, 0.0};
+};
+
+#endif
