@@ -1,6 +1,8 @@
 #include "domain/Node.h"
+#include "domain/NodeExtras.h"
 
 #include <iostream>
+#include <stdexcept>
 
 
 bool STOCHASTOC_ANALYSIS_TAG = false;
@@ -14,41 +16,81 @@ const Vector& emptyVector() {
 }
 }  // namespace
 
-Node::Node(int classTag) : DomainComponent(0, classTag), associatedSubDomian(1) {}
 
-Node::Node(int tag, int classTag) : DomainComponent(tag, classTag), associatedSubDomian(1) {}
+Node::Extras& Node::ext() {
+    if (!extra) extra = std::make_unique<Extras>();
+    return *extra;
+}
+
+namespace {
+const std::vector<int>& noTags() {
+    static const std::vector<int> none;
+    return none;
+}
+}  // namespace
+
+Node::Node(int classTag) : DomainComponent(0, classTag), nodal_input_energy(&energyStore, 1) {}
+
+Node::Node(int tag, int classTag) : DomainComponent(tag, classTag), nodal_input_energy(&energyStore, 1) {}
+
+namespace {
+// A negative DOF count is refused as a container of that size would refuse it.
+int checkedDofCount(int ndof) {
+    if (ndof < 0) throw std::length_error("Node: a negative number of DOFs");
+    return ndof;
+}
+}  // namespace
 
 Node::Node(int tag, int ndof, double x, double y, double z)
-    : DomainComponent(tag, classTagNode), numberDOF(ndof), coordinates(std::make_unique<Vector>(3)),
-      mass(std::make_unique<Matrix>(ndof, ndof)), scratchMatrix(std::make_unique<Matrix>(ndof, ndof)),
-      recordedLoad(ndof, 0.0f), associatedSubDomian(1),
-      nodal_input_energy(std::make_unique<Vector>(1)) {
-    (*coordinates)(0) = x;
-    (*coordinates)(1) = y;
-    (*coordinates)(2) = z;
-}
+    : DomainComponent(tag, classTagNode), numberDOF(checkedDofCount(ndof)), crdStore{x, y, z}, coordinates(crdStore, 3),
+      hasMass(true), hasEnergyVector(true), nodal_input_energy(&energyStore, 1) {}
 
 Node::Node(int tag, int ndof, int pcTerms, double x, double y, double z)
-    : DomainComponent(tag, classTagNode), numberDOF(ndof), coordinates(std::make_unique<Vector>(3)),
-      polynomialChaosTerms(pcTerms), scratchMatrix(std::make_unique<Matrix>(ndof, ndof)),
-      recordedLoad(ndof, 0.0f), associatedSubDomian(1) {
-    (*coordinates)(0) = x;
-    (*coordinates)(1) = y;
-    (*coordinates)(2) = z;
-}
+    : DomainComponent(tag, classTagNode), numberDOF(checkedDofCount(ndof)), crdStore{x, y, z}, coordinates(crdStore, 3),
+      polynomialChaosTerms(pcTerms), nodal_input_energy(&energyStore, 1) {}
 
 Node::~Node() = default;
 
-const Vector& Node::getCrds() const { return coordinates ? *coordinates : emptyVector(); }
+const Vector& Node::getCrds() const { return coordinates; }
+
+void Node::setCoordinateCount(int count) {
+    if (count == coordinates.size()) return;
+    if (count <= 3) {
+        if (extra) extra->crdOverflow.reset();
+        coordinates = Vector();
+        if (count > 0) coordinates.setData(crdStore, count);
+        return;
+    }
+    ext().crdOverflow = std::make_unique<double[]>(static_cast<size_t>(count));
+    coordinates.setData(extra->crdOverflow.get(), count);
+}
+
+Matrix& Node::massMatrix() {
+    if (!mass) mass = std::make_unique<Matrix>(numberDOF, numberDOF);
+    return *mass;
+}
+
+ID& Node::subdomains() {
+    Extras& x = ext();
+    if (x.subdomainsDefault) {
+        x.associatedSubDomian = ID(1);
+        x.subdomainsDefault = false;
+    }
+    return x.associatedSubDomian;
+}
+
+const ID& Node::associatedSubDomains() const {
+    static const ID defaultList(1);
+    return (!extra || extra->subdomainsDefault) ? defaultList : extra->associatedSubDomian;
+}
 
 // ---------------------------------------------------------------- storage
 
 int Node::createBlock(Block& block, int views) {
     const int n = numberDOF;
     block.data = std::make_unique<double[]>(static_cast<size_t>(views) * n);  // zeroed
-    block.views.clear();
-    block.views.reserve(views);
-    for (int v = 0; v < views; ++v) block.views.emplace_back(block.data.get() + v * n, n);
+    block.views = std::make_unique<Vector[]>(static_cast<size_t>(views));
+    for (int v = 0; v < views; ++v) block.views[v].setData(block.data.get() + v * n, n);
     return 0;
 }
 
@@ -209,6 +251,7 @@ int Node::addUnbalancedLoad(const Vector& load, bool record) {
                   << " should be " << numberDOF << "\n";
         return -1;
     }
+    std::vector<float>& recordedLoad = ext().recordedLoad;
     recordedLoad.resize(numberDOF);
     for (int i = 0; i < numberDOF; ++i) recordedLoad[i] = static_cast<float>(load[i]);
     unbalanced() += load;
@@ -216,14 +259,14 @@ int Node::addUnbalancedLoad(const Vector& load, bool record) {
 }
 
 int Node::addInertiaLoadToUnbalance(const Vector& accelG, double fact) {
-    if (!mass || !R) return 0;
-    if (accelG.size() != R->columnCount()) {
+    if (!hasMass || !extra || !extra->R) return 0;
+    if (accelG.size() != extra->R->columnCount()) {
         std::cerr << "Node::addInertiaLoadToUnbalance - accelG not of correct dimension";
         return -1;
     }
     // M (R a) through the node's result storage: no allocation per step.
     const Vector& groundMotionAtDofs = getRV(accelG);
-    unbalanced().addMatrixVector(1.0, *mass, groundMotionAtDofs, -fact);
+    unbalanced().addMatrixVector(1.0, massMatrix(), groundMotionAtDofs, -fact);
     return 0;
 }
 
@@ -235,16 +278,17 @@ const Vector& Node::getCommittedUnbalancedLoad() {
 }
 
 const Vector& Node::getUnbalancedLoadIncInertia() {
+    std::unique_ptr<Vector>& unbalLoadIncInertia = ext().unbalLoadIncInertia;
     if (!unbalLoadIncInertia) unbalLoadIncInertia = std::make_unique<Vector>(numberDOF);
     Vector& result = *unbalLoadIncInertia;
     result = getUnbalancedLoad();
-    if (mass) {
-        result.addMatrixVector(1.0, *mass, getTrialAccel(), -1.0);
+    if (hasMass) {
+        result.addMatrixVector(1.0, massMatrix(), getTrialAccel(), -1.0);
         if (dampingCoefficient != 0.0)
-            result.addMatrixVector(1.0, *mass, getTrialVel(), -dampingCoefficient);
+            result.addMatrixVector(1.0, massMatrix(), getTrialVel(), -dampingCoefficient);
     }
     if (STOCHASTOC_ANALYSIS_TAG) return result;
-    if (penaltyStiffness) result.addMatrixVector(1.0, *penaltyStiffness, getTrialDisp(), -1.0);
+    if (extra->penaltyStiffness) result.addMatrixVector(1.0, *extra->penaltyStiffness, getTrialDisp(), -1.0);
     return result;
 }
 
@@ -281,7 +325,8 @@ int Node::revertToLastCommit() {
 
 int Node::revertToStart() {
     for (Block* block : {&disp, &vel, &accel})
-        for (Vector& view : block->views) view.Zero();
+        if (block->exists())
+            for (int v = 0; v < viewCount(*block); ++v) block->views[v].Zero();
     if (unbalLoad) *unbalLoad *= 0.0;
     return 0;
 }
@@ -299,15 +344,15 @@ void Node::calculateNodalInputEnergy() {
 }
 
 const Vector& Node::getNodalInputEnergy() {
-    if (!nodal_input_energy) nodal_input_energy = std::make_unique<Vector>(1);
-    (*nodal_input_energy)(0) = totalInputEnergy;
-    return *nodal_input_energy;
+    hasEnergyVector = true;
+    energyStore = totalInputEnergy;
+    return nodal_input_energy;
 }
 
 // ---------------------------------------------------------------- mass, damping, stiffness
 
 const Matrix& Node::getMass() {
-    if (mass) return *mass;
+    if (hasMass) return massMatrix();
     Matrix& zero = scratch();
     zero.Zero();
     return zero;
@@ -322,6 +367,7 @@ int Node::setMass(const Matrix& newMass) {
         *mass = newMass;
     else
         mass = std::make_unique<Matrix>(newMass);
+    hasMass = true;
     return 0;
 }
 
@@ -333,18 +379,19 @@ int Node::setDampingFactor(double factor) {
 const Matrix& Node::getDamp() {
     Matrix& result = scratch();
     result.Zero();
-    if (dampingCoefficient != 0.0 && mass) result.addMatrix(0.0, *mass, dampingCoefficient);
+    if (dampingCoefficient != 0.0 && hasMass) result.addMatrix(0.0, massMatrix(), dampingCoefficient);
     return result;
 }
 
 const Matrix& Node::getStiffness() {
-    if (penaltyStiffness) return *penaltyStiffness;
+    if (extra && extra->penaltyStiffness) return *extra->penaltyStiffness;
     Matrix& zero = scratch();
     zero.Zero();
     return zero;
 }
 
 int Node::addNodalPenaltyStiffness(double value, int dof) {
+    std::unique_ptr<Matrix>& penaltyStiffness = ext().penaltyStiffness;
     if (!penaltyStiffness) penaltyStiffness = std::make_unique<Matrix>(numberDOF, numberDOF);
     (*penaltyStiffness)(dof, dof) = value;
     nodalMassStiffnessStatus = 0;
@@ -352,6 +399,7 @@ int Node::addNodalPenaltyStiffness(double value, int dof) {
 }
 
 int Node::setNumColR(int numCol) {
+    std::unique_ptr<Matrix>& R = ext().R;
     if (R && R->columnCount() == numCol) {
         R->Zero();
         return 0;
@@ -361,6 +409,7 @@ int Node::setNumColR(int numCol) {
 }
 
 int Node::setR(int row, int col, double value) {
+    Matrix* R = extra ? extra->R.get() : nullptr;
     if (!R) {
         std::cerr << "Node:setR() - R has not been initialised\n";
         return -1;
@@ -374,9 +423,11 @@ int Node::setR(int row, int col, double value) {
 }
 
 const Vector& Node::getRV(const Vector& V) {
+    std::unique_ptr<Vector>& unbalLoadIncInertia = ext().unbalLoadIncInertia;
     if (!unbalLoadIncInertia) unbalLoadIncInertia = std::make_unique<Vector>(numberDOF);
     Vector& result = *unbalLoadIncInertia;
     result.Zero();
+    const Matrix* R = extra->R.get();
     if (!R) return result;
     if (R->columnCount() != V.size()) {
         std::cerr << "WARNING Node::getRV() - R and V of incompatable dimesions\n";
@@ -393,6 +444,7 @@ int Node::setNumEigenvectors(int modes) {
         std::cerr << "Node::setNumEigenvectors() - " << modes << " < 0\n";
         return -1;
     }
+    std::unique_ptr<Matrix>& eigenvectors = ext().eigenvectors;
     if (eigenvectors && eigenvectors->columnCount() == modes)
         eigenvectors->Zero();
     else
@@ -401,6 +453,7 @@ int Node::setNumEigenvectors(int modes) {
 }
 
 int Node::setEigenvector(int mode, const Vector& eigenVector) {
+    Matrix* eigenvectors = extra ? extra->eigenvectors.get() : nullptr;
     if (!eigenvectors || mode < 1 || mode > eigenvectors->columnCount()) {
         std::cerr << "Node::setEigenvectors() - mode " << mode << " invalid\n";
         return -1;
@@ -414,6 +467,7 @@ int Node::setEigenvector(int mode, const Vector& eigenVector) {
 }
 
 const Matrix& Node::getEigenvectors() {
+    const Matrix* eigenvectors = extra ? extra->eigenvectors.get() : nullptr;
     if (!eigenvectors) {
         static const Matrix empty;
         std::cerr << "Node::getEigenvectors() - eigenvectors have not been set\n";
@@ -442,13 +496,16 @@ int Node::addReactionForce(const Vector& force, double factor) {
 int Node::resetReactionForce(int flag) {
     Vector& r = const_cast<Vector&>(getReaction());
     r.Zero();
+    static const std::vector<float> nothingRecorded;
+    const std::vector<float>& recordedLoad = extra ? extra->recordedLoad : nothingRecorded;
     const int recorded = static_cast<int>(recordedLoad.size());
     if (flag == 0 || flag == 1) {
         r.addVector(1.0, flag == 0 ? getUnbalancedLoad() : getUnbalancedLoadIncInertia(), -1.0);
-        for (int i = 0; i < numberDOF && i < recorded; ++i) r[i] += recordedLoad[i];
+        // No recorded load yet counts as zeros (adding 0 also turns a -0 into 0).
+        for (int i = 0; i < numberDOF; ++i) r[i] += i < recorded ? recordedLoad[i] : 0.0f;
         if (flag == 1) return 0;  // inertia and damping are already inside
     }
-    if (mass && dampingCoefficient != 0.0) r.addMatrixVector(1.0, *mass, getTrialVel(), dampingCoefficient);
+    if (hasMass && dampingCoefficient != 0.0) r.addMatrixVector(1.0, massMatrix(), getTrialVel(), dampingCoefficient);
     return 0;
 }
 
@@ -456,31 +513,49 @@ int Node::resetReactionForce(int flag) {
 
 void Node::printElementsShared() const {
     std::cout << getTag() << "-> ";
-    for (int tag : elementsShared) std::cout << tag << "  ";
+    for (int tag : elementsSharedList()) std::cout << tag << "  ";
     std::cout << std::endl;
 }
 
+void Node::appendElementsShared(int elementTag) { ext().elementsShared.push_back(elementTag); }
+
+void Node::resetElementsShared() {
+    if (extra) extra->elementsShared.clear();
+}
+
+const std::vector<int>& Node::elementsSharedList() const { return extra ? extra->elementsShared : noTags(); }
+
+std::vector<int> Node::getImposedMotionLoadPattern() const {
+    return extra ? extra->imposedMotionLoadPatterns : std::vector<int>();
+}
+
+const std::vector<int>& Node::get_locations() const { return extra ? extra->locations : noTags(); }
+
 void Node::addAssociatedSubDomian(int index) {
-    if (index < 0 || index >= associatedSubDomian.size()) {
-        associatedSubDomian(index);  // reports the index through the ID
+    ID& list = subdomains();
+    if (index < 0 || index >= list.size()) {
+        list(index);  // reports the index through the ID
         return;
     }
-    associatedSubDomian(index) = 1;
+    list(index) = 1;
 }
 
 void Node::resetAssociatedSubDomian(int count) {
-    associatedSubDomian.resize(0);
-    associatedSubDomian.resize(count);
+    ID& list = subdomains();
+    list.resize(0);
+    list.resize(count);
 }
 
 void Node::printAssociatedSubDomian() const {
     std::cout << getTag() << "-> ";
-    for (int i = 0; i < associatedSubDomian.size(); ++i)
-        if (associatedSubDomian(i) == 1) std::cout << i << "  ";
+    const ID& list = associatedSubDomains();
+    for (int i = 0; i < list.size(); ++i)
+        if (list(i) == 1) std::cout << i << "  ";
     std::cout << std::endl;
 }
 
 void Node::setImposedMotionLoadPattern(int patternTag) {
+    std::vector<int>& imposedMotionLoadPatterns = ext().imposedMotionLoadPatterns;
     for (int tag : imposedMotionLoadPatterns) {
         if (tag == patternTag) {
             std::cerr << "Node::setImposedMotionLoadPattern()- Motion ID: " << patternTag
@@ -492,12 +567,14 @@ void Node::setImposedMotionLoadPattern(int patternTag) {
 }
 
 void Node::add_location(int location) {
-    if (locationSet.insert(location).second) locations.push_back(location);
+    Extras& x = ext();
+    if (x.locationSet.insert(location).second) x.locations.push_back(location);
 }
 
 void Node::clear_locations() {
-    locationSet.clear();
-    locations.clear();
+    if (!extra) return;
+    extra->locationSet.clear();
+    extra->locations.clear();
 }
 
 // ---------------------------------------------------------------- raw blocks
@@ -556,7 +633,7 @@ void Node::Print(std::ostream& s, int flag) {
         if (vel.exists()) s << "\tVelocities      : " << vel.views[kTrial];
         if (accel.exists()) s << "\tAcceleration    : " << accel.views[kTrial];
         if (unbalLoad) s << "\tUnbalanced Load : " << *unbalLoad;
-        if (eigenvectors) s << "\tEigenvectors    : " << *eigenvectors;
+        if (extra && extra->eigenvectors) s << "\tEigenvectors    : " << *extra->eigenvectors;
         if (reaction) s << "\tReactions       : " << *reaction;
         s << "\n";
     } else if (flag == 1 && disp.exists()) {
@@ -573,17 +650,24 @@ bool differ(const std::unique_ptr<T>& a, const std::unique_ptr<T>& b) {
 
 bool Node::operator==(const Node& other) {
     if (numberDOF != other.numberDOF) return false;
-    if (differ(coordinates, other.coordinates)) return false;
+    if (coordinates.size() > 0 && other.coordinates.size() > 0 && !(coordinates == other.coordinates)) return false;
+    if (hasMass && other.hasMass && (mass || other.mass)) {
+        const Matrix zero(numberDOF, numberDOF);
+        if (!((mass ? *mass : zero) == (other.mass ? *other.mass : zero))) return false;
+    }
     const Block* mine[] = {&disp, &vel, &accel};
     const Block* theirs[] = {&other.disp, &other.vel, &other.accel};
     for (int k = 0; k < 3; ++k) {
         if (!mine[k]->exists() || !theirs[k]->exists()) continue;
-        for (size_t v = 0; v < mine[k]->views.size(); ++v)
+        for (int v = 0; v < viewCount(*mine[k]); ++v)
             if (!(mine[k]->views[v] == theirs[k]->views[v])) return false;
     }
-    if (differ(unbalLoad, other.unbalLoad) || differ(R, other.R) || differ(mass, other.mass) ||
-        differ(unbalLoadIncInertia, other.unbalLoadIncInertia) ||
-        differ(eigenvectors, other.eigenvectors) || differ(scratchMatrix, other.scratchMatrix) ||
+    static const Extras none;
+    const Extras& x = extra ? *extra : none;
+    const Extras& y = other.extra ? *other.extra : none;
+    if (differ(unbalLoad, other.unbalLoad) || differ(x.R, y.R) ||
+        differ(x.unbalLoadIncInertia, y.unbalLoadIncInertia) ||
+        differ(x.eigenvectors, y.eigenvectors) || differ(scratchMatrix, other.scratchMatrix) ||
         differ(reaction, other.reaction))
         return false;
     return dampingCoefficient == other.dampingCoefficient;

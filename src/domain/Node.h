@@ -2,7 +2,6 @@
 #define VESK_DOMAIN_NODE_H
 
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "domain/DomainComponent.h"
@@ -22,7 +21,10 @@ extern bool STOCHASTOC_ANALYSIS_TAG;
 // stiffness and influence matrix, the reaction, eigenvectors and the nodal
 // input energy. Storage of each kind is made on first use, all zeros; the
 // trial, committed and increment vectors are views into one block per kind,
-// so commit and revert copy within a block and allocate nothing.
+// so commit and revert copy within a block and allocate nothing. The
+// fixed-size state (coordinates, input energy, the one-entry subdomain list)
+// is kept inside the node, and the zero mass a node starts with is made only
+// when something reads it: adding a node allocates nothing but the node.
 class Node : public DomainComponent {
 public:
     static constexpr int classTagNode = 1;
@@ -106,21 +108,21 @@ public:
     virtual bool operator==(const Node& other);
     virtual int zeroDisplacements();
 
-    virtual std::vector<int> getElementsShared() const { return elementsShared; }
-    virtual void appendElementsShared(int elementTag) { elementsShared.push_back(elementTag); }
-    virtual void resetElementsShared() { elementsShared.clear(); }
+    virtual std::vector<int> getElementsShared() const { return elementsSharedList(); }
+    virtual void appendElementsShared(int elementTag);
+    virtual void resetElementsShared();
     virtual void printElementsShared() const;
     // Copy-free view of the same list, for the Domain's reaction sweep.
-    const std::vector<int>& elementsSharedList() const { return elementsShared; }
+    const std::vector<int>& elementsSharedList() const;
 
-    virtual ID getAssociatedSubDomian() const { return associatedSubDomian; }
+    virtual ID getAssociatedSubDomian() const { return associatedSubDomains(); }
     virtual void addAssociatedSubDomian(int index);
     virtual void resetAssociatedSubDomian(int count);
     virtual void printAssociatedSubDomian() const;
-    const ID& associatedSubDomains() const { return associatedSubDomian; }
+    const ID& associatedSubDomains() const;
 
     virtual void setImposedMotionLoadPattern(int patternTag);
-    virtual std::vector<int> getImposedMotionLoadPattern() const { return imposedMotionLoadPatterns; }
+    virtual std::vector<int> getImposedMotionLoadPattern() const;
     virtual void setDRMNodeStatus(bool status) { DRMNodeStatus = status; }
     virtual bool getDRMNodeStatus() const { return DRMNodeStatus; }
 
@@ -147,7 +149,7 @@ public:
     int getNodal_mass_stiffness_status() const { return nodalMassStiffnessStatus; }
 
     void add_location(int location);
-    const std::vector<int>& get_locations() const { return locations; }
+    const std::vector<int>& get_locations() const;
     void clear_locations();
 
 private:
@@ -155,9 +157,15 @@ private:
     // per stretch of n.
     struct Block {
         std::unique_ptr<double[]> data;
-        std::vector<Vector> views;
+        std::unique_ptr<Vector[]> views;
         bool exists() const { return data != nullptr; }
     };
+    // The number of views of a block: four for the displacement, two else.
+    int viewCount(const Block& block) const { return &block == &disp ? 4 : 2; }
+    // State that few nodes use, made on first use.
+    struct Extras;
+    Extras& ext();
+    const Extras* extOrNull() const { return extra.get(); }
     int createBlock(Block& block, int views);
     // Sets or increments the trial vector of a two-view block (velocity,
     // acceleration); -2 after the refusal text for a vector of the wrong size.
@@ -167,12 +175,19 @@ private:
     bool dispReady();
     Matrix& scratch();
     Vector& unbalanced();
+    // The mass matrix of a node that has one (hasMass), made zero on first use.
+    Matrix& massMatrix();
+    // Points `coordinates` at storage for `count` values (inline up to three).
+    void setCoordinateCount(int count);
+    // The subdomain list, [0] until first changed.
+    ID& subdomains();
 
     int numberDOF = 0;
     DOF_Group* theDOF_Group = nullptr;
     int theDOF_GroupTag = 0;
     const ID* theDOF_GroupEquations = nullptr;
-    std::unique_ptr<Vector> coordinates;
+    double crdStore[3] = {0.0, 0.0, 0.0};
+    Vector coordinates;  // view of crdStore (or of more, held in Extras); size 0 when none
 
     Block disp;   // trial, committed, increment, last change
     Block vel;    // trial, committed
@@ -182,24 +197,18 @@ private:
     std::unique_ptr<Vector> commitUnbalLoad;
     int polynomialChaosTerms = 0;
     int nodalMassStiffnessStatus = -1;
-    std::unique_ptr<Matrix> R;
+    bool hasMass = false;
+    bool hasEnergyVector = false;
+    bool DRMNodeStatus = false;
     std::unique_ptr<Matrix> mass;
-    std::unique_ptr<Vector> unbalLoadIncInertia;
     double dampingCoefficient = 0.0;
-    std::unique_ptr<Matrix> penaltyStiffness;
-    std::unique_ptr<Matrix> eigenvectors;
     std::unique_ptr<Matrix> scratchMatrix;
     std::unique_ptr<Vector> reaction;
-    std::vector<float> recordedLoad;
-    std::vector<int> elementsShared;
-    ID associatedSubDomian;
-    std::unordered_set<int> locationSet;
-    std::vector<int> locations;
-    std::vector<int> imposedMotionLoadPatterns;
-    bool DRMNodeStatus = false;
+    std::unique_ptr<Extras> extra;
     double stepInputEnergy = 0.0;
     double totalInputEnergy = 0.0;
-    std::unique_ptr<Vector> nodal_input_energy;
+    double energyStore = 0.0;
+    Vector nodal_input_energy;  // view of energyStore
 };
 
 #endif

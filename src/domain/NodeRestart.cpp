@@ -18,6 +18,7 @@
 
 #include "domain/Channel.h"
 #include "domain/Node.h"
+#include "domain/NodeExtras.h"
 
 namespace {
 
@@ -50,11 +51,12 @@ int Node::sendSelf(int commitTag, Channel& channel) {
     header(eNoDisp) = disp.exists() ? 0 : 1;
     header(eNoVel) = vel.exists() ? 0 : 1;
     header(eNoAccel) = accel.exists() ? 0 : 1;
-    header(eNoMass) = mass ? 0 : 1;
+    header(eNoMass) = hasMass ? 0 : 1;
     header(eNoUnbal) = unbalLoad ? 0 : 1;
-    header(eNumCrds) = coordinates ? coordinates->size() : 0;
+    header(eNumCrds) = coordinates.size();
     header(eNoCommitUnbal) = commitUnbalLoad ? 0 : 1;
-    header(eNoEnergy) = nodal_input_energy ? 0 : 1;
+    header(eNoEnergy) = hasEnergyVector ? 0 : 1;
+    const Matrix* R = extra ? extra->R.get() : nullptr;
     header(eNoR) = R ? 0 : 1;
     header(eColsR) = R ? R->columnCount() : 0;
     // A group given without its equations is recorded as a group of none.
@@ -64,6 +66,7 @@ int Node::sendSelf(int commitTag, Channel& channel) {
     header(eGroupTag) = theDOF_Group != nullptr ? theDOF_GroupTag : 0;
     header(eGroupEqns) = theDOF_Group != nullptr ? groupEquations.size() : 0;
     header(eHasReaction) = reaction ? 1 : 0;
+    const std::vector<int>& locations = get_locations();
     header(eNumLocations) = static_cast<int>(locations.size());
     header(eDRM) = DRMNodeStatus ? 1 : 0;
 
@@ -72,7 +75,9 @@ int Node::sendSelf(int commitTag, Channel& channel) {
         std::cerr << " Node::sendSelf() - failed to send ID data\n";
         return res;
     }
-    res = channel.sendVector(dbTag, commitTag, coordinates ? *coordinates : Vector());
+    // Sent as an owned copy: the record carries the vector's storage flag, and
+    // coordinates have always gone out as a vector of their own.
+    res = channel.sendVector(dbTag, commitTag, Vector(coordinates));
     if (res < 0) {
         std::cerr << " Node::sendSelf() - failed to send Vecor data\n";
         return res;
@@ -91,9 +96,9 @@ int Node::sendSelf(int commitTag, Channel& channel) {
             return res;
         }
     }
-    if (mass) {
-        Matrix shared(*mass);
-        shared *= 1.0 / subdomainCount(associatedSubDomian);
+    if (hasMass) {
+        Matrix shared = mass ? Matrix(*mass) : Matrix(numberDOF, numberDOF);
+        shared *= 1.0 / subdomainCount(associatedSubDomains());
         res = channel.sendMatrix(dbTag, commitTag, shared);
         if (res < 0) {
             std::cerr << " Node::sendSelf() - failed to send Mass data\n";
@@ -107,12 +112,13 @@ int Node::sendSelf(int commitTag, Channel& channel) {
             return res;
         }
     }
+    const Vector energy(nodal_input_energy);  // an owned vector, as above
     const struct {
         const Vector* vector;
         const char* failure;
     } loads[] = {{unbalLoad.get(), " Node::sendSelf() - failed to send unbalLoad data\n"},
                  {commitUnbalLoad.get(), " Node::sendSelf() - failed to send commitUnbalLoad data\n"},
-                 {nodal_input_energy.get(), " Node::sendSelf() - failed to send nodal_input_energy data\n"}};
+                 {hasEnergyVector ? &energy : nullptr, " Node::sendSelf() - failed to send nodal_input_energy data\n"}};
     for (const auto& load : loads) {
         if (load.vector == nullptr) continue;
         res = channel.sendVector(dbTag, commitTag, *load.vector);
@@ -130,12 +136,12 @@ int Node::sendSelf(int commitTag, Channel& channel) {
         return -1;
     }
     ID subdomainSize(1);
-    subdomainSize(0) = associatedSubDomian.size();
+    subdomainSize(0) = associatedSubDomains().size();
     if (channel.sendID(dbTag, commitTag, subdomainSize) < 0) {
         std::cerr << " Node::sendSelf() - failed to send size of AssociatedSubDomian\n";
         return -1;
     }
-    if (channel.sendID(dbTag, commitTag, associatedSubDomian) < 0) {
+    if (channel.sendID(dbTag, commitTag, associatedSubDomains()) < 0) {
         std::cerr << "Node::sendSelf() - failed to send AssociatedSubDomian ID!\n";
         return -1;
     }
@@ -182,8 +188,8 @@ int Node::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
     setTag(header(eTag));
     numberDOF = n;
 
-    if (!coordinates) coordinates = std::make_unique<Vector>(header(eNumCrds));
-    if (channel.receiveVector(dbTag, commitTag, *coordinates) < 0) {
+    setCoordinateCount(header(eNumCrds));
+    if (channel.receiveVector(dbTag, commitTag, coordinates) < 0) {
         std::cerr << "Node::receiveSelf() - failed to receive the Coordinate vector\n";
         return -2;
     }
@@ -217,12 +223,14 @@ int Node::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
     }
     if (flag(header, eNoMass)) {
         if (!mass) mass = std::make_unique<Matrix>(n, n);
+        hasMass = true;
         if (channel.receiveMatrix(dbTag, commitTag, *mass) < 0) {
             std::cerr << "Node::receiveSelf() - failed to receive Mass data\n";
             return -6;
         }
     }
     if (flag(header, eNoR)) {
+        std::unique_ptr<Matrix>& R = ext().R;
         if (!R) R = std::make_unique<Matrix>(n, colsR);
         if (channel.receiveMatrix(dbTag, commitTag, *R) < 0) {
             std::cerr << "Node::receiveSelf() - failed to receive R data\n";
@@ -236,14 +244,19 @@ int Node::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
         const char* failure;
     } loads[] = {{eNoUnbal, unbalLoad, n, "Node::receiveSelf() - failed to receive unbalLoad data\n"},
                  {eNoCommitUnbal, commitUnbalLoad, n,
-                  "Node::receiveSelf() - failed to receive commitUnbalLoad data\n"},
-                 {eNoEnergy, nodal_input_energy, 1,
-                  "Node::receiveSelf() - failed to receive nodal_input_energy data\n"}};
+                  "Node::receiveSelf() - failed to receive commitUnbalLoad data\n"}};
     for (const auto& load : loads) {
         if (!flag(header, load.entry)) continue;
         if (!load.vector) load.vector = std::make_unique<Vector>(load.size);
         if (channel.receiveVector(dbTag, commitTag, *load.vector) < 0) {
             std::cerr << load.failure;
+            return -8;
+        }
+    }
+    if (flag(header, eNoEnergy)) {
+        hasEnergyVector = true;
+        if (channel.receiveVector(dbTag, commitTag, nodal_input_energy) < 0) {
+            std::cerr << "Node::receiveSelf() - failed to receive nodal_input_energy data\n";
             return -8;
         }
     }
@@ -276,9 +289,10 @@ int Node::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
         std::cerr << "Node::receiveSelf() - failed to receive AssociatedSubDomian ID\n";
         return -1;
     }
-    associatedSubDomian = subdomains;
-    scratchMatrix = std::make_unique<Matrix>(n, n);
-    recordedLoad.assign(n, 0.0f);
+    ext().associatedSubDomian = subdomains;
+    extra->subdomainsDefault = false;
+    scratchMatrix.reset();  // made again at the new size when used
+    extra->recordedLoad.clear();
     if (header(eNumLocations) >= 1) {
         ID held;
         if (channel.receiveID(dbTag, commitTag, held) < 0 || held.size() != header(eNumLocations)) {
@@ -301,8 +315,9 @@ int Node::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
 // ---------------------------------------------------------------- copy
 
 Node::Node(const Node& other, bool copyMass)
-    : DomainComponent(other.getTag(), classTagNode), numberDOF(other.numberDOF),
-      coordinates(std::make_unique<Vector>(other.getCrds())), associatedSubDomian(1) {
+    : DomainComponent(other.getTag(), classTagNode), numberDOF(other.numberDOF), nodal_input_energy(&energyStore, 1) {
+    setCoordinateCount(other.coordinates.size());
+    for (int i = 0; i < coordinates.size(); ++i) coordinates[i] = other.coordinates[i];
     const struct {
         const Block& from;
         Block& to;
@@ -315,7 +330,13 @@ Node::Node(const Node& other, bool copyMass)
     }
     if (other.unbalLoad) unbalLoad = std::make_unique<Vector>(*other.unbalLoad);
     if (other.commitUnbalLoad) commitUnbalLoad = std::make_unique<Vector>(*other.commitUnbalLoad);
-    if (other.mass && copyMass) mass = std::make_unique<Matrix>(*other.mass);
-    if (other.R) R = std::make_unique<Matrix>(*other.R);
-    if (other.nodal_input_energy) nodal_input_energy = std::make_unique<Vector>(*other.nodal_input_energy);
+    if (other.hasMass && copyMass) {
+        hasMass = true;
+        if (other.mass) mass = std::make_unique<Matrix>(*other.mass);
+    }
+    if (other.extra && other.extra->R) ext().R = std::make_unique<Matrix>(*other.extra->R);
+    if (other.hasEnergyVector) {
+        hasEnergyVector = true;
+        energyStore = other.energyStore;
+    }
 }

@@ -105,6 +105,36 @@ TEST_F(RecordTest, NodeRecordHoldsItsItemsInOrder) {
     EXPECT_EQ(r.f64(), 0.5);
 }
 
+// A node just added holds a zero mass and an energy vector of its own, though
+// neither is stored until used: its record carries both, and every vector and
+// matrix in it is marked as owning its storage, as a record of any node does.
+TEST_F(RecordTest, FreshNodeRecordCarriesItsZeroMassAndEnergy) {
+    Node node(4, 3, 1.5, -2.0, 0.25);
+    write([&](Channel& out) { ASSERT_EQ(node.sendSelf(0, out), 0); });
+    const auto content = bytes();
+    // Header 8 + 80, coordinates 8 + 24, mass 16 + 72, energy 8 + 8, size ID
+    // 8 + 4, subdomain ID 8 + 4, damping 8 + 8.
+    ASSERT_EQ(content.size(), 88u + 32u + 88u + 16u + 12u + 12u + 16u);
+    ByteReader r{content};
+    ASSERT_EQ(r.u64(), 20u);
+    const int expectedHeader[20] = {4, 3, 1, 1, 1, 0, 1, 3, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+    for (int e : expectedHeader) EXPECT_EQ(r.i32(), e);
+    EXPECT_EQ(r.i32(), 3);  // coordinates: size, owning flag, values
+    EXPECT_EQ(r.i32(), 0);
+    EXPECT_EQ(r.f64(), 1.5);
+    EXPECT_EQ(r.f64(), -2.0);
+    EXPECT_EQ(r.f64(), 0.25);
+    EXPECT_EQ(r.i32(), 3);  // mass: rows, columns, count, owning flag, nine zeros
+    EXPECT_EQ(r.i32(), 3);
+    EXPECT_EQ(r.i32(), 9);
+    EXPECT_EQ(r.i32(), 0);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(r.f64(), 0.0);
+    EXPECT_EQ(r.i32(), 1);  // energy
+    EXPECT_EQ(r.i32(), 0);
+    EXPECT_EQ(r.f64(), 0.0);
+    restore(node, new Node(Node::classTagNode));
+}
+
 TEST_F(RecordTest, NodeComesBackWithItsCommittedState) {
     auto node = busyNode();
     node->setNumColR(2);
