@@ -196,12 +196,32 @@ void reset_equaldof_tags()
     equaldof_counter = 0;
 }
 
+namespace {
+
+// No element uses more DOFs at one of its nodes (the u-p-U bricks and the
+// coupled contact use seven).
+constexpr int most_dofs_any_element_uses = 7;
+// A polynomial-chaos node has DOFs per term times terms; its n x n matrices
+// must stay indexable.
+constexpr long long most_chaos_dofs = 46340;
+
+bool dof_count_refused(const char* function, int number, int dofs)
+{
+    if (dofs >= 0 && dofs <= most_dofs_any_element_uses)
+        return false;
+    error_of(function) << "Node " << number << " cannot have " << dofs << " DOFs ";
+    if (dofs > most_dofs_any_element_uses)
+        std::cerr << "(no element uses more than " << most_dofs_any_element_uses << " DOFs at a node) ";
+    std::cerr << std::endl;
+    return true;
+}
+
+} // namespace
+
 int add_node(int number, int dofs, double x, double y, double z)
 {
-    if (dofs < 0) {
-        error_of("add_node") << "Node " << number << " cannot have " << dofs << " DOFs " << std::endl;
+    if (dof_count_refused("add_node", number, dofs))
         return -1;
-    }
     auto* node = new Node(number, dofs, x, y, z);
     if (!theDomain.addNode(node)) {
         delete node;
@@ -213,7 +233,16 @@ int add_node(int number, int dofs, double x, double y, double z)
 
 int add_node_PC_terms(int number, int dofs, int polynomial_chaos_terms, double x, double y, double z)
 {
-    auto* node = new Node(number, dofs * polynomial_chaos_terms, polynomial_chaos_terms, x, y, z);
+    if (dof_count_refused("add_node_PC_terms", number, dofs))
+        return -1;
+    const long long total = static_cast<long long>(dofs) * polynomial_chaos_terms;
+    if (polynomial_chaos_terms < 1 || total > most_chaos_dofs) {
+        error_of("add_node_PC_terms") << "Node " << number << " cannot have " << polynomial_chaos_terms
+                                      << " polynomial chaos terms of " << dofs << " DOFs (at least 1 term, at most "
+                                      << most_chaos_dofs << " DOFs in all)" << std::endl;
+        return -1;
+    }
+    auto* node = new Node(number, static_cast<int>(total), polynomial_chaos_terms, x, y, z);
     if (!theDomain.addNode(node)) {
         delete node;
         error_of("add_node_PC_terms") << "Node " << number << " could not be added to the domain " << std::endl;

@@ -1,7 +1,10 @@
 #include "domain/Domain.h"
 
+#include <iomanip>
 #include <iostream>
 #include <limits>
+
+#include <unistd.h>
 
 #include "numerics/Graph.h"
 #include "domain/AccelerationField.h"
@@ -101,8 +104,33 @@ TaggedObject* Domain::takeOut(Store store, int tag) {
 
 // ------------------------------------------------------------------ adding
 
+namespace {
+
+// The result file indexes nodes and elements by tag: its index lists (and the
+// writer's buffers of them) hold one entry per tag up to the largest, four
+// ints per node tag and eleven per element tag. A tag whose lists would take
+// more than half of this machine's memory is refused, with a message, before
+// an analysis runs out of memory writing its mesh.
+bool tagTooLarge(const char* what, int tag, double bytesPerTag) {
+    static const double memory = [] {
+        const long pages = sysconf(_SC_PHYS_PAGES);
+        const long pageSize = sysconf(_SC_PAGE_SIZE);
+        return pages > 0 && pageSize > 0 ? static_cast<double>(pages) * static_cast<double>(pageSize) : 0.0;
+    }();
+    const double bytes = (static_cast<double>(tag) + 1.0) * bytesPerTag;
+    if (memory <= 0.0 || bytes <= 0.5 * memory) return false;
+    std::cerr << "Error: the " << what << " tag " << tag << " is too large: the result file indexes "
+              << what << "s by tag, and its lists up to this tag (" << std::fixed << std::setprecision(1)
+              << bytes / 1e9 << " GB) would not fit in this machine's memory (" << memory / 1e9
+              << " GB); number the " << what << "s closer to the count of them." << std::defaultfloat << std::endl;
+    return true;
+}
+
+}  // namespace
+
 bool Domain::addElement(Element* element) {
     const int tag = element->getTag();
+    if (tagTooLarge("element", tag, 11 * sizeof(int))) return false;
     if (component(Elements, tag) != nullptr) {
         std::cerr << "Domain::addElement - element with tag " << tag << " already exists in model\n";
         return false;
@@ -131,6 +159,7 @@ bool Domain::addElement(Element* element) {
 
 bool Domain::addNode(Node* node) {
     const int tag = node->getTag();
+    if (tagTooLarge("node", tag, 4 * sizeof(int))) return false;
     if (component(Nodes, tag) != nullptr) {
         std::cerr << "Domain::addNode - node with tag " << tag << "already exists in model\n";
         return false;

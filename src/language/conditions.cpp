@@ -10,11 +10,17 @@ Comparison::Comparison(Expression* left, Expression* right) : operands_(left, ri
 
 Quantity Comparison::value() { return Quantity(truth() ? 1.0 : 0.0, VESKunits::unitless); }
 
+void Comparison::releaseChildren(std::vector<Expression*>& out) { operands_.release(out); }
+
 LogicalNot::LogicalNot(Expression* operand) : Comparison(operand, nullptr) {}
 
 Expression* LogicalNot::clone() const { return new LogicalNot(cloneOf(operands_.left)); }
 
-bool LogicalNot::truth() { return ~operands_.left->value(); }
+bool LogicalNot::truth()
+{
+    checkStackRoom();
+    return ~operands_.left->value();
+}
 
 UnitTypeTest::UnitTypeTest(std::string word, Expression* operand)
     : Comparison(new Empty(), operand), word_(std::move(word))
@@ -38,6 +44,7 @@ bool UnitTypeTest::truth()
     bool result = false;
     for (Test const& t : tests) {
         if (word_ == t.word) {
+            checkStackRoom();
             result = t.check("", operands_.right->value());
             break;
         }
@@ -59,8 +66,8 @@ Expression* makeComparison(int code, Expression* left, Expression* right)
     case 8: return new LogicalOr(left, right);
     default:
         std::cout << "Comparison operator not defined!" << std::endl;
-        delete left;
-        delete right;
+        deleteTree(left);
+        deleteTree(right);
         return new Empty();
     }
 }

@@ -11,6 +11,7 @@ public:
     Comparison(Expression* left, Expression* right);
     Quantity value() override;
     virtual bool truth() = 0;
+    void releaseChildren(std::vector<Expression*>& out) override;
 
 protected:
     OperandPair operands_;
@@ -29,6 +30,7 @@ public:
     }
     bool truth() override
     {
+        checkStackRoom();
         Quantity const r = operands_.right->value();
         Quantity const l = operands_.left->value();
         return Derived::test(l, r);

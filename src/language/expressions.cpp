@@ -2,7 +2,12 @@
 
 #include <climits>
 #include <cmath>
+#include <new>
 #include <utility>
+
+#include <pthread.h>
+
+#include <boost/container/small_vector.hpp>
 
 #include "language/VESKunits.h"
 #include "language/zuvexceptions.h"
@@ -12,6 +17,141 @@ Quantity Expression::value(int) { return value(); }
 void Expression::select_component(int) {}
 int Expression::size() { return 1; }
 Quantity Expression::sum() { return value(); }
+void Expression::releaseChildren(std::vector<Expression*>&) {}
+bool Expression::readsWithoutEffects(int&) const { return false; }
+
+// ---------------------------------------------------------------- node storage
+
+namespace {
+
+// Nodes up to 256 bytes are kept on free lists, one per multiple of 16 bytes,
+// carved from chunks that live as long as the process; larger nodes, and
+// every node in a build with the address sanitizer (which must see each
+// block), use the ordinary heap.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool pooled = false;
+#else
+constexpr bool pooled = true;
+#endif
+constexpr std::size_t grain = 16;
+constexpr std::size_t sizeClasses = 16;
+constexpr std::size_t chunkBytes = 64 * 1024;
+
+struct FreeBlock
+{
+    FreeBlock* next;
+};
+
+struct NodePool
+{
+    FreeBlock* free[sizeClasses] = {};
+    FreeBlock* chunks = nullptr; // every chunk, linked through its first block
+    char* cursor = nullptr;
+    char* end = nullptr;
+};
+
+thread_local NodePool pool;
+
+std::size_t sizeClassOf(std::size_t size) { return size == 0 ? 1 : (size + grain - 1) / grain; }
+
+} // namespace
+
+void* Expression::operator new(std::size_t size)
+{
+    const std::size_t c = sizeClassOf(size);
+    if (!pooled || c > sizeClasses)
+        return ::operator new(size);
+    NodePool& p = pool;
+    if (FreeBlock* b = p.free[c - 1]) {
+        p.free[c - 1] = b->next;
+        return b;
+    }
+    const std::size_t bytes = c * grain;
+    if (static_cast<std::size_t>(p.end - p.cursor) < bytes) {
+        char* chunk = static_cast<char*>(::operator new(chunkBytes));
+        auto* link = reinterpret_cast<FreeBlock*>(chunk);
+        link->next = p.chunks;
+        p.chunks = link;
+        p.cursor = chunk + grain;
+        p.end = chunk + chunkBytes;
+    }
+    void* block = p.cursor;
+    p.cursor += bytes;
+    return block;
+}
+
+void Expression::operator delete(void* block, std::size_t size) noexcept
+{
+    const std::size_t c = sizeClassOf(size);
+    if (!pooled || c > sizeClasses) {
+        ::operator delete(block);
+        return;
+    }
+    auto* b = static_cast<FreeBlock*>(block);
+    b->next = pool.free[c - 1];
+    pool.free[c - 1] = b;
+}
+
+void deleteTree(Expression* root)
+{
+    if (!root)
+        return;
+    // One list of pending nodes per thread, kept for the process's life (a
+    // tree may be deleted while static objects are being destroyed). A
+    // deletion started inside another works above the other's entries.
+    thread_local auto* pending = new std::vector<Expression*>();
+    const std::size_t base = pending->size();
+    pending->push_back(root);
+    while (pending->size() > base) {
+        Expression* e = pending->back();
+        pending->pop_back();
+        e->releaseChildren(*pending);
+        delete e;
+    }
+}
+
+// ---------------------------------------------------------------- stack room
+
+namespace {
+
+// Room kept free below the deepest evaluation: enough for a command, its
+// messages and the exception that ends the statement.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t reserve = 2 * 1024 * 1024;
+#else
+constexpr std::size_t reserve = 512 * 1024;
+#endif
+
+// The lowest address evaluations of this thread may reach, or null when the
+// stack's extent cannot be learned.
+const char* stackFloor()
+{
+    thread_local const char* floor = [] {
+        pthread_attr_t attributes;
+        if (pthread_getattr_np(pthread_self(), &attributes) != 0)
+            return static_cast<const char*>(nullptr);
+        void* base = nullptr;
+        std::size_t size = 0;
+        const int got = pthread_attr_getstack(&attributes, &base, &size);
+        pthread_attr_destroy(&attributes);
+        if (got != 0 || size <= 2 * reserve)
+            return static_cast<const char*>(nullptr);
+        return static_cast<const char*>(base) + reserve;
+    }();
+    return floor;
+}
+
+} // namespace
+
+void checkStackRoom()
+{
+    const char* floor = stackFloor();
+    const char* here = static_cast<const char*>(__builtin_frame_address(0));
+    if (floor && here < floor)
+        throw RunTimeException("the statement is nested too deeply to be evaluated (brackets, functions, "
+                               "comparisons or assignments inside one another): its evaluation would "
+                               "overflow the stack.");
+}
 
 Expression* cloneOf(Expression const* e) { return e ? e->clone() : nullptr; }
 
@@ -57,6 +197,7 @@ Quantity ConvertUnits::value()
 
 Quantity numericValue(Expression& operand)
 {
+    checkStackRoom();
     if (auto const* text = dynamic_cast<ZuvString const*>(&operand))
         throw RunTimeException("the text \"" + text->GetString() + "\" is given where a number is expected.");
     return operand.value();
@@ -64,8 +205,81 @@ Quantity numericValue(Expression& operand)
 
 OperandPair::~OperandPair()
 {
-    delete left;
-    delete right;
+    deleteTree(left);
+    deleteTree(right);
+}
+
+void releaseParts(std::vector<Expression*>& out, std::initializer_list<Expression**> parts)
+{
+    for (Expression** part : parts) {
+        if (*part)
+            out.push_back(*part);
+        *part = nullptr;
+    }
+}
+
+void OperandPair::release(std::vector<Expression*>& out) { releaseParts(out, {&left, &right}); }
+
+void ArithmeticNode::releaseChildren(std::vector<Expression*>& out) { operands_.release(out); }
+
+Quantity ArithmeticNode::value()
+{
+    // The recursion "right, then left, then combine" unrolled over the
+    // arithmetic nodes of the tree: a frame per node whose operands are being
+    // read; `result` carries the value of the operand read last up to its
+    // frame.
+    struct Frame
+    {
+        ArithmeticNode* node;
+        bool haveRight = false;
+        Quantity right;
+    };
+    boost::container::small_vector<Frame, 8> frames;
+    frames.push_back(Frame{this, false, Quantity()});
+    Quantity result;
+    bool delivering = false;
+    while (true) {
+        Frame& f = frames.back();
+        if (delivering) {
+            delivering = false;
+            if (!f.haveRight) {
+                f.right = result;
+                f.haveRight = true;
+            } else {
+                result = f.node->combineValues(result, f.right);
+                frames.pop_back();
+                if (frames.empty())
+                    return result;
+                delivering = true;
+                continue;
+            }
+        }
+        Expression* next = f.haveRight ? f.node->operands_.left : f.node->operands_.right;
+        if (ArithmeticNode* a = next->asArithmetic()) {
+            frames.push_back(Frame{a, false, Quantity()});
+            continue;
+        }
+        result = numericValue(*next);
+        delivering = true;
+    }
+}
+
+bool ArithmeticNode::readsWithoutEffects(int& budget) const
+{
+    return --budget > 0 && operands_.left->readsWithoutEffects(budget) &&
+           operands_.right->readsWithoutEffects(budget);
+}
+
+bool Negation::readsWithoutEffects(int& budget) const
+{
+    // A known reading was made when its operand was found free of effects.
+    return reading_ == Reading::known || ArithmeticNode::readsWithoutEffects(budget);
+}
+
+Negation::Negation(Expression* operand, SIUnit const& zeroUnit, Reading reading)
+    : Minus(new Number(Quantity(0.0, zeroUnit)), operand), reading_(reading),
+      valueUnit_(Quantity(0.0, zeroUnit).inSIUnits().Getunit())
+{
 }
 
 Quantity Modulo::remainder(Quantity const& l, Quantity const& r)
@@ -122,12 +336,17 @@ ZuvMath::ZuvMath(Expression* argument, std::string name, Function function)
 {
 }
 
-ZuvMath::~ZuvMath() { delete argument_; }
+ZuvMath::~ZuvMath() { deleteTree(argument_); }
+
+void ZuvMath::releaseChildren(std::vector<Expression*>& out) { releaseParts(out, {&argument_}); }
 
 Expression* ZuvMath::clone() const { return new ZuvMath(cloneOf(argument_), name_, function_); }
 
+bool ZuvMath::readsWithoutEffects(int& budget) const { return --budget > 0 && argument_->readsWithoutEffects(budget); }
+
 Quantity ZuvMath::value()
 {
+    checkStackRoom();
     Quantity const x = argument_->value();
     if (!isAdimensional(x))
         throw RunTimeException("Math error: " + name_ + "() not supported for non-adimensional units.\n");
@@ -138,16 +357,26 @@ ExpressionList::ExpressionList(Expression* first, Expression* second) : first_(f
 
 ExpressionList::~ExpressionList()
 {
-    delete first_;
-    delete second_;
+    deleteTree(first_);
+    deleteTree(second_);
 }
+
+void ExpressionList::releaseChildren(std::vector<Expression*>& out) { releaseParts(out, {&first_, &second_}); }
 
 Expression* ExpressionList::clone() const { return new ExpressionList(cloneOf(first_), cloneOf(second_)); }
 
 Quantity ExpressionList::value()
 {
-    if (!first_ || !second_)
-        return Quantity(0.0, VESKunits::unitless);
-    first_->value();
-    return second_->value();
+    // A block's statements form a chain of lists, walked here in a loop.
+    checkStackRoom();
+    ExpressionList* list = this;
+    while (true) {
+        if (!list->first_ || !list->second_)
+            return Quantity(0.0, VESKunits::unitless);
+        list->first_->value();
+        auto* next = dynamic_cast<ExpressionList*>(list->second_);
+        if (!next)
+            return list->second_->value();
+        list = next;
+    }
 }

@@ -3,10 +3,21 @@
 // every node evaluates to a Quantity and owns its sub-expressions (command
 // objects excepted, see ZUVDSLCALLER.h). Two-operand nodes evaluate their
 // right operand before their left one.
+//
+// However deep a tree is, deleting it and evaluating its chains of arithmetic
+// (a sum of many terms, a run of prefix minus signs, a block of many
+// statements) take no recursion; other nesting (brackets around brackets,
+// functions of functions, comparisons) recurses, and its evaluation stops
+// with a RunTimeException before it could overflow the stack.
+#include <cstddef>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "language/quantity.h"
 #include "language/variables.h"
+
+class ArithmeticNode;
 
 class Expression
 {
@@ -19,7 +30,37 @@ public:
     virtual void select_component(int);
     virtual int size();
     virtual Quantity sum();
+
+    // Moves the sub-expressions this node owns to `out` and forgets them, so
+    // that a tree is deleted without recursion (deleteTree).
+    virtual void releaseChildren(std::vector<Expression*>& out);
+    // This node as a two-operand arithmetic node, or null.
+    virtual ArithmeticNode* asArithmetic() { return nullptr; }
+    // Whether reading this node again gives the same value and has no effect
+    // (prints nothing, assigns nothing, runs no command); looks at no more
+    // than `budget` nodes and answers false beyond.
+    virtual bool readsWithoutEffects(int& budget) const;
+    // The value of a number node, or null for any other node.
+    virtual Quantity const* numberValue() const { return nullptr; }
+    // The name a variable-reference node reads, or null for any other node.
+    virtual std::string const* referencedName() const { return nullptr; }
+
+    // Expression nodes are many, small and short-lived (every statement
+    // builds and drops a tree): they come from free lists of the language
+    // runtime, not from one heap block each.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 };
+
+// Deletes `root` (may be null) and everything it owns, without recursion.
+void deleteTree(Expression* root);
+// For releaseChildren: hands the parts that are present to `out`, in the
+// order given, and sets every part to null.
+void releaseParts(std::vector<Expression*>& out, std::initializer_list<Expression**> parts);
+
+// Throws RunTimeException when the stack of the calling thread is nearly
+// used up; called by every evaluation that recurses into sub-expressions.
+void checkStackRoom();
 
 // A clone of `e`, or null for an absent part.
 Expression* cloneOf(Expression const* e);
@@ -30,6 +71,8 @@ public:
     explicit Number(Quantity const& q);
     Expression* clone() const override;
     Quantity value() override;
+    Quantity const* numberValue() const override { return &q_; }
+    bool readsWithoutEffects(int&) const override { return true; }
 
 private:
     Quantity q_;
@@ -44,6 +87,7 @@ public:
     Expression* clone() const override;
     Quantity value() override;
     std::string const& GetString() const { return text_; }
+    bool readsWithoutEffects(int&) const override { return true; }
 
 private:
     std::string text_;
@@ -55,6 +99,7 @@ class Empty : public Expression
 public:
     Expression* clone() const override;
     Quantity value() override;
+    bool readsWithoutEffects(int&) const override { return true; }
 };
 
 // Reads a variable; a missing name throws RunTimeException and adds nothing.
@@ -64,6 +109,8 @@ public:
     VariableReference(std::string name, VariableTable& table);
     Expression* clone() const override;
     Quantity value() override;
+    std::string const* referencedName() const override { return &name_; }
+    bool readsWithoutEffects(int&) const override { return true; }
     std::string const& GetName() const { return name_; }
 
 private:
@@ -99,33 +146,46 @@ public:
     OperandPair(OperandPair const&) = delete;
     OperandPair& operator=(OperandPair const&) = delete;
     ~OperandPair();
+    // Hands both operands (those present) to `out`, left first.
+    void release(std::vector<Expression*>& out);
     Expression* left;
     Expression* right;
 };
 
 // Common part of the arithmetic nodes: evaluate right, then left, then combine
-// with the Quantity operation of the derived node.
-template <class Derived>
-class Arithmetic : public Expression
+// with the Quantity operation of the node. A tree of arithmetic nodes is
+// evaluated in that order with a stack of its own instead of recursion.
+class ArithmeticNode : public Expression
 {
 public:
-    Arithmetic(Expression* left, Expression* right) : operands_(left, right) {}
+    ArithmeticNode(Expression* left, Expression* right) : operands_(left, right) {}
+    Quantity value() override;
+    void releaseChildren(std::vector<Expression*>& out) override;
+    ArithmeticNode* asArithmetic() override { return this; }
+    bool readsWithoutEffects(int& budget) const override;
+    // The node's operation on the values of its operands.
+    virtual Quantity combineValues(Quantity const& l, Quantity const& r) = 0;
+
+protected:
+    OperandPair operands_;
+};
+
+template <class Derived>
+class Arithmetic : public ArithmeticNode
+{
+public:
+    using ArithmeticNode::ArithmeticNode;
     Expression* clone() const override
     {
         return new Derived(cloneOf(operands_.left), cloneOf(operands_.right));
     }
-    Quantity value() override
+    Quantity combineValues(Quantity const& l, Quantity const& r) override
     {
-        Quantity const r = numericValue(*operands_.right);
-        Quantity const l = numericValue(*operands_.left);
         if constexpr (requires { Derived::combine(l, r); })
             return Derived::combine(l, r);
         else
             return static_cast<Derived*>(this)->remainder(l, r);
     }
-
-protected:
-    OperandPair operands_;
 };
 
 class Plus : public Arithmetic<Plus>
@@ -140,6 +200,25 @@ class Minus : public Arithmetic<Minus>
 public:
     using Arithmetic::Arithmetic;
     static Quantity combine(Quantity const& l, Quantity const& r) { return l - r; }
+};
+
+// Prefix minus: 0 in the unit its operand had when it was parsed, minus the
+// operand. It remembers the unit of its own value when its operand, read
+// then, is free of side effects, so that a prefix minus over it needs no
+// second reading: a run of n minus signs is read in time linear in n.
+class Negation : public Minus
+{
+public:
+    enum class Reading { unknown, known, failed };
+    Negation(Expression* operand, SIUnit const& zeroUnit, Reading reading);
+    Reading reading() const { return reading_; }
+    // The unit of this node's value (meaningful when known).
+    SIUnit const& valueUnit() const { return valueUnit_; }
+    bool readsWithoutEffects(int& budget) const override;
+
+private:
+    Reading reading_;
+    SIUnit valueUnit_;
 };
 
 class Times : public Arithmetic<Times>
@@ -185,6 +264,8 @@ public:
     ~ZuvMath() override;
     Expression* clone() const override;
     Quantity value() override;
+    void releaseChildren(std::vector<Expression*>& out) override;
+    bool readsWithoutEffects(int& budget) const override;
 
 private:
     ZuvMath(Expression* argument, std::string name, Function function);
@@ -204,6 +285,7 @@ public:
     ~ExpressionList() override;
     Expression* clone() const override;
     Quantity value() override;
+    void releaseChildren(std::vector<Expression*>& out) override;
 
 private:
     Expression* first_;

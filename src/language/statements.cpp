@@ -20,7 +20,9 @@ Quantity DslAction::value()
 
 DslPrint::DslPrint(Expression* expression) : expression_(expression) {}
 
-DslPrint::~DslPrint() { delete expression_; }
+DslPrint::~DslPrint() { deleteTree(expression_); }
+
+void DslPrint::releaseChildren(std::vector<Expression*>& out) { releaseParts(out, {&expression_}); }
 
 Expression* DslPrint::clone() const
 {
@@ -32,6 +34,7 @@ Expression* DslPrint::clone() const
 
 void DslPrint::execute()
 {
+    checkStackRoom();
     if (auto const* v = dynamic_cast<VariableReference const*>(expression_))
         std::cout << v->GetName() << " = ";
     if (auto const* s = dynamic_cast<ZuvString const*>(expression_))
@@ -66,7 +69,9 @@ Assign::Assign(std::string name, Expression* expression, VariableTable& variable
 {
 }
 
-Assign::~Assign() { delete expression_; }
+Assign::~Assign() { deleteTree(expression_); }
+
+void Assign::releaseChildren(std::vector<Expression*>& out) { releaseParts(out, {&expression_}); }
 
 Expression* Assign::clone() const { return new Assign(name_, cloneOf(expression_), *variables_, locked_); }
 
@@ -89,9 +94,16 @@ IfStatement::IfStatement(Expression* then_part, Expression* else_part, Compariso
 
 IfStatement::~IfStatement()
 {
-    delete condition_;
-    delete then_part_;
-    delete else_part_;
+    deleteTree(condition_);
+    deleteTree(then_part_);
+    deleteTree(else_part_);
+}
+
+void IfStatement::releaseChildren(std::vector<Expression*>& out)
+{
+    Expression* condition = condition_;
+    condition_ = nullptr;
+    releaseParts(out, {&condition, &then_part_, &else_part_});
 }
 
 Expression* IfStatement::clone() const
@@ -101,6 +113,7 @@ Expression* IfStatement::clone() const
 
 Quantity IfStatement::value()
 {
+    checkStackRoom();
     Quantity result;
     if (condition_->truth()) {
         if (then_part_)
@@ -115,14 +128,22 @@ WhileStatement::WhileStatement(Expression* body, Comparison* condition) : body_(
 
 WhileStatement::~WhileStatement()
 {
-    delete condition_;
-    delete body_;
+    deleteTree(condition_);
+    deleteTree(body_);
+}
+
+void WhileStatement::releaseChildren(std::vector<Expression*>& out)
+{
+    Expression* condition = condition_;
+    condition_ = nullptr;
+    releaseParts(out, {&condition, &body_});
 }
 
 Expression* WhileStatement::clone() const { return new WhileStatement(cloneOf(body_), cloneCondition(condition_)); }
 
 Quantity WhileStatement::value()
 {
+    checkStackRoom();
     Quantity result;
     while (condition_->truth()) {
         if (body_)

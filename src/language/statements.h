@@ -32,6 +32,7 @@ public:
     DslPrint& operator=(DslPrint const&) = delete;
     ~DslPrint() override;
     Expression* clone() const override;
+    void releaseChildren(std::vector<Expression*>& out) override;
     void execute() override;
 
 private:
@@ -74,6 +75,7 @@ public:
     Assign& operator=(Assign const&) = delete;
     ~Assign() override;
     Expression* clone() const override;
+    void releaseChildren(std::vector<Expression*>& out) override;
     Quantity value() override;
 
 private:
@@ -92,6 +94,7 @@ public:
     IfStatement& operator=(IfStatement const&) = delete;
     ~IfStatement() override;
     Expression* clone() const override;
+    void releaseChildren(std::vector<Expression*>& out) override;
     Quantity value() override;
 
 private:
@@ -108,6 +111,7 @@ public:
     WhileStatement& operator=(WhileStatement const&) = delete;
     ~WhileStatement() override;
     Expression* clone() const override;
+    void releaseChildren(std::vector<Expression*>& out) override;
     Quantity value() override;
 
 private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <iostream>
+#include <new>
 
 #include "language/VESKTimer.h"
 #include "language/VESKunits.h"
@@ -92,6 +93,48 @@ Expression* make_per_dof_commands(int (*function)(int, int), const char* name, E
     return push_node(running ? running : new Empty);
 }
 
+namespace {
+
+// A number node, or a read of a predefined unit variable (locked, so its
+// value is the same now and when the statement runs).
+const Quantity* constant_value(const Expression* e)
+{
+    if (const Quantity* q = e->numberValue())
+        return q;
+    const std::string* name = e->referencedName();
+    if (!name)
+        return nullptr;
+    // The unit read last is looked up once: a mesh names the same one over
+    // and over. Table entries are never removed, so the pointer stays valid,
+    // and a locked name stays locked.
+    static std::string last_name;
+    static const Quantity* last_value = nullptr;
+    if (last_value && *name == last_name)
+        return last_value;
+    if (!locked_global_variables.count(*name))
+        return nullptr;
+    auto it = global_variables.find(*name);
+    if (it == global_variables.end())
+        return nullptr;
+    last_name = *name;
+    last_value = &it->second;
+    return last_value;
+}
+
+} // namespace
+
+Expression* fold_constants(Expression* left, Expression* right, Quantity (*combine)(Quantity const&, Quantity const&))
+{
+    const Quantity* r = constant_value(right);
+    const Quantity* l = r ? constant_value(left) : nullptr;
+    if (!l)
+        return nullptr;
+    auto* folded = new Number(combine(*l, *r));
+    delete left;
+    delete right;
+    return folded;
+}
+
 Expression* make_comparison(int code, Expression* left, Expression* right)
 {
     pop_nodes(2);
@@ -110,12 +153,30 @@ Expression* make_negation(Expression* operand)
     // The unit of the zero is fixed now, from the operand's value at this
     // moment; the operand itself is evaluated again when the statement runs.
     SIUnit unit = VESKunits::unitless;
-    try {
-        unit = operand->value().Getunit();
-    } catch (const std::exception& e) {
-        note_parse_time_error(e);
+    using Reading = Negation::Reading;
+    Reading reading = Reading::unknown;
+    auto* inner = dynamic_cast<Negation*>(operand);
+    if (inner && inner->reading() != Reading::unknown) {
+        // Reading the operand would read its own operand once more, which
+        // has no effect and gives what it gave a moment ago: the unit of the
+        // operand's value is known, or the same error was noted then.
+        reading = inner->reading();
+        if (reading == Reading::known)
+            unit = inner->valueUnit();
+    } else {
+        int budget = 64;
+        const bool free_of_effects = operand->readsWithoutEffects(budget);
+        try {
+            unit = operand->value().Getunit();
+            if (free_of_effects)
+                reading = Reading::known;
+        } catch (const std::exception& e) {
+            note_parse_time_error(e);
+            if (free_of_effects)
+                reading = Reading::failed;
+        }
     }
-    return push_node(new Minus(new Number(Quantity(0.0, unit)), operand));
+    return push_node(new Negation(operand, unit, reading));
 }
 
 Expression* make_number(Quantity* value)
@@ -478,6 +539,11 @@ void run_statement(Expression* statement, bool first, const std::string& place, 
                 action->value();
             else
                 statement->value();
+        } catch (const std::bad_alloc&) {
+            // Memory the machine cannot give ends the statement, not the run.
+            std::cout << "ERROR: this statement needs more memory than the machine can give; it was not completed."
+                      << std::endl;
+            return_control_to_user();
         } catch (const std::exception& e) {
             if (action) {
                 std::cout << e.what() << std::endl;

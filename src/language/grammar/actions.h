@@ -4,6 +4,7 @@
 // statement-level reactions to errors. Every node an action creates is pushed
 // on `nodes`; an action pops one entry per child expression it takes over.
 #include <string>
+#include <type_traits>
 
 #include "commands/session.h"
 #include "language/conditions.h"
@@ -19,10 +20,20 @@ Expression* push_node(Expression* node);
 // the node built from them).
 void pop_nodes(int count);
 
+// A product or quotient of two constants (numbers and predefined unit
+// variables, which no statement can change) becomes the number it evaluates
+// to, computed now exactly as the statement would compute it: 2.5*m reads as
+// one number of 2.5 metres. Returns null, taking nothing, when an operand is
+// not constant.
+Expression* fold_constants(Expression* left, Expression* right, Quantity (*combine)(Quantity const&, Quantity const&));
+
 template <class Node>
 Expression* make_binary(Expression* left, Expression* right)
 {
     pop_nodes(2);
+    if constexpr (std::is_same_v<Node, Times> || std::is_same_v<Node, Divide>)
+        if (Expression* folded = fold_constants(left, right, &Node::combine))
+            return push_node(folded);
     return push_node(new Node(left, right));
 }
 
@@ -58,13 +69,19 @@ Expression* make_command(R (*function)(A...), const char* name, std::initializer
 {
     args.clear();
     signature.clear();
+    args.reserve(arguments.size());
+    signature.reserve(arguments.size());
     for (const CommandArgument& a : arguments) {
         args.push_back(a.expression);
         signature.push_back(this_signature(a.name, a.check));
     }
-    auto* command = new ZuvDslCaller<R(A...)>(function, args, signature, name);
     pop_nodes(popped);
     command_arguments.insert(command_arguments.end(), args.begin(), args.end());
+    // The lists move into the command object; both are emptied by the next
+    // rule that uses them anyway.
+    auto* command = new ZuvDslCaller<R(A...)>(function, std::move(args), std::move(signature), name);
+    args.clear();
+    signature.clear();
     return push_node(command);
 }
 

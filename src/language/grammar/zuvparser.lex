@@ -8,6 +8,7 @@
  */
 %{
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include "commands/analysis.h"
@@ -33,6 +35,11 @@
 #define YY_DECL int yylex(yy::zuvparser::value_type* yylval, yy::location* yylloc)
 #define YY_USER_ACTION update_location(yylloc);
 #define YY_INPUT(buf, result, max_size) result = read_input(buf, max_size)
+// A refill takes all the room the buffer has. The buffer doubles whenever one
+// token fills it, and a token is scanned again from its start after each
+// refill, so reading a token of any length (a long string or comment line)
+// stays linear in its length.
+#define YY_READ_BUF_SIZE (1 << 30)
 
 namespace {
 
@@ -46,6 +53,18 @@ void update_location(yy::location* loc);
 void point_location_at_current_file(yy::location* loc);
 void discard_rest_of_line();
 void include_failed(const std::string& name);
+
+// The value of a number literal, correctly rounded; from_chars is the fast
+// path, strtod gives what it leaves (values beyond the range of double: an
+// infinity, or zero and subnormals).
+double number_value(const char* text, int length)
+{
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text, text + length, value);
+    if (error == std::errc() && end == text + length)
+        return value;
+    return std::strtod(text, nullptr);
+}
 
 } // namespace
 %}
@@ -87,7 +106,7 @@ void include_failed(const std::string& name);
 [A-Za-z_][A-Za-z0-9_]*      { yylval->text = new std::string(yytext); return TOKEN(IDENTIFIER); }
 
 ([0-9]+|[0-9]+"."[0-9]*|"."[0-9]+)([eE][-+]?[0-9]+)? {
-                              yylval->quantity = new Quantity(std::strtod(yytext, nullptr), VESKunits::unitless);
+                              yylval->quantity = new Quantity(number_value(yytext, yyleng), VESKunits::unitless);
                               return TOKEN(NUMBER);
                             }
 
@@ -137,13 +156,27 @@ int read_input(char* buffer, int max_size)
             YY_FATAL_ERROR("input in flex scanner failed");
         return n;
     }
-    while (true) {
-        const ssize_t n = read(fileno(yyin), buffer, static_cast<std::size_t>(max_size));
-        if (n >= 0)
-            return static_cast<int>(n);
-        if (errno != EINTR)
+    // What is available at once is taken, up to the room given: a pipe hands
+    // over at most its own capacity per read, and a long token would be
+    // scanned again after each such piece.
+    int total = 0;
+    while (total < max_size) {
+        const ssize_t n = read(fileno(yyin), buffer + total, static_cast<std::size_t>(max_size - total));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (total > 0)
+                break;
             YY_FATAL_ERROR("input in flex scanner failed");
+        }
+        if (n == 0)
+            break;
+        total += static_cast<int>(n);
+        pollfd more{fileno(yyin), POLLIN, 0};
+        if (total < max_size && (poll(&more, 1, 0) != 1 || !(more.revents & POLLIN)))
+            break;
     }
+    return total;
 }
 
 // A block's closing brace at the outermost level ends its statement, as ";"

@@ -1,0 +1,30 @@
+// A statement that fails while it runs ends alone: the run goes on.
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+
+#include "language/grammar/actions.h"
+
+namespace {
+
+class AsksTooMuch : public DslAction
+{
+public:
+    Expression* clone() const override { return new AsksTooMuch; }
+    void execute() override { throw std::bad_alloc(); }
+};
+
+TEST(StatementErrors, MemoryTheMachineCannotGiveEndsOnlyTheStatement)
+{
+    FLAG_interactive_mode = 0;
+    FLAG_runtime_error_seen = 0;
+    testing::internal::CaptureStdout();
+    run_top_level_statement(push_node(new AsksTooMuch), true);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("needs more memory than the machine can give"), std::string::npos) << out;
+    EXPECT_EQ(FLAG_runtime_error_seen, 1);
+    EXPECT_TRUE(nodes.empty()) << "the statement's tree is freed";
+}
+
+} // namespace
