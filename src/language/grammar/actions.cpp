@@ -543,6 +543,7 @@ void run_statement(Expression* statement, bool first, const std::string& place, 
             // Memory the machine cannot give ends the statement, not the run.
             std::cout << "ERROR: this statement needs more memory than the machine can give; it was not completed."
                       << std::endl;
+            show_failed_statement(place, line);
             return_control_to_user();
         } catch (const std::exception& e) {
             if (action) {

@@ -20,9 +20,11 @@ TEST(StatementErrors, MemoryTheMachineCannotGiveEndsOnlyTheStatement)
     FLAG_interactive_mode = 0;
     FLAG_runtime_error_seen = 0;
     testing::internal::CaptureStdout();
-    run_top_level_statement(push_node(new AsksTooMuch), true);
+    const std::string script = "model.zuv";
+    run_top_level_statement(push_node(new AsksTooMuch), true, &script, 3);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("needs more memory than the machine can give"), std::string::npos) << out;
+    EXPECT_NE(out.find("line 3 of model.zuv"), std::string::npos) << out;
     EXPECT_EQ(FLAG_runtime_error_seen, 1);
     EXPECT_TRUE(nodes.empty()) << "the statement's tree is freed";
 }
