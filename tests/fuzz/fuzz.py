@@ -6,7 +6,7 @@ Takes the example scripts and the script tests as seeds, mutates their tokens
 number by an edge value, cut the script short), runs each mutant with
 `vesk -n -f` in a scratch folder of its own under a time limit, and sorts the
 outcome: a crash (a fatal signal, caught by vesk or not), a sanitizer report,
-a hang (the time limit ran out; a mutant that has a while loop may simply
+an allocation beyond what a run may take (out-of-memory), a hang (the time limit ran out; a mutant that has a while loop may simply
 loop for ever, one still stepping through an analysis was asked for that
 many steps: those two are counted apart), or a plain run (whatever its exit status: a refused script is
 fine). Every finding is kept with its script and output under OUT/findings.
@@ -105,7 +105,15 @@ def seeds():
     return out
 
 
+OUT_OF_MEMORY_MARKS = ("allocator is out of memory", "allocation-size-too-big", "exceeds maximum supported size",
+                       "rss-limit-exceeded", "std::bad_alloc")
+
+
 def classify(status, output, timed_out, script):
+    # An allocation larger than the run may take (a huge tag or count): the
+    # sanitizer reports it where the release build would throw bad_alloc.
+    if any(m in output for m in OUT_OF_MEMORY_MARKS):
+        return "out-of-memory"
     if any(m in output for m in SANITIZER_MARKS):
         return "sanitizer"
     if status is not None and status < 0 and -status not in (signal.SIGKILL,):
@@ -216,10 +224,10 @@ def main():
     elapsed = time.time() - start
     print("fuzz: %d runs in %.0f s (%.1f runs/s) on %d processes" % (total, elapsed, total / max(elapsed, 1e-9),
                                                                      a.jobs))
-    for outcome in ("ok", "crash", "sanitizer", "hang", "hang-in-loop", "long-run"):
+    for outcome in ("ok", "crash", "sanitizer", "out-of-memory", "hang", "hang-in-loop", "long-run"):
         print("  %-13s %6d runs, %d distinct" % (outcome, counts.get(outcome, 0), len(signatures.get(outcome, ()))))
     print("findings, one folder each: %s" % os.path.join(out, "findings"))
-    bad = counts.get("crash", 0) + counts.get("sanitizer", 0) + counts.get("hang", 0)
+    bad = sum(counts.get(k, 0) for k in ("crash", "sanitizer", "out-of-memory", "hang"))
     return 1 if bad else 0
 
 
