@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <tuple>
 
 #include "commands/session.h"
 #include "domain/Domain.h"
@@ -16,15 +17,14 @@ namespace {
 // at some Gauss point: its nodes do not follow the local numbering (the brick
 // is turned inside out) or it is badly distorted. Such a brick has a stiffness
 // of the wrong sign, which the solver may accept and answer wrongly with.
-bool inverted(const char* command, Element& brick) {
+template <class Brick>
+bool inverted(const char* command, Brick& brick) {
     std::ostringstream check;
     brick.CheckMesh(check);
     if (check.str().empty()) return false;
     std::cerr << "Error: (" << command << ") element " << brick.getTag()
-              << " has a Jacobian determinant that is not positive: its nodes are not in the brick's order (the "
-                 "four top nodes counter-clockwise seen from above, then the four bottom nodes in the same order), "
-                 "or the brick is flat or badly distorted"
-              << std::endl;
+              << " has a Jacobian determinant that is not positive: its nodes are not in the brick's order ("
+              << Brick::NodeSet::nodeOrder << "), or the brick is flat or badly distorted" << std::endl;
     return true;
 }
 
@@ -46,19 +46,47 @@ int addBrick(const char* command, int number, const std::array<int, Brick::NEN>&
     return 0;
 }
 
+// The material of a brick of a fixed Gauss order, or null after the message
+// that names the material and the element.
+NDMaterialLT* brickMaterial(const char* command, int material, int number) {
+    NDMaterialLT* found = theDomain.getNDMaterialLT(material);
+    if (found == nullptr)
+        std::cerr << "User Input ERROR!!! (" << command << ") " << std::endl
+                  << "Define Material #" << material << " first before define Brick element # " << number
+                  << std::endl
+                  << "The using material model is either not defined or not a 3D material." << std::endl;
+    return found;
+}
+
+// A brick of the node set whose classes of Gauss orders one to six are
+// ByOrder..., of the given order.
+template <class... ByOrder>
+int addBrickOfOrder(const char* command, int number, int order,
+                    const std::array<int, std::tuple_element_t<0, std::tuple<ByOrder...>>::NEN>& nodes,
+                    int material) {
+    static_assert(sizeof...(ByOrder) == 6, "one class for each order from one to six");
+    NDMaterialLT* found = theDomain.getNDMaterialLT(material);
+    if (found == nullptr) {
+        std::cerr << "Error: (" << command << ") memory allocation problem for ndmaterialLT!" << std::endl;
+        return -1;
+    }
+    if (static_cast<unsigned>(order) - 1u > 5u) {
+        std::cerr << "Error: (" << command << ") number_of_gauss_points should be between 1-6!"
+                  << "Error: (" << command << ") memory allocation problem for theElement!" << std::endl;
+        return -1;
+    }
+    int result = -1, k = 0;
+    ((++k == order && ((result = addBrick<ByOrder>(command, number, nodes, found)), true)) || ...);
+    return result;
+}
+
 }  // namespace
 
 int add_element_brick_8node(int number, int node1, int node2, int node3, int node4, int node5, int node6,
                             int node7, int node8, int material) {
     const char* command = "add_element_brick_8node";
-    NDMaterialLT* found = theDomain.getNDMaterialLT(material);
-    if (found == nullptr) {
-        std::cerr << "User Input ERROR!!! (" << command << ") " << std::endl
-                  << "Define Material #" << material << " first before define Brick element # " << number
-                  << std::endl
-                  << "The using material model is either not defined or not a 3D material." << std::endl;
-        return -1;
-    }
+    NDMaterialLT* found = brickMaterial(command, material, number);
+    if (found == nullptr) return -1;
     return addBrick<EightNodeBrick>(command, number, {node1, node2, node3, node4, node5, node6, node7, node8},
                                     found);
 }
@@ -66,22 +94,8 @@ int add_element_brick_8node(int number, int node1, int node2, int node3, int nod
 int add_element_brick_8node_variable_number_of_gauss_points(int number, int noGPs, int node1, int node2, int node3,
                                                             int node4, int node5, int node6, int node7, int node8,
                                                             int material) {
-    const char* command = "add_element_brick_8node_variable_number_of_gauss_points";
-    NDMaterialLT* found = theDomain.getNDMaterialLT(material);
-    if (found == nullptr) {
-        std::cerr << "Error: (" << command << ") memory allocation problem for ndmaterialLT!" << std::endl;
-        return -1;
-    }
-    if (static_cast<unsigned>(noGPs) - 1u > 5u) {
-        std::cerr << "Error: (" << command << ") number_of_gauss_points should be between 1-6!"
-                  << "Error: (" << command << ") memory allocation problem for theElement!" << std::endl;
-        return -1;
-    }
-    const std::array<int, 8> nodes{node1, node2, node3, node4, node5, node6, node7, node8};
-    if (noGPs == 2) return addBrick<EightNodeBrickOrderTwo>(command, number, nodes, found);
-    // The rules of one and three to six points per direction have no brick
-    // class in this build.
-    std::cerr << "Error: (" << command << ") the eight-node brick with " << noGPs
-              << " Gauss points per direction is not available in this build" << std::endl;
-    return -1;
+    return addBrickOfOrder<EightNodeBrickOrderOne, EightNodeBrickOrderTwo, EightNodeBrickOrderThree,
+                           EightNodeBrickOrderFour, EightNodeBrickOrderFive, EightNodeBrickOrderSix>(
+        "add_element_brick_8node_variable_number_of_gauss_points", number, noGPs,
+        {node1, node2, node3, node4, node5, node6, node7, node8}, material);
 }

@@ -32,7 +32,7 @@ struct ScalarFieldFormulation
     }
 };
 
-struct ScalarFieldBrickTraits {
+struct ScalarFieldBrickTraits : EightNodeBrickFamily {
     static constexpr int classTag = ELE_TAG_EightNodeBrick_up;  // eight nodes, four DOFs, eight points
     static constexpr const char name[] = "ScalarFieldBrick";
 };

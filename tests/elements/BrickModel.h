@@ -35,6 +35,24 @@ inline Coords8 shearedFrustum() {
 }
 inline constexpr double kFrustumVolume = 56.0 / 3.0;
 
+// A linear displacement field u = c + B x with a general (non-symmetric) B,
+// its strain sym(B) and Hooke's stress of that strain: the patch test's field.
+namespace linear_patch {
+inline constexpr double B[3][3] = {{1.0e-3, 4.0e-4, -2.0e-4}, {-1.0e-4, -6.0e-4, 3.0e-4}, {5.0e-4, 2.0e-4, 8.0e-4}};
+inline std::array<double, 3> displacement(double x, double y, double z) {
+    const double X[3] = {x, y, z};
+    std::array<double, 3> u{0.01, -0.02, 0.03};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) u[i] += B[i][j] * X[j];
+    return u;
+}
+inline double strain(int i, int j) { return 0.5 * (B[i][j] + B[j][i]); }
+inline double stress(int i, int j, double E, double nu) {
+    const double trace = B[0][0] + B[1][1] + B[2][2];
+    return E / (1 + nu) * (strain(i, j) + (i == j ? nu / (1 - 2 * nu) * trace : 0.0));
+}
+}  // namespace linear_patch
+
 // One brick on its own nodes (tags first..first+7) in a Domain of its own.
 template <class Brick = EightNodeBrick>
 struct BrickModel {

@@ -39,23 +39,10 @@ double maxAbs(const Matrix& A) {
     return m;
 }
 
-// A linear displacement field u = c + B x with a general (non-symmetric) B.
-const double kB[3][3] = {{1.0e-3, 4.0e-4, -2.0e-4}, {-1.0e-4, -6.0e-4, 3.0e-4}, {5.0e-4, 2.0e-4, 8.0e-4}};
-Field linearField(double x, double y, double z) {
-    const double X[3] = {x, y, z};
-    Field u{0.01, -0.02, 0.03};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) u[i] += kB[i][j] * X[j];
-    return u;
-}
-
-// Hooke's law from E and nu for the strain sym(B).
-double hookeStress(int i, int j) {
-    const double E = BrickModel<>::E, nu = BrickModel<>::nu;
-    const double eps_ij = 0.5 * (kB[i][j] + kB[j][i]);
-    const double tr = kB[0][0] + kB[1][1] + kB[2][2];
-    return E / (1 + nu) * (eps_ij + (i == j ? nu / (1 - 2 * nu) * tr : 0.0));
-}
+// The patch test's linear field and its stress for the material of BrickModel.
+const auto& kB = linear_patch::B;
+Field linearField(double x, double y, double z) { return linear_patch::displacement(x, y, z); }
+double hookeStress(int i, int j) { return linear_patch::stress(i, j, BrickModel<>::E, BrickModel<>::nu); }
 
 }  // namespace
 

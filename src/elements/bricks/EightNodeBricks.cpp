@@ -4,14 +4,10 @@
 #include "elements/bricks/EightNodeBrick.h"
 #include "elements/bricks/SolidBrickImpl.h"
 
-template class SolidBrick<Hex8Shape, GaussRule<2>, DisplacementFormulation, EightNodeBrickTraits>;
-template class SolidBrick<Hex8Shape, GaussRule<2>, DisplacementFormulation, EightNodeBrickOrderTwoTraits>;
-
-static_assert(describedAsBuilt<EightNodeBrick>());
-static_assert(describedAsBuilt<EightNodeBrickOrderTwo>());
+VESK_EIGHT_NODE_BRICKS(VESK_INSTANTIATE_BRICK)
 
 void registerEightNodeBrickClasses() {
-    static const bool registered = registerBricks<EightNodeBrick, EightNodeBrickOrderTwo>();
+    static const bool registered = VESK_EIGHT_NODE_BRICKS(VESK_REGISTER_BRICK) true;
     (void)registered;
 }
 

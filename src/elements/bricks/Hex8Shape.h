@@ -18,6 +18,10 @@ struct Hex8Shape {
     // The most faces a node lies on.
     static constexpr int maxFacesPerNode = 3;
 
+    // How a user lists the nodes, for messages.
+    static constexpr const char* nodeOrder =
+        "the four top nodes counter-clockwise seen from above, then the four bottom nodes in the same order";
+
     static constexpr double natural[nodes][3] = {{+1, +1, +1}, {-1, +1, +1}, {-1, -1, +1}, {+1, -1, +1},
                                                  {+1, +1, -1}, {-1, +1, -1}, {-1, -1, -1}, {+1, -1, -1}};
 

@@ -2,9 +2,11 @@
 #define VESK_ELEMENTS_BRICKS_QUADFACES_H
 
 // The quadrilateral faces of the bricks: the natural coordinates (xi, eta) of
-// the face nodes, the face shape functions and their derivatives, and the
-// Gauss order of the face integration. A brick's node set names its face type;
-// surface loads and face areas are integrated over it.
+// the face nodes, the face shape functions and their derivatives, the Gauss
+// order that integrates the products of two face shape functions on a flat
+// face exactly, and the sign of each node's share of a uniform pressure. A
+// brick's node set names its face type; surface loads and face areas are
+// integrated over it (with the brick's own Gauss order).
 //
 // Face node order: the four corners (+1,+1), (-1,+1), (-1,-1), (+1,-1), then
 // (eight and nine nodes) the mid-side nodes (0,+1), (-1,0), (0,-1), (+1,0),
@@ -25,6 +27,9 @@ constexpr double lagrangeDerivative(double c, double x) { return c == 0 ? -2 * x
 struct QuadFace4 {
     static constexpr int nodes = 4;
     static constexpr int gaussOrder = 2;
+    // The integral of N_k over a flat face has the sign areaSign(k): a node's
+    // tributary area is its share of a unit pressure times this sign.
+    static constexpr double areaSign(int) { return 1.0; }
 
     static void values(double xi, double eta, double* N) {
         using quad_face_detail::natural;
@@ -45,6 +50,9 @@ struct QuadFace4 {
 struct QuadFace8 {
     static constexpr int nodes = 8;
     static constexpr int gaussOrder = 3;
+    // A uniform pressure loads the corners against it (-1/12 of a flat face's
+    // area each) and the mid-sides along it (1/3 each).
+    static constexpr double areaSign(int k) { return k < 4 ? -1.0 : 1.0; }
 
     static void values(double xi, double eta, double* N) {
         using quad_face_detail::natural;
@@ -81,6 +89,7 @@ struct QuadFace8 {
 struct QuadFace9 {
     static constexpr int nodes = 9;
     static constexpr int gaussOrder = 3;
+    static constexpr double areaSign(int) { return 1.0; }
 
     static void values(double xi, double eta, double* N) {
         using namespace quad_face_detail;

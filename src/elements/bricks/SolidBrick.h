@@ -23,7 +23,10 @@ class Node;
 //   Rule:        the Gauss rule (points per direction),
 //   Formulation: the unknowns per node, their DOF layout and the kernels of
 //                the element matrices (BrickFormulations.h),
-//   Traits:      class tag and name (messages, printout, getElementName).
+//   Traits:      class tag and name (messages, printout, getElementName),
+//                and the family's choices of BrickTraits.h (printout head,
+//                energy output and restart record, update-failure report,
+//                surface-load factor, size estimate).
 // Each instantiation is a class of its own with its own class-wide storage:
 // the tangent, resisting force and output vectors it returns by reference
 // stay valid until the next call of the same operation on a brick of the
@@ -53,6 +56,9 @@ public:
     // values of the Gauss-point output record.
     static constexpr int elementOutputs = 0;
     static constexpr int gaussOutputsPerPoint = 18;
+    using NodeSet = Shape;
+    using GaussPoints = Rule;
+    using ClassTraits = Traits;
     using Face = typename Shape::Face;
 
     // Element DOF of component c of a field at local node a.
@@ -199,9 +205,11 @@ private:
     int localIndex(int nodeTag) const;
     bool faceIsExposed(int face);
     // Outward area vector of node n on face f: the nodal force of a unit
-    // pressure on the face.
+    // pressure on the face, turned outward where the face type's share is
+    // negative (the corners of an eight-node face).
     bool tributaryVector(int face, int n, double (&A)[3]);
     void addDampingIfAny(Vector& force, bool testA0);
+    void commitEnergies();
     void fillEnergyDensityGP();
     void fillEnergyDensityElement();
     void fillEnergyElement();

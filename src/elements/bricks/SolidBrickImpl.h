@@ -15,6 +15,7 @@
 #include "domain/Channel.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/classTags.h"
+#include "elements/bricks/BrickTraits.h"
 #include "elements/bricks/GaussRules.h"
 #include "elements/bricks/SolidBrick.h"
 
@@ -259,31 +260,43 @@ int VESK_BRICK::update() {
     // Work of the damping forces over the increment of the step so far; it
     // joins the running total when the step is committed.
     damping_energy_incr = 0.0;
-    if (getDamping_a0() != 0.0 || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0) {
-        const Vector& F = getRayleighDampingForces();
-        for (int a = 0; a < NEN; ++a)
-            for (int k = 0; k < 3; ++k) damping_energy_incr += u[a][k] * F(dof(a, BrickField::Displacement, k));
+    if constexpr (Traits::energyOutput) {
+        if (getDamping_a0() != 0.0 || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0) {
+            const Vector& F = getRayleighDampingForces();
+            for (int a = 0; a < NEN; ++a)
+                for (int k = 0; k < 3; ++k) damping_energy_incr += u[a][k] * F(dof(a, BrickField::Displacement, k));
+        }
     }
     static DTensor2 trial_strain(3, 3, 0.0);
+    int result = 0;
     for (int g = 0; g < NGP; ++g) {
         Formulation::template Solid<NEN>::strain(points[g].dNdx, u, trial_strain);
-        if (points[g].material->setTrialStrainIncr(trial_strain) != 0) {
+        if (points[g].material->setTrialStrainIncr(trial_strain) == 0) continue;
+        result = -1;
+        if constexpr (Traits::updateFailure == UpdateFailureReport::WarningPerPoint) {
+            std::cerr << "WARNING " << Traits::name << "::update (tag: " << getTag() << "), Update Failed\n";
+        } else {
             const Matrix& gaussPoints = getGaussCoordinates();
             std::cerr << Traits::name << "::update (tag: " << getTag() << "), Update Failed on Gauss Point # " << g
                       << " located @ ( " << gaussPoints(g, 0) << "," << gaussPoints(g, 1) << "," << gaussPoints(g, 2)
                       << ")\n";
-            return -1;
+            break;
         }
     }
-    return 0;
+    return result;
 }
 
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::commitState() {
     int result = Element::commitState();
     for (PointRecord& point : points) result += point.material->commitState();
+    if constexpr (Traits::energyOutput) commitEnergies();
+    return result;
+}
 
-    // Energies of the committed step.
+// Adds the energies of the step just committed to the running totals.
+VESK_BRICK_TEMPLATE
+void VESK_BRICK::commitEnergies() {
     const auto& tables = brick_detail::ShapeAtGaussPoints<Shape, Rule>::get();
     double v[NEN][3] = {};
     if (rho != 0.0 && attached) {
@@ -320,7 +333,6 @@ int VESK_BRICK::commitState() {
         for (int k = 0; k < EnergyKinds; ++k) Energy_Total_Output_Vector[k] += float(stepDensity[k] * 0.125 * volume);
         Energy_Total_Output_Vector[4] += float(damping_energy_incr);
     }
-    return result;
 }
 
 VESK_BRICK_TEMPLATE
@@ -449,7 +461,9 @@ int VESK_BRICK::addLoad(ElementalLoad* load, double loadFactor) {
     }
     if (type == 80000) {
         Domain* domain = getDomain();
-        const double factor = domain != nullptr && domain->hasSolidFluidInteraction() ? 1.0 : loadFactor;
+        const bool factorOne =
+            Traits::solidFluidSurfaceFactor && domain != nullptr && domain->hasSolidFluidInteraction();
+        const double factor = factorOne ? 1.0 : loadFactor;
         if (surfaceForce(factor, data, NodalForces) != 0) return -1;
         Q.addVector(1.0, NodalForces, 1.0);
         return 0;
@@ -483,6 +497,12 @@ VESK_BRICK_TEMPLATE
 int VESK_BRICK::surfaceForce(double factor, const Vector& data, Vector& forces) {
     constexpr int FN = Face::nodes;
     forces.Zero();
+    if (data.size() != 2 * FN) {
+        std::cerr << "\n" << Traits::name << "::getSurfaceForce  the BrickSurfaceLoad gives " << data.size()
+                  << " values; a face of this element takes " << 2 * FN << " (" << FN << " node tags and " << FN
+                  << " pressures)\n";
+        return -1;
+    }
     int L[FN];
     int positionOf[NEN];
     for (int k = 0; k < FN; ++k) {
@@ -514,7 +534,8 @@ int VESK_BRICK::surfaceForce(double factor, const Vector& data, Vector& forces) 
         for (int k = 0; k < 3; ++k) x[j][k] = c(k);
         p[j] = factor * data(FN + positionOf[n]);
     }
-    using FaceRule = FaceGaussRule<Face::gaussOrder>;
+    // The face takes the element's own number of Gauss points per direction.
+    using FaceRule = FaceGaussRule<Rule::order>;
     for (int g = 0; g < FaceRule::points; ++g) {
         const double xi = FaceRule::coordinate(g, 0), eta = FaceRule::coordinate(g, 1);
         const double w = FaceRule::weight(g);
@@ -604,12 +625,14 @@ bool VESK_BRICK::tributaryVector(int face, int n, double (&A)[3]) {
     constexpr int FN = Face::nodes;
     static Vector data(2 * FN);
     static Vector force(NDOF);
+    double sign = 1.0;
     for (int j = 0; j < FN; ++j) {
         data(j) = connectedExternalNodes(Shape::faceNode[face][j]);
         data(FN + j) = 1.0;
+        if (Shape::faceNode[face][j] == n) sign = Face::areaSign(j);
     }
     if (surfaceForce(1.0, data, force) != 0) return false;
-    for (int k = 0; k < 3; ++k) A[k] = force(dof(n, BrickField::Displacement, k));
+    for (int k = 0; k < 3; ++k) A[k] = sign * force(dof(n, BrickField::Displacement, k));
     return true;
 }
 
@@ -876,21 +899,24 @@ void VESK_BRICK::fillEnergyElement() {
     Energy_Element_Output_Vector[10] = Energy_Element_Output_Vector[11] = 0.0f;
 }
 
+// A class without energy output returns its class-wide vectors as they were
+// made, zeros of the sizes the result writer reads: 12 a Gauss point, 12, 12
+// and 6.
 VESK_BRICK_TEMPLATE
 const std::vector<float>& VESK_BRICK::getEnergyDensityGPOutput() {
-    fillEnergyDensityGP();
+    if constexpr (Traits::energyOutput) fillEnergyDensityGP();
     return Energy_Density_GP_Output_Vector;
 }
 
 VESK_BRICK_TEMPLATE
 const std::vector<float>& VESK_BRICK::getEnergyDensityElementOutput() {
-    fillEnergyDensityElement();
+    if constexpr (Traits::energyOutput) fillEnergyDensityElement();
     return Energy_Density_Element_Output_Vector;
 }
 
 VESK_BRICK_TEMPLATE
 const std::vector<float>& VESK_BRICK::getEnergyElementOutput() {
-    fillEnergyElement();
+    if constexpr (Traits::energyOutput) fillEnergyElement();
     return Energy_Element_Output_Vector;
 }
 
@@ -901,7 +927,7 @@ const std::vector<float>& VESK_BRICK::getEnergyTotalOutput() {
 
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::getObjectSize() {
-    int size = 177 + 8 * (2 * NDOF * NDOF + NDOF) + 4 * NEN;
+    int size = Traits::objectSizeBase + 8 * NGP + 8 * (2 * NDOF * NDOF + NDOF) + 4 * NEN;
     for (const PointRecord& point : points) size += point.material ? point.material->getObjectSize() : 0;
     return size;
 }
@@ -909,7 +935,8 @@ int VESK_BRICK::getObjectSize() {
 VESK_BRICK_TEMPLATE
 void VESK_BRICK::Print(std::ostream&, int) {
     std::ostream& s = std::cout;
-    s << Traits::name << ":: LTensor-based 8 node brick.\n\n";
+    s << Traits::name << Traits::printHeader << "\n";
+    if (Traits::blankLineAfterHeader) s << "\n";
     s << "Element tag: " << getTag() << "\n";
     s << "Connected Nodes: \n";
     for (int a = 0; a < NEN; ++a) s << "   #" << a + 1 << ": Domain node #" << connectedExternalNodes(a) << "\n";
@@ -930,37 +957,46 @@ void VESK_BRICK::Print(std::ostream&, int) {
 }
 
 // ------------------------------------------------------------ restart
-// The record: an ID of six (tag, class tag of the materials, elastic status
-// and three flags), the items the flags announce, then the items always
-// present, each with database tag 0 and the caller's commit tag.
+// The record: an ID of the tag, the class tag of the materials, the elastic
+// status and the flags of what follows, the items the flags announce, then
+// the items always present, each with database tag 0 and the caller's commit
+// tag. A class with energy output writes the long record (an ID of six, with
+// the hardening parameters, the volume and the energies); the others write the
+// short one (an ID of four).
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::sendSelf(int commitTag, Channel& channel) {
+    constexpr bool full = Traits::energyOutput;
     auto fail = [&](const char* what) {
         std::cerr << "WARNING " << Traits::name << "::sendSelf() - " << getTag() << what;
         return -1;
     };
-    static ID idData(6);
+    static ID idData(full ? 6 : 4);
     idData(0) = getTag();
     idData(1) = points[0].material ? points[0].material->getClassTag() : 0;
     idData(2) = getElasticMaterialStatus();
     idData(3) = is_mass_computed ? 1 : 0;
-    idData(4) = has_hardening_parameters ? 1 : 0;
-    idData(5) = is_volume_computed ? 1 : 0;
+    if constexpr (full) {
+        idData(4) = has_hardening_parameters ? 1 : 0;
+        idData(5) = is_volume_computed ? 1 : 0;
+    }
     if (channel.sendID(0, commitTag, idData) < 0) return fail(" failed to send ID idData\n");
-    if (has_hardening_parameters) {
-        static Vector hardening(3);
-        for (int i = 0; i < 3; ++i) hardening(i) = hardening_Parameters[i];
-        if (channel.sendVector(0, commitTag, hardening) < 0) return fail(" failed to send Vector hardening_Parameters\n");
+    if constexpr (full) {
+        if (has_hardening_parameters) {
+            static Vector hardening(3);
+            for (int i = 0; i < 3; ++i) hardening(i) = hardening_Parameters[i];
+            if (channel.sendVector(0, commitTag, hardening) < 0)
+                return fail(" failed to send Vector hardening_Parameters\n");
+        }
+        if (is_volume_computed) {
+            static Vector volumeVector(1);
+            volumeVector(0) = volume;
+            if (channel.sendVector(0, commitTag, volumeVector) < 0) return fail(" failed to send Vector volume_Vector\n");
+        }
+        static Vector energy(2);
+        energy(0) = damping_energy_cumu;
+        energy(1) = external_work_cumu;
+        if (channel.sendVector(0, commitTag, energy) < 0) return fail(" failed to send Vector energy_double_data\n");
     }
-    if (is_volume_computed) {
-        static Vector volumeVector(1);
-        volumeVector(0) = volume;
-        if (channel.sendVector(0, commitTag, volumeVector) < 0) return fail(" failed to send Vector volume_Vector\n");
-    }
-    static Vector energy(2);
-    energy(0) = damping_energy_cumu;
-    energy(1) = external_work_cumu;
-    if (channel.sendVector(0, commitTag, energy) < 0) return fail(" failed to send Vector energy_double_data\n");
     if (getElasticMaterialStatus() == 1) {
         if (!elastic_K || channel.sendMatrix(0, commitTag, *elastic_K) < 0) return fail(" failed to send its K\n");
     }
@@ -983,102 +1019,107 @@ int VESK_BRICK::sendSelf(int commitTag, Channel& channel) {
         if (!point.material || point.material->sendSelf(commitTag, channel) < 0)
             return fail(" failed to send material models\n");
     if (channel.sendVector(0, commitTag, Q) < 0) return fail(" failed to send its Q\n");
-    // The running totals of the energy densities, one vector of the points
-    // per kind.
-    const char* messages[EnergyKinds] = {" failed to send its kinetic_energy_density_GP_cumu\n",
-                                         " failed to send its strain_energy_density_GP_cumu\n",
-                                         " failed to send its plastic_free_energy_density_GP_cumu\n",
-                                         " failed to send its plastic_dissipation_density_GP_cumu\n"};
-    static Vector totals(NGP);
-    for (int e = 0; e < EnergyKinds; ++e) {
-        for (int g = 0; g < NGP; ++g) totals(g) = points[g].energyTotal[e];
-        if (channel.sendVector(0, commitTag, totals) < 0) return fail(messages[e]);
+    if constexpr (full) {
+        // The running totals of the energy densities, one vector of the points
+        // per kind.
+        const char* messages[EnergyKinds] = {" failed to send its kinetic_energy_density_GP_cumu\n",
+                                             " failed to send its strain_energy_density_GP_cumu\n",
+                                             " failed to send its plastic_free_energy_density_GP_cumu\n",
+                                             " failed to send its plastic_dissipation_density_GP_cumu\n"};
+        static Vector totals(NGP);
+        for (int e = 0; e < EnergyKinds; ++e) {
+            for (int g = 0; g < NGP; ++g) totals(g) = points[g].energyTotal[e];
+            if (channel.sendVector(0, commitTag, totals) < 0) return fail(messages[e]);
+        }
     }
     return 0;
 }
 
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
+    constexpr bool full = Traits::energyOutput;
+    // The messages of the short record spell "recieve".
+    const char* const receive = full ? " failed to receive " : " failed to recieve ";
     auto fail = [&](const char* what) {
-        std::cerr << "WARNING " << Traits::name << "::receiveSelf() - " << getTag() << what;
+        std::cerr << "WARNING " << Traits::name << "::receiveSelf() - " << getTag() << receive << what << "\n";
         return -1;
     };
-    ID idData(6);
-    if (channel.receiveID(0, commitTag, idData) < 0) {
-        std::cerr << "WARNING " << Traits::name << "::receiveSelf() - failed to receive ID\n";
+    auto warn = [&](const char* what) {
+        std::cerr << "WARNING " << Traits::name << "::receiveSelf() - " << what;
         return -1;
-    }
+    };
+    ID idData(full ? 6 : 4);
+    if (channel.receiveID(0, commitTag, idData) < 0) return warn("failed to receive ID\n");
+    if (idData.size() != (full ? 6 : 4)) return warn("the record does not begin with the ID of this class\n");
     setTag(idData(0));
     const int materialClassTag = idData(1);
     setElasticMaterialStatus(idData(2));
     is_mass_computed = idData(3) != 0;
-    has_hardening_parameters = idData(4) != 0;
-    is_volume_computed = idData(5) != 0;
-    if (has_hardening_parameters) {
-        Vector hardening(3);
-        if (channel.receiveVector(0, commitTag, hardening) < 0) return fail(" failed to receive its hardening_Parameters\n");
-        for (int i = 0; i < 3; ++i) hardening_Parameters[i] = hardening(i);
+    if constexpr (full) {
+        has_hardening_parameters = idData(4) != 0;
+        is_volume_computed = idData(5) != 0;
+        if (has_hardening_parameters) {
+            Vector hardening(3);
+            if (channel.receiveVector(0, commitTag, hardening) < 0) return fail("its hardening_Parameters");
+            for (int i = 0; i < 3; ++i) hardening_Parameters[i] = hardening(i);
+        }
+        if (is_volume_computed) {
+            Vector volumeVector(1);
+            if (channel.receiveVector(0, commitTag, volumeVector) < 0) return fail("its volume_Vector");
+            volume = volumeVector(0);
+        }
+        Vector energy(2);
+        if (channel.receiveVector(0, commitTag, energy) < 0) return fail("Vector energy_double_data");
+        damping_energy_cumu = energy(0);
+        external_work_cumu = energy(1);
     }
-    if (is_volume_computed) {
-        Vector volumeVector(1);
-        if (channel.receiveVector(0, commitTag, volumeVector) < 0) return fail(" failed to receive its volume_Vector\n");
-        volume = volumeVector(0);
-    }
-    Vector energy(2);
-    if (channel.receiveVector(0, commitTag, energy) < 0) return fail(" failed to receive Vector energy_double_data\n");
-    damping_energy_cumu = energy(0);
-    external_work_cumu = energy(1);
     if (getElasticMaterialStatus() == 1) {
         elastic_K = std::make_unique<Matrix>(NDOF, NDOF);
-        if (channel.receiveMatrix(0, commitTag, *elastic_K) < 0) return fail(" failed to receive its K\n");
+        if (channel.receiveMatrix(0, commitTag, *elastic_K) < 0) return fail("its K");
     }
     if (is_mass_computed) {
         M = std::make_unique<Matrix>(NDOF, NDOF);
-        if (channel.receiveMatrix(0, commitTag, *M) < 0) return fail(" failed to receive its M\n");
+        if (channel.receiveMatrix(0, commitTag, *M) < 0) return fail("its M");
     }
     Vector floatData(5);
-    if (channel.receiveVector(0, commitTag, floatData) < 0) return fail(" failed to receive Vector floatData\n");
+    if (channel.receiveVector(0, commitTag, floatData) < 0) return fail("Vector floatData");
     rho = floatData(0);
     std::string stiffnessType, dampingType;
-    if (channel.receiveString(0, commitTag, stiffnessType) < 0) return fail(" failed to receive String stiffness_type\n");
-    if (channel.receiveString(0, commitTag, dampingType) < 0) return fail(" failed to receive String damping_type\n");
+    if (channel.receiveString(0, commitTag, stiffnessType) < 0) return fail("String stiffness_type");
+    if (channel.receiveString(0, commitTag, dampingType) < 0) return fail("String damping_type");
     if (!dampingType.empty() &&
         setDampingFactors(floatData(1), floatData(2), floatData(3), floatData(4), stiffnessType, dampingType) != 0)
-        return fail(" failed to restore its damping\n");
-    if (channel.receiveID(0, commitTag, connectedExternalNodes) < 0)
-        return fail(" failed to receive ID connectedExternalNodes\n");
+        return warn("failed to restore its damping\n");
+    if (channel.receiveID(0, commitTag, connectedExternalNodes) < 0) return fail("ID connectedExternalNodes");
+    if (connectedExternalNodes.size() != NEN) return warn("the record names another number of nodes\n");
     local_node_number.clear();
     for (int a = 0; a < NEN; ++a) local_node_number[connectedExternalNodes(a)] = a;
     for (int g = 0; g < NGP; ++g) {
-        points[g].material.reset(broker.getNewNDMaterialLT(materialClassTag));
-        if (!points[g].material) {
+        std::unique_ptr<NDMaterialLT> material(broker.getNewNDMaterialLT(materialClassTag));
+        if (!material) {
             std::cerr << "WARNING " << Traits::name
                       << "::receiveSelf() - Broker could not create NDMaterialLT of class type " << materialClassTag
                       << "\n";
             return -1;
         }
-        if (points[g].material->receiveSelf(commitTag, channel, broker) < 0) {
+        if (material->receiveSelf(commitTag, channel, broker) < 0) {
             std::cerr << "WARNING " << Traits::name << "::receiveSelf() - material " << g << "failed to recv itself\n";
             return -1;
         }
+        points[g].material = std::move(material);
     }
     setMaterialTag(points[0].material->getTag());
-    if (channel.receiveVector(0, commitTag, Q) < 0) {
-        std::cerr << "WARNING " << Traits::name << "::receiveSelf() - failed to recv Q!\n";
-        return -1;
-    }
-    const char* messages[EnergyKinds] = {
-        "::receiveSelf() - failed to recv kinetic_energy_density_GP_cumu!\n",
-        "::receiveSelf() - failed to recv strain_energy_density_GP_cumu!\n",
-        "::receiveSelf() - failed to recv plastic_free_energy_density_GP_cumu!\n",
-        "::receiveSelf() - failed to recv plastic_dissipation_density_GP_cumu!\n"};
-    Vector totals(NGP);
-    for (int e = 0; e < EnergyKinds; ++e) {
-        if (channel.receiveVector(0, commitTag, totals) < 0) {
-            std::cerr << "WARNING " << Traits::name << messages[e];
-            return -1;
+    if (channel.receiveVector(0, commitTag, Q) < 0) return warn("failed to recv Q!\n");
+    if constexpr (full) {
+        const char* messages[EnergyKinds] = {"failed to recv kinetic_energy_density_GP_cumu!\n",
+                                             "failed to recv strain_energy_density_GP_cumu!\n",
+                                             "failed to recv plastic_free_energy_density_GP_cumu!\n",
+                                             "failed to recv plastic_dissipation_density_GP_cumu!\n"};
+        Vector totals(NGP);
+        for (int e = 0; e < EnergyKinds; ++e) {
+            if (channel.receiveVector(0, commitTag, totals) < 0) return warn(messages[e]);
+            for (int g = 0; g < NGP; ++g) points[g].energyTotal[e] = totals(g);
         }
-        for (int g = 0; g < NGP; ++g) points[g].energyTotal[e] = totals(g);
     }
     return 0;
 }

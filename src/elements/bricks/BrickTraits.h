@@ -1,0 +1,78 @@
+#ifndef VESK_ELEMENTS_BRICKS_BRICKTRAITS_H
+#define VESK_ELEMENTS_BRICKS_BRICKTRAITS_H
+
+#include "domain/classTags.h"
+#include "elements/bricks/BrickFormulations.h"
+#include "elements/bricks/GaussRules.h"
+#include "elements/bricks/SolidBrick.h"
+
+// What tells one brick class from another besides its node set, Gauss rule
+// and formulation: its class tag and name, and the family it belongs to. The
+// family fixes what users and files see of the class: the head of its
+// printout, whether it keeps and reports energies (and so which restart record
+// it writes), how its strain update reports a material that refuses its
+// strain, whether surface pressures follow the solid-fluid interaction, and
+// the fixed part of its size estimate.
+
+// How update reports a Gauss point whose material refuses its strain
+// increment. Either way update then returns -1.
+enum class UpdateFailureReport {
+    // "NAME::update (tag: T), Update Failed on Gauss Point # g located @ ( x,y,z)"
+    // for the first refusing point; the points after it are not visited.
+    PointAndLocation,
+    // "WARNING NAME::update (tag: T), Update Failed" for every refusing point;
+    // the other points are still updated.
+    WarningPerPoint,
+};
+
+// The eight-node displacement bricks.
+struct EightNodeBrickFamily {
+    // The printout begins with the class name and this text, then an empty
+    // line when blankLineAfterHeader is set.
+    static constexpr const char* printHeader = ":: LTensor-based 8 node brick.";
+    static constexpr bool blankLineAfterHeader = true;
+    // The brick keeps the energy densities of its Gauss points and its
+    // damping work and reports them; its restart record carries them, with
+    // the volume and the hardening parameters. Without, the energy outputs
+    // are zeros of the same sizes and the record is the short one.
+    static constexpr bool energyOutput = true;
+    static constexpr UpdateFailureReport updateFailure = UpdateFailureReport::PointAndLocation;
+    // Once the model runs a solid-fluid interaction, surface pressures act
+    // with the factor 1 instead of their pattern's factor.
+    static constexpr bool solidFluidSurfaceFactor = true;
+    // getObjectSize: this plus 8 bytes a Gauss point, the element's matrices,
+    // load vector and node tags, and the materials' own sizes.
+    static constexpr int objectSizeBase = 113;
+};
+
+// The eight-node brick of order six prints no empty line after its head.
+struct EightNodeBrickOrderSixFamily : EightNodeBrickFamily {
+    static constexpr bool blankLineAfterHeader = false;
+};
+
+// A node set's header lists its classes as rows X(Shape, Class, Order,
+// Family) of a list macro; these expand one row.
+//
+// VESK_DECLARE_BRICK: the traits Class##Traits (class tag ELE_TAG_##Class,
+// the name "Class", the family), the class Class as an alias of the solid
+// brick over the node set, the Gauss rule of Order points per direction and
+// the displacement formulation, and the note that one file compiles it.
+#define VESK_DECLARE_BRICK(Shape, Class, Order, Family)                                          \
+    struct Class##Traits : Family {                                                              \
+        static constexpr int classTag = ELE_TAG_##Class;                                         \
+        static constexpr const char name[] = #Class;                                             \
+    };                                                                                           \
+    using Class = SolidBrick<Shape, GaussRule<Order>, DisplacementFormulation, Class##Traits>; \
+    extern template class SolidBrick<Shape, GaussRule<Order>, DisplacementFormulation, Class##Traits>;
+
+// VESK_INSTANTIATE_BRICK: compiles the class (in its node set's file, after
+// SolidBrickImpl.h) and checks it against the result writer's description.
+#define VESK_INSTANTIATE_BRICK(Shape, Class, Order, Family)                               \
+    template class SolidBrick<Shape, GaussRule<Order>, DisplacementFormulation, Class##Traits>; \
+    static_assert(describedAsBuilt<Class>(), #Class " is not built as the class description says");
+
+// VESK_REGISTER_BRICK: enters the class in the object broker; the rows are
+// joined with && and the list ends with true.
+#define VESK_REGISTER_BRICK(Shape, Class, Order, Family) registerBricks<Class>() &&
+
+#endif

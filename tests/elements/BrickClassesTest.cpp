@@ -1,0 +1,578 @@
+// Every displacement brick class, as one table: each class is the brick
+// template over its node set and Gauss rule, and each must give the numbers
+// that mechanics fixes independently of the code: a symmetric stiffness with
+// the rigid-body motions in its null space and the rank its rule allows, a
+// mass that adds up to density times volume, constant strain from a linear
+// field (the patch test), a face pressure whose nodal forces add up to the
+// pressure times the face's vector area, result records of the sizes the
+// result writer reads, and a restart record that rebuilds the element in its
+// own class.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "domain/BrickSurfaceLoad.h"
+#include "domain/Domain.h"
+#include "domain/ElementSelfWeight.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "domain/Node.h"
+#include "domain/Serialization_Channel.h"
+#include "BrickModel.h"
+#include "elements/bricks/EightNodeBrick.h"
+#include "materials/nd/ElasticIsotropic3DLT.h"
+#include "output/ElementClassDescription.h"
+
+namespace {
+
+using Point = std::array<double, 3>;
+
+// A map from natural to global coordinates. The bricks' nodes are put at the
+// map of their natural coordinates.
+using Map = Point (*)(double r, double s, double t);
+
+// A sheared, stretched box: affine, so det J is the same at every point and
+// every Gauss rule integrates the volume exactly. Volume 8 det A.
+constexpr double kA[3][3] = {{2.0, 0.3, 0.2}, {0.1, 1.5, -0.3}, {0.2, 0.25, 1.2}};
+Point parallelepiped(double r, double s, double t) {
+    const double n[3] = {r, s, t};
+    Point x{4.0, -2.0, 1.0};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) x[i] += kA[i][j] * n[j];
+    return x;
+}
+double parallelepipedVolume() {
+    const double det = kA[0][0] * (kA[1][1] * kA[2][2] - kA[1][2] * kA[2][1]) -
+                       kA[0][1] * (kA[1][0] * kA[2][2] - kA[1][2] * kA[2][0]) +
+                       kA[0][2] * (kA[1][0] * kA[2][1] - kA[1][1] * kA[2][0]);
+    return 8.0 * det;
+}
+
+// A sheared square frustum: bottom side 4 at z = 1, top side 2 at z = 3, so
+// det J = (1.5 - 0.5 t)^2 varies; volume h/3 (A1 + A2 + sqrt(A1 A2)) = 56/3.
+Point frustum(double r, double s, double t) {
+    const double half = 1.5 - 0.5 * t;
+    return {r * half + 0.3 * t + 5.0, s * half - 0.2 * t - 1.0, t + 2.0};
+}
+
+constexpr double kE = 2.0e7, kNu = 0.25, kRho = 1800.0;
+
+// One brick of class Brick on nodes of its own (tags 101 up) in a domain of
+// its own.
+template <class Brick>
+struct Model {
+    static constexpr int NEN = Brick::NEN;
+
+    explicit Model(Map map, double density = kRho) : material(1, kE, kNu, density) {
+        std::array<int, NEN> tags{};
+        for (int a = 0; a < NEN; ++a) {
+            tags[a] = 101 + a;
+            const auto& n = Brick::NodeSet::natural[a];
+            x[a] = map(n[0], n[1], n[2]);
+            domain.addNode(new Node(tags[a], 3, x[a][0], x[a][1], x[a][2]));
+        }
+        brick = new Brick(1, tags, &material);
+        domain.addElement(brick);
+    }
+
+    // Element vector of the nodal field u(x).
+    template <class F>
+    Vector nodal(F u) const {
+        Vector v(3 * NEN);
+        for (int a = 0; a < NEN; ++a) {
+            const Point value = u(x[a]);
+            for (int k = 0; k < 3; ++k) v(3 * a + k) = value[k];
+        }
+        return v;
+    }
+
+    template <class F>
+    void impose(F u) {
+        const Vector v = nodal(u);
+        for (int a = 0; a < NEN; ++a) {
+            Vector d(3);
+            for (int k = 0; k < 3; ++k) d(k) = v(3 * a + k);
+            domain.getNode(101 + a)->setTrialDisp(d);
+        }
+    }
+
+    Domain domain;
+    ElasticIsotropic3DLT material;
+    std::array<Point, NEN> x{};
+    Brick* brick = nullptr;
+};
+
+double maxAbs(const Matrix& A) {
+    double m = 0.0;
+    for (int i = 0; i < A.rowCount(); ++i)
+        for (int j = 0; j < A.columnCount(); ++j) m = std::max(m, std::fabs(A(i, j)));
+    return m;
+}
+
+// Rank by Gaussian elimination with full pivoting; pivots below tol times the
+// largest entry count as zero.
+int rank(Matrix A, double tol) {
+    const int n = A.rowCount();
+    const double scale = maxAbs(A);
+    int r = 0;
+    for (; r < n; ++r) {
+        int pi = r, pj = r;
+        for (int i = r; i < n; ++i)
+            for (int j = r; j < n; ++j)
+                if (std::fabs(A(i, j)) > std::fabs(A(pi, pj))) pi = i, pj = j;
+        if (std::fabs(A(pi, pj)) <= tol * scale) break;
+        for (int j = 0; j < n; ++j) std::swap(A(r, j), A(pi, j));
+        for (int i = 0; i < n; ++i) std::swap(A(i, r), A(i, pj));
+        for (int i = r + 1; i < n; ++i) {
+            const double f = A(i, r) / A(r, r);
+            for (int j = r; j < n; ++j) A(i, j) -= f * A(r, j);
+        }
+    }
+    return r;
+}
+
+// The patch test's linear field (BrickModel.h) and its stress for kE, kNu.
+Point linearField(const Point& x) { return linear_patch::displacement(x[0], x[1], x[2]); }
+double hookeStress(int i, int j) { return linear_patch::stress(i, j, kE, kNu); }
+constexpr int kRow[6] = {0, 1, 2, 0, 0, 1}, kColumn[6] = {0, 1, 2, 1, 2, 2};
+
+std::string scratchFile(const char* name) {
+    return (std::filesystem::temp_directory_path() / (std::string(name) + std::to_string(::getpid()))).string();
+}
+
+// A linear elastic material that refuses any strain increment whose xx
+// component exceeds a limit.
+class RefusingMaterial : public ElasticIsotropic3DLT {
+public:
+    RefusingMaterial(double limit) : ElasticIsotropic3DLT(1, kE, kNu, 0.0), limit(limit) {}
+    int setTrialStrainIncr(const DTensor2& d) override {
+        return d(0, 0) > limit ? -1 : ElasticIsotropic3DLT::setTrialStrainIncr(d);
+    }
+    NDMaterialLT* getCopy() const override { return new RefusingMaterial(limit); }
+    double limit;
+};
+
+}  // namespace
+
+template <class Brick>
+class BrickClass : public testing::Test {};
+
+using AllBrickClasses =
+    testing::Types<EightNodeBrick, EightNodeBrickOrderOne, EightNodeBrickOrderTwo, EightNodeBrickOrderThree,
+                   EightNodeBrickOrderFour, EightNodeBrickOrderFive, EightNodeBrickOrderSix>;
+
+class BrickClassNames {
+public:
+    template <class Brick>
+    static std::string GetName(int) {
+        return Brick::ClassTraits::name;
+    }
+};
+TYPED_TEST_SUITE(BrickClass, AllBrickClasses, BrickClassNames);
+
+// Symmetric; the three translations and three rotations produce no force; and
+// the rank is what the rule can see: six strain components at each of NGP
+// points, at most NDOF - 6 (so exactly six zero modes once the rule is full,
+// more for the reduced rules: eight-node order one, twenty-node orders one
+// and two).
+TYPED_TEST(BrickClass, StiffnessIsSymmetricWithTheRigidModesInItsNullSpaceAndTheRankOfItsRule) {
+    using Brick = TypeParam;
+    for (Map map : {parallelepiped, frustum}) {
+        Model<Brick> m(map);
+        const Matrix K = m.brick->getTangentStiff();
+        const double scale = maxAbs(K);
+        ASSERT_GT(scale, 0.0);
+        for (int i = 0; i < Brick::NDOF; ++i)
+            for (int j = 0; j < i; ++j) ASSERT_NEAR(K(i, j), K(j, i), 1e-12 * scale) << i << "," << j;
+        for (int mode = 0; mode < 6; ++mode) {
+            // Translation along mode, or a small rotation about axis mode - 3
+            // through the point (1, -2, 0.5).
+            const Vector u = m.nodal([&](const Point& x) {
+                Point v{};
+                if (mode < 3) {
+                    v[mode] = 1.0;
+                } else {
+                    const int q = mode - 3;
+                    const double d[3] = {x[0] - 1.0, x[1] + 2.0, x[2] - 0.5};
+                    v[(q + 1) % 3] = -d[(q + 2) % 3];
+                    v[(q + 2) % 3] = d[(q + 1) % 3];
+                }
+                return v;
+            });
+            EXPECT_LT((K * u).Norm(), 1e-9 * scale * u.Norm()) << "mode " << mode;
+        }
+        EXPECT_EQ(rank(K, 1e-10), std::min(6 * Brick::NGP, Brick::NDOF - 6));
+    }
+}
+
+// The consistent mass: diagonal in the directions, and its entries of one
+// direction add up to rho V (the shape functions add up to one). Exact on the
+// parallelepiped for every rule; on the frustum (det J quadratic in t) from
+// two points per direction on.
+TYPED_TEST(BrickClass, MassAddsUpToDensityTimesVolumePerDirection) {
+    using Brick = TypeParam;
+    struct Case {
+        Map map;
+        double volume;
+    } cases[] = {{parallelepiped, parallelepipedVolume()}, {frustum, kFrustumVolume}};
+    for (const Case& c : cases) {
+        if (c.map == frustum && Brick::GaussPoints::order < 2) continue;
+        Model<Brick> m(c.map);
+        const Matrix& M = m.brick->getMass();
+        for (int d = 0; d < 3; ++d) {
+            double total = 0.0, cross = 0.0;
+            for (int a = 0; a < Brick::NEN; ++a)
+                for (int b = 0; b < Brick::NEN; ++b) {
+                    total += M(3 * a + d, 3 * b + d);
+                    cross += std::fabs(M(3 * a + d, 3 * b + (d + 1) % 3));
+                }
+            EXPECT_NEAR(total, kRho * c.volume, 1e-11 * kRho * c.volume);
+            EXPECT_EQ(cross, 0.0);
+        }
+    }
+}
+
+// The patch test: a linear displacement gives its constant strain, and Hooke's
+// stress, exactly at every Gauss point of every rule, on a brick that is not
+// a parallelepiped. The Gauss record holds 18 values a point (strain, plastic
+// strain, stress); the internal forces are K u and in equilibrium.
+TYPED_TEST(BrickClass, LinearFieldGivesItsConstantStrainAtEveryGaussPoint) {
+    using Brick = TypeParam;
+    Model<Brick> m(frustum);
+    m.impose(linearField);
+    ASSERT_EQ(m.brick->update(), 0);
+    const std::vector<float>& out = m.brick->getGaussOutput();
+    ASSERT_EQ(out.size(), 18u * Brick::NGP);
+    std::unique_ptr<Vector> stress(m.brick->getStress());
+    ASSERT_EQ(stress->size(), 6 * Brick::NGP);
+    const double stressScale = kE * 1e-3;
+    for (int g = 0; g < Brick::NGP; ++g)
+        for (int c = 0; c < 6; ++c) {
+            const double strain = linear_patch::strain(kRow[c], kColumn[c]);
+            const double sigma = hookeStress(kRow[c], kColumn[c]);
+            ASSERT_NEAR((*stress)(6 * g + c), sigma, 1e-9 * stressScale) << "point " << g << " component " << c;
+            EXPECT_NEAR(out[18 * g + c], strain, 1e-6 * 1e-3);
+            EXPECT_EQ(out[18 * g + 6 + c], 0.0f);
+            EXPECT_NEAR(out[18 * g + 12 + c], sigma, 1e-6 * stressScale);
+        }
+    const Vector f = m.brick->getResistingForce();
+    const Vector Ku = m.brick->getTangentStiff() * m.nodal(linearField);
+    double sum[3] = {0, 0, 0};
+    for (int i = 0; i < Brick::NDOF; ++i) {
+        EXPECT_NEAR(f(i), Ku(i), 1e-9 * Ku.Norm());
+        sum[i % 3] += f(i);
+    }
+    for (double s : sum) EXPECT_NEAR(s, 0.0, 1e-10 * f.Norm());
+}
+
+// A uniform pressure p on a flat face: the nodal forces add up to p times the
+// face's vector area (half the cross product of its diagonals), pointing out
+// of the element, and nodes off the face get nothing. Every face of the
+// frustum, nodes listed in face order and reversed, for every rule.
+TYPED_TEST(BrickClass, UniformFacePressureGivesTheFacesTotalForce) {
+    using Brick = TypeParam;
+    using Shape = typename Brick::NodeSet;
+    constexpr int FN = Shape::faceNodes;
+    Model<Brick> m(frustum);
+    const double p = 2.5, factor = 0.4;
+    ID elements(1);
+    elements(0) = 1;
+    for (int face = 0; face < Shape::faces; ++face) {
+        for (bool reversed : {false, true}) {
+            std::array<int, FN> tags{};
+            std::array<double, FN> pressures{};
+            for (int k = 0; k < FN; ++k) {
+                tags[k] = 101 + Shape::faceNode[face][reversed ? FN - 1 - k : k];
+                pressures[k] = p;
+            }
+            std::unique_ptr<BrickSurfaceLoad> load;
+            if constexpr (FN == 4)
+                load = std::make_unique<BrickSurfaceLoad>(1, elements, tags[0], tags[1], tags[2], tags[3], p, p, p, p);
+            else
+                load = std::make_unique<BrickSurfaceLoad>(1, elements, tags[0], tags[1], tags[2], tags[3], tags[4],
+                                                          tags[5], tags[6], tags[7], p, p, p, p, p, p, p, p);
+            m.brick->zeroLoad();
+            ASSERT_EQ(m.brick->addLoad(load.get(), factor), 0);
+            const Vector Q = m.brick->getResistingForce() * -1.0;  // the brick is at rest
+            const Point& x0 = m.x[Shape::faceNode[face][0]];
+            const Point& x1 = m.x[Shape::faceNode[face][1]];
+            const Point& x2 = m.x[Shape::faceNode[face][2]];
+            const Point& x3 = m.x[Shape::faceNode[face][3]];
+            double d1[3], d2[3], area[3];
+            for (int k = 0; k < 3; ++k) {
+                d1[k] = x2[k] - x0[k];
+                d2[k] = x3[k] - x1[k];
+            }
+            for (int k = 0; k < 3; ++k)
+                area[k] = 0.5 * (d1[(k + 1) % 3] * d2[(k + 2) % 3] - d1[(k + 2) % 3] * d2[(k + 1) % 3]);
+            double total[3] = {0, 0, 0};
+            for (int a = 0; a < Brick::NEN; ++a) {
+                const bool onFace = std::count(Shape::faceNode[face], Shape::faceNode[face] + FN, a) > 0;
+                for (int k = 0; k < 3; ++k) {
+                    total[k] += Q(3 * a + k);
+                    if (!onFace) {
+                        EXPECT_EQ(Q(3 * a + k), 0.0);
+                    }
+                }
+            }
+            // The centre of the element lies behind the face.
+            Point centre = frustum(0, 0, 0);
+            double outward = 0.0;
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(total[k], factor * p * area[k], 1e-12 * p * 8.0) << "face " << face;
+                outward += area[k] * (x0[k] - centre[k]);
+            }
+            EXPECT_GT(outward, 0.0);
+        }
+    }
+}
+
+// The result writer reads 18 Gauss values and 12 energy values a point, 12 +
+// 12 element energy values and keeps 6 totals, for every class, also those
+// without energy output (which give zeros); the class description agrees.
+TYPED_TEST(BrickClass, OutputsHaveTheSizesTheResultWriterReads) {
+    using Brick = TypeParam;
+    const ElementClassInfo info = elementClassInfo(Brick::classTag);
+    EXPECT_EQ(info.nodes, Brick::NEN);
+    EXPECT_EQ(info.gauss_points, Brick::NGP);
+    Model<Brick> m(frustum);
+    m.impose(linearField);
+    m.brick->update();
+    m.brick->commitState();
+    EXPECT_EQ(m.brick->getGaussOutput().size(), 18u * Brick::NGP);
+    EXPECT_EQ(m.brick->getGaussCoordinates().rowCount(), Brick::NGP);
+    const std::vector<float>& gp = m.brick->getEnergyDensityGPOutput();
+    ASSERT_EQ(gp.size(), 12u * Brick::NGP);
+    EXPECT_EQ(m.brick->getEnergyDensityElementOutput().size(), 12u);
+    const std::vector<float>& element = m.brick->getEnergyElementOutput();
+    ASSERT_EQ(element.size(), 12u);
+    EXPECT_EQ(m.brick->getEnergyTotalOutput().size(), 6u);
+    // Strain energy 1/2 sigma:eps V where the class keeps energies, else 0.
+    double density = 0.0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) density += 0.5 * hookeStress(i, j) * linear_patch::strain(i, j);
+    if (Brick::ClassTraits::energyOutput) {
+        EXPECT_NEAR(gp[3], density, 1e-5 * density);
+        if (Brick::GaussPoints::order >= 2) {
+            EXPECT_NEAR(element[3], density * kFrustumVolume, 1e-5 * density * kFrustumVolume);
+        }
+    } else {
+        EXPECT_TRUE(std::all_of(gp.begin(), gp.end(), [](float v) { return v == 0.0f; }));
+        EXPECT_TRUE(std::all_of(element.begin(), element.end(), [](float v) { return v == 0.0f; }));
+    }
+}
+
+// Saved and read back through the object broker, an elastic brick that has
+// stored its stiffness, formed its mass and carries a load comes back in its
+// own class with the same stiffness, mass, loads and material state.
+TYPED_TEST(BrickClass, RestartRecordRebuildsTheElementInItsOwnClass) {
+    using Brick = TypeParam;
+    const std::string file = scratchFile("vesk_brick_class_restart_");
+    Matrix K, M;
+    Vector P;
+    {
+        Model<Brick> source(frustum);
+        source.impose(linearField);
+        source.brick->setElasticMaterialStatus(0);
+        source.brick->update();
+        K = source.brick->getTangentStiff();
+        M = source.brick->getMass();
+        ID elements(1);
+        elements(0) = 1;
+        Vector g(3);
+        g(2) = -9.81;
+        ElementSelfWeight weight(1, elements, g);
+        ASSERT_EQ(source.brick->addLoad(&weight, 1.0), 0);
+        source.brick->commitState();
+        P = source.brick->getResistingForce();
+        Serialization_output_Channel out(file);
+        ASSERT_EQ(source.brick->sendSelf(3, out), 0);
+        out.close();
+    }
+    FEM_ObjectBroker broker;
+    std::unique_ptr<Element> back(broker.getNewElement(Brick::classTag));
+    ASSERT_NE(back, nullptr);
+    {
+        Serialization_input_Channel in(file);
+        ASSERT_EQ(back->receiveSelf(3, in, broker), 0);
+        in.close();
+    }
+    std::filesystem::remove(file);
+    EXPECT_EQ(back->getClassTag(), Brick::classTag);
+    EXPECT_EQ(back->getElementName(), Brick::ClassTraits::name);
+    EXPECT_EQ(back->getElasticMaterialStatus(), 1);
+    EXPECT_TRUE(back->getTangentStiff() == K);
+    EXPECT_TRUE(back->getMass() == M);
+    Domain domain;
+    for (int a = 0; a < Brick::NEN; ++a) {
+        const auto& n = Brick::NodeSet::natural[a];
+        const Point x = frustum(n[0], n[1], n[2]);
+        domain.addNode(new Node(101 + a, 3, x[0], x[1], x[2]));
+    }
+    Element* added = back.release();
+    ASSERT_TRUE(domain.addElement(added));
+    const Vector& restored = added->getResistingForce();
+    for (int i = 0; i < Brick::NDOF; ++i) EXPECT_NEAR(restored(i), P(i), 1e-9 * P.Norm());
+}
+
+// A material that refuses its strain makes update fail, and says where: the
+// eight-node classes name the first refusing point and its place and stop
+// there; the twenty-node classes warn for every refusing point and go on.
+TYPED_TEST(BrickClass, UpdateFailsWhenAMaterialRefusesItsStrain) {
+    using Brick = TypeParam;
+    Domain domain;
+    std::array<int, Brick::NEN> tags{};
+    for (int a = 0; a < Brick::NEN; ++a) {
+        tags[a] = 101 + a;
+        const auto& n = Brick::NodeSet::natural[a];
+        domain.addNode(new Node(tags[a], 3, n[0], n[1], n[2]));
+    }
+    RefusingMaterial material(1e-3);
+    auto* brick = new Brick(5, tags, &material);
+    domain.addElement(brick);
+    // u_x = e x (1 + y): strain xx = e (1 + y), above the limit 1.5 e only
+    // at the points with y > 1/2 (the natural cube has y = s). Both node sets
+    // hold the field exactly.
+    const double e = 1e-3 / 1.5;
+    for (int a = 0; a < Brick::NEN; ++a) {
+        const auto& n = Brick::NodeSet::natural[a];
+        Vector d(3);
+        d(0) = e * n[0] * (1.0 + n[1]);
+        domain.getNode(101 + a)->setTrialDisp(d);
+    }
+    int refusing = 0;
+    for (int g = 0; g < Brick::NGP; ++g) refusing += Brick::GaussPoints::coordinate(g, 1) > 0.5 ? 1 : 0;
+    testing::internal::CaptureStderr();
+    const int result = brick->update();
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (refusing == 0) {
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(err, "");
+        return;
+    }
+    EXPECT_EQ(result, -1);
+    const std::string name = Brick::ClassTraits::name;
+    if (Brick::ClassTraits::updateFailure == UpdateFailureReport::WarningPerPoint) {
+        const std::string line = "WARNING " + name + "::update (tag: 5), Update Failed\n";
+        std::string expected;
+        for (int i = 0; i < refusing; ++i) expected += line;
+        EXPECT_EQ(err, expected);
+    } else {
+        int first = 0;
+        while (Brick::GaussPoints::coordinate(first, 1) <= 0.5) ++first;
+        std::ostringstream where;
+        where << name << "::update (tag: 5), Update Failed on Gauss Point # " << first << " located @ ( "
+              << Brick::GaussPoints::coordinate(first, 0) << "," << Brick::GaussPoints::coordinate(first, 1) << ","
+              << Brick::GaussPoints::coordinate(first, 2) << ")\n";
+        EXPECT_EQ(err, where.str());
+    }
+}
+
+// A pressure that varies over a face, on the natural cube (face Jacobian 1):
+// the consistent force at face node k is the sum over m of p_m times the
+// integral of N_k N_m over the face, which the faces of both node sets get
+// exactly from 2 (four-node faces) or 3 (eight-node faces) points per
+// direction on; here the integrals come from a six-point rule of the face
+// functions. The surface integration takes the element's own Gauss order, so
+// the one-point classes give each face node N_k p times the face area at the
+// face's centre.
+TYPED_TEST(BrickClass, VaryingFacePressureGivesTheConsistentNodalForcesOfItsRule) {
+    using Brick = TypeParam;
+    using Shape = typename Brick::NodeSet;
+    using Face = typename Shape::Face;
+    constexpr int FN = Face::nodes;
+    const int order = Brick::GaussPoints::order;
+    if (order > 1 && order < Face::gaussOrder) return;  // neither exact nor one point
+    Model<Brick> m([](double r, double s, double t) { return Point{r, s, t}; });
+    std::array<double, FN> p{};
+    for (int k = 0; k < FN; ++k) p[k] = 1.0 + 0.7 * k - 0.15 * k * k;
+    const int face = 4;  // t = +1
+    std::array<int, FN> tags{};
+    for (int k = 0; k < FN; ++k) tags[k] = 101 + Shape::faceNode[face][k];
+    ID elements(1);
+    elements(0) = 1;
+    std::unique_ptr<BrickSurfaceLoad> load;
+    if constexpr (FN == 4)
+        load = std::make_unique<BrickSurfaceLoad>(1, elements, tags[2], tags[0], tags[3], tags[1], p[2], p[0], p[3],
+                                                  p[1]);
+    else
+        load = std::make_unique<BrickSurfaceLoad>(1, elements, tags[2], tags[0], tags[3], tags[1], tags[7], tags[5],
+                                                  tags[4], tags[6], p[2], p[0], p[3], p[1], p[7], p[5], p[4], p[6]);
+    ASSERT_EQ(m.brick->addLoad(load.get(), 1.0), 0);
+    const Vector& P = m.brick->getResistingForce();
+    for (int k = 0; k < FN; ++k) {
+        double expected = 0.0;
+        if (order == 1) {
+            double N[FN];
+            Face::values(0.0, 0.0, N);
+            for (int j = 0; j < FN; ++j) expected += 4.0 * N[k] * N[j] * p[j];
+        } else {
+            using Exact = FaceGaussRule<6>;
+            for (int g = 0; g < Exact::points; ++g) {
+                double N[FN];
+                Face::values(Exact::coordinate(g, 0), Exact::coordinate(g, 1), N);
+                for (int j = 0; j < FN; ++j) expected += Exact::weight(g) * N[k] * N[j] * p[j];
+            }
+        }
+        EXPECT_NEAR(-P(3 * (tags[k] - 101) + 2), expected, 1e-13) << "face node " << k;
+    }
+}
+
+// Surface-load data whose length does not fit the element's faces (the
+// pressures of an eight-node face on an eight-node brick, of a four-node face
+// on a twenty-node brick) are refused with a message; nothing is added.
+TEST(BrickClasses, SurfaceLoadOfAnotherFaceSizeIsRefused) {
+    ID elements(1);
+    elements(0) = 1;
+    {
+        Model<EightNodeBrickOrderThree> m(frustum);
+        BrickSurfaceLoad load(1, elements, 101, 102, 103, 104, 105, 106, 107, 108, 1, 1, 1, 1, 1, 1, 1, 1);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(m.brick->addLoad(&load, 1.0), -1);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                      "EightNodeBrickOrderThree::getSurfaceForce  the BrickSurfaceLoad gives 16 values; a face of "
+                      "this element takes 8 (4 node tags and 4 pressures)"),
+                  std::string::npos);
+        EXPECT_EQ(m.brick->getResistingForce().Norm(), 0.0);
+    }
+}
+
+// The printout's head is each class's own: the class name and the node count
+// it states, with or without an empty line after it.
+TEST(BrickClasses, PrintoutsBeginWithTheHeadOfTheirClass) {
+    auto head = [](auto& model) {
+        testing::internal::CaptureStdout();
+        model.brick->Print(std::cout, 0);
+        const std::string text = testing::internal::GetCapturedStdout();
+        return text.substr(0, text.find("Element tag"));
+    };
+    Model<EightNodeBrickOrderThree> three(frustum);
+    EXPECT_EQ(head(three), "EightNodeBrickOrderThree:: LTensor-based 8 node brick.\n\n");
+    Model<EightNodeBrickOrderSix> six(frustum);
+    EXPECT_EQ(head(six), "EightNodeBrickOrderSix:: LTensor-based 8 node brick.\n");
+}
+
+// A face query for a node that is not one of the element's gives the message
+// and an empty answer; the run goes on.
+TYPED_TEST(BrickClass, FaceQueriesForAForeignNodeAnswerEmpty) {
+    using Brick = TypeParam;
+    Model<Brick> m(frustum);
+    m.domain.formElementsSharedPerNode();
+    Vector normal(3);
+    normal(0) = 1.0;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(m.brick->getExposedSurfaceNormalsAndArea(999).empty());
+    EXPECT_EQ(m.brick->getSurafceArea(999, normal), 0.0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(std::string(Brick::ClassTraits::name) + "::getSurafceArea  Node 999 defined for the "
+                                                               "BrickSurfaceLoad does not belong to element"),
+              std::string::npos);
+}
