@@ -20,7 +20,7 @@ sanitizer report or a hang outside a loop.
 import argparse
 import glob
 import hashlib
-import multiprocessing
+import concurrent.futures
 import os
 import random
 import re
@@ -200,26 +200,32 @@ def main():
     print("fuzz: %d seed scripts, %d distinct tokens, seed %d, %d processes, %.0f s, time limit %.0f s per run"
           % (len(corpus), len(pool), seed, a.jobs, a.seconds, a.timeout), flush=True)
 
-    def jobs():
-        n = 0
-        while a.runs == 0 or n < a.runs:
-            name, toks = rng.choice(corpus)
-            yield (vesk, out, n, name, "".join(mutate(toks, pool, rng)), a.timeout)
-            n += 1
+    def job(n):
+        name, toks = rng.choice(corpus)
+        return (vesk, out, n, name, "".join(mutate(toks, pool, rng)), a.timeout)
 
+    # At most two runs per process wait at a time, so the mutants are made as
+    # they are needed; when time is up, the runs under way are let finish.
     counts, signatures = {}, {}
     start = time.time()
-    with multiprocessing.Pool(a.jobs) as pool_:
-        for outcome, sig in pool_.imap_unordered(run_one, jobs()):
-            counts[outcome] = counts.get(outcome, 0) + 1
-            if sig:
-                signatures.setdefault(outcome, set()).add(sig)
-            total = sum(counts.values())
-            if total % 500 == 0:
-                print("fuzz: %d runs, %s" % (total, counts), flush=True)
-            if time.time() - start > a.seconds or (a.runs and total >= a.runs):
-                pool_.terminate()
+    submitted = 0
+    with concurrent.futures.ProcessPoolExecutor(a.jobs) as executor:
+        pending = set()
+        while True:
+            out_of_time = time.time() - start > a.seconds
+            while not out_of_time and len(pending) < 2 * a.jobs and (a.runs == 0 or submitted < a.runs):
+                pending.add(executor.submit(run_one, job(submitted)))
+                submitted += 1
+            if not pending:
                 break
+            done, pending = concurrent.futures.wait(pending, return_when=concurrent.futures.FIRST_COMPLETED)
+            for future in done:
+                outcome, sig = future.result()
+                counts[outcome] = counts.get(outcome, 0) + 1
+                if sig:
+                    signatures.setdefault(outcome, set()).add(sig)
+                if sum(counts.values()) % 500 == 0:
+                    print("fuzz: %d runs, %s" % (sum(counts.values()), counts), flush=True)
     total = sum(counts.values())
     elapsed = time.time() - start
     print("fuzz: %d runs in %.0f s (%.1f runs/s) on %d processes" % (total, elapsed, total / max(elapsed, 1e-9),
