@@ -220,8 +220,14 @@ int simulate_using_eigen_analysis(int number_of_modes)
         return -1;
     }
     theDomain.setNumberOfOutputSteps(0);
-    theDomain.output_step();
-    theDomain.Output_Eigen_Analysis();
+    // Modes computed but not written are a failure of the command, though
+    // the analysis itself succeeded (the result flag stays as it is).
+    const bool written = theDomain.output_step() >= 0 && theDomain.Output_Eigen_Analysis() >= 0;
     theDomain.set_Number_of_Eigen_Modes(0);
+    if (!written) {
+        std::cerr << "   ERROR!! (simulate_using_eigen_analysis) the modes could not be written to the result file.\n";
+        return -1;
+    }
+    end_of_analysis_run();
     return VESKGLOBAL_SIMULATE_RETURN_FLAG;
 }
