@@ -225,6 +225,8 @@ constexpr int SEC_TAG_ElasticMembranePlateSection = 14;
 constexpr int SEC_TAG_MembranePlateFiberSection = 15;
 constexpr int SEC_TAG_Bidirectional = 16;
 constexpr int SEC_TAG_LayeredShellFiberSection = 18;
+// A tag of its own, so that a restart re-creates the section with shear.
+constexpr int SEC_TAG_ElasticShearSection3d = 19;
 
 // Fibres
 constexpr int FIBER_TAG_UniaxialFiber3d = 2;

@@ -1,0 +1,120 @@
+#ifndef VESK_MATERIALS_SECTIONS_DIAGONALELASTICSECTION_H
+#define VESK_MATERIALS_SECTIONS_DIAGONALELASTICSECTION_H
+
+#include <initializer_list>
+#include <iostream>
+
+#include "domain/Channel.h"
+#include "materials/sections/SectionForceDeformation.h"
+#include "materials/uniaxial/UniaxialLaw.h"
+
+// The linear elastic beam sections: N resultants, each its constant
+// stiffness times its own deformation, without coupling. A class `Derived`
+// supplies
+//
+//   static constexpr int codes[N]           its resultant codes, in order
+//   void stiffnesses(double (&k)[N]) const  the diagonal of its stiffness
+//   void fields(uniaxial::RecordCursor&)    its record entries, in order
+//   static constexpr int recordSize         their number
+//   static constexpr const char *name, *sendFailure, *receiveFailure
+//   void printConstants(std::ostream&)      the constants' lines of Print
+//
+// The stiffness, the flexibility and the resultants are written into
+// storage shared by every section of the class: stiffness and flexibility
+// share one matrix, so a tangent reference shows the flexibility after any
+// later flexibility call on a section of the class, and vice versa.
+template <class Derived, int N>
+class DiagonalElasticSection : public SectionForceDeformation {
+public:
+    DiagonalElasticSection(int tag, int classTag) : SectionForceDeformation(tag, classTag), e(N) { code(); }
+
+    int setTrialSectionDeformation(const Vector& deformation) override {
+        e = deformation;
+        return 0;
+    }
+    const Vector& getSectionDeformation() override { return e; }
+    const Vector& getStressResultant() override {
+        double k[N];
+        self().stiffnesses(k);
+        Vector& out = s();
+        for (int i = 0; i < N; ++i) out(i) = k[i] * e(i);
+        return out;
+    }
+    const Matrix& getSectionTangent() override { return diagonal(false); }
+    const Matrix& getInitialTangent() override { return diagonal(false); }
+    const Matrix& getSectionFlexibility() override { return diagonal(true); }
+    const Matrix& getInitialFlexibility() override { return diagonal(true); }
+
+    const ID& getType() override { return code(); }
+    int getOrder() const override { return N; }
+
+    void Print(std::ostream& stream, int flag = 0) override {
+        if (flag == 2) return;
+        stream << Derived::name << ", tag: " << getTag() << "\n";
+        self().printConstants(stream);
+    }
+
+    int sendSelf(int commitTag, Channel& channel) override {
+        Vector& record = buffer();
+        uniaxial::RecordCursor cursor(record, *this, uniaxial::RecordCursor::Write);
+        self().fields(cursor);
+        const int result = channel.sendVector(getDbTag(), commitTag, record);
+        if (result < 0) std::cerr << Derived::sendFailure;
+        return result;
+    }
+    // A failed read leaves the section unchanged.
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) override {
+        Vector& record = buffer();
+        const int result = channel.receiveVector(getDbTag(), commitTag, record);
+        if (result < 0) {
+            std::cerr << Derived::receiveFailure;
+            return result;
+        }
+        uniaxial::RecordCursor cursor(record, *this, uniaxial::RecordCursor::Read);
+        self().fields(cursor);
+        return result;
+    }
+
+protected:
+    // Each constant's line of Print: label, value, line end.
+    static void printLines(std::ostream& stream, std::initializer_list<std::pair<const char*, double>> lines) {
+        for (const auto& [label, value] : lines) stream << label << value << "\n";
+    }
+
+    Vector e;  // the trial deformation
+
+private:
+    Derived& self() { return static_cast<Derived&>(*this); }
+
+    // Writes the diagonal (or its reciprocals); the rest stays 0.
+    const Matrix& diagonal(bool flexibility) {
+        double k[N];
+        self().stiffnesses(k);
+        Matrix& m = ks();
+        for (int i = 0; i < N; ++i) m(i, i) = flexibility ? 1.0 / k[i] : k[i];
+        return m;
+    }
+
+    static Matrix& ks() {
+        static Matrix m(N, N);
+        return m;
+    }
+    static Vector& s() {
+        static Vector v(N);
+        return v;
+    }
+    static const ID& code() {
+        static const ID codes = [] {
+            ID c(N);
+            for (int i = 0; i < N; ++i) c(i) = Derived::codes[i];
+            return c;
+        }();
+        return codes;
+    }
+    static Vector& buffer() {
+        static Vector v(Derived::recordSize);
+        return v;
+    }
+};
+
+#endif

@@ -1,0 +1,19 @@
+#include "materials/sections/ElasticSection3d.h"
+
+ElasticSection3d::ElasticSection3d(int tag, double E, double A, double Iz, double Iy, double G, double J)
+    : DiagonalElasticSection(tag, classTag), E(E), A(A), Iz(Iz), Iy(Iy), G(G), J(J) {}
+
+ElasticSection3d::ElasticSection3d() : DiagonalElasticSection(0, classTag) {}
+
+SectionForceDeformation* ElasticSection3d::getCopy() { return new ElasticSection3d(getTag(), E, A, Iz, Iy, G, J); }
+
+void ElasticSection3d::stiffnesses(double (&k)[4]) const {
+    k[0] = E * A;
+    k[1] = E * Iz;
+    k[2] = E * Iy;
+    k[3] = G * J;
+}
+
+void ElasticSection3d::printConstants(std::ostream& s) const {
+    printLines(s, {{"\t E: ", E}, {"\t A: ", A}, {"\tIz: ", Iz}, {"\tIy: ", Iy}, {"\t G: ", G}, {"\t J: ", J}});
+}

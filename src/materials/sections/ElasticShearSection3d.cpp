@@ -1,0 +1,59 @@
+#include "materials/sections/ElasticShearSection3d.h"
+
+#include <iostream>
+
+ElasticShearSection3d::ElasticShearSection3d(int tag, double E, double A, double Iz, double Iy, double G, double J,
+                                             double alpha)
+    : DiagonalElasticSection(tag, classTag), E(E), A(A), Iz(Iz), Iy(Iy), G(G), J(J), alpha(alpha) {
+    const std::pair<const char*, double*> constants[] = {{"E", &this->E},   {"A", &this->A}, {"Iz", &this->Iz},
+                                                         {"Iy", &this->Iy}, {"G", &this->G}, {"J", &this->J}};
+    for (const auto& [label, value] : constants) {
+        if (*value > 0.0) continue;
+        std::cerr << "ElasticShearSection3d::ElasticShearSection3d -- Input " << label << " <= 0.0 ... setting "
+                  << label << " to 1.0\n";
+        *value = 1.0;
+    }
+}
+
+ElasticShearSection3d::ElasticShearSection3d() : DiagonalElasticSection(0, classTag) {}
+
+int ElasticShearSection3d::commitState() {
+    committed = e;
+    return 0;
+}
+
+int ElasticShearSection3d::revertToLastCommit() {
+    e = committed;
+    return 0;
+}
+
+int ElasticShearSection3d::revertToStart() {
+    committed.Zero();
+    return 0;
+}
+
+SectionForceDeformation* ElasticShearSection3d::getCopy() {
+    auto* copy = new ElasticShearSection3d(getTag(), E, A, Iz, Iy, G, J, alpha);
+    copy->committed = committed;
+    return copy;
+}
+
+void ElasticShearSection3d::stiffnesses(double (&k)[6]) const {
+    const double shear = G * A * alpha;
+    k[0] = E * A;
+    k[1] = E * Iz;
+    k[2] = shear;
+    k[3] = E * Iy;
+    k[4] = shear;
+    k[5] = G * J;
+}
+
+void ElasticShearSection3d::fields(uniaxial::RecordCursor& r) {
+    r.tag()(E)(A)(Iz)(Iy)(G)(J)(alpha);
+    for (int i = 0; i < 6; ++i) r(committed(i));
+}
+
+void ElasticShearSection3d::printConstants(std::ostream& s) const {
+    printLines(s, {{"\t E: ", E}, {"\t A: ", A}, {"\tIz: ", Iz}, {"\tIy: ", Iy}, {"\t G: ", G}, {"\t J: ", J},
+                   {"\talpha: ", alpha}});
+}

@@ -1,0 +1,86 @@
+#ifndef VESK_MATERIALS_SECTIONS_FIBERSECTIONGJ_H
+#define VESK_MATERIALS_SECTIONS_FIBERSECTIONGJ_H
+
+#include "domain/classTags.h"
+#include "materials/sections/FibreKernel.h"
+#include "materials/sections/SectionForceDeformation.h"
+
+// The three-dimensional beam section made of uniaxial fibres, with a
+// linear elastic torsion uncoupled from the rest: resultants (axial force,
+// moment about z, moment about y, torque GJ e3) and the 4x4 tangent whose
+// axial-bending block is summed over the fibres about the centroid. The
+// section keeps each fibre's y negated, its z and its area, and a private
+// copy of its material. Resultants, tangent and codes are written into
+// storage shared by every FiberSectionGJ.
+//
+// The fibre queries (strains and stresses, locations, areas, moments of
+// inertia) are what the beam-columns hand to the result file.
+class FiberSectionGJ : public SectionForceDeformation {
+public:
+    static constexpr int classTag = SEC_TAG_FiberSectionGJ;
+
+    // The section of the given fibres (a material copy refused ends the
+    // program); the section command calls it with no fibres.
+    FiberSectionGJ(int tag, int numFibers, Fiber** fibers, double GJ);
+    // Empty, GJ 1.0, for the object broker.
+    FiberSectionGJ();
+    ~FiberSectionGJ() override;
+
+    // Appends a fibre: its location, area and a copy of its material; the
+    // centroid moves. -1, the section unchanged, when the fibre has no
+    // uniaxial material or the material gives no copy.
+    int addFiber(Fiber& fiber);
+
+    int setTrialSectionDeformation(const Vector& deformation) override;
+    const Vector& getSectionDeformation() override { return e; }
+    const Vector& getStressResultant() override;
+    const Matrix& getSectionTangent() override;
+    // The initial stiffness; the stored tangent sums are left alone.
+    const Matrix& getInitialTangent() override;
+    int commitState() override;
+    int revertToLastCommit() override;
+    int revertToStart() override;
+    SectionForceDeformation* getCopy() override;
+    const ID& getType() override;
+    int getOrder() const override { return 4; }
+
+    double getSectionArea() override;
+    // Area-weighted means of the fibres' increments; 0 without fibres.
+    double getSectionEnergyDensity_SE_Incr() override;
+    double getSectionEnergyDensity_PF_Incr() override;
+    double getSectionEnergyDensity_PD_Incr() override;
+    double getSectionEnergyDensity_IW_Incr() override;
+
+    double getCrossSectionArea() override { return fibres.totalArea(); }
+    int getNumFibers() override { return fibres.size(); }
+    int getNumOutput() override { return 2 * fibres.size(); }
+    std::vector<float> getFiberOutput() override;
+    std::vector<float> getFibersLocation() override;
+    std::vector<float> getFibersCrossSectionArea() override;
+    const Vector& getSectionMomentOfInertia() override;
+
+    double getTorsionalStiffness() const { return GJ; }
+    // Centroid (y, z) of the fibres.
+    double getCentroidY() const { return fibres.centreY(); }
+    double getCentroidZ() const { return fibres.centreZ(); }
+
+    void Print(std::ostream& s, int flag = 0) override;
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+
+private:
+    template <fibres::Sweep S>
+    int sweep(double e0, double e1, double e2);
+    template <class Increment>
+    double energyDensity(double& kept, Increment increment);
+
+    fibres::FibreSet<fibres::StoredY::Negated> fibres;
+    fibres::Sums sums;
+    Vector e{4};
+    double GJ = 1.0;
+    double energyArea = 0.0;
+    double SE = 0.0, PF = 0.0, PD = 0.0, IW = 0.0;
+    Vector inertia{3};
+};
+
+#endif

@@ -1,0 +1,93 @@
+// The section commands build their classes from SI values, fill fibre
+// sections fibre by fibre and keep the model's store free of refused
+// sections.
+#include <gtest/gtest.h>
+
+#include "CommandFixture.h"
+#include "commands/sections.h"
+#include "commands/uniaxial_materials.h"
+#include "domain/classTags.h"
+#include "materials/sections/FiberSectionGJ.h"
+
+namespace {
+// Wiping the model keeps its sections: every test uses numbers of its own.
+class SectionCommands : public CommandTest {};
+}  // namespace
+
+TEST_F(SectionCommands, EachCommandStoresItsClassWithItsConstants) {
+    ASSERT_EQ(add_section_elastic_to_beam(1, 200e9, 0.01, 8e-6, 4e-6, 80e9, 1e-5), 0);
+    ASSERT_EQ(add_section_elastic_shear_to_beam(2, 200e9, 0.01, 8e-6, 4e-6, 80e9, 1e-5, 5.0 / 6.0), 0);
+    ASSERT_EQ(add_section_to_model(3, 2.5e6), 0);
+    EXPECT_EQ(theDomain.getSection(1)->getClassTag(), SEC_TAG_ElasticSection3d);
+    EXPECT_EQ(theDomain.getSection(2)->getClassTag(), SEC_TAG_ElasticShearSection3d);
+    EXPECT_EQ(theDomain.getSection(3)->getClassTag(), SEC_TAG_FiberSectionGJ);
+
+    const Matrix& k = theDomain.getSection(1)->getSectionTangent();
+    EXPECT_DOUBLE_EQ(k(0, 0), 200e9 * 0.01);
+    EXPECT_DOUBLE_EQ(k(1, 1), 200e9 * 8e-6);
+    EXPECT_DOUBLE_EQ(k(2, 2), 200e9 * 4e-6);
+    EXPECT_DOUBLE_EQ(k(3, 3), 80e9 * 1e-5);
+    EXPECT_DOUBLE_EQ(theDomain.getSection(2)->getSectionTangent()(2, 2), 80e9 * 0.01 * 5.0 / 6.0);
+    EXPECT_DOUBLE_EQ(theDomain.getSection(3)->getSectionTangent()(3, 3), 2.5e6);
+}
+
+TEST_F(SectionCommands, FibresFillAFibreSection) {
+    ASSERT_EQ(add_constitutive_model_uniaxial_elastic(1, 200e9, 0.0), 0);
+    ASSERT_EQ(add_section_to_model(5, 1e6), 0);
+    ASSERT_EQ(add_single_fiber_to_section(1, 5, 1, 1e-4, 0.1, 0.0), 0);
+    ASSERT_EQ(add_single_fiber_to_section(2, 5, 1, 1e-4, -0.1, 0.0), 0);
+    ASSERT_EQ(add_single_fiber_to_section(3, 5, 1, 2e-4, 0.0, 0.05), 0);
+    auto* section = theDomain.getSection<FiberSectionGJ>(5);
+    EXPECT_EQ(section->getNumFibers(), 3);
+    EXPECT_DOUBLE_EQ(section->getCrossSectionArea(), 4e-4);
+    EXPECT_EQ(section->getFibersLocation(), (std::vector<float>{0.1f, 0.0f, -0.1f, 0.0f, 0.0f, 0.05f}));
+}
+
+TEST_F(SectionCommands, RefusalsNameTheirCauseAndChangeNothing) {
+    ASSERT_EQ(add_constitutive_model_uniaxial_elastic(1, 200e9, 0.0), 0);
+    ASSERT_EQ(add_section_elastic_to_beam(11, 200e9, 0.01, 8e-6, 4e-6, 80e9, 1e-5), 0);
+    ASSERT_EQ(add_section_to_model(12, 1e6), 0);
+    struct Refusal {
+        const char* says;
+        std::function<int()> run;
+    };
+    const Refusal refusals[] = {
+        {"uniaxial material 9 does not exist", [] { return add_single_fiber_to_section(1, 12, 9, 1e-4, 0, 0); }},
+        {"fiber_cross_section must be positive (fiber_cross_section = -0.0001 m^2)",
+         [] { return add_single_fiber_to_section(1, 12, 1, -1e-4, 0, 0); }},
+        {"fiber_cross_section must be positive (fiber_cross_section = 0 m^2)",
+         [] { return add_single_fiber_to_section(1, 12, 1, 0.0, 0, 0); }},
+        {"add_single_fiber_to_section: WARNING section does not exist \n",
+         [] { return add_single_fiber_to_section(1, 17, 1, 1e-4, 0, 0); }},
+        {"add_single_fiber_to_section: WARNING section must be a fiber section \n",
+         [] { return add_single_fiber_to_section(1, 11, 1, 1e-4, 0, 0); }},
+        {"WARNING could not add section to the domain\nSection number: 12\n",
+         [] { return add_section_elastic_to_beam(12, 200e9, 0.01, 8e-6, 4e-6, 80e9, 1e-5); }},
+        {"WARNING: (add_section_to_model) - cannot add section\n", [] { return add_section_to_model(11, 1e6); }},
+        {"Section 13: TorsionConstant_GJ must not be negative (TorsionConstant_GJ = -5 N*m^2)",
+         [] { return add_section_to_model(13, -5.0); }},
+        {"Section 14: elastic_modulus must be positive (elastic_modulus = 0 Pa)",
+         [] { return add_section_elastic_to_beam(14, 0.0, 0.01, 8e-6, 4e-6, 80e9, 1e-5); }},
+        {"Section 14: cross_section must be positive (cross_section = -0.01 m^2)",
+         [] { return add_section_elastic_to_beam(14, 200e9, -0.01, 8e-6, 4e-6, 80e9, 1e-5); }},
+        {"Section 14: bending_Iz must be positive (bending_Iz = 0 m^4)",
+         [] { return add_section_elastic_to_beam(14, 200e9, 0.01, 0.0, 4e-6, 80e9, 1e-5); }},
+        {"Section 14: bending_Iy must be positive (bending_Iy = -4e-06 m^4)",
+         [] { return add_section_elastic_to_beam(14, 200e9, 0.01, 8e-6, -4e-6, 80e9, 1e-5); }},
+        {"Section 14: shear_modulus must be positive (shear_modulus = 0 Pa)",
+         [] { return add_section_elastic_to_beam(14, 200e9, 0.01, 8e-6, 4e-6, 0.0, 1e-5); }},
+        {"Section 14: torsion_Jx must be positive (torsion_Jx = 0 m^4)",
+         [] { return add_section_elastic_to_beam(14, 200e9, 0.01, 8e-6, 4e-6, 80e9, 0.0); }},
+    };
+    for (const Refusal& r : refusals) {
+        int result = 0;
+        const std::string printed = quiet([&] { result = r.run(); });
+        EXPECT_EQ(result, -1) << r.says;
+        EXPECT_NE(printed.find(r.says), std::string::npos) << printed;
+    }
+    EXPECT_EQ(theDomain.getSection<FiberSectionGJ>(12)->getNumFibers(), 0);
+    EXPECT_EQ(theDomain.getSection(11)->getClassTag(), SEC_TAG_ElasticSection3d);
+    EXPECT_EQ(theDomain.getSection(12)->getClassTag(), SEC_TAG_FiberSectionGJ);
+    EXPECT_EQ(theDomain.getSection(13), nullptr);
+    EXPECT_EQ(theDomain.getSection(14), nullptr);
+}
