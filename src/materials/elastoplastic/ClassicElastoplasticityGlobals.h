@@ -111,6 +111,29 @@ struct LUFactors {
             b.v[i] = s / lu(i, i);
         }
     }
+    // B := A^-1 B for K right-hand sides at once (the columns of B); the
+    // inner loops run along a row of B, so the sides are solved side by side.
+    template <int K>
+    void solve(Mat<N, K>& B) const {
+        for (int k = 0; k < N; ++k)
+            if (pivot[k] != k)
+                for (int c = 0; c < K; ++c) std::swap(B(k, c), B(pivot[k], c));
+        for (int i = 1; i < N; ++i)
+            for (int j = 0; j < i; ++j) {
+                const double l = lu(i, j);
+                if (l == 0.0) continue;
+                for (int c = 0; c < K; ++c) B(i, c) -= l * B(j, c);
+            }
+        for (int i = N - 1; i >= 0; --i) {
+            for (int j = i + 1; j < N; ++j) {
+                const double u = lu(i, j);
+                if (u == 0.0) continue;
+                for (int c = 0; c < K; ++c) B(i, c) -= u * B(j, c);
+            }
+            const double d = 1.0 / lu(i, i);
+            for (int c = 0; c < K; ++c) B(i, c) *= d;
+        }
+    }
     // b := A^-T b
     void solveTransposed(Vec<N>& b) const {
         for (int i = 0; i < N; ++i) {

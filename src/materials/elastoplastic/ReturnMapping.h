@@ -444,8 +444,12 @@ private:
         ClassicElastoplasticityGlobals::LUFactors<N> F;
         int iteration = 0;
         for (;; ++iteration) {
+            // f relative to its predictor value, unless the predictor was
+            // (nearly) on the surface: a yield value at the rounding level of
+            // the stress cannot be reduced further.
+            const bool fAtRounding = std::fabs(it.f) <= 1e3 * eps * norm(it.sigma);
             const bool converged = stressError <= S.stress_relative_tol &&
-                                   (fError <= S.f_relative_tol || fPred <= S.f_relative_tol);
+                                   (fError <= S.f_relative_tol || fPred <= S.f_relative_tol || fAtRounding);
             if (converged) break;
             if (iteration >= S.n_max_iterations || !std::isfinite(stressError) || !std::isfinite(it.f)) {
                 std::cout << "The constitutive level cannot converge to the tolerance. " << std::endl
@@ -461,17 +465,23 @@ private:
                 return -1;
             }
             if (shifts > 0) ++R.regularised;
-            G yr = it.r, yh = hv;
-            F.solve(yr);
-            F.solve(yh);
-            const double ddl = (it.f - dot(nv, yr)) / dot(nv, yh);
-            G dx = yr;
-            axpy(dx, ddl, yh);
-            dx = -1.0 * dx;
+            // Both right-hand sides in one solve: y_r = C^-1 r, y_h = C^-1 h.
+            Mat<N, 2> Y;
+            for (int i = 0; i < N; ++i) {
+                Y(i, 0) = it.r[i];
+                Y(i, 1) = hv[i];
+            }
+            F.solve(Y);
+            double nyr = 0.0, nyh = 0.0;
+            for (int i = 0; i < N; ++i) {
+                nyr += nv[i] * Y(i, 0);
+                nyh += nv[i] * Y(i, 1);
+            }
+            const double ddl = (it.f - nyr) / nyh;
             Tensor2 dSigma;
             Q dq;
-            for (int i = 0; i < 9; ++i) dSigma[i] = dx[i];
-            for (int a = 0; a < NQ; ++a) dq[a] = dx[9 + a];
+            for (int i = 0; i < 9; ++i) dSigma[i] = -(Y(i, 0) + ddl * Y(i, 1));
+            for (int a = 0; a < NQ; ++a) dq[a] = -(Y(9 + a, 0) + ddl * Y(9 + a, 1));
             if (lineSearch) {
                 const Iterate base = it;
                 search(base, dSigma, dq, ddl, sigmaPred, qStart, scale, it);
@@ -496,17 +506,19 @@ private:
             return -1;
         }
         if (shifts > 0) ++R.regularised;
-        G yh = hv, w = nv;
-        F.solve(yh);
+        // T = the stress block of C^-1 - (C^-1 h)(n^T C^-1) / (n^T C^-1 h):
+        // the first nine columns of C^-1 and C^-1 h in one solve.
+        Mat<N, 10> X;
+        for (int i = 0; i < 9; ++i) X(i, i) = 1.0;
+        for (int i = 0; i < N; ++i) X(i, 9) = hv[i];
+        F.solve(X);
+        G w = nv;
         F.solveTransposed(w);
-        const double denom = dot(nv, yh);
+        double denom = 0.0;
+        for (int i = 0; i < N; ++i) denom += nv[i] * X(i, 9);
         Tensor4 T;
-        for (int c = 0; c < 9; ++c) {
-            G col;
-            col[c] = 1.0;
-            F.solve(col);
-            for (int i = 0; i < 9; ++i) T(i, c) = col[i] - yh[i] * w[c] / denom;
-        }
+        for (int i = 0; i < 9; ++i)
+            for (int c = 0; c < 9; ++c) T(i, c) = X(i, c) - X(i, 9) * w[c] / denom;
         out.tangent = T * E0;
         if (!allFinite(out.tangent.a)) M.elasticStiffness(out.stress, out.tangent);
         return 0;

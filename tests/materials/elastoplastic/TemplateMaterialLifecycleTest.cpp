@@ -124,6 +124,22 @@ TEST(TemplateMaterial, FailedIntegrationLeavesTheCommittedStateUntouched) {
     expectTensorNear(stressOf(enough), stressOf(probe), 1e-9 * k0, "limit equal to the iterations needed");
 }
 
+// A step that just crosses the yield surface: the predictor's yield value is
+// so small that the yield value of the returned stress, at the rounding level
+// of the stress, is not small beside it; the step converges all the same.
+TEST(TemplateMaterial, StepJustPastYieldConverges) {
+    for (int method : {2, 3, 5}) {
+        const IntegrationSettings s = settingsFor(method);
+        VonMisesLinearHardening m(1, k0, 3000.0, 4000.0, E, nu, 0.0, s);
+        const double yieldStrain = k0 / (2.0 * G);  // uniaxial strain: q = 2 G eps
+        ASSERT_EQ(step(m, axial(0.999999 * yieldStrain)), 0);
+        Tensor2 d = axial(2e-6 * yieldStrain);
+        d[1] = d[3] = 1e-7 * yieldStrain;
+        EXPECT_EQ(m.setTrialStrainIncr(asDTensor(d)), 0) << method;
+        EXPECT_GT(m.lastIntegration().substeps, 0) << method;
+    }
+}
+
 // Trial increments replace each other; revert restores the committed state;
 // an increment that is zero after a moved trial brings the trial state back
 // to the committed state (not the earlier trial's stress).
