@@ -1,18 +1,19 @@
 #include "materials/elastoplastic/LinearIsotropic3D_EL.h"
 
+#include <string>
+
 #include "materials/elastoplastic/ComponentRecord.h"
 
-int LinearIsotropic3D_EL::sendSelf(int commitTag, Channel& channel) {
-    return elastoplastic::sendRecord(channel, commitTag, {lambda, G},
-                                     "LinearIsotropic3D_EL::sendSelf() - Failed to send data. ");
+namespace elastoplastic {
+
+int sendConstants(Channel& channel, int commitTag, const double* values, int n, const char* name) {
+    const std::string failure = std::string(name) + "::sendSelf() - Failed to send data. ";
+    return sendRecord(channel, commitTag, values, n, failure.c_str());
 }
 
-int LinearIsotropic3D_EL::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    double d[2];
-    if (elastoplastic::receiveRecord(channel, commitTag, d, 2,
-                                     "LinearIsotropic3D_EL::receiveSelf() - Failed to receive data. ") != 0)
-        return -1;
-    lambda = d[0];
-    G = d[1];
-    return 0;
+int receiveConstants(Channel& channel, int commitTag, double* values, int n, const char* name) {
+    const std::string failure = std::string(name) + "::receiveSelf() - Failed to receive data. ";
+    return receiveRecord(channel, commitTag, values, n, failure.c_str());
 }
+
+}  // namespace elastoplastic

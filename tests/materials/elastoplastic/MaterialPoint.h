@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "materials/elastoplastic/SmallTensors.h"
 #include "materials/nd/NDMaterialLT.h"
@@ -43,6 +44,13 @@ inline std::vector<Method> allMethods() {
             {"Backward_Euler_Subincrement", settingsFor(3), true},
             {"Forward_Euler_Subincrement", settingsFor(4), false},
             {"Backward_Euler_LineSearch", settingsFor(5), true}};
+}
+
+inline std::vector<Method> implicitMethods() {
+    std::vector<Method> implicit;
+    for (const Method& m : allMethods())
+        if (m.consistentTangent) implicit.push_back(m);
+    return implicit;
 }
 
 inline DTensor2 asDTensor(const Tensor2& t) {
@@ -87,6 +95,27 @@ inline bool uniaxialStep(NDMaterialLT& m, double d11, double stressScale) {
         lateral -= residual / slope;
     }
     return false;
+}
+
+// The tangent the material leaves for the increment d, against central
+// differences of the integrated stress over each of the nine strain
+// components (step h); the material is left at the trial of d.
+inline void expectTangentIsTheDerivative(NDMaterialLT& m, const Tensor2& d, double h, double tol,
+                                         const std::string& what) {
+    ASSERT_EQ(m.setTrialStrainIncr(asDTensor(d)), 0);
+    const Tensor4 D = elastoplastic::toTensor4(m.getTangentTensor());
+    for (int c = 0; c < 9; ++c) {
+        Tensor2 plus = d, minus = d;
+        plus[c] += h;
+        minus[c] -= h;
+        ASSERT_EQ(m.setTrialStrainIncr(asDTensor(plus)), 0);
+        const Tensor2 sp = stressOf(m);
+        ASSERT_EQ(m.setTrialStrainIncr(asDTensor(minus)), 0);
+        const Tensor2 sm = stressOf(m);
+        for (int r = 0; r < 9; ++r)
+            EXPECT_NEAR(D(r, c), (sp[r] - sm[r]) / (2.0 * h), tol) << what << " D(" << r << "," << c << ")";
+    }
+    ASSERT_EQ(m.setTrialStrainIncr(asDTensor(d)), 0);
 }
 
 inline void expectTensorNear(const Tensor2& a, const Tensor2& b, double tol, const std::string& what) {

@@ -57,6 +57,7 @@ std::vector<double> path(double amplitude, int stepsPerLeg) {
 }
 
 class EachMethod : public testing::TestWithParam<Method> {};
+class ImplicitMethod : public testing::TestWithParam<Method> {};
 
 }  // namespace
 
@@ -167,9 +168,8 @@ TEST_P(EachMethod, NonProportionalPathKeepsTheIdentitiesOfTheModel) {
 // components, from a hardened state, on a step that is plastic throughout.
 // (With several sub-steps the tangent is that of the last one, so the
 // sub-incrementing method is checked on a step it integrates whole.)
-TEST_P(EachMethod, ImplicitTangentIsTheDerivativeOfTheIntegratedStress) {
+TEST_P(ImplicitMethod, TangentIsTheDerivativeOfTheIntegratedStress) {
     const Method& method = GetParam();
-    if (!method.consistentTangent) GTEST_SKIP() << "the explicit methods leave the continuum tangent";
     IntegrationSettings settings = method.settings;
     settings.allowed_subincrement = 1.0;
     VonMisesLinearHardening m(1, k0, Ha, Hk, E, nu, 0.0, settings);
@@ -183,25 +183,14 @@ TEST_P(EachMethod, ImplicitTangentIsTheDerivativeOfTheIntegratedStress) {
     d[1] = d[3] = 0.6 * ey;
     d[8] = -0.3 * ey;
     d[5] = d[7] = 0.2 * ey;
-    ASSERT_EQ(m.setTrialStrainIncr(asDTensor(d)), 0);
-    const Tensor4 D = elastoplastic::toTensor4(m.getTangentTensor());
-    const double h = 1e-7 * ey;
-    for (int c = 0; c < 9; ++c) {
-        Tensor2 plus = d, minus = d;
-        plus[c] += h;
-        minus[c] -= h;
-        ASSERT_EQ(m.setTrialStrainIncr(asDTensor(plus)), 0);
-        const Tensor2 sp = stressOf(m);
-        ASSERT_EQ(m.setTrialStrainIncr(asDTensor(minus)), 0);
-        const Tensor2 sm = stressOf(m);
-        for (int r = 0; r < 9; ++r)
-            EXPECT_NEAR(D(r, c), (sp[r] - sm[r]) / (2.0 * h), 1e-5 * E) << method.name << " D(" << r << "," << c << ")";
-    }
+    expectTangentIsTheDerivative(m, d, 1e-7 * ey, 1e-5 * E, method.name);
     // The tangent is not the elastic one: the step is plastic.
     Tensor4 Ee;
     elastoplastic::isotropicStiffness(E * nu / ((1 + nu) * (1 - 2 * nu)), G, Ee);
-    EXPECT_GT(std::fabs(D(0, 0) - Ee(0, 0)), 0.01 * E);
+    EXPECT_GT(std::fabs(elastoplastic::toTensor4(m.getTangentTensor())(0, 0) - Ee(0, 0)), 0.01 * E);
 }
 
 INSTANTIATE_TEST_SUITE_P(VonMisesLinearHardening, EachMethod, testing::ValuesIn(allMethods()),
+                         [](const testing::TestParamInfo<Method>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(VonMisesLinearHardening, ImplicitMethod, testing::ValuesIn(implicitMethods()),
                          [](const testing::TestParamInfo<Method>& info) { return std::string(info.param.name); });

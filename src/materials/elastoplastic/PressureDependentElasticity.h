@@ -1,0 +1,86 @@
+#ifndef VESK_MATERIALS_ELASTOPLASTIC_PRESSUREDEPENDENTELASTICITY_H
+#define VESK_MATERIALS_ELASTOPLASTIC_PRESSUREDEPENDENTELASTICITY_H
+
+// Isotropic elasticities whose moduli follow the stress (and, for the sand
+// model, the void ratio): each gives the isotropic stiffness of the moduli it
+// computes at the stress it is asked about.
+
+#include <cmath>
+
+#include "materials/elastoplastic/ClassicElastoplasticityGlobals.h"
+#include "materials/elastoplastic/LinearIsotropic3D_EL.h"
+
+class sanisand2004_e_EV;
+
+// Duncan-Chang: E = pa K (|c| / pa)^n with c the smaller of the most
+// compressive principal stress s3 and sigma3_max.
+class DuncanChang_EL {
+public:
+    static constexpr const char* className = "DuncanChang_EL";
+    DuncanChang_EL(double K = 0.0, double pa = 0.0, double n = 0.0, double nu = 0.0, double sigma3_max = 0.0)
+        : K(K), pa(pa), n(n), nu(nu), sigma3_max(sigma3_max) {}
+
+    template <class Vars>
+    void operator()(const elastoplastic::Tensor2& sigma, const Vars&, elastoplastic::Tensor4& Ee) const {
+        const auto [p, q, theta] = ClassicElastoplasticityGlobals::getpqtheta(sigma);
+        const double s3 = 2.0 / 3.0 * q * std::cos(3.141592653589793 * theta / 180.0 + 2.0943951023931953) - p;
+        const double c = sigma3_max < s3 ? sigma3_max : s3;
+        const double E = pa * K * std::pow(std::fabs(c) / pa, n);
+        elastoplastic::isotropicStiffness(nu * E / ((1.0 - 2.0 * nu) * (1.0 + nu)), E / (2.0 * (1.0 + nu)), Ee);
+    }
+
+    int sendSelf(int commitTag, Channel& channel);
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker);
+
+private:
+    double K, pa, n, nu, sigma3_max;
+};
+
+// Cam-Clay: bulk modulus K = (1 + e) p / kappa with e = e0 - kappa ln p, and
+// Poisson's ratio nu. It needs p > 0: at p <= 0 the moduli are not finite
+// and an integration that meets them fails.
+class CamClay_EL {
+public:
+    static constexpr const char* className = "CamClay_EL";
+    CamClay_EL(double e0 = 0.0, double kappa = 0.0, double nu = 0.0) : e0(e0), kappa(kappa), nu(nu) {}
+
+    template <class Vars>
+    void operator()(const elastoplastic::Tensor2& sigma, const Vars&, elastoplastic::Tensor4& Ee) const {
+        const double p = elastoplastic::pressure(sigma);
+        const double e = e0 - kappa * std::log(p);
+        const double K = (1.0 + e) * p / kappa;
+        elastoplastic::isotropicStiffness(3.0 * K * nu / (1.0 + nu), 3.0 * K * (1.0 - 2.0 * nu) / (2.0 * (1.0 + nu)), Ee);
+    }
+
+    int sendSelf(int commitTag, Channel& channel);
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker);
+
+private:
+    double e0, kappa, nu;
+};
+
+// SANISAND 2004: G = G0 Pat (2.97 - e)^2 / (1 + e) sqrt(max(p, Pat) / Pat),
+// with e the material's current void ratio (its sanisand2004_e_EV).
+class sanisand2004_EL {
+public:
+    static constexpr const char* className = "sanisand2004_EL";
+    sanisand2004_EL(double G0 = 0.0, double Pat = 0.0, double nu = 0.0) : G0(G0), Pat(Pat), nu(nu) {}
+
+    template <class Vars>
+    void operator()(const elastoplastic::Tensor2& sigma, const Vars& vars, elastoplastic::Tensor4& Ee) const {
+        const double p = elastoplastic::pressure(sigma);
+        const double e = vars.template get<sanisand2004_e_EV>().a;
+        const double pm = Pat > p ? Pat : p;
+        const double G = G0 * Pat * (2.97 - e) * (2.97 - e) / (1.0 + e) * std::sqrt(pm / Pat);
+        const double E = 2.0 * (1.0 + nu) * G;
+        elastoplastic::isotropicStiffness(nu * E / ((1.0 - 2.0 * nu) * (1.0 + nu)), G, Ee);
+    }
+
+    int sendSelf(int commitTag, Channel& channel);
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker);
+
+private:
+    double G0, Pat, nu;
+};
+
+#endif

@@ -1,0 +1,76 @@
+// The engine on a second model assembled from the components: von Mises with
+// an Armstrong-Frederick back stress (a rate that depends on the back stress
+// itself). Under uniaxial stress alpha_11 = (2 ha / 3 cr)(1 - exp(-cr eps_p)),
+// so sigma = k0 + (ha / cr)(1 - exp(-cr eps_p)); the implicit methods keep
+// their consistent tangent on this nonlinear law.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "MaterialPoint.h"
+#include "materials/elastoplastic/ArmstrongFrederick_EV.h"
+#include "materials/elastoplastic/ClassicElastoplasticMaterial.h"
+#include "materials/elastoplastic/LinearHardeningScalar_EV.h"
+#include "materials/elastoplastic/LinearIsotropic3D_EL.h"
+#include "materials/elastoplastic/VonMises.h"
+
+using namespace testing_ep;
+
+namespace {
+
+using AFVars = MaterialInternalVariables<ArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>;
+
+class VonMisesAF
+    : public ClassicElastoplasticMaterial<LinearIsotropic3D_EL,
+                                          VonMises_YF<ArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
+                                          VonMises_PF<ArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>, AFVars,
+                                          9999, VonMisesAF> {
+public:
+    VonMisesAF(double k0, double ha, double cr, double E, double nu, const IntegrationSettings& s)
+        : ClassicElastoplasticMaterial(1, 0.0, 0.0, {}, LinearIsotropic3D_EL(E, nu), {},
+                                       AFVars(ArmstrongFrederickTensor_EV(ha, cr), LinearHardeningScalar_EV(0.0, k0)),
+                                       s) {}
+};
+
+constexpr double E = 200e3, nu = 0.3, k0 = 200.0, ha = 40e3, cr = 200.0;
+
+class EachAFMethod : public testing::TestWithParam<Method> {};
+
+}  // namespace
+
+TEST_P(EachAFMethod, UniaxialStressSaturatesAsTheClosedForm) {
+    const Method& method = GetParam();
+    VonMisesAF m(k0, ha, cr, E, nu, method.settings);
+    const double ey = k0 / E;
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(uniaxialStep(m, 0.1 * ey, k0)) << method.name;
+        const double ep = m.getPlasticStrainTensor()(0, 0);
+        const double exact = ep > 0.0 ? k0 + ha / cr * (1.0 - std::exp(-cr * ep)) : E * (i + 1) * 0.1 * ey;
+        // The implicit steps of the exponential law are first-order
+        // accurate: steps of 0.1 yield strain stay within 1% of its span.
+        EXPECT_NEAR(stressOf(m)[0], exact, 0.01 * ha / cr) << method.name << " step " << i;
+    }
+    // Near saturation: past 95% of the span ha / cr.
+    EXPECT_GT(stressOf(m)[0], k0 + 0.95 * ha / cr);
+}
+
+TEST_P(EachAFMethod, ImplicitTangentIsTheDerivativeOfTheIntegratedStress) {
+    const Method& method = GetParam();
+    IntegrationSettings s = method.settings;
+    s.allowed_subincrement = 1.0;
+    VonMisesAF m(k0, ha, cr, E, nu, s);
+    const double ey = k0 / E;
+    Tensor2 load;
+    load[0] = 3.0 * ey;
+    load[4] = load[8] = -1.5 * ey;
+    ASSERT_EQ(step(m, load), 0);
+    Tensor2 d;
+    d[0] = 1.0 * ey;
+    d[1] = d[3] = 1.5 * ey;
+    d[8] = -0.5 * ey;
+    expectTangentIsTheDerivative(m, d, 1e-7 * ey, 1e-5 * E, method.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(ArmstrongFrederick, EachAFMethod, testing::ValuesIn(implicitMethods()),
+                         [](const testing::TestParamInfo<Method>& info) { return std::string(info.param.name); });
