@@ -10,6 +10,7 @@
 
 #include "MaterialPoint.h"
 #include "materials/elastoplastic/ClassicElastoplasticityGlobals.h"
+#include "materials/elastoplastic/ReturnMapping.h"
 #include "materials/elastoplastic/VonMisesLinearHardening.h"
 
 using namespace testing_ep;
@@ -230,4 +231,24 @@ TEST(LinearHardeningVariables, RatesAndTheirDerivatives) {
     LinearHardeningScalar_EV radius(10.0, 2.0);
     radius.a = 3.0;
     EXPECT_DOUBLE_EQ(radius.freeEnergyIncrement(), 0.25);
+}
+
+// The yield-crossing search of the explicit methods: the fraction where the
+// straight stress path meets the surface (uniaxial from 0 to 2 k: one half),
+// and -1 (no crossing), not the end of the process, when both ends lie on
+// the same side.
+TEST(ReturnMappingEngine, CrossingSearchFindsTheFractionOrSaysThereIsNone) {
+    const LinearIsotropic3D_EL el(200e3, 0.3);
+    const VonMises_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV> yf;
+    const VonMises_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV> pf;
+    Vars vars(LinearHardeningTensor_EV(0.0), LinearHardeningScalar_EV(0.0, 100.0));
+    elastoplastic::ComponentModel<LinearIsotropic3D_EL, decltype(yf), decltype(pf), Vars> model{el, yf, pf, vars};
+    const IntegrationSettings settings;
+    const elastoplastic::ReturnMappingPolicy policy;
+    elastoplastic::IntegrationReport report;
+    elastoplastic::ReturnMapping engine(model, settings, policy, report);
+    EXPECT_NEAR(engine.crossing(Tensor2{}, tensor({200, 0, 0, 0, 0, 0, 0, 0, 0})), 0.5, 1e-6);
+    EXPECT_NEAR(engine.crossing(tensor({50, 0, 0, 0, 0, 0, 0, 0, 0}), tensor({150, 0, 0, 0, 0, 0, 0, 0, 0})), 0.5, 1e-6);
+    EXPECT_EQ(engine.crossing(Tensor2{}, tensor({50, 0, 0, 0, 0, 0, 0, 0, 0})), -1.0);
+    EXPECT_EQ(engine.crossing(tensor({300, 0, 0, 0, 0, 0, 0, 0, 0}), tensor({400, 0, 0, 0, 0, 0, 0, 0, 0})), -1.0);
 }
