@@ -1,0 +1,362 @@
+// Material-point tests under mixed stress and strain control: the two
+// path-following commands on the index-notation contract (increments read from
+// a file) and the five back-and-forth tests on the older interface.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "commands/analysis.h"
+#include "commands/constitutive_testing.h"
+#include "commands/session.h"
+#include "constitutive_testing/BardetConstraint.h"
+#include "constitutive_testing/BardetConstraintLT.h"
+#include "constitutive_testing/DirectStrainConstitutiveDriver.h"
+#include "domain/Domain.h"
+#include "materials/nd/NDMaterial.h"
+#include "materials/nd/NDMaterialLT.h"
+
+namespace {
+
+// ------------------------------------------------------------------------
+// Path-following commands
+
+constexpr const char* bardetPath = "simulate_constitutive_testing_BardetLT_path";
+constexpr const char* directPath = "simulate_constitutive_testing_DirectStrain_path";
+
+// Stores the result in the analysis result flag and returns it.
+int finish(int result) {
+    VESKGLOBAL_SIMULATE_RETURN_FLAG = result;
+    return result;
+}
+
+// The four result files of a path and the running energy sums.
+class PathFiles {
+public:
+    // Creates the four files, imposes the initial stress on the material and
+    // writes the first lines; false after a message naming the file that
+    // cannot be created, the material untouched.
+    bool begin(const char* command, NDMaterialLT& material, const DTensor2& sigma0) {
+        for (auto [file, name] : {std::pair{&stress, "Stress.zuvoutput"}, std::pair{&strain, "Strain.zuvoutput"},
+                                  std::pair{&energy, "Energy.zuvoutput"},
+                                  std::pair{&printout, "Material_Output.zuvoutput"}}) {
+            file->open(name, std::ios::out | std::ios::trunc);
+            if (!*file) {
+                std::cerr << command << " - cannot create the result file \"" << name << "\"; the test is not run."
+                          << std::endl;
+                return false;
+            }
+        }
+        material.setStressTensor(sigma0);
+        writeTensor(stress, sigma0);
+        strain << "0.0 0.0 0.0 0.0 0.0 0.0" << std::endl;
+        energy << "0.0 0.0 0.0 0.0 0.0 0.0" << std::endl;
+        return true;
+    }
+
+    // The material before step `step`, when the verbose interval asks for it.
+    void printBefore(NDMaterialLT& material, int step, int verbose, bool dashLineEnd) {
+        if (verbose <= 0 || step % verbose != 0) return;
+        material.Print(printout, 0);
+        printout << "\nStep = " << step << std::endl << "-----------------------------";
+        if (dashLineEnd) printout << std::endl;
+    }
+
+    // The state after a committed step; false after a message when a file
+    // no longer takes its line.
+    bool record(const char* command, const NDMaterialLT& material) {
+        writeTensor(stress, material.getStressTensor());
+        writeTensor(strain, material.getStrainTensor());
+        se += material.getEnergyDensity_SE_Incr();
+        pf += material.getEnergyDensity_PF_Incr();
+        pd += material.getEnergyDensity_PD_Incr();
+        energy << se << " " << pf << " " << pd << std::endl;
+        for (auto [file, name] : {std::pair{&stress, "Stress.zuvoutput"}, std::pair{&strain, "Strain.zuvoutput"},
+                                  std::pair{&energy, "Energy.zuvoutput"}})
+            if (!*file) {
+                std::cerr << command << " - cannot write to the result file \"" << name << "\"; the test stops."
+                          << std::endl;
+                return false;
+            }
+        return true;
+    }
+
+    std::ofstream stress, strain, energy, printout;
+
+private:
+    static void writeTensor(std::ofstream& out, const DTensor2& t) {
+        out << t(0, 0) << " " << t(1, 1) << " " << t(2, 2) << " " << t(0, 1) << " " << t(0, 2) << " " << t(1, 2)
+            << std::endl;
+    }
+
+    double se = 0.0, pf = 0.0, pd = 0.0;
+};
+
+DTensor2 initialStress(double sxx0, double syy0, double szz0, double sxy0, double sxz0, double syz0) {
+    DTensor2 s(3, 3, 0.0);
+    s(0, 0) = sxx0;
+    s(1, 1) = syy0;
+    s(2, 2) = szz0;
+    s(0, 1) = s(1, 0) = sxy0;
+    s(0, 2) = s(2, 0) = sxz0;
+    s(1, 2) = s(2, 1) = syz0;
+    return s;
+}
+
+NDMaterialLT* pathMaterial(int tag) {
+    NDMaterialLT* material = theDomain.getNDMaterialLT(tag);
+    if (material == nullptr)
+        std::cerr << "Error: (simulate_constitutive_testing_BardetLT_path) material allocation problem!" << std::endl;
+    return material;
+}
+
+void cannotRead(const char* command, const std::string& file) {
+    std::cerr << command << " - cannot read the series file \"" << file << "\"; the test is not run." << std::endl;
+}
+
+int stepFailed(const char* command, int result) {
+    std::cerr << command << " - applyIncrement() failed with error code " << result << std::endl;
+    return finish(result);
+}
+
+const char* const testConditions[6] = {
+    "Constant P Triaxial loading with strain control\n",   "Drained Triaxial Loading with Stress Control\n",
+    "Drained Triaxial Loading with Strain Control\n",      "Un-Drained Triaxial Loading with Strain Control\n",
+    "Un-Drained Triaxial Loading with Strain Control\n",   "Un-Drained Simple Shear Loading with Strain Control\n",
+};
+
+// ------------------------------------------------------------------------
+// Tests on the older interface
+
+struct OlderTest {
+    const char* name;
+    const char* firstLine;
+    int type;
+    // The strain component whose magnitude reverses the path at the limit:
+    // the axial strain, or for simple shear the driven shear strain.
+    int limitRow, limitColumn;
+};
+
+constexpr OlderTest constantP{"simulate_constitutive_testing_for_constant_p_triaxial",
+                              "Test condition is: Constant P triaxial loading (strain control) \n", 1, 1, 1};
+constexpr OlderTest drained{"simulate_constitutive_testing_for_drained_triaxial",
+                            "Test condition is: Drained Triaxial \n", 2, 1, 1};
+constexpr OlderTest undrained{"simulate_constitutive_testing_for_undrained_triaxial",
+                              "Test condition is: Undrained Triaxial \n", 3, 1, 1};
+constexpr OlderTest undrainedStress{"simulate_constitutive_testing_for_undrained_triaxial_stress_control",
+                                    "Test condition is: Undrained Triaxial \n", 4, 1, 1};
+constexpr OlderTest simpleShear{"simulate_constitutive_testing_for_undrained_simple_shear",
+                                "Test condition is: Undrained Simple Shear \n", 5, 1, 2};
+
+// Writes values separated by two blanks, the line ended by a line feed.
+void writeLine(std::ofstream& out, std::initializer_list<double> values) {
+    const double* last = values.end() - 1;
+    for (const double* v = values.begin(); v != values.end(); ++v) out << *v << (v == last ? "\n" : "  ");
+}
+
+// The steps allowed between two reversals: ten times the steps that the
+// increment size needs to go from one limit to the other, and 1000 more.
+long stepsPerReversal(double increment, double maximum) {
+    double ratio = 2.0 * std::fabs(maximum) / std::fabs(increment);
+    if (!std::isfinite(ratio)) ratio = 0.0;
+    return 1000 + 10 * static_cast<long>(std::ceil(std::min(ratio, 1e7)));
+}
+
+int runOlderTest(const OlderTest& t, double strain_increment_size, double maximum_strain, int times, int tag) {
+    std::cout << t.firstLine << std::flush;
+    NDMaterial* material = theDomain.getNDMaterial(tag);
+    if (material == nullptr) {
+        std::cerr << "Error: (" << t.name << ") material allocation problem!" << std::endl;
+        return -1;
+    }
+    std::ofstream results, strainFile, stressFile;
+    for (auto [file, name] : {std::pair{&results, "Results.zuvoutput"}, std::pair{&strainFile, "Strain.zuvoutput"},
+                              std::pair{&stressFile, "Stress.zuvoutput"}}) {
+        file->open(name, std::ios::out | std::ios::app);
+        if (!*file) {
+            std::cerr << t.name << " - cannot open the result file \"" << name << "\"; the test is not run."
+                      << std::endl;
+            return -1;
+        }
+    }
+
+    straintensor strain = material->getStrainTensor().deep_copy();
+    auto writeState = [&]() -> bool {
+        const stresstensor stress = material->getStressTensor().deep_copy();
+        strain = material->getStrainTensor().deep_copy();
+        const double p = stress.p_hydrostatic();
+        const double q = stress.q_deviatoric();
+        const double e00 = strain.cval(1, 1), e01 = strain.cval(1, 2), e11 = strain.cval(2, 2), e22 = strain.cval(3, 3);
+        const double s00 = stress.cval(1, 1), s01 = stress.cval(1, 2), s11 = stress.cval(2, 2), s22 = stress.cval(3, 3);
+        const double ev = e00 + e11 + e22;
+        const double ed = 0.666 * (e00 - e11);
+        writeLine(results, {-e00, -e01, -e11, -e22, -ev, -ed, p, s11 - s00, q});
+        writeLine(strainFile, {-e00, -e01, -e11, -e22, -ev, -ed});
+        writeLine(stressFile, {-s00, -s01, -s11, -s22, p, s11 - s00, q});
+        for (auto [file, name] : {std::pair{&results, "Results.zuvoutput"}, std::pair{&strainFile, "Strain.zuvoutput"},
+                                  std::pair{&stressFile, "Stress.zuvoutput"}})
+            if (!*file) {
+                std::cerr << t.name << " - cannot write to the result file \"" << name << "\"; the test stops."
+                          << std::endl;
+                return false;
+            }
+        return true;
+    };
+    if (!writeState()) return -1;
+
+    const long allowed = stepsPerReversal(strain_increment_size, maximum_strain);
+    double increment = strain_increment_size;
+    int reversals = 0;
+    long sinceReversal = 0;
+    do {
+        bool singular = false;
+        const straintensor dstrain = BardetConstraint(t.type, increment, material, &singular);
+        if (singular) {
+            std::cerr << t.name << " - the mixed-control conditions cannot be solved with the material's tangent "
+                      << "(the matrix S C + E is singular); the test stops." << std::endl;
+            return -1;
+        }
+        strain = strain + dstrain;
+        if (const int result = material->setTrialStrain(strain); result < 0) {
+            std::cerr << t.name << " - setTrialStrain() failed with error code " << result << "; the test stops."
+                      << std::endl;
+            return -1;
+        }
+        if (!writeState()) return -1;
+        if (std::fabs(strain.cval(t.limitRow, t.limitColumn)) >= maximum_strain) {
+            ++reversals;
+            increment = -increment;
+            sinceReversal = 0;
+        } else if (++sinceReversal >= allowed) {
+            std::cerr << t.name << " - the strain did not reach maximum_strain = " << maximum_strain << " within "
+                      << allowed << " steps; the test stops." << std::endl;
+            return -1;
+        }
+    } while (reversals < times);
+    return 0;
+}
+
+}  // namespace
+
+int simulate_constitutive_testing_BardetLT_path(int MaterialNumber, int type, double scale_factor,
+                                                std::string series_file, double sxx0, double syy0, double szz0,
+                                                double sxy0, double sxz0, double syz0, int verbose_out) {
+    std::cout << "Bardet Constitutive Driver\n....... " << "Test condition is: ";
+    if (bardet::conditions(type) != nullptr) std::cout << testConditions[type];
+    std::cout << std::flush;
+
+    NDMaterialLT* material = pathMaterial(MaterialNumber);
+    if (material == nullptr) return finish(-1);
+    if (bardet::conditions(type) == nullptr) {
+        std::cerr << bardetPath << " - unknown test type " << type << " (the types are 0 to 5); the test is not run."
+                  << std::endl;
+        return finish(-1);
+    }
+    std::ifstream series(series_file);
+    if (!series) {
+        cannotRead(bardetPath, series_file);
+        return finish(-1);
+    }
+    PathFiles files;
+    if (!files.begin(bardetPath, *material, initialStress(sxx0, syy0, szz0, sxy0, sxz0, syz0))) return finish(-1);
+    BardetConstraintLT driver(static_cast<BardetConstraintType>(type), material);
+
+    double value = 0.0;
+    for (int step = 0; series >> value; ++step) {
+        const double increment = scale_factor * value;
+        std::cout << "Step = " << step << " increment = " << increment << std::endl;
+        files.printBefore(*material, step, verbose_out, true);
+        if (const int result = driver.applyIncrement(increment); result < 0) return stepFailed(bardetPath, result);
+        if (!files.record(bardetPath, *material)) return finish(-1);
+    }
+    material->Print(files.printout, 0);
+    return finish(0);
+}
+
+int simulate_constitutive_testing_DirectStrain_path(int MaterialNumber, double scale_factor, std::string series_file,
+                                                    double sxx0, double syy0, double szz0, double sxy0, double sxz0,
+                                                    double syz0, int verbose_out) {
+    NDMaterialLT* material = pathMaterial(MaterialNumber);
+    if (material == nullptr) return finish(-1);
+    std::unique_ptr<FILE, int (*)(FILE*)> history(std::fopen(series_file.c_str(), "r"), &std::fclose);
+    if (history == nullptr) {
+        cannotRead(directPath, series_file);
+        return finish(-1);
+    }
+    PathFiles files;
+    if (!files.begin(directPath, *material, initialStress(sxx0, syy0, szz0, sxy0, sxz0, syz0))) return finish(-1);
+    DirectStrainConstitutiveDriver driver(material);
+
+    DTensor2 increment(3, 3, 0.0);
+    for (int step = 0;; ++step) {
+        double e[6];
+        const int read = std::fscanf(history.get(), "%lf %lf %lf %lf %lf %lf", &e[0], &e[1], &e[2], &e[3], &e[4], &e[5]);
+        if (read == EOF) break;
+        // A group must hold six finite numbers: a short group, a word or a
+        // "nan" or "inf" would put no strain or a strain that is not a number
+        // into the material.
+        if (read < 6 || !std::all_of(e, e + 6, [](double x) { return std::isfinite(x); })) {
+            std::cout << "simulate_constitutive_testing_DirectStrain_path() - Error in inputfile \"" << series_file
+                      << "\" at step = " << step << " ( line = " << step + 1 << ")" << std::endl;
+            return finish(-1);
+        }
+        for (double& x : e) x *= scale_factor;
+        std::cout << "Step = " << step << " eps = [" << e[0] << ", " << e[1] << ", " << e[2] << ", " << e[3] << ", "
+                  << e[4] << ", " << e[5] << "]" << std::endl;
+        increment(0, 0) = e[0];
+        increment(1, 1) = e[1];
+        increment(2, 2) = e[2];
+        increment(0, 1) = increment(1, 0) = e[3];
+        increment(0, 2) = increment(2, 0) = e[4];
+        increment(1, 2) = increment(2, 1) = e[5];
+        files.printBefore(*material, step, verbose_out, false);
+        if (const int result = driver.applyIncrement(increment); result < 0) return stepFailed(directPath, result);
+        files.printout << "!" << std::endl;
+        if (!files.record(directPath, *material)) return finish(-1);
+    }
+    std::cout << "Done! - Printing." << std::endl;
+    material->Print(files.printout, 0);
+    std::cout << "      - Closing files: ";
+    files.stress.flush();
+    std::cout << "1, ";
+    files.stress.close();
+    std::cout << "2, ";
+    files.strain.close();
+    std::cout << "3 " << "\n      - Exiting." << std::endl;
+    return finish(0);
+}
+
+int simulate_constitutive_testing_for_constant_p_triaxial(double strain_increment_size, double maximum_strain,
+                                                          int number_of_times_reaching_maximum_strain, int material) {
+    return runOlderTest(constantP, strain_increment_size, maximum_strain, number_of_times_reaching_maximum_strain,
+                        material);
+}
+
+int simulate_constitutive_testing_for_drained_triaxial(double strain_increment_size, double maximum_strain,
+                                                       int number_of_times_reaching_maximum_strain, int material) {
+    return runOlderTest(drained, strain_increment_size, maximum_strain, number_of_times_reaching_maximum_strain,
+                        material);
+}
+
+int simulate_constitutive_testing_for_undrained_triaxial(double strain_increment_size, double maximum_strain,
+                                                         int number_of_times_reaching_maximum_strain, int material) {
+    return runOlderTest(undrained, strain_increment_size, maximum_strain, number_of_times_reaching_maximum_strain,
+                        material);
+}
+
+int simulate_constitutive_testing_for_undrained_triaxial_stress_control(double strain_increment_size,
+                                                                        double maximum_strain,
+                                                                        int number_of_times_reaching_maximum_strain,
+                                                                        int material) {
+    return runOlderTest(undrainedStress, strain_increment_size, maximum_strain,
+                        number_of_times_reaching_maximum_strain, material);
+}
+
+int simulate_constitutive_testing_for_undrained_simple_shear(double strain_increment_size, double maximum_strain,
+                                                             int number_of_times_reaching_maximum_strain, int material) {
+    return runOlderTest(simpleShear, strain_increment_size, maximum_strain, number_of_times_reaching_maximum_strain,
+                        material);
+}

@@ -1,0 +1,478 @@
+// The strain- and stress-path material-point tests: eight commands that are
+// rows of one table, run by one path runner. Each test compresses the material
+// isotropically (when it has a confinement), records the state, then drives
+// it along branches of equal increments of one sign and records one stress
+// and one strain quantity per applied increment.
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "commands/constitutive_testing.h"
+#include "commands/helpers.h"
+#include "commands/session.h"
+#include "constitutive_testing/DirectStrainConstitutiveDriver.h"
+#include "domain/Domain.h"
+#include "materials/nd/NDMaterialLT.h"
+
+namespace {
+
+enum class Field { Confine, Increment, Maximum, Count };
+// The strain components an increment moves: (0,1) with (1,0); (0,0); or the
+// three normal components together.
+enum class Moving { Shear, Axial, Normals };
+// What one line of the result files holds: component (0,0), component (0,1),
+// or (0,0) minus (2,2), of the stress and of the strain.
+enum class Recorded { Axial, Shear, AxialMinusLateral };
+// How the number of increments is bounded: one running count over the whole
+// path (floor(n) + 1 increments); a single branch of ceil(n) increments of
+// the given size; or whole branches for ceil(cycles) cycles.
+enum class Bound { RunningCount, Monotonic, Cycles };
+
+struct ArgumentLine {
+    const char* format;
+    Field field;
+};
+
+// A branch of `lengths` times N increments, each `sign` times d.
+struct Branch {
+    double sign;
+    int lengths;
+};
+
+struct PathTest {
+    const char* name;  // the command function's own name
+    const char* title;
+    ArgumentLine lines[4];
+    const char* errorName;  // named in the missing-material line
+    bool confined;
+    Moving moving;
+    Recorded recorded;
+    Bound bound;
+    Branch first;
+    Branch cycle[2];
+    int fixedCycles;  // cycles of a path under a running count
+    bool stressControl;
+    bool printSteps;      // " Nstep N" after the first record
+    bool printMaterial;   // "material_number=" before the lookup
+};
+
+constexpr const char* pureShearStrain = "simulate_constitutive_testing_for_pure_shear_with_strain_control";
+
+// The rows. Paths under a running count (and the stress-controlled one) close
+// and reopen their files after the first branch, as do the cyclic ones.
+constexpr PathTest pureShearWithStrainControl{
+    pureShearStrain,
+    "Test condition: Pure Shear with Strain Control\n",
+    {{"confine_strain    = %f \n", Field::Confine},
+     {"strain_incr    = %f \n", Field::Increment},
+     {"max_strain     = %f \n", Field::Maximum},
+     {"number_of_incr = %f \n", Field::Count}},
+    pureShearStrain, true, Moving::Shear, Recorded::Shear, Bound::RunningCount,
+    {1.0, 1}, {{-1.0, 2}, {1.0, 2}}, 2, false, false, false};
+
+constexpr PathTest pureShearWithStressControl{
+    "simulate_constitutive_testing_for_pure_shear_with_stress_control",
+    "Test condition: Pure Shear with Strain Control\n",
+    {{"confine_strain    = %f \n", Field::Confine},
+     {"stress_incr    = %f \n", Field::Increment},
+     {"max_stress     = %f \n", Field::Maximum},
+     {"number_of_incr = %f \n", Field::Count}},
+    pureShearStrain, true, Moving::Shear, Recorded::Shear, Bound::RunningCount,
+    {1.0, 1}, {{-1.0, 2}, {1.0, 2}}, 2, true, false, false};
+
+constexpr PathTest uniaxialStrain{
+    "simulate_constitutive_testing_for_uniaxial_strain",
+    "Test condition: Uniaxial Strain\n",
+    {{"confine_strain    = %f \n", Field::Confine},
+     {"strain_incr    = %f \n", Field::Increment},
+     {"max_strain     = %f \n", Field::Maximum},
+     {"number_of_incr = %f \n", Field::Count}},
+    "simulate_constitutive_testing_for_uniaxial_strain", true, Moving::Axial, Recorded::AxialMinusLateral,
+    Bound::RunningCount, {1.0, 1}, {{-1.0, 2}, {1.0, 2}}, 2, false, false, false};
+
+constexpr PathTest triaxialUniformLoading{
+    "simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control",
+    "Test condition: Triaxial Strain\n",
+    {{"strain_incr    = %f \n", Field::Increment},
+     {"max_strain     = %f \n", Field::Maximum},
+     {"number_of_incr = %f \n", Field::Count},
+     {nullptr, Field::Count}},
+    "simulate_constitutive_testing_for_triaxial_loading_with_strain_control", false, Moving::Normals, Recorded::Axial,
+    Bound::RunningCount, {-1.0, 1}, {{1.0, 1}, {-1.0, 1}}, 2, false, true, false};
+
+constexpr PathTest pureShearMonotonic{
+    "simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control",
+    "Test condition: Pure Shear with Strain Control\n",
+    {{"confine_strain = %f \n", Field::Confine},
+     {"strain_incr    = %f \n", Field::Increment},
+     {"number_of_incr = %f \n", Field::Count},
+     {nullptr, Field::Count}},
+    "simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control", true, Moving::Shear, Recorded::Shear,
+    Bound::Monotonic, {1.0, 1}, {{0.0, 0}, {0.0, 0}}, 0, false, false, false};
+
+constexpr PathTest pureShearCyclic{
+    "simulate_constitutive_testing_for_pure_shear_cyclic_with_strain_control",
+    "Test condition: Pure Shear with Strain Control\n",
+    {{"confine_strain    = %f \n", Field::Confine},
+     {"strain_incr    = %f \n", Field::Increment},
+     {"max_strain     = %f \n", Field::Maximum},
+     {"number_of_cycles = %f \n", Field::Count}},
+    "simulate_constitutive_testing_for_pure_shear_cyclic_with_strain_control", true, Moving::Shear, Recorded::Shear,
+    Bound::Cycles, {1.0, 1}, {{-1.0, 2}, {1.0, 2}}, 0, false, false, true};
+
+constexpr PathTest uniaxialMonotonic{
+    "simulate_constitutive_testing_for_uniaxial_monotonic_strain",
+    "Test condition: Uniaxial Strain\n",
+    {{"confine_strain    = %f \n", Field::Confine},
+     {"strain_incr    = %f \n", Field::Increment},
+     {"number_of_incr = %f \n", Field::Count},
+     {nullptr, Field::Count}},
+    "simulate_constitutive_testing_for_uniaxial_strain", true, Moving::Axial, Recorded::AxialMinusLateral,
+    Bound::Monotonic, {1.0, 1}, {{0.0, 0}, {0.0, 0}}, 0, false, false, false};
+
+constexpr PathTest uniaxialCyclic{
+    "simulate_constitutive_testing_for_uniaxial_cyclic_strain",
+    "Test condition: Uniaxial Strain\n",
+    {{"confine_strain   = %f \n", Field::Confine},
+     {"strain_incr      = %f \n", Field::Increment},
+     {"max_strain       = %f \n", Field::Maximum},
+     {"number_of_cycles = %f \n", Field::Count}},
+    "simulate_constitutive_testing_for_uniaxial_cyclic_strain", true, Moving::Axial, Recorded::AxialMinusLateral,
+    Bound::Cycles, {1.0, 1}, {{-1.0, 2}, {1.0, 2}}, 0, false, false, false};
+
+struct Values {
+    int tag;
+    double confine;
+    double increment;
+    double maximum;
+    double count;
+    double of(Field f) const {
+        switch (f) {
+        case Field::Confine: return confine;
+        case Field::Increment: return increment;
+        case Field::Maximum: return maximum;
+        case Field::Count: return count;
+        }
+        return 0.0;
+    }
+};
+
+// Branch size: N = maximum / increment truncated to a 32-bit integer, 0 when
+// the quotient is not a finite number in that range.
+int branchSize(double maximum, double increment) {
+    const double q = maximum / increment;
+    if (!std::isfinite(q) || q >= 2147483648.0 || q <= -2147483649.0) return 0;
+    return static_cast<int>(q);
+}
+
+// A count argument n bounds a single branch or the cycles at ceil(n) for a
+// positive n, none otherwise.
+double ceilCount(double n) { return n > 0.0 ? std::ceil(n) : 0.0; }
+
+double recordedValue(Recorded r, const DTensor2& t) {
+    switch (r) {
+    case Recorded::Axial: return t(0, 0);
+    case Recorded::Shear: return t(0, 1);
+    case Recorded::AxialMinusLateral: return t(0, 0) - t(2, 2);
+    }
+    return 0.0;
+}
+
+void printTensor(const DTensor2& t) {
+    std::printf("[%16.8f \t %16.8f \t %16.8f \n", t(0, 0), t(0, 1), t(0, 2));
+    std::printf(" %16.8f \t %16.8f \t %16.8f \n", t(1, 0), t(1, 1), t(1, 2));
+    std::printf(" %16.8f \t %16.8f \t %16.8f] \n", t(2, 0), t(2, 1), t(2, 2));
+}
+
+// One run of a test: the material, its two result files and the increment.
+class PathRun {
+public:
+    PathRun(const PathTest& test, NDMaterialLT& material) : test(test), material(material) {}
+
+    // 0, or -1 after a message naming the file that cannot be opened and
+    // saying what follows.
+    int openFiles(std::ios::openmode mode, const char* consequence) {
+        stressFile.close();
+        strainFile.close();
+        for (auto [file, name] : {std::pair{&stressFile, "stress.zuvoutput"}, std::pair{&strainFile, "strain.zuvoutput"}}) {
+            file->clear();
+            file->open(name, std::ios::out | mode);
+            if (!*file) {
+                std::cerr << test.name << " - cannot open the result file \"" << name << "\"; " << consequence << std::endl;
+                return -1;
+            }
+            file->precision(10);
+        }
+        return 0;
+    }
+
+    // Writes the recorded quantities of the material's present state; -1
+    // after a message when a file no longer takes them.
+    int record() {
+        stress = material.getStressTensor();
+        strain = material.getStrainTensor();
+        stressFile << recordedValue(test.recorded, stress) << "\n" << std::flush;
+        strainFile << recordedValue(test.recorded, strain) << "\n" << std::flush;
+        for (auto [file, name] : {std::pair{&stressFile, "stress.zuvoutput"}, std::pair{&strainFile, "strain.zuvoutput"}})
+            if (!*file) {
+                std::cerr << test.name << " - cannot write to the result file \"" << name << "\"; the test stops."
+                          << std::endl;
+                return -1;
+            }
+        return 0;
+    }
+
+    // Sets the increment tensor to `value` on the moving components.
+    void setIncrement(double value) {
+        increment *= 0.0;
+        switch (test.moving) {
+        case Moving::Shear: increment(0, 1) = increment(1, 0) = value; break;
+        case Moving::Axial: increment(0, 0) = value; break;
+        case Moving::Normals: increment(0, 0) = increment(1, 1) = increment(2, 2) = value; break;
+        }
+    }
+
+    // Applies the increment tensor; 0, or the material's failure code after
+    // the error line (the material keeps the state of the step before).
+    int apply() {
+        const int result = applyAndCommit(material, increment);
+        if (result != 0)
+            std::cerr << test.name << " - applyIncrement() failed with error code " << result << std::endl;
+        return result;
+    }
+
+    int confine(double strain) {
+        setIncrement(0.0);
+        increment(0, 0) = increment(1, 1) = increment(2, 2) = -strain / 1000.0;
+        for (int i = 0; i < 1000; ++i)
+            if (int result = apply(); result != 0) return result;
+        return 0;
+    }
+
+    // One recorded increment of a strain-controlled branch.
+    int strainStep() {
+        if (int result = apply(); result != 0) return result;
+        return record();
+    }
+
+    // One recorded increment of the stress-controlled test: raises the shear
+    // stress (0,1) by `target` above the reference, by a predictor from the
+    // tangent and corrections from the tangent after each pass, every pass
+    // committed; at most maxPasses passes.
+    int stressStep(double target, double tolerance) {
+        double d = 0.0;
+        if (shearStrainFor(target, d) != 0) return -1;
+        setIncrement(d);
+        for (int pass = 1;; ++pass) {
+            ++passes;
+            if (int result = apply(); result != 0) return result;
+            stress = material.getStressTensor();
+            const double residual = target - (stress(0, 1) - reference);
+            tangent = material.getTangentTensor();
+            if (!(std::fabs(residual) > tolerance)) break;
+            if (pass == maxPasses) {
+                std::cerr << test.name << " - the shear stress did not reach its target within " << maxPasses
+                          << " passes (target " << reference + target << ", reached " << stress(0, 1)
+                          << "); the test stops." << std::endl;
+                return -1;
+            }
+            if (shearStrainFor(residual, d) != 0) return -1;
+            setIncrement(d);
+        }
+        if (int result = record(); result != 0) return result;
+        reference = stress(0, 1);
+        return 0;
+    }
+
+    // Before each cyclic branch of the stress-controlled test: back to the
+    // material's start state, with its tangent.
+    void restart() {
+        material.revertToStart();
+        tangent = material.getTangentTensor();
+    }
+
+    static constexpr int maxPasses = 100;
+
+    const PathTest& test;
+    NDMaterialLT& material;
+    std::ofstream stressFile;
+    std::ofstream strainFile;
+    DTensor2 increment{3, 3, 0.0};
+    DTensor2 stress{3, 3, 0.0};
+    DTensor2 strain{3, 3, 0.0};
+    DTensor4 tangent;
+    double reference = 0.0;
+    long passes = 0;
+
+private:
+    // The tensor shear strain that gives the shear stress `value` under the
+    // tangent copy; -1 after a message when the tangent has no shear
+    // stiffness.
+    int shearStrainFor(double value, double& d) const {
+        if (tangent(0, 1, 1, 0) + tangent(0, 1, 0, 1) == 0.0) {
+            std::cerr << test.name << " - the material's shear stiffness D(0,1,1,0) + D(0,1,0,1) is zero: no shear "
+                      << "strain gives the shear stress asked for; the test stops." << std::endl;
+            return -1;
+        }
+        d = stress2strain(value, tangent);
+        return 0;
+    }
+};
+
+// Runs the branches of the path; 0 or the first failure.
+int runBranches(const PathTest& t, PathRun& run, const Values& v) {
+    const bool monotonic = t.bound == Bound::Monotonic;
+    const int N = monotonic ? 0 : branchSize(v.maximum, v.increment);
+    const double d = monotonic ? v.increment : v.maximum / N;
+    if (t.printSteps) std::cout << " Nstep " << N << std::endl;
+
+    long long count = 0;  // the running increment count
+    // One branch of `length` increments of size `size`.
+    auto branch = [&](double size, long long length) -> int {
+        if (!t.stressControl) run.setIncrement(size);
+        for (long long i = 0; i < length; ++i) {
+            if (t.bound == Bound::RunningCount) {
+                const bool over = static_cast<double>(count) > v.count;
+                ++count;
+                if (over) return 0;
+            }
+            const int result = t.stressControl ? run.stressStep(size, 1e-6 * std::fabs(d)) : run.strainStep();
+            if (result != 0) return result;
+        }
+        return 0;
+    };
+
+    if (monotonic) return branch(d, static_cast<long long>(ceilCount(v.count)));
+
+    if (int result = branch(t.first.sign * d, static_cast<long long>(t.first.lengths) * N); result != 0) return result;
+    if (int result = run.openFiles(std::ios::app, "the test stops."); result != 0) return result;
+    const double cycles = t.bound == Bound::Cycles ? ceilCount(v.count) : t.fixedCycles;
+    for (double k = 0; k < cycles; ++k) {
+        if (N < 1 && !t.stressControl) break;  // nothing left to apply
+        for (const Branch& b : t.cycle) {
+            if (t.stressControl) run.restart();
+            if (int result = branch(b.sign * d, static_cast<long long>(b.lengths) * N); result != 0) return result;
+        }
+    }
+    return 0;
+}
+
+// The longest branch, in increments, must fit in a 32-bit count: -1 after a
+// message otherwise.
+int checkBranchLengths(const PathTest& t, const Values& v) {
+    double longest = 0.0;
+    const char* what = nullptr;
+    if (t.bound == Bound::Monotonic) {
+        longest = ceilCount(v.count);
+        what = "number_of_increment";
+    } else {
+        const int N = branchSize(v.maximum, v.increment);
+        longest = static_cast<double>(N) * std::max({t.first.lengths, t.cycle[0].lengths, t.cycle[1].lengths});
+        what = "a branch";
+        if (t.bound == Bound::Cycles && ceilCount(v.count) > INT_MAX) {
+            std::cerr << t.name << " - number_of_cycles = " << v.count << " is beyond " << INT_MAX
+                      << "; the test is not run." << std::endl;
+            return -1;
+        }
+    }
+    if (longest > INT_MAX) {
+        std::cerr << t.name << " - " << what << " of " << longest << " increments is beyond " << INT_MAX
+                  << " increments; the test is not run." << std::endl;
+        return -1;
+    }
+    return 0;
+}
+
+// The common frame of every strain-path test.
+int runPathTest(const PathTest& t, const Values& v) {
+    std::cout << "\n***  Constitutive Testing ***" << "\n" << t.title << std::flush;
+    for (const ArgumentLine& line : t.lines)
+        if (line.format != nullptr) std::printf(line.format, v.of(line.field));
+    std::fflush(stdout);
+    if (t.printMaterial) std::cerr << "material_number=" << v.tag << std::endl;
+
+    NDMaterialLT* material = theDomain.getNDMaterialLT(v.tag);
+    if (material == nullptr) {
+        std::cerr << "Error: (" << t.errorName << ") material allocation problem!" << std::endl;
+        return -1;
+    }
+    if (checkBranchLengths(t, v) != 0) return -1;
+
+    PathRun run(t, *material);
+    if (run.openFiles(std::ios::trunc, "the test is not run.") != 0) return -1;
+
+    run.stress = material->getStressTensor();
+    run.strain = material->getStrainTensor();
+    std::cout << "Stress and Strain State before Constitutive Testing\n" << std::flush;
+    std::printf("stress = \n");
+    printTensor(run.stress);
+    std::printf("strain = \n");
+    printTensor(run.strain);
+    std::fflush(stdout);
+    if (t.stressControl) run.tangent = material->getTangentTensor();
+
+    if (t.confined)
+        if (int result = run.confine(v.confine); result != 0) return result;
+    if (int result = run.record(); result != 0) return result;
+    run.reference = run.stress(0, 1);
+
+    if (int result = runBranches(t, run, v); result != 0) return result;
+
+    run.stressFile.close();
+    run.strainFile.close();
+    std::printf("***  Constitutive Testing Done!  *** \n");
+    std::printf("Strain and stress are output to strain.zuvoutput and stress.zuvoutput, respectively.\n");
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace
+
+int simulate_constitutive_testing_for_pure_shear_with_strain_control(int tag, double confine_strain,
+                                                                     double strain_incr, double max_strain,
+                                                                     double number_of_incr) {
+    return runPathTest(pureShearWithStrainControl, {tag, confine_strain, strain_incr, max_strain, number_of_incr});
+}
+
+int simulate_constitutive_testing_for_pure_shear_with_stress_control(int tag, double confine_strain,
+                                                                     double stress_incr, double max_stress,
+                                                                     double number_of_incr) {
+    return runPathTest(pureShearWithStressControl, {tag, confine_strain, stress_incr, max_stress, number_of_incr});
+}
+
+int simulate_constitutive_testing_for_uniaxial_strain(int tag, double confine_strain, double strain_incr,
+                                                      double max_strain, double number_of_incr) {
+    return runPathTest(uniaxialStrain, {tag, confine_strain, strain_incr, max_strain, number_of_incr});
+}
+
+int simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(int tag, double strain_incr,
+                                                                                   double max_strain,
+                                                                                   double number_of_incr) {
+    return runPathTest(triaxialUniformLoading, {tag, 0.0, strain_incr, max_strain, number_of_incr});
+}
+
+int simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control(int tag, double confine_strain,
+                                                                               double strain_incr,
+                                                                               double number_of_incr) {
+    return runPathTest(pureShearMonotonic, {tag, confine_strain, strain_incr, 0.0, number_of_incr});
+}
+
+int simulate_constitutive_testing_for_pure_shear_cyclic_with_strain_control(int tag, double confine_strain,
+                                                                            double strain_incr, double max_strain,
+                                                                            double number_of_cycles) {
+    return runPathTest(pureShearCyclic, {tag, confine_strain, strain_incr, max_strain, number_of_cycles});
+}
+
+int simulate_constitutive_testing_for_uniaxial_monotonic_strain(int tag, double confine_strain, double strain_incr,
+                                                                double number_of_incr) {
+    return runPathTest(uniaxialMonotonic, {tag, confine_strain, strain_incr, 0.0, number_of_incr});
+}
+
+int simulate_constitutive_testing_for_uniaxial_cyclic_strain(int tag, double confine_strain, double strain_incr,
+                                                             double max_strain, double number_of_cycles) {
+    return runPathTest(uniaxialCyclic, {tag, confine_strain, strain_incr, max_strain, number_of_cycles});
+}

@@ -1,0 +1,20 @@
+#ifndef VESK_CONSTITUTIVE_TESTING_BARDETCONSTRAINT_H
+#define VESK_CONSTITUTIVE_TESTING_BARDETCONSTRAINT_H
+
+#include "tensors/nDarray/straint.h"
+
+class NDMaterial;
+
+// The strain increment of one step of a mixed-control test on a material of
+// the older interface, solved once with the material's 6 x 6 tangent; the
+// material is read, not changed. Test types of the older tests: 1 triaxial at
+// constant mean stress, 2 drained triaxial, 3 undrained triaxial, 4 undrained
+// triaxial under stress control (the increment is one of stress (0,0) minus
+// stress (1,1)), 5 undrained simple shear. The conditions are those of the
+// index-notation driver (bardet::conditions), with the tangent's rows and
+// columns (xx, yy, zz, xy, xz, yz, engineering shears) taken into that
+// driver's component order. When the conditions are singular, or the type is
+// none of these, *singular is set (when given) and the increment is zero.
+straintensor BardetConstraint(int type, double increment, NDMaterial* material, bool* singular = nullptr);
+
+#endif

@@ -1,0 +1,148 @@
+#include "constitutive_testing/BardetConstraintLT.h"
+
+#include <iostream>
+
+#include "constitutive_testing/DirectStrainConstitutiveDriver.h"
+#include "materials/nd/NDMaterialLT.h"
+
+namespace bardet {
+
+namespace {
+
+// One nonzero entry of S ('S') or E ('E').
+struct Entry {
+    char matrix;
+    int row;
+    int column;
+    double value;
+};
+
+template <std::size_t N>
+constexpr Conditions build(const Entry (&entries)[N]) {
+    Conditions c{};
+    for (const Entry& e : entries) (e.matrix == 'S' ? c.S : c.E)[6 * e.row + e.column] = e.value;
+    return c;
+}
+
+// Rows that most tests share: stress (1,1) and (2,2) increments equal (row 1),
+// the three shear stress increments zero (rows 2 to 4), and the volumetric
+// strain increment zero (row 0).
+#define EQUAL_LATERAL {'S', 1, 1, 1.0}, {'S', 1, 2, -1.0}
+#define NO_SHEAR {'S', 2, 3, 1.0}, {'S', 3, 4, 1.0}, {'S', 4, 5, 1.0}
+#define NO_VOLUME {'E', 0, 0, 1.0}, {'E', 0, 1, 1.0}, {'E', 0, 2, 1.0}
+#define NO_LATERAL_NOR_SHEAR {'S', 0, 1, 1.0}, {'S', 1, 2, 1.0}, NO_SHEAR
+
+constexpr Entry type0[] = {{'S', 0, 0, 1.0}, {'S', 0, 1, 1.0}, {'S', 0, 2, 1.0}, EQUAL_LATERAL, NO_SHEAR,
+                           {'E', 5, 0, 1.0}};
+constexpr Entry type1[] = {NO_LATERAL_NOR_SHEAR, {'S', 5, 0, 1.0}};
+constexpr Entry type2[] = {NO_LATERAL_NOR_SHEAR, {'E', 5, 0, 1.0}};
+constexpr Entry type3[] = {NO_VOLUME, EQUAL_LATERAL, NO_SHEAR, {'E', 5, 0, 1.0}};
+constexpr Entry type4[] = {NO_VOLUME, EQUAL_LATERAL, NO_SHEAR, {'S', 5, 0, 1.0}, {'S', 5, 1, -1.0}};
+constexpr Entry type5[] = {NO_VOLUME,        {'S', 1, 0, 1.0}, {'S', 1, 1, -1.0}, {'S', 2, 1, 1.0},
+                           {'S', 2, 2, -1.0}, {'S', 3, 4, 1.0}, {'S', 4, 5, 1.0},  {'E', 5, 3, 1.0}};
+
+#undef EQUAL_LATERAL
+#undef NO_SHEAR
+#undef NO_VOLUME
+#undef NO_LATERAL_NOR_SHEAR
+
+constexpr Conditions table[6] = {build(type0), build(type1), build(type2), build(type3), build(type4), build(type5)};
+
+}  // namespace
+
+const Conditions* conditions(int type) { return type >= 0 && type < 6 ? &table[type] : nullptr; }
+
+std::array<std::array<double, 3>, 3> strainIncrement(const DTensor1& d) {
+    std::array<std::array<double, 3>, 3> e{};
+    for (int k = 0; k < 6; ++k) {
+        const int i = pairs[k][0];
+        const int j = pairs[k][1];
+        const double value = k < 3 ? d(k) : shearFactor * d(k);
+        e[i][j] = value;
+        e[j][i] = value;
+    }
+    return e;
+}
+
+bool solve(const DTensor2& S, const DTensor2& E, const DTensor2& K, double increment, DTensor2& M, DTensor1& Y,
+           DTensor1& d) {
+    Y(5) = increment;
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 6; ++c) {
+            double sum = E(r, c);
+            for (int k = 0; k < 6; ++k) sum += S(r, k) * K(k, c);
+            M(r, c) = sum;
+        }
+    bool singular = false;
+    d = M.SolvebyGaussElim(Y, &singular);
+    return !singular;
+}
+
+}  // namespace bardet
+
+namespace {
+
+const char* const selectedMessages[6] = {
+    "BardetConstraint -- Selected \"constant_p_triaxial_loading_strain_control_d_epsilon_11\" \n",
+    "BardetConstraint -- Selected \"drained_triaxial_loading_stress_control_d_sigma_11\" \n",
+    "BardetConstraint -- Selected \"drained_triaxial_loading_strain_control_d_epsilon_11\" \n",
+    "BardetConstraint -- Selected \"Undrained_triaxial_loading_strain_control_d_epsilon_11\" \n",
+    "BardetConstraint -- Selected \"Undrained_triaxial_loading_stress_control_d_epsilon_11\" \n",
+    "BardetConstraint -- Selected \"Undrained_simple_shear_loading_strain_control_d_epsilon_12\" \n",
+};
+
+}  // namespace
+
+BardetConstraintLT::BardetConstraintLT(BardetConstraintType type, NDMaterialLT* material)
+    : TestType(type), TestMaterial(material) {
+    const bardet::Conditions* c = bardet::conditions(TestType);
+    if (c == nullptr) {
+        std::cerr << "BardetConstraint -- Unknown test type \n";
+        return;
+    }
+    std::cout << selectedMessages[TestType];
+    fillSE(c->S, c->E);
+}
+
+void BardetConstraintLT::fillSE(const double* s, const double* e) {
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 6; ++c) {
+            S(r, c) = s[6 * r + c];
+            E(r, c) = e[6 * r + c];
+        }
+}
+
+int BardetConstraintLT::applyIncrement(double increment) {
+    // The tangent of the state that the previous increment left, copied at
+    // once (a material may hand out storage that changes with its next step).
+    const DTensor4 C = TestMaterial->getTangentTensor();
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 6; ++c) {
+            const double v = C(bardet::pairs[r][0], bardet::pairs[r][1], bardet::pairs[c][0], bardet::pairs[c][1]);
+            CurrentStiffness(r, c) = c < 3 ? v : 2.0 * v;
+        }
+
+    DTensor2 M(6, 6, 0.0);
+    DTensor1 d(6, 0.0);
+    if (!bardet::solve(S, E, CurrentStiffness, increment, M, Y, d)) {
+        std::cerr << "BardetConstraintLT::applyIncrement() -- Stiffness is not invertible.\n";
+        std::cout << "S = " << S << std::endl
+                  << "E = " << E << std::endl
+                  << "CurrentStiffness = " << CurrentStiffness << std::endl
+                  << "S_times_C_plus_E = " << M << std::endl
+                  << "Y = " << Y << std::endl
+                  << "d_epsilon = " << d << std::endl
+                  << "CM = " << C << std::endl;
+        return -1;
+    }
+
+    DTensor2 increment3x3(3, 3, 0.0);
+    const auto e = bardet::strainIncrement(d);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) increment3x3(i, j) = e[i][j];
+    const int result = applyAndCommit(*TestMaterial, increment3x3);
+    if (result == 0) StrainIncrement = increment3x3;
+    return result;
+}
+
+const DTensor2& BardetConstraintLT::getStress() const { return TestMaterial->getStressTensor(); }
