@@ -1,0 +1,536 @@
+// The material-point test commands on linear elastic isotropic materials:
+// their records against Hooke's law, the number of records each path gives,
+// and what a missing material, a bad argument, an unreadable input or result
+// file and a material that fails do to the result, the files and the material.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../constitutive_testing/ProbeMaterial.h"
+#include "CommandFixture.h"
+#include "commands/constitutive_testing.h"
+
+namespace {
+
+constexpr double E = 2.6e6;
+constexpr double nu = 0.3;
+constexpr double G = E / (2.0 * (1.0 + nu));  // 1e6
+constexpr double K = E / (3.0 * (1.0 - 2.0 * nu));
+constexpr double c = 0.707106781186548;
+
+std::vector<std::vector<double>> readRows(const std::string& file) {
+    std::vector<std::vector<double>> rows;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::vector<double> row;
+        for (double v; words >> v;) row.push_back(v);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<double> readColumn(const std::string& file) {
+    std::vector<double> values;
+    for (const auto& row : readRows(file)) values.push_back(row.at(0));
+    return values;
+}
+
+void writeFile(const std::string& name, const std::string& text) { std::ofstream(name) << text; }
+
+class MaterialPointTest : public CommandTest {
+protected:
+    ProbeMaterial* addProbe(int tag, double e = E) {
+        auto* m = new ProbeMaterial(tag, e, nu);
+        theDomain.addNDMaterialLT(*m);
+        return m;
+    }
+    OlderProbeMaterial* addOlderProbe(int tag, double e = E) {
+        auto* m = new OlderProbeMaterial(tag, e, nu);
+        theDomain.addNDMaterial(*m);
+        return m;
+    }
+    // Runs a test quietly on a fresh elastic material 1 of an empty model.
+    int runOnFreshMaterial(const std::function<int()>& run) {
+        wipe_model();
+        addProbe(1);
+        int result = 1;
+        quiet([&] { result = run(); });
+        return result;
+    }
+};
+
+// ----------------------------------------------------------- strain paths
+
+// The worked example: pure shear of E = 2.6e6, nu = 0.3 (G = 1e6) to 0.001 in
+// one increment per branch.
+TEST_F(MaterialPointTest, PureShearWorkedExample) {
+    addProbe(1);
+    int result = 1;
+    quiet([&] { result = simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0.0, 0.001, 0.001, 100); });
+    EXPECT_EQ(result, 0);
+    const std::vector<double> strain{0, 0.001, 0, -0.001, 0, 0.001, 0, -0.001, 0, 0.001};
+    const std::vector<double> stress{0, 2000, 0, -2000, 0, 2000, 0, -2000, 0, 2000};
+    const auto e = readColumn("strain.zuvoutput"), s = readColumn("stress.zuvoutput");
+    ASSERT_EQ(e.size(), strain.size());
+    ASSERT_EQ(s.size(), stress.size());
+    for (std::size_t k = 0; k < strain.size(); ++k) {
+        EXPECT_NEAR(e[k], strain[k], 1e-15) << "line " << k;
+        EXPECT_NEAR(s[k], stress[k], 1e-9) << "line " << k;
+    }
+}
+
+// Every record of a path obeys the elastic relation between the recorded
+// quantities, confinement included; the strain path reaches its extremes.
+TEST_F(MaterialPointTest, StrainPathsFollowHookesLaw) {
+    struct Case {
+        const char* name;
+        std::function<int()> run;
+        double modulus;  // recorded stress over recorded strain
+        double extreme;  // the largest recorded strain magnitude
+    };
+    const std::vector<Case> cases = {
+        {"uniaxial", [] { return simulate_constitutive_testing_for_uniaxial_strain(1, 0.001, 1e-4, 1e-3, 1000); },
+         2 * G, 1e-3},
+        {"uniaxial cyclic",
+         [] { return simulate_constitutive_testing_for_uniaxial_cyclic_strain(1, 0.001, 1e-4, 1e-3, 2); }, 2 * G, 1e-3},
+        {"uniaxial monotonic",
+         [] { return simulate_constitutive_testing_for_uniaxial_monotonic_strain(1, 0.001, 1e-4, 7); }, 2 * G, 7e-4},
+        {"shear cyclic",
+         [] { return simulate_constitutive_testing_for_pure_shear_cyclic_with_strain_control(1, 0.002, 1e-4, 5e-4, 1); },
+         2 * G, 5e-4},
+        {"shear monotonic",
+         [] { return simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control(1, 0.002, 1e-4, 5); },
+         2 * G, 5e-4},
+        {"triaxial from rest",
+         [] { return simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, 1e-4, 1e-3, 1e9); },
+         3 * K, 1e-3},
+    };
+    for (const Case& t : cases) {
+        EXPECT_EQ(runOnFreshMaterial(t.run), 0) << t.name;
+        const auto e = readColumn("strain.zuvoutput"), s = readColumn("stress.zuvoutput");
+        ASSERT_EQ(e.size(), s.size()) << t.name;
+        ASSERT_GT(e.size(), 2u) << t.name;
+        EXPECT_EQ(e[0], 0.0) << t.name << ": isotropic confinement moves no recorded quantity";
+        double largest = 0.0;
+        for (std::size_t k = 0; k < e.size(); ++k) {
+            EXPECT_NEAR(s[k], t.modulus * e[k], 1e-9 * t.modulus * t.extreme) << t.name << " line " << k;
+            largest = std::max(largest, std::fabs(e[k]));
+        }
+        EXPECT_NEAR(largest, t.extreme, 1e-12) << t.name;
+    }
+}
+
+// The number of records (one per applied increment plus the first) for each
+// rule that bounds the number of increments.
+TEST_F(MaterialPointTest, RecordCounts) {
+    struct Case {
+        const char* name;
+        std::function<int()> run;
+        std::size_t lines;
+    };
+    // N = 4 with strain_incr 0.25e-3 and max 1e-3; N = 3 with 0.003 and 0.01.
+    const std::vector<Case> cases = {
+        {"triaxial N=4 n=10", [] { return simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, 0.25e-3, 1e-3, 10); }, 12},
+        {"triaxial N=4 n=100", [] { return simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, 0.25e-3, 1e-3, 100); }, 21},
+        {"triaxial n=-1", [] { return simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, 0.25e-3, 1e-3, -1); }, 1},
+        {"pure shear n=4.5", [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0, 1e-4, 1e-3, 4.5); }, 6},
+        {"pure shear n=0", [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0, 1e-4, 1e-3, 0); }, 2},
+        {"pure shear N=3", [] { return simulate_constitutive_testing_for_pure_shear_with_strain_control(1, 0, 0.003, 0.01, 1e6); }, 28},
+        {"uniaxial N=0", [] { return simulate_constitutive_testing_for_uniaxial_strain(1, 0, 2e-3, 1e-3, 100); }, 1},
+        {"uniaxial strain_incr=0", [] { return simulate_constitutive_testing_for_uniaxial_strain(1, 0, 0, 1e-3, 100); }, 1},
+        {"monotonic n=2.5", [] { return simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control(1, 0, 1e-4, 2.5); }, 4},
+        {"monotonic n=0", [] { return simulate_constitutive_testing_for_uniaxial_monotonic_strain(1, 0, 1e-4, 0); }, 1},
+        {"cyclic c=0", [] { return simulate_constitutive_testing_for_pure_shear_cyclic_with_strain_control(1, 0, 0.25e-3, 1e-3, 0); }, 5},
+        {"cyclic c=1.5", [] { return simulate_constitutive_testing_for_uniaxial_cyclic_strain(1, 0, 0.25e-3, 1e-3, 1.5); }, 37},
+        {"cyclic N=0", [] { return simulate_constitutive_testing_for_uniaxial_cyclic_strain(1, 0, 2e-3, 1e-3, 3); }, 1},
+    };
+    for (const Case& t : cases) {
+        EXPECT_EQ(runOnFreshMaterial(t.run), 0) << t.name;
+        EXPECT_EQ(readColumn("stress.zuvoutput").size(), t.lines) << t.name;
+        EXPECT_EQ(readColumn("strain.zuvoutput").size(), t.lines) << t.name;
+    }
+}
+
+// Triaxial with N = 3: d = 0.01 / 3, the normal strains fall by 0.01 in the
+// first branch, and the console names N.
+TEST_F(MaterialPointTest, TriaxialBranchSizeDividesTheMaximum) {
+    addProbe(1);
+    const std::string out = quiet([] { simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, 0.003, 0.01, 2); });
+    EXPECT_NE(out.find(" Nstep 3\n"), std::string::npos);
+    const auto e = readColumn("strain.zuvoutput");
+    ASSERT_EQ(e.size(), 4u);
+    EXPECT_NEAR(e[1], -0.01 / 3, 1e-12);  // ten digits in the file
+    EXPECT_NEAR(e[3], -0.01, 1e-12);
+}
+
+// Under stress control an elastic material meets each target in one pass,
+// except the first increment of each cyclic branch, which starts from the
+// material's start state; the records follow the targets and strain =
+// stress / 2G.
+TEST_F(MaterialPointTest, StressControlledPureShear) {
+    ProbeMaterial* m = addProbe(1);
+    const double ds = 1000.0;
+    const int N = 3;
+    int result = 1;
+    quiet([&] { result = simulate_constitutive_testing_for_pure_shear_with_stress_control(1, 0.001, ds, N * ds, 1e6); });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(m->calls, 1000 + N + 4 * (2 * N + 1));
+    const auto s = readColumn("stress.zuvoutput"), e = readColumn("strain.zuvoutput");
+    ASSERT_EQ(s.size(), 1u + 9 * N);
+    std::vector<double> expected{0};
+    for (int k = 1; k <= N; ++k) expected.push_back(k * ds);
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        for (int k = 1; k <= 2 * N; ++k) expected.push_back((N - k) * ds);
+        for (int k = 1; k <= 2 * N; ++k) expected.push_back((-N + k) * ds);
+    }
+    for (std::size_t k = 0; k < s.size(); ++k) {
+        EXPECT_NEAR(s[k], expected[k], 1e-6 * ds) << "line " << k;
+        EXPECT_NEAR(e[k], s[k] / (2 * G), 1e-15) << "line " << k;
+    }
+}
+
+// A material that cannot integrate increment k stops the test with its code;
+// the files hold the records before it and the material keeps the committed
+// state of the increment before.
+TEST_F(MaterialPointTest, FailingIncrementStopsThePath) {
+    ProbeMaterial* m = addProbe(1);
+    m->failAt = 4;
+    int result = 0;
+    const std::string out =
+        quiet([&] { result = simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control(1, 1e-4, 1e-3, 100); });
+    EXPECT_EQ(result, -3);
+    EXPECT_NE(out.find("simulate_constitutive_testing_for_triaxial_uniform_loading_with_strain_control - "
+                       "applyIncrement() failed with error code -3"),
+              std::string::npos);
+    EXPECT_EQ(readColumn("stress.zuvoutput").size(), 4u);
+    EXPECT_NEAR(m->getStrainTensor()(0, 0), -3e-4, 1e-16);
+    EXPECT_NEAR(m->getStressTensor()(0, 0), -3e-4 * 3 * K, 1e-6);
+
+    // During confinement: nothing recorded, confinement stopped where it failed.
+    wipe_model();
+    m = addProbe(1);
+    m->failAt = 500;
+    quiet([&] { result = simulate_constitutive_testing_for_pure_shear_with_stress_control(1, 0.001, 1000, 3000, 10); });
+    EXPECT_EQ(result, -3);
+    EXPECT_EQ(readColumn("stress.zuvoutput").size(), 0u);
+    EXPECT_NEAR(m->getStrainTensor()(0, 0), -0.001 * 499 / 1000, 1e-15);
+}
+
+// Refusals: each returns -1 with its message; those found before the path
+// leave the material untouched and create no file.
+TEST_F(MaterialPointTest, StrainPathRefusals) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<int()> run;
+        const char* message;
+        int calls;  // increments given to material 1
+        bool files;
+    };
+    ProbeMaterial* m = nullptr;
+    const std::vector<Case> cases = {
+        {"missing material", [] {},
+         [] { return simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control(9, 0.001, 1e-4, 5); },
+         "Error: (simulate_constitutive_testing_for_pure_shear_monotonic_with_strain_control) material allocation "
+         "problem!",
+         0, false},
+        {"error name of the stress-controlled test", [] {},
+         [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(9, 0.001, 1e3, 1e4, 5); },
+         "Error: (simulate_constitutive_testing_for_pure_shear_with_strain_control) material allocation problem!", 0,
+         false},
+        {"2N beyond 32 bits", [] {},
+         [] { return simulate_constitutive_testing_for_uniaxial_cyclic_strain(1, 0.001, 1.0, 1073741824.0, 1); },
+         "is beyond 2147483647", 0, false},
+        {"monotonic count beyond 32 bits", [] {},
+         [] { return simulate_constitutive_testing_for_uniaxial_monotonic_strain(1, 0.001, 1e-4, 3e9); },
+         "is beyond 2147483647", 0, false},
+        {"result file", [] { std::filesystem::create_directory("stress.zuvoutput"); },
+         [] { return simulate_constitutive_testing_for_uniaxial_strain(1, 0.001, 1e-4, 1e-3, 10); },
+         "cannot open the result file \"stress.zuvoutput\"", 0, false},
+        {"no shear stiffness", [&] { m->failAt = -1; },
+         [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(2, 0.0, 1e3, 1e4, 5); },
+         "shear stiffness D(0,1,1,0) + D(0,1,0,1) is zero", 0, true},
+        {"target never reached", [&] { m->frozen = true; },
+         [] { return simulate_constitutive_testing_for_pure_shear_with_stress_control(1, 0.0, 1e3, 1e4, 5); },
+         "did not reach its target within 100 passes", 1000 + 100, true},
+    };
+    for (const Case& t : cases) {
+        wipe_model();
+        std::filesystem::remove_all("strain.zuvoutput");
+        std::filesystem::remove_all("stress.zuvoutput");
+        m = addProbe(1);
+        addProbe(2, 0.0);
+        t.prepare();
+        int result = 0;
+        const std::string out = quiet([&] { result = t.run(); });
+        EXPECT_EQ(result, -1) << t.name;
+        EXPECT_NE(out.find(t.message), std::string::npos) << t.name << ":\n" << out;
+        EXPECT_EQ(m->calls, t.calls) << t.name;
+        EXPECT_EQ(std::filesystem::is_regular_file("stress.zuvoutput"), t.files) << t.name;
+        EXPECT_EQ(std::filesystem::is_regular_file("strain.zuvoutput"), t.files) << t.name;
+    }
+}
+
+// The argument lines and closing lines go straight to standard output, not
+// through the console stream that the run log copies.
+TEST_F(MaterialPointTest, DirectOutputBypassesTheConsoleStream) {
+    addProbe(1);
+    std::ostringstream console;
+    std::streambuf* saved = std::cout.rdbuf(console.rdbuf());
+    testing::internal::CaptureStdout();
+    simulate_constitutive_testing_for_uniaxial_monotonic_strain(1, 0.0, 1e-4, 1);
+    const std::string stdoutText = testing::internal::GetCapturedStdout();
+    std::cout.rdbuf(saved);
+    EXPECT_NE(console.str().find("Test condition: Uniaxial Strain"), std::string::npos);
+    EXPECT_EQ(console.str().find("strain_incr"), std::string::npos);
+    EXPECT_EQ(console.str().find("Constitutive Testing Done"), std::string::npos);
+    EXPECT_NE(stdoutText.find("strain_incr    = 0.000100 \n"), std::string::npos);
+    EXPECT_NE(stdoutText.find("***  Constitutive Testing Done!  *** \n"), std::string::npos);
+}
+
+// ------------------------------------------------------ path-following tests
+
+// Drained triaxial under strain control from an initial stress: stress, strain
+// and the running strain energy of each step against Hooke's law.
+TEST_F(MaterialPointTest, BardetPathRecordsEachStep) {
+    addProbe(1);
+    writeFile("steps.txt", "1\n2 3\n");
+    const double f = 1e-5;
+    int result = 1;
+    VESKGLOBAL_SIMULATE_RETURN_FLAG = -1;
+    quiet([&] {
+        result = simulate_constitutive_testing_BardetLT_path(1, 2, f, "steps.txt", -100e3, -80e3, -80e3, 0, 0, 0, 0);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(VESKGLOBAL_SIMULATE_RETURN_FLAG, 0);
+    const auto s = readRows("Stress.zuvoutput"), e = readRows("Strain.zuvoutput"), w = readRows("Energy.zuvoutput");
+    ASSERT_EQ(s.size(), 4u);
+    ASSERT_EQ(e.size(), 4u);
+    ASSERT_EQ(w.size(), 4u);
+    EXPECT_EQ(s[0], (std::vector<double>{-100e3, -80e3, -80e3, 0, 0, 0}));
+    EXPECT_EQ(e[0], std::vector<double>(6, 0.0));
+    EXPECT_EQ(w[0], std::vector<double>(6, 0.0));
+    double e00 = 0.0;
+    for (int k = 1; k <= 3; ++k) {
+        e00 += f * k;
+        EXPECT_NEAR(e[k][0], e00, 1e-12);
+        EXPECT_NEAR(e[k][1], -nu * e00, 1e-12);
+        EXPECT_NEAR(s[k][0], -100e3 + E * e00, 1e-3);  // six digits in the file
+        EXPECT_NEAR(s[k][1], -80e3, 1e-3);
+        // Work of the stress: sigma0 : eps + E eps00^2 / 2.
+        const double work = -100e3 * e00 - 2 * 80e3 * (-nu * e00) + 0.5 * E * e00 * e00;
+        ASSERT_EQ(w[k].size(), 3u);
+        EXPECT_NEAR(w[k][0], work, 1e-5 * std::fabs(work));
+        EXPECT_EQ(w[k][1], 0.0);
+        EXPECT_EQ(w[k][2], 0.0);
+    }
+}
+
+TEST_F(MaterialPointTest, BardetPathStopsAtAFailingStep) {
+    ProbeMaterial* m = addProbe(1);
+    m->failAt = 3;
+    writeFile("steps.txt", "1 1 1 1 1");
+    int result = 0;
+    const std::string out = quiet([&] {
+        result = simulate_constitutive_testing_BardetLT_path(1, 2, 1e-4, "steps.txt", 0, 0, 0, 0, 0, 0, 1);
+    });
+    EXPECT_EQ(result, -3);
+    EXPECT_EQ(VESKGLOBAL_SIMULATE_RETURN_FLAG, -3);
+    EXPECT_NE(out.find("simulate_constitutive_testing_BardetLT_path - applyIncrement() failed with error code -3"),
+              std::string::npos);
+    EXPECT_EQ(readRows("Stress.zuvoutput").size(), 3u);
+    EXPECT_EQ(readRows("Energy.zuvoutput").size(), 3u);
+    EXPECT_NEAR(m->getStrainTensor()(0, 0), 2e-4, 1e-16);
+    std::ifstream printout("Material_Output.zuvoutput");
+    const std::string text((std::istreambuf_iterator<char>(printout)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Step = 2\n"), std::string::npos);
+}
+
+TEST_F(MaterialPointTest, DirectStrainPathAppliesGroupsAndRefusesABadOne) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int result;
+        std::size_t lines;  // in "Strain.zuvoutput"
+    };
+    const std::vector<Case> cases = {
+        {"complete", "1 0 0 0.5 0 0\n0 1 0 0 0 0\n", 0, 3},
+        {"short last group", "1 0 0 0.5 0 0\n0 1 0\n", -1, 2},
+        {"not a number", "1 0 0 0.5 0 0\nnan 0 0 0 0 0\n", -1, 2},
+        {"empty", "", 0, 1},
+    };
+    for (const Case& t : cases) {
+        wipe_model();
+        ProbeMaterial* m = addProbe(1);
+        writeFile("strain history.txt", t.text);
+        int result = 1;
+        const std::string out = quiet([&] {
+            result = simulate_constitutive_testing_DirectStrain_path(1, 1e-4, "strain history.txt", -1e3, -1e3, -1e3,
+                                                                     0, 0, 0, 0);
+        });
+        EXPECT_EQ(result, t.result) << t.name;
+        EXPECT_EQ(VESKGLOBAL_SIMULATE_RETURN_FLAG, t.result) << t.name;
+        const auto e = readRows("Strain.zuvoutput");
+        EXPECT_EQ(e.size(), t.lines) << t.name;
+        if (t.result != 0) {
+            EXPECT_NE(out.find("Error in inputfile \"strain history.txt\" at step = 1 ( line = 2)"), std::string::npos)
+                << t.name;
+        }
+        if (t.lines > 1) {
+            EXPECT_NEAR(e[1][0], 1e-4, 1e-18) << t.name;
+            EXPECT_NEAR(e[1][3], 0.5e-4, 1e-18) << t.name;
+            EXPECT_NEAR(m->getStressTensor()(0, 1), 2 * G * 0.5e-4, 1e-6) << t.name;
+        }
+    }
+}
+
+// Refusals of the path-following commands: -1 in the result and the flag, the
+// material without its initial stress, and no result file.
+TEST_F(MaterialPointTest, PathRefusals) {
+    struct Case {
+        const char* name;
+        std::function<int()> run;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"missing material",
+         [] { return simulate_constitutive_testing_DirectStrain_path(9, 1, "steps.txt", -1, -1, -1, 0, 0, 0, 0); },
+         "Error: (simulate_constitutive_testing_BardetLT_path) material allocation problem!"},
+        {"unknown type",
+         [] { return simulate_constitutive_testing_BardetLT_path(1, -1, 1, "steps.txt", -1, -1, -1, 0, 0, 0, 0); },
+         "unknown test type -1"},
+        {"missing series file",
+         [] { return simulate_constitutive_testing_BardetLT_path(1, 0, 1, "none.txt", -1, -1, -1, 0, 0, 0, 0); },
+         "cannot read the series file \"none.txt\""},
+        {"missing strain history",
+         [] { return simulate_constitutive_testing_DirectStrain_path(1, 1, "none.txt", -1, -1, -1, 0, 0, 0, 0); },
+         "cannot read the series file \"none.txt\""},
+        {"result file",
+         [] {
+             std::filesystem::create_directory("Stress.zuvoutput");
+             return simulate_constitutive_testing_BardetLT_path(1, 0, 1, "steps.txt", -1, -1, -1, 0, 0, 0, 0);
+         },
+         "cannot create the result file \"Stress.zuvoutput\""},
+    };
+    for (const Case& t : cases) {
+        wipe_model();
+        for (const char* f : {"Stress.zuvoutput", "Strain.zuvoutput", "Energy.zuvoutput", "Material_Output.zuvoutput"})
+            std::filesystem::remove_all(f);
+        writeFile("steps.txt", "1\n");
+        ProbeMaterial* m = addProbe(1);
+        VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
+        int result = 0;
+        const std::string out = quiet([&] { result = t.run(); });
+        EXPECT_EQ(result, -1) << t.name;
+        EXPECT_EQ(VESKGLOBAL_SIMULATE_RETURN_FLAG, -1) << t.name;
+        EXPECT_NE(out.find(t.message), std::string::npos) << t.name << ":\n" << out;
+        EXPECT_EQ(m->getStressTensor()(0, 0), 0.0) << t.name;
+        EXPECT_FALSE(std::filesystem::is_regular_file("Stress.zuvoutput")) << t.name;
+        EXPECT_FALSE(std::filesystem::exists("Strain.zuvoutput")) << t.name;
+    }
+}
+
+// ------------------------------------------------- older-interface tests
+
+// The first step of each older test against Hooke's law: the Strain and
+// Stress lines (negated components, p, s11 - s00, q) after one step that
+// already reaches the limit.
+TEST_F(MaterialPointTest, OlderTestsFirstStep) {
+    using Test = int (*)(double, double, int, int);
+    struct Case {
+        const char* name;
+        Test run;
+        double x;
+        double e[4];  // e00, e01, e11, e22
+        double s[4];  // s00, s01, s11, s22
+    };
+    const double x = 1e-4, sx = 1000.0;
+    const std::vector<Case> cases = {
+        {"constant p", simulate_constitutive_testing_for_constant_p_triaxial, x, {x, 0, -x / 2, -x / 2}, {2 * G * x, 0, -G * x, -G * x}},
+        {"drained", simulate_constitutive_testing_for_drained_triaxial, x, {x, 0, -nu * x, -nu * x}, {E * x, 0, 0, 0}},
+        {"undrained", simulate_constitutive_testing_for_undrained_triaxial, x, {x, 0, -x / 2, -x / 2}, {2 * G * x, 0, -G * x, -G * x}},
+        {"undrained stress", simulate_constitutive_testing_for_undrained_triaxial_stress_control, sx,
+         {sx / (3 * G), 0, -sx / (6 * G), -sx / (6 * G)}, {2 * sx / 3, 0, -sx / 3, -sx / 3}},
+        {"simple shear", simulate_constitutive_testing_for_undrained_simple_shear, x, {0, c * x, 0, 0}, {0, 2 * G * c * x, 0, 0}},
+    };
+    for (const Case& t : cases) {
+        wipe_model();
+        for (const char* f : {"Results.zuvoutput", "Strain.zuvoutput", "Stress.zuvoutput"}) std::filesystem::remove(f);
+        addOlderProbe(3);
+        int result = 1;
+        quiet([&] { result = t.run(t.x, 1e-12, 1, 3); });
+        EXPECT_EQ(result, 0) << t.name;
+        const auto e = readRows("Strain.zuvoutput"), s = readRows("Stress.zuvoutput"), r = readRows("Results.zuvoutput");
+        ASSERT_EQ(e.size(), 2u) << t.name;
+        ASSERT_EQ(s.size(), 2u) << t.name;
+        ASSERT_EQ(r.size(), 2u) << t.name;
+        EXPECT_EQ(e[0], std::vector<double>(6, 0.0)) << t.name;
+        const double ev = t.e[0] + t.e[2] + t.e[3];
+        const double ed = 0.666 * (t.e[0] - t.e[2]);
+        const std::vector<double> strain{-t.e[0], -t.e[1], -t.e[2], -t.e[3], -ev, -ed};
+        const double p = -(t.s[0] + t.s[2] + t.s[3]) / 3;
+        const double q = std::fabs(t.s[0] - t.s[2]) + std::sqrt(3.0) * std::fabs(t.s[1]);  // one of the two is zero
+        const std::vector<double> stress{-t.s[0], -t.s[1], -t.s[2], -t.s[3], p, t.s[2] - t.s[0], q};
+        const double escale = std::max(std::fabs(t.e[0]), std::fabs(t.e[1]));
+        const double sscale = std::max(std::fabs(t.s[0]), std::fabs(t.s[1]));
+        for (int k = 0; k < 6; ++k) EXPECT_NEAR(e[1][k], strain[k], 1e-5 * escale) << t.name << " strain " << k;
+        for (int k = 0; k < 7; ++k) EXPECT_NEAR(s[1][k], stress[k], 1e-5 * sscale) << t.name << " stress " << k;
+        EXPECT_EQ(r[1].size(), 9u) << t.name;
+    }
+}
+
+// Back and forth twice between plus and minus the limit, then a second run
+// appends to the same files.
+TEST_F(MaterialPointTest, OlderTestsReverseAtTheLimitAndAccumulate) {
+    addOlderProbe(3);
+    const double x = 1e-4;
+    quiet([&] { EXPECT_EQ(simulate_constitutive_testing_for_drained_triaxial(x, 2.5 * x, 2, 3), 0); });
+    auto e = readRows("Strain.zuvoutput");
+    const std::vector<double> path{0, 1, 2, 3, 2, 1, 0, -1, -2, -3};
+    ASSERT_EQ(e.size(), path.size());
+    for (std::size_t k = 0; k < path.size(); ++k) EXPECT_NEAR(-e[k][0], path[k] * x, 1e-12) << "line " << k;
+    quiet([&] { EXPECT_EQ(simulate_constitutive_testing_for_drained_triaxial(x, 2.5 * x, 1, 3), 0); });
+    EXPECT_EQ(readRows("Strain.zuvoutput").size(), path.size() + 1 + 6);  // from -3x up to +3x
+    EXPECT_EQ(readRows("Stress.zuvoutput").size(), path.size() + 7);
+    EXPECT_EQ(readRows("Results.zuvoutput").size(), path.size() + 7);
+}
+
+TEST_F(MaterialPointTest, OlderTestRefusals) {
+    struct Case {
+        const char* name;
+        int tag;
+        int failAt;
+        double increment;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"missing material", 9, -1, 1e-4,
+         "Error: (simulate_constitutive_testing_for_undrained_triaxial) material allocation problem!"},
+        {"failing material", 3, 2, 1e-4, "setTrialStrain() failed with error code -2"},
+        {"never reaching the limit", 3, -1, 0.0, "did not reach maximum_strain = 0.001 within 1000 steps"},
+        {"singular conditions", 4, -1, 1e-4, "the matrix S C + E is singular"},
+    };
+    for (const Case& t : cases) {
+        wipe_model();
+        for (const char* f : {"Results.zuvoutput", "Strain.zuvoutput", "Stress.zuvoutput"}) std::filesystem::remove(f);
+        addOlderProbe(3)->failAt = t.failAt;
+        addOlderProbe(4, 0.0);
+        int result = 0;
+        const std::string out =
+            quiet([&] { result = simulate_constitutive_testing_for_undrained_triaxial(t.increment, 0.001, 2, t.tag); });
+        EXPECT_EQ(result, -1) << t.name;
+        EXPECT_NE(out.find(t.message), std::string::npos) << t.name << ":\n" << out;
+    }
+    EXPECT_EQ(readRows("Strain.zuvoutput").size(), 1u);  // the singular case: the state before the test
+}
+
+}  // namespace
