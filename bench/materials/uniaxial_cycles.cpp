@@ -24,17 +24,7 @@
 #include "materials/uniaxial/Steel02.h"
 #include "materials/uniaxial/ViscousMaterial.h"
 
-namespace {
-long allocations = 0;
-}
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "CountingNew.h"
 
 namespace {
 

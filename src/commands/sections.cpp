@@ -1,7 +1,9 @@
 #include "commands/sections.h"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 #include "commands/session.h"
 #include "domain/Domain.h"
@@ -9,6 +11,7 @@
 #include "materials/sections/ElasticShearSection3d.h"
 #include "materials/sections/FiberSectionGJ.h"
 #include "materials/sections/UniaxialFiber3d.h"
+#include "materials/sections/repres/FiberSectionRepr.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
 
 namespace {
@@ -110,4 +113,190 @@ int add_single_fiber_to_section(int number, int section_number, int material_num
     position(1) = fiber_location_Z;
     UniaxialFiber3d fiber(number, *material, fiber_cross_section, position);
     return static_cast<FiberSectionGJ*>(section)->addFiber(fiber) == 0 ? 0 : -1;
+}
+
+// ---------------------------------------------------------------- section representations
+
+namespace {
+
+FiberSectionRepr* representation(int number) {
+    SectionRepres* repr = theDomain.getSectionRepres(number);
+    return repr != nullptr && repr->getType() == 1 ? static_cast<FiberSectionRepr*>(repr) : nullptr;
+}
+
+Vector pair(double a, double b) {
+    Vector v(2);
+    v(0) = a;
+    v(1) = b;
+    return v;
+}
+
+// Hands a patch or a layer to the representation, which keeps a copy.
+template <class Part>
+int addPartTo(const char* label, int number, const Part& part, int (FiberSectionRepr::*add)(const Part&),
+              const char* refused) {
+    FiberSectionRepr* repr = representation(number);
+    if (repr == nullptr) {
+        std::cerr << "WARNING: (" << label << ") cannot retrieve section\n";
+        return -1;
+    }
+    if ((repr->*add)(part) != 0) {
+        std::cerr << "WARNING: (" << label << ") " << refused << "\n";
+        return -1;
+    }
+    return 0;
+}
+int addPatchTo(const char* label, int number, const Patch& patch) {
+    return addPartTo(label, number, patch, &FiberSectionRepr::addPatch, "cannot add patch to section");
+}
+int addLayerTo(const char* label, int number, const ReinfLayer& layer) {
+    return addPartTo(label, number, layer, &FiberSectionRepr::addReinfLayer,
+                     "cannot add reinforcing layer to section");
+}
+
+}  // namespace
+
+int add_patch_circle_to_section(int section_number, int material_number, int radial_subdivisions,
+                                int circumferential_subdivisions, double centre_y, double centre_z,
+                                double internal_radius, double external_radius, double initial_angle,
+                                double final_angle) {
+    return addPatchTo("add_patch_circle_to_section", section_number,
+                      CircPatch(material_number, circumferential_subdivisions, radial_subdivisions,
+                                pair(centre_y, centre_z), internal_radius, external_radius, initial_angle,
+                                final_angle));
+}
+
+int add_patch_quad_to_section(int section_number, int material_number, int subdivisions_IJ, int subdivisions_JK,
+                              double yI, double zI, double yJ, double zJ, double yK, double zK, double yL,
+                              double zL) {
+    Matrix vertices(4, 2);
+    const double corners[4][2] = {{yI, zI}, {yJ, zJ}, {yK, zK}, {yL, zL}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 2; ++c) vertices(r, c) = corners[r][c];
+    return addPatchTo("add_patch_quad_to_section", section_number,
+                      QuadPatch(material_number, subdivisions_IJ, subdivisions_JK, vertices));
+}
+
+int add_patch_rectangle_to_section(int section_number, int material_number, int subdivisions_IJ,
+                                   int subdivisions_JK, double yI, double zI, double yK, double zK) {
+    Matrix vertices(4, 2);
+    const double corners[4][2] = {{yI, zI}, {yK, zI}, {yK, zK}, {yI, zK}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 2; ++c) vertices(r, c) = corners[r][c];
+    return addPatchTo("add_patch_rectangle_to_section", section_number,
+                      QuadPatch(material_number, subdivisions_IJ, subdivisions_JK, vertices));
+}
+
+int add_reinforcing_bars_arc_to_section(int section_number, int material_number, int number_of_bars,
+                                        double bar_area, double centre_y, double centre_z, double radius,
+                                        double initial_angle, double final_angle) {
+    return addLayerTo("add_reinforcing_bars_arc_to_section", section_number,
+                      CircReinfLayer(material_number, number_of_bars, bar_area, pair(centre_y, centre_z), radius,
+                                     initial_angle, final_angle));
+}
+
+int add_reinforcing_bars_circle_to_section(int section_number, int material_number, int number_of_bars,
+                                           double bar_area, double centre_y, double centre_z, double radius) {
+    return addLayerTo("add_reinforcing_bars_circle_to_section", section_number,
+                      CircReinfLayer(material_number, number_of_bars, bar_area, pair(centre_y, centre_z), radius));
+}
+
+int add_reinforcing_bars_layer_to_section(int section_number, int material_number, int number_of_bars,
+                                          double bar_area, double first_y, double first_z, double last_y,
+                                          double last_z) {
+    return addLayerTo("add_reinforcing_bars_layer_to_section", section_number,
+                      StraightReinfLayer(material_number, number_of_bars, bar_area, pair(first_y, first_z),
+                                         pair(last_y, last_z)));
+}
+
+namespace {
+
+// The messages of the two forms of add_build_section.
+struct BuildTexts {
+    const char* noSection;
+    const char* noCells;
+    const char* noMaterial;
+};
+const BuildTexts buildWithGJ = {"Error: (add_build_section) cannot retrieve section!\n",
+                                "Error: (add_build_section) out of run to create fibers!\n",
+                                "Error: (add_build_section) invalid material ID for patch!\n"};
+const BuildTexts buildWithout = {"WARNING: (add_build_section) cannot retrieve section\n",
+                                 "WARNING: (add_build_section) out of run to create fibers\n",
+                                 "WARNING: (add_build_section) invalid material ID for patch\n"};
+
+// One fibre to be: its material, area and position.
+struct FibrePoint {
+    int material;
+    double area, y, z;
+};
+
+// The fibres of a representation: its own first (kept by the caller), then
+// one per cell of every patch and one per bar of every layer, made here.
+// False after the message when cells cannot be had or a material is missing.
+bool fibresOf(const FiberSectionRepr& repr, const BuildTexts& texts, std::vector<Fiber*>& all,
+              std::vector<std::unique_ptr<UniaxialFiber3d>>& made) {
+    std::vector<FibrePoint> points;
+    for (const auto& patch : repr.getPatches()) {
+        const auto cells = patch->getCells();
+        if (cells.size() != static_cast<std::size_t>(std::max(patch->getNumCells(), 0)) || cells.empty()) {
+            std::cerr << texts.noCells;
+            return false;
+        }
+        for (const auto& cell : cells) {
+            const Vector& c = cell->getCentroidPosition();
+            points.push_back({patch->getMaterialID(), cell->getArea(), c(0), c(1)});
+        }
+    }
+    for (const auto& layer : repr.getReinfLayers())
+        for (const ReinfBar& bar : layer->getReinfBars())
+            points.push_back({layer->getMaterialID(), bar.getArea(), bar.getPosition()(0), bar.getPosition()(1)});
+
+    all.assign(repr.getFibers(), repr.getFibers() + repr.getNumFibers());
+    made.reserve(points.size());
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const FibrePoint& p = points[k];
+        UniaxialMaterial* material = theDomain.getUniaxialMaterial(p.material);
+        if (material == nullptr) {
+            std::cerr << texts.noMaterial;
+            return false;
+        }
+        if (p.area < 0.0) std::cerr << "ERROR: " << p.y << " " << p.z << "\n";
+        made.push_back(std::make_unique<UniaxialFiber3d>(static_cast<int>(k), *material, p.area, pair(p.y, p.z)));
+        all.push_back(made.back().get());
+    }
+    return true;
+}
+
+}  // namespace
+
+int add_build_section(int section_number, int, int GJ) {
+    FiberSectionRepr* repr = representation(section_number);
+    if (repr == nullptr) {
+        std::cerr << buildWithGJ.noSection;
+        return -1;
+    }
+    std::vector<Fiber*> all;
+    std::vector<std::unique_ptr<UniaxialFiber3d>> made;
+    if (!fibresOf(*repr, buildWithGJ, all, made)) return -1;
+    auto section = std::make_unique<FiberSectionGJ>(section_number, static_cast<int>(all.size()), all.data(),
+                                                    static_cast<double>(GJ));
+    if (theDomain.addSection(*section) != 0) {
+        std::cerr << "WARNING: (add_build_section) - cannot add section\n";
+        return -1;
+    }
+    section.release();
+    return 0;
+}
+
+int add_build_section(int section_number, int) {
+    FiberSectionRepr* repr = representation(section_number);
+    if (repr == nullptr) {
+        std::cerr << buildWithout.noSection;
+        return -1;
+    }
+    std::vector<Fiber*> all;
+    std::vector<std::unique_ptr<UniaxialFiber3d>> made;
+    if (!fibresOf(*repr, buildWithout, all, made)) return -1;
+    std::cerr << "WARNING: (add_build_section) - cannot construct section\n";
+    return -1;
 }

@@ -16,3 +16,28 @@ int add_section_elastic_shear_to_beam(int section_number, double elastic_modulus
 int add_section_to_model(int section_number, double TorsionConstant_GJ);
 int add_single_fiber_to_section(int number, int section_number, int material_number, double fiber_cross_section,
                                 double fiber_location_Y, double fiber_location_Z);
+
+// Patches and reinforcing layers added to the fibre section representation
+// numbered by the first argument (angles in degrees), and fibre sections
+// built from a representation. No statement reaches them.
+int add_patch_circle_to_section(int section_number, int material_number, int radial_subdivisions,
+                                int circumferential_subdivisions, double centre_y, double centre_z,
+                                double internal_radius, double external_radius, double initial_angle,
+                                double final_angle);
+int add_patch_quad_to_section(int section_number, int material_number, int subdivisions_IJ, int subdivisions_JK,
+                              double yI, double zI, double yJ, double zJ, double yK, double zK, double yL, double zL);
+int add_patch_rectangle_to_section(int section_number, int material_number, int subdivisions_IJ,
+                                   int subdivisions_JK, double yI, double zI, double yK, double zK);
+int add_reinforcing_bars_arc_to_section(int section_number, int material_number, int number_of_bars,
+                                        double bar_area, double centre_y, double centre_z, double radius,
+                                        double initial_angle, double final_angle);
+int add_reinforcing_bars_circle_to_section(int section_number, int material_number, int number_of_bars,
+                                           double bar_area, double centre_y, double centre_z, double radius);
+int add_reinforcing_bars_layer_to_section(int section_number, int material_number, int number_of_bars,
+                                          double bar_area, double first_y, double first_z, double last_y,
+                                          double last_z);
+// A FiberSectionGJ under the representation's number, with the torsional
+// stiffness GJ (an int); the second argument is not used.
+int add_build_section(int section_number, int unused, int GJ);
+// Checks the representation's fibres and then refuses: it never builds.
+int add_build_section(int section_number, int unused);

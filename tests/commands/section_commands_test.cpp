@@ -8,8 +8,18 @@
 #include "commands/uniaxial_materials.h"
 #include "domain/classTags.h"
 #include "materials/sections/FiberSectionGJ.h"
+#include "materials/sections/repres/FiberSectionRepr.h"
 
 namespace {
+Vector vec4(double a, double b, double c, double d) {
+    Vector v(4);
+    v(0) = a;
+    v(1) = b;
+    v(2) = c;
+    v(3) = d;
+    return v;
+}
+
 // Wiping the model keeps its sections: every test uses numbers of its own.
 class SectionCommands : public CommandTest {};
 }  // namespace
@@ -90,4 +100,73 @@ TEST_F(SectionCommands, RefusalsNameTheirCauseAndChangeNothing) {
     EXPECT_EQ(theDomain.getSection(12)->getClassTag(), SEC_TAG_FiberSectionGJ);
     EXPECT_EQ(theDomain.getSection(13), nullptr);
     EXPECT_EQ(theDomain.getSection(14), nullptr);
+}
+
+// ---------------------------------------------------------------- built from a representation
+
+namespace {
+FiberSectionRepr& newRepresentation(int number) {
+    auto* repr = new FiberSectionRepr(number, 1, 1);
+    EXPECT_EQ(theDomain.addSectionRepres(*repr), 0);
+    return *repr;
+}
+}  // namespace
+
+// A 0.3 x 0.5 elastic rectangle with two layers of 3 bars of a stiffer
+// material: the built section has the sums worked out by hand.
+TEST_F(SectionCommands, BuildsAFibreSectionFromPatchesAndLayers) {
+    const double Ec = 30e9, Es = 200e9, b = 0.3, h = 0.5, bar = 3e-4, d = 0.2;
+    ASSERT_EQ(add_constitutive_model_uniaxial_elastic(1, Ec, 0.0), 0);
+    ASSERT_EQ(add_constitutive_model_uniaxial_elastic(2, Es, 0.0), 0);
+    newRepresentation(21);
+    ASSERT_EQ(add_patch_rectangle_to_section(21, 1, 10, 3, -h / 2, -b / 2, h / 2, b / 2), 0);
+    ASSERT_EQ(add_reinforcing_bars_layer_to_section(21, 2, 3, bar, d, -0.1, d, 0.1), 0);
+    ASSERT_EQ(add_reinforcing_bars_layer_to_section(21, 2, 3, bar, -d, -0.1, -d, 0.1), 0);
+    ASSERT_EQ(add_build_section(21, 0, 4000), 0);
+
+    auto* section = theDomain.getSection<FiberSectionGJ>(21);
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(section->getNumFibers(), 30 + 6);
+    section->setTrialSectionDeformation(vec4(0, 0, 0, 0));
+    const Matrix& k = section->getSectionTangent();
+    const double EA = Ec * b * h + Es * 6 * bar;
+    const double EIz = Ec * b * h * h * h * (1.0 - 1.0 / 100.0) / 12.0 + Es * 6 * bar * d * d;
+    const double EIy = Ec * h * b * b * b * (1.0 - 1.0 / 9.0) / 12.0 + Es * 4 * bar * 0.01;
+    EXPECT_NEAR(k(0, 0), EA, 1e-12 * EA);
+    EXPECT_NEAR(k(1, 1), EIz, 1e-12 * EIz);
+    EXPECT_NEAR(k(2, 2), EIy, 1e-12 * EIy);
+    EXPECT_NEAR(k(0, 1), 0.0, 1e-12 * EA * h);
+    EXPECT_EQ(k(3, 3), 4000.0);
+}
+
+TEST_F(SectionCommands, BuildRefusals) {
+    ASSERT_EQ(add_constitutive_model_uniaxial_elastic(1, 30e9, 0.0), 0);
+    newRepresentation(22);
+    ASSERT_EQ(add_patch_quad_to_section(22, 1, 2, 2, 0, 0, 1, 0, 1, 1, 0, 1), 0);
+    struct Refusal {
+        const char* says;
+        std::function<int()> run;
+    };
+    const Refusal refusals[] = {
+        {"WARNING: (add_patch_circle_to_section) cannot retrieve section\n",
+         [] { return add_patch_circle_to_section(29, 1, 1, 4, 0, 0, 0.1, 0.2, 0, 360); }},
+        {"WARNING: (add_reinforcing_bars_circle_to_section) cannot retrieve section\n",
+         [] { return add_reinforcing_bars_circle_to_section(29, 1, 4, 1e-4, 0, 0, 0.1); }},
+        {"Error: (add_build_section) cannot retrieve section!\n", [] { return add_build_section(29, 0, 1); }},
+        {"WARNING: (add_build_section) - cannot construct section\n", [] { return add_build_section(22, 0); }},
+    };
+    for (const Refusal& r : refusals) {
+        int result = 0;
+        const std::string printed = quiet([&] { result = r.run(); });
+        EXPECT_EQ(result, -1) << r.says;
+        EXPECT_NE(printed.find(r.says), std::string::npos) << printed;
+    }
+    EXPECT_EQ(theDomain.getSection(22), nullptr);
+
+    ASSERT_EQ(add_reinforcing_bars_arc_to_section(22, 8, 2, 1e-4, 0, 0, 0.1, 0, 90), 0);
+    int result = 0;
+    const std::string printed = quiet([&] { result = add_build_section(22, 0, 1); });
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(printed.find("Error: (add_build_section) invalid material ID for patch!"), std::string::npos);
+    EXPECT_EQ(theDomain.getSection(22), nullptr);
 }
