@@ -529,9 +529,10 @@ private:
     // phi(a) <= (1 - 2 beta a) phi(0); otherwise the factor is cut, to the
     // minimiser of the quadratic through phi(0), its slope -2 phi(0) and
     // phi(a), kept within [max(eta, 0.1) a, 0.5 a], at most
-    // line_search_max_iter times; the factor with the least merit is taken
-    // when none passes. The same factor moves every unknown. `it` receives
-    // the state taken, evaluated.
+    // line_search_max_iter times. When none passes, the factor with the
+    // least merit is taken if it lowered the merit at all, else the full
+    // step. The same factor moves every unknown. `it` receives the state
+    // taken, evaluated.
     void search(const Iterate& base, const Tensor2& dSigma, const Q& dq, double ddl, const Tensor2& sigmaPred,
                 const Q& qStart, double scale, Iterate& it) {
         auto at = [&](double a) {
@@ -564,7 +565,11 @@ private:
             }
         }
         ++R.lineSearchCuts;
-        if (bestA != a) at(bestA);
+        if (bestPhi < phi0) {
+            if (bestA != a) at(bestA);
+        } else {
+            at(1.0);  // no factor lowered the merit: Newton's own step
+        }
     }
 
     Model& M;

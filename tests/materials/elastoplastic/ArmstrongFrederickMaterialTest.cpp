@@ -72,5 +72,26 @@ TEST_P(EachAFMethod, ImplicitTangentIsTheDerivativeOfTheIntegratedStress) {
     expectTangentIsTheDerivative(m, d, 1e-7 * ey, 1e-5 * E, method.name);
 }
 
+// A large step of the Armstrong-Frederick law: the full Newton steps of the
+// line-search method fail the decrease test and are shortened, and the
+// damped iteration reaches the stress that plain backward Euler finds. On the
+// linear von Mises law the full step always passes and is taken whole.
+TEST(LineSearch, ShortenedStepsReachTheSameReturnAndFullStepsAreTakenWhole) {
+    const IntegrationSettings backward = settingsFor(2, 50), searching = settingsFor(5, 50);
+    VonMisesAF plain(k0, ha, cr, E, nu, backward), damped(k0, ha, cr, E, nu, searching);
+    Tensor2 d;
+    d[0] = 0.1;
+    d[1] = d[3] = 0.07;
+    d[4] = -0.03;
+    ASSERT_EQ(plain.setTrialStrainIncr(asDTensor(d)), 0);
+    ASSERT_EQ(damped.setTrialStrainIncr(asDTensor(d)), 0);
+    EXPECT_GT(damped.lastIntegration().lineSearchCuts, 0);
+    expectTensorNear(stressOf(damped), stressOf(plain), 1e-8 * stressOf(plain)[0], "damped return");
+
+    VonMisesAF linear(k0, ha, 0.0, E, nu, searching);  // cr = 0: linear kinematic hardening
+    ASSERT_EQ(linear.setTrialStrainIncr(asDTensor(d)), 0);
+    EXPECT_EQ(linear.lastIntegration().lineSearchCuts, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(ArmstrongFrederick, EachAFMethod, testing::ValuesIn(implicitMethods()),
                          [](const testing::TestParamInfo<Method>& info) { return std::string(info.param.name); });
