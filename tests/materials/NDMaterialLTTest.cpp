@@ -76,6 +76,22 @@ TEST(NDMaterialLT, MaterialsReadTheSettingsTheyWereMadeWith) {
     testing::internal::GetCapturedStdout();
 }
 
+// Settings given to a constructor are the material's own: changing or
+// freeing the object they came from (a temporary, say) changes nothing.
+TEST(NDMaterialLT, OwnSettingsOutliveTheObjectTheyCameFrom) {
+    auto given = std::make_unique<IntegrationSettings>(IntegrationSettings{2, 1e-9, 1e-8, 40, 0.01, 0, 0.0, 0.0});
+    CubicElasticMaterial withOwn(2, 10.0, 5.0, 0.0, 0.0, *given);
+    given->method = 4;
+    given->n_max_iterations = 3;
+    given.reset();
+    std::unique_ptr<NDMaterialLT> copy(withOwn.getCopy());
+    const NDMaterialLT* const both[] = {&withOwn, copy.get()};
+    for (const NDMaterialLT* m : both) {
+        EXPECT_EQ(m->integrationSettings().method, 2);
+        EXPECT_EQ(m->integrationSettings().n_max_iterations, 40);
+    }
+}
+
 TEST(NDMaterialLT, InternalVariablesAreFoundByIndexAndByName) {
     CubicElasticMaterial m(1, 10.0, 5.0, 0.0);
     DTensor2 d(3, 3, 0.0);

@@ -96,7 +96,12 @@ public:
     // The variable of that name, or an empty view.
     InternalVariableView findInternalVariable(std::string_view name) const;
 
-    const IntegrationSettings& integrationSettings() const { return *settings; }
+    // The process-wide default when the material was made with it (so later
+    // commands reach the material), else the material's own copy of the
+    // settings it was given.
+    const IntegrationSettings& integrationSettings() const {
+        return followsProcessDefault ? IntegrationSettings::processDefault() : ownSettings;
+    }
 
     virtual const char* getType() const { return "ThreeDimensional"; }
     virtual int getOrder() const { return 1; }
@@ -110,7 +115,11 @@ public:
                                                     double line_search_beta, double line_search_eta);
 
 private:
-    const IntegrationSettings* settings;
+    // Settings given other than the process default are copied, so a
+    // temporary passed to a constructor never leaves the material pointing
+    // at storage that has gone.
+    bool followsProcessDefault;
+    IntegrationSettings ownSettings;
 };
 
 #endif
