@@ -25,15 +25,10 @@ straintensor BardetConstraint(int type, double increment, NDMaterial* material, 
     // to them as the index-notation driver does to its tensor shears.
     const Matrix tangent = material->getTangent();
     if (tangent.rowCount() != 6 || tangent.columnCount() != 6) return result;
-    DTensor2 S(6, 6, 0.0), E(6, 6, 0.0), K(6, 6, 0.0), M(6, 6, 0.0);
-    DTensor1 Y(6, 0.0), d(6, 0.0);
+    double K[36], d[6];
     for (int r = 0; r < 6; ++r)
-        for (int col = 0; col < 6; ++col) {
-            S(r, col) = c->S[6 * r + col];
-            E(r, col) = c->E[6 * r + col];
-            K(r, col) = tangent(tangentPosition[r], tangentPosition[col]);
-        }
-    if (!bardet::solve(S, E, K, increment, M, Y, d)) return result;
+        for (int col = 0; col < 6; ++col) K[6 * r + col] = tangent(tangentPosition[r], tangentPosition[col]);
+    if (!bardet::ConditionSolver().solve(c->S, c->E, K, increment, d)) return result;
     if (singular != nullptr) *singular = false;
 
     const auto e = bardet::strainIncrement(d);

@@ -41,15 +41,34 @@ struct Conditions {
 // The conditions of a test type 0 to 5; null for any other value.
 const Conditions* conditions(int type);
 
-// The strain increment of a solution d of the conditions: the normal
-// components d(0..2), the shear pairs shearFactor times d(3..5), symmetric.
-std::array<std::array<double, 3>, 3> strainIncrement(const DTensor1& d);
+// The strain increment of a solution d (six values) of the conditions: the
+// normal components d[0..2], the shear pairs shearFactor times d[3..5],
+// symmetric.
+std::array<std::array<double, 3>, 3> strainIncrement(const double* d);
 
-// Forms M = S K + E and solves M d = Y with Y = (0, ..., 0, increment), K the
-// material's stiffness in six-component form (rows and columns in the order
-// of `pairs`). Returns false when M is singular (d is then zero).
-bool solve(const DTensor2& S, const DTensor2& E, const DTensor2& K, double increment, DTensor2& M, DTensor1& Y,
-           DTensor1& d);
+// Solves the conditions of one test type, increment after increment. It
+// keeps the tangent and the solution per unit increment of the last system it
+// solved, so that a tangent that did not change since the increment before (a
+// linear material, an elastic stretch) costs no new elimination.
+class ConditionSolver {
+public:
+    // Forms M = S K + E and solves M d = Y with Y = (0, ..., 0, increment), K
+    // the material's stiffness in six-component form (rows and columns in the
+    // order of `pairs`); S, E and K are 6 x 6, row by row, the same S and E at
+    // every call; d gets six values. Gaussian elimination with scaled partial
+    // pivoting. Returns false when M is singular (a zero row or an exactly
+    // zero pivot), after the warning "WARNING: matrix is not invertible linear
+    // system can not be solved" on the console; d is then zero.
+    bool solve(const double* S, const double* E, const double* K, double increment, double* d);
+    // M of the last call, row by row.
+    const double* matrix() const { return M; }
+
+private:
+    bool solved = false;
+    double lastK[36] = {};
+    double M[36] = {};
+    double unit[6] = {};
+};
 
 }  // namespace bardet
 
@@ -89,6 +108,9 @@ private:
     DTensor1 Y{6, 0.0};
     DTensor2 CurrentStiffness{6, 6, 0.0};
     DTensor2 StrainIncrement{3, 3, 0.0};
+    // The increment offered to the material.
+    DTensor2 TrialIncrement{3, 3, 0.0};
+    bardet::ConditionSolver Solver;
 };
 
 #endif

@@ -183,3 +183,31 @@ TEST(DirectStrainConstitutiveDriver, AppliesAndCommitsOrRevertsOnFailure) {
     EXPECT_NEAR(driver.getStress()(0, 1), 2 * G * 1e-4, 1e-8);
     EXPECT_NEAR(m.getStrainTensor()(0, 1), 1e-4, 1e-18);
 }
+
+// The solver keeps the last solution per unit increment: a tangent that
+// changed is solved anew, an unchanged one gives the fresh solution scaled.
+TEST(ConditionSolver, ReusesTheSolutionOnlyForTheSameTangent) {
+    const bardet::Conditions* c = bardet::conditions(UNDRAINED_TRIAXIAL_LOADING_STRESS_CONTROL);
+    double K1[36], K2[36];
+    for (int r = 0; r < 6; ++r)
+        for (int q = 0; q < 6; ++q) {
+            K1[6 * r + q] = (r == q ? 4.0 : 1.0) + 0.1 * r;
+            K2[6 * r + q] = K1[6 * r + q] * (q == 1 ? 3.0 : 1.0);
+        }
+    bardet::ConditionSolver kept;
+    double d[6], fresh[6];
+    for (const double* K : {K1, K2, K2, K1}) {
+        for (double x : {2.0, -0.5}) {
+            ASSERT_TRUE(kept.solve(c->S, c->E, K, x, d));
+            ASSERT_TRUE(bardet::ConditionSolver().solve(c->S, c->E, K, x, fresh));
+            for (int k = 0; k < 6; ++k) EXPECT_NEAR(d[k], fresh[k], 1e-14 * std::fabs(x));
+            // The conditions hold: (S K + E) d = (0, ..., 0, x).
+            const double* M = kept.matrix();
+            for (int r = 0; r < 6; ++r) {
+                double sum = 0.0;
+                for (int k = 0; k < 6; ++k) sum += M[6 * r + k] * d[k];
+                EXPECT_NEAR(sum, r == 5 ? x : 0.0, 1e-12);
+            }
+        }
+    }
+}
