@@ -16,6 +16,7 @@ PACKAGES=(
   libfftw3-dev
   libgtest-dev googletest
   python3
+  python3
 )
 
 missing=()
