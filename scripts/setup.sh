@@ -16,7 +16,6 @@ PACKAGES=(
   libfftw3-dev
   libgtest-dev googletest
   python3
-  python3
 )
 
 missing=()
