@@ -7,6 +7,7 @@
 #include "domain/Element.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "elements/bricks/BrickClasses.h"
+#include "elements/beams/LineElementClasses.h"
 #include "language/list_utilities.h"
 
 namespace {
@@ -67,6 +68,7 @@ int restart_model(std::string File_Name)
         return -1;
     }
     registerBrickClasses();  // the broker must know every brick class a record may name
+    registerLineElementClasses();
     const int result = theDomain.restart_model(File_Name, the_serialize_broker);
     // A run that has not named its model takes the name of the model it
     // restarts from, so its stages' result files are named as before.

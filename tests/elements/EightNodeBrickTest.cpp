@@ -14,6 +14,7 @@
 #include "domain/ElementSelfWeight.h"
 #include "elements/bricks/EightNodeBrick.h"
 #include "BrickModel.h"
+#include "RestartChannels.h"
 #include "../materials/CubicElasticMaterial.h"
 
 namespace {
@@ -582,25 +583,6 @@ TEST(EightNodeBrick, ClassWideEnergyTotalsAreKeptPerClass) {
     EXPECT_EQ(twin.brick->getEnergyTotalOutput()[1], twinBefore);
 }
 
-namespace {
-
-std::string scratchFile(const char* name) {
-    return (std::filesystem::temp_directory_path() / (std::string(name) + std::to_string(::getpid()))).string();
-}
-
-// An output channel whose n-th vector send fails.
-class FailingChannel : public Serialization_output_Channel {
-public:
-    FailingChannel(const std::string& file, int failAt) : Serialization_output_Channel(file), failAt(failAt) {}
-    int sendVector(int dbTag, int commitTag, const Vector& v, ChannelAddress* address = nullptr) override {
-        if (++count == failAt) return -1;
-        return Serialization_output_Channel::sendVector(dbTag, commitTag, v, address);
-    }
-    int failAt;
-    int count = 0;
-};
-
-}  // namespace
 
 TEST(EightNodeBrick, RestartRecordRebuildsTheBrickInItsOwnClass) {
     for (int classTag : {2, 26}) {

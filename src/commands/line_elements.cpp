@@ -1,0 +1,123 @@
+#include "commands/line_elements.h"
+
+#include <iostream>
+#include <memory>
+
+#include "commands/session.h"
+#include "domain/Domain.h"
+#include "elements/beams/AxialLink.h"
+#include "elements/beams/ElastomericBearingPlasticity3d.h"
+#include "elements/beams/ShearBeam.h"
+#include "elements/beams/Truss.h"
+#include "materials/nd/NDMaterialLT.h"
+#include "materials/uniaxial/ElasticMaterial.h"
+#include "materials/uniaxial/UniaxialMaterial.h"
+
+namespace {
+
+// How a command words its refusal: the head of the first line ("WARNING: ("
+// or "WARNING (") and the label before the element number on the second.
+struct Refusal {
+    const char* head;
+    const char* command;
+    const char* label;
+};
+
+// Attaches the element to its nodes (which reports a missing node, too few
+// DOFs and bad geometry in the element's words) and hands it to the model
+// (which reports a taken tag). A refusal writes the command's lines and
+// frees the element.
+int addLineElement(std::unique_ptr<TwoNodeElement> element, const Refusal& refusal) {
+    const int number = element->getTag();
+    if (element->attachNodes(&theDomain) != 0 || !theDomain.addElement(element.get())) {
+        std::cerr << refusal.head << refusal.command << ") could not add element to the domain\n"
+                  << refusal.label << number << std::endl;
+        return -1;
+    }
+    element.release();
+    return 0;
+}
+
+}  // namespace
+
+int add_element_truss(int number, int node1, int node2, int material, double cross_section, double mass_density) {
+    const char* command = "add_element_truss";
+    UniaxialMaterial* found = theDomain.getUniaxialMaterial(material);
+    if (found == nullptr) {
+        std::cerr << "Error: (" << command << ") memory allocation problem for truss element # " << number << std::endl
+                  << "Error: (" << command
+                  << ") the using material model is either not defined or not uniaxial material." << std::endl
+                  << "Error: (" << command << ") e.g. Truss element cannot use 3D material model." << std::endl;
+        return -1;
+    }
+    auto truss = std::make_unique<Truss>(number, node1, node2, *found, cross_section, mass_density);
+    if (!truss->hasMaterial()) return -1;
+    truss->setMaterialTag(material);
+    return addLineElement(std::move(truss), {"WARNING: (", command, "Element element: "});
+}
+
+int add_element_shear_beam(int number, int node1, int node2, double cross_section, int material) {
+    const char* command = "add_element_shear_beam";
+    NDMaterialLT* found = theDomain.getNDMaterialLT(material);
+    if (found == nullptr) {
+        std::cerr << "Error: (" << command << ") memory allocation problem for ShearBeam # " << number << std::endl
+                  << "Error: (" << command << ") the using material model is either not defined or not 3D material."
+                  << std::endl
+                  << "Error: (add_element_shear_beam) e.g. ShearBeam element cannot use uniaxial material. "
+                  << std::endl;
+        return -1;
+    }
+    auto beam = std::make_unique<ShearBeam>(number, node1, node2, cross_section, found);
+    if (!beam->hasMaterial()) return -1;
+    return addLineElement(std::move(beam), {"WARNING: (", command, "Element number: "});
+}
+
+int add_element_dashpot_kelvin_voigt(int number, int node1, int node2, double axial_stiffness,
+                                     double axial_viscous_damping) {
+    const double constants[2] = {axial_stiffness, axial_viscous_damping};
+    return addLineElement(std::make_unique<Dashpot_KelvinVoigt>(number, node1, node2, constants),
+                          {"WARNING (", "add_element_dashpot_kelvin_voigt", "Element Number: "});
+}
+
+int add_element_inerter(int number, int node1, int node2, double inertance) {
+    const double constants[1] = {inertance};
+    return addLineElement(std::make_unique<Inerter>(number, node1, node2, constants),
+                          {"WARNING (", "add_element_inerter", "Element Number: "});
+}
+
+int add_element_BearingElastomericPlasticity3d(int number, int node1, int node2, int material, double mass,
+                                               double initial_elastic_modulus, double characteristic_strength,
+                                               double alpha1, double alpha2, double mu, double torsional_stiffness,
+                                               double moment_x_stiffness, double moment_y_stiffness,
+                                               double localYvector_X, double localYvector_Y, double localYvector_Z,
+                                               double localZvector_X, double localZvector_Y, double localZvector_Z,
+                                               double shear_length_ratio) {
+    const char* command = "add_element_BearingElastomericPlasticity3d";
+    UniaxialMaterial* axial = theDomain.getUniaxialMaterial(material);
+    if (axial == nullptr) {
+        std::cerr << "Error: (" << command << ") material # " << material << " of bearing # " << number
+                  << " is either not defined or not a uniaxial material." << std::endl;
+        return -1;
+    }
+    // The yield force divides the strength by the initial stiffness.
+    if (!(initial_elastic_modulus > 0.0)) {
+        std::cerr << "Error: (" << command << ") bearing # " << number
+                  << ": initial_elastic_modulus must be positive (initial_elastic_modulus = "
+                  << initial_elastic_modulus << " N/m)" << std::endl;
+        return -1;
+    }
+    ElasticMaterial torsion(material, torsional_stiffness, 0.0);
+    ElasticMaterial momentX(material, moment_x_stiffness, 0.0);
+    ElasticMaterial momentY(material, moment_y_stiffness, 0.0);
+    UniaxialMaterial* materials[4] = {axial, &torsion, &momentX, &momentY};
+    Vector y(3), x(3);
+    y(0) = localYvector_X, y(1) = localYvector_Y, y(2) = localYvector_Z;
+    x(0) = localZvector_X, x(1) = localZvector_Y, x(2) = localZvector_Z;
+    auto bearing = std::make_unique<ElastomericBearingPlasticity3d>(
+        number, node1, node2, initial_elastic_modulus, characteristic_strength, alpha1, materials, y, x, alpha2, mu,
+        shear_length_ratio, 1, mass);
+    if (!bearing->hasMaterials()) return -1;
+    bearing->setMaterialTag(material);
+    return addLineElement(std::move(bearing),
+                          {"WARNING: (", command, "add_element_BearingElastomericPlasticity3d number: "});
+}

@@ -1,0 +1,215 @@
+// The two-node links: one template over the force law, compiled here once
+// for each law.
+#include "elements/beams/AxialLink.h"
+
+#include <iostream>
+
+#include "domain/Channel.h"
+#include "domain/Domain.h"
+
+namespace {
+
+// Storage of one link class: result matrices and the output vector, valid
+// until the next call of the same operation on any link of the class.
+template <class Law>
+struct LinkShared {
+    Matrix K{6, 6}, Kinit{6, 6}, C{6, 6}, M{6, 6};
+    std::vector<float> output = std::vector<float>(5, 0.0f);
+    static LinkShared& get() {
+        static LinkShared shared;
+        return shared;
+    }
+};
+
+void toMatrix(const double a[3][3], Matrix& m) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) m(i, j) = a[i][j];
+}
+void fromMatrix(const Matrix& m, double a[3][3]) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) a[i][j] = m(i, j);
+}
+
+}  // namespace
+
+template <class Law>
+AxialLink<Law>::AxialLink(int tag, int node1, int node2, const double (&values)[Law::constants])
+    : TwoNodeElement(tag, classTag, node1, node2, 3) {
+    for (int i = 0; i < Law::constants; ++i) constants[i] = values[i];
+}
+
+template <class Law>
+AxialLink<Law>::AxialLink() : TwoNodeElement(0, classTag, -1, -1, 3) {}
+
+template <class Law>
+int AxialLink<Law>::attachNodes(Domain* domain) {
+    const Found found = findNodes(*domain);
+    if (found != Found::both) {
+        std::cerr << "FATAL ERROR " << Law::name << " (tag: " << getTag() << "), node not found in domain"
+                  << std::endl;
+        detach();
+        return -1;
+    }
+    if (dofsOfNode(0) <= 2 || dofsOfNode(1) <= 2) {
+        std::cerr << "FATAL ERROR " << Law::name << " (tag: " << getTag()
+                  << "), has differing number of DOFs at its nodes" << std::endl;
+        detach();
+        return -1;
+    }
+    // The link acts along the line between its nodes: coincident nodes give none.
+    if (!formAxes()) {
+        std::cerr << "FATAL ERROR " << Law::name << " (tag: " << getTag() << "), its nodes "
+                  << connectedExternalNodes(0) << " and " << connectedExternalNodes(1)
+                  << " coincide, so the element has no axis" << std::endl;
+        detach();
+        return -1;
+    }
+    DomainComponent::setDomain(domain);
+    isAttached = true;
+    Law::locals(constants, K_local, C_local);
+    resisting_force.Zero();
+    return 0;
+}
+
+template <class Law>
+const Matrix& AxialLink<Law>::global(Matrix& m, const double local[3][3]) {
+    m.Zero();
+    if (attached()) addBtLB(m, local, 3);
+    return m;
+}
+
+template <class Law>
+const Matrix& AxialLink<Law>::getTangentStiff() {
+    return global(LinkShared<Law>::get().K, K_local);
+}
+
+template <class Law>
+const Matrix& AxialLink<Law>::getInitialStiff() {
+    return global(LinkShared<Law>::get().Kinit, K_local);
+}
+
+template <class Law>
+const Matrix& AxialLink<Law>::getDamp() {
+    return global(LinkShared<Law>::get().C, C_local);
+}
+
+template <class Law>
+const Matrix& AxialLink<Law>::getMass() {
+    double M_local[3][3];
+    Law::massMatrix(constants, M_local);
+    return global(LinkShared<Law>::get().M, M_local);
+}
+
+template <class Law>
+const Vector& AxialLink<Law>::getResistingForce() {
+    resisting_force.Zero();
+    if (!attached()) return resisting_force;
+    double rel[3], R[3];
+    relative(&Node::getTrialDisp, rel);
+    for (int i = 0; i < 3; ++i) R[i] = K_local[i][0] * rel[0] + K_local[i][1] * rel[1] + K_local[i][2] * rel[2];
+    axial_deformation = rel[2];
+    axial_force = R[2];
+    addBtR(resisting_force, R, 3);
+    return resisting_force;
+}
+
+template <class Law>
+const Vector& AxialLink<Law>::getResistingForceIncInertia() {
+    getResistingForce();
+    if (!attached()) return resisting_force;
+    double rel[3], R[3], rateLocal[3][3];
+    relative(Law::rate, rel);
+    Law::rateMatrix(constants, C_local, rateLocal);
+    for (int i = 0; i < 3; ++i)
+        R[i] = rateLocal[i][0] * rel[0] + rateLocal[i][1] * rel[1] + rateLocal[i][2] * rel[2];
+    axial_rate = rel[2];
+    axial_force += R[2];
+    addBtR(resisting_force, R, 3);
+    if (getDamping_a0() != 0.0 || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0)
+        resisting_force.addVector(1.0, getRayleighDampingForces(), 1.0);
+    return resisting_force;
+}
+
+template <class Law>
+const std::vector<float>& AxialLink<Law>::getElementOutput() {
+    std::vector<float>& out = LinkShared<Law>::get().output;
+    out[0] = static_cast<float>(axial_deformation);
+    out[1] = static_cast<float>(axial_rate);
+    out[2] = static_cast<float>(axial_force);
+    out[3] = out[4] = 0.0f;
+    return out;
+}
+
+template <class Law>
+void AxialLink<Law>::Print(std::ostream& s, int flag) {
+    if (flag < 0) return;
+    s << Law::printHead << getTag() << std::endl
+      << " \t Node " << connectedExternalNodes(0) << " " << connectedExternalNodes(1) << std::endl;
+}
+
+template <class Law>
+int AxialLink<Law>::sendSelf(int commitTag, Channel& channel) {
+    auto fail = [&](const char* item) {
+        std::cerr << "WARNING " << Law::name << "::sendSelf() - " << getTag() << " failed to send " << item
+                  << std::endl;
+        return -1;
+    };
+    static ID idData(1);
+    static Vector floatData(Law::constants);
+    static Matrix B(3, 6), K(3, 3), C(3, 3);
+    idData(0) = getTag();
+    for (int i = 0; i < Law::constants; ++i) floatData(i) = constants[i];
+    for (int r = 0; r < 3; ++r)
+        for (int j = 0; j < 3; ++j) {
+            B(r, j) = -T[r][j];
+            B(r, j + 3) = T[r][j];
+        }
+    toMatrix(K_local, K);
+    toMatrix(C_local, C);
+    if (channel.sendID(0, commitTag, idData) < 0) return fail("ID idData");
+    if (channel.sendVector(0, commitTag, floatData) < 0) return fail("Vector floatData");
+    if (channel.sendMatrix(0, commitTag, B) < 0) return fail("Matrix B");
+    if (channel.sendMatrix(0, commitTag, K) < 0) return fail("Matrix K_local");
+    if (channel.sendMatrix(0, commitTag, C) < 0) return fail("Matrix C_local");
+    if (channel.sendString(0, commitTag, getDamping_stiffnesstype()) < 0) return fail("String stiffness_type");
+    if (channel.sendString(0, commitTag, getDamping_type()) < 0) return fail("String damping_type");
+    if (channel.sendID(0, commitTag, connectedExternalNodes) < 0) return fail("ID connectedExternalNodes");
+    return 0;
+}
+
+template <class Law>
+int AxialLink<Law>::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
+    auto fail = [&](const char* item) {
+        std::cerr << "WARNING " << Law::name << "::receiveSelf() - " << getTag() << " failed to recieve " << item
+                  << std::endl;
+        return -1;
+    };
+    ID idData(1);
+    Vector floatData(Law::constants);
+    Matrix B(3, 6), K(3, 3), C(3, 3);
+    if (channel.receiveID(0, commitTag, idData) < 0 || idData.size() != 1) return fail("ID idData");
+    setTag(idData(0));
+    if (channel.receiveVector(0, commitTag, floatData) < 0) return fail("Vector floatData");
+    for (int i = 0; i < Law::constants; ++i) constants[i] = floatData(i);
+    if (channel.receiveMatrix(0, commitTag, B) < 0) return fail("Matrix B");
+    for (int r = 0; r < 3; ++r)
+        for (int j = 0; j < 3; ++j) T[r][j] = B(r, j + 3);
+    if (channel.receiveMatrix(0, commitTag, K) < 0) return fail("Matrix K_local");
+    fromMatrix(K, K_local);
+    if (channel.receiveMatrix(0, commitTag, C) < 0) return fail("Matrix C_local");
+    fromMatrix(C, C_local);
+    std::string stiffnessType, dampingType;
+    if (channel.receiveString(0, commitTag, stiffnessType) < 0) return fail("String stiffness_type");
+    if (channel.receiveString(0, commitTag, dampingType) < 0) return fail("String damping_type");
+    // The record carries the damping rule and its stiffness but not the
+    // factors: the element takes the rule with the factors it has.
+    if (!dampingType.empty())
+        setDampingFactors(getDamping_a0(), getDamping_a1(), getDamping_a2(), getDamping_a3(), stiffnessType,
+                          dampingType);
+    if (channel.receiveID(0, commitTag, connectedExternalNodes) < 0 || connectedExternalNodes.size() != 2)
+        return fail("ID connectedExternalNodes");
+    return 0;
+}
+
+template class AxialLink<KelvinVoigtLaw>;
+template class AxialLink<InerterLaw>;

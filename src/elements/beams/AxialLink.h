@@ -1,0 +1,138 @@
+#ifndef VESK_ELEMENTS_BEAMS_AXIALLINK_H
+#define VESK_ELEMENTS_BEAMS_AXIALLINK_H
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "domain/Node.h"
+#include "domain/classTags.h"
+#include "elements/beams/TwoNodeElement.h"
+#include "output/ElementClassDescription.h"
+
+// A massless two-node link between the translations of its nodes, in the
+// local axes of the two-node frame (z along the link, fixed at attachment).
+// Its force is K_local times the relative displacement (the resisting force)
+// plus a rate term (added with inertia): a local matrix times the relative
+// velocity or acceleration, as the law says. It keeps no state, takes no
+// element loads, and reports the axial deformation, the axial rate and the
+// axial force (two more outputs hold 0, as its class description asks).
+//
+// Law is a struct with:
+//   classTag, name (class and message name), printHead (first text of Print);
+//   constants (how many numbers the record's floatData holds);
+//   rate: the Node getter of the rate quantity (trial velocity or acceleration);
+//   void locals(const double* constants, double K[3][3], double C[3][3]):
+//       the local stiffness and damping set at initialisation;
+//   void rateMatrix(const double* constants, const double C[3][3], double R[3][3]):
+//       the local matrix of the rate term;
+//   void massMatrix(const double* constants, double M[3][3]): the local mass.
+template <class Law>
+class AxialLink : public TwoNodeElement {
+public:
+    static constexpr int classTag = Law::classTag;
+    static constexpr int numberOfOutputs = 5;
+
+    // Tag, nodes and the law's constants (Law::constants of them).
+    AxialLink(int tag, int node1, int node2, const double (&constants)[Law::constants]);
+    AxialLink();
+
+    int attachNodes(Domain* domain) override;
+    int getNumDOF() override { return 6; }
+
+    int commitState() override { return Element::commitState(); }
+    int revertToLastCommit() override { return 0; }
+    int revertToStart() override { return 0; }
+    int update() override { return 0; }
+
+    const Matrix& getTangentStiff() override;
+    const Matrix& getInitialStiff() override;
+    const Matrix& getDamp() override;
+    const Matrix& getMass() override;
+
+    void zeroLoad() override {}
+    int addLoad(ElementalLoad*, double) override { return 0; }
+    int addInertiaLoadToUnbalance(const Vector&) override { return 0; }
+    const Vector& getResistingForce() override;
+    const Vector& getResistingForceIncInertia() override;
+
+    int CheckMesh(std::ostream&) override { return 0; }
+    const std::vector<float>& getElementOutput() override;
+
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void Print(std::ostream& s, int flag = 0) override;
+    std::string getElementName() const override { return Law::name; }
+
+    double constant(int i) const { return constants[i]; }
+    double axialDeformation() const { return axial_deformation; }
+    double axialRate() const { return axial_rate; }
+    double axialForce() const { return axial_force; }
+
+private:
+    // Bᵀ local B into the class's matrix m (zeroed first).
+    const Matrix& global(Matrix& m, const double local[3][3]);
+
+    double constants[Law::constants] = {};
+    double K_local[3][3] = {};
+    double C_local[3][3] = {};
+    Vector resisting_force{6};
+    double axial_deformation = 0.0;
+    double axial_rate = 0.0;
+    double axial_force = 0.0;
+};
+
+// The spring k and the dashpot c in parallel along the axis:
+// constants (axial_stiffness, axial_viscous_damping).
+struct KelvinVoigtLaw {
+    static constexpr int classTag = ELE_TAG_Dashpot_KelvinVoigt;
+    static constexpr const char* name = "Dashpot_KelvinVoigt";
+    static constexpr const char* printHead = " Dashpot_KelvinVoigt, tag =  ";
+    static constexpr int constants = 2;
+    static constexpr const Vector& (Node::*rate)() = &Node::getTrialVel;
+    static void locals(const double* c, double K[3][3], double C[3][3]) {
+        K[2][2] = c[0];
+        C[2][2] = c[1];
+    }
+    static void rateMatrix(const double*, const double C[3][3], double R[3][3]) {
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) R[i][j] = C[i][j];
+    }
+    static void massMatrix(const double*, double M[3][3]) {
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) M[i][j] = 0.0;
+    }
+};
+
+// The inertance b times the relative acceleration of the nodes, in every
+// direction: constants (inertance). Its mass matrix carries b on the
+// relative motion, so that Newton iterations and eigen analyses see it.
+struct InerterLaw {
+    static constexpr int classTag = ELE_TAG_Inerter;
+    static constexpr const char* name = "Inerter";
+    static constexpr const char* printHead = " Inerter, tag =  ";
+    static constexpr int constants = 1;
+    static constexpr const Vector& (Node::*rate)() = &Node::getTrialAccel;
+    static void locals(const double*, double[3][3], double[3][3]) {}
+    static void rateMatrix(const double* c, const double[3][3], double R[3][3]) { massMatrix(c, R); }
+    static void massMatrix(const double* c, double M[3][3]) {
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) M[i][j] = i == j ? c[0] : 0.0;
+    }
+};
+
+using Dashpot_KelvinVoigt = AxialLink<KelvinVoigtLaw>;
+using Inerter = AxialLink<InerterLaw>;
+
+extern template class AxialLink<KelvinVoigtLaw>;
+extern template class AxialLink<InerterLaw>;
+
+static_assert(elementClassInfo(Dashpot_KelvinVoigt::classTag).nodes == 2 &&
+                  elementClassInfo(Dashpot_KelvinVoigt::classTag).dofs_per_node == 3 &&
+                  elementClassInfo(Dashpot_KelvinVoigt::classTag).outputs == Dashpot_KelvinVoigt::numberOfOutputs &&
+                  elementClassInfo(Inerter::classTag).nodes == 2 &&
+                  elementClassInfo(Inerter::classTag).dofs_per_node == 3 &&
+                  elementClassInfo(Inerter::classTag).outputs == Inerter::numberOfOutputs,
+              "the result writer's description of the links");
+
+#endif

@@ -1,0 +1,26 @@
+#include "elements/beams/LineElementClasses.h"
+
+#include "domain/FEM_ObjectBroker.h"
+#include "elements/beams/AxialLink.h"
+#include "elements/beams/ElastomericBearingPlasticity3d.h"
+#include "elements/beams/ShearBeam.h"
+#include "elements/beams/Truss.h"
+
+namespace {
+template <class... Classes>
+bool enter() {
+    return (BrokerEntries<Element>::add(Classes::classTag, []() -> Element* { return new Classes(); }) && ...);
+}
+}  // namespace
+
+void registerLineElementClasses() {
+    static const bool registered =
+        enter<Truss, ShearBeam, Dashpot_KelvinVoigt, Inerter, ElastomericBearingPlasticity3d>();
+    (void)registered;
+}
+
+namespace {
+// Also at start-up, for programs that make these elements without calling
+// registerLineElementClasses.
+const bool registeredAtStart = (registerLineElementClasses(), true);
+}  // namespace

@@ -1,0 +1,280 @@
+#include "elements/beams/ShearBeam.h"
+
+#include <cmath>
+#include <iostream>
+
+#include "domain/Channel.h"
+#include "domain/Domain.h"
+#include "domain/ElementalLoad.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "domain/Node.h"
+
+namespace {
+constexpr int loadTypeSelfWeight = 300000;
+
+std::vector<float>& gaussOutputVector() {
+    static std::vector<float> output(18, 0.0f);
+    return output;
+}
+}  // namespace
+
+ShearBeam::ShearBeam(int tag, int node1, int node2, double cross_section, NDMaterialLT* material)
+    : TwoNodeElement(tag, classTag, node1, node2, 3), cross_section(cross_section) {
+    if (material != nullptr) {
+        setMaterialTag(material->getTag());
+        rho = material->getRho();
+        materialCopy.reset(material->getCopy());
+    }
+}
+
+ShearBeam::ShearBeam() : TwoNodeElement(0, classTag, -1, -1, 3) {}
+
+ShearBeam::~ShearBeam() = default;
+
+int ShearBeam::attachNodes(Domain* domain) {
+    if (findNodes(*domain) != Found::both) {
+        std::cerr << "FATAL ERROR ShearBeam (tag: " << getTag() << "), node not found in domain\n";
+        detach();
+        return -1;
+    }
+    if (dofsOfNode(0) <= 2 || dofsOfNode(1) <= 2) {
+        std::cerr << "FATAL ERROR ShearBeam (tag: " << getTag() << "), has differing number of DOFs at its nodes\n";
+        detach();
+        return -1;
+    }
+    const Vector& c1 = theNodes[0]->getCrds();
+    const Vector& c2 = theNodes[1]->getCrds();
+    // The column's strains are measured over the height between its nodes.
+    if (c1(2) == c2(2)) {
+        std::cerr << "FATAL ERROR ShearBeam (tag: " << getTag() << "), its nodes " << connectedExternalNodes(0)
+                  << " and " << connectedExternalNodes(1) << " are at the same height, so the column has no length\n";
+        detach();
+        return -1;
+    }
+    if (!(c1(0) == c2(0)) || !(c1(1) == c2(1)))
+        std::cerr << "ShearBeam::computeGaussPoint() Warning!! ShearBeam with tag " << getTag()
+                  << " is not vertical! \n\n";
+    DomainComponent::setDomain(domain);
+    isAttached = true;
+    for (int k = 0; k < 3; ++k) gaussCoordinates(0, k) = (c1(k) + c2(k)) * 0.5;
+    height = c2(2) - c1(2);
+    length = std::fabs(height);
+    return 0;
+}
+
+int ShearBeam::update() {
+    if (!attached() || !materialCopy) return 0;
+    static DTensor2 strain(3, 3, 0.0);
+    const Vector& u1 = theNodes[0]->getTrialDisp();
+    const Vector& u2 = theNodes[1]->getTrialDisp();
+    strain *= 0.0;
+    strain(0, 2) = strain(2, 0) = 0.5 * (u2(0) - u1(0)) / height;
+    strain(1, 2) = strain(2, 1) = 0.5 * (u2(1) - u1(1)) / height;
+    strain(2, 2) = (u2(2) - u1(2)) / height;
+    if (materialCopy->setTrialStrain(strain) != 0) {
+        std::cerr << "ShearBeam::update (tag: " << getTag() << "), Update Failed\n";
+        return -1;
+    }
+    return 0;
+}
+
+const Matrix& ShearBeam::getTangentStiff() {
+    if (!attached() || !materialCopy) {
+        K.Zero();
+        return K;
+    }
+    const DTensor4& E = materialCopy->getTangentTensor();
+    const double f = cross_section / length;
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) {
+            const double s = (i == j ? 1.0 : -1.0) * f;
+            for (int a = 0; a < 3; ++a)
+                for (int c = 0; c < 3; ++c) K(3 * i + a, 3 * j + c) = s * E(a, 2, c, 2);
+        }
+    return K;
+}
+
+const Matrix& ShearBeam::getInitialStiff() {
+    if (!Ki) Ki = std::make_unique<Matrix>(getTangentStiff());
+    return *Ki;
+}
+
+void ShearBeam::formMass() {
+    if (massFormed || !attached()) return;
+    const double m = rho * cross_section * length;
+    for (int k = 0; k < 6; ++k) M(k, k) = m / 3.0;
+    for (int a = 0; a < 3; ++a) M(a, a + 3) = M(a + 3, a) = m / 6.0;
+    massFormed = 1;
+}
+
+const Matrix& ShearBeam::getMass() {
+    formMass();
+    return M;
+}
+
+int ShearBeam::addLoad(ElementalLoad* load, double loadFactor) {
+    int type = 0;
+    const Vector& data = load->getData(type, loadFactor);
+    if (type == loadTypeSelfWeight) Q.addVector(1.0, getBodyForce(loadFactor, data), 1.0);
+    return 0;
+}
+
+const Vector& ShearBeam::getBodyForce(double factor, const Vector& data) {
+    static Vector bforce(6);
+    bforce.Zero();
+    if (rho == 0.0) return bforce;
+    for (int i = 0; i < 3; ++i) bf(i) = data(i);
+    double v[6];
+    for (int i = 0; i < 3; ++i) v[i] = v[i + 3] = factor * bf(i);
+    const Matrix& mass = getMass();
+    for (int r = 0; r < 6; ++r) {
+        double s = 0.0;
+        for (int c = 0; c < 6; ++c) s += mass(r, c) * v[c];
+        bforce(r) = s;
+    }
+    return bforce;
+}
+
+int ShearBeam::addInertiaLoadToUnbalance(const Vector& accel) {
+    if (rho == 0.0 || !attached()) return 0;
+    const Vector& r0 = theNodes[0]->getRV(accel);
+    const Vector& r1 = theNodes[1]->getRV(accel);
+    // The element moves with the translations of its nodes: a node with more
+    // DOFs gives its first three entries.
+    if (r0.size() < 3 || r1.size() < 3) {
+        std::cerr << "ShearBeam::addInertiaLoadToUnbalance matrix and vector sizes are incompatable\n";
+        return -1;
+    }
+    const double r[6] = {r0(0), r0(1), r0(2), r1(0), r1(1), r1(2)};
+    formMass();
+    for (int i = 0; i < 6; ++i) {
+        double s = 0.0;
+        for (int j = 0; j < 6; ++j) s += M(i, j) * r[j];
+        Q(i) -= s;
+    }
+    return 0;
+}
+
+const Vector& ShearBeam::getResistingForce() {
+    P.Zero();
+    if (!attached() || !materialCopy) return P;
+    const DTensor2& sigma = materialCopy->getStressTensor();
+    for (int n = 0; n < 2; ++n)
+        for (int a = 0; a < 3; ++a) P(3 * n + a) = length * cross_section * sigma(a, 2) * dz(n);
+    P.addVector(1.0, Q, -1.0);
+    return P;
+}
+
+const Vector& ShearBeam::getResistingForceIncInertia() {
+    getResistingForce();
+    if (!attached()) return P;
+    if (rho != 0.0) {
+        const Matrix& mass = getMass();
+        const Vector& a1 = theNodes[0]->getTrialAccel();
+        const Vector& a2 = theNodes[1]->getTrialAccel();
+        const double a[6] = {a1(0), a1(1), a1(2), a2(0), a2(1), a2(2)};
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 6; ++j) P(i) += mass(i, j) * a[j];
+        if (getDamping_a0() != 0.0 || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0)
+            P.addVector(1.0, getRayleighDampingForces(), 1.0);
+    } else if (getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0) {
+        P.addVector(1.0, getRayleighDampingForces(), 1.0);
+    }
+    return P;
+}
+
+const std::vector<float>& ShearBeam::getGaussOutput() {
+    std::vector<float>& out = gaussOutputVector();
+    if (!materialCopy) return out;
+    static constexpr int pairs[6][2] = {{0, 0}, {1, 1}, {2, 2}, {0, 1}, {0, 2}, {1, 2}};
+    const DTensor2& strain = materialCopy->getStrainTensor();
+    const DTensor2& plastic = materialCopy->getPlasticStrainTensor();
+    const DTensor2& stress = materialCopy->getStressTensor();
+    for (int k = 0; k < 6; ++k) {
+        const int i = pairs[k][0], j = pairs[k][1];
+        out[k] = static_cast<float>(strain(i, j));
+        out[6 + k] = static_cast<float>(plastic(i, j));
+        out[12 + k] = static_cast<float>(stress(i, j));
+    }
+    return out;
+}
+
+int ShearBeam::commitState() {
+    const int r = Element::commitState();
+    if (r != 0) std::cerr << "ShearBeam::commitState () - failed in base class";
+    getResistingForce();
+    return r + (materialCopy ? materialCopy->commitState() : 0);
+}
+
+int ShearBeam::revertToLastCommit() { return materialCopy ? materialCopy->revertToLastCommit() : 0; }
+int ShearBeam::revertToStart() { return materialCopy ? materialCopy->revertToStart() : 0; }
+
+int ShearBeam::startNewStage() {
+    if (materialCopy) materialCopy->startNewStage();
+    return 0;
+}
+
+int ShearBeam::getObjectSize() {
+    std::cerr << "ShearBeam::getObjectSize() -- Not yet implemented" << std::endl;
+    return 0;
+}
+
+int ShearBeam::sendSelf(int commitTag, Channel& channel) {
+    auto fail = [&](const char* text) {
+        std::cerr << "WARNING ShearBeam::sendSelf() - " << getTag() << text;
+        return -1;
+    };
+    if (!materialCopy) return fail(" failed to send material models\n");
+    static Vector data(6);
+    data(0) = getTag();
+    data(1) = materialCopy->getClassTag();
+    data(2) = massFormed;
+    data(3) = cross_section;
+    data(4) = length;
+    data(5) = rho;
+    if (channel.sendVector(0, commitTag, data) < 0) return fail(" failed to send dat_a\n");
+    if (channel.sendID(0, commitTag, connectedExternalNodes) < 0)
+        return fail(" failed to send ID connectedExternalNodes\n");
+    if (materialCopy->sendSelf(commitTag, channel) < 0) return fail(" failed to send material models\n");
+    if (channel.sendVector(0, commitTag, Q) < 0) return fail(" failed to send its Q\n");
+    if (channel.sendVector(0, commitTag, bf) < 0) return fail(" failed to send its bf\n");
+    if (channel.sendMatrix(0, commitTag, K) < 0) return fail(" failed to send its K\n");
+    if (channel.sendMatrix(0, commitTag, M) < 0) return fail(" failed to send its M\n");
+    if (channel.sendVector(0, commitTag, P) < 0) return fail(" failed to send its resisting force P\n");
+    return 0;
+}
+
+int ShearBeam::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
+    auto fail = [&](const char* text) {
+        std::cerr << "WARNING ShearBeam::receiveSelf() - " << getTag() << text;
+        return -1;
+    };
+    Vector data(6);
+    if (channel.receiveVector(0, commitTag, data) < 0) return fail(" failed to receive dat_a\n");
+    setTag(static_cast<int>(data(0)));
+    const int materialClass = static_cast<int>(data(1));
+    massFormed = static_cast<int>(data(2));
+    cross_section = data(3);
+    length = data(4);
+    rho = data(5);
+    if (channel.receiveID(0, commitTag, connectedExternalNodes) < 0 || connectedExternalNodes.size() != 2)
+        return fail(" failed to receive ID connectedExternalNodes\n");
+    std::unique_ptr<NDMaterialLT> material(broker.getNewNDMaterialLT(materialClass));
+    if (!material) {
+        std::cerr << "WARNING ShearBeam::receiveSelf() - Broker could not create NDMaterialLT of class type "
+                  << materialClass << "\n";
+        return -1;
+    }
+    if (material->receiveSelf(commitTag, channel, broker) < 0) {
+        std::cerr << "WARNING ShearBeam::receiveSelf() - NDMaterialLT could not receiveSelf \n";
+        return -1;
+    }
+    materialCopy = std::move(material);
+    setMaterialTag(materialCopy->getTag());
+    if (channel.receiveVector(0, commitTag, Q) < 0) return fail(" failed to receive its Q\n");
+    if (channel.receiveVector(0, commitTag, bf) < 0) return fail(" failed to receive its bf\n");
+    if (channel.receiveMatrix(0, commitTag, K) < 0) return fail(" failed to receive its K\n");
+    if (channel.receiveMatrix(0, commitTag, M) < 0) return fail(" failed to receive its M\n");
+    if (channel.receiveVector(0, commitTag, P) < 0) return fail(" failed to receive its resisting force P\n");
+    return 0;
+}

@@ -1,0 +1,356 @@
+#include "elements/beams/Truss.h"
+
+#include <cmath>
+#include <iostream>
+
+#include "domain/Channel.h"
+#include "domain/Domain.h"
+#include "domain/ElementalLoad.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "domain/Node.h"
+
+namespace {
+// Results of all trusses, by element size; valid until the next call on any truss.
+Matrix& sharedMatrix(int n) {
+    static Matrix m6(6, 6), m12(12, 12);
+    return n == 12 ? m12 : m6;
+}
+Vector& sharedVector(int n) {
+    static Vector v6(6), v12(12);
+    return n == 12 ? v12 : v6;
+}
+std::vector<float>& outputVector() {
+    static std::vector<float> output(Truss::numberOfOutputs, 0.0f);
+    return output;
+}
+constexpr int loadTypeSelfWeight = 300000;
+}  // namespace
+
+Truss::Truss(int tag, int node1, int node2, UniaxialMaterial& material, double A, double rho)
+    : TwoNodeElement(tag, classTag, node1, node2, 3), theMaterial(material.getCopy()), A(A), rho(rho) {
+    if (!theMaterial)
+        std::cerr << "FATAL Truss::Truss - " << tag << "failed to get a copy of material with tag "
+                  << material.getTag() << "\n";
+}
+
+Truss::Truss() : TwoNodeElement(0, classTag, 0, 0, 3) {}
+
+Truss::~Truss() = default;
+
+Matrix& Truss::theMatrix() { return sharedMatrix(numDOF); }
+Vector& Truss::theVector() { return sharedVector(numDOF); }
+
+int Truss::attachNodes(Domain* domain) {
+    const int tag = getTag();
+    const Found found = findNodes(*domain);
+    if (found != Found::both) {
+        const int missing = connectedExternalNodes(found == Found::missingFirst ? 0 : 1);
+        std::cerr << "Truss::setDomain() - truss" << tag << " node " << missing << "does not exist in the model\n";
+        detach();
+        return -1;
+    }
+    const int d1 = dofsOfNode(0), d2 = dofsOfNode(1);
+    if (d1 < 3 || d2 < 3) {
+        std::cerr << "WARNING Truss::setDomain(): nodes " << connectedExternalNodes(0) << " and "
+                  << connectedExternalNodes(1) << "have differing dof at ends for truss " << tag << "\n";
+        detach();
+        return -1;
+    }
+    if (d1 != 3 && d1 != 6) {
+        std::cerr << "WARNING Truss::setDomain cannot handle dofs at nodes in " << d1 << " problem\n";
+        detach();
+        return -1;
+    }
+    // Each node contributes as many DOFs as node 1 has: a second node with
+    // fewer than a six-DOF first node cannot give them.
+    if (d1 == 6 && d2 < 6) {
+        std::cerr << "WARNING Truss::setDomain(): node " << connectedExternalNodes(0) << " has 6 DOFs but node "
+                  << connectedExternalNodes(1) << " has " << d2 << ": a truss on a six-DOF node needs six DOFs at "
+                  << "its other node too (truss " << tag << ")\n";
+        detach();
+        return -1;
+    }
+    DomainComponent::setDomain(domain);
+    isAttached = true;
+    numDOF = 2 * d1;
+    dofList(0) = dofList(1) = d1;
+    if (theLoad.size() != numDOF) {
+        theLoad.resize(numDOF);
+        theLoad.Zero();
+    }
+    if (!formAxes()) std::cerr << "WARNING Truss::setDomain() - truss " << tag << " has zero length\n";
+    return 0;
+}
+
+int Truss::commitState() {
+    int result = 0;
+    if (Element::commitState() != 0) std::cerr << "Truss::commitState () - failed in base class";
+    if (theMaterial) result = theMaterial->commitState();
+    return result;
+}
+
+int Truss::revertToLastCommit() { return theMaterial ? theMaterial->revertToLastCommit() : 0; }
+int Truss::revertToStart() { return theMaterial ? theMaterial->revertToStart() : 0; }
+
+int Truss::update() {
+    if (!theMaterial) return -1;
+    if (!attached()) return 0;
+    // A truss whose nodes coincide has no strain to measure: zero.
+    double strain = 0.0, rate = 0.0;
+    if (length != 0.0) {
+        double du[3], dv[3];
+        relative(&Node::getTrialDisp, du);
+        relative(&Node::getTrialVel, dv);
+        strain = du[2] / length;
+        rate = dv[2] / length;
+    }
+    return theMaterial->setTrialStrain(strain, rate);
+}
+
+void Truss::writeAxialPattern(Matrix& K, double k, bool add) {
+    const double* c = cosX();
+    const int n = half();
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const double v = c[i] * c[j] * k;
+            if (add) {
+                K(i, j) += v;
+                K(n + i, n + j) += v;
+                K(i, n + j) -= v;
+                K(n + i, j) -= v;
+            } else {
+                K(i, j) = K(n + i, n + j) = v;
+                K(i, n + j) = K(n + i, j) = -v;
+            }
+        }
+}
+
+const Matrix& Truss::axialStiffness(bool initial) {
+    Matrix& K = theMatrix();
+    if (!active()) {
+        K.Zero();
+        return K;
+    }
+    const double E = initial ? theMaterial->getInitialTangent() : theMaterial->getTangent();
+    writeAxialPattern(K, E * A / length, false);
+    return K;
+}
+
+const Matrix& Truss::getTangentStiff() { return axialStiffness(false); }
+const Matrix& Truss::getInitialStiff() { return axialStiffness(true); }
+
+const Matrix& Truss::getMass() {
+    Matrix& M = theMatrix();
+    M.Zero();
+    if (!active() || rho == 0.0) return M;
+    const double m = 0.5 * rho * A * length;
+    const int n = half();
+    for (int i = 0; i < 3; ++i) M(i, i) = M(n + i, n + i) = m;
+    return M;
+}
+
+const Matrix& Truss::getDamp() {
+    if (!active()) {
+        Matrix& C = theMatrix();
+        C.Zero();
+        return C;
+    }
+    // The base forms its damping through this class's mass and stiffness,
+    // which use the shared matrix: form it first, then copy.
+    const bool base = !getDamping_type().empty();
+    const Matrix* baseDamping = base ? &Element::getDamp() : nullptr;
+    Matrix& C = theMatrix();
+    C.Zero();
+    if (baseDamping != nullptr) C.addMatrix(0.0, *baseDamping, 1.0);
+    writeAxialPattern(C, theMaterial->getDampTangent() * A / length, true);
+    return C;
+}
+
+void Truss::zeroLoad() { theLoad.Zero(); }
+
+int Truss::addLoad(ElementalLoad* load, double loadFactor) {
+    int type = 0;
+    load->getData(type, loadFactor);
+    if (type == loadTypeSelfWeight) return 0;
+    std::cerr << "Truss::addLoad - load type unknown for truss with tag: " << getTag() << std::endl;
+    return -1;
+}
+
+int Truss::addInertiaLoadToUnbalance(const Vector& accel) {
+    if (!active() || rho == 0.0) return 0;
+    const Vector& r1 = theNodes[0]->getRV(accel);
+    const Vector& r2 = theNodes[1]->getRV(accel);
+    const double m = 0.5 * rho * A * length;
+    const int n = half();
+    for (int i = 0; i < 3; ++i) {
+        theLoad(i) -= m * r1(i);
+        theLoad(n + i) -= m * r2(i);
+    }
+    return 0;
+}
+
+const Vector& Truss::getResistingForce() {
+    Vector& P = theVector();
+    P.Zero();
+    if (!active()) return P;
+    const double N = A * theMaterial->getStress();
+    const double* c = cosX();
+    const int n = half();
+    for (int i = 0; i < 3; ++i) {
+        P(i) = -N * c[i];
+        P(n + i) = N * c[i];
+    }
+    P.addVector(1.0, theLoad, -1.0);
+    return P;
+}
+
+const Vector& Truss::getResistingForceIncInertia() {
+    getResistingForce();
+    Vector& P = theVector();
+    const bool anyFactor =
+        getDamping_a0() != 0.0 || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0;
+    if (active() && rho != 0.0) {
+        const Vector& a1 = theNodes[0]->getTrialAccel();
+        const Vector& a2 = theNodes[1]->getTrialAccel();
+        const double m = 0.5 * rho * A * length;
+        const int n = half();
+        for (int i = 0; i < 3; ++i) {
+            P(i) += m * a1(i);
+            P(n + i) += m * a2(i);
+        }
+        if (anyFactor) P.addVector(1.0, getRayleighDampingForces(), 1.0);
+    } else if (attached() &&
+               (getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0)) {
+        P.addVector(1.0, getRayleighDampingForces(), 1.0);
+    }
+    return P;
+}
+
+Vector Truss::getForce() {
+    Vector force(12);
+    if (numDOF != 6 && numDOF != 12) return force;
+    const Vector& P = getResistingForceIncInertia();
+    if (numDOF == 12) return P;
+    for (int i = 0; i < 3; ++i) {
+        force(i) = P(i);
+        force(6 + i) = P(3 + i);
+    }
+    return force;
+}
+
+int Truss::CheckMesh(std::ostream& checkFile) {
+    if (theNodes[0] != nullptr && theNodes[1] != nullptr) {
+        const Vector& X1 = theNodes[0]->getCrds();
+        const Vector& X2 = theNodes[1]->getCrds();
+        double s = 0.0;
+        for (int i = 0; i < 3; ++i) s += (X2(i) - X1(i)) * (X2(i) - X1(i));
+        length = std::sqrt(s);
+    }
+    if (length <= 0.0)
+        checkFile << "\n Warning!!! Truss number (" << getTag() << "): has zero/negative element length! L = "
+                  << length << "\n To fix this warning, please check the coordinates of node # "
+                  << connectedExternalNodes(0) << " and node # " << connectedExternalNodes(1) << "\n";
+    if (A <= 0.0)
+        checkFile << "\n Warning!!! Truss number (" << getTag() << "): has zero/negative cross_section area! A = "
+                  << A << "\n To fix this warning, please check the cross section of element # " << getTag()
+                  << "\n";
+    return 0;
+}
+
+const std::vector<float>& Truss::getElementOutput() {
+    std::vector<float>& out = outputVector();
+    out[0] = theMaterial ? static_cast<float>(theMaterial->getStrain() * length) : 0.0f;
+    out[1] = theMaterial ? static_cast<float>(theMaterial->getStress() * A) : 0.0f;
+    return out;
+}
+
+void Truss::Print(std::ostream& s, int flag) {
+    const double strain = theMaterial ? theMaterial->getStrain() : 0.0;
+    const double force = theMaterial ? A * theMaterial->getStress() : 0.0;
+    if (flag == 0) {
+        s << "Element: " << getTag() << " type: Truss  iNode: " << connectedExternalNodes(0)
+          << " jNode: " << connectedExternalNodes(1) << " Area: " << A << " Mass density: " << rho
+          << " \n\t strain: " << strain << " axial load: " << force;
+        if (length != 0.0 && numDOF != 0) {
+            Vector& P = theVector();
+            P.Zero();
+            const int n = half();
+            for (int i = 0; i < 3; ++i) {
+                P(i) = -force * cosX()[i];
+                P(n + i) = force * cosX()[i];
+            }
+            s << " \n\t unbalanced load: " << P;
+        }
+        s << " \t Material: ";
+        if (theMaterial) theMaterial->Print(s, 0);
+        s << "\n";
+    } else if (flag == 1) {
+        s << getTag() << "  " << strain << "  " << force << "\n";
+    }
+}
+
+int Truss::sendSelf(int commitTag, Channel& channel) {
+    const int dbTag = getDbTag();
+    if (!theMaterial) {
+        std::cerr << "WARNING Truss::sendSelf() - " << getTag() << " failed to send its Material\n";
+        return -3;
+    }
+    int materialDbTag = theMaterial->getDbTag();
+    if (materialDbTag == 0) {
+        materialDbTag = channel.getDbTag();
+        if (materialDbTag != 0) theMaterial->setDbTag(materialDbTag);
+    }
+    static Vector data(6);
+    data(0) = getTag();
+    data(1) = numDOF;
+    data(2) = A;
+    data(3) = theMaterial->getClassTag();
+    data(4) = materialDbTag;
+    data(5) = rho;
+    if (channel.sendVector(dbTag, commitTag, data) < 0) {
+        std::cerr << "WARNING Truss::sendSelf() - " << getTag() << " failed to send Vector\n";
+        return -1;
+    }
+    if (channel.sendID(dbTag, commitTag, connectedExternalNodes) < 0) {
+        std::cerr << "WARNING Truss::sendSelf() - " << getTag() << " failed to send ID\n";
+        return -2;
+    }
+    if (theMaterial->sendSelf(commitTag, channel) < 0) {
+        std::cerr << "WARNING Truss::sendSelf() - " << getTag() << " failed to send its Material\n";
+        return -3;
+    }
+    return 0;
+}
+
+int Truss::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
+    const int dbTag = getDbTag();
+    static Vector data(6);
+    if (channel.receiveVector(dbTag, commitTag, data) < 0) {
+        std::cerr << "WARNING Truss::receiveSelf() - failed to receive Vector\n";
+        return -1;
+    }
+    setTag(static_cast<int>(data(0)));
+    numDOF = static_cast<int>(data(1));
+    A = data(2);
+    rho = data(5);
+    if (channel.receiveID(dbTag, commitTag, connectedExternalNodes) < 0 || connectedExternalNodes.size() != 2) {
+        std::cerr << "WARNING Truss::receiveSelf() - " << getTag() << " failed to receive ID\n";
+        return -2;
+    }
+    const int materialClass = static_cast<int>(data(3));
+    const int materialDb = static_cast<int>(data(4));
+    if (!theMaterial || theMaterial->getClassTag() != materialClass) {
+        theMaterial.reset(broker.getNewUniaxialMaterial(materialClass));
+        if (!theMaterial) {
+            std::cerr << "WARNING Truss::receiveSelf() - " << getTag() << " failed to get a blank Material of type "
+                      << materialClass << "\n";
+            return -3;
+        }
+    }
+    theMaterial->setDbTag(materialDb);
+    if (theMaterial->receiveSelf(commitTag, channel, broker) < 0) {
+        std::cerr << "WARNING Truss::receiveSelf() - " << getTag() << "failed to receive its Material\n";
+        return -3;
+    }
+    return 0;
+}

@@ -1,0 +1,86 @@
+#ifndef VESK_ELEMENTS_BEAMS_TRUSS_H
+#define VESK_ELEMENTS_BEAMS_TRUSS_H
+
+#include <iosfwd>
+#include <memory>
+#include <vector>
+
+#include "domain/classTags.h"
+#include "elements/beams/TwoNodeElement.h"
+#include "materials/uniaxial/UniaxialMaterial.h"
+#include "output/ElementClassDescription.h"
+
+// A two-node bar that carries axial force only, small displacements: the
+// axial strain is the relative displacement of its nodes along the axis fixed
+// at attachment, divided by the length. Its own copy of a uniaxial material
+// gives stress, tangent and damping tangent; the area A turns stress into
+// force, the density rho gives a lumped mass rho A L / 2 per node. It takes
+// the translations of nodes with three DOFs (6 element DOFs) or of two
+// six-DOF nodes (12 element DOFs). A truss whose nodes coincide stays in the
+// model with zero matrices and forces (its material sees zero strain).
+// Outputs: the elongation and the axial force.
+class Truss : public TwoNodeElement {
+public:
+    static constexpr int classTag = ELE_TAG_Truss;
+    static constexpr int numberOfOutputs = 2;
+
+    Truss(int tag, int node1, int node2, UniaxialMaterial& material, double A, double rho);
+    Truss();
+    ~Truss() override;
+
+    // False when the material could not be copied (the element is unusable).
+    bool hasMaterial() const { return theMaterial != nullptr; }
+    int attachNodes(Domain* domain) override;
+
+    int getNumDOF() override { return numDOF; }
+    int commitState() override;
+    int revertToLastCommit() override;
+    int revertToStart() override;
+    int update() override;
+
+    const Matrix& getTangentStiff() override;
+    const Matrix& getInitialStiff() override;
+    const Matrix& getDamp() override;
+    const Matrix& getMass() override;
+
+    void zeroLoad() override;
+    int addLoad(ElementalLoad* load, double loadFactor) override;
+    int addInertiaLoadToUnbalance(const Vector& accel) override;
+    const Vector& getResistingForce() override;
+    const Vector& getResistingForceIncInertia() override;
+
+    // The resisting force with inertia laid out with six entries per node
+    // (a new vector of 12).
+    Vector getForce();
+    int CheckMesh(std::ostream& checkFile) override;
+    const std::vector<float>& getElementOutput() override;
+
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void Print(std::ostream& s, int flag = 0) override;
+    std::string getElementName() const override { return "Truss"; }
+
+private:
+    Matrix& theMatrix();
+    Vector& theVector();
+    // E A / L times the axis pattern into the translational entries.
+    void writeAxialPattern(Matrix& K, double k, bool add);
+    // The current (or initial) stiffness in the shared matrix.
+    const Matrix& axialStiffness(bool initial);
+    bool active() const { return attached() && length != 0.0; }
+    const double* cosX() const { return T[2]; }
+    int half() const { return numDOF / 2; }
+
+    std::unique_ptr<UniaxialMaterial> theMaterial;
+    int numDOF = 0;
+    Vector theLoad;
+    double A = 0.0;
+    double rho = 0.0;
+};
+
+static_assert(elementClassInfo(Truss::classTag).nodes == 2 && elementClassInfo(Truss::classTag).dofs_per_node == 3 &&
+                  elementClassInfo(Truss::classTag).outputs == Truss::numberOfOutputs &&
+                  elementClassInfo(Truss::classTag).gauss_points == 0,
+              "the result writer's description of the truss");
+
+#endif

@@ -1,0 +1,69 @@
+#ifndef VESK_ELEMENTS_BEAMS_TWONODEELEMENT_H
+#define VESK_ELEMENTS_BEAMS_TWONODEELEMENT_H
+
+#include "domain/Element.h"
+#include "numerics/ID.h"
+
+class Domain;
+class Node;
+
+// What every two-node line element shares: its two node tags and the nodes
+// they name, the number of DOFs it takes at each node (its own list, never
+// shared with other elements), and, for the elements that act along the line
+// between the nodes, the axes fixed once from the nodes' initial coordinates.
+//
+// The axes are the rows of T: z runs from node 1 to node 2; for an axis
+// along global Z, y = (0, 1, 0) and x = y x z, otherwise x = z x (0, 0, 1)
+// and y = z x x. The map from the six translations (node 1, then node 2) to
+// the relative motion in local axes is B = [-T | T]: local = T (v2 - v1).
+class TwoNodeElement : public Element {
+public:
+    // What finding the nodes in a domain gave.
+    enum class Found { both, missingFirst, missingSecond };
+
+    TwoNodeElement(int tag, int classTag, int node1, int node2, int dofsPerNode);
+
+    int getNumExternalNodes() const override { return 2; }
+    const ID& getExternalNodes() override { return connectedExternalNodes; }
+    Node** getNodePtrs() override { return theNodes; }
+    const ID& getDofList() override { return dofList; }
+
+    // Null: lets go of the nodes (length 0). Otherwise attaches the element
+    // unless it is attached to the same nodes of this domain already (the
+    // commands attach it before they hand it to the domain).
+    void setDomain(Domain* domain) override;
+    // Finds and checks the nodes and sets up what the element derives from
+    // them; 0, or -1 after the element's message, the element unattached.
+    // The commands call it before Domain::addElement, so that a user's error
+    // is refused before the model holds the element.
+    virtual int attachNodes(Domain* domain) = 0;
+
+protected:
+    // Looks both nodes up and keeps the pointers, found or not.
+    Found findNodes(Domain& domain);
+    // The DOF counts of the two found nodes.
+    int dofsOfNode(int i) const;
+    // Sets the axes and the length from the nodes' coordinates; false (the
+    // axes unchanged) when the nodes coincide.
+    bool formAxes();
+    // T (v2 - v1) for the first three entries of a node vector (the
+    // translations): get is a Node getter such as &Node::getTrialDisp.
+    void relative(const Vector& (Node::*get)(), double out[3]) const;
+    // out(block) += sign * T^T local T at the four 3 x 3 translational blocks
+    // (rows and columns 0 and n): out += B^T local B.
+    void addBtLB(Matrix& out, const double local[3][3], int n) const;
+    // v(0..2) -= T^T r and v(n..n+2) += T^T r: v += B^T r.
+    void addBtR(Vector& v, const double r[3], int n) const;
+    // True once setDomain found both nodes fit for the element.
+    bool attached() const { return theNodes[0] != nullptr && theNodes[1] != nullptr && isAttached; }
+    void detach();
+
+    ID connectedExternalNodes;
+    ID dofList;
+    Node* theNodes[2] = {nullptr, nullptr};
+    bool isAttached = false;
+    double length = 0.0;
+    double T[3][3] = {{0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}};
+};
+
+#endif
