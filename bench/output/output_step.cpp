@@ -247,18 +247,18 @@ private:
     std::vector<float> gauss, energyGP, energyElement;
 };
 
-}  // namespace
 
-int main(int argc, char** argv) {
-    const int steps = argc > 1 ? std::atoi(argv[1]) : 200;
-    const int cells = argc > 2 ? std::atoi(argv[2]) : 45;
-    const int iterations = argc > 3 ? std::atoi(argv[3]) : 2;
+struct Share {
+    double stepWork = 0.0;  // seconds per step
+    double output = 0.0;    // seconds per step, closing the file counted
+    double closing = 0.0;   // seconds
+    double megabytes = 0.0; // size of the result file
+};
+
+// Builds the block and runs `steps` output steps with the given deflate level.
+Share runAtLevel(int level, int steps, int cells, int iterations) {
     const int side = cells + 1;
     auto nodeTag = [side](int i, int j, int k) { return 1 + i + side * (j + side * k); };
-
-    const auto workdir = std::filesystem::temp_directory_path() / "vesk_bench_output";
-    std::filesystem::create_directories(workdir);
-    std::filesystem::current_path(workdir);
 
     Domain domain;
     for (int k = 0; k < side; ++k)
@@ -283,8 +283,10 @@ int main(int argc, char** argv) {
     domain.resetOutputOptions();
     domain.setOutputWriter("bench_wave.h5.zuvoutput", "bench", "wave", 1);
     domain.setNumberOfOutputSteps(steps);
-    std::printf("model: %d nodes, %d bricks, %d output steps, %d iterations per step\n", domain.getNumNodes(),
-                domain.getNumElements(), steps, iterations);
+    domain.setOutputCompressionLevel(level);
+    if (level == 0)
+        std::printf("model: %d nodes, %d bricks, %d output steps, %d iterations per step\n", domain.getNumNodes(),
+                    domain.getNumElements(), steps, iterations);
 
     double stepWork = 0.0, output = 0.0;
     Vector disp(3), accel(3);
@@ -325,10 +327,38 @@ int main(int argc, char** argv) {
     const double closing = seconds(c0, Clock::now());
     output += closing;
 
-    std::printf("step work: %.3f s per step\n", stepWork / steps);
-    std::printf("output:    %.3f s per step (closing the file %.3f s, counted)\n", output / steps, closing);
-    std::printf("output / whole step = %.3f (must stay under 0.15)\n", output / (output + stepWork));
-    std::printf("result file: %s (%.1f MB)\n", (workdir / "bench_wave.h5.zuvoutput").c_str(),
-                std::filesystem::file_size(workdir / "bench_wave.h5.zuvoutput") / 1e6);
+    Share share;
+    share.stepWork = stepWork / steps;
+    share.output = output / steps;
+    share.closing = closing;
+    share.megabytes = std::filesystem::file_size("bench_wave.h5.zuvoutput") / 1e6;
+    std::filesystem::remove("bench_wave.h5.zuvoutput");
+    return share;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int steps = argc > 1 ? std::atoi(argv[1]) : 200;
+    const int cells = argc > 2 ? std::atoi(argv[2]) : 45;
+    const int iterations = argc > 3 ? std::atoi(argv[3]) : 2;
+    const auto workdir = std::filesystem::temp_directory_path() / "vesk_bench_output";
+    std::filesystem::create_directories(workdir);
+    std::filesystem::current_path(workdir);
+
+    Share at[10];
+    for (int level : {0, 1, 5}) {
+        at[level] = runAtLevel(level, steps, cells, iterations);
+        const Share& s = at[level];
+        std::printf("level %d: step work %.3f s, output %.3f s per step (closing %.3f s, counted), "
+                    "output / whole step = %.3f, file %.1f MB\n",
+                    level, s.stepWork, s.output, s.closing, s.output / (s.output + s.stepWork), s.megabytes);
+    }
+    // What level 0 costs is the writer's own work; what a level adds to it is
+    // the compressor's.
+    for (int level : {1, 5})
+        std::printf("level %d over level 0: output time x %.2f, of which the compressor %.3f s per step\n", level,
+                    at[level].output / at[0].output, at[level].output - at[0].output);
+    std::printf("the default level 5 must keep output / whole step under 0.15\n");
     return 0;
 }

@@ -42,7 +42,7 @@ VESK_DEFINE_UNIT_CHECK(isMassMomentOfInertia, 1, 2, 0,
 
 #undef VESK_DEFINE_UNIT_CHECK
 
-bool argcheck(std::vector<Expression*> arguments, Signature signature)
+bool argcheck(std::vector<Expression*> const& arguments, Signature const& signature)
 {
     if (arguments.size() != signature.size()) {
         std::cout << "Error: argcheck: arguments.size() != signature.size()" << std::endl;

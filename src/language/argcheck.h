@@ -54,4 +54,4 @@ bool isThisUnit(std::string const& name, Quantity const& value)
 
 // True when every argument, evaluated once more, passes its unit check and is
 // a number; stops at the first failure, whose message names the argument.
-bool argcheck(std::vector<Expression*> arguments, Signature signature);
+bool argcheck(std::vector<Expression*> const& arguments, Signature const& signature);
