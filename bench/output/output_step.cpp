@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "domain/Domain.h"
@@ -248,11 +249,24 @@ private:
 };
 
 
+// Bytes this process has handed to write calls so far (0 when unknown).
+double bytesWritten() {
+    std::FILE* io = std::fopen("/proc/self/io", "r");
+    if (!io) return 0.0;
+    char key[64];
+    double value = 0.0, wchar = 0.0;
+    while (std::fscanf(io, "%63[^:]: %lf\n", key, &value) == 2)
+        if (std::string(key) == "wchar") wchar = value;
+    std::fclose(io);
+    return wchar;
+}
+
 struct Share {
     double stepWork = 0.0;  // seconds per step
     double output = 0.0;    // seconds per step, closing the file counted
     double closing = 0.0;   // seconds
     double megabytes = 0.0; // size of the result file
+    double written = 0.0;   // megabytes handed to write calls while the stage ran
 };
 
 // Builds the block and runs `steps` output steps with the given deflate level.
@@ -260,6 +274,7 @@ Share runAtLevel(int level, int steps, int cells, int iterations) {
     const int side = cells + 1;
     auto nodeTag = [side](int i, int j, int k) { return 1 + i + side * (j + side * k); };
 
+    const double writtenBefore = bytesWritten();
     Domain domain;
     for (int k = 0; k < side; ++k)
         for (int j = 0; j < side; ++j)
@@ -332,6 +347,7 @@ Share runAtLevel(int level, int steps, int cells, int iterations) {
     share.output = output / steps;
     share.closing = closing;
     share.megabytes = std::filesystem::file_size("bench_wave.h5.zuvoutput") / 1e6;
+    share.written = (bytesWritten() - writtenBefore) / 1e6;
     std::filesystem::remove("bench_wave.h5.zuvoutput");
     return share;
 }
@@ -351,8 +367,10 @@ int main(int argc, char** argv) {
         at[level] = runAtLevel(level, steps, cells, iterations);
         const Share& s = at[level];
         std::printf("level %d: step work %.3f s, output %.3f s per step (closing %.3f s, counted), "
-                    "output / whole step = %.3f, file %.1f MB\n",
-                    level, s.stepWork, s.output, s.closing, s.output / (s.output + s.stepWork), s.megabytes);
+                    "output / whole step = %.3f, file %.1f MB (%.1f MB written)\n",
+                    level, s.stepWork, s.output, s.closing, s.output / (s.output + s.stepWork), s.megabytes,
+                    s.written);
+        std::fflush(stdout);
     }
     // What level 0 costs is the writer's own work; what a level adds to it is
     // the compressor's.

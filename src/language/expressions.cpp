@@ -198,7 +198,7 @@ Quantity ConvertUnits::value()
 Quantity numericValue(Expression& operand)
 {
     checkStackRoom();
-    if (auto const* text = dynamic_cast<ZuvString const*>(&operand))
+    if (auto const* text = operand.asText())
         throw RunTimeException("the text \"" + text->GetString() + "\" is given where a number is expected.");
     return operand.value();
 }

@@ -40,6 +40,8 @@ public:
     // (prints nothing, assigns nothing, runs no command); looks at no more
     // than `budget` nodes and answers false beyond.
     virtual bool readsWithoutEffects(int& budget) const;
+    // This node as a text literal, or null.
+    virtual class ZuvString const* asText() const { return nullptr; }
     // The value of a number node, or null for any other node.
     virtual Quantity const* numberValue() const { return nullptr; }
     // The name a variable-reference node reads, or null for any other node.
@@ -88,6 +90,7 @@ public:
     Quantity value() override;
     std::string const& GetString() const { return text_; }
     bool readsWithoutEffects(int&) const override { return true; }
+    ZuvString const* asText() const override { return this; }
 
 private:
     std::string text_;
