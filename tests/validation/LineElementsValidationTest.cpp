@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "BrickBlock.h"
@@ -165,4 +168,68 @@ TEST(LineElementsValidation, EigenAnalysisSeesTheInertance) {
     ASSERT_EQ(periods.size(), 2u);
     const double T = 2.0 * pi * std::sqrt((m + b) / k);
     EXPECT_NEAR(periods[1], T, 1e-4 * T);
+}
+
+namespace {
+
+// The model of every line-element class (the script tests' fixture).
+std::string lineElementsModel() {
+    std::ifstream in(std::string(VESK_SOURCE_DIR) + "/tests/scripts/fixtures/line_elements_model.zuv");
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// After the model's static stage: a transient stage of five Newmark steps
+// under more load, diagonal on the bearing.
+const char* const nextStage =
+    "new loading stage \"next\";\n"
+    "add load # 5 to node # 8 type linear Fy = 4*kN;\n"
+    "add load # 6 to node # 6 type linear Fx = 1*kN;\n"
+    "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-8 maximum_iterations = 30;\n"
+    "define algorithm Newton;\ndefine solver UMFPack;\n"
+    "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+    "simulate 5 steps using transient algorithm time_step = 0.01*s;\nbye;\n";
+
+}  // namespace
+
+// A model with every line-element class, its bearing yielded, is saved; the
+// next stage run on the restored model gives the displacements the same
+// stage gives on the model that was never saved.
+TEST(LineElementsValidation, RestartedModelTakesTheSameNextStage) {
+    const std::string first = "model name \"lines\";\nnew loading stage \"push\";\n" + lineElementsModel() +
+                              "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-8 "
+                              "maximum_iterations = 30;\n"
+                              "define algorithm Newton;\ndefine solver UMFPack;\ndefine load factor increment 0.25;\n"
+                              "simulate 4 steps using static algorithm;\nsave model;\n" +
+                              nextStage;
+    const VeskRun straight = runVesk("line_elements_saved", first);
+    ASSERT_EQ(straight.status, 0) << straight.output;
+    std::string restartFile;
+    for (const auto& entry : std::filesystem::directory_iterator(straight.folder))
+        if (entry.path().string().find("_RESTART.vesk") != std::string::npos) restartFile = entry.path().filename();
+    ASSERT_FALSE(restartFile.empty()) << straight.output;
+    std::ifstream bytes(straight.folder / restartFile, std::ios::binary);
+    std::ostringstream content;
+    content << bytes.rdbuf();
+
+    const VeskRun restarted =
+        runVesk("line_elements_restarted", "restart model using file \"" + restartFile + "\";\n" + nextStage,
+                {{restartFile, content.str()}});
+    ASSERT_EQ(restarted.status, 0) << restarted.output;
+
+    const StageResults a(straight.resultFile("lines", "next"));
+    const StageResults b(restarted.resultFile("lines", "next"));
+    ASSERT_TRUE(a.ok() && b.ok()) << restarted.output;
+    ASSERT_EQ(a.steps(), b.steps());
+    // The bearing yielded in the saved stage (it carries 12 kN against a
+    // yield force of 9 kN), so its plastic state has to come back.
+    EXPECT_GT(std::fabs(a.displacement(8, 0, 0)), 0.02);
+    for (int node : {2, 4, 6, 8})
+        for (int dof = 0; dof < 3; ++dof)
+            for (int step = 0; step < a.steps(); ++step) {
+                const double x = a.displacement(node, dof, step);
+                EXPECT_NEAR(b.displacement(node, dof, step), x, 1e-6 * std::fabs(x) + 1e-12)
+                    << "node " << node << " dof " << dof << " step " << step;
+            }
 }
