@@ -9,6 +9,7 @@
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "elements/bricks/EightNodeBrick.h"
+#include "elements/bricks/TwentyNodeBrick.h"
 #include "materials/nd/NDMaterialLT.h"
 
 namespace {
@@ -98,4 +99,31 @@ int add_element_brick_8node_variable_number_of_gauss_points(int number, int noGP
                            EightNodeBrickOrderFour, EightNodeBrickOrderFive, EightNodeBrickOrderSix>(
         "add_element_brick_8node_variable_number_of_gauss_points", number, noGPs,
         {node1, node2, node3, node4, node5, node6, node7, node8}, material);
+}
+
+int add_element_brick_20node(int number, int node1, int node2, int node3, int node4, int node5, int node6,
+                             int node7, int node8, int node9, int node10, int node11, int node12, int node13,
+                             int node14, int node15, int node16, int node17, int node18, int node19, int node20,
+                             int material) {
+    const char* command = "add_element_brick_20node";
+    NDMaterialLT* found = brickMaterial(command, material, number);
+    if (found == nullptr) return -1;
+    return addBrick<TwentyNodeBrick>(command, number,
+                                     {node1, node2, node3, node4, node5, node6, node7, node8, node9, node10,
+                                      node11, node12, node13, node14, node15, node16, node17, node18, node19, node20},
+                                     found);
+}
+
+int add_element_brick_20node_variable_number_of_gauss_points(int number, int noGP, int node1, int node2, int node3,
+                                                             int node4, int node5, int node6, int node7, int node8,
+                                                             int node9, int node10, int node11, int node12,
+                                                             int node13, int node14, int node15, int node16,
+                                                             int node17, int node18, int node19, int node20,
+                                                             int material) {
+    return addBrickOfOrder<TwentyNodeBrickOrderOne, TwentyNodeBrickOrderTwo, TwentyNodeBrickOrderThree,
+                           TwentyNodeBrickOrderFour, TwentyNodeBrickOrderFive, TwentyNodeBrickOrderSix>(
+        "add_element_brick_20node_variable_number_of_gauss_points", number, noGP,
+        {node1, node2, node3, node4, node5, node6, node7, node8, node9, node10, node11, node12, node13, node14,
+         node15, node16, node17, node18, node19, node20},
+        material);
 }

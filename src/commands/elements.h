@@ -10,3 +10,20 @@ int add_element_brick_8node(int number, int node1, int node2, int node3, int nod
 int add_element_brick_8node_variable_number_of_gauss_points(int number, int noGPs, int node1, int node2, int node3,
                                                             int node4, int node5, int node6, int node7, int node8,
                                                             int material);
+
+// A twenty-node serendipity brick (3x3x3 Gauss points): the eight corners as
+// for the eight-node brick, then the mid-sides of the top edges 1-2, 2-3,
+// 3-4, 4-1, of the bottom edges 5-6, 6-7, 7-8, 8-5 and of the vertical edges
+// 1-5, 2-6, 3-7, 4-8.
+int add_element_brick_20node(int number, int node1, int node2, int node3, int node4, int node5, int node6,
+                             int node7, int node8, int node9, int node10, int node11, int node12, int node13,
+                             int node14, int node15, int node16, int node17, int node18, int node19, int node20,
+                             int material);
+
+// A twenty-node brick with noGP Gauss points per direction.
+int add_element_brick_20node_variable_number_of_gauss_points(int number, int noGP, int node1, int node2, int node3,
+                                                             int node4, int node5, int node6, int node7, int node8,
+                                                             int node9, int node10, int node11, int node12,
+                                                             int node13, int node14, int node15, int node16,
+                                                             int node17, int node18, int node19, int node20,
+                                                             int material);

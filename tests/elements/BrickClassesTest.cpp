@@ -28,6 +28,7 @@
 #include "domain/Serialization_Channel.h"
 #include "BrickModel.h"
 #include "elements/bricks/EightNodeBrick.h"
+#include "elements/bricks/TwentyNodeBrick.h"
 #include "materials/nd/ElasticIsotropic3DLT.h"
 #include "output/ElementClassDescription.h"
 
@@ -167,7 +168,9 @@ class BrickClass : public testing::Test {};
 
 using AllBrickClasses =
     testing::Types<EightNodeBrick, EightNodeBrickOrderOne, EightNodeBrickOrderTwo, EightNodeBrickOrderThree,
-                   EightNodeBrickOrderFour, EightNodeBrickOrderFive, EightNodeBrickOrderSix>;
+                   EightNodeBrickOrderFour, EightNodeBrickOrderFive, EightNodeBrickOrderSix, TwentyNodeBrick,
+                   TwentyNodeBrickOrderOne, TwentyNodeBrickOrderTwo, TwentyNodeBrickOrderThree,
+                   TwentyNodeBrickOrderFour, TwentyNodeBrickOrderFive, TwentyNodeBrickOrderSix>;
 
 class BrickClassNames {
 public:
@@ -543,6 +546,15 @@ TEST(BrickClasses, SurfaceLoadOfAnotherFaceSizeIsRefused) {
                   std::string::npos);
         EXPECT_EQ(m.brick->getResistingForce().Norm(), 0.0);
     }
+    {
+        Model<TwentyNodeBrick> m(frustum);
+        BrickSurfaceLoad load(1, elements, 102, 103, 104, 101, 1, 1, 1, 1);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(m.brick->addLoad(&load, 1.0), -1);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("gives 8 values; a face of this element takes 16"),
+                  std::string::npos);
+        EXPECT_EQ(m.brick->getResistingForce().Norm(), 0.0);
+    }
 }
 
 // The printout's head is each class's own: the class name and the node count
@@ -558,6 +570,12 @@ TEST(BrickClasses, PrintoutsBeginWithTheHeadOfTheirClass) {
     EXPECT_EQ(head(three), "EightNodeBrickOrderThree:: LTensor-based 8 node brick.\n\n");
     Model<EightNodeBrickOrderSix> six(frustum);
     EXPECT_EQ(head(six), "EightNodeBrickOrderSix:: LTensor-based 8 node brick.\n");
+    Model<TwentyNodeBrick> twenty(frustum);
+    EXPECT_EQ(head(twenty), "TwentyNodeBrick\n\n");
+    Model<TwentyNodeBrickOrderFour> four(frustum);
+    EXPECT_EQ(head(four), "TwentyNodeBrickOrderFour:: LTensor-based 27 node brick.\n\n");
+    Model<TwentyNodeBrickOrderSix> twentySix(frustum);
+    EXPECT_EQ(head(twentySix), "TwentyNodeBrickOrderSix:: LTensor-based 20 node brick.\n\n");
 }
 
 // A face query for a node that is not one of the element's gives the message

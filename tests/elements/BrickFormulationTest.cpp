@@ -121,11 +121,15 @@ TEST(BrickFormulation, BlocksOfTheStiffnessSitWhereTheLayoutSays) {
     const Matrix K4 = pair.scalar->getTangentStiff();
     ASSERT_EQ(K4.rowCount(), 32);
     ASSERT_EQ(K4.columnCount(), 32);
+    // The three-DOF brick forms the upper triangle of its symmetric stiffness
+    // and mirrors it: equal up to the rounding of the other triangle's sums.
+    const double scale = K3(0, 0);
     double capacity = 0.0;
     for (int a = 0; a < 8; ++a)
         for (int b = 0; b < 8; ++b) {
             for (int i = 0; i < 3; ++i) {
-                for (int j = 0; j < 3; ++j) EXPECT_EQ(K4(4 * a + i, 4 * b + j), K3(3 * a + i, 3 * b + j));
+                for (int j = 0; j < 3; ++j)
+                    EXPECT_NEAR(K4(4 * a + i, 4 * b + j), K3(3 * a + i, 3 * b + j), 1e-14 * scale);
                 EXPECT_EQ(K4(4 * a + i, 4 * b + 3), 0.0);
                 EXPECT_EQ(K4(4 * a + 3, 4 * b + i), 0.0);
             }

@@ -9,33 +9,73 @@ std::string exact(double value)
     return text;
 }
 
-BrickBlock::BrickBlock(int nx, int ny, int nz, double lx, double ly, double lz)
-    : nx(nx), ny(ny), nz(nz), lx(lx), ly(ly), lz(lz)
+BrickBlock::BrickBlock(int nx, int ny, int nz, double lx, double ly, double lz, int nodesPerBrick)
+    : nx(nx), ny(ny), nz(nz), lx(lx), ly(ly), lz(lz), nodesPerBrick(nodesPerBrick)
 {
 }
 
 void BrickBlock::writeNodes(std::ostream& os) const
 {
-    for (int k = 0; k <= nz; ++k)
-        for (int j = 0; j <= ny; ++j)
-            for (int i = 0; i <= nx; ++i)
-                os << "add node # " << node(i, j, k) << " at (" << exact(x(i)) << "*m, " << exact(y(j)) << "*m, "
-                   << exact(z(k)) << "*m) with 3 dofs;\n";
+    for (int k = 0; k <= step() * nz; ++k)
+        for (int j = 0; j <= step() * ny; ++j)
+            for (int i = 0; i <= step() * nx; ++i)
+                if (exists(i, j, k))
+                    os << "add node # " << node(i, j, k) << " at (" << exact(x(i)) << "*m, " << exact(y(j))
+                       << "*m, " << exact(z(k)) << "*m) with 3 dofs;\n";
 }
 
 void BrickBlock::writeBricks(std::ostream& os, int material) const
 {
-    // Local nodes 1 to 4 on the upper face (t = +1) counter-clockwise seen
-    // from above, starting at (+r, +s); nodes 5 to 8 below them.
+    // The corners: local nodes 1 to 4 on the upper face (t = +1)
+    // counter-clockwise seen from above, starting at (+r, +s); nodes 5 to 8
+    // below them. Twenty-node bricks go on with the mid-sides of the upper
+    // edges 1-2, 2-3, 3-4, 4-1, of the lower edges 5-6, 6-7, 7-8, 8-5 and of
+    // the vertical edges 1-5, 2-6, 3-7, 4-8. Offsets in cells:
+    static const int corner[8][3] = {{1, 1, 1}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1},
+                                     {1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}};
+    static const int edge[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                                    {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    const int s = step();
     int tag = 1;
     for (int k = 0; k < nz; ++k)
         for (int j = 0; j < ny; ++j)
             for (int i = 0; i < nx; ++i) {
-                os << "add element # " << tag++ << " type 8NodeBrick with nodes (" << node(i + 1, j + 1, k + 1)
-                   << ", " << node(i, j + 1, k + 1) << ", " << node(i, j, k + 1) << ", " << node(i + 1, j, k + 1)
-                   << ", " << node(i + 1, j + 1, k) << ", " << node(i, j + 1, k) << ", " << node(i, j, k) << ", "
-                   << node(i + 1, j, k) << ") use material # " << material << ";\n";
+                const int at[3] = {s * i, s * j, s * k};
+                os << "add element # " << tag++ << " type " << nodesPerBrick << "NodeBrick with nodes (";
+                for (int a = 0; a < 8; ++a)
+                    os << (a ? ", " : "")
+                       << node(at[0] + s * corner[a][0], at[1] + s * corner[a][1], at[2] + s * corner[a][2]);
+                if (nodesPerBrick == 20)
+                    for (const auto& e : edge) {
+                        int mid[3];
+                        for (int q = 0; q < 3; ++q) mid[q] = at[q] + corner[e[0]][q] + corner[e[1]][q];
+                        os << ", " << node(mid[0], mid[1], mid[2]);
+                    }
+                os << ") use material # " << material << ";\n";
             }
+}
+
+std::vector<std::pair<int, double>> BrickBlock::endShares() const
+{
+    std::vector<std::pair<int, double>> shares;
+    const int i = step() * nx;
+    if (step() == 1) {
+        for (int k = 0; k <= nz; ++k)
+            for (int j = 0; j <= ny; ++j) shares.emplace_back(node(i, j, k), share(j, ny) * share(k, nz));
+        return shares;
+    }
+    // Each cell face of the end holds a 1 / (ny nz) share of the resultant.
+    const double cell = 1.0 / (ny * nz);
+    for (int k = 0; k <= 2 * nz; ++k)
+        for (int j = 0; j <= 2 * ny; ++j) {
+            if (!exists(i, j, k)) continue;
+            // The cell faces that hold the node.
+            const int faces = (j % 2 == 1 || j == 0 || j == 2 * ny ? 1 : 2) *
+                              (k % 2 == 1 || k == 0 || k == 2 * nz ? 1 : 2);
+            const bool corner = j % 2 == 0 && k % 2 == 0;
+            shares.emplace_back(node(i, j, k), faces * cell * (corner ? -1.0 / 12 : 1.0 / 3));
+        }
+    return shares;
 }
 
 void writeElasticMaterial(std::ostream& os, int tag, double E, double nu, double rho)
@@ -63,15 +103,15 @@ void writeElasticBlock(std::ostream& os, const std::string& model, const BrickBl
 
 void writeClampedEnd(std::ostream& os, const BrickBlock& block)
 {
-    for (int k = 0; k <= block.nz; ++k)
-        for (int j = 0; j <= block.ny; ++j) os << "fix node # " << block.node(0, j, k) << " dofs ux uy uz;\n";
+    for (int k = 0; k <= block.step() * block.nz; ++k)
+        for (int j = 0; j <= block.step() * block.ny; ++j)
+            if (block.exists(0, j, k)) os << "fix node # " << block.node(0, j, k) << " dofs ux uy uz;\n";
 }
 
 void writeEndLoad(std::ostream& os, const BrickBlock& block, const char* force, double total)
 {
     int load = 1;
-    for (int k = 0; k <= block.nz; ++k)
-        for (int j = 0; j <= block.ny; ++j)
-            os << "add load # " << load++ << " to node # " << block.node(block.nx, j, k) << " type linear " << force
-               << " = " << exact(total * BrickBlock::share(j, block.ny) * BrickBlock::share(k, block.nz)) << "*N;\n";
+    for (const auto& [node, share] : block.endShares())
+        os << "add load # " << load++ << " to node # " << node << " type linear " << force << " = "
+           << exact(total * share) << "*N;\n";
 }

@@ -1,40 +1,57 @@
 #ifndef VESK_TESTS_VALIDATION_BRICKBLOCK_H
 #define VESK_TESTS_VALIDATION_BRICKBLOCK_H
 
-// A structured block of eight-node bricks written as script statements:
-// nx x ny x nz cells over [0, lx] x [0, ly] x [0, lz], node (i, j, k) at
-// (i lx/nx, j ly/ny, k lz/nz). Shared by the validation tests and the
-// benchmarks that generate their meshes.
+// A structured block of eight- or twenty-node bricks written as script
+// statements: nx x ny x nz cells over [0, lx] x [0, ly] x [0, lz]. The nodes
+// lie on a grid of step() points per cell and direction: node (i, j, k) at
+// (i lx/(step nx), j ly/(step ny), k lz/(step nz)). With eight-node bricks
+// (step 1) they are the cell corners; with twenty-node bricks (step 2) the
+// grid points with at most one odd index (corners and edge mid-points).
+// Shared by the validation tests and the benchmarks that generate their
+// meshes.
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 // A number written so that the script reads back the same double.
 std::string exact(double value);
 
 class BrickBlock {
 public:
-    BrickBlock(int nx, int ny, int nz, double lx, double ly, double lz);
+    BrickBlock(int nx, int ny, int nz, double lx, double ly, double lz, int nodesPerBrick = 8);
 
     int nx, ny, nz;
     double lx, ly, lz;
+    int nodesPerBrick;
 
-    int node(int i, int j, int k) const { return 1 + i + (nx + 1) * (j + (ny + 1) * k); }
-    int nodeCount() const { return (nx + 1) * (ny + 1) * (nz + 1); }
+    int step() const { return nodesPerBrick == 20 ? 2 : 1; }
+    int node(int i, int j, int k) const { return 1 + i + (step() * nx + 1) * (j + (step() * ny + 1) * k); }
+    // Whether grid point (i, j, k) is a node of the block.
+    bool exists(int i, int j, int k) const { return step() == 1 || (i % 2) + (j % 2) + (k % 2) <= 1; }
+    // The largest node number; with twenty-node bricks not every number
+    // below it is a node.
+    int nodeCount() const { return (step() * nx + 1) * (step() * ny + 1) * (step() * nz + 1); }
     int brickCount() const { return nx * ny * nz; }
-    double x(int i) const { return lx * i / nx; }
-    double y(int j) const { return ly * j / ny; }
-    double z(int k) const { return lz * k / nz; }
+    double x(int i) const { return lx * i / (step() * nx); }
+    double y(int j) const { return ly * j / (step() * ny); }
+    double z(int k) const { return lz * k / (step() * nz); }
 
     // "add node" statements for every node, three DOFs each.
     void writeNodes(std::ostream& os) const;
-    // "add element ... 8NodeBrick" statements, one per cell, on `material`.
+    // "add element ... 8NodeBrick" (or "20NodeBrick") statements, one per
+    // cell, on `material`.
     void writeBricks(std::ostream& os, int material) const;
 
     // Share of a uniform traction's resultant that the consistent load puts on
-    // the a-th of the n + 1 nodes along one side of a face of n cells: half a
-    // cell at either end, a whole cell inside. A face node's share is the
-    // product of its two sides' shares.
+    // the a-th of the n + 1 nodes along one side of a face of n eight-node
+    // bricks: half a cell at either end, a whole cell inside. A face node's
+    // share is the product of its two sides' shares.
     static double share(int a, int n) { return (a == 0 || a == n ? 0.5 : 1.0) / n; }
+    // Each node of the end x = lx with its share of a uniform traction's
+    // resultant under the consistent load (for twenty-node faces: -1/12 of a
+    // cell face at each corner, 1/3 at each mid-side).
+    std::vector<std::pair<int, double>> endShares() const;
 };
 
 // "add material ... linear_elastic_isotropic_3d" with E in Pa and rho in kg/m^3.

@@ -7,6 +7,9 @@
 // beam's deflection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <sstream>
 
 #include "BrickBlock.h"
@@ -19,11 +22,13 @@ const double L = 8.0, b = 0.6, h = 1.0;  // length along x, width along y, depth
 const double E = 2.5e10, nu = 0.2, P = 1.0e5;
 
 // Work-conjugate tip deflection: the load-weighted mean of the tip face's
-// vertical displacements, for the mesh with nx bricks along the length.
-double tipDeflection(int nx)
+// vertical displacements, for the mesh with nx bricks along the length, ny =
+// nx / 8 across and nz = nx / 4 deep (at least one), of bricks of the given
+// node count.
+double tipDeflection(int nx, int nodesPerBrick = 8)
 {
-    const int ny = nx / 8, nz = nx / 4;
-    const BrickBlock beam(nx, ny, nz, L, b, h);
+    const int ny = std::max(1, nx / 8), nz = std::max(1, nx / 4);
+    const BrickBlock beam(nx, ny, nz, L, b, h, nodesPerBrick);
     std::ostringstream s;
     writeElasticBlock(s, "cantilever", beam, E, nu, 0.0);
     writeClampedEnd(s, beam);
@@ -32,15 +37,13 @@ double tipDeflection(int nx)
     writeOneStaticStep(s);
     s << "bye;\n";
 
-    const VeskRun run = runVesk("cantilever_" + std::to_string(nx), s.str());
+    const VeskRun run = runVesk("cantilever_" + std::to_string(nx) + "_" + std::to_string(nodesPerBrick), s.str());
     EXPECT_EQ(run.status, 0) << run.output;
     const StageResults r(run.resultFile("cantilever", "tip_load"));
     EXPECT_TRUE(r.ok()) << run.output;
     if (!r.ok()) return 0.0;
     double deflection = 0.0;
-    for (int k = 0; k <= nz; ++k)
-        for (int j = 0; j <= ny; ++j)
-            deflection += BrickBlock::share(j, ny) * BrickBlock::share(k, nz) * r.displacement(beam.node(nx, j, k), 2);
+    for (const auto& [node, share] : beam.endShares()) deflection += share * r.displacement(node, 2);
     return deflection;
 }
 
@@ -71,4 +74,45 @@ TEST(Cantilever, TipDeflectionConvergesFromBelowToBeamTheory)
     // quarters of the finest mesh's error.
     const double limit = d3 + (d3 - d2) / 3.0;
     EXPECT_NEAR(limit, beam, 0.25 * e3);
+}
+
+// The same cantilever and meshes with twenty-node bricks, whose quadratic
+// displacements bend without parasitic shear. Measured: 0.9931, 0.9962 and
+// 0.9971 of the beam deflection on 8, 16 and 32 bricks along, rising to a
+// limit (extrapolated with the measured order) 0.26% below the beam's, the
+// difference of the clamped three-dimensional block from the beam; order of
+// convergence 1.8 (log2 of the ratio of successive changes; the clamped
+// edges' stress singularity keeps it below the smooth-solution order); on
+// every mesh an error about 75 times below the eight-node bricks' (0.0043,
+// 0.0012, 0.0004 of the beam deflection against 0.31, 0.10 and 0.028).
+TEST(Cantilever, TwentyNodeBricksConvergeFarFasterThanEightNodeBricks)
+{
+    const double I = b * h * h * h / 12.0, A = b * h, G = E / (2.0 * (1.0 + nu));
+    const double kappa = 10.0 * (1.0 + nu) / (12.0 + 11.0 * nu);  // rectangular section
+    const double beam = P * L * L * L / (3.0 * E * I) + P * L / (kappa * G * A);
+
+    const int meshes[3] = {8, 16, 32};
+    double quadratic[3], linear[3];
+    for (int m = 0; m < 3; ++m) {
+        quadratic[m] = tipDeflection(meshes[m], 20);
+        linear[m] = tipDeflection(meshes[m], 8);
+    }
+    const double order = std::log2((quadratic[1] - quadratic[0]) / (quadratic[2] - quadratic[1]));
+    const double limit = quadratic[2] + (quadratic[2] - quadratic[1]) / (std::pow(2.0, order) - 1.0);
+    std::printf("twenty-node tip deflection / beam theory on 8, 16, 32 bricks along: %.4f %.4f %.4f; order %.2f, "
+                "limit %.4f\n",
+                quadratic[0] / beam, quadratic[1] / beam, quadratic[2] / beam, order, limit / beam);
+
+    // From below, closer with every refinement, to a limit on the beam's.
+    EXPECT_LT(quadratic[0], quadratic[1]);
+    EXPECT_LT(quadratic[1], quadratic[2]);
+    EXPECT_LT(quadratic[2], limit);
+    EXPECT_NEAR(limit, beam, 0.005 * beam);
+    EXPECT_GT(order, 1.5);
+    EXPECT_LT(order, 2.5);
+    // Within 1% of the beam already on the coarsest mesh, where the
+    // eight-node bricks are 30% short; on every mesh the error to the limit
+    // is a small fraction of the eight-node bricks'.
+    EXPECT_GT(quadratic[0], 0.99 * beam);
+    for (int m = 0; m < 3; ++m) EXPECT_LT(30.0 * (limit - quadratic[m]), limit - linear[m]) << meshes[m];
 }

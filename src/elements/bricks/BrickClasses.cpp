@@ -1,3 +1,6 @@
 #include "elements/bricks/BrickClasses.h"
 
-void registerBrickClasses() { registerEightNodeBrickClasses(); }
+void registerBrickClasses() {
+    registerEightNodeBrickClasses();
+    registerTwentyNodeBrickClasses();
+}

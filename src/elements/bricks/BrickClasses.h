@@ -6,7 +6,7 @@
 #include "output/ElementClassDescription.h"
 
 // The brick classes are compiled in one file per node set (EightNodeBricks.cpp,
-// and one more file for each further node set). Each file lists its classes,
+// TwentyNodeBricks.cpp, and one more file for each further node set). Each file lists its classes,
 // checks each against the result writer's class description, and enters each
 // in the object broker for restart files.
 
@@ -29,6 +29,7 @@ bool registerBricks() {
 // them all. A program that reads restart files calls registerBrickClasses,
 // which also keeps every node set's file in the program.
 void registerEightNodeBrickClasses();
+void registerTwentyNodeBrickClasses();
 void registerBrickClasses();
 
 #endif

@@ -1,6 +1,8 @@
 #ifndef VESK_ELEMENTS_BRICKS_BRICKFORMULATIONS_H
 #define VESK_ELEMENTS_BRICKS_BRICKFORMULATIONS_H
 
+#include <algorithm>
+
 #include "materials/nd/NDMaterialLT.h"
 
 // Formulations of the solid bricks. A formulation owns
@@ -89,6 +91,14 @@ struct DisplacementBlock {
     // sum over j of E(i, j, m, l) dN_a/dx_j, so that the update of one column
     // runs over consecutive r (consecutive rows of K when the displacements
     // are a node's only DOFs).
+    //
+    // With Upper set (for a tangent with major symmetry, whose share is
+    // symmetric) only the rows up to each column's own are added, rounded up
+    // to whole pairs of nodes (six rows, so that the loop runs over blocks of
+    // fixed length): the upper triangle and a few entries below it, which the
+    // caller overwrites when it mirrors the upper triangle once all points
+    // are in.
+    template <bool Upper = false>
     static void addStiffness(const double (&dNdx)[NEN][3], double w, const double* E, double* K) {
         constexpr int R = 3 * NEN;
         double T[3][3][R];
@@ -104,9 +114,14 @@ struct DisplacementBlock {
                 double* column = K + static_cast<long>(dof(b, m)) * NDOF;
                 const double d0 = dNdx[b][0], d1 = dNdx[b][1], d2 = dNdx[b][2];
                 if constexpr (NDF == 3 && Offset == 0) {
-                    for (int r = 0; r < R; ++r) column[r] += w * (T[m][0][r] * d0 + T[m][1][r] * d1 + T[m][2][r] * d2);
+                    constexpr int B = 6;  // R is a multiple of it
+                    const int rows = Upper ? std::min(R, (3 * b + m + B) / B * B) : R;
+                    for (int r0 = 0; r0 < rows; r0 += B)
+                        for (int r = r0; r < r0 + B; ++r)
+                            column[r] += w * (T[m][0][r] * d0 + T[m][1][r] * d1 + T[m][2][r] * d2);
                 } else {
-                    for (int r = 0; r < R; ++r)
+                    const int rows = Upper ? 3 * b + m + 1 : R;
+                    for (int r = 0; r < rows; ++r)
                         column[dof(r / 3, r % 3)] += w * (T[m][0][r] * d0 + T[m][1][r] * d1 + T[m][2][r] * d2);
                 }
             }
@@ -123,10 +138,12 @@ struct DisplacementBlock {
     // M(u_a,c ; u_b,c) += m N_a N_b, with m the density times the point's
     // weight times det J.
     static void addMass(const double (&N)[NEN], double m, double* M) {
-        for (int a = 0; a < NEN; ++a)
-            for (int b = 0; b < NEN; ++b) {
-                const double mab = m * N[a] * N[b];
-                for (int c = 0; c < 3; ++c) M[static_cast<long>(dof(b, c)) * NDOF + dof(a, c)] += mab;
+        double mN[NEN];
+        for (int a = 0; a < NEN; ++a) mN[a] = m * N[a];
+        for (int b = 0; b < NEN; ++b)
+            for (int c = 0; c < 3; ++c) {
+                double* column = M + static_cast<long>(dof(b, c)) * NDOF;
+                for (int a = 0; a < NEN; ++a) column[dof(a, c)] += mN[a] * N[b];
             }
     }
 
@@ -156,6 +173,22 @@ struct DisplacementKernels : Layout {
                              double* K) {
         Solid<NEN>::addStiffness(p.dNdx, p.wdetJ, material.getTangentTensor().data(), K);
     }
+    // The upper triangle of the same share, for a tangent with major
+    // symmetry (see DisplacementFormulation).
+    template <int NEN>
+    static void addStiffnessUpper(const Parameters&, const BrickPointGeometry<NEN>& p, const NDMaterialLT& material,
+                                  double* K) {
+        Solid<NEN>::template addStiffness<true>(p.dNdx, p.wdetJ, material.getTangentTensor().data(), K);
+    }
+    // Whether the material's tangent has major symmetry, E(i,j,k,l) =
+    // E(k,l,i,j), to the last bit.
+    static bool majorSymmetric(const NDMaterialLT& material) {
+        const double* E = material.getTangentTensor().data();
+        for (int ij = 0; ij < 9; ++ij)
+            for (int kl = ij + 1; kl < 9; ++kl)
+                if (E[9 * ij + kl] != E[9 * kl + ij]) return false;
+        return true;
+    }
     template <int NEN>
     static void addInternalForce(const Parameters&, const BrickPointGeometry<NEN>& p, const NDMaterialLT& material,
                                  double* P) {
@@ -168,8 +201,14 @@ struct DisplacementKernels : Layout {
     }
 };
 
-// Displacement formulation (u): the three solid displacements per node.
+// Displacement formulation (u): the three solid displacements per node. Its
+// stiffness is the displacement block alone, so where every point's tangent
+// has major symmetry the brick forms the upper triangle and mirrors it (half
+// the work); a formulation that adds blocks of its own does not say this and
+// is always formed whole.
 struct DisplacementFormulation
-    : DisplacementKernels<BrickDofLayout<3, BrickFieldSlot{BrickField::Displacement, 0, 3}>> {};
+    : DisplacementKernels<BrickDofLayout<3, BrickFieldSlot{BrickField::Displacement, 0, 3}>> {
+    static constexpr bool mirrorsSymmetricStiffness = true;
+};
 
 #endif

@@ -50,6 +50,26 @@ struct EightNodeBrickOrderSixFamily : EightNodeBrickFamily {
     static constexpr bool blankLineAfterHeader = false;
 };
 
+// The twenty-node displacement bricks: no energies, the short record, a
+// warning for every refusing point.
+struct TwentyNodeBrickFamily {
+    static constexpr const char* printHeader = "";
+    static constexpr bool blankLineAfterHeader = true;
+    static constexpr bool energyOutput = false;
+    static constexpr UpdateFailureReport updateFailure = UpdateFailureReport::WarningPerPoint;
+    static constexpr bool solidFluidSurfaceFactor = false;
+    static constexpr int objectSizeBase = 209;
+};
+
+// The twenty-node bricks of orders 1, 2, 4 and 5 and of order 6 name their
+// node count in the head of their printout (the first ones as 27).
+struct TwentyNodeBrickOrderNFamily : TwentyNodeBrickFamily {
+    static constexpr const char* printHeader = ":: LTensor-based 27 node brick.";
+};
+struct TwentyNodeBrickOrderSixFamily : TwentyNodeBrickFamily {
+    static constexpr const char* printHeader = ":: LTensor-based 20 node brick.";
+};
+
 // A node set's header lists its classes as rows X(Shape, Class, Order,
 // Family) of a list macro; these expand one row.
 //
@@ -74,5 +94,19 @@ struct EightNodeBrickOrderSixFamily : EightNodeBrickFamily {
 // VESK_REGISTER_BRICK: enters the class in the object broker; the rows are
 // joined with && and the list ends with true.
 #define VESK_REGISTER_BRICK(Shape, Class, Order, Family) registerBricks<Class>() &&
+
+// The body of a node set's instantiation file (after BrickClasses.h and
+// SolidBrickImpl.h): compiles every class of the list, defines the node
+// set's registration function, and calls it at start-up too, for programs
+// that make bricks without calling registerBrickClasses.
+#define VESK_BRICK_CLASSES_FILE(List, registerFunction)                \
+    List(VESK_INSTANTIATE_BRICK)                                       \
+    void registerFunction() {                                          \
+        static const bool registered = List(VESK_REGISTER_BRICK) true; \
+        (void)registered;                                              \
+    }                                                                  \
+    namespace {                                                        \
+    const bool registeredAtStart = (registerFunction(), true);         \
+    }
 
 #endif

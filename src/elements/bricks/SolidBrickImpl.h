@@ -361,7 +361,20 @@ const Matrix& VESK_BRICK::getTangentStiff() {
     K.Zero();
     if (attached && !refused("getTangentStiff")) {
         double* k = K.getData();  // column-major, NDOF rows
-        for (int g = 0; g < NGP; ++g) Formulation::addStiffness(parameters, pointGeometry(g), *points[g].material, k);
+        bool upper = false;
+        if constexpr (requires { Formulation::mirrorsSymmetricStiffness; }) {
+            upper = true;
+            for (int g = 0; g < NGP && upper; ++g) upper = Formulation::majorSymmetric(*points[g].material);
+        }
+        if (upper) {
+            for (int g = 0; g < NGP; ++g)
+                Formulation::addStiffnessUpper(parameters, pointGeometry(g), *points[g].material, k);
+            for (int c = 0; c < NDOF; ++c)
+                for (int r = 0; r < c; ++r) k[static_cast<long>(r) * NDOF + c] = k[static_cast<long>(c) * NDOF + r];
+        } else {
+            for (int g = 0; g < NGP; ++g)
+                Formulation::addStiffness(parameters, pointGeometry(g), *points[g].material, k);
+        }
     }
     if (getElasticMaterialStatus() == 0) {
         elastic_K = std::make_unique<Matrix>(K);

@@ -1,0 +1,94 @@
+// The cost of forming a brick's tangent stiffness, for every displacement
+// brick class of eight and twenty nodes: a distorted brick on a linear
+// elastic material (its stored stiffness switched off, so every call forms
+// the matrix from the Gauss points) forms its tangent many times. Per class it
+// prints the time per element and per Gauss point, the multiply-adds of the
+// textbook product B^T D B at one Gauss point (D B: 6 x 6 x 3n, B^T (D B):
+// 3n x 3n x 6, n nodes) and the rate at which the element gets through that
+// count (multiply-adds per nanosecond). It also times the resisting force
+// (internal forces of the Gauss points' stresses) per element.
+//
+//   bench_elements_brick_forming [repetitions = 2000]
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "domain/Domain.h"
+#include "domain/Node.h"
+#include "elements/bricks/EightNodeBrick.h"
+#include "elements/bricks/TwentyNodeBrick.h"
+#include "materials/nd/ElasticIsotropic3DLT.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A sheared frustum: no two faces parallel but top and bottom.
+std::array<double, 3> place(const double* n) {
+    const double half = 1.5 - 0.5 * n[2];
+    return {n[0] * half + 0.3 * n[2], n[1] * half - 0.2 * n[2], n[2]};
+}
+
+template <class Brick>
+void measure(int repetitions, double& checksum) {
+    Domain domain;
+    ElasticIsotropic3DLT material(1, 1.0e8, 0.3, 2000.0);
+    std::array<int, Brick::NEN> tags{};
+    for (int a = 0; a < Brick::NEN; ++a) {
+        tags[a] = 1 + a;
+        const auto x = place(Brick::NodeSet::natural[a]);
+        domain.addNode(new Node(tags[a], 3, x[0], x[1], x[2]));
+    }
+    auto* brick = new Brick(1, tags, &material);
+    domain.addElement(brick);
+    for (int a = 0; a < Brick::NEN; ++a) {
+        Vector d(3);
+        d(0) = 1e-4 * a;
+        d(2) = -2e-4 * (a % 3);
+        domain.getNode(tags[a])->setTrialDisp(d);
+    }
+    brick->update();
+    auto best = [&](auto&& work) {
+        double seconds = 1e300;
+        for (int round = 0; round < 3; ++round) {
+            const Clock::time_point start = Clock::now();
+            for (int r = 0; r < repetitions; ++r) checksum += work();
+            seconds = std::min(seconds, std::chrono::duration<double>(Clock::now() - start).count());
+        }
+        return seconds / repetitions;
+    };
+    const double tangent = best([&] { return brick->getTangentStiff()(0, 0); });
+    const double force = best([&] { return brick->getResistingForce()(1); });
+    const double dofs = 3.0 * Brick::NEN;
+    const double product = 36.0 * dofs + 6.0 * dofs * dofs;  // multiply-adds of B^T D B at one point
+    std::printf("%-26s %3d %4d %10.2f %10.1f %11.0f %9.2f %10.2f\n", Brick::ClassTraits::name, Brick::NEN,
+                Brick::NGP, 1e6 * tangent, 1e9 * tangent / Brick::NGP, product,
+                product * Brick::NGP / (1e9 * tangent), 1e6 * force);
+}
+
+template <class... Bricks>
+void measureAll(int repetitions, double& checksum) {
+    (measure<Bricks>(repetitions, checksum), ...);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int repetitions = argc > 1 ? std::atoi(argv[1]) : 2000;
+    if (repetitions < 1) {
+        std::fprintf(stderr, "usage: %s [repetitions >= 1]\n", argv[0]);
+        return 1;
+    }
+    std::printf("%-26s %3s %4s %10s %10s %11s %9s %10s\n", "class", "NEN", "NGP", "K us/el", "K ns/point",
+                "BtDB madds", "madds/ns", "P us/el");
+    double checksum = 0.0;
+    measureAll<EightNodeBrickOrderOne, EightNodeBrickOrderTwo, EightNodeBrickOrderThree, EightNodeBrickOrderFour,
+               EightNodeBrickOrderFive, EightNodeBrickOrderSix, TwentyNodeBrickOrderOne, TwentyNodeBrickOrderTwo,
+               TwentyNodeBrickOrderThree, TwentyNodeBrickOrderFour, TwentyNodeBrickOrderFive,
+               TwentyNodeBrickOrderSix>(repetitions, checksum);
+    std::printf("(checksum %.6e)\n", checksum);
+    return 0;
+}
