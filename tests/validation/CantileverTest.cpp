@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <string>
 
 #include "BrickBlock.h"
 #include "StageResults.h"
@@ -24,8 +25,9 @@ const double E = 2.5e10, nu = 0.2, P = 1.0e5;
 // Work-conjugate tip deflection: the load-weighted mean of the tip face's
 // vertical displacements, for the mesh with nx bricks along the length, ny =
 // nx / 8 across and nz = nx / 4 deep (at least one), of bricks of the given
-// node count.
-double tipDeflection(int nx, int nodesPerBrick = 8)
+// node count. Each test names its runs with a prefix of its own: ctest runs
+// the tests at the same time, each run in a folder of its name.
+double tipDeflection(const std::string& prefix, int nx, int nodesPerBrick = 8)
 {
     const int ny = std::max(1, nx / 8), nz = std::max(1, nx / 4);
     const BrickBlock beam(nx, ny, nz, L, b, h, nodesPerBrick);
@@ -37,7 +39,7 @@ double tipDeflection(int nx, int nodesPerBrick = 8)
     writeOneStaticStep(s);
     s << "bye;\n";
 
-    const VeskRun run = runVesk("cantilever_" + std::to_string(nx) + "_" + std::to_string(nodesPerBrick), s.str());
+    const VeskRun run = runVesk(prefix + "_" + std::to_string(nx) + "_" + std::to_string(nodesPerBrick), s.str());
     EXPECT_EQ(run.status, 0) << run.output;
     const StageResults r(run.resultFile("cantilever", "tip_load"));
     EXPECT_TRUE(r.ok()) << run.output;
@@ -55,7 +57,8 @@ TEST(Cantilever, TipDeflectionConvergesFromBelowToBeamTheory)
     const double kappa = 10.0 * (1.0 + nu) / (12.0 + 11.0 * nu);  // rectangular section
     const double beam = P * L * L * L / (3.0 * E * I) + P * L / (kappa * G * A);
 
-    const double d1 = tipDeflection(8), d2 = tipDeflection(16), d3 = tipDeflection(32);
+    const double d1 = tipDeflection("cantilever", 8), d2 = tipDeflection("cantilever", 16),
+                 d3 = tipDeflection("cantilever", 32);
     std::printf("tip deflection / beam theory on 8, 16, 32 bricks along: %.4f %.4f %.4f\n", d1 / beam, d2 / beam,
                 d3 / beam);
 
@@ -94,8 +97,8 @@ TEST(Cantilever, TwentyNodeBricksConvergeFarFasterThanEightNodeBricks)
     const int meshes[3] = {8, 16, 32};
     double quadratic[3], linear[3];
     for (int m = 0; m < 3; ++m) {
-        quadratic[m] = tipDeflection(meshes[m], 20);
-        linear[m] = tipDeflection(meshes[m], 8);
+        quadratic[m] = tipDeflection("cantilever_pair", meshes[m], 20);
+        linear[m] = tipDeflection("cantilever_pair", meshes[m], 8);
     }
     const double order = std::log2((quadratic[1] - quadratic[0]) / (quadratic[2] - quadratic[1]));
     const double limit = quadratic[2] + (quadratic[2] - quadratic[1]) / (std::pow(2.0, order) - 1.0);
