@@ -68,13 +68,34 @@ void SIUnit::SetSymbol(std::string symbol) { symbol_ = std::move(symbol); }
 
 std::string SIUnit::GetSymbol() const { return symbol_; }
 
-std::string SIUnit::GetSISymbol() const
+namespace {
+std::string buildSISymbol(short kg, short m, short s)
 {
     std::string out;
-    appendFactor(out, "kg", kg_);
-    appendFactor(out, "m", m_);
-    appendFactor(out, "s", s_);
+    appendFactor(out, "kg", kg);
+    appendFactor(out, "m", m);
+    appendFactor(out, "s", s);
     return out;
+}
+
+// Every arithmetic result builds its symbol: the symbols of exponents from -4
+// to 4 are built once per thread and copied from then on.
+constexpr short tabled = 4;
+constexpr int tableSide = 2 * tabled + 1;
+} // namespace
+
+std::string SIUnit::GetSISymbol() const
+{
+    if (kg_ < -tabled || kg_ > tabled || m_ < -tabled || m_ > tabled || s_ < -tabled || s_ > tabled)
+        return buildSISymbol(kg_, m_, s_);
+    thread_local std::string symbols[tableSide * tableSide * tableSide];
+    thread_local bool built[tableSide * tableSide * tableSide] = {};
+    const int at = ((kg_ + tabled) * tableSide + (m_ + tabled)) * tableSide + (s_ + tabled);
+    if (!built[at]) {
+        symbols[at] = buildSISymbol(kg_, m_, s_);
+        built[at] = true;
+    }
+    return symbols[at];
 }
 
 void SIUnit::UpdateSymbol() { symbol_ = GetSISymbol(); }
