@@ -1,0 +1,101 @@
+#ifndef VESK_ELEMENTS_CONTACT_CONTACTDATA_H
+#define VESK_ELEMENTS_CONTACT_CONTACTDATA_H
+
+#include <array>
+#include <cmath>
+
+// Everything one node-to-node contact holds besides its Element base: the
+// constants of its laws, its local frame, its node tags and its trial and
+// committed state, in fixed-size arrays. One flat struct serves every contact
+// class, so that the restart record, the laws and the outputs can name the
+// same fields in every class (a class uses the fields its laws read and leaves
+// the others at zero).
+//
+// Local vectors hold their components in the order t1, t2, n (index 2 is the
+// normal); L is the 3 x 3 rotation whose rows are t1, t2 and n.
+
+using Vec3 = std::array<double, 3>;
+using Mat3 = std::array<Vec3, 3>;
+
+struct ContactData {
+    // ---------------------------------------------------------------- constants
+    // The normal stiffness the laws use: the hard and linear laws' constant kn;
+    // the soft law's current tangent, rewritten by every update in contact.
+    double axial_stiffness = 0.0;
+    double initial_axial_stiffness = 0.0;  // soft law: kn0
+    double stiffening_rate = 0.0;          // soft law: beta
+    double max_axial_stiffness = 0.0;      // soft law: kmax
+    double delmax = 0.0;                   // soft law: normal gap where the tangent reaches kmax
+    double shear_stiffness = 0.0;          // kt
+    double axial_viscous_damping = 0.0;    // cn
+    double shear_viscous_damping = 0.0;    // ct
+    double friction_ratio = 0.0;           // mu
+    double penalty_stiffness = 0.0;        // the isotropic spring of a stick
+    // The contact-plane vector as given (not normalised).
+    Vec3 normal_vector{};
+
+    // ---------------------------------------------------------------- frame and nodes
+    Mat3 L{};
+    int node1 = -1;
+    int node2 = -1;
+
+    // ---------------------------------------------------------------- trial state
+    Vec3 g{};               // gap in the frame
+    Vec3 g_prev{};          // gap of the last update that ran to its end
+    Vec3 tC{};              // force in the frame
+    Vec3 g_plastic_incr{};  // slip of the latest update
+    Mat3 C{};               // tangent of the force by the gap, in the frame
+    bool in_contact = false;
+
+    // ---------------------------------------------------------------- committed state
+    Vec3 g_commit{};
+    Vec3 tA{};
+    Mat3 C_commit{};  // the tangent that went with the committed force
+    bool committed_in_contact = false;
+    Vec3 g_incr{};  // gap increment of the last committed step
+    Vec3 t_avg{};   // mean force of the last committed step
+
+    // ---------------------------------------------------------------- energies
+    // Friction work of the last committed step and its running sum.
+    double dissipation_incr = 0.0;
+    double dissipation_cumu = 0.0;
+    // Work terms of a stick: (increment, running sum) of five terms.
+    std::array<double, 5> energy_incr{};
+    std::array<double, 5> energy_cumu{};
+};
+
+namespace contact {
+
+// 2 to the power -52: the tolerance of the laws' tests.
+inline constexpr double tol = 2.220446049250313e-16;
+
+inline double dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline double norm(const Vec3& a) { return std::sqrt(dot(a, a)); }
+inline Vec3 minus(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+inline double distance(const Vec3& a, const Vec3& b) { return norm(minus(a, b)); }
+inline Mat3 diagonal(double a, double b, double c) { return {Vec3{a, 0.0, 0.0}, Vec3{0.0, b, 0.0}, Vec3{0.0, 0.0, c}}; }
+inline Vec3 times(const Mat3& A, const Vec3& v) {
+    return {dot(A[0], v), dot(A[1], v), dot(A[2], v)};
+}
+// A^T v
+inline Vec3 timesTransposed(const Mat3& A, const Vec3& v) {
+    Vec3 r{};
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) r[i] += A[k][i] * v[k];
+    return r;
+}
+// L^T C L: a tensor of the local frame in global axes.
+inline Mat3 toGlobal(const Mat3& L, const Mat3& C) {
+    Mat3 CL{}, S{};
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j)
+            for (int m = 0; m < 3; ++m) CL[k][j] += C[k][m] * L[m][j];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k) S[i][j] += L[k][i] * CL[k][j];
+    return S;
+}
+
+}  // namespace contact
+
+#endif

@@ -1,0 +1,153 @@
+#ifndef VESK_ELEMENTS_CONTACT_CONTACTELEMENT_H
+#define VESK_ELEMENTS_CONTACT_CONTACTELEMENT_H
+
+#include <span>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "domain/Element.h"
+#include "elements/contact/ContactData.h"
+#include "elements/contact/ContactPolicies.h"
+#include "elements/contact/ContactRecord.h"
+#include "numerics/ID.h"
+#include "numerics/Matrix.h"
+#include "numerics/Vector.h"
+
+class Domain;
+class Node;
+
+// What the result file gets of a contact.
+enum class ContactOutput {
+    // 9 values: committed gap (t1, t2, n), committed force (t1, t2, n), the
+    // slip of the latest update (t1, t2), the trial normal gap.
+    GapForceSlip,
+    // 6 values: the current position of node 2 relative to node 1 in global
+    // axes (coordinates included), the committed force in the frame.
+    PositionForce,
+};
+
+// The energies a contact keeps. Each is counted once per committed step, when
+// the step is committed, whatever the output asks or how often; the result
+// file's vectors hold 12 entries, the unused ones 0.
+enum class ContactEnergy {
+    None,
+    // Friction work of the step: committed tangential force times the slip of
+    // the step; element energy vector (increment, running sum).
+    FrictionWork,
+    // Work of a stick's force on the step's relative displacement, as
+    // (increment, running sum) pairs of five terms: 0 with the force committed
+    // before the step, 4 with the step's mean force, 1 to 3 zero; in the
+    // energy-density and the element energy vectors alike.
+    StickWork,
+};
+
+// The one node-to-node contact element, over the policies of
+// ContactPolicies.h (Frame, Measure, Coupling, NormalLaw, ShearLaw) and the
+// class's Traits: class tag and name, the constructor's constants and the
+// record's constants (lists of ContactData fields), the rule that settles
+// the constants (friction zero rule), the restart record items with their
+// texts, the output and energy layouts, the dashpots, the mesh check and the
+// message texts. Each contact class is an alias of one instantiation
+// (ContactClasses.h); the bodies are compiled once, in ContactClasses.cpp.
+//
+// The element joins a domain by resolving its nodes and committing its first
+// evaluation (the initial configuration, coordinate offsets included, is the
+// first committed state). update evaluates the laws from the committed
+// state and the current gap in fixed-size storage; it allocates nothing.
+// Returned matrices live in storage of the class until the next call of the
+// same operation on an element of the class.
+template <class Frame, class Measure, class Coupling, class NormalLaw, class ShearLaw, class Traits>
+class ContactElement : public Element {
+public:
+    static constexpr int classTag = Traits::classTag;
+    static constexpr int NEN = Coupling::nodes;
+    static constexpr int NDOF = Coupling::NDOF;
+    static constexpr int numConstants = static_cast<int>(std::size(Traits::constants));
+    static constexpr int numArguments = numConstants + Frame::vectorArguments;
+    static constexpr int elementOutputs = Traits::output == ContactOutput::GapForceSlip ? 9 : 6;
+    using ClassTraits = Traits;
+    using FramePolicy = Frame;
+
+    // The constants in the order of Traits::constants, then the components
+    // of the contact-plane vector when the frame takes one.
+    template <class... Numbers>
+        requires(sizeof...(Numbers) == numArguments && (std::is_arithmetic_v<Numbers> && ...))
+    ContactElement(int tag, int node1, int node2, Numbers... numbers)
+        : ContactElement(tag, node1, node2, {static_cast<double>(numbers)...}) {}
+    ContactElement(int tag, int node1, int node2, const double (&numbers)[numArguments]);
+    // An empty element (tag 0, nodes -1, constants 0, no frame) for a restart
+    // record to fill.
+    ContactElement();
+
+    // False when the frame could not be built (a zero contact-plane vector).
+    bool hasFrame() const { return frameBuilt; }
+    const ContactData& data() const { return d; }
+
+    void Print(std::ostream& s, int flag = 0) override;
+    // Resolves the nodes, evaluates and commits the first state. A missing
+    // node or one with too few DOFs is reported (attachNodes answers -1) and
+    // leaves the element without nodes and domain.
+    void setDomain(Domain* domain) override;
+    int attachNodes(Domain* domain);
+    bool isAttached() const { return attached; }
+
+    int getNumExternalNodes() const override { return NEN; }
+    const ID& getExternalNodes() override { return connectedExternalNodes; }
+    Node** getNodePtrs() override { return nodes; }
+    int getNumDOF() override { return NDOF; }
+    const ID& getDofList() override { return DofList; }
+
+    int commitState() override;
+    int revertToLastCommit() override;
+    int revertToStart() override;
+    int update() override;
+
+    const Matrix& getTangentStiff() override;
+    const Matrix& getInitialStiff() override;
+    const Matrix& getDamp() override;
+    const Matrix& getMass() override;
+
+    void zeroLoad() override {}
+    int addLoad(ElementalLoad*, double) override { return 0; }
+    int addInertiaLoadToUnbalance(const Vector&) override { return 0; }
+    const Vector& getResistingForce() override;
+    const Vector& getResistingForceIncInertia() override;
+
+    int CheckMesh(std::ostream& checkFile) override;
+    const std::vector<float>& getElementOutput() override;
+    const std::vector<float>& getEnergyDensityElementOutput() override;
+    const std::vector<float>& getEnergyElementOutput() override;
+    const std::vector<float>& getEnergyTotalOutput() override;
+
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    std::string getElementName() const override { return Traits::name; }
+
+private:
+    void computeGap();
+    // Copies the trial state into the committed one; the step's energies are
+    // added when countEnergy (not for the commit of the first state).
+    void commitTrial(bool countEnergy);
+    // Assembles a local 3 x 3 block (in the frame) into the class's K.
+    const Matrix& assembleLocal(const Mat3& local, double factor, Matrix& K);
+
+    ContactData d;
+    ID connectedExternalNodes;
+    Node* nodes[2] = {nullptr, nullptr};
+    Vector resisting_force;
+    bool frameBuilt = false;
+    bool attached = false;
+
+    static ID DofList;
+    static std::vector<float> Element_Output_Vector;
+    static std::vector<float> Energy_Density_Element_Output_Vector;
+    static std::vector<float> Energy_Element_Output_Vector;
+    static std::vector<float> Energy_Total_Output_Vector;
+    static Matrix K;
+    static Matrix Kinit;
+    static Matrix Damp;
+    static Matrix Mzero;
+};
+
+#endif

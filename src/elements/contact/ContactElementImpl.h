@@ -1,0 +1,373 @@
+#ifndef VESK_ELEMENTS_CONTACT_CONTACTELEMENTIMPL_H
+#define VESK_ELEMENTS_CONTACT_CONTACTELEMENTIMPL_H
+
+// Member bodies of the contact element template. Included only by the file
+// that lists the instantiated contact classes, so that each is compiled once.
+
+#include <cmath>
+#include <iostream>
+
+#include "domain/Domain.h"
+#include "domain/Node.h"
+#include "elements/contact/ContactElement.h"
+
+#define VESK_CONTACT_TEMPLATE \
+    template <class Frame, class Measure, class Coupling, class NormalLaw, class ShearLaw, class Traits>
+#define VESK_CONTACT ContactElement<Frame, Measure, Coupling, NormalLaw, ShearLaw, Traits>
+
+// ------------------------------------------------------------ class-wide storage
+VESK_CONTACT_TEMPLATE ID VESK_CONTACT::DofList(Coupling::nodes);
+VESK_CONTACT_TEMPLATE std::vector<float> VESK_CONTACT::Element_Output_Vector(VESK_CONTACT::elementOutputs, 0.0f);
+VESK_CONTACT_TEMPLATE std::vector<float> VESK_CONTACT::Energy_Density_Element_Output_Vector(12, 0.0f);
+VESK_CONTACT_TEMPLATE std::vector<float> VESK_CONTACT::Energy_Element_Output_Vector(12, 0.0f);
+VESK_CONTACT_TEMPLATE std::vector<float> VESK_CONTACT::Energy_Total_Output_Vector(Traits::energyTotals, 0.0f);
+VESK_CONTACT_TEMPLATE Matrix VESK_CONTACT::K(Coupling::NDOF, Coupling::NDOF);
+VESK_CONTACT_TEMPLATE Matrix VESK_CONTACT::Kinit(Coupling::NDOF, Coupling::NDOF);
+VESK_CONTACT_TEMPLATE Matrix VESK_CONTACT::Damp(Coupling::NDOF, Coupling::NDOF);
+VESK_CONTACT_TEMPLATE Matrix VESK_CONTACT::Mzero(Coupling::NDOF, Coupling::NDOF);
+
+// ------------------------------------------------------------ construction
+VESK_CONTACT_TEMPLATE
+VESK_CONTACT::ContactElement(int tag, int node1, int node2, const double (&numbers)[numArguments])
+    : Element(tag, Traits::classTag), connectedExternalNodes(2), resisting_force(Coupling::NDOF) {
+    for (int i = 0; i < numConstants; ++i) d.*Traits::constants[i] = numbers[i];
+    for (int i = 0; i < Frame::vectorArguments; ++i) d.normal_vector[i] = numbers[numConstants + i];
+    Traits::settleConstants(d);
+    frameBuilt = Frame::build(d);
+    d.node1 = connectedExternalNodes(0) = node1;
+    d.node2 = connectedExternalNodes(1) = node2;
+    for (int a = 0; a < Coupling::nodes; ++a) DofList(a) = Coupling::dofsAtNode[a];
+    NormalLaw::template prepare<Traits>(d, tag);
+    d.C = contact::diagonal(d.shear_stiffness, d.shear_stiffness, d.axial_stiffness);
+    d.C_commit = d.C;
+}
+
+VESK_CONTACT_TEMPLATE
+VESK_CONTACT::ContactElement()
+    : Element(0, Traits::classTag), connectedExternalNodes(2), resisting_force(Coupling::NDOF) {
+    if constexpr (Frame::vectorArguments == 0) frameBuilt = Frame::build(d);
+    connectedExternalNodes(0) = connectedExternalNodes(1) = -1;
+    for (int a = 0; a < Coupling::nodes; ++a) DofList(a) = Coupling::dofsAtNode[a];
+}
+
+// ------------------------------------------------------------ nodes
+VESK_CONTACT_TEMPLATE
+int VESK_CONTACT::attachNodes(Domain* domain) {
+    Node* found[2] = {domain->getNode(d.node1), domain->getNode(d.node2)};
+    if (found[0] == nullptr || found[1] == nullptr) {
+        std::cerr << "FATAL ERROR " << Traits::name << " (tag: " << getTag() << "), node not found in domain\n";
+        return -1;
+    }
+    for (int a = 0; a < 2; ++a)
+        if (found[a]->getNumberDOF() < Coupling::dofsAtNode[a]) {
+            std::cerr << "FATAL ERROR " << Traits::name << " (tag: " << getTag()
+                      << "), has differing number of DOFs at its nodes\n";
+            return -1;
+        }
+    nodes[0] = found[0];
+    nodes[1] = found[1];
+    attached = true;
+    return 0;
+}
+
+VESK_CONTACT_TEMPLATE
+void VESK_CONTACT::setDomain(Domain* domain) {
+    if (domain == nullptr) {
+        nodes[0] = nodes[1] = nullptr;
+        attached = false;
+        return;
+    }
+    if (attachNodes(domain) != 0) {
+        nodes[0] = nodes[1] = nullptr;
+        attached = false;
+        return;
+    }
+    update();
+    commitTrial(false);
+    DomainComponent::setDomain(domain);
+}
+
+// ------------------------------------------------------------ the laws
+VESK_CONTACT_TEMPLATE
+void VESK_CONTACT::computeGap() {
+    const Vec3 rel = Coupling::relativePosition(nodes);
+    const double factor = Measure::gapFactor(d);
+    const Vec3 local = contact::times(d.L, rel);
+    for (int k = 0; k < 3; ++k) d.g[k] = local[k] * factor;
+    d.in_contact = d.g[2] <= 0.0;  // a gap that is not a number counts as open
+}
+
+VESK_CONTACT_TEMPLATE
+int VESK_CONTACT::update() {
+    if (!attached) return -1;
+    computeGap();
+    constexpr bool history = NormalLaw::incremental || ShearLaw::incremental;
+    if constexpr (history) {
+        // The gap has not moved since the last evaluation: it stands, slip
+        // included.
+        if (contact::distance(d.g, d.g_prev) < contact::tol) return 0;
+        // Back at the committed gap: the committed state.
+        if (contact::distance(d.g, d.g_commit) < contact::tol) {
+            d.tC = d.tA;
+            d.C = d.C_commit;
+            d.g_plastic_incr = Vec3{};
+            d.g_prev = d.g;
+            return 0;
+        }
+    }
+    d.g_plastic_incr = Vec3{};
+    Vec3 delg = contact::minus(d.g, d.g_commit);
+    Vec3 force{};
+    if (NormalLaw::opens && !d.in_contact) {
+        d.C = Mat3{};
+    } else {
+        if constexpr (NormalLaw::firstTouch) {
+            // Closing within the step: only the part after first touch loads
+            // the springs.
+            if (!d.committed_in_contact) {
+                double lambda = 0.0;
+                if (std::fabs(delg[2]) > contact::tol) lambda = -d.g_commit[2] / delg[2];
+                for (double& x : delg) x *= 1.0 - lambda;
+            }
+        }
+        const double kn = NormalLaw::tangent(d, d.g[2]);
+        const double p = NormalLaw::force(d, d.g[2], d.tA[2], delg[2]);
+        ShearLaw::apply(d, kn, p, delg, force, d.C, d.g_plastic_incr);
+    }
+    d.tC = force;
+    d.g_prev = d.g;
+
+    if constexpr (ShearLaw::checksCompatibility) {
+        const double s = std::sqrt(d.tC[0] * d.tC[0] + d.tC[1] * d.tC[1]);
+        const double capacity = d.friction_ratio * d.tC[2];
+        const double utilisation = std::fabs(capacity) > contact::tol ? s / (std::fabs(d.tC[2]) * d.friction_ratio) : s;
+        if (utilisation > 1.5)
+            std::cout << Traits::compatibilityHead << getTag() << Traits::compatibilityText << d.tC[0] << " "
+                      << d.tC[1] << " " << d.tC[2] << " \n"
+                      << std::endl;
+    }
+    return 0;
+}
+
+// ------------------------------------------------------------ state
+VESK_CONTACT_TEMPLATE
+void VESK_CONTACT::commitTrial(bool countEnergy) {
+    if (countEnergy) {
+        if constexpr (Traits::energy == ContactEnergy::FrictionWork) {
+            d.dissipation_incr = d.tC[0] * d.g_plastic_incr[0] + d.tC[1] * d.g_plastic_incr[1];
+            d.dissipation_cumu += d.dissipation_incr;
+        } else if constexpr (Traits::energy == ContactEnergy::StickWork) {
+            const Vec3 step = contact::minus(d.g, d.g_commit);
+            const Vec3 mean{0.5 * (d.tC[0] + d.tA[0]), 0.5 * (d.tC[1] + d.tA[1]), 0.5 * (d.tC[2] + d.tA[2])};
+            d.energy_incr = {};
+            d.energy_incr[0] = contact::dot(d.tA, step);
+            d.energy_incr[4] = contact::dot(mean, step);
+            for (int i = 0; i < 5; ++i) d.energy_cumu[i] = (i == 0 || i == 4) ? d.energy_cumu[i] + d.energy_incr[i] : 0.0;
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        d.g_incr[k] = d.g[k] - d.g_commit[k];
+        d.t_avg[k] = 0.5 * (d.tC[k] + d.tA[k]);
+    }
+    d.tA = d.tC;
+    d.g_commit = d.g;
+    d.C_commit = d.C;
+    d.committed_in_contact = d.in_contact;
+}
+
+VESK_CONTACT_TEMPLATE
+int VESK_CONTACT::commitState() {
+    Element::commitState();
+    commitTrial(true);
+    return 0;
+}
+
+VESK_CONTACT_TEMPLATE
+int VESK_CONTACT::revertToLastCommit() {
+    d.tC = d.tA;
+    d.g = d.g_commit;
+    d.g_prev = d.g_commit;
+    d.C = d.C_commit;
+    d.g_plastic_incr = Vec3{};
+    d.in_contact = d.committed_in_contact;
+    return 0;
+}
+
+// The committed force goes to zero; a contact that can open is marked closed
+// at zero gap. The trial state, the tangent and the energies stay.
+VESK_CONTACT_TEMPLATE
+int VESK_CONTACT::revertToStart() {
+    d.tA = Vec3{};
+    if constexpr (NormalLaw::opens) {
+        d.g_commit = Vec3{};
+        d.committed_in_contact = true;
+    }
+    return 0;
+}
+
+// ------------------------------------------------------------ matrices and forces
+VESK_CONTACT_TEMPLATE
+const Matrix& VESK_CONTACT::assembleLocal(const Mat3& local, double factor, Matrix& M) {
+    Mat3 S = contact::toGlobal(d.L, local);
+    if (factor != 1.0)
+        for (Vec3& row : S)
+            for (double& x : row) x *= factor;
+    Coupling::placeStiffness(S, M);
+    return M;
+}
+
+VESK_CONTACT_TEMPLATE
+const Matrix& VESK_CONTACT::getTangentStiff() { return assembleLocal(d.C, Measure::stiffnessFactor(d), K); }
+
+VESK_CONTACT_TEMPLATE
+const Matrix& VESK_CONTACT::getInitialStiff() {
+    return assembleLocal(contact::diagonal(d.shear_stiffness, d.shear_stiffness, d.axial_stiffness),
+                         Measure::stiffnessFactor(d), Kinit);
+}
+
+VESK_CONTACT_TEMPLATE
+const Matrix& VESK_CONTACT::getDamp() {
+    if constexpr (!Traits::dashpots) {
+        return Mzero;
+    } else {
+        return assembleLocal(contact::diagonal(d.shear_viscous_damping, d.shear_viscous_damping, d.axial_viscous_damping),
+                             Measure::dampingFactor(d), Damp);
+    }
+}
+
+VESK_CONTACT_TEMPLATE
+const Matrix& VESK_CONTACT::getMass() { return Mzero; }
+
+VESK_CONTACT_TEMPLATE
+const Vector& VESK_CONTACT::getResistingForce() {
+    Vec3 f = contact::timesTransposed(d.L, d.tC);
+    const double factor = Measure::forceFactor(d);
+    if (factor != 1.0)
+        for (double& x : f) x *= factor;
+    Coupling::placeForce(f, resisting_force);
+    return resisting_force;
+}
+
+VESK_CONTACT_TEMPLATE
+const Vector& VESK_CONTACT::getResistingForceIncInertia() {
+    getResistingForce();
+    if constexpr (Traits::dashpots) {
+        if (!attached) return resisting_force;
+        const Vec3 v = contact::times(d.L, Coupling::relativeVelocity(nodes));
+        const double factor = Measure::dampingFactor(d);
+        const Vec3 local{factor * d.shear_viscous_damping * v[0], factor * d.shear_viscous_damping * v[1],
+                         factor * d.axial_viscous_damping * v[2]};
+        Coupling::addForce(contact::timesTransposed(d.L, local), resisting_force);
+    }
+    return resisting_force;
+}
+
+// ------------------------------------------------------------ checks and output
+VESK_CONTACT_TEMPLATE
+void VESK_CONTACT::Print(std::ostream& s, int flag) {
+    if (flag < 0) return;
+    s << " " << Traits::name << ", tag =  " << getTag() << std::endl;
+}
+
+VESK_CONTACT_TEMPLATE
+int VESK_CONTACT::CheckMesh(std::ostream& checkFile) {
+    if constexpr (Traits::meshTolerance >= 0.0) {
+        if (!attached) return 0;
+        const Vector& X1 = nodes[0]->getCrds();
+        const Vector& X2 = nodes[1]->getCrds();
+        for (int k = 0; k < 3; ++k)
+            if (std::fabs(X1(k) - X2(k)) > Traits::meshTolerance) {
+                checkFile << Traits::meshWarning << getTag()
+                          << "): has non-equal coordinates for the contact node pairs!" << std::endl;
+                break;
+            }
+    }
+    return 0;
+}
+
+VESK_CONTACT_TEMPLATE
+const std::vector<float>& VESK_CONTACT::getElementOutput() {
+    std::vector<float>& out = Element_Output_Vector;
+    if constexpr (Traits::output == ContactOutput::GapForceSlip) {
+        for (int k = 0; k < 3; ++k) {
+            out[k] = static_cast<float>(d.g_commit[k]);
+            out[3 + k] = static_cast<float>(d.tA[k]);
+        }
+        out[6] = static_cast<float>(d.g_plastic_incr[0]);
+        out[7] = static_cast<float>(d.g_plastic_incr[1]);
+        out[8] = static_cast<float>(d.g[2]);
+    } else {
+        const Vec3 rel = attached ? Coupling::relativePosition(nodes) : Vec3{};
+        for (int k = 0; k < 3; ++k) {
+            out[k] = static_cast<float>(rel[k]);
+            out[3 + k] = static_cast<float>(d.tA[k]);
+        }
+    }
+    return out;
+}
+
+VESK_CONTACT_TEMPLATE
+const std::vector<float>& VESK_CONTACT::getEnergyDensityElementOutput() {
+    if constexpr (Traits::energy == ContactEnergy::StickWork) {
+        for (int i = 0; i < 5; ++i) {
+            Energy_Density_Element_Output_Vector[2 * i] = static_cast<float>(d.energy_incr[i]);
+            Energy_Density_Element_Output_Vector[2 * i + 1] = static_cast<float>(d.energy_cumu[i]);
+        }
+        return Energy_Density_Element_Output_Vector;
+    } else {
+        return Element::getEnergyDensityElementOutput();
+    }
+}
+
+VESK_CONTACT_TEMPLATE
+const std::vector<float>& VESK_CONTACT::getEnergyElementOutput() {
+    if constexpr (Traits::energy == ContactEnergy::FrictionWork) {
+        Energy_Element_Output_Vector[0] = static_cast<float>(d.dissipation_incr);
+        Energy_Element_Output_Vector[1] = static_cast<float>(d.dissipation_cumu);
+        return Energy_Element_Output_Vector;
+    } else if constexpr (Traits::energy == ContactEnergy::StickWork) {
+        Energy_Element_Output_Vector = getEnergyDensityElementOutput();
+        return Energy_Element_Output_Vector;
+    } else {
+        return Element::getEnergyElementOutput();
+    }
+}
+
+// The class-wide totals gather the element energy vector as last written, at
+// every call on any element of the class; they are never reset.
+VESK_CONTACT_TEMPLATE
+const std::vector<float>& VESK_CONTACT::getEnergyTotalOutput() {
+    if constexpr (Traits::energy == ContactEnergy::None) {
+        return Element::getEnergyTotalOutput();
+    } else {
+        for (std::size_t i = 0; i < Energy_Total_Output_Vector.size(); ++i)
+            Energy_Total_Output_Vector[i] += Energy_Element_Output_Vector[2 * i];
+        return Energy_Total_Output_Vector;
+    }
+}
+
+// ------------------------------------------------------------ restart
+VESK_CONTACT_TEMPLATE
+int VESK_CONTACT::sendSelf(int commitTag, Channel& channel) {
+    return sendContactRecord(*this, d, Traits::record, Traits::recordConstants, Traits::name, commitTag, channel);
+}
+
+VESK_CONTACT_TEMPLATE
+int VESK_CONTACT::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
+    const int result =
+        receiveContactRecord(*this, d, Traits::record, Traits::recordConstants, Traits::name, commitTag, channel);
+    connectedExternalNodes(0) = d.node1;
+    connectedExternalNodes(1) = d.node2;
+    Traits::settleConstants(d);
+    if constexpr (Frame::vectorArguments == 0) {
+        frameBuilt = Frame::build(d);
+    } else {
+        frameBuilt = contact::norm(d.L[2]) > 0.0;
+    }
+    return result;
+}
+
+#undef VESK_CONTACT
+#undef VESK_CONTACT_TEMPLATE
+
+#endif

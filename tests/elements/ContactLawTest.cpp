@@ -1,0 +1,385 @@
+// The contact laws against independent truth: frames of the worked examples,
+// the tangent against central differences of the resisting force, the hard
+// and soft normal laws in a table of gap steps, and the soft law's cap.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "ContactModel.h"
+
+namespace {
+
+
+// ------------------------------------------------------------------ frames
+
+struct FrameCase {
+    Vec3 normal, t1, t2, n;
+};
+
+TEST(ContactFrame, WorkedExamplesAndTheBranchAtTheZAxis) {
+    const double s = 1.0 / std::sqrt(2.0);
+    const FrameCase cases[] = {
+        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {{0, 0, 7}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}, {0, 0, -1}},
+        {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}, {1, 0, 0}},
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+        {{1, 1, 0}, {s, -s, 0}, {0, 0, -1}, {s, s, 0}},
+        // Below 1e-5 across z: t2 stays (0, 1, 0); at 2e-5 the other branch.
+        {{1e-6, 0, 1}, {1, 0, -1e-6}, {0, 1, 0}, {1e-6, 0, 1}},
+        {{2e-5, 0, 1}, {0, -1, 0}, {1, 0, -2e-5}, {2e-5, 0, 1}},
+    };
+    for (const FrameCase& c : cases) {
+        HardContact contact(1, 1, 2, 1.0, 1.0, 0.0, 0.0, 0.5, c.normal[0], c.normal[1], c.normal[2]);
+        ASSERT_TRUE(contact.hasFrame());
+        const Mat3& L = contact.data().L;
+        const Vec3* expected[3] = {&c.t1, &c.t2, &c.n};
+        for (int r = 0; r < 3; ++r)
+            for (int j = 0; j < 3; ++j)
+                EXPECT_NEAR(L[r][j], (*expected[r])[j], 1e-9)
+                    << "normal (" << c.normal[0] << ", " << c.normal[1] << ", " << c.normal[2] << ") row " << r;
+        // Right-handed: t1 x t2 along n.
+        const Vec3& a = L[0];
+        const Vec3& b = L[1];
+        const Vec3 cross{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+        EXPECT_GT(contact::dot(cross, L[2]), 0.999999);
+    }
+}
+
+TEST(ContactFrame, ZeroVectorHasNoFrameAndNoNumbers) {
+    HardContact contact(1, 1, 2, 1.0, 1.0, 0.0, 0.0, 0.5, 0.0, 0.0, 0.0);
+    EXPECT_FALSE(contact.hasFrame());
+    for (const Vec3& row : contact.data().L)
+        for (double x : row) EXPECT_EQ(x, 0.0);
+}
+
+// ------------------------------------------------------------------ tangent
+
+// Central differences of the resisting force over each of the six DOFs,
+// against getTangentStiff at the same state: the consistent tangent of the
+// law, whatever the state.
+template <class Contact>
+void expectTangentMatchesDifferences(ContactPair<Contact>& pair, Vec3 u2, double h, const std::string& what) {
+    pair.move(u2);
+    const Matrix K = pair.contact->getTangentStiff();
+    double largest = 0.0;
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) largest = std::max(largest, std::fabs(K(i, j)));
+    for (int j = 0; j < 6; ++j) {
+        Vec3 plus1{}, plus2 = u2, minus1{}, minus2 = u2;
+        (j < 3 ? plus1 : plus2)[j % 3] += h;
+        (j < 3 ? minus1 : minus2)[j % 3] -= h;
+        pair.move(plus2, plus1);
+        const Vector fp = pair.force();
+        pair.move(minus2, minus1);
+        const Vector fm = pair.force();
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NEAR(K(i, j), (fp(i) - fm(i)) / (2 * h), 1e-6 * largest) << what << ": K(" << i << ", " << j << ")";
+    }
+}
+
+struct TangentCase {
+    const char* state;
+    Vec3 committed;  // node 2's displacement at the committed state
+    Vec3 trial;      // node 2's displacement at the state examined
+    bool slides;
+};
+
+// Normal (1, 2, 2)/3: a frame off every axis. Moves are given in the frame
+// (t1, t2, n) and turned into global displacements.
+const TangentCase tangentCases[] = {
+    {"stick", {0.0, 0.0, -1e-3}, {1e-5, -2e-5, -1.2e-3}, false},
+    {"slip", {0.0, 0.0, -1e-3}, {8e-3, 5e-3, -1.1e-3}, true},
+    {"slip, committed sliding", {6e-3, 0.0, -1e-3}, {9e-3, 2e-3, -0.9e-3}, true},
+    {"open", {0.0, 0.0, -1e-3}, {1e-3, 0.0, 2e-3}, false},
+};
+
+template <class Contact, class... Numbers>
+void tangentTable(const char* name, Numbers... constants) {
+    for (const TangentCase& c : tangentCases) {
+        ContactPair<Contact> pair({0, 0, 0}, constants..., 1.0, 2.0, 2.0);
+        const Mat3& L = pair.contact->data().L;
+        auto global = [&](Vec3 local) { return contact::timesTransposed(L, local); };
+        pair.move(global(c.committed));
+        pair.commit();
+        expectTangentMatchesDifferences(pair, global(c.trial), 1e-9, std::string(name) + ", " + c.state);
+        pair.move(global(c.trial));
+        EXPECT_EQ(contact::norm(pair.contact->data().g_plastic_incr) > 0.0, c.slides) << name << ", " << c.state;
+    }
+}
+
+TEST(ContactTangent, HardContactAgreesWithCentralDifferences) {
+    tangentTable<HardContact>("HardContact", 1e9, 1e8, 0.0, 0.0, 0.4);
+}
+
+TEST(ContactTangent, SoftContactAgreesWithCentralDifferencesOnBothBranches) {
+    // kmax is reached at a penetration of about 1.42e-3 m: the committed gap
+    // -1e-3 lies on the exponential, trial gaps beyond -1.42e-3 on the line.
+    tangentTable<SoftContact>("SoftContact below the cap", 1e8, 1000.0, 1e9, 1e8, 0.0, 0.0, 0.4);
+    tangentTable<SoftContact>("SoftContact on the cap", 1e8, 1000.0, 2e8, 1e8, 0.0, 0.0, 0.4);
+}
+
+}  // namespace
+
+namespace {
+
+// ------------------------------------------------------------------ gap table
+
+// Node 2 starts 1 mm above node 1 (normal z): open. Each row moves it from
+// rest (committed) to a trial position; the expected local force follows
+// from the law written out by hand.
+struct GapStep {
+    const char* what;
+    Vec3 u2;
+    double tangential, normal;  // expected local force (t1, n); t2 is 0
+};
+
+constexpr double kn = 1e6, kt = 1e5, beta = 100.0;
+
+double softForce(double g) { return kn * g * std::exp(-beta * g); }
+
+TEST(ContactGap, HardAndSoftLawsFromOpenThroughFirstTouch) {
+    const GapStep hard[] = {
+        {"still open", {3e-4, 0, -5e-4}, 0.0, 0.0},
+        // From +1 mm to -1 mm: half the step after first touch.
+        {"closes in the step", {2e-4, 0, -2e-3}, kt * 1e-4, -kn * 1e-3},
+    };
+    const GapStep soft[] = {
+        {"still open", {3e-4, 0, -5e-4}, 0.0, 0.0},
+        {"closes in the step", {2e-4, 0, -2e-3}, kt * 1e-4, softForce(-1e-3)},
+        {"closes deeper", {0, 0, -4e-3}, 0.0, softForce(-3e-3)},
+    };
+    auto run = [](auto& pair, const GapStep& step) {
+        pair.move(step.u2);
+        EXPECT_NEAR(pair.local()[0], step.tangential, 1e-9 * kn) << step.what;
+        EXPECT_NEAR(pair.local()[1], 0.0, 1e-9 * kn) << step.what;
+        EXPECT_NEAR(pair.local()[2], step.normal, 1e-9 * std::fabs(step.normal) + 1e-12) << step.what;
+    };
+    for (const GapStep& step : hard) {
+        ContactPair<HardContact> pair({0, 0, 1e-3}, kn, kt, 0.0, 0.0, 1.0, 0.0, 0.0, 1.0);
+        run(pair, step);
+    }
+    for (const GapStep& step : soft) {
+        ContactPair<SoftContact> pair({0, 0, 1e-3}, kn, beta, 1e9, kt, 0.0, 0.0, 1.0, 0.0, 0.0, 1.0);
+        run(pair, step);
+    }
+}
+
+TEST(ContactGap, ReopeningLeavesNoForceAndNoStiffness) {
+    ContactPair<HardContact> pair({0, 0, 0}, kn, kt, 0.0, 0.0, 0.5, 0.0, 0.0, 1.0);
+    pair.move({1e-4, 0, -1e-3});
+    pair.commit();
+    EXPECT_LT(pair.local()[2], 0.0);
+    pair.move({1e-4, 0, 5e-4});
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(pair.local()[i], 0.0);
+    const Matrix& K = pair.contact->getTangentStiff();
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) EXPECT_EQ(K(i, j), 0.0);
+    pair.commit();
+    EXPECT_FALSE(pair.contact->data().committed_in_contact);
+}
+
+// ------------------------------------------------------------------ soft cap
+
+// The root of e^x (1 + x) = c by Newton's method, independent of the search.
+double capRoot(double c) {
+    double x = 1.0;
+    for (int i = 0; i < 100; ++i) x -= (std::exp(x) * (1 + x) - c) / (std::exp(x) * (2 + x));
+    return x;
+}
+
+TEST(SoftContactCap, DelmaxIsTheRootAndBothBranchesMeetThere) {
+    SoftContact contact(1, 1, 2, 1e6, 1.0, 1e7, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0);
+    const double x = capRoot(10.0);
+    EXPECT_NEAR(x, 1.4191633, 1e-7);
+    EXPECT_NEAR(contact.data().delmax, -x, 1e-7);
+    ContactData d = contact.data();
+    const double at = d.delmax;
+    d.axial_stiffness = 0.0;  // the exponential branch
+    const double exponential = SoftNormalLaw::force(d, at, 0, 0);
+    d.axial_stiffness = d.max_axial_stiffness;  // the straight line
+    EXPECT_NEAR(SoftNormalLaw::force(d, at, 0, 0), exponential, 1e-9 * std::fabs(exponential));
+    EXPECT_NEAR(exponential, 1e6 * at * std::exp(-at), 1e-9 * std::fabs(exponential));
+    // Past the cap the tangent is kmax and the force goes on straight.
+    EXPECT_DOUBLE_EQ(SoftNormalLaw::tangent(d, 2 * at), 1e7);
+    EXPECT_NEAR(SoftNormalLaw::force(d, 2 * at, 0, 0), exponential + 1e7 * at, 1e-9 * 1e7);
+}
+
+TEST(SoftContactCap, ConstructionCheckSpeaksOnlyWhenTheSearchMissed) {
+    struct Case {
+        double kn0, beta, kmax;
+        bool message;
+    } cases[] = {
+        {1e6, 1.0, 1e7, false},    // well posed
+        {1e6, 0.001, 1e7, true},   // the root lies beyond the bracket: delmax = -kmax/kn0
+        {1e6, 0.0, 1e6, false},    // linear, kmax = kn0
+        {1e6, 0.0, 2e6, true},     // linear, kmax 100 % off kn0
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        SoftContact contact(3, 1, 2, c.kn0, c.beta, c.kmax, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("ERROR :: SoftContact::SoftContact No. 3 max_kn could not found upto accuracy res:: ") !=
+                      std::string::npos,
+                  c.message)
+            << c.kn0 << " " << c.beta << " " << c.kmax << ": " << out;
+        if (c.beta == 0.001) {
+            EXPECT_DOUBLE_EQ(contact.data().delmax, -10.0);
+        }
+    }
+}
+
+// ------------------------------------------------------------------ mended faults
+
+// Committed at 1 mm penetration (p = -1000 N), then a tangential step past the
+// cone: kt 5e-3 = 500 N against mu |p| = 400 N: slip (500 - 400)/kt = 1 mm.
+struct Sliding {
+    ContactPair<HardContact> pair{Vec3{0, 0, 0}, kn, kt, 0.0, 0.0, 0.4, 0.0, 0.0, 1.0};
+    Sliding() {
+        pair.move({0, 0, -1e-3});
+        pair.commit();
+    }
+};
+
+TEST(ContactMends, FrictionWorkIsCountedOncePerCommittedStep) {
+    Sliding s;
+    s.pair.move({5e-3, 0, -1e-3});
+    EXPECT_NEAR(s.pair.contact->data().g_plastic_incr[0], 1e-3, 1e-15);
+    // Output calls before the commit add nothing.
+    s.pair.contact->getEnergyElementOutput();
+    s.pair.contact->getEnergyElementOutput();
+    EXPECT_EQ(s.pair.contact->data().dissipation_cumu, 0.0);
+    s.pair.commit();
+    const std::vector<float>& e = s.pair.contact->getEnergyElementOutput();
+    ASSERT_EQ(e.size(), 12u);
+    EXPECT_NEAR(e[0], 0.4, 1e-6);  // mu |p| times the slip
+    EXPECT_NEAR(e[1], 0.4, 1e-6);
+    s.pair.contact->getEnergyElementOutput();
+    EXPECT_NEAR(s.pair.contact->data().dissipation_cumu, 0.4, 1e-12);
+    for (int i = 2; i < 12; ++i) EXPECT_EQ(e[i], 0.0f);
+}
+
+TEST(ContactMends, AnUnchangedGapKeepsTheSlipOfTheEvaluationItRepeats) {
+    Sliding s;
+    s.pair.move({5e-3, 0, -1e-3});
+    s.pair.contact->update();
+    EXPECT_NEAR(s.pair.contact->data().g_plastic_incr[0], 1e-3, 1e-15);
+}
+
+TEST(ContactMends, BackAtTheCommittedGapTheCommittedStateReturns) {
+    Sliding s;
+    const Vec3 committed = s.pair.local();
+    const Matrix committedK = s.pair.contact->getTangentStiff();
+    s.pair.move({5e-3, 0, -1e-3});
+    const Vec3 sliding = s.pair.local();
+    s.pair.move({0, 0, -1e-3});
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(s.pair.local()[i], committed[i]);
+    EXPECT_EQ(contact::norm(s.pair.contact->data().g_plastic_incr), 0.0);
+    const Matrix& K = s.pair.contact->getTangentStiff();
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) EXPECT_EQ(K(i, j), committedK(i, j));
+    // And the sliding state again when the nodes go back.
+    s.pair.move({5e-3, 0, -1e-3});
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(s.pair.local()[i], sliding[i]);
+    // After a revert, an update at the committed positions gives tC = tA.
+    s.pair.contact->revertToLastCommit();
+    s.pair.move({0, 0, -1e-3});
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(s.pair.local()[i], committed[i]);
+}
+
+TEST(ContactMends, NoFrictionCapacityKeepsTheNormalForce) {
+    // |mu p| below 2^-52 while the cone is exceeded.
+    ContactPair<HardContact> pair({0, 0, 0}, kn, kt, 0.0, 0.0, 1e-22, 0.0, 0.0, 1.0);
+    pair.move({0, 0, -1e-3});
+    pair.commit();
+    pair.move({1e-3, 0, -1e-3});
+    EXPECT_EQ(pair.local()[0], 0.0);
+    EXPECT_EQ(pair.local()[1], 0.0);
+    EXPECT_DOUBLE_EQ(pair.local()[2], -kn * 1e-3);
+    const Matrix& K = pair.contact->getTangentStiff();
+    EXPECT_EQ(K(3, 3), 0.0);
+    EXPECT_EQ(K(4, 4), 0.0);
+    EXPECT_DOUBLE_EQ(K(5, 5), kn);
+    // Its resisting force agrees: the normal pair only.
+    const Vector f = pair.force();
+    EXPECT_DOUBLE_EQ(f(5), -kn * 1e-3);
+    EXPECT_DOUBLE_EQ(f(2), kn * 1e-3);
+}
+
+// ------------------------------------------------------------------ linear springs
+
+TEST(ContactStickLaw, PenaltyOnTheRelativePositionAndItsWork) {
+    ContactPair<ContactStick> pair({0, 0, 0}, 200.0);
+    pair.move({0.5, 0, -1});
+    const Vector f = pair.force();
+    const double expected[6] = {-100, 0, 200, 100, 0, -200};
+    for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(f(i), expected[i]);
+    const Matrix& K = pair.contact->getTangentStiff();
+    const Matrix& K0 = pair.contact->getInitialStiff();
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) {
+            const double k = i == j ? 200.0 : (std::abs(i - j) == 3 ? -200.0 : 0.0);
+            EXPECT_DOUBLE_EQ(K(i, j), k);
+            EXPECT_DOUBLE_EQ(K0(i, j), k);
+        }
+    // The work of the spring: counted at the commits, the running sum of the
+    // mean-force term is the spring energy k |u|^2 / 2.
+    pair.commit();
+    pair.move({1, 0, -2});
+    pair.commit();
+    const std::vector<float>& e = pair.contact->getEnergyDensityElementOutput();
+    ASSERT_EQ(e.size(), 12u);
+    EXPECT_NEAR(e[0], 250.0, 1e-4);  // committed force (100, 0, -200) . (0.5, 0, -1)
+    EXPECT_NEAR(e[8], 375.0, 1e-4);  // mean force (150, 0, -300) . (0.5, 0, -1)
+    EXPECT_NEAR(e[9], 0.5 * 200 * 5, 1e-4);
+    for (int i = 2; i < 8; ++i) EXPECT_EQ(e[i], 0.0f);
+    EXPECT_EQ(pair.contact->getEnergyElementOutput(), e);
+}
+
+TEST(ContactStickLaw, NodesApartArePulledTogetherFromTheStart) {
+    ContactPair<ContactStick> pair({0.5, 0, 0}, 10.0);
+    EXPECT_DOUBLE_EQ(pair.contact->data().tA[0], 5.0);
+    EXPECT_DOUBLE_EQ(pair.contact->data().t_avg[0], 2.5);
+    const std::vector<float>& out = pair.contact->getElementOutput();
+    ASSERT_EQ(out.size(), 6u);
+    EXPECT_FLOAT_EQ(out[0], 0.5f);
+    EXPECT_FLOAT_EQ(out[3], 5.0f);
+}
+
+TEST(ForceBasedElasticContactLaw, SpringsInTheFrameOfTheNormal) {
+    ContactPair<ForceBasedElasticContact> pair({0, 0, 0}, 100.0, 10.0, 1.0, 0.0, 0.0);
+    pair.move({1, 2, 3});
+    EXPECT_DOUBLE_EQ(pair.local()[0], -20.0);
+    EXPECT_DOUBLE_EQ(pair.local()[1], -30.0);
+    EXPECT_DOUBLE_EQ(pair.local()[2], 100.0);
+    const Vector f = pair.force();
+    const double expected[6] = {-100, -20, -30, 100, 20, 30};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(f(i), expected[i], 1e-12);
+    const Matrix& K = pair.contact->getTangentStiff();
+    EXPECT_NEAR(K(3, 3), 100.0, 1e-12);
+    EXPECT_NEAR(K(4, 4), 10.0, 1e-12);
+    EXPECT_NEAR(K(5, 5), 10.0, 1e-12);
+    // Pulling apart pulls back: no separation.
+    pair.move({-1, 0, 0});
+    EXPECT_DOUBLE_EQ(pair.local()[2], -100.0);
+}
+
+TEST(ForceBasedElasticContactLaw, MeshCheckWarnsBeyondOneNanometre) {
+    for (double apart : {1e-10, 1e-8}) {
+        ContactPair<ForceBasedElasticContact> pair({0, 0, apart}, 100.0, 10.0, 0.0, 0.0, 1.0);
+        std::ostringstream check;
+        EXPECT_EQ(pair.contact->CheckMesh(check), 0);
+        EXPECT_EQ(check.str().empty(), apart < 1e-9) << check.str();
+        if (apart > 1e-9) {
+            EXPECT_EQ(check.str(),
+                      "Warning!!! ForceBasedElasticContact Element number (7): has non-equal coordinates for the "
+                      "contact node pairs!\n");
+        }
+    }
+}
+
+}  // namespace
