@@ -391,6 +391,8 @@ void H5OutputWriter::writeMesh() {
     write_string(file_id, "Stage_Name", stage_name);
     write_string(file_id, "Previous_Stage", previous_stage_name);
     writeVersionInfo(file_id);
+    // A valid file is on disk from the start, whatever fails later.
+    flushFile();
 
     id_group_model = create_group(file_id, "Model");
     id_group_elements = create_group(file_id, "Model/Elements");

@@ -96,7 +96,11 @@ void H5OutputWriter::hdf5_check_error(int status) {
               << reason << std::endl;
     closeFilesAfterFailure();
     std::cerr << "The result file keeps the steps written before this failure. The run ends here." << std::endl;
-    std::exit(1);
+    // Ended without the clean-up at exit, in which the HDF5 library (or its
+    // C++ layer) would close the abandoned file and write into it again; the
+    // handlers registered for a quick exit (the run log, temporary files)
+    // still run.
+    std::quick_exit(1);
 }
 
 // One creation path for every int and float dataset; the public create

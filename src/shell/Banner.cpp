@@ -97,7 +97,7 @@ void remove_version_info_file_at_exit()
     const auto path = std::filesystem::absolute(version_info_file_name, ec);
     version_info_path() = ec ? std::string(version_info_file_name) : path.string();
     if (!registered)
-        registered = std::atexit(remove_version_info_file) == 0;
+        registered = std::atexit(remove_version_info_file) == 0 && std::at_quick_exit(remove_version_info_file) == 0;
 }
 
 void welcome_msg(int, char**)

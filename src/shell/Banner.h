@@ -18,8 +18,8 @@ std::string getCWDPath();
 int smaller(int a, int b);
 
 // Has the version-information file removed whenever the process ends through
-// exit (the end of main, an exit word, the end of the input, a fatal signal, a
-// failed write): it is a temporary file of the run.
+// exit or quick_exit (the end of main, an exit word, the end of the input, a
+// fatal signal, a failed write): it is a temporary file of the run.
 void remove_version_info_file_at_exit();
 
 // Name of the version-information file.

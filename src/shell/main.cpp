@@ -1,5 +1,6 @@
 // Entry point of the vesk program: the run log, the signal handlers, then the
 // single run of the parser.
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -22,6 +23,14 @@ int main(int argc, char** argv)
     err = new FileTee(std::cerr, log_name.c_str());
 
     install_signal_handlers();
+    // A run ended by quick_exit (a failed write of the result file) keeps
+    // everything printed until then in the run log.
+    std::at_quick_exit([] {
+        std::cout.flush();
+        std::cerr.flush();
+        out->flush();
+        err->flush();
+    });
     // The result files are completed by the writer itself when the process
     // exits; the HDF5 library's own clean-up at exit would close them a
     // second time (and crash on a file whose writes failed).

@@ -157,6 +157,8 @@ class FileTee
 {
 public:
     FileTee(std::ostream& stream, const char* file_name);
+    // Writes what the file's buffer holds.
+    void flush() { file_.flush(); }
 
 private:
     std::ofstream file_;
