@@ -106,18 +106,25 @@ int main(int argc, char** argv) {
     // Construction: 10,000 of each, equal constants.
     constexpr int count = 10000;
     double hardTime = 1e300, softTime = 1e300;
-    for (int r = 0; r < rounds; ++r) {
+    // Each round builds both kinds, in alternating order, into storage freed
+    // by the round before.
+    auto build = [&](bool soft) {
         std::vector<std::unique_ptr<Element>> made;
         made.reserve(count);
-        auto start = Clock::now();
-        for (int k = 0; k < count; ++k)
-            made.emplace_back(new HardContact(k + 1, 1, 2, 1e9, 1e8, 0.0, 0.0, 0.3, 0.0, 0.0, 1.0));
-        hardTime = std::min(hardTime, seconds(start));
-        made.clear();
-        start = Clock::now();
-        for (int k = 0; k < count; ++k)
-            made.emplace_back(new SoftContact(k + 1, 1, 2, 1e6, 1.0, 1e7, 1e8, 0.0, 0.0, 0.3, 0.0, 0.0, 1.0));
-        softTime = std::min(softTime, seconds(start));
+        const auto start = Clock::now();
+        for (int k = 0; k < count; ++k) {
+            if (soft)
+                made.emplace_back(new SoftContact(k + 1, 1, 2, 1e6, 1.0, 1e7, 1e8, 0.0, 0.0, 0.3, 0.0, 0.0, 1.0));
+            else
+                made.emplace_back(new HardContact(k + 1, 1, 2, 1e9, 1e8, 0.0, 0.0, 0.3, 0.0, 0.0, 1.0));
+        }
+        return seconds(start);
+    };
+    for (int r = 0; r < 2 * rounds; ++r) {
+        const bool softFirst = r % 2 == 1;
+        const double first = build(softFirst), second = build(!softFirst);
+        softTime = std::min(softTime, softFirst ? first : second);
+        hardTime = std::min(hardTime, softFirst ? second : first);
     }
     std::printf("constructing %d contacts: SoftContact %.3f ms, HardContact %.3f ms, ratio %.2f (target below 2)\n",
                 count, 1e3 * softTime, 1e3 * hardTime, softTime / hardTime);
