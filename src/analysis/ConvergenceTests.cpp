@@ -1,5 +1,6 @@
 #include "analysis/ConvergenceTests.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <iostream>
@@ -73,9 +74,20 @@ const char* nameOf(int classTag) {
 
 }  // namespace
 
+int HistoryConvergenceTest::historyLength(int maxIter) { return std::min(maxIter, kHistoryAtOnce); }
+
+void HistoryConvergenceTest::record(int n, double norm) {
+    if (n < 1 || n > maxNumTests) return;
+    if (n > normHistory.size()) {
+        const long long doubled = 2LL * std::max(normHistory.size(), 1);
+        normHistory.resize(static_cast<int>(std::min<long long>(std::max<long long>(doubled, n), maxNumTests)));
+    }
+    normHistory(n - 1) = norm;
+}
+
 HistoryConvergenceTest::HistoryConvergenceTest(int classTag, const char* name, double tol, int maxIter, int flag)
     : ConvergenceTest(classTag), name(name), tolerance(tol), maxNumTests(maxIter), printFlag(flag),
-      normHistory(maxIter > 0 ? maxIter : 1) {
+      normHistory(maxIter > 0 ? historyLength(maxIter) : 1) {
     if (maxIter == 0 && tol == 0.0 && flag == 0) return;  // broker's empty test keeps one entry
     if (maxIter <= 0) normHistory = Vector();
 }
@@ -124,7 +136,7 @@ int NormConvergenceTest::start() {
     normHistory.Zero();
     numTests = 1;
     refNormB = soe->getB().Norm();
-    if (maxNumTests >= 1) normHistory(0) = refNormB;
+    record(1, refNormB);
     return 0;
 }
 
@@ -164,7 +176,7 @@ int NormConvergenceTest::test() {
         case Measure::RelUnbalance: v = relB; absolute = nB; withAbsolute = true; break;
         case Measure::RelDispIncr: v = relX; absolute = nX; withAbsolute = true; break;
     }
-    if (numTests <= maxNumTests) normHistory(numTests - 1) = v;
+    record(numTests, v);
 
     const TestTexts& t = textsOf(getClassTag());
     writeHeader(std::cout, t.title);
@@ -223,7 +235,7 @@ int NormConvergenceTest::receiveSelf(int commitTag, Channel& channel, FEM_Object
         normHistory.resize(static_cast<int>(data(3)));
     } else {
         if (relative) absTolerance = data(2);
-        normHistory.resize(maxNumTests);
+        normHistory.resize(historyLength(maxNumTests));
     }
     return res;
 }
@@ -278,7 +290,7 @@ int EnergyConvergenceTest::test() {
     const Vector& B = soe->getB();
     const double p = X ^ B;
     const double e = p >= 0.0 ? 0.5 * p : -0.5 * p;
-    if (numTests <= maxNumTests) normHistory(numTests - 1) = e;
+    record(numTests, e);
 
     double value = e;
     if (relative) {
@@ -338,7 +350,7 @@ int EnergyConvergenceTest::receiveSelf(int commitTag, Channel& channel, FEM_Obje
     }
     tolerance = data(0);
     maxNumTests = static_cast<int>(data(1));
-    normHistory.resize(maxNumTests);
+    normHistory.resize(historyLength(maxNumTests));
     return res;
 }
 

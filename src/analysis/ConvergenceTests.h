@@ -32,6 +32,13 @@ protected:
     void linkCopy(HistoryConvergenceTest& copy) const { copy.soe = soe; }
     // Sends the record; the class's warning when the channel fails.
     int sendRecord(int commitTag, Channel& channel, const Vector& data);
+    // Records the norm of test n (1-based) in the history. The history holds
+    // maxNumTests entries up to a length that any real step stays within;
+    // past it (a limit of 2^31 iterations meaning "no limit") it grows with
+    // the iterations a step really takes instead of being allocated at once.
+    void record(int n, double norm);
+    static int historyLength(int maxIter);
+    static constexpr int kHistoryAtOnce = 1 << 16;
 
     const char* name;
     LinearSOE* soe = nullptr;

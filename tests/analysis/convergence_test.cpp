@@ -104,6 +104,29 @@ TEST(ConvergenceTest, NormTestIteratesUntilTheToleranceAndKeepsTheHistory) {
     EXPECT_NE(l.out.find("\t \t                  Absolute Norm deltaF: 0.5\n"), std::string::npos);
 }
 
+TEST(ConvergenceTest, AnIterationLimitMeaningNoLimitAllocatesOnlyWhatTheStepsUse) {
+    // 2^31 - 1 iterations used to ask for a history of 16 GiB at once.
+    for (int relative = 0; relative < 2; ++relative) {
+        SCOPED_TRACE(relative ? "energy" : "norm");
+        const int limit = 2147483647;
+        Linked l(relative ? static_cast<ConvergenceTest*>(new CTestEnergyIncr(1e-300, limit, 0))
+                          : static_cast<ConvergenceTest*>(new CTestNormUnbalance(1e-300, limit, 0)));
+        EXPECT_LE(l.test->getNorms().size(), 1 << 16);
+        l.test->start();
+        // A step that takes more iterations than the history first held.
+        const int steps = (1 << 16) + 10;
+        int result = -1;
+        for (int i = 0; i < steps && result == -1; ++i) result = l.step(1.0 + i, 1.0);
+        l.finish();
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(l.test->getMaxNumTests(), limit);
+        ASSERT_GE(l.test->getNorms().size(), steps);
+        EXPECT_LE(l.test->getNorms().size(), 4 * steps);
+        const double last = relative ? 0.5 * steps : steps;  // energy |X.B|/2 with X = 1
+        EXPECT_DOUBLE_EQ(l.test->getNorms()(steps - 1), last);
+    }
+}
+
 TEST(ConvergenceTest, RunningOutOfIterationsFailsWithBothReports) {
     Linked l(new CTestNormDispIncr(1e-6, 1, 0));
     l.soe.set(1.0, 0.0);
