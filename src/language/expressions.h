@@ -206,9 +206,10 @@ public:
 };
 
 // Prefix minus: 0 in the unit its operand had when it was parsed, minus the
-// operand. It remembers the unit of its own value when its operand, read
-// then, is free of side effects, so that a prefix minus over it needs no
-// second reading: a run of n minus signs is read in time linear in n.
+// operand. The unit of its value is that of its zero, so a prefix minus over
+// it needs no second reading: a run of n minus signs is read in time linear
+// in n. It also remembers whether its operand, read when it was parsed, was
+// free of side effects (known) or failed then.
 class Negation : public Minus
 {
 public:

@@ -39,6 +39,9 @@ TEST(BoundedInput, LongAndDeepInputsAreReadInLinearTime)
          "len = 2*m;\nres = " + repeat("- ", 10000) + "len;\nprint res;\nres = " + repeat("- ", 10001) +
              "len;\nprint res;\nbye;\n",
          {"res = 2 [m]", "res = -2 [m]"}},
+        {"minus_signs_over_an_assignment",
+         "val = " + repeat("-(", 100000) + "aa = 1" + std::string(100000, ')') + ";\nprint val;\nprint aa;\nbye;\n",
+         {"val = 1 []", "aa = 1 []"}},
         {"long_string", "if (1 > 2) { print \"" + tenMegabytes + "\"; };\nprint \"after the string\";\nbye;\n",
          {"after the string"}},
         {"long_comment", "// " + tenMegabytes + "\nprint \"after the comment\";\nbye;\n", {"after the comment"}},

@@ -155,14 +155,15 @@ Expression* make_negation(Expression* operand)
     SIUnit unit = VESKunits::unitless;
     using Reading = Negation::Reading;
     Reading reading = Reading::unknown;
-    auto* inner = dynamic_cast<Negation*>(operand);
-    if (inner && inner->reading() != Reading::unknown) {
-        // Reading the operand would read its own operand once more, which
-        // has no effect and gives what it gave a moment ago: the unit of the
-        // operand's value is known, or the same error was noted then.
+    if (auto* inner = dynamic_cast<Negation*>(operand)) {
+        // A prefix minus over a prefix minus: the value of the operand is a
+        // difference from its zero, which has the zero's unit whatever its own
+        // operand gives, so it is not read again (a run of n signs over an
+        // operand would read that operand n (n + 1) / 2 times, and repeat what
+        // reading it does as often). An error in reading the innermost operand
+        // was noted when the first sign was read.
         reading = inner->reading();
-        if (reading == Reading::known)
-            unit = inner->valueUnit();
+        unit = inner->valueUnit();
     } else {
         int budget = 64;
         const bool free_of_effects = operand->readsWithoutEffects(budget);
