@@ -20,16 +20,4 @@ end=$(date +%s.%N)
 REPORT=block_static_timing
 [ -f "$REPORT" ] || { echo "no timing report; the run said:"; tail -20 run.out; exit 1; }
 grep -q "SOE_Solve" "$REPORT" || { echo "the timing report holds no solver phase (are the analysis timers installed?):"; cat "$REPORT"; exit 1; }
-awk -v wall="$(echo "$end - $start" | bc)" -F' : ' '
-  NR > 1 { t[$1] = $2 }
-  END {
-    run = t["Domain_Step"] + t["Integrator_Step"] + t["SOE_Solution"] + t["Output"]
-    solve = t["SOE_Solve"]
-    printf "forming K %.3f s, forming residual %.3f s, solve %.3f s, update %.3f s, output %.3f s\n",
-           t["SOE_Form_K"], t["SOE_Form_b"], solve, t["SOE_Update"], t["Output"]
-    printf "analysis %.3f s; outside the solver: %.1f%% of the analysis (should stay below 15%%)\n",
-           run, 100 * (run - solve) / run
-    printf "whole process %.3f s (script, model building and numbering included): outside the solver %.1f%%\n",
-           wall, 100 * (wall - solve) / wall
-    exit (run - solve) / run < 0.15 ? 0 : 2
-  }' "$REPORT"
+awk -v wall="$(echo "$end - $start" | bc)" -f "$HERE/solver_share.awk" "$REPORT"
