@@ -308,3 +308,24 @@ TEST(LineElements, ShearColumnSelfWeightSplitsTheWeightBetweenItsNodes) {
     EXPECT_NEAR(F(5), -W / 2.0, 1e-9);
     EXPECT_NEAR(F(0), 0.0, 1e-12);
 }
+
+// On six-DOF nodes the column takes the translations of the ground
+// acceleration's image at each node, as it takes their displacements.
+TEST(LineElements, ShearColumnOnSixDofNodesTakesAGroundAcceleration) {
+    const double top[3] = {0.0, 0.0, 2.0};
+    LineModel m(origin, top, 6, 6);
+    auto* column = new ShearBeam(1, 1, 2, 1.5, &soil);
+    ASSERT_EQ(m.add(column), 0);
+    for (int tag : {1, 2}) {
+        m.node(tag).setNumColR(1);
+        m.node(tag).setR(0, 0, 1.0);
+    }
+    column->zeroLoad();
+    EXPECT_EQ(column->addInertiaLoadToUnbalance(vec({2.0})), 0);
+    // -M r a_g: the column's whole mass times 2 m/s^2 against x, half per node.
+    const double mass = 1800.0 * 1.5 * 2.0;
+    const Vector& P = column->getResistingForce();  // -Q with zero stress
+    EXPECT_NEAR(P(0), mass, 1e-9 * mass);
+    EXPECT_NEAR(P(3), mass, 1e-9 * mass);
+    EXPECT_NEAR(P(1), 0.0, 1e-12);
+}
