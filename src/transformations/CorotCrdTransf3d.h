@@ -1,0 +1,134 @@
+#ifndef VESK_TRANSFORMATIONS_COROTCRDTRANSF3D_H
+#define VESK_TRANSFORMATIONS_COROTCRDTRANSF3D_H
+
+#include "domain/classTags.h"
+#include "transformations/CorotRotations.h"
+#include "transformations/CrdTransf.h"
+#include "transformations/EndInitialDisplacements.h"
+#include "transformations/Fixed3.h"
+
+// The transformation of a two-node 3-D beam for large displacements and
+// rotations. Each end's orientation is a unit quaternion updated
+// multiplicatively (spatially) from the increments of its node's three
+// rotational DOFs; a corotating frame built from the mean of the two end
+// triads and the current chord measures seven natural deformations: the
+// three rotations of each end relative to the frame and the elongation.
+// The six basic deformations are a fixed map Tp of them:
+//     ub0 = ul6, ub1 = ul1, ub2 = ul4, ub3 = -ul2, ub4 = -ul5, ub5 = ul3 - ul0.
+// Every successful update ends with the tangent map T (7x12) from global
+// end displacements to natural deformations; the resisting force is
+// T^T Tp^T pb and the tangent stiffness its derivative, material part
+// T^T Tp^T kb Tp T plus the geometric part from the variation of T.
+//
+// The frame, the triads and T are class-shared and hold the values of the
+// object that ran update last; the force and stiffness operations run
+// update first, so they always work on the asking object's state. Joint
+// offsets are not supported (they are set to zero with a message).
+class CorotCrdTransf3d : public CrdTransf {
+public:
+    static constexpr int classTag = CRDTR_TAG_CorotCrdTransf3d;
+
+    // For the object broker: tag 0, everything zero.
+    CorotCrdTransf3d();
+    // vecxzPlane of another size than 3 becomes (0, 0, 1) with a message; a
+    // non-zero joint offset makes both offsets zero with a message.
+    CorotCrdTransf3d(int tag, const Vector& vecxzPlane, const Vector& jntOffsetI, const Vector& jntOffsetJ);
+
+    void Print(std::ostream& s, int flag = 0) override;
+    CrdTransf* getCopy3d() override;
+    int getLocalAxes(Vector& xAxis, Vector& yAxis, Vector& zAxis) override;
+    // Binds the nodes and sets the initial frame; both end triads start as
+    // the local axes. A transformation restored from a record keeps the
+    // recorded committed triads instead, so a beam restarted mid-rotation
+    // keeps its deformation.
+    int initialize(Node* nodeI, Node* nodeJ) override;
+    // 0; -2 when the deformed length is zero; -3 when the state is one where
+    // the tangent has no finite value (a natural rotation of 90 degrees, or
+    // end triads turned 180 degrees against each other). On failure the
+    // natural deformations and the shared frame keep their previous values.
+    int update() override;
+    double getInitialLength() override { return L; }
+    double getDeformedLength() override { return Ln; }
+    int commitState() override;
+    int revertToLastCommit() override;
+    int revertToStart() override;
+
+    const Vector& getBasicTrialDisp() override;
+    const Vector& getBasicIncrDisp() override;
+    const Vector& getBasicIncrDeltaDisp() override;
+    const Vector& getBasicTrialVel() override;
+    const Vector& getBasicTrialAccel() override;
+
+    // With the member loads' fixed-end forces p0 along the corotated axes.
+    // When update fails, the result is zero.
+    const Vector& getGlobalResistingForce(const Vector& basicForce, const Vector& p0) override;
+    const Matrix& getGlobalStiffMatrix(const Matrix& basicStiff, const Vector& basicForce) override;
+    const Matrix& getInitialGlobalStiffMatrix(const Matrix& basicStiff) override;
+    const Matrix& getGlobalMatrixFromLocal(const Matrix& local) override;
+    const Vector& getPointGlobalCoordFromLocal(const Vector& localCoords) override;
+    const Vector& getPointGlobalDisplFromBasic(double xi, const Vector& basicDisps) override;
+
+    // A record of 48 doubles (committed state, axes, offsets, the rotations
+    // seen by the last update, initial displacements, lengths).
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+
+    // Trial natural deformation i (0 to 6).
+    double getNaturalDeformation(int i) const { return ul[i]; }
+
+private:
+    using Vec3 = fixed3::Vec3;
+    using Mat3 = fixed3::Mat3;
+    using Quaternion = corot::Quaternion;
+
+    // The class-shared state of the last successful update.
+    struct Frame {
+        Mat3 RI, RJ;    // end triads
+        Mat3 Rbar;      // mean rotation, columns r1, r2, r3
+        Mat3 e;         // corotating frame, columns e1, e2, e3 (e2, e3 not normalised)
+        Mat3 A;         // (I - e1 e1^T) / Ln
+        double Lr2[12][3];
+        double Lr3[12][3];
+        double T[7][12];  // tangent map
+    };
+    static Frame frame;
+
+    // The frame's L matrix of ri (12x3).
+    static void getLMatrix(const Vec3& ri, double (&out)[12][3]);
+    // Assembles A, Lr2, Lr3 and T of the frame for the natural deformations ul.
+    void compTransfMatrixBasicGlobal();
+    // Adds factor times the frame's Ks2 matrix of ri and z to K.
+    void addKs2Matrix(double factor, const Vec3& ri, const Vec3& z, double (&K)[12][12]) const;
+    // The end displacements less the initial ones.
+    void endDisplacements(double (&dI)[6], double (&dJ)[6]) const;
+    // Sets alphaI, alphaJ from the nodes' trial rotations.
+    void rotationsFromNodes();
+    Quaternion initialQuaternion() const;
+    // T^T Tp^T kb Tp T into K.
+    void materialStiffness(const Matrix& kb, double (&K)[12][12]) const;
+    static const Matrix& copyOut(const double (&K)[12][12]);
+
+    Vec3 vAxis = {};
+    Vec3 nodeIOffset = {};
+    Vec3 nodeJOffset = {};
+    Vec3 xAxis = {};
+    Node* nodeIPtr = nullptr;
+    Node* nodeJPtr = nullptr;
+    Mat3 R0 = {};  // rows: local x, y, z
+    double L = 0.0;
+    double Ln = 0.0;
+    Quaternion alphaIq = {};
+    Quaternion alphaJq = {};
+    Quaternion alphaIqCommit = {};
+    Quaternion alphaJqCommit = {};
+    Vec3 alphaI = {};  // node rotations seen by the last update
+    Vec3 alphaJ = {};
+    double ulCommit[7] = {};
+    double ul[7] = {};
+    double ulPrev[7] = {};
+    EndInitialDisplacements initialDisp;
+    // Set by receiveSelf: initialize keeps the recorded committed triads.
+    bool triadsFromRecord = false;
+};
+
+#endif

@@ -1,0 +1,86 @@
+#ifndef VESK_TRANSFORMATIONS_CRDTRANSF_H
+#define VESK_TRANSFORMATIONS_CRDTRANSF_H
+
+#include <iosfwd>
+
+#include "numerics/MovableObject.h"
+#include "numerics/TaggedObject.h"
+
+class Matrix;
+class Node;
+class Vector;
+
+// The coordinate transformation of a two-node three-dimensional beam: it
+// carries end quantities between the global system of the two nodes (12
+// values: node I's three translations and three rotations, then node J's),
+// the member's local system (the same layout along the local axes) and the
+// basic system of six deformations and forces (elongation, rotation about
+// local z at I and at J, rotation about local y at I and at J, twist).
+// A transformation reads its nodes' coordinates and displacements itself.
+//
+// Results returned by reference live in storage shared by all objects of
+// the class, valid until the next call of an operation that writes it.
+//
+// Calling order of a beam: getCopy3d of the command's prototype; when the
+// beam joins the domain initialize, then getInitialLength; at every update
+// update, getBasicTrialDisp; then the stiffness and force operations;
+// commit and reverts with the beam's own.
+class CrdTransf : public TaggedObject, public MovableObject {
+public:
+    CrdTransf(int tag, int classTag) : TaggedObject(tag), MovableObject(classTag) {}
+    ~CrdTransf() override = default;
+
+    void Print(std::ostream& s, int flag = 0) override = 0;
+    // No two-dimensional transformation exists: null.
+    virtual CrdTransf* getCopy2d() { return nullptr; }
+    // A new transformation on the heap, owned by the caller (null: none).
+    virtual CrdTransf* getCopy3d() { return nullptr; }
+    // Unit local axes in global components; 0 on success (-1: none here).
+    virtual int getLocalAxes(Vector& xAxis, Vector& yAxis, Vector& zAxis);
+
+    // Binds the two end nodes and sets up length and axes: 0, or -1 for a
+    // missing node, -2 for ends that coincide, -3 for a vector in the x-z
+    // plane parallel to the member.
+    virtual int initialize(Node* nodeI, Node* nodeJ) = 0;
+    // Brings the state up to the nodes' trial displacements: 0, or negative
+    // when the state cannot be formed (the step then fails).
+    virtual int update() = 0;
+    virtual double getInitialLength() = 0;
+    virtual double getDeformedLength() = 0;
+    virtual int commitState() = 0;
+    virtual int revertToLastCommit() = 0;
+    virtual int revertToStart() = 0;
+
+    virtual const Vector& getBasicTrialDisp() = 0;
+    virtual const Vector& getBasicIncrDisp() = 0;
+    virtual const Vector& getBasicIncrDeltaDisp() = 0;
+    virtual const Vector& getBasicTrialVel() = 0;
+    virtual const Vector& getBasicTrialAccel() = 0;
+
+    // End forces (12) in equilibrium with the basic forces (6) and the
+    // member loads' fixed-end forces p0 (5: axial at I, local y at I and J,
+    // local z at I and J).
+    virtual const Vector& getGlobalResistingForce(const Vector& basicForce, const Vector& p0) = 0;
+    // Tangent (12x12) for a basic stiffness (6x6) and basic forces (6).
+    virtual const Matrix& getGlobalStiffMatrix(const Matrix& basicStiff, const Vector& basicForce) = 0;
+    virtual const Matrix& getInitialGlobalStiffMatrix(const Matrix& basicStiff) = 0;
+    // A 12x12 matrix in the local end system turned into the global one.
+    virtual const Matrix& getGlobalMatrixFromLocal(const Matrix& local) = 0;
+    // Global coordinates of a point given in local axes from end I.
+    virtual const Vector& getPointGlobalCoordFromLocal(const Vector& localCoords) = 0;
+    // Global displacement of the point at xi (0 at I, 1 at J) that moves by
+    // basicDisps (axial relative to I, transverse relative to the chord).
+    virtual const Vector& getPointGlobalDisplFromBasic(double xi, const Vector& basicDisps) = 0;
+};
+
+// The process-wide registry of transformations by tag. No command or
+// element uses it; it is part of the interface.
+// Files the transformation under its tag; false (and the container's
+// message) when the tag is taken already.
+bool OPS_AddCrdTransf(CrdTransf* transformation);
+// The registered transformation, or null after a message.
+CrdTransf* OPS_GetCrdTransf(int tag);
+// Deletes every registered transformation and empties the registry.
+void OPS_ClearAllCrdTransf();
+
+#endif

@@ -1,0 +1,407 @@
+#include "transformations/SmallDispCrdTransf3d.h"
+
+#include <iostream>
+
+#include "domain/Channel.h"
+#include "domain/Node.h"
+#include "numerics/Matrix.h"
+#include "numerics/Vector.h"
+
+using fixed3::Mat3;
+using fixed3::Vec3;
+
+namespace {
+
+// The compatibility matrix A (6x12) from the local end vector to the basic
+// deformations, by its non-zero entries: entry = one + perL / L.
+//   ub0 = ul6 - ul0                 ub3 = (ul8 - ul2) / L + ul4
+//   ub1 = (ul1 - ul7) / L + ul5     ub4 = (ul8 - ul2) / L + ul10
+//   ub2 = (ul1 - ul7) / L + ul11    ub5 = ul9 - ul3
+struct CompatibilityEntry {
+    int row, col;
+    double one, perL;
+};
+constexpr CompatibilityEntry compatibility[] = {
+    {0, 0, -1.0, 0.0}, {0, 6, 1.0, 0.0},                       //
+    {1, 1, 0.0, 1.0},  {1, 5, 1.0, 0.0},  {1, 7, 0.0, -1.0},   //
+    {2, 1, 0.0, 1.0},  {2, 7, 0.0, -1.0}, {2, 11, 1.0, 0.0},   //
+    {3, 2, 0.0, -1.0}, {3, 4, 1.0, 0.0},  {3, 8, 0.0, 1.0},    //
+    {4, 2, 0.0, -1.0}, {4, 8, 0.0, 1.0},  {4, 10, 1.0, 0.0},   //
+    {5, 3, -1.0, 0.0}, {5, 9, 1.0, 0.0}};
+
+inline double entryValue(const CompatibilityEntry& e, double oneOverL) { return e.one + e.perL * oneOverL; }
+
+// Where the fixed-end forces p0 enter the local end forces: p0(k) at local
+// index p0Local[k] (axial at I; local y at I and J; local z at I and J).
+constexpr int p0Local[5] = {0, 1, 7, 2, 8};
+
+// Results and work storage of the class, one set per instantiation, made
+// on first use.
+template <class G>
+struct Shared {
+    Vector ubTrial = Vector(6);
+    Vector ubIncr = Vector(6);
+    Vector ubIncrDelta = Vector(6);
+    Vector vb = Vector(6);
+    Vector ab = Vector(6);
+    Vector pg = Vector(12);
+    Matrix kg = Matrix(12, 12);
+    Matrix Tlg = Matrix(12, 12);
+    Vector xg = Vector(3);
+    Vector uxg = Vector(3);
+    Vector axes[3] = {Vector(3), Vector(3), Vector(3)};
+    Vector record = Vector(23);
+};
+
+template <class G>
+Shared<G>& shared() {
+    static Shared<G> storage;
+    return storage;
+}
+
+Vec3 vec3Of(const Vector& v, int first) { return {{v(first), v(first + 1), v(first + 2)}}; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- construction
+
+template <class G>
+SmallDispCrdTransf3d<G>::SmallDispCrdTransf3d() : CrdTransf(0, G::classTag) {}
+
+template <class G>
+SmallDispCrdTransf3d<G>::SmallDispCrdTransf3d(int tag, const Vector& vecxzPlane) : CrdTransf(tag, G::classTag) {
+    for (int j = 0; j < 3; ++j) R(2, j) = vecxzPlane(j);
+}
+
+template <class G>
+SmallDispCrdTransf3d<G>::SmallDispCrdTransf3d(int tag, const Vector& vecxzPlane, const Vector& jntOffsetI,
+                                              const Vector& jntOffsetJ)
+    : SmallDispCrdTransf3d(tag, vecxzPlane) {
+    const Vector* offsets[2] = {&jntOffsetI, &jntOffsetJ};
+    for (int end = 0; end < 2; ++end) {
+        const Vector& o = *offsets[end];
+        if (o.size() != 3) {
+            std::cerr << G::name << "::" << G::name << ":  Invalid rigid joint offset vector for node "
+                      << (end == 0 ? "I" : "J") << "\n"
+                      << "Size must be 3\n";
+            continue;
+        }
+        if (o.Norm() > 0.0) {
+            hasOffset[end] = true;
+            offset[end] = vec3Of(o, 0);
+        }
+    }
+}
+
+template <class G>
+CrdTransf* SmallDispCrdTransf3d<G>::getCopy3d() {
+    Vector xz(3);
+    Vector oI(3);
+    Vector oJ(3);
+    for (int j = 0; j < 3; ++j) {
+        xz(j) = R(2, j);
+        oI(j) = hasOffset[0] ? offset[0][j] : 0.0;
+        oJ(j) = hasOffset[1] ? offset[1][j] : 0.0;
+    }
+    auto* copy = new SmallDispCrdTransf3d<G>(getTag(), xz, oI, oJ);
+    copy->nodeIPtr = nodeIPtr;
+    copy->nodeJPtr = nodeJPtr;
+    copy->R = R;
+    copy->L = L;
+    copy->geometric = geometric;
+    return copy;
+}
+
+// ---------------------------------------------------------------- geometry
+
+template <class G>
+int SmallDispCrdTransf3d<G>::initialize(Node* nodeI, Node* nodeJ) {
+    nodeIPtr = nodeI;
+    nodeJPtr = nodeJ;
+    if (nodeIPtr == nullptr || nodeJPtr == nullptr) {
+        std::cerr << "\n" << G::name << "::initialize" << "\ninvalid pointers to the element nodes\n";
+        return -1;
+    }
+    initialDisp.captureOnce(*nodeIPtr, *nodeJPtr);
+    if (int error = computeElemtLengthAndOrient(); error != 0) return error;
+    Vector* axes = shared<G>().axes;
+    return getLocalAxes(axes[0], axes[1], axes[2]);
+}
+
+template <class G>
+int SmallDispCrdTransf3d<G>::computeElemtLengthAndOrient() {
+    const Vector& xI = nodeIPtr->getCrds();
+    const Vector& xJ = nodeJPtr->getCrds();
+    Vec3 d;
+    for (int i = 0; i < 3; ++i)
+        d[i] = (xJ(i) + offset[1][i] + initialDisp(1, i)) - (xI(i) + offset[0][i] + initialDisp(0, i));
+    L = fixed3::norm(d);
+    if (L == 0.0) {
+        std::cerr << "\n" << G::name << "::computeElemtLengthAndOrien: 0 length\n";
+        return -2;
+    }
+    R.setRow(0, d / L);
+    return 0;
+}
+
+template <class G>
+int SmallDispCrdTransf3d<G>::getLocalAxes(Vector& xAxis, Vector& yAxis, Vector& zAxis) {
+    const Vec3 v = R.row(2);
+    const Vec3 x = R.row(0);
+    for (int j = 0; j < 3; ++j) xAxis(j) = x[j];
+    Vec3 y = fixed3::cross(v, x);
+    const double ynorm = fixed3::norm(y);
+    if (ynorm == 0.0) {
+        std::cerr << "\n" << G::name << "::getLocalAxes" << "\nvector v that defines plane xz is parallel to x axis\n";
+        return -3;
+    }
+    y = y / ynorm;
+    const Vec3 z = fixed3::cross(x, y);
+    R.setRow(1, y);
+    R.setRow(2, z);
+    for (int j = 0; j < 3; ++j) {
+        yAxis(j) = y[j];
+        zAxis(j) = z[j];
+    }
+    return 0;
+}
+
+template <class G>
+void SmallDispCrdTransf3d<G>::compTransfMatrixLocalGlobal(Matrix& M) const {
+    M.Zero();
+    for (int b = 0; b < 12; b += 3)
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) M(b + i, b + j) = R(i, j);
+}
+
+// ---------------------------------------------------------------- kinematics
+
+template <class G>
+void SmallDispCrdTransf3d<G>::localEndVector(const Vector& uI, const Vector& uJ, bool lessInitial,
+                                             double (&ul)[12]) const {
+    const Vector* u[2] = {&uI, &uJ};
+    for (int end = 0; end < 2; ++end) {
+        Vec3 t;
+        Vec3 theta;
+        for (int i = 0; i < 3; ++i) {
+            t[i] = (*u[end])(i);
+            theta[i] = (*u[end])(3 + i);
+            if (lessInitial) {
+                t[i] -= initialDisp(end, i);
+                theta[i] -= initialDisp(end, 3 + i);
+            }
+        }
+        // The member end moves with the node through the rigid link.
+        if (hasOffset[end]) t += fixed3::cross(theta, offset[end]);
+        const Vec3 tl = R * t;
+        const Vec3 rl = R * theta;
+        for (int i = 0; i < 3; ++i) {
+            ul[6 * end + i] = tl[i];
+            ul[6 * end + 3 + i] = rl[i];
+        }
+    }
+}
+
+template <class G>
+void SmallDispCrdTransf3d<G>::basicFromLocal(const double (&ul)[12], Vector& result) const {
+    const double oneOverL = 1.0 / L;
+    double ub[6] = {};
+    for (const CompatibilityEntry& e : compatibility) ub[e.row] += entryValue(e, oneOverL) * ul[e.col];
+    for (int i = 0; i < 6; ++i) result[i] = ub[i];
+}
+
+template <class G>
+const Vector& SmallDispCrdTransf3d<G>::basicOf(const Vector& (Node::*quantity)(), bool lessInitial, Vector& result) {
+    double ul[12];
+    localEndVector((nodeIPtr->*quantity)(), (nodeJPtr->*quantity)(), lessInitial, ul);
+    basicFromLocal(ul, result);
+    return result;
+}
+
+template <class G>
+int SmallDispCrdTransf3d<G>::update() {
+    if constexpr (G::readsNodes) {
+        double ul[12];
+        localEndVector(nodeIPtr->getTrialDisp(), nodeJPtr->getTrialDisp(), true, ul);
+        geometric.update(ul);
+    }
+    return 0;
+}
+
+template <class G>
+const Vector& SmallDispCrdTransf3d<G>::getBasicTrialDisp() {
+    return basicOf(&Node::getTrialDisp, true, shared<G>().ubTrial);
+}
+
+template <class G>
+const Vector& SmallDispCrdTransf3d<G>::getBasicIncrDisp() {
+    return basicOf(&Node::getIncrDisp, false, shared<G>().ubIncr);
+}
+
+template <class G>
+const Vector& SmallDispCrdTransf3d<G>::getBasicIncrDeltaDisp() {
+    return basicOf(&Node::getIncrDeltaDisp, false, shared<G>().ubIncrDelta);
+}
+
+template <class G>
+const Vector& SmallDispCrdTransf3d<G>::getBasicTrialVel() {
+    return basicOf(&Node::getTrialVel, false, shared<G>().vb);
+}
+
+template <class G>
+const Vector& SmallDispCrdTransf3d<G>::getBasicTrialAccel() {
+    return basicOf(&Node::getTrialAccel, false, shared<G>().ab);
+}
+
+// ---------------------------------------------------------------- forces and stiffness
+
+template <class G>
+void SmallDispCrdTransf3d<G>::globalFromLocal(const double (&local)[12], double (&global)[12]) const {
+    for (int end = 0; end < 2; ++end) {
+        const double* f = local + 6 * end;
+        const Vec3 F = fixed3::transposeTimes(R, {{f[0], f[1], f[2]}});
+        Vec3 M = fixed3::transposeTimes(R, {{f[3], f[4], f[5]}});
+        // The rigid link carries the end force to the node with its moment.
+        if (hasOffset[end]) M += fixed3::cross(offset[end], F);
+        for (int i = 0; i < 3; ++i) {
+            global[6 * end + i] = F[i];
+            global[6 * end + 3 + i] = M[i];
+        }
+    }
+}
+
+template <class G>
+const Vector& SmallDispCrdTransf3d<G>::getGlobalResistingForce(const Vector& q, const Vector& p0) {
+    const double oneOverL = 1.0 / L;
+    double pl[12] = {};
+    for (const CompatibilityEntry& e : compatibility) pl[e.col] += entryValue(e, oneOverL) * q(e.row);
+    for (int k = 0; k < 5; ++k) pl[p0Local[k]] += p0(k);
+    geometric.addToLocalForces(q(0), L, pl);
+    double pg[12];
+    globalFromLocal(pl, pg);
+    Vector& result = shared<G>().pg;
+    for (int i = 0; i < 12; ++i) result[i] = pg[i];
+    return result;
+}
+
+template <class G>
+const Matrix& SmallDispCrdTransf3d<G>::stiffness(const Matrix& kb, bool withGeometric, double N) {
+    // kl = A^T kb A over the non-zero entries of A.
+    const double oneOverL = 1.0 / L;
+    double kl[12][12] = {};
+    for (const CompatibilityEntry& a : compatibility) {
+        const double va = entryValue(a, oneOverL);
+        for (const CompatibilityEntry& b : compatibility)
+            kl[a.col][b.col] += va * kb(a.row, b.row) * entryValue(b, oneOverL);
+    }
+    if (withGeometric) geometric.addToLocalStiffness(N, L, kl);
+
+    // kg = T^T kl T. The rows of X = kl T are T^T applied to the rows of
+    // kl; the columns of kg = T^T X are T^T applied to the columns of X.
+    double rowsDone[12][12];
+    for (int i = 0; i < 12; ++i) globalFromLocal(kl[i], rowsDone[i]);
+    Matrix& kg = shared<G>().kg;
+    double* out = kg.getData();
+    for (int j = 0; j < 12; ++j) {
+        double column[12];
+        double global[12];
+        for (int i = 0; i < 12; ++i) column[i] = rowsDone[i][j];
+        globalFromLocal(column, global);
+        for (int i = 0; i < 12; ++i) out[j * 12 + i] = global[i];
+    }
+    return kg;
+}
+
+template <class G>
+const Matrix& SmallDispCrdTransf3d<G>::getGlobalStiffMatrix(const Matrix& kb, const Vector& q) {
+    return stiffness(kb, true, q(0));
+}
+
+template <class G>
+const Matrix& SmallDispCrdTransf3d<G>::getInitialGlobalStiffMatrix(const Matrix& kb) {
+    return stiffness(kb, false, 0.0);
+}
+
+template <class G>
+const Matrix& SmallDispCrdTransf3d<G>::getGlobalMatrixFromLocal(const Matrix& local) {
+    Shared<G>& s = shared<G>();
+    compTransfMatrixLocalGlobal(s.Tlg);
+    s.kg.addMatrixTripleProduct(0.0, s.Tlg, local, 1.0);
+    return s.kg;
+}
+
+// ---------------------------------------------------------------- points
+
+template <class G>
+const Vector& SmallDispCrdTransf3d<G>::getPointGlobalCoordFromLocal(const Vector& xl) {
+    const Vector& xI = nodeIPtr->getCrds();
+    const Vec3 along = fixed3::transposeTimes(R, vec3Of(xl, 0));
+    Vector& xg = shared<G>().xg;
+    for (int i = 0; i < 3; ++i) xg[i] = xI(i) + offset[0][i] + initialDisp(0, i) + along[i];
+    return xg;
+}
+
+template <class G>
+const Vector& SmallDispCrdTransf3d<G>::getPointGlobalDisplFromBasic(double xi, const Vector& uxb) {
+    double ul[12];
+    localEndVector(nodeIPtr->getTrialDisp(), nodeJPtr->getTrialDisp(), true, ul);
+    const Vec3 uxl = {{uxb(0) + ul[0], uxb(1) + (1.0 - xi) * ul[1] + xi * ul[7],
+                       uxb(2) + (1.0 - xi) * ul[2] + xi * ul[8]}};
+    const Vec3 u = fixed3::transposeTimes(R, uxl);
+    Vector& uxg = shared<G>().uxg;
+    for (int i = 0; i < 3; ++i) uxg[i] = u[i];
+    return uxg;
+}
+
+// ---------------------------------------------------------------- print and restart
+
+template <class G>
+void SmallDispCrdTransf3d<G>::Print(std::ostream& s, int) {
+    s << "\nCrdTransf: " << getTag() << " Type: " << G::name;
+    if (G::lineEndAfterType) s << "\n";
+    const char* label[2] = {"\tNode I offset: ", "\tNode J offset: "};
+    for (int end = 0; end < 2; ++end)
+        if (hasOffset[end]) s << label[end] << offset[end][0] << " " << offset[end][1] << " " << offset[end][2] << "\n";
+}
+
+template <class G>
+int SmallDispCrdTransf3d<G>::sendSelf(int commitTag, Channel& channel) {
+    Vector& data = shared<G>().record;
+    double* d = data.getData();
+    d[0] = getTag();
+    d[1] = L;
+    for (int end = 0; end < 2; ++end) {
+        for (int i = 0; i < 3; ++i) d[2 + 3 * end + i] = hasOffset[end] ? offset[end][i] : 0.0;
+        initialDisp.write(end, d + 8 + 6 * end);
+    }
+    for (int j = 0; j < 3; ++j) d[20 + j] = R(2, j);
+    const int result = channel.sendVector(getDbTag(), commitTag, data);
+    if (result < 0) std::cerr << G::name << "::sendSelf - failed to send Vector\n";
+    return result;
+}
+
+template <class G>
+int SmallDispCrdTransf3d<G>::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
+    Vector& data = shared<G>().record;
+    const int result = channel.receiveVector(getDbTag(), commitTag, data);
+    if (result < 0) {
+        std::cerr << G::name << "::receiveSelf - failed to receive Vector\n";
+        return result;
+    }
+    const double* d = data.getData();
+    setTag(static_cast<int>(d[0]));
+    L = d[1];
+    for (int end = 0; end < 2; ++end) {
+        const double* o = d + 2 + 3 * end;
+        if (o[0] != 0.0 || o[1] != 0.0 || o[2] != 0.0) {
+            hasOffset[end] = true;
+            offset[end] = {{o[0], o[1], o[2]}};
+        }
+        initialDisp.read(end, d + 8 + 6 * end);
+    }
+    for (int j = 0; j < 3; ++j) R(2, j) = d[20 + j];
+    return result;
+}
+
+template class SmallDispCrdTransf3d<NoGeometricTerms>;
+template class SmallDispCrdTransf3d<PDeltaTerms>;

@@ -1,0 +1,161 @@
+#ifndef VESK_TRANSFORMATIONS_SMALLDISPCRDTRANSF3D_H
+#define VESK_TRANSFORMATIONS_SMALLDISPCRDTRANSF3D_H
+
+#include "domain/classTags.h"
+#include "transformations/CrdTransf.h"
+#include "transformations/EndInitialDisplacements.h"
+#include "transformations/Fixed3.h"
+
+// The small-displacement transformations of a two-node 3-D beam share one
+// class template: the local axes are fixed once from the nodes' positions
+// and the vector vecxzPlane, the ends may sit at rigid joint offsets from
+// their nodes, and the nodes' committed displacements at the first
+// initialize are the member's reference state. The compatibility matrix A
+// (local end values to basic ones) and the global-to-local matrix T are
+// constant, so
+//     ub = A T ug,   pg = T^T (A^T q + p0),   kg = T^T (A^T kb A) T.
+// A geometric-term policy adds what differs between the classes: nothing
+// (linear) or the P-Delta terms, which act on the local transverse
+// translations of the two ends.
+//
+// A policy gives the class tag, the class name (for messages and Print)
+// and whether Print ends the type line; `readsNodes` says whether update
+// has work; update receives the local end vector of the trial
+// displacements, and the two add operations receive the axial basic force
+// and the length together with the local stiffness or the local end forces.
+
+// The linear transformation: no geometric terms.
+struct NoGeometricTerms {
+    static constexpr int classTag = CRDTR_TAG_LinearCrdTransf3d;
+    static constexpr const char* name = "LinearCrdTransf3d";
+    static constexpr bool lineEndAfterType = false;
+    static constexpr bool readsNodes = false;
+    void update(const double (&)[12]) {}
+    void addToLocalStiffness(double, double, double (&)[12][12]) const {}
+    void addToLocalForces(double, double, double (&)[12]) const {}
+};
+
+// P-Delta: the axial force N acting through the relative transverse
+// displacement of the two member ends. The stiffness gains N/L on the
+// local y translations (ul1, ul7) and, separately, on the local z ones
+// (ul2, ul8); the end forces gain the shears N ulDiff / L.
+struct PDeltaTerms {
+    static constexpr int classTag = CRDTR_TAG_PDeltaCrdTransf3d;
+    static constexpr const char* name = "PDeltaCrdTransf3d";
+    static constexpr bool lineEndAfterType = true;
+    static constexpr bool readsNodes = true;
+
+    // Local y (z) displacement of end I minus that of end J, joint offsets
+    // included, as of the last update. Commit and revert leave them alone.
+    double ulDiffY = 0.0;
+    double ulDiffZ = 0.0;
+
+    void update(const double (&ul)[12]) {
+        ulDiffY = ul[1] - ul[7];
+        ulDiffZ = ul[2] - ul[8];
+    }
+    void addToLocalStiffness(double N, double L, double (&kl)[12][12]) const {
+        const double NoverL = N * (1.0 / L);
+        for (int a = 1; a <= 2; ++a) {
+            const int b = a + 6;
+            kl[a][a] += NoverL;
+            kl[b][b] += NoverL;
+            kl[a][b] -= NoverL;
+            kl[b][a] -= NoverL;
+        }
+    }
+    void addToLocalForces(double N, double L, double (&pl)[12]) const {
+        const double shearY = (N * ulDiffY) * (1.0 / L);
+        const double shearZ = (N * ulDiffZ) * (1.0 / L);
+        pl[1] += shearY;
+        pl[7] -= shearY;
+        pl[2] += shearZ;
+        pl[8] -= shearZ;
+    }
+};
+
+template <class Geometric>
+class SmallDispCrdTransf3d : public CrdTransf {
+public:
+    static constexpr int classTag = Geometric::classTag;
+
+    // For the object broker: tag 0, no nodes, no offsets.
+    SmallDispCrdTransf3d();
+    // Row 2 of R takes vecxzPlane (its size and length are not checked).
+    SmallDispCrdTransf3d(int tag, const Vector& vecxzPlane);
+    // An offset of three entries and a non-zero norm is kept; one of norm
+    // zero is no offset; one of another size is no offset, with a message.
+    SmallDispCrdTransf3d(int tag, const Vector& vecxzPlane, const Vector& jntOffsetI, const Vector& jntOffsetJ);
+
+    void Print(std::ostream& s, int flag = 0) override;
+    // A copy with the same tag, nodes, axes, length, offsets and geometric
+    // state; it reads the initial displacements at its own first initialize.
+    CrdTransf* getCopy3d() override;
+    int getLocalAxes(Vector& xAxis, Vector& yAxis, Vector& zAxis) override;
+    int initialize(Node* nodeI, Node* nodeJ) override;
+    int update() override;
+    double getInitialLength() override { return L; }
+    double getDeformedLength() override { return L; }
+    int commitState() override { return 0; }
+    int revertToLastCommit() override { return 0; }
+    int revertToStart() override { return 0; }
+
+    const Vector& getBasicTrialDisp() override;
+    const Vector& getBasicIncrDisp() override;
+    const Vector& getBasicIncrDeltaDisp() override;
+    const Vector& getBasicTrialVel() override;
+    const Vector& getBasicTrialAccel() override;
+
+    const Vector& getGlobalResistingForce(const Vector& basicForce, const Vector& p0) override;
+    const Matrix& getGlobalStiffMatrix(const Matrix& basicStiff, const Vector& basicForce) override;
+    const Matrix& getInitialGlobalStiffMatrix(const Matrix& basicStiff) override;
+    const Matrix& getGlobalMatrixFromLocal(const Matrix& local) override;
+    const Vector& getPointGlobalCoordFromLocal(const Vector& localCoords) override;
+    const Vector& getPointGlobalDisplFromBasic(double xi, const Vector& basicDisps) override;
+
+    // A record of 23 doubles: tag, L, both offsets, both initial
+    // displacements, row 2 of R.
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+
+    // Length and local x axis from the nodes: 0, or -2 for a zero length.
+    int computeElemtLengthAndOrient();
+    // Zeroes a 12x12 matrix and writes R into its four diagonal blocks.
+    void compTransfMatrixLocalGlobal(Matrix& M) const;
+
+    const Geometric& geometricTerms() const { return geometric; }
+
+private:
+    // The local end vector T u of the nodes' values u of one kind, less the
+    // initial displacements when asked.
+    void localEndVector(const Vector& uI, const Vector& uJ, bool lessInitial, double (&ul)[12]) const;
+    // Basic deformations of the local end vector into result (6).
+    void basicFromLocal(const double (&ul)[12], Vector& result) const;
+    // The node quantity of one kind turned into basic values.
+    const Vector& basicOf(const Vector& (Node::*quantity)(), bool lessInitial, Vector& result);
+    // T^T v for a local end vector v.
+    void globalFromLocal(const double (&local)[12], double (&global)[12]) const;
+    // kg = T^T (A^T kb A + geometric terms) T; with the geometric terms of
+    // the axial force N when asked.
+    const Matrix& stiffness(const Matrix& kb, bool withGeometric, double N);
+
+    Node* nodeIPtr = nullptr;
+    Node* nodeJPtr = nullptr;
+    bool hasOffset[2] = {false, false};
+    fixed3::Vec3 offset[2] = {};
+    // Rows: local x, y, z in global components. Before the axes are
+    // computed, row 2 holds vecxzPlane and rows 0 and 1 are zero.
+    fixed3::Mat3 R = {};
+    double L = 0.0;
+    Geometric geometric;
+    EndInitialDisplacements initialDisp;
+};
+
+using LinearCrdTransf3d = SmallDispCrdTransf3d<NoGeometricTerms>;
+using PDeltaCrdTransf3d = SmallDispCrdTransf3d<PDeltaTerms>;
+
+// Both classes are compiled once, in SmallDispCrdTransf3d.cpp.
+extern template class SmallDispCrdTransf3d<NoGeometricTerms>;
+extern template class SmallDispCrdTransf3d<PDeltaTerms>;
+
+#endif
