@@ -14,9 +14,14 @@ using fixed3::dot;
 using fixed3::Mat3;
 using fixed3::outer;
 using fixed3::skew;
+using fixed3::addDiagonal;
+using fixed3::addOuter;
+using fixed3::addSkew;
+using fixed3::addSkewProduct;
 using fixed3::Vec3;
 
 CorotCrdTransf3d::Frame CorotCrdTransf3d::frame = {};
+const CorotCrdTransf3d* CorotCrdTransf3d::frameOwner = nullptr;
 
 namespace {
 
@@ -85,12 +90,6 @@ void addBlockTransposed(double (&K)[12][12], int r, int c, const Mat3& M, double
 void times(const double (&M)[12][3], const Vec3& v, double (&out)[12]) {
     for (int r = 0; r < 12; ++r) out[r] = M[r][0] * v[0] + M[r][1] * v[1] + M[r][2] * v[2];
 }
-// out (12x3) += factor * M (12x3) * S (3x3)
-void addTimes(const double (&M)[12][3], const Mat3& S, double factor, double (&out)[12][3]) {
-    for (int r = 0; r < 12; ++r)
-        for (int j = 0; j < 3; ++j) out[r][j] += factor * (M[r][0] * S(0, j) + M[r][1] * S(1, j) + M[r][2] * S(2, j));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- construction
@@ -124,6 +123,10 @@ CorotCrdTransf3d::CorotCrdTransf3d(int tag, const Vector& vecxzPlane, const Vect
         nodeIOffset = {};
         nodeJOffset = {};
     }
+}
+
+CorotCrdTransf3d::~CorotCrdTransf3d() {
+    if (frameOwner == this) frameOwner = nullptr;
 }
 
 CrdTransf* CorotCrdTransf3d::getCopy3d() {
@@ -190,6 +193,7 @@ int CorotCrdTransf3d::initialize(Node* nodeI, Node* nodeJ) {
         std::cerr << "\nCorotCrdTransf3d::initialize" << "\ninvalid pointers to the element nodes\n";
         return -1;
     }
+    frameCurrent = false;
     initialDisp.captureOnce(*nodeIPtr, *nodeJPtr);
     Vector* axes = results().axes;
     if (int error = getLocalAxes(axes[0], axes[1], axes[2]); error != 0) return error;
@@ -230,6 +234,24 @@ int CorotCrdTransf3d::update() {
     double dI[6];
     double dJ[6];
     endDisplacements(dI, dJ);
+
+    // The same displacements as at this object's last update, whose frame
+    // is still the shared one: every value would come out the same.
+    if (frameCurrent && frameOwner == this) {
+        bool same = true;
+        for (int i = 0; i < 3; ++i)
+            same = same && dI[i] == seenTranslation[i] && dJ[i] == seenTranslation[3 + i] && dI[3 + i] == alphaI[i] &&
+                   dJ[3 + i] == alphaJ[i];
+        if (same) {
+            for (int i = 0; i < 7; ++i) ulPrev[i] = ul[i];
+            return 0;
+        }
+    }
+    frameCurrent = false;
+    for (int i = 0; i < 3; ++i) {
+        seenTranslation[i] = dI[i];
+        seenTranslation[3 + i] = dJ[i];
+    }
 
     // The nodes' rotational DOFs are additive totals: their change since
     // the last update is a pseudo-rotation applied after the current
@@ -285,6 +307,7 @@ int CorotCrdTransf3d::update() {
     // from the sine of the angle; then the elongation, free of cancellation.
     const Mat3* triads[2] = {&RI, &RJ};
     double next[7];
+    double allSines[6];
     for (int end = 0; end < 2; ++end) {
         const Vec3 ri1 = triads[end]->col(0);
         const Vec3 ri2 = triads[end]->col(1);
@@ -298,6 +321,7 @@ int CorotCrdTransf3d::update() {
                 return -3;
             }
             next[3 * end + k] = std::asin(sines[k]);
+            allSines[3 * end + k] = sines[k];
         }
     }
     next[6] = 2.0 * dot(xJI + 0.5 * dJI, dJI) / (Ln + L);
@@ -308,11 +332,17 @@ int CorotCrdTransf3d::update() {
     frame.e.setCol(0, e1);
     frame.e.setCol(1, e2);
     frame.e.setCol(2, e3);
+    for (int i = 0; i < 6; ++i) {
+        frame.sines[i] = allSines[i];
+        frame.cosines[i] = std::sqrt((1.0 - allSines[i]) * (1.0 + allSines[i]));
+    }
     for (int i = 0; i < 7; ++i) {
         ulPrev[i] = ul[i];
         ul[i] = next[i];
     }
     compTransfMatrixBasicGlobal();
+    frameOwner = this;
+    frameCurrent = true;
     return 0;
 }
 
@@ -324,6 +354,7 @@ int CorotCrdTransf3d::commitState() {
 }
 
 int CorotCrdTransf3d::revertToLastCommit() {
+    frameCurrent = false;
     rotationsFromNodes();
     for (int i = 0; i < 7; ++i) ul[i] = ulCommit[i];
     alphaIq = alphaIqCommit;
@@ -333,6 +364,7 @@ int CorotCrdTransf3d::revertToLastCommit() {
 }
 
 int CorotCrdTransf3d::revertToStart() {
+    frameCurrent = false;
     for (double& v : ul) v = 0.0;
     alphaIq = alphaJq = initialQuaternion();
     alphaI = {};
@@ -455,9 +487,9 @@ void CorotCrdTransf3d::compTransfMatrixBasicGlobal() {
         T[6][c] = -e1[c];
         T[6][6 + c] = e1[c];
     }
-    // The derivative of the arcsine.
+    // The derivative of the arcsine: 1 / cos(ul(i)).
     for (int i = 0; i < 6; ++i) {
-        const double scale = 1.0 / (2.0 * std::cos(ul[i]));
+        const double scale = 1.0 / (2.0 * frame.cosines[i]);
         for (double& v : T[i]) v *= scale;
     }
 }
@@ -490,24 +522,28 @@ const Vector& CorotCrdTransf3d::getGlobalResistingForce(const Vector& pb, const 
     return pg;
 }
 
-void CorotCrdTransf3d::materialStiffness(const Matrix& kb, double (&K)[12][12]) const {
-    double kl[7][7] = {};
+void CorotCrdTransf3d::materialStiffness(const Matrix& kb, const double (&diagonal)[7], double (&K)[12][12]) const {
+    // M = Tp^T kb Tp + diag(diagonal) in the natural space, then K = T^T M T.
+    double M[7][7] = {};
     for (const TpEntry& a : Tp)
-        for (const TpEntry& b : Tp) kl[a.natural][b.natural] += a.value * kb(a.basic, b.basic) * b.value;
+        for (const TpEntry& b : Tp) M[a.natural][b.natural] += a.value * kb(a.basic, b.basic) * b.value;
+    for (int i = 0; i < 7; ++i) M[i][i] += diagonal[i];
     const auto& T = frame.T;
-    double klT[7][12];
-    for (int i = 0; i < 7; ++i)
-        for (int c = 0; c < 12; ++c) {
-            double sum = 0.0;
-            for (int k = 0; k < 7; ++k) sum += kl[i][k] * T[k][c];
-            klT[i][c] = sum;
-        }
-    for (int r = 0; r < 12; ++r)
-        for (int c = 0; c < 12; ++c) {
-            double sum = 0.0;
-            for (int k = 0; k < 7; ++k) sum += T[k][r] * klT[k][c];
-            K[r][c] = sum;
-        }
+    // The sums over the seven natural values are written out, so that each
+    // loop over twelve entries runs on whole rows.
+    double MT[7][12];
+    for (int i = 0; i < 7; ++i) {
+        const double* m = M[i];
+        for (int c = 0; c < 12; ++c)
+            MT[i][c] = m[0] * T[0][c] + m[1] * T[1][c] + m[2] * T[2][c] + m[3] * T[3][c] + m[4] * T[4][c] +
+                       m[5] * T[5][c] + m[6] * T[6][c];
+    }
+    for (int r = 0; r < 12; ++r) {
+        const double t0 = T[0][r], t1 = T[1][r], t2 = T[2][r], t3 = T[3][r], t4 = T[4][r], t5 = T[5][r], t6 = T[6][r];
+        for (int c = 0; c < 12; ++c)
+            K[r][c] = t0 * MT[0][c] + t1 * MT[1][c] + t2 * MT[2][c] + t3 * MT[3][c] + t4 * MT[4][c] + t5 * MT[5][c] +
+                      t6 * MT[6][c];
+    }
 }
 
 const Matrix& CorotCrdTransf3d::copyOut(const double (&K)[12][12]) {
@@ -518,58 +554,70 @@ const Matrix& CorotCrdTransf3d::copyOut(const double (&K)[12][12]) {
     return kg;
 }
 
-void CorotCrdTransf3d::addKs2Matrix(double factor, const Vec3& ri, const Vec3& z, double (&K)[12][12]) const {
+
+void CorotCrdTransf3d::addKs2Matrix(double factor, const Vec3& ri, const Vec3& z, Mat3& translation,
+                                    Mat3& translationRotation, Mat3& rotation) const {
+    // With A = (I - e1 e1^T) / Ln, A v = (v - (e1 . v) e1) / Ln, and
+    // S(a) S(b) = b a^T - (a . b) I, every term is a sum of outer products.
     const Vec3 e1 = frame.e.col(0);
     const Vec3 r1 = frame.Rbar.col(0);
-    const Mat3& A = frame.A;
+    const double f = factor;
     const double a = dot(ri, e1);
     const double b = dot(z, e1);
     const double c = dot(z, r1);
-    const Vec3 Az = A * z;
-    const Vec3 Ari = A * ri;
+    const Vec3 Az = (1.0 / Ln) * (z - b * e1);
+    const Vec3 Ari = (1.0 / Ln) * (ri - a * e1);
 
-    const Mat3 U = -0.5 * outer(Az, Ari) + (a / (2.0 * Ln)) * outer(Az, e1) + ((b + c) / (2.0 * Ln)) * outer(Ari, e1);
-    const Mat3 ks00 = factor * (U + fixed3::transpose(U) + ((2.0 * b + c) * a / (2.0 * Ln)) * A);
-    addBlock(K, 0, 0, ks00, 1.0);
-    addBlock(K, 6, 6, ks00, 1.0);
-    addBlock(K, 0, 6, ks00, -1.0);
-    addBlock(K, 6, 0, ks00, -1.0);
+    // U = -1/2 A z (A ri)^T + a / (2 Ln) A z e1^T + (b + c) / (2 Ln) A ri e1^T;
+    // translation part U + U^T + (2 b + c) a / (2 Ln) A.
+    const Vec3 v1 = -0.5 * Ari + (a / (2.0 * Ln)) * e1;
+    const Vec3 v2 = ((b + c) / (2.0 * Ln)) * e1;
+    addOuter(translation, f, Az, v1);
+    addOuter(translation, f, v1, Az);
+    addOuter(translation, f, Ari, v2);
+    addOuter(translation, f, v2, Ari);
+    const double kappa = f * (2.0 * b + c) * a / (2.0 * Ln) / Ln;
+    addDiagonal(translation, kappa);
+    addOuter(translation, -kappa, e1, e1);
 
-    // e1^T S(ri) = (e1 x ri)^T and z^T S(r1) = (z x r1)^T.
-    const Vec3 e1xri = cross(e1, ri);
-    const Vec3 zxr1 = cross(z, r1);
-    const Mat3 ks03 = factor * (-0.25 * outer(Az, e1xri) - 0.25 * outer(Ari, zxr1) - ((b + c) / 4.0) * (A * skew(ri)));
-    addBlock(K, 0, 3, ks03, 1.0);
-    addBlock(K, 0, 9, ks03, 1.0);
-    addBlock(K, 6, 3, ks03, -1.0);
-    addBlock(K, 6, 9, ks03, -1.0);
-    addBlockTransposed(K, 3, 0, ks03, 1.0);
-    addBlockTransposed(K, 9, 0, ks03, 1.0);
-    addBlockTransposed(K, 3, 6, ks03, -1.0);
-    addBlockTransposed(K, 9, 6, ks03, -1.0);
+    // -1/4 A z e1^T S(ri) - 1/4 A ri z^T S(r1) - (b + c) / 4 A S(ri), with
+    // e1^T S(ri) = q^T, q = e1 x ri, and z^T S(r1) = -p^T, p = r1 x z.
+    const Vec3 q = cross(e1, ri);
+    const Vec3 p = cross(r1, z);
+    const double g = (b + c) / (4.0 * Ln);
+    addOuter(translationRotation, f, -0.25 * Az + g * e1, q);
+    addOuter(translationRotation, 0.25 * f, Ari, p);
+    addSkew(translationRotation, -f * g, ri);
 
-    // S(r1) z e1^T S(ri) = (r1 x z)(e1 x ri)^T; S(ri) e1 z^T S(r1) = (ri x e1)(z x r1)^T.
-    const Mat3 Sz = skew(z);
-    const Mat3 ks33 =
-        factor * (-(a / 8.0) * (Sz * skew(r1)) + 0.125 * outer(cross(r1, z), e1xri) +
-                  0.125 * outer(cross(ri, e1), zxr1) - ((b + c) / 8.0) * (skew(e1) * skew(ri)) + 0.25 * (Sz * skew(ri)));
-    addBlock(K, 3, 3, ks33, 1.0);
-    addBlock(K, 3, 9, ks33, 1.0);
-    addBlock(K, 9, 3, ks33, 1.0);
-    addBlock(K, 9, 9, ks33, 1.0);
+    // -a/8 S(z) S(r1) + 1/8 S(r1) z e1^T S(ri) + 1/8 S(ri) e1 z^T S(r1)
+    // - (b + c)/8 S(e1) S(ri) + 1/4 S(z) S(ri); the middle terms are
+    // 1/8 p q^T and 1/8 q p^T.
+    addSkewProduct(rotation, -f * a / 8.0, z, r1);
+    addOuter(rotation, f / 8.0, p, q);
+    addOuter(rotation, f / 8.0, q, p);
+    addSkewProduct(rotation, -f * (b + c) / 8.0, e1, ri);
+    addSkewProduct(rotation, f / 4.0, z, ri);
 }
 
 const Matrix& CorotCrdTransf3d::getGlobalStiffMatrix(const Matrix& kb, const Vector& pb) {
-    double K[12][12] = {};
-    if (update() != 0) return copyOut(K);
-    materialStiffness(kb, K);
-
+    double K[12][12];
+    if (update() != 0) {
+        for (auto& row : K)
+            for (double& v : row) v = 0.0;
+        return copyOut(K);
+    }
     double pl[7];
     naturalForces(pb, pl);
+    // m(i) = pl(i) / (2 cos(ul(i))). The arcsine terms pl(i) tan(ul(i))
+    // t_i t_i^T, t_i row i of T, go with the material part as T^T D T.
     double m[6];
-    for (int i = 0; i < 6; ++i) m[i] = pl[i] / (2.0 * std::cos(ul[i]));
+    double arcsine[7] = {};
+    for (int i = 0; i < 6; ++i) {
+        m[i] = pl[i] / (2.0 * frame.cosines[i]);
+        arcsine[i] = pl[i] * (frame.sines[i] / frame.cosines[i]);
+    }
+    materialStiffness(kb, arcsine, K);
 
-    const Mat3& A = frame.A;
     const Vec3 e1 = frame.e.col(0);
     const Vec3 e2 = frame.e.col(1);
     const Vec3 e3 = frame.e.col(2);
@@ -578,96 +626,103 @@ const Matrix& CorotCrdTransf3d::getGlobalStiffMatrix(const Matrix& kb, const Vec
     const Vec3 rI1 = frame.RI.col(0), rI2 = frame.RI.col(1), rI3 = frame.RI.col(2);
     const Vec3 rJ1 = frame.RJ.col(0), rJ2 = frame.RJ.col(1), rJ3 = frame.RJ.col(2);
 
-    // Axial force.
-    addBlock(K, 0, 0, A, pl[6]);
-    addBlock(K, 6, 6, A, pl[6]);
-    addBlock(K, 0, 6, A, -pl[6]);
-    addBlock(K, 6, 0, A, -pl[6]);
-
     // Coupling through the L matrices; m(0) enters nowhere, the twist
-    // terms of both ends use m(3).
+    // terms of both ends use m(3). A row l of L times S(x) is (l x x)^T.
     {
-        double kbar[12][3] = {};
-        addTimes(frame.Lr2, m[3] * skew(rI3) + m[1] * skew(rI1), -1.0, kbar);
-        addTimes(frame.Lr3, m[3] * skew(rI2) - m[2] * skew(rI1), 1.0, kbar);
-        for (int r = 0; r < 12; ++r)
+        const Vec3 uI = m[3] * rI3 + m[1] * rI1;
+        const Vec3 wI = m[3] * rI2 - m[2] * rI1;
+        const Vec3 uJ = m[3] * rJ3 - m[4] * rJ1;
+        const Vec3 wJ = m[3] * rJ2 + m[5] * rJ1;
+        for (int r = 0; r < 12; ++r) {
+            const Vec3 l2 = {{frame.Lr2[r][0], frame.Lr2[r][1], frame.Lr2[r][2]}};
+            const Vec3 l3 = {{frame.Lr3[r][0], frame.Lr3[r][1], frame.Lr3[r][2]}};
+            const Vec3 kbarI = cross(l3, wI) - cross(l2, uI);
+            const Vec3 kbarJ = cross(l2, uJ) - cross(l3, wJ);
             for (int j = 0; j < 3; ++j) {
-                K[r][3 + j] += kbar[r][j];
-                K[3 + j][r] += kbar[r][j];
+                K[r][3 + j] += kbarI[j];
+                K[3 + j][r] += kbarI[j];
+                K[r][9 + j] += kbarJ[j];
+                K[9 + j][r] += kbarJ[j];
             }
-    }
-    {
-        double kbar[12][3] = {};
-        addTimes(frame.Lr2, m[3] * skew(rJ3) - m[4] * skew(rJ1), 1.0, kbar);
-        addTimes(frame.Lr3, m[3] * skew(rJ2) + m[5] * skew(rJ1), -1.0, kbar);
-        for (int r = 0; r < 12; ++r)
-            for (int j = 0; j < 3; ++j) {
-                K[r][9 + j] += kbar[r][j];
-                K[9 + j][r] += kbar[r][j];
-            }
+        }
     }
 
+    // The remaining terms come in 3x3 blocks of a few kinds, summed first.
+    // Translation blocks (added at I-I and J-J, subtracted at I-J, J-I): the
+    // axial force and the bending terms, with v as below,
+    //     pl(6) A + (e1 . v) A + A v e1^T + e1 v^T A.
+    const Vec3 v = (1.0 / Ln) * (m[1] * rI2 + m[2] * rI3 + m[4] * rJ2 + m[5] * rJ3);
+    const Vec3 Av = (1.0 / Ln) * (v - dot(e1, v) * e1);
+    Mat3 translation = Mat3::zero();
+    const double axial = (pl[6] + dot(e1, v)) / Ln;
+    addDiagonal(translation, axial);
+    addOuter(translation, -axial, e1, e1);
+    addOuter(translation, 1.0, Av, e1);
+    addOuter(translation, 1.0, e1, Av);
+    // Translation-rotation blocks of each end, -A S(w) for w below, with
+    // A S(w) = (S(w) - e1 (e1 x w)^T) / Ln.
+    Mat3 rotationI = Mat3::zero();
+    Mat3 rotationJ = Mat3::zero();
+    const Vec3 wI = m[1] * rI2 + m[2] * rI3;
+    const Vec3 wJ = m[4] * rJ2 + m[5] * rJ3;
+    addSkew(rotationI, -1.0 / Ln, wI);
+    addOuter(rotationI, 1.0 / Ln, e1, cross(e1, wI));
+    addSkew(rotationJ, -1.0 / Ln, wJ);
+    addOuter(rotationJ, 1.0 / Ln, e1, cross(e1, wJ));
     // Rotation-rotation blocks.
-    const Mat3 S1 = skew(e1);
-    const Mat3 S2 = skew(e2);
-    const Mat3 S3 = skew(e3);
-    addBlock(K, 3, 3,
-             m[3] * (S2 * skew(rI3)) - m[3] * (S3 * skew(rI2)) + m[1] * (S2 * skew(rI1)) - m[1] * (S1 * skew(rI2)) +
-                 m[2] * (S3 * skew(rI1)) - m[2] * (S1 * skew(rI3)),
-             1.0);
-    addBlock(K, 9, 9,
-             -m[3] * (S2 * skew(rJ3)) + m[3] * (S3 * skew(rJ2)) + m[4] * (S2 * skew(rJ1)) - m[4] * (S1 * skew(rJ2)) +
-                 m[5] * (S3 * skew(rJ1)) - m[5] * (S1 * skew(rJ3)),
-             1.0);
+    Mat3 rotationII = Mat3::zero();
+    addSkewProduct(rotationII, m[3], e2, rI3);
+    addSkewProduct(rotationII, -m[3], e3, rI2);
+    addSkewProduct(rotationII, m[1], e2, rI1);
+    addSkewProduct(rotationII, -m[1], e1, rI2);
+    addSkewProduct(rotationII, m[2], e3, rI1);
+    addSkewProduct(rotationII, -m[2], e1, rI3);
+    Mat3 rotationJJ = Mat3::zero();
+    addSkewProduct(rotationJJ, -m[3], e2, rJ3);
+    addSkewProduct(rotationJJ, m[3], e3, rJ2);
+    addSkewProduct(rotationJJ, m[4], e2, rJ1);
+    addSkewProduct(rotationJJ, -m[4], e1, rJ2);
+    addSkewProduct(rotationJJ, m[5], e3, rJ1);
+    addSkewProduct(rotationJJ, -m[5], e1, rJ3);
 
-    // Translation-translation blocks.
-    {
-        const Vec3 v = (1.0 / Ln) * (m[1] * rI2 + m[2] * rI3 + m[4] * rJ2 + m[5] * rJ3);
-        const Mat3 ks = dot(e1, v) * A + outer(A * v, e1) + outer(e1, A * v);
-        addBlock(K, 0, 0, ks, 1.0);
-        addBlock(K, 6, 6, ks, 1.0);
-        addBlock(K, 0, 6, ks, -1.0);
-        addBlock(K, 6, 0, ks, -1.0);
-    }
+    // Frame terms, whose translation-rotation and rotation parts are the
+    // same at both ends.
+    Mat3 frameTR = Mat3::zero();
+    Mat3 frameRR = Mat3::zero();
+    addKs2Matrix(m[3], r2, rI3 - rJ3, translation, frameTR, frameRR);
+    addKs2Matrix(m[3], r3, rJ2 - rI2, translation, frameTR, frameRR);
+    addKs2Matrix(m[1], r2, rI1, translation, frameTR, frameRR);
+    addKs2Matrix(m[2], r3, rI1, translation, frameTR, frameRR);
+    addKs2Matrix(m[4], r2, rJ1, translation, frameTR, frameRR);
+    addKs2Matrix(m[5], r3, rJ1, translation, frameTR, frameRR);
+    rotationI += frameTR;
+    rotationJ += frameTR;
+    rotationII += frameRR;
+    rotationJJ += frameRR;
 
-    // Translation-rotation blocks.
-    {
-        const Mat3 ks = -m[1] * (A * skew(rI2)) - m[2] * (A * skew(rI3));
-        addBlock(K, 0, 3, ks, 1.0);
-        addBlock(K, 6, 3, ks, -1.0);
-        addBlockTransposed(K, 3, 0, ks, 1.0);
-        addBlockTransposed(K, 3, 6, ks, -1.0);
+    addBlock(K, 0, 0, translation, 1.0);
+    addBlock(K, 6, 6, translation, 1.0);
+    addBlock(K, 0, 6, translation, -1.0);
+    addBlock(K, 6, 0, translation, -1.0);
+    const Mat3* tr[2] = {&rotationI, &rotationJ};
+    for (int end = 0; end < 2; ++end) {
+        const int rot = end == 0 ? 3 : 9;
+        addBlock(K, 0, rot, *tr[end], 1.0);
+        addBlock(K, 6, rot, *tr[end], -1.0);
+        addBlockTransposed(K, rot, 0, *tr[end], 1.0);
+        addBlockTransposed(K, rot, 6, *tr[end], -1.0);
     }
-    {
-        const Mat3 ks = -m[4] * (A * skew(rJ2)) - m[5] * (A * skew(rJ3));
-        addBlock(K, 0, 9, ks, 1.0);
-        addBlock(K, 6, 9, ks, -1.0);
-        addBlockTransposed(K, 9, 0, ks, 1.0);
-        addBlockTransposed(K, 9, 6, ks, -1.0);
-    }
-
-    // Frame terms.
-    addKs2Matrix(m[3], r2, rI3 - rJ3, K);
-    addKs2Matrix(m[3], r3, rJ2 - rI2, K);
-    addKs2Matrix(m[1], r2, rI1, K);
-    addKs2Matrix(m[2], r3, rI1, K);
-    addKs2Matrix(m[4], r2, rJ1, K);
-    addKs2Matrix(m[5], r3, rJ1, K);
-
-    // Arcsine terms.
-    for (int i = 0; i < 6; ++i) {
-        const double f = pl[i] * std::tan(ul[i]);
-        if (f == 0.0) continue;
-        const double* t = frame.T[i];
-        for (int r = 0; r < 12; ++r)
-            for (int c = 0; c < 12; ++c) K[r][c] += f * t[r] * t[c];
-    }
+    addBlock(K, 3, 3, rotationII, 1.0);
+    addBlock(K, 9, 9, rotationJJ, 1.0);
+    addBlock(K, 3, 9, frameRR, 1.0);
+    addBlock(K, 9, 3, frameRR, 1.0);
     return copyOut(K);
 }
 
 const Matrix& CorotCrdTransf3d::getInitialGlobalStiffMatrix(const Matrix& kb) {
     double K[12][12] = {};
-    if (update() == 0) materialStiffness(kb, K);
+    const double noDiagonal[7] = {};
+    if (update() == 0) materialStiffness(kb, noDiagonal, K);
     return copyOut(K);
 }
 
@@ -744,5 +799,6 @@ int CorotCrdTransf3d::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBro
     alphaIq = alphaIqCommit;
     alphaJq = alphaJqCommit;
     triadsFromRecord = true;
+    frameCurrent = false;
     return 0;
 }

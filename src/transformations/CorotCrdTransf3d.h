@@ -33,6 +33,7 @@ public:
     // vecxzPlane of another size than 3 becomes (0, 0, 1) with a message; a
     // non-zero joint offset makes both offsets zero with a message.
     CorotCrdTransf3d(int tag, const Vector& vecxzPlane, const Vector& jntOffsetI, const Vector& jntOffsetJ);
+    ~CorotCrdTransf3d() override;
 
     void Print(std::ostream& s, int flag = 0) override;
     CrdTransf* getCopy3d() override;
@@ -90,22 +91,32 @@ private:
         double Lr2[12][3];
         double Lr3[12][3];
         double T[7][12];  // tangent map
+        // Sine and cosine of the six natural rotations.
+        double sines[6];
+        double cosines[6];
     };
     static Frame frame;
+    // The object whose successful update the frame holds.
+    static const CorotCrdTransf3d* frameOwner;
 
     // The frame's L matrix of ri (12x3).
     static void getLMatrix(const Vec3& ri, double (&out)[12][3]);
     // Assembles A, Lr2, Lr3 and T of the frame for the natural deformations ul.
     void compTransfMatrixBasicGlobal();
-    // Adds factor times the frame's Ks2 matrix of ri and z to K.
-    void addKs2Matrix(double factor, const Vec3& ri, const Vec3& z, double (&K)[12][12]) const;
+    // Adds factor times the frame's Ks2 matrix of ri and z, by its three
+    // kinds of 3x3 blocks: translation (added at I-I and J-J, subtracted at
+    // I-J and J-I), translation-rotation (added at I-rotation I and
+    // I-rotation J, subtracted from J-rotation I and J-rotation J; its
+    // transpose likewise) and rotation (added at all four rotation blocks).
+    void addKs2Matrix(double factor, const Vec3& ri, const Vec3& z, Mat3& translation, Mat3& translationRotation,
+                      Mat3& rotation) const;
     // The end displacements less the initial ones.
     void endDisplacements(double (&dI)[6], double (&dJ)[6]) const;
     // Sets alphaI, alphaJ from the nodes' trial rotations.
     void rotationsFromNodes();
     Quaternion initialQuaternion() const;
-    // T^T Tp^T kb Tp T into K.
-    void materialStiffness(const Matrix& kb, double (&K)[12][12]) const;
+    // T^T (Tp^T kb Tp + diag(diagonal)) T into K.
+    void materialStiffness(const Matrix& kb, const double (&diagonal)[7], double (&K)[12][12]) const;
     static const Matrix& copyOut(const double (&K)[12][12]);
 
     Vec3 vAxis = {};
@@ -129,6 +140,12 @@ private:
     EndInitialDisplacements initialDisp;
     // Set by receiveSelf: initialize keeps the recorded committed triads.
     bool triadsFromRecord = false;
+    // The translations seen by the last update (the rotations are alphaI,
+    // alphaJ), and whether the shared frame, when this object owns it, is
+    // that of these displacements. An update that finds the same
+    // displacements then has nothing to recompute.
+    double seenTranslation[6] = {};
+    bool frameCurrent = false;
 };
 
 #endif

@@ -100,6 +100,33 @@ inline Mat3 outer(const Vec3& a, const Vec3& b) {
 // S(w), so that S(w) u = w x u: rows (0, -w2, w1), (w2, 0, -w0), (-w1, w0, 0).
 inline Mat3 skew(const Vec3& w) { return {{{0.0, -w[2], w[1]}, {w[2], 0.0, -w[0]}, {-w[1], w[0], 0.0}}}; }
 
+// In-place sums that form no temporary matrix:
+// M += f u v^T
+inline void addOuter(Mat3& M, double f, const Vec3& u, const Vec3& v) {
+    for (int i = 0; i < 3; ++i) {
+        const double fu = f * u[i];
+        for (int j = 0; j < 3; ++j) M.a[i][j] += fu * v[j];
+    }
+}
+// M += f I
+inline void addDiagonal(Mat3& M, double f) {
+    for (int i = 0; i < 3; ++i) M.a[i][i] += f;
+}
+// M += f S(w)
+inline void addSkew(Mat3& M, double f, const Vec3& w) {
+    M.a[0][1] -= f * w[2];
+    M.a[0][2] += f * w[1];
+    M.a[1][0] += f * w[2];
+    M.a[1][2] -= f * w[0];
+    M.a[2][0] -= f * w[1];
+    M.a[2][1] += f * w[0];
+}
+// M += f S(a) S(b), which is f (b a^T - (a . b) I).
+inline void addSkewProduct(Mat3& M, double f, const Vec3& a, const Vec3& b) {
+    addOuter(M, f, b, a);
+    addDiagonal(M, -f * dot(a, b));
+}
+
 }  // namespace fixed3
 
 #endif

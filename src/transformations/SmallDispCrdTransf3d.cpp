@@ -1,5 +1,6 @@
 #include "transformations/SmallDispCrdTransf3d.h"
 
+#include <cstring>
 #include <iostream>
 
 #include "domain/Channel.h"
@@ -285,30 +286,61 @@ const Vector& SmallDispCrdTransf3d<G>::getGlobalResistingForce(const Vector& q, 
 }
 
 template <class G>
-const Matrix& SmallDispCrdTransf3d<G>::stiffness(const Matrix& kb, bool withGeometric, double N) {
-    // kl = A^T kb A over the non-zero entries of A.
-    const double oneOverL = 1.0 / L;
-    double kl[12][12] = {};
-    for (const CompatibilityEntry& a : compatibility) {
-        const double va = entryValue(a, oneOverL);
-        for (const CompatibilityEntry& b : compatibility)
-            kl[a.col][b.col] += va * kb(a.row, b.row) * entryValue(b, oneOverL);
+void SmallDispCrdTransf3d<G>::addTransformationRow(int r, double factor, double* out) const {
+    // Local end value r = 6 end + k: a translation (k < 3) is R row k
+    // applied to the node's translation plus (R W(o)) row k applied to its
+    // rotation, W(o) theta = theta x o; a rotation is R row k - 3 applied
+    // to the node's rotation.
+    const int end = r / 6;
+    const int k = r % 6;
+    double* translation = out + 6 * end;
+    double* rotation = translation + 3;
+    if (k >= 3) {
+        for (int j = 0; j < 3; ++j) rotation[j] += factor * R(k - 3, j);
+        return;
     }
-    if (withGeometric) geometric.addToLocalStiffness(N, L, kl);
+    for (int j = 0; j < 3; ++j) translation[j] += factor * R(k, j);
+    if (hasOffset[end]) {
+        // (R W(o)) row k = o x (R row k).
+        const Vec3 row = fixed3::cross(offset[end], R.row(k));
+        for (int j = 0; j < 3; ++j) rotation[j] += factor * row[j];
+    }
+}
 
-    // kg = T^T kl T. The rows of X = kl T are T^T applied to the rows of
-    // kl; the columns of kg = T^T X are T^T applied to the columns of X.
-    double rowsDone[12][12];
-    for (int i = 0; i < 12; ++i) globalFromLocal(kl[i], rowsDone[i]);
-    Matrix& kg = shared<G>().kg;
-    double* out = kg.getData();
-    for (int j = 0; j < 12; ++j) {
-        double column[12];
-        double global[12];
-        for (int i = 0; i < 12; ++i) column[i] = rowsDone[i][j];
-        globalFromLocal(column, global);
-        for (int i = 0; i < 12; ++i) out[j * 12 + i] = global[i];
+template <class G>
+const Matrix& SmallDispCrdTransf3d<G>::stiffness(const Matrix& kbMatrix, bool withGeometric, double N) {
+    // The basic deformations of the global end values: AT = A T (6x12).
+    const double oneOverL = 1.0 / L;
+    double AT[6][12] = {};
+    for (const CompatibilityEntry& e : compatibility) addTransformationRow(e.col, entryValue(e, oneOverL), AT[e.row]);
+    double kb[6][6];
+    for (int a = 0; a < 6; ++a)
+        for (int b = 0; b < 6; ++b) kb[a][b] = kbMatrix(a, b);
+    // The sums over the six basic values are written out, so that each
+    // loop over twelve entries runs on whole rows held in registers.
+    double kbAT[6][12];
+    for (int a = 0; a < 6; ++a) {
+        const double* k = kb[a];
+        for (int c = 0; c < 12; ++c)
+            kbAT[a][c] = k[0] * AT[0][c] + k[1] * AT[1][c] + k[2] * AT[2][c] + k[3] * AT[3][c] + k[4] * AT[4][c] +
+                         k[5] * AT[5][c];
     }
+    // kg = AT^T kbAT, column by column into local storage (which the
+    // compiler knows to be apart from the inputs), then copied out.
+    double columns[12][12];
+    for (int j = 0; j < 12; ++j) {
+        const double f0 = kbAT[0][j], f1 = kbAT[1][j], f2 = kbAT[2][j], f3 = kbAT[3][j], f4 = kbAT[4][j],
+                     f5 = kbAT[5][j];
+        for (int i = 0; i < 12; ++i)
+            columns[j][i] =
+                f0 * AT[0][i] + f1 * AT[1][i] + f2 * AT[2][i] + f3 * AT[3][i] + f4 * AT[4][i] + f5 * AT[5][i];
+    }
+    if (withGeometric) {
+        auto rowOfT = [this](int r, double factor, double* out) { addTransformationRow(r, factor, out); };
+        geometric.addToGlobalStiffness(N, L, rowOfT, columns);
+    }
+    Matrix& kg = shared<G>().kg;
+    std::memcpy(kg.getData(), columns, sizeof(columns));
     return kg;
 }
 

@@ -20,9 +20,11 @@
 //
 // A policy gives the class tag, the class name (for messages and Print)
 // and whether Print ends the type line; `readsNodes` says whether update
-// has work; update receives the local end vector of the trial
-// displacements, and the two add operations receive the axial basic force
-// and the length together with the local stiffness or the local end forces.
+// has work. update receives the local end vector of the trial
+// displacements. addToLocalForces receives the axial basic force, the
+// length and the local end forces; addToGlobalStiffness receives the axial
+// force, the length, the rows of T (row r maps the global end values to
+// local end value r) and the global stiffness as columns (kg[j] is column j).
 
 // The linear transformation: no geometric terms.
 struct NoGeometricTerms {
@@ -31,8 +33,9 @@ struct NoGeometricTerms {
     static constexpr bool lineEndAfterType = false;
     static constexpr bool readsNodes = false;
     void update(const double (&)[12]) {}
-    void addToLocalStiffness(double, double, double (&)[12][12]) const {}
     void addToLocalForces(double, double, double (&)[12]) const {}
+    template <class Rows>
+    void addToGlobalStiffness(double, double, const Rows&, double (&)[12][12]) const {}
 };
 
 // P-Delta: the axial force N acting through the relative transverse
@@ -54,14 +57,19 @@ struct PDeltaTerms {
         ulDiffY = ul[1] - ul[7];
         ulDiffZ = ul[2] - ul[8];
     }
-    void addToLocalStiffness(double N, double L, double (&kl)[12][12]) const {
+    // N/L [[1, -1], [-1, 1]] on (ul1, ul7) and on (ul2, ul8), turned into
+    // global axes: N/L g g^T for g = T row 1 - T row 7, and likewise for z.
+    template <class Rows>
+    void addToGlobalStiffness(double N, double L, const Rows& addRowOfT, double (&kg)[12][12]) const {
         const double NoverL = N * (1.0 / L);
         for (int a = 1; a <= 2; ++a) {
-            const int b = a + 6;
-            kl[a][a] += NoverL;
-            kl[b][b] += NoverL;
-            kl[a][b] -= NoverL;
-            kl[b][a] -= NoverL;
+            double g[12] = {};
+            addRowOfT(a, 1.0, g);
+            addRowOfT(a + 6, -1.0, g);
+            for (int j = 0; j < 12; ++j) {
+                const double f = NoverL * g[j];
+                for (int i = 0; i < 12; ++i) kg[j][i] += f * g[i];
+            }
         }
     }
     void addToLocalForces(double N, double L, double (&pl)[12]) const {
@@ -135,8 +143,10 @@ private:
     const Vector& basicOf(const Vector& (Node::*quantity)(), bool lessInitial, Vector& result);
     // T^T v for a local end vector v.
     void globalFromLocal(const double (&local)[12], double (&global)[12]) const;
-    // kg = T^T (A^T kb A + geometric terms) T; with the geometric terms of
-    // the axial force N when asked.
+    // Adds factor times row r of the global-to-local matrix T to out (12).
+    void addTransformationRow(int r, double factor, double* out) const;
+    // kg = (A T)^T kb (A T), with the geometric terms of the axial force N
+    // when asked.
     const Matrix& stiffness(const Matrix& kb, bool withGeometric, double N);
 
     Node* nodeIPtr = nullptr;

@@ -394,6 +394,20 @@ TEST(CorotCrdTransf, ConstructorReplacesABadPlaneVectorAndRefusesJointOffsets) {
                              "\tnodeJ Offset: 0 0 0 \n");
 }
 
+TEST(CorotCrdTransf, ACopyOfThePrototypeBindsLikeTheOriginal) {
+    CorotCrdTransf3d prototype(4, vec({0.2, 0.3, 1}), vec({0, 0, 0}), vec({0, 0, 0}));
+    std::unique_ptr<CrdTransf> copy(prototype.getCopy3d());
+    BeamNodes nodes(skew.xI, skew.xJ);
+    ASSERT_EQ(prototype.initialize(nodes.I.get(), nodes.J.get()), 0);
+    ASSERT_EQ(copy->initialize(nodes.I.get(), nodes.J.get()), 0);
+    EXPECT_EQ(copy->getTag(), 4);
+    nodes.setTrial({0.01, 0, 0.02, 0.1, 0, 0, 0, 0.03, 0, 0, 0.2, 0});
+    const Matrix kb = elasticBasicStiffness(EA, EIz, EIy, GJ, length(skew));
+    const Vector pb = vec({10, 2, 3, 4, 5, 6});
+    const Matrix K = prototype.getGlobalStiffMatrix(kb, pb);
+    expectMatrixNear(copy->getGlobalStiffMatrix(kb, pb), K, 1e-15, "stiffness of the copy");
+}
+
 TEST(CorotCrdTransf, RatesAndPointsAreNotProvidedAndSaySo) {
     Bound<CorotCrdTransf3d> b(skew);
     std::string errors = errorsOf([&] {
