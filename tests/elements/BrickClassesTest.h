@@ -1,4 +1,8 @@
-// Every displacement brick class, as one table: each class is the brick
+#ifndef VESK_TESTS_ELEMENTS_BRICKCLASSESTEST_H
+#define VESK_TESTS_ELEMENTS_BRICKCLASSESTEST_H
+
+// The tests that every displacement brick class passes, as one table (the
+// files BrickClasses*Test.cpp run them over the classes of a node set each): each class is the brick
 // template over its node set and Gauss rule, and each must give the numbers
 // that mechanics fixes independently of the code: a symmetric stiffness with
 // the rigid-body motions in its null space and the rank its rule allows, a
@@ -166,12 +170,7 @@ public:
 template <class Brick>
 class BrickClass : public testing::Test {};
 
-using AllBrickClasses =
-    testing::Types<EightNodeBrick, EightNodeBrickOrderOne, EightNodeBrickOrderTwo, EightNodeBrickOrderThree,
-                   EightNodeBrickOrderFour, EightNodeBrickOrderFive, EightNodeBrickOrderSix, TwentyNodeBrick,
-                   TwentyNodeBrickOrderOne, TwentyNodeBrickOrderTwo, TwentyNodeBrickOrderThree,
-                   TwentyNodeBrickOrderFour, TwentyNodeBrickOrderFive, TwentyNodeBrickOrderSix>;
-
+// Test names carry the class name.
 class BrickClassNames {
 public:
     template <class Brick>
@@ -179,14 +178,14 @@ public:
         return Brick::ClassTraits::name;
     }
 };
-TYPED_TEST_SUITE(BrickClass, AllBrickClasses, BrickClassNames);
+TYPED_TEST_SUITE_P(BrickClass);
 
 // Symmetric; the three translations and three rotations produce no force; and
 // the rank is what the rule can see: six strain components at each of NGP
 // points, at most NDOF - 6 (so exactly six zero modes once the rule is full,
 // more for the reduced rules: eight-node order one, twenty-node orders one
 // and two).
-TYPED_TEST(BrickClass, StiffnessIsSymmetricWithTheRigidModesInItsNullSpaceAndTheRankOfItsRule) {
+TYPED_TEST_P(BrickClass, StiffnessIsSymmetricWithTheRigidModesInItsNullSpaceAndTheRankOfItsRule) {
     using Brick = TypeParam;
     for (Map map : {parallelepiped, frustum}) {
         Model<Brick> m(map);
@@ -220,7 +219,7 @@ TYPED_TEST(BrickClass, StiffnessIsSymmetricWithTheRigidModesInItsNullSpaceAndThe
 // direction add up to rho V (the shape functions add up to one). Exact on the
 // parallelepiped for every rule; on the frustum (det J quadratic in t) from
 // two points per direction on.
-TYPED_TEST(BrickClass, MassAddsUpToDensityTimesVolumePerDirection) {
+TYPED_TEST_P(BrickClass, MassAddsUpToDensityTimesVolumePerDirection) {
     using Brick = TypeParam;
     struct Case {
         Map map;
@@ -247,7 +246,7 @@ TYPED_TEST(BrickClass, MassAddsUpToDensityTimesVolumePerDirection) {
 // stress, exactly at every Gauss point of every rule, on a brick that is not
 // a parallelepiped. The Gauss record holds 18 values a point (strain, plastic
 // strain, stress); the internal forces are K u and in equilibrium.
-TYPED_TEST(BrickClass, LinearFieldGivesItsConstantStrainAtEveryGaussPoint) {
+TYPED_TEST_P(BrickClass, LinearFieldGivesItsConstantStrainAtEveryGaussPoint) {
     using Brick = TypeParam;
     Model<Brick> m(frustum);
     m.impose(linearField);
@@ -280,7 +279,7 @@ TYPED_TEST(BrickClass, LinearFieldGivesItsConstantStrainAtEveryGaussPoint) {
 // face's vector area (half the cross product of its diagonals), pointing out
 // of the element, and nodes off the face get nothing. Every face of the
 // frustum, nodes listed in face order and reversed, for every rule.
-TYPED_TEST(BrickClass, UniformFacePressureGivesTheFacesTotalForce) {
+TYPED_TEST_P(BrickClass, UniformFacePressureGivesTheFacesTotalForce) {
     using Brick = TypeParam;
     using Shape = typename Brick::NodeSet;
     constexpr int FN = Shape::faceNodes;
@@ -341,7 +340,7 @@ TYPED_TEST(BrickClass, UniformFacePressureGivesTheFacesTotalForce) {
 // The result writer reads 18 Gauss values and 12 energy values a point, 12 +
 // 12 element energy values and keeps 6 totals, for every class, also those
 // without energy output (which give zeros); the class description agrees.
-TYPED_TEST(BrickClass, OutputsHaveTheSizesTheResultWriterReads) {
+TYPED_TEST_P(BrickClass, OutputsHaveTheSizesTheResultWriterReads) {
     using Brick = TypeParam;
     const ElementClassInfo info = elementClassInfo(Brick::classTag);
     EXPECT_EQ(info.nodes, Brick::NEN);
@@ -376,7 +375,7 @@ TYPED_TEST(BrickClass, OutputsHaveTheSizesTheResultWriterReads) {
 // Saved and read back through the object broker, an elastic brick that has
 // stored its stiffness, formed its mass and carries a load comes back in its
 // own class with the same stiffness, mass, loads and material state.
-TYPED_TEST(BrickClass, RestartRecordRebuildsTheElementInItsOwnClass) {
+TYPED_TEST_P(BrickClass, RestartRecordRebuildsTheElementInItsOwnClass) {
     using Brick = TypeParam;
     const std::string file = scratchFile("vesk_brick_class_restart_");
     Matrix K, M;
@@ -429,7 +428,7 @@ TYPED_TEST(BrickClass, RestartRecordRebuildsTheElementInItsOwnClass) {
 // A material that refuses its strain makes update fail, and says where: the
 // eight-node classes name the first refusing point and its place and stop
 // there; the twenty-node classes warn for every refusing point and go on.
-TYPED_TEST(BrickClass, UpdateFailsWhenAMaterialRefusesItsStrain) {
+TYPED_TEST_P(BrickClass, UpdateFailsWhenAMaterialRefusesItsStrain) {
     using Brick = TypeParam;
     Domain domain;
     std::array<int, Brick::NEN> tags{};
@@ -487,7 +486,7 @@ TYPED_TEST(BrickClass, UpdateFailsWhenAMaterialRefusesItsStrain) {
 // functions. The surface integration takes the element's own Gauss order, so
 // the one-point classes give each face node N_k p times the face area at the
 // face's centre.
-TYPED_TEST(BrickClass, VaryingFacePressureGivesTheConsistentNodalForcesOfItsRule) {
+TYPED_TEST_P(BrickClass, VaryingFacePressureGivesTheConsistentNodalForcesOfItsRule) {
     using Brick = TypeParam;
     using Shape = typename Brick::NodeSet;
     using Face = typename Shape::Face;
@@ -529,58 +528,9 @@ TYPED_TEST(BrickClass, VaryingFacePressureGivesTheConsistentNodalForcesOfItsRule
     }
 }
 
-// Surface-load data whose length does not fit the element's faces (the
-// pressures of an eight-node face on an eight-node brick, of a four-node face
-// on a twenty-node brick) are refused with a message; nothing is added.
-TEST(BrickClasses, SurfaceLoadOfAnotherFaceSizeIsRefused) {
-    ID elements(1);
-    elements(0) = 1;
-    {
-        Model<EightNodeBrickOrderThree> m(frustum);
-        BrickSurfaceLoad load(1, elements, 101, 102, 103, 104, 105, 106, 107, 108, 1, 1, 1, 1, 1, 1, 1, 1);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(m.brick->addLoad(&load, 1.0), -1);
-        EXPECT_NE(testing::internal::GetCapturedStderr().find(
-                      "EightNodeBrickOrderThree::getSurfaceForce  the BrickSurfaceLoad gives 16 values; a face of "
-                      "this element takes 8 (4 node tags and 4 pressures)"),
-                  std::string::npos);
-        EXPECT_EQ(m.brick->getResistingForce().Norm(), 0.0);
-    }
-    {
-        Model<TwentyNodeBrick> m(frustum);
-        BrickSurfaceLoad load(1, elements, 102, 103, 104, 101, 1, 1, 1, 1);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(m.brick->addLoad(&load, 1.0), -1);
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("gives 8 values; a face of this element takes 16"),
-                  std::string::npos);
-        EXPECT_EQ(m.brick->getResistingForce().Norm(), 0.0);
-    }
-}
-
-// The printout's head is each class's own: the class name and the node count
-// it states, with or without an empty line after it.
-TEST(BrickClasses, PrintoutsBeginWithTheHeadOfTheirClass) {
-    auto head = [](auto& model) {
-        testing::internal::CaptureStdout();
-        model.brick->Print(std::cout, 0);
-        const std::string text = testing::internal::GetCapturedStdout();
-        return text.substr(0, text.find("Element tag"));
-    };
-    Model<EightNodeBrickOrderThree> three(frustum);
-    EXPECT_EQ(head(three), "EightNodeBrickOrderThree:: LTensor-based 8 node brick.\n\n");
-    Model<EightNodeBrickOrderSix> six(frustum);
-    EXPECT_EQ(head(six), "EightNodeBrickOrderSix:: LTensor-based 8 node brick.\n");
-    Model<TwentyNodeBrick> twenty(frustum);
-    EXPECT_EQ(head(twenty), "TwentyNodeBrick\n\n");
-    Model<TwentyNodeBrickOrderFour> four(frustum);
-    EXPECT_EQ(head(four), "TwentyNodeBrickOrderFour:: LTensor-based 27 node brick.\n\n");
-    Model<TwentyNodeBrickOrderSix> twentySix(frustum);
-    EXPECT_EQ(head(twentySix), "TwentyNodeBrickOrderSix:: LTensor-based 20 node brick.\n\n");
-}
-
 // A face query for a node that is not one of the element's gives the message
 // and an empty answer; the run goes on.
-TYPED_TEST(BrickClass, FaceQueriesForAForeignNodeAnswerEmpty) {
+TYPED_TEST_P(BrickClass, FaceQueriesForAForeignNodeAnswerEmpty) {
     using Brick = TypeParam;
     Model<Brick> m(frustum);
     m.domain.formElementsSharedPerNode();
@@ -594,3 +544,16 @@ TYPED_TEST(BrickClass, FaceQueriesForAForeignNodeAnswerEmpty) {
                                                                "BrickSurfaceLoad does not belong to element"),
               std::string::npos);
 }
+
+REGISTER_TYPED_TEST_SUITE_P(BrickClass,
+                            StiffnessIsSymmetricWithTheRigidModesInItsNullSpaceAndTheRankOfItsRule,
+                            MassAddsUpToDensityTimesVolumePerDirection,
+                            LinearFieldGivesItsConstantStrainAtEveryGaussPoint,
+                            UniformFacePressureGivesTheFacesTotalForce,
+                            OutputsHaveTheSizesTheResultWriterReads,
+                            RestartRecordRebuildsTheElementInItsOwnClass,
+                            UpdateFailsWhenAMaterialRefusesItsStrain,
+                            VaryingFacePressureGivesTheConsistentNodalForcesOfItsRule,
+                            FaceQueriesForAForeignNodeAnswerEmpty);
+
+#endif
