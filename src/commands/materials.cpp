@@ -6,6 +6,7 @@
 
 #include "commands/session.h"
 #include "domain/Domain.h"
+#include "materials/elastoplastic/DruckerPragerModels.h"
 #include "materials/nd/Duncan_Chang_Nonlinear_ElasticIsotropic3DLT.h"
 #include "materials/nd/ElasticCrossAnisotropic.h"
 #include "materials/nd/ElasticIsotropic3D.h"
@@ -66,6 +67,17 @@ int add_constitutive_model_NDMaterialLT_Duncan_Chang_nonlinear_elastic_isotropic
     return addMaterial(label, std::make_unique<Duncan_Chang_Nonlinear_ElasticIsotropic3DLT>(
                                   number, mass_density, initial_elastic_modulus, poisson_ratio, DuncanChang_K,
                                   DuncanChang_pa, DuncanChang_n));
+}
+
+int add_constitutive_model_NDMaterialLT_druckerprager_vonmises_linear_hardening(int number, double mass_density,
+                                                                              double elastic_modulus,
+                                                                              double poisson_ratio, double k0,
+                                                                              double H_alpha, double H_k, double p0) {
+    const char* label = "add_constitutive_model_NDMaterialLT_druckerprager_vonmises_linear_hardening";
+    if (!constantsValid(label, number, elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density)))
+        return -1;
+    return addMaterial(label, std::make_unique<DruckerPragerVonMisesLinearHardening>(
+                                  number, k0, H_alpha, H_k, elastic_modulus, poisson_ratio, mass_density, p0));
 }
 
 int add_constitutive_model_NDMaterial_linear_elastic_crossanisotropic(int number, double elastic_modulus_horizontal,

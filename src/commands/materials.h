@@ -9,6 +9,14 @@ int add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(int number, 
 int add_constitutive_model_NDMaterialLT_Duncan_Chang_nonlinear_elastic_isotropic_3d(
     int number, double mass_density, double initial_elastic_modulus, double poisson_ratio, double DuncanChang_K,
     double DuncanChang_pa, double DuncanChang_n);
+// The Drucker-Prager cone with a deviatoric flow and linear kinematic and
+// isotropic hardening (DruckerPragerVonMisesLinearHardening): opening k0,
+// moduli H_alpha and H_k, initial mean pressure p0. No statement of the
+// language calls it; a program built on the command functions does.
+int add_constitutive_model_NDMaterialLT_druckerprager_vonmises_linear_hardening(int number, double mass_density,
+                                                                              double elastic_modulus,
+                                                                              double poisson_ratio, double k0,
+                                                                              double H_alpha, double H_k, double p0);
 // The cross-anisotropic material works on the index-notation tensors, so
 // that the bricks take it.
 int add_constitutive_model_NDMaterial_linear_elastic_crossanisotropic(int number, double elastic_modulus_horizontal,

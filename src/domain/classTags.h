@@ -263,6 +263,7 @@ constexpr int NDLT_TAG_RoundedMohrCoulombIndependent = 4015;
 constexpr int NDLT_TAG_SANISAND2004Independent = 4016;
 constexpr int NDLT_TAG_DruckerPragerLinearHardening = 5001;
 constexpr int NDLT_TAG_VonMisesLinearHardening = 5002;
+constexpr int NDLT_TAG_DruckerPragerVonMisesLinearHardening = 5003;
 constexpr int NDLT_TAG_DruckerPragerArmstrongFrederickLE = 5004;
 constexpr int NDLT_TAG_DruckerPragerNonAssociateLinearHardening = 5005;
 constexpr int NDLT_TAG_DruckerPragerNonAssociateArmstrongFrederick = 5006;

@@ -5,6 +5,7 @@
 
 #include "CommandFixture.h"
 #include "commands/materials.h"
+#include "materials/elastoplastic/DruckerPragerModels.h"
 #include "materials/nd/Duncan_Chang_Nonlinear_ElasticIsotropic3DLT.h"
 #include "materials/nd/ElasticCrossAnisotropic.h"
 #include "materials/nd/ElasticIsotropic3D.h"
@@ -104,4 +105,39 @@ TEST_F(MaterialCommands, ATakenTagIsRefusedAndTheFirstMaterialKept) {
                        "added to the domain \n"),
               std::string::npos);
     EXPECT_EQ(theDomain.getNDMaterial(4)->getE(), 1e7);
+}
+
+// The Drucker-Prager cone with a deviatoric flow: the command builds it from
+// (tag, density, E, nu, k0, H_alpha, H_k, p0), starting at the stress -p0
+// times the identity; elastic constants without a positive definite
+// stiffness are refused like those of every material command.
+TEST_F(MaterialCommands, DruckerPragerVonMisesLinearHardeningIsBuiltFromItsConstants) {
+    EXPECT_EQ(quiet([] {
+                  EXPECT_EQ(add_constitutive_model_NDMaterialLT_druckerprager_vonmises_linear_hardening(
+                                5, 1800, 1e8, 0.25, 0.9, 20.0, 5.0, 1e5),
+                            0);
+              }),
+              "");
+    auto* dp = theDomain.getNDMaterialLT<DruckerPragerVonMisesLinearHardening>(5);
+    ASSERT_NE(dp, nullptr);
+    EXPECT_EQ(dp->getClassTag(), 5003);
+    EXPECT_EQ(dp->getRho(), 1800);
+    EXPECT_EQ(dp->getLinearH_alpha(), 20.0);
+    EXPECT_EQ(dp->getLinearH_k(), 5.0);
+    EXPECT_EQ(dp->findInternalVariable("k").values[0], 0.9);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_EQ(dp->getStressTensor()(i, j), i == j ? -1e5 : 0.0);
+    EXPECT_NEAR(dp->getTangentTensor()(0, 1, 0, 1), 1e8 / 2.5, 1e-6);
+
+    int result = 0;
+    const std::string err = quiet([&] {
+        result = add_constitutive_model_NDMaterialLT_druckerprager_vonmises_linear_hardening(6, 1800, 1e8, 0.5, 0.9,
+                                                                                            0.0, 0.0, 1e5);
+    });
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(err.find("Error: (add_constitutive_model_NDMaterialLT_druckerprager_vonmises_linear_hardening) Material "
+                       "6: poisson_ratio must lie between -1 and 0.5"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(theDomain.getNDMaterialLT(6), nullptr);
 }

@@ -39,13 +39,13 @@ public:
         constexpr int o = Vars::template offset<Derived>();
         for (int i = 0; i < 9; ++i) dh_dq(i, o + i) = -cr * n;
     }
-    // Plastic free energy with the modulus 2 ha / 3:
-    // (alpha:alpha - alpha_c:alpha_c) / (2 (2 ha / 3)).
+    // Plastic free energy with the modulus g = 2 ha / (3 reference pressure)
+    // of the rate: (alpha:alpha - alpha_c:alpha_c) / (2 g).
     double freeEnergyIncrement() const {
         if (ha == 0.0) return 0.0;
         double sum = 0.0;
         for (int i = 0; i < 9; ++i) sum += (this->a[i] - this->a_committed[i]) * (this->a[i] + this->a_committed[i]) * 0.5;
-        return sum / ((ha + ha) / 3.0);
+        return sum / g();
     }
 
     // Bounds every component of alpha by b |d_ij| / |d|, b = sqrt(2/3) ha / (cr pref),

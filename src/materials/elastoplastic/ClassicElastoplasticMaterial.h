@@ -36,6 +36,21 @@
 
 namespace elastoplastic {
 
+// An elasticity whose stiffness depends on the stress gives
+// D = d(E(sigma):m)/dsigma at fixed m.
+template <class EL, class Vars>
+concept StressDependentElasticity = requires(const EL& el, const Tensor2& t, const Vars& vars, Tensor4& D) {
+    el.stiffnessDerivative(t, vars, t, D);
+};
+
+// A component with a restart record of its own (the elasticity and the
+// variables always have one; a flow with constants has one too).
+template <class C>
+concept HasRecord = requires(C& c, int tag, Channel& channel, FEM_ObjectBroker& broker) {
+    c.sendSelf(tag, channel);
+    c.receiveSelf(tag, channel, broker);
+};
+
 // The engine's view of a component-assembled material.
 template <class EL, class YF, class PF, class Vars>
 struct ComponentModel {
@@ -48,6 +63,11 @@ struct ComponentModel {
     static constexpr bool implicitCapable = Vars::implicitCapable();
 
     void elasticStiffness(const Tensor2& sigma, Tensor4& E) const { el(sigma, vars, E); }
+    void elasticStiffnessDerivative(const Tensor2& sigma, const Tensor2& m, Tensor4& D) const
+        requires StressDependentElasticity<EL, Vars>
+    {
+        el.stiffnessDerivative(sigma, vars, m, D);
+    }
     double yieldValue(const Tensor2& sigma) const { return yf(sigma, vars); }
     void yieldGradient(const Tensor2& sigma, Tensor2& n, Vec<NQ>& nq) const {
         yf.df_dsigma_ij(sigma, vars, n);
@@ -152,6 +172,11 @@ public:
     double getEnergyDensity_PD_Incr() const override { return plastic_dissipation_density_incr; }
     double getRho() const override { return rho; }
 
+    // The plastic free energy stored over the step being committed (trial
+    // against committed state): what the variables store. A model family may
+    // hide it with its own split.
+    double plasticFreeEnergyIncrement() const { return vars.freeEnergyIncrement(); }
+
     // Hardening moduli, for the restart record; 0 unless the model answers.
     virtual double getLinearH_k() const { return 0.0; }
     virtual double getLinearH_alpha() const { return 0.0; }
@@ -229,7 +254,8 @@ public:
     // density, trial strain, trial stress, trial plastic strain, committed
     // stress, committed strain, committed plastic strain row by row, the
     // method settings, the hardening moduli and 1), the three line-search
-    // settings, the elasticity's record, then each variable's record. The
+    // settings, the elasticity's record, each variable's record, then the
+    // flow's record when the flow has constants of its own. The
     // settings travel for the record's layout only: reading a record leaves
     // the integration settings as they are, since they are not part of a
     // material's state.
@@ -266,6 +292,8 @@ public:
             return -1;
         }
         vars.sendSelf(commitTag, channel);
+        if constexpr (elastoplastic::HasRecord<PF>)
+            if (pf.sendSelf(commitTag, channel) != 0) return -1;
         return 0;
     }
 
@@ -297,6 +325,8 @@ public:
             return -1;
         }
         vars.receiveSelf(commitTag, channel, broker);
+        if constexpr (elastoplastic::HasRecord<PF>)
+            if (pf.receiveSelf(commitTag, channel, broker) != 0) return -1;
         setElasticTangent(CommitStress);
         return 0;
     }
@@ -331,7 +361,7 @@ private:
         const Tensor2 mean = 0.5 * (s + CommitStress);
         strain_energy_density_incr = elastoplastic::dot(mean, de - dep);
         const double work = elastoplastic::dot(mean, dep);
-        plastic_free_energy_density_incr = vars.freeEnergyIncrement();
+        plastic_free_energy_density_incr = static_cast<const Derived&>(*this).plasticFreeEnergyIncrement();
         plastic_dissipation_density_incr = work - plastic_free_energy_density_incr;
     }
 

@@ -21,6 +21,17 @@ int sendRecord(Channel& channel, int commitTag, const double* values, int n, con
 // and returns -1, leaving `out` untouched.
 int receiveRecord(Channel& channel, int commitTag, double* out, int n, const char* failure);
 
+// Receives one value into each of `out`, in order; on failure prints
+// `failure` and returns -1, leaving them untouched.
+template <class... T>
+int receiveValues(Channel& channel, int commitTag, const char* failure, T&... out) {
+    double d[sizeof...(T)];
+    if (receiveRecord(channel, commitTag, d, static_cast<int>(sizeof...(T)), failure) != 0) return -1;
+    int i = 0;
+    ((out = d[i++]), ...);
+    return 0;
+}
+
 // Row by row.
 inline void putTensor(double* at, const Tensor2& t) {
     for (int i = 0; i < 9; ++i) at[i] = t.v[i];

@@ -137,6 +137,11 @@ public:
     MaterialInternalVariables() = default;
     explicit MaterialInternalVariables(EVs... v) : vars(std::move(v)...) {}
 
+    // Whether V is one of the variables.
+    template <class V>
+    static constexpr bool holds() {
+        return indexOf<V>() >= 0;
+    }
     template <class V>
     static constexpr int offset() {
         static_assert(indexOf<V>() >= 0, "not a variable of this material");
@@ -301,5 +306,16 @@ private:
 
     std::tuple<EVs...> vars;
 };
+
+namespace elastoplastic {
+
+// The current value of the variable of type V in a holder: what a yield
+// function or a flow reads of the holder it is given.
+template <class V, class Vars>
+const typename V::value_type& current(const Vars& vars) {
+    return vars.template get<V>().a;
+}
+
+}  // namespace elastoplastic
 
 #endif

@@ -28,6 +28,29 @@ public:
         const double E = pa * K * std::pow(std::fabs(c) / pa, n);
         elastoplastic::isotropicStiffness(nu * E / ((1.0 - 2.0 * nu) * (1.0 + nu)), E / (2.0 * (1.0 + nu)), Ee);
     }
+    // d(E(sigma):m)/dsigma = (E1:m) (x) dE/dsigma, E1 the stiffness of a unit
+    // Young's modulus, dE/dsigma = n E / c dc/dsigma: c follows s3 (zero
+    // where sigma3_max caps it), and s3 = (2/3) q cos(theta + 2 pi / 3) - p
+    // moves with q, theta and p.
+    template <class Vars>
+    void stiffnessDerivative(const elastoplastic::Tensor2& sigma, const Vars&, const elastoplastic::Tensor2& m,
+                             elastoplastic::Tensor4& D) const {
+        D = elastoplastic::Tensor4{};
+        const auto [p, q, theta] = ClassicElastoplasticityGlobals::getpqtheta(sigma);
+        const double phi = 3.141592653589793 * theta / 180.0 + 2.0943951023931953;
+        const double s3 = 2.0 / 3.0 * q * std::cos(phi) - p;
+        if (sigma3_max < s3 || s3 == 0.0) return;
+        elastoplastic::Tensor2 dq, dtheta;
+        ClassicElastoplasticityGlobals::dq_dsigma_ij(sigma, dq);
+        ClassicElastoplasticityGlobals::dtheta_dsigma_ij(sigma, dtheta);
+        elastoplastic::Tensor2 ds3 =
+            (2.0 / 3.0 * std::cos(phi)) * dq - (2.0 / 3.0 * q * std::sin(phi)) * dtheta;
+        for (int d : {0, 4, 8}) ds3[d] += 1.0 / 3.0;
+        const double E = pa * K * std::pow(std::fabs(s3) / pa, n);
+        elastoplastic::Tensor4 unit;
+        elastoplastic::isotropicStiffness(nu / ((1.0 - 2.0 * nu) * (1.0 + nu)), 1.0 / (2.0 * (1.0 + nu)), unit);
+        D = (n * E / s3) * elastoplastic::outer(unit * m, ds3);
+    }
 
     int sendSelf(int commitTag, Channel& channel);
     int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker);

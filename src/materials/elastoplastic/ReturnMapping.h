@@ -33,6 +33,10 @@
 //   void internalValues(Vec<NQ>&), setInternalValues(const Vec<NQ>&)
 //   void resetInternalToCommitted()
 //   static constexpr bool implicitCapable                 hardeningJacobian exists
+// and, for an elasticity whose stiffness depends on the stress,
+//   void elasticStiffnessDerivative(sigma, m, Tensor4& D) D = d(E(sigma):m)/dsigma at fixed m
+// which the Jacobian of the implicit methods then includes (without it the
+// stiffness counts as constant there).
 // The engine never allocates: every work object is a fixed-size local.
 //
 // Where the model families differ in one algorithm (thresholds, iteration
@@ -87,6 +91,14 @@ struct ReturnMappingPolicy {
     ImplicitPolicy backwardLineSearch{0.0, true};
     // Largest number of sub-steps method 3 makes of one increment.
     int maxSubincrements = 100000;
+    // The tension branch of the explicit methods (for a cone that cannot
+    // carry a tensile mean stress): a plastic (sub-)step whose elastic
+    // predictor has a tensile mean stress ends at zero stress, without
+    // plastic flow, and contributes this fraction of its predictor's elastic
+    // stiffness to the tangent, which so stays regular where the stress
+    // itself no longer responds.
+    bool explicitTensionCutOff = false;
+    double tensionCutOffStiffness = 0.1;
 };
 
 // What the last integration did, for diagnostics and tests.
@@ -96,6 +108,7 @@ struct IntegrationReport {
     int regularised = 0;       // factorisations that needed diagonal shifts
     int lineSearchCuts = 0;    // line searches that shortened a step
     double crossing = -1.0;    // the crossing fraction of the explicit methods (-1: none)
+    int tensionCutOffs = 0;    // explicit (sub-)steps ended by the tension branch
 };
 
 // The trial state the engine writes.
@@ -259,6 +272,13 @@ private:
             Tensor2 nGrad, m;
             Q nq, h;
             M.elasticStiffness(sigma0, E);
+            const Tensor2 predictor = sigma0 + E * dSub;
+            if (P.explicitTensionCutOff && trace(predictor) > 0.0) {
+                out.stress = Tensor2{};
+                out.tangent = out.tangent + (P.tensionCutOffStiffness / n) * E;
+                ++R.tensionCutOffs;
+                continue;
+            }
             M.yieldGradient(sigma0, nGrad, nq);
             M.flowDirection(sigma0, m);
             M.hardeningRates(m, sigma0, h);
@@ -275,7 +295,6 @@ private:
                 return -1;
             }
             const double dLambda = dot(nE, dSub) / den;
-            const Tensor2 predictor = sigma0 + E * dSub;
             axpy(out.plasticStrain, dLambda, m);
             M.evolve(dLambda, dSub, m, atPredictor ? predictor : sigma0);
             out.stress = predictor - dLambda * Em;
@@ -354,7 +373,14 @@ private:
         M.yieldGradient(it.sigma, n, nq);
         M.flowDerivatives(it.sigma, dm_ds, dm_dq);
         M.hardeningJacobian(it.m, dm_ds, dm_dq, it.sigma, dh_ds, dh_dq);
-        const Tensor4 Edm = it.E * dm_ds;
+        Tensor4 Edm = it.E * dm_ds;
+        if constexpr (requires(const Model& model, const Tensor2& t, Tensor4& D) {
+                          model.elasticStiffnessDerivative(t, t, D);
+                      }) {
+            Tensor4 dEm;
+            M.elasticStiffnessDerivative(it.sigma, it.m, dEm);
+            Edm = Edm + dEm;
+        }
         const Mat<9, NQ> Edq = it.E * dm_dq;
         const double dl = it.dLambda;
         for (int i = 0; i < 9; ++i) {

@@ -38,6 +38,11 @@ struct Mat {
 using Tensor2 = Vec<9>;
 using Tensor4 = Mat<9, 9>;
 
+// sqrt(2/3) to twelve decimals, the factor of the von Mises and
+// Drucker-Prager yield functions (a radius k is then a uniaxial yield stress,
+// an opening k a ratio q / p).
+constexpr double sqrt_two_thirds = 0.816496580928;
+
 // ---------------------------------------------------------------- vectors
 template <int N>
 inline Vec<N> operator+(const Vec<N>& x, const Vec<N>& y) {

@@ -13,11 +13,10 @@
 
 #include <cmath>
 
+#include "materials/elastoplastic/EvolvingVariable.h"
 #include "materials/elastoplastic/SmallTensors.h"
 
 namespace elastoplastic {
-constexpr double sqrt_two_thirds = 0.816496580928;
-
 // s - alpha of a stress for a back stress, and its norm.
 inline double relativeDeviator(const Tensor2& sigma, const Tensor2& alpha, Tensor2& s_minus_alpha) {
     s_minus_alpha = dev(sigma) - alpha;
@@ -31,14 +30,14 @@ public:
     template <class Vars>
     double operator()(const elastoplastic::Tensor2& sigma, const Vars& vars) const {
         elastoplastic::Tensor2 r;
-        const double norm = elastoplastic::relativeDeviator(sigma, alpha(vars), r);
-        return norm - elastoplastic::sqrt_two_thirds * k(vars);
+        const double norm = elastoplastic::relativeDeviator(sigma, elastoplastic::current<AlphaEV>(vars), r);
+        return norm - elastoplastic::sqrt_two_thirds * elastoplastic::current<KEV>(vars);
     }
     // df/dsigma = dev(s - alpha) / |s - alpha|.
     template <class Vars>
     void df_dsigma_ij(const elastoplastic::Tensor2& sigma, const Vars& vars, elastoplastic::Tensor2& n) const {
         elastoplastic::Tensor2 r;
-        const double norm = elastoplastic::relativeDeviator(sigma, alpha(vars), r);
+        const double norm = elastoplastic::relativeDeviator(sigma, elastoplastic::current<AlphaEV>(vars), r);
         n = norm != 0.0 ? elastoplastic::dev((1.0 / norm) * r) : elastoplastic::Tensor2{};
     }
     // df/dalpha = -(s - alpha) / |s - alpha| and df/dk = -c, in the holder's
@@ -46,20 +45,10 @@ public:
     template <class Vars>
     void df_dq(const elastoplastic::Tensor2& sigma, const Vars& vars, elastoplastic::Vec<Vars::size>& g) const {
         elastoplastic::Tensor2 r;
-        const double norm = elastoplastic::relativeDeviator(sigma, alpha(vars), r);
+        const double norm = elastoplastic::relativeDeviator(sigma, elastoplastic::current<AlphaEV>(vars), r);
         constexpr int oa = Vars::template offset<AlphaEV>();
         for (int i = 0; i < 9; ++i) g[oa + i] = norm != 0.0 ? -r[i] / norm : 0.0;
         g[Vars::template offset<KEV>()] = -elastoplastic::sqrt_two_thirds;
-    }
-
-private:
-    template <class Vars>
-    static const elastoplastic::Tensor2& alpha(const Vars& vars) {
-        return vars.template get<AlphaEV>().a;
-    }
-    template <class Vars>
-    static double k(const Vars& vars) {
-        return vars.template get<KEV>().a;
     }
 };
 
@@ -69,7 +58,7 @@ public:
     template <class Vars>
     void operator()(const elastoplastic::Tensor2& sigma, const Vars& vars, elastoplastic::Tensor2& m) const {
         elastoplastic::Tensor2 r;
-        const double norm = elastoplastic::relativeDeviator(sigma, vars.template get<AlphaEV>().a, r);
+        const double norm = elastoplastic::relativeDeviator(sigma, elastoplastic::current<AlphaEV>(vars), r);
         m = norm != 0.0 ? (1.0 / norm) * r : elastoplastic::Tensor2{};
     }
     // dm/dsigma = (I - m (x) m) P / |s - alpha|, P the deviatoric projector.
@@ -98,7 +87,7 @@ private:
     template <class Vars>
     static bool normalProjector(const elastoplastic::Tensor2& sigma, const Vars& vars, elastoplastic::Tensor4& A) {
         elastoplastic::Tensor2 r;
-        const double norm = elastoplastic::relativeDeviator(sigma, vars.template get<AlphaEV>().a, r);
+        const double norm = elastoplastic::relativeDeviator(sigma, elastoplastic::current<AlphaEV>(vars), r);
         if (norm == 0.0) return false;
         const elastoplastic::Tensor2 m = (1.0 / norm) * r;
         A = (1.0 / norm) * (elastoplastic::identity<9>() - elastoplastic::outer(m, m));

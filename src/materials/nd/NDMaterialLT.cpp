@@ -4,6 +4,7 @@
 
 #include "domain/Domain.h"
 #include "domain/FEM_ObjectBroker.h"
+#include "materials/elastoplastic/DruckerPragerModels.h"
 #include "materials/elastoplastic/VonMisesLinearHardening.h"
 
 IntegrationSettings& IntegrationSettings::processDefault() {
@@ -40,8 +41,14 @@ const bool registeredWithDomain = [] {
 
 // The classes that only a restart record makes (no command builds them): the
 // broker entries live here, in the file every user of this interface links.
-const bool registeredWithBroker = BrokerEntries<NDMaterialLT>::add(
-    VonMisesLinearHardening::classTag, []() -> NDMaterialLT* { return new VonMisesLinearHardening(); });
+template <class... Models>
+bool addBrokerEntries() {
+    return (BrokerEntries<NDMaterialLT>::add(Models::classTag, []() -> NDMaterialLT* { return new Models(); }) && ...);
+}
+const bool registeredWithBroker =
+    addBrokerEntries<VonMisesLinearHardening, DruckerPragerLinearHardening, DruckerPragerVonMisesLinearHardening,
+                     DruckerPragerArmstrongFrederickLE, DruckerPragerNonAssociateLinearHardening,
+                     DruckerPragerNonAssociateArmstrongFrederick, DruckerPragerArmstrongFrederickNE>();
 }  // namespace
 
 bool NDMaterialLT::set_constitutive_integration_method(int method, double f_tol, double stress_tol,

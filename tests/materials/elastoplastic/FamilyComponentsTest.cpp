@@ -26,14 +26,6 @@ using namespace testing_ep;
 
 namespace {
 
-Tensor2 diag(double a, double b, double c) {
-    Tensor2 t;
-    t[0] = a;
-    t[4] = b;
-    t[8] = c;
-    return t;
-}
-
 const Tensor2 delta = diag(1, 1, 1);
 
 using NoVars = MaterialInternalVariables<LinearHardeningScalar_EV>;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,16 +69,34 @@ inline int step(NDMaterialLT& m, const Tensor2& increment) {
     return rc;
 }
 
+inline Tensor2 diag(double a, double b, double c) {
+    Tensor2 t;
+    t[0] = a;
+    t[4] = b;
+    t[8] = c;
+    return t;
+}
+
+// What `run` writes on standard output and then on the error stream.
+inline std::string capture(const std::function<void()>& run) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    run();
+    const std::string err = testing::internal::GetCapturedStderr();
+    return testing::internal::GetCapturedStdout() + err;
+}
+
 inline Tensor2 symmetricShear(double e01) {
     Tensor2 t;
     t[1] = t[3] = e01;
     return t;
 }
 
-// One step of axial strain d11 under zero lateral stress: the lateral strain
-// increment is found by Newton iterations with the material's tangent. The
-// material is committed at the end. Returns false when it does not converge.
-inline bool uniaxialStep(NDMaterialLT& m, double d11, double stressScale) {
+// One step of axial strain d11 under the lateral stress `lateral` (a drained
+// triaxial test: minus the cell pressure): the lateral strain increment is
+// found by Newton iterations with the material's tangent. The material is
+// committed at the end. Returns false when it does not converge.
+inline bool lateralStressStep(NDMaterialLT& m, double d11, double lateralStress, double stressScale) {
     double lateral = 0.0;
     for (int iter = 0; iter < 60; ++iter) {
         Tensor2 d;
@@ -85,8 +104,8 @@ inline bool uniaxialStep(NDMaterialLT& m, double d11, double stressScale) {
         d[4] = d[8] = lateral;
         if (m.setTrialStrainIncr(asDTensor(d)) != 0) return false;
         const Tensor2 s = stressOf(m);
-        const double residual = s[4];
-        if (std::fabs(residual) < 1e-11 * stressScale && std::fabs(s[8]) < 1e-11 * stressScale) {
+        const double residual = s[4] - lateralStress;
+        if (std::fabs(residual) < 1e-11 * stressScale && std::fabs(s[8] - lateralStress) < 1e-11 * stressScale) {
             m.commitState();
             return true;
         }
@@ -95,6 +114,11 @@ inline bool uniaxialStep(NDMaterialLT& m, double d11, double stressScale) {
         lateral -= residual / slope;
     }
     return false;
+}
+
+// One step of axial strain d11 under zero lateral stress.
+inline bool uniaxialStep(NDMaterialLT& m, double d11, double stressScale) {
+    return lateralStressStep(m, d11, 0.0, stressScale);
 }
 
 // The tangent the material leaves for the increment d, against central

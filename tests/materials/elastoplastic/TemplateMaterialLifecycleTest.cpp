@@ -29,14 +29,6 @@ Tensor2 axial(double e) {
     return t;
 }
 
-std::string capture(const std::function<void()>& run) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    run();
-    const std::string err = testing::internal::GetCapturedStderr();
-    return testing::internal::GetCapturedStdout() + err;
-}
-
 Tensor4 elastic() {
     Tensor4 Ee;
     elastoplastic::isotropicStiffness(80e3, 80e3, Ee);

@@ -1,0 +1,274 @@
+#ifndef VESK_MATERIALS_ELASTOPLASTIC_DRUCKERPRAGER_H
+#define VESK_MATERIALS_ELASTOPLASTIC_DRUCKERPRAGER_H
+
+// The Drucker-Prager cone whose axis moves with a pressure-scaled back stress
+// alpha (a stress ratio) and whose opening is a scalar k, and the three
+// plastic flows of the models built on it:
+//
+//   f = |S| - c k p,   S = dev(sigma) - p alpha,   p = -tr(sigma) / 3,
+//
+// with |x| = sqrt(x:x) and c = sqrt(2/3) to twelve decimals. With alpha = 0
+// the surface is q = k p on every meridian (q = sqrt(3 J2)); in a drained
+// triaxial compression from the cell pressure sc it is reached at the
+// deviator q = 3 k sc / (3 - k).
+//
+//   DruckerPrager_PF              associated: m = df/dsigma
+//   DruckerPragerDeviatoric_PF    m = S / |S|: no volume change while alpha is
+//                                 deviatoric
+//   DruckerPragerNonAssociate_PF  m = S / |S| - (xi / 3)(c' kd - |s| / |p|) delta,
+//                                 dilatant once the stress ratio |s| / |p|
+//                                 passes c' kd (c' = sqrt(2/3) to full
+//                                 precision), contractant below it
+//
+// Every derivative is the exact derivative of the value it belongs to, for
+// any back stress (deviatoric or not): the Newton iteration of the implicit
+// integrations and their consistent tangent rest on them. On the cone's axis
+// (S = 0), where the gradient has no direction, the gradient, the flow
+// direction and their derivatives are zero; at zero pressure the dilatancy
+// term, which divides by p, is left out.
+//
+// The components read the current values of the two variables from the
+// holder they are given: AlphaEV the back stress (a Tensor2), KEV the opening.
+
+#include <cmath>
+
+#include "materials/elastoplastic/ComponentRecord.h"
+#include "materials/elastoplastic/EvolvingVariable.h"
+#include "materials/elastoplastic/SmallTensors.h"
+
+class Channel;
+class FEM_ObjectBroker;
+
+namespace elastoplastic::drucker_prager {
+
+// The shifted deviator S = dev(sigma) - p alpha of a stress, p and |S|.
+struct Shifted {
+    Tensor2 S;
+    double p;
+    double R;
+    Shifted(const Tensor2& sigma, const Tensor2& alpha) : p(pressure(sigma)) {
+        S = dev(sigma) - p * alpha;
+        R = norm(S);
+    }
+    bool onAxis() const { return R == 0.0; }
+};
+
+// dS/dsigma = P + alpha (x) delta / 3, P the deviatoric projector.
+inline Tensor4 shiftJacobian(const Tensor2& alpha) {
+    Tensor4 A = deviatoricProjector();
+    for (int i = 0; i < 9; ++i)
+        for (int d : {0, 4, 8}) A(i, d) += alpha[i] / 3.0;
+    return A;
+}
+
+// (dS/dsigma)^T S = dev(S) + (S:alpha) delta / 3: |S| times d|S|/dsigma.
+inline Tensor2 normalNumerator(const Tensor2& S, const Tensor2& alpha) {
+    Tensor2 u = dev(S);
+    const double c = dot(S, alpha) / 3.0;
+    for (int d : {0, 4, 8}) u[d] += c;
+    return u;
+}
+
+inline Tensor4 transposed(const Tensor4& A) {
+    Tensor4 T;
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 9; ++c) T(c, r) = A(r, c);
+    return T;
+}
+
+// df/dsigma = (dev(S) + (S:alpha) delta / 3) / |S| + (c k / 3) delta; zero on the axis.
+inline void gradient(const Tensor2& sigma, const Tensor2& alpha, double k, Tensor2& n) {
+    const Shifted x(sigma, alpha);
+    n = Tensor2{};
+    if (x.onAxis()) return;
+    n = (1.0 / x.R) * normalNumerator(x.S, alpha);
+    for (int d : {0, 4, 8}) n[d] += sqrt_two_thirds / 3.0 * k;
+}
+
+}  // namespace elastoplastic::drucker_prager
+
+template <class AlphaEV, class KEV>
+class DruckerPrager_YF {
+    using Tensor2 = elastoplastic::Tensor2;
+    using Shifted = elastoplastic::drucker_prager::Shifted;
+
+public:
+    template <class Vars>
+    double operator()(const Tensor2& sigma, const Vars& vars) const {
+        const Shifted x(sigma, elastoplastic::current<AlphaEV>(vars));
+        return x.R - elastoplastic::sqrt_two_thirds * elastoplastic::current<KEV>(vars) * x.p;
+    }
+    template <class Vars>
+    void df_dsigma_ij(const Tensor2& sigma, const Vars& vars, Tensor2& n) const {
+        elastoplastic::drucker_prager::gradient(sigma, elastoplastic::current<AlphaEV>(vars),
+                                                elastoplastic::current<KEV>(vars), n);
+    }
+    // df/dalpha = -p S / |S| (zero on the axis) and df/dk = -c p, in the
+    // holder's generalized order.
+    template <class Vars>
+    void df_dq(const Tensor2& sigma, const Vars& vars, elastoplastic::Vec<Vars::size>& g) const {
+        const Shifted x(sigma, elastoplastic::current<AlphaEV>(vars));
+        constexpr int oa = Vars::template offset<AlphaEV>();
+        for (int i = 0; i < 9; ++i) g[oa + i] = x.onAxis() ? 0.0 : -x.p * x.S[i] / x.R;
+        g[Vars::template offset<KEV>()] = -elastoplastic::sqrt_two_thirds * x.p;
+    }
+};
+
+// The associated flow: m = df/dsigma of DruckerPrager_YF.
+template <class AlphaEV, class KEV>
+class DruckerPrager_PF {
+    using Tensor2 = elastoplastic::Tensor2;
+    using Tensor4 = elastoplastic::Tensor4;
+    using Shifted = elastoplastic::drucker_prager::Shifted;
+
+public:
+    template <class Vars>
+    void operator()(const Tensor2& sigma, const Vars& vars, Tensor2& m) const {
+        elastoplastic::drucker_prager::gradient(sigma, elastoplastic::current<AlphaEV>(vars),
+                                                elastoplastic::current<KEV>(vars), m);
+    }
+    // dm/dsigma = A^T A / |S| - u (x) u / |S|^3, A = dS/dsigma, u = A^T S.
+    template <class Vars>
+    void dm_dsigma(const Tensor2& sigma, const Vars& vars, Tensor4& D) const {
+        namespace dp = elastoplastic::drucker_prager;
+        const Tensor2& alpha = elastoplastic::current<AlphaEV>(vars);
+        const Shifted x(sigma, alpha);
+        D = Tensor4{};
+        if (x.onAxis()) return;
+        const Tensor4 A = dp::shiftJacobian(alpha);
+        const Tensor2 u = dp::normalNumerator(x.S, alpha);
+        D = (1.0 / x.R) * (dp::transposed(A) * A) - (1.0 / (x.R * x.R * x.R)) * elastoplastic::outer(u, u);
+    }
+    // dm/dalpha = (-p P + delta (x) (S - p alpha) / 3) / |S| + p u (x) S / |S|^3
+    // and dm/dk = (c / 3) delta.
+    template <class Vars>
+    void dm_dq(const Tensor2& sigma, const Vars& vars, elastoplastic::Mat<9, Vars::size>& D) const {
+        const Tensor2& alpha = elastoplastic::current<AlphaEV>(vars);
+        const Shifted x(sigma, alpha);
+        D = elastoplastic::Mat<9, Vars::size>{};
+        if (x.onAxis()) return;
+        const Tensor2 u = elastoplastic::drucker_prager::normalNumerator(x.S, alpha);
+        const Tensor2 w = x.S - x.p * alpha;
+        const Tensor4 P = elastoplastic::deviatoricProjector();
+        const double R3 = x.R * x.R * x.R;
+        constexpr int oa = Vars::template offset<AlphaEV>();
+        for (int i = 0; i < 9; ++i) {
+            const double diagonal = (i == 0 || i == 4 || i == 8) ? 1.0 / 3.0 : 0.0;
+            for (int j = 0; j < 9; ++j)
+                D(i, oa + j) = (-x.p * P(i, j) + diagonal * w[j]) / x.R + x.p * u[i] * x.S[j] / R3;
+        }
+        constexpr int ok = Vars::template offset<KEV>();
+        for (int d : {0, 4, 8}) D(d, ok) = elastoplastic::sqrt_two_thirds / 3.0;
+    }
+};
+
+// m = S / |S|, the von Mises direction of a back stress that scales with the
+// pressure; zero on the axis. It does not depend on k.
+template <class AlphaEV, class KEV>
+class DruckerPragerDeviatoric_PF {
+protected:
+    using Tensor2 = elastoplastic::Tensor2;
+    using Tensor4 = elastoplastic::Tensor4;
+    using Shifted = elastoplastic::drucker_prager::Shifted;
+
+public:
+    template <class Vars>
+    void operator()(const Tensor2& sigma, const Vars& vars, Tensor2& m) const {
+        const Shifted x(sigma, elastoplastic::current<AlphaEV>(vars));
+        m = x.onAxis() ? Tensor2{} : (1.0 / x.R) * x.S;
+    }
+    // dm/dsigma = A / |S| - S (x) u / |S|^3.
+    template <class Vars>
+    void dm_dsigma(const Tensor2& sigma, const Vars& vars, Tensor4& D) const {
+        namespace dp = elastoplastic::drucker_prager;
+        const Tensor2& alpha = elastoplastic::current<AlphaEV>(vars);
+        const Shifted x(sigma, alpha);
+        D = Tensor4{};
+        if (x.onAxis()) return;
+        D = (1.0 / x.R) * dp::shiftJacobian(alpha) -
+            (1.0 / (x.R * x.R * x.R)) * elastoplastic::outer(x.S, dp::normalNumerator(x.S, alpha));
+    }
+    // dm/dalpha = -p (I / |S| - S (x) S / |S|^3); dm/dk = 0.
+    template <class Vars>
+    void dm_dq(const Tensor2& sigma, const Vars& vars, elastoplastic::Mat<9, Vars::size>& D) const {
+        const Shifted x(sigma, elastoplastic::current<AlphaEV>(vars));
+        D = elastoplastic::Mat<9, Vars::size>{};
+        if (x.onAxis()) return;
+        constexpr int oa = Vars::template offset<AlphaEV>();
+        for (int i = 0; i < 9; ++i)
+            for (int j = 0; j < 9; ++j)
+                D(i, oa + j) = -x.p * ((i == j ? 1.0 / x.R : 0.0) - x.S[i] * x.S[j] / (x.R * x.R * x.R));
+    }
+};
+
+// The deviatoric direction plus a volumetric (dilatancy) term driven by the
+// stress ratio eta = |s| / |p|: m = S / |S| - (xi / 3)(c' kd - eta) delta.
+// The pair (xi, kd) is the component's restart record.
+template <class AlphaEV, class KEV>
+class DruckerPragerNonAssociate_PF : public DruckerPragerDeviatoric_PF<AlphaEV, KEV> {
+    using Deviatoric = DruckerPragerDeviatoric_PF<AlphaEV, KEV>;
+    using typename Deviatoric::Shifted;
+    using typename Deviatoric::Tensor2;
+    using typename Deviatoric::Tensor4;
+
+public:
+    static constexpr double sqrt_two_thirds_exact = 0.816496580927726;
+
+    explicit DruckerPragerNonAssociate_PF(double xi = 0.0, double kd = 0.0) : xi(xi), kd(kd) {}
+
+    template <class Vars>
+    void operator()(const Tensor2& sigma, const Vars& vars, Tensor2& m) const {
+        Deviatoric::operator()(sigma, vars, m);
+        double eta;
+        if (!dilatant(sigma, vars, eta)) return;
+        const double c = (sqrt_two_thirds_exact * kd - eta) * xi / 3.0;
+        for (int d : {0, 4, 8}) m[d] -= c;
+    }
+    // The deviatoric part's derivative plus (xi / 3) delta (x) d eta / dsigma,
+    // d eta / dsigma = s / (|s| |p|) + sign(p) |s| delta / (3 p^2).
+    template <class Vars>
+    void dm_dsigma(const Tensor2& sigma, const Vars& vars, Tensor4& D) const {
+        Deviatoric::dm_dsigma(sigma, vars, D);
+        double eta;
+        if (!dilatant(sigma, vars, eta)) return;
+        const double p = elastoplastic::pressure(sigma);
+        const Tensor2 s = elastoplastic::dev(sigma);
+        const double ns = elastoplastic::norm(s);
+        if (ns == 0.0) return;
+        Tensor2 deta = (1.0 / (ns * std::fabs(p))) * s;
+        for (int d : {0, 4, 8}) deta[d] += (p > 0.0 ? 1.0 : -1.0) * ns / (3.0 * p * p);
+        for (int d : {0, 4, 8})
+            for (int c = 0; c < 9; ++c) D(d, c) += xi / 3.0 * deta[c];
+    }
+    // The dilatancy term depends on neither alpha nor k.
+    using Deviatoric::dm_dq;
+
+    double getXi() const { return xi; }
+    double getKd() const { return kd; }
+
+    int sendSelf(int commitTag, Channel& channel) {
+        return elastoplastic::sendRecord(channel, commitTag, {xi, kd},
+                                         "DruckerPragerNonAssociate_PF::sendSelf() - Failed sending data");
+    }
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
+        return elastoplastic::receiveValues(channel, commitTag,
+                                            "DruckerPragerNonAssociate_PF::receiveSelf() - Failed receiving data", xi,
+                                            kd);
+    }
+
+private:
+    // True, with the stress ratio, where the term is defined: off the axis
+    // (the direction is zero there) and at a pressure other than zero.
+    template <class Vars>
+    static bool dilatant(const Tensor2& sigma, const Vars& vars, double& eta) {
+        const Shifted x(sigma, elastoplastic::current<AlphaEV>(vars));
+        if (x.onAxis() || x.p == 0.0) return false;
+        eta = elastoplastic::norm(elastoplastic::dev(sigma)) / std::fabs(x.p);
+        return true;
+    }
+
+    double xi;
+    double kd;
+};
+
+#endif
