@@ -16,7 +16,6 @@ protected:
     {
         set_known_units();
         clear_stack();
-        global_variables["width"] = Quantity(2.0, global_variables["m"].Getunit());
     }
     void TearDown() override { clear_stack(); }
 
@@ -49,6 +48,7 @@ TEST_F(ConstantProduct, FoldsNumbersAndUnitsIntoTheValueTheStatementWouldCompute
 
 TEST_F(ConstantProduct, LeavesVariablesAndOtherOperationsToTheRun)
 {
+    global_variables["width"] = Quantity(2.0, global_variables["m"].Getunit()); // a variable of the script
     EXPECT_EQ(make_binary<Times>(number(2.0), variable("width"))->numberValue(), nullptr);
     EXPECT_EQ(make_binary<Times>(variable("undefined_here"), variable("m"))->numberValue(), nullptr);
     EXPECT_EQ(make_binary<Plus>(number(2.0), variable("m"))->numberValue(), nullptr);
