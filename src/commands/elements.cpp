@@ -10,6 +10,8 @@
 #include "domain/Domain.h"
 #include "elements/bricks/EightNodeBrick.h"
 #include "elements/bricks/TwentyNodeBrick.h"
+#include "elements/bricks/TwentySevenNodeBrick.h"
+#include "elements/bricks/VariableNodeBrick.h"
 #include "materials/nd/NDMaterialLT.h"
 
 namespace {
@@ -32,10 +34,21 @@ bool inverted(const char* command, Brick& brick) {
 // Hands a new brick to the model. A node that is missing or has too few DOFs
 // is reported by the brick, and the brick is refused before the model holds
 // it; a tag already taken is reported by the model. Either refusal writes the
-// command's message and deletes the brick. On success the brick is marked
+// command's message and deletes the brick. A variable-node brick without all
+// eight corners is refused before it is made. On success the brick is marked
 // elastic when its material says that its tangent never changes.
 template <class Brick>
 int addBrick(const char* command, int number, const std::array<int, Brick::NEN>& nodes, NDMaterialLT* material) {
+    if constexpr (Brick::VariableNodes) {
+        if (Brick::lacksCorner(nodes)) {
+            std::cerr << "Error: (" << command << ") element " << number
+                      << " lacks a corner node: nodes 1 to 8, the corners, must all be given (0 marks an absent "
+                         "node only among nodes 9 to 27)\n"
+                      << "WARNING: (" << command << ") could not add element to the domain\n"
+                      << "Element number: " << number << std::endl;
+            return -1;
+        }
+    }
     auto brick = std::make_unique<Brick>(number, nodes, material);
     if (brick->attachNodes(&theDomain) != 0 || inverted(command, *brick) || !theDomain.addElement(brick.get())) {
         std::cerr << "WARNING: (" << command << ") could not add element to the domain\n"
@@ -125,5 +138,69 @@ int add_element_brick_20node_variable_number_of_gauss_points(int number, int noG
         "add_element_brick_20node_variable_number_of_gauss_points", number, noGP,
         {node1, node2, node3, node4, node5, node6, node7, node8, node9, node10, node11, node12, node13, node14,
          node15, node16, node17, node18, node19, node20},
+        material);
+}
+
+int add_element_brick_27node(int number, int node1, int node2, int node3, int node4, int node5, int node6,
+                             int node7, int node8, int node9, int node10, int node11, int node12, int node13,
+                             int node14, int node15, int node16, int node17, int node18, int node19, int node20,
+                             int node21, int node22, int node23, int node24, int node25, int node26, int node27,
+                             int material) {
+    const char* command = "add_element_brick_27node";
+    NDMaterialLT* found = brickMaterial(command, material, number);
+    if (found == nullptr) return -1;
+    return addBrick<TwentySevenNodeBrick>(
+        command, number,
+        {node1,  node2,  node3,  node4,  node5,  node6,  node7,  node8,  node9,  node10, node11, node12, node13, node14,
+         node15, node16, node17, node18, node19, node20, node21, node22, node23, node24, node25, node26, node27},
+        found);
+}
+
+int add_element_brick_27node_variable_number_of_gauss_points(
+    int number, int noGP, int node1, int node2, int node3, int node4, int node5, int node6, int node7, int node8,
+    int node9, int node10, int node11, int node12, int node13, int node14, int node15, int node16, int node17,
+    int node18, int node19, int node20, int node21, int node22, int node23, int node24, int node25, int node26,
+    int node27, int material) {
+    return addBrickOfOrder<TwentySevenNodeBrickOrderOne, TwentySevenNodeBrickOrderTwo, TwentySevenNodeBrickOrderThree,
+                           TwentySevenNodeBrickOrderFour, TwentySevenNodeBrickOrderFive, TwentySevenNodeBrickOrderSix>(
+        "add_element_brick_27node_variable_number_of_gauss_points", number, noGP,
+        {node1,  node2,  node3,  node4,  node5,  node6,  node7,  node8,  node9,  node10, node11, node12, node13, node14,
+         node15, node16, node17, node18, node19, node20, node21, node22, node23, node24, node25, node26, node27},
+        material);
+}
+
+int add_element_brick_variable_node(int number, int node1, int node2, int node3, int node4, int node5, int node6,
+                                    int node7, int node8, int node9, int node10, int node11, int node12, int node13,
+                                    int node14, int node15, int node16, int node17, int node18, int node19,
+                                    int node20, int node21, int node22, int node23, int node24, int node25,
+                                    int node26, int node27, int material) {
+    const char* command = "add_element_brick_variable_node";
+    NDMaterialLT* found = theDomain.getNDMaterialLT(material);
+    if (found == nullptr) {
+        std::cerr << "Error: (" << command << ") memory allocation problem for 8_27_NodeBrick # " << number
+                  << std::endl
+                  << "Error: (" << command << ") the using material model is either not defined or not 3D material."
+                  << std::endl
+                  << "Error: (" << command << ") e.g. 8_27_NodeBrick element cannot use uniaxial material model."
+                  << std::endl;
+        return -1;
+    }
+    return addBrick<VariableNodeBrickLT>(
+        command, number,
+        {node1,  node2,  node3,  node4,  node5,  node6,  node7,  node8,  node9,  node10, node11, node12, node13, node14,
+         node15, node16, node17, node18, node19, node20, node21, node22, node23, node24, node25, node26, node27},
+        found);
+}
+
+int add_element_brick_variable_node_variable_number_of_gauss_points(
+    int number, int noGP, int node1, int node2, int node3, int node4, int node5, int node6, int node7, int node8,
+    int node9, int node10, int node11, int node12, int node13, int node14, int node15, int node16, int node17,
+    int node18, int node19, int node20, int node21, int node22, int node23, int node24, int node25, int node26,
+    int node27, int material) {
+    return addBrickOfOrder<VariableNodeBrickOrderOne, VariableNodeBrickOrderTwo, VariableNodeBrickOrderThree,
+                           VariableNodeBrickOrderFour, VariableNodeBrickOrderFive, VariableNodeBrickOrderSix>(
+        "add_element_brick_variable_node_variable_number_of_gauss_points", number, noGP,
+        {node1,  node2,  node3,  node4,  node5,  node6,  node7,  node8,  node9,  node10, node11, node12, node13, node14,
+         node15, node16, node17, node18, node19, node20, node21, node22, node23, node24, node25, node26, node27},
         material);
 }

@@ -27,3 +27,35 @@ int add_element_brick_20node_variable_number_of_gauss_points(int number, int noG
                                                              int node13, int node14, int node15, int node16,
                                                              int node17, int node18, int node19, int node20,
                                                              int material);
+
+// A twenty-seven-node Lagrange brick (3x3x3 Gauss points): the twenty nodes
+// as for the twenty-node brick, then the centre, then the centres of the
+// faces s = +1, r = -1, s = -1, r = +1, t = +1 and t = -1.
+int add_element_brick_27node(int number, int node1, int node2, int node3, int node4, int node5, int node6,
+                             int node7, int node8, int node9, int node10, int node11, int node12, int node13,
+                             int node14, int node15, int node16, int node17, int node18, int node19, int node20,
+                             int node21, int node22, int node23, int node24, int node25, int node26, int node27,
+                             int material);
+
+// A twenty-seven-node brick with noGP Gauss points per direction.
+int add_element_brick_27node_variable_number_of_gauss_points(
+    int number, int noGP, int node1, int node2, int node3, int node4, int node5, int node6, int node7, int node8,
+    int node9, int node10, int node11, int node12, int node13, int node14, int node15, int node16, int node17,
+    int node18, int node19, int node20, int node21, int node22, int node23, int node24, int node25, int node26,
+    int node27, int material);
+
+// A variable-node brick (3x3x3 Gauss points) on the 27 positions of the
+// twenty-seven-node brick; a node tag 0 leaves its position empty. The eight
+// corners must be given.
+int add_element_brick_variable_node(int number, int node1, int node2, int node3, int node4, int node5, int node6,
+                                    int node7, int node8, int node9, int node10, int node11, int node12, int node13,
+                                    int node14, int node15, int node16, int node17, int node18, int node19,
+                                    int node20, int node21, int node22, int node23, int node24, int node25,
+                                    int node26, int node27, int material);
+
+// A variable-node brick with noGP Gauss points per direction.
+int add_element_brick_variable_node_variable_number_of_gauss_points(
+    int number, int noGP, int node1, int node2, int node3, int node4, int node5, int node6, int node7, int node8,
+    int node9, int node10, int node11, int node12, int node13, int node14, int node15, int node16, int node17,
+    int node18, int node19, int node20, int node21, int node22, int node23, int node24, int node25, int node26,
+    int node27, int material);

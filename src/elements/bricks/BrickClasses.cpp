@@ -3,4 +3,8 @@
 void registerBrickClasses() {
     registerEightNodeBrickClasses();
     registerTwentyNodeBrickClasses();
+    registerTwentySevenNodeBrickClasses();
+    registerTwentySevenNodeBrickHighOrderClasses();
+    registerVariableNodeBrickClasses();
+    registerVariableNodeBrickHighOrderClasses();
 }

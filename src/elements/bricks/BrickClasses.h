@@ -6,7 +6,8 @@
 #include "output/ElementClassDescription.h"
 
 // The brick classes are compiled in one file per node set (EightNodeBricks.cpp,
-// TwentyNodeBricks.cpp, and one more file for each further node set). Each file lists its classes,
+// TwentyNodeBricks.cpp), two for the heavier 27-position sets (the Gauss
+// orders up to three and four to six apart). Each file lists its classes,
 // checks each against the result writer's class description, and enters each
 // in the object broker for restart files.
 
@@ -30,6 +31,10 @@ bool registerBricks() {
 // which also keeps every node set's file in the program.
 void registerEightNodeBrickClasses();
 void registerTwentyNodeBrickClasses();
+void registerTwentySevenNodeBrickClasses();
+void registerTwentySevenNodeBrickHighOrderClasses();
+void registerVariableNodeBrickClasses();
+void registerVariableNodeBrickHighOrderClasses();
 void registerBrickClasses();
 
 #endif

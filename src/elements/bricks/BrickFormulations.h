@@ -70,12 +70,16 @@ struct BrickDofLayout {
 };
 
 // What one Gauss point hands to the kernels: global shape-function
-// derivatives, the shape functions, the weight times det J.
+// derivatives, the shape functions, the weight times det J, and the number of
+// nodes the element has. An element with fewer nodes than its node set's
+// positions (the variable-node brick) lists its nodes first, in the order of
+// their DOF blocks; its matrices then have NDF * nodes rows.
 template <int NEN>
 struct BrickPointGeometry {
     const double (&dNdx)[NEN][3];
     const double (&N)[NEN];
     double wdetJ;
+    int nodes = NEN;
 };
 
 // The solid-displacement block of any formulation whose nodes carry the three
@@ -86,73 +90,82 @@ struct DisplacementBlock {
     static constexpr int dof(int a, int c) { return NDF * a + Offset + c; }
 
     // K(u_a,i ; u_b,m) += w sum_jl E(i,j,m,l) dN_a/dx_j dN_b/dx_l, with the
-    // tangent E stored (i, j, k, l) at 27i + 9j + 3k + l. The displacement
-    // rows (a, i) are numbered r = 3a + i here; T[m][l][r] holds
-    // sum over j of E(i, j, m, l) dN_a/dx_j, so that the update of one column
-    // runs over consecutive r (consecutive rows of K when the displacements
-    // are a node's only DOFs).
+    // tangent E stored (i, j, k, l) at 27i + 9j + 3k + l, over the first
+    // `nodes` nodes (K has NDF * nodes rows). The displacement rows (a, i) are
+    // numbered r = 3a + i here; T[m][l][r] holds sum over j of
+    // E(i, j, m, l) dN_a/dx_j, so that the update of one column runs over
+    // consecutive r (consecutive rows of K when the displacements are a node's
+    // only DOFs).
     //
     // With Upper set (for a tangent with major symmetry, whose share is
     // symmetric) only the rows up to each column's own are added, rounded up
-    // to whole pairs of nodes (six rows, so that the loop runs over blocks of
-    // fixed length): the upper triangle and a few entries below it, which the
-    // caller overwrites when it mirrors the upper triangle once all points
-    // are in.
+    // to whole blocks of B rows (two nodes, or one when the row count is not a
+    // multiple of six), so that the loop runs over blocks of fixed length: the
+    // upper triangle and a few entries below it, which the caller overwrites
+    // when it mirrors the upper triangle once all points are in.
     template <bool Upper = false>
-    static void addStiffness(const double (&dNdx)[NEN][3], double w, const double* E, double* K) {
-        constexpr int R = 3 * NEN;
-        double T[3][3][R];
-        for (int a = 0; a < NEN; ++a)
+    static void addStiffness(const double (&dNdx)[NEN][3], double w, const double* E, double* K, int nodes = NEN) {
+        const int R = 3 * nodes;
+        const long ndof = static_cast<long>(NDF) * nodes;
+        double T[3][3][3 * NEN];
+        for (int a = 0; a < nodes; ++a)
             for (int i = 0; i < 3; ++i)
                 for (int m = 0; m < 3; ++m)
                     for (int l = 0; l < 3; ++l)
                         T[m][l][3 * a + i] = E[27 * i + 3 * m + l] * dNdx[a][0] +
                                              E[27 * i + 9 + 3 * m + l] * dNdx[a][1] +
                                              E[27 * i + 18 + 3 * m + l] * dNdx[a][2];
-        for (int b = 0; b < NEN; ++b) {
-            for (int m = 0; m < 3; ++m) {
-                double* column = K + static_cast<long>(dof(b, m)) * NDOF;
-                const double d0 = dNdx[b][0], d1 = dNdx[b][1], d2 = dNdx[b][2];
-                if constexpr (NDF == 3 && Offset == 0) {
-                    constexpr int B = 6;  // R is a multiple of it
-                    const int rows = Upper ? std::min(R, (3 * b + m + B) / B * B) : R;
-                    for (int r0 = 0; r0 < rows; r0 += B)
-                        for (int r = r0; r < r0 + B; ++r)
-                            column[r] += w * (T[m][0][r] * d0 + T[m][1][r] * d1 + T[m][2][r] * d2);
-                } else {
-                    const int rows = Upper ? 3 * b + m + 1 : R;
-                    for (int r = 0; r < rows; ++r)
-                        column[dof(r / 3, r % 3)] += w * (T[m][0][r] * d0 + T[m][1][r] * d1 + T[m][2][r] * d2);
+        auto columns = [&]<int B>() {
+            for (int b = 0; b < nodes; ++b) {
+                for (int m = 0; m < 3; ++m) {
+                    double* column = K + dof(b, m) * ndof;
+                    const double d0 = dNdx[b][0], d1 = dNdx[b][1], d2 = dNdx[b][2];
+                    if constexpr (NDF == 3 && Offset == 0) {
+                        const int rows = Upper ? std::min(R, (3 * b + m + B) / B * B) : R;
+                        for (int r0 = 0; r0 < rows; r0 += B)
+                            for (int r = r0; r < r0 + B; ++r)
+                                column[r] += w * (T[m][0][r] * d0 + T[m][1][r] * d1 + T[m][2][r] * d2);
+                    } else {
+                        const int rows = Upper ? 3 * b + m + 1 : R;
+                        for (int r = 0; r < rows; ++r)
+                            column[dof(r / 3, r % 3)] += w * (T[m][0][r] * d0 + T[m][1][r] * d1 + T[m][2][r] * d2);
+                    }
                 }
             }
-        }
+        };
+        if (R % 6 == 0)
+            columns.template operator()<6>();
+        else
+            columns.template operator()<3>();
     }
 
     // P(u_a,i) += w sum_j sigma(i, j) dN_a/dx_j
-    static void addInternalForce(const double (&dNdx)[NEN][3], double w, const DTensor2& sigma, double* P) {
-        for (int a = 0; a < NEN; ++a)
+    static void addInternalForce(const double (&dNdx)[NEN][3], double w, const DTensor2& sigma, double* P,
+                                 int nodes = NEN) {
+        for (int a = 0; a < nodes; ++a)
             for (int i = 0; i < 3; ++i)
                 P[dof(a, i)] += w * (sigma(i, 0) * dNdx[a][0] + sigma(i, 1) * dNdx[a][1] + sigma(i, 2) * dNdx[a][2]);
     }
 
     // M(u_a,c ; u_b,c) += m N_a N_b, with m the density times the point's
     // weight times det J.
-    static void addMass(const double (&N)[NEN], double m, double* M) {
+    static void addMass(const double (&N)[NEN], double m, double* M, int nodes = NEN) {
+        const long ndof = static_cast<long>(NDF) * nodes;
         double mN[NEN];
-        for (int a = 0; a < NEN; ++a) mN[a] = m * N[a];
-        for (int b = 0; b < NEN; ++b)
+        for (int a = 0; a < nodes; ++a) mN[a] = m * N[a];
+        for (int b = 0; b < nodes; ++b)
             for (int c = 0; c < 3; ++c) {
-                double* column = M + static_cast<long>(dof(b, c)) * NDOF;
-                for (int a = 0; a < NEN; ++a) column[dof(a, c)] += mN[a] * N[b];
+                double* column = M + dof(b, c) * ndof;
+                for (int a = 0; a < nodes; ++a) column[dof(a, c)] += mN[a] * N[b];
             }
     }
 
     // Symmetric strain of the nodal displacement values u[a][k].
-    static void strain(const double (&dNdx)[NEN][3], const double (&u)[NEN][3], DTensor2& e) {
+    static void strain(const double (&dNdx)[NEN][3], const double (&u)[NEN][3], DTensor2& e, int nodes = NEN) {
         for (int i = 0; i < 3; ++i)
             for (int j = i; j < 3; ++j) {
                 double sum = 0.0;
-                for (int a = 0; a < NEN; ++a) sum += dNdx[a][i] * u[a][j] + dNdx[a][j] * u[a][i];
+                for (int a = 0; a < nodes; ++a) sum += dNdx[a][i] * u[a][j] + dNdx[a][j] * u[a][i];
                 e(i, j) = e(j, i) = 0.5 * sum;
             }
     }
@@ -171,14 +184,14 @@ struct DisplacementKernels : Layout {
     template <int NEN>
     static void addStiffness(const Parameters&, const BrickPointGeometry<NEN>& p, const NDMaterialLT& material,
                              double* K) {
-        Solid<NEN>::addStiffness(p.dNdx, p.wdetJ, material.getTangentTensor().data(), K);
+        Solid<NEN>::addStiffness(p.dNdx, p.wdetJ, material.getTangentTensor().data(), K, p.nodes);
     }
     // The upper triangle of the same share, for a tangent with major
     // symmetry (see DisplacementFormulation).
     template <int NEN>
     static void addStiffnessUpper(const Parameters&, const BrickPointGeometry<NEN>& p, const NDMaterialLT& material,
                                   double* K) {
-        Solid<NEN>::template addStiffness<true>(p.dNdx, p.wdetJ, material.getTangentTensor().data(), K);
+        Solid<NEN>::template addStiffness<true>(p.dNdx, p.wdetJ, material.getTangentTensor().data(), K, p.nodes);
     }
     // Whether the material's tangent has major symmetry, E(i,j,k,l) =
     // E(k,l,i,j), to the last bit.
@@ -192,12 +205,12 @@ struct DisplacementKernels : Layout {
     template <int NEN>
     static void addInternalForce(const Parameters&, const BrickPointGeometry<NEN>& p, const NDMaterialLT& material,
                                  double* P) {
-        Solid<NEN>::addInternalForce(p.dNdx, p.wdetJ, material.getStressTensor(), P);
+        Solid<NEN>::addInternalForce(p.dNdx, p.wdetJ, material.getStressTensor(), P, p.nodes);
     }
     // m: the material's density times the point's weight times det J.
     template <int NEN>
     static void addMass(const Parameters&, const BrickPointGeometry<NEN>& p, double m, double* M) {
-        Solid<NEN>::addMass(p.N, m, M);
+        Solid<NEN>::addMass(p.N, m, M, p.nodes);
     }
 };
 

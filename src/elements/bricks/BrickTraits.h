@@ -23,6 +23,9 @@ enum class UpdateFailureReport {
     // "WARNING NAME::update (tag: T), Update Failed" for every refusing point;
     // the other points are still updated.
     WarningPerPoint,
+    // "NAME::update (tag: T), Update Failed" for the first refusing point;
+    // the points after it are not visited.
+    FirstPoint,
 };
 
 // The eight-node displacement bricks.
@@ -43,6 +46,15 @@ struct EightNodeBrickFamily {
     // getObjectSize: this plus 8 bytes a Gauss point, the element's matrices,
     // load vector and node tags, and the materials' own sizes.
     static constexpr int objectSizeBase = 113;
+    // Whether the brick takes surface pressures and reports its exposed
+    // faces to contacts.
+    static constexpr bool surfaceLoads = true;
+    // What stands between the tag and the type in the message for a load
+    // type the brick does not take.
+    static constexpr const char* loadTypeText = ",load type ";
+    // Whether the restart record gives the row counts of its matrices (an
+    // element whose node count sizes them).
+    static constexpr bool matrixSizesInRecord = false;
 };
 
 // The eight-node brick of order six prints no empty line after its head.
@@ -52,9 +64,8 @@ struct EightNodeBrickOrderSixFamily : EightNodeBrickFamily {
 
 // The twenty-node displacement bricks: no energies, the short record, a
 // warning for every refusing point.
-struct TwentyNodeBrickFamily {
+struct TwentyNodeBrickFamily : EightNodeBrickFamily {
     static constexpr const char* printHeader = "";
-    static constexpr bool blankLineAfterHeader = true;
     static constexpr bool energyOutput = false;
     static constexpr UpdateFailureReport updateFailure = UpdateFailureReport::WarningPerPoint;
     static constexpr bool solidFluidSurfaceFactor = false;
@@ -68,6 +79,35 @@ struct TwentyNodeBrickOrderNFamily : TwentyNodeBrickFamily {
 };
 struct TwentyNodeBrickOrderSixFamily : TwentyNodeBrickFamily {
     static constexpr const char* printHeader = ":: LTensor-based 20 node brick.";
+};
+
+// The twenty-seven-node Lagrange bricks: energies and the long record, as
+// the eight-node bricks; the first refusing point is reported and ends the
+// update.
+struct TwentySevenNodeBrickFamily : EightNodeBrickFamily {
+    static constexpr const char* printHeader = ":: LTensor-based 27 node brick.";
+    static constexpr UpdateFailureReport updateFailure = UpdateFailureReport::FirstPoint;
+    static constexpr bool solidFluidSurfaceFactor = false;
+    static constexpr int objectSizeBase = 265;
+};
+
+// The twenty-seven-node bricks of orders four to six head their printout as
+// the eight-node bricks do.
+struct TwentySevenNodeBrickHighOrderFamily : TwentySevenNodeBrickFamily {
+    static constexpr const char* printHeader = ":: LTensor-based 8 node brick.";
+};
+
+// The variable-node bricks: no energies, no surface loads or exposed faces,
+// a record that sizes its matrices, the first refusing point reported.
+struct VariableNodeBrickFamily : EightNodeBrickFamily {
+    static constexpr const char* printHeader = ":: LTensor-based 8_27 node brick.";
+    static constexpr bool energyOutput = false;
+    static constexpr UpdateFailureReport updateFailure = UpdateFailureReport::FirstPoint;
+    static constexpr bool solidFluidSurfaceFactor = false;
+    static constexpr int objectSizeBase = 269;
+    static constexpr bool surfaceLoads = false;
+    static constexpr const char* loadTypeText = " ,load type ";
+    static constexpr bool matrixSizesInRecord = true;
 };
 
 // A node set's header lists its classes as rows X(Shape, Class, Order,

@@ -2,6 +2,8 @@
 #define VESK_ELEMENTS_BRICKS_SOLIDBRICK_H
 
 #include <array>
+#include <cstdint>
+#include <type_traits>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,7 +42,11 @@ class Node;
 // mass and update read the records; none computes a Jacobian. A brick whose
 // Jacobian is singular or not positive at a point is refused there, with one
 // message, and takes no part in the analysis (update fails, its matrices and
-// forces are zero). The brick hands each material copy the strain increment
+// forces are zero). A node set with a run-time mask of present positions
+// (the variable-node brick) keeps the present nodes in position order, first
+// in every per-node array, and sizes its matrices and vectors by them: its
+// element DOFs are those of the present nodes, and its results are its own,
+// made once when the mask is known. The brick hands each material copy the strain increment
 // from the last committed state. Energies of a step (damping work, material energy densities,
 // kinetic energy) are added to the running totals when the step is
 // committed, so iterations and output calls never count twice.
@@ -49,7 +55,10 @@ class SolidBrick : public Element {
 public:
     static constexpr int NEN = Shape::nodes;
     static constexpr int NDF = Formulation::dofsPerNode;
+    // The DOFs of a brick with every position present.
     static constexpr int NDOF = NEN * NDF;
+    // Whether the node set has a run-time mask of present positions.
+    static constexpr bool VariableNodes = requires { Shape::variableNodes; };
     static constexpr int NGP = Rule::points;
     static constexpr int classTag = Traits::classTag;
     // Element outputs (per element, besides the Gauss-point records) and the
@@ -92,10 +101,30 @@ public:
     // -1 when every point is sound (or the brick is not attached).
     int geometryFault() const { return faultPoint; }
 
-    int getNumExternalNodes() const override { return NEN; }
-    const ID& getExternalNodes() override { return connectedExternalNodes; }
+    // The nodes present (all NEN but for the variable-node brick), in the
+    // order of their DOF blocks; getNodePtrs lists them in the same order.
+    int getNumExternalNodes() const override { return nodeCount(); }
+    const ID& getExternalNodes() override;
     Node** getNodePtrs() override { return theNodes.data(); }
-    int getNumDOF() override { return NDOF; }
+    int getNumDOF() override { return numDof(); }
+    int nodeCount() const {
+        if constexpr (VariableNodes)
+            return present.count;
+        else
+            return NEN;
+    }
+    int numDof() const { return NDF * nodeCount(); }
+    // The node tags in the order given, one per position (0 at an absent
+    // position of the variable-node brick).
+    const ID& getConnectedPositions() const { return connectedExternalNodes; }
+    // Whether a node list leaves a corner position empty (only the
+    // variable-node brick can); such a brick is refused, since the shape
+    // functions then no longer add up to 1.
+    static bool lacksCorner(const std::array<int, NEN>& nodeTags) {
+        for (int a = 0; a < 8; ++a)
+            if (nodeTags[a] == 0) return true;
+        return false;
+    }
     const ID& getDofList() override { return DofList; }
     const Matrix& getGaussCoordinates() override;
     int get_global_number_of_node(int i) { return connectedExternalNodes(i); }
@@ -175,6 +204,27 @@ public:
 private:
     using NodeCoords = double[NEN][3];
 
+    // Shape-function values of a point, kept by the point when they depend
+    // on the element (the variable-node brick) and read from the class
+    // tables otherwise.
+    struct OwnShapeValues {
+        double N[NEN] = {};
+    };
+    struct NoShapeValues {};
+    // The present positions of a variable-node brick, its compact node list
+    // and its own results, sized 3n once the mask is known.
+    struct PresentNodes {
+        std::uint32_t mask = 0;
+        int count = 0;
+        std::array<int, NEN> position{};  // position of the j-th present node
+        ID externalNodes;
+        Matrix K;
+        Vector P;
+        Vector Pforce;
+        Vector bforce;
+    };
+    struct AllNodes {};
+
     // Energy densities of a point: kinetic, strain, plastic free energy and
     // plastic dissipation.
     enum EnergyKind { Kinetic, Strain, PlasticFree, PlasticDissipation, EnergyKinds };
@@ -186,7 +236,29 @@ private:
         std::unique_ptr<NDMaterialLT> material;
         double energyIncrement[EnergyKinds] = {};  // of the last committed step
         double energyTotal[EnergyKinds] = {};
+        [[no_unique_address]] std::conditional_t<VariableNodes, OwnShapeValues, NoShapeValues> shape;
     };
+
+    // The j-th node's position, tag and shape-function values at point g.
+    int positionOf(int j) const {
+        if constexpr (VariableNodes)
+            return present.position[j];
+        else
+            return j;
+    }
+    const double (&shapeValues(int g) const)[NEN];
+    // Shape functions by position at (r, s, t), of the present positions.
+    void positionValues(double r, double s, double t, double* N) const;
+    void positionDerivatives(double r, double s, double t, double (*dN)[3]) const;
+    // Fills the mask, the compact node list and the results' sizes from
+    // connectedExternalNodes.
+    void takePresentNodes();
+    // The element's results: class-wide for a fixed node set, the element's
+    // own for the variable-node brick.
+    Matrix& tangentResult();
+    Vector& forceResult();
+    Vector& internalForceResult();
+    Vector& bodyForceResult();
 
     void initialise();
     // Coordinates of the nodes; false when the brick is not attached.
@@ -236,6 +308,7 @@ private:
     bool is_volume_computed = false;
     double hardening_Parameters[3] = {0.0, 0.0, 0.0};
     bool attached = false;
+    [[no_unique_address]] std::conditional_t<VariableNodes, PresentNodes, AllNodes> present;
 
     static Matrix gauss_points;
     static std::vector<float> Gauss_Output_Vector;

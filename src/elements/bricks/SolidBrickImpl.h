@@ -69,7 +69,7 @@ inline bool inverse3(const double (&J)[3][3], double det, double (&Jinv)[3][3]) 
 // J(i, j) = sum over a of dN(a, i) X(a, j): row i is the derivative of the
 // position by natural direction i.
 template <int NEN>
-void jacobian(const double (&dN)[NEN][3], const double (&X)[NEN][3], double (&J)[3][3]) {
+void jacobian(const double (*dN)[3], const double (&X)[NEN][3], double (&J)[3][3]) {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             double sum = 0.0;
@@ -115,10 +115,8 @@ VESK_BRICK::SolidBrick(int tag, const std::array<int, NEN>& nodeTags, NDMaterial
     setMaterialTag(material->getTag());
     rho = material->getRho();
     for (PointRecord& point : points) point.material.reset(material->getCopy());
-    for (int a = 0; a < NEN; ++a) {
-        connectedExternalNodes(a) = nodeTags[a];
-        local_node_number[nodeTags[a]] = a;  // a tag given twice keeps its last place
-    }
+    for (int a = 0; a < NEN; ++a) connectedExternalNodes(a) = nodeTags[a];
+    takePresentNodes();
 }
 
 VESK_BRICK_TEMPLATE
@@ -127,7 +125,7 @@ VESK_BRICK::SolidBrick() : Element(0, Traits::classTag) { initialise(); }
 VESK_BRICK_TEMPLATE
 void VESK_BRICK::initialise() {
     connectedExternalNodes = ID(NEN);
-    Q = Vector(NDOF);
+    if constexpr (!VariableNodes) Q = Vector(NDOF);
     for (int g = 0; g < NGP; ++g)
         for (int q = 0; q < 3; ++q) {
             gp_coords(g, q) = Rule::coordinate(g, q);
@@ -139,6 +137,98 @@ void VESK_BRICK::initialise() {
 
 VESK_BRICK_TEMPLATE
 VESK_BRICK::~SolidBrick() = default;
+
+VESK_BRICK_TEMPLATE
+void VESK_BRICK::takePresentNodes() {
+    local_node_number.clear();
+    if constexpr (VariableNodes) {
+        present.mask = 0;
+        present.count = 0;
+        for (int a = 0; a < NEN; ++a) {
+            if (connectedExternalNodes(a) == 0) continue;
+            present.mask |= std::uint32_t(1) << a;
+            present.position[present.count++] = a;
+        }
+        const int n = present.count, ndof = numDof();
+        present.externalNodes = ID(n);
+        for (int j = 0; j < n; ++j) {
+            present.externalNodes(j) = connectedExternalNodes(present.position[j]);
+            local_node_number[present.externalNodes(j)] = j;  // a tag given twice keeps its last place
+        }
+        present.K = ndof > 0 ? Matrix(ndof, ndof) : Matrix();
+        present.P = Vector(ndof);
+        present.Pforce = Vector(ndof);
+        present.bforce = Vector(ndof);
+        Q = Vector(ndof);
+    } else {
+        for (int a = 0; a < NEN; ++a)
+            local_node_number[connectedExternalNodes(a)] = a;  // a tag given twice keeps its last place
+    }
+}
+
+VESK_BRICK_TEMPLATE
+const ID& VESK_BRICK::getExternalNodes() {
+    if constexpr (VariableNodes)
+        return present.externalNodes;
+    else
+        return connectedExternalNodes;
+}
+
+VESK_BRICK_TEMPLATE
+Matrix& VESK_BRICK::tangentResult() {
+    if constexpr (VariableNodes)
+        return present.K;
+    else
+        return K;
+}
+
+VESK_BRICK_TEMPLATE
+Vector& VESK_BRICK::forceResult() {
+    if constexpr (VariableNodes)
+        return present.P;
+    else
+        return P;
+}
+
+VESK_BRICK_TEMPLATE
+Vector& VESK_BRICK::internalForceResult() {
+    if constexpr (VariableNodes)
+        return present.Pforce;
+    else
+        return Pforce;
+}
+
+VESK_BRICK_TEMPLATE
+Vector& VESK_BRICK::bodyForceResult() {
+    if constexpr (VariableNodes)
+        return present.bforce;
+    else
+        return bforce;
+}
+
+VESK_BRICK_TEMPLATE
+const double (&VESK_BRICK::shapeValues(int g) const)[VESK_BRICK::NEN] {
+    if constexpr (VariableNodes)
+        return points[g].shape.N;
+    else
+        return brick_detail::ShapeAtGaussPoints<Shape, Rule>::get().N[g];
+}
+
+VESK_BRICK_TEMPLATE
+void VESK_BRICK::positionValues(double r, double s, double t, double* N) const {
+    if constexpr (VariableNodes)
+        Shape::values(r, s, t, present.mask, N);
+    else
+        Shape::values(r, s, t, N);
+}
+
+VESK_BRICK_TEMPLATE
+void VESK_BRICK::positionDerivatives(double r, double s, double t, double (*dN)[3]) const {
+    if constexpr (VariableNodes)
+        Shape::derivatives(r, s, t, present.mask, dN);
+    else
+        Shape::derivatives(r, s, t, dN);
+}
 
 // ------------------------------------------------------------ nodes
 VESK_BRICK_TEMPLATE
@@ -162,8 +252,9 @@ void VESK_BRICK::setDomain(Domain* domain) {
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::attachNodes(Domain* domain) {
     std::array<Node*, NEN> found{};
-    for (int a = 0; a < NEN; ++a) {
-        found[a] = domain->getNode(connectedExternalNodes(a));
+    const int n = nodeCount();
+    for (int a = 0; a < n; ++a) {
+        found[a] = domain->getNode(connectedExternalNodes(positionOf(a)));
         if (found[a] == nullptr) {
             std::cerr << "FATAL ERROR " << Traits::name << " (tag: " << getTag() << "), node not found in domain\n";
             theNodes.fill(nullptr);
@@ -171,7 +262,7 @@ int VESK_BRICK::attachNodes(Domain* domain) {
             return -1;
         }
     }
-    for (int a = 0; a < NEN; ++a) {
+    for (int a = 0; a < n; ++a) {
         if (found[a]->getNumberDOF() < NDF) {
             std::cerr << "FATAL ERROR " << Traits::name << " (tag: " << getTag()
                       << "), has differing number of DOFs at its nodes\n";
@@ -190,10 +281,12 @@ int VESK_BRICK::attachNodes(Domain* domain) {
 VESK_BRICK_TEMPLATE
 bool VESK_BRICK::gatherCoordinates(NodeCoords& X) const {
     if (!attached) return false;
-    for (int a = 0; a < NEN; ++a) {
+    const int n = nodeCount();
+    for (int a = 0; a < n; ++a) {
         const Vector& c = theNodes[a]->getCrds();
         for (int k = 0; k < 3; ++k) X[a][k] = c(k);
     }
+    for (int a = n; a < NEN; ++a) X[a][0] = X[a][1] = X[a][2] = 0.0;
     return true;
 }
 
@@ -202,11 +295,28 @@ void VESK_BRICK::makePointGeometry() {
     faultPoint = -1;
     NodeCoords X;
     if (!gatherCoordinates(X)) return;
-    const auto& tables = brick_detail::ShapeAtGaussPoints<Shape, Rule>::get();
     for (int g = 0; g < NGP; ++g) {
         PointRecord& point = points[g];
+        // Natural derivatives of the element's nodes, in the order of their
+        // DOF blocks (zeros past the last node).
+        const double(*dN)[3] = nullptr;
+        double ownDN[NEN][3] = {};
+        if constexpr (!VariableNodes) {
+            dN = brick_detail::ShapeAtGaussPoints<Shape, Rule>::get().dN[g];
+        } else {
+            double N[NEN], byPosition[NEN][3];
+            const double r = Rule::coordinate(g, 0), s = Rule::coordinate(g, 1), t = Rule::coordinate(g, 2);
+            positionValues(r, s, t, N);
+            positionDerivatives(r, s, t, byPosition);
+            for (int j = 0; j < NEN; ++j) point.shape.N[j] = 0.0;
+            for (int j = 0; j < nodeCount(); ++j) {
+                point.shape.N[j] = N[positionOf(j)];
+                for (int q = 0; q < 3; ++q) ownDN[j][q] = byPosition[positionOf(j)][q];
+            }
+            dN = ownDN;
+        }
         double J[3][3], Jinv[3][3];
-        brick_detail::jacobian<NEN>(tables.dN[g], X, J);
+        brick_detail::jacobian<NEN>(dN, X, J);
         point.detJ = brick_detail::det3(J);
         point.wdetJ = Rule::weight(g) * point.detJ;
         if (!brick_detail::inverse3(J, point.detJ, Jinv) || point.detJ <= 0.0) {
@@ -217,14 +327,13 @@ void VESK_BRICK::makePointGeometry() {
         }
         for (int a = 0; a < NEN; ++a)
             for (int i = 0; i < 3; ++i)
-                point.dNdx[a][i] = Jinv[i][0] * tables.dN[g][a][0] + Jinv[i][1] * tables.dN[g][a][1] +
-                                   Jinv[i][2] * tables.dN[g][a][2];
+                point.dNdx[a][i] = Jinv[i][0] * dN[a][0] + Jinv[i][1] * dN[a][1] + Jinv[i][2] * dN[a][2];
     }
 }
 
 VESK_BRICK_TEMPLATE
 BrickPointGeometry<VESK_BRICK::NEN> VESK_BRICK::pointGeometry(int g) const {
-    return {points[g].dNdx, brick_detail::ShapeAtGaussPoints<Shape, Rule>::get().N[g], points[g].wdetJ};
+    return {points[g].dNdx, shapeValues(g), points[g].wdetJ, nodeCount()};
 }
 
 VESK_BRICK_TEMPLATE
@@ -252,8 +361,9 @@ VESK_BRICK_TEMPLATE
 int VESK_BRICK::update() {
     if (refused("update")) return -1;
     constexpr int ux = Formulation::nodeDof(BrickField::Displacement, 0);
-    double u[NEN][3];
-    for (int a = 0; a < NEN; ++a) {
+    const int n = nodeCount();
+    double u[NEN][3] = {};
+    for (int a = 0; a < n; ++a) {
         const Vector& d = theNodes[a]->getIncrDisp();
         for (int k = 0; k < 3; ++k) u[a][k] = d(ux + k);
     }
@@ -263,18 +373,21 @@ int VESK_BRICK::update() {
     if constexpr (Traits::energyOutput) {
         if (getDamping_a0() != 0.0 || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0) {
             const Vector& F = getRayleighDampingForces();
-            for (int a = 0; a < NEN; ++a)
+            for (int a = 0; a < n; ++a)
                 for (int k = 0; k < 3; ++k) damping_energy_incr += u[a][k] * F(dof(a, BrickField::Displacement, k));
         }
     }
     static DTensor2 trial_strain(3, 3, 0.0);
     int result = 0;
     for (int g = 0; g < NGP; ++g) {
-        Formulation::template Solid<NEN>::strain(points[g].dNdx, u, trial_strain);
+        Formulation::template Solid<NEN>::strain(points[g].dNdx, u, trial_strain, n);
         if (points[g].material->setTrialStrainIncr(trial_strain) == 0) continue;
         result = -1;
         if constexpr (Traits::updateFailure == UpdateFailureReport::WarningPerPoint) {
             std::cerr << "WARNING " << Traits::name << "::update (tag: " << getTag() << "), Update Failed\n";
+        } else if constexpr (Traits::updateFailure == UpdateFailureReport::FirstPoint) {
+            std::cerr << Traits::name << "::update (tag: " << getTag() << "), Update Failed\n";
+            break;
         } else {
             const Matrix& gaussPoints = getGaussCoordinates();
             std::cerr << Traits::name << "::update (tag: " << getTag() << "), Update Failed on Gauss Point # " << g
@@ -297,11 +410,11 @@ int VESK_BRICK::commitState() {
 // Adds the energies of the step just committed to the running totals.
 VESK_BRICK_TEMPLATE
 void VESK_BRICK::commitEnergies() {
-    const auto& tables = brick_detail::ShapeAtGaussPoints<Shape, Rule>::get();
+    const int n = nodeCount();
     double v[NEN][3] = {};
     if (rho != 0.0 && attached) {
         constexpr int ux = Formulation::nodeDof(BrickField::Displacement, 0);
-        for (int a = 0; a < NEN; ++a) {
+        for (int a = 0; a < n; ++a) {
             const Vector& vel = theNodes[a]->getTrialVel();
             for (int k = 0; k < 3; ++k) v[a][k] = vel(ux + k);
         }
@@ -310,8 +423,9 @@ void VESK_BRICK::commitEnergies() {
     for (int g = 0; g < NGP; ++g) {
         PointRecord& point = points[g];
         double vg[3] = {0.0, 0.0, 0.0};
-        for (int a = 0; a < NEN; ++a)
-            for (int k = 0; k < 3; ++k) vg[k] += tables.N[g][a] * v[a][k];
+        const double(&N)[NEN] = shapeValues(g);
+        for (int a = 0; a < n; ++a)
+            for (int k = 0; k < 3; ++k) vg[k] += N[a] * v[a][k];
         const double kinetic = 0.5 * rho * (vg[0] * vg[0] + vg[1] * vg[1] + vg[2] * vg[2]);
         point.energyIncrement[Kinetic] = kinetic - point.energyTotal[Kinetic];
         point.energyTotal[Kinetic] = kinetic;
@@ -358,9 +472,11 @@ void VESK_BRICK::zeroStrain() {
 VESK_BRICK_TEMPLATE
 const Matrix& VESK_BRICK::getTangentStiff() {
     if (getElasticMaterialStatus() == 1 && elastic_K) return *elastic_K;
+    Matrix& K = tangentResult();
+    const int ndof = numDof();
     K.Zero();
     if (attached && !refused("getTangentStiff")) {
-        double* k = K.getData();  // column-major, NDOF rows
+        double* k = K.getData();  // column-major, ndof rows
         bool upper = false;
         if constexpr (requires { Formulation::mirrorsSymmetricStiffness; }) {
             upper = true;
@@ -369,8 +485,8 @@ const Matrix& VESK_BRICK::getTangentStiff() {
         if (upper) {
             for (int g = 0; g < NGP; ++g)
                 Formulation::addStiffnessUpper(parameters, pointGeometry(g), *points[g].material, k);
-            for (int c = 0; c < NDOF; ++c)
-                for (int r = 0; r < c; ++r) k[static_cast<long>(r) * NDOF + c] = k[static_cast<long>(c) * NDOF + r];
+            for (int c = 0; c < ndof; ++c)
+                for (int r = 0; r < c; ++r) k[static_cast<long>(r) * ndof + c] = k[static_cast<long>(c) * ndof + r];
         } else {
             for (int g = 0; g < NGP; ++g)
                 Formulation::addStiffness(parameters, pointGeometry(g), *points[g].material, k);
@@ -391,6 +507,7 @@ const Matrix& VESK_BRICK::getInitialStiff() {
 
 VESK_BRICK_TEMPLATE
 const Vector& VESK_BRICK::nodal_forces() {
+    Vector& Pforce = internalForceResult();
     Pforce.Zero();
     if (!attached || refused("getResistingForce")) return Pforce;
     double* p = Pforce.getData();
@@ -400,6 +517,7 @@ const Vector& VESK_BRICK::nodal_forces() {
 
 VESK_BRICK_TEMPLATE
 const Vector& VESK_BRICK::getResistingForce() {
+    Vector& P = forceResult();
     P = nodal_forces();
     P.addVector(1.0, Q, -1.0);
     return P;
@@ -412,7 +530,7 @@ void VESK_BRICK::zeroLoad() { Q.Zero(); }
 VESK_BRICK_TEMPLATE
 const Matrix& VESK_BRICK::getMass() {
     if (is_mass_computed && M) return *M;
-    M = std::make_unique<Matrix>(NDOF, NDOF);
+    M = std::make_unique<Matrix>(numDof(), numDof());
     if (rho != 0.0 && attached && faultPoint < 0) {
         double* m = M->getData();
         for (int g = 0; g < NGP; ++g)
@@ -425,8 +543,9 @@ const Matrix& VESK_BRICK::getMass() {
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::addInertiaLoadToUnbalance(const Vector& accel) {
     if (rho == 0.0 || !attached) return 0;
-    static Vector ra(NDOF);
-    for (int a = 0; a < NEN; ++a) {
+    static double raData[NDOF];
+    Vector ra(raData, numDof());
+    for (int a = 0; a < nodeCount(); ++a) {
         const Vector& rv = theNodes[a]->getRV(accel);
         if (rv.size() != NDF) {
             std::cerr << Traits::name << "::addInertiaLoadToUnbalance matrix and vector sizes are incompatable\n";
@@ -447,11 +566,13 @@ void VESK_BRICK::addDampingIfAny(Vector& force, bool testA0) {
 
 VESK_BRICK_TEMPLATE
 const Vector& VESK_BRICK::getResistingForceIncInertia() {
+    Vector& P = forceResult();
     getResistingForce();
     if (!attached) return P;
     if (rho != 0.0) {
-        static Vector acc(NDOF);
-        for (int a = 0; a < NEN; ++a) {
+        static double accData[NDOF];
+        Vector acc(accData, numDof());
+        for (int a = 0; a < nodeCount(); ++a) {
             const Vector& ta = theNodes[a]->getTrialAccel();
             for (int k = 0; k < NDF; ++k) acc(NDF * a + k) = ta(k);
         }
@@ -472,7 +593,7 @@ int VESK_BRICK::addLoad(ElementalLoad* load, double loadFactor) {
         Q.addVector(1.0, getBodyForce(loadFactor, data), 1.0);
         return 0;
     }
-    if (type == 80000) {
+    if (type == 80000 && Traits::surfaceLoads) {
         Domain* domain = getDomain();
         const bool factorOne =
             Traits::solidFluidSurfaceFactor && domain != nullptr && domain->hasSolidFluidInteraction();
@@ -482,7 +603,7 @@ int VESK_BRICK::addLoad(ElementalLoad* load, double loadFactor) {
         return 0;
     }
     if (type >= 0) {
-        std::cerr << Traits::name << "::addLoad() - " << Traits::name << getTag() << ",load type " << type
+        std::cerr << Traits::name << "::addLoad() - " << Traits::name << getTag() << Traits::loadTypeText << type
                   << "unknown\n";
         return -1;
     }
@@ -491,10 +612,12 @@ int VESK_BRICK::addLoad(ElementalLoad* load, double loadFactor) {
 
 VESK_BRICK_TEMPLATE
 const Vector& VESK_BRICK::getBodyForce(double loadFactor, const Vector& data) {
+    Vector& bforce = bodyForceResult();
     bforce.Zero();
     if (rho == 0.0) return bforce;
-    static Vector ba(NDOF);
-    for (int a = 0; a < NEN; ++a)
+    static double baData[NDOF];
+    Vector ba(baData, numDof());
+    for (int a = 0; a < nodeCount(); ++a)
         for (int c = 0; c < 3; ++c) ba(dof(a, BrickField::Displacement, c)) = loadFactor * data(c);
     bforce.addMatrixVector(0.0, getMass(), ba, 1.0);
     return bforce;
@@ -510,6 +633,10 @@ VESK_BRICK_TEMPLATE
 int VESK_BRICK::surfaceForce(double factor, const Vector& data, Vector& forces) {
     constexpr int FN = Face::nodes;
     forces.Zero();
+    if constexpr (!Traits::surfaceLoads) {
+        std::cerr << Traits::name << "::getSurfaceForce (tag: " << getTag() << "), the element takes no surface loads\n";
+        return -1;
+    }
     if (data.size() != 2 * FN) {
         std::cerr << "\n" << Traits::name << "::getSurfaceForce  the BrickSurfaceLoad gives " << data.size()
                   << " values; a face of this element takes " << 2 * FN << " (" << FN << " node tags and " << FN
@@ -651,6 +778,8 @@ bool VESK_BRICK::tributaryVector(int face, int n, double (&A)[3]) {
 
 VESK_BRICK_TEMPLATE
 std::vector<double> VESK_BRICK::getExposedSurfaceNormalsAndArea(int nodeTag) {
+    // The variable-node brick takes no surface loads and reports no faces.
+    if constexpr (!Traits::surfaceLoads) return Element::getExposedSurfaceNormalsAndArea(nodeTag);
     std::vector<double> result;
     const int n = localIndex(nodeTag);
     if (n < 0 || !attached) {
@@ -663,6 +792,9 @@ std::vector<double> VESK_BRICK::getExposedSurfaceNormalsAndArea(int nodeTag) {
         double A[3];
         if (!faceIsExposed(face) || !tributaryVector(face, n, A)) continue;
         const double area = std::sqrt(A[0] * A[0] + A[1] * A[1] + A[2] * A[2]);
+        // A node whose share of the face is zero (a corner or mid-side of a
+        // nine-node face integrated with one point) has no normal there.
+        if (!(area > 0.0)) continue;
         for (int k = 0; k < 3; ++k) result.push_back(A[k] / area);
         result.push_back(area);
     }
@@ -671,6 +803,7 @@ std::vector<double> VESK_BRICK::getExposedSurfaceNormalsAndArea(int nodeTag) {
 
 VESK_BRICK_TEMPLATE
 double VESK_BRICK::getSurafceArea(int nodeTag, const Vector& normal) {
+    if constexpr (!Traits::surfaceLoads) return Element::getSurafceArea(nodeTag, normal);
     const int n = localIndex(nodeTag);
     if (n < 0 || !attached) {
         std::cerr << "\n" << Traits::name << "::getSurafceArea  Node " << nodeTag
@@ -690,6 +823,7 @@ double VESK_BRICK::getSurafceArea(int nodeTag, const Vector& normal) {
             return 0.0;
         }
         const double area = std::sqrt(A[0] * A[0] + A[1] * A[1] + A[2] * A[2]);
+        if (!(area > 0.0)) continue;
         const double d = (normal(0) * A[0] + normal(1) * A[1] + normal(2) * A[2]) / (length * area);
         if (d > 0.0) result += d * area;
     }
@@ -697,11 +831,13 @@ double VESK_BRICK::getSurafceArea(int nodeTag, const Vector& normal) {
 }
 
 // ------------------------------------------------------------ geometry queries
+// These tables are indexed by node position (of the 27 for the variable-node
+// brick, whose absent positions have zero rows).
 VESK_BRICK_TEMPLATE
 const DTensor2& VESK_BRICK::H_3D(double r, double s, double t) const {
     static DTensor2 H(NDOF, 3, 0.0);
     double N[NEN];
-    Shape::values(r, s, t, N);
+    positionValues(r, s, t, N);
     for (int a = 0; a < NEN; ++a)
         for (int k = 0; k < 3; ++k) H(dof(a, BrickField::Displacement, k), k) = N[a];
     return H;
@@ -710,7 +846,12 @@ const DTensor2& VESK_BRICK::H_3D(double r, double s, double t) const {
 VESK_BRICK_TEMPLATE
 const DTensor1& VESK_BRICK::interp_poli_at(double r, double s, double t) const {
     static DTensor1 h(NEN, 0.0);
-    Shape::values(r, s, t, h.data());
+    // The variable-node brick gives the full Lagrange functions here, as if
+    // every position held a node.
+    if constexpr (VariableNodes)
+        Shape::lagrangeValues(r, s, t, h.data());
+    else
+        Shape::values(r, s, t, h.data());
     return h;
 }
 
@@ -718,7 +859,7 @@ VESK_BRICK_TEMPLATE
 const DTensor2& VESK_BRICK::dh_drst_at(double r, double s, double t) const {
     static DTensor2 dh(NEN, 3, 0.0);
     double dN[NEN][3];
-    Shape::derivatives(r, s, t, dN);
+    positionDerivatives(r, s, t, dN);
     for (int a = 0; a < NEN; ++a)
         for (int q = 0; q < 3; ++q) dh(a, q) = dN[a][q];
     return dh;
@@ -729,8 +870,9 @@ const DTensor2& VESK_BRICK::Nodal_Coordinates() const {
     static DTensor2 X(NEN, 3, 0.0);
     NodeCoords c{};
     gatherCoordinates(c);
-    for (int a = 0; a < NEN; ++a)
-        for (int k = 0; k < 3; ++k) X(a, k) = c[a][k];
+    X *= 0.0;
+    for (int a = 0; a < nodeCount(); ++a)
+        for (int k = 0; k < 3; ++k) X(positionOf(a), k) = c[a][k];
     return X;
 }
 
@@ -768,9 +910,9 @@ VESK_BRICK_TEMPLATE
 const DTensor2& VESK_BRICK::incr_disp() const {
     static DTensor2 u(NEN, 3, 0.0);
     constexpr int ux = Formulation::nodeDof(BrickField::Displacement, 0);
-    for (int a = 0; a < NEN && attached; ++a) {
+    for (int a = 0; a < nodeCount() && attached; ++a) {
         const Vector& d = theNodes[a]->getIncrDisp();
-        for (int k = 0; k < 3; ++k) u(a, k) = d(ux + k);
+        for (int k = 0; k < 3; ++k) u(positionOf(a), k) = d(ux + k);
     }
     return u;
 }
@@ -779,9 +921,9 @@ VESK_BRICK_TEMPLATE
 const DTensor2& VESK_BRICK::total_disp() const {
     static DTensor2 u(NEN, 3, 0.0);
     constexpr int ux = Formulation::nodeDof(BrickField::Displacement, 0);
-    for (int a = 0; a < NEN && attached; ++a) {
+    for (int a = 0; a < nodeCount() && attached; ++a) {
         const Vector& d = theNodes[a]->getTrialDisp();
-        for (int k = 0; k < 3; ++k) u(a, k) = d(ux + k);
+        for (int k = 0; k < 3; ++k) u(positionOf(a), k) = d(ux + k);
     }
     return u;
 }
@@ -791,13 +933,14 @@ void VESK_BRICK::computeGaussPoint() {
     gauss_points.Zero();
     NodeCoords X;
     if (!gatherCoordinates(X)) return;
-    const auto& tables = brick_detail::ShapeAtGaussPoints<Shape, Rule>::get();
-    for (int g = 0; g < NGP; ++g)
+    for (int g = 0; g < NGP; ++g) {
+        const double(&N)[NEN] = shapeValues(g);
         for (int k = 0; k < 3; ++k) {
             double sum = 0.0;
-            for (int a = 0; a < NEN; ++a) sum += tables.N[g][a] * X[a][k];
+            for (int a = 0; a < nodeCount(); ++a) sum += N[a] * X[a][k];
             gauss_points(g, k) = sum;
         }
+    }
 }
 
 VESK_BRICK_TEMPLATE
@@ -816,11 +959,11 @@ VESK_BRICK_TEMPLATE
 Vector VESK_BRICK::interpolateVelocityGP(int gp) {
     Vector v(3);
     if (!attached) return v;
-    const auto& tables = brick_detail::ShapeAtGaussPoints<Shape, Rule>::get();
+    const double(&N)[NEN] = shapeValues(gp);
     constexpr int ux = Formulation::nodeDof(BrickField::Displacement, 0);
-    for (int a = 0; a < NEN; ++a) {
+    for (int a = 0; a < nodeCount(); ++a) {
         const Vector& vel = theNodes[a]->getTrialVel();
-        for (int k = 0; k < 3; ++k) v(k) += tables.N[gp][a] * vel(ux + k);
+        for (int k = 0; k < 3; ++k) v(k) += N[a] * vel(ux + k);
     }
     return v;
 }
@@ -940,7 +1083,14 @@ const std::vector<float>& VESK_BRICK::getEnergyTotalOutput() {
 
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::getObjectSize() {
-    int size = Traits::objectSizeBase + 8 * NGP + 8 * (2 * NDOF * NDOF + NDOF) + 4 * NEN;
+    int size = Traits::objectSizeBase + 8 * NGP;
+    if constexpr (VariableNodes) {
+        // The element's own matrices and vectors, and its three node lists.
+        const int kept = elastic_K ? elastic_K->rowCount() : 0, mass = M ? M->rowCount() : 0;
+        size += 8 * (kept * kept + mass * mass + Q.size()) + 4 * (2 * NEN + nodeCount());
+    } else {
+        size += 8 * (2 * NDOF * NDOF + NDOF) + 4 * NEN;
+    }
     for (const PointRecord& point : points) size += point.material ? point.material->getObjectSize() : 0;
     return size;
 }
@@ -953,13 +1103,15 @@ void VESK_BRICK::Print(std::ostream&, int) {
     s << "Element tag: " << getTag() << "\n";
     s << "Connected Nodes: \n";
     for (int a = 0; a < NEN; ++a) s << "   #" << a + 1 << ": Domain node #" << connectedExternalNodes(a) << "\n";
+    const Matrix& K = tangentResult();
+    const int ndof = numDof();
     s << "K = \n";
-    for (int r = 0; r < NDOF; ++r) {
-        for (int c = 0; c < NDOF; ++c) s << (c ? ", " : "") << K(r, c);
+    for (int r = 0; r < ndof; ++r) {
+        for (int c = 0; c < ndof; ++c) s << (c ? ", " : "") << K(r, c);
         s << "\n";
     }
     s << "\ndiag(K) = \n";
-    for (int r = 0; r < NDOF; ++r) s << (r ? ", " : "") << K(r, r);
+    for (int r = 0; r < ndof; ++r) s << (r ? ", " : "") << K(r, r);
     s << "\n\nGauss point information:\n";
     for (int g = 0; g < NGP; ++g) {
         s << "   GP # " << g << ": (" << gp_coords(g, 0) << "," << gp_coords(g, 1) << "," << gp_coords(g, 2) << ")\n";
@@ -974,16 +1126,19 @@ void VESK_BRICK::Print(std::ostream&, int) {
 // status and the flags of what follows, the items the flags announce, then
 // the items always present, each with database tag 0 and the caller's commit
 // tag. A class with energy output writes the long record (an ID of six, with
-// the hardening parameters, the volume and the energies); the others write the
-// short one (an ID of four).
+// the hardening parameters, the volume and the energies); the variable-node
+// brick writes an ID of six whose last two entries are the row counts of its
+// kept stiffness and its mass, which its node count sizes; the others write
+// the short one (an ID of four).
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::sendSelf(int commitTag, Channel& channel) {
     constexpr bool full = Traits::energyOutput;
+    constexpr bool sized = Traits::matrixSizesInRecord;
     auto fail = [&](const char* what) {
         std::cerr << "WARNING " << Traits::name << "::sendSelf() - " << getTag() << what;
         return -1;
     };
-    static ID idData(full ? 6 : 4);
+    static ID idData(full || sized ? 6 : 4);
     idData(0) = getTag();
     idData(1) = points[0].material ? points[0].material->getClassTag() : 0;
     idData(2) = getElasticMaterialStatus();
@@ -991,6 +1146,9 @@ int VESK_BRICK::sendSelf(int commitTag, Channel& channel) {
     if constexpr (full) {
         idData(4) = has_hardening_parameters ? 1 : 0;
         idData(5) = is_volume_computed ? 1 : 0;
+    } else if constexpr (sized) {
+        idData(4) = getElasticMaterialStatus() == 1 && elastic_K ? elastic_K->rowCount() : 0;
+        idData(5) = is_mass_computed && M ? M->rowCount() : 0;
     }
     if (channel.sendID(0, commitTag, idData) < 0) return fail(" failed to send ID idData\n");
     if constexpr (full) {
@@ -1051,6 +1209,7 @@ int VESK_BRICK::sendSelf(int commitTag, Channel& channel) {
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
     constexpr bool full = Traits::energyOutput;
+    constexpr bool sized = Traits::matrixSizesInRecord;
     // The messages of the short record spell "recieve".
     const char* const receive = full ? " failed to receive " : " failed to recieve ";
     auto fail = [&](const char* what) {
@@ -1061,9 +1220,19 @@ int VESK_BRICK::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& b
         std::cerr << "WARNING " << Traits::name << "::receiveSelf() - " << what;
         return -1;
     };
-    ID idData(full ? 6 : 4);
+    ID idData(full || sized ? 6 : 4);
     if (channel.receiveID(0, commitTag, idData) < 0) return warn("failed to receive ID\n");
-    if (idData.size() != (full ? 6 : 4)) return warn("the record does not begin with the ID of this class\n");
+    if (idData.size() != (full || sized ? 6 : 4)) return warn("the record does not begin with the ID of this class\n");
+    // Row counts of the kept stiffness and the mass: NDOF, or as the
+    // variable-node record says (checked against its nodes below).
+    int keptRows = NDOF, massRows = NDOF;
+    if constexpr (sized) {
+        keptRows = idData(4);
+        massRows = idData(5);
+        if ((idData(2) == 1 && (keptRows < 1 || keptRows > NDOF || keptRows % NDF != 0)) ||
+            (idData(3) != 0 && (massRows < 1 || massRows > NDOF || massRows % NDF != 0)))
+            return warn("the record gives matrix sizes that no brick of this class has\n");
+    }
     setTag(idData(0));
     const int materialClassTag = idData(1);
     setElasticMaterialStatus(idData(2));
@@ -1087,11 +1256,11 @@ int VESK_BRICK::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& b
         external_work_cumu = energy(1);
     }
     if (getElasticMaterialStatus() == 1) {
-        elastic_K = std::make_unique<Matrix>(NDOF, NDOF);
+        elastic_K = std::make_unique<Matrix>(keptRows, keptRows);
         if (channel.receiveMatrix(0, commitTag, *elastic_K) < 0) return fail("its K");
     }
     if (is_mass_computed) {
-        M = std::make_unique<Matrix>(NDOF, NDOF);
+        M = std::make_unique<Matrix>(massRows, massRows);
         if (channel.receiveMatrix(0, commitTag, *M) < 0) return fail("its M");
     }
     Vector floatData(5);
@@ -1105,8 +1274,15 @@ int VESK_BRICK::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& b
         return warn("failed to restore its damping\n");
     if (channel.receiveID(0, commitTag, connectedExternalNodes) < 0) return fail("ID connectedExternalNodes");
     if (connectedExternalNodes.size() != NEN) return warn("the record names another number of nodes\n");
-    local_node_number.clear();
-    for (int a = 0; a < NEN; ++a) local_node_number[connectedExternalNodes(a)] = a;
+    if constexpr (VariableNodes) {
+        std::array<int, NEN> tags;
+        for (int a = 0; a < NEN; ++a) tags[a] = connectedExternalNodes(a);
+        if (lacksCorner(tags)) return warn("the record lacks a corner node\n");
+    }
+    takePresentNodes();
+    if ((getElasticMaterialStatus() == 1 && elastic_K->rowCount() != numDof()) ||
+        (is_mass_computed && M->rowCount() != numDof()))
+        return warn("the record's matrices do not fit its nodes\n");
     for (int g = 0; g < NGP; ++g) {
         std::unique_ptr<NDMaterialLT> material(broker.getNewNDMaterialLT(materialClassTag));
         if (!material) {
