@@ -33,6 +33,8 @@
 #include "BrickModel.h"
 #include "elements/bricks/EightNodeBrick.h"
 #include "elements/bricks/TwentyNodeBrick.h"
+#include "elements/bricks/TwentySevenNodeBrick.h"
+#include "elements/bricks/VariableNodeBrick.h"
 #include "materials/nd/ElasticIsotropic3DLT.h"
 #include "output/ElementClassDescription.h"
 
@@ -148,6 +150,22 @@ int rank(Matrix A, double tol) {
 Point linearField(const Point& x) { return linear_patch::displacement(x[0], x[1], x[2]); }
 double hookeStress(int i, int j) { return linear_patch::stress(i, j, kE, kNu); }
 constexpr int kRow[6] = {0, 1, 2, 0, 0, 1}, kColumn[6] = {0, 1, 2, 1, 2, 2};
+
+// A surface load on one face of FN nodes (4, 8 or 9), nodes and pressures in
+// the given order.
+template <int FN>
+std::unique_ptr<BrickSurfaceLoad> faceLoad(const std::array<int, FN>& t, const std::array<double, FN>& p) {
+    ID elements(1);
+    elements(0) = 1;
+    if constexpr (FN == 4)
+        return std::make_unique<BrickSurfaceLoad>(1, elements, t[0], t[1], t[2], t[3], p[0], p[1], p[2], p[3]);
+    else if constexpr (FN == 8)
+        return std::make_unique<BrickSurfaceLoad>(1, elements, t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], p[0],
+                                                  p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
+    else
+        return std::make_unique<BrickSurfaceLoad>(1, elements, t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8],
+                                                  p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]);
+}
 
 std::string scratchFile(const char* name) {
     return (std::filesystem::temp_directory_path() / (std::string(name) + std::to_string(::getpid()))).string();
@@ -295,13 +313,22 @@ TYPED_TEST_P(BrickClass, UniformFacePressureGivesTheFacesTotalForce) {
                 tags[k] = 101 + Shape::faceNode[face][reversed ? FN - 1 - k : k];
                 pressures[k] = p;
             }
-            std::unique_ptr<BrickSurfaceLoad> load;
-            if constexpr (FN == 4)
-                load = std::make_unique<BrickSurfaceLoad>(1, elements, tags[0], tags[1], tags[2], tags[3], p, p, p, p);
-            else
-                load = std::make_unique<BrickSurfaceLoad>(1, elements, tags[0], tags[1], tags[2], tags[3], tags[4],
-                                                          tags[5], tags[6], tags[7], p, p, p, p, p, p, p, p);
+            std::unique_ptr<BrickSurfaceLoad> load = faceLoad<FN>(tags, pressures);
             m.brick->zeroLoad();
+            if constexpr (!Brick::ClassTraits::surfaceLoads) {
+                // The variable-node bricks take no surface loads: a message
+                // on the error stream, nothing on the standard output, -1
+                // and no force.
+                testing::internal::CaptureStdout();
+                testing::internal::CaptureStderr();
+                EXPECT_EQ(m.brick->addLoad(load.get(), factor), -1);
+                EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+                EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(Brick::ClassTraits::name) +
+                                                                      "::addLoad() - " + Brick::ClassTraits::name +
+                                                                      "1 ,load type 80000unknown\n");
+                EXPECT_EQ(m.brick->getResistingForce().Norm(), 0.0);
+                continue;
+            }
             ASSERT_EQ(m.brick->addLoad(load.get(), factor), 0);
             const Vector Q = m.brick->getResistingForce() * -1.0;  // the brick is at rest
             const Point& x0 = m.x[Shape::faceNode[face][0]];
@@ -467,6 +494,8 @@ TYPED_TEST_P(BrickClass, UpdateFailsWhenAMaterialRefusesItsStrain) {
         std::string expected;
         for (int i = 0; i < refusing; ++i) expected += line;
         EXPECT_EQ(err, expected);
+    } else if (Brick::ClassTraits::updateFailure == UpdateFailureReport::FirstPoint) {
+        EXPECT_EQ(err, name + "::update (tag: 5), Update Failed\n");
     } else {
         int first = 0;
         while (Brick::GaussPoints::coordinate(first, 1) <= 0.5) ++first;
@@ -493,21 +522,23 @@ TYPED_TEST_P(BrickClass, VaryingFacePressureGivesTheConsistentNodalForcesOfItsRu
     constexpr int FN = Face::nodes;
     const int order = Brick::GaussPoints::order;
     if (order > 1 && order < Face::gaussOrder) return;  // neither exact nor one point
+    if (!Brick::ClassTraits::surfaceLoads) return;
     Model<Brick> m([](double r, double s, double t) { return Point{r, s, t}; });
     std::array<double, FN> p{};
     for (int k = 0; k < FN; ++k) p[k] = 1.0 + 0.7 * k - 0.15 * k * k;
     const int face = 4;  // t = +1
     std::array<int, FN> tags{};
     for (int k = 0; k < FN; ++k) tags[k] = 101 + Shape::faceNode[face][k];
-    ID elements(1);
-    elements(0) = 1;
-    std::unique_ptr<BrickSurfaceLoad> load;
-    if constexpr (FN == 4)
-        load = std::make_unique<BrickSurfaceLoad>(1, elements, tags[2], tags[0], tags[3], tags[1], p[2], p[0], p[3],
-                                                  p[1]);
-    else
-        load = std::make_unique<BrickSurfaceLoad>(1, elements, tags[2], tags[0], tags[3], tags[1], tags[7], tags[5],
-                                                  tags[4], tags[6], p[2], p[0], p[3], p[1], p[7], p[5], p[4], p[6]);
+    // Listed in another order than the face's: each pressure stays with its
+    // node.
+    std::array<int, FN> listed{};
+    std::array<double, FN> pressures{};
+    for (int k = 0; k < FN; ++k) {
+        const int j = (5 * k + 2) % FN;  // a permutation for 4, 8 and 9
+        listed[k] = tags[j];
+        pressures[k] = p[j];
+    }
+    std::unique_ptr<BrickSurfaceLoad> load = faceLoad<FN>(listed, pressures);
     ASSERT_EQ(m.brick->addLoad(load.get(), 1.0), 0);
     const Vector& P = m.brick->getResistingForce();
     for (int k = 0; k < FN; ++k) {
@@ -540,12 +571,80 @@ TYPED_TEST_P(BrickClass, FaceQueriesForAForeignNodeAnswerEmpty) {
     EXPECT_TRUE(m.brick->getExposedSurfaceNormalsAndArea(999).empty());
     EXPECT_EQ(m.brick->getSurafceArea(999, normal), 0.0);
     const std::string err = testing::internal::GetCapturedStderr();
+    if (!Brick::ClassTraits::surfaceLoads) {
+        // The variable-node bricks report no faces, for any node.
+        EXPECT_TRUE(m.brick->getExposedSurfaceNormalsAndArea(101).empty());
+        EXPECT_EQ(err, "");
+        return;
+    }
     EXPECT_NE(err.find(std::string(Brick::ClassTraits::name) + "::getSurafceArea  Node 999 defined for the "
                                                                "BrickSurfaceLoad does not belong to element"),
               std::string::npos);
 }
 
+// The exposed faces of a lone brick, at every node: each answer is a finite
+// unit normal pointing out of the element and a positive area; a node with no
+// share of a face under the class's rule (the corners and mid-sides of a
+// nine-node face with one Gauss point) reports nothing for it. Where every
+// share of a face is positive (nine-node faces), the areas of its nodes add
+// up to the face's area.
+TYPED_TEST_P(BrickClass, ExposedFacesGiveFiniteOutwardUnitNormals) {
+    using Brick = TypeParam;
+    using Shape = typename Brick::NodeSet;
+    if (!Brick::ClassTraits::surfaceLoads) return;
+    Model<Brick> m(parallelepiped);
+    m.domain.formElementsSharedPerNode();
+    const Point centre = parallelepiped(0, 0, 0);
+    double areaSum[Shape::faces] = {};
+    int answers = 0;
+    for (int a = 0; a < Brick::NEN; ++a) {
+        const std::vector<double> result = m.brick->getExposedSurfaceNormalsAndArea(101 + a);
+        ASSERT_EQ(result.size() % 4, 0u);
+        for (std::size_t i = 0; i < result.size(); i += 4) {
+            ++answers;
+            double length = 0.0, outward = 0.0;
+            for (int k = 0; k < 3; ++k) {
+                ASSERT_TRUE(std::isfinite(result[i + k]));
+                length += result[i + k] * result[i + k];
+                outward += result[i + k] * (m.x[a][k] - centre[k]);
+            }
+            EXPECT_NEAR(length, 1.0, 1e-12);
+            EXPECT_GT(outward, 0.0);
+            EXPECT_TRUE(std::isfinite(result[i + 3]) && result[i + 3] > 0.0);
+            // The face of this answer is the one whose normal it is.
+            for (int q = 1; q <= Shape::nodeFaces[a][0]; ++q) {
+                const int face = Shape::nodeFaces[a][q];
+                const Point& x0 = m.x[Shape::faceNode[face][0]];
+                const Point& x1 = m.x[Shape::faceNode[face][1]];
+                const Point& x2 = m.x[Shape::faceNode[face][2]];
+                const Point& x3 = m.x[Shape::faceNode[face][3]];
+                double n[3], d1[3], d2[3];
+                for (int k = 0; k < 3; ++k) d1[k] = x2[k] - x0[k], d2[k] = x3[k] - x1[k];
+                for (int k = 0; k < 3; ++k) n[k] = d1[(k + 1) % 3] * d2[(k + 2) % 3] - d1[(k + 2) % 3] * d2[(k + 1) % 3];
+                const double nn = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+                if (std::fabs(n[0] * result[i] + n[1] * result[i + 1] + n[2] * result[i + 2] - nn) < 1e-9 * nn)
+                    areaSum[face] += result[i + 3];
+            }
+        }
+    }
+    EXPECT_GT(answers, 0);
+    if constexpr (Shape::Face::nodes == 9) {
+        for (int face = 0; face < Shape::faces; ++face) {
+            const Point& x0 = m.x[Shape::faceNode[face][0]];
+            const Point& x1 = m.x[Shape::faceNode[face][1]];
+            const Point& x2 = m.x[Shape::faceNode[face][2]];
+            const Point& x3 = m.x[Shape::faceNode[face][3]];
+            double n[3], d1[3], d2[3];
+            for (int k = 0; k < 3; ++k) d1[k] = x2[k] - x0[k], d2[k] = x3[k] - x1[k];
+            for (int k = 0; k < 3; ++k) n[k] = d1[(k + 1) % 3] * d2[(k + 2) % 3] - d1[(k + 2) % 3] * d2[(k + 1) % 3];
+            const double area = 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            EXPECT_NEAR(areaSum[face], area, 1e-12 * area) << "face " << face;
+        }
+    }
+}
+
 REGISTER_TYPED_TEST_SUITE_P(BrickClass,
+                            ExposedFacesGiveFiniteOutwardUnitNormals,
                             StiffnessIsSymmetricWithTheRigidModesInItsNullSpaceAndTheRankOfItsRule,
                             MassAddsUpToDensityTimesVolumePerDirection,
                             LinearFieldGivesItsConstantStrainAtEveryGaussPoint,
