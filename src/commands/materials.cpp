@@ -7,6 +7,15 @@
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "materials/elastoplastic/DruckerPragerModels.h"
+#include "materials/elastoplastic/DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent.h"
+#include "materials/elastoplastic/DruckerPragerAssociateArmstrongFrederickIndependent.h"
+#include "materials/elastoplastic/DruckerPragerAssociateLinearHardeningIndependent.h"
+#include "materials/elastoplastic/DruckerPragerNonAssociateArmstrongFrederickIndependent.h"
+#include "materials/elastoplastic/DruckerPragerNonAssociateLinearHardeningIndependent.h"
+#include "materials/elastoplastic/HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent.h"
+#include "materials/elastoplastic/RoundedMohrCoulombIndependent.h"
+#include "materials/elastoplastic/VonMisesArmstrongFrederickIndependent.h"
+#include "materials/elastoplastic/VonMisesLinearHardeningIndependent.h"
 #include "materials/nd/Duncan_Chang_Nonlinear_ElasticIsotropic3DLT.h"
 #include "materials/nd/ElasticCrossAnisotropic.h"
 #include "materials/nd/ElasticIsotropic3D.h"
@@ -110,4 +119,142 @@ int add_constitutive_model_NDMaterial_linear_elastic_isotropic_3d(int number, do
         return -1;
     return addMaterial<true>(label,
                              std::make_unique<ElasticIsotropic3D>(number, elastic_modulus, poisson_ratio, mass_density));
+}
+
+// ------------------------------------------------------------ elastoplastic
+namespace {
+
+// Builds a hand-derived model from its constants (M's constructor order)
+// once its elastic constants pass.
+template <class M, class... Constants>
+int addElastoplastic(const char* label, int number, const std::string& fault, Constants... constants) {
+    if (!constantsValid(label, number, fault)) return -1;
+    return addMaterial(label, std::make_unique<M>(number, constants...));
+}
+
+}  // namespace
+
+int add_constitutive_model_NDMaterialLT_vonmises_linear_hardening(int number, double mass_density,
+                                                                  double elastic_modulus, double poisson_ratio,
+                                                                  double von_mises_radius,
+                                                                  double kinematic_hardening_rate,
+                                                                  double isotropic_hardening_rate) {
+    return addElastoplastic<VonMisesLinearHardeningIndependent>(
+        "add_constitutive_model_NDMaterialLT_vonmises_linear_hardening", number,
+        elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density), mass_density, elastic_modulus,
+        poisson_ratio, von_mises_radius, kinematic_hardening_rate, isotropic_hardening_rate);
+}
+
+int add_constitutive_model_NDMaterialLT_von_mises_armstrong_frederick_independent(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, double von_mises_radius,
+    double armstrong_frederick_ha, double armstrong_frederick_cr, double isotropic_hardening_rate) {
+    return addElastoplastic<VonMisesArmstrongFrederickIndependent>(
+        "add_constitutive_model_NDMaterialLT_von_mises_armstrong_frederick_independent", number,
+        elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density), mass_density, elastic_modulus,
+        poisson_ratio, von_mises_radius, armstrong_frederick_ha, armstrong_frederick_cr, isotropic_hardening_rate);
+}
+
+int add_constitutive_model_NDMaterialLT_druckerprager_linear_hardening(int number, double mass_density,
+                                                                       double elastic_modulus, double poisson_ratio,
+                                                                       double druckerprager_k,
+                                                                       double kinematic_hardening_rate,
+                                                                       double isotropic_hardening_rate,
+                                                                       double initial_confining_stress) {
+    return addElastoplastic<DruckerPragerAssociateLinearHardeningIndependent>(
+        "add_constitutive_model_NDMaterialLT_druckerprager_linear_hardening", number,
+        elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density), mass_density, elastic_modulus,
+        poisson_ratio, druckerprager_k, kinematic_hardening_rate, isotropic_hardening_rate, initial_confining_stress);
+}
+
+int add_constitutive_model_NDMaterialLT_druckerprager_armstrong_frederick_le(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, double druckerprager_k,
+    double armstrong_frederick_ha, double armstrong_frederick_cr, double isotropic_hardening_rate,
+    double initial_confining_stress) {
+    return addElastoplastic<DruckerPragerAssociateArmstrongFrederickIndependent>(
+        "add_constitutive_model_NDMaterialLT_druckerprager_linear_hardening_le", number,
+        elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density), mass_density, elastic_modulus,
+        poisson_ratio, druckerprager_k, armstrong_frederick_ha, armstrong_frederick_cr, isotropic_hardening_rate,
+        initial_confining_stress);
+}
+
+int add_constitutive_model_NDMaterialLT_druckerprager_armstrong_frederick_ne(
+    int number, double mass_density, double DuncanChang_K, double DuncanChang_pa, double DuncanChang_n,
+    double DuncanChang_sigma3_max, double DuncanChang_nu, double druckerprager_k, double armstrong_frederick_ha,
+    double armstrong_frederick_cr, double isotropic_hardening_rate, double initial_confining_stress) {
+    return addElastoplastic<DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent>(
+        "add_constitutive_model_NDMaterialLT_druckerprager_linear_hardening_ne", number,
+        elastic_laws::duncanChangLawFault(DuncanChang_nu, DuncanChang_K, DuncanChang_pa, mass_density,
+                                          "DuncanChang_nu"),
+        mass_density, DuncanChang_K, DuncanChang_pa, DuncanChang_n, DuncanChang_sigma3_max, DuncanChang_nu,
+        druckerprager_k, armstrong_frederick_ha, armstrong_frederick_cr, isotropic_hardening_rate,
+        initial_confining_stress);
+}
+
+int add_constitutive_model_NDMaterialLT_druckerprager_non_associate_linear_hardening(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, double druckerprager_k,
+    double kinematic_hardening_rate, double isotropic_hardening_rate, double initial_confining_stress,
+    double plastic_flow_xi, double plastic_flow_kd) {
+    return addElastoplastic<DruckerPragerNonAssociateLinearHardeningIndependent>(
+        "add_constitutive_model_NDMaterialLT_druckerprager_non_associate_linear_hardening", number,
+        elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density), mass_density, elastic_modulus,
+        poisson_ratio, druckerprager_k, kinematic_hardening_rate, isotropic_hardening_rate, initial_confining_stress,
+        plastic_flow_xi, plastic_flow_kd);
+}
+
+namespace {
+int addDruckerPragerNonAssociateArmstrongFrederick(const char* label, int number, double mass_density,
+                                                   double elastic_modulus, double poisson_ratio,
+                                                   double druckerprager_k, double armstrong_frederick_ha,
+                                                   double armstrong_frederick_cr, double isotropic_hardening_rate,
+                                                   double initial_confining_stress, double plastic_flow_xi,
+                                                   double plastic_flow_kd) {
+    return addElastoplastic<DruckerPragerNonAssociateArmstrongFrederickIndependent>(
+        label, number, elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density), mass_density,
+        elastic_modulus, poisson_ratio, druckerprager_k, armstrong_frederick_ha, armstrong_frederick_cr,
+        isotropic_hardening_rate, initial_confining_stress, plastic_flow_xi, plastic_flow_kd);
+}
+}  // namespace
+
+int add_constitutive_model_NDMaterialLT_druckerprager_non_associate_armstrong_frederick(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, double druckerprager_k,
+    double armstrong_frederick_ha, double armstrong_frederick_cr, double isotropic_hardening_rate,
+    double initial_confining_stress, double plastic_flow_xi, double plastic_flow_kd) {
+    return addDruckerPragerNonAssociateArmstrongFrederick(
+        "add_constitutive_model_NDMaterialLT_druckerprager_non_associate_armstrong_frederick", number, mass_density,
+        elastic_modulus, poisson_ratio, druckerprager_k, armstrong_frederick_ha, armstrong_frederick_cr,
+        isotropic_hardening_rate, initial_confining_stress, plastic_flow_xi, plastic_flow_kd);
+}
+
+int add_constitutive_model_NDMaterialLT_druckerprager_non_associate_armstrong_frederick_independent(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, double druckerprager_k,
+    double armstrong_frederick_ha, double armstrong_frederick_cr, double isotropic_hardening_rate,
+    double initial_confining_stress, double plastic_flow_xi, double plastic_flow_kd) {
+    return addDruckerPragerNonAssociateArmstrongFrederick(
+        "add_constitutive_model_NDMaterialLT_druckerprager_non_associate_armstrong_frederick_independent", number,
+        mass_density, elastic_modulus, poisson_ratio, druckerprager_k, armstrong_frederick_ha,
+        armstrong_frederick_cr, isotropic_hardening_rate, initial_confining_stress, plastic_flow_xi,
+        plastic_flow_kd);
+}
+
+int add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_armstrong_frederick_independent(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, double friction_angle,
+    double cohesion, double rounded_distance, double armstrong_frederick_ha, double armstrong_frederick_cr,
+    double isotropic_hardening_rate, double initial_confining_stress, double plastic_flow_xi,
+    double plastic_flow_kd) {
+    return addElastoplastic<HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent>(
+        "add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_armstrong_frederick_independent",
+        number, elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density), mass_density,
+        elastic_modulus, poisson_ratio, friction_angle, cohesion, rounded_distance, armstrong_frederick_ha,
+        armstrong_frederick_cr, isotropic_hardening_rate, initial_confining_stress, plastic_flow_xi,
+        plastic_flow_kd);
+}
+
+int add_constitutive_model_NDMaterialLT_roundedMohrCoulomb(int number, double mass_density, double elastic_modulus,
+                                                           double poisson_ratio, double RMC_m, double RMC_qa,
+                                                           double RMC_pc, double RMC_e, double RMC_Heta,
+                                                           double RMC_eta0, double initial_confining_stress) {
+    return addElastoplastic<RoundedMohrCoulombIndependent>(
+        "RoundedMohrCoulomb", number, elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density),
+        mass_density, elastic_modulus, poisson_ratio, RMC_m, RMC_qa, RMC_pc, RMC_e, RMC_eta0, RMC_Heta,
+        initial_confining_stress);
 }

@@ -33,3 +33,55 @@ int add_constitutive_model_NDMaterial_nonlinear_elastic_isotropic_3d(
 // On the older tensors: an ElasticIsotropic3D in the store of the older interface.
 int add_constitutive_model_NDMaterial_linear_elastic_isotropic_3d(int number, double elastic_modulus,
                                                                   double poisson_ratio, double mass_density);
+
+// The hand-derived elastoplastic models (materials/elastoplastic/*Independent):
+// the constants in SI units, in the order of the statements that call them;
+// Young's modulus, Poisson's ratio and the mass density are checked as for
+// the elastic materials (the Duncan-Chang model: its modulus number,
+// reference pressure and Poisson's ratio).
+int add_constitutive_model_NDMaterialLT_vonmises_linear_hardening(int number, double mass_density,
+                                                                  double elastic_modulus, double poisson_ratio,
+                                                                  double von_mises_radius,
+                                                                  double kinematic_hardening_rate,
+                                                                  double isotropic_hardening_rate);
+int add_constitutive_model_NDMaterialLT_von_mises_armstrong_frederick_independent(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, double von_mises_radius,
+    double armstrong_frederick_ha, double armstrong_frederick_cr, double isotropic_hardening_rate);
+int add_constitutive_model_NDMaterialLT_druckerprager_linear_hardening(int number, double mass_density,
+                                                                       double elastic_modulus, double poisson_ratio,
+                                                                       double druckerprager_k,
+                                                                       double kinematic_hardening_rate,
+                                                                       double isotropic_hardening_rate,
+                                                                       double initial_confining_stress);
+int add_constitutive_model_NDMaterialLT_druckerprager_armstrong_frederick_le(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, double druckerprager_k,
+    double armstrong_frederick_ha, double armstrong_frederick_cr, double isotropic_hardening_rate,
+    double initial_confining_stress);
+int add_constitutive_model_NDMaterialLT_druckerprager_armstrong_frederick_ne(
+    int number, double mass_density, double DuncanChang_K, double DuncanChang_pa, double DuncanChang_n,
+    double DuncanChang_sigma3_max, double DuncanChang_nu, double druckerprager_k, double armstrong_frederick_ha,
+    double armstrong_frederick_cr, double isotropic_hardening_rate, double initial_confining_stress);
+int add_constitutive_model_NDMaterialLT_druckerprager_non_associate_linear_hardening(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, double druckerprager_k,
+    double kinematic_hardening_rate, double isotropic_hardening_rate, double initial_confining_stress,
+    double plastic_flow_xi, double plastic_flow_kd);
+// Two names of one command.
+int add_constitutive_model_NDMaterialLT_druckerprager_non_associate_armstrong_frederick(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, double druckerprager_k,
+    double armstrong_frederick_ha, double armstrong_frederick_cr, double isotropic_hardening_rate,
+    double initial_confining_stress, double plastic_flow_xi, double plastic_flow_kd);
+int add_constitutive_model_NDMaterialLT_druckerprager_non_associate_armstrong_frederick_independent(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, double druckerprager_k,
+    double armstrong_frederick_ha, double armstrong_frederick_cr, double isotropic_hardening_rate,
+    double initial_confining_stress, double plastic_flow_xi, double plastic_flow_kd);
+// The friction angle in radians.
+int add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_armstrong_frederick_independent(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, double friction_angle,
+    double cohesion, double rounded_distance, double armstrong_frederick_ha, double armstrong_frederick_cr,
+    double isotropic_hardening_rate, double initial_confining_stress, double plastic_flow_xi, double plastic_flow_kd);
+// RMC_Heta comes before RMC_eta0 here (the statement's order) and after it in
+// the material's constants.
+int add_constitutive_model_NDMaterialLT_roundedMohrCoulomb(int number, double mass_density, double elastic_modulus,
+                                                           double poisson_ratio, double RMC_m, double RMC_qa,
+                                                           double RMC_pc, double RMC_e, double RMC_Heta,
+                                                           double RMC_eta0, double initial_confining_stress);

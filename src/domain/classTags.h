@@ -255,6 +255,7 @@ constexpr int NDLT_TAG_NonlinearIsotropic3DLT = 4005;
 constexpr int NDLT_TAG_DruckerPragerNonAssociateArmstrongFrederickIndependent = 4007;
 constexpr int NDLT_TAG_HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent = 4008;
 constexpr int NDLT_TAG_VonMisesArmstrongFrederickIndependent = 4009;
+constexpr int NDLT_TAG_DruckerPragerNonAssociateLinearHardeningIndependent = 4010;
 constexpr int NDLT_TAG_VonMisesLinearHardeningIndependent = 4011;
 constexpr int NDLT_TAG_DruckerPragerAssociateLinearHardeningIndependent = 4012;
 constexpr int NDLT_TAG_DruckerPragerAssociateArmstrongFrederickIndependent = 4013;

@@ -33,6 +33,7 @@ int ArmstrongFrederickLaw<Derived>::receiveSelf(int commitTag, Channel& channel,
 
 template class ArmstrongFrederickLaw<ArmstrongFrederickTensor_EV>;
 template class ArmstrongFrederickLaw<DPArmstrongFrederickTensor_EV>;
+template class ArmstrongFrederickLaw<AtmosphericArmstrongFrederickTensor_EV>;
 
 }  // namespace elastoplastic
 

@@ -13,8 +13,9 @@ namespace elastoplastic {
 // sqrt(2/3) (ha / (pref cr)) dev(m) / sqrt(dev m : dev m). The von Mises
 // variant has a reference pressure of 1; the Drucker-Prager variant, whose
 // back stress enters the yield function multiplied by the pressure, divides
-// by a fixed 100000. Derived gives the name, the reference pressure and the
-// pressure check of the saturation bound.
+// by a fixed 100000 (that of the hand-derived models by 101325). Derived
+// gives the name, the reference pressure and the pressure check of the
+// saturation bound.
 template <class Derived>
 class ArmstrongFrederickLaw : public EvolvingVariable<Tensor2, Derived> {
 public:
@@ -95,6 +96,18 @@ public:
         : ArmstrongFrederickLaw(ha, cr, alpha0) {}
     // The saturation bound assumes compression; a tensile mean stress is reported.
     void checkPressure(const elastoplastic::Tensor2& sigma) const;
+};
+
+// The Drucker-Prager back stress of the hand-derived models: the same law
+// with the atmospheric pressure 101325 Pa as its reference.
+class AtmosphericArmstrongFrederickTensor_EV
+    : public elastoplastic::ArmstrongFrederickLaw<AtmosphericArmstrongFrederickTensor_EV> {
+public:
+    static constexpr const char* className = "AtmosphericArmstrongFrederickTensor_EV";
+    static constexpr double referencePressure = elastoplastic::atmospheric_pressure;
+    explicit AtmosphericArmstrongFrederickTensor_EV(double ha = 0.0, double cr = 0.0,
+                                                    const elastoplastic::Tensor2& alpha0 = {})
+        : ArmstrongFrederickLaw(ha, cr, alpha0) {}
 };
 
 #endif

@@ -87,6 +87,7 @@ struct ComponentModel {
     void evolve(double dLambda, const Tensor2& depsilon, const Tensor2& m, const Tensor2& sigma) {
         vars.evolve(dLambda, depsilon, m, sigma);
     }
+    void symmetrise(Vec<NQ>& q) const { Vars::symmetrise(q); }
     void internalValues(Vec<NQ>& q) const { vars.pack(q); }
     void setInternalValues(const Vec<NQ>& q) { vars.unpack(q); }
     void resetInternalToCommitted() { vars.resetToCommitted(); }
@@ -124,17 +125,17 @@ public:
     }
 
     int setTrialStrainIncr(const DTensor2& strainIncrement) override {
+        const elastoplastic::ReturnMappingPolicy& policy = Derived::integrationPolicy();
         const Tensor2 d = elastoplastic::toTensor2(strainIncrement);
-        if (elastoplastic::maxAbs(d) < elastoplastic::ReturnMappingPolicy::eps) {
+        if (elastoplastic::maxAbs(d) < policy.zeroIncrement) {
             // No strain since the last commit: the trial state is the committed state.
             revertTrialState();
             elastoplastic::store(CommitStrain + d, TrialStrain);
             return 0;
         }
         const IntegrationSettings& s = integrationSettings();
-        if (s.method < 0 || s.method > IntegrationSettings::kLastMethod) {
-            std::cerr << "ClassicElastoplasticMaterial::setTrialStrainIncr - Integration method not available!"
-                      << std::endl;
+        if (s.method != 0 && !policy.offers(s.method)) {
+            std::cerr << policy.notAvailableMessage << std::endl;
             return -1;
         }
         const bool implicit = s.method == 2 || s.method == 3 || s.method == 5;
@@ -144,11 +145,11 @@ public:
                             (s.method == 4 && s.n_max_iterations < 1) ||
                             (s.method == 3 && !(s.allowed_subincrement > 0.0));
         if (notSet) {
-            std::cerr << "CEP::setTrialStrainIncr - Integration method not set!" << std::endl;
+            std::cerr << policy.notSetMessage << std::endl;
             return -1;
         }
         elastoplastic::ComponentModel<EL, YF, PF, Vars> model{et, yf, pf, vars};
-        elastoplastic::ReturnMapping engine(model, s, Derived::integrationPolicy(), report);
+        elastoplastic::ReturnMapping engine(model, s, policy, report);
         elastoplastic::TrialPoint out;
         if (engine.integrate(s.method, d, CommitStress, CommitPlastic_Strain, out) != 0) {
             revertTrialState();
@@ -191,10 +192,16 @@ public:
     const elastoplastic::IntegrationReport& lastIntegration() const { return report; }
     // The yield function at a stress with the trial internal variables.
     double yieldValue(const Tensor2& sigma) const { return yf(sigma, vars); }
+    // The engine's view of the components and the trial internal variables
+    // (which it may change), for checks of the model's derivatives.
+    elastoplastic::ComponentModel<EL, YF, PF, Vars> components() { return {et, yf, pf, vars}; }
 
     // ------------------------------------------------------------ life cycle
     int commitState() override {
-        computeEnergyIncrements();
+        const EnergyIncrements e = static_cast<const Derived&>(*this).energyOfStep();
+        strain_energy_density_incr = e.strainEnergy;
+        plastic_free_energy_density_incr = e.plasticFreeEnergy;
+        plastic_dissipation_density_incr = e.plasticDissipation;
         CommitStress = elastoplastic::toTensor2(TrialStress);
         CommitStrain = elastoplastic::toTensor2(TrialStrain);
         CommitPlastic_Strain = elastoplastic::toTensor2(TrialPlastic_Strain);
@@ -331,7 +338,7 @@ public:
         return 0;
     }
 
-private:
+protected:
     static DTensor2 asDTensor(const Tensor2& t) {
         DTensor2 d(3, 3, 0.0);
         elastoplastic::store(t, d);
@@ -351,20 +358,30 @@ private:
         vars.revert();
     }
 
-    // Energy densities of the step being committed: strain energy
-    // 1/2 (sigma + sigma_c) : (de - de_p), plastic work 1/2 (sigma + sigma_c) : de_p,
-    // the free energy the variables store, and the dissipation, their difference.
-    void computeEnergyIncrements() {
+protected:
+    struct EnergyIncrements {
+        double strainEnergy = 0.0;
+        double plasticFreeEnergy = 0.0;
+        double plasticDissipation = 0.0;
+    };
+    // Energy densities of the step being committed (trial against committed
+    // state): strain energy 1/2 (sigma + sigma_c) : (de - de_p), plastic work
+    // 1/2 (sigma + sigma_c) : de_p, the free energy the variables store, and
+    // the dissipation, their difference. A model class may hide it with its own.
+    EnergyIncrements energyOfStep() const {
         const Tensor2 s = elastoplastic::toTensor2(TrialStress);
         const Tensor2 de = elastoplastic::toTensor2(TrialStrain) - CommitStrain;
         const Tensor2 dep = elastoplastic::toTensor2(TrialPlastic_Strain) - CommitPlastic_Strain;
         const Tensor2 mean = 0.5 * (s + CommitStress);
-        strain_energy_density_incr = elastoplastic::dot(mean, de - dep);
+        EnergyIncrements e;
+        e.strainEnergy = elastoplastic::dot(mean, de - dep);
         const double work = elastoplastic::dot(mean, dep);
-        plastic_free_energy_density_incr = static_cast<const Derived&>(*this).plasticFreeEnergyIncrement();
-        plastic_dissipation_density_incr = work - plastic_free_energy_density_incr;
+        e.plasticFreeEnergy = static_cast<const Derived&>(*this).plasticFreeEnergyIncrement();
+        e.plasticDissipation = work - e.plasticFreeEnergy;
+        return e;
     }
 
+    // The state of the material point.
     double rho;
     DTensor2 TrialStrain{3, 3, 0.0};
     DTensor2 TrialStress{3, 3, 0.0};
@@ -374,7 +391,6 @@ private:
     Tensor2 CommitPlastic_Strain;
     DTensor4 Stiffness{3, 3, 3, 3, 0.0};
 
-protected:
     YF yf;
     EL et;
     PF pf;

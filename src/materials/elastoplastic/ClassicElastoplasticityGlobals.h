@@ -53,6 +53,14 @@ void dq_dsigma_ij(const Tensor2& sigma, Tensor2& out);
 // deviator) nor on the hydrostatic axis; there the result is zero.
 void dtheta_dsigma_ij(const Tensor2& sigma, Tensor2& out);
 
+// Makes the 3x3 tensor held row by row at a[0..8] symmetric by the rule of
+// LTensorUtilities::enforce_3by3_matrix_symmetry (mirrored entries replaced
+// by their mean, entries tiny against 1 or the largest diagonal entry cleared).
+inline void enforceSymmetry(double* a) {
+    LTensorUtilities::enforce_symmetry(3, [a](int i, int j) -> double& { return a[3 * i + j]; });
+}
+inline void enforceSymmetry(Tensor2& t) { enforceSymmetry(t.v); }
+
 // Writes "name = " and the 3x3 tensor, three rows of "%16.8f", on the error stream.
 void printTensor(const std::string& name, const Tensor2& t);
 

@@ -5,12 +5,17 @@
 // alpha (a stress ratio) and whose opening is a scalar k, and the three
 // plastic flows of the models built on it:
 //
-//   f = |S| - c k p,   S = dev(sigma) - p alpha,   p = -tr(sigma) / 3,
+//   f = D - c k p - sqrt(2) beta,   D = sqrt(S:S + (2/3) k^2 a^2),
+//   S = dev(sigma) - p alpha,   p = -tr(sigma) / 3,
 //
-// with |x| = sqrt(x:x) and c = sqrt(2/3) to twelve decimals. With alpha = 0
-// the surface is q = k p on every meridian (q = sqrt(3 J2)); in a drained
-// triaxial compression from the cell pressure sc it is reached at the
-// deviator q = 3 k sc / (3 - k).
+// with c = sqrt(2/3) to twelve decimals. With the rounding length a and the
+// cohesion term beta zero (the default) it is the sharp cone |S| = c k p:
+// with alpha = 0 the surface is q = k p on every meridian (q = sqrt(3 J2));
+// in a drained triaxial compression from the cell pressure sc it is reached
+// at the deviator q = 3 k sc / (3 - k). With a > 0 it is the hyperbola that
+// approaches the cone |S| = c k p + sqrt(2) beta far from the axis and
+// crosses the axis smoothly, a from the cone's apex; there D stays at
+// c k a, and every flow below takes D in place of |S|.
 //
 //   DruckerPrager_PF              associated: m = df/dsigma
 //   DruckerPragerDeviatoric_PF    m = S / |S|: no volume change while alpha is
@@ -23,9 +28,9 @@
 // Every derivative is the exact derivative of the value it belongs to, for
 // any back stress (deviatoric or not): the Newton iteration of the implicit
 // integrations and their consistent tangent rest on them. On the cone's axis
-// (S = 0), where the gradient has no direction, the gradient, the flow
-// direction and their derivatives are zero; at zero pressure the dilatancy
-// term, which divides by p, is left out.
+// (D = 0: S = 0 on a sharp cone), where the gradient has no direction, the
+// gradient, the flow direction and their derivatives are zero; at zero
+// pressure the dilatancy term, which divides by p, is left out.
 //
 // The components read the current values of the two variables from the
 // holder they are given: AlphaEV the back stress (a Tensor2), KEV the opening.
@@ -41,16 +46,21 @@ class FEM_ObjectBroker;
 
 namespace elastoplastic::drucker_prager {
 
-// The shifted deviator S = dev(sigma) - p alpha of a stress, p and |S|.
+// The shifted deviator S = dev(sigma) - p alpha of a stress, p, |S| and, for
+// the opening k and the rounding length a, D = sqrt(S:S + (2/3) k^2 a^2).
 struct Shifted {
     Tensor2 S;
     double p;
     double R;
-    Shifted(const Tensor2& sigma, const Tensor2& alpha) : p(pressure(sigma)) {
+    double D;
+    Shifted(const Tensor2& sigma, const Tensor2& alpha, double k = 0.0, double a = 0.0) : p(pressure(sigma)) {
         S = dev(sigma) - p * alpha;
         R = norm(S);
+        D = a == 0.0 ? R : std::sqrt(R * R + 2.0 / 3.0 * k * k * a * a);
     }
-    bool onAxis() const { return R == 0.0; }
+    bool onAxis() const { return D == 0.0; }
+    // dD/dk.
+    double dD_dk(double k, double a) const { return a == 0.0 ? 0.0 : 2.0 / 3.0 * k * a * a / D; }
 };
 
 // dS/dsigma = P + alpha (x) delta / 3, P the deviatoric projector.
@@ -76,12 +86,12 @@ inline Tensor4 transposed(const Tensor4& A) {
     return T;
 }
 
-// df/dsigma = (dev(S) + (S:alpha) delta / 3) / |S| + (c k / 3) delta; zero on the axis.
-inline void gradient(const Tensor2& sigma, const Tensor2& alpha, double k, Tensor2& n) {
-    const Shifted x(sigma, alpha);
+// df/dsigma = (dev(S) + (S:alpha) delta / 3) / D + (c k / 3) delta; zero on the axis.
+inline void gradient(const Tensor2& sigma, const Tensor2& alpha, double k, double a, Tensor2& n) {
+    const Shifted x(sigma, alpha, k, a);
     n = Tensor2{};
     if (x.onAxis()) return;
-    n = (1.0 / x.R) * normalNumerator(x.S, alpha);
+    n = (1.0 / x.D) * normalNumerator(x.S, alpha);
     for (int d : {0, 4, 8}) n[d] += sqrt_two_thirds / 3.0 * k;
 }
 
@@ -93,28 +103,38 @@ class DruckerPrager_YF {
     using Shifted = elastoplastic::drucker_prager::Shifted;
 
 public:
+    DruckerPrager_YF(double roundedLength = 0.0, double beta = 0.0) : a(roundedLength), beta(beta) {}
+
     template <class Vars>
     double operator()(const Tensor2& sigma, const Vars& vars) const {
-        const Shifted x(sigma, elastoplastic::current<AlphaEV>(vars));
-        return x.R - elastoplastic::sqrt_two_thirds * elastoplastic::current<KEV>(vars) * x.p;
+        const double k = elastoplastic::current<KEV>(vars);
+        const Shifted x(sigma, elastoplastic::current<AlphaEV>(vars), k, a);
+        return x.D - elastoplastic::sqrt_two_thirds * k * x.p - std::sqrt(2.0) * beta;
     }
     template <class Vars>
     void df_dsigma_ij(const Tensor2& sigma, const Vars& vars, Tensor2& n) const {
         elastoplastic::drucker_prager::gradient(sigma, elastoplastic::current<AlphaEV>(vars),
-                                                elastoplastic::current<KEV>(vars), n);
+                                                elastoplastic::current<KEV>(vars), a, n);
     }
-    // df/dalpha = -p S / |S| (zero on the axis) and df/dk = -c p, in the
-    // holder's generalized order.
+    // df/dalpha = -p S / D (zero on the axis) and df/dk = (2/3) k a^2 / D - c p,
+    // in the holder's generalized order.
     template <class Vars>
     void df_dq(const Tensor2& sigma, const Vars& vars, elastoplastic::Vec<Vars::size>& g) const {
-        const Shifted x(sigma, elastoplastic::current<AlphaEV>(vars));
+        const double k = elastoplastic::current<KEV>(vars);
+        const Shifted x(sigma, elastoplastic::current<AlphaEV>(vars), k, a);
         constexpr int oa = Vars::template offset<AlphaEV>();
-        for (int i = 0; i < 9; ++i) g[oa + i] = x.onAxis() ? 0.0 : -x.p * x.S[i] / x.R;
-        g[Vars::template offset<KEV>()] = -elastoplastic::sqrt_two_thirds * x.p;
+        for (int i = 0; i < 9; ++i) g[oa + i] = x.onAxis() ? 0.0 : -x.p * x.S[i] / x.D;
+        g[Vars::template offset<KEV>()] =
+            -elastoplastic::sqrt_two_thirds * x.p + (x.onAxis() ? 0.0 : x.dD_dk(k, a));
     }
+
+private:
+    double a;
+    double beta;
 };
 
-// The associated flow: m = df/dsigma of DruckerPrager_YF.
+// The associated flow: m = df/dsigma of DruckerPrager_YF with the same
+// rounding length.
 template <class AlphaEV, class KEV>
 class DruckerPrager_PF {
     using Tensor2 = elastoplastic::Tensor2;
@@ -122,48 +142,56 @@ class DruckerPrager_PF {
     using Shifted = elastoplastic::drucker_prager::Shifted;
 
 public:
+    DruckerPrager_PF(double roundedLength = 0.0) : a(roundedLength) {}
+
     template <class Vars>
     void operator()(const Tensor2& sigma, const Vars& vars, Tensor2& m) const {
         elastoplastic::drucker_prager::gradient(sigma, elastoplastic::current<AlphaEV>(vars),
-                                                elastoplastic::current<KEV>(vars), m);
+                                                elastoplastic::current<KEV>(vars), a, m);
     }
-    // dm/dsigma = A^T A / |S| - u (x) u / |S|^3, A = dS/dsigma, u = A^T S.
+    // dm/dsigma = A^T A / D - u (x) u / D^3, A = dS/dsigma, u = A^T S.
     template <class Vars>
     void dm_dsigma(const Tensor2& sigma, const Vars& vars, Tensor4& D) const {
         namespace dp = elastoplastic::drucker_prager;
         const Tensor2& alpha = elastoplastic::current<AlphaEV>(vars);
-        const Shifted x(sigma, alpha);
+        const Shifted x(sigma, alpha, elastoplastic::current<KEV>(vars), a);
         D = Tensor4{};
         if (x.onAxis()) return;
         const Tensor4 A = dp::shiftJacobian(alpha);
         const Tensor2 u = dp::normalNumerator(x.S, alpha);
-        D = (1.0 / x.R) * (dp::transposed(A) * A) - (1.0 / (x.R * x.R * x.R)) * elastoplastic::outer(u, u);
+        D = (1.0 / x.D) * (dp::transposed(A) * A) - (1.0 / (x.D * x.D * x.D)) * elastoplastic::outer(u, u);
     }
-    // dm/dalpha = (-p P + delta (x) (S - p alpha) / 3) / |S| + p u (x) S / |S|^3
-    // and dm/dk = (c / 3) delta.
+    // dm/dalpha = (-p P + delta (x) (S - p alpha) / 3) / D + p u (x) S / D^3
+    // and dm/dk = (c / 3) delta - u (dD/dk) / D^2.
     template <class Vars>
     void dm_dq(const Tensor2& sigma, const Vars& vars, elastoplastic::Mat<9, Vars::size>& D) const {
         const Tensor2& alpha = elastoplastic::current<AlphaEV>(vars);
-        const Shifted x(sigma, alpha);
+        const double k = elastoplastic::current<KEV>(vars);
+        const Shifted x(sigma, alpha, k, a);
         D = elastoplastic::Mat<9, Vars::size>{};
         if (x.onAxis()) return;
         const Tensor2 u = elastoplastic::drucker_prager::normalNumerator(x.S, alpha);
         const Tensor2 w = x.S - x.p * alpha;
         const Tensor4 P = elastoplastic::deviatoricProjector();
-        const double R3 = x.R * x.R * x.R;
+        const double D3 = x.D * x.D * x.D;
+        const double dk = x.dD_dk(k, a) / (x.D * x.D);
         constexpr int oa = Vars::template offset<AlphaEV>();
+        constexpr int ok = Vars::template offset<KEV>();
         for (int i = 0; i < 9; ++i) {
             const double diagonal = (i == 0 || i == 4 || i == 8) ? 1.0 / 3.0 : 0.0;
             for (int j = 0; j < 9; ++j)
-                D(i, oa + j) = (-x.p * P(i, j) + diagonal * w[j]) / x.R + x.p * u[i] * x.S[j] / R3;
+                D(i, oa + j) = (-x.p * P(i, j) + diagonal * w[j]) / x.D + x.p * u[i] * x.S[j] / D3;
+            D(i, ok) = elastoplastic::sqrt_two_thirds * diagonal - u[i] * dk;
         }
-        constexpr int ok = Vars::template offset<KEV>();
-        for (int d : {0, 4, 8}) D(d, ok) = elastoplastic::sqrt_two_thirds / 3.0;
     }
+
+private:
+    double a;
 };
 
-// m = S / |S|, the von Mises direction of a back stress that scales with the
-// pressure; zero on the axis. It does not depend on k.
+// m = S / D, the von Mises direction of a back stress that scales with the
+// pressure (with a rounding length, shortened near the axis); zero on the
+// axis. It depends on k only through the rounding.
 template <class AlphaEV, class KEV>
 class DruckerPragerDeviatoric_PF {
 protected:
@@ -172,33 +200,48 @@ protected:
     using Shifted = elastoplastic::drucker_prager::Shifted;
 
 public:
+    DruckerPragerDeviatoric_PF(double roundedLength = 0.0) : a(roundedLength) {}
+
     template <class Vars>
     void operator()(const Tensor2& sigma, const Vars& vars, Tensor2& m) const {
-        const Shifted x(sigma, elastoplastic::current<AlphaEV>(vars));
-        m = x.onAxis() ? Tensor2{} : (1.0 / x.R) * x.S;
+        const Shifted x = shifted(sigma, vars);
+        m = x.onAxis() ? Tensor2{} : (1.0 / x.D) * x.S;
     }
-    // dm/dsigma = A / |S| - S (x) u / |S|^3.
+    // dm/dsigma = A / D - S (x) u / D^3.
     template <class Vars>
     void dm_dsigma(const Tensor2& sigma, const Vars& vars, Tensor4& D) const {
         namespace dp = elastoplastic::drucker_prager;
         const Tensor2& alpha = elastoplastic::current<AlphaEV>(vars);
-        const Shifted x(sigma, alpha);
+        const Shifted x = shifted(sigma, vars);
         D = Tensor4{};
         if (x.onAxis()) return;
-        D = (1.0 / x.R) * dp::shiftJacobian(alpha) -
-            (1.0 / (x.R * x.R * x.R)) * elastoplastic::outer(x.S, dp::normalNumerator(x.S, alpha));
+        D = (1.0 / x.D) * dp::shiftJacobian(alpha) -
+            (1.0 / (x.D * x.D * x.D)) * elastoplastic::outer(x.S, dp::normalNumerator(x.S, alpha));
     }
-    // dm/dalpha = -p (I / |S| - S (x) S / |S|^3); dm/dk = 0.
+    // dm/dalpha = -p (I / D - S (x) S / D^3); dm/dk = -S (dD/dk) / D^2.
     template <class Vars>
     void dm_dq(const Tensor2& sigma, const Vars& vars, elastoplastic::Mat<9, Vars::size>& D) const {
-        const Shifted x(sigma, elastoplastic::current<AlphaEV>(vars));
+        const Shifted x = shifted(sigma, vars);
         D = elastoplastic::Mat<9, Vars::size>{};
         if (x.onAxis()) return;
         constexpr int oa = Vars::template offset<AlphaEV>();
+        const double D3 = x.D * x.D * x.D;
         for (int i = 0; i < 9; ++i)
-            for (int j = 0; j < 9; ++j)
-                D(i, oa + j) = -x.p * ((i == j ? 1.0 / x.R : 0.0) - x.S[i] * x.S[j] / (x.R * x.R * x.R));
+            for (int j = 0; j < 9; ++j) D(i, oa + j) = -x.p * ((i == j ? 1.0 / x.D : 0.0) - x.S[i] * x.S[j] / D3);
+        const double dk = x.dD_dk(elastoplastic::current<KEV>(vars), a) / (x.D * x.D);
+        if (dk == 0.0) return;
+        constexpr int ok = Vars::template offset<KEV>();
+        for (int i = 0; i < 9; ++i) D(i, ok) = -x.S[i] * dk;
     }
+
+protected:
+    template <class Vars>
+    Shifted shifted(const Tensor2& sigma, const Vars& vars) const {
+        return Shifted(sigma, elastoplastic::current<AlphaEV>(vars), elastoplastic::current<KEV>(vars), a);
+    }
+
+private:
+    double a;
 };
 
 // The deviatoric direction plus a volumetric (dilatancy) term driven by the
@@ -214,7 +257,9 @@ class DruckerPragerNonAssociate_PF : public DruckerPragerDeviatoric_PF<AlphaEV, 
 public:
     static constexpr double sqrt_two_thirds_exact = 0.816496580927726;
 
-    explicit DruckerPragerNonAssociate_PF(double xi = 0.0, double kd = 0.0) : xi(xi), kd(kd) {}
+    // roundedLength: that of a rounded cone, whose deviatoric direction is S / D.
+    DruckerPragerNonAssociate_PF(double xi = 0.0, double kd = 0.0, double roundedLength = 0.0)
+        : Deviatoric(roundedLength), xi(xi), kd(kd) {}
 
     template <class Vars>
     void operator()(const Tensor2& sigma, const Vars& vars, Tensor2& m) const {
@@ -260,8 +305,8 @@ private:
     // True, with the stress ratio, where the term is defined: off the axis
     // (the direction is zero there) and at a pressure other than zero.
     template <class Vars>
-    static bool dilatant(const Tensor2& sigma, const Vars& vars, double& eta) {
-        const Shifted x(sigma, elastoplastic::current<AlphaEV>(vars));
+    bool dilatant(const Tensor2& sigma, const Vars& vars, double& eta) const {
+        const Shifted x = this->shifted(sigma, vars);
         if (x.onAxis() || x.p == 0.0) return false;
         eta = elastoplastic::norm(elastoplastic::dev(sigma)) / std::fabs(x.p);
         return true;

@@ -30,6 +30,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "materials/elastoplastic/ClassicElastoplasticityGlobals.h"
 #include "materials/elastoplastic/SmallTensors.h"
 #include "materials/nd/NDMaterialLT.h"
 
@@ -201,6 +202,14 @@ public:
             using V = std::decay_t<decltype(v)>;
             elastoplastic::ValueTraits<typename V::value_type>::read(q.v + offsetAt<I>(), v.a);
         });
+    }
+
+    // Makes the tensor entries of a generalized vector exactly symmetric.
+    static void symmetrise(Q& q) {
+        constexpr int sizes[] = {EVs::size...};
+        [&]<int... I>(std::integer_sequence<int, I...>) {
+            ((sizes[I] == 9 ? ClassicElastoplasticityGlobals::enforceSymmetry(q.v + offsetAt<I>()) : void()), ...);
+        }(std::make_integer_sequence<int, count>{});
     }
 
     // Each variable in list order: a += dLambda h(m, sigma), or its own

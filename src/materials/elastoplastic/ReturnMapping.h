@@ -31,6 +31,7 @@
 //   void hardeningJacobian(m, dm_dsigma, dm_dq, sigma, Mat<NQ,9>&, Mat<NQ,NQ>&)
 //   void evolve(dLambda, depsilon, m, sigma)             q += dLambda h, or the model's own law
 //   void internalValues(Vec<NQ>&), setInternalValues(const Vec<NQ>&)
+//   void symmetrise(Vec<NQ>&)                             tensor values made symmetric
 //   void resetInternalToCommitted()
 //   static constexpr bool implicitCapable                 hardeningJacobian exists
 // and, for an elasticity whose stiffness depends on the stress,
@@ -89,7 +90,8 @@ struct ReturnMappingPolicy {
     ImplicitPolicy backward{eps, false};
     ImplicitPolicy backwardSubincrement{0.0, true};
     ImplicitPolicy backwardLineSearch{0.0, true};
-    // Largest number of sub-steps method 3 makes of one increment.
+    // Largest number of sub-steps (or, when halving, of attempts) method 3
+    // makes of one increment.
     int maxSubincrements = 100000;
     // The tension branch of the explicit methods (for a cone that cannot
     // carry a tensile mean stress): a plastic (sub-)step whose elastic
@@ -99,6 +101,32 @@ struct ReturnMappingPolicy {
     // itself no longer responds.
     bool explicitTensionCutOff = false;
     double tensionCutOffStiffness = 0.1;
+
+    // The methods the family offers: bit m set for method m. A material
+    // refuses the others with notAvailableMessage.
+    unsigned methods = 0b111110;
+    const char* notAvailableMessage = "ClassicElastoplasticMaterial::setTrialStrainIncr - Integration method not available!";
+    const char* notSetMessage = "CEP::setTrialStrainIncr - Integration method not set!";
+    // A strain increment whose largest component is below this is no strain:
+    // the trial state is the committed state.
+    double zeroIncrement = eps;
+    // Method 1 evolves the internal values at the crossing stress (false) or
+    // at the predictor from the crossing (true).
+    bool forwardEulerEvolvesAtPredictor = false;
+    // After each Newton update of the implicit methods the stress and the
+    // tensor internal values are made exactly symmetric (entries tiny against
+    // the largest diagonal entry become zero).
+    bool symmetriseIterates = false;
+    // How method 3 divides an increment: into equal sub-steps no larger than
+    // the allowed sub-increment, or by halving: the whole increment is tried,
+    // a rejected attempt is halved and the half tried, and after every
+    // accepted sub-step the whole rest is tried again; a half is tried only
+    // while its largest component exceeds allowed_subincrement times that of
+    // the whole increment.
+    enum class Subincrements { Equal, Halving };
+    Subincrements subincrements = Subincrements::Equal;
+
+    bool offers(int method) const { return method >= 0 && method < 32 && ((methods >> method) & 1u) != 0; }
 };
 
 // What the last integration did, for diagnostics and tests.
@@ -144,6 +172,8 @@ public:
             case 4: return explicitMethod(depsilon, out, S.n_max_iterations);
             case 2: return implicitMethod(depsilon, out, 1, P.backward, false, sigmaC);
             case 3: {
+                if (P.subincrements == ReturnMappingPolicy::Subincrements::Halving)
+                    return halvingSubincrements(depsilon, out, sigmaC);
                 const double largest = maxAbs(depsilon);
                 int n = 1;
                 if (largest > S.allowed_subincrement) {
@@ -263,7 +293,7 @@ private:
             depsEP = (1.0 - x) * depsilon;
         }
         const int n = nSub == 0 ? 1 : nSub;
-        const bool atPredictor = nSub != 0 && P.subIncrementEvolvesAtPredictor;
+        const bool atPredictor = nSub == 0 ? P.forwardEulerEvolvesAtPredictor : P.subIncrementEvolvesAtPredictor;
         const Tensor2 dSub = (1.0 / n) * depsEP;
         out.stress = sigmaI;
         out.tangent = Tensor4{};
@@ -401,9 +431,50 @@ private:
         }
     }
 
-    static void reportNotInvertible() {
+    void reportNotInvertible() const {
+        if (quietAttempts) return;
         std::cout << "C matrix is not invertible!" << std::endl
                   << "The constitutive level cannot converge to the tolerance." << std::endl;
+    }
+
+    // Method 3 by halving (ReturnMappingPolicy::Subincrements::Halving). The
+    // sub-steps are fractions of depsilon: every attempt is either the whole
+    // rest or half of a rejected attempt. A rejected attempt leaves no trace:
+    // the state goes back to where the attempt started.
+    int halvingSubincrements(const Tensor2& depsilon, TrialPoint& out, const Tensor2& sigmaC) {
+        const double whole = maxAbs(depsilon);
+        const double smallest = S.allowed_subincrement * whole;
+        const ImplicitPolicy& pol = P.backwardSubincrement;
+        TrialPoint start = out;
+        Q qStart;
+        M.internalValues(qStart);
+        double done = 0.0;      // fraction of depsilon integrated by accepted sub-steps
+        double fraction = 1.0;  // fraction of the next attempt
+        quietAttempts = true;
+        for (int attempt = 0; attempt < P.maxSubincrements; ++attempt) {
+            const int before = R.substeps;
+            if (implicitSubstep(fraction * depsilon, out, pol, false, sigmaC) == 0) {
+                done += fraction;
+                fraction = 1.0 - done;
+                if (!(fraction * whole > P.zeroIncrement)) {
+                    quietAttempts = false;
+                    return 0;
+                }
+                start = out;
+                M.internalValues(qStart);
+            } else {
+                out = start;
+                M.setInternalValues(qStart);
+                R.substeps = before;
+                fraction *= 0.5;
+                if (!(fraction * whole > smallest)) break;
+            }
+        }
+        quietAttempts = false;
+        std::cout << "Backward_Euler_Subincrement: a part of the increment does not converge even when halved to "
+                  << S.allowed_subincrement << " of the increment" << std::endl
+                  << "The constitutive level cannot converge to the tolerance." << std::endl;
+        return -1;
     }
 
     int implicitSubstep(const Tensor2& deps, TrialPoint& out, const ImplicitPolicy& pol, bool lineSearch,
@@ -435,7 +506,8 @@ private:
             const double den = dot(n, Em) - dot(nq, h);
             const double dl = fPred / den;
             if (!std::isfinite(dl)) {
-                std::cout << "The constitutive level cannot find a first estimate: den = " << den << std::endl;
+                if (!quietAttempts)
+                    std::cout << "The constitutive level cannot find a first estimate: den = " << den << std::endl;
                 return -1;
             }
             it.sigma = sigmaPred - dl * Em;
@@ -478,9 +550,10 @@ private:
                                    (fError <= S.f_relative_tol || fPred <= S.f_relative_tol || fAtRounding);
             if (converged) break;
             if (iteration >= S.n_max_iterations || !std::isfinite(stressError) || !std::isfinite(it.f)) {
-                std::cout << "The constitutive level cannot converge to the tolerance. " << std::endl
-                          << " stress_relative_error = " << stressError << std::endl
-                          << " f_relative_error = " << fError << std::endl;
+                if (!quietAttempts)
+                    std::cout << "The constitutive level cannot converge to the tolerance. " << std::endl
+                              << " stress_relative_error = " << stressError << std::endl
+                              << " f_relative_error = " << fError << std::endl;
                 R.iterations = iteration;
                 return -1;
             }
@@ -515,6 +588,10 @@ private:
                 it.sigma += dSigma;
                 it.q += dq;
                 it.dLambda += ddl;
+                if (P.symmetriseIterates) {
+                    ClassicElastoplasticityGlobals::enforceSymmetry(it.sigma);
+                    M.symmetrise(it.q);
+                }
                 evaluate(it, sigmaPred, qStart);
             }
             errors();
@@ -602,6 +679,8 @@ private:
     const IntegrationSettings& S;
     const ReturnMappingPolicy& P;
     IntegrationReport& R;
+    // Attempts that method 3 may reject and halve report nothing.
+    bool quietAttempts = false;
 };
 
 }  // namespace elastoplastic

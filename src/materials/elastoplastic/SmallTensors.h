@@ -42,6 +42,9 @@ using Tensor4 = Mat<9, 9>;
 // Drucker-Prager yield functions (a radius k is then a uniaxial yield stress,
 // an opening k a ratio q / p).
 constexpr double sqrt_two_thirds = 0.816496580928;
+// The reference (atmospheric) pressure of the hand-derived soil models, Pa:
+// their back-stress moduli are divided by it.
+constexpr double atmospheric_pressure = 101325.0;
 
 // ---------------------------------------------------------------- vectors
 template <int N>

@@ -108,7 +108,11 @@ std::string crossAnisotropicFault(const CrossAnisotropic& c, double rho) {
 
 std::string duncanChangFault(double E0, double nu, double K, double pa, double rho) {
     if (!(E0 > 0.0)) return describe("initial_elastic_modulus", "must be positive", E0, " Pa");
-    if (!(nu > -1.0 && nu < 0.5)) return describe("poisson_ratio", "must lie between -1 and 0.5, both excluded", nu, "");
+    return duncanChangLawFault(nu, K, pa, rho);
+}
+
+std::string duncanChangLawFault(double nu, double K, double pa, double rho, const char* poisson_name) {
+    if (!(nu > -1.0 && nu < 0.5)) return describe(poisson_name, "must lie between -1 and 0.5, both excluded", nu, "");
     if (!(K > 0.0)) return describe("DuncanChang_K", "must be positive", K, "");
     if (!(pa > 0.0)) return describe("DuncanChang_pa", "must be positive", pa, " Pa");
     if (!(rho >= 0.0)) return describe("mass_density", "must not be negative", rho, " kg/m^3");

@@ -64,6 +64,9 @@ std::string crossAnisotropicFault(const CrossAnisotropic& c, double rho);
 // isotropic law: the modulus numbers KE and KB (nu = (3 KB - KE) / (6 KB)),
 // reference pressure pa.
 std::string duncanChangFault(double E0, double nu, double K, double pa, double rho);
+// The Duncan-Chang law without an initial modulus (its Poisson's ratio
+// named poisson_name).
+std::string duncanChangLawFault(double nu, double K, double pa, double rho, const char* poisson_name = "poisson_ratio");
 std::string nonlinearIsotropicFault(double KE, double KB, double pa, double rho);
 
 }  // namespace elastic_laws

@@ -12,20 +12,6 @@ constexpr int six_j[6] = {0, 1, 2, 2, 0, 1};
 // Six-component position of (i, j), either order.
 constexpr int six_pos[3][3] = {{0, 5, 4}, {5, 1, 3}, {4, 3, 2}};
 
-void enforce_symmetry(DTensor2& A, int n) {
-    double scale = 0.0;
-    for (int i = 0; i < n; ++i) scale = std::fmax(scale, std::fabs(A(i, i)));
-    for (int i = 0; i < n; ++i) {
-        for (int j = i; j < n; ++j) {
-            double v = i == j ? A(i, i) : (A(i, j) + A(j, i)) / 2.0;
-            const double magnitude = std::fabs(v);
-            if (magnitude < 1e-15 || (scale > 0.0 && magnitude / scale < 1e-15)) v = 0.0;
-            A(i, j) = v;
-            A(j, i) = v;
-        }
-    }
-}
-
 }  // namespace
 
 void flatten_9tensor_to_6matrix(const DTensor2& T, DTensor1& v) {
@@ -75,8 +61,12 @@ void expand_81matrix_to_81tensor(const DTensor2& M, DTensor4& E) {
                 for (int l = 0; l < 3; ++l) E(i, j, k, l) = M(3 * i + j, 3 * k + l);
 }
 
-void enforce_9by9_matrix_symmetry(DTensor2& A) { enforce_symmetry(A, 9); }
-void enforce_3by3_matrix_symmetry(DTensor2& A) { enforce_symmetry(A, 3); }
+void enforce_9by9_matrix_symmetry(DTensor2& A) {
+    enforce_symmetry(9, [&](int i, int j) -> double& { return A(i, j); });
+}
+void enforce_3by3_matrix_symmetry(DTensor2& A) {
+    enforce_symmetry(3, [&](int i, int j) -> double& { return A(i, j); });
+}
 
 bool inverse2ndTensor(const DTensor2& A, DTensor2& Ainv, bool* regularised) {
     constexpr int N = 19;

@@ -1,6 +1,8 @@
 #ifndef VESK_MATERIALS_LTENSORUTILITIES_H
 #define VESK_MATERIALS_LTENSORUTILITIES_H
 
+#include <cmath>
+
 #include "tensors/ltensor/LTensor.h"
 
 // Moves stresses, strains and stiffnesses between the index-notation tensors
@@ -27,6 +29,21 @@ void expand_81matrix_to_81tensor(const DTensor2& M, DTensor4& E);
 // absolutely or relative to the largest diagonal magnitude.
 void enforce_9by9_matrix_symmetry(DTensor2& A);
 void enforce_3by3_matrix_symmetry(DTensor2& A);
+// The same rule on any n x n array whose entry (i, j) is at(i, j) (a double&).
+template <class At>
+void enforce_symmetry(int n, At&& at) {
+    double scale = 0.0;
+    for (int i = 0; i < n; ++i) scale = std::fmax(scale, std::fabs(at(i, i)));
+    for (int i = 0; i < n; ++i) {
+        for (int j = i; j < n; ++j) {
+            double v = i == j ? at(i, i) : (at(i, j) + at(j, i)) / 2.0;
+            const double magnitude = std::fabs(v);
+            if (magnitude < 1e-15 || (scale > 0.0 && magnitude / scale < 1e-15)) v = 0.0;
+            at(i, j) = v;
+            at(j, i) = v;
+        }
+    }
+}
 
 // Inverse of the leading 19x19 block of A into Ainv (resized to 19x19).
 // Singularity is judged on A divided by its largest magnitude: when the

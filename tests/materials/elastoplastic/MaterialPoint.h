@@ -142,6 +142,30 @@ inline void expectTangentIsTheDerivative(NDMaterialLT& m, const Tensor2& d, doub
     ASSERT_EQ(m.setTrialStrainIncr(asDTensor(d)), 0);
 }
 
+// One-dimensional return mapping of a hardening law written in the
+// variable of the test: stress x, back stress b, radius r; elastic modulus
+// Ee, plastic moduli of the back stress (hb) and of the radius (hr); yield
+// when |x - b| > r. Exact for a straight path.
+struct OneDimensional {
+    double Ee, hb, hr;
+    double x = 0.0, b = 0.0, r = 0.0, plastic = 0.0;
+    void strain(double de) {
+        const double trial = x + Ee * de;
+        const double f = std::fabs(trial - b) - r;
+        if (f <= 0.0) {
+            x = trial;
+            return;
+        }
+        const double sign = trial - b > 0.0 ? 1.0 : -1.0;
+        const double dp = f / (Ee + hb + hr);
+        plastic += sign * dp;
+        b += sign * hb * dp;
+        r += hr * dp;
+        x = trial - sign * Ee * dp;
+    }
+};
+
+
 inline void expectTensorNear(const Tensor2& a, const Tensor2& b, double tol, const std::string& what) {
     for (int i = 0; i < 9; ++i) EXPECT_NEAR(a[i], b[i], tol) << what << " entry " << i;
 }

@@ -23,29 +23,6 @@ constexpr double k0 = 200.0;
 constexpr double Ha = 3000.0;
 constexpr double Hk = 4000.0;
 
-// One-dimensional return mapping of a hardening law written in the
-// variable of the test: stress x, back stress b, radius r; elastic modulus
-// Ee, plastic moduli of the back stress (hb) and of the radius (hr); yield
-// when |x - b| > r. Exact for a straight path.
-struct OneDimensional {
-    double Ee, hb, hr;
-    double x = 0.0, b = 0.0, r = 0.0, plastic = 0.0;
-    void strain(double de) {
-        const double trial = x + Ee * de;
-        const double f = std::fabs(trial - b) - r;
-        if (f <= 0.0) {
-            x = trial;
-            return;
-        }
-        const double sign = trial - b > 0.0 ? 1.0 : -1.0;
-        const double dp = f / (Ee + hb + hr);
-        plastic += sign * dp;
-        b += sign * hb * dp;
-        r += hr * dp;
-        x = trial - sign * Ee * dp;
-    }
-};
-
 // A strain path that loads past yield, reverses past reverse yield and comes back.
 std::vector<double> path(double amplitude, int stepsPerLeg) {
     std::vector<double> increments;

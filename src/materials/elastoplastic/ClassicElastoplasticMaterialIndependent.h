@@ -1,0 +1,165 @@
+#ifndef VESK_MATERIALS_ELASTOPLASTIC_CLASSICELASTOPLASTICMATERIALINDEPENDENT_H
+#define VESK_MATERIALS_ELASTOPLASTIC_CLASSICELASTOPLASTICMATERIALINDEPENDENT_H
+
+// The family of the hand-derived ("independent") elastoplastic models: the
+// von Mises, Drucker-Prager and rounded Mohr-Coulomb soil models whose
+// commands a script gives. Each is the component-assembled material of
+// ClassicElastoplasticMaterial.h, integrated by the same engine, with two
+// internal variables (a back stress alpha and a scalar k) and the family's
+// own ways:
+//   - its integration policy: methods 1 (forward Euler), 2 (backward Euler)
+//     and 3 (backward Euler in sub-increments, by halving, a half tried only
+//     while it exceeds allowed_subincrement times the whole increment);
+//     methods 4 and 5 are refused as not available; the elastic tests and
+//     the smallest strain increment at 1e-15; the stress and alpha of every
+//     Newton update made exactly symmetric; forward Euler evolving the
+//     internal variables at the predictor from the yield crossing;
+//   - P parameters, kept as given (the first one the mass density), from
+//     which the model class builds its components; a copy is built anew
+//     from them and starts in the initial state;
+//   - a printout of the parameters, one "\t name value" line each;
+//   - a restart record of one vector of P + 43 values: the tag, the P
+//     parameters, the committed stress, strain, plastic strain and back
+//     stress (row by row), the committed k, and the five integration
+//     settings of the time of writing (allowed sub-increment, the two
+//     tolerances, the iteration limit, the method). Reading it restores the
+//     tag, the parameters (the density too), the committed state (the trial
+//     state equal to it, the tangent elastic at the committed stress); it
+//     leaves the integration settings as they are.
+//
+// A model class Derived gives: className, labels (the printed name of each
+// parameter, null for one that is not printed), reportsEnergy (false: the
+// energy increments stay 0), and a constructor (tag, Parameters,
+// IntegrationSettings) that builds its components from the parameters.
+
+#include <array>
+#include <iostream>
+#include <ostream>
+#include <string>
+
+#include "materials/elastoplastic/ClassicElastoplasticMaterial.h"
+#include "materials/elastoplastic/ComponentRecord.h"
+
+namespace elastoplastic {
+
+inline const ReturnMappingPolicy& independentPolicy() {
+    static const ReturnMappingPolicy policy = [] {
+        ReturnMappingPolicy p;
+        p.explicitElasticThreshold = 1e-15;
+        p.crossingTolerance = 1e-6;
+        p.crossingMaxIterations = 20;
+        p.predictorStress = ReturnMappingPolicy::PredictorStress::SubstepStart;
+        p.backward = {1e-15, false};
+        p.backwardSubincrement = {1e-15, false};
+        p.methods = 0b1110;
+        p.notAvailableMessage =
+            "ClassicElastoplasticMaterialIndependent::setTrialStrainIncr - Integration method not available!";
+        p.notSetMessage = "ClassicElastoplasticMaterialIndependent::setTrialStrainIncr - Integration method not set!";
+        p.zeroIncrement = 1e-15;
+        p.forwardEulerEvolvesAtPredictor = true;
+        p.symmetriseIterates = true;
+        p.subincrements = ReturnMappingPolicy::Subincrements::Halving;
+        return p;
+    }();
+    return policy;
+}
+
+}  // namespace elastoplastic
+
+template <class EL, class YF, class PF, class AlphaEV, class KEV, int ClassTag, class Derived, int P>
+class ClassicElastoplasticMaterialIndependent
+    : public ClassicElastoplasticMaterial<EL, YF, PF, MaterialInternalVariables<AlphaEV, KEV>, ClassTag, Derived> {
+    using Base = ClassicElastoplasticMaterial<EL, YF, PF, MaterialInternalVariables<AlphaEV, KEV>, ClassTag, Derived>;
+
+public:
+    using Vars = MaterialInternalVariables<AlphaEV, KEV>;
+    using Parameters = std::array<double, P>;
+    using Labels = std::array<const char*, P>;
+    using EnergyIncrements = typename Base::EnergyIncrements;
+    static constexpr int parameterCount = P;
+    static constexpr int recordSize = P + 43;
+
+    static const elastoplastic::ReturnMappingPolicy& integrationPolicy() { return elastoplastic::independentPolicy(); }
+
+    const Parameters& parameters() const { return params; }
+
+    NDMaterialLT* getCopy() const override { return new Derived(this->getTag(), params, this->integrationSettings()); }
+
+    void Print(std::ostream& s, int = 0) override {
+        s << Derived::className << "::" << std::endl;
+        for (int i = 0; i < P; ++i)
+            if (Derived::labels[i] != nullptr) s << "\t " << Derived::labels[i] << " " << params[i] << std::endl;
+    }
+
+    // The energy increments of the step the next commit makes: the template's
+    // (strain energy, free energy the variables store, dissipation) for a
+    // model that reports energy, none otherwise. A model may hide it.
+    EnergyIncrements energyOfStep() const {
+        if constexpr (Derived::reportsEnergy)
+            return Base::energyOfStep();
+        else
+            return EnergyIncrements{};
+    }
+
+    int sendSelf(int commitTag, Channel& channel) override {
+        double d[recordSize];
+        d[0] = this->getTag();
+        for (int i = 0; i < P; ++i) d[1 + i] = params[i];
+        elastoplastic::putTensor(d + P + 1, this->CommitStress);
+        elastoplastic::putTensor(d + P + 10, this->CommitStrain);
+        elastoplastic::putTensor(d + P + 19, this->CommitPlastic_Strain);
+        elastoplastic::putTensor(d + P + 28, this->vars.template get<AlphaEV>().getCommittedValue());
+        d[P + 37] = this->vars.template get<KEV>().getCommittedValue();
+        const IntegrationSettings& s = this->integrationSettings();
+        d[P + 38] = s.allowed_subincrement;
+        d[P + 39] = s.f_relative_tol;
+        d[P + 40] = s.stress_relative_tol;
+        d[P + 41] = s.n_max_iterations;
+        d[P + 42] = s.method;
+        const std::string failure = std::string(Derived::className) + "::sendSelf() - Failed sending data";
+        return elastoplastic::sendRecord(channel, commitTag, d, recordSize, failure.c_str()) == 0 ? 0 : -1;
+    }
+
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) override {
+        double d[recordSize];
+        const std::string failure = std::string(Derived::className) + "::receiveSelf() - Failed receiving data";
+        if (elastoplastic::receiveRecord(channel, commitTag, d, recordSize, failure.c_str()) != 0) return -1;
+        Parameters p;
+        for (int i = 0; i < P; ++i) p[i] = d[1 + i];
+        // The components of these parameters, from a material built of them.
+        const Derived fresh(static_cast<int>(d[0]), p, this->integrationSettings());
+        adopt(fresh);
+        this->setTag(static_cast<int>(d[0]));
+        elastoplastic::getTensor(d + P + 1, this->CommitStress);
+        elastoplastic::getTensor(d + P + 10, this->CommitStrain);
+        elastoplastic::getTensor(d + P + 19, this->CommitPlastic_Strain);
+        typename Vars::Q q;
+        for (int i = 0; i < 9; ++i) q[Vars::template offset<AlphaEV>() + i] = d[P + 28 + i];
+        q[Vars::template offset<KEV>()] = d[P + 37];
+        this->vars.unpack(q);
+        this->vars.commit();
+        this->revertTrialState();
+        this->setElasticTangent(this->CommitStress);
+        return 0;
+    }
+
+protected:
+    ClassicElastoplasticMaterialIndependent(int tag, const Parameters& p, double p0, const EL& el, const YF& yf,
+                                            const PF& pf, const AlphaEV& alpha, const KEV& k,
+                                            const IntegrationSettings& settings)
+        : Base(tag, p[0], p0, yf, el, pf, Vars(alpha, k), settings), params(p) {}
+
+    Parameters params;
+
+private:
+    void adopt(const ClassicElastoplasticMaterialIndependent& other) {
+        params = other.params;
+        this->rho = other.params[0];
+        this->yf = other.yf;
+        this->et = other.et;
+        this->pf = other.pf;
+        this->vars = other.vars;
+    }
+};
+
+#endif

@@ -1,0 +1,45 @@
+#include "materials/elastoplastic/DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent.h"
+
+#include "domain/FEM_ObjectBroker.h"
+
+template class ClassicElastoplasticMaterial<
+    DuncanChang_EL, DruckerPrager_YF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
+    DruckerPrager_PF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
+    MaterialInternalVariables<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
+    NDLT_TAG_DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent,
+    DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent>;
+template class ClassicElastoplasticMaterialIndependent<
+    DuncanChang_EL, DruckerPrager_YF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
+    DruckerPrager_PF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
+    AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV,
+    NDLT_TAG_DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent,
+    DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent, 11>;
+
+DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent::
+    DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent(int tag, double rho, double DuncanChang_K,
+                                                                   double DuncanChang_pa, double DuncanChang_n,
+                                                                   double DuncanChang_sigma3_max, double DuncanChang_nu,
+                                                                   double k0, double ha, double cr, double H_iso,
+                                                                   double p0, const IntegrationSettings& settings)
+    : DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent(
+          tag,
+          Parameters{rho, DuncanChang_K, DuncanChang_pa, DuncanChang_n, DuncanChang_sigma3_max, DuncanChang_nu, k0, ha,
+                     cr, H_iso, p0},
+          settings) {}
+
+DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent::
+    DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent(int tag, const Parameters& p,
+                                                                   const IntegrationSettings& settings)
+    : DruckerPragerAssociateArmstrongFrederickDuncanChangIndependentBase(
+          tag, p, p[10], DuncanChang_EL(p[1], p[2], p[3], p[5], p[4]), {}, {},
+          AtmosphericArmstrongFrederickTensor_EV(p[7], p[8]), LinearHardeningScalar_EV(p[9], p[6]), settings) {}
+
+DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent::
+    DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent()
+    : DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent(0, Parameters{}) {}
+
+namespace {
+const bool registered = BrokerEntries<NDMaterialLT>::add(
+    DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent::classTag,
+    []() -> NDMaterialLT* { return new DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent(); });
+}  // namespace

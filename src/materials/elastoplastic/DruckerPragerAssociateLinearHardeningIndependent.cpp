@@ -1,0 +1,35 @@
+#include "materials/elastoplastic/DruckerPragerAssociateLinearHardeningIndependent.h"
+
+#include "domain/FEM_ObjectBroker.h"
+
+template class ClassicElastoplasticMaterial<
+    LinearIsotropic3D_EL, DruckerPrager_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
+    DruckerPrager_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
+    MaterialInternalVariables<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
+    NDLT_TAG_DruckerPragerAssociateLinearHardeningIndependent, DruckerPragerAssociateLinearHardeningIndependent>;
+template class ClassicElastoplasticMaterialIndependent<
+    LinearIsotropic3D_EL, DruckerPrager_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
+    DruckerPrager_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>, LinearHardeningTensor_EV,
+    LinearHardeningScalar_EV, NDLT_TAG_DruckerPragerAssociateLinearHardeningIndependent,
+    DruckerPragerAssociateLinearHardeningIndependent, 7>;
+
+DruckerPragerAssociateLinearHardeningIndependent::DruckerPragerAssociateLinearHardeningIndependent(
+    int tag, double rho, double E, double nu, double k0, double H_kin, double H_iso, double p0,
+    const IntegrationSettings& settings)
+    : DruckerPragerAssociateLinearHardeningIndependent(tag, Parameters{rho, E, nu, k0, H_kin, H_iso, p0}, settings) {}
+
+DruckerPragerAssociateLinearHardeningIndependent::DruckerPragerAssociateLinearHardeningIndependent(
+    int tag, const Parameters& p, const IntegrationSettings& settings)
+    : DruckerPragerAssociateLinearHardeningIndependentBase(
+          tag, p, p[6], LinearIsotropic3D_EL(p[1], p[2]), {}, {},
+          LinearHardeningTensor_EV(p[4] / elastoplastic::atmospheric_pressure), LinearHardeningScalar_EV(p[5], p[3]),
+          settings) {}
+
+DruckerPragerAssociateLinearHardeningIndependent::DruckerPragerAssociateLinearHardeningIndependent()
+    : DruckerPragerAssociateLinearHardeningIndependent(0, Parameters{}) {}
+
+namespace {
+const bool registered = BrokerEntries<NDMaterialLT>::add(
+    DruckerPragerAssociateLinearHardeningIndependent::classTag,
+    []() -> NDMaterialLT* { return new DruckerPragerAssociateLinearHardeningIndependent(); });
+}  // namespace

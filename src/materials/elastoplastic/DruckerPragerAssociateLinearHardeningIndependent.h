@@ -1,0 +1,50 @@
+#ifndef VESK_MATERIALS_ELASTOPLASTIC_DRUCKERPRAGERASSOCIATELINEARHARDENINGINDEPENDENT_H
+#define VESK_MATERIALS_ELASTOPLASTIC_DRUCKERPRAGERASSOCIATELINEARHARDENINGINDEPENDENT_H
+
+#include "domain/classTags.h"
+#include "materials/elastoplastic/ClassicElastoplasticMaterialIndependent.h"
+#include "materials/elastoplastic/DruckerPrager.h"
+#include "materials/elastoplastic/LinearHardeningScalar_EV.h"
+#include "materials/elastoplastic/LinearHardeningTensor_EV.h"
+#include "materials/elastoplastic/LinearIsotropic3D_EL.h"
+
+class DruckerPragerAssociateLinearHardeningIndependent;
+
+using DruckerPragerAssociateLinearHardeningIndependentBase = ClassicElastoplasticMaterialIndependent<
+    LinearIsotropic3D_EL, DruckerPrager_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
+    DruckerPrager_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>, LinearHardeningTensor_EV,
+    LinearHardeningScalar_EV, NDLT_TAG_DruckerPragerAssociateLinearHardeningIndependent,
+    DruckerPragerAssociateLinearHardeningIndependent, 7>;
+
+extern template class ClassicElastoplasticMaterial<
+    LinearIsotropic3D_EL, DruckerPrager_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
+    DruckerPrager_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
+    MaterialInternalVariables<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
+    NDLT_TAG_DruckerPragerAssociateLinearHardeningIndependent, DruckerPragerAssociateLinearHardeningIndependent>;
+extern template class ClassicElastoplasticMaterialIndependent<
+    LinearIsotropic3D_EL, DruckerPrager_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
+    DruckerPrager_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>, LinearHardeningTensor_EV,
+    LinearHardeningScalar_EV, NDLT_TAG_DruckerPragerAssociateLinearHardeningIndependent,
+    DruckerPragerAssociateLinearHardeningIndependent, 7>;
+
+// The Drucker-Prager cone f = |s - p alpha| - sqrt(2/3) k p (DruckerPrager.h)
+// with associative flow, a back stress alpha hardening linearly at
+// (H_kin / 101325 Pa) dev(m), and k (from k0) at H_iso sqrt((2/3) m:m), on
+// linear isotropic elasticity; the initial stress is -p0 times the identity.
+// It reports no energy increments.
+class DruckerPragerAssociateLinearHardeningIndependent : public DruckerPragerAssociateLinearHardeningIndependentBase {
+public:
+    static constexpr const char* className = "DruckerPragerAssociateLinearHardeningIndependent";
+    static constexpr Labels labels = {"_rho", "_E", "_nu", "_k0", "_H_kin", "_H_iso", "_p0"};
+    static constexpr bool reportsEnergy = false;
+
+    DruckerPragerAssociateLinearHardeningIndependent(
+        int tag, double rho, double E, double nu, double k0, double H_kin, double H_iso, double p0,
+        const IntegrationSettings& settings = IntegrationSettings::processDefault());
+    DruckerPragerAssociateLinearHardeningIndependent(
+        int tag, const Parameters& p, const IntegrationSettings& settings = IntegrationSettings::processDefault());
+    // An empty material for a restart record.
+    DruckerPragerAssociateLinearHardeningIndependent();
+};
+
+#endif

@@ -1,0 +1,37 @@
+#include "materials/elastoplastic/DruckerPragerNonAssociateLinearHardeningIndependent.h"
+
+#include "domain/FEM_ObjectBroker.h"
+
+template class ClassicElastoplasticMaterial<
+    LinearIsotropic3D_EL, DruckerPrager_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
+    DruckerPragerNonAssociate_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
+    MaterialInternalVariables<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
+    NDLT_TAG_DruckerPragerNonAssociateLinearHardeningIndependent, DruckerPragerNonAssociateLinearHardeningIndependent>;
+template class ClassicElastoplasticMaterialIndependent<
+    LinearIsotropic3D_EL, DruckerPrager_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
+    DruckerPragerNonAssociate_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>, LinearHardeningTensor_EV,
+    LinearHardeningScalar_EV, NDLT_TAG_DruckerPragerNonAssociateLinearHardeningIndependent,
+    DruckerPragerNonAssociateLinearHardeningIndependent, 9>;
+
+DruckerPragerNonAssociateLinearHardeningIndependent::DruckerPragerNonAssociateLinearHardeningIndependent(
+    int tag, double rho, double E, double nu, double k0, double H_kin, double H_iso, double p0, double xi, double Kd,
+    const IntegrationSettings& settings)
+    : DruckerPragerNonAssociateLinearHardeningIndependent(tag, Parameters{rho, E, nu, k0, H_kin, H_iso, p0, xi, Kd},
+                                                          settings) {}
+
+DruckerPragerNonAssociateLinearHardeningIndependent::DruckerPragerNonAssociateLinearHardeningIndependent(
+    int tag, const Parameters& p, const IntegrationSettings& settings)
+    : DruckerPragerNonAssociateLinearHardeningIndependentBase(
+          tag, p, p[6], LinearIsotropic3D_EL(p[1], p[2]), {},
+          DruckerPragerNonAssociate_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>(p[7], p[8]),
+          LinearHardeningTensor_EV(p[4] / elastoplastic::atmospheric_pressure), LinearHardeningScalar_EV(p[5], p[3]),
+          settings) {}
+
+DruckerPragerNonAssociateLinearHardeningIndependent::DruckerPragerNonAssociateLinearHardeningIndependent()
+    : DruckerPragerNonAssociateLinearHardeningIndependent(0, Parameters{}) {}
+
+namespace {
+const bool registered = BrokerEntries<NDMaterialLT>::add(
+    DruckerPragerNonAssociateLinearHardeningIndependent::classTag,
+    []() -> NDMaterialLT* { return new DruckerPragerNonAssociateLinearHardeningIndependent(); });
+}  // namespace

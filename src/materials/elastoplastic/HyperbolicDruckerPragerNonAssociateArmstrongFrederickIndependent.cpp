@@ -1,0 +1,73 @@
+#include "materials/elastoplastic/HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent.h"
+
+#include <cmath>
+
+#include "domain/FEM_ObjectBroker.h"
+
+template class ClassicElastoplasticMaterial<
+    LinearIsotropic3D_EL, DruckerPrager_YF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
+    DruckerPragerNonAssociate_PF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
+    MaterialInternalVariables<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
+    NDLT_TAG_HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent,
+    HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent>;
+template class ClassicElastoplasticMaterialIndependent<
+    LinearIsotropic3D_EL, DruckerPrager_YF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
+    DruckerPragerNonAssociate_PF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
+    AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV,
+    NDLT_TAG_HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent,
+    HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent, 14>;
+
+namespace {
+double frictionSlope(double phi) { return 6.0 * std::sin(phi) / (3.0 - std::sin(phi)); }
+double cohesionTerm(double phi, double c) { return 6.0 * c * std::cos(phi) / (std::sqrt(3.0) * (3.0 - std::sin(phi))); }
+}  // namespace
+
+HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent::
+    HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent(int tag, double rho, double E, double nu,
+                                                                     double friction_angle, double cohesion,
+                                                                     double rounded_distance, double ha, double cr,
+                                                                     double H_k, double p0, double xi, double Kd,
+                                                                     const IntegrationSettings& settings)
+    : HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent(
+          tag,
+          Parameters{rho, E, nu, frictionSlope(friction_angle), friction_angle, cohesion, rounded_distance, ha, cr, H_k,
+                     p0, xi, Kd, cohesionTerm(friction_angle, cohesion)},
+          settings) {}
+
+HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent::
+    HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent(int tag, const Parameters& p,
+                                                                     const IntegrationSettings& settings)
+    : HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependentBase(
+          tag, p, p[10], LinearIsotropic3D_EL(p[1], p[2]),
+          DruckerPrager_YF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>(p[6], p[13]),
+          DruckerPragerNonAssociate_PF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>(p[11], p[12],
+                                                                                                         p[6]),
+          AtmosphericArmstrongFrederickTensor_EV(p[7], p[8]), LinearHardeningScalar_EV(p[9], p[3]), settings) {}
+
+HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent::
+    HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent()
+    : HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent(0, Parameters{}) {}
+
+// p_mean [(k^2 - k_c^2) / (2 H_k) + (3 pa / (2 ha)) (alpha - alpha_c):(alpha + alpha_c)/2 - tr(deps_p)],
+// p_mean = -(tr sigma + tr sigma_c) / 6 the mean pressure of the step; each
+// hardening term only where its modulus is not zero.
+double HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent::plasticFreeEnergyIncrement() const {
+    using namespace elastoplastic;
+    const double pMean = -(trace(toTensor2(TrialStress)) + trace(CommitStress)) / 6.0;
+    const Tensor2 dep = toTensor2(TrialPlastic_Strain) - CommitPlastic_Strain;
+    const LinearHardeningScalar_EV& k = vars.get<LinearHardeningScalar_EV>();
+    const AtmosphericArmstrongFrederickTensor_EV& alpha = vars.get<AtmosphericArmstrongFrederickTensor_EV>();
+    const double Hk = params[9], ha = params[7];
+    double pf = 0.0;
+    if (Hk != 0.0) pf += (k.a - k.a_committed) * (k.a_committed + k.a) * 0.5 * pMean / Hk;
+    if (ha != 0.0)
+        pf += 3.0 * atmospheric_pressure / (2.0 * ha) *
+              dot(alpha.a - alpha.a_committed, 0.5 * (alpha.a + alpha.a_committed)) * pMean;
+    return pf - pMean * trace(dep);
+}
+
+namespace {
+const bool registered = BrokerEntries<NDMaterialLT>::add(
+    HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent::classTag,
+    []() -> NDMaterialLT* { return new HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent(); });
+}  // namespace

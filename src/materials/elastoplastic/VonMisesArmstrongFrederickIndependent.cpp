@@ -1,0 +1,34 @@
+#include "materials/elastoplastic/VonMisesArmstrongFrederickIndependent.h"
+
+#include "domain/FEM_ObjectBroker.h"
+
+template class ClassicElastoplasticMaterial<
+    LinearIsotropic3D_EL, VonMises_YF<ArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
+    VonMises_PF<ArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
+    MaterialInternalVariables<ArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
+    NDLT_TAG_VonMisesArmstrongFrederickIndependent, VonMisesArmstrongFrederickIndependent>;
+template class ClassicElastoplasticMaterialIndependent<
+    LinearIsotropic3D_EL, VonMises_YF<ArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
+    VonMises_PF<ArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>, ArmstrongFrederickTensor_EV,
+    LinearHardeningScalar_EV, NDLT_TAG_VonMisesArmstrongFrederickIndependent, VonMisesArmstrongFrederickIndependent, 7>;
+
+VonMisesArmstrongFrederickIndependent::VonMisesArmstrongFrederickIndependent(int tag, double rho, double E, double nu,
+                                                                             double von_mises_radius, double ha,
+                                                                             double cr, double H_k,
+                                                                             const IntegrationSettings& settings)
+    : VonMisesArmstrongFrederickIndependent(tag, Parameters{rho, E, nu, von_mises_radius, ha, cr, H_k}, settings) {}
+
+VonMisesArmstrongFrederickIndependent::VonMisesArmstrongFrederickIndependent(int tag, const Parameters& p,
+                                                                             const IntegrationSettings& settings)
+    : VonMisesArmstrongFrederickIndependentBase(tag, p, 0.0, LinearIsotropic3D_EL(p[1], p[2]), {}, {},
+                                                ArmstrongFrederickTensor_EV(p[4], p[5]),
+                                                LinearHardeningScalar_EV(p[6], p[3]), settings) {}
+
+VonMisesArmstrongFrederickIndependent::VonMisesArmstrongFrederickIndependent()
+    : VonMisesArmstrongFrederickIndependent(0, Parameters{}) {}
+
+namespace {
+const bool registered =
+    BrokerEntries<NDMaterialLT>::add(VonMisesArmstrongFrederickIndependent::classTag,
+                                     []() -> NDMaterialLT* { return new VonMisesArmstrongFrederickIndependent(); });
+}  // namespace

@@ -1,0 +1,33 @@
+#include "materials/elastoplastic/VonMisesLinearHardeningIndependent.h"
+
+#include "domain/FEM_ObjectBroker.h"
+
+template class ClassicElastoplasticMaterial<
+    LinearIsotropic3D_EL, VonMises_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
+    VonMises_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
+    MaterialInternalVariables<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
+    NDLT_TAG_VonMisesLinearHardeningIndependent, VonMisesLinearHardeningIndependent>;
+template class ClassicElastoplasticMaterialIndependent<
+    LinearIsotropic3D_EL, VonMises_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
+    VonMises_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>, LinearHardeningTensor_EV, LinearHardeningScalar_EV,
+    NDLT_TAG_VonMisesLinearHardeningIndependent, VonMisesLinearHardeningIndependent, 6>;
+
+VonMisesLinearHardeningIndependent::VonMisesLinearHardeningIndependent(int tag, double rho, double E, double nu,
+                                                                       double von_mises_radius, double H_alpha,
+                                                                       double H_k, const IntegrationSettings& settings)
+    : VonMisesLinearHardeningIndependent(tag, Parameters{rho, E, nu, von_mises_radius, H_alpha, H_k}, settings) {}
+
+VonMisesLinearHardeningIndependent::VonMisesLinearHardeningIndependent(int tag, const Parameters& p,
+                                                                       const IntegrationSettings& settings)
+    : VonMisesLinearHardeningIndependentBase(tag, p, 0.0, LinearIsotropic3D_EL(p[1], p[2]), {}, {},
+                                             LinearHardeningTensor_EV(p[4]), LinearHardeningScalar_EV(p[5], p[3]),
+                                             settings) {}
+
+VonMisesLinearHardeningIndependent::VonMisesLinearHardeningIndependent()
+    : VonMisesLinearHardeningIndependent(0, Parameters{}) {}
+
+namespace {
+const bool registered =
+    BrokerEntries<NDMaterialLT>::add(VonMisesLinearHardeningIndependent::classTag,
+                                     []() -> NDMaterialLT* { return new VonMisesLinearHardeningIndependent(); });
+}  // namespace

@@ -1,0 +1,136 @@
+// The commands of the hand-derived elastoplastic materials: each builds its
+// class with its constants in the roles of the material's parameters, two
+// names of one command build the same material, and elastic constants that
+// cannot be are refused with their value.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CommandFixture.h"
+#include "commands/materials.h"
+#include "materials/elastoplastic/DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent.h"
+#include "materials/elastoplastic/DruckerPragerAssociateArmstrongFrederickIndependent.h"
+#include "materials/elastoplastic/DruckerPragerAssociateLinearHardeningIndependent.h"
+#include "materials/elastoplastic/DruckerPragerNonAssociateArmstrongFrederickIndependent.h"
+#include "materials/elastoplastic/DruckerPragerNonAssociateLinearHardeningIndependent.h"
+#include "materials/elastoplastic/HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent.h"
+#include "materials/elastoplastic/RoundedMohrCoulombIndependent.h"
+#include "materials/elastoplastic/VonMisesArmstrongFrederickIndependent.h"
+#include "materials/elastoplastic/VonMisesLinearHardeningIndependent.h"
+
+namespace {
+
+class ElastoplasticMaterialCommands : public CommandTest {};
+
+template <class M>
+std::vector<double> parametersOf(int tag) {
+    const M* m = theDomain.getNDMaterialLT<M>(tag);
+    EXPECT_NE(m, nullptr) << tag;
+    if (m == nullptr) return {};
+    EXPECT_EQ(m->getClassTag(), M::classTag);
+    return {m->parameters().begin(), m->parameters().end()};
+}
+
+}  // namespace
+
+TEST_F(ElastoplasticMaterialCommands, EachCommandBuildsItsClassWithItsConstants) {
+    const std::string out = quiet([] {
+        EXPECT_EQ(add_constitutive_model_NDMaterialLT_vonmises_linear_hardening(1, 7800, 2e11, 0.3, 2.5e8, 2e9, 1e9), 0);
+        EXPECT_EQ(add_constitutive_model_NDMaterialLT_von_mises_armstrong_frederick_independent(2, 7800, 2e11, 0.3,
+                                                                                                 2.5e8, 2e10, 200, 5e2),
+                  0);
+        EXPECT_EQ(add_constitutive_model_NDMaterialLT_druckerprager_linear_hardening(3, 2000, 1e8, 0.25, 0.8, 3e3, 4e3,
+                                                                                     1e5),
+                  0);
+        EXPECT_EQ(add_constitutive_model_NDMaterialLT_druckerprager_armstrong_frederick_le(4, 2000, 1e8, 0.25, 0.8, 1e6,
+                                                                                           10, 4e3, 1e5),
+                  0);
+        EXPECT_EQ(add_constitutive_model_NDMaterialLT_druckerprager_armstrong_frederick_ne(
+                      5, 2000, 1000, 101325, 0.5, -1e4, 0.3, 0.8, 1e6, 10, 4e3, 1e5),
+                  0);
+        EXPECT_EQ(add_constitutive_model_NDMaterialLT_druckerprager_non_associate_linear_hardening(
+                      6, 2000, 1e8, 0.25, 0.8, 3e3, 4e3, 1e5, 1.5, 0.6),
+                  0);
+        EXPECT_EQ(add_constitutive_model_NDMaterialLT_druckerprager_non_associate_armstrong_frederick(
+                      7, 2000, 1e8, 0.25, 0.8, 1e6, 10, 4e3, 1e5, 1.5, 0.6),
+                  0);
+        EXPECT_EQ(add_constitutive_model_NDMaterialLT_druckerprager_non_associate_armstrong_frederick_independent(
+                      8, 2000, 1e8, 0.25, 0.8, 1e6, 10, 4e3, 1e5, 1.5, 0.6),
+                  0);
+        EXPECT_EQ(add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_armstrong_frederick_independent(
+                      9, 2000, 1e8, 0.25, 0.5, 2e4, 5e3, 1e6, 10, 4e3, 1e5, 1.5, 0.6),
+                  0);
+        // RMC_Heta (5e3) before RMC_eta0 (1.2).
+        EXPECT_EQ(add_constitutive_model_NDMaterialLT_roundedMohrCoulomb(10, 2000, 1e8, 0.25, 0.3, 2e5, -1e4, 0.7, 5e3,
+                                                                         1.2, 1e5),
+                  0);
+    });
+    EXPECT_EQ(out, "");
+    using V = std::vector<double>;
+    EXPECT_EQ(parametersOf<VonMisesLinearHardeningIndependent>(1), (V{7800, 2e11, 0.3, 2.5e8, 2e9, 1e9}));
+    EXPECT_EQ(parametersOf<VonMisesArmstrongFrederickIndependent>(2), (V{7800, 2e11, 0.3, 2.5e8, 2e10, 200, 5e2}));
+    EXPECT_EQ(parametersOf<DruckerPragerAssociateLinearHardeningIndependent>(3), (V{2000, 1e8, 0.25, 0.8, 3e3, 4e3, 1e5}));
+    EXPECT_EQ(parametersOf<DruckerPragerAssociateArmstrongFrederickIndependent>(4),
+              (V{2000, 1e8, 0.25, 0.8, 1e6, 10, 4e3, 1e5}));
+    EXPECT_EQ(parametersOf<DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent>(5),
+              (V{2000, 1000, 101325, 0.5, -1e4, 0.3, 0.8, 1e6, 10, 4e3, 1e5}));
+    EXPECT_EQ(parametersOf<DruckerPragerNonAssociateLinearHardeningIndependent>(6),
+              (V{2000, 1e8, 0.25, 0.8, 3e3, 4e3, 1e5, 1.5, 0.6}));
+    // The two names build the same material.
+    EXPECT_EQ(parametersOf<DruckerPragerNonAssociateArmstrongFrederickIndependent>(7),
+              (V{2000, 1e8, 0.25, 0.8, 1e6, 10, 4e3, 1e5, 1.5, 0.6}));
+    EXPECT_EQ(parametersOf<DruckerPragerNonAssociateArmstrongFrederickIndependent>(8),
+              parametersOf<DruckerPragerNonAssociateArmstrongFrederickIndependent>(7));
+    const V hyperbolic = parametersOf<HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent>(9);
+    ASSERT_EQ(hyperbolic.size(), 14u);
+    EXPECT_EQ((V{hyperbolic[0], hyperbolic[1], hyperbolic[2], hyperbolic[4], hyperbolic[5], hyperbolic[6], hyperbolic[7],
+                 hyperbolic[8], hyperbolic[9], hyperbolic[10], hyperbolic[11], hyperbolic[12]}),
+              (V{2000, 1e8, 0.25, 0.5, 2e4, 5e3, 1e6, 10, 4e3, 1e5, 1.5, 0.6}));
+    EXPECT_EQ(parametersOf<RoundedMohrCoulombIndependent>(10), (V{2000, 1e8, 0.25, 0.3, 2e5, -1e4, 0.7, 1.2, 5e3, 1e5}));
+    // The densities reach the elements.
+    EXPECT_EQ(theDomain.getNDMaterialLT(1)->getRho(), 7800);
+    EXPECT_EQ(theDomain.getNDMaterialLT(10)->getRho(), 2000);
+}
+
+TEST_F(ElastoplasticMaterialCommands, ElasticConstantsThatCannotBeAreRefused) {
+    const struct {
+        std::function<int()> command;
+        const char* message;
+    } cases[] = {
+        {[] { return add_constitutive_model_NDMaterialLT_vonmises_linear_hardening(1, 7800, 0.0, 0.3, 2.5e8, 0, 0); },
+         "Error: (add_constitutive_model_NDMaterialLT_vonmises_linear_hardening) Material 1: elastic_modulus must be "
+         "positive (elastic_modulus = 0 Pa); the material is not made."},
+        {[] {
+             return add_constitutive_model_NDMaterialLT_druckerprager_non_associate_armstrong_frederick_independent(
+                 1, 2000, 1e8, 0.5, 0.8, 1e6, 10, 4e3, 1e5, 1.5, 0.6);
+         },
+         "Material 1: poisson_ratio must lie between -1 and 0.5, both excluded (poisson_ratio = 0.5)"},
+        {[] {
+             return add_constitutive_model_NDMaterialLT_druckerprager_armstrong_frederick_ne(1, 2000, 1000, 101325, 0.5,
+                                                                                           -1e4, 0.5, 0.8, 1e6, 10, 4e3,
+                                                                                           1e5);
+         },
+         "Error: (add_constitutive_model_NDMaterialLT_druckerprager_linear_hardening_ne) Material 1: DuncanChang_nu "
+         "must lie between -1 and 0.5"},
+        {[] {
+             return add_constitutive_model_NDMaterialLT_druckerprager_armstrong_frederick_ne(1, 2000, 1000, 0.0, 0.5,
+                                                                                           -1e4, 0.3, 0.8, 1e6, 10, 4e3,
+                                                                                           1e5);
+         },
+         "DuncanChang_pa must be positive (DuncanChang_pa = 0 Pa)"},
+        {[] {
+             return add_constitutive_model_NDMaterialLT_roundedMohrCoulomb(1, -1.0, 1e8, 0.25, 0.3, 2e5, -1e4, 0.7, 5e3,
+                                                                           1.2, 1e5);
+         },
+         "Error: (RoundedMohrCoulomb) Material 1: mass_density must not be negative"},
+    };
+    for (const auto& c : cases) {
+        int result = 0;
+        const std::string out = quiet([&] { result = c.command(); });
+        EXPECT_EQ(result, -1) << c.message;
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_EQ(theDomain.getNDMaterialLT(1), nullptr) << c.message;
+    }
+}

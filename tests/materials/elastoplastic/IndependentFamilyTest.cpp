@@ -1,0 +1,411 @@
+// What the hand-derived models share as a family: the methods they offer, the
+// halving sub-increments of method 3 (with a floor relative to the
+// increment), symmetric returns, copies in the initial state, their
+// printout, their energy increments and their restart record.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../domain/restart_files.h"
+#include "IndependentModels.h"
+
+using namespace testing_ep;
+
+namespace {
+
+// Runs f with the error stream captured.
+std::string capturedErr(const std::function<void()>& f) {
+    testing::internal::CaptureStderr();
+    f();
+    return testing::internal::GetCapturedStderr();
+}
+std::string capturedOut(const std::function<void()>& f) {
+    testing::internal::CaptureStdout();
+    f();
+    return testing::internal::GetCapturedStdout();
+}
+
+// The von Mises model with a strongly nonlinear back stress, which backward
+// Euler needs several iterations for over a large step.
+VonMisesArmstrongFrederickIndependent* nonlinearSteel(const IntegrationSettings& s) {
+    return new VonMisesArmstrongFrederickIndependent(1, 7800.0, 2e8, 0.3, 2e5, 4e8, 2000.0, 0.0, s);
+}
+
+}  // namespace
+
+TEST(IndependentFamily, MethodsFourAndFiveAreNotAvailableAndZeroIsNotSet) {
+    for (int method : {0, 4, 5}) {
+        IntegrationSettings s = settingsFor(method);
+        std::unique_ptr<NDMaterialLT> m(nonlinearSteel(s));
+        const std::string err = capturedErr([&] { EXPECT_EQ(m->setTrialStrainIncr(asDTensor(symmetricShear(1e-2))), -1); });
+        EXPECT_NE(err.find(method == 0 ? "ClassicElastoplasticMaterialIndependent::setTrialStrainIncr - Integration "
+                                         "method not set!"
+                                       : "ClassicElastoplasticMaterialIndependent::setTrialStrainIncr - Integration "
+                                         "method not available!"),
+                  std::string::npos)
+            << method << ": " << err;
+        expectTensorNear(stressOf(*m), Tensor2{}, 0.0, "trial stress after a refusal");
+        expectTensorNear(elastoplastic::toTensor2(m->getStrainTensor()), Tensor2{}, 0.0, "trial strain");
+    }
+}
+
+// An increment that backward Euler cannot return within the iteration limit
+// is halved by method 3 until the pieces converge, although its largest
+// component (3e-3) is far below allowed_subincrement (0.01): the floor is a
+// fraction of the increment. The result is a state on the yield surface.
+TEST(IndependentFamily, Method3HalvesWhatBackwardEulerCannotReturn) {
+    const Tensor2 d = symmetric(3e-3, -1e-3, -1e-3, 2e-3, 0.0, 1e-3);
+    std::unique_ptr<VonMisesArmstrongFrederickIndependent> whole(nonlinearSteel(settingsFor(2, 3)));
+    capturedOut([&] { EXPECT_EQ(whole->setTrialStrainIncr(asDTensor(d)), -1); });
+    expectTensorNear(stressOf(*whole), Tensor2{}, 0.0, "trial stress after the failed return");
+
+    std::unique_ptr<VonMisesArmstrongFrederickIndependent> halved(nonlinearSteel(settingsFor(3, 3, 0.01)));
+    const std::string out = capturedOut([&] { ASSERT_EQ(halved->setTrialStrainIncr(asDTensor(d)), 0); });
+    EXPECT_EQ(out, "") << "rejected attempts report nothing";
+    EXPECT_GT(halved->lastIntegration().substeps, 1);
+    const Tensor2 sigma = stressOf(*halved);
+    EXPECT_NEAR(halved->yieldValue(sigma), 0.0, 1e-8 * 2e5);
+    // sigma = E : (eps - eps_p), eps_p deviatoric.
+    const Tensor2 elastic = d - elastoplastic::toTensor2(halved->getPlasticStrainTensor());
+    const double G = 2e8 / 2.6, K = 2e8 / (3.0 * 0.4);
+    Tensor2 expected = (2.0 * G) * elastoplastic::dev(elastic);
+    for (int i : {0, 4, 8}) expected[i] += K * elastoplastic::trace(elastic);
+    expectTensorNear(sigma, expected, 1e-6, "stress from the elastic strain");
+}
+
+// When even the smallest half allowed (a fraction allowed_subincrement of
+// the increment) does not converge, the step fails with a report and the
+// committed state stays as it was.
+TEST(IndependentFamily, Method3FailsAtItsFloorAndKeepsTheCommittedState) {
+    std::unique_ptr<VonMisesArmstrongFrederickIndependent> m(nonlinearSteel(settingsFor(3, 3, 0.6)));
+    const Tensor2 before = symmetric(1e-3, -3e-4, -3e-4, 0.0, 0.0, 0.0);
+    ASSERT_EQ(step(*m, before), 0);
+    const Tensor2 committed = stressOf(*m);
+    const Tensor2 d = symmetric(3e-3, -1e-3, -1e-3, 2e-3, 0.0, 1e-3);
+    const std::string out = capturedOut([&] { EXPECT_EQ(m->setTrialStrainIncr(asDTensor(d)), -1); });
+    EXPECT_NE(out.find("The constitutive level cannot converge to the tolerance."), std::string::npos) << out;
+    expectTensorNear(stressOf(*m), committed, 0.0, "trial stress");
+    expectTensorNear(elastoplastic::toTensor2(m->getStrainTensor()), before, 0.0, "trial strain");
+}
+
+// Every Newton update makes the stress and the back stress exactly
+// symmetric, also for a strain increment that is not, and clears entries at
+// the rounding level of the stress (here a shear strain of 1e-22).
+TEST(IndependentFamily, ImplicitReturnsAreExactlySymmetricAndClearRoundingNoise) {
+    for (int method : {2, 3}) {
+        DruckerPragerNonAssociateArmstrongFrederickIndependent m(1, 0.0, 1e8, 0.3, 0.8, 2e6, 20.0, 1e4, 1e5, 0.8, 0.6,
+                                                                 settingsFor(method));
+        Tensor2 d = symmetric(-2e-3, 4e-4, 3e-4, 1.3e-3, 1e-22, 3.7e-4);
+        d[3] = 0.7e-3;  // (1,0) differs from (0,1)
+        ASSERT_EQ(m.setTrialStrainIncr(asDTensor(d)), 0);
+        ASSERT_GT(m.lastIntegration().iterations, 0);
+        const DTensor2& s = m.getStressTensor();
+        const InternalVariableView alpha = m.findInternalVariable("alpha");
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                EXPECT_EQ(s(i, j), s(j, i)) << method << ": stress " << i << j;
+                EXPECT_EQ(alpha.values[3 * i + j], alpha.values[3 * j + i]) << method << ": alpha " << i << j;
+            }
+        EXPECT_EQ(s(1, 2), 0.0) << method;
+        EXPECT_EQ(alpha.values[5], 0.0) << method;
+    }
+}
+
+// Forward Euler takes its predictor stiffness at the committed stress: with
+// a stress-dependent stiffness (Duncan-Chang) the result of an increment
+// does not depend on the increments tried before it in the same step.
+TEST(IndependentFamily, ForwardEulerDoesNotDependOnThePreviousTrial) {
+    auto make = [] {
+        return std::make_unique<DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent>(
+            1, 0.0, 1000.0, 1e5, 0.5, -1e4, 0.3, 0.8, 1e6, 10.0, 1e4, 1e5, settingsFor(1));
+    };
+    const Tensor2 d = symmetric(-8e-4, 2e-4, 2e-4, 6e-4, 0.0, 0.0);
+    auto fresh = make();
+    ASSERT_EQ(fresh->setTrialStrainIncr(asDTensor(d)), 0);
+    auto tried = make();
+    ASSERT_EQ(tried->setTrialStrainIncr(asDTensor(symmetric(-3e-3, 0.0, 0.0, 0.0, 0.0, 0.0))), 0);
+    ASSERT_EQ(tried->setTrialStrainIncr(asDTensor(d)), 0);
+    expectTensorNear(stressOf(*tried), stressOf(*fresh), 0.0, "stress");
+}
+
+TEST(IndependentFamily, CopiesStartInTheInitialState) {
+    DruckerPragerAssociateLinearHardeningIndependent m(4, 1800.0, 1e8, 0.3, 0.8, 2e5, 1e4, 1e5, settingsFor(2));
+    ASSERT_EQ(step(m, symmetric(-2e-3, 5e-4, 4e-4, 1.5e-3, 0.0, 0.0)), 0);
+    ASSERT_GT(elastoplastic::norm(elastoplastic::toTensor2(m.getPlasticStrainTensor())), 0.0);
+    std::unique_ptr<NDMaterialLT> copy(m.getCopy());
+    auto* c = dynamic_cast<DruckerPragerAssociateLinearHardeningIndependent*>(copy.get());
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->getTag(), 4);
+    EXPECT_EQ(c->parameters(), m.parameters());
+    EXPECT_EQ(c->getRho(), 1800.0);
+    expectTensorNear(stressOf(*c), diag(-1e5, -1e5, -1e5), 0.0, "stress of the copy");
+    expectTensorNear(elastoplastic::toTensor2(c->getStrainTensor()), Tensor2{}, 0.0, "strain of the copy");
+    EXPECT_EQ(c->findInternalVariable("k").values[0], 0.8);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(c->findInternalVariable("alpha").values[i], 0.0);
+    EXPECT_EQ(c->integrationSettings().method, 2);
+    EXPECT_EQ(c->integrationSettings().n_max_iterations, m.integrationSettings().n_max_iterations);
+}
+
+TEST(IndependentFamily, PrintShowsTheParameters) {
+    std::ostringstream dp, hyp;
+    DruckerPragerAssociateLinearHardeningIndependent(1, 2000.0, 1e8, 0.3, 0.8, 2e5, 1e4, 1e5).Print(dp, 0);
+    EXPECT_EQ(dp.str(),
+              "DruckerPragerAssociateLinearHardeningIndependent::\n\t _rho 2000\n\t _E 1e+08\n\t _nu 0.3\n\t _k0 0.8\n"
+              "\t _H_kin 200000\n\t _H_iso 10000\n\t _p0 100000\n");
+    // The hyperbolic model hides the friction angle and the cohesion and shows beta.
+    HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent(1, 2000.0, 1e8, 0.3, 0.5, 1e4, 5e3, 1e6, 10.0,
+                                                                     0.0, 1e5, 0.8, 0.6)
+        .Print(hyp, 0);
+    const std::string text = hyp.str();
+    EXPECT_EQ(text.find("HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent::\n\t _rho 2000\n"), 0u);
+    EXPECT_NE(text.find("\t _rounded_length 5000\n"), std::string::npos);
+    EXPECT_NE(text.find("\t beta "), std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 13);
+}
+
+// ---------------------------------------------------------------- energy
+
+// The step's work splits into strain energy, plastic free energy and
+// dissipation: SE + PF + PD = 1/2 (sigma + sigma_c) : d eps, SE on the
+// elastic strain; PF from the hardening variables with each model's moduli.
+TEST(IndependentFamily, EnergyIncrementsOfTheStepBeingCommitted) {
+    const Tensor2 load = symmetric(3e-3, -1e-3, -1e-3, 2e-3, 0.0, 1e-3);
+    struct Case {
+        const char* name;
+        std::function<NDMaterialLT*()> make;
+        // PF from (k, k_c, alpha, alpha_c, mean pressure of the step, trace of d eps_p)
+        std::function<double(double, double, const Tensor2&, const Tensor2&, double, double)> freeEnergy;
+    };
+    const double Hk = 3e6, Ha = 2e6, ha = 2e7, pa = 101325.0;
+    auto kin = [](const Tensor2& a, const Tensor2& ac) { return 0.5 * (elastoplastic::dot(a, a) - elastoplastic::dot(ac, ac)); };
+    const Case cases[] = {
+        {"von Mises, linear", [&] { return new VonMisesLinearHardeningIndependent(1, 0.0, 2e8, 0.3, 2e5, Ha, Hk, settingsFor(2)); },
+         [&](double k, double kc, const Tensor2& a, const Tensor2& ac, double, double) {
+             return 0.5 * (k * k - kc * kc) / Hk + kin(a, ac) / Ha;
+         }},
+        // The back stress valued with the modulus 2 ha / 3, whatever cr.
+        {"von Mises, Armstrong-Frederick",
+         [&] { return new VonMisesArmstrongFrederickIndependent(1, 0.0, 2e8, 0.3, 2e5, ha, 300.0, Hk, settingsFor(2)); },
+         [&](double k, double kc, const Tensor2& a, const Tensor2& ac, double, double) {
+             return 0.5 * (k * k - kc * kc) / Hk + kin(a, ac) / (2.0 * ha / 3.0);
+         }},
+        // Scaled by the step's mean pressure, less its plastic volume work.
+        {"hyperbolic Drucker-Prager",
+         [&] {
+             return new HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent(1, 0.0, 1e8, 0.3, 0.5, 1e4, 5e3, ha,
+                                                                                         20.0, 1e4, 1e5, 0.8, 0.6,
+                                                                                         settingsFor(2));
+         },
+         [&](double k, double kc, const Tensor2& a, const Tensor2& ac, double p, double trEp) {
+             return p * (0.5 * (k * k - kc * kc) / 1e4 + 3.0 * pa / (2.0 * ha) * kin(a, ac) - trEp);
+         }},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<NDMaterialLT> m(c.make());
+        EXPECT_EQ(m->getEnergyDensity_SE_Incr(), 0.0);
+        const Tensor2 soil = symmetric(-2e-3, 5e-4, 4e-4, 1.5e-3, 0.0, 0.0);
+        const Tensor2 d = std::string(c.name).find("Drucker") != std::string::npos ? soil : load;
+        const Tensor2 sc = stressOf(*m);
+        const double kc = m->findInternalVariable("k").values[0];
+        Tensor2 ac;
+        for (int i = 0; i < 9; ++i) ac[i] = m->findInternalVariable("alpha").values[i];
+        ASSERT_EQ(m->setTrialStrainIncr(asDTensor(d)), 0) << c.name;
+        const Tensor2 s = stressOf(*m);
+        const Tensor2 dep = elastoplastic::toTensor2(m->getPlasticStrainTensor());
+        const double k = m->findInternalVariable("k").values[0];
+        Tensor2 a;
+        for (int i = 0; i < 9; ++i) a[i] = m->findInternalVariable("alpha").values[i];
+        ASSERT_EQ(m->commitState(), 0);
+        const Tensor2 mean = 0.5 * (s + sc);
+        const double scale = elastoplastic::dot(mean, d);
+        EXPECT_NEAR(m->getEnergyDensity_SE_Incr(), elastoplastic::dot(mean, d - dep), 1e-12 * std::fabs(scale)) << c.name;
+        const double pf = c.freeEnergy(k, kc, a, ac, -(elastoplastic::trace(s) + elastoplastic::trace(sc)) / 6.0,
+                                       elastoplastic::trace(dep));
+        EXPECT_NE(pf, 0.0) << c.name;
+        EXPECT_NEAR(m->getEnergyDensity_PF_Incr(), pf, 1e-9 * std::fabs(pf)) << c.name;
+        EXPECT_NEAR(m->getEnergyDensity_SE_Incr() + m->getEnergyDensity_PF_Incr() + m->getEnergyDensity_PD_Incr(), scale,
+                    1e-12 * std::fabs(scale))
+            << c.name;
+        // A commit without a new step: nothing happened.
+        ASSERT_EQ(m->commitState(), 0);
+        EXPECT_EQ(m->getEnergyDensity_SE_Incr(), 0.0) << c.name;
+        EXPECT_EQ(m->getEnergyDensity_PF_Incr(), 0.0) << c.name;
+        EXPECT_EQ(m->getEnergyDensity_PD_Incr(), 0.0) << c.name;
+    }
+    // The other soil models report no energy.
+    DruckerPragerAssociateArmstrongFrederickIndependent dp(1, 0.0, 1e8, 0.3, 0.8, 1e6, 10.0, 1e4, 1e5, settingsFor(2));
+    ASSERT_EQ(step(dp, symmetric(-2e-3, 5e-4, 4e-4, 1.5e-3, 0.0, 0.0)), 0);
+    EXPECT_EQ(dp.getEnergyDensity_SE_Incr(), 0.0);
+    EXPECT_EQ(dp.getEnergyDensity_PF_Incr(), 0.0);
+    EXPECT_EQ(dp.getEnergyDensity_PD_Incr(), 0.0);
+}
+
+// ---------------------------------------------------------------- restart
+
+namespace {
+
+struct RecordCase {
+    const char* name;
+    int classTag;
+    int parameters;
+    std::function<NDMaterialLT*(const IntegrationSettings&)> make;
+    Tensor2 load;
+};
+
+std::vector<RecordCase> recordCases() {
+    const Tensor2 soil = symmetric(-2e-3, 5e-4, 4e-4, 1.5e-3, 3e-4, -2e-4);
+    const Tensor2 steel = symmetric(3e-3, -1e-3, -1e-3, 2e-3, 0.0, 1e-3);
+    return {
+        {"VonMisesLinearHardening", 4011, 6,
+         [](const IntegrationSettings& s) { return new VonMisesLinearHardeningIndependent(7, 7800.0, 2e8, 0.3, 2e5, 2e6, 3e6, s); },
+         steel},
+        {"VonMisesArmstrongFrederick", 4009, 7,
+         [](const IntegrationSettings& s) { return new VonMisesArmstrongFrederickIndependent(7, 7800.0, 2e8, 0.3, 2e5, 2e7, 300.0, 3e6, s); },
+         steel},
+        {"DruckerPragerAssociateLinearHardening", 4012, 7,
+         [](const IntegrationSettings& s) {
+             return new DruckerPragerAssociateLinearHardeningIndependent(7, 1900.0, 1e8, 0.3, 0.8, 2e5, 1e4, 1e5, s);
+         },
+         soil},
+        {"DruckerPragerAssociateArmstrongFrederick", 4013, 8,
+         [](const IntegrationSettings& s) {
+             return new DruckerPragerAssociateArmstrongFrederickIndependent(7, 1900.0, 1e8, 0.3, 0.8, 2e6, 20.0, 1e4, 1e5, s);
+         },
+         soil},
+        {"DruckerPragerAssociateArmstrongFrederickDuncanChang", 4014, 11,
+         [](const IntegrationSettings& s) {
+             return new DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent(7, 1900.0, 1000.0, 1e5, 0.5, -1e4, 0.3,
+                                                                                        0.8, 2e6, 20.0, 1e4, 1e5, s);
+         },
+         soil},
+        {"DruckerPragerNonAssociateArmstrongFrederick", 4007, 10,
+         [](const IntegrationSettings& s) {
+             return new DruckerPragerNonAssociateArmstrongFrederickIndependent(7, 1900.0, 1e8, 0.3, 0.8, 2e6, 20.0, 1e4, 1e5,
+                                                                                0.8, 0.6, s);
+         },
+         soil},
+        {"DruckerPragerNonAssociateLinearHardening", 4010, 9,
+         [](const IntegrationSettings& s) {
+             return new DruckerPragerNonAssociateLinearHardeningIndependent(7, 1900.0, 1e8, 0.3, 0.8, 2e5, 1e4, 1e5, 0.8,
+                                                                             0.6, s);
+         },
+         soil},
+        {"HyperbolicDruckerPragerNonAssociateArmstrongFrederick", 4008, 14,
+         [](const IntegrationSettings& s) {
+             return new HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent(7, 1900.0, 1e8, 0.3, 0.5, 1e4, 5e3,
+                                                                                         2e6, 20.0, 1e4, 1e5, 0.8, 0.6, s);
+         },
+         soil},
+        {"RoundedMohrCoulomb", 4015, 10,
+         [](const IntegrationSettings& s) {
+             return new RoundedMohrCoulombIndependent(7, 1900.0, 1e8, 0.3, 0.3, 2e5, -1e4, 0.7, 1.0, 5.0, 1e5, s);
+         },
+         soil},
+    };
+}
+
+class IndependentRecord : public RestartFileTest, public testing::WithParamInterface<RecordCase> {};
+
+}  // namespace
+
+// One vector of P + 43 values: tag, parameters, committed stress, strain,
+// plastic strain, back stress (row by row), k, and the five settings.
+TEST_P(IndependentRecord, LayoutHoldsTheCommittedState) {
+    const RecordCase& c = GetParam();
+    IntegrationSettings s = settingsFor(2);
+    std::unique_ptr<NDMaterialLT> m(c.make(s));
+    EXPECT_EQ(m->getClassTag(), c.classTag);
+    ASSERT_EQ(step(*m, c.load), 0);
+    const Tensor2 stress = stressOf(*m);
+    const double k = m->findInternalVariable("k").values[0];
+    const InternalVariableView alphaView = m->findInternalVariable("alpha");
+    Tensor2 alpha;
+    for (int i = 0; i < 9; ++i) alpha[i] = alphaView.values[i];
+    // A trial step that is not committed is not in the record.
+    ASSERT_EQ(m->setTrialStrainIncr(asDTensor(2.0 * c.load)), 0);
+    write([&](Channel& out) { ASSERT_EQ(m->sendSelf(0, out), 0); });
+    const auto content = bytes();
+    const int P = c.parameters, N = P + 43;
+    ASSERT_EQ(content.size(), 8u + 8u * N) << c.name;
+    ByteReader r{content};
+    EXPECT_EQ(r.i32(), N);
+    r.i32();
+    std::vector<double> e(N);
+    for (double& v : e) v = r.f64();
+    EXPECT_EQ(e[0], 7.0);
+    EXPECT_EQ(e[1], m->getRho());
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(e[P + 1 + i], stress[i]) << c.name << " stress " << i;
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(e[P + 10 + i], c.load[i]) << c.name << " strain " << i;
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(e[P + 28 + i], alpha[i]) << c.name << " back stress " << i;
+    EXPECT_EQ(e[P + 37], k);
+    EXPECT_EQ(e[P + 38], s.allowed_subincrement);
+    EXPECT_EQ(e[P + 39], s.f_relative_tol);
+    EXPECT_EQ(e[P + 40], s.stress_relative_tol);
+    EXPECT_EQ(e[P + 41], s.n_max_iterations);
+    EXPECT_EQ(e[P + 42], 2.0);
+}
+
+// Read into the empty object the broker makes for the class tag: the tag,
+// the parameters, the density and the committed state come back, the trial
+// state equals it and the tangent is elastic there; the process-wide
+// integration settings (which the restored material reads) are not touched;
+// saved again, the record is the same, and both materials go on alike.
+TEST_P(IndependentRecord, RoundTripRestoresTheCommittedStateAndLeavesTheSettings) {
+    const RecordCase& c = GetParam();
+    struct ProcessSettings {
+        IntegrationSettings saved = IntegrationSettings::processDefault();
+        ~ProcessSettings() { IntegrationSettings::processDefault() = saved; }
+    } restoreAtEnd;
+    IntegrationSettings& process = IntegrationSettings::processDefault();
+    process = settingsFor(2);
+    std::unique_ptr<NDMaterialLT> m(c.make(process));
+    ASSERT_EQ(step(*m, c.load), 0);
+    ASSERT_EQ(step(*m, 0.5 * c.load), 0);
+    write([&](Channel& out) { ASSERT_EQ(m->sendSelf(0, out), 0); });
+    const auto first = bytes();
+
+    std::unique_ptr<NDMaterialLT> back(FEM_ObjectBroker().getNewNDMaterialLT(c.classTag));
+    ASSERT_NE(back, nullptr) << c.name;
+    EXPECT_EQ(back->getClassTag(), c.classTag);
+    process.n_max_iterations = 19;
+    process.allowed_subincrement = 0.5;
+    read([&](Channel& in) { ASSERT_EQ(back->receiveSelf(0, in, the_serialize_broker), 0); });
+    EXPECT_EQ(process.n_max_iterations, 19);
+    EXPECT_EQ(process.allowed_subincrement, 0.5);
+    EXPECT_EQ(process.method, 2);
+    process = settingsFor(2);
+
+    EXPECT_EQ(back->getTag(), 7);
+    EXPECT_EQ(back->getRho(), m->getRho());
+    expectTensorNear(stressOf(*back), stressOf(*m), 0.0, "stress");
+    expectTensorNear(elastoplastic::toTensor2(back->getStrainTensor()), elastoplastic::toTensor2(m->getStrainTensor()),
+                     0.0, "strain");
+    expectTensorNear(elastoplastic::toTensor2(back->getPlasticStrainTensor()),
+                     elastoplastic::toTensor2(m->getPlasticStrainTensor()), 0.0, "plastic strain");
+    for (const char* name : {"k", "alpha"}) {
+        const InternalVariableView a = m->findInternalVariable(name), b = back->findInternalVariable(name);
+        for (int i = 0; i < a.size; ++i) EXPECT_EQ(b.values[i], a.values[i]) << c.name << " " << name;
+    }
+    // The tangent is the elastic stiffness (a constant one but for the
+    // Duncan-Chang model's).
+    if (c.classTag != 4014) {
+        std::unique_ptr<NDMaterialLT> fresh(c.make(process));
+        const Tensor4 E = elastoplastic::toTensor4(fresh->getTangentTensor());
+        const Tensor4 T = elastoplastic::toTensor4(back->getTangentTensor());
+        for (int i = 0; i < 81; ++i) EXPECT_EQ(T.a[i], E.a[i]) << c.name << " tangent " << i;
+    }
+    write([&](Channel& out) { ASSERT_EQ(back->sendSelf(0, out), 0); });
+    EXPECT_EQ(bytes(), first) << c.name;
+    ASSERT_EQ(m->setTrialStrainIncr(asDTensor(0.3 * c.load)), 0);
+    ASSERT_EQ(back->setTrialStrainIncr(asDTensor(0.3 * c.load)), 0);
+    expectTensorNear(stressOf(*back), stressOf(*m), 0.0, "stress of the next step");
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, IndependentRecord, testing::ValuesIn(recordCases()),
+                         [](const testing::TestParamInfo<RecordCase>& info) { return std::string(info.param.name); });
