@@ -18,7 +18,7 @@ void Expression::select_component(int) {}
 int Expression::size() { return 1; }
 Quantity Expression::sum() { return value(); }
 void Expression::releaseChildren(std::vector<Expression*>&) {}
-bool Expression::readsWithoutEffects(int&) const { return false; }
+bool Expression::readsWithoutEffects() const { return false; }
 
 // ---------------------------------------------------------------- node storage
 
@@ -264,16 +264,9 @@ Quantity ArithmeticNode::value()
     }
 }
 
-bool ArithmeticNode::readsWithoutEffects(int& budget) const
+ArithmeticNode::ArithmeticNode(Expression* left, Expression* right)
+    : operands_(left, right), effectFree_(left && right && left->readsWithoutEffects() && right->readsWithoutEffects())
 {
-    return --budget > 0 && operands_.left->readsWithoutEffects(budget) &&
-           operands_.right->readsWithoutEffects(budget);
-}
-
-bool Negation::readsWithoutEffects(int& budget) const
-{
-    // A known reading was made when its operand was found free of effects.
-    return reading_ == Reading::known || ArithmeticNode::readsWithoutEffects(budget);
 }
 
 Negation::Negation(Expression* operand, SIUnit const& zeroUnit, Reading reading)
@@ -290,9 +283,10 @@ Quantity Modulo::remainder(Quantity const& l, Quantity const& r)
     if (!std::isnan(qv) && qv > -2147483649.0 && qv < 2147483648.0)
         n = static_cast<int>(qv);
     // The two operands are read again, as SI values, so that a bare unit
-    // variable (km: 1 with scale 1000) gives the same remainder as 1*km.
-    double const a = operands_.left->value().SIvalue();
-    double const b = operands_.right->value().SIvalue();
+    // variable (km: 1 with scale 1000) gives the same remainder as 1*km. An
+    // operand whose reading has no effect gives what it gave a moment ago.
+    double const a = (operands_.left->readsWithoutEffects() ? l : operands_.left->value()).SIvalue();
+    double const b = (operands_.right->readsWithoutEffects() ? r : operands_.right->value()).SIvalue();
     return Quantity(a - b * n, q.Getunit());
 }
 
@@ -323,7 +317,8 @@ ZuvMath::Function lookUpMath(std::string const& name)
 } // namespace
 
 ZuvMath::ZuvMath(std::string name, Expression* argument)
-    : argument_(argument), name_(std::move(name)), function_(lookUpMath(name_))
+    : argument_(argument), effectFree_(argument && argument->readsWithoutEffects()), name_(std::move(name)),
+      function_(lookUpMath(name_))
 {
     if (!function_) {
         delete argument_;
@@ -332,7 +327,8 @@ ZuvMath::ZuvMath(std::string name, Expression* argument)
 }
 
 ZuvMath::ZuvMath(Expression* argument, std::string name, Function function)
-    : argument_(argument), name_(std::move(name)), function_(function)
+    : argument_(argument), effectFree_(argument && argument->readsWithoutEffects()), name_(std::move(name)),
+      function_(function)
 {
 }
 
@@ -341,8 +337,6 @@ ZuvMath::~ZuvMath() { deleteTree(argument_); }
 void ZuvMath::releaseChildren(std::vector<Expression*>& out) { releaseParts(out, {&argument_}); }
 
 Expression* ZuvMath::clone() const { return new ZuvMath(cloneOf(argument_), name_, function_); }
-
-bool ZuvMath::readsWithoutEffects(int& budget) const { return --budget > 0 && argument_->readsWithoutEffects(budget); }
 
 Quantity ZuvMath::value()
 {

@@ -37,9 +37,9 @@ public:
     // This node as a two-operand arithmetic node, or null.
     virtual ArithmeticNode* asArithmetic() { return nullptr; }
     // Whether reading this node again gives the same value and has no effect
-    // (prints nothing, assigns nothing, runs no command); looks at no more
-    // than `budget` nodes and answers false beyond.
-    virtual bool readsWithoutEffects(int& budget) const;
+    // (prints nothing, assigns nothing, runs no command). Composite nodes
+    // learn it from their parts when they are made.
+    virtual bool readsWithoutEffects() const;
     // This node as a text literal, or null.
     virtual class ZuvString const* asText() const { return nullptr; }
     // The value of a number node, or null for any other node.
@@ -74,7 +74,7 @@ public:
     Expression* clone() const override;
     Quantity value() override;
     Quantity const* numberValue() const override { return &q_; }
-    bool readsWithoutEffects(int&) const override { return true; }
+    bool readsWithoutEffects() const override { return true; }
 
 private:
     Quantity q_;
@@ -89,7 +89,7 @@ public:
     Expression* clone() const override;
     Quantity value() override;
     std::string const& GetString() const { return text_; }
-    bool readsWithoutEffects(int&) const override { return true; }
+    bool readsWithoutEffects() const override { return true; }
     ZuvString const* asText() const override { return this; }
 
 private:
@@ -102,7 +102,7 @@ class Empty : public Expression
 public:
     Expression* clone() const override;
     Quantity value() override;
-    bool readsWithoutEffects(int&) const override { return true; }
+    bool readsWithoutEffects() const override { return true; }
 };
 
 // Reads a variable; a missing name throws RunTimeException and adds nothing.
@@ -113,7 +113,7 @@ public:
     Expression* clone() const override;
     Quantity value() override;
     std::string const* referencedName() const override { return &name_; }
-    bool readsWithoutEffects(int&) const override { return true; }
+    bool readsWithoutEffects() const override { return true; }
     std::string const& GetName() const { return name_; }
 
 private:
@@ -161,16 +161,19 @@ public:
 class ArithmeticNode : public Expression
 {
 public:
-    ArithmeticNode(Expression* left, Expression* right) : operands_(left, right) {}
+    ArithmeticNode(Expression* left, Expression* right);
     Quantity value() override;
     void releaseChildren(std::vector<Expression*>& out) override;
     ArithmeticNode* asArithmetic() override { return this; }
-    bool readsWithoutEffects(int& budget) const override;
+    bool readsWithoutEffects() const override { return effectFree_; }
     // The node's operation on the values of its operands.
     virtual Quantity combineValues(Quantity const& l, Quantity const& r) = 0;
 
 protected:
     OperandPair operands_;
+
+private:
+    bool effectFree_;
 };
 
 template <class Derived>
@@ -218,7 +221,6 @@ public:
     Reading reading() const { return reading_; }
     // The unit of this node's value (meaningful when known).
     SIUnit const& valueUnit() const { return valueUnit_; }
-    bool readsWithoutEffects(int& budget) const override;
 
 private:
     Reading reading_;
@@ -247,7 +249,9 @@ public:
 };
 
 // The remainder that keeps the sign of the dividend, in the unit of the
-// quotient; each operand is evaluated twice (right, left, left, right).
+// quotient; each operand is evaluated twice (right, left, left, right),
+// unless reading it has no effect: then its first value serves again (a run
+// of remainders would otherwise take time exponential in its length).
 class Modulo : public Arithmetic<Modulo>
 {
 public:
@@ -269,11 +273,12 @@ public:
     Expression* clone() const override;
     Quantity value() override;
     void releaseChildren(std::vector<Expression*>& out) override;
-    bool readsWithoutEffects(int& budget) const override;
+    bool readsWithoutEffects() const override { return effectFree_; }
 
 private:
     ZuvMath(Expression* argument, std::string name, Function function);
     Expression* argument_;
+    bool effectFree_;
     std::string name_;
     Function function_;
 };

@@ -42,6 +42,7 @@ TEST(BoundedInput, LongAndDeepInputsAreReadInLinearTime)
         {"minus_signs_over_an_assignment",
          "val = " + repeat("-(", 100000) + "aa = 1" + std::string(100000, ')') + ";\nprint val;\nprint aa;\nbye;\n",
          {"val = 1 []", "aa = 1 []"}},
+        {"remainders", "val = 7" + repeat(" % 7", 59) + ";\nprint val;\nbye;\n", {"val = 0 []"}},
         {"long_string", "if (1 > 2) { print \"" + tenMegabytes + "\"; };\nprint \"after the string\";\nbye;\n",
          {"after the string"}},
         {"long_comment", "// " + tenMegabytes + "\nprint \"after the comment\";\nbye;\n", {"after the comment"}},

@@ -165,8 +165,7 @@ Expression* make_negation(Expression* operand)
         reading = inner->reading();
         unit = inner->valueUnit();
     } else {
-        int budget = 64;
-        const bool free_of_effects = operand->readsWithoutEffects(budget);
+        const bool free_of_effects = operand->readsWithoutEffects();
         try {
             unit = operand->value().Getunit();
             if (free_of_effects)
