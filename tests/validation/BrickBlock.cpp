@@ -45,12 +45,18 @@ void BrickBlock::writeBricks(std::ostream& os, int material) const
                 for (int a = 0; a < 8; ++a)
                     os << (a ? ", " : "")
                        << node(at[0] + s * corner[a][0], at[1] + s * corner[a][1], at[2] + s * corner[a][2]);
-                if (nodesPerBrick == 20)
+                if (nodesPerBrick >= 20)
                     for (const auto& e : edge) {
                         int mid[3];
                         for (int q = 0; q < 3; ++q) mid[q] = at[q] + corner[e[0]][q] + corner[e[1]][q];
                         os << ", " << node(mid[0], mid[1], mid[2]);
                     }
+                // Twenty-seven-node bricks: the centre, then the centres of
+                // the faces s = +1, r = -1, s = -1, r = +1, t = +1, t = -1.
+                static const int centres[7][3] = {{1, 1, 1}, {1, 2, 1}, {0, 1, 1}, {1, 0, 1},
+                                                  {2, 1, 1}, {1, 1, 2}, {1, 1, 0}};
+                if (nodesPerBrick == 27)
+                    for (const auto& c : centres) os << ", " << node(at[0] + c[0], at[1] + c[1], at[2] + c[2]);
                 os << ") use material # " << material << ";\n";
             }
 }
@@ -66,6 +72,14 @@ std::vector<std::pair<int, double>> BrickBlock::endShares() const
     }
     // Each cell face of the end holds a 1 / (ny nz) share of the resultant.
     const double cell = 1.0 / (ny * nz);
+    if (nodesPerBrick == 27) {
+        // Nine-node faces: the product of the sides' shares, 1/6 at an end
+        // of a cell side (from each cell holding it) and 4/6 at its middle.
+        auto side = [](int a, int n) { return a % 2 == 1 ? 4.0 / 6 : (a == 0 || a == 2 * n ? 1.0 : 2.0) / 6; };
+        for (int k = 0; k <= 2 * nz; ++k)
+            for (int j = 0; j <= 2 * ny; ++j) shares.emplace_back(node(i, j, k), cell * side(j, ny) * side(k, nz));
+        return shares;
+    }
     for (int k = 0; k <= 2 * nz; ++k)
         for (int j = 0; j <= 2 * ny; ++j) {
             if (!exists(i, j, k)) continue;

@@ -6,7 +6,8 @@
 // lie on a grid of step() points per cell and direction: node (i, j, k) at
 // (i lx/(step nx), j ly/(step ny), k lz/(step nz)). With eight-node bricks
 // (step 1) they are the cell corners; with twenty-node bricks (step 2) the
-// grid points with at most one odd index (corners and edge mid-points).
+// grid points with at most one odd index (corners and edge mid-points); with
+// twenty-seven-node bricks (step 2) every grid point.
 // Shared by the validation tests and the benchmarks that generate their
 // meshes.
 #include <ostream>
@@ -25,10 +26,12 @@ public:
     double lx, ly, lz;
     int nodesPerBrick;
 
-    int step() const { return nodesPerBrick == 20 ? 2 : 1; }
+    int step() const { return nodesPerBrick == 8 ? 1 : 2; }
     int node(int i, int j, int k) const { return 1 + i + (step() * nx + 1) * (j + (step() * ny + 1) * k); }
     // Whether grid point (i, j, k) is a node of the block.
-    bool exists(int i, int j, int k) const { return step() == 1 || (i % 2) + (j % 2) + (k % 2) <= 1; }
+    bool exists(int i, int j, int k) const {
+        return nodesPerBrick != 20 || (i % 2) + (j % 2) + (k % 2) <= 1;
+    }
     // The largest node number; with twenty-node bricks not every number
     // below it is a node.
     int nodeCount() const { return (step() * nx + 1) * (step() * ny + 1) * (step() * nz + 1); }

@@ -119,3 +119,34 @@ TEST(Cantilever, TwentyNodeBricksConvergeFarFasterThanEightNodeBricks)
     EXPECT_GT(quadratic[0], 0.99 * beam);
     for (int m = 0; m < 3; ++m) EXPECT_LT(30.0 * (limit - quadratic[m]), limit - linear[m]) << meshes[m];
 }
+
+// The same cantilever of twenty-seven-node bricks: quadratic displacements
+// again, so the tip deflection must rise from below to a limit on the beam's
+// (the clamped block's own difference from the beam, as for the twenty-node
+// bricks), at the order of quadratic elements (about 2; the clamped edges'
+// stress singularity keeps the measured order a little below it), within 1%
+// of the beam already on the coarsest mesh. Measured: 0.9943, 0.9965 and
+// 0.9972 of the beam deflection on 8, 16 and 32 bricks along, order 1.62,
+// limit 0.9976.
+TEST(Cantilever, TwentySevenNodeBricksConvergeAsQuadraticElements)
+{
+    const double I = b * h * h * h / 12.0, A = b * h, G = E / (2.0 * (1.0 + nu));
+    const double kappa = 10.0 * (1.0 + nu) / (12.0 + 11.0 * nu);  // rectangular section
+    const double beam = P * L * L * L / (3.0 * E * I) + P * L / (kappa * G * A);
+
+    const int meshes[3] = {8, 16, 32};
+    double d[3];
+    for (int m = 0; m < 3; ++m) d[m] = tipDeflection("cantilever27", meshes[m], 27);
+    const double order = std::log2((d[1] - d[0]) / (d[2] - d[1]));
+    const double limit = d[2] + (d[2] - d[1]) / (std::pow(2.0, order) - 1.0);
+    std::printf("twenty-seven-node tip deflection / beam theory on 8, 16, 32 bricks along: %.5f %.5f %.5f; order "
+                "%.2f, limit %.5f\n",
+                d[0] / beam, d[1] / beam, d[2] / beam, order, limit / beam);
+    EXPECT_LT(d[0], d[1]);
+    EXPECT_LT(d[1], d[2]);
+    EXPECT_LT(d[2], limit);
+    EXPECT_NEAR(limit, beam, 0.005 * beam);
+    EXPECT_GT(order, 1.5);
+    EXPECT_LT(order, 2.5);
+    EXPECT_GT(d[0], 0.99 * beam);
+}
