@@ -1,5 +1,6 @@
 // The cost of forming a brick's tangent stiffness, for every displacement
-// brick class of eight and twenty nodes: a distorted brick on a linear
+// brick class of eight, twenty and twenty-seven nodes and of the
+// variable-node classes (all 27 positions present): a distorted brick on a linear
 // elastic material (its stored stiffness switched off, so every call forms
 // the matrix from the Gauss points) forms its tangent many times. Per class it
 // prints the time per element and per Gauss point, the multiply-adds of the
@@ -20,6 +21,8 @@
 #include "domain/Node.h"
 #include "elements/bricks/EightNodeBrick.h"
 #include "elements/bricks/TwentyNodeBrick.h"
+#include "elements/bricks/TwentySevenNodeBrick.h"
+#include "elements/bricks/VariableNodeBrick.h"
 #include "materials/nd/ElasticIsotropic3DLT.h"
 
 namespace {
@@ -88,7 +91,9 @@ int main(int argc, char** argv) {
     measureAll<EightNodeBrickOrderOne, EightNodeBrickOrderTwo, EightNodeBrickOrderThree, EightNodeBrickOrderFour,
                EightNodeBrickOrderFive, EightNodeBrickOrderSix, TwentyNodeBrickOrderOne, TwentyNodeBrickOrderTwo,
                TwentyNodeBrickOrderThree, TwentyNodeBrickOrderFour, TwentyNodeBrickOrderFive,
-               TwentyNodeBrickOrderSix>(repetitions, checksum);
+               TwentyNodeBrickOrderSix, TwentySevenNodeBrickOrderOne, TwentySevenNodeBrickOrderTwo,
+               TwentySevenNodeBrickOrderThree, TwentySevenNodeBrickOrderFour, TwentySevenNodeBrickOrderFive,
+               TwentySevenNodeBrickOrderSix, VariableNodeBrickOrderThree>(repetitions, checksum);
     std::printf("(checksum %.6e)\n", checksum);
     return 0;
 }

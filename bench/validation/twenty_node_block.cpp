@@ -5,8 +5,9 @@
 // wall time and peak memory of the process, the phases of the report and the
 // share of the analysis spent outside the solver (forming the tangent and the
 // loads, numbering, the domain's step, the update and the output), which
-// should stay below 15%; the exit status is 2 when it does not. A cube of
-// eight-node bricks with about as many nodes runs beside it for comparison.
+// should stay below 15%; the exit status is 2 when it does not. Cubes of
+// twenty-seven-node bricks (held to the same 15%) and of eight-node bricks
+// with about as many nodes run beside it.
 //
 //   bench_validation_twenty_node_block [bricks per side = 20]   (20: about 107,000 equations)
 
@@ -48,10 +49,12 @@ int main(int argc, char** argv)
         return 1;
     }
     bool within = true;
-    for (const int nodes : {20, 8}) {
-        // As many eight-node bricks per side as give about the twenty-node cube's nodes.
+    for (const int nodes : {20, 27, 8}) {
+        // As many eight- or twenty-seven-node bricks per side as give about
+        // the twenty-node cube's nodes.
         const double nodes20 = std::pow(n + 1.0, 3) + 3.0 * n * (n + 1.0) * (n + 1.0);
-        const int cells = nodes == 20 ? n : static_cast<int>(std::lround(std::cbrt(nodes20))) - 1;
+        const int side = static_cast<int>(std::lround(std::cbrt(nodes20))) - 1;
+        const int cells = nodes == 20 ? n : (nodes == 27 ? (side + 1) / 2 : side);
         const BrickBlock block(cells, cells, cells, n, n, n, nodes);
         const std::string name = "block_" + std::to_string(nodes) + "_node";
         std::fprintf(stderr, "running %s ...\n", name.c_str());
@@ -66,8 +69,9 @@ int main(int argc, char** argv)
         const double outside = profiled.outsideSolver();
         std::printf("  analysis %.3f s, solve %.3f s: outside the solver %.1f%% of the analysis\n",
                     profiled.analysis(), profiled.solve(), 100.0 * outside);
-        if (nodes == 20) within = within && outside < 0.15;
+        if (nodes != 8) within = within && outside < 0.15;
     }
-    std::printf("twenty-node block outside the solver: %s 15%% of the analysis\n", within ? "below" : "NOT below");
+    std::printf("twenty- and twenty-seven-node blocks outside the solver: %s 15%% of the analysis\n",
+                within ? "below" : "NOT below");
     return within ? 0 : 2;
 }
