@@ -29,8 +29,10 @@
 //
 // A model class Derived gives: className, labels (the printed name of each
 // parameter, null for one that is not printed), reportsEnergy (false: the
-// energy increments stay 0), and a constructor (tag, Parameters,
-// IntegrationSettings) that builds its components from the parameters.
+// energy increments stay 0; true: the template's split, whose plastic free
+// energy the model may give itself by hiding plasticFreeEnergyIncrement),
+// and a constructor (tag, Parameters, IntegrationSettings) that builds its
+// components from the parameters.
 
 #include <array>
 #include <iostream>

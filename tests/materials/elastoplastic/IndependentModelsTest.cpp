@@ -244,6 +244,22 @@ TEST_P(EachFamilyMethod, ArmstrongFrederickBackStressSaturatesAtHaOverCr) {
     for (int i = 0; i < 9; ++i) aa += alpha.values[i] * alpha.values[i];
     EXPECT_NEAR(std::sqrt(1.5 * aa), ha / cr, 1e-6 * ha / cr) << method.name;
     EXPECT_NEAR(stressOf(m)[0], k0 + ha / cr, 1e-6 * k0) << method.name;
+
+    // Pure shear: per unit plastic shear strain eps_p01 the back stress
+    // alpha01 grows at (2/3) ha - (2 cr / sqrt 3) alpha01, so
+    // alpha01 = ha / (sqrt(3) cr) (1 - exp(-2 cr eps_p01 / sqrt 3)) and
+    // tau = alpha01 + k0 / sqrt(3), which saturates at (k0 + ha / cr) / sqrt(3).
+    VonMisesArmstrongFrederickIndependent shear(1, 0.0, E, nu, k0, ha, cr, 0.0, method.settings);
+    const double gy = k0 / std::sqrt(3.0) / (E / (1.0 + nu));
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_EQ(step(shear, symmetricShear(0.1 * gy)), 0) << method.name;
+        const double ep = shear.getPlasticStrainTensor()(0, 1);
+        if (ep == 0.0) continue;
+        const double alpha = ha / (std::sqrt(3.0) * cr) * (1.0 - std::exp(-2.0 * cr * ep / std::sqrt(3.0)));
+        EXPECT_NEAR(stressOf(shear)[1], alpha + k0 / std::sqrt(3.0), 0.01 * ha / cr) << method.name << " step " << i;
+    }
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(step(shear, symmetricShear(gy)), 0);
+    EXPECT_NEAR(stressOf(shear)[1], (k0 + ha / cr) / std::sqrt(3.0), 1e-6 * k0) << method.name;
 }
 
 // A drained triaxial test at the cell pressure pc: the material starts at
