@@ -309,9 +309,15 @@ private:
                 ++R.tensionCutOffs;
                 continue;
             }
+            // Where the yield function has no gradient at the start of the
+            // step (the apex of a cone, where the tension branch leaves a
+            // point), the directions are taken at the predictor.
             M.yieldGradient(sigma0, nGrad, nq);
-            M.flowDirection(sigma0, m);
-            M.hardeningRates(m, sigma0, h);
+            const bool noGradient = norm(nGrad) == 0.0;
+            const Tensor2& at = noGradient ? predictor : sigma0;
+            if (noGradient) M.yieldGradient(at, nGrad, nq);
+            M.flowDirection(at, m);
+            M.hardeningRates(m, at, h);
             const Tensor2 Em = E * m;
             const Tensor2 nE = nGrad * E;
             const double xi = dot(nq, h);
@@ -326,7 +332,7 @@ private:
             }
             const double dLambda = dot(nE, dSub) / den;
             axpy(out.plasticStrain, dLambda, m);
-            M.evolve(dLambda, dSub, m, atPredictor ? predictor : sigma0);
+            M.evolve(dLambda, dSub, m, atPredictor ? predictor : at);
             out.stress = predictor - dLambda * Em;
             const Tensor4 Dstep = E - (1.0 / den) * outer(Em, nE);
             out.tangent = out.tangent + (1.0 / n) * Dstep;
