@@ -16,6 +16,10 @@
 #include "materials/elastoplastic/RoundedMohrCoulombIndependent.h"
 #include "materials/elastoplastic/VonMisesArmstrongFrederickIndependent.h"
 #include "materials/elastoplastic/VonMisesLinearHardeningIndependent.h"
+#include "materials/elastoplastic/NewPisanoLT.h"
+#include "materials/elastoplastic/PisanoLT.h"
+#include "materials/elastoplastic/SANISAND2004Independent.h"
+#include "materials/elastoplastic/vonMisesPPLT.h"
 #include "materials/nd/Duncan_Chang_Nonlinear_ElasticIsotropic3DLT.h"
 #include "materials/nd/ElasticCrossAnisotropic.h"
 #include "materials/nd/ElasticIsotropic3D.h"
@@ -257,4 +261,51 @@ int add_constitutive_model_NDMaterialLT_roundedMohrCoulomb(int number, double ma
         "RoundedMohrCoulomb", number, elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density),
         mass_density, elastic_modulus, poisson_ratio, RMC_m, RMC_qa, RMC_pc, RMC_e, RMC_eta0, RMC_Heta,
         initial_confining_stress);
+}
+
+int add_constitutive_model_NDMaterialLT_sanisand_2004(
+    int number, double mass_density, double initial_confining_stress, double sanisand2004_G0, double sanisand2004_Pat,
+    double poisson_ratio, double sanisand2004_h0, double sanisand2004_ch, double sanisand2004_c,
+    double sanisand2004_Mc, double sanisand2004_ec_ref, double sanisand2004_lambda_c, double sanisand2004_xi,
+    double sanisand2004_nb, double sanisand2004_A0, double sanisand2004_cz, double sanisand2004_z_max,
+    double sanisand2004_nd, double sanisand2004_m, double e0, double sanisand2004_p_cut) {
+    return addMaterial("add_constitutive_model_NDMaterialLT_sanisand_2004",
+                       std::make_unique<SANISAND2004Independent>(
+                           number, mass_density, initial_confining_stress, sanisand2004_G0, sanisand2004_Pat,
+                           poisson_ratio, sanisand2004_h0, sanisand2004_ch, sanisand2004_c * sanisand2004_Mc,
+                           sanisand2004_Mc, sanisand2004_ec_ref, sanisand2004_lambda_c, sanisand2004_xi,
+                           sanisand2004_nb, sanisand2004_A0, sanisand2004_cz, sanisand2004_z_max, sanisand2004_nd,
+                           sanisand2004_m, e0, sanisand2004_p_cut));
+}
+
+int add_constitutive_model_NDMaterialLT_New_Pisano(int number, double mass_density, double elastic_modulus,
+                                                   double poisson_ratio, double M_in, double kd_in, double xi_in,
+                                                   double h_in, double m_in, double initial_confining_stress,
+                                                   double n_in, double a_in, double eplcum_cr_in) {
+    return addElastoplastic<NewPisanoLT>("add_constitutive_model_NDMaterialLT_New_Pisano", number,
+                                         elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density),
+                                         elastic_modulus, poisson_ratio, M_in, kd_in, xi_in, h_in, m_in,
+                                         mass_density, initial_confining_stress, n_in, a_in, eplcum_cr_in);
+}
+
+int add_constitutive_model_NDMaterialLT_pisano(int number, double elastic_modulus, double poisson_ratio, double M,
+                                               double kd, double xi, double h, double m, double mass_density,
+                                               double initial_confining_stress, double beta_min) {
+    return addElastoplastic<PisanoLT>("add_constitutive_model_NDMaterialLT_pisano", number,
+                                      elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density),
+                                      elastic_modulus, poisson_ratio, M, kd, xi, h, m, mass_density,
+                                      initial_confining_stress, beta_min);
+}
+
+int add_constitutive_model_NDMaterialLT_vonmises_perfectly_plastic(int number, double mass_density,
+                                                                   double elastic_modulus, double poisson_ratio,
+                                                                   double von_mises_radius,
+                                                                   double initial_confining_stress,
+                                                                   int maximum_iterations, double crossing_tolerance,
+                                                                   double yield_tolerance) {
+    return addElastoplastic<vonMisesPPLT>("add_constitutive_model_NDMaterialLT_vonmises_perfectly_plastic", number,
+                                          elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density),
+                                          elastic_modulus, poisson_ratio, von_mises_radius, mass_density,
+                                          initial_confining_stress, maximum_iterations, crossing_tolerance,
+                                          yield_tolerance);
 }

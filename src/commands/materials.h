@@ -85,3 +85,25 @@ int add_constitutive_model_NDMaterialLT_roundedMohrCoulomb(int number, double ma
                                                            double poisson_ratio, double RMC_m, double RMC_qa,
                                                            double RMC_pc, double RMC_e, double RMC_Heta,
                                                            double RMC_eta0, double initial_confining_stress);
+// Sand and perfectly plastic models on the index-notation tensors. The
+// SANISAND 2004 command passes sanisand2004_c times sanisand2004_Mc as the
+// extension ratio Me. The last two commands have no statement.
+int add_constitutive_model_NDMaterialLT_sanisand_2004(
+    int number, double mass_density, double initial_confining_stress, double sanisand2004_G0, double sanisand2004_Pat,
+    double poisson_ratio, double sanisand2004_h0, double sanisand2004_ch, double sanisand2004_c,
+    double sanisand2004_Mc, double sanisand2004_ec_ref, double sanisand2004_lambda_c, double sanisand2004_xi,
+    double sanisand2004_nb, double sanisand2004_A0, double sanisand2004_cz, double sanisand2004_z_max,
+    double sanisand2004_nd, double sanisand2004_m, double e0, double sanisand2004_p_cut);
+int add_constitutive_model_NDMaterialLT_New_Pisano(int number, double mass_density, double elastic_modulus,
+                                                   double poisson_ratio, double M_in, double kd_in, double xi_in,
+                                                   double h_in, double m_in, double initial_confining_stress,
+                                                   double n_in, double a_in, double eplcum_cr_in);
+int add_constitutive_model_NDMaterialLT_pisano(int number, double elastic_modulus, double poisson_ratio, double M,
+                                               double kd, double xi, double h, double m, double mass_density,
+                                               double initial_confining_stress, double beta_min);
+int add_constitutive_model_NDMaterialLT_vonmises_perfectly_plastic(int number, double mass_density,
+                                                                   double elastic_modulus, double poisson_ratio,
+                                                                   double von_mises_radius,
+                                                                   double initial_confining_stress,
+                                                                   int maximum_iterations, double crossing_tolerance,
+                                                                   double yield_tolerance);

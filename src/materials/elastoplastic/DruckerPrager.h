@@ -79,20 +79,11 @@ inline Tensor2 normalNumerator(const Tensor2& S, const Tensor2& alpha) {
     return u;
 }
 
-// (dS/dsigma)^T (dS/dsigma) = P + (delta (x) dev(alpha) + dev(alpha) (x) delta) / 3
-//                             + (alpha:alpha) delta (x) delta / 9.
-inline Tensor4 shiftJacobianSquared(const Tensor2& alpha) {
-    Tensor4 G = deviatoricProjector();
-    const Tensor2 a = dev(alpha);
-    const double aa = dot(alpha, alpha) / 9.0;
-    for (int d : {0, 4, 8})
-        for (int c = 0; c < 9; ++c) {
-            G(d, c) += a[c] / 3.0;
-            G(c, d) += a[c] / 3.0;
-        }
-    for (int d : {0, 4, 8})
-        for (int e : {0, 4, 8}) G(d, e) += aa;
-    return G;
+inline Tensor4 transposed(const Tensor4& A) {
+    Tensor4 T;
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 9; ++c) T(c, r) = A(r, c);
+    return T;
 }
 
 // df/dsigma = (dev(S) + (S:alpha) delta / 3) / D + (c k / 3) delta; zero on the axis.
@@ -166,8 +157,9 @@ public:
         const Shifted x(sigma, alpha, elastoplastic::current<KEV>(vars), a);
         D = Tensor4{};
         if (x.onAxis()) return;
+        const Tensor4 A = dp::shiftJacobian(alpha);
         const Tensor2 u = dp::normalNumerator(x.S, alpha);
-        D = (1.0 / x.D) * dp::shiftJacobianSquared(alpha) - (1.0 / (x.D * x.D * x.D)) * elastoplastic::outer(u, u);
+        D = (1.0 / x.D) * (dp::transposed(A) * A) - (1.0 / (x.D * x.D * x.D)) * elastoplastic::outer(u, u);
     }
     // dm/dalpha = (-p P + delta (x) (S - p alpha) / 3) / D + p u (x) S / D^3
     // and dm/dk = (c / 3) delta - u (dD/dk) / D^2.

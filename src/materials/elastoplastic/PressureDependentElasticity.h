@@ -82,6 +82,14 @@ private:
     double e0, kappa, nu;
 };
 
+namespace elastoplastic {
+// The SANISAND 2004 shear modulus G0 Pat (2.97 - e)^2 / (1 + e) sqrt(p / Pat)
+// at the void ratio e and the pressure p.
+inline double sanisand2004ShearModulus(double G0, double Pat, double e, double p) {
+    return G0 * Pat * (2.97 - e) * (2.97 - e) / (1.0 + e) * std::sqrt(p / Pat);
+}
+}  // namespace elastoplastic
+
 // SANISAND 2004: G = G0 Pat (2.97 - e)^2 / (1 + e) sqrt(max(p, Pat) / Pat),
 // with e the material's current void ratio (its sanisand2004_e_EV).
 class sanisand2004_EL {
@@ -94,7 +102,7 @@ public:
         const double p = elastoplastic::pressure(sigma);
         const double e = vars.template get<sanisand2004_e_EV>().a;
         const double pm = Pat > p ? Pat : p;
-        const double G = G0 * Pat * (2.97 - e) * (2.97 - e) / (1.0 + e) * std::sqrt(pm / Pat);
+        const double G = elastoplastic::sanisand2004ShearModulus(G0, Pat, e, pm);
         const double E = 2.0 * (1.0 + nu) * G;
         elastoplastic::isotropicStiffness(nu * E / ((1.0 - 2.0 * nu) * (1.0 + nu)), G, Ee);
     }

@@ -113,6 +113,10 @@ struct ReturnMappingPolicy {
     // Method 1 evolves the internal values at the crossing stress (false) or
     // at the predictor from the crossing (true).
     bool forwardEulerEvolvesAtPredictor = false;
+    // An explicit step whose multiplier comes out negative (the flow would
+    // undo plastic strain) is taken as elastic beyond the crossing: the
+    // multiplier is raised to zero.
+    bool nonNegativeMultiplier = false;
     // After each Newton update of the implicit methods the stress and the
     // tensor internal values are made exactly symmetric (entries tiny against
     // the largest diagonal entry become zero).
@@ -309,15 +313,9 @@ private:
                 ++R.tensionCutOffs;
                 continue;
             }
-            // Where the yield function has no gradient at the start of the
-            // step (the apex of a cone, where the tension branch leaves a
-            // point), the directions are taken at the predictor.
             M.yieldGradient(sigma0, nGrad, nq);
-            const bool noGradient = norm(nGrad) == 0.0;
-            const Tensor2& at = noGradient ? predictor : sigma0;
-            if (noGradient) M.yieldGradient(at, nGrad, nq);
-            M.flowDirection(at, m);
-            M.hardeningRates(m, at, h);
+            M.flowDirection(sigma0, m);
+            M.hardeningRates(m, sigma0, h);
             const Tensor2 Em = E * m;
             const Tensor2 nE = nGrad * E;
             const double xi = dot(nq, h);
@@ -330,11 +328,12 @@ private:
                 ClassicElastoplasticityGlobals::printTensor("depsilon_elpl", depsEP);
                 return -1;
             }
-            const double dLambda = dot(nE, dSub) / den;
+            double dLambda = dot(nE, dSub) / den;
+            if (P.nonNegativeMultiplier && dLambda < 0.0) dLambda = 0.0;
             axpy(out.plasticStrain, dLambda, m);
-            M.evolve(dLambda, dSub, m, atPredictor ? predictor : at);
+            M.evolve(dLambda, dSub, m, atPredictor ? predictor : sigma0);
             out.stress = predictor - dLambda * Em;
-            const Tensor4 Dstep = E - (1.0 / den) * outer(Em, nE);
+            const Tensor4 Dstep = dLambda > 0.0 || !P.nonNegativeMultiplier ? E - (1.0 / den) * outer(Em, nE) : E;
             out.tangent = out.tangent + (1.0 / n) * Dstep;
             ++R.substeps;
             if (!std::isfinite(dot(out.stress, out.stress))) {

@@ -31,6 +31,14 @@ inline bool sanisandDirection(const Tensor2& sigma, const Tensor2& alpha, Tensor
     n = length != 0.0 ? (1.0 / length) * d : Tensor2{};
     return length != 0.0;
 }
+// cos 3theta of a unit deviatoric direction, -sqrt(6) tr(n^3): 1 in triaxial
+// compression and -1 in triaxial extension (tension positive).
+inline double sanisandCos3Theta(const Tensor2& n) { return -2.449489742783178 * dot(product(n, n), n); }
+// The Lode factor g = 2c / ((1 + c) - (1 - c) cos 3theta), c = Me / Mc: 1 in
+// triaxial compression, c in triaxial extension.
+inline double sanisandLodeFactor(double c, double cos3theta) {
+    return 2.0 * c / ((1.0 + c) - (1.0 - c) * cos3theta);
+}
 }  // namespace elastoplastic
 
 class sanisand2004_alpha_EV : public EvolvingVariable<elastoplastic::Tensor2, sanisand2004_alpha_EV> {
@@ -60,9 +68,7 @@ public:
         const double X = elastoplastic::dot(a - alphaIn, n);
         const double b0 = G0 * h0 * (1.0 - ch * e) * std::pow(p / Pat, -0.5);
         const double h = X > 0.0 ? b0 / X : b0 / 1e-12;
-        const double cos3theta = -2.449489742783178 * elastoplastic::dot(elastoplastic::product(n, n), n);
-        const double c = Me / Mc;
-        const double g = 2.0 * c / ((1.0 + c) - (1.0 - c) * cos3theta);
+        const double g = elastoplastic::sanisandLodeFactor(Me / Mc, elastoplastic::sanisandCos3Theta(n));
         const double psi = e - (ec_ref - lambda_c * std::pow(p / Pat, xi));
         const double alpha_b = 0.816496580928 * (g * Mc * std::exp(-nb * psi) - m);
         return (2.0 * h / 3.0) * (alpha_b * n - a);

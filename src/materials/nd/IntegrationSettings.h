@@ -19,6 +19,9 @@ struct IntegrationSettings {
     int line_search_max_iter = 0;       // method 5
     double line_search_beta = 0.0;      // method 5
     double line_search_eta = 0.0;       // method 5
+    // A model that can report its iterations (residuals, Jacobians) prints
+    // them on standard output when set; no command sets it.
+    bool verbose = false;
 
     static constexpr int kLastMethod = 5;
 

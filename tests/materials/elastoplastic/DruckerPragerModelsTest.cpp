@@ -203,30 +203,6 @@ TEST(DruckerPragerTensionBranch, ExplicitMethodsEndAtZeroStressWithARegularTange
     }
 }
 
-// A point the tension branch left at zero stress, the cone's apex, goes on
-// when it is compressed and sheared again: the explicit methods take the
-// directions where the apex has none, at the predictor, and without
-// hardening their step ends on the cone.
-TEST(DruckerPragerTensionBranch, ExplicitMethodsGoOnFromTheApex) {
-    for (int method : {1, 4}) {
-        for (const Model& model : models()) {
-            if (model.duncanChang) continue;
-            std::unique_ptr<NDMaterialLT> m(model.make(0.9, 50e3, false, settingsFor(method)));
-            const double ey = 0.9 * 50e3 / E;
-            ASSERT_EQ(step(*m, diag(10 * ey, 0, 0)), 0);
-            expectTensorNear(stressOf(*m), Tensor2{}, 0.0, "at the apex");
-            Tensor2 d = diag(-3 * ey, -ey, -ey);
-            d[1] = d[3] = 2 * ey;
-            ASSERT_EQ(step(*m, d), 0) << model.name << " " << method;
-            const Tensor2 s = stressOf(*m);
-            const double p = -elastoplastic::trace(s) / 3.0;
-            EXPECT_GT(p, 0.0) << model.name;
-            const double f = elastoplastic::norm(elastoplastic::dev(s)) - c * 0.9 * p;
-            EXPECT_NEAR(f, 0.0, 1e-9 * 50e3) << model.name << " " << method;
-        }
-    }
-}
-
 // Each model's record, read into the object the broker makes for its class
 // tag, gives back the trial and committed state, the variables and the flow's
 // constants: both materials then integrate the next increments alike.

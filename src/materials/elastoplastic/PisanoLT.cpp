@@ -1,0 +1,185 @@
+#include "materials/elastoplastic/PisanoLT.h"
+
+#include <cmath>
+#include <iostream>
+
+#include "domain/FEM_ObjectBroker.h"
+#include "materials/elastoplastic/BoundingSurfaceSand.h"
+#include "materials/elastoplastic/ComponentRecord.h"
+#include "materials/elastoplastic/LinearIsotropic3D_EL.h"
+
+using elastoplastic::Tensor2;
+using elastoplastic::Tensor4;
+namespace bs = elastoplastic::boundingsand;
+
+namespace {
+constexpr int kRecordSize = 58;
+constexpr double kSqrt2over3 = 0.816496580927726;
+constexpr double kCheckForZero = 1.4901161193847656e-08;
+const bool registered =
+    BrokerEntries<NDMaterialLT>::add(PisanoLT::classTag, []() -> NDMaterialLT* { return new PisanoLT(); });
+}  // namespace
+
+PisanoLT::PisanoLT(int tag, double E, double v, double M, double kd, double xi, double h, double m, double rho,
+                   double initial_confining_stress, double beta_min)
+    : NDMaterialLT(tag, classTag), E(E), v(v), M(M), kd(kd), xi(xi), h(h), m(m), rho(rho),
+      p0(initial_confining_stress), beta_min(beta_min) {
+    initialState();
+}
+
+PisanoLT::PisanoLT() : NDMaterialLT(0, classTag) {}
+
+void PisanoLT::initialState() {
+    elastoplastic::isotropicStiffness(v * E / ((1.0 - 2.0 * v) * (1.0 + v)), E / (2.0 * (1.0 + v)), Ee);
+    committed = State{};
+    for (int k : {0, 4, 8}) committed.stress[k] = -p0;
+    committed.nij_dev[2] = committed.nij_dev[6] = -0.7071;
+    committed.beta0 = committed.beta = kSqrt2over3 * M;
+    trial = committed;
+    Stiffness = Ee;
+    publish();
+}
+
+void PisanoLT::publish() {
+    elastoplastic::store(trial.stress, TrialStressD);
+    elastoplastic::store(trial.strain, TrialStrainD);
+    elastoplastic::store(trial.plastic, TrialPlasticD);
+    elastoplastic::store(Stiffness, StiffnessD);
+}
+
+double PisanoLT::get_distance_coeff() {
+    const Tensor2& n = trial.nij_dev;
+    if (!(elastoplastic::norm(n) > 1000.0 * kCheckForZero)) return trial.beta;
+    const double an = elastoplastic::dot(trial.alpha, n);
+    const double alphaNorm = elastoplastic::norm(trial.alpha);
+    const double disc = 4.0 * an * an - 4.0 * (alphaNorm * alphaNorm - 2.0 / 3.0 * M * M);
+    if (disc < 0.0) return trial.beta = beta_min;
+    const double r = 0.5 * (std::sqrt(disc) - 2.0 * an);
+    return trial.beta = std::fmax(r, beta_min);
+}
+
+int PisanoLT::Explicit(const Tensor2& de) {
+    const bs::Moduli moduli = bs::moduli(E, v);
+    const double p = elastoplastic::trace(trial.stress) / 3.0;  // tension positive
+    const Tensor2 previous = trial.nij_dev;
+    const double c = std::fabs(de[2]) > kCheckForZero ? (de[2] > 0 ? 0.7071 : -0.7071) : 0.0;
+    Tensor2 n;
+    n[2] = n[6] = c;
+    trial.nij_dev = n;
+    const double beta = get_distance_coeff();
+    if (elastoplastic::dot(n, previous) < 0.0) trial.beta0 = beta;  // a load reversal
+    const double H = std::fabs(beta - trial.beta0) > 1e-15
+                         ? h * (-p) * std::pow(beta / std::fabs(beta - trial.beta0), m)
+                         : 1e20;
+    const Tensor2 alpha = trial.alpha;
+    const double D = xi * (1.0 - elastoplastic::norm(alpha) / (kSqrt2over3 * M)) *
+                     elastoplastic::dot(kSqrt2over3 * kd * n - alpha, n);
+    bs::Flow flow;
+    if (!bs::plasticFlow(moduli, n, alpha, H, D, de, flow)) {
+        std::cerr << "PisanoLT::Explicit - the plastic multiplier has no value (denominator " << flow.den << ")"
+                  << std::endl;
+        return -1;
+    }
+    const Tensor2 dep = flow.lambda * flow.m;
+    trial.stress += Ee * (de - dep);
+    trial.strain += de;
+    trial.plastic += dep;
+    const double pn = elastoplastic::trace(trial.stress) / 3.0;
+    trial.alpha = pn < -1000.0 * kCheckForZero ? (-1.0 / pn) * elastoplastic::dev(trial.stress) : Tensor2{};
+    bs::tangent(moduli, n, flow, D, Stiffness);
+    if (!elastoplastic::allFinite(trial.stress.v) || !elastoplastic::allFinite(Stiffness.a)) {
+        std::cerr << "PisanoLT::Explicit - the stress or the tangent is not a number" << std::endl;
+        return -1;
+    }
+    return 0;
+}
+
+int PisanoLT::setTrialStrain(const DTensor2& strain) {
+    DTensor2 increment(3, 3, 0.0);
+    for (int i = 0; i < 9; ++i) increment.data()[i] = strain.data()[i] - committed.strain[i];
+    return setTrialStrainIncr(increment);
+}
+
+int PisanoLT::setTrialStrainIncr(const DTensor2& strainIncrement) {
+    trial = committed;
+    const int rc = Explicit(elastoplastic::toTensor2(strainIncrement));
+    if (rc != 0) {
+        trial = committed;
+        Stiffness = Ee;
+    }
+    publish();
+    return rc;
+}
+
+int PisanoLT::commitState() {
+    committed = trial;
+    return 0;
+}
+
+int PisanoLT::revertToLastCommit() {
+    trial = committed;
+    publish();
+    return 0;
+}
+
+int PisanoLT::revertToStart() {
+    initialState();
+    return 0;
+}
+
+NDMaterialLT* PisanoLT::getCopy() const { return new PisanoLT(getTag(), E, v, M, kd, xi, h, m, rho, p0, beta_min); }
+
+void PisanoLT::zeroStrain() {
+    committed.strain = committed.plastic = trial.strain = trial.plastic = Tensor2{};
+    publish();
+}
+
+void PisanoLT::setStressTensor(const DTensor2& stress) {
+    committed.stress = trial.stress = elastoplastic::toTensor2(stress);
+    publish();
+}
+
+InternalVariableView PisanoLT::internalVariable(int index) const {
+    return index == 0 ? InternalVariableView{"alpha", 9, trial.alpha.v} : InternalVariableView{};
+}
+
+void PisanoLT::Print(std::ostream& s, int) {
+    s << "PisanoLT::" << std::endl
+      << "\tTag: " << getTag() << "\n\tElastic_Modulus: " << E << "\n\tPoissons_Ratio: " << v
+      << "\n\tDensity: " << rho << "\n\tM: " << M << "\n\tkd: " << kd << "\n\txi: " << xi << "\n\th: " << h
+      << "\n\tm: " << m << "\n\tbeta_min: " << beta_min << std::endl;
+}
+
+int PisanoLT::sendSelf(int commitTag, Channel& channel) {
+    double r[kRecordSize] = {double(getTag()), E, v, M, kd, xi, h, m, rho, p0, beta_min};
+    elastoplastic::putTensor(r + 11, committed.stress);
+    elastoplastic::putTensor(r + 20, committed.strain);
+    elastoplastic::putTensor(r + 29, committed.plastic);
+    elastoplastic::putTensor(r + 38, committed.alpha);
+    elastoplastic::putTensor(r + 47, committed.nij_dev);
+    r[56] = committed.beta0;
+    r[57] = committed.beta;
+    return elastoplastic::sendRecord(channel, commitTag, r, kRecordSize, "PisanoLT::sendSelf() - Failed sending data");
+}
+
+int PisanoLT::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
+    double r[kRecordSize];
+    if (elastoplastic::receiveRecord(channel, commitTag, r, kRecordSize, "PisanoLT::receiveSelf() - Failed receiving data") !=
+        0)
+        return -1;
+    setTag(static_cast<int>(r[0]));
+    double* constants[] = {&E, &v, &M, &kd, &xi, &h, &m, &rho, &p0, &beta_min};
+    for (int i = 0; i < 10; ++i) *constants[i] = r[1 + i];
+    elastoplastic::isotropicStiffness(v * E / ((1.0 - 2.0 * v) * (1.0 + v)), E / (2.0 * (1.0 + v)), Ee);
+    elastoplastic::getTensor(r + 11, committed.stress);
+    elastoplastic::getTensor(r + 20, committed.strain);
+    elastoplastic::getTensor(r + 29, committed.plastic);
+    elastoplastic::getTensor(r + 38, committed.alpha);
+    elastoplastic::getTensor(r + 47, committed.nij_dev);
+    committed.beta0 = r[56];
+    committed.beta = r[57];
+    trial = committed;
+    Stiffness = Ee;
+    publish();
+    return 0;
+}

@@ -1,0 +1,80 @@
+#ifndef VESK_MATERIALS_ELASTOPLASTIC_PISANOLT_H
+#define VESK_MATERIALS_ELASTOPLASTIC_PISANOLT_H
+
+// A bounding-surface sand model for cyclic simple shear in the plane of the
+// first and third axes: the loading direction n has only the (0,2) and (2,0)
+// entries, 0.7071 times the sign of the shear strain increment (0,2); the
+// distance coefficient beta from the stress ratio alpha along n to the
+// bounding surface of radius sqrt(2/3) M sets the hardening modulus
+// H = h p (beta / |beta - beta0|)^m, beta0 being its value at the last load
+// reversal (a change of sign of the shear increment); the dilatancy is
+// D = xi (1 - |alpha| / (sqrt(2/3) M)) (sqrt(2/3) kd n - alpha) : n. Each
+// increment is one explicit step from the committed state with the model's
+// continuum tangent; a vanishing denominator or a multiplier that is not a
+// number fails the increment.
+
+#include <iosfwd>
+
+#include "domain/classTags.h"
+#include "materials/elastoplastic/SmallTensors.h"
+#include "materials/nd/NDMaterialLT.h"
+
+class PisanoLT : public NDMaterialLT {
+public:
+    using Tensor2 = elastoplastic::Tensor2;
+    using Tensor4 = elastoplastic::Tensor4;
+    static constexpr int classTag = NDLT_TAG_PisanoLT;
+
+    PisanoLT(int tag, double E, double v, double M, double kd, double xi, double h, double m, double rho,
+             double initial_confining_stress, double beta_min);
+    // An empty material for a restart record.
+    PisanoLT();
+
+    int setTrialStrain(const DTensor2& strain) override;
+    int setTrialStrainIncr(const DTensor2& strainIncrement) override;
+    const DTensor2& getStressTensor() const override { return TrialStressD; }
+    const DTensor2& getStrainTensor() const override { return TrialStrainD; }
+    const DTensor2& getPlasticStrainTensor() const override { return TrialPlasticD; }
+    const DTensor4& getTangentTensor() const override { return StiffnessD; }
+    double getEnergyDensity_SE_Incr() const override { return 0.0; }
+    int commitState() override;
+    int revertToLastCommit() override;
+    // Back to the construction state.
+    int revertToStart() override;
+    NDMaterialLT* getCopy() const override;
+    double getRho() const override { return rho; }
+    void zeroStrain() override;
+    void setStressTensor(const DTensor2& stress) override;
+    int internalVariableCount() const override { return 1; }
+    InternalVariableView internalVariable(int index) const override;
+    int getObjectSize() override { return static_cast<int>(sizeof(*this)); }
+    void Print(std::ostream& s, int flag = 0) override;
+    // Restart record: one Vector of 58 doubles (tag, the ten constants, the
+    // committed stress, strain, plastic strain, alpha and loading direction,
+    // beta0 and beta).
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+
+    struct State {
+        Tensor2 stress, strain, plastic, alpha, nij_dev;
+        double beta0 = 0.0, beta = 0.0;
+    };
+    const State& trialState() const { return trial; }
+    // The distance coefficient along the trial loading direction (stored as
+    // beta; unchanged while that direction is zero).
+    double get_distance_coeff();
+    // One explicit step of the increment from the trial state; 0 or -1.
+    int Explicit(const Tensor2& increment);
+
+private:
+    void initialState();
+    void publish();
+
+    double E = 0, v = 0, M = 0, kd = 0, xi = 0, h = 0, m = 0, rho = 0, p0 = 0, beta_min = 0;
+    Tensor4 Ee, Stiffness;
+    State trial, committed;
+    DTensor2 TrialStressD{3, 3, 0.0}, TrialStrainD{3, 3, 0.0}, TrialPlasticD{3, 3, 0.0};
+    DTensor4 StiffnessD{3, 3, 3, 3, 0.0};
+};
+
+#endif

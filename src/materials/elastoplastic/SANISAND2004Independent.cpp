@@ -1,0 +1,415 @@
+#include "materials/elastoplastic/SANISAND2004Independent.h"
+
+#include <cmath>
+#include <iostream>
+
+#include "domain/FEM_ObjectBroker.h"
+#include "materials/elastoplastic/ComponentRecord.h"
+
+using elastoplastic::Tensor2;
+using elastoplastic::Tensor4;
+namespace ss = elastoplastic::sanisand2004;
+
+namespace {
+
+constexpr int kRecordSize = 82;
+
+const bool registered = BrokerEntries<NDMaterialLT>::add(SANISAND2004Independent::classTag, []() -> NDMaterialLT* {
+    return new SANISAND2004Independent();
+});
+
+bool finite(const Tensor2& t) { return elastoplastic::allFinite(t.v); }
+
+}  // namespace
+
+// ------------------------------------------------------------------ model
+void SANISAND2004Independent::Model::elasticStiffness(const Tensor2& sigma, Tensor4& E) const {
+    ss::elasticStiffness(c, state.e, sigma, E);
+}
+
+double SANISAND2004Independent::Model::yieldValue(const Tensor2& sigma) const {
+    return ss::yieldValue(c, state, sigma);
+}
+
+void SANISAND2004Independent::Model::yieldGradient(const Tensor2& sigma, Tensor2& n,
+                                                   elastoplastic::Vec<NQ>& nq) const {
+    ss::Point pt;
+    ss::evaluate(c, state, sigma, false, pt);
+    n = pt.df_dsigma;
+    nq = {};
+    for (int i = 0; i < 9; ++i) nq[9 + i] = pt.df_dalpha[i];
+}
+
+void SANISAND2004Independent::Model::flowDirection(const Tensor2& sigma, Tensor2& m) const {
+    ss::Point pt;
+    ss::evaluate(c, state, sigma, false, pt);
+    m = pt.flow;
+}
+
+void SANISAND2004Independent::Model::flowDerivatives(const Tensor2& sigma, Tensor4& dm_dsigma,
+                                                     elastoplastic::Mat<9, NQ>& dm_dq) const {
+    ss::Point pt;
+    ss::evaluate(c, state, sigma, true, pt);
+    for (int i = 0; i < 9; ++i) {
+        for (int j = 0; j < 9; ++j) dm_dsigma(i, j) = pt.dFlow(i, j);
+        for (int b = 0; b < NQ; ++b) dm_dq(i, b) = pt.dFlow(i, 9 + b);
+    }
+}
+
+void SANISAND2004Independent::Model::hardeningRates(const Tensor2&, const Tensor2& sigma,
+                                                    elastoplastic::Vec<NQ>& h) const {
+    ss::Point pt;
+    ss::evaluate(c, state, sigma, false, pt);
+    for (int i = 0; i < 9; ++i) {
+        h[i] = pt.zRate[i];
+        h[9 + i] = pt.alphaRate[i];
+    }
+    if (pt.hasDirection && pt.reversalDistance < 0.0) reversal = true;
+}
+
+void SANISAND2004Independent::Model::hardeningJacobian(const Tensor2&, const Tensor4&,
+                                                       const elastoplastic::Mat<9, NQ>&, const Tensor2& sigma,
+                                                       elastoplastic::Mat<NQ, 9>& dh_dsigma,
+                                                       elastoplastic::Mat<NQ, NQ>& dh_dq) const {
+    ss::Point pt;
+    ss::evaluate(c, state, sigma, true, pt);
+    for (int i = 0; i < 9; ++i) {
+        for (int j = 0; j < 9; ++j) {
+            dh_dsigma(i, j) = pt.dZRate(i, j);
+            dh_dsigma(9 + i, j) = pt.dAlphaRate(i, j);
+        }
+        for (int b = 0; b < NQ; ++b) {
+            dh_dq(i, b) = pt.dZRate(i, 9 + b);
+            dh_dq(9 + i, b) = pt.dAlphaRate(i, 9 + b);
+        }
+    }
+}
+
+// The back-stress ratio first, then the fabric at the moved back-stress ratio.
+void SANISAND2004Independent::Model::evolve(double dLambda, const Tensor2&, const Tensor2&, const Tensor2& sigma) {
+    ss::Point pt;
+    ss::evaluate(c, state, sigma, false, pt);
+    if (pt.hasDirection && pt.reversalDistance < 0.0) reversal = true;
+    elastoplastic::axpy(state.alpha, dLambda, pt.alphaRate);
+    ss::evaluate(c, state, sigma, false, pt);
+    elastoplastic::axpy(state.z, dLambda, pt.zRate);
+}
+
+void SANISAND2004Independent::Model::internalValues(elastoplastic::Vec<NQ>& q) const {
+    for (int i = 0; i < 9; ++i) {
+        q[i] = state.z[i];
+        q[9 + i] = state.alpha[i];
+    }
+}
+
+void SANISAND2004Independent::Model::setInternalValues(const elastoplastic::Vec<NQ>& q) {
+    for (int i = 0; i < 9; ++i) {
+        state.z[i] = q[i];
+        state.alpha[i] = q[9 + i];
+    }
+}
+
+void SANISAND2004Independent::Model::symmetrise(elastoplastic::Vec<NQ>& q) const {
+    ClassicElastoplasticityGlobals::enforceSymmetry(q.v);
+    ClassicElastoplasticityGlobals::enforceSymmetry(q.v + 9);
+}
+
+void SANISAND2004Independent::Model::resetInternalToCommitted() { state = base; }
+
+void SANISAND2004Independent::Model::elasticStiffnessDerivative(const Tensor2& sigma, const Tensor2& m,
+                                                                Tensor4& D) const {
+    D = Tensor4{};
+    const double p = elastoplastic::pressure(sigma);
+    if (!(p > c.p_cut)) return;
+    Tensor4 E;
+    ss::elasticStiffness(c, state.e, sigma, E);
+    // dG/dsigma = G / (2p) dp/dsigma = -G / (6p) delta, and E:m is linear in G.
+    const Tensor2 Em = E * m;
+    for (int i = 0; i < 9; ++i)
+        for (int k : {0, 4, 8}) D(i, k) = -Em[i] / (6.0 * p);
+}
+
+const elastoplastic::ReturnMappingPolicy& SANISAND2004Independent::integrationPolicy() {
+    static const elastoplastic::ReturnMappingPolicy policy = [] {
+        elastoplastic::ReturnMappingPolicy p;
+        p.explicitElasticThreshold = 1e-15;
+        p.crossingTolerance = 1e-6;
+        p.crossingMaxIterations = 20;
+        p.forwardEulerEvolvesAtPredictor = false;
+        p.backward = {1e-15, false};
+        p.predictorStress = elastoplastic::ReturnMappingPolicy::PredictorStress::Committed;
+        return p;
+    }();
+    return policy;
+}
+
+// ------------------------------------------------------------------ material
+SANISAND2004Independent::SANISAND2004Independent(int tag, double rho, double p0, double G0, double Pat, double nu,
+                                                 double h0, double ch, double Me, double Mc, double ec_ref,
+                                                 double lambda_c, double xi, double nb, double A0, double cz,
+                                                 double z_max, double nd, double m, double e0, double p_cut,
+                                                 const IntegrationSettings& settings)
+    : NDMaterialLT(tag, classTag, settings), rho(rho), p0(p0), e0(e0) {
+    c = {G0, Pat, nu, h0, ch, Me, Mc, ec_ref, lambda_c, xi, nb, A0, cz, z_max, nd, m, p_cut};
+    setInitialState();
+}
+
+SANISAND2004Independent::SANISAND2004Independent() : NDMaterialLT(0, classTag) {}
+
+void SANISAND2004Independent::setInitialState() {
+    committed = ss::State{};
+    committed.e = e0;
+    trial = committed;
+    CommitStress = Tensor2{};
+    for (int d : {0, 4, 8}) CommitStress[d] = -p0;
+    CommitStrain = Tensor2{};
+    CommitPlastic_Strain = Tensor2{};
+    restoreTrialFromCommitted();
+    Tensor4 E;
+    ss::elasticStiffness(c, committed.e, Tensor2{}, E);  // at the cut-off pressure
+    elastoplastic::store(E, Stiffness);
+}
+
+void SANISAND2004Independent::restoreTrialFromCommitted() {
+    trial = committed;
+    elastoplastic::store(CommitStress, TrialStress);
+    elastoplastic::store(CommitStrain, TrialStrain);
+    elastoplastic::store(CommitPlastic_Strain, TrialPlastic_Strain);
+}
+
+int SANISAND2004Independent::setTrialStrain(const DTensor2& strain) {
+    DTensor2 increment(3, 3, 0.0);
+    for (int i = 0; i < 9; ++i) increment.data()[i] = strain.data()[i] - CommitStrain[i];
+    return setTrialStrainIncr(increment);
+}
+
+int SANISAND2004Independent::setTrialStrainIncr(const DTensor2& strainIncrement) {
+    const Tensor2 d = elastoplastic::toTensor2(strainIncrement);
+    if (elastoplastic::norm(d) <= 1e-12) {
+        // No strain since the last commit: the trial state is the committed state.
+        restoreTrialFromCommitted();
+        elastoplastic::store(CommitStrain + d, TrialStrain);
+        return 0;
+    }
+    const IntegrationSettings& s = integrationSettings();
+    int rc = -1;
+    switch (s.method) {
+        case 0:
+            std::cerr << "SANISAND2004Independent::setTrialStrainIncr - Integration method not set!" << std::endl;
+            restoreTrialFromCommitted();
+            return -1;
+        case 1:
+        case 2:
+            rc = integrate(s.method, d);
+            break;
+        case 4: {
+            if (s.n_max_iterations < 1) {
+                std::cerr << "SANISAND2004Independent::setTrialStrainIncr - Forward_Euler_Subincrement needs at "
+                             "least one sub-increment (the iteration bound is "
+                          << s.n_max_iterations << ")" << std::endl;
+                restoreTrialFromCommitted();
+                return -1;
+            }
+            double n = s.n_max_iterations;
+            for (int attempt = 0; attempt < 4 && rc != 0; ++attempt, n *= 10.0)
+                rc = n < 1e8 ? subIncrements(d, static_cast<int>(n)) : -1;
+            break;
+        }
+        default:
+            std::cerr << "SANISAND2004Independent::setTrialStrainIncr - Integration method not available!"
+                      << std::endl;
+            restoreTrialFromCommitted();
+            return -1;
+    }
+    if (rc != 0) {
+        std::cerr << "SANISAND2004Independent::The constitutive level cannot converge to the tolerance. "
+                  << std::endl;
+        restoreTrialFromCommitted();
+        Tensor4 E;
+        ss::elasticStiffness(c, committed.e, CommitStress, E);
+        elastoplastic::store(E, Stiffness);
+        return -1;
+    }
+    elastoplastic::store(CommitStrain + d, TrialStrain);
+    return 0;
+}
+
+// Methods 1 and 2 over the whole increment from the committed state.
+int SANISAND2004Independent::integrate(int method, const Tensor2& d) {
+    bool reversal = false;
+    Model model{c, trial, committed, reversal};
+    elastoplastic::ReturnMapping engine(model, integrationSettings(), integrationPolicy(), report);
+    elastoplastic::TrialPoint out;
+    const int rc = engine.integrate(method, d, CommitStress, CommitPlastic_Strain, out);
+    if (integrationSettings().verbose)
+        std::cout << "SANISAND2004Independent " << getTag() << ": method " << method << ", " << report.substeps
+                  << " plastic step(s), " << report.iterations << " iteration(s), result " << rc << std::endl;
+    if (rc != 0 || !finite(out.stress) || !finite(trial.alpha) || !finite(trial.z) ||
+        !elastoplastic::allFinite(out.tangent.a))
+        return -1;
+    trial.alphaIn = reversal ? committed.alpha : committed.alphaIn;
+    trial.e = committed.e + e_getIncrement(d);
+    elastoplastic::store(out.stress, TrialStress);
+    elastoplastic::store(out.plasticStrain, TrialPlastic_Strain);
+    elastoplastic::store(out.tangent, Stiffness);
+    return 0;
+}
+
+// n equal sub-steps of method 1, each from the last accepted one; -1 when a
+// sub-step is rejected or cannot be integrated.
+int SANISAND2004Independent::subIncrements(const Tensor2& deps, int n) {
+    const Tensor2 d = (1.0 / n) * deps;
+    const double de = e_getIncrement(d);
+    ss::State base = committed;
+    Tensor2 stress = CommitStress, plastic = CommitPlastic_Strain;
+    Tensor4 tangent;
+    for (int step = 0; step < n; ++step) {
+        Tensor4 E;
+        ss::elasticStiffness(c, base.e, stress, E);
+        if (elastoplastic::pressure(stress + E * d) < c.p_cut) {
+            // Below the cut-off pressure the sand has lost its structure:
+            // start again from an isotropic 10 p_cut without fabric.
+            const double e = base.e + de;
+            base = ss::State{};
+            base.e = e;
+            stress = Tensor2{};
+            for (int k : {0, 4, 8}) stress[k] = -10.0 * c.p_cut;
+            ss::elasticStiffness(c, base.e, stress, tangent);
+            continue;
+        }
+        bool reversal = false;
+        Model model{c, trial, base, reversal};
+        elastoplastic::ReturnMapping engine(model, integrationSettings(), integrationPolicy(), report);
+        elastoplastic::TrialPoint out;
+        if (engine.integrate(1, d, stress, plastic, out) != 0 || !finite(out.stress)) return -1;
+        if (report.substeps > 0) {
+            const double fStart = ss::yieldValue(c, base, stress);
+            const double fNew = ss::yieldValue(c, trial, out.stress);
+            if (!(std::fabs((fNew - fStart) / fStart) < 1000.0) && !(std::fabs(fNew) < 1.0)) return -1;
+        }
+        if (reversal) trial.alphaIn = base.alpha;
+        trial.e = base.e + de;
+        base = trial;
+        stress = out.stress;
+        plastic = out.plasticStrain;
+        tangent = out.tangent;
+    }
+    trial = base;
+    elastoplastic::store(stress, TrialStress);
+    elastoplastic::store(plastic, TrialPlastic_Strain);
+    elastoplastic::store(tangent, Stiffness);
+    return 0;
+}
+
+int SANISAND2004Independent::commitState() {
+    committed = trial;
+    CommitStress = elastoplastic::toTensor2(TrialStress);
+    CommitStrain = elastoplastic::toTensor2(TrialStrain);
+    CommitPlastic_Strain = elastoplastic::toTensor2(TrialPlastic_Strain);
+    return 0;
+}
+
+int SANISAND2004Independent::revertToLastCommit() {
+    restoreTrialFromCommitted();
+    return 0;
+}
+
+int SANISAND2004Independent::revertToStart() {
+    setInitialState();
+    return 0;
+}
+
+NDMaterialLT* SANISAND2004Independent::getCopy() const {
+    return new SANISAND2004Independent(getTag(), rho, p0, c.G0, c.Pat, c.nu, c.h0, c.ch, c.Me, c.Mc, c.ec_ref,
+                                       c.lambda_c, c.xi, c.nb, c.A0, c.cz, c.z_max, c.nd, c.m, e0, c.p_cut,
+                                       integrationSettings());
+}
+
+void SANISAND2004Independent::zeroStrain() {
+    CommitStrain = Tensor2{};
+    CommitPlastic_Strain = Tensor2{};
+    TrialStrain *= 0.0;
+    TrialPlastic_Strain *= 0.0;
+}
+
+void SANISAND2004Independent::setStressTensor(const DTensor2& stress) {
+    CommitStress = elastoplastic::toTensor2(stress);
+    TrialStress = stress;
+}
+
+InternalVariableView SANISAND2004Independent::internalVariable(int index) const {
+    switch (index) {
+        case 0: return {"alpha", 9, trial.alpha.v};
+        case 1: return {"z", 9, trial.z.v};
+        case 2: return {"e", 1, &trial.e};
+        case 3: return {"alpha_in", 9, trial.alphaIn.v};
+        default: return {};
+    }
+}
+
+void SANISAND2004Independent::Print(std::ostream& s, int) {
+    s << "SANISAND2004Independent::" << std::endl << "\t _rho " << rho << std::endl;
+}
+
+// ------------------------------------------------------------------ equations
+ss::Point SANISAND2004Independent::evaluate(const Tensor2& sigma, bool derivatives) const {
+    ss::Point pt;
+    ss::evaluate(c, trial, sigma, derivatives, pt);
+    return pt;
+}
+
+void SANISAND2004Independent::et(const Tensor2& sigma, Tensor4& E) const {
+    ss::elasticStiffness(c, trial.e, sigma, E);
+}
+
+double SANISAND2004Independent::yf(const Tensor2& sigma) const { return ss::yieldValue(c, trial, sigma); }
+
+double SANISAND2004Independent::e_getIncrement(const Tensor2& d) const {
+    return (1.0 + committed.e) * elastoplastic::trace(d);
+}
+
+// ------------------------------------------------------------------ restart
+int SANISAND2004Independent::sendSelf(int commitTag, Channel& channel) {
+    double r[kRecordSize] = {double(getTag()), rho, p0, c.G0, c.Pat, c.nu, c.h0, c.ch, c.Me, c.Mc, c.ec_ref,
+                             c.lambda_c, c.xi, c.nb, c.A0, c.cz, c.z_max, c.nd, c.m, e0, c.p_cut};
+    elastoplastic::putTensor(r + 21, CommitStress);
+    elastoplastic::putTensor(r + 30, CommitStrain);
+    elastoplastic::putTensor(r + 39, CommitPlastic_Strain);
+    elastoplastic::putTensor(r + 48, committed.alpha);
+    elastoplastic::putTensor(r + 57, committed.z);
+    r[66] = c.m;
+    const IntegrationSettings& s = integrationSettings();
+    r[67] = s.allowed_subincrement;
+    r[68] = s.f_relative_tol;
+    r[69] = s.stress_relative_tol;
+    r[70] = s.n_max_iterations;
+    r[71] = s.method;
+    r[72] = committed.e;
+    elastoplastic::putTensor(r + 73, committed.alphaIn);
+    return elastoplastic::sendRecord(channel, commitTag, r, kRecordSize,
+                                     "SANISAND2004Independent::sendSelf() - Failed sending vec_data");
+}
+
+int SANISAND2004Independent::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
+    double r[kRecordSize];
+    if (elastoplastic::receiveRecord(channel, commitTag, r, kRecordSize,
+                                     "SANISAND2004Independent::receiveSelf() - Failed receiving vec_data") != 0)
+        return -1;
+    setTag(static_cast<int>(r[0]));
+    rho = r[1];
+    p0 = r[2];
+    c = {r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10], r[11], r[12], r[13], r[14], r[15], r[16], r[17], r[18], r[20]};
+    e0 = r[19];
+    elastoplastic::getTensor(r + 21, CommitStress);
+    elastoplastic::getTensor(r + 30, CommitStrain);
+    elastoplastic::getTensor(r + 39, CommitPlastic_Strain);
+    elastoplastic::getTensor(r + 48, committed.alpha);
+    elastoplastic::getTensor(r + 57, committed.z);
+    committed.e = r[72];
+    elastoplastic::getTensor(r + 73, committed.alphaIn);
+    restoreTrialFromCommitted();
+    Tensor4 E;
+    ss::elasticStiffness(c, committed.e, CommitStress, E);
+    elastoplastic::store(E, Stiffness);
+    return 0;
+}
