@@ -23,6 +23,26 @@ bool finite(const Tensor2& t) { return elastoplastic::allFinite(t.v); }
 }  // namespace
 
 // ------------------------------------------------------------------ model
+namespace {
+bool same(const Tensor2& a, const Tensor2& b) {
+    for (int i = 0; i < 9; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+}  // namespace
+
+const ss::Point& SANISAND2004Independent::Model::at(const Tensor2& sigma, bool derivatives) const {
+    const bool hit = cached >= (derivatives ? 2 : 1) && same(sigma, cacheSigma) && same(state.alpha, cacheState.alpha) &&
+                     same(state.z, cacheState.z) && same(state.alphaIn, cacheState.alphaIn) && state.e == cacheState.e;
+    if (!hit) {
+        ss::evaluate(c, state, sigma, derivatives, cache);
+        cacheSigma = sigma;
+        cacheState = state;
+        cached = derivatives ? 2 : 1;
+    }
+    return cache;
+}
+
 void SANISAND2004Independent::Model::elasticStiffness(const Tensor2& sigma, Tensor4& E) const {
     ss::elasticStiffness(c, state.e, sigma, E);
 }
@@ -33,23 +53,19 @@ double SANISAND2004Independent::Model::yieldValue(const Tensor2& sigma) const {
 
 void SANISAND2004Independent::Model::yieldGradient(const Tensor2& sigma, Tensor2& n,
                                                    elastoplastic::Vec<NQ>& nq) const {
-    ss::Point pt;
-    ss::evaluate(c, state, sigma, false, pt);
+    const ss::Point& pt = at(sigma, false);
     n = pt.df_dsigma;
     nq = {};
     for (int i = 0; i < 9; ++i) nq[9 + i] = pt.df_dalpha[i];
 }
 
 void SANISAND2004Independent::Model::flowDirection(const Tensor2& sigma, Tensor2& m) const {
-    ss::Point pt;
-    ss::evaluate(c, state, sigma, false, pt);
-    m = pt.flow;
+    m = at(sigma, false).flow;
 }
 
 void SANISAND2004Independent::Model::flowDerivatives(const Tensor2& sigma, Tensor4& dm_dsigma,
                                                      elastoplastic::Mat<9, NQ>& dm_dq) const {
-    ss::Point pt;
-    ss::evaluate(c, state, sigma, true, pt);
+    const ss::Point& pt = at(sigma, true);
     for (int i = 0; i < 9; ++i) {
         for (int j = 0; j < 9; ++j) dm_dsigma(i, j) = pt.dFlow(i, j);
         for (int b = 0; b < NQ; ++b) dm_dq(i, b) = pt.dFlow(i, 9 + b);
@@ -58,8 +74,7 @@ void SANISAND2004Independent::Model::flowDerivatives(const Tensor2& sigma, Tenso
 
 void SANISAND2004Independent::Model::hardeningRates(const Tensor2&, const Tensor2& sigma,
                                                     elastoplastic::Vec<NQ>& h) const {
-    ss::Point pt;
-    ss::evaluate(c, state, sigma, false, pt);
+    const ss::Point& pt = at(sigma, false);
     for (int i = 0; i < 9; ++i) {
         h[i] = pt.zRate[i];
         h[9 + i] = pt.alphaRate[i];
@@ -71,8 +86,7 @@ void SANISAND2004Independent::Model::hardeningJacobian(const Tensor2&, const Ten
                                                        const elastoplastic::Mat<9, NQ>&, const Tensor2& sigma,
                                                        elastoplastic::Mat<NQ, 9>& dh_dsigma,
                                                        elastoplastic::Mat<NQ, NQ>& dh_dq) const {
-    ss::Point pt;
-    ss::evaluate(c, state, sigma, true, pt);
+    const ss::Point& pt = at(sigma, true);
     for (int i = 0; i < 9; ++i) {
         for (int j = 0; j < 9; ++j) {
             dh_dsigma(i, j) = pt.dZRate(i, j);
@@ -87,12 +101,10 @@ void SANISAND2004Independent::Model::hardeningJacobian(const Tensor2&, const Ten
 
 // The back-stress ratio first, then the fabric at the moved back-stress ratio.
 void SANISAND2004Independent::Model::evolve(double dLambda, const Tensor2&, const Tensor2&, const Tensor2& sigma) {
-    ss::Point pt;
-    ss::evaluate(c, state, sigma, false, pt);
-    if (pt.hasDirection && pt.reversalDistance < 0.0) reversal = true;
-    elastoplastic::axpy(state.alpha, dLambda, pt.alphaRate);
-    ss::evaluate(c, state, sigma, false, pt);
-    elastoplastic::axpy(state.z, dLambda, pt.zRate);
+    const ss::Point& before = at(sigma, false);
+    if (before.hasDirection && before.reversalDistance < 0.0) reversal = true;
+    elastoplastic::axpy(state.alpha, dLambda, before.alphaRate);
+    elastoplastic::axpy(state.z, dLambda, at(sigma, false).zRate);
 }
 
 void SANISAND2004Independent::Model::internalValues(elastoplastic::Vec<NQ>& q) const {

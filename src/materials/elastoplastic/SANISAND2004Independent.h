@@ -98,6 +98,14 @@ public:
         elastoplastic::sanisand2004::State& state;
         const elastoplastic::sanisand2004::State& base;
         bool& reversal;
+        // The last evaluation of the equations, reused while the stress and
+        // the state it was made at stay the same (the engine asks for the
+        // flow, the rates and their derivatives at one iterate in turn).
+        const elastoplastic::sanisand2004::Point& at(const Tensor2& sigma, bool derivatives) const;
+        mutable elastoplastic::sanisand2004::Point cache{};
+        mutable Tensor2 cacheSigma{};
+        mutable elastoplastic::sanisand2004::State cacheState{};
+        mutable int cached = 0;  // 0 none, 1 values, 2 values and derivatives
 
         void elasticStiffness(const Tensor2& sigma, Tensor4& E) const;
         double yieldValue(const Tensor2& sigma) const;

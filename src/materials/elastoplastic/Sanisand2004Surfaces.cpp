@@ -12,7 +12,6 @@ namespace {
 
 constexpr double kSqrt2over3 = 0.816496580927726;
 constexpr double kZero = 1e-15;
-constexpr double kReversalFloor = 1e-8;
 constexpr double kReversalModulus = 1e10;
 constexpr int kZ = 9;       // first column of the fabric block
 constexpr int kAlpha = 18;  // first column of the back-stress block
@@ -110,7 +109,9 @@ void evaluate(const Constants& c, const State& s, const Tensor2& sigma, bool der
     out.alphaB = kSqrt2over3 * (out.g * c.Mc * expB - c.m);
     const Tensor2 b = out.alphaB * n - s.alpha;
     out.reversalDistance = dot(s.alpha - s.alphaIn, n);
-    const bool finiteH = out.reversalDistance > kReversalFloor;
+    // h = b0 / ((alpha - alpha_in) : n), at most 1e10: right after a load
+    // reversal the distance is zero and the hardening, in effect, infinite.
+    const bool finiteH = out.reversalDistance > 0.0 && out.b0 < kReversalModulus * out.reversalDistance;
     out.h = finiteH ? out.b0 / out.reversalDistance : kReversalModulus;
     out.alphaRate = (2.0 / 3.0 * out.h) * b;
 

@@ -18,7 +18,8 @@
 //   alpha_d = sqrt(2/3) (g Mc exp(nd psi) - m),  alpha_b = sqrt(2/3) (g Mc exp(-nb psi) - m)
 //   D       = A0 (1 + <z:n>) (alpha_d n - alpha) : n
 //   m_flow  = B n + C (n^2 - delta/3) - D/3 delta,  B = 1 + 3/2 (1-c)/c g cos3t,  C = 3 sqrt(3/2) (1-c)/c g
-//   alpha'  = 2/3 h (alpha_b n - alpha),  h = b0 / ((alpha - alpha_in) : n) (1e10 when that is at most 1e-8),
+//   alpha'  = 2/3 h (alpha_b n - alpha),  h = b0 / ((alpha - alpha_in) : n), at most 1e10 (also where
+//             that product is not positive, right after a load reversal),
 //             b0 = G0 h0 (1 - ch e) (p / Pat)^(-1/2) (0 at p <= 0)
 //   z'      = -cz <-D> (z_max n + z)
 // Where |r| < 1e-15 (the stress on the back-stress axis, where the cone has

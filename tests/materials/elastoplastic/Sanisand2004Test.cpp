@@ -210,8 +210,9 @@ TEST(Sanisand2004, DerivativesAreTheFiniteDifferences) {
 // A drained triaxial compression of a dense sand with each method: backward
 // Euler reaches the critical state (q/p = Mc, e = e_c(p)); the explicit
 // methods, which do not return to the yield surface, stay within a few per
-// cent of it; the consistent tangent of backward Euler is the derivative of
-// its integrated stress.
+// cent of it (forward Euler's stress ratio drifts to about 1.37); the
+// consistent tangent of backward Euler is the derivative of its integrated
+// stress.
 TEST(Sanisand2004, MethodsOnADrainedTriaxialPath) {
     const double p0 = 100e3;
     IntegrationSettings s4 = settingsFor(4);
@@ -228,15 +229,15 @@ TEST(Sanisand2004, MethodsOnADrainedTriaxialPath) {
     }
 
     // The consistent tangent, early on the stress-strain curve: the derivative
-    // of the integrated stress up to the change of the elastic moduli with the
-    // pressure, which the Newton Jacobian leaves out (a few per mille).
+    // of the integrated stress (the Jacobian includes the moduli's growth with
+    // the pressure).
     auto mat = sand(0.80, p0, settingsFor(2));
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(triaxialStep(*mat, -1e-4, p0));
     Tensor2 d;
     d[0] = -1e-4;
     d[4] = d[8] = 2e-5;
     d[1] = d[3] = 1e-5;
-    expectTangentIsTheDerivative(*mat, d, 1e-9, 1e-2 * mat->getTangentTensor()(0, 0, 0, 0), "backward Euler");
+    expectTangentIsTheDerivative(*mat, d, 1e-9, 1e-5 * mat->getTangentTensor()(0, 0, 0, 0), "backward Euler");
 }
 
 // Unknown methods and a missing method are refused with the committed state
