@@ -22,18 +22,7 @@
 #include "materials/elastoplastic/SANISAND2004Independent.h"
 #include "materials/elastoplastic/vonMisesPPLT.h"
 #include "materials/nd/ElasticIsotropic3DLT.h"
-
-namespace {
-long allocations = 0;
-}
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "CountingNew.h"
 
 namespace {
 
