@@ -140,6 +140,20 @@ TEST(Pisano, SingleStepsFollowTheHandComputation) {
     EXPECT_NEAR(stressOf(mat)[2] - before[2], -2 * G * 1e-4, 1e-9);
 }
 
+// Each object keeps its own elastic stiffness: building a stiffer one does
+// not change the step of the first.
+TEST(Pisano, ElasticStiffnessBelongsToEachObject) {
+    PisanoLT soft(1, 1e5, 0.3, 1.2, 0.9, 0.7, 3.0, 2.0, 1800, 100, 1e-6);
+    PisanoLT stiff(2, 1e7, 0.3, 1.2, 0.9, 0.7, 3.0, 2.0, 1800, 100, 1e-6);
+    Tensor2 d;
+    d[0] = -1e-5;
+    ASSERT_EQ(soft.setTrialStrainIncr(asDTensor(d)), 0);
+    // Axial strain alone: sigma_00 changes by (lambda + 2 mu) d00 of the soft sand.
+    const double lambda = 0.3 * 1e5 / (1.3 * 0.4), mu = 1e5 / 2.6;
+    EXPECT_NEAR(stressOf(soft)[0] + 100, (lambda + 2 * mu) * d[0], 1e-9);
+    (void)stiff;
+}
+
 // A vanishing denominator (no stiffness and no hardening, past the first
 // increment, whose modulus is 1e20) fails the increment and keeps the
 // committed state.
