@@ -27,6 +27,7 @@ int Analysis::rebuildDOFMapping(const char* driver, ConstraintHandler& handler, 
         return code;
     };
     domainStamp = theDomain->hasDomainChanged();
+    if (!systemSuits(driver, handler, soe)) return -1;
     {
         step_timers::Scope timer("DOF_Numbering");
         model.clearAll();
@@ -41,6 +42,14 @@ int Analysis::rebuildDOFMapping(const char* driver, ConstraintHandler& handler, 
     if (integrator.domainChanged() < 0) return fail("setAlgorithm", "Integrator::domainChanged() failed", -4);
     if (algorithm.domainChanged() < 0) return fail("setAlgorithm", "Algorithm::domainChanged() failed", -5);
     return 0;
+}
+
+bool Analysis::systemSuits(const char* driver, const ConstraintHandler& handler, const LinearSOE& soe) {
+    if (!handler.makesIndefiniteSystem() || soe.solvesIndefinite()) return true;
+    std::cerr << driver << "::handle() - the constraints are enforced by Lagrange multipliers, which make the"
+              << " system of equations indefinite, and the profile solver (ProfileSPD) factorises positive"
+              << " definite systems only: use the sparse solver (UMFPack)\n";
+    return false;
 }
 
 int Analysis::initializeIntegrator(const char* driver, IncrementalIntegrator& integrator) {

@@ -75,6 +75,7 @@ void AnalysisModel::clearAll() {
     numDOF_Grp = 0;
     numEqn = 0;
     prescribed.clear();
+    imposed = nullptr;
 }
 
 DOF_Group* AnalysisModel::getDOF_GroupPtr(int tag) {
@@ -164,15 +165,15 @@ void AnalysisModel::applyLoadDomain(double newTime) {
         return;
     }
     myDomain->applyLoad(newTime);
-    if (prescribed.empty()) return;
     // The elements see the prescribed values before the unbalance is formed.
-    writePrescribed();
-    myDomain->update();
+    if (writePrescribed()) myDomain->update();
 }
 
-void AnalysisModel::writePrescribed() {
+bool AnalysisModel::writePrescribed() {
     // The constraints hold their values at the time just applied.
     for (const Prescribed& p : prescribed) p.node->setTrialDisp(p.constraint->getValue(), p.dof);
+    if (imposed != nullptr) imposed->impose();
+    return !prescribed.empty() || imposed != nullptr;
 }
 
 int AnalysisModel::updateDomain() {
@@ -188,7 +189,7 @@ int AnalysisModel::updateDomain(double newTime, double dT) {
         std::cerr << "WARNING: AnalysisModel::updateDomain. No Domain linked.\n";
         return -1;
     }
-    if (prescribed.empty()) return myDomain->update(newTime, dT);
+    if (prescribed.empty() && imposed == nullptr) return myDomain->update(newTime, dT);
     myDomain->applyLoad(newTime);
     writePrescribed();
     return myDomain->update();

@@ -65,6 +65,15 @@ private:
 using SimpleDOF_Iter = SimpleSlotIter<DOF_GrpIter, DOF_Group>;
 using SimpleFE_Iter = SimpleSlotIter<FE_EleIter, FE_Element>;
 
+// Values that a constraint handler imposes on the nodes whenever the loads
+// of a new time or load factor are applied: DOFs that have no equation and
+// follow their constraints.
+class ImposedValues {
+public:
+    virtual ~ImposedValues() = default;
+    virtual void impose() = 0;
+};
+
 // The analysis-side mirror of the model: the DOF groups and FE elements a
 // constraint handler creates (not owned), the equation count, the graphs of
 // DOF groups and of equations (built on first request, owned), and the one
@@ -138,6 +147,9 @@ public:
     // trial displacement whenever loads are applied. Cleared by clearAll.
     void addPrescribedDOF(Node* node, int dof, SP_Constraint* constraint);
     int getNumPrescribedDOFs() const { return static_cast<int>(prescribed.size()); }
+    // Imposed after the prescribed DOFs, before the elements are updated,
+    // whenever loads are applied; not owned. Cleared by clearAll.
+    void setImposedValues(ImposedValues* values) { imposed = values; }
 
 private:
     struct Prescribed {
@@ -146,7 +158,9 @@ private:
         SP_Constraint* constraint;
     };
 
-    void writePrescribed();
+    // Writes the prescribed DOFs and the imposed values; false when there
+    // are none (the elements need no update then).
+    bool writePrescribed();
 
     Domain* myDomain = nullptr;
     DOF_Graph* myDOFGraph = nullptr;
@@ -161,6 +175,7 @@ private:
     SimpleFE_Iter theFEIter;
     SimpleDOF_Iter theDOFIter;
     std::vector<Prescribed> prescribed;
+    ImposedValues* imposed = nullptr;
 };
 
 #endif

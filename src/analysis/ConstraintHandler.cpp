@@ -4,6 +4,9 @@
 #include <unordered_map>
 
 #include "analysis/AnalysisModel.h"
+#include "analysis/ConstraintElementHandlers.h"
+#include "analysis/DomainDecompositionAnalysis.h"
+#include "analysis/TransformationConstraintHandler.h"
 #include "analysis/DOF_Group.h"
 #include "analysis/FE_Element.h"
 #include "domain/Domain.h"
@@ -22,12 +25,153 @@ int ConstraintHandler::doneNumberingDOF() {
     return 0;
 }
 
-PlainHandler::~PlainHandler() { release(); }
+ConstraintHandler::~ConstraintHandler() { releaseMade(); }
 
-// Restart files rebuild the handler from its class tag.
+bool ConstraintHandler::linksSet(const char* who) const {
+    if (domainPtr != nullptr && analysisModelPtr != nullptr && integratorPtr != nullptr) return true;
+    std::cerr << "WARNING " << who << "::handle() - " << " setLinks() has not been called\n";
+    return false;
+}
+
+std::vector<int> ConstraintHandler::nodeGroupTable(Domain& theDomain) {
+    std::vector<int> table;
+    const int maxNodeTag = theDomain.getMaxNodesTag();
+    if (maxNodeTag >= 0 && maxNodeTag <= 4 * theDomain.getNumNodes() + 64) table.assign(maxNodeTag + 1, -1);
+    return table;
+}
+
+void ConstraintHandler::addGroup(DOF_Group* group, std::vector<int>& groupTagOfNode) {
+    if (Node* node = group->getNode()) {
+        node->setDOF_GroupPtr(group, group->getTag(), &group->getID());
+        const int nodeTag = node->getTag();
+        if (nodeTag >= 0 && nodeTag < static_cast<int>(groupTagOfNode.size())) groupTagOfNode[nodeTag] = group->getTag();
+    }
+    handledGroups.push_back(group);
+    analysisModelPtr->addDOF_Group(group);
+}
+
+void ConstraintHandler::addFE(FE_Element* fe) {
+    handledFEs.push_back(fe);
+    analysisModelPtr->addFE_Element(fe);
+}
+
+void ConstraintHandler::releaseMade() {
+    for (FE_Element* fe : handledFEs) delete fe;
+    handledFEs.clear();
+    for (DOF_Group* g : handledGroups) {
+        Node* node = domainPtr != nullptr ? domainPtr->getNode(g->getMadeForNodeTag()) : nullptr;
+        if (node != nullptr && node == g->getNode() && node->getDOF_GroupPtr() == g) node->setDOF_GroupPtr(nullptr);
+        g->unSetMyNode();
+        delete g;
+    }
+    handledGroups.clear();
+}
+
+void ConstraintHandler::clearAll() {
+    if (domainPtr != nullptr) {
+        NodeIter& nodes = domainPtr->getNodes();
+        Node* node;
+        while ((node = nodes()) != nullptr) node->setDOF_GroupPtr(nullptr);
+    }
+    releaseMade();
+}
+
+int ConstraintHandler::markNodesLast(const ID* nodesLast, const char* who) const {
+    int count = 0;
+    if (nodesLast == nullptr) return count;
+    for (int k = 0; k < nodesLast->size(); ++k) {
+        Node* last = domainPtr->getNode((*nodesLast)(k));
+        if (last == nullptr || last->getDOF_GroupPtr() == nullptr) continue;
+        DOF_Group* group = last->getDOF_GroupPtr();
+        const ID& id = group->getID();
+        for (int d = 0; d < id.size(); ++d) {
+            if (id(d) == -2) {
+                group->setID(d, -3);
+                ++count;
+            } else {
+                std::cerr << "WARNING " << who << "::handle() " << " - boundary sp constraint in subdomain"
+                          << " this should not be - results suspect \n";
+            }
+        }
+    }
+    return count;
+}
+
 namespace {
-const bool registered = BrokerEntries<ConstraintHandler>::add(
-    HANDLER_TAG_PlainHandler, []() -> ConstraintHandler* { return new PlainHandler(); });
+
+bool dofsWithin(const ID& dofs, int numDOF) {
+    for (int k = 0; k < dofs.size(); ++k)
+        if (dofs(k) < 0 || dofs(k) >= numDOF) return false;
+    return true;
+}
+
+}  // namespace
+
+bool ConstraintHandler::constraintsApplicable(const char* who) const {
+    SP_ConstraintIter& sps = domainPtr->getDomainAndLoadPatternSPs();
+    while (SP_Constraint* sp = sps()) {
+        Node* node = domainPtr->getNode(sp->getNodeTag());
+        const int d = sp->getDOF_Number();
+        if (node == nullptr) {
+            std::cerr << "WARNING " << who << "::handle() - the support of DOF " << d + 1 << " of node "
+                      << sp->getNodeTag() << " is on a node that is not in the model\n";
+            return false;
+        }
+        if (d < 0 || d >= node->getNumberDOF()) {
+            std::cerr << "WARNING " << who << "::handle() - node " << sp->getNodeTag() << " has "
+                      << node->getNumberDOF() << " DOFs: it cannot be supported at its DOF " << d + 1 << "\n";
+            return false;
+        }
+    }
+    MP_ConstraintIter& mps = domainPtr->getMPs();
+    while (MP_Constraint* mp = mps()) {
+        Node* constrained = domainPtr->getNode(mp->getNodeConstrained());
+        Node* retained = domainPtr->getNode(mp->getNodeRetained());
+        if (constrained == nullptr || retained == nullptr) {
+            std::cerr << "WARNING " << who << "::handle() - the tie of node " << mp->getNodeConstrained()
+                      << " to node " << mp->getNodeRetained() << " names a node that is not in the model\n";
+            return false;
+        }
+        const ID& cDOFs = mp->getConstrainedDOFs();
+        const ID& rDOFs = mp->getRetainedDOFs();
+        if (cDOFs.size() == 0) {
+            std::cerr << "WARNING " << who << "::handle() - the tie of node " << mp->getNodeConstrained()
+                      << " to node " << mp->getNodeRetained() << " constrains no DOF\n";
+            return false;
+        }
+        if (!dofsWithin(cDOFs, constrained->getNumberDOF()) || !dofsWithin(rDOFs, retained->getNumberDOF())) {
+            std::cerr << "WARNING " << who << "::handle() - the tie of node " << mp->getNodeConstrained()
+                      << " to node " << mp->getNodeRetained() << " names a DOF one of the nodes does not have\n";
+            return false;
+        }
+        const Matrix& C = mp->getConstraint();
+        if (C.rowCount() != cDOFs.size() || C.columnCount() != rDOFs.size()) {
+            std::cerr << "WARNING " << who << "::handle() - the tie of node " << mp->getNodeConstrained()
+                      << " to node " << mp->getNodeRetained() << " has a " << C.rowCount() << " x "
+                      << C.columnCount() << " matrix for " << cDOFs.size() << " constrained and "
+                      << rDOFs.size() << " retained DOFs\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Restart files rebuild the handlers from their class tags, the Lagrange and
+// penalty handlers with the factors their records then replace.
+namespace {
+const bool registered =
+    BrokerEntries<ConstraintHandler>::add(HANDLER_TAG_PlainHandler,
+                                          []() -> ConstraintHandler* { return new PlainHandler(); }) &&
+    BrokerEntries<ConstraintHandler>::add(HANDLER_TAG_LagrangeConstraintHandler,
+                                          []() -> ConstraintHandler* { return new LagrangeConstraintHandler(1.0, 1.0); }) &&
+    BrokerEntries<ConstraintHandler>::add(
+        HANDLER_TAG_PenaltyConstraintHandler,
+        []() -> ConstraintHandler* { return new PenaltyConstraintHandler(1.0e12, 1.0e12); }) &&
+    BrokerEntries<ConstraintHandler>::add(HANDLER_TAG_TransformationConstraintHandler,
+                                          []() -> ConstraintHandler* { return new TransformationConstraintHandler(); }) &&
+    // The subdomain analysis and its algorithm, which no program reaches but
+    // through the broker.
+    (registerDomainDecompositionClasses(), true);
 }  // namespace
 
 namespace {
@@ -46,14 +190,10 @@ bool isEqualDOFTie(MP_Constraint& constraint) {
     return C.rowCount() == C.columnCount() && isIdentity(C);
 }
 
-namespace {
-
-// Whether an element can be wrapped: it has DOFs and every node of it is in
-// the model with a DOF group. Otherwise a message names what is missing (an
-// element may still name a node that was removed from the model).
-bool mappable(Element& element, Domain& theDomain, const std::vector<int>& groupTagOfNode) {
+bool ConstraintHandler::mappable(Element& element, Domain& theDomain, const std::vector<int>& groupTagOfNode,
+                                 const char* who) {
     if (element.getNumDOF() < 1) {
-        std::cerr << "WARNING PlainHandler::handle() - " << " element " << element.getTag()
+        std::cerr << "WARNING " << who << "::handle() - " << " element " << element.getTag()
                   << " has no degrees of freedom\n";
         return false;
     }
@@ -63,7 +203,7 @@ bool mappable(Element& element, Domain& theDomain, const std::vector<int>& group
         if (tag >= 0 && tag < static_cast<int>(groupTagOfNode.size()) && groupTagOfNode[tag] >= 0) continue;
         Node* node = theDomain.getNode(tag);
         if (node == nullptr || node->getDOF_GroupPtr() == nullptr) {
-            std::cerr << "WARNING PlainHandler::handle() - " << " element " << element.getTag() << " uses node "
+            std::cerr << "WARNING " << who << "::handle() - " << " element " << element.getTag() << " uses node "
                       << tag << ", which is not in the model\n";
             return false;
         }
@@ -71,21 +211,16 @@ bool mappable(Element& element, Domain& theDomain, const std::vector<int>& group
     return true;
 }
 
-}  // namespace
-
 int PlainHandler::handle(const ID* nodesLast) {
+    if (!linksSet("PlainHandler")) return -1;
     Domain* theDomain = getDomainPtr();
     AnalysisModel* theModel = getAnalysisModelPtr();
-    if (theDomain == nullptr || theModel == nullptr || getIntegratorPtr() == nullptr) {
-        std::cerr << "WARNING PlainHandler::handle() - " << " setLinks() has not been called\n";
-        return -1;
-    }
     const int numNodes = theDomain->getNumNodes();
     if (numNodes < 1) {
         std::cerr << "WARNING PlainHandler::handle() - " << "the model has no nodes to analyse\n";
         return -3;
     }
-    release();
+    releaseMade();
     handledFEs.reserve(static_cast<std::size_t>(theDomain->getNumElements()));
     handledGroups.reserve(static_cast<std::size_t>(numNodes));
 
@@ -99,11 +234,7 @@ int PlainHandler::handle(const ID* nodesLast) {
     MP_Constraint* mp;
     while ((mp = mps()) != nullptr) mpsOfNode[mp->getNodeConstrained()].push_back(mp);
 
-    // The group of each node tag, for the FE elements, when the tags are
-    // dense enough for a table.
-    std::vector<int> groupTagOfNode;
-    const int maxNodeTag = theDomain->getMaxNodesTag();
-    if (maxNodeTag >= 0 && maxNodeTag <= 4 * numNodes + 64) groupTagOfNode.assign(maxNodeTag + 1, -1);
+    std::vector<int> groupTagOfNode = nodeGroupTable(*theDomain);
 
     int numEqn = 0;
     int i = 0;
@@ -181,62 +312,18 @@ int PlainHandler::handle(const ID* nodesLast) {
                 }
             }
 
-        node->setDOF_GroupPtr(group, group->getTag(), &group->getID());
-        if (nodeTag >= 0 && nodeTag < static_cast<int>(groupTagOfNode.size())) groupTagOfNode[nodeTag] = group->getTag();
-        handledGroups.push_back(group);
-        theModel->addDOF_Group(group);
+        addGroup(group, groupTagOfNode);
     }
     theModel->setNumEqn(numEqn);
 
-    int count = 0;
-    if (nodesLast != nullptr)
-        for (int k = 0; k < nodesLast->size(); ++k) {
-            Node* last = theDomain->getNode((*nodesLast)(k));
-            if (last == nullptr || last->getDOF_GroupPtr() == nullptr) continue;
-            DOF_Group* group = last->getDOF_GroupPtr();
-            for (int d = 0; d < group->getNumDOF(); ++d) {
-                if (group->getID()(d) == -2) {
-                    group->setID(d, -3);
-                    ++count;
-                } else {
-                    std::cerr << "WARNING PlainHandler::handle() " << " - boundary sp constraint in subdomain"
-                              << " this should not be - results suspect \n";
-                }
-            }
-        }
+    const int count = markNodesLast(nodesLast, "PlainHandler");
 
     ElementIter& elements = theDomain->getElements();
     Element* element;
     while ((element = elements()) != nullptr) {
-        if (!mappable(*element, *theDomain, groupTagOfNode)) return -2;
-        FE_Element* fe = new FE_Element(element, groupTagOfNode);
-        handledFEs.push_back(fe);
-        theModel->addFE_Element(fe);
+        if (!mappable(*element, *theDomain, groupTagOfNode, "PlainHandler")) return -2;
+        addFE(new FE_Element(element, groupTagOfNode));
     }
     return count;
 }
 
-void PlainHandler::release() {
-    for (FE_Element* fe : handledFEs) delete fe;
-    handledFEs.clear();
-    // A node still in the domain and still linked to a group being deleted
-    // is unlinked; a node that has left the domain may be gone and is not
-    // touched (it is found by its tag, never through the group's link).
-    Domain* theDomain = getDomainPtr();
-    for (DOF_Group* g : handledGroups) {
-        Node* node = theDomain != nullptr ? theDomain->getNode(g->getMadeForNodeTag()) : nullptr;
-        if (node != nullptr && node == g->getNode() && node->getDOF_GroupPtr() == g) node->setDOF_GroupPtr(nullptr);
-        g->unSetMyNode();
-        delete g;
-    }
-    handledGroups.clear();
-}
-
-void PlainHandler::clearAll() {
-    if (Domain* theDomain = getDomainPtr()) {
-        NodeIter& nodes = theDomain->getNodes();
-        Node* node;
-        while ((node = nodes()) != nullptr) node->setDOF_GroupPtr(nullptr);
-    }
-    release();
-}

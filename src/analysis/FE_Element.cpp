@@ -81,16 +81,19 @@ bool FE_Element::hasConstantTangent() const {
 }
 
 int FE_Element::addTangentTo(LinearSOE& soe, const Matrix& m) {
-    const int size = equationNumbers.size();
+    // The equations the tangent is over: a subclass may present the element
+    // in other equations than its own.
+    const ID& id = getID();
+    const int size = id.size();
     if (m.rowCount() == size && m.columnCount() == size) {
         const unsigned long stamp = soe.getPatternStamp();
         if (stamp != 0 && stamp != positionStamp) {
-            positionStamp = soe.findPositions(equationNumbers, positions) ? stamp : 0;
+            positionStamp = soe.findPositions(id, positions) ? stamp : 0;
             if (positionStamp == 0) positions = std::vector<int>();
         }
         if (stamp != 0 && stamp == positionStamp) return soe.addAAt(m, positions.data(), 1.0);
     }
-    return soe.addA(m, equationNumbers, 1.0);
+    return soe.addA(m, id, 1.0);
 }
 
 int FE_Element::setID() {

@@ -71,9 +71,10 @@ public:
     void addLocalD_Force(const Vector& vel, double fact = 1.0);
 
     int getNumDOF() const { return numDOF; }
-    // True when the element says that its tangent never changes (an element
-    // of a linear elastic material).
-    bool hasConstantTangent() const;
+    // True when the tangent never changes: the element says so (an element
+    // of a linear elastic material), or, for wrappers without an element,
+    // the subclass does.
+    virtual bool hasConstantTangent() const;
     // soe's A += m at this element's equations: through the positions of the
     // entries in the system's storage, found once per pattern and kept,
     // where the system keeps positions; else through addA. The result of
@@ -84,6 +85,16 @@ public:
 
 protected:
     using Storage = WorkStorage<FE_Element, 64>;
+
+    // The equation numbers and DOF-group tags, for subclasses that collect
+    // them themselves; writing the equations makes the kept assembly
+    // positions be found again.
+    ID& writableID() {
+        forgetPositions();
+        return equationNumbers;
+    }
+    void forgetPositions() { positionStamp = 0; }
+    ID& writableDOFtags() { return dofGroupTags; }
 
     Vector* residual = nullptr;
     Matrix* tangent = nullptr;

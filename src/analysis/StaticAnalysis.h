@@ -32,6 +32,10 @@ protected:
     int rebuildDOFMapping(const char* driver, ConstraintHandler& handler, DOF_Numberer& numberer,
                           AnalysisModel& model, LinearSOE& soe, IncrementalIntegrator& integrator,
                           EquiSolnAlgo& algorithm);
+    // False, after a message naming the driver, when the system cannot
+    // solve the equations the handler makes (Lagrange multipliers and a
+    // positive definite solver).
+    static bool systemSuits(const char* driver, const ConstraintHandler& handler, const LinearSOE& soe);
     // Lets the integrator set itself up for the run and commits its start:
     // 0, or -2 after a message naming the driver.
     int initializeIntegrator(const char* driver, IncrementalIntegrator& integrator);

@@ -281,9 +281,10 @@ MaterialParameter* FEM_ObjectBroker::getNewMaterialParameterPtr() {
     return BrokerEntries<MaterialParameter>::make(0);
 }
 
-DomainDecompositionAnalysis* FEM_ObjectBroker::getNewDomainDecompAnalysis(int classTag, Subdomain&) {
-    return registered<DomainDecompositionAnalysis>(classTag, "ObjectBroker::getNewDomainDecompAnalysis ",
-                                                   " - no DomainDecompAnalysis type exists for class tag ");
+DomainDecompositionAnalysis* FEM_ObjectBroker::getNewDomainDecompAnalysis(int classTag, Subdomain& theSubdomain) {
+    if (auto* made = BrokerEntries<DomainDecompositionAnalysis, Subdomain&>::make(classTag, theSubdomain)) return made;
+    return noEntry<DomainDecompositionAnalysis>("ObjectBroker::getNewDomainDecompAnalysis ",
+                                                " - no DomainDecompAnalysis type exists for class tag ", classTag);
 }
 
 // ---------------------------------------------------------------- no entries at all

@@ -64,18 +64,21 @@ class YieldSurface;
 //
 //     const bool registered = BrokerEntries<Element>::add(ELE_TAG_EightNodeBrick,
 //                                                         [] () -> Element* { return new EightNodeBrick(); });
-template <class Base>
+//
+// A family whose objects are made for something the caller hands over (a
+// subdomain) lists its type among Args; make then passes it on.
+template <class Base, class... Args>
 class BrokerEntries {
 public:
-    using Factory = Base* (*)();
+    using Factory = Base* (*)(Args...);
 
     // False when the tag has an entry already (the first entry stays).
     static bool add(int classTag, Factory make) { return table().emplace(classTag, make).second; }
     static void remove(int classTag) { table().erase(classTag); }
     // A new object, or null when the tag has no entry.
-    static Base* make(int classTag) {
+    static Base* make(int classTag, Args... args) {
         auto found = table().find(classTag);
-        return found == table().end() ? nullptr : found->second();
+        return found == table().end() ? nullptr : found->second(args...);
     }
 
 private:

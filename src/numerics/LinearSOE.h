@@ -52,6 +52,10 @@ public:
     virtual int addAAt(const Matrix&, const int*, double) { return -1; }
     virtual unsigned long getPatternStamp() const { return 0; }
 
+    // False for a system whose solver factorises symmetric positive definite
+    // matrices only (a zero or negative pivot ends its factorisation).
+    virtual bool solvesIndefinite() const { return true; }
+
     // Installs another solver; the previous one is neither told nor deleted.
     int setSolver(LinearSOESolver& newSolver);
     LinearSOESolver* getSolver() { return theSolver; }

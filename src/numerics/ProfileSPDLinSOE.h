@@ -20,6 +20,7 @@ public:
     void zeroA() override;
 
     virtual int setProfileSPDSolver(ProfileSPDLinSolver& newSolver);
+    bool solvesIndefinite() const override { return false; }
 
     int sendSelf(int, Channel&) override { return 0; }
     int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "domain/Channel.h"
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/Node.h"
@@ -33,6 +34,44 @@ public:
         nodes(0) = nodeA;
         nodes(1) = nodeB;
         dofs(0) = dofs(1) = dofPerNode;
+    }
+
+    // The empty spring a restart record fills.
+    TestSpring() : TestSpring(0, 0, 0, 0.0) {}
+
+    // Record: ID (tag, node a, node b, DOFs per node, direction), Vector (k,
+    // c, committed stretch).
+    int sendSelf(int commitTag, Channel& channel) override {
+        ID data(5);
+        data(0) = getTag();
+        data(1) = nodes(0);
+        data(2) = nodes(1);
+        data(3) = ndf;
+        data(4) = dir;
+        Vector values(3);
+        values(0) = k;
+        values(1) = c;
+        values(2) = committedStretch;
+        if (channel.sendID(0, commitTag, data) < 0) return -1;
+        return channel.sendVector(0, commitTag, values) < 0 ? -1 : 0;
+    }
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) override {
+        ID data(5);
+        Vector values(3);
+        if (channel.receiveID(0, commitTag, data) < 0 || data.size() != 5) return -1;
+        if (channel.receiveVector(0, commitTag, values) < 0 || values.size() != 3) return -1;
+        setTag(data(0));
+        nodes(0) = data(1);
+        nodes(1) = data(2);
+        ndf = data(3);
+        dir = data(4);
+        dofs(0) = dofs(1) = ndf;
+        k = values(0);
+        c = values(1);
+        committedStretch = values(2);
+        K = Matrix(2 * ndf, 2 * ndf);
+        R = Vector(2 * ndf);
+        return 0;
     }
 
     void setDomain(Domain* d) override {

@@ -27,16 +27,18 @@ inline LinearSOE* makeSystem(bool generalSparse) {
 }
 
 // The pieces of a run with a driver of class Driver and an integrator of
-// class Integrator; the driver owns and deletes what it was given.
+// class Integrator; the driver owns and deletes what it was given. The
+// handler is the plain one unless another is given (the rig owns it).
 template <class Integrator, class Driver>
 struct AnalysisRig {
     AnalysisRig(Domain& domain, EquiSolnAlgo* algorithm, Integrator* integrator, ConvergenceTest* test,
-                bool generalSparse = false)
-        : model(new AnalysisModel()), algorithm(algorithm), integrator(integrator), soe(makeSystem(generalSparse)),
-          analysis(domain, handler, numberer, *model, *algorithm, *soe, *integrator, test) {}
+                bool generalSparse = false, ConstraintHandler* theHandler = nullptr)
+        : handler(theHandler != nullptr ? theHandler : new PlainHandler()), model(new AnalysisModel()),
+          algorithm(algorithm), integrator(integrator), soe(makeSystem(generalSparse)),
+          analysis(domain, *handler, numberer, *model, *algorithm, *soe, *integrator, test) {}
     ~AnalysisRig() { analysis.clearAll(); }
 
-    PlainHandler handler;
+    std::unique_ptr<ConstraintHandler> handler;
     DOF_Numberer numberer{theRCM};
     AnalysisModel* model;
     EquiSolnAlgo* algorithm;

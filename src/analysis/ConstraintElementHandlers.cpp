@@ -1,0 +1,154 @@
+#include "analysis/ConstraintElementHandlers.h"
+
+#include <cmath>
+#include <iostream>
+
+#include "analysis/AnalysisModel.h"
+#include "analysis/ConstraintElements.h"
+#include "analysis/DOF_Group.h"
+#include "analysis/FE_Element.h"
+#include "domain/Channel.h"
+#include "domain/Domain.h"
+#include "domain/Element.h"
+#include "domain/MP_Constraint.h"
+#include "domain/Node.h"
+#include "domain/SP_Constraint.h"
+#include "numerics/Vector.h"
+
+bool ConstraintElementHandler::factorsAccepted(double sp, double mp, const char* operation) const {
+    if (acceptsFactor(sp) && acceptsFactor(mp)) return true;
+    std::cerr << "WARNING " << name << "::" << operation << " - the factors of the single-point and multi-point"
+              << " constraints, " << sp << " and " << mp << ", must each be " << factorRule() << "\n";
+    return false;
+}
+
+int ConstraintElementHandler::handle(const ID* nodesLast) {
+    if (!linksSet(name)) return -1;
+    if (!factorsAccepted(spFactor, mpFactor, "handle()")) return -1;
+    if (!constraintsApplicable(name)) return -1;
+    Domain& theDomain = *getDomainPtr();
+    AnalysisModel& theModel = *getAnalysisModelPtr();
+
+    int numSPs = 0;
+    SP_ConstraintIter& sps = theDomain.getDomainAndLoadPatternSPs();
+    while (sps() != nullptr) ++numSPs;
+    const int numFEs = theDomain.getNumElements() + numSPs + theDomain.getNumMPs();
+    const int numNodes = theDomain.getNumNodes();
+    if (numFEs < 1) {
+        std::cerr << "WARNING " << name << "::handle() - " << "ran out of memory for FE_elements"
+                  << " array of size " << numFEs << "\n"
+                  << "(if size == 0 YOU HAVE NO ELEMENTS)\n";
+        return -2;
+    }
+    if (numNodes < 1) {
+        std::cerr << "WARNING " << name << "::handle() - " << "ran out of memory for DOF_Groups"
+                  << " array of size " << numNodes << "\n"
+                  << "(if size == 0 YOU HAVE NO NODES)\n";
+        return -3;
+    }
+    releaseMade();
+    handledFEs.reserve(static_cast<std::size_t>(numFEs));
+    handledGroups.reserve(static_cast<std::size_t>(numNodes));
+
+    // Every DOF of every node is an equation.
+    std::vector<int> groupTagOfNode = nodeGroupTable(theDomain);
+    int numEqn = 0;
+    int groupTag = 0;
+    NodeIter& nodes = theDomain.getNodes();
+    while (Node* node = nodes()) {
+        if (node->getNumberDOF() < 1) {
+            std::cerr << "WARNING " << name << "::handle() - " << " node " << node->getTag()
+                      << " has no degrees of freedom\n";
+            return -3;
+        }
+        DOF_Group* group = new DOF_Group(groupTag++, node);
+        numEqn += group->getNumDOF();
+        addGroup(group, groupTagOfNode);
+    }
+
+    ElementIter& elements = theDomain.getElements();
+    while (Element* element = elements()) {
+        if (element->isSubdomain()) continue;
+        if (!mappable(*element, theDomain, groupTagOfNode, name)) return -2;
+        addFE(new FE_Element(element, groupTagOfNode));
+    }
+    SP_ConstraintIter& spsAgain = theDomain.getDomainAndLoadPatternSPs();
+    while (SP_Constraint* sp = spsAgain()) numEqn += addSP(theDomain, *sp, groupTag);
+    MP_ConstraintIter& mps = theDomain.getMPs();
+    while (MP_Constraint* mp = mps()) numEqn += addMP(theDomain, *mp, groupTag);
+
+    theModel.setNumEqn(numEqn);
+    return markNodesLast(nodesLast, name);
+}
+
+int ConstraintElementHandler::sendSelf(int commitTag, Channel& channel) {
+    Vector data(2);
+    data(0) = spFactor;
+    data(1) = mpFactor;
+    const int result = channel.sendVector(getDbTag(), commitTag, data);
+    if (result < 0) std::cerr << name << "::sendSelf() - error sending Vector\n";
+    return result;
+}
+
+// The factors come from a file: a record that does not hold two factors the
+// method can use is refused, and the factors stay as they were.
+int ConstraintElementHandler::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
+    Vector data(2);
+    const int result = channel.receiveVector(getDbTag(), commitTag, data);
+    if (result < 0) {
+        std::cerr << name << "::receiveSelf() - error receiving Vector\n";
+        return result;
+    }
+    if (data.size() != 2) {
+        std::cerr << name << "::receiveSelf() - the record holds " << data.size() << " factors instead of 2\n";
+        return -1;
+    }
+    if (!factorsAccepted(data(0), data(1), "receiveSelf()")) return -1;
+    spFactor = data(0);
+    mpFactor = data(1);
+    return result;
+}
+
+// ---- Lagrange ---------------------------------------------------------------
+
+LagrangeConstraintHandler::LagrangeConstraintHandler(double spFactor, double mpFactor)
+    : ConstraintElementHandler(2, "LagrangeConstraintHandler", spFactor, mpFactor) {}
+
+bool LagrangeConstraintHandler::acceptsFactor(double f) const { return std::isfinite(f) && f != 0.0; }
+
+// A multiplier group for a constraint and the element coupling it with the
+// constraint's DOFs; the number of multipliers.
+template <class FE, class Constraint>
+int LagrangeConstraintHandler::addWithMultipliers(Domain& theDomain, Constraint& constraint, int& nextGroupTag,
+                                                  double factor) {
+    auto* multipliers = new LagrangeDOF_Group(nextGroupTag++, constraint);
+    std::vector<int> noTable;
+    addGroup(multipliers, noTable);
+    addFE(new FE(theDomain, constraint, *multipliers, factor));
+    return multipliers->getNumDOF();
+}
+
+int LagrangeConstraintHandler::addSP(Domain& theDomain, SP_Constraint& sp, int& nextGroupTag) {
+    return addWithMultipliers<LagrangeSP_FE>(theDomain, sp, nextGroupTag, spFactor);
+}
+
+int LagrangeConstraintHandler::addMP(Domain& theDomain, MP_Constraint& mp, int& nextGroupTag) {
+    return addWithMultipliers<LagrangeMP_FE>(theDomain, mp, nextGroupTag, mpFactor);
+}
+
+// ---- penalty ----------------------------------------------------------------
+
+PenaltyConstraintHandler::PenaltyConstraintHandler(double spFactor, double mpFactor)
+    : ConstraintElementHandler(3, "PenaltyConstraintHandler", spFactor, mpFactor) {}
+
+bool PenaltyConstraintHandler::acceptsFactor(double f) const { return std::isfinite(f) && f > 0.0; }
+
+int PenaltyConstraintHandler::addSP(Domain& theDomain, SP_Constraint& sp, int&) {
+    addFE(new PenaltySP_FE(theDomain, sp, spFactor));
+    return 0;
+}
+
+int PenaltyConstraintHandler::addMP(Domain& theDomain, MP_Constraint& mp, int&) {
+    addFE(new PenaltyMP_FE(theDomain, mp, mpFactor));
+    return 0;
+}
