@@ -336,6 +336,47 @@ TEST(ConstraintHandlers, ATransientRunTakesNewmarksStepsOfTheTiedOscillator) {
 // penalty method's mass matrix has no zero row (the eigen solver needs
 // as many DOFs with mass as it keeps Lanczos vectors). The Lagrange
 // multipliers have no mass: that system has no such modes to compare.
+// A mass m on a spring k whose other end is moved by d(t) = c t: Newmark's
+// average acceleration steps of m u'' + k (u - d) = 0 from rest, written
+// out as the independent answer.
+TEST(ConstraintHandlers, ATransientRunFollowsAnImposedDisplacement) {
+    const double m = 2.0, k = 40.0, c = 0.1, dt = 0.05;
+    const int n = 12;
+    std::vector<double> expected;
+    {
+        double u = 0.0, v = 0.0, a = 0.0;
+        for (int i = 1; i <= n; ++i) {
+            const double u1 = (k * c * i * dt + m * (4.0 * u / (dt * dt) + 4.0 * v / dt + a)) / (k + 4.0 * m / (dt * dt));
+            const double a1 = 4.0 * (u1 - u) / (dt * dt) - 4.0 * v / dt - a;
+            v += dt / 2.0 * (a + a1);
+            u = u1;
+            a = a1;
+            expected.push_back(u);
+        }
+    }
+    for (const HandlerCase& hc : everyHandler()) {
+        SCOPED_TRACE(hc.name);
+        Domain domain;
+        domain.enableOutput(false);
+        domain.addNode(new Node(1, 1, 0.0, 0.0, 0.0));
+        domain.addNode(new Node(2, 1, 1.0, 0.0, 0.0));
+        domain.addElement(new TestSpring(1, 1, 2, k));
+        Matrix mass(1, 1);
+        mass(0, 0) = m;
+        domain.getNode(2)->setMass(mass);
+        auto* pattern = new LoadPattern(1);
+        pattern->setTimeSeries(new LinearSeries(c));
+        domain.addLoadPattern(pattern);
+        domain.addSP_Constraint(new SP_Constraint(0, 1, 0, 1.0, false), 1);
+        TransientRig<> rig(domain, new Linear(), new Newmark(0.5, 0.25), nullptr, true, hc.make());
+        for (int i = 0; i < n; ++i) {
+            ASSERT_EQ(quietly([&] { return rig.analysis.analyze(1, dt); }), 0);
+            EXPECT_NEAR(domain.getNode(1)->getDisp()(0), c * (i + 1) * dt, 10 * hc.tolerance) << "step " << i + 1;
+            EXPECT_NEAR(domain.getNode(2)->getDisp()(0), expected[i], 10 * hc.tolerance) << "step " << i + 1;
+        }
+    }
+}
+
 TEST(ConstraintHandlers, AnEigenAnalysisFindsTheLowestModeThroughATie) {
     const double m = TiedOscillator::m;
     // The penalty springs lower the eigenvalue by about 48 / alpha of it.
