@@ -49,6 +49,11 @@ bool check_present(const void* piece, const char* label, const char* failure_tex
 void show_missing_piece_hint(const char* label);
 void check_line(const char* label);
 bool refused_after_failed_stage(const char* command, const char* indent = "   ");
+// True, after a message, when the system of equations keeps one triangle of a
+// symmetric matrix (ProfileSPD) and an element of the model has a tangent
+// that is not symmetric (a u-p brick): such a run would solve another system
+// than the model's.
+bool refused_unsymmetric_for_profile_solver(const char* command);
 // True, after a message, when a run is asked for a negative number of steps.
 bool refused_negative_steps(const char* command, int nsteps);
 void set_up_timing_report();

@@ -9,6 +9,7 @@
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "elements/bricks/EightNodeBrick.h"
+#include "elements/bricks/EightNodeBrickUp.h"
 #include "elements/bricks/TwentyNodeBrick.h"
 #include "elements/bricks/TwentySevenNodeBrick.h"
 #include "elements/bricks/VariableNodeBrick.h"
@@ -31,14 +32,25 @@ bool inverted(const char* command, Brick& brick) {
     return true;
 }
 
-// Hands a new brick to the model. A node that is missing or has too few DOFs
-// is reported by the brick, and the brick is refused before the model holds
-// it; a tag already taken is reported by the model. Either refusal writes the
-// command's message and deletes the brick. A variable-node brick without all
-// eight corners is refused before it is made. On success the brick is marked
-// elastic when its material says that its tangent never changes.
-template <class Brick>
-int addBrick(const char* command, int number, const std::array<int, Brick::NEN>& nodes, NDMaterialLT* material) {
+// Hands a new brick to the model. Constants the brick's class cannot be made
+// with (a zero permeability or bulk modulus of a u-p brick) are reported by
+// the class and nothing is made. A node that is missing or has the wrong
+// number of DOFs is reported by the brick, and the brick is refused before
+// the model holds it; a tag already taken is reported by the model. Either
+// refusal writes the command's message and deletes the brick. A variable-node
+// brick without all eight corners is refused before it is made. On success
+// the brick is marked elastic when its material says that its tangent never
+// changes.
+template <class Brick, class... Constants>
+int addBrick(const char* command, int number, const std::array<int, Brick::NEN>& nodes, NDMaterialLT* material,
+             const Constants&... constants) {
+    if constexpr (sizeof...(Constants) > 0) {
+        if (Brick::constantsRefused(constants...)) {
+            std::cerr << "WARNING: (" << command << ") could not add element to the domain\n"
+                      << "Element number: " << number << std::endl;
+            return -1;
+        }
+    }
     if constexpr (Brick::VariableNodes) {
         if (Brick::lacksCorner(nodes)) {
             std::cerr << "Error: (" << command << ") element " << number
@@ -49,7 +61,7 @@ int addBrick(const char* command, int number, const std::array<int, Brick::NEN>&
             return -1;
         }
     }
-    auto brick = std::make_unique<Brick>(number, nodes, material);
+    auto brick = std::make_unique<Brick>(number, nodes, material, constants...);
     if (brick->attachNodes(&theDomain) != 0 || inverted(command, *brick) || !theDomain.addElement(brick.get())) {
         std::cerr << "WARNING: (" << command << ") could not add element to the domain\n"
                   << "Element number: " << number << std::endl;
@@ -74,10 +86,10 @@ NDMaterialLT* brickMaterial(const char* command, int material, int number) {
 
 // A brick of the node set whose classes of Gauss orders one to six are
 // ByOrder..., of the given order.
-template <class... ByOrder>
+template <class... ByOrder, class... Constants>
 int addBrickOfOrder(const char* command, int number, int order,
                     const std::array<int, std::tuple_element_t<0, std::tuple<ByOrder...>>::NEN>& nodes,
-                    int material) {
+                    int material, const Constants&... constants) {
     static_assert(sizeof...(ByOrder) == 6, "one class for each order from one to six");
     NDMaterialLT* found = theDomain.getNDMaterialLT(material);
     if (found == nullptr) {
@@ -90,8 +102,23 @@ int addBrickOfOrder(const char* command, int number, int order,
         return -1;
     }
     int result = -1, k = 0;
-    ((++k == order && ((result = addBrick<ByOrder>(command, number, nodes, found)), true)) || ...);
+    ((++k == order && ((result = addBrick<ByOrder>(command, number, nodes, found, constants...)), true)) || ...);
     return result;
+}
+
+PorousMediumConstants porousMedium(double porosity, double alpha, double rho_s, double rho_f, double k_x, double k_y,
+                                   double k_z, double K_s, double K_f) {
+    PorousMediumConstants c;
+    c.porosity = porosity;
+    c.alpha = alpha;
+    c.rho_s = rho_s;
+    c.rho_f = rho_f;
+    c.k[0] = k_x;
+    c.k[1] = k_y;
+    c.k[2] = k_z;
+    c.K_s = K_s;
+    c.K_f = K_f;
+    return c;
 }
 
 }  // namespace
@@ -203,4 +230,26 @@ int add_element_brick_variable_node_variable_number_of_gauss_points(
         {node1,  node2,  node3,  node4,  node5,  node6,  node7,  node8,  node9,  node10, node11, node12, node13, node14,
          node15, node16, node17, node18, node19, node20, node21, node22, node23, node24, node25, node26, node27},
         material);
+}
+
+int add_element_brick_8node_up(int number, int node1, int node2, int node3, int node4, int node5, int node6,
+                               int node7, int node8, int material, double porosity, double alpha, double rho_s,
+                               double rho_f, double k_x, double k_y, double k_z, double K_s, double K_f) {
+    const char* command = "add_element_brick_8node_up";
+    NDMaterialLT* found = brickMaterial(command, material, number);
+    if (found == nullptr) return -1;
+    return addBrick<EightNodeBrick_up>(command, number, {node1, node2, node3, node4, node5, node6, node7, node8},
+                                       found, porousMedium(porosity, alpha, rho_s, rho_f, k_x, k_y, k_z, K_s, K_f));
+}
+
+int add_element_brick_8node_up_variable_number_of_gauss_points(int number, int noGPs, int node1, int node2,
+                                                               int node3, int node4, int node5, int node6, int node7,
+                                                               int node8, int material, double porosity, double alpha,
+                                                               double rho_s, double rho_f, double k_x, double k_y,
+                                                               double k_z, double K_s, double K_f) {
+    return addBrickOfOrder<EightNodeBrickOrderOne_up, EightNodeBrickOrderTwo_up, EightNodeBrickOrderThree_up,
+                           EightNodeBrickOrderFour_up, EightNodeBrickOrderFive_up, EightNodeBrickOrderSix_up>(
+        "add_element_brick_8node_up_variable_number_of_gauss_points", number, noGPs,
+        {node1, node2, node3, node4, node5, node6, node7, node8}, material,
+        porousMedium(porosity, alpha, rho_s, rho_f, k_x, k_y, k_z, K_s, K_f));
 }

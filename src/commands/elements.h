@@ -59,3 +59,18 @@ int add_element_brick_variable_node_variable_number_of_gauss_points(
     int node9, int node10, int node11, int node12, int node13, int node14, int node15, int node16, int node17,
     int node18, int node19, int node20, int node21, int node22, int node23, int node24, int node25, int node26,
     int node27, int material);
+// An eight-node u-p brick (solid displacements and pore pressure at every
+// node, four DOFs; 2x2x2 Gauss points) on the material of the given tag, with
+// the porous medium's porosity, alpha, solid and fluid densities (kg/m^3),
+// permeabilities k_x, k_y, k_z (m^3 s/kg: a velocity over the fluid's unit
+// weight) and solid and fluid bulk moduli (Pa).
+int add_element_brick_8node_up(int number, int node1, int node2, int node3, int node4, int node5, int node6,
+                               int node7, int node8, int material, double porosity, double alpha, double rho_s,
+                               double rho_f, double k_x, double k_y, double k_z, double K_s, double K_f);
+
+// An eight-node u-p brick with noGPs Gauss points per direction.
+int add_element_brick_8node_up_variable_number_of_gauss_points(int number, int noGPs, int node1, int node2,
+                                                               int node3, int node4, int node5, int node6, int node7,
+                                                               int node8, int material, double porosity, double alpha,
+                                                               double rho_s, double rho_f, double k_x, double k_y,
+                                                               double k_z, double K_s, double K_f);

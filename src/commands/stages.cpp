@@ -19,6 +19,7 @@
 #include "domain/Node.h"
 #include "domain/patterns/LoadPattern.h"
 #include "language/VESKTimer.h"
+#include "numerics/ProfileSPDLinSOE.h"
 
 AnalysisModel* theAnalysisModel = nullptr;
 ConstraintHandler* theHandler = nullptr;
@@ -125,6 +126,24 @@ void end_of_analysis_run()
                   << " of this run went on without meeting the convergence tolerance (print flag 5 of the "
                      "convergence test): see \"[PROCEEDING..]\" above."
                   << std::endl;
+}
+
+bool refused_unsymmetric_for_profile_solver(const char* command)
+{
+    if (dynamic_cast<ProfileSPDLinSOE*>(theSOE) == nullptr)
+        return false;
+    ElementIter& elements = theDomain.getElements();
+    while (Element* element = elements()) {
+        if (element->hasSymmetricTangent())
+            continue;
+        std::cerr << "Error: (" << command << ") element " << element->getTag() << " (" << element->getElementName()
+                  << ") has a tangent that is not symmetric, which the ProfileSPD solver cannot hold (it keeps one "
+                     "triangle of a symmetric matrix); define solver UMFPack; nothing is run."
+                  << std::endl;
+        VESKGLOBAL_SIMULATE_RETURN_FLAG = -1;
+        return true;
+    }
+    return false;
 }
 
 bool refused_negative_steps(const char* command, int nsteps)
@@ -250,6 +269,8 @@ int simulate_using_static_multistep(int nsteps)
         VESKGLOBAL_SIMULATE_RETURN_FLAG = -1;
         return -1;
     }
+    if (refused_unsymmetric_for_profile_solver("simulate_using_static_multistep"))
+        return -1;
     theDomain.setNumberOfOutputSteps(nsteps);
     if (theDomain.getAsyncOutputSwitchStatus())
         theDomain.startAsyncWriterThread();

@@ -55,7 +55,7 @@ bool transient_pieces_present(bool print)
             return false;
         }
     }
-    return true;
+    return !refused_unsymmetric_for_profile_solver("simulate_using_transient_multistep");
 }
 
 DirectIntegrationAnalysis* new_transient_driver()
@@ -168,6 +168,8 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
             return -1;
         }
     }
+    if (refused_unsymmetric_for_profile_solver(command))
+        return -1;
     auto* driver = stage_owned(new VariableTimeStepDirectIntegrationAnalysis(
         theDomain, *theHandler, *theNumberer, *theAnalysisModel, *theAlgorithm, *theSOE, *theTransientIntegrator,
         theConvergenceTest));

@@ -52,6 +52,10 @@ public:
     virtual const Matrix& getInitialStiff() = 0;
     virtual const Matrix& getDamp();
     virtual const Matrix& getMass();
+    // Whether the tangent (and the damping) the element gives is symmetric:
+    // a solver that keeps one triangle of a symmetric matrix cannot take an
+    // element that answers false.
+    virtual bool hasSymmetricTangent() const { return true; }
 
     virtual double getDamping_a0() { return a0; }
     virtual double getDamping_a1() { return a1; }

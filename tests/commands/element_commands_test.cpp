@@ -102,7 +102,9 @@ TEST_F(ElementCommands, BrickOnAMissingNodeOrATwoDofNodeIsRefusedAndNotKept) {
         int dofsOfNode5;
         const char* brickMessage;
     } cases[] = {{false, 3, "FATAL ERROR EightNodeBrick (tag: 3), node not found in domain\n"},
-                 {true, 2, "FATAL ERROR EightNodeBrick (tag: 3), has differing number of DOFs at its nodes\n"}};
+                 {true, 2,
+                  "FATAL ERROR EightNodeBrick (tag: 3), has differing number of DOFs at its nodes\n"
+                  "node 5 has 2 DOFs; the element needs at least 3 at each node\n"}};
     for (const Case& c : cases) {
         wipe_model();
         cubeNodes(c.dofsOfNode5);

@@ -7,4 +7,5 @@ void registerBrickClasses() {
     registerTwentySevenNodeBrickHighOrderClasses();
     registerVariableNodeBrickClasses();
     registerVariableNodeBrickHighOrderClasses();
+    registerEightNodeUpBrickClasses();
 }

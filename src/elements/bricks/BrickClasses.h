@@ -35,6 +35,7 @@ void registerTwentySevenNodeBrickClasses();
 void registerTwentySevenNodeBrickHighOrderClasses();
 void registerVariableNodeBrickClasses();
 void registerVariableNodeBrickHighOrderClasses();
+void registerEightNodeUpBrickClasses();
 void registerBrickClasses();
 
 #endif

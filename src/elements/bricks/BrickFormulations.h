@@ -2,6 +2,7 @@
 #define VESK_ELEMENTS_BRICKS_BRICKFORMULATIONS_H
 
 #include <algorithm>
+#include <iostream>
 
 #include "materials/nd/NDMaterialLT.h"
 
@@ -126,9 +127,18 @@ struct DisplacementBlock {
                             for (int r = r0; r < r0 + B; ++r)
                                 column[r] += w * (T[m][0][r] * d0 + T[m][1][r] * d1 + T[m][2][r] * d2);
                     } else {
-                        const int rows = Upper ? 3 * b + m + 1 : R;
-                        for (int r = 0; r < rows; ++r)
-                            column[dof(r / 3, r % 3)] += w * (T[m][0][r] * d0 + T[m][1][r] * d1 + T[m][2][r] * d2);
+                        // Node by node: the rows of node a's displacements
+                        // are dof(a, 0) to dof(a, 2), the rows 3a to 3a + 2
+                        // of T.
+                        const int lastNode = Upper ? b : nodes - 1;
+                        for (int a = 0; a <= lastNode; ++a) {
+                            double* rows = column + dof(a, 0);
+                            const int components = Upper && a == b ? m + 1 : 3;
+                            for (int i = 0; i < components; ++i) {
+                                const int r = 3 * a + i;
+                                rows[i] += w * (T[m][0][r] * d0 + T[m][1][r] * d1 + T[m][2][r] * d2);
+                            }
+                        }
                     }
                 }
             }
@@ -174,9 +184,27 @@ struct DisplacementBlock {
 // The kernels of a formulation made of the displacement block alone, over
 // any layout that holds the three solid displacements. A coupled formulation
 // derives from it with its own layout and adds its blocks to each kernel.
-template <class Layout>
+struct NoBrickParameters {};
+
+template <class Layout, class ParametersType = NoBrickParameters>
 struct DisplacementKernels : Layout {
-    struct Parameters {};
+    // The constants an element carries besides its material.
+    using Parameters = ParametersType;
+    // Whether the formulation adds blocks of its own beside the solid one
+    // (pore-fluid coupling, permeability, compressibility).
+    static constexpr bool coupled = false;
+    // What getObjectSize counts of the element's own storage: its square
+    // element matrices and its constant vectors' entries.
+    static constexpr int objectSizeMatrices = 2;
+    static constexpr int objectSizeConstants = 0;
+
+    // Mass density of the element: the material's.
+    static double density(const Parameters&, const NDMaterialLT& material) { return material.getRho(); }
+    // Factor on the pressure of a surface load.
+    static double surfacePressureFactor(const Parameters&) { return 1.0; }
+    // True, after the messages of a class named name, when the constants
+    // cannot make an element; the displacement formulation has none.
+    static bool refused(const Parameters&, const char* /*name*/) { return false; }
 
     template <int NEN>
     using Solid = DisplacementBlock<NEN, Layout::dofsPerNode, Layout::nodeDof(BrickField::Displacement, 0)>;
@@ -214,14 +242,161 @@ struct DisplacementKernels : Layout {
     }
 };
 
-// Displacement formulation (u): the three solid displacements per node. Its
-// stiffness is the displacement block alone, so where every point's tangent
-// has major symmetry the brick forms the upper triangle and mirrors it (half
-// the work); a formulation that adds blocks of its own does not say this and
-// is always formed whole.
+// Displacement formulation (u): the three solid displacements per node. Where
+// every point's tangent has major symmetry its displacement block is
+// symmetric, so the brick forms the upper triangle and mirrors it (half the
+// work); a coupled formulation says the same of its displacement block, and
+// the brick adds the coupled blocks after the mirror.
 struct DisplacementFormulation
     : DisplacementKernels<BrickDofLayout<3, BrickFieldSlot{BrickField::Displacement, 0, 3}>> {
     static constexpr bool mirrorsSymmetricStiffness = true;
+};
+
+// ---------------------------------------------------------------- u-p
+// The pore-pressure blocks of a formulation whose nodes carry the three solid
+// displacements at DOFs UOffset to UOffset + 2 and the pore pressure at DOF
+// POffset of NDF per node. With N_a the shape functions and k = diag(k_x,
+// k_y, k_z) the permeability (a velocity over a unit weight, m^3 s/kg), the
+// element integrals are
+//   Ms(a, b)   = int N_a N_b dV                        (mass tensor)
+//   Q(a, i, b) = int dN_a/dx_i N_b dV                  (coupling tensor)
+//   H(a, b)    = int sum_i k_i dN_a/dx_i dN_b/dx_i dV  (permeability tensor)
+// and the blocks placed from them, rows first (u: displacement, p: pressure):
+//   stiffness  u-p: -alpha Q(a, i, b)      p-p: H(a, b)
+//   damping    p-u: Q(b, j, a)             p-p: S Ms(a, b)
+// with the storage coefficient S = (alpha - n) / K_s + n / K_f. So the solid
+// carries the total stress sigma' - alpha p (p positive in compression), and
+// the fluid balance is Q^T du/dt + S Ms dp/dt + H p = the flux loads. The
+// coupling enters the stiffness with -alpha and the damping with +1: the
+// element matrix is not symmetric.
+template <int NEN>
+struct PorePressureTensors {
+    double Ms[NEN][NEN] = {};
+    double Q[NEN][3][NEN] = {};
+    double H[NEN][NEN] = {};
+};
+
+template <int NEN, int NDF, int UOffset, int POffset>
+struct PorePressureBlock {
+    static constexpr int u(int a, int i) { return NDF * a + UOffset + i; }
+    static constexpr int p(int a) { return NDF * a + POffset; }
+
+    // One Gauss point's share of the three integrals (w: weight times det J)
+    // over the first `nodes` nodes.
+    static void addTensors(const double (&dNdx)[NEN][3], const double (&N)[NEN], double w, const double (&k)[3],
+                           PorePressureTensors<NEN>& T, int nodes = NEN) {
+        for (int a = 0; a < nodes; ++a) {
+            const double wNa = w * N[a];
+            const double kd[3] = {w * k[0] * dNdx[a][0], w * k[1] * dNdx[a][1], w * k[2] * dNdx[a][2]};
+            for (int b = 0; b < nodes; ++b) {
+                T.Ms[a][b] += wNa * N[b];
+                T.H[a][b] += kd[0] * dNdx[b][0] + kd[1] * dNdx[b][1] + kd[2] * dNdx[b][2];
+            }
+            for (int i = 0; i < 3; ++i) {
+                const double wd = w * dNdx[a][i];
+                for (int b = 0; b < nodes; ++b) T.Q[a][i][b] += wd * N[b];
+            }
+        }
+    }
+
+    // The u-p and p-p blocks of the stiffness into K (column-major, NDF *
+    // nodes rows).
+    static void placeStiffness(double alpha, const PorePressureTensors<NEN>& T, double* K, int nodes = NEN) {
+        const long ndof = static_cast<long>(NDF) * nodes;
+        for (int b = 0; b < nodes; ++b) {
+            double* column = K + p(b) * ndof;
+            for (int a = 0; a < nodes; ++a) {
+                for (int i = 0; i < 3; ++i) column[u(a, i)] = -alpha * T.Q[a][i][b];
+                column[p(a)] = T.H[a][b];
+            }
+        }
+    }
+
+    // The p-u and p-p blocks of the damping into C (column-major, NDF *
+    // nodes rows).
+    static void placeDamping(double storage, const PorePressureTensors<NEN>& T, double* C, int nodes = NEN) {
+        const long ndof = static_cast<long>(NDF) * nodes;
+        for (int b = 0; b < nodes; ++b) {
+            for (int j = 0; j < 3; ++j) {
+                double* column = C + u(b, j) * ndof;
+                for (int a = 0; a < nodes; ++a) column[p(a)] = T.Q[b][j][a];
+            }
+            double* column = C + p(b) * ndof;
+            for (int a = 0; a < nodes; ++a) column[p(a)] = storage * T.Ms[a][b];
+        }
+    }
+
+    // One point's share of the flow that a body acceleration b drives through
+    // the pressure DOFs: F(p_a) += w rho_f sum_i dN_a/dx_i k_i b_i.
+    static void addFlowLoad(const double (&dNdx)[NEN][3], double w, double rho_f, const double (&k)[3],
+                            const double (&b)[3], double* F, int nodes = NEN) {
+        const double kb[3] = {w * rho_f * k[0] * b[0], w * rho_f * k[1] * b[1], w * rho_f * k[2] * b[2]};
+        for (int a = 0; a < nodes; ++a) F[p(a)] += dNdx[a][0] * kb[0] + dNdx[a][1] * kb[1] + dNdx[a][2] * kb[2];
+    }
+};
+
+// The nine constants of a u-p element, in the order of its commands.
+struct PorousMediumConstants {
+    double porosity = 0.0;
+    double alpha = 1.0;
+    double rho_s = 0.0;
+    double rho_f = 0.0;
+    double k[3] = {0.0, 0.0, 0.0};  // k_x, k_y, k_z
+    double K_s = 0.0;
+    double K_f = 0.0;
+
+    // As a restart record stores them: k_x, k_y, k_z, porosity, alpha, rho_s,
+    // rho_f, K_s, K_f.
+    static constexpr int count = 9;
+    void write(double (&v)[count]) const {
+        const double values[count] = {k[0], k[1], k[2], porosity, alpha, rho_s, rho_f, K_s, K_f};
+        std::copy(values, values + count, v);
+    }
+    void read(const double (&v)[count]) {
+        k[0] = v[0], k[1] = v[1], k[2] = v[2];
+        porosity = v[3], alpha = v[4], rho_s = v[5], rho_f = v[6], K_s = v[7], K_f = v[8];
+    }
+
+    // Mass density of the mixture.
+    double density() const { return (1.0 - porosity) * rho_s + porosity * rho_f; }
+    // Storage coefficient of the grains and the pore fluid, 1/Pa.
+    double storage() const { return (alpha - porosity) / K_s + porosity / K_f; }
+};
+
+// u-p formulation: the three solid displacements and the pore pressure at
+// every node (4 DOFs). Its displacement block is the displacement
+// formulation's over the mixture density; the pore-pressure blocks above are
+// formed once per element (they depend on the geometry and the constants
+// only) and kept.
+struct UpFormulation
+    : DisplacementKernels<BrickDofLayout<4, BrickFieldSlot{BrickField::Displacement, 0, 3},
+                                         BrickFieldSlot{BrickField::PorePressure, 3, 1}>,
+                          PorousMediumConstants> {
+    static constexpr bool coupled = true;
+    static constexpr bool mirrorsSymmetricStiffness = true;
+    // Its matrices M, C, KFluid and the stored stiffness, and the three
+    // permeabilities.
+    static constexpr int objectSizeMatrices = 4;
+    static constexpr int objectSizeConstants = 3;
+
+    template <int NEN>
+    using Fluid = PorePressureBlock<NEN, dofsPerNode, nodeDof(BrickField::Displacement, 0),
+                                    nodeDof(BrickField::PorePressure, 0)>;
+
+    static double density(const Parameters& c, const NDMaterialLT&) { return c.density(); }
+    // A face pressure acts on the solid with the factor alpha - n.
+    static double surfacePressureFactor(const Parameters& c) { return c.alpha - c.porosity; }
+
+    // A zero permeability (the pressure block would be singular) or a zero
+    // bulk modulus (the storage coefficient divides by both).
+    static bool permeabilityRefused(const Parameters& c) { return c.k[0] == 0.0 || c.k[1] == 0.0 || c.k[2] == 0.0; }
+    static bool bulkModulusRefused(const Parameters& c) { return c.K_s == 0.0 || c.K_f == 0.0; }
+    static bool refused(const Parameters& c, const char* name) {
+        if (permeabilityRefused(c)) std::cerr << name << "::" << name << " permeability (kx/ky/kz) is zero! \n";
+        if (bulkModulusRefused(c))
+            std::cerr << name << " ::getStiffnessTensorP -- solid and/or fluid bulk modulus is zero\n";
+        return permeabilityRefused(c) || bulkModulusRefused(c);
+    }
 };
 
 #endif

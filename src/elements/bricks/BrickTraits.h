@@ -110,25 +110,49 @@ struct VariableNodeBrickFamily : EightNodeBrickFamily {
     static constexpr bool matrixSizesInRecord = true;
 };
 
+// The eight-node u-p bricks: the eight-node printout and update report, no
+// energies, surface pressures with their pattern's factor; the u-p
+// formulation.
+struct EightNodeBrickUpFamily : EightNodeBrickFamily {
+    using Formulation = UpFormulation;
+    static constexpr bool energyOutput = false;
+    static constexpr bool solidFluidSurfaceFactor = false;
+    static constexpr int objectSizeBase = 155;
+};
+
+// The formulation of a family: the one it names, else the displacement
+// formulation.
+template <class Family>
+struct FamilyFormulation {
+    using type = DisplacementFormulation;
+};
+template <class Family>
+    requires requires { typename Family::Formulation; }
+struct FamilyFormulation<Family> {
+    using type = typename Family::Formulation;
+};
+template <class Family>
+using FamilyFormulationOf = typename FamilyFormulation<Family>::type;
+
 // A node set's header lists its classes as rows X(Shape, Class, Order,
 // Family) of a list macro; these expand one row.
 //
 // VESK_DECLARE_BRICK: the traits Class##Traits (class tag ELE_TAG_##Class,
 // the name "Class", the family), the class Class as an alias of the solid
 // brick over the node set, the Gauss rule of Order points per direction and
-// the displacement formulation, and the note that one file compiles it.
+// the family's formulation, and the note that one file compiles it.
 #define VESK_DECLARE_BRICK(Shape, Class, Order, Family)                                          \
     struct Class##Traits : Family {                                                              \
         static constexpr int classTag = ELE_TAG_##Class;                                         \
         static constexpr const char name[] = #Class;                                             \
     };                                                                                           \
-    using Class = SolidBrick<Shape, GaussRule<Order>, DisplacementFormulation, Class##Traits>; \
-    extern template class SolidBrick<Shape, GaussRule<Order>, DisplacementFormulation, Class##Traits>;
+    using Class = SolidBrick<Shape, GaussRule<Order>, FamilyFormulationOf<Family>, Class##Traits>; \
+    extern template class SolidBrick<Shape, GaussRule<Order>, FamilyFormulationOf<Family>, Class##Traits>;
 
 // VESK_INSTANTIATE_BRICK: compiles the class (in its node set's file, after
 // SolidBrickImpl.h) and checks it against the result writer's description.
 #define VESK_INSTANTIATE_BRICK(Shape, Class, Order, Family)                               \
-    template class SolidBrick<Shape, GaussRule<Order>, DisplacementFormulation, Class##Traits>; \
+    template class SolidBrick<Shape, GaussRule<Order>, FamilyFormulationOf<Family>, Class##Traits>; \
     static_assert(describedAsBuilt<Class>(), #Class " is not built as the class description says");
 
 // VESK_REGISTER_BRICK: enters the class in the object broker; the rows are

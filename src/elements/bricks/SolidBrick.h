@@ -69,11 +69,15 @@ public:
     using GaussPoints = Rule;
     using ClassTraits = Traits;
     using Face = typename Shape::Face;
+    // The constants besides the material (none for the displacement
+    // formulation; the nine of the porous medium for u-p).
+    using Parameters = typename Formulation::Parameters;
 
     // Element DOF of component c of a field at local node a.
     static constexpr int dof(int a, BrickField field, int c) { return Formulation::dof(a, field, c); }
 
     SolidBrick(int tag, const std::array<int, NEN>& nodeTags, NDMaterialLT* material);
+    SolidBrick(int tag, const std::array<int, NEN>& nodeTags, NDMaterialLT* material, const Parameters& constants);
     SolidBrick(int tag, int node1, int node2, int node3, int node4, int node5, int node6, int node7,
                int node8, NDMaterialLT* material) requires(NEN == 8)
         : SolidBrick(tag, std::array<int, NEN>{node1, node2, node3, node4, node5, node6, node7, node8},
@@ -81,6 +85,9 @@ public:
     // An empty brick (tag 0, no nodes, empty material slots) for a restart
     // record to fill.
     SolidBrick();
+    // True, after the class's messages, when constants cannot make a brick
+    // of this class (the commands ask before they build one).
+    static bool constantsRefused(const Parameters& constants) { return Formulation::refused(constants, Traits::name); }
     ~SolidBrick() override;
     SolidBrick(const SolidBrick&) = delete;
     SolidBrick& operator=(const SolidBrick&) = delete;
@@ -137,6 +144,24 @@ public:
     const Matrix& getTangentStiff() override;
     const Matrix& getInitialStiff() override;
     const Matrix& getMass() override;
+    // The displacement formulation's damping is the element's Rayleigh or
+    // Caughey damping; a coupled formulation's is its own (the pore fluid's),
+    // formed once.
+    const Matrix& getDamp() override;
+    bool hasSymmetricTangent() const override { return !Formulation::coupled; }
+
+    // The pore-pressure side of a coupled brick: its fluid stiffness (the u-p
+    // and p-p blocks of the tangent, formed once) and, for checks, the
+    // element integrals it is made of, each in a class-wide tensor that the
+    // next call on any brick of the class overwrites: Ms(a, b), Q(a, i, b),
+    // H(a, b) (see PorePressureBlock) and the solid stiffness
+    // Kep(a, i, j, b), the tangent's entry of direction i at node a and
+    // direction j at node b.
+    const Matrix& getKFluid() requires(Formulation::coupled);
+    const DTensor2& getMassTensorMs() requires(Formulation::coupled);
+    const DTensor3& getStiffnessTensorQ() requires(Formulation::coupled);
+    const DTensor2& getStiffnessTensorH() requires(Formulation::coupled);
+    const DTensor4& getStiffnessTensorKep() requires(Formulation::coupled);
 
     void zeroLoad() override;
     int addLoad(ElementalLoad* load, double loadFactor) override;
@@ -281,6 +306,21 @@ private:
     // negative (the corners of an eight-node face).
     bool tributaryVector(int face, int n, double (&A)[3]);
     void addDampingIfAny(Vector& force, bool testA0);
+    Vector nodalValues(const Vector& (Node::*values)());
+    // The pore-pressure integrals of the brick (zeros when it takes no part),
+    // in work storage of the class.
+    const PorePressureTensors<NEN>& porousTensors() const;
+    template <class Place>
+    const Matrix& keptPorousMatrix(std::unique_ptr<Matrix>& slot, Place place);
+    static const DTensor2& nodePairs(const double (&values)[NEN][NEN], DTensor2& tensor);
+    int sendNodesMaterialsAndLoads(int commitTag, Channel& channel);
+    int receiveNodesAndMaterials(int commitTag, Channel& channel, FEM_ObjectBroker& broker, int materialClassTag,
+                                 const char* receiveWord);
+    // The record of a coupled brick: its matrices, its constants, nodes,
+    // materials and loads.
+    int sendPorousRecord(int commitTag, Channel& channel) requires(Formulation::coupled);
+    int receivePorousRecord(int commitTag, Channel& channel, FEM_ObjectBroker& broker)
+        requires(Formulation::coupled);
     void commitEnergies();
     void fillEnergyDensityGP();
     void fillEnergyDensityElement();
@@ -298,8 +338,11 @@ private:
     int faultPoint = -1;
     [[no_unique_address]] typename Formulation::Parameters parameters;
     Vector Q;
-    // The consistent mass, made at its first request.
+    // The consistent mass, made at its first request; a coupled brick's
+    // damping and fluid stiffness likewise.
     std::unique_ptr<Matrix> M;
+    std::unique_ptr<Matrix> C;
+    std::unique_ptr<Matrix> KFluid;
     std::map<int, int> local_node_number;
     double damping_energy_incr = 0.0;
     double damping_energy_cumu = 0.0;

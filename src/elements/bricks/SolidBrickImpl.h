@@ -110,10 +110,16 @@ VESK_BRICK_TEMPLATE ID VESK_BRICK::DofList(Shape::nodes);
 // ------------------------------------------------------------ construction
 VESK_BRICK_TEMPLATE
 VESK_BRICK::SolidBrick(int tag, const std::array<int, NEN>& nodeTags, NDMaterialLT* material)
+    : SolidBrick(tag, nodeTags, material, Parameters{}) {}
+
+VESK_BRICK_TEMPLATE
+VESK_BRICK::SolidBrick(int tag, const std::array<int, NEN>& nodeTags, NDMaterialLT* material,
+                       const Parameters& constants)
     : Element(tag, Traits::classTag) {
     initialise();
+    parameters = constants;
     setMaterialTag(material->getTag());
-    rho = material->getRho();
+    rho = Formulation::density(parameters, *material);
     for (PointRecord& point : points) point.material.reset(material->getCopy());
     for (int a = 0; a < NEN; ++a) connectedExternalNodes(a) = nodeTags[a];
     takePresentNodes();
@@ -263,9 +269,14 @@ int VESK_BRICK::attachNodes(Domain* domain) {
         }
     }
     for (int a = 0; a < n; ++a) {
-        if (found[a]->getNumberDOF() < NDF) {
+        // A coupled brick reads every DOF of its nodes as its own: their
+        // number must be its own exactly.
+        const int dofs = found[a]->getNumberDOF();
+        if (Formulation::coupled ? dofs != NDF : dofs < NDF) {
             std::cerr << "FATAL ERROR " << Traits::name << " (tag: " << getTag()
-                      << "), has differing number of DOFs at its nodes\n";
+                      << "), has differing number of DOFs at its nodes\n"
+                      << "node " << found[a]->getTag() << " has " << dofs << " DOFs; the element needs "
+                      << (Formulation::coupled ? "" : "at least ") << NDF << " at each node\n";
             theNodes.fill(nullptr);
             attached = false;
             return -1;
@@ -475,6 +486,7 @@ const Matrix& VESK_BRICK::getTangentStiff() {
     Matrix& K = tangentResult();
     const int ndof = numDof();
     K.Zero();
+    if (Formulation::refused(parameters, Traits::name)) return K;
     if (attached && !refused("getTangentStiff")) {
         double* k = K.getData();  // column-major, ndof rows
         bool upper = false;
@@ -490,6 +502,10 @@ const Matrix& VESK_BRICK::getTangentStiff() {
         } else {
             for (int g = 0; g < NGP; ++g)
                 Formulation::addStiffness(parameters, pointGeometry(g), *points[g].material, k);
+        }
+        if constexpr (Formulation::coupled) {
+            const double* f = getKFluid().getData();
+            for (long i = 0; i < static_cast<long>(ndof) * ndof; ++i) k[i] += f[i];
         }
     }
     if (getElasticMaterialStatus() == 0) {
@@ -519,6 +535,11 @@ VESK_BRICK_TEMPLATE
 const Vector& VESK_BRICK::getResistingForce() {
     Vector& P = forceResult();
     P = nodal_forces();
+    if constexpr (Formulation::coupled) {
+        // The coupled blocks act on the nodes' trial values: -alpha Q p on
+        // the solid, H p on the fluid.
+        if (attached && faultPoint < 0) P.addMatrixVector(1.0, getKFluid(), nodalValues(&Node::getTrialDisp), 1.0);
+    }
     P.addVector(1.0, Q, -1.0);
     return P;
 }
@@ -541,6 +562,98 @@ const Matrix& VESK_BRICK::getMass() {
 }
 
 VESK_BRICK_TEMPLATE
+const Matrix& VESK_BRICK::getDamp() {
+    if constexpr (!Formulation::coupled) {
+        return Element::getDamp();
+    } else {
+        return keptPorousMatrix(C, [&](const PorePressureTensors<NEN>& T, double* c, int nodes) {
+            Formulation::template Fluid<NEN>::placeDamping(parameters.storage(), T, c, nodes);
+        });
+    }
+}
+
+VESK_BRICK_TEMPLATE
+const Matrix& VESK_BRICK::getKFluid() requires(Formulation::coupled) {
+    return keptPorousMatrix(KFluid, [&](const PorePressureTensors<NEN>& T, double* k, int nodes) {
+        Formulation::template Fluid<NEN>::placeStiffness(parameters.alpha, T, k, nodes);
+    });
+}
+
+// The matrix in slot, placed from the brick's pore-pressure integrals the
+// first time they are known (the brick attached, its geometry sound) and kept
+// from then on; zeros until then.
+VESK_BRICK_TEMPLATE
+template <class Place>
+const Matrix& VESK_BRICK::keptPorousMatrix(std::unique_ptr<Matrix>& slot, Place place) {
+    static const Matrix zero(NDOF, NDOF);
+    if (slot) return *slot;
+    if (!attached || faultPoint >= 0) return zero;
+    slot = std::make_unique<Matrix>(numDof(), numDof());
+    place(porousTensors(), slot->getData(), nodeCount());
+    return *slot;
+}
+
+VESK_BRICK_TEMPLATE
+const PorePressureTensors<VESK_BRICK::NEN>& VESK_BRICK::porousTensors() const {
+    static PorePressureTensors<NEN> T;
+    T = PorePressureTensors<NEN>{};
+    if (!attached || faultPoint >= 0) return T;
+    if constexpr (Formulation::coupled) {
+        for (int g = 0; g < NGP; ++g) {
+            const BrickPointGeometry<NEN> p = pointGeometry(g);
+            Formulation::template Fluid<NEN>::addTensors(p.dNdx, p.N, p.wdetJ, parameters.k, T, p.nodes);
+        }
+    }
+    return T;
+}
+
+// Copies a table of node pairs into a class-wide tensor.
+VESK_BRICK_TEMPLATE
+const DTensor2& VESK_BRICK::nodePairs(const double (&values)[NEN][NEN], DTensor2& tensor) {
+    for (int a = 0; a < NEN; ++a)
+        for (int b = 0; b < NEN; ++b) tensor(a, b) = values[a][b];
+    return tensor;
+}
+
+VESK_BRICK_TEMPLATE
+const DTensor2& VESK_BRICK::getMassTensorMs() requires(Formulation::coupled) {
+    static DTensor2 Ms(NEN, NEN, 0.0);
+    return nodePairs(porousTensors().Ms, Ms);
+}
+
+VESK_BRICK_TEMPLATE
+const DTensor2& VESK_BRICK::getStiffnessTensorH() requires(Formulation::coupled) {
+    static DTensor2 H(NEN, NEN, 0.0);
+    return nodePairs(porousTensors().H, H);
+}
+
+VESK_BRICK_TEMPLATE
+const DTensor3& VESK_BRICK::getStiffnessTensorQ() requires(Formulation::coupled) {
+    static DTensor3 Qt(NEN, 3, NEN, 0.0);
+    const PorePressureTensors<NEN>& T = porousTensors();
+    for (int a = 0; a < NEN; ++a)
+        for (int i = 0; i < 3; ++i)
+            for (int b = 0; b < NEN; ++b) Qt(a, i, b) = T.Q[a][i][b];
+    return Qt;
+}
+
+VESK_BRICK_TEMPLATE
+const DTensor4& VESK_BRICK::getStiffnessTensorKep() requires(Formulation::coupled) {
+    static DTensor4 Kep(NEN, 3, 3, NEN, 0.0);
+    static Matrix solid(NDOF, NDOF);
+    solid.Zero();
+    if (attached && faultPoint < 0)
+        for (int g = 0; g < NGP; ++g)
+            Formulation::addStiffness(parameters, pointGeometry(g), *points[g].material, solid.getData());
+    for (int a = 0; a < NEN; ++a)
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                for (int b = 0; b < NEN; ++b)
+                    Kep(a, i, j, b) = solid(dof(a, BrickField::Displacement, i), dof(b, BrickField::Displacement, j));
+    return Kep;
+}
+
+VESK_BRICK_TEMPLATE
 int VESK_BRICK::addInertiaLoadToUnbalance(const Vector& accel) {
     if (rho == 0.0 || !attached) return 0;
     static double raData[NDOF];
@@ -557,6 +670,20 @@ int VESK_BRICK::addInertiaLoadToUnbalance(const Vector& accel) {
     return 0;
 }
 
+// The nodes' values of every DOF (their trial displacements, velocities or
+// accelerations) in element DOF order, in work storage of the class that the
+// next call overwrites.
+VESK_BRICK_TEMPLATE
+Vector VESK_BRICK::nodalValues(const Vector& (Node::*values)()) {
+    static double data[NDOF];
+    Vector v(data, numDof());
+    for (int a = 0; a < nodeCount(); ++a) {
+        const Vector& d = (theNodes[a]->*values)();
+        for (int k = 0; k < NDF; ++k) v(NDF * a + k) = d(k);
+    }
+    return v;
+}
+
 VESK_BRICK_TEMPLATE
 void VESK_BRICK::addDampingIfAny(Vector& force, bool testA0) {
     if ((testA0 && getDamping_a0() != 0.0) || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 ||
@@ -569,14 +696,15 @@ const Vector& VESK_BRICK::getResistingForceIncInertia() {
     Vector& P = forceResult();
     getResistingForce();
     if (!attached) return P;
+    if constexpr (Formulation::coupled) {
+        // Inertia of the mixture and the pore fluid's own damping; the
+        // element's damping factors take no part.
+        if (rho != 0.0) P.addMatrixVector(1.0, getMass(), nodalValues(&Node::getTrialAccel), 1.0);
+        P.addMatrixVector(1.0, getDamp(), nodalValues(&Node::getTrialVel), 1.0);
+        return P;
+    }
     if (rho != 0.0) {
-        static double accData[NDOF];
-        Vector acc(accData, numDof());
-        for (int a = 0; a < nodeCount(); ++a) {
-            const Vector& ta = theNodes[a]->getTrialAccel();
-            for (int k = 0; k < NDF; ++k) acc(NDF * a + k) = ta(k);
-        }
-        P.addMatrixVector(1.0, getMass(), acc, 1.0);
+        P.addMatrixVector(1.0, getMass(), nodalValues(&Node::getTrialAccel), 1.0);
         addDampingIfAny(P, true);
     } else {
         addDampingIfAny(P, false);
@@ -597,7 +725,7 @@ int VESK_BRICK::addLoad(ElementalLoad* load, double loadFactor) {
         Domain* domain = getDomain();
         const bool factorOne =
             Traits::solidFluidSurfaceFactor && domain != nullptr && domain->hasSolidFluidInteraction();
-        const double factor = factorOne ? 1.0 : loadFactor;
+        const double factor = (factorOne ? 1.0 : loadFactor) * Formulation::surfacePressureFactor(parameters);
         if (surfaceForce(factor, data, NodalForces) != 0) return -1;
         Q.addVector(1.0, NodalForces, 1.0);
         return 0;
@@ -614,18 +742,27 @@ VESK_BRICK_TEMPLATE
 const Vector& VESK_BRICK::getBodyForce(double loadFactor, const Vector& data) {
     Vector& bforce = bodyForceResult();
     bforce.Zero();
+    if constexpr (Formulation::coupled) {
+        // The flow that the acceleration drives through the pore fluid.
+        if (attached && faultPoint < 0 && parameters.rho_f != 0.0) {
+            const double b[3] = {loadFactor * data(0), loadFactor * data(1), loadFactor * data(2)};
+            for (int g = 0; g < NGP; ++g)
+                Formulation::template Fluid<NEN>::addFlowLoad(points[g].dNdx, points[g].wdetJ, parameters.rho_f,
+                                                              parameters.k, b, bforce.getData(), nodeCount());
+        }
+    }
     if (rho == 0.0) return bforce;
     static double baData[NDOF];
     Vector ba(baData, numDof());
     for (int a = 0; a < nodeCount(); ++a)
         for (int c = 0; c < 3; ++c) ba(dof(a, BrickField::Displacement, c)) = loadFactor * data(c);
-    bforce.addMatrixVector(0.0, getMass(), ba, 1.0);
+    bforce.addMatrixVector(1.0, getMass(), ba, 1.0);
     return bforce;
 }
 
 VESK_BRICK_TEMPLATE
 const Vector& VESK_BRICK::getSurfaceForce(double loadFactor, const Vector& data) {
-    surfaceForce(loadFactor, data, NodalForces);
+    surfaceForce(loadFactor * Formulation::surfacePressureFactor(parameters), data, NodalForces);
     return NodalForces;
 }
 
@@ -1089,7 +1226,8 @@ int VESK_BRICK::getObjectSize() {
         const int kept = elastic_K ? elastic_K->rowCount() : 0, mass = M ? M->rowCount() : 0;
         size += 8 * (kept * kept + mass * mass + Q.size()) + 4 * (2 * NEN + nodeCount());
     } else {
-        size += 8 * (2 * NDOF * NDOF + NDOF) + 4 * NEN;
+        size += 8 * (Formulation::objectSizeMatrices * NDOF * NDOF + NDOF + Formulation::objectSizeConstants) +
+                4 * NEN;
     }
     for (const PointRecord& point : points) size += point.material ? point.material->getObjectSize() : 0;
     return size;
@@ -1132,6 +1270,7 @@ void VESK_BRICK::Print(std::ostream&, int) {
 // the short one (an ID of four).
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::sendSelf(int commitTag, Channel& channel) {
+    if constexpr (Formulation::coupled) return sendPorousRecord(commitTag, channel);
     constexpr bool full = Traits::energyOutput;
     constexpr bool sized = Traits::matrixSizesInRecord;
     auto fail = [&](const char* what) {
@@ -1184,12 +1323,7 @@ int VESK_BRICK::sendSelf(int commitTag, Channel& channel) {
     if (channel.sendString(0, commitTag, getDamping_stiffnesstype()) < 0)
         return fail(" failed to send String stiffness_type\n");
     if (channel.sendString(0, commitTag, getDamping_type()) < 0) return fail(" failed to send String damping_type\n");
-    if (channel.sendID(0, commitTag, connectedExternalNodes) < 0)
-        return fail(" failed to send ID connectedExternalNodes\n");
-    for (const PointRecord& point : points)
-        if (!point.material || point.material->sendSelf(commitTag, channel) < 0)
-            return fail(" failed to send material models\n");
-    if (channel.sendVector(0, commitTag, Q) < 0) return fail(" failed to send its Q\n");
+    if (sendNodesMaterialsAndLoads(commitTag, channel) < 0) return -1;
     if constexpr (full) {
         // The running totals of the energy densities, one vector of the points
         // per kind.
@@ -1208,6 +1342,7 @@ int VESK_BRICK::sendSelf(int commitTag, Channel& channel) {
 
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
+    if constexpr (Formulation::coupled) return receivePorousRecord(commitTag, channel, broker);
     constexpr bool full = Traits::energyOutput;
     constexpr bool sized = Traits::matrixSizesInRecord;
     // The messages of the short record spell "recieve".
@@ -1272,7 +1407,55 @@ int VESK_BRICK::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& b
     if (!dampingType.empty() &&
         setDampingFactors(floatData(1), floatData(2), floatData(3), floatData(4), stiffnessType, dampingType) != 0)
         return warn("failed to restore its damping\n");
-    if (channel.receiveID(0, commitTag, connectedExternalNodes) < 0) return fail("ID connectedExternalNodes");
+    if (receiveNodesAndMaterials(commitTag, channel, broker, materialClassTag, receive) < 0) return -1;
+    if (channel.receiveVector(0, commitTag, Q) < 0) return warn("failed to recv Q!\n");
+    if constexpr (full) {
+        const char* messages[EnergyKinds] = {"failed to recv kinetic_energy_density_GP_cumu!\n",
+                                             "failed to recv strain_energy_density_GP_cumu!\n",
+                                             "failed to recv plastic_free_energy_density_GP_cumu!\n",
+                                             "failed to recv plastic_dissipation_density_GP_cumu!\n"};
+        Vector totals(NGP);
+        for (int e = 0; e < EnergyKinds; ++e) {
+            if (channel.receiveVector(0, commitTag, totals) < 0) return warn(messages[e]);
+            for (int g = 0; g < NGP; ++g) points[g].energyTotal[e] = totals(g);
+        }
+    }
+    return 0;
+}
+
+// The items every record ends with: the node tags, the records of the
+// points' materials and the load vector (a record with energies carries more
+// after them).
+VESK_BRICK_TEMPLATE
+int VESK_BRICK::sendNodesMaterialsAndLoads(int commitTag, Channel& channel) {
+    auto fail = [&](const char* what) {
+        std::cerr << "WARNING " << Traits::name << "::sendSelf() - " << getTag() << what;
+        return -1;
+    };
+    if (channel.sendID(0, commitTag, connectedExternalNodes) < 0)
+        return fail(" failed to send ID connectedExternalNodes\n");
+    for (const PointRecord& point : points)
+        if (!point.material || point.material->sendSelf(commitTag, channel) < 0)
+            return fail(" failed to send material models\n");
+    if (channel.sendVector(0, commitTag, Q) < 0) return fail(" failed to send its Q\n");
+    return 0;
+}
+
+// Reads the node tags and the points' materials, each made by the broker
+// from the class tag the record names; the brick's material tag is its first
+// material's. -1 after a message at the first item that cannot be read.
+VESK_BRICK_TEMPLATE
+int VESK_BRICK::receiveNodesAndMaterials(int commitTag, Channel& channel, FEM_ObjectBroker& broker,
+                                         int materialClassTag, const char* receiveWord) {
+    if (channel.receiveID(0, commitTag, connectedExternalNodes) < 0) {
+        std::cerr << "WARNING " << Traits::name << "::receiveSelf() - " << getTag() << receiveWord
+                  << "ID connectedExternalNodes\n";
+        return -1;
+    }
+    auto warn = [&](const char* what) {
+        std::cerr << "WARNING " << Traits::name << "::receiveSelf() - " << what;
+        return -1;
+    };
     if (connectedExternalNodes.size() != NEN) return warn("the record names another number of nodes\n");
     if constexpr (VariableNodes) {
         std::array<int, NEN> tags;
@@ -1280,9 +1463,10 @@ int VESK_BRICK::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& b
         if (lacksCorner(tags)) return warn("the record lacks a corner node\n");
     }
     takePresentNodes();
-    if ((getElasticMaterialStatus() == 1 && elastic_K->rowCount() != numDof()) ||
-        (is_mass_computed && M->rowCount() != numDof()))
-        return warn("the record's matrices do not fit its nodes\n");
+    for (const Matrix* kept : {getElasticMaterialStatus() == 1 ? elastic_K.get() : nullptr,
+                               is_mass_computed ? M.get() : nullptr, C.get(), KFluid.get()})
+        if (kept != nullptr && kept->rowCount() != numDof())
+            return warn("the record's matrices do not fit its nodes\n");
     for (int g = 0; g < NGP; ++g) {
         std::unique_ptr<NDMaterialLT> material(broker.getNewNDMaterialLT(materialClassTag));
         if (!material) {
@@ -1298,18 +1482,88 @@ int VESK_BRICK::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& b
         points[g].material = std::move(material);
     }
     setMaterialTag(points[0].material->getTag());
-    if (channel.receiveVector(0, commitTag, Q) < 0) return warn("failed to recv Q!\n");
-    if constexpr (full) {
-        const char* messages[EnergyKinds] = {"failed to recv kinetic_energy_density_GP_cumu!\n",
-                                             "failed to recv strain_energy_density_GP_cumu!\n",
-                                             "failed to recv plastic_free_energy_density_GP_cumu!\n",
-                                             "failed to recv plastic_dissipation_density_GP_cumu!\n"};
-        Vector totals(NGP);
-        for (int e = 0; e < EnergyKinds; ++e) {
-            if (channel.receiveVector(0, commitTag, totals) < 0) return warn(messages[e]);
-            for (int g = 0; g < NGP; ++g) points[g].energyTotal[e] = totals(g);
-        }
+    return 0;
+}
+
+// The record of a coupled brick: an ID of six (the tag, the class tag of the
+// materials, the elastic status and whether M, C and KFluid are formed), the
+// stored stiffness when the status is 1, each formed matrix, the constants,
+// the node tags, the materials' records and the load vector, each with
+// database tag 0 and the caller's commit tag.
+VESK_BRICK_TEMPLATE
+int VESK_BRICK::sendPorousRecord(int commitTag, Channel& channel) requires(Formulation::coupled) {
+    auto fail = [&](const char* what) {
+        std::cerr << "WARNING " << Traits::name << "::sendSelf() - " << getTag() << what;
+        return -1;
+    };
+    static ID idData(6);
+    idData(0) = getTag();
+    idData(1) = points[0].material ? points[0].material->getClassTag() : 0;
+    idData(2) = getElasticMaterialStatus();
+    idData(3) = is_mass_computed && M ? 1 : 0;
+    idData(4) = C ? 1 : 0;
+    idData(5) = KFluid ? 1 : 0;
+    if (channel.sendID(0, commitTag, idData) < 0) return fail(" failed to send ID idData\n");
+    if (getElasticMaterialStatus() == 1) {
+        if (!elastic_K || channel.sendMatrix(0, commitTag, *elastic_K) < 0) return fail(" failed to send its K\n");
     }
+    if (idData(3) && channel.sendMatrix(0, commitTag, *M) < 0) return fail(" failed to send its M\n");
+    if (idData(4) && channel.sendMatrix(0, commitTag, *C) < 0) return fail(" failed to send its C\n");
+    if (idData(5) && channel.sendMatrix(0, commitTag, *KFluid) < 0) return fail(" failed to send its KFluid\n");
+    static Vector floatData(Parameters::count);
+    double values[Parameters::count];
+    parameters.write(values);
+    for (int i = 0; i < Parameters::count; ++i) floatData(i) = values[i];
+    if (channel.sendVector(0, commitTag, floatData) < 0) return fail(" failed to send Vector floatData\n");
+    if (sendNodesMaterialsAndLoads(commitTag, channel) < 0) return -1;
+    return 0;
+}
+
+// Reads what sendPorousRecord wrote into an empty brick. Sizes are checked
+// before anything is used, so a record of another class is refused with a
+// message instead of being read out of step.
+VESK_BRICK_TEMPLATE
+int VESK_BRICK::receivePorousRecord(int commitTag, Channel& channel, FEM_ObjectBroker& broker)
+    requires(Formulation::coupled) {
+    auto fail = [&](const char* what) {
+        std::cerr << "WARNING " << Traits::name << "::receiveSelf() - " << getTag() << what;
+        return -1;
+    };
+    auto warn = [&](const char* what) {
+        std::cerr << "WARNING " << Traits::name << "::receiveSelf() - " << what;
+        return -1;
+    };
+    ID idData(6);
+    if (channel.receiveID(0, commitTag, idData) < 0) return warn("failed to receive ID\n");
+    if (idData.size() != 6) return warn("the record does not begin with the ID of this class\n");
+    setTag(idData(0));
+    const int materialClassTag = idData(1);
+    setElasticMaterialStatus(idData(2));
+    auto receiveMatrix = [&](std::unique_ptr<Matrix>& slot) {
+        auto matrix = std::make_unique<Matrix>(NDOF, NDOF);
+        if (channel.receiveMatrix(0, commitTag, *matrix) < 0 || matrix->rowCount() != matrix->columnCount())
+            return false;
+        slot = std::move(matrix);
+        return true;
+    };
+    if (getElasticMaterialStatus() == 1 && !receiveMatrix(elastic_K)) return fail(" failed to send its %s\n");
+    is_mass_computed = false;
+    if (idData(3) != 0) {
+        if (!receiveMatrix(M)) return fail(" failed to send its %s\n");
+        is_mass_computed = true;
+    }
+    if (idData(4) != 0 && !receiveMatrix(C)) return fail(" failed to send its %s\n");
+    if (idData(5) != 0 && !receiveMatrix(KFluid)) return fail(" failed to send its %s\n");
+    Vector floatData(Parameters::count);
+    if (channel.receiveVector(0, commitTag, floatData) < 0 || floatData.size() != Parameters::count)
+        return fail(" failed to recieve Vector floatData\n");
+    double values[Parameters::count];
+    for (int i = 0; i < Parameters::count; ++i) values[i] = floatData(i);
+    parameters.read(values);
+    if (receiveNodesAndMaterials(commitTag, channel, broker, materialClassTag, " failed to recieve ") < 0)
+        return -1;
+    rho = Formulation::density(parameters, *points[0].material);
+    if (channel.receiveVector(0, commitTag, Q) < 0 || Q.size() != numDof()) return warn("failed to recv Q!\n");
     return 0;
 }
 

@@ -1,0 +1,153 @@
+// One-dimensional consolidation: a saturated column of eight-node u-p bricks,
+// held laterally, standing on an impervious rigid base and drained at its top,
+// takes a sudden load on its top at time 0. Terzaghi's theory gives the excess
+// pore pressure at depth d below the drained top and time t as
+//   p(d, t) = sum over m of 2 q / M sin(M d / H) exp(-M^2 T),
+//   M = (2 m + 1) pi / 2,  T = c_v t / H^2,  c_v = k E_oed,
+// with k the permeability as a velocity over the fluid's unit weight (the
+// element's k) and E_oed the constrained modulus of the skeleton. With
+// incompressible grains and fluid the column's first response is undrained:
+// no volume change, so the pore pressure takes the whole load and the top does
+// not settle; the last is drained: the settlement q H / E_oed.
+//
+// The run is a transient analysis whose time steps are long against the
+// column's wave periods (about 0.5 s here, steps of 2 s), with Newmark's
+// gamma = 0.6, which damps what the sudden load sets vibrating; the densities
+// are real.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "StageResults.h"
+#include "VeskRun.h"
+
+namespace {
+
+struct Column {
+    static constexpr double H = 10.0;       // height, m
+    static constexpr int layers = 20;       // bricks of 0.5 m
+    static constexpr double q = 100.0e3;    // load on the top, Pa (on 1 m^2)
+    static constexpr double E = 10.0e6, nu = 0.3;
+    static constexpr double k = 1.0e-8;     // m^3 s / kg
+    static constexpr double dt = 2.0;       // s
+    static constexpr int steps = 200;
+
+    static double oedometricModulus() { return E * (1.0 - nu) / ((1.0 + nu) * (1.0 - 2.0 * nu)); }
+    static double cv() { return k * oedometricModulus(); }
+    // Node j (0 to 3) of level i (0 at the base).
+    static int node(int level, int j) { return 4 * level + j + 1; }
+    static double depth(int level) { return H - H * level / layers; }
+
+    // Degree of consolidation of the settlement: 1 - sum of 2 / M^2 exp(-M^2 T).
+    static double degree(double t) {
+        const double T = cv() * t / (H * H);
+        double U = 1.0;
+        for (int m = 0; m < 2000; ++m) {
+            const double M = (2 * m + 1) * M_PI / 2.0;
+            U -= 2.0 / (M * M) * std::exp(-M * M * T);
+        }
+        return U;
+    }
+
+    static double terzaghi(double d, double t) {
+        const double T = cv() * t / (H * H);
+        double p = 0.0;
+        for (int m = 0; m < 200; ++m) {
+            const double M = (2 * m + 1) * M_PI / 2.0;
+            p += 2.0 * q / M * std::sin(M * d / H) * std::exp(-M * M * T);
+        }
+        return p;
+    }
+
+    static std::string script() {
+        std::ostringstream s;
+        s << "model name \"column\";\n"
+             "new loading stage \"consolidation\";\n"
+             "add material number 1 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 elastic_modulus = "
+          << E << "*Pa poisson_ratio = " << nu << ";\n";
+        const double corner[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        for (int i = 0; i <= layers; ++i)
+            for (int j = 0; j < 4; ++j)
+                s << "add node number " << node(i, j) << " at (" << corner[j][0] << "*m, " << corner[j][1] << "*m, "
+                  << H * i / layers << "*m) with 4 dofs;\n";
+        for (int i = 1; i <= layers; ++i)
+            s << "add element number " << i << " type 8NodeBrick_up with nodes (" << node(i, 3) << ", "
+              << node(i, 2) << ", " << node(i, 0) << ", " << node(i, 1) << ", " << node(i - 1, 3) << ", "
+              << node(i - 1, 2) << ", " << node(i - 1, 0) << ", " << node(i - 1, 1)
+              << ") use material number 1 porosity = 0.4 alpha = 1 rho_s = 2600*kg/m^3 rho_f = 1000*kg/m^3"
+              << " k_x = " << k << "*m^3*s/kg k_y = " << k << "*m^3*s/kg k_z = " << k << "*m^3*s/kg"
+              << " K_s = 1e20*Pa K_f = 1e20*Pa;\n";
+        for (int i = 0; i <= layers; ++i)
+            for (int j = 0; j < 4; ++j)
+                s << "fix node number " << node(i, j) << " dofs ux uy" << (i == 0 ? " uz" : "")
+                  << (i == layers ? " p" : "") << ";\n";
+        for (int j = 0; j < 4; ++j)
+            s << "add load number " << j + 1 << " to node number " << node(layers, j)
+              << " type path_time_series Fz = " << -q / 4 << "*N series_file = \"sudden.txt\";\n";
+        s << "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-4 maximum_iterations = 10;\n"
+             "define algorithm Newton;\n"
+             "define solver UMFPack;\n"
+             "define dynamic integrator Newmark with gamma = 0.6 beta = 0.3026;\n"
+             "simulate "
+          << steps << " steps using transient algorithm time_step = " << dt << "*s;\n"
+          << "bye;\n";
+        return s.str();
+    }
+};
+
+}  // namespace
+
+TEST(Consolidation, PorePressureFollowsTerzaghi)
+{
+    const VeskRun run = runVesk("consolidation_terzaghi", Column::script(), {{"sudden.txt", "0 1\n1e9 1\n"}});
+    ASSERT_EQ(run.status, 0) << run.output;
+    // The coupled system is unsymmetric: the sparse solver factorises it by LU.
+    EXPECT_NE(run.output.find("Sparse solver: LU (UMFPACK"), std::string::npos) << run.output;
+    const StageResults r(run.resultFile("column", "consolidation"));
+    ASSERT_TRUE(r.ok()) << run.output;
+
+    auto stepAt = [&](double t) {
+        for (int s = 0; s < r.steps(); ++s)
+            if (std::fabs(r.times()[s] - t) < 1e-6 * t) return s;
+        ADD_FAILURE() << "no output at time " << t;
+        return 0;
+    };
+    using C = Column;
+
+    // Undrained start: after the first step the pressure below the top's
+    // drained layer (depth sqrt(c_v t) = 0.5 m) is the load, and the top has
+    // settled only by what the first step drained: between nothing and the
+    // degree of consolidation at T = 0.003 (6 %; one step of 2 s resolves the
+    // drainage of its own first seconds only roughly).
+    const int first = stepAt(C::dt);
+    for (int level = 0; level <= C::layers - 6; ++level)
+        EXPECT_NEAR(r.displacement(C::node(level, 0), 3, first), C::q, 0.01 * C::q) << "depth " << C::depth(level);
+    const double drainedSettlement = C::q * C::H / C::oedometricModulus();
+    const double firstSettlement = -r.displacement(C::node(C::layers, 0), 2, first);
+    EXPECT_GT(firstSettlement, 0.0);
+    EXPECT_LT(firstSettlement, C::degree(C::dt) * drainedSettlement);
+
+    // Consolidation: at time factors 0.05 to 0.5 the pressure at every depth
+    // follows the series within 2 % of the load. The time steps (first-order
+    // accurate with gamma = 0.6) and the bricks' linear pressure over 0.5 m
+    // leave up to 0.7 % (at T = 0.05, where the pressure falls from q to 0
+    // over the top four bricks); a wrong coupling or permeability term is off
+    // by tens of percent.
+    for (const double T : {0.05, 0.1, 0.2, 0.5}) {
+        const double t = std::round(T * C::H * C::H / C::cv() / C::dt) * C::dt;
+        const int step = stepAt(t);
+        for (int level = 0; level <= C::layers; level += 2) {
+            const double expected = C::terzaghi(C::depth(level), t);
+            for (int j = 0; j < 4; ++j)
+                EXPECT_NEAR(r.displacement(C::node(level, j), 3, step), expected, 0.02 * C::q)
+                    << "T = " << T << ", depth " << C::depth(level) << ", node " << C::node(level, j);
+        }
+    }
+
+    // Towards the drained end (T = 0.54 at the last step) the settlement
+    // follows its degree of consolidation.
+    EXPECT_NEAR(-r.displacement(C::node(C::layers, 0), 2, -1), C::degree(C::steps * C::dt) * drainedSettlement,
+                0.02 * drainedSettlement);
+}
