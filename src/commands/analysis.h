@@ -52,7 +52,8 @@ bool refused_after_failed_stage(const char* command, const char* indent = "   ")
 // True, after a message, when the system of equations keeps one triangle of a
 // symmetric matrix (ProfileSPD) and an element of the model has a tangent
 // that is not symmetric (a u-p brick): such a run would solve another system
-// than the model's.
+// than the model's. Nothing has run, so another solver can be defined and
+// the run asked for again.
 bool refused_unsymmetric_for_profile_solver(const char* command);
 // True, after a message, when a run is asked for a negative number of steps.
 bool refused_negative_steps(const char* command, int nsteps);

@@ -140,7 +140,6 @@ bool refused_unsymmetric_for_profile_solver(const char* command)
                   << ") has a tangent that is not symmetric, which the ProfileSPD solver cannot hold (it keeps one "
                      "triangle of a symmetric matrix); define solver UMFPack; nothing is run."
                   << std::endl;
-        VESKGLOBAL_SIMULATE_RETURN_FLAG = -1;
         return true;
     }
     return false;

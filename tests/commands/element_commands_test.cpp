@@ -11,6 +11,7 @@
 #include "commands/loads.h"
 #include "commands/materials.h"
 #include "commands/model.h"
+#include "elements/bricks/EightNodeBrickUp.h"
 #include "domain/Element.h"
 #include "domain/Node.h"
 #include "materials/nd/ElasticIsotropic3DLT.h"
@@ -186,4 +187,47 @@ TEST_F(ElementCommands, StaticRunOfACompressedColumnMatchesUniaxialStressAndWrit
         }
     wipe_model();  // closes the stage's result file
     EXPECT_TRUE(std::filesystem::exists(scratch / "model_compression.h5.zuvoutput"));
+}
+
+// The u-p commands hand their nine numbers, in the statement's order, to the
+// brick's constants (the order command passes them on alike), build the
+// class of the Gauss order asked for, mark a
+// brick on the linear elastic material elastic, and refuse constants that
+// make no element without adding it.
+TEST_F(ElementCommands, UpBricksTakeTheirNineConstantsInOrder) {
+    const double x[8][3] = {{1, 1, 1}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}};
+    for (int a = 0; a < 8; ++a) add_node(a + 1, 4, x[a][0], x[a][1], x[a][2]);
+    ASSERT_EQ(add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(1, 1e7, 0.25, 0.0), 0);
+    const double values[9] = {0.35, 0.95, 2650.0, 1000.0, 1e-8, 2e-8, 3e-8, 3.6e10, 2.2e9};
+    ASSERT_EQ(add_element_brick_8node_up(1, 1, 2, 3, 4, 5, 6, 7, 8, 1, values[0], values[1], values[2], values[3],
+                                         values[4], values[5], values[6], values[7], values[8]),
+              0);
+    auto* brick = dynamic_cast<EightNodeBrick_up*>(theDomain.getElement(1));
+    ASSERT_NE(brick, nullptr);
+    EXPECT_EQ(brick->getElasticMaterialStatus(), 0);
+    const PorousMediumConstants& c = brick->formulationParameters();
+    const double got[9] = {c.porosity, c.alpha, c.rho_s, c.rho_f, c.k[0], c.k[1], c.k[2], c.K_s, c.K_f};
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(got[i], values[i]) << i;
+    const int orderTags[6] = {15, 27, 39, 51, 63, 75};
+    for (int order = 1; order <= 6; ++order) {
+        ASSERT_EQ(add_element_brick_8node_up_variable_number_of_gauss_points(
+                      1 + order, order, 1, 2, 3, 4, 5, 6, 7, 8, 1, values[0], values[1], values[2], values[3],
+                      values[4], values[5], values[6], values[7], values[8]),
+                  0);
+        Element* element = theDomain.getElement(1 + order);
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->getClassTag(), orderTags[order - 1]);
+        EXPECT_EQ(element->getElasticMaterialStatus(), 0);
+    }
+    int result = 0;
+    const std::string err = errorsOf(
+        [&] {
+            return add_element_brick_8node_up(9, 1, 2, 3, 4, 5, 6, 7, 8, 1, values[0], values[1], values[2], values[3],
+                                              values[4], 0.0, values[6], values[7], values[8]);
+        },
+        result);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(err, "EightNodeBrick_up::EightNodeBrick_up permeability (kx/ky/kz) is zero! \n"
+                   "WARNING: (add_element_brick_8node_up) could not add element to the domain\nElement number: 9\n");
+    EXPECT_EQ(theDomain.getElement(9), nullptr);
 }

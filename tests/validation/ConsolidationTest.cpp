@@ -61,7 +61,8 @@ struct Column {
         return p;
     }
 
-    static std::string script() {
+    // The model, its supports and loads, and one run of `steps` steps.
+    static std::string script(int steps = Column::steps) {
         std::ostringstream s;
         s << "model name \"column\";\n"
              "new loading stage \"consolidation\";\n"
@@ -86,13 +87,17 @@ struct Column {
         for (int j = 0; j < 4; ++j)
             s << "add load number " << j + 1 << " to node number " << node(layers, j)
               << " type path_time_series Fz = " << -q / 4 << "*N series_file = \"sudden.txt\";\n";
+        s << run(steps);
+        return s.str();
+    }
+    static std::string run(int steps) {
+        std::ostringstream s;
         s << "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-4 maximum_iterations = 10;\n"
              "define algorithm Newton;\n"
              "define solver UMFPack;\n"
              "define dynamic integrator Newmark with gamma = 0.6 beta = 0.3026;\n"
              "simulate "
-          << steps << " steps using transient algorithm time_step = " << dt << "*s;\n"
-          << "bye;\n";
+          << steps << " steps using transient algorithm time_step = " << dt << "*s;\n";
         return s.str();
     }
 };
@@ -101,7 +106,8 @@ struct Column {
 
 TEST(Consolidation, PorePressureFollowsTerzaghi)
 {
-    const VeskRun run = runVesk("consolidation_terzaghi", Column::script(), {{"sudden.txt", "0 1\n1e9 1\n"}});
+    const VeskRun run =
+        runVesk("consolidation_terzaghi", Column::script() + "bye;\n", {{"sudden.txt", "0 1\n1e9 1\n"}});
     ASSERT_EQ(run.status, 0) << run.output;
     // The coupled system is unsymmetric: the sparse solver factorises it by LU.
     EXPECT_NE(run.output.find("Sparse solver: LU (UMFPACK"), std::string::npos) << run.output;
@@ -150,4 +156,38 @@ TEST(Consolidation, PorePressureFollowsTerzaghi)
     // follows its degree of consolidation.
     EXPECT_NEAR(-r.displacement(C::node(C::layers, 0), 2, -1), C::degree(C::steps * C::dt) * drainedSettlement,
                 0.02 * drainedSettlement);
+}
+
+// The column saved half way (its nodes' pressures, displacements, velocities
+// and accelerations, its bricks with their matrices and materials) and
+// restarted in a new stage goes on consolidating as the column that ran
+// through: the same pressures and settlement at the end, to the precision of
+// the result file.
+TEST(Consolidation, SavedAndRestartedColumnGoesOnAsBefore)
+{
+    using C = Column;
+    const InputFile load{"sudden.txt", "0 1\n1e9 1\n"};
+    const VeskRun through = runVesk("consolidation_through", C::script(100) + "bye;\n", {load});
+    ASSERT_EQ(through.status, 0) << through.output;
+    const std::string restarted = C::script(50) +
+                                  "save model;\n"
+                                  "restart model using file \"column_consolidation_at_time_100.second_RESTART.vesk\";\n"
+                                  "model name \"column\";\n"
+                                  "new loading stage \"second\";\n" +
+                                  C::run(50) + "bye;\n";
+    const VeskRun halves = runVesk("consolidation_restarted", restarted, {load});
+    ASSERT_EQ(halves.status, 0) << halves.output;
+    EXPECT_NE(halves.output.find("Saving Model to file column_consolidation_at_time_100.second_RESTART.vesk"),
+              std::string::npos)
+        << halves.output;
+    const StageResults whole(through.resultFile("column", "consolidation"));
+    const StageResults second(halves.resultFile("column", "second"));
+    ASSERT_TRUE(whole.ok() && second.ok());
+    for (int level = 0; level <= C::layers; ++level) {
+        EXPECT_NEAR(second.displacement(C::node(level, 1), 3, -1), whole.displacement(C::node(level, 1), 3, -1),
+                    1e-6 * C::q)
+            << "depth " << C::depth(level);
+        EXPECT_NEAR(second.displacement(C::node(level, 1), 2, -1), whole.displacement(C::node(level, 1), 2, -1),
+                    1e-6 * C::q * C::H / C::oedometricModulus());
+    }
 }
