@@ -14,17 +14,18 @@ BrickBlock::BrickBlock(int nx, int ny, int nz, double lx, double ly, double lz, 
 {
 }
 
-void BrickBlock::writeNodes(std::ostream& os) const
+void BrickBlock::writeNodes(std::ostream& os, int dofs) const
 {
     for (int k = 0; k <= step() * nz; ++k)
         for (int j = 0; j <= step() * ny; ++j)
             for (int i = 0; i <= step() * nx; ++i)
                 if (exists(i, j, k))
                     os << "add node # " << node(i, j, k) << " at (" << exact(x(i)) << "*m, " << exact(y(j))
-                       << "*m, " << exact(z(k)) << "*m) with 3 dofs;\n";
+                       << "*m, " << exact(z(k)) << "*m) with " << dofs << " dofs;\n";
 }
 
-void BrickBlock::writeBricks(std::ostream& os, int material) const
+void BrickBlock::writeBricks(std::ostream& os, int material, const std::string& suffix,
+                             const std::string& constants) const
 {
     // The corners: local nodes 1 to 4 on the upper face (t = +1)
     // counter-clockwise seen from above, starting at (+r, +s); nodes 5 to 8
@@ -41,7 +42,7 @@ void BrickBlock::writeBricks(std::ostream& os, int material) const
         for (int j = 0; j < ny; ++j)
             for (int i = 0; i < nx; ++i) {
                 const int at[3] = {s * i, s * j, s * k};
-                os << "add element # " << tag++ << " type " << nodesPerBrick << "NodeBrick with nodes (";
+                os << "add element # " << tag++ << " type " << nodesPerBrick << "NodeBrick" << suffix << " with nodes (";
                 for (int a = 0; a < 8; ++a)
                     os << (a ? ", " : "")
                        << node(at[0] + s * corner[a][0], at[1] + s * corner[a][1], at[2] + s * corner[a][2]);
@@ -57,7 +58,7 @@ void BrickBlock::writeBricks(std::ostream& os, int material) const
                                                   {2, 1, 1}, {1, 1, 2}, {1, 1, 0}};
                 if (nodesPerBrick == 27)
                     for (const auto& c : centres) os << ", " << node(at[0] + c[0], at[1] + c[1], at[2] + c[2]);
-                os << ") use material # " << material << ";\n";
+                os << ") use material # " << material << constants << ";\n";
             }
 }
 

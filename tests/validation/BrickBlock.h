@@ -40,11 +40,13 @@ public:
     double y(int j) const { return ly * j / (step() * ny); }
     double z(int k) const { return lz * k / (step() * nz); }
 
-    // "add node" statements for every node, three DOFs each.
-    void writeNodes(std::ostream& os) const;
+    // "add node" statements for every node, `dofs` DOFs each.
+    void writeNodes(std::ostream& os, int dofs = 3) const;
     // "add element ... 8NodeBrick" (or "20NodeBrick") statements, one per
-    // cell, on `material`.
-    void writeBricks(std::ostream& os, int material) const;
+    // cell, on `material`; `suffix` follows the type keyword ("_up" for the
+    // u-p bricks) and `constants` the material clause.
+    void writeBricks(std::ostream& os, int material, const std::string& suffix = "",
+                     const std::string& constants = "") const;
 
     // Share of a uniform traction's resultant that the consistent load puts on
     // the a-th of the n + 1 nodes along one side of a face of n eight-node
