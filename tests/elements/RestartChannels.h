@@ -2,15 +2,45 @@
 #define VESK_TESTS_ELEMENTS_RESTARTCHANNELS_H
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include "domain/Element.h"
+#include "domain/FEM_ObjectBroker.h"
 #include "domain/Serialization_Channel.h"
 
 // A file name in the temporary folder, unique to this process.
 inline std::string scratchFile(const char* name) {
     return (std::filesystem::temp_directory_path() / (std::string(name) + std::to_string(::getpid()))).string();
+}
+
+// The element that source's restart record rebuilds: the record written to a
+// scratch file, an empty element of its class tag from the object broker, the
+// record read into it. Null, after a failed expectation, when any step fails.
+inline std::unique_ptr<Element> restoredThroughFile(Element& source, const std::string& name) {
+    const std::string file = scratchFile(name.c_str());
+    {
+        Serialization_output_Channel out(file);
+        EXPECT_EQ(source.sendSelf(3, out), 0);
+        out.close();
+    }
+    FEM_ObjectBroker broker;
+    std::unique_ptr<Element> back(broker.getNewElement(source.getClassTag()));
+    EXPECT_NE(back, nullptr);
+    if (back) {
+        Serialization_input_Channel in(file);
+        if (back->receiveSelf(3, in, broker) != 0) {
+            ADD_FAILURE() << "the record of " << source.getElementName() << " is not read back";
+            back.reset();
+        }
+        in.close();
+    }
+    std::filesystem::remove(file);
+    return back;
 }
 
 // An output channel whose n-th vector send fails.

@@ -334,10 +334,10 @@ TYPED_TEST(UpBrick, OutputsHaveTheSizesTheResultWriterReads) {
 // class with the same matrices, constants, material tag and forces.
 TYPED_TEST(UpBrick, RestartRecordRebuildsTheElementInItsOwnClass) {
     using Brick = TypeParam;
-    const std::string file = scratchFile((std::string("vesk_up_brick_restart_") + Brick::ClassTraits::name).c_str());
     Matrix K, M, C;
     Vector P;
     const PorousMediumConstants c = soil();
+    std::unique_ptr<Element> back;
     {
         UpModel<Brick> source(frustum, c);
         source.impose([](const Point& x) { return Point{1e-4 * x[2], 0.0, -2e-4 * x[0]}; },
@@ -355,19 +355,9 @@ TYPED_TEST(UpBrick, RestartRecordRebuildsTheElementInItsOwnClass) {
         ASSERT_EQ(source.brick->addLoad(&weight, 1.0), 0);
         source.brick->commitState();
         P = source.brick->getResistingForce();
-        Serialization_output_Channel out(file);
-        ASSERT_EQ(source.brick->sendSelf(3, out), 0);
-        out.close();
+        back = restoredThroughFile(*source.brick, std::string("vesk_up_brick_restart_") + Brick::ClassTraits::name);
     }
-    FEM_ObjectBroker broker;
-    std::unique_ptr<Element> back(broker.getNewElement(Brick::classTag));
     ASSERT_NE(back, nullptr);
-    {
-        Serialization_input_Channel in(file);
-        ASSERT_EQ(back->receiveSelf(3, in, broker), 0);
-        in.close();
-    }
-    std::filesystem::remove(file);
     EXPECT_EQ(back->getClassTag(), Brick::classTag);
     EXPECT_EQ(back->getElementName(), Brick::ClassTraits::name);
     EXPECT_EQ(back->getMaterialTag(), 1);  // from its first material
