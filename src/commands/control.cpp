@@ -166,10 +166,14 @@ int check_physical_group_item(std::string type, int tag)
     return theDomain.check_physical_group_item(type, tag);
 }
 
-int add_element_beam_displacement_based(int, int, int, int, int, double, std::string, double, double, double,
-                                        double, double, double, double, double, double)
+int add_element_beam_displacement_based(int number, int, int, int, int, double, std::string, double, double,
+                                        double, double, double, double, double, double, double)
 {
-    return 0;
+    std::cerr << "Error: (add_element_beam_displacement_based) the beam_displacement_based element is not available; "
+                 "element # "
+              << number << " is not created. Use BeamColumnDispFiber3d or BeamColumnDispFiber3d_Corotational."
+              << std::endl;
+    return -1;
 }
 int query_domain_is_parallel() { return 0; }
 int restart_parallel_model(int, std::string) { return 0; }

@@ -6,12 +6,17 @@
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "elements/beams/AxialLink.h"
+#include "elements/beams/DispBeamColumn3d.h"
+#include "elements/beams/ElasticBeam_Corotational.h"
 #include "elements/beams/ElastomericBearingPlasticity3d.h"
 #include "elements/beams/ShearBeam.h"
 #include "elements/beams/Truss.h"
 #include "materials/nd/NDMaterialLT.h"
 #include "materials/uniaxial/ElasticMaterial.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
+#include "transformations/BeamIntegrationRules.h"
+#include "transformations/CorotCrdTransf3d.h"
+#include "transformations/LinearCrdTransf3d.h"
 
 namespace {
 
@@ -36,6 +41,47 @@ int addLineElement(std::unique_ptr<TwoNodeElement> element, const Refusal& refus
     }
     element.release();
     return 0;
+}
+
+Vector three(double x, double y, double z) {
+    Vector v(3);
+    v(0) = x, v(1) = y, v(2) = z;
+    return v;
+}
+
+// Both beam-column commands: the section looked up, the point count checked
+// against the Lobatto rule, the element built on copies of the section, the
+// rule and the transformation, then attached and added.
+int addBeamColumn(const char* command, bool corotational, int number, int node1, int node2, int points,
+                  int sectionTag, double rho, const Vector& vecxz, const Vector& offsetI, const Vector& offsetJ) {
+    SectionForceDeformation* section = theDomain.getSection(sectionTag);
+    if (section == nullptr) {
+        std::cerr << "domain failed to get section: " << sectionTag << std::endl
+                  << "Error: (" << command << ") section # " << sectionTag << " is not defined; element # "
+                  << number << " is not created." << std::endl;
+        return -1;
+    }
+    LobattoBeamIntegration rule;
+    if (!rule.acceptsSectionCount(points, std::cerr)) {
+        std::cerr << "Error: (" << command << ") element # " << number << ": number_of_integration_points = "
+                  << points << " is not a count of Lobatto points (" << rule.getMinSections() << " to "
+                  << rule.getMaxSections() << ")." << std::endl;
+        return -1;
+    }
+    std::unique_ptr<CrdTransf> transformation;
+    if (corotational)
+        transformation = std::make_unique<CorotCrdTransf3d>(1, vecxz, offsetI, offsetJ);
+    else
+        transformation = std::make_unique<LinearCrdTransf3d>(1, vecxz, offsetI, offsetJ);
+    SectionForceDeformation* sections[DispBeamColumn3d::maxSections];
+    for (auto& s : sections) s = section;
+    auto element = std::make_unique<DispBeamColumn3d>(number, node1, node2, points, sections, rule, *transformation,
+                                                      rho, 1);
+    if (!element->isComplete()) {
+        std::cerr << "Error: (" << command << ") element # " << number << " is not created." << std::endl;
+        return -1;
+    }
+    return addLineElement(std::move(element), {"WARNING: (", command, "Element number: "});
 }
 
 }  // namespace
@@ -120,4 +166,39 @@ int add_element_BearingElastomericPlasticity3d(int number, int node1, int node2,
     bearing->setMaterialTag(material);
     return addLineElement(std::move(bearing),
                           {"WARNING: (", command, "add_element_BearingElastomericPlasticity3d number: "});
+}
+
+int add_element_DispBeamColumn3d(int number, int node1, int node2, int number_of_integration_points,
+                                 int section_number, double mass_density, double vecxzPlane_X, double vecxzPlane_Y,
+                                 double vecxzPlane_Z, double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z,
+                                 double jntOffsetJ_X, double jntOffsetJ_Y, double jntOffsetJ_Z) {
+    return addBeamColumn("add_element_DispBeamColumn3d", false, number, node1, node2, number_of_integration_points,
+                         section_number, mass_density, three(vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z),
+                         three(jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z),
+                         three(jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z));
+}
+
+int add_element_DispBeamColumn3d_corotational(int number, int node1, int node2, int number_of_integration_points,
+                                              int section_number, double mass_density, double vecxzPlane_X,
+                                              double vecxzPlane_Y, double vecxzPlane_Z, double jntOffsetI_X,
+                                              double jntOffsetI_Y, double jntOffsetI_Z, double jntOffsetJ_X,
+                                              double jntOffsetJ_Y, double jntOffsetJ_Z) {
+    return addBeamColumn("add_element_DispBeamColumn3d_corotational", true, number, node1, node2,
+                         number_of_integration_points, section_number, mass_density,
+                         three(vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z),
+                         three(jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z),
+                         three(jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z));
+}
+
+int add_element_beam_elastic_corotational(int number, double cross_section, double elastic_modulus,
+                                          double shear_modulus, double torsion_Jx, double bending_Iy,
+                                          double bending_Iz, int node1, int node2, double mass_density,
+                                          double vecxzPlane_X, double vecxzPlane_Y, double vecxzPlane_Z,
+                                          double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z,
+                                          double jntOffsetJ_X, double jntOffsetJ_Y, double jntOffsetJ_Z) {
+    return addLineElement(std::make_unique<ElasticBeam_Corotational>(
+                              number, cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy,
+                              bending_Iz, node1, node2, mass_density, 0, vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z,
+                              jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z, jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z),
+                          {"WARNING: (", "add_element_beam_elastic_corotational", "ElasticBeam_Corotational: "});
 }

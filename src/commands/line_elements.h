@@ -1,7 +1,8 @@
 #pragma once
 // Commands that build the two-node line elements: the truss, the vertical
-// shear column, the Kelvin-Voigt spring-dashpot, the inerter and the
-// elastomeric bearing. Each checks its nodes (existence, DOF count, geometry)
+// shear column, the Kelvin-Voigt spring-dashpot, the inerter, the
+// elastomeric bearing, the displacement-based fibre beam-columns and the
+// corotational elastic beam. Each checks its nodes (existence, DOF count, geometry)
 // and its material before the element joins the model: 0 when the element
 // was added, -1 after the messages, nothing kept.
 
@@ -19,3 +20,26 @@ int add_element_BearingElastomericPlasticity3d(int number, int node1, int node2,
                                                double localYvector_X, double localYvector_Y, double localYvector_Z,
                                                double localZvector_X, double localZvector_Y, double localZvector_Z,
                                                double shear_length_ratio);
+
+// A DispBeamColumn3d on the linear (the second: the corotational)
+// transformation with number_of_integration_points Lobatto points (2 to 10),
+// each a copy of the section; consistent mass. The offsets are the rigid
+// joint offsets of the two ends (the corotational transformation ignores
+// them, with its message).
+int add_element_DispBeamColumn3d(int number, int node1, int node2, int number_of_integration_points,
+                                 int section_number, double mass_density, double vecxzPlane_X, double vecxzPlane_Y,
+                                 double vecxzPlane_Z, double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z,
+                                 double jntOffsetJ_X, double jntOffsetJ_Y, double jntOffsetJ_Z);
+int add_element_DispBeamColumn3d_corotational(int number, int node1, int node2, int number_of_integration_points,
+                                              int section_number, double mass_density, double vecxzPlane_X,
+                                              double vecxzPlane_Y, double vecxzPlane_Z, double jntOffsetI_X,
+                                              double jntOffsetI_Y, double jntOffsetI_Z, double jntOffsetJ_X,
+                                              double jntOffsetJ_Y, double jntOffsetJ_Z);
+// An ElasticBeam_Corotational (joint offsets are ignored, with a message; a
+// zero torsion constant becomes 1.0e10, with a message).
+int add_element_beam_elastic_corotational(int number, double cross_section, double elastic_modulus,
+                                          double shear_modulus, double torsion_Jx, double bending_Iy,
+                                          double bending_Iz, int node1, int node2, double mass_density,
+                                          double vecxzPlane_X, double vecxzPlane_Y, double vecxzPlane_Z,
+                                          double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z,
+                                          double jntOffsetJ_X, double jntOffsetJ_Y, double jntOffsetJ_Z);

@@ -20,8 +20,6 @@ using fixed3::addSkew;
 using fixed3::addSkewProduct;
 using fixed3::Vec3;
 
-CorotCrdTransf3d::Frame CorotCrdTransf3d::frame = {};
-const CorotCrdTransf3d* CorotCrdTransf3d::frameOwner = nullptr;
 
 namespace {
 
@@ -125,9 +123,7 @@ CorotCrdTransf3d::CorotCrdTransf3d(int tag, const Vector& vecxzPlane, const Vect
     }
 }
 
-CorotCrdTransf3d::~CorotCrdTransf3d() {
-    if (frameOwner == this) frameOwner = nullptr;
-}
+CorotCrdTransf3d::~CorotCrdTransf3d() = default;
 
 CrdTransf* CorotCrdTransf3d::getCopy3d() {
     auto* copy = new CorotCrdTransf3d(getTag(), toVector(vAxis), toVector(nodeIOffset), toVector(nodeJOffset));
@@ -158,7 +154,7 @@ int CorotCrdTransf3d::getLocalAxes(Vector& x, Vector& y, Vector& z) {
         dx[i] = (xJ(i) + nodeJOffset[i]) - (xI(i) + nodeIOffset[i]) - initialDisp(0, i) + initialDisp(1, i);
     L = fixed3::norm(dx);
     if (L == 0.0) {
-        std::cerr << "\nCorotCrdTransf3d::computeElemtLengthAndOrien: 0 length\n";
+        std::cerr << "\n" << messageName << "::computeElemtLengthAndOrien: 0 length\n";
         return -2;
     }
     xAxis = dx / L;
@@ -166,7 +162,7 @@ int CorotCrdTransf3d::getLocalAxes(Vector& x, Vector& y, Vector& z) {
     Vec3 yAxis = cross(vAxis, xAxis);
     const double ynorm = fixed3::norm(yAxis);
     if (ynorm == 0.0) {
-        std::cerr << "\nCorotCrdTransf3d::getElementLengthAndOrientation"
+        std::cerr << "\n" << messageName << "::getElementLengthAndOrientation"
                   << "\nvector v that defines plane xz is parallel to x axis\n";
         return -3;
     }
@@ -237,7 +233,7 @@ int CorotCrdTransf3d::update() {
 
     // The same displacements as at this object's last update, whose frame
     // is still the shared one: every value would come out the same.
-    if (frameCurrent && frameOwner == this) {
+    if (frameCurrent) {
         bool same = true;
         for (int i = 0; i < 3; ++i)
             same = same && dI[i] == seenTranslation[i] && dJ[i] == seenTranslation[3 + i] && dI[3 + i] == alphaI[i] &&
@@ -286,11 +282,11 @@ int CorotCrdTransf3d::update() {
     const Vec3 dx = xJI + dJI;
     Ln = fixed3::norm(dx);
     if (Ln == 0.0) {
-        std::cerr << "\nCorotCrdTransf3d::update: 0 deformed length\n";
+        std::cerr << "\n" << messageName << "::update: 0 deformed length\n";
         return -2;
     }
     if (halfTurn) {
-        std::cerr << "\nCorotCrdTransf3d::update: end triads turned 180 degrees against each other\n";
+        std::cerr << "\n" << messageName << "::update: end triads turned 180 degrees against each other\n";
         return -3;
     }
     const Vec3 gamma = corot::getTangScaledPseudoVectorFromQuaternion(qGamma);
@@ -316,7 +312,7 @@ int CorotCrdTransf3d::update() {
                                  (dot(ri1, e3) - dot(ri3, e1)) / 2.0};
         for (int k = 0; k < 3; ++k) {
             if (!(std::abs(sines[k]) < 1.0 - singularTolerance)) {
-                std::cerr << "\nCorotCrdTransf3d::update: natural rotation of 90 degrees at end "
+                std::cerr << "\n" << messageName << "::update: natural rotation of 90 degrees at end "
                           << (end == 0 ? "I" : "J") << "\n";
                 return -3;
             }
@@ -340,8 +336,7 @@ int CorotCrdTransf3d::update() {
         ulPrev[i] = ul[i];
         ul[i] = next[i];
     }
-    compTransfMatrixBasicGlobal();
-    frameOwner = this;
+    compTransfMatrixBasicGlobal(frame, Ln);
     frameCurrent = true;
     return 0;
 }
@@ -422,7 +417,7 @@ const Vector& CorotCrdTransf3d::getPointGlobalDisplFromBasic(double, const Vecto
 
 // ---------------------------------------------------------------- tangent map
 
-void CorotCrdTransf3d::getLMatrix(const Vec3& ri, double (&out)[12][3]) {
+void CorotCrdTransf3d::getLMatrix(const Frame& frame, const Vec3& ri, double (&out)[12][3]) {
     const Vec3 e1 = frame.e.col(0);
     const Vec3 r1 = frame.Rbar.col(0);
     const Mat3& A = frame.A;
@@ -439,13 +434,13 @@ void CorotCrdTransf3d::getLMatrix(const Vec3& ri, double (&out)[12][3]) {
         }
 }
 
-void CorotCrdTransf3d::compTransfMatrixBasicGlobal() {
+void CorotCrdTransf3d::compTransfMatrixBasicGlobal(Frame& frame, double Ln) {
     const Vec3 e1 = frame.e.col(0);
     const Vec3 e2 = frame.e.col(1);
     const Vec3 e3 = frame.e.col(2);
     frame.A = (1.0 / Ln) * (Mat3::identity() - outer(e1, e1));
-    getLMatrix(frame.Rbar.col(1), frame.Lr2);
-    getLMatrix(frame.Rbar.col(2), frame.Lr3);
+    getLMatrix(frame, frame.Rbar.col(1), frame.Lr2);
+    getLMatrix(frame, frame.Rbar.col(2), frame.Lr3);
     const Mat3& A = frame.A;
     auto& T = frame.T;
     for (auto& row : T)
@@ -522,7 +517,8 @@ const Vector& CorotCrdTransf3d::getGlobalResistingForce(const Vector& pb, const 
     return pg;
 }
 
-void CorotCrdTransf3d::materialStiffness(const Matrix& kb, const double (&diagonal)[7], double (&K)[12][12]) const {
+void CorotCrdTransf3d::materialStiffness(const Frame& frame, const Matrix& kb, const double (&diagonal)[7],
+                                         double (&K)[12][12]) {
     // M = Tp^T kb Tp + diag(diagonal) in the natural space, then K = T^T M T.
     double M[7][7] = {};
     for (const TpEntry& a : Tp)
@@ -616,7 +612,7 @@ const Matrix& CorotCrdTransf3d::getGlobalStiffMatrix(const Matrix& kb, const Vec
         m[i] = pl[i] / (2.0 * frame.cosines[i]);
         arcsine[i] = pl[i] * (frame.sines[i] / frame.cosines[i]);
     }
-    materialStiffness(kb, arcsine, K);
+    materialStiffness(frame, kb, arcsine, K);
 
     const Vec3 e1 = frame.e.col(0);
     const Vec3 e2 = frame.e.col(1);
@@ -722,7 +718,23 @@ const Matrix& CorotCrdTransf3d::getGlobalStiffMatrix(const Matrix& kb, const Vec
 const Matrix& CorotCrdTransf3d::getInitialGlobalStiffMatrix(const Matrix& kb) {
     double K[12][12] = {};
     const double noDiagonal[7] = {};
-    if (update() == 0) materialStiffness(kb, noDiagonal, K);
+    if (update() == 0) materialStiffness(frame, kb, noDiagonal, K);
+    return copyOut(K);
+}
+
+const Matrix& CorotCrdTransf3d::getUndeformedGlobalStiffMatrix(const Matrix& kb) {
+    // Both triads, their mean and the frame are the local axes (the
+    // columns of R0^T); no natural rotation, the initial chord.
+    Frame initial = {};
+    const Mat3 axes = fixed3::transpose(R0);
+    initial.RI = initial.RJ = initial.Rbar = initial.e = axes;
+    for (int i = 0; i < 6; ++i) initial.cosines[i] = 1.0;
+    double K[12][12] = {};
+    const double noDiagonal[7] = {};
+    if (L != 0.0) {
+        compTransfMatrixBasicGlobal(initial, L);
+        materialStiffness(initial, kb, noDiagonal, K);
+    }
     return copyOut(K);
 }
 

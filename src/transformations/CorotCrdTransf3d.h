@@ -20,10 +20,13 @@
 // T^T Tp^T pb and the tangent stiffness its derivative, material part
 // T^T Tp^T kb Tp T plus the geometric part from the variation of T.
 //
-// The frame, the triads and T are class-shared and hold the values of the
-// object that ran update last; the force and stiffness operations run
-// update first, so they always work on the asking object's state. Joint
-// offsets are not supported (they are set to zero with a message).
+// Each object keeps the frame, the triads and T of its last successful
+// update; the force and stiffness operations run update first, which finds
+// the same trial state and recomputes nothing, so an element's resisting
+// force and tangent after the analysis's update cost no second update.
+// Joint offsets are not supported (they are set to zero with a message).
+// Messages name the class, or the element that set its name with
+// setMessageName (an element that is a thin layer over the transformation).
 class CorotCrdTransf3d : public CrdTransf {
 public:
     static constexpr int classTag = CRDTR_TAG_CorotCrdTransf3d;
@@ -65,6 +68,10 @@ public:
     const Vector& getGlobalResistingForce(const Vector& basicForce, const Vector& p0) override;
     const Matrix& getGlobalStiffMatrix(const Matrix& basicStiff, const Vector& basicForce) override;
     const Matrix& getInitialGlobalStiffMatrix(const Matrix& basicStiff) override;
+    // T^T Tp^T kb Tp T with the T of the initial configuration (both end
+    // triads and the frame equal to the local axes, the initial chord): the
+    // small-displacement stiffness, whatever the current state. No update.
+    const Matrix& getUndeformedGlobalStiffMatrix(const Matrix& basicStiff);
     const Matrix& getGlobalMatrixFromLocal(const Matrix& local) override;
     const Vector& getPointGlobalCoordFromLocal(const Vector& localCoords) override;
     const Vector& getPointGlobalDisplFromBasic(double xi, const Vector& basicDisps) override;
@@ -76,13 +83,18 @@ public:
 
     // Trial natural deformation i (0 to 6).
     double getNaturalDeformation(int i) const { return ul[i]; }
+    // The local axes of the initial configuration as rows (x, y, z), set
+    // by initialize.
+    const fixed3::Mat3& getInitialAxes() const { return R0; }
+    // The class name its messages begin with (a string that outlives it).
+    void setMessageName(const char* name) { messageName = name; }
 
 private:
     using Vec3 = fixed3::Vec3;
     using Mat3 = fixed3::Mat3;
     using Quaternion = corot::Quaternion;
 
-    // The class-shared state of the last successful update.
+    // The state of the last successful update.
     struct Frame {
         Mat3 RI, RJ;    // end triads
         Mat3 Rbar;      // mean rotation, columns r1, r2, r3
@@ -95,14 +107,12 @@ private:
         double sines[6];
         double cosines[6];
     };
-    static Frame frame;
-    // The object whose successful update the frame holds.
-    static const CorotCrdTransf3d* frameOwner;
 
     // The frame's L matrix of ri (12x3).
-    static void getLMatrix(const Vec3& ri, double (&out)[12][3]);
-    // Assembles A, Lr2, Lr3 and T of the frame for the natural deformations ul.
-    void compTransfMatrixBasicGlobal();
+    static void getLMatrix(const Frame& f, const Vec3& ri, double (&out)[12][3]);
+    // Assembles A, Lr2, Lr3 and T of a frame whose triads, axes, sines and
+    // cosines are set, for the deformed length Ln.
+    static void compTransfMatrixBasicGlobal(Frame& f, double Ln);
     // Adds factor times the frame's Ks2 matrix of ri and z, by its three
     // kinds of 3x3 blocks: translation (added at I-I and J-J, subtracted at
     // I-J and J-I), translation-rotation (added at I-rotation I and
@@ -115,8 +125,9 @@ private:
     // Sets alphaI, alphaJ from the nodes' trial rotations.
     void rotationsFromNodes();
     Quaternion initialQuaternion() const;
-    // T^T (Tp^T kb Tp + diag(diagonal)) T into K.
-    void materialStiffness(const Matrix& kb, const double (&diagonal)[7], double (&K)[12][12]) const;
+    // T^T (Tp^T kb Tp + diag(diagonal)) T into K, with the T of f.
+    static void materialStiffness(const Frame& f, const Matrix& kb, const double (&diagonal)[7],
+                                  double (&K)[12][12]);
     static const Matrix& copyOut(const double (&K)[12][12]);
 
     Vec3 vAxis = {};
@@ -141,11 +152,12 @@ private:
     // Set by receiveSelf: initialize keeps the recorded committed triads.
     bool triadsFromRecord = false;
     // The translations seen by the last update (the rotations are alphaI,
-    // alphaJ), and whether the shared frame, when this object owns it, is
-    // that of these displacements. An update that finds the same
-    // displacements then has nothing to recompute.
+    // alphaJ), and whether the frame is that of these displacements. An
+    // update that finds the same displacements has nothing to recompute.
     double seenTranslation[6] = {};
     bool frameCurrent = false;
+    Frame frame = {};
+    const char* messageName = "CorotCrdTransf3d";
 };
 
 #endif

@@ -2,6 +2,8 @@
 
 #include "domain/FEM_ObjectBroker.h"
 #include "elements/beams/AxialLink.h"
+#include "elements/beams/DispBeamColumn3d.h"
+#include "elements/beams/ElasticBeam_Corotational.h"
 #include "elements/beams/ElastomericBearingPlasticity3d.h"
 #include "elements/beams/ShearBeam.h"
 #include "elements/beams/Truss.h"
@@ -15,7 +17,8 @@ bool enter() {
 
 void registerLineElementClasses() {
     static const bool registered =
-        enter<Truss, ShearBeam, Dashpot_KelvinVoigt, Inerter, ElastomericBearingPlasticity3d>();
+        enter<Truss, ShearBeam, Dashpot_KelvinVoigt, Inerter, ElastomericBearingPlasticity3d, DispBeamColumn3d,
+              ElasticBeam_Corotational>();
     (void)registered;
 }
 

@@ -26,6 +26,7 @@ public:
     int revertToStart() override { return 0; }
     SectionForceDeformation* getCopy() override;
     double getCrossSectionArea() override { return A; }
+    bool givesCrossSectionArea() const override { return true; }
 
     void stiffnesses(double (&k)[4]) const;
     void fields(uniaxial::RecordCursor& r) { r.tag()(E)(A)(Iz)(Iy)(G)(J); }

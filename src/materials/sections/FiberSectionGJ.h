@@ -58,6 +58,9 @@ public:
     std::vector<float> getFibersLocation() override;
     std::vector<float> getFibersCrossSectionArea() override;
     const Vector& getSectionMomentOfInertia() override;
+    bool givesCrossSectionArea() const override { return true; }
+    bool givesMomentsOfInertia() const override { return true; }
+    bool givesEnergyIncrements() const override { return true; }
 
     double getTorsionalStiffness() const { return GJ; }
     // Centroid (y, z) of the fibres.

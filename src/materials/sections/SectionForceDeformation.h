@@ -78,6 +78,13 @@ public:
     virtual std::vector<float> getFibersCrossSectionArea();
     virtual const Vector& getSectionMomentOfInertia();
 
+    // Whether this class answers getCrossSectionArea, the moments of
+    // inertia and the energy-density increments (the base's versions only
+    // print their message): an element asks before it relies on them.
+    virtual bool givesCrossSectionArea() const { return false; }
+    virtual bool givesMomentsOfInertia() const { return false; }
+    virtual bool givesEnergyIncrements() const { return false; }
+
 private:
     const Matrix& invertInto(const Matrix& tangent);
 

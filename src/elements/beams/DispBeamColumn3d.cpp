@@ -1,0 +1,777 @@
+#include "elements/beams/DispBeamColumn3d.h"
+
+#include <cmath>
+#include <iostream>
+
+#include "domain/BeamLoads.h"
+#include "domain/Channel.h"
+#include "domain/ElementSelfWeight.h"
+#include "domain/ElementalLoad.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "domain/Node.h"
+
+namespace {
+
+// The row of the strain-displacement matrix b that a section response takes,
+// by its code: the basic values it reads (count and columns) and whether it
+// is a bending response, whose factors are 6 xi - 4 and 6 xi - 2 (the
+// others read one basic value with factor 1). Shear responses read none.
+struct CodeRow {
+    int count;
+    int column[2];
+    bool bending;
+};
+constexpr CodeRow codeRows[7] = {
+    {0, {0, 0}, false},  // no such code
+    {2, {1, 2}, true},   // SectionCode::MZ
+    {1, {0, 0}, false},  // SectionCode::P
+    {0, {0, 0}, false},  // SectionCode::VY
+    {2, {3, 4}, true},   // SectionCode::MY
+    {0, {0, 0}, false},  // SectionCode::VZ
+    {1, {5, 0}, false},  // SectionCode::T
+};
+
+// One response's row of b at a location: columns and factors.
+struct Row {
+    int count;
+    int column[2];
+    double factor[2];
+};
+
+inline Row rowOf(int code, double xi) {
+    const CodeRow& c = codeRows[code >= 1 && code <= 6 ? code : 0];
+    Row r = {c.count, {c.column[0], c.column[1]}, {1.0, 0.0}};
+    if (c.bending) {
+        r.factor[0] = 6.0 * xi - 4.0;
+        r.factor[1] = 6.0 * xi - 2.0;
+    }
+    return r;
+}
+
+// Results and work storage of all beam-columns; valid until the next call
+// on any of them.
+struct Shared {
+    Matrix K = Matrix(12, 12);
+    Vector P = Vector(12);
+    Matrix kb = Matrix(6, 6);
+    Matrix kbInitial = Matrix(6, 6);
+    Matrix localMass = Matrix(12, 12);
+    Matrix gaussPoints = Matrix(2, 3);
+    double workArea[DispBeamColumn3d::maxSectionOrder] = {};
+    std::vector<float> output = std::vector<float>(DispBeamColumn3d::numberOfOutputs, 0.0f);
+    std::vector<float> energyDensity = std::vector<float>(DispBeamColumn3d::energyOutputs, 0.0f);
+    std::vector<float> energy = std::vector<float>(DispBeamColumn3d::energyOutputs, 0.0f);
+    std::vector<float> energyTotal = std::vector<float>(5, 0.0f);
+    Vector data = Vector(14);
+};
+Shared& shared() {
+    static Shared s;
+    return s;
+}
+
+constexpr int fibreSectionClassTag = SEC_TAG_FiberSectionGJ;
+
+const Matrix& keep(const Matrix& m) {
+    Matrix& K = shared().K;
+    K = m;
+    return K;
+}
+
+// Database tag of a part: a fresh one from the channel when it has none.
+int dbTagOf(MovableObject& part, Channel& channel) {
+    int tag = part.getDbTag();
+    if (tag == 0) {
+        tag = channel.getDbTag();
+        if (tag != 0) part.setDbTag(tag);
+    }
+    return tag;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- construction
+
+DispBeamColumn3d::DispBeamColumn3d(int tag, int nodeI, int nodeJ, int count, SectionForceDeformation** sections,
+                                   BeamIntegration& rule, CrdTransf& transformation, double rho, int cMass)
+    : SixDofBeam(tag, classTag, nodeI, nodeJ, rho), cMass(cMass) {
+    if (count < 1 || count > maxSections) {
+        std::cerr << "DispBeamColumn3d::DispBeamColumn3d -- element " << tag << ": " << count
+                  << " sections; a beam-column takes 1 to " << maxSections << std::endl;
+        return;
+    }
+    numSections = count;
+    for (int i = 0; i < count; ++i) {
+        if (sections[i] != nullptr) theSections[i].reset(sections[i]->getCopy());
+        if (!theSections[i]) {
+            std::cerr << "DispBeamColumn3d::DispBeamColumn3d -- failed to get a copy of section model: " << i
+                      << std::endl;
+            return;
+        }
+        if (theSections[i]->getOrder() > maxSectionOrder) {
+            std::cerr << "DispBeamColumn3d::DispBeamColumn3d -- section " << i << " has "
+                      << theSections[i]->getOrder() << " responses; a beam-column takes at most " << maxSectionOrder
+                      << std::endl;
+            return;
+        }
+    }
+    beamInt.reset(rule.getCopy());
+    if (!beamInt) {
+        std::cerr << "DispBeamColumn3d::DispBeamColumn3d - failed to copy beam integration" << std::endl;
+        return;
+    }
+    crdTransf.reset(transformation.getCopy3d());
+    if (!crdTransf) {
+        std::cerr << "DispBeamColumn3d::DispBeamColumn3d - failed to copy coordinate transformation" << std::endl;
+        return;
+    }
+    complete = true;
+}
+
+DispBeamColumn3d::DispBeamColumn3d() : SixDofBeam(0, classTag, 0, 0, 0.0) {}
+
+DispBeamColumn3d::~DispBeamColumn3d() = default;
+
+int DispBeamColumn3d::attachNodes(Domain* domain) {
+    if (!complete) {
+        std::cerr << "DispBeamColumn3d::setDomain -- element " << getTag()
+                  << " lacks its sections, rule or transformation" << std::endl;
+        detach();
+        return -1;
+    }
+    if (findSixDofNodes(domain, "DispBeamColumn3d") != 0) return -1;
+    if (crdTransf->initialize(theNodes[0], theNodes[1]) != 0 || crdTransf->getInitialLength() == 0.0) {
+        std::cerr << "DispBeamColumn3d::setDomain -- element " << getTag()
+                  << ": its coordinate transformation cannot be set up (zero length, or the xz-plane vector along"
+                     " the member)"
+                  << std::endl;
+        detach();
+        return -1;
+    }
+    length = crdTransf->getInitialLength();
+    markAttached(domain);
+    update();
+    return 0;
+}
+
+// ---------------------------------------------------------------- state
+
+int DispBeamColumn3d::commitState() {
+    int result = Element::commitState();
+    if (result != 0) std::cerr << "DispBeamColumn3d::commitState () - failed in base class";
+    for (int i = 0; i < numSections; ++i) result += theSections[i]->commitState();
+    if (crdTransf) result += crdTransf->commitState();
+    dampingWorkSum += dampingWorkStep;
+    return result;
+}
+
+int DispBeamColumn3d::revertToLastCommit() {
+    int result = 0;
+    for (int i = 0; i < numSections; ++i) result += theSections[i]->revertToLastCommit();
+    if (crdTransf && attached()) result += crdTransf->revertToLastCommit();
+    dampingWorkStep = 0.0;
+    return result;
+}
+
+int DispBeamColumn3d::revertToStart() {
+    int result = 0;
+    for (int i = 0; i < numSections; ++i) result += theSections[i]->revertToStart();
+    if (crdTransf && attached()) result += crdTransf->revertToStart();
+    return result;
+}
+
+void DispBeamColumn3d::locationsAndWeights(double (&xi)[maxSections], double (&wt)[maxSections]) {
+    const double L = crdTransf->getInitialLength();
+    beamInt->getSectionLocations(numSections, L, xi);
+    beamInt->getSectionWeights(numSections, L, wt);
+}
+
+int DispBeamColumn3d::update() {
+    if (!active()) return -1;
+    const int transformation = crdTransf->update();
+    const Vector& basic = crdTransf->getBasicTrialDisp();
+    const double L = crdTransf->getInitialLength();
+    const double v[6] = {basic(0) / L, basic(1) / L, basic(2) / L, basic(3) / L, basic(4) / L, basic(5) / L};
+    double xi[maxSections], wt[maxSections];
+    locationsAndWeights(xi, wt);
+
+    int result = 0;
+    double* work = shared().workArea;
+    for (int i = 0; i < numSections; ++i) {
+        SectionForceDeformation& section = *theSections[i];
+        const int n = section.getOrder();
+        const ID& code = section.getType();
+        for (int j = 0; j < n; ++j) {
+            const Row r = rowOf(code(j), xi[i]);
+            double e = 0.0;
+            for (int a = 0; a < r.count; ++a) e += r.factor[a] * v[r.column[a]];
+            work[j] = e;
+        }
+        Vector e(work, n);
+        result += section.setTrialSectionDeformation(e);
+    }
+
+    // Work of the damping forces over the step's displacement increment; it
+    // joins the running sum when the step is committed.
+    dampingWorkStep = 0.0;
+    if (getDamping_a0() != 0.0 || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0) {
+        const Vector& F = getRayleighDampingForces();
+        double du[12];
+        gather(&Node::getIncrDisp, du);
+        for (int k = 0; k < 12; ++k) dampingWorkStep += F(k) * du[k];
+    }
+
+    if (result != 0) {
+        std::cerr << "DispBeamColumn3d::update() - failed setTrialSectionDeformations()" << std::endl;
+        return result;
+    }
+    return transformation < 0 ? transformation : 0;
+}
+
+// ---------------------------------------------------------------- sections to basic forces
+
+void DispBeamColumn3d::sweepSections(Matrix* kbOut, bool initialTangents) {
+    const double L = crdTransf->getInitialLength();
+    double xi[maxSections], wt[maxSections];
+    locationsAndWeights(xi, wt);
+    double kb[6][6] = {};
+    double qs[6] = {};
+    Row rows[maxSectionOrder];
+    for (int i = 0; i < numSections; ++i) {
+        SectionForceDeformation& section = *theSections[i];
+        const int n = section.getOrder();
+        const ID& code = section.getType();
+        for (int j = 0; j < n; ++j) rows[j] = rowOf(code(j), xi[i]);
+        if (!initialTangents) {
+            const Vector& s = section.getStressResultant();
+            for (int j = 0; j < n; ++j) {
+                const double sj = s(j) * wt[i];
+                for (int a = 0; a < rows[j].count; ++a) qs[rows[j].column[a]] += rows[j].factor[a] * sj;
+            }
+        }
+        if (kbOut == nullptr) continue;
+        const Matrix& ks = initialTangents ? section.getInitialTangent() : section.getSectionTangent();
+        const double f = wt[i] / L;
+        for (int j = 0; j < n; ++j) {
+            const Row& rj = rows[j];
+            if (rj.count == 0) continue;
+            for (int k = 0; k < n; ++k) {
+                const Row& rk = rows[k];
+                if (rk.count == 0) continue;
+                const double kjk = f * ks(j, k);
+                for (int a = 0; a < rj.count; ++a)
+                    for (int b = 0; b < rk.count; ++b)
+                        kb[rj.column[a]][rk.column[b]] += rj.factor[a] * kjk * rk.factor[b];
+            }
+        }
+    }
+    if (kbOut != nullptr)
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 6; ++c) (*kbOut)(r, c) = kb[r][c];
+    if (initialTangents) return;
+    for (int k = 0; k < 6; ++k) q[k] = qs[k] + (k < 5 ? q0[k] : 0.0);
+}
+
+const Vector& DispBeamColumn3d::getResistingForce() {
+    Vector& P = shared().P;
+    if (!active()) {
+        P.Zero();
+        return P;
+    }
+    sweepSections(nullptr, false);
+    const Vector basic(q, 6);
+    const Vector reactions(p0, 5);
+    P = crdTransf->getGlobalResistingForce(basic, reactions);
+    P.addVector(1.0, Q, -1.0);
+    return P;
+}
+
+const Matrix& DispBeamColumn3d::getTangentStiff() {
+    Shared& s = shared();
+    if (!active()) {
+        s.K.Zero();
+        return s.K;
+    }
+    sweepSections(&s.kb, false);
+    const Vector basic(q, 6);
+    return keep(crdTransf->getGlobalStiffMatrix(s.kb, basic));
+}
+
+const Matrix& DispBeamColumn3d::getInitialBasicStiff() {
+    Shared& s = shared();
+    if (!complete) {
+        s.kbInitial.Zero();
+        return s.kbInitial;
+    }
+    sweepSections(&s.kbInitial, true);
+    return s.kbInitial;
+}
+
+const Matrix& DispBeamColumn3d::getInitialStiff() {
+    Shared& s = shared();
+    if (!active()) {
+        s.K.Zero();
+        return s.K;
+    }
+    return keep(crdTransf->getInitialGlobalStiffMatrix(getInitialBasicStiff()));
+}
+
+// ---------------------------------------------------------------- mass and loads
+
+double DispBeamColumn3d::getCrossSectionArea() {
+    return numSections > 0 ? theSections[0]->getCrossSectionArea() : 0.0;
+}
+
+void DispBeamColumn3d::massProperties(double& A, double& Iz, double& Iy, double& J) {
+    A = Iz = Iy = J = 0.0;
+    SectionForceDeformation& section = *theSections[0];
+    if (!section.givesCrossSectionArea()) {
+        static bool said = false;
+        if (!said)
+            std::cerr << "DispBeamColumn3d: a section of class tag " << section.getClassTag()
+                      << " gives no cross-section area; beam-columns on it have no mass (said once)" << std::endl;
+        said = true;
+        return;
+    }
+    A = section.getCrossSectionArea();
+    if (cMass == 0) return;
+    if (!section.givesMomentsOfInertia()) {
+        static bool said = false;
+        if (!said)
+            std::cerr << "DispBeamColumn3d: a section of class tag " << section.getClassTag()
+                      << " gives no moments of inertia; the consistent mass of beam-columns on it has no rotary and"
+                         " torsional inertia (said once)"
+                      << std::endl;
+        said = true;
+        return;
+    }
+    const Vector& I = section.getSectionMomentOfInertia();
+    Iz = I(0), Iy = I(1), J = I(2);
+}
+
+const Matrix& DispBeamColumn3d::getMass() {
+    Matrix& M = sharedMass();
+    M.Zero();
+    if (rho == 0.0 || !active()) return M;
+    const double L = crdTransf->getInitialLength();
+    double A, Iz, Iy, J;
+    massProperties(A, Iz, Iy, J);
+    if (cMass == 0) {
+        const double m = 0.5 * rho * A * L;
+        for (int i : {0, 1, 2, 6, 7, 8}) M(i, i) = m;
+        return M;
+    }
+    Matrix& ml = shared().localMass;
+    consistentMass(rho * A * L, L, A, Iz, Iy, J, ml);
+    return globalMass(*crdTransf, ml);
+}
+
+void DispBeamColumn3d::zeroLoad() {
+    SixDofBeam::zeroLoad();
+    for (int i = 0; i < 5; ++i) q0[i] = p0[i] = 0.0;
+}
+
+int DispBeamColumn3d::addLoad(ElementalLoad* load, double loadFactor) {
+    int type = 0;
+    const Vector& data = load->getData(type, loadFactor);
+    const double L = active() ? crdTransf->getInitialLength() : 0.0;
+    if (type == Beam3dUniformLoad::classTagBeam3dUniformLoad) {
+        const double wy = data(0) * loadFactor, wz = data(1) * loadFactor, wx = data(2) * loadFactor;
+        p0[0] -= wx * L;
+        p0[1] -= 0.5 * wy * L;
+        p0[2] -= 0.5 * wy * L;
+        p0[3] -= 0.5 * wz * L;
+        p0[4] -= 0.5 * wz * L;
+        q0[0] -= 0.5 * wx * L;
+        q0[1] -= wy * L * L / 12.0;
+        q0[2] += wy * L * L / 12.0;
+        q0[3] += wz * L * L / 12.0;
+        q0[4] -= wz * L * L / 12.0;
+        return 0;
+    }
+    if (type == Beam3dPointLoad::classTagBeam3dPointLoad) {
+        const double Py = data(0) * loadFactor, Pz = data(1) * loadFactor, N = data(2) * loadFactor;
+        const double aOverL = data(3);
+        if (aOverL < 0.0 || aOverL > 1.0) return 0;
+        const double a = aOverL * L, b = L - a;
+        p0[0] -= N;
+        p0[1] -= (1.0 - aOverL) * Py;
+        p0[2] -= aOverL * Py;
+        p0[3] -= (1.0 - aOverL) * Pz;
+        p0[4] -= aOverL * Pz;
+        q0[0] -= aOverL * N;
+        q0[1] -= a * b * b * Py / (L * L);
+        q0[2] += a * a * b * Py / (L * L);
+        q0[3] += a * b * b * Pz / (L * L);
+        q0[4] -= a * a * b * Pz / (L * L);
+        return 0;
+    }
+    if (type == ElementSelfWeight::classTagElementSelfWeight) {
+        if (rho == 0.0 || !active()) return 0;
+        addSelfWeight(data, loadFactor);
+        return 0;
+    }
+    std::cerr << "DispBeamColumn3d::addLoad() -- load type unknown for element with tag: " << getTag() << std::endl;
+    return -1;
+}
+
+int DispBeamColumn3d::addInertiaLoadToUnbalance(const Vector& accel) {
+    if (rho == 0.0 || !active()) return 0;
+    return addSupportInertia(accel, "DispBeamColumn3d");
+}
+
+const Vector& DispBeamColumn3d::getResistingForceIncInertia() {
+    getResistingForce();
+    Vector& P = shared().P;
+    if (!active()) return P;
+    const bool stiffnessTerms = getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0;
+    bool damping = stiffnessTerms;
+    if (rho != 0.0) {
+        addInertiaForces(P);
+        damping = damping || getDamping_a0() != 0.0;
+    }
+    if (damping) {
+        // The damping forces form the matrices in shared storage: keep P.
+        double p[12];
+        for (int i = 0; i < 12; ++i) p[i] = P(i);
+        const Vector& F = getRayleighDampingForces();
+        for (int i = 0; i < 12; ++i) P(i) = p[i] + F(i);
+    }
+    return P;
+}
+
+// ---------------------------------------------------------------- outputs
+
+const Matrix& DispBeamColumn3d::getGaussCoordinates() {
+    Matrix& X = shared().gaussPoints;
+    X.Zero();
+    for (int a = 0; a < 2; ++a)
+        if (theNodes[a] != nullptr) {
+            const Vector& c = theNodes[a]->getCrds();
+            for (int k = 0; k < 3; ++k) X(a, k) = c(k);
+        }
+    return X;
+}
+
+const std::vector<float>& DispBeamColumn3d::getElementOutput() {
+    std::vector<float>& out = shared().output;
+    const double L = crdTransf ? crdTransf->getInitialLength() : 0.0;
+    const double Vy = L != 0.0 ? (q[1] + q[2]) / L : 0.0;
+    const double Vz = L != 0.0 ? (q[3] + q[4]) / L : 0.0;
+    const double values[12] = {p0[0] - q[0], Vy + p0[1], p0[3] - Vz, -q[5], q[3], q[1],
+                               q[0],         p0[2] - Vy, Vz + p0[4], q[5],  q[4], q[2]};
+    for (int i = 0; i < 12; ++i) out[i] = static_cast<float>(values[i]);
+    return out;
+}
+
+const std::vector<float>& DispBeamColumn3d::getEnergyDensityElementOutput() {
+    Shared& s = shared();
+    std::vector<float>& D = s.energyDensity;
+    for (float& d : D) d = 0.0f;
+    if (!active()) return D;
+    double wt[maxSections], xi[maxSections];
+    locationsAndWeights(xi, wt);
+    const double L = crdTransf->getInitialLength();
+    SectionForceDeformation& first = *theSections[0];
+    const double A = first.givesCrossSectionArea() ? first.getCrossSectionArea() : 0.0;
+    const double V = L * A;
+
+    // Sections that keep no energies give none (asked once, not per call).
+    if (first.givesEnergyIncrements()) {
+        double se = 0.0, pf = 0.0, pd = 0.0;
+        for (int i = 0; i < numSections; ++i) {
+            se += wt[i] * theSections[i]->getSectionEnergyDensity_SE_Incr();
+            pf += wt[i] * theSections[i]->getSectionEnergyDensity_PF_Incr();
+            pd += wt[i] * theSections[i]->getSectionEnergyDensity_PD_Incr();
+        }
+        D[2] = static_cast<float>(se);
+        D[4] = static_cast<float>(pf);
+        D[6] = static_cast<float>(pd);
+    }
+
+    // Kinetic energy of the nodes' velocities through the mass, per volume;
+    // without a volume there is no density.
+    double k = 0.0;
+    if (V != 0.0 && rho != 0.0) {
+        const Matrix& M = getMass();
+        double v[12];
+        gather(&Node::getTrialVel, v);
+        double KE = 0.0;
+        for (int i = 0; i < 12; ++i)
+            for (int j = 0; j < 12; ++j) KE += v[i] * M(i, j) * v[j];
+        k = 0.5 * KE / V;
+    }
+    D[0] = static_cast<float>(k - keDensityLast);
+    D[1] = static_cast<float>(k);
+    keDensityLast = k;
+    seDensitySum += D[2];
+    pfDensitySum += D[4];
+    pdDensitySum += D[6];
+    D[3] = static_cast<float>(seDensitySum);
+    D[5] = static_cast<float>(pfDensitySum);
+    D[7] = static_cast<float>(pdDensitySum);
+    return D;
+}
+
+const std::vector<float>& DispBeamColumn3d::getEnergyElementOutput() {
+    Shared& s = shared();
+    std::vector<float>& E = s.energy;
+    for (float& e : E) e = 0.0f;
+    if (!active()) return E;
+    SectionForceDeformation& first = *theSections[0];
+    const double A = first.givesCrossSectionArea() ? first.getCrossSectionArea() : 0.0;
+    const double V = crdTransf->getInitialLength() * A;
+    for (int k = 0; k < 8; ++k) E[k] = static_cast<float>(s.energyDensity[k] * V);
+    E[8] = static_cast<float>(dampingWorkStep);
+    E[9] = static_cast<float>(dampingWorkSum);
+    return E;
+}
+
+const std::vector<float>& DispBeamColumn3d::getEnergyTotalOutput() {
+    Shared& s = shared();
+    std::vector<float>& T = s.energyTotal;
+    const std::vector<float>& E = s.energy;
+    T[0] += E[0];
+    T[1] += E[2];
+    T[2] += E[4];
+    T[3] += E[6];
+    T[4] += E[8];
+    return T;
+}
+
+int DispBeamColumn3d::CheckMesh(std::ostream& file) {
+    const double L = crdTransf ? crdTransf->getInitialLength() : 0.0;
+    if (L <= 0.0)
+        file << "\n Warning!!! DispBeamColumn3d number (" << getTag() << "): has zero/negative element length! L = "
+             << L << "\n To fix this warning, please check the coordinates of node # " << connectedExternalNodes(0)
+             << " and node # " << connectedExternalNodes(1) << "\n";
+    if (numSections <= 0)
+        file << "\n Warning!!! DispBeamColumn3d number (" << getTag()
+             << "): has zero/negative numSections! numSections = " << numSections
+             << "\n To fix this warning, please check the number of sections! \n";
+    return 0;
+}
+
+// ---------------------------------------------------------------- fibres
+
+bool DispBeamColumn3d::check_if_beam_has_fiber() {
+    return numSections > 0 && theSections[0] && theSections[0]->getClassTag() == fibreSectionClassTag;
+}
+
+int DispBeamColumn3d::getNumTotalFiberOutput() {
+    if (!check_if_beam_has_fiber()) {
+        std::cerr << " Beam does not has fiber when call DispBeamColumn3d::getNumTotalFiberOutput() " << std::endl;
+        return 0;
+    }
+    return numSections * theSections[0]->getNumOutput();
+}
+
+std::vector<float> DispBeamColumn3d::getFiberSectionOutput() {
+    if (!check_if_beam_has_fiber()) {
+        std::cerr << " Beam does not has fiber when call DispBeamColumn3d::getFiberSectionOutput() " << std::endl;
+        return {};
+    }
+    // Each section fills its own share (the first section's count); a
+    // section with other fibres is cut or padded with zeros to it.
+    const int each = theSections[0]->getNumOutput();
+    std::vector<float> out(static_cast<size_t>(numSections) * each, 0.0f);
+    for (int i = 0; i < numSections; ++i) {
+        const std::vector<float> values = theSections[i]->getFiberOutput();
+        const size_t n = std::min(values.size(), static_cast<size_t>(each));
+        std::copy(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n),
+                  out.begin() + static_cast<std::ptrdiff_t>(i) * each);
+    }
+    return out;
+}
+
+std::vector<float> DispBeamColumn3d::getFibersLocation() {
+    if (!check_if_beam_has_fiber()) {
+        std::cerr << " Beam does not has fiber when call DispBeamColumn3d::getFibersLocation() " << std::endl;
+        return {};
+    }
+    return theSections[0]->getFibersLocation();
+}
+
+std::vector<float> DispBeamColumn3d::getFibersCrossSectionArea() {
+    if (!check_if_beam_has_fiber()) {
+        std::cerr << " Beam does not has fiber when call DispBeamColumn3d::getFibersCrossSectionArea() " << std::endl;
+        return {};
+    }
+    return theSections[0]->getFibersCrossSectionArea();
+}
+
+int DispBeamColumn3d::getNumFiber() {
+    if (!check_if_beam_has_fiber()) {
+        std::cerr << " Beam does not has fiber when call DispBeamColumn3d::getNumFiber() " << std::endl;
+        return 0;
+    }
+    return theSections[0]->getNumFibers();
+}
+
+// ---------------------------------------------------------------- print and restart
+
+void DispBeamColumn3d::Print(std::ostream& s, int) {
+    const double L = crdTransf ? crdTransf->getInitialLength() : 0.0;
+    const double Vy = L != 0.0 ? (q[1] + q[2]) / L : 0.0;
+    const double Vz = L != 0.0 ? (q[3] + q[4]) / L : 0.0;
+    s << "\nDispBeamColumn3d, element id:  " << getTag() << "\n"
+      << "\tConnected external nodes:  " << connectedExternalNodes << "\tCoordTransf: "
+      << (crdTransf ? crdTransf->getTag() : 0) << "\n"
+      << "\tmass density:  " << rho << ", cMass: " << cMass << "\n"
+      << "\tEnd 1 Forces (P Mz Vy My Vz T): " << p0[0] - q[0] << " " << q[1] << " " << Vy + p0[1] << " " << q[3]
+      << " " << p0[3] - Vz << " " << -q[5] << "\n"
+      << "\tEnd 2 Forces (P Mz Vy My Vz T): " << q[0] << " " << q[2] << " " << p0[2] - Vy << " " << q[4] << " "
+      << p0[4] + Vz << " " << q[5] << "\n";
+}
+
+int DispBeamColumn3d::sendSelf(int commitTag, Channel& channel) {
+    if (!complete) {
+        std::cerr << "DispBeamColumn3d::sendSelf() - element " << getTag()
+                  << " lacks its sections, rule or transformation" << std::endl;
+        return -1;
+    }
+    const int dbTag = getDbTag();
+    Vector& data = shared().data;
+    data(0) = getTag();
+    data(1) = connectedExternalNodes(0);
+    data(2) = connectedExternalNodes(1);
+    data(3) = numSections;
+    data(4) = crdTransf->getClassTag();
+    data(5) = dbTagOf(*crdTransf, channel);
+    data(6) = beamInt->getClassTag();
+    data(7) = dbTagOf(*beamInt, channel);
+    data(8) = rho;
+    data(9) = cMass;
+    data(10) = getDamping_a0();
+    data(11) = getDamping_a1();
+    data(12) = getDamping_a2();
+    data(13) = getDamping_a3();
+    if (channel.sendVector(dbTag, commitTag, data) < 0) {
+        std::cerr << "DispBeamColumn3d::sendSelf() - failed to send data Vector" << std::endl;
+        return -1;
+    }
+    if (channel.sendString(dbTag, commitTag, getDamping_stiffnesstype()) < 0) {
+        std::cerr << "DispBeamColumn3d::sendSelf -- could not send stiffness_type" << std::endl;
+        return -1;
+    }
+    if (channel.sendString(dbTag, commitTag, getDamping_type()) < 0) {
+        std::cerr << "DispBeamColumn3d::sendSelf -- could not send damping_type" << std::endl;
+        return -1;
+    }
+    if (crdTransf->sendSelf(commitTag, channel) < 0) {
+        std::cerr << "DispBeamColumn3d::sendSelf() - failed to send crdTranf" << std::endl;
+        return -1;
+    }
+    if (beamInt->sendSelf(commitTag, channel) < 0) {
+        std::cerr << "DispBeamColumn3d::sendSelf() - failed to send beamInt" << std::endl;
+        return -1;
+    }
+    ID tags(2 * numSections);
+    for (int i = 0; i < numSections; ++i) {
+        tags(2 * i) = theSections[i]->getClassTag();
+        tags(2 * i + 1) = dbTagOf(*theSections[i], channel);
+    }
+    if (channel.sendID(dbTag, commitTag, tags) < 0) {
+        std::cerr << "DispBeamColumn3d::sendSelf() - failed to send ID data" << std::endl;
+        return -1;
+    }
+    for (int i = 0; i < numSections; ++i)
+        if (theSections[i]->sendSelf(commitTag, channel) < 0) {
+            std::cerr << "DispBeamColumn3d::sendSelf() - section " << i << "failed to send itself" << std::endl;
+            return -1;
+        }
+    return 0;
+}
+
+int DispBeamColumn3d::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
+    const int dbTag = getDbTag();
+    complete = false;
+    Vector& data = shared().data;
+    if (channel.receiveVector(dbTag, commitTag, data) < 0) {
+        std::cerr << "DispBeamColumn3d::receiveSelf() - failed to receive data Vector" << std::endl;
+        return -1;
+    }
+    setTag(static_cast<int>(data(0)));
+    connectedExternalNodes(0) = static_cast<int>(data(1));
+    connectedExternalNodes(1) = static_cast<int>(data(2));
+    const int count = static_cast<int>(data(3));
+    const int transfClass = static_cast<int>(data(4)), transfDb = static_cast<int>(data(5));
+    const int ruleClass = static_cast<int>(data(6)), ruleDb = static_cast<int>(data(7));
+    rho = data(8);
+    cMass = static_cast<int>(data(9));
+    const double a[4] = {data(10), data(11), data(12), data(13)};
+    if (count < 1 || count > maxSections) {
+        std::cerr << "DispBeamColumn3d::receiveSelf() - element " << getTag() << ": the record holds " << count
+                  << " sections; a beam-column takes 1 to " << maxSections << std::endl;
+        return -1;
+    }
+
+    std::string stiffnessType, dampingType;
+    if (channel.receiveString(dbTag, commitTag, stiffnessType) < 0) {
+        std::cerr << "DispBeamColumn3d::receiveSelf -- could not receive stiffness_type" << std::endl;
+        return -1;
+    }
+    if (channel.receiveString(dbTag, commitTag, dampingType) < 0) {
+        std::cerr << "DispBeamColumn3d::receiveSelf -- could not receive damping_type" << std::endl;
+        return -1;
+    }
+
+    if (!crdTransf || crdTransf->getClassTag() != transfClass) {
+        crdTransf.reset(broker.getNewCrdTransf(transfClass));
+        if (!crdTransf) {
+            std::cerr << "DispBeamColumn3d::receiveSelf() - failed to obtain a CrdTrans object with classTag"
+                      << transfClass << std::endl;
+            return -2;
+        }
+    }
+    crdTransf->setDbTag(transfDb);
+    if (crdTransf->receiveSelf(commitTag, channel, broker) < 0) {
+        std::cerr << "DispBeamColumn3d::receiveSelf() - failed to receive the coordinate transformation" << std::endl;
+        return -3;
+    }
+
+    if (!beamInt || beamInt->getClassTag() != ruleClass) {
+        beamInt.reset(broker.getNewBeamIntegration(ruleClass));
+        if (!beamInt) {
+            std::cerr << "DispBeamColumn3d::receiveSelf() - failed to obtain the beam integration object with classTag"
+                      << ruleClass << std::endl;
+            return -1;
+        }
+    }
+    beamInt->setDbTag(ruleDb);
+    if (beamInt->receiveSelf(commitTag, channel, broker) < 0) {
+        std::cerr << "DispBeamColumn3d::receiveSelf() - failed to receive the beam integration rule" << std::endl;
+        return -3;
+    }
+
+    ID tags(2 * count);
+    if (channel.receiveID(dbTag, commitTag, tags) < 0 || tags.size() != 2 * count) {
+        std::cerr << "DispBeamColumn3d::receiveSelf() - failed to receive ID data" << std::endl;
+        return -1;
+    }
+    if (count != numSections)
+        for (auto& section : theSections) section.reset();
+    numSections = count;
+    for (int i = 0; i < count; ++i) {
+        if (!theSections[i] || theSections[i]->getClassTag() != tags(2 * i)) {
+            theSections[i].reset(broker.getNewSection(tags(2 * i)));
+            if (!theSections[i]) {
+                std::cerr << "DispBeamColumn3d::receiveSelf() - Broker could not create Section of class type"
+                          << tags(2 * i) << std::endl;
+                return -1;
+            }
+        }
+        theSections[i]->setDbTag(tags(2 * i + 1));
+        if (theSections[i]->receiveSelf(commitTag, channel, broker) < 0) {
+            std::cerr << "DispBeamColumn3d::receiveSelf() - section " << i << "failed to receive itself" << std::endl;
+            return -1;
+        }
+        if (theSections[i]->getOrder() > maxSectionOrder) {
+            std::cerr << "DispBeamColumn3d::receiveSelf() - section " << i << " has too many responses" << std::endl;
+            return -1;
+        }
+    }
+    if (a[0] != 0.0 || a[1] != 0.0 || a[2] != 0.0 || a[3] != 0.0 || !dampingType.empty())
+        setDampingFactors(a[0], a[1], a[2], a[3], stiffnessType, dampingType);
+    complete = true;
+    return 0;
+}

@@ -1,0 +1,272 @@
+#include "elements/beams/ElasticBeam_Corotational.h"
+
+#include <iostream>
+
+#include "domain/Channel.h"
+#include "domain/ElementalLoad.h"
+#include "domain/ElementSelfWeight.h"
+#include "domain/Node.h"
+
+namespace {
+// Results of all corotational beams; valid until the next call on any of them.
+struct Shared {
+    Matrix kb = Matrix(6, 6);
+    Vector q = Vector(6);
+    Vector P = Vector(12);
+    Vector p0 = Vector(5);  // no member load has fixed-end forces: zeros
+    Matrix localMass = Matrix(12, 12);
+    Matrix none = Matrix(12, 12);  // an unattached element's matrices
+    Vector elementParameters = Vector(10);
+    Vector dampingParameters = Vector(4);
+    std::vector<float> output = std::vector<float>(ElasticBeam_Corotational::numberOfOutputs, 0.0f);
+};
+Shared& shared() {
+    static Shared s;
+    return s;
+}
+constexpr const char* className = "ElasticBeam_Corotational";
+
+Vector three(double x, double y, double z) {
+    Vector v(3);
+    v(0) = x, v(1) = y, v(2) = z;
+    return v;
+}
+}  // namespace
+
+ElasticBeam_Corotational::ElasticBeam_Corotational(int tag, double A, double E, double G, double Jx, double Iy,
+                                                   double Iz, int nodeI, int nodeJ, double rho, int, double vecxzX,
+                                                   double vecxzY, double vecxzZ, double offsetIX, double offsetIY,
+                                                   double offsetIZ, double offsetJX, double offsetJY,
+                                                   double offsetJZ)
+    : SixDofBeam(tag, classTag, nodeI, nodeJ, rho), A(A), E(E), G(G), Jx(Jx), Iy(Iy), Iz(Iz),
+      corot(1, three(vecxzX, vecxzY, vecxzZ), Vector(3), Vector(3)) {
+    corot.setMessageName(className);
+    if (this->Jx == 0.0) {
+        std::cerr << "ElasticBeam3d::ElasticBeam3d -- no torsion in section -- setting GJ = 1.0e10" << std::endl;
+        this->Jx = 1.0e10;
+    }
+    const double offsets[6] = {offsetIX, offsetIY, offsetIZ, offsetJX, offsetJY, offsetJZ};
+    for (double o : offsets)
+        if (o != 0.0) {
+            std::cerr << "ElasticBeam_Corotational::ElasticBeam_Corotational: rigid joint zones not implemented yet"
+                      << std::endl
+                      << "Using zero values" << std::endl;
+            break;
+        }
+}
+
+ElasticBeam_Corotational::ElasticBeam_Corotational() : SixDofBeam(0, classTag, 0, 0, 0.0) {
+    corot.setMessageName(className);
+}
+
+int ElasticBeam_Corotational::attachNodes(Domain* domain) {
+    if (findSixDofNodes(domain, className) != 0) return -1;
+    if (corot.initialize(theNodes[0], theNodes[1]) != 0) {
+        std::cerr << "ElasticBeam_Corotational::setDomain -- Error initializing coordinate transformation (element "
+                  << getTag() << ")" << std::endl;
+        detach();
+        return -1;
+    }
+    length = corot.getInitialLength();
+    markAttached(domain);
+    return 0;
+}
+
+// ---------------------------------------------------------------- state
+
+int ElasticBeam_Corotational::commitState() {
+    corot.commitState();
+    return Element::commitState();
+}
+
+int ElasticBeam_Corotational::revertToLastCommit() {
+    if (attached()) corot.revertToLastCommit();
+    return 0;
+}
+
+int ElasticBeam_Corotational::revertToStart() {
+    if (attached()) corot.revertToStart();
+    return 0;
+}
+
+int ElasticBeam_Corotational::update() { return attached() ? corot.update() : -1; }
+
+// ---------------------------------------------------------------- stiffness and forces
+
+void ElasticBeam_Corotational::basicStiffness(Matrix& kb) {
+    const double L = corot.getInitialLength();
+    kb.Zero();
+    kb(0, 0) = E * A / L;
+    kb(1, 1) = kb(2, 2) = 4.0 * E * Iz / L;
+    kb(1, 2) = kb(2, 1) = 2.0 * E * Iz / L;
+    kb(3, 3) = kb(4, 4) = 4.0 * E * Iy / L;
+    kb(3, 4) = kb(4, 3) = 2.0 * E * Iy / L;
+    kb(5, 5) = G * Jx / L;
+}
+
+void ElasticBeam_Corotational::basicForces(Matrix& kb, Vector& q) {
+    basicStiffness(kb);
+    q.addMatrixVector(0.0, kb, corot.getBasicTrialDisp(), 1.0);
+}
+
+const Matrix& ElasticBeam_Corotational::getTangentStiff() {
+    Shared& s = shared();
+    if (!attached()) return s.none;
+    basicForces(s.kb, s.q);
+    return corot.getGlobalStiffMatrix(s.kb, s.q);
+}
+
+const Matrix& ElasticBeam_Corotational::getInitialStiff() {
+    Shared& s = shared();
+    if (!attached()) return s.none;
+    basicStiffness(s.kb);
+    return corot.getUndeformedGlobalStiffMatrix(s.kb);
+}
+
+const Matrix& ElasticBeam_Corotational::getMass() {
+    Matrix& M = sharedMass();
+    if (!(rho > 0.0) || !attached()) {
+        M.Zero();
+        return M;
+    }
+    Matrix& ml = shared().localMass;
+    const double L = corot.getInitialLength();
+    consistentMass(rho * A * L, L, A, 0.0, 0.0, Jx, ml);
+    return globalMass(corot, ml);
+}
+
+const Vector& ElasticBeam_Corotational::getResistingForce() {
+    Shared& s = shared();
+    if (!attached()) {
+        s.P.Zero();
+        return s.P;
+    }
+    basicForces(s.kb, s.q);
+    s.P = corot.getGlobalResistingForce(s.q, s.p0);
+    if (rho != 0.0) s.P.addVector(1.0, Q, -1.0);
+    return s.P;
+}
+
+const Vector& ElasticBeam_Corotational::getResistingForceIncInertia() {
+    getResistingForce();
+    Vector& P = shared().P;
+    if (!attached()) return P;
+    if (getDamping_a0() != 0.0 || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0) {
+        // The damping forces form the mass and stiffness in shared storage: keep P.
+        double p[12];
+        for (int i = 0; i < 12; ++i) p[i] = P(i);
+        const Vector& F = getRayleighDampingForces();
+        for (int i = 0; i < 12; ++i) P(i) = p[i] + F(i);
+    }
+    if (rho != 0.0) addInertiaForces(P);
+    return P;
+}
+
+// ---------------------------------------------------------------- loads
+
+int ElasticBeam_Corotational::addLoad(ElementalLoad* load, double loadFactor) {
+    int type = 0;
+    const Vector& data = load->getData(type, loadFactor);
+    if (type != ElementSelfWeight::classTagElementSelfWeight) {
+        std::cerr << "ElasticBeam_Corotational::addLoad() - " << getTag() << ",load type " << type << "unknown"
+                  << std::endl;
+        return -1;
+    }
+    if (rho == 0.0 || !attached()) return 0;
+    addSelfWeight(data, loadFactor);
+    return 0;
+}
+
+int ElasticBeam_Corotational::addInertiaLoadToUnbalance(const Vector& accel) {
+    if (rho == 0.0 || !attached()) return 0;
+    return addSupportInertia(accel, className);
+}
+
+// ---------------------------------------------------------------- output
+
+const std::vector<float>& ElasticBeam_Corotational::getElementOutput() {
+    std::vector<float>& out = shared().output;
+    if (!attached()) {
+        std::fill(out.begin(), out.end(), 0.0f);
+        return out;
+    }
+    double u[12];
+    gather(&Node::getTrialDisp, u);
+    const fixed3::Mat3& R0 = corot.getInitialAxes();  // rows: local x, y, z
+    for (int block = 0; block < 12; block += 3)
+        for (int i = 0; i < 3; ++i)
+            out[block + i] = static_cast<float>(R0(i, 0) * u[block] + R0(i, 1) * u[block + 1] +
+                                                R0(i, 2) * u[block + 2]);
+    for (int i = 12; i < numberOfOutputs; ++i) out[i] = 0.0f;
+    return out;
+}
+
+void ElasticBeam_Corotational::Print(std::ostream&, int) {}
+
+// ---------------------------------------------------------------- restart
+
+int ElasticBeam_Corotational::sendSelf(int commitTag, Channel& channel) {
+    Shared& s = shared();
+    Vector& e = s.elementParameters;
+    const double values[10] = {A, E, G, Jx, Iy, Iz, rho, double(getTag()), double(connectedExternalNodes(0)),
+                               double(connectedExternalNodes(1))};
+    for (int i = 0; i < 10; ++i) e(i) = values[i];
+    Vector& d = s.dampingParameters;
+    d(0) = getDamping_a0(), d(1) = getDamping_a1(), d(2) = getDamping_a2(), d(3) = getDamping_a3();
+    const char* item = nullptr;
+    if (channel.sendVector(getDbTag(), commitTag, e) < 0)
+        item = "element_parameters Vector";
+    else if (channel.sendVector(0, commitTag, d) < 0)
+        item = "damping_parameters Vector";
+    else if (corot.sendSelf(commitTag, channel) < 0)
+        item = "transformation_parameters Vector";
+    else if (channel.sendString(0, commitTag, getDamping_stiffnesstype()) < 0)
+        item = "stiffness_type";
+    else if (channel.sendString(0, commitTag, getDamping_type()) < 0)
+        item = "damping_type";
+    if (item != nullptr) {
+        std::cerr << "ElasticBeam_Corotational::sendSelf -- could not send " << item << std::endl;
+        return -1;
+    }
+    return 0;
+}
+
+int ElasticBeam_Corotational::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
+    Shared& s = shared();
+    Vector& e = s.elementParameters;
+    if (int result = channel.receiveVector(getDbTag(), commitTag, e); result < 0) {
+        std::cerr << "ElasticBeam_Corotational::receiveSelf -- could not receive element_parameters" << std::endl;
+        return result;
+    }
+    A = e(0), E = e(1), G = e(2), Jx = e(3), Iy = e(4), Iz = e(5), rho = e(6);
+    setTag(static_cast<int>(e(7)));
+    connectedExternalNodes(0) = static_cast<int>(e(8));
+    connectedExternalNodes(1) = static_cast<int>(e(9));
+    Vector& d = s.dampingParameters;
+    if (channel.receiveVector(0, commitTag, d) < 0) {
+        std::cerr << "ElasticBeam_Corotational::receiveSelf -- could not receive damping_parameters Vector"
+                  << std::endl;
+        return -1;
+    }
+    const double a[4] = {d(0), d(1), d(2), d(3)};
+    // The end triads, the natural deformations and the initial displacements
+    // come back with the transformation, which keeps the received triads when
+    // the element joins the domain again.
+    if (corot.receiveSelf(commitTag, channel, broker) < 0) {
+        std::cerr << "ElasticBeam_Corotational::receiveSelf -- could not receive transformation_parameters Vector"
+                  << std::endl;
+        return -1;
+    }
+    std::string stiffnessType, dampingType;
+    if (channel.receiveString(0, commitTag, stiffnessType) < 0) {
+        std::cerr << "ElasticBeam_Corotational::receiveSelf -- could not receive stiffness_type" << std::endl;
+        return -1;
+    }
+    if (channel.receiveString(0, commitTag, dampingType) < 0) {
+        std::cerr << "ElasticBeam_Corotational::receiveSelf -- could not receive damping_type" << std::endl;
+        return -1;
+    }
+    if (a[0] != 0.0 || a[1] != 0.0 || a[2] != 0.0 || a[3] != 0.0 || !dampingType.empty())
+        setDampingFactors(a[0], a[1], a[2], a[3], stiffnessType, dampingType);
+    return 0;
+}

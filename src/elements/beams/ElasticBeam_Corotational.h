@@ -1,0 +1,86 @@
+#ifndef VESK_ELEMENTS_BEAMS_ELASTICBEAM_COROTATIONAL_H
+#define VESK_ELEMENTS_BEAMS_ELASTICBEAM_COROTATIONAL_H
+
+#include <iosfwd>
+#include <vector>
+
+#include "domain/classTags.h"
+#include "elements/beams/SixDofBeam.h"
+#include "output/ElementClassDescription.h"
+#include "transformations/CorotCrdTransf3d.h"
+
+// A linear elastic three-dimensional beam for large displacements and
+// rotations: the small-strain elastic beam in the six basic deformations,
+// carried by its own corotational transformation (quaternion end triads, a
+// frame on the chord and the mean triad, the consistent tangent with all
+// second-order terms). The basic stiffness is EA/L, 4EI/L and 2EI/L in each
+// bending plane, GJ/L; the mass is the consistent mass of the straight
+// member in its initial axes (it does not follow the rotations).
+//
+// A zero torsion constant becomes 1.0e10, and joint offsets are ignored,
+// each with its message. The only member load is self weight.
+// Output: 24 values, the nodes' trial displacements in the initial local
+// axes (node I's three translations and three rotations, then node J's),
+// then 12 zeros.
+class ElasticBeam_Corotational : public SixDofBeam {
+public:
+    static constexpr int classTag = ELE_TAG_ElasticBeam_Corotational;
+    static constexpr int numberOfOutputs = 24;
+
+    // The integer after rho is not used.
+    ElasticBeam_Corotational(int tag, double A, double E, double G, double Jx, double Iy, double Iz, int nodeI,
+                             int nodeJ, double rho, int, double vecxzX, double vecxzY, double vecxzZ,
+                             double offsetIX, double offsetIY, double offsetIZ, double offsetJX, double offsetJY,
+                             double offsetJZ);
+    // For the object broker.
+    ElasticBeam_Corotational();
+
+    // Finds the nodes (six DOFs each) and sets up the initial length, axes
+    // and end triads; -1 after the message for a missing node, a node
+    // without six DOFs, coinciding nodes or a plane vector along the chord.
+    int attachNodes(Domain* domain) override;
+
+    int commitState() override;
+    int revertToLastCommit() override;
+    int revertToStart() override;
+    // 0, or the transformation's failure (-2 zero deformed length, -3 a
+    // state without a finite tangent) after its message.
+    int update() override;
+
+    const Matrix& getTangentStiff() override;
+    // The elastic stiffness carried by this element's transformation at
+    // its initial configuration, whatever the current state.
+    const Matrix& getInitialStiff() override;
+    const Matrix& getMass() override;
+
+    int addLoad(ElementalLoad* load, double loadFactor) override;
+    int addInertiaLoadToUnbalance(const Vector& accel) override;
+    const Vector& getResistingForce() override;
+    const Vector& getResistingForceIncInertia() override;
+
+    const std::vector<float>& getElementOutput() override;
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void Print(std::ostream& s, int flag = 0) override;
+    std::string getElementName() const override { return "ElasticBeam_Corotational"; }
+
+    double getTorsionConstant() const { return Jx; }
+    const CorotCrdTransf3d& transformation() const { return corot; }
+
+private:
+    // kb and q = kb ub of the current basic deformations.
+    void basicForces(Matrix& kb, Vector& q);
+    void basicStiffness(Matrix& kb);
+
+    double A = 0.0, E = 0.0, G = 0.0, Jx = 0.0, Iy = 0.0, Iz = 0.0;
+    CorotCrdTransf3d corot;
+};
+
+static_assert(elementClassInfo(ElasticBeam_Corotational::classTag).nodes == 2 &&
+                  elementClassInfo(ElasticBeam_Corotational::classTag).dofs_per_node == 6 &&
+                  elementClassInfo(ElasticBeam_Corotational::classTag).outputs ==
+                      ElasticBeam_Corotational::numberOfOutputs &&
+                  elementClassInfo(ElasticBeam_Corotational::classTag).gauss_points == 0,
+              "the result writer's description of the corotational beam");
+
+#endif

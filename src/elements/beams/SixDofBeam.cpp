@@ -1,0 +1,138 @@
+#include "elements/beams/SixDofBeam.h"
+
+#include <iostream>
+
+#include "domain/Domain.h"
+#include "domain/Node.h"
+#include "transformations/CrdTransf.h"
+
+SixDofBeam::SixDofBeam(int tag, int classTag, int nodeI, int nodeJ, double rho)
+    : TwoNodeElement(tag, classTag, nodeI, nodeJ, 6), rho(rho) {}
+
+void SixDofBeam::zeroLoad() { Q.Zero(); }
+
+int SixDofBeam::findSixDofNodes(Domain* domain, const char* className) {
+    const Found found = findNodes(*domain);
+    if (found != Found::both) {
+        const int which = found == Found::missingFirst ? 0 : 1;
+        std::cerr << className << "::setDomain -- Node " << which + 1 << ": " << connectedExternalNodes(which)
+                  << " does not exist" << std::endl;
+        detach();
+        return -1;
+    }
+    for (int which = 0; which < 2; ++which)
+        if (dofsOfNode(which) != 6) {
+            std::cerr << className << "::setDomain -- Node " << which + 1 << ": " << connectedExternalNodes(which)
+                      << " has incorrect number of DOF (" << dofsOfNode(which) << "; a beam needs 6)" << std::endl;
+            detach();
+            return -1;
+        }
+    return 0;
+}
+
+void SixDofBeam::markAttached(Domain* domain) {
+    DomainComponent::setDomain(domain);
+    isAttached = true;
+}
+
+void SixDofBeam::gather(const Vector& (Node::*get)(), double (&out)[12]) const {
+    for (int a = 0; a < 2; ++a) {
+        const Vector& v = (theNodes[a]->*get)();
+        for (int k = 0; k < 6; ++k) out[6 * a + k] = v(k);
+    }
+}
+
+void SixDofBeam::addSelfWeight(const Vector& acceleration, double factor) {
+    const Matrix& M = getMass();
+    double g[12] = {};
+    for (int a = 0; a < 2; ++a)
+        for (int k = 0; k < 3; ++k) g[6 * a + k] = factor * acceleration(k);
+    for (int i = 0; i < 12; ++i) {
+        double s = 0.0;
+        for (int j = 0; j < 12; ++j) s += M(i, j) * g[j];
+        Q(i) += s;
+    }
+}
+
+int SixDofBeam::addSupportInertia(const Vector& groundAcceleration, const char* className) {
+    double r[12];
+    for (int a = 0; a < 2; ++a) {
+        const Vector& share = theNodes[a]->getRV(groundAcceleration);
+        if (share.size() != 6) {
+            std::cerr << className << "::addInertiaLoadToUnbalance matrix and vector sizes are incompatable"
+                      << std::endl;
+            return -1;
+        }
+        for (int k = 0; k < 6; ++k) r[6 * a + k] = share(k);
+    }
+    const Matrix& M = getMass();
+    for (int i = 0; i < 12; ++i) {
+        double s = 0.0;
+        for (int j = 0; j < 12; ++j) s += M(i, j) * r[j];
+        Q(i) -= s;
+    }
+    return 0;
+}
+
+void SixDofBeam::addInertiaForces(Vector& P) {
+    double a[12];
+    gather(&Node::getTrialAccel, a);
+    const Matrix& M = getMass();
+    for (int i = 0; i < 12; ++i) {
+        double s = 0.0;
+        for (int j = 0; j < 12; ++j) s += M(i, j) * a[j];
+        P(i) += s;
+    }
+}
+
+void SixDofBeam::consistentMass(double m, double L, double A, double Iz, double Iy, double J, Matrix& ml) {
+    ml.Zero();
+    // Upper entries (row, column, value per unit m); the lower ones mirror them.
+    const double rz = A != 0.0 ? Iz / A : 0.0;
+    const double ry = A != 0.0 ? Iy / A : 0.0;
+    const double rx = A != 0.0 ? J / A : 0.0;
+    const double L2 = L * L;
+    const struct {
+        int i, j;
+        double v;
+    } entries[] = {
+        {0, 0, 1.0 / 3.0},
+        {6, 6, 1.0 / 3.0},
+        {0, 6, 1.0 / 6.0},
+        {1, 1, 13.0 / 35.0 + 6.0 * rz / (5.0 * L2)},
+        {7, 7, 13.0 / 35.0 + 6.0 * rz / (5.0 * L2)},
+        {2, 2, 13.0 / 35.0 + 6.0 * ry / (5.0 * L2)},
+        {8, 8, 13.0 / 35.0 + 6.0 * ry / (5.0 * L2)},
+        {1, 7, 9.0 / 70.0 - 6.0 * rz / (5.0 * L2)},
+        {2, 8, 9.0 / 70.0 - 6.0 * ry / (5.0 * L2)},
+        {1, 5, 11.0 * L / 210.0 + rz / (10.0 * L)},
+        {7, 11, -11.0 * L / 210.0 - rz / (10.0 * L)},
+        {2, 4, -11.0 * L / 210.0 - ry / (10.0 * L)},
+        {8, 10, 11.0 * L / 210.0 + ry / (10.0 * L)},
+        {1, 11, -13.0 * L / 420.0 + rz / (10.0 * L)},
+        {5, 7, 13.0 * L / 420.0 - rz / (10.0 * L)},
+        {2, 10, 13.0 * L / 420.0 - ry / (10.0 * L)},
+        {4, 8, -13.0 * L / 420.0 + ry / (10.0 * L)},
+        {3, 3, rx / 3.0},
+        {9, 9, rx / 3.0},
+        {3, 9, rx / 6.0},
+        {4, 4, L2 / 105.0 + 2.0 * ry / 15.0},
+        {10, 10, L2 / 105.0 + 2.0 * ry / 15.0},
+        {5, 5, L2 / 105.0 + 2.0 * rz / 15.0},
+        {11, 11, L2 / 105.0 + 2.0 * rz / 15.0},
+        {4, 10, -L2 / 140.0 - ry / 30.0},
+        {5, 11, -L2 / 140.0 - rz / 30.0},
+    };
+    for (const auto& e : entries) ml(e.i, e.j) = ml(e.j, e.i) = m * e.v;
+}
+
+Matrix& SixDofBeam::sharedMass() {
+    static Matrix M(12, 12);
+    return M;
+}
+
+const Matrix& SixDofBeam::globalMass(CrdTransf& transformation, const Matrix& local) {
+    Matrix& M = sharedMass();
+    M = transformation.getGlobalMatrixFromLocal(local);
+    return M;
+}

@@ -1,0 +1,60 @@
+#ifndef VESK_ELEMENTS_BEAMS_SIXDOFBEAM_H
+#define VESK_ELEMENTS_BEAMS_SIXDOFBEAM_H
+
+#include "elements/beams/TwoNodeElement.h"
+#include "numerics/Matrix.h"
+#include "numerics/Vector.h"
+
+class CrdTransf;
+
+// What the beams between two six-DOF nodes share: the binding to nodes with
+// six DOFs each, the applied loads that act through the element's mass
+// (self weight, support-motion inertia), the inertia forces of the nodes'
+// accelerations, and the consistent mass of a straight prismatic member.
+// The element's DOFs are node I's three translations and three rotations,
+// then node J's, in global axes. A class gives its name (for messages) and
+// its 12x12 global mass (getMass); the density rho is mass per volume.
+class SixDofBeam : public TwoNodeElement {
+public:
+    SixDofBeam(int tag, int classTag, int nodeI, int nodeJ, double rho);
+
+    int getNumDOF() override { return 12; }
+    void zeroLoad() override;
+    // The element's load vector Q, subtracted from the resisting force.
+    const Vector& getLoadVector() const { return Q; }
+
+    // The local consistent mass (12x12, local DOF order) of a member of
+    // mass m = rho A L, length L, area A, second moments Iz, Iy about the
+    // local axes and polar moment J (rotary and torsional inertia; zero
+    // moments give the cubic-interpolation mass without them).
+    static void consistentMass(double m, double L, double A, double Iz, double Iy, double J, Matrix& local);
+
+protected:
+    // Finds both nodes and checks that each has six DOFs: 0, or -1 after
+    // "<className>::setDomain -- Node 1: <tag> does not exist" (or "has
+    // incorrect number of DOF"), the element left unattached.
+    int findSixDofNodes(Domain* domain, const char* className);
+    // Attaches to the domain once the element's own set-up succeeded.
+    void markAttached(Domain* domain);
+
+    // Q += M g, g the acceleration (3 global components, times the factor)
+    // at every translation: the self weight of the element's mass.
+    void addSelfWeight(const Vector& acceleration, double factor);
+    // Q -= M r, r the nodes' shares of a ground acceleration; -1 with
+    // "<className>::addInertiaLoadToUnbalance matrix and vector sizes are
+    // incompatable" when a node's share has not six entries.
+    int addSupportInertia(const Vector& groundAcceleration, const char* className);
+    // P += M a with a the nodes' trial accelerations.
+    void addInertiaForces(Vector& P);
+    // Entries 6a..6a+5 of out: node a's values of one kind (I then J).
+    void gather(const Vector& (Node::*get)(), double (&out)[12]) const;
+    // The global mass of a local one, in a matrix shared by all such beams
+    // (apart from the transformations' results, which a tangent uses).
+    static const Matrix& globalMass(CrdTransf& transformation, const Matrix& local);
+    static Matrix& sharedMass();
+
+    double rho = 0.0;
+    Vector Q{12};
+};
+
+#endif
