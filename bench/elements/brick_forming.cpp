@@ -7,7 +7,10 @@
 // textbook product B^T D B at one Gauss point (D B: 6 x 6 x 3n, B^T (D B):
 // 3n x 3n x 6, n nodes) and the rate at which the element gets through that
 // count (multiply-adds per nanosecond). It also times the resisting force
-// (internal forces of the Gauss points' stresses) per element.
+// (internal forces of the Gauss points' stresses) per element. The eight-node
+// u-p bricks follow: the same displacement block in a matrix of four DOFs a
+// node, beside their fluid blocks (formed once and added), and a resisting
+// force that adds the fluid stiffness times the nodes' pressures.
 //
 //   bench_elements_brick_forming [repetitions = 2000]
 
@@ -16,10 +19,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <type_traits>
 
 #include "domain/Domain.h"
 #include "domain/Node.h"
 #include "elements/bricks/EightNodeBrick.h"
+#include "elements/bricks/EightNodeBrickUp.h"
 #include "elements/bricks/TwentyNodeBrick.h"
 #include "elements/bricks/TwentySevenNodeBrick.h"
 #include "elements/bricks/VariableNodeBrick.h"
@@ -43,12 +48,24 @@ void measure(int repetitions, double& checksum) {
     for (int a = 0; a < Brick::NEN; ++a) {
         tags[a] = 1 + a;
         const auto x = place(Brick::NodeSet::natural[a]);
-        domain.addNode(new Node(tags[a], 3, x[0], x[1], x[2]));
+        domain.addNode(new Node(tags[a], Brick::NDF, x[0], x[1], x[2]));
     }
-    auto* brick = new Brick(1, tags, &material);
+    Brick* brick = nullptr;
+    if constexpr (std::is_same_v<typename Brick::Parameters, PorousMediumConstants>) {
+        PorousMediumConstants soil;
+        soil.porosity = 0.4;
+        soil.rho_s = 2650.0;
+        soil.rho_f = 1000.0;
+        soil.k[0] = soil.k[1] = soil.k[2] = 1e-8;
+        soil.K_s = 3.6e10;
+        soil.K_f = 2.2e9;
+        brick = new Brick(1, tags, &material, soil);
+    } else {
+        brick = new Brick(1, tags, &material);
+    }
     domain.addElement(brick);
     for (int a = 0; a < Brick::NEN; ++a) {
-        Vector d(3);
+        Vector d(Brick::NDF);
         d(0) = 1e-4 * a;
         d(2) = -2e-4 * (a % 3);
         domain.getNode(tags[a])->setTrialDisp(d);
@@ -93,7 +110,9 @@ int main(int argc, char** argv) {
                TwentyNodeBrickOrderThree, TwentyNodeBrickOrderFour, TwentyNodeBrickOrderFive,
                TwentyNodeBrickOrderSix, TwentySevenNodeBrickOrderOne, TwentySevenNodeBrickOrderTwo,
                TwentySevenNodeBrickOrderThree, TwentySevenNodeBrickOrderFour, TwentySevenNodeBrickOrderFive,
-               TwentySevenNodeBrickOrderSix, VariableNodeBrickOrderThree>(repetitions, checksum);
+               TwentySevenNodeBrickOrderSix, VariableNodeBrickOrderThree, EightNodeBrickOrderOne_up,
+               EightNodeBrickOrderTwo_up, EightNodeBrickOrderThree_up, EightNodeBrickOrderFour_up,
+               EightNodeBrickOrderFive_up, EightNodeBrickOrderSix_up>(repetitions, checksum);
     std::printf("(checksum %.6e)\n", checksum);
     return 0;
 }
