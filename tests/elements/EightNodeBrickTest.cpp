@@ -368,16 +368,21 @@ TEST(EightNodeBrick, SingularJacobianIsAnErrorNotAFallback) {
         for (int j = 0; j < 24; ++j) EXPECT_EQ(K(i, j), 0.0);
 }
 
-TEST(EightNodeBrick, ElasticStatusStoresTheStiffnessOnce) {
+// A brick marked elastic keeps no stiffness of its own: its linear elastic
+// materials' tangent is constant, so every request forms the same matrix,
+// whatever another brick formed in between and whatever strain its
+// materials took.
+TEST(EightNodeBrick, ElasticStatusGivesTheSameStiffnessAtEveryRequest) {
     BrickModel<> a(naturalCube());
     BrickModel<> b(shearedFrustum(), BrickModel<>::rho, 2);
     a.brick->setElasticMaterialStatus(0);
     const Matrix first = a.brick->getTangentStiff();
     EXPECT_EQ(a.brick->getElasticMaterialStatus(), 1);
     const Matrix fromB = b.brick->getTangentStiff();  // overwrites the class-wide matrix
-    const Matrix& stored = a.brick->getTangentStiff();
-    EXPECT_NE(&stored, &b.brick->getTangentStiff());
-    EXPECT_TRUE(stored == first);
+    a.impose(linearField);
+    ASSERT_EQ(a.brick->update(), 0);
+    EXPECT_TRUE(a.brick->getTangentStiff() == first);
+    EXPECT_TRUE(a.brick->getInitialStiff() == first);
     EXPECT_FALSE(fromB == first);
 }
 

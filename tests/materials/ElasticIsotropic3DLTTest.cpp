@@ -225,3 +225,44 @@ TEST(ElasticIsotropic3DLT, EveryObjectKeepsItsOwnTangent) {
     EXPECT_EQ(b(0, 1, 1, 0), 500.0);
     EXPECT_EQ(c(0, 0, 0, 0), 120.0);
 }
+
+// The copies made for Gauss points read their source's constant tangent
+// instead of holding 81 values each; an object that computes a tangent of
+// its own (here, reading another material's restart record) never changes
+// the one its siblings read.
+TEST(ElasticIsotropic3DLT, CopiesShareTheConstantTangentUntilOneComputesItsOwn) {
+    ElasticIsotropic3DLT soft(1, 100.0, 0.25, 0.0);
+    ElasticIsotropic3DLT stiff(2, 1000.0, 0.0, 0.0);
+    std::unique_ptr<NDMaterialLT> first(soft.getCopy());
+    std::unique_ptr<NDMaterialLT> second(soft.getCopy());
+    EXPECT_EQ(&first->getTangentTensor(), &soft.getTangentTensor());
+    EXPECT_EQ(&second->getTangentTensor(), &soft.getTangentTensor());
+
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("vesk_elastic_shared_" + std::to_string(::getpid()))).string();
+    {
+        Serialization_output_Channel out(file);
+        ASSERT_EQ(stiff.sendSelf(3, out), 0);
+        out.close();
+    }
+    FEM_ObjectBroker broker;
+    {
+        Serialization_input_Channel in(file);
+        ASSERT_EQ(second->receiveSelf(3, in, broker), 0);
+        in.close();
+    }
+    std::filesystem::remove(file);
+    EXPECT_NE(&second->getTangentTensor(), &soft.getTangentTensor());
+    EXPECT_EQ(second->getTangentTensor()(0, 0, 0, 0), 1000.0);
+    EXPECT_EQ(second->getTangentTensor()(0, 1, 0, 1), 500.0);
+    EXPECT_EQ(soft.getTangentTensor()(0, 0, 0, 0), 120.0);
+    EXPECT_EQ(first->getTangentTensor()(0, 0, 0, 0), 120.0);
+    EXPECT_EQ(first->getTangentTensor()(0, 1, 0, 1), 40.0);
+
+    // A strain on a sharing copy gives the stress of its own constants.
+    DTensor2 d(3, 3, 0.0);
+    d(0, 0) = 1e-3;
+    ASSERT_EQ(first->setTrialStrainIncr(d), 0);
+    EXPECT_DOUBLE_EQ(first->getStressTensor()(0, 0), 0.12);
+    EXPECT_DOUBLE_EQ(first->getStressTensor()(1, 1), 0.04);
+}

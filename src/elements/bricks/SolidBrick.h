@@ -30,7 +30,7 @@ class Node;
 //                energy output and restart record, update-failure report,
 //                surface-load factor, size estimate).
 // Each instantiation is a class of its own with its own class-wide storage:
-// the tangent, resisting force and output vectors it returns by reference
+// the tangent, mass, resisting force and output vectors it returns by reference
 // stay valid until the next call of the same operation on a brick of the
 // same instantiation. The member bodies are in SolidBrickImpl.h and are
 // compiled once, in the file that lists the instantiated classes.
@@ -281,6 +281,7 @@ private:
     // The element's results: class-wide for a fixed node set, the element's
     // own for the variable-node brick.
     Matrix& tangentResult();
+    Matrix& massResult();
     Vector& forceResult();
     Vector& internalForceResult();
     Vector& bodyForceResult();
@@ -330,16 +331,23 @@ private:
     double volume = 0.0;
     double rho = 0.0;
     ID connectedExternalNodes;
+    // The initial stiffness of a brick that is not linear elastic, made at
+    // its first request.
     std::unique_ptr<Matrix> Ki;
-    // The stored stiffness of an element marked elastic, made when stored.
+    // The stiffness of an element marked elastic read from a restart record,
+    // kept until the brick is attached (then it is formed from the records
+    // again, with the same values).
     std::unique_ptr<Matrix> elastic_K;
     std::array<Node*, NEN> theNodes{};
     std::array<PointRecord, NGP> points;
     int faultPoint = -1;
     [[no_unique_address]] typename Formulation::Parameters parameters;
     Vector Q;
-    // The consistent mass, made at its first request; a coupled brick's
-    // damping and fluid stiffness likewise.
+    // The consistent mass read from a restart record, kept until the brick is
+    // attached; the variable-node brick's own mass. Fixed node sets form the
+    // mass into a class-wide matrix at every request (the records do not
+    // change, so neither does the mass). A coupled brick's damping and fluid
+    // stiffness, made at their first request.
     std::unique_ptr<Matrix> M;
     std::unique_ptr<Matrix> C;
     std::unique_ptr<Matrix> KFluid;
@@ -360,6 +368,7 @@ private:
     static std::vector<float> Energy_Element_Output_Vector;
     static std::vector<float> Energy_Total_Output_Vector;
     static Matrix K;
+    static Matrix MassMatrix;
     static Vector P;
     static Vector Pforce;
     static Vector bforce;

@@ -98,6 +98,8 @@ VESK_BRICK_TEMPLATE std::vector<float> VESK_BRICK::Energy_Density_Element_Output
 VESK_BRICK_TEMPLATE std::vector<float> VESK_BRICK::Energy_Element_Output_Vector(12, 0.0f);
 VESK_BRICK_TEMPLATE std::vector<float> VESK_BRICK::Energy_Total_Output_Vector(6, 0.0f);
 VESK_BRICK_TEMPLATE Matrix VESK_BRICK::K(Shape::nodes * Formulation::dofsPerNode, Shape::nodes * Formulation::dofsPerNode);
+VESK_BRICK_TEMPLATE Matrix VESK_BRICK::MassMatrix(Shape::nodes * Formulation::dofsPerNode,
+                                                 Shape::nodes * Formulation::dofsPerNode);
 VESK_BRICK_TEMPLATE Vector VESK_BRICK::P(Shape::nodes * Formulation::dofsPerNode);
 VESK_BRICK_TEMPLATE Vector VESK_BRICK::Pforce(Shape::nodes * Formulation::dofsPerNode);
 VESK_BRICK_TEMPLATE Vector VESK_BRICK::bforce(Shape::nodes * Formulation::dofsPerNode);
@@ -186,6 +188,16 @@ Matrix& VESK_BRICK::tangentResult() {
         return present.K;
     else
         return K;
+}
+
+VESK_BRICK_TEMPLATE
+Matrix& VESK_BRICK::massResult() {
+    if constexpr (VariableNodes) {
+        if (!M) M = std::make_unique<Matrix>(numDof(), numDof());
+        return *M;
+    } else {
+        return MassMatrix;
+    }
 }
 
 VESK_BRICK_TEMPLATE
@@ -286,6 +298,10 @@ int VESK_BRICK::attachNodes(Domain* domain) {
     attached = true;
     DomainComponent::setDomain(domain);
     makePointGeometry();
+    // Matrices read from a restart record are formed from the records from
+    // now on, with the same values.
+    elastic_K.reset();
+    if constexpr (!VariableNodes) M.reset();
     return 0;
 }
 
@@ -482,6 +498,7 @@ void VESK_BRICK::zeroStrain() {
 // ------------------------------------------------------------ stiffness and forces
 VESK_BRICK_TEMPLATE
 const Matrix& VESK_BRICK::getTangentStiff() {
+    // A stiffness read from a restart record serves until the brick is attached.
     if (getElasticMaterialStatus() == 1 && elastic_K) return *elastic_K;
     Matrix& K = tangentResult();
     const int ndof = numDof();
@@ -508,15 +525,16 @@ const Matrix& VESK_BRICK::getTangentStiff() {
             for (long i = 0; i < static_cast<long>(ndof) * ndof; ++i) k[i] += f[i];
         }
     }
-    if (getElasticMaterialStatus() == 0) {
-        elastic_K = std::make_unique<Matrix>(K);
-        setElasticMaterialStatus(1);
-    }
+    // A linear elastic brick's stiffness is not stored: its materials' tangent
+    // never changes, so forming it again gives the same matrix.
+    if (getElasticMaterialStatus() == 0) setElasticMaterialStatus(1);
     return K;
 }
 
 VESK_BRICK_TEMPLATE
 const Matrix& VESK_BRICK::getInitialStiff() {
+    // A linear elastic brick's initial stiffness is its stiffness.
+    if (getElasticMaterialStatus() >= 0 && !Ki) return getTangentStiff();
     if (!Ki) Ki = std::make_unique<Matrix>(getTangentStiff());
     return *Ki;
 }
@@ -550,15 +568,18 @@ void VESK_BRICK::zeroLoad() { Q.Zero(); }
 // ------------------------------------------------------------ mass and inertia
 VESK_BRICK_TEMPLATE
 const Matrix& VESK_BRICK::getMass() {
+    // A mass read from a restart record serves until the brick is attached; a
+    // variable-node brick keeps the mass it formed.
     if (is_mass_computed && M) return *M;
-    M = std::make_unique<Matrix>(numDof(), numDof());
+    Matrix& mass = massResult();
+    mass.Zero();
     if (rho != 0.0 && attached && faultPoint < 0) {
-        double* m = M->getData();
+        double* m = mass.getData();
         for (int g = 0; g < NGP; ++g)
             Formulation::addMass(parameters, pointGeometry(g), rho * Rule::weight(g) * points[g].detJ, m);
     }
     is_mass_computed = attached;
-    return *M;
+    return mass;
 }
 
 VESK_BRICK_TEMPLATE
@@ -1223,7 +1244,7 @@ int VESK_BRICK::getObjectSize() {
     int size = Traits::objectSizeBase + 8 * NGP;
     if constexpr (VariableNodes) {
         // The element's own matrices and vectors, and its three node lists.
-        const int kept = elastic_K ? elastic_K->rowCount() : 0, mass = M ? M->rowCount() : 0;
+        const int kept = getElasticMaterialStatus() == 1 ? numDof() : 0, mass = is_mass_computed ? numDof() : 0;
         size += 8 * (kept * kept + mass * mass + Q.size()) + 4 * (2 * NEN + nodeCount());
     } else {
         size += 8 * (Formulation::objectSizeMatrices * NDOF * NDOF + NDOF + Formulation::objectSizeConstants) +
@@ -1286,8 +1307,8 @@ int VESK_BRICK::sendSelf(int commitTag, Channel& channel) {
         idData(4) = has_hardening_parameters ? 1 : 0;
         idData(5) = is_volume_computed ? 1 : 0;
     } else if constexpr (sized) {
-        idData(4) = getElasticMaterialStatus() == 1 && elastic_K ? elastic_K->rowCount() : 0;
-        idData(5) = is_mass_computed && M ? M->rowCount() : 0;
+        idData(4) = getElasticMaterialStatus() == 1 ? getTangentStiff().rowCount() : 0;
+        idData(5) = is_mass_computed ? getMass().rowCount() : 0;
     }
     if (channel.sendID(0, commitTag, idData) < 0) return fail(" failed to send ID idData\n");
     if constexpr (full) {
@@ -1308,10 +1329,10 @@ int VESK_BRICK::sendSelf(int commitTag, Channel& channel) {
         if (channel.sendVector(0, commitTag, energy) < 0) return fail(" failed to send Vector energy_double_data\n");
     }
     if (getElasticMaterialStatus() == 1) {
-        if (!elastic_K || channel.sendMatrix(0, commitTag, *elastic_K) < 0) return fail(" failed to send its K\n");
+        if (channel.sendMatrix(0, commitTag, getTangentStiff()) < 0) return fail(" failed to send its K\n");
     }
     if (is_mass_computed) {
-        if (!M || channel.sendMatrix(0, commitTag, *M) < 0) return fail(" failed to send its M\n");
+        if (channel.sendMatrix(0, commitTag, getMass()) < 0) return fail(" failed to send its M\n");
     }
     static Vector floatData(5);
     floatData(0) = rho;
@@ -1500,14 +1521,14 @@ int VESK_BRICK::sendPorousRecord(int commitTag, Channel& channel) requires(Formu
     idData(0) = getTag();
     idData(1) = points[0].material ? points[0].material->getClassTag() : 0;
     idData(2) = getElasticMaterialStatus();
-    idData(3) = is_mass_computed && M ? 1 : 0;
+    idData(3) = is_mass_computed ? 1 : 0;
     idData(4) = C ? 1 : 0;
     idData(5) = KFluid ? 1 : 0;
     if (channel.sendID(0, commitTag, idData) < 0) return fail(" failed to send ID idData\n");
     if (getElasticMaterialStatus() == 1) {
-        if (!elastic_K || channel.sendMatrix(0, commitTag, *elastic_K) < 0) return fail(" failed to send its K\n");
+        if (channel.sendMatrix(0, commitTag, getTangentStiff()) < 0) return fail(" failed to send its K\n");
     }
-    if (idData(3) && channel.sendMatrix(0, commitTag, *M) < 0) return fail(" failed to send its M\n");
+    if (idData(3) && channel.sendMatrix(0, commitTag, getMass()) < 0) return fail(" failed to send its M\n");
     if (idData(4) && channel.sendMatrix(0, commitTag, *C) < 0) return fail(" failed to send its C\n");
     if (idData(5) && channel.sendMatrix(0, commitTag, *KFluid) < 0) return fail(" failed to send its KFluid\n");
     static Vector floatData(Parameters::count);

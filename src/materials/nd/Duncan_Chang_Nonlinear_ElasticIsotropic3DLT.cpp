@@ -44,7 +44,7 @@ InternalVariableView DuncanChang::internalVariable(int index) const {
     return {};
 }
 
-void DuncanChang::computeTangent() { elastic_laws::Isotropic{E, nu}.tensor(Ee); }
+void DuncanChang::computeTangent() { elastic_laws::Isotropic{E, nu}.tensor(tangentToWrite()); }
 
 void DuncanChang::prepareIncrement(const DTensor2& stressBefore) {
     const double sigma3 = getSigma3(stressBefore);

@@ -29,19 +29,24 @@ void ElasticCrossAnisotropic::Print(std::ostream& s, int) {
     s << "\tDensity: " << rho << "\n";
 }
 
-NDMaterialLT* ElasticCrossAnisotropic::getCopy() const {
-    return new ElasticCrossAnisotropic(getTag(), law.Eh, law.Ev, law.nuhv, law.nuhh, law.Ghv, rho,
-                                       integrationSettings());
+ElasticCrossAnisotropic::ElasticCrossAnisotropic(const ElasticCrossAnisotropic& source, SharedTangent)
+    : ElasticMaterialLT(source.getTag(), classTag, "ElasticCrossAnisotropic", source.integrationSettings()),
+      law(source.law),
+      rho(source.rho) {
+    shareTangentOf(source);
+    revertToStart();
 }
+
+NDMaterialLT* ElasticCrossAnisotropic::getCopy() const { return new ElasticCrossAnisotropic(*this, SharedTangent{}); }
 
 void ElasticCrossAnisotropic::computeTangent() {
     // A compliance that cannot be inverted leaves no stiffness at all; the
     // command refuses such constants before a material is made.
     elastic_laws::Voigt6 D;
     if (law.voigt(D))
-        elastic_laws::voigtToTensor(D, Ee);
+        elastic_laws::voigtToTensor(D, tangentToWrite());
     else
-        Ee *= 0.0;
+        tangentToWrite() *= 0.0;
 }
 
 void ElasticCrossAnisotropic::setRestartConstants(const std::vector<double>& c) {

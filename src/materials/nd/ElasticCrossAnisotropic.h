@@ -26,6 +26,7 @@ public:
     NDMaterialLT* getCopy() const override;
 
 private:
+    ElasticCrossAnisotropic(const ElasticCrossAnisotropic& source, SharedTangent);
     void computeTangent() override;
     std::vector<double> restartConstants() const override {
         return {law.Eh, law.Ev, law.nuhv, law.nuhh, law.Ghv, rho};

@@ -26,9 +26,15 @@ void ElasticIsotropic3DLT::Print(std::ostream& s, int) {
     s << "\tDensity: " << rho << "\n";
 }
 
-NDMaterialLT* ElasticIsotropic3DLT::getCopy() const {
-    return new ElasticIsotropic3DLT(getTag(), law.E, law.nu, rho, integrationSettings());
+ElasticIsotropic3DLT::ElasticIsotropic3DLT(const ElasticIsotropic3DLT& source, SharedTangent)
+    : ElasticMaterialLT(source.getTag(), classTag, "ElasticIsotropic3DLT", source.integrationSettings()),
+      law(source.law),
+      rho(source.rho) {
+    shareTangentOf(source);
+    revertToStart();
 }
+
+NDMaterialLT* ElasticIsotropic3DLT::getCopy() const { return new ElasticIsotropic3DLT(*this, SharedTangent{}); }
 
 void ElasticIsotropic3DLT::setRestartConstants(const std::vector<double>& c) {
     law = {c[0], c[1]};

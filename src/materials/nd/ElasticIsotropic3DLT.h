@@ -5,8 +5,9 @@
 #include "materials/nd/ElasticMaterialLT.h"
 
 // Linear elastic isotropic material on the index-notation tensors (Young's
-// modulus E, Poisson's ratio nu, mass density rho). Each object holds its own
-// tangent, computed from E and nu when the object is made or read back.
+// modulus E, Poisson's ratio nu, mass density rho). Its tangent is computed
+// from E and nu when the object is made or read back; the copies made for
+// Gauss points share it read-only.
 // Restart constants: E, nu, rho.
 class ElasticIsotropic3DLT : public ElasticMaterialLT {
 public:
@@ -27,7 +28,8 @@ public:
     NDMaterialLT* getCopy() const override;
 
 private:
-    void computeTangent() override { law.tensor(Ee); }
+    ElasticIsotropic3DLT(const ElasticIsotropic3DLT& source, SharedTangent);
+    void computeTangent() override { law.tensor(tangentToWrite()); }
     std::vector<double> restartConstants() const override { return {law.E, law.nu, rho}; }
     void setRestartConstants(const std::vector<double>& c) override;
     int restartConstantCount() const override { return 3; }

@@ -25,13 +25,24 @@ int ElasticMaterialLT::setTrialStrain(const DTensor2& strain) {
     return self.setTrialStrainIncr(increment);
 }
 
+const DTensor4& ElasticMaterialLT::zeroTangent() {
+    static const DTensor4 zero(3, 3, 3, 3, 0.0);
+    return zero;
+}
+
+DTensor4& ElasticMaterialLT::tangentToWrite() {
+    if (!Ee || Ee.use_count() > 1) Ee = std::make_shared<DTensor4>(3, 3, 3, 3, 0.0);
+    return *Ee;
+}
+
 int ElasticMaterialLT::setTrialStrainIncr(const DTensor2& dstrain) {
     prepareIncrement(trialStress);
+    const DTensor4& tangent = getTangentTensor();
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             double dsigma = 0.0;
             for (int k = 0; k < 3; ++k)
-                for (int l = 0; l < 3; ++l) dsigma += Ee(i, j, k, l) * dstrain(k, l);
+                for (int l = 0; l < 3; ++l) dsigma += tangent(i, j, k, l) * dstrain(k, l);
             trialStrain(i, j) = committedStrain(i, j) + dstrain(i, j);
             trialStress(i, j) = committedStress(i, j) + dsigma;
         }
@@ -41,25 +52,22 @@ int ElasticMaterialLT::setTrialStrainIncr(const DTensor2& dstrain) {
 
 DTensor2 ElasticMaterialLT::getTangent() const {
     static constexpr int pairs[6][2] = {{0, 0}, {1, 1}, {2, 2}, {0, 1}, {0, 2}, {1, 2}};
+    const DTensor4& tangent = getTangentTensor();
     DTensor2 D(6, 6, 0.0);
     for (int a = 0; a < 6; ++a)
-        for (int b = 0; b < 6; ++b) D(a, b) = Ee(pairs[a][0], pairs[a][1], pairs[b][0], pairs[b][1]);
+        for (int b = 0; b < 6; ++b) D(a, b) = tangent(pairs[a][0], pairs[a][1], pairs[b][0], pairs[b][1]);
     return D;
 }
 
-double ElasticMaterialLT::getEnergyDensity_SE_Incr() const {
-    double sum = 0.0;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) sum += stepAverageStress(i, j) * stepStrainIncrement(i, j);
-    return sum;
-}
+double ElasticMaterialLT::getEnergyDensity_SE_Incr() const { return stepStrainEnergy; }
 
 int ElasticMaterialLT::commitState() {
+    // The step's average stress times its strain increment.
+    double sum = 0.0;
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            stepAverageStress(i, j) = (trialStress(i, j) + committedStress(i, j)) * 0.5;
-            stepStrainIncrement(i, j) = trialStrain(i, j) - committedStrain(i, j);
-        }
+        for (int j = 0; j < 3; ++j)
+            sum += ((trialStress(i, j) + committedStress(i, j)) * 0.5) * (trialStrain(i, j) - committedStrain(i, j));
+    stepStrainEnergy = sum;
     committedStress = trialStress;
     committedStrain = trialStrain;
     return 0;

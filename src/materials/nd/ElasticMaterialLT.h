@@ -1,6 +1,7 @@
 #ifndef VESK_MATERIALS_ND_ELASTICMATERIALLT_H
 #define VESK_MATERIALS_ND_ELASTICMATERIALLT_H
 
+#include <memory>
 #include <vector>
 
 #include "materials/nd/NDMaterialLT.h"
@@ -15,6 +16,12 @@
 // move the tangent to the end of the increment (finishIncrement). A linear law
 // computes its tangent once (computeTangent) and overrides neither hook.
 //
+// The tangent is held through a shared pointer: the copies a linear law makes
+// for the Gauss points of its elements read the tangent of the material they
+// were copied from (shareTangentOf), since it never changes after it was
+// computed; a law that writes its tangent gets a tensor of its own first
+// (tangentToWrite), so no write ever reaches another object's tangent.
+//
 // Restart record, in this order: an ID with the tag; a Vector with the law's
 // constants (restartConstants); the committed stress and the committed strain,
 // each a 3x3 Matrix whose nine stored values are the components row by row.
@@ -27,7 +34,7 @@ public:
     const DTensor2& getStressTensor() const override { return trialStress; }
     const DTensor2& getStrainTensor() const override { return trialStrain; }
     const DTensor2& getPlasticStrainTensor() const override;
-    const DTensor4& getTangentTensor() const override { return Ee; }
+    const DTensor4& getTangentTensor() const override { return Ee ? *Ee : zeroTangent(); }
     // The tangent in 6x6 form (xx, yy, zz, xy, xz, yz; engineering shears).
     DTensor2 getTangent() const;
 
@@ -48,10 +55,11 @@ protected:
     // `className` prefixes the restart messages.
     ElasticMaterialLT(int tag, int classTag, const char* className, const IntegrationSettings& settings);
 
-    // Fills Ee from the constants and the trial state (when made, and after a
-    // restart has set the trial state to the committed one).
+    // Fills the tangent (tangentToWrite) from the constants and the trial
+    // state (when made, and after a restart has set the trial state to the
+    // committed one).
     virtual void computeTangent() = 0;
-    // Fills Ee for the increment about to be applied, from the trial stress
+    // Fills the tangent for the increment about to be applied, from the trial stress
     // held before it. Linear laws keep the tangent they have.
     virtual void prepareIncrement(const DTensor2& /*stressBefore*/) {}
     // After the trial stress of the increment is known.
@@ -63,16 +71,28 @@ protected:
     virtual void setRestartConstants(const std::vector<double>& constants) = 0;
     virtual int restartConstantCount() const = 0;
 
+    // The tangent, this object's own (made, zero, when it had none or shared
+    // it), for the law to fill.
+    DTensor4& tangentToWrite();
+    // Selects the constructor of a linear law that copies a material for a
+    // Gauss point and shares its tangent.
+    struct SharedTangent {};
+    // Reads the tangent of source from now on instead of a tensor of its own;
+    // for copies of a law whose tangent is constant once computed.
+    void shareTangentOf(const ElasticMaterialLT& source) { Ee = source.Ee; }
+
     DTensor2 trialStrain{3, 3, 0.0};
     DTensor2 trialStress{3, 3, 0.0};
     DTensor2 committedStress{3, 3, 0.0};
     DTensor2 committedStrain{3, 3, 0.0};
-    DTensor4 Ee{3, 3, 3, 3, 0.0};
 
 private:
+    static const DTensor4& zeroTangent();
+
+    std::shared_ptr<DTensor4> Ee;
     const char* className;
-    DTensor2 stepAverageStress{3, 3, 0.0};
-    DTensor2 stepStrainIncrement{3, 3, 0.0};
+    // The trapezoidal strain energy of the last committed step.
+    double stepStrainEnergy = 0.0;
 };
 
 #endif

@@ -25,9 +25,11 @@ struct InternalVariableView {
 // hands each copy the strain increment measured from its last committed state
 // (setTrialStrainIncr); it reads back the trial stress and the tangent, and
 // commits or reverts the copies with the model. Every result lives in the
-// material object itself: two Gauss points never share a stress or a tangent,
-// and a reference returned by an accessor stays valid while the object lives
-// (its content changes with the next trial state).
+// material object itself: two Gauss points never share a stress or a tangent
+// that either may change (copies of a linear law may read one constant
+// tangent, which no trial state changes), and a reference returned by an
+// accessor stays valid while the object lives (its content changes with the
+// next trial state).
 //
 // How a new model plugs in:
 //   - derive from NDMaterialLT, pass the class tag (classTags.h) and the

@@ -54,7 +54,7 @@ void NonlinearIsotropic3DLT::tangentOf(const DTensor2& stress) {
     E = KE * pa * std::pow(r, n);
     const double B = KB * pa * std::pow(r, n);
     nu = (3.0 * B - E) / (6.0 * B);
-    elastic_laws::Isotropic{E, nu}.tensor(Ee);
+    elastic_laws::Isotropic{E, nu}.tensor(tangentToWrite());
 }
 
 void NonlinearIsotropic3DLT::computeTangent() { tangentOf(trialStress); }
