@@ -17,18 +17,24 @@
 // making the others anew through the object broker.
 namespace part_records {
 
-// Puts the class tag and the database tag of part into table(at) and
-// table(at + 1). A part without a database tag first asks the channel for
-// one and keeps a non-zero answer; the answer, zero or not, is recorded.
+// Puts the class tag of part into table(classAt) and its database tag into
+// table(dbAt). A part without a database tag first asks the channel for one
+// and keeps a non-zero answer; the answer, zero or not, is recorded.
 template <class Part>
-void enterTags(Channel& channel, Part& part, ID& table, int at) {
+void enterTags(Channel& channel, Part& part, ID& table, int classAt, int dbAt) {
     int dbTag = part.getDbTag();
     if (dbTag == 0) {
         dbTag = channel.getDbTag();
         if (dbTag != 0) part.setDbTag(dbTag);
     }
-    table(at) = part.getClassTag();
-    table(at + 1) = dbTag;
+    table(classAt) = part.getClassTag();
+    table(dbAt) = dbTag;
+}
+
+// The same with the database tag right after the class tag.
+template <class Part>
+void enterTags(Channel& channel, Part& part, ID& table, int at) {
+    enterTags(channel, part, table, at, at + 1);
 }
 
 // Makes slot hold a part of the recorded class: a part of that class stays

@@ -3,10 +3,13 @@
 #include <iostream>
 
 #include "domain/FEM_ObjectBroker.h"
+#include "materials/sections/Bidirectional.h"
 #include "materials/sections/ElasticSection3d.h"
 #include "materials/sections/ElasticShearSection3d.h"
 #include "materials/sections/FiberSection3d.h"
 #include "materials/sections/FiberSectionGJ.h"
+#include "materials/sections/GenericSection1d.h"
+#include "materials/sections/SectionAggregator.h"
 #include "materials/sections/SectionMatrixUtilities.h"
 #include "materials/sections/UniaxialFiber3d.h"
 #include "numerics/MapOfTaggedObjects.h"
@@ -145,6 +148,6 @@ bool enter() {
 }
 const bool registered =
     enter<ElasticSection3d>() && enter<ElasticShearSection3d>() && enter<FiberSection3d>() &&
-    enter<FiberSectionGJ>() &&
+    enter<FiberSectionGJ>() && enter<GenericSection1d>() && enter<SectionAggregator>() && enter<Bidirectional>() &&
     BrokerEntries<Fiber>::add(UniaxialFiber3d::classTag, []() -> Fiber* { return new UniaxialFiber3d(); });
 }  // namespace

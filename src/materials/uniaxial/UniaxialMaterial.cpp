@@ -11,6 +11,10 @@
 #include "materials/uniaxial/ElasticPPMaterial.h"
 #include "materials/uniaxial/HardeningMaterial.h"
 #include "materials/uniaxial/HystereticMaterial.h"
+#include "materials/uniaxial/MinMaxMaterial.h"
+#include "materials/uniaxial/ParallelMaterial.h"
+#include "materials/uniaxial/PathIndependentMaterial.h"
+#include "materials/uniaxial/SeriesMaterial.h"
 #include "materials/uniaxial/Steel01.h"
 #include "materials/uniaxial/Steel02.h"
 #include "materials/uniaxial/ViscousMaterial.h"
@@ -87,5 +91,6 @@ bool enter() {
 const bool registered = enter<ElasticMaterial>() && enter<ElasticPPMaterial>() && enter<Steel01>() &&
                         enter<HardeningMaterial>() && enter<HystereticMaterial>() && enter<EPPGapMaterial>() &&
                         enter<ViscousMaterial>() && enter<CableMaterial>() && enter<ENTMaterial>() &&
-                        enter<Steel02>() && enter<Concrete02>();
+                        enter<Steel02>() && enter<Concrete02>() && enter<ParallelMaterial>() &&
+                        enter<PathIndependentMaterial>() && enter<SeriesMaterial>() && enter<MinMaxMaterial>();
 }  // namespace

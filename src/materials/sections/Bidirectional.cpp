@@ -1,0 +1,156 @@
+#include "materials/sections/Bidirectional.h"
+
+#include <cmath>
+#include <iostream>
+
+namespace {
+Vector& s() {
+    static Vector v(2);
+    return v;
+}
+Matrix& ks() {
+    static Matrix m(2, 2);
+    return m;
+}
+ID& code() {
+    static ID c(2);
+    return c;
+}
+void writeCode() {
+    code()(0) = SectionCode::VY;
+    code()(1) = SectionCode::P;
+}
+const Matrix& diagonal(double E) {
+    Matrix& k = ks();
+    k(0, 0) = k(1, 1) = E;
+    k(0, 1) = k(1, 0) = 0.0;
+    return k;
+}
+}  // namespace
+
+Bidirectional::Bidirectional(int tag, double E, double sigY, double Hiso, double Hkin)
+    : SectionForceDeformation(tag, classTag), E(E), sigY(sigY), Hiso(Hiso), Hkin(Hkin) {
+    writeCode();
+}
+
+Bidirectional::Bidirectional() : SectionForceDeformation(0, classTag) { writeCode(); }
+
+int Bidirectional::setTrialSectionDeformation(const Vector& deformation) {
+    e[0] = deformation(0);
+    e[1] = deformation(1);
+    return 0;
+}
+
+const Vector& Bidirectional::getSectionDeformation() {
+    s()(0) = e[0];
+    s()(1) = e[1];
+    return s();
+}
+
+double Bidirectional::predictor(double (&xsi)[2], double& r) {
+    Vector& force = s();
+    for (int k = 0; k < 2; ++k) {
+        force(k) = E * (e[k] - committed.plastic[k]);
+        xsi[k] = force(k) - committed.back[k];
+    }
+    r = std::sqrt(xsi[0] * xsi[0] + xsi[1] * xsi[1]);
+    return r - (sigY + Hiso * committed.alpha);
+}
+
+const Vector& Bidirectional::getStressResultant() {
+    double xsi[2], r;
+    const double f = predictor(xsi, r);
+    Vector& force = s();
+    if (f < 0.0 || r == 0.0) {
+        trial = committed;
+        return force;
+    }
+    const double dg = f / (E + Hkin + Hiso);
+    for (int k = 0; k < 2; ++k) {
+        const double n = xsi[k] / r;
+        force(k) -= E * dg * n;
+        trial.plastic[k] = committed.plastic[k] + dg * n;
+        trial.back[k] = committed.back[k] + Hkin * dg * n;
+    }
+    trial.alpha = committed.alpha + dg;
+    return force;
+}
+
+// The derivative of the return above: (E - A) on the diagonal plus
+// B n n^T, with A = E dg E / r and B = A - E^2 / (E + Hkin + Hiso).
+const Matrix& Bidirectional::getSectionTangent() {
+    double xsi[2], r;
+    const double f = predictor(xsi, r);
+    if (f < 0.0 || r == 0.0) return diagonal(E);
+    const double dg = f / (E + Hkin + Hiso);
+    const double A = E * dg * E / r;
+    const double B = A - E * E / (E + Hkin + Hiso);
+    const double n[2] = {xsi[0] / r, xsi[1] / r};
+    Matrix& k = ks();
+    k(0, 0) = E - A + B * n[0] * n[0];
+    k(1, 1) = E - A + B * n[1] * n[1];
+    k(0, 1) = k(1, 0) = B * n[0] * n[1];
+    return k;
+}
+
+const Matrix& Bidirectional::getInitialTangent() { return diagonal(E); }
+
+int Bidirectional::commitState() {
+    committed = trial;
+    return 0;
+}
+
+int Bidirectional::revertToStart() {
+    committed = trial = {};
+    return 0;
+}
+
+SectionForceDeformation* Bidirectional::getCopy() {
+    auto* copy = new Bidirectional(getTag(), E, sigY, Hiso, Hkin);
+    copy->committed = committed;
+    copy->trial = trial;
+    return copy;
+}
+
+const ID& Bidirectional::getType() { return code(); }
+
+void Bidirectional::Print(std::ostream& out, int) {
+    out << "Bidirectional, tag: " << getTag() << "\n";
+    out << "\tE:    " << E << "\n";
+    out << "\tsigY: " << sigY << "\n";
+    out << "\tHiso: " << Hiso << "\n";
+    out << "\tHkin: " << Hkin << "\n";
+}
+
+// ---------------------------------------------------------------- restart record
+// One Vector of 10: tag, E, sigY, Hiso, Hkin, committed plastic deformation
+// (2), committed back force (2), committed hardening variable.
+
+void Bidirectional::fields(uniaxial::RecordCursor& r) {
+    r.tag()(E)(sigY)(Hiso)(Hkin)(committed.plastic[0])(committed.plastic[1])(committed.back[0])(committed.back[1])(
+        committed.alpha);
+}
+
+int Bidirectional::sendSelf(int commitTag, Channel& channel) {
+    static Vector data(10);
+    uniaxial::RecordCursor cursor(data, *this, uniaxial::RecordCursor::Write);
+    fields(cursor);
+    const int result = channel.sendVector(getDbTag(), commitTag, data);
+    if (result < 0) std::cerr << "Bidirectional::sendSelf() - failed to send data\n";
+    return result;
+}
+
+int Bidirectional::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
+    static Vector data(10);
+    const int result = channel.receiveVector(getDbTag(), commitTag, data);
+    if (result < 0) {
+        std::cerr << "Bidirectional::receiveSelf() - failed to receive data\n";
+        E = 0.0;
+        setTag(0);
+        return result;
+    }
+    uniaxial::RecordCursor cursor(data, *this, uniaxial::RecordCursor::Read);
+    fields(cursor);
+    revertToLastCommit();
+    return result;
+}

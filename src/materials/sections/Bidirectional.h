@@ -1,0 +1,65 @@
+#ifndef VESK_MATERIALS_SECTIONS_BIDIRECTIONAL_H
+#define VESK_MATERIALS_SECTIONS_BIDIRECTIONAL_H
+
+#include "domain/classTags.h"
+#include "materials/sections/SectionForceDeformation.h"
+#include "materials/uniaxial/UniaxialLaw.h"
+
+// A two-resultant section (shear along y, code 3, then axial force, code 2)
+// with coupled elastoplasticity: one elastic stiffness E for both, a circular
+// yield surface of radius sigY + Hiso alpha about the back force, linear
+// isotropic (Hiso) and kinematic (Hkin) hardening, and a one-step radial
+// return. Every evaluation starts again from the committed state;
+// revertToLastCommit therefore has nothing to do.
+//
+// A relative force of zero length (possible only when the yield radius is
+// not positive) leaves no direction to return along and is taken as elastic.
+//
+// Resultants and deformations share one vector, and the tangent one matrix,
+// shared by every section of the class.
+class Bidirectional : public SectionForceDeformation {
+public:
+    static constexpr int classTag = SEC_TAG_Bidirectional;
+
+    Bidirectional(int tag, double E, double sigY, double Hiso, double Hkin);
+    // The empty form for the object broker: every constant 0.
+    Bidirectional();
+
+    int setTrialSectionDeformation(const Vector& deformation) override;
+    const Vector& getSectionDeformation() override;
+    const Vector& getStressResultant() override;
+    const Matrix& getSectionTangent() override;
+    const Matrix& getInitialTangent() override;
+
+    int commitState() override;
+    int revertToLastCommit() override { return 0; }
+    int revertToStart() override;
+    SectionForceDeformation* getCopy() override;
+    const ID& getType() override;
+    int getOrder() const override { return 2; }
+
+    void Print(std::ostream& s, int flag = 0) override;
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+
+    // Plastic deformation, back force and hardening variable.
+    struct History {
+        double plastic[2] = {0.0, 0.0};
+        double back[2] = {0.0, 0.0};
+        double alpha = 0.0;
+    };
+    const History& trialHistory() const { return trial; }
+    const History& committedHistory() const { return committed; }
+
+private:
+    // The elastic trial force into the shared vector, the relative force into
+    // xsi; answers the yield value f and the relative force's length r.
+    double predictor(double (&xsi)[2], double& r);
+    void fields(uniaxial::RecordCursor& cursor);
+
+    double E = 0.0, sigY = 0.0, Hiso = 0.0, Hkin = 0.0;
+    double e[2] = {0.0, 0.0};
+    History committed, trial;
+};
+
+#endif

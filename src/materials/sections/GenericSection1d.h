@@ -1,0 +1,54 @@
+#ifndef VESK_MATERIALS_SECTIONS_GENERICSECTION1D_H
+#define VESK_MATERIALS_SECTIONS_GENERICSECTION1D_H
+
+#include <memory>
+
+#include "domain/classTags.h"
+#include "materials/sections/SectionForceDeformation.h"
+#include "materials/uniaxial/UniaxialMaterial.h"
+
+// One uniaxial material as a section of order 1: the deformation is the
+// material's strain, the resultant its stress, under the resultant code
+// chosen when the section is made. Resultant, tangent (shared with the
+// flexibility) and code list are storage shared by every section of the
+// class. A zero tangent gives the flexibility 1e12, without a message.
+class GenericSection1d : public SectionForceDeformation {
+public:
+    static constexpr int classTag = SEC_TAG_GenericSection1d;
+
+    // The section of a copy of material; null, after a message, when the
+    // material gives no copy.
+    static std::unique_ptr<GenericSection1d> create(int tag, UniaxialMaterial& material, int code);
+    // The empty form for the object broker.
+    GenericSection1d();
+
+    int setTrialSectionDeformation(const Vector& deformation) override;
+    const Vector& getSectionDeformation() override;
+    const Vector& getStressResultant() override;
+    const Matrix& getSectionTangent() override;
+    const Matrix& getInitialTangent() override;
+    const Matrix& getSectionFlexibility() override;
+    const Matrix& getInitialFlexibility() override;
+
+    int commitState() override { return material->commitState(); }
+    int revertToLastCommit() override { return material->revertToLastCommit(); }
+    int revertToStart() override { return material->revertToStart(); }
+    // Null when the material gives no copy.
+    SectionForceDeformation* getCopy() override;
+    const ID& getType() override;
+    int getOrder() const override { return 1; }
+
+    void Print(std::ostream& s, int flag = 0) override;
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+
+    UniaxialMaterial* getMaterial() const { return material.get(); }
+
+private:
+    GenericSection1d(int tag, std::unique_ptr<UniaxialMaterial> material, int code);
+
+    std::unique_ptr<UniaxialMaterial> material;
+    int code = 0;
+};
+
+#endif
