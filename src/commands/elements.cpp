@@ -5,15 +5,18 @@
 #include <memory>
 #include <sstream>
 #include <tuple>
+#include <type_traits>
 
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "elements/bricks/EightNodeBrick.h"
 #include "elements/bricks/EightNodeBrickUp.h"
+#include "elements/bricks/EightNodeBrickST.h"
 #include "elements/bricks/TwentyNodeBrick.h"
 #include "elements/bricks/TwentySevenNodeBrick.h"
 #include "elements/bricks/VariableNodeBrick.h"
 #include "materials/nd/NDMaterialLT.h"
+#include "materials/nd/NDMaterialST.h"
 
 namespace {
 
@@ -42,8 +45,8 @@ bool inverted(const char* command, Brick& brick) {
 // the brick is marked elastic when its material says that its tangent never
 // changes.
 template <class Brick, class... Constants>
-int addBrick(const char* command, int number, const std::array<int, Brick::NEN>& nodes, NDMaterialLT* material,
-             const Constants&... constants) {
+int addBrick(const char* command, int number, const std::array<int, Brick::NEN>& nodes,
+             typename Brick::Material* material, const Constants&... constants) {
     if constexpr (sizeof...(Constants) > 0) {
         if (Brick::constantsRefused(constants...)) {
             std::cerr << "WARNING: (" << command << ") could not add element to the domain\n"
@@ -72,10 +75,16 @@ int addBrick(const char* command, int number, const std::array<int, Brick::NEN>&
     return 0;
 }
 
-// The material of a brick of a fixed Gauss order, or null after the message
-// that names the material and the element.
-NDMaterialLT* brickMaterial(const char* command, int material, int number) {
-    NDMaterialLT* found = theDomain.getNDMaterialLT(material);
+// The material of a brick of a fixed Gauss order, from the store of the
+// brick's material interface, or null after the message that names the
+// material and the element.
+template <class Material = NDMaterialLT>
+Material* brickMaterial(const char* command, int material, int number) {
+    Material* found = nullptr;
+    if constexpr (std::is_same_v<Material, NDMaterialST>)
+        found = theDomain.getNDMaterialST(material);
+    else
+        found = theDomain.getNDMaterialLT(material);
     if (found == nullptr)
         std::cerr << "User Input ERROR!!! (" << command << ") " << std::endl
                   << "Define Material #" << material << " first before define Brick element # " << number
@@ -130,6 +139,15 @@ int add_element_brick_8node(int number, int node1, int node2, int node3, int nod
     if (found == nullptr) return -1;
     return addBrick<EightNodeBrick>(command, number, {node1, node2, node3, node4, node5, node6, node7, node8},
                                     found);
+}
+
+int add_element_brick_st_8node(int number, int node1, int node2, int node3, int node4, int node5, int node6,
+                               int node7, int node8, int material) {
+    const char* command = "add_element_brick_st_8node";
+    NDMaterialST* found = brickMaterial<NDMaterialST>(command, material, number);
+    if (found == nullptr) return -1;
+    return addBrick<EightNodeBrickOrderTwoST>(command, number,
+                                              {node1, node2, node3, node4, node5, node6, node7, node8}, found);
 }
 
 int add_element_brick_8node_variable_number_of_gauss_points(int number, int noGPs, int node1, int node2, int node3,

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "commands/session.h"
 #include "domain/Domain.h"
@@ -24,19 +25,22 @@
 #include "materials/nd/ElasticCrossAnisotropic.h"
 #include "materials/nd/ElasticIsotropic3D.h"
 #include "materials/nd/ElasticIsotropic3DLT.h"
+#include "materials/nd/ElasticIsotropic3DST.h"
 #include "materials/nd/ElasticLaws.h"
 #include "materials/nd/NonlinearIsotropic3DLT.h"
 
 namespace {
 
-// Hands a new material to its store (the index-notation one, or the older
-// interface's); a refusal (a tag already taken) leaves the material stored
-// earlier in place.
+// Hands a new material to its store (the index-notation one, the older
+// interface's or the single-precision one); a refusal (a tag already taken)
+// leaves the material stored earlier in place.
 template <bool olderInterface = false, class M>
 int addMaterial(const char* label, std::unique_ptr<M> material) {
     int result = 0;
     if constexpr (olderInterface)
         result = theDomain.addNDMaterial(*material);
+    else if constexpr (std::is_base_of_v<NDMaterialST, M>)
+        result = theDomain.addNDMaterialST(*material);
     else
         result = theDomain.addNDMaterialLT(*material);
     if (result != 0) {
@@ -58,15 +62,28 @@ bool constantsValid(const char* label, int number, const std::string& fault) {
     return false;
 }
 
+// A linear elastic isotropic material M (either interface's) from its
+// constants, once they pass.
+template <class M>
+int addElasticIsotropic(const char* label, int number, double elastic_modulus, double poisson_ratio,
+                        double mass_density) {
+    if (!constantsValid(label, number, elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density)))
+        return -1;
+    return addMaterial(label, std::make_unique<M>(number, elastic_modulus, poisson_ratio, mass_density));
+}
+
 }  // namespace
 
 int add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(int number, double elastic_modulus,
                                                                     double poisson_ratio, double mass_density) {
-    const char* label = "add_constitutive_model_NDMaterial_linear_elastic_isotropic_3d_LT";
-    if (!constantsValid(label, number, elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density)))
-        return -1;
-    return addMaterial(label,
-                       std::make_unique<ElasticIsotropic3DLT>(number, elastic_modulus, poisson_ratio, mass_density));
+    return addElasticIsotropic<ElasticIsotropic3DLT>("add_constitutive_model_NDMaterial_linear_elastic_isotropic_3d_LT",
+                                                     number, elastic_modulus, poisson_ratio, mass_density);
+}
+
+int add_constitutive_model_NDMaterialST_linear_elastic_isotropic_3d(int number, double elastic_modulus,
+                                                                    double poisson_ratio, double mass_density) {
+    return addElasticIsotropic<ElasticIsotropic3DST>("add_constitutive_model_NDMaterial_linear_elastic_isotropic_3d_ST",
+                                                     number, elastic_modulus, poisson_ratio, mass_density);
 }
 
 int add_constitutive_model_NDMaterialLT_Duncan_Chang_nonlinear_elastic_isotropic_3d(

@@ -6,6 +6,10 @@
 // On the index-notation tensors.
 int add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(int number, double elastic_modulus,
                                                                     double poisson_ratio, double mass_density);
+// In single precision: an ElasticIsotropic3DST in the store of the
+// single-precision interface, for the single-precision brick.
+int add_constitutive_model_NDMaterialST_linear_elastic_isotropic_3d(int number, double elastic_modulus,
+                                                                    double poisson_ratio, double mass_density);
 int add_constitutive_model_NDMaterialLT_Duncan_Chang_nonlinear_elastic_isotropic_3d(
     int number, double mass_density, double initial_elastic_modulus, double poisson_ratio, double DuncanChang_K,
     double DuncanChang_pa, double DuncanChang_n);

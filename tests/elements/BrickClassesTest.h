@@ -117,13 +117,6 @@ struct Model {
     Brick* brick = nullptr;
 };
 
-double maxAbs(const Matrix& A) {
-    double m = 0.0;
-    for (int i = 0; i < A.rowCount(); ++i)
-        for (int j = 0; j < A.columnCount(); ++j) m = std::max(m, std::fabs(A(i, j)));
-    return m;
-}
-
 // Rank by Gaussian elimination with full pivoting; pivots below tol times the
 // largest entry count as zero.
 int rank(Matrix A, double tol) {

@@ -1,14 +1,19 @@
 #ifndef VESK_TESTS_ELEMENTS_BRICKMODEL_H
 #define VESK_TESTS_ELEMENTS_BRICKMODEL_H
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
+#include <type_traits>
 
 #include "domain/Domain.h"
+#include "domain/ElementSelfWeight.h"
 #include "domain/Node.h"
 #include "elements/bricks/EightNodeBrick.h"
+#include "elements/bricks/EightNodeBrickST.h"
 #include "materials/nd/ElasticIsotropic3DLT.h"
+#include "materials/nd/ElasticIsotropic3DST.h"
 
 using Coords8 = std::array<std::array<double, 3>, 8>;
 
@@ -53,7 +58,51 @@ inline double stress(int i, int j, double E, double nu) {
 }
 }  // namespace linear_patch
 
-// One brick on its own nodes (tags first..first+7) in a Domain of its own.
+// Element vector of a nodal field u(x) (three components) on the nodes 101
+// to 108 of a model.
+template <class Model, class F>
+Vector nodalVector(Model& m, F u) {
+    Vector v(24);
+    for (int a = 0; a < 8; ++a) {
+        const Vector& x = m.domain.getNode(101 + a)->getCrds();
+        const std::array<double, 3> value = u(x(0), x(1), x(2));
+        for (int k = 0; k < 3; ++k) v(3 * a + k) = value[k];
+    }
+    return v;
+}
+
+// The largest magnitude of the entries.
+inline double maxAbs(const Matrix& A) {
+    double m = 0.0;
+    for (int i = 0; i < A.rowCount(); ++i)
+        for (int j = 0; j < A.columnCount(); ++j) m = std::max(m, std::fabs(A(i, j)));
+    return m;
+}
+inline double maxAbs(const Vector& v) {
+    double m = 0.0;
+    for (int i = 0; i < v.size(); ++i) m = std::max(m, std::fabs(v(i)));
+    return m;
+}
+
+// Applies to an element the self-weight of the acceleration (gx, gy, gz)
+// with load factor `factor`; the element's addLoad result.
+inline int addSelfWeight(Element& element, double gx, double gy, double gz, double factor = 1.0) {
+    ID elements(1);
+    elements(0) = element.getTag();
+    Vector g(3);
+    g(0) = gx;
+    g(1) = gy;
+    g(2) = gz;
+    ElementSelfWeight weight(1, elements, g);
+    return element.addLoad(&weight, factor);
+}
+
+// The linear elastic material of a brick's material interface.
+template <class Brick>
+using ElasticMaterialOf = std::conditional_t<std::is_same_v<typename Brick::Material, NDMaterialST>,
+                                             ElasticIsotropic3DST, ElasticIsotropic3DLT>;
+
+// One brick on its own nodes (tags 101 to 108) in a Domain of its own.
 template <class Brick = EightNodeBrick>
 struct BrickModel {
     static constexpr double E = 2.0e7, nu = 0.25, rho = 1800.0;
@@ -83,7 +132,7 @@ struct BrickModel {
     }
 
     Domain domain;
-    ElasticIsotropic3DLT material;
+    ElasticMaterialOf<Brick> material;
     Brick* brick = nullptr;
 };
 

@@ -21,25 +21,6 @@ namespace {
 
 using Field = std::array<double, 3>;
 
-// Element vector of a nodal field u(x) on the brick's nodes.
-template <class Model, class F>
-Vector nodalVector(Model& m, F u) {
-    Vector v(24);
-    for (int a = 0; a < 8; ++a) {
-        const Vector& x = m.domain.getNode(101 + a)->getCrds();
-        const Field value = u(x(0), x(1), x(2));
-        for (int k = 0; k < 3; ++k) v(3 * a + k) = value[k];
-    }
-    return v;
-}
-
-double maxAbs(const Matrix& A) {
-    double m = 0.0;
-    for (int i = 0; i < A.rowCount(); ++i)
-        for (int j = 0; j < A.columnCount(); ++j) m = std::max(m, std::fabs(A(i, j)));
-    return m;
-}
-
 // The patch test's linear field and its stress for the material of BrickModel.
 const auto& kB = linear_patch::B;
 Field linearField(double x, double y, double z) { return linear_patch::displacement(x, y, z); }

@@ -99,12 +99,6 @@ double maxDifference(const Matrix& A, const Matrix& B) {
         for (int j = 0; j < A.columnCount(); ++j) m = std::max(m, std::fabs(A(i, j) - B(i, j)));
     return m;
 }
-double maxAbs(const Matrix& A) {
-    double m = 0.0;
-    for (int i = 0; i < A.rowCount(); ++i)
-        for (int j = 0; j < A.columnCount(); ++j) m = std::max(m, std::fabs(A(i, j)));
-    return m;
-}
 
 Point linearField(const Point& x) { return linear_patch::displacement(x[0], x[1], x[2]); }
 

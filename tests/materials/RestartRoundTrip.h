@@ -6,16 +6,30 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include <unistd.h>
 
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Serialization_Channel.h"
 #include "materials/nd/NDMaterialLT.h"
+#include "materials/nd/NDMaterialST.h"
+
+// The broker's empty material of a class tag, of the interface of `material`.
+inline NDMaterialLT* brokerMaterial(FEM_ObjectBroker& broker, const NDMaterialLT& material) {
+    return broker.getNewNDMaterialLT(material.getClassTag());
+}
+inline NDMaterialST* brokerMaterial(FEM_ObjectBroker& broker, const NDMaterialST& material) {
+    return broker.getNewNDMaterialST(material.getClassTag());
+}
 
 // Writes a material's restart record to a file and reads it into the empty
-// object that the broker makes for its class tag, as a restart does.
-inline std::unique_ptr<NDMaterialLT> restartRoundTrip(NDMaterialLT& material) {
+// object that the broker makes for its class tag, as a restart does; the
+// result is of the material's interface (NDMaterialLT or NDMaterialST).
+template <class M>
+auto restartRoundTrip(M& material) {
+    using Interface = std::remove_pointer_t<decltype(brokerMaterial(std::declval<FEM_ObjectBroker&>(), material))>;
     const std::string file = (std::filesystem::temp_directory_path() /
                               ("vesk_material_restart_" + std::to_string(::getpid())))
                                  .string();
@@ -25,7 +39,7 @@ inline std::unique_ptr<NDMaterialLT> restartRoundTrip(NDMaterialLT& material) {
         out.close();
     }
     FEM_ObjectBroker broker;
-    std::unique_ptr<NDMaterialLT> back(broker.getNewNDMaterialLT(material.getClassTag()));
+    std::unique_ptr<Interface> back(brokerMaterial(broker, material));
     EXPECT_NE(back, nullptr) << "no broker entry for class tag " << material.getClassTag();
     if (back) {
         Serialization_input_Channel in(file);
@@ -36,8 +50,10 @@ inline std::unique_ptr<NDMaterialLT> restartRoundTrip(NDMaterialLT& material) {
     return back;
 }
 
-// The trial stress, strain and tangent of two materials agree exactly.
-inline void expectSameTrialState(const NDMaterialLT& a, const NDMaterialLT& b) {
+// The trial stress, strain and tangent of two materials (of one interface)
+// agree exactly.
+template <class A, class B>
+void expectSameTrialState(const A& a, const B& b) {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             EXPECT_EQ(a.getStressTensor()(i, j), b.getStressTensor()(i, j)) << "stress " << i << j;

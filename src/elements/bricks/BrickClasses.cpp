@@ -2,6 +2,7 @@
 
 void registerBrickClasses() {
     registerEightNodeBrickClasses();
+    registerEightNodeBrickSTClasses();
     registerTwentyNodeBrickClasses();
     registerTwentySevenNodeBrickClasses();
     registerTwentySevenNodeBrickHighOrderClasses();

@@ -30,6 +30,7 @@ bool registerBricks() {
 // them all. A program that reads restart files calls registerBrickClasses,
 // which also keeps every node set's file in the program.
 void registerEightNodeBrickClasses();
+void registerEightNodeBrickSTClasses();
 void registerTwentyNodeBrickClasses();
 void registerTwentySevenNodeBrickClasses();
 void registerTwentySevenNodeBrickHighOrderClasses();

@@ -71,13 +71,14 @@ struct BrickDofLayout {
 };
 
 // What one Gauss point hands to the kernels: global shape-function
-// derivatives, the shape functions, the weight times det J, and the number of
-// nodes the element has. An element with fewer nodes than its node set's
-// positions (the variable-node brick) lists its nodes first, in the order of
-// their DOF blocks; its matrices then have NDF * nodes rows.
-template <int NEN>
+// derivatives (in the element's arithmetic type Real), the shape functions,
+// the weight times det J, and the number of nodes the element has. An element
+// with fewer nodes than its node set's positions (the variable-node brick)
+// lists its nodes first, in the order of their DOF blocks; its matrices then
+// have NDF * nodes rows.
+template <int NEN, class Real = double>
 struct BrickPointGeometry {
-    const double (&dNdx)[NEN][3];
+    const Real (&dNdx)[NEN][3];
     const double (&N)[NEN];
     double wdetJ;
     int nodes = NEN;
@@ -92,7 +93,8 @@ struct DisplacementBlock {
 
     // K(u_a,i ; u_b,m) += w sum_jl E(i,j,m,l) dN_a/dx_j dN_b/dx_l, with the
     // tangent E stored (i, j, k, l) at 27i + 9j + 3k + l, over the first
-    // `nodes` nodes (K has NDF * nodes rows). The displacement rows (a, i) are
+    // `nodes` nodes (K has NDF * nodes rows), all in the arithmetic type Real
+    // of the element (w rounded to it). The displacement rows (a, i) are
     // numbered r = 3a + i here; T[m][l][r] holds sum over j of
     // E(i, j, m, l) dN_a/dx_j, so that the update of one column runs over
     // consecutive r (consecutive rows of K when the displacements are a node's
@@ -104,11 +106,12 @@ struct DisplacementBlock {
     // multiple of six), so that the loop runs over blocks of fixed length: the
     // upper triangle and a few entries below it, which the caller overwrites
     // when it mirrors the upper triangle once all points are in.
-    template <bool Upper = false>
-    static void addStiffness(const double (&dNdx)[NEN][3], double w, const double* E, double* K, int nodes = NEN) {
+    template <bool Upper = false, class Real>
+    static void addStiffness(const Real (&dNdx)[NEN][3], double weight, const Real* E, Real* K, int nodes = NEN) {
         const int R = 3 * nodes;
         const long ndof = static_cast<long>(NDF) * nodes;
-        double T[3][3][3 * NEN];
+        const Real w = static_cast<Real>(weight);
+        Real T[3][3][3 * NEN];
         for (int a = 0; a < nodes; ++a)
             for (int i = 0; i < 3; ++i)
                 for (int m = 0; m < 3; ++m)
@@ -119,8 +122,8 @@ struct DisplacementBlock {
         auto columns = [&]<int B>() {
             for (int b = 0; b < nodes; ++b) {
                 for (int m = 0; m < 3; ++m) {
-                    double* column = K + dof(b, m) * ndof;
-                    const double d0 = dNdx[b][0], d1 = dNdx[b][1], d2 = dNdx[b][2];
+                    Real* column = K + dof(b, m) * ndof;
+                    const Real d0 = dNdx[b][0], d1 = dNdx[b][1], d2 = dNdx[b][2];
                     if constexpr (NDF == 3 && Offset == 0) {
                         const int rows = Upper ? std::min(R, (3 * b + m + B) / B * B) : R;
                         for (int r0 = 0; r0 < rows; r0 += B)
@@ -132,7 +135,7 @@ struct DisplacementBlock {
                         // of T.
                         const int lastNode = Upper ? b : nodes - 1;
                         for (int a = 0; a <= lastNode; ++a) {
-                            double* rows = column + dof(a, 0);
+                            Real* rows = column + dof(a, 0);
                             const int components = Upper && a == b ? m + 1 : 3;
                             for (int i = 0; i < components; ++i) {
                                 const int r = 3 * a + i;
@@ -149,12 +152,17 @@ struct DisplacementBlock {
             columns.template operator()<3>();
     }
 
-    // P(u_a,i) += w sum_j sigma(i, j) dN_a/dx_j
-    static void addInternalForce(const double (&dNdx)[NEN][3], double w, const DTensor2& sigma, double* P,
+    // P(u_a,i) += w sum_j sigma(i, j) dN_a/dx_j, in the arithmetic type Real.
+    template <class Real, class Stress>
+    static void addInternalForce(const Real (&dNdx)[NEN][3], double weight, const Stress& sigma, Real* P,
                                  int nodes = NEN) {
+        const Real w = static_cast<Real>(weight);
+        Real s[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) s[i][j] = static_cast<Real>(sigma(i, j));
         for (int a = 0; a < nodes; ++a)
             for (int i = 0; i < 3; ++i)
-                P[dof(a, i)] += w * (sigma(i, 0) * dNdx[a][0] + sigma(i, 1) * dNdx[a][1] + sigma(i, 2) * dNdx[a][2]);
+                P[dof(a, i)] += w * (s[i][0] * dNdx[a][0] + s[i][1] * dNdx[a][1] + s[i][2] * dNdx[a][2]);
     }
 
     // M(u_a,c ; u_b,c) += m N_a N_b, with m the density times the point's
@@ -171,12 +179,13 @@ struct DisplacementBlock {
     }
 
     // Symmetric strain of the nodal displacement values u[a][k].
-    static void strain(const double (&dNdx)[NEN][3], const double (&u)[NEN][3], DTensor2& e, int nodes = NEN) {
+    template <class Real, class Strain>
+    static void strain(const Real (&dNdx)[NEN][3], const Real (&u)[NEN][3], Strain& e, int nodes = NEN) {
         for (int i = 0; i < 3; ++i)
             for (int j = i; j < 3; ++j) {
-                double sum = 0.0;
+                Real sum = 0;
                 for (int a = 0; a < nodes; ++a) sum += dNdx[a][i] * u[a][j] + dNdx[a][j] * u[a][i];
-                e(i, j) = e(j, i) = 0.5 * sum;
+                e(i, j) = e(j, i) = Real(0.5) * sum;
             }
     }
 };
@@ -199,7 +208,10 @@ struct DisplacementKernels : Layout {
     static constexpr int objectSizeConstants = 0;
 
     // Mass density of the element: the material's.
-    static double density(const Parameters&, const NDMaterialLT& material) { return material.getRho(); }
+    template <class Material>
+    static double density(const Parameters&, const Material& material) {
+        return material.getRho();
+    }
     // Factor on the pressure of a surface load.
     static double surfacePressureFactor(const Parameters&) { return 1.0; }
     // True, after the messages of a class named name, when the constants
@@ -209,35 +221,39 @@ struct DisplacementKernels : Layout {
     template <int NEN>
     using Solid = DisplacementBlock<NEN, Layout::dofsPerNode, Layout::nodeDof(BrickField::Displacement, 0)>;
 
-    template <int NEN>
-    static void addStiffness(const Parameters&, const BrickPointGeometry<NEN>& p, const NDMaterialLT& material,
-                             double* K) {
+    // The kernels take the material of either interface and work in the
+    // element's arithmetic type Real (that of its point geometry and of the
+    // material's tangent).
+    template <int NEN, class Real, class Material>
+    static void addStiffness(const Parameters&, const BrickPointGeometry<NEN, Real>& p, const Material& material,
+                             Real* K) {
         Solid<NEN>::addStiffness(p.dNdx, p.wdetJ, material.getTangentTensor().data(), K, p.nodes);
     }
     // The upper triangle of the same share, for a tangent with major
     // symmetry (see DisplacementFormulation).
-    template <int NEN>
-    static void addStiffnessUpper(const Parameters&, const BrickPointGeometry<NEN>& p, const NDMaterialLT& material,
-                                  double* K) {
+    template <int NEN, class Real, class Material>
+    static void addStiffnessUpper(const Parameters&, const BrickPointGeometry<NEN, Real>& p, const Material& material,
+                                  Real* K) {
         Solid<NEN>::template addStiffness<true>(p.dNdx, p.wdetJ, material.getTangentTensor().data(), K, p.nodes);
     }
     // Whether the material's tangent has major symmetry, E(i,j,k,l) =
     // E(k,l,i,j), to the last bit.
-    static bool majorSymmetric(const NDMaterialLT& material) {
-        const double* E = material.getTangentTensor().data();
+    template <class Material>
+    static bool majorSymmetric(const Material& material) {
+        const auto* E = material.getTangentTensor().data();
         for (int ij = 0; ij < 9; ++ij)
             for (int kl = ij + 1; kl < 9; ++kl)
                 if (E[9 * ij + kl] != E[9 * kl + ij]) return false;
         return true;
     }
-    template <int NEN>
-    static void addInternalForce(const Parameters&, const BrickPointGeometry<NEN>& p, const NDMaterialLT& material,
-                                 double* P) {
+    template <int NEN, class Real, class Material>
+    static void addInternalForce(const Parameters&, const BrickPointGeometry<NEN, Real>& p, const Material& material,
+                                 Real* P) {
         Solid<NEN>::addInternalForce(p.dNdx, p.wdetJ, material.getStressTensor(), P, p.nodes);
     }
     // m: the material's density times the point's weight times det J.
-    template <int NEN>
-    static void addMass(const Parameters&, const BrickPointGeometry<NEN>& p, double m, double* M) {
+    template <int NEN, class Real>
+    static void addMass(const Parameters&, const BrickPointGeometry<NEN, Real>& p, double m, double* M) {
         Solid<NEN>::addMass(p.N, m, M, p.nodes);
     }
 };

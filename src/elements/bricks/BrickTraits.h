@@ -62,6 +62,15 @@ struct EightNodeBrickOrderSixFamily : EightNodeBrickFamily {
     static constexpr bool blankLineAfterHeader = false;
 };
 
+// The single-precision eight-node brick: the eight-node brick in float
+// arithmetic on single-precision materials, whose energies come from the
+// stress averaged over each step and which reports the external work;
+// surface pressures always act with their pattern's factor.
+struct EightNodeBrickSTFamily : EightNodeBrickFamily {
+    using Precision = SinglePrecision;
+    static constexpr bool solidFluidSurfaceFactor = false;
+};
+
 // The twenty-node displacement bricks: no energies, the short record, a
 // warning for every refusing point.
 struct TwentyNodeBrickFamily : EightNodeBrickFamily {

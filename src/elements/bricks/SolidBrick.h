@@ -11,6 +11,7 @@
 
 #include "domain/Element.h"
 #include "elements/bricks/BrickFormulations.h"
+#include "elements/bricks/BrickPrecision.h"
 #include "materials/nd/NDMaterialLT.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
@@ -28,7 +29,9 @@ class Node;
 //   Traits:      class tag and name (messages, printout, getElementName),
 //                and the family's choices of BrickTraits.h (printout head,
 //                energy output and restart record, update-failure report,
-//                surface-load factor, size estimate).
+//                surface-load factor, size estimate) and its precision
+//                (BrickPrecision.h: the arithmetic type of the element's own
+//                work and the material interface of its Gauss points).
 // Each instantiation is a class of its own with its own class-wide storage:
 // the tangent, mass, resisting force and output vectors it returns by reference
 // stay valid until the next call of the same operation on a brick of the
@@ -72,14 +75,17 @@ public:
     // The constants besides the material (none for the displacement
     // formulation; the nine of the porous medium for u-p).
     using Parameters = typename Formulation::Parameters;
+    using Precision = typename BrickPrecisionOf<Traits>::type;
+    using Real = typename Precision::Real;
+    using Material = typename Precision::Material;
 
     // Element DOF of component c of a field at local node a.
     static constexpr int dof(int a, BrickField field, int c) { return Formulation::dof(a, field, c); }
 
-    SolidBrick(int tag, const std::array<int, NEN>& nodeTags, NDMaterialLT* material);
-    SolidBrick(int tag, const std::array<int, NEN>& nodeTags, NDMaterialLT* material, const Parameters& constants);
+    SolidBrick(int tag, const std::array<int, NEN>& nodeTags, Material* material);
+    SolidBrick(int tag, const std::array<int, NEN>& nodeTags, Material* material, const Parameters& constants);
     SolidBrick(int tag, int node1, int node2, int node3, int node4, int node5, int node6, int node7,
-               int node8, NDMaterialLT* material) requires(NEN == 8)
+               int node8, Material* material) requires(NEN == 8)
         : SolidBrick(tag, std::array<int, NEN>{node1, node2, node3, node4, node5, node6, node7, node8},
                      material) {}
     // An empty brick (tag 0, no nodes, empty material slots) for a restart
@@ -175,7 +181,7 @@ public:
     int CheckMesh(std::ostream& checkFile) override;
 
     // The material copy of Gauss point g (0 to NGP - 1).
-    const NDMaterialLT& pointMaterial(int g) const { return *points[g].material; }
+    const Material& pointMaterial(int g) const { return *points[g].material; }
 
     // Stress of every Gauss point (xx, yy, zz, xy, xz, yz); the caller owns it.
     Vector* getStress();
@@ -250,15 +256,23 @@ private:
     };
     struct AllNodes {};
 
+    // What update keeps of the step for its external work: the nodes'
+    // displacement increments and their mean accelerations over the step.
+    struct StepMotion {
+        Real disp_incr[NEN][3] = {};
+        Real accel_avg[NEN][3] = {};
+    };
+    struct NoStepMotion {};
+
     // Energy densities of a point: kinetic, strain, plastic free energy and
     // plastic dissipation.
     enum EnergyKind { Kinetic, Strain, PlasticFree, PlasticDissipation, EnergyKinds };
 
     struct PointRecord {
-        double dNdx[NEN][3] = {};
+        Real dNdx[NEN][3] = {};
         double detJ = 0.0;
         double wdetJ = 0.0;  // the Gauss weight times det J
-        std::unique_ptr<NDMaterialLT> material;
+        std::unique_ptr<Material> material;
         double energyIncrement[EnergyKinds] = {};  // of the last committed step
         double energyTotal[EnergyKinds] = {};
         [[no_unique_address]] std::conditional_t<VariableNodes, OwnShapeValues, NoShapeValues> shape;
@@ -295,7 +309,7 @@ private:
     // True, after a message naming the operation, when the brick cannot take
     // part in the analysis: not attached, or a Jacobian fault.
     bool refused(const char* operation) const;
-    BrickPointGeometry<NEN> pointGeometry(int g) const;
+    BrickPointGeometry<NEN, Real> pointGeometry(int g) const;
     // Nodal forces of a pressure on the face holding the four nodes that data
     // names: -1, with a message and zero forces, when they are not a face.
     int surfaceForce(double factor, const Vector& data, Vector& forces);
@@ -323,6 +337,9 @@ private:
     int receivePorousRecord(int commitTag, Channel& channel, FEM_ObjectBroker& broker)
         requires(Formulation::coupled);
     void commitEnergies();
+    // The work of the external forces over the step just committed, from
+    // what update kept of it (precisions that compute it).
+    void commitExternalWork();
     void fillEnergyDensityGP();
     void fillEnergyDensityElement();
     void fillEnergyElement();
@@ -354,7 +371,9 @@ private:
     std::map<int, int> local_node_number;
     double damping_energy_incr = 0.0;
     double damping_energy_cumu = 0.0;
+    double external_work_incr = 0.0;
     double external_work_cumu = 0.0;
+    [[no_unique_address]] std::conditional_t<Precision::externalWork, StepMotion, NoStepMotion> stepMotion;
     bool has_hardening_parameters = false;
     bool is_volume_computed = false;
     double hardening_Parameters[3] = {0.0, 0.0, 0.0};

@@ -111,11 +111,11 @@ VESK_BRICK_TEMPLATE ID VESK_BRICK::DofList(Shape::nodes);
 
 // ------------------------------------------------------------ construction
 VESK_BRICK_TEMPLATE
-VESK_BRICK::SolidBrick(int tag, const std::array<int, NEN>& nodeTags, NDMaterialLT* material)
+VESK_BRICK::SolidBrick(int tag, const std::array<int, NEN>& nodeTags, Material* material)
     : SolidBrick(tag, nodeTags, material, Parameters{}) {}
 
 VESK_BRICK_TEMPLATE
-VESK_BRICK::SolidBrick(int tag, const std::array<int, NEN>& nodeTags, NDMaterialLT* material,
+VESK_BRICK::SolidBrick(int tag, const std::array<int, NEN>& nodeTags, Material* material,
                        const Parameters& constants)
     : Element(tag, Traits::classTag) {
     initialise();
@@ -349,17 +349,18 @@ void VESK_BRICK::makePointGeometry() {
         if (!brick_detail::inverse3(J, point.detJ, Jinv) || point.detJ <= 0.0) {
             if (faultPoint < 0) faultPoint = g;
             for (auto& row : point.dNdx)
-                for (double& d : row) d = 0.0;
+                for (Real& d : row) d = 0;
             continue;
         }
         for (int a = 0; a < NEN; ++a)
             for (int i = 0; i < 3; ++i)
-                point.dNdx[a][i] = Jinv[i][0] * dN[a][0] + Jinv[i][1] * dN[a][1] + Jinv[i][2] * dN[a][2];
+                point.dNdx[a][i] =
+                    static_cast<Real>(Jinv[i][0] * dN[a][0] + Jinv[i][1] * dN[a][1] + Jinv[i][2] * dN[a][2]);
     }
 }
 
 VESK_BRICK_TEMPLATE
-BrickPointGeometry<VESK_BRICK::NEN> VESK_BRICK::pointGeometry(int g) const {
+BrickPointGeometry<VESK_BRICK::NEN, typename VESK_BRICK::Real> VESK_BRICK::pointGeometry(int g) const {
     return {points[g].dNdx, shapeValues(g), points[g].wdetJ, nodeCount()};
 }
 
@@ -389,10 +390,21 @@ int VESK_BRICK::update() {
     if (refused("update")) return -1;
     constexpr int ux = Formulation::nodeDof(BrickField::Displacement, 0);
     const int n = nodeCount();
-    double u[NEN][3] = {};
+    Real u[NEN][3] = {};
     for (int a = 0; a < n; ++a) {
         const Vector& d = theNodes[a]->getIncrDisp();
-        for (int k = 0; k < 3; ++k) u[a][k] = d(ux + k);
+        for (int k = 0; k < 3; ++k) u[a][k] = static_cast<Real>(d(ux + k));
+    }
+    if constexpr (Precision::externalWork) {
+        // The step so far, for its external work once it is committed.
+        for (int a = 0; a < n; ++a) {
+            for (int k = 0; k < 3; ++k) stepMotion.disp_incr[a][k] = u[a][k];
+            if (rho == 0.0) continue;
+            const Vector& trial = theNodes[a]->getTrialAccel();
+            const Vector& committed = theNodes[a]->getAccel();
+            for (int k = 0; k < 3; ++k)
+                stepMotion.accel_avg[a][k] = static_cast<Real>(0.5 * (trial(ux + k) + committed(ux + k)));
+        }
     }
     // Work of the damping forces over the increment of the step so far; it
     // joins the running total when the step is committed.
@@ -404,7 +416,7 @@ int VESK_BRICK::update() {
                 for (int k = 0; k < 3; ++k) damping_energy_incr += u[a][k] * F(dof(a, BrickField::Displacement, k));
         }
     }
-    static DTensor2 trial_strain(3, 3, 0.0);
+    static typename Precision::Strain trial_strain = Precision::zeroStrain();
     int result = 0;
     for (int g = 0; g < NGP; ++g) {
         Formulation::template Solid<NEN>::strain(points[g].dNdx, u, trial_strain, n);
@@ -437,6 +449,7 @@ int VESK_BRICK::commitState() {
 // Adds the energies of the step just committed to the running totals.
 VESK_BRICK_TEMPLATE
 void VESK_BRICK::commitEnergies() {
+    if (!has_hardening_parameters) has_hardening_parameters = Precision::hardening(*points[0].material, hardening_Parameters);
     const int n = nodeCount();
     double v[NEN][3] = {};
     if (rho != 0.0 && attached) {
@@ -456,15 +469,17 @@ void VESK_BRICK::commitEnergies() {
         const double kinetic = 0.5 * rho * (vg[0] * vg[0] + vg[1] * vg[1] + vg[2] * vg[2]);
         point.energyIncrement[Kinetic] = kinetic - point.energyTotal[Kinetic];
         point.energyTotal[Kinetic] = kinetic;
-        const NDMaterialLT& m = *point.material;
-        point.energyIncrement[Strain] = m.getEnergyDensity_SE_Incr();
-        point.energyIncrement[PlasticFree] = m.getEnergyDensity_PF_Incr();
-        point.energyIncrement[PlasticDissipation] = m.getEnergyDensity_PD_Incr();
+        double material[3];
+        Precision::energyIncrements(*point.material, hardening_Parameters, material);
+        point.energyIncrement[Strain] = material[0];
+        point.energyIncrement[PlasticFree] = material[1];
+        point.energyIncrement[PlasticDissipation] = material[2];
         for (int e = Strain; e < EnergyKinds; ++e) point.energyTotal[e] += point.energyIncrement[e];
         const double w = Rule::weight(g);
         for (int e = 0; e < EnergyKinds; ++e) stepDensity[e] += w * point.energyIncrement[e];
     }
     damping_energy_cumu += damping_energy_incr;
+    if constexpr (Precision::externalWork) commitExternalWork();
 
     if (attached) {
         if (!is_volume_computed) {
@@ -473,6 +488,45 @@ void VESK_BRICK::commitEnergies() {
         }
         for (int k = 0; k < EnergyKinds; ++k) Energy_Total_Output_Vector[k] += float(stepDensity[k] * 0.125 * volume);
         Energy_Total_Output_Vector[4] += float(damping_energy_incr);
+        Energy_Total_Output_Vector[5] += float(external_work_incr);
+    }
+}
+
+VESK_BRICK_TEMPLATE
+void VESK_BRICK::commitExternalWork() {
+    external_work_incr = 0.0;
+    if constexpr (Precision::externalWork) {
+        if (!attached || faultPoint >= 0) return;
+        const int n = nodeCount();
+        Real force[NDOF] = {};
+        for (int g = 0; g < NGP; ++g)
+            Formulation::template Solid<NEN>::addInternalForce(points[g].dNdx, points[g].wdetJ,
+                                                               Precision::averageStress(*points[g].material), force, n);
+        double work = 0.0;
+        for (int a = 0; a < n; ++a)
+            for (int k = 0; k < 3; ++k) work += double(stepMotion.disp_incr[a][k]) * force[dof(a, BrickField::Displacement, k)];
+        if (rho != 0.0) {
+            // du . M a, with the mean accelerations of the step.
+            const Matrix& mass = getMass();
+            for (int a = 0; a < n; ++a)
+                for (int k = 0; k < 3; ++k) {
+                    double inertia = 0.0;
+                    for (int b = 0; b < n; ++b)
+                        for (int c = 0; c < 3; ++c)
+                            inertia += mass(dof(a, BrickField::Displacement, k), dof(b, BrickField::Displacement, c)) *
+                                       stepMotion.accel_avg[b][c];
+                    work += stepMotion.disp_incr[a][k] * inertia;
+                }
+        }
+        if (getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0 ||
+            (rho != 0.0 && getDamping_a0() != 0.0)) {
+            const Vector& damping = getRayleighDampingForces();
+            for (int a = 0; a < n; ++a)
+                for (int k = 0; k < 3; ++k)
+                    work += stepMotion.disp_incr[a][k] * damping(dof(a, BrickField::Displacement, k));
+        }
+        external_work_incr = work;
+        external_work_cumu += work;
     }
 }
 
@@ -505,7 +559,16 @@ const Matrix& VESK_BRICK::getTangentStiff() {
     K.Zero();
     if (Formulation::refused(parameters, Traits::name)) return K;
     if (attached && !refused("getTangentStiff")) {
-        double* k = K.getData();  // column-major, ndof rows
+        // Column-major, ndof rows: the result itself in double arithmetic,
+        // else a work array of the class copied into it at the end.
+        Real* k = nullptr;
+        if constexpr (std::is_same_v<Real, double>) {
+            k = K.getData();
+        } else {
+            static Real work[NDOF * NDOF];
+            std::fill(work, work + NDOF * NDOF, Real(0));
+            k = work;
+        }
         bool upper = false;
         if constexpr (requires { Formulation::mirrorsSymmetricStiffness; }) {
             upper = true;
@@ -524,6 +587,7 @@ const Matrix& VESK_BRICK::getTangentStiff() {
             const double* f = getKFluid().getData();
             for (long i = 0; i < static_cast<long>(ndof) * ndof; ++i) k[i] += f[i];
         }
+        if constexpr (!std::is_same_v<Real, double>) std::copy(k, k + NDOF * NDOF, K.getData());
     }
     // A linear elastic brick's stiffness is not stored: its materials' tangent
     // never changes, so forming it again gives the same matrix.
@@ -544,8 +608,16 @@ const Vector& VESK_BRICK::nodal_forces() {
     Vector& Pforce = internalForceResult();
     Pforce.Zero();
     if (!attached || refused("getResistingForce")) return Pforce;
-    double* p = Pforce.getData();
-    for (int g = 0; g < NGP; ++g) Formulation::addInternalForce(parameters, pointGeometry(g), *points[g].material, p);
+    if constexpr (std::is_same_v<Real, double>) {
+        double* p = Pforce.getData();
+        for (int g = 0; g < NGP; ++g)
+            Formulation::addInternalForce(parameters, pointGeometry(g), *points[g].material, p);
+    } else {
+        Real p[NDOF] = {};
+        for (int g = 0; g < NGP; ++g)
+            Formulation::addInternalForce(parameters, pointGeometry(g), *points[g].material, p);
+        std::copy(p, p + NDOF, Pforce.getData());
+    }
     return Pforce;
 }
 
@@ -1148,7 +1220,7 @@ VESK_BRICK_TEMPLATE
 Vector* VESK_BRICK::getStress() {
     Vector* stress = new Vector(6 * NGP);
     for (int g = 0; g < NGP; ++g) {
-        const DTensor2& s = points[g].material->getStressTensor();
+        const auto& s = points[g].material->getStressTensor();
         for (int c = 0; c < 6; ++c) (*stress)(6 * g + c) = s(brick_detail::out_i[c], brick_detail::out_j[c]);
     }
     return stress;
@@ -1159,10 +1231,10 @@ const std::vector<float>& VESK_BRICK::getGaussOutput() {
     using brick_detail::out_i;
     using brick_detail::out_j;
     for (int g = 0; g < NGP; ++g) {
-        const NDMaterialLT& m = *points[g].material;
-        const DTensor2& strain = m.getStrainTensor();
-        const DTensor2& plastic = m.getPlasticStrainTensor();
-        const DTensor2& stress = m.getStressTensor();
+        const Material& m = *points[g].material;
+        const auto& strain = m.getStrainTensor();
+        const auto& plastic = m.getPlasticStrainTensor();
+        const auto& stress = m.getStressTensor();
         float* out = &Gauss_Output_Vector[gaussOutputsPerPoint * g];
         for (int c = 0; c < 6; ++c) {
             out[c] = static_cast<float>(strain(out_i[c], out_j[c]));
@@ -1210,7 +1282,8 @@ void VESK_BRICK::fillEnergyElement() {
         Energy_Element_Output_Vector[i] = static_cast<float>(Energy_Density_Element_Output_Vector[i] * volume);
     Energy_Element_Output_Vector[8] = static_cast<float>(damping_energy_incr);
     Energy_Element_Output_Vector[9] = static_cast<float>(damping_energy_cumu);
-    Energy_Element_Output_Vector[10] = Energy_Element_Output_Vector[11] = 0.0f;
+    Energy_Element_Output_Vector[10] = static_cast<float>(external_work_incr);
+    Energy_Element_Output_Vector[11] = static_cast<float>(external_work_cumu);
 }
 
 // A class without energy output returns its class-wide vectors as they were
@@ -1489,11 +1562,10 @@ int VESK_BRICK::receiveNodesAndMaterials(int commitTag, Channel& channel, FEM_Ob
         if (kept != nullptr && kept->rowCount() != numDof())
             return warn("the record's matrices do not fit its nodes\n");
     for (int g = 0; g < NGP; ++g) {
-        std::unique_ptr<NDMaterialLT> material(broker.getNewNDMaterialLT(materialClassTag));
+        std::unique_ptr<Material> material(Precision::newMaterial(broker, materialClassTag));
         if (!material) {
-            std::cerr << "WARNING " << Traits::name
-                      << "::receiveSelf() - Broker could not create NDMaterialLT of class type " << materialClassTag
-                      << "\n";
+            std::cerr << "WARNING " << Traits::name << "::receiveSelf() - Broker could not create "
+                      << Precision::materialInterface << " of class type " << materialClassTag << "\n";
             return -1;
         }
         if (material->receiveSelf(commitTag, channel, broker) < 0) {

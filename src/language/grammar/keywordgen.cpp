@@ -23,7 +23,7 @@ struct Keyword
 {
     int code;
     std::string name;
-    std::string value; // none, text, int N, number V, class, show
+    std::string value; // none, text, int N, number V, class, show, unscanned
     std::string text;
     int line;
 };
@@ -80,7 +80,7 @@ std::string scanner_rules(const std::vector<Keyword>& table)
 {
     std::ostringstream out;
     for (const auto& k : table) {
-        if (k.value == "class")
+        if (k.value == "class" || k.value == "unscanned")
             continue;
         out << flex_string(k.text) << "\t";
         if (k.value == "none")
@@ -178,7 +178,7 @@ int main(int argc, char** argv)
     auto table = read_table(argv[1]);
     std::set<std::string> texts;
     for (const auto& k : table)
-        if (k.value != "class" && !texts.insert(k.text).second)
+        if (k.value != "class" && k.value != "unscanned" && !texts.insert(k.text).second)
             fail("keyword '" + k.text + "' is listed twice");
     write_expanded(argv[2], "@KEYWORD_RULES@", scanner_rules(table), argv[4]);
     write_expanded(argv[3], "@KEYWORD_TOKENS@", parser_tokens(table), argv[5]);

@@ -73,7 +73,7 @@ bool starts_with(const std::string& s, const std::string& prefix) { return s.rfi
 struct Keyword
 {
     std::string name;
-    std::string value; // none, text, int N, number V, class, show
+    std::string value; // none, text, int N, number V, class, show, unscanned
     std::string text;
 };
 
@@ -580,7 +580,7 @@ bool tokenize(const std::string& line, const Vocabulary& v, std::vector<ExampleT
         std::size_t best = 0;
         const Keyword* keyword = nullptr;
         for (const Keyword& k : v.table) {
-            if (k.value == "class" || k.text.size() <= best)
+            if (k.value == "class" || k.value == "unscanned" || k.text.size() <= best)
                 continue;
             if (line.compare(i, k.text.size(), k.text) == 0) {
                 best = k.text.size();
@@ -756,6 +756,18 @@ Reference read_reference(const Grammar& g, const Vocabulary& v)
         for (const Alternative& a : n.alternatives) {
             const bool has_error = std::any_of(a.symbols.begin(), a.symbols.end(),
                                                [](const Symbol& s) { return s.text == "error"; });
+            // A rule that names a token the scanner never produces can never
+            // be written: it has nothing to show, and takes no entry.
+            const bool unwritable = std::any_of(a.symbols.begin(), a.symbols.end(), [&](const Symbol& s) {
+                return v.is_token(s.text) && v.value_of.at(s.text) == "unscanned";
+            });
+            if (unwritable) {
+                for (const Annotation& note : a.notes)
+                    r.problems.add(note.line, "the rule  " + rule_text(a) +
+                                                  "  names a token that no script can write, so it takes no entry: "
+                                                  "remove this \"//@\" line.");
+                continue;
+            }
             std::string inner, prefix, suffix;
             if (piece || has_error || is_lift(a, &inner, &prefix, &suffix)) {
                 for (const Annotation& note : a.notes)

@@ -24,7 +24,8 @@ const char* kTable = "258\tIDENTIFIER\tclass\tidentifier\n"
                      "304\tKW_fix\tnone\tfix\n"
                      "305\tDOF_NAME\ttext\tux\n"
                      "305\tDOF_NAME\ttext\tuy\n"
-                     "306\tKW_density\tnone\tmass_density\n";
+                     "306\tKW_density\tnone\tmass_density\n"
+                     "307\tKW_unwritten\tunscanned\t(no spelling)\n";
 
 const char* kGrammar = R"(%token X
 %%
@@ -53,6 +54,8 @@ add_command
         { $$ = make_command(add_node, "add_node", {{$4, "number", isAdimensional}}, 1); }
         //@ nodes: Adds a node.
         //@ e.g. add node No 1;
+    | "add" "node" KW_unwritten expression
+        { $$ = make_command(g, "g", {{$4, "number", isAdimensional}}, 1); }
     ;
 
 material_definition
@@ -170,6 +173,10 @@ TEST_F(LanguageReference, CompleteEntriesPassTheCheckAndGiveSyntaxArgumentsSpell
     const std::string examples = read(dir / "examples.txt");
     EXPECT_NE(examples.find("\tadd node No 1;\n"), std::string::npos) << examples;
     EXPECT_NE(examples.find("\t2*kg;\n"), std::string::npos) << examples;
+    // A rule that names a token no script can write needs no entry and is
+    // not shown.
+    EXPECT_EQ(doc.find("no spelling"), std::string::npos) << doc;
+    EXPECT_EQ(doc.find("unwritten"), std::string::npos) << doc;
 }
 
 struct Fault
@@ -202,6 +209,9 @@ TEST_F(LanguageReference, TheCheckNamesEachFaultAndWhatToWrite)
          {"must start with its section"}},
         {"an entry inside a piece", "    | DOF_NAME dof_list { append($1); }\n",
          "    | DOF_NAME dof_list { append($1); }\n        //@ nodes: A list.\n", {"take no entries"}},
+        {"an entry on a rule no script can write", "{{$4, \"number\", isAdimensional}}, 1); }\n    ;",
+         "{{$4, \"number\", isAdimensional}}, 1); }\n        //@ nodes: Never.\n    ;",
+         {"names a token that no script can write, so it takes no entry"}},
         {"a second example", "        //@ e.g. add node No 1;\n",
          "        //@ e.g. add node No 1;\n        //@ e.g. add node No 2;\n", {"a second example"}},
     };

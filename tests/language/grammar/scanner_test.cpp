@@ -119,7 +119,7 @@ TEST(KeywordTable, HoldsTheWholeVocabularyWithItsCodes)
     std::set<int> codes_used{258, 259, 260};
     int keywords = 0;
     for (const auto& k : table) {
-        if (k.value == "class")
+        if (k.value == "class" || k.value == "unscanned")
             continue;
         ++keywords;
         if (k.value != "show") {
@@ -138,7 +138,7 @@ TEST(KeywordTable, EveryKeywordScansToItsTokenAndValue)
     std::string content;
     std::vector<const TableEntry*> expected;
     for (const auto& k : table) {
-        if (k.value == "class" || k.value == "show")
+        if (k.value == "class" || k.value == "show" || k.value == "unscanned")
             continue;
         content += k.text + "\n";
         expected.push_back(&k);

@@ -1,0 +1,182 @@
+#include "materials/nd/ElasticIsotropic3DST.h"
+
+#include <iostream>
+
+#include "domain/Channel.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "numerics/ID.h"
+#include "numerics/Matrix.h"
+#include "numerics/Vector.h"
+
+namespace {
+
+struct Lame {
+    double G, lambda;
+};
+Lame lame(double E, double nu) { return {0.5 * E / (1.0 + nu), nu * E / ((1.0 - 2.0 * nu) * (1.0 + nu))}; }
+
+void toMatrix(const NDMaterialST::Strain& t, Matrix& m) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) m(i, j) = t(i, j);
+}
+void fromMatrix(const Matrix& m, NDMaterialST::Strain& t) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) t(i, j) = static_cast<float>(m(i, j));
+}
+
+// The broker makes an empty material of this class for a restart record.
+const bool registered = BrokerEntries<NDMaterialST>::add(ElasticIsotropic3DST::classTag, []() -> NDMaterialST* {
+    return new ElasticIsotropic3DST();
+});
+
+}  // namespace
+
+ElasticIsotropic3DST::ElasticIsotropic3DST(int tag, double E_, double nu_, double rho_)
+    : NDMaterialST(tag, classTag), E(E_), nu(nu_), rho(rho_) {
+    compute_tangent_tensor();
+    revertToStart();
+}
+
+ElasticIsotropic3DST::ElasticIsotropic3DST() : NDMaterialST(0, classTag) { revertToStart(); }
+
+void ElasticIsotropic3DST::Print(std::ostream& s, int) {
+    s << "ElasticIsotropic3D::" << "\n";
+    s << "\tTag: " << getTag() << "\n";
+    s << "\tElastic_Modulus: " << E << "\n";
+    s << "\tPoissons_Ratio: " << nu << "\n";
+    s << "\tDensity: " << rho << "\n";
+}
+
+NDMaterialST::Voigt ElasticIsotropic3DST::getTangent() const {
+    const double twoG = E / (1.0 + nu), G = 0.5 * E / (1.0 + nu);
+    const double lambda = lame(E, nu).lambda;
+    Voigt D;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) D(i, j) = static_cast<float>(i == j ? twoG + lambda : lambda);
+        D(3 + i, 3 + i) = static_cast<float>(G);
+    }
+    return D;
+}
+
+void ElasticIsotropic3DST::compute_tangent_tensor() {
+    const Lame c = lame(E, nu);
+    const float G = static_cast<float>(c.G), lambda = static_cast<float>(c.lambda);
+    Ee *= 0.0f;
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) {
+            Ee(i, i, k, k) = lambda;
+            if (i != k) Ee(i, k, i, k) = Ee(i, k, k, i) = G;
+        }
+    for (int i = 0; i < 3; ++i) Ee(i, i, i, i) = static_cast<float>(c.lambda + 2.0 * c.G);
+}
+
+int ElasticIsotropic3DST::setTrialStrainIncr(const Strain& d) {
+    const Lame c = lame(E, nu);
+    TrialStrain = CommitStrain + d;
+    const float trace = d(0, 0) + d(1, 1) + d(2, 2);
+    const float volumetric = static_cast<float>(c.lambda * trace);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            float sigma = CommitStress(i, j) + static_cast<float>(2.0 * c.G * d(i, j));
+            if (i == j) sigma += volumetric;
+            TrialStress(i, j) = sigma;
+        }
+    return 0;
+}
+
+int ElasticIsotropic3DST::setTrialStrain(const Strain& strain) {
+    NDMaterialST& self = *this;
+    return self.setTrialStrainIncr(strain - CommitStrain);
+}
+
+int ElasticIsotropic3DST::commitState() {
+    AvgStress = (TrialStress + CommitStress) * 0.5f;
+    IncrStrain = TrialStrain - CommitStrain;
+    CommitStress = TrialStress;
+    CommitStrain = TrialStrain;
+    return 0;
+}
+
+int ElasticIsotropic3DST::revertToLastCommit() {
+    TrialStress = CommitStress;
+    TrialStrain = CommitStrain;
+    return 0;
+}
+
+int ElasticIsotropic3DST::revertToStart() {
+    TrialStrain = {};
+    TrialStress = {};
+    CommitStress = {};
+    CommitStrain = {};
+    return 0;
+}
+
+void ElasticIsotropic3DST::zeroStrain() {
+    TrialStrain = {};
+    CommitStrain = {};
+}
+
+NDMaterialST* ElasticIsotropic3DST::getCopy() const {
+    return new ElasticIsotropic3DST(getTag(), getE(), getv(), getRho());
+}
+
+int ElasticIsotropic3DST::sendSelf(int commitTag, Channel& channel) {
+    ID idData(1);
+    idData(0) = getTag();
+    if (channel.sendID(0, commitTag, idData) < 0) {
+        std::cerr << "ElasticIsotropic3DST::sendSelf -- could not send idData\n";
+        return -1;
+    }
+    Vector vectorData(3);
+    vectorData(0) = E;
+    vectorData(1) = nu;
+    vectorData(2) = rho;
+    if (channel.sendVector(0, commitTag, vectorData) < 0) {
+        std::cerr << "ElasticIsotropic3DST::sendSelf -- could not send vectorData\n";
+        return -1;
+    }
+    Matrix a(3, 3);
+    toMatrix(CommitStress, a);
+    if (channel.sendMatrix(0, commitTag, a) < 0) {
+        std::cerr << "ElasticIsotropic3DST::sendSelf -- could not send Elastic Constant strain\n";
+        return -1;
+    }
+    toMatrix(CommitStrain, a);
+    if (channel.sendMatrix(0, commitTag, a) < 0) {
+        std::cerr << "ElasticIsotropic3DST::sendSelf -- could not send Elastic Constant Tensor\n";
+        return -1;
+    }
+    return 0;
+}
+
+int ElasticIsotropic3DST::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
+    ID idData(1);
+    if (channel.receiveID(0, commitTag, idData) < 0) {
+        std::cerr << "ElasticIsotropic3DST::receiveSelf -- could not receive idData\n";
+        return -1;
+    }
+    setTag(idData(0));
+    Vector vectorData(3);
+    if (channel.receiveVector(0, commitTag, vectorData) < 0) {
+        std::cerr << "ElasticIsotropic3DST::receiveSelf -- could not receive vectorData\n";
+        return -1;
+    }
+    E = vectorData(0);
+    nu = vectorData(1);
+    rho = vectorData(2);
+    Matrix a(3, 3);
+    if (channel.receiveMatrix(0, commitTag, a) < 0) {
+        std::cerr << "ElasticIsotropic3DST::receiveSelf -- could not receive the committed stress\n";
+        return -1;
+    }
+    fromMatrix(a, CommitStress);
+    if (channel.receiveMatrix(0, commitTag, a) < 0) {
+        std::cerr << "ElasticIsotropic3DST::receiveSelf -- could not receive the committed strain\n";
+        return -1;
+    }
+    fromMatrix(a, CommitStrain);
+    compute_tangent_tensor();
+    TrialStrain = CommitStrain;
+    TrialStress = CommitStress;
+    return 0;
+}
