@@ -138,7 +138,8 @@ TEST(ElasticIsotropic3DST, LifeCycle) {
     m.revertToStart();
     for (int n = 0; n < 9; ++n) EXPECT_EQ(m.getStressTensor().v[n], 0.0f);
 
-    // A copy has the constants and a zero state.
+    // A copy has the constants and a zero state; it reads its original's
+    // tangent instead of holding one of its own.
     m.setTrialStrainIncr(e1);
     std::unique_ptr<NDMaterialST> copy(m.getCopy());
     EXPECT_EQ(copy->getClassTag(), 69991);
@@ -150,6 +151,7 @@ TEST(ElasticIsotropic3DST, LifeCycle) {
     EXPECT_EQ(copy->getOrder(), 1);
     EXPECT_STREQ(copy->getType(), "ThreeDimensional");
     EXPECT_TRUE(copy->isLinearElastic());
+    EXPECT_EQ(&copy->getTangentTensor(), &m.getTangentTensor());
 }
 
 // The record restores the tag, the constants and the committed state, and

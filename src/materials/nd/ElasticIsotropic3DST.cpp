@@ -37,7 +37,15 @@ ElasticIsotropic3DST::ElasticIsotropic3DST(int tag, double E_, double nu_, doubl
     revertToStart();
 }
 
-ElasticIsotropic3DST::ElasticIsotropic3DST() : NDMaterialST(0, classTag) { revertToStart(); }
+ElasticIsotropic3DST::ElasticIsotropic3DST() : NDMaterialST(0, classTag) {
+    compute_tangent_tensor();
+    revertToStart();
+}
+
+ElasticIsotropic3DST::ElasticIsotropic3DST(const ElasticIsotropic3DST& source, int)
+    : NDMaterialST(source.getTag(), classTag), E(source.E), nu(source.nu), rho(source.rho), Ee(source.Ee) {
+    revertToStart();
+}
 
 void ElasticIsotropic3DST::Print(std::ostream& s, int) {
     s << "ElasticIsotropic3D::" << "\n";
@@ -61,13 +69,15 @@ NDMaterialST::Voigt ElasticIsotropic3DST::getTangent() const {
 void ElasticIsotropic3DST::compute_tangent_tensor() {
     const Lame c = lame(E, nu);
     const float G = static_cast<float>(c.G), lambda = static_cast<float>(c.lambda);
-    Ee *= 0.0f;
+    auto tangent = std::make_shared<Tangent>();
+    Tangent& t = *tangent;
     for (int i = 0; i < 3; ++i)
         for (int k = 0; k < 3; ++k) {
-            Ee(i, i, k, k) = lambda;
-            if (i != k) Ee(i, k, i, k) = Ee(i, k, k, i) = G;
+            t(i, i, k, k) = lambda;
+            if (i != k) t(i, k, i, k) = t(i, k, k, i) = G;
         }
-    for (int i = 0; i < 3; ++i) Ee(i, i, i, i) = static_cast<float>(c.lambda + 2.0 * c.G);
+    for (int i = 0; i < 3; ++i) t(i, i, i, i) = static_cast<float>(c.lambda + 2.0 * c.G);
+    Ee = std::move(tangent);
 }
 
 int ElasticIsotropic3DST::setTrialStrainIncr(const Strain& d) {
@@ -116,9 +126,7 @@ void ElasticIsotropic3DST::zeroStrain() {
     CommitStrain = {};
 }
 
-NDMaterialST* ElasticIsotropic3DST::getCopy() const {
-    return new ElasticIsotropic3DST(getTag(), getE(), getv(), getRho());
-}
+NDMaterialST* ElasticIsotropic3DST::getCopy() const { return new ElasticIsotropic3DST(*this, 0); }
 
 int ElasticIsotropic3DST::sendSelf(int commitTag, Channel& channel) {
     ID idData(1);

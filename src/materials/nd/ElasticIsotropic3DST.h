@@ -1,15 +1,17 @@
 #ifndef VESK_MATERIALS_ND_ELASTICISOTROPIC3DST_H
 #define VESK_MATERIALS_ND_ELASTICISOTROPIC3DST_H
 
+#include <memory>
+
 #include "materials/nd/NDMaterialST.h"
 
 // Linear elastic isotropic material in single precision: Young's modulus E,
 // Poisson's ratio nu and mass density rho in double, the state in float. The
 // elastic law is that of ElasticIsotropic3DLT: with G = E / (2 (1 + nu)) and
 // lambda = nu E / ((1 - 2 nu)(1 + nu)), a strain increment de from the
-// committed state gives the stress increment 2 G de + lambda tr(de) I. Each
-// object holds its own tangent tensor, formed from E and nu when the object
-// is made or read back.
+// committed state gives the stress increment 2 G de + lambda tr(de) I. The
+// tangent tensor is formed from E and nu when the object is made or read
+// back; the copies made for Gauss points share it read-only.
 //
 // Restart record, in this order: an ID with the tag; a Vector of E, nu, rho;
 // the committed stress and the committed strain, each a 3x3 Matrix. Reading
@@ -32,7 +34,7 @@ public:
     Voigt getTangent() const override;
     int setTrialStrain(const Strain& strain) override;
     int setTrialStrainIncr(const Strain& increment) override;
-    const Tangent& getTangentTensor() const override { return Ee; }
+    const Tangent& getTangentTensor() const override { return *Ee; }
     const Strain& getStressTensor() const override { return TrialStress; }
     const Strain& getStrainTensor() const override { return TrialStrain; }
     const Strain& getPlasticStrainTensor() const override { return zeroTensor(); }
@@ -68,7 +70,10 @@ public:
     void zeroStrain() override;
 
 private:
-    // Ee(i, j, k, l) = lambda d_ij d_kl + G (d_ik d_jl + d_il d_jk).
+    // A copy of source for a Gauss point: its constants, its tangent shared,
+    // a zero state.
+    ElasticIsotropic3DST(const ElasticIsotropic3DST& source, int);
+    // A new tangent, Ee(i, j, k, l) = lambda d_ij d_kl + G (d_ik d_jl + d_il d_jk).
     void compute_tangent_tensor();
 
     Strain TrialStrain;
@@ -80,7 +85,7 @@ private:
     double rho = 0.0;
     Strain AvgStress;   // mean of the trial and committed stress, at commit
     Strain IncrStrain;  // strain increment of the last committed step
-    Tangent Ee;
+    std::shared_ptr<const Tangent> Ee;
 };
 
 #endif
