@@ -91,6 +91,17 @@ TEST(GenericSection1d, PresentsOneMaterialUnderItsCode) {
     auto zero = GenericSection1d::create(6, slack, SectionCode::P);
     EXPECT_EQ(errorsOf([&] { EXPECT_EQ(zero->getSectionFlexibility()(0, 0), 1e12); }), "");
 
+    // A material that gives no copy: no section, and the run goes on.
+    class NoCopy : public ElasticMaterial {
+    public:
+        NoCopy() : ElasticMaterial(9, 1.0, 0.0) {}
+        UniaxialMaterial* getCopy() override { return nullptr; }
+    } noCopy;
+    std::unique_ptr<GenericSection1d> none;
+    EXPECT_EQ(errorsOf([&] { none = GenericSection1d::create(7, noCopy, SectionCode::P); }),
+              "GenericSection1d::GenericSection1d  -- failed to get copy of material model\n");
+    EXPECT_EQ(none, nullptr);
+
     std::ostringstream a, b;
     section->Print(a, 0);
     section->Print(b, 2);

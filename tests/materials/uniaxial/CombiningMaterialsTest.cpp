@@ -522,6 +522,13 @@ TEST_F(CombiningRecords, RecordsTheyCannotUseAreRefusedAndTheProcessGoesOn) {
              out.sendID(0, 0, ids({1, 0}));
          },
          "ParallelMaterial::receiveSelf() - failed to send data\n"},
+        {"parallel whose component record has another size", ParallelMaterial::classTag,
+         [](Channel& out) {
+             out.sendID(0, 0, ids({3, 1, 0}));
+             out.sendID(0, 0, ids({ElasticMaterial::classTag, 0}));
+             out.sendVector(0, 0, doubles({1, 2}));
+         },
+         "ParallelMaterial::receiveSelf() - failed to receive component 0\n"},
         {"series with pass limit 0", SeriesMaterial::classTag,
          [](Channel& out) { out.sendVector(0, 0, doubles({3, 0, 0, 0, 1e-10})); },
          "SeriesMaterial::receiveSelf -- the record's pass limit 0 is below 1\n"},
@@ -556,12 +563,17 @@ TEST_F(CombiningRecords, AHeldPartOfAnotherClassIsReplacedOrRefused) {
     Steel01 steel = steel01();
     steel.setTrialStrain(0.04, 0.0);
     steel.commitState();
-    auto written = PathIndependentMaterial::create(3, steel);
-    write([&](Channel& out) { ASSERT_EQ(written->sendSelf(0, out), 0); });
-    auto holder = PathIndependentMaterial::create(3, elastic);
-    read([&](Channel& in) { ASSERT_EQ(holder->receiveSelf(0, in, the_serialize_broker), 0); });
-    EXPECT_EQ(holder->getWrapped()->getClassTag(), Steel01::classTag);
-    expectSameFuture(*written, *holder, cycles(20));
+    struct Case {
+        std::unique_ptr<UniaxialWrapper> written, holder;
+    };
+    Case cases[] = {{PathIndependentMaterial::create(3, steel), PathIndependentMaterial::create(3, elastic)},
+                    {MinMaxMaterial::create(3, steel, -0.2, 0.2), MinMaxMaterial::create(3, elastic, -1.0, 1.0)}};
+    for (Case& c : cases) {
+        write([&](Channel& out) { ASSERT_EQ(c.written->sendSelf(0, out), 0); });
+        read([&](Channel& in) { ASSERT_EQ(c.holder->receiveSelf(0, in, the_serialize_broker), 0); });
+        EXPECT_EQ(c.holder->getWrapped()->getClassTag(), Steel01::classTag);
+        expectSameFuture(*c.written, *c.holder, cycles(20));
+    }
 
     auto refusing = PathIndependentMaterial::create(3, elastic);
     write([&](Channel& out) {
