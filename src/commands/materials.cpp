@@ -2,12 +2,15 @@
 
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <type_traits>
 
 #include "commands/session.h"
 #include "domain/Domain.h"
+#include "materials/elastoplastic/CamClayLT.h"
 #include "materials/elastoplastic/DruckerPragerModels.h"
+#include "materials/elastoplastic/HyperbolicDruckerPragerModels.h"
 #include "materials/elastoplastic/DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent.h"
 #include "materials/elastoplastic/DruckerPragerAssociateArmstrongFrederickIndependent.h"
 #include "materials/elastoplastic/DruckerPragerAssociateLinearHardeningIndependent.h"
@@ -15,6 +18,7 @@
 #include "materials/elastoplastic/DruckerPragerNonAssociateLinearHardeningIndependent.h"
 #include "materials/elastoplastic/HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent.h"
 #include "materials/elastoplastic/RoundedMohrCoulombIndependent.h"
+#include "materials/elastoplastic/VonMisesArmstrongFrederick.h"
 #include "materials/elastoplastic/VonMisesArmstrongFrederickIndependent.h"
 #include "materials/elastoplastic/VonMisesLinearHardeningIndependent.h"
 #include "materials/elastoplastic/NewPisanoLT.h"
@@ -325,4 +329,112 @@ int add_constitutive_model_NDMaterialLT_vonmises_perfectly_plastic(int number, d
                                           elastic_modulus, poisson_ratio, von_mises_radius, mass_density,
                                           initial_confining_stress, maximum_iterations, crossing_tolerance,
                                           yield_tolerance);
+}
+
+// ------------------------------------------------------------ template soil models
+namespace {
+namespace hdp = hyperbolic_drucker_prager_models;
+
+// What the Cam-Clay constants must be for its elasticity and its hardening
+// to exist: a positive critical-state slope, 0 < kappa < lambda, a specific
+// volume 1 + e0 above zero, a positive preconsolidation pressure and a
+// positive initial mean pressure (the elasticity has no stiffness at a mean
+// pressure at or below zero, so a material started there could take no step).
+std::string camClayFault(double M, double lambda, double kappa, double e0, double p0, double nu, double p,
+                         double rho) {
+    std::ostringstream s;
+    if (!(M > 0.0))
+        s << "M must be positive (M = " << M << ")";
+    else if (!(kappa > 0.0))
+        s << "kappa must be positive (kappa = " << kappa << ")";
+    else if (!(lambda > kappa))
+        s << "lambda must exceed kappa (lambda = " << lambda << ", kappa = " << kappa << ")";
+    else if (!(e0 > -1.0))
+        s << "e0 must exceed -1 (e0 = " << e0 << ")";
+    else if (!(p0 > 0.0))
+        s << "p0 must be positive (p0 = " << p0 << " Pa)";
+    else if (!(nu > -1.0 && nu < 0.5))
+        s << "poisson_ratio must lie between -1 and 0.5, both excluded (poisson_ratio = " << nu << ")";
+    else if (!(p > 0.0))
+        s << "initial_confining_stress must be positive: the Cam-Clay elasticity has no stiffness at a mean "
+             "pressure at or below zero (initial_confining_stress = "
+          << p << " Pa)";
+    else if (!(rho >= 0.0))
+        s << "mass_density must not be negative (mass_density = " << rho << " kg/m^3)";
+    return s.str();
+}
+
+}  // namespace
+
+int add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_linear_hardening(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, double friction_angle,
+    double cohesion, double rounded_distance, double kinematic_hardening_rate, double isotropic_hardening_rate,
+    double initial_confining_stress) {
+    return addElastoplastic<HyperbolicDruckerPragerLinearHardening>(
+        "add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_linear_hardening", number,
+        elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density), mass_density, elastic_modulus,
+        poisson_ratio, hdp::slopeOfAngle(friction_angle), hdp::cohesionTerm(friction_angle, cohesion),
+        rounded_distance, kinematic_hardening_rate, isotropic_hardening_rate, initial_confining_stress);
+}
+
+int add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_armstrong_frederick(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, double friction_angle,
+    double cohesion, double rounded_distance, double armstrong_frederick_ha, double armstrong_frederick_cr,
+    double isotropic_hardening_rate, double initial_confining_stress) {
+    return addElastoplastic<HyperbolicDruckerPragerArmstrongFrederick>(
+        "add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_armstrong_frederick", number,
+        elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density), mass_density, elastic_modulus,
+        poisson_ratio, hdp::slopeOfAngle(friction_angle), hdp::cohesionTerm(friction_angle, cohesion),
+        rounded_distance, armstrong_frederick_ha, armstrong_frederick_cr, isotropic_hardening_rate,
+        initial_confining_stress);
+}
+
+int add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_linear_hardening(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, double friction_angle,
+    double cohesion, double rounded_distance, double dilatancy_angle, double kinematic_hardening_rate,
+    double isotropic_hardening_rate, double initial_confining_stress) {
+    return addElastoplastic<HyperbolicDruckerPragerNonAssociateLinearHardening>(
+        "add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_linear_hardening", number,
+        elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density), mass_density, elastic_modulus,
+        poisson_ratio, hdp::slopeOfAngle(friction_angle), hdp::cohesionTerm(friction_angle, cohesion),
+        rounded_distance, hdp::slopeOfAngle(dilatancy_angle), kinematic_hardening_rate, isotropic_hardening_rate,
+        initial_confining_stress);
+}
+
+int add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_armstrong_frederick(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, double friction_angle,
+    double cohesion, double rounded_distance, double dilatancy_angle, double armstrong_frederick_ha,
+    double armstrong_frederick_cr, double isotropic_hardening_rate, double initial_confining_stress) {
+    return addElastoplastic<HyperbolicDruckerPragerNonAssociateArmstrongFrederick>(
+        "add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_armstrong_frederick", number,
+        elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density), mass_density, elastic_modulus,
+        poisson_ratio, hdp::slopeOfAngle(friction_angle), hdp::cohesionTerm(friction_angle, cohesion),
+        rounded_distance, hdp::slopeOfAngle(dilatancy_angle), armstrong_frederick_ha, armstrong_frederick_cr,
+        isotropic_hardening_rate, initial_confining_stress);
+}
+
+int add_constitutive_model_NDMaterialLT_camclay(int number, double mass_density, double M, double lambda,
+                                                double kappa, double e0, double p0, double poisson_ratio,
+                                                double initial_confining_stress) {
+    const char* label = "add_constitutive_model_NDMaterialLT_camclay";
+    if (!constantsValid(label, number,
+                        camClayFault(M, lambda, kappa, e0, p0, poisson_ratio, initial_confining_stress,
+                                     mass_density)))
+        return -1;
+    return addMaterial(label, std::make_unique<CamClayLT>(number, M, lambda, kappa, e0, p0, poisson_ratio,
+                                                          initial_confining_stress, mass_density));
+}
+
+int add_constitutive_model_NDMaterialLT_vonMises_ArmstrongFrederick(int number, double mass_density,
+                                                                    double elastic_modulus, double poisson_ratio,
+                                                                    double von_mises_radius,
+                                                                    double armstrong_frederick_ha,
+                                                                    double armstrong_frederick_cr,
+                                                                    double isotropic_hardening_rate) {
+    const char* label = "add_constitutive_model_NDMaterialLT_vonMises_ArmstrongFrederick";
+    if (!constantsValid(label, number, elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density)))
+        return -1;
+    return addMaterial(label, std::make_unique<VonMisesArmstrongFrederick>(
+                                  number, von_mises_radius, armstrong_frederick_ha, armstrong_frederick_cr,
+                                  isotropic_hardening_rate, elastic_modulus, poisson_ratio, mass_density));
 }

@@ -111,3 +111,34 @@ int add_constitutive_model_NDMaterialLT_vonmises_perfectly_plastic(int number, d
                                                                    double initial_confining_stress,
                                                                    int maximum_iterations, double crossing_tolerance,
                                                                    double yield_tolerance);
+
+// The template models on the hyperbolic Drucker-Prager surface: the friction
+// and dilatancy angles in radians, turned into slopes 3 tan / sqrt(9 + 12 tan^2)
+// and the cohesion into the cohesion term 3 c / sqrt(9 + 12 tan^2(phi)).
+int add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_linear_hardening(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, double friction_angle,
+    double cohesion, double rounded_distance, double kinematic_hardening_rate, double isotropic_hardening_rate,
+    double initial_confining_stress);
+int add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_armstrong_frederick(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, double friction_angle,
+    double cohesion, double rounded_distance, double armstrong_frederick_ha, double armstrong_frederick_cr,
+    double isotropic_hardening_rate, double initial_confining_stress);
+int add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_linear_hardening(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, double friction_angle,
+    double cohesion, double rounded_distance, double dilatancy_angle, double kinematic_hardening_rate,
+    double isotropic_hardening_rate, double initial_confining_stress);
+int add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_armstrong_frederick(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, double friction_angle,
+    double cohesion, double rounded_distance, double dilatancy_angle, double armstrong_frederick_ha,
+    double armstrong_frederick_cr, double isotropic_hardening_rate, double initial_confining_stress);
+// The modified Cam-Clay model (the mass density goes last in the material's constants).
+int add_constitutive_model_NDMaterialLT_camclay(int number, double mass_density, double M, double lambda,
+                                                double kappa, double e0, double p0, double poisson_ratio,
+                                                double initial_confining_stress);
+// The template von Mises model with an Armstrong-Frederick back stress (no statement calls it).
+int add_constitutive_model_NDMaterialLT_vonMises_ArmstrongFrederick(int number, double mass_density,
+                                                                    double elastic_modulus, double poisson_ratio,
+                                                                    double von_mises_radius,
+                                                                    double armstrong_frederick_ha,
+                                                                    double armstrong_frederick_cr,
+                                                                    double isotropic_hardening_rate);

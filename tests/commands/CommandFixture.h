@@ -49,4 +49,24 @@ inline std::string quiet(const std::function<void()>& run)
     return testing::internal::GetCapturedStdout() + err;
 }
 
+// A command that must be refused, with (a part of) what it must say.
+struct RefusedCommand {
+    std::function<int()> command;
+    std::string message;
+};
+
+// Each command returns -1, says its message and leaves the material it was
+// to make (number `tag`) unmade.
+template <class Cases>
+void expectEachRefused(const Cases& cases, int tag = 1)
+{
+    for (const RefusedCommand& c : cases) {
+        int result = 0;
+        const std::string out = quiet([&] { result = c.command(); });
+        EXPECT_EQ(result, -1) << c.message;
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_EQ(theDomain.getNDMaterialLT(tag), nullptr) << c.message;
+    }
+}
+
 #endif

@@ -95,10 +95,7 @@ TEST_F(ElastoplasticMaterialCommands, EachCommandBuildsItsClassWithItsConstants)
 }
 
 TEST_F(ElastoplasticMaterialCommands, ElasticConstantsThatCannotBeAreRefused) {
-    const struct {
-        std::function<int()> command;
-        const char* message;
-    } cases[] = {
+    const RefusedCommand cases[] = {
         {[] { return add_constitutive_model_NDMaterialLT_vonmises_linear_hardening(1, 7800, 0.0, 0.3, 2.5e8, 0, 0); },
          "Error: (add_constitutive_model_NDMaterialLT_vonmises_linear_hardening) Material 1: elastic_modulus must be "
          "positive (elastic_modulus = 0 Pa); the material is not made."},
@@ -126,11 +123,5 @@ TEST_F(ElastoplasticMaterialCommands, ElasticConstantsThatCannotBeAreRefused) {
          },
          "Error: (RoundedMohrCoulomb) Material 1: mass_density must not be negative"},
     };
-    for (const auto& c : cases) {
-        int result = 0;
-        const std::string out = quiet([&] { result = c.command(); });
-        EXPECT_EQ(result, -1) << c.message;
-        EXPECT_NE(out.find(c.message), std::string::npos) << out;
-        EXPECT_EQ(theDomain.getNDMaterialLT(1), nullptr) << c.message;
-    }
+    expectEachRefused(cases);
 }

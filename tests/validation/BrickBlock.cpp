@@ -1,6 +1,7 @@
 #include "BrickBlock.h"
 
 #include <cstdio>
+#include <string>
 
 std::string exact(double value)
 {
@@ -129,4 +130,40 @@ void writeEndLoad(std::ostream& os, const BrickBlock& block, const char* force, 
     for (const auto& [node, share] : block.endShares())
         os << "add load # " << load++ << " to node # " << node << " type linear " << force << " = "
            << exact(total * share) << "*N;\n";
+}
+
+void writeTriaxialTest(std::ostream& os, const BrickBlock& block, double pc, double step, int steps, double tolerance)
+{
+    for (int k = 0; k <= 1; ++k)
+        for (int j = 0; j <= 1; ++j)
+            for (int i = 0; i <= 1; ++i) {
+                std::string dofs;
+                if (i == 0) dofs += " ux";
+                if (j == 0) dofs += " uy";
+                if (k == 0) dofs += " uz";
+                if (!dofs.empty()) os << "fix node # " << block.node(i, j, k) << " dofs" << dofs << ";\n";
+            }
+    const std::string solve = "define convergence test Absolute_Norm_Displacement_Increment tolerance = " +
+                              exact(tolerance) +
+                              " maximum_iterations = 50;\n"
+                              "define algorithm Newton;\n"
+                              "define solver UMFPack;\n";
+    os << "new loading stage \"confine\";\n";
+    int load = 1;
+    const char* forces[3] = {"Fx", "Fy", "Fz"};
+    for (int axis = 0; axis < 3; ++axis)
+        for (int b = 0; b <= 1; ++b)
+            for (int a = 0; a <= 1; ++a) {
+                const int node = axis == 0 ? block.node(1, a, b) : axis == 1 ? block.node(a, 1, b) : block.node(a, b, 1);
+                os << "add load # " << load++ << " to node # " << node << " type linear " << forces[axis] << " = "
+                   << exact(-pc / 4.0) << "*N;\n";
+            }
+    os << "define load factor increment 1;\n" << solve << "simulate 1 steps using static algorithm;\n";
+    os << "new loading stage \"compress\";\n";
+    for (int b = 0; b <= 1; ++b)
+        for (int a = 0; a <= 1; ++a)
+            os << "add load # " << load++ << " to node # " << block.node(a, b, 1) << " type linear Fz = -1*N;\n";
+    os << "define static integrator displacement_control using node No " << block.node(1, 1, 1)
+       << " dof uz increment " << exact(-step) << "*m;\n"
+       << solve << "simulate " << steps << " steps using static algorithm;\n";
 }

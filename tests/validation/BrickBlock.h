@@ -74,6 +74,15 @@ void writeClampedEnd(std::ostream& os, const BrickBlock& block);
 // with the time (full at time 1), numbered 1 up.
 void writeEndLoad(std::ostream& os, const BrickBlock& block, const char* force, double total);
 
+// The statements of a drained triaxial test on a one-brick block on rollers
+// (the faces x = 0, y = 0 and z = 0): a stage "confine" that puts the cell
+// pressure pc on the three other faces (a quarter on each node), then a stage
+// "compress" that pushes the top down by `step` metres per step under
+// displacement control of the corner (1, 1, 1), the cell pressure kept,
+// `steps` times. Newton with the given displacement-increment tolerance.
+void writeTriaxialTest(std::ostream& os, const BrickBlock& block, double pc, double step, int steps,
+                       double tolerance);
+
 // The statements that solve a linear model in one static step, with the
 // general sparse solver unless another is named: the loads reach their full
 // value at the end of the step (load factor and time 1).

@@ -72,43 +72,8 @@ TEST_P(DruckerPragerTriaxialBrick, DeviatorFollowsTheConeFromItsYieldPoint) {
          "initial_confining_stress = 0*Pa;\n";
     brick.writeNodes(s);
     brick.writeBricks(s, 1);
-    for (int kk = 0; kk <= 1; ++kk)
-        for (int j = 0; j <= 1; ++j)
-            for (int i = 0; i <= 1; ++i) {
-                std::string dofs;
-                if (i == 0) dofs += " ux";
-                if (j == 0) dofs += " uy";
-                if (kk == 0) dofs += " uz";
-                if (!dofs.empty()) s << "fix node # " << brick.node(i, j, kk) << " dofs" << dofs << ";\n";
-            }
-    // The cell pressure on the faces x = 1, y = 1 and z = 1: a quarter of it on each node of a face.
-    s << "new loading stage \"confine\";\n";
-    int load = 1;
-    const char* forces[3] = {"Fx", "Fy", "Fz"};
-    for (int axis = 0; axis < 3; ++axis)
-        for (int b = 0; b <= 1; ++b)
-            for (int a = 0; a <= 1; ++a) {
-                const int node = axis == 0 ? brick.node(1, a, b) : axis == 1 ? brick.node(a, 1, b) : brick.node(a, b, 1);
-                s << "add load # " << load++ << " to node # " << node << " type linear " << forces[axis] << " = "
-                  << exact(-pc / 4.0) << "*N;\n";
-            }
-    s << "define load factor increment 1;\n"
-         "define convergence test Absolute_Norm_Displacement_Increment tolerance = 1e-12 maximum_iterations = 50;\n"
-         "define algorithm Newton;\n"
-         "define solver UMFPack;\n"
-         "simulate 1 steps using static algorithm;\n";
-    // Axial compression at the top, the cell pressure kept.
-    s << "new loading stage \"compress\";\n";
-    for (int b = 0; b <= 1; ++b)
-        for (int a = 0; a <= 1; ++a) s << "add load # " << load++ << " to node # " << brick.node(a, b, 1) << " type linear Fz = -1*N;\n";
-    s << "define static integrator displacement_control using node No " << brick.node(1, 1, 1) << " dof uz increment "
-      << exact(-strainStep) << "*m;\n"
-      << "define convergence test Absolute_Norm_Displacement_Increment tolerance = 1e-12 maximum_iterations = 50;\n"
-         "define algorithm Newton;\n"
-         "define solver UMFPack;\n"
-         "simulate "
-      << steps << " steps using static algorithm;\n"
-      << "bye;\n";
+    writeTriaxialTest(s, brick, pc, strainStep, steps, 1e-12);
+    s << "bye;\n";
 
     const VeskRun run = runVesk(std::string("triaxial_") + method.name, s.str());
     ASSERT_EQ(run.status, 0) << run.output;

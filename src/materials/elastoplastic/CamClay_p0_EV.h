@@ -10,7 +10,8 @@
 //   h = -(1 + e0 - kappa ln p) p0 tr(m) / (lambda - kappa),
 // so it grows under plastic compaction (tr m < 0, stress positive in
 // tension) and falls under plastic dilation. It needs p > 0 and
-// lambda != kappa. M is kept for the model and its record only.
+// lambda != kappa. It keeps the critical-state slope M for the Cam-Clay
+// yield function and flow, which read it here, and for its record.
 class CamClay_p0_EV : public EvolvingVariable<double, CamClay_p0_EV> {
 public:
     static constexpr const char* name = "p0";
@@ -38,6 +39,9 @@ public:
         }
         dh_dq.a[Vars::template offset<CamClay_p0_EV>()] = -v * trm / (lambda - kappa);
     }
+
+    // The critical-state slope, which the Cam-Clay yield function and flow read.
+    double getM() const { return M; }
 
     int sendSelf(int commitTag, Channel& channel);
     int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker);

@@ -43,6 +43,12 @@ concept StressDependentElasticity = requires(const EL& el, const Tensor2& t, con
     el.stiffnessDerivative(t, vars, t, D);
 };
 
+// An elasticity that has no stiffness at some stresses says where.
+template <class EL>
+concept ElasticityWithDomain = requires(const EL& el, const Tensor2& t, std::ostream* why) {
+    { el.admissible(t, why) } -> std::convertible_to<bool>;
+};
+
 // A component with a restart record of its own (the elasticity and the
 // variables always have one; a flow with constants has one too).
 template <class C>
@@ -63,6 +69,11 @@ struct ComponentModel {
     static constexpr bool implicitCapable = Vars::implicitCapable();
 
     void elasticStiffness(const Tensor2& sigma, Tensor4& E) const { el(sigma, vars, E); }
+    bool admissible(const Tensor2& sigma, std::ostream* why) const
+        requires ElasticityWithDomain<EL>
+    {
+        return el.admissible(sigma, why);
+    }
     void elasticStiffnessDerivative(const Tensor2& sigma, const Tensor2& m, Tensor4& D) const
         requires StressDependentElasticity<EL, Vars>
     {
@@ -262,7 +273,8 @@ public:
     // stress, committed strain, committed plastic strain row by row, the
     // method settings, the hardening moduli and 1), the three line-search
     // settings, the elasticity's record, each variable's record, then the
-    // flow's record when the flow has constants of its own. The
+    // flow's record when the flow has constants of its own, then the yield
+    // function's record when it has constants of its own. The
     // settings travel for the record's layout only: reading a record leaves
     // the integration settings as they are, since they are not part of a
     // material's state.
@@ -301,6 +313,8 @@ public:
         vars.sendSelf(commitTag, channel);
         if constexpr (elastoplastic::HasRecord<PF>)
             if (pf.sendSelf(commitTag, channel) != 0) return -1;
+        if constexpr (elastoplastic::HasRecord<YF>)
+            if (yf.sendSelf(commitTag, channel) != 0) return -1;
         return 0;
     }
 
@@ -334,6 +348,8 @@ public:
         vars.receiveSelf(commitTag, channel, broker);
         if constexpr (elastoplastic::HasRecord<PF>)
             if (pf.receiveSelf(commitTag, channel, broker) != 0) return -1;
+        if constexpr (elastoplastic::HasRecord<YF>)
+            if (yf.receiveSelf(commitTag, channel, broker) != 0) return -1;
         setElasticTangent(CommitStress);
         return 0;
     }

@@ -34,6 +34,17 @@
 //
 // The components read the current values of the two variables from the
 // holder they are given: AlphaEV the back stress (a Tensor2), KEV the opening.
+//
+// The Meridian parameter says how k measures the cone. QMeridian (the
+// default) is the form above: k is the ratio q / p of triaxial compression.
+// J2Meridian is the hyperbolic Drucker-Prager surface of soils and rocks,
+//
+//   f = sqrt(S:S / 2 + a^2 k^2) - k p - beta,
+//
+// k the ratio sqrt(J2) / p far from the apex and beta the cohesion term: the
+// same surface written with sqrt(2) in place of c and 2 in place of 2/3,
+// and scaled by 1 / sqrt(2). The flows of a J2Meridian cone carry the same
+// scale, so that an associated flow is the gradient of that f.
 
 #include <cmath>
 
@@ -46,21 +57,37 @@ class FEM_ObjectBroker;
 
 namespace elastoplastic::drucker_prager {
 
+// f = scale (D - slope k p - sqrt(2) beta), D = sqrt(S:S + rounding k^2 a^2).
+struct QMeridian {
+    static constexpr double slope = sqrt_two_thirds;
+    static constexpr double rounding = 2.0 / 3.0;
+    static constexpr double scale = 1.0;
+};
+struct J2Meridian {
+    static constexpr double slope = 1.4142135623730951;  // sqrt(2)
+    static constexpr double rounding = 2.0;
+    static constexpr double scale = 0.7071067811865476;  // 1 / sqrt(2)
+};
+
 // The shifted deviator S = dev(sigma) - p alpha of a stress, p, |S| and, for
-// the opening k and the rounding length a, D = sqrt(S:S + (2/3) k^2 a^2).
+// the opening k and the rounding length a, D = sqrt(S:S + r k^2 a^2), r the
+// meridian's rounding factor (2/3 unless given).
 struct Shifted {
     Tensor2 S;
     double p;
     double R;
     double D;
-    Shifted(const Tensor2& sigma, const Tensor2& alpha, double k = 0.0, double a = 0.0) : p(pressure(sigma)) {
+    double r;
+    Shifted(const Tensor2& sigma, const Tensor2& alpha, double k = 0.0, double a = 0.0,
+            double rounding = QMeridian::rounding)
+        : p(pressure(sigma)), r(rounding) {
         S = dev(sigma) - p * alpha;
         R = norm(S);
-        D = a == 0.0 ? R : std::sqrt(R * R + 2.0 / 3.0 * k * k * a * a);
+        D = a == 0.0 ? R : std::sqrt(R * R + r * k * k * a * a);
     }
     bool onAxis() const { return D == 0.0; }
     // dD/dk.
-    double dD_dk(double k, double a) const { return a == 0.0 ? 0.0 : 2.0 / 3.0 * k * a * a / D; }
+    double dD_dk(double k, double a) const { return a == 0.0 ? 0.0 : r * k * a * a / D; }
 };
 
 // dS/dsigma = P + alpha (x) delta / 3, P the deviatoric projector.
@@ -86,18 +113,19 @@ inline Tensor4 transposed(const Tensor4& A) {
     return T;
 }
 
-// df/dsigma = (dev(S) + (S:alpha) delta / 3) / D + (c k / 3) delta; zero on the axis.
+// df/dsigma = scale [(dev(S) + (S:alpha) delta / 3) / D + (slope k / 3) delta]; zero on the axis.
+template <class Meridian = QMeridian>
 inline void gradient(const Tensor2& sigma, const Tensor2& alpha, double k, double a, Tensor2& n) {
-    const Shifted x(sigma, alpha, k, a);
+    const Shifted x(sigma, alpha, k, a, Meridian::rounding);
     n = Tensor2{};
     if (x.onAxis()) return;
-    n = (1.0 / x.D) * normalNumerator(x.S, alpha);
-    for (int d : {0, 4, 8}) n[d] += sqrt_two_thirds / 3.0 * k;
+    n = (Meridian::scale / x.D) * normalNumerator(x.S, alpha);
+    for (int d : {0, 4, 8}) n[d] += Meridian::scale * Meridian::slope / 3.0 * k;
 }
 
 }  // namespace elastoplastic::drucker_prager
 
-template <class AlphaEV, class KEV>
+template <class AlphaEV, class KEV, class Meridian = elastoplastic::drucker_prager::QMeridian>
 class DruckerPrager_YF {
     using Tensor2 = elastoplastic::Tensor2;
     using Shifted = elastoplastic::drucker_prager::Shifted;
@@ -108,34 +136,37 @@ public:
     template <class Vars>
     double operator()(const Tensor2& sigma, const Vars& vars) const {
         const double k = elastoplastic::current<KEV>(vars);
-        const Shifted x(sigma, elastoplastic::current<AlphaEV>(vars), k, a);
-        return x.D - elastoplastic::sqrt_two_thirds * k * x.p - std::sqrt(2.0) * beta;
+        const Shifted x(sigma, elastoplastic::current<AlphaEV>(vars), k, a, Meridian::rounding);
+        return Meridian::scale * (x.D - Meridian::slope * k * x.p - std::sqrt(2.0) * beta);
     }
     template <class Vars>
     void df_dsigma_ij(const Tensor2& sigma, const Vars& vars, Tensor2& n) const {
-        elastoplastic::drucker_prager::gradient(sigma, elastoplastic::current<AlphaEV>(vars),
-                                                elastoplastic::current<KEV>(vars), a, n);
+        elastoplastic::drucker_prager::gradient<Meridian>(sigma, elastoplastic::current<AlphaEV>(vars),
+                                                          elastoplastic::current<KEV>(vars), a, n);
     }
-    // df/dalpha = -p S / D (zero on the axis) and df/dk = (2/3) k a^2 / D - c p,
-    // in the holder's generalized order.
+    // df/dalpha = -scale p S / D (zero on the axis) and
+    // df/dk = scale (rounding k a^2 / D - slope p), in the holder's generalized order.
     template <class Vars>
     void df_dq(const Tensor2& sigma, const Vars& vars, elastoplastic::Vec<Vars::size>& g) const {
         const double k = elastoplastic::current<KEV>(vars);
-        const Shifted x(sigma, elastoplastic::current<AlphaEV>(vars), k, a);
+        const Shifted x(sigma, elastoplastic::current<AlphaEV>(vars), k, a, Meridian::rounding);
         constexpr int oa = Vars::template offset<AlphaEV>();
-        for (int i = 0; i < 9; ++i) g[oa + i] = x.onAxis() ? 0.0 : -x.p * x.S[i] / x.D;
+        for (int i = 0; i < 9; ++i) g[oa + i] = x.onAxis() ? 0.0 : -Meridian::scale * x.p * x.S[i] / x.D;
         g[Vars::template offset<KEV>()] =
-            -elastoplastic::sqrt_two_thirds * x.p + (x.onAxis() ? 0.0 : x.dD_dk(k, a));
+            Meridian::scale * (-Meridian::slope * x.p + (x.onAxis() ? 0.0 : x.dD_dk(k, a)));
     }
 
-private:
+    double roundedLength() const { return a; }
+    double cohesionTerm() const { return beta; }
+
+protected:
     double a;
     double beta;
 };
 
 // The associated flow: m = df/dsigma of DruckerPrager_YF with the same
 // rounding length.
-template <class AlphaEV, class KEV>
+template <class AlphaEV, class KEV, class Meridian = elastoplastic::drucker_prager::QMeridian>
 class DruckerPrager_PF {
     using Tensor2 = elastoplastic::Tensor2;
     using Tensor4 = elastoplastic::Tensor4;
@@ -146,28 +177,29 @@ public:
 
     template <class Vars>
     void operator()(const Tensor2& sigma, const Vars& vars, Tensor2& m) const {
-        elastoplastic::drucker_prager::gradient(sigma, elastoplastic::current<AlphaEV>(vars),
-                                                elastoplastic::current<KEV>(vars), a, m);
+        elastoplastic::drucker_prager::gradient<Meridian>(sigma, elastoplastic::current<AlphaEV>(vars),
+                                                          elastoplastic::current<KEV>(vars), a, m);
     }
-    // dm/dsigma = A^T A / D - u (x) u / D^3, A = dS/dsigma, u = A^T S.
+    // dm/dsigma = scale (A^T A / D - u (x) u / D^3), A = dS/dsigma, u = A^T S.
     template <class Vars>
     void dm_dsigma(const Tensor2& sigma, const Vars& vars, Tensor4& D) const {
         namespace dp = elastoplastic::drucker_prager;
         const Tensor2& alpha = elastoplastic::current<AlphaEV>(vars);
-        const Shifted x(sigma, alpha, elastoplastic::current<KEV>(vars), a);
+        const Shifted x(sigma, alpha, elastoplastic::current<KEV>(vars), a, Meridian::rounding);
         D = Tensor4{};
         if (x.onAxis()) return;
         const Tensor4 A = dp::shiftJacobian(alpha);
         const Tensor2 u = dp::normalNumerator(x.S, alpha);
-        D = (1.0 / x.D) * (dp::transposed(A) * A) - (1.0 / (x.D * x.D * x.D)) * elastoplastic::outer(u, u);
+        D = (Meridian::scale / x.D) * (dp::transposed(A) * A) -
+            (Meridian::scale / (x.D * x.D * x.D)) * elastoplastic::outer(u, u);
     }
-    // dm/dalpha = (-p P + delta (x) (S - p alpha) / 3) / D + p u (x) S / D^3
-    // and dm/dk = (c / 3) delta - u (dD/dk) / D^2.
+    // dm/dalpha = scale [(-p P + delta (x) (S - p alpha) / 3) / D + p u (x) S / D^3]
+    // and dm/dk = scale [(slope / 3) delta - u (dD/dk) / D^2].
     template <class Vars>
     void dm_dq(const Tensor2& sigma, const Vars& vars, elastoplastic::Mat<9, Vars::size>& D) const {
         const Tensor2& alpha = elastoplastic::current<AlphaEV>(vars);
         const double k = elastoplastic::current<KEV>(vars);
-        const Shifted x(sigma, alpha, k, a);
+        const Shifted x(sigma, alpha, k, a, Meridian::rounding);
         D = elastoplastic::Mat<9, Vars::size>{};
         if (x.onAxis()) return;
         const Tensor2 u = elastoplastic::drucker_prager::normalNumerator(x.S, alpha);
@@ -175,24 +207,27 @@ public:
         const Tensor4 P = elastoplastic::deviatoricProjector();
         const double D3 = x.D * x.D * x.D;
         const double dk = x.dD_dk(k, a) / (x.D * x.D);
+        const double c = Meridian::scale;
         constexpr int oa = Vars::template offset<AlphaEV>();
         constexpr int ok = Vars::template offset<KEV>();
         for (int i = 0; i < 9; ++i) {
             const double diagonal = (i == 0 || i == 4 || i == 8) ? 1.0 / 3.0 : 0.0;
             for (int j = 0; j < 9; ++j)
-                D(i, oa + j) = (-x.p * P(i, j) + diagonal * w[j]) / x.D + x.p * u[i] * x.S[j] / D3;
-            D(i, ok) = elastoplastic::sqrt_two_thirds * diagonal - u[i] * dk;
+                D(i, oa + j) = c * ((-x.p * P(i, j) + diagonal * w[j]) / x.D + x.p * u[i] * x.S[j] / D3);
+            D(i, ok) = c * (Meridian::slope * diagonal - u[i] * dk);
         }
     }
 
-private:
+    double roundedLength() const { return a; }
+
+protected:
     double a;
 };
 
-// m = S / D, the von Mises direction of a back stress that scales with the
-// pressure (with a rounding length, shortened near the axis); zero on the
-// axis. It depends on k only through the rounding.
-template <class AlphaEV, class KEV>
+// m = scale S / D, the von Mises direction of a back stress that scales with
+// the pressure (with a rounding length, shortened near the axis); zero on
+// the axis. It depends on k only through the rounding.
+template <class AlphaEV, class KEV, class Meridian = elastoplastic::drucker_prager::QMeridian>
 class DruckerPragerDeviatoric_PF {
 protected:
     using Tensor2 = elastoplastic::Tensor2;
@@ -205,9 +240,9 @@ public:
     template <class Vars>
     void operator()(const Tensor2& sigma, const Vars& vars, Tensor2& m) const {
         const Shifted x = shifted(sigma, vars);
-        m = x.onAxis() ? Tensor2{} : (1.0 / x.D) * x.S;
+        m = x.onAxis() ? Tensor2{} : (Meridian::scale / x.D) * x.S;
     }
-    // dm/dsigma = A / D - S (x) u / D^3.
+    // dm/dsigma = scale (A / D - S (x) u / D^3).
     template <class Vars>
     void dm_dsigma(const Tensor2& sigma, const Vars& vars, Tensor4& D) const {
         namespace dp = elastoplastic::drucker_prager;
@@ -215,10 +250,10 @@ public:
         const Shifted x = shifted(sigma, vars);
         D = Tensor4{};
         if (x.onAxis()) return;
-        D = (1.0 / x.D) * dp::shiftJacobian(alpha) -
-            (1.0 / (x.D * x.D * x.D)) * elastoplastic::outer(x.S, dp::normalNumerator(x.S, alpha));
+        D = (Meridian::scale / x.D) * dp::shiftJacobian(alpha) -
+            (Meridian::scale / (x.D * x.D * x.D)) * elastoplastic::outer(x.S, dp::normalNumerator(x.S, alpha));
     }
-    // dm/dalpha = -p (I / D - S (x) S / D^3); dm/dk = -S (dD/dk) / D^2.
+    // dm/dalpha = -scale p (I / D - S (x) S / D^3); dm/dk = -scale S (dD/dk) / D^2.
     template <class Vars>
     void dm_dq(const Tensor2& sigma, const Vars& vars, elastoplastic::Mat<9, Vars::size>& D) const {
         const Shifted x = shifted(sigma, vars);
@@ -226,21 +261,25 @@ public:
         if (x.onAxis()) return;
         constexpr int oa = Vars::template offset<AlphaEV>();
         const double D3 = x.D * x.D * x.D;
+        const double c = Meridian::scale;
         for (int i = 0; i < 9; ++i)
-            for (int j = 0; j < 9; ++j) D(i, oa + j) = -x.p * ((i == j ? 1.0 / x.D : 0.0) - x.S[i] * x.S[j] / D3);
+            for (int j = 0; j < 9; ++j)
+                D(i, oa + j) = -c * x.p * ((i == j ? 1.0 / x.D : 0.0) - x.S[i] * x.S[j] / D3);
         const double dk = x.dD_dk(elastoplastic::current<KEV>(vars), a) / (x.D * x.D);
         if (dk == 0.0) return;
         constexpr int ok = Vars::template offset<KEV>();
-        for (int i = 0; i < 9; ++i) D(i, ok) = -x.S[i] * dk;
+        for (int i = 0; i < 9; ++i) D(i, ok) = -c * x.S[i] * dk;
     }
+
+    double roundedLength() const { return a; }
 
 protected:
     template <class Vars>
     Shifted shifted(const Tensor2& sigma, const Vars& vars) const {
-        return Shifted(sigma, elastoplastic::current<AlphaEV>(vars), elastoplastic::current<KEV>(vars), a);
+        return Shifted(sigma, elastoplastic::current<AlphaEV>(vars), elastoplastic::current<KEV>(vars), a,
+                       Meridian::rounding);
     }
 
-private:
     double a;
 };
 

@@ -6,6 +6,7 @@
 // computes at the stress it is asked about.
 
 #include <cmath>
+#include <ostream>
 
 #include "materials/elastoplastic/ClassicElastoplasticityGlobals.h"
 #include "materials/elastoplastic/LinearIsotropic3D_EL.h"
@@ -60,8 +61,11 @@ private:
 };
 
 // Cam-Clay: bulk modulus K = (1 + e) p / kappa with e = e0 - kappa ln p, and
-// Poisson's ratio nu. It needs p > 0: at p <= 0 the moduli are not finite
-// and an integration that meets them fails.
+// Poisson's ratio nu. It has a stiffness only where K > 0: at a positive mean
+// pressure with a positive specific volume 1 + e. Elsewhere (a mean pressure
+// at or below zero, where ln p has no value) it answers a zero stiffness and
+// says, when asked, that the stress is outside its domain, so that an
+// integration that reaches such a stress fails instead of carrying NaN.
 class CamClay_EL {
 public:
     static constexpr const char* className = "CamClay_EL";
@@ -69,11 +73,40 @@ public:
 
     template <class Vars>
     void operator()(const elastoplastic::Tensor2& sigma, const Vars&, elastoplastic::Tensor4& Ee) const {
-        const double p = elastoplastic::pressure(sigma);
-        const double e = e0 - kappa * std::log(p);
-        const double K = (1.0 + e) * p / kappa;
+        const double K = bulkModulus(elastoplastic::pressure(sigma));
+        if (!(K > 0.0)) {
+            Ee = elastoplastic::Tensor4{};
+            return;
+        }
         elastoplastic::isotropicStiffness(3.0 * K * nu / (1.0 + nu), 3.0 * K * (1.0 - 2.0 * nu) / (2.0 * (1.0 + nu)), Ee);
     }
+    bool admissible(const elastoplastic::Tensor2& sigma, std::ostream* why) const {
+        const double p = elastoplastic::pressure(sigma);
+        if (bulkModulus(p) > 0.0) return true;
+        if (why != nullptr)
+            *why << "CamClay_EL: no elastic stiffness at the mean pressure p = " << p
+                 << (p > 0.0 ? " (the specific volume 1 + e0 - kappa ln p is not positive there)"
+                             : " (the Cam-Clay elasticity needs p > 0)")
+                 << "; the step is not integrated." << std::endl;
+        return false;
+    }
+    // d(E(sigma):m)/dsigma = (E1:m) (x) dK/dsigma, E1 the stiffness of a unit
+    // bulk modulus, dK/dsigma = -(dK/dp) delta / 3, dK/dp = (1 + e0 - kappa ln p - kappa) / kappa.
+    template <class Vars>
+    void stiffnessDerivative(const elastoplastic::Tensor2& sigma, const Vars&, const elastoplastic::Tensor2& m,
+                             elastoplastic::Tensor4& D) const {
+        D = elastoplastic::Tensor4{};
+        const double p = elastoplastic::pressure(sigma);
+        if (!(bulkModulus(p) > 0.0)) return;
+        elastoplastic::Tensor4 unit;
+        elastoplastic::isotropicStiffness(3.0 * nu / (1.0 + nu), 3.0 * (1.0 - 2.0 * nu) / (2.0 * (1.0 + nu)), unit);
+        elastoplastic::Tensor2 dK;
+        const double slope = (1.0 + e0 - kappa * std::log(p) - kappa) / kappa;
+        for (int d : {0, 4, 8}) dK[d] = -slope / 3.0;
+        D = elastoplastic::outer(unit * m, dK);
+    }
+    // (1 + e0 - kappa ln p) p / kappa; not a number at p <= 0.
+    double bulkModulus(double p) const { return p > 0.0 ? (1.0 + e0 - kappa * std::log(p)) * p / kappa : std::nan(""); }
 
     int sendSelf(int commitTag, Channel& channel);
     int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker);

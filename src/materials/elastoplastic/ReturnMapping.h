@@ -37,7 +37,12 @@
 // and, for an elasticity whose stiffness depends on the stress,
 //   void elasticStiffnessDerivative(sigma, m, Tensor4& D) D = d(E(sigma):m)/dsigma at fixed m
 // which the Jacobian of the implicit methods then includes (without it the
-// stiffness counts as constant there).
+// stiffness counts as constant there), and, for an elasticity that has no
+// stiffness at some stresses (a pressure-dependent one at a mean pressure at
+// or below zero),
+//   bool admissible(sigma, std::ostream* why)             false there, saying why on *why
+// which the engine asks before it evaluates the stiffness or the rates at a
+// stress: a step that would need them outside fails with -1.
 // The engine never allocates: every work object is a fixed-size local.
 //
 // Where the model families differ in one algorithm (thresholds, iteration
@@ -53,7 +58,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <concepts>
 #include <iostream>
+#include <limits>
 
 #include "materials/elastoplastic/ClassicElastoplasticityGlobals.h"
 #include "materials/elastoplastic/SmallTensors.h"
@@ -171,6 +178,7 @@ public:
         M.resetInternalToCommitted();
         out.stress = sigmaC;
         out.plasticStrain = plasticC;
+        if (!admissible(sigmaC)) return -1;
         switch (method) {
             case 1: return explicitMethod(depsilon, out, 0);
             case 4: return explicitMethod(depsilon, out, S.n_max_iterations);
@@ -256,23 +264,38 @@ public:
     }
 
 private:
+    // Whether the elasticity has a stiffness at sigma; where it has none the
+    // model says why (unless the attempt is a quiet one).
+    bool admissible(const Tensor2& sigma, bool report = true) const {
+        if constexpr (requires(const Model& model, const Tensor2& t, std::ostream* why) {
+                          { model.admissible(t, why) } -> std::convertible_to<bool>;
+                      })
+            return M.admissible(sigma, report && !quietAttempts ? &std::cout : nullptr);
+        else
+            return true;
+    }
+
+    enum class Step { Elastic, Plastic, Failed };
+
     // The elastic predictor from `start` with the stiffness E taken at
     // `stiffnessAt`, and the elastic test: the step is elastic when the yield
     // values at `stiffnessAt` and at the predictor are both at most the
     // threshold, or when f falls. An elastic step leaves the predictor and the
-    // elastic stiffness there in `out` and answers true.
-    bool elasticStep(const Tensor2& stiffnessAt, const Tensor2& start, const Tensor2& deps, double threshold,
+    // elastic stiffness there in `out`; an elastic step to a stress where the
+    // elasticity has no stiffness fails.
+    Step elasticStep(const Tensor2& stiffnessAt, const Tensor2& start, const Tensor2& deps, double threshold,
                      Tensor4& E, Tensor2& predictor, double& fStart, double& fPredictor, TrialPoint& out) const {
         M.elasticStiffness(stiffnessAt, E);
         predictor = start + E * deps;
         fStart = M.yieldValue(stiffnessAt);
         fPredictor = M.yieldValue(predictor);
         if ((fStart <= threshold && fPredictor <= threshold) || fStart > fPredictor) {
+            if (!admissible(predictor)) return Step::Failed;
             out.stress = predictor;
             M.elasticStiffness(predictor, out.tangent);
-            return true;
+            return Step::Elastic;
         }
-        return false;
+        return Step::Plastic;
     }
 
     // ------------------------------------------------------------ explicit
@@ -282,8 +305,11 @@ private:
         Tensor4 E;
         Tensor2 sigmaTrial;
         double fStart, fEnd;
-        if (elasticStep(sigmaC, sigmaC, depsilon, P.explicitElasticThreshold, E, sigmaTrial, fStart, fEnd, out))
-            return 0;
+        switch (elasticStep(sigmaC, sigmaC, depsilon, P.explicitElasticThreshold, E, sigmaTrial, fStart, fEnd, out)) {
+            case Step::Elastic: return 0;
+            case Step::Failed: return -1;
+            case Step::Plastic: break;
+        }
         Tensor2 sigmaI = sigmaC;
         Tensor2 depsEP = depsilon;
         if (fStart < 0.0) {
@@ -305,8 +331,10 @@ private:
             const Tensor2 sigma0 = out.stress;
             Tensor2 nGrad, m;
             Q nq, h;
+            if (!admissible(sigma0)) return -1;
             M.elasticStiffness(sigma0, E);
             const Tensor2 predictor = sigma0 + E * dSub;
+            if (atPredictor && !admissible(predictor)) return -1;
             if (P.explicitTensionCutOff && trace(predictor) > 0.0) {
                 out.stress = Tensor2{};
                 out.tangent = out.tangent + (P.tensionCutOffStiffness / n) * E;
@@ -346,7 +374,7 @@ private:
                 return -1;
             }
         }
-        return 0;
+        return admissible(out.stress) ? 0 : -1;
     }
 
     // ------------------------------------------------------------ implicit
@@ -377,10 +405,19 @@ private:
         Q h;
         G r;         // (sigma - sigma_pred + dLambda E:m, q - q_start - dLambda h)
         double f = 0.0;
+        bool admissible = true;  // the elasticity has a stiffness at sigma
     };
 
+    // An iterate where the elasticity has no stiffness is marked and has an
+    // infinite residual: the line search backs away from it, Newton fails on it.
     void evaluate(Iterate& it, const Tensor2& sigmaPred, const Q& qStart) const {
         M.setInternalValues(it.q);
+        it.admissible = admissible(it.sigma, false);
+        if (!it.admissible) {
+            for (int i = 0; i < N; ++i) it.r[i] = std::numeric_limits<double>::infinity();
+            it.f = std::numeric_limits<double>::infinity();
+            return;
+        }
         M.flowDirection(it.sigma, it.m);
         M.elasticStiffness(it.sigma, it.E);
         it.Em = it.E * it.m;
@@ -489,8 +526,13 @@ private:
         Tensor4 E0;
         Tensor2 sigmaPred;
         double fStart, fPred;
-        if (elasticStep(sigmaRef, out.stress, deps, pol.elasticThreshold, E0, sigmaPred, fStart, fPred, out))
-            return 0;
+        if (!admissible(sigmaRef)) return -1;
+        switch (elasticStep(sigmaRef, out.stress, deps, pol.elasticThreshold, E0, sigmaPred, fStart, fPred, out)) {
+            case Step::Elastic: return 0;
+            case Step::Failed: return -1;
+            case Step::Plastic: break;
+        }
+        if (!admissible(sigmaPred)) return -1;
         ++R.substeps;
         const double shear = E0(1, 1) != 0.0 ? E0(1, 1) : 1.0;  // E(0,1,0,1)
         const double scale = 1.0 / shear;
@@ -554,6 +596,11 @@ private:
             const bool converged = stressError <= S.stress_relative_tol &&
                                    (fError <= S.f_relative_tol || fPred <= S.f_relative_tol || fAtRounding);
             if (converged) break;
+            if (!it.admissible) {
+                admissible(it.sigma);  // says why
+                R.iterations = iteration;
+                return -1;
+            }
             if (iteration >= S.n_max_iterations || !std::isfinite(stressError) || !std::isfinite(it.f)) {
                 if (!quietAttempts)
                     std::cout << "The constitutive level cannot converge to the tolerance. " << std::endl

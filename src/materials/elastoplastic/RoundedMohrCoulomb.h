@@ -18,7 +18,10 @@
 
 #include <cmath>
 
+#include "materials/elastoplastic/ComponentRecord.h"
 #include "materials/elastoplastic/SmallTensors.h"
+
+class FEM_ObjectBroker;
 
 namespace elastoplastic {
 
@@ -80,6 +83,17 @@ public:
         const elastoplastic::LodeInvariants L = elastoplastic::lodeInvariants(sigma);
         gq = elastoplastic::Vec<Vars::size>{};
         gq[Vars::template offset<KEV>()] = -(L.p - pc) / elastoplastic::lodeRounding(e, L.theta).g;
+    }
+
+    // The four constants m, qa, pc and e.
+    int sendSelf(int commitTag, Channel& channel) {
+        return elastoplastic::sendRecord(channel, commitTag, {m, qa, pc, e},
+                                         "RoundedMohrCoulomb_YF::sendSelf() - Failed sending data");
+    }
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
+        return elastoplastic::receiveValues(channel, commitTag,
+                                            "RoundedMohrCoulomb_YF::receiveSelf() - Failed receiving data", m, qa,
+                                            pc, e);
     }
 
 private:

@@ -4,7 +4,11 @@
 
 #include "domain/Domain.h"
 #include "domain/FEM_ObjectBroker.h"
+#include "materials/elastoplastic/CamClayLT.h"
 #include "materials/elastoplastic/DruckerPragerModels.h"
+#include "materials/elastoplastic/HyperbolicDruckerPragerModels.h"
+#include "materials/elastoplastic/RoundedMohrCoulombModel.h"
+#include "materials/elastoplastic/VonMisesArmstrongFrederick.h"
 #include "materials/elastoplastic/VonMisesLinearHardening.h"
 
 IntegrationSettings& IntegrationSettings::processDefault() {
@@ -48,7 +52,11 @@ bool addBrokerEntries() {
 const bool registeredWithBroker =
     addBrokerEntries<VonMisesLinearHardening, DruckerPragerLinearHardening, DruckerPragerVonMisesLinearHardening,
                      DruckerPragerArmstrongFrederickLE, DruckerPragerNonAssociateLinearHardening,
-                     DruckerPragerNonAssociateArmstrongFrederick, DruckerPragerArmstrongFrederickNE>();
+                     DruckerPragerNonAssociateArmstrongFrederick, DruckerPragerArmstrongFrederickNE,
+                     HyperbolicDruckerPragerLinearHardening, HyperbolicDruckerPragerArmstrongFrederick,
+                     HyperbolicDruckerPragerNonAssociateLinearHardening,
+                     HyperbolicDruckerPragerNonAssociateArmstrongFrederick, VonMisesArmstrongFrederick, CamClayLT,
+                     RoundedMohrCoulomb>();
 }  // namespace
 
 bool NDMaterialLT::set_constitutive_integration_method(int method, double f_tol, double stress_tol,

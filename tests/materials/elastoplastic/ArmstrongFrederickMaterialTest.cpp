@@ -1,6 +1,5 @@
-// The engine on a second model assembled from the components: von Mises with
-// an Armstrong-Frederick back stress (a rate that depends on the back stress
-// itself). Under uniaxial stress alpha_11 = (2 ha / 3 cr)(1 - exp(-cr eps_p)),
+// The template von Mises model with an Armstrong-Frederick back stress (a
+// rate that depends on the back stress itself). Under uniaxial stress alpha_11 = (2 ha / 3 cr)(1 - exp(-cr eps_p)),
 // so sigma = k0 + (ha / cr)(1 - exp(-cr eps_p)); the implicit methods keep
 // their consistent tangent on this nonlinear law.
 
@@ -9,29 +8,11 @@
 #include <cmath>
 
 #include "MaterialPoint.h"
-#include "materials/elastoplastic/ArmstrongFrederick_EV.h"
-#include "materials/elastoplastic/ClassicElastoplasticMaterial.h"
-#include "materials/elastoplastic/LinearHardeningScalar_EV.h"
-#include "materials/elastoplastic/LinearIsotropic3D_EL.h"
-#include "materials/elastoplastic/VonMises.h"
+#include "materials/elastoplastic/VonMisesArmstrongFrederick.h"
 
 using namespace testing_ep;
 
 namespace {
-
-using AFVars = MaterialInternalVariables<ArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>;
-
-class VonMisesAF
-    : public ClassicElastoplasticMaterial<LinearIsotropic3D_EL,
-                                          VonMises_YF<ArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
-                                          VonMises_PF<ArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>, AFVars,
-                                          9999, VonMisesAF> {
-public:
-    VonMisesAF(double k0, double ha, double cr, double E, double nu, const IntegrationSettings& s)
-        : ClassicElastoplasticMaterial(1, 0.0, 0.0, {}, LinearIsotropic3D_EL(E, nu), {},
-                                       AFVars(ArmstrongFrederickTensor_EV(ha, cr), LinearHardeningScalar_EV(0.0, k0)),
-                                       s) {}
-};
 
 constexpr double E = 200e3, nu = 0.3, k0 = 200.0, ha = 40e3, cr = 200.0;
 
@@ -41,7 +22,7 @@ class EachAFMethod : public testing::TestWithParam<Method> {};
 
 TEST_P(EachAFMethod, UniaxialStressSaturatesAsTheClosedForm) {
     const Method& method = GetParam();
-    VonMisesAF m(k0, ha, cr, E, nu, method.settings);
+    VonMisesArmstrongFrederick m(1, k0, ha, cr, 0.0, E, nu, 0.0, method.settings);
     const double ey = k0 / E;
     for (int i = 0; i < 200; ++i) {
         ASSERT_TRUE(uniaxialStep(m, 0.1 * ey, k0)) << method.name;
@@ -59,7 +40,7 @@ TEST_P(EachAFMethod, ImplicitTangentIsTheDerivativeOfTheIntegratedStress) {
     const Method& method = GetParam();
     IntegrationSettings s = method.settings;
     s.allowed_subincrement = 1.0;
-    VonMisesAF m(k0, ha, cr, E, nu, s);
+    VonMisesArmstrongFrederick m(1, k0, ha, cr, 0.0, E, nu, 0.0, s);
     const double ey = k0 / E;
     Tensor2 load;
     load[0] = 3.0 * ey;
@@ -78,7 +59,8 @@ TEST_P(EachAFMethod, ImplicitTangentIsTheDerivativeOfTheIntegratedStress) {
 // linear von Mises law the full step always passes and is taken whole.
 TEST(LineSearch, ShortenedStepsReachTheSameReturnAndFullStepsAreTakenWhole) {
     const IntegrationSettings backward = settingsFor(2, 50), searching = settingsFor(5, 50);
-    VonMisesAF plain(k0, ha, cr, E, nu, backward), damped(k0, ha, cr, E, nu, searching);
+    VonMisesArmstrongFrederick plain(1, k0, ha, cr, 0.0, E, nu, 0.0, backward),
+        damped(1, k0, ha, cr, 0.0, E, nu, 0.0, searching);
     Tensor2 d;
     d[0] = 0.1;
     d[1] = d[3] = 0.07;
@@ -88,7 +70,7 @@ TEST(LineSearch, ShortenedStepsReachTheSameReturnAndFullStepsAreTakenWhole) {
     EXPECT_GT(damped.lastIntegration().lineSearchCuts, 0);
     expectTensorNear(stressOf(damped), stressOf(plain), 1e-8 * stressOf(plain)[0], "damped return");
 
-    VonMisesAF linear(k0, ha, 0.0, E, nu, searching);  // cr = 0: linear kinematic hardening
+    VonMisesArmstrongFrederick linear(1, k0, ha, 0.0, 0.0, E, nu, 0.0, searching);  // cr = 0: linear kinematic hardening
     ASSERT_EQ(linear.setTrialStrainIncr(asDTensor(d)), 0);
     EXPECT_EQ(linear.lastIntegration().lineSearchCuts, 0);
 }

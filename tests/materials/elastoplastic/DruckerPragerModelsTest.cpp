@@ -78,20 +78,8 @@ const std::vector<Model>& models() {
 }
 
 // Every model with every method.
-struct Case {
-    Model model;
-    Method method;
-};
-std::vector<Case> allCases() {
-    std::vector<Case> cases;
-    for (const Model& m : models())
-        for (const Method& method : allMethods()) cases.push_back({m, method});
-    return cases;
-}
-void PrintTo(const Case& c, std::ostream* os) { *os << c.model.name << " " << c.method.name; }
-std::string caseName(const testing::TestParamInfo<Case>& info) {
-    return std::string(info.param.model.name) + "_" + info.param.method.name;
-}
+using Case = ModelAndMethod<Model>;
+std::vector<Case> allCases() { return withEachMethod(models()); }
 
 class EachModelAndMethod : public testing::TestWithParam<Case> {};
 
@@ -175,7 +163,7 @@ TEST_P(EachModelAndMethod, TangentIsTheDerivativeOfTheIntegratedStress) {
                                  std::string(tc.model.name) + " " + tc.method.name);
 }
 
-INSTANTIATE_TEST_SUITE_P(DruckerPrager, EachModelAndMethod, testing::ValuesIn(allCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(DruckerPrager, EachModelAndMethod, testing::ValuesIn(allCases()), caseName<Model>);
 
 // The tension branch of the explicit methods: a plastic step whose elastic
 // predictor has a tensile mean stress ends at zero stress with the plastic
@@ -227,13 +215,8 @@ TEST(DruckerPragerRestart, EveryModelRoundTripsAndGoesOnAlike) {
             ASSERT_TRUE(x && y) << name;
             for (int i = 0; i < x.size; ++i) EXPECT_EQ(x.values[i], y.values[i]) << model.name << " " << name;
         }
-        for (const Tensor2& next : {diag(-0.7 * ey, 0.1 * ey, 0.0), diag(-1.5 * ey, 0.2 * ey, 0.3 * ey)}) {
-            ASSERT_EQ(m->setTrialStrainIncr(asDTensor(next)), 0);
-            ASSERT_EQ(back->setTrialStrainIncr(asDTensor(next)), 0);
-            expectSameTrialState(*m, *back);
-            m->commitState();
-            back->commitState();
-        }
+        expectTheyGoOnAlike(*m, *back, {diag(-0.7 * ey, 0.1 * ey, 0.0), diag(-1.5 * ey, 0.2 * ey, 0.3 * ey)},
+                            [](NDMaterialLT& a, NDMaterialLT& b) { expectSameTrialState(a, b); });
     }
     process = saved;
 }

@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,29 @@ inline std::vector<Method> implicitMethods() {
     for (const Method& m : allMethods())
         if (m.consistentTangent) implicit.push_back(m);
     return implicit;
+}
+
+// A model of a table with one integration method, for tests over both.
+template <class Model>
+struct ModelAndMethod {
+    Model model;
+    Method method;
+};
+template <class Model>
+std::vector<ModelAndMethod<Model>> withEachMethod(const std::vector<Model>& models,
+                                                  const std::vector<Method>& methods = allMethods()) {
+    std::vector<ModelAndMethod<Model>> cases;
+    for (const Model& m : models)
+        for (const Method& method : methods) cases.push_back({m, method});
+    return cases;
+}
+template <class Model>
+void PrintTo(const ModelAndMethod<Model>& c, std::ostream* os) {
+    *os << c.model.name << " " << c.method.name;
+}
+template <class Model>
+std::string caseName(const testing::TestParamInfo<ModelAndMethod<Model>>& info) {
+    return std::string(info.param.model.name) + "_" + info.param.method.name;
 }
 
 inline DTensor2 asDTensor(const Tensor2& t) {
@@ -168,6 +193,20 @@ struct OneDimensional {
 
 inline void expectTensorNear(const Tensor2& a, const Tensor2& b, double tol, const std::string& what) {
     for (int i = 0; i < 9; ++i) EXPECT_NEAR(a[i], b[i], tol) << what << " entry " << i;
+}
+
+// Two materials in the same state take the same increments, each committed,
+// to the same trial stress, strain and tangent.
+template <class SameState>
+void expectTheyGoOnAlike(NDMaterialLT& a, NDMaterialLT& b, std::initializer_list<Tensor2> increments,
+                         SameState sameState) {
+    for (const Tensor2& next : increments) {
+        ASSERT_EQ(a.setTrialStrainIncr(asDTensor(next)), 0);
+        ASSERT_EQ(b.setTrialStrainIncr(asDTensor(next)), 0);
+        sameState(a, b);
+        a.commitState();
+        b.commitState();
+    }
 }
 
 }  // namespace testing_ep

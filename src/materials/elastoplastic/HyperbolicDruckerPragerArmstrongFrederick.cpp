@@ -1,0 +1,20 @@
+#include "materials/elastoplastic/HyperbolicDruckerPragerModels.h"
+
+template class VESK_HDP_TEMPLATE(HyperbolicDruckerPrager_PF, AFAlpha, NDLT_TAG_HyperbolicDruckerPragerArmstrongFrederick,
+                                 HyperbolicDruckerPragerArmstrongFrederick);
+
+using namespace hyperbolic_drucker_prager_models;
+
+HyperbolicDruckerPragerArmstrongFrederick::HyperbolicDruckerPragerArmstrongFrederick(
+    int tag, double rho, double E, double nu, double k0, double cohesion_term, double rounded_distance, double ha,
+    double cr, double H_k, double p0, const IntegrationSettings& settings)
+    : HyperbolicDruckerPragerModel(tag, rho, p0, HyperbolicDruckerPrager_YF<AFAlpha, K>(cohesion_term,
+                                                                                       rounded_distance),
+                                   NoTensionLinearIsotropic3D_EL(E, nu),
+                                   HyperbolicDruckerPrager_PF<AFAlpha, K>(rounded_distance),
+                                   AFVariables(AFAlpha(ha, cr), K(H_k, k0)), settings) {
+    checkHardening(ha, H_k);
+}
+
+HyperbolicDruckerPragerArmstrongFrederick::HyperbolicDruckerPragerArmstrongFrederick()
+    : HyperbolicDruckerPragerArmstrongFrederick(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0) {}

@@ -1,0 +1,156 @@
+#ifndef VESK_MATERIALS_ELASTOPLASTIC_HYPERBOLICDRUCKERPRAGERMODELS_H
+#define VESK_MATERIALS_ELASTOPLASTIC_HYPERBOLICDRUCKERPRAGERMODELS_H
+
+// The template models on the hyperbolic Drucker-Prager surface
+// sqrt(X:X / 2 + a^2 k^2) = k p + c (HyperbolicDruckerPrager.h), each the
+// template material over its components:
+//
+//   class tag  model                                                flow            back stress
+//   5012  HyperbolicDruckerPragerLinearHardening                associated      linear (H_alpha)
+//   5013  HyperbolicDruckerPragerArmstrongFrederick             associated      Armstrong-Frederick (ha, cr)
+//   5014  HyperbolicDruckerPragerNonAssociateLinearHardening    non-associated  linear
+//   5015  HyperbolicDruckerPragerNonAssociateArmstrongFrederick non-associated  Armstrong-Frederick
+//
+// All four have the no-tension linear elasticity (E, nu; a tenth of the
+// stiffness under a tensile mean stress), a friction slope k that starts at
+// k0 and hardens linearly (H_k), the cohesion term c and the rounding length
+// a. The material commands derive k0 = 3 tan(phi) / sqrt(9 + 12 tan^2 phi),
+// c = 3 cohesion / sqrt(9 + 12 tan^2 phi) and the dilatancy slope
+// 3 tan(psi) / sqrt(9 + 12 tan^2 psi) from the friction angle phi and the
+// dilatancy angle psi. p0 is the initial mean pressure (positive in
+// compression). The surface carries tension up to its vertex, so the
+// explicit methods have no tension branch; the energy split is that of the
+// Drucker-Prager cone (DruckerPragerTemplate.h). The restart broker builds
+// each from its class tag; the records hold the constants of the yield
+// function and of the flow as well.
+
+#include "domain/classTags.h"
+#include "materials/elastoplastic/DruckerPragerModels.h"
+#include "materials/elastoplastic/HyperbolicDruckerPrager.h"
+
+// The variables of the Drucker-Prager models, and the constants the material
+// commands derive from an angle (radians): 3 tan(angle) / sqrt(9 + 12 tan^2(angle)),
+// and from a cohesion c with the friction angle: 3 c / sqrt(9 + 12 tan^2(phi)).
+namespace hyperbolic_drucker_prager_models {
+using namespace drucker_prager_models;
+double slopeOfAngle(double angle);
+double cohesionTerm(double friction_angle, double cohesion);
+}  // namespace hyperbolic_drucker_prager_models
+
+class HyperbolicDruckerPragerLinearHardening;
+class HyperbolicDruckerPragerArmstrongFrederick;
+class HyperbolicDruckerPragerNonAssociateLinearHardening;
+class HyperbolicDruckerPragerNonAssociateArmstrongFrederick;
+
+#define VESK_HDP_TEMPLATE(PF, ALPHA, TAG, MODEL)                                                                   \
+    ClassicElastoplasticMaterial<                                                                                  \
+        NoTensionLinearIsotropic3D_EL,                                                                             \
+        HyperbolicDruckerPrager_YF<hyperbolic_drucker_prager_models::ALPHA, hyperbolic_drucker_prager_models::K>, \
+        PF<hyperbolic_drucker_prager_models::ALPHA, hyperbolic_drucker_prager_models::K>,                         \
+        MaterialInternalVariables<hyperbolic_drucker_prager_models::ALPHA, hyperbolic_drucker_prager_models::K>,  \
+        TAG, MODEL>
+#define VESK_HDP_MODELS(X)                                                                                    \
+    X(HyperbolicDruckerPrager_PF, LinearAlpha, NDLT_TAG_HyperbolicDruckerPragerLinearHardening,              \
+      HyperbolicDruckerPragerLinearHardening)                                                                 \
+    X(HyperbolicDruckerPrager_PF, AFAlpha, NDLT_TAG_HyperbolicDruckerPragerArmstrongFrederick,               \
+      HyperbolicDruckerPragerArmstrongFrederick)                                                              \
+    X(HyperbolicDruckerPragerNonAssociate_PF, LinearAlpha,                                                    \
+      NDLT_TAG_HyperbolicDruckerPragerNonAssociateLinearHardening,                                            \
+      HyperbolicDruckerPragerNonAssociateLinearHardening)                                                     \
+    X(HyperbolicDruckerPragerNonAssociate_PF, AFAlpha, NDLT_TAG_HyperbolicDruckerPragerNonAssociateArmstrongFrederick, \
+      HyperbolicDruckerPragerNonAssociateArmstrongFrederick)
+
+// Each model's template material is instantiated once, in its own source.
+#define VESK_HDP_EXTERN(PF, ALPHA, TAG, MODEL) extern template class VESK_HDP_TEMPLATE(PF, ALPHA, TAG, MODEL);
+VESK_HDP_MODELS(VESK_HDP_EXTERN)
+#undef VESK_HDP_EXTERN
+
+// What the four models share beyond the Drucker-Prager family: the explicit
+// methods without the cone's tension branch, and the printout.
+template <template <class, class> class PF, class Alpha, int Tag, class Model>
+class HyperbolicDruckerPragerModel
+    : public DruckerPragerTemplate<
+          NoTensionLinearIsotropic3D_EL, HyperbolicDruckerPrager_YF<Alpha, hyperbolic_drucker_prager_models::K>,
+          PF<Alpha, hyperbolic_drucker_prager_models::K>,
+          MaterialInternalVariables<Alpha, hyperbolic_drucker_prager_models::K>, Tag, Model> {
+    using Base = DruckerPragerTemplate<
+        NoTensionLinearIsotropic3D_EL, HyperbolicDruckerPrager_YF<Alpha, hyperbolic_drucker_prager_models::K>,
+        PF<Alpha, hyperbolic_drucker_prager_models::K>,
+        MaterialInternalVariables<Alpha, hyperbolic_drucker_prager_models::K>, Tag, Model>;
+
+public:
+    using Base::Base;
+
+    static const elastoplastic::ReturnMappingPolicy& integrationPolicy() {
+        static const elastoplastic::ReturnMappingPolicy policy{};
+        return policy;
+    }
+
+    // The class name, then "\ttag: " and the tag.
+    void Print(std::ostream& s, int = 0) override {
+        s << Model::className << "\n" << "\ttag: " << this->getTag() << "\n";
+    }
+};
+
+// Associated flow, linear kinematic and isotropic hardening.
+class HyperbolicDruckerPragerLinearHardening
+    : public HyperbolicDruckerPragerModel<HyperbolicDruckerPrager_PF, hyperbolic_drucker_prager_models::LinearAlpha,
+                                          NDLT_TAG_HyperbolicDruckerPragerLinearHardening,
+                                          HyperbolicDruckerPragerLinearHardening> {
+public:
+    static constexpr const char* className = "HyperbolicDruckerPragerLinearHardening";
+    HyperbolicDruckerPragerLinearHardening(int tag, double rho, double E, double nu, double k0, double cohesion_term,
+                                           double rounded_distance, double H_alpha, double H_k, double p0,
+                                           const IntegrationSettings& settings = IntegrationSettings::processDefault());
+    HyperbolicDruckerPragerLinearHardening();
+};
+
+// Associated flow, Armstrong-Frederick back stress (ha / 100000 Pa, cr), linear isotropic hardening.
+class HyperbolicDruckerPragerArmstrongFrederick
+    : public HyperbolicDruckerPragerModel<HyperbolicDruckerPrager_PF, hyperbolic_drucker_prager_models::AFAlpha,
+                                          NDLT_TAG_HyperbolicDruckerPragerArmstrongFrederick,
+                                          HyperbolicDruckerPragerArmstrongFrederick> {
+public:
+    static constexpr const char* className = "HyperbolicDruckerPragerArmstrongFrederick";
+    HyperbolicDruckerPragerArmstrongFrederick(int tag, double rho, double E, double nu, double k0,
+                                              double cohesion_term, double rounded_distance, double ha, double cr,
+                                              double H_k, double p0,
+                                              const IntegrationSettings& settings =
+                                                  IntegrationSettings::processDefault());
+    HyperbolicDruckerPragerArmstrongFrederick();
+};
+
+// Non-associated flow (dilatancy slope), linear kinematic and isotropic hardening.
+class HyperbolicDruckerPragerNonAssociateLinearHardening
+    : public HyperbolicDruckerPragerModel<HyperbolicDruckerPragerNonAssociate_PF,
+                                          hyperbolic_drucker_prager_models::LinearAlpha,
+                                          NDLT_TAG_HyperbolicDruckerPragerNonAssociateLinearHardening,
+                                          HyperbolicDruckerPragerNonAssociateLinearHardening> {
+public:
+    static constexpr const char* className = "HyperbolicDruckerPragerNonAssociateLinearHardening";
+    HyperbolicDruckerPragerNonAssociateLinearHardening(int tag, double rho, double E, double nu, double k0,
+                                                       double cohesion_term, double rounded_distance,
+                                                       double dilatancy_slope, double H_alpha, double H_k, double p0,
+                                                       const IntegrationSettings& settings =
+                                                           IntegrationSettings::processDefault());
+    HyperbolicDruckerPragerNonAssociateLinearHardening();
+};
+
+// Non-associated flow (dilatancy slope), Armstrong-Frederick back stress, linear isotropic hardening.
+class HyperbolicDruckerPragerNonAssociateArmstrongFrederick
+    : public HyperbolicDruckerPragerModel<HyperbolicDruckerPragerNonAssociate_PF,
+                                          hyperbolic_drucker_prager_models::AFAlpha,
+                                          NDLT_TAG_HyperbolicDruckerPragerNonAssociateArmstrongFrederick,
+                                          HyperbolicDruckerPragerNonAssociateArmstrongFrederick> {
+public:
+    static constexpr const char* className = "HyperbolicDruckerPragerNonAssociateArmstrongFrederick";
+    HyperbolicDruckerPragerNonAssociateArmstrongFrederick(int tag, double rho, double E, double nu, double k0,
+                                                          double cohesion_term, double rounded_distance,
+                                                          double dilatancy_slope, double ha, double cr, double H_k,
+                                                          double p0,
+                                                          const IntegrationSettings& settings =
+                                                              IntegrationSettings::processDefault());
+    HyperbolicDruckerPragerNonAssociateArmstrongFrederick();
+};
+
+#endif

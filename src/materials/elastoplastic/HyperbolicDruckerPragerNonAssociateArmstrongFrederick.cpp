@@ -1,0 +1,21 @@
+#include "materials/elastoplastic/HyperbolicDruckerPragerModels.h"
+
+template class VESK_HDP_TEMPLATE(HyperbolicDruckerPragerNonAssociate_PF, AFAlpha,
+                                 NDLT_TAG_HyperbolicDruckerPragerNonAssociateArmstrongFrederick,
+                                 HyperbolicDruckerPragerNonAssociateArmstrongFrederick);
+
+using namespace hyperbolic_drucker_prager_models;
+
+HyperbolicDruckerPragerNonAssociateArmstrongFrederick::HyperbolicDruckerPragerNonAssociateArmstrongFrederick(
+    int tag, double rho, double E, double nu, double k0, double cohesion_term, double rounded_distance,
+    double dilatancy_slope, double ha, double cr, double H_k, double p0, const IntegrationSettings& settings)
+    : HyperbolicDruckerPragerModel(
+          tag, rho, p0, HyperbolicDruckerPrager_YF<AFAlpha, K>(cohesion_term, rounded_distance),
+          NoTensionLinearIsotropic3D_EL(E, nu),
+          HyperbolicDruckerPragerNonAssociate_PF<AFAlpha, K>(rounded_distance, k0, dilatancy_slope),
+          AFVariables(AFAlpha(ha, cr), K(H_k, k0)), settings) {
+    checkHardening(ha, H_k);
+}
+
+HyperbolicDruckerPragerNonAssociateArmstrongFrederick::HyperbolicDruckerPragerNonAssociateArmstrongFrederick()
+    : HyperbolicDruckerPragerNonAssociateArmstrongFrederick(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0) {}

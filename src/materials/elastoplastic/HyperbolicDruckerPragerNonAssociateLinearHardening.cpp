@@ -1,0 +1,21 @@
+#include "materials/elastoplastic/HyperbolicDruckerPragerModels.h"
+
+template class VESK_HDP_TEMPLATE(HyperbolicDruckerPragerNonAssociate_PF, LinearAlpha,
+                                 NDLT_TAG_HyperbolicDruckerPragerNonAssociateLinearHardening,
+                                 HyperbolicDruckerPragerNonAssociateLinearHardening);
+
+using namespace hyperbolic_drucker_prager_models;
+
+HyperbolicDruckerPragerNonAssociateLinearHardening::HyperbolicDruckerPragerNonAssociateLinearHardening(
+    int tag, double rho, double E, double nu, double k0, double cohesion_term, double rounded_distance,
+    double dilatancy_slope, double H_alpha, double H_k, double p0, const IntegrationSettings& settings)
+    : HyperbolicDruckerPragerModel(
+          tag, rho, p0, HyperbolicDruckerPrager_YF<LinearAlpha, K>(cohesion_term, rounded_distance),
+          NoTensionLinearIsotropic3D_EL(E, nu),
+          HyperbolicDruckerPragerNonAssociate_PF<LinearAlpha, K>(rounded_distance, k0, dilatancy_slope),
+          LinearVariables(LinearAlpha(H_alpha), K(H_k, k0)), settings) {
+    checkHardening(H_alpha, H_k);
+}
+
+HyperbolicDruckerPragerNonAssociateLinearHardening::HyperbolicDruckerPragerNonAssociateLinearHardening()
+    : HyperbolicDruckerPragerNonAssociateLinearHardening(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0) {}
