@@ -201,17 +201,20 @@ bool SparseFactorisation::valuesSymmetric(const double* values) const {
     for (int r = 0; r < n; r++)
         for (long k = rowStart[r]; k < rowStart[r + 1]; k++) largest = std::max(largest, std::fabs(values[k]));
     const double floor = 1e-14 * largest;
+    // The rows are visited in ascending order, so the mirrors sought in row c
+    // come in ascending columns: each row keeps a cursor that only moves on.
+    std::vector<long> cursor(rowStart, rowStart + n);
     for (int r = 0; r < n; r++) {
         for (long k = rowStart[r]; k < rowStart[r + 1]; k++) {
             const long c = columns[k];
             if (c <= r) continue;
-            const long* begin = columns + rowStart[c];
-            const long* end = columns + rowStart[c + 1];
-            const long* mirror = std::lower_bound(begin, end, static_cast<long>(r));
+            long& m = cursor[c];
+            const long end = rowStart[c + 1];
+            while (m < end && columns[m] < r) m++;
             const double a = values[k];
             // The pattern is structurally symmetric; a missing mirror counts
             // as zero.
-            const double b = mirror != end && *mirror == r ? values[mirror - columns] : 0.0;
+            const double b = m != end && columns[m] == r ? values[m] : 0.0;
             // Element matrices formed in another order of the same sums
             // differ in the last bits only.
             if (std::fabs(a - b) > floor + 1e-12 * (std::fabs(a) + std::fabs(b))) return false;

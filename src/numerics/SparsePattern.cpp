@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 #include <limits>
+#include <utility>
 
 #include "numerics/Graph.h"
 #include "numerics/ID.h"
@@ -75,9 +76,26 @@ bool SparsePattern::findPositions(const ID& id, std::vector<int>& positions) con
     positions.clear();
     if (nonzeros() > std::numeric_limits<int>::max()) return false;
     const int size = id.size();
-    positions.resize(static_cast<std::size_t>(size) * size);
+    positions.assign(static_cast<std::size_t>(size) * size, -1);
+    // The element's equations of this system in ascending order, each with
+    // its column in the element matrix; every row of the element is then one
+    // merge of that list with the row's ascending columns.
+    std::vector<std::pair<int, int>>& order = orderScratch;
+    order.clear();
     for (int j = 0; j < size; j++)
-        for (int i = 0; i < size; i++) positions[i + static_cast<std::size_t>(j) * size] = static_cast<int>(find(id[i], id[j]));
+        if (id[j] >= 0 && id[j] < n) order.emplace_back(id[j], j);
+    std::sort(order.begin(), order.end());
+    for (int i = 0; i < size; i++) {
+        const int row = id[i];
+        if (row < 0 || row >= n) continue;
+        long k = rowStart[row];
+        const long end = rowStart[row + 1];
+        for (const auto& [equation, j] : order) {
+            while (k < end && columns[k] < equation) k++;
+            if (k == end) break;
+            if (columns[k] == equation) positions[i + static_cast<std::size_t>(j) * size] = static_cast<int>(k);
+        }
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 #ifndef VESK_NUMERICS_SPARSEPATTERN_H
 #define VESK_NUMERICS_SPARSEPATTERN_H
 
+#include <utility>
 #include <vector>
 
 class Graph;
@@ -48,6 +49,8 @@ private:
     std::vector<long> rowStart;
     std::vector<long> columns;
     unsigned long patternStamp = 0;
+    // The sorted equations of the element findPositions works on.
+    mutable std::vector<std::pair<int, int>> orderScratch;
     static inline unsigned long lastStamp = 0;
 };
 

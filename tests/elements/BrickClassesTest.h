@@ -253,6 +253,30 @@ TYPED_TEST_P(BrickClass, MassAddsUpToDensityTimesVolumePerDirection) {
     }
 }
 
+// The inertia forces of a transient residual are the consistent mass times
+// the nodes' accelerations, for an acceleration field that varies over a
+// brick that is not a parallelepiped.
+TYPED_TEST_P(BrickClass, InertiaForcesAreTheMassTimesTheNodalAccelerations) {
+    using Brick = TypeParam;
+    Model<Brick> m(frustum);
+    auto accelerationField = [](const Point& x) {
+        return Point{1.0 + x[0] * x[0], -2.0 * x[0] * x[1], x[2] * x[2] * x[2] - 0.5};
+    };
+    const Vector a = m.nodal(accelerationField);
+    for (int n = 0; n < Brick::NEN; ++n) {
+        Vector node(3);
+        for (int k = 0; k < 3; ++k) node(k) = a(3 * n + k);
+        m.domain.getNode(101 + n)->setTrialAccel(node);
+    }
+    m.impose(linearField);
+    ASSERT_EQ(m.brick->update(), 0);
+    const Vector withInertia = m.brick->getResistingForceIncInertia();
+    const Vector without = m.brick->getResistingForce();
+    const Vector Ma = m.brick->getMass() * a;
+    ASSERT_GT(Ma.Norm(), 0.0);
+    for (int i = 0; i < Brick::NDOF; ++i) EXPECT_NEAR(withInertia(i) - without(i), Ma(i), 1e-12 * Ma.Norm()) << i;
+}
+
 // The patch test: a linear displacement gives its constant strain, and Hooke's
 // stress, exactly at every Gauss point of every rule, on a brick that is not
 // a parallelepiped. The Gauss record holds 18 values a point (strain, plastic
@@ -640,6 +664,7 @@ REGISTER_TYPED_TEST_SUITE_P(BrickClass,
                             ExposedFacesGiveFiniteOutwardUnitNormals,
                             StiffnessIsSymmetricWithTheRigidModesInItsNullSpaceAndTheRankOfItsRule,
                             MassAddsUpToDensityTimesVolumePerDirection,
+                            InertiaForcesAreTheMassTimesTheNodalAccelerations,
                             LinearFieldGivesItsConstantStrainAtEveryGaussPoint,
                             UniformFacePressureGivesTheFacesTotalForce,
                             OutputsHaveTheSizesTheResultWriterReads,

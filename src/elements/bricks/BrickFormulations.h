@@ -178,6 +178,20 @@ struct DisplacementBlock {
             }
     }
 
+    // P += M acc for the mass matrix addMass forms with the same m and N, at
+    // the cost of interpolating the nodes' accelerations acc[a][c] to the
+    // point and spreading the point's inertia back to the nodes.
+    static void addInertia(const double (&N)[NEN], double m, const double (&acc)[NEN][3], double* P,
+                           int nodes = NEN) {
+        double a[3] = {0.0, 0.0, 0.0};
+        for (int b = 0; b < nodes; ++b)
+            for (int c = 0; c < 3; ++c) a[c] += N[b] * acc[b][c];
+        for (int n = 0; n < nodes; ++n) {
+            const double mN = m * N[n];
+            for (int c = 0; c < 3; ++c) P[dof(n, c)] += mN * a[c];
+        }
+    }
+
     // Symmetric strain of the nodal displacement values u[a][k].
     template <class Real, class Strain>
     static void strain(const Real (&dNdx)[NEN][3], const Real (&u)[NEN][3], Strain& e, int nodes = NEN) {
@@ -255,6 +269,11 @@ struct DisplacementKernels : Layout {
     template <int NEN, class Real>
     static void addMass(const Parameters&, const BrickPointGeometry<NEN, Real>& p, double m, double* M) {
         Solid<NEN>::addMass(p.N, m, M, p.nodes);
+    }
+    template <int NEN, class Real>
+    static void addInertia(const Parameters&, const BrickPointGeometry<NEN, Real>& p, double m,
+                           const double (&acc)[NEN][3], double* P) {
+        Solid<NEN>::addInertia(p.N, m, acc, P, p.nodes);
     }
 };
 

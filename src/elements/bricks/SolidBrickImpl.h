@@ -797,7 +797,18 @@ const Vector& VESK_BRICK::getResistingForceIncInertia() {
         return P;
     }
     if (rho != 0.0) {
-        P.addMatrixVector(1.0, getMass(), nodalValues(&Node::getTrialAccel), 1.0);
+        // M a point by point from the records, without forming M.
+        if (faultPoint < 0) {
+            constexpr int ux = Formulation::nodeDof(BrickField::Displacement, 0);
+            double acc[NEN][3] = {};
+            for (int a = 0; a < nodeCount(); ++a) {
+                const Vector& ta = theNodes[a]->getTrialAccel();
+                for (int k = 0; k < 3; ++k) acc[a][k] = ta(ux + k);
+            }
+            double* p = P.getData();
+            for (int g = 0; g < NGP; ++g)
+                Formulation::addInertia(parameters, pointGeometry(g), rho * Rule::weight(g) * points[g].detJ, acc, p);
+        }
         addDampingIfAny(P, true);
     } else {
         addDampingIfAny(P, false);

@@ -37,15 +37,21 @@ DTensor4& ElasticMaterialLT::tangentToWrite() {
 
 int ElasticMaterialLT::setTrialStrainIncr(const DTensor2& dstrain) {
     prepareIncrement(trialStress);
-    const DTensor4& tangent = getTangentTensor();
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            double dsigma = 0.0;
-            for (int k = 0; k < 3; ++k)
-                for (int l = 0; l < 3; ++l) dsigma += tangent(i, j, k, l) * dstrain(k, l);
-            trialStrain(i, j) = committedStrain(i, j) + dstrain(i, j);
-            trialStress(i, j) = committedStress(i, j) + dsigma;
-        }
+    // The arrays are row-major and contiguous: the contraction runs over
+    // their values directly, in the order of the index formula (k, then l).
+    const double* E = getTangentTensor().data();
+    const double* de = dstrain.data();
+    const double* committedEps = committedStrain.data();
+    const double* committedSigma = committedStress.data();
+    double* eps = trialStrain.data();
+    double* sigma = trialStress.data();
+    for (int ij = 0; ij < 9; ++ij) {
+        const double* Eij = E + 9 * ij;
+        double dsigma = 0.0;
+        for (int kl = 0; kl < 9; ++kl) dsigma += Eij[kl] * de[kl];
+        eps[ij] = committedEps[ij] + de[ij];
+        sigma[ij] = committedSigma[ij] + dsigma;
+    }
     finishIncrement();
     return 0;
 }

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "EquationGraph.h"
+#include "TestValues.h"
+#include "numerics/SparseFactorisation.h"
+#include "numerics/SparsePattern.h"
+
+// The positions kept for an element are those a search of each entry finds:
+// equations outside the system, couplings the graph lacks, repeated and
+// unordered equations included.
+TEST(SparsePattern, PositionsOfAnElementAreThoseOfEachEntry) {
+    // Six equations: a chain 0-1-2-3-4-5 and the couplings 0-3, 2-5.
+    auto graph = equationGraph(6, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {0, 3}, {2, 5}});
+    SparsePattern pattern;
+    ASSERT_EQ(pattern.build(*graph, "test"), 0);
+    const std::vector<std::vector<int>> elements = {
+        {0, 1, 2, 3}, {3, 2, 1, 0}, {5, -1, 2, 7}, {4, 4, 3}, {0, 5}, {-2, -1}, {1}, {5, 0, 3, 2, 4, 1},
+    };
+    for (const std::vector<int>& element : elements) {
+        ID id(static_cast<int>(element.size()));
+        for (std::size_t k = 0; k < element.size(); k++) id(static_cast<int>(k)) = element[k];
+        std::vector<int> positions;
+        ASSERT_TRUE(pattern.findPositions(id, positions));
+        const int size = id.size();
+        ASSERT_EQ(positions.size(), static_cast<std::size_t>(size * size));
+        for (int j = 0; j < size; j++)
+            for (int i = 0; i < size; i++)
+                EXPECT_EQ(positions[i + j * size], pattern.find(id(i), id(j)))
+                    << "entry (" << id(i) << ", " << id(j) << ")";
+    }
+}
+
+// Symmetry is told from the values of every mirrored pair: a pair that
+// differs, or an entry whose mirror holds zero, sends the matrix to LU.
+TEST(SparseFactorisation, EveryMirroredPairDecidesBetweenCholeskyAndLU) {
+    auto graph = equationGraph(5, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {0, 4}, {1, 3}});
+    SparsePattern pattern;
+    ASSERT_EQ(pattern.build(*graph, "test"), 0);
+    const int n = pattern.size();
+    const long* rowStart = pattern.rowStarts();
+    const long* columns = pattern.columnIndices();
+    // Diagonally dominant, symmetric: 10 on the diagonal, -1 - 0.1 (r + c) off it.
+    std::vector<double> symmetric(pattern.nonzeros());
+    for (int r = 0; r < n; r++)
+        for (long k = rowStart[r]; k < rowStart[r + 1]; k++)
+            symmetric[k] = columns[k] == r ? 10.0 : -1.0 - 0.1 * (r + columns[k]);
+    struct Case {
+        const char* name;
+        int row, col;    // the entry changed, if any (row -1: none)
+        double value;
+        SparseFactorisation::Method method;
+    };
+    const Case cases[] = {
+        {"symmetric", -1, 0, 0.0, SparseFactorisation::Method::Cholesky},
+        {"a pair differs in the upper triangle", 1, 3, -2.0, SparseFactorisation::Method::LU},
+        {"a pair differs in the lower triangle", 4, 0, -0.5, SparseFactorisation::Method::LU},
+        {"the mirror of the last row's entry is zero", 4, 3, 0.0, SparseFactorisation::Method::LU},
+        {"a difference within round-off", 2, 1, -1.3 * (1 + 1e-15), SparseFactorisation::Method::Cholesky},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> values = symmetric;
+        if (c.row >= 0) values[pattern.find(c.row, c.col)] = c.value;
+        SparseFactorisation factorisation;
+        factorisation.setPattern(n, rowStart, columns);
+        ASSERT_EQ(factorisation.factor(values.data()), 0);
+        EXPECT_EQ(factorisation.method(), c.method);
+        // Either way the solution is that of the values given.
+        std::vector<double> x = {1, -2, 3, -4, 5}, b(n), solved(n);
+        pattern.multiply(values.data(), x.data(), b.data());
+        ASSERT_EQ(factorisation.solve(b.data(), solved.data()), 0);
+        for (int i = 0; i < n; i++) EXPECT_NEAR(solved[i], x[i], 1e-12);
+    }
+}
