@@ -335,7 +335,7 @@ TEST(EightNodeBrickST, ExternalWorkOfARigidMotionIsThatOfItsMeanInertiaForce) {
         }
         m.impose([&](double, double, double) { return d; });
         m.brick->update();
-        m.brick->commitState();
+        m.domain.commit();  // the nodes, then the brick
         const double expected = density * kFrustumVolume * 0.5 * (d[0] * alpha[0] + d[1] * alpha[1] + d[2] * alpha[2]);
         const std::vector<float>& element = m.brick->getEnergyElementOutput();
         EXPECT_NEAR(element[10], expected, 1e-5 * BrickModel<>::rho * kFrustumVolume * 2e-3) << "density " << density;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -254,14 +253,3 @@ TEST(NDMaterialST, IntegrationSettingsAreTheirOwn) {
     testing::internal::GetCapturedStdout();
 }
 
-// The state tensors of a material made on the heap start on 32-byte
-// boundaries, as the element-wise loops over them expect.
-TEST(ElasticIsotropic3DST, TensorsOfAHeapObjectAreAligned) {
-    for (int n = 0; n < 4; ++n) {
-        auto heap = std::make_unique<ElasticIsotropic3DST>(1, 1.0, 0.2, 0.0);
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&heap->getStressTensor()) % 32, 0u);
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&heap->getTangentTensor()) % 32, 0u);
-        std::unique_ptr<NDMaterialST> copy(heap->getCopy());
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&copy->getAvgStressTensor()) % 32, 0u);
-    }
-}

@@ -1,8 +1,6 @@
-// The fixed-size float tensors: zero when made, row-major, on 32-byte
-// boundaries, element-wise sum, difference and scaling.
+// The fixed-size float tensors: zero when made, row-major, no bytes besides
+// their elements, element-wise sum, difference and scaling.
 #include <gtest/gtest.h>
-
-#include <cstdint>
 
 #include "tensors/smalltensor/SmallTensor.h"
 
@@ -19,12 +17,8 @@ TEST(SmallTensor, LayoutAlignmentAndArithmetic) {
     voigt(4, 1) = 3.0f;
     EXPECT_EQ(voigt.data()[4 * 6 + 1], 3.0f);
 
-    struct Pair {
-        char c;
-        smalltensor::tensor1<float, 3> t;
-    } pair[2];
-    EXPECT_EQ(alignof(smalltensor::tensor1<float, 3>), 32u);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&pair[1].t) % 32, 0u);
+    EXPECT_EQ(sizeof(a), 9 * sizeof(float));
+    EXPECT_EQ(sizeof(c), 81 * sizeof(float));
 
     smalltensor::tensor2<float, 3, 3> b;
     b(1, 2) = 2.0f;

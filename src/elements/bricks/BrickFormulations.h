@@ -102,10 +102,11 @@ struct DisplacementBlock {
     //
     // With Upper set (for a tangent with major symmetry, whose share is
     // symmetric) only the rows up to each column's own are added, rounded up
-    // to whole blocks of B rows (two nodes, or one when the row count is not a
-    // multiple of six), so that the loop runs over blocks of fixed length: the
-    // upper triangle and a few entries below it, which the caller overwrites
-    // when it mirrors the upper triangle once all points are in.
+    // to whole blocks of B rows, so that the loop runs over blocks of fixed
+    // length: the upper triangle and a few entries below it, which the caller
+    // overwrites when it mirrors the upper triangle once all points are in. A
+    // block fills whole 16-byte vectors where the row count allows: six rows
+    // (two nodes) of doubles, eight rows of floats; else one node.
     template <bool Upper = false, class Real>
     static void addStiffness(const Real (&dNdx)[NEN][3], double weight, const Real* E, Real* K, int nodes = NEN) {
         const int R = 3 * nodes;
@@ -146,7 +147,9 @@ struct DisplacementBlock {
                 }
             }
         };
-        if (R % 6 == 0)
+        if (sizeof(Real) == 4 && R % 8 == 0)
+            columns.template operator()<8>();
+        else if (R % 6 == 0)
             columns.template operator()<6>();
         else
             columns.template operator()<3>();

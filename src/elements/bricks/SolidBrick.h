@@ -256,11 +256,12 @@ private:
     };
     struct AllNodes {};
 
-    // What update keeps of the step for its external work: the nodes'
-    // displacement increments and their mean accelerations over the step.
+    // What the brick keeps for the external work of a step: the nodes'
+    // displacement increments of the step (update writes them) and their
+    // accelerations at the last commit (the step's start).
     struct StepMotion {
         Real disp_incr[NEN][3] = {};
-        Real accel_avg[NEN][3] = {};
+        Real accel_committed[NEN][3] = {};
     };
     struct NoStepMotion {};
 

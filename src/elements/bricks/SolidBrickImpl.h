@@ -298,6 +298,15 @@ int VESK_BRICK::attachNodes(Domain* domain) {
     attached = true;
     DomainComponent::setDomain(domain);
     makePointGeometry();
+    if constexpr (Precision::externalWork) {
+        // The accelerations the first step's external work starts from.
+        for (int a = 0; a < n && rho != 0.0; ++a) {
+            const Vector& committed = theNodes[a]->getAccel();
+            for (int k = 0; k < 3; ++k)
+                stepMotion.accel_committed[a][k] =
+                    static_cast<Real>(committed(Formulation::nodeDof(BrickField::Displacement, k)));
+        }
+    }
     // Matrices read from a restart record are formed from the records from
     // now on, with the same values.
     elastic_K.reset();
@@ -395,17 +404,8 @@ int VESK_BRICK::update() {
         const Vector& d = theNodes[a]->getIncrDisp();
         for (int k = 0; k < 3; ++k) u[a][k] = static_cast<Real>(d(ux + k));
     }
-    if constexpr (Precision::externalWork) {
-        // The step so far, for its external work once it is committed.
-        for (int a = 0; a < n; ++a) {
-            for (int k = 0; k < 3; ++k) stepMotion.disp_incr[a][k] = u[a][k];
-            if (rho == 0.0) continue;
-            const Vector& trial = theNodes[a]->getTrialAccel();
-            const Vector& committed = theNodes[a]->getAccel();
-            for (int k = 0; k < 3; ++k)
-                stepMotion.accel_avg[a][k] = static_cast<Real>(0.5 * (trial(ux + k) + committed(ux + k)));
-        }
-    }
+    // The step so far, for its external work once it is committed.
+    if constexpr (Precision::externalWork) std::copy(&u[0][0], &u[0][0] + 3 * NEN, &stepMotion.disp_incr[0][0]);
     // Work of the damping forces over the increment of the step so far; it
     // joins the running total when the step is committed.
     damping_energy_incr = 0.0;
@@ -506,7 +506,17 @@ void VESK_BRICK::commitExternalWork() {
         for (int a = 0; a < n; ++a)
             for (int k = 0; k < 3; ++k) work += double(stepMotion.disp_incr[a][k]) * force[dof(a, BrickField::Displacement, k)];
         if (rho != 0.0) {
-            // du . M a, with the mean accelerations of the step.
+            // du . M a, with the mean of the accelerations at the step's start
+            // and end (the nodes are committed already).
+            double mean[NEN][3];
+            for (int a = 0; a < n; ++a) {
+                const Vector& now = theNodes[a]->getAccel();
+                for (int k = 0; k < 3; ++k) {
+                    const double end = now(Formulation::nodeDof(BrickField::Displacement, k));
+                    mean[a][k] = 0.5 * (stepMotion.accel_committed[a][k] + end);
+                    stepMotion.accel_committed[a][k] = static_cast<Real>(end);
+                }
+            }
             const Matrix& mass = getMass();
             for (int a = 0; a < n; ++a)
                 for (int k = 0; k < 3; ++k) {
@@ -514,7 +524,7 @@ void VESK_BRICK::commitExternalWork() {
                     for (int b = 0; b < n; ++b)
                         for (int c = 0; c < 3; ++c)
                             inertia += mass(dof(a, BrickField::Displacement, k), dof(b, BrickField::Displacement, c)) *
-                                       stepMotion.accel_avg[b][c];
+                                       mean[b][c];
                     work += stepMotion.disp_incr[a][k] * inertia;
                 }
         }
@@ -560,7 +570,8 @@ const Matrix& VESK_BRICK::getTangentStiff() {
     if (Formulation::refused(parameters, Traits::name)) return K;
     if (attached && !refused("getTangentStiff")) {
         // Column-major, ndof rows: the result itself in double arithmetic,
-        // else a work array of the class copied into it at the end.
+        // else a work array of the class, copied into the result at the end
+        // (mirrored on the way when only its upper triangle was formed).
         Real* k = nullptr;
         if constexpr (std::is_same_v<Real, double>) {
             k = K.getData();
@@ -577,17 +588,21 @@ const Matrix& VESK_BRICK::getTangentStiff() {
         if (upper) {
             for (int g = 0; g < NGP; ++g)
                 Formulation::addStiffnessUpper(parameters, pointGeometry(g), *points[g].material, k);
+            double* out = K.getData();
             for (int c = 0; c < ndof; ++c)
-                for (int r = 0; r < c; ++r) k[static_cast<long>(r) * ndof + c] = k[static_cast<long>(c) * ndof + r];
+                for (int r = 0; r <= c; ++r)
+                    out[static_cast<long>(r) * ndof + c] = out[static_cast<long>(c) * ndof + r] =
+                        k[static_cast<long>(c) * ndof + r];
         } else {
             for (int g = 0; g < NGP; ++g)
                 Formulation::addStiffness(parameters, pointGeometry(g), *points[g].material, k);
+            if constexpr (!std::is_same_v<Real, double>) std::copy(k, k + NDOF * NDOF, K.getData());
         }
         if constexpr (Formulation::coupled) {
+            double* out = K.getData();
             const double* f = getKFluid().getData();
-            for (long i = 0; i < static_cast<long>(ndof) * ndof; ++i) k[i] += f[i];
+            for (long i = 0; i < static_cast<long>(ndof) * ndof; ++i) out[i] += f[i];
         }
-        if constexpr (!std::is_same_v<Real, double>) std::copy(k, k + NDOF * NDOF, K.getData());
     }
     // A linear elastic brick's stiffness is not stored: its materials' tangent
     // never changes, so forming it again gives the same matrix.

@@ -7,9 +7,11 @@
 // Fixed-size tensors of rank 1, 2 and 4 over an element type T (float in the
 // single-precision materials and bricks): the elements live inside the
 // object, row-major (the last index runs fastest), zero when the tensor is
-// made; copies copy every element and nothing is ever allocated. Every tensor
-// starts on a 32-byte boundary, so that element-wise loops can use vector
-// instructions (a 3x3 tensor of floats thus takes 64 bytes).
+// made; copies copy every element and nothing is ever allocated. A tensor
+// takes exactly its elements' bytes (a 3x3 tensor of floats 36): the state
+// of a Gauss point is a few such tensors, and padding each to a 32-byte
+// boundary would cost the single-precision material 40 % of its memory and
+// gain no speed (measured with the single-precision brick's benchmark).
 //
 //   tensor1<T, N>            N elements, (i) at i
 //   tensor2<T, M, N>         M*N elements, (i, j) at i*N + j
@@ -20,7 +22,7 @@
 namespace smalltensor {
 
 template <class T, int Size>
-struct alignas(32) storage {
+struct storage {
     static_assert(Size > 0, "a tensor has at least one element");
     static constexpr int size() { return Size; }
 
