@@ -124,6 +124,29 @@ TEST_F(SinglePrecisionBrick, StaticStepGivesTheDoubleModelsDisplacementsAndARest
     ASSERT_EQ(u.size(), reference.size());
     for (std::size_t n = 0; n < u.size(); ++n) EXPECT_NEAR(u[n], reference[n], 1e-6 * largest(reference)) << n;
 
+    // The work of the external forces over the step, summed over the
+    // elements, is half the loads times the displacements (the supports do
+    // not move), and so is the strain energy: each top face (1 m x 0.75 m,
+    // plane) carries a quarter of its pressure at each of its nodes.
+    double loadWork = 0.0;
+    for (int j = 0; j < NY; ++j)
+        for (int i = 0; i < NX; ++i)
+            for (int node : {tag(i, j, NZ), tag(i + 1, j, NZ), tag(i, j + 1, NZ), tag(i + 1, j + 1, NZ)})
+                loadWork += -5.0e4 * 0.75 / 4.0 * theDomain.getNode(node)->getDisp()(2);
+    const Vector& corner = theDomain.getNode(tag(NX, NY, NZ))->getDisp();
+    loadWork += 2.0e4 * corner(0) - 1.0e4 * corner(1);
+    loadWork *= 0.5;
+    double externalWork = 0.0, strainEnergy = 0.0;
+    for (int e = 1; e <= NX * NY * NZ; ++e) {
+        const std::vector<float>& energies = theDomain.getElement(e)->getEnergyElementOutput();
+        externalWork += energies[10];
+        strainEnergy += energies[2];
+        EXPECT_EQ(energies[10], energies[11]) << "element " << e;
+    }
+    ASSERT_GT(loadWork, 0.0);
+    EXPECT_NEAR(externalWork, loadWork, 1e-5 * loadWork);
+    EXPECT_NEAR(strainEnergy, loadWork, 1e-5 * loadWork);
+
     // Saved and read back: the same displacements and stresses, and the same
     // loads again on top of the first ones (held constant from the new stage
     // on) double the displacements of this linear model.
