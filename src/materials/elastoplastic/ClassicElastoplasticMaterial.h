@@ -102,6 +102,11 @@ struct ComponentModel {
     void internalValues(Vec<NQ>& q) const { vars.pack(q); }
     void setInternalValues(const Vec<NQ>& q) { vars.unpack(q); }
     void resetInternalToCommitted() { vars.resetToCommitted(); }
+    void followStrain(const Tensor2& depsilon)
+        requires(Vars::followsStrain())
+    {
+        vars.followStrain(depsilon);
+    }
 };
 
 }  // namespace elastoplastic

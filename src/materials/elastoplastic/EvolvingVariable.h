@@ -92,6 +92,11 @@ namespace elastoplastic {
 template <class V, class Vars>
 concept HasCustomEvolve = requires(V& v, const Tensor2& t, const Vars& vars) { v.evolve(1.0, t, t, t, vars); };
 
+// A variable set by the strain increment of a step rather than by the
+// plastic multiplier (a void ratio following the volume change).
+template <class V>
+concept FollowsStrain = requires(V& v, const Tensor2& t) { v.followStrain(t); };
+
 template <class V>
 concept HasFreeEnergy = requires(const V& v) {
     { v.freeEnergyIncrement() } -> std::convertible_to<double>;
@@ -227,6 +232,15 @@ public:
             }
         });
     }
+
+    // The variables that follow the strain increment depsilon of the step
+    // from their committed values.
+    void followStrain(const elastoplastic::Tensor2& depsilon) {
+        each([&](auto& v) {
+            if constexpr (elastoplastic::FollowsStrain<std::decay_t<decltype(v)>>) v.followStrain(depsilon);
+        });
+    }
+    static constexpr bool followsStrain() { return (elastoplastic::FollowsStrain<EVs> || ... || false); }
 
     // The generalized rate vector h(m, sigma).
     void rates(const elastoplastic::Tensor2& m, const elastoplastic::Tensor2& sigma, Q& h) const {

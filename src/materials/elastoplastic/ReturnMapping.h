@@ -33,6 +33,7 @@
 //   void internalValues(Vec<NQ>&), setInternalValues(const Vec<NQ>&)
 //   void symmetrise(Vec<NQ>&)                             tensor values made symmetric
 //   void resetInternalToCommitted()
+//   void followStrain(depsilon)   (optional) variables set by the step's strain
 //   static constexpr bool implicitCapable                 hardeningJacobian exists
 // and, for an elasticity whose stiffness depends on the stress,
 //   void elasticStiffnessDerivative(sigma, m, Tensor4& D) D = d(E(sigma):m)/dsigma at fixed m
@@ -176,6 +177,7 @@ public:
                   TrialPoint& out) {
         R = IntegrationReport{};
         M.resetInternalToCommitted();
+        if constexpr (requires(Model& model, const Tensor2& t) { model.followStrain(t); }) M.followStrain(depsilon);
         out.stress = sigmaC;
         out.plasticStrain = plasticC;
         if (!admissible(sigmaC)) return -1;
@@ -184,8 +186,9 @@ public:
             case 4: return explicitMethod(depsilon, out, S.n_max_iterations);
             case 2: return implicitMethod(depsilon, out, 1, P.backward, false, sigmaC);
             case 3: {
-                if (P.subincrements == ReturnMappingPolicy::Subincrements::Halving)
-                    return halvingSubincrements(depsilon, out, sigmaC);
+                if constexpr (Model::implicitCapable)
+                    if (P.subincrements == ReturnMappingPolicy::Subincrements::Halving)
+                        return halvingSubincrements(depsilon, out, sigmaC);
                 const double largest = maxAbs(depsilon);
                 int n = 1;
                 if (largest > S.allowed_subincrement) {

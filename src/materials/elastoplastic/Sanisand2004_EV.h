@@ -7,9 +7,11 @@
 //   sanisand2004_alpha_EV     back-stress ratio alpha, driven towards the bounding surface
 //   sanisand2004_alpha_in_EV  alpha at the last load reversal (no rate; reset on reversal)
 //   sanisand2004_z_EV         fabric tensor z, moved only by dilatant flow
-//   sanisand2004_e_EV         void ratio e, moved by the volumetric strain increment
+//   sanisand2004_e_EV         void ratio e, following the volumetric strain of every step
 // Their rates have no derivatives here: a model built on them integrates
 // with the explicit methods. Signs: tension positive, p = -tr(sigma)/3.
+// Where the mean pressure is not positive the rates take no power of it:
+// the plastic modulus and the state line's pressure term are zero there.
 
 #include <cmath>
 #include <iostream>
@@ -52,10 +54,10 @@ public:
           lambda_c(lambda_c), xi(xi), nb(nb) {}
 
     // (2 h / 3) (alpha_b n - alpha): h = b0 / ((alpha - alpha_in) : n), or
-    // b0 / 1e-12 when that product is not positive, b0 = G0 h0 (1 - ch e) (p/Pat)^-0.5;
-    // alpha_b = sqrt(2/3) (g(theta) Mc exp(-nb psi) - m) with the Lode factor
+    // b0 / 1e-12 when that product is not positive, b0 = G0 h0 (1 - ch e) (p/Pat)^-0.5
+    // (0 at p <= 0); alpha_b = sqrt(2/3) (g(theta) Mc exp(-nb psi) - m) with the Lode factor
     // g = 2c / ((1 + c) - (1 - c) cos 3theta), c = Me/Mc, cos 3theta = -sqrt(6) tr(n^3),
-    // and the state parameter psi = e - (ec_ref - lambda_c (p/Pat)^xi).
+    // and the state parameter psi = e - (ec_ref - lambda_c (p/Pat)^xi) (e - ec_ref at p <= 0).
     template <class Vars>
     elastoplastic::Tensor2 getDerivative(const elastoplastic::Tensor2&, const elastoplastic::Tensor2& sigma,
                                          const Vars& vars) const {
@@ -66,10 +68,11 @@ public:
         const elastoplastic::Tensor2& alphaIn = vars.template get<sanisand2004_alpha_in_EV>().a;
         const double p = elastoplastic::pressure(sigma);
         const double X = elastoplastic::dot(a - alphaIn, n);
-        const double b0 = G0 * h0 * (1.0 - ch * e) * std::pow(p / Pat, -0.5);
+        const bool compressed = p > 0.0;
+        const double b0 = compressed ? G0 * h0 * (1.0 - ch * e) / std::sqrt(p / Pat) : 0.0;
         const double h = X > 0.0 ? b0 / X : b0 / 1e-12;
         const double g = elastoplastic::sanisandLodeFactor(Me / Mc, elastoplastic::sanisandCos3Theta(n));
-        const double psi = e - (ec_ref - lambda_c * std::pow(p / Pat, xi));
+        const double psi = e - (ec_ref - (compressed ? lambda_c * std::pow(p / Pat, xi) : 0.0));
         const double alpha_b = 0.816496580928 * (g * Mc * std::exp(-nb * psi) - m);
         return (2.0 * h / 3.0) * (alpha_b * n - a);
     }
@@ -148,11 +151,11 @@ public:
     double getDerivative(const elastoplastic::Tensor2&, const elastoplastic::Tensor2&, const Vars&) const {
         return 0.0;
     }
-    // e moves by the volumetric part of the strain increment.
-    template <class Vars>
-    void evolve(double, const elastoplastic::Tensor2& depsilon, const elastoplastic::Tensor2&,
-                const elastoplastic::Tensor2&, const Vars&) {
-        a += elastoplastic::trace(depsilon);
+    // The void ratio of a strain increment from the committed state:
+    // de = (1 + e) tr(d epsilon), elastic and plastic alike, so it follows
+    // the whole volume change of every step (not a rate of the multiplier).
+    void followStrain(const elastoplastic::Tensor2& depsilon) {
+        a = a_committed + (1.0 + a_committed) * elastoplastic::trace(depsilon);
     }
 
     int sendSelf(int commitTag, Channel& channel);

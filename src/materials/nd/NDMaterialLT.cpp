@@ -8,6 +8,7 @@
 #include "materials/elastoplastic/DruckerPragerModels.h"
 #include "materials/elastoplastic/HyperbolicDruckerPragerModels.h"
 #include "materials/elastoplastic/RoundedMohrCoulombModel.h"
+#include "materials/elastoplastic/Sanisand2004Model.h"
 #include "materials/elastoplastic/VonMisesArmstrongFrederick.h"
 #include "materials/elastoplastic/VonMisesLinearHardening.h"
 
@@ -56,7 +57,7 @@ const bool registeredWithBroker =
                      HyperbolicDruckerPragerLinearHardening, HyperbolicDruckerPragerArmstrongFrederick,
                      HyperbolicDruckerPragerNonAssociateLinearHardening,
                      HyperbolicDruckerPragerNonAssociateArmstrongFrederick, VonMisesArmstrongFrederick, CamClayLT,
-                     RoundedMohrCoulomb>();
+                     RoundedMohrCoulomb, sanisand2004>();
 }  // namespace
 
 bool NDMaterialLT::set_constitutive_integration_method(int method, double f_tol, double stress_tol,

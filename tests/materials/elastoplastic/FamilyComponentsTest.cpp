@@ -218,8 +218,8 @@ TEST(ArmstrongFrederickBackStress, RatesSaturationAndDerivatives) {
 
 // SANISAND 2004: in triaxial compression with alpha = alpha_in = 0 the Lode
 // factor is 1 and the rate is (2 h / 3) alpha_b n with h = b0 / 1e-12; the
-// fabric moves only under dilatant flow; the void ratio moves by the trace of
-// the strain increment; a load reversal resets alpha_in and says so.
+// fabric moves only under dilatant flow; the void ratio follows the volume
+// change of the step; a load reversal resets alpha_in and says so.
 TEST(Sanisand2004Variables, RatesAndEvolution) {
     const double G0 = 125, h0 = 7.05, ch = 0.968, Pat = 100, Me = 0.9, Mc = 1.25, ec_ref = 0.934, lambda_c = 0.019,
                  xi = 0.7, nb = 1.1;
@@ -248,13 +248,18 @@ TEST(Sanisand2004Variables, RatesAndEvolution) {
     expectTensorNear(z.getDerivative(-1.0 * delta, sigma, vars), Tensor2{}, 0.0, "contractive flow");
     expectTensorNear(z.getDerivative(diag(0.1, 0.2, 0.3), sigma, vars), (-600.0 * 0.6 * 4.0) * n, 1e-9, "dilatant flow");
 
-    // The holder's evolve: e moves by tr(depsilon) whatever dLambda; alpha_in
-    // resets at the first plastic step (alpha = alpha_in) with its line.
+    // The holder's evolve: alpha_in resets at the first plastic step (alpha =
+    // alpha_in) with its line; e is not the multiplier's: it follows the
+    // strain increment of the step from its committed value, by (1 + e) tr(depsilon).
     testing::internal::CaptureStdout();
     vars.evolve(0.0, diag(0.001, 0, 0), Tensor2{}, sigma);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("(updating alpha_in) unload_prod = "), std::string::npos);
-    EXPECT_DOUBLE_EQ(vars.get<sanisand2004_e_EV>().a, 0.801);
+    EXPECT_DOUBLE_EQ(vars.get<sanisand2004_e_EV>().a, 0.8);
+    vars.followStrain(diag(0.001, 0, -0.003));
+    EXPECT_DOUBLE_EQ(vars.get<sanisand2004_e_EV>().a, 0.8 - 1.8 * 0.002);
+    vars.followStrain(diag(0.001, 0, 0));
+    EXPECT_DOUBLE_EQ(vars.get<sanisand2004_e_EV>().a, 0.8 + 1.8 * 0.001);
     EXPECT_DOUBLE_EQ(vars.get<sanisand2004_e_EV>().getDerivative(Tensor2{}, sigma, vars), 0.0);
     // A positive unloading product leaves alpha_in alone, silently.
     vars.get<sanisand2004_alpha_EV>().a = 0.1 * n;

@@ -120,8 +120,10 @@ inline Tensor2 symmetricShear(double e01) {
 // One step of axial strain d11 under the lateral stress `lateral` (a drained
 // triaxial test: minus the cell pressure): the lateral strain increment is
 // found by Newton iterations with the material's tangent. The material is
-// committed at the end. Returns false when it does not converge.
-inline bool lateralStressStep(NDMaterialLT& m, double d11, double lateralStress, double stressScale) {
+// committed at the end, once the lateral stresses are within `tolerance`
+// times the stress scale. Returns false when it does not converge.
+inline bool lateralStressStep(NDMaterialLT& m, double d11, double lateralStress, double stressScale,
+                              double tolerance = 1e-11) {
     double lateral = 0.0;
     for (int iter = 0; iter < 60; ++iter) {
         Tensor2 d;
@@ -130,7 +132,7 @@ inline bool lateralStressStep(NDMaterialLT& m, double d11, double lateralStress,
         if (m.setTrialStrainIncr(asDTensor(d)) != 0) return false;
         const Tensor2 s = stressOf(m);
         const double residual = s[4] - lateralStress;
-        if (std::fabs(residual) < 1e-11 * stressScale && std::fabs(s[8] - lateralStress) < 1e-11 * stressScale) {
+        if (std::fabs(residual) < tolerance * stressScale && std::fabs(s[8] - lateralStress) < tolerance * stressScale) {
             m.commitState();
             return true;
         }
