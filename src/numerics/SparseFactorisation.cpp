@@ -89,13 +89,25 @@ struct SparseFactorisation::Cholmod {
         L = nullptr;
     }
     // The rows of the pattern seen as the columns of a symmetric matrix, of
-    // which only the upper triangle is read.
+    // which only the upper triangle is read: each column's entries up to its
+    // diagonal, the first ones of the column (the matrix is handed over
+    // unpacked, with these counts), so that CHOLMOD's transposes and copies
+    // pass over half the entries.
+    std::vector<long> upperCounts;
     void wrap(int n, const long* rowStart, const long* columns, const double* values) {
+        if (upperCounts.size() != static_cast<size_t>(n)) {
+            upperCounts.resize(static_cast<size_t>(n));
+            for (long j = 0; j < n; j++) {
+                long k = rowStart[j];
+                while (k < rowStart[j + 1] && columns[k] <= j) k++;
+                upperCounts[static_cast<size_t>(j)] = k - rowStart[j];
+            }
+        }
         A.nrow = A.ncol = static_cast<size_t>(n);
         A.nzmax = static_cast<size_t>(rowStart[n]);
         A.p = const_cast<long*>(rowStart);
         A.i = const_cast<long*>(columns);
-        A.nz = nullptr;
+        A.nz = upperCounts.data();
         A.x = const_cast<double*>(values);
         A.z = nullptr;
         A.stype = 1;
@@ -103,7 +115,7 @@ struct SparseFactorisation::Cholmod {
         A.xtype = CHOLMOD_REAL;
         A.dtype = CHOLMOD_DOUBLE;
         A.sorted = 1;
-        A.packed = 1;
+        A.packed = 0;
     }
     // Symbolic analysis with the ordering that gives L the fewest nonzeros.
     bool analyse() {
