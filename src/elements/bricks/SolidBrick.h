@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <type_traits>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -369,7 +368,6 @@ private:
     std::unique_ptr<Matrix> M;
     std::unique_ptr<Matrix> C;
     std::unique_ptr<Matrix> KFluid;
-    std::map<int, int> local_node_number;
     double damping_energy_incr = 0.0;
     double damping_energy_cumu = 0.0;
     double external_work_incr = 0.0;

@@ -148,7 +148,6 @@ VESK_BRICK::~SolidBrick() = default;
 
 VESK_BRICK_TEMPLATE
 void VESK_BRICK::takePresentNodes() {
-    local_node_number.clear();
     if constexpr (VariableNodes) {
         present.mask = 0;
         present.count = 0;
@@ -159,18 +158,12 @@ void VESK_BRICK::takePresentNodes() {
         }
         const int n = present.count, ndof = numDof();
         present.externalNodes = ID(n);
-        for (int j = 0; j < n; ++j) {
-            present.externalNodes(j) = connectedExternalNodes(present.position[j]);
-            local_node_number[present.externalNodes(j)] = j;  // a tag given twice keeps its last place
-        }
+        for (int j = 0; j < n; ++j) present.externalNodes(j) = connectedExternalNodes(present.position[j]);
         present.K = ndof > 0 ? Matrix(ndof, ndof) : Matrix();
         present.P = Vector(ndof);
         present.Pforce = Vector(ndof);
         present.bforce = Vector(ndof);
         Q = Vector(ndof);
-    } else {
-        for (int a = 0; a < NEN; ++a)
-            local_node_number[connectedExternalNodes(a)] = a;  // a tag given twice keeps its last place
     }
 }
 
@@ -389,8 +382,16 @@ bool VESK_BRICK::refused(const char* operation) const {
 
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::localIndex(int nodeTag) const {
-    const auto found = local_node_number.find(nodeTag);
-    return found == local_node_number.end() ? -1 : found->second;
+    // The node list is short: searched from its end, so that a tag given
+    // twice keeps its last place.
+    if constexpr (VariableNodes) {
+        for (int j = present.count - 1; j >= 0; --j)
+            if (present.externalNodes(j) == nodeTag) return j;
+    } else {
+        for (int a = NEN - 1; a >= 0; --a)
+            if (connectedExternalNodes(a) == nodeTag) return a;
+    }
+    return -1;
 }
 
 // ------------------------------------------------------------ state

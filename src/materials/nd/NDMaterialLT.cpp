@@ -19,8 +19,9 @@ IntegrationSettings& IntegrationSettings::processDefault() {
 
 NDMaterialLT::NDMaterialLT(int tag, int classTag, const IntegrationSettings& settings)
     : Material(tag, classTag),
-      followsProcessDefault(&settings == &IntegrationSettings::processDefault()),
-      ownSettings(followsProcessDefault ? IntegrationSettings{} : settings) {}
+      ownSettings(&settings == &IntegrationSettings::processDefault()
+                      ? nullptr
+                      : std::make_shared<const IntegrationSettings>(settings)) {}
 
 // The figure the elements add up for a model that does not give its own.
 int NDMaterialLT::getObjectSize() { return 40; }

@@ -1,6 +1,7 @@
 #ifndef VESK_MATERIALS_NDMATERIALLT_H
 #define VESK_MATERIALS_NDMATERIALLT_H
 
+#include <memory>
 #include <string_view>
 
 #include "materials/Material.h"
@@ -102,7 +103,7 @@ public:
     // commands reach the material), else the material's own copy of the
     // settings it was given.
     const IntegrationSettings& integrationSettings() const {
-        return followsProcessDefault ? IntegrationSettings::processDefault() : ownSettings;
+        return ownSettings ? *ownSettings : IntegrationSettings::processDefault();
     }
 
     virtual const char* getType() const { return "ThreeDimensional"; }
@@ -119,9 +120,9 @@ public:
 private:
     // Settings given other than the process default are copied, so a
     // temporary passed to a constructor never leaves the material pointing
-    // at storage that has gone.
-    bool followsProcessDefault;
-    IntegrationSettings ownSettings;
+    // at storage that has gone; none are held by a material that follows the
+    // process default (the Gauss-point copies of most models).
+    std::shared_ptr<const IntegrationSettings> ownSettings;
 };
 
 #endif
