@@ -163,3 +163,22 @@ TEST(TemplateSanisand, RestartRecordAndCopies) {
                         [](NDMaterialLT& a, NDMaterialLT& b) { expectSameTrialState(a, b); });
     process = saved;
 }
+
+// From a stress just outside the cone forward Euler integrates a stress
+// linear in the increment: its continuum tangent is the derivative of the
+// integrated stress, but for the change of the elastic moduli with the void
+// ratio that the increment itself makes (2e-5 of the stiffness here).
+TEST(TemplateSanisand, ForwardEulerTangentIsTheDerivativeOfTheIntegratedStress) {
+    auto mat = sand(1e5, 0.8, settingsFor(1));
+    Tensor2 d = diag(-2.0, 0.7, 1.3);
+    d[1] = d[3] = -0.9;
+    d[5] = d[7] = 0.4;
+    d = (1.0 / elastoplastic::norm(d)) * d;
+    // On the cone (alpha = 0): |s| = sqrt(2/3) m p; a little outside.
+    const double p = 1e5;
+    mat->setStressTensor(asDTensor((0.816496580928 * m * p * (1 + 1e-9)) * d - p * diag(1, 1, 1)));
+    Tensor2 de = diag(-6e-6, 1e-6, 5e-7);
+    de[2] = de[6] = 3e-6;
+    de[1] = de[3] = -4e-6;
+    capture([&] { expectTangentIsTheDerivative(*mat, de, 1e-7 * elastoplastic::norm(de), 5e-5 * 7e7, "sanisand"); });
+}
