@@ -1,9 +1,9 @@
-// The template SANISAND 2004 model: its flow against the Part's formula on
-// the yield cone, no power or quotient of a pressure at or below zero, the
-// void ratio following the volume change of every step, the implicit
-// methods refused with their reason, its restart record and copies, and a
-// drained triaxial compression of a dense sand that dilates and reaches the
-// critical stress ratio.
+// The template SANISAND 2004 model: its flow on the yield cone against the
+// stress-ratio form of the dilatancy, no power or quotient of a pressure at
+// or below zero, the void ratio following the volume change of every step,
+// the implicit methods refused with their reason, the forward Euler tangent,
+// its restart record and copies, and undrained triaxial compression: a
+// loose sand to the critical state of its void ratio, a dense one dilating.
 
 #include <gtest/gtest.h>
 
@@ -33,8 +33,9 @@ std::unique_ptr<sanisand2004> sand(double p0, double e0, const IntegrationSettin
 }  // namespace
 
 // On the cone the flow is R = B n + C (n^2 - delta/3) - (A / 3)(alpha_d - s:n / p) delta
-// with alpha_d = sqrt(2/3) g Mc exp(nd psi) (the Part's form), A = A0 (1 + <z:n>).
-TEST(TemplateSanisand, FlowOnTheConeIsThePartsFormula) {
+// with alpha_d = sqrt(2/3) g Mc exp(nd psi) (the dilatancy written with the
+// stress ratio s:n / p), A = A0 (1 + <z:n>).
+TEST(TemplateSanisand, FlowOnTheConeIsTheStressRatioForm) {
     auto mat = sand(1e5, 0.8, settingsFor(1));
     auto model = mat->components();
     elastoplastic::Vec<29> q;
