@@ -13,8 +13,11 @@
 #include "elements/bricks/EightNodeBrickUp.h"
 #include "elements/bricks/EightNodeBrickST.h"
 #include "elements/bricks/TwentyNodeBrick.h"
+#include "elements/bricks/TwentyNodeBrickUp.h"
 #include "elements/bricks/TwentySevenNodeBrick.h"
+#include "elements/bricks/TwentySevenNodeBrickUp.h"
 #include "elements/bricks/VariableNodeBrick.h"
+#include "elements/bricks/VariableNodeBrickUp.h"
 #include "materials/nd/NDMaterialLT.h"
 #include "materials/nd/NDMaterialST.h"
 
@@ -90,6 +93,21 @@ Material* brickMaterial(const char* command, int material, int number) {
                   << "Define Material #" << material << " first before define Brick element # " << number
                   << std::endl
                   << "The using material model is either not defined or not a 3D material." << std::endl;
+    return found;
+}
+
+// The material of a variable-node brick of the default Gauss order, or null
+// after the messages that name the element word (8_27_NodeBrick and its
+// formulation suffix) and the element.
+NDMaterialLT* variableNodeBrickMaterial(const char* command, const char* word, int material, int number) {
+    NDMaterialLT* found = theDomain.getNDMaterialLT(material);
+    if (found == nullptr)
+        std::cerr << "Error: (" << command << ") memory allocation problem for " << word << " # " << number
+                  << std::endl
+                  << "Error: (" << command << ") the using material model is either not defined or not 3D material."
+                  << std::endl
+                  << "Error: (" << command << ") e.g. " << word << " element cannot use uniaxial material model."
+                  << std::endl;
     return found;
 }
 
@@ -220,16 +238,8 @@ int add_element_brick_variable_node(int number, int node1, int node2, int node3,
                                     int node20, int node21, int node22, int node23, int node24, int node25,
                                     int node26, int node27, int material) {
     const char* command = "add_element_brick_variable_node";
-    NDMaterialLT* found = theDomain.getNDMaterialLT(material);
-    if (found == nullptr) {
-        std::cerr << "Error: (" << command << ") memory allocation problem for 8_27_NodeBrick # " << number
-                  << std::endl
-                  << "Error: (" << command << ") the using material model is either not defined or not 3D material."
-                  << std::endl
-                  << "Error: (" << command << ") e.g. 8_27_NodeBrick element cannot use uniaxial material model."
-                  << std::endl;
-        return -1;
-    }
+    NDMaterialLT* found = variableNodeBrickMaterial(command, "8_27_NodeBrick", material, number);
+    if (found == nullptr) return -1;
     return addBrick<VariableNodeBrickLT>(
         command, number,
         {node1,  node2,  node3,  node4,  node5,  node6,  node7,  node8,  node9,  node10, node11, node12, node13, node14,
@@ -270,4 +280,94 @@ int add_element_brick_8node_up_variable_number_of_gauss_points(int number, int n
         "add_element_brick_8node_up_variable_number_of_gauss_points", number, noGPs,
         {node1, node2, node3, node4, node5, node6, node7, node8}, material,
         porousMedium(porosity, alpha, rho_s, rho_f, k_x, k_y, k_z, K_s, K_f));
+}
+
+int add_element_brick_20node_up(int number, int node1, int node2, int node3, int node4, int node5, int node6,
+                                int node7, int node8, int node9, int node10, int node11, int node12, int node13,
+                                int node14, int node15, int node16, int node17, int node18, int node19, int node20,
+                                int material, double porosity, double alpha, double rho_s, double rho_f, double k_x,
+                                double k_y, double k_z, double K_s, double K_f) {
+    const char* command = "add_element_brick_20node_up";
+    NDMaterialLT* found = brickMaterial(command, material, number);
+    if (found == nullptr) return -1;
+    return addBrick<TwentyNodeBrick_up>(command, number,
+                                        {node1, node2, node3, node4, node5, node6, node7, node8, node9, node10,
+                                         node11, node12, node13, node14, node15, node16, node17, node18, node19,
+                                         node20},
+                                        found, porousMedium(porosity, alpha, rho_s, rho_f, k_x, k_y, k_z, K_s, K_f));
+}
+
+int add_element_brick_20node_up_variable_number_of_gauss_points(
+    int number, int noGP, int node1, int node2, int node3, int node4, int node5, int node6, int node7, int node8,
+    int node9, int node10, int node11, int node12, int node13, int node14, int node15, int node16, int node17,
+    int node18, int node19, int node20, int material, double porosity, double alpha, double rho_s, double rho_f,
+    double k_x, double k_y, double k_z, double K_s, double K_f) {
+    return addBrickOfOrder<TwentyNodeBrickOrderOne_up, TwentyNodeBrickOrderTwo_up, TwentyNodeBrickOrderThree_up,
+                           TwentyNodeBrickOrderFour_up, TwentyNodeBrickOrderFive_up, TwentyNodeBrickOrderSix_up>(
+        "add_element_brick_20node_up_variable_number_of_gauss_points", number, noGP,
+        {node1, node2, node3, node4, node5, node6, node7, node8, node9, node10, node11, node12, node13, node14,
+         node15, node16, node17, node18, node19, node20},
+        material, porousMedium(porosity, alpha, rho_s, rho_f, k_x, k_y, k_z, K_s, K_f));
+}
+
+int add_element_brick_27node_up(int number, int node1, int node2, int node3, int node4, int node5, int node6,
+                                int node7, int node8, int node9, int node10, int node11, int node12, int node13,
+                                int node14, int node15, int node16, int node17, int node18, int node19, int node20,
+                                int node21, int node22, int node23, int node24, int node25, int node26, int node27,
+                                int material, double porosity, double alpha, double rho_s, double rho_f, double k_x,
+                                double k_y, double k_z, double K_s, double K_f) {
+    const char* command = "add_element_brick_27node_up";
+    NDMaterialLT* found = brickMaterial(command, material, number);
+    if (found == nullptr) return -1;
+    return addBrick<TwentySevenNodeBrick_up>(
+        command, number,
+        {node1,  node2,  node3,  node4,  node5,  node6,  node7,  node8,  node9,  node10, node11, node12, node13, node14,
+         node15, node16, node17, node18, node19, node20, node21, node22, node23, node24, node25, node26, node27},
+        found, porousMedium(porosity, alpha, rho_s, rho_f, k_x, k_y, k_z, K_s, K_f));
+}
+
+int add_element_brick_27node_up_variable_number_of_gauss_points(
+    int number, int noGP, int node1, int node2, int node3, int node4, int node5, int node6, int node7, int node8,
+    int node9, int node10, int node11, int node12, int node13, int node14, int node15, int node16, int node17,
+    int node18, int node19, int node20, int node21, int node22, int node23, int node24, int node25, int node26,
+    int node27, int material, double porosity, double alpha, double rho_s, double rho_f, double k_x, double k_y,
+    double k_z, double K_s, double K_f) {
+    return addBrickOfOrder<TwentySevenNodeBrickOrderOne_up, TwentySevenNodeBrickOrderTwo_up,
+                           TwentySevenNodeBrickOrderThree_up, TwentySevenNodeBrickOrderFour_up,
+                           TwentySevenNodeBrickOrderFive_up, TwentySevenNodeBrickOrderSix_up>(
+        "add_element_brick_27node_up_variable_number_of_gauss_points", number, noGP,
+        {node1,  node2,  node3,  node4,  node5,  node6,  node7,  node8,  node9,  node10, node11, node12, node13, node14,
+         node15, node16, node17, node18, node19, node20, node21, node22, node23, node24, node25, node26, node27},
+        material, porousMedium(porosity, alpha, rho_s, rho_f, k_x, k_y, k_z, K_s, K_f));
+}
+
+int add_element_brick_variable_node_up(int number, int node1, int node2, int node3, int node4, int node5, int node6,
+                                       int node7, int node8, int node9, int node10, int node11, int node12,
+                                       int node13, int node14, int node15, int node16, int node17, int node18,
+                                       int node19, int node20, int node21, int node22, int node23, int node24,
+                                       int node25, int node26, int node27, int material, double porosity,
+                                       double alpha, double rho_s, double rho_f, double k_x, double k_y, double k_z,
+                                       double K_s, double K_f) {
+    const char* command = "add_element_brick_variable_node_up";
+    NDMaterialLT* found = variableNodeBrickMaterial(command, "8_27_NodeBrick_up", material, number);
+    if (found == nullptr) return -1;
+    return addBrick<VariableNodeBrick_up>(
+        command, number,
+        {node1,  node2,  node3,  node4,  node5,  node6,  node7,  node8,  node9,  node10, node11, node12, node13, node14,
+         node15, node16, node17, node18, node19, node20, node21, node22, node23, node24, node25, node26, node27},
+        found, porousMedium(porosity, alpha, rho_s, rho_f, k_x, k_y, k_z, K_s, K_f));
+}
+
+int add_element_brick_variable_node_up_variable_number_of_gauss_points(
+    int number, int noGP, int node1, int node2, int node3, int node4, int node5, int node6, int node7, int node8,
+    int node9, int node10, int node11, int node12, int node13, int node14, int node15, int node16, int node17,
+    int node18, int node19, int node20, int node21, int node22, int node23, int node24, int node25, int node26,
+    int node27, int material, double porosity, double alpha, double rho_s, double rho_f, double k_x, double k_y,
+    double k_z, double K_s, double K_f) {
+    return addBrickOfOrder<VariableNodeBrickOrderOne_up, VariableNodeBrickOrderTwo_up, VariableNodeBrickOrderThree_up,
+                           VariableNodeBrickOrderFour_up, VariableNodeBrickOrderFive_up, VariableNodeBrickOrderSix_up>(
+        "add_element_brick_variable_node_up_variable_number_of_gauss_points", number, noGP,
+        {node1,  node2,  node3,  node4,  node5,  node6,  node7,  node8,  node9,  node10, node11, node12, node13, node14,
+         node15, node16, node17, node18, node19, node20, node21, node22, node23, node24, node25, node26, node27},
+        material, porousMedium(porosity, alpha, rho_s, rho_f, k_x, k_y, k_z, K_s, K_f));
 }

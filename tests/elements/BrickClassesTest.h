@@ -206,20 +206,7 @@ TYPED_TEST_P(BrickClass, StiffnessIsSymmetricWithTheRigidModesInItsNullSpaceAndT
         for (int i = 0; i < Brick::NDOF; ++i)
             for (int j = 0; j < i; ++j) ASSERT_NEAR(K(i, j), K(j, i), 1e-12 * scale) << i << "," << j;
         for (int mode = 0; mode < 6; ++mode) {
-            // Translation along mode, or a small rotation about axis mode - 3
-            // through the point (1, -2, 0.5).
-            const Vector u = m.nodal([&](const Point& x) {
-                Point v{};
-                if (mode < 3) {
-                    v[mode] = 1.0;
-                } else {
-                    const int q = mode - 3;
-                    const double d[3] = {x[0] - 1.0, x[1] + 2.0, x[2] - 0.5};
-                    v[(q + 1) % 3] = -d[(q + 2) % 3];
-                    v[(q + 2) % 3] = d[(q + 1) % 3];
-                }
-                return v;
-            });
+            const Vector u = m.nodal([&](const Point& x) { return rigidMode(mode, x); });
             EXPECT_LT((K * u).Norm(), 1e-9 * scale * u.Norm()) << "mode " << mode;
         }
         EXPECT_EQ(rank(K, 1e-10), std::min(6 * Brick::NGP, Brick::NDOF - 6));

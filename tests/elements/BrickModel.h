@@ -71,6 +71,22 @@ Vector nodalVector(Model& m, F u) {
     return v;
 }
 
+// Rigid-body mode `mode` at the point x: a unit translation along axis mode
+// (0 to 2), or a small rotation about axis mode - 3 through the point
+// (1, -2, 0.5).
+inline std::array<double, 3> rigidMode(int mode, const std::array<double, 3>& x) {
+    std::array<double, 3> v{};
+    if (mode < 3) {
+        v[mode] = 1.0;
+    } else {
+        const int q = mode - 3;
+        const double d[3] = {x[0] - 1.0, x[1] + 2.0, x[2] - 0.5};
+        v[(q + 1) % 3] = -d[(q + 2) % 3];
+        v[(q + 2) % 3] = d[(q + 1) % 3];
+    }
+    return v;
+}
+
 // The largest magnitude of the entries.
 inline double maxAbs(const Matrix& A) {
     double m = 0.0;

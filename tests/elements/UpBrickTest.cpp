@@ -6,9 +6,10 @@
 //   int n' n' = +1 or -1,  int n' = +-1,  int n = 1/2,
 // so Ms(a, b) = m_x m_y m_z, Q(a, i, b) = (sigma_ai / 2) times the m of the two
 // other directions, H(a, b) = sum_i k_i s_i times the m of the two others;
-// every Gauss rule from two points on integrates them exactly. The solid
-// block must be the displacement brick's stiffness, and the blocks must sit
-// where the DOF layout says.
+// every Gauss rule from two points on integrates them exactly, and the blocks
+// must sit where the DOF layout says. What every u-p class passes (the solid
+// block, exposed faces, outputs, restart) is the table of
+// UpBrickClassesTest.h.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -18,14 +19,12 @@
 #include <string>
 #include <tuple>
 
-#include "RestartChannels.h"
 #include "domain/BrickSurfaceLoad.h"
 #include "domain/Domain.h"
 #include "domain/ElementSelfWeight.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
 #include "domain/Serialization_Channel.h"
-#include "elements/bricks/EightNodeBrick.h"
 #include "elements/bricks/EightNodeBrickUp.h"
 #include "materials/nd/ElasticIsotropic3DLT.h"
 
@@ -36,12 +35,6 @@ using Map = Point (*)(double r, double s, double t);
 
 Point naturalCube(double r, double s, double t) { return {r, s, t}; }
 Point unitCube(double r, double s, double t) { return {(1 + r) / 2, (1 + s) / 2, (1 + t) / 2}; }
-// A sheared square frustum: det J varies over the brick.
-Point frustum(double r, double s, double t) {
-    const double half = 1.5 - 0.5 * t;
-    return {r * half + 0.3 * t + 5.0, s * half - 0.2 * t - 1.0, t + 2.0};
-}
-
 constexpr double kE = 2.0e7, kNu = 0.25, kRho = 1800.0;
 
 PorousMediumConstants soil(double alpha = 0.9, double porosity = 0.4) {
@@ -107,20 +100,6 @@ double cubeH(int a, int b, const double (&k)[3]) {
     double h = 0.0;
     for (int i = 0; i < 3; ++i) h += k[i] * s1(a, b, i) * m1(a, b, (i + 1) % 3) * m1(a, b, (i + 2) % 3);
     return h;
-}
-
-// The displacement brick of the same Gauss rule.
-template <class Brick>
-using DisplacementTwin =
-    std::tuple_element_t<Brick::GaussPoints::order - 1,
-                         std::tuple<EightNodeBrickOrderOne, EightNodeBrickOrderTwo, EightNodeBrickOrderThree,
-                                    EightNodeBrickOrderFour, EightNodeBrickOrderFive, EightNodeBrickOrderSix>>;
-
-double maxAbs(const Matrix& A) {
-    double m = 0.0;
-    for (int i = 0; i < A.rowCount(); ++i)
-        for (int j = 0; j < A.columnCount(); ++j) m = std::max(m, std::fabs(A(i, j)));
-    return m;
 }
 
 }  // namespace
@@ -198,42 +177,6 @@ TYPED_TEST(UpBrick, UnitCubeIntegralsAndTheMatricesMadeOfThem) {
             for (int i = 0; i < 3; ++i) EXPECT_NEAR(C(p(b), u(a, i)), -KF(u(a, i), p(b)) / c.alpha, 1e-15);
 }
 
-// The tangent: its solid block is the displacement brick's stiffness of the
-// same rule, material and geometry; its u-p and p-p blocks are KFluid's and
-// its p-u block is zero. The solid stiffness tensor reads the same block.
-TYPED_TEST(UpBrick, TangentIsTheDisplacementStiffnessBesideTheFluidBlocks) {
-    using Brick = TypeParam;
-    UpModel<Brick> model(frustum);
-    Domain plainDomain;
-    ElasticIsotropic3DLT material(1, kE, kNu, kRho);
-    std::array<int, 8> tags{};
-    for (int a = 0; a < 8; ++a) {
-        tags[a] = 201 + a;
-        plainDomain.addNode(new Node(tags[a], 3, model.x[a][0], model.x[a][1], model.x[a][2]));
-    }
-    auto* plain = new DisplacementTwin<Brick>(1, tags, &material);
-    plainDomain.addElement(plain);
-    const Matrix Ku = plain->getTangentStiff();
-    const Matrix K = model.brick->getTangentStiff();
-    const Matrix KF = model.brick->getKFluid();
-    const DTensor4 Kep = model.brick->getStiffnessTensorKep();
-    const double scale = maxAbs(Ku);
-    for (int a = 0; a < 8; ++a)
-        for (int b = 0; b < 8; ++b) {
-            for (int i = 0; i < 3; ++i) {
-                for (int j = 0; j < 3; ++j) {
-                    EXPECT_NEAR(K(u(a, i), u(b, j)), Ku(3 * a + i, 3 * b + j), 1e-12 * scale);
-                    EXPECT_NEAR(Kep(a, i, j, b), Ku(3 * a + i, 3 * b + j), 1e-12 * scale);
-                }
-                EXPECT_EQ(K(u(a, i), p(b)), KF(u(a, i), p(b)));
-                EXPECT_EQ(K(p(a), u(b, i)), 0.0);
-            }
-            EXPECT_EQ(K(p(a), p(b)), KF(p(a), p(b)));
-        }
-    EXPECT_FALSE(model.brick->hasSymmetricTangent());
-    EXPECT_TRUE(plain->hasSymmetricTangent());
-}
-
 // With no strain and no load, nodal pressures alone give -alpha Q p on the
 // solid and H p on the fluid. A uniform pressure drives no flow, and pushes
 // node 0 of the unit cube (on the faces x = 1, y = 1, z = 1) by alpha p0 / 4
@@ -296,103 +239,6 @@ TYPED_TEST(UpBrick, SelfWeightAndFacePressure) {
             EXPECT_NEAR(-F(4 * a + i), loaded ? (c.alpha - c.porosity) * pressure : 0.0, 1e-9 * pressure)
                 << a << ", " << i;
         }
-}
-
-// The exposed faces at a node carry their geometric tributary area (a quarter
-// of the face) and outward normal, whatever alpha - n is: also when it is 0,
-// where the surface force is zero, and when it is negative.
-TYPED_TEST(UpBrick, ExposedFacesHaveTheirGeometricAreasAndOutwardNormals) {
-    using Brick = TypeParam;
-    for (const double alpha : {0.9, 0.4, 0.1}) {
-        UpModel<Brick> model(naturalCube, soil(alpha, 0.4));
-        model.domain.formElementsSharedPerNode();
-        const std::vector<double> faces = model.brick->getExposedSurfaceNormalsAndArea(101);
-        const std::vector<double> expected = {1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1};
-        ASSERT_EQ(faces.size(), expected.size()) << "alpha " << alpha;
-        for (size_t i = 0; i < faces.size(); ++i) EXPECT_NEAR(faces[i], expected[i], 1e-14) << "alpha " << alpha;
-        Vector normal(3);
-        normal(0) = normal(1) = 1.0;
-        EXPECT_NEAR(model.brick->getSurafceArea(101, normal), std::sqrt(2.0), 1e-14);
-    }
-}
-
-// What the result writer reads: 18 values and 12 energy densities (zeros) per
-// Gauss point, and element energies of the sizes of the other bricks.
-TYPED_TEST(UpBrick, OutputsHaveTheSizesTheResultWriterReads) {
-    using Brick = TypeParam;
-    UpModel<Brick> model(frustum);
-    EXPECT_EQ(model.brick->getGaussOutput().size(), 18u * Brick::NGP);
-    const std::vector<float>& energy = model.brick->getEnergyDensityGPOutput();
-    EXPECT_EQ(energy.size(), 12u * Brick::NGP);
-    for (float e : energy) EXPECT_EQ(e, 0.0f);
-    EXPECT_EQ(model.brick->getEnergyElementOutput().size(), 12u);
-    EXPECT_EQ(model.brick->getGaussCoordinates().rowCount(), Brick::NGP);
-}
-
-// A brick that stored its tangent, formed its mass, damping and fluid
-// stiffness and carries a load comes back from its restart record in its own
-// class with the same matrices, constants, material tag and forces.
-TYPED_TEST(UpBrick, RestartRecordRebuildsTheElementInItsOwnClass) {
-    using Brick = TypeParam;
-    Matrix K, M, C;
-    Vector P;
-    const PorousMediumConstants c = soil();
-    std::unique_ptr<Element> back;
-    {
-        UpModel<Brick> source(frustum, c);
-        source.impose([](const Point& x) { return Point{1e-4 * x[2], 0.0, -2e-4 * x[0]}; },
-                      [](const Point& x) { return 1e3 * x[2]; });
-        source.brick->setElasticMaterialStatus(0);
-        source.brick->update();
-        K = source.brick->getTangentStiff();
-        M = source.brick->getMass();
-        C = source.brick->getDamp();
-        ID elements(1);
-        elements(0) = 1;
-        Vector g(3);
-        g(2) = -9.81;
-        ElementSelfWeight weight(1, elements, g);
-        ASSERT_EQ(source.brick->addLoad(&weight, 1.0), 0);
-        source.brick->commitState();
-        P = source.brick->getResistingForce();
-        back = restoredThroughFile(*source.brick, std::string("vesk_up_brick_restart_") + Brick::ClassTraits::name);
-    }
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->getClassTag(), Brick::classTag);
-    EXPECT_EQ(back->getElementName(), Brick::ClassTraits::name);
-    EXPECT_EQ(back->getMaterialTag(), 1);  // from its first material
-    EXPECT_EQ(back->getElasticMaterialStatus(), 1);
-    EXPECT_TRUE(back->getTangentStiff() == K);
-    EXPECT_TRUE(back->getMass() == M);
-    EXPECT_TRUE(back->getDamp() == C);
-    auto* restored = dynamic_cast<Brick*>(back.get());
-    ASSERT_NE(restored, nullptr);
-    const PorousMediumConstants& r = restored->formulationParameters();
-    EXPECT_EQ(r.porosity, c.porosity);
-    EXPECT_EQ(r.alpha, c.alpha);
-    EXPECT_EQ(r.rho_s, c.rho_s);
-    EXPECT_EQ(r.rho_f, c.rho_f);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(r.k[i], c.k[i]);
-    EXPECT_EQ(r.K_s, c.K_s);
-    EXPECT_EQ(r.K_f, c.K_f);
-
-    // On its nodes again (with the same trial state) it resists as before.
-    Domain domain;
-    for (int a = 0; a < 8; ++a) {
-        const auto& n = Hex8Shape::natural[a];
-        const Point x = frustum(n[0], n[1], n[2]);
-        domain.addNode(new Node(101 + a, 4, x[0], x[1], x[2]));
-        Vector d(4);
-        d(0) = 1e-4 * x[2];
-        d(2) = -2e-4 * x[0];
-        d(3) = 1e3 * x[2];
-        domain.getNode(101 + a)->setTrialDisp(d);
-        domain.getNode(101 + a)->commitState();
-    }
-    Element* added = back.release();
-    ASSERT_TRUE(domain.addElement(added));
-    const Vector& again = added->getResistingForce();
-    for (int i = 0; i < 32; ++i) EXPECT_NEAR(again(i), P(i), 1e-9 * P.Norm()) << i;
 }
 
 // Constants that make no element and nodes of the wrong size are refused

@@ -1,7 +1,8 @@
-// One-dimensional consolidation: a saturated column of eight-node u-p bricks,
-// held laterally, standing on an impervious rigid base and drained at its top,
-// takes a sudden load on its top at time 0. Terzaghi's theory gives the excess
-// pore pressure at depth d below the drained top and time t as
+// One-dimensional consolidation: a saturated column of u-p bricks (eight-,
+// twenty- or twenty-seven-node), held laterally, standing on an impervious
+// rigid base and drained at its top, takes a sudden load on its top at time
+// 0. Terzaghi's theory gives the excess pore pressure at depth d below the
+// drained top and time t as
 //   p(d, t) = sum over m of 2 q / M sin(M d / H) exp(-M^2 T),
 //   M = (2 m + 1) pi / 2,  T = c_v t / H^2,  c_v = k E_oed,
 // with k the permeability as a velocity over the fluid's unit weight (the
@@ -18,7 +19,12 @@
 
 #include <cmath>
 #include <fstream>
+#include <iostream>
 #include <sstream>
+#include <string>
+#include <vector>
+
+#include "BrickBlock.h"
 
 #include "StageResults.h"
 #include "VeskRun.h"
@@ -34,11 +40,34 @@ struct Column {
     static constexpr double dt = 2.0;       // s
     static constexpr int steps = 200;
 
+    explicit Column(int nodesPerBrick = 8) : block(1, 1, layers, 1.0, 1.0, H, nodesPerBrick) {}
+    BrickBlock block;
+
     static double oedometricModulus() { return E * (1.0 - nu) / ((1.0 + nu) * (1.0 - 2.0 * nu)); }
     static double cv() { return k * oedometricModulus(); }
-    // Node j (0 to 3) of level i (0 at the base).
-    static int node(int level, int j) { return 4 * level + j + 1; }
-    static double depth(int level) { return H - H * level / layers; }
+    // The grid levels of the brick faces (0 at the base) and their depth.
+    int top() const { return block.step() * layers; }
+    int levelOfFace(int face) const { return block.step() * face; }
+    double depth(int level) const { return H - H * level / top(); }
+    // The nodes of a level, and the one at its corner (0, 0).
+    std::vector<int> nodesAt(int level) const {
+        std::vector<int> nodes;
+        for (int j = 0; j <= block.step(); ++j)
+            for (int i = 0; i <= block.step(); ++i)
+                if (block.exists(i, j, level)) nodes.push_back(block.node(i, j, level));
+        return nodes;
+    }
+    int corner(int level) const { return block.node(0, 0, level); }
+    // The consistent share of a uniform load on the top face of one brick:
+    // a quarter at the corners of an eight-node face; -1/12 at the corners
+    // and 1/3 at the mid-sides of a twenty-node face; 1/36, 1/9 and 4/9 at
+    // the corners, mid-sides and centre of a twenty-seven-node face.
+    double topShare(int i, int j) const {
+        const int odd = i % 2 + j % 2;
+        if (block.nodesPerBrick == 8) return 0.25;
+        if (block.nodesPerBrick == 20) return odd == 0 ? -1.0 / 12 : 1.0 / 3;
+        return odd == 0 ? 1.0 / 36 : odd == 1 ? 1.0 / 9 : 4.0 / 9;
+    }
 
     // Degree of consolidation of the settlement: 1 - sum of 2 / M^2 exp(-M^2 T).
     static double degree(double t) {
@@ -62,31 +91,29 @@ struct Column {
     }
 
     // The model, its supports and loads, and one run of `steps` steps.
-    static std::string script(int steps = Column::steps) {
+    std::string script(int steps = Column::steps) const {
         std::ostringstream s;
         s << "model name \"column\";\n"
              "new loading stage \"consolidation\";\n"
              "add material number 1 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 elastic_modulus = "
           << E << "*Pa poisson_ratio = " << nu << ";\n";
-        const double corner[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-        for (int i = 0; i <= layers; ++i)
-            for (int j = 0; j < 4; ++j)
-                s << "add node number " << node(i, j) << " at (" << corner[j][0] << "*m, " << corner[j][1] << "*m, "
-                  << H * i / layers << "*m) with 4 dofs;\n";
-        for (int i = 1; i <= layers; ++i)
-            s << "add element number " << i << " type 8NodeBrick_up with nodes (" << node(i, 3) << ", "
-              << node(i, 2) << ", " << node(i, 0) << ", " << node(i, 1) << ", " << node(i - 1, 3) << ", "
-              << node(i - 1, 2) << ", " << node(i - 1, 0) << ", " << node(i - 1, 1)
-              << ") use material number 1 porosity = 0.4 alpha = 1 rho_s = 2600*kg/m^3 rho_f = 1000*kg/m^3"
-              << " k_x = " << k << "*m^3*s/kg k_y = " << k << "*m^3*s/kg k_z = " << k << "*m^3*s/kg"
-              << " K_s = 1e20*Pa K_f = 1e20*Pa;\n";
-        for (int i = 0; i <= layers; ++i)
-            for (int j = 0; j < 4; ++j)
-                s << "fix node number " << node(i, j) << " dofs ux uy" << (i == 0 ? " uz" : "")
-                  << (i == layers ? " p" : "") << ";\n";
-        for (int j = 0; j < 4; ++j)
-            s << "add load number " << j + 1 << " to node number " << node(layers, j)
-              << " type path_time_series Fz = " << -q / 4 << "*N series_file = \"sudden.txt\";\n";
+        block.writeNodes(s, 4);
+        std::ostringstream constants;
+        constants << " porosity = 0.4 alpha = 1 rho_s = 2600*kg/m^3 rho_f = 1000*kg/m^3"
+                  << " k_x = " << k << "*m^3*s/kg k_y = " << k << "*m^3*s/kg k_z = " << k << "*m^3*s/kg"
+                  << " K_s = 1e20*Pa K_f = 1e20*Pa";
+        block.writeBricks(s, 1, "_up", constants.str());
+        for (int level = 0; level <= top(); ++level)
+            for (const int node : nodesAt(level))
+                s << "fix node number " << node << " dofs ux uy" << (level == 0 ? " uz" : "")
+                  << (level == top() ? " p" : "") << ";\n";
+        int load = 1;
+        for (int j = 0; j <= block.step(); ++j)
+            for (int i = 0; i <= block.step(); ++i)
+                if (block.exists(i, j, top()))
+                    s << "add load number " << load++ << " to node number " << block.node(i, j, top())
+                      << " type path_time_series Fz = " << exact(-q * topShare(i, j))
+                      << "*N series_file = \"sudden.txt\";\n";
         s << run(steps);
         return s.str();
     }
@@ -102,24 +129,42 @@ struct Column {
     }
 };
 
+// The largest gap, over the time factors 0.05 to 0.5 and the nodes of every
+// other brick face, between the column's pore pressure and Terzaghi's, as a
+// fraction of the load. -1 after a failed expectation.
+double terzaghiGap(const Column& column, const StageResults& r) {
+    double worst = 0.0;
+    for (const double T : {0.05, 0.1, 0.2, 0.5}) {
+        const double t = std::round(T * Column::H * Column::H / Column::cv() / Column::dt) * Column::dt;
+        int step = -1;
+        for (int s = 0; s < r.steps(); ++s)
+            if (std::fabs(r.times()[s] - t) < 1e-6 * t) step = s;
+        if (step < 0) {
+            ADD_FAILURE() << "no output at time " << t;
+            return -1.0;
+        }
+        for (int face = 0; face <= Column::layers; face += 2) {
+            const int level = column.levelOfFace(face);
+            const double expected = Column::terzaghi(column.depth(level), t);
+            for (const int node : column.nodesAt(level))
+                worst = std::max(worst, std::fabs(r.displacement(node, 3, step) - expected) / Column::q);
+        }
+    }
+    return worst;
+}
+
 }  // namespace
 
 TEST(Consolidation, PorePressureFollowsTerzaghi)
 {
+    const Column column;
     const VeskRun run =
-        runVesk("consolidation_terzaghi", Column::script() + "bye;\n", {{"sudden.txt", "0 1\n1e9 1\n"}});
+        runVesk("consolidation_terzaghi", column.script() + "bye;\n", {{"sudden.txt", "0 1\n1e9 1\n"}});
     ASSERT_EQ(run.status, 0) << run.output;
     // The coupled system is unsymmetric: the sparse solver factorises it by LU.
     EXPECT_NE(run.output.find("Sparse solver: LU (UMFPACK"), std::string::npos) << run.output;
     const StageResults r(run.resultFile("column", "consolidation"));
     ASSERT_TRUE(r.ok()) << run.output;
-
-    auto stepAt = [&](double t) {
-        for (int s = 0; s < r.steps(); ++s)
-            if (std::fabs(r.times()[s] - t) < 1e-6 * t) return s;
-        ADD_FAILURE() << "no output at time " << t;
-        return 0;
-    };
     using C = Column;
 
     // Undrained start: after the first step the pressure below the top's
@@ -127,11 +172,14 @@ TEST(Consolidation, PorePressureFollowsTerzaghi)
     // settled only by what the first step drained: between nothing and the
     // degree of consolidation at T = 0.003 (6 %; one step of 2 s resolves the
     // drainage of its own first seconds only roughly).
-    const int first = stepAt(C::dt);
+    int first = -1;
+    for (int s = 0; s < r.steps(); ++s)
+        if (std::fabs(r.times()[s] - C::dt) < 1e-6 * C::dt) first = s;
+    ASSERT_GE(first, 0) << "no output at time " << C::dt;
     for (int level = 0; level <= C::layers - 6; ++level)
-        EXPECT_NEAR(r.displacement(C::node(level, 0), 3, first), C::q, 0.01 * C::q) << "depth " << C::depth(level);
+        EXPECT_NEAR(r.displacement(column.corner(level), 3, first), C::q, 0.01 * C::q) << "depth " << column.depth(level);
     const double drainedSettlement = C::q * C::H / C::oedometricModulus();
-    const double firstSettlement = -r.displacement(C::node(C::layers, 0), 2, first);
+    const double firstSettlement = -r.displacement(column.corner(column.top()), 2, first);
     EXPECT_GT(firstSettlement, 0.0);
     EXPECT_LT(firstSettlement, C::degree(C::dt) * drainedSettlement);
 
@@ -141,21 +189,42 @@ TEST(Consolidation, PorePressureFollowsTerzaghi)
     // leave up to 0.7 % (at T = 0.05, where the pressure falls from q to 0
     // over the top four bricks); a wrong coupling or permeability term is off
     // by tens of percent.
-    for (const double T : {0.05, 0.1, 0.2, 0.5}) {
-        const double t = std::round(T * C::H * C::H / C::cv() / C::dt) * C::dt;
-        const int step = stepAt(t);
-        for (int level = 0; level <= C::layers; level += 2) {
-            const double expected = C::terzaghi(C::depth(level), t);
-            for (int j = 0; j < 4; ++j)
-                EXPECT_NEAR(r.displacement(C::node(level, j), 3, step), expected, 0.02 * C::q)
-                    << "T = " << T << ", depth " << C::depth(level) << ", node " << C::node(level, j);
-        }
-    }
+    EXPECT_LT(terzaghiGap(column, r), 0.02);
 
     // Towards the drained end (T = 0.54 at the last step) the settlement
     // follows its degree of consolidation.
-    EXPECT_NEAR(-r.displacement(C::node(C::layers, 0), 2, -1), C::degree(C::steps * C::dt) * drainedSettlement,
+    EXPECT_NEAR(-r.displacement(column.corner(column.top()), 2, -1), C::degree(C::steps * C::dt) * drainedSettlement,
                 0.02 * drainedSettlement);
+}
+
+// The same column of twenty- and of twenty-seven-node u-p bricks (the same
+// 20 layers, quadratic displacement and pressure in each) meets Terzaghi's
+// solution at least as closely as the eight-node column, whose linear
+// pressure over a brick is the larger error at early times; the settlement
+// follows the degree of consolidation likewise.
+TEST(Consolidation, HigherNodeSetsMeetTerzaghiAtLeastAsClosely)
+{
+    const InputFile load{"sudden.txt", "0 1\n1e9 1\n"};
+    double gap[3] = {};
+    const int sets[3] = {8, 20, 27};
+    for (int n = 0; n < 3; ++n) {
+        const Column column(sets[n]);
+        const VeskRun run =
+            runVesk("consolidation_" + std::to_string(sets[n]), column.script() + "bye;\n", {load});
+        ASSERT_EQ(run.status, 0) << run.output;
+        const StageResults r(run.resultFile("column", "consolidation"));
+        ASSERT_TRUE(r.ok()) << run.output;
+        gap[n] = terzaghiGap(column, r);
+        const double drained = Column::q * Column::H / Column::oedometricModulus();
+        EXPECT_NEAR(-r.displacement(column.corner(column.top()), 2, -1),
+                    Column::degree(Column::steps * Column::dt) * drained, 0.02 * drained)
+            << sets[n] << "-node bricks";
+    }
+    EXPECT_LT(gap[0], 0.02);
+    EXPECT_LE(gap[1], gap[0]) << "20-node gap " << gap[1] << ", 8-node gap " << gap[0];
+    EXPECT_LE(gap[2], gap[0]) << "27-node gap " << gap[2] << ", 8-node gap " << gap[0];
+    std::cout << "Terzaghi gaps (fraction of the load): 8-node " << gap[0] << ", 20-node " << gap[1]
+              << ", 27-node " << gap[2] << "\n";
 }
 
 // The column saved half way (its nodes' pressures, displacements, velocities
@@ -166,10 +235,11 @@ TEST(Consolidation, PorePressureFollowsTerzaghi)
 TEST(Consolidation, SavedAndRestartedColumnGoesOnAsBefore)
 {
     using C = Column;
+    const Column column;
     const InputFile load{"sudden.txt", "0 1\n1e9 1\n"};
-    const VeskRun through = runVesk("consolidation_through", C::script(100) + "bye;\n", {load});
+    const VeskRun through = runVesk("consolidation_through", column.script(100) + "bye;\n", {load});
     ASSERT_EQ(through.status, 0) << through.output;
-    const std::string restarted = C::script(50) +
+    const std::string restarted = column.script(50) +
                                   "save model;\n"
                                   "restart model using file \"column_consolidation_at_time_100.second_RESTART.vesk\";\n"
                                   "model name \"column\";\n"
@@ -183,11 +253,11 @@ TEST(Consolidation, SavedAndRestartedColumnGoesOnAsBefore)
     const StageResults whole(through.resultFile("column", "consolidation"));
     const StageResults second(halves.resultFile("column", "second"));
     ASSERT_TRUE(whole.ok() && second.ok());
-    for (int level = 0; level <= C::layers; ++level) {
-        EXPECT_NEAR(second.displacement(C::node(level, 1), 3, -1), whole.displacement(C::node(level, 1), 3, -1),
-                    1e-6 * C::q)
-            << "depth " << C::depth(level);
-        EXPECT_NEAR(second.displacement(C::node(level, 1), 2, -1), whole.displacement(C::node(level, 1), 2, -1),
+    for (int level = 0; level <= column.top(); ++level) {
+        const int node = column.nodesAt(level)[1];
+        EXPECT_NEAR(second.displacement(node, 3, -1), whole.displacement(node, 3, -1), 1e-6 * C::q)
+            << "depth " << column.depth(level);
+        EXPECT_NEAR(second.displacement(node, 2, -1), whole.displacement(node, 2, -1),
                     1e-6 * C::q * C::H / C::oedometricModulus());
     }
 }

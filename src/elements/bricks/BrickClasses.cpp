@@ -9,4 +9,10 @@ void registerBrickClasses() {
     registerVariableNodeBrickClasses();
     registerVariableNodeBrickHighOrderClasses();
     registerEightNodeUpBrickClasses();
+    registerTwentyNodeUpBrickClasses();
+    registerTwentyNodeUpBrickHighOrderClasses();
+    registerTwentySevenNodeUpBrickClasses();
+    registerTwentySevenNodeUpBrickHighOrderClasses();
+    registerVariableNodeUpBrickClasses();
+    registerVariableNodeUpBrickHighOrderClasses();
 }

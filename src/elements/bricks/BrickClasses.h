@@ -5,9 +5,9 @@
 #include "domain/FEM_ObjectBroker.h"
 #include "output/ElementClassDescription.h"
 
-// The brick classes are compiled in one file per node set (EightNodeBricks.cpp,
-// TwentyNodeBricks.cpp), two for the heavier 27-position sets (the Gauss
-// orders up to three and four to six apart). Each file lists its classes,
+// The brick classes are compiled in one file per node set and formulation
+// (EightNodeBricks.cpp, EightNodeUpBricks.cpp, TwentyNodeBricks.cpp), two for
+// the heavier ones (the Gauss orders up to three and four to six apart). Each file lists its classes,
 // checks each against the result writer's class description, and enters each
 // in the object broker for restart files.
 
@@ -37,6 +37,12 @@ void registerTwentySevenNodeBrickHighOrderClasses();
 void registerVariableNodeBrickClasses();
 void registerVariableNodeBrickHighOrderClasses();
 void registerEightNodeUpBrickClasses();
+void registerTwentyNodeUpBrickClasses();
+void registerTwentyNodeUpBrickHighOrderClasses();
+void registerTwentySevenNodeUpBrickClasses();
+void registerTwentySevenNodeUpBrickHighOrderClasses();
+void registerVariableNodeUpBrickClasses();
+void registerVariableNodeUpBrickHighOrderClasses();
 void registerBrickClasses();
 
 #endif

@@ -129,6 +129,36 @@ struct EightNodeBrickUpFamily : EightNodeBrickFamily {
     static constexpr int objectSizeBase = 155;
 };
 
+// The twenty-node u-p bricks of three Gauss points and of orders four to six
+// head their printout with the class name alone; those of orders one and two
+// name the node set.
+struct TwentyNodeBrickUpFamily : EightNodeBrickUpFamily {
+    static constexpr const char* printHeader = "";
+    static constexpr int objectSizeBase = 251;
+};
+struct TwentyNodeBrickUpLowOrderFamily : TwentyNodeBrickUpFamily {
+    static constexpr const char* printHeader = ":: LTensor-based 20 node brick.";
+};
+
+// The twenty-seven-node u-p bricks: those of one and three Gauss points head
+// their printout with the class name alone, the others name the node set.
+struct TwentySevenNodeBrickUpFamily : EightNodeBrickUpFamily {
+    static constexpr const char* printHeader = "";
+    static constexpr int objectSizeBase = 307;
+};
+struct TwentySevenNodeBrickUpOrderNFamily : TwentySevenNodeBrickUpFamily {
+    static constexpr const char* printHeader = ":: LTensor-based 27 node brick.";
+};
+
+// The variable-node u-p bricks: no surface loads or exposed faces, a record
+// that sizes its matrices.
+struct VariableNodeBrickUpFamily : EightNodeBrickUpFamily {
+    static constexpr const char* printHeader = ":: LTensor-based 8_27 node brick.";
+    static constexpr int objectSizeBase = 311;
+    static constexpr bool surfaceLoads = false;
+    static constexpr bool matrixSizesInRecord = true;
+};
+
 // The formulation of a family: the one it names, else the displacement
 // formulation.
 template <class Family>

@@ -690,13 +690,16 @@ const Matrix& VESK_BRICK::getKFluid() requires(Formulation::coupled) {
 
 // The matrix in slot, placed from the brick's pore-pressure integrals the
 // first time they are known (the brick attached, its geometry sound) and kept
-// from then on; zeros until then.
+// from then on; zeros of the brick's size until then.
 VESK_BRICK_TEMPLATE
 template <class Place>
 const Matrix& VESK_BRICK::keptPorousMatrix(std::unique_ptr<Matrix>& slot, Place place) {
-    static const Matrix zero(NDOF, NDOF);
+    static Matrix zero(NDOF, NDOF);
     if (slot) return *slot;
-    if (!attached || faultPoint >= 0) return zero;
+    if (!attached || faultPoint >= 0) {
+        if (zero.rowCount() != numDof()) zero = Matrix(numDof(), numDof());
+        return zero;
+    }
     slot = std::make_unique<Matrix>(numDof(), numDof());
     place(porousTensors(), slot->getData(), nodeCount());
     return *slot;
@@ -750,14 +753,16 @@ VESK_BRICK_TEMPLATE
 const DTensor4& VESK_BRICK::getStiffnessTensorKep() requires(Formulation::coupled) {
     static DTensor4 Kep(NEN, 3, 3, NEN, 0.0);
     static Matrix solid(NDOF, NDOF);
+    if (solid.rowCount() != numDof()) solid = Matrix(numDof(), numDof());
     solid.Zero();
+    Kep *= 0.0;
     if (attached && faultPoint < 0)
         for (int g = 0; g < NGP; ++g)
             Formulation::addStiffness(parameters, pointGeometry(g), *points[g].material, solid.getData());
-    for (int a = 0; a < NEN; ++a)
+    for (int a = 0; a < nodeCount(); ++a)
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
-                for (int b = 0; b < NEN; ++b)
+                for (int b = 0; b < nodeCount(); ++b)
                     Kep(a, i, j, b) = solid(dof(a, BrickField::Displacement, i), dof(b, BrickField::Displacement, j));
     return Kep;
 }
@@ -1343,9 +1348,12 @@ VESK_BRICK_TEMPLATE
 int VESK_BRICK::getObjectSize() {
     int size = Traits::objectSizeBase + 8 * NGP;
     if constexpr (VariableNodes) {
-        // The element's own matrices and vectors, and its three node lists.
+        // The element's own matrices and vectors, and its three node lists; a
+        // coupled brick counts its mass, damping and fluid stiffness at its
+        // size, and its permeabilities.
         const int kept = getElasticMaterialStatus() == 1 ? numDof() : 0, mass = is_mass_computed ? numDof() : 0;
-        size += 8 * (kept * kept + mass * mass + Q.size()) + 4 * (2 * NEN + nodeCount());
+        const int own = Formulation::coupled ? 3 * numDof() * numDof() : mass * mass;
+        size += 8 * (kept * kept + own + Q.size() + Formulation::objectSizeConstants) + 4 * (2 * NEN + nodeCount());
     } else {
         size += 8 * (Formulation::objectSizeMatrices * NDOF * NDOF + NDOF + Formulation::objectSizeConstants) +
                 4 * NEN;
@@ -1609,20 +1617,24 @@ int VESK_BRICK::receiveNodesAndMaterials(int commitTag, Channel& channel, FEM_Ob
 // materials, the elastic status and whether M, C and KFluid are formed), the
 // stored stiffness when the status is 1, each formed matrix, the constants,
 // the node tags, the materials' records and the load vector, each with
-// database tag 0 and the caller's commit tag.
+// database tag 0 and the caller's commit tag. The variable-node brick, whose
+// node count sizes its matrices, adds to the ID a seventh entry: the row
+// count of its matrices (four times its nodes), read before the matrices.
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::sendPorousRecord(int commitTag, Channel& channel) requires(Formulation::coupled) {
+    constexpr bool sized = Traits::matrixSizesInRecord;
     auto fail = [&](const char* what) {
         std::cerr << "WARNING " << Traits::name << "::sendSelf() - " << getTag() << what;
         return -1;
     };
-    static ID idData(6);
+    static ID idData(sized ? 7 : 6);
     idData(0) = getTag();
     idData(1) = points[0].material ? points[0].material->getClassTag() : 0;
     idData(2) = getElasticMaterialStatus();
     idData(3) = is_mass_computed ? 1 : 0;
     idData(4) = C ? 1 : 0;
     idData(5) = KFluid ? 1 : 0;
+    if constexpr (sized) idData(6) = numDof();
     if (channel.sendID(0, commitTag, idData) < 0) return fail(" failed to send ID idData\n");
     if (getElasticMaterialStatus() == 1) {
         if (channel.sendMatrix(0, commitTag, getTangentStiff()) < 0) return fail(" failed to send its K\n");
@@ -1653,27 +1665,36 @@ int VESK_BRICK::receivePorousRecord(int commitTag, Channel& channel, FEM_ObjectB
         std::cerr << "WARNING " << Traits::name << "::receiveSelf() - " << what;
         return -1;
     };
-    ID idData(6);
+    constexpr bool sized = Traits::matrixSizesInRecord;
+    ID idData(sized ? 7 : 6);
     if (channel.receiveID(0, commitTag, idData) < 0) return warn("failed to receive ID\n");
-    if (idData.size() != 6) return warn("the record does not begin with the ID of this class\n");
+    if (idData.size() != (sized ? 7 : 6)) return warn("the record does not begin with the ID of this class\n");
+    // Row count of the stored matrices: NDOF, or as the variable-node record
+    // says (checked against its nodes once they are read).
+    int rows = NDOF;
+    if constexpr (sized) {
+        rows = idData(6);
+        if (rows < 8 * NDF || rows > NDOF || rows % NDF != 0)
+            return warn("the record gives matrix sizes that no brick of this class has\n");
+    }
     setTag(idData(0));
     const int materialClassTag = idData(1);
     setElasticMaterialStatus(idData(2));
     auto receiveMatrix = [&](std::unique_ptr<Matrix>& slot) {
-        auto matrix = std::make_unique<Matrix>(NDOF, NDOF);
+        auto matrix = std::make_unique<Matrix>(rows, rows);
         if (channel.receiveMatrix(0, commitTag, *matrix) < 0 || matrix->rowCount() != matrix->columnCount())
             return false;
         slot = std::move(matrix);
         return true;
     };
-    if (getElasticMaterialStatus() == 1 && !receiveMatrix(elastic_K)) return fail(" failed to send its %s\n");
+    if (getElasticMaterialStatus() == 1 && !receiveMatrix(elastic_K)) return fail(" failed to receive its K\n");
     is_mass_computed = false;
     if (idData(3) != 0) {
-        if (!receiveMatrix(M)) return fail(" failed to send its %s\n");
+        if (!receiveMatrix(M)) return fail(" failed to receive its M\n");
         is_mass_computed = true;
     }
-    if (idData(4) != 0 && !receiveMatrix(C)) return fail(" failed to send its %s\n");
-    if (idData(5) != 0 && !receiveMatrix(KFluid)) return fail(" failed to send its %s\n");
+    if (idData(4) != 0 && !receiveMatrix(C)) return fail(" failed to receive its C\n");
+    if (idData(5) != 0 && !receiveMatrix(KFluid)) return fail(" failed to receive its KFluid\n");
     Vector floatData(Parameters::count);
     if (channel.receiveVector(0, commitTag, floatData) < 0 || floatData.size() != Parameters::count)
         return fail(" failed to recieve Vector floatData\n");

@@ -1,0 +1,7 @@
+// The twenty-node u-p brick classes of Gauss orders four to six: the template is compiled here once for each.
+
+#include "elements/bricks/BrickClasses.h"
+#include "elements/bricks/TwentyNodeBrickUp.h"
+#include "elements/bricks/SolidBrickImpl.h"
+
+VESK_BRICK_CLASSES_FILE(VESK_TWENTY_NODE_UP_BRICKS_HIGH_ORDER, registerTwentyNodeUpBrickHighOrderClasses)

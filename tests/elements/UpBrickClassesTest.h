@@ -1,0 +1,606 @@
+#ifndef VESK_TESTS_ELEMENTS_UPBRICKCLASSESTEST_H
+#define VESK_TESTS_ELEMENTS_UPBRICKCLASSESTEST_H
+
+// The tests that every u-p brick class passes (three solid displacements and
+// the pore pressure at every node), as one table; the files
+// UpBrickClasses*Test.cpp run it over the classes of a node set each. The
+// numbers are those mechanics fixes independently of the code:
+//   - on every element and rule: the mass tensor Ms(a, b) = int N_a N_b adds
+//     up to the volume; the coupling tensor Q(a, i, b) = int dN_a/dx_i N_b
+//     sums to zero over a (the N add up to one) and reproduces the identity
+//     against the nodal coordinates (sum over a, b of x_a,j Q(a, i, b) =
+//     delta_ij V); the permeability tensor H(a, b) = int grad N_a k grad N_b
+//     is symmetric, has the constant pressure in its null space and gives
+//     x_j^T H x_l = k_j delta_jl V; exact with any rule on an affine element;
+//   - on the unit cube, entry by entry, once the rule integrates them: for
+//     the eight- and twenty-seven-node (Lagrange) sets products of
+//     one-dimensional integrals of the linear or quadratic Lagrange
+//     functions; for the twenty-node set the serendipity integrals of a
+//     corner and of a mid-side node;
+//   - M, C and KFluid made of these with the porous medium's constants, each
+//     block where the DOF layout puts it;
+//   - the solid block of the tangent is the displacement brick's stiffness of
+//     the same node set and rule (symmetric, the rigid modes in its null
+//     space), the pressure rows take nothing from the displacements;
+//   - self-weight gives the mixture's weight and a flow whose first moment is
+//     rho_f k b V; a face pressure acts with the factor alpha - n; exposed
+//     faces report their geometric area;
+//   - a restart record rebuilds the element in its own class.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "BrickModel.h"
+#include "RestartChannels.h"
+#include "domain/BrickSurfaceLoad.h"
+#include "domain/Domain.h"
+#include "domain/ElementSelfWeight.h"
+#include "domain/Node.h"
+#include "elements/bricks/EightNodeBrick.h"
+#include "elements/bricks/EightNodeBrickUp.h"
+#include "elements/bricks/TwentyNodeBrick.h"
+#include "elements/bricks/TwentyNodeBrickUp.h"
+#include "elements/bricks/TwentySevenNodeBrick.h"
+#include "elements/bricks/TwentySevenNodeBrickUp.h"
+#include "elements/bricks/VariableNodeBrick.h"
+#include "elements/bricks/VariableNodeBrickUp.h"
+#include "materials/nd/ElasticIsotropic3DLT.h"
+
+namespace up_classes {
+
+using Point = std::array<double, 3>;
+using Map = Point (*)(double r, double s, double t);
+using Mask = Hex8to27Shape::Mask;
+
+inline Point unitCube(double r, double s, double t) { return {(1 + r) / 2, (1 + s) / 2, (1 + t) / 2}; }
+// A sheared, stretched box: affine, det J the same at every point.
+inline Point parallelepiped(double r, double s, double t) {
+    return {4.0 + 2.0 * r + 0.3 * s + 0.2 * t, -2.0 + 0.1 * r + 1.5 * s - 0.3 * t, 1.0 + 0.2 * r + 0.25 * s + 1.2 * t};
+}
+// A distorted hexahedron: an affine map plus a quadratic bulge, so that det J
+// varies and the mid-side positions are not the mid-points.
+inline Point distorted(double r, double s, double t) {
+    return {2.0 * r + 0.3 * s + 0.1 * t + 0.15 * r * s + 4.0, 0.2 * r + 1.5 * s - 0.2 * t + 0.1 * s * t - 1.0,
+            0.1 * r - 0.15 * s + 1.2 * t + 0.12 * r * t + 0.08 * r * r};
+}
+
+constexpr double kE = 2.0e7, kNu = 0.25, kRho = 1800.0;
+
+inline PorousMediumConstants soil(double alpha = 0.9, double porosity = 0.4) {
+    PorousMediumConstants c;
+    c.porosity = porosity;
+    c.alpha = alpha;
+    c.rho_s = 2650.0;
+    c.rho_f = 1000.0;
+    c.k[0] = 2.0e-8;
+    c.k[1] = 3.0e-8;
+    c.k[2] = 5.0e-8;
+    c.K_s = 3.6e10;
+    c.K_f = 2.2e9;
+    return c;
+}
+
+// Every position of a node set, or of the variable-node set as a mask says.
+template <class Brick>
+constexpr Mask allPositions() {
+    return (Mask(1) << Brick::NEN) - 1;
+}
+
+// One brick of class Brick whose positions (those of mask) hold nodes of four
+// DOFs, tags 101 + position, at the map of their natural coordinates, in a
+// domain of its own. The brick lists its present nodes in position order.
+template <class Brick>
+struct UpModel {
+    static constexpr int NEN = Brick::NEN;
+
+    explicit UpModel(Map map, const PorousMediumConstants& c = soil(), Mask mask = allPositions<Brick>(),
+                     int dofs = 4)
+        : material(1, kE, kNu, kRho), constants(c) {
+        std::array<int, NEN> tags{};
+        for (int a = 0; a < NEN; ++a) {
+            if (!((mask >> a) & 1u)) continue;
+            tags[a] = 101 + a;
+            const auto& n = Brick::NodeSet::natural[a];
+            x[a] = map(n[0], n[1], n[2]);
+            domain.addNode(new Node(tags[a], dofs, x[a][0], x[a][1], x[a][2]));
+        }
+        brick = new Brick(1, tags, &material, c);
+        domain.addElement(brick);
+        const ID& present = brick->getExternalNodes();
+        for (int j = 0; j < present.size(); ++j) position.push_back(present(j) - 101);
+    }
+    int nodes() const { return static_cast<int>(position.size()); }
+    const Point& at(int j) const { return x[position[j]]; }
+
+    // Element vector of the nodal fields u(x) and p(x), node by node.
+    template <class U, class P>
+    Vector nodal(U u, P p) const {
+        Vector v(4 * nodes());
+        for (int j = 0; j < nodes(); ++j) {
+            const Point value = u(at(j));
+            for (int k = 0; k < 3; ++k) v(4 * j + k) = value[k];
+            v(4 * j + 3) = p(at(j));
+        }
+        return v;
+    }
+    template <class U, class P>
+    void impose(U u, P p) {
+        const Vector v = nodal(u, p);
+        for (int j = 0; j < nodes(); ++j) {
+            Vector d(4);
+            for (int k = 0; k < 4; ++k) d(k) = v(4 * j + k);
+            domain.getNode(101 + position[j])->setTrialDisp(d);
+        }
+    }
+
+    Domain domain;
+    ElasticIsotropic3DLT material;
+    PorousMediumConstants constants;
+    std::array<Point, NEN> x{};
+    std::vector<int> position;
+    Brick* brick = nullptr;
+};
+
+constexpr int u(int a, int i) { return 4 * a + i; }
+constexpr int p(int a) { return 4 * a + 3; }
+
+// The displacement brick of the same node set and Gauss rule.
+template <class Brick>
+struct Twin {
+    template <class... ByOrder>
+    using Pick = std::tuple_element_t<Brick::GaussPoints::order - 1, std::tuple<ByOrder...>>*;
+    static auto choose() {
+        if constexpr (Brick::VariableNodes)
+            return Pick<VariableNodeBrickOrderOne, VariableNodeBrickOrderTwo, VariableNodeBrickOrderThree,
+                        VariableNodeBrickOrderFour, VariableNodeBrickOrderFive, VariableNodeBrickOrderSix>{};
+        else if constexpr (Brick::NEN == 8)
+            return Pick<EightNodeBrickOrderOne, EightNodeBrickOrderTwo, EightNodeBrickOrderThree,
+                        EightNodeBrickOrderFour, EightNodeBrickOrderFive, EightNodeBrickOrderSix>{};
+        else if constexpr (Brick::NEN == 20)
+            return Pick<TwentyNodeBrickOrderOne, TwentyNodeBrickOrderTwo, TwentyNodeBrickOrderThree,
+                        TwentyNodeBrickOrderFour, TwentyNodeBrickOrderFive, TwentyNodeBrickOrderSix>{};
+        else
+            return Pick<TwentySevenNodeBrickOrderOne, TwentySevenNodeBrickOrderTwo, TwentySevenNodeBrickOrderThree,
+                        TwentySevenNodeBrickOrderFour, TwentySevenNodeBrickOrderFive, TwentySevenNodeBrickOrderSix>{};
+    }
+};
+template <class Brick>
+using DisplacementTwin = std::remove_pointer_t<decltype(Twin<Brick>::choose())>;
+
+// One-dimensional integrals over [0, 1] of the Lagrange functions of the
+// nodes 0, 1/2, 1 (quadratic) and 0, 1 (linear): int L_i L_j, int L_i' L_j
+// and int L_i' L_j', indexed by the natural coordinate + 1 (-1, 0, +1).
+constexpr double kQuadMass[3][3] = {{2.0 / 15, 1.0 / 15, -1.0 / 30}, {1.0 / 15, 8.0 / 15, 1.0 / 15},
+                                    {-1.0 / 30, 1.0 / 15, 2.0 / 15}};
+constexpr double kQuadDerivative[3][3] = {{-0.5, -2.0 / 3, 1.0 / 6}, {2.0 / 3, 0.0, -2.0 / 3},
+                                          {-1.0 / 6, 2.0 / 3, 0.5}};
+constexpr double kQuadStiffness[3][3] = {{7.0 / 3, -8.0 / 3, 1.0 / 3}, {-8.0 / 3, 16.0 / 3, -8.0 / 3},
+                                         {1.0 / 3, -8.0 / 3, 7.0 / 3}};
+constexpr double kLinMass[3][3] = {{1.0 / 3, 0, 1.0 / 6}, {0, 0, 0}, {1.0 / 6, 0, 1.0 / 3}};
+constexpr double kLinDerivative[3][3] = {{-0.5, 0, -0.5}, {0, 0, 0}, {0.5, 0, 0.5}};
+constexpr double kLinStiffness[3][3] = {{1.0, 0, -1.0}, {0, 0, 0}, {-1.0, 0, 1.0}};
+
+// The exact unit-cube integrals of a tensor-product (Lagrange) node set:
+// quadratic for the 27 positions, linear for the 8 corners.
+struct LagrangeCube {
+    bool quadratic;
+    int n(const Point& x, int i) const { return static_cast<int>(std::lround(2.0 * x[i])); }
+    double m(int a, int b) const { return quadratic ? kQuadMass[a][b] : kLinMass[a][b]; }
+    double Ms(const Point& xa, const Point& xb) const {
+        double v = 1.0;
+        for (int i = 0; i < 3; ++i) v *= m(n(xa, i), n(xb, i));
+        return v;
+    }
+    double Q(const Point& xa, int i, const Point& xb) const {
+        double v = quadratic ? kQuadDerivative[n(xa, i)][n(xb, i)] : kLinDerivative[n(xa, i)][n(xb, i)];
+        for (int q = 1; q < 3; ++q) v *= m(n(xa, (i + q) % 3), n(xb, (i + q) % 3));
+        return v;
+    }
+    double H(const Point& xa, const Point& xb, const double (&k)[3]) const {
+        double h = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            double v = k[i] * (quadratic ? kQuadStiffness[n(xa, i)][n(xb, i)] : kLinStiffness[n(xa, i)][n(xb, i)]);
+            for (int q = 1; q < 3; ++q) v *= m(n(xa, (i + q) % 3), n(xb, (i + q) % 3));
+            h += v;
+        }
+        return h;
+    }
+};
+
+template <class F>
+std::unique_ptr<BrickSurfaceLoad> topFaceLoad(const std::vector<int>& tags, F pressure) {
+    ID elements(1);
+    elements(0) = 1;
+    std::vector<double> p(tags.size());
+    for (size_t k = 0; k < tags.size(); ++k) p[k] = pressure(k);
+    if (tags.size() == 4)
+        return std::make_unique<BrickSurfaceLoad>(1, elements, tags[0], tags[1], tags[2], tags[3], p[0], p[1], p[2],
+                                                  p[3]);
+    if (tags.size() == 8)
+        return std::make_unique<BrickSurfaceLoad>(1, elements, tags[0], tags[1], tags[2], tags[3], tags[4], tags[5],
+                                                  tags[6], tags[7], p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
+    return std::make_unique<BrickSurfaceLoad>(1, elements, tags[0], tags[1], tags[2], tags[3], tags[4], tags[5],
+                                              tags[6], tags[7], tags[8], p[0], p[1], p[2], p[3], p[4], p[5], p[6],
+                                              p[7], p[8]);
+}
+
+}  // namespace up_classes
+
+template <class Brick>
+class UpBrickClass : public testing::Test {};
+
+class UpBrickClassNames {
+public:
+    template <class Brick>
+    static std::string GetName(int) {
+        return Brick::ClassTraits::name;
+    }
+};
+TYPED_TEST_SUITE_P(UpBrickClass);
+
+// The three integrals of the element and the matrices made of them.
+TYPED_TEST_P(UpBrickClass, PorePressureIntegralsMeetTheirClosedForms) {
+    using namespace up_classes;
+    using Brick = TypeParam;
+    const PorousMediumConstants c = soil();
+    const int order = Brick::GaussPoints::order;
+    for (Map map : {unitCube, parallelepiped}) {
+        UpModel<Brick> model(map, c);
+        Brick& brick = *model.brick;
+        const int n = model.nodes();
+        const DTensor2 Ms = brick.getMassTensorMs();
+        const DTensor3 Q = brick.getStiffnessTensorQ();
+        const DTensor2 H = brick.getStiffnessTensorH();
+        // The volume from the Jacobian of the affine map.
+        const Point o = map(0, 0, 0), er = map(1, 0, 0), es = map(0, 1, 0), et = map(0, 0, 1);
+        const double A[3][3] = {{er[0] - o[0], es[0] - o[0], et[0] - o[0]},
+                                {er[1] - o[1], es[1] - o[1], et[1] - o[1]},
+                                {er[2] - o[2], es[2] - o[2], et[2] - o[2]}};
+        const double V = 8.0 * (A[0][0] * (A[1][1] * A[2][2] - A[1][2] * A[2][1]) -
+                                A[0][1] * (A[1][0] * A[2][2] - A[1][2] * A[2][0]) +
+                                A[0][2] * (A[1][0] * A[2][1] - A[1][1] * A[2][0]));
+        double total = 0.0, QX[3][3] = {}, HX[3][3] = {};
+        for (int a = 0; a < n; ++a)
+            for (int b = 0; b < n; ++b) {
+                total += Ms(a, b);
+                EXPECT_NEAR(Ms(a, b), Ms(b, a), 1e-15 * V);
+                EXPECT_NEAR(H(a, b), H(b, a), 1e-15 * c.k[2] * V);
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j) {
+                        QX[i][j] += model.at(a)[j] * Q(a, i, b);
+                        HX[i][j] += model.at(a)[i] * H(a, b) * model.at(b)[j];
+                    }
+            }
+        EXPECT_NEAR(total, V, 1e-13 * V);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                EXPECT_NEAR(QX[i][j], i == j ? V : 0.0, 1e-12 * V) << i << j;
+                EXPECT_NEAR(HX[i][j], i == j ? c.k[i] * V : 0.0, 1e-12 * c.k[2] * V) << i << j;
+            }
+        for (int b = 0; b < n; ++b) {
+            double rowH = 0.0;
+            for (int a = 0; a < n; ++a) rowH += H(a, b);
+            EXPECT_NEAR(rowH, 0.0, 1e-13 * c.k[2]);
+            for (int i = 0; i < 3; ++i) {
+                double column = 0.0;
+                for (int a = 0; a < n; ++a) column += Q(a, i, b);
+                EXPECT_NEAR(column, 0.0, 1e-13);
+            }
+        }
+
+        if (map != unitCube) continue;
+        // Entry by entry on the unit cube, where the rule is exact (its
+        // integrands are of degree 2 per direction for the corners, 4 for the
+        // quadratic sets).
+        if (Brick::NEN == 20) {
+            if (order >= 3) {
+                // Corner 0 and the mid-side node 8 (on the edge along x).
+                EXPECT_NEAR(Ms(0, 0), 7.0 / 270, 1e-14);
+                EXPECT_NEAR(Ms(8, 8), 8.0 / 135, 1e-14);
+                EXPECT_NEAR(Ms(0, 1), 11.0 / 540, 1e-14);
+                EXPECT_NEAR(Ms(0, 8), -4.0 / 135, 1e-14);
+                EXPECT_NEAR(H(0, 0), 49.0 / 270 * (c.k[0] + c.k[1] + c.k[2]), 1e-14 * c.k[2]);
+                EXPECT_NEAR(H(8, 8), 16.0 / 27 * c.k[0] + 8.0 / 45 * (c.k[1] + c.k[2]), 1e-14 * c.k[2]);
+            }
+            if (order >= 2) {
+                // int dN_K/dx_i = the face integral of N_K n_i: -A/12 at a
+                // corner, A/3 at a mid-side node off direction i, 0 along it.
+                for (int a = 0; a < 20; ++a)
+                    for (int i = 0; i < 3; ++i) {
+                        double sum = 0.0;
+                        for (int b = 0; b < 20; ++b) sum += Q(a, i, b);
+                        const double side = 2.0 * model.at(a)[i] - 1.0;
+                        const bool corner = a < 8;
+                        EXPECT_NEAR(sum, corner ? -side / 12.0 : side / 3.0, 1e-14) << a << ", " << i;
+                    }
+            }
+        } else if (order >= (Brick::NEN == 8 ? 2 : 3)) {
+            const LagrangeCube cube{Brick::NEN != 8};
+            for (int a = 0; a < n; ++a)
+                for (int b = 0; b < n; ++b) {
+                    EXPECT_NEAR(Ms(a, b), cube.Ms(model.at(a), model.at(b)), 1e-14) << a << ", " << b;
+                    EXPECT_NEAR(H(a, b), cube.H(model.at(a), model.at(b), c.k), 1e-14 * c.k[2]) << a << ", " << b;
+                    for (int i = 0; i < 3; ++i)
+                        EXPECT_NEAR(Q(a, i, b), cube.Q(model.at(a), i, model.at(b)), 1e-14) << a << i << b;
+                }
+        }
+
+        // M, C and KFluid made of the three, block by block.
+        const double rho = (1 - c.porosity) * c.rho_s + c.porosity * c.rho_f;
+        const double S = (c.alpha - c.porosity) / c.K_s + c.porosity / c.K_f;
+        const Matrix M = brick.getMass(), C = brick.getDamp(), KF = brick.getKFluid();
+        ASSERT_EQ(M.rowCount(), 4 * n);
+        ASSERT_EQ(C.rowCount(), 4 * n);
+        ASSERT_EQ(KF.rowCount(), 4 * n);
+        double worst = 0.0;
+        for (int a = 0; a < n; ++a)
+            for (int b = 0; b < n; ++b) {
+                for (int i = 0; i < 4; ++i)
+                    for (int j = 0; j < 4; ++j) {
+                        const double m = i == j && i < 3 ? rho * Ms(a, b) : 0.0;
+                        const double cc = i == 3 ? (j == 3 ? S * Ms(a, b) : Q(b, j, a)) : 0.0;
+                        const double kf = j == 3 ? (i == 3 ? H(a, b) : -c.alpha * Q(a, i, b)) : 0.0;
+                        worst = std::max({worst, std::fabs(M(4 * a + i, 4 * b + j) - m) / rho,
+                                          std::fabs(C(4 * a + i, 4 * b + j) - cc) / V,
+                                          std::fabs(KF(4 * a + i, 4 * b + j) - kf) / V});
+                    }
+            }
+        EXPECT_LT(worst, 1e-13 * V);
+    }
+}
+
+// The solid block of the tangent is the displacement brick's stiffness of the
+// same node set and rule: symmetric, with the rigid modes in its null space.
+// The u-p and p-p blocks are KFluid's and the p-u block is zero.
+TYPED_TEST_P(UpBrickClass, TangentIsTheDisplacementStiffnessBesideTheFluidBlocks) {
+    using namespace up_classes;
+    using Brick = TypeParam;
+    using Plain = DisplacementTwin<Brick>;
+    UpModel<Brick> model(distorted);
+    Domain plainDomain;
+    ElasticIsotropic3DLT material(1, kE, kNu, kRho);
+    std::array<int, Brick::NEN> tags{};
+    for (int a = 0; a < Brick::NEN; ++a) {
+        tags[a] = 201 + a;
+        plainDomain.addNode(new Node(tags[a], 3, model.x[a][0], model.x[a][1], model.x[a][2]));
+    }
+    auto* plain = new Plain(1, tags, &material);
+    plainDomain.addElement(plain);
+    const Matrix Ku = plain->getTangentStiff();
+    const Matrix K = model.brick->getTangentStiff();
+    const Matrix KF = model.brick->getKFluid();
+    const double scale = maxAbs(Ku);
+    const int n = model.nodes();
+    double worst = 0.0;
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b)
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j) {
+                    const double expected = i < 3 && j < 3 ? Ku(3 * a + i, 3 * b + j) : j == 3 ? KF(4 * a + i, 4 * b + 3) : 0.0;
+                    worst = std::max(worst, std::fabs(K(4 * a + i, 4 * b + j) - expected));
+                    if (i < 3 && j < 3) worst = std::max(worst, std::fabs(K(4 * a + i, 4 * b + j) - K(4 * b + j, 4 * a + i)));
+                }
+    EXPECT_LT(worst, 1e-12 * scale);
+    for (int mode = 0; mode < 6; ++mode) {
+        const Vector rigid =
+            model.nodal([&](const Point& x) { return rigidMode(mode, x); }, [](const Point&) { return 0.0; });
+        EXPECT_LT((K * rigid).Norm(), 1e-9 * scale * rigid.Norm()) << "mode " << mode;
+    }
+    EXPECT_FALSE(model.brick->hasSymmetricTangent());
+}
+
+// Self-weight on an affine element: the mixture's weight rho b V on the
+// solid DOFs, and on the pressure DOFs the flow rho_f k b that the
+// acceleration drives (zero sum; first moment rho_f k_i b_i V). A face
+// pressure q on the top face of the unit cube (area 1) adds up to (alpha - n) q
+// along its outward normal on the face's nodes only; the variable-node bricks
+// refuse it with a message.
+TYPED_TEST_P(UpBrickClass, SelfWeightAndFacePressure) {
+    using namespace up_classes;
+    using Brick = TypeParam;
+    const PorousMediumConstants c = soil();
+    UpModel<Brick> model(unitCube, c);
+    const int n = model.nodes();
+    ID elements(1);
+    elements(0) = 1;
+    const double b[3] = {0.5, -1.0, -9.81};
+    Vector acceleration(3);
+    for (int i = 0; i < 3; ++i) acceleration(i) = b[i];
+    ElementSelfWeight weight(1, elements, acceleration);
+    ASSERT_EQ(model.brick->addLoad(&weight, 2.0), 0);
+    const double rho = (1 - c.porosity) * c.rho_s + c.porosity * c.rho_f;
+    Vector F = model.brick->getResistingForce();  // minus the load
+    double solid[3] = {}, flow = 0.0, moment[3] = {};
+    for (int a = 0; a < n; ++a) {
+        for (int i = 0; i < 3; ++i) {
+            solid[i] -= F(u(a, i));
+            moment[i] -= model.at(a)[i] * F(p(a));
+        }
+        flow -= F(p(a));
+    }
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(solid[i], 2.0 * rho * b[i], 1e-11 * rho * 10);
+        EXPECT_NEAR(moment[i], 2.0 * c.rho_f * c.k[i] * b[i], 1e-16);
+    }
+    EXPECT_NEAR(flow, 0.0, 1e-16);
+
+    model.brick->zeroLoad();
+    std::vector<int> top;  // the nodes on the face z = 1
+    for (int a = 0; a < Brick::NEN; ++a)
+        if (model.x[a][2] == 1.0) top.push_back(101 + a);
+    const double q = 3.0e4;
+    std::unique_ptr<BrickSurfaceLoad> face = topFaceLoad(top, [&](size_t) { return q; });
+    if constexpr (!Brick::ClassTraits::surfaceLoads) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(model.brick->addLoad(face.get(), 1.0), -1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string(Brick::ClassTraits::name) + "::addLoad() - " + Brick::ClassTraits::name +
+                      "1,load type 80000unknown\n");
+        EXPECT_EQ(model.brick->getResistingForce().Norm(), 0.0);
+    } else {
+        ASSERT_EQ(model.brick->addLoad(face.get(), 1.0), 0);
+        F = model.brick->getResistingForce();
+        double total[3] = {};
+        for (int a = 0; a < n; ++a) {
+            const bool onFace = model.at(a)[2] == 1.0;
+            for (int i = 0; i < 3; ++i) {
+                total[i] -= F(u(a, i));
+                if (!onFace) {
+                    EXPECT_EQ(F(u(a, i)), 0.0);
+                }
+            }
+            EXPECT_EQ(F(p(a)), 0.0);
+        }
+        EXPECT_NEAR(total[0], 0.0, 1e-10 * q);
+        EXPECT_NEAR(total[1], 0.0, 1e-10 * q);
+        EXPECT_NEAR(total[2], (c.alpha - c.porosity) * q, 1e-10 * q);
+    }
+}
+
+// The exposed faces at a node carry their outward unit normal and the node's
+// geometric share of the face, whatever alpha - n is (0.5, 0, -0.3): on the
+// unit cube's face z = 1 a quarter at the eight-node corners; 1/12 and 1/3 of
+// the face at the twenty-node corners and mid-sides; 1/36, 1/9 and 4/9 at
+// the twenty-seven-node corners, mid-sides and centre (the face rule of two
+// points on integrates them). A node whose share the one-point face rule
+// makes zero reports no face at all, never a normal out of a zero length.
+TYPED_TEST_P(UpBrickClass, ExposedFacesReportTheirGeometricShares) {
+    using namespace up_classes;
+    using Brick = TypeParam;
+    if constexpr (Brick::ClassTraits::surfaceLoads) {
+        for (const double alpha : {0.9, 0.4, 0.1}) {
+            UpModel<Brick> model(unitCube, soil(alpha, 0.4));
+            model.domain.formElementsSharedPerNode();
+            for (int a = 0; a < Brick::NEN; ++a) {
+                const Point& x = model.x[a];
+                if (x[2] != 1.0) continue;
+                const int halves = (x[0] == 0.5) + (x[1] == 0.5);
+                const double share = Brick::NEN == 8 ? 0.25
+                                     : Brick::NEN == 20 ? (halves == 0 ? 1.0 / 12 : 1.0 / 3)
+                                                        : (halves == 0 ? 1.0 / 36 : halves == 1 ? 1.0 / 9 : 4.0 / 9);
+                const std::vector<double> faces = model.brick->getExposedSurfaceNormalsAndArea(101 + a);
+                ASSERT_EQ(faces.size() % 4, 0u);
+                bool topFound = false;
+                for (size_t f = 0; f < faces.size(); f += 4) {
+                    const double length = std::hypot(faces[f], faces[f + 1], faces[f + 2]);
+                    EXPECT_NEAR(length, 1.0, 1e-14) << "node " << a;
+                    EXPECT_GT(faces[f + 3], 0.0);
+                    EXPECT_LT(faces[f + 3], 1.0 + 1e-14);
+                    if (faces[f + 2] > 0.5) {
+                        topFound = true;
+                        if (Brick::GaussPoints::order >= 2) {
+                            EXPECT_NEAR(faces[f + 3], share, 1e-14) << "node " << a;
+                        }
+                    }
+                }
+                if (Brick::GaussPoints::order >= 2) {
+                    EXPECT_TRUE(topFound) << "node " << a;
+                    Vector up(3);
+                    up(2) = 2.0;
+                    EXPECT_NEAR(model.brick->getSurafceArea(101 + a, up), share, 1e-14) << "node " << a;
+                }
+            }
+        }
+    } else {
+        UpModel<Brick> model(unitCube);
+        model.domain.formElementsSharedPerNode();
+        EXPECT_TRUE(model.brick->getExposedSurfaceNormalsAndArea(101).empty());
+    }
+}
+
+// A brick that stored its tangent, formed its mass, damping and fluid
+// stiffness and carries a load comes back from its restart record in its own
+// class with the same matrices, constants, material tag and forces. The
+// variable-node bricks hold a graded node set: the corners, the top face's
+// edges and its centre.
+TYPED_TEST_P(UpBrickClass, RestartRecordRebuildsTheElementInItsOwnClass) {
+    using namespace up_classes;
+    using Brick = TypeParam;
+    Mask mask = allPositions<Brick>();
+    if constexpr (Brick::VariableNodes) mask = Hex8to27Shape::cornerPositions | (0xFu << 8) | (Mask(1) << 25);
+    auto uField = [](const Point& x) { return Point{1e-4 * x[2], 0.0, -2e-4 * x[0] * x[1]}; };
+    auto pField = [](const Point& x) { return 1e3 * x[2] + 50.0 * x[0]; };
+    const PorousMediumConstants c = soil();
+    Matrix K, M, C;
+    Vector P;
+    std::unique_ptr<Element> back;
+    std::array<Point, Brick::NEN> x{};
+    {
+        UpModel<Brick> source(distorted, c, mask);
+        x = source.x;
+        source.impose(uField, pField);
+        source.brick->setElasticMaterialStatus(0);
+        source.brick->update();
+        K = source.brick->getTangentStiff();
+        M = source.brick->getMass();
+        C = source.brick->getDamp();
+        ID elements(1);
+        elements(0) = 1;
+        Vector g(3);
+        g(2) = -9.81;
+        ElementSelfWeight weight(1, elements, g);
+        ASSERT_EQ(source.brick->addLoad(&weight, 1.0), 0);
+        source.brick->commitState();
+        P = source.brick->getResistingForce();
+        back = restoredThroughFile(*source.brick, std::string("vesk_up_class_restart_") + Brick::ClassTraits::name);
+    }
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->getClassTag(), Brick::classTag);
+    EXPECT_EQ(back->getElementName(), Brick::ClassTraits::name);
+    EXPECT_EQ(back->getMaterialTag(), 1);
+    EXPECT_EQ(back->getElasticMaterialStatus(), 1);
+    EXPECT_TRUE(back->getTangentStiff() == K);
+    EXPECT_TRUE(back->getMass() == M);
+    EXPECT_TRUE(back->getDamp() == C);
+    auto* restored = dynamic_cast<Brick*>(back.get());
+    ASSERT_NE(restored, nullptr);
+    const PorousMediumConstants& r = restored->formulationParameters();
+    double saved[9], read[9];
+    c.write(saved);
+    r.write(read);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(read[i], saved[i]) << i;
+
+    // On its nodes again (with the same trial state) it resists as before.
+    Domain domain;
+    for (int a = 0; a < Brick::NEN; ++a) {
+        if (!((mask >> a) & 1u)) continue;
+        domain.addNode(new Node(101 + a, 4, x[a][0], x[a][1], x[a][2]));
+        Vector d(4);
+        const Point value = uField(x[a]);
+        for (int k = 0; k < 3; ++k) d(k) = value[k];
+        d(3) = pField(x[a]);
+        domain.getNode(101 + a)->setTrialDisp(d);
+        domain.getNode(101 + a)->commitState();
+    }
+    Element* added = back.release();
+    ASSERT_TRUE(domain.addElement(added));
+    const Vector& again = added->getResistingForce();
+    ASSERT_EQ(again.size(), P.size());
+    for (int i = 0; i < P.size(); ++i) EXPECT_NEAR(again(i), P(i), 1e-9 * P.Norm()) << i;
+}
+
+// What the result writer reads: 18 values and 12 energy values per Gauss
+// point, 12 element energies, one row of coordinates per point.
+TYPED_TEST_P(UpBrickClass, OutputsHaveTheSizesTheResultWriterReads) {
+    using namespace up_classes;
+    using Brick = TypeParam;
+    UpModel<Brick> model(distorted);
+    EXPECT_EQ(model.brick->getGaussOutput().size(), 18u * Brick::NGP);
+    EXPECT_EQ(model.brick->getEnergyDensityGPOutput().size(), 12u * Brick::NGP);
+    EXPECT_EQ(model.brick->getEnergyDensityElementOutput().size(), 12u);
+    EXPECT_EQ(model.brick->getEnergyElementOutput().size(), 12u);
+    EXPECT_EQ(model.brick->getGaussCoordinates().rowCount(), Brick::NGP);
+}
+
+REGISTER_TYPED_TEST_SUITE_P(UpBrickClass, PorePressureIntegralsMeetTheirClosedForms,
+                            TangentIsTheDisplacementStiffnessBesideTheFluidBlocks, SelfWeightAndFacePressure,
+                            ExposedFacesReportTheirGeometricShares, RestartRecordRebuildsTheElementInItsOwnClass,
+                            OutputsHaveTheSizesTheResultWriterReads);
+
+#endif
