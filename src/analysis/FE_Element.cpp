@@ -88,6 +88,15 @@ int FE_Element::addTangentTo(LinearSOE& soe, const Matrix& m) {
     if (m.rowCount() == size && m.columnCount() == size) {
         const unsigned long stamp = soe.getPatternStamp();
         if (stamp != 0 && stamp != positionStamp) {
+            if (stamp != assembledStamp) {
+                // The first assembly on this pattern keeps no positions: a
+                // run that assembles its matrix once (a linear analysis)
+                // never holds them. The second one finds and keeps them.
+                assembledStamp = stamp;
+                positionStamp = 0;
+                positions = std::vector<int>();
+                return soe.addA(m, id, 1.0);
+            }
             positionStamp = soe.findPositions(id, positions) ? stamp : 0;
             if (positionStamp == 0) positions = std::vector<int>();
         }
@@ -103,7 +112,7 @@ int FE_Element::setID() {
     }
     if (element == nullptr) return 0;
     // New equation numbers: the kept positions are found again.
-    positionStamp = 0;
+    forgetPositions();
     const ID& dofList = element->getDofList();
     int p = 0;
     for (int i = 0; i < dofGroupTags.size(); ++i) {

@@ -76,10 +76,13 @@ public:
     // the subclass does.
     virtual bool hasConstantTangent() const;
     // soe's A += m at this element's equations: through the positions of the
-    // entries in the system's storage, found once per pattern and kept,
-    // where the system keeps positions; else through addA. The result of
-    // the system's add.
+    // entries in the system's storage, found at the second assembly on a
+    // pattern and kept, where the system keeps positions; else (and at the
+    // first assembly on a pattern) through addA. The result of the system's
+    // add.
     int addTangentTo(LinearSOE& soe, const Matrix& m);
+    // Whether positions of the current pattern are kept.
+    bool keepsPositions() const { return positionStamp != 0; }
     // Number of wrappers alive.
     static int numWrappers() { return Storage::numUsers(); }
 
@@ -93,7 +96,7 @@ protected:
         forgetPositions();
         return equationNumbers;
     }
-    void forgetPositions() { positionStamp = 0; }
+    void forgetPositions() { positionStamp = assembledStamp = 0; }
     ID& writableDOFtags() { return dofGroupTags; }
 
     Vector* residual = nullptr;
@@ -121,6 +124,8 @@ private:
     // of pattern stamp positionStamp (column-major, -1 for none).
     std::vector<int> positions;
     unsigned long positionStamp = 0;
+    // The pattern stamp of the last assembly through addTangentTo.
+    unsigned long assembledStamp = 0;
 };
 
 #endif

@@ -57,6 +57,12 @@ long SparsePattern::find(int row, int col) const {
 }
 
 void SparsePattern::add(double* values, const Matrix& m, const ID& id, double fact) const {
+    // A square matrix over its equations: the positions of all its entries at
+    // once (a merge per row), then the same adds in the same order.
+    if (m.rowCount() == id.size() && m.columnCount() == id.size() && findPositions(id, addScratch)) {
+        addAt(values, m, addScratch.data(), fact);
+        return;
+    }
     const int rows = std::min(id.size(), m.rowCount());
     const int cols = std::min(id.size(), m.columnCount());
     const double* entries = m.getData();

@@ -32,6 +32,8 @@ public:
     long find(int row, int col) const;
     // values += fact * m at the equations id (rows and columns of m in the
     // order of id); entries outside the system or the pattern are dropped.
+    // A square m over id is added through its positions (findPositions and
+    // addAt), found anew at each call.
     void add(double* values, const Matrix& m, const ID& id, double fact) const;
     // The position of every entry of an element matrix over the equations
     // id, column after column (entry (i, j) at i + j * size of id), -1 where
@@ -49,8 +51,10 @@ private:
     std::vector<long> rowStart;
     std::vector<long> columns;
     unsigned long patternStamp = 0;
-    // The sorted equations of the element findPositions works on.
+    // The sorted equations of the element findPositions works on, and the
+    // positions of the matrix add works on.
     mutable std::vector<std::pair<int, int>> orderScratch;
+    mutable std::vector<int> addScratch;
     static inline unsigned long lastStamp = 0;
 };
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "StaticRig.h"
 #include "TransientRig.h"
 #include "analysis/BFGS.h"
+#include "analysis/FE_Element.h"
 #include "analysis/ConvergenceTests.h"
 #include "analysis/NewtonLineSearch.h"
 #include "numerics/LinearSOE.h"
@@ -98,6 +100,44 @@ TEST(FactorOnce, ANonlinearRunFactorisesWhenItsTangentChanges) {
             EXPECT_EQ(factorisations(*rig.soe), 2);
         else
             EXPECT_EQ(factorisations(*rig.soe), iterations);
+    }
+}
+
+// The elements' positions in the sparse matrix are kept only by a run that
+// assembles its matrix more than once on the same pattern: a linear run
+// forms its matrix once and holds none; Newton keeps them from its second
+// assembly on. Both give the answers of the profile system.
+TEST(FactorOnce, AssemblyPositionsAreKeptOnlyForASecondAssembly) {
+    struct Case {
+        const char* name;
+        bool newton;
+    };
+    for (const Case& c : {Case{"linear", false}, Case{"Newton", true}}) {
+        SCOPED_TRACE(c.name);
+        double disp[2][3];
+        for (bool sparse : {false, true}) {
+            SpringChain chain(2, 100.0, 20.0, 500.0);
+            if (!c.newton) markElastic(chain.springs);
+            auto* test = new CTestNormUnbalance(1e-10, 200, 0);
+            EquiSolnAlgo* algo = c.newton ? static_cast<EquiSolnAlgo*>(new NewtonRaphson(*test))
+                                          : static_cast<EquiSolnAlgo*>(new Linear());
+            StaticRig rig(chain.domain, algo, new LoadControl(0.5, 1, 0.5, 0.5), test, sparse);
+            ConsoleCapture q;
+            const int result = rig.analysis.analyze(2);
+            q.finish();
+            ASSERT_EQ(result, 0) << q.err;
+            if (sparse) {
+                FE_EleIter& elements = rig.model->getFEs();
+                int count = 0;
+                while (FE_Element* element = elements()) {
+                    EXPECT_EQ(element->keepsPositions(), c.newton);
+                    count++;
+                }
+                EXPECT_EQ(count, 2);
+            }
+            for (int i = 1; i <= 3; ++i) disp[sparse][i - 1] = chain.committedDisp(i);
+        }
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(disp[1][i], disp[0][i], 1e-12 * (1.0 + std::fabs(disp[0][i])));
     }
 }
 
