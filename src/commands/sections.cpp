@@ -16,18 +16,6 @@
 
 namespace {
 
-// Hands a new section to the model; a taken number leaves the section
-// stored earlier in place and frees the new one.
-int addSection(std::unique_ptr<SectionForceDeformation> section) {
-    if (theDomain.addSection(*section) != 0) {
-        std::cerr << "WARNING could not add section to the domain\n"
-                  << "Section number: " << section->getTag() << "\n";
-        return -1;
-    }
-    section.release();
-    return 0;
-}
-
 // The first beam constant that is not positive, by name and value; its
 // flexibility would divide by it.
 struct Constant {
@@ -47,6 +35,16 @@ bool positiveConstants(const char* label, int number, std::initializer_list<Cons
 
 }  // namespace
 
+int add_section_to_domain(std::unique_ptr<SectionForceDeformation> section) {
+    if (theDomain.addSection(*section) != 0) {
+        std::cerr << "WARNING could not add section to the domain\n"
+                  << "Section number: " << section->getTag() << "\n";
+        return -1;
+    }
+    section.release();
+    return 0;
+}
+
 int add_section_elastic_to_beam(int section_number, double elastic_modulus, double cross_section, double bending_Iz,
                                 double bending_Iy, double shear_modulus, double torsion_Jx) {
     if (!positiveConstants("add_section_elastic_to_beam", section_number,
@@ -57,16 +55,16 @@ int add_section_elastic_to_beam(int section_number, double elastic_modulus, doub
                             {"shear_modulus", shear_modulus, " Pa"},
                             {"torsion_Jx", torsion_Jx, " m^4"}}))
         return -1;
-    return addSection(std::make_unique<ElasticSection3d>(section_number, elastic_modulus, cross_section, bending_Iz,
-                                                         bending_Iy, shear_modulus, torsion_Jx));
+    return add_section_to_domain(std::make_unique<ElasticSection3d>(section_number, elastic_modulus, cross_section,
+                                                                    bending_Iz, bending_Iy, shear_modulus, torsion_Jx));
 }
 
 int add_section_elastic_shear_to_beam(int section_number, double elastic_modulus, double cross_section,
                                       double bending_Iz, double bending_Iy, double shear_modulus, double torsion_Jx,
                                       double alpha) {
-    return addSection(std::make_unique<ElasticShearSection3d>(section_number, elastic_modulus, cross_section,
-                                                              bending_Iz, bending_Iy, shear_modulus, torsion_Jx,
-                                                              alpha));
+    return add_section_to_domain(std::make_unique<ElasticShearSection3d>(section_number, elastic_modulus,
+                                                                         cross_section, bending_Iz, bending_Iy,
+                                                                         shear_modulus, torsion_Jx, alpha));
 }
 
 int add_section_to_model(int section_number, double TorsionConstant_GJ) {

@@ -5,6 +5,16 @@
 // work with, a material or section that does not exist, or a number already
 // taken (the new section is then freed and the one stored earlier stays).
 
+#include <memory>
+
+class SectionForceDeformation;
+
+// Hands a new section to the model's section store (not a statement's
+// command): a taken number leaves the section stored earlier in place, frees
+// the new one and answers -1 after "WARNING could not add section to the
+// domain" and the number.
+int add_section_to_domain(std::unique_ptr<SectionForceDeformation> section);
+
 int add_section_elastic_to_beam(int section_number, double elastic_modulus, double cross_section, double bending_Iz,
                                 double bending_Iy, double shear_modulus, double torsion_Jx);
 // No statement reaches it.

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 
+#include "commands/parameter_checks.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "materials/uniaxial/Concrete02.h"
@@ -12,32 +13,7 @@
 
 namespace {
 
-// The first parameter that breaks its rule, by name, value and rule.
-struct Fault {
-    const char* name = nullptr;
-    double value = 0.0;
-    const char* rule = nullptr;
-    const char* unit = "";
-};
-
-// Runs the checks in order and stops at the first that fails.
-class Checks {
-public:
-    Checks& require(bool holds, const char* name, double value, const char* rule, const char* unit = "") {
-        if (fault.name == nullptr && !holds) fault = {name, value, rule, unit};
-        return *this;
-    }
-    // Prints the fault, if any, and tells whether the parameters passed.
-    bool passed(const char* label, int number) const {
-        if (fault.name == nullptr) return true;
-        std::cerr << "Error: (" << label << ") Material " << number << ": " << fault.name << " " << fault.rule
-                  << " (" << fault.name << " = " << fault.value << fault.unit << "); the material is not made." << std::endl;
-        return false;
-    }
-
-private:
-    Fault fault;
-};
+using Checks = ParameterChecks;
 
 // Hands a new material to the model; a taken number leaves the material
 // stored earlier in place and frees the new one.

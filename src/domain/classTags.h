@@ -235,6 +235,8 @@ constexpr int FIBER_TAG_UniaxialFiber3d = 2;
 constexpr int ND_TAG_ElasticIsotropic3D = 16;
 constexpr int ND_TAG_Template3Dep = 31;
 constexpr int ND_TAG_NewTemplate3Dep = 32;
+// No broker entry: the layered plane-stress material has no restart record.
+constexpr int ND_TAG_PlaneStressLayeredMaterial = 43;
 constexpr int ND_TAG_PlaneStressRebarMaterial = 44;
 constexpr int ND_TAG_PlasticDamageConcretePlaneStress = 45;
 constexpr int ND_TAG_vonMisesPP = 3236;

@@ -23,6 +23,8 @@ public:
     using NDMaterial::getCopy;
     // An ElasticIsotropic3D with these constants, whatever the kind.
     NDMaterial* getCopy(const char* kind) override;
+    // Six, whatever the kind.
+    int getCopyOrder(const char*) const override { return 6; }
 
     int sendSelf(int commitTag, Channel& channel) override;
     int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;

@@ -67,6 +67,11 @@ public:
     virtual NDMaterial* getCopy() = 0;
     // A copy of the kind the caller works in ("ThreeDimensional", ...).
     virtual NDMaterial* getCopy(const char* kind) = 0;
+    // The number of strain components of the copy getCopy(kind) gives, told
+    // by the class without making one: 0 when the class gives none of that
+    // kind, or when it must not be asked (a class that ends the program for
+    // a kind it lacks). Holders check it before they ask for a copy.
+    virtual int getCopyOrder(const char* /*kind*/) const { return 0; }
     virtual const char* getType() const = 0;
     virtual int getOrder() const { return 1; }
 

@@ -55,24 +55,11 @@ public:
     }
 
     int sendSelf(int commitTag, Channel& channel) override {
-        Vector& record = buffer();
-        uniaxial::RecordCursor cursor(record, *this, uniaxial::RecordCursor::Write);
-        self().fields(cursor);
-        const int result = channel.sendVector(getDbTag(), commitTag, record);
-        if (result < 0) std::cerr << Derived::sendFailure;
-        return result;
+        return uniaxial::sendFields(self(), buffer(), commitTag, channel, Derived::sendFailure);
     }
     // A failed read leaves the section unchanged.
     int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) override {
-        Vector& record = buffer();
-        const int result = channel.receiveVector(getDbTag(), commitTag, record);
-        if (result < 0) {
-            std::cerr << Derived::receiveFailure;
-            return result;
-        }
-        uniaxial::RecordCursor cursor(record, *this, uniaxial::RecordCursor::Read);
-        self().fields(cursor);
-        return result;
+        return uniaxial::receiveFields(self(), buffer(), commitTag, channel, Derived::receiveFailure);
     }
 
 protected:

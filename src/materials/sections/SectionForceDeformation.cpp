@@ -4,11 +4,15 @@
 
 #include "domain/FEM_ObjectBroker.h"
 #include "materials/sections/Bidirectional.h"
+#include "materials/sections/ElasticMembranePlateSection.h"
+#include "materials/sections/ElasticPlateSection.h"
 #include "materials/sections/ElasticSection3d.h"
 #include "materials/sections/ElasticShearSection3d.h"
 #include "materials/sections/FiberSection3d.h"
 #include "materials/sections/FiberSectionGJ.h"
 #include "materials/sections/GenericSection1d.h"
+#include "materials/sections/LayeredShellFiberSection.h"
+#include "materials/sections/MembranePlateFiberSection.h"
 #include "materials/sections/SectionAggregator.h"
 #include "materials/sections/SectionMatrixUtilities.h"
 #include "materials/sections/UniaxialFiber3d.h"
@@ -149,5 +153,7 @@ bool enter() {
 const bool registered =
     enter<ElasticSection3d>() && enter<ElasticShearSection3d>() && enter<FiberSection3d>() &&
     enter<FiberSectionGJ>() && enter<GenericSection1d>() && enter<SectionAggregator>() && enter<Bidirectional>() &&
+    enter<ElasticPlateSection>() && enter<ElasticMembranePlateSection>() &&
+    enter<MembranePlateFiberSection>() && enter<LayeredShellFiberSection>() &&
     BrokerEntries<Fiber>::add(UniaxialFiber3d::classTag, []() -> Fiber* { return new UniaxialFiber3d(); });
 }  // namespace

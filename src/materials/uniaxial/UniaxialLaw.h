@@ -80,6 +80,30 @@ private:
     int next = 0;
 };
 
+// The flat record of an object whose fields(RecordCursor&) names its entries:
+// one Vector of them, sent under the object's database tag. A failure prints
+// the class's message and answers the channel's result; a failed receive
+// leaves the object as it was.
+template <class T>
+int sendFields(T& object, Vector& record, int commitTag, Channel& channel, const char* failure) {
+    RecordCursor cursor(record, object, RecordCursor::Write);
+    object.fields(cursor);
+    const int result = channel.sendVector(object.getDbTag(), commitTag, record);
+    if (result < 0) std::cerr << failure;
+    return result;
+}
+template <class T>
+int receiveFields(T& object, Vector& record, int commitTag, Channel& channel, const char* failure) {
+    const int result = channel.receiveVector(object.getDbTag(), commitTag, record);
+    if (result < 0) {
+        std::cerr << failure;
+        return result;
+    }
+    RecordCursor cursor(record, object, RecordCursor::Read);
+    object.fields(cursor);
+    return result;
+}
+
 // The mechanism every uniaxial law shares, over the law's state struct (one
 // trial and one committed copy): commit, the two reverts, the copy, the
 // energy increments and the restart record. A law `Derived` supplies
@@ -161,11 +185,7 @@ public:
 
     int sendSelf(int commitTag, Channel& channel) override {
         static Vector record(Derived::recordSize);
-        RecordCursor cursor(record, *this, RecordCursor::Write);
-        self().fields(cursor);
-        const int result = channel.sendVector(getDbTag(), commitTag, record);
-        if (result < 0) std::cerr << Derived::sendFailure;
-        return result;
+        return sendFields(self(), record, commitTag, channel, Derived::sendFailure);
     }
     // The record is read into a copy first: a record that the law cannot
     // work with is refused with the class's message and changes nothing.

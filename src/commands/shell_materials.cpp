@@ -1,0 +1,177 @@
+#include "commands/shell_materials.h"
+
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "commands/helpers.h"
+#include "commands/parameter_checks.h"
+#include "commands/sections.h"
+#include "commands/session.h"
+#include "domain/Domain.h"
+#include "materials/planestress/PlaneStressLayeredMaterial.h"
+#include "materials/planestress/PlaneStressRebarMaterial.h"
+#include "materials/planestress/PlasticDamageConcretePlaneStress.h"
+#include "materials/sections/ElasticMembranePlateSection.h"
+#include "materials/sections/LayeredShellFiberSection.h"
+#include "materials/sections/MembranePlateFiberSection.h"
+#include "materials/uniaxial/UniaxialMaterial.h"
+
+namespace {
+
+// The layers of a stack or a layered section, read from the command's text
+// lists and checked before anything is made: at least one layer, a
+// thickness and an existing material for each, every thickness positive
+// (after the scale), every material giving a plane-stress point.
+struct Layers {
+    std::vector<double> thickness;
+    std::vector<NDMaterial*> material;
+};
+
+bool readLayers(const char* label, const char* what, int number, int count, const std::string& thicknessText,
+                double scale, const std::string& materialText, Layers& layers) {
+    auto refuse = [&](auto&&... parts) {
+        std::cerr << "Error: (" << label << ") " << what << " " << number << ": ";
+        (std::cerr << ... << parts);
+        std::cerr << "; the " << (what[0] == 'S' ? "section" : "material") << " is not made." << std::endl;
+        return false;
+    };
+    if (count < 1) return refuse("number_of_layers must be at least 1 (number_of_layers = ", count, ")");
+    const std::vector<double> thicknesses = splitString2vector(thicknessText);
+    const std::vector<int> tags = splitIntString2vector(materialText);
+    if (static_cast<int>(thicknesses.size()) < count)
+        return refuse("thickness_array holds ", thicknesses.size(), " thicknesses for ", count, " layers");
+    if (static_cast<int>(tags.size()) < count)
+        return refuse("material holds ", tags.size(), " material numbers for ", count, " layers");
+    for (int i = 0; i < count; ++i) {
+        const double t = thicknesses[i] * scale;
+        if (!(t > 0.0)) return refuse("the thickness of layer ", i + 1, " must be positive (thickness = ", t, " m)");
+        NDMaterial* m = theDomain.getNDMaterial(tags[i]);
+        if (m == nullptr) return refuse("material ", tags[i], " of layer ", i + 1, " does not exist");
+        if (m->getCopyOrder("PlaneStress") != 3)
+            return refuse("material ", tags[i], " of layer ", i + 1, " (", m->getType(),
+                          ") is not a plane-stress material");
+        layers.thickness.push_back(t);
+        layers.material.push_back(m);
+    }
+    return true;
+}
+
+// Elastic constants a plane-stress or shell stiffness can be made of.
+ParameterChecks elasticChecks(double E, double nu) {
+    ParameterChecks checks;
+    checks.require(E > 0.0, "elastic_modulus", E, "must be positive", " Pa")
+        .require(nu > -1.0 && nu < 0.5, "poisson_ratio", nu, "must lie between -1 and 0.5");
+    return checks;
+}
+
+// Hands a new material of the older interface to the model; a taken
+// number leaves the material stored earlier in place and frees the new one.
+int addMaterial(const char* label, std::unique_ptr<NDMaterial> material) {
+    if (theDomain.addNDMaterial(*material) != 0) {
+        std::cerr << "Error: (" << label << ") Material " << material->getTag() << " could not be added to the domain "
+                  << std::endl;
+        return -1;
+    }
+    material.release();
+    return 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- sections
+
+int add_section_membrane_plate_fiber_to_shell(int section_number, int material_number, double thickness) {
+    const char* label = "add_section_membrane_plate_fiber_to_shell";
+    NDMaterial* material = theDomain.getNDMaterial(material_number);
+    if (material == nullptr) {
+        std::cerr << "WARNING: (" << label << ") material not found!\n"
+                  << label << " material: " << material_number << "\n";
+        return -1;
+    }
+    if (!ParameterChecks().require(thickness > 0.0, "thickness", thickness, "must be positive", " m")
+             .passed(label, section_number, "Section"))
+        return -1;
+    if (material->getCopyOrder("PlateFiber") != 5) {
+        std::cerr << "Error: (" << label << ") Section " << section_number << ": material " << material_number << " ("
+                  << material->getType()
+                  << ") gives no plate-fibre material point (three in-plane and two transverse shear strains), which "
+                     "no material of this version gives; the section is not made."
+                  << std::endl;
+        return -1;
+    }
+    return add_section_to_domain(std::make_unique<MembranePlateFiberSection>(section_number, thickness, *material));
+}
+
+int add_section_elastic_membrane_plate_to_shell(int section_number, double elastic_modulus, double poisson_ratio,
+                                                double thickness, double mass_density) {
+    const char* label = "add_section_elastic_membrane_plate_to_shell";
+    ParameterChecks checks = elasticChecks(elastic_modulus, poisson_ratio);
+    checks.require(thickness > 0.0, "thickness", thickness, "must be positive", " m")
+        .require(mass_density >= 0.0, "mass_density", mass_density, "must not be negative", " kg/m^3");
+    if (!checks.passed(label, section_number, "Section")) return -1;
+    return add_section_to_domain(std::make_unique<ElasticMembranePlateSection>(section_number, elastic_modulus,
+                                                                               poisson_ratio, thickness,
+                                                                               mass_density));
+}
+
+int add_section_layered_shell_fiber(int number, int number_of_layers, std::string thickness_array,
+                                    std::string material, double thickness_scale_unit,
+                                    double outofplane_shear_modulus) {
+    const char* label = "add_section_layered_shell_fiber";
+    Layers layers;
+    if (!readLayers(label, "Section", number, number_of_layers, thickness_array, thickness_scale_unit, material,
+                    layers))
+        return -1;
+    auto section = std::make_unique<LayeredShellFiberSection>(number, number_of_layers, layers.thickness.data(),
+                                                              outofplane_shear_modulus, layers.material.data());
+    if (theDomain.addSection(*section) != 0) {
+        std::cerr << "Error: (" << label << ") Section " << number << " could not be added to the domain " << std::endl;
+        return -1;
+    }
+    section.release();
+    return 0;
+}
+
+// ---------------------------------------------------------------- plane-stress materials
+
+int add_constitutive_model_NDMaterial_PlasticDamageConcretePlaneStress(
+    int number, double elastic_modulus, double poisson_ratio, double tensile_yield_strength,
+    double compressive_yield_strength, double plastic_deformation_rate, double damage_parameter_Ap,
+    double damage_parameter_An, double damage_parameter_Bn) {
+    const char* label = "add_constitutive_model_NDMaterial_PlasticDamageConcretePlaneStress";
+    ParameterChecks checks = elasticChecks(elastic_modulus, poisson_ratio);
+    checks.require(tensile_yield_strength > 0.0, "tensile_yield_strength", tensile_yield_strength, "must be positive",
+                   " Pa")
+        .require(compressive_yield_strength > 0.0, "compressive_yield_strength", compressive_yield_strength,
+                 "must be positive", " Pa");
+    if (!checks.passed(label, number)) return -1;
+    return addMaterial(label, std::make_unique<PlasticDamageConcretePlaneStress>(
+                                  number, elastic_modulus, poisson_ratio, tensile_yield_strength,
+                                  compressive_yield_strength, plastic_deformation_rate, damage_parameter_Ap,
+                                  damage_parameter_An, damage_parameter_Bn));
+}
+
+int add_constitutive_model_NDMaterial_PlaneStressRebarMaterial(int number, int uniaxial_material_number, double angle) {
+    UniaxialMaterial* bar = theDomain.getUniaxialMaterial(uniaxial_material_number);
+    if (bar == nullptr) {
+        std::cerr << "User Input ERROR!!! UniaxialMaterial # " << uniaxial_material_number << " is not defined yet!"
+                  << std::endl;
+        return -1;
+    }
+    return addMaterial("add_constitutive_model_NDMaterial_PlaneStressRebarMaterial",
+                       std::make_unique<PlaneStressRebarMaterial>(number, *bar, angle));
+}
+
+int add_constitutive_model_NDMaterial_PlaneStressLayeredMaterial(int number, int number_of_layers,
+                                                                 std::string thickness_array,
+                                                                 double thickness_scale_unit, std::string material) {
+    const char* label = "add_constitutive_model_NDMaterial_PlaneStressLayeredMaterial";
+    Layers layers;
+    if (!readLayers(label, "Material", number, number_of_layers, thickness_array, thickness_scale_unit, material,
+                    layers))
+        return -1;
+    return addMaterial(label, std::make_unique<PlaneStressLayeredMaterial>(number, number_of_layers,
+                                                                           layers.thickness.data(),
+                                                                           layers.material.data()));
+}
