@@ -7,10 +7,15 @@
 #include "domain/Domain.h"
 #include "elements/beams/AxialLink.h"
 #include "elements/beams/DispBeamColumn3d.h"
+#include "elements/beams/ElasticBeam.h"
+#include "elements/beams/ElasticBeamLumpedMass.h"
 #include "elements/beams/ElasticBeam_Corotational.h"
+#include "elements/beams/ElasticBeam_Timoshenko.h"
+#include "elements/beams/ElasticBeam_Timoshenko_Directional.h"
 #include "elements/beams/ElastomericBearingPlasticity3d.h"
 #include "elements/beams/ShearBeam.h"
 #include "elements/beams/Truss.h"
+#include "elements/beams/rank_one_deficient_elastic_pinned_fixed_beam.h"
 #include "materials/nd/NDMaterialLT.h"
 #include "materials/uniaxial/ElasticMaterial.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
@@ -82,6 +87,16 @@ int addBeamColumn(const char* command, bool corotational, int number, int node1,
         return -1;
     }
     return addLineElement(std::move(element), {"WARNING: (", command, "Element number: "});
+}
+
+// The elastic beams of the family: the constants checked for the class,
+// then the element built, attached and added.
+template <class Beam>
+int addElasticBeam(const char* command, int number, const ElasticBeamConstants& c, int node1, int node2,
+                   const double (&vecxz)[3], const double (&offsetI)[3], const double (&offsetJ)[3]) {
+    if (!Beam::acceptsConstants(c, command, number)) return -1;
+    return addLineElement(std::make_unique<Beam>(number, c, node1, node2, vecxz, offsetI, offsetJ),
+                          {"WARNING: (", command, "elastic beam number: "});
 }
 
 }  // namespace
@@ -201,4 +216,70 @@ int add_element_beam_elastic_corotational(int number, double cross_section, doub
                               bending_Iz, node1, node2, mass_density, 0, vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z,
                               jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z, jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z),
                           {"WARNING: (", "add_element_beam_elastic_corotational", "ElasticBeam_Corotational: "});
+}
+
+int add_element_beam_elastic(int number, double cross_section, double elastic_modulus, double shear_modulus,
+                             double torsion_Jx, double bending_Iy, double bending_Iz, int node1, int node2,
+                             double mass_density, double vecxzPlane_X, double vecxzPlane_Y, double vecxzPlane_Z,
+                             double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z, double jntOffsetJ_X,
+                             double jntOffsetJ_Y, double jntOffsetJ_Z) {
+    return addElasticBeam<ElasticBeam>(
+        "add_element_beam_elastic", number,
+        {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz, mass_density}, node1,
+        node2, {vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z}, {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z},
+        {jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z});
+}
+
+int add_element_beam_elastic_lumped_mass(int number, double cross_section, double elastic_modulus,
+                                         double shear_modulus, double torsion_Jx, double bending_Iy,
+                                         double bending_Iz, int node1, int node2, double mass_density,
+                                         double vecxzPlane_X, double vecxzPlane_Y, double vecxzPlane_Z,
+                                         double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z,
+                                         double jntOffsetJ_X, double jntOffsetJ_Y, double jntOffsetJ_Z) {
+    return addLineElement(std::make_unique<ElasticBeamLumpedMass>(
+                              number, cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy,
+                              bending_Iz, node1, node2, mass_density, 0, vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z,
+                              jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z, jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z),
+                          {"WARNING: (", "add_element_beam_elastic_lumped_mass", "elastic beam number: "});
+}
+
+int add_element_beam_elastic_timoshenko(int number, double cross_section, double elastic_modulus,
+                                        double shear_modulus, double torsion_Jx, double bending_Iy,
+                                        double bending_Iz, int node1, int node2, double mass_density,
+                                        double shear_correction_coefficient, double vecxzPlane_X,
+                                        double vecxzPlane_Y, double vecxzPlane_Z, double jntOffsetI_X,
+                                        double jntOffsetI_Y, double jntOffsetI_Z, double jntOffsetJ_X,
+                                        double jntOffsetJ_Y, double jntOffsetJ_Z) {
+    const double k = shear_correction_coefficient;
+    return addElasticBeam<ElasticBeam_Timoshenko>(
+        "add_element_beam_elastic_timoshenko", number,
+        {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz, mass_density, k, k},
+        node1, node2, {vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z}, {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z},
+        {jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z});
+}
+
+int add_element_beam_elastic_timoshenko_directional(
+    int number, double cross_section, double elastic_modulus, double shear_modulus, double torsion_Jx,
+    double bending_Iy, double bending_Iz, int node1, int node2, double mass_density,
+    double shear_correction_coefficient_y, double shear_correction_coefficient_z, double vecxzPlane_X,
+    double vecxzPlane_Y, double vecxzPlane_Z, double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z,
+    double jntOffsetJ_X, double jntOffsetJ_Y, double jntOffsetJ_Z) {
+    return addElasticBeam<ElasticBeam_Timoshenko_Directional>(
+        "add_element_beam_elastic_timoshenko_directional", number,
+        {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz, mass_density,
+         shear_correction_coefficient_y, shear_correction_coefficient_z},
+        node1, node2, {vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z}, {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z},
+        {jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z});
+}
+
+int add_element_rank_one_deficient_elastic_pinned_fixed_beam(
+    int number, double cross_section, double elastic_modulus, double shear_modulus, double torsion_Jx,
+    double bending_Iy, double bending_Iz, int node1, int node2, double mass_density, double vecxzPlane_X,
+    double vecxzPlane_Y, double vecxzPlane_Z, double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z,
+    double jntOffsetJ_X, double jntOffsetJ_Y, double jntOffsetJ_Z) {
+    return addElasticBeam<rank_one_deficient_elastic_pinned_fixed_beam>(
+        "add_element_rank_one_deficient_elastic_pinned_fixed_beam", number,
+        {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz, mass_density}, node1,
+        node2, {vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z}, {jntOffsetI_X, jntOffsetI_Y, jntOffsetI_Z},
+        {jntOffsetJ_X, jntOffsetJ_Y, jntOffsetJ_Z});
 }

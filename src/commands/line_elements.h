@@ -2,7 +2,7 @@
 // Commands that build the two-node line elements: the truss, the vertical
 // shear column, the Kelvin-Voigt spring-dashpot, the inerter, the
 // elastomeric bearing, the displacement-based fibre beam-columns and the
-// corotational elastic beam. Each checks its nodes (existence, DOF count, geometry)
+// elastic beams. Each checks its nodes (existence, DOF count, geometry)
 // and its material before the element joins the model: 0 when the element
 // was added, -1 after the messages, nothing kept.
 
@@ -43,3 +43,38 @@ int add_element_beam_elastic_corotational(int number, double cross_section, doub
                                           double vecxzPlane_X, double vecxzPlane_Y, double vecxzPlane_Z,
                                           double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z,
                                           double jntOffsetJ_X, double jntOffsetJ_Y, double jntOffsetJ_Z);
+
+// The linear elastic beams: Euler-Bernoulli with consistent mass, with lumped
+// mass, Timoshenko with one shear correction coefficient or one per bending
+// plane (each must be positive, as must shear_modulus and cross_section),
+// and the nine-DOF beam pinned at node1 (its three translations) and fixed
+// at node2. The offsets run from the nodes to the beam ends.
+int add_element_beam_elastic(int number, double cross_section, double elastic_modulus, double shear_modulus,
+                             double torsion_Jx, double bending_Iy, double bending_Iz, int node1, int node2,
+                             double mass_density, double vecxzPlane_X, double vecxzPlane_Y, double vecxzPlane_Z,
+                             double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z, double jntOffsetJ_X,
+                             double jntOffsetJ_Y, double jntOffsetJ_Z);
+int add_element_beam_elastic_lumped_mass(int number, double cross_section, double elastic_modulus,
+                                         double shear_modulus, double torsion_Jx, double bending_Iy,
+                                         double bending_Iz, int node1, int node2, double mass_density,
+                                         double vecxzPlane_X, double vecxzPlane_Y, double vecxzPlane_Z,
+                                         double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z,
+                                         double jntOffsetJ_X, double jntOffsetJ_Y, double jntOffsetJ_Z);
+int add_element_beam_elastic_timoshenko(int number, double cross_section, double elastic_modulus,
+                                        double shear_modulus, double torsion_Jx, double bending_Iy,
+                                        double bending_Iz, int node1, int node2, double mass_density,
+                                        double shear_correction_coefficient, double vecxzPlane_X,
+                                        double vecxzPlane_Y, double vecxzPlane_Z, double jntOffsetI_X,
+                                        double jntOffsetI_Y, double jntOffsetI_Z, double jntOffsetJ_X,
+                                        double jntOffsetJ_Y, double jntOffsetJ_Z);
+int add_element_beam_elastic_timoshenko_directional(
+    int number, double cross_section, double elastic_modulus, double shear_modulus, double torsion_Jx,
+    double bending_Iy, double bending_Iz, int node1, int node2, double mass_density,
+    double shear_correction_coefficient_y, double shear_correction_coefficient_z, double vecxzPlane_X,
+    double vecxzPlane_Y, double vecxzPlane_Z, double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z,
+    double jntOffsetJ_X, double jntOffsetJ_Y, double jntOffsetJ_Z);
+int add_element_rank_one_deficient_elastic_pinned_fixed_beam(
+    int number, double cross_section, double elastic_modulus, double shear_modulus, double torsion_Jx,
+    double bending_Iy, double bending_Iz, int node1, int node2, double mass_density, double vecxzPlane_X,
+    double vecxzPlane_Y, double vecxzPlane_Z, double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z,
+    double jntOffsetJ_X, double jntOffsetJ_Y, double jntOffsetJ_Z);

@@ -132,6 +132,20 @@ public:
     void compTransfMatrixLocalGlobal(Matrix& M) const;
 
     const Geometric& geometricTerms() const { return geometric; }
+    // The local axes (rows x, y, z in global components) and the offset of
+    // an end from its node (false: none).
+    const fixed3::Mat3& axes() const { return R; }
+    bool offsetOf(int end, fixed3::Vec3& o) const {
+        o = offset[end];
+        return hasOffset[end];
+    }
+    // The member is measured from the nodes' total displacements: nothing is
+    // read at initialize, and the length comes from the coordinates alone.
+    void measureFromUndisplacedNodes() {
+        const double none[6] = {};
+        initialDisp.read(0, none);
+        initialDisp.read(1, none);
+    }
 
 private:
     // The local end vector T u of the nodes' values u of one kind, less the

@@ -3,7 +3,7 @@
 
 // Enters an empty element of each line-element class of this folder (truss,
 // shear column, the two links, the bearing, the displacement-based
-// beam-column, the corotational elastic beam) in the object broker. A program
+// beam-column, the elastic beams) in the object broker. A program
 // that reads restart files calls it, which also keeps the classes' files in
 // the program; it runs once however often it is called.
 void registerLineElementClasses();

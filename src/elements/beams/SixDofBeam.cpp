@@ -11,30 +11,6 @@ SixDofBeam::SixDofBeam(int tag, int classTag, int nodeI, int nodeJ, double rho)
 
 void SixDofBeam::zeroLoad() { Q.Zero(); }
 
-int SixDofBeam::findSixDofNodes(Domain* domain, const char* className) {
-    const Found found = findNodes(*domain);
-    if (found != Found::both) {
-        const int which = found == Found::missingFirst ? 0 : 1;
-        std::cerr << className << "::setDomain -- Node " << which + 1 << ": " << connectedExternalNodes(which)
-                  << " does not exist" << std::endl;
-        detach();
-        return -1;
-    }
-    for (int which = 0; which < 2; ++which)
-        if (dofsOfNode(which) != 6) {
-            std::cerr << className << "::setDomain -- Node " << which + 1 << ": " << connectedExternalNodes(which)
-                      << " has incorrect number of DOF (" << dofsOfNode(which) << "; a beam needs 6)" << std::endl;
-            detach();
-            return -1;
-        }
-    return 0;
-}
-
-void SixDofBeam::markAttached(Domain* domain) {
-    DomainComponent::setDomain(domain);
-    isAttached = true;
-}
-
 void SixDofBeam::gather(const Vector& (Node::*get)(), double (&out)[12]) const {
     for (int a = 0; a < 2; ++a) {
         const Vector& v = (theNodes[a]->*get)();

@@ -33,9 +33,9 @@ protected:
     // Finds both nodes and checks that each has six DOFs: 0, or -1 after
     // "<className>::setDomain -- Node 1: <tag> does not exist" (or "has
     // incorrect number of DOF"), the element left unattached.
-    int findSixDofNodes(Domain* domain, const char* className);
-    // Attaches to the domain once the element's own set-up succeeded.
-    void markAttached(Domain* domain);
+    int findSixDofNodes(Domain* domain, const char* className) {
+        return findBeamNodes(domain, className, 6, false, 6);
+    }
 
     // Q += M g, g the acceleration (3 global components, times the factor)
     // at every translation: the self weight of the element's mass.

@@ -1,6 +1,7 @@
 #include "elements/beams/TwoNodeElement.h"
 
 #include <cmath>
+#include <iostream>
 
 #include "domain/Domain.h"
 #include "domain/Node.h"
@@ -18,6 +19,35 @@ TwoNodeElement::Found TwoNodeElement::findNodes(Domain& domain) {
     if (theNodes[0] == nullptr) return Found::missingFirst;
     if (theNodes[1] == nullptr) return Found::missingSecond;
     return Found::both;
+}
+
+int TwoNodeElement::findBeamNodes(Domain* domain, const char* className, int dofsI, bool moreAtI, int dofsJ) {
+    const Found found = findNodes(*domain);
+    if (found != Found::both) {
+        const int which = found == Found::missingFirst ? 0 : 1;
+        std::cerr << className << "::setDomain -- Node " << which + 1 << ": " << connectedExternalNodes(which)
+                  << " does not exist" << std::endl;
+        detach();
+        return -1;
+    }
+    const int needed[2] = {dofsI, dofsJ};
+    for (int which = 0; which < 2; ++which) {
+        const int has = dofsOfNode(which);
+        const bool fits = has == needed[which] || (which == 0 && moreAtI && has > needed[which]);
+        if (!fits) {
+            std::cerr << className << "::setDomain -- Node " << which + 1 << ": " << connectedExternalNodes(which)
+                      << " has incorrect number of DOF (" << has << "; a beam needs "
+                      << (which == 0 && moreAtI ? "at least " : "") << needed[which] << ")" << std::endl;
+            detach();
+            return -1;
+        }
+    }
+    return 0;
+}
+
+void TwoNodeElement::markAttached(Domain* domain) {
+    DomainComponent::setDomain(domain);
+    isAttached = true;
 }
 
 int TwoNodeElement::dofsOfNode(int i) const { return theNodes[i] != nullptr ? theNodes[i]->getNumberDOF() : 0; }

@@ -41,6 +41,13 @@ public:
 protected:
     // Looks both nodes up and keeps the pointers, found or not.
     Found findNodes(Domain& domain);
+    // Finds both nodes and checks their DOF counts: node 1 needs dofsI (or
+    // more, when moreAtI), node 2 exactly dofsJ. 0, or -1 after
+    // "<className>::setDomain -- Node 1: <tag> does not exist" (or "has
+    // incorrect number of DOF"), the element left unattached.
+    int findBeamNodes(Domain* domain, const char* className, int dofsI, bool moreAtI, int dofsJ);
+    // Attaches to the domain once the element's own set-up succeeded.
+    void markAttached(Domain* domain);
     // The DOF counts of the two found nodes.
     int dofsOfNode(int i) const;
     // Sets the axes and the length from the nodes' coordinates; false (the

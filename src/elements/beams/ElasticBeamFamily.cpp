@@ -1,0 +1,698 @@
+#include "elements/beams/ElasticBeamFamily.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "domain/Channel.h"
+#include "domain/Domain.h"
+#include "domain/ElementSelfWeight.h"
+#include "domain/ElementalLoad.h"
+#include "domain/Node.h"
+#include "elements/beams/SixDofBeam.h"
+
+using fixed3::Vec3;
+
+// ---------------------------------------------------------------- local matrices
+
+namespace {
+
+// Bending in one plane of a twelve-DOF beam, with shear deformation phi:
+// the translation t and rotation r of each end, and the sign of the
+// translation-rotation coupling (+1 in the x-y plane, -1 in the x-z plane).
+struct BendingPlane {
+    int tI, rI, tJ, rJ;
+    double sign;
+};
+constexpr BendingPlane planeXY = {1, 5, 7, 11, 1.0};
+constexpr BendingPlane planeXZ = {2, 4, 8, 10, -1.0};
+
+template <int N>
+void setSymmetric(double (&m)[N][N], int i, int j, double v) {
+    m[i][j] = m[j][i] = v;
+}
+
+// Axial, torsional and bending stiffness; phiY = phiZ = 0 is the
+// Euler-Bernoulli beam.
+void beamStiffness(const ElasticBeamConstants& c, double L, double phiY, double phiZ, double (&k)[12][12]) {
+    for (auto& row : k)
+        for (double& v : row) v = 0.0;
+    const double EA = c.E * c.A / L, GJ = c.G * c.Jx / L;
+    setSymmetric(k, 0, 0, EA), setSymmetric(k, 6, 6, EA), setSymmetric(k, 0, 6, -EA);
+    setSymmetric(k, 3, 3, GJ), setSymmetric(k, 9, 9, GJ), setSymmetric(k, 3, 9, -GJ);
+    const struct {
+        BendingPlane p;
+        double I, phi;
+    } planes[2] = {{planeXY, c.Iz, phiZ}, {planeXZ, c.Iy, phiY}};
+    for (const auto& [p, I, phi] : planes) {
+        const double f = c.E * I / ((1.0 + phi) * L * L * L);
+        const double s = p.sign;
+        setSymmetric(k, p.tI, p.tI, 12.0 * f), setSymmetric(k, p.tJ, p.tJ, 12.0 * f);
+        setSymmetric(k, p.tI, p.tJ, -12.0 * f);
+        setSymmetric(k, p.tI, p.rI, s * 6.0 * f * L), setSymmetric(k, p.tI, p.rJ, s * 6.0 * f * L);
+        setSymmetric(k, p.rI, p.tJ, -s * 6.0 * f * L), setSymmetric(k, p.tJ, p.rJ, -s * 6.0 * f * L);
+        setSymmetric(k, p.rI, p.rI, (4.0 + phi) * f * L * L), setSymmetric(k, p.rJ, p.rJ, (4.0 + phi) * f * L * L);
+        setSymmetric(k, p.rI, p.rJ, (2.0 - phi) * f * L * L);
+    }
+}
+
+// phi_y and phi_z of the Timoshenko beams.
+void shearParameters(const ElasticBeamConstants& c, double L, double& phiY, double& phiZ) {
+    const double GAL2 = c.G * c.A * L * L;
+    phiY = 12.0 * c.E * c.Iy / (c.ky * GAL2);
+    phiZ = 12.0 * c.E * c.Iz / (c.kz * GAL2);
+}
+
+}  // namespace
+
+void EulerBernoulliBeam::stiffness(const ElasticBeamConstants& c, double L, double (&k)[12][12]) {
+    beamStiffness(c, L, 0.0, 0.0, k);
+}
+
+void EulerBernoulliBeam::mass(const ElasticBeamConstants& c, double L, double (&m)[12][12]) {
+    static Matrix local(12, 12);
+    SixDofBeam::consistentMass(c.rho * c.A * L, L, c.A, c.Iz, c.Iy, c.Jx, local);
+    for (int i = 0; i < 12; ++i)
+        for (int j = 0; j < 12; ++j) m[i][j] = local(i, j);
+}
+
+void TimoshenkoBeam::stiffness(const ElasticBeamConstants& c, double L, double (&k)[12][12]) {
+    double phiY, phiZ;
+    shearParameters(c, L, phiY, phiZ);
+    beamStiffness(c, L, phiY, phiZ, k);
+}
+
+void TimoshenkoBeam::mass(const ElasticBeamConstants& c, double L, double (&m)[12][12]) {
+    for (auto& row : m)
+        for (double& v : row) v = 0.0;
+    double phiY, phiZ;
+    shearParameters(c, L, phiY, phiZ);
+    const double AL = c.A * L, rho = c.rho;
+    // Axial and torsion: linear interpolation.
+    setSymmetric(m, 0, 0, rho * AL / 3.0), setSymmetric(m, 6, 6, rho * AL / 3.0);
+    setSymmetric(m, 0, 6, rho * AL / 6.0);
+    setSymmetric(m, 3, 3, rho * c.Jx * L / 3.0), setSymmetric(m, 9, 9, rho * c.Jx * L / 3.0);
+    setSymmetric(m, 3, 9, rho * c.Jx * L / 6.0);
+    const struct {
+        BendingPlane p;
+        double I, phi;
+    } planes[2] = {{planeXY, c.Iz, phiZ}, {planeXZ, c.Iy, phiY}};
+    for (const auto& [p, I, f] : planes) {
+        const double s = p.sign, f2 = f * f;
+        // Translational inertia (mt) and rotary inertia (mr) of the plane.
+        const double mt = rho * AL / (210.0 * (1.0 + f) * (1.0 + f));
+        const double mr = rho * I / (30.0 * (1.0 + f) * (1.0 + f) * L);
+        const double diagT = (70.0 * f2 + 147.0 * f + 78.0) * mt + 36.0 * mr;
+        setSymmetric(m, p.tI, p.tI, diagT), setSymmetric(m, p.tJ, p.tJ, diagT);
+        setSymmetric(m, p.tI, p.tJ, (35.0 * f2 + 63.0 * f + 27.0) * mt - 36.0 * mr);
+        const double near = (35.0 * f2 + 77.0 * f + 44.0) * mt * L / 4.0 + (3.0 - 15.0 * f) * mr * L;
+        setSymmetric(m, p.tI, p.rI, s * near), setSymmetric(m, p.tJ, p.rJ, -s * near);
+        const double far = (35.0 * f2 + 63.0 * f + 26.0) * mt * L / 4.0;
+        setSymmetric(m, p.tI, p.rJ, s * (-far + (3.0 - 15.0 * f) * mr * L));
+        setSymmetric(m, p.rI, p.tJ, s * (far - (3.0 - 15.0 * f) * mr * L));
+        const double diagR = (7.0 * f2 + 14.0 * f + 8.0) * mt * L * L / 4.0 + (10.0 * f2 + 5.0 * f + 4.0) * mr * L * L;
+        setSymmetric(m, p.rI, p.rI, diagR), setSymmetric(m, p.rJ, p.rJ, diagR);
+        setSymmetric(m, p.rI, p.rJ,
+                     -(7.0 * f2 + 14.0 * f + 6.0) * mt * L * L / 4.0 + (5.0 * f2 - 5.0 * f - 1.0) * mr * L * L);
+    }
+}
+
+namespace {
+// The nine-DOF beam's local DOFs: node I's u, v, w (0-2), node J's u, v, w
+// (3-5) and rotations about x, y, z (6-8).
+void clear(double (&m)[9][9]) {
+    for (auto& row : m)
+        for (double& v : row) v = 0.0;
+}
+}  // namespace
+
+void PinnedFixedBeam::stiffness(const ElasticBeamConstants& c, double L, double (&k)[9][9]) {
+    clear(k);
+    const double EA = c.E * c.A / L;
+    setSymmetric(k, 0, 0, EA), setSymmetric(k, 3, 3, EA), setSymmetric(k, 0, 3, -EA);
+    const double z = 3.0 * c.E * c.Iz / (L * L * L), y = 3.0 * c.E * c.Iy / (L * L * L);
+    setSymmetric(k, 1, 1, z), setSymmetric(k, 4, 4, z), setSymmetric(k, 1, 4, -z);
+    setSymmetric(k, 1, 8, z * L), setSymmetric(k, 4, 8, -z * L), setSymmetric(k, 8, 8, z * L * L);
+    setSymmetric(k, 2, 2, y), setSymmetric(k, 5, 5, y), setSymmetric(k, 2, 5, -y);
+    setSymmetric(k, 2, 7, -y * L), setSymmetric(k, 5, 7, y * L), setSymmetric(k, 7, 7, y * L * L);
+}
+
+void PinnedFixedBeam::mass(const ElasticBeamConstants& c, double L, double (&m)[9][9]) {
+    clear(m);
+    const double A = c.A;
+    setSymmetric(m, 0, 0, 1.0 / 3.0), setSymmetric(m, 3, 3, 1.0 / 3.0), setSymmetric(m, 0, 3, 1.0 / 6.0);
+    // Bending about local z (v, rz) and about local y (w, ry, opposite
+    // couplings).
+    const struct {
+        int tI, tJ, rJ;
+        double I, s;
+    } planes[2] = {{1, 4, 8, c.Iz, 1.0}, {2, 5, 7, c.Iy, -1.0}};
+    for (const auto& [tI, tJ, rJ, I, s] : planes) {
+        const double r = 6.0 * I / (5.0 * A * L * L);
+        setSymmetric(m, tI, tI, 33.0 / 140.0 + r);
+        setSymmetric(m, tJ, tJ, 17.0 / 35.0 + r);
+        setSymmetric(m, tI, tJ, 39.0 / 280.0 - r);
+        setSymmetric(m, tI, rJ, s * (I / (5.0 * A * L) - 11.0 * L / 280.0));
+        setSymmetric(m, tJ, rJ, s * (-3.0 * L / 35.0 - I / (5.0 * A * L)));
+        setSymmetric(m, rJ, rJ, I / (5.0 * A) + 2.0 * L * L / 105.0);
+    }
+    setSymmetric(m, 6, 6, c.Jx / A);
+    const double f = c.rho * A * L;
+    for (auto& row : m)
+        for (double& v : row) v *= f;
+}
+
+// ---------------------------------------------------------------- class-wide storage
+
+namespace {
+
+template <class Kind>
+struct Shared {
+    static constexpr int N = ElasticBeamFamily<Kind>::N;
+    std::vector<float> output = std::vector<float>(ElasticBeamFamily<Kind>::numberOfOutputs, 0.0f);
+    std::vector<float> energy[2] = {std::vector<float>(12, 0.0f), std::vector<float>(12, 0.0f)};
+    std::vector<float> energyTotal = std::vector<float>(5, 0.0f);
+    Matrix zero = Matrix(N, N);
+    Vector parameters = Vector(Kind::record == ElasticBeamRecord::nineDof ? 12 : 8);
+    Vector floatData = Vector(4);
+    Vector coefficients = Vector(Kind::coefficients > 0 ? Kind::coefficients : 1);
+    Vector offsets[2] = {Vector(3), Vector(3)};
+    Vector initial[2] = {Vector(Kind::dofsAtNodeI), Vector(6)};
+    Vector q = Vector(6);  // basic forces of the nine-DOF record: zeros
+    Matrix R = Matrix(3, 3);
+};
+
+template <class Kind>
+Shared<Kind>& shared() {
+    static Shared<Kind> s;
+    return s;
+}
+
+// Writes record items in order until the channel refuses one: that item's
+// message, and every later item is skipped.
+class RecordWriter {
+public:
+    RecordWriter(const char* className) : className(className) {}
+    template <class Send>
+    void item(Send&& send, const char* what) {
+        if (failed) return;
+        if (send() < 0) {
+            failed = true;
+            std::cerr << className << "::sendSelf -- could not send " << what << std::endl;
+        }
+    }
+    int result() const { return failed ? -1 : 0; }
+
+private:
+    const char* className;
+    bool failed = false;
+};
+
+// Reads record items in order, adding up the channel's results, until one
+// fails: its message, and every later item is skipped.
+class RecordReader {
+public:
+    RecordReader(const char* className) : className(className) {}
+    template <class Receive>
+    void item(Receive&& receive, const char* what) {
+        if (sum < 0) return;
+        const int r = receive();
+        sum = r < 0 ? (sum + r < 0 ? sum + r : -1) : sum + r;
+        if (r < 0) std::cerr << className << "::receiveSelf -- could not receive " << what << std::endl;
+    }
+    bool ok() const { return sum >= 0; }
+    int result() const { return sum; }
+
+private:
+    const char* className;
+    int sum = 0;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- construction and geometry
+
+template <class Kind>
+ElasticBeamFamily<Kind>::ElasticBeamFamily() : TwoNodeElement(0, classTag, 0, 0, 6) {
+    dofList(0) = dofsAtNodeI;
+    setNumberOfBoundaryNodes(1);
+}
+
+template <class Kind>
+ElasticBeamFamily<Kind>::ElasticBeamFamily(int tag, const ElasticBeamConstants& constants, int nodeI, int nodeJ,
+                                           const double (&vecxz)[3], const double (&offsetI)[3],
+                                           const double (&offsetJ)[3])
+    : TwoNodeElement(tag, classTag, nodeI, nodeJ, 6), c(constants) {
+    dofList(0) = dofsAtNodeI;
+    setNumberOfBoundaryNodes(1);
+    beamEnds.R.setRow(2, {{vecxz[0], vecxz[1], vecxz[2]}});
+    beamEnds.setOffset(0, {{offsetI[0], offsetI[1], offsetI[2]}});
+    beamEnds.setOffset(1, {{offsetJ[0], offsetJ[1], offsetJ[2]}});
+}
+
+template <class Kind>
+bool ElasticBeamFamily<Kind>::acceptsConstants(const ElasticBeamConstants& k, const char* command, int number) {
+    if constexpr (Kind::coefficients == 0) {
+        return true;
+    } else {
+        if (k.ky > 0.0 && k.kz > 0.0 && k.G > 0.0 && k.A > 0.0) return true;
+        std::cerr << "Error: (" << command << ") element # " << number << ": ";
+        if (Kind::coefficients == 1)
+            std::cerr << "shear_correction_coefficient = " << k.ky;
+        else
+            std::cerr << "shear_correction_coefficient_y = " << k.ky << ", shear_correction_coefficient_z = " << k.kz;
+        std::cerr << ", shear_modulus = " << k.G << " Pa and cross_section = " << k.A
+                  << " m^2 must all be positive (the shear deformation of the beam divides by their product); the "
+                     "element is not created."
+                  << std::endl;
+        return false;
+    }
+}
+
+template <class Kind>
+int ElasticBeamFamily<Kind>::attachNodes(Domain* domain) {
+    if (findBeamNodes(domain, Kind::name, dofsAtNodeI, nineDof, 6) != 0) return -1;
+    if (initialize() != 0) {
+        std::cerr << Kind::name << "::setDomain -- Error initializing coordinate transformation" << std::endl;
+        detach();
+        return -1;
+    }
+    markAttached(domain);
+    return 0;
+}
+
+template <class Kind>
+int ElasticBeamFamily<Kind>::initialize() {
+    if (!initialDispRecorded) {
+        const int counts[2] = {dofsAtNodeI, 6};
+        for (int a = 0; a < 2; ++a) {
+            const Vector& u = theNodes[a]->getDisp();
+            for (int k = 0; k < counts[a]; ++k) initialDisp[a][k] = u(k);
+        }
+        initialDispRecorded = true;
+    }
+    const Vector& xI = theNodes[0]->getCrds();
+    const Vector& xJ = theNodes[1]->getCrds();
+    const Vec3 d = beamEnds.chord({{xI(0), xI(1), xI(2)}}, {{xJ(0), xJ(1), xJ(2)}});
+    const double length = fixed3::norm(d);
+    if (length == 0.0) {
+        std::cerr << Kind::name << "::computeElemtLengthAndOrient -- element " << getTag()
+                  << " has zero length: its two ends coincide" << std::endl;
+        return -2;
+    }
+    L = length;
+    this->length = length;
+    beamEnds.setAxisX(d, L);
+    if (!beamEnds.formAxesYZ()) {
+        std::cerr << "\n";
+        if (nineDof) std::cerr << Kind::name << "::getLocalAxes\n";
+        std::cerr << "vector v that defines plane xz is parallel to x axis" << std::endl;
+        return -3;
+    }
+    return 0;
+}
+
+template <class Kind>
+int ElasticBeamFamily<Kind>::commitState() {
+    const int result = Element::commitState();
+    if (result != 0) std::cerr << Kind::name << "::commitState () - failed in base class";
+    return result;
+}
+
+// ---------------------------------------------------------------- stiffness and mass
+
+template <class Kind>
+const Matrix& ElasticBeamFamily<Kind>::getTangentStiff() {
+    if (stiffnessFormed) return Stiffness;
+    if (!attached()) return shared<Kind>().zero;
+    double k[N][N];
+    Kind::stiffness(c, L, k);
+    beamEnds.toGlobal(layout, k, Stiffness);
+    stiffnessFormed = true;
+    return Stiffness;
+}
+
+template <class Kind>
+void ElasticBeamFamily<Kind>::localMass(double (&m)[N][N]) const {
+    Kind::mass(c, L, m);
+}
+
+template <class Kind>
+const Matrix& ElasticBeamFamily<Kind>::getMass() {
+    if (massFormed) return Mass;
+    Mass.Zero();
+    if (c.rho == 0.0 || !attached()) return Mass;
+    double m[N][N];
+    Kind::mass(c, L, m);
+    beamEnds.toGlobal(layout, m, Mass);
+    massFormed = true;
+    return Mass;
+}
+
+// ---------------------------------------------------------------- loads and forces
+
+template <class Kind>
+void ElasticBeamFamily<Kind>::gather(const Vector& (Node::*get)(), double (&out)[N]) const {
+    const int counts[2] = {dofsAtNodeI, 6};
+    int pos = 0;
+    for (int a = 0; a < 2; ++a) {
+        const Vector& v = (theNodes[a]->*get)();
+        for (int k = 0; k < counts[a]; ++k) out[pos++] = v(k);
+    }
+}
+
+template <class Kind>
+void ElasticBeamFamily<Kind>::addMassTimes(const double (&v)[N], double f, Vector& out) {
+    const Matrix& M = getMass();
+    for (int i = 0; i < N; ++i) {
+        double s = 0.0;
+        for (int j = 0; j < N; ++j) s += M(i, j) * v[j];
+        out(i) += f * s;
+    }
+}
+
+template <class Kind>
+void ElasticBeamFamily<Kind>::zeroLoad() {
+    Q.Zero();
+    if constexpr (!nineDof) P.Zero();
+}
+
+template <class Kind>
+int ElasticBeamFamily<Kind>::addLoad(ElementalLoad* load, double loadFactor) {
+    int type = 0;
+    const Vector& data = load->getData(type, loadFactor);
+    if (type != ElementSelfWeight::classTagElementSelfWeight) {
+        std::cerr << Kind::name << "::addLoad() - " << getTag() << ",load type " << type << "unknown" << std::endl;
+        return -1;
+    }
+    if (c.rho == 0.0 || !attached()) return 0;
+    // The acceleration field at every translation; rotations take none.
+    double a[N] = {};
+    for (int b = 0; b < blocks; ++b)
+        if (!layout[b].rotation)
+            for (int k = 0; k < 3; ++k) a[3 * b + k] = loadFactor * data(k);
+    addMassTimes(a, 1.0, Q);
+    return 0;
+}
+
+template <class Kind>
+int ElasticBeamFamily<Kind>::addInertiaLoadToUnbalance(const Vector& accel) {
+    if (c.rho == 0.0 || !attached()) return 0;
+    const int counts[2] = {dofsAtNodeI, 6};
+    double r[N];
+    int pos = 0;
+    for (int a = 0; a < 2; ++a) {
+        const Vector& share = theNodes[a]->getRV(accel);
+        if (share.size() != counts[a] && !(a == 0 && nineDof && share.size() > counts[a])) {
+            std::cerr << Kind::name << "::addInertiaLoadToUnbalance matrix and vector sizes are incompatable"
+                      << std::endl;
+            return -1;
+        }
+        for (int k = 0; k < counts[a]; ++k) r[pos++] = share(k);
+    }
+    addMassTimes(r, -1.0, Q);
+    return 0;
+}
+
+template <class Kind>
+const Vector& ElasticBeamFamily<Kind>::getResistingForce() {
+    if (!attached()) {
+        P.Zero();
+        return P;
+    }
+    double u[N];
+    gather(&Node::getTrialDisp, u);
+    const Matrix& K = getTangentStiff();
+    for (int i = 0; i < N; ++i) {
+        double s = 0.0;
+        for (int j = 0; j < N; ++j) s += K(i, j) * u[j];
+        P(i) = s - Q(i);
+    }
+    return P;
+}
+
+template <class Kind>
+const Vector& ElasticBeamFamily<Kind>::getResistingForceIncInertia() {
+    getResistingForce();
+    if (!attached()) return P;
+    if (getDamping_a0() != 0.0 || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0)
+        P.addVector(1.0, getRayleighDampingForces(), 1.0);
+    if (c.rho != 0.0) {
+        double a[N];
+        gather(&Node::getTrialAccel, a);
+        addMassTimes(a, 1.0, P);
+    }
+    return P;
+}
+
+// ---------------------------------------------------------------- outputs
+
+template <class Kind>
+const std::vector<float>& ElasticBeamFamily<Kind>::getElementOutput() {
+    std::vector<float>& out = shared<Kind>().output;
+    if (!attached()) {
+        std::fill(out.begin(), out.end(), 0.0f);
+        return out;
+    }
+    if constexpr (nineDof) {
+        // The last resisting force over twelve places: node I's moments are 0.
+        const int place[9] = {0, 1, 2, 6, 7, 8, 9, 10, 11};
+        std::fill(out.begin(), out.end(), 0.0f);
+        for (int i = 0; i < 9; ++i) out[place[i]] = static_cast<float>(P(i));
+    } else {
+        double u[N], local[N], p[N];
+        gather(&Node::getTrialDisp, u);
+        beamEnds.toLocal(layout, u, local);
+        for (int i = 0; i < N; ++i) out[i] = static_cast<float>(local[i]);
+        const Vector& force = getResistingForce();
+        for (int i = 0; i < N; ++i) p[i] = force(i);
+        beamEnds.forcesToLocal(layout, p, local);
+        for (int i = 0; i < N; ++i) out[N + i] = static_cast<float>(local[i]);
+    }
+    return out;
+}
+
+template <class Kind>
+void ElasticBeamFamily<Kind>::energies(double& kinetic, double& strain) {
+    double v[N], u[N];
+    gather(&Node::getTrialVel, v);
+    gather(&Node::getTrialDisp, u);
+    const Matrix& M = getMass();
+    const Matrix& K = getTangentStiff();
+    kinetic = strain = 0.0;
+    for (int i = 0; i < N; ++i)
+        for (int j = 0; j < N; ++j) {
+            kinetic += 0.5 * v[i] * M(i, j) * v[j];
+            strain += 0.5 * u[i] * K(i, j) * u[j];
+        }
+}
+
+template <class Kind>
+const std::vector<float>& ElasticBeamFamily<Kind>::energyOutput(int which, double volume) {
+    std::vector<float>& out = shared<Kind>().energy[which];
+    if (!attached()) {
+        std::fill(out.begin(), out.end(), 0.0f);
+        return out;
+    }
+    double now[2];
+    energies(now[0], now[1]);
+    for (double& e : now) e /= volume;
+    // Increments since this element's own previous output.
+    for (int k = 0; k < 2; ++k) {
+        out[2 * k] = static_cast<float>(now[k] - previousEnergy[which][k]);
+        out[2 * k + 1] = static_cast<float>(now[k]);
+        previousEnergy[which][k] = now[k];
+    }
+    return out;
+}
+
+template <class Kind>
+const std::vector<float>& ElasticBeamFamily<Kind>::getEnergyElementOutput() {
+    if constexpr (nineDof) return Element::getEnergyElementOutput();
+    return energyOutput(0, 1.0);
+}
+
+template <class Kind>
+const std::vector<float>& ElasticBeamFamily<Kind>::getEnergyDensityElementOutput() {
+    if constexpr (nineDof) return Element::getEnergyDensityElementOutput();
+    return energyOutput(1, c.A * L);
+}
+
+template <class Kind>
+const std::vector<float>& ElasticBeamFamily<Kind>::getEnergyTotalOutput() {
+    if constexpr (nineDof) return Element::getEnergyTotalOutput();
+    Shared<Kind>& s = shared<Kind>();
+    for (int k = 0; k < 5; ++k) s.energyTotal[k] += s.energy[0][2 * k];
+    return s.energyTotal;
+}
+
+template <class Kind>
+int ElasticBeamFamily<Kind>::CheckMesh(std::ostream& checkFile) {
+    const char* word = nineDof ? "beam_9dof_elastic" : "beam_elastic";
+    if (L <= 0.0)
+        checkFile << "\n Warning!!! " << word << " number (" << getTag()
+                  << "): has zero/negative element length! L = " << L << std::endl;
+    if (c.A <= 0.0)
+        checkFile << "\n Warning!!! " << word << " number (" << getTag()
+                  << "): has zero/negative cross_section area! A = " << c.A << std::endl;
+    return 0;
+}
+
+// ---------------------------------------------------------------- restart
+
+template <class Kind>
+int ElasticBeamFamily<Kind>::sendSelf(int commitTag, Channel& channel) {
+    Shared<Kind>& s = shared<Kind>();
+    const int db = getDbTag();
+    RecordWriter w(Kind::name);
+    Vector& p = s.parameters;
+    const double constants[7] = {c.A, c.E, c.G, c.Jx, c.Iy, c.Iz, c.rho};
+    p.Zero();
+    for (int i = 0; i < 7; ++i) p(i) = constants[i];
+    p(7) = getTag();
+    for (int a = 0; a < 2; ++a) {
+        for (int k = 0; k < 3; ++k) s.offsets[a](k) = beamEnds.offset[a][k];
+        for (int k = 0; k < s.initial[a].size(); ++k) s.initial[a](k) = initialDisp[a][k];
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) s.R(i, j) = beamEnds.R(i, j);
+    auto vector = [&](int tag, const Vector& v) { return [&channel, tag, &v, commitTag] {
+        return channel.sendVector(tag, commitTag, v); }; };
+    auto matrix = [&](int tag, const Matrix& m) { return [&channel, tag, &m, commitTag] {
+        return channel.sendMatrix(tag, commitTag, m); }; };
+    auto damping = [&] {
+        s.floatData(0) = getDamping_a0(), s.floatData(1) = getDamping_a1();
+        s.floatData(2) = getDamping_a2(), s.floatData(3) = getDamping_a3();
+        w.item(vector(0, s.floatData), "floatData Vector");
+        const std::string stiffnessType = getDamping_stiffnesstype(), dampingType = getDamping_type();
+        w.item([&] { return channel.sendString(0, commitTag, stiffnessType); }, "stiffness_type");
+        w.item([&] { return channel.sendString(0, commitTag, dampingType); }, "damping_type");
+    };
+    if constexpr (Kind::record == ElasticBeamRecord::nineDof) {
+        p(8) = connectedExternalNodes(0);
+        p(9) = connectedExternalNodes(1);
+        w.item(vector(db, p), "data Vector");
+        w.item(vector(0, s.offsets[0]), "nodeIOffset Vector");
+        w.item(vector(0, s.offsets[1]), "nodeJOffset Vector");
+        w.item(matrix(0, Mass), "Mass");
+        w.item(matrix(0, Stiffness), "Stiffness");
+        w.item(matrix(0, s.R), "R");
+        w.item(vector(0, P), "P");
+        w.item(vector(0, Q), "Q");
+        s.q.Zero();
+        w.item(vector(0, s.q), "q");
+        w.item(vector(0, s.initial[0]), "nodeIInitialDisp Vector");
+        w.item(vector(0, s.initial[1]), "nodeJInitialDisp Vector");
+    } else {
+        constexpr bool dampingFirst = Kind::record == ElasticBeamRecord::dampingAfterParameters;
+        w.item(vector(db, p), "parameters Vector");
+        if (dampingFirst) damping();
+        w.item([&] { return channel.sendID(db, commitTag, connectedExternalNodes); }, "connectivity Vector");
+        w.item(vector(db, s.offsets[0]), "nodeIOffset Vector");
+        w.item(vector(db, s.offsets[1]), "nodeJOffset Vector");
+        w.item(vector(db, s.initial[0]), "nodeIInitialDisp Vector");
+        w.item(vector(db, s.initial[1]), "nodeJInitialDisp Vector");
+        w.item(matrix(db, s.R), "R");
+        w.item(vector(db, P), "P");
+        w.item(vector(db, Q), "Q");
+        w.item(matrix(0, Stiffness), "Stiffness");
+        // Appended: the shear coefficients (which the stiffness and mass
+        // divide by), then the damping of a class whose items lack it.
+        if constexpr (Kind::coefficients > 0) {
+            s.coefficients(0) = c.ky;
+            if (Kind::coefficients == 2) s.coefficients(1) = c.kz;
+            w.item(vector(db, s.coefficients), "shear correction coefficients");
+        }
+        if (!dampingFirst) damping();
+    }
+    return w.result();
+}
+
+template <class Kind>
+int ElasticBeamFamily<Kind>::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
+    Shared<Kind>& s = shared<Kind>();
+    const int db = getDbTag();
+    RecordReader r(Kind::name);
+    auto vector = [&](int tag, Vector& v) { return [&channel, tag, &v, commitTag] {
+        return channel.receiveVector(tag, commitTag, v); }; };
+    auto matrix = [&](int tag, Matrix& m) { return [&channel, tag, &m, commitTag] {
+        return channel.receiveMatrix(tag, commitTag, m); }; };
+    std::string stiffnessType, dampingType;
+    bool dampingRead = false;
+    auto damping = [&] {
+        r.item(vector(0, s.floatData), "floatData Vector");
+        r.item([&] { return channel.receiveString(0, commitTag, stiffnessType); }, "stiffness_type");
+        r.item([&] { return channel.receiveString(0, commitTag, dampingType); }, "damping_type");
+        dampingRead = r.ok();
+    };
+    Vector& p = s.parameters;
+    if constexpr (Kind::record == ElasticBeamRecord::nineDof) {
+        r.item(vector(db, p), "data Vector");
+        r.item(vector(0, s.offsets[0]), "data nodeIOffset");
+        r.item(vector(0, s.offsets[1]), "data nodeJOffset");
+        r.item(matrix(0, Mass), "data Mass");
+        r.item(matrix(0, Stiffness), "data Stiffness");
+        r.item(matrix(0, s.R), "data R");
+        r.item(vector(0, P), "data P");
+        r.item(vector(0, Q), "data Q");
+        r.item(vector(0, s.q), "data q");
+        r.item(vector(0, s.initial[0]), "data nodeIInitialDisp");
+        r.item(vector(0, s.initial[1]), "data nodeJInitialDisp");
+        if (r.ok()) {
+            connectedExternalNodes(0) = static_cast<int>(p(8));
+            connectedExternalNodes(1) = static_cast<int>(p(9));
+        }
+    } else {
+        constexpr bool dampingFirst = Kind::record == ElasticBeamRecord::dampingAfterParameters;
+        r.item(vector(db, p), "data Vector");
+        if (dampingFirst) damping();
+        r.item([&] { return channel.receiveID(db, commitTag, connectedExternalNodes); }, "data Vector");
+        r.item(vector(db, s.offsets[0]), "data nodeIOffset");
+        r.item(vector(db, s.offsets[1]), "data nodeJOffset");
+        r.item(vector(db, s.initial[0]), "data nodeIInitialDisp");
+        r.item(vector(db, s.initial[1]), "data nodeJInitialDisp");
+        r.item(matrix(db, s.R), "data R");
+        r.item(vector(db, P), "data P");
+        r.item(vector(db, Q), "data Q");
+        r.item(matrix(0, Stiffness), "Stiffness");
+        if constexpr (Kind::coefficients > 0) r.item(vector(db, s.coefficients), "shear correction coefficients");
+        if (!dampingFirst) damping();
+    }
+    if (!r.ok()) return r.result();
+    c.A = p(0), c.E = p(1), c.G = p(2), c.Jx = p(3), c.Iy = p(4), c.Iz = p(5), c.rho = p(6);
+    setTag(static_cast<int>(p(7)));
+    if constexpr (Kind::coefficients > 0) {
+        c.ky = s.coefficients(0);
+        c.kz = Kind::coefficients == 2 ? s.coefficients(1) : c.ky;
+    }
+    for (int a = 0; a < 2; ++a) {
+        beamEnds.setOffset(a, {{s.offsets[a](0), s.offsets[a](1), s.offsets[a](2)}});
+        for (int k = 0; k < s.initial[a].size(); ++k) initialDisp[a][k] = s.initial[a](k);
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) beamEnds.R(i, j) = s.R(i, j);
+    // The matrices are formed again from the restored constants and axes.
+    stiffnessFormed = massFormed = false;
+    initialDispRecorded = false;
+    if (dampingRead) {
+        const Vector& f = s.floatData;
+        if (f(0) != 0.0 || f(1) != 0.0 || f(2) != 0.0 || f(3) != 0.0 || !dampingType.empty())
+            setDampingFactors(f(0), f(1), f(2), f(3), stiffnessType, dampingType);
+    }
+    return r.result();
+}
+
+// The result writer's description of each class: two nodes, no Gauss
+// points, the outputs of getElementOutput.
+template <class Kind>
+constexpr bool describedAsWritten() {
+    constexpr auto info = elementClassInfo(Kind::classTag);
+    return info.nodes == 2 && info.gauss_points == 0 && info.outputs == ElasticBeamFamily<Kind>::numberOfOutputs;
+}
+static_assert(describedAsWritten<EulerBernoulliBeam>() && describedAsWritten<TimoshenkoBeam>() &&
+                  describedAsWritten<TimoshenkoDirectionalBeam>() && describedAsWritten<PinnedFixedBeam>(),
+              "the result writer's description of the elastic beams");
+
+template class ElasticBeamFamily<EulerBernoulliBeam>;
+template class ElasticBeamFamily<TimoshenkoBeam>;
+template class ElasticBeamFamily<TimoshenkoDirectionalBeam>;
+template class ElasticBeamFamily<PinnedFixedBeam>;

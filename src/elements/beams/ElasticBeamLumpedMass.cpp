@@ -1,0 +1,359 @@
+#include "elements/beams/ElasticBeamLumpedMass.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "domain/BeamLoads.h"
+#include "domain/Channel.h"
+#include "domain/ElementalLoad.h"
+#include "domain/Node.h"
+#include "elements/beams/BeamEnds.h"
+
+namespace {
+// Results and work storage of all lumped-mass beams; a result stays valid
+// until the next call of the same operation on any of them.
+struct Shared {
+    Matrix kb = Matrix(6, 6);
+    Matrix tangent = Matrix(12, 12);
+    Matrix initial = Matrix(12, 12);
+    Matrix mass = Matrix(12, 12);
+    Vector P = Vector(12);
+    Vector p0 = Vector(5);
+    Vector parameters = Vector(8);
+    Vector offsets[2] = {Vector(3), Vector(3)};
+    Matrix R = Matrix(3, 3);
+    std::vector<float> output = std::vector<float>(ElasticBeamLumpedMass::numberOfOutputs, 0.0f);
+};
+Shared& shared() {
+    static Shared s;
+    return s;
+}
+constexpr const char* className = "ElasticBeamLumpedMass";
+
+Vector three(const double (&v)[3]) {
+    Vector r(3);
+    for (int i = 0; i < 3; ++i) r(i) = v[i];
+    return r;
+}
+}  // namespace
+
+ElasticBeamLumpedMass::ElasticBeamLumpedMass(int tag, double A, double E, double G, double Jx, double Iy, double Iz,
+                                             int nodeI, int nodeJ, double rho, int sectionTag, double vecxzX,
+                                             double vecxzY, double vecxzZ, double offsetIX, double offsetIY,
+                                             double offsetIZ, double offsetJX, double offsetJY, double offsetJZ)
+    : SixDofBeam(tag, classTag, nodeI, nodeJ, rho), A(A), E(E), G(G), Jx(Jx), Iy(Iy), Iz(Iz),
+      sectionTag(sectionTag) {
+    makeTransformation({vecxzX, vecxzY, vecxzZ}, {offsetIX, offsetIY, offsetIZ}, {offsetJX, offsetJY, offsetJZ});
+}
+
+ElasticBeamLumpedMass::ElasticBeamLumpedMass() : SixDofBeam(0, classTag, 0, 0, 0.0) {
+    makeTransformation({0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0});
+}
+
+void ElasticBeamLumpedMass::makeTransformation(const double (&vecxz)[3], const double (&offsetI)[3],
+                                               const double (&offsetJ)[3]) {
+    transf.emplace(1, three(vecxz), three(offsetI), three(offsetJ));
+    // The member takes the nodes' displacements as they are, whenever it
+    // joins the model (its record carries no reference state).
+    transf->measureFromUndisplacedNodes();
+}
+
+int ElasticBeamLumpedMass::attachNodes(Domain* domain) {
+    if (findSixDofNodes(domain, className) != 0) return -1;
+    if (transf->initialize(theNodes[0], theNodes[1]) != 0) {
+        std::cerr << "ElasticBeamLumpedMass::setDomain -- Error initializing coordinate transformation" << std::endl;
+        detach();
+        return -1;
+    }
+    L = length = transf->getInitialLength();
+    markAttached(domain);
+    return 0;
+}
+
+int ElasticBeamLumpedMass::commitState() {
+    const int result = Element::commitState();
+    if (result != 0) std::cerr << "ElasticBeamLumpedMass::commitState () - failed in base class";
+    return result;
+}
+
+// ---------------------------------------------------------------- stiffness and mass
+
+void ElasticBeamLumpedMass::basicStiffness(Matrix& kb) const {
+    const double oneOverL = 1.0 / L;
+    const double EoverL = oneOverL * E, EIz2 = 2.0 * Iz * EoverL, EIy2 = 2.0 * Iy * EoverL;
+    kb.Zero();
+    kb(0, 0) = EoverL * A;
+    kb(1, 1) = kb(2, 2) = 2.0 * EIz2;
+    kb(1, 2) = kb(2, 1) = EIz2;
+    kb(3, 3) = kb(4, 4) = 2.0 * EIy2;
+    kb(3, 4) = kb(4, 3) = EIy2;
+    kb(5, 5) = G * Jx * oneOverL;
+}
+
+const Matrix& ElasticBeamLumpedMass::stiffnessInto(Matrix& result) {
+    if (!attached()) return result;
+    Matrix& kb = shared().kb;
+    basicStiffness(kb);
+    result = transf->getInitialGlobalStiffMatrix(kb);
+    return result;
+}
+
+const Matrix& ElasticBeamLumpedMass::getTangentStiff() { return stiffnessInto(shared().tangent); }
+
+const Matrix& ElasticBeamLumpedMass::getInitialStiff() { return stiffnessInto(shared().initial); }
+
+const Matrix& ElasticBeamLumpedMass::getMass() {
+    Matrix& M = shared().mass;
+    M.Zero();
+    if (rho != 0.0) {
+        const double m = halfMass();
+        for (int i : {0, 1, 2, 6, 7, 8}) M(i, i) = m;
+    }
+    return M;
+}
+
+// ---------------------------------------------------------------- loads and forces
+
+void ElasticBeamLumpedMass::zeroLoad() {
+    SixDofBeam::zeroLoad();
+    for (int i = 0; i < 5; ++i) fixedEndForces[i] = fixedEndReactions[i] = 0.0;
+}
+
+int ElasticBeamLumpedMass::addLoad(ElementalLoad* load, double loadFactor) {
+    int type = 0;
+    const Vector& data = load->getData(type, loadFactor);
+    double* p0 = fixedEndReactions;
+    double* pf = fixedEndForces;
+    if (type == Beam3dUniformLoad::classTagBeam3dUniformLoad) {
+        const double wy = data(0) * loadFactor, wz = data(1) * loadFactor, wx = data(2) * loadFactor;
+        const double Vy = 0.5 * wy * L, Vz = 0.5 * wz * L, Pa = wx * L;
+        const double Mz = Vy * L / 6.0, My = Vz * L / 6.0;
+        p0[0] -= Pa, p0[1] -= Vy, p0[2] -= Vy, p0[3] -= Vz, p0[4] -= Vz;
+        pf[0] -= 0.5 * Pa, pf[1] -= Mz, pf[2] += Mz, pf[3] += My, pf[4] -= My;
+        return 0;
+    }
+    if (type == Beam3dPointLoad::classTagBeam3dPointLoad) {
+        const double aOverL = data(3);
+        if (aOverL < 0.0 || aOverL > 1.0) return 0;
+        const double Py = data(0) * loadFactor, Pz = data(1) * loadFactor, N = data(2) * loadFactor;
+        const double a = aOverL * L, b = L - a, L2 = 1.0 / (L * L);
+        p0[0] -= N, p0[1] -= (1.0 - aOverL) * Py, p0[2] -= aOverL * Py;
+        p0[3] -= (1.0 - aOverL) * Pz, p0[4] -= aOverL * Pz;
+        pf[0] -= N * aOverL, pf[1] -= a * b * b * Py * L2, pf[2] += a * a * b * Py * L2;
+        pf[3] += a * b * b * Pz * L2, pf[4] -= a * a * b * Pz * L2;
+        return 0;
+    }
+    std::cerr << "ElasticBeamLumpedMass::addLoad()  -- load type unknown for element with tag: " << getTag()
+              << std::endl;
+    return -1;
+}
+
+int ElasticBeamLumpedMass::addInertiaLoadToUnbalance(const Vector& accel) {
+    if (rho == 0.0 || !attached()) return 0;
+    return addSupportInertia(accel, className);
+}
+
+const Vector& ElasticBeamLumpedMass::getResistingForce() {
+    Shared& s = shared();
+    if (!attached()) {
+        s.P.Zero();
+        return s.P;
+    }
+    basicStiffness(s.kb);
+    q.addMatrixVector(0.0, s.kb, transf->getBasicTrialDisp(), 1.0);
+    for (int i = 0; i < 5; ++i) q(i) += fixedEndForces[i];
+    for (int i = 0; i < 5; ++i) s.p0(i) = fixedEndReactions[i];
+    s.P = transf->getGlobalResistingForce(q, s.p0);
+    s.P.addVector(1.0, Q, -1.0);
+    return s.P;
+}
+
+const Vector& ElasticBeamLumpedMass::getResistingForceIncInertia() {
+    getResistingForce();
+    Vector& P = shared().P;
+    if (!attached()) return P;
+    if (getDamping_a0() != 0.0 || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0)
+        P.addVector(1.0, getRayleighDampingForces(), 1.0);
+    if (rho != 0.0) addInertiaForces(P);
+    return P;
+}
+
+// ---------------------------------------------------------------- output and print
+
+const std::vector<float>& ElasticBeamLumpedMass::getElementOutput() {
+    std::vector<float>& out = shared().output;
+    if (!attached()) {
+        std::fill(out.begin(), out.end(), 0.0f);
+        return out;
+    }
+    BeamEnds ends;
+    ends.R = transf->axes();
+    for (int end = 0; end < 2; ++end) {
+        fixed3::Vec3 o;
+        if (transf->offsetOf(end, o)) ends.setOffset(end, o);
+    }
+    double u[12], local[12], p[12];
+    gather(&Node::getTrialDisp, u);
+    ends.toLocal(BeamLayout<4>::blocks, u, local);
+    for (int i = 0; i < 12; ++i) out[i] = static_cast<float>(local[i]);
+    const Vector& P = getResistingForce();
+    for (int i = 0; i < 12; ++i) p[i] = P(i);
+    ends.forcesToLocal(BeamLayout<4>::blocks, p, local);
+    for (int i = 0; i < 12; ++i) out[12 + i] = static_cast<float>(local[i]);
+    return out;
+}
+
+int ElasticBeamLumpedMass::CheckMesh(std::ostream& checkFile) {
+    if (L <= 0.0)
+        checkFile << "\n Warning!!! ElasticBeamLumpedMass number (" << getTag()
+                  << "): has zero/negative element length! L = " << L << std::endl;
+    if (A <= 0.0)
+        checkFile << "\n Warning!!! ElasticBeamLumpedMass number (" << getTag()
+                  << "): has zero/negative cross_section area! A = " << A << std::endl;
+    return 0;
+}
+
+void ElasticBeamLumpedMass::endForces(double (&end1)[6], double (&end2)[6]) const {
+    const double* p0 = fixedEndReactions;
+    const double oneOverL = L != 0.0 ? 1.0 / L : 0.0;
+    const double N = q(0), Mz1 = q(1), Mz2 = q(2), My1 = q(3), My2 = q(4), Mx = q(5);
+    const double Vy = (Mz1 + Mz2) * oneOverL, Vz = -(My1 + My2) * oneOverL;
+    // Axial, shear y, shear z, torque, moment y, moment z.
+    const double one[6] = {p0[0] - N, Vy + p0[1], Vz + p0[3], -Mx, My1, Mz1};
+    const double two[6] = {N, p0[2] - Vy, p0[4] - Vz, Mx, My2, Mz2};
+    for (int i = 0; i < 6; ++i) end1[i] = one[i], end2[i] = two[i];
+}
+
+void ElasticBeamLumpedMass::Print(std::ostream& s, int flag) {
+    const int nodeI = connectedExternalNodes(0), nodeJ = connectedExternalNodes(1);
+    if (flag == -1) {
+        s << "EL_BEAM\t" << getTag() << "\t" << sectionTag << "\t" << sectionTag << "\t" << nodeI << "\t" << nodeJ
+          << "\t0\t0.0000000\n";
+        return;
+    }
+    if (flag >= 0 && attached()) getResistingForce();
+    double one[6], two[6];
+    endForces(one, two);
+    if (flag < -1) {
+        const int c = -flag - 1;
+        s << "FORCE\t" << getTag() << "\t" << c << "\t0\t" << one[0] << "\t" << one[1] << "\t" << one[2] << "\n";
+        s << "FORCE\t" << getTag() << "\t" << c << "\t1\t" << two[0] << " " << two[1] << " " << two[2] << "\n";
+        s << "MOMENT\t" << getTag() << "\t" << c << "\t0\t" << one[3] << "\t" << one[4] << "\t" << one[5] << "\n";
+        s << "MOMENT\t" << getTag() << "\t" << c << "\t1\t" << two[3] << " " << two[4] << " " << two[5] << "\n";
+        return;
+    }
+    if (flag == 2) {
+        const fixed3::Mat3& R = transf->axes();
+        s << "#ElasticBeamColumn3D\n#LocalAxis";
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) s << " " << R(i, j);
+        s << "\n";
+        for (Node* node : theNodes) {
+            s << "#NODE";
+            if (node != nullptr) {
+                for (int i = 0; i < 3; ++i) s << " " << node->getCrds()(i);
+                for (int i = 0; i < 6; ++i) s << " " << node->getDisp()(i);
+            }
+            s << "\n";
+        }
+        for (const double* end : {one, two}) {
+            s << "#END_FORCES";
+            for (int i = 0; i < 6; ++i) s << " " << end[i];
+            s << "\n";
+        }
+        return;
+    }
+    // Axial, then the moment about z before the shear y, the moment about y
+    // before the shear z, and the torque.
+    const int order[6] = {0, 5, 1, 4, 2, 3};
+    s << "\nElasticBeamLumpedMass: " << getTag() << "\n";
+    s << "\tConnected Nodes: " << nodeI << " " << nodeJ << " \n";
+    for (int end = 0; end < 2; ++end) {
+        const double* v = end == 0 ? one : two;
+        s << "\tEnd " << end + 1 << " Forces (P Mz Vy My Vz T):";
+        for (int i : order) s << " " << v[i];
+        s << "\n";
+    }
+}
+
+// ---------------------------------------------------------------- restart
+
+int ElasticBeamLumpedMass::sendSelf(int commitTag, Channel& channel) {
+    Shared& s = shared();
+    const double values[8] = {A, E, G, Jx, Iy, Iz, rho, double(getTag())};
+    for (int i = 0; i < 8; ++i) s.parameters(i) = values[i];
+    for (int end = 0; end < 2; ++end) {
+        fixed3::Vec3 o{};
+        transf->offsetOf(end, o);
+        for (int i = 0; i < 3; ++i) s.offsets[end](i) = o[i];
+    }
+    const fixed3::Mat3& R = transf->axes();
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) s.R(i, j) = R(i, j);
+    const int db = getDbTag();
+    const char* failed = nullptr;
+    if (channel.sendVector(db, commitTag, s.parameters) < 0)
+        failed = "parameters Vector";
+    else if (channel.sendID(db, commitTag, connectedExternalNodes) < 0)
+        failed = "connectivity Vector";
+    else if (channel.sendVector(db, commitTag, s.offsets[0]) < 0)
+        failed = "nodeIOffset Vector";
+    else if (channel.sendVector(db, commitTag, s.offsets[1]) < 0)
+        failed = "nodeJOffset Vector";
+    else if (channel.sendMatrix(db, commitTag, s.R) < 0)
+        failed = "R";
+    else if (channel.sendVector(db, commitTag, s.P) < 0)
+        failed = "P";
+    else if (channel.sendVector(db, commitTag, Q) < 0)
+        failed = "Q";
+    else if (channel.sendMatrix(db, commitTag, s.mass) < 0)
+        failed = "Stiffness";
+    if (failed != nullptr) {
+        std::cerr << "ElasticBeamLumpedMass::sendSelf -- could not send " << failed << std::endl;
+        return -1;
+    }
+    return 0;
+}
+
+int ElasticBeamLumpedMass::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
+    Shared& s = shared();
+    const int db = getDbTag();
+    int sum = 0;
+    const char* failed = nullptr;
+    auto add = [&](int result, const char* what) {
+        if (failed != nullptr) return;
+        sum += result;
+        if (sum < 0) failed = what;
+    };
+    add(channel.receiveVector(db, commitTag, s.parameters), "data Vector");
+    if (!failed) add(channel.receiveID(db, commitTag, connectedExternalNodes), "data Vector");
+    if (!failed) add(channel.receiveVector(db, commitTag, s.offsets[0]), "data nodeIOffset");
+    if (!failed) add(channel.receiveVector(db, commitTag, s.offsets[1]), "data nodeJOffset");
+    if (!failed) add(channel.receiveMatrix(db, commitTag, s.R), "data R");
+    if (!failed) add(channel.receiveVector(db, commitTag, s.P), "data P");
+    if (!failed) add(channel.receiveVector(db, commitTag, Q), "data Q");
+    if (failed != nullptr) {
+        std::cerr << "ElasticBeamLumpedMass::receiveSelf -- could not receive " << failed << std::endl;
+        return sum;
+    }
+    if (channel.receiveMatrix(db, commitTag, s.mass) < 0) {
+        std::cerr << "ElasticBeamLumpedMass::receiveSelf -- could not receive the lumped mass matrix (Stiffness)"
+                  << std::endl;
+        return -1;
+    }
+    const Vector& p = s.parameters;
+    A = p(0), E = p(1), G = p(2), Jx = p(3), Iy = p(4), Iz = p(5), rho = p(6);
+    setTag(static_cast<int>(p(7)));
+    sectionTag = 0;
+    // Row 2 of the stored axes is the local z axis, which lies in the x-z
+    // plane: the axes come out as they were when the element joins the model.
+    double offsets[2][3], vecxz[3];
+    for (int i = 0; i < 3; ++i) {
+        offsets[0][i] = s.offsets[0](i);
+        offsets[1][i] = s.offsets[1](i);
+        vecxz[i] = s.R(2, i);
+    }
+    makeTransformation(vecxz, offsets[0], offsets[1]);
+    for (int i = 0; i < 5; ++i) fixedEndForces[i] = fixedEndReactions[i] = 0.0;
+    return sum;
+}

@@ -1,0 +1,102 @@
+#ifndef VESK_ELEMENTS_BEAMS_ELASTICBEAMLUMPEDMASS_H
+#define VESK_ELEMENTS_BEAMS_ELASTICBEAMLUMPEDMASS_H
+
+#include <iosfwd>
+#include <optional>
+#include <vector>
+
+#include "domain/classTags.h"
+#include "elements/beams/SixDofBeam.h"
+#include "output/ElementClassDescription.h"
+#include "transformations/LinearCrdTransf3d.h"
+
+// A linear elastic three-dimensional beam with lumped mass: the six basic
+// deformations (elongation, end rotations about local z and about local y,
+// twist) and the basic stiffness EA/L, 4EI/L and 2EI/L, GJ/L, carried by a
+// linear transformation with rigid joint offsets that measures the nodes'
+// total displacements. Half of rho A L sits on the translations of each
+// node; rotations carry no mass. Member loads act through fixed-end forces:
+// the uniform and the point beam load (self weight is refused).
+// Output: 24 values, the ends' displacements and forces in local axes.
+class ElasticBeamLumpedMass : public SixDofBeam {
+public:
+    static constexpr int classTag = ELE_TAG_ElasticBeamLumpedMass;
+    static constexpr int numberOfOutputs = 24;
+
+    // The integer after rho is the section tag (0 from the command), which
+    // Print writes.
+    ElasticBeamLumpedMass(int tag, double A, double E, double G, double Jx, double Iy, double Iz, int nodeI,
+                          int nodeJ, double rho, int sectionTag, double vecxzX, double vecxzY, double vecxzZ,
+                          double offsetIX, double offsetIY, double offsetIZ, double offsetJX, double offsetJY,
+                          double offsetJZ);
+    // For the object broker.
+    ElasticBeamLumpedMass();
+
+    // Finds the nodes (six DOFs each) and sets up length and axes; -1 after
+    // the messages for a missing node, a node without six DOFs, coinciding
+    // ends or a vector in the x-z plane parallel to the member.
+    int attachNodes(Domain* domain) override;
+
+    int revertToLastCommit() override { return 0; }
+    int revertToStart() override { return 0; }
+    int update() override { return 0; }
+    int commitState() override;
+
+    // Formed at each call; the tangent and the initial stiffness are equal
+    // but held apart, and apart from the mass.
+    const Matrix& getTangentStiff() override;
+    const Matrix& getInitialStiff() override;
+    const Matrix& getMass() override;
+
+    void zeroLoad() override;
+    // The uniform (50000) and point (60000) beam loads; every other type,
+    // self weight included, is refused with its message and -1. A point load
+    // outside the member (position below 0 or above 1) is ignored.
+    int addLoad(ElementalLoad* load, double loadFactor) override;
+    int addInertiaLoadToUnbalance(const Vector& accel) override;
+    const Vector& getResistingForce() override;
+    const Vector& getResistingForceIncInertia() override;
+
+    const std::vector<float>& getElementOutput() override;
+    int CheckMesh(std::ostream& checkFile) override;
+    // Flag -1: one line of tags; below -1: forces and moments at both ends
+    // from the last basic forces; 2: axes, nodes and end forces; otherwise
+    // the connected nodes and the end forces.
+    void Print(std::ostream& s, int flag = 0) override;
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    std::string getElementName() const override { return "ElasticBeamLumpedMass"; }
+
+    const LinearCrdTransf3d& transformation() const { return *transf; }
+    // The basic forces of the last getResistingForce.
+    const Vector& basicForces() const { return q; }
+
+private:
+    void makeTransformation(const double (&vecxz)[3], const double (&offsetI)[3], const double (&offsetJ)[3]);
+    void basicStiffness(Matrix& kb) const;
+    // The global stiffness formed into result (the transformation's own
+    // result is shared with every other linear transformation).
+    const Matrix& stiffnessInto(Matrix& result);
+    double halfMass() const { return 0.5 * rho * L * A; }
+    // The end forces of Print: the axial, shear and moment values at both
+    // ends from q and the fixed-end reactions.
+    void endForces(double (&end1)[6], double (&end2)[6]) const;
+
+    double A = 0.0, E = 0.0, G = 0.0, Jx = 0.0, Iy = 0.0, Iz = 0.0;
+    int sectionTag = 0;
+    double L = 0.0;
+    std::optional<LinearCrdTransf3d> transf;
+    Vector q{6};
+    // Basic fixed-end forces (axial, Mz at I and J, My at I and J) and end
+    // reactions (axial at I, Vy at I and J, Vz at I and J) of member loads.
+    double fixedEndForces[5] = {};
+    double fixedEndReactions[5] = {};
+};
+
+static_assert(elementClassInfo(ElasticBeamLumpedMass::classTag).nodes == 2 &&
+                  elementClassInfo(ElasticBeamLumpedMass::classTag).gauss_points == 0 &&
+                  elementClassInfo(ElasticBeamLumpedMass::classTag).outputs ==
+                      ElasticBeamLumpedMass::numberOfOutputs,
+              "the result writer's description of the lumped-mass beam");
+
+#endif
