@@ -1,6 +1,6 @@
 // Counts the allocations of the line elements' iteration operations (update,
 // tangent, resisting force with and without inertia) on a small model with
-// one element of each class, after one warm-up round that sets up the
+// one element of each class (the elastic beams with Rayleigh damping), after one warm-up round that sets up the
 // class-shared storage. Every count should be 0; the exit status is 2 when
 // one is not.
 #include <cstdio>
@@ -11,6 +11,11 @@
 #include "domain/Domain.h"
 #include "domain/Node.h"
 #include "elements/beams/AxialLink.h"
+#include "elements/beams/ElasticBeam.h"
+#include "elements/beams/ElasticBeamLumpedMass.h"
+#include "elements/beams/ElasticBeam_Timoshenko.h"
+#include "elements/beams/ElasticBeam_Timoshenko_Directional.h"
+#include "elements/beams/rank_one_deficient_elastic_pinned_fixed_beam.h"
 #include "elements/beams/ElastomericBearingPlasticity3d.h"
 #include "elements/beams/ShearBeam.h"
 #include "elements/beams/Truss.h"
@@ -57,6 +62,12 @@ int main(int argc, char** argv) {
         if (k == 3) domain.addNode(new Node(10 * k + 2, dofs, 10.0 * k, 0.0, 1.0));
         else domain.addNode(new Node(10 * k + 2, dofs, 10.0 * k + 1.0, 0.5, 0.7));
     }
+    // The elastic beams (k = 5 to 9): six-DOF nodes, askew, with joint
+    // offsets; the pinned-fixed beam's node I has three DOFs.
+    for (int k = 5; k < 10; ++k) {
+        domain.addNode(new Node(10 * k + 1, k == 9 ? 3 : 6, 10.0 * k, 0.0, 0.0));
+        domain.addNode(new Node(10 * k + 2, 6, 10.0 * k + 2.0, 0.5, 0.7));
+    }
     Steel01 steel(1, 4e8, 2e11, 0.01, 0.0, 1.0, 0.0, 1.0);
     ElasticMaterial axial(2, 1e9, 0.0), rot(3, 1e7, 0.0);
     ElasticIsotropic3DLT soil(4, 6e7, 0.25, 1800.0);
@@ -77,10 +88,29 @@ int main(int argc, char** argv) {
         {"shear column", new ShearBeam(4, 31, 32, 1.0, &soil), 32},
         {"elastomeric bearing",
          new ElastomericBearingPlasticity3d(5, 41, 42, 1e6, 1e4, 0.1, materials, y, x, 0.05, 2.0, 0.5, 1, 100.0), 42},
+        {"ElasticBeam",
+         new ElasticBeam(6, 0.01, 2e11, 8e10, 3e-5, 2e-5, 8e-5, 51, 52, 7850.0, 0, 0, 0, 1, 0.1, 0, 0, 0, 0, 0.1), 52},
+        {"ElasticBeamLumpedMass",
+         new ElasticBeamLumpedMass(7, 0.01, 2e11, 8e10, 3e-5, 2e-5, 8e-5, 61, 62, 7850.0, 0, 0, 0, 1, 0.1, 0, 0, 0, 0,
+                                   0.1),
+         62},
+        {"ElasticBeam_Timoshenko",
+         new ElasticBeam_Timoshenko(8, 0.01, 2e11, 8e10, 3e-5, 2e-5, 8e-5, 71, 72, 7850.0, 0.8, 0, 0, 0, 1, 0.1, 0, 0,
+                                    0, 0, 0.1),
+         72},
+        {"..._Directional",
+         new ElasticBeam_Timoshenko_Directional(9, 0.01, 2e11, 8e10, 3e-5, 2e-5, 8e-5, 81, 82, 7850.0, 0.8, 0.6, 0, 0,
+                                                0, 1, 0.1, 0, 0, 0, 0, 0.1),
+         82},
+        {"pinned-fixed beam",
+         new rank_one_deficient_elastic_pinned_fixed_beam(10, 0.01, 2e11, 8e10, 3e-5, 2e-5, 8e-5, 91, 92, 7850.0, 0, 0,
+                                                          0, 1, 0.1, 0, 0, 0, 0, 0.1),
+         92},
     };
     int status = 0;
     for (const Case& c : cases) {
         if (c.element->attachNodes(&domain) != 0 || !domain.addElement(c.element)) return 1;
+        if (c.element->getTag() >= 6) c.element->setDampingFactors(0.1, 1e-4, 0.0, 0.0, "Current_Stiffness", "Rayleigh");
         const long count = countIteration(*c.element, *domain.getNode(c.moving), rounds);
         std::printf("%-22s %ld allocations in %d iterations (update, tangent, resisting force, with inertia, commit)\n",
                     c.name, count, rounds);
