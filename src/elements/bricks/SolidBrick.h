@@ -296,6 +296,8 @@ private:
     // own for the variable-node brick.
     Matrix& tangentResult();
     Matrix& massResult();
+    // Whether any of the element's damping factors is set.
+    bool damped();
     Vector& forceResult();
     Vector& internalForceResult();
     Vector& bodyForceResult();
@@ -353,7 +355,7 @@ private:
     std::unique_ptr<Matrix> Ki;
     // The stiffness of an element marked elastic read from a restart record,
     // kept until the brick is attached (then it is formed from the records
-    // again, with the same values).
+    // again, with the same values); a damped elastic brick's own.
     std::unique_ptr<Matrix> elastic_K;
     std::array<Node*, NEN> theNodes{};
     std::array<PointRecord, NGP> points;
@@ -363,7 +365,7 @@ private:
     // The consistent mass read from a restart record, kept until the brick is
     // attached; the variable-node brick's own mass. Fixed node sets form the
     // mass into a class-wide matrix at every request (the records do not
-    // change, so neither does the mass). A coupled brick's damping and fluid
+    // change, so neither does the mass), unless the brick is damped. A coupled brick's damping and fluid
     // stiffness, made at their first request.
     std::unique_ptr<Matrix> M;
     std::unique_ptr<Matrix> C;

@@ -606,9 +606,20 @@ const Matrix& VESK_BRICK::getTangentStiff() {
         }
     }
     // A linear elastic brick's stiffness is not stored: its materials' tangent
-    // never changes, so forming it again gives the same matrix.
+    // never changes, so forming it again gives the same matrix. A damped one
+    // keeps it, since its damping forces ask for it at every update and
+    // residual.
     if (getElasticMaterialStatus() == 0) setElasticMaterialStatus(1);
+    if (getElasticMaterialStatus() == 1 && attached && damped()) {
+        elastic_K = std::make_unique<Matrix>(K);
+        return *elastic_K;
+    }
     return K;
+}
+
+VESK_BRICK_TEMPLATE
+bool VESK_BRICK::damped() {
+    return getDamping_a0() != 0.0 || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0;
 }
 
 VESK_BRICK_TEMPLATE
@@ -657,7 +668,7 @@ void VESK_BRICK::zeroLoad() { Q.Zero(); }
 VESK_BRICK_TEMPLATE
 const Matrix& VESK_BRICK::getMass() {
     // A mass read from a restart record serves until the brick is attached; a
-    // variable-node brick keeps the mass it formed.
+    // variable-node brick and a damped brick keep the mass they formed.
     if (is_mass_computed && M) return *M;
     Matrix& mass = massResult();
     mass.Zero();
@@ -667,6 +678,13 @@ const Matrix& VESK_BRICK::getMass() {
             Formulation::addMass(parameters, pointGeometry(g), rho * Rule::weight(g) * points[g].detJ, m);
     }
     is_mass_computed = attached;
+    // A damped brick keeps its mass for its damping forces.
+    if constexpr (!VariableNodes) {
+        if (attached && damped()) {
+            M = std::make_unique<Matrix>(mass);
+            return *M;
+        }
+    }
     return mass;
 }
 
