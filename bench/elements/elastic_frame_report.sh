@@ -17,7 +17,7 @@ cp "$HERE/elastic_frame.zuv" "$WORK/"
 cd "$WORK"
 /usr/bin/time -v "$VESK" -n -f elastic_frame.zuv -s "nx=$NX,ny=$NY,nz=$NZ,ntime=$STEPS" -p timing > run.out 2> time.out || true
 grep -q "statements failed" run.out && { echo "the script failed:"; grep -B3 "statements failed" run.out; exit 1; }
-echo "$(grep -o 'e = [0-9]*' run.out | head -1 | sed 's/e = //') elements, $(grep -o '[0-9]* equations' run.out | head -1), peak memory $(awk '/Maximum resident/ { printf "%.0f MiB", $6 / 1024 }' time.out)"
+echo "$(grep -ow 'e = [0-9]*' run.out | head -1 | sed 's/e = //') elements, $(grep -o '[0-9]* equations' run.out | head -1), peak memory $(awk '/Maximum resident/ { printf "%.0f MiB", $6 / 1024 }' time.out)"
 status=0
 for stage in static shaking; do
   REPORT="elastic_frame_${stage}_timing"
