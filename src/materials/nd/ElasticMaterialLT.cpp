@@ -68,14 +68,19 @@ DTensor2 ElasticMaterialLT::getTangent() const {
 double ElasticMaterialLT::getEnergyDensity_SE_Incr() const { return stepStrainEnergy; }
 
 int ElasticMaterialLT::commitState() {
-    // The step's average stress times its strain increment.
+    // The step's average stress times its strain increment; the trial state
+    // becomes the committed one (row-major arrays of nine values).
+    const double* sigma = trialStress.data();
+    const double* eps = trialStrain.data();
+    double* committedSigma = committedStress.data();
+    double* committedEps = committedStrain.data();
     double sum = 0.0;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            sum += ((trialStress(i, j) + committedStress(i, j)) * 0.5) * (trialStrain(i, j) - committedStrain(i, j));
+    for (int ij = 0; ij < 9; ++ij) {
+        sum += ((sigma[ij] + committedSigma[ij]) * 0.5) * (eps[ij] - committedEps[ij]);
+        committedSigma[ij] = sigma[ij];
+        committedEps[ij] = eps[ij];
+    }
     stepStrainEnergy = sum;
-    committedStress = trialStress;
-    committedStrain = trialStrain;
     return 0;
 }
 
