@@ -131,6 +131,15 @@ int check_if_HDF5_file_exist(const std::string& file)
 int check_HDF5_file_exist(const std::string& file) { return check_if_HDF5_file_exist(file); }
 int H5_file_exist(const std::string& file) { return check_if_HDF5_file_exist(file); }
 
+void notice_missing_HDF5_file(const std::string& header, const std::string& file)
+{
+    std::cerr << header << "          File " << file << " does not exist!  \n"
+              << "          Please exit and check the HDF5 File " << file << std::endl;
+    int answer = 0;
+    if (!(std::cin >> answer))
+        std::cin.clear();
+}
+
 bool check_dataset_exist(std::string file, std::string path)
 {
     bool found = false;

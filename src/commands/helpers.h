@@ -36,6 +36,11 @@ std::vector<int> splitIntString2vector(std::string text);
 int check_if_HDF5_file_exist(const std::string& file);
 int check_HDF5_file_exist(const std::string& file);
 int H5_file_exist(const std::string& file);
+// The notice for an HDF5 file a command needs and cannot open: the header
+// line, that the file does not exist and to check it, on the error stream;
+// then waits for one integer on standard input (its value is not used; the
+// end of the input returns at once).
+void notice_missing_HDF5_file(const std::string& header, const std::string& file);
 // True when the dataset at the path opens; the file must be an HDF5 file.
 bool check_dataset_exist(std::string file, std::string path);
 bool pathExists(hid_t location, const std::string& path);

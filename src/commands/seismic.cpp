@@ -5,6 +5,8 @@
 
 #include "commands/session.h"
 #include "domain/Domain.h"
+#include "domain/patterns/LoadPattern.h"
+#include "seismic/DRM_load_from_wave_field.h"
 #include "seismic/WaveField.h"
 
 namespace {
@@ -58,7 +60,21 @@ int add_wave_field_1C(int number, std::string acceleration_filename, double unit
 }
 
 int remove_wave_field(int number) {
-    theDomain.removeWaveField(number);
+    Domain::Owned<WaveField> field = theDomain.removeWaveField(number);
+    if (field == nullptr) return 0;
+    // A DRM load pattern keeps using the wave fields it was given: such a
+    // field goes back into the model.
+    LoadPatternIter& patterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) {
+        const auto* drm = dynamic_cast<const DRM_load_from_wave_field*>(pattern);
+        if (drm != nullptr && drm->uses(field.get())) {
+            std::cerr << "Error: (remove_wave_field) wave field # " << number
+                      << " gives the free-field motions of DRM load pattern # " << pattern->getTag()
+                      << "; remove that load first (remove load # " << pattern->getTag() << ";)" << std::endl;
+            theDomain.addWaveField(number, field);
+            return -1;
+        }
+    }
     return 0;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // Commands of the one-dimensional seismic wave fields: a wave field from a
 // recorded motion and a soil profile, stored in the model under its number,
-// its removal, and the motions at a depth written to text files.
+// its removal, and the motions at a depth written to text files; the DRM
+// loads and DRM files made from wave fields; the combination of the result
+// files of elastic load cases.
 #include <string>
+#include <vector>
 
 // Reads the motion files and the soil profile (four columns: Vs, rho,
 // damping, thickness; the damping factor is 1 for "absolute", 0.01 for
@@ -24,7 +27,9 @@ int add_wave_field_1C(int number, std::string acceleration_filename, double unit
                       std::string displacement_filename, double unit_of_displacement, double add_compensation_time,
                       double acceleration_depth, int within_soil_layer, std::string soil_profile_filename,
                       double unit_of_Vs, double unit_rho, double unit_damp, double unit_thickness);
-// Removes and destroys the wave field; an unknown number is reported. 0.
+// Removes and destroys the wave field; an unknown number is reported, 0.
+// A wave field that a DRM load pattern of the model uses is refused with
+// -1 and kept.
 int remove_wave_field(int number);
 // Computes the field with |depth| as a boundary and writes the acceleration,
 // velocity and displacement there to filename_at_depth_D_acc.txt, _vel.txt
@@ -32,3 +37,93 @@ int remove_wave_field(int number);
 // after a message: no such field, a field that cannot be computed, or a file
 // that could not be written.
 int generate_wave_propagation_results_at_depth(int number, double depth, std::string filename);
+
+// ---------------------------------------------------------------- DRM from wave fields
+// Directions are DOF numbers (ux 1, uy 2, uz 3; any other is refused with a
+// message), the soil surface normal an axis number (x 1, y 2, z 3), its
+// location a coordinate in metres; the depth of a DRM node is its distance
+// from the surface along the normal.
+//
+// The load commands add a DRM load pattern driven by the wave fields; it
+// reads its file at the first step it is applied. 1, or -1 after a message
+// (a file that is not an HDF5 file, then waiting for one integer on
+// standard input; a wave field not in the model; two wave fields for one
+// direction; a pattern number in use), no pattern added.
+int add_load_DRM_from_wave_field(int pattern_number, int wave_field_tag, int wave_field_direction,
+                                 int soil_surface_normal, double soil_surface_location, std::string hdf5_file);
+int add_load_DRM_from_wave_field2(int pattern_number, int wave_field1_tag, int wave_field1_direction,
+                                  int wave_field2_tag, int wave_field2_direction, int soil_surface_normal,
+                                  double soil_surface_location, std::string hdf5_file);
+int add_load_DRM_from_wave_field3(int pattern_number, int wave_field1_tag, int wave_field1_direction,
+                                  int wave_field2_tag, int wave_field2_direction, int wave_field3_tag,
+                                  int wave_field3_direction, int soil_surface_normal, double soil_surface_location,
+                                  std::string hdf5_file);
+int add_load_DRM_from_wave_field3_scale(int pattern_number, int wave_field1_tag, int wave_field1_direction,
+                                        int wave_field2_tag, int wave_field2_direction, int wave_field3_tag,
+                                        int wave_field3_direction, int soil_surface_normal,
+                                        double soil_surface_location, std::string hdf5_file, double scale_factor);
+
+// The file commands write into the DRM file the free-field motions of its
+// DRM nodes ("Accelerations", "Displacements", "Time"), and the force
+// commands then the effective forces ("DRM Forces"). The file is checked
+// first (check_hdf5_file_validity); the model's nodes and elements must be
+// defined. 1, or -1 after a message.
+int generate_DRM_motion_file_from_wave_field(int wave_field_tag, int wave_field_direction, int soil_surface_normal,
+                                             double soil_surface_location, std::string hdf5_file);
+int generate_DRM_motion_file_from_wave_field2(int wave_field1_tag, int wave_field1_direction, int wave_field2_tag,
+                                              int wave_field2_direction, int soil_surface_normal,
+                                              double soil_surface_location, std::string hdf5_file);
+int generate_DRM_motion_file_from_wave_field3(int wave_field1_tag, int wave_field1_direction, int wave_field2_tag,
+                                              int wave_field2_direction, int wave_field3_tag,
+                                              int wave_field3_direction, int soil_surface_normal,
+                                              double soil_surface_location, std::string hdf5_file);
+int generate_DRM_force_file_from_wave_field(int wave_field_tag, int wave_field_direction, int soil_surface_normal,
+                                            double soil_surface_location, std::string hdf5_file);
+int generate_DRM_force_file_from_wave_field2(int wave_field1_tag, int wave_field1_direction, int wave_field2_tag,
+                                             int wave_field2_direction, int soil_surface_normal,
+                                             double soil_surface_location, std::string hdf5_file);
+int generate_DRM_force_file_from_wave_field3(int wave_field1_tag, int wave_field1_direction, int wave_field2_tag,
+                                             int wave_field2_direction, int wave_field3_tag,
+                                             int wave_field3_direction, int soil_surface_normal,
+                                             double soil_surface_location, std::string hdf5_file);
+
+// True when the file opens as an HDF5 file and holds none of
+// "Accelerations", "Displacements", "Time" and "DRM Forces", or the user
+// answers yes (y, Yes, ...) to deleting them (they are then deleted). False
+// when the file does not open (after waiting for one integer on standard
+// input) or the user answers no; the end of standard input counts as no.
+bool check_hdf5_file_validity(const std::string& hdf5_file);
+// Removes the dataset's link from the file; 1 whatever happens.
+int delete_dataset(std::string hdf5_file, std::string dataset);
+
+// ---------------------------------------------------------------- elastic load cases
+// Writes OUTPUT_FILENAME as a copy of the first result file of the list
+// whose node displacements and accelerations, support reactions and element,
+// Gauss-point and fibre outputs are the factor-weighted sums (in single
+// precision) of those of all listed files. Both lists separate their items
+// by commas and/or blanks; the factors end at the first item that is not a
+// number. 1, or -1 after a message: a file that is not an HDF5 file (then
+// waiting for one integer on standard input), as many factors as files, an
+// output that is one of the inputs, or a later file that lacks a combined
+// dataset or holds it in another shape (the output is then removed).
+int combine_elastic_load_cases(std::string HDF5_FILENAMES_LIST, std::string LOAD_FACTORS_LIST,
+                               std::string OUTPUT_FILENAME);
+// The statement's form: clears the model first, which closes the result
+// files the model still holds open, then combines.
+int combine_elastic_load_cases_of_cleared_model(std::string HDF5_FILENAMES_LIST, std::string LOAD_FACTORS_LIST,
+                                                std::string OUTPUT_FILENAME);
+
+namespace h5cxx {
+// The combination itself, over the named two-dimensional float datasets (a
+// dataset the first file lacks is passed over). 1, or -1 after a message.
+int combine_files(const std::vector<std::string>& filenames, const std::vector<float>& factors,
+                  const std::vector<std::string>& datasets, const std::string& output);
+// Whether the dataset opens in the file.
+bool dataset_exist(const std::string& file, const std::string& dataset);
+// A two-dimensional dataset as rows of floats; empty after a message when it
+// cannot be read (or holds no value).
+std::vector<std::vector<float>> extract_data(const std::string& file, const std::string& dataset);
+// Writes the matrix over the whole existing dataset, whose shape it must
+// have; 0, or -1 after a message.
+int assign_data(const std::string& file, const std::string& dataset, const std::vector<std::vector<float>>& matrix);
+}  // namespace h5cxx

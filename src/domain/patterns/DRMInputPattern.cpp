@@ -10,37 +10,9 @@
 #include "domain/Element.h"
 #include "domain/Node.h"
 #include "domain/Channel.h"
+#include "output/HDF5Handle.h"
 
 namespace {
-
-// Silences the HDF5 library's own error stack while a file or dataset that
-// may be absent is opened; our messages say what is wrong.
-class QuietHDF5 {
-public:
-    QuietHDF5() { H5Eget_auto2(H5E_DEFAULT, &function, &data); H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr); }
-    ~QuietHDF5() { H5Eset_auto2(H5E_DEFAULT, function, data); }
-    QuietHDF5(const QuietHDF5&) = delete;
-    QuietHDF5& operator=(const QuietHDF5&) = delete;
-
-private:
-    H5E_auto2_t function = nullptr;
-    void* data = nullptr;
-};
-
-// A handle closed when it goes out of scope.
-class Handle {
-public:
-    Handle(hid_t id, herr_t (*close)(hid_t)) : id(id), close(close) {}
-    ~Handle() { if (id >= 0) close(id); }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    operator hid_t() const { return id; }
-    bool valid() const { return id >= 0; }
-
-private:
-    hid_t id;
-    herr_t (*close)(hid_t);
-};
 
 hid_t openDataset(hid_t file, const char* name)
 {
@@ -53,7 +25,7 @@ hid_t openDataset(hid_t file, const char* name)
 // The rank of a dataset's file dataspace and its extents (rank -1 on failure).
 int extents(hid_t dataset, std::vector<hsize_t>& dims)
 {
-    Handle space(H5Dget_space(dataset), H5Sclose);
+    HDF5Handle space(H5Dget_space(dataset), H5Sclose);
     const int rank = space.valid() ? H5Sget_simple_extent_ndims(space) : -1;
     dims.assign(rank > 0 ? rank : 0, 0);
     if (rank > 0)
@@ -94,7 +66,7 @@ DRMInputPattern::~DRMInputPattern()
 
 void DRMInputPattern::error(const std::string& text) const
 {
-    std::cerr << "DRMHDF5(" << 0 << ") - ERROR: " << text << std::endl;
+    std::cerr << messageTag() << "(" << 0 << ") - ERROR: " << text << std::endl;
 }
 
 void DRMInputPattern::fail(const char* what)
@@ -107,17 +79,22 @@ void DRMInputPattern::fail(const char* what)
 
 int DRMInputPattern::intitialize()
 {
+    return openAndRead(false);
+}
+
+int DRMInputPattern::openAndRead(bool writable)
+{
     if (getDomain() == nullptr) {
         error("the pattern belongs to no model; the DRM file \"" + HDF5filename + "\" is not read");
         return -1;
     }
     clean_all_data();
 
-    Handle access(H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
+    HDF5Handle access(H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
     H5Pset_fclose_degree(access, H5F_CLOSE_STRONG);
     {
         QuietHDF5 quiet;
-        id_file = H5Fopen(HDF5filename.c_str(), H5F_ACC_RDONLY, access);
+        id_file = H5Fopen(HDF5filename.c_str(), writable ? H5F_ACC_RDWR : H5F_ACC_RDONLY, access);
     }
     if (id_file < 0) {
         error("Unable to open file: " + HDF5filename);
@@ -143,13 +120,13 @@ int DRMInputPattern::intitialize()
     id_one_node_memspace = H5Screate_simple(2, memDims, memDims);
     id_xfer_plist = H5Pcreate(H5P_DATASET_XFER);
     is_initialized = true;
-    std::cout << "DRMHDF5(" << 0 << ") : " << "DRM initialization done!" << std::endl;
+    std::cout << messageTag() << "(" << 0 << ") : " << "DRM initialization done!" << std::endl;
     return 0;
 }
 
 bool DRMInputPattern::readElements()
 {
-    Handle dataset(openDataset(id_file, "Elements"), H5Dclose);
+    HDF5Handle dataset(openDataset(id_file, "Elements"), H5Dclose);
     if (!dataset.valid()) {
         error("Could not open \"Elements\" array in \"" + HDF5filename + "\"");
         return false;
@@ -188,8 +165,8 @@ bool DRMInputPattern::readElements()
 
 bool DRMInputPattern::readNodes()
 {
-    Handle nodes(openDataset(id_file, "DRM Nodes"), H5Dclose);
-    Handle flags(openDataset(id_file, "Is Boundary Node"), H5Dclose);
+    HDF5Handle nodes(openDataset(id_file, "DRM Nodes"), H5Dclose);
+    HDF5Handle flags(openDataset(id_file, "Is Boundary Node"), H5Dclose);
     std::vector<hsize_t> dims, flagDims;
     if (!nodes.valid() || extents(nodes, dims) != 1) {
         error("\"DRM Nodes\" should be a 1-D array.");
@@ -235,37 +212,45 @@ bool DRMInputPattern::readNodes()
         const int tag = tags[i];
         if (nodetag2index.count(tag) != 0)
             continue;  // the first listing of a tag counts
-        domain->getNode(tag)->setDRMNodeStatus(true);
+        if (marksNodes)
+            domain->getNode(tag)->setDRMNodeStatus(true);
         nodetag2row[tag] = i;
         nodetag2index[tag] = static_cast<int>(DRMNodes.size());
         DRMNodes.push_back(tag);
         IsBoundary.push_back(boundary[i]);
     }
+    listedNodes = std::move(tags);
     DRMForces = Matrix(3 * static_cast<int>(DRMNodes.size()), windowLength);
     return true;
 }
 
 bool DRMInputPattern::readTimes()
 {
-    Handle dataset(openDataset(id_file, "Time"), H5Dclose);
+    HDF5Handle dataset(openDataset(id_file, "Time"), H5Dclose);
     std::vector<hsize_t> dims;
     if (!dataset.valid() || extents(dataset, dims) != 1) {
         error("\"Time\" array should be a 1-D array.");
         return false;
     }
-    NumSteps = static_cast<int>(dims[0]);
-    if (NumSteps < 2) {
-        error("\"Time\" holds " + std::to_string(NumSteps) + " times; at least two are needed.");
+    Times = Vector(static_cast<int>(dims[0]));
+    if (Times.size() > 0 &&
+        H5Dread(dataset, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, Times.getData()) < 0) {
+        error("Could not read \"Time\" array");
         return false;
     }
-    Times = Vector(NumSteps);
-    if (H5Dread(dataset, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, Times.getData()) < 0) {
-        error("Could not read \"Time\" array");
+    return acceptTimes("\"Time\"");
+}
+
+bool DRMInputPattern::acceptTimes(const std::string& source)
+{
+    NumSteps = Times.size();
+    if (NumSteps < 2) {
+        error(source + " holds " + std::to_string(NumSteps) + " times; at least two are needed.");
         return false;
     }
     for (int i = 0; i < NumSteps; ++i) {
         if (!std::isfinite(Times[i]) || (i > 0 && !(Times[i] > Times[i - 1]))) {
-            error("\"Time\" must hold increasing numbers; entry " + std::to_string(i) + " does not.");
+            error(source + " must hold increasing numbers; entry " + std::to_string(i) + " does not.");
             return false;
         }
     }
@@ -356,6 +341,61 @@ bool DRMInputPattern::readNodeBlock(int which, int nodeTag, int row)
 
 // ---- applying ------------------------------------------------------------
 
+bool DRMInputPattern::moveWindowTo(double time)
+{
+    t = time;
+    return !(t < t1 || t > t2) || ComputeDRMLoads();
+}
+
+bool DRMInputPattern::intervalAt(int& k, double& alpha) const
+{
+    const double tol = (t2 - t1) * std::numeric_limits<double>::epsilon();
+    k = 0;
+    if (step1 < step2) {
+        int j = step1;
+        while (j < step2 && Times[j] < t && !near(Times[j], t, tol))
+            ++j;
+        if (j == step2)
+            return false;  // t is the last time and the window ends before it: zero forces
+        const int m = j - step1;
+        k = m > 0 ? m - 1 : 0;
+    }
+    const double ta = Times[step1 + k];
+    const double tb = Times[step1 + k + 1];
+    if (near(tb, t, tol))
+        alpha = 1.0;
+    else if (near(ta, t, tol))
+        alpha = 0.0;
+    else
+        alpha = (t - ta) / (tb - ta);
+    return true;
+}
+
+bool DRMInputPattern::loadOf(int c, int k, double alpha, Vector& result) const
+{
+    const int row = 3 * c;
+    bool finite = true;
+    for (int d = 0; d < 3; ++d) {
+        result[d] = (1.0 - alpha) * DRMForces(row + d, k) + alpha * DRMForces(row + d, k + 1);
+        finite = finite && std::isfinite(result[d]);
+    }
+    if (finite) {
+        const Node* node = getDomain()->getNode(DRMNodes[c]);
+        finishLoad(*node, c, result);
+    }
+    return finite;
+}
+
+void DRMInputPattern::reportNotANumber(int k, const Vector& value, const char* index) const
+{
+    for (int d = 0; d < 3; ++d)
+        if (!std::isfinite(value[d]))
+            std::cerr << "DRM HDF5:   NAN encountered!! \n"
+                      << "    (t = " << t << ") Using offset # " << k << " step = " << step1 + k
+                      << ", time = " << Times[step1 + k] << "\n  load(" << index << ") = " << value[d] << ", "
+                      << index << " = " << d << std::endl;
+}
+
 void DRMInputPattern::applyLoad(double time)
 {
     if (loadConstant == 1)
@@ -368,47 +408,20 @@ void DRMInputPattern::applyLoad(double time)
     if (NelementsFound < 1 || time > tend || DRMElements.empty())
         return;
 
-    t = time;
-    if ((t < t1 || t > t2) && !ComputeDRMLoads())
+    if (!moveWindowTo(time))
         fail("cannot use the DRM file");
-
-    const double tol = (t2 - t1) * std::numeric_limits<double>::epsilon();
     int k = 0;
-    if (step1 < step2) {
-        int j = step1;
-        while (j < step2 && Times[j] < t && !near(Times[j], t, tol))
-            ++j;
-        if (j == step2)
-            return;  // t is the last time and the window ends before it: zero forces
-        const int m = j - step1;
-        k = m > 0 ? m - 1 : 0;
-    }
-    const double ta = Times[step1 + k];
-    const double tb = Times[step1 + k + 1];
-    double alpha;
-    if (near(tb, t, tol))
-        alpha = 1.0;
-    else if (near(ta, t, tol))
-        alpha = 0.0;
-    else
-        alpha = (t - ta) / (tb - ta);
-
+    double alpha = 0.0;
+    if (!intervalAt(k, alpha))
+        return;
     for (std::size_t c = 0; c < DRMNodes.size(); ++c) {
         Node* node = domain->getNode(DRMNodes[c]);
         if (node == nullptr)
             continue;
-        const int row = 3 * static_cast<int>(c);
-        for (int d = 0; d < 3; ++d) {
-            load[d] = (1.0 - alpha) * DRMForces(row + d, k) + alpha * DRMForces(row + d, k + 1);
-            if (!std::isfinite(load[d])) {
-                std::cerr << "DRM HDF5:   NAN encountered!! \n"
-                          << "    (t = " << t << ") Using offset # " << k << " step = " << step1 + k
-                          << ", time = " << Times[step1 + k] << "\n  load(i) = " << load[d] << ", i = " << d
-                          << std::endl;
-                fail("a DRM force that is not a number, from");
-            }
+        if (!loadOf(static_cast<int>(c), k, alpha, load)) {
+            reportNotANumber(k, load, "i");
+            fail("a DRM force that is not a number, from");
         }
-        finishLoad(*node, static_cast<int>(c), load);
         node->addUnbalancedLoad(load, 1.0);
     }
 }
@@ -428,6 +441,7 @@ void DRMInputPattern::clean_all_data()
 {
     DRMElements.clear();
     DRMNodes.clear();
+    listedNodes.clear();
     IsBoundary.clear();
     nodetag2index.clear();
     nodetag2row.clear();
@@ -473,19 +487,31 @@ void DRMInputPattern::clean_all_data()
     is_initialized = false;
 }
 
-// Record: the file name, then a Vector of 3 (factor, tag, constant flag).
-// Nothing of the file is kept: a restored pattern opens it again at its first
-// application.
+// Record: the file name, then a Vector of the factor, the tag and the
+// constant flag, and any numbers a subclass adds. Nothing of the file is
+// kept: a restored pattern opens it again at its first application.
+void DRMInputPattern::writeRecord(Vector& data) const
+{
+    data(0) = cFactor;
+    data(1) = getTag();
+    data(2) = loadConstant;
+}
+
+void DRMInputPattern::readRecord(const Vector& data)
+{
+    cFactor = data(0);
+    setTag(static_cast<int>(data(1)));
+    loadConstant = static_cast<int>(data(2));
+}
+
 int DRMInputPattern::sendSelf(int, Channel& channel)
 {
     if (channel.sendString(0, 0, HDF5filename) < 0) {
         std::cerr << className() << "::sendSelf -- failed to send HDF5filename\n";
         return -1;
     }
-    Vector data(3);
-    data(0) = cFactor;
-    data(1) = getTag();
-    data(2) = loadConstant;
+    Vector data(recordLength());
+    writeRecord(data);
     if (channel.sendVector(0, 0, data) < 0) {
         std::cerr << className() << "::sendSelf -- failed to send cFactor\n";
         return -1;
@@ -500,15 +526,99 @@ int DRMInputPattern::receiveSelf(int, Channel& channel, FEM_ObjectBroker&)
         std::cerr << className() << "::receiveSelf -- failed to receive HDF5filename\n";
         return -1;
     }
-    Vector data(3);
+    Vector data(recordLength());
     if (channel.receiveVector(0, 0, data) < 0) {
         std::cerr << className() << "::receiveSelf -- failed to receive cFactor\n";
         return -1;
     }
     clean_all_data();
     HDF5filename = fileName;
-    cFactor = data(0);
-    setTag(static_cast<int>(data(1)));
-    loadConstant = static_cast<int>(data(2));
+    readRecord(data);
     return 0;
+}
+
+// ---- forces from motions ---------------------------------------------------
+
+bool DRMMotionPattern::checkElements()
+{
+    Domain* domain = getDomain();
+    for (int tag : DRMElements) {
+        Element* element = domain->getElement(tag);
+        const ID& nodes = element->getExternalNodes();
+        for (int n = 0; n < nodes.size(); ++n) {
+            if (nodetag2index.count(nodes(n)) == 0) {
+                error("node " + std::to_string(nodes(n)) + " of DRM element " + std::to_string(tag) +
+                      " is not listed in \"DRM Nodes\"");
+                return false;
+            }
+        }
+        const int size = 3 * nodes.size();
+        const Matrix& mass = element->getMass();
+        if (mass.rowCount() != size || mass.columnCount() != size) {
+            error("DRM element " + std::to_string(tag) + " does not have three DOFs per node; DRM loads need them");
+            return false;
+        }
+        const Matrix& stiffness = element->getTangentStiff();
+        if (stiffness.rowCount() != size || stiffness.columnCount() != size) {
+            error("DRM element " + std::to_string(tag) + " does not have three DOFs per node; DRM loads need them");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DRMMotionPattern::fillWindow()
+{
+    Domain* domain = getDomain();
+    const int length = step2 - step1;
+    std::vector<int> boundary, exterior;
+    for (int tag : DRMElements) {
+        Element* element = domain->getElement(tag);
+        const ID& nodes = element->getExternalNodes();
+        const int N = nodes.size();
+
+        boundary.clear();
+        exterior.clear();
+        for (int n = 0; n < N; ++n)
+            (IsBoundary[nodetag2index.at(nodes(n))] == 1 ? boundary : exterior).push_back(n);
+        if (boundary.empty() || exterior.empty())
+            continue;
+
+        // Keep only the coupling blocks M_be, M_eb, K_be, K_eb.
+        M = element->getMass();
+        K = element->getTangentStiff();
+        for (const auto* group : {&boundary, &exterior})
+            for (int a : *group)
+                for (int b : *group)
+                    for (int i = 0; i < 3; ++i)
+                        for (int j = 0; j < 3; ++j)
+                            M(3 * a + i, 3 * b + j) = K(3 * a + i, 3 * b + j) = 0.0;
+
+        if (U.rowCount() != 3 * N) {
+            U.resize(3 * N, windowLength);
+            A.resize(3 * N, windowLength);
+            forces.resize(3 * N, windowLength);
+        }
+        U.Zero();
+        A.Zero();
+        for (int n = 0; n < N; ++n)
+            if (!nodeMotion(nodes(n), n, U, A))
+                return false;
+
+        forces.addMatrixProduct(0.0, K, U, 1.0);
+        forces.addMatrixProduct(1.0, M, A, 1.0);
+        for (int n = 0; n < N; ++n) {
+            const int c = nodetag2index.at(nodes(n));
+            for (int d = 0; d < 3; ++d)
+                for (int s = 0; s < length; ++s)
+                    DRMForces(3 * c + d, s) += forces(3 * n + d, s);
+        }
+    }
+    return true;
+}
+
+void DRMMotionPattern::finishLoad(const Node&, int c, Vector& load) const
+{
+    const double factor = IsBoundary[c] == 1 ? -cFactor : cFactor;
+    load *= factor;
 }

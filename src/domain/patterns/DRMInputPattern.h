@@ -46,7 +46,7 @@ public:
     // Reads and checks the file; 0, or -1 after a message. Called by applyLoad
     // while the pattern is not initialised; commands may call it at once so
     // that a bad file fails the command.
-    int intitialize();
+    virtual int intitialize();
     // No load is computed per node on request.
     Vector* getNodalLoad(int, double) { return nullptr; }
     void clean_all_data();
@@ -64,26 +64,60 @@ protected:
     DRMInputPattern(int tag, int classTag, std::string fileName, double factor,
                     std::vector<std::string> loadNames);
 
+    // Opens the file, for reading and writing when `writable`, and reads and
+    // checks it; 0, or -1 after a message with everything closed again.
+    int openAndRead(bool writable);
     // Checks the DRM elements of the model against the file; false after a message.
     virtual bool checkElements() { return true; }
+    // Sets the stored times (Times, NumSteps, tend); the file's "Time" unless
+    // a pattern takes its times elsewhere. False after a message.
+    virtual bool readTimes();
     // Fills DRMForces for the window from step1 to step2; false after a message.
     virtual bool fillWindow() = 0;
     // Turns the interpolated force of DRM node c into the load added to the node.
     virtual void finishLoad(const Node& node, int c, Vector& load) const = 0;
     virtual const char* className() const = 0;
+    // The word that begins the pattern's messages, before "(0)".
+    virtual const char* messageTag() const { return "DRMHDF5"; }
+    // The numbers of the restart record: the factor, the tag and the
+    // constant flag, then those a subclass adds.
+    virtual int recordLength() const { return 3; }
+    virtual void writeRecord(Vector& data) const;
+    virtual void readRecord(const Vector& data);
 
-    // Prints "DRMHDF5(0) - ERROR: " and the text on the error stream.
+    // Prints "DRMHDF5(0) - ERROR: " (with the pattern's own word) and the text
+    // on the error stream.
     void error(const std::string& text) const;
+    // Checks Times as times of a record (at least two, finite, increasing;
+    // `source` names them in the message) and sets NumSteps and tend.
+    bool acceptTimes(const std::string& source);
     // Reads rows 3*row .. 3*row+2, columns step1 .. step2-1 of load dataset
     // `which` into buffer (3 rows of windowLength values); false after a
     // message when the read fails or a value is not a finite number.
     bool readNodeBlock(int which, int nodeTag, int row);
 
+    // The three steps of a time shared by applying the loads and writing
+    // them: t = time and a window that holds it (false after a message);
+    // the offset k in the window and the weight alpha of the interval that
+    // holds t (false when the forces at t are zero: t is the last time and
+    // the window ends before it); the load of DRM node c, finished for the
+    // node (false when a component is not a number, the load as computed).
+    bool moveWindowTo(double time);
+    bool intervalAt(int& k, double& alpha) const;
+    bool loadOf(int c, int k, double alpha, Vector& load) const;
+    // The message for the components of a load that are not numbers; `index`
+    // names the component in it.
+    void reportNotANumber(int k, const Vector& value, const char* index) const;
+
     std::string HDF5filename;
     double cFactor;
     bool is_initialized = false;
+    // Whether the DRM nodes of the model are marked as such when the file is read.
+    bool marksNodes = true;
     std::vector<int> DRMElements;
     std::vector<int> DRMNodes;
+    // The tags of "DRM Nodes" as the file lists them (all of them).
+    std::vector<int> listedNodes;
     std::vector<int> IsBoundary;
     std::map<int, int> nodetag2index;
     std::map<int, int> nodetag2row;
@@ -110,7 +144,6 @@ private:
     bool readElements();
     bool readNodes();
     bool openLoadDatasets();
-    bool readTimes();
     // Chooses the window holding t and fills it.
     bool ComputeDRMLoads();
     [[noreturn]] void fail(const char* what);
@@ -120,6 +153,30 @@ private:
 
     std::vector<LoadDataset> loadData;
     Vector load;  // per node, 3 entries
+};
+
+// The DRM patterns whose forces come from the free-field displacements u and
+// accelerations a of the DRM nodes, formed element by element from the
+// coupling blocks of the element matrices:
+//   boundary node b:  P_b = -(M_be a_e + K_be u_e)
+//   exterior node e:  P_e = +(M_eb a_b + K_eb u_b)
+// Where the motions come from (a file, wave fields) is the subclass's.
+class DRMMotionPattern : public DRMInputPattern {
+protected:
+    using DRMInputPattern::DRMInputPattern;
+
+    // Every node of a DRM element must be a DRM node, and the element's
+    // matrices must hold three DOFs per node.
+    bool checkElements() override;
+    bool fillWindow() override;
+    void finishLoad(const Node& node, int c, Vector& load) const override;
+    // The free-field displacements and accelerations of DRM node `nodeTag`
+    // over the window (step1 to step2), into rows 3n .. 3n+2 and columns
+    // 0 .. step2-step1-1 of U and A; false after a message.
+    virtual bool nodeMotion(int nodeTag, int n, Matrix& U, Matrix& A) = 0;
+
+private:
+    Matrix M, K, U, A, forces;  // per element, reused from window to window
 };
 
 #endif

@@ -5,12 +5,9 @@
 
 #include "domain/patterns/DRMInputPattern.h"
 
-// DRM loads from the free-field displacements u and accelerations a of the
-// DRM nodes ("Displacements", "Accelerations"), formed element by element
-// from the coupling blocks of the element matrices:
-//   boundary node b:  P_b = -(M_be a_e + K_be u_e)
-//   exterior node e:  P_e = +(M_eb a_b + K_eb u_b)
-class Domain_Reduction_Method_HDF5_input : public DRMInputPattern {
+// DRM loads from the free-field displacements and accelerations of the DRM
+// nodes read from the file ("Displacements", "Accelerations").
+class Domain_Reduction_Method_HDF5_input : public DRMMotionPattern {
 public:
     static constexpr int classTagDRMMotion = 310000;
 
@@ -20,9 +17,7 @@ public:
     LoadPattern* getCopy() override;
 
 protected:
-    bool checkElements() override;
-    bool fillWindow() override;
-    void finishLoad(const Node& node, int c, Vector& load) const override;
+    bool nodeMotion(int nodeTag, int n, Matrix& U, Matrix& A) override;
     const char* className() const override { return "Domain_Reduction_Method_HDF5_input"; }
 };
 

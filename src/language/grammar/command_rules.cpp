@@ -168,6 +168,58 @@ Expression* make_drm_command(Expression* number, Expression* file, Expression* s
                         name, {n, f, {scale_factor, "scale_factor", isAdimensional}}, 3);
 }
 
+Expression* make_drm_wave_field_command(Expression* pattern_number, std::initializer_list<WaveFieldSlot> fields,
+                                        std::string* axis, Expression* location, Expression* file,
+                                        Expression* scale_factor, bool forces)
+{
+    const int count = static_cast<int>(fields.size());
+    std::vector<CommandArgument> f;
+    int slot = 0;
+    for (const WaveFieldSlot& field : fields) {
+        ++slot;
+        static const char* const tags[4] = {"wave_field_tag", "wave_field1_tag", "wave_field2_tag", "wave_field3_tag"};
+        static const char* const directions[4] = {"wave_field_direction", "wave_field1_direction",
+                                                  "wave_field2_direction", "wave_field3_direction"};
+        const int name = count == 1 ? 0 : slot;
+        f.push_back({field.number, tags[name], isAdimensional});
+        f.push_back({dof_argument(field.direction), directions[name], isAdimensional});
+    }
+    const CommandArgument normal{axis2number(take(axis)), "soil_surface_normal", isAdimensional},
+        at{location, "soil_surface_location", isLength}, h5{file, "hdf5_file", isAdimensional};
+    const int slots = count + 2 + (pattern_number ? 1 : 0) + (scale_factor ? 1 : 0);
+    if (pattern_number != nullptr) {
+        const CommandArgument n{pattern_number, "pattern_number", isAdimensional};
+        if (count == 1)
+            return make_command(add_load_DRM_from_wave_field, "add_load_DRM_from_wave_field", {n, f[0], f[1], normal, at, h5},
+                                slots);
+        if (count == 2)
+            return make_command(add_load_DRM_from_wave_field2, "add_load_DRM_from_wave_field2",
+                                {n, f[0], f[1], f[2], f[3], normal, at, h5}, slots);
+        if (scale_factor == nullptr)
+            return make_command(add_load_DRM_from_wave_field3, "add_load_DRM_from_wave_field3",
+                                {n, f[0], f[1], f[2], f[3], f[4], f[5], normal, at, h5}, slots);
+        return make_command(add_load_DRM_from_wave_field3_scale, "add_load_DRM_from_wave_field3_scale",
+                            {n, f[0], f[1], f[2], f[3], f[4], f[5], normal, at, h5,
+                             {scale_factor, "scale_factor", isAdimensional}},
+                            slots);
+    }
+    if (count == 1)
+        return forces ? make_command(generate_DRM_force_file_from_wave_field, "generate_DRM_force_file_from_wave_field",
+                                     {f[0], f[1], normal, at, h5}, slots)
+                      : make_command(generate_DRM_motion_file_from_wave_field, "generate_DRM_motion_file_from_wave_field",
+                                     {f[0], f[1], normal, at, h5}, slots);
+    if (count == 2)
+        return forces ? make_command(generate_DRM_force_file_from_wave_field2, "generate_DRM_force_file_from_wave_field2",
+                                     {f[0], f[1], f[2], f[3], normal, at, h5}, slots)
+                      : make_command(generate_DRM_motion_file_from_wave_field2,
+                                     "generate_DRM_motion_file_from_wave_field2", {f[0], f[1], f[2], f[3], normal, at, h5},
+                                     slots);
+    return forces ? make_command(generate_DRM_force_file_from_wave_field3, "generate_DRM_force_file_from_wave_field3",
+                                 {f[0], f[1], f[2], f[3], f[4], f[5], normal, at, h5}, slots)
+                  : make_command(generate_DRM_motion_file_from_wave_field3, "generate_DRM_motion_file_from_wave_field3",
+                                 {f[0], f[1], f[2], f[3], f[4], f[5], normal, at, h5}, slots);
+}
+
 void name_transcript_after_model(const std::string& model_name)
 {
     if (out_cpp_filename.empty())

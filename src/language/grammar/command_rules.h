@@ -47,6 +47,23 @@ Expression* make_wave_field_command(bool five_columns, Expression* number, Expre
 // The DRM input pattern; without a scale factor (null) the factor is 1.
 Expression* make_drm_command(Expression* number, Expression* file, Expression* scale_factor);
 
+// A DRM command from one to three wave fields: for each wave field, in the
+// written order, its number expression and its direction word (a DOF name,
+// turned into its DOF number), then the soil surface normal (an axis word,
+// turned into its axis number), its location and the file. With a pattern
+// number (null for the file commands) the load commands, of which three
+// fields with a scale factor make the scaled one; without one the motion
+// file commands, or with `forces` the force file commands. Takes the
+// expression slots off `nodes`.
+struct WaveFieldSlot
+{
+    Expression* number;
+    std::string* direction;
+};
+Expression* make_drm_wave_field_command(Expression* pattern_number, std::initializer_list<WaveFieldSlot> fields,
+                                        std::string* axis, Expression* location, Expression* file,
+                                        Expression* scale_factor, bool forces = false);
+
 // Names the transcript after the model when no transcript name is set yet.
 void name_transcript_after_model(const std::string& model_name);
 

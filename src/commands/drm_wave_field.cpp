@@ -1,0 +1,298 @@
+// The commands that bring one-dimensional wave fields into a model by the
+// Domain Reduction Method: a DRM load pattern driven by the wave fields, and
+// the DRM motion and force files the same pattern writes.
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "commands/helpers.h"
+#include "commands/seismic.h"
+#include "commands/session.h"
+#include "domain/Domain.h"
+#include "output/HDF5Handle.h"
+#include "seismic/DRM_load_from_wave_field.h"
+#include "seismic/WaveField.h"
+
+namespace {
+
+// One wave field of a command: its tag and its direction as a DOF number.
+struct FieldArgument {
+    int tag;
+    int direction;
+};
+
+const char* const motionDatasets[4] = {"Accelerations", "Displacements", "Time", "DRM Forces"};
+
+// The tags of the command's wave fields as its failure lines list them:
+// "1", "1 and # 2", "1, # 2 and # 3".
+std::string tagList(const std::vector<FieldArgument>& fields)
+{
+    std::ostringstream s;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            s << (i + 1 == fields.size() ? " and # " : ", # ");
+        s << fields[i].tag;
+    }
+    return s.str();
+}
+
+// Directions other than ux, uy, uz (the statement takes any DOF name) and
+// axes other than x, y, z are refused before anything else happens.
+bool argumentsAccepted(const char* command, const std::vector<FieldArgument>& fields, int normal)
+{
+    for (const FieldArgument& field : fields) {
+        if (field.direction < 1 || field.direction > 3) {
+            std::cerr << "User Input ERROR!!! (" << command << ") the direction of wave field # " << field.tag
+                      << " must be ux, uy or uz: a wave field moves the soil in one of the three directions"
+                      << std::endl;
+            return false;
+        }
+    }
+    if (normal < 1 || normal > 3) {
+        std::cerr << "User Input ERROR!!! (" << command << ") the soil surface normal must be the axis x, y or z"
+                  << std::endl;
+        return false;
+    }
+    return true;
+}
+
+// The wave fields in order; null after the message of the first missing one,
+// headed by header(i) for the i-th field.
+template <class Header>
+bool lookUp(const std::vector<FieldArgument>& fields, Header header, std::vector<WaveField*>& found)
+{
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        WaveField* field = theDomain.getWaveField(fields[i].tag);
+        if (field == nullptr) {
+            std::cerr << header(i) << " wave field # " << fields[i].tag << " is not defined!" << std::endl;
+            return false;
+        }
+        found.push_back(field);
+    }
+    return true;
+}
+
+// Puts the wave fields into the pattern's slots in order; false after the
+// pattern's message and the command's line naming pattern number `number`.
+bool attach(DRM_load_from_wave_field& pattern, const std::vector<FieldArgument>& fields,
+            const std::vector<WaveField*>& found, int number)
+{
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (pattern.add_wave_field(fields[i].direction - 1, found[i]) < 0) {
+            if (fields.size() == 1)
+                std::cerr << " ERROR !!! cannot add_wave_field to load pattern # " << number << std::endl;
+            else
+                std::cerr << " ERROR !!! cannot add_wave_field # " << fields[i].tag << " to load pattern # " << number
+                          << std::endl;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The four load commands; `name` ends their header and warning lines.
+int add_load(const char* command, const char* name, int pattern_number, const std::vector<FieldArgument>& fields,
+             int normal, double location, const std::string& file, double scale)
+{
+    if (!argumentsAccepted(command, fields, normal))
+        return -1;
+    const std::string header = std::string(" ERROR!!! ") + name + "  \n";
+    if (check_HDF5_file_exist(file) == 0) {
+        notice_missing_HDF5_file(header, file);
+        return -1;
+    }
+    std::vector<WaveField*> found;
+    if (!lookUp(fields, [&](std::size_t) { return header; }, found))
+        return -1;
+    auto pattern = std::make_unique<DRM_load_from_wave_field>(pattern_number, normal - 1, location, file, scale);
+    if (!attach(*pattern, fields, found, pattern_number))
+        return -1;
+    if (!theDomain.addLoadPattern(pattern.get())) {
+        std::cerr << "WARNING: (" << name << ") could not add load pattern to the domain " << std::endl;
+        return -1;
+    }
+    pattern.release();  // the model owns it
+    return 1;
+}
+
+// The six file commands.
+int generate_file(const char* command, bool forces, const std::vector<FieldArgument>& fields, int normal,
+                  double location, const std::string& file)
+{
+    if (!argumentsAccepted(command, fields, normal) || !check_hdf5_file_validity(file))
+        return -1;
+    auto header = [&](std::size_t i) -> std::string {
+        if (fields.size() == 1)
+            return " ERROR!!! add_load_DRM_with_wave_field  \n";
+        return i < 2 ? " ERROR!!! generate_DRM_motion_file_from_wave_field2  \n"
+                     : " ERROR!!! generate_DRM_motion_file_from_wave_field3  \n";
+    };
+    std::vector<WaveField*> found;
+    if (!lookUp(fields, header, found))
+        return -1;
+    // A tool of this command only: it never joins the model.
+    DRM_load_from_wave_field pattern(0, normal - 1, location, file, 1.0);
+    if (!attach(pattern, fields, found, 0))
+        return -1;
+    pattern.setDomain(&theDomain);
+    if (pattern.initialize(true) < 0 || pattern.write_DRM_motion_HDF5_file() < 0) {
+        std::cerr << " ERROR !!! cannot write_DRM_motion_HDF5_file # " << tagList(fields) << std::endl;
+        return -1;
+    }
+    if (forces && pattern.write_DRM_force_HDF5_file() < 0) {
+        std::cerr << " ERROR !!! cannot write_DRM_force_HDF5_file # " << tagList(fields) << std::endl;
+        return -1;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int add_load_DRM_from_wave_field(int pattern_number, int wave_field_tag, int wave_field_direction,
+                                 int soil_surface_normal, double soil_surface_location, std::string hdf5_file)
+{
+    return add_load("add_load_DRM_from_wave_field", "add_load_DRM_from_wave_field", pattern_number,
+                    {{wave_field_tag, wave_field_direction}}, soil_surface_normal, soil_surface_location, hdf5_file,
+                    1.0);
+}
+
+int add_load_DRM_from_wave_field2(int pattern_number, int wave_field1_tag, int wave_field1_direction,
+                                  int wave_field2_tag, int wave_field2_direction, int soil_surface_normal,
+                                  double soil_surface_location, std::string hdf5_file)
+{
+    return add_load("add_load_DRM_from_wave_field2", "add_load_DRM_from_wave_field2", pattern_number,
+                    {{wave_field1_tag, wave_field1_direction}, {wave_field2_tag, wave_field2_direction}},
+                    soil_surface_normal, soil_surface_location, hdf5_file, 1.0);
+}
+
+int add_load_DRM_from_wave_field3(int pattern_number, int wave_field1_tag, int wave_field1_direction,
+                                  int wave_field2_tag, int wave_field2_direction, int wave_field3_tag,
+                                  int wave_field3_direction, int soil_surface_normal, double soil_surface_location,
+                                  std::string hdf5_file)
+{
+    return add_load("add_load_DRM_from_wave_field3", "add_load_DRM_from_wave_field3", pattern_number,
+                    {{wave_field1_tag, wave_field1_direction},
+                     {wave_field2_tag, wave_field2_direction},
+                     {wave_field3_tag, wave_field3_direction}},
+                    soil_surface_normal, soil_surface_location, hdf5_file, 1.0);
+}
+
+int add_load_DRM_from_wave_field3_scale(int pattern_number, int wave_field1_tag, int wave_field1_direction,
+                                        int wave_field2_tag, int wave_field2_direction, int wave_field3_tag,
+                                        int wave_field3_direction, int soil_surface_normal,
+                                        double soil_surface_location, std::string hdf5_file, double scale_factor)
+{
+    return add_load("add_load_DRM_from_wave_field3_scale", "add_load_DRM_from_wave_field3", pattern_number,
+                    {{wave_field1_tag, wave_field1_direction},
+                     {wave_field2_tag, wave_field2_direction},
+                     {wave_field3_tag, wave_field3_direction}},
+                    soil_surface_normal, soil_surface_location, hdf5_file, scale_factor);
+}
+
+int generate_DRM_motion_file_from_wave_field(int wave_field_tag, int wave_field_direction, int soil_surface_normal,
+                                             double soil_surface_location, std::string hdf5_file)
+{
+    return generate_file("generate_DRM_motion_file_from_wave_field", false, {{wave_field_tag, wave_field_direction}},
+                         soil_surface_normal, soil_surface_location, hdf5_file);
+}
+
+int generate_DRM_motion_file_from_wave_field2(int wave_field1_tag, int wave_field1_direction, int wave_field2_tag,
+                                              int wave_field2_direction, int soil_surface_normal,
+                                              double soil_surface_location, std::string hdf5_file)
+{
+    return generate_file("generate_DRM_motion_file_from_wave_field2", false,
+                         {{wave_field1_tag, wave_field1_direction}, {wave_field2_tag, wave_field2_direction}},
+                         soil_surface_normal, soil_surface_location, hdf5_file);
+}
+
+int generate_DRM_motion_file_from_wave_field3(int wave_field1_tag, int wave_field1_direction, int wave_field2_tag,
+                                              int wave_field2_direction, int wave_field3_tag,
+                                              int wave_field3_direction, int soil_surface_normal,
+                                              double soil_surface_location, std::string hdf5_file)
+{
+    return generate_file("generate_DRM_motion_file_from_wave_field3", false,
+                         {{wave_field1_tag, wave_field1_direction},
+                          {wave_field2_tag, wave_field2_direction},
+                          {wave_field3_tag, wave_field3_direction}},
+                         soil_surface_normal, soil_surface_location, hdf5_file);
+}
+
+int generate_DRM_force_file_from_wave_field(int wave_field_tag, int wave_field_direction, int soil_surface_normal,
+                                            double soil_surface_location, std::string hdf5_file)
+{
+    return generate_file("generate_DRM_force_file_from_wave_field", true, {{wave_field_tag, wave_field_direction}},
+                         soil_surface_normal, soil_surface_location, hdf5_file);
+}
+
+int generate_DRM_force_file_from_wave_field2(int wave_field1_tag, int wave_field1_direction, int wave_field2_tag,
+                                             int wave_field2_direction, int soil_surface_normal,
+                                             double soil_surface_location, std::string hdf5_file)
+{
+    return generate_file("generate_DRM_force_file_from_wave_field2", true,
+                         {{wave_field1_tag, wave_field1_direction}, {wave_field2_tag, wave_field2_direction}},
+                         soil_surface_normal, soil_surface_location, hdf5_file);
+}
+
+int generate_DRM_force_file_from_wave_field3(int wave_field1_tag, int wave_field1_direction, int wave_field2_tag,
+                                             int wave_field2_direction, int wave_field3_tag,
+                                             int wave_field3_direction, int soil_surface_normal,
+                                             double soil_surface_location, std::string hdf5_file)
+{
+    return generate_file("generate_DRM_force_file_from_wave_field3", true,
+                         {{wave_field1_tag, wave_field1_direction},
+                          {wave_field2_tag, wave_field2_direction},
+                          {wave_field3_tag, wave_field3_direction}},
+                         soil_surface_normal, soil_surface_location, hdf5_file);
+}
+
+bool check_hdf5_file_validity(const std::string& hdf5_file)
+{
+    if (check_if_HDF5_file_exist(hdf5_file) == 0) {
+        notice_missing_HDF5_file(" ERROR!!! generate_DRM_motion_file_from_wave_field  \n", hdf5_file);
+        return false;
+    }
+    if (std::none_of(std::begin(motionDatasets), std::end(motionDatasets),
+                     [&](const char* name) { return check_dataset_exist(hdf5_file, name); }))
+        return true;
+    for (;;) {
+        std::cout << " \n Dataset Accelerations or Displacements or Time or Forces already exist in " << hdf5_file
+                  << "\n"
+                  << " Do you want to delete the datasets and generate new motions? \n"
+                  << " Please enter your choice (yes/no): " << std::flush;
+        std::string answer;
+        // The end of the input can give no answer: it counts as no.
+        const bool answered = static_cast<bool>(std::getline(std::cin, answer));
+        std::transform(answer.begin(), answer.end(), answer.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (answered && (answer == "yes" || answer == "y")) {
+            for (const char* name : motionDatasets)
+                delete_dataset(hdf5_file, name);
+            return true;
+        }
+        if (!answered || answer == "no" || answer == "n") {
+            if (!answered)
+                std::cout << std::endl;
+            std::cerr << " \n User Input ERROR!!! Accelerations or Displacements or Time or Forces already exist!\n"
+                      << " In Command generate_DRM_motion_file_from_wave_field !\n"
+                      << " HDF5 File: " << hdf5_file
+                      << " already has dataset Accelerations or Displacements or Time or Forces!\n"
+                      << " Please delete the dataset Accelerations or Displacements or Time or Forces and rerun the "
+                         "generation!\n";
+            return false;
+        }
+        std::cout << "\n Invalid option, please try again (yes/no) " << std::endl;
+    }
+}
+
+int delete_dataset(std::string hdf5_file, std::string dataset)
+{
+    QuietHDF5 quiet;
+    HDF5Handle file(H5Fopen(hdf5_file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT), H5Fclose);
+    if (file.valid())
+        H5Ldelete(file, dataset.c_str(), H5P_DEFAULT);
+    return 1;
+}

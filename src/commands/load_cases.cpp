@@ -1,0 +1,201 @@
+// The combination of the result files of elastic load cases.
+#include <hdf5.h>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "commands/helpers.h"
+#include "commands/seismic.h"
+#include "commands/session.h"
+#include "output/HDF5Handle.h"
+
+namespace {
+
+using FloatMatrix = std::vector<std::vector<float>>;
+
+const std::vector<std::string> combinedDatasets = {
+    "/Model/Elements/Gauss_Outputs",          "/Model/Elements/Element_Outputs",
+    "/Model/Elements/Fibers/Fiber_Outputs",   "/Model/Nodes/Generalized_Displacements",
+    "/Model/Nodes/Generalized_Accelerations", "/Model/Nodes/Support_Reactions"};
+
+// The extents of a two-dimensional dataset; false when it does not open or
+// is not of rank 2.
+bool extentsOf(const std::string& file, const std::string& dataset, hsize_t extent[2])
+{
+    QuietHDF5 quiet;
+    HDF5Handle id(H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+    HDF5Handle set(id.valid() ? H5Dopen2(id, dataset.c_str(), H5P_DEFAULT) : H5I_INVALID_HID, H5Dclose);
+    HDF5Handle space(set.valid() ? H5Dget_space(set) : H5I_INVALID_HID, H5Sclose);
+    return space.valid() && H5Sget_simple_extent_ndims(space) == 2 &&
+           H5Sget_simple_extent_dims(space, extent, nullptr) == 2;
+}
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::exists(a, error) && fs::exists(b, error))
+        return fs::equivalent(a, b, error);
+    return fs::weakly_canonical(a, error) == fs::weakly_canonical(b, error);
+}
+
+}  // namespace
+
+bool h5cxx::dataset_exist(const std::string& file, const std::string& dataset)
+{
+    return check_dataset_exist(file, dataset);
+}
+
+std::vector<std::vector<float>> h5cxx::extract_data(const std::string& file, const std::string& dataset)
+{
+    hsize_t extent[2] = {0, 0};
+    if (!extentsOf(file, dataset, extent)) {
+        std::cerr << " ERROR in h5cxx::extract_data() -- " << file << " has no two-dimensional dataset " << dataset
+                  << std::endl;
+        return {};
+    }
+    std::vector<float> block(extent[0] * extent[1], 0.0f);
+    {
+        QuietHDF5 quiet;
+        HDF5Handle id(H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+        HDF5Handle set(id.valid() ? H5Dopen2(id, dataset.c_str(), H5P_DEFAULT) : H5I_INVALID_HID, H5Dclose);
+        if (!block.empty() &&
+            (!set.valid() || H5Dread(set, H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL, H5P_DEFAULT, block.data()) < 0)) {
+            std::cerr << " ERROR in h5cxx::extract_data() -- cannot read " << dataset << " of " << file << std::endl;
+            return {};
+        }
+    }
+    FloatMatrix matrix(extent[0]);
+    for (hsize_t r = 0; r < extent[0]; ++r)
+        matrix[r].assign(block.begin() + static_cast<std::ptrdiff_t>(r * extent[1]),
+                         block.begin() + static_cast<std::ptrdiff_t>((r + 1) * extent[1]));
+    return matrix;
+}
+
+int h5cxx::assign_data(const std::string& file, const std::string& dataset, const std::vector<std::vector<float>>& matrix)
+{
+    hsize_t extent[2] = {0, 0};
+    const hsize_t columns = matrix.empty() ? 0 : matrix.front().size();
+    bool shaped = extentsOf(file, dataset, extent) && extent[0] == matrix.size() && extent[1] == columns;
+    for (const auto& row : matrix)
+        shaped = shaped && row.size() == columns;
+    if (!shaped) {
+        std::cerr << " ERROR in h5cxx::assign_data() -- the values do not have the shape of " << dataset << " in "
+                  << file << std::endl;
+        return -1;
+    }
+    std::vector<float> block;
+    block.reserve(extent[0] * extent[1]);
+    for (const auto& row : matrix)
+        block.insert(block.end(), row.begin(), row.end());
+    QuietHDF5 quiet;
+    HDF5Handle id(H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT), H5Fclose);
+    HDF5Handle set(id.valid() ? H5Dopen2(id, dataset.c_str(), H5P_DEFAULT) : H5I_INVALID_HID, H5Dclose);
+    const bool written = set.valid() && (block.empty() || H5Dwrite(set, H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL,
+                                                                   H5P_DEFAULT, block.data()) >= 0);
+    if (!written || !set.reset() || !id.reset()) {
+        std::cerr << " ERROR in h5cxx::assign_data() -- cannot write " << dataset << " of " << file << std::endl;
+        return -1;
+    }
+    return 0;
+}
+
+int h5cxx::combine_files(const std::vector<std::string>& filenames, const std::vector<float>& factors,
+                         const std::vector<std::string>& datasets, const std::string& output)
+{
+    if (filenames.empty()) {
+        std::cerr << " ERROR in h5cxx::combine_files() -- argument filenames is empty!" << std::endl;
+        return -1;
+    }
+    if (factors.size() != filenames.size()) {
+        std::cerr << " ERROR in h5cxx::combine_files() -- " << filenames.size() << " files and " << factors.size()
+                  << " factors" << std::endl;
+        return -1;
+    }
+    for (const std::string& file : filenames) {
+        // The copy would destroy that input before reading it.
+        if (sameFile(file, output)) {
+            std::cerr << " ERROR in h5cxx::combine_files() -- the output file " << output
+                      << " is one of the files to combine; name another output file" << std::endl;
+            return -1;
+        }
+    }
+    if (h5cxx::copy_file(filenames.front(), output) != 1)
+        return -1;
+    auto failed = [&]() {
+        std::error_code ignored;
+        std::filesystem::remove(output, ignored);
+        return -1;
+    };
+
+    for (const std::string& dataset : datasets) {
+        if (!dataset_exist(output, dataset))
+            continue;
+        hsize_t shape[2] = {0, 0};
+        if (!extentsOf(filenames.front(), dataset, shape)) {
+            std::cerr << " ERROR in h5cxx::combine_files() -- " << dataset << " of " << filenames.front()
+                      << " is not a two-dimensional dataset" << std::endl;
+            return failed();
+        }
+        if (shape[0] * shape[1] == 0)
+            continue;  // no values to combine
+        FloatMatrix sum = mat_mul_scalar(extract_data(filenames.front(), dataset), factors.front());
+        for (std::size_t i = 1; i < factors.size(); ++i) {
+            hsize_t other[2] = {0, 0};
+            if (!extentsOf(filenames[i], dataset, other) || other[0] != shape[0] || other[1] != shape[1]) {
+                std::cerr << " ERROR in h5cxx::combine_files() -- " << filenames[i] << " has no " << dataset
+                          << " of " << shape[0] << " x " << shape[1]
+                          << " values as the first file has: the load cases cannot be combined" << std::endl;
+                return failed();
+            }
+            const FloatMatrix values = extract_data(filenames[i], dataset);
+            if (values.size() != shape[0])
+                return failed();
+            sum = mat_add_mat(std::move(sum), mat_mul_scalar(values, factors[i]));
+        }
+        if (sum.size() != shape[0] || assign_data(output, dataset, sum) != 0)
+            return failed();
+    }
+    return 1;
+}
+
+int combine_elastic_load_cases(std::string HDF5_FILENAMES_LIST, std::string LOAD_FACTORS_LIST,
+                               std::string OUTPUT_FILENAME)
+{
+    std::cout << "> Combining Elastic Cases --------------------------------------------------------------------"
+              << std::endl;
+    const std::vector<std::string> files = h5cxx::splitString2string(HDF5_FILENAMES_LIST);
+    const std::vector<float> factors = h5cxx::splitString2float(LOAD_FACTORS_LIST);
+    for (const std::string& file : files) {
+        if (H5_file_exist(file) == 0) {
+            notice_missing_HDF5_file(" ERROR!!! combine_elastic_load_cases  \n", file);
+            return -1;
+        }
+    }
+    if (files.size() != factors.size()) {
+        std::cerr << " User Input ERROR !! in combine_elastic_load_cases \n"
+                  << "         The number of files should be equal to the number of factors ! \n"
+                  << "         The number of files   = " << files.size() << "\n"
+                  << "         The number of factors = " << factors.size() << std::endl;
+        return -1;
+    }
+    if (h5cxx::combine_files(files, factors, combinedDatasets, OUTPUT_FILENAME) < 0) {
+        std::cout << "> Failed Combining Elastic Cases -------------------------------------------------------------"
+                  << std::endl;
+        return -1;
+    }
+    std::cout << "> Done Combining Elastic Cases ---------------------------------------------------------------"
+              << std::endl;
+    return 1;
+}
+
+int combine_elastic_load_cases_of_cleared_model(std::string HDF5_FILENAMES_LIST, std::string LOAD_FACTORS_LIST,
+                                                std::string OUTPUT_FILENAME)
+{
+    wipe_model();
+    return combine_elastic_load_cases(std::move(HDF5_FILENAMES_LIST), std::move(LOAD_FACTORS_LIST),
+                                      std::move(OUTPUT_FILENAME));
+}

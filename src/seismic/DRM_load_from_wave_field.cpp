@@ -1,0 +1,499 @@
+#include "seismic/DRM_load_from_wave_field.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <sstream>
+#include <utility>
+
+#include "domain/Channel.h"
+#include "domain/Domain.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "domain/Node.h"
+#include "numerics/ID.h"
+#include "output/HDF5Handle.h"
+#include "seismic/WaveField.h"
+
+namespace {
+
+const char* const slotNames[3] = {"ux", "uy", "uz"};
+
+// The object broker makes the pattern from its class tag when a restart
+// file is read.
+const bool registered = BrokerEntries<LoadPattern>::add(DRM_load_from_wave_field::classTagDRMWaveField,
+                                                        []() -> LoadPattern* { return new DRM_load_from_wave_field(); });
+
+// Rows of the motion datasets written with one call: about 16 MB of values.
+hsize_t rowsPerWrite(hsize_t columns)
+{
+    return std::max<hsize_t>(3, 3 * (2000000 / (3 * std::max<hsize_t>(columns, 1))));
+}
+
+}  // namespace
+
+DRM_load_from_wave_field::DRM_load_from_wave_field() : DRM_load_from_wave_field(0, 2, 0.0, std::string(), 1.0) {}
+
+DRM_load_from_wave_field::DRM_load_from_wave_field(int tag, int depth_axis, double surface_location,
+                                                   std::string HDF5filename, double cFactor)
+    : DRMMotionPattern(tag, classTagDRMWaveField, std::move(HDF5filename), cFactor, {}),
+      depth_axis(depth_axis),
+      surface_location(surface_location)
+{
+    marksNodes = false;
+}
+
+DRM_load_from_wave_field::~DRM_load_from_wave_field()
+{
+    // The file closes before the wave fields the pattern may own go.
+    clean_all_data();
+}
+
+// ---- wave fields ---------------------------------------------------------
+
+int DRM_load_from_wave_field::add_wave_field(int direction, WaveField* field)
+{
+    if (direction < 0 || direction > 2) {
+        std::cerr << " ERROR!!! DRM_load_from_wave_field: direction # " << direction
+                  << " is none of ux, uy and uz (0, 1, 2); the wave field is not added \n";
+        return -1;
+    }
+    if (wave_fields[direction] != nullptr) {
+        std::cerr << " ERROR!!! DRM_load_from_wave_field direct # " << slotNames[direction]
+                  << " already has wave field \n";
+        return -1;
+    }
+    wave_fields[direction] = field;
+    return 0;
+}
+
+WaveField* DRM_load_from_wave_field::wave_field(int direction) const
+{
+    return direction >= 0 && direction < 3 ? wave_fields[direction] : nullptr;
+}
+
+bool DRM_load_from_wave_field::uses(const WaveField* field) const
+{
+    return field != nullptr && std::find(wave_fields.begin(), wave_fields.end(), field) != wave_fields.end();
+}
+
+std::vector<WaveField*> DRM_load_from_wave_field::distinctFields() const
+{
+    std::vector<WaveField*> fields;
+    for (WaveField* field : wave_fields)
+        if (field != nullptr && std::find(fields.begin(), fields.end(), field) == fields.end())
+            fields.push_back(field);
+    return fields;
+}
+
+WaveField* DRM_load_from_wave_field::firstField() const
+{
+    for (WaveField* field : wave_fields)
+        if (field != nullptr)
+            return field;
+    return nullptr;
+}
+
+double DRM_load_from_wave_field::nodeTag2depth(int nodeTag) const
+{
+    return std::fabs(getDomain()->getNode(nodeTag)->getCrds()(depth_axis) - surface_location);
+}
+
+// ---- initialisation ------------------------------------------------------
+
+int DRM_load_from_wave_field::initialize(bool writable)
+{
+    if (firstField() == nullptr) {
+        error("pattern " + std::to_string(getTag()) +
+              " has no wave field: the free-field motions of the DRM file \"" + HDF5filename +
+              "\" cannot be computed");
+        return -1;
+    }
+    if (depth_axis < 0 || depth_axis > 2) {
+        error("the soil surface normal of pattern " + std::to_string(getTag()) + " is axis " +
+              std::to_string(depth_axis) + "; it must be 0, 1 or 2 (x, y or z)");
+        return -1;
+    }
+    fileWritable = writable;
+    return openAndRead(writable);
+}
+
+bool DRM_load_from_wave_field::readTimes()
+{
+    std::cout << messageTag() << "(" << 0 << ") : " << "number_of_local_elements=" << Nelements << std::endl
+              << messageTag() << "(" << 0 << ") : " << "elements_accounted_for=" << NelementsFound << " of "
+              << Nelements << std::endl
+              << messageTag() << "(" << 0 << ") : " << "Found " << NDRM_points << " nodes\n";
+
+    depths.resize(DRMNodes.size());
+    for (std::size_t c = 0; c < DRMNodes.size(); ++c)
+        depths[c] = nodeTag2depth(DRMNodes[c]);
+
+    const std::vector<WaveField*> fields = distinctFields();
+    for (WaveField* field : fields) {
+        for (std::size_t c = 0; c < DRMNodes.size(); ++c) {
+            if (field->add_compute_depth(depths[c]) < 0) {
+                error("wave field # " + std::to_string(field->getTag()) + " cannot give the motion at the depth " +
+                      std::to_string(depths[c]) + " of DRM node " + std::to_string(DRMNodes[c]));
+                return false;
+            }
+        }
+        if (field->compute() < 0) {
+            error("wave field # " + std::to_string(field->getTag()) + " cannot be computed");
+            return false;
+        }
+    }
+
+    WaveField* first = firstField();
+    const std::vector<double>& times = first->get_times();
+    // Every wave field is read on the first one's time axis.
+    for (WaveField* field : fields) {
+        const double dt = field->get_time_step(), dt0 = first->get_time_step();
+        if (!(std::fabs(dt - dt0) <= 1e-9 * std::fabs(dt0))) {
+            std::ostringstream s;
+            s << "wave fields # " << first->getTag() << " and # " << field->getTag()
+              << " have different time steps (" << dt0 << " s and " << dt
+              << " s); the motions of one pattern share one time axis";
+            error(s.str());
+            return false;
+        }
+    }
+    Times = Vector(static_cast<int>(times.size()));
+    std::copy(times.begin(), times.end(), Times.getData());
+    if (!acceptTimes("the time axis of wave field # " + std::to_string(first->getTag())))
+        return false;
+
+    nodeU = Matrix(3 * static_cast<int>(DRMNodes.size()), windowLength);
+    nodeA = Matrix(3 * static_cast<int>(DRMNodes.size()), windowLength);
+    return true;
+}
+
+// ---- forces --------------------------------------------------------------
+
+bool DRM_load_from_wave_field::fillWindow()
+{
+    const int length = step2 - step1;
+    nodeU.Zero();
+    nodeA.Zero();
+    for (std::size_t c = 0; c < DRMNodes.size(); ++c) {
+        for (int d = 0; d < 3; ++d) {
+            WaveField* field = wave_fields[d];
+            if (field == nullptr)
+                continue;
+            const std::vector<double> u = field->get_dis_by_depth(depths[c], step1, length);
+            const std::vector<double> a = field->get_acc_by_depth(depths[c], step1, length);
+            if (u.size() != static_cast<std::size_t>(length) || a.size() != static_cast<std::size_t>(length)) {
+                error("wave field # " + std::to_string(field->getTag()) + " gives no motion at the depth of DRM node " +
+                      std::to_string(DRMNodes[c]));
+                return false;
+            }
+            const int row = 3 * static_cast<int>(c) + d;
+            for (int s = 0; s < length; ++s) {
+                nodeU(row, s) = u[s];
+                nodeA(row, s) = a[s];
+            }
+        }
+    }
+    return DRMMotionPattern::fillWindow();
+}
+
+bool DRM_load_from_wave_field::nodeMotion(int nodeTag, int n, Matrix& U, Matrix& A)
+{
+    const int c = nodetag2index.at(nodeTag);
+    const int length = step2 - step1;
+    for (int d = 0; d < 3; ++d)
+        for (int s = 0; s < length; ++s) {
+            U(3 * n + d, s) = nodeU(3 * c + d, s);
+            A(3 * n + d, s) = nodeA(3 * c + d, s);
+        }
+    return true;
+}
+
+// ---- writing -------------------------------------------------------------
+
+bool DRM_load_from_wave_field::readyToWrite(const char* writer) const
+{
+    if (is_initialized && fileWritable && id_file >= 0)
+        return true;
+    error(std::string(writer) + ": the DRM file \"" + HDF5filename +
+          "\" has not been read and opened for writing (initialize(true)); nothing is written");
+    return false;
+}
+
+hid_t DRM_load_from_wave_field::createConstantLengthDoubleArray(int rank, const hsize_t* extent,
+                                                                const std::string& name)
+{
+    QuietHDF5 quiet;
+    if (H5Lexists(id_file, name.c_str(), H5P_DEFAULT) > 0) {
+        error("the DRM file \"" + HDF5filename + "\" already holds a dataset \"" + name +
+              "\"; it is not overwritten");
+        return H5I_INVALID_HID;
+    }
+    HDF5Handle creation(H5Pcreate(H5P_DATASET_CREATE), H5Pclose);
+    const double zero = 0.0;
+    HDF5Handle space(H5Screate_simple(rank, extent, extent), H5Sclose);
+    hid_t dataset = H5I_INVALID_HID;
+    if (creation.valid() && space.valid() && H5Pset_fill_value(creation, H5T_NATIVE_DOUBLE, &zero) >= 0)
+        dataset = H5Dcreate2(id_file, name.c_str(), H5T_NATIVE_DOUBLE, space, H5P_DEFAULT, creation, H5P_DEFAULT);
+    if (dataset < 0)
+        error("the dataset \"" + name + "\" cannot be made in the DRM file \"" + HDF5filename + "\"");
+    return dataset;
+}
+
+bool DRM_load_from_wave_field::writeConstantLengthDoubleArray(hid_t dataset, const std::string& name, int rank,
+                                                              hsize_t firstRow, hsize_t firstColumn, hsize_t rows,
+                                                              hsize_t columns, hsize_t memoryColumns,
+                                                              const double* data)
+{
+    QuietHDF5 quiet;
+    HDF5Handle fileSpace(H5Dget_space(dataset), H5Sclose);
+    const hsize_t memoryExtent[2] = {rows, memoryColumns};
+    HDF5Handle memory(H5Screate_simple(2, memoryExtent, memoryExtent), H5Sclose);
+    const hsize_t origin[2] = {0, 0}, stride[2] = {1, 1}, count[2] = {1, 1}, block[2] = {rows, columns};
+    const hsize_t start2[2] = {firstRow, firstColumn};
+    const hsize_t start1[1] = {firstColumn}, stride1[1] = {1}, count1[1] = {1}, block1[1] = {columns};
+    const bool selected =
+        fileSpace.valid() && memory.valid() &&
+        (rank == 2 ? H5Sselect_hyperslab(fileSpace, H5S_SELECT_SET, start2, stride, count, block)
+                   : H5Sselect_hyperslab(fileSpace, H5S_SELECT_SET, start1, stride1, count1, block1)) >= 0 &&
+        H5Sselect_hyperslab(memory, H5S_SELECT_SET, origin, stride, count, block) >= 0;
+    if (!selected || H5Dwrite(dataset, H5T_NATIVE_DOUBLE, memory, fileSpace, H5P_DEFAULT, data) < 0) {
+        error("writing \"" + name + "\" of the DRM file \"" + HDF5filename + "\" failed");
+        return false;
+    }
+    return true;
+}
+
+void DRM_load_from_wave_field::removeDatasets(std::vector<std::pair<hid_t, std::string>>& made)
+{
+    QuietHDF5 quiet;
+    for (auto& [dataset, name] : made) {
+        if (dataset >= 0)
+            H5Dclose(dataset);
+        H5Ldelete(id_file, name.c_str(), H5P_DEFAULT);
+    }
+    made.clear();
+}
+
+int DRM_load_from_wave_field::write_DRM_motion_HDF5_file()
+{
+    if (!readyToWrite("write_DRM_motion_HDF5_file"))
+        return -1;
+    std::cout << "Writing Motions: Accelerations, Displacements, and Time to HDF5 file " << HDF5filename << "\n"
+              << "Writing ...................................................." << std::flush;
+
+    const hsize_t Nt = static_cast<hsize_t>(NumSteps);
+    const hsize_t rows = 3 * static_cast<hsize_t>(listedNodes.size());
+    const hsize_t extent[2] = {rows, Nt};
+    std::vector<std::pair<hid_t, std::string>> made;
+    auto failed = [&]() {
+        std::cout << std::endl;
+        removeDatasets(made);
+        return -1;
+    };
+    // Only the datasets made here are taken out again on a failure.
+    for (const char* name : {"Accelerations", "Displacements", "Time"}) {
+        const hid_t dataset = name[0] == 'T' ? createConstantLengthDoubleArray(1, &Nt, name)
+                                             : createConstantLengthDoubleArray(2, extent, name);
+        if (dataset < 0)
+            return failed();
+        made.emplace_back(dataset, name);
+    }
+
+    // Row 3k + d: direction d of the node listed k-th, written a block of
+    // whole nodes at a time.
+    const hsize_t blockRows = std::min(rows, rowsPerWrite(Nt));
+    std::vector<double> block(blockRows * Nt);
+    for (int which = 0; which < 2; ++which) {
+        for (hsize_t first = 0; first < rows; first += blockRows) {
+            const hsize_t count = std::min(blockRows, rows - first);
+            std::fill(block.begin(), block.end(), 0.0);
+            for (hsize_t r = 0; r < count; ++r) {
+                const hsize_t row = first + r;
+                WaveField* field = wave_fields[row % 3];
+                if (field == nullptr)
+                    continue;
+                const int c = nodetag2index.at(listedNodes[row / 3]);
+                const std::vector<double> series = which == 0 ? field->get_acc_by_depth(depths[c], 0, Nt)
+                                                              : field->get_dis_by_depth(depths[c], 0, Nt);
+                if (series.size() != Nt) {
+                    error("wave field # " + std::to_string(field->getTag()) +
+                          " gives no motion at the depth of DRM node " + std::to_string(listedNodes[row / 3]));
+                    return failed();
+                }
+                std::copy(series.begin(), series.end(), block.begin() + static_cast<std::ptrdiff_t>(r * Nt));
+            }
+            if (!writeConstantLengthDoubleArray(made[which].first, made[which].second, 2, first, 0, count, Nt, Nt,
+                                                block.data()))
+                return failed();
+        }
+    }
+    if (!writeConstantLengthDoubleArray(made[2].first, "Time", 1, 0, 0, 1, Nt, Nt, Times.getData()))
+        return failed();
+
+    bool closed = true;
+    for (auto& entry : made)
+        closed = H5Dclose(std::exchange(entry.first, H5I_INVALID_HID)) >= 0 && closed;
+    if (!closed || H5Fflush(id_file, H5F_SCOPE_LOCAL) < 0) {
+        error("the motions could not be stored in the DRM file \"" + HDF5filename + "\"");
+        return failed();
+    }
+    std::cout << "Done ! " << std::endl;
+    return 1;
+}
+
+int DRM_load_from_wave_field::write_DRM_force_HDF5_file()
+{
+    if (!readyToWrite("write_DRM_force_HDF5_file"))
+        return -1;
+    std::cout << "Writing DRM Forces to HDF5 file " << HDF5filename << "\n";
+
+    const hsize_t rows = 3 * static_cast<hsize_t>(listedNodes.size());
+    const hsize_t extent[2] = {rows, static_cast<hsize_t>(NumSteps)};
+    std::vector<std::pair<hid_t, std::string>> made;
+    auto failed = [&]() {
+        std::cout << std::endl;
+        removeDatasets(made);
+        return -1;
+    };
+    const hid_t dataset = createConstantLengthDoubleArray(2, extent, "DRM Forces");
+    if (dataset < 0)
+        return failed();
+    made.emplace_back(dataset, "DRM Forces");
+
+    // The steps are walked in order as an analysis would apply them, from no
+    // window; the columns of up to one window's length are written at once.
+    DRMForces.Zero();
+    step1 = step2 = 0;
+    t1 = t2 = 0.0;
+    std::vector<double> columns(rows * windowLength);
+    hsize_t firstColumn = 0, held = 0;
+    auto flush = [&]() {
+        const bool written = held == 0 || writeConstantLengthDoubleArray(made[0].first, made[0].second, 2, 0,
+                                                                         firstColumn, rows, held, windowLength,
+                                                                         columns.data());
+        firstColumn += held;
+        held = 0;
+        return written;
+    };
+
+    Vector force(3);
+    int shownPercent = -1;
+    for (int i = 0; i < NumSteps; ++i) {
+        if (!moveWindowTo(Times[i]))
+            return failed();
+        int k = 0;
+        double alpha = 0.0;
+        const bool loaded = intervalAt(k, alpha);
+        for (std::size_t j = 0; j < listedNodes.size(); ++j) {
+            force.Zero();
+            if (loaded && !loadOf(nodetag2index.at(listedNodes[j]), k, alpha, force)) {
+                reportNotANumber(k, force, "j");
+                error("a DRM force that is not a number; \"DRM Forces\" is not written");
+                return failed();
+            }
+            for (int d = 0; d < 3; ++d)
+                columns[(3 * j + d) * windowLength + held] = force[d];
+        }
+        if (++held == windowLength && !flush())
+            return failed();
+
+        // The bar moves with each whole per cent.
+        const int percent = static_cast<int>(100.0 * i / NumSteps);
+        if (percent != shownPercent) {
+            shownPercent = percent;
+            const int b = static_cast<int>(50.0 * i / NumSteps);
+            std::string bar(50, ' ');
+            for (int p = 0; p < 50; ++p)
+                bar[p] = p < b ? '=' : p == b ? '>' : ' ';
+            std::cout << "\r[" << bar << "] " << percent << " %" << std::flush;
+        }
+    }
+    if (!flush())
+        return failed();
+    if (H5Dclose(std::exchange(made[0].first, H5I_INVALID_HID)) < 0 || H5Fflush(id_file, H5F_SCOPE_LOCAL) < 0) {
+        error("the forces could not be stored in the DRM file \"" + HDF5filename + "\"");
+        return failed();
+    }
+    std::cout << std::endl << "Done ! " << std::endl;
+    return 1;
+}
+
+// ---- copies and restart ----------------------------------------------------
+
+LoadPattern* DRM_load_from_wave_field::getCopy()
+{
+    auto* copy = new DRM_load_from_wave_field(getTag(), depth_axis, surface_location, HDF5filename, cFactor);
+    for (int d = 0; d < 3; ++d)
+        if (wave_fields[d] != nullptr)
+            copy->add_wave_field(d, wave_fields[d]);
+    return copy;
+}
+
+int DRM_load_from_wave_field::recordLength() const { return 5; }
+
+void DRM_load_from_wave_field::writeRecord(Vector& data) const
+{
+    DRMMotionPattern::writeRecord(data);
+    data(3) = depth_axis;
+    data(4) = surface_location;
+}
+
+void DRM_load_from_wave_field::readRecord(const Vector& data)
+{
+    DRMMotionPattern::readRecord(data);
+    depth_axis = static_cast<int>(data(3));
+    surface_location = data(4);
+}
+
+int DRM_load_from_wave_field::sendSelf(int commitTag, Channel& channel)
+{
+    if (DRMMotionPattern::sendSelf(commitTag, channel) < 0)
+        return -1;
+    ID status(3);
+    for (int d = 0; d < 3; ++d)
+        status(d) = wave_fields[d] != nullptr ? 1 : 0;
+    if (channel.sendID(0, 0, status) < 0) {
+        std::cerr << "DRM_load_from_wave_field::sendSelf -- failed to send wave_fields_status\n";
+        return -1;
+    }
+    for (int d = 0; d < 3; ++d) {
+        if (wave_fields[d] != nullptr && wave_fields[d]->sendSelf(commitTag, channel) < 0) {
+            std::cerr << "DRM_load_from_wave_field::sendSelf -- failed to send the wave field of direction "
+                      << slotNames[d] << "\n";
+            return -1;
+        }
+    }
+    return 0;
+}
+
+int DRM_load_from_wave_field::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker)
+{
+    if (DRMMotionPattern::receiveSelf(commitTag, channel, broker) < 0)
+        return -1;
+    ID status(3);
+    if (channel.receiveID(0, 0, status) < 0) {
+        std::cerr << "DRM_load_from_wave_field::receiveSelf -- failed to receive wave_fields_status\n";
+        return -1;
+    }
+    // The restored pattern owns its wave fields; it computes them again when
+    // it reads its file at its first application.
+    wave_fields = {};
+    ownedFields = {};
+    for (int d = 0; d < 3; ++d) {
+        if (status(d) == 0)
+            continue;
+        if (status(d) != 1) {
+            std::cerr << "DRM_load_from_wave_field::receiveSelf -- the record's wave field flag of direction "
+                      << slotNames[d] << " is " << status(d) << ", neither 0 nor 1\n";
+            return -1;
+        }
+        ownedFields[d] = std::make_unique<WaveField>();
+        if (ownedFields[d]->receiveSelf(commitTag, channel, broker) < 0) {
+            std::cerr << "DRM_load_from_wave_field::receiveSelf -- failed to receive the wave field of direction "
+                      << slotNames[d] << "\n";
+            return -1;
+        }
+        wave_fields[d] = ownedFields[d].get();
+    }
+    return 0;
+}

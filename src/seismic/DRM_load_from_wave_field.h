@@ -1,0 +1,114 @@
+#ifndef VESK_SEISMIC_DRM_LOAD_FROM_WAVE_FIELD_H
+#define VESK_SEISMIC_DRM_LOAD_FROM_WAVE_FIELD_H
+
+// A Domain Reduction Method pattern whose free-field motions come from
+// one-dimensional wave fields, one per direction of motion (slot 0 ux, 1 uy,
+// 2 uz; a direction without a wave field has no motion), evaluated at the
+// depth of each DRM node: the distance of its coordinate along the surface
+// normal from the soil surface. The DRM file gives the DRM elements, the DRM
+// nodes and their boundary flags (checked against the model as for the
+// file-driven patterns); the forces are those of every DRM motion pattern.
+//
+// The same pattern writes what it computes into its DRM file: the free-field
+// motions ("Accelerations", "Displacements", "Time": a motion file for the
+// file-driven pattern) and the effective forces ("DRM Forces", with their
+// signs and the scale factor: a force file for the force pattern). The file
+// must then have been opened for writing (initialize(true)).
+//
+// The wave fields belong to the model and are shared, except those that a
+// restart record brings back, which the pattern owns.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "domain/patterns/DRMInputPattern.h"
+
+class WaveField;
+
+class DRM_load_from_wave_field : public DRMMotionPattern {
+public:
+    static constexpr int classTagDRMWaveField = 310001;
+
+    DRM_load_from_wave_field();
+    DRM_load_from_wave_field(int tag, int depth_axis, double surface_location, std::string HDF5filename,
+                             double cFactor);
+    ~DRM_load_from_wave_field() override;
+
+    // Puts the wave field in the slot of direction 0, 1 or 2; 0, or -1 after
+    // a message when the slot holds one already or the direction is another.
+    int add_wave_field(int direction, WaveField* field);
+    // The wave field of a slot (null when empty), and whether any slot holds `field`.
+    WaveField* wave_field(int direction) const;
+    bool uses(const WaveField* field) const;
+    int getDepthAxis() const { return depth_axis; }
+    double getSurfaceLocation() const { return surface_location; }
+
+    // |x - surface_location|, x the node's coordinate along the depth axis;
+    // the node must be in the model.
+    double nodeTag2depth(int nodeTag) const;
+
+    // Reads and checks the DRM file and has every wave field computed at the
+    // depths of the DRM nodes; the file is opened for reading and writing
+    // when `writable` (the file commands), read only otherwise. 0, or -1
+    // after a message: no wave field, a depth axis other than 0 to 2, a file
+    // the model does not match, wave fields that cannot be computed or whose
+    // time steps differ.
+    int initialize(bool writable);
+    int intitialize() override { return initialize(false); }
+
+    // Write the motions or the forces of every DRM node into the file
+    // opened by initialize(true): 1, or -1 after a message (a dataset of the
+    // name exists already, a write fails) with no dataset of this call left
+    // behind.
+    int write_DRM_motion_HDF5_file();
+    int write_DRM_force_HDF5_file();
+
+    LoadPattern* getCopy() override;
+
+    // Record: the file name; a Vector of cFactor, tag, constant flag, depth
+    // axis and surface location; an ID of three slot flags; then the record
+    // of each wave field in slot order.
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+
+protected:
+    // The depths of the DRM nodes, the wave fields computed there, and their times.
+    bool readTimes() override;
+    // The motions of every DRM node over the window, then the forces.
+    bool fillWindow() override;
+    bool nodeMotion(int nodeTag, int n, Matrix& U, Matrix& A) override;
+    const char* className() const override { return "DRM_load_from_wave_field"; }
+    const char* messageTag() const override { return "DRMwave"; }
+    int recordLength() const override;
+    void writeRecord(Vector& data) const override;
+    void readRecord(const Vector& data) override;
+
+private:
+    // The wave fields of the slots, each once.
+    std::vector<WaveField*> distinctFields() const;
+    WaveField* firstField() const;
+    // A dataset of doubles of the given extent in the file, filled with 0;
+    // an invalid handle after a message.
+    hid_t createConstantLengthDoubleArray(int rank, const hsize_t* extent, const std::string& name);
+    // Writes `data` (row by row, `memoryColumns` to a row) into the block of
+    // `rows` x `columns` at (firstRow, firstColumn) of a rank-2 dataset; a
+    // rank-1 dataset takes one row. False after a message.
+    bool writeConstantLengthDoubleArray(hid_t dataset, const std::string& name, int rank, hsize_t firstRow,
+                                        hsize_t firstColumn, hsize_t rows, hsize_t columns, hsize_t memoryColumns,
+                                        const double* data);
+    // Closes the datasets a writer made and takes them out of the file again.
+    void removeDatasets(std::vector<std::pair<hid_t, std::string>>& made);
+    // Whether the file was opened for the writers; false after a message if not.
+    bool readyToWrite(const char* writer) const;
+
+    std::array<WaveField*, 3> wave_fields{};
+    std::array<std::unique_ptr<WaveField>, 3> ownedFields;  // from a restart record
+    int depth_axis;
+    double surface_location;
+    bool fileWritable = false;
+    std::vector<double> depths;  // of the entries of DRMNodes
+    Matrix nodeU, nodeA;         // the window's motions: 3 rows per entry of DRMNodes
+};
+
+#endif
