@@ -361,15 +361,17 @@ int DRM_load_from_wave_field::write_DRM_force_HDF5_file()
     made.emplace_back(dataset, "DRM Forces");
 
     // The steps are walked in order as an analysis would apply them, from no
-    // window; the columns of up to one window's length are written at once.
+    // window; the columns of a window's length or more (about 16 MB of
+    // values) are written at once.
     DRMForces.Zero();
     step1 = step2 = 0;
     t1 = t2 = 0.0;
-    std::vector<double> columns(rows * windowLength);
+    const hsize_t capacity = std::max<hsize_t>(windowLength, 2000000 / std::max<hsize_t>(rows, 1));
+    std::vector<double> columns(rows * capacity);
     hsize_t firstColumn = 0, held = 0;
     auto flush = [&]() {
         const bool written = held == 0 || writeConstantLengthDoubleArray(made[0].first, made[0].second, 2, 0,
-                                                                         firstColumn, rows, held, windowLength,
+                                                                         firstColumn, rows, held, capacity,
                                                                          columns.data());
         firstColumn += held;
         held = 0;
@@ -392,9 +394,9 @@ int DRM_load_from_wave_field::write_DRM_force_HDF5_file()
                 return failed();
             }
             for (int d = 0; d < 3; ++d)
-                columns[(3 * j + d) * windowLength + held] = force[d];
+                columns[(3 * j + d) * capacity + held] = force[d];
         }
-        if (++held == windowLength && !flush())
+        if (++held == capacity && !flush())
             return failed();
 
         // The bar moves with each whole per cent.

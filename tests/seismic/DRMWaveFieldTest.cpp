@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../domain/patterns/BlockElement.h"
+#include "DRMGeometryFile.h"
 #include "ScratchFolder.h"
 #include "domain/Domain.h"
 #include "domain/FEM_ObjectBroker.h"
@@ -26,25 +27,6 @@
 namespace {
 
 // ---- HDF5 files -------------------------------------------------------------
-
-void writeInts(hid_t file, const char* name, const std::vector<int>& values) {
-    const hsize_t n = values.size();
-    const hid_t space = H5Screate_simple(1, &n, nullptr);
-    const hid_t set = H5Dcreate2(file, name, H5T_NATIVE_INT, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
-    H5Dwrite(set, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data());
-    H5Dclose(set);
-    H5Sclose(space);
-}
-
-// A DRM file of geometry only.
-void writeGeometry(const std::string& path, const std::vector<int>& elements, const std::vector<int>& nodes,
-                   const std::vector<int>& boundary) {
-    const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
-    writeInts(file, "Elements", elements);
-    writeInts(file, "DRM Nodes", nodes);
-    writeInts(file, "Is Boundary Node", boundary);
-    H5Fclose(file);
-}
 
 // A dataset of doubles as rows x columns (columns 1 for a rank-1 one); empty
 // when it is absent.
@@ -135,7 +117,7 @@ protected:
             domain.addElement(new BlockElement(1 + e, nodes, k, m));
         }
         geometry = path("drm.h5");
-        writeGeometry(geometry, {1, 2}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+        writeDRMGeometry(geometry, {1, 2}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
                       {0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0});
         for (int d = 0; d < 3; ++d) fields[d] = surfaceField(d + 1, steps, dt, d);
     }
@@ -407,7 +389,7 @@ TEST_F(DRMWaveField, RefusesWhatItCannotUse) {
          all, "have different time steps"},
     };
     for (const Case& c : cases) {
-        writeGeometry(geometry, {1, 2}, c.nodes, std::vector<int>(c.nodes.size(), 0));
+        writeDRMGeometry(geometry, {1, 2}, c.nodes, std::vector<int>(c.nodes.size(), 0));
         DRM_load_from_wave_field p(3, 2, 2.0, geometry, 1.0);
         c.prepare(p);
         p.setDomain(&domain);
