@@ -81,6 +81,7 @@ TEST_F(LoadCases, CombinedDatasetsAreTheFactorWeightedSums) {
     writeCase("a.h5", 0);
     writeCase("b.h5", 1);
     writeCase("c.h5", 2);
+    const std::string before[3] = {bytes("a.h5"), bytes("b.h5"), bytes("c.h5")};
     struct Case {
         const char* files;
         const char* factors;
@@ -112,8 +113,7 @@ TEST_F(LoadCases, CombinedDatasetsAreTheFactorWeightedSums) {
         EXPECT_EQ(readFloats("sum.h5", kCoordinates), readFloats(files[0], kCoordinates)) << k.files;
     }
     // The inputs are only read.
-    writeCase("a2.h5", 0);
-    EXPECT_EQ(bytes("a.h5"), bytes("a2.h5"));
+    EXPECT_TRUE(bytes("a.h5") == before[0] && bytes("b.h5") == before[1] && bytes("c.h5") == before[2]);
 }
 
 TEST_F(LoadCases, FactorsMustMatchTheFiles) {
