@@ -7,10 +7,11 @@
 // textbook product B^T D B at one Gauss point (D B: 6 x 6 x 3n, B^T (D B):
 // 3n x 3n x 6, n nodes) and the rate at which the element gets through that
 // count (multiply-adds per nanosecond). It also times the resisting force
-// (internal forces of the Gauss points' stresses) per element. The eight-node
-// u-p bricks follow: the same displacement block in a matrix of four DOFs a
-// node, beside their fluid blocks (formed once and added), and a resisting
-// force that adds the fluid stiffness times the nodes' pressures.
+// (internal forces of the Gauss points' stresses) per element. The u-p bricks
+// of every node set follow (the variable-node ones with all 27 positions
+// present): the same displacement block in a matrix of four DOFs a node,
+// beside their fluid blocks (formed once and added), and a resisting force
+// that adds the fluid stiffness times the nodes' pressures.
 //
 //   bench_elements_brick_forming [repetitions = 2000]
 
@@ -26,8 +27,11 @@
 #include "elements/bricks/EightNodeBrick.h"
 #include "elements/bricks/EightNodeBrickUp.h"
 #include "elements/bricks/TwentyNodeBrick.h"
+#include "elements/bricks/TwentyNodeBrickUp.h"
 #include "elements/bricks/TwentySevenNodeBrick.h"
+#include "elements/bricks/TwentySevenNodeBrickUp.h"
 #include "elements/bricks/VariableNodeBrick.h"
+#include "elements/bricks/VariableNodeBrickUp.h"
 #include "materials/nd/ElasticIsotropic3DLT.h"
 
 namespace {
@@ -113,6 +117,11 @@ int main(int argc, char** argv) {
                TwentySevenNodeBrickOrderSix, VariableNodeBrickOrderThree, EightNodeBrickOrderOne_up,
                EightNodeBrickOrderTwo_up, EightNodeBrickOrderThree_up, EightNodeBrickOrderFour_up,
                EightNodeBrickOrderFive_up, EightNodeBrickOrderSix_up>(repetitions, checksum);
+    measureAll<TwentyNodeBrickOrderOne_up, TwentyNodeBrickOrderTwo_up, TwentyNodeBrickOrderThree_up,
+               TwentyNodeBrickOrderFour_up, TwentyNodeBrickOrderFive_up, TwentyNodeBrickOrderSix_up,
+               TwentySevenNodeBrickOrderOne_up, TwentySevenNodeBrickOrderTwo_up, TwentySevenNodeBrickOrderThree_up,
+               TwentySevenNodeBrickOrderFour_up, TwentySevenNodeBrickOrderFive_up, TwentySevenNodeBrickOrderSix_up,
+               VariableNodeBrickOrderThree_up>(repetitions, checksum);
     std::printf("(checksum %.6e)\n", checksum);
     return 0;
 }

@@ -395,6 +395,41 @@ TYPED_TEST_P(UpBrickClass, TangentIsTheDisplacementStiffnessBesideTheFluidBlocks
     EXPECT_FALSE(model.brick->hasSymmetricTangent());
 }
 
+// The force with inertia is the resisting force plus the mass times the
+// nodes' accelerations (the mixture's inertia on the solid DOFs) plus the
+// damping matrix (the coupling transposed and the storage term) times their
+// velocities, with every DOF of a node moving, pressures included.
+TYPED_TEST_P(UpBrickClass, ForceWithInertiaAddsMassTimesAccelerationAndDampingTimesVelocity) {
+    using namespace up_classes;
+    using Brick = TypeParam;
+    UpModel<Brick> model(distorted);
+    const int n = model.nodes();
+    model.impose([](const Point& x) { return Point{1e-4 * x[2], -1e-4 * x[0], 2e-4 * x[1]}; },
+                 [](const Point& x) { return 1e3 * x[2]; });
+    Vector a(4 * n), v(4 * n);
+    for (int j = 0; j < n; ++j) {
+        Vector aj(4), vj(4);
+        for (int k = 0; k < 4; ++k) {
+            aj(k) = std::sin(1.0 + j + 0.5 * k);
+            vj(k) = std::cos(2.0 + 0.3 * j + k) * (k == 3 ? 1e3 : 1e-2);
+            a(4 * j + k) = aj(k);
+            v(4 * j + k) = vj(k);
+        }
+        Node* node = model.domain.getNode(101 + model.position[j]);
+        node->setTrialAccel(aj);
+        node->setTrialVel(vj);
+    }
+    ASSERT_EQ(model.brick->update(), 0);
+    const Vector P = model.brick->getResistingForce();
+    const Matrix M = model.brick->getMass(), C = model.brick->getDamp();
+    const Vector expected = P + M * a + C * v;
+    const Vector& withInertia = model.brick->getResistingForceIncInertia();
+    ASSERT_EQ(withInertia.size(), expected.size());
+    double scale = 0.0;
+    for (int i = 0; i < expected.size(); ++i) scale = std::max(scale, std::fabs(expected(i)));
+    for (int i = 0; i < expected.size(); ++i) EXPECT_NEAR(withInertia(i), expected(i), 1e-12 * scale) << i;
+}
+
 // Self-weight on an affine element: the mixture's weight rho b V on the
 // solid DOFs, and on the pressure DOFs the flow rho_f k b that the
 // acceleration drives (zero sum; first moment rho_f k_i b_i V). A face
@@ -460,6 +495,18 @@ TYPED_TEST_P(UpBrickClass, SelfWeightAndFacePressure) {
         EXPECT_NEAR(total[0], 0.0, 1e-10 * q);
         EXPECT_NEAR(total[1], 0.0, 1e-10 * q);
         EXPECT_NEAR(total[2], (c.alpha - c.porosity) * q, 1e-10 * q);
+
+        // A face load of another size than this brick's faces (four nodes for
+        // the quadratic bricks, eight for the eight-node one) is refused with
+        // a message and adds nothing.
+        std::vector<int> other(top.begin(), top.begin() + 4);
+        if (Brick::NEN == 8) other.insert(other.end(), top.begin(), top.end());
+        std::unique_ptr<BrickSurfaceLoad> wrong = topFaceLoad(other, [&](size_t) { return q; });
+        model.brick->zeroLoad();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(model.brick->addLoad(wrong.get(), 1.0), -1);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("the BrickSurfaceLoad gives"), std::string::npos);
+        EXPECT_EQ(model.brick->getResistingForce().Norm(), 0.0);
     }
 }
 
@@ -599,7 +646,8 @@ TYPED_TEST_P(UpBrickClass, OutputsHaveTheSizesTheResultWriterReads) {
 }
 
 REGISTER_TYPED_TEST_SUITE_P(UpBrickClass, PorePressureIntegralsMeetTheirClosedForms,
-                            TangentIsTheDisplacementStiffnessBesideTheFluidBlocks, SelfWeightAndFacePressure,
+                            TangentIsTheDisplacementStiffnessBesideTheFluidBlocks,
+                            ForceWithInertiaAddsMassTimesAccelerationAndDampingTimesVelocity, SelfWeightAndFacePressure,
                             ExposedFacesReportTheirGeometricShares, RestartRecordRebuildsTheElementInItsOwnClass,
                             OutputsHaveTheSizesTheResultWriterReads);
 

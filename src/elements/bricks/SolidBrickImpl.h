@@ -828,29 +828,25 @@ const Vector& VESK_BRICK::getResistingForceIncInertia() {
     Vector& P = forceResult();
     getResistingForce();
     if (!attached) return P;
-    if constexpr (Formulation::coupled) {
-        // Inertia of the mixture and the pore fluid's own damping; the
-        // element's damping factors take no part.
-        if (rho != 0.0) P.addMatrixVector(1.0, getMass(), nodalValues(&Node::getTrialAccel), 1.0);
-        P.addMatrixVector(1.0, getDamp(), nodalValues(&Node::getTrialVel), 1.0);
-        return P;
-    }
-    if (rho != 0.0) {
-        // M a point by point from the records, without forming M.
-        if (faultPoint < 0) {
-            constexpr int ux = Formulation::nodeDof(BrickField::Displacement, 0);
-            double acc[NEN][3] = {};
-            for (int a = 0; a < nodeCount(); ++a) {
-                const Vector& ta = theNodes[a]->getTrialAccel();
-                for (int k = 0; k < 3; ++k) acc[a][k] = ta(ux + k);
-            }
-            double* p = P.getData();
-            for (int g = 0; g < NGP; ++g)
-                Formulation::addInertia(parameters, pointGeometry(g), rho * Rule::weight(g) * points[g].detJ, acc, p);
+    if (rho != 0.0 && faultPoint < 0) {
+        // M a point by point from the records, without forming M (for a
+        // coupled brick the mixture's inertia on the solid DOFs).
+        constexpr int ux = Formulation::nodeDof(BrickField::Displacement, 0);
+        double acc[NEN][3] = {};
+        for (int a = 0; a < nodeCount(); ++a) {
+            const Vector& ta = theNodes[a]->getTrialAccel();
+            for (int k = 0; k < 3; ++k) acc[a][k] = ta(ux + k);
         }
-        addDampingIfAny(P, true);
+        double* p = P.getData();
+        for (int g = 0; g < NGP; ++g)
+            Formulation::addInertia(parameters, pointGeometry(g), rho * Rule::weight(g) * points[g].detJ, acc, p);
+    }
+    if constexpr (Formulation::coupled) {
+        // The pore fluid's own damping; the element's damping factors take
+        // no part.
+        P.addMatrixVector(1.0, getDamp(), nodalValues(&Node::getTrialVel), 1.0);
     } else {
-        addDampingIfAny(P, false);
+        addDampingIfAny(P, rho != 0.0);
     }
     return P;
 }
