@@ -132,3 +132,17 @@ int add_element_brick_variable_node_up_variable_number_of_gauss_points(
     int node18, int node19, int node20, int node21, int node22, int node23, int node24, int node25, int node26,
     int node27, int material, double porosity, double alpha, double rho_s, double rho_f, double k_x, double k_y,
     double k_z, double K_s, double K_f);
+
+// An eight-node u-p-U brick (solid displacements, pore pressure and fluid
+// displacements at every node, seven DOFs; 2x2x2 Gauss points), with the
+// material and the porous medium as for the u-p brick.
+int add_element_brick_8node_upU(int number, int node1, int node2, int node3, int node4, int node5, int node6,
+                                int node7, int node8, int material, double porosity, double alpha, double rho_s,
+                                double rho_f, double k_x, double k_y, double k_z, double K_s, double K_f);
+
+// An eight-node u-p-U brick with noGPs Gauss points per direction.
+int add_element_brick_8node_upU_variable_number_of_gauss_points(int number, int noGPs, int node1, int node2,
+                                                                int node3, int node4, int node5, int node6, int node7,
+                                                                int node8, int material, double porosity,
+                                                                double alpha, double rho_s, double rho_f, double k_x,
+                                                                double k_y, double k_z, double K_s, double K_f);

@@ -15,4 +15,5 @@ void registerBrickClasses() {
     registerTwentySevenNodeUpBrickHighOrderClasses();
     registerVariableNodeUpBrickClasses();
     registerVariableNodeUpBrickHighOrderClasses();
+    registerEightNodeUpUBrickClasses();
 }

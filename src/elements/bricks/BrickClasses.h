@@ -43,6 +43,7 @@ void registerTwentySevenNodeUpBrickClasses();
 void registerTwentySevenNodeUpBrickHighOrderClasses();
 void registerVariableNodeUpBrickClasses();
 void registerVariableNodeUpBrickHighOrderClasses();
+void registerEightNodeUpUBrickClasses();
 void registerBrickClasses();
 
 #endif

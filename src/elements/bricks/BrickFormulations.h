@@ -312,30 +312,35 @@ struct PorePressureTensors {
     double Ms[NEN][NEN] = {};
     double Q[NEN][3][NEN] = {};
     double H[NEN][NEN] = {};
+
+    // One Gauss point's share of the three integrals (w: weight times det J)
+    // over the first `nodes` nodes. Ms and H are formed on and above the
+    // diagonal and mirrored, so that they are symmetric to the last bit.
+    void add(const double (&dNdx)[NEN][3], const double (&N)[NEN], double w, const double (&k)[3],
+             int nodes = NEN) {
+        for (int a = 0; a < nodes; ++a) {
+            const double wNa = w * N[a];
+            const double kd[3] = {w * k[0] * dNdx[a][0], w * k[1] * dNdx[a][1], w * k[2] * dNdx[a][2]};
+            for (int b = a; b < nodes; ++b) {
+                const double m = wNa * N[b], h = kd[0] * dNdx[b][0] + kd[1] * dNdx[b][1] + kd[2] * dNdx[b][2];
+                Ms[a][b] += m;
+                H[a][b] += h;
+                if (b == a) continue;
+                Ms[b][a] += m;
+                H[b][a] += h;
+            }
+            for (int i = 0; i < 3; ++i) {
+                const double wd = w * dNdx[a][i];
+                for (int b = 0; b < nodes; ++b) Q[a][i][b] += wd * N[b];
+            }
+        }
+    }
 };
 
 template <int NEN, int NDF, int UOffset, int POffset>
 struct PorePressureBlock {
     static constexpr int u(int a, int i) { return NDF * a + UOffset + i; }
     static constexpr int p(int a) { return NDF * a + POffset; }
-
-    // One Gauss point's share of the three integrals (w: weight times det J)
-    // over the first `nodes` nodes.
-    static void addTensors(const double (&dNdx)[NEN][3], const double (&N)[NEN], double w, const double (&k)[3],
-                           PorePressureTensors<NEN>& T, int nodes = NEN) {
-        for (int a = 0; a < nodes; ++a) {
-            const double wNa = w * N[a];
-            const double kd[3] = {w * k[0] * dNdx[a][0], w * k[1] * dNdx[a][1], w * k[2] * dNdx[a][2]};
-            for (int b = 0; b < nodes; ++b) {
-                T.Ms[a][b] += wNa * N[b];
-                T.H[a][b] += kd[0] * dNdx[b][0] + kd[1] * dNdx[b][1] + kd[2] * dNdx[b][2];
-            }
-            for (int i = 0; i < 3; ++i) {
-                const double wd = w * dNdx[a][i];
-                for (int b = 0; b < nodes; ++b) T.Q[a][i][b] += wd * N[b];
-            }
-        }
-    }
 
     // The u-p and p-p blocks of the stiffness into K (column-major, NDF *
     // nodes rows).
@@ -401,15 +406,14 @@ struct PorousMediumConstants {
     double storage() const { return (alpha - porosity) / K_s + porosity / K_f; }
 };
 
-// u-p formulation: the three solid displacements and the pore pressure at
-// every node (4 DOFs). Its displacement block is the displacement
-// formulation's over the mixture density; the pore-pressure blocks above are
-// formed once per element (they depend on the geometry and the constants
-// only) and kept.
-struct UpFormulation
-    : DisplacementKernels<BrickDofLayout<4, BrickFieldSlot{BrickField::Displacement, 0, 3},
-                                         BrickFieldSlot{BrickField::PorePressure, 3, 1}>,
-                          PorousMediumConstants> {
+// What the coupled formulations share over their own DOF layouts: the nine
+// constants, the refusal of those that make no element, and the element
+// storage counted by getObjectSize. Their solid block is the displacement
+// formulation's; their pore-fluid blocks are formed once per element (they
+// depend on the geometry and the constants only) and kept.
+template <class Layout>
+struct PorousMediumKernels : DisplacementKernels<Layout, PorousMediumConstants> {
+    using Parameters = PorousMediumConstants;
     static constexpr bool coupled = true;
     static constexpr bool mirrorsSymmetricStiffness = true;
     // Its matrices M, C, KFluid and the stored stiffness, and the three
@@ -417,13 +421,8 @@ struct UpFormulation
     static constexpr int objectSizeMatrices = 4;
     static constexpr int objectSizeConstants = 3;
 
-    template <int NEN>
-    using Fluid = PorePressureBlock<NEN, dofsPerNode, nodeDof(BrickField::Displacement, 0),
-                                    nodeDof(BrickField::PorePressure, 0)>;
-
+    // The mixture's density: what the brick tests before it forms a mass.
     static double density(const Parameters& c, const NDMaterialLT&) { return c.density(); }
-    // A face pressure acts on the solid with the factor alpha - n.
-    static double surfacePressureFactor(const Parameters& c) { return c.alpha - c.porosity; }
 
     // A zero permeability (the pressure block would be singular) or a zero
     // bulk modulus (the storage coefficient divides by both).
@@ -435,6 +434,131 @@ struct UpFormulation
             std::cerr << name << " ::getStiffnessTensorP -- solid and/or fluid bulk modulus is zero\n";
         return permeabilityRefused(c) || bulkModulusRefused(c);
     }
+};
+
+// u-p formulation: the three solid displacements and the pore pressure at
+// every node (4 DOFs). Its displacement block carries the mixture density;
+// the pore-pressure blocks are those above.
+struct UpFormulation : PorousMediumKernels<BrickDofLayout<4, BrickFieldSlot{BrickField::Displacement, 0, 3},
+                                                         BrickFieldSlot{BrickField::PorePressure, 3, 1}>> {
+    template <int NEN>
+    using Fluid = PorePressureBlock<NEN, dofsPerNode, nodeDof(BrickField::Displacement, 0),
+                                    nodeDof(BrickField::PorePressure, 0)>;
+
+    // A face pressure acts on the solid with the factor alpha - n.
+    static double surfacePressureFactor(const Parameters& c) { return c.alpha - c.porosity; }
+
+    // The pore-pressure blocks, placed from the brick's integrals.
+    template <int NEN>
+    static void placeFluidStiffness(const Parameters& c, const PorePressureTensors<NEN>& T, double* K, int nodes) {
+        Fluid<NEN>::placeStiffness(c.alpha, T, K, nodes);
+    }
+    template <int NEN>
+    static void placeDamping(const Parameters& c, const PorePressureTensors<NEN>& T, double* C, int nodes) {
+        Fluid<NEN>::placeDamping(c.storage(), T, C, nodes);
+    }
+    // The flow that a body acceleration b drives through the pore fluid.
+    template <int NEN>
+    static void addFlowLoad(const Parameters& c, const double (&dNdx)[NEN][3], double w, const double (&b)[3],
+                            double* F, int nodes) {
+        Fluid<NEN>::addFlowLoad(dNdx, w, c.rho_f, c.k, b, F, nodes);
+    }
+};
+
+// ---------------------------------------------------------------- u-p-U
+// The blocks of a formulation whose nodes carry the solid displacement u
+// (DOFs UOffset to UOffset + 2), the pore pressure p (DOF POffset) and the
+// fluid displacement U (DOFs FOffset to FOffset + 2) of NDF per node. With the
+// integrals Ms(a, b) and G(a, i, b) = Q(a, i, b) of PorePressureTensors, n the
+// porosity and S the storage coefficient, the blocks are, rows first:
+//   stiffness  u-p and p-u: -(alpha - n) G     U-p and p-U: -n G
+//              p-p: -S Ms
+//   damping    u-u and U-U: n^2 / k_i Ms,      u-U and U-u: -n^2 / k_i Ms
+//              (direction i with itself only: the drag between the phases)
+//   mass       u-u: (1 - n) rho_s Ms,  U-U: n rho_f Ms
+// So the solid carries sigma' - (alpha - n) p and the fluid -n p (p positive
+// in compression), the pressure follows from the volume changes of both
+// phases, (alpha - n) div u + n div U + S p = 0, and equal solid and fluid
+// velocities meet no drag. Every block is symmetric, and so is the element's
+// matrix wherever its solid block is.
+template <int NEN, int NDF, int UOffset, int POffset, int FOffset>
+struct FluidDisplacementBlock {
+    static constexpr int u(int a, int i) { return NDF * a + UOffset + i; }
+    static constexpr int p(int a) { return NDF * a + POffset; }
+    static constexpr int U(int a, int i) { return NDF * a + FOffset + i; }
+
+    // The couplings of both displacements with the pressure and the p-p
+    // block into K (column-major, NDF * nodes rows).
+    static void placeStiffness(double alpha, double porosity, double storage, const PorePressureTensors<NEN>& T,
+                               double* K, int nodes = NEN) {
+        const long ndof = static_cast<long>(NDF) * nodes;
+        auto at = [&](int row, int column) -> double& { return K[column * ndof + row]; };
+        for (int a = 0; a < nodes; ++a)
+            for (int b = 0; b < nodes; ++b) {
+                for (int i = 0; i < 3; ++i) {
+                    const double solid = -(alpha - porosity) * T.Q[a][i][b], fluid = -porosity * T.Q[a][i][b];
+                    at(u(a, i), p(b)) = at(p(b), u(a, i)) = solid;
+                    at(U(a, i), p(b)) = at(p(b), U(a, i)) = fluid;
+                }
+                at(p(a), p(b)) = -storage * T.Ms[a][b];
+            }
+    }
+
+    // The drag n^2 k^-1 between the phases into C (column-major, NDF * nodes
+    // rows).
+    static void placeDamping(double porosity, const double (&k)[3], const PorePressureTensors<NEN>& T, double* C,
+                             int nodes = NEN) {
+        const long ndof = static_cast<long>(NDF) * nodes;
+        auto at = [&](int row, int column) -> double& { return C[column * ndof + row]; };
+        for (int i = 0; i < 3; ++i) {
+            const double drag = porosity * porosity / k[i];
+            for (int a = 0; a < nodes; ++a)
+                for (int b = 0; b < nodes; ++b) {
+                    const double c = drag * T.Ms[a][b];
+                    at(u(a, i), u(b, i)) = at(U(a, i), U(b, i)) = c;
+                    at(u(a, i), U(b, i)) = at(U(b, i), u(a, i)) = -c;
+                }
+        }
+    }
+};
+
+// u-p-U formulation: the three solid displacements, the pore pressure and the
+// three fluid displacements at every node (7 DOFs, in this order). Its solid
+// block is the displacement formulation's; each phase has its own mass; the
+// pressure, coupling and drag blocks above are formed once per element and
+// kept. A surface pressure acts wholly on the solid, with factor 1.
+struct UpUFormulation : PorousMediumKernels<BrickDofLayout<7, BrickFieldSlot{BrickField::Displacement, 0, 3},
+                                                          BrickFieldSlot{BrickField::PorePressure, 3, 1},
+                                                          BrickFieldSlot{BrickField::FluidDisplacement, 4, 3}>> {
+
+    template <int NEN>
+    using Fluid = FluidDisplacementBlock<NEN, dofsPerNode, nodeDof(BrickField::Displacement, 0),
+                                         nodeDof(BrickField::PorePressure, 0),
+                                         nodeDof(BrickField::FluidDisplacement, 0)>;
+    template <int NEN>
+    using FluidPhase = DisplacementBlock<NEN, dofsPerNode, nodeDof(BrickField::FluidDisplacement, 0)>;
+
+    static double surfacePressureFactor(const Parameters&) { return 1.0; }
+
+    // Each phase's mass on its own displacements (m, the mixture's share, is
+    // not used: the phases have their own densities).
+    template <int NEN>
+    static void addMass(const Parameters& c, const BrickPointGeometry<NEN>& p, double /*m*/, double* M) {
+        Solid<NEN>::addMass(p.N, (1.0 - c.porosity) * c.rho_s * p.wdetJ, M, p.nodes);
+        FluidPhase<NEN>::addMass(p.N, c.porosity * c.rho_f * p.wdetJ, M, p.nodes);
+    }
+    template <int NEN>
+    static void placeFluidStiffness(const Parameters& c, const PorePressureTensors<NEN>& T, double* K, int nodes) {
+        Fluid<NEN>::placeStiffness(c.alpha, c.porosity, c.storage(), T, K, nodes);
+    }
+    template <int NEN>
+    static void placeDamping(const Parameters& c, const PorePressureTensors<NEN>& T, double* C, int nodes) {
+        Fluid<NEN>::placeDamping(c.porosity, c.k, T, C, nodes);
+    }
+    // A body acceleration moves both phases through their masses; it drives
+    // no flow of its own.
+    template <int NEN>
+    static void addFlowLoad(const Parameters&, const double (&)[NEN][3], double, const double (&)[3], double*, int) {}
 };
 
 #endif

@@ -20,6 +20,9 @@ enum class UpdateFailureReport {
     // "NAME::update (tag: T), Update Failed on Gauss Point # g located @ ( x,y,z)"
     // for the first refusing point; the points after it are not visited.
     PointAndLocation,
+    // The same line for every refusing point; the other points are still
+    // updated.
+    EveryPointAndLocation,
     // "WARNING NAME::update (tag: T), Update Failed" for every refusing point;
     // the other points are still updated.
     WarningPerPoint,
@@ -157,6 +160,13 @@ struct VariableNodeBrickUpFamily : EightNodeBrickUpFamily {
     static constexpr int objectSizeBase = 311;
     static constexpr bool surfaceLoads = false;
     static constexpr bool matrixSizesInRecord = true;
+};
+
+// The eight-node u-p-U bricks: as the u-p bricks, with the u-p-U formulation,
+// and a refusing Gauss point does not keep the others from their strains.
+struct EightNodeBrickUpUFamily : EightNodeBrickUpFamily {
+    using Formulation = UpUFormulation;
+    static constexpr UpdateFailureReport updateFailure = UpdateFailureReport::EveryPointAndLocation;
 };
 
 // The formulation of a family: the one it names, else the displacement

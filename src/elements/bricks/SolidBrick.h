@@ -167,6 +167,13 @@ public:
     const DTensor3& getStiffnessTensorQ() requires(Formulation::coupled);
     const DTensor2& getStiffnessTensorH() requires(Formulation::coupled);
     const DTensor4& getStiffnessTensorKep() requires(Formulation::coupled);
+    // A brick with fluid displacements names the same integrals Msf(a, b) and
+    // G12(a, i, b), and has the drag tensor C123(a, i, j, b), Msf(a, b) / k_i
+    // where i = j and zero elsewhere.
+    static constexpr bool fluidDisplacements = Formulation::has(BrickField::FluidDisplacement);
+    const DTensor2& getMassTensorMsf() requires(fluidDisplacements) { return getMassTensorMs(); }
+    const DTensor3& getStiffnessTensorG12() requires(fluidDisplacements) { return getStiffnessTensorQ(); }
+    const DTensor4& getDampTensorC123() requires(fluidDisplacements);
 
     void zeroLoad() override;
     int addLoad(ElementalLoad* load, double loadFactor) override;

@@ -433,7 +433,7 @@ int VESK_BRICK::update() {
             std::cerr << Traits::name << "::update (tag: " << getTag() << "), Update Failed on Gauss Point # " << g
                       << " located @ ( " << gaussPoints(g, 0) << "," << gaussPoints(g, 1) << "," << gaussPoints(g, 2)
                       << ")\n";
-            break;
+            if constexpr (Traits::updateFailure == UpdateFailureReport::PointAndLocation) break;
         }
     }
     return result;
@@ -694,7 +694,7 @@ const Matrix& VESK_BRICK::getDamp() {
         return Element::getDamp();
     } else {
         return keptPorousMatrix(C, [&](const PorePressureTensors<NEN>& T, double* c, int nodes) {
-            Formulation::template Fluid<NEN>::placeDamping(parameters.storage(), T, c, nodes);
+            Formulation::template placeDamping<NEN>(parameters, T, c, nodes);
         });
     }
 }
@@ -702,7 +702,7 @@ const Matrix& VESK_BRICK::getDamp() {
 VESK_BRICK_TEMPLATE
 const Matrix& VESK_BRICK::getKFluid() requires(Formulation::coupled) {
     return keptPorousMatrix(KFluid, [&](const PorePressureTensors<NEN>& T, double* k, int nodes) {
-        Formulation::template Fluid<NEN>::placeStiffness(parameters.alpha, T, k, nodes);
+        Formulation::template placeFluidStiffness<NEN>(parameters, T, k, nodes);
     });
 }
 
@@ -731,7 +731,7 @@ const PorePressureTensors<VESK_BRICK::NEN>& VESK_BRICK::porousTensors() const {
     if constexpr (Formulation::coupled) {
         for (int g = 0; g < NGP; ++g) {
             const BrickPointGeometry<NEN> p = pointGeometry(g);
-            Formulation::template Fluid<NEN>::addTensors(p.dNdx, p.N, p.wdetJ, parameters.k, T, p.nodes);
+            T.add(p.dNdx, p.N, p.wdetJ, parameters.k, p.nodes);
         }
     }
     return T;
@@ -765,6 +765,17 @@ const DTensor3& VESK_BRICK::getStiffnessTensorQ() requires(Formulation::coupled)
         for (int i = 0; i < 3; ++i)
             for (int b = 0; b < NEN; ++b) Qt(a, i, b) = T.Q[a][i][b];
     return Qt;
+}
+
+VESK_BRICK_TEMPLATE
+const DTensor4& VESK_BRICK::getDampTensorC123() requires(fluidDisplacements) {
+    static DTensor4 C123(NEN, 3, 3, NEN, 0.0);
+    const PorePressureTensors<NEN>& T = porousTensors();
+    for (int a = 0; a < NEN; ++a)
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                for (int b = 0; b < NEN; ++b) C123(a, i, j, b) = i == j ? T.Ms[a][b] / parameters.k[i] : 0.0;
+    return C123;
 }
 
 VESK_BRICK_TEMPLATE
@@ -882,19 +893,25 @@ const Vector& VESK_BRICK::getBodyForce(double loadFactor, const Vector& data) {
     Vector& bforce = bodyForceResult();
     bforce.Zero();
     if constexpr (Formulation::coupled) {
-        // The flow that the acceleration drives through the pore fluid.
+        // The flow that the acceleration drives through the pore fluid, where
+        // the formulation has one.
         if (attached && faultPoint < 0 && parameters.rho_f != 0.0) {
             const double b[3] = {loadFactor * data(0), loadFactor * data(1), loadFactor * data(2)};
             for (int g = 0; g < NGP; ++g)
-                Formulation::template Fluid<NEN>::addFlowLoad(points[g].dNdx, points[g].wdetJ, parameters.rho_f,
-                                                              parameters.k, b, bforce.getData(), nodeCount());
+                Formulation::template addFlowLoad<NEN>(parameters, points[g].dNdx, points[g].wdetJ, b,
+                                                       bforce.getData(), nodeCount());
         }
     }
     if (rho == 0.0) return bforce;
     static double baData[NDOF];
     Vector ba(baData, numDof());
+    // Every phase that moves takes the acceleration through its mass.
     for (int a = 0; a < nodeCount(); ++a)
-        for (int c = 0; c < 3; ++c) ba(dof(a, BrickField::Displacement, c)) = loadFactor * data(c);
+        for (int c = 0; c < 3; ++c) {
+            ba(dof(a, BrickField::Displacement, c)) = loadFactor * data(c);
+            if constexpr (Formulation::has(BrickField::FluidDisplacement))
+                ba(dof(a, BrickField::FluidDisplacement, c)) = loadFactor * data(c);
+        }
     bforce.addMatrixVector(1.0, getMass(), ba, 1.0);
     return bforce;
 }
