@@ -371,6 +371,7 @@ int add_element_brick_variable_node_up_variable_number_of_gauss_points(
         {node1,  node2,  node3,  node4,  node5,  node6,  node7,  node8,  node9,  node10, node11, node12, node13, node14,
          node15, node16, node17, node18, node19, node20, node21, node22, node23, node24, node25, node26, node27},
         material, porousMedium(porosity, alpha, rho_s, rho_f, k_x, k_y, k_z, K_s, K_f));
+}
 
 int add_element_brick_8node_upU(int number, int node1, int node2, int node3, int node4, int node5, int node6,
                                 int node7, int node8, int material, double porosity, double alpha, double rho_s,
