@@ -839,9 +839,12 @@ const Vector& VESK_BRICK::getResistingForceIncInertia() {
     Vector& P = forceResult();
     getResistingForce();
     if (!attached) return P;
-    if (rho != 0.0 && faultPoint < 0) {
+    if constexpr (Formulation::has(BrickField::FluidDisplacement)) {
+        // Each phase's inertia through its own mass.
+        P.addMatrixVector(1.0, getMass(), nodalValues(&Node::getTrialAccel), 1.0);
+    } else if (rho != 0.0 && faultPoint < 0) {
         // M a point by point from the records, without forming M (for a
-        // coupled brick the mixture's inertia on the solid DOFs).
+        // u-p brick the mixture's inertia on the solid DOFs).
         constexpr int ux = Formulation::nodeDof(BrickField::Displacement, 0);
         double acc[NEN][3] = {};
         for (int a = 0; a < nodeCount(); ++a) {
