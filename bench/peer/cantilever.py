@@ -18,9 +18,19 @@ The answers are compared: the end's mean vertical displacement (static), the
 ten frequencies (eigen) and the end's mean vertical displacement at every
 step (transient), as the largest relative difference.
 
+A second table gives VESK's own figures from its timing report (-p): the
+factorisation's time and the share of the whole run spent outside it, and
+for the transient case the time of one forward and back substitution (the
+linear algorithm solves once a step with the factors of the first) beside
+the time per step, of the whole run (output and its compression included,
+reading, building and the factorisation left out) and of the analysis alone
+(predictor, residual, solve and update).
+
 Run bench/peer/setup.sh once first. Usage:
   cantilever.py [--vesk PATH] [--sizes 80x8x8,160x16x16] [--cases static,eigen,transient] [--keep DIR]
-Prints a Markdown table.
+                [--no-peer]
+Prints two Markdown tables. --no-peer runs VESK alone (the peer's transient
+run of 138,720 equations takes over an hour).
 """
 
 import argparse
@@ -178,20 +188,56 @@ def peer_answers(case, cwd, end):
     return np.array(values)
 
 
-def run(mesh, case, vesk, workdir):
+def vesk_timers(case, cwd):
+    """The named timers of VESK's timing report (seconds), the factorisations summed."""
+    timers = {"factor": 0.0}
+    with open(os.path.join(cwd, "cantilever_%s_timing.txt" % case)) as f:
+        for line in f:
+            name, _, value = line.rpartition(" : ")
+            try:
+                seconds = float(value)
+            except ValueError:
+                continue
+            if name.startswith("SOE_Factor"):
+                timers["factor"] += seconds
+            else:
+                timers[name.strip()] = seconds
+    return timers
+
+
+def own_figures(case, vt, timers):
+    """Factorisation, the share outside it and, for the transient run, the
+    substitution beside the time per step."""
+    t = lambda name: timers.get(name, 0.0)
+    factor = timers["factor"]
+    figures = dict(factor=factor, outside=(vt - factor) / vt)
+    if case == "transient":
+        substitution = (t("SOE_Solve") - factor) / STEPS
+        whole = (vt - t("Parsing") - t("Model_Building") - factor) / STEPS
+        analysis = (t("SOE_Solution") + t("Integrator_Step") - t("SOE_Form_K") - factor) / STEPS
+        figures.update(substitution=substitution, whole=whole, analysis=analysis)
+    return figures
+
+
+def run(mesh, case, vesk, workdir, peer=True):
     d = os.path.join(workdir, "%dx%dx%d_%s" % (mesh.nx, mesh.ny, mesh.nz, case))
     os.makedirs(d, exist_ok=True)
     write_vesk(mesh, case, os.path.join(d, "cantilever.zuv"))
     write_peer(mesh, case, os.path.join(d, "%s.inp" % case))
     end = mesh.face(mesh.nx)
-    vt, vm = timed([vesk, "-n", "-f", "cantilever.zuv"], d, "vesk.log")
+    vt, vm = timed([vesk, "-n", "-p", "timing.txt", "-f", "cantilever.zuv"], d, "vesk.log")
+    sparse = re.findall(r"Sparse solver: (.*)", open(os.path.join(d, "vesk.log")).read())
+    result = dict(vt=vt, vm=vm, solver=sparse[0] if sparse else "",
+                  own=own_figures(case, vt, vesk_timers(case, d)))
+    if not peer:
+        return result
     pt, pm = timed(["ccx", case], d, "peer.log")
     a, b = vesk_answers(case, d, end), peer_answers(case, d, end)
     if len(a) != len(b):
         sys.exit("%s: %d answers from VESK, %d from the peer" % (d, len(a), len(b)))
     diff = np.max(np.abs(a - b)) / np.max(np.abs(b))
-    sparse = re.findall(r"Sparse solver: (.*)", open(os.path.join(d, "vesk.log")).read())
-    return dict(vt=vt, vm=vm, pt=pt, pm=pm, diff=diff, vesk=a, peer=b, solver=sparse[0] if sparse else "")
+    result.update(pt=pt, pm=pm, diff=diff, vesk=a, peer=b)
+    return result
 
 
 def main():
@@ -201,25 +247,43 @@ def main():
     p.add_argument("--sizes", default="80x8x8,160x16x16")
     p.add_argument("--cases", default="static,eigen,transient")
     p.add_argument("--keep", help="folder for the runs (kept); a temporary one otherwise")
+    p.add_argument("--no-peer", action="store_true", help="run VESK alone")
     args = p.parse_args()
-    if shutil.which("ccx") is None:
+    if not args.no_peer and shutil.which("ccx") is None:
         sys.exit("ccx not found: run bench/peer/setup.sh first")
     vesk = os.path.abspath(args.vesk)
     workdir = args.keep or tempfile.mkdtemp(prefix="vesk_peer_")
     print("| mesh | equations | case | VESK s | peer s | time ratio | VESK MiB | peer MiB | memory ratio "
           "| largest relative difference |")
     print("|---|---|---|---|---|---|---|---|---|---|")
+    own = []
     for size in args.sizes.split(","):
         nx, ny, nz = map(int, size.split("x"))
         mesh = Mesh(nx, ny, nz)
         equations = 3 * nx * (ny + 1) * (nz + 1)
         for case in args.cases.split(","):
-            r = run(mesh, case, vesk, workdir)
-            print("| %s | %d | %s | %.2f | %.2f | %.2f | %.0f | %.0f | %.2f | %.1e |"
-                  % (size, equations, case, r["vt"], r["pt"], r["vt"] / r["pt"], r["vm"], r["pm"],
-                     r["vm"] / r["pm"], r["diff"]), flush=True)
+            r = run(mesh, case, vesk, workdir, peer=not args.no_peer)
+            if args.no_peer:
+                print("| %s | %d | %s | %.2f | not run |  | %.0f | not run |  |  |"
+                      % (size, equations, case, r["vt"], r["vm"]), flush=True)
+            else:
+                print("| %s | %d | %s | %.2f | %.2f | %.2f | %.0f | %.0f | %.2f | %.1e |"
+                      % (size, equations, case, r["vt"], r["pt"], r["vt"] / r["pt"], r["vm"], r["pm"],
+                         r["vm"] / r["pm"], r["diff"]), flush=True)
             if r["solver"]:
                 print("|  |  | (VESK: %s) |  |  |  |  |  |  |  |" % r["solver"], flush=True)
+            own.append((size, case, r["own"]))
+    print()
+    print("| mesh | case | factorisation s | outside it | one substitution ms | per step ms (whole run) "
+          "| per step ms (analysis) | whole / substitution | analysis / substitution |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    for size, case, f in own:
+        if case == "transient":
+            print("| %s | %s | %.2f | %.0f%% | %.1f | %.1f | %.1f | %.1f | %.1f |"
+                  % (size, case, f["factor"], 100 * f["outside"], 1e3 * f["substitution"], 1e3 * f["whole"],
+                     1e3 * f["analysis"], f["whole"] / f["substitution"], f["analysis"] / f["substitution"]))
+        else:
+            print("| %s | %s | %.2f | %.0f%% |  |  |  |  |  |" % (size, case, f["factor"], 100 * f["outside"]))
     if not args.keep:
         shutil.rmtree(workdir)
 
