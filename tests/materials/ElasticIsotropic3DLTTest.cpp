@@ -266,3 +266,46 @@ TEST(ElasticIsotropic3DLT, CopiesShareTheConstantTangentUntilOneComputesItsOwn) 
     EXPECT_DOUBLE_EQ(first->getStressTensor()(0, 0), 0.12);
     EXPECT_DOUBLE_EQ(first->getStressTensor()(1, 1), 0.04);
 }
+
+// The stress increment is the full contraction of the tangent with the
+// strain increment, also after the object's tangent was computed again with
+// other constants (here from a restart record: Poisson's ratio 0 leaves the
+// lambda terms zero, 0.25 does not).
+TEST(ElasticIsotropic3DLT, StressIncrementFollowsTheTangentAfterItIsComputedAgain) {
+    ElasticIsotropic3DLT m(1, 100.0, 0.0, 0.0);
+    ElasticIsotropic3DLT other(1, 80.0, 0.25, 0.0);
+    const double nonSymmetric[3][3] = {{1e-3, 2e-4, -1e-4}, {-5e-4, 3e-4, 1e-4}, {7e-5, 2e-5, -2e-4}};
+    const DTensor2 d = tensorOf(nonSymmetric);
+    auto expectContraction = [&](const NDMaterialLT& material) {
+        const DTensor4& E = material.getTangentTensor();
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                double sum = 0.0;
+                for (int k = 0; k < 3; ++k)
+                    for (int l = 0; l < 3; ++l) sum += E(i, j, k, l) * d(k, l);
+                EXPECT_DOUBLE_EQ(material.getStressTensor()(i, j), sum) << i << "," << j;
+            }
+    };
+    ASSERT_EQ(m.setTrialStrainIncr(d), 0);
+    expectContraction(m);
+    EXPECT_EQ(m.getStressTensor()(1, 1), 2.0 * 50.0 * 3e-4);  // no lambda term
+
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("vesk_elastic_recomputed_" + std::to_string(::getpid()))).string();
+    {
+        Serialization_output_Channel out(file);
+        ASSERT_EQ(other.sendSelf(3, out), 0);
+        out.close();
+    }
+    FEM_ObjectBroker broker;
+    {
+        Serialization_input_Channel in(file);
+        ASSERT_EQ(m.receiveSelf(3, in, broker), 0);
+        in.close();
+    }
+    std::filesystem::remove(file);
+    ASSERT_EQ(m.setTrialStrainIncr(d), 0);
+    expectContraction(m);
+    const double lambda = 80.0 * 0.25 / (1.25 * 0.5), G = 80.0 / 2.5;
+    EXPECT_NEAR(m.getStressTensor()(1, 1), lambda * (1e-3 + 3e-4 - 2e-4) + 2.0 * G * 3e-4, 1e-15);
+}

@@ -31,15 +31,32 @@ const DTensor4& ElasticMaterialLT::zeroTangent() {
 }
 
 DTensor4& ElasticMaterialLT::tangentToWrite() {
-    if (!Ee || Ee.use_count() > 1) Ee = std::make_shared<DTensor4>(3, 3, 3, 3, 0.0);
-    return *Ee;
+    if (!Ee || Ee.use_count() > 1) Ee = std::make_shared<Tangent>();
+    Ee->listed = false;
+    return Ee->E;
+}
+
+void ElasticMaterialLT::Tangent::list() {
+    const double* values = E.data();
+    int count = 0;
+    for (int ij = 0; ij < 9; ++ij) {
+        start[ij] = static_cast<unsigned char>(count);
+        for (int c = 0; c < 9; ++c)
+            if (values[9 * ij + c] != 0.0) kl[count++] = static_cast<unsigned char>(c);
+    }
+    start[9] = static_cast<unsigned char>(count);
+    listed = true;
 }
 
 int ElasticMaterialLT::setTrialStrainIncr(const DTensor2& dstrain) {
     prepareIncrement(trialStress);
-    // The arrays are row-major and contiguous: the contraction runs over
-    // their values directly, in the order of the index formula (k, then l).
-    const double* E = getTangentTensor().data();
+    // The arrays are row-major and contiguous: the contraction runs over the
+    // tangent's nonzero values, in the order of the index formula (k, then
+    // l).
+    static const Tangent none;
+    if (Ee && !Ee->listed) Ee->list();
+    const Tangent& tangent = Ee ? *Ee : none;
+    const double* E = tangent.E.data();
     const double* de = dstrain.data();
     const double* committedEps = committedStrain.data();
     const double* committedSigma = committedStress.data();
@@ -48,7 +65,7 @@ int ElasticMaterialLT::setTrialStrainIncr(const DTensor2& dstrain) {
     for (int ij = 0; ij < 9; ++ij) {
         const double* Eij = E + 9 * ij;
         double dsigma = 0.0;
-        for (int kl = 0; kl < 9; ++kl) dsigma += Eij[kl] * de[kl];
+        for (int n = tangent.start[ij]; n < tangent.start[ij + 1]; ++n) dsigma += Eij[tangent.kl[n]] * de[tangent.kl[n]];
         eps[ij] = committedEps[ij] + de[ij];
         sigma[ij] = committedSigma[ij] + dsigma;
     }

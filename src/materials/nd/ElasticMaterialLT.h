@@ -34,7 +34,7 @@ public:
     const DTensor2& getStressTensor() const override { return trialStress; }
     const DTensor2& getStrainTensor() const override { return trialStrain; }
     const DTensor2& getPlasticStrainTensor() const override;
-    const DTensor4& getTangentTensor() const override { return Ee ? *Ee : zeroTangent(); }
+    const DTensor4& getTangentTensor() const override { return Ee ? Ee->E : zeroTangent(); }
     // The tangent in 6x6 form (xx, yy, zz, xy, xz, yz; engineering shears).
     DTensor2 getTangent() const;
 
@@ -89,7 +89,19 @@ protected:
 private:
     static const DTensor4& zeroTangent();
 
-    std::shared_ptr<DTensor4> Ee;
+    // The tangent and, made when a stress increment first needs it after the
+    // tangent was written, the list of its nonzero entries row after row
+    // (row ij = 3i + j from start[ij] to start[ij + 1], by their kl = 3k + l
+    // in ascending order): the increment sums the nonzero terms alone, in the
+    // order of the full sum, which the zero terms leave unchanged.
+    struct Tangent {
+        DTensor4 E{3, 3, 3, 3, 0.0};
+        bool listed = false;
+        unsigned char start[10] = {};
+        unsigned char kl[81] = {};
+        void list();
+    };
+    std::shared_ptr<Tangent> Ee;
     const char* className;
     // The trapezoidal strain energy of the last committed step.
     double stepStrainEnergy = 0.0;
