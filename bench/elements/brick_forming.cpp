@@ -11,7 +11,8 @@
 // of every node set follow (the variable-node ones with all 27 positions
 // present): the same displacement block in a matrix of four DOFs a node,
 // beside their fluid blocks (formed once and added), and a resisting force
-// that adds the fluid stiffness times the nodes' pressures.
+// that adds the fluid stiffness times the nodes' pressures. Then the
+// eight-node u-p-U bricks: the same in a matrix of seven DOFs a node.
 //
 //   bench_elements_brick_forming [repetitions = 2000]
 
@@ -26,6 +27,7 @@
 #include "domain/Node.h"
 #include "elements/bricks/EightNodeBrick.h"
 #include "elements/bricks/EightNodeBrickUp.h"
+#include "elements/bricks/EightNodeBrickUpU.h"
 #include "elements/bricks/TwentyNodeBrick.h"
 #include "elements/bricks/TwentyNodeBrickUp.h"
 #include "elements/bricks/TwentySevenNodeBrick.h"
@@ -116,7 +118,9 @@ int main(int argc, char** argv) {
                TwentySevenNodeBrickOrderThree, TwentySevenNodeBrickOrderFour, TwentySevenNodeBrickOrderFive,
                TwentySevenNodeBrickOrderSix, VariableNodeBrickOrderThree, EightNodeBrickOrderOne_up,
                EightNodeBrickOrderTwo_up, EightNodeBrickOrderThree_up, EightNodeBrickOrderFour_up,
-               EightNodeBrickOrderFive_up, EightNodeBrickOrderSix_up>(repetitions, checksum);
+               EightNodeBrickOrderFive_up, EightNodeBrickOrderSix_up, EightNodeBrickOrderOne_upU,
+               EightNodeBrickOrderTwo_upU, EightNodeBrickOrderThree_upU, EightNodeBrickOrderFour_upU,
+               EightNodeBrickOrderFive_upU, EightNodeBrickOrderSix_upU>(repetitions, checksum);
     measureAll<TwentyNodeBrickOrderOne_up, TwentyNodeBrickOrderTwo_up, TwentyNodeBrickOrderThree_up,
                TwentyNodeBrickOrderFour_up, TwentyNodeBrickOrderFive_up, TwentyNodeBrickOrderSix_up,
                TwentySevenNodeBrickOrderOne_up, TwentySevenNodeBrickOrderTwo_up, TwentySevenNodeBrickOrderThree_up,

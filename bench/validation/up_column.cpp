@@ -1,16 +1,19 @@
 // Time steps of a saturated soil column of u-p bricks (three displacements
 // and the pore pressure at every node; eight-node bricks, or twenty- or
-// twenty-seven-node ones) beside the displacement column of the same mesh: the base fixed, the top drained (u-p), a sudden
-// load on the top; Newmark (gamma = 0.6) with one iteration a step, the
-// general sparse solver (Cholesky for the symmetric displacement column, LU
-// for the unsymmetric u-p one), every step written. The column keeps a square
-// section of `side` bricks and grows in height to about `equations` u-p
-// equations. For each column it prints the equations, the time per step, per
-// equation and step, the solver's share of the analysis and the time per step
-// outside the solver (forming the element matrices and forces, assembly,
-// output); then the u-p column's figures over the displacement column's. The
-// formulation's extra cost should be the extra DOF (4/3 of the equations, 16/9
-// of the element matrix entries) and the LU factorisation, nothing else.
+// twenty-seven-node ones) and, with eight-node bricks, of u-p-U bricks (the
+// pore fluid's three displacements besides: seven DOFs) beside the
+// displacement column of the same mesh: the base fixed, the top drained
+// (u-p, u-p-U), a sudden load on the top; Newmark (gamma = 0.6) with one
+// iteration a step, the general sparse solver (Cholesky for the symmetric
+// displacement column, LU for the coupled ones), every step written. The
+// column keeps a square section of `side` bricks and grows in height to
+// about `equations` u-p equations. For each column it prints the equations,
+// the time per step, per equation and step, the solver's share of the
+// analysis and the time per step outside the solver (forming the element
+// matrices and forces, assembly, output); then each coupled column's figures
+// over the displacement column's. A formulation's extra cost should be its
+// extra DOFs (4/3 or 7/3 of the equations, 16/9 or 49/9 of the element
+// matrix entries) and the LU factorisation, nothing else.
 //
 //   bench_validation_up_column [equations = 50000] [steps = 20] [side = 10] [nodes per brick = 8]
 
@@ -27,23 +30,29 @@ namespace {
 
 const double dt = 0.05;
 
-std::string columnScript(const BrickBlock& column, bool up, int steps)
+// The formulations: displacement, u-p, u-p-U.
+enum Formulation { U, UP, UPU, Formulations };
+const char* const suffix[Formulations] = {"", "_up", "_upU"};
+const char* const label[Formulations] = {"displacement", "u-p", "u-p-U"};
+const int dofs[Formulations] = {3, 4, 7};
+
+std::string columnScript(const BrickBlock& column, Formulation f, int steps)
 {
     std::ostringstream s;
     s << "model name \"column\";\n";
     writeElasticMaterial(s, 1, 20.0e6, 0.3, 2000.0);
-    column.writeNodes(s, up ? 4 : 3);
-    column.writeBricks(s, 1, up ? "_up" : "",
-                       up ? " porosity = 0.4 alpha = 1 rho_s = 2650*kg/m^3 rho_f = 1000*kg/m^3 k_x = 1e-8*m^3*s/kg "
-                            "k_y = 1e-8*m^3*s/kg k_z = 1e-8*m^3*s/kg K_s = 36*GPa K_f = 2.2*GPa"
-                          : "");
+    column.writeNodes(s, dofs[f]);
+    column.writeBricks(s, 1, suffix[f],
+                       f != U ? " porosity = 0.4 alpha = 1 rho_s = 2650*kg/m^3 rho_f = 1000*kg/m^3 k_x = 1e-8*m^3*s/kg "
+                                "k_y = 1e-8*m^3*s/kg k_z = 1e-8*m^3*s/kg K_s = 36*GPa K_f = 2.2*GPa"
+                              : "");
     const int top = column.step() * column.nz;
     int load = 1;
     for (int j = 0; j <= column.step() * column.ny; ++j)
         for (int i = 0; i <= column.step() * column.nx; ++i) {
             if (!column.exists(i, j, 0)) continue;
-            s << "fix node # " << column.node(i, j, 0) << " dofs ux uy uz;\n";
-            if (up) s << "fix node # " << column.node(i, j, top) << " dofs p;\n";
+            s << "fix node # " << column.node(i, j, 0) << " dofs ux uy uz" << (f == UPU ? " Ux Uy Uz" : "") << ";\n";
+            if (f != U) s << "fix node # " << column.node(i, j, top) << " dofs p;\n";
             s << "add load # " << load++ << " to node # " << column.node(i, j, top)
               << " type path_time_series Fz = -10*kN series_file = \"sudden.txt\";\n";
         }
@@ -89,27 +98,32 @@ int main(int argc, char** argv)
 
     std::printf("%-13s %9s %6s %10s %14s %8s %16s %8s\n", "column", "equations", "steps", "s/step", "us/(eq*step)",
                 "solver", "outside s/step", "wall s");
-    Figures figures[2];
-    for (const bool up : {false, true}) {
-        Figures& f = figures[up];
-        f.equations = (up ? 4 : 3) * nodesPerLayer * layers;
-        const std::string name = up ? "up_column" : "u_column";
+    Figures figures[Formulations];
+    const int formulations = nodesPerBrick == 8 ? 3 : 2;  // u-p-U bricks have eight nodes
+    for (int k = 0; k < formulations; ++k) {
+        const Formulation f = static_cast<Formulation>(k);
+        Figures& fig = figures[f];
+        fig.equations = dofs[f] * nodesPerLayer * layers;
+        const std::string name = std::string(label[f]) + "_column";
         std::fprintf(stderr, "running %s ...\n", name.c_str());
         const ProfiledRun p =
-            runProfiled(name, columnScript(column, up, steps), "column", "steps", {{"sudden.txt", "0 1\n1e9 1\n"}});
+            runProfiled(name, columnScript(column, f, steps), "column", "steps", {{"sudden.txt", "0 1\n1e9 1\n"}});
         if (!p.ok()) return 1;
-        f.perStep = p.analysis() / steps;
-        f.solverPerStep = p.solve() / steps;
-        std::printf("%-13s %9ld %6d %10.4f %14.3f %7.1f%% %16.4f %8.2f\n", up ? "u-p" : "displacement", f.equations,
-                    steps, f.perStep, f.perEquationStep(), 100.0 * f.solverPerStep / f.perStep, f.outsidePerStep(),
-                    p.run.seconds);
+        fig.perStep = p.analysis() / steps;
+        fig.solverPerStep = p.solve() / steps;
+        std::printf("%-13s %9ld %6d %10.4f %14.3f %7.1f%% %16.4f %8.2f\n", label[f], fig.equations, steps,
+                    fig.perStep, fig.perEquationStep(), 100.0 * fig.solverPerStep / fig.perStep,
+                    fig.outsidePerStep(), p.run.seconds);
         std::fflush(stdout);
     }
-    const Figures &u = figures[0], &up = figures[1];
-    std::printf("u-p over displacement: equations %.2f, time per step %.2f, per equation and step %.2f, "
-                "solver per step %.2f, outside the solver per step %.2f\n",
-                double(up.equations) / u.equations, up.perStep / u.perStep,
-                up.perEquationStep() / u.perEquationStep(), up.solverPerStep / u.solverPerStep,
-                up.outsidePerStep() / u.outsidePerStep());
+    const Figures& u = figures[U];
+    for (int k = 1; k < formulations; ++k) {
+        const Figures& c = figures[k];
+        std::printf("%s over displacement: equations %.2f, time per step %.2f, per equation and step %.2f, "
+                    "solver per step %.2f, outside the solver per step %.2f\n",
+                    label[k], double(c.equations) / u.equations, c.perStep / u.perStep,
+                    c.perEquationStep() / u.perEquationStep(), c.solverPerStep / u.solverPerStep,
+                    c.outsidePerStep() / u.outsidePerStep());
+    }
     return 0;
 }
