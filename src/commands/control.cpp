@@ -8,6 +8,7 @@
 #include "domain/FEM_ObjectBroker.h"
 #include "elements/bricks/BrickClasses.h"
 #include "elements/beams/LineElementClasses.h"
+#include "elements/shells/ShellElementClasses.h"
 #include "elements/contact/ContactClasses.h"
 #include "language/list_utilities.h"
 
@@ -70,6 +71,7 @@ int restart_model(std::string File_Name)
     }
     registerBrickClasses();  // the broker must know every brick class a record may name
     registerLineElementClasses();
+    registerShellElementClasses();
     registerContactClasses();
     const int result = theDomain.restart_model(File_Name, the_serialize_broker);
     // A run that has not named its model takes the name of the model it

@@ -1,0 +1,120 @@
+#ifndef VESK_ELEMENTS_SHELLS_ANDESSHELLELEMENT_H
+#define VESK_ELEMENTS_SHELLS_ANDESSHELLELEMENT_H
+
+#include <memory>
+#include <string>
+
+#include "domain/Element.h"
+#include "numerics/ID.h"
+#include "numerics/Matrix.h"
+#include "numerics/Vector.h"
+
+class Domain;
+class NDMaterialLT;
+class Node;
+
+// What the three- and four-node flat ANDES shells share as elements: NEN
+// nodes of six DOFs (translations x, y, z, rotations about x, y, z; node i
+// at entries 6i to 6i+5), one material copy shared with their triangles, a
+// linear elastic stiffness and mass formed once (at the first request, or
+// at the first resisting force, which needs the stiffness) and kept in the
+// element's own storage, self-weight and ground-motion inertia loads, and
+// the restart record (the material's class and database tags, the element
+// and node tags, the material's record, the body acceleration and the
+// thickness, the damping factors and the two damping names).
+//
+// The element loads are kept with the sign of the class: the three-node
+// shell keeps them as external loads (the resisting force subtracts them),
+// the four-node shell with the sign of a resisting force (added to it);
+// either way the analysis' unbalance receives them with their own sign.
+//
+// A user's mistake never ends the process: the constructor refuses a
+// material copy that is missing or has a negative density (hasMaterial()
+// is then false), and attachNodes refuses missing nodes, nodes without six
+// DOFs and triangles without area, each with its message. The commands ask
+// both before the element joins the model.
+template <int NEN>
+class AndesShellElement : public Element {
+public:
+    static constexpr int NDOF = 6 * NEN;
+
+    int getNumExternalNodes() const override { return NEN; }
+    const ID& getExternalNodes() override { return nodeTags; }
+    Node** getNodePtrs() override { return nodes; }
+    int getNumDOF() override { return NDOF; }
+    const ID& getDofList() override;
+
+    int revertToLastCommit() override { return 0; }
+    int revertToStart() override { return 0; }
+    int update() override { return 0; }
+
+    const Matrix& getTangentStiff() override;
+    const Matrix& getInitialStiff() override { return getTangentStiff(); }
+    const Matrix& getMass() override;
+    // A copy of the mass, formed first when it is not yet.
+    Matrix returnMass() { return Matrix(getMass()); }
+
+    void zeroLoad() override { appliedLoads.Zero(); }
+    // Self weight (load type 300000) only; any other type is refused with -1.
+    int addLoad(ElementalLoad* load, double loadFactor) override;
+    int addInertiaLoadToUnbalance(const Vector& accel) override;
+    const Vector& getResistingForce() override;
+    const Vector& getResistingForceIncInertia() override;
+    // The nodal forces M g of the body acceleration g = loadFactor
+    // (data(0), data(1), data(2)) on every translation, in storage shared by
+    // the class (valid until the next call).
+    const Vector& getBodyForce(double loadFactor, const Vector& data);
+
+    void setDomain(Domain* domain) override;
+    // Finds the nodes and sets up the triangles; 0, or -1 after the message,
+    // the element unattached.
+    int attachNodes(Domain* domain);
+
+    bool hasMaterial() const { return material != nullptr; }
+    double getThickness() const { return thickness; }
+    // True when the material's density is greater than zero.
+    bool gotMass() const;
+    const Vector& getBodyAcceleration() const { return bodyAcceleration; }
+
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+
+protected:
+    AndesShellElement(int tag, int classTag, const int (&nodeTags)[NEN], double thickness, NDMaterialLT* material);
+    explicit AndesShellElement(int classTag);
+
+    // The word before the tag in the messages of setDomain ("tag: " or "ElementTag: ").
+    virtual const char* tagLabel() const = 0;
+    // Sets up the triangles from the attached nodes; false after the message.
+    virtual bool attachTriangles() = 0;
+    // Remakes the triangles from the thickness and the material.
+    virtual void makeTriangles() = 0;
+    virtual bool formStiffness(Matrix& K) = 0;
+    virtual bool formMass(Matrix& M) = 0;
+    // +1 when appliedLoads holds the loads with the sign of a resisting force
+    // (four-node shell), -1 when it holds them as external loads (three-node shell).
+    virtual double loadSign() const = 0;
+    // The trial values of the nodes' DOFs (a Node getter), six per node.
+    void gather(const Vector& (Node::*get)(), double out[NDOF]) const;
+    bool isAttached() const { return attached; }
+
+    ID nodeTags{NEN};
+    Node* nodes[NEN] = {};
+    std::shared_ptr<NDMaterialLT> material;
+    double thickness = 0.0;
+
+private:
+    Matrix stiffness;  // sized at the first request
+    Matrix mass;
+    Vector resistingForce{NDOF};
+    Vector appliedLoads{NDOF};
+    Vector bodyAcceleration{3};
+    bool stiffnessFormed = false;
+    bool massFormed = false;
+    bool attached = false;
+};
+
+extern template class AndesShellElement<3>;
+extern template class AndesShellElement<4>;
+
+#endif

@@ -1,0 +1,62 @@
+#include "elements/shells/ThreeNodeAndesShell.h"
+
+#include <iostream>
+
+#include "domain/Node.h"
+
+ThreeNodeAndesShell::ThreeNodeAndesShell(int tag, int node1, int node2, int node3, double thickness,
+                                         NDMaterialLT* material)
+    : AndesShellElement<3>(tag, classTag, {node1, node2, node3}, thickness, material) {
+    makeTriangles();
+}
+
+ThreeNodeAndesShell::ThreeNodeAndesShell() : AndesShellElement<3>(classTag) {}
+
+bool ThreeNodeAndesShell::attachTriangles() {
+    if (triangle.setGeometry(nodes[0]->getCrds(), nodes[1]->getCrds(), nodes[2]->getCrds())) return true;
+    std::cerr << "FATAL ERROR ThreeNodeAndesShell (tag: " << getTag() << "), nodes " << nodeTags(0) << ", "
+              << nodeTags(1) << " and " << nodeTags(2) << " lie on one line: the triangle has no area\n";
+    return false;
+}
+
+void ThreeNodeAndesShell::useThisCoordinateSystem(const shell::Vec3& e1, const shell::Vec3& e2,
+                                                  const shell::Vec3& e3) {
+    triangle.useThisCoordinateSystem(e1, e2, e3);
+}
+
+bool ThreeNodeAndesShell::formStiffness(Matrix& K) {
+    static AndesTriangle::Matrix18 k;
+    if (!triangle.formStiffness(k)) return false;
+    for (int i = 0; i < 18; ++i)
+        for (int j = 0; j < 18; ++j) K(i, j) = k[i][j];
+    return true;
+}
+
+bool ThreeNodeAndesShell::formMass(Matrix& M) {
+    static AndesTriangle::Matrix18 m;
+    if (!triangle.formMass(m)) return false;
+    for (int i = 0; i < 18; ++i)
+        for (int j = 0; j < 18; ++j) M(i, j) = m[i][j];
+    return true;
+}
+
+Vector ThreeNodeAndesShell::get_moment_field() {
+    Vector moments(3);
+    if (!isAttached()) return moments;
+    double u[18], m[3];
+    gather(&Node::getTrialDisp, u);
+    triangle.momentField(u, m);
+    for (int k = 0; k < 3; ++k) moments(k) = m[k];
+    return moments;
+}
+
+const std::vector<float>& ThreeNodeAndesShell::getElementOutput() {
+    static std::vector<float> out(numberOfOutputs, 0.0f);
+    std::fill(out.begin(), out.end(), 0.0f);
+    if (!isAttached()) return out;
+    double u[18], m[3];
+    gather(&Node::getTrialDisp, u);
+    triangle.momentField(u, m);
+    for (int k = 0; k < 3; ++k) out[k] = static_cast<float>(m[k]);
+    return out;
+}
