@@ -84,54 +84,43 @@ void AndesTriangle::useThisCoordinateSystem(const shell::Vec3& e1, const shell::
         }
     };
     place(e1, e2, e3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) givenToLocal[r][c] = toLocal[r][c];
     const double signedTwiceArea = (xs[1] - xs[0]) * (ys[2] - ys[0]) - (xs[2] - xs[0]) * (ys[1] - ys[0]);
-    if (signedTwiceArea < 0.0) place(e1, shell::scaled(e2, -1.0), shell::scaled(e3, -1.0));
+    turnedOver = signedTwiceArea < 0.0;
+    if (turnedOver) place(e1, shell::scaled(e2, -1.0), shell::scaled(e3, -1.0));
     frame.setCorners(xs, ys);
 }
 
-void AndesTriangle::toGlobal(const Matrix18& local, Matrix18& out) const {
-    const double(&R)[3][3] = toLocal;
-    for (int a = 0; a < 6; ++a)
-        for (int b = 0; b < 6; ++b) {
-            // out = R^T block R
-            double BR[3][3];
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j)
-                    BR[i][j] = local[3 * a + i][3 * b] * R[0][j] + local[3 * a + i][3 * b + 1] * R[1][j] +
-                               local[3 * a + i][3 * b + 2] * R[2][j];
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j)
-                    out[3 * a + i][3 * b + j] = R[0][i] * BR[0][j] + R[1][i] * BR[1][j] + R[2][i] * BR[2][j];
-        }
+void AndesTriangle::toGivenAxes(Matrix18& local) const {
+    if (!turnedOver) return;
+    // The turned axes are (e1, -e2, -e3): the second and third component of
+    // every translation and rotation change sign.
+    auto sign = [](int k) { return k % 3 == 0 ? 1.0 : -1.0; };
+    for (int i = 0; i < 18; ++i)
+        for (int j = 0; j < 18; ++j) local[i][j] *= sign(i) * sign(j);
 }
 
-bool AndesTriangle::formStiffness(Matrix18& K) {
-    PlaneStress E;
-    if (!material || !planeStressOf(*material, E)) return false;
+void AndesTriangle::formLocalStiffness(const PlaneStress& E, Matrix18& local) {
     double part[9][9], sum[9][9];
-    static Matrix18 local;
     for (auto& row : local) std::fill(std::begin(row), std::end(row), 0.0);
-
     ThreeNodeAndesMembrane::basicStiffness(frame, thickness, E, sum);
     ThreeNodeAndesMembrane::highOrderStiffness(frame, thickness, E, ThreeNodeAndesMembrane::beta0(E), part);
     for (int i = 0; i < 9; ++i)
         for (int j = 0; j < 9; ++j)
             local[ThreeNodeAndesMembrane::map[i]][ThreeNodeAndesMembrane::map[j]] = sum[i][j] + part[i][j];
-
     ThreeNodeAndesBending::rigidity(E, thickness, bendingRigidity);
     ThreeNodeAndesBending::basicStiffness(frame, bendingRigidity, sum);
     ThreeNodeAndesBending::highOrderStiffness(frame, bendingRigidity, part);
     for (int i = 0; i < 9; ++i)
         for (int j = 0; j < 9; ++j)
             local[ThreeNodeAndesBending::map[i]][ThreeNodeAndesBending::map[j]] = sum[i][j] + part[i][j];
-    toGlobal(local, K);
-    return true;
+    toGivenAxes(local);
 }
 
-bool AndesTriangle::formMass(Matrix18& M) {
+bool AndesTriangle::formLocalMass(Matrix18& local) {
     const double rho = material ? material->getRho() : 0.0;
     double part[9][9];
-    static Matrix18 local;
     for (auto& row : local) std::fill(std::begin(row), std::end(row), 0.0);
     ThreeNodeAndesMembrane::mass(frame, rho, thickness, part);
     for (int i = 0; i < 9; ++i)
@@ -139,7 +128,23 @@ bool AndesTriangle::formMass(Matrix18& M) {
     if (!ThreeNodeAndesBending::mass(frame, rho, thickness, part)) return false;
     for (int i = 0; i < 9; ++i)
         for (int j = 0; j < 9; ++j) local[ThreeNodeAndesBending::map[i]][ThreeNodeAndesBending::map[j]] = part[i][j];
-    toGlobal(local, M);
+    toGivenAxes(local);
+    return true;
+}
+
+bool AndesTriangle::formStiffness(Matrix18& K) {
+    PlaneStress E;
+    if (!material || !planeStressOf(*material, E)) return false;
+    static Matrix18 local;
+    formLocalStiffness(E, local);
+    toGlobal<18>(givenToLocal, local, &K[0][0]);
+    return true;
+}
+
+bool AndesTriangle::formMass(Matrix18& M) {
+    static Matrix18 local;
+    if (!formLocalMass(local)) return false;
+    toGlobal<18>(givenToLocal, local, &M[0][0]);
     return true;
 }
 

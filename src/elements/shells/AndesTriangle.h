@@ -46,6 +46,20 @@ public:
     // is singular.
     bool formStiffness(Matrix18& K);
     bool formMass(Matrix18& M);
+    // The same in the axes last given to useThisCoordinateSystem (the
+    // triangle's own after setGeometry), for a caller that adds several
+    // triangles on one frame before it turns the sum to global axes; E is
+    // the material's plane-stress matrix (planeStressOf).
+    void formLocalStiffness(const PlaneStress& E, Matrix18& local);
+    bool formLocalMass(Matrix18& local);
+    // Global to the given axes: the inverse of the matrix of columns e1, e2, e3.
+    const double (&getGivenToLocal() const)[3][3] { return givenToLocal; }
+
+    // out = T^T local T for T block diagonal with R (3 x 3) on every three
+    // DOFs: a symmetric N x N matrix (row-major) from local to global axes.
+    // out is written whole; being symmetric, it serves as column-major too.
+    template <int N>
+    static void toGlobal(const double (&R)[3][3], const double (&local)[N][N], double* out);
 
     // The bending moments per unit length (m_xx, m_yy, m_xy) in the
     // triangle's local axes of the global displacements u (six per corner),
@@ -65,9 +79,9 @@ public:
     static constexpr double flatness = 1e-10;
 
 private:
-    // Local to global: out(block a, b) = F^-T local(a, b) F^-1 for the 3 x 3
-    // blocks of the 18 x 18.
-    void toGlobal(const Matrix18& local, Matrix18& out) const;
+    // Turns a matrix of the triangle's axes into the given axes when the
+    // triangle turned them over.
+    void toGivenAxes(Matrix18& local) const;
 
     double thickness = 0.0;
     std::shared_ptr<NDMaterialLT> material;
@@ -75,8 +89,29 @@ private:
     double origin[3] = {};
     double axes[3][3] = {};     // rows e1, e2, e3
     double toLocal[3][3] = {};  // the inverse of the frame (columns e1, e2, e3)
+    double givenToLocal[3][3] = {};  // the same for the axes as given
+    bool turnedOver = false;
     TriangleFrame frame;
     double bendingRigidity[3][3] = {};
 };
+
+template <int N>
+void AndesTriangle::toGlobal(const double (&R)[3][3], const double (&local)[N][N], double* out) {
+    constexpr int blocks = N / 3;
+    for (int a = 0; a < blocks; ++a)
+        for (int b = a; b < blocks; ++b) {
+            double BR[3][3];  // local block times R
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    BR[i][j] = local[3 * a + i][3 * b] * R[0][j] + local[3 * a + i][3 * b + 1] * R[1][j] +
+                               local[3 * a + i][3 * b + 2] * R[2][j];
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) {
+                    const double v = R[0][i] * BR[0][j] + R[1][i] * BR[1][j] + R[2][i] * BR[2][j];
+                    out[(3 * a + i) * N + 3 * b + j] = v;
+                    out[(3 * b + j) * N + 3 * a + i] = v;
+                }
+        }
+}
 
 #endif

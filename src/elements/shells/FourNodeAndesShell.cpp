@@ -75,19 +75,36 @@ bool FourNodeAndesShell::attachTriangles() {
     return true;
 }
 
-bool FourNodeAndesShell::assemble(Matrix& out, bool (AndesTriangle::*form)(AndesTriangle::Matrix18&)) {
+// One half of each triangle's matrix on the shared frame, added into the
+// element's DOFs, then turned to global axes once.
+template <class Form>
+bool FourNodeAndesShell::assemble(Matrix& out, Form form) {
     static AndesTriangle::Matrix18 k;
-    out.Zero();
+    static double local[24][24];
+    for (auto& row : local) std::fill(std::begin(row), std::end(row), 0.0);
     for (int t = 0; t < 4; ++t) {
-        if (!(triangles[t].*form)(k)) return false;
-        for (int i = 0; i < 18; ++i)
-            for (int j = 0; j < 18; ++j) out(pl[t][i] - 1, pl[t][j] - 1) += 0.5 * k[i][j];
+        if (!form(triangles[t], k)) return false;
+        for (int i = 0; i < 18; ++i) {
+            double* row = local[pl[t][i] - 1];
+            for (int j = 0; j < 18; ++j) row[pl[t][j] - 1] += 0.5 * k[i][j];
+        }
     }
+    AndesTriangle::toGlobal<24>(triangles[0].getGivenToLocal(), local, out.getData());
     return true;
 }
 
-bool FourNodeAndesShell::formStiffness(Matrix& K) { return assemble(K, &AndesTriangle::formStiffness); }
-bool FourNodeAndesShell::formMass(Matrix& M) { return assemble(M, &AndesTriangle::formMass); }
+bool FourNodeAndesShell::formStiffness(Matrix& K) {
+    PlaneStress E;
+    if (!planeStressOf(*material, E)) return false;
+    return assemble(K, [&](AndesTriangle& t, AndesTriangle::Matrix18& k) {
+        t.formLocalStiffness(E, k);
+        return true;
+    });
+}
+
+bool FourNodeAndesShell::formMass(Matrix& M) {
+    return assemble(M, [](AndesTriangle& t, AndesTriangle::Matrix18& m) { return t.formLocalMass(m); });
+}
 
 const Vector& FourNodeAndesShell::compute_internal_forces() {
     internalForces.Zero();

@@ -54,8 +54,10 @@ protected:
     double loadSign() const override { return 1.0; }
 
 private:
-    // 0.5 times each triangle's matrix into the element's DOFs.
-    bool assemble(Matrix& out, bool (AndesTriangle::*form)(AndesTriangle::Matrix18&));
+    // 0.5 times each triangle's matrix (form(triangle, matrix)) into the
+    // element's DOFs, in global axes.
+    template <class Form>
+    bool assemble(Matrix& out, Form form);
 
     AndesTriangle triangles[4];
     double shellArea = 0.0;

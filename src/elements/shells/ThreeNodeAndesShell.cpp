@@ -24,20 +24,14 @@ void ThreeNodeAndesShell::useThisCoordinateSystem(const shell::Vec3& e1, const s
     triangle.useThisCoordinateSystem(e1, e2, e3);
 }
 
+// Both matrices are symmetric: written row by row, they read the same
+// column by column.
 bool ThreeNodeAndesShell::formStiffness(Matrix& K) {
-    static AndesTriangle::Matrix18 k;
-    if (!triangle.formStiffness(k)) return false;
-    for (int i = 0; i < 18; ++i)
-        for (int j = 0; j < 18; ++j) K(i, j) = k[i][j];
-    return true;
+    return triangle.formStiffness(*reinterpret_cast<AndesTriangle::Matrix18*>(K.getData()));
 }
 
 bool ThreeNodeAndesShell::formMass(Matrix& M) {
-    static AndesTriangle::Matrix18 m;
-    if (!triangle.formMass(m)) return false;
-    for (int i = 0; i < 18; ++i)
-        for (int j = 0; j < 18; ++j) M(i, j) = m[i][j];
-    return true;
+    return triangle.formMass(*reinterpret_cast<AndesTriangle::Matrix18*>(M.getData()));
 }
 
 Vector ThreeNodeAndesShell::get_moment_field() {
