@@ -194,8 +194,9 @@ TYPED_TEST(UpUBrick, PressureDragAndInertiaForces) {
 // fluid, n rho_f g, on its fluid DOFs; the pressure nothing. A uniform face
 // pressure acts wholly on the solid with its full value: p per node of the
 // face of area 4, along the outward normal, the fluid and pressure DOFs
-// nothing. A uniform ground acceleration loads each phase by its mass and the
-// pressure not at all, whatever the nodes' influence vectors say of it.
+// nothing; face data of another length is refused. A uniform ground
+// acceleration loads each phase by its mass and the pressure not at all,
+// whatever the nodes' influence vectors say of it.
 TYPED_TEST(UpUBrick, SelfWeightFacePressureAndGroundAcceleration) {
     using Brick = TypeParam;
     const PorousMediumConstants c = soil();
@@ -224,6 +225,14 @@ TYPED_TEST(UpUBrick, SelfWeightFacePressureAndGroundAcceleration) {
             const bool loaded = d == 0 && sigma(a, 0) == 1;
             EXPECT_NEAR(-F(7 * a + d), loaded ? 2.0 * pressure : 0.0, 1e-9 * pressure) << a << ", " << d;
         }
+    // A load made for an eight-node face (16 values) is refused, and adds
+    // nothing.
+    BrickSurfaceLoad eightNodeFace(2, elements, 101, 104, 108, 105, 101, 104, 108, 105, pressure, pressure, pressure,
+                                   pressure, pressure, pressure, pressure, pressure);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(model.brick->addLoad(&eightNodeFace, 1.0), -1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("a face of this element takes 8"), std::string::npos);
+    EXPECT_TRUE(model.brick->getResistingForce() == F);
     model.brick->zeroLoad();
 
     for (int a = 0; a < 8; ++a) {
