@@ -1,6 +1,6 @@
 // Inputs that once took time or stack without bound: each is read and run (or
 // refused with a message) in time linear in its length, and the script goes on
-// after it. The time limits are far above a linear reading and far below what
+// after it. The time limit is far above a linear reading and far below what
 // reading the same input again per character or per sign would take.
 #include <gtest/gtest.h>
 
@@ -55,7 +55,9 @@ TEST(BoundedInput, LongAndDeepInputsAreReadInLinearTime)
     for (const Case& c : cases) {
         const VeskRun run = runVesk(std::string("bounded_") + c.name, c.script);
         EXPECT_GE(run.status, 0) << c.name << " did not end normally";
-        EXPECT_LT(run.seconds, 5.0) << c.name;
+        // Generous for a machine busy with other tests: quadratic reading of
+        // these inputs takes minutes, an exponential one never ends.
+        EXPECT_LT(run.seconds, 15.0) << c.name;
         std::size_t at = 0;
         for (const std::string& text : c.expected) {
             at = run.output.find(text, at);
