@@ -31,6 +31,9 @@ extern EquiSolnAlgo* theAlgorithm;
 extern ConvergenceTest* theConvergenceTest;
 extern StaticIntegrator* theStaticIntegrator;
 extern TransientIntegrator* theTransientIntegrator;
+// The adjoint integrator of the last inverse-motion command; it stays when a
+// new stage begins and is replaced by the next such command.
+extern TransientIntegrator* theAdjointIntegrator;
 extern LinearSOE* theSOE;
 extern EigenSOE* theEigenSOE;
 extern StaticAnalysis* theStaticAnalysis;
@@ -55,6 +58,11 @@ bool refused_after_failed_stage(const char* command, const char* indent = "   ")
 // than the model's. Nothing has run, so another solver can be defined and
 // the run asked for again.
 bool refused_unsymmetric_for_profile_solver(const char* command);
+// The check lines of a transient run ("label......Pass!" when print): the
+// analysis model (made when missing), handler, numberer, algorithm, system
+// and transient integrator of the stage; false, with the flag at -1, at the
+// first missing piece (or a solver unfit for the model).
+bool transient_pieces_present(bool print);
 // True, after a message, when a run is asked for a negative number of steps.
 bool refused_negative_steps(const char* command, int nsteps);
 void set_up_timing_report();

@@ -96,6 +96,22 @@ bool check_hdf5_file_validity(const std::string& hdf5_file);
 // Removes the dataset's link from the file; 1 whatever happens.
 int delete_dataset(std::string hdf5_file, std::string dataset);
 
+// ---------------------------------------------------------------- inverse motion
+// Finds the DRM forces under which the stage's transient analysis (plain
+// handler, Linear algorithm, Newmark) reproduces the target displacement
+// histories: the target nodes file lists node tags with ux, uy or uz, the
+// target motions file one motion file per entry, each holding the target
+// displacement at the end of every step of time_step. The DRM nodes come
+// from "DRM Nodes" of hdf5_file, into which "DRM Forces" and "Time" are
+// written. 0, or -1 after a message with the simulate flag at -1 (nothing
+// written): a failed last stage, a missing or unsuitable piece of the stage,
+// unreadable targets or DRM nodes, nodes the model lacks, a file that already
+// holds the results, a failed forward or adjoint analysis or a failed write.
+int generate_DRM_motion_file_from_inversed_motion(std::string target_nodes_filename,
+                                                  std::string target_motions_filename, double time_step,
+                                                  std::string hdf5_file, double objective_functional_tolerance,
+                                                  int maximum_iterations);
+
 // ---------------------------------------------------------------- elastic load cases
 // Writes OUTPUT_FILENAME as a copy of the first result file of the list
 // whose node displacements and accelerations, support reactions and element,

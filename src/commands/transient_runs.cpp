@@ -20,9 +20,6 @@
 #include "numerics/ProfileSPDLinSOE.h"
 #include "language/VESKTimer.h"
 
-namespace {
-
-// The check lines of a transient run; false (flag -1) at the first missing piece.
 bool transient_pieces_present(bool print)
 {
     if (print) {
@@ -57,6 +54,8 @@ bool transient_pieces_present(bool print)
     }
     return !refused_unsymmetric_for_profile_solver("simulate_using_transient_multistep");
 }
+
+namespace {
 
 DirectIntegrationAnalysis* new_transient_driver()
 {

@@ -1,0 +1,148 @@
+// The inverse-motion command: the DRM forces under which the stage's
+// transient analysis reproduces target displacement histories, found by
+// adjoint optimisation and written into the DRM file.
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "analysis/AdjointNewmark.h"
+#include "analysis/ConstraintHandler.h"
+#include "analysis/EquiSolnAlgo.h"
+#include "analysis/TransientIntegrators.h"
+#include "commands/analysis.h"
+#include "commands/seismic.h"
+#include "commands/session.h"
+#include "domain/Domain.h"
+#include "domain/classTags.h"
+#include "seismic/InverseMotion.h"
+
+TransientIntegrator* theAdjointIntegrator = nullptr;
+
+namespace {
+
+std::unique_ptr<TransientIntegrator> ownedAdjointIntegrator;
+
+const char* const commandName = "generate_DRM_motion_file_from_inversed_motion";
+
+// A check line of the stage's pieces that the adjoint sweep needs beyond
+// those of a transient run.
+bool check(bool passes, const char* label, const std::string& failure)
+{
+    check_line(label);
+    if (passes) {
+        std::cout << "Pass!\n";
+        return true;
+    }
+    std::cout << "Fail!\n";
+    std::cerr << failure;
+    return false;
+}
+
+int refuse()
+{
+    VESKGLOBAL_SIMULATE_RETURN_FLAG = -1;
+    return -1;
+}
+
+// The arguments that no analysis can use: 0, or -1 after a message.
+bool argumentsAccepted(double time_step, int maximum_iterations, double tolerance)
+{
+    const char* why = nullptr;
+    if (!(time_step > 0.0) || !std::isfinite(time_step))
+        why = "the time step must be a positive time";
+    else if (!std::isfinite(tolerance))
+        why = "the objective functional tolerance must be a number";
+    else if (maximum_iterations < 1)
+        why = "maximum_iterations must be at least 1 (the first evaluation counts as iteration 1)";
+    if (why == nullptr)
+        return true;
+    std::cerr << "User Input ERROR!!! (" << commandName << ") " << why << "\n";
+    return false;
+}
+
+// The DRM and target nodes must be nodes of the model; the DRM file must not
+// hold the datasets the command writes. False after a message naming the
+// first offender.
+bool inputsAccepted(const InverseMotion& inverse, const std::string& hdf5_file)
+{
+    const std::string head = std::string("User Input ERROR!!! (") + commandName + ") ";
+    if (inverse.getNumTargetDOFs() == 0) {
+        std::cerr << head << "the target nodes file lists no target (node tag and ux, uy or uz): there is no motion "
+                  << "to reproduce\n";
+        return false;
+    }
+    if (inverse.getNumTimeSteps() == 0) {
+        std::cerr << head << "the target motion files hold no value: there is no time step to analyse\n";
+        return false;
+    }
+    if (inverse.getNumDRMNodes() == 0) {
+        std::cerr << head << "\"DRM Nodes\" of " << hdf5_file << " is empty: there is no node to load\n";
+        return false;
+    }
+    for (const int tag : inverse.getTargetNodes())
+        if (theDomain.getNode(tag) == nullptr) {
+            std::cerr << head << "target node # " << tag << " is not a node of the model\n";
+            return false;
+        }
+    for (const int tag : inverse.getDRMNodes())
+        if (theDomain.getNode(tag) == nullptr) {
+            std::cerr << head << "DRM node # " << tag << " of " << hdf5_file << " is not a node of the model\n";
+            return false;
+        }
+    for (const char* dataset : {"DRM Forces", "Time"})
+        if (h5cxx::dataset_exist(hdf5_file, dataset)) {
+            std::cerr << head << hdf5_file << " already holds \"" << dataset
+                      << "\": the forces found would not fit in; remove it or name another DRM file\n";
+            return false;
+        }
+    return true;
+}
+
+} // namespace
+
+int generate_DRM_motion_file_from_inversed_motion(std::string target_nodes_filename,
+                                                  std::string target_motions_filename, double time_step,
+                                                  std::string hdf5_file, double objective_functional_tolerance,
+                                                  int maximum_iterations)
+{
+    std::cout << "\n"
+              << "Starting sequential inverse motion calculation\n"
+              << std::string(100, '=') << "\n";
+    if (refused_after_failed_stage("simulate_using_transient_multistep"))
+        return -1;
+    if (!transient_pieces_present(true))
+        return -1;
+    // The adjoint sweep is a linear solve per step with the forward Newmark
+    // tangent, over the elements and nodes of the plain mapping.
+    if (!check(theHandler->getClassTag() == HANDLER_TAG_PlainHandler, "Checking plain constraint handler",
+               " User Input ERROR!!: the inverse motion analysis needs the plain constraint handler: constraints "
+               "of other handlers carry no adjoint\n") ||
+        !check(dynamic_cast<Linear*>(theAlgorithm) != nullptr, "Checking adjoint steps of the analysis algorithm",
+               " User Input ERROR!!: the inverse motion analysis needs the algorithm with_no_convergence_check "
+               "(Linear), the only one with adjoint steps: define algorithm With_no_convergence_check;\n") ||
+        !check(dynamic_cast<Newmark*>(theTransientIntegrator) != nullptr, "Checking Newmark transient integrator",
+               " User Input ERROR!!: the inverse motion analysis needs the Newmark integrator, whose adjoint it "
+               "sweeps: define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"))
+        return refuse();
+    if (!argumentsAccepted(time_step, maximum_iterations, objective_functional_tolerance))
+        return refuse();
+
+    ownedAdjointIntegrator = std::make_unique<AdjointNewmark>(0.5, 0.25, true);
+    theAdjointIntegrator = ownedAdjointIntegrator.get();
+
+    InverseMotion inverse(theDomain, *theHandler, *theNumberer, *theAnalysisModel, *theAlgorithm, *theSOE,
+                          *theTransientIntegrator, *theAdjointIntegrator, theConvergenceTest, target_nodes_filename,
+                          target_motions_filename, time_step, objective_functional_tolerance, maximum_iterations);
+    if (inverse.setTargetNodesMotions() < 0 || inverse.getDRMNodesfromHDF5(hdf5_file) < 0)
+        return refuse();
+    if (!inputsAccepted(inverse, hdf5_file))
+        return refuse();
+    if (inverse.iterativeOptimization() < 0 || inverse.writeOutputtoHDF5(hdf5_file) < 0)
+        return refuse();
+
+    std::cout << "generate_DRM_motion_file_from_inversed_motion() - Done with generation of DRM motion!!"
+              << "\n";
+    VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
+    return 0;
+}

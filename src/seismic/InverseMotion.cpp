@@ -1,0 +1,559 @@
+#include "seismic/InverseMotion.h"
+
+#include <hdf5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <utility>
+
+#include "analysis/AnalysisModel.h"
+#include "analysis/DOF_Group.h"
+#include "analysis/EquiSolnAlgo.h"
+#include "analysis/IncrementalIntegrator.h"
+#include "domain/Domain.h"
+#include "domain/Node.h"
+#include "numerics/Vector.h"
+#include "output/HDF5Handle.h"
+
+namespace {
+
+constexpr int transientAnalysisType = 2;
+const char* const targetHead = "ERROR!!! - InverseMotion::setTargetNodesMotions()";
+
+// Adjoint step kinds as the analysis model's hook receives them.
+constexpr int lastKind = 1, middleKind = 0;
+
+}  // namespace
+
+double RowTable::largestMagnitude() const {
+    double m = 0.0;
+    for (const double v : values) m = std::max(m, std::fabs(v));
+    return m;
+}
+
+double RowTable::sumOfSquares() const {
+    double s = 0.0;
+    for (const double v : values) s += v * v;
+    return s;
+}
+
+InverseMotion::InverseMotion(Domain& theDomain, ConstraintHandler& handler, DOF_Numberer& numberer,
+                             AnalysisModel& model, EquiSolnAlgo& algorithm, LinearSOE& soe,
+                             TransientIntegrator& integrator, TransientIntegrator& adjointIntegrator,
+                             ConvergenceTest* test, std::string targetNodesFile, std::string targetMotionsFile,
+                             double timeStep, double tolerance, int iterations)
+    : DirectIntegrationAnalysis(theDomain, handler, numberer, model, algorithm, soe, integrator, test),
+      theAdjointIntegrator(&adjointIntegrator), target_nodes_filename(std::move(targetNodesFile)),
+      target_motions_filename(std::move(targetMotionsFile)), time_step(timeStep),
+      objective_functional_tolerance(tolerance), maximum_iterations(iterations) {
+    adjointIntegrator.setLinks(model, soe);
+    algorithm.setLinks(model, integrator, adjointIntegrator, soe);
+    // The first step numbers the DOFs and sizes the system for this
+    // analysis, whatever another driver of the stage did before.
+    domainStamp = -1;
+}
+
+// ---- DOF mapping ---------------------------------------------------------------
+
+int InverseMotion::domainChanged() {
+    AnalysisModel& model = *getAnalysisModelPtr();
+    int res = rebuildDOFMapping("InverseMotion", *getConstraintHandlerPtr(), *getDOF_NumbererPtr(), model,
+                                *getLinearSOEptr(), *getIntegrator(), *getAlgorithm());
+    if (res == 0 && theAdjointIntegrator->domainChanged() < 0) {
+        std::cerr << "InverseMotion::domainChanged() - Adjoint Integrator::domainChanged() failed";
+        res = -4;
+    }
+    if (res == 0) findDRMGroups();
+    model.releaseGraphs();
+    return res;
+}
+
+bool InverseMotion::stampCheck() { return !takeDomainChange() || domainChanged() >= 0; }
+
+void InverseMotion::findDRMGroups() {
+    drmGroups.clear();
+    DOF_GrpIter& groups = getAnalysisModelPtr()->getDOFs();
+    while (DOF_Group* group = groups()) {
+        const auto k = std::find(DRMNodes.begin(), DRMNodes.end(), group->getNodeTag());
+        if (k != DRMNodes.end()) drmGroups.emplace_back(group, static_cast<int>(k - DRMNodes.begin()));
+    }
+}
+
+int InverseMotion::initialize() {
+    std::cerr << "InverseMotion::initialize(void)\n";
+    if (!stampCheck()) {
+        std::cerr << "InverseMotion::initialize() - domainChanged() failed\n";
+        return -1;
+    }
+    if (getIntegrator()->initialize() < 0) {
+        std::cerr << "InverseMotion::initialize() - integrator initialize() failed\n";
+        return -2;
+    }
+    getIntegrator()->commit();
+    if (theAdjointIntegrator->initialize() < 0) {
+        std::cerr << "InverseMotion::initialize() - theAdjointIntegrator initialize() failed\n";
+        return -2;
+    }
+    theAdjointIntegrator->commit();
+    std::cerr << "InverseMotion::initialize(void) 2\n";
+    return 0;
+}
+
+void InverseMotion::reportStepFailure(int step, int numSteps, const char* text, bool headerToError) {
+    std::ostream& header = headerToError ? std::cerr : std::cout;
+    header << "\nInverseMotion Analysis: [" << std::right << std::setw(5) << step << "/" << std::left
+           << std::setw(5) << numSteps << "] " << std::right;
+    std::cerr << text << getDomainPtr()->getCurrentTime() << "\n";
+}
+
+// ---- forward runs --------------------------------------------------------------
+
+int InverseMotion::forwardVESKSimulation(const RowTable& forces, int numSteps, double dt) {
+    Domain* domain = getDomainPtr();
+    AnalysisModel* model = getAnalysisModelPtr();
+    TransientIntegrator* integrator = getIntegrator();
+    domain->set_analysis_type(transientAnalysisType);
+    if (numSteps < 1) return 0;
+    const int rows = 3 * numDRMNodes;
+    if (stepLoad.size() != rows) stepLoad = Vector(rows);
+    int c = 0;
+    for (int j = 0; j < numSteps; ++j) {
+        for (int r = 0; r < rows; ++r) stepLoad[r] = forces(r, j);
+        if (model->newForwardStepDomain(stepLoad, dt, j == 0 ? 1 : 0) < 0) {
+            reportStepFailure(j + 1, numSteps, " AnalysisModel failed at time ", false);
+            domain->revertToLastCommit();
+            return -2;
+        }
+        if (!stampCheck()) {
+            reportStepFailure(j + 1, numSteps, " Domain change failed ", false);
+            return -1;
+        }
+        // Every run starts from the integrator's zero state.
+        if (j == 0) integrator->revertToStart();
+        if (integrator->newStep(dt) < 0) {
+            reportStepFailure(j + 1, numSteps, " Integrator failed at time ", false);
+            domain->revertToLastCommit();
+            return -2;
+        }
+        applyTrialDRMForces(forces, j);
+        if (getAlgorithm()->solveCurrentStep() < 0) {
+            reportStepFailure(j + 1, numSteps, " Algorithm failed at time ", false);
+            domain->revertToLastCommit();
+            return -3;
+        }
+        c = integrator->commit();
+        getStepTrialDisp(j);
+        if (c < 0) {
+            reportStepFailure(j + 1, numSteps, " Integrator failed at time ", false);
+            domain->revertToLastCommit();
+            integrator->revertToLastStep();
+            return -4;
+        }
+    }
+    return c;
+}
+
+void InverseMotion::applyTrialDRMForces(const RowTable& forces, int column) {
+    Domain* domain = getDomainPtr();
+    Vector load(3);
+    for (int k = 0; k < numDRMNodes; ++k) {
+        Node* node = domain->getNode(DRMNodes[k]);
+        if (node == nullptr) continue;
+        for (int d = 0; d < 3; ++d) {
+            load(d) = forces(3 * k + d, column);
+            if (std::isnan(load(d)))
+                std::cerr << "InverseMotion::applyTrialDRMForces:   NAN encountered!! \n"
+                          << "load(dof) = " << load(d) << ", dof = " << d << "\n";
+        }
+        node->addUnbalancedLoad(load, 1.0);
+    }
+}
+
+void InverseMotion::getStepTrialDisp(int step) {
+    Domain* domain = getDomainPtr();
+    for (int k = 0; k < numTargetDOFs; ++k) {
+        Node* node = domain->getNode(target_nodes[k]);
+        if (node == nullptr) continue;
+        const Vector& u = node->getTrialDisp();
+        if (target_dofs[k] < u.size()) trialDisp(k, step) = u(target_dofs[k]);
+    }
+}
+
+double InverseMotion::getObjectiveFunctional() const {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < targetDisp.values.size(); ++i) {
+        const double e = targetDisp.values[i] - trialDisp.values[i];
+        sum += e * e;
+    }
+    return 0.5 * time_step * sum;
+}
+
+double InverseMotion::getDisplacementError() const {
+    double misfit = 0.0;
+    for (std::size_t i = 0; i < targetDisp.values.size(); ++i) {
+        const double e = targetDisp.values[i] - trialDisp.values[i];
+        misfit += e * e;
+    }
+    const double norm = targetDisp.sumOfSquares();
+    return norm > 0.0 ? 100.0 * misfit / norm : 0.0;
+}
+
+// ---- adjoint sweep -------------------------------------------------------------
+
+void InverseMotion::calculateBd() {
+    for (std::size_t i = 0; i < Bd.values.size(); ++i) Bd.values[i] = trialDisp.values[i] - targetDisp.values[i];
+}
+
+int InverseMotion::solveAdjointProblem(int numSteps, double dt) {
+    calculateBd();
+    if (numSteps < 1) return 0;
+    Domain* domain = getDomainPtr();
+    AnalysisModel* model = getAnalysisModelPtr();
+    EquiSolnAlgo* algorithm = getAlgorithm();
+    adjointLoad.assign(numTargetDOFs, 0.0);
+    Vector load(numTargetDOFs);
+    for (int s = numSteps; s >= 1; --s) {
+        for (int k = 0; k < numTargetDOFs; ++k) load(k) = adjointLoad[k] = Bd(k, s - 1);
+        // Every step before the last is swept as a middle step, the first
+        // one included: the gradient of the forces of step 1 is then the
+        // adjoint variable of that step like that of every other step.
+        const int kind = s == numSteps ? lastKind : middleKind;
+        if (model->newAdjointStepDomain(load, dt, kind) < 0) {
+            reportStepFailure(s, numSteps, " theAnalysisModel failed at time ", false);
+            domain->revertToLastCommit();
+            return -2;
+        }
+        if (!stampCheck()) {
+            reportStepFailure(s, numSteps, " Domain change failed ", true);
+            return -1;
+        }
+        theAdjointIntegrator->setBdVector(adjointLoad);
+        int r;
+        if (kind == lastKind) {
+            theAdjointIntegrator->lastStep(dt);
+            r = theAdjointIntegrator->formAdjointRHSLastStep(dt);
+        } else {
+            theAdjointIntegrator->middleStep(dt);
+            r = theAdjointIntegrator->formAdjointRHSMiddleStep(dt);
+        }
+        if (r < 0) {
+            reportStepFailure(s, numSteps, " Adjoint Integrator failed at time ", true);
+            domain->revertToLastCommit();
+            return -2;
+        }
+        r = kind == lastKind ? algorithm->solveLastAdjointStep() : algorithm->solveMiddleAdjointStep();
+        if (r < 0) {
+            reportStepFailure(s, numSteps, " Adjoint Algorithm failed at time ", true);
+            domain->revertToLastCommit();
+            return -3;
+        }
+        getObjFuncGradient(s - 1);
+    }
+    return 0;
+}
+
+int InverseMotion::getObjFuncGradient(int step) {
+    for (int r = 0; r < 3 * numDRMNodes; ++r) objFuncGradient(r, step) = 0.0;
+    for (const auto& [group, k] : drmGroups)
+        for (int d = 0; d < 3; ++d) objFuncGradient(3 * k + d, step) = theAdjointIntegrator->getDOFLambda(group, d);
+    return 0;
+}
+
+// ---- optimisation --------------------------------------------------------------
+
+int InverseMotion::getSearchDirection(int iteration) {
+    const RowTable& G = objFuncGradient;
+    const double previous = previousGradient.sumOfSquares();
+    const bool steepest = iteration % 5 == 0 || !(previous > 0.0);
+    const double beta = steepest ? 0.0 : G.sumOfSquares() / previous;
+    for (std::size_t i = 0; i < G.values.size(); ++i)
+        searchDirection.values[i] = beta * previousSearchDirection.values[i] - G.values[i];
+    return 0;
+}
+
+namespace {
+
+// to = from / (largest absolute entry of from); all zero when from is.
+void normalise(const RowTable& from, RowTable& to) {
+    const double m = from.largestMagnitude();
+    for (std::size_t i = 0; i < from.values.size(); ++i) to.values[i] = m > 0.0 ? from.values[i] / m : 0.0;
+}
+
+// to = base + a * direction.
+void along(const RowTable& base, double a, const RowTable& direction, RowTable& to) {
+    for (std::size_t i = 0; i < base.values.size(); ++i) to.values[i] = base.values[i] + a * direction.values[i];
+}
+
+}  // namespace
+
+int InverseMotion::findBestSearchLength() {
+    const RowTable& F = DRMForces;
+    const RowTable& D = normalizedSearchDirection;
+    const double h = 1e-4 * F.largestMagnitude() / D.largestMagnitude();
+    // Without a scale for the differences the step length stays.
+    if (!(h > 0.0) || !std::isfinite(h)) return 0;
+    double a = searchLength;
+    auto objectiveAt = [&](double length, double& J) {
+        along(F, length, D, trialForcesCentre);
+        const int r = forwardVESKSimulation(trialForcesCentre, numTimeSteps, time_step);
+        J = getObjectiveFunctional();
+        return r;
+    };
+    for (int pass = 1; pass <= 3; ++pass) {
+        if (int r = objectiveAt(a + h, objectivePlus); r < 0) return r;
+        if (int r = objectiveAt(a - h, objectiveMinus); r < 0) return r;
+        if (int r = objectiveAt(a, objectiveCentre); r < 0) return r;
+        const double d1 = (objectivePlus - objectiveMinus) / (2.0 * h);
+        const double d2 = (objectivePlus + objectiveMinus - 2.0 * objectiveCentre) / (h * h);
+        const double next = std::fabs(a - d1 / d2);
+        // A curvature that is not positive, or differences that are not
+        // numbers, give no better step length than the one we have.
+        if (!std::isfinite(d1) || !std::isfinite(d2) || !(d2 > 0.0) || !std::isfinite(next)) break;
+        const double rel = 100.0 * std::fabs((next - a) / (a + zeroThreshold));
+        a = next;
+        if (!(rel > 1e-5)) break;
+    }
+    searchLength = a;
+    return 0;
+}
+
+int InverseMotion::iterativeOptimization() {
+    const std::ios::fmtflags flags = std::cout.flags();
+    const std::streamsize precision = std::cout.precision();
+    auto printLines = [&]() {
+        std::cout << std::scientific << std::setprecision(6) << "    Objective Functional = " << objectiveFunctional
+                  << " (Tolerance = " << objective_functional_tolerance << ")\n";
+        std::cout << std::fixed << std::setprecision(2)
+                  << "    Displacement Error at Targets = " << getDisplacementError() << "%\n";
+        std::cout.flags(flags);
+        std::cout.precision(precision);
+    };
+    auto fail = [](const char* what) {
+        std::cerr << "\nERROR!!! Inverse Motion - " << what << ": the optimisation stops and no DRM forces are written.\n";
+        return -1;
+    };
+    auto notANumber = [&]() {
+        return !std::isfinite(objectiveFunctional) ? fail("the objective functional is not a number") : 0;
+    };
+
+    std::cout << "\nInverse Motion - Optimization Iteration Starts" << "\n " << "\nOptimization Iteration: "
+              << std::setw(4) << 1 << " of " << maximum_iterations << "\n";
+    objectiveFunctional = getObjectiveFunctional();
+    objective_functional_tolerance *= objectiveFunctional;
+    printLines();
+    if (notANumber() < 0) return -1;
+    if (solveAdjointProblem(numTimeSteps, time_step) < 0) return fail("the adjoint analysis failed");
+    for (std::size_t i = 0; i < objFuncGradient.values.size(); ++i)
+        searchDirection.values[i] = -objFuncGradient.values[i];
+    normalise(searchDirection, normalizedSearchDirection);
+    searchLength = 1000.0;
+    int i = 1;
+    bool vanished = false;
+    while (objectiveFunctional > objective_functional_tolerance) {
+        if (maximum_iterations <= i) break;
+        if (objFuncGradient.largestMagnitude() == 0.0) {
+            vanished = true;
+            break;
+        }
+        ++i;
+        std::cout << "\nOptimization Iteration: " << std::setw(5) << i << " of " << maximum_iterations << "\n";
+        along(DRMForces, searchLength, normalizedSearchDirection, DRMForces);
+        previousGradient.values = objFuncGradient.values;
+        previousSearchDirection.values = searchDirection.values;
+        if (forwardVESKSimulation(DRMForces, numTimeSteps, time_step) < 0) return fail("the forward analysis failed");
+        objectiveFunctional = getObjectiveFunctional();
+        printLines();
+        if (notANumber() < 0) return -1;
+        if (objective_functional_tolerance > objectiveFunctional) break;
+        if (solveAdjointProblem(numTimeSteps, time_step) < 0) return fail("the adjoint analysis failed");
+        getSearchDirection(i);
+        normalise(searchDirection, normalizedSearchDirection);
+        if (findBestSearchLength() < 0) return fail("a forward analysis of the line search failed");
+    }
+    if (vanished)
+        std::cout << "\nThe gradient of the objective functional vanishes: the DRM forces cannot be improved further.";
+    else if (maximum_iterations <= i)
+        std::cout << "\nMaximum number of iterations is reached.";
+    else
+        std::cout << "\nTolerance of the Objective Functional is reached. SUCCESS!";
+    std::cout << "\n";
+    return 0;
+}
+
+// ---- targets -------------------------------------------------------------------
+
+int InverseMotion::setTargetNodesMotions() {
+    std::ifstream nodesFile(target_nodes_filename);
+    if (!nodesFile) {
+        std::cerr << targetHead << " - could not open target nodes file: " << target_nodes_filename << "\n";
+        return -1;
+    }
+    int tag;
+    std::string name;
+    while (nodesFile >> tag >> name) {
+        const int code = name == "ux" ? 0 : name == "uy" ? 1 : name == "uz" ? 2 : -1;
+        if (code < 0) {
+            std::cerr << "DOF of target node # " << tag << " unrecognized!!!" << "\n";
+            continue;
+        }
+        target_nodes.push_back(tag);
+        target_dofs.push_back(code);
+    }
+    numTargetDOFs = static_cast<int>(target_nodes.size());
+
+    Vector tags(numTargetDOFs), codes(numTargetDOFs);
+    for (int i = 0; i < numTargetDOFs; ++i) {
+        tags(i) = target_nodes[i];
+        codes(i) = target_dofs[i];
+    }
+    getAnalysisModelPtr()->setTargetNodeDOFDomain(tags, codes);
+    theAdjointIntegrator->setTargetDOFs(target_nodes, target_dofs);
+
+    std::ifstream motionsFile(target_motions_filename);
+    if (!motionsFile) {
+        std::cerr << targetHead << " - could not open target motions file: " << target_motions_filename << "\n";
+        return -1;
+    }
+    std::string file;
+    while (motionsFile >> file) target_motion_files.push_back(file);
+    if (numTargetDOFs != static_cast<int>(target_motion_files.size())) {
+        std::cerr << targetHead << " - target_nodes and target_motions have different sizes" << "\n";
+        return -1;
+    }
+    for (int i = 0; i < numTargetDOFs; ++i) {
+        std::ifstream motion(target_motion_files[i]);
+        if (!motion) {
+            std::cerr << targetHead << " - could not open target motion file: " << target_motion_files[i] << "\n";
+            return -1;
+        }
+        std::vector<double> values;
+        double value;
+        while (motion >> value) values.push_back(value);
+        numTimeSteps = static_cast<int>(values.size());
+        if (i > 0 && values.size() != target_motions[0].size()) {
+            std::cerr << targetHead << " - target motion file " << target_motion_files[i] << " has a different size"
+                      << "\n";
+            return -1;
+        }
+        target_motions.push_back(std::move(values));
+    }
+    targetDisp.assign(numTargetDOFs, numTimeSteps);
+    for (int i = 0; i < numTargetDOFs; ++i)
+        for (int j = 0; j < numTimeSteps; ++j) targetDisp(i, j) = target_motions[i][j];
+    trialDisp.assign(numTargetDOFs, numTimeSteps);
+    Bd.assign(numTargetDOFs, numTimeSteps);
+    return 0;
+}
+
+// ---- the DRM file --------------------------------------------------------------
+
+namespace {
+
+int hdf5Failure() {
+    H5Eprint2(H5E_DEFAULT, stderr);
+    return -1;
+}
+
+}  // namespace
+
+int InverseMotion::getDRMNodesfromHDF5(const std::string& hdf5_file) {
+    QuietHDF5 quiet;
+    HDF5Handle file(H5Fopen(hdf5_file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+    if (!file.valid()) return hdf5Failure();
+    HDF5Handle dataset(H5Dopen2(file, "DRM Nodes", H5P_DEFAULT), H5Dclose);
+    if (!dataset.valid()) return hdf5Failure();
+    HDF5Handle space(H5Dget_space(dataset), H5Sclose);
+    if (!space.valid()) return hdf5Failure();
+    const int rank = H5Sget_simple_extent_ndims(space);
+    hsize_t dims[2] = {0, 1};
+    if (rank < 1 || rank > 2 || H5Sget_simple_extent_dims(space, dims, nullptr) < 0 || (rank == 2 && dims[1] != 1)) {
+        std::cerr << "ERROR!!! InverseMotion::getDRMNodesfromHDF5() - \"DRM Nodes\" of " << hdf5_file
+                  << " must be a one-dimensional list of node tags\n";
+        return -1;
+    }
+    std::vector<int> tags(dims[0]);
+    if (dims[0] > 0) {
+        const hsize_t count = dims[0];
+        HDF5Handle memory(H5Screate_simple(1, &count, nullptr), H5Sclose);
+        if (!memory.valid() || H5Dread(dataset, H5T_NATIVE_INT, memory, space, H5P_DEFAULT, tags.data()) < 0)
+            return hdf5Failure();
+    }
+    if (!file.reset()) return hdf5Failure();
+
+    numDRMNodes = static_cast<int>(tags.size());
+    DRMNodes = std::move(tags);
+    Vector nodes(numDRMNodes);
+    for (int k = 0; k < numDRMNodes; ++k) nodes(k) = DRMNodes[k];
+    getAnalysisModelPtr()->setDRMNodeDomain(nodes);
+    for (RowTable* t : {&objFuncGradient, &searchDirection, &normalizedSearchDirection, &DRMForces,
+                        &previousGradient, &previousSearchDirection, &trialForcesCentre})
+        t->assign(3 * numDRMNodes, numTimeSteps);
+    // Column j acts during step j, which ends at (j + 1) dt: the force
+    // pattern that replays the file applies at the end of each step the
+    // column stored at that time.
+    timeVector.resize(numTimeSteps);
+    for (int j = 0; j < numTimeSteps; ++j) timeVector[j] = static_cast<double>(j + 1) * time_step;
+    return 0;
+}
+
+int InverseMotion::writeOutputtoHDF5(const std::string& hdf5_file) {
+    QuietHDF5 quiet;
+    const int rows = 3 * numDRMNodes;
+    std::vector<double> forces(static_cast<std::size_t>(rows) * numTimeSteps);
+    for (int r = 0; r < rows; ++r)
+        for (int j = 0; j < numTimeSteps; ++j) {
+            const double f = DRMForces(r, j);
+            forces[static_cast<std::size_t>(r) * numTimeSteps + j] = std::fabs(f) < zeroThreshold ? 0.0 : f;
+        }
+
+    auto failed = [&](const char* what) {
+        std::cerr << "ERROR!!! InverseMotion::writeOutputtoHDF5() - " << what << " " << hdf5_file << "\n";
+        H5Eprint2(H5E_DEFAULT, stderr);
+        return -1;
+    };
+    HDF5Handle file(H5Fopen(hdf5_file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT), H5Fclose);
+    if (!file.valid()) return failed("could not open the DRM file");
+    bool written = true;
+    std::vector<const char*> created;
+    {
+        const hsize_t forceDims[2] = {static_cast<hsize_t>(rows), static_cast<hsize_t>(numTimeSteps)};
+        const hsize_t timeDims[1] = {static_cast<hsize_t>(numTimeSteps)};
+        struct Output {
+            const char* name;
+            int rank;
+            const hsize_t* dims;
+            const double* data;
+        } const outputs[] = {{"DRM Forces", 2, forceDims, forces.data()}, {"Time", 1, timeDims, timeVector.data()}};
+        for (const Output& o : outputs) {
+            HDF5Handle space(H5Screate_simple(o.rank, o.dims, nullptr), H5Sclose);
+            HDF5Handle set(space.valid() ? H5Dcreate2(file, o.name, H5T_NATIVE_DOUBLE, space, H5P_DEFAULT,
+                                                      H5P_DEFAULT, H5P_DEFAULT)
+                                         : H5I_INVALID_HID,
+                           H5Dclose);
+            if (!set.valid()) {
+                written = false;
+                break;
+            }
+            created.push_back(o.name);
+            const bool empty = o.dims[0] == 0 || (o.rank == 2 && o.dims[1] == 0);
+            if ((!empty && H5Dwrite(set, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, o.data) < 0) ||
+                !set.reset()) {
+                written = false;
+                break;
+            }
+        }
+    }
+    if (written && H5Fflush(file, H5F_SCOPE_LOCAL) < 0) written = false;
+    if (!written) {
+        // No half-written result stays in the file.
+        for (const char* name : created) H5Ldelete(file, name, H5P_DEFAULT);
+        file.reset();
+        return failed("could not write \"DRM Forces\" and \"Time\" into");
+    }
+    if (!file.reset()) return failed("could not close");
+    std::cout << "\nInverse Motion - DRM Forces Saved in HDF5 File!" << "\n ";
+    return 0;
+}
