@@ -5,7 +5,10 @@
 #include <sstream>
 #include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
+#include "commands/helpers.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "materials/elastoplastic/CamClayLT.h"
@@ -25,6 +28,9 @@
 #include "materials/elastoplastic/PisanoLT.h"
 #include "materials/elastoplastic/SANISAND2004Independent.h"
 #include "materials/elastoplastic/vonMisesPPLT.h"
+#include "materials/multiyield/PressureDependentMultiSurface.h"
+#include "materials/multiyield/ShearModulusCurve.h"
+#include "materials/multiyield/vonMises_multi_surface.h"
 #include "materials/nd/Duncan_Chang_Nonlinear_ElasticIsotropic3DLT.h"
 #include "materials/nd/ElasticCrossAnisotropic.h"
 #include "materials/nd/ElasticIsotropic3D.h"
@@ -437,4 +443,160 @@ int add_constitutive_model_NDMaterialLT_vonMises_ArmstrongFrederick(int number, 
     return addMaterial(label, std::make_unique<VonMisesArmstrongFrederick>(
                                   number, von_mises_radius, armstrong_frederick_ha, armstrong_frederick_cr,
                                   isotropic_hardening_rate, elastic_modulus, poisson_ratio, mass_density));
+}
+
+// ------------------------------------------------------------ multi-yield-surface soils
+namespace {
+
+// The surface list of a list command: its numbers times the scale unit; a
+// count below 1 or fewer values than surfaces is refused.
+bool surfaceList(const char* label, int number, int count, const char* what, const std::string& text, double unit,
+                 std::vector<double>& out) {
+    out = splitString2vector(text);
+    for (double& x : out) x *= unit;
+    std::ostringstream fault;
+    if (count < 1)
+        fault << "total_number_of_yield_surface must be at least 1 (it is " << count << ")";
+    else if (static_cast<int>(out.size()) < count)
+        fault << what << " holds " << out.size() << " values for " << count << " yield surfaces";
+    return constantsValid(label, number, fault.str());
+}
+
+// The surfaces of a curve command; a refused curve prints the two lines of
+// the family (its label and what is wrong).
+bool curveSurfaces(const char* family, int number, double Gmax, int n, const std::string& ratios,
+                   const std::string& strains, multiyield::CurveSurfaces& out) {
+    const std::string fault = multiyield::surfacesFromShearModulusCurve(Gmax, n, splitString2vector(ratios),
+                                                                       splitString2vector(strains), out);
+    if (fault.empty()) return true;
+    std::cerr << "User Input Error: " << family << " material # " << number << std::endl << fault << std::endl;
+    return false;
+}
+
+// The checks of a list command: the elastic constants, then both lists.
+bool listSurfaces(const char* label, int number, double E, double nu, double rho, int count, const char* sizesName,
+                  const std::string& sizesText, double sizesUnit, const std::string& hardeningText,
+                  double hardeningUnit, std::vector<double>& sizes, std::vector<double>& hardening) {
+    return constantsValid(label, number, elastic_laws::isotropicFault(E, nu, rho)) &&
+           surfaceList(label, number, count, sizesName, sizesText, sizesUnit, sizes) &&
+           surfaceList(label, number, count, "hardening_parameters_of_yield_surfaces", hardeningText, hardeningUnit,
+                       hardening);
+}
+
+const char* const kVonMisesLabel = "add_constitutive_model_vonMisesMultipleYieldSurface";
+const char* const kDruckerPragerCurveLabel =
+    "add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface_by_GGmax";
+
+}  // namespace
+
+int add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, int total_number_of_yield_surface,
+    std::string radiuses_of_yield_surface, double radiuses_scale_unit,
+    std::string hardening_parameters_of_yield_surfaces, double hardening_parameters_scale_unit) {
+    std::vector<double> radii, hardening;
+    if (!listSurfaces(kVonMisesLabel, number, elastic_modulus, poisson_ratio, mass_density,
+                      total_number_of_yield_surface, "radiuses_of_yield_surface", radiuses_of_yield_surface,
+                      radiuses_scale_unit, hardening_parameters_of_yield_surfaces, hardening_parameters_scale_unit,
+                      radii, hardening))
+        return -1;
+    return addMaterial(kVonMisesLabel,
+                       std::make_unique<vonMises_multi_surface>(number, elastic_modulus, poisson_ratio, mass_density,
+                                                                total_number_of_yield_surface, radii, hardening));
+}
+
+int add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface_by_GGmax(int number, double mass_density,
+                                                                              double initial_shear_modulus,
+                                                                              double poisson_ratio,
+                                                                              int total_number_of_shear_modulus,
+                                                                              std::string GoverGmax,
+                                                                              std::string ShearStrainGamma) {
+    const double E = 2.0 * initial_shear_modulus * (1.0 + poisson_ratio);
+    multiyield::CurveSurfaces surfaces;
+    if (!constantsValid(kVonMisesLabel, number, elastic_laws::isotropicFault(E, poisson_ratio, mass_density)) ||
+        !curveSurfaces("vonMisesMultipleYieldSurfaceGGMAX", number, initial_shear_modulus,
+                       total_number_of_shear_modulus, GoverGmax, ShearStrainGamma, surfaces))
+        return -1;
+    return addMaterial(kVonMisesLabel, std::make_unique<vonMises_multi_surface>(
+                                           number, E, poisson_ratio, mass_density, total_number_of_shear_modulus - 1,
+                                           surfaces.radii, surfaces.plasticModuli));
+}
+
+int add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface_by_GGmax_E2G(int number, double mass_density,
+                                                                                  double elastic_modulus,
+                                                                                  double poisson_ratio,
+                                                                                  int total_number_of_shear_modulus,
+                                                                                  std::string GoverGmax,
+                                                                                  std::string ShearStrainGamma) {
+    return add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface_by_GGmax(
+        number, mass_density, 0.5 * elastic_modulus / (1.0 + poisson_ratio), poisson_ratio,
+        total_number_of_shear_modulus, std::move(GoverGmax), std::move(ShearStrainGamma));
+}
+
+int add_constitutive_model_NDMaterialLT_RoundedMohrCoulombMultipleYieldSurface(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, double initial_confining_stress,
+    double reference_pressure, double pressure_exponential_n, double cohesion, double RMC_shape_k,
+    double dilation_angle_eta, double dilation_scale, int total_number_of_yield_surface,
+    std::string sizes_of_yield_surfaces, double yield_surface_scale_unit,
+    std::string hardening_parameters_of_yield_surfaces, double hardening_parameters_scale_unit) {
+    const char* label = "add_constitutive_model_NDMaterialLT_RoundedMohrCoulombMultipleYieldSurface";
+    std::vector<double> sizes, hardening;
+    if (!listSurfaces(label, number, elastic_modulus, poisson_ratio, mass_density, total_number_of_yield_surface,
+                      "sizes_of_yield_surfaces", sizes_of_yield_surfaces, yield_surface_scale_unit,
+                      hardening_parameters_of_yield_surfaces, hardening_parameters_scale_unit, sizes, hardening))
+        return -1;
+    return addMaterial(label, std::make_unique<RoundedMohrCoulomb_multi_surface>(
+                                  number, elastic_modulus, poisson_ratio, mass_density, initial_confining_stress,
+                                  reference_pressure, pressure_exponential_n, cohesion, RMC_shape_k,
+                                  dilation_angle_eta, dilation_scale, total_number_of_yield_surface, sizes, hardening,
+                                  1));
+}
+
+int add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, double initial_confining_stress,
+    double reference_pressure, double pressure_exponential_n, double cohesion, double dilation_angle_eta,
+    double dilation_scale, int total_number_of_yield_surface, std::string sizes_of_yield_surfaces,
+    double yield_surface_scale_unit, std::string hardening_parameters_of_yield_surfaces,
+    double hardening_parameters_scale_unit) {
+    const char* label = "add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface";
+    std::vector<double> sizes, hardening;
+    if (!listSurfaces(label, number, elastic_modulus, poisson_ratio, mass_density, total_number_of_yield_surface,
+                      "sizes_of_yield_surfaces", sizes_of_yield_surfaces, yield_surface_scale_unit,
+                      hardening_parameters_of_yield_surfaces, hardening_parameters_scale_unit, sizes, hardening))
+        return -1;
+    return addMaterial(label, std::make_unique<DruckerPrager_multi_yield_surface>(
+                                  number, elastic_modulus, poisson_ratio, mass_density, initial_confining_stress,
+                                  reference_pressure, pressure_exponential_n, cohesion, dilation_angle_eta,
+                                  dilation_scale, total_number_of_yield_surface, sizes, hardening, 1));
+}
+
+int add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface_by_GGmax(
+    int number, double mass_density, double initial_shear_modulus, double poisson_ratio,
+    double initial_confining_stress, double reference_pressure, double pressure_exponential_n, double cohesion,
+    double dilation_angle_eta, double dilation_scale, int total_number_of_shear_modulus, std::string GoverGmax,
+    std::string ShearStrainGamma) {
+    const double E = 2.0 * initial_shear_modulus * (1.0 + poisson_ratio);
+    multiyield::CurveSurfaces surfaces;
+    std::string fault = elastic_laws::isotropicFault(E, poisson_ratio, mass_density);
+    if (fault.empty() && !(initial_confining_stress > 0.0))
+        fault = "initial_confining_stress must be positive: the surfaces' sizes are the curve's radii over it";
+    if (!constantsValid(kDruckerPragerCurveLabel, number, fault) ||
+        !curveSurfaces("DruckerPragerMultipleYieldSurfaceGGMAX", number, initial_shear_modulus,
+                       total_number_of_shear_modulus, GoverGmax, ShearStrainGamma, surfaces))
+        return -1;
+    for (double& r : surfaces.radii) r /= initial_confining_stress;
+    return addMaterial(kDruckerPragerCurveLabel,
+                       std::make_unique<DruckerPrager_multi_yield_surface>(
+                           number, E, poisson_ratio, mass_density, initial_confining_stress, reference_pressure,
+                           pressure_exponential_n, cohesion, dilation_angle_eta, dilation_scale,
+                           total_number_of_shear_modulus - 1, surfaces.radii, surfaces.plasticModuli, 0));
+}
+
+int add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface_by_GGmax_E2G(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, double initial_confining_stress,
+    double reference_pressure, double pressure_exponential_n, double cohesion, double dilation_angle_eta,
+    double dilation_scale, int total_number_of_shear_modulus, std::string GoverGmax, std::string ShearStrainGamma) {
+    return add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface_by_GGmax(
+        number, mass_density, 0.5 * elastic_modulus / (1.0 + poisson_ratio), poisson_ratio, initial_confining_stress,
+        reference_pressure, pressure_exponential_n, cohesion, dilation_angle_eta, dilation_scale,
+        total_number_of_shear_modulus, std::move(GoverGmax), std::move(ShearStrainGamma));
 }

@@ -3,6 +3,8 @@
 // material was added to the model and -1 after a message (constants that do
 // not give a positive definite stiffness, a tag already taken).
 
+#include <string>
+
 // On the index-notation tensors.
 int add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(int number, double elastic_modulus,
                                                                     double poisson_ratio, double mass_density);
@@ -142,3 +144,52 @@ int add_constitutive_model_NDMaterialLT_vonMises_ArmstrongFrederick(int number, 
                                                                     double armstrong_frederick_ha,
                                                                     double armstrong_frederick_cr,
                                                                     double isotropic_hardening_rate);
+
+// The multi-yield-surface soils. The list commands read the surface sizes
+// and hardening parameters from texts of numbers (separated by blanks or
+// commas, up to the first word that is not a number; TNYS or TNYS + 1 values
+// each), multiplied by their scale units; the curve commands (_by_GGmax)
+// turn a shear-modulus reduction curve of total_number_of_shear_modulus
+// points into the surfaces (materials/multiyield/ShearModulusCurve.h), and
+// their _E2G twins first turn the elastic modulus into
+// Gmax = E / (2 (1 + poisson_ratio)). The Drucker-Prager and rounded
+// Mohr-Coulomb list commands make associated materials, the curve commands
+// non-associated ones whose sizes are the curve's radii over the initial
+// confining stress; the cohesion is the apex pressure pc.
+int add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, int total_number_of_yield_surface,
+    std::string radiuses_of_yield_surface, double radiuses_scale_unit,
+    std::string hardening_parameters_of_yield_surfaces, double hardening_parameters_scale_unit);
+int add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface_by_GGmax(int number, double mass_density,
+                                                                              double initial_shear_modulus,
+                                                                              double poisson_ratio,
+                                                                              int total_number_of_shear_modulus,
+                                                                              std::string GoverGmax,
+                                                                              std::string ShearStrainGamma);
+int add_constitutive_model_NDMaterialLT_vonMisesMultipleYieldSurface_by_GGmax_E2G(int number, double mass_density,
+                                                                                  double elastic_modulus,
+                                                                                  double poisson_ratio,
+                                                                                  int total_number_of_shear_modulus,
+                                                                                  std::string GoverGmax,
+                                                                                  std::string ShearStrainGamma);
+int add_constitutive_model_NDMaterialLT_RoundedMohrCoulombMultipleYieldSurface(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, double initial_confining_stress,
+    double reference_pressure, double pressure_exponential_n, double cohesion, double RMC_shape_k,
+    double dilation_angle_eta, double dilation_scale, int total_number_of_yield_surface,
+    std::string sizes_of_yield_surfaces, double yield_surface_scale_unit,
+    std::string hardening_parameters_of_yield_surfaces, double hardening_parameters_scale_unit);
+int add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, double initial_confining_stress,
+    double reference_pressure, double pressure_exponential_n, double cohesion, double dilation_angle_eta,
+    double dilation_scale, int total_number_of_yield_surface, std::string sizes_of_yield_surfaces,
+    double yield_surface_scale_unit, std::string hardening_parameters_of_yield_surfaces,
+    double hardening_parameters_scale_unit);
+int add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface_by_GGmax(
+    int number, double mass_density, double initial_shear_modulus, double poisson_ratio,
+    double initial_confining_stress, double reference_pressure, double pressure_exponential_n, double cohesion,
+    double dilation_angle_eta, double dilation_scale, int total_number_of_shear_modulus, std::string GoverGmax,
+    std::string ShearStrainGamma);
+int add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface_by_GGmax_E2G(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, double initial_confining_stress,
+    double reference_pressure, double pressure_exponential_n, double cohesion, double dilation_angle_eta,
+    double dilation_scale, int total_number_of_shear_modulus, std::string GoverGmax, std::string ShearStrainGamma);

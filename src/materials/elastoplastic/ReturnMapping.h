@@ -158,6 +158,73 @@ struct TrialPoint {
     Tensor4 tangent;
 };
 
+// What Brent's search for a root of g on [0, 1] found: the root, or why there
+// is none to trust (the values at the ends have the same sign; the iteration
+// cap came first, x then being the best estimate).
+struct CrossingResult {
+    enum class Status { Found, NotBracketed, NotConverged };
+    Status status;
+    double x;
+};
+
+// Brent's method (inverse quadratic interpolation with a bisection fallback)
+// for the root of g on [0, 1] to `tolerance` in x, at most `maxIterations`
+// iterations; every caller decides itself what a failed search means.
+template <class G>
+CrossingResult brentCrossing(G&& g, double tolerance, int maxIterations) {
+    constexpr double eps = ReturnMappingPolicy::eps;
+    double xa = 0.0, xb = 1.0, fa = g(xa), fb = g(xb);
+    if (fa * fb > 0.0) return {CrossingResult::Status::NotBracketed, -1.0};
+    double xc = 0.0, fc = fb, d = 0.0, e = 0.0;
+    for (int iter = 0; iter < maxIterations; ++iter) {
+        if (fb * fc > 0.0) {
+            xc = xa;
+            fc = fa;
+            e = d = xb - xa;
+        }
+        if (std::fabs(fc) < std::fabs(fb)) {
+            xa = xb;
+            xb = xc;
+            xc = xa;
+            fa = fb;
+            fb = fc;
+            fc = fa;
+        }
+        const double tol1 = 2.0 * eps * std::fabs(xb) + 0.5 * tolerance;
+        const double xm = 0.5 * (xc - xb);
+        if (std::fabs(xm) <= tol1 || fb == 0.0) return {CrossingResult::Status::Found, xb};
+        if (std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
+            const double s = fb / fa;
+            double p, q;
+            if (xa == xc) {
+                p = 2.0 * xm * s;
+                q = 1.0 - s;
+            } else {
+                const double qq = fa / fc, r = fb / fc;
+                p = s * (2.0 * xm * qq * (qq - r) - (xb - xa) * (r - 1.0));
+                q = (qq - 1.0) * (r - 1.0) * (s - 1.0);
+            }
+            if (p > 0.0) q = -q;
+            p = std::fabs(p);
+            if (2.0 * p < std::min(3.0 * xm * q - std::fabs(tol1 * q), std::fabs(e * q))) {
+                e = d;
+                d = p / q;
+            } else {
+                d = xm;
+                e = d;
+            }
+        } else {
+            d = xm;
+            e = d;
+        }
+        xa = xb;
+        fa = fb;
+        xb += std::fabs(d) > tol1 ? d : (xm > 0.0 ? tol1 : -tol1);
+        fb = g(xb);
+    }
+    return {CrossingResult::Status::NotConverged, xb};
+}
+
 template <class Model>
 class ReturnMapping {
 public:
@@ -212,58 +279,14 @@ public:
     // values at the ends have the same sign. After the iteration cap the best
     // estimate found is returned.
     double crossing(const Tensor2& a, const Tensor2& b) const {
-        auto g = [&](double x) { return M.yieldValue((1.0 - x) * a + x * b); };
-        double xa = 0.0, xb = 1.0, fa = g(xa), fb = g(xb);
-        if (fa * fb > 0.0) return -1.0;
-        double xc = 0.0, fc = fb, d = 0.0, e = 0.0;
-        const double tol = P.crossingTolerance;
-        for (int iter = 0; iter < P.crossingMaxIterations; ++iter) {
-            if (fb * fc > 0.0) {
-                xc = xa;
-                fc = fa;
-                e = d = xb - xa;
-            }
-            if (std::fabs(fc) < std::fabs(fb)) {
-                xa = xb;
-                xb = xc;
-                xc = xa;
-                fa = fb;
-                fb = fc;
-                fc = fa;
-            }
-            const double tol1 = 2.0 * eps * std::fabs(xb) + 0.5 * tol;
-            const double xm = 0.5 * (xc - xb);
-            if (std::fabs(xm) <= tol1 || fb == 0.0) return xb;
-            if (std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
-                const double s = fb / fa;
-                double p, q;
-                if (xa == xc) {
-                    p = 2.0 * xm * s;
-                    q = 1.0 - s;
-                } else {
-                    const double qq = fa / fc, r = fb / fc;
-                    p = s * (2.0 * xm * qq * (qq - r) - (xb - xa) * (r - 1.0));
-                    q = (qq - 1.0) * (r - 1.0) * (s - 1.0);
-                }
-                if (p > 0.0) q = -q;
-                p = std::fabs(p);
-                if (2.0 * p < std::min(3.0 * xm * q - std::fabs(tol1 * q), std::fabs(e * q))) {
-                    e = d;
-                    d = p / q;
-                } else {
-                    d = xm;
-                    e = d;
-                }
-            } else {
-                d = xm;
-                e = d;
-            }
-            xa = xb;
-            fa = fb;
-            xb += std::fabs(d) > tol1 ? d : (xm > 0.0 ? tol1 : -tol1);
-            fb = g(xb);
+        const CrossingResult r = brentCrossing([&](double x) { return M.yieldValue((1.0 - x) * a + x * b); },
+                                               P.crossingTolerance, P.crossingMaxIterations);
+        switch (r.status) {
+            case CrossingResult::Status::NotBracketed: return -1.0;
+            case CrossingResult::Status::NotConverged: return std::clamp(r.x, 0.0, 1.0);
+            case CrossingResult::Status::Found: break;
         }
-        return std::clamp(xb, 0.0, 1.0);
+        return r.x;
     }
 
 private:

@@ -1,0 +1,501 @@
+#include "materials/multiyield/MultiYieldSurfaceMaterial.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "domain/Channel.h"
+#include "materials/elastoplastic/ReturnMapping.h"
+#include "numerics/ID.h"
+#include "numerics/Matrix.h"
+#include "numerics/Vector.h"
+
+using elastoplastic::axpy;
+using elastoplastic::dev;
+using elastoplastic::dot;
+using elastoplastic::norm;
+using elastoplastic::trace;
+using Tensor2 = MultiYieldSurfaceMaterial::Tensor2;
+
+namespace {
+
+// A list of the constructor completed to TNYS + 1 entries: `front` put before
+// a list of TNYS values, a longer list cut, a shorter one padded with zeros.
+std::vector<double> completed(const std::vector<double>& given, int TNYS, double front) {
+    const std::size_t n = static_cast<std::size_t>(std::max(TNYS, 0)) + 1;
+    std::vector<double> list;
+    list.reserve(n);
+    if (given.size() + 1 == n) list.push_back(front);
+    for (double x : given)
+        if (list.size() < n) list.push_back(x);
+    list.resize(n, 0.0);
+    return list;
+}
+
+bool allFinite(const Tensor2& t) { return elastoplastic::allFinite(t.v); }
+
+}  // namespace
+
+// ------------------------------------------------------------------ set-up
+MultiYieldSurfaceMaterial::MultiYieldSurfaceMaterial(int tag, int classTag, double E_, double v_, double rho_,
+                                                     int TNYS_, const std::vector<double>& radii,
+                                                     const std::vector<double>& hardening,
+                                                     const IntegrationSettings& settings)
+    : NDMaterialLT(tag, classTag, settings), E(E_), v(v_), rho(rho_), TNYS(TNYS_), E0(E_) {
+    yield_size = completed(radii, TNYS, radii.empty() ? 0.0 : radii.front());
+    hard_para = completed(hardening, TNYS, 0.5 * E / (1.0 + v));
+    sizeLevels();
+    setModulus(E);
+    publishTrial();
+}
+
+MultiYieldSurfaceMaterial::MultiYieldSurfaceMaterial(int classTag) : NDMaterialLT(0, classTag) { sizeLevels(); }
+
+void MultiYieldSurfaceMaterial::sizeLevels() {
+    const std::size_t n = static_cast<std::size_t>(std::max(TNYS, 0)) + 1;
+    for (Level* level : {&trial, &committed, &saved}) level->alpha.assign(n, Tensor2{});
+}
+
+void MultiYieldSurfaceMaterial::setModulus(double youngsModulus) {
+    E = youngsModulus;
+    mu = E / (2.0 * (1.0 + v));
+    lambda = v * E / ((1.0 - 2.0 * v) * (1.0 + v));
+}
+
+void MultiYieldSurfaceMaterial::startState() {
+    Level start;
+    start.stress = initialStress();
+    start.alpha.assign(yield_size.size(), Tensor2{});
+    copyLevel(start, committed);
+    copyLevel(start, trial);
+    copyLevel(start, saved);
+    update_modulus(0, committed.stress);
+    publishTrial();
+}
+
+// Ee : x = lambda tr(x) delta + mu (x + x^T).
+Tensor2 MultiYieldSurfaceMaterial::elasticTimes(const Tensor2& x) const {
+    Tensor2 r;
+    const double volume = lambda * trace(x);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) r[3 * i + j] = mu * (x[3 * i + j] + x[3 * j + i]);
+    r[0] += volume;
+    r[4] += volume;
+    r[8] += volume;
+    return r;
+}
+
+void MultiYieldSurfaceMaterial::calc_I1J2J3(const Tensor2& sigma, double& I1, double& J2, double& J3) {
+    I1 = trace(sigma);
+    const Tensor2 s = dev(sigma);
+    J2 = 0.5 * dot(s, s);
+    J3 = s[0] * (s[4] * s[8] - s[5] * s[7]) + s[1] * (s[5] * s[6] - s[3] * s[8]) +
+         s[2] * (s[3] * s[7] - s[4] * s[6]);
+}
+
+void MultiYieldSurfaceMaterial::refuse(const char* why, int N) const {
+    std::cerr << getClassType() << " (material " << getTag() << ") surface " << N << ": " << why
+              << "; the strain increment is not integrated." << std::endl;
+    failed = true;
+}
+
+void MultiYieldSurfaceMaterial::publishTrial() {
+    elastoplastic::store(trial.stress, stressOut);
+    elastoplastic::store(trial.strain, strainOut);
+    elastoplastic::store(trial.plasticStrain, plasticStrainOut);
+    Tensor4 D;
+    for (int i = 0; i < 9; ++i) {
+        Tensor2 unit;
+        unit[i] = 1.0;
+        const Tensor2 column = elasticTimes(unit);
+        for (int r = 0; r < 9; ++r) D(r, i) = column[r];
+    }
+    elastoplastic::store(D, tangentOut);
+}
+
+void MultiYieldSurfaceMaterial::copyLevel(const Level& from, Level& to) {
+    to.stress = from.stress;
+    to.strain = from.strain;
+    to.plasticStrain = from.plasticStrain;
+    to.nActive = from.nActive;
+    if (to.alpha.size() == from.alpha.size())
+        std::copy(from.alpha.begin(), from.alpha.end(), to.alpha.begin());
+    else
+        to.alpha = from.alpha;
+}
+
+// ------------------------------------------------------------------ strain entry points
+int MultiYieldSurfaceMaterial::setTrialStrain(const DTensor2& strain) {
+    DTensor2 increment(3, 3, 0.0);
+    for (int i = 0; i < 9; ++i) increment.data()[i] = strain.data()[i] - committed.strain[i];
+    return setTrialStrainIncr(increment);
+}
+
+int MultiYieldSurfaceMaterial::setTrialStrainIncr(const DTensor2& strainIncrement) {
+    const Tensor2 d = elastoplastic::toTensor2(strainIncrement);
+    copyLevel(committed, trial);
+    trial.strain = committed.strain + d;
+    const int result = integrate(d);
+    if (result != 0) {
+        copyLevel(committed, trial);
+        update_modulus(committed.nActive, committed.stress);
+    }
+    publishTrial();
+    return result;
+}
+
+int MultiYieldSurfaceMaterial::integrate(const Tensor2& strainIncrement) {
+    failed = false;
+    if (TNYS < 1) {
+        refuse("the material has no yield surface", TNYS);
+        return -1;
+    }
+    const double tol = integrationSettings().f_relative_tol;
+    if (!(tol > 0.0)) {
+        std::cerr << getClassType() << " (material " << getTag()
+                  << "): the yield-function tolerance is " << tol
+                  << "; set a positive one with define NDMaterial constitutive integration algorithm ... "
+                     "yield_function_relative_tolerance = ...; the strain increment is not integrated."
+                  << std::endl;
+        return -1;
+    }
+    return integrateSubsteps(strainIncrement, 1, tol);
+}
+
+// n equal sub-steps, each from where the previous one ended; a sub-step whose
+// corrections do not converge is integrated again in ten sub-steps, once.
+int MultiYieldSurfaceMaterial::integrateSubsteps(const Tensor2& strainIncrement, int n, double tol) {
+    const Tensor2 d = (1.0 / n) * strainIncrement;
+    for (int h = 0; h < n; ++h) {
+        copyLevel(trial, saved);
+        switch (substep(d, tol)) {
+            case Outcome::Done: break;
+            case Outcome::Failed: return -1;
+            case Outcome::TooManyCorrections:
+                copyLevel(saved, trial);
+                if (n >= kRetrySubsteps) {
+                    refuse("the corrections do not converge, not even in sub-steps", trial.nActive);
+                    return -1;
+                }
+                if (integrateSubsteps(d, kRetrySubsteps * n, tol) != 0) return -1;
+                break;
+        }
+    }
+    return 0;
+}
+
+// The working values of one sub-step.
+struct MultiYieldSurfaceMaterial::Substep {
+    Tensor2 start, predictor;
+    double tol, atol;
+    double f0, f;
+};
+
+MultiYieldSurfaceMaterial::Outcome MultiYieldSurfaceMaterial::substep(const Tensor2& d, double tol) {
+    Substep s;
+    s.tol = tol;
+    s.atol = 100.0 * tol;
+    s.start = trial.stress;
+    int& N = trial.nActive;
+    N = 0;
+    update_modulus(0, s.start);
+    s.predictor = s.start + elasticTimes(d);
+    s.f0 = yield_surface_val(s.predictor, trial.alpha[1], yield_size[1]);
+    trial.stress = s.predictor;
+    if (failed || !std::isfinite(s.f0)) {
+        if (!failed) refuse("the yield function is not a number at the elastic predictor", 1);
+        return Outcome::Failed;
+    }
+    if (s.f0 < s.atol) return Outcome::Done;
+    s.f = s.f0;
+    double g = 0.0;  // the yield value of the next surface after a hand-over
+    for (;;) {
+        const bool met = s.f < s.atol || std::fabs(s.f / s.f0) < s.tol;
+        if (met && g < s.atol) break;
+        if (N == 0) N = 1;
+        if (std::fabs(s.f / s.f0) > s.tol) {
+            const Outcome o = correctOnSurface(s);
+            if (o != Outcome::Done) return o;
+        }
+        if (N >= TNYS) break;
+        if (yield_surface_val(trial.stress, trial.alpha[N + 1], yield_size[N + 1]) <= 0.0) break;
+        if (!handOver(s)) return Outcome::Failed;
+        g = N < TNYS ? yield_surface_val(trial.stress, trial.alpha[N + 1], yield_size[N + 1]) : 0.0;
+    }
+    if (failed) return Outcome::Failed;
+    if (!allFinite(trial.stress)) {
+        refuse("the corrected stress is not a number", N);
+        return Outcome::Failed;
+    }
+    return Outcome::Done;
+}
+
+// Corrections on the active surface N until its yield value meets the
+// tolerances: each moves the stress back along Ee : m by f / D, with
+// D = n : Ee : m - df_dalpha : alpha_bar, adds the multiplier times m to the
+// plastic strain, translates the surface and realigns the inner ones.
+MultiYieldSurfaceMaterial::Outcome MultiYieldSurfaceMaterial::correctOnSurface(Substep& s) {
+    const int N = trial.nActive;
+    Tensor2& sigma = trial.stress;
+    int c = 0;
+    while (std::fabs(s.f) > s.atol && std::fabs(s.f / s.f0) > s.tol) {
+        if (c == kMaxCorrections) return Outcome::TooManyCorrections;
+        if (c == 0 && modulusFollowsStress()) {
+            // The moduli where the elastic path enters surface N; a path that
+            // starts on or outside it enters at its start.
+            const Tensor2& alpha = trial.alpha[N];
+            const double size = yield_size[N];
+            const elastoplastic::CrossingResult entry = elastoplastic::brentCrossing(
+                [&](double x) { return yield_surface_val((1.0 - x) * s.start + x * s.predictor, alpha, size); },
+                1e-6, 20);
+            const double x = entry.status == elastoplastic::CrossingResult::Status::Found ? entry.x : 0.0;
+            update_modulus(N, (1.0 - x) * s.start + x * s.predictor);
+        }
+        const Tensor2 n = df_dsigma(N, sigma);
+        const Tensor2 m = plastic_flow_direct(n, sigma, N);
+        const Tensor2 xi = df_dalpha(N, sigma);
+        const Tensor2 bar = alpha_bar(N, sigma);
+        if (failed) return Outcome::Failed;
+        const Tensor2 Em = elasticTimes(m);
+        const double D = dot(n, Em) - dot(xi, bar);
+        if (!(std::fabs(D) > 0.0) || !std::isfinite(D)) {
+            refuse("the denominator n : Ee : m - df_dalpha : alpha_bar of the correction is zero", N);
+            return Outcome::Failed;
+        }
+        const double dLambda = yield_surface_val(sigma, trial.alpha[N], yield_size[N]) / D;
+        axpy(sigma, -dLambda, Em);
+        axpy(trial.plasticStrain, dLambda, m);
+        axpy(trial.alpha[N], dLambda, alpha_bar(N, sigma));
+        s.f = yield_surface_val(sigma, trial.alpha[N], yield_size[N]);
+        update_inner_yield_surfaces(N, sigma);
+        if (failed) return Outcome::Failed;
+        ++c;
+    }
+    return c == kMaxCorrections ? Outcome::TooManyCorrections : Outcome::Done;
+}
+
+// The stress lies outside surface N + 1: part of the flow on N is taken back
+// (dl1) and the flow on N + 1 (dl2) puts the stress on it; N + 1 becomes
+// active, moves by dl2, the inner surfaces are realigned on it and the moduli
+// refreshed at the new stress. The flow of the outer surface is asked with
+// the inner surface's number.
+bool MultiYieldSurfaceMaterial::handOver(Substep& s) {
+    int& N = trial.nActive;
+    Tensor2& sigma = trial.stress;
+    const double fNext = yield_surface_val(sigma, trial.alpha[N + 1], yield_size[N + 1]);
+    const double currH = -dot(df_dalpha(N, sigma), alpha_bar(N, sigma));
+    const double nextH = -dot(df_dalpha(N + 1, sigma), alpha_bar(N + 1, sigma));
+    const Tensor2 n = df_dsigma(N, sigma);
+    const Tensor2 m = plastic_flow_direct(n, sigma, N);
+    const Tensor2 nNext = df_dsigma(N + 1, sigma);
+    const Tensor2 mNext = plastic_flow_direct(nNext, sigma, N);
+    if (failed) return false;
+    const Tensor2 Em = elasticTimes(m), EmNext = elasticTimes(mNext);
+    const double nextH0 = dot(nNext, EmNext);
+    if (!(std::fabs(currH) > 0.0) || !(std::fabs(nextH0 + nextH) > 0.0)) {
+        refuse("a denominator of the hand-over to the next surface is zero (a surface without hardening below "
+               "the outermost one?)",
+               N);
+        return false;
+    }
+    const double dl1 = fNext / currH;
+    const double dl2 = (dot(nNext, Em) / currH + 1.0) * fNext / (nextH0 + nextH);
+    axpy(sigma, dl1, Em);
+    axpy(sigma, -dl2, EmNext);
+    axpy(trial.plasticStrain, -dl1, m);
+    axpy(trial.plasticStrain, dl2, mNext);
+    ++N;
+    axpy(trial.alpha[N], dl2, alpha_bar(N, sigma));
+    s.f = yield_surface_val(sigma, trial.alpha[N], yield_size[N]);
+    update_inner_yield_surfaces(N, sigma);
+    update_modulus(N, sigma);
+    return !failed;
+}
+
+// ------------------------------------------------------------------ translation and realignment
+Tensor2 MultiYieldSurfaceMaterial::alpha_bar(int N, const Tensor2& sigma) const {
+    const double scale = backStressScale(sigma);
+    if (failed) return Tensor2{};
+    if (N >= TNYS) {
+        const Tensor2 direction = dev(df_dsigma(TNYS, sigma));
+        const double length = norm(direction);
+        if (!(length > 0.0)) {
+            refuse("the normal of the outermost surface has no deviatoric part", TNYS);
+            return Tensor2{};
+        }
+        return (hard_para[TNYS] / (length * scale)) * direction;
+    }
+    if (!(yield_size[N] != 0.0)) {
+        refuse("the surface's size is zero", N);
+        return Tensor2{};
+    }
+    // From the stress to its conjugate point on surface N + 1, the point with
+    // the same normal: (r(N+1) / r(N)) (s - c alpha(N)) - (s - c alpha(N+1)).
+    const Tensor2 s = dev(sigma);
+    Tensor2 direct = (yield_size[N + 1] / yield_size[N]) * (s - scale * trial.alpha[N]);
+    direct -= s - scale * trial.alpha[N + 1];
+    const double length = norm(direct);
+    if (length == 0.0) return Tensor2{};
+    const Tensor2 n = df_dsigma(N, sigma);
+    const double along = dot(n, direct) / length;
+    if (along == 0.0) return n;
+    return (hard_para[N] / (along * length * scale)) * direct;
+}
+
+// alpha(i) = s / c - (r(i) / r(N)) (s / c - alpha(N)), i < N.
+void MultiYieldSurfaceMaterial::update_inner_yield_surfaces(int N, const Tensor2& sigma) {
+    if (N <= 0) return;
+    if (!(yield_size[N] != 0.0)) {
+        refuse("the active surface's size is zero", N);
+        return;
+    }
+    const double scale = backStressScale(sigma);
+    if (failed) return;
+    const Tensor2 centre = (1.0 / scale) * dev(sigma);
+    const Tensor2 offset = centre - trial.alpha[N];
+    for (int i = 0; i < N; ++i) {
+        trial.alpha[i] = centre;
+        axpy(trial.alpha[i], -yield_size[i] / yield_size[N], offset);
+    }
+}
+
+// ------------------------------------------------------------------ state levels
+int MultiYieldSurfaceMaterial::commitState() {
+    copyLevel(trial, committed);
+    return 0;
+}
+
+int MultiYieldSurfaceMaterial::revertToLastCommit() {
+    copyLevel(committed, trial);
+    update_modulus(committed.nActive, committed.stress);
+    publishTrial();
+    return 0;
+}
+
+int MultiYieldSurfaceMaterial::revertToStart() {
+    startState();
+    return 0;
+}
+
+void MultiYieldSurfaceMaterial::zeroStrain() {
+    for (Level* level : {&trial, &committed, &saved}) level->strain = level->plasticStrain = Tensor2{};
+    publishTrial();
+}
+
+void MultiYieldSurfaceMaterial::setStressTensor(const DTensor2& stress) {
+    committed.stress = trial.stress = elastoplastic::toTensor2(stress);
+    update_modulus(committed.nActive, committed.stress);
+    publishTrial();
+}
+
+int MultiYieldSurfaceMaterial::getObjectSize() {
+    return static_cast<int>(sizeof(*this) + 3 * yield_size.size() * sizeof(Tensor2) +
+                            2 * yield_size.size() * sizeof(double));
+}
+
+// ------------------------------------------------------------------ restart record
+namespace {
+
+int sendTensor(Channel& channel, const Tensor2& t) {
+    Matrix a;
+    a.setData(const_cast<double*>(t.v), 3, 3);
+    return channel.sendMatrix(0, 0, a);
+}
+
+int receiveTensor(Channel& channel, Tensor2& t) {
+    Matrix a(3, 3);
+    if (channel.receiveMatrix(0, 0, a) < 0) return -1;
+    const double* values = a.getData();
+    for (int i = 0; i < 9; ++i) t[i] = values[i];
+    return 0;
+}
+
+int fail(const char* message) {
+    std::cerr << message;
+    return -1;
+}
+
+}  // namespace
+
+int MultiYieldSurfaceMaterial::sendSelf(int commitTag, Channel& channel) {
+    ID idData(1);
+    idData(0) = getTag();
+    if (channel.sendID(0, commitTag, idData) < 0)
+        return fail("MultiYieldSurfaceMaterial::sendSelf -- could not send idData\n");
+    Vector vectorData(6);
+    vectorData(0) = committed.nActive;
+    vectorData(1) = E;
+    vectorData(2) = v;
+    vectorData(3) = rho;
+    vectorData(4) = TNYS;
+    vectorData(5) = E0;
+    if (channel.sendVector(0, commitTag, vectorData) < 0)
+        return fail("MultiYieldSurfaceMaterial::sendSelf -- could not send vectorData\n");
+    Vector ys_data(2 * TNYS + 2);
+    for (int k = 0; k <= TNYS; ++k) {
+        ys_data(k) = yield_size[k];
+        ys_data(TNYS + 1 + k) = hard_para[k];
+    }
+    if (channel.sendVector(0, commitTag, ys_data) < 0)
+        return fail("MultiYieldSurfaceMaterial::sendSelf -- could not send *ys_data\n");
+    if (sendTensor(channel, committed.stress) < 0)
+        return fail("MultiYieldSurfaceMaterial::sendSelf -- could not send converge_commit_stress\n");
+    if (sendTensor(channel, committed.strain) < 0)
+        return fail("MultiYieldSurfaceMaterial::sendSelf -- could not send converge_commit_strain\n");
+    if (sendTensor(channel, committed.plasticStrain) < 0)
+        return fail("MultiYieldSurfaceMaterial::sendSelf -- could not send converge_commit_plastic_strain\n");
+    for (const Tensor2& alpha : committed.alpha)
+        if (sendTensor(channel, alpha) < 0)
+            return fail("MultiYieldSurfaceMaterial::sendSelf -- could not send converge_commit_alpha_vec\n");
+    return sendParameters(commitTag, channel);
+}
+
+int MultiYieldSurfaceMaterial::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
+    ID idData(1);
+    if (channel.receiveID(0, commitTag, idData) < 0)
+        return fail("MultiYieldSurfaceMaterial::receiveSelf -- could not receive idData\n");
+    setTag(idData(0));
+    Vector vectorData(6);
+    if (channel.receiveVector(0, commitTag, vectorData) < 0)
+        return fail("MultiYieldSurfaceMaterial::receiveSelf -- could not receive vectorData\n");
+    const double surfaces = vectorData(4);
+    if (!(surfaces >= 1.0 && surfaces <= kMaxSurfaces && surfaces == std::floor(surfaces)) ||
+        !(vectorData(0) >= 0.0 && vectorData(0) <= surfaces)) {
+        std::cerr << "MultiYieldSurfaceMaterial::receiveSelf -- the record holds " << surfaces
+                  << " yield surfaces and active surface " << vectorData(0) << ": it is damaged" << std::endl;
+        return -1;
+    }
+    E = vectorData(1);
+    v = vectorData(2);
+    rho = vectorData(3);
+    TNYS = static_cast<int>(surfaces);
+    E0 = vectorData(5);
+    Vector ys_data(2 * TNYS + 2);
+    if (channel.receiveVector(0, commitTag, ys_data) < 0)
+        return fail("MultiYieldSurfaceMaterial::receiveSelf -- could not receive ys_data\n");
+    yield_size.assign(TNYS + 1, 0.0);
+    hard_para.assign(TNYS + 1, 0.0);
+    for (int k = 0; k <= TNYS; ++k) {
+        yield_size[k] = ys_data(k);
+        hard_para[k] = ys_data(TNYS + 1 + k);
+    }
+    sizeLevels();
+    committed.nActive = static_cast<int>(vectorData(0));
+    if (receiveTensor(channel, committed.stress) < 0)
+        return fail("MultiYieldSurfaceMaterial::receiveSelf -- could not receive converge_commit_stress\n");
+    if (receiveTensor(channel, committed.strain) < 0)
+        return fail("MultiYieldSurfaceMaterial::receiveSelf -- could not receive converge_commit_strain\n");
+    if (receiveTensor(channel, committed.plasticStrain) < 0)
+        return fail("MultiYieldSurfaceMaterial::receiveSelf -- could not receive converge_commit_plastic_strain\n");
+    for (Tensor2& alpha : committed.alpha)
+        if (receiveTensor(channel, alpha) < 0)
+            return fail("MultiYieldSurfaceMaterial::receiveSelf -- could not receive converge_commit_alpha_vec\n");
+    if (receiveParameters(commitTag, channel) != 0) return -1;
+    // The moduli the record holds: those of the tangent handed out when it
+    // was written.
+    setModulus(E);
+    copyLevel(committed, trial);
+    copyLevel(committed, saved);
+    publishTrial();
+    return 0;
+}

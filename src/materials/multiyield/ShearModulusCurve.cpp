@@ -1,0 +1,47 @@
+#include "materials/multiyield/ShearModulusCurve.h"
+
+#include <cstddef>
+#include <sstream>
+
+namespace multiyield {
+
+std::string surfacesFromShearModulusCurve(double Gmax, int n, const std::vector<double>& ratios,
+                                          const std::vector<double>& strains, CurveSurfaces& out) {
+    if (n < 3)
+        return "User Input Error: total_number_of_shear_modulus should be at least 3 (it is " + std::to_string(n) +
+               "). ";
+    const std::size_t points = static_cast<std::size_t>(n);
+    if (ratios.size() != points)
+        return "User Input Error: The size of GoverGmaxStr should be equal to total_number_of_shear_modulus. ";
+    if (ratios[0] != 1.0) return "User Input Error: GoverGmax should start from 1. ";
+    if (strains.size() != points)
+        return "User Input Error: The size of ShearStrainGammaStr should be equal to total_number_of_shear_modulus. ";
+    if (strains[0] != 0.0) return "User Input Error: ShearStrainGammaStr should start from 0. ";
+    for (std::size_t i = 1; i < points; ++i)
+        if (!(strains[i] > strains[i - 1])) {
+            std::ostringstream s;
+            s << "User Input Error: ShearStrainGamma should increase from point to point (point " << i << ": "
+              << strains[i] << " after " << strains[i - 1] << "). ";
+            return s.str();
+        }
+    std::vector<double> t(points, 0.0);
+    for (std::size_t i = 1; i < points; ++i) t[i] = Gmax * ratios[i] * strains[i];
+    out = CurveSurfaces{};
+    for (std::size_t k = 0; k + 1 < points; ++k) out.radii.push_back(1.7320508075688772 * t[k + 1]);
+    for (std::size_t k = 0; k + 2 < points; ++k)
+        out.tangents.push_back(2.0 * (t[k + 2] - t[k + 1]) / (strains[k + 2] - strains[k + 1]));
+    out.tangents.push_back(out.tangents.back() / 3.0);
+    for (std::size_t k = 0; k < out.tangents.size(); ++k) {
+        if (!(out.tangents[k] < 2.0 * Gmax)) {
+            std::ostringstream s;
+            s << "User Input Error: the curve between points " << k + 1 << " and " << k + 2
+              << " is as steep as the elastic line or steeper (2 (t2 - t1) / (g2 - g1) = " << out.tangents[k]
+              << ", 2 Gmax = " << 2.0 * Gmax << "). ";
+            return s.str();
+        }
+        out.plasticModuli.push_back(1.0 / (1.0 / out.tangents[k] - 0.5 / Gmax));
+    }
+    return {};
+}
+
+}  // namespace multiyield
