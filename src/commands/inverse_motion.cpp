@@ -46,15 +46,13 @@ int refuse()
 }
 
 // The arguments that no analysis can use: 0, or -1 after a message.
-bool argumentsAccepted(double time_step, int maximum_iterations, double tolerance)
+bool argumentsAccepted(double time_step, double tolerance)
 {
     const char* why = nullptr;
     if (!(time_step > 0.0) || !std::isfinite(time_step))
         why = "the time step must be a positive time";
     else if (!std::isfinite(tolerance))
         why = "the objective functional tolerance must be a number";
-    else if (maximum_iterations < 1)
-        why = "maximum_iterations must be at least 1 (the first evaluation counts as iteration 1)";
     if (why == nullptr)
         return true;
     std::cerr << "User Input ERROR!!! (" << commandName << ") " << why << "\n";
@@ -125,7 +123,7 @@ int generate_DRM_motion_file_from_inversed_motion(std::string target_nodes_filen
                " User Input ERROR!!: the inverse motion analysis needs the Newmark integrator, whose adjoint it "
                "sweeps: define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"))
         return refuse();
-    if (!argumentsAccepted(time_step, maximum_iterations, objective_functional_tolerance))
+    if (!argumentsAccepted(time_step, objective_functional_tolerance))
         return refuse();
 
     ownedAdjointIntegrator = std::make_unique<AdjointNewmark>(0.5, 0.25, true);

@@ -452,7 +452,8 @@ int InverseMotion::setTargetNodesMotions() {
 
 namespace {
 
-int hdf5Failure() {
+int drmNodesFailure(const std::string& file) {
+    std::cerr << "ERROR!!! InverseMotion::getDRMNodesfromHDF5() - could not read \"DRM Nodes\" of " << file << "\n";
     H5Eprint2(H5E_DEFAULT, stderr);
     return -1;
 }
@@ -462,11 +463,11 @@ int hdf5Failure() {
 int InverseMotion::getDRMNodesfromHDF5(const std::string& hdf5_file) {
     QuietHDF5 quiet;
     HDF5Handle file(H5Fopen(hdf5_file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
-    if (!file.valid()) return hdf5Failure();
+    if (!file.valid()) return drmNodesFailure(hdf5_file);
     HDF5Handle dataset(H5Dopen2(file, "DRM Nodes", H5P_DEFAULT), H5Dclose);
-    if (!dataset.valid()) return hdf5Failure();
+    if (!dataset.valid()) return drmNodesFailure(hdf5_file);
     HDF5Handle space(H5Dget_space(dataset), H5Sclose);
-    if (!space.valid()) return hdf5Failure();
+    if (!space.valid()) return drmNodesFailure(hdf5_file);
     const int rank = H5Sget_simple_extent_ndims(space);
     hsize_t dims[2] = {0, 1};
     if (rank < 1 || rank > 2 || H5Sget_simple_extent_dims(space, dims, nullptr) < 0 || (rank == 2 && dims[1] != 1)) {
@@ -479,9 +480,9 @@ int InverseMotion::getDRMNodesfromHDF5(const std::string& hdf5_file) {
         const hsize_t count = dims[0];
         HDF5Handle memory(H5Screate_simple(1, &count, nullptr), H5Sclose);
         if (!memory.valid() || H5Dread(dataset, H5T_NATIVE_INT, memory, space, H5P_DEFAULT, tags.data()) < 0)
-            return hdf5Failure();
+            return drmNodesFailure(hdf5_file);
     }
-    if (!file.reset()) return hdf5Failure();
+    if (!file.reset()) return drmNodesFailure(hdf5_file);
 
     numDRMNodes = static_cast<int>(tags.size());
     DRMNodes = std::move(tags);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TransientRig.h"
+#include "analysis/AdjointNewmark.h"
 #include "analysis/ConvergenceTests.h"
 #include "analysis/NewtonLineSearch.h"
 #include "domain/FEM_ObjectBroker.h"
@@ -65,6 +66,21 @@ TEST(TransientRestart, IntegratorsComeBackWithTheirParameters) {
             *original, [](int tag) { return the_serialize_broker.getNewTransientIntegrator(tag); });
         ASSERT_NE(received, nullptr);
         EXPECT_DOUBLE_EQ(twoSteps(received.release()), twoSteps(make()));
+    }
+}
+
+// The adjoint integrator's record keeps its Newmark parameters and its
+// displacement flag, and the broker makes it from its class tag.
+TEST(TransientRestart, AdjointIntegratorComesBackWithItsParametersAndFlag) {
+    for (const bool flag : {true, false}) {
+        AdjointNewmark sent(0.6, 0.3025, flag);
+        auto received = throughRestartFile<TransientIntegrator>(
+            sent, [](int tag) { return the_serialize_broker.getNewTransientIntegrator(tag); });
+        auto* adjoint = dynamic_cast<AdjointNewmark*>(received.get());
+        ASSERT_NE(adjoint, nullptr);
+        EXPECT_EQ(adjoint->getGamma(), 0.6);
+        EXPECT_EQ(adjoint->getBeta(), 0.3025);
+        EXPECT_EQ(adjoint->getDispFlag(), flag);
     }
 }
 

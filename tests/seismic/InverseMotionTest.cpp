@@ -7,6 +7,7 @@
 #include <hdf5.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <memory>
@@ -20,13 +21,16 @@
 #include "ScratchFolder.h"
 #include "analysis/AdjointNewmark.h"
 #include "analysis/AnalysisModel.h"
+#include "analysis/DOF_Group.h"
 #include "analysis/ConstraintHandler.h"
 #include "analysis/DOF_Numberer.h"
 #include "analysis/EquiSolnAlgo.h"
 #include "analysis/RCM.h"
 #include "analysis/TransientIntegrators.h"
 #include "numerics/UmfpackGenLinSOE.h"
+#include "numerics/ID.h"
 #include "numerics/UmfpackGenLinSolver.h"
+#include "domain/Node.h"
 #include "seismic/InverseMotion.h"
 
 namespace {
@@ -36,16 +40,17 @@ const double dt = 0.05;
 // The pieces of a transient stage on the chain and the inverse analysis on
 // them; targets and DRM nodes from files written in the test's folder.
 struct Inverse {
+    // motions: the text of each target motion file, all listed in the target
+    // motions file.
     Inverse(Domain& domain, const std::string& folder, const std::string& targets,
-            const std::vector<std::vector<double>>& motions, const std::vector<int>& drmNodes, double tolerance = 1e-6,
+            const std::vector<std::string>& motions, const std::vector<int>& drmNodes, double tolerance = 1e-6,
             int iterations = 1) {
         std::ofstream(folder + "/nodes.txt") << targets;
         std::ofstream list(folder + "/motions.txt");
         for (std::size_t i = 0; i < motions.size(); ++i) {
             const std::string name = folder + "/motion" + std::to_string(i) + ".txt";
             list << name << "\n";
-            std::ofstream m(name);
-            for (const double v : motions[i]) m << std::setprecision(17) << v << "\n";
+            std::ofstream(name) << motions[i];
         }
         list.close();
         h5 = folder + "/drm.h5";
@@ -53,9 +58,6 @@ struct Inverse {
         analysis = std::make_unique<InverseMotion>(domain, handler, numberer, *model, *algorithm, *soe, *integrator,
                                                    adjoint, nullptr, folder + "/nodes.txt", folder + "/motions.txt",
                                                    dt, tolerance, iterations);
-    }
-    ~Inverse() {
-        if (analysis) analysis->clearAll();
     }
     bool read() {
         return quietly([&] { return analysis->setTargetNodesMotions(); }) == 0 &&
@@ -78,10 +80,17 @@ struct Inverse {
     std::unique_ptr<InverseMotion> analysis;
 };
 
-std::vector<double> wave(int steps, double amplitude, double phase) {
+std::string text(const std::vector<double>& values) {
+    std::ostringstream s;
+    s << std::setprecision(17);
+    for (const double v : values) s << v << "\n";
+    return s.str();
+}
+
+std::string wave(int steps, double amplitude, double phase) {
     std::vector<double> v(steps);
     for (int j = 0; j < steps; ++j) v[j] = amplitude * std::sin(0.9 * (j + 1) + phase);
-    return v;
+    return text(v);
 }
 
 struct GradientCase {
@@ -140,5 +149,261 @@ INSTANTIATE_TEST_SUITE_P(
                       GradientCase{"NodalMassDamped", {5, 400.0, 2.0, 0.8, true}, 9},
                       GradientCase{"ElementMassDamped", {5, 400.0, 2.0, 0.8, false}, 9}),
     [](const ::testing::TestParamInfo<GradientCase>& info) { return std::string(info.param.name); });
+
+class InverseMotionFiles : public ScratchFolder {};
+
+// ---- sweeps against the Newmark recursion by hand ---------------------------
+
+// One mass m on a spring k from rest, forces f0, f1 on it. Average
+// acceleration gives (k + 4 m / dt^2) u1 = f0 and, with v1 = 2 u1 / dt and
+// a1 = 4 u1 / dt^2, (k + 4 m / dt^2) u2 = f1 + 16 m u1 / dt^2. With b the
+// misfit, J = dt/2 (b1^2 + b2^2): dJ/df1 = dt b2 / keff, dJ/df0 = dt (b1 /
+// keff + b2 16 m / (dt^2 keff^2)).
+class InverseMotionSweep : public ScratchFolder, public ::testing::WithParamInterface<int> {};
+
+TEST_P(InverseMotionSweep, GradientOfOneMassIsTheHandRecursion) {
+    const int steps = GetParam();
+    const MassChainSpec spec{1, 400.0, 2.0, 0.0, true};
+    MassChain chain(spec);
+    const double m = spec.mass * 1.2, k = spec.k * 1.25, keff = k + 4.0 * m / (dt * dt);
+    const std::vector<double> target = {0.004, -0.003};
+    Inverse inv(chain.domain, dir.string(), "2 ux\n", {text({target.begin(), target.begin() + steps})}, {2});
+    ASSERT_TRUE(inv.read());
+    InverseMotion& im = *inv.analysis;
+    RowTable F = im.getDRMForces();
+    const double f[2] = {30.0, -45.0};
+    for (int j = 0; j < steps; ++j) {
+        F(0, j) = f[j];
+        F(1, j) = 100.0;  // on constrained DOFs: no effect, no gradient
+        F(2, j) = -70.0;
+    }
+    inv.objective(F);
+    ASSERT_EQ(quietly([&] { return im.solveAdjointProblem(steps, dt); }), 0);
+
+    const double u1 = f[0] / keff, u2 = (f[1] + 16.0 * m * u1 / (dt * dt)) / keff;
+    const double b1 = u1 - target[0], b2 = u2 - target[1];
+    EXPECT_NEAR(im.getTrialDisp()(0, 0), u1, 1e-12 * std::fabs(u1));
+    const RowTable& g = im.getGradient();
+    if (steps == 1) {
+        EXPECT_NEAR(g(0, 0), dt * b1 / keff, 1e-9 * std::fabs(dt * b1 / keff));
+    } else {
+        EXPECT_NEAR(im.getTrialDisp()(0, 1), u2, 1e-12 * std::fabs(u2));
+        const double g1 = dt * b2 / keff, g0 = dt * (b1 / keff + b2 * 16.0 * m / (dt * dt * keff * keff));
+        EXPECT_NEAR(g(0, 1), g1, 1e-9 * std::fabs(g1));
+        EXPECT_NEAR(g(0, 0), g0, 1e-9 * std::fabs(g0));
+    }
+    for (int j = 0; j < steps; ++j) {
+        EXPECT_EQ(g(1, j), 0.0);
+        EXPECT_EQ(g(2, j), 0.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, InverseMotionSweep, ::testing::Values(1, 2));
+
+// ---- the adjoint integrator's own state --------------------------------------
+
+TEST_F(InverseMotionFiles, AdjointIntegratorKeepsItsSizingAndPlacesLoadsOnFreeEquationsOnly) {
+    MassChain chain(MassChainSpec{5, 400.0, 2.0, 0.3, true});
+    Inverse inv(chain.domain, dir.string(), "6 ux\n5 ux\n6 uy\n",
+                {wave(4, 0.01, 0.0), wave(4, 0.02, 1.0), wave(4, 0.03, 2.0)}, {2, 4});
+    ASSERT_TRUE(inv.read());
+    InverseMotion& im = *inv.analysis;
+    RowTable F = im.getDRMForces();
+    for (double& v : F.values) v = 25.0;
+    inv.objective(F);
+    ASSERT_EQ(quietly([&] { return im.solveAdjointProblem(4, dt); }), 0);
+    AdjointNewmark& adjoint = inv.adjoint;
+    const Vector lambda = adjoint.getLambda(), bd = adjoint.getBdVector();
+    ASSERT_GT(lambda.Norm(), 0.0);
+
+    // Renumbering to as many equations keeps the adjoint state.
+    ASSERT_EQ(quietly([&] { return adjoint.domainChanged(); }), 0);
+    for (int i = 0; i < lambda.size(); ++i) {
+        EXPECT_EQ(adjoint.getLambda()(i), lambda(i));
+        EXPECT_EQ(adjoint.getBdVector()(i), bd(i));
+    }
+
+    // The misfit of target entry k goes to the equation of its node and DOF;
+    // the constrained uy of node 6 takes none, and an entry not written again
+    // keeps its value.
+    DOF_Group* six = chain.domain.getNode(6)->getDOF_GroupPtr();
+    DOF_Group* five = chain.domain.getNode(5)->getDOF_GroupPtr();
+    ASSERT_NE(six, nullptr);
+    ASSERT_NE(five, nullptr);
+    ASSERT_LT(six->getID()(1), 0);
+    adjoint.setBdVector({1.5, -2.5, 7.0});
+    EXPECT_EQ(adjoint.getBdVector()(six->getID()(0)), 1.5);
+    EXPECT_EQ(adjoint.getBdVector()(five->getID()(0)), -2.5);
+    double sum = 0.0;
+    for (int i = 0; i < adjoint.getBdVector().size(); ++i) sum += std::fabs(adjoint.getBdVector()(i));
+    EXPECT_EQ(sum, 4.0);
+    adjoint.setBdVector({3.0});
+    EXPECT_EQ(adjoint.getBdVector()(six->getID()(0)), 3.0);
+    EXPECT_EQ(adjoint.getBdVector()(five->getID()(0)), -2.5);
+
+    // Read-out: constrained components and positions outside the group give 0.
+    EXPECT_EQ(adjoint.getDOFLambda(six, 0), adjoint.getLambda()(six->getID()(0)));
+    for (int d : {1, 2, 3, -1}) {
+        EXPECT_EQ(adjoint.getDOFLambda(six, d), 0.0) << d;
+        EXPECT_EQ(adjoint.getDOFLambdaDotDot(six, d), 0.0) << d;
+    }
+}
+
+// ---- target files -------------------------------------------------------------
+
+struct TargetCase {
+    const char* name;
+    const char* nodes;                 // nullptr: no target nodes file
+    std::vector<std::string> motions;  // the target motion files
+    int result;
+    std::vector<int> tags, dofs;
+    int steps;
+    const char* message;  // in the console output, "" for none
+};
+
+class InverseMotionTargets : public ScratchFolder, public ::testing::WithParamInterface<TargetCase> {};
+
+TEST_P(InverseMotionTargets, ReadsPairsAndMotionFiles) {
+    const TargetCase& c = GetParam();
+    MassChain chain(MassChainSpec{});
+    Inverse inv(chain.domain, dir.string(), c.nodes ? c.nodes : "", c.motions, {2});
+    if (!c.nodes) std::filesystem::remove(path("nodes.txt"));
+    ConsoleCapture console;
+    const int result = inv.analysis->setTargetNodesMotions();
+    console.finish();
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(inv.analysis->getTargetNodes(), c.tags);
+    EXPECT_EQ(inv.analysis->getTargetDOFs(), c.dofs);
+    if (c.result == 0) {
+        EXPECT_EQ(inv.analysis->getNumTimeSteps(), c.steps);
+        EXPECT_EQ(inv.analysis->getTargetDisp().rows, static_cast<int>(c.tags.size()));
+        EXPECT_EQ(inv.analysis->getTargetDisp().cols, c.steps);
+    }
+    EXPECT_NE((console.out + console.err).find(c.message), std::string::npos) << console.out << console.err;
+}
+
+const std::string four = "0.1\n0.2\n0.3\n0.4\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, InverseMotionTargets,
+    ::testing::Values(
+        TargetCase{"OneLine", "101 ux 101 uz 205 uy", {four, four, four}, 0, {101, 101, 205}, {0, 2, 1}, 4, ""},
+        TargetCase{"OnePerLine", "101\nux\n101\nuz\n205\nuy\n", {four, four, four}, 0, {101, 101, 205},
+                   {0, 2, 1}, 4, ""},
+        TargetCase{"UnknownName", "101 ux 101 Ux 205 uy", {four, four}, 0, {101, 205}, {0, 1}, 4,
+                   "DOF of target node # 101 unrecognized!!!"},
+        TargetCase{"LoneTag", "101 ux 205", {four}, 0, {101}, {0}, 4, ""},
+        TargetCase{"WordForATag", "101 ux x 205 uy", {four}, 0, {101}, {0}, 4, ""},
+        TargetCase{"StopsAtAWord", "101 ux", {"0.1 0.2 x 0.3"}, 0, {101}, {0}, 2, ""},
+        TargetCase{"FewerFilesThanEntries", "101 ux 101 uz 205 uy", {four, four}, -1, {101, 101, 205}, {0, 2, 1}, 0,
+                   "target_nodes and target_motions have different sizes"},
+        TargetCase{"FilesOfOtherLengths", "101 ux 205 uy", {four, "1 2 3"}, -1, {101, 205}, {0, 1}, 0,
+                   "motion1.txt has a different size"},
+        TargetCase{"NoNodesFile", nullptr, {four}, -1, {}, {}, 0, "could not open target nodes file"}),
+    [](const ::testing::TestParamInfo<TargetCase>& info) { return std::string(info.param.name); });
+
+// ---- the DRM file ---------------------------------------------------------------
+
+TEST_F(InverseMotionFiles, ForceFileHoldsRowsPerNodeAndDirectionWithTheTimesTheColumnsActAt) {
+    MassChain chain(MassChainSpec{});
+    Inverse inv(chain.domain, dir.string(), "3 ux", {"1 2 3"}, {4, 2});
+    ASSERT_TRUE(inv.read());
+    InverseMotion& im = *inv.analysis;
+    EXPECT_EQ(im.getDRMNodes(), (std::vector<int>{4, 2}));
+    ASSERT_EQ(im.getDRMForces().rows, 6);
+    ASSERT_EQ(im.getDRMForces().cols, 3);
+    RowTable& F = im.forces();
+    for (int r = 0; r < 6; ++r)
+        for (int j = 0; j < 3; ++j) F(r, j) = 10.0 * r + j + 1.0;
+    // Magnitudes below 1e-15 are written as 0.
+    F(4, 0) = 5e-16;
+    F(4, 1) = -9e-16;
+    F(4, 2) = 1e-15;
+    F(0, 0) = -2e-15;
+    ASSERT_EQ(quietly([&] { return im.writeOutputtoHDF5(inv.h5); }), 0);
+    const Table written = readTable(inv.h5, "DRM Forces");
+    ASSERT_EQ(written.rows, 6u);
+    ASSERT_EQ(written.columns, 3u);
+    for (int r = 0; r < 6; ++r)
+        for (int j = 0; j < 3; ++j) {
+            const double expected = r == 4 && j < 2 ? 0.0 : F(r, j);
+            EXPECT_EQ(written(r, j), expected) << r << " " << j;
+        }
+    // Column j acts during step j, which ends at (j + 1) dt.
+    const Table time = readTable(inv.h5, "Time");
+    ASSERT_EQ(time.rows, 3u);
+    for (int j = 0; j < 3; ++j) EXPECT_DOUBLE_EQ(time(j, 0), (j + 1) * dt);
+
+    // A second write finds the datasets there and changes nothing.
+    F(1, 1) = -1.0;
+    EXPECT_EQ(quietly([&] { return im.writeOutputtoHDF5(inv.h5); }), -1);
+    EXPECT_EQ(readTable(inv.h5, "DRM Forces").values, written.values);
+}
+
+TEST_F(InverseMotionFiles, DRMFileWithoutItsNodeListLeavesTheAnalysisUnsized) {
+    MassChain chain(MassChainSpec{});
+    Inverse inv(chain.domain, dir.string(), "3 ux", {"1 2 3"}, {4, 2});
+    const std::string empty = path("empty.h5");
+    H5Fclose(H5Fcreate(empty.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT));
+    ASSERT_EQ(quietly([&] { return inv.analysis->setTargetNodesMotions(); }), 0);
+    ConsoleCapture console;
+    EXPECT_EQ(inv.analysis->getDRMNodesfromHDF5(empty), -1);
+    EXPECT_EQ(inv.analysis->getDRMNodesfromHDF5(path("missing.h5")), -1);
+    console.finish();
+    EXPECT_NE(console.err.find("\"DRM Nodes\""), std::string::npos) << console.err;
+    EXPECT_EQ(inv.analysis->getNumDRMNodes(), 0);
+    EXPECT_EQ(inv.analysis->getDRMForces().rows, 0);
+}
+
+// ---- optimisation with a known answer ----------------------------------------
+
+// Targets made by a forward run under known forces at every free node (all
+// negative, so that the largest force by value is not the largest by size):
+// the optimisation finds forces that reproduce them, and with a target at
+// every loaded DOF the early forces are the known ones.
+TEST_F(InverseMotionFiles, OptimisationRecoversTheForcesOfAForwardRun) {
+    const int steps = 12;
+    MassChain chain(MassChainSpec{3, 400.0, 2.0, 0.5, true});
+    const std::vector<int> drm = {2, 3, 4};
+    RowTable known;
+    std::vector<std::string> motions;
+    {
+        Inverse forward(chain.domain, dir.string(), "2 ux 3 ux 4 ux", {wave(steps, 1, 0), wave(steps, 1, 0),
+                                                                       wave(steps, 1, 0)}, drm);
+        ASSERT_TRUE(forward.read());
+        known = forward.analysis->getDRMForces();
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < steps; ++j) known(3 * k, j) = -(60.0 + 40.0 * std::sin(0.6 * j + 2.0 * k));
+        forward.objective(known);
+        const RowTable& u = forward.analysis->getTrialDisp();
+        for (int k = 0; k < 3; ++k) {
+            std::vector<double> v(steps);
+            for (int j = 0; j < steps; ++j) v[j] = u(k, j);
+            motions.push_back(text(v));
+        }
+    }
+    Inverse inv(chain.domain, dir.string(), "2 ux 3 ux 4 ux", motions, drm, 1e-6, 200);
+    ASSERT_TRUE(inv.read());
+    ConsoleCapture console;
+    const int result = inv.analysis->iterativeOptimization();
+    console.finish();
+    ASSERT_EQ(result, 0) << console.err;
+    EXPECT_NE(console.out.find("SUCCESS!"), std::string::npos) << console.out;
+    const RowTable& F = inv.analysis->getDRMForces();
+    // The motion under the forces found is the target's (J / J0 below 1e-6
+    // allows misfits of a few thousandths of the peak).
+    const RowTable found = F;
+    inv.objective(found);
+    const RowTable& u = inv.analysis->getTrialDisp();
+    const RowTable& target = inv.analysis->getTargetDisp();
+    const double peak = target.largestMagnitude();
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < steps; ++j) EXPECT_NEAR(u(k, j), target(k, j), 5e-3 * peak) << k << " " << j;
+    // The forces of the first half of the steps, which shape most of the
+    // motion, are the known ones; the last columns act on the last
+    // displacements only and are fixed far more loosely.
+    for (int r = 0; r < F.rows; ++r)
+        for (int j = 0; j < steps / 2; ++j) EXPECT_NEAR(F(r, j), known(r, j), 0.02 * 100.0) << r << " " << j;
+}
 
 }  // namespace
