@@ -215,3 +215,162 @@ TEST_F(InverseMotionCommand, GradientThatVanishesEndsTheOptimisation)
     for (const double f : readTable("drm.h5", "DRM Forces").values)
         EXPECT_EQ(f, 0.0);
 }
+
+namespace {
+
+// A soil column of ten one-metre bricks (Vs = 100 m/s, rho = 2000 kg/m^3),
+// four nodes per level (levels 0 .. 10, node 1 + 4 k at level k), every node
+// held in y and z so that the column shears as a one-dimensional one, the
+// base level fixed. Its DRM layer is the lowest brick: exterior nodes 1 .. 4
+// (held by the supports), boundary nodes 5 .. 8. The wave field is a
+// displacement pulse u0(t) = 1 cm sin^2(pi (t - 0.3 s) / 0.2 s) for 0.3 s <=
+// t <= 0.5 s at the surface of the same soil over its own half-space: at
+// depth z its free field is (u0(t - z / Vs) + u0(t + z / Vs)) / 2.
+class BrickColumnInverse : public CommandTest {
+public:
+    static constexpr double Vs = 100.0, rho = 2000.0, dt = 0.005;
+    static constexpr int steps = 140;
+
+    static double u0(double t)
+    {
+        if (t < 0.3 || t > 0.5)
+            return 0.0;
+        const double s = std::sin(std::numbers::pi * (t - 0.3) / 0.2);
+        return 0.01 * s * s;
+    }
+    static double freeField(double t, double depth) { return 0.5 * (u0(t - depth / Vs) + u0(t + depth / Vs)); }
+
+    void build()
+    {
+        wipe_model();
+        VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
+        const double G = rho * Vs * Vs, nu = 0.3;
+        quiet([&] {
+            add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(1, 2.0 * G * (1.0 + nu), nu, rho);
+            for (int k = 0; k <= 10; ++k)
+                for (int j = 0; j < 4; ++j) {
+                    const int tag = 1 + 4 * k + j;
+                    add_node(tag, 3, j % 2, j / 2, k);
+                    if (k == 0)
+                        add_support_to_all_dofs_of_node(tag);
+                    else {
+                        add_support_to_node(tag, 2);
+                        add_support_to_node(tag, 3);
+                    }
+                }
+            for (int k = 0; k < 10; ++k) {
+                const int n = 4 * k;
+                add_element_brick_8node(k + 1, n + 8, n + 7, n + 5, n + 6, n + 4, n + 3, n + 1, n + 2, 1);
+            }
+        });
+    }
+
+    void stage()
+    {
+        quiet([] {
+            start_new_stage("shaking");
+            disable_output();
+            define_algorithm_with_no_convergence_check_for_analysis();
+            define_solver_umfpack_for_analysis();
+            define_dynamic_solution_advancement_integrator_newmark(0.5, 0.25);
+        });
+    }
+
+    // Runs the stage step by step from t = 0, recording ux of the surface
+    // node 41 and of the boundary node 5 at the end of every step.
+    void record(std::vector<double>& surface, std::vector<double>& base)
+    {
+        surface.clear();
+        base.clear();
+        for (int j = 0; j < steps; ++j) {
+            int result = 0;
+            const std::string out = quiet([&] { result = simulate_using_transient_multistep(dt, 1); });
+            ASSERT_EQ(result, 0) << out;
+            surface.push_back(theDomain.getNode(41)->getDisp()(0));
+            base.push_back(theDomain.getNode(5)->getDisp()(0));
+        }
+    }
+
+    static void layer(const std::string& file)
+    {
+        writeDRMGeometry(file, {1}, {1, 2, 3, 4, 5, 6, 7, 8}, {0, 0, 0, 0, 1, 1, 1, 1});
+    }
+};
+
+double peak(const std::vector<double>& v)
+{
+    double m = 0.0;
+    for (const double x : v)
+        m = std::max(m, std::fabs(x));
+    return m;
+}
+
+} // namespace
+
+TEST_F(BrickColumnInverse, InvertedForcesReplayTheSurfaceAndTheBaseMotion)
+{
+    // The wave field's own DRM forces drive the column: the target.
+    {
+        std::ofstream acc("acc.txt"), dis("dis.txt");
+        acc << std::setprecision(17);
+        dis << std::setprecision(17);
+        const double w = 2.0 * std::numbers::pi / 0.2;
+        for (int i = 0; i <= 1000; ++i) {
+            const double t = 0.001 * i;
+            const bool on = t >= 0.3 && t <= 0.5;
+            dis << t << " " << u0(t) << "\n";
+            acc << t << " " << (on ? 0.005 * w * w * std::cos(w * (t - 0.3)) : 0.0) << "\n";
+        }
+        std::ofstream("profile.txt") << "100 2000 0 20\n100 2000 0\n";
+    }
+    build();
+    layer("forces.h5");
+    std::vector<double> target, base;
+    {
+        int result = 0;
+        const std::string out = quiet([&] {
+            result = add_wave_field(1, "acc.txt", 1.0, "dis.txt", 1.0, 0.0, 0.0, 0, "profile.txt", 1.0, 1.0, 1.0, 1.0);
+            if (result == 0)
+                result = generate_DRM_force_file_from_wave_field(1, 1, 3, 10.0, "forces.h5") == 1 ? 0 : -1;
+        });
+        ASSERT_EQ(result, 0) << out;
+    }
+    stage();
+    ASSERT_EQ(quiet([] { add_load_pattern_domain_reduction_method_force_hdf5(1, "forces.h5", 1.0); }).find("ERROR"),
+              std::string::npos);
+    record(target, base);
+    // The column carries the free field: the surface moves by u0.
+    for (int j = 0; j < steps; ++j)
+        ASSERT_NEAR(target[j], u0((j + 1) * dt), 0.05 * 0.01) << j;
+
+    // The inverse, with the surface as its target, on a file of the layer
+    // alone.
+    build();
+    layer("inverse.h5");
+    std::ofstream("nodes.txt") << "41 ux\n";
+    std::ofstream("motions.txt") << "surface.txt\n";
+    writeNumbers("surface.txt", target);
+    stage();
+    int result = 0;
+    const std::string out = quiet([&] {
+        result = generate_DRM_motion_file_from_inversed_motion("nodes.txt", "motions.txt", dt, "inverse.h5", 1e-4, 50);
+    });
+    ASSERT_EQ(result, 0) << out;
+    const std::string errorLine = "Displacement Error at Targets = ";
+    const std::size_t last = out.rfind(errorLine);
+    ASSERT_NE(last, std::string::npos) << out;
+    EXPECT_LT(std::stod(out.substr(last + errorLine.size())), 1.0) << out;
+
+    // The replay through the force pattern.
+    build();
+    stage();
+    ASSERT_EQ(quiet([] { add_load_pattern_domain_reduction_method_force_hdf5(1, "inverse.h5", 1.0); }).find("ERROR"),
+              std::string::npos);
+    std::vector<double> surface, boundary;
+    record(surface, boundary);
+    EXPECT_NEAR(peak(surface), peak(target), 0.02 * peak(target));
+    for (int j = 0; j < steps; ++j) {
+        EXPECT_NEAR(surface[j], target[j], 0.02 * peak(target)) << "surface, step " << j;
+        EXPECT_NEAR(boundary[j], freeField((j + 1) * dt, 9.0), 0.05 * peak(target)) << "base, step " << j;
+    }
+}
