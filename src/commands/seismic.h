@@ -112,6 +112,64 @@ int generate_DRM_motion_file_from_inversed_motion(std::string target_nodes_filen
                                                   std::string hdf5_file, double objective_functional_tolerance,
                                                   int maximum_iterations);
 
+// ---------------------------------------------------------------- inclined plane waves
+// A plane SV or P wave arriving from the half-space under a layered soil at
+// an angle (degrees from the vertical) is stored as an inclined wave field
+// under `number`. The plane of incidence is turned anticlockwise by
+// `anticlockwise_angle_from_axis_angle` degrees from the horizontal axis
+// `anticlockwise_angle_from_axis` (x 1, y 2, z 3); the soil surface lies at
+// `soil_surface_axis_exp` on axis `soil_surface_axis`. The soil profile file
+// has five columns (Vs, Vp, rho, damping, thickness; the half-space's row
+// without a thickness), both velocities scaled by unit_of_vs_and_vp, the
+// damping by unit_damp (1 absolute, 0.01 percent).
+//
+// The harmonic commands: an incident wave of potential amplitude
+// `*_incident_magnitude` (m^2) and one frequency, evaluated at No_time_step
+// steps of motion_time_step. The input-signal commands: the recorded
+// acceleration (time, value pairs; the displacement file must have as many)
+// is the incident wave's own acceleration along its particle motion at the
+// source point, which must lie in the half-space; the record gets
+// add_compensation_time seconds of rest at either end.
+//
+// All return 0 and report what they cannot do; a number in use is reported
+// and the stored field stays. A field whose profile, record or incidence
+// could not be set up is stored all the same (its evaluation is then
+// refused with a message); axis numbers other than 1 to 3, a negative compensation time, a source
+// point above the half-space and a field whose layer matrices have no
+// inverse are refused with -1 and nothing stored.
+int add_wave_field_inclined_plane_wave(int number, int anticlockwise_angle_from_axis,
+                                       double anticlockwise_angle_from_axis_angle, double sv_incident_magnitude,
+                                       double sv_incident_angle, double sv_incident_frequency,
+                                       double motion_time_step, int No_time_step, std::string soil_profile_filename,
+                                       int soil_surface_axis, double soil_surface_axis_exp, double unit_of_vs_and_vp,
+                                       double unit_rho, double unit_damp, double unit_thickness);
+int add_wave_field_inclined_plane_waveP(int number, int anticlockwise_angle_from_axis,
+                                        double anticlockwise_angle_from_axis_angle, double p_incident_magnitude,
+                                        double p_incident_angle, double p_incident_frequency, double motion_time_step,
+                                        int No_time_step, std::string soil_profile_filename, int soil_surface_axis,
+                                        double soil_surface_axis_exp, double unit_of_vs_and_vp, double unit_rho,
+                                        double unit_damp, double unit_thickness);
+int add_wave_field_inclined_plane_wave_input_signal(
+    int number, int anticlockwise_angle_from_axis, double anticlockwise_angle_from_axis_angle,
+    std::string acceleration_filename, double unit_of_acceleration, std::string displacement_filename,
+    double unit_of_displacement, double sv_incident_angle, double add_compensation_time, double source_global_x,
+    double source_global_y, double source_global_z, std::string soil_profile_filename, int soil_surface_axis,
+    double soil_surface_axis_exp, double unit_of_vs_and_vp, double unit_rho, double unit_damp, double unit_thickness);
+int add_wave_field_inclined_plane_P_wave_input_signal(
+    int number, int anticlockwise_angle_from_axis, double anticlockwise_angle_from_axis_angle,
+    std::string acceleration_filename, double unit_of_acceleration, std::string displacement_filename,
+    double unit_of_displacement, double p_incident_angle, double add_compensation_time, double source_global_x,
+    double source_global_y, double source_global_z, std::string soil_profile_filename, int soil_surface_axis,
+    double soil_surface_axis_exp, double unit_of_vs_and_vp, double unit_rho, double unit_damp, double unit_thickness);
+// Writes into the DRM file "Displacements" and "Accelerations" (three rows
+// per node of "Coordinates": x, y, z; one column per time step) and "Time"
+// from the inclined wave field, node by node. The file is checked first
+// (check_hdf5_file_validity). 1, or -1 after a message: no such field, a
+// field that has no motions, no one-dimensional "Coordinates", a "DRM
+// Nodes" that lists another count of nodes, or an HDF5 failure (the
+// datasets this run made are then taken out of the file again).
+int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag, std::string hdf5_file);
+
 // ---------------------------------------------------------------- elastic load cases
 // Writes OUTPUT_FILENAME as a copy of the first result file of the list
 // whose node displacements and accelerations, support reactions and element,

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -208,6 +209,149 @@ int write_series_to_file(const std::vector<double>& t, const double* s, const st
         return -1;
     }
     return 1;
+}
+
+std::vector<std::vector<double>> dealColumns(const std::vector<double>& numbers, const std::vector<double>& factors) {
+    std::vector<std::vector<double>> columns(factors.size());
+    for (std::size_t n = 0; n < numbers.size(); ++n) {
+        const std::size_t c = n % factors.size();
+        columns[c].push_back(numbers[n] * factors[c]);
+    }
+    return columns;
+}
+
+int read_motion_files(const std::string& accelerationFile, const std::string& displacementFile,
+                      double accelerationFactor, double displacementFactor, const char* owner,
+                      std::vector<double>& times, std::vector<double>& accelerations,
+                      std::vector<double>& displacements) {
+    std::vector<double> numbers;
+    if (!readNumbers(accelerationFile, numbers)) {
+        std::cerr << "ERROR!!! - " << owner << "::set_motions()"
+                  << " - could not open acceleration file: " << accelerationFile << std::endl;
+        return -1;
+    }
+    std::vector<double> t, a;
+    for (std::size_t n = 0; n < numbers.size(); ++n) (n % 2 == 0 ? t : a).push_back(numbers[n]);
+    if (t.size() != a.size()) {
+        std::cerr << "ERROR!!! in User input file: " << accelerationFile << " \n\t time - acc length mismatch! "
+                  << std::endl;
+        return -1;
+    }
+    for (double& value : a) value *= accelerationFactor;
+
+    if (!readNumbers(displacementFile, numbers)) {
+        std::cerr << "ERROR!!! - " << owner << "::set_motions()"
+                  << " - could not open displacement file: " << displacementFile << std::endl;
+        return -1;
+    }
+    std::vector<double> d;
+    for (std::size_t n = 1; n < numbers.size(); n += 2) d.push_back(numbers[n] * displacementFactor);
+    if (d.size() != a.size()) {
+        std::cerr << "ERROR!!! in User input file: " << displacementFile << " \n\t acc - dis length mismatch! "
+                  << std::endl
+                  << " displacement.size() = " << d.size() << std::endl
+                  << " acceleration.size() = " << a.size() << std::endl;
+        return -1;
+    }
+    times = std::move(t);
+    accelerations = std::move(a);
+    displacements = std::move(d);
+    return 1;
+}
+
+int pad_record(double t, double dt, std::vector<double>& times, const std::vector<std::vector<double>*>& series,
+               const char* owner, const char* operation) {
+    if (!(t >= 0.0) || !std::isfinite(t)) {
+        std::cerr << " ERROR!!! in " << owner << "::" << operation << ". \n"
+                  << " The compensation time cannot be negative! \n"
+                  << " compensation time = " << t << std::endl;
+        return -1;
+    }
+    const double steps = std::floor(t / dt);
+    // The padded record must stay countable in an int.
+    if (steps > (std::numeric_limits<int>::max() - static_cast<double>(times.size())) / 2.0) {
+        std::cerr << " ERROR!!! in " << owner << "::" << operation << ". \n"
+                  << " The compensation time " << t << " s is too long for the time step " << dt << " s"
+                  << std::endl;
+        return -1;
+    }
+    const int N = static_cast<int>(steps);
+    const double oldEnd = times.empty() ? 0.0 : times.back();
+    std::vector<double> newTimes;
+    newTimes.reserve(times.size() + 2 * static_cast<std::size_t>(N));
+    for (int i = 0; i < N; ++i) newTimes.push_back(i * dt);
+    for (double time : times) newTimes.push_back(time + t);
+    for (int i = 1; i <= N; ++i) newTimes.push_back(i * dt + oldEnd + t);
+    times = std::move(newTimes);
+    for (std::vector<double>* values : series) {
+        values->insert(values->begin(), static_cast<std::size_t>(N), 0.0);
+        values->insert(values->end(), static_cast<std::size_t>(N), 0.0);
+    }
+    return 1;
+}
+
+int check_soil_profile(const char* owner, const std::vector<const std::vector<double>*>& velocities,
+                       const std::vector<double>& rho, const std::vector<double>& damp,
+                       const std::vector<double>& thick) {
+    const std::vector<double>& Vs = *velocities.front();
+    bool empty = rho.empty() || damp.empty() || thick.empty();
+    for (const std::vector<double>* V : velocities) empty = empty || V->empty();
+    if (empty) {
+        std::cerr << " ERROR!! in " << owner << "::set_soil_profile: at least one soil properties is empty"
+                  << std::endl;
+        return -1;
+    }
+    bool mismatch = rho.size() != Vs.size() || damp.size() != Vs.size() || thick.size() + 1 != Vs.size();
+    for (const std::vector<double>* V : velocities) mismatch = mismatch || V->size() != Vs.size();
+    if (mismatch) {
+        std::cerr << " ERROR!!! in " << owner << "::set_soil_profile. Soil properties Lengths mismatch!"
+                  << "\n"
+                  << " Vs.size()     = " << Vs.size() << "\n";
+        if (velocities.size() > 1) std::cerr << " Vp.size()     = " << velocities[1]->size() << "\n";
+        std::cerr << " rho.size()    = " << rho.size() << "\n"
+                  << " damp.size()   = " << damp.size() << "\n"
+                  << " thick.size() = " << thick.size() << "\n";
+        return -1;
+    }
+    if (std::fabs(thick[0]) < std::numeric_limits<double>::min()) {
+        std::cerr << " ERROR!!! in " << owner << "::set_soil_profile. The first thickness cannot be zero! \n"
+                  << " thick[0] = " << thick[0] << std::endl;
+        return -1;
+    }
+    // A velocity or density that is not positive, or a damping ratio that is
+    // negative, has no wave speed or impedance: every motion would be lost
+    // to divisions by zero.
+    auto positive = [](double x) { return x > 0.0 && std::isfinite(x); };
+    for (std::size_t k = 0; k < Vs.size(); ++k) {
+        bool fine = positive(rho[k]) && damp[k] >= 0.0 && std::isfinite(damp[k]);
+        for (const std::vector<double>* V : velocities) fine = fine && positive((*V)[k]);
+        if (!fine) {
+            std::cerr << " ERROR!!! in " << owner << "::set_soil_profile. Layer " << k << " has Vs = " << Vs[k];
+            if (velocities.size() > 1) std::cerr << ", Vp = " << (*velocities[1])[k];
+            std::cerr << ", rho = " << rho[k] << ", damping = " << damp[k] << "; the velocit"
+                      << (velocities.size() > 1 ? "ies" : "y")
+                      << " and the density must be positive, the damping not negative." << std::endl;
+            return -1;
+        }
+    }
+    for (std::size_t k = 0; k < thick.size(); ++k) {
+        if (!(thick[k] >= 0.0) || !std::isfinite(thick[k])) {
+            std::cerr << " ERROR!!! in " << owner << "::set_soil_profile. The thickness cannot be zero! \n"
+                      << " thick[" << k << "] = " << thick[k] << std::endl;
+            return -1;
+        }
+    }
+    return 1;
+}
+
+int SignalRoutines::write_series_to_file(const std::vector<double>& t, const std::vector<double>& s,
+                                         const std::string& fileName) const {
+    if (s.size() < t.size()) {
+        std::cerr << "ERROR!!! " << owner << "::write_series_to_file - " << s.size() << " values for " << t.size()
+                  << " times; nothing written to " << fileName << std::endl;
+        return -1;
+    }
+    return seismic::write_series_to_file(t, s.data(), fileName, owner);
 }
 
 }  // namespace seismic

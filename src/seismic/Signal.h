@@ -79,6 +79,65 @@ bool readNumbers(const std::string& fileName, std::vector<double>& numbers);
 int write_series_to_file(const std::vector<double>& t, const double* s, const std::string& fileName,
                          const char* owner);
 
+// ---------------------------------------------------------------- input files of the wave fields
+// Deals the numbers of a file written row by row into columns: number n goes
+// to column n mod (number of factors), multiplied by that column's factor.
+std::vector<std::vector<double>> dealColumns(const std::vector<double>& numbers, const std::vector<double>& factors);
+
+// Reads a recorded motion: (time, acceleration) pairs from one file and
+// (time, displacement) pairs from the other, whose times are dropped; the
+// values are multiplied by their factors, the times are not. 1, or -1 after
+// the message of the file that cannot be opened or whose count of values
+// does not match (messages name `owner`::set_motions()).
+int read_motion_files(const std::string& accelerationFile, const std::string& displacementFile,
+                      double accelerationFactor, double displacementFactor, const char* owner,
+                      std::vector<double>& times, std::vector<double>& accelerations,
+                      std::vector<double>& displacements);
+
+// Adds t seconds of rest before and after a record of time step dt:
+// floor(t / dt) zero samples at either end of every series, the times
+// [0, dt, ...] before, the given times shifted by t, then further steps of dt
+// after the last shifted time. A negative (or not finite) t, and a padding
+// the sample count cannot hold, are refused with a message naming
+// `owner`::`operation` and -1, the record left as it was; otherwise 1.
+int pad_record(double t, double dt, std::vector<double>& times, const std::vector<std::vector<double>*>& series,
+               const char* owner, const char* operation);
+
+// The checks of a soil profile, in this order, each refused with its message
+// (naming `owner`::set_soil_profile) and -1: an empty column; columns whose
+// sizes differ (velocities, densities and damping ratios one entry per
+// layer, thicknesses one fewer); a first thickness of zero; a velocity or
+// density that is not positive, or a damping ratio that is negative (or any
+// of them not finite); a negative thickness. `velocities` holds the velocity
+// columns (Vs, and Vp when the profile has it). 1 when the profile passes.
+int check_soil_profile(const char* owner, const std::vector<const std::vector<double>*>& velocities,
+                       const std::vector<double>& rho, const std::vector<double>& damp,
+                       const std::vector<double>& thick);
+
+// The signal routines as members of a wave-field class, under the same
+// names in both classes; their messages name the class.
+class SignalRoutines {
+public:
+    explicit SignalRoutines(const char* owner) : owner(owner) {}
+
+    void fft(std::vector<Complex>& x) const { seismic::fft(x); }
+    void ifft(std::vector<Complex>& X) const { seismic::ifft(X); }
+    void ifft_inner(std::vector<Complex>& X) const { seismic::ifft_inner(X); }
+    std::vector<double> integrate_vel(double dt, const std::vector<double>& a) const {
+        return seismic::integrate_vel(dt, a, owner);
+    }
+    std::vector<double> integrate_dis(double dt, const std::vector<double>& a, const std::vector<double>& v) const {
+        return seismic::integrate_dis(dt, a, v, owner);
+    }
+    std::string removeComments(std::string text) const { return seismic::removeComments(std::move(text)); }
+    // Refuses (-1, nothing written) fewer values than times.
+    int write_series_to_file(const std::vector<double>& t, const std::vector<double>& s,
+                             const std::string& fileName) const;
+
+protected:
+    const char* owner;
+};
+
 }  // namespace seismic
 
 #endif

@@ -17,16 +17,7 @@ constexpr double depthTolerance = 1e-5;
 
 void destroy(WaveField* field) { delete field; }
 
-// Every column of a profile file scaled by its factor: value n goes to
-// column n mod (number of columns).
-std::vector<std::vector<double>> dealColumns(const std::vector<double>& numbers, const std::vector<double>& factors) {
-    std::vector<std::vector<double>> columns(factors.size());
-    for (std::size_t n = 0; n < numbers.size(); ++n) {
-        const std::size_t c = n % factors.size();
-        columns[c].push_back(numbers[n] * factors[c]);
-    }
-    return columns;
-}
+using seismic::dealColumns;
 
 void emptyResultsMessage(const char* accessor) {
     std::cerr << "ERROR!!! in WaveField::" << accessor << " Empty Results\n"
@@ -35,9 +26,9 @@ void emptyResultsMessage(const char* accessor) {
 
 }  // namespace
 
-WaveField::WaveField() = default;
+WaveField::WaveField() : seismic::SignalRoutines("WaveField") {}
 
-WaveField::WaveField(int newTag) : tag(newTag) {}
+WaveField::WaveField(int newTag) : seismic::SignalRoutines("WaveField"), tag(newTag) {}
 
 Domain::Owned<WaveField> WaveField::create(int newTag) { return Domain::Owned<WaveField>(new WaveField(newTag), destroy); }
 
@@ -45,36 +36,10 @@ Domain::Owned<WaveField> WaveField::create(int newTag) { return Domain::Owned<Wa
 
 int WaveField::set_motions(const std::string& accelerationFile, const std::string& displacementFile,
                            double accelerationFactor, double displacementFactor) {
-    std::vector<double> numbers;
-    if (!seismic::readNumbers(accelerationFile, numbers)) {
-        std::cerr << "ERROR!!! - WaveField::set_motions()"
-                  << " - could not open acceleration file: " << accelerationFile << std::endl;
+    std::vector<double> newTimes, accelerations, displacements;
+    if (seismic::read_motion_files(accelerationFile, displacementFile, accelerationFactor, displacementFactor,
+                                   "WaveField", newTimes, accelerations, displacements) < 0)
         return -1;
-    }
-    std::vector<double> newTimes, accelerations;
-    for (std::size_t n = 0; n < numbers.size(); ++n)
-        (n % 2 == 0 ? newTimes : accelerations).push_back(numbers[n]);
-    if (newTimes.size() != accelerations.size()) {
-        std::cerr << "ERROR!!! in User input file: " << accelerationFile << " \n\t time - acc length mismatch! "
-                  << std::endl;
-        return -1;
-    }
-    for (double& a : accelerations) a *= accelerationFactor;
-
-    if (!seismic::readNumbers(displacementFile, numbers)) {
-        std::cerr << "ERROR!!! - WaveField::set_motions()"
-                  << " - could not open displacement file: " << displacementFile << std::endl;
-        return -1;
-    }
-    std::vector<double> displacements;
-    for (std::size_t n = 1; n < numbers.size(); n += 2) displacements.push_back(numbers[n] * displacementFactor);
-    if (displacements.size() != accelerations.size()) {
-        std::cerr << "ERROR!!! in User input file: " << displacementFile << " \n\t acc - dis length mismatch! "
-                  << std::endl
-                  << " displacement.size() = " << displacements.size() << std::endl
-                  << " acceleration.size() = " << accelerations.size() << std::endl;
-        return -1;
-    }
     return set_motions(newTimes, accelerations, displacements);
 }
 
@@ -134,43 +99,7 @@ int WaveField::set_soil_profile_Vs_and_Vp(const std::string& fileName, double fa
 
 int WaveField::set_soil_profile(const std::vector<double>& Vs, const std::vector<double>& rho,
                                 const std::vector<double>& damp, const std::vector<double>& thick) {
-    if (Vs.empty() || rho.empty() || damp.empty() || thick.empty()) {
-        std::cerr << " ERROR!! in WaveField::set_soil_profile: at least one soil properties is empty" << std::endl;
-        return -1;
-    }
-    if (rho.size() != Vs.size() || damp.size() != Vs.size() || thick.size() + 1 != Vs.size()) {
-        std::cerr << " ERROR!!! in WaveField::set_soil_profile. Soil properties Lengths mismatch!"
-                  << "\n"
-                  << " Vs.size()     = " << Vs.size() << "\n"
-                  << " rho.size()    = " << rho.size() << "\n"
-                  << " damp.size()   = " << damp.size() << "\n"
-                  << " thick.size() = " << thick.size() << "\n";
-        return -1;
-    }
-    if (std::fabs(thick[0]) < dbl_min) {
-        std::cerr << " ERROR!!! in WaveField::set_soil_profile. The first thickness cannot be zero! \n"
-                  << " thick[0] = " << thick[0] << std::endl;
-        return -1;
-    }
-    // A velocity or density that is not positive, or a damping ratio that is
-    // negative, has no wave speed or impedance: every motion would be lost
-    // to divisions by zero.
-    for (std::size_t k = 0; k < Vs.size(); ++k) {
-        if (!(Vs[k] > 0.0 && std::isfinite(Vs[k]) && rho[k] > 0.0 && std::isfinite(rho[k]) && damp[k] >= 0.0 &&
-              std::isfinite(damp[k]))) {
-            std::cerr << " ERROR!!! in WaveField::set_soil_profile. Layer " << k << " has Vs = " << Vs[k]
-                      << ", rho = " << rho[k] << ", damping = " << damp[k]
-                      << "; the velocity and the density must be positive, the damping not negative." << std::endl;
-            return -1;
-        }
-    }
-    for (std::size_t k = 0; k < thick.size(); ++k) {
-        if (thick[k] < 0.0) {
-            std::cerr << " ERROR!!! in WaveField::set_soil_profile. The thickness cannot be zero! \n"
-                      << " thick[" << k << "] = " << thick[k] << std::endl;
-            return -1;
-        }
-    }
+    if (seismic::check_soil_profile("WaveField", {&Vs}, rho, damp, thick) < 0) return -1;
     soil_Vs = Vs;
     soil_rho = rho;
     soil_damp = damp;
@@ -196,36 +125,14 @@ int WaveField::set_motion_depth(double depth, double factor) {
 }
 
 int WaveField::set_motion_compensation_time(double t) {
-    if (!(t >= 0.0)) {
-        std::cerr << " ERROR!!! in WaveField::set_motion_compensation_time. \n"
-                  << " The compensation time cannot be negative! \n"
-                  << " compensation time = " << t << std::endl;
+    // Without a motion there is no time step to pad with; a negative time
+    // is refused all the same.
+    const bool hasMotion = _Ntime >= 2 && _time_step > 0.0;
+    if (!hasMotion && t >= 0.0) return -1;
+    if (seismic::pad_record(t, hasMotion ? _time_step : 1.0, times, {&input_acc, &input_dis}, "WaveField",
+                            "set_motion_compensation_time") < 0 ||
+        !hasMotion)
         return -1;
-    }
-    // Without a motion there is no time step to pad with.
-    if (_Ntime < 2 || !(_time_step > 0.0)) return -1;
-    const double steps = std::floor(t / _time_step);
-    // The padded record must stay countable in an int.
-    if (steps > (std::numeric_limits<int>::max() - static_cast<double>(_Ntime)) / 2.0) {
-        std::cerr << " ERROR!!! in WaveField::set_motion_compensation_time. \n"
-                  << " The compensation time " << t << " s is too long for the time step " << _time_step << " s"
-                  << std::endl;
-        return -1;
-    }
-    const int N = static_cast<int>(steps);
-    const double oldEnd = end_time;
-    std::vector<double> newTimes;
-    newTimes.reserve(times.size() + 2 * static_cast<std::size_t>(N));
-    for (int i = 0; i < N; ++i) newTimes.push_back(i * _time_step);
-    for (double time : times) newTimes.push_back(time + t);
-    for (int i = 1; i <= N; ++i) newTimes.push_back(i * _time_step + oldEnd + t);
-    times = std::move(newTimes);
-    auto pad = [N](std::vector<double>& series) {
-        series.insert(series.begin(), static_cast<std::size_t>(N), 0.0);
-        series.insert(series.end(), static_cast<std::size_t>(N), 0.0);
-    };
-    pad(input_acc);
-    pad(input_dis);
     _Ntime = static_cast<int>(times.size());
     end_time = times.back();
     resultsStale = true;
@@ -554,16 +461,6 @@ std::pair<std::vector<double>, std::vector<double>> WaveField::time2freq(double 
     auto result = seismic::time2freq(dt, s, "WaveField");
     freqs = result.first;
     return result;
-}
-
-int WaveField::write_series_to_file(const std::vector<double>& t, const std::vector<double>& s,
-                                    const std::string& fileName) const {
-    if (s.size() < t.size()) {
-        std::cerr << "ERROR!!! WaveField::write_series_to_file - " << s.size() << " values for " << t.size()
-                  << " times; nothing written to " << fileName << std::endl;
-        return -1;
-    }
-    return seismic::write_series_to_file(t, s.data(), fileName, "WaveField");
 }
 
 int WaveField::write_wave_at_depth(double depth, std::string baseName) {

@@ -63,7 +63,7 @@ using ComplexTable = Table<Complex>;
 
 }  // namespace seismic
 
-class WaveField {
+class WaveField : public seismic::SignalRoutines {
 public:
     using Complex = seismic::Complex;
 
@@ -182,20 +182,9 @@ public:
     int get_result_rows() const { return acc_by_depth.rowCount(); }
 
     // ------------------------------------------------------------ signal routines
-    void fft(std::vector<Complex>& x) const { seismic::fft(x); }
-    void ifft(std::vector<Complex>& X) const { seismic::ifft(X); }
-    void ifft_inner(std::vector<Complex>& X) const { seismic::ifft_inner(X); }
+    // (the others are those of seismic::SignalRoutines)
     // Also keeps the frequencies in `freqs`.
     std::pair<std::vector<double>, std::vector<double>> time2freq(double dt, const std::vector<double>& s);
-    std::vector<double> integrate_vel(double dt, const std::vector<double>& a) const {
-        return seismic::integrate_vel(dt, a, "WaveField");
-    }
-    std::vector<double> integrate_dis(double dt, const std::vector<double>& a, const std::vector<double>& v) const {
-        return seismic::integrate_dis(dt, a, v, "WaveField");
-    }
-    std::string removeComments(std::string text) const { return seismic::removeComments(std::move(text)); }
-    int write_series_to_file(const std::vector<double>& t, const std::vector<double>& s,
-                             const std::string& fileName) const;
 
     // ------------------------------------------------------------ restart
     // The inputs only: six scalars, eight sizes, then the eight sequences

@@ -157,6 +157,58 @@ Expression* make_wave_field_command(bool five_columns, Expression* number, Expre
     return make_command(add_wave_field, "add_wave_field", arguments, 11);
 }
 
+Expression* make_inclined_wave_field_command(bool sv, bool signal, Expression* number, std::string* rotation_axis,
+                                             Expression* rotation_angle, std::initializer_list<Expression*> wave,
+                                             const InclinedProfileSlots& profile)
+{
+    const std::vector<Expression*> w(wave);
+    const double damping_factor = take(profile.damping_unit) == "percent" ? 0.01 : 1.0;
+    const CommandArgument n{number, "number", isAdimensional},
+        axis{axis2number(take(rotation_axis)), "anticlockwise_angle_from_axis", isAdimensional},
+        angle{rotation_angle, "anticlockwise_angle_from_axis_angle", isAdimensional},
+        file{profile.soil_profile_filename, "soil_profile_filename", isAdimensional},
+        surface{axis2number(take(profile.soil_surface_axis)), "soil_surface_axis", isAdimensional},
+        at{profile.soil_surface_axis_exp, "soil_surface_axis_exp", isLength},
+        velocity{profile.unit_of_vs_and_vp, "unit_of_vs_and_vp", isVelocity},
+        rho{profile.unit_rho, "unit_rho", isDensity},
+        damp{unitless_argument(damping_factor), "unit_damp", isAdimensional},
+        thickness{profile.unit_thickness, "unit_thickness", isLength};
+    const int slots = 7 + static_cast<int>(w.size());
+    if (!signal) {
+        const CommandArgument magnitude{w[0], sv ? "sv_incident_magnitude" : "p_incident_magnitude", isArea},
+            incident{w[1], sv ? "sv_incident_angle" : "p_incident_angle", isAdimensional},
+            frequency{w[2], sv ? "sv_incident_frequency" : "p_incident_frequency", isFrequency},
+            step{w[3], "motion_time_step", isTime}, steps{w[4], "No_time_step", isAdimensional};
+        if (sv)
+            return make_command(add_wave_field_inclined_plane_wave, "add_wave_field_inclined_plane_wave",
+                                {n, axis, angle, magnitude, incident, frequency, step, steps, file, surface, at,
+                                 velocity, rho, damp, thickness},
+                                slots);
+        return make_command(add_wave_field_inclined_plane_waveP, "add_wave_field_inclined_plane_waveP",
+                            {n, axis, angle, magnitude, incident, frequency, step, steps, file, surface, at, velocity,
+                             rho, damp, thickness},
+                            slots);
+    }
+    const CommandArgument acceleration{w[0], "acceleration_filename", isAdimensional},
+        acceleration_unit{w[1], "unit_of_acceleration", isAcceleration},
+        displacement{w[2], "displacement_filename", isAdimensional},
+        displacement_unit{w[3], "unit_of_displacement", isLength},
+        incident{w[4], sv ? "sv_incident_angle" : "p_incident_angle", isAdimensional},
+        compensation{w[5], "add_compensation_time", isTime}, x{w[6], "source_global_x", isLength},
+        y{w[7], "source_global_y", isLength}, z{w[8], "source_global_z", isLength};
+    if (sv)
+        return make_command(add_wave_field_inclined_plane_wave_input_signal,
+                            "add_wave_field_inclined_plane_wave_input_signal",
+                            {n, axis, angle, acceleration, acceleration_unit, displacement, displacement_unit, incident,
+                             compensation, x, y, z, file, surface, at, velocity, rho, damp, thickness},
+                            slots);
+    return make_command(add_wave_field_inclined_plane_P_wave_input_signal,
+                        "add_wave_field_inclined_plane_P_wave_input_signal",
+                        {n, axis, angle, acceleration, acceleration_unit, displacement, displacement_unit, incident,
+                         compensation, x, y, z, file, surface, at, velocity, rho, damp, thickness},
+                        slots);
+}
+
 Expression* make_drm_command(Expression* number, Expression* file, Expression* scale_factor)
 {
     const char* name = "add_load_pattern_domain_reduction_method_hdf5";

@@ -44,6 +44,27 @@ Expression* make_wave_field_command(bool five_columns, Expression* number, Expre
                                     Expression* acceleration_depth, std::string* monitoring_location,
                                     Expression* soil_profile_filename, Expression* unit_of_Vs, Expression* unit_rho,
                                     std::string* damping_unit, Expression* unit_thickness);
+// An inclined plane wave field, harmonic (`signal` null) or from an input
+// signal; SV or P. The two axis words become axis numbers, the damping unit
+// 1.0 (absolute) or 0.01 (percent). `wave` holds the expression slots of
+// the wave in the written order: magnitude, incident angle, frequency, time
+// step and number of steps (harmonic), or acceleration file, its unit,
+// displacement file, its unit, incident angle, compensation time and the
+// three source coordinates (input signal). Takes the expression slots off
+// `nodes`.
+struct InclinedProfileSlots
+{
+    Expression* soil_profile_filename;
+    std::string* soil_surface_axis;
+    Expression* soil_surface_axis_exp;
+    Expression* unit_of_vs_and_vp;
+    Expression* unit_rho;
+    std::string* damping_unit;
+    Expression* unit_thickness;
+};
+Expression* make_inclined_wave_field_command(bool sv, bool signal, Expression* number, std::string* rotation_axis,
+                                             Expression* rotation_angle, std::initializer_list<Expression*> wave,
+                                             const InclinedProfileSlots& profile);
 // The DRM input pattern; without a scale factor (null) the factor is 1.
 Expression* make_drm_command(Expression* number, Expression* file, Expression* scale_factor);
 

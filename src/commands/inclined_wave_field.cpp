@@ -1,0 +1,365 @@
+// The commands of the inclined plane wave fields: an SV or P wave arriving
+// from the half-space at an angle, harmonic or driven by a recorded
+// acceleration, stored in the model under its number; and the DRM motion
+// file such a field writes at the DRM nodes listed in a DRM file.
+#include <hdf5.h>
+
+#include <array>
+#include <cmath>
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "commands/seismic.h"
+#include "commands/session.h"
+#include "domain/Domain.h"
+#include "output/HDF5Handle.h"
+#include "seismic/InclinePlaneWaveField.h"
+
+namespace {
+
+// Axis numbers reach the commands from the words x, y and z; a transcript
+// program can pass any number.
+bool axesAccepted(const char* command, int rotationAxis, int surfaceAxis)
+{
+    auto valid = [](int axis) { return axis >= 1 && axis <= 3; };
+    if (valid(rotationAxis) && valid(surfaceAxis))
+        return true;
+    std::cerr << "User Input ERROR!!! (" << command << ") the axis of the plane of incidence (" << rotationAxis
+              << ") and the soil surface axis (" << surfaceAxis << ") must be x, y or z (1, 2 or 3)" << std::endl;
+    return false;
+}
+
+int notStored(const char* command, int number)
+{
+    std::cerr << "Error: (" << command << ") inclined wave field # " << number << " is not stored" << std::endl;
+    return -1;
+}
+
+// The amplitudes of a field whose incidence was set up; a field whose
+// matrices have no inverse is not stored. Otherwise the model takes the
+// field (a number in use is reported there and the stored field stays).
+int computeAndStore(const char* command, int number, int incidence, Domain::Owned<InclinePlaneWaveField>& field)
+{
+    if (incidence > 0 && field->computation_amplitude() < 0)
+        return notStored(command, number);
+    theDomain.addInclineWaveField(number, field);
+    return 0;
+}
+
+int add_harmonic(bool sv, const char* command, int number, int anticlockwise_angle_from_axis,
+                 double anticlockwise_angle_from_axis_angle, double magnitude, double angle, double frequency,
+                 double motion_time_step, int No_time_step, const std::string& soil_profile_filename,
+                 int soil_surface_axis, double soil_surface_axis_exp, double unit_of_vs_and_vp, double unit_rho,
+                 double unit_damp, double unit_thickness)
+{
+    if (!axesAccepted(command, anticlockwise_angle_from_axis, soil_surface_axis))
+        return -1;
+    Domain::Owned<InclinePlaneWaveField> field =
+        InclinePlaneWaveField::create(number, anticlockwise_angle_from_axis, anticlockwise_angle_from_axis_angle,
+                                      motion_time_step, No_time_step, soil_surface_axis, soil_surface_axis_exp);
+    field->set_soil_profile_Vs_and_Vp(soil_profile_filename, unit_of_vs_and_vp, unit_of_vs_and_vp, unit_rho,
+                                      unit_damp, unit_thickness);
+    field->set_harmonic_time();
+    field->set_harmonic_frequency(frequency);
+    const int incidence = sv ? (field->set_incident_SV_angle(angle), field->set_harmonic_incident_SV_amplitude(magnitude))
+                             : (field->set_incident_P_angle(angle), field->set_harmonic_incident_P_amplitude(magnitude));
+    return computeAndStore(command, number, incidence, field);
+}
+
+int add_input_signal(bool sv, const char* command, int number, int anticlockwise_angle_from_axis,
+                     double anticlockwise_angle_from_axis_angle, const std::string& acceleration_filename,
+                     double unit_of_acceleration, const std::string& displacement_filename,
+                     double unit_of_displacement, double angle, double add_compensation_time,
+                     const std::array<double, 3>& source, const std::string& soil_profile_filename,
+                     int soil_surface_axis, double soil_surface_axis_exp, double unit_of_vs_and_vp, double unit_rho,
+                     double unit_damp, double unit_thickness)
+{
+    if (!axesAccepted(command, anticlockwise_angle_from_axis, soil_surface_axis))
+        return -1;
+    if (!(add_compensation_time >= 0.0)) {
+        std::cerr << "User Input ERROR!!! (" << command << ") the compensation time cannot be negative: "
+                  << add_compensation_time << " s" << std::endl;
+        return notStored(command, number);
+    }
+    Domain::Owned<InclinePlaneWaveField> field =
+        InclinePlaneWaveField::create(number, anticlockwise_angle_from_axis, anticlockwise_angle_from_axis_angle, 0.0,
+                                      0, soil_surface_axis, soil_surface_axis_exp);
+    const int profile = field->set_soil_profile_Vs_and_Vp(soil_profile_filename, unit_of_vs_and_vp,
+                                                          unit_of_vs_and_vp, unit_rho, unit_damp, unit_thickness);
+    if (sv)
+        field->set_incident_SV_angle(angle);
+    else
+        field->set_incident_P_angle(angle);
+    // A source above the half-space is refused; without a profile there is
+    // no half-space to look for, and the motions report that.
+    if (profile > 0 && field->set_source_location(source) < 0)
+        return notStored(command, number);
+    const int incidence = field->set_motions(acceleration_filename, displacement_filename, unit_of_acceleration,
+                                             unit_of_displacement, add_compensation_time, sv ? 1 : 0);
+    return computeAndStore(command, number, incidence, field);
+}
+
+// ---------------------------------------------------------------- the DRM motion file
+
+const char* const fileCommand = "generate_DRM_motion_file_from_inclined_wave_field";
+
+// The library's error stack, on the error stream (which the run log copies).
+void printHDF5Errors()
+{
+    H5Ewalk2(
+        H5E_DEFAULT, H5E_WALK_DOWNWARD,
+        [](unsigned n, const H5E_error2_t* e, void*) -> herr_t {
+            char major[128] = "", minor[128] = "";
+            H5Eget_msg(e->maj_num, nullptr, major, sizeof major);
+            H5Eget_msg(e->min_num, nullptr, minor, sizeof minor);
+            std::cerr << "  #" << n << ": " << (e->file_name ? e->file_name : "") << " line " << e->line << " in "
+                      << (e->func_name ? e->func_name : "") << "(): " << (e->desc ? e->desc : "") << "\n"
+                      << "    major: " << major << "\n"
+                      << "    minor: " << minor << "\n";
+            return 0;
+        },
+        nullptr);
+    std::cerr << std::flush;
+}
+
+// The header of every failure of the file command after the field was found.
+void fileFailure(const std::string& file, const std::string& what)
+{
+    std::cerr << "Error: (" << fileCommand << ") " << what << "; no motion written to the DRM file " << file
+              << std::endl;
+}
+
+// The whole "Coordinates" dataset (one-dimensional, finite numbers) of the
+// open file; false after a message.
+bool readCoordinates(hid_t file, const std::string& name, std::vector<double>& coordinates)
+{
+    if (H5Lexists(file, "Coordinates", H5P_DEFAULT) <= 0) {
+        fileFailure(name, "the file has no dataset \"Coordinates\" (three coordinates per DRM node)");
+        return false;
+    }
+    HDF5Handle dataset(H5Dopen2(file, "Coordinates", H5P_DEFAULT), H5Dclose);
+    HDF5Handle space(dataset.valid() ? H5Dget_space(dataset) : H5I_INVALID_HID, H5Sclose);
+    if (!space.valid()) {
+        printHDF5Errors();
+        fileFailure(name, "the dataset \"Coordinates\" cannot be opened");
+        return false;
+    }
+    const int rank = H5Sget_simple_extent_ndims(space);
+    if (rank != 1) {
+        fileFailure(name, "the dataset \"Coordinates\" has " + std::to_string(rank) +
+                              " dimensions; it must be one list of x, y, z of node after node");
+        return false;
+    }
+    coordinates.resize(static_cast<std::size_t>(H5Sget_simple_extent_npoints(space)));
+    if (!coordinates.empty() &&
+        H5Dread(dataset, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, coordinates.data()) < 0) {
+        printHDF5Errors();
+        fileFailure(name, "the dataset \"Coordinates\" cannot be read as numbers");
+        return false;
+    }
+    for (std::size_t i = 0; i < coordinates.size(); ++i) {
+        if (!std::isfinite(coordinates[i])) {
+            fileFailure(name, "entry " + std::to_string(i) + " of \"Coordinates\" is not a number");
+            return false;
+        }
+    }
+    return true;
+}
+
+// The datasets the command makes in the open file; on a failure those made
+// so far are taken out of the file again.
+class MotionDatasets {
+public:
+    MotionDatasets(hid_t file, std::string name) : file(file), name(std::move(name)) {}
+    MotionDatasets(const MotionDatasets&) = delete;
+    MotionDatasets& operator=(const MotionDatasets&) = delete;
+    ~MotionDatasets()
+    {
+        for (const auto& [dataset, path] : made) {
+            H5Dclose(dataset);
+            if (!kept)
+                H5Ldelete(file, path.c_str(), H5P_DEFAULT);
+        }
+    }
+
+    // The dataset's handle, or an invalid one after the library's errors
+    // and the command's message.
+    hid_t create(const char* path, int rank, const hsize_t* extent)
+    {
+        HDF5Handle space(H5Screate_simple(rank, extent, extent), H5Sclose);
+        const hid_t dataset = space.valid() ? H5Dcreate2(file, path, H5T_NATIVE_DOUBLE, space, H5P_DEFAULT,
+                                                         H5P_DEFAULT, H5P_DEFAULT)
+                                            : H5I_INVALID_HID;
+        if (dataset < 0) {
+            printHDF5Errors();
+            fileFailure(name, std::string("the dataset \"") + path + "\" cannot be made");
+            return dataset;
+        }
+        made.emplace_back(dataset, path);
+        return dataset;
+    }
+
+    // Writes rows first .. first + rows - 1 (all columns) of a dataset of
+    // `columns` columns; false after the library's errors and a message.
+    bool write(hid_t dataset, hsize_t first, hsize_t rows, hsize_t columns, const double* values)
+    {
+        HDF5Handle fileSpace(H5Dget_space(dataset), H5Sclose);
+        const int rank = fileSpace.valid() ? H5Sget_simple_extent_ndims(fileSpace) : -1;
+        const hsize_t start[2] = {first, 0}, count[2] = {rows, columns};
+        const hsize_t* block = rank == 1 ? count + 1 : count;
+        HDF5Handle memory(H5Screate_simple(rank == 1 ? 1 : 2, block, block), H5Sclose);
+        const bool written = rank > 0 && memory.valid() &&
+                             H5Sselect_hyperslab(fileSpace, H5S_SELECT_SET, rank == 1 ? start + 1 : start, nullptr,
+                                                 block, nullptr) >= 0 &&
+                             H5Dwrite(dataset, H5T_NATIVE_DOUBLE, memory, fileSpace, H5P_DEFAULT, values) >= 0;
+        if (!written) {
+            printHDF5Errors();
+            fileFailure(name, "a motion cannot be written");
+        }
+        return written;
+    }
+
+    void keep() { kept = true; }
+
+private:
+    hid_t file;
+    std::string name;
+    std::vector<std::pair<hid_t, std::string>> made;
+    bool kept = false;
+};
+
+}  // namespace
+
+int add_wave_field_inclined_plane_wave(int number, int anticlockwise_angle_from_axis,
+                                       double anticlockwise_angle_from_axis_angle, double sv_incident_magnitude,
+                                       double sv_incident_angle, double sv_incident_frequency,
+                                       double motion_time_step, int No_time_step, std::string soil_profile_filename,
+                                       int soil_surface_axis, double soil_surface_axis_exp, double unit_of_vs_and_vp,
+                                       double unit_rho, double unit_damp, double unit_thickness)
+{
+    return add_harmonic(true, "add_wave_field_inclined_plane_wave", number, anticlockwise_angle_from_axis,
+                        anticlockwise_angle_from_axis_angle, sv_incident_magnitude, sv_incident_angle,
+                        sv_incident_frequency, motion_time_step, No_time_step, soil_profile_filename,
+                        soil_surface_axis, soil_surface_axis_exp, unit_of_vs_and_vp, unit_rho, unit_damp,
+                        unit_thickness);
+}
+
+int add_wave_field_inclined_plane_waveP(int number, int anticlockwise_angle_from_axis,
+                                        double anticlockwise_angle_from_axis_angle, double p_incident_magnitude,
+                                        double p_incident_angle, double p_incident_frequency, double motion_time_step,
+                                        int No_time_step, std::string soil_profile_filename, int soil_surface_axis,
+                                        double soil_surface_axis_exp, double unit_of_vs_and_vp, double unit_rho,
+                                        double unit_damp, double unit_thickness)
+{
+    return add_harmonic(false, "add_wave_field_inclined_plane_waveP", number, anticlockwise_angle_from_axis,
+                        anticlockwise_angle_from_axis_angle, p_incident_magnitude, p_incident_angle,
+                        p_incident_frequency, motion_time_step, No_time_step, soil_profile_filename,
+                        soil_surface_axis, soil_surface_axis_exp, unit_of_vs_and_vp, unit_rho, unit_damp,
+                        unit_thickness);
+}
+
+int add_wave_field_inclined_plane_wave_input_signal(
+    int number, int anticlockwise_angle_from_axis, double anticlockwise_angle_from_axis_angle,
+    std::string acceleration_filename, double unit_of_acceleration, std::string displacement_filename,
+    double unit_of_displacement, double sv_incident_angle, double add_compensation_time, double source_global_x,
+    double source_global_y, double source_global_z, std::string soil_profile_filename, int soil_surface_axis,
+    double soil_surface_axis_exp, double unit_of_vs_and_vp, double unit_rho, double unit_damp, double unit_thickness)
+{
+    return add_input_signal(true, "add_wave_field_inclined_plane_wave_input_signal", number,
+                            anticlockwise_angle_from_axis, anticlockwise_angle_from_axis_angle, acceleration_filename,
+                            unit_of_acceleration, displacement_filename, unit_of_displacement, sv_incident_angle,
+                            add_compensation_time, {source_global_x, source_global_y, source_global_z},
+                            soil_profile_filename, soil_surface_axis, soil_surface_axis_exp, unit_of_vs_and_vp,
+                            unit_rho, unit_damp, unit_thickness);
+}
+
+int add_wave_field_inclined_plane_P_wave_input_signal(
+    int number, int anticlockwise_angle_from_axis, double anticlockwise_angle_from_axis_angle,
+    std::string acceleration_filename, double unit_of_acceleration, std::string displacement_filename,
+    double unit_of_displacement, double p_incident_angle, double add_compensation_time, double source_global_x,
+    double source_global_y, double source_global_z, std::string soil_profile_filename, int soil_surface_axis,
+    double soil_surface_axis_exp, double unit_of_vs_and_vp, double unit_rho, double unit_damp, double unit_thickness)
+{
+    return add_input_signal(false, "add_wave_field_inclined_plane_P_wave_input_signal", number,
+                            anticlockwise_angle_from_axis, anticlockwise_angle_from_axis_angle, acceleration_filename,
+                            unit_of_acceleration, displacement_filename, unit_of_displacement, p_incident_angle,
+                            add_compensation_time, {source_global_x, source_global_y, source_global_z},
+                            soil_profile_filename, soil_surface_axis, soil_surface_axis_exp, unit_of_vs_and_vp,
+                            unit_rho, unit_damp, unit_thickness);
+}
+
+int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag, std::string hdf5_file)
+{
+    if (!check_hdf5_file_validity(hdf5_file))
+        return -1;
+    InclinePlaneWaveField* field = theDomain.getInclineWaveField(InclinedWaveField_tag);
+    if (field == nullptr) {
+        std::cerr << " ERROR!!! generate_DRM_motion_file_from_inclined_wave_field  \n"
+                  << " Inclined wave field # " << InclinedWaveField_tag << " is not defined!" << std::endl;
+        return -1;
+    }
+    if (!field->ready_for_motions(fileCommand)) {
+        fileFailure(hdf5_file, "inclined wave field # " + std::to_string(InclinedWaveField_tag) + " has no motions");
+        return -1;
+    }
+    const hsize_t Nt = static_cast<hsize_t>(field->get_Ntime());
+    const std::vector<double> times = field->get_times();
+    const bool harmonic = field->getTagWaveType() == -1;
+
+    QuietHDF5 quiet;
+    HDF5Handle file(H5Fopen(hdf5_file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT), H5Fclose);
+    if (!file.valid()) {
+        printHDF5Errors();
+        fileFailure(hdf5_file, "the file cannot be opened for writing");
+        return -1;
+    }
+    std::vector<double> coordinates;
+    if (!readCoordinates(file, hdf5_file, coordinates))
+        return -1;
+    const hsize_t M = coordinates.size() / 3;
+    // The DRM patterns take the motions of the nodes of "DRM Nodes" row by
+    // row: a file listing another count of nodes would be refused there.
+    if (H5Lexists(file, "DRM Nodes", H5P_DEFAULT) > 0) {
+        HDF5Handle nodes(H5Dopen2(file, "DRM Nodes", H5P_DEFAULT), H5Dclose);
+        HDF5Handle space(nodes.valid() ? H5Dget_space(nodes) : H5I_INVALID_HID, H5Sclose);
+        const hssize_t listed = space.valid() ? H5Sget_simple_extent_npoints(space) : -1;
+        if (listed != static_cast<hssize_t>(M)) {
+            fileFailure(hdf5_file, "\"Coordinates\" holds " + std::to_string(coordinates.size()) +
+                                       " entries, the coordinates of " + std::to_string(M) +
+                                       " nodes, but \"DRM Nodes\" lists " + std::to_string(listed) + " nodes");
+            return -1;
+        }
+    }
+
+    MotionDatasets datasets(file, hdf5_file);
+    const hsize_t extent[2] = {3 * M, Nt};
+    const hid_t displacements = datasets.create("Displacements", 2, extent);
+    const hid_t accelerations = displacements < 0 ? displacements : datasets.create("Accelerations", 2, extent);
+    const hid_t time = accelerations < 0 ? accelerations : datasets.create("Time", 1, &Nt);
+    if (time < 0)
+        return -1;
+
+    // One node at a time: its block of three rows of each motion.
+    std::vector<double> acc(3 * Nt), dis(3 * Nt);
+    for (hsize_t k = 0; k < M; ++k) {
+        const std::array<double, 3> point{coordinates[3 * k], coordinates[3 * k + 1], coordinates[3 * k + 2]};
+        const int computed = harmonic ? field->compute_motion_at_location(point, acc, dis, 0)
+                                      : field->compute_motion_at_location_time_signal(point, acc, dis, 0);
+        if (computed < 0) {
+            fileFailure(hdf5_file, "no motion for DRM node # " + std::to_string(k + 1));
+            return -1;
+        }
+        if (Nt > 0 && (!datasets.write(displacements, 3 * k, 3, Nt, dis.data()) ||
+                       !datasets.write(accelerations, 3 * k, 3, Nt, acc.data())))
+            return -1;
+        std::cout << "Compute motion for DRM node # " << k + 1 << " / " << M << " ." << std::endl;
+    }
+    if (Nt > 0 && !datasets.write(time, 0, 1, Nt, times.data()))
+        return -1;
+    datasets.keep();
+    std::cout << "generate_DRM_motion_file_from_inclined_wave_field()- Done with generation of DRM motion!!"
+              << std::endl;
+    return 1;
+}

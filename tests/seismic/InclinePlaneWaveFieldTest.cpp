@@ -1,0 +1,398 @@
+// The inclined plane wave field: its wave parameters and matrices against
+// hand values, its amplitudes against the free-surface reflection of plane
+// waves at a half-space (derived from the potentials, independent of the
+// layer matrices), its harmonic and transient motions, the near-vertical
+// limit against the one-dimensional wave field, and its refusals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "ScratchFolder.h"
+#include "seismic/InclinePlaneWaveField.h"
+#include "seismic/WaveField.h"
+
+namespace {
+
+using Complex = std::complex<double>;
+// The field's own value of pi, for its angles and circular frequencies.
+const double storedPi = 3.14159265359;
+const double pi = std::acos(-1.0);
+
+struct Layer {
+    double Vs, Vp, rho, damp, thick;  // thick of the half-space is not used
+};
+
+// A field of the profile (the last layer is the half-space), soil surface at
+// z = 0 on axis z, the plane of incidence turned `angle` degrees from `axis`.
+InclinePlaneWaveField makeField(const std::vector<Layer>& layers, double dt = 0.01, int Nt = 0, int axis = 1,
+                                double angle = 0.0) {
+    InclinePlaneWaveField field(1, axis, angle, dt, Nt, 3, 0.0);
+    std::vector<Complex> Vs, Vp;
+    std::vector<double> rho, damp, thick;
+    for (std::size_t j = 0; j < layers.size(); ++j) {
+        Vs.emplace_back(layers[j].Vs, 0.0);
+        Vp.emplace_back(layers[j].Vp, 0.0);
+        rho.push_back(layers[j].rho);
+        damp.push_back(layers[j].damp);
+        if (j + 1 < layers.size()) thick.push_back(layers[j].thick);
+    }
+    EXPECT_EQ(field.set_soil_profile(Vs, Vp, rho, damp, thick), 1);
+    return field;
+}
+
+// The harmonic set-up of the commands, without the amplitude computation.
+int setHarmonic(InclinePlaneWaveField& field, bool sv, double angle, double frequency, double magnitude) {
+    field.set_harmonic_time();
+    field.set_harmonic_frequency(frequency);
+    if (sv) {
+        field.set_incident_SV_angle(angle);
+        return field.set_harmonic_incident_SV_amplitude(magnitude);
+    }
+    field.set_incident_P_angle(angle);
+    return field.set_harmonic_incident_P_amplitude(magnitude);
+}
+
+// r for a phase velocity c and a wave speed V: the propagating root above
+// V, the root that decays with depth (exp(-i k r z), z down) below it.
+Complex verticalSlowness(double c, double V) {
+    const double q = c / V;
+    return q > 1.0 ? Complex(std::sqrt(q * q - 1.0), 0.0) : Complex(0.0, -std::sqrt(1.0 - q * q));
+}
+
+void writePairs(const std::string& path, double dt, const std::vector<double>& values) {
+    std::ofstream out(path);
+    out.precision(17);
+    for (std::size_t i = 0; i < values.size(); ++i) out << i * dt << " " << values[i] << "\n";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- wave parameters and matrices
+
+TEST(InclinedWaveParameters, HandValuesOfTheLayerConstantsAndIncidentWaves) {
+    // c = 150 / sin(30 degrees) = 300 over a layer of alpha = 400, beta = 200.
+    InclinePlaneWaveField field = makeField({{200, 400, 2000, 0, 10}, {150, 400, 2000, 0, 0}}, 0.01, 4);
+    ASSERT_EQ(setHarmonic(field, true, 30.0, 1.0, 1.0), 1);
+    EXPECT_NEAR(std::abs(field.get_horizontal_phase_velocity() - Complex(300.0, 0.0)), 0.0, 1e-8);
+    const Complex ra = field.get_r_alp()[0], rb = field.get_r_bet()[0], g = field.get_Gam()[0];
+    EXPECT_NEAR(ra.real(), 0.0, 1e-12);
+    EXPECT_NEAR(ra.imag(), -std::sqrt(0.4375), 1e-9);
+    EXPECT_NEAR(rb.real(), std::sqrt(1.25), 1e-9);
+    EXPECT_NEAR(rb.imag(), 0.0, 1e-12);
+    EXPECT_NEAR(g.real(), 8.0 / 9.0, 1e-9);
+    EXPECT_NEAR(g.imag(), 0.0, 1e-12);
+    // The time axis of a harmonic field.
+    const std::vector<double> times = field.get_times();
+    ASSERT_EQ(times.size(), 4u);
+    EXPECT_DOUBLE_EQ(times[3], 0.03);
+
+    // Incident waves of magnitude 1 m^2 at 1 Hz: omega^2 A / (2 beta^2) for
+    // SV (beta = 300), -omega^2 A / alpha^2 for P (alpha = 700); the phase
+    // velocity at 20 degrees and the wave number omega / c.
+    InclinePlaneWaveField sv = makeField({{200, 400, 2000, 0, 10}, {300, 700, 2000, 0, 0}});
+    ASSERT_EQ(setHarmonic(sv, true, 20.0, 1.0, 1.0), 1);
+    EXPECT_NEAR(sv.get_SV_up()[0][1].real(), 0.00021932454, 5e-12);
+    EXPECT_EQ(sv.get_SV_up()[0][1].imag(), 0.0);
+    EXPECT_NEAR(sv.get_horizontal_phase_velocity().real(), 877.14, 0.005);
+    EXPECT_NEAR(sv.get_wave_number()[0].real(), 0.0071633, 5e-8);
+    InclinePlaneWaveField p = makeField({{200, 400, 2000, 0, 10}, {300, 700, 2000, 0, 0}});
+    ASSERT_EQ(setHarmonic(p, false, 20.0, 1.0, 1.0), 1);
+    EXPECT_NEAR(p.get_P_up()[0][1].real(), -8.0568e-05, 5e-10);
+}
+
+TEST(InclinedWaveParameters, ALayerOfNoThicknessCarriesNothing) {
+    const std::vector<Layer> layers{{200, 400, 2000, 0.02, 10}, {250, 500, 2100, 0.05, 0}, {400, 800, 2200, 0, 0}};
+    InclinePlaneWaveField field = makeField(layers);
+    ASSERT_EQ(setHarmonic(field, true, 25.0, 4.0, 1.0), 1);
+    const std::vector<double> thick{10.0, 0.0}, rho{2000.0, 2100.0, 2200.0};
+    InclinePlaneWaveField::Matrix4 a{};
+    field.transfer_matrix_a(a.data(), field.get_wave_number(), field.get_r_alp(), field.get_r_bet(), thick,
+                            field.get_Gam(), rho, field.get_horizontal_phase_velocity(), 2, 0);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(a[4 * r + c], Complex(r == c ? 1.0 : 0.0, 0.0)) << r << "," << c;
+}
+
+TEST(InclinedWaveParameters, InverseAndProductWriteOverTheirOperands) {
+    InclinePlaneWaveField::Matrix4 M{};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) M[4 * r + c] = Complex(r == c ? 4.0 : 0.3 * (r - c), 0.1 * (r + 2 * c) - 0.2);
+    const InclinePlaneWaveField::Matrix4 original = M;
+    ASSERT_EQ(InclinePlaneWaveField::complex_matrix_inversion(M.data(), M.data(), 4), 0);
+    // original times its inverse, into the inverse's own array.
+    InclinePlaneWaveField::complex_matrix_multiplication(original.data(), M.data(), M.data(), 4);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_NEAR(std::abs(M[4 * r + c] - Complex(r == c, 0.0)), 0.0, 1e-14);
+    // The product against a plain triple loop, written over the first operand.
+    InclinePlaneWaveField::Matrix4 A = original, B{};
+    for (int i = 0; i < 16; ++i) B[i] = Complex(i % 5 - 2.0, i % 3);
+    InclinePlaneWaveField::Matrix4 expected{};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            for (int k = 0; k < 4; ++k) expected[4 * r + c] += original[4 * r + k] * B[4 * k + c];
+    InclinePlaneWaveField::complex_matrix_multiplication(A.data(), B.data(), A.data(), 4);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(std::abs(A[i] - expected[i]), 0.0, 1e-13);
+
+    // A singular matrix (two equal rows) is refused and the output left alone.
+    InclinePlaneWaveField::Matrix4 singular = original, out{};
+    std::copy(singular.begin(), singular.begin() + 4, singular.begin() + 4);
+    out.fill(Complex(7.0, 0.0));
+    EXPECT_EQ(InclinePlaneWaveField::complex_matrix_inversion(out.data(), singular.data(), 4), -1);
+    for (const Complex& z : out) EXPECT_EQ(z, Complex(7.0, 0.0));
+    const Complex zero2[4] = {};
+    EXPECT_EQ(InclinePlaneWaveField::complex_matrix_inversion(out.data(), zero2, 2), -1);
+}
+
+// ---------------------------------------------------------------- amplitudes
+
+// A half-space cut into layers of its own material, without damping. With
+// the raw potentials phi = Pu e^(i k ra z) + Pd e^(-i k ra z) and psi
+// likewise (z down, e^(i (omega t - k x))), u_x = phi,x - psi,z and u_z =
+// phi,z + psi,x, the stresses at z = 0 are, divided by k^2 and rho c^2:
+//   s_zz: -(1 - g)(Pu + Pd) + g rb (Su - Sd),   s_xz: ra (Pu - Pd) + (1 - g) / g (Su + Sd)
+// (g = 2 beta^2 / c^2), and both vanishing gives the reflected waves
+//   Sd / Su = Pd / Pu = (g^2 ra rb - (1 - g)^2) / (g^2 ra rb + (1 - g)^2),
+//   Pd / Su = 2 rb (1 - g) / D,  Sd / Pu = -2 ra (1 - g) / D,  D = (1 - g)^2 / g + g ra rb.
+// The field's amplitudes are the raw potentials scaled as its motion
+// formulas read them: phi = -(alpha / omega)^2 P, psi = 2 (beta / omega)^2 SV.
+TEST(InclinedWaveAmplitudes, FreeSurfaceReflectionOfSVAndPWaves) {
+    const double beta = 200.0, alpha = 400.0, rho = 1800.0, f = 3.0;  // critical SV angle 30 degrees
+    const Layer soil{beta, alpha, rho, 0.0, 0.0};
+    struct Case {
+        bool sv;
+        double angle;
+    };
+    for (const Case& k : {Case{true, 10.0}, Case{true, 25.0}, Case{true, 40.0}, Case{true, 70.0}, Case{false, 20.0},
+                          Case{false, 60.0}}) {
+        SCOPED_TRACE((k.sv ? "SV at " : "P at ") + std::to_string(k.angle));
+        std::vector<Layer> layers{soil, soil, soil};
+        layers[0].thick = 7.0;
+        layers[1].thick = 13.0;
+        InclinePlaneWaveField field = makeField(layers);
+        ASSERT_EQ(setHarmonic(field, k.sv, k.angle, f, 1.0), 1);
+        ASSERT_EQ(field.computation_amplitude(), 1);
+        EXPECT_TRUE(field.is_amplitude_verified());
+
+        const double omega = 2.0 * storedPi * f;
+        const double c = (k.sv ? beta : alpha) / std::sin(k.angle * storedPi / 180.0);
+        const Complex ra = verticalSlowness(c, alpha), rb = verticalSlowness(c, beta);
+        const double g = 2.0 * beta * beta / (c * c);
+        const Complex D = (1.0 - g) * (1.0 - g) / g + g * ra * rb;
+        const Complex R = (g * g * ra * rb - (1.0 - g) * (1.0 - g)) / (g * g * ra * rb + (1.0 - g) * (1.0 - g));
+        const double toP = -(alpha * alpha) / (omega * omega), toS = 2.0 * beta * beta / (omega * omega);
+
+        // Amplitudes of the top layer, referred to the surface.
+        const Complex Pu = toP * field.get_P_up()[0][0], Pd = toP * field.get_P_down()[0][0];
+        const Complex Su = toS * field.get_SV_up()[0][0], Sd = toS * field.get_SV_down()[0][0];
+        const Complex incident = k.sv ? Su : Pu;
+        auto expectRatio = [&](Complex value, Complex expected, const char* what) {
+            EXPECT_LE(std::abs(value / incident - expected), 1e-8 * std::abs(expected)) << what;
+        };
+        if (k.sv) {
+            expectRatio(Sd, R, "reflected SV");
+            expectRatio(Pd, 2.0 * rb * (1.0 - g) / D, "reflected P");
+            EXPECT_LE(std::abs(Pu), 1e-10 * std::abs(Su)) << "no up-going P";
+        } else {
+            expectRatio(Pd, R, "reflected P");
+            expectRatio(Sd, -2.0 * ra * (1.0 - g) / D, "reflected SV");
+            EXPECT_LE(std::abs(Su), 1e-10 * std::abs(Pu)) << "no up-going SV";
+        }
+        const double scale = std::abs(Pu) + std::abs(Pd) + std::abs(Su) + std::abs(Sd);
+        EXPECT_LE(std::abs(-(1.0 - g) * (Pu + Pd) + g * rb * (Su - Sd)), 1e-12 * scale) << "normal stress";
+        EXPECT_LE(std::abs(ra * (Pu - Pd) + (1.0 - g) / g * (Su + Sd)), 1e-12 * scale) << "shear stress";
+
+        // A propagating incident wave keeps its magnitude in every layer.
+        const auto& up = k.sv ? field.get_SV_up()[0] : field.get_P_up()[0];
+        for (int j = 1; j < 3; ++j) EXPECT_NEAR(std::abs(up[j]), std::abs(up[0]), 1e-10 * std::abs(up[0]));
+    }
+}
+
+// ---------------------------------------------------------------- motions
+
+TEST(InclinedWaveMotion, HarmonicMotionTurnsWithThePlaneOfIncidence) {
+    const std::vector<Layer> layers{{180, 400, 1900, 0.03, 8}, {260, 600, 2000, 0.02, 12}, {900, 1800, 2300, 0.01, 0}};
+    const int Nt = 100, nodes = 4, m = 2;
+    const double f = 2.5, omega = 2.0 * storedPi * f;
+    std::vector<std::vector<double>> horizontal;
+    for (const double turn : {0.0, 90.0}) {
+        InclinePlaneWaveField field = makeField(layers, 0.01, Nt, 1, turn);
+        ASSERT_EQ(setHarmonic(field, true, 20.0, f, 1.0), 1);
+        ASSERT_EQ(field.computation_amplitude(), 1);
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        std::vector<double> acc(3 * nodes * Nt, nan), dis(3 * nodes * Nt, nan);
+        // On the vertical through the origin the turn changes no phase.
+        const std::array<double, 3> point{0.0, 0.0, -5.0};
+        ASSERT_EQ(field.compute_motion_at_location(point, acc, dis, m), 1);
+        for (std::size_t i = 0; i < acc.size(); ++i) {
+            const bool inBlock = i >= std::size_t(3 * m * Nt) && i < std::size_t(3 * (m + 1) * Nt);
+            EXPECT_EQ(std::isnan(dis[i]), !inBlock) << i;
+            if (inBlock) EXPECT_EQ(acc[i], -(omega * omega) * dis[i]) << i;
+        }
+        const double* x = dis.data() + 3 * m * Nt;
+        horizontal.push_back(std::vector<double>(x, x + 2 * Nt));
+    }
+    // Axis x at 0 degrees, axis y at 90 (up to the stored pi's rounding).
+    double peak = 0.0;
+    for (int t = 0; t < Nt; ++t) peak = std::max(peak, std::fabs(horizontal[0][t]));
+    ASSERT_GT(peak, 0.0);
+    for (int t = 0; t < Nt; ++t) {
+        EXPECT_EQ(horizontal[0][Nt + t], 0.0);
+        EXPECT_NEAR(horizontal[1][Nt + t], horizontal[0][t], 1e-10 * peak);
+        EXPECT_NEAR(horizontal[1][t], 0.0, 1e-10 * peak);
+    }
+}
+
+// A nearly vertical SV wave (0.5 degrees) given at the top of the half-space
+// against the one-dimensional field of the same profile driven by the
+// equivalent outcrop motion (twice the incident wave): the surface motions
+// agree.
+class InclinedWaveNearVertical : public ScratchFolder {};
+
+TEST_F(InclinedWaveNearVertical, SurfaceMotionOfTheOneDimensionalField) {
+    const std::vector<Layer> layers{{180, 400, 1900, 0.03, 8}, {260, 600, 2000, 0.02, 12}, {900, 1800, 2300, 0.01, 0}};
+    const double dt = 0.01, fp = 3.0, t0 = 1.5;
+    const int n = 1024;
+    std::vector<double> record(n), zeros(n, 0.0);
+    for (int i = 0; i < n; ++i) {
+        const double a = pi * fp * (i * dt - t0), a2 = a * a;
+        record[i] = (1.0 - 2.0 * a2) * std::exp(-a2);
+    }
+    writePairs(path("acc.txt"), dt, record);
+    writePairs(path("dis.txt"), dt, zeros);
+
+    InclinePlaneWaveField inclined = makeField(layers);
+    inclined.set_incident_SV_angle(0.5);
+    const std::array<double, 3> source{0.0, 0.0, -20.0};
+    ASSERT_EQ(inclined.set_source_location(source), 1);
+    EXPECT_EQ(inclined.get_source_layer(), 3);
+    EXPECT_EQ(inclined.get_source_z(), 0.0);
+    ASSERT_EQ(inclined.set_motions(path("acc.txt"), path("dis.txt"), 1.0, 1.0, 0.0, 1), 1);
+    ASSERT_EQ(inclined.computation_amplitude(), 1);
+    ASSERT_EQ(inclined.get_Ntime(), n);
+    std::vector<double> acc(3 * n), dis(3 * n);
+    const std::array<double, 3> surface{0.0, 0.0, 0.0};
+    ASSERT_EQ(inclined.compute_motion_at_location_time_signal(surface, acc, dis, 0), 1);
+
+    WaveField column(1);
+    ASSERT_EQ(column.set_motions(path("acc.txt"), path("dis.txt"), 2.0, 1.0), 1);
+    ASSERT_EQ(column.set_soil_profile({180, 260, 900}, {1900, 2000, 2300}, {0.03, 0.02, 0.01}, {8, 12}), 1);
+    ASSERT_EQ(column.set_motion_depth(0.0, 1.0), 1);
+    ASSERT_EQ(column.deconvolution2bedrock(), 1);
+    ASSERT_EQ(column.compute(), 1);
+    const std::span<const double> expected = column.get_acc_by_depth(0.0);
+    ASSERT_GE(expected.size(), std::size_t(n));
+
+    double peak = 0.0, expectedPeak = 0.0, difference = 0.0;
+    for (int t = 0; t < n; ++t) {
+        peak = std::max(peak, std::fabs(acc[t]));
+        expectedPeak = std::max(expectedPeak, std::fabs(expected[t]));
+        difference = std::max(difference, std::fabs(acc[t] - expected[t]));
+    }
+    ASSERT_GT(expectedPeak, 1.0);  // the soft layers amplify the incident wave
+    EXPECT_NEAR(peak, expectedPeak, 0.02 * expectedPeak);
+    EXPECT_LT(difference, 0.03 * expectedPeak);
+    // The small vertical motion of the slightly inclined wave.
+    double vertical = 0.0;
+    for (int t = 0; t < n; ++t) vertical = std::max(vertical, std::fabs(acc[2 * n + t]));
+    EXPECT_LT(vertical, 0.05 * peak);
+}
+
+TEST_F(InclinedWaveNearVertical, FrequencyGridAndPaddingOfTheRecord) {
+    const std::vector<Layer> layers{{200, 400, 2000, 0.0, 10}, {400, 800, 2200, 0.0, 0}};
+    struct Case {
+        int samples;
+        double compensation;
+        int Ntime, bins;
+        double step;  // of the frequencies
+    };
+    for (const Case& k : {Case{1000, 0.0, 1000, 501, 0.1}, Case{1001, 0.0, 1001, 501, 1.0 / 10.01},
+                          Case{1000, 1.0, 1200, 601, 1.0 / 12.0}, Case{1000, 0.005, 1000, 501, 0.1}}) {
+        SCOPED_TRACE(std::to_string(k.samples) + " samples, " + std::to_string(k.compensation) + " s");
+        std::vector<double> record(k.samples, 0.0);
+        record[k.samples / 2] = 1.0;
+        writePairs(path("acc.txt"), 0.01, record);
+        writePairs(path("dis.txt"), 0.01, record);
+        InclinePlaneWaveField field = makeField(layers);
+        field.set_incident_SV_angle(30.0);
+        const std::array<double, 3> source{0.0, 0.0, -15.0};
+        ASSERT_EQ(field.set_source_location(source), 1);
+        ASSERT_EQ(field.set_motions(path("acc.txt"), path("dis.txt"), 1.0, 1.0, k.compensation, 1), 1);
+        EXPECT_EQ(field.get_Ntime(), k.Ntime);
+        const std::vector<double>& freqs = field.get_freqs();
+        ASSERT_EQ(freqs.size(), std::size_t(k.bins));
+        EXPECT_EQ(freqs[0], 1e-4);
+        EXPECT_NEAR(freqs[7], 7 * k.step, 1e-9);
+        const std::vector<double>& times = field.get_times();
+        const int pad = k.compensation >= 0.01 ? 100 : 0;
+        EXPECT_NEAR(times[pad], k.compensation, 1e-12);  // the first time of the file, shifted
+        EXPECT_NEAR(times.back(), (k.samples - 1) * 0.01 + k.compensation + pad * 0.01, 1e-9);
+    }
+}
+
+// ---------------------------------------------------------------- refusals
+
+class InclinedWaveRefusals : public ScratchFolder {};
+
+TEST_F(InclinedWaveRefusals, OperationsThatLackWhatTheyNeed) {
+    const std::vector<Layer> layers{{200, 400, 2000, 0.0, 20}, {400, 800, 2200, 0.0, 0}};
+    std::vector<double> record(64, 0.0);
+    record[10] = 1.0;
+    writePairs(path("acc.txt"), 0.01, record);
+    writePairs(path("dis.txt"), 0.01, record);
+    const std::array<double, 3> deep{0.0, 0.0, -30.0}, shallow{0.0, 0.0, -10.0};
+    std::vector<double> acc(3 * 64), dis(3 * 64);
+
+    // No profile: no incidence, no amplitudes, no source.
+    InclinePlaneWaveField bare(1, 1, 0.0, 0.01, 10, 3, 0.0);
+    bare.set_harmonic_frequency(1.0);
+    bare.set_incident_SV_angle(20.0);
+    EXPECT_EQ(bare.set_harmonic_incident_SV_amplitude(1.0), -1);
+    EXPECT_EQ(bare.computation_amplitude(), -1);
+    EXPECT_EQ(bare.set_source_location(deep), -1);
+    EXPECT_FALSE(bare.is_amplitude_verified());
+
+    // The incidence failed (no angle): nothing to compute or evaluate.
+    InclinePlaneWaveField noAngle = makeField(layers, 0.01, 10);
+    EXPECT_EQ(setHarmonic(noAngle, true, 0.0, 1.0, 1.0), -1);
+    EXPECT_EQ(noAngle.computation_amplitude(), -1);
+    EXPECT_EQ(noAngle.compute_motion_at_location(deep, acc, dis, 0), -1);
+
+    // A source above the half-space, and axes that are not x, y or z.
+    InclinePlaneWaveField field = makeField(layers);
+    field.set_incident_SV_angle(20.0);
+    EXPECT_EQ(field.set_source_location(shallow), -1);
+    EXPECT_EQ(field.get_source_layer(), 0);
+    InclinePlaneWaveField wrongAxis = makeField(layers, 0.0, 0, 7);
+    EXPECT_EQ(wrongAxis.set_source_location(deep), -1);
+
+    // A record without a source, of an undefined wave type, or with a
+    // negative compensation time; an evaluation without frequencies.
+    EXPECT_EQ(field.set_motions(path("acc.txt"), path("dis.txt"), 1, 1, 0.0, 1), -1);
+    ASSERT_EQ(field.set_source_location(deep), 1);
+    EXPECT_EQ(field.set_motions(path("acc.txt"), path("dis.txt"), 1, 1, 0.0, 2), -1);
+    EXPECT_EQ(field.set_motions(path("acc.txt"), path("dis.txt"), 1, 1, -0.5, 1), -1);
+    EXPECT_EQ(field.compute_motion_at_location_time_signal(deep, acc, dis, 0), -1);
+    // The record is then taken, and an array too short for the node refused.
+    ASSERT_EQ(field.set_motions(path("acc.txt"), path("dis.txt"), 1, 1, 0.0, 1), 1);
+    ASSERT_EQ(field.computation_amplitude(), 1);
+    EXPECT_EQ(field.compute_motion_at_location_time_signal(deep, acc, dis, 1), -1);
+    EXPECT_EQ(field.compute_motion_at_location_time_signal(deep, acc, dis, 0), 1);
+
+    // A one-sided spectrum of the wrong length gives no signal.
+    EXPECT_TRUE(field.ifft_with_half_complex_FFT_input(8, std::vector<Complex>(4)).empty());
+    EXPECT_EQ(field.ifft_with_half_complex_FFT_input(9, std::vector<Complex>(5, Complex(1.0, 0.0))).size(), 9u);
+
+    // Grazing incidence on a layer whose P speed is the phase velocity:
+    // its inverse E matrix has no finite entries, so the amplitudes cannot
+    // be computed; reported, not verified.
+    InclinePlaneWaveField grazing = makeField({{150, 300, 2000, 0.0, 10}, {300, 600, 2200, 0.0, 0}}, 0.01, 10);
+    ASSERT_EQ(setHarmonic(grazing, true, 90.0, 1.0, 1.0), 1);
+    EXPECT_EQ(grazing.computation_amplitude(), -1);
+    EXPECT_FALSE(grazing.is_amplitude_verified());
+}
