@@ -169,6 +169,17 @@ void AnalysisModel::applyLoadDomain(double newTime) {
     if (writePrescribed()) myDomain->update();
 }
 
+bool AnalysisModel::prescribeLike(Node* tied, int dof, const Node* carrier, int carrierDof) {
+    SP_Constraint* constraint = nullptr;
+    for (const Prescribed& p : prescribed) {
+        if (p.node == tied && p.dof == dof) return true;  // numbered before
+        if (p.node == carrier && p.dof == carrierDof) constraint = p.constraint;
+    }
+    if (constraint == nullptr) return false;
+    addPrescribedDOF(tied, dof, constraint);
+    return true;
+}
+
 bool AnalysisModel::writePrescribed() {
     // The constraints hold their values at the time just applied.
     for (const Prescribed& p : prescribed) p.node->setTrialDisp(p.constraint->getValue(), p.dof);

@@ -147,6 +147,10 @@ public:
     // trial displacement whenever loads are applied. Cleared by clearAll.
     void addPrescribedDOF(Node* node, int dof, SP_Constraint* constraint);
     int getNumPrescribedDOFs() const { return static_cast<int>(prescribed.size()); }
+    // A DOF tied to a fixed DOF follows it: when the carrier is prescribed,
+    // the tied DOF is written with the carrier's value too. True when the
+    // carrier is prescribed (a homogeneous support leaves the tied DOF at 0).
+    bool prescribeLike(Node* tied, int dof, const Node* carrier, int carrierDof);
     // Imposed after the prescribed DOFs, before the elements are updated,
     // whenever loads are applied; not owned. Cleared by clearAll.
     void setImposedValues(ImposedValues* values) { imposed = values; }

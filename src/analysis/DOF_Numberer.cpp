@@ -312,7 +312,14 @@ int DOF_Numberer::numberInOrder(const ID* order) {
     if (numberLast) sweep(-3);
 
     // Tied DOFs take the numbers of the DOFs that finally carry them.
-    for (const TiedDOF& t : ties) t.group->setID(t.dof, t.carrier != nullptr ? t.carrier->getID()(t.carrierDOF) : -1);
+    // A DOF carried by a fixed DOF has no equation: it takes the carrier's
+    // prescribed value whenever loads are applied.
+    for (const TiedDOF& t : ties) {
+        const int carried = t.carrier != nullptr ? t.carrier->getID()(t.carrierDOF) : -1;
+        t.group->setID(t.dof, carried);
+        if (carried == -1 && t.carrier != nullptr && t.group->getNode() != nullptr)
+            model.prescribeLike(t.group->getNode(), t.dof, t.carrier->getNode(), t.carrierDOF);
+    }
 
     FE_EleIter& elements = model.getFEs();
     FE_Element* ele;

@@ -156,3 +156,47 @@ TEST(EqualDOFTies, ATieToADOFTheRetainedNodeLacksIsHeldAndNamed) {
     EXPECT_NEAR(domain.getNode(2)->getDisp()(0), 0.0, 1e-14);
     EXPECT_NEAR(domain.getNode(3)->getDisp()(0), 0.05, 1e-12);
 }
+
+TEST(EqualDOFTies, ADOFTiedToAMovedSupportFollowsIt) {
+    // Node 1 is moved by 0.01 and held there; the DOFs tied to it, directly
+    // or through another tied node, move with it. Springs of 100 from the
+    // tied node 2 to node 3 and from node 3 to the fixed node 4 share the
+    // movement equally: node 3 moves 0.005 (two equal springs in series).
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> ties;  // constrained, retained
+    };
+    const std::vector<Case> cases = {
+        {"tied to the support", {{2, 1}}},
+        {"tied through a node tied to the support", {{2, 5}, {5, 1}}},
+        {"tied through a node, constraints reversed", {{5, 1}, {2, 5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Domain domain;
+        domain.enableOutput(false);
+        const bool throughNode5 = c.ties.size() > 1;
+        for (int n = 1; n <= (throughNode5 ? 5 : 4); ++n) domain.addNode(new Node(n, 1, n, 0.0, 0.0));
+        domain.addElement(new TestSpring(1, 2, 3, 100.0));
+        domain.addElement(new TestSpring(2, 3, 4, 100.0));
+        domain.addSP_Constraint(new SP_Constraint(0, 1, 0, 0.01, true));
+        domain.addSP_Constraint(new SP_Constraint(0, 4, 0, 0.0, true));
+        ID dof(1);
+        dof(0) = 0;
+        int tag = 1;
+        for (auto [constrained, retained] : c.ties)
+            domain.addMP_Constraint(new MP_Constraint(tag++, retained, constrained, Matrix(1, "identity"), dof, dof));
+        auto* pattern = new LoadPattern(1);
+        pattern->setTimeSeries(new LinearSeries(1.0));
+        domain.addLoadPattern(pattern);
+        StaticRig rig(domain, new Linear(), new LoadControl(1.0, 1, 1.0, 1.0), nullptr);
+        ConsoleCapture q;
+        const int result = rig.analysis.analyze(1);
+        q.finish();
+        EXPECT_EQ(result, 0) << q.err;
+        EXPECT_NEAR(domain.getNode(1)->getDisp()(0), 0.01, 1e-14) << q.err;
+        EXPECT_NEAR(domain.getNode(2)->getDisp()(0), 0.01, 1e-14);
+        if (throughNode5) EXPECT_NEAR(domain.getNode(5)->getDisp()(0), 0.01, 1e-14);
+        EXPECT_NEAR(domain.getNode(3)->getDisp()(0), 0.005, 1e-14);
+    }
+}
