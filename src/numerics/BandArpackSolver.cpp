@@ -126,7 +126,27 @@ double eigenvalueScale(const SparsePattern& pattern, const std::vector<double>& 
 // noticeably and makes K - shift M of a floating model regular.
 constexpr double kRigidBodyShift = 1e-6;
 // Eigenvalues below this fraction of the scale in magnitude are round-off.
-constexpr double kRoundOffEigenvalue = 1e-9;
+// Round-off of a rigid-body mode is a few machine epsilons of the scale; a
+// stiff penalty spring raises the scale by its own factor (1e10 against the
+// rest of the model is common), and the model's real lowest modes must stay
+// clear of this fraction then.
+constexpr double kRoundOffEigenvalue = 1e-11;
+
+// The equations whose row of the mass matrix holds a non-zero entry: the
+// Lanczos search lives in the space the mass spans, so it finds fewer modes
+// than these.
+int equationsWithMass(const SparsePattern& pattern, const std::vector<double>& M) {
+    int count = 0;
+    const int n = pattern.size();
+    const auto* starts = pattern.rowStarts();
+    for (int r = 0; r < n; r++)
+        for (auto k = starts[r]; k < starts[r + 1]; k++)
+            if (M[static_cast<std::size_t>(k)] != 0.0) {
+                ++count;
+                break;
+            }
+    return count;
+}
 
 }  // namespace
 
@@ -194,14 +214,24 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
                   << " free DOFs: at most " << std::max(n - 1, 0) << " modes can be found.\n";
         return -1;
     }
-    const int ncv = getNCV(n, nev);
-    const long lworkl = static_cast<long>(ncv) * (ncv + 8);
-    if (lworkl > INT_MAX) {
+    int ncv = getNCV(n, nev);
+    if (static_cast<long>(ncv) * (ncv + 8) > INT_MAX) {
         std::cout << "BandArpackSolver::solve() - " << nev
                   << " modes need a Lanczos work space beyond what the eigen solver can address; ask for fewer "
                      "modes.\n";
         return -1;
     }
+    // Only DOFs that carry mass have finite eigenvalues; more Lanczos vectors
+    // than the mass spans break the search down.
+    const int withMass = equationsWithMass(theSOE->pattern, theSOE->M);
+    if (nev >= withMass) {
+        std::cout << "BandArpackSolver::solve() - " << nev << " modes asked for, but only " << withMass
+                  << " free DOFs carry mass: at most " << std::max(withMass - 1, 0)
+                  << " modes can be found (give the model more mass, or ask for fewer modes).\n";
+        return -1;
+    }
+    ncv = getNCV(withMass, nev);
+    const long lworkl = static_cast<long>(ncv) * (ncv + 8);
     const int ldv = n;
     const char* which = findSmallest ? "LM" : "SM";
     const char bmat[] = "G";

@@ -288,3 +288,59 @@ TEST(BandArpackSOE, FewerConvergedModesThanAskedIsAFailure) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("requested modes converged\n"), std::string::npos) << out;
 }
+
+TEST(BandArpackSOE, AStiffPenaltyKeepsTheLowestRealModeOfAFloatingModel) {
+    // Three unit masses, free: a spring k = 1 between masses 1 and 2 and a
+    // penalty spring 1e10 tying masses 2 and 3. Eigenvalues: 0 (rigid body),
+    // k (1/1 + 1/2) = 1.5 (mass 1 against the tied pair, to within k/kp) and
+    // about 2 kp. The penalty sets the eigenvalue scale; 1.5 is a real mode,
+    // not round-off.
+    const double k = 1.0, kp = 1e10;
+    EigenSystem s(2);
+    ASSERT_EQ(s.soe->setSize(*equationGraph(3, {{0, 1}, {1, 2}})), 0);
+    s.soe->zeroA();
+    s.soe->zeroM();
+    s.soe->addA(mat(2, 2, {k, -k, -k, k}), ids({0, 1}), 1.0);
+    s.soe->addA(mat(2, 2, {kp, -kp, -kp, kp}), ids({1, 2}), 1.0);
+    for (int i = 0; i < 3; i++) s.soe->addM(mat(1, 1, {1.0}), ids({i}), 1.0);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(s.soe->solve(2), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(s.soe->getEigenvalue(1), 0.0);
+    EXPECT_NEAR(s.soe->getEigenvalue(2), 1.5, 1e-6);
+}
+
+TEST(BandArpackSOE, MoreModesThanTheMassSpansAreRefusedWithAMessage) {
+    // Ten springs to ground, mass on three DOFs only: three finite
+    // eigenvalues (the stiffness over the mass of those DOFs); the others
+    // are infinite. Two modes are found; three or more are refused by name.
+    const int n = 10;
+    Matrix K(n, n);
+    for (int i = 0; i < n; i++) K(i, i) = 1.0 + i;
+    std::vector<double> masses(n, 0.0);
+    masses[2] = 1.0;
+    masses[5] = 2.0;
+    masses[7] = 4.0;
+    {
+        EigenSystem s(2);
+        ASSERT_EQ(s.soe->setSize(*equationGraph(n, {})), 0);
+        assembleDiagonalMass(s, K, masses);
+        testing::internal::CaptureStdout();
+        const int result = s.soe->solve(2);
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(result, 0) << out;
+        // 8/4 = 2 and 3/1 = 3 (6/2 = 3 too: the second is 3 either way).
+        EXPECT_NEAR(s.soe->getEigenvalue(1), 2.0, 1e-9);
+        EXPECT_NEAR(s.soe->getEigenvalue(2), 3.0, 1e-9);
+    }
+    for (int modes : {3, 5}) {
+        SCOPED_TRACE(modes);
+        EigenSystem s(modes);
+        ASSERT_EQ(s.soe->setSize(*equationGraph(n, {})), 0);
+        assembleDiagonalMass(s, K, masses);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(s.soe->solve(modes), -1);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("only 3 free DOFs carry mass: at most 2 modes can be found"), std::string::npos) << out;
+    }
+}
