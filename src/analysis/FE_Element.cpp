@@ -77,7 +77,7 @@ FE_Element::~FE_Element() {
 int FE_Element::getTag() const { return element != nullptr ? element->getTag() : -1; }
 
 bool FE_Element::hasConstantTangent() const {
-    return element != nullptr && element->getElasticMaterialStatus() >= 0;
+    return element != nullptr && element->tangentIsConstant();
 }
 
 int FE_Element::addTangentTo(LinearSOE& soe, const Matrix& m) {

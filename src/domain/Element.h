@@ -47,6 +47,10 @@ public:
     virtual bool isSubdomain() { return false; }
     virtual void setElasticMaterialStatus(int status) { elasticMaterialStatus = status; }
     virtual int getElasticMaterialStatus() { return elasticMaterialStatus; }
+    // Whether the tangent (and the damping) never change: a linear analysis
+    // then factorises them once. By default, the elements made with a
+    // linear elastic material.
+    virtual bool tangentIsConstant() { return elasticMaterialStatus >= 0; }
 
     virtual const Matrix& getTangentStiff() = 0;
     virtual const Matrix& getInitialStiff() = 0;

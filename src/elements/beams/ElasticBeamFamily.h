@@ -132,6 +132,8 @@ public:
     int revertToLastCommit() override { return 0; }
     int revertToStart() override { return 0; }
     int update() override { return 0; }
+    // Linear elastic in fixed axes.
+    bool tangentIsConstant() override { return true; }
 
     const Matrix& getTangentStiff() override;
     const Matrix& getInitialStiff() override { return getTangentStiff(); }

@@ -40,6 +40,8 @@ public:
     int revertToLastCommit() override { return 0; }
     int revertToStart() override { return 0; }
     int update() override { return 0; }
+    // Linear elastic on a linear transformation.
+    bool tangentIsConstant() override { return true; }
     int commitState() override;
 
     // Formed at each call; the tangent and the initial stiffness are equal

@@ -37,6 +37,8 @@ public:
     int revertToLastCommit() override;
     int revertToStart() override;
     int update() override;
+    // Small displacements: constant with a linear elastic material.
+    bool tangentIsConstant() override { return theMaterial != nullptr && theMaterial->isLinearElastic(); }
 
     const Matrix& getTangentStiff() override;
     const Matrix& getInitialStiff() override;

@@ -47,6 +47,9 @@ public:
     int revertToLastCommit() override { return 0; }
     int revertToStart() override { return 0; }
     int update() override { return 0; }
+    // Linear elastic (the material's stress is never updated): a linear
+    // analysis factorises the tangent once.
+    bool tangentIsConstant() override { return true; }
 
     const Matrix& getTangentStiff() override;
     const Matrix& getInitialStiff() override { return getTangentStiff(); }

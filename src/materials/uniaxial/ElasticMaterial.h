@@ -34,6 +34,7 @@ public:
     double getTangent() override;
     double getInitialTangent() override { return Epos > Eneg ? Epos : Eneg; }
     double getDampTangent() override { return eta; }
+    bool isLinearElastic() const override { return Epos == Eneg; }
     void Print(std::ostream& s, int flag = 0) override;
 
     uniaxial::ElasticState virgin() const { return {}; }

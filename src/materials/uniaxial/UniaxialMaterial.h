@@ -36,6 +36,8 @@ public:
     virtual double getInitialTangent();
     virtual double getDampTangent() { return 0.0; }
     virtual double getRho() { return 0.0; }
+    // True only when tangent and damping tangent never depend on the state.
+    virtual bool isLinearElastic() const { return false; }
 
     virtual std::vector<double> getTangent(int type);
     virtual std::vector<double> getInitialTangent(int type);
