@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "domain/Domain.h"
+#include "domain/FibreOutputElement.h"
 #include "numerics/StepTimers.h"
 #include "domain/Element.h"
 #include "domain/Node.h"
@@ -295,7 +296,15 @@ int Domain::output_step() {
             gaussPoints += info.gauss_points;
             connectivity += info.in_table ? info.nodes : element->getExternalNodes().size();
         }
-        w.set_model_has_fiber(false);
+        // Elements of fibre sections add the fibres' layout and, at every
+        // step, their strains and stresses.
+        model_has_fiber_elements = false;
+        ElementIter& fibreElements = getElements();
+        for (Element* element = fibreElements(); element != nullptr && !model_has_fiber_elements;
+             element = fibreElements())
+            if (auto* fibres = dynamic_cast<FibreOutputElement*>(element))
+                model_has_fiber_elements = fibres->check_if_beam_has_fiber();
+        w.set_model_has_fiber(model_has_fiber_elements);
         step_timers::start("HDF5_write_global_data");
         w.writeGlobalMeshData(getNumNodes(), getNumElements(), getMaxNodesTag(), getMaxElementsTag(), dofs, outputs,
                               gaussPoints, connectivity);
@@ -315,8 +324,15 @@ int Domain::output_step() {
         step_timers::start("HDF5_buffer_elements");
         ElementIter& meshElements = getElements();
         for (Element* element = meshElements(); element != nullptr; element = meshElements())
+        {
             w.writeElementMeshData(element->getTag(), element->getExternalNodes(), element->getMaterialTag(),
                                    element->getGaussCoordinates(), element->getElementclassTag());
+            if (model_has_fiber_elements)
+                if (auto* fibres = dynamic_cast<FibreOutputElement*>(element); fibres && fibres->check_if_beam_has_fiber())
+                    w.setFiberDataFormat(element->getTag(), fibres->getNumSection(), fibres->getNumFiber(),
+                                         fibres->getNumTotalFiberOutput(), fibres->getFibersLocation(),
+                                         fibres->getFibersCrossSectionArea());
+        }
         step_timers::stop("HDF5_buffer_elements");
         step_timers::timed("HDF5_write", [&w] { w.writeMesh(); });
         if (!w.isFileOpen()) {
@@ -380,6 +396,17 @@ int Domain::output_step() {
                 w.StepOutput(gaussId, element->getGaussOutput(), gaussRow, GAUSS_OUTPUTS * info.gauss_points);
             outRow += info.outputs;
             gaussRow += GAUSS_OUTPUTS * info.gauss_points;
+        }
+        // The fibres' rows follow the elements in the order their layout was written.
+        if (model_has_fiber_elements && w.getFiberOutputId() > 0) {
+            int fibreRow = 0;
+            ElementIter& fibreElements = getElements();
+            for (Element* element = fibreElements(); element != nullptr; element = fibreElements())
+                if (auto* fibres = dynamic_cast<FibreOutputElement*>(element); fibres && fibres->check_if_beam_has_fiber()) {
+                    const int n = fibres->getNumTotalFiberOutput();
+                    w.StepOutput(w.getFiberOutputId(), fibres->getFiberSectionOutput(), fibreRow, n);
+                    fibreRow += n;
+                }
         }
     }
 

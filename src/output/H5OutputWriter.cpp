@@ -478,13 +478,8 @@ void H5OutputWriter::writeMesh() {
         id_element_outputs = createTimeHistory(file_id, "Model/Elements/Element_Outputs",
                                                static_cast<hsize_t>(number_of_element_outputs), steps);
     if (model_has_fiber && fiber_output_index > 0 && element_output_mode != 0)
-    {
-        // Never grown: written column by column straight into the file.
-        const hsize_t dims[2] = {static_cast<hsize_t>(fiber_output_index), steps};
-        hsize_t maxdims[2] = {dims[0], steps};
-        id_fiber_outputs = createExtendibleFloatArray(file_id, 2, dims, maxdims,
-                                                      "Model/Elements/Fibers/Fiber_Outputs", " ", 1);
-    }
+        id_fiber_outputs = createTimeHistory(file_id, "Model/Elements/Fibers/Fiber_Outputs",
+                                             static_cast<hsize_t>(fiber_output_index), steps);
     if (number_of_gauss_points > 0 && element_output_mode != 0)
         id_gauss_outputs = createTimeHistory(file_id, "Model/Elements/Gauss_Outputs",
                                              18 * static_cast<hsize_t>(number_of_gauss_points), steps);

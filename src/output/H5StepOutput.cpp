@@ -99,6 +99,8 @@ void H5OutputWriter::extendSpaceForNewTimeStep() {
         setExtent(id_gauss_outputs, 18 * static_cast<hsize_t>(number_of_gauss_points), s);
     if (number_of_element_outputs > 0 && element_output_mode != 0 && id_element_outputs > 0)
         setExtent(id_element_outputs, static_cast<hsize_t>(number_of_element_outputs), s);
+    if (model_has_fiber && fiber_output_index > 0 && element_output_mode != 0 && id_fiber_outputs > 0)
+        setExtent(id_fiber_outputs, static_cast<hsize_t>(fiber_output_index), s);
     if (energy_output_enabled && id_nodal_input_energy > 0) {
         const hsize_t element_rows = 12 * static_cast<hsize_t>(number_of_elements);
         setExtent(id_nodal_input_energy, static_cast<hsize_t>(number_of_nodes), s);
