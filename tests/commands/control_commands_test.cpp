@@ -13,6 +13,8 @@
 #include "domain/NodalLoad.h"
 #include "domain/Node.h"
 #include "domain/patterns/LoadPattern.h"
+#include "materials/nd/NDMaterialLT.h"
+#include "materials/nd/NDMaterialST.h"
 
 namespace {
 
@@ -87,7 +89,10 @@ TEST_F(ControlCommands, ConstitutiveIntegrationCommandsPassTheirSettingsAndFailu
     int result = 0;
     quiet([&] { result = define_NDMaterialLT_constitutive_integration_algorithm_Forward_Euler(9); });
     EXPECT_EQ(result, -1);
-    Domain::setIntegrationMethodSetters(nullptr, nullptr);
+    // The materials' own setters back, as the program installs them: the
+    // tests that run after this one in the same process integrate by them.
+    Domain::setIntegrationMethodSetters(&NDMaterialLT::set_constitutive_integration_method,
+                                        &NDMaterialST::set_constitutive_integration_method);
 }
 
 TEST_F(ControlCommands, ElasticLoadCaseStartsAfterAFailedRunAndEmptiesTheLoads)
