@@ -196,7 +196,9 @@ TEST(EqualDOFTies, ADOFTiedToAMovedSupportFollowsIt) {
         EXPECT_EQ(result, 0) << q.err;
         EXPECT_NEAR(domain.getNode(1)->getDisp()(0), 0.01, 1e-14) << q.err;
         EXPECT_NEAR(domain.getNode(2)->getDisp()(0), 0.01, 1e-14);
-        if (throughNode5) EXPECT_NEAR(domain.getNode(5)->getDisp()(0), 0.01, 1e-14);
+        if (throughNode5) {
+            EXPECT_NEAR(domain.getNode(5)->getDisp()(0), 0.01, 1e-14);
+        }
         EXPECT_NEAR(domain.getNode(3)->getDisp()(0), 0.005, 1e-14);
     }
 }

@@ -159,7 +159,9 @@ TEST(VariableNodeShape, FunctionsInterpolateAndReduceToTheFixedNodeSets) {
             double N[27];
             Hex8to27Shape::values(n[0], n[1], n[2], mask, N);
             for (int k = 0; k < 27; ++k)
-                if (Hex8to27Shape::present(mask, k)) EXPECT_NEAR(N[k], k == j ? 1.0 : 0.0, 1e-15) << j << " " << k;
+                if (Hex8to27Shape::present(mask, k)) {
+                    EXPECT_NEAR(N[k], k == j ? 1.0 : 0.0, 1e-15) << j << " " << k;
+                }
         }
     }
 }
