@@ -147,7 +147,10 @@ private:
     std::vector<double> timeVector;
     double searchLength = 0.0;
     RowTable previousGradient, previousSearchDirection;
-    RowTable trialForcesPlus, trialForcesMinus, trialForcesCentre;
+    // The forces of each forward run of the line search (a + h, a - h, a in
+    // turn): one table serves all three, as each run is done with its forces
+    // before the next begins.
+    RowTable trialForcesCentre;
     double objectivePlus = 0.0, objectiveMinus = 0.0, objectiveCentre = 0.0;
     const double zeroThreshold = 1e-15;
 

@@ -202,6 +202,23 @@ TEST_F(InverseMotionCommand, ZeroTargetsAreMetAtOnceWithAnErrorOfZero)
     EXPECT_NE(out.find("SUCCESS!"), std::string::npos) << out;
 }
 
+// A DRM file that cannot be written (held open read-only elsewhere in the
+// process): the forces found are not lost silently, the command fails.
+TEST_F(InverseMotionCommand, FailedWriteFailsTheCommand)
+{
+    stage();
+    const hid_t held = H5Fopen("drm.h5", H5F_ACC_RDONLY, H5P_DEFAULT);
+    ASSERT_GE(held, 0);
+    std::string out;
+    const int result = run(3, out);
+    H5Fclose(held);
+    EXPECT_EQ(result, -1) << out;
+    EXPECT_EQ(query_simulate_flag(), -1);
+    EXPECT_NE(out.find("could not open the DRM file"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Done with generation of DRM motion"), std::string::npos) << out;
+    EXPECT_FALSE(hasDataset("drm.h5", "DRM Forces"));
+}
+
 // A DRM node that no force can move (a support holds it): the gradient
 // vanishes, and the optimisation says so and ends with the forces it has.
 TEST_F(InverseMotionCommand, GradientThatVanishesEndsTheOptimisation)
