@@ -491,11 +491,11 @@ int MultiYieldSurfaceMaterial::receiveSelf(int commitTag, Channel& channel, FEM_
         if (receiveTensor(channel, alpha) < 0)
             return fail("MultiYieldSurfaceMaterial::receiveSelf -- could not receive converge_commit_alpha_vec\n");
     if (receiveParameters(commitTag, channel) != 0) return -1;
-    // The moduli the record holds: those of the tangent handed out when it
-    // was written.
     setModulus(E);
     copyLevel(committed, trial);
     copyLevel(committed, saved);
+    // Moduli that follow the stress are those of the committed stress.
+    update_modulus(committed.nActive, committed.stress);
     publishTrial();
     return 0;
 }

@@ -93,7 +93,8 @@ public:
     // strain and the TNYS + 1 committed back stresses, each a 3x3 Matrix
     // whose storage holds the tensor's nine values in their own order; then
     // what the subclass adds. Reading it restores the constants and the
-    // committed level and starts the trial level from it.
+    // committed level, starts the trial level from it and takes the moduli
+    // of the committed stress.
     int sendSelf(int commitTag, Channel& channel) override;
     int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
 

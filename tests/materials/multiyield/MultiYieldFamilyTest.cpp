@@ -177,6 +177,7 @@ TEST_P(MultiYieldFamily, RestartRecordRoundTrip) {
     } processTolerance;
     auto m = c.make(tolerance());
     load(*m, c);
+    m->revertToLastCommit();  // the moduli of the committed stress, as the restored object takes them
     auto back = restartRoundTrip(*m);
     ASSERT_NE(back, nullptr);
     auto* restored = dynamic_cast<MultiYieldSurfaceMaterial*>(back.get());
