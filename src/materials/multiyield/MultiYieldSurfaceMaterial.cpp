@@ -251,10 +251,10 @@ MultiYieldSurfaceMaterial::Outcome MultiYieldSurfaceMaterial::correctOnSurface(S
             const double x = entry.status == elastoplastic::CrossingResult::Status::Found ? entry.x : 0.0;
             update_modulus(N, (1.0 - x) * s.start + x * s.predictor);
         }
-        const Tensor2 n = df_dsigma(N, sigma);
+        Tensor2 n, xi;
+        gradients(N, sigma, n, xi);
         const Tensor2 m = plastic_flow_direct(n, sigma, N);
-        const Tensor2 xi = df_dalpha(N, sigma);
-        const Tensor2 bar = alpha_bar(N, sigma);
+        const Tensor2 bar = alpha_bar(N, sigma, n);
         if (failed) return Outcome::Failed;
         const Tensor2 Em = elasticTimes(m);
         const double D = dot(n, Em) - dot(xi, bar);
@@ -283,11 +283,12 @@ bool MultiYieldSurfaceMaterial::handOver(Substep& s) {
     int& N = trial.nActive;
     Tensor2& sigma = trial.stress;
     const double fNext = yield_surface_val(sigma, trial.alpha[N + 1], yield_size[N + 1]);
-    const double currH = -dot(df_dalpha(N, sigma), alpha_bar(N, sigma));
-    const double nextH = -dot(df_dalpha(N + 1, sigma), alpha_bar(N + 1, sigma));
-    const Tensor2 n = df_dsigma(N, sigma);
+    Tensor2 n, xi, nNext, xiNext;
+    gradients(N, sigma, n, xi);
+    gradients(N + 1, sigma, nNext, xiNext);
+    const double currH = -dot(xi, alpha_bar(N, sigma, n));
+    const double nextH = -dot(xiNext, alpha_bar(N + 1, sigma, nNext));
     const Tensor2 m = plastic_flow_direct(n, sigma, N);
-    const Tensor2 nNext = df_dsigma(N + 1, sigma);
     const Tensor2 mNext = plastic_flow_direct(nNext, sigma, N);
     if (failed) return false;
     const Tensor2 Em = elasticTimes(m), EmNext = elasticTimes(mNext);
@@ -313,11 +314,11 @@ bool MultiYieldSurfaceMaterial::handOver(Substep& s) {
 }
 
 // ------------------------------------------------------------------ translation and realignment
-Tensor2 MultiYieldSurfaceMaterial::alpha_bar(int N, const Tensor2& sigma) const {
+Tensor2 MultiYieldSurfaceMaterial::alpha_bar(int N, const Tensor2& sigma, const Tensor2& n) const {
     const double scale = backStressScale(sigma);
     if (failed) return Tensor2{};
     if (N >= TNYS) {
-        const Tensor2 direction = dev(df_dsigma(TNYS, sigma));
+        const Tensor2 direction = dev(N == TNYS ? n : df_dsigma(TNYS, sigma));
         const double length = norm(direction);
         if (!(length > 0.0)) {
             refuse("the normal of the outermost surface has no deviatoric part", TNYS);
@@ -336,7 +337,6 @@ Tensor2 MultiYieldSurfaceMaterial::alpha_bar(int N, const Tensor2& sigma) const 
     direct -= s - scale * trial.alpha[N + 1];
     const double length = norm(direct);
     if (length == 0.0) return Tensor2{};
-    const Tensor2 n = df_dsigma(N, sigma);
     const double along = dot(n, direct) / length;
     if (along == 0.0) return n;
     return (hard_para[N] / (along * length * scale)) * direct;

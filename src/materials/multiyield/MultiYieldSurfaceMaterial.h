@@ -37,6 +37,7 @@
 // own. No allocation happens in an update: the per-surface lists are sized
 // when the object is made (or read from a restart record).
 
+#include <algorithm>
 #include <iosfwd>
 #include <memory>
 #include <vector>
@@ -121,6 +122,12 @@ public:
     // surface N (1 to TNYS) with its trial back stress.
     virtual Tensor2 df_dsigma(int N, const Tensor2& sigma) const = 0;
     virtual Tensor2 df_dalpha(int N, const Tensor2& sigma) const = 0;
+    // Both gradients at once (a subclass whose two share their work
+    // overrides it).
+    virtual void gradients(int N, const Tensor2& sigma, Tensor2& n, Tensor2& xi) const {
+        n = df_dsigma(N, sigma);
+        xi = df_dalpha(N, sigma);
+    }
     // The plastic flow direction for the gradient n of surface N.
     virtual Tensor2 plastic_flow_direct(const Tensor2& n, const Tensor2& sigma, int N) const = 0;
     // Refreshes E (and the elastic stiffness) for surface N at sigma.
@@ -137,7 +144,11 @@ public:
     // scaled so that the hardening modulus -df_dalpha : alpha_bar is the
     // surface's hardening parameter; on the outermost surface along the
     // deviatoric part of its normal.
-    virtual Tensor2 alpha_bar(int N, const Tensor2& sigma) const;
+    Tensor2 alpha_bar(int N, const Tensor2& sigma) const {
+        return alpha_bar(N, sigma, df_dsigma(std::min(N, TNYS), sigma));
+    }
+    // The same with the gradient n = df_dsigma(N, sigma) already at hand.
+    Tensor2 alpha_bar(int N, const Tensor2& sigma, const Tensor2& n) const;
     // Moves surfaces 0 to N - 1 so that each touches surface N at sigma with
     // the same normal.
     virtual void update_inner_yield_surfaces(int N, const Tensor2& sigma);

@@ -156,20 +156,30 @@ Tensor2 PressureDependentMultiSurface<Section>::dfDeta(int N, const Tensor2& sig
 }
 
 template <class Section>
-Tensor2 PressureDependentMultiSurface<Section>::df_dsigma(int N, const Tensor2& sigma) const {
+void PressureDependentMultiSurface<Section>::gradients(int N, const Tensor2& sigma, Tensor2& n, Tensor2& xi) const {
     double R;
     const Tensor2 A = dfDeta(N, sigma, R);
-    if (refused()) return Tensor2{};
-    Tensor2 n = throughEta(A, trial.alpha[N]);
+    if (refused()) {
+        n = xi = Tensor2{};
+        return;
+    }
+    n = throughEta(A, trial.alpha[N]);
     addToDiagonal(n, sqrt_two_thirds / 3.0 * R * yield_size[N]);  // -(df/dp) delta / 3
+    xi = -pressure(sigma) * A;
+}
+
+template <class Section>
+Tensor2 PressureDependentMultiSurface<Section>::df_dsigma(int N, const Tensor2& sigma) const {
+    Tensor2 n, xi;
+    gradients(N, sigma, n, xi);
     return n;
 }
 
 template <class Section>
 Tensor2 PressureDependentMultiSurface<Section>::df_dalpha(int N, const Tensor2& sigma) const {
-    double R;
-    const Tensor2 A = dfDeta(N, sigma, R);
-    return -pressure(sigma) * A;
+    Tensor2 n, xi;
+    gradients(N, sigma, n, xi);
+    return xi;
 }
 
 // Associated: n. Otherwise dev(n) + D scal delta, D = (X - 1) / (X + 1) / 3

@@ -113,6 +113,7 @@ public:
     double yield_surface_val(const Tensor2& sigma, const Tensor2& alpha, double size) const override;
     Tensor2 df_dsigma(int N, const Tensor2& sigma) const override;
     Tensor2 df_dalpha(int N, const Tensor2& sigma) const override;
+    void gradients(int N, const Tensor2& sigma, Tensor2& n, Tensor2& xi) const override;
     Tensor2 plastic_flow_direct(const Tensor2& n, const Tensor2& sigma, int N) const override;
     void update_modulus(int N, const Tensor2& sigma) override;
     double backStressScale(const Tensor2& sigma) const override;
