@@ -84,7 +84,7 @@ void Domain::raiseMax(Store store, int tag) {
 int Domain::classCode(int classTag) const {
     return classTag >= 0 && classTag < static_cast<int>(elementClassCodes.size())
                ? elementClassCodes[classTag]
-               : 0;
+               : extraElementClassCode(classTag);
 }
 
 void Domain::addElementTotals(const Element& element, int sign) {

@@ -20,11 +20,12 @@
 
 namespace {
 
-// Sizes of an element's rows from the Domain's copy of the class table; a
-// class tag outside the table gives no rows.
+// Sizes of an element's rows from the Domain's copy of the class table (or
+// the entries of the classes beyond it); a class tag without an entry gives
+// no rows.
 ElementClassInfo classInfo(const std::vector<int>& codes, Element& element) {
     const int classTag = element.getElementclassTag();
-    if (classTag < 0 || classTag >= static_cast<int>(codes.size())) return ElementClassInfo{};
+    if (classTag < 0 || classTag >= static_cast<int>(codes.size())) return elementClassInfo(classTag);
     return decodeElementClassCode(codes[static_cast<size_t>(classTag)]);
 }
 

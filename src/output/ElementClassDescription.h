@@ -75,6 +75,26 @@ constexpr std::array<int, ELEMENT_CLASS_DESC_SIZE> buildTable() {
 // Built at compile time, so that an element class can check its own entry.
 inline constexpr std::array<int, ELEMENT_CLASS_DESC_SIZE> ELEMENT_CLASS_DESC = element_class_detail::buildTable();
 
+// Element classes whose class tags lie beyond the table, with their codes
+// (read as the table's): the two MITC4 shells, four nodes of six DOFs, no
+// Gauss-point or element outputs. The result file's table keeps its 137
+// entries; these classes are found by their class tags.
+struct ExtraElementClass {
+    int classTag;
+    int code;
+};
+inline constexpr ExtraElementClass EXTRA_ELEMENT_CLASSES[] = {
+    {2024, 104600000},  // ShellMITC4
+    {2025, 104600000},  // NewShellMITC4
+};
+
+// The code of a class tag beyond the table, or 0.
+constexpr int extraElementClassCode(int classTag) {
+    for (const ExtraElementClass& e : EXTRA_ELEMENT_CLASSES)
+        if (e.classTag == classTag) return e.code;
+    return 0;
+}
+
 struct ElementClassInfo {
     int code = 0;            // 0 for a class tag outside the table
     int family = 0;
@@ -82,11 +102,11 @@ struct ElementClassInfo {
     int dofs_per_node = 0;
     int gauss_points = 0;
     int outputs = 0;
-    bool in_table = false;   // false: the class tag has no entry (e.g. the MITC4 and other shells)
+    bool in_table = false;   // false: the class tag has no entry
 };
 
-// The code of a class tag, or 0 when the tag lies outside 0 to 136. The table
-// is never read past its end.
+// The code of a class tag (of the table, or of the classes beyond it), or 0
+// when the tag has none. The table is never read past its end.
 int elementClassCode(int classTag);
 
 // Decodes a nine-digit code into its fields.
@@ -102,10 +122,13 @@ constexpr ElementClassInfo decodeElementClassCode(int code) {
     return info;
 }
 
-// Looks the class tag up and decodes it; a tag outside the table gives all
+// Looks the class tag up and decodes it; a tag without an entry gives all
 // counts 0 and in_table false.
 constexpr ElementClassInfo elementClassInfo(int classTag) {
-    if (classTag < 0 || classTag >= ELEMENT_CLASS_DESC_SIZE) return ElementClassInfo{};
+    if (classTag < 0 || classTag >= ELEMENT_CLASS_DESC_SIZE) {
+        const int code = extraElementClassCode(classTag);
+        return code != 0 ? decodeElementClassCode(code) : ElementClassInfo{};
+    }
     return decodeElementClassCode(ELEMENT_CLASS_DESC[classTag]);
 }
 

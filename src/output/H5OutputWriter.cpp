@@ -246,10 +246,11 @@ int H5OutputWriter::writeElementMeshData(int tag, const ID& nodes, int material_
     if (class_tag >= 0 && class_tag < static_cast<int>(element_class_desc.size())) {
         info = decodeElementClassCode(element_class_desc[static_cast<size_t>(class_tag)]);
     } else {
-        // A class without an entry in the class table (the shells with class
-        // tags from 2024 on): its connectivity is recorded from its nodes; it
-        // has no Gauss-point or element output rows.
-        info.nodes = nodes.size();
+        // A class beyond the class table (the MITC4 shells) has its own entry;
+        // one without any has its connectivity recorded from its nodes and no
+        // Gauss-point or element output rows.
+        info = elementClassInfo(class_tag);
+        if (!info.in_table) info.nodes = nodes.size();
     }
     const int outputs = info.outputs;
     const int gauss_points = info.gauss_points;

@@ -93,7 +93,7 @@ Vector values(int n, double first) {
 // Nodes 1 (3 DOFs), 2 (3 DOFs) and 4 (6 DOFs), tag 3 absent;
 // element 2: Truss (class 88: 2 outputs, no Gauss points) on nodes 1, 2;
 // element 5: ShearBeam (class 93: 1 Gauss point, no outputs) on nodes 2, 4;
-// element 7: a shell of class 2024, outside the class table, on nodes 1, 2, 4;
+// element 7: an element of class 2028, outside the class table, on nodes 1, 2, 4;
 // constraints (1, 0), (1, 2), (4, 5).
 class DomainOutputTest : public ::testing::Test {
 protected:
@@ -103,7 +103,7 @@ protected:
         domain.addNode(new Node(4, 6, 0, 1, 0));
         domain.addElement(new FixedOutputElement(2, 88, {1, 2}, 100, {1, 2, 3, -1, -2, -3}));
         domain.addElement(new FixedOutputElement(5, 93, {2, 4}, 500, {0, 0, 0, 0, 0, 0, 0, 0, 9}));
-        domain.addElement(new FixedOutputElement(7, 2024, {1, 2, 4}, 700, std::vector<double>(12, 0.0)));
+        domain.addElement(new FixedOutputElement(7, 2028, {1, 2, 4}, 700, std::vector<double>(12, 0.0)));
         domain.addSP_Constraint(new SP_Constraint(1, 1, 0, 0.0, true));
         domain.addSP_Constraint(new SP_Constraint(2, 1, 2, 0.0, true));
         domain.addSP_Constraint(new SP_Constraint(3, 4, 5, 0.0, true));
@@ -154,7 +154,7 @@ TEST_F(DomainOutputTest, StepWritesMeshOnceThenOneColumnPerStep) {
 
     // Mesh.
     EXPECT_EQ(f.ints("Model/Nodes/Index_to_Generalized_Displacements"), (std::vector<int>{-1, 0, 3, -1, 6}));
-    EXPECT_EQ(f.ints("Model/Elements/Class_Tags"), (std::vector<int>{-1, -1, 88, -1, -1, 93, -1, 2024}));
+    EXPECT_EQ(f.ints("Model/Elements/Class_Tags"), (std::vector<int>{-1, -1, 88, -1, -1, 93, -1, 2028}));
     EXPECT_EQ(f.ints("Model/Elements/Connectivity"), (std::vector<int>{1, 2, 2, 4, 1, 2, 4}));
     EXPECT_EQ(f.ints("Model/Elements/Material_Tags")[5], 50);
     EXPECT_EQ(f.floats("Model/Elements/Gauss_Point_Coordinates"), (Floats{5.0f, 5.1f, 5.2f}));

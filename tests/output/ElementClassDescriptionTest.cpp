@@ -61,12 +61,27 @@ TEST(ElementClassDescription, KnownCodesAndEveryBrickBlock) {
 }
 
 TEST(ElementClassDescription, TagsOutsideTheTableAreNotReadPastItsEnd) {
-    for (int tag : {-1, 137, 2024, 2025, 2028, 1 << 30}) {
+    for (int tag : {-1, 137, 2023, 2026, 2028, 1 << 30}) {
         SCOPED_TRACE(tag);
         EXPECT_EQ(elementClassCode(tag), 0);
         const ElementClassInfo info = elementClassInfo(tag);
         EXPECT_FALSE(info.in_table);
         EXPECT_EQ(info.nodes, 0);
+        EXPECT_EQ(info.gauss_points, 0);
+        EXPECT_EQ(info.outputs, 0);
+    }
+}
+
+// The two MITC4 shells lie beyond the table and have entries of their own:
+// four nodes of six DOFs, no Gauss-point or element outputs.
+TEST(ElementClassDescription, MitcShellsBeyondTheTableHaveEntries) {
+    for (int tag : {2024, 2025}) {
+        SCOPED_TRACE(tag);
+        EXPECT_EQ(elementClassCode(tag), 104600000);
+        const ElementClassInfo info = elementClassInfo(tag);
+        EXPECT_TRUE(info.in_table);
+        EXPECT_EQ(info.nodes, 4);
+        EXPECT_EQ(info.dofs_per_node, 6);
         EXPECT_EQ(info.gauss_points, 0);
         EXPECT_EQ(info.outputs, 0);
     }

@@ -21,7 +21,7 @@ using Shape = std::vector<hsize_t>;
 //   nodes 1 (3 DOFs), 2 (6 DOFs), 5 (3 DOFs);
 //   element 1: ShearBeam (class 93: 2 nodes, 1 Gauss point, no outputs) on nodes 2, 5;
 //   element 3: Truss (class 88: 2 nodes, 2 outputs) on nodes 1, 2, material 7;
-//   element 4: a shell of class 2024, which has no entry in the class table;
+//   element 4: an element of class 2028, which has no entry in the class table;
 //   single-point constraints (1, 0), (1, 2), (5, 1).
 struct SmallModel {
     static constexpr int dofs = 12, outputs = 2, gauss = 1, connectivity = 8;
@@ -40,7 +40,7 @@ struct SmallModel {
         gp(0, 2) = 1.0;
         EXPECT_EQ(w.writeElementMeshData(1, ids({2, 5}), 0, gp, 93), 0);
         EXPECT_EQ(w.writeElementMeshData(3, ids({1, 2}), 7, Matrix(), 88), 0);
-        EXPECT_EQ(w.writeElementMeshData(4, ids({1, 2, 5, 1}), 9, Matrix(), 2024), 0);
+        EXPECT_EQ(w.writeElementMeshData(4, ids({1, 2, 5, 1}), 9, Matrix(), 2028), 0);
     }
 };
 
@@ -122,7 +122,7 @@ TEST_F(WriterTest, MeshLayoutNamesTypesShapesAndIndexArrays) {
         {"Number_of_Element_Outputs", {-1, -1, -1, 2, -1}},
         {"Index_to_Gauss_Point_Coordinates", {-1, 0, -1, -1, -1}},
         {"Material_Tags", {-1, 0, -1, 7, 9}},
-        {"Class_Tags", {-1, 93, -1, 88, 2024}},
+        {"Class_Tags", {-1, 93, -1, 88, 2028}},
         {"Index_to_Gauss_Outputs", {-1, 0, -1, -1, -1}},
         {"Number_of_Nodes", {-1, 2, -1, 2, 4}},
         {"Number_of_Gauss_Points", {-1, 1, -1, -1, -1}},

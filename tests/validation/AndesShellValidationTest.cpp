@@ -22,82 +22,20 @@ namespace {
 
 const double pi = 3.14159265358979323846;
 
-// What a static run of one grid needs besides the grid: the fixed DOFs of
-// node (i, j) (a list such as "ux uy", empty for none) and its load (a list
-// such as "Fz = -2", empty for none; SI units).
-struct GridModel {
-    ShellGrid grid;
-    double E = 1.0, nu = 0.0, rho = 0.0, t = 1.0;
-    std::function<std::string(int i, int j)> fixed;
-    std::function<std::string(int i, int j)> load;
-};
-
-std::string staticScript(const std::string& model, const GridModel& m) {
-    std::ostringstream s;
-    s << "model name \"" << model << "\";\nnew loading stage \"load\";\n"
-      << "add material # 1 type linear_elastic_isotropic_3d mass_density = " << exact(m.rho)
-      << "*kg/m^3 elastic_modulus = " << exact(m.E) << "*Pa poisson_ratio = " << exact(m.nu) << ";\n";
-    m.grid.write(s, 1, m.t);
-    int loadTag = 0;
-    for (int j = 0; j <= m.grid.nv; ++j)
-        for (int i = 0; i <= m.grid.nu; ++i) {
-            const std::string dofs = m.fixed(i, j);
-            if (!dofs.empty()) s << "fix node # " << m.grid.node(i, j) << " dofs " << dofs << ";\n";
-            const std::string f = m.load(i, j);
-            if (!f.empty())
-                s << "add load # " << ++loadTag << " to node # " << m.grid.node(i, j) << " type linear " << f << ";\n";
-        }
-    s << "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n"
-         "define load factor increment 1;\nsimulate 1 steps using static algorithm;\nbye;\n";
-    return s.str();
-}
-
-// Runs the grid model and gives the displacement of node (i, j) along dof.
-double staticDisplacement(const std::string& name, const GridModel& m, int i, int j, int dof) {
-    const VeskRun run = runVesk(name, staticScript(name, m));
-    EXPECT_EQ(run.status, 0) << run.output;
-    const StageResults r(run.resultFile(name, "load"));
-    EXPECT_TRUE(r.ok()) << run.output;
-    if (!r.ok()) return 0.0;
-    return r.displacement(m.grid.node(i, j), dof);
-}
-
-// A weight 1, 1/2 or 1/4 for an interior, edge or corner point of a trapezoidal rule.
-double trapezoid(int i, int n) { return i == 0 || i == n ? 0.5 : 1.0; }
-
-std::string force(const char* component, double value) {
-    return std::string(component) + " = " + exact(value) + "*N";
-}
-
-// The simply supported square plate (side a) under a uniform pressure q,
-// its deflection at the centre against 0.00406235 q a^4 / D (Navier's series).
-void simplySupportedPlate(const char* name, ShellGrid::Cells cells) {
-    const int n = 16;
-    const double a = 2.0, q = 1000.0;
-    GridModel m;
-    m.E = 2.0e9, m.nu = 0.3, m.t = 0.02;
-    m.grid.nu = m.grid.nv = n;
-    m.grid.cells = cells;
-    m.grid.place = [=](double u, double v) { return std::array<double, 3>{a * u, a * v, 0.0}; };
-    // The membrane takes no load: its DOFs are held everywhere.
-    m.fixed = [=](int i, int j) {
-        const bool edge = i == 0 || j == 0 || i == n || j == n;
-        return std::string(edge ? "ux uy uz rz" : "ux uy rz");
-    };
-    const double cell = (a / n) * (a / n);
-    m.load = [=](int i, int j) { return force("Fz", -q * cell * trapezoid(i, n) * trapezoid(j, n)); };
-    const double D = m.E * m.t * m.t * m.t / (12.0 * (1.0 - m.nu * m.nu));
-    const double expected = -0.00406235 * q * a * a * a * a / D;
-    const double w = staticDisplacement(name, m, n / 2, n / 2, 2);
-    EXPECT_NEAR(w / expected, 1.0, 0.02) << name << ": centre deflection " << w << ", plate theory " << expected;
+// The simply supported square plate under uniform pressure on 16 x 16 cells.
+void checkPlate(const char* name, ShellGrid::Cells cells) {
+    GridProblem p = simplySupportedPlate(16);
+    p.model.grid.cells = cells;
+    const double w = staticDisplacement(name, p.model, p.i, p.j, p.dof);
+    EXPECT_NEAR(w / p.expected, 1.0, 0.02) << name << ": centre deflection " << w << ", plate theory " << p.expected;
 }
 
 }  // namespace
 
 TEST(AndesShellValidation, SimplySupportedPlateCentreDeflection) {
-    simplySupportedPlate("andes_plate_quads", ShellGrid::Cells::quads);
-    simplySupportedPlate("andes_plate_quads_clockwise", ShellGrid::Cells::quadsClockwise);
-    simplySupportedPlate("andes_plate_triangles", ShellGrid::Cells::triangles);
+    checkPlate("andes_plate_quads", ShellGrid::Cells::quads);
+    checkPlate("andes_plate_quads_clockwise", ShellGrid::Cells::quadsClockwise);
+    checkPlate("andes_plate_triangles", ShellGrid::Cells::triangles);
 }
 
 TEST(AndesShellValidation, CooksSkewMembraneTopCorner) {
@@ -128,64 +66,15 @@ TEST(AndesShellValidation, CooksSkewMembraneTopCorner) {
 }
 
 TEST(AndesShellValidation, ScordelisLoRoofFreeEdgeDeflection) {
-    // A quarter of the roof: x from the mid-span (symmetry) to the
-    // diaphragm, the angle from the crown (symmetry) to the free edge.
-    const int n = 16;
-    const double R = 25.0, half = 25.0, angle = 40.0 * pi / 180.0, weight = 90.0;
-    GridModel m;
-    m.E = 4.32e8, m.nu = 0.0, m.t = 0.25;
-    m.grid.nu = m.grid.nv = n;
-    m.grid.place = [=](double u, double v) {
-        return std::array<double, 3>{half * u, R * std::sin(angle * v), R * std::cos(angle * v)};
-    };
-    m.fixed = [=](int i, int j) {
-        std::string dofs;
-        if (i == 0) dofs += " ux ry rz";
-        if (i == n) dofs += " uy uz rx";
-        if (j == 0) dofs += " uy rx rz";
-        // One name per DOF: the corners meet two lists.
-        std::istringstream words(dofs);
-        std::string word, unique;
-        for (; words >> word;)
-            if ((" " + unique + " ").find(" " + word + " ") == std::string::npos) unique += (unique.empty() ? "" : " ") + word;
-        return unique;
-    };
-    const double cell = (half / n) * (R * angle / n);
-    m.load = [=](int i, int j) { return force("Fz", -weight * cell * trapezoid(i, n) * trapezoid(j, n)); };
-    const double w = staticDisplacement("andes_scordelis", m, 0, n, 2);
-    EXPECT_NEAR(-w / 0.3024, 1.0, 0.03) << "free edge mid-span deflection " << w;
+    const GridProblem p = scordelisLoRoof(16);
+    const double w = staticDisplacement("andes_scordelis", p.model, p.i, p.j, p.dof);
+    EXPECT_NEAR(w / p.expected, 1.0, 0.03) << "free edge mid-span deflection " << w;
 }
 
 TEST(AndesShellValidation, PinchedCylinderDeflectionUnderTheLoad) {
-    // One eighth of the cylinder (R 300, L 600, t 3) between rigid
-    // diaphragms, pinched by two opposite loads P = 1: x from the mid-length
-    // to the diaphragm, the angle from the loaded line (phi 0) to 90 degrees.
-    const int n = 32;
-    const double R = 300.0, half = 300.0, P = 1.0;
-    GridModel m;
-    m.E = 3.0e6, m.nu = 0.3, m.t = 3.0;
-    m.grid.nu = m.grid.nv = n;
-    m.grid.place = [=](double u, double v) {
-        return std::array<double, 3>{half * u, R * std::sin(0.5 * pi * v), R * std::cos(0.5 * pi * v)};
-    };
-    m.fixed = [=](int i, int j) {
-        bool fix[6] = {false, false, false, false, false, false};  // ux uy uz rx ry rz
-        auto set = [&](std::initializer_list<int> dofs) {
-            for (int d : dofs) fix[d] = true;
-        };
-        if (i == 0) set({0, 4, 5});
-        if (i == n) set({1, 2, 3});
-        if (j == 0) set({1, 3, 5});
-        if (j == n) set({2, 3, 4});
-        static const char* names[6] = {"ux", "uy", "uz", "rx", "ry", "rz"};
-        std::string dofs;
-        for (int d = 0; d < 6; ++d)
-            if (fix[d]) dofs += (dofs.empty() ? "" : " ") + std::string(names[d]);
-        return dofs;
-    };
-    m.load = [=](int i, int j) { return i == 0 && j == 0 ? force("Fz", -P / 4.0) : std::string(); };
-    const double w = staticDisplacement("andes_pinched", m, 0, 0, 2);
-    EXPECT_NEAR(-w / 1.8248e-5, 1.0, 0.05) << "deflection under the load " << w;
+    const GridProblem p = pinchedCylinder(32);
+    const double w = staticDisplacement("andes_pinched", p.model, p.i, p.j, p.dof);
+    EXPECT_NEAR(w / p.expected, 1.0, 0.05) << "deflection under the load " << w;
 }
 
 TEST(AndesShellValidation, CantileverStripFirstFrequency) {

@@ -2,6 +2,10 @@
 
 #include "domain/FEM_ObjectBroker.h"
 #include "elements/shells/FourNodeAndesShell.h"
+#include "elements/shells/FourNodeQuad.h"
+#include "elements/shells/NewShellMITC4.h"
+#include "elements/shells/ShellMITC4.h"
+#include "elements/shells/ShellNLDKGQ.h"
 #include "elements/shells/ThreeNodeAndesShell.h"
 
 namespace {
@@ -12,7 +16,8 @@ bool enter() {
 }  // namespace
 
 void registerShellElementClasses() {
-    static const bool registered = enter<ThreeNodeAndesShell, FourNodeAndesShell>();
+    static const bool registered = enter<ThreeNodeAndesShell, FourNodeAndesShell, NewShellMITC4, ShellMITC4, ShellNLDKGQ,
+                                          FourNodeQuad>();
     (void)registered;
 }
 

@@ -1,0 +1,175 @@
+#include "commands/four_node_elements.h"
+
+#include <iostream>
+#include <memory>
+
+#include "commands/session.h"
+#include "domain/Domain.h"
+#include "elements/shells/FourNodeQuad.h"
+#include "elements/shells/NewShellMITC4.h"
+#include "elements/shells/ShellMITC4.h"
+#include "elements/shells/ShellNLDKGQ.h"
+#include "materials/nd/ElasticIsotropic3DLT.h"
+#include "materials/nd/ElasticIsotropicMaterial.h"
+#include "materials/nd/NDMaterial.h"
+#include "materials/nd/NDMaterialLT.h"
+#include "materials/sections/ElasticMembranePlateSection.h"
+
+namespace {
+
+// Attaches the element to its nodes (which reports a missing node, a node
+// without the element's DOFs and a bad geometry in the element's words) and
+// hands it to the model (which reports a taken tag). A refusal writes the
+// command's two lines (the second begins with `label`) and frees the element.
+template <class E>
+int addElement(std::unique_ptr<E> element, const char* command, const std::string& label) {
+    const int number = element->getTag();
+    if (element->attachNodes(&theDomain) != 0 || !theDomain.addElement(element.get())) {
+        std::cerr << "WARNING: (" << command << ") could not add element to the domain\n" << label << number << "\n";
+        return -1;
+    }
+    element.release();
+    return 0;
+}
+
+bool positiveThickness(const char* command, int number, double thickness) {
+    if (thickness > 0.0) return true;
+    std::cerr << "Error: (" << command << ") element " << number << ": thickness must be positive (thickness = "
+              << thickness << " m); the element is not made." << std::endl;
+    return false;
+}
+
+// Both MITC4 commands once the material's constants are known: the elastic
+// membrane-plate section of the element's number into the model, then the
+// shell on it.
+template <class Shell>
+int addMITC4(const char* command, int number, const int (&nodes)[4], double thickness, int material, double E,
+             double nu, double rho) {
+    auto owned = std::make_unique<ElasticMembranePlateSection>(number, E, nu, thickness, rho);
+    if (theDomain.addSection(*owned) != 0) {
+        std::cerr << "WARNING could not add section to the domain\n" << "Section number: " << number << "\n";
+        return -1;
+    }
+    ElasticMembranePlateSection& section = *owned.release();
+    auto shell = std::make_unique<Shell>(number, nodes[0], nodes[1], nodes[2], nodes[3], section);
+    shell->setMaterialTag(material);
+    const std::string label = std::string(command) + " element: ";
+    if (!shell->hasSections()) {
+        std::cerr << "WARNING: (" << command << ") could not add element to the domain\n" << label << number << "\n";
+        return -1;
+    }
+    return addElement(std::move(shell), command, label);
+}
+
+}  // namespace
+
+int add_element_shell_MITC4(int number, int node1, int node2, int node3, int node4, double thickness, int material) {
+    const char* command = "add_element_shell_MITC4";
+    // The elastic isotropic material of the older interface, or, when that
+    // store holds no material of the number, the one of the index-notation
+    // interface (the material a script's linear_elastic_isotropic_3d makes).
+    double E = 0.0, nu = 0.0, rho = 0.0;
+    bool elastic = false;
+    if (NDMaterial* found = theDomain.getNDMaterial(material)) {
+        if (auto* m = dynamic_cast<ElasticIsotropicMaterial*>(found)) {
+            E = m->getE(), nu = m->getnu(), rho = m->getRho();
+            elastic = true;
+        }
+    } else if (NDMaterialLT* foundLT = theDomain.getNDMaterialLT(material)) {
+        if (auto* m = dynamic_cast<ElasticIsotropic3DLT*>(foundLT)) {
+            E = m->getE(), nu = m->getv(), rho = m->getRho();
+            elastic = true;
+        }
+    } else {
+        std::cerr << "WARNING: (" << command << ") material not found!\n" << command << " material: " << material << "\n";
+        return -1;
+    }
+    if (!elastic) {
+        std::cerr << "WARNING: (" << command << ") material is not Elastic Isotropic 3D!\n"
+                  << command << " material: " << material << "\n";
+        return -1;
+    }
+    if (!positiveThickness(command, number, thickness)) return -1;
+    return addMITC4<ShellMITC4>(command, number, {node1, node2, node3, node4}, thickness, material, E, nu, rho);
+}
+
+int add_element_shell_NewMITC4(int number, int node1, int node2, int node3, int node4, double thickness,
+                               int material) {
+    const char* command = "add_element_shell_NewMITC4";
+    NDMaterialLT* found = theDomain.getNDMaterialLT(material);
+    if (found == nullptr) {
+        std::cerr << "Error: (" << command << ") memory allocation problem for NewShellMITC4 # " << number << std::endl
+                  << "Error: (" << command << ") the using material model is either not defined or not 3D material."
+                  << std::endl
+                  << "Error: (" << command << ") e.g. NewShellMITC4 element cannot use uniaxial material model."
+                  << std::endl;
+        return -1;
+    }
+    // The section is made of Young's modulus and Poisson's ratio, which only
+    // the elastic isotropic material states.
+    auto* elastic = dynamic_cast<ElasticIsotropic3DLT*>(found);
+    if (elastic == nullptr) {
+        std::cerr << "WARNING: (" << command << ") material is not Elastic Isotropic 3D!\n"
+                  << command << " material: " << material << "\n";
+        return -1;
+    }
+    if (!positiveThickness(command, number, thickness)) return -1;
+    return addMITC4<NewShellMITC4>(command, number, {node1, node2, node3, node4}, thickness, material,
+                                   elastic->getE(), elastic->getv(), elastic->getRho());
+}
+
+int add_element_shell_NLDKGQ(int number, int node1, int node2, int node3, int node4, int section_number) {
+    const char* command = "add_element_shell_NLDKGQ";
+    SectionForceDeformation* section = theDomain.getSection(section_number);
+    if (section == nullptr) {
+        std::cerr << "WARNING: (" << command << ") section not found\n"
+                  << "Section: " << section_number << "\nShellNLDKGQ element: " << number << "\n";
+        return -1;
+    }
+    // The element hands each section eight deformations and reads eight
+    // resultants: a beam section cannot serve it.
+    if (section->getOrder() != 8) {
+        std::cerr << "Error: (" << command << ") section " << section_number << " is not a shell section (it takes "
+                  << section->getOrder() << " deformations, a shell section 8); element " << number
+                  << " is not made." << std::endl;
+        return -1;
+    }
+    auto shell = std::make_unique<ShellNLDKGQ>(number, node1, node2, node3, node4, *section);
+    shell->setMaterialTag(section_number);
+    if (!shell->hasSections()) {
+        std::cerr << "WARNING: (" << command << ") could not add element to the domain\n"
+                  << "Element number: " << number << "\n";
+        return -1;
+    }
+    return addElement(std::move(shell), command, "Element number: ");
+}
+
+namespace {
+
+int addQuad(const char* command, int number, const int (&nodes)[4], double thickness, int material) {
+    NDMaterial* found = theDomain.getNDMaterial(material);
+    if (found == nullptr) {
+        std::cerr << "WARNING: (" << command << " - material not found - tag: " << material << "\n";
+        return -1;
+    }
+    if (!positiveThickness(command, number, thickness)) return -1;
+    auto quad = std::make_unique<FourNodeQuad>(number, nodes[0], nodes[1], nodes[2], nodes[3], *found, "PlaneStress2D",
+                                               thickness, 0.0, 0.0, 0.0, 0.0);
+    quad->setMaterialTag(material);
+    const std::string label = std::string(command) + " element: ";
+    if (!quad->isComplete()) {
+        std::cerr << "WARNING: (" << command << ") could not add element to the domain\n" << label << number << "\n";
+        return -1;
+    }
+    return addElement(std::move(quad), command, label);
+}
+
+}  // namespace
+
+int add_element_fourNodeQuad(int number, int node1, int node2, int node3, int node4, double thickness, int material) {
+    return addQuad("add_element_fourNodeQuad", number, {node1, node2, node3, node4}, thickness, material);
+}
+
+int add_element_NonlinearFourNodeQuad(int number, int node1, int node2, int node3, int node4, int material) {
+    return addQuad("add_element_NonlinearFourNodeQuad", number, {node1, node2, node3, node4}, 1.0, material);
+}

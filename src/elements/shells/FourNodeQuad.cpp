@@ -1,0 +1,688 @@
+#include "elements/shells/FourNodeQuad.h"
+
+#include <cmath>
+#include <cstring>
+#include <iostream>
+
+#include "domain/Channel.h"
+#include "domain/Domain.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "domain/Node.h"
+#include "elements/shells/QuadShape.h"
+#include "materials/PartRecords.h"
+#include "materials/nd/NDMaterial.h"
+#include "output/ElementClassDescription.h"
+
+static_assert(elementClassInfo(FourNodeQuad::classTag).nodes == 4 &&
+                  elementClassInfo(FourNodeQuad::classTag).dofs_per_node == 3 &&
+                  18 * elementClassInfo(FourNodeQuad::classTag).gauss_points == FourNodeQuad::numberOfGaussOutputs &&
+                  elementClassInfo(FourNodeQuad::classTag).outputs == FourNodeQuad::numberOfOutputs,
+              "the class description of FourNodeQuad must match the element");
+
+namespace {
+
+// Storage shared by every quadrilateral.
+double matrixData[64];
+Matrix K(matrixData, 8, 8);
+double P[8];
+Matrix& finalK() {
+    static Matrix m(12, 12);
+    return m;
+}
+Vector& finalP() {
+    static Vector v(12);
+    return v;
+}
+double shp[3][4];
+Matrix& gaussPoints() {
+    static Matrix m(4, 3);
+    return m;
+}
+
+bool knownType(const char* type) {
+    for (const char* t : {"PlaneStrain", "PlaneStress", "PlaneStrain2D", "PlaneStress2D"})
+        if (std::strcmp(type, t) == 0) return true;
+    return false;
+}
+
+// The damping types the last receiveSelf read.
+std::string receivedStiffnessType, receivedDampingType;
+
+}  // namespace
+
+FourNodeQuad::FourNodeQuad(int tag, int node1, int node2, int node3, int node4, NDMaterial& material,
+                           const char* type, double thickness, double pressure, double rho, double b1, double b2)
+    : Element(tag, classTag), thickness(thickness), pressure(pressure), rho(rho) {
+    nodeTags(0) = node1;
+    nodeTags(1) = node2;
+    nodeTags(2) = node3;
+    nodeTags(3) = node4;
+    bodyForces[0] = b1;
+    bodyForces[1] = b2;
+    if (type == nullptr || !knownType(type)) {
+        std::cerr << "FourNodeQuad::FourNodeQuad -- improper material type: " << (type != nullptr ? type : "")
+                  << "for FourNodeQuad\n";
+        return;
+    }
+    // The element hands each copy three strains and reads a 3 x 3 tangent: a
+    // copy of another order (a three-dimensional one) cannot serve it.
+    const int order = material.getCopyOrder(type);
+    if (order != 3) {
+        std::cerr << "FourNodeQuad::FourNodeQuad -- material " << material.getTag() << " gives no " << type
+                  << " point of three strains"
+                  << (order > 0 ? " (its copy has " + std::to_string(order) + " strain components)" : std::string())
+                  << "; a plane-stress material is needed\n";
+        return;
+    }
+    for (NDMaterial*& m : materials) {
+        m = material.getCopy(type);
+        if (m == nullptr) {
+            std::cerr << "FourNodeQuad::FourNodeQuad -- failed to get a copy of material model\n";
+            deleteMaterials();
+            return;
+        }
+    }
+}
+
+FourNodeQuad::FourNodeQuad() : Element(0, classTag) {}
+
+FourNodeQuad::~FourNodeQuad() { deleteMaterials(); }
+
+void FourNodeQuad::deleteMaterials() {
+    for (NDMaterial*& m : materials) {
+        delete m;
+        m = nullptr;
+    }
+}
+
+bool FourNodeQuad::isComplete() const {
+    for (const NDMaterial* m : materials)
+        if (m == nullptr) return false;
+    return true;
+}
+
+const ID& FourNodeQuad::getDofList() {
+    static const ID dofs = [] {
+        ID d(4);
+        for (int i = 0; i < 4; ++i) d(i) = 3;
+        return d;
+    }();
+    return dofs;
+}
+
+void FourNodeQuad::setDomain(Domain* domain) {
+    if (domain == nullptr) {
+        for (Node*& n : theNodes) n = nullptr;
+        attached = false;
+        return;
+    }
+    attachNodes(domain);
+}
+
+int FourNodeQuad::attachNodes(Domain* domain) {
+    attached = false;
+    Node* found[4];
+    for (int i = 0; i < 4; ++i) {
+        found[i] = domain->getNode(nodeTags(i));
+        if (found[i] == nullptr) {
+            std::cerr << "FourNodeQuad::setDomain - no node " << nodeTags(i) << " exists in the model\n";
+            return -1;
+        }
+        if (found[i]->getNumberDOF() != 3) {
+            std::cerr << "FourNodeQuad::setDomain - node " << nodeTags(i) << " has " << found[i]->getNumberDOF()
+                      << " DOFs: element " << getTag() << " needs 3 at each node\n";
+            return -1;
+        }
+    }
+    if (!isComplete()) {
+        std::cerr << "FourNodeQuad::setDomain - element " << getTag() << " lacks a material copy\n";
+        return -1;
+    }
+    double X[4][3];
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 3; ++k) X[i][k] = found[i]->getCrds()(k);
+    int axis = -1;
+    for (int c = 0; c < 3 && axis < 0; ++c)
+        if (X[0][c] == X[1][c] && X[1][c] == X[2][c] && X[2][c] == X[3][c]) axis = c;
+    if (axis < 0) axis = constantAxis;
+    for (int c = 0; c < 3 && axis < 0; ++c)
+        if (std::fabs(X[0][c] - X[1][c]) < 1e-8 && std::fabs(X[1][c] - X[2][c]) < 1e-8 &&
+            std::fabs(X[2][c] - X[3][c]) < 1e-8)
+            axis = c;
+    if (axis < 0) {
+        std::cerr << "ERROR: Quad cannot be used in this case due to node coords\n"
+                  << "FourNodeQuad::setDomain - element " << getTag()
+                  << ": its nodes share no coordinate, so it lies in no plane normal to x, y or z\n";
+        return -1;
+    }
+    const int a1 = axis == 0 ? 1 : 0, a2 = axis == 2 ? 1 : 2;
+    double xy[2][4];
+    for (int i = 0; i < 4; ++i) xy[0][i] = X[i][a1], xy[1][i] = X[i][a2];
+    double longest = 0.0, sides[4];
+    for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) % 4;
+        sides[i] = std::hypot(xy[0][j] - xy[0][i], xy[1][j] - xy[1][i]);
+        longest = std::max(longest, sides[i]);
+    }
+    for (int i = 0; i < 4; ++i)
+        if (!(sides[i] > 1e-10 * longest)) {
+            std::cerr << "FourNodeQuad::setDomain - element " << getTag() << ": nodes " << nodeTags(i) << " and "
+                      << nodeTags((i + 1) % 4) << " coincide in its plane; a quadrilateral needs four distinct corners\n";
+            return -1;
+        }
+    static const char* const axisName[3] = {"x", "y", "z"};
+    for (int g = 0; g < 4; ++g)
+        if (!(quad4::jacobian(quad4::sg[g], quad4::tg[g], xy) > 1e-12 * longest * longest)) {
+            std::cerr << "FourNodeQuad::setDomain - element " << getTag()
+                      << ": the Jacobian determinant is not positive at Gauss point " << g << ": give the nodes "
+                      << "counter-clockwise in the element's plane (seen with " << axisName[a1] << " to the right and "
+                      << axisName[a2] << " up); the quadrilateral must be convex and not flat\n";
+            return -1;
+        }
+    constantAxis = axis;
+    planeAxis1 = a1;
+    planeAxis2 = a2;
+    std::memcpy(x, xy, sizeof x);
+    for (int i = 0; i < 4; ++i) theNodes[i] = found[i];
+    attached = true;
+    DomainComponent::setDomain(domain);
+    setPressureLoadAtNodes();
+    return 0;
+}
+
+double FourNodeQuad::shapeFunction(double xi, double eta) {
+    double xsj, sx[2][2];
+    quad4::shape2d(xi, eta, x, shp, xsj, sx);
+    return xsj;
+}
+
+void FourNodeQuad::setPressureLoadAtNodes() {
+    for (double& p : pressureLoad) p = 0.0;
+    if (pressure == 0.0) return;
+    const double h = 0.5 * pressure;
+    for (int m = 0; m < 4; ++m) {
+        const int n = (m + 1) % 4;
+        const double dx1 = x[0][n] - x[0][m], dx2 = x[1][n] - x[1][m];
+        for (int k : {m, n}) {
+            pressureLoad[2 * k] += h * dx2;
+            pressureLoad[2 * k + 1] += -h * dx1;
+        }
+    }
+}
+
+const Matrix& FourNodeQuad::expandK() {
+    Matrix& out = finalK();
+    out.Zero();
+    const int axes[2] = {planeAxis1, planeAxis2};
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c) out(3 * (r / 2) + axes[r % 2], 3 * (c / 2) + axes[c % 2]) = K(r, c);
+    return out;
+}
+
+const Vector& FourNodeQuad::expandP() {
+    Vector& out = finalP();
+    out.Zero();
+    const int axes[2] = {planeAxis1, planeAxis2};
+    for (int r = 0; r < 8; ++r) out[3 * (r / 2) + axes[r % 2]] = P[r];
+    return out;
+}
+
+void FourNodeQuad::computeGaussPoint() {
+    Matrix& out = gaussPoints();
+    out.Zero();
+    if (!attached) return;
+    const double along = theNodes[0]->getCrds()(constantAxis);
+    for (int g = 0; g < 4; ++g) {
+        shapeFunction(quad4::sg[g], quad4::tg[g]);
+        double c1 = 0.0, c2 = 0.0;
+        for (int i = 0; i < 4; ++i) {
+            c1 += shp[2][i] * x[0][i];
+            c2 += shp[2][i] * x[1][i];
+        }
+        out(g, planeAxis1) = c1;
+        out(g, planeAxis2) = c2;
+        out(g, constantAxis) = along;
+    }
+}
+
+const Matrix& FourNodeQuad::getGaussCoordinates() {
+    computeGaussPoint();
+    return gaussPoints();
+}
+
+int FourNodeQuad::commitState() {
+    int result = Element::commitState();
+    if (result != 0) std::cerr << "FourNodeQuad::commitState () - failed in base class";
+    for (NDMaterial* m : materials)
+        if (m != nullptr) result += m->commitState();
+    return result;
+}
+
+int FourNodeQuad::revertToLastCommit() {
+    int result = 0;
+    for (NDMaterial* m : materials)
+        if (m != nullptr) result += m->revertToLastCommit();
+    return result;
+}
+
+int FourNodeQuad::revertToStart() {
+    int result = 0;
+    for (NDMaterial* m : materials)
+        if (m != nullptr) result += m->revertToStart();
+    return result;
+}
+
+int FourNodeQuad::update() {
+    if (!attached) return 0;
+    double u[2][4];
+    for (int i = 0; i < 4; ++i) {
+        const Vector& d = theNodes[i]->getTrialDisp();
+        u[0][i] = d[planeAxis1];
+        u[1][i] = d[planeAxis2];
+    }
+    static Vector eps(3);
+    int result = 0;
+    for (int g = 0; g < 4; ++g) {
+        shapeFunction(quad4::sg[g], quad4::tg[g]);
+        eps.Zero();
+        for (int i = 0; i < 4; ++i) {
+            eps[0] += shp[0][i] * u[0][i];
+            eps[1] += shp[1][i] * u[1][i];
+            eps[2] += shp[0][i] * u[1][i] + shp[1][i] * u[0][i];
+        }
+        result += materials[g]->setTrialStrain(eps);
+    }
+    return result;
+}
+
+namespace {
+// K += B_i^T D B_j dV for every node pair (D as the material gives it).
+void addStiffness(const Matrix& D, double dV) {
+    for (int i = 0; i < 4; ++i) {
+        const double bi0 = shp[0][i], bi1 = shp[1][i];
+        for (int j = 0; j < 4; ++j) {
+            const double bj0 = shp[0][j], bj1 = shp[1][j];
+            // D B_j: columns for the two DOFs of node j.
+            double DB[3][2];
+            for (int r = 0; r < 3; ++r) {
+                DB[r][0] = D(r, 0) * bj0 + D(r, 2) * bj1;
+                DB[r][1] = D(r, 1) * bj1 + D(r, 2) * bj0;
+            }
+            for (int b = 0; b < 2; ++b) {
+                K(2 * i, 2 * j + b) += (bi0 * DB[0][b] + bi1 * DB[2][b]) * dV;
+                K(2 * i + 1, 2 * j + b) += (bi1 * DB[1][b] + bi0 * DB[2][b]) * dV;
+            }
+        }
+    }
+}
+}  // namespace
+
+const Matrix& FourNodeQuad::getTangentStiff() {
+    K.Zero();
+    if (attached)
+        for (int g = 0; g < 4; ++g) {
+            const double dV = thickness * quad4::wg[g] * shapeFunction(quad4::sg[g], quad4::tg[g]);
+            addStiffness(materials[g]->getTangent(), dV);
+        }
+    return expandK();
+}
+
+const Matrix& FourNodeQuad::getInitialStiff() {
+    if (initialStiff) return *initialStiff;
+    K.Zero();
+    if (!attached) return expandK();
+    for (int g = 0; g < 4; ++g) {
+        const double dV = thickness * quad4::wg[g] * shapeFunction(quad4::sg[g], quad4::tg[g]);
+        addStiffness(materials[g]->getInitialTangent(), dV);
+    }
+    const Matrix& result = expandK();
+    initialStiff = std::make_unique<Matrix>(result);
+    return result;
+}
+
+double FourNodeQuad::rhoOfPoint(int g) const { return rho != 0.0 ? rho : materials[g]->getRho(); }
+
+double FourNodeQuad::materialDensitySum() const {
+    double sum = 0.0;
+    for (const NDMaterial* m : materials)
+        if (m != nullptr) sum += m->getRho();
+    return sum;
+}
+
+const Matrix& FourNodeQuad::getMass() {
+    K.Zero();
+    finalK().Zero();
+    if (!attached) return finalK();
+    double rhoi[4], sum = 0.0;
+    for (int g = 0; g < 4; ++g) sum += rhoi[g] = rhoOfPoint(g);
+    if (sum == 0.0) return finalK();
+    for (int g = 0; g < 4; ++g) {
+        const double detJ = shapeFunction(quad4::sg[g], quad4::tg[g]);
+        for (int i = 0; i < 4; ++i) {
+            const double m = rhoi[g] * thickness * quad4::wg[g] * detJ * shp[2][i];
+            K(2 * i, 2 * i) += m;
+            K(2 * i + 1, 2 * i + 1) += m;
+        }
+    }
+    return expandK();
+}
+
+void FourNodeQuad::zeroLoad() {
+    for (double& a : appliedLoads) a = 0.0;
+}
+
+int FourNodeQuad::addLoad(ElementalLoad*, double) {
+    std::cerr << "FourNodeQuad::addLoad - load type unknown for ele with tag: " << getTag() << "\n";
+    return -1;
+}
+
+const Vector& FourNodeQuad::getResistingForce() {
+    for (double& p : P) p = 0.0;
+    if (!attached) return expandP();
+    for (int g = 0; g < 4; ++g) {
+        const double dV = thickness * quad4::wg[g] * shapeFunction(quad4::sg[g], quad4::tg[g]);
+        const Vector& s = materials[g]->getStress();
+        for (int i = 0; i < 4; ++i) {
+            P[2 * i] += (shp[0][i] * s(0) + shp[1][i] * s(2)) * dV;
+            P[2 * i + 1] += (shp[1][i] * s(1) + shp[0][i] * s(2)) * dV;
+            P[2 * i] -= shp[2][i] * bodyForces[0] * dV;
+            P[2 * i + 1] -= shp[2][i] * bodyForces[1] * dV;
+        }
+    }
+    if (pressure != 0.0)
+        for (int r = 0; r < 8; ++r) P[r] -= pressureLoad[r];
+    for (int r = 0; r < 8; ++r) P[r] -= appliedLoads[r];
+    return expandP();
+}
+
+const Vector& FourNodeQuad::getResistingForceIncInertia() {
+    if (!attached) return getResistingForce();
+    const bool anyDamping = getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0;
+    if (materialDensitySum() != 0.0) {
+        double a[8];
+        for (int i = 0; i < 4; ++i) {
+            const Vector& accel = theNodes[i]->getTrialAccel();
+            a[2 * i] = accel[planeAxis1];
+            a[2 * i + 1] = accel[planeAxis2];
+        }
+        getResistingForce();
+        getMass();
+        for (int k = 0; k < 8; ++k) P[k] += K(k, k) * a[k];
+        expandP();
+        if (anyDamping || getDamping_a0() != 0.0) finalP() += getRayleighDampingForces();
+        return finalP();
+    }
+    getResistingForce();
+    if (anyDamping) finalP() += getRayleighDampingForces();
+    return finalP();
+}
+
+int FourNodeQuad::addInertiaLoadToUnbalance(const Vector& accel) {
+    if (!attached || materialDensitySum() == 0.0) return 0;
+    double ra[8];
+    for (int i = 0; i < 4; ++i) {
+        const Vector& R = theNodes[i]->getRV(accel);
+        if (R.size() != 3) {
+            std::cerr << "FourNodeQuad::addInertiaLoadToUnbalance matrix and vector sizes are incompatable\n";
+            return -1;
+        }
+        ra[2 * i] = R[planeAxis1];
+        ra[2 * i + 1] = R[planeAxis2];
+    }
+    getMass();
+    for (int k = 0; k < 8; ++k) appliedLoads[k] -= K(k, k) * ra[k];
+    return 0;
+}
+
+double FourNodeQuad::getElementVolume() {
+    const double(&a)[4] = x[0];
+    const double(&b)[4] = x[1];
+    const double area = std::fabs(0.5 * (a[0] * b[1] - b[0] * a[1] + a[1] * b[2] - b[1] * a[2] + a[2] * b[3] -
+                                         b[2] * a[3] + a[3] * b[0] - b[3] * a[0]));
+    return area * (materials[0] != nullptr ? materials[0]->getMaterialThickness() : 1.0);
+}
+
+namespace {
+std::vector<float>& buffer(int which) {
+    static std::vector<float> buffers[6] = {std::vector<float>(FourNodeQuad::numberOfOutputs),
+                                            std::vector<float>(FourNodeQuad::numberOfGaussOutputs),
+                                            std::vector<float>(4 * FourNodeQuad::energyValuesPerPoint),
+                                            std::vector<float>(FourNodeQuad::energyValuesPerPoint),
+                                            std::vector<float>(FourNodeQuad::energyValuesPerPoint),
+                                            std::vector<float>(5)};
+    return buffers[which];
+}
+enum Buffer { elementOut, gaussOut, energyGP, energyDensityElement, energyElement, energyTotal };
+}  // namespace
+
+const std::vector<float>& FourNodeQuad::getElementOutput() {
+    std::vector<float>& out = buffer(elementOut);
+    const Vector& force = getResistingForce();
+    for (int k = 0; k < numberOfOutputs; ++k) out[k] = static_cast<float>(force(k));
+    return out;
+}
+
+const std::vector<float>& FourNodeQuad::getGaussOutput() {
+    std::vector<float>& out = buffer(gaussOut);
+    std::fill(out.begin(), out.end(), 0.0f);
+    if (!isComplete() || constantAxis < 0) return out;
+    // The slots (xx, yy, zz, xy, xz, yz) of the in-plane components 11, 22, 12.
+    static constexpr int slots[3][3] = {{1, 2, 5}, {0, 2, 4}, {0, 1, 3}};
+    const int* slot = slots[constantAxis];
+    const double tm = materials[0]->getMaterialThickness();
+    for (int g = 0; g < 4; ++g) {
+        float* row = out.data() + 18 * g;
+        const Vector& strain = materials[g]->getStrain();
+        const Vector& damage = materials[g]->getDamageIndices();
+        for (int c = 0; c < 3 && c < strain.size(); ++c) row[slot[c]] = static_cast<float>(strain[c]);
+        for (int d = 0; d < 6; ++d) row[6 + d] = d < damage.size() ? static_cast<float>(damage[d]) : 0.0f;
+        const Vector& stress = materials[g]->getStress();
+        for (int c = 0; c < 3 && c < stress.size(); ++c) row[12 + slot[c]] = static_cast<float>(stress[c] / tm);
+    }
+    return out;
+}
+
+const std::vector<float>& FourNodeQuad::getEnergyDensityGPOutput() {
+    std::vector<float>& out = buffer(energyGP);
+    std::fill(out.begin(), out.end(), 0.0f);
+    if (!isComplete()) return out;
+    for (int g = 0; g < 4; ++g) {
+        float* row = out.data() + energyValuesPerPoint * g;
+        NDMaterial& m = *materials[g];
+        row[2] = static_cast<float>(m.getEnergyDensity_SE_Incr());
+        row[4] = static_cast<float>(m.getEnergyDensity_PF_Incr());
+        row[6] = static_cast<float>(m.getEnergyDensity_PD_Incr());
+        row[8] = static_cast<float>(m.getEnergyDensity_IW_Incr());
+        for (int k = 0; k < 5; ++k) {
+            energyTotals[5 * g + k] += row[2 * k];
+            row[2 * k + 1] = static_cast<float>(energyTotals[5 * g + k]);
+        }
+    }
+    return out;
+}
+
+const std::vector<float>& FourNodeQuad::getEnergyDensityElementOutput() {
+    std::vector<float>& out = buffer(energyDensityElement);
+    std::fill(out.begin(), out.end(), 0.0f);
+    if (!attached) return out;
+    for (int g = 0; g < 4; ++g) {
+        NDMaterial& m = *materials[g];
+        const double increments[4] = {m.getEnergyDensity_SE_Incr(), m.getEnergyDensity_PF_Incr(),
+                                      m.getEnergyDensity_PD_Incr(), m.getEnergyDensity_IW_Incr()};
+        for (int k = 0; k < 4; ++k)
+            out[2 + 2 * k] = static_cast<float>(out[2 + 2 * k] + 0.25 * static_cast<float>(increments[k]));
+    }
+    const Matrix& M = getMass();
+    double v[12];
+    for (int i = 0; i < 4; ++i) {
+        const Vector& vel = theNodes[i]->getTrialVel();
+        for (int c = 0; c < 3; ++c) v[3 * i + c] = vel[c];
+    }
+    double kinetic = 0.0;
+    for (int i = 0; i < 12; ++i)
+        for (int j = 0; j < 12; ++j) kinetic += 0.5 * v[i] * M(i, j) * v[j];
+    const double V = getElementVolume();
+    for (int k = 1; k < 5; ++k) {
+        elementTotals[k] += out[2 * k];
+        out[2 * k + 1] = static_cast<float>(elementTotals[k]);
+    }
+    out[0] = static_cast<float>(kinetic / V - elementTotals[0]);
+    out[1] = static_cast<float>(kinetic / V);
+    elementTotals[0] = kinetic / V;
+    for (int k = 0; k < 10; ++k) lastDensities[k] = out[k];
+    return out;
+}
+
+const std::vector<float>& FourNodeQuad::getEnergyElementOutput() {
+    std::vector<float>& out = buffer(energyElement);
+    std::fill(out.begin(), out.end(), 0.0f);
+    if (!attached) return out;
+    const double V = getElementVolume();
+    for (int k = 0; k < 10; ++k) out[k] = static_cast<float>(lastDensities[k] * V);
+    return out;
+}
+
+const std::vector<float>& FourNodeQuad::getEnergyTotalOutput() {
+    std::vector<float>& out = buffer(energyTotal);
+    const double V = attached ? getElementVolume() : 0.0;
+    for (int k = 0; k < 5; ++k) {
+        energySums[k] += static_cast<float>(lastDensities[2 * k] * V);
+        out[k] = static_cast<float>(energySums[k]);
+    }
+    return out;
+}
+
+void FourNodeQuad::Print(std::ostream& s, int flag) {
+    if (flag == 2) {
+        s << "#FourNodeQuad\n";
+        for (Node* n : theNodes) {
+            if (n == nullptr) continue;
+            const Vector& c = n->getCrds();
+            s << "#NODE " << c(0) << " " << c(1) << " " << "\n";
+        }
+        if (!isComplete()) return;
+        double avgStress[3] = {}, avgStrain[3] = {};
+        for (NDMaterial* m : materials) {
+            const Vector& stress = m->getStress();
+            const Vector& strain = m->getStrain();
+            for (int c = 0; c < 3; ++c) {
+                avgStress[c] += 0.25 * stress(c);
+                avgStrain[c] += 0.25 * strain(c);
+            }
+        }
+        s << "#AVERAGE_STRESS ";
+        for (double v : avgStress) s << v << " ";
+        s << "\n" << "#AVERAGE_STRAIN ";
+        for (double v : avgStrain) s << v << " ";
+        s << "\n";
+        return;
+    }
+    s << "\nFourNodeQuad, element id:  " << getTag() << "\n";
+    s << "\tConnected external nodes:  " << nodeTags;
+    s << "\tthickness:  " << thickness << "\n";
+    s << "\tsurface pressure:  " << pressure << "\n";
+    s << "\tbody forces:  " << bodyForces[0] << " " << bodyForces[1] << "\n";
+    if (!isComplete()) return;
+    materials[0]->Print(s, flag);
+    s << "\tStress (xx yy xy)" << "\n";
+    for (int g = 0; g < 4; ++g) s << "\t\tGauss point " << g + 1 << ": " << materials[g]->getStress();
+    s << "\tResisting Force: " << getResistingForce();
+}
+
+int FourNodeQuad::sendSelf(int commitTag, Channel& channel) {
+    const int dbTag = getDbTag();
+    if (!isComplete()) {
+        std::cerr << "WARNING FourNodeQuad::sendSelf() - " << getTag() << " failed to send its Material\n";
+        return -1;
+    }
+    static Vector data(10);
+    data(0) = getTag();
+    data(1) = thickness;
+    data(2) = rho;
+    data(3) = bodyForces[0];
+    data(4) = bodyForces[1];
+    data(5) = pressure;
+    data(6) = getDamping_a0();
+    data(7) = getDamping_a1();
+    data(8) = getDamping_a2();
+    data(9) = getDamping_a3();
+    int result = channel.sendVector(dbTag, commitTag, data);
+    if (result < 0) {
+        std::cerr << "WARNING FourNodeQuad::sendSelf() - " << getTag() << " failed to send Vector\n";
+        return result;
+    }
+    static ID idData(12);
+    for (int g = 0; g < 4; ++g) part_records::enterTags(channel, *materials[g], idData, g, g + 4);
+    for (int i = 0; i < 4; ++i) idData(8 + i) = nodeTags(i);
+    result += channel.sendID(dbTag, commitTag, idData);
+    if (result < 0) {
+        std::cerr << "WARNING FourNodeQuad::sendSelf() - " << getTag() << " failed to send ID\n";
+        return result;
+    }
+    for (int g = 0; g < 4; ++g) {
+        result += materials[g]->sendSelf(commitTag, channel);
+        if (result < 0) {
+            std::cerr << "WARNING FourNodeQuad::sendSelf() - " << getTag() << " failed to send its Material\n";
+            return result;
+        }
+    }
+    result += channel.sendString(dbTag, commitTag, getDamping_stiffnesstype());
+    if (result >= 0) result += channel.sendString(dbTag, commitTag, getDamping_type());
+    if (result < 0) std::cerr << "WARNING FourNodeQuad::sendSelf() - " << getTag() << " failed to send its damping\n";
+    return result;
+}
+
+int FourNodeQuad::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
+    const int dbTag = getDbTag();
+    static Vector data(10);
+    int result = channel.receiveVector(dbTag, commitTag, data);
+    if (result < 0) {
+        std::cerr << "WARNING FourNodeQuad::receiveSelf() - failed to receive Vector\n";
+        return result;
+    }
+    setTag(static_cast<int>(data(0)));
+    thickness = data(1);
+    rho = data(2);
+    bodyForces[0] = data(3);
+    bodyForces[1] = data(4);
+    pressure = data(5);
+    static ID idData(12);
+    result += channel.receiveID(dbTag, commitTag, idData);
+    if (result < 0) {
+        std::cerr << "WARNING FourNodeQuad::receiveSelf() - " << getTag() << " failed to receive ID\n";
+        return result;
+    }
+    for (int i = 0; i < 4; ++i) nodeTags(i) = idData(8 + i);
+    for (int g = 0; g < 4; ++g) {
+        const bool replacing = materials[g] != nullptr;
+        int read = 0;
+        const auto outcome = part_records::readPart(
+            materials[g], idData(g), idData(g + 4), commitTag, channel, broker,
+            [&broker](int classTag) { return broker.getNewNDMaterial(classTag); }, read);
+        if (outcome == part_records::PartRead::NotMade) {
+            if (replacing)
+                std::cerr << "FourNodeQuad::receiveSelf() - material " << g
+                          << " failed to be created: the broker knows no NDMaterial of class tag " << idData(g) << "\n";
+            else
+                std::cerr << "FourNodeQuad::receiveSelf() - Broker could not create NDMaterial of class type "
+                          << idData(g) << "\n";
+            deleteMaterials();
+            return -1;
+        }
+        result += read;
+        if (outcome == part_records::PartRead::Failed || result < 0) {
+            std::cerr << "FourNodeQuad::receiveSelf() - material " << g << " failed to receive itself\n";
+            return result < 0 ? result : -1;
+        }
+    }
+    result += channel.receiveString(dbTag, commitTag, receivedStiffnessType);
+    if (result >= 0) result += channel.receiveString(dbTag, commitTag, receivedDampingType);
+    if (result < 0) {
+        std::cerr << "WARNING FourNodeQuad::receiveSelf() - " << getTag() << " failed to receive its damping\n";
+        return result;
+    }
+    if (data(6) != 0.0 || data(7) != 0.0 || data(8) != 0.0 || data(9) != 0.0 || !receivedDampingType.empty())
+        if (setDampingFactors(data(6), data(7), data(8), data(9), receivedStiffnessType, receivedDampingType) != 0)
+            return -1;
+    return result;
+}

@@ -1,0 +1,151 @@
+#ifndef VESK_ELEMENTS_SHELLS_FOURNODEQUAD_H
+#define VESK_ELEMENTS_SHELLS_FOURNODEQUAD_H
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "domain/Element.h"
+#include "domain/classTags.h"
+#include "numerics/ID.h"
+#include "numerics/Matrix.h"
+#include "numerics/Vector.h"
+
+class Domain;
+class NDMaterial;
+class Node;
+
+// The four-node isoparametric quadrilateral for plane stress (or plane
+// strain, as its material's copy makes it) in the three-dimensional model:
+// its nodes carry three translations, and its four nodes share one global
+// coordinate, so it lies in a plane normal to x, y or z (the constant axis).
+// It works on the 8 DOFs of the two in-plane axes (node i's DOF 2i + alpha
+// for in-plane axis alpha, in increasing global order) and expands its
+// matrices and forces onto the 12 nodal DOFs by the constant axis; the DOF
+// along it gets nothing. 2 x 2 Gauss points, one plane material copy each
+// (strains eps11, eps22, gamma12 in the in-plane axes), lumped mass, body
+// forces and a uniform edge pressure (force per unit length of edge,
+// outward for a positive pressure), ground-motion inertia loads.
+//
+// Matrices and forces are returned by reference to storage shared by every
+// quadrilateral, valid until the next call on any of them.
+class FourNodeQuad : public Element {
+public:
+    static constexpr int classTag = ELE_TAG_FourNodeQuad;
+    static constexpr int numberOfOutputs = 12;
+    static constexpr int numberOfGaussOutputs = 72;
+    static constexpr int energyValuesPerPoint = 12;
+
+    // tag, node tags, the material and the kind of copy asked of it
+    // ("PlaneStress", "PlaneStress2D", "PlaneStrain", "PlaneStrain2D"),
+    // thickness, edge pressure, density (0: the materials' own), body forces
+    // per unit volume along the two in-plane axes. A type text it does not
+    // know, or a material without a plane copy of three strains for it,
+    // leaves the element without materials after a message (isComplete).
+    FourNodeQuad(int tag, int node1, int node2, int node3, int node4, NDMaterial& material, const char* type,
+                 double thickness, double pressure, double rho, double b1, double b2);
+    // Empty, for the object broker.
+    FourNodeQuad();
+    ~FourNodeQuad() override;
+
+    bool isComplete() const;
+
+    int getNumExternalNodes() const override { return 4; }
+    const ID& getExternalNodes() override { return nodeTags; }
+    Node** getNodePtrs() override { return theNodes; }
+    int getNumDOF() override { return 12; }
+    const ID& getDofList() override;
+
+    // Null: lets go of the nodes. Otherwise attachNodes.
+    void setDomain(Domain* domain) override;
+    // Finds the nodes (three DOFs each), the constant axis (coordinates equal
+    // on one axis, else within 1e-8 of each other) and checks that the
+    // Jacobian determinant is positive at every Gauss point (nodes
+    // counter-clockwise in the plane of the in-plane axes) and no two corners
+    // coincide; then forms the pressure's nodal forces. 0, or -1 after a
+    // message with the element detached.
+    int attachNodes(Domain* domain);
+    bool isAttached() const { return attached; }
+    int getConstantAxis() const { return constantAxis; }
+    NDMaterial* getMaterial(int g) const { return materials[g]; }
+
+    const Matrix& getGaussCoordinates() override;
+    int commitState() override;
+    int revertToLastCommit() override;
+    int revertToStart() override;
+    // The in-plane strains of the nodes' trial displacements into the
+    // materials; the sum of their answers.
+    int update() override;
+
+    const Matrix& getTangentStiff() override;
+    // Formed once with the materials' initial tangents and kept.
+    const Matrix& getInitialStiff() override;
+    // Lumped: node i gets the integral of rho t N_i on both in-plane DOFs.
+    const Matrix& getMass() override;
+    void zeroLoad() override;
+    // Refused: -1 and a message, whatever the load.
+    int addLoad(ElementalLoad* load, double loadFactor) override;
+    int addInertiaLoadToUnbalance(const Vector& accel) override;
+    const Vector& getResistingForce() override;
+    const Vector& getResistingForceIncInertia() override;
+
+    // The resisting force (12 values). Gauss output: per point six strains,
+    // six damage indices (missing ones 0), six stresses over the material's
+    // thickness, strains and stresses in the slots xx, yy, zz, xy, xz, yz of
+    // their global axes. Energies: 12 values per Gauss point and per element
+    // (10 and 11 are 0), the running totals kept by each element.
+    const std::vector<float>& getElementOutput() override;
+    const std::vector<float>& getGaussOutput() override;
+    const std::vector<float>& getEnergyDensityGPOutput() override;
+    const std::vector<float>& getEnergyDensityElementOutput() override;
+    const std::vector<float>& getEnergyElementOutput() override;
+    const std::vector<float>& getEnergyTotalOutput() override;
+
+    // Vector of 10 (tag, thickness, density, b1, b2, pressure, a0 to a3), ID
+    // of 12 (the materials' class and database tags, the node tags), the
+    // materials' records, the damping types.
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void Print(std::ostream& s, int flag = 0) override;
+    std::string getElementName() const override { return "FourNodeQuad"; }
+
+    // The nodal forces of the edge pressure on the 8 in-plane DOFs.
+    const double* getPressureLoad() const { return pressureLoad; }
+    // Polygon area of the in-plane node points times the material's thickness.
+    double getElementVolume();
+
+private:
+    // Shape functions at (xi, eta) into the shared shp; the Jacobian determinant.
+    double shapeFunction(double xi, double eta);
+    void computeGaussPoint();
+    void setPressureLoadAtNodes();
+    // The 8 x 8 shared K (or the 8 shared P) expanded onto the 12 DOFs.
+    const Matrix& expandK();
+    const Vector& expandP();
+    double rhoOfPoint(int g) const;
+    double materialDensitySum() const;
+    void deleteMaterials();
+
+    NDMaterial* materials[4] = {nullptr, nullptr, nullptr, nullptr};
+    ID nodeTags{4};
+    Node* theNodes[4] = {nullptr, nullptr, nullptr, nullptr};
+    double x[2][4] = {{0.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 0.0, 0.0}};  // in-plane node coordinates
+    double appliedLoads[8] = {};
+    double bodyForces[2] = {0.0, 0.0};
+    double pressureLoad[8] = {};
+    double thickness = 0.0, pressure = 0.0, rho = 0.0;
+    std::unique_ptr<Matrix> initialStiff;
+    int constantAxis = -1, planeAxis1 = 0, planeAxis2 = 1;
+    bool attached = false;
+    // Running totals: per Gauss point the five energy densities; per element
+    // the kinetic density of the last call and the four mean densities; the
+    // densities of the last element call (for the element energies); the
+    // element energies' totals.
+    double energyTotals[20] = {};
+    double elementTotals[5] = {};
+    float lastDensities[10] = {};
+    double energySums[5] = {};
+};
+
+#endif

@@ -1,0 +1,413 @@
+#include "elements/shells/FourNodeShellFrame.h"
+
+#include <cmath>
+#include <iostream>
+#include <string>
+
+#include "domain/Channel.h"
+#include "domain/Domain.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "domain/Node.h"
+#include "elements/shells/QuadShape.h"
+#include "elements/shells/ShellVectors.h"
+#include "materials/PartRecords.h"
+#include "materials/sections/SectionForceDeformation.h"
+
+namespace {
+// The damping types the last receiveFrame read, for restoreDamping.
+std::string receivedStiffnessType, receivedDampingType;
+}  // namespace
+
+FourNodeShellFrame::FourNodeShellFrame(int tag, int classTag, const char* name, int node1, int node2, int node3,
+                                       int node4, SectionForceDeformation& section)
+    : Element(tag, classTag), name(name) {
+    nodeTags(0) = node1;
+    nodeTags(1) = node2;
+    nodeTags(2) = node3;
+    nodeTags(3) = node4;
+    for (int k = 0; k < NGP; ++k) {
+        sections[k] = section.getCopy();
+        if (sections[k] == nullptr)
+            std::cerr << name << "::constructor - failed to get a material of type: ShellSection\n";
+    }
+}
+
+FourNodeShellFrame::FourNodeShellFrame(int classTag, const char* name) : Element(0, classTag), name(name) {}
+
+FourNodeShellFrame::~FourNodeShellFrame() {
+    for (SectionForceDeformation* s : sections) delete s;
+}
+
+const ID& FourNodeShellFrame::getDofList() {
+    static const ID dofs = [] {
+        ID d(NEN);
+        for (int i = 0; i < NEN; ++i) d(i) = NDF;
+        return d;
+    }();
+    return dofs;
+}
+
+Matrix& FourNodeShellFrame::stiff() {
+    static Matrix m(NDOF, NDOF);
+    return m;
+}
+Vector& FourNodeShellFrame::resid() {
+    static Vector v(NDOF);
+    return v;
+}
+Matrix& FourNodeShellFrame::mass() {
+    static Matrix m(NDOF, NDOF);
+    return m;
+}
+
+bool FourNodeShellFrame::hasSections() const {
+    for (const SectionForceDeformation* s : sections)
+        if (s == nullptr) return false;
+    return true;
+}
+
+void FourNodeShellFrame::setDomain(Domain* domain) {
+    if (domain == nullptr) {
+        for (Node*& n : nodePointers) n = nullptr;
+        attached = false;
+        return;
+    }
+    attachNodes(domain);
+}
+
+int FourNodeShellFrame::attachNodes(Domain* domain) {
+    attached = false;
+    Node* found[NEN];
+    for (int i = 0; i < NEN; ++i) {
+        found[i] = domain->getNode(nodeTags(i));
+        if (found[i] == nullptr) {
+            std::cerr << name << "::setDomain - no node " << nodeTags(i) << " exists in the model\n";
+            for (Node*& n : nodePointers) n = nullptr;
+            return -1;
+        }
+    }
+    for (int i = 0; i < NEN; ++i) {
+        if (found[i]->getNumberDOF() != NDF) {
+            std::cerr << name << "::setDomain - node " << nodeTags(i) << " has " << found[i]->getNumberDOF()
+                      << " DOFs: element " << getTag() << " needs 6 at each node\n";
+            for (Node*& n : nodePointers) n = nullptr;
+            return -1;
+        }
+    }
+    if (!hasSections()) {
+        std::cerr << name << "::setDomain - element " << getTag() << " lacks a section copy at a Gauss point\n";
+        for (Node*& n : nodePointers) n = nullptr;
+        return -1;
+    }
+    for (int i = 0; i < NEN; ++i) nodePointers[i] = found[i];
+    if (!formFrame()) {
+        for (Node*& n : nodePointers) n = nullptr;
+        return -1;
+    }
+    attached = true;
+    DomainComponent::setDomain(domain);
+    return 0;
+}
+
+void FourNodeShellFrame::nodePositions(double X[4][3]) const {
+    for (int i = 0; i < NEN; ++i) {
+        const Vector& c = nodePointers[i]->getCrds();
+        for (int k = 0; k < 3; ++k) X[i][k] = c(k);
+    }
+}
+
+void FourNodeShellFrame::nodePositions(double X[4][3], const Vector& (Node::*get)()) const {
+    for (int i = 0; i < NEN; ++i) {
+        const Vector& c = nodePointers[i]->getCrds();
+        const Vector& u = (nodePointers[i]->*get)();
+        for (int k = 0; k < 3; ++k) X[i][k] = c(k) + u[k];
+    }
+}
+
+bool FourNodeShellFrame::basisFrom(const double X[4][3]) {
+    using shell::Vec3;
+    Vec3 d1, d2;
+    for (int k = 0; k < 3; ++k) {
+        d1[k] = 0.5 * (X[2][k] + X[1][k] - X[3][k] - X[0][k]);
+        d2[k] = 0.5 * (X[3][k] + X[2][k] - X[1][k] - X[0][k]);
+    }
+    const double l1 = shell::length(d1);
+    if (!(l1 > 0.0)) return false;
+    const Vec3 a1 = shell::scaled(d1, 1.0 / l1);
+    const Vec3 d2n = shell::minus(d2, shell::scaled(a1, shell::dot(d2, a1)));
+    const double l2 = shell::length(d2n);
+    // Nodes that span no plane leave no part of dir2 across dir1.
+    if (!(l2 > 1e-12 * std::max(l1, shell::length(d2)))) return false;
+    const Vec3 a2 = shell::scaled(d2n, 1.0 / l2);
+    const Vec3 a3 = shell::cross(a1, a2);
+    for (int k = 0; k < 3; ++k) axis1[k] = a1[k], axis2[k] = a2[k], axis3[k] = a3[k];
+    for (int i = 0; i < NEN; ++i) {
+        const Vec3 x{X[i][0], X[i][1], X[i][2]};
+        localCoords[0][i] = shell::dot(x, a1);
+        localCoords[1][i] = shell::dot(x, a2);
+    }
+    return true;
+}
+
+bool FourNodeShellFrame::soundGeometry(const double X[4][3]) {
+    double longest = 0.0, sides[4];
+    for (int i = 0; i < NEN; ++i) {
+        const int j = (i + 1) % NEN;
+        const shell::Vec3 d{X[j][0] - X[i][0], X[j][1] - X[i][1], X[j][2] - X[i][2]};
+        sides[i] = shell::length(d);
+        longest = std::max(longest, sides[i]);
+    }
+    for (int i = 0; i < NEN; ++i)
+        if (!(sides[i] > 1e-10 * longest)) {
+            std::cerr << name << "::setDomain - element " << getTag() << ": nodes " << nodeTags(i) << " and "
+                      << nodeTags((i + 1) % NEN) << " coincide; a quadrilateral needs four distinct corners\n";
+            return false;
+        }
+    for (int k = 0; k < NGP; ++k) {
+        const double detJ = quad4::jacobian(quad4::sg[k], quad4::tg[k], localCoords);
+        if (!(detJ > 1e-12 * longest * longest)) {
+            std::cerr << name << "::setDomain - element " << getTag()
+                      << ": the Jacobian determinant is not positive at Gauss point " << k
+                      << " (nodes " << nodeTags(0) << ", " << nodeTags(1) << ", " << nodeTags(2) << ", "
+                      << nodeTags(3)
+                      << "): give the nodes in order around the quadrilateral, which must be convex and not flat\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+int FourNodeShellFrame::commitState() {
+    int result = Element::commitState();
+    if (result != 0) std::cerr << name << "::commitState () - failed in base class";
+    for (SectionForceDeformation* s : sections)
+        if (s != nullptr) result += s->commitState();
+    return result;
+}
+
+int FourNodeShellFrame::revertToLastCommit() {
+    int result = 0;
+    for (SectionForceDeformation* s : sections)
+        if (s != nullptr) result += s->revertToLastCommit();
+    return result;
+}
+
+int FourNodeShellFrame::revertToStart() {
+    int result = 0;
+    for (SectionForceDeformation* s : sections)
+        if (s != nullptr) result += s->revertToStart();
+    return result;
+}
+
+const Matrix& FourNodeShellFrame::getTangentStiff() {
+    if (!attached) {
+        stiff().Zero();
+        return stiff();
+    }
+    formResidAndTangent(1);
+    return stiff();
+}
+
+const Matrix& FourNodeShellFrame::getInitialStiff() {
+    if (initialStiff) return *initialStiff;
+    if (!attached) {
+        stiff().Zero();
+        return stiff();
+    }
+    formInitialStiffness();
+    initialStiff = std::make_unique<Matrix>(stiff());
+    return stiff();
+}
+
+const Matrix& FourNodeShellFrame::getMass() {
+    if (!attached) {
+        mass().Zero();
+        return mass();
+    }
+    formInertiaTerms(1);
+    return mass();
+}
+
+void FourNodeShellFrame::zeroLoad() {
+    if (elementLoad) elementLoad->Zero();
+}
+
+const Vector& FourNodeShellFrame::getResistingForce() {
+    Vector& r = resid();
+    if (!attached) {
+        r.Zero();
+        return r;
+    }
+    formResidAndTangent(0);
+    if (elementLoad) r -= *elementLoad;
+    return r;
+}
+
+const Vector& FourNodeShellFrame::getResistingForceIncInertia() {
+    static Vector res(NDOF);
+    if (!attached) {
+        res.Zero();
+        return res;
+    }
+    formResidAndTangent(0);
+    formInertiaTerms(0);
+    res = resid();
+    if (getDamping_a0() != 0.0 || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0)
+        res += getRayleighDampingForces();
+    if (elementLoad) res -= *elementLoad;
+    return res;
+}
+
+void FourNodeShellFrame::formInertiaTerms(int massFlag) {
+    Matrix& M = mass();
+    Vector& r = resid();
+    M.Zero();
+    double shp[3][4], sx[2][2], xsj;
+    for (int k = 0; k < NGP; ++k) {
+        quad4::shape2d(quad4::sg[k], quad4::tg[k], localCoords, shp, xsj, sx);
+        const double dvol = quad4::wg[k] * xsj;
+        double momentum[3] = {0.0, 0.0, 0.0};
+        for (int i = 0; i < NEN; ++i) {
+            const Vector& a = nodePointers[i]->getTrialAccel();
+            for (int p = 0; p < 3; ++p) momentum[p] += shp[2][i] * a[p];
+        }
+        const double rhoH = sections[k]->getRho();
+        for (double& m : momentum) m *= rhoH;
+        for (int j = 0; j < NEN; ++j) {
+            const double temp = shp[2][j] * dvol;
+            for (int p = 0; p < 3; ++p) r[NDF * j + p] += temp * momentum[p];
+            if (massFlag == 1 && rhoH != 0.0)
+                for (int m = 0; m < NEN; ++m) {
+                    const double entry = rhoH * temp * shp[2][m];
+                    for (int p = 0; p < 3; ++p) M(NDF * j + p, NDF * m + p) += entry;
+                }
+        }
+    }
+}
+
+int FourNodeShellFrame::addInertiaLoadToUnbalance(const Vector& accel) {
+    if (!attached) return 0;
+    bool anyMass = false;
+    for (SectionForceDeformation* s : sections) anyMass = anyMass || s->getRho() != 0.0;
+    if (!anyMass) return 0;
+    const Matrix& M = getMass();
+    double r[NDOF];
+    for (int i = 0; i < NEN; ++i) {
+        const Vector& Raccel = nodePointers[i]->getRV(accel);
+        for (int p = 0; p < NDF; ++p) r[NDF * i + p] = p < Raccel.size() ? Raccel[p] : 0.0;
+    }
+    if (!elementLoad) elementLoad = std::make_unique<Vector>(NDOF);
+    Vector& load = *elementLoad;
+    for (int a = 0; a < NDOF; ++a) {
+        double sum = 0.0;
+        for (int b = 0; b < NDOF; ++b) sum += M(a, b) * r[b];
+        load[a] -= sum;
+    }
+    return 0;
+}
+
+int FourNodeShellFrame::sendFrame(int commitTag, Channel& channel, const Vector& data, const Vector* tail) {
+    const int dbTag = getDbTag();
+    if (!hasSections()) {
+        std::cerr << "WARNING " << name << "::sendSelf() - " << getTag()
+                  << " has no section copies to send: failed to send its Material\n";
+        return -1;
+    }
+    static ID idData(13);
+    for (int k = 0; k < NGP; ++k) part_records::enterTags(channel, *sections[k], idData, k, k + 4);
+    idData(8) = getTag();
+    for (int i = 0; i < NEN; ++i) idData(9 + i) = nodeTags(i);
+    int result = channel.sendID(dbTag, commitTag, idData);
+    if (result >= 0) result += channel.sendVector(dbTag, commitTag, data);
+    if (result < 0) {
+        std::cerr << "WARNING " << name << "::sendSelf() - " << getTag() << " failed to send ID\n";
+        return result;
+    }
+    for (int k = 0; k < NGP; ++k) {
+        result += sections[k]->sendSelf(commitTag, channel);
+        if (result < 0) {
+            std::cerr << "WARNING " << name << "::sendSelf() - " << getTag() << " failed to send its Material\n";
+            return result;
+        }
+    }
+    if (tail != nullptr) result += channel.sendVector(dbTag, commitTag, *tail);
+    if (result >= 0) result += channel.sendString(dbTag, commitTag, getDamping_stiffnesstype());
+    if (result >= 0) result += channel.sendString(dbTag, commitTag, getDamping_type());
+    if (result < 0) std::cerr << "WARNING " << name << "::sendSelf() - " << getTag() << " failed to send its state\n";
+    return result;
+}
+
+int FourNodeShellFrame::receiveFrame(int commitTag, Channel& channel, FEM_ObjectBroker& broker, Vector& data,
+                                     Vector* tail) {
+    const int dbTag = getDbTag();
+    static ID idData(13);
+    int result = channel.receiveID(dbTag, commitTag, idData);
+    if (result < 0) {
+        std::cerr << "WARNING " << name << "::receiveSelf() - " << getTag() << " failed to receive ID\n";
+        return result;
+    }
+    setTag(idData(8));
+    for (int i = 0; i < NEN; ++i) nodeTags(i) = idData(9 + i);
+    result += channel.receiveVector(dbTag, commitTag, data);
+    if (result < 0) {
+        std::cerr << "WARNING " << name << "::receiveSelf() - " << getTag() << " failed to receive ID\n";
+        return result;
+    }
+    for (int k = 0; k < NGP; ++k) {
+        int read = 0;
+        const auto outcome = part_records::readPart(
+            sections[k], idData(k), idData(k + 4), commitTag, channel, broker,
+            [&broker](int classTag) { return broker.getNewSection(classTag); }, read);
+        if (outcome == part_records::PartRead::NotMade) {
+            std::cerr << name << "::receiveSelf() - Broker could not create NDMaterial of class type" << idData(k)
+                      << "\n";
+            return -1;
+        }
+        result += read;
+        if (outcome == part_records::PartRead::Failed || result < 0) {
+            std::cerr << name << "::receiveSelf() - material " << k << "failed to recv itself\n";
+            return result < 0 ? result : -1;
+        }
+    }
+    if (tail != nullptr) result += channel.receiveVector(dbTag, commitTag, *tail);
+    if (result >= 0) result += channel.receiveString(dbTag, commitTag, receivedStiffnessType);
+    if (result >= 0) result += channel.receiveString(dbTag, commitTag, receivedDampingType);
+    if (result < 0) std::cerr << "WARNING " << name << "::receiveSelf() - " << getTag() << " failed to receive its state\n";
+    return result;
+}
+
+int FourNodeShellFrame::restoreDamping(double a0, double a1, double a2, double a3) {
+    if (a0 == 0.0 && a1 == 0.0 && a2 == 0.0 && a3 == 0.0 && receivedDampingType.empty()) return 0;
+    return setDampingFactors(a0, a1, a2, a3, receivedStiffnessType, receivedDampingType);
+}
+
+bool FourNodeShellFrame::printRows(std::ostream& s, int flag, const char* elLabel, const char* propLabel) {
+    const int tag = getTag();
+    if (flag == -1) {
+        s << elLabel << "\t" << tag << "\t" << tag << "\t" << 1 << "\t" << nodeTags(0) << "\t" << nodeTags(1) << "\t"
+          << nodeTags(2) << "\t" << nodeTags(3) << "\t0.00" << "\n";
+        s << propLabel << "\t" << tag << "\t" << tag << "\t" << 1 << "\t" << -1 << "\tSHELL\t1.0" << "\n";
+        return true;
+    }
+    if (flag < -1) {
+        const int counter = -flag - 1;
+        for (int k = 0; k < NGP; ++k) {
+            s << "STRESS\t" << tag << "\t" << counter << "\t" << k << "\tTOP";
+            if (sections[k] != nullptr) {
+                const Vector& stress = sections[k]->getStressResultant();
+                for (int j = 0; j < 6 && j < stress.size(); ++j) s << "\t" << stress(j);
+            }
+            s << "\n";
+        }
+        return true;
+    }
+    return false;
+}
+
+void FourNodeShellFrame::printNodes(std::ostream& s, int flag, const char* title) {
+    s << "\n" << title << " \n" << "Element Number: " << getTag() << "\n";
+    for (int i = 0; i < NEN; ++i) s << "Node " << i + 1 << " : " << nodeTags(i) << "\n";
+    s << "Material Information : \n ";
+    if (sections[0] != nullptr) sections[0]->Print(s, flag);
+    s << "\n";
+}

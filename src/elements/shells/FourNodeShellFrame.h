@@ -1,0 +1,149 @@
+#ifndef VESK_ELEMENTS_SHELLS_FOURNODESHELLFRAME_H
+#define VESK_ELEMENTS_SHELLS_FOURNODESHELLFRAME_H
+
+#include <iosfwd>
+#include <memory>
+
+#include "domain/Element.h"
+#include "numerics/ID.h"
+#include "numerics/Matrix.h"
+#include "numerics/Vector.h"
+
+class Domain;
+class Node;
+class SectionForceDeformation;
+
+// What the four-node shells with a shell section per Gauss point share (the
+// two MITC4 shells and the nonlinear DKGQ shell): four nodes of six DOFs
+// (three translations, three rotations, global axes; node i at entries 6i
+// to 6i + 5), one section copy per Gauss point of the 2 x 2 rule, the
+// element's local basis (axis3 its normal) and its nodes' in-plane
+// coordinates in it, the element load (inertia and self-weight loads), the
+// initial stiffness kept from its first computation, and:
+//   - finding and checking the nodes and the geometry (attachNodes): a
+//     missing node, a node without six DOFs, coincident nodes, nodes that
+//     span no plane, and a Jacobian determinant that is not positive at a
+//     Gauss point (nodes not in order around the quadrilateral, or a
+//     quadrilateral that is not convex) refuse the element with a message;
+//   - the consistent translational mass and inertia forces, the ground-
+//     motion inertia load, the resisting force with inertia and damping;
+//   - committing and reverting the sections;
+//   - the restart record's frame: an ID of 13 (the sections' class and
+//     database tags, the element tag, the node tags), the element's Vector,
+//     the sections' records, an optional appended Vector, then the element's
+//     damping types (two texts);
+//   - the printed STRESS and EL_/PROP_ lines.
+// The stiffness, the resisting force and the mass are returned by reference
+// to storage shared by the four-node shells, valid until the next call on
+// any of them.
+class FourNodeShellFrame : public Element {
+public:
+    static constexpr int NEN = 4, NDF = 6, NDOF = 24, NGP = 4;
+
+    ~FourNodeShellFrame() override;
+
+    int getNumExternalNodes() const override { return NEN; }
+    const ID& getExternalNodes() override { return nodeTags; }
+    Node** getNodePtrs() override { return nodePointers; }
+    int getNumDOF() override { return NDOF; }
+    const ID& getDofList() override;
+
+    // Null: lets go of the nodes. Otherwise attachNodes (whose refusal
+    // leaves the element detached: it then answers zero matrices and forces).
+    void setDomain(Domain* domain) override;
+    // Finds the four nodes and sets up the frame (formFrame); 0, or -1 after
+    // the element's message with the element detached. The commands call it
+    // before the element joins the model, so a user's error is refused first.
+    int attachNodes(Domain* domain);
+    bool isAttached() const { return attached; }
+    // Whether every Gauss point holds its section copy.
+    bool hasSections() const;
+    // Section copy k (0 to 3), or null.
+    SectionForceDeformation* getSection(int k) const { return sections[k]; }
+    // The local basis (axis 0, 1, 2; axis 2 the normal) and the in-plane
+    // coordinate c (0 or 1) of node i in it.
+    const double* axis(int a) const { return a == 0 ? axis1 : a == 1 ? axis2 : axis3; }
+    double localCoordinate(int c, int i) const { return localCoords[c][i]; }
+
+    int commitState() override;
+    int revertToLastCommit() override;
+    int revertToStart() override;
+
+    const Matrix& getTangentStiff() override;
+    // Formed once (formInitialStiffness) and kept for the element's life.
+    const Matrix& getInitialStiff() override;
+    const Matrix& getMass() override;
+    void zeroLoad() override;
+    int addInertiaLoadToUnbalance(const Vector& accel) override;
+    const Vector& getResistingForce() override;
+    const Vector& getResistingForceIncInertia() override;
+
+protected:
+    // name: the class name that begins the element's messages.
+    FourNodeShellFrame(int tag, int classTag, const char* name, int node1, int node2, int node3, int node4,
+                       SectionForceDeformation& section);
+    // Empty (tag 0, node tags 0, no sections), for the object broker.
+    FourNodeShellFrame(int classTag, const char* name);
+
+    // The class's own set-up once the nodes are found (basis, local
+    // coordinates, constants): false after a message when the geometry
+    // cannot carry the element.
+    virtual bool formFrame() = 0;
+    // Forms resid() and, for tangFlag 1, stiff() from the nodes' trial state
+    // (the element is attached).
+    virtual void formResidAndTangent(int tangFlag) = 0;
+    // Forms stiff() with the sections' initial tangents (the element is attached).
+    virtual void formInitialStiffness() = 0;
+
+    // The basis from node positions X (dir1 along the quadrilateral's mean
+    // direction from edge 4-1 to edge 2-3, axis2 the mean direction from edge
+    // 1-2 to edge 3-4 made orthogonal to it, axis3 = axis1 x axis2) and the
+    // nodes' projections on it (positions not shifted to a centre). False,
+    // nothing changed, when the nodes span no plane.
+    bool basisFrom(const double X[4][3]);
+    // Nodes' coordinates (X) and coordinates plus translations (get: a Node
+    // getter such as &Node::getTrialDisp).
+    void nodePositions(double X[4][3]) const;
+    void nodePositions(double X[4][3], const Vector& (Node::*get)()) const;
+    // True when no side of the quadrilateral X is of zero length and the
+    // Jacobian determinant of localCoords is positive at every Gauss point;
+    // otherwise false after a message.
+    bool soundGeometry(const double X[4][3]);
+
+    // Consistent translational mass into mass() (massFlag 1), and the inertia
+    // forces of the nodes' trial accelerations added to resid() (always).
+    void formInertiaTerms(int massFlag);
+
+    // Restart: the ID, data, the sections' records, tail when given, the
+    // damping types. 0 or a negative value after the element's message.
+    int sendFrame(int commitTag, Channel& channel, const Vector& data, const Vector* tail);
+    // Reads what sendFrame wrote into data and tail (sized by the caller);
+    // a section of another class than the record's is replaced by one from
+    // the broker, which, when it cannot make one, fails the read (-1).
+    int receiveFrame(int commitTag, Channel& channel, FEM_ObjectBroker& broker, Vector& data, Vector* tail);
+    // Gives the element the damping factors read with the record and the
+    // damping types receiveFrame read; 0 or the refusal of setDampingFactors.
+    int restoreDamping(double a0, double a1, double a2, double a3);
+
+    // Print's flag -1 (EL_ and PROP_ lines) and flags below -1 (STRESS
+    // lines): true when the flag was one of them.
+    bool printRows(std::ostream& s, int flag, const char* elLabel, const char* propLabel);
+    // The node lines and the section of other flags.
+    void printNodes(std::ostream& s, int flag, const char* title);
+
+    static Matrix& stiff();
+    static Vector& resid();
+    static Matrix& mass();
+
+    const char* name;
+    ID nodeTags{4};
+    Node* nodePointers[4] = {nullptr, nullptr, nullptr, nullptr};
+    SectionForceDeformation* sections[4] = {nullptr, nullptr, nullptr, nullptr};
+    double localCoords[2][4] = {{0.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 0.0, 0.0}};
+    double axis1[3] = {0.0, 0.0, 0.0}, axis2[3] = {0.0, 0.0, 0.0}, axis3[3] = {0.0, 0.0, 0.0};
+    std::unique_ptr<Vector> elementLoad;
+    std::unique_ptr<Matrix> initialStiff;
+    bool attached = false;
+};
+
+#endif

@@ -1,0 +1,250 @@
+#include "elements/shells/MITC4Shell.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "domain/ElementalLoad.h"
+#include "domain/Node.h"
+#include "domain/classTags.h"
+#include "elements/shells/NewShellMITC4.h"
+#include "elements/shells/QuadShape.h"
+#include "elements/shells/R3vectors.h"
+#include "elements/shells/ShellMITC4.h"
+#include "materials/sections/SectionForceDeformation.h"
+#include "output/ElementClassDescription.h"
+
+template <class Traits>
+MITC4Shell<Traits>::MITC4Shell(int tag, int node1, int node2, int node3, int node4, SectionForceDeformation& section)
+    : FourNodeShellFrame(tag, Traits::classTag, Traits::name, node1, node2, node3, node4, section) {}
+
+template <class Traits>
+MITC4Shell<Traits>::MITC4Shell() : FourNodeShellFrame(Traits::classTag, Traits::name) {}
+
+template <class Traits>
+bool MITC4Shell<Traits>::formFrame() {
+    double X[4][3];
+    nodePositions(X);
+    if (!basisFrom(X)) {
+        std::cerr << Traits::name << "::setDomain - element " << getTag() << ": nodes " << nodeTags(0) << ", "
+                  << nodeTags(1) << ", " << nodeTags(2) << ", " << nodeTags(3)
+                  << " span no plane (they coincide or lie on one line)\n";
+        return false;
+    }
+    if (!soundGeometry(X)) return false;
+    // The drilling modulus: the smallest eigenvalue of the section's initial
+    // membrane stiffness (the in-plane shear stiffness of an elastic section).
+    const Matrix& D = sections[0]->getInitialTangent();
+    if (D.rowCount() < 8 || D.columnCount() < 8) {
+        std::cerr << Traits::name << "::setDomain - element " << getTag()
+                  << ": its section is not a shell section (eight deformations)\n";
+        return false;
+    }
+    double membrane[3][3], eig[3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) membrane[i][j] = D(i, j);
+    if (!shell::symmetricEigenvalues3(membrane, eig)) {
+        std::cerr << Traits::name << "::setDomain - element " << getTag()
+                  << ": the membrane stiffness of its section has no eigenvalues\n";
+        return false;
+    }
+    drillStiffness = std::min({eig[0], eig[1], eig[2]});
+    return true;
+}
+
+template <class Traits>
+void MITC4Shell<Traits>::formResidAndTangent(int tangFlag) {
+    form(tangFlag == 1 ? Pass::tangent : Pass::residual);
+}
+
+namespace {
+// Rows of the strain operator that are not zero in a column of the
+// translations (0 to 2) and of the rotations (3 to 5).
+constexpr int translationRows[5] = {0, 1, 2, 6, 7};
+constexpr int rotationRows[5] = {3, 4, 5, 6, 7};
+}  // namespace
+
+template <class Traits>
+void MITC4Shell<Traits>::form(Pass pass) {
+    constexpr int n = NEN;
+    Matrix& K = stiff();
+    Vector& R = resid();
+    const bool withTangent = pass != Pass::residual;
+    const bool withState = pass != Pass::initial;
+    K.Zero();
+    if (withState) R.Zero();
+
+    double shp[NGP][3][4], xsj[NGP], sx[2][2];
+    for (int k = 0; k < NGP; ++k) quad4::shape2d(quad4::sg[k], quad4::tg[k], localCoords, shp[k], xsj[k], sx);
+    mitc4::ShearOperators Bs;
+    Traits::Shear::form(localCoords, shp, xsj, Bs);
+
+    double u[n][NDF] = {};
+    if (withState)
+        for (int i = 0; i < n; ++i) {
+            const Vector& d = nodePointers[i]->getTrialDisp();
+            for (int p = 0; p < NDF; ++p) u[i][p] = d[p];
+        }
+
+    static Vector strain(8);
+    double* Kd = K.getData();
+    for (int k = 0; k < NGP; ++k) {
+        const double dvol = quad4::wg[k] * xsj[k];
+        // The nodes' strain operators (8 x 6 on their global DOFs) and
+        // drilling rows.
+        double B[n][8][NDF] = {};
+        double Bd[n][NDF];
+        for (int j = 0; j < n; ++j) {
+            const double Nx = shp[k][0][j], Ny = shp[k][1][j], N = shp[k][2][j];
+            for (int c = 0; c < 3; ++c) {
+                B[j][0][c] = Nx * axis1[c];
+                B[j][1][c] = Ny * axis2[c];
+                B[j][2][c] = Ny * axis1[c] + Nx * axis2[c];
+                B[j][3][3 + c] = -Nx * axis2[c];
+                B[j][4][3 + c] = Ny * axis1[c];
+                B[j][5][3 + c] = Nx * axis1[c] - Ny * axis2[c];
+                for (int r = 0; r < 2; ++r) {
+                    B[j][6 + r][c] = Bs[k][j][r][0] * axis3[c];
+                    B[j][6 + r][3 + c] = Bs[k][j][r][1] * axis1[c] + Bs[k][j][r][2] * axis2[c];
+                }
+                Bd[j][c] = -0.5 * Ny * axis1[c] + 0.5 * Nx * axis2[c];
+                Bd[j][3 + c] = -N * axis3[c];
+            }
+        }
+        SectionForceDeformation& section = *sections[k];
+        if (withState) {
+            double epsDrill = 0.0;
+            strain.Zero();
+            for (int j = 0; j < n; ++j)
+                for (int p = 0; p < NDF; ++p) {
+                    for (int r = 0; r < 8; ++r) strain[r] += B[j][r][p] * u[j][p];
+                    epsDrill += Bd[j][p] * u[j][p];
+                }
+            section.setTrialSectionDeformation(strain);
+            const Vector& s = section.getStressResultant();
+            // Resultants times dvol, the moments negated (bending block of
+            // the transposed operator).
+            double stress[8];
+            for (int r = 0; r < 8; ++r) stress[r] = (r >= 3 && r <= 5 ? -dvol : dvol) * s[r];
+            const double tauDrill = drillStiffness * epsDrill * dvol;
+            for (int j = 0; j < n; ++j)
+                for (int p = 0; p < NDF; ++p) {
+                    const int* rows = p < 3 ? translationRows : rotationRows;
+                    double sum = tauDrill * Bd[j][p];
+                    for (int a = 0; a < 5; ++a) sum += B[j][rows[a]][p] * stress[rows[a]];
+                    R[NDF * j + p] += sum;
+                }
+        }
+        if (!withTangent) continue;
+
+        const Matrix& D = pass == Pass::initial ? section.getInitialTangent() : section.getSectionTangent();
+        const double* Dd = D.getData();
+        double dd[8][8];
+        for (int r = 0; r < 8; ++r) {
+            const double f = r >= 3 && r <= 5 ? -dvol : dvol;
+            for (int c = 0; c < 8; ++c) dd[r][c] = f * Dd[8 * c + r];
+        }
+        // DB_m = dd B_m.
+        double DB[n][8][NDF];
+        for (int m = 0; m < n; ++m)
+            for (int q = 0; q < NDF; ++q) {
+                const int* rows = q < 3 ? translationRows : rotationRows;
+                for (int r = 0; r < 8; ++r) {
+                    double sum = 0.0;
+                    for (int a = 0; a < 5; ++a) sum += dd[r][rows[a]] * B[m][rows[a]][q];
+                    DB[m][r][q] = sum;
+                }
+            }
+        const double drill = drillStiffness * dvol;
+        for (int j = 0; j < n; ++j)
+            for (int m = 0; m < n; ++m)
+                for (int q = 0; q < NDF; ++q) {
+                    double* column = Kd + static_cast<long>(NDF * m + q) * NDOF + NDF * j;
+                    const double dq = drill * Bd[m][q];
+                    for (int p = 0; p < NDF; ++p) {
+                        const int* rows = p < 3 ? translationRows : rotationRows;
+                        double sum = Bd[j][p] * dq;
+                        for (int a = 0; a < 5; ++a) sum += B[j][rows[a]][p] * DB[m][rows[a]][q];
+                        column[p] += sum;
+                    }
+                }
+    }
+}
+
+template <class Traits>
+void MITC4Shell<Traits>::formInitialStiffness() {
+    form(Pass::initial);
+}
+
+template <class Traits>
+int MITC4Shell<Traits>::addLoad(ElementalLoad* load, double loadFactor) {
+    if constexpr (Traits::acceptsSelfWeight) {
+        int type = 0;
+        const Vector& data = load->getData(type, loadFactor);
+        if (type == LOAD_TAG_ElementSelfWeight) {
+            for (int c = 0; c < 3; ++c) bodyAcceleration[c] = data(c);
+            const Vector& bforce = getBodyForce(loadFactor);
+            if (!elementLoad) elementLoad = std::make_unique<Vector>(NDOF);
+            *elementLoad += bforce;
+            return 0;
+        }
+    } else {
+        (void)load;
+        (void)loadFactor;
+    }
+    std::cerr << Traits::name << "::addLoad - load type unknown for ele with tag: " << getTag() << "\n";
+    return -1;
+}
+
+template <class Traits>
+const Vector& MITC4Shell<Traits>::getBodyForce(double loadFactor) {
+    static Vector bforce(NDOF);
+    bforce.Zero();
+    if (!attached) return bforce;
+    const Matrix& M = getMass();
+    for (int r = 0; r < NDOF; ++r) {
+        double sum = 0.0;
+        for (int i = 0; i < NEN; ++i)
+            for (int c = 0; c < 3; ++c) sum += M(r, NDF * i + c) * bodyAcceleration[c] * loadFactor;
+        bforce[r] = sum;
+    }
+    return bforce;
+}
+
+template <class Traits>
+int MITC4Shell<Traits>::sendSelf(int commitTag, Channel& channel) {
+    static Vector data(5);
+    data(0) = drillStiffness;
+    data(1) = getDamping_a0();
+    data(2) = getDamping_a1();
+    data(3) = getDamping_a2();
+    data(4) = getDamping_a3();
+    return sendFrame(commitTag, channel, data, nullptr);
+}
+
+template <class Traits>
+int MITC4Shell<Traits>::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
+    static Vector data(5);
+    const int result = receiveFrame(commitTag, channel, broker, data, nullptr);
+    if (result < 0) return result;
+    drillStiffness = data(0);
+    if (restoreDamping(data(1), data(2), data(3), data(4)) != 0) return -1;
+    return result;
+}
+
+template <class Traits>
+void MITC4Shell<Traits>::Print(std::ostream& s, int flag) {
+    if (printRows(s, flag, Traits::elLabel, Traits::propLabel)) return;
+    printNodes(s, flag, Traits::title);
+}
+
+// Each class checks its entry of the result writer's class description.
+template <class Traits>
+constexpr bool describedAsShell() {
+    constexpr ElementClassInfo info = elementClassInfo(Traits::classTag);
+    return info.nodes == 4 && info.dofs_per_node == 6 && info.gauss_points == 0 && info.outputs == 0;
+}
+static_assert(describedAsShell<NewShellMITC4Traits>() && describedAsShell<ShellMITC4Traits>(),
+              "the class description of the MITC4 shells must give 4 nodes of 6 DOFs, no Gauss points, no outputs");
+
+template class MITC4Shell<NewShellMITC4Traits>;
+template class MITC4Shell<ShellMITC4Traits>;

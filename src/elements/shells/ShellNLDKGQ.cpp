@@ -1,0 +1,368 @@
+#include "elements/shells/ShellNLDKGQ.h"
+
+#include <cmath>
+#include <iostream>
+
+#include "domain/Node.h"
+#include "elements/shells/QuadShape.h"
+#include "elements/shells/ShellVectors.h"
+#include "materials/sections/SectionForceDeformation.h"
+#include "output/ElementClassDescription.h"
+
+static_assert(elementClassInfo(ShellNLDKGQ::classTag).nodes == 4 &&
+                  elementClassInfo(ShellNLDKGQ::classTag).dofs_per_node == 6 &&
+                  elementClassInfo(ShellNLDKGQ::classTag).gauss_points == 4 &&
+                  18 * elementClassInfo(ShellNLDKGQ::classTag).gauss_points == ShellNLDKGQ::numberOfGaussOutputs &&
+                  elementClassInfo(ShellNLDKGQ::classTag).outputs == 0,
+              "the class description of ShellNLDKGQ must match the element");
+
+namespace {
+constexpr int NEN = FourNodeShellFrame::NEN;
+constexpr int NDF = FourNodeShellFrame::NDF;
+// The node's local unknowns (u1, u2, u3, theta1, theta2, theta3) in the
+// operators' column order (u1, u2, theta3 | w, theta1, theta2): operator
+// column a acts on local entry order[a].
+constexpr int order[6] = {0, 1, 5, 2, 3, 4};
+}  // namespace
+
+ShellNLDKGQ::ShellNLDKGQ(int tag, int node1, int node2, int node3, int node4, SectionForceDeformation& section)
+    : FourNodeShellFrame(tag, classTag, "ShellNLDKGQ", node1, node2, node3, node4, section) {}
+
+ShellNLDKGQ::ShellNLDKGQ() : FourNodeShellFrame(classTag, "ShellNLDKGQ") {}
+
+const Matrix& ShellNLDKGQ::getGaussCoordinates() {
+    static const Matrix zeros(4, 3);
+    return zeros;
+}
+
+const std::vector<float>& ShellNLDKGQ::getGaussOutput() {
+    static const std::vector<float> zeros(numberOfGaussOutputs, 0.0f);
+    return zeros;
+}
+
+bool ShellNLDKGQ::updateBasis() {
+    double x[4][3], y[4][3];
+    nodePositions(x, &Node::getTrialDisp);
+    nodePositions(y, &Node::getDisp);
+    shell::Vec3 r1, r2;
+    for (int k = 0; k < 3; ++k) {
+        r1[k] = 0.5 * (x[2][k] + x[1][k] - x[3][k] - x[0][k]);
+        r2[k] = 0.5 * (x[3][k] + x[2][k] - x[1][k] - x[0][k]);
+    }
+    const shell::Vec3 r3 = shell::cross(r1, r2);
+    r2 = shell::cross(r3, r1);
+    const double l1 = shell::length(r1), l2 = shell::length(r2), l3 = shell::length(r3);
+    if (!(l1 > 0.0 && l2 > 0.0 && l3 > 1e-12 * l1 * l1)) return false;
+    for (int k = 0; k < 3; ++k) {
+        axis1[k] = r1[k] / l1;
+        axis2[k] = r2[k] / l2;
+        axis3[k] = r3[k] / l3;
+    }
+    for (int i = 0; i < NEN; ++i) {
+        localCoords[0][i] = y[i][0] * axis1[0] + y[i][1] * axis1[1] + y[i][2] * axis1[2];
+        localCoords[1][i] = y[i][0] * axis2[0] + y[i][1] * axis2[1] + y[i][2] * axis2[2];
+    }
+    return true;
+}
+
+bool ShellNLDKGQ::formFrame() {
+    if (!updateBasis()) {
+        std::cerr << "ShellNLDKGQ::setDomain - element " << getTag() << ": nodes " << nodeTags(0) << ", "
+                  << nodeTags(1) << ", " << nodeTags(2) << ", " << nodeTags(3)
+                  << " span no plane (they coincide or lie on one line)\n";
+        return false;
+    }
+    double y[4][3];
+    nodePositions(y, &Node::getDisp);
+    if (!soundGeometry(y)) return false;
+    if (sections[0]->getOrder() != 8) {
+        std::cerr << "ShellNLDKGQ::setDomain - element " << getTag()
+                  << ": its section is not a shell section (eight deformations)\n";
+        return false;
+    }
+    return true;
+}
+
+void ShellNLDKGQ::shapeDrill(double xi, double eta, const double x[2][4], const double sx[2][2],
+                             double shpDrill[4][4]) {
+    constexpr double S[4] = {-1.0, 1.0, 1.0, -1.0}, T[4] = {-1.0, -1.0, 1.0, 1.0};
+    double a1 = 0.0, a2 = 0.0, a3 = 0.0, b1 = 0.0, b2 = 0.0, b3 = 0.0;
+    for (int k = 0; k < 4; ++k) {
+        a1 += 0.25 * S[k] * x[0][k];
+        a2 += 0.25 * T[k] * x[0][k];
+        a3 += 0.25 * S[k] * T[k] * x[0][k];
+        b1 += 0.25 * S[k] * x[1][k];
+        b2 += 0.25 * T[k] * x[1][k];
+        b3 += 0.25 * S[k] * T[k] * x[1][k];
+    }
+    for (int i = 0; i < 4; ++i) {
+        const double s = S[i], t = T[i];
+        // d/dxi and d/deta of (1 - xi^2)(1 + t eta) and (1 - eta^2)(1 + s xi)
+        const double f1xi = -2.0 * xi * (1.0 + t * eta), f1eta = t * (1.0 - xi * xi);
+        const double f2xi = s * (1.0 - eta * eta), f2eta = -2.0 * eta * (1.0 + s * xi);
+        const double bu1 = b1 + b3 * t, bu2 = b2 + b3 * s, av1 = a1 + a3 * t, av2 = a2 + a3 * s;
+        const double duXi = 0.125 * (s * f1xi * bu1 + t * f2xi * bu2);
+        const double duEta = 0.125 * (s * f1eta * bu1 + t * f2eta * bu2);
+        const double dvXi = -0.125 * (s * f1xi * av1 + t * f2xi * av2);
+        const double dvEta = -0.125 * (s * f1eta * av1 + t * f2eta * av2);
+        shpDrill[0][i] = sx[0][0] * duXi + sx[1][0] * duEta;
+        shpDrill[1][i] = sx[0][1] * duXi + sx[1][1] * duEta;
+        shpDrill[2][i] = sx[0][0] * dvXi + sx[1][0] * dvEta;
+        shpDrill[3][i] = sx[0][1] * dvXi + sx[1][1] * dvEta;
+    }
+}
+
+void ShellNLDKGQ::shapeBend(double xi, double eta, const double x[2][4], const double sx[2][2],
+                            double shpBend[6][12]) {
+    constexpr double cxi[4] = {-1.0, 1.0, 1.0, -1.0}, ceta[4] = {-1.0, -1.0, 1.0, 1.0};
+    // Serendipity functions (corners 0-3, mid-sides 4-7 on sides 1-2, 2-3,
+    // 3-4, 4-1) and their natural derivatives.
+    double N[3][8];  // value, d/dxi, d/deta
+    for (int i = 0; i < 4; ++i) {
+        const double a = 1.0 + cxi[i] * xi, b = 1.0 + ceta[i] * eta;
+        N[0][i] = 0.25 * a * b * (cxi[i] * xi + ceta[i] * eta - 1.0);
+        N[1][i] = 0.25 * cxi[i] * b * (2.0 * cxi[i] * xi + ceta[i] * eta);
+        N[2][i] = 0.25 * ceta[i] * a * (cxi[i] * xi + 2.0 * ceta[i] * eta);
+    }
+    N[0][4] = 0.5 * (1.0 - xi * xi) * (1.0 - eta), N[1][4] = -xi * (1.0 - eta), N[2][4] = -0.5 * (1.0 - xi * xi);
+    N[0][5] = 0.5 * (1.0 + xi) * (1.0 - eta * eta), N[1][5] = 0.5 * (1.0 - eta * eta), N[2][5] = -eta * (1.0 + xi);
+    N[0][6] = 0.5 * (1.0 - xi * xi) * (1.0 + eta), N[1][6] = -xi * (1.0 + eta), N[2][6] = 0.5 * (1.0 - xi * xi);
+    N[0][7] = 0.5 * (1.0 - xi) * (1.0 - eta * eta), N[1][7] = -0.5 * (1.0 - eta * eta), N[2][7] = -eta * (1.0 - xi);
+    // Side constants of sides 1-2, 2-3, 3-4, 4-1.
+    double a[4], b[4], c[4], d[4], e[4];
+    for (int k = 0; k < 4; ++k) {
+        const int i = k, j = (k + 1) % 4;
+        const double xij = x[0][i] - x[0][j], yij = x[1][i] - x[1][j];
+        const double L2 = xij * xij + yij * yij;
+        a[k] = -xij / L2;
+        b[k] = 0.75 * xij * yij / L2;
+        c[k] = (0.25 * xij * xij - 0.5 * yij * yij) / L2;
+        d[k] = -yij / L2;
+        e[k] = (0.25 * yij * yij - 0.5 * xij * xij) / L2;
+    }
+    double H[3][2][12];  // [value, d/dxi, d/deta][Hx, Hy][column]
+    for (int v = 0; v < 3; ++v)
+        for (int i = 0; i < 4; ++i) {
+            const int q = i, p = (i + 3) % 4;  // the side leaving node i, the side arriving
+            const double Nq = N[v][4 + q], Np = N[v][4 + p], Ni = N[v][i];
+            H[v][0][3 * i] = 1.5 * (a[q] * Nq - a[p] * Np);
+            H[v][0][3 * i + 1] = b[p] * Np + b[q] * Nq;
+            H[v][0][3 * i + 2] = Ni - c[p] * Np - c[q] * Nq;
+            H[v][1][3 * i] = 1.5 * (d[q] * Nq - d[p] * Np);
+            H[v][1][3 * i + 1] = -Ni + e[p] * Np + e[q] * Nq;
+            H[v][1][3 * i + 2] = -b[p] * Np - b[q] * Nq;
+        }
+    for (int col = 0; col < 12; ++col) {
+        shpBend[0][col] = H[0][0][col];
+        shpBend[1][col] = H[0][1][col];
+        for (int h = 0; h < 2; ++h) {
+            shpBend[2 + 2 * h][col] = sx[0][0] * H[1][h][col] + sx[1][0] * H[2][h][col];
+            shpBend[3 + 2 * h][col] = sx[0][1] * H[1][h][col] + sx[1][1] * H[2][h][col];
+        }
+    }
+}
+
+void ShellNLDKGQ::formResidAndTangent(int tangFlag) { form(tangFlag == 1 ? Pass::tangent : Pass::residual); }
+
+void ShellNLDKGQ::form(Pass pass) {
+    Matrix& K = stiff();
+    Vector& R = resid();
+    const bool tangent = pass != Pass::residual;
+    const bool initial = pass == Pass::initial;
+    K.Zero();
+    if (!initial) R.Zero();
+    updateBasis();
+    const double* E[3] = {axis1, axis2, axis3};
+
+    // The nodes' displacement increments since the last commit, in the
+    // current frame, in the operators' column order.
+    double inc[NEN][6];
+    for (int j = 0; j < NEN; ++j) {
+        const Vector& trial = nodePointers[j]->getTrialDisp();
+        const Vector& committed = nodePointers[j]->getDisp();
+        double local[6];
+        for (int r = 0; r < 3; ++r) {
+            local[r] = local[3 + r] = 0.0;
+            for (int c = 0; c < 3; ++c) {
+                local[r] += E[r][c] * (trial[c] - committed[c]);
+                local[3 + r] += E[r][c] * (trial[3 + c] - committed[3 + c]);
+            }
+        }
+        for (int a = 0; a < 6; ++a) inc[j][a] = local[order[a]];
+    }
+
+    static Vector strainV(8);
+    for (int g = 0; g < NGP; ++g) {
+        const double xi = quad4::sg[g], eta = quad4::tg[g];
+        double shp[3][4], sx[2][2], xsj, shpDrill[4][4], shpBend[6][12];
+        quad4::shape2d(xi, eta, localCoords, shp, xsj, sx);
+        shapeDrill(xi, eta, localCoords, sx, shpDrill);
+        shapeBend(xi, eta, localCoords, sx, shpBend);
+        const double dvol = quad4::wg[g] * xsj;
+
+        // Operators of the nodes (8 x 6, operator order; rows 6 and 7, the
+        // transverse shears, stay zero) and the slope operators (2 x 3 on w,
+        // theta1, theta2).
+        double B[NEN][8][6] = {};
+        double G[NEN][2][3];
+        double dstrain[8] = {};
+        for (int j = 0; j < NEN; ++j) {
+            B[j][0][0] = shp[0][j];
+            B[j][0][2] = shpDrill[0][j];
+            B[j][1][1] = shp[1][j];
+            B[j][1][2] = shpDrill[3][j];
+            B[j][2][0] = shp[1][j];
+            B[j][2][1] = shp[0][j];
+            B[j][2][2] = shpDrill[1][j] + shpDrill[2][j];
+            for (int c = 0; c < 3; ++c) {
+                const int col = 3 * j + c;
+                B[j][3][3 + c] = -shpBend[2][col];
+                B[j][4][3 + c] = -shpBend[5][col];
+                B[j][5][3 + c] = -(shpBend[3][col] + shpBend[4][col]);
+                G[j][0][c] = -shpBend[0][col];
+                G[j][1][c] = -shpBend[1][col];
+            }
+            for (int r = 0; r < 8; ++r)
+                for (int a = 0; a < 6; ++a) dstrain[r] += B[j][r][a] * inc[j][a];
+            if (initial) {
+                // The membrane strain of the slopes the node's increment gives.
+                double s[2] = {0.0, 0.0};
+                for (int r = 0; r < 2; ++r)
+                    for (int c = 0; c < 3; ++c) s[r] += G[j][r][c] * inc[j][3 + c];
+                dstrain[0] += 0.5 * s[0] * s[0];
+                dstrain[1] += 0.5 * s[1] * s[1];
+                dstrain[2] += s[0] * s[1];
+            }
+        }
+        double* strain = trialGaussStrains.data() + 8 * g;
+        for (int r = 0; r < 8; ++r) strainV[r] = strain[r] = committedGaussStrains[8 * g + r] + dstrain[r];
+        SectionForceDeformation& section = *sections[g];
+        section.setTrialSectionDeformation(strainV);
+
+        double stress[8];
+        double membraneForce[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
+        if (!initial) {
+            const Vector& s = section.getStressResultant();
+            for (int r = 0; r < 8; ++r) stress[r] = (r >= 3 && r <= 5 ? -dvol : dvol) * s[r];
+            membraneForce[0][0] = dvol * s[0];
+            membraneForce[1][1] = dvol * s[1];
+            membraneForce[0][1] = membraneForce[1][0] = dvol * s[2];
+        }
+        double dd[8][8];
+        if (tangent) {
+            const Matrix& D = initial ? section.getInitialTangent() : section.getSectionTangent();
+            const double* Dd = D.getData();
+            for (int r = 0; r < 8; ++r) {
+                const double f = r >= 3 && r <= 5 ? -dvol : dvol;
+                for (int c = 0; c < 8; ++c) dd[r][c] = f * Dd[8 * c + r];
+            }
+        }
+
+        for (int j = 0; j < NEN; ++j) {
+            if (!initial) {
+                double op[6], local[6];
+                for (int a = 0; a < 6; ++a) {
+                    op[a] = 0.0;
+                    for (int r = 0; r < 8; ++r) op[a] += B[j][r][a] * stress[r];
+                }
+                for (int a = 0; a < 6; ++a) local[order[a]] = op[a];
+                for (int c = 0; c < 3; ++c) {
+                    double t = 0.0, rot = 0.0;
+                    for (int r = 0; r < 3; ++r) {
+                        t += E[r][c] * local[r];
+                        rot += E[r][c] * local[3 + r];
+                    }
+                    R[NDF * j + c] += t;
+                    R[NDF * j + 3 + c] += rot;
+                }
+            }
+            if (!tangent) continue;
+            // B'_j^T dd (6 x 8), the bending rows of dd already negated.
+            double BtD[6][8];
+            for (int a = 0; a < 6; ++a)
+                for (int c = 0; c < 8; ++c) {
+                    double sum = 0.0;
+                    for (int r = 0; r < 8; ++r) sum += B[j][r][a] * dd[r][c];
+                    BtD[a][c] = sum;
+                }
+            // G_j^T N (3 x 2).
+            double GN[3][2];
+            for (int a = 0; a < 3; ++a)
+                for (int c = 0; c < 2; ++c) GN[a][c] = G[j][0][a] * membraneForce[0][c] + G[j][1][a] * membraneForce[1][c];
+            for (int k = 0; k < NEN; ++k) {
+                double Kop[6][6];
+                for (int a = 0; a < 6; ++a)
+                    for (int b = 0; b < 6; ++b) {
+                        double sum = 0.0;
+                        for (int r = 0; r < 8; ++r) sum += BtD[a][r] * B[k][r][b];
+                        Kop[a][b] = sum;
+                    }
+                if (!initial)
+                    for (int a = 0; a < 3; ++a)
+                        for (int b = 0; b < 3; ++b) Kop[3 + a][3 + b] += GN[a][0] * G[k][0][b] + GN[a][1] * G[k][1][b];
+                // Back to the node order, then to global axes block by block.
+                double L[6][6];
+                for (int a = 0; a < 6; ++a)
+                    for (int b = 0; b < 6; ++b) L[order[a]][order[b]] = Kop[a][b];
+                for (int bi = 0; bi < 2; ++bi)
+                    for (int bj = 0; bj < 2; ++bj) {
+                        double LE[3][3];  // L_block E
+                        for (int r = 0; r < 3; ++r)
+                            for (int c = 0; c < 3; ++c)
+                                LE[r][c] = L[3 * bi + r][3 * bj] * E[0][c] + L[3 * bi + r][3 * bj + 1] * E[1][c] +
+                                           L[3 * bi + r][3 * bj + 2] * E[2][c];
+                        for (int p = 0; p < 3; ++p)
+                            for (int q = 0; q < 3; ++q)
+                                K(NDF * j + 3 * bi + p, NDF * k + 3 * bj + q) +=
+                                    E[0][p] * LE[0][q] + E[1][p] * LE[1][q] + E[2][p] * LE[2][q];
+                    }
+            }
+        }
+    }
+}
+
+void ShellNLDKGQ::formInitialStiffness() { form(Pass::initial); }
+
+int ShellNLDKGQ::commitState() {
+    const int result = FourNodeShellFrame::commitState();
+    committedGaussStrains = trialGaussStrains;
+    return result;
+}
+
+int ShellNLDKGQ::revertToLastCommit() {
+    const int result = FourNodeShellFrame::revertToLastCommit();
+    trialGaussStrains = committedGaussStrains;
+    return result;
+}
+
+int ShellNLDKGQ::revertToStart() {
+    const int result = FourNodeShellFrame::revertToStart();
+    committedGaussStrains.fill(0.0);
+    return result;
+}
+
+int ShellNLDKGQ::addLoad(ElementalLoad*, double) {
+    std::cerr << "ShellNLDKGQ::addLoad - load type unknown for ele with tag: " << getTag() << "\n";
+    return -1;
+}
+
+int ShellNLDKGQ::sendSelf(int commitTag, Channel& channel) {
+    static Vector data(4), strains(32);
+    data(0) = getDamping_a0();
+    data(1) = getDamping_a1();
+    data(2) = getDamping_a2();
+    data(3) = getDamping_a3();
+    for (int i = 0; i < 32; ++i) strains[i] = committedGaussStrains[i];
+    return sendFrame(commitTag, channel, data, &strains);
+}
+
+int ShellNLDKGQ::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
+    static Vector data(4), strains(32);
+    const int result = receiveFrame(commitTag, channel, broker, data, &strains);
+    if (result < 0) return result;
+    for (int i = 0; i < 32; ++i) committedGaussStrains[i] = trialGaussStrains[i] = strains[i];
+    if (restoreDamping(data(0), data(1), data(2), data(3)) != 0) return -1;
+    return result;
+}
+
+void ShellNLDKGQ::Print(std::ostream& s, int flag) { printRows(s, flag, "EL_ShellNLDKGQ", "PROP_3D"); }

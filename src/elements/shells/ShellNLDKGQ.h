@@ -1,0 +1,93 @@
+#ifndef VESK_ELEMENTS_SHELLS_SHELLNLDKGQ_H
+#define VESK_ELEMENTS_SHELLS_SHELLNLDKGQ_H
+
+#include <array>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "domain/classTags.h"
+#include "elements/shells/FourNodeShellFrame.h"
+
+class ElementalLoad;
+
+// The geometrically nonlinear four-node flat shell: a bilinear membrane
+// enriched with generalised-conforming drilling functions (the drilling
+// rotation gets its stiffness from them alone), discrete-Kirchhoff (DKQ)
+// bending, no transverse shear, on a section copy per Gauss point (in
+// practice the layered shell fibre section).
+//
+// Updated frame: every residual or stiffness request rebuilds the local
+// basis from the nodes' trial positions and takes the nodes' committed
+// positions, seen in it, as the local coordinates; the strains of a Gauss
+// point are those committed at the last converged step plus the linear
+// strain increment of the nodes' displacement increments since then,
+// turned into the current frame. The tangent adds to the material part the
+// geometric stiffness of the membrane forces on the out-of-plane unknowns.
+//
+// Keeps as its state the eight strains of every Gauss point committed at the
+// last converged step; they travel in the restart record. Its Gauss-point
+// output and coordinates are zeros; it takes no elemental load.
+class ShellNLDKGQ : public FourNodeShellFrame {
+public:
+    static constexpr int classTag = ELE_TAG_ShellNLDKGQ;
+    static constexpr int numberOfGaussOutputs = 72;
+
+    ShellNLDKGQ(int tag, int node1, int node2, int node3, int node4, SectionForceDeformation& section);
+    // Empty, for the object broker.
+    ShellNLDKGQ();
+
+    const Matrix& getGaussCoordinates() override;
+    const std::vector<float>& getGaussOutput() override;
+
+    // The sections' commit, then the strains of the last residual become the
+    // committed ones.
+    int commitState() override;
+    int revertToLastCommit() override;
+    // The sections' initial state and zero committed strains; the initial
+    // stiffness stays.
+    int revertToStart() override;
+
+    // Refused: -1 and a message, whatever the load.
+    int addLoad(ElementalLoad* load, double loadFactor) override;
+
+    // ID of 13, Vector of the damping factors a0 to a3, the sections'
+    // records, the 32 committed strains, the damping types.
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void Print(std::ostream& s, int flag = 0) override;
+    std::string getElementName() const override { return "ShellNLDKGQ"; }
+
+    // The eight strains of Gauss point k, committed and of the last residual.
+    const double* committedStrains(int k) const { return committedGaussStrains.data() + 8 * k; }
+    const double* trialStrains(int k) const { return trialGaussStrains.data() + 8 * k; }
+
+    // The drilling functions' derivatives at (xi, eta): rows du1/dx, du1/dy,
+    // du2/dx, du2/dy per unit drilling rotation of node i (column i); sx the
+    // inverse Jacobian of quad4::shape2d.
+    static void shapeDrill(double xi, double eta, const double x[2][4], const double sx[2][2],
+                           double shpDrill[4][4]);
+    // The DKQ rotations per nodal (w, theta1, theta2) (columns 3i to 3i + 2):
+    // rows beta_x, beta_y (the normal's rotations in the x-z and y-z
+    // planes), d beta_x/dx, d beta_x/dy, d beta_y/dx, d beta_y/dy.
+    static void shapeBend(double xi, double eta, const double x[2][4], const double sx[2][2], double shpBend[6][12]);
+
+protected:
+    bool formFrame() override;
+    void formResidAndTangent(int tangFlag) override;
+    // With the sections' initial tangents and the strains of the moment (the
+    // nonlinear membrane increment included).
+    void formInitialStiffness() override;
+
+private:
+    // The basis from the trial positions, the local coordinates from the
+    // committed ones; false when the trial positions span no plane.
+    bool updateBasis();
+    enum class Pass { residual, tangent, initial };
+    void form(Pass pass);
+
+    std::array<double, 32> committedGaussStrains{};
+    std::array<double, 32> trialGaussStrains{};
+};
+
+#endif

@@ -1,0 +1,419 @@
+// The four-node shells with a section per Gauss point (both MITC4 shells and
+// the nonlinear DKGQ shell) and the plane quadrilateral as elements: rigid
+// body modes, symmetry, mass, the membrane patch test with its constant
+// strain, the quadrilateral in two planes, its edge pressure, and the
+// geometries every class refuses.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "domain/Domain.h"
+#include "domain/Node.h"
+#include "elements/shells/FourNodeQuad.h"
+#include "elements/shells/NewShellMITC4.h"
+#include "elements/shells/ShellMITC4.h"
+#include "elements/shells/ShellNLDKGQ.h"
+#include "elements/shells/ShellVectors.h"
+#include "materials/planestress/PlasticDamageConcretePlaneStress.h"
+#include "materials/sections/ElasticMembranePlateSection.h"
+
+namespace {
+
+using shell::Vec3;
+
+const double E = 2.0e11, nu = 0.25, h = 0.01, rho = 7850.0;
+
+enum class Kind { newMITC4, MITC4, NLDKGQ, quad };
+const char* kindName(Kind k) {
+    return k == Kind::newMITC4 ? "NewShellMITC4" : k == Kind::MITC4 ? "ShellMITC4" : k == Kind::NLDKGQ ? "ShellNLDKGQ" : "FourNodeQuad";
+}
+const Kind shells[] = {Kind::newMITC4, Kind::MITC4, Kind::NLDKGQ};
+
+// A material that stays elastic (strengths far beyond any stress here).
+PlasticDamageConcretePlaneStress& planeMaterial() {
+    static PlasticDamageConcretePlaneStress m(1, E, nu, 1e30, 1e30, 0.4, 0.5, 2.0, 0.75);
+    return m;
+}
+
+// Nodes (tags from 1) and elements on them, in a domain of their own.
+struct Model {
+    Domain domain;
+    std::vector<Element*> elements;
+    ElasticMembranePlateSection section{1, E, nu, h, rho};
+    int ndf;
+    Kind kind;
+    std::string said;
+
+    Model(Kind k, const std::vector<Vec3>& points) : ndf(k == Kind::quad ? 3 : 6), kind(k) {
+        domain.enableOutput(false);
+        for (size_t i = 0; i < points.size(); ++i)
+            domain.addNode(new Node(static_cast<int>(i + 1), ndf, points[i][0], points[i][1], points[i][2]));
+    }
+    // Adds an element on the four node tags; the result of attachNodes, its
+    // messages in `said`.
+    int add(const std::array<int, 4>& n) {
+        const int tag = static_cast<int>(elements.size()) + 1;
+        Element* e = nullptr;
+        switch (kind) {
+            case Kind::newMITC4: e = new NewShellMITC4(tag, n[0], n[1], n[2], n[3], section); break;
+            case Kind::MITC4: e = new ShellMITC4(tag, n[0], n[1], n[2], n[3], section); break;
+            case Kind::NLDKGQ: e = new ShellNLDKGQ(tag, n[0], n[1], n[2], n[3], section); break;
+            case Kind::quad:
+                e = new FourNodeQuad(tag, n[0], n[1], n[2], n[3], planeMaterial(), "PlaneStress2D", h, 0.0, rho, 0.0,
+                                     0.0);
+                break;
+        }
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int result = kind == Kind::quad ? static_cast<FourNodeQuad*>(e)->attachNodes(&domain)
+                                              : static_cast<FourNodeShellFrame*>(e)->attachNodes(&domain);
+        said = testing::internal::GetCapturedStderr();
+        said = testing::internal::GetCapturedStdout() + said;
+        if (result == 0) {
+            domain.addElement(e);
+            elements.push_back(e);
+        } else {
+            delete e;
+        }
+        return result;
+    }
+    Node& node(int tag) { return *domain.getNode(tag); }
+    void setDisplacements(int nodes, const std::function<double(int node, int dof)>& u) {
+        for (int n = 1; n <= nodes; ++n) {
+            Vector U(ndf);
+            for (int d = 0; d < ndf; ++d) U(d) = u(n, d);
+            node(n).setTrialDisp(U);
+        }
+    }
+};
+
+double largest(const Matrix& K) {
+    double m = 0.0;
+    for (int i = 0; i < K.rowCount(); ++i)
+        for (int j = 0; j < K.columnCount(); ++j) m = std::max(m, std::fabs(K(i, j)));
+    return m;
+}
+
+// Single quadrilaterals of the checks: flat, in general positions.
+struct Shape {
+    const char* name;
+    std::vector<Vec3> points;
+};
+const Shape shapes[] = {
+    {"unit square", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}},
+    {"distorted horizontal", {{0, 0, 0}, {2.0, 0.2, 0}, {2.3, 1.7, 0}, {-0.1, 1.5, 0}}},
+    {"inclined", {{0, 0, 0}, {2.0, 0.0, 1.0}, {2.0, 1.5, 1.3}, {0.0, 1.5, 0.3}}},
+};
+
+double quadArea(const std::vector<Vec3>& p) {
+    const Vec3 d1 = shell::minus(p[2], p[0]), d2 = shell::minus(p[3], p[1]);
+    return 0.5 * shell::length(shell::cross(d1, d2));
+}
+
+// The displacement of rigid-body mode m (three translations, three small
+// rotations about a point off the element) at X, for DOF d of six.
+double rigidMode(int mode, const Vec3& X, int d) {
+    if (mode < 3) return d == mode ? 1.0 : 0.0;
+    const int axis = mode - 3;
+    if (d >= 3) return d - 3 == axis ? 1.0 : 0.0;
+    Vec3 theta = {0, 0, 0};
+    theta[axis] = 1.0;
+    return shell::cross(theta, shell::minus(X, Vec3{0.3, -0.7, 0.5}))[d];
+}
+
+}  // namespace
+
+TEST(FourNodeShells, RigidBodyModesSymmetryAndMass) {
+    for (Kind kind : shells)
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(std::string(kindName(kind)) + ", " + shape.name);
+            Model model(kind, shape.points);
+            ASSERT_EQ(model.add({1, 2, 3, 4}), 0) << model.said;
+            Element& e = *model.elements[0];
+            const Matrix K = e.getTangentStiff();
+            const double scale = largest(K);
+            ASSERT_GT(scale, 0.0);
+            // The six rigid-body modes lie in the tangent's null space.
+            for (int mode = 0; mode < 6; ++mode)
+                for (int i = 0; i < 24; ++i) {
+                    double f = 0.0;
+                    for (int j = 0; j < 24; ++j) f += K(i, j) * rigidMode(mode, shape.points[j / 6], j % 6);
+                    EXPECT_NEAR(f, 0.0, 1e-9 * scale) << "mode " << mode << " row " << i;
+                }
+            // The MITC4 tangents are symmetric; so is the nonlinear shell's at rest.
+            for (int i = 0; i < 24; ++i)
+                for (int j = 0; j < i; ++j) EXPECT_NEAR(K(i, j), K(j, i), 1e-12 * scale);
+            // rho h A per translation.
+            const Matrix& M = e.getMass();
+            const double total = rho * h * quadArea(shape.points);
+            for (int d = 0; d < 3; ++d) {
+                double sum = 0.0;
+                for (int i = d; i < 24; i += 6)
+                    for (int j = d; j < 24; j += 6) sum += M(i, j);
+                EXPECT_NEAR(sum, total, 1e-10 * total) << "direction " << d;
+            }
+        }
+}
+
+TEST(FourNodeShells, MitcTangentStaysSymmetricWhenDisplaced) {
+    for (Kind kind : {Kind::newMITC4, Kind::MITC4}) {
+        SCOPED_TRACE(kindName(kind));
+        Model model(kind, shapes[2].points);
+        ASSERT_EQ(model.add({1, 2, 3, 4}), 0) << model.said;
+        model.setDisplacements(4, [](int n, int d) { return 1e-3 * std::sin(1.0 + n * 6 + d); });
+        const Matrix& K = model.elements[0]->getTangentStiff();
+        const double scale = largest(K);
+        for (int i = 0; i < 24; ++i)
+            for (int j = 0; j < i; ++j) EXPECT_NEAR(K(i, j), K(j, i), 1e-12 * scale);
+    }
+}
+
+namespace {
+
+// The membrane patch of five distorted quadrilaterals in a rectangle 0.24 x
+// 0.12: the boundary nodes 1 to 4 take the displacements of a linear field,
+// the inner nodes 5 to 8 follow from the stiffness alone. The patch lies in
+// the plane through `origin` spanned by e1, e2.
+struct Patch {
+    Vec3 origin, e1, e2;
+    Vec3 at(double x, double y) const {
+        return {origin[0] + x * e1[0] + y * e2[0], origin[1] + x * e1[1] + y * e2[1], origin[2] + x * e1[2] + y * e2[2]};
+    }
+};
+const double patchX[8] = {0.0, 0.24, 0.24, 0.0, 0.04, 0.18, 0.16, 0.08};
+const double patchY[8] = {0.0, 0.0, 0.12, 0.12, 0.02, 0.03, 0.08, 0.08};
+const std::array<int, 4> patchCells[5] = {{1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}, {5, 6, 7, 8}};
+
+// Solves a x = b in place (Gaussian elimination with partial pivoting).
+void solveDense(std::vector<double>& a, std::vector<double>& b, int n) {
+    for (int k = 0; k < n; ++k) {
+        int p = k;
+        for (int r = k + 1; r < n; ++r)
+            if (std::fabs(a[r * n + k]) > std::fabs(a[p * n + k])) p = r;
+        for (int c = 0; c < n; ++c) std::swap(a[k * n + c], a[p * n + c]);
+        std::swap(b[k], b[p]);
+        for (int r = k + 1; r < n; ++r) {
+            const double f = a[r * n + k] / a[k * n + k];
+            for (int c = k; c < n; ++c) a[r * n + c] -= f * a[k * n + c];
+            b[r] -= f * b[k];
+        }
+    }
+    for (int k = n - 1; k >= 0; --k) {
+        for (int c = k + 1; c < n; ++c) b[k] -= a[k * n + c] * b[c];
+        b[k] /= a[k * n + k];
+    }
+}
+
+}  // namespace
+
+TEST(FourNodeShells, MembranePatchGivesTheLinearFieldAndConstantStrain) {
+    // u = 1e-3 (x + y/2), v = 1e-3 (y + x/2) in the patch's axes: strains
+    // eps11 = eps22 = gamma12 = 1e-3 (the nonlinear shell gets a field a
+    // thousand times smaller, where its quadratic terms vanish).
+    const Patch flat{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const double c = std::cos(0.4), s = std::sin(0.4);
+    const Patch inclined{{1.0, 2.0, 3.0}, {c, 0.0, s}, shell::normalised(Vec3{-0.3 * s, 1.0, 0.3 * c})};
+    for (Kind kind : {Kind::newMITC4, Kind::MITC4, Kind::NLDKGQ, Kind::quad})
+        for (const Patch* patch : {&flat, &inclined}) {
+            if (kind == Kind::quad && patch == &inclined) continue;
+            SCOPED_TRACE(std::string(kindName(kind)) + (patch == &flat ? ", flat" : ", inclined"));
+            std::vector<Vec3> points;
+            for (int i = 0; i < 8; ++i) points.push_back(patch->at(patchX[i], patchY[i]));
+            Model model(kind, points);
+            for (const auto& cell : patchCells) ASSERT_EQ(model.add(cell), 0) << model.said;
+            const double a = kind == Kind::NLDKGQ ? 1e-6 : 1e-3;
+            // Global displacement of the linear field at point i; no rotation
+            // (the field's rotation (v,x - u,y)/2 is zero).
+            auto field = [&](int i, int d) {
+                if (d >= 3) return 0.0;
+                const double u = a * (patchX[i] + 0.5 * patchY[i]), v = a * (patchY[i] + 0.5 * patchX[i]);
+                return u * patch->e1[d] + v * patch->e2[d];
+            };
+            const int ndf = model.ndf, free = 4 * ndf;
+            // Assemble the inner nodes' rows: K_ii x = -K_ib u_b.
+            std::vector<double> Kii(free * free, 0.0), rhs(free, 0.0);
+            for (Element* e : model.elements) {
+                const Matrix& K = e->getTangentStiff();
+                const ID& nodes = e->getExternalNodes();
+                for (int a1 = 0; a1 < 4; ++a1) {
+                    const int n1 = nodes(a1) - 1;
+                    if (n1 < 4) continue;
+                    for (int d1 = 0; d1 < ndf; ++d1)
+                        for (int a2 = 0; a2 < 4; ++a2)
+                            for (int d2 = 0; d2 < ndf; ++d2) {
+                                const int n2 = nodes(a2) - 1;
+                                const double k = K(a1 * ndf + d1, a2 * ndf + d2);
+                                const int row = (n1 - 4) * ndf + d1;
+                                if (n2 >= 4)
+                                    Kii[row * free + (n2 - 4) * ndf + d2] += k;
+                                else
+                                    rhs[row] -= k * field(n2, d2);
+                            }
+                }
+            }
+            // The quadrilateral's DOFs normal to its plane have no stiffness.
+            if (kind == Kind::quad)
+                for (int row = 2; row < free; row += 3) Kii[row * free + row] = 1.0;
+            solveDense(Kii, rhs, free);
+            for (int i = 4; i < 8; ++i)
+                for (int d = 0; d < ndf; ++d)
+                    EXPECT_NEAR(rhs[(i - 4) * ndf + d], field(i, d), 1e-9 * a) << "node " << i + 1 << " dof " << d;
+            // The strain of every Gauss point is the field's, in the element's axes.
+            model.setDisplacements(8, [&](int n, int d) { return field(n - 1, d); });
+            for (Element* e : model.elements) {
+                e->update();
+                e->getResistingForce();
+                if (kind == Kind::quad) {
+                    auto* q = static_cast<FourNodeQuad*>(e);
+                    for (int g = 0; g < 4; ++g) {
+                        const Vector& strain = q->getMaterial(g)->getStrain();
+                        for (int k = 0; k < 3; ++k) EXPECT_NEAR(strain(k), a, 1e-9 * a) << "point " << g;
+                    }
+                    continue;
+                }
+                auto* f = static_cast<FourNodeShellFrame*>(e);
+                // The field's strain tensor in global axes, seen in the element's axes.
+                auto tensor = [&](const double* p, const double* q) {
+                    const double p1 = shell::dot(Vec3{p[0], p[1], p[2]}, patch->e1),
+                                 p2 = shell::dot(Vec3{p[0], p[1], p[2]}, patch->e2),
+                                 q1 = shell::dot(Vec3{q[0], q[1], q[2]}, patch->e1),
+                                 q2 = shell::dot(Vec3{q[0], q[1], q[2]}, patch->e2);
+                    return a * (p1 * q1 + p2 * q2 + 0.5 * (p1 * q2 + p2 * q1));
+                };
+                const double expected[3] = {tensor(f->axis(0), f->axis(0)), tensor(f->axis(1), f->axis(1)),
+                                            2.0 * tensor(f->axis(0), f->axis(1))};
+                for (int g = 0; g < 4; ++g) {
+                    const Vector& strain = f->getSection(g)->getSectionDeformation();
+                    for (int k = 0; k < 3; ++k) EXPECT_NEAR(strain(k), expected[k], 1e-8 * a) << "point " << g;
+                    for (int k = 3; k < strain.size(); ++k) EXPECT_NEAR(strain(k), 0.0, 1e-8 * a) << "point " << g;
+                }
+            }
+        }
+}
+
+TEST(FourNodeQuad, PlanesNormalToZAndXGiveTheSameNumbersOnTheMovedDofs) {
+    // The same quadrilateral at z = 0 (in-plane axes x, y) and at x = 5 (its
+    // x, y become y, z): stiffness, mass and forces agree DOF for DOF, and
+    // the DOF along the constant axis gets nothing.
+    const std::vector<Vec3> inZ = {{0, 0, 0}, {2.0, 0.2, 0}, {2.3, 1.7, 0}, {-0.1, 1.5, 0}};
+    std::vector<Vec3> inX;
+    for (const Vec3& p : inZ) inX.push_back({5.0, p[0], p[1]});
+    Model a(Kind::quad, inZ), b(Kind::quad, inX);
+    ASSERT_EQ(a.add({1, 2, 3, 4}), 0) << a.said;
+    ASSERT_EQ(b.add({1, 2, 3, 4}), 0) << b.said;
+    EXPECT_EQ(static_cast<FourNodeQuad*>(a.elements[0])->getConstantAxis(), 2);
+    EXPECT_EQ(static_cast<FourNodeQuad*>(b.elements[0])->getConstantAxis(), 0);
+    auto moved = [](int dof) { return 3 * (dof / 3) + (dof % 3 + 1); };  // x -> y, y -> z
+    auto u = [](int n, int d) { return d == 2 ? 0.0 : 1e-5 * std::sin(1.0 + 3 * n + d); };
+    a.setDisplacements(4, u);
+    b.setDisplacements(4, [&](int n, int d) { return d == 0 ? 0.0 : u(n, d - 1); });
+    const Matrix Ka = a.elements[0]->getTangentStiff(), Kb = b.elements[0]->getTangentStiff();
+    const Matrix Ma = a.elements[0]->getMass(), Mb = b.elements[0]->getMass();
+    a.elements[0]->update();
+    b.elements[0]->update();
+    const Vector Fa = a.elements[0]->getResistingForce(), Fb = b.elements[0]->getResistingForce();
+    const double k = largest(Ka), m = largest(Ma);
+    ASSERT_GT(k, 0.0);
+    ASSERT_GT(m, 0.0);
+    double f = 0.0;
+    for (int i = 0; i < 12; ++i) f = std::max(f, std::fabs(Fa(i)));
+    ASSERT_GT(f, 0.0);
+    for (int i = 0; i < 12; ++i) {
+        if (i % 3 == 2) {
+            EXPECT_EQ(Fa(i), 0.0);
+            EXPECT_EQ(Fb(3 * (i / 3)), 0.0);
+            continue;
+        }
+        EXPECT_NEAR(Fb(moved(i)), Fa(i), 1e-12 * f) << i;
+        for (int j = 0; j < 12; ++j) {
+            if (j % 3 == 2) continue;
+            EXPECT_NEAR(Kb(moved(i), moved(j)), Ka(i, j), 1e-12 * k) << i << ", " << j;
+            EXPECT_NEAR(Mb(moved(i), moved(j)), Ma(i, j), 1e-12 * m) << i << ", " << j;
+        }
+    }
+    // Lumped mass: rho h A per in-plane direction, none along the constant axis.
+    const double total = rho * h * quadArea(inZ);
+    for (int d = 0; d < 3; ++d) {
+        double sum = 0.0;
+        for (int i = d; i < 12; i += 3)
+            for (int j = d; j < 12; j += 3) sum += Ma(i, j);
+        EXPECT_NEAR(sum, d == 2 ? 0.0 : total, 1e-10 * total) << "direction " << d;
+    }
+}
+
+TEST(FourNodeQuad, EdgePressureGivesTheEdgeResultants) {
+    // A pressure p (force per unit length of edge, outward positive) on a
+    // quadrilateral: on each edge the nodal forces sum to p times the edge
+    // length along its outward normal, half at each end, so that they
+    // cancel over a closed outline.
+    const std::vector<Vec3> p = {{0, 0, 0}, {2.0, 0.2, 0}, {2.3, 1.7, 0}, {-0.1, 1.5, 0}};
+    Model model(Kind::quad, p);
+    const double pressure = 250.0;
+    auto* q = new FourNodeQuad(1, 1, 2, 3, 4, planeMaterial(), "PlaneStress2D", h, pressure, rho, 0.0, 0.0);
+    ASSERT_EQ(q->attachNodes(&model.domain), 0);
+    model.domain.addElement(q);
+    double expected[8] = {};
+    for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) % 4;
+        // Outward normal times length of edge i-j (nodes counter-clockwise).
+        const double nx = p[j][1] - p[i][1], ny = -(p[j][0] - p[i][0]);
+        for (int end : {i, j}) {
+            expected[2 * end] += 0.5 * pressure * nx;
+            expected[2 * end + 1] += 0.5 * pressure * ny;
+        }
+    }
+    // The nodal loads, and the resisting force at rest, which resists them.
+    const double* load = q->getPressureLoad();
+    const Vector& resisting = q->getResistingForce();
+    double sum[2] = {0.0, 0.0};
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_NEAR(load[k], expected[k], 1e-9 * pressure) << k;
+        EXPECT_NEAR(resisting(3 * (k / 2) + k % 2), -expected[k], 1e-9 * pressure) << k;
+        sum[k % 2] += load[k];
+    }
+    EXPECT_NEAR(sum[0], 0.0, 1e-9 * pressure);
+    EXPECT_NEAR(sum[1], 0.0, 1e-9 * pressure);
+}
+
+TEST(FourNodeShells, EveryClassRefusesABadGeometry) {
+    struct Refusal {
+        const char* name;
+        std::vector<Vec3> points;
+        std::array<int, 4> nodes;
+        int ndf;
+    };
+    const std::vector<Vec3> square = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    const Refusal refusals[] = {
+        {"a missing node", square, {1, 2, 3, 9}, 0},
+        {"crossed (bow tie)", square, {1, 3, 2, 4}, 0},
+        {"two nodes at one point", {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {1, 2, 3, 4}, 0},
+        {"all on a line", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, {1, 2, 3, 4}, 0},
+        {"not convex", {{0, 0, 0}, {2, 0, 0}, {0.4, 0.4, 0}, {0, 2, 0}}, {1, 2, 3, 4}, 0},
+        {"nodes of another DOF count", square, {1, 2, 3, 4}, 1},
+    };
+    for (Kind kind : {Kind::newMITC4, Kind::MITC4, Kind::NLDKGQ, Kind::quad})
+        for (const Refusal& r : refusals) {
+            SCOPED_TRACE(std::string(kindName(kind)) + ", " + r.name);
+            Model model(kind, {});
+            const int ndf = r.ndf == 0 ? model.ndf : (model.ndf == 6 ? 3 : 6);
+            for (size_t i = 0; i < r.points.size(); ++i)
+                model.domain.addNode(
+                    new Node(static_cast<int>(i + 1), ndf, r.points[i][0], r.points[i][1], r.points[i][2]));
+            EXPECT_EQ(model.add(r.nodes), -1);
+            EXPECT_FALSE(model.said.empty());
+        }
+    // The quadrilateral also needs its nodes counter-clockwise in its plane
+    // (a shell numbered the other way round only turns its normal), and its
+    // four nodes in one plane normal to an axis.
+    Model clockwise(Kind::quad, square);
+    EXPECT_EQ(clockwise.add({1, 4, 3, 2}), -1);
+    EXPECT_FALSE(clockwise.said.empty());
+    Model tilted(Kind::quad, {{0, 0, 0}, {1, 0, 0.1}, {1, 1, 0.1}, {0, 1, 0}});
+    EXPECT_EQ(tilted.add({1, 2, 3, 4}), -1);
+    EXPECT_FALSE(tilted.said.empty());
+}

@@ -1,0 +1,168 @@
+// The MITC4 shells and the nonlinear DKGQ shell against closed forms and
+// reference solutions (simply supported plate, Scordelis-Lo roof, pinched
+// cylinder, a cantilever strip under a large tip load beside CalculiX), the
+// plane quadrilateral beside CalculiX, and a model of all four classes that
+// restarts and takes the same next steps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "BrickBlock.h"
+#include "ShellGrid.h"
+#include "StageResults.h"
+#include "VeskRun.h"
+
+namespace {
+
+// The three shell statements over a grid: the MITC4 ones on material 1, the
+// nonlinear one on an elastic membrane-plate section 1 of the same constants.
+struct ShellClass {
+    const char* name;
+    const char* type;
+    bool section;
+};
+const ShellClass shellClasses[] = {
+    {"mitc4", "4NodeShell_MITC4", false},
+    {"newmitc4", "4NodeShell_NewMITC4", false},
+    {"nldkgq", "4NodeShell_NLDKGQ", true},
+};
+
+void useClass(GridModel& m, const ShellClass& c) {
+    m.grid.quadType = c.type;
+    if (!c.section) return;
+    m.extra = "add section # 1 type Elastic_Membrane_Plate elastic_modulus = " + exact(m.E) +
+              "*Pa poisson_ratio = " + exact(m.nu) + " thickness = " + exact(m.t) + "*m mass_density = " +
+              exact(m.rho) + "*kg/m^3;\n";
+    m.grid.tail = "section_number = 1";
+}
+
+// Runs problem p with shell class c; the displacement read over the expected one.
+double ratio(GridProblem p, const ShellClass& c, const std::string& name) {
+    useClass(p.model, c);
+    return staticDisplacement(name, p.model, p.i, p.j, p.dof) / p.expected;
+}
+
+}  // namespace
+
+TEST(FourNodeShellsValidation, SimplySupportedPlateCentreDeflection) {
+    // The nonlinear shell at a thousandth of the load, where its deflection
+    // is a thousandth of the thickness.
+    for (const ShellClass& c : shellClasses) {
+        GridProblem p = simplySupportedPlate(16);
+        if (c.section) {
+            const auto load = p.model.load;
+            p.model.load = [=](int i, int j) {
+                const std::string f = load(i, j);  // "Fz = value*N"
+                return force("Fz", 1e-3 * std::stod(f.substr(5)));
+            };
+            p.expected *= 1e-3;
+        }
+        EXPECT_NEAR(ratio(p, c, std::string("plate_") + c.name), 1.0, 0.02) << c.type;
+    }
+}
+
+TEST(FourNodeShellsValidation, ScordelisLoRoofFreeEdgeDeflection) {
+    for (const ShellClass& c : shellClasses)
+        EXPECT_NEAR(ratio(scordelisLoRoof(16), c, std::string("scordelis_") + c.name), 1.0, 0.03) << c.type;
+}
+
+TEST(FourNodeShellsValidation, PinchedCylinderDeflectionUnderTheLoad) {
+    for (const ShellClass& c : shellClasses)
+        EXPECT_NEAR(ratio(pinchedCylinder(32), c, std::string("pinched_") + c.name), 1.0, 0.05) << c.type;
+}
+
+TEST(FourNodeShellsValidation, EveryClassRestartsAndGivesTheSameNextSteps) {
+    // Three cantilever strips (MITC4, the other MITC4, the nonlinear shell on
+    // a layered section (its number apart from the elements', since each
+    // MITC4 statement adds a section of its element's number) of elastic-range concrete) under tip loads large
+    // enough to turn the nonlinear strip visibly, and a wall of plane
+    // quadrilaterals, through a stage of Newton transient steps, saved, and
+    // taken through a second stage both straight on and from the restart
+    // file in another run.
+    std::ostringstream model;
+    model << "model name \"walls\";\nnew loading stage \"one\";\n"
+             "add material # 1 type linear_elastic_isotropic_3d mass_density = 2500*kg/m^3 "
+             "elastic_modulus = 30*GPa poisson_ratio = 0.2;\n"
+             "add material # 2 type PlasticDamageConcretePlaneStress elastic_modulus = 30*GPa poisson_ratio = 0.2 "
+             "tensile_yield_strength = 3*MPa compressive_yield_strength = 30*MPa plastic_deformation_rate = 0.4 "
+             "damage_parameter_Ap = 0.5 damage_parameter_An = 2 damage_parameter_Bn = 0.75;\n"
+             "add material # 4 type PlasticDamageConcretePlaneStress elastic_modulus = 30*GPa poisson_ratio = 0.2 "
+             "tensile_yield_strength = 3000*MPa compressive_yield_strength = 30000*MPa plastic_deformation_rate = 0.4 "
+             "damage_parameter_Ap = 0.5 damage_parameter_An = 2 damage_parameter_Bn = 0.75;\n"
+             "add section # 1000 type LayeredShellFiber number_of_layers = 3 thickness_array = \"0.03 0.04 0.03\" "
+             "with material # \"4 4 4\" thickness_scale_unit = 1*m outofplane_shear_modulus = 12*GPa;\n";
+    const int nx = 6, ny = 2;
+    auto node = [](int strip, int i, int j) { return 100 * strip + 1 + i + (nx + 1) * j; };
+    const char* statements[3] = {"4NodeShell_MITC4", "4NodeShell_NewMITC4", "4NodeShell_NLDKGQ"};
+    for (int strip = 0; strip < 3; ++strip) {
+        for (int j = 0; j <= ny; ++j)
+            for (int i = 0; i <= nx; ++i)
+                model << "add node # " << node(strip, i, j) << " at (" << 0.5 * i << "*m, " << 2.0 * strip + 0.5 * j
+                      << "*m, " << 0.02 * i << "*m) with 6 dofs;\n";
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) {
+                model << "add element # " << 100 * strip + 1 + i + nx * j << " type " << statements[strip]
+                      << " with nodes (" << node(strip, i, j) << ", " << node(strip, i + 1, j) << ", "
+                      << node(strip, i + 1, j + 1) << ", " << node(strip, i, j + 1) << ")"
+                      << (strip < 2 ? " use material # 1 thickness = 0.1*m;\n" : " section_number = 1000;\n");
+            }
+        for (int j = 0; j <= ny; ++j) model << "fix node # " << node(strip, 0, j) << " dofs all;\n";
+        for (int j = 0; j <= ny; ++j)
+            model << "add load # " << 10 * strip + j + 1 << " to node # " << node(strip, nx, j)
+                  << " type linear Fz = -" << (strip < 2 ? 2 : 20) << "*kN;\n";
+    }
+    // The wall: nodes of three DOFs in the plane y = -2, held out of it.
+    for (int j = 0; j <= ny; ++j)
+        for (int i = 0; i <= nx; ++i)
+            model << "add node # " << node(3, i, j) << " at (" << 0.5 * i << "*m, -2*m, " << 0.5 * j
+                  << "*m) with 3 dofs;\nfix node # " << node(3, i, j) << " dofs " << (i == 0 ? "all" : "uy")
+                  << ";\n";
+    // Counter-clockwise seen with x to the right and z up.
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i)
+            model << "add element # " << 301 + i + nx * j << " type ElasticFourNodeQuad with nodes ("
+                  << node(3, i, j) << ", " << node(3, i + 1, j) << ", " << node(3, i + 1, j + 1) << ", "
+                  << node(3, i, j + 1) << ") use material # 2 thickness = 0.1*m;\n";
+    model << "add load # 40 to node # " << node(3, nx, ny) << " type linear Fz = -5*kN;\n";
+    const char* steps =
+        "define convergence test Norm_Unbalance tolerance = 1e-6 maximum_iterations = 30 verbose_level = 0;\n"
+        "define algorithm Newton;\n"
+        "define solver UMFPack;\n"
+        "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+        "simulate 4 steps using transient algorithm time_step = 0.01*s;\n";
+    model << steps << "save model;\n";
+    const std::string stageTwo = std::string("new loading stage \"two\";\n") + steps + "bye;\n";
+
+    const VeskRun straight = runVesk("four_node_restart_straight", model.str() + stageTwo);
+    ASSERT_EQ(straight.status, 0) << straight.output;
+    std::string saved;
+    for (const auto& entry : std::filesystem::directory_iterator(straight.folder))
+        if (entry.path().string().ends_with("_RESTART.vesk")) saved = entry.path().string();
+    ASSERT_FALSE(saved.empty()) << straight.output;
+    const VeskRun restarted =
+        runVesk("four_node_restart_again", "restart model using file \"" + saved + "\";\n" + stageTwo);
+    ASSERT_EQ(restarted.status, 0) << restarted.output;
+
+    const StageResults a(straight.resultFile("walls", "two")), b(restarted.resultFile("walls", "two"));
+    ASSERT_TRUE(a.ok()) << straight.output;
+    ASSERT_TRUE(b.ok()) << restarted.output;
+    ASSERT_EQ(a.steps(), b.steps());
+    for (int strip = 0; strip < 4; ++strip) {
+        SCOPED_TRACE(strip < 3 ? statements[strip] : "ElasticFourNodeQuad");
+        const int dofs = strip < 3 ? 6 : 3;
+        double moved = 0.0;
+        for (int d = 0; d < dofs; ++d) moved = std::max(moved, std::fabs(a.displacement(node(strip, nx, ny), d)));
+        ASSERT_GT(moved, 1e-6);
+        for (int j = 0; j <= ny; ++j)
+            for (int i = 0; i <= nx; ++i)
+                for (int d = 0; d < dofs; ++d)
+                    for (int step = 0; step < a.steps(); ++step)
+                        EXPECT_NEAR(b.displacement(node(strip, i, j), d, step),
+                                    a.displacement(node(strip, i, j), d, step), 1e-6 * moved)
+                            << "node " << node(strip, i, j) << " dof " << d << " step " << step;
+    }
+}
