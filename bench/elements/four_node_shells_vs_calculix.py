@@ -4,7 +4,7 @@
 
 1. A cantilever strip (10 x 1, t 0.1, E 1.2e6, nu 0) of 20 x 2 shells,
    clamped at x = 0, under a tip load P = 2 (P L^2 / EI = 2) kept vertical:
-   tip deflections of VESK's 4NodeShell_NLDKGQ (20 Newton load steps)
+   tip deflections of VESK's 4NodeShell_NLDKGQ (50 Newton load steps)
    against CalculiX's S4 shells with NLGEOM.
 2. A plane-stress cantilever (4 x 0.5, t 0.2, E 30e9, nu 0.2) of 16 x 2
    quadrilaterals under a tip shear of 10 kN: the tip deflection of VESK's
@@ -78,7 +78,7 @@ def grid(nx, ny, L, b):
 
 
 def strip():
-    L, b, t, E, P, nx, ny, steps = 10.0, 1.0, 0.1, 1.2e6, 2.0, 20, 2, 20
+    L, b, t, E, P, nx, ny, steps = 10.0, 1.0, 0.1, 1.2e6, 2.0, 20, 2, 50
     tag, nodes, cells = grid(nx, ny, L, b)
     share = [0.25, 0.5, 0.25]
     # CalculiX

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -165,4 +166,91 @@ TEST(FourNodeShellsValidation, EveryClassRestartsAndGivesTheSameNextSteps) {
                                     a.displacement(node(strip, i, j), d, step), 1e-6 * moved)
                             << "node " << node(strip, i, j) << " dof " << d << " step " << step;
     }
+}
+
+namespace {
+
+// Tip displacements (node (nx, 1), DOFs ux, uy, uz) of a cantilever of nx x
+// 2 cells clamped at x = 0 and loaded at its three tip nodes by a quarter, a
+// half and a quarter of `tipLoad` ("Fz", say), after `steps` load steps.
+struct Cantilever {
+    std::string name, materials, element;  // element: the statement after "type", with "%a %b %c %d" for nodes
+    double L = 1.0, b = 1.0;
+    int nx = 1, ndf = 6, steps = 1;
+    const char* component = "Fz";
+    double load = 0.0;
+    std::string algorithm = "define algorithm With_no_convergence_check;\n";
+};
+
+std::array<double, 3> tipDisplacement(const Cantilever& c) {
+    std::ostringstream s;
+    s << "model name \"" << c.name << "\";\nnew loading stage \"tip\";\n" << c.materials;
+    const int ny = 2;
+    auto node = [&](int i, int j) { return 1 + i + (c.nx + 1) * j; };
+    for (int j = 0; j <= ny; ++j)
+        for (int i = 0; i <= c.nx; ++i)
+            s << "add node # " << node(i, j) << " at (" << exact(c.L * i / c.nx) << "*m, " << exact(c.b * j / ny)
+              << "*m, 0*m) with " << c.ndf << " dofs;\n";
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < c.nx; ++i) {
+            std::string e = c.element;
+            const int nodes[4] = {node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j + 1)};
+            const char* marks[4] = {"%a", "%b", "%c", "%d"};
+            for (int k = 0; k < 4; ++k) e.replace(e.find(marks[k]), 2, std::to_string(nodes[k]));
+            s << "add element # " << 1 + i + c.nx * j << " type " << e << ";\n";
+        }
+    for (int j = 0; j <= ny; ++j) {
+        s << "fix node # " << node(0, j) << " dofs all;\n";
+        // The plane quadrilaterals are held out of their plane.
+        if (c.ndf == 3)
+            for (int i = 1; i <= c.nx; ++i) s << "fix node # " << node(i, j) << " dofs uz;\n";
+        s << "add load # " << j + 1 << " to node # " << node(c.nx, j) << " type linear "
+          << force(c.component, c.load * (j == 1 ? 0.5 : 0.25)) << ";\n";
+    }
+    s << c.algorithm << "define solver UMFPack;\ndefine load factor increment " << exact(1.0 / c.steps)
+      << ";\nsimulate " << c.steps << " steps using static algorithm;\nbye;\n";
+    const VeskRun run = runVesk(c.name, s.str());
+    EXPECT_EQ(run.status, 0) << run.output;
+    const StageResults r(run.resultFile(c.name, "tip"));
+    EXPECT_TRUE(r.ok()) << run.output;
+    if (!r.ok()) return {0.0, 0.0, 0.0};
+    const int last = r.steps() - 1;
+    return {r.displacement(node(c.nx, 1), 0, last), r.displacement(node(c.nx, 1), 1, last),
+            r.displacement(node(c.nx, 1), 2, last)};
+}
+
+}  // namespace
+
+TEST(FourNodeShellsValidation, NonlinearStripUnderALargeTipLoadAsCalculix) {
+    // A strip 10 x 1, t 0.1, E 1.2e6, nu 0 of 20 x 2 shells under a tip load
+    // P = 2 kept vertical (P L^2 / EI = 2): CalculiX's S4 shells with NLGEOM
+    // on the same mesh (bench/elements/four_node_shells_vs_calculix.py) move
+    // the tip by u = -1.604821, w = -4.931575 (the elastica: -1.606, -4.935).
+    Cantilever c;
+    c.name = "nldkgq_strip";
+    c.materials = "add section # 1 type Elastic_Membrane_Plate elastic_modulus = 1.2e6*Pa poisson_ratio = 0 "
+                  "thickness = 0.1*m mass_density = 0*kg/m^3;\n";
+    c.element = "4NodeShell_NLDKGQ with nodes (%a, %b, %c, %d) section_number = 1";
+    c.L = 10.0, c.b = 1.0, c.nx = 20, c.steps = 50, c.load = -2.0;
+    c.algorithm = "define convergence test Norm_Unbalance tolerance = 1e-8 maximum_iterations = 100 "
+                  "verbose_level = 0;\ndefine algorithm Newton;\n";
+    const auto u = tipDisplacement(c);
+    EXPECT_NEAR(u[2] / -4.931575, 1.0, 0.02) << "tip deflection " << u[2];
+    EXPECT_NEAR(u[0] / -1.604821, 1.0, 0.02) << "tip shortening " << u[0];
+}
+
+TEST(FourNodeShellsValidation, PlaneStressCantileverAsCalculix) {
+    // A wall 4 x 0.5, t 0.2, E 30 GPa, nu 0.2 of 16 x 2 quadrilaterals under
+    // a tip shear of 10 kN: CalculiX's CPS4 elements on the same mesh give a
+    // tip deflection of -0.00307664 (a bilinear element of full integration
+    // written out by hand, -0.0030861; beam theory with shear, -0.00345).
+    Cantilever c;
+    c.name = "quad_wall";
+    c.materials = "add material # 1 type PlasticDamageConcretePlaneStress elastic_modulus = 30*GPa poisson_ratio = 0.2 "
+                  "tensile_yield_strength = 1e20*Pa compressive_yield_strength = 1e20*Pa plastic_deformation_rate = 0.4 "
+                  "damage_parameter_Ap = 0.5 damage_parameter_An = 2 damage_parameter_Bn = 0.75;\n";
+    c.element = "ElasticFourNodeQuad with nodes (%a, %b, %c, %d) use material # 1 thickness = 0.2*m";
+    c.L = 4.0, c.b = 0.5, c.nx = 16, c.ndf = 3, c.component = "Fy", c.load = -10e3;
+    const auto u = tipDisplacement(c);
+    EXPECT_NEAR(u[1] / -0.00307664, 1.0, 0.02) << "tip deflection " << u[1];
 }
