@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "RestartChannels.h"
 #include "domain/Domain.h"
 #include "domain/Node.h"
 #include "elements/shells/FourNodeQuad.h"
@@ -19,6 +20,7 @@
 #include "elements/shells/ShellMITC4.h"
 #include "elements/shells/ShellNLDKGQ.h"
 #include "elements/shells/ShellVectors.h"
+#include "materials/nd/ElasticIsotropic3D.h"
 #include "materials/planestress/PlasticDamageConcretePlaneStress.h"
 #include "materials/sections/ElasticMembranePlateSection.h"
 
@@ -416,4 +418,71 @@ TEST(FourNodeShells, EveryClassRefusesABadGeometry) {
     Model tilted(Kind::quad, {{0, 0, 0}, {1, 0, 0.1}, {1, 1, 0.1}, {0, 1, 0}});
     EXPECT_EQ(tilted.add({1, 2, 3, 4}), -1);
     EXPECT_FALSE(tilted.said.empty());
+}
+
+TEST(FourNodeQuad, RefusesAMaterialWithoutAPlanePointOfThreeStrains) {
+    // The older elastic material answers a three-dimensional copy (six
+    // strains) whatever kind is asked: the quadrilateral keeps no copy.
+    ElasticIsotropic3D solid(2, E, nu, rho);
+    testing::internal::CaptureStderr();
+    FourNodeQuad q(1, 1, 2, 3, 4, solid, "PlaneStress2D", h, 0.0, 0.0, 0.0, 0.0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(q.isComplete());
+    EXPECT_NE(said.find("a plane-stress material is needed"), std::string::npos) << said;
+    for (int g = 0; g < 4; ++g) EXPECT_EQ(q.getMaterial(g), nullptr);
+}
+
+TEST(FourNodeShells, RestartRecordsKeepTheCommittedState) {
+    // Each class's record, read into an element the broker makes, gives an
+    // element that (once on the same nodes) answers the same resisting force
+    // and mass; the nonlinear shell's committed strains come back with it.
+    for (Kind kind : {Kind::newMITC4, Kind::MITC4, Kind::NLDKGQ, Kind::quad}) {
+        SCOPED_TRACE(kindName(kind));
+        const Shape& shape = shapes[kind == Kind::quad ? 1 : 2];
+        Model model(kind, shape.points);
+        ASSERT_EQ(model.add({1, 2, 3, 4}), 0) << model.said;
+        Element& e = *model.elements[0];
+        model.setDisplacements(4, [&](int n, int d) { return kind == Kind::quad && d == 2 ? 0.0 : 1e-4 * std::cos(n + 2.0 * d); });
+        e.update();
+        e.getResistingForce();
+        ASSERT_EQ(e.commitState(), 0);
+        for (int n = 1; n <= 4; ++n) model.node(n).commitState();
+        const Vector force = e.getResistingForce();
+        const Matrix mass = e.getMass();
+        std::unique_ptr<Element> back = restoredThroughFile(e, std::string("four_node_record_") + kindName(kind));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->getTag(), e.getTag());
+        EXPECT_EQ(back->getExternalNodes(), e.getExternalNodes());
+        if (kind == Kind::NLDKGQ) {
+            auto* a = static_cast<ShellNLDKGQ*>(&e);
+            auto* b = static_cast<ShellNLDKGQ*>(back.get());
+            double largestStrain = 0.0;
+            for (int k = 0; k < 4; ++k)
+                for (int c = 0; c < 8; ++c) {
+                    EXPECT_EQ(b->committedStrains(k)[c], a->committedStrains(k)[c]) << k << ", " << c;
+                    largestStrain = std::max(largestStrain, std::fabs(a->committedStrains(k)[c]));
+                }
+            EXPECT_GT(largestStrain, 0.0);
+        }
+        // The restored element on the model's nodes, in place of the original.
+        Element* restored = back.release();
+        delete model.domain.removeElement(e.getTag());
+        model.elements[0] = restored;
+        if (kind == Kind::quad)
+            ASSERT_EQ(static_cast<FourNodeQuad*>(restored)->attachNodes(&model.domain), 0);
+        else
+            ASSERT_EQ(static_cast<FourNodeShellFrame*>(restored)->attachNodes(&model.domain), 0);
+        model.domain.addElement(restored);
+        restored->update();
+        const Vector& again = restored->getResistingForce();
+        const Matrix& massAgain = restored->getMass();
+        double scale = 0.0, mscale = largest(mass);
+        for (int i = 0; i < force.size(); ++i) scale = std::max(scale, std::fabs(force(i)));
+        ASSERT_GT(scale, 0.0);
+        ASSERT_GT(mscale, 0.0);
+        for (int i = 0; i < force.size(); ++i) {
+            EXPECT_NEAR(again(i), force(i), 1e-12 * scale) << i;
+            for (int j = 0; j < force.size(); ++j) EXPECT_NEAR(massAgain(i, j), mass(i, j), 1e-12 * mscale);
+        }
+    }
 }
