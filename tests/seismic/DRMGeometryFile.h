@@ -2,7 +2,8 @@
 #define VESK_TESTS_SEISMIC_DRMGEOMETRYFILE_H
 
 // DRM files in tests and benchmarks: a file of geometry only ("Elements",
-// "DRM Nodes", "Is Boundary Node"), as a user prepares it for the DRM
+// "DRM Nodes", "Is Boundary Node", and "Coordinates" when coordinates are
+// given: x, y, z of node after node), as a user prepares it for the DRM
 // statements, and datasets read back.
 #include <hdf5.h>
 
@@ -45,7 +46,7 @@ inline bool hasDataset(const std::string& path, const char* name) {
 }
 
 inline void writeDRMGeometry(const std::string& path, const std::vector<int>& elements, const std::vector<int>& nodes,
-                             const std::vector<int>& boundary) {
+                             const std::vector<int>& boundary, const std::vector<double>& coordinates = {}) {
     const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
     for (const auto& [name, values] : {std::pair<const char*, const std::vector<int>*>{"Elements", &elements},
                                        {"DRM Nodes", &nodes},
@@ -54,6 +55,15 @@ inline void writeDRMGeometry(const std::string& path, const std::vector<int>& el
         const hid_t space = H5Screate_simple(1, &n, nullptr);
         const hid_t set = H5Dcreate2(file, name, H5T_NATIVE_INT, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
         H5Dwrite(set, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, values->data());
+        H5Dclose(set);
+        H5Sclose(space);
+    }
+    if (!coordinates.empty()) {
+        const hsize_t n = coordinates.size();
+        const hid_t space = H5Screate_simple(1, &n, nullptr);
+        const hid_t set =
+            H5Dcreate2(file, "Coordinates", H5T_NATIVE_DOUBLE, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+        H5Dwrite(set, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, coordinates.data());
         H5Dclose(set);
         H5Sclose(space);
     }

@@ -8,7 +8,6 @@
 // surface of the region of interest moves by u0(t), while outside the layer
 // only what the model scatters (here: its discretisation errors) moves.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,89 +19,35 @@
 #include <string>
 #include <vector>
 
-#include "../seismic/DRMGeometryFile.h"
-#include "BrickBlock.h"
+#include "DRMBox.h"
 #include "StageResults.h"
 #include "VeskRun.h"
 
 namespace {
 
-const double pi = std::acos(-1.0);
 const double Vs = 200.0, rho = 2000.0, nu = 0.3;
-// Ricker wavelet of dominant frequency fp: its spectrum is negligible above
-// 2.5 fp = 10 Hz, where the wavelength Vs / (2.5 fp) = 20 m spans ten bricks.
-const double fp = 4.0, amplitude = 0.01, t0 = 0.5;
+// Ricker wavelet of dominant frequency 4 Hz: its spectrum is negligible above
+// 10 Hz, where the wavelength Vs / 10 Hz = 20 m spans ten bricks.
+const RickerPulse pulse{4.0, 0.01, 0.5};
 const double h = 2.0, dt = 0.004;
 const int steps = 400;
 // Cells: two exterior layers, the DRM layer, a region of interest of 2 x 2 x
 // 6 cells; 8 x 8 x 9 in all.
-const int outside = 2, inner = 2, innerDepth = 6;
-const int nx = 2 * outside + 2 + inner, nz = outside + 1 + innerDepth;
-const BrickBlock box(nx, nx, nz, nx * h, nx * h, nz * h);
-const double surface = nz * h;
-
-double ricker(double t) {
-    const double a = pi * fp * (t - t0), a2 = a * a;
-    return amplitude * (1.0 - 2.0 * a2) * std::exp(-a2);
-}
-
-double rickerAcceleration(double t) {
-    // d2/dt2 of (1 - 2 a^2) exp(-a^2), a = pi fp (t - t0).
-    const double a = pi * fp * (t - t0), a2 = a * a;
-    return amplitude * std::pow(pi * fp, 2) * (-6.0 + 24.0 * a2 - 8.0 * a2 * a2) * std::exp(-a2);
-}
-
-// Grid index ranges (of nodes) of the region of interest, DRM layer included
-// on its inner face: a node is inside when first <= i, j <= last and k >= kFirst.
-const int first = outside + 1, last = outside + 1 + inner, kFirst = outside + 1;
-bool inside(int i, int j, int k) { return i >= first && i <= last && j >= first && j <= last && k >= kFirst; }
-// A cell of the DRM layer: outside the region of interest, inside the
-// exterior layers.
-bool drmCell(int i, int j, int k) {
-    const bool core = i >= outside && i < nx - outside && j >= outside && j < nx - outside && k >= outside;
-    const bool interior = i >= first && i < last && j >= first && j < last && k >= kFirst;
-    return core && !interior;
-}
-
-// The DRM file of the box: its DRM layer's elements, their nodes, and which
-// of these lie on the region of interest (the layer's inner face).
-std::string drmFile() {
-    std::vector<int> elements, nodes, boundary;
-    std::vector<bool> listed(box.nodeCount() + 1, false);
-    for (int k = 0; k < nz; ++k)
-        for (int j = 0; j < nx; ++j)
-            for (int i = 0; i < nx; ++i) {
-                if (!drmCell(i, j, k)) continue;
-                elements.push_back(1 + i + nx * (j + nx * k));
-                for (int c = 0; c < 8; ++c) {
-                    const int I = i + (c & 1), J = j + (c >> 1 & 1), K = k + (c >> 2 & 1);
-                    const int n = box.node(I, J, K);
-                    if (listed[n]) continue;
-                    listed[n] = true;
-                    nodes.push_back(n);
-                    boundary.push_back(inside(I, J, K) ? 1 : 0);
-                }
-            }
-    const std::filesystem::path scratch =
-        std::filesystem::temp_directory_path() / ("vesk_drm_box_" + std::to_string(::getpid()) + ".h5");
-    writeDRMGeometry(scratch.string(), elements, nodes, boundary);
-    std::ifstream in(scratch, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::filesystem::remove(scratch);
-    return bytes;
-}
+const DRMBox box(2, 2, 6, h);
+const int nx = box.nx, nz = box.nz;
+const double surface = box.surface();
 
 // The record at the surface (depth 0) of a uniform half-space of the box's
 // soil, undamped: the wave field then gives the free field of the pulse.
 std::vector<InputFile> inputs() {
     std::ostringstream acc, dis;
     for (int i = 0; i <= steps; ++i) {
-        acc << exact(i * dt) << " " << exact(rickerAcceleration(i * dt)) << "\n";
-        dis << exact(i * dt) << " " << exact(ricker(i * dt)) << "\n";
+        acc << exact(i * dt) << " " << exact(pulse.acceleration(i * dt)) << "\n";
+        dis << exact(i * dt) << " " << exact(pulse.displacement(i * dt)) << "\n";
     }
     std::ostringstream profile;
     profile << exact(Vs) << " " << exact(rho) << " 0 40\n" << exact(Vs) << " " << exact(rho) << " 0\n";
-    return {{"acc.txt", acc.str()}, {"dis.txt", dis.str()}, {"soil.txt", profile.str()}, {"box.h5", drmFile()}};
+    return {{"acc.txt", acc.str()}, {"dis.txt", dis.str()}, {"soil.txt", profile.str()}, {"box.h5", box.drmFile(false)}};
 }
 
 const char* kWaveField =
@@ -129,21 +74,11 @@ std::string simulate(int n, const std::string& restartTime = "") {
     return s.str();
 }
 
-std::string boxModel() {
-    std::ostringstream s;
-    const double G = rho * Vs * Vs;
-    writeElasticBlock(s, "box", box, 2.0 * G * (1.0 + nu), nu, rho);
-    for (int j = 0; j <= nx; ++j)
-        for (int i = 0; i <= nx; ++i) s << "fix node # " << box.node(i, j, 0) << " dofs ux uy uz;\n";
-    s << "new loading stage \"shaking\";\ndisable element output;\n";
-    return s.str();
-}
-
 }  // namespace
 
 TEST(DRMWaveFieldBox, RegionOfInterestFollowsTheFreeFieldAndTheOutsideStaysQuiet) {
     const std::string script =
-        boxModel() + shaking(2) + simulate(steps / 2) + "save model;\n" + simulate(steps / 2) + "bye;\n";
+        box.model("box", Vs, rho, nu, "shaking") + shaking(2) + simulate(steps / 2) + "save model;\n" + simulate(steps / 2) + "bye;\n";
     const VeskRun run = runVesk("drm_wave_field_box", script, inputs());
     ASSERT_EQ(run.status, 0) << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
     const StageResults r(run.resultFile("box", "shaking"));
@@ -151,11 +86,11 @@ TEST(DRMWaveFieldBox, RegionOfInterestFollowsTheFreeFieldAndTheOutsideStaysQuiet
     ASSERT_EQ(r.steps(), steps + 1);
 
     // The centre of the region of interest's surface against u0(t).
-    const int centre = box.node(nx / 2, nx / 2, nz);
+    const int centre = box.block.node(nx / 2, nx / 2, nz);
     double peak = 0.0, expectedPeak = 0.0, squares = 0.0;
     for (int s = 0; s < r.steps(); ++s) {
         const double t = r.times()[s];
-        const double u = r.displacement(centre, 0, s), expected = ricker(t);
+        const double u = r.displacement(centre, 0, s), expected = pulse.displacement(t);
         peak = std::max(peak, std::fabs(u));
         expectedPeak = std::max(expectedPeak, std::fabs(expected));
         squares += (u - expected) * (u - expected);
@@ -165,21 +100,8 @@ TEST(DRMWaveFieldBox, RegionOfInterestFollowsTheFreeFieldAndTheOutsideStaysQuiet
     EXPECT_LT(rms, 0.05 * expectedPeak);
 
     // Every node outside the layer's inner face, in every direction.
-    double outsidePeak = 0.0;
     int worst = 0;
-    for (int k = 0; k <= nz; ++k)
-        for (int j = 0; j <= nx; ++j)
-            for (int i = 0; i <= nx; ++i) {
-                if (inside(i, j, k)) continue;
-                for (int d = 0; d < 3; ++d)
-                    for (int s = 0; s < r.steps(); ++s) {
-                        const double u = std::fabs(r.displacement(box.node(i, j, k), d, s));
-                        if (u > outsidePeak) {
-                            outsidePeak = u;
-                            worst = box.node(i, j, k);
-                        }
-                    }
-            }
+    const double outsidePeak = box.outsidePeak(r, worst);
     EXPECT_LT(outsidePeak, 0.05 * peak) << "node " << worst;
     std::printf("DRM box: surface peak %.5g m (free field %.5g m), RMS difference %.3g %% of the peak, largest "
                 "outside %.3g %% of the peak (node %d)\n",
@@ -207,8 +129,9 @@ TEST(DRMWaveFieldBox, RegionOfInterestFollowsTheFreeFieldAndTheOutsideStaysQuiet
     ASSERT_EQ(b.steps(), 6);
     for (int s = 1; s < b.steps(); ++s) {
         EXPECT_NEAR(b.times()[s], r.times()[steps / 2 + s], 1e-6);
-        for (const int node : {centre, box.node(first, first, nz), box.node(nx / 2, nx / 2, kFirst), box.node(0, 0, nz),
-                               box.node(first - 1, nx / 2, nz / 2)})
+        for (const int node :
+             {centre, box.block.node(box.first, box.first, nz), box.block.node(nx / 2, nx / 2, box.kFirst),
+              box.block.node(0, 0, nz), box.block.node(box.first - 1, nx / 2, nz / 2)})
             for (int d = 0; d < 3; ++d)
                 EXPECT_NEAR(b.displacement(node, d, s), r.displacement(node, d, steps / 2 + s), 1e-6 * peak)
                     << "node " << node << " dof " << d << " step " << s;
