@@ -2,6 +2,7 @@
 // complete entries, and what its check says for each kind of missing or
 // misplaced entry.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -95,12 +96,14 @@ struct ToolRun
 class LanguageReference : public ::testing::Test
 {
 protected:
-    // One folder per test: the tests may run at the same time.
+    // One folder per test and process: the tests may run at the same time,
+    // also those of other builds on the same machine.
     std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
-                                (std::string("langref_") +
+                                (std::string("langref_") + std::to_string(::getpid()) + "_" +
                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
 
     void SetUp() override { std::filesystem::create_directories(dir); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
 
     ToolRun run(const std::string& grammar, const std::string& mode)
     {
