@@ -132,7 +132,15 @@ void writeEndLoad(std::ostream& os, const BrickBlock& block, const char* force, 
            << exact(total * share) << "*N;\n";
 }
 
-void writeTriaxialTest(std::ostream& os, const BrickBlock& block, double pc, double step, int steps, double tolerance)
+static std::string triaxialSolution(double tolerance)
+{
+    return "define convergence test Absolute_Norm_Displacement_Increment tolerance = " + exact(tolerance) +
+           " maximum_iterations = 50;\n"
+           "define algorithm Newton;\n"
+           "define solver UMFPack;\n";
+}
+
+void writeTriaxialConfinement(std::ostream& os, const BrickBlock& block, double pc, double tolerance)
 {
     for (int k = 0; k <= 1; ++k)
         for (int j = 0; j <= 1; ++j)
@@ -143,11 +151,6 @@ void writeTriaxialTest(std::ostream& os, const BrickBlock& block, double pc, dou
                 if (k == 0) dofs += " uz";
                 if (!dofs.empty()) os << "fix node # " << block.node(i, j, k) << " dofs" << dofs << ";\n";
             }
-    const std::string solve = "define convergence test Absolute_Norm_Displacement_Increment tolerance = " +
-                              exact(tolerance) +
-                              " maximum_iterations = 50;\n"
-                              "define algorithm Newton;\n"
-                              "define solver UMFPack;\n";
     os << "new loading stage \"confine\";\n";
     int load = 1;
     const char* forces[3] = {"Fx", "Fy", "Fz"};
@@ -158,12 +161,18 @@ void writeTriaxialTest(std::ostream& os, const BrickBlock& block, double pc, dou
                 os << "add load # " << load++ << " to node # " << node << " type linear " << forces[axis] << " = "
                    << exact(-pc / 4.0) << "*N;\n";
             }
-    os << "define load factor increment 1;\n" << solve << "simulate 1 steps using static algorithm;\n";
+    os << "define load factor increment 1;\n" << triaxialSolution(tolerance) << "simulate 1 steps using static algorithm;\n";
+}
+
+void writeTriaxialTest(std::ostream& os, const BrickBlock& block, double pc, double step, int steps, double tolerance)
+{
+    writeTriaxialConfinement(os, block, pc, tolerance);
     os << "new loading stage \"compress\";\n";
+    int load = 13;
     for (int b = 0; b <= 1; ++b)
         for (int a = 0; a <= 1; ++a)
             os << "add load # " << load++ << " to node # " << block.node(a, b, 1) << " type linear Fz = -1*N;\n";
     os << "define static integrator displacement_control using node No " << block.node(1, 1, 1)
        << " dof uz increment " << exact(-step) << "*m;\n"
-       << solve << "simulate " << steps << " steps using static algorithm;\n";
+       << triaxialSolution(tolerance) << "simulate " << steps << " steps using static algorithm;\n";
 }

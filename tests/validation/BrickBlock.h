@@ -80,6 +80,8 @@ void writeEndLoad(std::ostream& os, const BrickBlock& block, const char* force, 
 // "compress" that pushes the top down by `step` metres per step under
 // displacement control of the corner (1, 1, 1), the cell pressure kept,
 // `steps` times. Newton with the given displacement-increment tolerance.
+// The supports and the stage "confine" of that test alone (loads 1 to 12).
+void writeTriaxialConfinement(std::ostream& os, const BrickBlock& block, double pc, double tolerance);
 void writeTriaxialTest(std::ostream& os, const BrickBlock& block, double pc, double step, int steps,
                        double tolerance);
 

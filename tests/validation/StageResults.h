@@ -21,6 +21,7 @@ public:
     // Component c (xx, yy, zz, xy, xz, yz) of the stress or strain at Gauss point g of an element.
     double stress(int element, int g, int c, int step = -1) const { return gauss(element, g, 12 + c, step); }
     double strain(int element, int g, int c, int step = -1) const { return gauss(element, g, c, step); }
+    double plasticStrain(int element, int g, int c, int step = -1) const { return gauss(element, g, 6 + c, step); }
     // x, y, z of Gauss point g of an element.
     double gaussCoordinate(int element, int g, int axis) const;
 
