@@ -1,5 +1,6 @@
 #include "BrickBlock.h"
 
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -15,14 +16,17 @@ BrickBlock::BrickBlock(int nx, int ny, int nz, double lx, double ly, double lz, 
 {
 }
 
-void BrickBlock::writeNodes(std::ostream& os, int dofs) const
+void BrickBlock::writeNodes(std::ostream& os, int dofs, const Map& map) const
 {
     for (int k = 0; k <= step() * nz; ++k)
         for (int j = 0; j <= step() * ny; ++j)
             for (int i = 0; i <= step() * nx; ++i)
-                if (exists(i, j, k))
-                    os << "add node # " << node(i, j, k) << " at (" << exact(x(i)) << "*m, " << exact(y(j))
-                       << "*m, " << exact(z(k)) << "*m) with " << dofs << " dofs;\n";
+                if (exists(i, j, k)) {
+                    std::array<double, 3> at{x(i), y(j), z(k)};
+                    if (map) at = map(at);
+                    os << "add node # " << node(i, j, k) << " at (" << exact(at[0]) << "*m, " << exact(at[1])
+                       << "*m, " << exact(at[2]) << "*m) with " << dofs << " dofs;\n";
+                }
 }
 
 void BrickBlock::writeBricks(std::ostream& os, int material, const std::string& suffix,

@@ -10,6 +10,8 @@
 // twenty-seven-node bricks (step 2) every grid point.
 // Shared by the validation tests and the benchmarks that generate their
 // meshes.
+#include <array>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -40,8 +42,10 @@ public:
     double y(int j) const { return ly * j / (step() * ny); }
     double z(int k) const { return lz * k / (step() * nz); }
 
-    // "add node" statements for every node, `dofs` DOFs each.
-    void writeNodes(std::ostream& os, int dofs = 3) const;
+    // "add node" statements for every node, `dofs` DOFs each, at the block's
+    // grid points or where `map` takes them (a curved body from the block).
+    using Map = std::function<std::array<double, 3>(const std::array<double, 3>&)>;
+    void writeNodes(std::ostream& os, int dofs = 3, const Map& map = nullptr) const;
     // "add element ... 8NodeBrick" (or "20NodeBrick") statements, one per
     // cell, on `material`; `suffix` follows the type keyword ("_up" for the
     // u-p bricks) and `constants` the material clause.
