@@ -3,7 +3,7 @@
 #include <cstdio>
 
 ProfiledRun runProfiled(const std::string& name, const std::string& script, const std::string& model,
-                        const std::string& stage, const std::vector<InputFile>& files)
+                        const std::string& stage, const std::vector<InputFile>& files, bool keep)
 {
     ProfiledRun profiled;
     profiled.run = runVesk(name, script, files, {"-p", "timing"});
@@ -14,6 +14,6 @@ ProfiledRun runProfiled(const std::string& name, const std::string& script, cons
     else if (!profiled.ok())
         std::fprintf(stderr, "%s: the timing report holds no solver phase\n", name.c_str());
     // The result files of the large runs take gigabytes; a failed run keeps its folder.
-    if (profiled.ok()) std::filesystem::remove_all(profiled.run.folder);
+    if (profiled.ok() && !keep) std::filesystem::remove_all(profiled.run.folder);
     return profiled;
 }

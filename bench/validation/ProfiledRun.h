@@ -28,8 +28,8 @@ struct ProfiledRun {
 
 // Runs `script` (model `model`, stage `stage`) in work/NAME with the timing
 // report and collects the report; on failure says why on the error stream and
-// keeps the folder, otherwise removes it.
+// keeps the folder, otherwise removes it unless `keep` (its result file to be read).
 ProfiledRun runProfiled(const std::string& name, const std::string& script, const std::string& model,
-                        const std::string& stage, const std::vector<InputFile>& files = {});
+                        const std::string& stage, const std::vector<InputFile>& files = {}, bool keep = false);
 
 #endif

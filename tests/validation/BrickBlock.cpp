@@ -113,12 +113,12 @@ void writeOneStaticStep(std::ostream& os, const char* solver)
 }
 
 void writeElasticBlock(std::ostream& os, const std::string& model, const BrickBlock& block, double E, double nu,
-                       double rho)
+                       double rho, const std::string& suffix)
 {
     os << "model name \"" << model << "\";\n";
     writeElasticMaterial(os, 1, E, nu, rho);
     block.writeNodes(os);
-    block.writeBricks(os, 1);
+    block.writeBricks(os, 1, suffix);
 }
 
 void writeClampedEnd(std::ostream& os, const BrickBlock& block)

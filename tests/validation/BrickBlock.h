@@ -66,9 +66,10 @@ public:
 // "add material ... linear_elastic_isotropic_3d" with E in Pa and rho in kg/m^3.
 void writeElasticMaterial(std::ostream& os, int tag, double E, double nu, double rho);
 
-// The model name, the linear elastic material 1, the block's nodes and its bricks on that material.
+// The model name, the linear elastic material 1, the block's nodes and its
+// bricks on that material (`suffix` after the type keyword, as in writeBricks).
 void writeElasticBlock(std::ostream& os, const std::string& model, const BrickBlock& block, double E, double nu,
-                       double rho);
+                       double rho, const std::string& suffix = "");
 
 // Supports on every DOF of the nodes of the end x = 0.
 void writeClampedEnd(std::ostream& os, const BrickBlock& block);

@@ -27,12 +27,12 @@ const double E = 2.5e10, nu = 0.2, P = 1.0e5;
 // nx / 8 across and nz = nx / 4 deep (at least one), of bricks of the given
 // node count. Each test names its runs with a prefix of its own: ctest runs
 // the tests at the same time, each run in a folder of its name.
-double tipDeflection(const std::string& prefix, int nx, int nodesPerBrick = 8)
+double tipDeflection(const std::string& prefix, int nx, int nodesPerBrick = 8, const std::string& suffix = "")
 {
     const int ny = std::max(1, nx / 8), nz = std::max(1, nx / 4);
     const BrickBlock beam(nx, ny, nz, L, b, h, nodesPerBrick);
     std::ostringstream s;
-    writeElasticBlock(s, "cantilever", beam, E, nu, 0.0);
+    writeElasticBlock(s, "cantilever", beam, E, nu, 0.0, suffix);
     writeClampedEnd(s, beam);
     s << "new loading stage \"tip_load\";\n";
     writeEndLoad(s, beam, "Fz", P);
@@ -149,4 +149,28 @@ TEST(Cantilever, TwentySevenNodeBricksConvergeAsQuadraticElements)
     EXPECT_GT(order, 1.5);
     EXPECT_LT(order, 2.5);
     EXPECT_GT(d[0], 0.99 * beam);
+}
+
+// Eight-node bricks with three Gauss points per direction: on these
+// rectangular bricks the stiffness's integrand is a polynomial that two points
+// per direction already integrate exactly, so the third point changes nothing:
+// the same deflections as the default order to rounding, and so the same
+// second-order convergence from below.
+TEST(Cantilever, EightNodeBricksOfOrderThreeBendAsThoseOfOrderTwo)
+{
+    const double I = b * h * h * h / 12.0, A = b * h, G = E / (2.0 * (1.0 + nu));
+    const double kappa = 10.0 * (1.0 + nu) / (12.0 + 11.0 * nu);  // rectangular section
+    const double beam = P * L * L * L / (3.0 * E * I) + P * L / (kappa * G * A);
+    const std::string order3 = " using 3 Gauss points each direction";
+    double d[3];
+    const int meshes[3] = {8, 16, 32};
+    for (int m = 0; m < 3; ++m) {
+        d[m] = tipDeflection("cantilever_order3", meshes[m], 8, order3);
+        EXPECT_NEAR(d[m], tipDeflection("cantilever_order2", meshes[m]), 1e-9 * beam) << meshes[m];
+    }
+    const double order = std::log2((beam - d[0]) / (beam - d[1])), finer = std::log2((beam - d[1]) / (beam - d[2]));
+    std::printf("eight-node bricks of order 3: tip deflection / beam theory %.4f %.4f %.4f; error order %.2f, %.2f\n",
+                d[0] / beam, d[1] / beam, d[2] / beam, order, finer);
+    EXPECT_GT(finer, 1.5);
+    EXPECT_LT(finer, 2.2);
 }

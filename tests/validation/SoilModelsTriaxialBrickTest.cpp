@@ -59,13 +59,15 @@ struct TriaxialCase {
     std::string statements;  // integration settings and material No 1
     double strainStep;       // axial strain per step
     int steps;
-    double qYield;           // deviator stress at first yield on the drained path
+    double qYield;           // deviator stress at first yield on the drained path (0: yields at once)
     double yieldTolerance;   // relative; how well the steps bracket the yield point
     double elasticModulus;   // Young's modulus of a linear elastic range (0: pressure-dependent elasticity)
     // The deviator stress expected at an axial strain past yield (closed form),
-    // and how close the result must come, relative.
+    // and how close the result must come, relative; at every tenth step, or
+    // only at the last (an ultimate state).
     std::function<double(double)> qAfterYield;
     double tolerance;
+    bool wholeCurve = true;
 };
 
 // A perfectly plastic model: on the drained path its first yield is its limit.
@@ -168,6 +170,25 @@ TriaxialCase overconsolidatedCamClay()
             0.0005, 400, path.yieldQ(), 0.01, 0.0, [=](double e) { return path.q(e); }, 0.01};
 }
 
+// Dense sand (Toyoura constants): it contracts, dilates past its phase
+// transformation and ends on the critical state, where q = Mc p on the
+// drained path, q = Mc pc / (1 - Mc / 3).
+TriaxialCase denseSanisand()
+{
+    const double Mc = 1.25;
+    const double qcs = Mc * pc / (1.0 - Mc / 3.0);
+    return {"sanisand",
+            "define NDMaterial constitutive integration algorithm Backward_Euler yield_function_relative_tolerance = "
+            "1e-8 stress_relative_tolerance = 1e-8 maximum_iterations = 30;\n"
+            "add material No 1 type sanisand2004 mass_density = 2000*kg/m^3 e0 = 0.75 sanisand2004_G0 = 125 "
+            "poisson_ratio = 0.05 sanisand2004_Pat = 101*kPa sanisand2004_p_cut = 0.1*kPa sanisand2004_Mc = 1.25 "
+            "sanisand2004_c = 0.712 sanisand2004_lambda_c = 0.019 sanisand2004_xi = 0.7 sanisand2004_ec_ref = 0.934 "
+            "sanisand2004_m = 0.01 sanisand2004_h0 = 7.05 sanisand2004_ch = 0.968 sanisand2004_nb = 1.1 "
+            "sanisand2004_A0 = 0.704 sanisand2004_nd = 3.5 sanisand2004_z_max = 4 sanisand2004_cz = 600 "
+            "initial_confining_stress = 100*kPa;\n",
+            0.001, 400, 0.0, 0.0, 0.0, [=](double) { return qcs; }, 0.03, false};
+}
+
 LimitCase hyperbolicDruckerPrager()
 {
     const double phi = 0.5, c = 10e3, a = 1e3;
@@ -264,7 +285,7 @@ TEST_P(HardeningSoilTriaxialBrick, YieldPointAndUltimateStateMeetTheClosedForms)
             }
         } else {
             if (firstPlasticQ < 0.0) firstPlasticQ = q;
-            if (step % 10 == 0) {
+            if (c.wholeCurve && step % 10 == 0) {
                 EXPECT_NEAR(q, c.qAfterYield(axialStrain), c.tolerance * c.qAfterYield(axialStrain))
                     << "plastic step " << step;
             }
@@ -272,10 +293,12 @@ TEST_P(HardeningSoilTriaxialBrick, YieldPointAndUltimateStateMeetTheClosedForms)
     }
     ASSERT_GT(firstPlasticQ, 0.0) << "the brick never yields";
     // The yield point lies between the last elastic step and the first plastic one.
-    std::printf("%s: yield between q = %.6g and %.6g Pa, closed form %.6g Pa\n", c.name, lastElasticQ, firstPlasticQ,
-                c.qYield);
-    EXPECT_GE(firstPlasticQ, c.qYield * (1.0 - c.yieldTolerance));
-    EXPECT_LE(lastElasticQ, c.qYield * (1.0 + c.yieldTolerance));
+    if (c.qYield > 0.0) {
+        std::printf("%s: yield between q = %.6g and %.6g Pa, closed form %.6g Pa\n", c.name, lastElasticQ,
+                    firstPlasticQ, c.qYield);
+        EXPECT_GE(firstPlasticQ, c.qYield * (1.0 - c.yieldTolerance));
+        EXPECT_LE(lastElasticQ, c.qYield * (1.0 + c.yieldTolerance));
+    }
     const double lastStrain = c.steps * c.strainStep, qLast = deviator(r, c.steps);
     std::printf("%s: q at %.3g axial strain %.6g Pa, closed form %.6g Pa\n", c.name, lastStrain, qLast,
                 c.qAfterYield(lastStrain));
@@ -283,7 +306,8 @@ TEST_P(HardeningSoilTriaxialBrick, YieldPointAndUltimateStateMeetTheClosedForms)
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, HardeningSoilTriaxialBrick,
-                         testing::Values(Named{"von_mises", vonMises}, Named{"cam_clay", overconsolidatedCamClay}),
+                         testing::Values(Named{"von_mises", vonMises}, Named{"cam_clay", overconsolidatedCamClay},
+                                         Named{"sanisand", denseSanisand}),
                          [](const testing::TestParamInfo<Named>& info) { return std::string(info.param.name); });
 
 // Loaded in ten steps to 0.995 of the limit the brick is still elastic (q = E

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -71,4 +72,18 @@ std::map<std::string, double> readTimingReport(const std::filesystem::path& path
         if (colon != std::string::npos) phases[line.substr(0, colon)] = std::stod(line.substr(colon + 3));
     }
     return phases;
+}
+
+std::vector<int> iterationsPerStep(const std::string& output)
+{
+    std::vector<int> iterations;
+    int last = 0;
+    const std::regex iteration(R"(\[iteration (\d+) )");
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), iteration); it != std::sregex_iterator(); ++it) {
+        const int k = std::stoi((*it)[1]);
+        if (k == 1 && last > 0) iterations.push_back(last);
+        last = k;
+    }
+    if (last > 0) iterations.push_back(last);
+    return iterations;
 }

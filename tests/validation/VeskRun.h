@@ -35,6 +35,10 @@ VeskRun runVesk(const std::string& name, const std::string& script, const std::v
 // the file cannot be read).
 std::map<std::string, double> readTimingReport(const std::filesystem::path& path);
 
+// The iterations of each step of an iterative analysis, read from the
+// program's "[iteration k" lines: the last k before the next step's first.
+std::vector<int> iterationsPerStep(const std::string& output);
+
 // Path of the program built beside the tests.
 std::string veskProgram();
 
