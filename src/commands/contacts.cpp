@@ -13,6 +13,11 @@ namespace {
 // nothing stored: a contact-plane vector without a direction (the frame
 // would be undefined), a node that is missing or has too few DOFs (reported
 // by the element), a number already taken (reported by the model).
+void reportRefusal(const char* command, int number) {
+    std::cerr << "WARNING (" << command << ") could not add element to the domain\n"
+              << "Element Number: " << number << "\n";
+}
+
 template <class Contact>
 int addContact(const char* command, std::unique_ptr<Contact> contact) {
     const int number = contact->getTag();
@@ -25,12 +30,79 @@ int addContact(const char* command, std::unique_ptr<Contact> contact) {
     }
     refused = refused || contact->attachNodes(&theDomain) != 0 || !theDomain.addElement(contact.get());
     if (refused) {
-        std::cerr << "WARNING (" << command << ") could not add element to the domain\n"
-                  << "Element Number: " << number << "\n";
+        reportRefusal(command, number);
         return -1;
     }
     contact.release();
     return 0;
+}
+
+// The constants of a stress-based law that leave it without meaning, each
+// reported; true when there is none. The laws divide every gap by the shear
+// zone's thickness; the soft law's stiffness grows from its initial value;
+// the softening rate of the hardening-softening model needs a plateau
+// exponent of 1 or more and a peak friction not below the residual one.
+struct StressLawConstants {
+    double shear_zone = 1.0;
+    double initial_axial_stiffness = 1.0;  // soft law only
+    int size_of_peak_plateau = 1;          // softening only
+    double peak_limit = 0.0, residual = 0.0;
+};
+
+bool stressLawUsable(const char* command, int number, const StressLawConstants& c) {
+    bool usable = true;
+    auto refuse = [&](const auto&... words) {
+        std::cerr << "WARNING (" << command << ") ";
+        (std::cerr << ... << words) << "\n";
+        usable = false;
+    };
+    if (!(c.shear_zone > 0.0))
+        refuse("shear_zone_thickness = ", c.shear_zone, " m is not positive: the contact divides its gaps by it");
+    if (!(c.initial_axial_stiffness > 0.0))
+        refuse("initial_axial_stiffness = ", c.initial_axial_stiffness,
+               " Pa is not positive: the normal stiffness grows from it");
+    if (c.size_of_peak_plateau < 1)
+        refuse("size_of_peak_plateau = ", c.size_of_peak_plateau,
+               " is below 1: the softening rate has no value there");
+    if (c.peak_limit < c.residual)
+        refuse("peak_friction_coefficient_limit = ", c.peak_limit, " is below residual_friction_coefficient = ",
+               c.residual, ": the friction cannot soften from the peak to the residual value");
+    if (!usable) reportRefusal(command, number);
+    return usable;
+}
+
+// Checks the constants, then builds the contact and hands it to the model.
+template <class Contact, class... Numbers>
+int addStressContact(const char* command, const StressLawConstants& constants, int number, int node1, int node2,
+                     Numbers... numbers) {
+    if (!stressLawUsable(command, number, constants)) return -1;
+    return addContact(command, std::make_unique<Contact>(number, node1, node2, numbers...));
+}
+
+// The hard and the soft laws with the elastic-perfectly-plastic or the
+// hardening shear model: their commands differ only in the class and label.
+template <class Contact>
+int addHardStressContact(const char* command, int number, int node1, int node2, double axial_stiffness,
+                         double initial_shear_stiffness, double axial_viscous_damping, double shear_viscous_damping,
+                         double residual_friction_coefficient, double shear_zone_length, double x_local_1,
+                         double x_local_2, double x_local_3) {
+    return addStressContact<Contact>(command, {.shear_zone = shear_zone_length}, number, node1, node2,
+                                     axial_stiffness, initial_shear_stiffness, axial_viscous_damping,
+                                     shear_viscous_damping, residual_friction_coefficient, shear_zone_length,
+                                     x_local_1, x_local_2, x_local_3);
+}
+
+template <class Contact>
+int addSoftStressContact(const char* command, int number, int node1, int node2, double initial_axial_stiffness,
+                         double stiffening_rate, double max_axial_stiffness, double initial_shear_stiffness,
+                         double axial_viscous_damping, double shear_viscous_damping,
+                         double residual_friction_coefficient, double shear_zone_thickness, double x_local_1,
+                         double x_local_2, double x_local_3) {
+    return addStressContact<Contact>(
+        command, {.shear_zone = shear_zone_thickness, .initial_axial_stiffness = initial_axial_stiffness}, number,
+        node1, node2, initial_axial_stiffness, stiffening_rate, max_axial_stiffness, initial_shear_stiffness,
+        axial_viscous_damping, shear_viscous_damping, residual_friction_coefficient, shear_zone_thickness, x_local_1,
+        x_local_2, x_local_3);
 }
 
 }  // namespace
@@ -66,4 +138,83 @@ int add_element_ForceBasedElasticContact(int number, int node1, int node2, doubl
     return addContact("add_element_ForceBasedElasticContact",
                       std::make_unique<ForceBasedElasticContact>(number, node1, node2, axial_stiffness,
                                                                  shear_stiffness, x_local_1, x_local_2, x_local_3));
+}
+
+int add_element_hard_contact_elastic_perfectly_plastic_shear_model(
+    int number, int node1, int node2, double axial_stiffness, double initial_shear_stiffness,
+    double axial_viscous_damping, double shear_viscous_damping, double residual_friction_coefficient,
+    double shear_zone_length, double x_local_1, double x_local_2, double x_local_3) {
+    return addHardStressContact<HardContact_LEPPSM>(
+        "add_element_hard_contact with elastic_perfectly_plastic_shear_model", number, node1, node2, axial_stiffness,
+        initial_shear_stiffness, axial_viscous_damping, shear_viscous_damping, residual_friction_coefficient,
+        shear_zone_length, x_local_1, x_local_2, x_local_3);
+}
+
+int add_element_hard_contact_non_linear_hardening_shear_model(
+    int number, int node1, int node2, double axial_stiffness, double initial_shear_stiffness,
+    double axial_viscous_damping, double shear_viscous_damping, double residual_friction_coefficient,
+    double shear_zone_length, double x_local_1, double x_local_2, double x_local_3) {
+    return addHardStressContact<HardContact_NLHPSM>(
+        "add_element_hard_contact with non_linear_hardening_plastic_shear_model", number, node1, node2,
+        axial_stiffness, initial_shear_stiffness, axial_viscous_damping, shear_viscous_damping,
+        residual_friction_coefficient, shear_zone_length, x_local_1, x_local_2, x_local_3);
+}
+
+int add_element_hard_contact_non_linear_hardening_softening_shear_model(
+    int number, int node1, int node2, double axial_stiffness, double initial_shear_stiffness,
+    double rate_of_softening, int size_of_peak_plateau, double axial_viscous_damping, double shear_viscous_damping,
+    double peak_friction_coefficient_limit, double peak_friction_coefficient_rate_of_decrease,
+    double residual_friction_coefficient, double shear_zone_length, double x_local_1, double x_local_2,
+    double x_local_3) {
+    return addStressContact<HardContact_NLHSPSM>(
+        "add_element_hard_contact with non_linear_hardening_softening_plastic_shear_model",
+        {.shear_zone = shear_zone_length,
+         .size_of_peak_plateau = size_of_peak_plateau,
+         .peak_limit = peak_friction_coefficient_limit,
+         .residual = residual_friction_coefficient},
+        number, node1, node2, axial_stiffness, initial_shear_stiffness, rate_of_softening,
+        static_cast<double>(size_of_peak_plateau), axial_viscous_damping, shear_viscous_damping,
+        peak_friction_coefficient_limit, peak_friction_coefficient_rate_of_decrease, residual_friction_coefficient,
+        shear_zone_length, x_local_1, x_local_2, x_local_3);
+}
+
+int add_element_soft_contact_elastic_perfectly_plastic_shear_model(
+    int number, int node1, int node2, double initial_axial_stiffness, double stiffening_rate,
+    double max_axial_stiffness, double initial_shear_stiffness, double axial_viscous_damping,
+    double shear_viscous_damping, double residual_friction_coefficient, double shear_zone_thickness,
+    double x_local_1, double x_local_2, double x_local_3) {
+    return addSoftStressContact<SoftContact_LEPPSM>(
+        "add_element_soft_contact with elastic_perfectly_plastic_shear_model", number, node1, node2,
+        initial_axial_stiffness, stiffening_rate, max_axial_stiffness, initial_shear_stiffness, axial_viscous_damping,
+        shear_viscous_damping, residual_friction_coefficient, shear_zone_thickness, x_local_1, x_local_2, x_local_3);
+}
+
+int add_element_soft_contact_non_linear_hardening_shear_model(
+    int number, int node1, int node2, double initial_axial_stiffness, double stiffening_rate,
+    double max_axial_stiffness, double initial_shear_stiffness, double axial_viscous_damping,
+    double shear_viscous_damping, double residual_friction_coefficient, double shear_zone_thickness,
+    double x_local_1, double x_local_2, double x_local_3) {
+    return addSoftStressContact<SoftContact_NLHPSM>(
+        "add_element_soft_contact with non_linear_hardening_shear_model", number, node1, node2,
+        initial_axial_stiffness, stiffening_rate, max_axial_stiffness, initial_shear_stiffness, axial_viscous_damping,
+        shear_viscous_damping, residual_friction_coefficient, shear_zone_thickness, x_local_1, x_local_2, x_local_3);
+}
+
+int add_element_soft_contact_non_linear_hardening_softening_shear_model(
+    int number, int node1, int node2, double initial_axial_stiffness, double stiffening_rate,
+    double max_axial_stiffness, double initial_shear_stiffness, double rate_of_softening, int size_of_peak_plateau,
+    double axial_viscous_damping, double shear_viscous_damping, double peak_friction_coefficient_limit,
+    double peak_friction_coefficient_rate_of_decrease, double residual_friction_coefficient,
+    double shear_zone_thickness, double x_local_1, double x_local_2, double x_local_3) {
+    return addStressContact<SoftContact_NLHSPSM>(
+        "add_element_soft_contact with non_linear_hardening_softening_shear_model",
+        {.shear_zone = shear_zone_thickness,
+         .initial_axial_stiffness = initial_axial_stiffness,
+         .size_of_peak_plateau = size_of_peak_plateau,
+         .peak_limit = peak_friction_coefficient_limit,
+         .residual = residual_friction_coefficient},
+        number, node1, node2, initial_axial_stiffness, stiffening_rate, max_axial_stiffness, initial_shear_stiffness,
+        rate_of_softening, static_cast<double>(size_of_peak_plateau), axial_viscous_damping, shear_viscous_damping,
+        peak_friction_coefficient_limit, peak_friction_coefficient_rate_of_decrease, residual_friction_coefficient,
+        shear_zone_thickness, x_local_1, x_local_2, x_local_3);
 }

@@ -25,3 +25,49 @@ int add_element_soft_contact(int number, int node1, int node2, double initial_ax
 int add_element_ForceBasedElasticContact(int number, int node1, int node2, double axial_stiffness,
                                          double shear_stiffness, double x_local_1, double x_local_2,
                                          double x_local_3);
+
+// The stress-based contacts: laws per unit area of a shear zone of thickness
+// shear_zone_length (hard) or shear_zone_thickness (soft), whose shear
+// stiffness is initial_shear_stiffness times the normal pressure over 100 kPa,
+// with an elastic-perfectly-plastic, non-linear hardening or non-linear
+// hardening-softening shear model. The contact area comes from the exposed
+// brick faces at the two nodes. Besides the refusals of every contact, a
+// shear zone of zero or negative thickness, a soft initial_axial_stiffness of
+// 0 or less, a size_of_peak_plateau below 1 and a
+// peak_friction_coefficient_limit below the residual_friction_coefficient are
+// refused with a message.
+int add_element_hard_contact_elastic_perfectly_plastic_shear_model(
+    int number, int node1, int node2, double axial_stiffness, double initial_shear_stiffness,
+    double axial_viscous_damping, double shear_viscous_damping, double residual_friction_coefficient,
+    double shear_zone_length, double x_local_1, double x_local_2, double x_local_3);
+
+int add_element_hard_contact_non_linear_hardening_shear_model(
+    int number, int node1, int node2, double axial_stiffness, double initial_shear_stiffness,
+    double axial_viscous_damping, double shear_viscous_damping, double residual_friction_coefficient,
+    double shear_zone_length, double x_local_1, double x_local_2, double x_local_3);
+
+int add_element_hard_contact_non_linear_hardening_softening_shear_model(
+    int number, int node1, int node2, double axial_stiffness, double initial_shear_stiffness,
+    double rate_of_softening, int size_of_peak_plateau, double axial_viscous_damping, double shear_viscous_damping,
+    double peak_friction_coefficient_limit, double peak_friction_coefficient_rate_of_decrease,
+    double residual_friction_coefficient, double shear_zone_length, double x_local_1, double x_local_2,
+    double x_local_3);
+
+int add_element_soft_contact_elastic_perfectly_plastic_shear_model(
+    int number, int node1, int node2, double initial_axial_stiffness, double stiffening_rate,
+    double max_axial_stiffness, double initial_shear_stiffness, double axial_viscous_damping,
+    double shear_viscous_damping, double residual_friction_coefficient, double shear_zone_thickness,
+    double x_local_1, double x_local_2, double x_local_3);
+
+int add_element_soft_contact_non_linear_hardening_shear_model(
+    int number, int node1, int node2, double initial_axial_stiffness, double stiffening_rate,
+    double max_axial_stiffness, double initial_shear_stiffness, double axial_viscous_damping,
+    double shear_viscous_damping, double residual_friction_coefficient, double shear_zone_thickness,
+    double x_local_1, double x_local_2, double x_local_3);
+
+int add_element_soft_contact_non_linear_hardening_softening_shear_model(
+    int number, int node1, int node2, double initial_axial_stiffness, double stiffening_rate,
+    double max_axial_stiffness, double initial_shear_stiffness, double rate_of_softening, int size_of_peak_plateau,
+    double axial_viscous_damping, double shear_viscous_damping, double peak_friction_coefficient_limit,
+    double peak_friction_coefficient_rate_of_decrease, double residual_friction_coefficient,
+    double shear_zone_thickness, double x_local_1, double x_local_2, double x_local_3);

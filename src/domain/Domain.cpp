@@ -152,6 +152,7 @@ bool Domain::addElement(Element* element) {
     }
     element->setDomain(this);
     domainChange();
+    elementsSharedCurrent = false;
     raiseMax(Elements, tag);
     addElementTotals(*element, +1);
     return true;
@@ -319,6 +320,7 @@ bool Domain::addElementalLoad(ElementalLoad* load, int patternTag) {
 Element* Domain::removeElement(int tag) {
     auto* element = static_cast<Element*>(takeOut(Elements, tag));
     if (element != nullptr) addElementTotals(*element, -1);
+    elementsSharedCurrent = false;
     return element;
 }
 
@@ -460,7 +462,7 @@ void Domain::clearAll() {
 
     currentTime = committedTime = dT = 0.0;
     resetPhysicalBounds();
-    domainChangedFlag = elementGraphBuilt = nodeGraphBuilt = false;
+    domainChangedFlag = elementGraphBuilt = nodeGraphBuilt = elementsSharedCurrent = false;
     have_written_static_mesh_data = false;
     countdown_til_output = 0;
     totalGaussPoints = totalConnectivity = totalDOFs = totalElementOutputs = 0;

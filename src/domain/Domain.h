@@ -293,6 +293,10 @@ public:
     virtual int setDampingFactorsforNode(int nodeTag, int dampingTag);
 
     virtual int formElementsSharedPerNode();
+    // True while every node's list of connected elements holds the elements
+    // of the model as they are (formed since the last element was added or
+    // removed).
+    bool elementsSharedPerNodeCurrent() const { return elementsSharedCurrent; }
     virtual int calculateNodalReactions(int flag);
     virtual int removeStrainFromElement(int elementTag);
     virtual int removeDisplacementFromNode(int nodeTag);
@@ -545,6 +549,7 @@ private:
     bool domainChangedFlag = false;
     bool elementGraphBuilt = false;
     bool nodeGraphBuilt = false;
+    bool elementsSharedCurrent = false;
     std::unique_ptr<Graph> elementGraph;
     std::unique_ptr<Graph> nodeGraph;
     int commitTag = 0;

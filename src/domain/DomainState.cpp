@@ -200,6 +200,7 @@ int Domain::formElementsSharedPerNode() {
             if (Node* node = getNode(nodeTags(i))) node->appendElementsShared(element->getTag());
         }
     }
+    elementsSharedCurrent = true;
     return 0;
 }
 

@@ -59,29 +59,6 @@ TEST(ContactFrame, ZeroVectorHasNoFrameAndNoNumbers) {
 
 // ------------------------------------------------------------------ tangent
 
-// Central differences of the resisting force over each of the six DOFs,
-// against getTangentStiff at the same state: the consistent tangent of the
-// law, whatever the state.
-template <class Contact>
-void expectTangentMatchesDifferences(ContactPair<Contact>& pair, Vec3 u2, double h, const std::string& what) {
-    pair.move(u2);
-    const Matrix K = pair.contact->getTangentStiff();
-    double largest = 0.0;
-    for (int i = 0; i < 6; ++i)
-        for (int j = 0; j < 6; ++j) largest = std::max(largest, std::fabs(K(i, j)));
-    for (int j = 0; j < 6; ++j) {
-        Vec3 plus1{}, plus2 = u2, minus1{}, minus2 = u2;
-        (j < 3 ? plus1 : plus2)[j % 3] += h;
-        (j < 3 ? minus1 : minus2)[j % 3] -= h;
-        pair.move(plus2, plus1);
-        const Vector fp = pair.force();
-        pair.move(minus2, minus1);
-        const Vector fm = pair.force();
-        for (int i = 0; i < 6; ++i)
-            EXPECT_NEAR(K(i, j), (fp(i) - fm(i)) / (2 * h), 1e-6 * largest) << what << ": K(" << i << ", " << j << ")";
-    }
-}
-
 struct TangentCase {
     const char* state;
     Vec3 committed;  // node 2's displacement at the committed state

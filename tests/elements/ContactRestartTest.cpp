@@ -16,10 +16,6 @@
 
 namespace {
 
-std::string scratchFile(const std::string& stem) {
-    return (std::filesystem::temp_directory_path() / (stem + std::to_string(::getpid()) + ".bin")).string();
-}
-
 // Drives a pair through two committed steps (closing, then sliding), writes
 // the record, restores it into a broker-made element on a second pair of
 // nodes at the same place, and compares the next step of both.
@@ -32,19 +28,8 @@ void restartContinuesTheSameStep(const char* name, Numbers... numbers) {
         original.move(u);
         original.commit();
     }
-    const std::string file = scratchFile(std::string("vesk_contact_restart_") + name);
-    {
-        Serialization_output_Channel out(file);
-        ASSERT_EQ(original.contact->sendSelf(0, out), 0) << name;
-    }
-    std::unique_ptr<Element> made(BrokerEntries<Element>::make(Contact::classTag));
+    std::unique_ptr<Element> made = throughARecord(*original.contact, std::string("vesk_contact_restart_") + name);
     ASSERT_NE(made, nullptr) << name;
-    {
-        Serialization_input_Channel in(file);
-        ASSERT_EQ(made->receiveSelf(0, in, the_serialize_broker), 0) << name;
-        EXPECT_EQ(in.bytesLeft(), 0u) << name;
-    }
-    std::filesystem::remove(file);
     EXPECT_EQ(made->getTag(), 7);
     EXPECT_EQ(made->getClassTag(), Contact::classTag);
     EXPECT_EQ(made->getElementName(), name);

@@ -132,6 +132,202 @@ struct ForceBasedElasticContactTraits : Bonded {
     };
 };
 
+// ------------------------------------------------------------ stress-based contacts
+//
+// Laws per unit area of a shear zone (StressMeasure): the hard or soft normal
+// law with elastic-perfectly-plastic, hardening or hardening-softening shear.
+
+// If the friction coefficient is not above 0 (or is 0 or less) or the shear
+// stiffness is 0, both are 0.
+inline void positiveFrictionRule(ContactData& d) {
+    if (!(d.friction_ratio > 0.0) || d.shear_stiffness == 0.0) d.friction_ratio = d.shear_stiffness = 0.0;
+}
+inline void nonPositiveFrictionRule(ContactData& d) {
+    if (d.friction_ratio <= 0.0 || d.shear_stiffness == 0.0) d.friction_ratio = d.shear_stiffness = 0.0;
+}
+
+// Which failed receive says "recieve": none, the back stress and the soft
+// items after the twelfth, or all but the contact-plane vector.
+enum class RecordSpelling { Receive, ReceiveThenRecieve, Recieve };
+
+struct StressRecordText {
+    RecordField field;
+    const char* send;
+    const char* receive;
+    const char* recieve;
+    bool late;  // written "recieve" by ReceiveThenRecieve
+    bool soft;  // in the soft classes' records only
+};
+
+inline constexpr StressRecordText stressRecordTexts[] = {
+    {F::TagAndStatus, " failed to send ID idData\n", " failed to receive ID idData\n",
+     " failed to recieve ID idData\n", false, false},
+    {F::Constants, " failed to send Vector floatData\n", " failed to receive Vector floatData\n",
+     " failed to recieve Vector floatData\n", false, false},
+    {F::NormalVector, " failed to send Vector Vec_normal\n", " failed to receive Vector Vec_normal\n",
+     " failed to receive Vector Vec_normal\n", false, false},
+    {F::CommittedForce, " failed to send Vector *tA\n", " failed to receive Vector *tA\n",
+     " failed to recieve Vector *tA\n", false, false},
+    {F::CommittedGap, " failed to send Vector *g_commit\n", " failed to receive Vector *g_commit\n",
+     " failed to recieve Vector *g_commit\n", false, false},
+    {F::Slip, " failed to send Vector *g_plastic_incr\n", " failed to receive Vector *g_plastic_incr \n",
+     " failed to recieve Vector *g_plastic_incr \n", false, false},
+    {F::BackStress, " failed to send Vector *Alpha\n", " failed to receive Vector *Alpha\n",
+     " failed to recieve Vector *Alpha\n", true, false},
+    {F::Frame, " failed to send Vector B\n", " failed to receive Vector B\n", " failed to recieve Vector B\n", false,
+     false},
+    {F::Tangent, " failed to send Vector *C\n", " failed to receive Vector *C\n", " failed to recieve Vector *C\n",
+     false, false},
+    {F::StiffnessType, " failed to send String stiffness_type\n", " failed to receive String stiffness_type\n",
+     " failed to recieve String stiffness_type\n", false, false},
+    {F::DampingType, " failed to send String damping_type\n", " failed to receive String damping_type\n",
+     " failed to recieve String damping_type\n", false, false},
+    {F::Nodes, " failed to send ID connectedExternalNodes\n", " failed to receive ID connectedExternalNodes\n",
+     " failed to recieve ID connectedExternalNodes\n", false, false},
+    {F::StepGapIncrement, " failed to send Vector g_incr\n", "", " failed to recieve Vector g_incr\n", true, true},
+    {F::StepMeanForce, " failed to send Vector t_avg\n", "", " failed to recieve Vector t_avg\n", true, true},
+    {F::StepBackStressIncrement, " failed to send Vector Alpha_incr\n", "", " failed to recieve Vector Alpha_incr\n",
+     true, true},
+    {F::StepBackStressMean, " failed to send Vector Alpha_avg\n", "", " failed to recieve Vector Alpha_avg\n", true,
+     true},
+    {F::StepElasticIncrement, " failed to send Vector *g_elastic_incr\n", "",
+     " failed to recieve Vector *g_elastic_incr \n", true, true},
+    {F::StressWork, " failed to send Vector energyData\n", "", " failed to recieve Vector energyData\n", true, true},
+};
+
+// The record items of a stress-based class: with or without the back stress,
+// with or without the soft classes' step vectors and energy sums (energy:
+// StressWork or StressWorkWithSpare).
+template <bool backStress, bool soft, RecordSpelling spelling, RecordField energy = F::StressWork>
+constexpr auto stressRecord() {
+    std::array<RecordItem, 11 + (backStress ? 1 : 0) + (soft ? 6 : 0)> items{};
+    std::size_t n = 0;
+    for (const StressRecordText& t : stressRecordTexts) {
+        if ((t.field == F::BackStress && !backStress) || (t.soft && !soft)) continue;
+        const bool recieve = spelling == RecordSpelling::Recieve ||
+                             (spelling == RecordSpelling::ReceiveThenRecieve && t.late);
+        items[n++] = {t.field == F::StressWork ? energy : t.field, t.send, recieve ? t.recieve : t.receive};
+    }
+    return items;
+}
+
+struct StressBased {
+    static constexpr ContactOutput output = ContactOutput::GapForceSlip;
+    static constexpr bool dashpots = true;
+    // Any coordinate that differs at all is reported.
+    static constexpr double meshTolerance = 0.0;
+    static constexpr const char* meshWarning = "Warning!!! Contact Element number (";
+    static constexpr const char* compatibilityHead = " HardContact:: ";
+    static constexpr const char* compatibilityText = "Compatibility Condition Not satisfied, Resisting Stress = ";
+};
+
+struct HardStressBased : StressBased {
+    static constexpr ContactEnergy energy = ContactEnergy::None;
+    static constexpr int energyTotals = 0;
+};
+
+// The soft law's initial stiffness kn0 in the initial stiffness; the energy
+// account of the soft contacts.
+struct SoftStressBased : StressBased {
+    static constexpr double ContactData::*initialNormal = &ContactData::initial_axial_stiffness;
+    static constexpr ContactEnergy energy = ContactEnergy::StressWork;
+    static constexpr StressEnergySplit energySplit = StressEnergySplit::BackStress;
+    static constexpr int energyTotals = 5;
+};
+
+struct HardContact_LEPPSMTraits : HardStressBased {
+    static constexpr int classTag = ELE_TAG_HardContact_LEPPSM;
+    static constexpr const char name[] = "HardContact_LEPPSM";
+    static constexpr RecordConstant constants[] = {
+        &ContactData::axial_stiffness,       &ContactData::shear_stiffness, &ContactData::axial_viscous_damping,
+        &ContactData::shear_viscous_damping, &ContactData::friction_ratio,  &ContactData::shear_zone};
+    static constexpr RecordSlot recordConstants[] = {
+        &ContactData::axial_stiffness, &ContactData::shear_stiffness, &ContactData::axial_viscous_damping,
+        &ContactData::shear_viscous_damping, &ContactData::friction_ratio, &ContactData::shear_zone,
+        &ContactData::area, &ContactData::area_set};
+    static void settleConstants(ContactData& d) { frictionZeroRule(d); }
+    static constexpr auto record = stressRecord<false, false, RecordSpelling::Receive>();
+};
+
+struct HardContact_NLHPSMTraits : HardStressBased {
+    static constexpr int classTag = ELE_TAG_HardContact_NLHPSM;
+    static constexpr const char name[] = "HardContact_NLHPSM";
+    static constexpr const auto& constants = HardContact_LEPPSMTraits::constants;
+    static constexpr const auto& recordConstants = HardContact_LEPPSMTraits::recordConstants;
+    static void settleConstants(ContactData& d) { positiveFrictionRule(d); }
+    static constexpr auto record = stressRecord<true, false, RecordSpelling::Receive>();
+};
+
+// The record constants of the hardening-softening classes, 0 to 14.
+#define VESK_SOFTENING_RECORD_CONSTANTS(normal)                                                                  \
+    normal, &ContactData::shear_stiffness, &ContactData::softening_rate, &ContactData::peak_plateau,             \
+        &ContactData::axial_viscous_damping, &ContactData::shear_viscous_damping, &ContactData::mu_p_limit,      \
+        &ContactData::mu_p_decay_rate, &ContactData::friction_ratio, &ContactData::shear_zone, &ContactData::area, \
+        &ContactData::mu_p_commit, &ContactData::mu_peak_commit, &ContactData::area_set,                        \
+        &ContactData::pre_peak_commit
+
+struct HardContact_NLHSPSMTraits : HardStressBased {
+    static constexpr int classTag = ELE_TAG_HardContact_NLHSPSM;
+    static constexpr const char name[] = "HardContact_NLHSPSM";
+    static constexpr RecordConstant constants[] = {
+        &ContactData::axial_stiffness,       &ContactData::shear_stiffness,       &ContactData::softening_rate,
+        &ContactData::peak_plateau,          &ContactData::axial_viscous_damping, &ContactData::shear_viscous_damping,
+        &ContactData::mu_p_limit,            &ContactData::mu_p_decay_rate,       &ContactData::friction_ratio,
+        &ContactData::shear_zone};
+    static constexpr RecordSlot recordConstants[] = {VESK_SOFTENING_RECORD_CONSTANTS(&ContactData::axial_stiffness)};
+    static void settleConstants(ContactData& d) { positiveFrictionRule(d); }
+    static constexpr auto record = stressRecord<true, false, RecordSpelling::Receive>();
+};
+
+struct SoftContact_LEPPSMTraits : SoftStressBased {
+    static constexpr int classTag = ELE_TAG_SoftContact_LEPPSM;
+    static constexpr const char name[] = "SoftContact_LEPPSM";
+    static constexpr RecordConstant constants[] = {
+        &ContactData::initial_axial_stiffness, &ContactData::stiffening_rate,       &ContactData::max_axial_stiffness,
+        &ContactData::shear_stiffness,         &ContactData::axial_viscous_damping, &ContactData::shear_viscous_damping,
+        &ContactData::friction_ratio,          &ContactData::shear_zone};
+    static constexpr RecordSlot recordConstants[] = {
+        &ContactData::initial_axial_stiffness, &ContactData::stiffening_rate,      &ContactData::max_axial_stiffness,
+        &ContactData::axial_stiffness,         &ContactData::shear_stiffness,      &ContactData::axial_viscous_damping,
+        &ContactData::shear_viscous_damping,   &ContactData::friction_ratio,       &ContactData::shear_zone,
+        &ContactData::area,                    &ContactData::area_set,             &ContactData::delmax};
+    static void settleConstants(ContactData& d) { frictionZeroRule(d); }
+    static constexpr const char* capMessage = "ERROR :: SoftContact_LEPPSM::SoftContact_LEPPSM No. ";
+    static constexpr auto record = stressRecord<true, true, RecordSpelling::ReceiveThenRecieve>();
+};
+
+// Its energy account splits a step by the update's slip, and keeps a spare
+// sum; it has no class-wide totals.
+struct SoftContact_NLHPSMTraits : SoftStressBased {
+    static constexpr int classTag = ELE_TAG_SoftContact_NLHPSM;
+    static constexpr const char name[] = "SoftContact_NLHPSM";
+    static constexpr const auto& constants = SoftContact_LEPPSMTraits::constants;
+    static constexpr const auto& recordConstants = SoftContact_LEPPSMTraits::recordConstants;
+    static void settleConstants(ContactData& d) { frictionZeroRule(d); }
+    static constexpr const char* capMessage = "ERROR :: SoftContact_NLHPSM::SoftContact_NLHPSM No. ";
+    static constexpr StressEnergySplit energySplit = StressEnergySplit::StressIncrement;
+    static constexpr int energyTotals = 0;
+    static constexpr auto record = stressRecord<true, true, RecordSpelling::Recieve, F::StressWorkWithSpare>();
+};
+
+struct SoftContact_NLHSPSMTraits : SoftStressBased {
+    static constexpr int classTag = ELE_TAG_SoftContact_NLHSPSM;
+    static constexpr const char name[] = "SoftContact_NLHSPSM";
+    static constexpr RecordConstant constants[] = {
+        &ContactData::initial_axial_stiffness, &ContactData::stiffening_rate,  &ContactData::max_axial_stiffness,
+        &ContactData::shear_stiffness,         &ContactData::softening_rate,   &ContactData::peak_plateau,
+        &ContactData::axial_viscous_damping,   &ContactData::shear_viscous_damping, &ContactData::mu_p_limit,
+        &ContactData::mu_p_decay_rate,         &ContactData::friction_ratio,   &ContactData::shear_zone};
+    static constexpr RecordSlot recordConstants[] = {
+        VESK_SOFTENING_RECORD_CONSTANTS(&ContactData::axial_stiffness), &ContactData::initial_axial_stiffness,
+        &ContactData::stiffening_rate, &ContactData::max_axial_stiffness, &ContactData::delmax};
+    static void settleConstants(ContactData& d) { nonPositiveFrictionRule(d); }
+    static constexpr const char* capMessage = "ERROR :: SoftContact_NLHSPSM::SoftContact_NLHSPSM No. ";
+    static constexpr auto record = stressRecord<true, true, RecordSpelling::Recieve>();
+};
+
+#undef VESK_SOFTENING_RECORD_CONSTANTS
+
 }  // namespace contact_traits
 
 // The list of contact classes: X(Class, Frame, Measure, Coupling, NormalLaw,
@@ -141,7 +337,13 @@ struct ForceBasedElasticContactTraits : Bonded {
     X(HardContact, NormalVectorFrame, ForceMeasure, SolidPairCoupling, HardNormalLaw, CoulombShear)      \
     X(SoftContact, NormalVectorFrame, ForceMeasure, SolidPairCoupling, SoftNormalLaw, CoulombShear)      \
     X(ContactStick, GlobalFrame, ForceMeasure, SolidPairCoupling, LinearBondedLaw, ElasticShear)         \
-    X(ForceBasedElasticContact, NormalVectorFrame, ForceMeasure, SolidPairCoupling, LinearBondedLaw, ElasticShear)
+    X(ForceBasedElasticContact, NormalVectorFrame, ForceMeasure, SolidPairCoupling, LinearBondedLaw, ElasticShear) \
+    X(HardContact_LEPPSM, NormalVectorFrame, StressMeasure, SolidPairCoupling, HardNormalLaw, StressCoulombShear)   \
+    X(HardContact_NLHPSM, NormalVectorFrame, StressMeasure, SolidPairCoupling, HardNormalLaw, HardHardeningShear)   \
+    X(HardContact_NLHSPSM, NormalVectorFrame, StressMeasure, SolidPairCoupling, HardNormalLaw, HardSofteningShear)  \
+    X(SoftContact_LEPPSM, NormalVectorFrame, StressMeasure, SolidPairCoupling, SoftNormalLaw, StressCoulombShear)   \
+    X(SoftContact_NLHPSM, NormalVectorFrame, StressMeasure, SolidPairCoupling, SoftNormalLaw, SoftHardeningShear)   \
+    X(SoftContact_NLHSPSM, NormalVectorFrame, StressMeasure, SolidPairCoupling, SoftNormalLaw, SoftSofteningShear)
 
 #define VESK_DECLARE_CONTACT(Class, Frame, Measure, Coupling, Normal, Shear)                                   \
     using Class = ContactElement<Frame, Measure, Coupling, Normal, Shear, contact_traits::Class##Traits>; \

@@ -12,7 +12,9 @@
 // the others at zero).
 //
 // Local vectors hold their components in the order t1, t2, n (index 2 is the
-// normal); L is the 3 x 3 rotation whose rows are t1, t2 and n.
+// normal); L is the 3 x 3 rotation whose rows are t1, t2 and n. The
+// stress-based contacts keep gaps as gap strains (gap over the shear zone
+// length), forces as stresses and stiffnesses per unit area.
 
 using Vec3 = std::array<double, 3>;
 using Mat3 = std::array<Vec3, 3>;
@@ -31,6 +33,17 @@ struct ContactData {
     double shear_viscous_damping = 0.0;    // ct
     double friction_ratio = 0.0;           // mu
     double penalty_stiffness = 0.0;        // the isotropic spring of a stick
+    // Stress-based contacts: the shear zone length L that divides the gaps,
+    // and the contact area that turns stresses into forces (fixed once).
+    double shear_zone = 0.0;
+    double area = 0.0;
+    bool area_set = false;
+    // Hardening-softening shear: softening rate Sb, peak plateau exponent n,
+    // upper limit of the peak friction and its decrease per unit ln(stress).
+    double softening_rate = 0.0;
+    double peak_plateau = 0.0;
+    double mu_p_limit = 0.0;
+    double mu_p_decay_rate = 0.0;
     // The contact-plane vector as given (not normalised).
     Vec3 normal_vector{};
 
@@ -46,28 +59,50 @@ struct ContactData {
     Vec3 g_plastic_incr{};  // slip of the latest update
     Mat3 C{};               // tangent of the force by the gap, in the frame
     bool in_contact = false;
+    Vec3 Trial_Alpha{};     // back-stress ratio (tangential stress over normal pressure)
+    double mu_p = 0.0;      // current peak friction (the bound of the back-stress ratio)
+    double mu_peak = 0.0;   // the peak the softening started from
+    bool pre_peak = true;   // not yet past the peak
+    Vec3 viscous_force{};   // the dashpots' force in the frame, of the latest velocity
 
     // ---------------------------------------------------------------- committed state
     Vec3 g_commit{};
     Vec3 tA{};
     Mat3 C_commit{};  // the tangent that went with the committed force
     bool committed_in_contact = false;
+    Vec3 Alpha{};
+    double mu_p_commit = 0.0;
+    double mu_peak_commit = 0.0;
+    bool pre_peak_commit = true;
     Vec3 g_incr{};  // gap increment of the last committed step
     Vec3 t_avg{};   // mean force of the last committed step
+    // Stress-based energy account of the last committed step: the elastic
+    // part of g_incr, and the back-stress terms (increment, mean).
+    Vec3 g_elastic_incr{};
+    Vec3 Alpha_incr{};
+    Vec3 Alpha_avg{};
 
     // ---------------------------------------------------------------- energies
     // Friction work of the last committed step and its running sum.
     double dissipation_incr = 0.0;
     double dissipation_cumu = 0.0;
-    // Work terms of a stick: (increment, running sum) of five terms.
-    std::array<double, 5> energy_incr{};
-    std::array<double, 5> energy_cumu{};
+    // Work terms as (increment, running sum): a stick's five terms (0 to 4);
+    // a stress-based contact's energy densities, indexed by StressEnergyTerm.
+    std::array<double, 6> energy_incr{};
+    std::array<double, 6> energy_cumu{};
 };
+
+// The energy densities of a stress-based contact (energy per volume of the
+// shear zone), as indices of ContactData's energy arrays.
+enum StressEnergyTerm { ElasticEnergy, HardeningEnergy, PlasticWork, Dissipation, InputWork, SpareEnergy };
 
 namespace contact {
 
 // 2 to the power -52: the tolerance of the laws' tests.
 inline constexpr double tol = 2.220446049250313e-16;
+// The pressure (Pa) at which a stress-based contact's shear stiffness is its
+// initial_shear_stiffness: the stiffness is normal pressure x kt / this.
+inline constexpr double reference_pressure = 100000.0;
 
 inline double dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 inline double norm(const Vec3& a) { return std::sqrt(dot(a, a)); }

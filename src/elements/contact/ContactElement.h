@@ -40,7 +40,25 @@ enum class ContactEnergy {
     // before the step, 4 with the step's mean force, 1 to 3 zero; in the
     // energy-density and the element energy vectors alike.
     StickWork,
+    // The energy densities of a stress-based contact (elastic, stored in the
+    // back stress, plastic work, dissipation, input work) as (increment,
+    // running sum) pairs, in the energy-density vector; times the volume of
+    // the shear zone in the element energy vector. Traits::energySplit says
+    // how a step is split (accountStressEnergy).
+    StressWork,
 };
+
+namespace contact {
+// The normal stiffness of a class's initial stiffness: Traits::initialNormal
+// when the class names one, else the law's current normal stiffness.
+template <class Traits>
+constexpr double ContactData::*initialNormalStiffness() {
+    if constexpr (requires { Traits::initialNormal; })
+        return Traits::initialNormal;
+    else
+        return &ContactData::axial_stiffness;
+}
+}  // namespace contact
 
 // The one node-to-node contact element, over the policies of
 // ContactPolicies.h (Frame, Measure, Coupling, NormalLaw, ShearLaw) and the
@@ -115,6 +133,13 @@ public:
     const Vector& getResistingForceIncInertia() override;
 
     int CheckMesh(std::ostream& checkFile) override;
+    // Stress-based contacts: fixes the contact area the first time it finds
+    // the element connected (from the exposed brick faces at the two nodes);
+    // other contacts have no area.
+    void UpdateElement() override;
+    // Fixes the area from outside (a pairing container); a value of 0 or
+    // less is reported.
+    void setSurfaceArea(double area);
     const std::vector<float>& getElementOutput() override;
     const std::vector<float>& getEnergyDensityElementOutput() override;
     const std::vector<float>& getEnergyElementOutput() override;
@@ -126,6 +151,9 @@ public:
 
 private:
     void computeGap();
+    // The trial back stress and peak friction become the committed ones.
+    void restoreCommittedHistory();
+    void reportZeroArea() const;
     // Copies the trial state into the committed one; the step's energies are
     // added when countEnergy (not for the commit of the first state).
     void commitTrial(bool countEnergy);

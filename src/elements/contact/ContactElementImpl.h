@@ -91,9 +91,9 @@ void VESK_CONTACT::setDomain(Domain* domain) {
 VESK_CONTACT_TEMPLATE
 void VESK_CONTACT::computeGap() {
     const Vec3 rel = Coupling::relativePosition(nodes);
-    const double factor = Measure::gapFactor(d);
+    const double length = Measure::gapLength(d);
     const Vec3 local = contact::times(d.L, rel);
-    for (int k = 0; k < 3; ++k) d.g[k] = local[k] * factor;
+    for (int k = 0; k < 3; ++k) d.g[k] = local[k] / length;
     d.in_contact = d.g[2] <= 0.0;  // a gap that is not a number counts as open
 }
 
@@ -112,6 +112,7 @@ int VESK_CONTACT::update() {
             d.C = d.C_commit;
             d.g_plastic_incr = Vec3{};
             d.g_prev = d.g;
+            restoreCommittedHistory();
             return 0;
         }
     }
@@ -136,6 +137,13 @@ int VESK_CONTACT::update() {
     }
     d.tC = force;
     d.g_prev = d.g;
+    // A stress or tangent without a value (an overflow, a zero divisor)
+    // fails the update; the analysis reports it.
+    for (int i = 0; i < 3; ++i) {
+        if (!std::isfinite(d.tC[i])) return -1;
+        for (int j = 0; j < 3; ++j)
+            if (!std::isfinite(d.C[i][j])) return -1;
+    }
 
     if constexpr (ShearLaw::checksCompatibility) {
         const double s = std::sqrt(d.tC[0] * d.tC[0] + d.tC[1] * d.tC[1]);
@@ -151,7 +159,25 @@ int VESK_CONTACT::update() {
 
 // ------------------------------------------------------------ state
 VESK_CONTACT_TEMPLATE
+void VESK_CONTACT::restoreCommittedHistory() {
+    d.Trial_Alpha = d.Alpha;
+    d.mu_p = d.mu_p_commit;
+    d.mu_peak = d.mu_peak_commit;
+    d.pre_peak = d.pre_peak_commit;
+}
+
+VESK_CONTACT_TEMPLATE
 void VESK_CONTACT::commitTrial(bool countEnergy) {
+    if constexpr (Traits::energy == ContactEnergy::StressWork) {
+        // The step's split and energies; the restored or initial state's
+        // commit keeps the last step's.
+        if (countEnergy) accountStressEnergy<Traits::energySplit>(d);
+    } else {
+        for (int k = 0; k < 3; ++k) {
+            d.g_incr[k] = d.g[k] - d.g_commit[k];
+            d.t_avg[k] = 0.5 * (d.tC[k] + d.tA[k]);
+        }
+    }
     if (countEnergy) {
         if constexpr (Traits::energy == ContactEnergy::FrictionWork) {
             d.dissipation_incr = d.tC[0] * d.g_plastic_incr[0] + d.tC[1] * d.g_plastic_incr[1];
@@ -165,14 +191,14 @@ void VESK_CONTACT::commitTrial(bool countEnergy) {
             for (int i = 0; i < 5; ++i) d.energy_cumu[i] = (i == 0 || i == 4) ? d.energy_cumu[i] + d.energy_incr[i] : 0.0;
         }
     }
-    for (int k = 0; k < 3; ++k) {
-        d.g_incr[k] = d.g[k] - d.g_commit[k];
-        d.t_avg[k] = 0.5 * (d.tC[k] + d.tA[k]);
-    }
     d.tA = d.tC;
     d.g_commit = d.g;
     d.C_commit = d.C;
     d.committed_in_contact = d.in_contact;
+    d.Alpha = d.Trial_Alpha;
+    d.mu_p_commit = d.mu_p;
+    d.mu_peak_commit = d.mu_peak;
+    d.pre_peak_commit = d.pre_peak;
 }
 
 VESK_CONTACT_TEMPLATE
@@ -190,11 +216,13 @@ int VESK_CONTACT::revertToLastCommit() {
     d.C = d.C_commit;
     d.g_plastic_incr = Vec3{};
     d.in_contact = d.committed_in_contact;
+    restoreCommittedHistory();
     return 0;
 }
 
 // The committed force goes to zero; a contact that can open is marked closed
-// at zero gap. The trial state, the tangent and the energies stay.
+// at zero gap; the back stress is zero, the peak friction at its limit and
+// before the peak. The trial state, the tangent and the energies stay.
 VESK_CONTACT_TEMPLATE
 int VESK_CONTACT::revertToStart() {
     d.tA = Vec3{};
@@ -202,6 +230,9 @@ int VESK_CONTACT::revertToStart() {
         d.g_commit = Vec3{};
         d.committed_in_contact = true;
     }
+    d.Alpha = Vec3{};
+    d.mu_p_commit = d.mu_peak_commit = d.mu_p_limit;
+    d.pre_peak_commit = true;
     return 0;
 }
 
@@ -217,11 +248,16 @@ const Matrix& VESK_CONTACT::assembleLocal(const Mat3& local, double factor, Matr
 }
 
 VESK_CONTACT_TEMPLATE
-const Matrix& VESK_CONTACT::getTangentStiff() { return assembleLocal(d.C, Measure::stiffnessFactor(d), K); }
+const Matrix& VESK_CONTACT::getTangentStiff() {
+    UpdateElement();
+    return assembleLocal(d.C, Measure::stiffnessFactor(d), K);
+}
 
 VESK_CONTACT_TEMPLATE
 const Matrix& VESK_CONTACT::getInitialStiff() {
-    return assembleLocal(contact::diagonal(d.shear_stiffness, d.shear_stiffness, d.axial_stiffness),
+    UpdateElement();
+    constexpr double ContactData::*normal = contact::initialNormalStiffness<Traits>();
+    return assembleLocal(contact::diagonal(d.shear_stiffness, d.shear_stiffness, d.*normal),
                          Measure::stiffnessFactor(d), Kinit);
 }
 
@@ -230,6 +266,7 @@ const Matrix& VESK_CONTACT::getDamp() {
     if constexpr (!Traits::dashpots) {
         return Mzero;
     } else {
+        UpdateElement();
         return assembleLocal(contact::diagonal(d.shear_viscous_damping, d.shear_viscous_damping, d.axial_viscous_damping),
                              Measure::dampingFactor(d), Damp);
     }
@@ -240,6 +277,7 @@ const Matrix& VESK_CONTACT::getMass() { return Mzero; }
 
 VESK_CONTACT_TEMPLATE
 const Vector& VESK_CONTACT::getResistingForce() {
+    UpdateElement();
     Vec3 f = contact::timesTransposed(d.L, d.tC);
     const double factor = Measure::forceFactor(d);
     if (factor != 1.0)
@@ -257,6 +295,7 @@ const Vector& VESK_CONTACT::getResistingForceIncInertia() {
         const double factor = Measure::dampingFactor(d);
         const Vec3 local{factor * d.shear_viscous_damping * v[0], factor * d.shear_viscous_damping * v[1],
                          factor * d.axial_viscous_damping * v[2]};
+        d.viscous_force = local;
         Coupling::addForce(contact::timesTransposed(d.L, local), resisting_force);
     }
     return resisting_force;
@@ -267,6 +306,60 @@ VESK_CONTACT_TEMPLATE
 void VESK_CONTACT::Print(std::ostream& s, int flag) {
     if (flag < 0) return;
     s << " " << Traits::name << ", tag =  " << getTag() << std::endl;
+    if constexpr (Measure::perArea) {
+        s << " \t Node " << d.node1 << " " << d.node2 << std::endl;
+        s << " \t Surface Area = " << d.area << " m^2" << std::endl;
+        s << " \t Normal Vector = " << d.normal_vector[0] << " " << d.normal_vector[1] << " " << d.normal_vector[2]
+          << " \n"
+          << std::endl;
+    }
+}
+
+// ------------------------------------------------------------ contact area
+// The area is fixed once: by setSurfaceArea, or by the first call here that
+// finds the element connected. Node 1 gathers the exposed solid faces at it
+// that look along the contact-plane vector, node 2 those that look against
+// it; the smaller non-zero sum is the area.
+VESK_CONTACT_TEMPLATE
+void VESK_CONTACT::UpdateElement() {
+    if constexpr (Measure::perArea) {
+        if (d.area_set || !attached) return;
+        Domain* domain = getDomain();
+        if (domain == nullptr) return;
+        // A search needs each node's list of connected elements as they are
+        // now: the bricks added since the lists were formed count too.
+        if (!domain->elementsSharedPerNodeCurrent()) domain->formElementsSharedPerNode();
+        Vector normal(3);
+        for (int k = 0; k < 3; ++k) normal(k) = d.normal_vector[k];
+        double sums[2] = {0.0, 0.0};
+        const int tags[2] = {d.node1, d.node2};
+        for (int a = 0; a < 2; ++a) {
+            for (int tag : nodes[a]->elementsSharedList())
+                if (Element* element = domain->getElement(tag)) sums[a] += element->getSurafceArea(tags[a], normal);
+            normal = normal * -1.0;
+        }
+        const double area1 = sums[0], area2 = sums[1];
+        if (area1 != 0.0 && area2 != 0.0)
+            d.area = area2 < area1 ? area2 : area1;
+        else
+            d.area = area1 != 0.0 ? area1 : area2;
+        d.area_set = true;
+        if (d.area == 0.0) reportZeroArea();
+    }
+}
+
+VESK_CONTACT_TEMPLATE
+void VESK_CONTACT::setSurfaceArea(double area) {
+    d.area = area;
+    if (!(area > 0.0)) reportZeroArea();
+    d.area_set = true;
+}
+
+VESK_CONTACT_TEMPLATE
+void VESK_CONTACT::reportZeroArea() const {
+    std::cout << "Error: Surface Area for the contact element Tag " << getTag() << " is zero. Check the normal vector "
+              << d.normal_vector[0] << " " << d.normal_vector[1] << " " << d.normal_vector[2] << " \n"
+              << std::endl;
 }
 
 VESK_CONTACT_TEMPLATE
@@ -282,6 +375,8 @@ int VESK_CONTACT::CheckMesh(std::ostream& checkFile) {
                 break;
             }
     }
+    // The model check fixes the area (and reports a zero one).
+    UpdateElement();
     return 0;
 }
 
@@ -289,13 +384,15 @@ VESK_CONTACT_TEMPLATE
 const std::vector<float>& VESK_CONTACT::getElementOutput() {
     std::vector<float>& out = Element_Output_Vector;
     if constexpr (Traits::output == ContactOutput::GapForceSlip) {
+        // Gaps and slips as lengths.
+        const double length = Measure::gapLength(d);
         for (int k = 0; k < 3; ++k) {
-            out[k] = static_cast<float>(d.g_commit[k]);
+            out[k] = static_cast<float>(length * d.g_commit[k]);
             out[3 + k] = static_cast<float>(d.tA[k]);
         }
-        out[6] = static_cast<float>(d.g_plastic_incr[0]);
-        out[7] = static_cast<float>(d.g_plastic_incr[1]);
-        out[8] = static_cast<float>(d.g[2]);
+        out[6] = static_cast<float>(length * d.g_plastic_incr[0]);
+        out[7] = static_cast<float>(length * d.g_plastic_incr[1]);
+        out[8] = static_cast<float>(length * d.g[2]);
     } else {
         const Vec3 rel = attached ? Coupling::relativePosition(nodes) : Vec3{};
         for (int k = 0; k < 3; ++k) {
@@ -308,7 +405,15 @@ const std::vector<float>& VESK_CONTACT::getElementOutput() {
 
 VESK_CONTACT_TEMPLATE
 const std::vector<float>& VESK_CONTACT::getEnergyDensityElementOutput() {
-    if constexpr (Traits::energy == ContactEnergy::StickWork) {
+    if constexpr (Traits::energy == ContactEnergy::StressWork) {
+        std::vector<float>& out = Energy_Density_Element_Output_Vector;
+        int position = 0;
+        for (int term : {ElasticEnergy, HardeningEnergy, PlasticWork, Dissipation, InputWork}) {
+            out[position++] = static_cast<float>(d.energy_incr[term]);
+            out[position++] = static_cast<float>(d.energy_cumu[term]);
+        }
+        return out;
+    } else if constexpr (Traits::energy == ContactEnergy::StickWork) {
         for (int i = 0; i < 5; ++i) {
             Energy_Density_Element_Output_Vector[2 * i] = static_cast<float>(d.energy_incr[i]);
             Energy_Density_Element_Output_Vector[2 * i + 1] = static_cast<float>(d.energy_cumu[i]);
@@ -321,7 +426,19 @@ const std::vector<float>& VESK_CONTACT::getEnergyDensityElementOutput() {
 
 VESK_CONTACT_TEMPLATE
 const std::vector<float>& VESK_CONTACT::getEnergyElementOutput() {
-    if constexpr (Traits::energy == ContactEnergy::FrictionWork) {
+    if constexpr (Traits::energy == ContactEnergy::StressWork) {
+        // The densities (as the density output writes them) times the volume
+        // of the shear zone.
+        if (!d.area_set) UpdateElement();
+        const double volume = d.area * d.shear_zone;
+        std::vector<float>& out = Energy_Element_Output_Vector;
+        int position = 0;
+        for (int term : {ElasticEnergy, HardeningEnergy, PlasticWork, Dissipation, InputWork}) {
+            out[position++] = static_cast<float>(volume * static_cast<float>(d.energy_incr[term]));
+            out[position++] = static_cast<float>(volume * static_cast<float>(d.energy_cumu[term]));
+        }
+        return out;
+    } else if constexpr (Traits::energy == ContactEnergy::FrictionWork) {
         Energy_Element_Output_Vector[0] = static_cast<float>(d.dissipation_incr);
         Energy_Element_Output_Vector[1] = static_cast<float>(d.dissipation_cumu);
         return Energy_Element_Output_Vector;
@@ -337,7 +454,7 @@ const std::vector<float>& VESK_CONTACT::getEnergyElementOutput() {
 // every call on any element of the class; they are never reset.
 VESK_CONTACT_TEMPLATE
 const std::vector<float>& VESK_CONTACT::getEnergyTotalOutput() {
-    if constexpr (Traits::energy == ContactEnergy::None) {
+    if constexpr (Traits::energy == ContactEnergy::None || Traits::energyTotals == 0) {
         return Element::getEnergyTotalOutput();
     } else {
         for (std::size_t i = 0; i < Energy_Total_Output_Vector.size(); ++i)
@@ -349,13 +466,17 @@ const std::vector<float>& VESK_CONTACT::getEnergyTotalOutput() {
 // ------------------------------------------------------------ restart
 VESK_CONTACT_TEMPLATE
 int VESK_CONTACT::sendSelf(int commitTag, Channel& channel) {
-    return sendContactRecord(*this, d, Traits::record, Traits::recordConstants, Traits::name, commitTag, channel);
+    static constexpr auto slots = recordSlots(Traits::recordConstants);
+    return sendContactRecord(*this, d, Traits::record, slots, Traits::name, commitTag, channel);
 }
 
 VESK_CONTACT_TEMPLATE
 int VESK_CONTACT::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    const int result =
-        receiveContactRecord(*this, d, Traits::record, Traits::recordConstants, Traits::name, commitTag, channel);
+    static constexpr auto slots = recordSlots(Traits::recordConstants);
+    const int result = receiveContactRecord(*this, d, Traits::record, slots, Traits::name, commitTag, channel);
+    // The trial history starts at the committed one, so that the commit of
+    // the restored state (when the element joins the model) keeps it.
+    restoreCommittedHistory();
     connectedExternalNodes(0) = d.node1;
     connectedExternalNodes(1) = d.node2;
     Traits::settleConstants(d);

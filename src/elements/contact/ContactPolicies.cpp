@@ -1,5 +1,7 @@
 #include "elements/contact/ContactPolicies.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <map>
 #include <tuple>
@@ -115,8 +117,9 @@ void SoftNormalLaw::prepareCap(ContactData& d, int tag, const char* message) {
 
 // ============================================================ Coulomb friction
 
-void CoulombShear::apply(const ContactData& d, double kn, double p, const Vec3& delg, Vec3& t, Mat3& C, Vec3& slip) {
-    const double kt = d.shear_stiffness, mu = d.friction_ratio;
+void coulombReturn(const ContactData& d, double kt, double kn, double p, const Vec3& delg, Vec3& t, Mat3& C,
+                   Vec3& slip) {
+    const double mu = d.friction_ratio;
     C = contact::diagonal(kt, kt, kn);
     const Vec3 predictor{d.tA[0] + kt * delg[0], d.tA[1] + kt * delg[1], p};
     t = predictor;
@@ -151,3 +154,295 @@ void CoulombShear::apply(const ContactData& d, double kn, double p, const Vec3& 
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) C[i][j] = (i == j ? R[i] : 0.0) - Reta[i] * zetaR[j] / den;
 }
+
+// ============================================================ hardening shear
+
+namespace {
+
+constexpr double yield_ratio = 1e-12;
+
+// f(t, alpha) = |t_s - sigma alpha_s| - sigma k_y: the distance of the
+// tangential stress from the yield surface around sigma alpha.
+double yieldValue(const Vec3& t, const Vec3& alpha, double sigma, double ky) {
+    const double a = t[0] - sigma * alpha[0], b = t[1] - sigma * alpha[1];
+    return std::sqrt(a * a + b * b) - sigma * ky;
+}
+
+// The flow direction M (the tangential part of t - sigma alpha) and the
+// normal N of the yield surface at (t, alpha), each normalised with + tol.
+void flowDirections(const Vec3& t, const Vec3& alpha, double sigma, double ky, Vec3& M, Vec3& N) {
+    const double s0 = t[0] - sigma * alpha[0], s1 = t[1] - sigma * alpha[1];
+    const double m = std::sqrt(s0 * s0 + s1 * s1) + tol;
+    M = {s0 / m, s1 / m, 0.0};
+    const Vec3 n{s0, s1, -(alpha[0] * s0 + alpha[1] * s1) - ky};
+    const double length = contact::norm(n) + tol;
+    N = {n[0] / length, n[1] / length, n[2] / length};
+}
+
+void addScaled(Vec3& v, double factor, const Vec3& w) {
+    for (int k = 0; k < 3; ++k) v[k] += factor * w[k];
+}
+
+// The fraction of the step d from alpha at which |alpha| reaches mu_r: the
+// roots (smaller, larger) of |alpha + x d|^2 = mu_r^2, with a discriminant of
+// 0 or less taken as 0.
+void boundRoots(const Vec3& alpha, const Vec3& d, double mu_r, double& a, double& smaller, double& larger) {
+    a = contact::dot(d, d);
+    const double b = 2.0 * (alpha[0] * d[0] + alpha[1] * d[1]);
+    double discriminant = b * b - 4.0 * a * (contact::dot(alpha, alpha) - mu_r * mu_r);
+    if (discriminant <= 0.0) discriminant = 0.0;
+    smaller = (-b - std::sqrt(discriminant)) / (2.0 * a);
+    larger = (std::sqrt(discriminant) - b) / (2.0 * a);
+}
+
+}  // namespace
+
+template <class Settings>
+double HardeningShear<Settings>::peakFriction(const ContactData& d, double s) {
+    // ln of a pressure of 0 or less has no value: the limit holds there.
+    if (!(s > 0.0)) return d.mu_p_limit;
+    return std::min(d.mu_p_limit,
+                    std::max(d.friction_ratio, d.mu_p_limit - d.mu_p_decay_rate * std::log(s / contact::reference_pressure)));
+}
+
+template <class Settings>
+void HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const Vec3& delgIn, Vec3& t, Mat3& C,
+                                     Vec3& slip) {
+    const double kt = d.shear_stiffness, mu_r = d.friction_ratio;
+    const double ky = yield_ratio * mu_r;
+    Vec3 delg = delgIn;
+
+    // Normal pressure, shear stiffness, peak friction.
+    const double sigma = Settings::pressureFromLaw ? std::fabs(p) : -(kn * delg[2] + d.tA[2]);
+    const double G = sigma * kt / contact::reference_pressure;
+    C = contact::diagonal(G, G, kn);
+    double softeningUnit = 0.0;
+    if constexpr (Settings::softening) {
+        softeningUnit = std::pow(2.0 / M_PI, d.peak_plateau);
+        const double now = peakFriction(d, sigma);
+        const double before = peakFriction(d, -d.tA[2]);
+        d.mu_p = d.mu_peak = now;
+        if (d.mu_p_commit > 0.0) {
+            if (d.pre_peak) {
+                // The committed peak, scaled with the peak friction's change.
+                d.mu_p = d.mu_peak = d.mu_p_commit * now / before;
+            } else {
+                // The softened friction's excess over mu_r scales with the peak's.
+                d.mu_peak = d.mu_peak_commit;
+                d.mu_p = std::max(mu_r, now + (now - mu_r) * (d.mu_p_commit - before) / (before - mu_r + tol));
+            }
+        }
+    }
+
+    // The committed stress against the back stress of the previous update.
+    const double startValue = yieldValue(d.tA, d.Trial_Alpha, sigma, ky);
+    const Vec3 trial{d.tA[0] + G * delg[0], d.tA[1] + G * delg[1], -sigma};
+    d.Trial_Alpha = d.Alpha;
+    double yf = yieldValue(trial, d.Trial_Alpha, sigma, ky);
+    slip = Vec3{};
+    t = trial;
+    if (yf <= tol) return;  // elastic
+
+    // First yield: bisection for the fraction of the stress increment at
+    // which the surface is reached, when the step starts inside it; only the
+    // rest of the increment drives the correction.
+    double LAMBDA = 1.0, lower = 0.0, upper = 1.0;
+    const Vec3 increment{G * delg[0], G * delg[1], kn * delg[2]};
+    Vec3 cross{d.tA[0] + increment[0], d.tA[1] + increment[1], -sigma};
+    if (startValue < tol) {
+        for (int iteration = 1; std::fabs(yf) > tol && iteration < 1000; ++iteration) {
+            if (yf < tol) {
+                lower = LAMBDA;
+                LAMBDA = (LAMBDA + upper) / 2.0;
+            } else {
+                upper = LAMBDA;
+                LAMBDA = (LAMBDA + lower) / 2.0;
+            }
+            Vec3 at = d.tA;
+            addScaled(at, LAMBDA, increment);
+            yf = yieldValue(at, d.Trial_Alpha, sigma, ky);
+        }
+        cross = {d.tA[0] + LAMBDA * increment[0], d.tA[1] + LAMBDA * increment[1], -sigma};
+        yf = yieldValue(trial, d.Trial_Alpha, sigma, ky);
+        for (double& x : delg) x *= 1.0 - LAMBDA;
+    }
+    if (sigma <= tol) cross = Vec3{};
+
+    Vec3 M, N;
+    flowDirections(cross, d.Trial_Alpha, sigma, ky, M, N);
+    Vec3 Xi{-sigma * M[0], -sigma * M[1], -sigma * M[2]};
+    Mat3 tangent = C;
+    Vec3 tempT = trial, tempA = d.Trial_Alpha;
+    double tempMu = 0.0;
+    if constexpr (Settings::softening) {
+        d.pre_peak = true;
+        tempMu = d.mu_p;
+    }
+    const double ha = kt / contact::reference_pressure;
+    int passes = 0;
+    double relativeChange = 100.0;
+    // Each pass restarts from the trial state with the latest directions.
+    while (yf > Settings::entryTolerance && passes < Settings::passes &&
+           relativeChange > Settings::relativeTolerance) {
+        const double previous = yf;
+        tempT = trial;
+        tempA = d.Trial_Alpha;
+        if constexpr (Settings::softening) tempMu = d.mu_p;
+        // Hardening direction: saturates at mu_r, or a twentieth above the peak.
+        const double saturation =
+            Settings::softening ? ((1.0 - yield_ratio) / 0.95) * tempMu : (1.0 - yield_ratio) * mu_r;
+        Vec3 H{};
+        for (int k = 0; k < 3; ++k) H[k] = ha * M[k] - (ha / saturation) * d.Trial_Alpha[k];
+        double XiH = Xi[0] * H[0] + Xi[1] * H[1];
+        const double NEM = C[0][0] * N[0] * M[0] + C[1][1] * N[1] * M[1] + C[2][2] * N[2] * M[2];
+        double Dlambda = (C[0][0] * N[0] * delg[0] + C[1][1] * N[1] * delg[1]) / (NEM - XiH);
+        if (!(Dlambda >= 0.0)) Dlambda = 0.0;
+        const Vec3 correction = contact::times(C, M);
+        addScaled(tempT, -Dlambda, correction);
+        addScaled(tempA, Dlambda, H);
+
+        // The bound (mu_r, or the peak): beyond it, the step is taken back and
+        // only the part that brings |alpha| to mu_r is applied.
+        const double bound = Settings::softening ? (1.0 - yield_ratio) * tempMu : (1.0 - yield_ratio) * mu_r;
+        if (contact::norm(tempA) > bound) {
+            if constexpr (Settings::softening) d.pre_peak = false;
+            tempT = trial;
+            tempA = d.Trial_Alpha;
+            const Vec3 step{Dlambda * H[0], Dlambda * H[1], Dlambda * H[2]};
+            double a, unused, x;
+            boundRoots(tempA, step, mu_r, a, unused, x);
+            if (a == 0.0) {
+                LAMBDA = 0.0;
+            } else if (x > 1.0) {
+                LAMBDA = 1.0;
+                addScaled(tempA, 1.0, step);
+                addScaled(tempT, -Dlambda, correction);
+            } else if (x >= 0.0 && x < 1.0) {
+                LAMBDA = x;
+                addScaled(tempA, x, step);
+                addScaled(tempT, -x * Dlambda, correction);
+                Dlambda = (1.0 - x) * Dlambda;
+            }
+            H = Vec3{};
+        }
+        if constexpr (Settings::slip == HardeningSlip::MultiplierDirection)
+            slip = {Dlambda * M[0], Dlambda * M[1], 0.0};
+
+        if constexpr (Settings::softening) {
+            if (!d.pre_peak) {
+                // Softening from the peak towards mu_r: dD/dkappa of
+                // D(kappa) = Sa arctan(Sb kappa)^n at the current drop D.
+                const double Sb = d.softening_rate, n = d.peak_plateau;
+                const double Sa = (d.mu_peak - mu_r) * softeningUnit + 1e-10;
+                double drop = (1.0 - yield_ratio) * d.mu_peak - contact::norm(tempA);
+                if (drop <= 0.0) drop = 1e-10;
+                const double x = drop / Sa;
+                const double c = std::cos(std::pow(x, 1.0 / n));
+                const double rate = c * c * Sa * Sb * n / std::pow(x, 1.0 / n - 1.0);
+                for (int k = 0; k < 3; ++k) H[k] = -rate * M[k];
+                const Vec3 step{Dlambda * H[0], Dlambda * H[1], Dlambda * H[2]};
+                double a, first, second;
+                boundRoots(tempA, step, mu_r, a, first, second);
+                if (first < second && first < 0.0) first = second;
+                if (first > 1.0) {
+                    LAMBDA = 1.0;
+                    addScaled(tempA, 1.0, step);
+                    addScaled(tempT, -Dlambda, correction);
+                    tempMu = contact::norm(tempA);
+                } else if (first > 0.0 && first < 1.0) {
+                    // The residual friction is reached within the step.
+                    LAMBDA = first;
+                    addScaled(tempA, first, step);
+                    addScaled(tempT, -first * Dlambda, correction);
+                    tempMu = mu_r;
+                }
+                Dlambda = (1.0 - LAMBDA) * Dlambda;
+                H = Vec3{};
+            }
+        }
+        if constexpr (Settings::slip == HardeningSlip::MultiplierIncrement)
+            slip = {Dlambda * delg[0], Dlambda * delg[1], 0.0};
+
+        // Elastoplastic tangent C - (C M)(N^T C) / (N.C.M - Xi.H + tol).
+        XiH = Xi[0] * H[0] + Xi[1] * H[1];
+        const double den = NEM - XiH + tol;
+        const Vec3 CM = contact::times(C, M);
+        const Vec3 NC = contact::timesTransposed(C, N);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) tangent[i][j] = C[i][j] - CM[i] * NC[j] / den;
+
+        yf = yieldValue(tempT, tempA, sigma, ky);
+        ++passes;
+        relativeChange = std::fabs((yf - previous) / previous);
+        flowDirections(tempT, tempA, sigma, ky, M, N);
+        Xi = {-sigma * M[0], -sigma * M[1], -sigma * M[2]};
+    }
+
+    // The tangential stress sits at the centre of the point-sized surface.
+    d.Trial_Alpha = tempA;
+    if constexpr (Settings::softening) d.mu_p = tempMu;
+    t = {sigma * tempA[0], sigma * tempA[1], -sigma};
+    C = sigma < 0.0 ? contact::diagonal(0.0, 0.0, kn) : tangent;
+    if constexpr (Settings::slip == HardeningSlip::BackStressChange)
+        for (int k = 0; k < 3; ++k)
+            slip[k] = delg[k] - (tempA[k] - d.Alpha[k]) * contact::reference_pressure / kt;
+}
+
+template struct HardeningShear<HardHardeningSettings>;
+template struct HardeningShear<SoftHardeningSettings>;
+template struct HardeningShear<HardSofteningSettings>;
+template struct HardeningShear<SoftSofteningSettings>;
+
+// ============================================================ energy account
+
+template <StressEnergySplit split>
+void accountStressEnergy(ContactData& d) {
+    const double kt = d.shear_stiffness, pref = contact::reference_pressure;
+    for (int k = 0; k < 3; ++k) {
+        d.g_incr[k] = d.g[k] - d.g_commit[k];
+        d.t_avg[k] = 0.5 * (d.tC[k] + d.tA[k]);
+    }
+    std::array<double, 6>& e = d.energy_incr;
+    e = {};
+    const Vec3& t = d.t_avg;
+    if constexpr (split == StressEnergySplit::BackStress) {
+        for (int k = 0; k < 3; ++k) {
+            d.Alpha_incr[k] = d.Trial_Alpha[k] - d.Alpha[k];
+            d.Alpha_avg[k] = 0.5 * (d.Trial_Alpha[k] + d.Alpha[k]);
+        }
+        // The shear modulus of the committed normal pressure, or of the new
+        // one when the contact takes its first pressure in the step; with
+        // neither (or no shear stiffness) the shear increment is all slip.
+        const double pressure = d.tA[2] != 0.0 ? d.tA[2] : d.tC[2];
+        const double Gc = (-kt / pref) * pressure;
+        for (int k = 0; k < 2; ++k) d.g_elastic_incr[k] = Gc != 0.0 ? (d.tC[k] - d.tA[k]) / Gc : 0.0;
+        d.g_elastic_incr[2] = d.g_incr[2];
+        d.g_plastic_incr = {d.g_incr[0] - d.g_elastic_incr[0], d.g_incr[1] - d.g_elastic_incr[1], 0.0};
+        e[ElasticEnergy] = t[0] * d.g_elastic_incr[0] + t[1] * d.g_elastic_incr[1] + t[2] * d.g_elastic_incr[2];
+        // The mean back stress (ratio times the new normal stress) times its
+        // increment, over the shear modulus.
+        if (kt != 0.0)
+            e[HardeningEnergy] = 0.0 - (pref / kt) * d.Alpha_avg[0] * d.Alpha_incr[0] * d.tC[2] -
+                                 (pref / kt) * d.Alpha_avg[1] * d.Alpha_incr[1] * d.tC[2];
+        e[InputWork] = contact::dot(t, d.g_incr);
+    } else {
+        for (int k = 0; k < 3; ++k) {
+            d.Alpha_incr[k] = d.tC[k] - d.tA[k];
+            d.Alpha_avg[k] = 0.5 * (d.Trial_Alpha[k] * d.tC[2] + d.Alpha[k] * d.tA[2]);
+        }
+        d.g_elastic_incr = {d.g_incr[0] - d.g_plastic_incr[0], d.g_incr[1] - d.g_plastic_incr[1], d.g_incr[2]};
+        e[ElasticEnergy] = t[0] * d.g_elastic_incr[0] + t[1] * d.g_elastic_incr[1];
+        // The elastic shear energy of the stress increment at the step's mean
+        // normal pressure.
+        const double Ga = (-kt / pref) * t[2];
+        if (t[2] != 0.0 && Ga != 0.0)
+            e[HardeningEnergy] = (1.0 / Ga) * t[0] * d.Alpha_incr[0] + (1.0 / Ga) * t[1] * d.Alpha_incr[1];
+        e[InputWork] = contact::dot(d.viscous_force, d.g_incr);
+    }
+    e[PlasticWork] = t[0] * d.g_plastic_incr[0] + t[1] * d.g_plastic_incr[1];
+    e[Dissipation] = e[PlasticWork] - e[HardeningEnergy];
+    for (int term : {ElasticEnergy, HardeningEnergy, PlasticWork, Dissipation, InputWork}) d.energy_cumu[term] += e[term];
+}
+
+template void accountStressEnergy<StressEnergySplit::BackStress>(ContactData&);
+template void accountStressEnergy<StressEnergySplit::StressIncrement>(ContactData&);

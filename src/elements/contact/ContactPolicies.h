@@ -43,13 +43,33 @@ struct GlobalFrame {
 
 // ============================================================ measures
 
+// A measure says what the laws work on: the gap is the relative displacement
+// in the frame divided by gapLength; a local tangent C enters the stiffness
+// as stiffnessFactor x B^T C B, a local force t the nodal forces as
+// forceFactor x B^T t, dashpot coefficients the damping as dampingFactor x
+// B^T diag(ct, ct, cn) B. A measure perArea needs the contact area, which
+// the element fixes once (ContactElement::UpdateElement).
+
 // The gap is the relative displacement itself and the law's forces act on the
 // nodes as they are: stiffnesses in force per length.
 struct ForceMeasure {
-    static constexpr double gapFactor(const ContactData&) { return 1.0; }
+    static constexpr bool perArea = false;
+    static constexpr double gapLength(const ContactData&) { return 1.0; }
     static constexpr double stiffnessFactor(const ContactData&) { return 1.0; }
     static constexpr double forceFactor(const ContactData&) { return 1.0; }
     static constexpr double dampingFactor(const ContactData&) { return 1.0; }
+};
+
+// Laws per unit area of a shear zone of length L: the gap is a gap strain
+// (gap / L), the law's forces are stresses (Pa) acting on the contact area A,
+// its stiffnesses and dashpots moduli (Pa, Pa s): stiffness (A / L) B^T C B,
+// force A B^T t, damping (A / L) B^T diag(ct, ct, cn) B.
+struct StressMeasure {
+    static constexpr bool perArea = true;
+    static double gapLength(const ContactData& d) { return d.shear_zone; }
+    static double stiffnessFactor(const ContactData& d) { return d.area / d.shear_zone; }
+    static double forceFactor(const ContactData& d) { return d.area; }
+    static double dampingFactor(const ContactData& d) { return d.area / d.shear_zone; }
 };
 
 // ============================================================ couplings
@@ -157,16 +177,125 @@ struct LinearBondedLaw {
 // (after first touch), it writes the local force t (normal component p), the
 // local tangent C and the slip of this update.
 
+// The shear stiffness of a Coulomb law: a constant kt, or kt times the
+// normal pressure predicted from the committed stress and the step's normal
+// gap increment (-(kn delg_n + tA_n)) over the reference pressure.
+struct ConstantShearStiffness {
+    static double of(const ContactData& d, double, const Vec3&) { return d.shear_stiffness; }
+};
+struct PressureShearStiffness {
+    static double of(const ContactData& d, double kn, const Vec3& delg) {
+        return -(kn * delg[2] + d.tA[2]) * d.shear_stiffness / contact::reference_pressure;
+    }
+};
+
 // An elastic spring kt from the committed force, bounded by Coulomb friction
 // mu |p|: elastic predictor, return along the predictor's tangential
 // direction, consistent tangent while sliding. When the cone is exceeded
 // with no normal force to carry friction, the tangential force is zero and
 // the normal force stays (tangent diag(0, 0, kn)).
-struct CoulombShear {
+void coulombReturn(const ContactData& d, double kt, double kn, double p, const Vec3& delg, Vec3& t, Mat3& C,
+                   Vec3& slip);
+
+template <class ShearStiffness>
+struct CoulombShearOf {
     static constexpr bool incremental = true;
     static constexpr bool checksCompatibility = true;
-    static void apply(const ContactData& d, double kn, double p, const Vec3& delg, Vec3& t, Mat3& C, Vec3& slip);
+    static void apply(const ContactData& d, double kn, double p, const Vec3& delg, Vec3& t, Mat3& C, Vec3& slip) {
+        coulombReturn(d, ShearStiffness::of(d, kn, delg), kn, p, delg, t, C, slip);
+    }
 };
+using CoulombShear = CoulombShearOf<ConstantShearStiffness>;
+// Elastic-perfectly-plastic shear of the stress-based contacts.
+using StressCoulombShear = CoulombShearOf<PressureShearStiffness>;
+
+// Non-linear hardening shear of the stress-based contacts, in stress-ratio
+// space: with sigma the normal pressure, the shear stiffness is G = sigma kt /
+// 1e5 and the yield surface the point-sized circle |t_s - sigma alpha| =
+// sigma 1e-12 mu_r around sigma alpha, alpha the back-stress ratio. A step
+// that starts inside the surface finds first yield by bisection; one or more
+// corrector passes move alpha by a saturating (Armstrong-Frederick) rule of
+// rate ha = kt / 1e5, bounded by mu_r; after a plastic step t_s = sigma alpha,
+// so |alpha| is the mobilised friction. With softening, the bound is the
+// peak friction P(sigma) = min(mu_lim, max(mu_r, mu_lim - r_d ln(sigma /
+// 1e5))), carried from step to step and rescaled with the normal pressure;
+// the hardening saturates at a twentieth above it, and once alpha would pass
+// it, |alpha| softens from the peak towards mu_r along D(kappa) = Sa
+// arctan(Sb kappa)^n, Sa = (mu_peak - mu_r) (2/pi)^n.
+//
+// What differs between the four laws is a Settings type:
+//   softening        the peak friction and the softening branch;
+//   passes, entryTolerance, relativeTolerance: the corrector's repeat rule;
+//   slip             how the plastic gap increment is formed;
+//   pressureFromLaw  sigma is |normal stress of the normal law| (else the
+//                    pressure predicted from tA and kn delg_n).
+enum class HardeningSlip {
+    BackStressChange,     // the gap increment less (alpha - alpha_commit) / ha
+    MultiplierDirection,  // Dlambda times the flow direction
+    MultiplierIncrement,  // Dlambda times the gap increment beyond first yield
+};
+
+template <class Settings>
+struct HardeningShear {
+    static constexpr bool incremental = true;
+    static constexpr bool checksCompatibility = false;
+    static void apply(ContactData& d, double kn, double p, const Vec3& delg, Vec3& t, Mat3& C, Vec3& slip);
+    // P(s): the peak friction at the normal pressure s; mu_lim at a pressure
+    // of 0 or less.
+    static double peakFriction(const ContactData& d, double s);
+};
+
+struct HardHardeningSettings {
+    static constexpr bool softening = false;
+    static constexpr int passes = 1;
+    static constexpr double entryTolerance = contact::tol;
+    static constexpr double relativeTolerance = 1e-6;
+    static constexpr HardeningSlip slip = HardeningSlip::BackStressChange;
+    static constexpr bool pressureFromLaw = false;
+};
+// One corrector pass, as the hard law: a further pass would take its flow
+// direction from the corrected stress relative to the corrected back stress,
+// a residual of the point-sized surface that can point anywhere (a sideways
+// move of 1e-10 of the gap turned the stress against the move).
+struct SoftHardeningSettings : HardHardeningSettings {
+    static constexpr HardeningSlip slip = HardeningSlip::MultiplierDirection;
+    static constexpr bool pressureFromLaw = true;
+};
+struct HardSofteningSettings : HardHardeningSettings {
+    static constexpr bool softening = true;
+    static constexpr HardeningSlip slip = HardeningSlip::MultiplierIncrement;
+};
+struct SoftSofteningSettings : HardSofteningSettings {
+    static constexpr bool pressureFromLaw = true;
+};
+
+using HardHardeningShear = HardeningShear<HardHardeningSettings>;
+using SoftHardeningShear = HardeningShear<SoftHardeningSettings>;
+using HardSofteningShear = HardeningShear<HardSofteningSettings>;
+using SoftSofteningShear = HardeningShear<SoftSofteningSettings>;
+
+// ============================================================ energy account
+//
+// The energy account of the soft stress-based contacts, run when a step is
+// committed (before the trial state becomes the committed one): it splits the
+// step's gap-strain increment into elastic and plastic parts, keeps the step's
+// mean stress and back-stress terms, and adds the step's energy densities
+// (per volume of the shear zone) to their running sums, so each committed step
+// counts once whatever the output asks. The two splits:
+//   BackStress:      the elastic shear increment is the stress increment over
+//                    the shear modulus of the committed (else the new)
+//                    normal pressure, the rest is plastic; stored energy from
+//                    the back stress; input work t_avg . g_incr;
+//   StressIncrement: the plastic increment is the update's slip; stored
+//                    energy is the elastic shear energy of the stress
+//                    increment at the mean pressure; input work is the
+//                    dashpots' force times the gap increment.
+// A contact without shear stiffness (kt = 0) stores nothing and has no
+// elastic shear increment.
+enum class StressEnergySplit { BackStress, StressIncrement };
+
+template <StressEnergySplit split>
+void accountStressEnergy(ContactData& d);
 
 // Linear tangential springs on the whole tangential gap, without limit.
 struct ElasticShear {

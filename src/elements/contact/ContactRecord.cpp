@@ -39,12 +39,40 @@ Matrix tangentMatrix(const Mat3& C) {
     return M;
 }
 
+// The vectors of a stress-based contact's energy record, in record order.
+constexpr int stressWork[] = {ElasticEnergy, HardeningEnergy, PlasticWork, Dissipation, InputWork};
+constexpr int stressWorkWithSpare[] = {ElasticEnergy, HardeningEnergy, PlasticWork, Dissipation, SpareEnergy, InputWork};
+
+std::span<const int> energyTerms(RecordField field) {
+    if (field == RecordField::StressWork) return stressWork;
+    return stressWorkWithSpare;
+}
+
+// The 3-vector a record field names, or null (Data: ContactData, const or not).
+template <class Data>
+auto vectorField(Data& d, RecordField field) -> decltype(&d.tA) {
+    switch (field) {
+        case RecordField::NormalVector: return &d.normal_vector;
+        case RecordField::CommittedForce: return &d.tA;
+        case RecordField::CommittedGap: return &d.g_commit;
+        case RecordField::Slip: return &d.g_plastic_incr;
+        case RecordField::BackStress: return &d.Alpha;
+        case RecordField::StepGapIncrement: return &d.g_incr;
+        case RecordField::StepMeanForce: return &d.t_avg;
+        case RecordField::StepBackStressIncrement: return &d.Alpha_incr;
+        case RecordField::StepBackStressMean: return &d.Alpha_avg;
+        case RecordField::StepElasticIncrement: return &d.g_elastic_incr;
+        default: return nullptr;
+    }
+}
+
 }  // namespace
 
 int sendContactRecord(Element& element, const ContactData& d, std::span<const RecordItem> items,
-                      std::span<const RecordConstant> constants, const char* name, int commitTag, Channel& channel) {
+                      std::span<const RecordSlot> constants, const char* name, int commitTag, Channel& channel) {
     for (const RecordItem& item : items) {
         int result = 0;
+        if (const Vec3* v = vectorField(d, item.field)) result = channel.sendVector(0, commitTag, vectorOf(*v));
         switch (item.field) {
             case RecordField::TagAndStatus: {
                 ID idData(2);
@@ -61,13 +89,13 @@ int sendContactRecord(Element& element, const ContactData& d, std::span<const Re
             }
             case RecordField::Constants: {
                 Vector floatData(static_cast<int>(constants.size()));
-                for (std::size_t i = 0; i < constants.size(); ++i) floatData(static_cast<int>(i)) = d.*constants[i];
+                for (std::size_t i = 0; i < constants.size(); ++i) {
+                    const RecordSlot& slot = constants[i];
+                    floatData(static_cast<int>(i)) = slot.real != nullptr ? d.*slot.real : (d.*slot.flag ? 1.0 : 0.0);
+                }
                 result = channel.sendVector(0, commitTag, floatData);
                 break;
             }
-            case RecordField::CommittedForce: result = channel.sendVector(0, commitTag, vectorOf(d.tA)); break;
-            case RecordField::CommittedGap: result = channel.sendVector(0, commitTag, vectorOf(d.g_commit)); break;
-            case RecordField::Slip: result = channel.sendVector(0, commitTag, vectorOf(d.g_plastic_incr)); break;
             case RecordField::Frame: result = channel.sendMatrix(0, commitTag, frameMatrix(d.L)); break;
             case RecordField::Tangent: result = channel.sendMatrix(0, commitTag, tangentMatrix(d.C)); break;
             case RecordField::StiffnessType:
@@ -81,8 +109,14 @@ int sendContactRecord(Element& element, const ContactData& d, std::span<const Re
                 result = channel.sendID(0, commitTag, nodes);
                 break;
             }
-            case RecordField::StepGapIncrement: result = channel.sendVector(0, commitTag, vectorOf(d.g_incr)); break;
-            case RecordField::StepMeanForce: result = channel.sendVector(0, commitTag, vectorOf(d.t_avg)); break;
+            case RecordField::StressWork:
+            case RecordField::StressWorkWithSpare: {
+                const std::span<const int> terms = energyTerms(item.field);
+                Vector energyData(static_cast<int>(terms.size()));
+                for (std::size_t i = 0; i < terms.size(); ++i) energyData(static_cast<int>(i)) = d.energy_cumu[terms[i]];
+                result = channel.sendVector(0, commitTag, energyData);
+                break;
+            }
             case RecordField::FrictionWork: {
                 Vector energyData(1);
                 energyData(0) = d.dissipation_cumu;
@@ -95,6 +129,7 @@ int sendContactRecord(Element& element, const ContactData& d, std::span<const Re
                 result = channel.sendVector(0, commitTag, energyData);
                 break;
             }
+            default: break;  // the 3-vectors, sent above
         }
         if (result < 0) {
             std::cerr << "WARNING " << name << "::sendSelf() - " << element.getTag() << item.sendFailure;
@@ -105,11 +140,20 @@ int sendContactRecord(Element& element, const ContactData& d, std::span<const Re
 }
 
 int receiveContactRecord(Element& element, ContactData& d, std::span<const RecordItem> items,
-                         std::span<const RecordConstant> constants, const char* name, int commitTag,
-                         Channel& channel) {
+                         std::span<const RecordSlot> constants, const char* name, int commitTag, Channel& channel) {
     std::string stiffnessType, dampingType;
     for (const RecordItem& item : items) {
         bool ok = true;
+        if (Vec3* v = vectorField(d, item.field)) {
+            Vector in(3);
+            ok = channel.receiveVector(0, commitTag, in) >= 0;
+            if (ok) {
+                take(in, *v);
+                // The trial force and the gap of the last update start at the committed ones.
+                if (item.field == RecordField::CommittedForce) d.tC = d.tA;
+                if (item.field == RecordField::CommittedGap) d.g_prev = d.g_commit;
+            }
+        }
         switch (item.field) {
             case RecordField::TagAndStatus:
             case RecordField::Tag: {
@@ -126,30 +170,14 @@ int receiveContactRecord(Element& element, ContactData& d, std::span<const Recor
                 Vector floatData(static_cast<int>(constants.size()));
                 ok = channel.receiveVector(0, commitTag, floatData) >= 0;
                 if (ok)
-                    for (std::size_t i = 0; i < constants.size(); ++i) d.*constants[i] = floatData(static_cast<int>(i));
-                break;
-            }
-            case RecordField::CommittedForce:
-            case RecordField::CommittedGap:
-            case RecordField::Slip:
-            case RecordField::StepGapIncrement:
-            case RecordField::StepMeanForce: {
-                Vector v(3);
-                ok = channel.receiveVector(0, commitTag, v) >= 0;
-                if (!ok) break;
-                switch (item.field) {
-                    case RecordField::CommittedForce:
-                        take(v, d.tA);
-                        d.tC = d.tA;
-                        break;
-                    case RecordField::CommittedGap:
-                        take(v, d.g_commit);
-                        d.g_prev = d.g_commit;
-                        break;
-                    case RecordField::Slip: take(v, d.g_plastic_incr); break;
-                    case RecordField::StepGapIncrement: take(v, d.g_incr); break;
-                    default: take(v, d.t_avg); break;
-                }
+                    for (std::size_t i = 0; i < constants.size(); ++i) {
+                        const RecordSlot& slot = constants[i];
+                        const double value = floatData(static_cast<int>(i));
+                        if (slot.real != nullptr)
+                            d.*slot.real = value;
+                        else
+                            d.*slot.flag = value != 0.0;
+                    }
                 break;
             }
             case RecordField::Frame: {
@@ -194,6 +222,16 @@ int receiveContactRecord(Element& element, ContactData& d, std::span<const Recor
                     for (int i = 0; i < 5; ++i) d.energy_cumu[i] = energyData(i);
                 break;
             }
+            case RecordField::StressWork:
+            case RecordField::StressWorkWithSpare: {
+                const std::span<const int> terms = energyTerms(item.field);
+                Vector energyData(static_cast<int>(terms.size()));
+                ok = channel.receiveVector(0, commitTag, energyData) >= 0;
+                if (ok)
+                    for (std::size_t i = 0; i < terms.size(); ++i) d.energy_cumu[terms[i]] = energyData(static_cast<int>(i));
+                break;
+            }
+            default: break;  // the 3-vectors, read above
         }
         if (!ok) {
             std::cerr << "WARNING " << name << "::receiveSelf() - " << element.getTag() << item.receiveFailure;

@@ -1,6 +1,8 @@
 #ifndef VESK_ELEMENTS_CONTACT_CONTACTRECORD_H
 #define VESK_ELEMENTS_CONTACT_CONTACTRECORD_H
 
+#include <array>
+#include <cstddef>
 #include <span>
 
 #include "elements/contact/ContactData.h"
@@ -19,9 +21,11 @@ enum class RecordField {
     TagAndStatus,      // ID of 2: tag, committed contact status (1 or 0)
     Tag,               // ID of 1: tag
     Constants,         // Vector of the class's record constants, in their order
+    NormalVector,      // Vector of 3: the contact-plane vector as given
     CommittedForce,    // Vector of 3: tA (on receipt also the trial force)
     CommittedGap,      // Vector of 3: g_commit (on receipt also g_prev)
     Slip,              // Vector of 3: g_plastic_incr
+    BackStress,        // Vector of 3: Alpha
     Frame,             // Matrix 3 x 6: [-L | L]
     Tangent,           // Matrix 3 x 3: C
     StiffnessType,     // string: the damping's stiffness type
@@ -29,8 +33,16 @@ enum class RecordField {
     Nodes,             // ID of 2: the node tags
     StepGapIncrement,  // Vector of 3: g_incr
     StepMeanForce,     // Vector of 3: t_avg
+    StepBackStressIncrement,  // Vector of 3: Alpha_incr
+    StepBackStressMean,       // Vector of 3: Alpha_avg
+    StepElasticIncrement,     // Vector of 3: g_elastic_incr
     FrictionWork,      // Vector of 1: the friction work's running sum
     StickWork,         // Vector of 5: the running sums of a stick's work terms
+    // Vector of 5: the running sums of a stress-based contact's energy
+    // densities (elastic, hardening, plastic work, dissipation, input work).
+    StressWork,
+    // Vector of 6: the same with the spare sum before the input work.
+    StressWorkWithSpare,
 };
 
 struct RecordItem {
@@ -41,13 +53,29 @@ struct RecordItem {
 
 using RecordConstant = double ContactData::*;
 
+// One entry of a record's constants: a number, or a flag that travels as 1.0
+// or 0.0 (any value but 0.0 reads back as true).
+struct RecordSlot {
+    double ContactData::*real = nullptr;
+    bool ContactData::*flag = nullptr;
+    constexpr RecordSlot() = default;
+    constexpr RecordSlot(double ContactData::*number) : real(number) {}
+    constexpr RecordSlot(bool ContactData::*truth) : flag(truth) {}
+};
+
+template <class Entry, std::size_t N>
+constexpr std::array<RecordSlot, N> recordSlots(const Entry (&list)[N]) {
+    std::array<RecordSlot, N> slots{};
+    for (std::size_t i = 0; i < N; ++i) slots[i] = RecordSlot(list[i]);
+    return slots;
+}
+
 int sendContactRecord(Element& element, const ContactData& d, std::span<const RecordItem> items,
-                      std::span<const RecordConstant> constants, const char* name, int commitTag, Channel& channel);
+                      std::span<const RecordSlot> constants, const char* name, int commitTag, Channel& channel);
 
 // Reads into d (and the element's tag and damping names). A record whose
 // items have other sizes than this class's is refused at the first of them.
 int receiveContactRecord(Element& element, ContactData& d, std::span<const RecordItem> items,
-                         std::span<const RecordConstant> constants, const char* name, int commitTag,
-                         Channel& channel);
+                         std::span<const RecordSlot> constants, const char* name, int commitTag, Channel& channel);
 
 #endif

@@ -1,0 +1,619 @@
+// The stress-based contacts (laws per unit area of a shear zone) against
+// independent truth: the frames and friction rules of each class, the area
+// taken from brick faces, the worked examples of the three shear models, the
+// soft normal law and its cap, the tangent against central differences, the
+// energy account of the soft contacts, and update failures that end nothing.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "ContactModel.h"
+#include "elements/bricks/EightNodeBrick.h"
+#include "materials/nd/ElasticIsotropic3DLT.h"
+
+namespace {
+
+// ------------------------------------------------------------------ the classes
+
+// Constants of a typical contact of each class (normal law, shear model,
+// dashpots zero, shear zone L), without the contact-plane vector.
+template <class Contact>
+struct Typical;
+template <>
+struct Typical<HardContact_LEPPSM> {
+    static constexpr double constants[] = {1e8, 1e7, 0.0, 0.0, 0.4, 1.0};
+};
+template <>
+struct Typical<HardContact_NLHPSM> : Typical<HardContact_LEPPSM> {};
+template <>
+struct Typical<HardContact_NLHSPSM> {
+    static constexpr double constants[] = {1e8, 1e7, 100.0, 2.0, 0.0, 0.0, 0.6, 0.1, 0.4, 1.0};
+};
+template <>
+struct Typical<SoftContact_LEPPSM> {
+    static constexpr double constants[] = {1e8, 0.0, 1e9, 1e7, 0.0, 0.0, 0.4, 1.0};
+};
+template <>
+struct Typical<SoftContact_NLHPSM> : Typical<SoftContact_LEPPSM> {};
+template <>
+struct Typical<SoftContact_NLHSPSM> {
+    static constexpr double constants[] = {1e8, 0.0, 1e9, 1e7, 100.0, 2.0, 0.0, 0.0, 0.6, 0.1, 0.4, 1.0};
+};
+
+// A contact of the class with its typical constants, friction coefficient mu
+// and shear stiffness kt replaced when given, and the contact-plane vector.
+template <class Contact>
+std::unique_ptr<Contact> make(int tag, int node1, int node2, Vec3 normal, double mu = NAN, double kt = NAN) {
+    double numbers[Contact::numArguments];
+    const auto& c = Typical<Contact>::constants;
+    for (int i = 0; i < Contact::numConstants; ++i) numbers[i] = c[i];
+    for (int i = 0; i < Contact::numConstants; ++i) {
+        if (Contact::ClassTraits::constants[i] == &ContactData::friction_ratio && !std::isnan(mu)) numbers[i] = mu;
+        if (Contact::ClassTraits::constants[i] == &ContactData::shear_stiffness && !std::isnan(kt)) numbers[i] = kt;
+    }
+    for (int k = 0; k < 3; ++k) numbers[Contact::numConstants + k] = normal[k];
+    return std::make_unique<Contact>(tag, node1, node2, numbers);
+}
+
+// Runs f<Contact>() for each of the six classes.
+template <class F>
+void forEachClass(F&& f) {
+    f.template operator()<HardContact_LEPPSM>();
+    f.template operator()<HardContact_NLHPSM>();
+    f.template operator()<HardContact_NLHSPSM>();
+    f.template operator()<SoftContact_LEPPSM>();
+    f.template operator()<SoftContact_NLHPSM>();
+    f.template operator()<SoftContact_NLHSPSM>();
+}
+
+// A pair of coincident nodes with a contact of the class and a given area.
+template <class Contact>
+void numbersOf(double (&numbers)[Contact::numArguments], Vec3 normal = {0, 0, 1}) {
+    const auto& c = Typical<Contact>::constants;
+    for (int i = 0; i < Contact::numConstants; ++i) numbers[i] = c[i];
+    for (int k = 0; k < 3; ++k) numbers[Contact::numConstants + k] = normal[k];
+}
+
+template <class Contact>
+struct StressPair : ContactPair<Contact> {
+    using Numbers = double[Contact::numArguments];
+    explicit StressPair(const Numbers& numbers, double area = 1.0, Vec3 x2 = {}) : ContactPair<Contact>(x2, numbers) {
+        this->contact->setSurfaceArea(area);
+    }
+    // The typical constants, contact plane z.
+    StressPair() : StressPair(typical()) {}
+    static const Numbers& typical() {
+        static Numbers numbers;
+        numbersOf<Contact>(numbers);
+        return numbers;
+    }
+};
+
+// ------------------------------------------------------------------ frames and constants
+
+TEST(StressContactFrame, EveryClassBuildsTheFrameOfItsContactPlaneVector) {
+    struct Case {
+        Vec3 normal, t1, t2, n;
+    };
+    const double s = 1.0 / std::sqrt(2.0);
+    const Case cases[] = {
+        {{0, 0, 2}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}, {0, 0, -1}},
+        {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}, {1, 0, 0}},
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+        {{1, 1, 0}, {s, -s, 0}, {0, 0, -1}, {s, s, 0}},
+    };
+    forEachClass([&]<class Contact>() {
+        for (const Case& c : cases) {
+            const auto contact = make<Contact>(3, 1, 2, c.normal);
+            const ContactData& d = contact->data();
+            const std::string what = contact->getElementName() + " normal (" + std::to_string(c.normal[0]) + ", " +
+                                     std::to_string(c.normal[1]) + ", " + std::to_string(c.normal[2]) + ")";
+            EXPECT_EQ(d.normal_vector, c.normal) << what << ": kept as given";
+            const Vec3* rows[3] = {&c.t1, &c.t2, &c.n};
+            for (int r = 0; r < 3; ++r)
+                for (int j = 0; j < 3; ++j) EXPECT_NEAR(d.L[r][j], (*rows[r])[j], 1e-12) << what << " row " << r;
+            EXPECT_EQ(contact->getNumDOF(), 6) << what;
+            EXPECT_EQ(contact->getDofList()(0), 3);
+            EXPECT_EQ(contact->getDofList()(1), 3);
+        }
+    });
+}
+
+TEST(StressContactFrame, FrictionZeroRulesOfEachClass) {
+    // (mu, kt given) -> (mu, kt kept): a zero coefficient or stiffness clears
+    // both; a negative coefficient is kept by the elastic-perfectly-plastic
+    // classes and the soft hardening class, and cleared by the others.
+    auto check = [&]<class Contact>(bool negativeKept) {
+        const std::string name = Contact().getElementName();
+        const struct {
+            double mu, kt, muKept, ktKept;
+        } cases[] = {
+            {0.0, 1e7, 0.0, 0.0},
+            {0.4, 0.0, 0.0, 0.0},
+            {-0.1, 1e7, negativeKept ? -0.1 : 0.0, negativeKept ? 1e7 : 0.0},
+            {0.4, 1e7, 0.4, 1e7},
+        };
+        for (const auto& c : cases) {
+            const auto contact = make<Contact>(3, 1, 2, {0, 0, 1}, c.mu, c.kt);
+            EXPECT_EQ(contact->data().friction_ratio, c.muKept) << name << " mu " << c.mu << " kt " << c.kt;
+            EXPECT_EQ(contact->data().shear_stiffness, c.ktKept) << name << " mu " << c.mu << " kt " << c.kt;
+            EXPECT_EQ(contact->data().C[0][0], c.ktKept) << name;
+        }
+    };
+    check.template operator()<HardContact_LEPPSM>(true);
+    check.template operator()<HardContact_NLHPSM>(false);
+    check.template operator()<HardContact_NLHSPSM>(false);
+    check.template operator()<SoftContact_LEPPSM>(true);
+    check.template operator()<SoftContact_NLHPSM>(true);
+    check.template operator()<SoftContact_NLHSPSM>(false);
+}
+
+TEST(StressContactFrame, PrintGivesTagNodesAreaAndNormal) {
+    auto contact = make<SoftContact_LEPPSM>(7, 1, 2, {0, 0, 2});
+    std::ostringstream none, four;
+    contact->Print(none, -1);
+    EXPECT_EQ(none.str(), "");
+    contact->Print(four, 0);
+    EXPECT_EQ(four.str(),
+              " SoftContact_LEPPSM, tag =  7\n \t Node 1 2\n \t Surface Area = 0 m^2\n \t Normal Vector = 0 0 2 \n\n");
+}
+
+// ------------------------------------------------------------------ contact area
+
+// Bricks of unit height above and below the plane z = 0: the lower one
+// spans a x b (its top corner at the origin is node 1), the upper one c x d
+// (its bottom corner at the origin is node 2); a side of 0 leaves a brick out.
+struct AreaModel {
+    AreaModel(double a, double b, double c, double d) : material(1, 1e9, 0.25, 2000.0) {
+        domain.addNode(new Node(1, 3, 0.0, 0.0, 0.0));
+        domain.addNode(new Node(2, 3, 0.0, 0.0, 0.0));
+        contact = make<HardContact_LEPPSM>(50, 1, 2, {0, 0, 1}).release();
+        domain.addElement(contact);
+        if (a > 0.0) addBrick(10, a, b, -1.0, 1);
+        if (c > 0.0) addBrick(20, c, d, 0.0, 2);
+    }
+    // The brick [0, w] x [0, l] x [z0, z0 + 1], its node at the origin given.
+    void addBrick(int first, double w, double l, double z0, int origin) {
+        const double xy[4][2] = {{w, l}, {0, l}, {0, 0}, {w, 0}};
+        int tags[8];
+        for (int level = 0; level < 2; ++level)
+            for (int k = 0; k < 4; ++k) {
+                const double z = level == 0 ? z0 + 1.0 : z0;
+                const bool atOrigin = k == 2 && z == 0.0;
+                tags[4 * level + k] = atOrigin ? origin : first + 4 * level + k;
+                if (!atOrigin) domain.addNode(new Node(tags[4 * level + k], 3, xy[k][0], xy[k][1], z));
+            }
+        domain.addElement(new EightNodeBrick(first, tags[0], tags[1], tags[2], tags[3], tags[4], tags[5], tags[6],
+                                             tags[7], &material));
+    }
+    ElasticIsotropic3DLT material;
+    Domain domain;
+    HardContact_LEPPSM* contact = nullptr;
+};
+
+TEST(StressContactArea, TheSmallerNonZeroSideFromTheExposedBrickFaces) {
+    struct Case {
+        double a, b, c, d, area;
+    } cases[] = {
+        {2.0, 1.0, 1.6, 1.0, 0.4},  // 0.5 below, 0.4 above
+        {0.0, 0.0, 1.6, 1.0, 0.4},  // nothing below
+        {2.0, 1.0, 0.0, 0.0, 0.5},  // nothing above
+        {0.0, 0.0, 1.0, 1.0, 0.25}, // a unit brick: a quarter of its face at a corner
+        {0.0, 0.0, 0.0, 0.0, 0.0},  // no brick: reported
+    };
+    for (const Case& c : cases) {
+        AreaModel m(c.a, c.b, c.c, c.d);
+        // No analysis has formed the nodes' lists of elements: the search
+        // forms them, and does not fix the area at 0.
+        EXPECT_FALSE(m.domain.elementsSharedPerNodeCurrent());
+        testing::internal::CaptureStdout();
+        m.contact->getTangentStiff();
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_NEAR(m.contact->data().area, c.area, 1e-12) << c.a << " x " << c.b << " / " << c.c << " x " << c.d;
+        EXPECT_TRUE(m.contact->data().area_set);
+        EXPECT_EQ(said.find("Error: Surface Area for the contact element Tag 50 is zero. Check the normal vector 0 0 1"),
+                  c.area == 0.0 ? 0u : std::string::npos)
+            << said;
+    }
+}
+
+TEST(StressContactArea, FixedOnceAndForGood) {
+    AreaModel m(0.0, 0.0, 1.0, 1.0);
+    // Lists formed before the upper brick came are out of date: still found.
+    m.domain.formElementsSharedPerNode();
+    m.addBrick(30, 2.0, 2.0, -1.0, 1);
+    m.contact->getResistingForce();
+    EXPECT_NEAR(m.contact->data().area, 0.25, 1e-12);
+    // More bricks later change nothing; neither does a second search.
+    m.domain.removeElement(20);
+    m.contact->UpdateElement();
+    EXPECT_NEAR(m.contact->data().area, 0.25, 1e-12);
+
+    // Set from outside: kept, also when zero (which is reported).
+    AreaModel n(2.0, 1.0, 2.0, 1.0);
+    testing::internal::CaptureStdout();
+    n.contact->setSurfaceArea(0.0);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("is zero"), std::string::npos);
+    n.contact->CheckMesh(std::cout);
+    EXPECT_EQ(n.contact->data().area, 0.0);
+}
+
+TEST(StressContactArea, ModelCheckWarnsOfNodesApartAndFixesTheArea) {
+    AreaModel m(0.0, 0.0, 1.0, 1.0);
+    std::ostringstream same;
+    m.contact->CheckMesh(same);
+    EXPECT_EQ(same.str(), "");
+    EXPECT_NEAR(m.contact->data().area, 0.25, 1e-12);
+
+    Domain domain;
+    domain.addNode(new Node(1, 3, 0.0, 0.0, 0.0));
+    domain.addNode(new Node(2, 3, 0.0, 0.0, 1e-12));
+    auto* contact = make<SoftContact_NLHPSM>(9, 1, 2, {0, 0, 1}).release();
+    domain.addElement(contact);
+    contact->setSurfaceArea(1.0);
+    std::ostringstream apart;
+    contact->CheckMesh(apart);
+    EXPECT_EQ(apart.str(), "Warning!!! Contact Element number (9): has non-equal coordinates for the contact node pairs!\n");
+}
+
+// ------------------------------------------------------------------ worked examples
+
+// Within `relative` (1e-10) of the largest expected entry of the row.
+void expectRow(const Vec3& actual, const Vec3& expected, const std::string& what, double relative = 1e-10) {
+    const double scale = std::max({std::fabs(expected[0]), std::fabs(expected[1]), std::fabs(expected[2])});
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(actual[k], expected[k], relative * scale) << what << " [" << k << "]";
+}
+
+// What the radius of the point-sized yield surface sets (the normal
+// component of its normal, the flow direction's length) is known only to
+// eps / (sigma k_y), about 5e-9: the directions are normalised with + eps,
+// and the bisection finds first yield to eps of the yield value.
+constexpr double atFirstYield = 1e-8;
+
+// Committed pressed by tA = (0, 0, -1e5) at the normal gap strain -1e-3
+// (kn = 1e8, shear zone 1 m, area 1 m^2), then moved to the trial gap.
+template <class Contact>
+StressPair<Contact>& pressed(StressPair<Contact>& pair, Vec3 trial) {
+    pair.move({0, 0, -1e-3});
+    pair.commit();
+    pair.move(trial);
+    return pair;
+}
+
+TEST(StressContactWorkedExamples, ElasticPerfectlyPlasticHardContact) {
+    double numbers[HardContact_LEPPSM::numArguments] = {1e8, 1e7, 0.0, 0.0, 0.3, 1.0, 0.0, 0.0, 1.0};
+    {
+        // Pure normal closure: predicted pressure 2e5, shear modulus 2e7.
+        StressPair<HardContact_LEPPSM> pair(numbers);
+        const ContactData& d = pressed(pair, {0, 0, -2e-3}).contact->data();
+        expectRow(d.tC, {0, 0, -2e5}, "tC");
+        expectRow(d.C[0], {2e7, 0, 0}, "C row 0");
+        expectRow(d.C[2], {0, 0, 1e8}, "C row 2");
+    }
+    {
+        // Slip: the predictor 1e6 exceeds 0.3 x 2e5; the multiplier is
+        // (1e6 - 6e4) / 2e7.
+        StressPair<HardContact_LEPPSM> pair(numbers);
+        const ContactData& d = pressed(pair, {0.05, 0, -2e-3}).contact->data();
+        expectRow(d.tC, {6e4, 0, -2e5}, "tC");
+        expectRow(d.g_plastic_incr, {4.7e-2, 0, 0}, "slip");
+        // On the cone: no compatibility warning.
+        EXPECT_NEAR(std::hypot(d.tC[0], d.tC[1]), 0.3 * 2e5, 1e-10 * 2e5);
+    }
+    {
+        // Contact beginning in the step: committed open at +2e-3, trial -1e-3;
+        // the normal stress counts from first touch.
+        StressPair<HardContact_LEPPSM> pair(numbers, 1.0, {0, 0, 2e-3});
+        pair.move({0, 0, -3e-3});
+        expectRow(pair.contact->data().tC, {0, 0, -1e5}, "tC");
+    }
+}
+
+TEST(StressContactWorkedExamples, HardeningHardContact) {
+    double numbers[HardContact_NLHPSM::numArguments] = {1e8, 1e7, 0.0, 0.0, 0.5, 1.0, 0.0, 0.0, 1.0};
+    {
+        StressPair<HardContact_NLHPSM> pair(numbers);
+        const ContactData& d = pressed(pair, {1e-3, 0, -1e-3}).contact->data();
+        expectRow(d.tC, {5e3, 0, -1e5}, "tC");
+        expectRow(d.Trial_Alpha, {0.05, 0, 0}, "back stress");
+        expectRow(d.g_plastic_incr, {5e-4, 0, 0}, "slip");
+        expectRow(d.C[0], {5e6, 0, 500}, "C row 0");
+        expectRow(d.C[1], {0, 1e7, 0}, "C row 1");
+        expectRow(d.C[2], {0, 0, 1e8}, "C row 2");
+    }
+    {
+        // The bound: a back stress of 2.5 would pass mu_r, a fifth of the
+        // step reaches it.
+        StressPair<HardContact_NLHPSM> pair(numbers);
+        const ContactData& d = pressed(pair, {0.05, 0, -1e-3}).contact->data();
+        expectRow(d.tC, {5e4, 0, -1e5}, "tC");
+        expectRow(d.Trial_Alpha, {0.5, 0, 0}, "back stress");
+        expectRow(d.g_plastic_incr, {4.5e-2, 0, 0}, "slip");
+        expectRow(d.C[0], {0, 0, 1000}, "C row 0", atFirstYield);
+        expectRow(d.C[1], {0, 1e7, 0}, "C row 1");
+        expectRow(d.C[2], {0, 0, 1e8}, "C row 2");
+    }
+}
+
+TEST(StressContactWorkedExamples, HardeningSofteningHardContactBeforeThePeak) {
+    StressPair<HardContact_NLHSPSM> pair;
+    pair.move({0, 0, -1e-3});
+    pair.commit();
+    // The closing step took the peak friction P(1e5) = 0.6.
+    EXPECT_DOUBLE_EQ(pair.contact->data().mu_p_commit, 0.6);
+    EXPECT_TRUE(pair.contact->data().pre_peak_commit);
+    pair.move({1e-3, 0, -1e-3});
+    const ContactData& d = pair.contact->data();
+    expectRow(d.tC, {5e3, 0, -1e5}, "tC");
+    expectRow(d.Trial_Alpha, {0.05, 0, 0}, "back stress");
+    expectRow(d.g_plastic_incr, {5e-7, 0, 0}, "slip", atFirstYield);
+    expectRow(d.C[0], {5e6, 0, 500}, "C row 0");
+    expectRow(d.C[1], {0, 1e7, 0}, "C row 1");
+    expectRow(d.C[2], {0, 0, 1e8}, "C row 2");
+    EXPECT_TRUE(d.pre_peak);
+    EXPECT_DOUBLE_EQ(d.mu_p, 0.6);
+}
+
+TEST(StressContactWorkedExamples, HardeningSofteningCrossesThePeak) {
+    // The state of the worked example, handed to the law itself: committed
+    // at 2e-3 below the peak 0.6, pushed by 1e-3 of gap strain.
+    ContactData d;
+    d.axial_stiffness = 1e8;
+    d.shear_stiffness = 1e7;
+    d.softening_rate = 100.0;
+    d.peak_plateau = 2.0;
+    d.mu_p_limit = 0.6;
+    d.mu_p_decay_rate = 0.1;
+    d.friction_ratio = 0.4;
+    d.tA = {5.98e4, 0, -1e5};
+    d.Alpha = d.Trial_Alpha = {0.598, 0, 0};
+    d.mu_p_commit = d.mu_peak_commit = 0.6;
+    Vec3 t{}, slip{};
+    Mat3 C{};
+    HardSofteningShear::apply(d, 1e8, -1e5, {1e-3, 0, 0}, t, C, slip);
+    // By hand: the hardening step would take |alpha| to 0.60301; the
+    // quadratic against mu_r gives a negative root; the softening step
+    // (drop 0.002, Sa = 0.2 (2/pi)^2, rate 2.48416) is taken whole.
+    const double alpha = 0.595660749751768;
+    EXPECT_FALSE(d.pre_peak);
+    EXPECT_DOUBLE_EQ(d.mu_peak, 0.6);
+    EXPECT_NEAR(d.Trial_Alpha[0], alpha, 1e-9 * alpha);
+    EXPECT_NEAR(d.mu_p, alpha, 1e-9 * alpha);
+    expectRow(t, {1e5 * d.Trial_Alpha[0], 0, -1e5}, "tC");
+    expectRow(slip, {0, 0, 0}, "slip");
+    // No hardening term: no in-line shear stiffness left.
+    EXPECT_NEAR(C[0][0], 0.0, 1e-9 * 1e7);
+}
+
+// P(s) = min(mu_lim, max(mu_r, mu_lim - r_d ln(s / 1e5))).
+TEST(StressContactWorkedExamples, PeakFrictionOfTheNormalPressure) {
+    ContactData d;
+    d.mu_p_limit = 0.6;
+    d.mu_p_decay_rate = 0.1;
+    d.friction_ratio = 0.4;
+    const struct {
+        double s, P;
+    } cases[] = {
+        {5e4, 0.6}, {1e5, 0.6}, {1e5 * std::exp(1.0), 0.5}, {1e5 * std::exp(2.0) * 1.01, 0.4}, {1e7, 0.4},
+        {0.0, 0.6}, {-3e4, 0.6},  // no pressure: the limit
+    };
+    for (const auto& c : cases) EXPECT_NEAR(HardSofteningShear::peakFriction(d, c.s), c.P, 1e-14) << c.s;
+    d.mu_p_decay_rate = 0.0;
+    for (double s : {0.0, 1e5, 1e9}) EXPECT_DOUBLE_EQ(HardSofteningShear::peakFriction(d, s), 0.6) << s;
+}
+
+// ------------------------------------------------------------------ soft normal law
+
+TEST(StressContactSoftLaw, StressOfTheGapStrainAndTheCap) {
+    // kn0 = 1e7, s = 10, kmax = 1e8: the cap at the root of e^x (1 + x) = 10,
+    // over s.
+    double x = 1.0;
+    for (int i = 0; i < 100; ++i) x -= (std::exp(x) * (1 + x) - 10.0) / (std::exp(x) * (2 + x));
+    const double delmax = -x / 10.0;
+    double numbers[SoftContact_LEPPSM::numArguments] = {1e7, 10.0, 1e8, 1e7, 0.0, 0.0, 0.4, 0.5, 0.0, 0.0, 1.0};
+    StressPair<SoftContact_LEPPSM> pair(numbers);
+    EXPECT_NEAR(pair.contact->data().delmax, -0.14191633, 1e-7);
+    EXPECT_NEAR(pair.contact->data().delmax, delmax, 1e-12);
+    const double kn0 = 1e7, kmax = 1e8;
+    auto law = [&](double g) {
+        return g > delmax ? kn0 * g * std::exp(-10.0 * g)
+                          : kn0 * delmax * std::exp(-10.0 * delmax) + kmax * (g - delmax);
+    };
+    for (double g : {0.0, -0.01, -0.1, -0.14, -0.15, -0.3}) {
+        pair.move({0, 0, 0.5 * g});  // gap strain g over the 0.5 m zone
+        EXPECT_NEAR(pair.local()[2], law(g), 1e-9 * std::fabs(law(g)) + 1e-9) << g;
+        const double tangent = g > delmax ? kn0 * std::exp(-10.0 * g) * (1 - 10.0 * g) : kmax;
+        EXPECT_NEAR(pair.contact->data().C[2][2], tangent, 1e-9 * tangent) << g;
+    }
+    // Both branches meet at the cap.
+    EXPECT_NEAR(law(delmax * (1 + 1e-12)), law(delmax * (1 - 1e-12)), 1e-3);
+}
+
+// ------------------------------------------------------------------ tangent
+
+// Central differences of the resisting force, from a state committed
+// pressed and sliding along t1, at trial states where the tangent of the
+// elastic-perfectly-plastic law is the derivative of its stress: no
+// tangential increment in stick (the shear modulus follows the normal
+// pressure, whose change the tangent leaves out), slip along the committed
+// sliding or from no committed shear.
+template <class Contact>
+void leppsmTangent(const std::string& name) {
+    struct Case {
+        const char* state;
+        Vec3 committed, trial;
+        bool slides;
+    } cases[] = {
+        {"stick", {0.0, 0.0, -1e-3}, {0.0, 0.0, -1.2e-3}, false},
+        {"slip from no shear", {0.0, 0.0, -1e-3}, {6e-3, 4e-3, -1.1e-3}, true},
+        {"slip along the committed slip", {6e-3, 0.0, -1e-3}, {9e-3, 0.0, -0.9e-3}, true},
+    };
+    for (const Case& c : cases) {
+        double numbers[Contact::numArguments];
+        numbersOf<Contact>(numbers, {1.0, 2.0, 2.0});
+        StressPair<Contact> pair(numbers, 0.3);
+        const Mat3& L = pair.contact->data().L;
+        auto global = [&](Vec3 local) { return contact::timesTransposed(L, local); };
+        pair.move(global({0, 0, c.committed[2]}));
+        pair.commit();
+        pair.move(global(c.committed));
+        pair.commit();
+        expectTangentMatchesDifferences(pair, global(c.trial), 1e-10, name + ", " + c.state);
+        pair.move(global(c.trial));
+        EXPECT_EQ(contact::norm(pair.contact->data().g_plastic_incr) > 0.0, c.slides) << name << ", " << c.state;
+    }
+}
+
+TEST(StressContactTangent, ElasticPerfectlyPlasticAgreesWithCentralDifferences) {
+    leppsmTangent<HardContact_LEPPSM>("HardContact_LEPPSM");
+    leppsmTangent<SoftContact_LEPPSM>("SoftContact_LEPPSM");
+}
+
+// ------------------------------------------------------------------ mended faults
+
+TEST(StressContactMends, ASidewaysMoveOfTheSoftHardeningContactStaysSmall) {
+    // Sliding along t1 with a back stress of about 0.19; a sideways move of
+    // 1e-10 of the gap strain turns the stress by the same small amount, on
+    // the side of the move.
+    double numbers[SoftContact_NLHPSM::numArguments] = {1e9, 10.0, 1e10, 1e7, 0.0, 0.0, 0.4, 1.0, 0.0, 0.0, 1.0};
+    StressPair<SoftContact_NLHPSM> pair(numbers);
+    pair.move({0, 0, -1e-4});
+    pair.commit();
+    pair.move({2e-5, 0, -1e-4});
+    pair.commit();
+    pair.move({4e-5, 0, -1e-4});
+    const Vec3 straight = pair.local();
+    for (double h : {-1e-10, 1e-10}) {
+        pair.move({4e-5, h, -1e-4});
+        EXPECT_NEAR(pair.local()[0], straight[0], 1e-7 * straight[0]) << h;
+        EXPECT_GT(pair.local()[1] * h, 0.0) << h;
+        EXPECT_LT(std::fabs(pair.local()[1]), 1e-4 * straight[0]) << h;
+    }
+}
+
+TEST(StressContactMends, AnUpdateWithoutNumbersFailsWithoutEndingTheRun) {
+    StressPair<HardContact_LEPPSM> pair;
+    pair.set(2, {1e-3, 0, -1e300});
+    EXPECT_EQ(pair.contact->update(), -1);
+    pair.set(2, {1e-3, 0, -1e-3});
+    EXPECT_EQ(pair.contact->update(), 0);
+}
+
+TEST(StressContactMends, RevertsRestoreTheBackStressAndPeak) {
+    StressPair<HardContact_NLHSPSM> pair;
+    pair.move({0, 0, -1e-3});
+    pair.commit();
+    pair.move({1e-3, 0, -1e-3});
+    pair.commit();
+    const ContactData committed = pair.contact->data();
+    pair.move({3e-3, 0, -1e-3});
+    EXPECT_NE(pair.contact->data().Trial_Alpha, committed.Alpha);
+    // Back at the committed gap: the committed state, back stress included.
+    pair.move({1e-3, 0, -1e-3});
+    EXPECT_EQ(pair.contact->data().Trial_Alpha, committed.Alpha);
+    EXPECT_EQ(pair.contact->data().tC, committed.tA);
+    pair.move({3e-3, 0, -1e-3});
+    pair.contact->revertToLastCommit();
+    EXPECT_EQ(pair.contact->data().Trial_Alpha, committed.Alpha);
+    EXPECT_EQ(pair.contact->data().mu_p, committed.mu_p_commit);
+    pair.contact->revertToStart();
+    EXPECT_EQ(pair.contact->data().Alpha, (Vec3{0, 0, 0}));
+    EXPECT_EQ(pair.contact->data().mu_p_commit, 0.6);
+    EXPECT_EQ(pair.contact->data().mu_peak_commit, 0.6);
+    EXPECT_TRUE(pair.contact->data().pre_peak_commit);
+    EXPECT_TRUE(pair.contact->data().committed_in_contact);
+}
+
+// ------------------------------------------------------------------ energy account
+
+ContactData stepOf(Vec3 tA, Vec3 tC, Vec3 g_commit, Vec3 g, double kt) {
+    ContactData d;
+    d.shear_stiffness = kt;
+    d.tA = tA;
+    d.tC = tC;
+    d.g_commit = g_commit;
+    d.g = g;
+    return d;
+}
+
+TEST(StressContactEnergy, TheStepsOfTheBackStressSplit) {
+    struct Case {
+        const char* what;
+        ContactData d;
+        double elastic, plastic, dissipation, input;
+    } cases[] = {
+        // Pure normal closure: all elastic.
+        {"closure", stepOf({0, 0, -100}, {0, 0, -300}, {0, 0, -0.01}, {0, 0, -0.02}, 1e6), 2.0, 0.0, 0.0, 2.0},
+        // Shear at 100 Pa: modulus 1000, elastic shear 20 / 1000 of the 0.5.
+        {"shear", stepOf({10, 0, -100}, {30, 0, -100}, {0, 0, -0.01}, {0.5, 0, -0.01}, 1e6), 0.4, 9.6, 9.6, 10.0},
+        // First pressure in the step: the modulus of the new pressure, 1000.
+        {"first pressure", stepOf({0, 0, 0}, {30, 0, -100}, {0, 0, 0}, {0.5, 0, 0}, 1e6), 15 * 0.03 + (-50) * 0.0,
+         15 * 0.47, 15 * 0.47, 15 * 0.5},
+        // No pressure at either end: the shear increment is all slip.
+        {"no pressure", stepOf({0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0.5, 0, 0}, 1e6), 0.0, 0.0, 0.0, 0.0},
+        // No shear stiffness (frictionless): numbers, not NaN.
+        {"frictionless", stepOf({0, 0, -100}, {0, 0, -100}, {0, 0, -0.01}, {0.5, 0, -0.01}, 0.0), 0.0, 0.0, 0.0,
+         0.0},
+    };
+    for (Case& c : cases) {
+        accountStressEnergy<StressEnergySplit::BackStress>(c.d);
+        const auto& e = c.d.energy_incr;
+        EXPECT_NEAR(e[ElasticEnergy], c.elastic, 1e-12) << c.what;
+        EXPECT_NEAR(e[PlasticWork], c.plastic, 1e-12) << c.what;
+        EXPECT_NEAR(e[Dissipation], c.dissipation, 1e-12) << c.what;
+        EXPECT_NEAR(e[InputWork], c.input, 1e-12) << c.what;
+        EXPECT_EQ(e[HardeningEnergy], 0.0) << c.what;
+        EXPECT_EQ(c.d.energy_cumu, e) << c.what;
+    }
+}
+
+TEST(StressContactEnergy, TheStressIncrementSplit) {
+    // Shear stress 10 -> 30 at 100 Pa, slip 0.48 of the 0.5, dashpot force
+    // (1, 2, 3): stored 20 x 20 / 1000, elastic 20 x 0.02, input 1 x 0.5.
+    ContactData d = stepOf({10, 0, -100}, {30, 0, -100}, {0, 0, -0.01}, {0.5, 0, -0.01}, 1e6);
+    d.g_plastic_incr = {0.48, 0, 0};
+    d.viscous_force = {1, 2, 3};
+    accountStressEnergy<StressEnergySplit::StressIncrement>(d);
+    const auto& e = d.energy_incr;
+    EXPECT_NEAR(e[ElasticEnergy], 0.4, 1e-12);
+    EXPECT_NEAR(e[HardeningEnergy], 0.4, 1e-12);
+    EXPECT_NEAR(e[PlasticWork], 9.6, 1e-12);
+    EXPECT_NEAR(e[Dissipation], 9.2, 1e-12);
+    EXPECT_NEAR(e[InputWork], 0.5, 1e-12);
+    EXPECT_EQ(e[SpareEnergy], 0.0);
+}
+
+TEST(StressContactEnergy, EachCommittedStepCountsOnceWhateverTheOutputAsks) {
+    double numbers[SoftContact_LEPPSM::numArguments] = {1e8, 0.0, 1e9, 1e7, 0.0, 0.0, 0.4, 0.5, 0.0, 0.0, 1.0};
+    StressPair<SoftContact_LEPPSM> pair(numbers, 0.5);
+    pair.move({0, 0, -5e-4});
+    pair.commit();
+    // Two sliding steps of 1 cm under 1e5 Pa (the elastic limit is at 2 mm):
+    // plastic work 0.4 x 1e5 x (slip / 0.5) per unit volume of the 0.5 x 0.5
+    // zone.
+    pair.move({1e-2, 0, -5e-4});
+    pair.commit();
+    const float once = pair.contact->getEnergyDensityElementOutput()[5];
+    EXPECT_EQ(pair.contact->getEnergyDensityElementOutput()[5], once);
+    pair.move({2e-2, 0, -5e-4});
+    pair.commit();
+    const std::vector<float> density = pair.contact->getEnergyDensityElementOutput();
+    const std::vector<float>& energy = pair.contact->getEnergyElementOutput();
+    ASSERT_EQ(density.size(), 12u);
+    ASSERT_EQ(energy.size(), 12u);
+    const double slip = pair.contact->data().g_plastic_incr[0] * 0.5;
+    // The second step slides whole: its work is mu N slip.
+    EXPECT_NEAR(slip, 1e-2, 1e-12);
+    EXPECT_NEAR(energy[4], 0.4 * 1e5 * 0.5 * slip, 1e-6 * 0.4 * 1e5 * 0.5 * slip);
+    for (int i = 0; i < 10; ++i) EXPECT_FLOAT_EQ(energy[i], static_cast<float>(0.25 * density[i])) << i;
+    EXPECT_EQ(energy[10], 0.0f);
+    EXPECT_EQ(energy[11], 0.0f);
+}
+
+}  // namespace
