@@ -1,0 +1,49 @@
+#ifndef VESK_TESTS_VALIDATION_BLOCKONPLANE_H
+#define VESK_TESTS_VALIDATION_BLOCKONPLANE_H
+
+// A block on a plane: one eight-node unit brick (nodes 1 to 8, top 1 to 4,
+// bottom 5 to 8) standing on four contacts (elements 2 to 5, from base node
+// 15 to 18 to bottom node 5 to 8) over four fixed base nodes, under its own
+// weight W = rho g (1 m^3), brought to rest in the stage "gravity". The
+// contacts' type and constants are the caller's; their contact-plane vector
+// is (0, 0, 1). Shared by the validation tests of the contact classes.
+#include <string>
+
+#include "StageResults.h"
+#include "VeskRun.h"
+
+namespace block_on_plane {
+
+inline constexpr double rho = 2000.0, g = 9.81;
+inline constexpr double W = rho * g;  // the weight of the 1 m cube
+
+// The statements of a Newton analysis whose iterations end below
+// `tolerance` (N) of unbalanced force, with the sparse direct solver.
+std::string newtonAnalysis(double tolerance);
+
+// The statements of the block and its gravity stage; `contact` is the text
+// after "type" up to the contact-plane vector, e.g. "ForceBasedHardContact
+// with nodes (@, #) axial_stiffness = ...", where @ and # stand for the base
+// and the block node. Newton's iterations end below `tolerance` (N) of
+// unbalanced force.
+std::string underGravity(const std::string& contact, double tolerance = 1e-5);
+
+// Which nodes the push moves: the top ones (the block rocks a little, its
+// front contacts pressed harder than its back ones), or the bottom ones (the
+// contacts are sheared under equal pressures, the brick is carried along).
+enum class Pushed { Top, Bottom };
+
+// The stage "push" after the gravity stage: the pushed nodes moved in x by
+// `step` per static step for `steps` steps (read from a file), support
+// reactions written every `outputEvery` steps; Newton's iterations end below
+// `tolerance` (N) of unbalanced force.
+VeskRun pushByDisplacement(const std::string& name, const std::string& contact, int steps, double step,
+                           int outputEvery, Pushed pushed = Pushed::Top, double tolerance = 1e-5);
+
+// Row `row` of the four contacts' element energy vectors, summed, at an
+// output step.
+double contactEnergy(const StageResults& r, int row, int column);
+
+}  // namespace block_on_plane
+
+#endif
