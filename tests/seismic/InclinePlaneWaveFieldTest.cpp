@@ -395,4 +395,14 @@ TEST_F(InclinedWaveRefusals, OperationsThatLackWhatTheyNeed) {
     ASSERT_EQ(setHarmonic(grazing, true, 90.0, 1.0, 1.0), 1);
     EXPECT_EQ(grazing.computation_amplitude(), -1);
     EXPECT_FALSE(grazing.is_amplitude_verified());
+
+    // SV beyond the critical angle through 600 m of soil: the P waves decay
+    // by e^-60 over the layers, and carrying the amplitudes down loses every
+    // digit. The half-space amplitudes come back wrong by far more than
+    // themselves (of order 1e-2 here, for a magnitude of 0.01 m^2 at 3 Hz):
+    // not verified, although each difference is below 1.
+    InclinePlaneWaveField lost = makeField({{200, 400, 1800, 0, 300}, {200, 400, 1800, 0, 300}, {200, 400, 1800, 0, 0}});
+    ASSERT_EQ(setHarmonic(lost, true, 70.0, 3.0, 0.01), 1);
+    EXPECT_EQ(lost.computation_amplitude(), 1);
+    EXPECT_FALSE(lost.is_amplitude_verified());
 }
