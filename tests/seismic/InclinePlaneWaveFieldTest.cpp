@@ -303,6 +303,63 @@ TEST_F(InclinedWaveNearVertical, SurfaceMotionOfTheOneDimensionalField) {
     EXPECT_LT(vertical, 0.05 * peak);
 }
 
+// A record given 50 m down in an undamped uniform half-space (beta = 200,
+// alpha = 400 m/s): below the critical angle the free surface reflects the
+// incident wave with real coefficients (those of the reflection test), so
+// the surface accelerations are the record's, delayed by the travel time
+// ((x - x_s) sin theta + D cos theta) / V from the source, times the surface
+// factors (horizontal, up) over the incident wave's particle motion:
+//   SV, along (cos theta, -sin theta): sin theta (T + rb (1 - R)), -sin theta (ra T + 1 + R),
+//     T = 2 rb (1 - g) / D (the P wave over the incident SV's potential);
+//   P, along (sin theta, cos theta):   sin theta (1 + R - rb S), sin theta (ra (1 - R) - S),
+//     S = -2 ra (1 - g) / D (the SV wave over the incident P's potential).
+TEST_F(InclinedWaveNearVertical, RecordsCarriedToTheSurfaceOfAHalfSpace) {
+    const double beta = 200.0, alpha = 400.0, dt = 0.005, fp = 3.0, t0 = 1.0, depth = 50.0, x = 30.0;
+    const int n = 2048;
+    auto record = [&](double t) {
+        const double a = pi * fp * (t - t0), a2 = a * a;
+        return (1.0 - 2.0 * a2) * std::exp(-a2);
+    };
+    std::vector<double> acc(n);
+    for (int i = 0; i < n; ++i) acc[i] = record(i * dt);
+    writePairs(path("acc.txt"), dt, acc);
+    writePairs(path("dis.txt"), dt, acc);
+    struct Case {
+        bool sv;
+        double angle;
+    };
+    for (const Case& k : {Case{true, 10.0}, Case{true, 25.0}, Case{false, 25.0}, Case{false, 60.0}}) {
+        SCOPED_TRACE((k.sv ? "SV at " : "P at ") + std::to_string(k.angle));
+        InclinePlaneWaveField field = makeField({{beta, alpha, 1900, 0.0, 20}, {beta, alpha, 1900, 0.0, 0}});
+        if (k.sv)
+            field.set_incident_SV_angle(k.angle);
+        else
+            field.set_incident_P_angle(k.angle);
+        const std::array<double, 3> source{0.0, 0.0, -depth}, surface{x, 0.0, 0.0};
+        ASSERT_EQ(field.set_source_location(source), 1);
+        ASSERT_EQ(field.set_motions(path("acc.txt"), path("dis.txt"), 1.0, 1.0, 0.0, k.sv ? 1 : 0), 1);
+        ASSERT_EQ(field.computation_amplitude(), 1);
+        std::vector<double> a(3 * n), d(3 * n);
+        ASSERT_EQ(field.compute_motion_at_location_time_signal(surface, a, d, 0), 1);
+
+        const double theta = k.angle * pi / 180.0, V = k.sv ? beta : alpha, c = V / std::sin(theta);
+        const double g = 2.0 * beta * beta / (c * c), ra = std::sqrt(c * c / (alpha * alpha) - 1.0),
+                     rb = std::sqrt(c * c / (beta * beta) - 1.0);
+        const double D = (1.0 - g) * (1.0 - g) / g + g * ra * rb;
+        const double R = (g * g * ra * rb - (1.0 - g) * (1.0 - g)) / (g * g * ra * rb + (1.0 - g) * (1.0 - g));
+        const double T = 2.0 * rb * (1.0 - g) / D, S = -2.0 * ra * (1.0 - g) / D, s = std::sin(theta);
+        const double horizontal = k.sv ? s * (T + rb * (1.0 - R)) : s * (1.0 + R - rb * S);
+        const double upward = k.sv ? -s * (ra * T + 1.0 + R) : s * (ra * (1.0 - R) - S);
+        const double delay = (x * s + depth * std::cos(theta)) / V;
+        for (int t = 0; t < n; t += 7) {
+            const double expected = record(t * dt - delay);
+            EXPECT_NEAR(a[t], horizontal * expected, 1e-6) << "t = " << t * dt;
+            EXPECT_NEAR(a[2 * n + t], upward * expected, 1e-6) << "t = " << t * dt;
+            EXPECT_EQ(a[n + t], 0.0);
+        }
+    }
+}
+
 TEST_F(InclinedWaveNearVertical, FrequencyGridAndPaddingOfTheRecord) {
     const std::vector<Layer> layers{{200, 400, 2000, 0.0, 10}, {400, 800, 2200, 0.0, 0}};
     struct Case {
