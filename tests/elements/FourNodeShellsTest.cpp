@@ -162,16 +162,29 @@ TEST(FourNodeShells, RigidBodyModesSymmetryAndMass) {
         }
 }
 
-TEST(FourNodeShells, MitcTangentStaysSymmetricWhenDisplaced) {
-    for (Kind kind : {Kind::newMITC4, Kind::MITC4}) {
+TEST(FourNodeShells, TangentIsSymmetricAndGivesTheResidual) {
+    // The MITC4 shells are linear: at any displacement the tangent is
+    // symmetric and the resisting force is the tangent times the
+    // displacements (the two are formed by separate loops). The nonlinear
+    // shell does the same for displacements small enough that its frame
+    // and its membrane forces hardly change.
+    for (Kind kind : shells) {
         SCOPED_TRACE(kindName(kind));
         Model model(kind, shapes[2].points);
         ASSERT_EQ(model.add({1, 2, 3, 4}), 0) << model.said;
-        model.setDisplacements(4, [](int n, int d) { return 1e-3 * std::sin(1.0 + n * 6 + d); });
-        const Matrix& K = model.elements[0]->getTangentStiff();
+        const double a = kind == Kind::NLDKGQ ? 1e-9 : 1e-3;
+        auto u = [a](int n, int d) { return a * std::sin(1.0 + n * 6 + d); };
+        model.setDisplacements(4, u);
+        const Matrix K = model.elements[0]->getTangentStiff();
+        const Vector& R = model.elements[0]->getResistingForce();
         const double scale = largest(K);
-        for (int i = 0; i < 24; ++i)
-            for (int j = 0; j < i; ++j) EXPECT_NEAR(K(i, j), K(j, i), 1e-12 * scale);
+        for (int i = 0; i < 24; ++i) {
+            double Ku = 0.0;
+            for (int j = 0; j < 24; ++j) Ku += K(i, j) * u(j / 6 + 1, j % 6);
+            EXPECT_NEAR(R(i), Ku, 1e-8 * a * scale) << i;
+            if (kind != Kind::NLDKGQ)
+                for (int j = 0; j < i; ++j) EXPECT_NEAR(K(i, j), K(j, i), 1e-12 * scale);
+        }
     }
 }
 

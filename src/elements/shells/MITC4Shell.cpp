@@ -143,29 +143,37 @@ void MITC4Shell<Traits>::form(Pass pass) {
             const double f = r >= 3 && r <= 5 ? -dvol : dvol;
             for (int c = 0; c < 8; ++c) dd[r][c] = f * Dd[8 * c + r];
         }
-        // DB_m = dd B_m.
+        // DB_m = dd B_m, kept as DB[m][r][q] (q contiguous for the loop below);
+        // each entry sums the five rows of B_m that column q reaches.
         double DB[n][8][NDF];
         for (int m = 0; m < n; ++m)
             for (int q = 0; q < NDF; ++q) {
                 const int* rows = q < 3 ? translationRows : rotationRows;
-                for (int r = 0; r < 8; ++r) {
-                    double sum = 0.0;
-                    for (int a = 0; a < 5; ++a) sum += dd[r][rows[a]] * B[m][rows[a]][q];
-                    DB[m][r][q] = sum;
+                double acc[8] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+                for (int a = 0; a < 5; ++a) {
+                    const int c = rows[a];
+                    const double b = B[m][c][q];
+                    for (int r = 0; r < 8; ++r) acc[r] += dd[r][c] * b;
                 }
+                for (int r = 0; r < 8; ++r) DB[m][r][q] = acc[r];
             }
+        // Block (j, m) of K: row p of B_j^T DB_m plus the drilling term, the
+        // six columns q summed side by side (independent sums).
         const double drill = drillStiffness * dvol;
         for (int j = 0; j < n; ++j)
             for (int m = 0; m < n; ++m)
-                for (int q = 0; q < NDF; ++q) {
-                    double* column = Kd + static_cast<long>(NDF * m + q) * NDOF + NDF * j;
-                    const double dq = drill * Bd[m][q];
-                    for (int p = 0; p < NDF; ++p) {
-                        const int* rows = p < 3 ? translationRows : rotationRows;
-                        double sum = Bd[j][p] * dq;
-                        for (int a = 0; a < 5; ++a) sum += B[j][rows[a]][p] * DB[m][rows[a]][q];
-                        column[p] += sum;
+                for (int p = 0; p < NDF; ++p) {
+                    const int* rows = p < 3 ? translationRows : rotationRows;
+                    double acc[NDF];
+                    const double bd = drill * Bd[j][p];
+                    for (int q = 0; q < NDF; ++q) acc[q] = bd * Bd[m][q];
+                    for (int a = 0; a < 5; ++a) {
+                        const double b = B[j][rows[a]][p];
+                        const double* row = DB[m][rows[a]];
+                        for (int q = 0; q < NDF; ++q) acc[q] += b * row[q];
                     }
+                    double* entry = Kd + static_cast<long>(NDF * m) * NDOF + NDF * j + p;
+                    for (int q = 0; q < NDF; ++q) entry[static_cast<long>(q) * NDOF] += acc[q];
                 }
     }
 }

@@ -1,5 +1,6 @@
 #include "elements/shells/ShellNLDKGQ.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -191,6 +192,11 @@ void ShellNLDKGQ::form(Pass pass) {
         for (int a = 0; a < 6; ++a) inc[j][a] = local[order[a]];
     }
 
+    // The tangent in the current frame and the operators' order, node pair
+    // by node pair, summed over the Gauss points.
+    double Kop[NEN][NEN][6][6];
+    if (tangent) std::fill_n(&Kop[0][0][0][0], NEN * NEN * 36, 0.0);
+
     static Vector strainV(8);
     for (int g = 0; g < NGP; ++g) {
         const double xi = quad4::sg[g], eta = quad4::tg[g];
@@ -278,47 +284,53 @@ void ShellNLDKGQ::form(Pass pass) {
             }
             if (!tangent) continue;
             // B'_j^T dd (6 x 8), the bending rows of dd already negated.
-            double BtD[6][8];
+            double BtD[6][8] = {};
             for (int a = 0; a < 6; ++a)
-                for (int c = 0; c < 8; ++c) {
-                    double sum = 0.0;
-                    for (int r = 0; r < 8; ++r) sum += B[j][r][a] * dd[r][c];
-                    BtD[a][c] = sum;
+                for (int r = 0; r < 8; ++r) {
+                    const double b = B[j][r][a];
+                    if (b == 0.0) continue;
+                    for (int c = 0; c < 8; ++c) BtD[a][c] += b * dd[r][c];
                 }
             // G_j^T N (3 x 2).
             double GN[3][2];
             for (int a = 0; a < 3; ++a)
                 for (int c = 0; c < 2; ++c) GN[a][c] = G[j][0][a] * membraneForce[0][c] + G[j][1][a] * membraneForce[1][c];
-            for (int k = 0; k < NEN; ++k) {
-                double Kop[6][6];
-                for (int a = 0; a < 6; ++a)
-                    for (int b = 0; b < 6; ++b) {
-                        double sum = 0.0;
-                        for (int r = 0; r < 8; ++r) sum += BtD[a][r] * B[k][r][b];
-                        Kop[a][b] = sum;
+            for (int k = 0; k < NEN; ++k)
+                for (int a = 0; a < 6; ++a) {
+                    double* row = Kop[j][k][a];
+                    for (int r = 0; r < 8; ++r) {
+                        const double bt = BtD[a][r];
+                        for (int b = 0; b < 6; ++b) row[b] += bt * B[k][r][b];
                     }
-                if (!initial)
-                    for (int a = 0; a < 3; ++a)
-                        for (int b = 0; b < 3; ++b) Kop[3 + a][3 + b] += GN[a][0] * G[k][0][b] + GN[a][1] * G[k][1][b];
-                // Back to the node order, then to global axes block by block.
-                double L[6][6];
-                for (int a = 0; a < 6; ++a)
-                    for (int b = 0; b < 6; ++b) L[order[a]][order[b]] = Kop[a][b];
-                for (int bi = 0; bi < 2; ++bi)
-                    for (int bj = 0; bj < 2; ++bj) {
-                        double LE[3][3];  // L_block E
-                        for (int r = 0; r < 3; ++r)
-                            for (int c = 0; c < 3; ++c)
-                                LE[r][c] = L[3 * bi + r][3 * bj] * E[0][c] + L[3 * bi + r][3 * bj + 1] * E[1][c] +
-                                           L[3 * bi + r][3 * bj + 2] * E[2][c];
-                        for (int p = 0; p < 3; ++p)
-                            for (int q = 0; q < 3; ++q)
-                                K(NDF * j + 3 * bi + p, NDF * k + 3 * bj + q) +=
-                                    E[0][p] * LE[0][q] + E[1][p] * LE[1][q] + E[2][p] * LE[2][q];
-                    }
-            }
+                    if (!initial && a >= 3)
+                        for (int b = 0; b < 3; ++b)
+                            row[3 + b] += GN[a - 3][0] * G[k][0][b] + GN[a - 3][1] * G[k][1][b];
+                }
         }
     }
+    if (!tangent) return;
+    // Each node pair's block (summed over the Gauss points in the frame,
+    // which they share) back to the node order, then to global axes.
+    double* Kd = K.getData();
+    for (int j = 0; j < NEN; ++j)
+        for (int k = 0; k < NEN; ++k) {
+            double L[6][6];
+            for (int a = 0; a < 6; ++a)
+                for (int b = 0; b < 6; ++b) L[order[a]][order[b]] = Kop[j][k][a][b];
+            for (int bi = 0; bi < 2; ++bi)
+                for (int bj = 0; bj < 2; ++bj) {
+                    double LE[3][3];  // L_block E
+                    for (int r = 0; r < 3; ++r)
+                        for (int c = 0; c < 3; ++c)
+                            LE[r][c] = L[3 * bi + r][3 * bj] * E[0][c] + L[3 * bi + r][3 * bj + 1] * E[1][c] +
+                                       L[3 * bi + r][3 * bj + 2] * E[2][c];
+                    for (int q = 0; q < 3; ++q) {
+                        double* column = Kd + static_cast<long>(NDF * k + 3 * bj + q) * NDOF + NDF * j + 3 * bi;
+                        for (int p = 0; p < 3; ++p)
+                            column[p] += E[0][p] * LE[0][q] + E[1][p] * LE[1][q] + E[2][p] * LE[2][q];
+                    }
+                }
+        }
 }
 
 void ShellNLDKGQ::formInitialStiffness() { form(Pass::initial); }
