@@ -392,6 +392,55 @@ TEST_F(InclinedWaveNearVertical, FrequencyGridAndPaddingOfTheRecord) {
     }
 }
 
+// The local frame for every vertical axis: the horizontal axes a, b follow
+// the vertical one cyclically, depth is the surface coordinate less the
+// point's, and the wave travels along a turned by the angle towards b (a
+// turn from b adds a quarter turn; a turn about the vertical axis itself is
+// reported and taken as none). Layers: a depth on a boundary belongs to the
+// layer below it.
+TEST(InclinedWaveFrame, LocalCoordinatesForEveryVerticalAxis) {
+    struct Case {
+        int vertical, rotationAxis;
+        double angle;
+        std::array<double, 3> point;
+        double x, depth;
+        int a, b;
+    };
+    const double s30 = 0.5, c30 = std::sqrt(3.0) / 2.0;
+    for (const Case& k : {Case{3, 1, 0.0, {3.0, 4.0, -7.0}, 3.0, 17.0, 1, 2},
+                          Case{3, 1, 30.0, {3.0, 4.0, -7.0}, 3.0 * c30 + 4.0 * s30, 17.0, 1, 2},
+                          Case{3, 2, 0.0, {3.0, 4.0, -7.0}, 4.0, 17.0, 1, 2},
+                          Case{3, 3, 30.0, {3.0, 4.0, -7.0}, 3.0, 17.0, 1, 2},
+                          Case{3, 1, 0.0, {-3.0, -4.0, 10.0}, -3.0, 0.0, 1, 2},
+                          Case{1, 2, 0.0, {-2.0, 5.0, 6.0}, 5.0, 12.0, 2, 3},
+                          Case{1, 3, 0.0, {-2.0, 5.0, 6.0}, 6.0, 12.0, 2, 3},
+                          Case{2, 3, 0.0, {5.0, -1.0, 6.0}, 6.0, 11.0, 3, 1},
+                          Case{2, 1, 30.0, {5.0, -1.0, 6.0}, 5.0 * c30 - 6.0 * s30, 11.0, 3, 1}}) {
+        SCOPED_TRACE("vertical axis " + std::to_string(k.vertical) + ", turned from " +
+                     std::to_string(k.rotationAxis) + " by " + std::to_string(k.angle));
+        InclinePlaneWaveField field(1, k.rotationAxis, k.angle, 0.01, 0, k.vertical, 10.0);
+        const std::array<double, 5> local = field.transfer_to_local_xz(k.point);
+        EXPECT_NEAR(local[0], k.x, 1e-10);
+        EXPECT_DOUBLE_EQ(local[1], k.depth);
+        EXPECT_EQ(local[3], k.a);
+        EXPECT_EQ(local[4], k.b);
+    }
+
+    InclinePlaneWaveField layered = makeField({{200, 400, 2000, 0, 5}, {250, 500, 2000, 0, 0}, {300, 600, 2000, 0, 10},
+                                               {400, 800, 2000, 0, 0}});
+    struct Depth {
+        double depth;
+        int layer;
+        double inside;
+    };
+    for (const Depth& k : {Depth{-2.0, 1, -2.0}, Depth{0.0, 1, 0.0}, Depth{4.5, 1, 4.5}, Depth{5.0, 3, 0.0},
+                           Depth{9.0, 3, 4.0}, Depth{15.0, 4, 0.0}, Depth{40.0, 4, 25.0}}) {
+        const std::array<double, 2> at = layered.coordinate_transformation(k.depth);
+        EXPECT_EQ(at[0], k.layer) << "depth " << k.depth;
+        EXPECT_DOUBLE_EQ(at[1], k.inside) << "depth " << k.depth;
+    }
+}
+
 // ---------------------------------------------------------------- refusals
 
 class InclinedWaveRefusals : public ScratchFolder {};
