@@ -499,3 +499,45 @@ TEST(FourNodeShells, RestartRecordsKeepTheCommittedState) {
         }
     }
 }
+
+TEST(FourNodeQuad, EnergiesAndDamageRowsAreEachElementsOwn) {
+    // Two quadrilaterals side by side, strained differently: each keeps its
+    // own running totals (the other's calls add nothing to them), the rows
+    // are 12 per Gauss point and per element with 10 and 11 zero, and the
+    // concrete's two damage indices fill the first two of the six damage
+    // rows of a Gauss point, the other four zero.
+    Model model(Kind::quad, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}});
+    ASSERT_EQ(model.add({1, 2, 3, 4}), 0) << model.said;
+    ASSERT_EQ(model.add({2, 5, 6, 3}), 0) << model.said;
+    model.setDisplacements(6, [](int n, int d) { return d == 0 ? 1e-5 * (n == 2 || n == 3) + 3e-5 * (n >= 5) : 0.0; });
+    Element& a = *model.elements[0];
+    Element& b = *model.elements[1];
+    a.update();
+    b.update();
+    const std::vector<float> first = a.getEnergyDensityGPOutput();
+    ASSERT_EQ(first.size(), 48u);
+    const float increment = first[2];
+    ASSERT_GT(increment, 0.0f);
+    EXPECT_FLOAT_EQ(first[3], increment);
+    b.getEnergyDensityGPOutput();
+    b.getEnergyDensityGPOutput();
+    const std::vector<float> second = a.getEnergyDensityGPOutput();
+    EXPECT_FLOAT_EQ(second[3], 2.0f * increment);
+    for (int g = 0; g < 4; ++g) EXPECT_EQ(second[12 * g + 10], 0.0f) << g;
+
+    const std::vector<float> elementA = a.getEnergyDensityElementOutput();
+    ASSERT_EQ(elementA.size(), 12u);
+    b.getEnergyDensityElementOutput();
+    const std::vector<float> elementA2 = a.getEnergyDensityElementOutput();
+    EXPECT_GT(elementA[2], 0.0f);
+    EXPECT_FLOAT_EQ(elementA2[3], 2.0f * elementA[2]);
+    EXPECT_EQ(elementA2[10], 0.0f);
+    EXPECT_EQ(elementA2[11], 0.0f);
+    EXPECT_EQ(a.getEnergyElementOutput().size(), 12u);
+
+    const std::vector<float> gauss = a.getGaussOutput();
+    ASSERT_EQ(gauss.size(), 72u);
+    for (int g = 0; g < 4; ++g)
+        for (int d = 8; d < 12; ++d) EXPECT_EQ(gauss[18 * g + d], 0.0f) << g << ", " << d;
+    EXPECT_GT(gauss[0], 0.0f);  // eps_xx
+}
