@@ -16,87 +16,27 @@
 //
 //   bench_contact_forming [bricks per side = 100] [rounds = 5]
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
-#include "domain/Domain.h"
-#include "domain/Node.h"
-#include "elements/bricks/EightNodeBrick.h"
+#include "ContactLayer.h"
 #include "elements/contact/ContactClasses.h"
-#include "materials/nd/ElasticIsotropic3DLT.h"
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
-template <class Elements>
-double formAll(const Elements& elements, double& checksum) {
-    const auto start = Clock::now();
-    for (Element* e : elements) {
-        e->update();
-        checksum += e->getTangentStiff()(0, 0);
-        checksum += e->getResistingForce()(0);
-    }
-    return seconds(start);
-}
-
-}  // namespace
+using namespace contact_bench;
 
 int main(int argc, char** argv) {
     const int n = argc > 1 ? std::atoi(argv[1]) : 100;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
-    Domain domain;
-    ElasticIsotropic3DLT material(1, 1e9, 0.25, 2000.0);
-    auto top = [&](int i, int j) { return 1 + i + (n + 1) * j; };
-    auto bottom = [&](int i, int j) { return 1 + (n + 1) * (n + 1) + i + (n + 1) * j; };
-    auto plane = [&](int i, int j) { return 1 + 2 * (n + 1) * (n + 1) + i + (n + 1) * j; };
-    for (int j = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i) {
-            domain.addNode(new Node(top(i, j), 3, i, j, 1.0));
-            domain.addNode(new Node(bottom(i, j), 3, i, j, 0.0));
-            domain.addNode(new Node(plane(i, j), 3, i, j, 0.0));
-        }
-    std::vector<Element*> bricks, contacts;
-    int tag = 1;
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            auto* brick = new EightNodeBrick(tag++, top(i + 1, j + 1), top(i, j + 1), top(i, j), top(i + 1, j),
-                                             bottom(i + 1, j + 1), bottom(i, j + 1), bottom(i, j),
-                                             bottom(i + 1, j), &material);
-            domain.addElement(brick);
-            bricks.push_back(brick);
-        }
-    for (int j = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i) {
-            auto* contact = new HardContact(tag++, plane(i, j), bottom(i, j), 1e9, 1e8, 0.0, 0.0, 0.3, 0.0, 0.0, 1.0);
-            domain.addElement(contact);
-            contacts.push_back(contact);
-        }
-    // Settle the bottom by 1 mm and commit: every contact closed.
-    auto moveBottom = [&](double ux, double uz) {
-        Vector u(3);
-        u(0) = ux;
-        u(2) = uz;
-        for (int j = 0; j <= n; ++j)
-            for (int i = 0; i <= n; ++i) domain.getNode(bottom(i, j))->setTrialDisp(u);
-    };
-    moveBottom(0.0, -1e-3);
-    domain.commit();
-
-    double checksum = 0.0, bestContact = 1e300, bestBrick = 1e300;
-    for (int r = 0; r < rounds; ++r) {
-        moveBottom(r % 2 == 0 ? 5e-3 : 6e-3, -1e-3);
-        bestContact = std::min(bestContact, formAll(contacts, checksum));
-        bestBrick = std::min(bestBrick, formAll(bricks, checksum));
-    }
-    const double perContact = bestContact / static_cast<double>(contacts.size());
-    const double perBrick = bestBrick / static_cast<double>(bricks.size());
+    ContactLayer layer(n, [](int tag, int plane, int bottom) -> Element* {
+        return new HardContact(tag, plane, bottom, 1e9, 1e8, 0.0, 0.0, 0.3, 0.0, 0.0, 1.0);
+    });
+    std::vector<Element*>& contacts = layer.contacts;
+    std::vector<Element*>& bricks = layer.bricks;
+    // Settled by 1 mm, then 5 and 6 mm sideways.
+    double checksum = 0.0, perContact = 0.0, perBrick = 0.0;
+    layer.time(rounds, 1e-3, 5e-3, perContact, perBrick, checksum);
     const Vec3& slip = static_cast<HardContact*>(contacts.front())->data().g_plastic_incr;
     std::printf("%zu HardContacts (sliding: slip %.3g m) under %zu bricks, best of %d rounds\n", contacts.size(),
                 slip[0], bricks.size(), rounds);
@@ -105,27 +45,16 @@ int main(int argc, char** argv) {
 
     // Construction: 10,000 of each, equal constants.
     constexpr int count = 10000;
-    double hardTime = 1e300, softTime = 1e300;
-    // Each round builds both kinds, in alternating order, into storage freed
-    // by the round before.
-    auto build = [&](bool soft) {
-        std::vector<std::unique_ptr<Element>> made;
-        made.reserve(count);
-        const auto start = Clock::now();
-        for (int k = 0; k < count; ++k) {
-            if (soft)
-                made.emplace_back(new SoftContact(k + 1, 1, 2, 1e6, 1.0, 1e7, 1e8, 0.0, 0.0, 0.3, 0.0, 0.0, 1.0));
-            else
-                made.emplace_back(new HardContact(k + 1, 1, 2, 1e9, 1e8, 0.0, 0.0, 0.3, 0.0, 0.0, 1.0));
-        }
-        return seconds(start);
-    };
-    for (int r = 0; r < 2 * rounds; ++r) {
-        const bool softFirst = r % 2 == 1;
-        const double first = build(softFirst), second = build(!softFirst);
-        softTime = std::min(softTime, softFirst ? first : second);
-        hardTime = std::min(hardTime, softFirst ? second : first);
-    }
+    double softTime = 0.0, hardTime = 0.0;
+    constructionTimes(
+        count, rounds,
+        [](int tag, int a, int b) -> Element* {
+            return new SoftContact(tag, a, b, 1e6, 1.0, 1e7, 1e8, 0.0, 0.0, 0.3, 0.0, 0.0, 1.0);
+        },
+        [](int tag, int a, int b) -> Element* {
+            return new HardContact(tag, a, b, 1e9, 1e8, 0.0, 0.0, 0.3, 0.0, 0.0, 1.0);
+        },
+        softTime, hardTime);
     std::printf("constructing %d contacts: SoftContact %.3f ms, HardContact %.3f ms, ratio %.2f (target below 2)\n",
                 count, 1e3 * softTime, 1e3 * hardTime, softTime / hardTime);
     std::printf("checksum %.6e\n", checksum);
