@@ -5,7 +5,7 @@
 // the loop (a replaced operator new counts them; there should be none). The
 // shear amplitude takes every nest onto its outer surfaces, so nearly every
 // update is plastic and most cross several surfaces; at constant volume the
-// associated cones' dilatancy raises their mean pressure cycle by cycle.
+// cones' mean pressure follows their plastic volume change.
 //
 //   bench_materials_multi_yield_updates [updates a round, default 20000]
 #include <algorithm>

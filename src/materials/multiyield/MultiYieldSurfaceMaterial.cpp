@@ -171,10 +171,12 @@ int MultiYieldSurfaceMaterial::integrateSubsteps(const Tensor2& strainIncrement,
         switch (substep(d, tol)) {
             case Outcome::Done: break;
             case Outcome::Failed: return -1;
-            case Outcome::TooManyCorrections:
+            case Outcome::Retry:
                 copyLevel(saved, trial);
                 if (n >= kRetrySubsteps) {
-                    refuse("the corrections do not converge, not even in sub-steps", trial.nActive);
+                    refuse("the corrections do not converge (or a hand-over leaves the surfaces' domain), not even "
+                           "in sub-steps",
+                           trial.nActive);
                     return -1;
                 }
                 if (integrateSubsteps(d, kRetrySubsteps * n, tol) != 0) return -1;
@@ -220,6 +222,9 @@ MultiYieldSurfaceMaterial::Outcome MultiYieldSurfaceMaterial::substep(const Tens
         if (N >= TNYS) break;
         if (yield_surface_val(trial.stress, trial.alpha[N + 1], yield_size[N + 1]) <= 0.0) break;
         if (!handOver(s)) return Outcome::Failed;
+        // A hand-over is a linearisation: one that leaves the surfaces'
+        // domain (a cone past its apex) is taken again in sub-steps.
+        if (!insideDomain(trial.stress)) return Outcome::Retry;
         g = N < TNYS ? yield_surface_val(trial.stress, trial.alpha[N + 1], yield_size[N + 1]) : 0.0;
     }
     if (failed) return Outcome::Failed;
@@ -239,7 +244,7 @@ MultiYieldSurfaceMaterial::Outcome MultiYieldSurfaceMaterial::correctOnSurface(S
     Tensor2& sigma = trial.stress;
     int c = 0;
     while (std::fabs(s.f) > s.atol && std::fabs(s.f / s.f0) > s.tol) {
-        if (c == kMaxCorrections) return Outcome::TooManyCorrections;
+        if (c == kMaxCorrections) return Outcome::Retry;
         if (c == 0 && modulusFollowsStress()) {
             // The moduli where the elastic path enters surface N; a path that
             // starts on or outside it enters at its start.
@@ -271,7 +276,7 @@ MultiYieldSurfaceMaterial::Outcome MultiYieldSurfaceMaterial::correctOnSurface(S
         if (failed) return Outcome::Failed;
         ++c;
     }
-    return c == kMaxCorrections ? Outcome::TooManyCorrections : Outcome::Done;
+    return c == kMaxCorrections ? Outcome::Retry : Outcome::Done;
 }
 
 // The stress lies outside surface N + 1: part of the flow on N is taken back

@@ -23,9 +23,9 @@
 // conjugate point on the next surface and the realignment of the inner
 // surfaces so that they touch it at the stress; while the corrected stress
 // lies outside the next surface, the flow is handed over to it, which becomes
-// active. A surface that needs more than twenty corrections makes the
-// increment start again in ten sub-steps (each from where the previous one
-// ended); a failure inside that retry, a zero denominator, a zero gradient, a
+// active. A surface that needs more than twenty corrections, or a hand-over
+// that takes the stress out of the surfaces' domain, makes the increment
+// start again in ten sub-steps (each from where the previous one ended); a failure inside that retry, a zero denominator, a zero gradient, a
 // mean pressure of zero where the back stresses are ratios, or a yield
 // tolerance that is not positive makes the increment fail: setTrialStrainIncr
 // prints why and returns -1, and the trial state is the committed one.
@@ -135,6 +135,9 @@ public:
     // What the back stresses are multiplied by to be stresses: 1, or the mean
     // pressure (refused where it is zero).
     virtual double backStressScale(const Tensor2& sigma) const = 0;
+    // Whether a stress lies where the surfaces are defined (a cone: above
+    // its apex).
+    virtual bool insideDomain(const Tensor2&) const { return true; }
     // Whether update_modulus depends on the stress (then the corrections on a
     // surface take the moduli where the elastic path enters it).
     virtual bool modulusFollowsStress() const = 0;
@@ -200,7 +203,7 @@ protected:
     Level trial, committed, saved;
 
 private:
-    enum class Outcome { Done, TooManyCorrections, Failed };
+    enum class Outcome { Done, Retry, Failed };
     struct Substep;
 
     int integrate(const Tensor2& strainIncrement);

@@ -118,6 +118,9 @@ public:
     void update_modulus(int N, const Tensor2& sigma) override;
     double backStressScale(const Tensor2& sigma) const override;
     bool modulusFollowsStress() const override { return true; }
+    bool insideDomain(const Tensor2& sigma) const override {
+        return elastoplastic::pressure(sigma) > parameters.pc;
+    }
 
     // The Lode-angle quantities of the rounded section for a stress and a
     // back-stress ratio (theta with sin 3 theta = x, in [-30, 30] degrees).

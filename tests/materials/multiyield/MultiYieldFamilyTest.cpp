@@ -386,3 +386,33 @@ TEST(MultiYieldCones, LodeAngleDerivativesAreTheirFiniteDifferences) {
     auto R = [&](double th) { return 2.0 * kk / ((1.0 + kk) - (1.0 - kk) * std::sin(3.0 * th)); };
     EXPECT_NEAR(rmc.dR_dtheta(sigma, alpha), (R(t + h) - R(t - h)) / (2 * h), 1e-7);
 }
+
+// Twenty Drucker-Prager cones from a hyperbolic G/Gmax curve (sizes the
+// curve's radii over p0) under cyclic simple shear at constant volume in
+// large steps (engineering amplitude 2 %, 100 steps a cycle): a reversal
+// crosses many surfaces in one step, and the hand-overs, each a
+// linearisation, would carry the stress past the apex; such a step is taken
+// again in sub-steps, so every step is integrated and the mean pressure
+// stays far from the apex.
+TEST(MultiYieldCones, LargeReversalsStayInsideTheCone) {
+    const int n = 20;
+    std::vector<double> ratios{1.0}, strains{0.0};
+    for (int i = 1; i <= n; ++i) {
+        const double g = 1e-6 * std::pow(3e4, (i - 1.0) / (n - 1.0));
+        strains.push_back(g);
+        ratios.push_back(1.0 / (1.0 + g / 1e-3));
+    }
+    multiyield::CurveSurfaces s;
+    ASSERT_EQ(multiyield::surfacesFromShearModulusCurve(1e8, n + 1, ratios, strains, s), "");
+    for (double& r : s.radii) r /= 1e5;
+    DruckerPrager_multi_yield_surface m(1, 2.6e8, 0.3, 2000, 1e5, 1e5, 0.5, 0.0, 0.6, 1.0, n, s.radii,
+                                        s.plasticModuli, 1, tolerance());
+    const double pi = std::acos(-1.0);
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_EQ(testing_ep::step(m, shear(1e-2 * (std::sin(2 * pi * (i + 1) / 100) - std::sin(2 * pi * i / 100)))),
+                  0)
+            << "step " << i;
+        const DTensor2& t = m.getStressTensor();
+        ASSERT_GT(-(t(0, 0) + t(1, 1) + t(2, 2)) / 3.0, 1e3) << "step " << i;
+    }
+}
