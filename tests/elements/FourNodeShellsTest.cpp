@@ -17,6 +17,7 @@
 #include "domain/Node.h"
 #include "elements/shells/FourNodeQuad.h"
 #include "elements/shells/NewShellMITC4.h"
+#include "elements/shells/R3vectors.h"
 #include "elements/shells/ShellMITC4.h"
 #include "elements/shells/ShellNLDKGQ.h"
 #include "elements/shells/ShellVectors.h"
@@ -540,4 +541,67 @@ TEST(FourNodeQuad, EnergiesAndDamageRowsAreEachElementsOwn) {
     for (int g = 0; g < 4; ++g)
         for (int d = 8; d < 12; ++d) EXPECT_EQ(gauss[18 * g + d], 0.0f) << g << ", " << d;
     EXPECT_GT(gauss[0], 0.0f);  // eps_xx
+}
+
+TEST(FourNodeShells, MitcDrillingModulusIsTheSmallestMembraneEigenvalue) {
+    // The elastic section's membrane stiffness E h / (1 - nu^2) [[1, nu, 0],
+    // [nu, 1, 0], [0, 0, (1 - nu) / 2]] has the eigenvalues E h / (1 - nu),
+    // E h / (1 + nu) and G h = E h / (2 (1 + nu)), the smallest.
+    const double c = E * h / (1.0 - nu * nu);
+    Matrix M(3, 3);
+    M(0, 0) = M(1, 1) = c;
+    M(0, 1) = M(1, 0) = c * nu;
+    M(2, 2) = c * (1.0 - nu) / 2.0;
+    const Vector eig = LovelyEig(M);
+    const double expected[3] = {E * h / (2.0 * (1.0 + nu)), E * h / (1.0 + nu), E * h / (1.0 - nu)};
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(eig(i), expected[i], 1e-12 * c) << i;
+    for (Kind kind : {Kind::newMITC4, Kind::MITC4}) {
+        SCOPED_TRACE(kindName(kind));
+        Model model(kind, shapes[1].points);
+        ASSERT_EQ(model.add({1, 2, 3, 4}), 0) << model.said;
+        const double drill = kind == Kind::MITC4 ? static_cast<ShellMITC4*>(model.elements[0])->getDrillStiffness()
+                                                 : static_cast<NewShellMITC4*>(model.elements[0])->getDrillStiffness();
+        EXPECT_NEAR(drill, expected[0], 1e-12 * c);
+    }
+}
+
+namespace {
+// An input channel that reads every ID of 13 entries (a four-node shell's
+// record) with its first entry, the first section's class tag, replaced by
+// a class the broker does not know.
+class UnknownSectionChannel : public Serialization_input_Channel {
+public:
+    using Serialization_input_Channel::Serialization_input_Channel;
+    int receiveID(int dbTag, int commitTag, ID& id, ChannelAddress* address = nullptr) override {
+        const int result = Serialization_input_Channel::receiveID(dbTag, commitTag, id, address);
+        if (id.size() == 13) id(0) = 987654;
+        return result;
+    }
+};
+}  // namespace
+
+TEST(FourNodeShells, RecordNamingASectionClassTheBrokerLacksFailsTheRead) {
+    // The read fails with -1 and a message; the program goes on.
+    for (Kind kind : shells) {
+        SCOPED_TRACE(kindName(kind));
+        Model model(kind, shapes[0].points);
+        ASSERT_EQ(model.add({1, 2, 3, 4}), 0) << model.said;
+        const std::string file = scratchFile((std::string("four_node_unknown_section_") + kindName(kind)).c_str());
+        {
+            Serialization_output_Channel out(file);
+            ASSERT_EQ(model.elements[0]->sendSelf(3, out), 0);
+            out.close();
+        }
+        FEM_ObjectBroker broker;
+        std::unique_ptr<Element> back(broker.getNewElement(model.elements[0]->getClassTag()));
+        ASSERT_NE(back, nullptr);
+        UnknownSectionChannel in(file);
+        testing::internal::CaptureStderr();
+        const int result = back->receiveSelf(3, in, broker);
+        const std::string said = testing::internal::GetCapturedStderr();
+        in.close();
+        std::filesystem::remove(file);
+        EXPECT_EQ(result, -1);
+        EXPECT_NE(said.find("987654"), std::string::npos) << said;
+    }
 }
