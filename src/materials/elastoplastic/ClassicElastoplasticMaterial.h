@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <iostream>
 #include <ostream>
+#include <type_traits>
 
 #include "materials/elastoplastic/ComponentRecord.h"
 #include "materials/elastoplastic/EvolvingVariable.h"
@@ -56,6 +57,28 @@ concept HasRecord = requires(C& c, int tag, Channel& channel, FEM_ObjectBroker& 
     c.sendSelf(tag, channel);
     c.receiveSelf(tag, channel, broker);
 };
+
+}  // namespace elastoplastic
+
+class LinearIsotropic3D_EL;
+class LinearHardeningTensor_EV;
+class LinearHardeningScalar_EV;
+template <class AlphaEV, class KEV>
+class VonMises_YF;
+template <class AlphaEV, class KEV>
+class VonMises_PF;
+
+namespace elastoplastic {
+
+// Von Mises with linear kinematic and isotropic hardening on constant
+// isotropic elasticity: the backward Euler return is radial, and its
+// consistent tangent has a closed form.
+template <class EL, class YF, class PF, class Vars>
+concept RadialReturnModel =
+    std::is_same_v<EL, LinearIsotropic3D_EL> &&
+    std::is_same_v<YF, VonMises_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>> &&
+    std::is_same_v<PF, VonMises_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>> &&
+    std::is_same_v<Vars, MaterialInternalVariables<LinearHardeningTensor_EV, LinearHardeningScalar_EV>>;
 
 // The engine's view of a component-assembled material.
 template <class EL, class YF, class PF, class Vars>
@@ -106,6 +129,42 @@ struct ComponentModel {
         requires(Vars::followsStrain())
     {
         vars.followStrain(depsilon);
+    }
+    // The consistent tangent of a converged radial return with the multiplier
+    // dLambda, at the stress sigma and the variables it ended with:
+    //   T = E - 2G (1 - theta) P - 2G thetaBar n (x) n,
+    // n the unit relative deviator, P the symmetric deviatoric projector,
+    // 1 - theta = 2G dLambda / |xi_trial|, |xi_trial| = |xi| + (2G + H_alpha)
+    // dLambda, thetaBar = 1 / (1 + (H_alpha + 2/3 H_k) / 2G) - (1 - theta).
+    // The same tangent as the general engine's, without its Jacobian to
+    // factorise. False where the relative deviator is zero.
+    bool radialReturnTangent(const Tensor4& E, const Tensor2& sigma, double dLambda, Tensor4& T) const
+        requires RadialReturnModel<EL, YF, PF, Vars>
+    {
+        const Tensor2 xi = dev(sigma) - current<LinearHardeningTensor_EV>(vars);
+        const double R = norm(xi);
+        if (!(R > 0.0)) return false;
+        const Tensor2 n = (1.0 / R) * xi;
+        Vec<NQ> h, nq;
+        vars.rates(n, sigma, h);
+        yf.df_dq(sigma, vars, nq);
+        const double hardening = -dot(nq, h);  // H_alpha + 2/3 H_k
+        constexpr int oa = Vars::template offset<LinearHardeningTensor_EV>();
+        double Halpha = 0.0;
+        for (int i = 0; i < 9; ++i) Halpha += h[oa + i] * n[i];
+        const double twoG = 2.0 * E(1, 1);
+        const double a = twoG * dLambda / (R + (twoG + Halpha) * dLambda);
+        const double b = 1.0 / (1.0 + hardening / twoG) - a;
+        T = E;
+        for (int i = 0; i < 9; ++i)
+            for (int j = 0; j < 9; ++j) {
+                // (i, j) = (3p + q, 3r + s): P = (d_pr d_qs + d_ps d_qr) / 2 - d_pq d_rs / 3.
+                const int p = i / 3, q = i % 3, r = j / 3, t = j % 3;
+                const double P = 0.5 * ((p == r && q == t ? 1.0 : 0.0) + (p == t && q == r ? 1.0 : 0.0)) -
+                                 (p == q && r == t ? 1.0 / 3.0 : 0.0);
+                T(i, j) -= twoG * (a * P + b * n[i] * n[j]);
+            }
+        return true;
     }
 };
 

@@ -680,6 +680,11 @@ private:
         axpy(out.plasticStrain, it.dLambda, it.m);
         M.setInternalValues(it.q);
         out.stress = it.sigma;
+        if constexpr (requires(const Model& model, const Tensor4& e, const Tensor2& t, Tensor4& d) {
+                          { model.radialReturnTangent(e, t, 0.0, d) } -> std::same_as<bool>;
+                      }) {
+            if (M.radialReturnTangent(E0, it.sigma, it.dLambda, out.tangent)) return 0;
+        }
         jacobian(it, C, hv, nv);
         const int shifts = ClassicElastoplasticityGlobals::regularisedFactor(C, F);
         if (shifts < 0) {
