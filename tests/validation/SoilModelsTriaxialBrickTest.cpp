@@ -68,6 +68,8 @@ struct TriaxialCase {
     std::function<double(double)> qAfterYield;
     double tolerance;
     bool wholeCurve = true;
+    // More of the ultimate state, checked at the last step.
+    std::function<void(const StageResults&)> ultimate = nullptr;
 };
 
 // A perfectly plastic model: on the drained path its first yield is its limit.
@@ -172,7 +174,11 @@ TriaxialCase overconsolidatedCamClay()
 
 // Dense sand (Toyoura constants): it contracts, dilates past its phase
 // transformation and ends on the critical state, where q = Mc p on the
-// drained path, q = Mc pc / (1 - Mc / 3).
+// drained path, q = Mc pc / (1 - Mc / 3) (1.7% above it found at 40% axial
+// strain, held to 3%). (Looser sands, e0 of 0.85 and more at this pressure,
+// cannot start shearing from the isotropic state with backward Euler: at
+// alpha = alpha_in the model's hardening modulus is 1e10 and the return's
+// Jacobian has no usable inverse.)
 TriaxialCase denseSanisand()
 {
     const double Mc = 1.25;
@@ -186,7 +192,19 @@ TriaxialCase denseSanisand()
             "sanisand2004_m = 0.01 sanisand2004_h0 = 7.05 sanisand2004_ch = 0.968 sanisand2004_nb = 1.1 "
             "sanisand2004_A0 = 0.704 sanisand2004_nd = 3.5 sanisand2004_z_max = 4 sanisand2004_cz = 600 "
             "initial_confining_stress = 100*kPa;\n",
-            0.001, 400, 0.0, 0.0, 0.0, [=](double) { return qcs; }, 0.03, false};
+            0.001, 400, 0.0, 0.0, 0.0, [=](double) { return qcs; }, 0.03, false,
+            // The void ratio from the brick's volume (de = (1 + e) dvol) on the
+            // critical-state line e_c = e_ref - lambda_c (p / p_at)^xi at
+            // p = pc / (1 - Mc / 3): from 0.75 the sand has dilated to within
+            // 0.01 of it (0.008 found; it is still approaching).
+            [=](const StageResults& r) {
+                const double e0 = 0.75, pcs = pc / (1.0 - Mc / 3.0);
+                const double ecs = 0.934 - 0.019 * std::pow(pcs / 101e3, 0.7);
+                const double volume = r.strain(1, 0, 0) + r.strain(1, 0, 1) + r.strain(1, 0, 2);
+                const double e = (1.0 + e0) * std::exp(volume) - 1.0;
+                std::printf("sanisand: void ratio at the end %.4f, critical-state line %.4f\n", e, ecs);
+                EXPECT_NEAR(e, ecs, 0.015);
+            }};
 }
 
 LimitCase hyperbolicDruckerPrager()
@@ -303,6 +321,7 @@ TEST_P(HardeningSoilTriaxialBrick, YieldPointAndUltimateStateMeetTheClosedForms)
     std::printf("%s: q at %.3g axial strain %.6g Pa, closed form %.6g Pa\n", c.name, lastStrain, qLast,
                 c.qAfterYield(lastStrain));
     EXPECT_NEAR(qLast, c.qAfterYield(lastStrain), c.tolerance * c.qAfterYield(lastStrain));
+    if (c.ultimate) c.ultimate(r);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, HardeningSoilTriaxialBrick,
