@@ -71,13 +71,16 @@ std::vector<Curve> curves(int nodesPerBrick, const std::vector<int>& meshes)
 
 // Twenty-node bricks: the pressure levels off (less than 0.5% over the last
 // two steps) within 5% of Prandtl's on both meshes (2.5% and 1.3% above it
-// found), the finer mesh closer, both curves close together all along.
-TEST(StripFooting, TwentyNodeBricksLevelOffAtPrandtlsLimit)
+// found), the finer mesh closer, both curves close together all along. The
+// twenty-seven-node bricks of the coarse mesh level off likewise (2.5%).
+TEST(StripFooting, QuadraticBricksLevelOffAtPrandtlsLimit)
 {
     const double limit = StripFooting().prandtl();
     const std::vector<Curve> c = curves(20, {10, 20});
     ASSERT_EQ(c.size(), 2u);
-    for (const Curve& curve : c) {
+    std::vector<Curve> all = c;
+    all.push_back(curves(27, {10}).at(0));
+    for (const Curve& curve : all) {
         ASSERT_EQ(curve.pressure.size(), 13u);
         EXPECT_NEAR(curve.pressure[12], limit, 0.05 * limit);
         EXPECT_LT(curve.pressure[12] - curve.pressure[10], 0.005 * limit);
