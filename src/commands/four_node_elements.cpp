@@ -150,6 +150,11 @@ int addQuad(const char* command, int number, const int (&nodes)[4], double thick
     NDMaterial* found = theDomain.getNDMaterial(material);
     if (found == nullptr) {
         std::cerr << "WARNING: (" << command << " - material not found - tag: " << material << "\n";
+        // A three-dimensional material of the other interface has the tag.
+        if (theDomain.getNDMaterialLT(material) != nullptr)
+            std::cerr << "(" << command << ") material " << material
+                      << " is a three-dimensional material; the quadrilateral needs a plane-stress material such as "
+                         "PlasticDamageConcretePlaneStress or PlaneStressLayeredMaterial\n";
         return -1;
     }
     if (!positiveThickness(command, number, thickness)) return -1;
