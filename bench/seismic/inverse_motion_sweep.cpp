@@ -88,7 +88,11 @@ int main(int argc, char** argv) {
                                           {1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}};
                 std::array<int, 8> tags{};
                 for (int a = 0; a < 8; ++a) tags[a] = nodeTag(i + corner[a][0], j + corner[a][1], k + corner[a][2]);
-                domain.addElement(new EightNodeBrick(1 + i + nx * (j + nx * k), tags, &material));
+                auto* brick = new EightNodeBrick(1 + i + nx * (j + nx * k), tags, &material);
+                // On a linear elastic material, as the brick statement marks
+                // it: its tangent is factorised once per run.
+                brick->setElasticMaterialStatus(0);
+                domain.addElement(brick);
             }
 
     // DRM nodes: the two lowest levels; targets: ux of every surface node.
