@@ -102,6 +102,47 @@ int InverseMotion::initialize() {
     return 0;
 }
 
+void InverseMotion::linkAdjoint() {
+    theAdjointIntegrator->setLinks(*getAnalysisModelPtr(), *getLinearSOEptr());
+    getAlgorithm()->setLinks(*getAnalysisModelPtr(), *getIntegrator(), *theAdjointIntegrator, *getLinearSOEptr());
+}
+
+int InverseMotion::setAlgorithm(EquiSolnAlgo& algorithm) {
+    // Linked first, so that the renumbering the replacement may run finds
+    // the adjoint integrator in place.
+    algorithm.setLinks(*getAnalysisModelPtr(), *getIntegrator(), *theAdjointIntegrator, *getLinearSOEptr());
+    const int res = DirectIntegrationAnalysis::setAlgorithm(algorithm);
+    linkAdjoint();
+    return res;
+}
+
+int InverseMotion::setIntegrator(TransientIntegrator& integrator) {
+    const int res = DirectIntegrationAnalysis::setIntegrator(integrator);
+    linkAdjoint();
+    return res;
+}
+
+int InverseMotion::setLinearSOE(LinearSOE& soe) {
+    // The adjoint integrator sizes itself on the new system when the
+    // replacement renumbers.
+    theAdjointIntegrator->setLinks(*getAnalysisModelPtr(), soe);
+    const int res = DirectIntegrationAnalysis::setLinearSOE(soe);
+    linkAdjoint();
+    return res;
+}
+
+int InverseMotion::setAdjointIntegrator(TransientIntegrator& integrator) {
+    theAdjointIntegrator = &integrator;
+    linkAdjoint();
+    const int res = takeDomainChange() ? domainChanged() : integrator.domainChanged();
+    if (res < 0) {
+        std::cerr << "InverseMotion::setAdjointIntegrator() - the new adjoint integrator could not take the model\n";
+        return -1;
+    }
+    integrator.setTargetDOFs(target_nodes, target_dofs);
+    return 0;
+}
+
 void InverseMotion::reportStepFailure(int step, int numSteps, const char* text, bool headerToError) {
     std::ostream& header = headerToError ? std::cerr : std::cout;
     header << "\nInverseMotion Analysis: [" << std::right << std::setw(5) << step << "/" << std::left

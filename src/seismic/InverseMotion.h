@@ -55,6 +55,17 @@ public:
     int domainChanged() override;
     int initialize();
 
+    // Replacing a piece keeps the adjoint integrator linked with the
+    // algorithm, the analysis model and the system: the transient driver's
+    // replacements, then the adjoint links again. The adjoint integrator
+    // given is not owned (the one it replaces is not deleted). 0, or
+    // negative after a message when the model cannot be taken.
+    int setAlgorithm(EquiSolnAlgo& theAlgorithm);
+    int setIntegrator(TransientIntegrator& theIntegrator);
+    int setLinearSOE(LinearSOE& theSOE);
+    int setAdjointIntegrator(TransientIntegrator& theIntegrator);
+    TransientIntegrator* getAdjointIntegrator() const { return theAdjointIntegrator; }
+
     // ---- targets, DRM nodes and the force file
     // Reads the target nodes file (pairs of a node tag and ux, uy or uz; an
     // unknown DOF name drops its pair with a message), the target motions
@@ -124,6 +135,8 @@ private:
     // The DOF groups of the DRM nodes (first position of a repeated tag) as
     // the current numbering has them.
     void findDRMGroups();
+    // The algorithm linked with both integrators and the system again.
+    void linkAdjoint();
 
     TransientIntegrator* theAdjointIntegrator;
     std::string target_nodes_filename;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <memory>
 #include <sstream>
@@ -247,6 +248,42 @@ TEST_F(InverseMotionFiles, AdjointIntegratorKeepsItsSizingAndPlacesLoadsOnFreeEq
         EXPECT_EQ(adjoint.getDOFLambda(six, d), 0.0) << d;
         EXPECT_EQ(adjoint.getDOFLambdaDotDot(six, d), 0.0) << d;
     }
+}
+
+// Replacing the algorithm, the system and the adjoint integrator keeps the
+// adjoint sweep linked: the gradient is the same as before.
+TEST_F(InverseMotionFiles, ReplacedPiecesGiveTheSameGradient) {
+    const int steps = 6;
+    MassChain chain(MassChainSpec{4, 400.0, 2.0, 0.4, true});
+    Inverse inv(chain.domain, dir.string(), "5 ux\n3 ux\n", {wave(steps, 0.01, 0.0), wave(steps, 0.02, 1.0)},
+                {2, 4});
+    ASSERT_TRUE(inv.read());
+    InverseMotion& im = *inv.analysis;
+    RowTable F = im.getDRMForces();
+    for (int r = 0; r < F.rows; ++r)
+        for (int j = 0; j < F.cols; ++j) F(r, j) = 15.0 * std::cos(0.8 * r + 0.3 * j);
+    auto gradient = [&] {
+        inv.objective(F);
+        EXPECT_EQ(quietly([&] { return im.solveAdjointProblem(steps, dt); }), 0);
+        return im.getGradient();
+    };
+    const RowTable before = gradient();
+    ASSERT_GT(before.largestMagnitude(), 0.0);
+
+    AdjointNewmark other(0.5, 0.25, true);
+    const std::vector<std::pair<const char*, std::function<int()>>> replacements = {
+        {"algorithm", [&] { return im.setAlgorithm(*new Linear()); }},
+        {"system", [&] { return im.setLinearSOE(*new UmfpackGenLinSOE(*new UmfpackGenLinSolver())); }},
+        {"integrator", [&] { return im.setIntegrator(*new Newmark(0.5, 0.25)); }},
+        {"adjoint integrator", [&] { return im.setAdjointIntegrator(other); }},
+    };
+    for (const auto& [piece, replace] : replacements) {
+        ASSERT_EQ(quietly(replace), 0) << piece;
+        const RowTable after = gradient();
+        for (std::size_t i = 0; i < before.values.size(); ++i)
+            ASSERT_NEAR(after.values[i], before.values[i], 1e-10 * before.largestMagnitude()) << piece << " " << i;
+    }
+    im.setAdjointIntegrator(inv.adjoint);  // before `other` goes
 }
 
 // ---- target files -------------------------------------------------------------
