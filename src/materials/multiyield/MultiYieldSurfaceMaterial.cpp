@@ -210,7 +210,8 @@ MultiYieldSurfaceMaterial::Outcome MultiYieldSurfaceMaterial::substep(const Tens
     }
     if (s.f0 < s.atol) return Outcome::Done;
     s.f = s.f0;
-    double g = 0.0;  // the yield value of the next surface after a hand-over
+    double g = 0.0;       // the yield value of the next surface after a hand-over
+    bool gHolds = false;  // g is that of the present stress
     for (;;) {
         const bool met = s.f < s.atol || std::fabs(s.f / s.f0) < s.tol;
         if (met && g < s.atol) break;
@@ -218,15 +219,23 @@ MultiYieldSurfaceMaterial::Outcome MultiYieldSurfaceMaterial::substep(const Tens
         if (std::fabs(s.f / s.f0) > s.tol) {
             const Outcome o = correctOnSurface(s);
             if (o != Outcome::Done) return o;
+            gHolds = false;
         }
         if (N >= TNYS) break;
-        if (yield_surface_val(trial.stress, trial.alpha[N + 1], yield_size[N + 1]) <= 0.0) break;
-        if (!handOver(s)) return Outcome::Failed;
+        const double fNext = gHolds ? g : yield_surface_val(trial.stress, trial.alpha[N + 1], yield_size[N + 1]);
+        if (fNext <= 0.0) break;
+        if (!handOver(s, fNext)) return Outcome::Failed;
         // A hand-over is a linearisation: one that leaves the surfaces'
         // domain (a cone past its apex) is taken again in sub-steps.
         if (!insideDomain(trial.stress)) return Outcome::Retry;
         g = N < TNYS ? yield_surface_val(trial.stress, trial.alpha[N + 1], yield_size[N + 1]) : 0.0;
+        gHolds = N < TNYS;
     }
+    // The inner surfaces touch the active one at the final stress. Each
+    // realignment rewrites them whole from the active surface and the stress,
+    // and no step of the sub-step reads a surface inside the active one, so
+    // one realignment at the end stands for one after every move.
+    update_inner_yield_surfaces(N, trial.stress);
     if (failed) return Outcome::Failed;
     if (!allFinite(trial.stress)) {
         refuse("the corrected stress is not a number", N);
@@ -238,7 +247,7 @@ MultiYieldSurfaceMaterial::Outcome MultiYieldSurfaceMaterial::substep(const Tens
 // Corrections on the active surface N until its yield value meets the
 // tolerances: each moves the stress back along Ee : m by f / D, with
 // D = n : Ee : m - df_dalpha : alpha_bar, adds the multiplier times m to the
-// plastic strain, translates the surface and realigns the inner ones.
+// plastic strain and translates the surface.
 MultiYieldSurfaceMaterial::Outcome MultiYieldSurfaceMaterial::correctOnSurface(Substep& s) {
     const int N = trial.nActive;
     Tensor2& sigma = trial.stress;
@@ -272,22 +281,20 @@ MultiYieldSurfaceMaterial::Outcome MultiYieldSurfaceMaterial::correctOnSurface(S
         axpy(trial.plasticStrain, dLambda, m);
         axpy(trial.alpha[N], dLambda, alpha_bar(N, sigma));
         s.f = yield_surface_val(sigma, trial.alpha[N], yield_size[N]);
-        update_inner_yield_surfaces(N, sigma);
         if (failed) return Outcome::Failed;
         ++c;
     }
     return c == kMaxCorrections ? Outcome::Retry : Outcome::Done;
 }
 
-// The stress lies outside surface N + 1: part of the flow on N is taken back
-// (dl1) and the flow on N + 1 (dl2) puts the stress on it; N + 1 becomes
-// active, moves by dl2, the inner surfaces are realigned on it and the moduli
+// The stress lies outside surface N + 1 (yield value fNext there): part of
+// the flow on N is taken back (dl1) and the flow on N + 1 (dl2) puts the
+// stress on it; N + 1 becomes active and moves by dl2, and the moduli are
 // refreshed at the new stress. The flow of the outer surface is asked with
 // the inner surface's number.
-bool MultiYieldSurfaceMaterial::handOver(Substep& s) {
+bool MultiYieldSurfaceMaterial::handOver(Substep& s, double fNext) {
     int& N = trial.nActive;
     Tensor2& sigma = trial.stress;
-    const double fNext = yield_surface_val(sigma, trial.alpha[N + 1], yield_size[N + 1]);
     Tensor2 n, xi, nNext, xiNext;
     gradients(N, sigma, n, xi);
     gradients(N + 1, sigma, nNext, xiNext);
@@ -313,7 +320,6 @@ bool MultiYieldSurfaceMaterial::handOver(Substep& s) {
     ++N;
     axpy(trial.alpha[N], dl2, alpha_bar(N, sigma));
     s.f = yield_surface_val(sigma, trial.alpha[N], yield_size[N]);
-    update_inner_yield_surfaces(N, sigma);
     update_modulus(N, sigma);
     return !failed;
 }

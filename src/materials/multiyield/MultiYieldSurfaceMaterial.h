@@ -20,10 +20,10 @@
 // plastic strain, back stresses and active surface): an elastic predictor;
 // when it lies outside surface 1, corrections on the active surface (at most
 // twenty), each followed by the translation of that surface towards its
-// conjugate point on the next surface and the realignment of the inner
-// surfaces so that they touch it at the stress; while the corrected stress
-// lies outside the next surface, the flow is handed over to it, which becomes
-// active. A surface that needs more than twenty corrections, or a hand-over
+// conjugate point on the next surface; while the corrected stress lies
+// outside the next surface, the flow is handed over to it, which becomes
+// active; at the end the inner surfaces are realigned so that they touch the
+// active one at the stress. A surface that needs more than twenty corrections, or a hand-over
 // that takes the stress out of the surfaces' domain, makes the increment
 // start again in ten sub-steps (each from where the previous one ended); a failure inside that retry, a zero denominator, a zero gradient, a
 // mean pressure of zero where the back stresses are ratios, or a yield
@@ -210,7 +210,7 @@ private:
     int integrateSubsteps(const Tensor2& strainIncrement, int n, double tol);
     Outcome substep(const Tensor2& d, double tol);
     Outcome correctOnSurface(Substep& s);
-    bool handOver(Substep& s);
+    bool handOver(Substep& s, double fNext);
     static void copyLevel(const Level& from, Level& to);
     void sizeLevels();
 
