@@ -683,7 +683,10 @@ private:
         if constexpr (requires(const Model& model, const Tensor4& e, const Tensor2& t, Tensor4& d) {
                           { model.radialReturnTangent(e, t, 0.0, d) } -> std::same_as<bool>;
                       }) {
-            if (M.radialReturnTangent(E0, it.sigma, it.dLambda, out.tangent)) return 0;
+            if (M.radialReturnTangent(E0, it.sigma, it.dLambda, out.tangent)) {
+                if (!allFinite(out.tangent.a)) M.elasticStiffness(out.stress, out.tangent);
+                return 0;
+            }
         }
         jacobian(it, C, hv, nv);
         const int shifts = ClassicElastoplasticityGlobals::regularisedFactor(C, F);
