@@ -31,27 +31,28 @@ struct RestartCase {
     const char* type;
     std::string constants;
     bool soft;
-    bool hardElasticPerfectlyPlastic = false;
+    bool elasticPerfectlyPlastic = false;
 };
 
 const RestartCase cases[] = {
     {"StressBasedHardContact_ElPPlShear", hard + dashpots + residual, false, true},
     {"StressBasedHardContact_NonLinHardShear", hard + dashpots + residual, false},
     {"StressBasedHardContact_NonLinHardSoftShear", hard + softening + dashpots + peak + residual, false},
-    {"StressBasedSoftContact_ElPPlShear", soft + dashpots + residual, true},
+    {"StressBasedSoftContact_ElPPlShear", soft + dashpots + residual, true, true},
     {"StressBasedSoftContact_NonLinHardShear", soft + dashpots + residual, true},
     {"StressBasedSoftContact_NonLinHardSoftShear", soft + softening + dashpots + peak + residual, true},
 };
 
 constexpr int steps = 10;
 
-// Transient steps of 1 ms under a constant push of 0.5 W on the top nodes.
+// Transient steps of 1 ms under a constant push of 0.5 W on the bottom nodes
+// (no overturning moment: every contact keeps a quarter of the weight).
 std::string pushStage(const std::string& name) {
     std::ostringstream s;
     s << "new loading stage \"" << name << "\";\n";
     if (name == "push")
         for (int a = 1; a <= 4; ++a)
-            s << "add load # " << 10 + a << " to node # " << a << " type path_series Fx = " << 0.5 * W / 4
+            s << "add load # " << 10 + a << " to node # " << 4 + a << " type path_series Fx = " << 0.5 * W / 4
               << "*N time_step = 1*s series_file = \"ones.txt\";\n";
     s << newtonAnalysis(1e-2)
       << "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
@@ -86,16 +87,18 @@ TEST(StressContactRestartModel, EveryClassRestartsAndGivesTheSameNextSteps) {
         // The block slides on at about the speed at which the shear dashpots
         // (4 x 1e4 Pa s x 0.25 m^2 / 0.01 m) carry the push beyond the
         // residual friction, 0.25 W: farther than the whole elastic shear of
-        // the contacts (mu_r L / (kt / 1e5) = 2.5e-5 m). The hard
-        // elastic-perfectly-plastic contacts hold mu_r W throughout and
-        // barely let the block tilt: their way is the terminal one within
-        // 3 %. (On the soft normal law the block still rocks in these
-        // steps, and its turning moves the bottom a few per cent more.)
+        // the contacts (mu_r L / (kt / 1e5) = 2.5e-5 m). The
+        // elastic-perfectly-plastic contacts hold mu_r W throughout: their
+        // way is the terminal one, the block's approach to that speed (time
+        // constant mass / dashpots = 2 ms) being over after the ten steps
+        // before: within 1 % on the hard normal law, within 3 % on the soft
+        // one, on whose compliant normal springs the block still rocks (its
+        // inertia acts above the base) and its turning moves the bottom.
         const double way = a.displacement(5, 0, steps) - a.displacement(5, 0, 0);
         const double terminal = (0.5 - 0.25) * W / (4 * 1e4 * 0.25 / 0.01) * steps * 0.001;
         EXPECT_GT(way, 0.8 * terminal) << c.type;
         EXPECT_LT(way, 1.2 * terminal) << c.type;
-        if (c.hardElasticPerfectlyPlastic) EXPECT_NEAR(way, terminal, 0.03 * terminal) << c.type;
+        if (c.elasticPerfectlyPlastic) EXPECT_NEAR(way, terminal, (c.soft ? 0.03 : 0.01) * terminal) << c.type;
         for (int node = 1; node <= 8; ++node)
             for (int d = 0; d < 3; ++d)
                 for (int s = 0; s <= steps; ++s)
