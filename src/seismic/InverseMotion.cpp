@@ -377,7 +377,7 @@ int InverseMotion::iterativeOptimization() {
         return -1;
     };
     auto notANumber = [&]() {
-        return !std::isfinite(objectiveFunctional) ? fail("the objective functional is not a number") : 0;
+        return !std::isfinite(objectiveFunctional) ? fail("the objective functional is not a finite number") : 0;
     };
 
     std::cout << "\nInverse Motion - Optimization Iteration Starts" << "\n " << "\nOptimization Iteration: "

@@ -108,7 +108,7 @@ public:
     int findBestSearchLength();
     // 0 when the tolerance or the iteration limit was reached or the
     // gradient vanished; -1 after a message when a forward run or an
-    // adjoint sweep failed or the objective is not a number.
+    // adjoint sweep failed or the objective is not a finite number.
     int iterativeOptimization();
 
     int getNumTimeSteps() const { return numTimeSteps; }

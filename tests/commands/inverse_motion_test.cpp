@@ -153,6 +153,10 @@ TEST_F(InverseMotionCommand, RefusesWhatItCannotUseAndWritesNothing)
          "target node # 77"},
         {"forces already there", withStage([] { addDataset("DRM Forces"); }), "already holds \"DRM Forces\""},
         {"times already there", withStage([] { addDataset("Time"); }), "already holds \"Time\""},
+        // Targets whose squares overflow: the objective is not a number to
+        // minimise.
+        {"objective beyond doubles", withStage([] { writeNumbers("motion.txt", {1e200, 0, 0, 0, 0}); }),
+         "the objective functional is not a finite number"},
         // A node with free DOFs and neither mass nor stiffness: no step can
         // be solved.
         {"singular system", withStage([] { add_node(9, 3, 5, 5, 5); }), "the adjoint analysis failed"},
