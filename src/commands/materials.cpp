@@ -31,11 +31,14 @@
 #include "materials/multiyield/PressureDependentMultiSurface.h"
 #include "materials/multiyield/ShearModulusCurve.h"
 #include "materials/multiyield/vonMises_multi_surface.h"
+#include "materials/liquefaction/TsinghuaLiquefactionModelCirclePiPlane.h"
+#include "materials/liquefaction/TsinghuaLiquefactionModelNonCirclePiPlane.h"
 #include "materials/nd/Duncan_Chang_Nonlinear_ElasticIsotropic3DLT.h"
 #include "materials/nd/ElasticCrossAnisotropic.h"
 #include "materials/nd/ElasticIsotropic3D.h"
 #include "materials/nd/ElasticIsotropic3DLT.h"
 #include "materials/nd/ElasticIsotropic3DST.h"
+#include "materials/nd/ConcreteDamageModel.h"
 #include "materials/nd/ElasticLaws.h"
 #include "materials/nd/NonlinearIsotropic3DLT.h"
 
@@ -322,6 +325,90 @@ int add_constitutive_model_NDMaterialLT_pisano(int number, double elastic_modulu
                                       elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density),
                                       elastic_modulus, poisson_ratio, M, kd, xi, h, m, mass_density,
                                       initial_confining_stress, beta_min);
+}
+
+namespace {
+
+// The liquefaction constants that cannot give a stiffness or a pressure
+// ratio: the reference and floor pressures, the shear modulus coefficient,
+// Poisson's ratio, the density and a tensile confinement.
+std::string liquefactionFault(double mass_density, double poisson_ratio, double confinement, double G0, double pa,
+                              double pmin) {
+    std::ostringstream s;
+    if (!(G0 > 0.0))
+        s << "liquefaction_G0 must be positive, not " << G0;
+    else if (!(poisson_ratio > -1.0 && poisson_ratio < 0.5))
+        s << "poisson_ratio must lie between -1 and 0.5, both excluded, not " << poisson_ratio;
+    else if (!(pa > 0.0))
+        s << "liquefaction_pa must be positive, not " << pa;
+    else if (!(pmin > 0.0))
+        s << "liquefaction_pmin must be positive, not " << pmin;
+    else if (!(confinement >= 0.0))
+        s << "initial_confining_stress is a compression and must not be negative, not " << confinement << " Pa";
+    else if (!(mass_density >= 0.0))
+        s << "mass_density must not be negative, not " << mass_density << " kg/m^3";
+    return s.str();
+}
+
+template <class M>
+int addLiquefaction(const char* label, int number, double mass_density, double poisson_ratio,
+                    double initial_confining_stress, double G0, double EXPN, double c_h0, double mfc, double mdc,
+                    double dre1, double Dre2, double Dir, double Alpha, double gamar, double pa, double pmin) {
+    if (!constantsValid(label, number,
+                        liquefactionFault(mass_density, poisson_ratio, initial_confining_stress, G0, pa, pmin)))
+        return -1;
+    const std::vector<double> constants{G0,  poisson_ratio, EXPN,  c_h0,  mfc, mdc, dre1,
+                                        Dre2, Dir,          Alpha, gamar, pa,  pmin};
+    return addMaterial(label, std::make_unique<M>(number, constants, initial_confining_stress, mass_density));
+}
+
+}  // namespace
+
+int add_constitutive_model_NDMaterialLT_TsinghuaLiquefactionModelCirclePiPlane(
+    int number, double mass_density, double poisson_ratio, double initial_confining_stress, double liquefaction_G0,
+    double liquefaction_EXPN, double liquefaction_c_h0, double liquefaction_mfc, double liquefaction_mdc,
+    double liquefaction_dre1, double liquefaction_Dre2, double liquefaction_Dir, double liquefaction_Alpha,
+    double liquefaction_gamar, double liquefaction_pa, double liquefaction_pmin) {
+    return addLiquefaction<TsinghuaLiquefactionModelCirclePiPlane>(
+        "add_constitutive_model_NDMaterialLT_TsinghuaLiquefactionModelCirclePiPlane", number, mass_density,
+        poisson_ratio, initial_confining_stress, liquefaction_G0, liquefaction_EXPN, liquefaction_c_h0,
+        liquefaction_mfc, liquefaction_mdc, liquefaction_dre1, liquefaction_Dre2, liquefaction_Dir,
+        liquefaction_Alpha, liquefaction_gamar, liquefaction_pa, liquefaction_pmin);
+}
+
+int add_constitutive_model_NDMaterialLT_TsinghuaLiquefactionModelNonCirclePiPlane(
+    int number, double mass_density, double poisson_ratio, double initial_confining_stress, double liquefaction_G0,
+    double liquefaction_EXPN, double liquefaction_c_h0, double liquefaction_mfc, double liquefaction_mdc,
+    double liquefaction_dre1, double liquefaction_Dre2, double liquefaction_Dir, double liquefaction_Alpha,
+    double liquefaction_gamar, double liquefaction_pa, double liquefaction_pmin) {
+    return addLiquefaction<TsinghuaLiquefactionModelNonCirclePiPlane>(
+        "add_constitutive_model_NDMaterialLT_TsinghuaLiquefactionModelNonCirclePiPlane", number, mass_density,
+        poisson_ratio, initial_confining_stress, liquefaction_G0, liquefaction_EXPN, liquefaction_c_h0,
+        liquefaction_mfc, liquefaction_mdc, liquefaction_dre1, liquefaction_Dre2, liquefaction_Dir,
+        liquefaction_Alpha, liquefaction_gamar, liquefaction_pa, liquefaction_pmin);
+}
+
+int add_constitutive_model_NDMaterialLT_faria_concrete_damage(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio,
+    double plastic_rate_intensity_beta, double compressive_K, double initial_damage_radius_tensile,
+    double initial_damage_radius_compressive, double mesh_objective_tensile_A, double mesh_objective_compressive_A,
+    double mesh_objective_compressive_B) {
+    const char* label = "add_constitutive_model_NDMaterialLT_faria_concrete_damage";
+    std::string fault = elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density);
+    // The damage laws divide by both initial radii.
+    if (fault.empty() && !(initial_damage_radius_tensile > 0.0 && initial_damage_radius_compressive > 0.0)) {
+        std::ostringstream s;
+        s << "initial_damage_radius_tensile and initial_damage_radius_compressive must be positive, not "
+          << initial_damage_radius_tensile << " and " << initial_damage_radius_compressive;
+        fault = s.str();
+    }
+    if (!constantsValid(label, number, fault)) return -1;
+    auto f = [](double x) { return static_cast<float>(x); };
+    return addMaterial(label, std::make_unique<ConcreteDamageModel>(
+                                  number, f(mass_density), f(elastic_modulus), f(poisson_ratio),
+                                  f(plastic_rate_intensity_beta), f(compressive_K), f(initial_damage_radius_tensile),
+                                  f(initial_damage_radius_compressive), f(mesh_objective_tensile_A),
+                                  f(mesh_objective_compressive_A), f(mesh_objective_compressive_B)));
 }
 
 int add_constitutive_model_NDMaterialLT_vonmises_perfectly_plastic(int number, double mass_density,

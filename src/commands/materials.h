@@ -107,6 +107,30 @@ int add_constitutive_model_NDMaterialLT_New_Pisano(int number, double mass_densi
 int add_constitutive_model_NDMaterialLT_pisano(int number, double elastic_modulus, double poisson_ratio, double M,
                                                double kd, double xi, double h, double m, double mass_density,
                                                double initial_confining_stress, double beta_min);
+// The liquefaction sand models (circular and Lode-angle dependent section):
+// the thirteen constants go to the model in the order liquefaction_G0,
+// poisson_ratio, liquefaction_EXPN, liquefaction_c_h0, liquefaction_mfc,
+// liquefaction_mdc, liquefaction_dre1, liquefaction_Dre2, liquefaction_Dir,
+// liquefaction_Alpha, liquefaction_gamar, liquefaction_pa, liquefaction_pmin
+// (liquefaction_pa and liquefaction_pmin are plain numbers taken as Pa), and
+// the model keeps the mass density for the elements' mass.
+int add_constitutive_model_NDMaterialLT_TsinghuaLiquefactionModelCirclePiPlane(
+    int number, double mass_density, double poisson_ratio, double initial_confining_stress, double liquefaction_G0,
+    double liquefaction_EXPN, double liquefaction_c_h0, double liquefaction_mfc, double liquefaction_mdc,
+    double liquefaction_dre1, double liquefaction_Dre2, double liquefaction_Dir, double liquefaction_Alpha,
+    double liquefaction_gamar, double liquefaction_pa, double liquefaction_pmin);
+int add_constitutive_model_NDMaterialLT_TsinghuaLiquefactionModelNonCirclePiPlane(
+    int number, double mass_density, double poisson_ratio, double initial_confining_stress, double liquefaction_G0,
+    double liquefaction_EXPN, double liquefaction_c_h0, double liquefaction_mfc, double liquefaction_mdc,
+    double liquefaction_dre1, double liquefaction_Dre2, double liquefaction_Dir, double liquefaction_Alpha,
+    double liquefaction_gamar, double liquefaction_pa, double liquefaction_pmin);
+// The tension/compression damage concrete; each number is rounded to single
+// precision before the model gets it.
+int add_constitutive_model_NDMaterialLT_faria_concrete_damage(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio,
+    double plastic_rate_intensity_beta, double compressive_K, double initial_damage_radius_tensile,
+    double initial_damage_radius_compressive, double mesh_objective_tensile_A, double mesh_objective_compressive_A,
+    double mesh_objective_compressive_B);
 int add_constitutive_model_NDMaterialLT_vonmises_perfectly_plastic(int number, double mass_density,
                                                                    double elastic_modulus, double poisson_ratio,
                                                                    double von_mises_radius,

@@ -254,6 +254,7 @@ constexpr int NDLT_TAG_PisanoLT = 4002;
 constexpr int NDLT_TAG_NewPisanoLT = 4003;
 constexpr int NDLT_TAG_ElasticIsotropic3DLT = 4004;
 constexpr int NDLT_TAG_NonlinearIsotropic3DLT = 4005;
+constexpr int NDLT_TAG_ConcreteDamageModel = 4006;
 constexpr int NDLT_TAG_DruckerPragerNonAssociateArmstrongFrederickIndependent = 4007;
 constexpr int NDLT_TAG_HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent = 4008;
 constexpr int NDLT_TAG_VonMisesArmstrongFrederickIndependent = 4009;

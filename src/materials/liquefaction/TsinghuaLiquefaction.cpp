@@ -1,0 +1,157 @@
+#include "materials/liquefaction/TsinghuaLiquefaction.h"
+
+#include <algorithm>
+#include <iostream>
+#include <string>
+
+#include "materials/elastoplastic/ComponentRecord.h"
+
+namespace tsinghua {
+
+void matrixToTensor(const double (&m)[6][6], DTensor4& tangent) {
+    // Matrix position of the index pair (i, j).
+    static constexpr int V[3][3] = {{0, 5, 4}, {5, 1, 3}, {4, 3, 2}};
+    double* t = tangent.data();
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k)
+                for (int l = 0; l < 3; ++l) t[((i * 3 + j) * 3 + k) * 3 + l] = m[V[i][j]][V[k][l]];
+}
+
+void isotropicTangent(double K, double G, DTensor4& tangent) {
+    double m[6][6] = {};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) m[i][j] = K - (G + G) / 3.0;
+        m[i][i] = (G * 4.0) / 3.0 + K;
+        m[i + 3][i + 3] = G;
+    }
+    matrixToTensor(m, tangent);
+}
+
+}  // namespace tsinghua
+
+using tsinghua::Tensor2;
+
+TsinghuaLiquefactionBase::TsinghuaLiquefactionBase(int tag, int classTag, const std::vector<double>& constants,
+                                                   double confinement, double rho)
+    : NDMaterialLT(tag, classTag), confinement(confinement), rho(rho) {
+    std::copy_n(constants.begin(), std::min<std::size_t>(constants.size(), tsinghua::kConstantCount), c.begin());
+}
+
+TsinghuaLiquefactionBase::TsinghuaLiquefactionBase(int classTag) : NDMaterialLT(0, classTag) {}
+
+void TsinghuaLiquefactionBase::publish() {
+    // Compression positive inside, tension positive for the elements.
+    elastoplastic::store(-1.0 * trialStress, stressOut);
+    elastoplastic::store(-1.0 * trialStrain, strainOut);
+    elastoplastic::store(-1.0 * trialPlastic, plasticOut);
+}
+
+void TsinghuaLiquefactionBase::trialFromCommitted() {
+    trialStress = commitStress;
+    trialStrain = commitStrain;
+    trialPlastic = commitPlastic;
+    publish();
+}
+
+void TsinghuaLiquefactionBase::commitTensors() {
+    commitStress = trialStress;
+    commitStrain = trialStrain;
+    commitPlastic = trialPlastic;
+}
+
+void TsinghuaLiquefactionBase::submitResult(const Tensor2& stress, const Tensor2& de, const Tensor2& dep) {
+    trialStress = stress;
+    trialStrain = commitStrain + de;
+    trialPlastic = commitPlastic + dep;
+}
+
+Tensor2 TsinghuaLiquefactionBase::startingStress() const {
+    Tensor2 s = commitStress;
+    const double p = elastoplastic::trace(s) / 3.0;
+    if (!(p > 0.0))
+        for (int k : {0, 4, 8}) s[k] += c[tsinghua::PMIN] - p;
+    return s;
+}
+
+int TsinghuaLiquefactionBase::setTrialStrainIncr(const DTensor2& strainIncrement) {
+    const int rc = integrate(-1.0 * elastoplastic::toTensor2(strainIncrement));
+    if (rc != 0) {
+        trialFromCommitted();
+        return -1;
+    }
+    publish();
+    return 0;
+}
+
+int TsinghuaLiquefactionBase::setTrialStrain(const DTensor2& strain) {
+    // The elements' total strain is the negative of the committed one here.
+    DTensor2 increment(3, 3, 0.0);
+    for (int i = 0; i < 9; ++i) increment.data()[i] = strain.data()[i] + commitStrain[i];
+    return setTrialStrainIncr(increment);
+}
+
+int TsinghuaLiquefactionBase::revertToStart() {
+    commitStress = commitStrain = commitPlastic = Tensor2{};
+    trialFromCommitted();
+    clearHistory();
+    return 0;
+}
+
+void TsinghuaLiquefactionBase::zeroStrain() {
+    commitStrain = commitPlastic = trialStrain = trialPlastic = Tensor2{};
+    publish();
+}
+
+void TsinghuaLiquefactionBase::setStressTensor(const DTensor2& stress) {
+    commitStress = trialStress = -1.0 * elastoplastic::toTensor2(stress);
+    publish();
+}
+
+void TsinghuaLiquefactionBase::Print(std::ostream& s, int) {
+    static constexpr const char* labels[tsinghua::kConstantCount] = {
+        "\t C_G0     : ", "\t C_POSS   : ", "\t C_EXPN   : ", "\t C_H      : ", "\t C_MPC    : ",
+        "\t C_MDC    : ", "\t C_DRE1   : ", "\t C_DRE2   : ", "\t C_DIR    : ", "\t C_ALFA   : ",
+        "\t C_GAMAR  : ", "\t PA       : ", "\t PMIN     : "};
+    s << className() << "::" << std::endl;
+    if (printsTag()) s << "\t Tag      : " << getTag() << std::endl;
+    for (int i = 0; i < tsinghua::kConstantCount; ++i) s << labels[i] << c[i] << std::endl;
+}
+
+namespace {
+constexpr int kHead = 3 + tsinghua::kConstantCount;  // tag, density, confinement, constants
+constexpr int kTensors = 27;
+constexpr int kMaxHistory = 16;
+}  // namespace
+
+int TsinghuaLiquefactionBase::sendSelf(int commitTag, Channel& channel) {
+    double r[kHead + kTensors + kMaxHistory];
+    r[0] = getTag();
+    r[1] = rho;
+    r[2] = confinement;
+    std::copy(c.begin(), c.end(), r + 3);
+    elastoplastic::putTensor(r + kHead, commitStress);
+    elastoplastic::putTensor(r + kHead + 9, commitStrain);
+    elastoplastic::putTensor(r + kHead + 18, commitPlastic);
+    std::copy_n(committedHistory(), historySize(), r + kHead + kTensors);
+    const std::string failure = std::string(className()) + "::sendSelf -- could not send the material record";
+    return elastoplastic::sendRecord(channel, commitTag, r, kHead + kTensors + historySize(), failure.c_str());
+}
+
+int TsinghuaLiquefactionBase::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
+    double r[kHead + kTensors + kMaxHistory];
+    const std::string failure =
+        std::string(className()) + "::receiveSelf -- could not receive the material record";
+    if (elastoplastic::receiveRecord(channel, commitTag, r, kHead + kTensors + historySize(), failure.c_str()) != 0)
+        return -1;
+    setTag(static_cast<int>(r[0]));
+    rho = r[1];
+    confinement = r[2];
+    std::copy_n(r + 3, tsinghua::kConstantCount, c.begin());
+    elastoplastic::getTensor(r + kHead, commitStress);
+    elastoplastic::getTensor(r + kHead + 9, commitStrain);
+    elastoplastic::getTensor(r + kHead + 18, commitPlastic);
+    std::copy_n(r + kHead + kTensors, historySize(), committedHistory());
+    received();
+    return 0;
+}

@@ -1,0 +1,194 @@
+#ifndef VESK_MATERIALS_LIQUEFACTION_TSINGHUALIQUEFACTION_H
+#define VESK_MATERIALS_LIQUEFACTION_TSINGHUALIQUEFACTION_H
+
+// What the two liquefaction sand models share: their thirteen constants and
+// print format, the pressure-dependent elastic law G = C_G0 PA (p / PA)^n
+// with K from Poisson's ratio, the volumetric law that stops the mean stress
+// at the floor PMIN, the six-vectors of their integration, and the whole
+// element side of the material (strain in, stress out, commit, revert,
+// restart record).
+//
+// Sign convention. The models integrate with compression positive: a
+// positive volumetric strain is a compaction and the mean stress
+// p = trace / 3 is positive under compression. The elements work with
+// tension positive, like every other material, so the element side turns
+// the signs of strains and stresses at the boundary; the tangent is the same
+// in both conventions. The initial confinement is a compression.
+
+#include <array>
+#include <cmath>
+#include <iosfwd>
+#include <vector>
+
+#include "materials/elastoplastic/SmallTensors.h"
+#include "materials/nd/NDMaterialLT.h"
+
+namespace tsinghua {
+
+using elastoplastic::Tensor2;
+using Vec6 = elastoplastic::Vec<6>;
+
+// Indices of the constants, in the order of the constructor's list.
+enum Constant { C_G0, C_POSS, C_EXPN, C_H, C_MPC, C_MDC, C_DRE1, C_DRE2, C_DIR, C_ALFA, C_GAMAR, PA, PMIN };
+constexpr int kConstantCount = 13;
+using Constants = std::array<double, kConstantCount>;
+
+// A symmetric tensor (row by row, 3 i + j) as the six-vector xx, yy, zz,
+// xy, yz, xz of its tensor components, and back (each shear entry to both
+// places).
+inline Vec6 toSix(const Tensor2& t) { return Vec6{{t[0], t[4], t[8], t[1], t[5], t[2]}}; }
+inline Tensor2 fromSix(const Vec6& v) {
+    return Tensor2{{v[0], v[3], v[5], v[3], v[1], v[4], v[5], v[4], v[2]}};
+}
+
+// s : t of two tensor-valued six-vectors (shear entries counted twice).
+inline double contract(const Vec6& a, const Vec6& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + 2.0 * (a[3] * b[3] + a[4] * b[4] + a[5] * b[5]);
+}
+
+// The mean pressure and the volumetric strain a step of the volumetric law
+// used.
+struct PressureStep {
+    double p = 0.0;
+    double strainUsed = 0.0;
+};
+
+// The elastic law and the volumetric law of the thirteen constants.
+struct ElasticLaw {
+    const Constants& c;
+    // K0 = 2 C_G0 (1 + nu) / 3 / (1 - 2 nu).
+    double K0() const { return ((2.0 * c[C_G0]) * (c[C_POSS] + 1.0)) / 3.0 / (1.0 - 2.0 * c[C_POSS]); }
+    // Moduli at the pressure ratio x = p / PA.
+    double G(double x) const { return std::pow(x, c[C_EXPN]) * (c[PA] * c[C_G0]); }
+    double K(double x) const { return std::pow(x, c[C_EXPN]) * (c[PA] * K0()); }
+    // The mean pressure after the volumetric strain eps from p: the
+    // integral of dp = K(p) deps, stopped at PMIN (the strain used is then
+    // the strain that reaches PMIN); `previous` when the law has no value.
+    PressureStep pressure(double p, double eps, double previous) const {
+        const double mu = std::fmax(0.001, 1.0 - c[C_EXPN]);
+        const double k0 = K0();
+        const double base = std::pow(p / c[PA], mu);
+        const double epsMin = (-base / k0) / mu + (std::pow(c[PMIN] / c[PA], mu) / k0) / mu;
+        if (eps < epsMin) return {c[PMIN], epsMin};
+        const double y = mu * k0 * eps + base;
+        return {y > 0.0 ? c[PA] * std::pow(y, 1.0 / mu) : previous, eps};
+    }
+};
+
+// The plastic multiplier of a loading sub-step: the root of the residual f
+// (f at lambda = 0 given), by Newton-like steps lambda = unbracketed(lambda,
+// f) while no negative residual is known, then secant steps between the
+// last positive and negative residuals. residual(lambda) evaluates the
+// sub-step at lambda (and leaves its state in the caller's variables).
+// True when |f| < 1e-6 within 100 evaluations; false after them, or when
+// the residual is not a number.
+template <class Unbracketed, class Residual>
+bool findMultiplier(double f, Unbracketed unbracketed, Residual residual, double& lambda) {
+    double lPos = 0.0, fPos = f, lNeg = 0.0, fNeg = 0.0;
+    bool bracket = false;
+    lambda = 0.0;
+    for (int it = 0; it < 100; ++it) {
+        lambda = bracket ? lPos - (lPos - lNeg) * fPos / (fPos - fNeg) : unbracketed(lambda, f);
+        f = residual(lambda);
+        if (!std::isfinite(f)) return false;
+        if (std::fabs(f) < 1e-6) return true;
+        if (f > 0.0) {
+            lPos = lambda;
+            fPos = f;
+        } else {
+            lNeg = lambda;
+            fNeg = f;
+            bracket = true;
+        }
+    }
+    return false;
+}
+
+// The isotropic elastic tangent of moduli K and G into a rank-4 tensor.
+void isotropicTangent(double K, double G, DTensor4& tangent);
+// T(i,j,k,l) = M[V(i,j)][V(k,l)] with the matrix order xx, yy, zz, yz, xz,
+// xy, no factor on shear entries.
+void matrixToTensor(const double (&m)[6][6], DTensor4& tangent);
+
+}  // namespace tsinghua
+
+class TsinghuaLiquefactionBase : public NDMaterialLT {
+public:
+    using Tensor2 = tsinghua::Tensor2;
+
+    // Trial results in the elements' convention (tension positive).
+    const DTensor2& getStressTensor() const override { return stressOut; }
+    const DTensor2& getStrainTensor() const override { return strainOut; }
+    const DTensor2& getPlasticStrainTensor() const override { return plasticOut; }
+    const DTensor4& getTangentTensor() const override { return tangent; }
+    double getEnergyDensity_SE_Incr() const override { return 0.0; }
+
+    // The increment since the last commit, tension positive; 0, or -1 when
+    // the model cannot integrate it (the committed state stays as it was).
+    int setTrialStrainIncr(const DTensor2& strainIncrement) override;
+    int setTrialStrain(const DTensor2& strain) override;
+    // Zero stresses, strains and history; the next integration starts from
+    // the mean stress PMIN.
+    int revertToStart() override;
+    double getRho() const override { return rho; }
+    void zeroStrain() override;
+    void setStressTensor(const DTensor2& stress) override;
+    void Print(std::ostream& s, int flag = 0) override;
+    int getObjectSize() override { return static_cast<int>(sizeof(*this)); }
+
+    // Restart record: one Vector of the tag, the density, the initial
+    // confinement, the thirteen constants, the committed stress, strain and
+    // plastic strain (compression positive) and the committed history.
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+
+    // The thirteen constants and the initial confinement as given.
+    std::vector<double> getMaterial_Constants() const { return {c.begin(), c.end()}; }
+    double getInitial_confinement() const { return confinement; }
+    // Trial and committed stress, compression positive.
+    const Tensor2& modelTrialStress() const { return trialStress; }
+    const Tensor2& modelCommittedStress() const { return commitStress; }
+
+protected:
+    TsinghuaLiquefactionBase(int tag, int classTag, const std::vector<double>& constants, double confinement,
+                             double rho);
+    TsinghuaLiquefactionBase(int classTag);
+
+    // One trial from the committed state: stress increment de (compression
+    // positive, tensor shear), the result through submitResult; 0 or -1.
+    virtual int integrate(const Tensor2& de) = 0;
+    // The committed history (the record's tail) and its size.
+    virtual double* committedHistory() = 0;
+    virtual int historySize() const = 0;
+    // Zero history (revertToStart zeroes the tensors and calls it).
+    virtual void clearHistory() = 0;
+    // After receiveSelf set the committed state: rebuild trial and tangent.
+    virtual void received() = 0;
+    virtual const char* className() const = 0;
+    virtual bool printsTag() const = 0;
+
+    // Trial stress and the plastic strain increment (tensor shear), both
+    // compression positive, for the strain increment de.
+    void submitResult(const Tensor2& stress, const Tensor2& de, const Tensor2& dep);
+    // The committed tensors become the trial ones.
+    void trialFromCommitted();
+    void commitTensors();
+    void publish();
+    // Mean stress to integrate from: a committed mean stress at or below zero
+    // (after revertToStart) is raised to PMIN, so no power or ratio of p
+    // sees zero or a negative number.
+    Tensor2 startingStress() const;
+    tsinghua::ElasticLaw law() const { return {c}; }
+
+    tsinghua::Constants c{};
+    double confinement = 100000.0;
+    double rho = 0.0;
+    Tensor2 trialStress, trialStrain, trialPlastic;
+    Tensor2 commitStress, commitStrain, commitPlastic;
+    DTensor4 tangent{3, 3, 3, 3, 0.0};
+
+private:
+    DTensor2 stressOut{3, 3, 0.0}, strainOut{3, 3, 0.0}, plasticOut{3, 3, 0.0};
+};
+
+#endif

@@ -1,0 +1,275 @@
+#include "materials/nd/ConcreteDamageModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "domain/FEM_ObjectBroker.h"
+#include "materials/elastoplastic/ComponentRecord.h"
+
+extern "C" {
+void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w, double* work,
+            const int* lwork, int* info);
+}
+
+using elastoplastic::Tensor2;
+
+namespace {
+const bool registered = BrokerEntries<NDMaterialLT>::add(
+    ConcreteDamageModel::classTag, []() -> NDMaterialLT* { return new ConcreteDamageModel(); });
+
+// tag, the ten constants, five damage scalars, three tensors
+constexpr int kRecordSize = 1 + 10 + 5 + 27;
+
+double contract(const Tensor2& a, const Tensor2& b) { return elastoplastic::dot(a, b); }
+}  // namespace
+
+ConcreteDamageModel::ConcreteDamageModel(int tag, float mass_density, float elastic_modulus, float poisson_ratio,
+                                         float plastic_rate_intensity_beta, float compressive_K,
+                                         float initial_damage_radius_tensile,
+                                         float initial_damage_radius_compressive, float mesh_objective_tensile_A,
+                                         float mesh_objective_compressive_A, float mesh_objective_compressive_B)
+    : NDMaterialLT(tag, classTag), rho(mass_density), E(elastic_modulus), nu(poisson_ratio),
+      beta(plastic_rate_intensity_beta), K(compressive_K), r0t(initial_damage_radius_tensile),
+      r0c(initial_damage_radius_compressive), At(mesh_objective_tensile_A), Ac(mesh_objective_compressive_A),
+      Bc(mesh_objective_compressive_B) {
+    elasticTensors();
+    revertToStart();
+}
+
+ConcreteDamageModel::ConcreteDamageModel() : NDMaterialLT(0, classTag) {}
+
+void ConcreteDamageModel::elasticTensors() {
+    mu = E / (2.0f * (1.0f + nu));
+    lambda = nu * E / ((1.0f - 2.0f * nu) * (1.0f + nu));
+    complianceShear = 0.5f * (1.0f + nu);
+    complianceNu = -nu;
+    complianceScale = 1.0f / E;
+    double* t = Ee.data();
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k)
+                for (int l = 0; l < 3; ++l)
+                    t[((i * 3 + j) * 3 + k) * 3 + l] = double(mu) * ((i == k && j == l) + (i == l && j == k)) +
+                                                       double(lambda) * (i == j && k == l);
+}
+
+// C : e with C = mu (d_ik d_jl + d_il d_jk) + lambda d_ij d_kl.
+Tensor2 ConcreteDamageModel::stiffnessTimes(const Tensor2& e) const {
+    Tensor2 s;
+    const double tr = elastoplastic::trace(e);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            s[3 * i + j] = double(mu) * (e[3 * i + j] + e[3 * j + i]) + (i == j ? double(lambda) * tr : 0.0);
+    return s;
+}
+
+// C^-1 : s with C^-1 = (1/E) (0.5 (1 + nu) (d_ik d_jl + d_il d_jk) - nu d_ij d_kl).
+Tensor2 ConcreteDamageModel::complianceTimes(const Tensor2& s) const {
+    Tensor2 e;
+    const double tr = elastoplastic::trace(s);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            e[3 * i + j] = double(complianceScale) * (double(complianceShear) * (s[3 * i + j] + s[3 * j + i]) +
+                                                      (i == j ? double(complianceNu) * tr : 0.0));
+    return e;
+}
+
+void ConcreteDamageModel::SplitStress(const Tensor2& s, Tensor2& pos, Tensor2& neg, double (&negEigen)[3]) {
+    // LAPACK's symmetric eigensolver on the upper triangle; column k of a
+    // holds the eigenvector of w[k].
+    double a[9];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) a[3 * j + i] = 0.5 * (s[3 * i + j] + s[3 * j + i]);
+    double w[3], work[64];
+    const int n = 3, lwork = 64;
+    int info = 0;
+    dsyev_("V", "U", &n, a, &n, w, work, &lwork, &info);
+    pos = Tensor2{};
+    if (info != 0) {
+        // No decomposition: the whole tensor counts as its negative part,
+        // and its equivalent stress is not a number.
+        neg = s;
+        negEigen[0] = negEigen[1] = negEigen[2] = std::nan("");
+        return;
+    }
+    for (int k = 0; k < 3; ++k) {
+        negEigen[k] = std::min(w[k], 0.0);
+        if (!(w[k] > 0.0)) continue;
+        const double* v = a + 3 * k;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) pos[3 * i + j] += w[k] * v[i] * v[j];
+    }
+    neg = s - pos;
+}
+
+float ConcreteDamageModel::GetEquivStressCompress(const double (&l)[3], float K) {
+    const float sOct = static_cast<float>(((l[0] + l[1]) + l[2]) * 0.3333333432674408);
+    const float tOct = static_cast<float>(
+        std::sqrt((l[0] - l[1]) * (l[0] - l[1]) + (l[1] - l[2]) * (l[1] - l[2]) + (l[0] - l[2]) * (l[0] - l[2])) *
+        0.3333333432674408);
+    const float sum = K * std::fabs(sOct) + std::fabs(tOct);
+    const float tau = static_cast<float>(std::sqrt(double(sum) * 1.7320508075688772));
+    if (std::isnan(tau)) {
+        std::cerr << " ERROR! compress_equiv_stress is Nan!" << std::endl
+                  << " K_compress=" << K << ", octahedral_nomral_stress = " << sOct
+                  << ", compress_equiv_stress = " << tau << ", octahedral_shear_stress=" << tOct << std::endl;
+    }
+    return tau;
+}
+
+void ConcreteDamageModel::computeEffectiveStress(const Tensor2& de) {
+    const Tensor2 Sp = committedEffective + stiffnessTimes(de);
+    effective = Sp;
+    plasticIncrement = Tensor2{};
+    if (std::fabs(double(beta)) < 1e-10) return;
+    Tensor2 pos, neg;
+    double l[3];
+    SplitStress(Sp, pos, neg, l);
+    if (trial.compressiveRadius > GetEquivStressCompress(l, K)) return;
+    const float n = static_cast<float>(std::sqrt(contract(Sp, Sp)));
+    const float c = static_cast<float>(contract((1.0 / double(n)) * Sp, de));
+    if (c <= 0.0f) return;
+    const float f = 1.0f - ((beta / n) * E) * std::max(c, 0.0f);
+    const Tensor2 S = double(f) * Sp;
+    SplitStress(S, pos, neg, l);
+    if (trial.compressiveRadius > GetEquivStressCompress(l, K)) return;
+    effective = S;
+    const float a = static_cast<float>(contract(Sp, de));
+    const float b = static_cast<float>(contract(Sp, Sp));
+    // The compressive damage increment of the committed step decides.
+    const float h = trial.compressiveIncrement >= 0.0f ? beta * E : 0.0f;
+    const float g = (std::max(a, 0.0f) * h) / b;
+    plasticIncrement = complianceTimes(double(g) * Sp);
+}
+
+void ConcreteDamageModel::computeCauchyStress() {
+    Tensor2 P, M;
+    double l[3];
+    SplitStress(effective, P, M, l);
+    const float tauMinus = GetEquivStressCompress(l, K);
+    const double tauPlus = std::sqrt(contract(P, complianceTimes(P)));
+    // A NaN equivalent stress leaves its radius as it was.
+    if (tauMinus > trial.compressiveRadius) trial.compressiveRadius = tauMinus;
+    if (static_cast<float>(tauPlus) > trial.tensileRadius) trial.tensileRadius = static_cast<float>(tauPlus);
+    updateDamageVariables();
+    cauchy = double(1.0f - trial.tensile) * P + double(1.0f - trial.compressive) * M;
+}
+
+void ConcreteDamageModel::updateDamageVariables() {
+    const float rt = trial.tensileRadius, rc = trial.compressiveRadius;
+    if (rt >= r0t) trial.tensile = 1.0f - (r0t / rt) * std::exp(At * (1.0f - rt / r0t));
+    if (rc >= r0c) trial.compressive = 1.0f - (r0c / rc) * (1.0f - Ac) - Ac * std::exp(Bc * (1.0f - rc / r0c));
+    trial.compressiveIncrement = trial.compressive - committed.compressive;
+}
+
+int ConcreteDamageModel::setTrialStrainIncr(const DTensor2& strainIncrement) {
+    const Tensor2 de = elastoplastic::toTensor2(strainIncrement);
+    // Every trial starts from the committed damage.
+    trial = committed;
+    strain = committedStrain + de;
+    computeEffectiveStress(de);
+    computeCauchyStress();
+    publish();
+    return 0;
+}
+
+int ConcreteDamageModel::setTrialStrain(const DTensor2& total) {
+    DTensor2 increment(3, 3, 0.0);
+    for (int i = 0; i < 9; ++i) increment.data()[i] = total.data()[i] - committedStrain[i];
+    return setTrialStrainIncr(increment);
+}
+
+void ConcreteDamageModel::publish() {
+    elastoplastic::store(cauchy, cauchyOut);
+    elastoplastic::store(strain, strainOut);
+    elastoplastic::store(plastic, plasticOut);
+}
+
+int ConcreteDamageModel::commitState() {
+    committed = trial;
+    committedStrain = strain;
+    committedEffective = effective;
+    plastic += plasticIncrement;
+    plasticIncrement = Tensor2{};
+    publish();
+    return 0;
+}
+
+int ConcreteDamageModel::revertToLastCommit() {
+    trial = committed;
+    strain = committedStrain;
+    effective = committedEffective;
+    plasticIncrement = Tensor2{};
+    computeCauchyStress();
+    publish();
+    return 0;
+}
+
+int ConcreteDamageModel::revertToStart() {
+    committed = Damage{};
+    committed.tensileRadius = r0t;
+    committed.compressiveRadius = r0c;
+    trial = committed;
+    effective = committedEffective = strain = committedStrain = plasticIncrement = plastic = cauchy = Tensor2{};
+    publish();
+    return 0;
+}
+
+NDMaterialLT* ConcreteDamageModel::getCopy() const {
+    return new ConcreteDamageModel(getTag(), rho, E, nu, beta, K, r0t, r0c, At, Ac, Bc);
+}
+
+void ConcreteDamageModel::zeroStrain() {
+    strain = committedStrain = plastic = plasticIncrement = Tensor2{};
+    publish();
+}
+
+void ConcreteDamageModel::setStressTensor(const DTensor2& stress) {
+    // An undamaged initial stress: the effective stress is the stress.
+    committedEffective = effective = elastoplastic::toTensor2(stress);
+    Damage kept = trial;
+    computeCauchyStress();
+    committed = trial = kept;
+    publish();
+}
+
+InternalVariableView ConcreteDamageModel::internalVariable(int index) const {
+    return index == 0 ? InternalVariableView{"effective_stress", 9, effective.v} : InternalVariableView{};
+}
+
+void ConcreteDamageModel::Print(std::ostream&, int) {}
+
+int ConcreteDamageModel::sendSelf(int commitTag, Channel& channel) {
+    double r[kRecordSize] = {double(getTag()),
+                             rho, E, nu, beta, K, r0t, r0c, At, Ac, Bc,
+                             committed.tensile, committed.compressive, committed.tensileRadius,
+                             committed.compressiveRadius, committed.compressiveIncrement};
+    elastoplastic::putTensor(r + 16, committedEffective);
+    elastoplastic::putTensor(r + 25, committedStrain);
+    elastoplastic::putTensor(r + 34, plastic);
+    return elastoplastic::sendRecord(channel, commitTag, r, kRecordSize,
+                                     "ConcreteDamageModel::sendSelf -- could not send the material record");
+}
+
+int ConcreteDamageModel::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
+    double r[kRecordSize];
+    if (elastoplastic::receiveRecord(channel, commitTag, r, kRecordSize,
+                                     "ConcreteDamageModel::receiveSelf -- could not receive the material record") !=
+        0)
+        return -1;
+    setTag(static_cast<int>(r[0]));
+    float* constants[] = {&rho, &E, &nu, &beta, &K, &r0t, &r0c, &At, &Ac, &Bc};
+    for (int i = 0; i < 10; ++i) *constants[i] = static_cast<float>(r[1 + i]);
+    committed.tensile = static_cast<float>(r[11]);
+    committed.compressive = static_cast<float>(r[12]);
+    committed.tensileRadius = static_cast<float>(r[13]);
+    committed.compressiveRadius = static_cast<float>(r[14]);
+    committed.compressiveIncrement = static_cast<float>(r[15]);
+    elastoplastic::getTensor(r + 16, committedEffective);
+    elastoplastic::getTensor(r + 25, committedStrain);
+    elastoplastic::getTensor(r + 34, plastic);
+    elasticTensors();
+    revertToLastCommit();
+    return 0;
+}

@@ -1,0 +1,96 @@
+#ifndef VESK_MATERIALS_ND_CONCRETEDAMAGEMODEL_H
+#define VESK_MATERIALS_ND_CONCRETEDAMAGEMODEL_H
+
+// Plain concrete with separate tension and compression damage: an elastic
+// effective (undamaged) stress, corrected in compression by a plastic rate of
+// intensity beta; a spectral split of the effective stress into its positive
+// part P+ = sum of max(l_i, 0) v_i (x) v_i and negative part P- = sigma - P+;
+// two damage radii raised by the equivalent stresses of the parts,
+// tau+ = sqrt(P+ : C^-1 : P+) and tau- = sqrt(sqrt(3) (K |s_oct| + |t_oct|))
+// of the octahedral normal and shear stresses of P-; the damages
+//   d+ = 1 - (r0+ / r+) exp(A+ (1 - r+ / r0+)),
+//   d- = 1 - (r0- / r-) (1 - A-) - A- exp(B- (1 - r- / r0-)),
+// and the stress (1 - d+) P+ + (1 - d-) P-. The tangent handed to the
+// elements is the undamaged elastic stiffness. The ten constants and the
+// damage scalars are single precision, the tensors double precision.
+//
+// Every trial starts from the committed radii and damages, so a rejected
+// step leaves no damage behind; revertToLastCommit restores them.
+
+#include <iosfwd>
+
+#include "domain/classTags.h"
+#include "materials/elastoplastic/SmallTensors.h"
+#include "materials/nd/NDMaterialLT.h"
+
+class ConcreteDamageModel : public NDMaterialLT {
+public:
+    using Tensor2 = elastoplastic::Tensor2;
+    static constexpr int classTag = NDLT_TAG_ConcreteDamageModel;
+
+    ConcreteDamageModel(int tag, float mass_density, float elastic_modulus, float poisson_ratio,
+                        float plastic_rate_intensity_beta, float compressive_K, float initial_damage_radius_tensile,
+                        float initial_damage_radius_compressive, float mesh_objective_tensile_A,
+                        float mesh_objective_compressive_A, float mesh_objective_compressive_B);
+    // An empty material for a restart record.
+    ConcreteDamageModel();
+
+    int setTrialStrainIncr(const DTensor2& strainIncrement) override;
+    int setTrialStrain(const DTensor2& strain) override;
+    const DTensor2& getStressTensor() const override { return cauchyOut; }
+    const DTensor2& getStrainTensor() const override { return strainOut; }
+    // The accumulated plastic strain of the committed steps.
+    const DTensor2& getPlasticStrainTensor() const override { return plasticOut; }
+    const DTensor4& getTangentTensor() const override { return Ee; }
+    double getEnergyDensity_SE_Incr() const override { return 0.0; }
+    int commitState() override;
+    int revertToLastCommit() override;
+    int revertToStart() override;
+    NDMaterialLT* getCopy() const override;
+    double getRho() const override { return rho; }
+    void zeroStrain() override;
+    void setStressTensor(const DTensor2& stress) override;
+    int internalVariableCount() const override { return 1; }
+    InternalVariableView internalVariable(int index) const override;
+    int getObjectSize() override { return static_cast<int>(sizeof(*this)); }
+    void Print(std::ostream& s, int flag = 0) override;
+    // Restart record: one Vector of the tag, the ten constants, the committed
+    // damages and radii, effective stress, strain and plastic strain.
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+
+    // The damage scalars of the trial state, in the order of the damage
+    // record: d+, d-, r+, r-, and the compressive damage increment.
+    struct Damage {
+        float tensile = 0.0f, compressive = 0.0f;
+        float tensileRadius = 0.0f, compressiveRadius = 0.0f;
+        float compressiveIncrement = 0.0f;
+    };
+    const Damage& trialDamage() const { return trial; }
+    const Tensor2& effectiveStress() const { return effective; }
+
+    // The positive and negative parts of a symmetric tensor by its
+    // eigenvalues and eigenvectors, and the negative part's eigenvalues.
+    static void SplitStress(const Tensor2& s, Tensor2& pos, Tensor2& neg, double (&negEigen)[3]);
+    // sqrt(sqrt(3) (K |s_oct| + |t_oct|)) of the eigenvalues l.
+    static float GetEquivStressCompress(const double (&l)[3], float K);
+
+private:
+    void elasticTensors();
+    void publish();
+    Tensor2 stiffnessTimes(const Tensor2& e) const;
+    Tensor2 complianceTimes(const Tensor2& s) const;
+    void computeEffectiveStress(const Tensor2& de);
+    void computeCauchyStress();
+    void updateDamageVariables();
+
+    float rho = 0, E = 0, nu = 0, beta = 0, K = 0, r0t = 0, r0c = 0, At = 0, Ac = 0, Bc = 0;
+    float mu = 0, lambda = 0, complianceShear = 0, complianceNu = 0, complianceScale = 0;
+    Damage trial, committed;
+    Tensor2 effective, committedEffective, strain, committedStrain, plasticIncrement, plastic;
+    Tensor2 cauchy;
+    DTensor4 Ee{3, 3, 3, 3, 0.0};
+    DTensor2 cauchyOut{3, 3, 0.0}, strainOut{3, 3, 0.0}, plasticOut{3, 3, 0.0};
+};
+
+#endif
