@@ -459,6 +459,9 @@ void Domain::clearAll() {
 
     waveFields.clear();
     inclineWaveFields.clear();
+    if (randomVariableDeleter != nullptr)
+        for (auto& [tag, variable] : randomVariables) randomVariableDeleter(variable);
+    randomVariables.clear();
 
     currentTime = committedTime = dT = 0.0;
     resetPhysicalBounds();

@@ -63,8 +63,9 @@ EigenFrequency eigenFrequency(double lambda);
 
 // The model container: nodes, elements, materials, sections, load patterns,
 // constraints, damping objects and acceleration fields in tag-keyed
-// containers (the Domain owns what they hold), stores of wave fields (owned),
-// random objects and polynomial-chaos tables (held, not owned), and named
+// containers (the Domain owns what they hold), stores of wave fields and
+// random variables (owned), random fields and polynomial-chaos tables (held,
+// not owned), and named
 // groups.
 // It keeps the analysis clock and a change stamp, applies the loads of a time,
 // updates, commits and reverts the model, and forms support reactions.
@@ -370,6 +371,10 @@ public:
     virtual RandomVariable* getRandomVariable(int tag);
     virtual RandomVariable* removeRandomVariable(int tag);
     virtual std::unordered_map<int, RandomVariable*>* getRandomVariables() { return &randomVariables; }
+    // The random variables the model accepted are the model's: clearing the
+    // model destroys them through this function, which the library that
+    // makes them sets (without one they are only let go).
+    static void setRandomVariableDeleter(void (*deleter)(RandomVariable*)) { randomVariableDeleter = deleter; }
     virtual int addRandomField(int tag, RandomField* field);
     virtual RandomField* getRandomField(int tag);
     virtual RandomField* removeRandomField(int tag);
@@ -569,6 +574,7 @@ private:
     std::unordered_map<int, Owned<WaveField>> waveFields;
     std::unordered_map<int, Owned<InclinePlaneWaveField>> inclineWaveFields;
     std::unordered_map<int, RandomVariable*> randomVariables;
+    static inline void (*randomVariableDeleter)(RandomVariable*) = nullptr;
     std::unordered_map<int, RandomField*> randomFields;
     std::unordered_map<int, ProductTable*> tripleProducts;
     std::unordered_map<int, ProductTable*> doubleProducts;

@@ -335,6 +335,7 @@ const std::vector<std::pair<std::string, std::string>>& sections()
         {"output", "Output"},
         {"restart", "Restart"},
         {"tests", "Tests"},
+        {"stochastic", "Random variables and fields"},
     };
     return list;
 }

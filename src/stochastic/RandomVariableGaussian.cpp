@@ -1,0 +1,16 @@
+#include "stochastic/HermiteExpansion.h"
+#include "stochastic/RandomVariables.h"
+
+template class RandomVariableOf<RandomVariableGaussian, 2>;
+
+RandomVariableGaussian::RandomVariableGaussian() { set_distribution_class_tag(classTag); }
+
+RandomVariableGaussian::RandomVariableGaussian(int tag, double mean, double std)
+    : RandomVariableOf(tag), Gaussian_mean(mean), Gaussian_std(std) {
+    set_distribution_class_tag(classTag);
+}
+
+RandomVariableGaussian::RandomVariableGaussian(int tag, double mean, double std, double x, double y, double z)
+    : RandomVariableOf(tag, x, y, z), Gaussian_mean(mean), Gaussian_std(std) {
+    set_distribution_class_tag(classTag);
+}
