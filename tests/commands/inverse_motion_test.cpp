@@ -170,8 +170,9 @@ TEST_F(InverseMotionCommand, RefusesWhatItCannotUseAndWritesNothing)
         EXPECT_EQ(run(3, out, c.time_step), -1);
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
         EXPECT_EQ(query_simulate_flag(), -1);
-        if (!hadForces)
+        if (!hadForces) {
             EXPECT_FALSE(hasDataset("drm.h5", "DRM Forces"));
+        }
         EXPECT_EQ(out.find("Done with generation of DRM motion"), std::string::npos);
     }
 }

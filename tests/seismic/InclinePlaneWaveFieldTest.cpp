@@ -232,7 +232,9 @@ TEST(InclinedWaveMotion, HarmonicMotionTurnsWithThePlaneOfIncidence) {
         for (std::size_t i = 0; i < acc.size(); ++i) {
             const bool inBlock = i >= std::size_t(3 * m * Nt) && i < std::size_t(3 * (m + 1) * Nt);
             EXPECT_EQ(std::isnan(dis[i]), !inBlock) << i;
-            if (inBlock) EXPECT_EQ(acc[i], -(omega * omega) * dis[i]) << i;
+            if (inBlock) {
+                EXPECT_EQ(acc[i], -(omega * omega) * dis[i]) << i;
+            }
         }
         const double* x = dis.data() + 3 * m * Nt;
         horizontal.push_back(std::vector<double>(x, x + 2 * Nt));
