@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "RestartRoundTrip.h"
 #include "elastoplastic/MaterialPoint.h"
@@ -137,6 +138,21 @@ TEST(ConcreteDamage, ARejectedTrialLeavesNoDamage) {
     ASSERT_EQ(m.setTrialStrainIncr(asDTensor(uniaxialStrain(n, 1e-3))), 0);
     ASSERT_EQ(m.setTrialStrainIncr(asDTensor(uniaxialStrain(n, 4e-5))), 0);
     EXPECT_NEAR(axialStress(m, n), E * 9e-5, 1e-6 * E * 9e-5);
+}
+
+// An increment that is not a number fails the update instead of handing
+// the element a stress that is not one; the committed state stays.
+TEST(ConcreteDamage, AnIncrementThatIsNotANumberFails) {
+    const double n[3] = {1, 0, 0};
+    ConcreteDamageModel m = concrete();
+    ASSERT_EQ(step(m, uniaxialStrain(n, 5e-5)), 0);
+    Tensor2 bad = uniaxialStrain(n, 1e-5);
+    bad[4] = std::nan("");
+    const std::string out = capture([&] { EXPECT_EQ(m.setTrialStrainIncr(asDTensor(bad)), -1); });
+    EXPECT_NE(out.find("not a number"), std::string::npos) << out;
+    EXPECT_NEAR(axialStress(m, n), E * 5e-5, 1e-6 * E * 5e-5);
+    ASSERT_EQ(m.setTrialStrainIncr(asDTensor(uniaxialStrain(n, 1e-5))), 0);
+    EXPECT_NEAR(axialStress(m, n), E * 6e-5, 1e-6 * E * 6e-5);
 }
 
 // Each material keeps its own stiffness, density and commit result.

@@ -409,8 +409,10 @@ int Model::StressIntegration(const Vec6& dEps, Vec6& sigma, Vec6& plasticStrain)
     solutionVar[0] = K;
     solutionVar[1] = G;
     solutionVar[2] = Hp;
+    // The loading vector is the derivative of xi : r with respect to the
+    // stress, times p: xi - (xi : r) I / 3 (xi is deviatoric, dp = tr / 3).
     for (int i = 0; i < 3; ++i) {
-        solutionVar[3 + i] = xi[i] - omega;
+        solutionVar[3 + i] = xi[i] - omega / 3.0;
         solutionVar[6 + i] = 2.0 * xi[3 + i];
         solutionVar[9 + i] = m[i] + D / 3.0;
         solutionVar[12 + i] = 2.0 * m[3 + i];

@@ -170,6 +170,13 @@ int ConcreteDamageModel::setTrialStrainIncr(const DTensor2& strainIncrement) {
     strain = committedStrain + de;
     computeEffectiveStress(de);
     computeCauchyStress();
+    if (!elastoplastic::allFinite(cauchy.v)) {
+        // A stress that is not a number fails the update; the trial state
+        // goes back to the committed one.
+        std::cerr << "ConcreteDamageModel::setTrialStrainIncr -- the stress is not a number" << std::endl;
+        revertToLastCommit();
+        return -1;
+    }
     publish();
     return 0;
 }

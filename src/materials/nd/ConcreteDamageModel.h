@@ -15,7 +15,8 @@
 // damage scalars are single precision, the tensors double precision.
 //
 // Every trial starts from the committed radii and damages, so a rejected
-// step leaves no damage behind; revertToLastCommit restores them.
+// step leaves no damage behind; revertToLastCommit restores them. A trial
+// whose stress is not a number returns -1 with the committed state kept.
 
 #include <iosfwd>
 

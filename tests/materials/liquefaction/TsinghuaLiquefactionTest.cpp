@@ -308,6 +308,21 @@ TEST_P(BothModels, AfterRevertToStartIntegrationStartsFromTheFloor) {
     for (int i = 0; i < 9; ++i) EXPECT_TRUE(std::isfinite(stressOf(*m)[i]));
 }
 
+// An increment the model cannot integrate (not a number) returns -1 and
+// leaves the committed state, which the next increment starts from.
+TEST_P(BothModels, AFailedUpdateKeepsTheCommittedState) {
+    const auto c = sand();
+    const auto m = GetParam().make(c, p0);
+    ASSERT_EQ(step(*m, compaction(1e-3)), 0);
+    Tensor2 bad = symmetricShear(1e-4);
+    bad[8] = std::nan("");
+    EXPECT_EQ(m->setTrialStrainIncr(asDTensor(bad)), -1);
+    const double committed = pressureAfter(c, p0, 1e-3);
+    EXPECT_NEAR(meanPressure(*m), committed, 1e-9 * committed);
+    ASSERT_EQ(m->setTrialStrainIncr(asDTensor(compaction(1e-3))), 0);
+    EXPECT_NEAR(meanPressure(*m), pressureAfter(c, committed, 1e-3), 1e-6 * committed);
+}
+
 // A saved and restored material goes on as the original.
 TEST_P(BothModels, RestartRecordRestoresTheCommittedState) {
     const auto m = GetParam().make(sand(), p0);
