@@ -53,22 +53,26 @@ struct PressureStep {
     double strainUsed = 0.0;
 };
 
-// The elastic law and the volumetric law of the thirteen constants.
+// The elastic law and the volumetric law of the thirteen constants (the
+// terms that depend on the constants only are formed once).
 struct ElasticLaw {
     const Constants& c;
     // K0 = 2 C_G0 (1 + nu) / 3 / (1 - 2 nu).
-    double K0() const { return ((2.0 * c[C_G0]) * (c[C_POSS] + 1.0)) / 3.0 / (1.0 - 2.0 * c[C_POSS]); }
+    double k0 = ((2.0 * c[C_G0]) * (c[C_POSS] + 1.0)) / 3.0 / (1.0 - 2.0 * c[C_POSS]);
+    // The exponent of the volumetric law and its term at PMIN.
+    double mu = std::fmax(0.001, 1.0 - c[C_EXPN]);
+    double floorTerm = std::pow(c[PMIN] / c[PA], mu);
+
+    double K0() const { return k0; }
     // Moduli at the pressure ratio x = p / PA.
     double G(double x) const { return std::pow(x, c[C_EXPN]) * (c[PA] * c[C_G0]); }
-    double K(double x) const { return std::pow(x, c[C_EXPN]) * (c[PA] * K0()); }
+    double K(double x) const { return std::pow(x, c[C_EXPN]) * (c[PA] * k0); }
     // The mean pressure after the volumetric strain eps from p: the
     // integral of dp = K(p) deps, stopped at PMIN (the strain used is then
     // the strain that reaches PMIN); `previous` when the law has no value.
     PressureStep pressure(double p, double eps, double previous) const {
-        const double mu = std::fmax(0.001, 1.0 - c[C_EXPN]);
-        const double k0 = K0();
         const double base = std::pow(p / c[PA], mu);
-        const double epsMin = (-base / k0) / mu + (std::pow(c[PMIN] / c[PA], mu) / k0) / mu;
+        const double epsMin = (-base / k0) / mu + (floorTerm / k0) / mu;
         if (eps < epsMin) return {c[PMIN], epsMin};
         const double y = mu * k0 * eps + base;
         return {y > 0.0 ? c[PA] * std::pow(y, 1.0 / mu) : previous, eps};

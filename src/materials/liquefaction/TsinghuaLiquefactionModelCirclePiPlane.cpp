@@ -201,8 +201,9 @@ int Model::compute_stress(const Vec6& de, Vec6& S, Vec6& plasticStrain) {
         p1 = predicted.p;
         double used = predicted.strainUsed;
         const double pm = ((p1 + p) / PAc) * 0.5;
-        G = elastic.G(pm);
-        K = elastic.K(pm);
+        const double b = std::pow(pm, c[C_EXPN]);
+        G = b * (PAc * c[C_G0]);
+        K = b * (PAc * elastic.K0());
         Vec6 ds = shearStress(G, e);
         Vec6 dr = (1.0 / p1) * (s + ds) - r;
         // Memory surface.
@@ -266,8 +267,9 @@ int Model::compute_stress(const Vec6& de, Vec6& S, Vec6& plasticStrain) {
                 p1 = ps.p;
                 used = ps.strainUsed;
                 const double x = p1 / PAc;
-                G = elastic.G(x);
-                K = elastic.K(x);
+                const double b = std::pow(x, c[C_EXPN]);
+                G = b * (PAc * c[C_G0]);
+                K = b * (PAc * elastic.K0());
                 H = std::max(1e-8, ratio * (G * c[C_H]));
                 dep = l * m;
                 for (int i = 0; i < 6; ++i) ds[i] = (i < 3 ? 2.0 * G : G) * (e[i] - dep[i]);

@@ -33,8 +33,16 @@ void makeDeviatoric(Vec6& a) {
     for (int i = 0; i < 3; ++i) a[i] -= m;
 }
 double sectionParameter(double etaM) { return std::max(0.65, 3.0 / (etaM + 3.0)); }
-// eta = g q of a stress ratio.
-double etaOf(const Vec6& r, double c) { return Model::gthetaInterpolation(Model::sin3theta(r), c) * qOf(r); }
+
+// The section function at one section parameter c, with its denominator
+// (which depends on c only) formed once.
+struct Section {
+    double x, den;
+    explicit Section(double c) : x(2.5 - 2.5 * c), den(std::sin(kPiOver3 - std::asin(x) * 0.3333333333333)) {}
+    double g(double s) const { return std::sin(kPiOver3 - std::asin(x * s) * 0.3333333333333) / den; }
+    // eta = g q of a stress ratio.
+    double eta(const Vec6& r) const { return g(Model::sin3theta(r)) * qOf(r); }
+};
 bool finite(const Vec6& v) {
     for (double x : v.v)
         if (!std::isfinite(x)) return false;
@@ -50,11 +58,7 @@ double Model::sin3theta(const Vec6& a) {
     return 13.5 * det(a) / (q * q * q);
 }
 
-double Model::gthetaInterpolation(double s, double c) {
-    const double x = 2.5 - 2.5 * c;
-    return std::sin(kPiOver3 - std::asin(x * s) * 0.3333333333333) /
-           std::sin(kPiOver3 - std::asin(x) * 0.3333333333333);
-}
+double Model::gthetaInterpolation(double s, double c) { return Section(c).g(s); }
 
 Vec6 Model::DeviatorGetSin3thetaDerivative(const Vec6& a) {
     const double q = std::sqrt((a[0] * a[0] + a[1] * a[1] + a[2] * a[2] +
@@ -79,16 +83,17 @@ Vec6 Model::getDerivativeOfGthetaToStressRatio(double c, double V, double s, con
 }
 
 bool Model::GetProjectPoint(double c, double M, const Vec6& r, const Vec6& r0, Vec6& proj, Vec6& normal) {
+    const Section section(c);
     const Vec6 d = r - r0;
     Vec6 point = r;
     double s3 = sin3theta(r);
-    double g = gthetaInterpolation(s3, c);
+    double g = section.g(s3);
     double V = g * qOf(r);
     const double F0 = V - M;
     auto evaluate = [&](double t) {
         point = r + t * d;
         s3 = sin3theta(point);
-        g = gthetaInterpolation(s3, c);
+        g = section.g(s3);
         return g * qOf(point) - M;
     };
     if (std::fabs(F0) >= 1e-10) {
@@ -262,12 +267,13 @@ int Model::StressIntegration(const Vec6& dEps, Vec6& sigma, Vec6& plasticStrain)
     double etaM = state[0];
     Vec6 r0{{state[1], state[2], state[3], state[4], state[5], state[6]}};
     const double cs = sectionParameter(etaM);
+    const Section section(cs);
 
     double p = (sigma[0] + sigma[1] + sigma[2]) / 3.0;
     Vec6 s = sigma;
     for (int i = 0; i < 3; ++i) s[i] -= p;
     Vec6 r = (1.0 / p) * s;
-    double eta = etaOf(r, cs);
+    double eta = section.eta(r);
     etaM = std::min(std::max(etaM, eta), Mpc);
 
     const double dev = dEps[0] + dEps[1] + dEps[2];
@@ -280,7 +286,7 @@ int Model::StressIntegration(const Vec6& dEps, Vec6& sigma, Vec6& plasticStrain)
         const double pt = elastic.pressure(p, state[10] + dev, p).p;
         const double Gt = PAc * c[C_G0] * std::pow((pt + p) / (2.0 * PAc), n);
         const Vec6 rt = (1.0 / pt) * (s + (2.0 * Gt) * De);
-        const double count = std::max(std::fabs(Deq / 0.001) + 1.0, std::fabs((etaOf(rt, cs) - eta) / 0.01) + 1.0);
+        const double count = std::max(std::fabs(Deq / 0.001) + 1.0, std::fabs((section.eta(rt) - eta) / 0.01) + 1.0);
         if (std::isnan(count)) return -1;
         subSteps = count < kMaxSubSteps ? static_cast<int>(count) : kMaxSubSteps;
     }
@@ -354,7 +360,7 @@ int Model::StressIntegration(const Vec6& dEps, Vec6& sigma, Vec6& plasticStrain)
                 D2 = eta > 0.001 ? std::min((3.0 * G + HpG) / (2.0 * K * eta), e2) : std::min(200.0, e2);
             }
             const double q0 = qOf(r0);
-            const double g0 = gthetaInterpolation(sin3theta(r0), cs);
+            const double g0 = section.g(sin3theta(r0));
             // C_GAMAR at or below zero switches the irreversible part off.
             const double decay = 1.0 + state[11] / c[C_GAMAR];
             const double D3 = c[C_GAMAR] > 0.0 ? c[C_DIR] * std::exp(g0 * q0 / Mpc) *
@@ -374,8 +380,9 @@ int Model::StressIntegration(const Vec6& dEps, Vec6& sigma, Vec6& plasticStrain)
                 const PressureStep ps = elastic.pressure(pn, epsE, pk);
                 pk = ps.p;
                 used = ps.strainUsed;
-                Gk = PAc * c[C_G0] * std::pow(pk / PAc, n);
-                Kk = PAc * K0 * std::pow(pk / PAc, n);
+                const double b = std::pow(pk / PAc, n);
+                Gk = PAc * c[C_G0] * b;
+                Kk = PAc * K0 * b;
                 Hk = plasticModulus(Gk);
                 s = sn + (2.0 * Gk) * (de - l * m);
                 r = (1.0 / pk) * s;
@@ -395,7 +402,7 @@ int Model::StressIntegration(const Vec6& dEps, Vec6& sigma, Vec6& plasticStrain)
         }
         omega = contract(xi, rn);
         // Stress-ratio cap on the deviator.
-        eta = etaOf(r, cs);
+        eta = section.eta(r);
         if (eta > Mpc) {
             s = (Mpc / eta) * s;
             eta = Mpc;
