@@ -105,6 +105,15 @@ int addSoftStressContact(const char* command, int number, int node1, int node2, 
         x_local_2, x_local_3);
 }
 
+// The coupled hard stress-based kinds: their ten numbers in the
+// constructor's order, the shear zone thickness seventh.
+template <class Contact>
+int addCoupledHardStressContact(const char* command, int number, int node1, int node2,
+                                const double (&numbers)[Contact::numArguments]) {
+    if (!stressLawUsable(command, number, {.shear_zone = numbers[6]})) return -1;
+    return addContact(command, std::make_unique<Contact>(number, node1, node2, numbers));
+}
+
 }  // namespace
 
 int add_element_contact_stick(int number, int node1, int node2, double penalty_stiffness) {
@@ -216,5 +225,93 @@ int add_element_soft_contact_non_linear_hardening_softening_shear_model(
         number, node1, node2, initial_axial_stiffness, stiffening_rate, max_axial_stiffness, initial_shear_stiffness,
         rate_of_softening, static_cast<double>(size_of_peak_plateau), axial_viscous_damping, shear_viscous_damping,
         peak_friction_coefficient_limit, peak_friction_coefficient_rate_of_decrease, residual_friction_coefficient,
+        shear_zone_thickness, x_local_1, x_local_2, x_local_3);
+}
+
+// ------------------------------------------------------------ coupled contacts
+
+int add_element_coupled_bonded_contact(int number, int node1, int node2, double penalty_stiffness,
+                                       double axial_viscous_damping, double shear_viscous_damping, double x_local_1,
+                                       double x_local_2, double x_local_3) {
+    return addContact("add_element_coupled_bonded_contact",
+                      std::make_unique<CoupledBondedContact>(number, node1, node2, penalty_stiffness, penalty_stiffness,
+                                                             penalty_stiffness, axial_viscous_damping,
+                                                             shear_viscous_damping, x_local_1, x_local_2, x_local_3));
+}
+
+int add_element_coupled_hard_contact(int number, int node1, int node2, double axial_stiffness,
+                                     double axial_penalty_stiffness, double shear_stiffness,
+                                     double axial_viscous_damping, double shear_viscous_damping, double friction_ratio,
+                                     double x_local_1, double x_local_2, double x_local_3) {
+    return addContact("add_element_coupled_hard_contact",
+                      std::make_unique<CoupledHardContact>(number, node1, node2, axial_stiffness,
+                                                           axial_penalty_stiffness, shear_stiffness,
+                                                           axial_viscous_damping, shear_viscous_damping,
+                                                           friction_ratio, x_local_1, x_local_2, x_local_3));
+}
+
+int add_element_coupled_soft_contact(int number, int node1, int node2, double initial_axial_stiffness,
+                                     double stiffening_rate, double max_axial_stiffness,
+                                     double axial_penalty_stiffness, double shear_stiffness,
+                                     double axial_viscous_damping, double shear_viscous_damping, double friction_ratio,
+                                     double x_local_1, double x_local_2, double x_local_3) {
+    return addContact("add_element_coupled_soft_contact",
+                      std::make_unique<CoupledSoftContact>(number, node1, node2, initial_axial_stiffness,
+                                                           stiffening_rate, max_axial_stiffness,
+                                                           axial_penalty_stiffness, shear_stiffness,
+                                                           axial_viscous_damping, shear_viscous_damping,
+                                                           friction_ratio, x_local_1, x_local_2, x_local_3));
+}
+
+int add_element_coupled_hard_contact_elastic_perfectly_plastic_shear_model(
+    int number, int node1, int node2, double axial_stiffness, double axial_penalty_stiffness,
+    double initial_shear_stiffness, double axial_viscous_damping, double shear_viscous_damping,
+    double residual_friction_coefficient, double shear_zone_thickness, double x_local_1, double x_local_2,
+    double x_local_3) {
+    return addCoupledHardStressContact<CoupledHardContact_LEPPSM>(
+        "add_element_coupled_hard_contact_elastic_perfectly_plastic_shear_model", number, node1, node2,
+        {axial_stiffness, axial_penalty_stiffness, initial_shear_stiffness, axial_viscous_damping,
+         shear_viscous_damping, residual_friction_coefficient, shear_zone_thickness, x_local_1, x_local_2, x_local_3});
+}
+
+int add_element_coupled_hard_contact_non_linear_hardening_shear_model(
+    int number, int node1, int node2, double axial_stiffness, double axial_penalty_stiffness,
+    double initial_shear_stiffness, double axial_viscous_damping, double shear_viscous_damping,
+    double residual_friction_coefficient, double shear_zone_thickness, double x_local_1, double x_local_2,
+    double x_local_3) {
+    return addCoupledHardStressContact<CoupledHardContact_NLHPSM>(
+        "add_element_coupled_hard_contact_non_linear_hardening_shear_model", number, node1, node2,
+        {axial_stiffness, axial_penalty_stiffness, initial_shear_stiffness, axial_viscous_damping,
+         shear_viscous_damping, residual_friction_coefficient, shear_zone_thickness, x_local_1, x_local_2, x_local_3});
+}
+
+int add_element_coupled_hard_contact_non_linear_hardening_softening_shear_model(
+    int number, int node1, int node2, double axial_stiffness, double axial_penalty_stiffness,
+    double initial_shear_stiffness, double rate_of_softening, int size_of_peak_plateau, double axial_viscous_damping,
+    double shear_viscous_damping, double peak_friction_coefficient_limit,
+    double peak_friction_coefficient_rate_of_decrease, double residual_friction_coefficient,
+    double shear_zone_thickness, double x_local_1, double x_local_2, double x_local_3) {
+    return addStressContact<CoupledHardContact_NLHSPSM>(
+        "add_element_coupled_hard_contact_non_linear_hardening_softening_shear_model",
+        {.shear_zone = shear_zone_thickness,
+         .size_of_peak_plateau = size_of_peak_plateau,
+         .peak_limit = peak_friction_coefficient_limit,
+         .residual = residual_friction_coefficient},
+        number, node1, node2, axial_stiffness, axial_penalty_stiffness, initial_shear_stiffness, rate_of_softening,
+        static_cast<double>(size_of_peak_plateau), axial_viscous_damping, shear_viscous_damping,
+        peak_friction_coefficient_limit, peak_friction_coefficient_rate_of_decrease, residual_friction_coefficient,
+        shear_zone_thickness, x_local_1, x_local_2, x_local_3);
+}
+
+int add_element_coupled_soft_contact_elastic_perfectly_plastic_shear_model(
+    int number, int node1, int node2, double initial_axial_stiffness, double stiffening_rate,
+    double max_axial_stiffness, double axial_penalty_stiffness, double initial_shear_stiffness,
+    double axial_viscous_damping, double shear_viscous_damping, double residual_friction_coefficient,
+    double shear_zone_thickness, double x_local_1, double x_local_2, double x_local_3) {
+    return addStressContact<CoupledSoftContact_LEPPSM>(
+        "add_element_coupled_soft_contact_elastic_perfectly_plastic_shear_model",
+        {.shear_zone = shear_zone_thickness, .initial_axial_stiffness = initial_axial_stiffness}, number, node1,
+        node2, initial_axial_stiffness, stiffening_rate, max_axial_stiffness, axial_penalty_stiffness,
+        initial_shear_stiffness, axial_viscous_damping, shear_viscous_damping, residual_friction_coefficient,
         shear_zone_thickness, x_local_1, x_local_2, x_local_3);
 }

@@ -70,4 +70,51 @@ int add_element_soft_contact_non_linear_hardening_softening_shear_model(
     double max_axial_stiffness, double initial_shear_stiffness, double rate_of_softening, int size_of_peak_plateau,
     double axial_viscous_damping, double shear_viscous_damping, double peak_friction_coefficient_limit,
     double peak_friction_coefficient_rate_of_decrease, double residual_friction_coefficient,
+    double shear_zone_thickness, double x_local_1, double x_local_2, double x_local_3);// The coupled contacts between a u-p-U node (node1, 7 DOFs) and a solid node
+// (node2, 3 DOFs): the laws above between node 1's skeleton and node 2, and
+// a penalty axial_penalty_stiffness along the contact normal between node 1's
+// fluid and node 2 (N/m, or Pa in the stress-based kinds). The bonded kind
+// takes one penalty_stiffness for its normal, shear and fluid springs.
+// Refused with a message, nothing stored: as the contacts above, and a node 1
+// with fewer than 7 DOFs or a node 2 with fewer than 3 (nodes swapped).
+int add_element_coupled_bonded_contact(int number, int node1, int node2, double penalty_stiffness,
+                                       double axial_viscous_damping, double shear_viscous_damping, double x_local_1,
+                                       double x_local_2, double x_local_3);
+
+int add_element_coupled_hard_contact(int number, int node1, int node2, double axial_stiffness,
+                                     double axial_penalty_stiffness, double shear_stiffness,
+                                     double axial_viscous_damping, double shear_viscous_damping, double friction_ratio,
+                                     double x_local_1, double x_local_2, double x_local_3);
+
+int add_element_coupled_soft_contact(int number, int node1, int node2, double initial_axial_stiffness,
+                                     double stiffening_rate, double max_axial_stiffness,
+                                     double axial_penalty_stiffness, double shear_stiffness,
+                                     double axial_viscous_damping, double shear_viscous_damping, double friction_ratio,
+                                     double x_local_1, double x_local_2, double x_local_3);
+
+int add_element_coupled_hard_contact_elastic_perfectly_plastic_shear_model(
+    int number, int node1, int node2, double axial_stiffness, double axial_penalty_stiffness,
+    double initial_shear_stiffness, double axial_viscous_damping, double shear_viscous_damping,
+    double residual_friction_coefficient, double shear_zone_thickness, double x_local_1, double x_local_2,
+    double x_local_3);
+
+int add_element_coupled_hard_contact_non_linear_hardening_shear_model(
+    int number, int node1, int node2, double axial_stiffness, double axial_penalty_stiffness,
+    double initial_shear_stiffness, double axial_viscous_damping, double shear_viscous_damping,
+    double residual_friction_coefficient, double shear_zone_thickness, double x_local_1, double x_local_2,
+    double x_local_3);
+
+int add_element_coupled_hard_contact_non_linear_hardening_softening_shear_model(
+    int number, int node1, int node2, double axial_stiffness, double axial_penalty_stiffness,
+    double initial_shear_stiffness, double rate_of_softening, int size_of_peak_plateau, double axial_viscous_damping,
+    double shear_viscous_damping, double peak_friction_coefficient_limit,
+    double peak_friction_coefficient_rate_of_decrease, double residual_friction_coefficient,
     double shear_zone_thickness, double x_local_1, double x_local_2, double x_local_3);
+
+int add_element_coupled_soft_contact_elastic_perfectly_plastic_shear_model(
+    int number, int node1, int node2, double initial_axial_stiffness, double stiffening_rate,
+    double max_axial_stiffness, double axial_penalty_stiffness, double initial_shear_stiffness,
+    double axial_viscous_damping, double shear_viscous_damping, double residual_friction_coefficient,
+    double shear_zone_thickness, double x_local_1, double x_local_2, double x_local_3);
+
+

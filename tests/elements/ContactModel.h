@@ -21,28 +21,48 @@
 #include "numerics/Vector.h"
 
 // One contact between node 1 at the origin and node 2 at x2, in a Domain of
-// its own; the nodes' trial displacements are set directly.
+// its own; the nodes have the DOFs the contact's coupling asks for (a u-p-U
+// node 1 of a coupled contact: solid 0-2, pore pressure 3, fluid 4-6), and
+// their trial displacements are set directly.
 template <class Contact>
 struct ContactPair {
+    static constexpr int dofs1 = Contact::CouplingPolicy::dofsAtNode[0];
+    static constexpr int dofs2 = Contact::CouplingPolicy::dofsAtNode[1];
+
     template <class... Numbers>
     explicit ContactPair(Vec3 x2, const Numbers&... numbers) {
-        domain.addNode(new Node(1, 3, 0.0, 0.0, 0.0));
-        domain.addNode(new Node(2, 3, x2[0], x2[1], x2[2]));
+        domain.addNode(new Node(1, dofs1, 0.0, 0.0, 0.0));
+        domain.addNode(new Node(2, dofs2, x2[0], x2[1], x2[2]));
         contact = new Contact(7, 1, 2, numbers...);
         domain.addElement(contact);
     }
 
-    // Moves node 2 by u2 and node 1 by u1 (trial displacements) and updates.
+    // Moves node 2 by u2 and node 1 by u1 (trial displacements; node 1's
+    // fluid keeps what setFluid gave it) and updates.
     void move(Vec3 u2, Vec3 u1 = {}) {
         set(1, u1);
         set(2, u2);
         contact->update();
     }
     void set(int node, Vec3 u) {
-        Vector v(3);
+        Vector v(node == 1 ? dofs1 : dofs2);
         for (int k = 0; k < 3; ++k) v(k) = u[k];
+        if (node == 1 && dofs1 == 7)
+            for (int k = 0; k < 3; ++k) v(4 + k) = fluid[k];
         domain.getNode(node)->setTrialDisp(v);
     }
+    // Node 1's fluid displacement, from the next move on.
+    void setFluid(Vec3 U) { fluid = U; }
+    // Every DOF of both nodes (node 1's first), then an update.
+    void moveDofs(const std::array<double, Contact::NDOF>& u) {
+        Vector v1(dofs1), v2(dofs2);
+        for (int i = 0; i < dofs1; ++i) v1(i) = u[i];
+        for (int i = 0; i < dofs2; ++i) v2(i) = u[dofs1 + i];
+        domain.getNode(1)->setTrialDisp(v1);
+        domain.getNode(2)->setTrialDisp(v2);
+        contact->update();
+    }
+    Vec3 fluid{};
     // Commits nodes and the contact, as a converged step does.
     void commit() { domain.commit(); }
 
@@ -81,25 +101,31 @@ inline std::unique_ptr<Element> throughARecord(Element& element, const std::stri
     return made;
 }
 
-// Central differences of the resisting force over each of the six DOFs,
-// against getTangentStiff at the same state: the consistent tangent of the
-// law, whatever the state.
+// Central differences of the resisting force over each DOF of the two nodes,
+// against getTangentStiff at the same state (node 2 moved by u2, node 1's
+// fluid by U1): the consistent tangent of the law, whatever the state.
 template <class Contact>
-void expectTangentMatchesDifferences(ContactPair<Contact>& pair, Vec3 u2, double h, const std::string& what) {
-    pair.move(u2);
+void expectTangentMatchesDifferences(ContactPair<Contact>& pair, Vec3 u2, double h, const std::string& what,
+                                     Vec3 U1 = {}) {
+    constexpr int n = Contact::NDOF;
+    std::array<double, n> base{};
+    for (int k = 0; k < 3; ++k) base[ContactPair<Contact>::dofs1 + k] = u2[k];
+    if constexpr (n == 10)
+        for (int k = 0; k < 3; ++k) base[4 + k] = U1[k];
+    pair.moveDofs(base);
     const Matrix K = pair.contact->getTangentStiff();
     double largest = 0.0;
-    for (int i = 0; i < 6; ++i)
-        for (int j = 0; j < 6; ++j) largest = std::max(largest, std::fabs(K(i, j)));
-    for (int j = 0; j < 6; ++j) {
-        Vec3 plus1{}, plus2 = u2, minus1{}, minus2 = u2;
-        (j < 3 ? plus1 : plus2)[j % 3] += h;
-        (j < 3 ? minus1 : minus2)[j % 3] -= h;
-        pair.move(plus2, plus1);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) largest = std::max(largest, std::fabs(K(i, j)));
+    for (int j = 0; j < n; ++j) {
+        std::array<double, n> plus = base, minus = base;
+        plus[j] += h;
+        minus[j] -= h;
+        pair.moveDofs(plus);
         const Vector fp = pair.force();
-        pair.move(minus2, minus1);
+        pair.moveDofs(minus);
         const Vector fm = pair.force();
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < n; ++i)
             EXPECT_NEAR(K(i, j), (fp(i) - fm(i)) / (2 * h), 1e-6 * largest) << what << ": K(" << i << ", " << j << ")";
     }
 }

@@ -14,8 +14,16 @@ namespace {
 template <class Contact>
 constexpr bool describedAsBuilt() {
     constexpr ElementClassInfo info = elementClassInfo(Contact::classTag);
+    // The file records node 2's DOF count; a class may write fewer outputs
+    // to the file than it gives (ClassTraits::fileOutputs).
+    constexpr int fileOutputs = [] {
+        if constexpr (requires { Contact::ClassTraits::fileOutputs; })
+            return Contact::ClassTraits::fileOutputs;
+        else
+            return Contact::elementOutputs;
+    }();
     return info.in_table && info.family == 2 && info.nodes == Contact::NEN && info.gauss_points == 0 &&
-           info.dofs_per_node * Contact::NEN == Contact::NDOF && info.outputs == Contact::elementOutputs;
+           info.dofs_per_node == Contact::CouplingPolicy::dofsAtNode[1] && info.outputs == fileOutputs;
 }
 
 }  // namespace

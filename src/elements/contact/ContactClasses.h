@@ -326,6 +326,159 @@ struct SoftContact_NLHSPSMTraits : SoftStressBased {
     static constexpr auto record = stressRecord<true, true, RecordSpelling::Recieve>();
 };
 
+// ------------------------------------------------------------ coupled contacts
+//
+// A u-p-U node (node 1) and a solid node (node 2), UpUCoupling: the laws of
+// the contacts above between node 1's skeleton and node 2, and a penalty
+// axial_penalty_stiffness along n between node 1's fluid and node 2. No
+// energies; dashpots on the solid; the mesh check of the friction contacts.
+struct Coupled {
+    static constexpr bool dashpots = true;
+    static constexpr ContactEnergy energy = ContactEnergy::None;
+    static constexpr int energyTotals = 0;
+    static constexpr double meshTolerance = 0.0;
+    static constexpr const char* meshWarning = "Warning!!! Contact Element number (";
+    static constexpr ContactOutput output = ContactOutput::StrainStressSlip;
+};
+
+// The record of the force-based coupled classes: every vector and matrix
+// reported with the floatData text, receipts spelled "recieve"; the soft
+// class has no slip item.
+template <bool slip>
+constexpr auto coupledForceRecord() {
+    constexpr const char* send = " failed to send Vector floatData\n";
+    constexpr const char* receive = " failed to recieve Vector floatData\n";
+    std::array<RecordItem, slip ? 10 : 9> items{};
+    std::size_t n = 0;
+    items[n++] = {F::TagAndStatus, " failed to send ID idData\n", " failed to recieve ID idData\n"};
+    for (RecordField f : {F::Constants, F::CommittedForce, F::CommittedGap, F::Slip, F::Frame, F::Tangent})
+        if (slip || f != F::Slip) items[n++] = {f, send, receive};
+    items[n++] = {F::StiffnessType, " failed to send String stiffness_type\n", " failed to recieve String stiffness_type\n"};
+    items[n++] = {F::DampingType, " failed to send String damping_type\n", " failed to recieve String damping_type\n"};
+    items[n++] = {F::Nodes, " failed to send ID connectedExternalNodes\n",
+                  " failed to recieve ID connectedExternalNodes\n"};
+    return items;
+}
+
+struct CoupledHardContactTraits : Coupled {
+    static constexpr int classTag = ELE_TAG_CoupledHardContact;
+    static constexpr const char name[] = "CoupledHardContact";
+    static constexpr const char* recordName = "HardContact";
+    static constexpr RecordConstant constants[] = {
+        &ContactData::axial_stiffness,       &ContactData::axial_penalty_stiffness, &ContactData::shear_stiffness,
+        &ContactData::axial_viscous_damping, &ContactData::shear_viscous_damping,   &ContactData::friction_ratio};
+    static constexpr RecordConstant recordConstants[] = {
+        &ContactData::axial_stiffness,       &ContactData::shear_stiffness, &ContactData::axial_viscous_damping,
+        &ContactData::shear_viscous_damping, &ContactData::friction_ratio,  &ContactData::axial_penalty_stiffness};
+    static void settleConstants(ContactData& d) { frictionZeroRule(d); }
+    static constexpr const char* compatibilityHead = " SoftContact:: ";
+    static constexpr const char* compatibilityText = "Compatibility Condition Not satistfied, Resisting Force = ";
+    static constexpr auto record = coupledForceRecord<true>();
+};
+
+// Glued: one linear law in tension and compression, no friction (0 from
+// construction on, whatever the shear stiffness); the result file keeps the
+// first six outputs (committed gap and force).
+struct CoupledBondedContactTraits : Coupled {
+    static constexpr int classTag = ELE_TAG_CoupledBondedContact;
+    static constexpr const char name[] = "CoupledBondedContact";
+    static constexpr const char* recordName = "HardContact";
+    static constexpr RecordConstant constants[] = {&ContactData::axial_stiffness, &ContactData::axial_penalty_stiffness,
+                                                   &ContactData::shear_stiffness, &ContactData::axial_viscous_damping,
+                                                   &ContactData::shear_viscous_damping};
+    static constexpr const auto& recordConstants = CoupledHardContactTraits::recordConstants;
+    static void settleConstants(ContactData& d) { d.friction_ratio = 0.0; }
+    static constexpr int fileOutputs = 6;
+    static constexpr const char* compatibilityHead = "";
+    static constexpr const char* compatibilityText = "";
+    static constexpr auto record = coupledForceRecord<true>();
+};
+
+struct CoupledSoftContactTraits : Coupled {
+    static constexpr int classTag = ELE_TAG_CoupledSoftContact;
+    static constexpr const char name[] = "CoupledSoftContact";
+    static constexpr const char* recordName = "SoftContact";
+    static constexpr RecordConstant constants[] = {
+        &ContactData::initial_axial_stiffness, &ContactData::stiffening_rate,       &ContactData::max_axial_stiffness,
+        &ContactData::axial_penalty_stiffness, &ContactData::shear_stiffness,       &ContactData::axial_viscous_damping,
+        &ContactData::shear_viscous_damping,   &ContactData::friction_ratio};
+    static constexpr RecordConstant recordConstants[] = {
+        &ContactData::initial_axial_stiffness, &ContactData::stiffening_rate,       &ContactData::shear_stiffness,
+        &ContactData::axial_viscous_damping,   &ContactData::shear_viscous_damping, &ContactData::friction_ratio,
+        &ContactData::axial_stiffness,         &ContactData::max_axial_stiffness,   &ContactData::delmax,
+        &ContactData::axial_penalty_stiffness};
+    static void settleConstants(ContactData& d) { frictionZeroRule(d); }
+    static constexpr const char* compatibilityHead = " SoftContact:: ";
+    static constexpr const char* compatibilityText = CoupledHardContactTraits::compatibilityText;
+    static constexpr const char* capMessage = "ERROR :: SoftContact::SoftContact No. ";
+    static constexpr auto record = coupledForceRecord<false>();
+};
+
+struct CoupledStressBased : Coupled {
+    static constexpr const char* compatibilityText = "Compatibility Condition Not satisfied, Resisting Stress = ";
+};
+
+struct CoupledHardContact_LEPPSMTraits : CoupledStressBased {
+    static constexpr int classTag = ELE_TAG_CoupledHardContact_LEPPSM;
+    static constexpr const char name[] = "CoupledHardContact_LEPPSM";
+    static constexpr RecordConstant constants[] = {
+        &ContactData::axial_stiffness,       &ContactData::axial_penalty_stiffness, &ContactData::shear_stiffness,
+        &ContactData::axial_viscous_damping, &ContactData::shear_viscous_damping,   &ContactData::friction_ratio,
+        &ContactData::shear_zone};
+    static constexpr RecordSlot recordConstants[] = {
+        &ContactData::axial_stiffness, &ContactData::shear_stiffness, &ContactData::axial_viscous_damping,
+        &ContactData::shear_viscous_damping, &ContactData::friction_ratio, &ContactData::shear_zone,
+        &ContactData::area, &ContactData::area_set, &ContactData::axial_penalty_stiffness};
+    static void settleConstants(ContactData& d) { frictionZeroRule(d); }
+    static constexpr const char* compatibilityHead = " CoupledHardContact:: ";
+    static constexpr auto record = stressRecord<false, false, RecordSpelling::Receive>();
+};
+
+struct CoupledHardContact_NLHPSMTraits : CoupledStressBased {
+    static constexpr int classTag = ELE_TAG_CoupledHardContact_NLHPSM;
+    static constexpr const char name[] = "CoupledHardContact_NLHPSM";
+    static constexpr const auto& constants = CoupledHardContact_LEPPSMTraits::constants;
+    static constexpr const auto& recordConstants = CoupledHardContact_LEPPSMTraits::recordConstants;
+    static void settleConstants(ContactData& d) { frictionZeroRule(d); }
+    static constexpr const char* compatibilityHead = "";
+    static constexpr auto record = stressRecord<true, false, RecordSpelling::Recieve>();
+};
+
+struct CoupledHardContact_NLHSPSMTraits : CoupledStressBased {
+    static constexpr int classTag = ELE_TAG_CoupledHardContact_NLHSPSM;
+    static constexpr const char name[] = "CoupledHardContact_NLHSPSM";
+    static constexpr RecordConstant constants[] = {
+        &ContactData::axial_stiffness,       &ContactData::axial_penalty_stiffness, &ContactData::shear_stiffness,
+        &ContactData::softening_rate,        &ContactData::peak_plateau,            &ContactData::axial_viscous_damping,
+        &ContactData::shear_viscous_damping, &ContactData::mu_p_limit,              &ContactData::mu_p_decay_rate,
+        &ContactData::friction_ratio,        &ContactData::shear_zone};
+    static constexpr RecordSlot recordConstants[] = {VESK_SOFTENING_RECORD_CONSTANTS(&ContactData::axial_stiffness),
+                                                     &ContactData::axial_penalty_stiffness};
+    static void settleConstants(ContactData& d) { nonPositiveFrictionRule(d); }
+    static constexpr const char* compatibilityHead = "";
+    static constexpr auto record = stressRecord<true, false, RecordSpelling::Recieve>();
+};
+
+struct CoupledSoftContact_LEPPSMTraits : CoupledStressBased {
+    static constexpr int classTag = ELE_TAG_CoupledSoftContact_LEPPSM;
+    static constexpr const char name[] = "CoupledSoftContact_LEPPSM";
+    static constexpr double ContactData::*initialNormal = &ContactData::initial_axial_stiffness;
+    static constexpr RecordConstant constants[] = {
+        &ContactData::initial_axial_stiffness, &ContactData::stiffening_rate,       &ContactData::max_axial_stiffness,
+        &ContactData::axial_penalty_stiffness, &ContactData::shear_stiffness,       &ContactData::axial_viscous_damping,
+        &ContactData::shear_viscous_damping,   &ContactData::friction_ratio,        &ContactData::shear_zone};
+    static constexpr RecordSlot recordConstants[] = {
+        &ContactData::initial_axial_stiffness, &ContactData::stiffening_rate,      &ContactData::max_axial_stiffness,
+        &ContactData::axial_stiffness,         &ContactData::shear_stiffness,      &ContactData::axial_viscous_damping,
+        &ContactData::shear_viscous_damping,   &ContactData::friction_ratio,       &ContactData::shear_zone,
+        &ContactData::area,                    &ContactData::area_set,             &ContactData::delmax,
+        &ContactData::axial_penalty_stiffness};
+    static void settleConstants(ContactData& d) { frictionZeroRule(d); }
+    static constexpr const char* compatibilityHead = " HardContact:: ";
+    static constexpr const char* capMessage = "ERROR :: CoupledSoftContact_LEPPSM::CoupledSoftContact_LEPPSM No. ";
+    static constexpr auto record = stressRecord<false, false, RecordSpelling::Receive>();
+};
+
 #undef VESK_SOFTENING_RECORD_CONSTANTS
 
 }  // namespace contact_traits
@@ -343,7 +496,15 @@ struct SoftContact_NLHSPSMTraits : SoftStressBased {
     X(HardContact_NLHSPSM, NormalVectorFrame, StressMeasure, SolidPairCoupling, HardNormalLaw, HardSofteningShear)  \
     X(SoftContact_LEPPSM, NormalVectorFrame, StressMeasure, SolidPairCoupling, SoftNormalLaw, StressCoulombShear)   \
     X(SoftContact_NLHPSM, NormalVectorFrame, StressMeasure, SolidPairCoupling, SoftNormalLaw, SoftHardeningShear)   \
-    X(SoftContact_NLHSPSM, NormalVectorFrame, StressMeasure, SolidPairCoupling, SoftNormalLaw, SoftSofteningShear)
+    X(SoftContact_NLHSPSM, NormalVectorFrame, StressMeasure, SolidPairCoupling, SoftNormalLaw, SoftSofteningShear)  \
+    X(CoupledHardContact, NormalVectorFrame, ForceMeasure, UpUCoupling, HardNormalLaw, CoulombShear)                \
+    X(CoupledBondedContact, NormalVectorFrame, ForceMeasure, UpUCoupling, LinearBondedLaw, ElasticShear)           \
+    X(CoupledSoftContact, NormalVectorFrame, ForceMeasure, UpUCoupling, SoftNormalLaw, CoulombShear)                \
+    X(CoupledHardContact_LEPPSM, NormalVectorFrame, StressMeasure, UpUCoupling, HardNormalLaw, StressCoulombShear)  \
+    X(CoupledHardContact_NLHPSM, NormalVectorFrame, StressMeasure, UpUCoupling, HardNormalLaw,                     \
+      CoupledHardHardeningShear)                                                                                    \
+    X(CoupledHardContact_NLHSPSM, NormalVectorFrame, StressMeasure, UpUCoupling, HardNormalLaw, HardSofteningShear) \
+    X(CoupledSoftContact_LEPPSM, NormalVectorFrame, StressMeasure, UpUCoupling, SoftNormalLaw, StressCoulombShear)
 
 #define VESK_DECLARE_CONTACT(Class, Frame, Measure, Coupling, Normal, Shear)                                   \
     using Class = ContactElement<Frame, Measure, Coupling, Normal, Shear, contact_traits::Class##Traits>; \

@@ -33,6 +33,8 @@ struct ContactData {
     double shear_viscous_damping = 0.0;    // ct
     double friction_ratio = 0.0;           // mu
     double penalty_stiffness = 0.0;        // the isotropic spring of a stick
+    // Coupled contacts: the spring along n between node 1's fluid and node 2.
+    double axial_penalty_stiffness = 0.0;
     // Stress-based contacts: the shear zone length L that divides the gaps,
     // and the contact area that turns stresses into forces (fixed once).
     double shear_zone = 0.0;
@@ -57,6 +59,9 @@ struct ContactData {
     Vec3 g_prev{};          // gap of the last update that ran to its end
     Vec3 tC{};              // force in the frame
     Vec3 g_plastic_incr{};  // slip of the latest update
+    // Coupled contacts: n . (fluid position of node 1 - position of node 2),
+    // over the gap length; of opposite sign to g[2].
+    double fluid_normal_gap = 0.0;
     Mat3 C{};               // tangent of the force by the gap, in the frame
     bool in_contact = false;
     Vec3 Trial_Alpha{};     // back-stress ratio (tangential stress over normal pressure)

@@ -25,6 +25,9 @@ enum class ContactOutput {
     // 6 values: the current position of node 2 relative to node 1 in global
     // axes (coordinates included), the committed force in the frame.
     PositionForce,
+    // 9 values as GapForceSlip, the gaps and slips as the law keeps them
+    // (strains of a stress-based law).
+    StrainStressSlip,
 };
 
 // The energies a contact keeps. Each is counted once per committed step, when
@@ -58,6 +61,16 @@ constexpr double ContactData::*initialNormalStiffness() {
     else
         return &ContactData::axial_stiffness;
 }
+
+// The class name that heads the restart record's warnings: Traits::recordName
+// when the class names one, else its own name.
+template <class Traits>
+constexpr const char* recordName() {
+    if constexpr (requires { Traits::recordName; })
+        return Traits::recordName;
+    else
+        return Traits::name;
+}
 }  // namespace contact
 
 // The one node-to-node contact element, over the policies of
@@ -83,9 +96,11 @@ public:
     static constexpr int NDOF = Coupling::NDOF;
     static constexpr int numConstants = static_cast<int>(std::size(Traits::constants));
     static constexpr int numArguments = numConstants + Frame::vectorArguments;
-    static constexpr int elementOutputs = Traits::output == ContactOutput::GapForceSlip ? 9 : 6;
+    static constexpr int elementOutputs = Traits::output == ContactOutput::PositionForce ? 6 : 9;
     using ClassTraits = Traits;
     using FramePolicy = Frame;
+    using CouplingPolicy = Coupling;
+    using MeasurePolicy = Measure;
 
     // The constants in the order of Traits::constants, then the components
     // of the contact-plane vector when the frame takes one.
@@ -159,6 +174,8 @@ private:
     void commitTrial(bool countEnergy);
     // Assembles a local 3 x 3 block (in the frame) into the class's K.
     const Matrix& assembleLocal(const Mat3& local, double factor, Matrix& K);
+    // Adds the coupled contacts' fluid penalty block to a stiffness.
+    void addFluidPenalty(Matrix& M);
 
     ContactData d;
     ID connectedExternalNodes;

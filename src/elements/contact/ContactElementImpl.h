@@ -95,6 +95,8 @@ void VESK_CONTACT::computeGap() {
     const Vec3 local = contact::times(d.L, rel);
     for (int k = 0; k < 3; ++k) d.g[k] = local[k] / length;
     d.in_contact = d.g[2] <= 0.0;  // a gap that is not a number counts as open
+    if constexpr (Coupling::fluidPenalty)
+        d.fluid_normal_gap = contact::dot(d.L[2], Coupling::fluidRelativePosition(nodes)) / length;
 }
 
 VESK_CONTACT_TEMPLATE
@@ -248,17 +250,33 @@ const Matrix& VESK_CONTACT::assembleLocal(const Mat3& local, double factor, Matr
 }
 
 VESK_CONTACT_TEMPLATE
+void VESK_CONTACT::addFluidPenalty(Matrix& M) {
+    if constexpr (Coupling::fluidPenalty) {
+        // kp n n^T, scaled as the contact's stiffness.
+        const double kp = d.axial_penalty_stiffness * Measure::stiffnessFactor(d);
+        Mat3 P{};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) P[i][j] = kp * d.L[2][i] * d.L[2][j];
+        Coupling::addPenaltyStiffness(P, M);
+    }
+}
+
+VESK_CONTACT_TEMPLATE
 const Matrix& VESK_CONTACT::getTangentStiff() {
     UpdateElement();
-    return assembleLocal(d.C, Measure::stiffnessFactor(d), K);
+    assembleLocal(d.C, Measure::stiffnessFactor(d), K);
+    addFluidPenalty(K);
+    return K;
 }
 
 VESK_CONTACT_TEMPLATE
 const Matrix& VESK_CONTACT::getInitialStiff() {
     UpdateElement();
     constexpr double ContactData::*normal = contact::initialNormalStiffness<Traits>();
-    return assembleLocal(contact::diagonal(d.shear_stiffness, d.shear_stiffness, d.*normal),
-                         Measure::stiffnessFactor(d), Kinit);
+    assembleLocal(contact::diagonal(d.shear_stiffness, d.shear_stiffness, d.*normal), Measure::stiffnessFactor(d),
+                  Kinit);
+    addFluidPenalty(Kinit);
+    return Kinit;
 }
 
 VESK_CONTACT_TEMPLATE
@@ -283,6 +301,11 @@ const Vector& VESK_CONTACT::getResistingForce() {
     if (factor != 1.0)
         for (double& x : f) x *= factor;
     Coupling::placeForce(f, resisting_force);
+    if constexpr (Coupling::fluidPenalty) {
+        // The penalty stress -kp (fluid normal gap) along n, on the area.
+        const double p = -d.axial_penalty_stiffness * d.fluid_normal_gap * factor;
+        Coupling::addPenaltyForce({p * d.L[2][0], p * d.L[2][1], p * d.L[2][2]}, resisting_force);
+    }
     return resisting_force;
 }
 
@@ -383,9 +406,9 @@ int VESK_CONTACT::CheckMesh(std::ostream& checkFile) {
 VESK_CONTACT_TEMPLATE
 const std::vector<float>& VESK_CONTACT::getElementOutput() {
     std::vector<float>& out = Element_Output_Vector;
-    if constexpr (Traits::output == ContactOutput::GapForceSlip) {
-        // Gaps and slips as lengths.
-        const double length = Measure::gapLength(d);
+    if constexpr (Traits::output != ContactOutput::PositionForce) {
+        // Gaps and slips as lengths, or as the law keeps them.
+        const double length = Traits::output == ContactOutput::GapForceSlip ? Measure::gapLength(d) : 1.0;
         for (int k = 0; k < 3; ++k) {
             out[k] = static_cast<float>(length * d.g_commit[k]);
             out[3 + k] = static_cast<float>(d.tA[k]);
@@ -467,13 +490,14 @@ const std::vector<float>& VESK_CONTACT::getEnergyTotalOutput() {
 VESK_CONTACT_TEMPLATE
 int VESK_CONTACT::sendSelf(int commitTag, Channel& channel) {
     static constexpr auto slots = recordSlots(Traits::recordConstants);
-    return sendContactRecord(*this, d, Traits::record, slots, Traits::name, commitTag, channel);
+    return sendContactRecord(*this, d, Traits::record, slots, contact::recordName<Traits>(), commitTag, channel);
 }
 
 VESK_CONTACT_TEMPLATE
 int VESK_CONTACT::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
     static constexpr auto slots = recordSlots(Traits::recordConstants);
-    const int result = receiveContactRecord(*this, d, Traits::record, slots, Traits::name, commitTag, channel);
+    const int result =
+        receiveContactRecord(*this, d, Traits::record, slots, contact::recordName<Traits>(), commitTag, channel);
     // The trial history starts at the committed one, so that the commit of
     // the restored state (when the element joins the model) keeps it.
     restoreCommittedHistory();

@@ -52,29 +52,68 @@ Vec3 SolidPairCoupling::relativeVelocity(Node* const (&n)[2]) {
     return {v2[0] - v1[0], v2[1] - v1[1], v2[2] - v1[2]};
 }
 
-void SolidPairCoupling::placeStiffness(const Mat3& S, Matrix& K) {
+namespace {
+// [[S, -S], [-S, S]] on the DOFs first..first+2 and second..second+2, written
+// over what is there (add false) or added to it.
+void placeBlocks(const Mat3& S, Matrix& K, int first, int second, bool add) {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
-            K(i, j) = S[i][j];
-            K(i + 3, j + 3) = S[i][j];
-            K(i, j + 3) = -S[i][j];
-            K(i + 3, j) = -S[i][j];
+            const double old[4] = {add ? K(first + i, first + j) : 0.0, add ? K(second + i, second + j) : 0.0,
+                                   add ? K(first + i, second + j) : 0.0, add ? K(second + i, first + j) : 0.0};
+            K(first + i, first + j) = old[0] + S[i][j];
+            K(second + i, second + j) = old[1] + S[i][j];
+            K(first + i, second + j) = old[2] - S[i][j];
+            K(second + i, first + j) = old[3] - S[i][j];
         }
 }
 
-void SolidPairCoupling::placeForce(const Vec3& f, Vector& F) {
+// -f on first..first+2 and +f on second..second+2, written or added.
+void placeForces(const Vec3& f, Vector& F, int first, int second, bool add) {
     for (int i = 0; i < 3; ++i) {
-        F[i] = -f[i];
-        F[i + 3] = f[i];
+        F[first + i] = (add ? F[first + i] : 0.0) - f[i];
+        F[second + i] = (add ? F[second + i] : 0.0) + f[i];
     }
+}
+}  // namespace
+
+void SolidPairCoupling::placeStiffness(const Mat3& S, Matrix& K) { placeBlocks(S, K, 0, 3, false); }
+void SolidPairCoupling::placeForce(const Vec3& f, Vector& F) { placeForces(f, F, 0, 3, false); }
+void SolidPairCoupling::addForce(const Vec3& f, Vector& F) { placeForces(f, F, 0, 3, true); }
+
+namespace {
+// Node 1's entries from first, minus node 2's x, y, z, positions (coordinates
+// plus trial displacements).
+Vec3 positionDifference(Node* first, int from, Node* second) {
+    const Vector& X1 = first->getCrds();
+    const Vector& X2 = second->getCrds();
+    const Vector& u1 = first->getTrialDisp();
+    const Vector& u2 = second->getTrialDisp();
+    Vec3 r{};
+    for (int k = 0; k < 3; ++k) r[k] = (X1[k] + u1[from + k]) - (X2[k] + u2[k]);
+    return r;
+}
+}  // namespace
+
+Vec3 UpUCoupling::relativePosition(Node* const (&n)[2]) {
+    const Vec3 r = positionDifference(n[0], 0, n[1]);
+    return {-r[0], -r[1], -r[2]};
 }
 
-void SolidPairCoupling::addForce(const Vec3& f, Vector& F) {
-    for (int i = 0; i < 3; ++i) {
-        F[i] -= f[i];
-        F[i + 3] += f[i];
-    }
+Vec3 UpUCoupling::fluidRelativePosition(Node* const (&n)[2]) { return positionDifference(n[0], 4, n[1]); }
+
+Vec3 UpUCoupling::relativeVelocity(Node* const (&n)[2]) { return SolidPairCoupling::relativeVelocity(n); }
+
+void UpUCoupling::placeStiffness(const Mat3& S, Matrix& K) {
+    K.Zero();
+    placeBlocks(S, K, 0, 7, false);
 }
+void UpUCoupling::addPenaltyStiffness(const Mat3& P, Matrix& K) { placeBlocks(P, K, 4, 7, true); }
+void UpUCoupling::placeForce(const Vec3& f, Vector& F) {
+    F.Zero();
+    placeForces(f, F, 0, 7, false);
+}
+void UpUCoupling::addForce(const Vec3& f, Vector& F) { placeForces(f, F, 0, 7, true); }
+void UpUCoupling::addPenaltyForce(const Vec3& f, Vector& F) { placeForces(f, F, 4, 7, true); }
 
 // ============================================================ soft normal law
 
@@ -159,8 +198,6 @@ void coulombReturn(const ContactData& d, double kt, double kn, double p, const V
 
 namespace {
 
-constexpr double yield_ratio = 1e-12;
-
 // f(t, alpha) = |t_s - sigma alpha_s| - sigma k_y: the distance of the
 // tangential stress from the yield surface around sigma alpha.
 double yieldValue(const Vec3& t, const Vec3& alpha, double sigma, double ky) {
@@ -209,6 +246,7 @@ template <class Settings>
 void HardeningShear<Settings>::apply(ContactData& d, double kn, double p, const Vec3& delgIn, Vec3& t, Mat3& C,
                                      Vec3& slip) {
     const double kt = d.shear_stiffness, mu_r = d.friction_ratio;
+    constexpr double yield_ratio = Settings::yieldRatio;
     const double ky = yield_ratio * mu_r;
     Vec3 delg = delgIn;
 
@@ -392,6 +430,7 @@ template struct HardeningShear<HardHardeningSettings>;
 template struct HardeningShear<SoftHardeningSettings>;
 template struct HardeningShear<HardSofteningSettings>;
 template struct HardeningShear<SoftSofteningSettings>;
+template struct HardeningShear<CoupledHardHardeningSettings>;
 
 // ============================================================ energy account
 

@@ -82,6 +82,7 @@ struct SolidPairCoupling {
     static constexpr int nodes = 2;
     static constexpr int NDOF = 6;
     static constexpr int dofsAtNode[2] = {3, 3};
+    static constexpr bool fluidPenalty = false;
 
     // Current position of node 2 minus that of node 1: coordinates plus
     // trial displacements.
@@ -90,6 +91,30 @@ struct SolidPairCoupling {
     static void placeStiffness(const Mat3& S, Matrix& K);
     static void placeForce(const Vec3& f, Vector& F);
     static void addForce(const Vec3& f, Vector& F);
+};
+
+// A u-p-U node (solid displacement 0-2, pore pressure 3, fluid displacement
+// 4-6) and a solid node (7-9). The contact acts between node 1's skeleton
+// and node 2: a block S enters on DOFs 0-2 and 7-9, a force -f at 0-2 and +f
+// at 7-9. A penalty along n ties node 1's fluid to node 2: its block P on
+// DOFs 4-6 and 7-9 (summed with the contact's on 7-9), its force -f at 4-6
+// and +f at 7-9. The pore pressure (DOF 3) takes no part.
+struct UpUCoupling {
+    static constexpr int nodes = 2;
+    static constexpr int NDOF = 10;
+    static constexpr int dofsAtNode[2] = {7, 3};
+    static constexpr bool fluidPenalty = true;
+
+    static Vec3 relativePosition(Node* const (&n)[2]);
+    // Position of node 1's fluid minus that of node 2.
+    static Vec3 fluidRelativePosition(Node* const (&n)[2]);
+    static Vec3 relativeVelocity(Node* const (&n)[2]);
+    // Zeroes K, then places S on the contact DOFs.
+    static void placeStiffness(const Mat3& S, Matrix& K);
+    static void addPenaltyStiffness(const Mat3& P, Matrix& K);
+    static void placeForce(const Vec3& f, Vector& F);
+    static void addForce(const Vec3& f, Vector& F);
+    static void addPenaltyForce(const Vec3& f, Vector& F);
 };
 
 // ============================================================ normal laws
@@ -223,8 +248,9 @@ using StressCoulombShear = CoulombShearOf<PressureShearStiffness>;
 // it, |alpha| softens from the peak towards mu_r along D(kappa) = Sa
 // arctan(Sb kappa)^n, Sa = (mu_peak - mu_r) (2/pi)^n.
 //
-// What differs between the four laws is a Settings type:
+// What differs between the laws is a Settings type:
 //   softening        the peak friction and the softening branch;
+//   yieldRatio       the size of the surface (k_y = yieldRatio mu_r);
 //   passes, entryTolerance, relativeTolerance: the corrector's repeat rule;
 //   slip             how the plastic gap increment is formed;
 //   pressureFromLaw  sigma is |normal stress of the normal law| (else the
@@ -247,6 +273,7 @@ struct HardeningShear {
 
 struct HardHardeningSettings {
     static constexpr bool softening = false;
+    static constexpr double yieldRatio = 1e-12;
     static constexpr int passes = 1;
     static constexpr double entryTolerance = contact::tol;
     static constexpr double relativeTolerance = 1e-6;
@@ -269,7 +296,18 @@ struct SoftSofteningSettings : HardSofteningSettings {
     static constexpr bool pressureFromLaw = true;
 };
 
+// The coupled hard contact's hardening: a surface of 1e-9 mu_r, up to 100
+// corrector passes until the yield value stops changing (relative change at
+// most 2^-52), the slip as the multiplier times the gap increment.
+struct CoupledHardHardeningSettings : HardHardeningSettings {
+    static constexpr double yieldRatio = 1e-9;
+    static constexpr int passes = 100;
+    static constexpr double relativeTolerance = contact::tol;
+    static constexpr HardeningSlip slip = HardeningSlip::MultiplierIncrement;
+};
+
 using HardHardeningShear = HardeningShear<HardHardeningSettings>;
+using CoupledHardHardeningShear = HardeningShear<CoupledHardHardeningSettings>;
 using SoftHardeningShear = HardeningShear<SoftHardeningSettings>;
 using HardSofteningShear = HardeningShear<HardSofteningSettings>;
 using SoftSofteningShear = HardeningShear<SoftSofteningSettings>;

@@ -1,0 +1,354 @@
+// The coupled contacts (a u-p-U node and a solid node) against independent
+// truth: the hard law's worked cases (closed-form return on the friction
+// cone), the same from the soft law made linear, the placement of the contact
+// and the fluid penalty among the ten DOFs, the stress-based scaling by area
+// over shear zone, the tangent against central differences of the resisting
+// force, the bonded law, and restarts that continue with the same next step.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "ContactModel.h"
+
+namespace {
+
+// ------------------------------------------------------------------ the classes
+
+// Constants of a typical contact of each class, without the contact-plane
+// vector: kn = 1e7, penalty kp = 2e6, shear 1e6 (force-based; the
+// stress-based kinds' G0 1e7 Pa gives 1e6 Pa at 10 kPa), no dashpots,
+// friction 0.5, shear zone 0.5 m. The soft laws are linear (beta = 0,
+// kn0 = kmax = kn).
+template <class Contact>
+struct Typical;
+template <>
+struct Typical<CoupledHardContact> {
+    static constexpr double constants[] = {1e7, 2e6, 1e6, 0.0, 0.0, 0.5};
+};
+template <>
+struct Typical<CoupledBondedContact> {
+    static constexpr double constants[] = {1e7, 2e6, 1e6, 0.0, 0.0};
+};
+template <>
+struct Typical<CoupledSoftContact> {
+    static constexpr double constants[] = {1e7, 0.0, 1e7, 2e6, 1e6, 0.0, 0.0, 0.5};
+};
+template <>
+struct Typical<CoupledHardContact_LEPPSM> {
+    static constexpr double constants[] = {1e7, 2e6, 1e7, 0.0, 0.0, 0.5, 0.5};
+};
+template <>
+struct Typical<CoupledHardContact_NLHPSM> : Typical<CoupledHardContact_LEPPSM> {};
+template <>
+struct Typical<CoupledHardContact_NLHSPSM> {
+    static constexpr double constants[] = {1e7, 2e6, 1e7, 100.0, 2.0, 0.0, 0.0, 0.6, 0.1, 0.5, 0.5};
+};
+template <>
+struct Typical<CoupledSoftContact_LEPPSM> {
+    static constexpr double constants[] = {1e7, 0.0, 1e7, 2e6, 1e7, 0.0, 0.0, 0.5, 0.5};
+};
+
+template <class Contact>
+constexpr bool stressBased = Contact::MeasurePolicy::perArea;
+
+// The typical constants with those the caller names replaced (by field),
+// then the contact-plane vector.
+template <class Contact>
+void numbersOf(double (&numbers)[Contact::numArguments], Vec3 normal,
+               std::initializer_list<std::pair<double ContactData::*, double>> changes = {}) {
+    const auto& c = Typical<Contact>::constants;
+    for (int i = 0; i < Contact::numConstants; ++i) {
+        numbers[i] = c[i];
+        for (const auto& [field, value] : changes)
+            if (Contact::ClassTraits::constants[i] == field) numbers[i] = value;
+    }
+    for (int k = 0; k < 3; ++k) numbers[Contact::numConstants + k] = normal[k];
+}
+
+// A pair of nodes (node 2 at x2) joined by a contact of the class; the
+// stress-based kinds get the area 2 m2.
+template <class Contact>
+std::unique_ptr<ContactPair<Contact>> pairOf(Vec3 x2, Vec3 normal,
+                                             std::initializer_list<std::pair<double ContactData::*, double>> changes = {}) {
+    double numbers[Contact::numArguments];
+    numbersOf<Contact>(numbers, normal, changes);
+    auto pair = std::make_unique<ContactPair<Contact>>(x2, numbers);
+    if constexpr (stressBased<Contact>) pair->contact->setSurfaceArea(2.0);
+    return pair;
+}
+
+template <class F>
+void forEachClass(F&& f) {
+    f.template operator()<CoupledHardContact>("CoupledHardContact");
+    f.template operator()<CoupledBondedContact>("CoupledBondedContact");
+    f.template operator()<CoupledSoftContact>("CoupledSoftContact");
+    f.template operator()<CoupledHardContact_LEPPSM>("CoupledHardContact_LEPPSM");
+    f.template operator()<CoupledHardContact_NLHPSM>("CoupledHardContact_NLHPSM");
+    f.template operator()<CoupledHardContact_NLHSPSM>("CoupledHardContact_NLHSPSM");
+    f.template operator()<CoupledSoftContact_LEPPSM>("CoupledSoftContact_LEPPSM");
+}
+
+// ------------------------------------------------------------------ the hard law
+
+// ks = 1e6, kn = 1e7, mu = 0.5, committed closed at g = (0, 0, -1e-3) with
+// tA = (0, 0, -1e4). The sliding cases return radially on the cone |t_s| =
+// mu |p|: t_s = 5000 along the predictor; the tangent then keeps t_s on the
+// cone (dt_s/dg_n = -mu kn along the slide) and turns it across the slide
+// with ks |t_s| / |predictor|.
+struct HardCase {
+    const char* state;
+    Vec3 g;
+    Vec3 t;
+    Vec3 slip;
+    Mat3 C;
+};
+
+const HardCase hardCases[] = {
+    {"stick", {0.004, 0, -1e-3}, {4000, 0, -1e4}, {0, 0, 0}, {Vec3{1e6, 0, 0}, Vec3{0, 1e6, 0}, Vec3{0, 0, 1e7}}},
+    {"slide along t1", {0.008, 0, -1e-3}, {5000, 0, -1e4}, {0.003, 0, 0},
+     {Vec3{0, 0, -5e6}, Vec3{0, 625000, 0}, Vec3{0, 0, 1e7}}},
+    // Along (0.6, 0.8): the across-slide direction (-0.8, 0.6) keeps ks 5000 / 10000.
+    {"slide along (0.6, 0.8)", {0.006, 0.008, -1e-3}, {3000, 4000, -1e4}, {0.003, 0.004, 0},
+     {Vec3{0.5e6 * 0.64, -0.5e6 * 0.48, -3e6}, Vec3{-0.5e6 * 0.48, 0.5e6 * 0.36, -4e6}, Vec3{0, 0, 1e7}}},
+};
+
+template <class Contact>
+void expectHardCases(const char* name) {
+    for (const HardCase& c : hardCases) {
+        auto pair = pairOf<Contact>({0, 0, 0}, {0, 0, 1});
+        pair->move({0, 0, -1e-3});
+        pair->commit();
+        ASSERT_DOUBLE_EQ(pair->local()[2], -1e4) << name;
+        pair->move(c.g);
+        const ContactData& d = pair->contact->data();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(d.tC[i], c.t[i], 1e-9 * 1e4) << name << ", " << c.state << ": t" << i;
+            EXPECT_NEAR(d.g_plastic_incr[i], c.slip[i], 1e-15) << name << ", " << c.state << ": slip " << i;
+            for (int j = 0; j < 3; ++j)
+                EXPECT_NEAR(d.C[i][j], c.C[i][j], 1e-6 * 1e7) << name << ", " << c.state << ": C" << i << j;
+        }
+    }
+    // Closing step: committed open at 2 mm, then g = (0.003, 0, -0.001): 2/3
+    // of the normal change closes the gap, the rest (0.001, 0, -0.001) loads
+    // the springs: (1000, 0, -1e4), a stick.
+    auto pair = pairOf<Contact>({0, 0, 0.002}, {0, 0, 1});
+    pair->move({0.003, 0, -0.003});
+    const Vec3& t = pair->local();
+    EXPECT_NEAR(t[0], 1000.0, 1e-6) << name << ", closing";
+    EXPECT_NEAR(t[1], 0.0, 1e-9) << name << ", closing";
+    EXPECT_NEAR(t[2], -1e4, 1e-6) << name << ", closing";
+}
+
+TEST(CoupledContact, HardLawCasesAndTheSoftLawMadeLinear) {
+    expectHardCases<CoupledHardContact>("CoupledHardContact");
+    expectHardCases<CoupledSoftContact>("CoupledSoftContact");
+}
+
+// Sliding with no normal force to carry friction: the tangential force is
+// zero and the normal force of the law stays (no friction capacity does not
+// erase the contact).
+TEST(CoupledContact, NoFrictionCapacityKeepsTheNormalForce) {
+    auto pair = pairOf<CoupledHardContact>({0, 0, 0}, {0, 0, 1}, {{&ContactData::friction_ratio, 1e-30}});
+    pair->move({0.001, 0, -1e-3});
+    EXPECT_DOUBLE_EQ(pair->local()[0], 0.0);
+    EXPECT_DOUBLE_EQ(pair->local()[2], -1e4);
+    EXPECT_DOUBLE_EQ(pair->contact->data().C[2][2], 1e7);
+}
+
+// ------------------------------------------------------------------ ten DOFs
+
+// For every class, an open contact along an inclined normal with node 1's
+// fluid d = 1 mm beyond node 2 along n: the fluid penalty alone acts, kp d n
+// on the fluid (DOFs 4-6, N), the opposite on node 2 (7-9); nothing on the
+// skeleton or the pore pressure. Stress-based: kp (d / L) A = 2e6 x 2e-3 x 2.
+// Row and column 3 of every matrix are zero, and the penalty block of the
+// stiffness is kp n n^T (times A / L).
+TEST(CoupledContact, FluidPenaltyAndPorePressureAcrossTheTenDofs) {
+    forEachClass([]<class Contact>(const char* name) {
+        const Vec3 n{0.0, 0.6, 0.8};
+        const double open = 0.01, d = 1e-3;
+        // The bonded kind pulls across any gap: its nodes coincide.
+        const Vec3 x2 =
+            std::is_same_v<Contact, CoupledBondedContact> ? Vec3{} : Vec3{open * n[0], open * n[1], open * n[2]};
+        auto pair = pairOf<Contact>(x2, n);
+        pair->setFluid({x2[0] + d * n[0], x2[1] + d * n[1], x2[2] + d * n[2]});
+        pair->move({0, 0, 0});
+        const bool stress = stressBased<Contact>;
+        const double scale = stress ? 2.0 / 0.5 : 1.0;
+        const double kp = 2e6 * scale;
+        const Vector F = pair->force();
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(F(4 + k), kp * d * n[k], 1e-9 * kp * d) << name << ": fluid " << k;
+            EXPECT_NEAR(F(7 + k), -kp * d * n[k], 1e-9 * kp * d) << name << ": node 2 " << k;
+            EXPECT_NEAR(F(k), 0.0, 1e-9 * kp * d) << name << ": skeleton " << k;
+        }
+        EXPECT_EQ(F(3), 0.0) << name;
+        const Matrix K = pair->contact->getTangentStiff();
+        const Matrix K0 = pair->contact->getInitialStiff();
+        const Matrix C = pair->contact->getDamp();
+        for (int i = 0; i < 10; ++i) {
+            for (const Matrix* M : {&K, &K0, &C}) {
+                EXPECT_EQ((*M)(3, i), 0.0) << name;
+                EXPECT_EQ((*M)(i, 3), 0.0) << name;
+            }
+        }
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                EXPECT_NEAR(K(4 + i, 4 + j), kp * n[i] * n[j], 1e-9 * kp) << name;
+                EXPECT_NEAR(K(4 + i, 7 + j), -kp * n[i] * n[j], 1e-9 * kp) << name;
+                EXPECT_EQ(K(4 + i, j), 0.0) << name << ": no skeleton-fluid coupling";
+            }
+    });
+}
+
+// A stress-based contact of area 2 m2 over a shear zone 0.5 m: a modulus of
+// 1e6 Pa is 1e6 x 2 / 0.5 = 4e6 N/m, for the normal law and the fluid
+// penalty alike; a fluid offset of 1 mm is a strain of 2e-3 and 4000 N.
+TEST(CoupledContact, StressBasedScalingByAreaOverShearZone) {
+    forEachClass([]<class Contact>(const char* name) {
+        if constexpr (stressBased<Contact>) {
+            auto pair = pairOf<Contact>({0, 0, 0}, {0, 0, 1},
+                                        {{&ContactData::axial_stiffness, 1e6},
+                                         {&ContactData::initial_axial_stiffness, 1e6},
+                                         {&ContactData::max_axial_stiffness, 1e6},
+                                         {&ContactData::axial_penalty_stiffness, 1e6}});
+            const Matrix K0 = pair->contact->getInitialStiff();
+            EXPECT_DOUBLE_EQ(K0(2, 2), 4e6) << name;
+            EXPECT_DOUBLE_EQ(K0(9, 9), 8e6) << name << ": contact and penalty on node 2";
+            EXPECT_DOUBLE_EQ(K0(6, 6), 4e6) << name;
+            pair->setFluid({0, 0, 1e-3});
+            pair->move({0, 0, 0});
+            EXPECT_DOUBLE_EQ(pair->contact->data().fluid_normal_gap, 2e-3) << name;
+            EXPECT_NEAR(pair->force()(6), 4000.0, 1e-9) << name;
+            EXPECT_NEAR(pair->force()(9), -4000.0, 1e-9) << name;
+        }
+    });
+}
+
+// The tangent of every class against central differences of its resisting
+// force over all ten DOFs, along an inclined normal, with a fluid offset: in
+// stick, slip and open states where the tangent is the derivative of the
+// law's force. The stress-based stick moves no tangential gap (the shear
+// modulus follows the normal pressure, whose change the tangent leaves
+// out); the hardening laws' surface is a point, so any tangential move is
+// plastic and only their open state has a smooth force; the bonded law is
+// one state.
+TEST(CoupledContact, TangentMatchesCentralDifferences) {
+    forEachClass([]<class Contact>(const char* name) {
+        const Vec3 n{0.0, 0.6, 0.8};
+        const Vec3 t1{-1.0, 0.0, 0.0};  // tangent 1 of this normal: n x (0, 0, 1) normalised
+        struct State {
+            const char* what;
+            double tangential, normal;
+        };
+        constexpr bool hardening =
+            std::is_same_v<Contact, CoupledHardContact_NLHPSM> || std::is_same_v<Contact, CoupledHardContact_NLHSPSM>;
+        const double stickShear = stressBased<Contact> ? 0.0 : 1e-5;
+        // Committed at a normal gap of -1 mm (stress-based: strain -2e-3).
+        const State states[] = {{"stick", stickShear, -1.2e-3}, {"slip", 2e-2, -1.2e-3}, {"open", 1e-3, 2e-3}};
+        for (const State& s : states) {
+            if (std::is_same_v<Contact, CoupledBondedContact> && std::string(s.what) != "stick") continue;
+            if (hardening && std::string(s.what) != "open") continue;
+            auto pair = pairOf<Contact>({0, 0, 0}, n);
+            pair->move({-1e-3 * n[0], -1e-3 * n[1], -1e-3 * n[2]});
+            pair->commit();
+            Vec3 u2{};
+            for (int k = 0; k < 3; ++k) u2[k] = s.tangential * t1[k] + s.normal * n[k];
+            expectTangentMatchesDifferences(*pair, u2, 1e-9, std::string(name) + ", " + s.what, {1e-4, 2e-4, 3e-4});
+            if (std::string(s.what) == "slip" && !std::is_same_v<Contact, CoupledBondedContact>) {
+                pair->move(u2);
+                EXPECT_GT(contact::norm(pair->contact->data().g_plastic_incr), 0.0) << name << ": slides";
+            }
+        }
+    });
+}
+
+// ------------------------------------------------------------------ bonded
+
+// One linear law in tension and compression, without a friction limit;
+// the tangent is the initial stiffness in every state.
+TEST(CoupledContact, BondedIsLinearInTensionAndCompression) {
+    auto pair = pairOf<CoupledBondedContact>({0, 0, 0}, {0, 0, 1});
+    EXPECT_EQ(pair->contact->data().friction_ratio, 0.0);
+    struct Case {
+        Vec3 u2, t;
+    } cases[] = {{{0, 0, 2e-3}, {0, 0, 2e4}}, {{0, 0, -2e-3}, {0, 0, -2e4}}, {{0.5, -0.25, 0}, {5e5, -2.5e5, 0}}};
+    for (const Case& c : cases) {
+        pair->move(c.u2);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(pair->local()[k], c.t[k], 1e-9 * 1e5);
+        // Node 2 pulled back (tension) or pushed away (compression), and
+        // tied to node 1's fluid (at rest) by the penalty 2e6 N/m.
+        EXPECT_NEAR(pair->force()(9), c.t[2] + 2e6 * c.u2[2], 1e-6);
+        const Matrix K = pair->contact->getTangentStiff();
+        const Matrix K0 = pair->contact->getInitialStiff();
+        for (int i = 0; i < 10; ++i)
+            for (int j = 0; j < 10; ++j) EXPECT_EQ(K(i, j), K0(i, j));
+    }
+}
+
+// ------------------------------------------------------------------ restart
+
+// Each class mid-slide (the softening one past its peak), written and read
+// back into a model whose nodes stand at the committed displacements: the
+// restored element goes on with the same forces and tangents as the
+// original, step after step.
+TEST(CoupledContact, RestartMidSlideContinuesWithTheSameSteps) {
+    forEachClass([]<class Contact>(const char* name) {
+        const Vec3 n{0, 0, 1};
+        auto pair = pairOf<Contact>({0, 0, 0}, n);
+        auto slid = [](int step) { return Vec3{2e-2 * step, 0.0, -1e-3}; };
+        const int committedSteps = 4;
+        pair->setFluid({0, 0, 1e-4});
+        for (int s = 0; s <= committedSteps; ++s) {
+            pair->move(slid(s));
+            pair->commit();
+        }
+        const ContactData before = pair->contact->data();
+        if constexpr (!std::is_same_v<Contact, CoupledBondedContact>)
+            ASSERT_GT(contact::norm(before.g_plastic_incr), 0.0) << name << ": sliding";
+        if constexpr (std::is_same_v<Contact, CoupledHardContact_NLHSPSM>)
+            ASSERT_FALSE(before.pre_peak_commit) << name << ": past the peak";
+        std::unique_ptr<Element> made = throughARecord(*pair->contact, std::string("vesk_coupled_contact_") + name);
+        ASSERT_NE(made, nullptr) << name;
+        EXPECT_EQ(made->getTag(), 7);
+        EXPECT_EQ(made->getElementName(), name);
+
+        Domain domain;
+        domain.addNode(new Node(1, 7, 0.0, 0.0, 0.0));
+        domain.addNode(new Node(2, 3, 0.0, 0.0, 0.0));
+        auto place = [&](Vec3 u) {
+            Vector v1(7), v2(3);
+            v1(6) = 1e-4;
+            for (int k = 0; k < 3; ++k) v2(k) = u[k];
+            domain.getNode(1)->setTrialDisp(v1);
+            domain.getNode(2)->setTrialDisp(v2);
+        };
+        place(slid(committedSteps));
+        domain.getNode(1)->commitState();
+        domain.getNode(2)->commitState();
+        auto* restored = static_cast<Contact*>(made.release());
+        ASSERT_TRUE(domain.addElement(restored)) << name;
+        EXPECT_EQ(restored->data().Alpha, before.Alpha) << name;
+        EXPECT_EQ(restored->data().mu_p_commit, before.mu_p_commit) << name;
+        EXPECT_EQ(restored->data().pre_peak_commit, before.pre_peak_commit) << name;
+        EXPECT_EQ(restored->data().axial_penalty_stiffness, before.axial_penalty_stiffness) << name;
+        for (int s = committedSteps + 1; s <= committedSteps + 3; ++s) {
+            pair->move(slid(s));
+            place(slid(s));
+            restored->update();
+            const Vector a = pair->force(), b = restored->getResistingForce();
+            for (int i = 0; i < 10; ++i) EXPECT_DOUBLE_EQ(a(i), b(i)) << name << " step " << s << " force " << i;
+            const Matrix Ka = pair->contact->getTangentStiff();
+            const Matrix Kb = restored->getTangentStiff();
+            for (int i = 0; i < 10; ++i)
+                for (int j = 0; j < 10; ++j) EXPECT_DOUBLE_EQ(Ka(i, j), Kb(i, j)) << name << " step " << s;
+            pair->commit();
+            domain.commit();
+        }
+    });
+}
+
+}  // namespace
