@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -129,5 +130,36 @@ void expectTangentMatchesDifferences(ContactPair<Contact>& pair, Vec3 u2, double
             EXPECT_NEAR(K(i, j), (fp(i) - fm(i)) / (2 * h), 1e-6 * largest) << what << ": K(" << i << ", " << j << ")";
     }
 }
+
+// Counts the items of a record and the size of its floatData, and keeps
+// each item's size (an ID's or a vector's length, a matrix's entries, -1 for
+// a string) in order.
+class CountingChannel : public Serialization_output_Channel {
+public:
+    using Serialization_output_Channel::Serialization_output_Channel;
+    int sendVector(int db, int commit, const Vector& v, ChannelAddress* a = nullptr) override {
+        if (vectors++ == 0) floatData = v.size();
+        ++items;
+        sizes.push_back(v.size());
+        return Serialization_output_Channel::sendVector(db, commit, v, a);
+    }
+    int sendMatrix(int db, int commit, const Matrix& m, ChannelAddress* a = nullptr) override {
+        ++items;
+        sizes.push_back(m.rowCount() * m.columnCount());
+        return Serialization_output_Channel::sendMatrix(db, commit, m, a);
+    }
+    int sendID(int db, int commit, const ID& id, ChannelAddress* a = nullptr) override {
+        ++items;
+        sizes.push_back(id.size());
+        return Serialization_output_Channel::sendID(db, commit, id, a);
+    }
+    int sendString(int db, int commit, const std::string& s, ChannelAddress* a = nullptr) override {
+        ++items;
+        sizes.push_back(-1);
+        return Serialization_output_Channel::sendString(db, commit, s, a);
+    }
+    int items = 0, vectors = 0, floatData = 0;
+    std::vector<int> sizes;
+};
 
 #endif

@@ -352,3 +352,45 @@ TEST(CoupledContact, RestartMidSlideContinuesWithTheSameSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+// The record of each class, item by item (an ID's or a vector's length, a
+// matrix's entries, -1 for a string): tag and status, the constants (with
+// the penalty last), the contact-plane vector of the stress-based kinds, tA,
+// g_commit, the slip (not the soft force-based kind), the back stress of
+// the hardening kinds, the frame 3 x 6, the tangent 3 x 3, the two damping
+// names, the node tags.
+template <class Contact>
+void expectRecordSizes(const char* name, std::vector<int> expected) {
+    auto pair = pairOf<Contact>({0, 0, 0}, {0, 0, 1});
+    const std::string file = scratchFile(std::string("vesk_coupled_record_") + name);
+    {
+        CountingChannel channel(file);
+        ASSERT_EQ(pair->contact->sendSelf(0, channel), 0) << name;
+        EXPECT_EQ(channel.sizes, expected) << name;
+    }
+    std::filesystem::remove(file);
+}
+
+TEST(CoupledContact, RecordItemSizesOfEachClass) {
+    expectRecordSizes<CoupledHardContact>("CoupledHardContact", {2, 6, 3, 3, 3, 18, 9, -1, -1, 2});
+    expectRecordSizes<CoupledBondedContact>("CoupledBondedContact", {2, 6, 3, 3, 3, 18, 9, -1, -1, 2});
+    expectRecordSizes<CoupledSoftContact>("CoupledSoftContact", {2, 10, 3, 3, 18, 9, -1, -1, 2});
+    expectRecordSizes<CoupledHardContact_LEPPSM>("CoupledHardContact_LEPPSM", {2, 9, 3, 3, 3, 3, 18, 9, -1, -1, 2});
+    expectRecordSizes<CoupledHardContact_NLHPSM>("CoupledHardContact_NLHPSM",
+                                                 {2, 9, 3, 3, 3, 3, 3, 18, 9, -1, -1, 2});
+    expectRecordSizes<CoupledHardContact_NLHSPSM>("CoupledHardContact_NLHSPSM",
+                                                  {2, 16, 3, 3, 3, 3, 3, 18, 9, -1, -1, 2});
+    expectRecordSizes<CoupledSoftContact_LEPPSM>("CoupledSoftContact_LEPPSM", {2, 13, 3, 3, 3, 3, 18, 9, -1, -1, 2});
+    // The bonded record carries its friction 0.0 fifth, the penalty last.
+    auto bonded = pairOf<CoupledBondedContact>({0, 0, 0}, {0, 0, 1});
+    std::unique_ptr<Element> back = throughARecord(*bonded->contact, "vesk_coupled_bonded_record");
+    ASSERT_NE(back, nullptr);
+    const ContactData& d = static_cast<CoupledBondedContact*>(back.get())->data();
+    EXPECT_EQ(d.friction_ratio, 0.0);
+    EXPECT_EQ(d.shear_stiffness, 1e6);
+    EXPECT_EQ(d.axial_penalty_stiffness, 2e6);
+}
+
+}  // namespace

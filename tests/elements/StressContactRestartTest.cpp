@@ -114,30 +114,6 @@ TEST(StressContactRestart, HardeningSofteningContinuesMidSoftening) {
     restartContinuesTheSameSteps<SoftContact_NLHSPSM>("SoftContact_NLHSPSM", 20);
 }
 
-// Counts the items of a record and the size of its floatData.
-class CountingChannel : public Serialization_output_Channel {
-public:
-    using Serialization_output_Channel::Serialization_output_Channel;
-    int sendVector(int db, int commit, const Vector& v, ChannelAddress* a = nullptr) override {
-        if (vectors++ == 0) floatData = v.size();
-        ++items;
-        return Serialization_output_Channel::sendVector(db, commit, v, a);
-    }
-    int sendMatrix(int db, int commit, const Matrix& m, ChannelAddress* a = nullptr) override {
-        ++items;
-        return Serialization_output_Channel::sendMatrix(db, commit, m, a);
-    }
-    int sendID(int db, int commit, const ID& id, ChannelAddress* a = nullptr) override {
-        ++items;
-        return Serialization_output_Channel::sendID(db, commit, id, a);
-    }
-    int sendString(int db, int commit, const std::string& s, ChannelAddress* a = nullptr) override {
-        ++items;
-        return Serialization_output_Channel::sendString(db, commit, s, a);
-    }
-    int items = 0, vectors = 0, floatData = 0;
-};
-
 template <class Contact>
 void expectShape(int items, int floatData) {
     Restartable<Contact> r;

@@ -13,25 +13,28 @@ std::string newtonAnalysis(double tolerance) {
     return s.str();
 }
 
-std::string underGravity(const std::string& contact, double tolerance) {
+std::string underGravity(const std::string& contact, double tolerance, const Block& block) {
     std::ostringstream s;
     s << "model name \"block\";\n"
          "new loading stage \"gravity\";\n";
     const double top[4][2] = {{1, 1}, {0, 1}, {0, 0}, {1, 0}};
     for (int a = 0; a < 4; ++a) {
-        s << "add node # " << a + 1 << " at (" << top[a][0] << "*m, " << top[a][1] << "*m, 1*m) with 3 dofs;\n";
-        s << "add node # " << a + 5 << " at (" << top[a][0] << "*m, " << top[a][1] << "*m, 0*m) with 3 dofs;\n";
+        s << "add node # " << a + 1 << " at (" << top[a][0] << "*m, " << top[a][1] << "*m, 1*m) with " << block.dofs
+          << " dofs;\n";
+        s << "add node # " << a + 5 << " at (" << top[a][0] << "*m, " << top[a][1] << "*m, 0*m) with " << block.dofs
+          << " dofs;\n";
         s << "add node # " << a + 15 << " at (" << top[a][0] << "*m, " << top[a][1] << "*m, 0*m) with 3 dofs;\n";
         s << "fix node # " << a + 15 << " dofs ux uy uz;\n";
     }
     s << "add material # 1 type linear_elastic_isotropic_3d mass_density = " << rho
       << "*kg/m^3 elastic_modulus = 10*GPa poisson_ratio = 0;\n"
-         "add element # 1 type 8NodeBrick with nodes (1, 2, 3, 4, 5, 6, 7, 8) use material # 1;\n";
+      << "add element # 1 type " << block.element << ";\n"
+      << block.fixes;
     for (int a = 0; a < 4; ++a) {
         std::string statement = contact;
         statement.replace(statement.find('@'), 1, std::to_string(a + 15));
         statement.replace(statement.find('#'), 1, std::to_string(a + 5));
-        s << "add element # " << a + 2 << " type " << statement << " contact_plane_vector = (0, 0, 1);\n";
+        s << "add element # " << a + 2 << " type " << statement << " contact_plane_vector = " << block.normal << ";\n";
     }
     s << "add acceleration field # 1 ax = 0*m/s^2 ay = 0*m/s^2 az = -" << g << "*m/s^2;\n"
          "add load # 1 to element # 1 type self_weight use acceleration field # 1;\n"
@@ -42,10 +45,10 @@ std::string underGravity(const std::string& contact, double tolerance) {
 }
 
 VeskRun pushByDisplacement(const std::string& name, const std::string& contact, int steps, double step,
-                           int outputEvery, Pushed pushed, double tolerance) {
+                           int outputEvery, Pushed pushed, double tolerance, const Block& block) {
     const int first = pushed == Pushed::Top ? 1 : 5;
     std::ostringstream s;
-    s << underGravity(contact, tolerance) << "new loading stage \"push\";\n";
+    s << underGravity(contact, tolerance, block) << "new loading stage \"push\";\n";
     for (int a = 0; a < 4; ++a)
         s << "add imposed motion # " << 11 + a << " to node # " << first + a
           << " dof ux time_step = 1*s displacement_scale_unit = 1*m displacement_file = \"push.txt\" "

@@ -17,6 +17,17 @@ namespace block_on_plane {
 inline constexpr double rho = 2000.0, g = 9.81;
 inline constexpr double W = rho * g;  // the weight of the 1 m cube
 
+// What the block is: its nodes' DOF count, the element statement after
+// "type", statements fixing some of its DOFs, and the contact-plane vector
+// of the contacts. The default is the solid brick on contacts whose normal
+// points up (from the base, node 1, to the block).
+struct Block {
+    int dofs = 3;
+    std::string element = "8NodeBrick with nodes (1, 2, 3, 4, 5, 6, 7, 8) use material # 1";
+    std::string fixes;
+    std::string normal = "(0, 0, 1)";
+};
+
 // The statements of a Newton analysis whose iterations end below
 // `tolerance` (N) of unbalanced force, with the sparse direct solver.
 std::string newtonAnalysis(double tolerance);
@@ -26,7 +37,7 @@ std::string newtonAnalysis(double tolerance);
 // with nodes (@, #) axial_stiffness = ...", where @ and # stand for the base
 // and the block node. Newton's iterations end below `tolerance` (N) of
 // unbalanced force.
-std::string underGravity(const std::string& contact, double tolerance = 1e-5);
+std::string underGravity(const std::string& contact, double tolerance = 1e-5, const Block& block = {});
 
 // Which nodes the push moves: the top ones (the block rocks a little, its
 // front contacts pressed harder than its back ones), or the bottom ones (the
@@ -38,7 +49,8 @@ enum class Pushed { Top, Bottom };
 // reactions written every `outputEvery` steps; Newton's iterations end below
 // `tolerance` (N) of unbalanced force.
 VeskRun pushByDisplacement(const std::string& name, const std::string& contact, int steps, double step,
-                           int outputEvery, Pushed pushed = Pushed::Top, double tolerance = 1e-5);
+                           int outputEvery, Pushed pushed = Pushed::Top, double tolerance = 1e-5,
+                           const Block& block = {});
 
 // Row `row` of the four contacts' element energy vectors, summed, at an
 // output step.
