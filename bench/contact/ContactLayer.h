@@ -4,8 +4,11 @@
 // The model of the contact benchmarks: a layer of N x N eight-node bricks
 // (1 m cubes, linear elastic) whose (N + 1)^2 bottom nodes stand on contacts
 // over fixed plane nodes at the same places, and the timing of element work.
+// A Layout makes the bricks of another kind (u-p-U bricks on nodes of 7
+// DOFs) and may join each contact from the brick's node to the plane's.
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -57,38 +60,55 @@ void constructionTimes(int count, int rounds, MakeSoft makeSoft, MakeHard makeHa
     }
 }
 
+struct Layout {
+    int brickDofs = 3;
+    // A brick (tag, its eight nodes in the brick's order, the material).
+    Element* (*brick)(int, const std::array<int, 8>&, ElasticIsotropic3DLT*) = solidBrick;
+    // The contact from the brick's node (node 1) to the plane's (node 2).
+    bool brickNodeFirst = false;
+
+    static Element* solidBrick(int tag, const std::array<int, 8>& a, ElasticIsotropic3DLT* material) {
+        return new EightNodeBrick(tag, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], material);
+    }
+};
+
 class ContactLayer {
 public:
-    // makeContact(tag, plane node, bottom node) gives a contact of the class
-    // under test.
+    // makeContact(tag, node 1, node 2) gives a contact of the class under
+    // test: from the plane's node to the bottom node, or the other way when
+    // the layout says so.
     template <class Make>
-    ContactLayer(int n, Make makeContact) : n(n), material(1, 1e9, 0.25, 2000.0) {
+    ContactLayer(int n, Make makeContact, const Layout& layout = {})
+        : n(n), brickDofs(layout.brickDofs), material(1, 1e9, 0.25, 2000.0) {
         for (int j = 0; j <= n; ++j)
             for (int i = 0; i <= n; ++i) {
-                domain.addNode(new Node(top(i, j), 3, i, j, 1.0));
-                domain.addNode(new Node(bottom(i, j), 3, i, j, 0.0));
+                domain.addNode(new Node(top(i, j), brickDofs, i, j, 1.0));
+                domain.addNode(new Node(bottom(i, j), brickDofs, i, j, 0.0));
                 domain.addNode(new Node(plane(i, j), 3, i, j, 0.0));
             }
         int tag = 1;
         for (int j = 0; j < n; ++j)
             for (int i = 0; i < n; ++i) {
-                auto* brick = new EightNodeBrick(tag++, top(i + 1, j + 1), top(i, j + 1), top(i, j), top(i + 1, j),
-                                                 bottom(i + 1, j + 1), bottom(i, j + 1), bottom(i, j),
-                                                 bottom(i + 1, j), &material);
+                Element* brick =
+                    layout.brick(tag++,
+                                 {top(i + 1, j + 1), top(i, j + 1), top(i, j), top(i + 1, j), bottom(i + 1, j + 1),
+                                  bottom(i, j + 1), bottom(i, j), bottom(i + 1, j)},
+                                 &material);
                 domain.addElement(brick);
                 bricks.push_back(brick);
             }
         for (int j = 0; j <= n; ++j)
             for (int i = 0; i <= n; ++i) {
-                Element* contact = makeContact(tag++, plane(i, j), bottom(i, j));
+                Element* contact = layout.brickNodeFirst ? makeContact(tag++, bottom(i, j), plane(i, j))
+                                                         : makeContact(tag++, plane(i, j), bottom(i, j));
                 domain.addElement(contact);
                 contacts.push_back(contact);
             }
     }
 
-    // Every bottom node moved by (ux, 0, uz).
+    // Every bottom node moved by (ux, 0, uz) (the solid's displacement).
     void moveBottom(double ux, double uz) {
-        Vector u(3);
+        Vector u(brickDofs);
         u(0) = ux;
         u(2) = uz;
         for (int j = 0; j <= n; ++j)
@@ -113,6 +133,7 @@ public:
     }
 
     int n;
+    int brickDofs;
     Domain domain;
     ElasticIsotropic3DLT material;
     std::vector<Element*> bricks, contacts;
