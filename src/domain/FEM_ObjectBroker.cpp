@@ -5,6 +5,7 @@
 #include "domain/BeamLoads.h"
 #include "domain/BrickSurfaceLoad.h"
 #include "domain/ElementSelfWeight.h"
+#include "domain/FluidInterfaceLoads.h"
 #include "domain/MP_Constraint.h"
 #include "domain/NodalLoad.h"
 #include "domain/Node.h"
@@ -81,6 +82,9 @@ ElementalLoad* FEM_ObjectBroker::getNewElementalLoad(int classTag) {
     case LOAD_TAG_BrickSurfaceLoad_from_Contact_Pore_Pressure:
         return new BrickSurfaceLoad_from_Contact_Pore_Pressure();
     case LOAD_TAG_ElementSelfWeight: return new ElementSelfWeight();
+    case LOAD_TAG_BrickSurfaceLoadFluidDeformingMotion: return new BrickSurfaceLoadFluidDeformingMotion();
+    case LOAD_TAG_BrickSurfaceLoadImplicitSolidFluidInterface:
+        return new BrickSurfaceLoadImplicitSolidFluidInterface();
     default:
         return registered<ElementalLoad>(classTag, "FEM_ObjectBroker::getNewElementalLoad - ",
                                          " - no ElementalLoad type exists for class tag ");

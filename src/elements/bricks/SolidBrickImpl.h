@@ -15,68 +15,13 @@
 #include "domain/Channel.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/classTags.h"
+#include "elements/bricks/BrickGeometry.h"
+#include "elements/bricks/BrickNodes.h"
 #include "elements/bricks/BrickTraits.h"
 #include "elements/bricks/GaussRules.h"
 #include "elements/bricks/SolidBrick.h"
 
 namespace brick_detail {
-
-// Shape functions and their natural derivatives at the Gauss points of a
-// rule, evaluated once per node set and rule.
-template <class Shape, class Rule>
-struct ShapeAtGaussPoints {
-    double N[Rule::points][Shape::nodes];
-    double dN[Rule::points][Shape::nodes][3];
-
-    ShapeAtGaussPoints() {
-        for (int g = 0; g < Rule::points; ++g) {
-            const double r = Rule::coordinate(g, 0), s = Rule::coordinate(g, 1), t = Rule::coordinate(g, 2);
-            Shape::values(r, s, t, N[g]);
-            Shape::derivatives(r, s, t, dN[g]);
-        }
-    }
-    static const ShapeAtGaussPoints& get() {
-        static const ShapeAtGaussPoints tables;
-        return tables;
-    }
-};
-
-inline double det3(const double (&J)[3][3]) {
-    return J[0][0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1]) - J[0][1] * (J[1][0] * J[2][2] - J[1][2] * J[2][0]) +
-           J[0][2] * (J[1][0] * J[2][1] - J[1][1] * J[2][0]);
-}
-
-// Inverse of J by cofactors. False when J is singular relative to its own
-// scale: |det J| not above 1e-12 times the product of its row lengths (the
-// largest the determinant of a matrix with those rows can be).
-inline bool inverse3(const double (&J)[3][3], double det, double (&Jinv)[3][3]) {
-    double scale = 1.0;
-    for (int i = 0; i < 3; ++i) scale *= std::sqrt(J[i][0] * J[i][0] + J[i][1] * J[i][1] + J[i][2] * J[i][2]);
-    if (!(std::fabs(det) > 1e-12 * scale)) return false;
-    const double f = 1.0 / det;
-    Jinv[0][0] = (J[1][1] * J[2][2] - J[1][2] * J[2][1]) * f;
-    Jinv[0][1] = (J[0][2] * J[2][1] - J[0][1] * J[2][2]) * f;
-    Jinv[0][2] = (J[0][1] * J[1][2] - J[0][2] * J[1][1]) * f;
-    Jinv[1][0] = (J[1][2] * J[2][0] - J[1][0] * J[2][2]) * f;
-    Jinv[1][1] = (J[0][0] * J[2][2] - J[0][2] * J[2][0]) * f;
-    Jinv[1][2] = (J[0][2] * J[1][0] - J[0][0] * J[1][2]) * f;
-    Jinv[2][0] = (J[1][0] * J[2][1] - J[1][1] * J[2][0]) * f;
-    Jinv[2][1] = (J[0][1] * J[2][0] - J[0][0] * J[2][1]) * f;
-    Jinv[2][2] = (J[0][0] * J[1][1] - J[0][1] * J[1][0]) * f;
-    return true;
-}
-
-// J(i, j) = sum over a of dN(a, i) X(a, j): row i is the derivative of the
-// position by natural direction i.
-template <int NEN>
-void jacobian(const double (*dN)[3], const double (&X)[NEN][3], double (&J)[3][3]) {
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            double sum = 0.0;
-            for (int a = 0; a < NEN; ++a) sum += dN[a][i] * X[a][j];
-            J[i][j] = sum;
-        }
-}
 
 // Symmetric tensor components in output order: xx, yy, zz, xy, xz, yz.
 inline constexpr int out_i[6] = {0, 1, 2, 0, 0, 1};
@@ -264,28 +209,14 @@ VESK_BRICK_TEMPLATE
 int VESK_BRICK::attachNodes(Domain* domain) {
     std::array<Node*, NEN> found{};
     const int n = nodeCount();
-    for (int a = 0; a < n; ++a) {
-        found[a] = domain->getNode(connectedExternalNodes(positionOf(a)));
-        if (found[a] == nullptr) {
-            std::cerr << "FATAL ERROR " << Traits::name << " (tag: " << getTag() << "), node not found in domain\n";
-            theNodes.fill(nullptr);
-            attached = false;
-            return -1;
-        }
-    }
-    for (int a = 0; a < n; ++a) {
-        // A coupled brick reads every DOF of its nodes as its own: their
-        // number must be its own exactly.
-        const int dofs = found[a]->getNumberDOF();
-        if (Formulation::coupled ? dofs != NDF : dofs < NDF) {
-            std::cerr << "FATAL ERROR " << Traits::name << " (tag: " << getTag()
-                      << "), has differing number of DOFs at its nodes\n"
-                      << "node " << found[a]->getTag() << " has " << dofs << " DOFs; the element needs "
-                      << (Formulation::coupled ? "" : "at least ") << NDF << " at each node\n";
-            theNodes.fill(nullptr);
-            attached = false;
-            return -1;
-        }
+    // A coupled brick reads every DOF of its nodes as its own: their number
+    // must be its own exactly.
+    if (!findBrickNodes(
+            *domain, n, [&](int a) { return connectedExternalNodes(positionOf(a)); }, NDF, Formulation::coupled,
+            Traits::name, getTag(), found.data())) {
+        theNodes.fill(nullptr);
+        attached = false;
+        return -1;
     }
     theNodes = found;
     attached = true;
@@ -950,13 +881,7 @@ int VESK_BRICK::surfaceForce(double factor, const Vector& data, Vector& forces) 
         }
         positionOf[L[k]] = k;
     }
-    int face = -1;
-    for (int q = 1; q <= Shape::nodeFaces[L[0]][0] && face < 0; ++q) {
-        const int f = Shape::nodeFaces[L[0]][q];
-        bool all = true;
-        for (int j = 0; j < FN && all; ++j) all = std::find(L, L + FN, Shape::faceNode[f][j]) != L + FN;
-        if (all) face = f;
-    }
+    const int face = brick_detail::faceThrough<Shape>(L);
     if (face < 0) {
         std::cerr << "\n" << Traits::name
                   << "::getSurfaceForce  Nodes  defined for the BrickSurfaceLoad does not belong to elements surface  \n";
@@ -975,18 +900,12 @@ int VESK_BRICK::surfaceForce(double factor, const Vector& data, Vector& forces) 
     for (int g = 0; g < FaceRule::points; ++g) {
         const double xi = FaceRule::coordinate(g, 0), eta = FaceRule::coordinate(g, 1);
         const double w = FaceRule::weight(g);
-        double N[FN], dN[FN][2];
+        double N[FN];
         Face::values(xi, eta, N);
-        Face::derivatives(xi, eta, dN);
-        double a[3] = {0, 0, 0}, b[3] = {0, 0, 0}, pressure = 0.0;
-        for (int j = 0; j < FN; ++j) {
-            pressure += N[j] * p[j];
-            for (int k = 0; k < 3; ++k) {
-                a[k] += dN[j][0] * x[j][k];
-                b[k] += dN[j][1] * x[j][k];
-            }
-        }
-        const double J[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+        double pressure = 0.0;
+        for (int j = 0; j < FN; ++j) pressure += N[j] * p[j];
+        double J[3];
+        brick_detail::faceAreaVector<Face>(xi, eta, x, J);
         for (int j = 0; j < FN; ++j) {
             const int n = Shape::faceNode[face][j];
             for (int c = 0; c < 3; ++c) forces(dof(n, BrickField::Displacement, c)) += pressure * J[c] * N[j] * w;
@@ -1006,18 +925,12 @@ double VESK_BRICK::SurfaceShapeFunctionValues(double xi, double eta, int k) {
 VESK_BRICK_TEMPLATE
 const Vector& VESK_BRICK::Direction_Weight(double xi, double eta, Vector x0, Vector x1, Vector x2, Vector x3)
     requires(Face::nodes == 4) {
-    double dN[4][2];
-    Face::derivatives(xi, eta, dN);
-    const Vector* x[4] = {&x0, &x1, &x2, &x3};
-    double a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
+    const Vector* corners[4] = {&x0, &x1, &x2, &x3};
+    double x[4][3], n[3];
     for (int j = 0; j < 4; ++j)
-        for (int k = 0; k < 3; ++k) {
-            a[k] += dN[j][0] * (*x[j])(k);
-            b[k] += dN[j][1] * (*x[j])(k);
-        }
-    J_vector_in_function(0) = a[1] * b[2] - a[2] * b[1];
-    J_vector_in_function(1) = a[2] * b[0] - a[0] * b[2];
-    J_vector_in_function(2) = a[0] * b[1] - a[1] * b[0];
+        for (int k = 0; k < 3; ++k) x[j][k] = (*corners[j])(k);
+    brick_detail::faceAreaVector<Face>(xi, eta, x, n);
+    for (int k = 0; k < 3; ++k) J_vector_in_function(k) = n[k];
     return J_vector_in_function;
 }
 

@@ -1,0 +1,239 @@
+#include "domain/FluidInterfaceLoads.h"
+
+#include <iostream>
+#include <unordered_map>
+
+#include "domain/Channel.h"
+#include "domain/Domain.h"
+#include "domain/Node.h"
+#include "domain/SP_Constraint.h"
+#include "domain/patterns/GroundMotion.h"
+#include "domain/patterns/LoadPattern.h"
+
+Vector FluidFaceMotionLoad::none;
+Vector BrickSurfaceLoadFluidDeformingMotion::shared(16);
+Vector BrickSurfaceLoadImplicitSolidFluidInterface::shared(16);
+
+// ---------------------------------------------------------------- face part
+FluidFaceMotionLoad::FluidFaceMotionLoad(int tag, int classTag, const ID& elementTags,
+                                         const std::array<int, 4>& nodes, Vector& sharedData)
+    : ElementalLoad(tag, classTag, elementTags), nodeTags(nodes), data(&sharedData) {}
+
+FluidFaceMotionLoad::FluidFaceMotionLoad(int classTag, Vector& sharedData)
+    : ElementalLoad(0, classTag), data(&sharedData) {}
+
+void FluidFaceMotionLoad::clearMotion() {
+    for (auto& node : accel) node[0] = node[1] = node[2] = 0.0;
+}
+
+const Vector& FluidFaceMotionLoad::fill(int& type) {
+    type = getClassTag();
+    if (failed) return none;
+    for (int i = 0; i < 4; ++i) {
+        (*data)(i) = nodeTags[i];
+        for (int c = 0; c < 3; ++c) (*data)(4 + 3 * i + c) = accel[i][c];
+    }
+    return *data;
+}
+
+void FluidFaceMotionLoad::printHeader(std::ostream& s, const char* name) {
+    s << name << "Elements acted on: " << getElementTags();
+}
+
+int FluidFaceMotionLoad::sendFace(int commitTag, Channel& channel, const char* name) {
+    if (ElementalLoad::sendSelf(commitTag, channel) != 0) return -1;
+    ID nodes(4);
+    for (int i = 0; i < 4; ++i) nodes(i) = nodeTags[i];
+    if (channel.sendID(0, commitTag, nodes) < 0) {
+        std::cerr << name << "::sendSelf() - failed to send the face nodes\n";
+        return -1;
+    }
+    return 0;
+}
+
+int FluidFaceMotionLoad::receiveFace(int commitTag, Channel& channel, FEM_ObjectBroker& broker, const char* name) {
+    if (ElementalLoad::receiveSelf(commitTag, channel, broker) != 0) return -1;
+    ID nodes;
+    if (channel.receiveID(0, commitTag, nodes) < 0 || nodes.size() != 4) {
+        std::cerr << name << "::receiveSelf() - failed to receive the four face nodes\n";
+        return -1;
+    }
+    for (int i = 0; i < 4; ++i) nodeTags[i] = nodes(i);
+    clearMotion();
+    return 0;
+}
+
+// ---------------------------------------------------------------- deforming motion
+using DeformingMotion = BrickSurfaceLoadFluidDeformingMotion;
+
+DeformingMotion::BrickSurfaceLoadFluidDeformingMotion(int tag, const ID& elementTags, int n1, int n2, int n3,
+                                                      int n4)
+    : FluidFaceMotionLoad(tag, classTagFluidDeformingMotion, elementTags, {n1, n2, n3, n4}, shared) {}
+
+DeformingMotion::BrickSurfaceLoadFluidDeformingMotion(int tag, const ID& elementTags, int n1, int n2, int n3,
+                                                      int n4, const std::array<int, 12>& motionPatterns)
+    : FluidFaceMotionLoad(tag, classTagFluidDeformingMotion, elementTags, {n1, n2, n3, n4}, shared),
+      patterns(motionPatterns), fromNodes(false) {}
+
+DeformingMotion::BrickSurfaceLoadFluidDeformingMotion() : FluidFaceMotionLoad(classTagFluidDeformingMotion, shared) {}
+
+bool DeformingMotion::takeMotion(int i, int c, int p, double time, bool& missingMotion) {
+    Domain* domain = getDomain();
+    LoadPattern* pattern = domain->getLoadPattern(p);
+    if (pattern == nullptr) {
+        std::cerr << "BrickSurfaceLoadFluidDeformingMotion::applyLoad() - no load pattern\n";
+        return false;
+    }
+    GroundMotion* motion = pattern->getMotion(p);
+    if (motion == nullptr) {
+        std::cout << "BrickSurfaceLoadFluidDeformingMotion::applyLoad() -theGroundMotion can not be found!\n"
+                  << std::endl;
+        std::cerr << "BrickSurfaceLoadFluidDeformingMotion::applyLoad() (load " << getTag() << ") - pattern " << p
+                  << " has no ground motion " << p << " for face node " << nodeTags[i]
+                  << "; the step fails\n";
+        missingMotion = true;
+        return true;
+    }
+    if (c >= 0 && c < 3) accel[i][c] = motion->getDispVelAccel(time)(2);
+    return true;
+}
+
+void DeformingMotion::applyLoad(double time) {
+    Domain* domain = getDomain();
+    if (domain == nullptr) return;
+    failed = false;
+    bool missing = false;
+    if (fromNodes) {
+        for (int i = 0; i < 4; ++i) {
+            Node* node = domain->getNode(nodeTags[i]);
+            if (node == nullptr) {
+                std::cerr << "BrickSurfaceLoadFluidDeformingMotion::applyLoad() (load " << getTag() << ") - face node "
+                          << nodeTags[i] << " was not found in the domain; the step fails\n";
+                missing = true;
+                continue;
+            }
+            for (int p : node->getImposedMotionLoadPattern()) {
+                LoadPattern* pattern = domain->getLoadPattern(p);
+                // The direction is that of the pattern's last constraint.
+                int direction = -1, count = 0;
+                if (pattern != nullptr) {
+                    SP_ConstraintIter& sps = pattern->getSPs();
+                    while (SP_Constraint* sp = sps()) {
+                        direction = sp->getDOF_Number();
+                        ++count;
+                    }
+                    if (count > 1)
+                        std::cerr << "Multiple SP_Constraints in the same LoadPattern No: " << p
+                                  << ". Please check the code see if it needs modification!" << std::endl;
+                }
+                if (!takeMotion(i, direction, p, time, missing)) return;
+            }
+        }
+    } else {
+        for (int c = 0; c < 3; ++c)
+            for (int i = 0; i < 4; ++i) {
+                const int p = patterns[3 * i + c];
+                if (p == 0) continue;
+                if (!takeMotion(i, c, p, time, missing)) return;
+            }
+    }
+    failed = missing;
+    ElementalLoad::applyLoad(1.0);
+}
+
+const Vector& DeformingMotion::getData(int& type, double) { return fill(type); }
+
+void DeformingMotion::Print(std::ostream& s, int) { printHeader(s, "BrickSurfaceLoadFluidDeformingMotion..."); }
+
+int DeformingMotion::sendSelf(int commitTag, Channel& channel) {
+    if (sendFace(commitTag, channel, "BrickSurfaceLoadFluidDeformingMotion") != 0) return -1;
+    ID motions(13);
+    motions(0) = fromNodes ? 1 : 0;
+    for (int k = 0; k < 12; ++k) motions(1 + k) = patterns[k];
+    if (channel.sendID(0, commitTag, motions) < 0) {
+        std::cerr << "BrickSurfaceLoadFluidDeformingMotion::sendSelf() - failed to send the motion numbers\n";
+        return -1;
+    }
+    return 0;
+}
+
+int DeformingMotion::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
+    const char* name = "BrickSurfaceLoadFluidDeformingMotion";
+    if (receiveFace(commitTag, channel, broker, name) != 0) return -1;
+    ID motions;
+    if (channel.receiveID(0, commitTag, motions) < 0 || motions.size() != 13 ||
+        (motions(0) != 0 && motions(0) != 1)) {
+        std::cerr << name << "::receiveSelf() - failed to receive the motion numbers\n";
+        return -1;
+    }
+    fromNodes = motions(0) == 1;
+    for (int k = 0; k < 12; ++k) patterns[k] = motions(1 + k);
+    return 0;
+}
+
+// ---------------------------------------------------------------- implicit interface
+using ImplicitInterface = BrickSurfaceLoadImplicitSolidFluidInterface;
+
+namespace {
+// The loads of the class that exist, each with its serial number: an
+// address may be reused by a later load, a serial never is.
+std::unordered_map<const ElementalLoad*, std::uint64_t>& liveInterfaceLoads() {
+    static std::unordered_map<const ElementalLoad*, std::uint64_t> live;
+    return live;
+}
+std::uint64_t nextSerial() {
+    static std::uint64_t serial = 0;
+    return ++serial;
+}
+}  // namespace
+
+ImplicitInterface::BrickSurfaceLoadImplicitSolidFluidInterface(int tag, const ID& elementTags, int n1, int n2,
+                                                               int n3, int n4)
+    : FluidFaceMotionLoad(tag, classTagImplicitSolidFluidInterface, elementTags, {n1, n2, n3, n4}, shared),
+      serial(nextSerial()) {
+    liveInterfaceLoads()[this] = serial;
+}
+
+ImplicitInterface::BrickSurfaceLoadImplicitSolidFluidInterface()
+    : FluidFaceMotionLoad(classTagImplicitSolidFluidInterface, shared), serial(nextSerial()) {
+    liveInterfaceLoads()[this] = serial;
+}
+
+ImplicitInterface::~BrickSurfaceLoadImplicitSolidFluidInterface() { liveInterfaceLoads().erase(this); }
+
+bool ImplicitInterface::alive(const ElementalLoad* load, std::uint64_t serial) {
+    auto found = liveInterfaceLoads().find(load);
+    return found != liveInterfaceLoads().end() && found->second == serial;
+}
+
+void ImplicitInterface::applyLoad(double factor) {
+    Domain* domain = getDomain();
+    if (domain == nullptr) return;
+    failed = false;
+    for (int i = 0; i < 4; ++i) {
+        Node* node = domain->getNode(nodeTags[i]);
+        if (node == nullptr) {
+            std::cerr << "BrickSurfaceLoadImplicitSolidFluidInterface::applyLoad()- Node ID " << nodeTags[i]
+                      << " was not found in the domain" << std::endl;
+            failed = true;
+            continue;
+        }
+        const Vector& a = node->getTrialAccel();
+        for (int c = 0; c < 3; ++c) accel[i][c] = c < a.size() ? a(c) : 0.0;
+    }
+    if (factor != -1.0) ElementalLoad::applyLoad(1.0);
+}
+
+const Vector& ImplicitInterface::getData(int& type, double) { return fill(type); }
+
+void ImplicitInterface::Print(std::ostream& s, int) {
+    printHeader(s, "BrickSurfaceLoadImplicitSolidFluidInterface...");
+}
+
+int ImplicitInterface::sendSelf(int commitTag, Channel& channel) {
+    return sendFace(commitTag, channel, "BrickSurfaceLoadImplicitSolidFluidInterface");
+}
+
+int ImplicitInterface::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
+    return receiveFace(commitTag, channel, broker, "BrickSurfaceLoadImplicitSolidFluidInterface");
+}

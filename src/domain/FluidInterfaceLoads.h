@@ -1,0 +1,109 @@
+#ifndef VESK_DOMAIN_FLUIDINTERFACELOADS_H
+#define VESK_DOMAIN_FLUIDINTERFACELOADS_H
+
+#include <array>
+#include <cstdint>
+
+#include "domain/ElementalLoad.h"
+#include "numerics/Vector.h"
+
+// The motion of the four nodes of one face of the incompressible fluid brick,
+// handed to the brick as a load: getData gives the four node tags (as
+// doubles) and then, node by node in the order given, the x, y and z
+// accelerations last gathered (16 entries, in a vector shared by the loads of
+// one class). A load whose gathering failed (a ground motion or a face node
+// missing) gives an empty vector until it gathers again: the element then
+// fails the step with its message instead of acting on stale motion.
+class FluidFaceMotionLoad : public ElementalLoad {
+public:
+    const std::array<int, 4>& getFaceNodes() const { return nodeTags; }
+    // x, y, z acceleration of face node i, as last gathered.
+    double acceleration(int i, int c) const { return accel[i][c]; }
+    bool gatherFailed() const { return failed; }
+
+protected:
+    FluidFaceMotionLoad(int tag, int classTag, const ID& elementTags, const std::array<int, 4>& nodes,
+                        Vector& shared);
+    FluidFaceMotionLoad(int classTag, Vector& shared);
+
+    const Vector& fill(int& type);
+    // Record: the elemental-load part, then an ID of the four face nodes.
+    int sendFace(int commitTag, Channel& channel, const char* name);
+    int receiveFace(int commitTag, Channel& channel, FEM_ObjectBroker& broker, const char* name);
+    void printHeader(std::ostream& s, const char* name);
+    void clearMotion();
+
+    std::array<int, 4> nodeTags{};
+    double accel[4][3] = {};
+    bool failed = false;
+
+private:
+    Vector* data;
+    static Vector none;
+};
+
+// Ground accelerations at the face nodes, taken either from the imposed
+// motions of each node (the multi-support patterns that name the node) or
+// from twelve given pattern numbers (x, y, z of each face node; 0 = none).
+// The pattern's factor is the time at which the motions are read.
+class BrickSurfaceLoadFluidDeformingMotion : public FluidFaceMotionLoad {
+public:
+    static constexpr int classTagFluidDeformingMotion = 28;
+
+    BrickSurfaceLoadFluidDeformingMotion(int tag, const ID& elementTags, int n1, int n2, int n3, int n4);
+    BrickSurfaceLoadFluidDeformingMotion(int tag, const ID& elementTags, int n1, int n2, int n3, int n4,
+                                         const std::array<int, 12>& motionPatterns);
+    BrickSurfaceLoadFluidDeformingMotion();
+
+    void applyLoad(double time) override;
+    const Vector& getData(int& type, double loadFactor) override;
+    void Print(std::ostream& s, int flag = 0) override;
+    // Record: the face part, then an ID of 13: 1 for the nodes' own imposed
+    // motions (0 otherwise) and the twelve pattern numbers.
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+
+    bool usesNodeMotions() const { return fromNodes; }
+    const std::array<int, 12>& getMotionPatterns() const { return patterns; }
+
+private:
+    // Stores the acceleration of pattern p's motion at the time as face node
+    // i's component c; false when it stopped the gathering (no pattern).
+    bool takeMotion(int i, int c, int p, double time, bool& missingMotion);
+
+    std::array<int, 12> patterns{};
+    bool fromNodes = true;
+    static Vector shared;
+};
+
+// The face nodes' current trial accelerations. Once applied, the load is
+// registered with its elements, which read it anew at every resisting force
+// (applying it with the factor -1 only gathers the accelerations). A brick
+// keeps a registered load by address and serial: alive() tells whether that
+// load still exists, so a removed load is never read.
+class BrickSurfaceLoadImplicitSolidFluidInterface : public FluidFaceMotionLoad {
+public:
+    static constexpr int classTagImplicitSolidFluidInterface = 29;
+
+    BrickSurfaceLoadImplicitSolidFluidInterface(int tag, const ID& elementTags, int n1, int n2, int n3, int n4);
+    BrickSurfaceLoadImplicitSolidFluidInterface();
+    ~BrickSurfaceLoadImplicitSolidFluidInterface() override;
+    BrickSurfaceLoadImplicitSolidFluidInterface(const BrickSurfaceLoadImplicitSolidFluidInterface&) = delete;
+    BrickSurfaceLoadImplicitSolidFluidInterface& operator=(const BrickSurfaceLoadImplicitSolidFluidInterface&) =
+        delete;
+
+    void applyLoad(double factor) override;
+    const Vector& getData(int& type, double loadFactor) override;
+    void Print(std::ostream& s, int flag = 0) override;
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+
+    std::uint64_t getSerial() const { return serial; }
+    static bool alive(const ElementalLoad* load, std::uint64_t serial);
+
+private:
+    std::uint64_t serial;
+    static Vector shared;
+};
+
+#endif

@@ -1,0 +1,107 @@
+#ifndef VESK_ELEMENTS_BRICKS_BRICKGEOMETRY_H
+#define VESK_ELEMENTS_BRICKS_BRICKGEOMETRY_H
+
+// Geometry that every brick element shares, whatever its unknowns: shape
+// functions at the Gauss points of a rule, the Jacobian, its determinant and
+// inverse, the face through a set of nodes and a face's area vector. Light
+// enough for elements outside the solid brick template to include.
+
+#include <algorithm>
+#include <cmath>
+
+namespace brick_detail {
+
+// Shape functions and their natural derivatives at the Gauss points of a
+// rule, evaluated once per node set and rule.
+template <class Shape, class Rule>
+struct ShapeAtGaussPoints {
+    double N[Rule::points][Shape::nodes];
+    double dN[Rule::points][Shape::nodes][3];
+
+    ShapeAtGaussPoints() {
+        for (int g = 0; g < Rule::points; ++g) {
+            const double r = Rule::coordinate(g, 0), s = Rule::coordinate(g, 1), t = Rule::coordinate(g, 2);
+            Shape::values(r, s, t, N[g]);
+            Shape::derivatives(r, s, t, dN[g]);
+        }
+    }
+    static const ShapeAtGaussPoints& get() {
+        static const ShapeAtGaussPoints tables;
+        return tables;
+    }
+};
+
+inline double det3(const double (&J)[3][3]) {
+    return J[0][0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1]) - J[0][1] * (J[1][0] * J[2][2] - J[1][2] * J[2][0]) +
+           J[0][2] * (J[1][0] * J[2][1] - J[1][1] * J[2][0]);
+}
+
+// Inverse of J by cofactors. False when J is singular relative to its own
+// scale: |det J| not above 1e-12 times the product of its row lengths (the
+// largest the determinant of a matrix with those rows can be).
+inline bool inverse3(const double (&J)[3][3], double det, double (&Jinv)[3][3]) {
+    double scale = 1.0;
+    for (int i = 0; i < 3; ++i) scale *= std::sqrt(J[i][0] * J[i][0] + J[i][1] * J[i][1] + J[i][2] * J[i][2]);
+    if (!(std::fabs(det) > 1e-12 * scale)) return false;
+    const double f = 1.0 / det;
+    Jinv[0][0] = (J[1][1] * J[2][2] - J[1][2] * J[2][1]) * f;
+    Jinv[0][1] = (J[0][2] * J[2][1] - J[0][1] * J[2][2]) * f;
+    Jinv[0][2] = (J[0][1] * J[1][2] - J[0][2] * J[1][1]) * f;
+    Jinv[1][0] = (J[1][2] * J[2][0] - J[1][0] * J[2][2]) * f;
+    Jinv[1][1] = (J[0][0] * J[2][2] - J[0][2] * J[2][0]) * f;
+    Jinv[1][2] = (J[0][2] * J[1][0] - J[0][0] * J[1][2]) * f;
+    Jinv[2][0] = (J[1][0] * J[2][1] - J[1][1] * J[2][0]) * f;
+    Jinv[2][1] = (J[0][1] * J[2][0] - J[0][0] * J[2][1]) * f;
+    Jinv[2][2] = (J[0][0] * J[1][1] - J[0][1] * J[1][0]) * f;
+    return true;
+}
+
+// J(i, j) = sum over a of dN(a, i) X(a, j): row i is the derivative of the
+// position by natural direction i.
+template <int NEN>
+void jacobian(const double (*dN)[3], const double (&X)[NEN][3], double (&J)[3][3]) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double sum = 0.0;
+            for (int a = 0; a < NEN; ++a) sum += dN[a][i] * X[a][j];
+            J[i][j] = sum;
+        }
+}
+
+// The face of a node set whose nodes are all among the local nodes L[0] to
+// L[FN - 1] (FN the face's node count), searched among the faces holding
+// L[0] in the node set's order; -1 when there is none.
+template <class Shape>
+int faceThrough(const int* L) {
+    constexpr int FN = Shape::Face::nodes;
+    for (int q = 1; q <= Shape::nodeFaces[L[0]][0]; ++q) {
+        const int f = Shape::nodeFaces[L[0]][q];
+        bool all = true;
+        for (int j = 0; j < FN && all; ++j) all = std::find(L, L + FN, Shape::faceNode[f][j]) != L + FN;
+        if (all) return f;
+    }
+    return -1;
+}
+
+// Area vector of a face at (xi, eta): the cross product of the tangents by
+// xi and eta of the face through its nodes' coordinates x (face order). Its
+// length is the area scale there; with the face orders of the node sets it
+// points out of a brick of positive Jacobian.
+template <class Face>
+void faceAreaVector(double xi, double eta, const double (*x)[3], double (&n)[3]) {
+    double dN[Face::nodes][2];
+    Face::derivatives(xi, eta, dN);
+    double a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
+    for (int j = 0; j < Face::nodes; ++j)
+        for (int k = 0; k < 3; ++k) {
+            a[k] += dN[j][0] * x[j][k];
+            b[k] += dN[j][1] * x[j][k];
+        }
+    n[0] = a[1] * b[2] - a[2] * b[1];
+    n[1] = a[2] * b[0] - a[0] * b[2];
+    n[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+}  // namespace brick_detail
+
+#endif

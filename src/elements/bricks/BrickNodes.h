@@ -1,0 +1,36 @@
+#ifndef VESK_ELEMENTS_BRICKS_BRICKNODES_H
+#define VESK_ELEMENTS_BRICKS_BRICKNODES_H
+
+#include <iostream>
+
+#include "domain/Domain.h"
+#include "domain/Node.h"
+
+// Finds a brick's n nodes in the domain, node a by tag tagOf(a), into found.
+// False, after the message of the element (class name, tag), when a node is
+// missing or has another number of DOFs than ndf (fewer than ndf, unless
+// exact: an element that reads every DOF of its nodes as its own needs its
+// own number exactly).
+template <class TagOf>
+bool findBrickNodes(Domain& domain, int n, TagOf tagOf, int ndf, bool exact, const char* name, int tag,
+                    Node** found) {
+    for (int a = 0; a < n; ++a) {
+        found[a] = domain.getNode(tagOf(a));
+        if (found[a] == nullptr) {
+            std::cerr << "FATAL ERROR " << name << " (tag: " << tag << "), node not found in domain\n";
+            return false;
+        }
+    }
+    for (int a = 0; a < n; ++a) {
+        const int dofs = found[a]->getNumberDOF();
+        if (exact ? dofs != ndf : dofs < ndf) {
+            std::cerr << "FATAL ERROR " << name << " (tag: " << tag << "), has differing number of DOFs at its nodes\n"
+                      << "node " << found[a]->getTag() << " has " << dofs << " DOFs; the element needs "
+                      << (exact ? "" : "at least ") << ndf << " at each node\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+#endif

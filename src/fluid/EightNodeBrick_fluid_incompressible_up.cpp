@@ -1,0 +1,500 @@
+#include "fluid/EightNodeBrick_fluid_incompressible_up.h"
+
+#include <cmath>
+#include <iostream>
+
+#include "domain/Channel.h"
+#include "domain/Domain.h"
+#include "domain/ElementalLoad.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "domain/FluidInterfaceLoads.h"
+#include "domain/Node.h"
+#include "elements/bricks/BrickGeometry.h"
+#include "elements/bricks/BrickNodes.h"
+#include "output/ElementClassDescription.h"
+
+using FluidBrick = EightNodeBrick_fluid_incompressible_up;
+
+namespace {
+constexpr ElementClassInfo described = elementClassInfo(FluidBrick::classTag);
+static_assert(described.in_table && described.family == 3 && described.nodes == FluidBrick::NEN &&
+                  described.dofs_per_node == FluidBrick::NDF && described.gauss_points == FluidBrick::NGP &&
+                  described.outputs == FluidBrick::elementOutputs,
+              "the result writer describes the fluid brick as it is built");
+
+using Fluid = UpFormulation::Fluid<FluidBrick::NEN>;
+using Points = brick_detail::ShapeAtGaussPoints<Hex8Shape, FluidBrick::GaussPoints>;
+
+// Results of the class.
+Matrix& tangent() {
+    static Matrix K(FluidBrick::NDOF, FluidBrick::NDOF);
+    return K;
+}
+Vector& force() {
+    static Vector P(FluidBrick::NDOF);
+    return P;
+}
+Vector& faceForce() {
+    static Vector F(FluidBrick::NDOF);
+    return F;
+}
+
+void notImplemented(const FluidBrick& e, const char* operation) {
+    std::cerr << FluidBrick::name << operation << FluidBrick::name << e.getTag()
+              << ",function is not well implemented, check implementation first!!!\n";
+}
+
+const bool registered =
+    BrokerEntries<Element>::add(FluidBrick::classTag, []() -> Element* { return new FluidBrick(); });
+}  // namespace
+
+// ------------------------------------------------------------ construction
+FluidBrick::EightNodeBrick_fluid_incompressible_up(int tag, int node1, int node2, int node3, int node4, int node5,
+                                                   int node6, int node7, int node8, double rhoW, double rhoA,
+                                                   double waterFraction)
+    : Element(tag, classTag), nodeTags(NEN), rho_w(rhoW), rho_a(rhoA), alpha(waterFraction), Q(NDOF) {
+    const int tags[NEN] = {node1, node2, node3, node4, node5, node6, node7, node8};
+    for (int a = 0; a < NEN; ++a) nodeTags(a) = tags[a];
+    setNumberOfBoundaryNodes(4);
+    (void)registered;
+}
+
+FluidBrick::EightNodeBrick_fluid_incompressible_up()
+    : EightNodeBrick_fluid_incompressible_up(0, 0, 0, 0, 0, 0, 0, 0, 0, 0.0, 0.0, 1.0) {}
+
+FluidBrick::~EightNodeBrick_fluid_incompressible_up() = default;
+
+bool FluidBrick::parametersValid(double rhoW, double rhoA, double waterFraction, const char* command) {
+    bool valid = true;
+    const std::pair<const char*, double> densities[] = {{"rho_w", rhoW}, {"rho_a", rhoA}};
+    for (const auto& [what, value] : densities)
+        if (!(value >= 0.0) || !std::isfinite(value)) {
+            std::cerr << "Error: (" << command << ") the density " << what << " = " << value
+                      << " kg/m^3 must not be negative" << std::endl;
+            valid = false;
+        }
+    if (!(waterFraction >= 0.0 && waterFraction <= 1.0)) {
+        std::cerr << "Error: (" << command << ") alpha = " << waterFraction
+                  << ", the water volume fraction, must lie between 0 and 1" << std::endl;
+        valid = false;
+    }
+    return valid;
+}
+
+const ID& FluidBrick::getDofList() {
+    static ID dofs(NEN);
+    for (int a = 0; a < NEN; ++a) dofs(a) = NDF;
+    return dofs;
+}
+
+// ------------------------------------------------------------ nodes
+void FluidBrick::setDomain(Domain* domain) {
+    if (domain == nullptr) {
+        theNodes.fill(nullptr);
+        attached = false;
+        return;
+    }
+    attachNodes(domain);
+}
+
+int FluidBrick::attachNodes(Domain* domain) {
+    std::array<Node*, NEN> found{};
+    if (!findBrickNodes(*domain, NEN, [&](int a) { return nodeTags(a); }, NDF, true, name, getTag(), found.data())) {
+        theNodes.fill(nullptr);
+        attached = false;
+        return -1;
+    }
+    theNodes = found;
+    attached = true;
+    DomainComponent::setDomain(domain);
+    return 0;
+}
+
+void FluidBrick::gatherCoordinates(double (&X)[NEN][3]) const {
+    for (int a = 0; a < NEN; ++a) {
+        const Vector& c = theNodes[a]->getCrds();
+        for (int k = 0; k < 3; ++k) X[a][k] = c(k);
+    }
+}
+
+int FluidBrick::localIndex(int nodeTag) const {
+    // From the end, so that a tag given twice keeps its last place.
+    for (int a = NEN - 1; a >= 0; --a)
+        if (nodeTags(a) == nodeTag) return a;
+    return -1;
+}
+
+int FluidBrick::faceOf(const std::array<int, 4>& tags) const {
+    int L[4];
+    for (int k = 0; k < 4; ++k) {
+        L[k] = localIndex(tags[k]);
+        if (L[k] < 0) return -1;
+        for (int j = 0; j < k; ++j)
+            if (L[j] == L[k]) return -1;
+    }
+    return brick_detail::faceThrough<Hex8Shape>(L);
+}
+
+// ------------------------------------------------------------ integrals
+void FluidBrick::integrate(Integrals& I) const {
+    I = Integrals{};
+    if (!attached) return;
+    double X[NEN][3];
+    gatherCoordinates(X);
+    const Points& tables = Points::get();
+    const double unit[3] = {1.0, 1.0, 1.0};
+    for (int g = 0; g < NGP; ++g) {
+        double J[3][3], Jinv[3][3], dNdx[NEN][3];
+        brick_detail::jacobian<NEN>(tables.dN[g], X, J);
+        const double det = brick_detail::det3(J);
+        const double w = GaussPoints::weight(g) * det;
+        I.volume += w;
+        if (!brick_detail::inverse3(J, det, Jinv)) continue;
+        for (int a = 0; a < NEN; ++a)
+            for (int i = 0; i < 3; ++i)
+                dNdx[a][i] = Jinv[i][0] * tables.dN[g][a][0] + Jinv[i][1] * tables.dN[g][a][1] +
+                             Jinv[i][2] * tables.dN[g][a][2];
+        I.T.add(dNdx, tables.N[g], w, unit);
+    }
+}
+
+void FluidBrick::formOnce() {
+    if (formed || !attached) return;
+    static Integrals I;
+    integrate(I);
+    KFluid = std::make_unique<Matrix>(NDOF, NDOF);
+    Fluid::placeStiffness(1.0, I.T, KFluid->getData());
+    const double rho = density();
+    M = std::make_unique<Matrix>(NDOF, NDOF);
+    for (int a = 0; a < NEN; ++a) {
+        intN[a] = 0.0;
+        for (int i = 0; i < 3; ++i) intGrad[a][i] = 0.0;
+        for (int b = 0; b < NEN; ++b) {
+            intN[a] += I.T.Ms[a][b];
+            for (int i = 0; i < 3; ++i) intGrad[a][i] += I.T.Q[a][i][b];
+            for (int c = 0; c < 3; ++c)
+                (*M)(dof(a, BrickField::Displacement, c), dof(b, BrickField::Displacement, c)) = rho * I.T.Ms[a][b];
+        }
+    }
+    formed = true;
+}
+
+// Copies a table of node pairs of the element's integrals into a tensor.
+static const DTensor2& nodePairs(double (PorePressureTensors<FluidBrick::NEN>::*table)[FluidBrick::NEN][FluidBrick::NEN],
+                                 const PorePressureTensors<FluidBrick::NEN>& T, DTensor2& tensor) {
+    for (int a = 0; a < FluidBrick::NEN; ++a)
+        for (int b = 0; b < FluidBrick::NEN; ++b) tensor(a, b) = (T.*table)[a][b];
+    return tensor;
+}
+
+const DTensor2& FluidBrick::getMassTensorMs() {
+    static DTensor2 Ms(NEN, NEN, 0.0);
+    static Integrals I;
+    integrate(I);
+    return nodePairs(&PorePressureTensors<NEN>::Ms, I.T, Ms);
+}
+
+const DTensor2& FluidBrick::getStiffnessTensorH() {
+    static DTensor2 H(NEN, NEN, 0.0);
+    static Integrals I;
+    integrate(I);
+    return nodePairs(&PorePressureTensors<NEN>::H, I.T, H);
+}
+
+const DTensor3& FluidBrick::getStiffnessTensorQ() {
+    static DTensor3 Qt(NEN, 3, NEN, 0.0);
+    static Integrals I;
+    integrate(I);
+    for (int a = 0; a < NEN; ++a)
+        for (int i = 0; i < 3; ++i)
+            for (int b = 0; b < NEN; ++b) Qt(a, i, b) = I.T.Q[a][i][b];
+    return Qt;
+}
+
+double FluidBrick::ComputeVolume() {
+    static Integrals I;
+    integrate(I);
+    return I.volume;
+}
+
+const Matrix& FluidBrick::getKFluid() {
+    static Matrix zero(NDOF, NDOF);
+    formOnce();
+    return KFluid ? *KFluid : zero;
+}
+
+// ------------------------------------------------------------ matrices
+const Matrix& FluidBrick::getTangentStiff() {
+    Matrix& K = tangent();
+    K = getKFluid();
+    std::cout << "I am verifying tensor K\n" << K << "\n";
+    return K;
+}
+
+const Matrix& FluidBrick::getInitialStiff() {
+    if (!initialStiffness) {
+        const Matrix& K = getTangentStiff();
+        if (!attached) return K;
+        initialStiffness = std::make_unique<Matrix>(K);
+    }
+    return *initialStiffness;
+}
+
+const Matrix& FluidBrick::getDamp() {
+    static Matrix C(NDOF, NDOF);
+    return C;
+}
+
+const Matrix& FluidBrick::getMass() {
+    static Matrix zero(NDOF, NDOF);
+    formOnce();
+    if (!M) return zero;
+    if (!massTraced) {
+        std::cout << "I am verifying tensor M\n" << *M << "\n";
+        massTraced = true;
+    }
+    return *M;
+}
+
+int FluidBrick::CheckMesh(std::ostream& checkFile) {
+    if (!attached) return 0;
+    double X[NEN][3];
+    gatherCoordinates(X);
+    for (int g = 0; g < NGP; ++g) {
+        double J[3][3];
+        brick_detail::jacobian<NEN>(Points::get().dN[g], X, J);
+        if (brick_detail::det3(J) <= 0.0) {
+            checkFile << "ERROR!!! Element number (" << getTag() << "): has negative Jacobian determinant!\n";
+            break;
+        }
+    }
+    return 0;
+}
+
+const Matrix& FluidBrick::getGaussCoordinates() {
+    static Matrix points(NGP, 3);
+    points.Zero();
+    if (!attached) return points;
+    double X[NEN][3];
+    gatherCoordinates(X);
+    for (int g = 0; g < NGP; ++g)
+        for (int a = 0; a < NEN; ++a)
+            for (int d = 0; d < 3; ++d) points(g, d) += Points::get().N[g][a] * X[a][d];
+    return points;
+}
+
+const std::vector<float>& FluidBrick::getGaussOutput() {
+    static const std::vector<float> zeros(static_cast<std::size_t>(NGP) * gaussOutputsPerPoint, 0.0f);
+    return zeros;
+}
+
+// ------------------------------------------------------------ state
+int FluidBrick::commitState() {
+    const int result = Element::commitState();
+    if (result != 0) std::cerr << name << " ::commitState () - failed in base class";
+    return result;
+}
+
+int FluidBrick::update() {
+    if (!loadFault) return 0;
+    std::cerr << name << "::update (tag: " << getTag()
+              << "), a fluid face load could not be applied (see above); the step fails\n";
+    return -1;
+}
+
+// ------------------------------------------------------------ loads
+void FluidBrick::zeroLoad() {
+    Q.Zero();
+    loadFault = false;
+}
+
+const Vector& FluidBrick::getBodyForce(double loadFactor, const Vector& data) {
+    static Vector bforce(NDOF);
+    bforce.Zero();
+    formOnce();
+    const double rho = density();
+    const double b[3] = {data(0) * loadFactor, data(1) * loadFactor, data(2) * loadFactor};
+    for (int a = 0; a < NEN; ++a) {
+        double p = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            bforce(dof(a, BrickField::Displacement, i)) = intN[a] * b[i] * rho;
+            p += intGrad[a][i] * b[i];
+        }
+        bforce(dof(a, BrickField::PorePressure, 0)) = p * rho;
+    }
+    return bforce;
+}
+
+const Vector& FluidBrick::getSurfaceForceDeformingMotion(double loadFactor, const Vector& data) {
+    Vector& F = faceForce();
+    F.Zero();
+    auto fault = [&](const char* what) -> const Vector& {
+        std::cerr << "\n" << name << what << " (element " << getTag() << "); the step fails\n";
+        loadFault = true;
+        F.Zero();
+        return F;
+    };
+    if (data.size() != 16) return fault("::getSurfaceForce  the load gives no face motion: its motion could not be gathered");
+    if (!attached) return fault("::getSurfaceForce  the element has no nodes attached");
+    int L[4], position[NEN];
+    for (int p = 0; p < 4; ++p) {
+        L[p] = localIndex(static_cast<int>(data(p)));
+        if (L[p] < 0) {
+            std::cerr << "\n" << name << "::getSurfaceForce  Node " << data(p)
+                      << " defined for the BrickSurfaceLoad does not belong to element \n";
+            return fault("::getSurfaceForce  a face node is not a node of the element");
+        }
+        position[L[p]] = p;
+    }
+    const int face = brick_detail::faceThrough<Hex8Shape>(L);
+    if (face < 0)
+        return fault("::getSurfaceForce  Nodes  defined for the BrickSurfaceLoad does not belong to elements surface  ");
+    double x[4][3], V[4][3];
+    for (int k = 0; k < 4; ++k) {
+        const int n = Hex8Shape::faceNode[face][k];
+        const Vector& c = theNodes[n]->getCrds();
+        for (int d = 0; d < 3; ++d) {
+            x[k][d] = c(d);
+            V[k][d] = data(4 + 3 * position[n] + d) * loadFactor;
+        }
+    }
+    const double rho = density();
+    using FaceRule = FaceGaussRule<5>;
+    for (int g = 0; g < FaceRule::points; ++g) {
+        const double xi = FaceRule::coordinate(g, 0), eta = FaceRule::coordinate(g, 1);
+        double N[4], n[3];
+        QuadFace4::values(xi, eta, N);
+        brick_detail::faceAreaVector<QuadFace4>(xi, eta, x, n);
+        double s = 0.0;
+        for (int c = 0; c < 3; ++c) {
+            double m = 0.0;
+            for (int k = 0; k < 4; ++k) m += N[k] * V[k][c];
+            s += m * n[c];
+        }
+        for (int k = 0; k < 4; ++k)
+            F(dof(Hex8Shape::faceNode[face][k], BrickField::PorePressure, 0)) += rho * s * N[k] * FaceRule::weight(g);
+    }
+    for (int k = 0; k < 4; ++k) {
+        const int n = Hex8Shape::faceNode[face][k];
+        std::cout << "I am verifying the equivalent nodal force corresponding to Node ID " << nodeTags(n) << " is "
+                  << F(dof(n, BrickField::PorePressure, 0)) << "\n";
+    }
+    std::cout << "Finish calculating for one boundary deforming force... " << std::endl;
+    return F;
+}
+
+int FluidBrick::addLoad(ElementalLoad* load, double loadFactor) {
+    int type = 0;
+    const Vector& data = load->getData(type, loadFactor);
+    switch (type) {
+    case 300000: Q.addVector(1.0, getBodyForce(loadFactor, data), 1.0); break;
+    case 80000: notImplemented(*this, "::getSurfaceForce() - "); break;
+    case BrickSurfaceLoadFluidDeformingMotion::classTagFluidDeformingMotion:
+        Q.addVector(1.0, getSurfaceForceDeformingMotion(loadFactor, data), -1.0);
+        break;
+    case BrickSurfaceLoadImplicitSolidFluidInterface::classTagImplicitSolidFluidInterface: {
+        auto* implicit = dynamic_cast<BrickSurfaceLoadImplicitSolidFluidInterface*>(load);
+        if (implicit != nullptr) implicitLoads.emplace(load, implicit->getSerial());
+        break;
+    }
+    default:
+        std::cerr << name << "::addLoad() - " << name << getTag() << ",load type " << type << "unknown\n";
+        return -1;
+    }
+    std::cout << "I am verifying vector Q" << Q << "\n";
+    return 0;
+}
+
+int FluidBrick::addInertiaLoadToUnbalance(const Vector&) {
+    notImplemented(*this, "::addInertiaLoadToUnbalance() - ");
+    return -1;
+}
+
+const Vector& FluidBrick::getResistingForce() {
+    Vector& P = force();
+    P.Zero();
+    if (!attached) return P;
+    static Vector U(NDOF);
+    for (int a = 0; a < NEN; ++a) {
+        const Vector& u = theNodes[a]->getTrialDisp();
+        for (int d = 0; d < NDF; ++d) U(NDF * a + d) = u(d);
+    }
+    P.addMatrixVector(0.0, getKFluid(), U, 1.0);
+    P.addVector(1.0, Q, -1.0);
+    if (implicitLoads.empty()) return P;
+    for (auto it = implicitLoads.begin(); it != implicitLoads.end();) {
+        // A load removed from the model since it registered acts no more.
+        if (!BrickSurfaceLoadImplicitSolidFluidInterface::alive(it->first, it->second)) {
+            it = implicitLoads.erase(it);
+            continue;
+        }
+        ElementalLoad* load = it->first;
+        ++it;
+        load->applyLoad(-1.0);
+        int type = 0;
+        const Vector& data = load->getData(type, 1.0);
+        if (type != BrickSurfaceLoadImplicitSolidFluidInterface::classTagImplicitSolidFluidInterface)
+            std::cerr << name
+                      << "::getResistingForce() - Something wrong with implicit solid fluid interaction surface load. "
+                      << std::endl;
+        P.addVector(1.0, getSurfaceForceDeformingMotion(1.0, data), 1.0);
+    }
+    std::cout << "I am getting calling at line 1998 ..." << std::endl;
+    return P;
+}
+
+const Vector& FluidBrick::getResistingForceIncInertia() {
+    std::cout << "getResistingForceIncInertia I am verifying vector Q" << Q << "\n";
+    getResistingForce();
+    Vector& P = force();
+    if (attached) {
+        static Vector a(NDOF);
+        for (int n = 0; n < NEN; ++n) {
+            const Vector& accel = theNodes[n]->getTrialAccel();
+            for (int d = 0; d < NDF; ++d) a(NDF * n + d) = accel(d);
+        }
+        P.addMatrixVector(1.0, getMass(), a, 1.0);
+    }
+    std::cout << "I am verify resisting force: " << P << "\n";
+    return P;
+}
+
+// ------------------------------------------------------------ records
+int FluidBrick::sendSelf(int commitTag, Channel& channel) {
+    ID ids(1 + NEN);
+    ids(0) = getTag();
+    for (int a = 0; a < NEN; ++a) ids(1 + a) = nodeTags(a);
+    Vector values(3);
+    values(0) = rho_w;
+    values(1) = rho_a;
+    values(2) = alpha;
+    if (channel.sendID(0, commitTag, ids) < 0 || channel.sendVector(0, commitTag, values) < 0) {
+        std::cerr << "WARNING " << name << "::sendSelf() - " << getTag() << " failed to send its record\n";
+        return -1;
+    }
+    return 0;
+}
+
+int FluidBrick::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
+    ID ids(1 + NEN);
+    Vector values(3);
+    if (channel.receiveID(0, commitTag, ids) < 0 || ids.size() != 1 + NEN ||
+        channel.receiveVector(0, commitTag, values) < 0 || values.size() != 3) {
+        std::cerr << "WARNING " << name << "::receiveSelf() - failed to receive the element's record\n";
+        return -1;
+    }
+    if (!parametersValid(values(0), values(1), values(2), "EightNodeBrick_fluid_incompressible_up::receiveSelf"))
+        return -1;
+    setTag(ids(0));
+    for (int a = 0; a < NEN; ++a) nodeTags(a) = ids(1 + a);
+    rho_w = values(0);
+    rho_a = values(1);
+    alpha = values(2);
+    return 0;
+}
+
+int FluidBrick::getObjectSize() {
+    return static_cast<int>(sizeof(*this)) + (KFluid ? 2 : 0) * NDOF * NDOF * static_cast<int>(sizeof(double));
+}
+
+void FluidBrick::Print(std::ostream&, int) { notImplemented(*this, "::Print() - "); }

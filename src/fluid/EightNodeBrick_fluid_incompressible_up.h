@@ -1,0 +1,179 @@
+#ifndef VESK_FLUID_EIGHTNODEBRICK_FLUID_INCOMPRESSIBLE_UP_H
+#define VESK_FLUID_EIGHTNODEBRICK_FLUID_INCOMPRESSIBLE_UP_H
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "domain/Element.h"
+#include "elements/bricks/BrickFormulations.h"
+#include "elements/bricks/GaussRules.h"
+#include "elements/bricks/Hex8Shape.h"
+#include "numerics/ID.h"
+#include "numerics/Matrix.h"
+#include "numerics/Vector.h"
+#include "tensors/ltensor/LTensor.h"
+
+class Domain;
+class Node;
+
+// Eight-node brick of an incompressible two-phase fluid (water and air) in a
+// displacement-pressure formulation. Every node carries the fluid's x, y and
+// z displacements and its pressure (4 DOFs, the u-p layout: node a owns
+// element DOFs 4a to 4a + 3), integrated with 5 x 5 x 5 Gauss points.
+//
+// It shares the solid bricks' node set (Hex8Shape: node order, shape
+// functions, faces), Gauss rule and Jacobian, and the u-p formulation's
+// integrals and blocks: with Ms, Q and H of PorePressureTensors taken with a
+// unit permeability,
+//   stiffness  u-p: -Q(a, i, b)   p-p: H(a, b) = int grad N_a . grad N_b dV
+//   mass       u-u: rho Ms(a, b) in each direction; pressure rows zero
+//   damping    none
+// rho = (1 - alpha) rho_a + alpha rho_w the mixture's density. The stiffness
+// is not symmetric. Stiffness and mass are formed once, from the nodes'
+// reference coordinates, at their first request, and never change; the
+// resisting force is K U - Q plus the face forces of the registered
+// implicit interface loads, U the nodes' trial values.
+//
+// Loads: self weight (body acceleration b: rho b_i int N_a on the
+// displacements, rho int grad N_a . b on the pressures), a fluid deforming
+// motion of a face (type 28) and an implicit solid-fluid interface (type 29):
+// the face force int rho N_k (m . n) dA on the face nodes' pressures, m the
+// interpolated motion and n the outward normal. A surface pressure (80000)
+// does not act on this element.
+//
+// Matrices and vectors returned by reference live in storage of the class
+// and stay valid until the next call of the same operation on any element of
+// the class. The element writes trace lines on standard output when it forms
+// its mass or tangent, receives a load, and computes a face force or a
+// resisting force with inertia.
+class EightNodeBrick_fluid_incompressible_up : public Element {
+public:
+    static constexpr int classTag = 127;
+    static constexpr const char* name = "EightNodeBrick_fluid_incompressible_up";
+    using NodeSet = Hex8Shape;
+    using GaussPoints = GaussRule<5>;
+    static constexpr int NEN = NodeSet::nodes;
+    static constexpr int NDF = UpFormulation::dofsPerNode;
+    static constexpr int NDOF = NEN * NDF;
+    static constexpr int NGP = GaussPoints::points;
+    static constexpr int elementOutputs = 0;
+    static constexpr int gaussOutputsPerPoint = 18;
+    // Element DOF of a field's component at local node a.
+    static constexpr int dof(int a, BrickField field, int c) { return UpFormulation::dof(a, field, c); }
+
+    EightNodeBrick_fluid_incompressible_up(int tag, int node1, int node2, int node3, int node4, int node5,
+                                           int node6, int node7, int node8, double rho_w, double rho_a,
+                                           double alpha);
+    // An empty element (tag 0, node tags 0, densities 0, alpha 1) for a
+    // restart record to fill.
+    EightNodeBrick_fluid_incompressible_up();
+    ~EightNodeBrick_fluid_incompressible_up() override;
+
+    // Whether the densities and the water fraction can make an element:
+    // false, after a message naming the value, for a negative density or an
+    // alpha outside 0 to 1.
+    static bool parametersValid(double rho_w, double rho_a, double alpha, const char* command);
+    double density() const { return (1 - alpha) * rho_a + alpha * rho_w; }
+    double getRhoW() const { return rho_w; }
+    double getRhoA() const { return rho_a; }
+    double getAlpha() const { return alpha; }
+
+    // Finds the nodes. A missing node or a node without exactly 4 DOFs is
+    // reported (attachNodes returns -1) and leaves the element detached: the
+    // command refuses it; setDomain only reports.
+    void setDomain(Domain* domain) override;
+    int attachNodes(Domain* domain);
+    bool isAttached() const { return attached; }
+
+    int getNumExternalNodes() const override { return NEN; }
+    const ID& getExternalNodes() override { return nodeTags; }
+    Node** getNodePtrs() override { return theNodes.data(); }
+    int getNumDOF() override { return NDOF; }
+    const ID& getDofList() override;
+    const Matrix& getGaussCoordinates() override;
+    int get_global_number_of_node(int i) { return nodeTags(i); }
+    int get_Brick_Number() { return getTag(); }
+
+    int commitState() override;
+    int revertToLastCommit() override { return 0; }
+    int revertToStart() override { return 0; }
+    // Fails (-1, with a message) while a fluid load of the current load
+    // application could not be applied, so that the step fails.
+    int update() override;
+
+    const Matrix& getTangentStiff() override;
+    const Matrix& getInitialStiff() override;
+    const Matrix& getDamp() override;
+    const Matrix& getMass() override;
+    bool hasSymmetricTangent() const override { return false; }
+
+    void zeroLoad() override;
+    int addLoad(ElementalLoad* load, double loadFactor) override;
+    int addInertiaLoadToUnbalance(const Vector& accel) override;
+    const Vector& getResistingForce() override;
+    const Vector& getResistingForceIncInertia() override;
+    int CheckMesh(std::ostream& checkFile) override;
+    const std::vector<float>& getGaussOutput() override;
+
+    // Record: an ID of 9 (tag, the eight node tags) and a Vector of 3
+    // (rho_w, rho_a, alpha). Matrices are formed again from the nodes.
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    int getObjectSize() override;
+    void Print(std::ostream& s, int flag = 0) override;
+    std::string getElementName() const override { return name; }
+
+    // The element's integrals, each in a class-wide tensor overwritten by
+    // the next call on any element: Ms(a, b) = int N_a N_b dV, Q(a, i, b) =
+    // int dN_a/dx_i N_b dV, H(a, b) = int grad N_a . grad N_b dV.
+    const DTensor2& getMassTensorMs();
+    const DTensor3& getStiffnessTensorQ();
+    const DTensor2& getStiffnessTensorH();
+    const Matrix& getKFluid();
+    double ComputeVolume();
+    const Vector& getBodyForce(double loadFactor, const Vector& data);
+    // The face force of a type 28 or 29 load's data; zeros after a message
+    // (and the step fails) when the data are not four nodes of one face of
+    // this element with their motions.
+    const Vector& getSurfaceForceDeformingMotion(double loadFactor, const Vector& data);
+    // The local node (0 to 7) of a node tag, or -1.
+    int localIndex(int nodeTag) const;
+    // The face (Hex8Shape numbering) whose four nodes are the given tags, in
+    // any order; -1 when they are not one face of this element.
+    int faceOf(const std::array<int, 4>& tags) const;
+
+private:
+    struct Integrals {
+        PorePressureTensors<NEN> T;  // Ms, Q and H (unit permeability)
+        double volume = 0.0;
+    };
+    // Integrates over the 125 points from the nodes' coordinates (zeros when
+    // not attached; a point with a singular Jacobian adds nothing).
+    void integrate(Integrals& I) const;
+    // Forms K_fluid, the body-force integrals and the mass once.
+    void formOnce();
+    void gatherCoordinates(double (&X)[NEN][3]) const;
+    // Implicit interface loads registered, each with its serial.
+    std::map<ElementalLoad*, std::uint64_t> implicitLoads;
+    bool loadFault = false;
+
+    ID nodeTags;
+    std::array<Node*, NEN> theNodes{};
+    bool attached = false;
+    double rho_w = 0.0, rho_a = 0.0, alpha = 1.0;
+    Vector Q;
+    bool formed = false;
+    bool massTraced = false;
+    std::unique_ptr<Matrix> KFluid;
+    std::unique_ptr<Matrix> M;
+    std::unique_ptr<Matrix> initialStiffness;
+    // int N_a dV and int dN_a/dx_i dV, for the body force.
+    double intN[NEN] = {};
+    double intGrad[NEN][3] = {};
+};
+
+#endif

@@ -1,0 +1,409 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+#include "ConsoleCapture.h"
+#include "RestartChannels.h"
+#include "domain/Domain.h"
+#include "domain/ElementSelfWeight.h"
+#include "domain/FluidInterfaceLoads.h"
+#include "domain/Node.h"
+#include "fluid/EightNodeBrick_fluid_incompressible_up.h"
+
+namespace {
+
+using Brick = EightNodeBrick_fluid_incompressible_up;
+using Point = std::array<double, 3>;
+using Map = std::function<Point(double, double, double)>;
+
+// A cube of edge h, sides parallel to the axes, its smallest corner at c.
+Map cube(double h, Point c = {0.3, -1.2, 2.0}) {
+    return [=](double r, double s, double t) {
+        return Point{c[0] + h * (1 + r) / 2, c[1] + h * (1 + s) / 2, c[2] + h * (1 + t) / 2};
+    };
+}
+Point natural(double r, double s, double t) { return {r, s, t}; }
+// A sheared square frustum: every face is flat, det J varies over the brick.
+Point frustum(double r, double s, double t) {
+    const double half = 1.5 - 0.5 * t;
+    return {r * half + 0.3 * t + 5.0, s * half - 0.2 * t - 1.0, t + 2.0};
+}
+
+// One fluid brick on nodes 101 to 108 in a domain of its own.
+struct OneBrick {
+    explicit OneBrick(const Map& map, double rho_w = 1000.0, double rho_a = 1.2, double alpha = 0.7) {
+        for (int a = 0; a < 8; ++a) {
+            const auto& n = Hex8Shape::natural[a];
+            x[a] = map(n[0], n[1], n[2]);
+            domain.addNode(new Node(101 + a, 4, x[a][0], x[a][1], x[a][2]));
+        }
+        brick = new Brick(1, 101, 102, 103, 104, 105, 106, 107, 108, rho_w, rho_a, alpha);
+        domain.addElement(brick);
+    }
+    Domain domain;
+    std::array<Point, 8> x{};
+    Brick* brick = nullptr;
+};
+
+// Number of natural coordinates in which nodes a and b differ.
+int apart(int a, int b) {
+    int n = 0;
+    for (int i = 0; i < 3; ++i) n += Hex8Shape::natural[a][i] != Hex8Shape::natural[b][i];
+    return n;
+}
+
+TEST(FluidBrick, BiUnitCubeVolumeMassTensorAndGaussPoints) {
+    OneBrick m(natural);
+    EXPECT_NEAR(m.brick->ComputeVolume(), 8.0, 1e-13);
+    // int N_a N_b over [-1, 1]^3: per direction 2/3 for the same sign, 1/3 for
+    // opposite signs.
+    const double expected[4] = {8.0 / 27, 4.0 / 27, 2.0 / 27, 1.0 / 27};
+    const DTensor2& Ms = m.brick->getMassTensorMs();
+    for (int a = 0; a < 8; ++a)
+        for (int b = 0; b < 8; ++b) EXPECT_NEAR(Ms(a, b), expected[apart(a, b)], 1e-14) << a << " " << b;
+    // The 5-point Gauss-Legendre abscissae, r slowest and t fastest.
+    const double c[5] = {-0.906179845938664, -0.538469310105683, 0.0, 0.538469310105683, 0.906179845938664};
+    const Matrix& g = m.brick->getGaussCoordinates();
+    ASSERT_EQ(g.rowCount(), 125);
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j)
+            for (int k = 0; k < 5; ++k) {
+                const int p = 25 * i + 5 * j + k;
+                EXPECT_NEAR(g(p, 0), c[i], 1e-15);
+                EXPECT_NEAR(g(p, 1), c[j], 1e-15);
+                EXPECT_NEAR(g(p, 2), c[k], 1e-15);
+            }
+}
+
+TEST(FluidBrick, MassIsTheMixtureDensityOnTheDisplacementsOnly) {
+    struct Case {
+        double alpha, rho;
+    };
+    for (const Case& c : {Case{1.0, 1000.0}, Case{0.0, 1.2}, Case{0.5, 500.6}}) {
+        SCOPED_TRACE(c.alpha);
+        OneBrick m(frustum, 1000.0, 1.2, c.alpha);
+        ConsoleCapture quiet;
+        const Matrix M = m.brick->getMass();
+        const double V = m.brick->ComputeVolume();
+        // Frustum: height 2, square sides 4 (bottom) and 2 (top).
+        EXPECT_NEAR(V, 2.0 / 3.0 * (16 + 4 + 8), 1e-12);
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                double sum = 0.0;
+                for (int a = 0; a < 8; ++a)
+                    for (int b = 0; b < 8; ++b) sum += M(4 * a + i, 4 * b + j);
+                EXPECT_NEAR(sum, i == j && i < 3 ? c.rho * V : 0.0, 1e-10 * c.rho * V) << i << " " << j;
+            }
+        for (int r = 0; r < 32; ++r)
+            for (int k = 0; k < 32; ++k)
+                if (r % 4 == 3 || k % 4 == 3 || r % 4 != k % 4) {
+                    EXPECT_EQ(M(r, k), 0.0);
+                }
+        quiet.finish();
+        EXPECT_NE(quiet.out.find("I am verifying tensor M"), std::string::npos);
+    }
+}
+
+TEST(FluidBrick, CubeOfEdgeHCouplingPressureTensorsAndSelfWeight) {
+    const double h = 0.7, rho = 0.7 * 1000.0 + 0.3 * 1.2;
+    OneBrick m(cube(h));
+    const DTensor2& H = m.brick->getStiffnessTensorH();
+    for (int K = 0; K < 8; ++K) {
+        EXPECT_NEAR(H(K, K), h / 3, 1e-13);
+        double row = 0.0;
+        for (int L = 0; L < 8; ++L) row += H(K, L);
+        EXPECT_NEAR(row, 0.0, 1e-13);
+    }
+    const DTensor3& Qt = m.brick->getStiffnessTensorQ();
+    for (int i = 0; i < 3; ++i)
+        for (int b = 0; b < 8; ++b) {
+            double overA = 0.0;
+            for (int a = 0; a < 8; ++a) overA += Qt(a, i, b);
+            EXPECT_NEAR(overA, 0.0, 1e-14);
+        }
+    for (int a = 0; a < 8; ++a)
+        for (int i = 0; i < 3; ++i) {
+            double overB = 0.0;
+            for (int b = 0; b < 8; ++b) overB += Qt(a, i, b);
+            EXPECT_NEAR(overB, Hex8Shape::natural[a][i] * h * h / 4, 1e-14) << a << " " << i;
+        }
+    Vector g(3);
+    g(0) = 0.5, g(1) = -2.0, g(2) = -9.81;
+    const Vector& f = m.brick->getBodyForce(1.0, g);
+    double pressures = 0.0;
+    for (int a = 0; a < 8; ++a) {
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(f(4 * a + i), rho * g(i) * h * h * h / 8, 1e-10);
+        pressures += f(4 * a + 3);
+    }
+    EXPECT_NEAR(pressures, 0.0, 1e-10);
+}
+
+TEST(FluidBrick, StiffnessHasTheCouplingAndPressureBlocksOnlyAndIsKeptOnceFormed) {
+    OneBrick m(frustum);
+    OneBrick other(cube(3.0));
+    ConsoleCapture quiet;
+    const Matrix K = m.brick->getTangentStiff();
+    const DTensor3& Qt = m.brick->getStiffnessTensorQ();
+    const DTensor2& H = m.brick->getStiffnessTensorH();
+    for (int a = 0; a < 8; ++a)
+        for (int b = 0; b < 8; ++b) {
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_NEAR(K(4 * a + i, 4 * b + 3), -Qt(a, i, b), 1e-14);
+                EXPECT_EQ(K(4 * a + 3, 4 * b + i), 0.0);
+                for (int j = 0; j < 3; ++j) EXPECT_EQ(K(4 * a + i, 4 * b + j), 0.0);
+            }
+            EXPECT_NEAR(K(4 * a + 3, 4 * b + 3), H(a, b), 1e-14);
+            EXPECT_EQ(K(4 * a + 3, 4 * b + 3), K(4 * b + 3, 4 * a + 3));
+        }
+    EXPECT_FALSE(m.brick->hasSymmetricTangent());
+    // Trial displacements and another element's tensors change nothing.
+    Vector u(4);
+    u(0) = 0.3, u(2) = -0.1, u(3) = 5.0;
+    m.domain.getNode(101)->setTrialDisp(u);
+    other.brick->getTangentStiff();
+    const Matrix& again = m.brick->getTangentStiff();
+    for (int r = 0; r < 32; ++r)
+        for (int k = 0; k < 32; ++k) EXPECT_EQ(again(r, k), K(r, k));
+}
+
+// The planar face through the corners x[0..3] (in order around it): area
+// vector, oriented away from the point inside, and area centroid.
+struct FlatFace {
+    Point areaVector, centroid;
+};
+FlatFace flatFace(const std::array<Point, 4>& x, const Point& inside) {
+    auto sub = [](const Point& p, const Point& q) { return Point{p[0] - q[0], p[1] - q[1], p[2] - q[2]}; };
+    auto cross = [](const Point& p, const Point& q) {
+        return Point{p[1] * q[2] - p[2] * q[1], p[2] * q[0] - p[0] * q[2], p[0] * q[1] - p[1] * q[0]};
+    };
+    auto norm = [](const Point& p) { return std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]); };
+    FlatFace f{};
+    // Two triangles (0, 1, 2) and (0, 2, 3).
+    const Point A1 = cross(sub(x[1], x[0]), sub(x[2], x[0])), A2 = cross(sub(x[2], x[0]), sub(x[3], x[0]));
+    const double a1 = norm(A1) / 2, a2 = norm(A2) / 2;
+    for (int k = 0; k < 3; ++k) {
+        f.areaVector[k] = (A1[k] + A2[k]) / 2;
+        f.centroid[k] = (a1 * (x[0][k] + x[1][k] + x[2][k]) / 3 + a2 * (x[0][k] + x[2][k] + x[3][k]) / 3) / (a1 + a2);
+    }
+    const Point out = sub(f.centroid, inside);
+    if (out[0] * f.areaVector[0] + out[1] * f.areaVector[1] + out[2] * f.areaVector[2] < 0)
+        for (double& v : f.areaVector) v = -v;
+    return f;
+}
+
+TEST(FluidBrick, FaceForceIsTheDensityTimesTheFluxOfTheMotionThroughEveryFaceInEveryNodeOrder) {
+    const double rho_w = 1000.0, rho_a = 1.2, alpha = 0.8, rho = alpha * rho_w + (1 - alpha) * rho_a;
+    OneBrick m(frustum, rho_w, rho_a, alpha);
+    Point inside{0, 0, 0};
+    for (const Point& p : m.x)
+        for (int k = 0; k < 3; ++k) inside[k] += p[k] / 8;
+    // Motion fields: uniform, and linear in the position (which a face's
+    // bilinear interpolation reproduces, so the flux is m(centroid) . A).
+    struct Field {
+        const char* name;
+        Point m0;
+        double G[3][3];
+    };
+    const Field fields[] = {{"uniform", {0.4, -1.1, 2.5}, {}},
+                            {"linear", {0.4, -1.1, 2.5}, {{0.3, -0.2, 0.5}, {1.0, 0.1, -0.4}, {-0.6, 0.7, 0.2}}}};
+    const int orders[4][4] = {{0, 1, 2, 3}, {2, 3, 0, 1}, {3, 2, 1, 0}, {1, 3, 0, 2}};
+    const double factor = 1.5;
+    ConsoleCapture quiet;
+    for (const Field& field : fields)
+        for (int f = 0; f < 6; ++f)
+            for (const auto& order : orders) {
+                SCOPED_TRACE(std::string(field.name) + " face " + std::to_string(f) + " order " +
+                             std::to_string(order[0]) + std::to_string(order[1]) + std::to_string(order[2]) +
+                             std::to_string(order[3]));
+                std::array<Point, 4> corners;
+                for (int k = 0; k < 4; ++k) corners[k] = m.x[Hex8Shape::faceNode[f][k]];
+                const FlatFace face = flatFace(corners, inside);
+                Vector data(16);
+                for (int p = 0; p < 4; ++p) {
+                    const int local = Hex8Shape::faceNode[f][order[p]];
+                    data(p) = 101 + local;
+                    for (int c = 0; c < 3; ++c) {
+                        double v = field.m0[c];
+                        for (int d = 0; d < 3; ++d) v += field.G[c][d] * m.x[local][d];
+                        data(4 + 3 * p + c) = v;
+                    }
+                }
+                double expected = 0.0;
+                for (int c = 0; c < 3; ++c) {
+                    double mc = field.m0[c];
+                    for (int d = 0; d < 3; ++d) mc += field.G[c][d] * face.centroid[d];
+                    expected += rho * factor * mc * face.areaVector[c];
+                }
+                const Vector& F = m.brick->getSurfaceForceDeformingMotion(factor, data);
+                double sum = 0.0;
+                for (int r = 0; r < 32; ++r) {
+                    const int node = r / 4;
+                    bool onFace = false;
+                    for (int k = 0; k < 4; ++k) onFace = onFace || Hex8Shape::faceNode[f][k] == node;
+                    if (r % 4 != 3 || !onFace) {
+                        EXPECT_EQ(F(r), 0.0) << r;
+                    }
+                    if (r % 4 == 3) sum += F(r);
+                }
+                EXPECT_NEAR(sum, expected, 1e-11 * std::fabs(expected) + 1e-12);
+            }
+    EXPECT_EQ(m.brick->update(), 0);
+}
+
+TEST(FluidBrick, FaceDataThatAreNotOneFaceOfTheElementFailTheStepWithoutEndingTheRun) {
+    OneBrick m(cube(1.0));
+    struct Case {
+        const char* name;
+        std::array<int, 4> nodes;
+        const char* message;
+    };
+    const Case cases[] = {{"a node of another element", {101, 102, 103, 999}, "does not belong to element"},
+                          {"four nodes across the brick", {101, 102, 107, 108}, "does not belong to elements surface"},
+                          {"a node given twice", {101, 104, 104, 105}, "does not belong to elements surface"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m.brick->zeroLoad();
+        Vector data(16);
+        for (int p = 0; p < 4; ++p) data(p) = c.nodes[p];
+        ConsoleCapture capture;
+        const Vector& F = m.brick->getSurfaceForceDeformingMotion(1.0, data);
+        const int update = m.brick->update();
+        capture.finish();
+        double size = 0.0;
+        for (int r = 0; r < 32; ++r) size += std::fabs(F(r));
+        EXPECT_EQ(size, 0.0);
+        EXPECT_EQ(update, -1);
+        EXPECT_NE(capture.err.find(c.message), std::string::npos) << capture.err;
+        EXPECT_EQ(m.brick->faceOf(c.nodes), -1);
+    }
+    // A new load application starts clean.
+    m.brick->zeroLoad();
+    EXPECT_EQ(m.brick->update(), 0);
+    EXPECT_EQ(m.brick->faceOf({104, 108, 105, 101}), 0);
+}
+
+TEST(FluidBrick, MissingNodesAndNodesWithoutFourDofsAreRefusedWithoutEndingTheRun) {
+    struct Case {
+        const char* name;
+        int dofs;
+        bool missing;
+        const char* message;
+    };
+    for (const Case& c : {Case{"missing node", 4, true, "node not found in domain"},
+                          Case{"three-DOF nodes", 3, false, "has differing number of DOFs at its nodes"}}) {
+        SCOPED_TRACE(c.name);
+        Domain domain;
+        for (int a = 0; a < 8; ++a)
+            if (!(c.missing && a == 5)) {
+                const auto& n = Hex8Shape::natural[a];
+                domain.addNode(new Node(1 + a, c.dofs, n[0], n[1], n[2]));
+            }
+        Brick brick(7, 1, 2, 3, 4, 5, 6, 7, 8, 1000.0, 1.2, 1.0);
+        ConsoleCapture capture;
+        const int result = brick.attachNodes(&domain);
+        capture.finish();
+        EXPECT_EQ(result, -1);
+        EXPECT_FALSE(brick.isAttached());
+        EXPECT_NE(capture.err.find(c.message), std::string::npos) << capture.err;
+    }
+}
+
+TEST(FluidBrick, NegativeDensitiesAndAlphaOutsideZeroToOneAreRefusedNamingTheValue) {
+    struct Case {
+        double rho_w, rho_a, alpha;
+        bool valid;
+        const char* named;
+    };
+    const Case cases[] = {{1000, 1.2, 1.0, true, ""},     {1000, 1.2, 0.0, true, ""},
+                          {-1000, 1.2, 1.0, false, "rho_w = -1000"}, {1000, -1.2, 0.5, false, "rho_a = -1.2"},
+                          {1000, 1.2, 1.5, false, "alpha = 1.5"},   {1000, 1.2, -0.1, false, "alpha = -0.1"}};
+    for (const Case& c : cases) {
+        ConsoleCapture capture;
+        const bool valid = Brick::parametersValid(c.rho_w, c.rho_a, c.alpha, "test");
+        capture.finish();
+        EXPECT_EQ(valid, c.valid) << c.named;
+        EXPECT_NE(capture.err.find(c.named), std::string::npos) << capture.err;
+    }
+}
+
+TEST(FluidBrick, RecordRebuildsTheElementAndItsMatrices) {
+    OneBrick m(frustum, 998.0, 1.25, 0.35);
+    auto back = quietly([&] { return restoredThroughFile(*m.brick, "fluid_brick_record"); });
+    ASSERT_NE(back, nullptr);
+    auto* restored = dynamic_cast<Brick*>(back.get());
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->getTag(), 1);
+    EXPECT_EQ(restored->getRhoW(), 998.0);
+    EXPECT_EQ(restored->getRhoA(), 1.25);
+    EXPECT_EQ(restored->getAlpha(), 0.35);
+    for (int a = 0; a < 8; ++a) EXPECT_EQ(back->getExternalNodes()(a), 101 + a);
+    ASSERT_EQ(restored->attachNodes(&m.domain), 0);
+    ConsoleCapture quiet;
+    const Matrix K = m.brick->getTangentStiff();
+    const Matrix& K2 = restored->getTangentStiff();
+    const Matrix M = m.brick->getMass();
+    const Matrix& M2 = restored->getMass();
+    for (int r = 0; r < 32; ++r)
+        for (int k = 0; k < 32; ++k) {
+            EXPECT_EQ(K2(r, k), K(r, k));
+            EXPECT_EQ(M2(r, k), M(r, k));
+        }
+}
+
+TEST(FluidBrick, LoadTypesItDoesNotTakeAreRefusedAndAnInterfaceLoadActsUntilRemoved) {
+    OneBrick m(cube(1.0));
+    ID element(1);
+    element(0) = 1;
+    // A self weight gives Q; the resisting force at rest is -Q.
+    Vector g(3);
+    g(2) = -9.81;
+    ElementSelfWeight weight(5, element, g);
+    ConsoleCapture quiet;
+    ASSERT_EQ(m.brick->addLoad(&weight, 1.0), 0);
+    const Vector minusQ = m.brick->getResistingForce();
+    const Vector& body = m.brick->getBodyForce(1.0, g);
+    for (int r = 0; r < 32; ++r) EXPECT_NEAR(minusQ(r), -body(r), 1e-12);
+    // An interface load on the top face, its nodes accelerating upward: the
+    // face force joins every resisting force, once, however often it is
+    // registered, and not after the load is gone.
+    auto* implicit = new BrickSurfaceLoadImplicitSolidFluidInterface(6, element, 101, 102, 103, 104);
+    implicit->setDomain(&m.domain);
+    Vector a(4);
+    a(2) = 2.0;
+    for (int n = 101; n <= 104; ++n) m.domain.getNode(n)->setTrialAccel(a);
+    implicit->applyLoad(1.0);
+    implicit->applyLoad(1.0);
+    const Vector P = m.brick->getResistingForce();
+    const double rho = 0.7 * 1000.0 + 0.3 * 1.2;
+    double top = 0.0;
+    for (int n = 0; n < 4; ++n) top += P(4 * n + 3) - minusQ(4 * n + 3);
+    EXPECT_NEAR(top, rho * 2.0 * 1.0, 1e-10);
+    m.brick->zeroLoad();
+    const Vector stillThere = m.brick->getResistingForce();
+    EXPECT_NEAR(stillThere(3) + stillThere(7) + stillThere(11) + stillThere(15), rho * 2.0, 1e-10);
+    delete implicit;
+    const Vector& gone = m.brick->getResistingForce();
+    for (int r = 0; r < 32; ++r) EXPECT_EQ(gone(r), 0.0);
+    quiet.finish();
+    for (int unknown : {50000, 60000, 90000}) {
+        struct Other : ElementalLoad {
+            explicit Other(int type) : ElementalLoad(9, type) {}
+            const Vector& getData(int& type, double) override {
+                type = getClassTag();
+                return data;
+            }
+            void Print(std::ostream&, int) override {}
+            Vector data{16};
+        } other(unknown);
+        ConsoleCapture capture;
+        EXPECT_EQ(m.brick->addLoad(&other, 1.0), -1);
+        capture.finish();
+        EXPECT_NE(capture.err.find("load type " + std::to_string(unknown)), std::string::npos);
+    }
+}
+
+}  // namespace
