@@ -125,6 +125,11 @@ struct ReturnMappingPolicy {
     // undo plastic strain) is taken as elastic beyond the crossing: the
     // multiplier is raised to zero.
     bool nonNegativeMultiplier = false;
+    // After each plastic sub-step of the explicit methods (and after the
+    // internal values moved) the stress takes one step back towards the
+    // updated surface along the gradient at the sub-step's start:
+    // sigma -= f(sigma) / (n:n) n. The tangent does not include it.
+    bool explicitPullBack = false;
     // After each Newton update of the implicit methods the stress and the
     // tensor internal values are made exactly symmetric (entries tiny against
     // the largest diagonal entry become zero).
@@ -387,6 +392,10 @@ private:
             axpy(out.plasticStrain, dLambda, m);
             M.evolve(dLambda, dSub, m, atPredictor ? predictor : sigma0);
             out.stress = predictor - dLambda * Em;
+            if (P.explicitPullBack) {
+                const double nn = dot(nGrad, nGrad);
+                if (nn > 0.0) axpy(out.stress, -M.yieldValue(out.stress) / nn, nGrad);
+            }
             const Tensor4 Dstep = dLambda > 0.0 || !P.nonNegativeMultiplier ? E - (1.0 / den) * outer(Em, nE) : E;
             out.tangent = out.tangent + (1.0 / n) * Dstep;
             ++R.substeps;

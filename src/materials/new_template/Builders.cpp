@@ -1,0 +1,66 @@
+#include "materials/new_template/Builders.h"
+
+#include <vector>
+
+#include "materials/new_template/NewTemplate3Dep.h"
+#include "materials/new_template/VonMisesComponents.h"
+
+namespace new_template {
+
+namespace {
+
+Tensor2 isotropic(double p0) { return (-p0) * delta(); }
+
+// The material of a store and its components, after the checks.
+NewTemplate3Dep* assemble(int tag, const MaterialParameter& store, const ElasticState& el, const YieldFunction& yf,
+                          const PlasticFlow& pf, std::vector<const ScalarEvolution*> sl,
+                          std::vector<const TensorEvolution*> tl, const Settings& s, std::ostream& why) {
+    const ScalarEvolution* const* scalars = sl.empty() ? nullptr : sl.data();
+    const TensorEvolution* const* tensors = tl.empty() ? nullptr : tl.data();
+    if (!NewTemplate3Dep::check(store, el, yf, pf, scalars, tensors, s.method, s.subincrements, s.maxIterations,
+                                s.tolerance1, s.tolerance2, why))
+        return nullptr;
+    return new NewTemplate3Dep(tag, store, el, yf, pf, scalars, tensors, s.method, s.subincrements, s.maxIterations,
+                               s.tolerance1, s.tolerance2);
+}
+
+}  // namespace
+
+NewTemplate3Dep* vonMisesPP(int tag, double rho, double E, double nu, double k, double p0, const Settings& s,
+                            std::ostream& why) {
+    const double c[] = {rho, E, nu, k};
+    const MaterialParameter store(c, 4, nullptr, 0, nullptr, 0);
+    return assemble(tag, store, Isotropic_Elastic(2, 3, isotropic(p0)), VM_YF(0, 4, -1, 0), VM_PF(0, 4), {}, {}, s,
+                    why);
+}
+
+NewTemplate3Dep* vonMisesIH(int tag, double rho, double E, double nu, double k, double H, double p0,
+                            const Settings& s, std::ostream& why) {
+    const double c[] = {rho, E, nu, k, H};
+    const MaterialParameter store(c, 5, &k, 1, nullptr, 0);
+    const Linear_Eeq law(5);
+    return assemble(tag, store, Isotropic_Elastic(2, 3, isotropic(p0)), VM_YF(1, 1, -1, 0), VM_PF(0, 4), {&law}, {},
+                    s, why);
+}
+
+NewTemplate3Dep* vonMisesKH(int tag, double rho, double E, double nu, double k, double ha, double p0,
+                            const Settings& s, std::ostream& why) {
+    const double c[] = {rho, E, nu, k, ha};
+    const Tensor2 alpha{};
+    const MaterialParameter store(c, 5, nullptr, 0, &alpha, 1);
+    const Linear_Eij law(5);
+    return assemble(tag, store, Isotropic_Elastic(2, 3, isotropic(p0)), VM_YF(0, 4, 2, 1), VM_PF(2, 1), {}, {&law},
+                    s, why);
+}
+
+NewTemplate3Dep* vonMisesAF(int tag, double rho, double E, double nu, double k, double ha, double Cr, double p0,
+                            const Settings& s, std::ostream& why) {
+    const double c[] = {rho, E, nu, k, ha, Cr};
+    const Tensor2 alpha{};
+    const MaterialParameter store(c, 6, nullptr, 0, &alpha, 1);
+    const AF_Eij law(5, 6, 1);
+    return assemble(tag, store, Isotropic_Elastic(2, 3, isotropic(p0)), VM_YF(0, 4, 2, 1), VM_PF(2, 1), {}, {&law},
+                    s, why);
+}
+
+}  // namespace new_template

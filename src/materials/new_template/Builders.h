@@ -1,0 +1,40 @@
+#ifndef VESK_MATERIALS_NEW_TEMPLATE_BUILDERS_H
+#define VESK_MATERIALS_NEW_TEMPLATE_BUILDERS_H
+
+// Builders of the standard component-assembled models: the store layout and
+// the components of each, checked before the material is made. Each returns
+// the material, or null after writing the reason to `why`. `settings` are
+// the method (0 explicit, 1 implicit, 2 implicit with substep doubling,
+// 3 scaled explicit), sub-increments, iterations and the two tolerances.
+// p0 is the initial isotropic confining pressure (compression positive).
+
+#include <ostream>
+
+class NewTemplate3Dep;
+
+namespace new_template {
+
+struct Settings {
+    int method = 0;
+    int subincrements = 1;
+    int maxIterations = 40;
+    double tolerance1 = 1e-7;
+    double tolerance2 = 1e-7;
+};
+
+// Von Mises with radius k (the uniaxial yield stress): perfectly plastic;
+// isotropic hardening dk = H deps_eq; linear kinematic hardening
+// dalpha = ha dev(deps_p); Armstrong-Frederick dalpha = 2/3 ha deps_p - Cr
+// deps_eq alpha.
+NewTemplate3Dep* vonMisesPP(int tag, double rho, double E, double nu, double k, double p0, const Settings& s,
+                            std::ostream& why);
+NewTemplate3Dep* vonMisesIH(int tag, double rho, double E, double nu, double k, double H, double p0,
+                            const Settings& s, std::ostream& why);
+NewTemplate3Dep* vonMisesKH(int tag, double rho, double E, double nu, double k, double ha, double p0,
+                            const Settings& s, std::ostream& why);
+NewTemplate3Dep* vonMisesAF(int tag, double rho, double E, double nu, double k, double ha, double Cr, double p0,
+                            const Settings& s, std::ostream& why);
+
+}  // namespace new_template
+
+#endif

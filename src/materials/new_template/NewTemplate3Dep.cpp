@@ -1,0 +1,591 @@
+#include "materials/new_template/NewTemplate3Dep.h"
+
+#include <cmath>
+#include <iostream>
+#include <sstream>
+
+#include "domain/Channel.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "materials/new_template/ComponentFactory.h"
+#include "numerics/ID.h"
+
+using new_template::Component;
+using new_template::ComponentIndices;
+using elastoplastic::Mat;
+using elastoplastic::Vec;
+
+namespace new_template {
+namespace {
+
+// Voigt positions 11, 22, 33, 12, 13, 23.
+constexpr int va[6] = {0, 1, 2, 0, 0, 1};
+constexpr int vb[6] = {0, 1, 2, 1, 2, 2};
+constexpr int maxScalars = 1, maxTensors = 2;
+
+// The store and the components as the engine's model: the internal values
+// are the store's scalars, then nine values per tensor, padded with zeros
+// to the instantiation's size NQ (padding has no rate and no coupling, so
+// its Newton rows stay the identity).
+template <int NQ_>
+class StoreModel {
+public:
+    static constexpr int NQ = NQ_;
+    static constexpr bool implicitCapable = true;
+    using Q = Vec<NQ>;
+
+    StoreModel(MaterialParameter& store, const ElasticState& el, const YieldFunction& yf, const PlasticFlow& pf,
+               const std::vector<std::unique_ptr<ScalarEvolution>>& sl,
+               const std::vector<std::unique_ptr<TensorEvolution>>& tl, const Tensor2& strain)
+        : s(store), el(el), yf(yf), pf(pf), sl(sl), tl(tl), nS(static_cast<int>(sl.size())),
+          nT(static_cast<int>(tl.size())), eps(strain) {}
+
+    void elasticStiffness(const Tensor2& sigma, Tensor4& E) const { el.getElasticStiffness(sigma, eps, s, E); }
+    bool admissible(const Tensor2& sigma, std::ostream* why) const { return el.admissible(sigma, s, why); }
+    void elasticStiffnessDerivative(const Tensor2& sigma, const Tensor2& m, Tensor4& D) const {
+        el.stiffnessDerivative(sigma, eps, m, s, D);
+    }
+    double yieldValue(const Tensor2& sigma) const { return yf.YieldFunctionValue(sigma, s); }
+    void yieldGradient(const Tensor2& sigma, Tensor2& n, Q& dq) const {
+        yf.StressDerivative(sigma, s, n);
+        dq = Q{};
+        for (int a = 0; a < nS; ++a) dq[a] = yf.InScalarDerivative(sigma, s, a + 1);
+        Tensor2 d;
+        for (int t = 0; t < tensors(); ++t) {
+            yf.InTensorDerivative(sigma, s, t + 1, d);
+            for (int j = 0; j < 9; ++j) dq[nS + 9 * t + j] = d[j];
+        }
+    }
+    void flowDirection(const Tensor2& sigma, Tensor2& m) const { pf.PlasticFlowTensor(sigma, eps, s, m); }
+    void flowDerivatives(const Tensor2& sigma, Tensor4& dm_ds, Mat<9, NQ>& dm_dq) const {
+        pf.Dm_Ds(sigma, eps, s, dm_ds);
+        dm_dq = Mat<9, NQ>{};
+        if (nS > 0) {
+            Tensor2 d;
+            pf.Dm_Diso(sigma, eps, s, d);
+            for (int i = 0; i < 9; ++i) dm_dq(i, 0) = d[i];
+        }
+        Tensor4 D;
+        for (int t = 0; t < tensors(); ++t) {
+            pf.Dm_Dkin(sigma, eps, s, t + 1, D);
+            for (int i = 0; i < 9; ++i)
+                for (int j = 0; j < 9; ++j) dm_dq(i, nS + 9 * t + j) = D(i, j);
+        }
+    }
+    void hardeningRates(const Tensor2&, const Tensor2& sigma, Q& h) const {
+        h = Q{};
+        for (int a = 0; a < nS; ++a) h[a] = sl[a]->H(pf, sigma, eps, s);
+        Tensor2 hij;
+        for (int t = 0; t < tensors(); ++t) {
+            tl[t]->Hij(pf, sigma, eps, s, hij);
+            for (int j = 0; j < 9; ++j) h[nS + 9 * t + j] = hij[j];
+        }
+    }
+    void hardeningJacobian(const Tensor2&, const Tensor4&, const Mat<9, NQ>&, const Tensor2& sigma,
+                           Mat<NQ, 9>& dh_ds, Mat<NQ, NQ>& dh_dq) const {
+        dh_ds = Mat<NQ, 9>{};
+        dh_dq = Mat<NQ, NQ>{};
+        Tensor2 d2;
+        Tensor4 d4;
+        for (int a = 0; a < nS; ++a) {
+            sl[a]->DH_Ds(pf, sigma, eps, s, d2);
+            for (int j = 0; j < 9; ++j) dh_ds(a, j) = d2[j];
+            dh_dq(a, 0) = sl[a]->DH_Diso(pf, sigma, eps, s);
+            for (int u = 0; u < tensors(); ++u) {
+                sl[a]->DH_Dkin(pf, sigma, eps, s, u + 1, d2);
+                for (int j = 0; j < 9; ++j) dh_dq(a, nS + 9 * u + j) = d2[j];
+            }
+        }
+        for (int t = 0; t < tensors(); ++t) {
+            const int r = nS + 9 * t;
+            tl[t]->DHij_Ds(pf, sigma, eps, s, d4);
+            for (int i = 0; i < 9; ++i)
+                for (int j = 0; j < 9; ++j) dh_ds(r + i, j) = d4(i, j);
+            if (nS > 0) {
+                tl[t]->DHij_Diso(pf, sigma, eps, s, d2);
+                for (int i = 0; i < 9; ++i) dh_dq(r + i, 0) = d2[i];
+            }
+            for (int u = 0; u < tensors(); ++u) {
+                tl[t]->DHij_Dkin(pf, sigma, eps, s, u + 1, d4);
+                for (int i = 0; i < 9; ++i)
+                    for (int j = 0; j < 9; ++j) dh_dq(r + i, nS + 9 * u + j) = d4(i, j);
+            }
+        }
+    }
+    void evolve(double dLambda, const Tensor2&, const Tensor2& m, const Tensor2& sigma) {
+        Q h, q;
+        hardeningRates(m, sigma, h);
+        internalValues(q);
+        axpy(q, dLambda, h);
+        setInternalValues(q);
+    }
+    void internalValues(Q& q) const {
+        q = Q{};
+        for (int a = 0; a < nS; ++a) q[a] = s.getInternal_Scalar(a);
+        for (int t = 0; t < tensors(); ++t) {
+            const Tensor2& x = s.getInternal_Tensor(t);
+            for (int j = 0; j < 9; ++j) q[nS + 9 * t + j] = x[j];
+        }
+    }
+    void setInternalValues(const Q& q) {
+        for (int a = 0; a < nS; ++a) s.setInternal_Scalar(a, q[a]);
+        Tensor2 x;
+        for (int t = 0; t < tensors(); ++t) {
+            for (int j = 0; j < 9; ++j) x[j] = q[nS + 9 * t + j];
+            s.setInternal_Tensor(t, x);
+        }
+    }
+    void symmetrise(Q& q) const {
+        for (int t = 0; t < tensors(); ++t) {
+            const int o = nS + 9 * t;
+            for (int a = 0; a < 3; ++a)
+                for (int b = a + 1; b < 3; ++b) {
+                    const double v = 0.5 * (q[o + 3 * a + b] + q[o + 3 * b + a]);
+                    q[o + 3 * a + b] = q[o + 3 * b + a] = v;
+                }
+        }
+    }
+    void resetInternalToCommitted() { s.revert(); }
+
+private:
+    // The number of internal tensors, known to be 0 where NQ holds none.
+    int tensors() const {
+        if constexpr (NQ < 9)
+            return 0;
+        else
+            return nT;
+    }
+
+    MaterialParameter& s;
+    const ElasticState& el;
+    const YieldFunction& yf;
+    const PlasticFlow& pf;
+    const std::vector<std::unique_ptr<ScalarEvolution>>& sl;
+    const std::vector<std::unique_ptr<TensorEvolution>>& tl;
+    int nS, nT;
+    Tensor2 eps;  // the strain at the end of the increment
+};
+
+Tensor2 voigtStrain(const Vector& v) {
+    Tensor2 e;
+    for (int I = 0; I < 6; ++I) {
+        const double x = I < 3 ? v(I) : 0.5 * v(I);
+        e[3 * va[I] + vb[I]] = x;
+        e[3 * vb[I] + va[I]] = x;
+    }
+    return e;
+}
+
+Tensor2 fromTensor(const ZQtensor& t) {
+    Tensor2 e;
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b) e[3 * a + b] = t.cval(a + 1, b + 1);
+    return e;
+}
+
+void toTensor(const Tensor2& from, ZQtensor& to) {
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b) to.val(a + 1, b + 1) = from[3 * a + b];
+}
+
+}  // namespace
+}  // namespace new_template
+
+using new_template::va;
+using new_template::vb;
+using new_template::maxScalars;
+using new_template::maxTensors;
+using new_template::StoreModel;
+using new_template::voigtStrain;
+using new_template::fromTensor;
+using new_template::toTensor;
+
+// ------------------------------------------------------------ construction
+bool NewTemplate3Dep::check(const MaterialParameter& store, const new_template::ElasticState& elastic, const new_template::YieldFunction& yield,
+                            const new_template::PlasticFlow& flow, const new_template::ScalarEvolution* const* scalarLaws,
+                            const new_template::TensorEvolution* const* tensorLaws, int method, int subincrements,
+                            int maxIterations, double tolerance1, double tolerance2, std::ostream& why) {
+    const int nS = store.getNum_Internal_Scalar(), nT = store.getNum_Internal_Tensor();
+    if (store.getNum_Material_Constant() < 1) {
+        why << "Error!! NewTemplate3Dep:: number of input parameter for material constants less than 1. "
+               "Remind: NewTemplate3Dep:: the 1st material constant is the density. ";
+        return false;
+    }
+    if (nS > maxScalars || nT > maxTensors) {
+        why << "NewTemplate3Dep: at most " << maxScalars << " internal scalar and " << maxTensors
+            << " internal tensors (" << nS << " and " << nT << " given)";
+        return false;
+    }
+    if (method < 0 || method > 3) {
+        why << "NewTemplate3Dep: integration method " << method
+            << " is none of 0 (explicit), 1 (implicit), 2 (implicit with substep doubling), 3 (scaled explicit)";
+        return false;
+    }
+    if (subincrements < 1 || maxIterations < 1 || !(tolerance1 > 0.0) || !(tolerance2 > 0.0)) {
+        why << "NewTemplate3Dep: the number of sub-increments and of iterations must be at least 1 and both "
+               "tolerances positive";
+        return false;
+    }
+    if (!elastic.check(store, why) || !yield.check(store, why) || !flow.check(store, why)) return false;
+    for (int i = 0; i < nS; ++i)
+        if (!scalarLaws || !scalarLaws[i]) {
+            why << "NewTemplate3Dep: no evolution law for internal scalar " << i + 1;
+            return false;
+        } else if (!scalarLaws[i]->check(store, why))
+            return false;
+    for (int i = 0; i < nT; ++i)
+        if (!tensorLaws || !tensorLaws[i]) {
+            why << "NewTemplate3Dep: no evolution law for internal tensor " << i + 1;
+            return false;
+        } else if (!tensorLaws[i]->check(store, why))
+            return false;
+    return true;
+}
+
+NewTemplate3Dep::NewTemplate3Dep(int tag, const MaterialParameter& store, const new_template::ElasticState& elastic,
+                                 const new_template::YieldFunction& yield, const new_template::PlasticFlow& flow,
+                                 const new_template::ScalarEvolution* const* scalarLaws, const new_template::TensorEvolution* const* tensorLaws,
+                                 int method, int subincrements, int maxIterations, double tolerance1,
+                                 double tolerance2)
+    : NDMaterial(tag, classTag), store_(store.newObj()), elastic_(elastic.newObj()), yield_(yield.newObj()),
+      flow_(flow.newObj()), method_(method), subincrements_(subincrements), maxIterations_(maxIterations),
+      tolerance1_(tolerance1), tolerance2_(tolerance2) {
+    for (int i = 0; i < store.getNum_Internal_Scalar(); ++i)
+        scalarLaws_.emplace_back(scalarLaws && scalarLaws[i] ? scalarLaws[i]->newObj() : nullptr);
+    for (int i = 0; i < store.getNum_Internal_Tensor(); ++i)
+        tensorLaws_.emplace_back(tensorLaws && tensorLaws[i] ? tensorLaws[i]->newObj() : nullptr);
+    applySettings();
+    revertToStart();
+}
+
+NewTemplate3Dep::NewTemplate3Dep() : NDMaterial(0, classTag) { applySettings(); }
+
+NewTemplate3Dep::NewTemplate3Dep(const NewTemplate3Dep& o)
+    : NDMaterial(o.getTag(), classTag), store_(o.store_ ? o.store_->newObj() : nullptr),
+      elastic_(o.elastic_ ? o.elastic_->newObj() : nullptr), yield_(o.yield_ ? o.yield_->newObj() : nullptr),
+      flow_(o.flow_ ? o.flow_->newObj() : nullptr), method_(o.method_), subincrements_(o.subincrements_),
+      maxIterations_(o.maxIterations_), tolerance1_(o.tolerance1_), tolerance2_(o.tolerance2_) {
+    for (const auto& l : o.scalarLaws_) scalarLaws_.emplace_back(l->newObj());
+    for (const auto& l : o.tensorLaws_) tensorLaws_.emplace_back(l->newObj());
+    applySettings();
+}
+
+NewTemplate3Dep::~NewTemplate3Dep() = default;
+
+void NewTemplate3Dep::applySettings() {
+    settings_ = IntegrationSettings{};
+    settings_.f_relative_tol = tolerance1_;
+    settings_.stress_relative_tol = tolerance2_;
+    policy_ = elastoplastic::ReturnMappingPolicy{};
+    policy_.crossingTolerance = std::min(tolerance1_, 1e-6);
+    policy_.crossingMaxIterations = std::max(maxIterations_, 20);
+    policy_.nonNegativeMultiplier = true;
+    policy_.symmetriseIterates = true;
+    policy_.explicitPullBack = method_ == ScaledExplicit;
+    policy_.maxSubincrements = 1024;
+    policy_.methods = 0b111110;
+}
+
+// ------------------------------------------------------------ integration
+template <int NQ>
+int NewTemplate3Dep::integrateWith(const Tensor2& depsilon) {
+    StoreModel<NQ> model(*store_, *elastic_, *yield_, *flow_, scalarLaws_, tensorLaws_, commitStrain_ + depsilon);
+    elastoplastic::ReturnMapping<StoreModel<NQ>> engine(model, settings_, policy_, report_);
+    elastoplastic::TrialPoint out;
+    int engineMethod = 4;
+    switch (method_) {
+        case Explicit:
+        case ScaledExplicit:
+            settings_.n_max_iterations = subincrements_;
+            engineMethod = 4;
+            break;
+        case Implicit: {
+            // Equal sub-increments: the engine divides by the allowed size.
+            settings_.n_max_iterations = maxIterations_;
+            policy_.subincrements = elastoplastic::ReturnMappingPolicy::Subincrements::Equal;
+            const double largest = elastoplastic::maxAbs(depsilon);
+            settings_.allowed_subincrement = largest > 0.0 ? largest / (subincrements_ - 0.5) : 1.0;
+            engineMethod = 3;
+            break;
+        }
+        case ImplicitLineSearch:
+            settings_.n_max_iterations = maxIterations_;
+            policy_.subincrements = elastoplastic::ReturnMappingPolicy::Subincrements::Halving;
+            settings_.allowed_subincrement = 1.0 / policy_.maxSubincrements;
+            engineMethod = 3;
+            break;
+        default: return -1;
+    }
+    for (auto& law : tensorLaws_) law->startIncrement(commitStress_, *store_);
+    return engine.integrate(engineMethod, depsilon, commitStress_, commitPlastic_, out) == 0
+               ? (trialStress_ = out.stress, trialPlastic_ = out.plasticStrain, stiffness_ = out.tangent, 0)
+               : -1;
+}
+
+int NewTemplate3Dep::integrate(const Tensor2& depsilon) {
+    if (!store_ || !elastic_ || !yield_ || !flow_) return -1;
+    store_->clearFailure();
+    const int nq = store_->getNum_Internal_Scalar() + 9 * store_->getNum_Internal_Tensor();
+    int result;
+    switch (nq) {
+        case 0:
+        case 1: result = integrateWith<1>(depsilon); break;
+        case 9: result = integrateWith<9>(depsilon); break;
+        case 10: result = integrateWith<10>(depsilon); break;
+        case 18: result = integrateWith<18>(depsilon); break;
+        case 19: result = integrateWith<19>(depsilon); break;
+        default: result = -1;
+    }
+    bool finite = true;
+    for (double v : trialStress_.v) finite = finite && std::isfinite(v);
+    if (result != 0 || store_->failed() || !finite) {
+        trialStress_ = commitStress_;
+        trialStrain_ = commitStrain_;
+        trialPlastic_ = commitPlastic_;
+        store_->revert();
+        return -1;
+    }
+    trialStrain_ = commitStrain_ + depsilon;
+    return 0;
+}
+
+int NewTemplate3Dep::setTrialStrainTensor(const Tensor2& strain) { return integrate(strain - commitStrain_); }
+
+int NewTemplate3Dep::setTrialStrain(const Vector& v) { return setTrialStrainTensor(voigtStrain(v)); }
+int NewTemplate3Dep::setTrialStrain(const Vector& v, const Vector&) { return setTrialStrain(v); }
+int NewTemplate3Dep::setTrialStrainIncr(const Vector& v) { return integrate(voigtStrain(v)); }
+int NewTemplate3Dep::setTrialStrainIncr(const Vector& v, const Vector&) { return setTrialStrainIncr(v); }
+int NewTemplate3Dep::setTrialStrain(const ZQtensor& t) { return setTrialStrainTensor(fromTensor(t)); }
+int NewTemplate3Dep::setTrialStrain(const ZQtensor& t, const ZQtensor&) { return setTrialStrain(t); }
+int NewTemplate3Dep::setTrialStrainIncr(const ZQtensor& t) { return integrate(fromTensor(t)); }
+int NewTemplate3Dep::setTrialStrainIncr(const ZQtensor& t, const ZQtensor&) { return setTrialStrainIncr(t); }
+
+// ------------------------------------------------------------ results
+// Engineering shear strains: column J of a shear pair carries the mean of
+// the two tensor columns, so an isotropic stiffness gives D(3,3) = G.
+const Matrix& NewTemplate3Dep::getTangent() {
+    for (int I = 0; I < 6; ++I)
+        for (int J = 0; J < 6; ++J) {
+            const int r = 3 * va[I] + vb[I];
+            D_(I, J) = J < 3 ? stiffness_(r, 4 * J)
+                             : 0.5 * (stiffness_(r, 3 * va[J] + vb[J]) + stiffness_(r, 3 * vb[J] + va[J]));
+        }
+    return D_;
+}
+
+const Vector& NewTemplate3Dep::getStress() {
+    for (int I = 0; I < 6; ++I) sigma_(I) = trialStress_[3 * va[I] + vb[I]];
+    return sigma_;
+}
+
+const Vector& NewTemplate3Dep::getStrain() {
+    for (int I = 0; I < 6; ++I) epsilon_(I) = (I < 3 ? 1.0 : 2.0) * trialStrain_[3 * va[I] + vb[I]];
+    return epsilon_;
+}
+
+const ZQtensor& NewTemplate3Dep::getTangentTensor() {
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b)
+            for (int c = 0; c < 3; ++c)
+                for (int d = 0; d < 3; ++d) tangentT_.val(a + 1, b + 1, c + 1, d + 1) = stiffness_(3 * a + b, 3 * c + d);
+    return tangentT_;
+}
+const stresstensor& NewTemplate3Dep::getStressTensor() {
+    toTensor(trialStress_, stressT_);
+    return stressT_;
+}
+const straintensor& NewTemplate3Dep::getStrainTensor() {
+    toTensor(trialStrain_, strainT_);
+    return strainT_;
+}
+const straintensor& NewTemplate3Dep::getPlasticStrainTensor() {
+    toTensor(trialPlastic_, plasticT_);
+    return plasticT_;
+}
+
+// ------------------------------------------------------------ state
+int NewTemplate3Dep::commitState() {
+    commitStress_ = trialStress_;
+    commitStrain_ = trialStrain_;
+    commitPlastic_ = trialPlastic_;
+    if (store_) store_->commit();
+    return 0;
+}
+
+int NewTemplate3Dep::revertToLastCommit() {
+    trialStress_ = commitStress_;
+    trialStrain_ = commitStrain_;
+    trialPlastic_ = commitPlastic_;
+    if (store_) store_->revert();
+    return 0;
+}
+
+// The elastic state's stress and strain; the internal variables keep their
+// values.
+int NewTemplate3Dep::revertToStart() {
+    if (!elastic_ || !store_) return 0;
+    commitStress_ = trialStress_ = elastic_->getStress();
+    commitStrain_ = trialStrain_ = elastic_->getStrain();
+    commitPlastic_ = trialPlastic_ = Tensor2{};
+    store_->commit();
+    elastic_->getElasticStiffness(commitStress_, commitStrain_, *store_, stiffness_);
+    return 0;
+}
+
+NDMaterial* NewTemplate3Dep::getCopy() {
+    auto* copy = new NewTemplate3Dep(*this);
+    copy->revertToStart();
+    return copy;
+}
+
+NDMaterial* NewTemplate3Dep::getCopy(const char* type) {
+    if (type && std::string(type) == "ThreeDimensional") return getCopy();
+    std::cout << "NewTemplate3Dep::getCopy failed to get model: " << (type ? type : "") << std::endl;
+    return nullptr;
+}
+
+double NewTemplate3Dep::getRho() const {
+    return store_ && store_->getNum_Material_Constant() > 0 ? store_->getMaterial_Constant(0) : 0.0;
+}
+
+void NewTemplate3Dep::Print(std::ostream& s, int) {
+    s << "NewTemplate3Dep, tag " << getTag() << ", method " << method_ << ", sub-increments " << subincrements_
+      << ", iterations " << maxIterations_ << ", tolerances " << tolerance1_ << " " << tolerance2_ << "\n";
+    if (elastic_) s << "  elastic state: " << elastic_->name() << "\n";
+    if (yield_) s << "  yield function: " << yield_->name() << "\n";
+    if (flow_) s << "  plastic flow: " << flow_->name() << "\n";
+    for (const auto& l : scalarLaws_) s << "  scalar law: " << l->name() << "\n";
+    for (const auto& l : tensorLaws_) s << "  tensor law: " << l->name() << "\n";
+    s << "  stress:";
+    for (double v : trialStress_.v) s << " " << v;
+    s << "\n";
+}
+
+// ------------------------------------------------------------ restart
+// An ID: tag, method, sub-increments, iterations, the number of laws of each
+// kind, then per component (elastic, yield, flow, scalar laws, tensor laws)
+// its class tag, its index count and its indices. A Vector: the two
+// tolerances, then the committed stress, strain and plastic strain and the
+// elastic state's stress and strain (nine values each). The store follows.
+int NewTemplate3Dep::sendSelf(int commitTag, Channel& channel) {
+    if (!store_ || !elastic_ || !yield_ || !flow_) {
+        std::cerr << "NewTemplate3Dep::sendSelf -- the material has no store or components\n";
+        return -1;
+    }
+    std::vector<const Component*> parts{elastic_.get(), yield_.get(), flow_.get()};
+    for (const auto& l : scalarLaws_) parts.push_back(l.get());
+    for (const auto& l : tensorLaws_) parts.push_back(l.get());
+    int size = 6;
+    for (const Component* c : parts) size += 2 + c->indices().n;
+    ID head(2);
+    head(0) = size;
+    head(1) = static_cast<int>(parts.size());
+    ID data(size);
+    int k = 0;
+    data(k++) = getTag();
+    data(k++) = method_;
+    data(k++) = subincrements_;
+    data(k++) = maxIterations_;
+    data(k++) = static_cast<int>(scalarLaws_.size());
+    data(k++) = static_cast<int>(tensorLaws_.size());
+    for (const Component* c : parts) {
+        data(k++) = c->getClassTag();
+        data(k++) = c->indices().n;
+        for (int i = 0; i < c->indices().n; ++i) data(k++) = c->indices().v[i];
+    }
+    Vector values(2 + 45);
+    values(0) = tolerance1_;
+    values(1) = tolerance2_;
+    const Tensor2* tensors[5] = {&commitStress_, &commitStrain_, &commitPlastic_, &elastic_->getStress(),
+                                 &elastic_->getStrain()};
+    for (int t = 0; t < 5; ++t)
+        for (int j = 0; j < 9; ++j) values(2 + 9 * t + j) = (*tensors[t])[j];
+    if (channel.sendID(getDbTag(), commitTag, head) < 0 || channel.sendID(getDbTag(), commitTag, data) < 0 ||
+        channel.sendVector(getDbTag(), commitTag, values) < 0) {
+        std::cerr << "NewTemplate3Dep::sendSelf -- failed to send the material record\n";
+        return -1;
+    }
+    return store_->sendSelf(commitTag, channel);
+}
+
+int NewTemplate3Dep::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
+    auto refuse = [](const char* what) {
+        std::cerr << "NewTemplate3Dep::receiveSelf -- " << what << "\n";
+        return -1;
+    };
+    ID head(2);
+    if (channel.receiveID(getDbTag(), commitTag, head) < 0) return refuse("failed to receive the material record");
+    if (head(0) < 6 || head(0) > 6 + 5 * (2 + ComponentIndices::capacity) || head(1) < 3 || head(1) > 6)
+        return refuse("the material record is malformed");
+    ID data(head(0));
+    Vector values(2 + 45);
+    if (channel.receiveID(getDbTag(), commitTag, data) < 0 || channel.receiveVector(getDbTag(), commitTag, values) < 0)
+        return refuse("failed to receive the material record");
+    const int nS = data(4), nT = data(5);
+    if (nS < 0 || nS > maxScalars || nT < 0 || nT > maxTensors || 3 + nS + nT != head(1) || data(1) < 0 ||
+        data(1) > 3 || data(2) < 1 || data(3) < 1)
+        return refuse("the material record is malformed");
+    int k = 6;
+    std::vector<std::unique_ptr<Component>> parts;
+    for (int p = 0; p < head(1); ++p) {
+        if (k + 2 > head(0)) return refuse("the material record is malformed");
+        const int tag = data(k++), n = data(k++);
+        if (n < 0 || n > ComponentIndices::capacity || k + n > head(0)) return refuse("the material record is malformed");
+        std::unique_ptr<Component> c(new_template::makeComponent(tag));
+        const char* kinds[] = {"elastic state", "yield function", "plastic flow"};
+        if (!c) return refuse(p < 3 ? kinds[p] : "evolution law of unknown class tag");
+        ComponentIndices ix;
+        ix.n = n;
+        for (int i = 0; i < n; ++i) ix.v[i] = data(k++);
+        if (!c->setIndices(ix)) return refuse("a component record has the wrong number of indices");
+        parts.push_back(std::move(c));
+    }
+    auto take = [&]<class T>(std::unique_ptr<Component>& c, std::unique_ptr<T>& into) {
+        T* t = dynamic_cast<T*>(c.get());
+        if (!t) return false;
+        c.release();
+        into.reset(t);
+        return true;
+    };
+    auto store = std::make_unique<MaterialParameter>();
+    if (store->receiveSelf(commitTag, channel, broker) != 0) return refuse("failed to receive the parameter store");
+    if (store->getNum_Internal_Scalar() != nS || store->getNum_Internal_Tensor() != nT)
+        return refuse("the parameter store does not match the material record");
+    if (!take(parts[0], elastic_) || !take(parts[1], yield_) || !take(parts[2], flow_))
+        return refuse("a component is of the wrong kind");
+    scalarLaws_.clear();
+    tensorLaws_.clear();
+    for (int i = 0; i < nS; ++i) {
+        scalarLaws_.emplace_back();
+        if (!take(parts[3 + i], scalarLaws_.back())) return refuse("a scalar law is of the wrong kind");
+    }
+    for (int i = 0; i < nT; ++i) {
+        tensorLaws_.emplace_back();
+        if (!take(parts[3 + nS + i], tensorLaws_.back())) return refuse("a tensor law is of the wrong kind");
+    }
+    store_ = std::move(store);
+    setTag(data(0));
+    method_ = data(1);
+    subincrements_ = data(2);
+    maxIterations_ = data(3);
+    tolerance1_ = values(0);
+    tolerance2_ = values(1);
+    Tensor2 t[5];
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 9; ++j) t[i][j] = values(2 + 9 * i + j);
+    elastic_->setStress(t[3]);
+    elastic_->setStrain(t[4]);
+    applySettings();
+    std::ostringstream why;
+    if (!elastic_->check(*store_, why) || !yield_->check(*store_, why) || !flow_->check(*store_, why))
+        return refuse(why.str().c_str());
+    commitStress_ = trialStress_ = t[0];
+    commitStrain_ = trialStrain_ = t[1];
+    commitPlastic_ = trialPlastic_ = t[2];
+    elastic_->getElasticStiffness(commitStress_, commitStrain_, *store_, stiffness_);
+    return 0;
+}
+
+namespace {
+const bool registered = BrokerEntries<NDMaterial>::add(NewTemplate3Dep::classTag,
+                                                       []() -> NDMaterial* { return new NewTemplate3Dep(); });
+}

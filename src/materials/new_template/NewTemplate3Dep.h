@@ -1,0 +1,134 @@
+#ifndef VESK_MATERIALS_NEW_TEMPLATE_NEWTEMPLATE3DEP_H
+#define VESK_MATERIALS_NEW_TEMPLATE_NEWTEMPLATE3DEP_H
+
+// The component-assembled elastoplastic material of the older interface: a
+// parameter store and components (elastic state, yield function, plastic
+// flow, one evolution law per internal variable), integrated by the
+// return-mapping engine through one adaptor (StoreModel in the source).
+//
+// Methods, chosen per material:
+//   0 Explicit           forward Euler: the yield crossing, then N equal
+//                        plastic sub-increments, multiplier clamped at 0
+//   1 Implicit           backward Euler in N equal sub-increments
+//   2 ImplicitLineSearch backward Euler whose rejected sub-increments are
+//                        halved (no line search), at most 1024 attempts
+//   3 ScaledExplicit     as 0, each plastic sub-increment pulled back towards
+//                        the updated surface
+// The store holds at most one internal scalar and two internal tensors.
+//
+// Every update integrates the whole strain since the last commit from the
+// committed state (stress, plastic strain and internal variables); commit
+// and revert cover the internal variables. A failed update returns -1 and
+// leaves the trial state at the committed one.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "materials/elastoplastic/ReturnMapping.h"
+#include "materials/nd/NDMaterial.h"
+#include "materials/new_template/Components.h"
+
+class NewTemplate3Dep : public NDMaterial {
+public:
+    static constexpr int classTag = 32;
+    using Tensor2 = elastoplastic::Tensor2;
+    using Tensor4 = elastoplastic::Tensor4;
+
+    enum Method { Explicit = 0, Implicit = 1, ImplicitLineSearch = 2, ScaledExplicit = 3 };
+
+    // Takes copies of the store and of every component; scalarLaws and
+    // tensorLaws hold as many laws as the store has internal scalars and
+    // tensors (either may be null when the store has none of that kind).
+    NewTemplate3Dep(int tag, const MaterialParameter& store, const new_template::ElasticState& elastic,
+                    const new_template::YieldFunction& yield, const new_template::PlasticFlow& flow,
+                    const new_template::ScalarEvolution* const* scalarLaws,
+                    const new_template::TensorEvolution* const* tensorLaws, int method, int subincrements,
+                    int maxIterations, double tolerance1, double tolerance2);
+    NewTemplate3Dep();
+    NewTemplate3Dep(const NewTemplate3Dep&);
+    NewTemplate3Dep& operator=(const NewTemplate3Dep&) = delete;
+    ~NewTemplate3Dep() override;
+
+    // Whether a material of these parts can be made: the store layout, every
+    // component's indices and constants, the method and the settings. The
+    // reason goes to `why`.
+    static bool check(const MaterialParameter& store, const new_template::ElasticState& elastic,
+                      const new_template::YieldFunction& yield, const new_template::PlasticFlow& flow,
+                      const new_template::ScalarEvolution* const* scalarLaws,
+                      const new_template::TensorEvolution* const* tensorLaws, int method, int subincrements,
+                      int maxIterations, double tolerance1, double tolerance2, std::ostream& why);
+
+    void Print(std::ostream& s, int flag = 0) override;
+    double getRho() const override;
+
+    int setTrialStrain(const Vector& strain) override;
+    int setTrialStrain(const Vector& strain, const Vector& rate) override;
+    int setTrialStrainIncr(const Vector& increment) override;
+    int setTrialStrainIncr(const Vector& increment, const Vector& rate) override;
+    const Matrix& getTangent() override;
+    const Vector& getStress() override;
+    const Vector& getStrain() override;
+
+    int setTrialStrain(const ZQtensor& strain) override;
+    int setTrialStrain(const ZQtensor& strain, const ZQtensor& rate) override;
+    int setTrialStrainIncr(const ZQtensor& increment) override;
+    int setTrialStrainIncr(const ZQtensor& increment, const ZQtensor& rate) override;
+    const ZQtensor& getTangentTensor() override;
+    const stresstensor& getStressTensor() override;
+    const straintensor& getStrainTensor() override;
+    const straintensor& getPlasticStrainTensor() override;
+
+    int commitState() override;
+    int revertToLastCommit() override;
+    int revertToStart() override;
+    NDMaterial* getCopy() override;
+    NDMaterial* getCopy(const char* type) override;
+    const char* getType() const override { return "ThreeDimensional"; }
+
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+
+    // The integrated state on the engine's tensors.
+    const Tensor2& trialStress() const { return trialStress_; }
+    const Tensor2& trialStrain() const { return trialStrain_; }
+    const Tensor2& trialPlasticStrain() const { return trialPlastic_; }
+    const Tensor4& tangent() const { return stiffness_; }
+    const MaterialParameter& store() const { return *store_; }
+    const elastoplastic::IntegrationReport& report() const { return report_; }
+    int method() const { return method_; }
+
+    // Integrates a total strain (the engine's tensor form).
+    int setTrialStrainTensor(const Tensor2& strain);
+
+private:
+    int integrate(const Tensor2& depsilon);
+    template <int NQ>
+    int integrateWith(const Tensor2& depsilon);
+    void applySettings();
+
+    std::unique_ptr<MaterialParameter> store_;
+    std::unique_ptr<new_template::ElasticState> elastic_;
+    std::unique_ptr<new_template::YieldFunction> yield_;
+    std::unique_ptr<new_template::PlasticFlow> flow_;
+    std::vector<std::unique_ptr<new_template::ScalarEvolution>> scalarLaws_;
+    std::vector<std::unique_ptr<new_template::TensorEvolution>> tensorLaws_;
+    int method_ = 0, subincrements_ = 1, maxIterations_ = 40;
+    double tolerance1_ = 1e-7, tolerance2_ = 1e-7;
+
+    Tensor2 trialStress_, trialStrain_, trialPlastic_;
+    Tensor2 commitStress_, commitStrain_, commitPlastic_;
+    Tensor4 stiffness_;
+    IntegrationSettings settings_;
+    elastoplastic::ReturnMappingPolicy policy_;
+    elastoplastic::IntegrationReport report_;
+
+    // Results of the Vector/Matrix and tensor interfaces, per material.
+    Vector sigma_{6}, epsilon_{6};
+    Matrix D_{6, 6};
+    stresstensor stressT_{0.0};
+    straintensor strainT_{0.0}, plasticT_{0.0};
+    ZQtensor tangentT_{4, def_dim_4, 0.0};
+};
+
+#endif

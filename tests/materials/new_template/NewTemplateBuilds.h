@@ -1,0 +1,45 @@
+#ifndef VESK_TESTS_MATERIALS_NEW_TEMPLATE_NEWTEMPLATEBUILDS_H
+#define VESK_TESTS_MATERIALS_NEW_TEMPLATE_NEWTEMPLATEBUILDS_H
+
+// One material of every builder, with a strain path that yields it
+// (x = 1 is a little past first yield), for the tests that run every one.
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "materials/new_template/Builders.h"
+#include "materials/new_template/NewTemplate3Dep.h"
+
+namespace new_template_test {
+
+struct Build {
+    std::string name;
+    std::function<NewTemplate3Dep*()> make;
+    std::function<elastoplastic::Tensor2(double)> strain;
+};
+
+inline std::vector<Build> builds() {
+    using new_template::Settings;
+    constexpr double E = 2.0e8, nu = 0.25, k = 2.0e5;
+    const Settings s{1, 2, 40, 1e-9, 1e-9};
+    // A shear-dominated path with some compression.
+    auto vmPath = [](double x) {
+        elastoplastic::Tensor2 e{};
+        e[0] = -0.5e-3 * x;
+        e[1] = e[3] = 2.0e-3 * x;
+        e[5] = e[7] = -0.7e-3 * x;
+        return e;
+    };
+    return {
+        {"von Mises perfectly plastic", [=]() { std::ostringstream w; return new_template::vonMisesPP(7, 1800, E, nu, k, 0, s, w); }, vmPath},
+        {"von Mises isotropic", [=]() { std::ostringstream w; return new_template::vonMisesIH(7, 1800, E, nu, k, 1e7, 0, s, w); }, vmPath},
+        {"von Mises kinematic", [=]() { std::ostringstream w; return new_template::vonMisesKH(7, 1800, E, nu, k, 1e7, 0, s, w); }, vmPath},
+        {"von Mises Armstrong-Frederick", [=]() { std::ostringstream w; return new_template::vonMisesAF(7, 1800, E, nu, k, 1e7, 100, 0, s, w); }, vmPath},
+    };
+}
+
+}  // namespace new_template_test
+
+#endif

@@ -1,0 +1,65 @@
+// Restart round trip of the component-assembled builders: the material read
+// back continues the path exactly as the one written.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "MaterialPointDriver.h"
+#include "NewTemplateBuilds.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "domain/Serialization_Channel.h"
+
+using namespace new_template_test;
+
+TEST(NewTemplateRestart, EveryBuilderContinuesExactly) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vesk_new_template_restart_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const Build& b : builds()) {
+        SCOPED_TRACE(b.name);
+        std::unique_ptr<NewTemplate3Dep> m(b.make());
+        ASSERT_NE(m, nullptr);
+        // A committed path with plastic flow, then the record.
+        for (int i = 1; i <= 4; ++i) {
+            ASSERT_EQ(m->setTrialStrainTensor(b.strain(0.25 * i)), 0);
+            m->commitState();
+        }
+        const std::string file = (dir / "record").string();
+        {
+            Serialization_output_Channel out(file);
+            ASSERT_EQ(m->sendSelf(3, out), 0);
+            out.close();
+        }
+        FEM_ObjectBroker broker;
+        std::unique_ptr<NDMaterial> back(broker.getNewNDMaterial(NewTemplate3Dep::classTag));
+        ASSERT_NE(back, nullptr);
+        {
+            Serialization_input_Channel in(file);
+            ASSERT_EQ(back->receiveSelf(3, in, broker), 0);
+            in.close();
+        }
+        auto* r = dynamic_cast<NewTemplate3Dep*>(back.get());
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->getTag(), m->getTag());
+        EXPECT_EQ(r->getRho(), m->getRho());
+        // Both continue along the path identically.
+        for (double x : {1.5, 2.0}) {
+            ASSERT_EQ(m->setTrialStrainTensor(b.strain(x)), 0);
+            ASSERT_EQ(r->setTrialStrainTensor(b.strain(x)), 0);
+            for (int i = 0; i < 9; ++i) {
+                EXPECT_EQ(r->trialStress()[i], m->trialStress()[i]) << i;
+                EXPECT_EQ(r->trialPlasticStrain()[i], m->trialPlasticStrain()[i]) << i;
+            }
+            m->commitState();
+            r->commitState();
+        }
+    }
+    std::filesystem::remove_all(dir);
+}

@@ -1,0 +1,241 @@
+// The von Mises builders of the component-assembled material against closed
+// forms: pure shear and uniaxial stress, every method; the implicit tangent
+// against finite differences; commit, revert and copies.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+#include "MaterialPointDriver.h"
+#include "materials/new_template/Builders.h"
+#include "materials/new_template/NewTemplate3Dep.h"
+#include "materials/new_template/VonMisesComponents.h"
+
+using namespace new_template_test;
+using new_template::Settings;
+
+namespace {
+
+constexpr double E = 2.0e8, nu = 0.25, G = E / (2.0 * (1.0 + nu)), k = 2.0e5;
+constexpr double H = 2.0e7, ha = 3.0e7, Cr = 200.0;
+
+enum class Model { PP, IH, KH, AF };
+
+std::unique_ptr<NewTemplate3Dep> make(Model model, int method, int sub = 10) {
+    Settings s{method, sub, 40, 1e-9, 1e-9};
+    std::ostringstream why;
+    NewTemplate3Dep* m = nullptr;
+    switch (model) {
+        case Model::PP: m = new_template::vonMisesPP(1, 2000.0, E, nu, k, 0.0, s, why); break;
+        case Model::IH: m = new_template::vonMisesIH(1, 2000.0, E, nu, k, H, 0.0, s, why); break;
+        case Model::KH: m = new_template::vonMisesKH(1, 2000.0, E, nu, k, ha, 0.0, s, why); break;
+        case Model::AF: m = new_template::vonMisesAF(1, 2000.0, E, nu, k, ha, Cr, 0.0, s, why); break;
+    }
+    EXPECT_NE(m, nullptr) << why.str();
+    return std::unique_ptr<NewTemplate3Dep>(m);
+}
+
+// Closed forms of tau(gamma) in pure shear (hand-derived from the laws):
+// the shear yield stress is k / sqrt(3); the plastic shear modulus is H/3
+// (isotropic: dk = H deps_eq, deps_eq = dgamma_p / sqrt(3)) and ha/2
+// (linear kinematic: dalpha12 = ha depsp12); Armstrong-Frederick:
+// alpha12 = ha / (sqrt(3) Cr) (1 - exp(-Cr gamma_p / sqrt(3))).
+double tauExact(Model model, double gamma) {
+    const double tauY = k / std::sqrt(3.0);
+    if (G * gamma <= tauY) return G * gamma;
+    switch (model) {
+        case Model::PP: return tauY;
+        case Model::IH: return (tauY + H / 3.0 * gamma) / (1.0 + H / (3.0 * G));
+        case Model::KH: return (tauY + ha / 2.0 * gamma) / (1.0 + ha / (2.0 * G));
+        case Model::AF: {
+            // gamma = tau / G + gamma_p, tau = tauY + alpha(gamma_p): bisection on gamma_p.
+            auto alpha = [](double gp) { return ha / (std::sqrt(3.0) * Cr) * (1.0 - std::exp(-Cr * gp / std::sqrt(3.0))); };
+            double lo = 0.0, hi = gamma;
+            for (int i = 0; i < 200; ++i) {
+                const double gp = 0.5 * (lo + hi);
+                ((tauY + alpha(gp)) / G + gp > gamma ? hi : lo) = gp;
+            }
+            return tauY + alpha(0.5 * (lo + hi));
+        }
+    }
+    return NAN;
+}
+
+const char* name(Model m) {
+    switch (m) {
+        case Model::PP: return "perfectly plastic";
+        case Model::IH: return "isotropic";
+        case Model::KH: return "linear kinematic";
+        case Model::AF: return "Armstrong-Frederick";
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(NewTemplateVonMises, PureShearEveryModelEveryMethod) {
+    const double gammaY = k / std::sqrt(3.0) / G;
+    for (Model model : {Model::PP, Model::IH, Model::KH, Model::AF})
+        for (int method = 0; method <= 3; ++method) {
+            SCOPED_TRACE(std::string(name(model)) + ", method " + std::to_string(method));
+            auto m = make(model, method);
+            // Loading to 20 gamma_y in 100 steps, checking along the way.
+            double gamma = 0.0;
+            for (int chunk = 0; chunk < 10; ++chunk) {
+                const double next = gamma + 2.0 * gammaY;
+                // The Armstrong-Frederick curve is followed to the order of the
+                // step: finer steps there.
+                const double tau = shear(*m, gamma, next, model == Model::AF ? 100 : 10);
+                gamma = next;
+                const double tol = model == Model::AF ? 5e-4 : 1e-6;
+                EXPECT_NEAR(tau, tauExact(model, gamma), tol * tauExact(model, gamma)) << "gamma " << gamma;
+            }
+        }
+}
+
+TEST(NewTemplateVonMises, UniaxialStressHardening) {
+    // sigma = (k + Hp eps) / (1 + Hp / E) beyond yield, Hp = H (isotropic) and
+    // 3/2 ha (linear kinematic); lateral strain from sigma22 = 0.
+    struct Case {
+        Model model;
+        double Hp;
+    };
+    for (Case c : {Case{Model::PP, 0.0}, Case{Model::IH, H}, Case{Model::KH, 1.5 * ha}})
+        for (int method = 0; method <= 3; ++method) {
+            SCOPED_TRACE(std::string(name(c.model)) + ", method " + std::to_string(method));
+            auto m = make(c.model, method);
+            double lateral = 0.0, sigma = 0.0;
+            const double epsY = k / E;
+            for (int i = 1; i <= 40; ++i) sigma = uniaxialStep(*m, 0.2 * epsY * i, lateral);
+            const double eps = 8.0 * epsY;
+            const double exact = (k + c.Hp * eps) / (1.0 + c.Hp / E);
+            EXPECT_NEAR(sigma, exact, 1e-6 * exact);
+            EXPECT_NEAR(m->trialStress()[4], 0.0, 1e-6 * k);
+            // Plastic strain is isochoric: lateral plastic strain is -1/2 of the axial.
+            const Tensor2& ep = m->trialPlasticStrain();
+            EXPECT_NEAR(ep[4], -0.5 * ep[0], 1e-9 + 1e-6 * std::fabs(ep[0]));
+            EXPECT_NEAR(ep[0], eps - sigma / E, 1e-6 * eps);
+        }
+}
+
+// The Voigt tangent of the implicit methods equals the derivative of the
+// stress with respect to the total strain from the committed state.
+TEST(NewTemplateVonMises, ImplicitTangentMatchesFiniteDifferences) {
+    for (Model model : {Model::IH, Model::KH, Model::AF})
+        for (int method : {1, 2}) {
+            SCOPED_TRACE(std::string(name(model)) + ", method " + std::to_string(method));
+            auto m = make(model, method, 1);
+            // A committed plastic state on a mixed path.
+            Vector e(6);
+            const double epsY = k / E;
+            for (int i = 1; i <= 5; ++i) {
+                e(0) = 0.8 * epsY * i;
+                e(3) = 0.6 * epsY * i;
+                e(5) = -0.3 * epsY * i;
+                ASSERT_EQ(m->setTrialStrain(e), 0);
+                m->commitState();
+            }
+            // A further plastic trial step; its tangent against central differences.
+            Vector trial = e;
+            trial(0) += 0.3 * epsY;
+            trial(3) += 0.2 * epsY;
+            ASSERT_EQ(m->setTrialStrain(trial), 0);
+            const Matrix D = m->getTangent();
+            const double h = 1e-6 * epsY;
+            for (int J = 0; J < 6; ++J) {
+                Vector up = trial, down = trial;
+                up(J) += h;
+                down(J) -= h;
+                ASSERT_EQ(m->setTrialStrain(up), 0);
+                const Vector su = m->getStress();
+                ASSERT_EQ(m->setTrialStrain(down), 0);
+                const Vector sd = m->getStress();
+                for (int I = 0; I < 6; ++I)
+                    EXPECT_NEAR(D(I, J), (su(I) - sd(I)) / (2.0 * h), 1e-5 * E) << I << "," << J;
+            }
+        }
+}
+
+TEST(NewTemplateVonMises, ElasticTangentHasEngineeringShear) {
+    auto m = make(Model::PP, 1);
+    const Matrix& D = m->getTangent();
+    const double lambda = E * nu / ((1 + nu) * (1 - 2 * nu));
+    EXPECT_NEAR(D(0, 0), lambda + 2 * G, 1e-9 * E);
+    EXPECT_NEAR(D(0, 1), lambda, 1e-9 * E);
+    for (int I = 3; I < 6; ++I) EXPECT_NEAR(D(I, I), G, 1e-9 * E);
+    // An engineering shear strain 0.002 is a tensor strain 0.001.
+    Vector e(6);
+    e(3) = 2e-4;
+    ASSERT_EQ(m->setTrialStrain(e), 0);
+    EXPECT_NEAR(m->getStress()(3), G * 2e-4, 1e-9 * G);
+    EXPECT_DOUBLE_EQ(m->getStrain()(3), 2e-4);
+    EXPECT_DOUBLE_EQ(m->trialStrain()[1], 1e-4);
+}
+
+// Every update starts from the committed state: repeating a trial strain,
+// reverting, and copying give the same state; the internal variables follow
+// commit and revert.
+TEST(NewTemplateVonMises, CommitRevertAndCopies) {
+    for (int method = 0; method <= 3; ++method) {
+        SCOPED_TRACE(method);
+        auto m = make(Model::IH, method);
+        const double gammaY = k / std::sqrt(3.0) / G;
+        shear(*m, 0.0, 3.0 * gammaY, 6);
+        const double kCommitted = m->store().getInternal_Scalar(0);
+        EXPECT_GT(kCommitted, k);
+        Tensor2 e{};
+        e[1] = e[3] = 0.5 * 6.0 * gammaY;
+        ASSERT_EQ(m->setTrialStrainTensor(e), 0);
+        const Tensor2 first = m->trialStress();
+        const double kFirst = m->store().getInternal_Scalar(0);
+        ASSERT_EQ(m->setTrialStrainTensor(e), 0);  // the same total strain again
+        EXPECT_EQ(m->trialStress()[1], first[1]);
+        EXPECT_EQ(m->store().getInternal_Scalar(0), kFirst);
+        m->revertToLastCommit();
+        EXPECT_EQ(m->store().getInternal_Scalar(0), kCommitted);
+        EXPECT_NEAR(m->trialStress()[1], tauExact(Model::IH, 3.0 * gammaY), 1e-6 * k);
+        // A copy keeps the internal variables and starts from the initial stress.
+        std::unique_ptr<NDMaterial> copy(m->getCopy("ThreeDimensional"));
+        auto* c = dynamic_cast<NewTemplate3Dep*>(copy.get());
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->store().getInternal_Scalar(0), kCommitted);
+        EXPECT_EQ(c->trialStress()[1], 0.0);
+        // The copy's updates leave the original alone.
+        ASSERT_EQ(c->setTrialStrainTensor(e), 0);
+        EXPECT_EQ(m->store().getInternal_Scalar(0), kCommitted);
+    }
+}
+
+TEST(NewTemplateVonMises, RefusedConstructions) {
+    struct Case {
+        const char* what;
+        std::function<NewTemplate3Dep*(std::ostream&)> make;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"method 4", [](std::ostream& w) { return new_template::vonMisesPP(1, 1, E, nu, k, 0, {4, 1, 40, 1e-7, 1e-7}, w); },
+         "integration method 4"},
+        {"nu = 0.5", [](std::ostream& w) { return new_template::vonMisesPP(1, 1, E, 0.5, k, 0, {0, 1, 40, 1e-7, 1e-7}, w); },
+         "Isotropic_Elastic: Invalid Input."},
+        {"E < 0", [](std::ostream& w) { return new_template::vonMisesIH(1, 1, -E, nu, k, H, 0, {0, 1, 40, 1e-7, 1e-7}, w); },
+         "Isotropic_Elastic: Invalid Input."},
+        {"no sub-increment", [](std::ostream& w) { return new_template::vonMisesKH(1, 1, E, nu, k, ha, 0, {0, 0, 40, 1e-7, 1e-7}, w); },
+         "sub-increments"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream why;
+        std::unique_ptr<NewTemplate3Dep> m(c.make(why));
+        EXPECT_EQ(m, nullptr) << c.what;
+        EXPECT_NE(why.str().find(c.message), std::string::npos) << c.what << ": " << why.str();
+    }
+    // A component index outside the store.
+    const double constants[] = {1.0, E, nu, k};
+    const MaterialParameter store(constants, 4, nullptr, 0, nullptr, 0);
+    std::ostringstream why;
+    EXPECT_FALSE(NewTemplate3Dep::check(store, new_template::Isotropic_Elastic(2, 3), new_template::VM_YF(0, 5, -1, 0),
+                                        new_template::VM_PF(), nullptr, nullptr, 0, 1, 40, 1e-7, 1e-7, why));
+    EXPECT_NE(why.str().find("VM_YF: Invalid Input."), std::string::npos) << why.str();
+}
