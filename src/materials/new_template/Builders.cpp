@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "materials/new_template/NewTemplate3Dep.h"
+#include "materials/new_template/SoilComponents.h"
 #include "materials/new_template/VonMisesComponents.h"
 
 namespace new_template {
@@ -61,6 +62,42 @@ NewTemplate3Dep* vonMisesAF(int tag, double rho, double E, double nu, double k, 
     const AF_Eij law(5, 6, 1);
     return assemble(tag, store, Isotropic_Elastic(2, 3, isotropic(p0)), VM_YF(0, 4, 2, 1), VM_PF(2, 1), {}, {&law},
                     s, why);
+}
+
+NewTemplate3Dep* druckerPragerPP(int tag, double rho, double E, double nu, double M, double p0, const Settings& s,
+                                 std::ostream& why) {
+    const double c[] = {rho, E, nu, M};
+    const MaterialParameter store(c, 4, nullptr, 0, nullptr, 0);
+    return assemble(tag, store, Isotropic_Elastic(2, 3, isotropic(p0)), DP_YF(0, 4, -1, 0), DP_PF(0, 4, -1, 0), {},
+                    {}, s, why);
+}
+
+NewTemplate3Dep* druckerPragerKH(int tag, double rho, double E, double nu, double M, double ha, double Cr, double p0,
+                                 const Settings& s, std::ostream& why) {
+    const double c[] = {rho, E, nu, M, ha, Cr};
+    const Tensor2 alpha{};
+    const MaterialParameter store(c, 6, nullptr, 0, &alpha, 1);
+    const AF_Eij law(5, 6, 1);
+    return assemble(tag, store, Isotropic_Elastic(2, 3, isotropic(p0)), DP_YF(0, 4, 2, 1), DP_PF(0, 4, 2, 1), {},
+                    {&law}, s, why);
+}
+
+NewTemplate3Dep* druckerPragerIH(int tag, double rho, double E, double nu, double M, double H, double p0,
+                                 const Settings& s, std::ostream& why) {
+    const double c[] = {rho, E, nu, M, H};
+    const MaterialParameter store(c, 5, &M, 1, nullptr, 0);
+    const Linear_Eeq law(5);
+    return assemble(tag, store, Isotropic_Elastic(2, 3, isotropic(p0)), DP_YF(1, 1, -1, 0), DP_PF(1, 1, -1, 0),
+                    {&law}, {}, s, why);
+}
+
+NewTemplate3Dep* camClay(int tag, double rho, double e0, double M, double lambda, double kappa, double nu, double Kc,
+                         double pc, double p0, const Settings& s, std::ostream& why) {
+    const double c[] = {rho, e0, M, lambda, kappa, nu, Kc};
+    const MaterialParameter store(c, 7, &pc, 1, nullptr, 0);
+    const CC_Ev law(3, 4, 5, 2, 1);
+    return assemble(tag, store, elnp_Elastic(5, 6, 7, 2, isotropic(p0)), CC_YF(0, 3, 1, 1), CC_PF(0, 3, 1, 1),
+                    {&law}, {}, s, why);
 }
 
 }  // namespace new_template

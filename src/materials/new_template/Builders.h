@@ -35,6 +35,23 @@ NewTemplate3Dep* vonMisesKH(int tag, double rho, double E, double nu, double k, 
 NewTemplate3Dep* vonMisesAF(int tag, double rho, double E, double nu, double k, double ha, double Cr, double p0,
                             const Settings& s, std::ostream& why);
 
+// Drucker-Prager with the cone slope M (q/p at failure): perfectly plastic;
+// Armstrong-Frederick kinematic hardening (ha, Cr); isotropic hardening of
+// M (dM = H deps_eq).
+NewTemplate3Dep* druckerPragerPP(int tag, double rho, double E, double nu, double M, double p0, const Settings& s,
+                                 std::ostream& why);
+NewTemplate3Dep* druckerPragerKH(int tag, double rho, double E, double nu, double M, double ha, double Cr, double p0,
+                                 const Settings& s, std::ostream& why);
+NewTemplate3Dep* druckerPragerIH(int tag, double rho, double E, double nu, double M, double H, double p0,
+                                 const Settings& s, std::ostream& why);
+
+// Modified Cam-Clay with e-ln p elasticity: reference void ratio e0, critical
+// stress ratio M, slopes lambda and kappa, Poisson's ratio, the floor K_c of
+// the bulk modulus, the preconsolidation pressure pc and the initial
+// confining pressure p0.
+NewTemplate3Dep* camClay(int tag, double rho, double e0, double M, double lambda, double kappa, double nu, double Kc,
+                         double pc, double p0, const Settings& s, std::ostream& why);
+
 }  // namespace new_template
 
 #endif

@@ -1,5 +1,6 @@
 #include "materials/new_template/ComponentFactory.h"
 
+#include "materials/new_template/SoilComponents.h"
 #include "materials/new_template/VonMisesComponents.h"
 
 namespace new_template {
@@ -12,6 +13,13 @@ Component* makeComponent(int classTag) {
         case Linear_Eeq::classTag: return new Linear_Eeq();
         case Linear_Eij::classTag: return new Linear_Eij();
         case AF_Eij::classTag: return new AF_Eij();
+        case elnp_Elastic::classTag: return new elnp_Elastic();
+        case PressureDependent_Elastic::classTag: return new PressureDependent_Elastic();
+        case DP_YF::classTag: return new DP_YF();
+        case DP_PF::classTag: return new DP_PF();
+        case CC_YF::classTag: return new CC_YF();
+        case CC_PF::classTag: return new CC_PF();
+        case CC_Ev::classTag: return new CC_Ev();
         default: return nullptr;
     }
 }

@@ -37,6 +37,11 @@ inline std::vector<Build> builds() {
         {"von Mises isotropic", [=]() { std::ostringstream w; return new_template::vonMisesIH(7, 1800, E, nu, k, 1e7, 0, s, w); }, vmPath},
         {"von Mises kinematic", [=]() { std::ostringstream w; return new_template::vonMisesKH(7, 1800, E, nu, k, 1e7, 0, s, w); }, vmPath},
         {"von Mises Armstrong-Frederick", [=]() { std::ostringstream w; return new_template::vonMisesAF(7, 1800, E, nu, k, 1e7, 100, 0, s, w); }, vmPath},
+        {"Drucker-Prager perfectly plastic", [=]() { std::ostringstream w; return new_template::druckerPragerPP(7, 1800, E, nu, 0.8, 1e5, s, w); }, vmPath},
+        {"Drucker-Prager kinematic", [=]() { std::ostringstream w; return new_template::druckerPragerKH(7, 1800, E, nu, 0.8, 1e3, 10, 1e5, s, w); }, vmPath},
+        {"Drucker-Prager isotropic", [=]() { std::ostringstream w; return new_template::druckerPragerIH(7, 1800, E, nu, 0.8, 5, 1e5, s, w); }, vmPath},
+        {"Cam-Clay", [=]() { std::ostringstream w; return new_template::camClay(7, 1800, 0.8, 1.0, 0.2, 0.04, 0.3, 1e3, 1e5, 1e5, s, w); },
+         [](double x) { elastoplastic::Tensor2 e{}; e[0] = -4e-3 * x; e[4] = e[8] = 1e-3 * x; return e; }},
     };
 }
 
