@@ -15,10 +15,13 @@
 #include "elements/bricks/EightNodeBrickUpU.h"
 #include "elements/bricks/TwentyNodeBrick.h"
 #include "elements/bricks/TwentyNodeBrickUp.h"
+#include "elements/bricks/TwentyNodeBrickUpU.h"
 #include "elements/bricks/TwentySevenNodeBrick.h"
 #include "elements/bricks/TwentySevenNodeBrickUp.h"
+#include "elements/bricks/TwentySevenNodeBrickUpU.h"
 #include "elements/bricks/VariableNodeBrick.h"
 #include "elements/bricks/VariableNodeBrickUp.h"
+#include "elements/bricks/VariableNodeBrickUpU.h"
 #include "materials/nd/NDMaterialLT.h"
 #include "materials/nd/NDMaterialST.h"
 
@@ -393,4 +396,95 @@ int add_element_brick_8node_upU_variable_number_of_gauss_points(int number, int 
         "add_element_brick_8node_upU_variable_number_of_gauss_points", number, noGPs,
         {node1, node2, node3, node4, node5, node6, node7, node8}, material,
         porousMedium(porosity, alpha, rho_s, rho_f, k_x, k_y, k_z, K_s, K_f));
+}
+
+int add_element_brick_20node_upU(int number, int node1, int node2, int node3, int node4, int node5, int node6,
+                                 int node7, int node8, int node9, int node10, int node11, int node12, int node13,
+                                 int node14, int node15, int node16, int node17, int node18, int node19, int node20,
+                                 int material, double porosity, double alpha, double rho_s, double rho_f, double k_x,
+                                 double k_y, double k_z, double K_s, double K_f) {
+    const char* command = "add_element_brick_20node_upU";
+    NDMaterialLT* found = brickMaterial(command, material, number);
+    if (found == nullptr) return -1;
+    return addBrick<TwentyNodeBrick_upU>(command, number,
+                                         {node1, node2, node3, node4, node5, node6, node7, node8, node9, node10,
+                                          node11, node12, node13, node14, node15, node16, node17, node18, node19,
+                                          node20},
+                                         found, porousMedium(porosity, alpha, rho_s, rho_f, k_x, k_y, k_z, K_s, K_f));
+}
+
+int add_element_brick_20node_upU_variable_number_of_gauss_points(
+    int number, int noGP, int node1, int node2, int node3, int node4, int node5, int node6, int node7, int node8,
+    int node9, int node10, int node11, int node12, int node13, int node14, int node15, int node16, int node17,
+    int node18, int node19, int node20, int material, double porosity, double alpha, double rho_s, double rho_f,
+    double k_x, double k_y, double k_z, double K_s, double K_f) {
+    return addBrickOfOrder<TwentyNodeBrickOrderOne_upU, TwentyNodeBrickOrderTwo_upU, TwentyNodeBrickOrderThree_upU,
+                           TwentyNodeBrickOrderFour_upU, TwentyNodeBrickOrderFive_upU, TwentyNodeBrickOrderSix_upU>(
+        "add_element_brick_20node_upU_variable_number_of_gauss_points", number, noGP,
+        {node1, node2, node3, node4, node5, node6, node7, node8, node9, node10, node11, node12, node13, node14,
+         node15, node16, node17, node18, node19, node20},
+        material, porousMedium(porosity, alpha, rho_s, rho_f, k_x, k_y, k_z, K_s, K_f));
+}
+
+int add_element_brick_27node_upU(int number, int node1, int node2, int node3, int node4, int node5, int node6,
+                                 int node7, int node8, int node9, int node10, int node11, int node12, int node13,
+                                 int node14, int node15, int node16, int node17, int node18, int node19, int node20,
+                                 int node21, int node22, int node23, int node24, int node25, int node26, int node27,
+                                 int material, double porosity, double alpha, double rho_s, double rho_f, double k_x,
+                                 double k_y, double k_z, double K_s, double K_f) {
+    const char* command = "add_element_brick_27node_upU";
+    NDMaterialLT* found = brickMaterial(command, material, number);
+    if (found == nullptr) return -1;
+    return addBrick<TwentySevenNodeBrick_upU>(
+        command, number,
+        {node1,  node2,  node3,  node4,  node5,  node6,  node7,  node8,  node9,  node10, node11, node12, node13, node14,
+         node15, node16, node17, node18, node19, node20, node21, node22, node23, node24, node25, node26, node27},
+        found, porousMedium(porosity, alpha, rho_s, rho_f, k_x, k_y, k_z, K_s, K_f));
+}
+
+int add_element_brick_27node_upU_variable_number_of_gauss_points(
+    int number, int noGP, int node1, int node2, int node3, int node4, int node5, int node6, int node7, int node8,
+    int node9, int node10, int node11, int node12, int node13, int node14, int node15, int node16, int node17,
+    int node18, int node19, int node20, int node21, int node22, int node23, int node24, int node25, int node26,
+    int node27, int material, double porosity, double alpha, double rho_s, double rho_f, double k_x, double k_y,
+    double k_z, double K_s, double K_f) {
+    return addBrickOfOrder<TwentySevenNodeBrickOrderOne_upU, TwentySevenNodeBrickOrderTwo_upU,
+                           TwentySevenNodeBrickOrderThree_upU, TwentySevenNodeBrickOrderFour_upU,
+                           TwentySevenNodeBrickOrderFive_upU, TwentySevenNodeBrickOrderSix_upU>(
+        "add_element_brick_27node_upU_variable_number_of_gauss_points", number, noGP,
+        {node1,  node2,  node3,  node4,  node5,  node6,  node7,  node8,  node9,  node10, node11, node12, node13, node14,
+         node15, node16, node17, node18, node19, node20, node21, node22, node23, node24, node25, node26, node27},
+        material, porousMedium(porosity, alpha, rho_s, rho_f, k_x, k_y, k_z, K_s, K_f));
+}
+
+int add_element_brick_variable_node_upU(int number, int node1, int node2, int node3, int node4, int node5, int node6,
+                                        int node7, int node8, int node9, int node10, int node11, int node12,
+                                        int node13, int node14, int node15, int node16, int node17, int node18,
+                                        int node19, int node20, int node21, int node22, int node23, int node24,
+                                        int node25, int node26, int node27, int material, double porosity,
+                                        double alpha, double rho_s, double rho_f, double k_x, double k_y, double k_z,
+                                        double K_s, double K_f) {
+    const char* command = "add_element_brick_variable_node_upU";
+    NDMaterialLT* found = variableNodeBrickMaterial(command, "8_27_NodeBrick_upU", material, number);
+    if (found == nullptr) return -1;
+    return addBrick<VariableNodeBrick_upU>(
+        command, number,
+        {node1,  node2,  node3,  node4,  node5,  node6,  node7,  node8,  node9,  node10, node11, node12, node13, node14,
+         node15, node16, node17, node18, node19, node20, node21, node22, node23, node24, node25, node26, node27},
+        found, porousMedium(porosity, alpha, rho_s, rho_f, k_x, k_y, k_z, K_s, K_f));
+}
+
+int add_element_brick_variable_node_upU_variable_number_of_gauss_points(
+    int number, int noGP, int node1, int node2, int node3, int node4, int node5, int node6, int node7, int node8,
+    int node9, int node10, int node11, int node12, int node13, int node14, int node15, int node16, int node17,
+    int node18, int node19, int node20, int node21, int node22, int node23, int node24, int node25, int node26,
+    int node27, int material, double porosity, double alpha, double rho_s, double rho_f, double k_x, double k_y,
+    double k_z, double K_s, double K_f) {
+    return addBrickOfOrder<VariableNodeBrickOrderOne_upU, VariableNodeBrickOrderTwo_upU,
+                           VariableNodeBrickOrderThree_upU, VariableNodeBrickOrderFour_upU,
+                           VariableNodeBrickOrderFive_upU, VariableNodeBrickOrderSix_upU>(
+        "add_element_brick_variable_node_upU_variable_number_of_gauss_points", number, noGP,
+        {node1,  node2,  node3,  node4,  node5,  node6,  node7,  node8,  node9,  node10, node11, node12, node13, node14,
+         node15, node16, node17, node18, node19, node20, node21, node22, node23, node24, node25, node26, node27},
+        material, porousMedium(porosity, alpha, rho_s, rho_f, k_x, k_y, k_z, K_s, K_f));
 }

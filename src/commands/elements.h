@@ -146,3 +146,55 @@ int add_element_brick_8node_upU_variable_number_of_gauss_points(int number, int 
                                                                 int node8, int material, double porosity,
                                                                 double alpha, double rho_s, double rho_f, double k_x,
                                                                 double k_y, double k_z, double K_s, double K_f);
+
+// A twenty-node u-p-U brick (3x3x3 Gauss points), the nodes as for the
+// twenty-node brick, the material and the porous medium as for the
+// eight-node u-p-U brick.
+int add_element_brick_20node_upU(int number, int node1, int node2, int node3, int node4, int node5, int node6,
+                                 int node7, int node8, int node9, int node10, int node11, int node12, int node13,
+                                 int node14, int node15, int node16, int node17, int node18, int node19, int node20,
+                                 int material, double porosity, double alpha, double rho_s, double rho_f, double k_x,
+                                 double k_y, double k_z, double K_s, double K_f);
+
+// A twenty-node u-p-U brick with noGP Gauss points per direction.
+int add_element_brick_20node_upU_variable_number_of_gauss_points(
+    int number, int noGP, int node1, int node2, int node3, int node4, int node5, int node6, int node7, int node8,
+    int node9, int node10, int node11, int node12, int node13, int node14, int node15, int node16, int node17,
+    int node18, int node19, int node20, int material, double porosity, double alpha, double rho_s, double rho_f,
+    double k_x, double k_y, double k_z, double K_s, double K_f);
+
+// A twenty-seven-node u-p-U brick (3x3x3 Gauss points), the nodes as for the
+// twenty-seven-node brick.
+int add_element_brick_27node_upU(int number, int node1, int node2, int node3, int node4, int node5, int node6,
+                                 int node7, int node8, int node9, int node10, int node11, int node12, int node13,
+                                 int node14, int node15, int node16, int node17, int node18, int node19, int node20,
+                                 int node21, int node22, int node23, int node24, int node25, int node26, int node27,
+                                 int material, double porosity, double alpha, double rho_s, double rho_f, double k_x,
+                                 double k_y, double k_z, double K_s, double K_f);
+
+// A twenty-seven-node u-p-U brick with noGP Gauss points per direction.
+int add_element_brick_27node_upU_variable_number_of_gauss_points(
+    int number, int noGP, int node1, int node2, int node3, int node4, int node5, int node6, int node7, int node8,
+    int node9, int node10, int node11, int node12, int node13, int node14, int node15, int node16, int node17,
+    int node18, int node19, int node20, int node21, int node22, int node23, int node24, int node25, int node26,
+    int node27, int material, double porosity, double alpha, double rho_s, double rho_f, double k_x, double k_y,
+    double k_z, double K_s, double K_f);
+
+// A variable-node u-p-U brick (3x3x3 Gauss points): the eight corners and any
+// of the other 19 nodes, 0 marking an absent node, as for the variable-node
+// brick.
+int add_element_brick_variable_node_upU(int number, int node1, int node2, int node3, int node4, int node5, int node6,
+                                        int node7, int node8, int node9, int node10, int node11, int node12,
+                                        int node13, int node14, int node15, int node16, int node17, int node18,
+                                        int node19, int node20, int node21, int node22, int node23, int node24,
+                                        int node25, int node26, int node27, int material, double porosity,
+                                        double alpha, double rho_s, double rho_f, double k_x, double k_y, double k_z,
+                                        double K_s, double K_f);
+
+// A variable-node u-p-U brick with noGP Gauss points per direction.
+int add_element_brick_variable_node_upU_variable_number_of_gauss_points(
+    int number, int noGP, int node1, int node2, int node3, int node4, int node5, int node6, int node7, int node8,
+    int node9, int node10, int node11, int node12, int node13, int node14, int node15, int node16, int node17,
+    int node18, int node19, int node20, int node21, int node22, int node23, int node24, int node25, int node26,
+    int node27, int material, double porosity, double alpha, double rho_s, double rho_f, double k_x, double k_y,
+    double k_z, double K_s, double K_f);

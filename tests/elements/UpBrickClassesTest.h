@@ -1,10 +1,11 @@
 #ifndef VESK_TESTS_ELEMENTS_UPBRICKCLASSESTEST_H
 #define VESK_TESTS_ELEMENTS_UPBRICKCLASSESTEST_H
 
-// The tests that every u-p brick class passes (three solid displacements and
-// the pore pressure at every node), as one table; the files
-// UpBrickClasses*Test.cpp run it over the classes of a node set each. The
-// numbers are those mechanics fixes independently of the code:
+// The tests that every u-p brick class (three solid displacements and the
+// pore pressure at every node) and every u-p-U brick class (and the three
+// fluid displacements) passes, as one table; the files UpBrickClasses*Test.cpp
+// and UpUBrickClasses*Test.cpp run it over the classes of a node set each.
+// The numbers are those mechanics fixes independently of the code:
 //   - on every element and rule: the mass tensor Ms(a, b) = int N_a N_b adds
 //     up to the volume; the coupling tensor Q(a, i, b) = int dN_a/dx_i N_b
 //     sums to zero over a (the N add up to one) and reproduces the identity
@@ -18,13 +19,19 @@
 //     functions; for the twenty-node set the serendipity integrals of a
 //     corner and of a mid-side node;
 //   - M, C and KFluid made of these with the porous medium's constants, each
-//     block where the DOF layout puts it;
+//     block where the DOF layout puts it: for u-p the mixture's mass, the
+//     coupling and the storage; for u-p-U each phase's own mass, the drag
+//     n^2 / k between the phases and the couplings of both phases with the
+//     pressure;
 //   - the solid block of the tangent is the displacement brick's stiffness of
 //     the same node set and rule (symmetric, the rigid modes in its null
 //     space), the pressure rows take nothing from the displacements;
 //   - self-weight gives the mixture's weight and a flow whose first moment is
-//     rho_f k b V; a face pressure acts with the factor alpha - n; exposed
-//     faces report their geometric area;
+//     rho_f k b V (u-p), or each phase its own weight and no flow (u-p-U); a
+//     face pressure acts on the solid with the factor alpha - n (u-p), with
+//     the factor 1 (eight-node u-p-U), or alpha - n on the solid and n on the
+//     fluid (the other u-p-U bricks); exposed faces report their geometric
+//     area;
 //   - a restart record rebuilds the element in its own class.
 #include <gtest/gtest.h>
 
@@ -44,12 +51,16 @@
 #include "domain/Node.h"
 #include "elements/bricks/EightNodeBrick.h"
 #include "elements/bricks/EightNodeBrickUp.h"
+#include "elements/bricks/EightNodeBrickUpU.h"
 #include "elements/bricks/TwentyNodeBrick.h"
 #include "elements/bricks/TwentyNodeBrickUp.h"
+#include "elements/bricks/TwentyNodeBrickUpU.h"
 #include "elements/bricks/TwentySevenNodeBrick.h"
 #include "elements/bricks/TwentySevenNodeBrickUp.h"
+#include "elements/bricks/TwentySevenNodeBrickUpU.h"
 #include "elements/bricks/VariableNodeBrick.h"
 #include "elements/bricks/VariableNodeBrickUp.h"
+#include "elements/bricks/VariableNodeBrickUpU.h"
 #include "materials/nd/ElasticIsotropic3DLT.h"
 
 namespace up_classes {
@@ -92,15 +103,19 @@ constexpr Mask allPositions() {
     return (Mask(1) << Brick::NEN) - 1;
 }
 
-// One brick of class Brick whose positions (those of mask) hold nodes of four
-// DOFs, tags 101 + position, at the map of their natural coordinates, in a
-// domain of its own. The brick lists its present nodes in position order.
+inline Point noFluidMotion(const Point&) { return {0.0, 0.0, 0.0}; }
+
+// One brick of class Brick whose positions (those of mask) hold nodes of the
+// brick's DOF count, tags 101 + position, at the map of their natural
+// coordinates, in a domain of its own. The brick lists its present nodes in
+// position order.
 template <class Brick>
 struct UpModel {
     static constexpr int NEN = Brick::NEN;
+    static constexpr int NDF = Brick::NDF;
 
     explicit UpModel(Map map, const PorousMediumConstants& c = soil(), Mask mask = allPositions<Brick>(),
-                     int dofs = 4)
+                     int dofs = NDF)
         : material(1, kE, kNu, kRho), constants(c) {
         std::array<int, NEN> tags{};
         for (int a = 0; a < NEN; ++a) {
@@ -118,23 +133,28 @@ struct UpModel {
     int nodes() const { return static_cast<int>(position.size()); }
     const Point& at(int j) const { return x[position[j]]; }
 
-    // Element vector of the nodal fields u(x) and p(x), node by node.
-    template <class U, class P>
-    Vector nodal(U u, P p) const {
-        Vector v(4 * nodes());
+    // Element vector of the nodal fields u(x), p(x) and, where the nodes
+    // carry it, the fluid displacement f(x), node by node.
+    template <class U, class P, class F = Point (*)(const Point&)>
+    Vector nodal(U u, P p, F f = noFluidMotion) const {
+        Vector v(NDF * nodes());
         for (int j = 0; j < nodes(); ++j) {
             const Point value = u(at(j));
-            for (int k = 0; k < 3; ++k) v(4 * j + k) = value[k];
-            v(4 * j + 3) = p(at(j));
+            for (int k = 0; k < 3; ++k) v(Brick::dof(j, BrickField::Displacement, k)) = value[k];
+            v(Brick::dof(j, BrickField::PorePressure, 0)) = p(at(j));
+            if constexpr (Brick::fluidDisplacements) {
+                const Point fluid = f(at(j));
+                for (int k = 0; k < 3; ++k) v(Brick::dof(j, BrickField::FluidDisplacement, k)) = fluid[k];
+            }
         }
         return v;
     }
-    template <class U, class P>
-    void impose(U u, P p) {
-        const Vector v = nodal(u, p);
+    template <class U, class P, class F = Point (*)(const Point&)>
+    void impose(U u, P p, F f = noFluidMotion) {
+        const Vector v = nodal(u, p, f);
         for (int j = 0; j < nodes(); ++j) {
-            Vector d(4);
-            for (int k = 0; k < 4; ++k) d(k) = v(4 * j + k);
+            Vector d(NDF);
+            for (int k = 0; k < NDF; ++k) d(k) = v(NDF * j + k);
             domain.getNode(101 + position[j])->setTrialDisp(d);
         }
     }
@@ -147,8 +167,18 @@ struct UpModel {
     Brick* brick = nullptr;
 };
 
-constexpr int u(int a, int i) { return 4 * a + i; }
-constexpr int p(int a) { return 4 * a + 3; }
+template <class Brick>
+constexpr int u(int a, int i) {
+    return Brick::dof(a, BrickField::Displacement, i);
+}
+template <class Brick>
+constexpr int p(int a) {
+    return Brick::dof(a, BrickField::PorePressure, 0);
+}
+template <class Brick>
+constexpr int fluid(int a, int i) {
+    return Brick::dof(a, BrickField::FluidDisplacement, i);
+}
 
 // The displacement brick of the same node set and Gauss rule.
 template <class Brick>
@@ -212,6 +242,51 @@ struct LagrangeCube {
         return h;
     }
 };
+
+// The entries (a, i; b, j) of M, C and KFluid, i and j the nodal DOFs, made
+// of the element integrals Ms, Q and H with the porous medium's constants
+// (n the porosity, S the storage coefficient):
+//   u-p:   M  rho Ms on each solid direction, rho the mixture's density;
+//          C  Q(b, j, a) from the solid DOFs into the pressure row, S Ms on
+//             p-p;
+//          KFluid  -alpha Q(a, i, b) from the pressure into the solid rows,
+//             H on p-p;
+//   u-p-U: M  (1 - n) rho_s Ms on the solid, n rho_f Ms on the fluid;
+//          C  n^2 / k_d Ms between the same direction d of the two phases,
+//             positive within a phase and negative across;
+//          KFluid  -(alpha - n) Q between the solid and the pressure and
+//             -n Q between the fluid and the pressure, both ways, -S Ms on
+//             p-p.
+template <class Brick>
+std::array<double, 3> closedFormEntries(const PorousMediumConstants& c, const DTensor2& Ms, const DTensor3& Q,
+                                        const DTensor2& H, int a, int i, int b, int j) {
+    const double n = c.porosity, S = (c.alpha - n) / c.K_s + n / c.K_f;
+    constexpr int pressure = p<Brick>(0);
+    if constexpr (!Brick::fluidDisplacements) {
+        const double rho = (1 - n) * c.rho_s + n * c.rho_f;
+        const double m = i == j && i != pressure ? rho * Ms(a, b) : 0.0;
+        const double damping = i == pressure ? (j == pressure ? S * Ms(a, b) : Q(b, j, a)) : 0.0;
+        const double kf = j == pressure ? (i == pressure ? H(a, b) : -c.alpha * Q(a, i, b)) : 0.0;
+        return {m, damping, kf};
+    } else {
+        // Phase (0 solid, 1 fluid, -1 pressure) and direction of a nodal DOF.
+        constexpr int fluid0 = fluid<Brick>(0, 0);
+        auto phase = [](int d) { return d == pressure ? -1 : d >= fluid0 ? 1 : 0; };
+        auto direction = [](int d) { return d >= fluid0 ? d - fluid0 : d; };
+        const int pi = phase(i), pj = phase(j);
+        double m = 0.0, damping = 0.0, kf = 0.0;
+        if (pi >= 0 && pj >= 0 && direction(i) == direction(j)) {
+            if (pi == pj) m = (pi == 0 ? (1 - n) * c.rho_s : n * c.rho_f) * Ms(a, b);
+            const double drag = n * n / c.k[direction(i)] * Ms(a, b);
+            damping = pi == pj ? drag : -drag;
+        }
+        const double share[2] = {c.alpha - n, n};
+        if (pi >= 0 && pj < 0) kf = -share[pi] * Q(a, direction(i), b);
+        if (pi < 0 && pj >= 0) kf = -share[pj] * Q(b, direction(j), a);
+        if (pi < 0 && pj < 0) kf = -S * Ms(a, b);
+        return {m, damping, kf};
+    }
+}
 
 template <class F>
 std::unique_ptr<BrickSurfaceLoad> topFaceLoad(const std::vector<int>& tags, F pressure) {
@@ -332,36 +407,39 @@ TYPED_TEST_P(UpBrickClass, PorePressureIntegralsMeetTheirClosedForms) {
         }
 
         // M, C and KFluid made of the three, block by block.
-        const double rho = (1 - c.porosity) * c.rho_s + c.porosity * c.rho_f;
-        const double S = (c.alpha - c.porosity) / c.K_s + c.porosity / c.K_f;
         const Matrix M = brick.getMass(), C = brick.getDamp(), KF = brick.getKFluid();
-        ASSERT_EQ(M.rowCount(), 4 * n);
-        ASSERT_EQ(C.rowCount(), 4 * n);
-        ASSERT_EQ(KF.rowCount(), 4 * n);
-        double worst = 0.0;
+        constexpr int NDF = Brick::NDF;
+        ASSERT_EQ(M.rowCount(), NDF * n);
+        ASSERT_EQ(C.rowCount(), NDF * n);
+        ASSERT_EQ(KF.rowCount(), NDF * n);
+        double worst[3] = {}, scale[3] = {};
         for (int a = 0; a < n; ++a)
-            for (int b = 0; b < n; ++b) {
-                for (int i = 0; i < 4; ++i)
-                    for (int j = 0; j < 4; ++j) {
-                        const double m = i == j && i < 3 ? rho * Ms(a, b) : 0.0;
-                        const double cc = i == 3 ? (j == 3 ? S * Ms(a, b) : Q(b, j, a)) : 0.0;
-                        const double kf = j == 3 ? (i == 3 ? H(a, b) : -c.alpha * Q(a, i, b)) : 0.0;
-                        worst = std::max({worst, std::fabs(M(4 * a + i, 4 * b + j) - m) / rho,
-                                          std::fabs(C(4 * a + i, 4 * b + j) - cc) / V,
-                                          std::fabs(KF(4 * a + i, 4 * b + j) - kf) / V});
+            for (int b = 0; b < n; ++b)
+                for (int i = 0; i < NDF; ++i)
+                    for (int j = 0; j < NDF; ++j) {
+                        const std::array<double, 3> expected = closedFormEntries<Brick>(c, Ms, Q, H, a, i, b, j);
+                        const double found[3] = {M(NDF * a + i, NDF * b + j), C(NDF * a + i, NDF * b + j),
+                                                 KF(NDF * a + i, NDF * b + j)};
+                        for (int k = 0; k < 3; ++k) {
+                            worst[k] = std::max(worst[k], std::fabs(found[k] - expected[k]));
+                            scale[k] = std::max(scale[k], std::fabs(expected[k]));
+                        }
                     }
-            }
-        EXPECT_LT(worst, 1e-13 * V);
+        for (int k = 0; k < 3; ++k) EXPECT_LE(worst[k], 1e-12 * scale[k]) << "M, C, KFluid"[3 * k];
     }
 }
 
 // The solid block of the tangent is the displacement brick's stiffness of the
-// same node set and rule: symmetric, with the rigid modes in its null space.
-// The u-p and p-p blocks are KFluid's and the p-u block is zero.
+// same node set and rule: symmetric, with the rigid modes in its null space
+// (the fluid, where the nodes carry it, moving with the solid). The other
+// blocks are KFluid's: for u-p the u-p and p-p blocks, the p-u block zero;
+// for u-p-U the couplings of both phases with the pressure, both ways, so
+// that the whole tangent is symmetric.
 TYPED_TEST_P(UpBrickClass, TangentIsTheDisplacementStiffnessBesideTheFluidBlocks) {
     using namespace up_classes;
     using Brick = TypeParam;
     using Plain = DisplacementTwin<Brick>;
+    constexpr int NDF = Brick::NDF;
     UpModel<Brick> model(distorted);
     Domain plainDomain;
     ElasticIsotropic3DLT material(1, kE, kNu, kRho);
@@ -377,43 +455,56 @@ TYPED_TEST_P(UpBrickClass, TangentIsTheDisplacementStiffnessBesideTheFluidBlocks
     const Matrix KF = model.brick->getKFluid();
     const double scale = maxAbs(Ku);
     const int n = model.nodes();
-    double worst = 0.0;
+    double worst = 0.0, asymmetry = 0.0;
     for (int a = 0; a < n; ++a)
         for (int b = 0; b < n; ++b)
-            for (int i = 0; i < 4; ++i)
-                for (int j = 0; j < 4; ++j) {
-                    const double expected = i < 3 && j < 3 ? Ku(3 * a + i, 3 * b + j) : j == 3 ? KF(4 * a + i, 4 * b + 3) : 0.0;
-                    worst = std::max(worst, std::fabs(K(4 * a + i, 4 * b + j) - expected));
-                    if (i < 3 && j < 3) worst = std::max(worst, std::fabs(K(4 * a + i, 4 * b + j) - K(4 * b + j, 4 * a + i)));
+            for (int i = 0; i < NDF; ++i)
+                for (int j = 0; j < NDF; ++j) {
+                    const bool solid = i < 3 && j < 3;
+                    const double expected = solid ? Ku(3 * a + i, 3 * b + j) : KF(NDF * a + i, NDF * b + j);
+                    worst = std::max(worst, std::fabs(K(NDF * a + i, NDF * b + j) - expected));
+                    if (solid || Brick::fluidDisplacements)
+                        asymmetry = std::max(asymmetry, std::fabs(K(NDF * a + i, NDF * b + j) - K(NDF * b + j, NDF * a + i)));
                 }
     EXPECT_LT(worst, 1e-12 * scale);
+    EXPECT_LT(asymmetry, 1e-12 * scale);
+    if constexpr (!Brick::fluidDisplacements) {
+        for (int a = 0; a < n; ++a)
+            for (int b = 0; b < n; ++b)
+                for (int j = 0; j < 3; ++j) {
+                    EXPECT_EQ(K(p<Brick>(a), u<Brick>(b, j)), 0.0);
+                }
+    }
     for (int mode = 0; mode < 6; ++mode) {
-        const Vector rigid =
-            model.nodal([&](const Point& x) { return rigidMode(mode, x); }, [](const Point&) { return 0.0; });
-        EXPECT_LT((K * rigid).Norm(), 1e-9 * scale * rigid.Norm()) << "mode " << mode;
+        auto rigid = [&](const Point& x) { return rigidMode(mode, x); };
+        const Vector motion = model.nodal(rigid, [](const Point&) { return 0.0; }, rigid);
+        EXPECT_LT((K * motion).Norm(), 1e-9 * scale * motion.Norm()) << "mode " << mode;
     }
     EXPECT_FALSE(model.brick->hasSymmetricTangent());
 }
 
 // The force with inertia is the resisting force plus the mass times the
-// nodes' accelerations (the mixture's inertia on the solid DOFs) plus the
-// damping matrix (the coupling transposed and the storage term) times their
-// velocities, with every DOF of a node moving, pressures included.
+// nodes' accelerations (the mixture's inertia on the solid DOFs, or each
+// phase's on its own) plus the damping matrix (the coupling transposed and
+// the storage term, or the drag between the phases) times their velocities,
+// with every DOF of a node moving, pressures included.
 TYPED_TEST_P(UpBrickClass, ForceWithInertiaAddsMassTimesAccelerationAndDampingTimesVelocity) {
     using namespace up_classes;
     using Brick = TypeParam;
+    constexpr int NDF = Brick::NDF;
     UpModel<Brick> model(distorted);
     const int n = model.nodes();
     model.impose([](const Point& x) { return Point{1e-4 * x[2], -1e-4 * x[0], 2e-4 * x[1]}; },
-                 [](const Point& x) { return 1e3 * x[2]; });
-    Vector a(4 * n), v(4 * n);
+                 [](const Point& x) { return 1e3 * x[2]; },
+                 [](const Point& x) { return Point{-2e-4 * x[1], 1e-4 * x[0] * x[2], 5e-5}; });
+    Vector a(NDF * n), v(NDF * n);
     for (int j = 0; j < n; ++j) {
-        Vector aj(4), vj(4);
-        for (int k = 0; k < 4; ++k) {
+        Vector aj(NDF), vj(NDF);
+        for (int k = 0; k < NDF; ++k) {
             aj(k) = std::sin(1.0 + j + 0.5 * k);
-            vj(k) = std::cos(2.0 + 0.3 * j + k) * (k == 3 ? 1e3 : 1e-2);
-            a(4 * j + k) = aj(k);
-            v(4 * j + k) = vj(k);
+            vj(k) = std::cos(2.0 + 0.3 * j + k) * (k == p<Brick>(0) ? 1e3 : 1e-2);
+            a(NDF * j + k) = aj(k);
+            v(NDF * j + k) = vj(k);
         }
         Node* node = model.domain.getNode(101 + model.position[j]);
         node->setTrialAccel(aj);
@@ -430,15 +521,20 @@ TYPED_TEST_P(UpBrickClass, ForceWithInertiaAddsMassTimesAccelerationAndDampingTi
     for (int i = 0; i < expected.size(); ++i) EXPECT_NEAR(withInertia(i), expected(i), 1e-12 * scale) << i;
 }
 
-// Self-weight on an affine element: the mixture's weight rho b V on the
-// solid DOFs, and on the pressure DOFs the flow rho_f k b that the
-// acceleration drives (zero sum; first moment rho_f k_i b_i V). A face
-// pressure q on the top face of the unit cube (area 1) adds up to (alpha - n) q
-// along its outward normal on the face's nodes only; the variable-node bricks
+// Self-weight on an affine element. A u-p brick: the mixture's weight rho b V
+// on the solid DOFs, and on the pressure DOFs the flow rho_f k b that the
+// acceleration drives (zero sum; first moment rho_f k_i b_i V). A u-p-U
+// brick: each phase's weight on its own DOFs, (1 - n) rho_s b V on the solid
+// and n rho_f b V on the fluid, nothing on the pressure. A face pressure q on
+// the top face of the unit cube (area 1) adds up, along its outward normal on
+// the face's nodes only, to (alpha - n) q on the solid of a u-p brick, to q on
+// the solid of an eight-node u-p-U brick, and to (alpha - n) q on the solid
+// and n q on the fluid of the other u-p-U bricks; the variable-node bricks
 // refuse it with a message.
 TYPED_TEST_P(UpBrickClass, SelfWeightAndFacePressure) {
     using namespace up_classes;
     using Brick = TypeParam;
+    constexpr bool upU = Brick::fluidDisplacements;
     const PorousMediumConstants c = soil();
     UpModel<Brick> model(unitCube, c);
     const int n = model.nodes();
@@ -451,24 +547,30 @@ TYPED_TEST_P(UpBrickClass, SelfWeightAndFacePressure) {
     ASSERT_EQ(model.brick->addLoad(&weight, 2.0), 0);
     const double rho = (1 - c.porosity) * c.rho_s + c.porosity * c.rho_f;
     Vector F = model.brick->getResistingForce();  // minus the load
-    double solid[3] = {}, flow = 0.0, moment[3] = {};
+    double solid[3] = {}, fluidWeight[3] = {}, flow = 0.0, moment[3] = {};
     for (int a = 0; a < n; ++a) {
         for (int i = 0; i < 3; ++i) {
-            solid[i] -= F(u(a, i));
-            moment[i] -= model.at(a)[i] * F(p(a));
+            solid[i] -= F(u<Brick>(a, i));
+            if constexpr (upU) fluidWeight[i] -= F(fluid<Brick>(a, i));
+            moment[i] -= model.at(a)[i] * F(p<Brick>(a));
         }
-        flow -= F(p(a));
+        flow -= F(p<Brick>(a));
     }
     for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(solid[i], 2.0 * rho * b[i], 1e-11 * rho * 10);
-        EXPECT_NEAR(moment[i], 2.0 * c.rho_f * c.k[i] * b[i], 1e-16);
+        if constexpr (upU) {
+            EXPECT_NEAR(solid[i], 2.0 * (1 - c.porosity) * c.rho_s * b[i], 1e-11 * rho * 10);
+            EXPECT_NEAR(fluidWeight[i], 2.0 * c.porosity * c.rho_f * b[i], 1e-11 * rho * 10);
+            EXPECT_EQ(moment[i], 0.0);
+        } else {
+            EXPECT_NEAR(solid[i], 2.0 * rho * b[i], 1e-11 * rho * 10);
+            EXPECT_NEAR(moment[i], 2.0 * c.rho_f * c.k[i] * b[i], 1e-16);
+        }
     }
     EXPECT_NEAR(flow, 0.0, 1e-16);
 
     model.brick->zeroLoad();
-    std::vector<int> top;  // the nodes on the face z = 1
-    for (int a = 0; a < Brick::NEN; ++a)
-        if (model.x[a][2] == 1.0) top.push_back(101 + a);
+    std::vector<int> top, below;  // the nodes on the face z = 1, and the others
+    for (int a = 0; a < Brick::NEN; ++a) (model.x[a][2] == 1.0 ? top : below).push_back(101 + a);
     const double q = 3.0e4;
     std::unique_ptr<BrickSurfaceLoad> face = topFaceLoad(top, [&](size_t) { return q; });
     if constexpr (!Brick::ClassTraits::surfaceLoads) {
@@ -481,32 +583,44 @@ TYPED_TEST_P(UpBrickClass, SelfWeightAndFacePressure) {
     } else {
         ASSERT_EQ(model.brick->addLoad(face.get(), 1.0), 0);
         F = model.brick->getResistingForce();
-        double total[3] = {};
+        double total[3] = {}, totalFluid[3] = {};
         for (int a = 0; a < n; ++a) {
             const bool onFace = model.at(a)[2] == 1.0;
             for (int i = 0; i < 3; ++i) {
-                total[i] -= F(u(a, i));
+                total[i] -= F(u<Brick>(a, i));
+                if constexpr (upU) totalFluid[i] -= F(fluid<Brick>(a, i));
                 if (!onFace) {
-                    EXPECT_EQ(F(u(a, i)), 0.0);
+                    EXPECT_EQ(F(u<Brick>(a, i)), 0.0);
+                    if constexpr (upU) {
+                        EXPECT_EQ(F(fluid<Brick>(a, i)), 0.0);
+                    }
                 }
             }
-            EXPECT_EQ(F(p(a)), 0.0);
+            EXPECT_EQ(F(p<Brick>(a)), 0.0);
         }
-        EXPECT_NEAR(total[0], 0.0, 1e-10 * q);
-        EXPECT_NEAR(total[1], 0.0, 1e-10 * q);
-        EXPECT_NEAR(total[2], (c.alpha - c.porosity) * q, 1e-10 * q);
+        const double solidShare = upU && Brick::NEN == 8 ? 1.0 : c.alpha - c.porosity;
+        const double fluidShare = upU && Brick::NEN != 8 ? c.porosity : 0.0;
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_NEAR(total[i], 0.0, 1e-10 * q);
+            EXPECT_NEAR(totalFluid[i], 0.0, 1e-10 * q);
+        }
+        EXPECT_NEAR(total[2], solidShare * q, 1e-10 * q);
+        EXPECT_NEAR(totalFluid[2], fluidShare * q, 1e-10 * q);
 
-        // A face load of another size than this brick's faces (four nodes for
-        // the quadratic bricks, eight for the eight-node one) is refused with
-        // a message and adds nothing.
-        std::vector<int> other(top.begin(), top.begin() + 4);
-        if (Brick::NEN == 8) other.insert(other.end(), top.begin(), top.end());
-        std::unique_ptr<BrickSurfaceLoad> wrong = topFaceLoad(other, [&](size_t) { return q; });
-        model.brick->zeroLoad();
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(model.brick->addLoad(wrong.get(), 1.0), -1);
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("the BrickSurfaceLoad gives"), std::string::npos);
-        EXPECT_EQ(model.brick->getResistingForce().Norm(), 0.0);
+        // A face load of another size than this brick's faces (of four, eight
+        // or nine nodes) is refused with a message and adds nothing: never
+        // read shifted by a node.
+        for (const size_t size : {4u, 8u, 9u}) {
+            if (size == top.size()) continue;
+            std::vector<int> other(top.begin(), top.begin() + std::min(size, top.size()));
+            for (size_t k = 0; other.size() < size; ++k) other.push_back(below[k]);
+            std::unique_ptr<BrickSurfaceLoad> wrong = topFaceLoad(other, [&](size_t) { return q; });
+            model.brick->zeroLoad();
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(model.brick->addLoad(wrong.get(), 1.0), -1) << size;
+            EXPECT_NE(testing::internal::GetCapturedStderr().find("the BrickSurfaceLoad gives"), std::string::npos);
+            EXPECT_EQ(model.brick->getResistingForce().Norm(), 0.0);
+        }
     }
 }
 
@@ -573,20 +687,22 @@ TYPED_TEST_P(UpBrickClass, RestartRecordRebuildsTheElementInItsOwnClass) {
     if constexpr (Brick::VariableNodes) mask = Hex8to27Shape::cornerPositions | (0xFu << 8) | (Mask(1) << 25);
     auto uField = [](const Point& x) { return Point{1e-4 * x[2], 0.0, -2e-4 * x[0] * x[1]}; };
     auto pField = [](const Point& x) { return 1e3 * x[2] + 50.0 * x[0]; };
+    auto fField = [](const Point& x) { return Point{-1e-4 * x[1], 3e-4 * x[2], 0.0}; };
     const PorousMediumConstants c = soil();
-    Matrix K, M, C;
+    Matrix K, M, C, KF;
     Vector P;
     std::unique_ptr<Element> back;
     std::array<Point, Brick::NEN> x{};
     {
         UpModel<Brick> source(distorted, c, mask);
         x = source.x;
-        source.impose(uField, pField);
+        source.impose(uField, pField, fField);
         source.brick->setElasticMaterialStatus(0);
         source.brick->update();
         K = source.brick->getTangentStiff();
         M = source.brick->getMass();
         C = source.brick->getDamp();
+        KF = source.brick->getKFluid();
         ID elements(1);
         elements(0) = 1;
         Vector g(3);
@@ -607,6 +723,7 @@ TYPED_TEST_P(UpBrickClass, RestartRecordRebuildsTheElementInItsOwnClass) {
     EXPECT_TRUE(back->getDamp() == C);
     auto* restored = dynamic_cast<Brick*>(back.get());
     ASSERT_NE(restored, nullptr);
+    EXPECT_TRUE(restored->getKFluid() == KF);
     const PorousMediumConstants& r = restored->formulationParameters();
     double saved[9], read[9];
     c.write(saved);
@@ -617,11 +734,13 @@ TYPED_TEST_P(UpBrickClass, RestartRecordRebuildsTheElementInItsOwnClass) {
     Domain domain;
     for (int a = 0; a < Brick::NEN; ++a) {
         if (!((mask >> a) & 1u)) continue;
-        domain.addNode(new Node(101 + a, 4, x[a][0], x[a][1], x[a][2]));
-        Vector d(4);
-        const Point value = uField(x[a]);
-        for (int k = 0; k < 3; ++k) d(k) = value[k];
-        d(3) = pField(x[a]);
+        domain.addNode(new Node(101 + a, Brick::NDF, x[a][0], x[a][1], x[a][2]));
+        Vector d(Brick::NDF);
+        const Point value = uField(x[a]), fluidValue = fField(x[a]);
+        for (int k = 0; k < 3; ++k) d(Brick::dof(0, BrickField::Displacement, k)) = value[k];
+        d(Brick::dof(0, BrickField::PorePressure, 0)) = pField(x[a]);
+        if constexpr (Brick::fluidDisplacements)
+            for (int k = 0; k < 3; ++k) d(Brick::dof(0, BrickField::FluidDisplacement, k)) = fluidValue[k];
         domain.getNode(101 + a)->setTrialDisp(d);
         domain.getNode(101 + a)->commitState();
     }

@@ -1,8 +1,8 @@
-// The variable-node u-p brick holding the eight corners is the eight-node u-p
-// brick, and holding the eight corners and the twelve mid-sides it is the
-// twenty-node u-p brick, for every Gauss order: the same tangent, mass,
-// damping, fluid stiffness, resisting force, self-weight and Gauss-point
-// record, on a distorted element, node by node in the same order.
+// The variable-node u-p (u-p-U) brick holding the eight corners is the
+// eight-node u-p (u-p-U) brick, and holding the eight corners and the twelve
+// mid-sides it is the twenty-node one, for every Gauss order: the same
+// tangent, mass, damping, fluid stiffness, resisting force, self-weight and
+// Gauss-point record, on a distorted element, node by node in the same order.
 #include "UpBrickClassesTest.h"
 
 namespace {
@@ -17,9 +17,11 @@ struct SameOrder {
 };
 
 // The fields every pair is compared under: a displacement with a quadratic
-// part (so the strains vary) and a pressure with a gradient.
+// part (so the strains vary), a pressure with a gradient and, where the nodes
+// carry it, a fluid displacement of its own.
 Point displacement(const Point& x) { return {1e-4 * x[2] * x[0], -2e-4 * x[1], 3e-4 * x[0] * x[1] + 1e-4 * x[2]}; }
 double pressure(const Point& x) { return 2e3 * x[2] - 5e2 * x[0] * x[1]; }
+Point fluidDisplacement(const Point& x) { return {-3e-4 * x[1] * x[2], 1e-4 * x[0], 2e-4 * x[2] * x[2]}; }
 
 bool close(const Matrix& A, const Matrix& B, double tolerance) {
     if (A.rowCount() != B.rowCount() || A.columnCount() != B.columnCount()) return false;
@@ -47,8 +49,8 @@ void expectSameBrick(Mask mask) {
     ASSERT_EQ(variable.nodes(), Fixed::NEN);
     ASSERT_EQ(variable.brick->getNumDOF(), Fixed::NDOF);
     for (int j = 0; j < Fixed::NEN; ++j) ASSERT_EQ(variable.position[j], j);
-    variable.impose(displacement, pressure);
-    fixed.impose(displacement, pressure);
+    variable.impose(displacement, pressure, fluidDisplacement);
+    fixed.impose(displacement, pressure, fluidDisplacement);
     ASSERT_EQ(variable.brick->update(), 0);
     ASSERT_EQ(fixed.brick->update(), 0);
     constexpr double tol = 1e-12;
@@ -94,7 +96,13 @@ using UpVariableNodeOrders = testing::Types<
     SameOrder<VariableNodeBrick_up, EightNodeBrickOrderThree_up, TwentyNodeBrick_up>,
     SameOrder<VariableNodeBrickOrderFour_up, EightNodeBrickOrderFour_up, TwentyNodeBrickOrderFour_up>,
     SameOrder<VariableNodeBrickOrderFive_up, EightNodeBrickOrderFive_up, TwentyNodeBrickOrderFive_up>,
-    SameOrder<VariableNodeBrickOrderSix_up, EightNodeBrickOrderSix_up, TwentyNodeBrickOrderSix_up>>;
+    SameOrder<VariableNodeBrickOrderSix_up, EightNodeBrickOrderSix_up, TwentyNodeBrickOrderSix_up>,
+    SameOrder<VariableNodeBrickOrderOne_upU, EightNodeBrickOrderOne_upU, TwentyNodeBrickOrderOne_upU>,
+    SameOrder<VariableNodeBrickOrderTwo_upU, EightNodeBrickOrderTwo_upU, TwentyNodeBrickOrderTwo_upU>,
+    SameOrder<VariableNodeBrick_upU, EightNodeBrickOrderThree_upU, TwentyNodeBrick_upU>,
+    SameOrder<VariableNodeBrickOrderFour_upU, EightNodeBrickOrderFour_upU, TwentyNodeBrickOrderFour_upU>,
+    SameOrder<VariableNodeBrickOrderFive_upU, EightNodeBrickOrderFive_upU, TwentyNodeBrickOrderFive_upU>,
+    SameOrder<VariableNodeBrickOrderSix_upU, EightNodeBrickOrderSix_upU, TwentyNodeBrickOrderSix_upU>>;
 TYPED_TEST_SUITE(UpVariableNodeBrick, UpVariableNodeOrders, UpVariableNodeBrickNames);
 
 TYPED_TEST(UpVariableNodeBrick, WithTheCornersItIsTheEightNodeBrick) {

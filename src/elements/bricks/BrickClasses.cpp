@@ -16,4 +16,10 @@ void registerBrickClasses() {
     registerVariableNodeUpBrickClasses();
     registerVariableNodeUpBrickHighOrderClasses();
     registerEightNodeUpUBrickClasses();
+    registerTwentyNodeUpUBrickClasses();
+    registerTwentyNodeUpUBrickHighOrderClasses();
+    registerTwentySevenNodeUpUBrickClasses();
+    registerTwentySevenNodeUpUBrickHighOrderClasses();
+    registerVariableNodeUpUBrickClasses();
+    registerVariableNodeUpUBrickHighOrderClasses();
 }

@@ -44,6 +44,12 @@ void registerTwentySevenNodeUpBrickHighOrderClasses();
 void registerVariableNodeUpBrickClasses();
 void registerVariableNodeUpBrickHighOrderClasses();
 void registerEightNodeUpUBrickClasses();
+void registerTwentyNodeUpUBrickClasses();
+void registerTwentyNodeUpUBrickHighOrderClasses();
+void registerTwentySevenNodeUpUBrickClasses();
+void registerTwentySevenNodeUpUBrickHighOrderClasses();
+void registerVariableNodeUpUBrickClasses();
+void registerVariableNodeUpUBrickHighOrderClasses();
 void registerBrickClasses();
 
 #endif

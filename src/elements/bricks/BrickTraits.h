@@ -58,6 +58,10 @@ struct EightNodeBrickFamily {
     // Whether the restart record gives the row counts of its matrices (an
     // element whose node count sizes them).
     static constexpr bool matrixSizesInRecord = false;
+    // Whether a face pressure is shared between the phases, as the
+    // formulation's sharedSurfacePressure says, instead of acting with its
+    // surfacePressureFactor on the solid alone.
+    static constexpr bool surfacePressureShared = false;
 };
 
 // The eight-node brick of order six prints no empty line after its head.
@@ -153,9 +157,11 @@ struct TwentySevenNodeBrickUpOrderNFamily : TwentySevenNodeBrickUpFamily {
     static constexpr const char* printHeader = ":: LTensor-based 27 node brick.";
 };
 
-// The variable-node u-p bricks: no surface loads or exposed faces, a record
+// The variable-node bricks of a coupled formulation (Base: the eight-node
+// family of that formulation): no surface loads or exposed faces, a record
 // that sizes its matrices.
-struct VariableNodeBrickUpFamily : EightNodeBrickUpFamily {
+template <class Base>
+struct VariableNodePorousFamily : Base {
     static constexpr const char* printHeader = ":: LTensor-based 8_27 node brick.";
     static constexpr int objectSizeBase = 311;
     static constexpr bool surfaceLoads = false;
@@ -168,6 +174,28 @@ struct EightNodeBrickUpUFamily : EightNodeBrickUpFamily {
     using Formulation = UpUFormulation;
     static constexpr UpdateFailureReport updateFailure = UpdateFailureReport::EveryPointAndLocation;
 };
+
+// The twenty-node u-p-U bricks: as the eight-node ones, but a face pressure
+// is shared between the phases (alpha - n on the solid, n on the fluid).
+struct TwentyNodeBrickUpUFamily : EightNodeBrickUpUFamily {
+    static constexpr int objectSizeBase = 251;
+    static constexpr bool surfacePressureShared = true;
+};
+
+// The twenty-seven-node u-p-U bricks name their node set in the head of their
+// printout, but for the one of order three, which heads it as the eight-node
+// bricks do.
+struct TwentySevenNodeBrickUpUFamily : TwentyNodeBrickUpUFamily {
+    static constexpr const char* printHeader = ":: LTensor-based 27 node brick.";
+    static constexpr int objectSizeBase = 307;
+};
+struct TwentySevenNodeBrickUpUOrderThreeFamily : TwentySevenNodeBrickUpUFamily {
+    static constexpr const char* printHeader = ":: LTensor-based 8 node brick.";
+};
+
+// The variable-node u-p and u-p-U bricks.
+using VariableNodeBrickUpFamily = VariableNodePorousFamily<EightNodeBrickUpFamily>;
+using VariableNodeBrickUpUFamily = VariableNodePorousFamily<EightNodeBrickUpUFamily>;
 
 // The formulation of a family: the one it names, else the displacement
 // formulation.

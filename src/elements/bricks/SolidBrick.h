@@ -319,9 +319,14 @@ private:
     // part in the analysis: not attached, or a Jacobian fault.
     bool refused(const char* operation) const;
     BrickPointGeometry<NEN, Real> pointGeometry(int g) const;
-    // Nodal forces of a pressure on the face holding the four nodes that data
-    // names: -1, with a message and zero forces, when they are not a face.
-    int surfaceForce(double factor, const Vector& data, Vector& forces);
+    // Nodal forces of a pressure on the face holding the nodes that data
+    // names, factor times it on the solid and fluidFactor times it on the
+    // fluid displacements: -1, with a message and zero forces, when they are
+    // not a face.
+    int surfaceForce(double factor, const Vector& data, Vector& forces, double fluidFactor = 0.0);
+    // The factors of a face pressure on the solid and on the fluid
+    // displacements.
+    std::pair<double, double> surfacePressureShares() const;
     // Local index of a node tag, or -1.
     int localIndex(int nodeTag) const;
     bool faceIsExposed(int face);

@@ -809,8 +809,9 @@ int VESK_BRICK::addLoad(ElementalLoad* load, double loadFactor) {
         Domain* domain = getDomain();
         const bool factorOne =
             Traits::solidFluidSurfaceFactor && domain != nullptr && domain->hasSolidFluidInteraction();
-        const double factor = (factorOne ? 1.0 : loadFactor) * Formulation::surfacePressureFactor(parameters);
-        if (surfaceForce(factor, data, NodalForces) != 0) return -1;
+        const double factor = factorOne ? 1.0 : loadFactor;
+        const auto [solid, fluid] = surfacePressureShares();
+        if (surfaceForce(factor * solid, data, NodalForces, factor * fluid) != 0) return -1;
         Q.addVector(1.0, NodalForces, 1.0);
         return 0;
     }
@@ -852,12 +853,23 @@ const Vector& VESK_BRICK::getBodyForce(double loadFactor, const Vector& data) {
 
 VESK_BRICK_TEMPLATE
 const Vector& VESK_BRICK::getSurfaceForce(double loadFactor, const Vector& data) {
-    surfaceForce(loadFactor * Formulation::surfacePressureFactor(parameters), data, NodalForces);
+    const auto [solid, fluid] = surfacePressureShares();
+    surfaceForce(loadFactor * solid, data, NodalForces, loadFactor * fluid);
     return NodalForces;
 }
 
 VESK_BRICK_TEMPLATE
-int VESK_BRICK::surfaceForce(double factor, const Vector& data, Vector& forces) {
+std::pair<double, double> VESK_BRICK::surfacePressureShares() const {
+    if constexpr (Traits::surfacePressureShared) {
+        const auto shares = Formulation::sharedSurfacePressure(parameters);
+        return {shares.solid, shares.fluid};
+    } else {
+        return {Formulation::surfacePressureFactor(parameters), 0.0};
+    }
+}
+
+VESK_BRICK_TEMPLATE
+int VESK_BRICK::surfaceForce(double factor, const Vector& data, Vector& forces, double fluidFactor) {
     constexpr int FN = Face::nodes;
     forces.Zero();
     if constexpr (!Traits::surfaceLoads) {
@@ -893,7 +905,7 @@ int VESK_BRICK::surfaceForce(double factor, const Vector& data, Vector& forces) 
         const int n = Shape::faceNode[face][j];
         const Vector& c = theNodes[n]->getCrds();
         for (int k = 0; k < 3; ++k) x[j][k] = c(k);
-        p[j] = factor * data(FN + positionOf[n]);
+        p[j] = data(FN + positionOf[n]);
     }
     // The face takes the element's own number of Gauss points per direction.
     using FaceRule = FaceGaussRule<Rule::order>;
@@ -906,9 +918,14 @@ int VESK_BRICK::surfaceForce(double factor, const Vector& data, Vector& forces) 
         for (int j = 0; j < FN; ++j) pressure += N[j] * p[j];
         double J[3];
         brick_detail::faceAreaVector<Face>(xi, eta, x, J);
+        const double solid = factor * pressure, fluid = fluidFactor * pressure;
         for (int j = 0; j < FN; ++j) {
             const int n = Shape::faceNode[face][j];
-            for (int c = 0; c < 3; ++c) forces(dof(n, BrickField::Displacement, c)) += pressure * J[c] * N[j] * w;
+            for (int c = 0; c < 3; ++c) forces(dof(n, BrickField::Displacement, c)) += solid * J[c] * N[j] * w;
+            if constexpr (Formulation::has(BrickField::FluidDisplacement))
+                if (fluid != 0.0)
+                    for (int c = 0; c < 3; ++c)
+                        forces(dof(n, BrickField::FluidDisplacement, c)) += fluid * J[c] * N[j] * w;
         }
     }
     return 0;
