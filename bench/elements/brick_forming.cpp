@@ -11,8 +11,8 @@
 // of every node set follow (the variable-node ones with all 27 positions
 // present): the same displacement block in a matrix of four DOFs a node,
 // beside their fluid blocks (formed once and added), and a resisting force
-// that adds the fluid stiffness times the nodes' pressures. Then the
-// eight-node u-p-U bricks: the same in a matrix of seven DOFs a node.
+// that adds the fluid stiffness times the nodes' pressures. Then the u-p-U
+// bricks of every node set: the same in a matrix of seven DOFs a node.
 //
 //   bench_elements_brick_forming [repetitions = 2000]
 
@@ -30,10 +30,13 @@
 #include "elements/bricks/EightNodeBrickUpU.h"
 #include "elements/bricks/TwentyNodeBrick.h"
 #include "elements/bricks/TwentyNodeBrickUp.h"
+#include "elements/bricks/TwentyNodeBrickUpU.h"
 #include "elements/bricks/TwentySevenNodeBrick.h"
 #include "elements/bricks/TwentySevenNodeBrickUp.h"
+#include "elements/bricks/TwentySevenNodeBrickUpU.h"
 #include "elements/bricks/VariableNodeBrick.h"
 #include "elements/bricks/VariableNodeBrickUp.h"
+#include "elements/bricks/VariableNodeBrickUpU.h"
 #include "materials/nd/ElasticIsotropic3DLT.h"
 
 namespace {
@@ -126,6 +129,11 @@ int main(int argc, char** argv) {
                TwentySevenNodeBrickOrderOne_up, TwentySevenNodeBrickOrderTwo_up, TwentySevenNodeBrickOrderThree_up,
                TwentySevenNodeBrickOrderFour_up, TwentySevenNodeBrickOrderFive_up, TwentySevenNodeBrickOrderSix_up,
                VariableNodeBrickOrderThree_up>(repetitions, checksum);
+    measureAll<TwentyNodeBrickOrderOne_upU, TwentyNodeBrickOrderTwo_upU, TwentyNodeBrickOrderThree_upU,
+               TwentyNodeBrickOrderFour_upU, TwentyNodeBrickOrderFive_upU, TwentyNodeBrickOrderSix_upU,
+               TwentySevenNodeBrickOrderOne_upU, TwentySevenNodeBrickOrderTwo_upU, TwentySevenNodeBrickOrderThree_upU,
+               TwentySevenNodeBrickOrderFour_upU, TwentySevenNodeBrickOrderFive_upU, TwentySevenNodeBrickOrderSix_upU,
+               VariableNodeBrickOrderThree_upU>(repetitions, checksum);
     std::printf("(checksum %.6e)\n", checksum);
     return 0;
 }

@@ -1,8 +1,8 @@
 // Time steps of a saturated soil column of u-p bricks (three displacements
 // and the pore pressure at every node; eight-node bricks, or twenty- or
-// twenty-seven-node ones) and, with eight-node bricks, of u-p-U bricks (the
-// pore fluid's three displacements besides: seven DOFs) beside the
-// displacement column of the same mesh: the base fixed, the top drained
+// twenty-seven-node ones) and of u-p-U bricks of the same node set (the pore
+// fluid's three displacements besides: seven DOFs) beside the displacement
+// column of the same mesh: the base fixed, the top drained
 // (u-p, u-p-U), a sudden load on the top; Newmark (gamma = 0.6) with one
 // iteration a step, the general sparse solver (Cholesky for the symmetric
 // displacement column, LU for the coupled ones), every step written. The
@@ -99,8 +99,7 @@ int main(int argc, char** argv)
     std::printf("%-13s %9s %6s %10s %14s %8s %16s %8s\n", "column", "equations", "steps", "s/step", "us/(eq*step)",
                 "solver", "outside s/step", "wall s");
     Figures figures[Formulations];
-    const int formulations = nodesPerBrick == 8 ? 3 : 2;  // u-p-U bricks have eight nodes
-    for (int k = 0; k < formulations; ++k) {
+    for (int k = 0; k < Formulations; ++k) {
         const Formulation f = static_cast<Formulation>(k);
         Figures& fig = figures[f];
         fig.equations = dofs[f] * nodesPerLayer * layers;
@@ -117,7 +116,7 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
     const Figures& u = figures[U];
-    for (int k = 1; k < formulations; ++k) {
+    for (int k = 1; k < Formulations; ++k) {
         const Figures& c = figures[k];
         std::printf("%s over displacement: equations %.2f, time per step %.2f, per equation and step %.2f, "
                     "solver per step %.2f, outside the solver per step %.2f\n",

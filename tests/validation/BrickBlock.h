@@ -61,6 +61,17 @@ public:
     // resultant under the consistent load (for twenty-node faces: -1/12 of a
     // cell face at each corner, 1/3 at each mid-side).
     std::vector<std::pair<int, double>> endShares() const;
+    // The consistent share of a uniform traction's resultant on one cell face
+    // at its grid point (i, j), i and j from 0 to step(): a quarter at the
+    // corners of an eight-node face; -1/12 at the corners and 1/3 at the
+    // mid-sides of a twenty-node face; 1/36, 1/9 and 4/9 at the corners,
+    // mid-sides and centre of a twenty-seven-node face.
+    double cellFaceShare(int i, int j) const {
+        const int odd = i % 2 + j % 2;
+        if (nodesPerBrick == 8) return 0.25;
+        if (nodesPerBrick == 20) return odd == 0 ? -1.0 / 12 : 1.0 / 3;
+        return odd == 0 ? 1.0 / 36 : odd == 1 ? 1.0 / 9 : 4.0 / 9;
+    }
 };
 
 // "add material ... linear_elastic_isotropic_3d" with E in Pa and rho in kg/m^3.

@@ -58,16 +58,6 @@ struct Column {
         return nodes;
     }
     int corner(int level) const { return block.node(0, 0, level); }
-    // The consistent share of a uniform load on the top face of one brick:
-    // a quarter at the corners of an eight-node face; -1/12 at the corners
-    // and 1/3 at the mid-sides of a twenty-node face; 1/36, 1/9 and 4/9 at
-    // the corners, mid-sides and centre of a twenty-seven-node face.
-    double topShare(int i, int j) const {
-        const int odd = i % 2 + j % 2;
-        if (block.nodesPerBrick == 8) return 0.25;
-        if (block.nodesPerBrick == 20) return odd == 0 ? -1.0 / 12 : 1.0 / 3;
-        return odd == 0 ? 1.0 / 36 : odd == 1 ? 1.0 / 9 : 4.0 / 9;
-    }
 
     // Degree of consolidation of the settlement: 1 - sum of 2 / M^2 exp(-M^2 T).
     static double degree(double t) {
@@ -112,7 +102,7 @@ struct Column {
             for (int i = 0; i <= block.step(); ++i)
                 if (block.exists(i, j, top()))
                     s << "add load number " << load++ << " to node number " << block.node(i, j, top())
-                      << " type path_time_series Fz = " << exact(-q * topShare(i, j))
+                      << " type path_time_series Fz = " << exact(-q * block.cellFaceShare(i, j))
                       << "*N series_file = \"sudden.txt\";\n";
         s << run(steps);
         return s.str();

@@ -16,12 +16,17 @@
 // when the middle of the pulse arrives: at T / 2 + H / V. That crossing, read
 // from the top's displacement history, gives the travel time.
 //
+// The same column of twenty- and of twenty-seven-node u-p-U bricks (the same
+// 80 layers, the pulse shared over the base face's nodes as a uniform
+// traction) meets Biot's speed at least as closely.
+//
 // In the limit of a very low permeability (k = 1e-10: the phases cannot move
 // apart within a time step) the u-p-U column and a u-p column of the same
 // constants both respond undrained: the same top displacement history.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,8 +54,15 @@ struct WaveColumn {
         const double rho = (1 - n) * rho_s + n * rho_f;
         return std::sqrt((constrained + alpha * alpha / S) / rho);
     }
-    // Node j (0 to 3: x, then y, fastest) of level i (0 at the base).
+    // Node j (0 to 3: x, then y, fastest) of level i (0 at the base) of the
+    // eight-node column.
     static int node(int level, int j) { return 4 * level + j + 1; }
+    static BrickBlock column(int nodesPerBrick) { return BrickBlock(1, 1, layers, 1.0, 1.0, H, nodesPerBrick); }
+    // The corner node (0, 0) of the top of the column.
+    static int top(int nodesPerBrick) {
+        const BrickBlock block = column(nodesPerBrick);
+        return block.node(0, 0, block.step() * layers);
+    }
 
     static std::string pulse() {
         std::ostringstream s;
@@ -63,27 +75,35 @@ struct WaveColumn {
         return s.str();
     }
 
-    // The column of u-p-U (upU) or u-p bricks of permeability k, loaded and
-    // run for `count` steps.
-    static std::string script(bool upU, double k, int count = steps) {
+    // The column of u-p-U (upU) or u-p bricks of permeability k, of the
+    // given node set, loaded and run for `count` steps.
+    static std::string script(bool upU, double k, int count = steps, int nodesPerBrick = 8) {
         std::ostringstream s, constants;
         s.precision(17);
         constants.precision(17);
-        const BrickBlock column(1, 1, layers, 1.0, 1.0, H);
+        const BrickBlock block = column(nodesPerBrick);
         s << "model name \"column\";\n"
              "new loading stage \"wave\";\n";
         writeElasticMaterial(s, 1, E, nu, 2000.0);
-        column.writeNodes(s, upU ? 7 : 4);
+        block.writeNodes(s, upU ? 7 : 4);
         constants << " porosity = " << n << " alpha = " << alpha << " rho_s = " << rho_s << "*kg/m^3 rho_f = " << rho_f
                   << "*kg/m^3 k_x = " << k << "*m^3*s/kg k_y = " << k << "*m^3*s/kg k_z = " << k
                   << "*m^3*s/kg K_s = " << K_s << "*Pa K_f = " << K_f << "*Pa";
-        column.writeBricks(s, 1, upU ? "_upU" : "_up", constants.str());
-        for (int i = 0; i <= layers; ++i)
-            for (int j = 0; j < 4; ++j)
-                s << "fix node number " << node(i, j) << " dofs ux uy" << (upU ? " Ux Uy" : "") << ";\n";
-        for (int j = 0; j < 4; ++j)
-            s << "add load number " << j + 1 << " to node number " << node(0, j)
-              << " type path_time_series Fz = " << F0 / 4 << "*N series_file = \"pulse.txt\";\n";
+        block.writeBricks(s, 1, upU ? "_upU" : "_up", constants.str());
+        const int side = block.step();
+        for (int level = 0; level <= side * layers; ++level)
+            for (int j = 0; j <= side; ++j)
+                for (int i = 0; i <= side; ++i)
+                    if (block.exists(i, j, level))
+                        s << "fix node number " << block.node(i, j, level) << " dofs ux uy" << (upU ? " Ux Uy" : "")
+                          << ";\n";
+        int load = 1;
+        for (int j = 0; j <= side; ++j)
+            for (int i = 0; i <= side; ++i)
+                if (block.exists(i, j, 0))
+                    s << "add load number " << load++ << " to node number " << block.node(i, j, 0)
+                      << " type path_time_series Fz = " << exact(F0 * block.cellFaceShare(i, j))
+                      << "*N series_file = \"pulse.txt\";\n";
         s << run(count);
         return s.str();
     }
@@ -99,8 +119,8 @@ struct WaveColumn {
 
     // The time at which the top's vertical displacement first passes half of
     // its value at the last step, by linear interpolation between steps.
-    static double halfRise(const StageResults& r) {
-        const int top = node(layers, 0);
+    static double halfRise(const StageResults& r, int nodesPerBrick = 8) {
+        const int top = WaveColumn::top(nodesPerBrick);
         const double half = 0.5 * r.displacement(top, 2, -1);
         for (int s = 1; s < r.steps(); ++s) {
             const double a = r.displacement(top, 2, s - 1), b = r.displacement(top, 2, s);
@@ -140,6 +160,33 @@ TEST(SaturatedWave, FastWaveArrivesAtBiotsLowFrequencySpeed)
     // The base's step is the pulse's impulse over the impedance rho V A.
     const double rho = (1 - W::n) * W::rho_s + W::n * W::rho_f;
     EXPECT_NEAR(topRise, 2 * W::F0 * W::T / 2 / (rho * V), 0.02 * topRise);
+}
+
+// The travel time of the eight-node column and of the twenty- and
+// twenty-seven-node columns against H / V: the quadratic bricks meet it at
+// least as closely (about 0.08 % off, mostly the time step's own period
+// error, common to all), and each has its top rise to twice the base's step.
+TEST(SaturatedWave, HigherNodeSetsMeetBiotsSpeedAtLeastAsClosely)
+{
+    using W = WaveColumn;
+    const double V = W::speed(), rho = (1 - W::n) * W::rho_s + W::n * W::rho_f;
+    const int sets[3] = {8, 20, 27};
+    double gap[3] = {};
+    for (int s = 0; s < 3; ++s) {
+        const VeskRun run = runVesk("saturated_wave_" + std::to_string(sets[s]),
+                                    W::script(true, 1.0e-8, W::steps, sets[s]) + "bye;\n", {pulseFile});
+        ASSERT_EQ(run.status, 0) << run.output;
+        const StageResults r(run.resultFile("column", "wave"));
+        ASSERT_TRUE(r.ok()) << run.output;
+        const double topRise = r.displacement(W::top(sets[s]), 2, -1);
+        EXPECT_NEAR(topRise, 2 * W::F0 * W::T / 2 / (rho * V), 0.02 * topRise) << sets[s] << "-node bricks";
+        gap[s] = std::fabs(W::halfRise(r, sets[s]) - W::T / 2 - W::H / V) / (W::H / V);
+    }
+    EXPECT_LT(gap[0], 0.02);
+    EXPECT_LE(gap[1], gap[0]) << "20-node gap " << gap[1] << ", 8-node gap " << gap[0];
+    EXPECT_LE(gap[2], gap[0]) << "27-node gap " << gap[2] << ", 8-node gap " << gap[0];
+    std::cout << "Travel time against H / V: 8-node " << gap[0] << ", 20-node " << gap[1] << ", 27-node " << gap[2]
+              << "\n";
 }
 
 TEST(SaturatedWave, VeryLowPermeabilityGivesTheResponseOfTheUpColumn)
