@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "materials/new_template/NewTemplate3Dep.h"
+#include "materials/new_template/SanisandComponents.h"
 #include "materials/new_template/SoilComponents.h"
 #include "materials/new_template/VonMisesComponents.h"
 
@@ -98,6 +99,17 @@ NewTemplate3Dep* camClay(int tag, double rho, double e0, double M, double lambda
     const CC_Ev law(3, 4, 5, 2, 1);
     return assemble(tag, store, elnp_Elastic(5, 6, 7, 2, isotropic(p0)), CC_YF(0, 3, 1, 1), CC_PF(0, 3, 1, 1),
                     {&law}, {}, s, why);
+}
+
+NewTemplate3Dep* sanisand2004(int tag, const double (&constants)[19], double p0, const Settings& s,
+                              std::ostream& why) {
+    const Tensor2 tensors[2] = {};
+    const MaterialParameter store(constants, 19, nullptr, 0, tensors, 2);
+    const DM04_alpha_Eij alphaLaw(2, 11, 9, 10, 5, 12, 7, 8, 15, 13, 14, 3, 1, 2);
+    const DM04_z_Eij zLaw(2, 11, 9, 10, 5, 12, 7, 8, 16, 17, 19, 18, 1, 2);
+    return assemble(tag, store, DM04_Elastic(3, 4, 5, 6, 2, isotropic(p0)), DM04_YF(0, 12, 2, 1),
+                    DM04_PF(0, 2, 0, 11, 0, 9, 0, 10, 0, 5, 0, 12, 0, 7, 0, 8, 0, 16, 0, 17, 2, 1, 2, 2), {},
+                    {&alphaLaw, &zLaw}, s, why);
 }
 
 }  // namespace new_template

@@ -52,6 +52,13 @@ NewTemplate3Dep* druckerPragerIH(int tag, double rho, double E, double nu, doubl
 NewTemplate3Dep* camClay(int tag, double rho, double e0, double M, double lambda, double kappa, double nu, double Kc,
                          double pc, double p0, const Settings& s, std::ostream& why);
 
+// SANISAND 2004: the 19 constants in the order mass density, e0, G0, nu,
+// Pat, p_cut (the k_c factor of the elastic pressure floor), Mc, c,
+// lambda_c, xi, ec_ref, m, h0, ch, nb, A0, nd, z_max, cz; back-stress ratio
+// and fabric start at zero under the isotropic confining pressure p0.
+NewTemplate3Dep* sanisand2004(int tag, const double (&constants)[19], double p0, const Settings& s,
+                              std::ostream& why);
+
 }  // namespace new_template
 
 #endif

@@ -1,5 +1,6 @@
 #include "materials/new_template/ComponentFactory.h"
 
+#include "materials/new_template/SanisandComponents.h"
 #include "materials/new_template/SoilComponents.h"
 #include "materials/new_template/VonMisesComponents.h"
 
@@ -20,6 +21,11 @@ Component* makeComponent(int classTag) {
         case CC_YF::classTag: return new CC_YF();
         case CC_PF::classTag: return new CC_PF();
         case CC_Ev::classTag: return new CC_Ev();
+        case DM04_Elastic::classTag: return new DM04_Elastic();
+        case DM04_YF::classTag: return new DM04_YF();
+        case DM04_PF::classTag: return new DM04_PF();
+        case DM04_alpha_Eij::classTag: return new DM04_alpha_Eij();
+        case DM04_z_Eij::classTag: return new DM04_z_Eij();
         default: return nullptr;
     }
 }

@@ -188,6 +188,13 @@ public:
     // A law whose state the increment's strain sets (a reversal ratio fixed
     // at load reversal) is told the committed state before each integration.
     virtual void startIncrement(const Tensor2& /*sigma*/, const MaterialParameter&) {}
+    // Such state follows the material's commit and revert and its restart
+    // record (stateSize values).
+    virtual void commitState() {}
+    virtual void revertState() {}
+    virtual int stateSize() const { return 0; }
+    virtual void saveState(double*) const {}
+    virtual void loadState(const double*) {}
 };
 
 // newObj of a component class: a copy.

@@ -342,6 +342,7 @@ int NewTemplate3Dep::integrate(const Tensor2& depsilon) {
         trialStrain_ = commitStrain_;
         trialPlastic_ = commitPlastic_;
         store_->revert();
+        for (auto& law : tensorLaws_) law->revertState();
         return -1;
     }
     trialStrain_ = commitStrain_ + depsilon;
@@ -408,6 +409,7 @@ int NewTemplate3Dep::commitState() {
     commitStrain_ = trialStrain_;
     commitPlastic_ = trialPlastic_;
     if (store_) store_->commit();
+    for (auto& law : tensorLaws_) law->commitState();
     return 0;
 }
 
@@ -416,6 +418,7 @@ int NewTemplate3Dep::revertToLastCommit() {
     trialStrain_ = commitStrain_;
     trialPlastic_ = commitPlastic_;
     if (store_) store_->revert();
+    for (auto& law : tensorLaws_) law->revertState();
     return 0;
 }
 
@@ -492,13 +495,24 @@ int NewTemplate3Dep::sendSelf(int commitTag, Channel& channel) {
         data(k++) = c->indices().n;
         for (int i = 0; i < c->indices().n; ++i) data(k++) = c->indices().v[i];
     }
-    Vector values(2 + 45);
+    int extra = 0;
+    for (const auto& l : tensorLaws_) extra += l->stateSize();
+    Vector values(2 + 45 + extra);
     values(0) = tolerance1_;
     values(1) = tolerance2_;
     const Tensor2* tensors[5] = {&commitStress_, &commitStrain_, &commitPlastic_, &elastic_->getStress(),
                                  &elastic_->getStrain()};
     for (int t = 0; t < 5; ++t)
         for (int j = 0; j < 9; ++j) values(2 + 9 * t + j) = (*tensors[t])[j];
+    {
+        std::vector<double> state;
+        int at = 47;
+        for (const auto& l : tensorLaws_) {
+            state.assign(l->stateSize(), 0.0);
+            l->saveState(state.data());
+            for (double v : state) values(at++) = v;
+        }
+    }
     if (channel.sendID(getDbTag(), commitTag, head) < 0 || channel.sendID(getDbTag(), commitTag, data) < 0 ||
         channel.sendVector(getDbTag(), commitTag, values) < 0) {
         std::cerr << "NewTemplate3Dep::sendSelf -- failed to send the material record\n";
@@ -517,9 +531,7 @@ int NewTemplate3Dep::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBrok
     if (head(0) < 6 || head(0) > 6 + 5 * (2 + ComponentIndices::capacity) || head(1) < 3 || head(1) > 6)
         return refuse("the material record is malformed");
     ID data(head(0));
-    Vector values(2 + 45);
-    if (channel.receiveID(getDbTag(), commitTag, data) < 0 || channel.receiveVector(getDbTag(), commitTag, values) < 0)
-        return refuse("failed to receive the material record");
+    if (channel.receiveID(getDbTag(), commitTag, data) < 0) return refuse("failed to receive the material record");
     const int nS = data(4), nT = data(5);
     if (nS < 0 || nS > maxScalars || nT < 0 || nT > maxTensors || 3 + nS + nT != head(1) || data(1) < 0 ||
         data(1) > 3 || data(2) < 1 || data(3) < 1)
@@ -539,6 +551,11 @@ int NewTemplate3Dep::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBrok
         if (!c->setIndices(ix)) return refuse("a component record has the wrong number of indices");
         parts.push_back(std::move(c));
     }
+    int extra = 0;
+    for (int p = 3 + data(4); p < head(1); ++p)
+        if (auto* law = dynamic_cast<new_template::TensorEvolution*>(parts[p].get())) extra += law->stateSize();
+    Vector values(2 + 45 + extra);
+    if (channel.receiveVector(getDbTag(), commitTag, values) < 0) return refuse("failed to receive the material record");
     auto take = [&]<class T>(std::unique_ptr<Component>& c, std::unique_ptr<T>& into) {
         T* t = dynamic_cast<T*>(c.get());
         if (!t) return false;
@@ -572,6 +589,15 @@ int NewTemplate3Dep::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBrok
     Tensor2 t[5];
     for (int i = 0; i < 5; ++i)
         for (int j = 0; j < 9; ++j) t[i][j] = values(2 + 9 * i + j);
+    {
+        std::vector<double> state;
+        int at = 47;
+        for (auto& l : tensorLaws_) {
+            state.resize(l->stateSize());
+            for (double& v : state) v = values(at++);
+            l->loadState(state.data());
+        }
+    }
     elastic_->setStress(t[3]);
     elastic_->setStrain(t[4]);
     applySettings();

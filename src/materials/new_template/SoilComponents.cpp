@@ -118,26 +118,26 @@ struct Cone {
 };
 }  // namespace
 
-bool DP_YF::check(const MaterialParameter& s, std::ostream& why) const {
+bool ConeYF::check(const MaterialParameter& s, std::ostream& why) const {
     return pairOk(s, idx(0), idx(1), 0b011, why) && (idx(2) != 2 || pairOk(s, idx(2), idx(3), 0b100, why));
 }
 
-double DP_YF::YieldFunctionValue(const Tensor2& sigma, const MaterialParameter& s) const {
+double ConeYF::YieldFunctionValue(const Tensor2& sigma, const MaterialParameter& s) const {
     const double M = scalarAt(s, idx(0), idx(1));
     const Cone c(sigma, s, idx(2), idx(3));
     return c.ns - sqrt_two_thirds * M * c.p;
 }
 
-void DP_YF::StressDerivative(const Tensor2& sigma, const MaterialParameter& s, Tensor2& n) const {
+void ConeYF::StressDerivative(const Tensor2& sigma, const MaterialParameter& s, Tensor2& n) const {
     n = Cone(sigma, s, idx(2), idx(3)).gradient(scalarAt(s, idx(0), idx(1)));
 }
 
-double DP_YF::InScalarDerivative(const Tensor2& sigma, const MaterialParameter&, int which) const {
+double ConeYF::InScalarDerivative(const Tensor2& sigma, const MaterialParameter&, int which) const {
     return idx(0) == 1 && which == idx(1) ? -sqrt_two_thirds * pressure(sigma) : 0.0;
 }
 
 // df/dalpha = -p n.
-void DP_YF::InTensorDerivative(const Tensor2& sigma, const MaterialParameter& s, int which, Tensor2& d) const {
+void ConeYF::InTensorDerivative(const Tensor2& sigma, const MaterialParameter& s, int which, Tensor2& d) const {
     d = Tensor2{};
     if (idx(2) != 2 || which != idx(3)) return;
     const Cone c(sigma, s, idx(2), idx(3));

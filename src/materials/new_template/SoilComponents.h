@@ -61,18 +61,24 @@ protected:
 };
 
 // The Drucker-Prager cone f = |s| - sqrt(2/3) M p, s = dev(sigma - p alpha);
-// M from (0 or 1, k), alpha from (2, k) or none (-1).
-class DP_YF : public Cloneable<DP_YF, YieldFunction> {
+// M from (0 or 1, k), alpha from (2, k) or none (-1). The SANISAND 2004 yield
+// function is the same cone with M its constant m (DM04_YF).
+class ConeYF : public YieldFunction {
 public:
-    static constexpr int classTag = 3208;
-    DP_YF(int MSource = -1, int M = 0, int alphaSource = -1, int alpha = 0) : Cloneable(classTag, "DP_YF") {
-        setIdx(MSource, M, alphaSource, alpha);
-    }
+    using YieldFunction::YieldFunction;
     bool check(const MaterialParameter& s, std::ostream& why) const override;
     double YieldFunctionValue(const Tensor2& sigma, const MaterialParameter& s) const override;
     void StressDerivative(const Tensor2& sigma, const MaterialParameter& s, Tensor2& n) const override;
     double InScalarDerivative(const Tensor2& sigma, const MaterialParameter& s, int which) const override;
     void InTensorDerivative(const Tensor2& sigma, const MaterialParameter& s, int which, Tensor2& d) const override;
+};
+
+class DP_YF : public Cloneable<DP_YF, ConeYF> {
+public:
+    static constexpr int classTag = 3208;
+    DP_YF(int MSource = -1, int M = 0, int alphaSource = -1, int alpha = 0) : Cloneable(classTag, "DP_YF") {
+        setIdx(MSource, M, alphaSource, alpha);
+    }
 };
 
 // The flow of the same cone form with its own slope m (associated when the

@@ -42,6 +42,11 @@ inline std::vector<Build> builds() {
         {"Drucker-Prager isotropic", [=]() { std::ostringstream w; return new_template::druckerPragerIH(7, 1800, E, nu, 0.8, 5, 1e5, s, w); }, vmPath},
         {"Cam-Clay", [=]() { std::ostringstream w; return new_template::camClay(7, 1800, 0.8, 1.0, 0.2, 0.04, 0.3, 1e3, 1e5, 1e5, s, w); },
          [](double x) { elastoplastic::Tensor2 e{}; e[0] = -4e-3 * x; e[4] = e[8] = 1e-3 * x; return e; }},
+        {"SANISAND 2004", []() {
+             const double k[19] = {2000, 0.8, 125, 0.05, 101325, 0.01, 1.25, 0.712, 0.019, 0.7, 0.934, 0.01, 7.05, 0.968, 1.1, 0.704, 3.5, 4, 600};
+             std::ostringstream w;
+             return new_template::sanisand2004(7, k, 1e5, {0, 10, 40, 1e-8, 1e-8}, w); },
+         [](double x) { elastoplastic::Tensor2 e{}; e[0] = -1e-3 * x; e[4] = e[8] = 3e-4 * x; return e; }},
     };
 }
 

@@ -1,0 +1,237 @@
+#include "materials/new_template/SanisandComponents.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace new_template {
+
+using elastoplastic::dev;
+using elastoplastic::dot;
+using elastoplastic::norm;
+using elastoplastic::pressure;
+using elastoplastic::sqrt_two_thirds;
+using elastoplastic::trace;
+
+namespace {
+constexpr double minus_three_sqrt6 = -7.348469228349534;
+constexpr double three_sqrt_three_halves = 3.674234614174767;
+
+double det(const Tensor2& a) {
+    return a[0] * (a[4] * a[8] - a[5] * a[7]) - a[1] * (a[3] * a[8] - a[5] * a[6]) +
+           a[2] * (a[3] * a[7] - a[4] * a[6]);
+}
+
+// Central differences of a rate by the nine entries of x; h relative to the
+// scale of x.
+template <class F>
+void centralJacobian(F&& rate, const Tensor2& x, double scale, Tensor4& D) {
+    const double h = 1e-6 * scale;
+    for (int j = 0; j < 9; ++j) {
+        Tensor2 up = x, down = x;
+        up[j] += h;
+        down[j] -= h;
+        const Tensor2 a = rate(up), b = rate(down);
+        for (int i = 0; i < 9; ++i) D(i, j) = (a[i] - b[i]) / (2.0 * h);
+    }
+}
+
+// Checks of index lists: plain constant indices, tensor indices.
+bool constantsOk(const Component& c, const MaterialParameter& s, const ComponentIndices& ix, int from, int to,
+                 std::ostream& why) {
+    for (int i = from; i < to; ++i)
+        if (ix.v[i] < 1 || ix.v[i] > s.getNum_Material_Constant()) {
+            why << c.name() << ": Invalid Input - #" << ix.v[i];
+            return false;
+        }
+    return true;
+}
+bool tensorsOk(const Component& c, const MaterialParameter& s, const ComponentIndices& ix, int from, int to,
+               std::ostream& why) {
+    for (int i = from; i < to; ++i)
+        if (ix.v[i] < 1 || ix.v[i] > s.getNum_Internal_Tensor()) {
+            why << c.name() << ": Invalid Input (internal tensor " << ix.v[i] << ")";
+            return false;
+        }
+    return true;
+}
+}  // namespace
+
+SandPoint::SandPoint(const Tensor2& sigma, const Tensor2& alpha, double c, bool unitAtTension) {
+    p = pressure(sigma);
+    s = dev(sigma);
+    r = s - p * alpha;
+    nr = norm(r);
+    n = p > 0.0 && nr > 0.0 ? (1.0 / nr) * r : Tensor2{};
+    const double x = minus_three_sqrt6 * det(n);
+    cos3 = unitAtTension && p <= 0.0 ? 1.0 : (x > 1.0 ? 1.0 : std::max(-1.0, x));
+    g = 2.0 * c / ((1.0 + c) - (1.0 - c) * cos3);
+}
+
+double criticalVoidRatio(double er, double lambda, double xi, double p, double Pat) {
+    const double y = p / Pat;
+    return y >= 0.0 ? er - lambda * std::pow(y, xi) : er;
+}
+
+// ------------------------------------------------------------ elasticity
+bool DM04_Elastic::check(const MaterialParameter& s, std::ostream& why) const {
+    for (int i = 0; i < 5; ++i) {
+        const bool densityNotAllowed = i == 0 || i == 1 || i == 4;
+        if (!constantOk(s, idx(i), why)) return false;
+        if (densityNotAllowed && idx(i) < 2) {
+            why << "DM04_Elastic: Invalid Input. ";
+            return false;
+        }
+    }
+    return rangeOk(s, idx(0), 0.0, INFINITY, true, true, "G0", why) &&
+           rangeOk(s, idx(1), -1.0, 0.5, true, true, "Poisson's ratio", why) &&
+           rangeOk(s, idx(2), 0.0, INFINITY, true, true, "Pat", why) &&
+           rangeOk(s, idx(3), 0.0, INFINITY, false, true, "k_c", why) &&
+           rangeOk(s, idx(4), -1.0, 2.97, true, true, "e0", why);
+}
+
+void DM04_Elastic::moduli(const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s, double& K, double& g,
+                          double& dKdp) const {
+    const double G0 = constant(s, idx(0)), nu = constant(s, idx(1)), Pat = constant(s, idx(2));
+    const double kc = constant(s, idx(3)), e = voidRatio(constant(s, idx(4)), eps);
+    const double F = (2.97 - e) * (2.97 - e) / (1.0 + e);
+    const double p = pressure(sigma), floor = kc * Pat;
+    const double pEff = std::max(std::max(0.0, p), floor);
+    const double G = G0 * Pat * F * std::sqrt(pEff / Pat);
+    g = 1.5 * (1.0 - 2.0 * nu) / (1.0 + nu);
+    K = G / g;
+    dKdp = p > floor && p > 0.0 ? 0.5 * K / p : 0.0;
+}
+
+// ------------------------------------------------------------ yield function
+bool DM04_YF::check(const MaterialParameter& s, std::ostream& why) const {
+    if (idx(0) != 0 || idx(2) != 2) {
+        why << "Warning!! DM04_YF: Invalid Input. ";
+        return false;
+    }
+    return ConeYF::check(s, why) && rangeOk(s, idx(1), 0.0, INFINITY, true, true, "m", why);
+}
+
+// ------------------------------------------------------------ numeric derivatives
+void NumericFlow::Dm_Ds(const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s, Tensor4& D) const {
+    centralJacobian([&](const Tensor2& x) { Tensor2 m; PlasticFlowTensor(x, eps, s, m); return m; }, sigma,
+                    std::max(1.0, elastoplastic::maxAbs(sigma)), D);
+}
+
+void NumericFlow::Dm_Dkin(const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s, int which,
+                          Tensor4& D) const {
+    MaterialParameter tmp(s);
+    centralJacobian(
+        [&](const Tensor2& x) {
+            tmp.setInternal_Tensor(which - 1, x);
+            Tensor2 m;
+            PlasticFlowTensor(sigma, eps, tmp, m);
+            return m;
+        },
+        s.getInternal_Tensor(which - 1), 1.0, D);
+}
+
+void NumericTensorLaw::DHij_Ds(const PlasticFlow& pf, const Tensor2& sigma, const Tensor2& eps,
+                               const MaterialParameter& s, Tensor4& d) const {
+    centralJacobian([&](const Tensor2& x) { Tensor2 h; quietRate(pf, x, eps, s, h); return h; }, sigma,
+                    std::max(1.0, elastoplastic::maxAbs(sigma)), d);
+}
+
+void NumericTensorLaw::DHij_Dkin(const PlasticFlow& pf, const Tensor2& sigma, const Tensor2& eps,
+                                 const MaterialParameter& s, int which, Tensor4& d) const {
+    MaterialParameter tmp(s);
+    centralJacobian(
+        [&](const Tensor2& x) {
+            tmp.setInternal_Tensor(which - 1, x);
+            Tensor2 h;
+            quietRate(pf, sigma, eps, tmp, h);
+            return h;
+        },
+        s.getInternal_Tensor(which - 1), 1.0, d);
+}
+
+// ------------------------------------------------------------ flow
+bool DM04_PF::check(const MaterialParameter& s, std::ostream& why) const {
+    for (int q = 0; q < 10; ++q)
+        if (!pairOk(s, idx(2 * q), idx(2 * q + 1), 0b011, why)) return false;
+    return pairOk(s, idx(20), idx(21), 0b100, why) && pairOk(s, idx(22), idx(23), 0b100, why);
+}
+
+void DM04_PF::PlasticFlowTensor(const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& st,
+                                Tensor2& m) const {
+    double v[10];
+    for (int q = 0; q < 10; ++q) v[q] = scalarAt(st, idx(2 * q), idx(2 * q + 1));
+    const double e0 = v[0], er = v[1], lambda = v[2], xi = v[3], Pat = v[4], Mc = v[6], c = v[7], A0 = v[8], nd = v[9];
+    const Tensor2& alpha = tensorAt(st, idx(21));
+    const Tensor2& z = tensorAt(st, idx(23));
+    const SandPoint sp(sigma, alpha, c, true);
+    const double psi = voidRatio(e0, eps) - criticalVoidRatio(er, lambda, xi, sp.p, Pat);
+    const double b = sqrt_two_thirds * sp.g * Mc * std::exp(nd * psi) - (sp.p != 0.0 ? dot(sp.s, sp.n) / sp.p : 0.0);
+    const double zn = dot(z, sp.n);
+    const double D = (zn >= 0.0 ? A0 * (1.0 + zn) : A0) * b;
+    const double B = 1.0 + 1.5 * ((1.0 - c) / c) * sp.g * sp.cos3;
+    const double C = three_sqrt_three_halves * ((1.0 - c) / c) * sp.g;
+    m = B * sp.n + C * elastoplastic::product(sp.n, sp.n) - ((C + D) / 3.0) * delta();
+}
+
+// ------------------------------------------------------------ alpha law
+bool DM04_alpha_Eij::check(const MaterialParameter& s, std::ostream& why) const {
+    return constantsOk(*this, s, indices(), 0, 12, why) && tensorsOk(*this, s, indices(), 12, 14, why);
+}
+
+void DM04_alpha_Eij::rate(const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& st, bool update,
+                          Tensor2& h) const {
+    double v[12];
+    for (int q = 0; q < 12; ++q) v[q] = constant(st, idx(q));
+    const double e0 = v[0], er = v[1], lambda = v[2], xi = v[3], Pat = v[4], m = v[5], Mc = v[6], c = v[7];
+    const double nb = v[8], h0 = v[9], ch = v[10], G0 = v[11];
+    const Tensor2& alpha = tensorAt(st, idx(12));
+    const SandPoint sp(sigma, alpha, c, false);
+    const double e = voidRatio(e0, eps);
+    const double psi = e - criticalVoidRatio(er, lambda, xi, sp.p, Pat);
+    const double A = sp.g * Mc * std::exp(-nb * psi);
+    const Tensor2 alphaB = (sqrt_two_thirds * (A - m)) * sp.n;
+    const double y = sp.p / Pat;
+    const double b0 = y > 0.0 ? G0 * h0 * (1.0 - ch * e) / std::sqrt(y) : 0.0;
+    const double d = dot(alpha - alphaIn_, sp.n);
+    if (update && d < 0.0) alphaIn_ = alpha;
+    const double hh = b0 / std::max(d, 1e-12);
+    h = (2.0 * hh / 3.0) * (alphaB - alpha);
+}
+
+void DM04_alpha_Eij::Hij(const PlasticFlow&, const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s,
+                         Tensor2& h) const {
+    rate(sigma, eps, s, true, h);
+}
+
+void DM04_alpha_Eij::saveState(double* to) const {
+    for (int j = 0; j < 9; ++j) {
+        to[j] = alphaIn_[j];
+        to[9 + j] = alphaInCommitted_[j];
+    }
+}
+
+void DM04_alpha_Eij::loadState(const double* from) {
+    for (int j = 0; j < 9; ++j) {
+        alphaIn_[j] = from[j];
+        alphaInCommitted_[j] = from[9 + j];
+    }
+}
+
+// ------------------------------------------------------------ fabric law
+bool DM04_z_Eij::check(const MaterialParameter& s, std::ostream& why) const {
+    return constantsOk(*this, s, indices(), 0, 12, why) && tensorsOk(*this, s, indices(), 12, 14, why);
+}
+
+void DM04_z_Eij::Hij(const PlasticFlow& pf, const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s,
+                     Tensor2& h) const {
+    const double cz = constant(s, idx(10)), zmax = constant(s, idx(11));
+    const Tensor2& alpha = tensorAt(s, idx(12));
+    const Tensor2& z = tensorAt(s, idx(13));
+    Tensor2 m;
+    pf.PlasticFlowTensor(sigma, eps, s, m);
+    const SandPoint sp(sigma, alpha, 1.0, false);
+    h = (-cz * std::max(0.0, trace(m))) * (zmax * sp.n + z);
+}
+
+}  // namespace new_template
