@@ -12,6 +12,8 @@
 #include <string>
 
 #include "ContactModel.h"
+#include "PorousBrickModel.h"
+#include "elements/bricks/EightNodeBrickUpU.h"
 
 namespace {
 
@@ -391,6 +393,101 @@ TEST(CoupledContact, RecordItemSizesOfEachClass) {
     EXPECT_EQ(d.friction_ratio, 0.0);
     EXPECT_EQ(d.shear_stiffness, 1e6);
     EXPECT_EQ(d.axial_penalty_stiffness, 2e6);
+}
+
+}  // namespace
+
+namespace {
+
+// Fails the n-th vector or matrix it is asked to write.
+class FailingOutput : public Serialization_output_Channel {
+public:
+    FailingOutput(const std::string& file, int failAt) : Serialization_output_Channel(file), failAt(failAt) {}
+    int sendVector(int db, int commit, const Vector& v, ChannelAddress* a = nullptr) override {
+        if (count++ == failAt) return -1;
+        return Serialization_output_Channel::sendVector(db, commit, v, a);
+    }
+    int sendMatrix(int db, int commit, const Matrix& m, ChannelAddress* a = nullptr) override {
+        if (count++ == failAt) return -1;
+        return Serialization_output_Channel::sendMatrix(db, commit, m, a);
+    }
+
+private:
+    int failAt, count = 0;
+};
+
+template <class Contact>
+std::string failedSend(int item) {
+    auto pair = pairOf<Contact>({0, 0, 0}, {0, 0, 1});
+    const std::string file = scratchFile("vesk_coupled_failing");
+    testing::internal::CaptureStderr();
+    int result = 0;
+    {
+        FailingOutput out(file, item);
+        result = pair->contact->sendSelf(0, out);
+    }
+    std::filesystem::remove(file);
+    const std::string said = testing::internal::GetCapturedStderr();
+    return result == -1 ? said : "(no failure)";
+}
+
+// The warning of a failed item names the class the record's texts were
+// written for: the force-based kinds as "HardContact" or "SoftContact" (the
+// soft kind's tangent as "HardContact"), every vector and matrix with the
+// floatData text; the hardening-softening kind its force, gap, slip, frame
+// and tangent alike.
+TEST(CoupledContact, AFailedRecordItemIsNamedAsItsClassWrites) {
+    // Vectors and matrices in record order.
+    EXPECT_EQ(failedSend<CoupledHardContact>(5), "WARNING HardContact::sendSelf() - 7 failed to send Vector floatData\n");
+    EXPECT_EQ(failedSend<CoupledBondedContact>(1),
+              "WARNING HardContact::sendSelf() - 7 failed to send Vector floatData\n");
+    EXPECT_EQ(failedSend<CoupledSoftContact>(1), "WARNING SoftContact::sendSelf() - 7 failed to send Vector floatData\n");
+    EXPECT_EQ(failedSend<CoupledSoftContact>(4), "WARNING HardContact::sendSelf() - 7 failed to send Vector floatData\n");
+    EXPECT_EQ(failedSend<CoupledHardContact_LEPPSM>(2),
+              "WARNING CoupledHardContact_LEPPSM::sendSelf() - 7 failed to send Vector *tA\n");
+    EXPECT_EQ(failedSend<CoupledHardContact_NLHSPSM>(2),
+              "WARNING CoupledHardContact_NLHSPSM::sendSelf() - 7 failed to send Vector floatData\n");
+    EXPECT_EQ(failedSend<CoupledHardContact_NLHSPSM>(5),
+              "WARNING CoupledHardContact_NLHSPSM::sendSelf() - 7 failed to send Vector *Alpha\n");
+    EXPECT_EQ(failedSend<CoupledHardContact_NLHPSM>(7),
+              "WARNING CoupledHardContact_NLHPSM::sendSelf() - 7 failed to send Vector *C\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A u-p-U unit brick standing on a solid unit brick through four coupled
+// stress-based contacts, one at each corner of the meeting faces, from the
+// upper brick's node (node 1) to the lower one's, normal (0, 0, -1). Asked
+// for its stiffness before the domain ever formed its nodes' element lists,
+// each contact forms them and takes a quarter of the 1 m2 faces: the
+// normal stiffness is 1e7 Pa x 0.25 m2 / 0.5 m.
+TEST(CoupledContact, AreaFromTheBrickFacesWithoutListsFormedBefore) {
+    Domain domain;
+    ElasticIsotropic3DLT material(1, 1e8, 0.25, 2000.0);
+    const double corner[4][2] = {{1, 1}, {0, 1}, {0, 0}, {1, 0}};
+    for (int a = 0; a < 4; ++a) {
+        domain.addNode(new Node(1 + a, 7, corner[a][0], corner[a][1], 2.0));
+        domain.addNode(new Node(5 + a, 7, corner[a][0], corner[a][1], 1.0));
+        domain.addNode(new Node(11 + a, 3, corner[a][0], corner[a][1], 1.0));
+        domain.addNode(new Node(15 + a, 3, corner[a][0], corner[a][1], 0.0));
+    }
+    const PorousMediumConstants c = porous_brick::soil();
+    ASSERT_TRUE(domain.addElement(new EightNodeBrick_upU(1, std::array<int, 8>{1, 2, 3, 4, 5, 6, 7, 8}, &material, c)));
+    ASSERT_TRUE(domain.addElement(new EightNodeBrick(2, 11, 12, 13, 14, 15, 16, 17, 18, &material)));
+    std::vector<CoupledHardContact_LEPPSM*> contacts;
+    for (int a = 0; a < 4; ++a) {
+        contacts.push_back(
+            new CoupledHardContact_LEPPSM(3 + a, 5 + a, 11 + a, 1e7, 1e7, 1e7, 0.0, 0.0, 0.5, 0.5, 0.0, 0.0, -1.0));
+        ASSERT_TRUE(domain.addElement(contacts.back()));
+    }
+    for (CoupledHardContact_LEPPSM* contact : contacts) {
+        const Matrix& K = contact->getTangentStiff();
+        EXPECT_DOUBLE_EQ(contact->data().area, 0.25) << contact->getTag();
+        EXPECT_DOUBLE_EQ(K(2, 2), 1e7 * 0.25 / 0.5) << contact->getTag();
+        EXPECT_DOUBLE_EQ(K(6, 6), 1e7 * 0.25 / 0.5) << contact->getTag() << ": fluid penalty";
+    }
 }
 
 }  // namespace

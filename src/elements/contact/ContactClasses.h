@@ -343,7 +343,7 @@ struct Coupled {
 
 // The record of the force-based coupled classes: every vector and matrix
 // reported with the floatData text, receipts spelled "recieve"; the soft
-// class has no slip item.
+// class has no slip item, and reports its tangent as "HardContact".
 template <bool slip>
 constexpr auto coupledForceRecord() {
     constexpr const char* send = " failed to send Vector floatData\n";
@@ -352,7 +352,7 @@ constexpr auto coupledForceRecord() {
     std::size_t n = 0;
     items[n++] = {F::TagAndStatus, " failed to send ID idData\n", " failed to recieve ID idData\n"};
     for (RecordField f : {F::Constants, F::CommittedForce, F::CommittedGap, F::Slip, F::Frame, F::Tangent})
-        if (slip || f != F::Slip) items[n++] = {f, send, receive};
+        if (slip || f != F::Slip) items[n++] = {f, send, receive, !slip && f == F::Tangent ? "HardContact" : nullptr};
     items[n++] = {F::StiffnessType, " failed to send String stiffness_type\n", " failed to recieve String stiffness_type\n"};
     items[n++] = {F::DampingType, " failed to send String damping_type\n", " failed to recieve String damping_type\n"};
     items[n++] = {F::Nodes, " failed to send ID connectedExternalNodes\n",
@@ -456,7 +456,16 @@ struct CoupledHardContact_NLHSPSMTraits : CoupledStressBased {
                                                      &ContactData::axial_penalty_stiffness};
     static void settleConstants(ContactData& d) { nonPositiveFrictionRule(d); }
     static constexpr const char* compatibilityHead = "";
-    static constexpr auto record = stressRecord<true, false, RecordSpelling::Recieve>();
+    // The committed force and gap, the slip, the frame and the tangent are
+    // reported with the floatData texts.
+    static constexpr auto record = [] {
+        auto items = stressRecord<true, false, RecordSpelling::Recieve>();
+        for (RecordItem& item : items)
+            if (item.field == F::CommittedForce || item.field == F::CommittedGap || item.field == F::Slip ||
+                item.field == F::Frame || item.field == F::Tangent)
+                item = {item.field, " failed to send Vector floatData\n", " failed to recieve Vector floatData\n"};
+        return items;
+    }();
 };
 
 struct CoupledSoftContact_LEPPSMTraits : CoupledStressBased {

@@ -132,7 +132,8 @@ int sendContactRecord(Element& element, const ContactData& d, std::span<const Re
             default: break;  // the 3-vectors, sent above
         }
         if (result < 0) {
-            std::cerr << "WARNING " << name << "::sendSelf() - " << element.getTag() << item.sendFailure;
+            std::cerr << "WARNING " << (item.className ? item.className : name) << "::sendSelf() - " << element.getTag()
+                      << item.sendFailure;
             return -1;
         }
     }
@@ -234,7 +235,8 @@ int receiveContactRecord(Element& element, ContactData& d, std::span<const Recor
             default: break;  // the 3-vectors, read above
         }
         if (!ok) {
-            std::cerr << "WARNING " << name << "::receiveSelf() - " << element.getTag() << item.receiveFailure;
+            std::cerr << "WARNING " << (item.className ? item.className : name) << "::receiveSelf() - "
+                      << element.getTag() << item.receiveFailure;
             return -1;
         }
     }

@@ -49,6 +49,8 @@ struct RecordItem {
     RecordField field;
     const char* sendFailure;
     const char* receiveFailure;
+    // The class name that heads this item's warnings, when not the record's.
+    const char* className = nullptr;
 };
 
 using RecordConstant = double ContactData::*;
