@@ -10,9 +10,10 @@
 // 6 mm in turn, each round from the committed state, so that every update
 // runs the sliding law. Per element and round: update, tangent and resisting
 // force, the best of the rounds, for the contacts and for the bricks. A
-// coupled contact should take below a fifth of a brick's time. Then it counts
-// the heap allocations of one more round of the contacts' update, tangent,
-// initial stiffness, damping and resisting force, which should be none.
+// coupled contact should take below a fifth of a brick's time. Then, after
+// one round of every operation, it counts the heap allocations of one more
+// round of the contacts' update, tangent, initial stiffness, damping and
+// resisting force (with and without dashpots), which should be none.
 //
 //   bench_coupled_contact_forming [bricks per side = 100] [rounds = 5]
 
@@ -112,13 +113,18 @@ int main(int argc, char** argv) {
         ContactLayer layer(n, c.make, layout);
         double perContact = 0.0, perBrick = 0.0;
         layer.time(rounds, 1e-3, 5e-3, perContact, perBrick, checksum);
-        const long before = allocations.load();
-        for (Element* e : layer.contacts) {
-            e->update();
-            checksum += e->getTangentStiff()(0, 0) + e->getInitialStiff()(9, 9) + e->getDamp()(0, 0);
-            checksum += e->getResistingForce()(4) + e->getResistingForceIncInertia()(7);
+        // Every operation once before counting: a node makes its velocity
+        // storage when it is first asked for it.
+        long made = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            const long before = allocations.load();
+            for (Element* e : layer.contacts) {
+                e->update();
+                checksum += e->getTangentStiff()(0, 0) + e->getInitialStiff()(9, 9) + e->getDamp()(0, 0);
+                checksum += e->getResistingForce()(4) + e->getResistingForceIncInertia()(7);
+            }
+            made = allocations.load() - before;
         }
-        const long made = allocations.load() - before;
         const double ratio = perContact / perBrick;
         ok = ok && ratio < 0.2 && made == 0;
         std::printf("%-28s %10.3f %10.3f %9.4f %12ld\n", c.name, 1e6 * perContact, 1e6 * perBrick, ratio, made);
