@@ -22,6 +22,7 @@
 #include "elements/bricks/VariableNodeBrick.h"
 #include "elements/bricks/VariableNodeBrickUp.h"
 #include "elements/bricks/VariableNodeBrickUpU.h"
+#include "fluid/EightNodeBrick_fluid_incompressible_up.h"
 #include "materials/nd/NDMaterialLT.h"
 #include "materials/nd/NDMaterialST.h"
 
@@ -262,6 +263,25 @@ int add_element_brick_variable_node_variable_number_of_gauss_points(
         {node1,  node2,  node3,  node4,  node5,  node6,  node7,  node8,  node9,  node10, node11, node12, node13, node14,
          node15, node16, node17, node18, node19, node20, node21, node22, node23, node24, node25, node26, node27},
         material);
+}
+
+int add_element_brick_8node_fluid_incompressible_up(int number, int node1, int node2, int node3, int node4,
+                                                    int node5, int node6, int node7, int node8, double rho_w,
+                                                    double rho_a, double alpha) {
+    const char* command = "add_element_brick_8node_fluid_incompressible_up";
+    using Brick = EightNodeBrick_fluid_incompressible_up;
+    auto refused = [&] {
+        std::cerr << "WARNING: (" << command << ") could not add element to the domain\n"
+                  << "Element number: " << number << std::endl;
+        return -1;
+    };
+    if (!Brick::parametersValid(rho_w, rho_a, alpha, command)) return refused();
+    auto brick = std::make_unique<Brick>(number, node1, node2, node3, node4, node5, node6, node7, node8, rho_w,
+                                         rho_a, alpha);
+    if (brick->attachNodes(&theDomain) != 0 || inverted(command, *brick) || !theDomain.addElement(brick.get()))
+        return refused();
+    brick.release();
+    return 0;
 }
 
 int add_element_brick_8node_up(int number, int node1, int node2, int node3, int node4, int node5, int node6,

@@ -65,6 +65,15 @@ int add_element_brick_variable_node_variable_number_of_gauss_points(
     int node9, int node10, int node11, int node12, int node13, int node14, int node15, int node16, int node17,
     int node18, int node19, int node20, int node21, int node22, int node23, int node24, int node25, int node26,
     int node27, int material);
+// An eight-node brick of incompressible fluid (fluid displacements and
+// pressure at every node, four DOFs; 5x5x5 Gauss points, no material), its
+// mixture of water (rho_w) and air (rho_a, densities in kg/m^3) with the
+// water volume fraction alpha. Refused (-1, with a message) for a negative
+// density, an alpha outside 0 to 1, a missing node, a node without exactly
+// four DOFs, an element turned inside out or a taken number.
+int add_element_brick_8node_fluid_incompressible_up(int number, int node1, int node2, int node3, int node4,
+                                                    int node5, int node6, int node7, int node8, double rho_w,
+                                                    double rho_a, double alpha);
 // An eight-node u-p brick (solid displacements and pore pressure at every
 // node, four DOFs; 2x2x2 Gauss points) on the material of the given tag, with
 // the porous medium's porosity, alpha, solid and fluid densities (kg/m^3),

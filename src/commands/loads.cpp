@@ -12,6 +12,7 @@
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/ElementSelfWeight.h"
+#include "domain/FluidInterfaceLoads.h"
 #include "domain/NodalLoad.h"
 #include "domain/Node.h"
 #include "domain/patterns/ConstantSeries.h"
@@ -157,10 +158,10 @@ FaceLoad* make_face_load(int number, const ID& element, const std::vector<int>& 
     }
 }
 
-// The common path of every brick-face pressure command.
-template <class FaceLoad = BrickSurfaceLoad>
-int add_face_pressure(const char* function, int number, int elementTag, const std::vector<int>& faceNodes,
-                      const std::vector<double>& pressures)
+// The common path of every brick-face load command: the face checked, the
+// pattern added, then the load made by make for the element list.
+template <class Make>
+int add_face_load(const char* function, int number, int elementTag, const std::vector<int>& faceNodes, Make make)
 {
     if (!is_face_of_element(function, elementTag, faceNodes))
         return -1;
@@ -168,7 +169,16 @@ int add_face_pressure(const char* function, int number, int elementTag, const st
         return -1;
     ID element(1);
     element(0) = elementTag;
-    return add_elemental_load(function, make_face_load<FaceLoad>(number, element, faceNodes, pressures), number);
+    return add_elemental_load(function, make(element), number);
+}
+
+template <class FaceLoad = BrickSurfaceLoad>
+int add_face_pressure(const char* function, int number, int elementTag, const std::vector<int>& faceNodes,
+                      const std::vector<double>& pressures)
+{
+    return add_face_load(function, number, elementTag, faceNodes, [&](const ID& element) {
+        return make_face_load<FaceLoad>(number, element, faceNodes, pressures);
+    });
 }
 
 std::vector<double> same(double magnitude, int count)
@@ -405,6 +415,43 @@ int add_load_normal_pressure_to_27node_brick_surface_from_coupled_contact_elemen
         {node1, node2, node3, node4, node5, node6, node7, node8, node9},
         {magnitude1, magnitude2, magnitude3, magnitude4, magnitude5, magnitude6, magnitude7, magnitude8,
          magnitude9});
+}
+
+int add_fluid_deforming_motion_to_8node_brick_surface(int number, int to_element, int node1, int node2, int node3,
+                                                      int node4)
+{
+    return add_face_load("add_fluid_deforming_motion_to_8node_brick_surface", number, to_element,
+                               {node1, node2, node3, node4}, [&](const ID& element) {
+                                   return new BrickSurfaceLoadFluidDeformingMotion(number, element, node1, node2,
+                                                                                   node3, node4);
+                               });
+}
+
+int add_fluid_deforming_motion_to_8node_brick_surface(int number, int to_element, int node1, int node2, int node3,
+                                                      int node4, int motionxnode1, int motionynode1,
+                                                      int motionznode1, int motionxnode2, int motionynode2,
+                                                      int motionznode2, int motionxnode3, int motionynode3,
+                                                      int motionznode3, int motionxnode4, int motionynode4,
+                                                      int motionznode4)
+{
+    const std::array<int, 12> motions{motionxnode1, motionynode1, motionznode1, motionxnode2,
+                                      motionynode2, motionznode2, motionxnode3, motionynode3,
+                                      motionznode3, motionxnode4, motionynode4, motionznode4};
+    return add_face_load("add_fluid_deforming_motion_to_8node_brick_surface", number, to_element,
+                               {node1, node2, node3, node4}, [&](const ID& element) {
+                                   return new BrickSurfaceLoadFluidDeformingMotion(number, element, node1, node2,
+                                                                                   node3, node4, motions);
+                               });
+}
+
+int add_solid_fluid_interface_to_8node_brick_surface(int number, int to_element, int node1, int node2, int node3,
+                                                     int node4)
+{
+    return add_face_load("add_solid_fluid_interface_to_8node_brick_surface", number, to_element,
+                               {node1, node2, node3, node4}, [&](const ID& element) {
+                                   return new BrickSurfaceLoadImplicitSolidFluidInterface(number, element, node1,
+                                                                                          node2, node3, node4);
+                               });
 }
 
 int add_load_selfweight_to_element(int number, int to_element, int accelerationfieldnumber)

@@ -59,6 +59,23 @@ int add_load_normal_pressure_to_27node_brick_surface_from_coupled_contact_elemen
     int node8, int node9, double magnitude1, double magnitude2, double magnitude3, double magnitude4,
     double magnitude5, double magnitude6, double magnitude7, double magnitude8, double magnitude9);
 
+// Loads on one face of an incompressible fluid brick, in a pattern of their
+// own whose factor is the time: the ground accelerations of the face nodes'
+// imposed motions, or of the twelve motion numbers given (x, y, z of each
+// face node in order; 0 for none), and the face nodes' trial accelerations
+// at every resisting force. The four nodes must be the nodes of one face of
+// the element.
+int add_fluid_deforming_motion_to_8node_brick_surface(int number, int to_element, int node1, int node2, int node3,
+                                                      int node4);
+int add_fluid_deforming_motion_to_8node_brick_surface(int number, int to_element, int node1, int node2, int node3,
+                                                      int node4, int motionxnode1, int motionynode1,
+                                                      int motionznode1, int motionxnode2, int motionynode2,
+                                                      int motionznode2, int motionxnode3, int motionynode3,
+                                                      int motionznode3, int motionxnode4, int motionynode4,
+                                                      int motionznode4);
+int add_solid_fluid_interface_to_8node_brick_surface(int number, int to_element, int node1, int node2, int node3,
+                                                     int node4);
+
 int add_load_selfweight_to_element(int number, int to_element, int accelerationfieldnumber);
 int add_load_selfweight_to_elements(int number, std::vector<int>& elements, int accelerationfieldnumber);
 int add_load_selfweight_to_all_elements(int number, int accelerationfieldnumber);

@@ -36,6 +36,7 @@
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
 #include "domain/Serialization_Channel.h"
+#include "domain/classTags.h"
 #include "domain/patterns/LoadPattern.h"
 #include "output/H5OutputWriter.h"
 #include "numerics/ID.h"
@@ -361,7 +362,14 @@ int Domain::receiveSelf(int cTag, Channel& channel, FEM_ObjectBroker& broker) {
         for (auto& pattern : patterns) {
             if (!addLoadPattern(pattern.get()))
                 return refused(patternKind.addFailure, patternKind.addFailureEnd, pattern->getTag());
-            pattern.release();
+            LoadPattern* added = pattern.release();
+            // The nodes learn again which patterns impose their motions (the
+            // loads that follow a node's ground motion read that list).
+            if (added->getClassTag() == PATTERN_TAG_MultiSupportPattern) {
+                SP_ConstraintIter& sps = added->getSPs();
+                while (SP_Constraint* sp = sps())
+                    if (sp->getClassTag() == CNSTRNT_TAG_ImposedMotionSP) sp->addImposedMotionToNode(added->getTag());
+            }
         }
         changeStamp = header(0);
         domainChangedFlag = false;
