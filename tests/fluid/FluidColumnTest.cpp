@@ -6,6 +6,7 @@
 
 #include "ConsoleCapture.h"
 #include "StaticRig.h"
+#include "TransientRig.h"
 #include "analysis/ConvergenceTests.h"
 #include "domain/Domain.h"
 #include "domain/ElementSelfWeight.h"
@@ -30,25 +31,29 @@ constexpr double kRhoW = 1000.0, kRhoA = 1.2;
 int nodeTag(int level, int corner) { return 1 + 4 * level + corner; }
 
 // How the base face is driven upward with acceleration a.
-enum class Base { Fixed, NodeMotions, MotionNumbers, Interface };
+// (Imposed motions of the base nodes, read by the deforming-motion load or
+// by the implicit interface load from the nodes' trial accelerations.)
+enum class Base { Fixed, NodeMotions, MotionNumbers, Interface, InterfaceOnMovingBase };
 
 // A column of fluid bricks of height kH over a kW x kD base, every
 // displacement held, the pressure zero at the top, under its self weight,
 // its base driven as the case says; one static step.
 struct Column {
-    Column(double alpha, Base base, double a) {
+    // The weight grows with the pattern's time (a static step's load factor)
+    // or, for transient runs, is there from the start.
+    Column(double alpha, Base base, double a, bool constantWeight = false) {
         domain.enableOutput(false);
         for (int k = 0; k <= kBricks; ++k)
             for (int c = 0; c < 4; ++c) {
                 const auto& n = Hex8Shape::natural[c];
                 domain.addNode(new Node(nodeTag(k, c), 4, n[0] > 0 ? kW : 0.0, n[1] > 0 ? kD : 0.0, kH * k / kBricks));
                 for (int d = 0; d < 3; ++d)
-                    if (!(k == 0 && d == 2 && base == Base::NodeMotions))
+                    if (!(k == 0 && d == 2 && (base == Base::NodeMotions || base == Base::InterfaceOnMovingBase)))
                         domain.addSP_Constraint(new SP_Constraint(0, nodeTag(k, c), d, 0.0, true));
                 if (k == kBricks) domain.addSP_Constraint(new SP_Constraint(0, nodeTag(k, c), 3, 0.0, true));
             }
         auto* weight = new LoadPattern(1);
-        weight->setTimeSeries(new LinearSeries(1.0));
+        weight->setTimeSeries(constantWeight ? static_cast<TimeSeries*>(new ConstantSeries(1.0)) : new LinearSeries(1.0));
         domain.addLoadPattern(weight);
         Vector g(3);
         g(2) = -kG;
@@ -77,6 +82,7 @@ struct Column {
         switch (base) {
         case Base::Fixed: break;
         case Base::NodeMotions:
+        case Base::InterfaceOnMovingBase:
             for (int c = 0; c < 4; ++c) {
                 const int tag = 10 + c;
                 MultiSupportPattern* pattern = motionPattern(tag);
@@ -86,9 +92,14 @@ struct Column {
                 sp->addImposedMotionToNode(tag);
             }
             faceLoadPattern();
-            domain.addElementalLoad(new BrickSurfaceLoadFluidDeformingMotion(2, bottom, nodeTag(0, 2), nodeTag(0, 0),
-                                                                             nodeTag(0, 3), nodeTag(0, 1)),
-                                    2);
+            if (base == Base::NodeMotions)
+                domain.addElementalLoad(new BrickSurfaceLoadFluidDeformingMotion(
+                                            2, bottom, nodeTag(0, 2), nodeTag(0, 0), nodeTag(0, 3), nodeTag(0, 1)),
+                                        2);
+            else
+                domain.addElementalLoad(new BrickSurfaceLoadImplicitSolidFluidInterface(
+                                            2, bottom, nodeTag(0, 0), nodeTag(0, 1), nodeTag(0, 2), nodeTag(0, 3)),
+                                        2);
             break;
         case Base::MotionNumbers:
             domain.addLoadPattern(motionPattern(20));
@@ -115,6 +126,13 @@ struct Column {
         auto* test = new CTestNormUnbalance(1e-6, 10, 0);
         StaticRig rig(domain, new NewtonRaphson(*test), new LoadControl(1.0, 1, 1.0, 1.0), test, true);
         return rig.analysis.analyze(1);
+    }
+
+    // Newmark steps of dt (average acceleration).
+    int runTransient(int steps, double dt) {
+        auto* test = new CTestNormUnbalance(1e-6, 10, 0);
+        TransientRig<> rig(domain, new NewtonRaphson(*test), new Newmark(0.5, 0.25), test, true);
+        return rig.analysis.analyze(steps, dt);
     }
 
     Domain domain;
@@ -159,6 +177,24 @@ TEST(FluidColumn, BaseDrivenUpwardAddsItsAccelerationToGravity) {
         quiet.finish();
         ASSERT_EQ(result, 0) << quiet.err;
         quiet.finish();
+        for (int k = 0; k <= kBricks; ++k)
+            for (int n = 0; n < 4; ++n) {
+                Node* node = column.domain.getNode(nodeTag(k, n));
+                const double z = node->getCrds()(2);
+                EXPECT_NEAR(node->getDisp()(3), rho * (kG + a) * (kH - z), 1e-8 * rho * (kG + a) * kH) << k;
+            }
+    }
+}
+
+TEST(FluidColumn, TransientStepsOfABaseMovingWithTheGroundKeepTheAcceleratedPressure) {
+    const double a = 3.7, alpha = 1.0, rho = kRhoW;
+    for (Base base : {Base::NodeMotions, Base::InterfaceOnMovingBase}) {
+        SCOPED_TRACE(base == Base::NodeMotions ? "deforming motion" : "implicit interface");
+        Column column(alpha, base, a, true);
+        ConsoleCapture quiet;
+        const int result = column.runTransient(3, 0.01);
+        quiet.finish();
+        ASSERT_EQ(result, 0) << quiet.err;
         for (int k = 0; k <= kBricks; ++k)
             for (int n = 0; n < 4; ++n) {
                 Node* node = column.domain.getNode(nodeTag(k, n));
