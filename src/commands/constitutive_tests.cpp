@@ -225,6 +225,9 @@ int runOlderTest(const OlderTest& t, double strain_increment_size, double maximu
                       << std::endl;
             return -1;
         }
+        // Each step is a converged state of the path: a material that
+        // integrates from its committed state takes the next step from here.
+        material->commitState();
         if (!writeState()) return -1;
         if (std::fabs(strain.cval(t.limitRow, t.limitColumn)) >= maximum_strain) {
             ++reversals;
