@@ -6,6 +6,7 @@
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/FEM_ObjectBroker.h"
+#include "fluid/SSFI.h"
 #include "elements/bricks/BrickClasses.h"
 #include "elements/beams/LineElementClasses.h"
 #include "elements/shells/ShellElementClasses.h"
@@ -186,6 +187,29 @@ int plot_minimal_test() { return no_plot_drawn(); }
 int define_solid_fluid_interface(std::string) { return 0; }
 int add_solid_fluid_interface(std::string) { return 0; }
 
+// The four interface files of the solid-fluid coupler: each command only
+// names its file; the coupler reads it when an exchange needs it.
+int define_solid_fluid_interface_VESK_nodes(std::string VESK_nodes_info)
+{
+    theSSFI->setVESKNodesFile(VESK_nodes_info);
+    return 0;
+}
+int define_solid_fluid_interface_VESK_faces(std::string VESK_faces_info)
+{
+    theSSFI->setVESKSurfacesFile(VESK_faces_info);
+    return 0;
+}
+int define_solid_fluid_interface_FOAM_nodes(std::string FOAM_nodes_info)
+{
+    theSSFI->setFoamNodesFile(FOAM_nodes_info);
+    return 0;
+}
+int define_solid_fluid_interface_FOAM_faces(std::string FOAM_faces_info)
+{
+    theSSFI->setFoamSurfacesFile(FOAM_faces_info);
+    return 0;
+}
+
 int test_libscotch_graph_partitioner() { return not_in_this_build("test libscotch"); }
 int enable_libscotch_graph_partitioner() { return not_in_this_build("enable libscotch"); }
 
@@ -243,8 +267,13 @@ int define_parallel_numberer_plain_for_analysis()
     return -1;
 }
 
-int enable_link_openfoam(std::string)
+std::string OPENFOAM_SOURCE_GLOBAL;
+
+int enable_link_openfoam(std::string openfoam_directory)
 {
     std::cout << " starting enable link with OpenFOAM " << std::endl;
+    // Only recorded: the coupler takes its environment script from
+    // SSFI::setOpenFoamSource.
+    OPENFOAM_SOURCE_GLOBAL = openfoam_directory + "/OpenFOAM-v1612+/etc/bashrc";
     return 0;
 }

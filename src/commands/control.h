@@ -57,6 +57,11 @@ int run_test();
 int plot_minimal_test();
 int define_solid_fluid_interface(std::string interfacename);
 int add_solid_fluid_interface(std::string interfacename);
+// Name the solid-fluid coupler's interface files (theSSFI); nothing is read.
+int define_solid_fluid_interface_VESK_nodes(std::string VESK_nodes_info);
+int define_solid_fluid_interface_VESK_faces(std::string VESK_faces_info);
+int define_solid_fluid_interface_FOAM_nodes(std::string FOAM_nodes_info);
+int define_solid_fluid_interface_FOAM_faces(std::string FOAM_faces_info);
 int test_libscotch_graph_partitioner();
 int enable_libscotch_graph_partitioner();
 // Refuses to run; leaves every setting as it was.
@@ -68,4 +73,7 @@ int define_petsc_solver_preconditioner(std::string, std::string);
 int add_element_super_element(int element, std::string hdf5_file);
 // No parallel numberer in this build: a message and -1.
 int define_parallel_numberer_plain_for_analysis();
+// Prints its notice and records the environment script below the directory
+// in OPENFOAM_SOURCE_GLOBAL, which nothing reads.
 int enable_link_openfoam(std::string openfoam_directory);
+extern std::string OPENFOAM_SOURCE_GLOBAL;

@@ -13,6 +13,7 @@
 #include "domain/NodalLoad.h"
 #include "domain/Node.h"
 #include "domain/patterns/LoadPattern.h"
+#include "fluid/SSFI.h"
 #include "materials/nd/NDMaterialLT.h"
 #include "materials/nd/NDMaterialST.h"
 
@@ -121,4 +122,40 @@ TEST_F(ControlCommands, VariableStepRunNamesItsFirstMissingPiece)
     EXPECT_EQ(result, -1);
     EXPECT_NE(out.find("Error: (analyze_transient_variable_multistep) theSOE!"), std::string::npos);
     EXPECT_EQ(query_simulate_flag(), -1);
+}
+
+// Each interface command names exactly its own file of the one coupler, the
+// last name given wins, and nothing is read; the link command records the
+// environment script below its directory.
+TEST_F(ControlCommands, SolidFluidInterfaceCommandsNameTheCouplersFiles)
+{
+    ASSERT_NE(theSSFI, nullptr);
+    using Getter = std::string (SSFI::*)() const;
+    const std::vector<std::pair<std::function<int(std::string)>, Getter>> commands = {
+        {define_solid_fluid_interface_VESK_nodes, &SSFI::getVESKNodesFile},
+        {define_solid_fluid_interface_VESK_faces, &SSFI::getVESKSurfacesFile},
+        {define_solid_fluid_interface_FOAM_nodes, &SSFI::getFoamNodesFile},
+        {define_solid_fluid_interface_FOAM_faces, &SSFI::getFoamSurfacesFile},
+    };
+    for (std::size_t c = 0; c < commands.size(); ++c) {
+        std::vector<std::string> before;
+        for (const auto& [command, get] : commands) before.push_back((theSSFI->*get)());
+        const std::string name = "file " + std::to_string(c) + ".txt";
+        EXPECT_EQ(commands[c].first("first.txt"), 0);
+        EXPECT_EQ(commands[c].first(name), 0);
+        for (std::size_t o = 0; o < commands.size(); ++o)
+            EXPECT_EQ((theSSFI->*commands[o].second)(), o == c ? name : before[o]) << c << " " << o;
+    }
+    EXPECT_FALSE(theSSFI->veskNodesRead());
+    EXPECT_FALSE(theSSFI->foamSurfacesRead());
+    EXPECT_EQ(theSSFI->getTime(), 0.0);
+    EXPECT_EQ(theSSFI->getTolerance(), 0.5);
+    EXPECT_EQ(theSSFI->getModelName(), "");
+
+    EXPECT_EQ(define_solid_fluid_interface(""), 0);
+    EXPECT_EQ(add_solid_fluid_interface("riverbed"), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(enable_link_openfoam("/opt/fluid"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), " starting enable link with OpenFOAM \n");
+    EXPECT_EQ(OPENFOAM_SOURCE_GLOBAL, "/opt/fluid/OpenFOAM-v1612+/etc/bashrc");
 }

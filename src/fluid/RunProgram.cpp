@@ -1,0 +1,68 @@
+#include "fluid/RunProgram.h"
+
+#include <cerrno>
+#include <iostream>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+ProgramRun runProgram(const std::vector<std::string>& argv, const std::string& workingDirectory)
+{
+    ProgramRun run;
+    if (argv.empty()) {
+        run.why = "no program given";
+        return run;
+    }
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+
+    // A pipe closed on exec tells the parent whether the child got as far as
+    // running the program: errno of a failed chdir or exec comes through it.
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        run.why = std::strerror(errno);
+        return run;
+    }
+    std::cout.flush();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        run.why = std::strerror(errno);
+        close(fds[0]);
+        close(fds[1]);
+        return run;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        int err = 0;
+        if (chdir(workingDirectory.c_str()) != 0)
+            err = errno;
+        else
+            execvp(args[0], args.data());
+        if (!err) err = errno;
+        (void)!write(fds[1], &err, sizeof err);
+        _exit(127);
+    }
+    close(fds[1]);
+    int childErr = 0;
+    const ssize_t got = read(fds[0], &childErr, sizeof childErr);
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (got == static_cast<ssize_t>(sizeof childErr)) {
+        run.why = std::string(std::strerror(childErr)) + " (" + workingDirectory + ")";
+        return run;
+    }
+    run.started = true;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+ProgramRun runWithEnvironment(const std::string& environmentScript, const std::string& program,
+                              const std::string& workingDirectory)
+{
+    return runProgram({"/bin/sh", "-c", ". \"$1\" && exec \"$2\"", "sh", environmentScript, program},
+                      workingDirectory);
+}

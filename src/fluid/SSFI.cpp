@@ -1,0 +1,333 @@
+// The coupler's state, its interface files and records, and the motion and
+// pressure of the records.
+#include "fluid/SSFI.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "domain/Domain.h"
+#include "domain/Node.h"
+
+SSFI* theSSFI = new SSFI();
+
+const char* const SSFI::solverProgram = "interFoam";
+const char* const SSFI::volumeProgram = "veskCellVolumes";
+
+namespace {
+template <class Map>
+void deleteAll(Map& m)
+{
+    for (auto& [key, record] : m) delete record;
+    m.clear();
+}
+} // namespace
+
+SSFI::~SSFI()
+{
+    deleteAll(FoamNodes);
+    deleteAll(FoamSurfaces);
+    deleteAll(FoamCells);
+    deleteAll(VESKNodes);
+    deleteAll(VESKSurfaces);
+}
+
+std::string SSFI::getFilePath() const
+{
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    if (ec) {
+        std::cout << "SSFI::getFilePath() -Something wrong happened to get current running directory" << std::endl;
+        return " ";
+    }
+    return here.string();
+}
+
+std::string SSFI::getUpperDirectory() const
+{
+    const std::string here = getFilePath();
+    const std::size_t cut = here.find_last_of("/\\");
+    return cut == std::string::npos ? here : here.substr(0, cut);
+}
+
+std::string SSFI::caseDirectory() const { return getUpperDirectory() + "/" + modelName + "_fluid_simulation/"; }
+
+std::string SSFI::timeName(double t)
+{
+    std::ostringstream out;
+    out << t;
+    return out.str();
+}
+
+// ---------------------------------------------------------------- interface files
+
+bool SSFI::readInterfaceFile(const std::string& name, const char* cannotOpen,
+                             bool (SSFI::*line)(const std::vector<std::string>&, int))
+{
+    std::ifstream in(getFilePath() + "/" + name);
+    if (name.empty() || !in || std::filesystem::is_directory(getFilePath() + "/" + name)) {
+        std::cout << cannotOpen << name << std::endl;
+        return false;
+    }
+    std::string text;
+    for (int number = 1; std::getline(in, text); ++number) {
+        if ((!text.empty() && text[0] == '/') || (text.size() > 1 && text[1] == '/')) continue;
+        auto tokens = string_operator::string_separator(text, " ");
+        // A trailing carriage return is no token of its own.
+        if (!tokens.empty() && tokens.back() == "\r") tokens.pop_back();
+        if (tokens.empty()) continue;
+        (this->*line)(tokens, number);
+    }
+    return true;
+}
+
+namespace {
+bool enoughTokens(const std::vector<std::string>& tokens, std::size_t needed, const char* reader, int line)
+{
+    if (tokens.size() >= needed) return true;
+    std::cerr << "SSFI::" << reader << "() - line " << line << " has " << tokens.size() << " values where "
+              << needed << " are needed; the line is skipped" << std::endl;
+    return false;
+}
+
+template <class Map, class Record>
+void store(Map& map, int key, Record* record, std::vector<std::shared_ptr<void>>& replaced)
+{
+    auto [it, added] = map.emplace(key, record);
+    if (!added) {
+        replaced.emplace_back(std::shared_ptr<Record>(it->second));
+        it->second = record;
+    }
+}
+} // namespace
+
+bool SSFI::addFoamNode(const std::vector<std::string>& tokens, int line)
+{
+    if (!enoughTokens(tokens, 4, "setFoamNodes", line)) return false;
+    auto* node = new FoamNode(tokens);
+    store(FoamNodes, node->getNodeId(), node, replaced);
+    return true;
+}
+
+bool SSFI::addVESKNode(const std::vector<std::string>& tokens, int line)
+{
+    if (!enoughTokens(tokens, 4, "setVESKNodes", line)) return false;
+    auto* node = new VESKNode(tokens);
+    store(VESKNodes, node->getNodeId(), node, replaced);
+    return true;
+}
+
+bool SSFI::addFoamSurface(const std::vector<std::string>& tokens, int line)
+{
+    if (!enoughTokens(tokens, 2, "setFoamSurfaces", line)) return false;
+    auto* face = new FoamSurface(tokens, FoamNodes);
+    for (int id : face->points())
+        if (!FoamNodes.count(id)) {
+            std::cerr << "SSFI::setFoamSurfaces() - FoamSurface No " << face->getSurfaceId() << " (line " << line
+                      << ") names FoamNode No " << id << ", which is not defined; the face is skipped" << std::endl;
+            delete face;
+            return false;
+        }
+    store(FoamSurfaces, face->getSurfaceId(), face, replaced);
+    return true;
+}
+
+bool SSFI::addVESKSurface(const std::vector<std::string>& tokens, int line)
+{
+    if (!enoughTokens(tokens, 6, "setVESKSurfaces", line)) return false;
+    auto* face = new VESKSurface(tokens, VESKNodes);
+    for (int tag : face->vertices())
+        if (!VESKNodes.count(tag)) {
+            std::cerr << "SSFI::setVESKSurfaces() - VESKSurface No " << face->getSurfaceId() << " (line " << line
+                      << ") names VESK node " << tag << ", which is not defined; the face is skipped" << std::endl;
+            delete face;
+            return false;
+        }
+    store(VESKSurfaces, face->getSurfaceId(), face, replaced);
+    return true;
+}
+
+void SSFI::setFoamNodes()
+{
+    isFoamNodesSet = false;
+    if (!readInterfaceFile(FoamNodesFile, "SSFI:: setFoamNodes()-Cannot open file", &SSFI::addFoamNode)) return;
+    isFoamNodesSet = true;
+    std::cout << "\nSSFI::setFoamNodes()-Finish initializing FoamNodes\n";
+}
+
+void SSFI::setFoamSurfaces()
+{
+    isFoamSurfacesSet = false;
+    if (!isFoamNodesSet) setFoamNodes();
+    if (!readInterfaceFile(FoamSurfacesFile, "Cannot open file", &SSFI::addFoamSurface)) return;
+    isFoamSurfacesSet = true;
+    std::cout << "SSFI::setFoamSurfaces() -Finish initializing FoamSurfaces\n";
+}
+
+void SSFI::setVESKNodes()
+{
+    isVESKNodesSet = false;
+    if (!readInterfaceFile(VESKNodesFile, "SSFI::setVESKNodes()-Cannot open file", &SSFI::addVESKNode)) return;
+    isVESKNodesSet = true;
+    std::cout << "SSFI::setVESKNodes()-Finish initializing VESKNodes\n";
+}
+
+void SSFI::setVESKSurfaces()
+{
+    isVESKSurfacesSet = false;
+    if (!isVESKNodesSet) setVESKNodes();
+    if (!readInterfaceFile(VESKSurfacesFile, "SSFI::setVESKSurfaces()-Cannot open file", &SSFI::addVESKSurface))
+        return;
+    isVESKSurfacesSet = true;
+    std::cout << "SSFI::setVESKSurfaces()-Finish initializing VESKSurfaces\n";
+}
+
+std::map<int, FoamNode*> SSFI::getFoamNodes()
+{
+    if (!isFoamNodesSet) setFoamNodes();
+    return FoamNodes;
+}
+std::map<int, FoamSurface*> SSFI::getFoamSurfaces()
+{
+    if (!isFoamSurfacesSet) setFoamSurfaces();
+    return FoamSurfaces;
+}
+std::map<int, VESKNode*> SSFI::getVESKNodes()
+{
+    if (!isVESKNodesSet) setVESKNodes();
+    return VESKNodes;
+}
+std::map<int, VESKSurface*> SSFI::getVESKSurfaces()
+{
+    if (!isVESKSurfacesSet) setVESKSurfaces();
+    return VESKSurfaces;
+}
+std::map<int, FoamCell*> SSFI::getFoamCells()
+{
+    if (!isFoamCellsSet) setFoamCells();
+    return FoamCells;
+}
+
+namespace {
+template <class Map>
+auto lookup(const Map& m, int key) -> typename Map::mapped_type
+{
+    auto it = m.find(key);
+    return it == m.end() ? nullptr : it->second;
+}
+} // namespace
+
+FoamNode* SSFI::getFoamNode(int id)
+{
+    if (!isFoamNodesSet) setFoamNodes();
+    return lookup(FoamNodes, id);
+}
+FoamSurface* SSFI::getFoamSurface(int id)
+{
+    if (!isFoamSurfacesSet) setFoamSurfaces();
+    return lookup(FoamSurfaces, id);
+}
+VESKNode* SSFI::getVESKNode(int tag)
+{
+    if (!isVESKNodesSet) setVESKNodes();
+    return lookup(VESKNodes, tag);
+}
+VESKSurface* SSFI::getVESKSurface(int id)
+{
+    if (!isVESKSurfacesSet) setVESKSurfaces();
+    return lookup(VESKSurfaces, id);
+}
+FoamCell* SSFI::getFoamCell(int id)
+{
+    if (!isFoamCellsSet) setFoamCells();
+    return lookup(FoamCells, id);
+}
+
+namespace {
+template <class Map, class Print>
+void printAll(const Map& m, Print print)
+{
+    for (const auto& [key, record] : m) (record->*print)();
+}
+template <class Map, class Print>
+void printOne(const Map& m, int key, Print print, const char* what)
+{
+    auto it = m.find(key);
+    if (it == m.end())
+        std::cerr << "SSFI - there is no " << what << " No " << key << std::endl;
+    else
+        (it->second->*print)();
+}
+} // namespace
+
+void SSFI::printFoamNodes() const { printAll(FoamNodes, &FoamNode::printNode); }
+void SSFI::printFoamSurfaces() const { printAll(FoamSurfaces, &FoamSurface::printSurface); }
+void SSFI::printVESKNodes() const { printAll(VESKNodes, &VESKNode::printNode); }
+void SSFI::printVESKSurfaces() const { printAll(VESKSurfaces, &VESKSurface::printSurface); }
+void SSFI::printFoamNode(int id) const { printOne(FoamNodes, id, &FoamNode::printNode, "FoamNode"); }
+void SSFI::printFoamSurface(int id) const { printOne(FoamSurfaces, id, &FoamSurface::printSurface, "FoamSurface"); }
+void SSFI::printVESKNode(int tag) const { printOne(VESKNodes, tag, &VESKNode::printNode, "VESKNode"); }
+void SSFI::printVESKSurface(int id) const { printOne(VESKSurfaces, id, &VESKSurface::printSurface, "VESKSurface"); }
+
+void SSFI::vectorPrint(const std::vector<int>& v)
+{
+    std::cout << "(";
+    for (std::size_t i = 0; i < v.size(); ++i) std::cout << (i ? "," : "") << v[i];
+    std::cout << ")";
+}
+
+// ---------------------------------------------------------------- motion and pressure
+
+void SSFI::setFoamSurfacePressure()
+{
+    if (!isFoamSurfacesSet) setFoamSurfaces();
+    const std::vector<double> pressures = readFoamSurfacePressure();
+    if (pressures.size() != FoamSurfaces.size()) {
+        std::cerr << "SSFI::setFoamSurfacePressure()- The number of surface pressure values does not equal to the "
+                     "number of Foam surfaces"
+                  << std::endl;
+        return;
+    }
+    std::size_t k = 0;
+    for (auto& [id, face] : FoamSurfaces) face->setSurfacePressure(pressures[k++]);
+}
+
+void SSFI::setVESKNodeMotion(Domain* domain, bool initial, bool displacement)
+{
+    const char* who = displacement ? "SSFI::setVESKNodeDisp()" : "SSFI::setVESKNodeVel()";
+    for (auto& [tag, record] : VESKNodes) {
+        Node* node = domain ? domain->getNode(tag) : nullptr;
+        if (!node) {
+            std::cerr << who << " - VESK node " << tag << " is not in the domain; its motion is left as it was"
+                      << std::endl;
+            continue;
+        }
+        Vector d = displacement ? node->getDisp() : node->getVel();
+        if (initial) {
+            if (displacement) record->setInitialNodeDisp(d);
+            d.Zero();
+        } else if (displacement) {
+            const Vector& d0 = record->getInitialNodeDisp();
+            if (d0.size() != d.size()) {
+                std::cerr << who << " - VESK node " << tag
+                          << " has no displacement of the initial exchange step; its displacement is left as it was"
+                          << std::endl;
+                continue;
+            }
+            d.addVector(1.0, d0, -1.0);
+        }
+        if (d.size() < 3) {
+            std::cerr << who << " - VESK node " << tag << " has fewer than three DOFs; its motion is left as it was"
+                      << std::endl;
+            continue;
+        }
+        if (displacement)
+            record->setNodeDisp(d);
+        else
+            record->setNodeVel(d);
+    }
+}
+
+void SSFI::setVESKNodeVel(Domain* domain, bool initial) { setVESKNodeMotion(domain, initial, false); }
+void SSFI::setVESKNodeDisp(Domain* domain, bool initial) { setVESKNodeMotion(domain, initial, true); }

@@ -1,0 +1,219 @@
+#pragma once
+// SSFI: the coupler between the solid model and an outside finite-volume
+// fluid solver. It keeps both sides of the interface as records (solid nodes
+// and faces, fluid points, faces and cells), maps the sides onto each other,
+// and exchanges interface motion, geometry and pressure with the solver
+// through the solver's case directory and runs of the solver's programs.
+//
+// The case directory is the working directory's parent, then the model name
+// and "_fluid_simulation/". Programs are started with an argument vector in
+// that directory (RunProgram.h); case files are moved, copied and removed
+// with std::filesystem. No command drives the exchange: a driver of coupled
+// runs calls the set-up, VESKToFoamInitialUpdate, fluidDomainUpdate,
+// FoamToVESKUpdate, then VESKToFoamUpdate, fluidDomainUpdate,
+// FoamToVESKUpdate in turn.
+//
+// Record maps are ordered by key; every loop runs in ascending key order.
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fluid/SSFIRecords.h"
+#include "fluid/string_operator.h"
+
+class Domain;
+
+class SSFI
+{
+public:
+    SSFI() = default;
+    explicit SSFI(double t) : time(t) {}
+    // Set-up: reads the interface files (their names must be set first, see
+    // setInterfaceFiles) and moves the fluid mesh into the time directory 0.
+    SSFI(const std::string& modelName, const std::vector<std::string>& interfaceNames);
+    // The same, with the four interface file names given first.
+    SSFI(const std::string& modelName, const std::vector<std::string>& interfaceNames,
+         const std::string& veskNodesFile, const std::string& veskFacesFile, const std::string& foamNodesFile,
+         const std::string& foamFacesFile);
+    ~SSFI();
+    SSFI(const SSFI&) = delete;
+    SSFI& operator=(const SSFI&) = delete;
+
+    // ------------------------------------------------------ values and names
+    void setTime(double t) { time = t; }
+    double getTime() const { return time; }
+    void setTolerance(double t) { tolerance = t; }
+    double getTolerance() const { return tolerance; }
+    void setModelName(const std::string& name) { modelName = name; }
+    std::string getModelName() const { return modelName; }
+    void setOpenFoamSource(const std::string& path) { openFoamSource = path; }
+    std::string getOpenFoamSource() const { return openFoamSource; }
+    void setFoamNodesFile(const std::string& f) { FoamNodesFile = f; }
+    void setFoamSurfacesFile(const std::string& f) { FoamSurfacesFile = f; }
+    void setVESKNodesFile(const std::string& f) { VESKNodesFile = f; }
+    void setVESKSurfacesFile(const std::string& f) { VESKSurfacesFile = f; }
+    std::string getFoamNodesFile() const { return FoamNodesFile; }
+    std::string getFoamSurfacesFile() const { return FoamSurfacesFile; }
+    std::string getVESKNodesFile() const { return VESKNodesFile; }
+    std::string getVESKSurfacesFile() const { return VESKSurfacesFile; }
+    void setInterfaceName(const std::vector<std::string>& names) { interfaceName = names; }
+    std::vector<std::string> getInterfaceName() const { return interfaceName; }
+    std::string getFilePath() const;
+    std::string getUpperDirectory() const;
+    // The fluid case directory, ending in "/".
+    std::string caseDirectory() const;
+    // The name of the time directory of a time: the default stream format.
+    static std::string timeName(double t);
+
+    // Names of the two outside programs (the solver, the cell-volume writer).
+    static const char* const solverProgram;
+    static const char* const volumeProgram;
+
+    // ------------------------------------------------------ interface records
+    void setFoamNodes();
+    void setFoamSurfaces();
+    void setVESKNodes();
+    void setVESKSurfaces();
+    std::map<int, FoamNode*> getFoamNodes();
+    std::map<int, FoamSurface*> getFoamSurfaces();
+    std::map<int, VESKNode*> getVESKNodes();
+    std::map<int, VESKSurface*> getVESKSurfaces();
+    std::map<int, FoamCell*> getFoamCells();
+    FoamNode* getFoamNode(int id);
+    FoamSurface* getFoamSurface(int id);
+    VESKNode* getVESKNode(int tag);
+    VESKSurface* getVESKSurface(int id);
+    FoamCell* getFoamCell(int id);
+    void printFoamNodes() const;
+    void printFoamSurfaces() const;
+    void printVESKNodes() const;
+    void printVESKSurfaces() const;
+    void printFoamNode(int id) const;
+    void printFoamSurface(int id) const;
+    void printVESKNode(int tag) const;
+    void printVESKSurface(int id) const;
+    void setFoamSurfacePressure();
+    void setVESKNodeVel(Domain* domain, bool initial);
+    void setVESKNodeDisp(Domain* domain, bool initial);
+
+    std::map<int, std::vector<int>> getFoamNodeToFoamSurfacesMapping() const { return FoamNodeToFoamSurfacesMapping; }
+    std::map<int, std::vector<int>> getVESKNodeToFoamNodesMapping() const { return VESKNodeToFoamNodesMapping; }
+    std::map<int, std::vector<int>> getFoamSurfaceToVESKNodesMapping() const { return FoamSurfaceToVESKNodesMapping; }
+    static void vectorPrint(const std::vector<int>& v);
+
+    // ------------------------------------------------------ fluid case files
+    void setFoamInterfaceIDInfo();
+    std::vector<std::pair<int, int>> getFoamInterfaceIDInfo() const { return FoamInterfaceIDInfo; }
+    void setFoamCells();
+    void setFoamCellAlpha();
+    void setFoamCellVolume();
+    void setInterfaceGeometry();
+    void fluidDomainInitialise();
+    void fluidDomainUpdate();
+    void updateFoamVolume();
+    void updateFoamAlpha();
+    void updateFoamVel();
+    void UpdateFoamGeometry();
+    void updateControlDict(double endTime);
+    std::vector<double> readFoamSurfacePressure();
+    double getTotalFluidVolume();
+
+    // ------------------------------------------------------ maps and exchange
+    void FoamSurfaceMapToVESKNodes();
+    void FoamNodeMapToVESKNodes();
+    void FoamNodeMapToFoamSurfaces();
+    void VESKNodeMapToFoamNodes();
+    void printFoamSurfaceToVESKNodesMapping();
+    void printFoamNodeToFoamSurfacesMapping();
+    void printVESKNodeToFoamNodesMapping();
+    void setFoamSurfaceVel();
+    void setFoamNodeDis();
+    void setFoamNodePressure();
+    void setVESKNodePressure();
+    void VESKToFoamInitialUpdate(Domain* domain, double endTime);
+    void VESKToFoamUpdate(Domain* domain, double endTime);
+    void FoamToVESKUpdate(double newTime);
+
+    // Local coordinates (xi, eta) of point c on the quadrilateral with the
+    // corners N1 to N4 (N1 at (-1, -1), N2 (1, -1), N3 (1, 1), N4 (-1, 1)).
+    // Returns false when no eta in [-1, 1] is found (xi and eta are then 0).
+    static bool localCoordinates(const std::vector<double>& c, const std::vector<std::vector<double>>& corners,
+                                 double& xi, double& eta);
+
+    // The flags (read-only, for drivers and tests).
+    bool foamNodesRead() const { return isFoamNodesSet; }
+    bool foamSurfacesRead() const { return isFoamSurfacesSet; }
+    bool veskNodesRead() const { return isVESKNodesSet; }
+    bool veskSurfacesRead() const { return isVESKSurfacesSet; }
+    bool foamCellsBuilt() const { return isFoamCellsSet; }
+    bool foamInterfaceIDInfoRead() const { return isFoamInterfaceIDInfoSet; }
+    bool foamSurfacesMapped() const { return isFoamSurfaceToVESKNodesMapped; }
+    bool foamNodesMapped() const { return isFoamNodeToVESKNodesMapped; }
+    bool foamNodesToSurfacesMapped() const { return isFoamNodeToFoamSurfacesMapped; }
+    bool veskNodesMapped() const { return isVESKNodeToFoamNodesMapped; }
+
+private:
+    // Reads one interface file line by line into tokens; returns false when
+    // it does not open (message and name on standard output).
+    bool readInterfaceFile(const std::string& name, const char* cannotOpen,
+                           bool (SSFI::*line)(const std::vector<std::string>&, int lineNumber));
+    bool addFoamNode(const std::vector<std::string>& tokens, int lineNumber);
+    bool addFoamSurface(const std::vector<std::string>& tokens, int lineNumber);
+    bool addVESKNode(const std::vector<std::string>& tokens, int lineNumber);
+    bool addVESKSurface(const std::vector<std::string>& tokens, int lineNumber);
+    void setVESKNodeMotion(Domain* domain, bool initial, bool displacement);
+    // Maps every position to the vertex nodes of the lowest-numbered solid face
+    // whose widened box holds it; the first position held by none stops it.
+    template <class Records, class Report>
+    bool mapToSolidFaces(const Records& records, std::map<int, std::vector<int>>& map, Report report);
+    // The velocity or displacement of the solid face with these vertex nodes
+    // at the point; false (with a message) when a vertex is not a VESK node.
+    bool interpolate(const std::vector<int>& vertices, const std::vector<double>& point, bool displacement,
+                     const std::string& etaMessage, double out[3]);
+    std::string casePath(const std::string& rest) const { return caseDirectory() + rest; }
+    std::string timePath(const std::string& rest) const { return caseDirectory() + timeName(time) + "/" + rest; }
+    bool writeCaseFile(const std::string& path, const std::string& text) const;
+    std::vector<std::string> internalFieldEntries(const string_operator& file) const;
+    bool runInCase(const std::string& program, const char* failure);
+    void removeFluxes();
+    void solidToFluid(Domain* domain, double endTime, bool initial);
+
+    bool isFoamNodesSet = false;
+    bool isFoamSurfacesSet = false;
+    bool isFoamCellsSet = false;
+    bool isFoamInterfaceIDInfoSet = false;
+    bool isVESKNodesSet = false;
+    bool isVESKSurfacesSet = false;
+    bool isFoamNodeToFoamSurfacesMapped = false;
+    bool isVESKNodeToFoamNodesMapped = false;
+    bool isFoamSurfaceToVESKNodesMapped = false;
+    bool isFoamNodeToVESKNodesMapped = false;
+    std::map<int, FoamNode*> FoamNodes;
+    std::map<int, FoamSurface*> FoamSurfaces;
+    std::map<int, FoamCell*> FoamCells;
+    std::map<int, VESKNode*> VESKNodes;
+    std::map<int, VESKSurface*> VESKSurfaces;
+    std::vector<std::pair<int, int>> FoamInterfaceIDInfo;
+    double time = 0.0;
+    double tolerance = 0.5;
+    std::string modelName;
+    std::vector<std::string> interfaceName;
+    std::string openFoamSource;
+    std::string FoamNodesFile;
+    std::string FoamSurfacesFile;
+    std::string VESKNodesFile;
+    std::string VESKSurfacesFile;
+    std::map<int, std::vector<int>> FoamNodeToFoamSurfacesMapping;
+    std::map<int, std::vector<int>> VESKNodeToFoamNodesMapping;
+    std::map<int, std::vector<int>> FoamSurfaceToVESKNodesMapping;
+    std::map<int, std::vector<int>> FoamNodeToVESKNodesMapping;
+    // Records replaced by a later line with the same key: kept alive, since a
+    // caller may still hold a pointer from an earlier getter.
+    std::vector<std::shared_ptr<void>> replaced;
+};
+
+// The process's one coupler, made at start-up; the interface commands set its
+// file names.
+extern SSFI* theSSFI;
