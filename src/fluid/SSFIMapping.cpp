@@ -236,7 +236,9 @@ bool SSFI::localCoordinates(const std::vector<double>& c, const std::vector<std:
     coefficients(iv, A2, B2, C2, D2);
     const double P = A1 * B2 - A2 * B1, Q = A1 * C2 - A2 * C1, R = A2 * D1 - A1 * D2, S = A1 * A2;
     const double E = B2 * D1 - B1 * D2, F = C2 * B1 - C1 * B2, H = C2 * D1 - C1 * D2;
-    auto inRange = [](double e) { return e >= -1.0 && e <= 1.0; };
+    // [-1, 1] with room for round-off: a point on an edge or at a vertex of
+    // the face may come out a few ulps beyond it.
+    auto inRange = [](double e) { return e >= -1.0 - 1e-9 && e <= 1.0 + 1e-9; };
     const double SQP = S * Q * P;
     bool found = true;
     if (SQP != 0.0 || std::isnan(SQP) || (A2 * B1 != 0.0 && A1 == 0.0) || (A2 == 0.0 && A1 * C2 != 0.0)) {
