@@ -128,13 +128,14 @@ int main(int argc, char** argv)
 
     std::ostringstream log;
     auto* out = std::cout.rdbuf(log.rdbuf());  // the coupler's messages
+    auto* err = std::cerr.rdbuf(log.rdbuf());
     SSFI s;
     s.setModelName("bench");
     s.setFoamNodesFile("fluid_points.txt");
     s.setFoamSurfacesFile("fluid_faces.txt");
     s.setVESKNodesFile("solid_nodes.txt");
     s.setVESKSurfacesFile("solid_faces.txt");
-    s.setTolerance(0.2);
+    s.setTolerance(0.25);
     auto t0 = std::chrono::steady_clock::now();
     s.setFoamSurfaces();
     s.setVESKSurfaces();
@@ -160,6 +161,7 @@ int main(int argc, char** argv)
     const std::string rewritten = plainRewrite(pointsFile.str(), n);
     const double plainRewriteTime = seconds(t0);
     std::cout.rdbuf(out);
+    std::cerr.rdbuf(err);
 
     const std::size_t faces = s.getFoamSurfaces().size(), points = s.getFoamNodes().size();
     std::printf("interface: %zu fluid faces, %zu fluid points, %zu solid faces (files read in %.2f s)\n", faces,
