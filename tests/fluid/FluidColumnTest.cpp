@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <cmath>
 #include <string>
+
+#include <unistd.h>
 
 #include "ConsoleCapture.h"
 #include "StaticRig.h"
@@ -204,7 +207,26 @@ TEST(FluidColumn, TransientStepsOfABaseMovingWithTheGroundKeepTheAcceleratedPres
     }
 }
 
+// Runs a test in an emptied folder of its own (a failed step writes the
+// restart file of the last converged state into the working folder).
+struct InScratchFolder {
+    InScratchFolder() : back(std::filesystem::current_path()) {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = std::filesystem::temp_directory_path() /
+              ("vesk_fluid_" + std::to_string(::getpid()) + "_" + std::string(info->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        std::filesystem::current_path(dir);
+    }
+    ~InScratchFolder() {
+        std::filesystem::current_path(back);
+        std::filesystem::remove_all(dir);
+    }
+    std::filesystem::path back, dir;
+};
+
 TEST(FluidColumn, AMissingGroundMotionFailsTheStepWithItsMessage) {
+    InScratchFolder scratch;
     Column column(1.0, Base::Fixed, 0.0);
     ID bottom(1);
     bottom(0) = 1;
