@@ -180,6 +180,20 @@ TEST_F(CaseFiles, PressuresReachFacesPointsAndSolidNodesAsMeans)
     EXPECT_EQ(ssfi.getVESKNode(2)->getNodePressure(), 0.0);
     EXPECT_NE(out.find("SSFI::VESKNodeMapToFoamNodes() - VESK Node # 2 does not find its counter Foam Nodes!!"),
               std::string::npos);
+    testing::internal::CaptureStdout();
+    ssfi.printFoamNodeToFoamSurfacesMapping();
+    ssfi.printVESKNodeToFoamNodesMapping();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "SSFI::printFoamNodeToFoamSurfacesMapping()-FoamNode No 0 is mapping to FoamSurfaces (10,11,12)\n"
+              "SSFI::printFoamNodeToFoamSurfacesMapping()-FoamNode No 1 is mapping to FoamSurfaces (10,13)\n"
+              "SSFI::printFoamNodeToFoamSurfacesMapping()-FoamNode No 2 is mapping to FoamSurfaces (10,11)\n"
+              "SSFI::printFoamNodeToFoamSurfacesMapping()-FoamNode No 3 is mapping to FoamSurfaces (11,12)\n"
+              "SSFI::printFoamNodeToFoamSurfacesMapping()-FoamNode No 4 is mapping to FoamSurfaces (13)\n"
+              "SSFI::printFoamNodeToFoamSurfacesMapping()-FoamNode No 5 is mapping to FoamSurfaces (12,13)\n"
+              // The pressure step gave the point on no face its empty entry.
+              "SSFI::printFoamNodeToFoamSurfacesMapping()-FoamNode No 9 is mapping to FoamSurfaces ()\n"
+              "SSFI::printVESKNodeToFoamNodesMapping()-VESKNode No 1 is mapping to FoamNodes (0,5)\n"
+              "SSFI::printVESKNodeToFoamNodesMapping()-VESKNode No 2 is mapping to FoamNodes ()\n");
 
     // A list of another length changes no face.
     spit(dir / "0" / "p", "boundaryField\n{\n    wet\n    {\n        value nonuniform List<scalar> 4\n(\n1\n2\n)\n;\n    }\n}\n");

@@ -183,3 +183,36 @@ TEST_F(CoupledLoopHostileNames, RunTheSameLoopAndTouchNoOtherFile)
     EXPECT_EQ(workFiles, (std::set<std::string>{"fluid_faces.txt", "fluid_points.txt", "solid_faces.txt",
                                                 "solid_nodes.txt"}));
 }
+
+// The first run: the volume writer and the solver run, then every cell that
+// owns an interface face takes its volume fraction and its volume from the
+// current time directory.
+TEST_F(CoupledLoop, FirstRunGivesTheInterfaceCellsTheirFractionsAndVolumes)
+{
+    BoxCase box;
+    box.write(caseDir("first"), work);
+    const fs::path script = environment();
+    const std::string out = quietly([&] {
+        SSFI ssfi("first", {"wall"}, "solid_nodes.txt", "solid_faces.txt", "fluid_points.txt", "fluid_faces.txt");
+        ssfi.setOpenFoamSource(script.string());
+        ssfi.fluidDomainInitialise();
+        // The cells next to the wall: i = 0, one per wall face.
+        const auto cells = ssfi.getFoamCells();
+        ASSERT_EQ(cells.size(), 16u);
+        const double volume = box.Lx / box.nx * (box.L / box.ny) * (box.L / box.nz);
+        for (int k = 0; k < box.nz; ++k)
+            for (int j = 0; j < box.ny; ++j) {
+                const FoamCell* cell = ssfi.getFoamCell(box.cell(0, j, k));
+                ASSERT_NE(cell, nullptr);
+                EXPECT_NEAR(cell->getV(), volume, 1e-15);
+                EXPECT_EQ(cell->getAlpha(), box.alpha);
+            }
+        EXPECT_EQ(ssfi.getTime(), 0.0);
+    });
+    EXPECT_NE(out.find("SSFI::setFoamCellVolume() - Successfully initialize volume values for Foam cells"),
+              std::string::npos)
+        << out;
+    // The solver ran to endTime 1 of the case's controlDict.
+    EXPECT_TRUE(fs::exists(caseDir("first") / "1" / "p"));
+    EXPECT_EQ(out.find("not successfully"), std::string::npos) << out;
+}

@@ -47,6 +47,20 @@ TEST(InterfaceRecords, NodesAndFacesFromFileTokens)
     EXPECT_EQ(fluid.getSurfaceCenterCoord(), (Doubles{1, 1, 0}));
     EXPECT_TRUE(fluid.IsFoamNodeContained(12));
     EXPECT_FALSE(fluid.IsFoamNodeContained(14));
+
+    FoamSurface pressed = fluid;
+    pressed.setSurfacePressure(2.5);
+    p11.setNodeDisp(Doubles{0.1, 0, 0});
+    testing::internal::CaptureStdout();
+    node.printNode();
+    p11.printNode();
+    face.printSurface();
+    pressed.printSurface();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "VESK node No: 7 at (1.5, -2, 0.25), nodal pressure is 0 Pa\n"
+              "Foam node No: 11 at (2, 0, 0) with displacement (0.1m, 0m, 0m)\n"
+              "VESK surface No: 12 belongs to element No:301 with nodes (5, 6, 8, 7, 20, 21, 22, 23) \n"
+              "Foam surface No: 4 with nodes (10, 11, 12, 13) surface center at (1, 1, 0). Surface pressure is 2.5 Pa\n");
 }
 
 TEST(InterfaceRecords, CellKeepsItsWaterWhenItsVolumeChanges)
