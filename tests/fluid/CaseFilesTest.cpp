@@ -238,3 +238,17 @@ TEST_F(CaseFiles, FluidToSolidStepTakesTheMeshToTheNewTime)
     quietly([&] { ssfi.FoamToVESKUpdate(0.5); });
     EXPECT_EQ(slurp(dir / "0.5" / "polyMesh" / "points"), "1\n(\n(1 1 1)\n)\n");
 }
+
+TEST_F(CaseFiles, TheMeshMovesOnlyIntoAnExistingTimeDirectory)
+{
+    spit(dir / "constant" / "polyMesh" / "points", "0\n(\n)\n");
+    std::string out = quietly([&] { ssfi.setInterfaceGeometry(); });
+    EXPECT_NE(out.find("SSFI::SSFI() - Geometry file was not successfully moved. "), std::string::npos) << out;
+    EXPECT_TRUE(fs::exists(dir / "constant" / "polyMesh" / "points"));
+    EXPECT_FALSE(fs::exists(dir / "0"));
+    fs::create_directories(dir / "0");
+    out = quietly([&] { ssfi.setInterfaceGeometry(); });
+    EXPECT_EQ(out.find("not successfully moved"), std::string::npos) << out;
+    EXPECT_TRUE(fs::exists(dir / "0" / "polyMesh" / "points"));
+    EXPECT_FALSE(fs::exists(dir / "constant" / "polyMesh"));
+}
