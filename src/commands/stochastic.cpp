@@ -1,10 +1,14 @@
 #include "commands/stochastic.h"
 
+#include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "commands/session.h"
 #include "domain/Domain.h"
+#include "commands/model.h"
+#include "stochastic/RandomFieldKernels.h"
 #include "stochastic/RandomVariables.h"
 
 namespace {
@@ -133,4 +137,309 @@ int generate_Hermite_polynomial_chaos_expansion_file_random_variable_order(int t
     RandomVariable* variable = find(tag);
     if (variable == nullptr || !expand(*variable, order)) return -1;
     return write(*variable, file);
+}
+
+// ------------------------------------------------------------------ random fields
+
+namespace {
+
+// Hands a new field to the model; when the model refuses it (the number is
+// taken), the field is destroyed and false returned.
+bool handOver(std::unique_ptr<RandomField>& field) {
+    if (theDomain.addRandomField(field->get_tag(), field.get()) == 1) {
+        field.release();  // the model owns it now
+        return true;
+    }
+    field.reset();
+    return false;
+}
+
+// The same with the refusal "<refusal><tag> to the domain".
+bool handOver(std::unique_ptr<RandomField>& field, const char* refusal) {
+    const int tag = field->get_tag();
+    if (handOver(field)) return true;
+    std::cerr << refusal << tag << " to the domain" << std::endl;
+    return false;
+}
+
+// A kernel field of a length above 0 (every kernel divides by it).
+template <class Kernel>
+int addKernelField(int tag, double length, const char* structure) {
+    if (!(length > 0.0)) {
+        std::cerr << "Error: (add_random_field) the correlation length of random field # " << tag
+                  << " must be above 0, not " << length << " m!" << std::endl;
+        return -1;
+    }
+    std::cout << "Add random field #  " << tag << " with " << structure << std::endl;
+    std::unique_ptr<RandomField> field = std::make_unique<Kernel>(tag, length);
+    return handOver(field, "WARNING: (add_random_field) could not add random field # ") ? 0 : -1;
+}
+
+// The field of a number, or null after the model's message and the
+// command's: `refusal` when given, else the usual one naming the number.
+RandomField* findField(int tag, const char* refusal = nullptr) {
+    RandomField* field = theDomain.getRandomField(tag);
+    if (field != nullptr) return field;
+    if (refusal != nullptr)
+        std::cerr << refusal << std::endl;
+    else
+        std::cerr << "Error: Could not find random field # " << tag << " in the domain!" << std::endl;
+    return nullptr;
+}
+
+// A plain field put into the model before it is filled from a file.
+RandomField* addPlainField(int tag) {
+    std::unique_ptr<RandomField> field = std::make_unique<RandomField>(tag);
+    RandomField* kept = field.get();
+    if (handOver(field)) return kept;
+    std::cerr << "Error: (addRandomField) memory allocation problem!" << std::endl;
+    return nullptr;
+}
+
+void expansionFailed(int tag) {
+    std::cerr << "Failed to perform Hermite polynomial chaos and Karhunen-Loeve expansion to random field # " << tag
+              << " ." << std::endl;
+}
+
+int expandField(int tag, int dimension, int order, int inverse_order, int fe_nodes, const char* orderWord) {
+    RandomField* field = findField(tag, "Error: (add_random_field) memory allocation problem!");
+    if (field == nullptr) return -1;
+    std::cout << "Perform Hermite polynomial chaos Karhunen Loeve expansion to random field #  " << tag
+              << " with dimension " << dimension << orderWord << order << "." << std::endl;
+    if (field->Hermite_PC_Karhunen_Loeve_expansion(dimension, order, &theDomain, inverse_order, fe_nodes, 0.05) == 1)
+        return 0;
+    expansionFailed(tag);
+    return -1;
+}
+
+// A new field expanded from a marginal input file; it joins the model only
+// after a successful expansion.
+int expandFieldFromFile(int tag, int dimension, int order, const std::string& file, int inverse_order, int fe_nodes) {
+    std::unique_ptr<RandomField> field = std::make_unique<RandomField>(tag);
+    if (field->Hermite_PC_Karhunen_Loeve_expansion_hdf5input(dimension, order, &theDomain, file, inverse_order,
+                                                             fe_nodes, 0.05) != 1) {
+        expansionFailed(tag);
+        return -1;
+    }
+    return handOver(field, "WARNING: (add_random_field) Could not add random field # ") ? 0 : -1;
+}
+
+// The numbers of a text file: a list per data line (lines whose first or
+// second character is '/' are comments). A file that cannot be opened gives
+// no lines after its message on standard output; a token that is no number
+// ends the statement with the conversion's error.
+std::vector<std::vector<double>> numberLines(const std::string& path) {
+    std::vector<std::vector<double>> lines;
+    std::ifstream in(path);
+    if (!in) {
+        std::cout << "Error opening file " << path << std::endl;
+        return lines;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        if ((!line.empty() && line[0] == '/') || (line.size() > 1 && line[1] == '/')) continue;
+        std::istringstream tokens(line);
+        std::vector<double> numbers;
+        std::string token;
+        while (tokens >> token) numbers.push_back(std::stod(token));
+        lines.push_back(std::move(numbers));
+    }
+    return lines;
+}
+
+std::vector<double> allNumbers(const std::string& path) {
+    std::vector<double> numbers;
+    for (const auto& line : numberLines(path)) numbers.insert(numbers.end(), line.begin(), line.end());
+    return numbers;
+}
+
+int fieldFromMarginalFiles(const char* command, int class_tag, int tag, const std::string& means_file,
+                           const std::string& deviations_file, const std::string& correlation_file) {
+    RandomField* field = addPlainField(tag);
+    if (field == nullptr) return -1;
+    const std::vector<double> means = allNumbers(means_file);
+    const std::vector<double> deviations = allNumbers(deviations_file);
+    const std::vector<std::vector<double>> correlation = numberLines(correlation_file);
+    bool consistent = deviations.size() == means.size() && deviations.size() == correlation.size();
+    for (const auto& row : correlation) consistent = consistent && row.size() == means.size();
+    if (!consistent) {
+        std::cerr << "Input data size is not consistent!!" << std::endl;
+        return -1;
+    }
+    std::vector<double> variances;
+    for (double s : deviations) variances.push_back(s * s);
+    const std::vector<int> classes(means.size(), class_tag);
+    if (field->set_marginal_and_correlation_info(classes, means, variances, correlation, &theDomain) == 1) return 0;
+    std::cerr << "Error: (" << command << ") fail to set up random field # " << tag << "!" << std::endl;
+    return -1;
+}
+
+// The field and the variable of a membership command, or false after the
+// messages.
+bool fieldAndVariable(int variable_tag, int field_tag, RandomField*& field) {
+    field = findField(field_tag);
+    if (field == nullptr) return false;
+    if (theDomain.getRandomVariable(variable_tag) == nullptr) {
+        std::cerr << "Error: Could not find random variable # " << variable_tag << " in the domain!" << std::endl;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int add_random_field_exponential(int tag, double length) {
+    return addKernelField<RandomFieldExponentialCorrelation>(tag, length, "exponential correlation structure. ");
+}
+int add_random_field_gaussian(int tag, double length) {
+    return addKernelField<RandomFieldGaussianCorrelation>(tag, length, "Gaussian correlation structure. ");
+}
+int add_random_field_triangular(int tag, double length) {
+    return addKernelField<RandomFieldTriangularCorrelation>(tag, length, "triangular correlation structure.");
+}
+int add_random_field_exponential_damped_cosine(int tag, double length) {
+    return addKernelField<RandomFieldExponentiallyDampedCosineCorrelation>(
+        tag, length, "exponentially damped cosine correlation structure.");
+}
+int add_random_field_uncorrelated(int tag) {
+    std::cout << "Add random field #  " << tag << " with zero correlation structure. " << std::endl;
+    std::unique_ptr<RandomField> field = std::make_unique<RandomFieldUncorrelated>(tag);
+    return handOver(field, "WARNING: (add_random_field) could not add random field # ") ? 0 : -1;
+}
+
+int add_random_field_with_dimension_order(int tag, int dimension, int order) {
+    if (RandomField::num_PCterms(dimension, order) < 0) return -1;
+    std::unique_ptr<RandomField> field = std::make_unique<RandomField>(tag, dimension, order);
+    return handOver(field, "WARNING: (add_random_field) Could not add random field # ") ? 0 : -1;
+}
+
+int add_random_field_with_Hermite_polynomial_chaos_Karhunen_Loeve_expansion_hdf5_file(int tag, std::string file) {
+    RandomField* field = addPlainField(tag);
+    if (field == nullptr) return -1;
+    if (field->setup_random_field_from_hdf5_input(file, &theDomain) == 1) return 0;
+    std::cerr << "Error: (setup_random_field_from_hdf5_input) fail to set up random field # " << tag << "!"
+              << std::endl;
+    return -1;
+}
+
+int add_random_field_with_Hermite_polynomial_chaos_hdf5_file(int tag, std::string file) {
+    RandomField* field = addPlainField(tag);
+    if (field == nullptr) return -1;
+    if (field->setup_random_field_PC_info_only_from_hdf5_input(file, &theDomain) == 1) return 0;
+    std::cerr << "Error: (setup_random_field_PC_info_only_from_hdf5_input) fail to set up random field # " << tag << "!"
+              << std::endl;
+    return -1;
+}
+
+int add_random_field_gaussian_marginal_and_correlation_input(int tag, std::string means, std::string deviations,
+                                                             std::string correlation) {
+    return fieldFromMarginalFiles("add_random_field_gaussian_marginal_and_correlation_input", 1, tag, means,
+                                  deviations, correlation);
+}
+int add_random_field_lognormal_marginal_and_correlation_input(int tag, std::string means, std::string deviations,
+                                                              std::string correlation) {
+    return fieldFromMarginalFiles("add_random_field_lognormal_marginal_and_correlation_input", 2, tag, means,
+                                  deviations, correlation);
+}
+int add_random_field_gamma_marginal_and_correlation_input(int tag, std::string means, std::string deviations,
+                                                          std::string correlation) {
+    return fieldFromMarginalFiles("add_random_field_gamma_marginal_and_correlation_input", 3, tag, means, deviations,
+                                  correlation);
+}
+
+int remove_random_field(int tag) {
+    std::cout << "Remove random field #  " << tag << " . " << std::endl;
+    std::unique_ptr<RandomField> removed(theDomain.removeRandomField(tag));
+    if (removed != nullptr) return 0;
+    std::cerr << "WARNING: (remove_random_field) could not remove random field # " << tag << " from the domain"
+              << std::endl;
+    return -1;
+}
+
+int add_random_variable_to_random_field(int variable_tag, int field_tag) {
+    RandomField* field = nullptr;
+    if (!fieldAndVariable(variable_tag, field_tag, field)) return -1;
+    if (field->add_random_variable(variable_tag) == 1) return 0;
+    std::cerr << "Error: RandomField::add_random_variable() Could not add random variable # " << variable_tag
+              << " to random field # " << field_tag << " !" << std::endl;
+    return -1;
+}
+
+int remove_random_variable_from_random_field(int variable_tag, int field_tag) {
+    RandomField* field = nullptr;
+    if (!fieldAndVariable(variable_tag, field_tag, field)) return -1;
+    if (field->remove_random_variable(variable_tag) == 1) return 0;
+    std::cerr << "Error: RandomField:remove_random_variable() Could not remove random variable # " << variable_tag
+              << " from random field # " << field_tag << " !" << std::endl;
+    return -1;
+}
+
+int Hermite_polynomial_chaos_Karhunen_Loeve_expansion(int tag, int dimension, int order) {
+    return expandField(tag, dimension, order, 1, 1, " ordrer ");
+}
+int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order(int tag, int dimension, int order,
+                                                                    int inverse_order) {
+    return expandField(tag, dimension, order, inverse_order, 1, " ordrer ");
+}
+int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order_FE_nodes(int tag, int dimension, int order,
+                                                                             int inverse_order, int fe_nodes) {
+    return expandField(tag, dimension, order, inverse_order, fe_nodes, " order ");
+}
+int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_hdf5_input(int tag, int dimension, int order, std::string file) {
+    return expandFieldFromFile(tag, dimension, order, file, 1, 1);
+}
+int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order_hdf5_input(int tag, int dimension, int order,
+                                                                               int inverse_order, std::string file) {
+    return expandFieldFromFile(tag, dimension, order, file, inverse_order, 1);
+}
+int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order_hdf5_input_FE_nodes(int tag, int dimension,
+                                                                                        int order, int inverse_order,
+                                                                                        std::string file,
+                                                                                        int fe_nodes) {
+    return expandFieldFromFile(tag, dimension, order, file, inverse_order, fe_nodes);
+}
+
+int define_random_field_Karhunen_Loeve_dimension_as_global_dimension(int tag, int local, int global) {
+    RandomField* field = findField(tag);
+    if (field == nullptr) return -1;
+    if (field->set_KL_dimension_global_index(local, global) == 1) return 0;
+    std::cerr << "Error: RandomField::set_KL_dimension_global_index()!" << std::endl;
+    return -1;
+}
+
+int define_random_field_Karhunen_Loeve_dimension_from_file(int tag, std::string file) {
+    RandomField* field = findField(tag);
+    if (field == nullptr) return -1;
+    if (field->set_KL_dimension_global_index_from_file(file) == 1) return 0;
+    std::cerr << "Error: RandomField::set_KL_dimension_global_index_from_file()!" << std::endl;
+    return -1;
+}
+
+int generate_Hermite_polynomial_chaos_karhunen_loeve_expansion_file_random_field(int tag, std::string file) {
+    RandomField* field = findField(tag, "Error: (get_random_field) memory allocation problem!");
+    if (field == nullptr) return -1;
+    if (!field->get_Is_PC_KL_computed()) {
+        std::cerr << "Error: Hermite PC-KL coefficients for random field # " << tag << " is not computed yet!"
+                  << std::endl;
+        return -1;
+    }
+    if (field->generate_hdf5_PC_KL_expansion(file, &theDomain) == 1) return 0;
+    std::cerr << "Error: (generate_hdf5_PC_KL_expansion) fail to write PC coefficients for random field # " << tag
+              << "!" << std::endl;
+    return -1;
+}
+
+int set_random_field_polynomial_chaos_terms(int tag, int terms) {
+    RandomField* field = findField(tag);
+    if (field == nullptr) return -1;
+    if (field->set_num_PCterms_truncation(terms) == 1) return 0;
+    std::cerr << "Error: set_random_field_polynomial_chaos_terms()!" << std::endl;
+    return -1;
+}
+
+int add_node_PC_terms_from_random_field(int number, int dofs, int field_tag, double x, double y, double z) {
+    RandomField* field = findField(field_tag);
+    if (field == nullptr) return -1;
+    // The node command refuses a count below 1 and a node too large.
+    return add_node_PC_terms(number, dofs, field->get_num_PCterms(), x, y, z);
 }

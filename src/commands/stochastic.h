@@ -42,3 +42,58 @@ int generate_Hermite_polynomial_chaos_expansion_file_random_variable(int RandomV
 // Computes the expansion up to PC_order, then writes it.
 int generate_Hermite_polynomial_chaos_expansion_file_random_variable_order(int RandomVariable_tag, int PC_order,
                                                                            std::string hdf5_file);
+
+// Commands of the random fields: creating them (a correlation kernel with
+// its length in metres, a dimension and an order, a random-field file, or
+// files of marginal means, standard deviations and correlations), their
+// membership, their Hermite polynomial-chaos Karhunen-Loeve expansion and
+// its file, the mapping of their dimensions to global ones, the truncation
+// of their polynomial-chaos terms and nodes with one DOF per physical DOF
+// and term. Each returns 0, or -1 after a message (the script goes on).
+int add_random_field_exponential(int RandomField_tag, double Correlation_length);
+int add_random_field_gaussian(int RandomField_tag, double Correlation_length);
+int add_random_field_triangular(int RandomField_tag, double Correlation_length);
+int add_random_field_exponential_damped_cosine(int RandomField_tag, double Correlation_length);
+int add_random_field_uncorrelated(int RandomField_tag);
+int add_random_field_with_dimension_order(int RandomField_tag, int Dimension, int Order);
+int add_random_field_with_Hermite_polynomial_chaos_Karhunen_Loeve_expansion_hdf5_file(int RandomField_tag,
+                                                                                      std::string hdf5_file);
+int add_random_field_with_Hermite_polynomial_chaos_hdf5_file(int RandomField_tag, std::string hdf5_file);
+int add_random_field_gaussian_marginal_and_correlation_input(int RandomField_tag, std::string marginal_mean_file,
+                                                             std::string marginal_standard_deviation_file,
+                                                             std::string correlation_file);
+int add_random_field_lognormal_marginal_and_correlation_input(int RandomField_tag, std::string marginal_mean_file,
+                                                              std::string marginal_standard_deviation_file,
+                                                              std::string correlation_file);
+int add_random_field_gamma_marginal_and_correlation_input(int RandomField_tag, std::string marginal_mean_file,
+                                                          std::string marginal_standard_deviation_file,
+                                                          std::string correlation_file);
+// Takes the field out of the model and destroys it (its variables stay).
+int remove_random_field(int RandomField_tag);
+int add_random_variable_to_random_field(int RandomVariable_tag, int RandomField_tag);
+int remove_random_variable_from_random_field(int RandomVariable_tag, int RandomField_tag);
+int Hermite_polynomial_chaos_Karhunen_Loeve_expansion(int RandomField_tag, int Dimension_num, int Order_num);
+int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order(int RandomField_tag, int Dimension_num,
+                                                                    int Order_num,
+                                                                    int correlation_kernel_inverse_order);
+int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order_FE_nodes(int RandomField_tag, int Dimension_num,
+                                                                             int Order_num,
+                                                                             int correlation_kernel_inverse_order,
+                                                                             int number_of_fe_nodes);
+int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_hdf5_input(int RandomField_tag, int Dimension_num, int Order_num,
+                                                                 std::string hdf5_file);
+int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order_hdf5_input(int RandomField_tag, int Dimension_num,
+                                                                               int Order_num,
+                                                                               int correlation_kernel_inverse_order,
+                                                                               std::string hdf5_file);
+int Hermite_polynomial_chaos_Karhunen_Loeve_expansion_inverse_order_hdf5_input_FE_nodes(
+    int RandomField_tag, int Dimension_num, int Order_num, int correlation_kernel_inverse_order, std::string hdf5_file,
+    int number_of_fe_nodes);
+int define_random_field_Karhunen_Loeve_dimension_as_global_dimension(int RandomField_tag, int LocalDimension_ID,
+                                                                     int GlobalDimension_ID);
+int define_random_field_Karhunen_Loeve_dimension_from_file(int RandomField_tag, std::string dimension_file);
+int generate_Hermite_polynomial_chaos_karhunen_loeve_expansion_file_random_field(int RandomField_tag,
+                                                                                 std::string hdf5_file);
+int set_random_field_polynomial_chaos_terms(int RandomField_tag, int polynomial_chaos_terms);
+// A node of dofs x P DOFs, P the field's number of polynomial-chaos terms.
+int add_node_PC_terms_from_random_field(int number, int dofs, int RF, double x, double y, double z);

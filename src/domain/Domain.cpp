@@ -462,6 +462,9 @@ void Domain::clearAll() {
     if (randomVariableDeleter != nullptr)
         for (auto& [tag, variable] : randomVariables) randomVariableDeleter(variable);
     randomVariables.clear();
+    if (randomFieldDeleter != nullptr)
+        for (auto& [tag, field] : randomFields) randomFieldDeleter(field);
+    randomFields.clear();
 
     currentTime = committedTime = dT = 0.0;
     resetPhysicalBounds();

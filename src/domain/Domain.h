@@ -63,8 +63,8 @@ EigenFrequency eigenFrequency(double lambda);
 
 // The model container: nodes, elements, materials, sections, load patterns,
 // constraints, damping objects and acceleration fields in tag-keyed
-// containers (the Domain owns what they hold), stores of wave fields and
-// random variables (owned), random fields and polynomial-chaos tables (held,
+// containers (the Domain owns what they hold), stores of wave fields,
+// random variables and random fields (owned), polynomial-chaos tables (held,
 // not owned), and named
 // groups.
 // It keeps the analysis clock and a change stamp, applies the loads of a time,
@@ -375,6 +375,8 @@ public:
     // model destroys them through this function, which the library that
     // makes them sets (without one they are only let go).
     static void setRandomVariableDeleter(void (*deleter)(RandomVariable*)) { randomVariableDeleter = deleter; }
+    // The same for the random fields the model accepted.
+    static void setRandomFieldDeleter(void (*deleter)(RandomField*)) { randomFieldDeleter = deleter; }
     virtual int addRandomField(int tag, RandomField* field);
     virtual RandomField* getRandomField(int tag);
     virtual RandomField* removeRandomField(int tag);
@@ -576,6 +578,7 @@ private:
     std::unordered_map<int, RandomVariable*> randomVariables;
     static inline void (*randomVariableDeleter)(RandomVariable*) = nullptr;
     std::unordered_map<int, RandomField*> randomFields;
+    static inline void (*randomFieldDeleter)(RandomField*) = nullptr;
     std::unordered_map<int, ProductTable*> tripleProducts;
     std::unordered_map<int, ProductTable*> doubleProducts;
     ProductTable responsePCSelfDoubleProducts;

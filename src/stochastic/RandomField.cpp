@@ -1,0 +1,377 @@
+#include "stochastic/RandomField.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "domain/Domain.h"
+#include "stochastic/RandomVariables.h"
+
+namespace {
+// The model destroys the fields it holds when it is cleared.
+const bool deleterSet = (Domain::setRandomFieldDeleter([](RandomField* f) { delete f; }), true);
+}  // namespace
+
+RandomField::RandomField(int tag) : tag(tag) {}
+
+RandomField::RandomField(int tag, int dimension, int order) : tag(tag) {
+    marginal_order = order;
+    set_dimension_num(dimension);
+    set_num_PCterms(dimension, order);
+}
+
+int RandomField::set_correlation_matrix(Domain*) {
+    std::cerr << "RandomField::set_correlation_matrix() -- Subclass responsability.\n" << std::endl;
+    return -1;
+}
+
+int RandomField::get_dimension_num() const {
+    if (dimension_num <= 0)
+        std::cerr << "Dimension of Karhunen Loeve expansion for random field # " << tag << " is not properly set!"
+                  << std::endl;
+    return dimension_num;
+}
+
+int RandomField::set_dimension_num(int n) {
+    dimension_num = n;
+    if (!Is_KL_dimension_global_index_set) {
+        KL_dimension_global_index.clear();
+        for (int k = 1; k <= n; ++k) KL_dimension_global_index.push_back(k);
+        Is_KL_dimension_global_index_set = true;
+    }
+    return 1;
+}
+
+int RandomField::get_marginal_order() const {
+    if (marginal_order <= 0)
+        std::cerr << "Order of marginal Hermite polynomial chaos expansion for random field # " << tag
+                  << " is not properly set!" << std::endl;
+    return marginal_order;
+}
+
+int RandomField::set_marginal_order(int order) {
+    marginal_order = order;
+    return 1;
+}
+
+int RandomField::get_num_RVs() const {
+    if (!Is_marginal_set)
+        std::cerr << "RandomField::get_num_RVs() - Random field # " << tag << " is not properly set up." << std::endl;
+    return static_cast<int>(marginal_means.size());
+}
+
+const std::vector<double>& RandomField::get_total_PC_coeff() const {
+    if (!Is_PC_KL_computed)
+        std::cerr << "RandomField::get_total_PC_coeff() - PC KL expansion for random field # " << tag
+                  << " is not computed!" << std::endl;
+    return total_PC_coeff;
+}
+
+int RandomField::set_computed_correlation_matrix(const std::vector<std::vector<double>>& matrix) {
+    correlation_matrix = matrix;
+    Is_correlation_set = true;
+    return 1;
+}
+
+int RandomField::set_corr_length(const double& length) {
+    corr_length = length;
+    return 1;
+}
+
+int RandomField::set_Is_correlation_Gaussian(const bool& value) {
+    Is_correlation_Gaussian = value;
+    return 1;
+}
+
+int RandomField::add_random_variable(int variable) {
+    random_variable_tags.push_back(variable);
+    return 1;
+}
+
+int RandomField::remove_random_variable(int variable) {
+    random_variable_tags.erase(std::remove(random_variable_tags.begin(), random_variable_tags.end(), variable),
+                               random_variable_tags.end());
+    return 1;
+}
+
+namespace {
+
+const char* const mappingNotInitialized =
+    "Error:: RandomField::set_KL_dimension_global_index() - global dimension index of random field # ";
+
+// The mapping entry of a local dimension, or null after a message when the
+// mapping has no such entry (never written outside the list).
+int* mappingEntry(std::vector<int>& mapping, int local, int field) {
+    if (mapping.empty()) {
+        std::cerr << mappingNotInitialized << field << " is not properly initialized!!" << std::endl;
+        return nullptr;
+    }
+    if (local < 1 || local > static_cast<int>(mapping.size())) {
+        std::cerr << "Error:: RandomField::set_KL_dimension_global_index() - local dimension " << local
+                  << " is not one of the " << mapping.size() << " Karhunen Loeve dimensions of random field # "
+                  << field << "!" << std::endl;
+        return nullptr;
+    }
+    return &mapping[static_cast<std::size_t>(local - 1)];
+}
+
+}  // namespace
+
+int RandomField::set_KL_dimension_global_index(int local, int global) {
+    int* entry = mappingEntry(KL_dimension_global_index, local, tag);
+    if (entry == nullptr) return -1;
+    *entry = global;
+    Is_KL_dimension_global_index_set = true;
+    return 1;
+}
+
+int RandomField::set_KL_dimension_global_index_from_file(const std::string& path) {
+    std::cout << "Define global Hermite polynomial chaos dimension information for random field # " << tag << "."
+              << std::endl;
+    if (KL_dimension_global_index.empty())
+        std::cerr << mappingNotInitialized << tag << " is not properly initialized!!" << std::endl;
+    std::ifstream in(path);
+    std::string line;
+    while (in && std::getline(in, line)) {
+        if ((!line.empty() && line[0] == '/') || (line.size() > 1 && line[1] == '/')) continue;
+        std::istringstream tokens(line);
+        std::string first, second;
+        if (!(tokens >> first >> second)) {
+            std::cerr << "Error:: RandomField::set_KL_dimension_global_index_from_file() - the line \"" << line
+                      << "\" of " << path << " does not hold a local and a global dimension; it is skipped."
+                      << std::endl;
+            continue;
+        }
+        // Non-numbers end the statement with the conversion's error.
+        const int local = std::stoi(first);
+        const int global = std::stoi(second);
+        if (!KL_dimension_global_index.empty()) {
+            if (int* entry = mappingEntry(KL_dimension_global_index, local, tag)) *entry = global;
+        }
+    }
+    Is_KL_dimension_global_index_set = true;
+    return 1;
+}
+
+int RandomField::nextRandomVariableTag(Domain* domain) {
+    const auto& variables = *domain->getRandomVariables();
+    if (variables.empty()) return 1;
+    int largest = -1;
+    for (const auto& entry : variables) largest = std::max(largest, entry.first);
+    return largest + 1;
+}
+
+int RandomField::createVariable(Domain* domain, int variable_tag, int class_tag, double mean, double variance,
+                                const char* who) {
+    std::unique_ptr<RandomVariable> made;
+    const double s = std::sqrt(variance);
+    switch (class_tag) {
+        case 1: made = std::make_unique<RandomVariableGaussian>(variable_tag, mean, s); break;
+        case 2: made = std::make_unique<RandomVariableLognormal>(variable_tag, mean, s); break;
+        case 3: made = std::make_unique<RandomVariableGamma>(variable_tag, mean, s, 1); break;
+        case 4:
+            std::cout << "Warning: " << who << "() - Initialize Weibull random variable through hdf5 input!\n"
+                      << "Warning: " << who
+                      << "() - Weibull random variable does not support initialization with marginal mean and variance!\n"
+                      << "Warning: " << who
+                      << "() - Marginal mean should be shape parameter and marginal variance should be scale parameter!"
+                      << std::endl;
+            made = std::make_unique<RandomVariableWeibull>(variable_tag, mean, variance);
+            break;
+        default:
+            std::cerr << " Undefined marginal distribution type with class tag: " << class_tag << std::endl;
+            return -1;
+    }
+    if (domain->addRandomVariable(variable_tag, made.get()) != 1) {
+        std::cerr << "Error: (" << who << ") could not add random variable # " << variable_tag << " to the domain"
+                  << std::endl;
+        return -1;
+    }
+    made.release();  // the model owns it now
+    return 1;
+}
+
+int RandomField::set_marginal_and_correlation_info(const std::vector<int>& class_tags,
+                                                   const std::vector<double>& means,
+                                                   const std::vector<double>& variances,
+                                                   const std::vector<std::vector<double>>& correlation,
+                                                   Domain* domain) {
+    correlation_matrix = correlation;
+    Is_correlation_set = true;
+    marginal_means = means;
+    marginal_variances = variances;
+    Is_marginal_set = true;
+    marginal_distribution_class_tags = class_tags;
+    Is_distribution_type_set = true;
+    int next = nextRandomVariableTag(domain);
+    random_variable_tags.clear();
+    const std::size_t n = std::min({means.size(), variances.size(), class_tags.size()});
+    for (std::size_t i = 0; i < n; ++i, ++next) {
+        if (createVariable(domain, next, class_tags[i], means[i], variances[i], "set_marginal_and_correlation_info") !=
+            1)
+            return -1;
+        random_variable_tags.push_back(next);
+    }
+    return 1;
+}
+
+int RandomField::set_marginal_mean_var(Domain* domain) {
+    marginal_means.clear();
+    marginal_variances.clear();
+    marginal_distribution_class_tags.clear();
+    auto& variables = *domain->getRandomVariables();
+    for (int variable_tag : random_variable_tags) {
+        RandomVariable* variable = variables.at(variable_tag);
+        marginal_variances.push_back(variable->get_marginal_variance());
+        marginal_means.push_back(variable->get_marginal_mean());
+        marginal_distribution_class_tags.push_back(variable->get_distribution_class_tag());
+    }
+    Is_marginal_set = true;
+    Is_distribution_type_set = true;
+    // A field without variables has no distribution of its own.
+    field_distribution_class_tag = marginal_distribution_class_tags.empty() ? 0 : marginal_distribution_class_tags[0];
+    return 1;
+}
+
+// --- polynomial-chaos basis ---
+
+int RandomField::num_PCterms(int n, int p) {
+    if (n < 0) {
+        std::cerr << "RandomField::num_PCterms - the number of dimensions " << n << " is negative!" << std::endl;
+        return -1;
+    }
+    // C(n + k, k) = C(n + k - 1, k - 1) (n + k) / k, exact in 64 bits while
+    // the count stays within the int range.
+    long long count = 1;
+    for (int k = 1; k <= p; ++k) {
+        count = count * (static_cast<long long>(n) + k) / k;
+        if (count > INT_MAX) {
+            std::cerr << "RandomField::num_PCterms - a polynomial chaos basis of dimension " << n << " and order " << p
+                      << " has more terms than this program can number!" << std::endl;
+            return -1;
+        }
+    }
+    return static_cast<int>(count);
+}
+
+int RandomField::set_num_PCterms(int n, int p) {
+    num_PCterms_in_use = num_PCterms(n, p);
+    return num_PCterms_in_use < 0 ? -1 : 1;
+}
+
+int RandomField::set_num_PCterms_truncation(int m) {
+    const int full = num_PCterms(dimension_num, marginal_order);
+    if (m > full) {
+        std::cerr << "RandomField::set_num_PCterms_truncation - The specified number of truncated PC terms is too large!!"
+                  << std::endl;
+        return -1;
+    }
+    if (m < 1) {
+        std::cerr << "RandomField::set_num_PCterms_truncation - The specified number of truncated PC terms must be at "
+                     "least 1!!"
+                  << std::endl;
+        return -1;
+    }
+    num_PCterms_in_use = m;
+    return 1;
+}
+
+bool sort_base_row_summation(const std::vector<int>& a, const std::vector<int>& b) {
+    long long sa = 0, sb = 0;
+    for (int v : a) sa += v;
+    for (int v : b) sb += v;
+    return sa < sb;
+}
+
+std::vector<int> RandomField::generate_PC_info(int n, int p) {
+    const int count = num_PCterms(n, p);
+    if (n <= 0 || count < 0) return {};
+    p = std::max(p, 0);
+    // Dimension by dimension: the new exponent is the outer loop, the rows
+    // so far the inner one; rows above the total order are dropped at once.
+    std::vector<std::vector<int>> rows;
+    for (int c = 0; c <= p; ++c) {
+        std::vector<int> row(static_cast<std::size_t>(n), 0);
+        row[0] = c;
+        rows.push_back(row);
+    }
+    for (int j = 1; j < n; ++j) {
+        std::vector<std::vector<int>> next;
+        for (int c = 0; c <= p; ++c)
+            for (const auto& row : rows) {
+                int sum = c;
+                for (int v : row) sum += v;
+                if (sum > p) continue;
+                next.push_back(row);
+                next.back()[static_cast<std::size_t>(j)] = c;
+            }
+        rows = std::move(next);
+    }
+    if (static_cast<int>(rows.size()) != count)
+        std::cerr << "Something wrong with PC info setting, the number of PC terms is not correct" << std::endl;
+    std::stable_sort(rows.begin(), rows.end(), sort_base_row_summation);
+    std::vector<int> table;
+    table.reserve(rows.size() * static_cast<std::size_t>(n));
+    for (const auto& row : rows) table.insert(table.end(), row.begin(), row.end());
+    return table;
+}
+
+int RandomField::set_PC_info(int n, int p) {
+    PC_info = generate_PC_info(n, p);
+    Is_PC_info_set = true;
+    return 1;
+}
+
+const std::vector<int>& RandomField::get_PC_info() {
+    if (!Is_PC_info_set) set_PC_info(dimension_num, marginal_order);
+    return PC_info;
+}
+
+std::vector<int> RandomField::compute_PC_variance(int n, int p) {
+    const std::vector<int> table = generate_PC_info(n, p);
+    if (n <= 0) return std::vector<int>(1, 0);
+    const std::size_t rows = table.size() / static_cast<std::size_t>(n);
+    std::vector<int> variance(rows, 0);
+    for (std::size_t k = 1; k < rows; ++k) {
+        double product = 1.0;
+        for (int j = 0; j < n; ++j) product *= fact(table[k * static_cast<std::size_t>(n) + static_cast<std::size_t>(j)]);
+        variance[k] = static_cast<int>(product);
+    }
+    return variance;
+}
+
+int RandomField::set_PC_basis_variance(int n, int p) {
+    PC_basis_variance = compute_PC_variance(n, p);
+    Is_PC_basis_variance_set = true;
+    return 1;
+}
+
+const std::vector<int>& RandomField::get_PC_basis_variance() {
+    if (!Is_PC_basis_variance_set) set_PC_basis_variance(dimension_num, marginal_order);
+    return PC_basis_variance;
+}
+
+double fact(int k) {
+    double value = 1.0;
+    for (int i = 2; i <= k; ++i) value *= i;
+    return value;
+}
+
+double interpolate(const std::vector<double>& xs, const std::vector<double>& ys, double x, bool extrapolate) {
+    const std::size_t n = xs.size();
+    std::size_t k = n - 1;
+    if (x < xs[n - 2]) {
+        k = 1;
+        while (k < n - 1 && x > xs[k]) ++k;
+    }
+    const std::size_t a = k - 1;
+    if (!extrapolate) {
+        if (x < xs[a]) return ys[a];
+        if (x > xs[k]) return ys[k];
+    }
+    return ys[a] + (ys[k] - ys[a]) / (xs[k] - xs[a]) * (x - xs[a]);
+}

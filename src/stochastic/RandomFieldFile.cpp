@@ -1,0 +1,374 @@
+// The random-field file: one field's expansion in twelve datasets at the root
+// of an HDF5 file, its writer and its three readers.
+#include <hdf5.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iostream>
+#include <type_traits>
+
+#include "domain/Domain.h"
+#include "stochastic/RandomField.h"
+#include "stochastic/RandomVariable.h"
+
+namespace {
+
+bool libraryFailed() {
+    H5Eprint2(H5E_DEFAULT, stderr);
+    return false;
+}
+
+template <class T>
+hid_t memoryType() {
+    if constexpr (std::is_same_v<T, double>)
+        return H5T_NATIVE_DOUBLE;
+    else
+        return H5T_NATIVE_INT32;
+}
+
+// Writes one dataset of one or two dimensions whole; false after the
+// library's error stack.
+template <class T>
+bool writeSet(hid_t file, const char* name, std::vector<hsize_t> dims, const T* values) {
+    const hid_t space = H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr);
+    if (space < 0) return libraryFailed();
+    const hid_t set = H5Dcreate2(file, name, memoryType<T>(), space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+    bool ok = set >= 0 || libraryFailed();
+    hsize_t count = 1;
+    for (hsize_t d : dims) count *= d;
+    if (ok && count > 0) ok = H5Dwrite(set, memoryType<T>(), H5S_ALL, H5S_ALL, H5P_DEFAULT, values) >= 0 || libraryFailed();
+    if (set >= 0 && H5Dclose(set) < 0) ok = libraryFailed();
+    H5Sclose(space);
+    return ok;
+}
+
+// A file opened read-only, closed when the reader returns.
+class InputFile {
+public:
+    InputFile(const std::string& path, const char* who) : path(path), who(who) {
+        id = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+        if (id < 0) libraryFailed();
+    }
+    ~InputFile() {
+        if (id >= 0) H5Fclose(id);
+    }
+    bool open() const { return id >= 0; }
+
+    // One dataset of the layout, read whole after its rank and extents are
+    // checked: `extents` gives the expected extent of each dimension (-1 for
+    // any); an empty list asks for a single value (rank 0 or one entry of
+    // rank 1). False after a message.
+    template <class T>
+    bool read(const char* name, std::vector<long long> extents, std::vector<T>& values,
+              std::vector<hsize_t>* dimsOut = nullptr) {
+        const hid_t set = H5Dopen2(id, name, H5P_DEFAULT);
+        if (set < 0) return libraryFailed();
+        const hid_t space = H5Dget_space(set);
+        bool ok = space >= 0 || libraryFailed();
+        std::vector<hsize_t> dims;
+        if (ok) {
+            const int rank = H5Sget_simple_extent_ndims(space);
+            dims.resize(static_cast<std::size_t>(std::max(rank, 0)));
+            if (rank > 0) H5Sget_simple_extent_dims(space, dims.data(), nullptr);
+            hsize_t count = 1;
+            for (hsize_t d : dims) count *= d;
+            bool shaped;
+            if (extents.empty()) {
+                shaped = rank <= 1 && count == 1;
+            } else {
+                shaped = rank == static_cast<int>(extents.size());
+                for (std::size_t k = 0; shaped && k < extents.size(); ++k)
+                    shaped = extents[k] < 0 || dims[k] == static_cast<hsize_t>(extents[k]);
+            }
+            if (!shaped) {
+                std::cerr << "Error: " << who << " - dataset \"" << name << "\" of " << path
+                          << " does not have the shape of a random-field file";
+                if (!extents.empty()) {
+                    std::cerr << " (expected";
+                    for (long long e : extents) std::cerr << " " << (e < 0 ? std::string("any") : std::to_string(e));
+                    std::cerr << ")";
+                }
+                std::cerr << "." << std::endl;
+                ok = false;
+            }
+            if (ok) {
+                values.assign(static_cast<std::size_t>(count), T{});
+                if (count > 0)
+                    ok = H5Dread(set, memoryType<T>(), H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()) >= 0 ||
+                         libraryFailed();
+            }
+        }
+        if (space >= 0) H5Sclose(space);
+        H5Dclose(set);
+        if (ok && dimsOut != nullptr) *dimsOut = dims;
+        return ok;
+    }
+
+    bool refuse(const std::string& what) const {
+        std::cerr << "Error: " << who << " - " << path << ": " << what << std::endl;
+        return false;
+    }
+
+private:
+    std::string path;
+    const char* who;
+    hid_t id = -1;
+};
+
+// The library prints nothing by itself while a reader or the writer runs:
+// every failure prints the stack once, itself.
+class QuietLibrary {
+public:
+    QuietLibrary() {
+        H5Eget_auto2(H5E_DEFAULT, &function, &data);
+        H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+    }
+    ~QuietLibrary() { H5Eset_auto2(H5E_DEFAULT, function, data); }
+
+private:
+    H5E_auto2_t function = nullptr;
+    void* data = nullptr;
+};
+
+long long extent(std::size_t n) { return static_cast<long long>(n); }
+
+std::vector<std::vector<double>> rows(const std::vector<double>& values, std::size_t n) {
+    std::vector<std::vector<double>> matrix(n);
+    for (std::size_t i = 0; i < n; ++i)
+        matrix[i].assign(values.begin() + static_cast<std::ptrdiff_t>(i * n),
+                         values.begin() + static_cast<std::ptrdiff_t>((i + 1) * n));
+    return matrix;
+}
+
+}  // namespace
+
+int RandomField::generate_hdf5_PC_KL_expansion(const std::string& path, Domain* domain) {
+    if (!Is_marginal_set) set_marginal_mean_var(domain);
+    if (!Is_marginal_set || !Is_correlation_set || !Is_distribution_type_set) {
+        std::cerr << "Marginal mean, variance, distribution or correlation structure for random field # " << tag
+                  << " is not properly set up!" << std::endl;
+        return -1;
+    }
+    if (num_PCterms_in_use < 1 || dimension_num < 1 || marginal_order < 1) {
+        std::cerr << "Please specify the order and dimension of Hermite PC-KL expansion and total number of PC terms for "
+                     "random field # "
+                  << tag << " !" << std::endl;
+        return -1;
+    }
+    if (!Is_PC_info_set || !Is_PC_KL_computed || !Is_PC_basis_variance_set) {
+        std::cerr << "Multidimensional Hermite PC basis or PC coefficients are not properly set up!" << std::endl;
+        return -1;
+    }
+    const std::size_t n = random_variable_tags.size();
+    const std::size_t P = static_cast<std::size_t>(num_PCterms_in_use);
+    const std::size_t d = static_cast<std::size_t>(dimension_num);
+    // Each variable's block of coefficients (untruncated after a truncation).
+    const std::size_t block = n == 0 ? P : total_PC_coeff.size() / n;
+    bool complete = block >= P && total_PC_coeff.size() >= n * P && PC_info.size() >= P * d &&
+                    PC_basis_variance.size() >= P && KL_dimension_global_index.size() >= d &&
+                    marginal_means.size() >= n && marginal_variances.size() >= n &&
+                    marginal_distribution_class_tags.size() >= n && correlation_matrix.size() >= n;
+    for (std::size_t i = 0; complete && i < n; ++i) complete = correlation_matrix[i].size() >= n;
+    if (!complete) {
+        std::cerr << "Error: generate_hdf5_PC_KL_expansion - the lists of random field # " << tag
+                  << " are shorter than its " << n << " random variables, " << P << " PC terms and " << d
+                  << " dimensions need." << std::endl;
+        return -1;
+    }
+    std::vector<double> coefficients(n * P), correlation(n * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < P; ++j) coefficients[i * P + j] = total_PC_coeff[i * block + j];
+        for (std::size_t j = 0; j < n; ++j) correlation[i * n + j] = correlation_matrix[i][j];
+    }
+    const std::int32_t fieldTag = tag, order = marginal_order, dimension = dimension_num;
+
+    bool ok = false;
+    {
+        QuietLibrary quiet;
+        const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
+        ok = file >= 0 || libraryFailed();
+        ok = ok && writeSet(file, "PC Coefficients", {n, P}, coefficients.data());
+        ok = ok && writeSet(file, "PC", {P, d}, PC_info.data());
+        ok = ok && writeSet(file, "Random Field", {1}, &fieldTag);
+        ok = ok && writeSet(file, "Random Variables", {n}, random_variable_tags.data());
+        ok = ok && writeSet(file, "PC Order", {1}, &order);
+        ok = ok && writeSet(file, "PC Dimension", {1}, &dimension);
+        ok = ok && writeSet(file, "Index to Global Dimension", {d}, KL_dimension_global_index.data());
+        ok = ok && writeSet(file, "Marginal Mean", {n}, marginal_means.data());
+        ok = ok && writeSet(file, "Marginal Variance", {n}, marginal_variances.data());
+        ok = ok && writeSet(file, "Correlation", {n, n}, correlation.data());
+        ok = ok && writeSet(file, "PC Variance", {P}, PC_basis_variance.data());
+        ok = ok && writeSet(file, "Marginal Distributions", {n}, marginal_distribution_class_tags.data());
+        if (file >= 0 && H5Fclose(file) < 0) ok = libraryFailed();
+    }
+    if (!ok) return -1;
+    std::cout << "Generate Hermite polynomial chaos Karhunen Loeve expansion coefficients of random field # " << tag
+              << "." << std::endl;
+    return 1;
+}
+
+int RandomField::setup_random_field_from_hdf5_input(const std::string& path, Domain* domain) {
+    const char* who = "setup_random_field_from_hdf5_input";
+    std::vector<int> variables, table, fieldTag, order, dimension, mapping, variance, classes;
+    std::vector<double> coefficients, means, variances, correlation;
+    std::vector<hsize_t> dims;
+    {
+        QuietLibrary quiet;
+        InputFile in(path, who);
+        if (!in.open() || !in.read("Random Variables", {-1}, variables)) return -1;
+        const long long n = extent(variables.size());
+        if (!in.read("PC Coefficients", {n, -1}, coefficients, &dims)) return -1;
+        const long long P = static_cast<long long>(dims[1]);
+        if (!in.read("PC", {P, -1}, table, &dims) || !in.read("Random Field", {}, fieldTag)) return -1;
+        const long long d = static_cast<long long>(dims[1]);
+        if (fieldTag[0] != tag) {
+            std::cerr << "setup_random_field_from_hdf5_input() - Random field tag is not consistent between DSL input and "
+                         "hdf5 input!"
+                      << std::endl;
+            return -1;
+        }
+        if (!in.read("PC Order", {}, order) || !in.read("PC Dimension", {}, dimension)) return -1;
+        if (dimension[0] < 1 || dimension[0] != d)
+            return in.refuse("\"PC Dimension\" is not positive or not the width of \"PC\""), -1;
+        if (!in.read("Index to Global Dimension", {d}, mapping) || !in.read("Marginal Mean", {n}, means) ||
+            !in.read("Marginal Variance", {n}, variances) || !in.read("Correlation", {n, n}, correlation) ||
+            !in.read("PC Variance", {P}, variance) || !in.read("Marginal Distributions", {n}, classes))
+            return -1;
+    }
+    random_variable_tags = variables;
+    total_PC_coeff = coefficients;
+    PC_info = table;
+    marginal_order = order[0];
+    dimension_num = dimension[0];
+    KL_dimension_global_index = mapping;
+    Is_KL_dimension_global_index_set = true;
+    marginal_means = means;
+    marginal_variances = variances;
+    correlation_matrix = rows(correlation, variables.size());
+    PC_basis_variance = variance;
+    marginal_distribution_class_tags = classes;
+    set_num_PCterms_truncation(static_cast<int>(table.size() / static_cast<std::size_t>(dimension_num)));
+    const std::size_t P = static_cast<std::size_t>(std::max(num_PCterms_in_use, 0));
+    const std::size_t block = variables.empty() ? 0 : coefficients.size() / variables.size();
+    for (std::size_t i = 0; i < variables.size(); ++i) {
+        if (createVariable(domain, variables[i], classes[i], means[i], variances[i], who) != 1) return -1;
+        std::vector<double> own(coefficients.begin() + static_cast<std::ptrdiff_t>(i * block),
+                                coefficients.begin() + static_cast<std::ptrdiff_t>(i * block + std::min(P, block)));
+        domain->getRandomVariable(variables[i])->set_multidim_PC_coeff(own);
+    }
+    Is_marginal_set = Is_distribution_type_set = Is_correlation_set = true;
+    Is_PC_info_set = Is_PC_KL_computed = Is_PC_basis_variance_set = true;
+    std::cout << "Initialize random field # " << tag << " with hdf5 input file." << std::endl;
+    return 1;
+}
+
+int RandomField::setup_random_field_PC_info_only_from_hdf5_input(const std::string& path, Domain*) {
+    const char* who = "setup_random_field_PC_info_only_from_hdf5_input";
+    std::vector<int> table, fieldTag, order, dimension, mapping, variance;
+    std::vector<hsize_t> dims;
+    {
+        QuietLibrary quiet;
+        InputFile in(path, who);
+        if (!in.open() || !in.read("PC", {-1, -1}, table, &dims) || !in.read("Random Field", {}, fieldTag)) return -1;
+        const long long P = static_cast<long long>(dims[0]), d = static_cast<long long>(dims[1]);
+        if (fieldTag[0] != tag) {
+            std::cerr << "setup_random_field_PC_info_only_from_hdf5_input() - Random field tag is not consistent between "
+                         "DSL input and hdf5 input!"
+                      << std::endl;
+            return -1;
+        }
+        if (!in.read("PC Order", {}, order) || !in.read("PC Dimension", {}, dimension)) return -1;
+        if (dimension[0] < 1 || dimension[0] != d)
+            return in.refuse("\"PC Dimension\" is not positive or not the width of \"PC\""), -1;
+        if (!in.read("Index to Global Dimension", {d}, mapping) || !in.read("PC Variance", {P}, variance)) return -1;
+    }
+    PC_info = table;
+    marginal_order = order[0];
+    dimension_num = dimension[0];
+    KL_dimension_global_index = mapping;
+    Is_KL_dimension_global_index_set = true;
+    PC_basis_variance = variance;
+    set_num_PCterms_truncation(static_cast<int>(table.size() / static_cast<std::size_t>(dimension_num)));
+    Is_PC_info_set = Is_PC_basis_variance_set = true;
+    std::cout << "Initialize random field # " << tag << " with hdf5 input file." << std::endl;
+    return 1;
+}
+
+int RandomField::Hermite_PC_Karhunen_Loeve_expansion_hdf5input(int dimension, int order, Domain* domain,
+                                                               const std::string& path, int inverse_order,
+                                                               int number_of_FE_nodes, double tolerance) {
+    const char* who = "Hermite_PC_Karhunen_Loeve_expansion_hdf5input";
+    if (number_of_FE_nodes > dimension) {
+        std::cerr << "Error: Hermite_PC_Karhunen_Loeve_expansion_hdf5input has not been implemented for "
+                     "number_of_FE_nodes > dimension yet."
+                  << std::endl;
+        return -1;
+    }
+    std::vector<int> fieldTag, fileOrder, fileDimension, mapping, classes;
+    std::vector<double> correlation, means, variances;
+    std::vector<hsize_t> dims;
+    {
+        QuietLibrary quiet;
+        InputFile in(path, who);
+        if (!in.open() || !in.read("Random Field", {}, fieldTag)) return -1;
+        if (fieldTag[0] != tag) {
+            std::cerr << "Hermite_PC_Karhunen_Loeve_expansion_hdf5input() - Random field tag is not consistent between "
+                         "DSL input and hdf5 input!"
+                      << std::endl;
+            return -1;
+        }
+        if (!in.read("PC Order", {}, fileOrder)) return -1;
+        if (fileOrder[0] != order) {
+            std::cerr << "Hermite_PC_Karhunen_Loeve_expansion_hdf5input() - PC order is not consistent between DSL input "
+                         "and hdf5 input!"
+                      << std::endl;
+            return -1;
+        }
+        if (!in.read("PC Dimension", {}, fileDimension)) return -1;
+        if (fileDimension[0] != dimension) {
+            std::cerr << "Hermite_PC_Karhunen_Loeve_expansion_hdf5input() - PC dimension is not consistent between DSL "
+                         "input and hdf5 input!"
+                      << std::endl;
+            return -1;
+        }
+        if (!in.read("Index to Global Dimension", {dimension}, mapping) ||
+            !in.read("Correlation", {-1, -1}, correlation, &dims))
+            return -1;
+        if (dims[0] != dims[1]) return in.refuse("\"Correlation\" is not square"), -1;
+        if (!in.read("Marginal Mean", {-1}, means) || !in.read("Marginal Variance", {-1}, variances) ||
+            !in.read("Marginal Distributions", {-1}, classes))
+            return -1;
+    }
+    const std::size_t n = static_cast<std::size_t>(dims[0]);
+    marginal_order = order;
+    dimension_num = dimension;
+    KL_dimension_global_index = mapping;
+    Is_KL_dimension_global_index_set = true;
+    correlation_matrix = rows(correlation, n);
+    Is_correlation_set = true;
+    marginal_means = means;
+    marginal_variances = variances;
+    Is_marginal_set = true;
+    marginal_distribution_class_tags = classes;
+    Is_distribution_type_set = true;
+    if (means.size() != n || variances.size() != n || classes.size() != n) {
+        std::cerr << "Input dimension is not consistent for marginal mean, variance, distribution type and correlation!"
+                  << std::endl;
+        return -1;
+    }
+    int next = nextRandomVariableTag(domain);
+    random_variable_tags.clear();
+    for (std::size_t i = 0; i < n; ++i, ++next) {
+        if (createVariable(domain, next, classes[i], means[i], variances[i], who) != 1) return -1;
+        random_variable_tags.push_back(next);
+    }
+    if (Hermite_PC_Karhunen_Loeve_expansion(dimension, order, domain, inverse_order, number_of_FE_nodes, tolerance) !=
+        1) {
+        std::cerr << "Error: (Hermite_PC_Karhunen_Loeve_expansion_hdf5input) Hermite PC KL expansion is not successfully "
+                     "performed for random field # "
+                  << tag << " !" << std::endl;
+        return -1;
+    }
+    std::cout << "Hermite PC-KL expansion for random field # " << tag << " with hdf5 input file." << std::endl;
+    return 1;
+}

@@ -1,0 +1,351 @@
+// Random fields: the polynomial-chaos basis against its counting formula and
+// hand-written tables, the kernels against hand-computed values, the
+// mapping of local to global dimensions (with its refusals), the
+// interpolation table, the eigen step alone on matrices of known
+// eigenpairs, and the Fredholm eigenvalues of a Gaussian kernel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "domain/Domain.h"
+#include "stochastic/RandomField.h"
+#include "stochastic/RandomFieldKernels.h"
+#include "stochastic/RandomFieldModes.h"
+#include "stochastic/RandomVariables.h"
+
+namespace {
+
+std::string captured(const std::function<void()>& run) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    run();
+    const std::string err = testing::internal::GetCapturedStderr();
+    return testing::internal::GetCapturedStdout() + err;
+}
+
+// Binomial coefficient by Pascal's triangle, independent of the product
+// formula of the field.
+long long pascal(int n, int k) {
+    std::vector<long long> row(static_cast<std::size_t>(n) + 1, 0);
+    row[0] = 1;
+    for (int i = 1; i <= n; ++i)
+        for (int j = i; j > 0; --j) row[static_cast<std::size_t>(j)] += row[static_cast<std::size_t>(j - 1)];
+    return row[static_cast<std::size_t>(k)];
+}
+
+}  // namespace
+
+TEST(PolynomialChaosBasis, CountsAreTheBinomialOfDimensionPlusOrder) {
+    for (int n = 0; n <= 12; ++n)
+        for (int p = 0; p <= 8; ++p) EXPECT_EQ(RandomField::num_PCterms(n, p), pascal(n + p, p)) << n << " " << p;
+    EXPECT_EQ(RandomField::num_PCterms(20, 6), 230230);
+    EXPECT_EQ(RandomField::num_PCterms(3, 0), 1);
+    // The products of the old 32-bit count overflow here; the 64-bit
+    // binomial is exact, and a basis beyond the int range is refused.
+    EXPECT_EQ(RandomField::num_PCterms(30, 7), pascal(37, 7));
+    EXPECT_EQ(RandomField::num_PCterms(50, 6), pascal(56, 6));
+    std::string said = captured([] { EXPECT_EQ(RandomField::num_PCterms(200, 8), -1); });
+    EXPECT_NE(said.find("more terms than this program can number"), std::string::npos);
+    said = captured([] { EXPECT_EQ(RandomField::num_PCterms(-1, 2), -1); });
+    EXPECT_NE(said.find("negative"), std::string::npos);
+}
+
+TEST(PolynomialChaosBasis, TermsFollowTotalOrderThenReversedLexicographicOrder) {
+    struct Case {
+        int n, p;
+        std::vector<int> table;
+    };
+    const std::vector<Case> cases = {
+        {3, 2, {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 2, 0, 0, 1, 1, 0, 0, 2, 0, 1, 0, 1, 0, 1, 1, 0, 0, 2}},
+        {2, 3, {0, 0, 1, 0, 0, 1, 2, 0, 1, 1, 0, 2, 3, 0, 2, 1, 1, 2, 0, 3}},
+        {1, 3, {0, 1, 2, 3}},
+        {3, 0, {0, 0, 0}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RandomField::generate_PC_info(c.n, c.p), c.table) << c.n << " " << c.p;
+}
+
+TEST(PolynomialChaosBasis, EveryMultiIndexAppearsOnceInAscendingTotalOrder) {
+    const int n = 4, p = 4;
+    const std::vector<int> table = RandomField::generate_PC_info(n, p);
+    ASSERT_EQ(table.size(), static_cast<std::size_t>(n * RandomField::num_PCterms(n, p)));
+    std::vector<std::vector<int>> rows;
+    int previous = 0;
+    for (std::size_t r = 0; r < table.size() / n; ++r) {
+        std::vector<int> row(table.begin() + r * n, table.begin() + (r + 1) * n);
+        int sum = 0;
+        for (int e : row) sum += e;
+        EXPECT_LE(sum, p);
+        EXPECT_GE(sum, previous);
+        previous = sum;
+        for (const auto& other : rows) EXPECT_NE(other, row);
+        rows.push_back(row);
+    }
+}
+
+TEST(PolynomialChaosBasis, VariancesAreProductsOfFactorials) {
+    EXPECT_EQ(RandomField::compute_PC_variance(2, 2), (std::vector<int>{0, 1, 1, 2, 1, 2}));
+    EXPECT_EQ(RandomField::compute_PC_variance(3, 2), (std::vector<int>{0, 1, 1, 1, 2, 1, 2, 1, 1, 2}));
+    EXPECT_EQ(RandomField::compute_PC_variance(4, 0), (std::vector<int>{0}));
+    // (0, 3) is 3! = 6 and (2, 2) is 2! 2! = 4.
+    const std::vector<int> v = RandomField::compute_PC_variance(2, 4);
+    EXPECT_EQ(v[9], 6);
+    EXPECT_EQ(v[12], 4);
+}
+
+TEST(PolynomialChaosBasis, TruncationKeepsOneToTheFullCount) {
+    RandomField field(7, 3, 2);
+    EXPECT_EQ(field.get_num_PCterms(), 10);
+    EXPECT_EQ(field.get_KL_dimension_global_index(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(field.set_num_PCterms_truncation(10), 1);
+    EXPECT_EQ(field.set_num_PCterms_truncation(4), 1);
+    EXPECT_EQ(field.get_num_PCterms(), 4);
+    for (int refused : {11, 0, -3}) {
+        const std::string said = captured([&] { EXPECT_EQ(field.set_num_PCterms_truncation(refused), -1); });
+        EXPECT_NE(said.find("RandomField::set_num_PCterms_truncation"), std::string::npos);
+        EXPECT_EQ(field.get_num_PCterms(), 4);
+    }
+}
+
+TEST(RandomFieldMapping, LocalDimensionsMapToGlobalOnesWithinTheMapping) {
+    RandomField field(7, 3, 2);
+    field.set_dimension_num(5);  // the mapping held stays
+    EXPECT_EQ(field.get_KL_dimension_global_index(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(field.set_KL_dimension_global_index(2, 9), 1);
+    EXPECT_EQ(field.get_KL_dimension_global_index(), (std::vector<int>{1, 9, 3}));
+    for (int local : {0, 4, -1}) {
+        const std::string said = captured([&] { EXPECT_EQ(field.set_KL_dimension_global_index(local, 8), -1); });
+        EXPECT_NE(said.find("local dimension " + std::to_string(local)), std::string::npos);
+    }
+    EXPECT_EQ(field.get_KL_dimension_global_index(), (std::vector<int>{1, 9, 3}));
+    RandomField empty(8);
+    const std::string said = captured([&] { EXPECT_EQ(empty.set_KL_dimension_global_index(1, 2), -1); });
+    EXPECT_NE(said.find("is not properly initialized!!"), std::string::npos);
+    EXPECT_TRUE(empty.get_KL_dimension_global_index().empty());
+}
+
+TEST(RandomFieldMapping, IndexFileSkipsCommentsShortLinesAndEntriesOutsideTheMapping) {
+    const auto folder = std::filesystem::temp_directory_path() / ("rf_mapping_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "dimensions.txt").string();
+    std::ofstream(path) << "// local global\n / skipped line 2 5\n1 4 word\n7 1\n5\n3 6";
+    RandomField field(7, 3, 2);
+    field.set_KL_dimension_global_index(2, 9);
+    const std::string said = captured([&] { EXPECT_EQ(field.set_KL_dimension_global_index_from_file(path), 1); });
+    EXPECT_EQ(field.get_KL_dimension_global_index(), (std::vector<int>{4, 9, 6}));
+    EXPECT_NE(said.find("local dimension 7"), std::string::npos);
+    EXPECT_NE(said.find("does not hold a local and a global dimension"), std::string::npos);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(RandomFieldInterpolation, SegmentsAreExtendedOrClamped) {
+    const std::vector<double> xs{0, 1, 2}, ys{0, 10, 30};
+    struct Case {
+        double x;
+        bool extrapolate;
+        double expected;
+    };
+    for (const Case& c : std::vector<Case>{{1.5, true, 20}, {0.5, false, 5}, {3, true, 50}, {3, false, 30},
+                                          {-1, true, -10}, {-1, false, 0}, {1, true, 10}})
+        EXPECT_DOUBLE_EQ(interpolate(xs, ys, c.x, c.extrapolate), c.expected) << c.x << " " << c.extrapolate;
+}
+
+namespace {
+
+// A model of located variables for the kernels.
+struct KernelModel {
+    Domain domain;
+    KernelModel() {
+        domain.addRandomVariable(1, new RandomVariableGaussian(1, 0, 1, 0, 0, 0));
+        domain.addRandomVariable(2, new RandomVariableGaussian(2, 0, 1, 3, 4, 0));
+        domain.addRandomVariable(3, new RandomVariableGaussian(3, 0, 1));  // no location
+    }
+    ~KernelModel() {
+        for (auto& [tag, variable] : *domain.getRandomVariables()) delete variable;
+        domain.getRandomVariables()->clear();
+    }
+};
+
+double offDiagonal(RandomField& field, Domain& domain) {
+    const std::string said = captured([&] { EXPECT_EQ(field.set_correlation_matrix(&domain), 1); });
+    const auto& matrix = field.get_correlation_matrix();
+    EXPECT_EQ(matrix.size(), 2u);
+    EXPECT_DOUBLE_EQ(matrix[0][0], 1.0);
+    EXPECT_DOUBLE_EQ(matrix[1][1], 1.0);
+    EXPECT_DOUBLE_EQ(matrix[0][1], matrix[1][0]);
+    return matrix[0][1];
+}
+
+}  // namespace
+
+TEST(CorrelationKernels, ValuesAtDistanceFiveMatchTheirFormulas) {
+    KernelModel model;
+    struct Case {
+        std::function<RandomField*()> make;
+        double expected;
+    };
+    const double e1 = std::exp(-1.0);
+    const std::vector<Case> cases = {
+        {[] { return new RandomFieldExponentialCorrelation(1, 5.0); }, e1},
+        {[] { return new RandomFieldGaussianCorrelation(1, 5.0); }, e1},
+        {[] { return new RandomFieldExponentiallyDampedCosineCorrelation(1, 5.0); }, e1 * std::cos(1.0)},
+        {[] { return new RandomFieldTriangularCorrelation(1, 5.0); }, 0.0},
+        {[] { return new RandomFieldTriangularCorrelation(1, 10.0); }, 0.5},
+        {[] { return new RandomFieldTriangularCorrelation(1, 4.0); }, 0.0},
+        {[] { return new RandomFieldGaussianCorrelation(1, 10.0); }, std::exp(-0.25)},
+        {[] { return new RandomFieldUncorrelated(1); }, 0.0},
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        std::unique_ptr<RandomField> field(cases[k].make());
+        field->add_random_variable(1);
+        field->add_random_variable(2);
+        EXPECT_NEAR(offDiagonal(*field, model.domain), cases[k].expected, 1e-14) << "case " << k;
+    }
+}
+
+TEST(CorrelationKernels, LengthAndGaussianMarkAreRecordedByTheirKernelsOnly) {
+    KernelModel model;
+    RandomFieldGaussianCorrelation gaussian(1, 5.0);
+    RandomFieldTriangularCorrelation triangular(2, 5.0);
+    RandomFieldExponentialCorrelation exponential(3, 7.0);
+    for (RandomField* f : std::vector<RandomField*>{&gaussian, &triangular, &exponential}) {
+        f->add_random_variable(1);
+        f->add_random_variable(2);
+        offDiagonal(*f, model.domain);
+    }
+    EXPECT_TRUE(gaussian.get_Is_correlation_Gaussian());
+    EXPECT_DOUBLE_EQ(gaussian.get_corr_length(), 5.0);
+    EXPECT_FALSE(triangular.get_Is_correlation_Gaussian());
+    EXPECT_DOUBLE_EQ(triangular.get_corr_length(), 0.0);
+    EXPECT_DOUBLE_EQ(exponential.get_corr_length(), 7.0);
+    EXPECT_FALSE(exponential.get_Is_correlation_Gaussian());
+}
+
+TEST(CorrelationKernels, RefusalsLeaveTheFieldUnchanged) {
+    KernelModel model;
+    // A variable without a point, named; a negative damped-cosine length.
+    RandomFieldExponentialCorrelation located(1, 5.0);
+    located.add_random_variable(1);
+    located.add_random_variable(3);
+    std::string said = captured([&] { EXPECT_EQ(located.set_correlation_matrix(&model.domain), -1); });
+    EXPECT_NE(said.find("The location of random variable # 3 is not set!!"), std::string::npos);
+    EXPECT_TRUE(located.get_correlation_matrix().empty());
+    EXPECT_DOUBLE_EQ(located.get_corr_length(), 0.0);
+
+    RandomFieldExponentiallyDampedCosineCorrelation negative(2, -5.0);
+    negative.add_random_variable(1);
+    negative.add_random_variable(2);
+    said = captured([&] { EXPECT_EQ(negative.set_correlation_matrix(&model.domain), -1); });
+    EXPECT_NE(said.find("Correlation length parameter is not appropriate!"), std::string::npos);
+    EXPECT_TRUE(negative.get_correlation_matrix().empty());
+
+    // The uncorrelated kernel needs no point; a repeated variable counts twice.
+    RandomFieldUncorrelated identity(3);
+    identity.add_random_variable(3);
+    identity.add_random_variable(3);
+    captured([&] { EXPECT_EQ(identity.set_correlation_matrix(&model.domain), 1); });
+    EXPECT_EQ(identity.get_correlation_matrix(), (std::vector<std::vector<double>>{{1, 0}, {0, 1}}));
+    RandomFieldGaussianCorrelation twice(4, 5.0);
+    twice.add_random_variable(2);
+    twice.add_random_variable(2);
+    captured([&] { EXPECT_EQ(twice.set_correlation_matrix(&model.domain), 1); });
+    EXPECT_EQ(twice.get_correlation_matrix(), (std::vector<std::vector<double>>{{1, 1}, {1, 1}}));
+    twice.remove_random_variable(2);
+    EXPECT_TRUE(twice.get_random_variable_tags().empty());
+
+    RandomField plain(5);
+    said = captured([&] { EXPECT_EQ(plain.set_correlation_matrix(&model.domain), -1); });
+    EXPECT_NE(said.find("Subclass responsability."), std::string::npos);
+}
+
+TEST(EigenStep, PairsOfAKnownMatrixComeOrderedByDecreasingValue) {
+    // A = Q diag(1, 4, 2) Q^T with the orthonormal columns of Q; given
+    // column by column.
+    const double s = 1.0 / std::sqrt(2.0);
+    const double Q[3][3] = {{s, s, 0}, {-s, s, 0}, {0, 0, 1}};  // Q[row][column]
+    const double d[3] = {1, 4, 2};
+    std::vector<double> A(9, 0.0);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k) A[i + 3 * j] += Q[i][k] * d[k] * Q[j][k];
+    std::vector<double> values;
+    std::vector<std::vector<double>> vectors;
+    ASSERT_EQ(orderedEigenpairs(A, 3, values, vectors), 0);
+    ASSERT_EQ(values.size(), 3u);
+    const int column[3] = {1, 2, 0};  // of 4, 2 and 1
+    const double expected[3] = {4, 2, 1};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(values[k], expected[k], 1e-12);
+        // Up to sign: |<v, q>| = 1.
+        double dot = 0.0;
+        for (int i = 0; i < 3; ++i) dot += vectors[k][i] * Q[i][column[k]];
+        EXPECT_NEAR(std::fabs(dot), 1.0, 1e-12);
+    }
+    // A non-symmetric matrix with real eigenvalues 3 and -1 (upper
+    // triangular, column-major).
+    ASSERT_EQ(orderedEigenpairs({-1, 0, 5, 3}, 2, values, vectors), 0);
+    EXPECT_NEAR(values[0], 3, 1e-12);
+    EXPECT_NEAR(values[1], -1, 1e-12);
+}
+
+TEST(GaussLegendre, RulesIntegratePolynomialsAndMatchTheirSixDigitTables) {
+    const GaussLegendreRule& three = gaussLegendreRule(3);
+    EXPECT_EQ(three.abscissae, (std::vector<double>{-0.774597, 0.0, 0.774597}));
+    EXPECT_EQ(three.weights, (std::vector<double>{0.555556, 0.888889, 0.555556}));
+    EXPECT_EQ(gaussLegendreRule(4).abscissae, (std::vector<double>{-0.861136, -0.339981, 0.339981, 0.861136}));
+    EXPECT_EQ(gaussLegendreRule(2).weights, (std::vector<double>{1.0, 1.0}));
+    EXPECT_DOUBLE_EQ(legendreNorm(0), 1.41421);
+    EXPECT_DOUBLE_EQ(legendreNorm(15), 0.254);
+    EXPECT_DOUBLE_EQ(legendreNorm(19), 0.226455);
+    // An n-point rule integrates x^(2n-2) on [-1, 1] exactly (2 / (2n - 1)),
+    // to the six digits of its table.
+    for (int n = 1; n <= 20; ++n) {
+        const GaussLegendreRule& rule = gaussLegendreRule(n);
+        double integral = 0.0;
+        for (int g = 0; g < n; ++g) integral += rule.weights[g] * std::pow(rule.abscissae[g], 2 * n - 2);
+        EXPECT_NEAR(integral, 2.0 / (2 * n - 1), 2e-5) << n;
+    }
+    const std::string said = captured([] { EXPECT_EQ(&gaussLegendreRuleFor(21), &gaussLegendreRule(20)); });
+    EXPECT_NE(said.find("Max number of Gaussian quadrature abscissae = 20 exceeded"), std::string::npos);
+}
+
+TEST(FiniteElementNodeModes, GaussianKernelEigenvaluesDoNotDependOnTheSegmentLength) {
+    // Correlation length half the segment: the kernel exp(-(s - t)^2) on
+    // [-1, 1]; its leading eigenvalues are 1.30419, 0.53596, 0.13395.
+    for (double length : {2.0, 10.0})
+        for (int dimension : {8, 14}) {
+            Domain domain;
+            RandomFieldGaussianCorrelation field(1, length / 2);
+            const int N = 30;
+            std::vector<double> v, m;
+            for (int i = 0; i < N; ++i) {
+                domain.addRandomVariable(i + 1, new RandomVariableGaussian(i + 1, 2.0, 0.5, length * i / (N - 1), 0, 0));
+                field.add_random_variable(i + 1);
+                v.push_back(0.25);
+                m.push_back(2.0);
+            }
+            captured([&] { field.set_correlation_matrix(&domain); });
+            std::vector<double> lambda;
+            std::vector<std::vector<double>> phi;
+            std::string said = captured([&] {
+                EXPECT_EQ(finiteElementNodeModes(field, &domain, gaussLegendreRule(dimension), dimension, v, m, lambda,
+                                                 phi),
+                          1);
+            });
+            ASSERT_EQ(lambda.size(), static_cast<std::size_t>(dimension));
+            EXPECT_NEAR(lambda[0], 1.30419, 1e-4) << length << " " << dimension;
+            EXPECT_NEAR(lambda[1], 0.53596, 1e-4) << length << " " << dimension;
+            EXPECT_NEAR(lambda[2], 0.13395, 1e-4) << length << " " << dimension;
+            EXPECT_NE(said.find("Integral eigenvalue problem of auto-covariance function is solved."),
+                      std::string::npos);
+            EXPECT_NE(said.find("Auto-covariance function approximated with error = "), std::string::npos);
+            for (auto& [tag, variable] : *domain.getRandomVariables()) delete variable;
+            domain.getRandomVariables()->clear();
+        }
+}
