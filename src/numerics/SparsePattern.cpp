@@ -21,6 +21,7 @@ int SparsePattern::build(Graph& theGraph, const char* owner) {
             n = 0;
             rowStart.assign(1, 0);
             columns.clear();
+            sameAsPrevious.clear();
             return -1;
         }
         entries += 1 + vertex->getAdjacency().size();
@@ -45,6 +46,13 @@ int SparsePattern::build(Graph& theGraph, const char* owner) {
     }
     rowStart[n] = pos;
     columns.resize(pos);
+    sameAsPrevious.assign(n, 0);
+    for (int r = 1; r < n; r++) {
+        const long length = rowStart[r + 1] - rowStart[r];
+        sameAsPrevious[r] = length == rowStart[r] - rowStart[r - 1] &&
+                            std::equal(columns.begin() + rowStart[r], columns.begin() + rowStart[r + 1],
+                                       columns.begin() + rowStart[r - 1]);
+    }
     return 0;
 }
 
@@ -94,6 +102,16 @@ bool SparsePattern::findPositions(const ID& id, std::vector<int>& positions) con
     for (int i = 0; i < size; i++) {
         const int row = id[i];
         if (row < 0 || row >= n) continue;
+        if (i > 0 && row > 0 && id[i - 1] == row - 1 && sameAsPrevious[row]) {
+            // The row before in the element holds the same columns: each
+            // entry sits as far along this row as along that one.
+            const int shift = static_cast<int>(rowStart[row] - rowStart[row - 1]);
+            for (int j = 0; j < size; j++) {
+                const int before = positions[i - 1 + static_cast<std::size_t>(j) * size];
+                positions[i + static_cast<std::size_t>(j) * size] = before < 0 ? -1 : before + shift;
+            }
+            continue;
+        }
         long k = rowStart[row];
         const long end = rowStart[row + 1];
         for (const auto& [equation, j] : order) {

@@ -50,6 +50,10 @@ private:
     int n = 0;
     std::vector<long> rowStart;
     std::vector<long> columns;
+    // sameAsPrevious[r] is 1 when row r holds the columns of row r - 1 (the
+    // DOFs of one node meet the same equations): findPositions then shifts
+    // the positions of the row before instead of searching the row again.
+    std::vector<char> sameAsPrevious;
     unsigned long patternStamp = 0;
     // The sorted equations of the element findPositions works on, and the
     // positions of the matrix add works on.

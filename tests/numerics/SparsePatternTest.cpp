@@ -9,26 +9,51 @@
 
 // The positions kept for an element are those a search of each entry finds:
 // equations outside the system, couplings the graph lacks, repeated and
-// unordered equations included.
+// unordered equations included; and where consecutive equations share their
+// columns (the DOFs of one node) as where they do not.
 TEST(SparsePattern, PositionsOfAnElementAreThoseOfEachEntry) {
-    // Six equations: a chain 0-1-2-3-4-5 and the couplings 0-3, 2-5.
-    auto graph = equationGraph(6, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {0, 3}, {2, 5}});
-    SparsePattern pattern;
-    ASSERT_EQ(pattern.build(*graph, "test"), 0);
-    const std::vector<std::vector<int>> elements = {
-        {0, 1, 2, 3}, {3, 2, 1, 0}, {5, -1, 2, 7}, {4, 4, 3}, {0, 5}, {-2, -1}, {1}, {5, 0, 3, 2, 4, 1},
+    struct Case {
+        int equations;
+        std::vector<std::pair<int, int>> couplings;
+        std::vector<std::vector<int>> elements;
     };
-    for (const std::vector<int>& element : elements) {
-        ID id(static_cast<int>(element.size()));
-        for (std::size_t k = 0; k < element.size(); k++) id(static_cast<int>(k)) = element[k];
-        std::vector<int> positions;
-        ASSERT_TRUE(pattern.findPositions(id, positions));
-        const int size = id.size();
-        ASSERT_EQ(positions.size(), static_cast<std::size_t>(size * size));
-        for (int j = 0; j < size; j++)
-            for (int i = 0; i < size; i++)
-                EXPECT_EQ(positions[i + j * size], pattern.find(id(i), id(j)))
-                    << "entry (" << id(i) << ", " << id(j) << ")";
+    const Case cases[] = {
+        // Six equations: a chain 0-1-2-3-4-5 and the couplings 0-3, 2-5.
+        {6,
+         {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {0, 3}, {2, 5}},
+         {{0, 1, 2, 3}, {3, 2, 1, 0}, {5, -1, 2, 7}, {4, 4, 3}, {0, 5}, {-2, -1}, {1}, {5, 0, 3, 2, 4, 1}}},
+        // Nodes of two equations {0, 1}, {2, 3}, {4, 5} and one {6}, joined
+        // by elements over nodes 1-2, 2-3 and 3-4: rows 0 and 1, 2 and 3,
+        // 4 and 5 hold the same columns, rows 1 and 2 do not.
+        {7,
+         {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}, {2, 4}, {2, 5}, {3, 4}, {3, 5}, {4, 5}, {4, 6}, {5, 6}},
+         {{0, 1, 2, 3},
+          {2, 3, 0, 1},
+          {1, 2, 3},
+          {4, 5, 6, 2, 3},
+          {3, 4, 5, -1, 7},
+          {5, 4},
+          {2, 3, 4, 5, 6},
+          {0, 1, 4, 5},
+          {6, 7, 0, 1},
+          {-1, 0, 1, 1, 2}}},
+    };
+    for (const Case& c : cases) {
+        auto graph = equationGraph(c.equations, c.couplings);
+        SparsePattern pattern;
+        ASSERT_EQ(pattern.build(*graph, "test"), 0);
+        for (const std::vector<int>& element : c.elements) {
+            ID id(static_cast<int>(element.size()));
+            for (std::size_t k = 0; k < element.size(); k++) id(static_cast<int>(k)) = element[k];
+            std::vector<int> positions;
+            ASSERT_TRUE(pattern.findPositions(id, positions));
+            const int size = id.size();
+            ASSERT_EQ(positions.size(), static_cast<std::size_t>(size * size));
+            for (int j = 0; j < size; j++)
+                for (int i = 0; i < size; i++)
+                    EXPECT_EQ(positions[i + j * size], pattern.find(id(i), id(j)))
+                        << c.equations << " equations, entry (" << id(i) << ", " << id(j) << ")";
+        }
     }
 }
 
