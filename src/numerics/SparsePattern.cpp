@@ -9,6 +9,28 @@
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 
+namespace {
+
+// Whether row r of the pattern holds the columns of row r - 1, told from the
+// two equations' adjacencies alone: the same list but for r and r - 1
+// trading places, with r - 1 in r's list (the DOFs of one node, listed by the
+// same elements in the same order). Each row then holds its own diagonal,
+// the other one and the same rest.
+bool sharesColumnsWithPrevious(const ID& adjacency, const ID& previous, int r) {
+    const int size = adjacency.size();
+    if (size != previous.size()) return false;
+    bool holdsPrevious = false;
+    for (int k = 0; k < size; k++) {
+        const int c = adjacency[k];
+        const int swapped = c == r ? r - 1 : c == r - 1 ? r : c;
+        if (swapped != previous[k]) return false;
+        holdsPrevious |= c == r - 1;
+    }
+    return holdsPrevious;
+}
+
+}  // namespace
+
 int SparsePattern::build(Graph& theGraph, const char* owner) {
     patternStamp = ++lastStamp;
     const int count = std::max(theGraph.getNumVertex(), 0);
@@ -30,12 +52,24 @@ int SparsePattern::build(Graph& theGraph, const char* owner) {
     columns.assign(entries, 0);
     columns.shrink_to_fit();
     rowStart.assign(n + 1, 0);
+    sameAsPrevious.assign(n, 0);
     long pos = 0;
+    const ID* previous = nullptr;
     for (int r = 0; r < n; r++) {
         rowStart[r] = pos;
         const long first = pos;
-        columns[pos++] = r;
         const ID& adjacency = theGraph.getVertexPtr(r)->getAdjacency();
+        if (previous != nullptr && sharesColumnsWithPrevious(adjacency, *previous, r)) {
+            // The DOFs of one node: the row before, already sorted, again.
+            const long length = first - rowStart[r - 1];
+            std::copy_n(columns.begin() + rowStart[r - 1], length, columns.begin() + first);
+            pos += length;
+            sameAsPrevious[r] = 1;
+            previous = &adjacency;
+            continue;
+        }
+        previous = &adjacency;
+        columns[pos++] = r;
         for (int k = 0; k < adjacency.size(); k++) {
             const int c = adjacency[k];
             // Only equations of this system, each once, the diagonal apart.
@@ -43,16 +77,11 @@ int SparsePattern::build(Graph& theGraph, const char* owner) {
         }
         std::sort(columns.begin() + first, columns.begin() + pos);
         pos = std::unique(columns.begin() + first, columns.begin() + pos) - columns.begin();
+        sameAsPrevious[r] = r > 0 && pos - first == first - rowStart[r - 1] &&
+                            std::equal(columns.begin() + first, columns.begin() + pos, columns.begin() + rowStart[r - 1]);
     }
     rowStart[n] = pos;
     columns.resize(pos);
-    sameAsPrevious.assign(n, 0);
-    for (int r = 1; r < n; r++) {
-        const long length = rowStart[r + 1] - rowStart[r];
-        sameAsPrevious[r] = length == rowStart[r] - rowStart[r - 1] &&
-                            std::equal(columns.begin() + rowStart[r], columns.begin() + rowStart[r + 1],
-                                       columns.begin() + rowStart[r - 1]);
-    }
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "EquationGraph.h"
@@ -53,6 +55,42 @@ TEST(SparsePattern, PositionsOfAnElementAreThoseOfEachEntry) {
                 for (int i = 0; i < size; i++)
                     EXPECT_EQ(positions[i + j * size], pattern.find(id(i), id(j)))
                         << c.equations << " equations, entry (" << id(i) << ", " << id(j) << ")";
+        }
+    }
+}
+
+// Each row of the pattern holds its diagonal and the equations coupled to it,
+// ascending and each once, whether or not its neighbour rows hold the same
+// columns (the DOFs of one node) or couple to the same other equations only.
+TEST(SparsePattern, RowsHoldTheDiagonalAndTheCoupledEquations) {
+    struct Case {
+        const char* name;
+        int equations;
+        std::vector<std::pair<int, int>> couplings;
+    };
+    const Case cases[] = {
+        {"two nodes of two equations in one element, listed pair by pair",
+         4,
+         {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}},
+        {"equations 4 and 5 coupled to 6 alone, 0 to 3 as one node's and two others'",
+         7,
+         {{4, 6}, {5, 6}, {0, 1}, {1, 2}, {0, 2}, {2, 3}}},
+        {"a chain listed backwards", 5, {{3, 4}, {2, 3}, {1, 2}, {0, 1}}},
+        {"three equations of one node, then one coupled to the last of them", 4, {{0, 1}, {0, 2}, {1, 2}, {2, 3}}},
+    };
+    for (const Case& c : cases) {
+        auto graph = equationGraph(c.equations, c.couplings);
+        SparsePattern pattern;
+        ASSERT_EQ(pattern.build(*graph, "test"), 0) << c.name;
+        for (int r = 0; r < c.equations; r++) {
+            std::set<long> expected = {r};
+            for (const auto& [a, b] : c.couplings) {
+                if (a == r) expected.insert(b);
+                if (b == r) expected.insert(a);
+            }
+            const std::vector<long> row(pattern.columnIndices() + pattern.rowStarts()[r],
+                                        pattern.columnIndices() + pattern.rowStarts()[r + 1]);
+            EXPECT_EQ(row, std::vector<long>(expected.begin(), expected.end())) << c.name << ", row " << r;
         }
     }
 }
