@@ -163,6 +163,17 @@ double fact(int k);
 // True when the sum of a is below the sum of b.
 bool sort_base_row_summation(const std::vector<int>& a, const std::vector<int>& b);
 
+// The underlying Gaussian correlation G (column by column) of the pairs of
+// variables of marginal coefficients a[i] (a[i][k] of He_k) and covariance
+// C, each pair solved on its own: C_ij / (a_i1 a_j1) for inverse order 1,
+// else the one root of sum_k k! a_i[k] a_j[k] x^k = C_ij (k up to the inverse
+// order) whose imaginary part is small and whose real part lies within
+// 1 + tolerance. False after a message (no such root, or several) naming
+// the field `tag`.
+bool underlyingGaussianCorrelation(const std::vector<std::vector<double>>& a,
+                                   const std::vector<std::vector<double>>& C, int inverse_order, double tolerance,
+                                   int tag, std::vector<double>& G);
+
 // The n x n eigenpairs of a general real matrix given column by column
 // (LAPACK dgeev, right eigenvectors), ordered by decreasing real part (equal
 // ones in LAPACK's order): values[k] the real part, vectors[k] the

@@ -46,11 +46,11 @@ bool refuse(const char* what, int tag) {
     return false;
 }
 
-// The underlying Gaussian correlation of the pairs of variables, column by
-// column, each pair solved on its own: linear (inverse order 1), or the one
-// admissible root of sum_k k! a_i[k] a_j[k] x^k = C_ij. False after a message.
-bool underlyingCorrelation(const std::vector<std::vector<double>>& a, const std::vector<std::vector<double>>& C,
-                           int inverse_order, double tolerance, int tag, std::vector<double>& G) {
+}  // namespace
+
+bool underlyingGaussianCorrelation(const std::vector<std::vector<double>>& a,
+                                   const std::vector<std::vector<double>>& C, int inverse_order, double tolerance,
+                                   int tag, std::vector<double>& G) {
     const std::size_t n = a.size();
     G.assign(n * n, 0.0);
     std::vector<double> coefficients(static_cast<std::size_t>(inverse_order) + 1);
@@ -86,8 +86,6 @@ bool underlyingCorrelation(const std::vector<std::vector<double>>& a, const std:
         }
     return true;
 }
-
-}  // namespace
 
 int RandomField::Hermite_PC_Karhunen_Loeve_expansion(int dimension, int order, Domain* domain, int inverse_order,
                                                      int number_of_FE_nodes, double tolerance) {
@@ -167,7 +165,7 @@ int RandomField::Hermite_PC_Karhunen_Loeve_expansion(int dimension, int order, D
             for (std::size_t i = 0; i < N; ++i)
                 for (std::size_t j = 0; j < N; ++j)
                     C[i][j] = std::sqrt(v[i]) * correlation_matrix[i][j] * std::sqrt(v[j]);
-            if (!underlyingCorrelation(a, C, inverse_order, tolerance, tag, G)) return -1;
+            if (!underlyingGaussianCorrelation(a, C, inverse_order, tolerance, tag, G)) return -1;
         }
         std::vector<std::vector<double>> vectors;
         const int info = orderedEigenpairs(std::move(G), n, lambda, vectors);

@@ -349,3 +349,34 @@ TEST(FiniteElementNodeModes, GaussianKernelEigenvaluesDoNotDependOnTheSegmentLen
             domain.getRandomVariables()->clear();
         }
 }
+
+TEST(UnderlyingGaussianCorrelation, LognormalPairsMeetTheClosedForm) {
+    // X_i = m_i exp(s_i xi - s_i^2/2): k! a_ik a_jk = m_i m_j (s_i s_j)^k / k!,
+    // so Cov(X_i, X_j) = m_i m_j (exp(s_i s_j rho) - 1) and the underlying
+    // correlation is rho = ln(1 + C_ij / (m_i m_j)) / (s_i s_j).
+    const double m[2] = {2.0, 5.0}, s[2] = {0.3, 0.2};
+    std::vector<std::vector<double>> a(2);
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k <= 6; ++k) a[i].push_back(m[i] * std::pow(s[i], k) / std::tgamma(k + 1.0));
+    const double rho = 0.6;
+    std::vector<std::vector<double>> C(2, std::vector<double>(2));
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) C[i][j] = m[i] * m[j] * (std::exp(s[i] * s[j] * (i == j ? 1.0 : rho)) - 1.0);
+    for (int inverse_order : {3, 6}) {
+        std::vector<double> G;
+        ASSERT_TRUE(underlyingGaussianCorrelation(a, C, inverse_order, 0.05, 1, G));
+        EXPECT_NEAR(G[1], rho, 1e-4) << inverse_order;  // column-major (1, 0)
+        EXPECT_NEAR(G[2], rho, 1e-4) << inverse_order;
+        EXPECT_NEAR(G[0], 1.0, 1e-4) << inverse_order;
+        EXPECT_NEAR(G[3], 1.0, 1e-4) << inverse_order;
+    }
+    // Linear: C / (a_i1 a_j1), the correlation of a Gaussian pair exactly.
+    std::vector<double> G;
+    ASSERT_TRUE(underlyingGaussianCorrelation(a, C, 1, 0.05, 1, G));
+    EXPECT_NEAR(G[1], C[1][0] / (a[0][1] * a[1][1]), 1e-15);
+    // A covariance beyond what the variables can carry has no admissible root.
+    C[0][0] *= 2.0;
+    const std::string said = captured([&] { EXPECT_FALSE(underlyingGaussianCorrelation(a, C, 3, 0.05, 9, G)); });
+    EXPECT_NE(said.find("No reasonable root exists for invser Gaussian correlation kernel of random field # 9 ! "),
+              std::string::npos);
+}
