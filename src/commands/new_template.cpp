@@ -54,3 +54,30 @@ int add_constitutive_model_NDMaterial_sanisand_2004(
     return addBuilt("add_constitutive_model_NDMaterial_sanisand_2004", number,
                     new_template::sanisand2004(number, constants, initial_confining_stress, settings, why), why);
 }
+
+int add_constitutive_model_NDMaterial_sanisand_2008(
+    int number, int algoritm, double mass_density, double initial_void_ratio, double initial_shear_modulus,
+    double initial_bulk_modulus, double sanisand2008_Pat, double sanisand2008_k_c, double sanisand2008_alpha_cc,
+    double sanisand2008_c, double sanisand2008_xi, double sanisand2008_lambda, double sanisand2008_ec_ref,
+    double sanisand2008_m, double sanisand2008_h0, double sanisand2008_ch, double sanisand2008_nb,
+    double sanisand2008_A0, double sanisand2008_nd, double sanisand2008_p_r, double sanisand2008_rho_c,
+    double sanisand2008_theta_c, double sanisand2008_X, double sanisand2008_z_max, double sanisand2008_cz,
+    double sanisand2008_p0, double sanisand2008_p_in, int number_of_subincrements, int maximum_number_of_iterations,
+    double tolerance_1, double tolerance_2) {
+    // Store order: lambda is constant 9 and xi constant 10, as every
+    // component reads them.
+    const double constants[23] = {mass_density,        initial_void_ratio,    initial_shear_modulus,
+                                  initial_bulk_modulus, sanisand2008_Pat,      sanisand2008_k_c,
+                                  sanisand2008_alpha_cc, sanisand2008_c,       sanisand2008_lambda,
+                                  sanisand2008_xi,      sanisand2008_ec_ref,   sanisand2008_m,
+                                  sanisand2008_h0,      sanisand2008_ch,       sanisand2008_nb,
+                                  sanisand2008_A0,      sanisand2008_nd,       sanisand2008_p_r,
+                                  sanisand2008_rho_c,   sanisand2008_theta_c,  sanisand2008_X,
+                                  sanisand2008_cz,      sanisand2008_z_max};
+    std::ostringstream why;
+    const new_template::Settings settings{algoritm, number_of_subincrements, maximum_number_of_iterations, tolerance_1,
+                                          tolerance_2};
+    return addBuilt("add_constitutive_model_NDMaterial_sanisand_2008", number,
+                    new_template::sanisand2008(number, constants, sanisand2008_p0, sanisand2008_p_in, settings, why),
+                    why);
+}

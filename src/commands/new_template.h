@@ -13,4 +13,17 @@ int add_constitutive_model_NDMaterial_sanisand_2004(
     double sanisand2004_nd, double sanisand2004_z_max, double sanisand2004_cz, double initial_confining_stress,
     int number_of_subincrements, int maximum_number_of_iterations, double tolerance_1, double tolerance_2);
 
+// The value written after sanisand2008_lambda is the slope of the critical
+// state line and the one after sanisand2008_xi its exponent, whatever their
+// order in the statement.
+int add_constitutive_model_NDMaterial_sanisand_2008(
+    int number, int algoritm, double mass_density, double initial_void_ratio, double initial_shear_modulus,
+    double initial_bulk_modulus, double sanisand2008_Pat, double sanisand2008_k_c, double sanisand2008_alpha_cc,
+    double sanisand2008_c, double sanisand2008_xi, double sanisand2008_lambda, double sanisand2008_ec_ref,
+    double sanisand2008_m, double sanisand2008_h0, double sanisand2008_ch, double sanisand2008_nb,
+    double sanisand2008_A0, double sanisand2008_nd, double sanisand2008_p_r, double sanisand2008_rho_c,
+    double sanisand2008_theta_c, double sanisand2008_X, double sanisand2008_z_max, double sanisand2008_cz,
+    double sanisand2008_p0, double sanisand2008_p_in, int number_of_subincrements, int maximum_number_of_iterations,
+    double tolerance_1, double tolerance_2);
+
 #endif

@@ -112,4 +112,16 @@ NewTemplate3Dep* sanisand2004(int tag, const double (&constants)[19], double p0,
                     {&alphaLaw, &zLaw}, s, why);
 }
 
+NewTemplate3Dep* sanisand2008(int tag, const double (&constants)[23], double p0, double pIn, const Settings& s,
+                              std::ostream& why) {
+    const Tensor2 tensors[2] = {};
+    const MaterialParameter store(constants, 23, &p0, 1, tensors, 2);
+    const SANISAND_p0_bar capLaw(2, 5, 7, 18, 19, 20, 4, 1, 1);
+    const SANISAND_alpha_Eij alphaLaw(2, 11, 9, 10, 5, 7, 8, 15, 13, 14, 3, 12, 1);
+    const SANISAND_z_Eij zLaw(2, 11, 9, 10, 5, 7, 8, 15, 13, 14, 3, 12, 22, 23, 1, 2);
+    return assemble(tag, store, SANISAND_Elastic(3, 4, 5, 6, 2, isotropic(pIn)), SANISAND_YF(0, 12, 1, 1, 2, 1),
+                    SANISAND_PF(0, 2, 0, 11, 0, 9, 0, 10, 0, 5, 0, 7, 0, 8, 0, 16, 0, 17, 0, 12, 2, 1, 2, 2, 0, 21),
+                    {&capLaw}, {&alphaLaw, &zLaw}, s, why);
+}
+
 }  // namespace new_template

@@ -59,6 +59,13 @@ NewTemplate3Dep* camClay(int tag, double rho, double e0, double M, double lambda
 NewTemplate3Dep* sanisand2004(int tag, const double (&constants)[19], double p0, const Settings& s,
                               std::ostream& why);
 
+// SANISAND 2008: the 23 constants in store order mass density, e0, G0, K0,
+// Pat, k_c, alpha_cc, c, lambda, xi, ec_ref, m, h0, ch, nb, A0, nd, p_r,
+// rho_c, theta_c, X, cz, z_max; the cap pressure starts at p0, the back-stress
+// ratio and the fabric at zero, under the isotropic confining pressure pIn.
+NewTemplate3Dep* sanisand2008(int tag, const double (&constants)[23], double p0, double pIn, const Settings& s,
+                              std::ostream& why);
+
 }  // namespace new_template
 
 #endif

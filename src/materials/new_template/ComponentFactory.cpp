@@ -26,6 +26,12 @@ Component* makeComponent(int classTag) {
         case DM04_PF::classTag: return new DM04_PF();
         case DM04_alpha_Eij::classTag: return new DM04_alpha_Eij();
         case DM04_z_Eij::classTag: return new DM04_z_Eij();
+        case SANISAND_Elastic::classTag: return new SANISAND_Elastic();
+        case SANISAND_YF::classTag: return new SANISAND_YF();
+        case SANISAND_PF::classTag: return new SANISAND_PF();
+        case SANISAND_p0_bar::classTag: return new SANISAND_p0_bar();
+        case SANISAND_alpha_Eij::classTag: return new SANISAND_alpha_Eij();
+        case SANISAND_z_Eij::classTag: return new SANISAND_z_Eij();
         default: return nullptr;
     }
 }

@@ -90,17 +90,19 @@ bool DM04_Elastic::check(const MaterialParameter& s, std::ostream& why) const {
            rangeOk(s, idx(4), -1.0, 2.97, true, true, "e0", why);
 }
 
-void DM04_Elastic::moduli(const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s, double& K, double& g,
-                          double& dKdp) const {
+PressureElastic::Moduli DM04_Elastic::moduli(const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s) const {
     const double G0 = constant(s, idx(0)), nu = constant(s, idx(1)), Pat = constant(s, idx(2));
     const double kc = constant(s, idx(3)), e = voidRatio(constant(s, idx(4)), eps);
     const double F = (2.97 - e) * (2.97 - e) / (1.0 + e);
     const double p = pressure(sigma), floor = kc * Pat;
     const double pEff = std::max(std::max(0.0, p), floor);
-    const double G = G0 * Pat * F * std::sqrt(pEff / Pat);
-    g = 1.5 * (1.0 - 2.0 * nu) / (1.0 + nu);
-    K = G / g;
-    dKdp = p > floor && p > 0.0 ? 0.5 * K / p : 0.0;
+    Moduli md;
+    md.G = G0 * Pat * F * std::sqrt(pEff / Pat);
+    md.K = md.G / (1.5 * (1.0 - 2.0 * nu) / (1.0 + nu));
+    const bool onFloor = !(p > floor && p > 0.0);
+    md.dGdp = onFloor ? 0.0 : 0.5 * md.G / p;
+    md.dKdp = onFloor ? 0.0 : 0.5 * md.K / p;
+    return md;
 }
 
 // ------------------------------------------------------------ yield function
@@ -228,10 +230,195 @@ void DM04_z_Eij::Hij(const PlasticFlow& pf, const Tensor2& sigma, const Tensor2&
     const double cz = constant(s, idx(10)), zmax = constant(s, idx(11));
     const Tensor2& alpha = tensorAt(s, idx(12));
     const Tensor2& z = tensorAt(s, idx(13));
+    sandFabricRate(pf, sigma, eps, s, cz, zmax, alpha, z, h);
+}
+
+void sandFabricRate(const PlasticFlow& pf, const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s,
+                    double cz, double zmax, const Tensor2& alpha, const Tensor2& z, Tensor2& h) {
     Tensor2 m;
     pf.PlasticFlowTensor(sigma, eps, s, m);
     const SandPoint sp(sigma, alpha, 1.0, false);
     h = (-cz * std::max(0.0, trace(m))) * (zmax * sp.n + z);
+}
+
+// ------------------------------------------------------------ SANISAND 2008
+namespace {
+constexpr double sqrt_three_halves = 1.2247448713609705;
+}
+
+bool SANISAND_Elastic::check(const MaterialParameter& s, std::ostream& why) const {
+    return constantsOk(*this, s, indices(), 0, 5, why) && rangeOk(s, idx(0), 0.0, INFINITY, true, true, "G0", why) &&
+           rangeOk(s, idx(1), 0.0, INFINITY, true, true, "K0", why) &&
+           rangeOk(s, idx(2), 0.0, INFINITY, true, true, "Pat", why) &&
+           rangeOk(s, idx(3), 0.0, INFINITY, false, true, "k_c", why) &&
+           rangeOk(s, idx(4), 0.0, 2.97, true, true, "e0", why);
+}
+
+PressureElastic::Moduli SANISAND_Elastic::moduli(const Tensor2& sigma, const Tensor2& eps,
+                                                 const MaterialParameter& s) const {
+    const double G0 = constant(s, idx(0)), K0 = constant(s, idx(1)), Pat = constant(s, idx(2));
+    const double kc = constant(s, idx(3)), e = voidRatio(constant(s, idx(4)), eps);
+    const double p = pressure(sigma), floor = kc * Pat;
+    const double pc = std::max(std::max(0.0, p), floor);
+    Moduli md;
+    md.G = G0 * Pat * (2.97 - e) * (2.97 - e) / (1.0 + e) * std::sqrt(pc / Pat);
+    md.K = K0 * Pat * (1.0 + e) / e * std::pow(pc / Pat, 2.0 / 3.0);
+    const bool onFloor = !(p > floor && p > 0.0);
+    md.dGdp = onFloor ? 0.0 : 0.5 * md.G / p;
+    md.dKdp = onFloor ? 0.0 : 2.0 / 3.0 * md.K / p;
+    return md;
+}
+
+bool SANISAND_YF::check(const MaterialParameter& s, std::ostream& why) const {
+    return pairOk(s, idx(0), idx(1), 0b001, why) && pairOk(s, idx(2), idx(3), 0b010, why) &&
+           pairOk(s, idx(4), idx(5), 0b100, why) && rangeOk(s, idx(1), 0.0, INFINITY, true, true, "m", why);
+}
+
+namespace {
+// r = s - p alpha and the cap factor (p / p0)^20 (0 where p <= 0).
+struct Capped {
+    double p, m, p0, P;
+    Tensor2 r;
+    Capped(const Tensor2& sigma, double m_, double p0_, const Tensor2& alpha) : m(m_), p0(p0_) {
+        p = pressure(sigma);
+        r = dev(sigma) - p * alpha;
+        P = p > 0.0 ? std::pow(p / p0, 20.0) : 0.0;
+    }
+};
+}  // namespace
+
+double SANISAND_YF::YieldFunctionValue(const Tensor2& sigma, const MaterialParameter& s) const {
+    const Capped c(sigma, scalarAt(s, 0, idx(1)), scalarAt(s, 1, idx(3)), tensorAt(s, idx(5)));
+    return 1.5 * dot(c.r, c.r) - c.m * c.m * c.p * c.p * (1.0 - c.P);
+}
+
+// df/dsigma = 3 dev(r) + (alpha:r) d - (-2 m^2 p + 22 m^2 p P) d / 3.
+void SANISAND_YF::StressDerivative(const Tensor2& sigma, const MaterialParameter& s, Tensor2& n) const {
+    const Tensor2& alpha = tensorAt(s, idx(5));
+    const Capped c(sigma, scalarAt(s, 0, idx(1)), scalarAt(s, 1, idx(3)), alpha);
+    const double m2 = c.m * c.m;
+    n = 3.0 * dev(c.r) + (dot(alpha, c.r) - (-2.0 * m2 * c.p + 22.0 * m2 * c.p * c.P) / 3.0) * delta();
+}
+
+// df/dp0 = -20 m^2 p^2 P / p0.
+double SANISAND_YF::InScalarDerivative(const Tensor2& sigma, const MaterialParameter& s, int which) const {
+    if (which != idx(3)) return 0.0;
+    const Capped c(sigma, scalarAt(s, 0, idx(1)), scalarAt(s, 1, idx(3)), tensorAt(s, idx(5)));
+    return -20.0 * c.m * c.m * c.p * c.p * c.P / c.p0;
+}
+
+// df/dalpha = -3 p r.
+void SANISAND_YF::InTensorDerivative(const Tensor2& sigma, const MaterialParameter& s, int which, Tensor2& d) const {
+    d = Tensor2{};
+    if (which != idx(5)) return;
+    const Capped c(sigma, scalarAt(s, 0, idx(1)), scalarAt(s, 1, idx(3)), tensorAt(s, idx(5)));
+    d = (-3.0 * c.p) * c.r;
+}
+
+bool SANISAND_PF::check(const MaterialParameter& s, std::ostream& why) const {
+    for (int q = 0; q < 13; ++q) {
+        const unsigned sources = q == 10 || q == 11 ? 0b100 : 0b011;
+        if (!pairOk(s, idx(2 * q), idx(2 * q + 1), sources, why)) return false;
+    }
+    return true;
+}
+
+void SANISAND_PF::PlasticFlowTensor(const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& st,
+                                    Tensor2& m) const {
+    double v[13];
+    for (int q = 0; q < 13; ++q)
+        if (q != 10 && q != 11) v[q] = scalarAt(st, idx(2 * q), idx(2 * q + 1));
+    const double e0 = v[0], er = v[1], lambda = v[2], xi = v[3], Pat = v[4], acc = v[5], c = v[6], A0 = v[7],
+                 nd = v[8], X = v[12];
+    const Tensor2& alpha = tensorAt(st, idx(21));
+    const Tensor2& z = tensorAt(st, idx(23));
+    const SandPoint sp(sigma, alpha, c, true);
+    const double R = sp.p > 0.0 ? sqrt_three_halves * sp.nr / sp.p : 0.0;
+    const double psi = voidRatio(e0, eps) - criticalVoidRatio(er, lambda, xi, sp.p, Pat);
+    const double Md = std::exp(nd * psi) * acc * sp.g;
+    const double zn = dot(z, sp.n);
+    const double D = (Md - sqrt_three_halves * dot(alpha, sp.n)) * (zn >= 0.0 ? A0 * (1.0 + zn) : A0) * R;
+    const double w = std::exp(-1000.0 * R);
+    m = (sqrt_three_halves * R) * sp.n - ((D + w) / 3.0) * delta();
+    if (sp.p != 0.0) m += (1.5 / sp.p * X * w) * sp.s;
+}
+
+bool SANISAND_p0_bar::check(const MaterialParameter& s, std::ostream& why) const {
+    return constantsOk(*this, s, indices(), 0, 7, why) && pairOk(s, 1, idx(7), 0b010, why) &&
+           tensorsOk(*this, s, indices(), 8, 9, why);
+}
+
+double SANISAND_p0_bar::H(const PlasticFlow&, const Tensor2& sigma, const Tensor2& eps,
+                          const MaterialParameter& s) const {
+    const double e0 = constant(s, idx(0)), Pat = constant(s, idx(1)), acc = constant(s, idx(2));
+    const double pr = constant(s, idx(3)), rhoC = constant(s, idx(4)), thetaC = constant(s, idx(5));
+    const double K0 = constant(s, idx(6)), p0 = s.getInternal_Scalar(idx(7) - 1);
+    const Tensor2& alpha = tensorAt(s, idx(8));
+    const double p = pressure(sigma);
+    const Tensor2 r = dev(sigma) - p * alpha;
+    const double nr = norm(r);
+    const double R = p > 0.0 && nr > 0.0 ? sqrt_three_halves * nr / p : 0.0;
+    const double e = voidRatio(e0, eps), a = dot(alpha, alpha);
+    const double q = std::pow(e, -1.0 / rhoC);
+    const double V = pr > p ? 1.0 - (3.0 * a / (acc * acc) + 1.0) * p / (q * pr) : 1.0 - (3.0 * a / (acc * acc) + 1.0);
+    const double kappa = std::pow(p0 / Pat, 1.0 / 3.0) / K0;
+    const double B = V > 0.0 ? 1.0 - std::pow(V, thetaC) : 1.0 + std::pow(-V, thetaC);
+    return (1.0 + e) * p0 * std::exp(-1000.0 * R) / ((rhoC - kappa) * e * B);
+}
+
+void SANISAND_p0_bar::DH_Ds(const PlasticFlow& pf, const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s,
+                            Tensor2& d) const {
+    const double h = 1e-6 * std::max(1.0, elastoplastic::maxAbs(sigma));
+    for (int j = 0; j < 9; ++j) {
+        Tensor2 up = sigma, down = sigma;
+        up[j] += h;
+        down[j] -= h;
+        d[j] = (H(pf, up, eps, s) - H(pf, down, eps, s)) / (2.0 * h);
+    }
+}
+
+double SANISAND_p0_bar::DH_Diso(const PlasticFlow& pf, const Tensor2& sigma, const Tensor2& eps,
+                                const MaterialParameter& s) const {
+    MaterialParameter tmp(s);
+    const int i = idx(7) - 1;
+    const double p0 = s.getInternal_Scalar(i), h = 1e-6 * std::max(1.0, std::fabs(p0));
+    tmp.setInternal_Scalar(i, p0 + h);
+    const double up = H(pf, sigma, eps, tmp);
+    tmp.setInternal_Scalar(i, p0 - h);
+    return (up - H(pf, sigma, eps, tmp)) / (2.0 * h);
+}
+
+bool SANISAND_alpha_Eij::check(const MaterialParameter& s, std::ostream& why) const {
+    return constantsOk(*this, s, indices(), 0, 12, why) && tensorsOk(*this, s, indices(), 12, 13, why);
+}
+
+void SANISAND_alpha_Eij::Hij(const PlasticFlow&, const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s,
+                             Tensor2& h) const {
+    double v[11];
+    for (int q = 0; q < 11; ++q) v[q] = constant(s, idx(q));
+    const double e0 = v[0], er = v[1], lambda = v[2], xi = v[3], Pat = v[4], acc = v[5], c = v[6], nb = v[7],
+                 h0 = v[8], ch = v[9], G0 = v[10];
+    const Tensor2& alpha = tensorAt(s, idx(12));
+    const SandPoint sp(sigma, alpha, c, true);
+    const double R = sp.p > 0.0 ? sqrt_three_halves * sp.nr / sp.p : 0.0;
+    const double e = voidRatio(e0, eps);
+    const double psi = e - criticalVoidRatio(er, lambda, xi, sp.p, Pat);
+    const double A = std::exp(-nb * psi) * acc;
+    const Tensor2 alphaB = (sp.g * sqrt_two_thirds * A) * sp.n;
+    const Tensor2 beta = (sqrt_two_thirds * A * (1.0 + c)) * sp.n;
+    const double d = sqrt_three_halves * dot(beta - (alphaB - alpha), sp.n);
+    const double hh = d > 0.0 ? (1.0 - ch * e) * h0 * G0 * std::sqrt(Pat / sp.p) / (d * d) : h0 * G0;
+    h = (hh * R) * (alphaB - alpha);
+}
+
+bool SANISAND_z_Eij::check(const MaterialParameter& s, std::ostream& why) const {
+    return constantsOk(*this, s, indices(), 0, 14, why) && tensorsOk(*this, s, indices(), 14, 16, why);
+}
+
+void SANISAND_z_Eij::Hij(const PlasticFlow& pf, const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s,
+                         Tensor2& h) const {
+    sandFabricRate(pf, sigma, eps, s, constant(s, idx(12)), constant(s, idx(13)), tensorAt(s, idx(14)),
+                   tensorAt(s, idx(15)), h);
 }
 
 }  // namespace new_template

@@ -42,8 +42,7 @@ public:
     bool check(const MaterialParameter& s, std::ostream& why) const override;
 
 protected:
-    void moduli(const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s, double& K, double& g,
-                double& dKdp) const override;
+    Moduli moduli(const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s) const override;
 };
 
 // The cone |dev(sigma - p alpha)| - sqrt(2/3) m p, m > 0 a constant.
@@ -150,6 +149,119 @@ public:
     template <class... I>
     explicit DM04_z_Eij(I... indices) : Cloneable(classTag, "DM04_z_Eij") {
         static_assert(sizeof...(I) == 14);
+        setIdx(indices...);
+    }
+    bool check(const MaterialParameter& s, std::ostream& why) const override;
+    void Hij(const PlasticFlow& pf, const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s,
+             Tensor2& h) const override;
+};
+
+// The fabric rate both sand models share: -cz <tr m> (z_max n + z), n the
+// direction of s - p alpha.
+void sandFabricRate(const PlasticFlow& pf, const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s,
+                    double cz, double zmax, const Tensor2& alpha, const Tensor2& z, Tensor2& h);
+
+// ---------------------------------------------------------------- SANISAND 2008
+// G = G0 Pat (2.97 - e)^2 / (1 + e) (p_c / Pat)^(1/2),
+// K = K0 Pat (1 + e) / e (p_c / Pat)^(2/3), p_c = max(p, k_c Pat).
+// Indices: G0, K0, Pat, k_c, e0 (constants).
+class SANISAND_Elastic : public Cloneable<SANISAND_Elastic, PressureElastic> {
+public:
+    static constexpr int classTag = 3230;
+    SANISAND_Elastic(int G0 = 0, int K0 = 0, int Pat = 0, int kc = 0, int e0 = 0, const Tensor2& stress = {},
+                     const Tensor2& strain = {})
+        : Cloneable(classTag, "SANISAND_Elastic", stress, strain) {
+        setIdx(G0, K0, Pat, kc, e0);
+    }
+    bool check(const MaterialParameter& s, std::ostream& why) const override;
+
+protected:
+    Moduli moduli(const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s) const override;
+};
+
+// f = 3/2 r:r - m^2 p^2 (1 - (p / p0)^20), r = s - p alpha: a cone closed by
+// a cap at p0. Pairs: m (0), p0 (1), alpha (2).
+class SANISAND_YF : public Cloneable<SANISAND_YF, YieldFunction> {
+public:
+    static constexpr int classTag = 3231;
+    SANISAND_YF(int mSource = 0, int m = 0, int p0Source = 1, int p0 = 0, int alphaSource = 2, int alpha = 0)
+        : Cloneable(classTag, "SANISAND_YF") {
+        setIdx(mSource, m, p0Source, p0, alphaSource, alpha);
+    }
+    bool check(const MaterialParameter& s, std::ostream& why) const override;
+    double YieldFunctionValue(const Tensor2& sigma, const MaterialParameter& s) const override;
+    void StressDerivative(const Tensor2& sigma, const MaterialParameter& s, Tensor2& n) const override;
+    double InScalarDerivative(const Tensor2& sigma, const MaterialParameter& s, int which) const override;
+    void InTensorDerivative(const Tensor2& sigma, const MaterialParameter& s, int which, Tensor2& d) const override;
+};
+
+// m = sqrt(3/2) R n + (3/2 / p) X w s - (D + w)/3 d, R = sqrt(3/2) |r| / p,
+// w = exp(-1000 R), D = (exp(nd psi) alpha_cc g - sqrt(3/2) alpha:n) A_d R.
+// Thirteen pairs: e0, e_r, lambda, xi, Pat, alpha_cc, c, A0, nd, m, alpha, z, X.
+class SANISAND_PF : public Cloneable<SANISAND_PF, NumericFlow> {
+public:
+    static constexpr int classTag = 3232;
+    SANISAND_PF() : Cloneable(classTag, "SANISAND_PF") {
+        setIdx(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    }
+    template <class... I>
+    explicit SANISAND_PF(I... pairs) : Cloneable(classTag, "SANISAND_PF") {
+        static_assert(sizeof...(I) == 26);
+        setIdx(pairs...);
+    }
+    bool check(const MaterialParameter& s, std::ostream& why) const override;
+    void PlasticFlowTensor(const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s,
+                           Tensor2& m) const override;
+};
+
+// The cap pressure's rate H = (1 + e) p0 exp(-1000 R) / ((rho_c - kappa) e B).
+// Indices: e0, Pat, alpha_cc, p_r, rho_c, theta_c, K0 (constants), p0
+// (internal scalar), alpha (internal tensor).
+class SANISAND_p0_bar : public Cloneable<SANISAND_p0_bar, ScalarEvolution> {
+public:
+    static constexpr int classTag = 3233;
+    SANISAND_p0_bar() : Cloneable(classTag, "SANISAND_p0_bar") { setIdx(0, 0, 0, 0, 0, 0, 0, 0, 0); }
+    template <class... I>
+    explicit SANISAND_p0_bar(I... indices) : Cloneable(classTag, "SANISAND_p0_bar") {
+        static_assert(sizeof...(I) == 9);
+        setIdx(indices...);
+    }
+    bool check(const MaterialParameter& s, std::ostream& why) const override;
+    double H(const PlasticFlow&, const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s) const override;
+    // By central differences.
+    void DH_Ds(const PlasticFlow& pf, const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s,
+               Tensor2& d) const override;
+    double DH_Diso(const PlasticFlow& pf, const Tensor2& sigma, const Tensor2& eps,
+                   const MaterialParameter& s) const override;
+};
+
+// dalpha = dLambda h R (alpha_b - alpha), alpha_b = sqrt(2/3) g A n,
+// A = alpha_cc exp(-nb psi), h from the distance to the far side of the
+// bounding surface. Indices: e0, e_r, lambda, xi, Pat, alpha_cc, c, nb, h0,
+// ch, G0, m (constants), alpha (internal tensor).
+class SANISAND_alpha_Eij : public Cloneable<SANISAND_alpha_Eij, NumericTensorLaw> {
+public:
+    static constexpr int classTag = 3234;
+    SANISAND_alpha_Eij() : Cloneable(classTag, "SANISAND_alpha_Eij") { setIdx(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); }
+    template <class... I>
+    explicit SANISAND_alpha_Eij(I... indices) : Cloneable(classTag, "SANISAND_alpha_Eij") {
+        static_assert(sizeof...(I) == 13);
+        setIdx(indices...);
+    }
+    bool check(const MaterialParameter& s, std::ostream& why) const override;
+    void Hij(const PlasticFlow& pf, const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s,
+             Tensor2& h) const override;
+};
+
+// The fabric law: indices as SANISAND_alpha_Eij's twelve constants, then
+// cz, z_max (constants), alpha, z (internal tensors).
+class SANISAND_z_Eij : public Cloneable<SANISAND_z_Eij, NumericTensorLaw> {
+public:
+    static constexpr int classTag = 3235;
+    SANISAND_z_Eij() : Cloneable(classTag, "SANISAND_z_Eij") { setIdx(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); }
+    template <class... I>
+    explicit SANISAND_z_Eij(I... indices) : Cloneable(classTag, "SANISAND_z_Eij") {
+        static_assert(sizeof...(I) == 16);
         setIdx(indices...);
     }
     bool check(const MaterialParameter& s, std::ostream& why) const override;

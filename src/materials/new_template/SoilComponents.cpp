@@ -17,24 +17,30 @@ constexpr double third = 1.0 / 3.0;
 }
 
 // ------------------------------------------------------------ pressure-dependent elasticity
-// E = (K - 2G/3) d d + 2G Is, G = g K.
+// E = (K - 2G/3) d d + 2G Is.
 void PressureElastic::getElasticStiffness(const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s,
                                           Tensor4& E) const {
-    double K, g, dKdp;
-    moduli(sigma, eps, s, K, g, dKdp);
-    E = (K * (1.0 - 2.0 * g / 3.0)) * deltaDelta() + (2.0 * g * K) * symmetricIdentity();
+    const Moduli m = moduli(sigma, eps, s);
+    E = (m.K - 2.0 * m.G / 3.0) * deltaDelta() + (2.0 * m.G) * symmetricIdentity();
 }
 
-// E:m = K [(1 - 2g/3) tr(m) d + 2g sym(m)]; its derivative is that bracket
-// times dK/dsigma = -dK/dp d / 3.
+// E:m = (K - 2G/3) tr(m) d + 2G sym(m); by the stress through p
+// (dp/dsigma = -d/3).
 void PressureElastic::stiffnessDerivative(const Tensor2& sigma, const Tensor2& eps, const Tensor2& m,
                                           const MaterialParameter& s, Tensor4& D) const {
-    double K, g, dKdp;
-    moduli(sigma, eps, s, K, g, dKdp);
-    Tensor2 b = ((1.0 - 2.0 * g / 3.0) * trace(m)) * delta();
+    const Moduli md = moduli(sigma, eps, s);
+    Tensor2 byK = trace(m) * delta(), byG = (-2.0 * third * trace(m)) * delta();
     for (int a = 0; a < 3; ++a)
-        for (int c = 0; c < 3; ++c) b[3 * a + c] += g * (m[3 * a + c] + m[3 * c + a]);
-    D = outer(b, (-dKdp * third) * delta());
+        for (int c = 0; c < 3; ++c) byG[3 * a + c] += m[3 * a + c] + m[3 * c + a];
+    D = outer(md.dKdp * byK + md.dGdp * byG, (-third) * delta());
+}
+
+// Without stiffness (both moduli zero or not numbers) a state cannot be integrated.
+bool PressureElastic::admissible(const Tensor2& sigma, const MaterialParameter& s, std::ostream* why) const {
+    const Moduli m = moduli(sigma, getStrain(), s);
+    if (m.K > 0.0 && m.G >= 0.0) return true;
+    if (why) *why << name() << ": no elastic stiffness at the mean pressure " << pressure(sigma) << std::endl;
+    return false;
 }
 
 namespace {
@@ -54,17 +60,20 @@ bool elnp_Elastic::check(const MaterialParameter& s, std::ostream& why) const {
            rangeOk(s, idx(3), 0.0, INFINITY, false, true, "e0", why);
 }
 
-void elnp_Elastic::moduli(const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s, double& K, double& g,
-                          double& dKdp) const {
+PressureElastic::Moduli elnp_Elastic::moduli(const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s) const {
     const double kappa = constant(s, idx(0)), nu = constant(s, idx(1)), Kc = constant(s, idx(2));
     const double e = voidRatio(constant(s, idx(3)), eps);
-    K = (1.0 + e) * pressure(sigma) / kappa;
-    dKdp = (1.0 + e) / kappa;
-    if (!(K > Kc)) {
-        K = Kc;
-        dKdp = 0.0;
+    Moduli m;
+    m.K = (1.0 + e) * pressure(sigma) / kappa;
+    m.dKdp = (1.0 + e) / kappa;
+    if (!(m.K > Kc)) {
+        m.K = Kc;
+        m.dKdp = 0.0;
     }
-    g = shearRatio(nu);
+    const double g = shearRatio(nu);
+    m.G = g * m.K;
+    m.dGdp = g * m.dKdp;
+    return m;
 }
 
 bool PressureDependent_Elastic::check(const MaterialParameter& s, std::ostream& why) const {
@@ -79,8 +88,8 @@ bool PressureDependent_Elastic::check(const MaterialParameter& s, std::ostream& 
            rangeOk(s, idx(4), 0.0, INFINITY, true, true, "k_cut", why);
 }
 
-void PressureDependent_Elastic::moduli(const Tensor2& sigma, const Tensor2&, const MaterialParameter& s, double& K,
-                                       double& g, double& dKdp) const {
+PressureElastic::Moduli PressureDependent_Elastic::moduli(const Tensor2& sigma, const Tensor2&,
+                                                          const MaterialParameter& s) const {
     const double E0 = constant(s, idx(0)), nu = constant(s, idx(1)), m = constant(s, idx(2));
     const double pRef = constant(s, idx(3)), kCut = constant(s, idx(4));
     const double p = pressure(sigma);
@@ -90,9 +99,12 @@ void PressureDependent_Elastic::moduli(const Tensor2& sigma, const Tensor2&, con
         E = E0 * kCut;
         dEdp = 0.0;
     }
-    K = E / (3.0 * (1.0 - 2.0 * nu));
-    dKdp = dEdp / (3.0 * (1.0 - 2.0 * nu));
-    g = shearRatio(nu);
+    Moduli md;
+    md.K = E / (3.0 * (1.0 - 2.0 * nu));
+    md.dKdp = dEdp / (3.0 * (1.0 - 2.0 * nu));
+    md.G = shearRatio(nu) * md.K;
+    md.dGdp = shearRatio(nu) * md.dKdp;
+    return md;
 }
 
 // ------------------------------------------------------------ Drucker-Prager

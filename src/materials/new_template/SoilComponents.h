@@ -21,9 +21,14 @@ public:
                              Tensor4& D) const override;
 
 protected:
-    // K and G at a state, and dK/dp there (0 on a floor); G = g K with g fixed.
-    virtual void moduli(const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s, double& K, double& g,
-                        double& dKdp) const = 0;
+    // The moduli at a state and their derivatives by p (0 on a floor).
+    struct Moduli {
+        double K = 0.0, G = 0.0, dKdp = 0.0, dGdp = 0.0;
+    };
+    virtual Moduli moduli(const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s) const = 0;
+
+public:
+    bool admissible(const Tensor2& sigma, const MaterialParameter& s, std::ostream* why) const override;
 };
 
 // e-ln p elasticity: K = (1 + e) p / kappa, at least K_c; G from nu.
@@ -39,8 +44,7 @@ public:
     bool check(const MaterialParameter& s, std::ostream& why) const override;
 
 protected:
-    void moduli(const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s, double& K, double& g,
-                double& dKdp) const override;
+    Moduli moduli(const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s) const override;
 };
 
 // E = E0 (p / p_ref)^m, at least k_cut E0; constant nu.
@@ -56,8 +60,7 @@ public:
     bool check(const MaterialParameter& s, std::ostream& why) const override;
 
 protected:
-    void moduli(const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s, double& K, double& g,
-                double& dKdp) const override;
+    Moduli moduli(const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s) const override;
 };
 
 // The Drucker-Prager cone f = |s| - sqrt(2/3) M p, s = dev(sigma - p alpha);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "materials/new_template/SanisandComponents.h"
 #include "materials/new_template/SoilComponents.h"
 #include "materials/new_template/VonMisesComponents.h"
 
@@ -85,6 +86,16 @@ std::vector<PartsAtState> setups() {
         out.push_back({"Cam-Clay", MaterialParameter(c, 7, &pc, 1, nullptr, 0),
                        std::make_shared<elnp_Elastic>(5, 6, 7, 2), std::make_shared<CC_YF>(0, 3, 1, 1),
                        std::make_shared<CC_PF>(0, 3, 1, 1), {std::make_shared<CC_Ev>(3, 4, 5, 2, 1)}, {}, sigma, eps});
+    }
+    {
+        // SANISAND 2008 near its cap (p0 a little above p), one internal tensor.
+        const double c[] = {1, 0.8, 125, 150, 100, 0.01, 1.24, 0.712, 0.019, 0.7, 0.934, 0.2,
+                            7.05, 0.968, 1.1, 0.704, 3.5, 5500, 0.5, 0.1, 2.0, 600, 4};
+        const double p0 = 130;
+        out.push_back({"SANISAND 2008", MaterialParameter(c, 23, &p0, 1, &alphaRatio, 1),
+                       std::make_shared<SANISAND_Elastic>(3, 4, 5, 6, 2), std::make_shared<SANISAND_YF>(0, 12, 1, 1, 2, 1),
+                       std::make_shared<DP_PF>(0, 12, 2, 1), {std::make_shared<SANISAND_p0_bar>(2, 5, 7, 18, 19, 20, 4, 1, 1)},
+                       {std::make_shared<SANISAND_alpha_Eij>(2, 11, 9, 10, 5, 7, 8, 15, 13, 14, 3, 12, 1)}, sigma, eps});
     }
     return out;
 }

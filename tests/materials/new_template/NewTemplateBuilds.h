@@ -47,6 +47,12 @@ inline std::vector<Build> builds() {
              std::ostringstream w;
              return new_template::sanisand2004(7, k, 1e5, {0, 10, 40, 1e-8, 1e-8}, w); },
          [](double x) { elastoplastic::Tensor2 e{}; e[0] = -1e-3 * x; e[4] = e[8] = 3e-4 * x; return e; }},
+        {"SANISAND 2008", []() {
+             const double k[23] = {2000, 0.8, 125, 150, 101325, 0.01, 1.24, 0.712, 0.019, 0.7, 0.934, 0.01,
+                                   7.05, 0.968, 1.1, 0.704, 3.5, 5.5e6, 0.5, 0.1, 2.0, 600, 4};
+             std::ostringstream w;
+             return new_template::sanisand2008(7, k, 1e7, 1e5, {0, 20, 40, 1e-8, 1e-8}, w); },
+         [](double x) { elastoplastic::Tensor2 e{}; e[0] = -1e-3 * x; e[4] = e[8] = 3e-4 * x; return e; }},
     };
 }
 
