@@ -165,3 +165,27 @@ TEST(NewTemplateSanisand, UndrainedLooseSandLiquefiesStatically) {
         EXPECT_LT(q(*mat), qPeak);
     }
 }
+
+// The reversal ratio is committed state: a rejected trial that reversed the
+// loading leaves no trace after revertToLastCommit, so the next step gives
+// what it gives on a twin that never tried the reversal.
+TEST(NewTemplateSanisand, RevertForgetsATrialReversal) {
+    auto a = sand(0.8), b = sand(0.8);
+    auto step = [](NewTemplate3Dep& mat, double ea) {
+        Tensor2 e{};
+        e[0] = ea;
+        e[4] = e[8] = -0.3 * ea;
+        return mat.setTrialStrainTensor(e);
+    };
+    for (int i = 1; i <= 20; ++i) {
+        ASSERT_EQ(step(*a, -1e-4 * i), 0);
+        ASSERT_EQ(step(*b, -1e-4 * i), 0);
+        a->commitState();
+        b->commitState();
+    }
+    ASSERT_EQ(step(*a, -1e-3), 0);  // a reversal, then rejected
+    a->revertToLastCommit();
+    ASSERT_EQ(step(*a, -2.2e-3), 0);
+    ASSERT_EQ(step(*b, -2.2e-3), 0);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(a->trialStress()[i], b->trialStress()[i]) << i;
+}
