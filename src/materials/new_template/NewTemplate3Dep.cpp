@@ -316,9 +316,13 @@ int NewTemplate3Dep::integrateWith(const Tensor2& depsilon) {
         default: return -1;
     }
     for (auto& law : tensorLaws_) law->startIncrement(commitStress_, *store_);
-    return engine.integrate(engineMethod, depsilon, commitStress_, commitPlastic_, out) == 0
-               ? (trialStress_ = out.stress, trialPlastic_ = out.plasticStrain, stiffness_ = out.tangent, 0)
-               : -1;
+    if (engine.integrate(engineMethod, depsilon, commitStress_, commitPlastic_, out) != 0) return -1;
+    trialStress_ = out.stress;
+    trialPlastic_ = out.plasticStrain;
+    stiffness_ = out.tangent;
+    // The explicit method reports each update that ended plastic.
+    if (method_ == Explicit && report_.substeps > 0) std::cout << "plastic ..." << std::endl;
+    return 0;
 }
 
 int NewTemplate3Dep::integrate(const Tensor2& depsilon) {

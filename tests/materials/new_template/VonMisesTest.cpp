@@ -239,3 +239,24 @@ TEST(NewTemplateVonMises, RefusedConstructions) {
                                         new_template::VM_PF(), nullptr, nullptr, 0, 1, 40, 1e-7, 1e-7, why));
     EXPECT_NE(why.str().find("VM_YF: Invalid Input."), std::string::npos) << why.str();
 }
+
+// The explicit method writes "plastic ..." for an update that ends plastic;
+// an elastic update and the other methods write nothing.
+TEST(NewTemplateVonMises, ExplicitReportsPlasticUpdates) {
+    const double gammaY = k / std::sqrt(3.0) / G;
+    struct Case {
+        int method;
+        double gamma;
+        bool reported;
+    };
+    for (Case c : {Case{0, 3.0 * gammaY, true}, Case{0, 0.5 * gammaY, false}, Case{3, 3.0 * gammaY, false},
+                   Case{1, 3.0 * gammaY, false}}) {
+        auto m = make(Model::PP, c.method);
+        Tensor2 e{};
+        e[1] = e[3] = 0.5 * c.gamma;
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(m->setTrialStrainTensor(e), 0);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("plastic ...") != std::string::npos, c.reported) << "method " << c.method;
+    }
+}
