@@ -315,3 +315,36 @@ int add_element_coupled_soft_contact_elastic_perfectly_plastic_shear_model(
         initial_shear_stiffness, axial_viscous_damping, shear_viscous_damping, residual_friction_coefficient,
         shear_zone_thickness, x_local_1, x_local_2, x_local_3);
 }
+
+int add_element_coupled_soft_contact_non_linear_hardening_shear_model(
+    int number, int node1, int node2, double initial_axial_stiffness, double stiffening_rate,
+    double max_axial_stiffness, double axial_penalty_stiffness, double initial_shear_stiffness,
+    double axial_viscous_damping, double shear_viscous_damping, double residual_friction_coefficient,
+    double shear_zone_thickness, double x_local_1, double x_local_2, double x_local_3) {
+    return addStressContact<CoupledSoftContact_NLHPSM>(
+        "add_element_coupled_soft_contact_non_linear_hardening_shear_model",
+        {.shear_zone = shear_zone_thickness, .initial_axial_stiffness = initial_axial_stiffness}, number, node1,
+        node2, initial_axial_stiffness, stiffening_rate, max_axial_stiffness, axial_penalty_stiffness,
+        initial_shear_stiffness, axial_viscous_damping, shear_viscous_damping, residual_friction_coefficient,
+        shear_zone_thickness, x_local_1, x_local_2, x_local_3);
+}
+
+int add_element_coupled_soft_contact_non_linear_hardening_softening_shear_model(
+    int number, int node1, int node2, double initial_axial_stiffness, double stiffening_rate,
+    double max_axial_stiffness, double axial_penalty_stiffness, double initial_shear_stiffness,
+    double rate_of_softening, int size_of_peak_plateau, double axial_viscous_damping, double shear_viscous_damping,
+    double peak_friction_coefficient_limit, double peak_friction_coefficient_rate_of_decrease,
+    double residual_friction_coefficient, double shear_zone_thickness, double x_local_1, double x_local_2,
+    double x_local_3) {
+    return addStressContact<CoupledSoftContact_NLHSPSM>(
+        "add_element_coupled_soft_contact_non_linear_hardening_softening_shear_model",
+        {.shear_zone = shear_zone_thickness,
+         .initial_axial_stiffness = initial_axial_stiffness,
+         .size_of_peak_plateau = size_of_peak_plateau,
+         .peak_limit = peak_friction_coefficient_limit,
+         .residual = residual_friction_coefficient},
+        number, node1, node2, initial_axial_stiffness, stiffening_rate, max_axial_stiffness, axial_penalty_stiffness,
+        initial_shear_stiffness, rate_of_softening, static_cast<double>(size_of_peak_plateau), axial_viscous_damping,
+        shear_viscous_damping, peak_friction_coefficient_limit, peak_friction_coefficient_rate_of_decrease,
+        residual_friction_coefficient, shear_zone_thickness, x_local_1, x_local_2, x_local_3);
+}

@@ -52,6 +52,12 @@ template <>
 struct Typical<CoupledSoftContact_LEPPSM> {
     static constexpr double constants[] = {1e7, 0.0, 1e7, 2e6, 1e7, 0.0, 0.0, 0.5, 0.5};
 };
+template <>
+struct Typical<CoupledSoftContact_NLHPSM> : Typical<CoupledSoftContact_LEPPSM> {};
+template <>
+struct Typical<CoupledSoftContact_NLHSPSM> {
+    static constexpr double constants[] = {1e7, 0.0, 1e7, 2e6, 1e7, 100.0, 2.0, 0.0, 0.0, 0.6, 0.1, 0.5, 0.5};
+};
 
 template <class Contact>
 constexpr bool stressBased = Contact::MeasurePolicy::perArea;
@@ -91,6 +97,8 @@ void forEachClass(F&& f) {
     f.template operator()<CoupledHardContact_NLHPSM>("CoupledHardContact_NLHPSM");
     f.template operator()<CoupledHardContact_NLHSPSM>("CoupledHardContact_NLHSPSM");
     f.template operator()<CoupledSoftContact_LEPPSM>("CoupledSoftContact_LEPPSM");
+    f.template operator()<CoupledSoftContact_NLHPSM>("CoupledSoftContact_NLHPSM");
+    f.template operator()<CoupledSoftContact_NLHSPSM>("CoupledSoftContact_NLHSPSM");
 }
 
 // ------------------------------------------------------------------ the hard law
@@ -247,7 +255,8 @@ TEST(CoupledContact, TangentMatchesCentralDifferences) {
             double tangential, normal;
         };
         constexpr bool hardening =
-            std::is_same_v<Contact, CoupledHardContact_NLHPSM> || std::is_same_v<Contact, CoupledHardContact_NLHSPSM>;
+            std::is_same_v<Contact, CoupledHardContact_NLHPSM> || std::is_same_v<Contact, CoupledHardContact_NLHSPSM> ||
+            std::is_same_v<Contact, CoupledSoftContact_NLHPSM> || std::is_same_v<Contact, CoupledSoftContact_NLHSPSM>;
         const double stickShear = stressBased<Contact> ? 0.0 : 1e-5;
         // Committed at a normal gap of -1 mm (stress-based: strain -2e-3).
         const State states[] = {{"stick", stickShear, -1.2e-3}, {"slip", 2e-2, -1.2e-3}, {"open", 1e-3, 2e-3}};
@@ -311,7 +320,8 @@ TEST(CoupledContact, RestartMidSlideContinuesWithTheSameSteps) {
         const ContactData before = pair->contact->data();
         if constexpr (!std::is_same_v<Contact, CoupledBondedContact>)
             ASSERT_GT(contact::norm(before.g_plastic_incr), 0.0) << name << ": sliding";
-        if constexpr (std::is_same_v<Contact, CoupledHardContact_NLHSPSM>)
+        if constexpr (std::is_same_v<Contact, CoupledHardContact_NLHSPSM> ||
+                      std::is_same_v<Contact, CoupledSoftContact_NLHSPSM>)
             ASSERT_FALSE(before.pre_peak_commit) << name << ": past the peak";
         std::unique_ptr<Element> made = throughARecord(*pair->contact, std::string("vesk_coupled_contact_") + name);
         ASSERT_NE(made, nullptr) << name;
@@ -385,6 +395,10 @@ TEST(CoupledContact, RecordItemSizesOfEachClass) {
     expectRecordSizes<CoupledHardContact_NLHSPSM>("CoupledHardContact_NLHSPSM",
                                                   {2, 16, 3, 3, 3, 3, 3, 18, 9, -1, -1, 2});
     expectRecordSizes<CoupledSoftContact_LEPPSM>("CoupledSoftContact_LEPPSM", {2, 13, 3, 3, 3, 3, 18, 9, -1, -1, 2});
+    expectRecordSizes<CoupledSoftContact_NLHPSM>("CoupledSoftContact_NLHPSM",
+                                                 {2, 13, 3, 3, 3, 3, 3, 18, 9, -1, -1, 2});
+    expectRecordSizes<CoupledSoftContact_NLHSPSM>("CoupledSoftContact_NLHSPSM",
+                                                  {2, 20, 3, 3, 3, 3, 3, 18, 9, -1, -1, 2});
     // The bonded record carries its friction 0.0 fifth, the penalty last.
     auto bonded = pairOf<CoupledBondedContact>({0, 0, 0}, {0, 0, 1});
     std::unique_ptr<Element> back = throughARecord(*bonded->contact, "vesk_coupled_bonded_record");
@@ -488,6 +502,122 @@ TEST(CoupledContact, AreaFromTheBrickFacesWithoutListsFormedBefore) {
         EXPECT_DOUBLE_EQ(K(2, 2), 1e7 * 0.25 / 0.5) << contact->getTag();
         EXPECT_DOUBLE_EQ(K(6, 6), 1e7 * 0.25 / 0.5) << contact->getTag() << ": fluid penalty";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ------------------------------------------------------------------ coupled soft laws
+
+// The soft normal law at the total normal strain g (gap over the shear
+// zone), whatever the steps taken to it: sigma = kn0 g exp(-beta g), below
+// the stiffness cap.
+TEST(CoupledSoftContact, NormalLawAtTheTotalStrain) {
+    auto check = []<class Contact>(const char* name) {
+        const double kn0 = 1e7, beta = 10.0, zone = 0.5;
+        auto pair = pairOf<Contact>({0, 0, 0}, {0, 0, 1},
+                                    {{&ContactData::stiffening_rate, beta}, {&ContactData::max_axial_stiffness, 1e9}});
+        for (double gap : {-1e-3, -4e-3, -2.5e-3, -1e-2}) {
+            pair->move({0, 0, gap});
+            pair->commit();
+            const double g = gap / zone;
+            EXPECT_NEAR(pair->local()[2], kn0 * g * std::exp(-beta * g), 1e-9 * kn0 * std::fabs(g)) << name << " " << gap;
+            EXPECT_NEAR(pair->contact->data().C[2][2], kn0 * (1.0 - beta * g) * std::exp(-beta * g), 1e-6 * kn0)
+                << name << " " << gap;
+        }
+    };
+    check.template operator()<CoupledSoftContact_NLHPSM>("CoupledSoftContact_NLHPSM");
+    check.template operator()<CoupledSoftContact_NLHSPSM>("CoupledSoftContact_NLHSPSM");
+}
+
+// P(sigma) = min(mu_lim, max(mu_r, mu_lim - r_d ln(sigma / 1e5))) by hand for
+// mu_lim 0.8, r_d 0.1, mu_r 0.5; at zero pressure the limit, also for r_d 0.
+TEST(CoupledSoftContact, PeakFrictionByHand) {
+    using Shear = CoupledSoftContact_NLHSPSM::ShearPolicy;
+    auto pair = pairOf<CoupledSoftContact_NLHSPSM>({0, 0, 0}, {0, 0, 1},
+                                                   {{&ContactData::mu_p_limit, 0.8},
+                                                    {&ContactData::mu_p_decay_rate, 0.1},
+                                                    {&ContactData::friction_ratio, 0.5}});
+    ContactData d = pair->contact->data();
+    const struct {
+        double sigma, P;
+    } cases[] = {{1e5, 0.8}, {2e5, 0.8 - 0.1 * 0.6931471805599453}, {1e6, 0.8 - 0.1 * 2.302585092994046},
+                 {1e5 * std::exp(3.0), 0.5}, {1e7, 0.5}, {5e4, 0.8}, {0.0, 0.8}};
+    for (const auto& c : cases) EXPECT_NEAR(Shear::peakFriction(d, c.sigma), c.P, 1e-12) << c.sigma;
+    EXPECT_NEAR(Shear::peakFriction(d, 2e5), 0.7307, 5e-5);
+    EXPECT_NEAR(Shear::peakFriction(d, 1e6), 0.5697, 5e-5);
+    d.mu_p_decay_rate = 0.0;
+    EXPECT_EQ(Shear::peakFriction(d, 0.0), 0.8);
+    EXPECT_EQ(Shear::peakFriction(d, 3e5), 0.8);
+}
+
+// Monotonic sliding at a constant normal stress of 200 kPa (linear normal
+// law, strain -0.02): the mobilised friction |t_s| / sigma of the hardening
+// kind rises to mu_r = 0.5 and never passes it; the hardening-softening kind
+// (mu_lim 0.8, r_d 0.1) peaks at P(2e5) = 0.7307 and softens to mu_r. (On
+// long steps at saturation the ratio wobbles by 1e-8 between the bound and
+// the saturating rule's end point.)
+TEST(CoupledSoftContact, MonotonicSlidingAtConstantNormalStress) {
+    const double sigma = 2e5, P = 0.8 - 0.1 * std::log(2.0), mu_r = 0.5;
+    auto slide = []<class Contact>(std::initializer_list<std::pair<double ContactData::*, double>> changes) {
+        auto pair = pairOf<Contact>({0, 0, 0}, {0, 0, 1}, changes);
+        std::vector<double> ratio;
+        // Fine steps to well past the peak, then long ones.
+        for (int s = 0; s <= 6000; ++s) {
+            pair->move({s <= 4000 ? 1e-5 * s : 0.04 + 1e-2 * (s - 4000), 0, -1e-2});
+            pair->commit();
+            EXPECT_NEAR(pair->local()[2], -2e5, 1e-6);
+            ratio.push_back(std::fabs(pair->local()[0]) / 2e5);
+        }
+        return ratio;
+    };
+    const std::vector<double> hardening = slide.template operator()<CoupledSoftContact_NLHPSM>({});
+    for (std::size_t s = 1; s < hardening.size(); ++s) {
+        EXPECT_GE(hardening[s], hardening[s - 1] - 1e-7) << s;
+        EXPECT_LE(hardening[s], mu_r * (1.0 + 1e-9)) << s;
+    }
+    EXPECT_NEAR(hardening.back(), mu_r, 1e-3);
+    (void)sigma;
+
+    const std::vector<double> softening = slide.template operator()<CoupledSoftContact_NLHSPSM>(
+        {{&ContactData::mu_p_limit, 0.8}, {&ContactData::mu_p_decay_rate, 0.1}, {&ContactData::softening_rate, 100.0}});
+    const auto peak = std::max_element(softening.begin(), softening.end());
+    EXPECT_LE(*peak, P * (1.0 + 1e-9));
+    EXPECT_GT(*peak, P - 2e-3);
+    for (auto it = peak + 1; it != softening.end(); ++it) {
+        EXPECT_LE(*it, *(it - 1) + 1e-7);
+        EXPECT_GE(*it, mu_r * (1.0 - 1e-9));
+    }
+    EXPECT_NEAR(softening.back(), mu_r, 1e-2);
+    EXPECT_LT(peak - softening.begin(), 3000) << "peaks early and softens after";
+}
+
+// A step that fails, is reverted and is redone with half the increment ends
+// in the state of a run that took the half step directly.
+TEST(CoupledSoftContact, RevertedStepRedoneEqualsTheDirectStep) {
+    auto check = []<class Contact>(const char* name) {
+        auto reverted = pairOf<Contact>({0, 0, 0}, {0, 0, 1});
+        auto direct = pairOf<Contact>({0, 0, 0}, {0, 0, 1});
+        for (auto* p : {reverted.get(), direct.get()}) {
+            p->move({1e-3, 0, -1e-2});
+            p->commit();
+        }
+        reverted->move({8e-2, 3e-2, -1.2e-2});
+        reverted->contact->revertToLastCommit();
+        reverted->move({4e-2, 1.5e-2, -1.1e-2});
+        direct->move({4e-2, 1.5e-2, -1.1e-2});
+        const ContactData &a = reverted->contact->data(), &b = direct->contact->data();
+        EXPECT_EQ(a.tC, b.tC) << name;
+        EXPECT_EQ(a.Trial_Alpha, b.Trial_Alpha) << name;
+        EXPECT_EQ(a.mu_p, b.mu_p) << name;
+        EXPECT_EQ(a.pre_peak, b.pre_peak) << name;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(a.C[i], b.C[i]) << name;
+        const Vector fa = reverted->force(), fb = direct->force();
+        for (int i = 0; i < 10; ++i) EXPECT_EQ(fa(i), fb(i)) << name;
+    };
+    check.template operator()<CoupledSoftContact_NLHPSM>("CoupledSoftContact_NLHPSM");
+    check.template operator()<CoupledSoftContact_NLHSPSM>("CoupledSoftContact_NLHSPSM");
 }
 
 }  // namespace

@@ -147,8 +147,8 @@ inline void nonPositiveFrictionRule(ContactData& d) {
 }
 
 // Which failed receive says "recieve": none, the back stress and the soft
-// items after the twelfth, or all but the contact-plane vector.
-enum class RecordSpelling { Receive, ReceiveThenRecieve, Recieve };
+// items after the twelfth, all but the contact-plane vector, or all.
+enum class RecordSpelling { Receive, ReceiveThenRecieve, Recieve, RecieveAll };
 
 struct StressRecordText {
     RecordField field;
@@ -204,6 +204,10 @@ constexpr auto stressRecord() {
     std::size_t n = 0;
     for (const StressRecordText& t : stressRecordTexts) {
         if ((t.field == F::BackStress && !backStress) || (t.soft && !soft)) continue;
+        if (spelling == RecordSpelling::RecieveAll && t.field == F::NormalVector) {
+            items[n++] = {t.field, t.send, " failed to recieve Vector Vec_normal\n"};
+            continue;
+        }
         const bool recieve = spelling == RecordSpelling::Recieve ||
                              (spelling == RecordSpelling::ReceiveThenRecieve && t.late);
         items[n++] = {t.field == F::StressWork ? energy : t.field, t.send, recieve ? t.recieve : t.receive};
@@ -488,6 +492,41 @@ struct CoupledSoftContact_LEPPSMTraits : CoupledStressBased {
     static constexpr auto record = stressRecord<false, false, RecordSpelling::Receive>();
 };
 
+// The soft normal law with the hardening shear of the soft stress-based
+// contacts (one pass, a surface of 1e-12 mu_r, the slip as the multiplier
+// times the gap increment beyond first yield).
+struct CoupledSoftContact_NLHPSMTraits : CoupledStressBased {
+    static constexpr int classTag = ELE_TAG_CoupledSoftContact_NLHPSM;
+    static constexpr const char name[] = "CoupledSoftContact_NLHPSM";
+    static constexpr double ContactData::*initialNormal = &ContactData::initial_axial_stiffness;
+    static constexpr const auto& constants = CoupledSoftContact_LEPPSMTraits::constants;
+    static constexpr const auto& recordConstants = CoupledSoftContact_LEPPSMTraits::recordConstants;
+    static void settleConstants(ContactData& d) { frictionZeroRule(d); }
+    static constexpr const char* compatibilityHead = "";
+    static constexpr const char* capMessage = "ERROR :: CoupledSoftContact_NLHPSM::CoupledSoftContact_NLHPSM No. ";
+    static constexpr auto record = stressRecord<true, false, RecordSpelling::RecieveAll>();
+};
+
+struct CoupledSoftContact_NLHSPSMTraits : CoupledStressBased {
+    static constexpr int classTag = ELE_TAG_CoupledSoftContact_NLHSPSM;
+    static constexpr const char name[] = "CoupledSoftContact_NLHSPSM";
+    static constexpr double ContactData::*initialNormal = &ContactData::initial_axial_stiffness;
+    static constexpr RecordConstant constants[] = {
+        &ContactData::initial_axial_stiffness, &ContactData::stiffening_rate,       &ContactData::max_axial_stiffness,
+        &ContactData::axial_penalty_stiffness, &ContactData::shear_stiffness,       &ContactData::softening_rate,
+        &ContactData::peak_plateau,            &ContactData::axial_viscous_damping, &ContactData::shear_viscous_damping,
+        &ContactData::mu_p_limit,              &ContactData::mu_p_decay_rate,       &ContactData::friction_ratio,
+        &ContactData::shear_zone};
+    static constexpr RecordSlot recordConstants[] = {
+        VESK_SOFTENING_RECORD_CONSTANTS(&ContactData::axial_stiffness), &ContactData::initial_axial_stiffness,
+        &ContactData::stiffening_rate, &ContactData::max_axial_stiffness, &ContactData::delmax,
+        &ContactData::axial_penalty_stiffness};
+    static void settleConstants(ContactData& d) { nonPositiveFrictionRule(d); }
+    static constexpr const char* compatibilityHead = "";
+    static constexpr const char* capMessage = "ERROR :: CoupledSoftContact_NLHSPSM::CoupledSoftContact_NLHSPSM No. ";
+    static constexpr auto record = stressRecord<true, false, RecordSpelling::RecieveAll>();
+};
+
 #undef VESK_SOFTENING_RECORD_CONSTANTS
 
 }  // namespace contact_traits
@@ -513,7 +552,10 @@ struct CoupledSoftContact_LEPPSMTraits : CoupledStressBased {
     X(CoupledHardContact_NLHPSM, NormalVectorFrame, StressMeasure, UpUCoupling, HardNormalLaw,                     \
       CoupledHardHardeningShear)                                                                                    \
     X(CoupledHardContact_NLHSPSM, NormalVectorFrame, StressMeasure, UpUCoupling, HardNormalLaw, HardSofteningShear) \
-    X(CoupledSoftContact_LEPPSM, NormalVectorFrame, StressMeasure, UpUCoupling, SoftNormalLaw, StressCoulombShear)
+    X(CoupledSoftContact_LEPPSM, NormalVectorFrame, StressMeasure, UpUCoupling, SoftNormalLaw, StressCoulombShear)  \
+    X(CoupledSoftContact_NLHPSM, NormalVectorFrame, StressMeasure, UpUCoupling, SoftNormalLaw,                      \
+      CoupledSoftHardeningShear)                                                                                    \
+    X(CoupledSoftContact_NLHSPSM, NormalVectorFrame, StressMeasure, UpUCoupling, SoftNormalLaw, SoftSofteningShear)
 
 #define VESK_DECLARE_CONTACT(Class, Frame, Measure, Coupling, Normal, Shear)                                   \
     using Class = ContactElement<Frame, Measure, Coupling, Normal, Shear, contact_traits::Class##Traits>; \

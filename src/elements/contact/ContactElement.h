@@ -101,6 +101,7 @@ public:
     using FramePolicy = Frame;
     using CouplingPolicy = Coupling;
     using MeasurePolicy = Measure;
+    using ShearPolicy = ShearLaw;
 
     // The constants in the order of Traits::constants, then the components
     // of the contact-plane vector when the frame takes one.

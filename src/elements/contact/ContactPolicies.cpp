@@ -431,6 +431,7 @@ template struct HardeningShear<SoftHardeningSettings>;
 template struct HardeningShear<HardSofteningSettings>;
 template struct HardeningShear<SoftSofteningSettings>;
 template struct HardeningShear<CoupledHardHardeningSettings>;
+template struct HardeningShear<CoupledSoftHardeningSettings>;
 
 // ============================================================ energy account
 

@@ -306,7 +306,14 @@ struct CoupledHardHardeningSettings : HardHardeningSettings {
     static constexpr HardeningSlip slip = HardeningSlip::MultiplierIncrement;
 };
 
+// The coupled soft contact's hardening: as the soft law's, with the slip as
+// the multiplier times the gap increment beyond first yield.
+struct CoupledSoftHardeningSettings : SoftHardeningSettings {
+    static constexpr HardeningSlip slip = HardeningSlip::MultiplierIncrement;
+};
+
 using HardHardeningShear = HardeningShear<HardHardeningSettings>;
+using CoupledSoftHardeningShear = HardeningShear<CoupledSoftHardeningSettings>;
 using CoupledHardHardeningShear = HardeningShear<CoupledHardHardeningSettings>;
 using SoftHardeningShear = HardeningShear<SoftHardeningSettings>;
 using HardSofteningShear = HardeningShear<HardSofteningSettings>;
