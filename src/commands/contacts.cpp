@@ -5,6 +5,7 @@
 
 #include "commands/session.h"
 #include "domain/Domain.h"
+#include "elements/contact/AutoContact.h"
 #include "elements/contact/ContactClasses.h"
 
 namespace {
@@ -77,6 +78,21 @@ int addStressContact(const char* command, const StressLawConstants& constants, i
                      Numbers... numbers) {
     if (!stressLawUsable(command, number, constants)) return -1;
     return addContact(command, std::make_unique<Contact>(number, node1, node2, numbers...));
+}
+
+// Checks the constants, then builds an automatic contact container and hands
+// it to the model; a number already taken is refused.
+template <class Auto, class... Numbers>
+int addAutoContact(const char* command, const StressLawConstants& constants, int number, int node1, int node2,
+                   Numbers... numbers) {
+    if (!stressLawUsable(command, number, constants)) return -1;
+    auto container = std::make_unique<Auto>(number, node1, node2, static_cast<double>(numbers)...);
+    if (!theDomain.addElement(container.get())) {
+        reportRefusal(command, number);
+        return -1;
+    }
+    container.release();
+    return 0;
 }
 
 // The hard and the soft laws with the elastic-perfectly-plastic or the
@@ -347,4 +363,123 @@ int add_element_coupled_soft_contact_non_linear_hardening_softening_shear_model(
         initial_shear_stiffness, rate_of_softening, static_cast<double>(size_of_peak_plateau), axial_viscous_damping,
         shear_viscous_damping, peak_friction_coefficient_limit, peak_friction_coefficient_rate_of_decrease,
         residual_friction_coefficient, shear_zone_thickness, x_local_1, x_local_2, x_local_3);
+}
+
+int add_element_hard_contact_elastic_perfectly_plastic_shear_model(
+    int number, int node1, int node2, double axial_stiffness, double initial_shear_stiffness,
+    double axial_viscous_damping, double shear_viscous_damping, double residual_friction_coefficient,
+    double shear_zone_length, double surface_vector_relative_tolerance) {
+    return addAutoContact<Auto_HardContact_LEPPSM>(
+        "add_element_hard_contact_elastic_perfectly_plastic_shear_model", {.shear_zone = shear_zone_length},
+        number, node1, node2, axial_stiffness, initial_shear_stiffness, axial_viscous_damping, shear_viscous_damping, residual_friction_coefficient, shear_zone_length, surface_vector_relative_tolerance);
+}
+
+int add_element_hard_contact_non_linear_hardening_shear_model(
+    int number, int node1, int node2, double axial_stiffness, double initial_shear_stiffness,
+    double axial_viscous_damping, double shear_viscous_damping, double residual_friction_coefficient,
+    double shear_zone_length, double surface_vector_relative_tolerance) {
+    return addAutoContact<Auto_HardContact_NLHPSM>(
+        "add_element_hard_contact_non_linear_hardening_shear_model", {.shear_zone = shear_zone_length},
+        number, node1, node2, axial_stiffness, initial_shear_stiffness, axial_viscous_damping, shear_viscous_damping, residual_friction_coefficient, shear_zone_length, surface_vector_relative_tolerance);
+}
+
+int add_element_hard_contact_non_linear_hardening_softening_shear_model(
+    int number, int node1, int node2, double axial_stiffness, double initial_shear_stiffness,
+    double rate_of_softening, int size_of_peak_plateau, double axial_viscous_damping, double shear_viscous_damping,
+    double peak_friction_coefficient_limit, double peak_friction_coefficient_rate_of_decrease,
+    double residual_friction_coefficient, double shear_zone_length, double surface_vector_relative_tolerance) {
+    return addAutoContact<Auto_HardContact_NLHSPSM>(
+        "add_element_hard_contact_non_linear_hardening_softening_shear_model", {.shear_zone = shear_zone_length, .size_of_peak_plateau = size_of_peak_plateau, .peak_limit = peak_friction_coefficient_limit, .residual = residual_friction_coefficient},
+        number, node1, node2, axial_stiffness, initial_shear_stiffness, rate_of_softening, size_of_peak_plateau, axial_viscous_damping, shear_viscous_damping, peak_friction_coefficient_limit, peak_friction_coefficient_rate_of_decrease, residual_friction_coefficient, shear_zone_length, surface_vector_relative_tolerance);
+}
+
+int add_element_coupled_hard_contact_elastic_perfectly_plastic_shear_model(
+    int number, int node1, int node2, double axial_stiffness, double axial_penalty_stiffness,
+    double initial_shear_stiffness, double axial_viscous_damping, double shear_viscous_damping,
+    double residual_friction_coefficient, double shear_zone_thickness, double surface_vector_relative_tolerance) {
+    return addAutoContact<Auto_CoupledHardContact_LEPPSM>(
+        "add_element_coupled_hard_contact_elastic_perfectly_plastic_shear_model", {.shear_zone = shear_zone_thickness},
+        number, node1, node2, axial_stiffness, axial_penalty_stiffness, initial_shear_stiffness, axial_viscous_damping, shear_viscous_damping, residual_friction_coefficient, shear_zone_thickness, surface_vector_relative_tolerance);
+}
+
+int add_element_coupled_hard_contact_non_linear_hardening_shear_model(
+    int number, int node1, int node2, double axial_stiffness, double axial_penalty_stiffness,
+    double initial_shear_stiffness, double axial_viscous_damping, double shear_viscous_damping,
+    double residual_friction_coefficient, double shear_zone_thickness, double surface_vector_relative_tolerance) {
+    return addAutoContact<Auto_CoupledHardContact_NLHPSM>(
+        "add_element_coupled_hard_contact_non_linear_hardening_shear_model", {.shear_zone = shear_zone_thickness},
+        number, node1, node2, axial_stiffness, axial_penalty_stiffness, initial_shear_stiffness, axial_viscous_damping, shear_viscous_damping, residual_friction_coefficient, shear_zone_thickness, surface_vector_relative_tolerance);
+}
+
+int add_element_coupled_hard_contact_non_linear_hardening_softening_shear_model(
+    int number, int node1, int node2, double axial_stiffness, double axial_penalty_stiffness,
+    double initial_shear_stiffness, double rate_of_softening, int size_of_peak_plateau,
+    double axial_viscous_damping, double shear_viscous_damping, double peak_friction_coefficient_limit,
+    double peak_friction_coefficient_rate_of_decrease, double residual_friction_coefficient,
+    double shear_zone_thickness, double surface_vector_relative_tolerance) {
+    return addAutoContact<Auto_CoupledHardContact_NLHSPSM>(
+        "add_element_coupled_hard_contact_non_linear_hardening_softening_shear_model", {.shear_zone = shear_zone_thickness, .size_of_peak_plateau = size_of_peak_plateau, .peak_limit = peak_friction_coefficient_limit, .residual = residual_friction_coefficient},
+        number, node1, node2, axial_stiffness, axial_penalty_stiffness, initial_shear_stiffness, rate_of_softening, size_of_peak_plateau, axial_viscous_damping, shear_viscous_damping, peak_friction_coefficient_limit, peak_friction_coefficient_rate_of_decrease, residual_friction_coefficient, shear_zone_thickness, surface_vector_relative_tolerance);
+}
+
+int add_element_soft_contact_elastic_perfectly_plastic_shear_model(
+    int number, int node1, int node2, double initial_axial_stiffness, double stiffening_rate,
+    double max_axial_stiffness, double initial_shear_stiffness, double axial_viscous_damping,
+    double shear_viscous_damping, double residual_friction_coefficient, double shear_zone_thickness,
+    double surface_vector_relative_tolerance) {
+    return addAutoContact<Auto_SoftContact_LEPPSM>(
+        "add_element_soft_contact_elastic_perfectly_plastic_shear_model", {.shear_zone = shear_zone_thickness, .initial_axial_stiffness = initial_axial_stiffness},
+        number, node1, node2, initial_axial_stiffness, stiffening_rate, max_axial_stiffness, initial_shear_stiffness, axial_viscous_damping, shear_viscous_damping, residual_friction_coefficient, shear_zone_thickness, surface_vector_relative_tolerance);
+}
+
+int add_element_soft_contact_non_linear_hardening_shear_model(
+    int number, int node1, int node2, double initial_axial_stiffness, double stiffening_rate,
+    double max_axial_stiffness, double initial_shear_stiffness, double axial_viscous_damping,
+    double shear_viscous_damping, double residual_friction_coefficient, double shear_zone_thickness,
+    double surface_vector_relative_tolerance) {
+    return addAutoContact<Auto_SoftContact_NLHPSM>(
+        "add_element_soft_contact_non_linear_hardening_shear_model", {.shear_zone = shear_zone_thickness, .initial_axial_stiffness = initial_axial_stiffness},
+        number, node1, node2, initial_axial_stiffness, stiffening_rate, max_axial_stiffness, initial_shear_stiffness, axial_viscous_damping, shear_viscous_damping, residual_friction_coefficient, shear_zone_thickness, surface_vector_relative_tolerance);
+}
+
+int add_element_soft_contact_non_linear_hardening_softening_shear_model(
+    int number, int node1, int node2, double initial_axial_stiffness, double stiffening_rate,
+    double max_axial_stiffness, double initial_shear_stiffness, double rate_of_softening, int size_of_peak_plateau,
+    double axial_viscous_damping, double shear_viscous_damping, double peak_friction_coefficient_limit,
+    double peak_friction_coefficient_rate_of_decrease, double residual_friction_coefficient,
+    double shear_zone_thickness, double surface_vector_relative_tolerance) {
+    return addAutoContact<Auto_SoftContact_NLHSPSM>(
+        "add_element_soft_contact_non_linear_hardening_softening_shear_model", {.shear_zone = shear_zone_thickness, .initial_axial_stiffness = initial_axial_stiffness, .size_of_peak_plateau = size_of_peak_plateau, .peak_limit = peak_friction_coefficient_limit, .residual = residual_friction_coefficient},
+        number, node1, node2, initial_axial_stiffness, stiffening_rate, max_axial_stiffness, initial_shear_stiffness, rate_of_softening, size_of_peak_plateau, axial_viscous_damping, shear_viscous_damping, peak_friction_coefficient_limit, peak_friction_coefficient_rate_of_decrease, residual_friction_coefficient, shear_zone_thickness, surface_vector_relative_tolerance);
+}
+
+int add_element_coupled_soft_contact_elastic_perfectly_plastic_shear_model(
+    int number, int node1, int node2, double initial_axial_stiffness, double stiffening_rate,
+    double max_axial_stiffness, double axial_penalty_stiffness, double initial_shear_stiffness,
+    double axial_viscous_damping, double shear_viscous_damping, double residual_friction_coefficient,
+    double shear_zone_thickness, double surface_vector_relative_tolerance) {
+    return addAutoContact<Auto_CoupledSoftContact_LEPPSM>(
+        "add_element_coupled_soft_contact_elastic_perfectly_plastic_shear_model", {.shear_zone = shear_zone_thickness, .initial_axial_stiffness = initial_axial_stiffness},
+        number, node1, node2, initial_axial_stiffness, stiffening_rate, max_axial_stiffness, axial_penalty_stiffness, initial_shear_stiffness, axial_viscous_damping, shear_viscous_damping, residual_friction_coefficient, shear_zone_thickness, surface_vector_relative_tolerance);
+}
+
+int add_element_coupled_soft_contact_non_linear_hardening_shear_model(
+    int number, int node1, int node2, double initial_axial_stiffness, double stiffening_rate,
+    double max_axial_stiffness, double axial_penalty_stiffness, double initial_shear_stiffness,
+    double axial_viscous_damping, double shear_viscous_damping, double residual_friction_coefficient,
+    double shear_zone_thickness, double surface_vector_relative_tolerance) {
+    return addAutoContact<Auto_CoupledSoftContact_NLHPSM>(
+        "add_element_coupled_soft_contact_non_linear_hardening_shear_model", {.shear_zone = shear_zone_thickness, .initial_axial_stiffness = initial_axial_stiffness},
+        number, node1, node2, initial_axial_stiffness, stiffening_rate, max_axial_stiffness, axial_penalty_stiffness, initial_shear_stiffness, axial_viscous_damping, shear_viscous_damping, residual_friction_coefficient, shear_zone_thickness, surface_vector_relative_tolerance);
+}
+
+int add_element_coupled_soft_contact_non_linear_hardening_softening_shear_model(
+    int number, int node1, int node2, double initial_axial_stiffness, double stiffening_rate,
+    double max_axial_stiffness, double axial_penalty_stiffness, double initial_shear_stiffness,
+    double rate_of_softening, int size_of_peak_plateau, double axial_viscous_damping, double shear_viscous_damping,
+    double peak_friction_coefficient_limit, double peak_friction_coefficient_rate_of_decrease,
+    double residual_friction_coefficient, double shear_zone_thickness, double surface_vector_relative_tolerance) {
+    return addAutoContact<Auto_CoupledSoftContact_NLHSPSM>(
+        "add_element_coupled_soft_contact_non_linear_hardening_softening_shear_model", {.shear_zone = shear_zone_thickness, .initial_axial_stiffness = initial_axial_stiffness, .size_of_peak_plateau = size_of_peak_plateau, .peak_limit = peak_friction_coefficient_limit, .residual = residual_friction_coefficient},
+        number, node1, node2, initial_axial_stiffness, stiffening_rate, max_axial_stiffness, axial_penalty_stiffness, initial_shear_stiffness, rate_of_softening, size_of_peak_plateau, axial_viscous_damping, shear_viscous_damping, peak_friction_coefficient_limit, peak_friction_coefficient_rate_of_decrease, residual_friction_coefficient, shear_zone_thickness, surface_vector_relative_tolerance);
 }

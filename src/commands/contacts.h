@@ -131,4 +131,77 @@ int add_element_coupled_soft_contact_non_linear_hardening_softening_shear_model(
     double residual_friction_coefficient, double shear_zone_thickness, double x_local_1, double x_local_2,
     double x_local_3);
 
+// The same statements ending with surface_vector_relative_tolerance in place
+// of the contact-plane vector: an automatic contact container that pairs the
+// exposed solid faces at its two nodes and makes one contact per pair.
 
+int add_element_hard_contact_elastic_perfectly_plastic_shear_model(
+    int number, int node1, int node2, double axial_stiffness, double initial_shear_stiffness,
+    double axial_viscous_damping, double shear_viscous_damping, double residual_friction_coefficient,
+    double shear_zone_length, double surface_vector_relative_tolerance);
+
+int add_element_hard_contact_non_linear_hardening_shear_model(
+    int number, int node1, int node2, double axial_stiffness, double initial_shear_stiffness,
+    double axial_viscous_damping, double shear_viscous_damping, double residual_friction_coefficient,
+    double shear_zone_length, double surface_vector_relative_tolerance);
+
+int add_element_hard_contact_non_linear_hardening_softening_shear_model(
+    int number, int node1, int node2, double axial_stiffness, double initial_shear_stiffness,
+    double rate_of_softening, int size_of_peak_plateau, double axial_viscous_damping, double shear_viscous_damping,
+    double peak_friction_coefficient_limit, double peak_friction_coefficient_rate_of_decrease,
+    double residual_friction_coefficient, double shear_zone_length, double surface_vector_relative_tolerance);
+
+int add_element_coupled_hard_contact_elastic_perfectly_plastic_shear_model(
+    int number, int node1, int node2, double axial_stiffness, double axial_penalty_stiffness,
+    double initial_shear_stiffness, double axial_viscous_damping, double shear_viscous_damping,
+    double residual_friction_coefficient, double shear_zone_thickness, double surface_vector_relative_tolerance);
+
+int add_element_coupled_hard_contact_non_linear_hardening_shear_model(
+    int number, int node1, int node2, double axial_stiffness, double axial_penalty_stiffness,
+    double initial_shear_stiffness, double axial_viscous_damping, double shear_viscous_damping,
+    double residual_friction_coefficient, double shear_zone_thickness, double surface_vector_relative_tolerance);
+
+int add_element_coupled_hard_contact_non_linear_hardening_softening_shear_model(
+    int number, int node1, int node2, double axial_stiffness, double axial_penalty_stiffness,
+    double initial_shear_stiffness, double rate_of_softening, int size_of_peak_plateau,
+    double axial_viscous_damping, double shear_viscous_damping, double peak_friction_coefficient_limit,
+    double peak_friction_coefficient_rate_of_decrease, double residual_friction_coefficient,
+    double shear_zone_thickness, double surface_vector_relative_tolerance);
+
+int add_element_soft_contact_elastic_perfectly_plastic_shear_model(
+    int number, int node1, int node2, double initial_axial_stiffness, double stiffening_rate,
+    double max_axial_stiffness, double initial_shear_stiffness, double axial_viscous_damping,
+    double shear_viscous_damping, double residual_friction_coefficient, double shear_zone_thickness,
+    double surface_vector_relative_tolerance);
+
+int add_element_soft_contact_non_linear_hardening_shear_model(
+    int number, int node1, int node2, double initial_axial_stiffness, double stiffening_rate,
+    double max_axial_stiffness, double initial_shear_stiffness, double axial_viscous_damping,
+    double shear_viscous_damping, double residual_friction_coefficient, double shear_zone_thickness,
+    double surface_vector_relative_tolerance);
+
+int add_element_soft_contact_non_linear_hardening_softening_shear_model(
+    int number, int node1, int node2, double initial_axial_stiffness, double stiffening_rate,
+    double max_axial_stiffness, double initial_shear_stiffness, double rate_of_softening, int size_of_peak_plateau,
+    double axial_viscous_damping, double shear_viscous_damping, double peak_friction_coefficient_limit,
+    double peak_friction_coefficient_rate_of_decrease, double residual_friction_coefficient,
+    double shear_zone_thickness, double surface_vector_relative_tolerance);
+
+int add_element_coupled_soft_contact_elastic_perfectly_plastic_shear_model(
+    int number, int node1, int node2, double initial_axial_stiffness, double stiffening_rate,
+    double max_axial_stiffness, double axial_penalty_stiffness, double initial_shear_stiffness,
+    double axial_viscous_damping, double shear_viscous_damping, double residual_friction_coefficient,
+    double shear_zone_thickness, double surface_vector_relative_tolerance);
+
+int add_element_coupled_soft_contact_non_linear_hardening_shear_model(
+    int number, int node1, int node2, double initial_axial_stiffness, double stiffening_rate,
+    double max_axial_stiffness, double axial_penalty_stiffness, double initial_shear_stiffness,
+    double axial_viscous_damping, double shear_viscous_damping, double residual_friction_coefficient,
+    double shear_zone_thickness, double surface_vector_relative_tolerance);
+
+int add_element_coupled_soft_contact_non_linear_hardening_softening_shear_model(
+    int number, int node1, int node2, double initial_axial_stiffness, double stiffening_rate,
+    double max_axial_stiffness, double axial_penalty_stiffness, double initial_shear_stiffness,
+    double rate_of_softening, int size_of_peak_plateau, double axial_viscous_damping, double shear_viscous_damping,
+    double peak_friction_coefficient_limit, double peak_friction_coefficient_rate_of_decrease,
+    double residual_friction_coefficient, double shear_zone_thickness, double surface_vector_relative_tolerance);

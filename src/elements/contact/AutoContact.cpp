@@ -1,0 +1,367 @@
+// Automatic contact containers: the pairing routine and the template,
+// compiled here once for each of the twelve classes.
+
+#include "elements/contact/AutoContact.h"
+
+#include <cmath>
+#include <iostream>
+
+#include "domain/Channel.h"
+#include "domain/Domain.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "domain/Node.h"
+#include "output/ElementClassDescription.h"
+
+std::vector<int> pairExposedFaces(const std::vector<double>& faces1, const std::vector<double>& faces2,
+                                  double tolerance) {
+    const std::size_t n1 = faces1.size() / 4, n2 = faces2.size() / 4;
+    std::vector<int> selected;
+    std::vector<bool> taken(n2, false);
+    for (std::size_t i = 0; i < n1; ++i) {
+        const double* a = &faces1[4 * i];
+        for (std::size_t j = 0; j < n2; ++j) {
+            if (taken[j]) continue;
+            const double* b = &faces2[4 * j];
+            const double facing = ((a[0] * b[0] + a[1] * b[1]) + a[2] * b[2]) + 1.0;
+            if (!(tolerance >= std::fabs(facing))) continue;
+            const double areaRatio = std::fabs(a[3] - b[3]) / b[3];
+            if (!(tolerance >= areaRatio)) continue;
+            taken[j] = true;
+            selected.push_back(static_cast<int>(j));
+        }
+    }
+    return selected;
+}
+
+std::vector<double> exposedFacesAt(Domain& domain, Node& node) {
+    // The lists of a node's elements, formed now when the model changed
+    // since (or they were never formed): an early pairing would otherwise
+    // find nothing for good.
+    if (!domain.elementsSharedPerNodeCurrent()) domain.formElementsSharedPerNode();
+    std::vector<double> faces;
+    for (int tag : node.elementsSharedList())
+        if (Element* element = domain.getElement(tag)) {
+            const std::vector<double> found = element->getExposedSurfaceNormalsAndArea(node.getTag());
+            faces.insert(faces.end(), found.begin(), found.end());
+        }
+    return faces;
+}
+
+#define VESK_AUTO_TEMPLATE template <class Child, class Traits>
+#define VESK_AUTO AutoContact<Child, Traits>
+
+VESK_AUTO_TEMPLATE ID VESK_AUTO::DofList(2);
+VESK_AUTO_TEMPLATE std::vector<float> VESK_AUTO::Element_Output_Vector(9, 0.0f);
+VESK_AUTO_TEMPLATE Matrix VESK_AUTO::K(NDOF, NDOF);
+VESK_AUTO_TEMPLATE Matrix VESK_AUTO::Kinit(NDOF, NDOF);
+VESK_AUTO_TEMPLATE Matrix VESK_AUTO::C(NDOF, NDOF);
+VESK_AUTO_TEMPLATE Matrix VESK_AUTO::Mzero(NDOF, NDOF);
+
+namespace {
+
+// The position of a child constant among the container's parameters, -1
+// when the child has none.
+template <class Child>
+constexpr int positionOf(double ContactData::*field) {
+    const auto& constants = Child::ClassTraits::constants;
+    for (int i = 0; i < Child::numConstants; ++i)
+        if (constants[i] == field) return i;
+    return -1;
+}
+
+// The record's order of the parameters (pairingDone at entry 6, then the
+// softening constants, the soft law's, the fluid penalty, the tolerance):
+// positions among the container's parameters, -2 for pairingDone.
+template <class Child>
+std::vector<int> recordOrder() {
+    using D = ContactData;
+    const int normal = positionOf<Child>(&D::axial_stiffness) >= 0 ? positionOf<Child>(&D::axial_stiffness)
+                                                                  : positionOf<Child>(&D::initial_axial_stiffness);
+    std::vector<int> order{normal,
+                           positionOf<Child>(&D::shear_stiffness),
+                           positionOf<Child>(&D::axial_viscous_damping),
+                           positionOf<Child>(&D::shear_viscous_damping),
+                           positionOf<Child>(&D::friction_ratio),
+                           positionOf<Child>(&D::shear_zone),
+                           -2};
+    for (double D::*field : {&D::softening_rate, &D::peak_plateau, &D::mu_p_limit, &D::mu_p_decay_rate,
+                             &D::stiffening_rate, &D::max_axial_stiffness, &D::axial_penalty_stiffness})
+        if (positionOf<Child>(field) >= 0) order.push_back(positionOf<Child>(field));
+    order.push_back(Child::numConstants);  // the tolerance
+    return order;
+}
+
+}  // namespace
+
+VESK_AUTO_TEMPLATE
+VESK_AUTO::AutoContact(int tag, int node1, int node2, const double (&numbers)[numParameters])
+    : Element(tag, classTag), connectedExternalNodes(2), resistingForce(NDOF) {
+    for (int i = 0; i < numParameters; ++i) parameters[i] = numbers[i];
+    connectedExternalNodes(0) = node1;
+    connectedExternalNodes(1) = node2;
+    DofList(0) = Child::CouplingPolicy::dofsAtNode[0];
+    DofList(1) = Child::CouplingPolicy::dofsAtNode[1];
+    zeroRule();
+}
+
+VESK_AUTO_TEMPLATE
+VESK_AUTO::AutoContact() : Element(0, classTag), connectedExternalNodes(2), resistingForce(NDOF) {
+    connectedExternalNodes(0) = connectedExternalNodes(1) = -1;
+    DofList(0) = Child::CouplingPolicy::dofsAtNode[0];
+    DofList(1) = Child::CouplingPolicy::dofsAtNode[1];
+}
+
+VESK_AUTO_TEMPLATE
+VESK_AUTO::~AutoContact() = default;
+
+// A residual friction of 0, or else a shear stiffness of 0, turns both off.
+VESK_AUTO_TEMPLATE
+void VESK_AUTO::zeroRule() {
+    constexpr int mu = positionOf<Child>(&ContactData::friction_ratio);
+    constexpr int kt = positionOf<Child>(&ContactData::shear_stiffness);
+    if (parameters[mu] == 0.0 || parameters[kt] == 0.0) parameters[mu] = parameters[kt] = 0.0;
+}
+
+VESK_AUTO_TEMPLATE
+void VESK_AUTO::setDomain(Domain* domain) {
+    if (domain == nullptr) {
+        nodes[0] = nodes[1] = nullptr;
+        connected = false;
+        return;
+    }
+    nodes[0] = domain->getNode(connectedExternalNodes(0));
+    nodes[1] = domain->getNode(connectedExternalNodes(1));
+    if (nodes[0] == nullptr || nodes[1] == nullptr) {
+        std::cerr << "FATAL ERROR " << Traits::name << " (tag: " << getTag() << "), node not found in domain\n";
+        return;
+    }
+    if (nodes[0]->getNumberDOF() < DofList(0) || nodes[1]->getNumberDOF() < DofList(1)) {
+        std::cerr << "FATAL ERROR " << Traits::name << " (tag: " << getTag()
+                  << "), has differing number of DOFs at its nodes\n";
+        return;
+    }
+    connected = true;
+    for (auto& c : children) c->setDomain(domain);
+    update();
+    commitState();
+    DomainComponent::setDomain(domain);
+}
+
+VESK_AUTO_TEMPLATE
+int VESK_AUTO::commitState() {
+    for (auto& c : children) c->commitState();
+    return 0;
+}
+VESK_AUTO_TEMPLATE
+int VESK_AUTO::revertToLastCommit() {
+    for (auto& c : children) c->revertToLastCommit();
+    return 0;
+}
+VESK_AUTO_TEMPLATE
+int VESK_AUTO::revertToStart() {
+    for (auto& c : children) c->revertToStart();
+    return 0;
+}
+VESK_AUTO_TEMPLATE
+int VESK_AUTO::update() {
+    for (auto& c : children) c->update();
+    return 0;
+}
+
+VESK_AUTO_TEMPLATE
+template <class Operation>
+const Matrix& VESK_AUTO::sum(Matrix& result, Operation operation) {
+    result.Zero();
+    for (auto& c : children) result += operation(*c);
+    return result;
+}
+
+VESK_AUTO_TEMPLATE
+template <class Operation>
+const Vector& VESK_AUTO::sumForces(Operation operation) {
+    UpdateElement();
+    resistingForce.Zero();
+    for (auto& c : children) resistingForce += operation(*c);
+    return resistingForce;
+}
+
+VESK_AUTO_TEMPLATE
+const Matrix& VESK_AUTO::getTangentStiff() {
+    UpdateElement();
+    return sum(K, [](Child& c) -> const Matrix& { return c.getTangentStiff(); });
+}
+VESK_AUTO_TEMPLATE
+const Matrix& VESK_AUTO::getInitialStiff() {
+    UpdateElement();
+    return sum(Kinit, [](Child& c) -> const Matrix& { return c.getInitialStiff(); });
+}
+VESK_AUTO_TEMPLATE
+const Matrix& VESK_AUTO::getDamp() {
+    UpdateElement();
+    return sum(C, [](Child& c) -> const Matrix& { return c.getDamp(); });
+}
+VESK_AUTO_TEMPLATE
+const Matrix& VESK_AUTO::getMass() {
+    return sum(Mzero, [](Child& c) -> const Matrix& { return c.getMass(); });
+}
+VESK_AUTO_TEMPLATE
+const Vector& VESK_AUTO::getResistingForce() {
+    return sumForces([](Child& c) -> const Vector& { return c.getResistingForce(); });
+}
+VESK_AUTO_TEMPLATE
+const Vector& VESK_AUTO::getResistingForceIncInertia() {
+    return sumForces([](Child& c) -> const Vector& { return c.getResistingForceIncInertia(); });
+}
+
+VESK_AUTO_TEMPLATE
+void VESK_AUTO::UpdateElement() {
+    if (pairingDone || !connected) return;
+    Domain* domain = getDomain();
+    if (domain == nullptr) return;
+    const std::vector<double> faces1 = exposedFacesAt(*domain, *nodes[0]);
+    const std::vector<double> faces2 = exposedFacesAt(*domain, *nodes[1]);
+    const std::vector<int> selected = pairExposedFaces(faces1, faces2, tolerance());
+    double numbers[Child::numArguments];
+    for (int i = 0; i < Child::numConstants; ++i) numbers[i] = parameters[i];
+    children.reserve(selected.size());
+    for (int j : selected) {
+        const double* face = &faces2[4 * static_cast<std::size_t>(j)];
+        for (int k = 0; k < 3; ++k) numbers[Child::numConstants + k] = -face[k];
+        auto child = std::make_unique<Child>(getTag(), connectedExternalNodes(0), connectedExternalNodes(1), numbers);
+        child->setSurfaceArea(face[3]);
+        child->setDomain(domain);
+        children.push_back(std::move(child));
+    }
+    if (children.empty())
+        std::cerr << "Warning: " << Traits::name << "::UpdateElement() No Auto Normal Detected for contact element "
+                  << getTag() << "\n";
+    pairingDone = true;
+}
+
+VESK_AUTO_TEMPLATE
+int VESK_AUTO::CheckMesh(std::ostream& checkFile) {
+    if (nodes[0] != nullptr && nodes[1] != nullptr) {
+        const Vector& x1 = nodes[0]->getCrds();
+        const Vector& x2 = nodes[1]->getCrds();
+        if (x1(0) != x2(0) || x1(1) != x2(1) || x1(2) != x2(2))
+            checkFile << "Warning!!! Contact Element number (" << getTag()
+                      << "): has non-equal coordinates for the contact node pairs!" << std::endl;
+    }
+    UpdateElement();
+    return 0;
+}
+
+VESK_AUTO_TEMPLATE
+void VESK_AUTO::Print(std::ostream& s, int flag) {
+    if (flag < 0) return;
+    s << " Auto_" << Traits::name << ", tag =  " << getTag() << std::endl;
+    s << " \t Node " << connectedExternalNodes(0) << " " << connectedExternalNodes(1) << std::endl;
+    s << " \t Printing out the connected contact elements generated for the given node pair " << std::endl;
+    for (auto& c : children) c->Print(s, 0);
+}
+
+// The record: ID (tag, child count, first child's tag), the children's own
+// records, the parameters (record order), the two damping names, the node
+// tags.
+VESK_AUTO_TEMPLATE
+int VESK_AUTO::sendSelf(int commitTag, Channel& channel) {
+    auto fail = [&](const char* what) {
+        std::cerr << "WARNING " << Traits::name << "::sendSelf() - " << getTag() << " failed to send " << what << "\n";
+        return -1;
+    };
+    ID idData(3);
+    idData(0) = getTag();
+    idData(1) = numContactElements();
+    idData(2) = children.empty() ? 0 : children.front()->getTag();
+    if (channel.sendID(0, commitTag, idData) < 0) return fail("ID idData");
+    for (auto& c : children)
+        if (c->sendSelf(commitTag, channel) < 0) return -1;
+    const std::vector<int> order = recordOrder<Child>();
+    Vector floatData(static_cast<int>(order.size()));
+    for (std::size_t i = 0; i < order.size(); ++i)
+        floatData(static_cast<int>(i)) = order[i] == -2 ? (pairingDone ? 1.0 : 0.0) : parameters[order[i]];
+    if (channel.sendVector(0, commitTag, floatData) < 0) return fail("Vector floatData");
+    if (channel.sendString(0, commitTag, getDamping_stiffnesstype()) < 0) return fail("String stiffness_type");
+    if (channel.sendString(0, commitTag, getDamping_type()) < 0) return fail("String damping_type");
+    if (channel.sendID(0, commitTag, connectedExternalNodes) < 0) return fail("ID connectedExternalNodes");
+    return 0;
+}
+
+VESK_AUTO_TEMPLATE
+int VESK_AUTO::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
+    auto fail = [&](const char* what) {
+        std::cerr << "WARNING " << Traits::name << "::receiveSelf() - " << getTag() << " failed to recieve " << what
+                  << "\n";
+        return -1;
+    };
+    ID idData(3);
+    if (channel.receiveID(0, commitTag, idData) < 0 || idData.size() != 3) return fail("ID idData");
+    setTag(idData(0));
+    if (idData(1) < 0) {
+        std::cerr << "WARNING " << Traits::name << "::receiveSelf() - " << getTag() << " has a child count of "
+                  << idData(1) << ": the record is not a container's\n";
+        return -1;
+    }
+    children.clear();
+    for (int i = 0; i < idData(1); ++i) {
+        auto child = std::make_unique<Child>();
+        if (child->receiveSelf(commitTag, channel, broker) < 0) {
+            children.clear();
+            return -1;
+        }
+        children.push_back(std::move(child));
+    }
+    const std::vector<int> order = recordOrder<Child>();
+    Vector floatData(static_cast<int>(order.size()));
+    if (channel.receiveVector(0, commitTag, floatData) < 0 || floatData.size() != static_cast<int>(order.size()))
+        return fail("Vector floatData");
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const double value = floatData(static_cast<int>(i));
+        if (order[i] == -2)
+            pairingDone = value != 0.0;
+        else
+            parameters[order[i]] = value;
+    }
+    std::string stiffnessType, dampingType;
+    if (channel.receiveString(0, commitTag, stiffnessType) < 0) return fail("String stiffness_type");
+    if (channel.receiveString(0, commitTag, dampingType) < 0) return fail("String damping_type");
+    if (!dampingType.empty())
+        setDampingFactors(getDamping_a0(), getDamping_a1(), getDamping_a2(), getDamping_a3(), stiffnessType,
+                          dampingType);
+    ID nodeTags(2);
+    if (channel.receiveID(0, commitTag, nodeTags) < 0 || nodeTags.size() != 2) return fail("ID connectedExternalNodes");
+    connectedExternalNodes = nodeTags;
+    return 0;
+}
+
+namespace {
+// True when the result writer describes the container as its child.
+template <class Auto>
+constexpr bool describedAsChild() {
+    constexpr ElementClassInfo mine = elementClassInfo(Auto::classTag);
+    constexpr ElementClassInfo child = elementClassInfo(Auto::ChildClass::classTag);
+    return mine.in_table && mine.family == child.family && mine.nodes == child.nodes &&
+           mine.dofs_per_node == child.dofs_per_node && mine.outputs == 9;
+}
+}  // namespace
+
+#define VESK_INSTANTIATE_AUTO_CONTACT(Child)                                                \
+    template class AutoContact<Child, auto_contact_traits::Auto_##Child##Traits>;           \
+    static_assert(describedAsChild<Auto_##Child>(), "Auto_" #Child " is not described as its child");
+
+VESK_AUTO_CONTACT_CLASSES(VESK_INSTANTIATE_AUTO_CONTACT)
+
+#define VESK_REGISTER_AUTO_CONTACT(Child) \
+    BrokerEntries<Element>::add(Auto_##Child::classTag, []() -> Element* { return new Auto_##Child(); });
+
+void registerAutoContactClasses() {
+    static const bool registered = [] {
+        VESK_AUTO_CONTACT_CLASSES(VESK_REGISTER_AUTO_CONTACT)
+        return true;
+    }();
+    (void)registered;
+}
+
+namespace {
+const bool registeredAtStart = (registerAutoContactClasses(), true);
+}  // namespace

@@ -1,0 +1,432 @@
+// Automatic contact containers against independent truth: the pairing of
+// the exposed faces of two brick meshes meeting on a plane (counts, areas
+// and normals by hand), the tolerance rules, a container against the same
+// contacts made by hand with the paired normals and areas, reverted steps,
+// and restarts before and after pairing.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "ContactModel.h"
+#include "PorousBrickModel.h"
+#include "elements/bricks/EightNodeBrick.h"
+#include "elements/bricks/EightNodeBrickUpU.h"
+#include "elements/contact/AutoContact.h"
+#include "materials/nd/ElasticIsotropic3DLT.h"
+
+namespace {
+
+// ------------------------------------------------------------------ pairing rule
+
+// Face records (normal, area) and what pairs, by the rule: 1 + n1.n2 and
+// |A1 - A2| / A2 within the tolerance, each node-2 face at most once, with
+// the first node-1 face that passes.
+TEST(AutoContactPairing, TheRuleCaseByCase) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::vector<double> faces1, faces2;
+        double tolerance;
+        std::vector<int> paired;
+    } cases[] = {
+        {"facing, equal", {0, 0, 1, 0.25}, {0, 0, -1, 0.25}, 0.0, {0}},
+        {"same direction", {0, 0, 1, 0.25}, {0, 0, 1, 0.25}, 0.5, {}},
+        {"areas 1 % apart, tolerance 0.05", {0, 0, 1, 0.2525}, {0, 0, -1, 0.25}, 0.05, {0}},
+        {"areas 1 % apart, tolerance 0.001", {0, 0, 1, 0.2525}, {0, 0, -1, 0.25}, 0.001, {}},
+        {"areas 1 % apart, tolerance 0", {0, 0, 1, 0.2525}, {0, 0, -1, 0.25}, 0.0, {}},
+        // 1 - cos 0.1 = 0.005: within 0.01, not 0.001.
+        {"tilted by 0.1 rad, tolerance 0.01", {0, 0, 1, 1}, {std::sin(0.1), 0, -std::cos(0.1), 1}, 0.01, {0}},
+        {"tilted by 0.1 rad, tolerance 0.001", {0, 0, 1, 1}, {std::sin(0.1), 0, -std::cos(0.1), 1}, 0.001, {}},
+        {"negative tolerance", {0, 0, 1, 1}, {0, 0, -1, 1}, -0.1, {}},
+        {"node-2 area 0", {0, 0, 1, 0}, {0, 0, -1, 0}, 1.0, {}},
+        {"no number", {0, 0, 1, nan}, {0, 0, -1, 1}, 1.0, {}},
+        {"two node-1 faces, one node-2 face", {0, 0, 1, 1, 0, 0, 1, 1}, {0, 0, -1, 1}, 0.01, {0}},
+        {"one node-1 face, two node-2 faces", {0, 0, 1, 1}, {0, 0, -1, 1, 0, 0, -1, 1}, 0.01, {0, 1}},
+        {"order of the node-1 faces first", {1, 0, 0, 1, 0, 0, 1, 1}, {0, 0, -1, 1, -1, 0, 0, 1}, 0.01, {1, 0}},
+        {"an incomplete record is ignored", {0, 0, 1, 1}, {0, 0, -1, 1, 0, 0}, 0.01, {0}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pairExposedFaces(c.faces1, c.faces2, c.tolerance), c.paired) << c.what;
+}
+
+// ------------------------------------------------------------------ two meshes
+
+// n x n unit bricks below the plane z = 0 (node 1's body; u-p-U bricks when
+// coupled) and n x n bricks above it (node 2's body), the upper ones
+// stretched by xScale along x; the two meshes have their own nodes, which
+// coincide at x = 0 on the plane.
+struct TwoMeshes {
+    TwoMeshes(int n, bool coupled, double xScale = 1.0) : n(n), material(1, 1e8, 0.25, 2000.0) {
+        for (int level = 0; level < 2; ++level)
+            for (int j = 0; j <= n; ++j)
+                for (int i = 0; i <= n; ++i) {
+                    domain.addNode(new Node(lower(i, j, level), coupled ? 7 : 3, i, j, level - 1.0));
+                    domain.addNode(new Node(upper(i, j, level), 3, xScale * i, j, level));
+                }
+        int tag = 1;
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                const std::array<int, 8> below = corners(&TwoMeshes::lower, i, j);
+                const std::array<int, 8> above = corners(&TwoMeshes::upper, i, j);
+                if (coupled)
+                    domain.addElement(new EightNodeBrick_upU(tag++, below, &material, porous_brick::soil()));
+                else
+                    domain.addElement(new EightNodeBrick(tag++, below[0], below[1], below[2], below[3], below[4],
+                                                         below[5], below[6], below[7], &material));
+                domain.addElement(new EightNodeBrick(tag++, above[0], above[1], above[2], above[3], above[4], above[5],
+                                                     above[6], above[7], &material));
+            }
+    }
+    int lower(int i, int j, int level) const { return 10000 + (level * (n + 1) + j) * (n + 1) + i; }
+    int upper(int i, int j, int level) const { return 20000 + (level * (n + 1) + j) * (n + 1) + i; }
+    // The brick's nodes: its top face, then its bottom face, each from (i + 1, j + 1) round.
+    std::array<int, 8> corners(int (TwoMeshes::*tagOf)(int, int, int) const, int i, int j) const {
+        const int xy[4][2] = {{i + 1, j + 1}, {i, j + 1}, {i, j}, {i + 1, j}};
+        std::array<int, 8> tags{};
+        for (int k = 0; k < 4; ++k) {
+            tags[k] = (this->*tagOf)(xy[k][0], xy[k][1], 1);
+            tags[4 + k] = (this->*tagOf)(xy[k][0], xy[k][1], 0);
+        }
+        return tags;
+    }
+    // Node 1 and node 2 of the plane at (i, j).
+    std::pair<int, int> pairAt(int i, int j) const { return {lower(i, j, 1), upper(i, j, 0)}; }
+
+    int n;
+    ElasticIsotropic3DLT material;
+    Domain domain;
+};
+
+// The constants of a typical container of each class (child constants,
+// then the tolerance 0.01).
+template <class Auto>
+struct Typical;
+template <>
+struct Typical<Auto_HardContact_LEPPSM> {
+    static constexpr double numbers[] = {1e8, 1e7, 0.0, 0.0, 0.4, 0.01, 0.01};
+};
+template <>
+struct Typical<Auto_SoftContact_NLHPSM> {
+    static constexpr double numbers[] = {1e8, 0.0, 1e8, 1e7, 0.0, 0.0, 0.4, 0.01, 0.01};
+};
+template <>
+struct Typical<Auto_CoupledHardContact_NLHSPSM> {
+    static constexpr double numbers[] = {1e8, 1e8, 1e7, 100.0, 2.0, 0.0, 0.0, 0.6, 0.1, 0.4, 0.01, 0.01};
+};
+template <>
+struct Typical<Auto_CoupledSoftContact_NLHSPSM> {
+    static constexpr double numbers[] = {1e8, 0.0, 1e8, 1e8, 1e7, 100.0, 2.0, 0.0, 0.0, 0.6, 0.1, 0.4, 0.01, 0.01};
+};
+
+template <class Auto>
+Auto* addContainer(TwoMeshes& m, int tag, int i, int j, double tolerance = 0.01) {
+    double numbers[Auto::numParameters];
+    for (int k = 0; k < Auto::numParameters; ++k) numbers[k] = Typical<Auto>::numbers[k];
+    numbers[Auto::numParameters - 1] = tolerance;
+    const auto [node1, node2] = m.pairAt(i, j);
+    auto* container = new Auto(tag, node1, node2, numbers);
+    EXPECT_TRUE(m.domain.addElement(container));
+    return container;
+}
+
+template <class F>
+void forEachKind(F&& f) {
+    f.template operator()<Auto_HardContact_LEPPSM>("Auto_HardContact_LEPPSM", false);
+    f.template operator()<Auto_SoftContact_NLHPSM>("Auto_SoftContact_NLHPSM", false);
+    f.template operator()<Auto_CoupledHardContact_NLHSPSM>("Auto_CoupledHardContact_NLHSPSM", true);
+    f.template operator()<Auto_CoupledSoftContact_NLHSPSM>("Auto_CoupledSoftContact_NLHSPSM", true);
+}
+
+// On two 2 x 2 meshes of unit bricks: a corner node of the plane gives one
+// child of 0.25 m2, an edge node two, the middle node four (1 m2); each
+// child's normal is (0, 0, 1), against node 2's face, and carries the
+// container's tag.
+TEST(AutoContact, PairingTableOnTwoMeshesMeetingOnAPlane) {
+    forEachKind([]<class Auto>(const char* name, bool coupled) {
+        TwoMeshes m(2, coupled);
+        const struct {
+            int i, j, children;
+        } cases[] = {{0, 0, 1}, {2, 2, 1}, {1, 0, 2}, {2, 1, 2}, {1, 1, 4}};
+        int tag = 100;
+        for (const auto& c : cases) {
+            Auto* container = addContainer<Auto>(m, tag, c.i, c.j);
+            EXPECT_FALSE(container->isPaired());
+            container->getTangentStiff();
+            ASSERT_EQ(container->numContactElements(), c.children) << name << " at " << c.i << ", " << c.j;
+            double total = 0.0;
+            for (int k = 0; k < c.children; ++k) {
+                const ContactData& d = container->child(k).data();
+                EXPECT_DOUBLE_EQ(d.area, 0.25) << name;
+                total += d.area;
+                EXPECT_EQ(d.normal_vector, (Vec3{0, 0, 1})) << name;
+                EXPECT_EQ(container->child(k).getTag(), tag) << name;
+            }
+            EXPECT_DOUBLE_EQ(total, 0.25 * c.children) << name;
+            ++tag;
+        }
+    });
+}
+
+// Upper bricks 1.01 m wide: at the corner node the faces' shares differ by
+// 1 % (0.2525 against 0.25 m2): they pair at a tolerance of 0.05, not at
+// 0.001, and a tolerance of 0 pairs exact meshes only. The child takes
+// node 2's area.
+TEST(AutoContact, AreasOnePerCentApartPairOnlyWithinTheTolerance) {
+    const struct {
+        double xScale, tolerance;
+        int children;
+    } cases[] = {{1.01, 0.05, 1}, {1.01, 0.001, 0}, {1.01, 0.0, 0}, {1.0, 0.0, 1}};
+    for (const auto& c : cases) {
+        TwoMeshes m(1, false, c.xScale);
+        testing::internal::CaptureStderr();
+        auto* container = addContainer<Auto_HardContact_LEPPSM>(m, 100, 0, 0, c.tolerance);
+        container->getResistingForce();
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(container->numContactElements(), c.children) << c.xScale << " " << c.tolerance;
+        if (c.children == 1) EXPECT_DOUBLE_EQ(container->child(0).data().area, 0.25 * c.xScale);
+    }
+}
+
+// A node pair without solids: the warning once, however often the container
+// is asked; its answers are zeros of its size; the mass never pairs.
+TEST(AutoContact, NothingToPairWarnsOnceAndAnswersZeros) {
+    Domain domain;
+    domain.addNode(new Node(1, 7, 0, 0, 0));
+    domain.addNode(new Node(2, 3, 0, 0, 0));
+    double numbers[Auto_CoupledSoftContact_NLHSPSM::numParameters];
+    for (int k = 0; k < Auto_CoupledSoftContact_NLHSPSM::numParameters; ++k)
+        numbers[k] = Typical<Auto_CoupledSoftContact_NLHSPSM>::numbers[k];
+    auto* container = new Auto_CoupledSoftContact_NLHSPSM(5, 1, 2, numbers);
+    ASSERT_TRUE(domain.addElement(container));
+    container->getMass();
+    EXPECT_FALSE(container->isPaired());
+    testing::internal::CaptureStderr();
+    const Matrix& K = container->getTangentStiff();
+    container->getDamp();
+    std::ostringstream check;
+    container->CheckMesh(check);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said,
+              "Warning: Auto_CoupledSoftContact_NLHSPSM::UpdateElement() No Auto Normal Detected for contact element 5\n");
+    EXPECT_EQ(K.rowCount(), 10);
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j) EXPECT_EQ(K(i, j), 0.0);
+    EXPECT_EQ(container->getResistingForce().size(), 10);
+    EXPECT_EQ(container->getResistingForce().Norm(), 0.0);
+}
+
+// A container whose nodes are missing never pairs and answers zeros.
+TEST(AutoContact, AContainerWithoutItsNodesNeverPairs) {
+    TwoMeshes m(1, false);
+    double numbers[Auto_HardContact_LEPPSM::numParameters];
+    for (int k = 0; k < Auto_HardContact_LEPPSM::numParameters; ++k) numbers[k] = Typical<Auto_HardContact_LEPPSM>::numbers[k];
+    auto container = std::make_unique<Auto_HardContact_LEPPSM>(9, 999, m.upper(0, 0, 0), numbers);
+    testing::internal::CaptureStderr();
+    container->setDomain(&m.domain);
+    EXPECT_EQ(container->getTangentStiff().rowCount(), 6);
+    EXPECT_EQ(container->getResistingForce().Norm(), 0.0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("FATAL ERROR Auto_HardContact_LEPPSM (tag: 9), node not found in domain"), std::string::npos);
+    EXPECT_EQ(said.find("No Auto Normal Detected"), std::string::npos);
+    EXPECT_FALSE(container->isPaired());
+}
+
+// ------------------------------------------------------------------ same as by hand
+
+// Moves the upper mesh's node at (1, 1) on the plane (node 2 of the middle
+// container) by u and updates.
+template <class Element>
+void moveNode2(TwoMeshes& m, Element& e, Vec3 u) {
+    Node* node = m.domain.getNode(m.pairAt(1, 1).second);
+    Vector v(3);
+    for (int k = 0; k < 3; ++k) v(k) = u[k];
+    node->setTrialDisp(v);
+    e.update();
+}
+
+// The middle container of two 2 x 2 meshes against the four contacts of its
+// child class made by hand with normal (0, 0, 1) and area 0.25 m2, pressed
+// and slid step by step: the same forces and tangents (relative 1e-10).
+TEST(AutoContact, SameAsTheContactsMadeByHand) {
+    forEachKind([]<class Auto>(const char* name, bool coupled) {
+        using Child = typename Auto::ChildClass;
+        TwoMeshes a(2, coupled), b(2, coupled);
+        Auto* container = addContainer<Auto>(a, 100, 1, 1);
+        container->getTangentStiff();
+        ASSERT_EQ(container->numContactElements(), 4) << name;
+        std::vector<Child*> byHand;
+        const auto [node1, node2] = b.pairAt(1, 1);
+        for (int k = 0; k < 4; ++k) {
+            double numbers[Child::numArguments];
+            for (int i = 0; i < Child::numConstants; ++i) numbers[i] = Typical<Auto>::numbers[i];
+            numbers[Child::numConstants] = 0.0;
+            numbers[Child::numConstants + 1] = 0.0;
+            numbers[Child::numConstants + 2] = 1.0;
+            auto* c = new Child(200 + k, node1, node2, numbers);
+            c->setSurfaceArea(0.25);
+            ASSERT_TRUE(b.domain.addElement(c));
+            byHand.push_back(c);
+        }
+        for (int step = 1; step <= 6; ++step) {
+            const Vec3 u{2e-4 * step, -1e-4 * step, -1e-4 * std::min(step, 3)};
+            moveNode2(a, *container, u);
+            for (Child* c : byHand) moveNode2(b, *c, u);
+            const Vector& F = container->getResistingForce();
+            const Matrix& K = container->getTangentStiff();
+            Vector G(Auto::NDOF);
+            Matrix KG(Auto::NDOF, Auto::NDOF);
+            for (Child* c : byHand) {
+                G += c->getResistingForce();
+                KG += c->getTangentStiff();
+            }
+            for (int i = 0; i < Auto::NDOF; ++i) {
+                EXPECT_NEAR(F(i), G(i), 1e-10 * G.Norm() + 1e-300) << name << " step " << step << " force " << i;
+                for (int j = 0; j < Auto::NDOF; ++j)
+                    EXPECT_NEAR(K(i, j), KG(i, j), 1e-10 * std::fabs(KG(i, j)) + 1e-6) << name << " step " << step;
+            }
+            container->commitState();
+            for (Child* c : byHand) c->commitState();
+        }
+    });
+}
+
+// A step that fails, is reverted and is redone with half the increment
+// ends as the half step taken directly; nodes brought back to the
+// committed place after a revert give the committed force.
+TEST(AutoContact, RevertedStepRedoneEqualsTheDirectStep) {
+    forEachKind([]<class Auto>(const char* name, bool coupled) {
+        TwoMeshes a(2, coupled), b(2, coupled), c(2, coupled);
+        Auto* reverted = addContainer<Auto>(a, 100, 1, 1);
+        Auto* direct = addContainer<Auto>(b, 100, 1, 1);
+        Auto* returned = addContainer<Auto>(c, 100, 1, 1);
+        // Paired before the first step (a child starts from the state it is made in).
+        for (Auto* e : {reverted, direct, returned}) e->getTangentStiff();
+        const Vec3 committed{1e-4, 0, -2e-4}, full{3e-3, 1e-3, -4e-4}, half{1.55e-3, 5e-4, -3e-4};
+        moveNode2(a, *reverted, committed);
+        moveNode2(b, *direct, committed);
+        moveNode2(c, *returned, committed);
+        const Vector atCommit = returned->getResistingForce();
+        for (Auto* e : {reverted, direct, returned}) e->commitState();
+        for (auto [m, e] : {std::pair{&a, reverted}, std::pair{&c, returned}}) {
+            moveNode2(*m, *e, full);
+            e->getResistingForce();
+            e->revertToLastCommit();
+        }
+        moveNode2(c, *returned, committed);
+        const Vector back = returned->getResistingForce();
+        for (int i = 0; i < Auto::NDOF; ++i) EXPECT_EQ(back(i), atCommit(i)) << name << " back at the commit " << i;
+        moveNode2(a, *reverted, half);
+        moveNode2(b, *direct, half);
+        const Vector fa = reverted->getResistingForce();
+        const Vector fb = direct->getResistingForce();
+        for (int i = 0; i < Auto::NDOF; ++i) EXPECT_EQ(fa(i), fb(i)) << name << " half step " << i;
+    });
+}
+
+// ------------------------------------------------------------------ restart
+
+template <class Auto>
+std::unique_ptr<Auto> restored(Auto& original, const std::string& stem) {
+    std::unique_ptr<Element> made = throughARecord(original, stem);
+    return std::unique_ptr<Auto>(static_cast<Auto*>(made.release()));
+}
+
+// Paired and slid, written and read back into a twin model whose node 2
+// stands where it was committed: the same children in the same order, and
+// the same next steps.
+TEST(AutoContact, RestartAfterPairingContinuesIdentically) {
+    forEachKind([]<class Auto>(const char* name, bool coupled) {
+        TwoMeshes a(2, coupled), b(2, coupled);
+        Auto* original = addContainer<Auto>(a, 100, 1, 1);
+        original->getTangentStiff();
+        ASSERT_EQ(original->numContactElements(), 4) << name;
+        auto step = [](int s) { return Vec3{4e-4 * s, 1e-4 * s, -2e-4}; };
+        for (int s = 1; s <= 3; ++s) {
+            moveNode2(a, *original, step(s));
+            original->getResistingForce();
+            original->commitState();
+        }
+        std::unique_ptr<Auto> copy = restored(*original, std::string("vesk_auto_contact_") + name);
+        ASSERT_NE(copy, nullptr) << name;
+        EXPECT_TRUE(copy->isPaired());
+        ASSERT_EQ(copy->numContactElements(), original->numContactElements()) << name;
+        Node* node2 = b.domain.getNode(b.pairAt(1, 1).second);
+        Vector v(3);
+        for (int k = 0; k < 3; ++k) v(k) = step(3)[k];
+        node2->setTrialDisp(v);
+        node2->commitState();
+        Auto* back = copy.release();
+        ASSERT_TRUE(b.domain.addElement(back));
+        for (int k = 0; k < back->numContactElements(); ++k)
+            EXPECT_EQ(back->child(k).data().normal_vector, original->child(k).data().normal_vector) << name;
+        for (int s = 4; s <= 6; ++s) {
+            moveNode2(a, *original, step(s));
+            moveNode2(b, *back, step(s));
+            const Vector fa = original->getResistingForce();
+            const Vector fb = back->getResistingForce();
+            for (int i = 0; i < Auto::NDOF; ++i) EXPECT_DOUBLE_EQ(fa(i), fb(i)) << name << " step " << s;
+            original->commitState();
+            back->commitState();
+        }
+    });
+}
+
+// Every class written before pairing comes back unpaired with its own
+// constants and tolerance (the soft elastic-plastic one included), and so
+// pairs after the restore.
+template <class Auto>
+void expectUnpairedRoundTrip(const char* name) {
+    double numbers[Auto::numParameters];
+    for (int k = 0; k < Auto::numParameters; ++k) numbers[k] = 1.5 + k;
+    Auto original(31, 1, 2, numbers);
+    std::unique_ptr<Auto> copy = restored(original, std::string("vesk_auto_unpaired_") + name);
+    ASSERT_NE(copy, nullptr) << name;
+    EXPECT_FALSE(copy->isPaired()) << name;
+    EXPECT_EQ(copy->getTag(), 31) << name;
+    EXPECT_EQ(copy->getElementName(), name);
+    for (int k = 0; k < Auto::numParameters; ++k) EXPECT_EQ(copy->parameter(k), numbers[k]) << name << " " << k;
+    EXPECT_EQ(copy->getExternalNodes()(1), 2) << name;
+}
+
+#define VESK_EXPECT_UNPAIRED_ROUND_TRIP(Child) expectUnpairedRoundTrip<Auto_##Child>("Auto_" #Child);
+
+TEST(AutoContact, RestartBeforePairingKeepsEveryClassesTolerance) {
+    VESK_AUTO_CONTACT_CLASSES(VESK_EXPECT_UNPAIRED_ROUND_TRIP)
+}
+
+TEST(AutoContact, RestoredBeforePairingPairsWithItsOwnTolerance) {
+    TwoMeshes a(1, false, 1.01), b(1, false, 1.01);
+    double numbers[Auto_SoftContact_LEPPSM::numParameters] = {1e8, 0.0, 1e8, 1e7, 0.0, 0.0, 0.4, 0.01, 0.05};
+    const auto [node1, node2] = a.pairAt(0, 0);
+    Auto_SoftContact_LEPPSM original(7, node1, node2, numbers);
+    std::unique_ptr<Auto_SoftContact_LEPPSM> copy = restored(original, "vesk_auto_soft_unpaired");
+    ASSERT_NE(copy, nullptr);
+    Auto_SoftContact_LEPPSM* back = copy.release();
+    ASSERT_TRUE(b.domain.addElement(back));
+    back->getTangentStiff();
+    EXPECT_EQ(back->numContactElements(), 1);
+}
+
+// Print: the container's three lines, then each child's description.
+TEST(AutoContact, PrintShowsTheChildren) {
+    TwoMeshes m(2, false);
+    Auto_HardContact_LEPPSM* container = addContainer<Auto_HardContact_LEPPSM>(m, 100, 1, 0);
+    std::ostringstream before, after;
+    container->Print(before, 0);
+    EXPECT_EQ(before.str(), " Auto_Auto_HardContact_LEPPSM, tag =  100\n \t Node " + std::to_string(m.pairAt(1, 0).first) +
+                                " " + std::to_string(m.pairAt(1, 0).second) +
+                                "\n \t Printing out the connected contact elements generated for the given node pair \n");
+    container->getTangentStiff();
+    container->Print(after, 0);
+    std::size_t count = 0;
+    for (std::size_t at = after.str().find(" HardContact_LEPPSM, tag =  100"); at != std::string::npos;
+         at = after.str().find(" HardContact_LEPPSM, tag =  100", at + 1))
+        ++count;
+    EXPECT_EQ(count, 2u);
+}
+
+}  // namespace
