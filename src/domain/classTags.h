@@ -240,6 +240,14 @@ constexpr int ND_TAG_PlaneStressLayeredMaterial = 43;
 constexpr int ND_TAG_PlaneStressRebarMaterial = 44;
 constexpr int ND_TAG_PlasticDamageConcretePlaneStress = 45;
 constexpr int ND_TAG_vonMisesPP = 3236;
+constexpr int ND_TAG_vonMisesIH = 3237;
+constexpr int ND_TAG_vonMisesKH = 3238;
+constexpr int ND_TAG_DruckerPragerPP = 3240;
+constexpr int ND_TAG_DruckerPragerIH = 3241;
+constexpr int ND_TAG_DruckerPragerKH = 3242;
+constexpr int ND_TAG_CamClay = 3243;
+constexpr int ND_TAG_vonMisesLinearKH = 3244;
+constexpr int ND_TAG_Pisano_model = 33;
 
 // 3-D materials on the index-notation tensors
 constexpr int NDLT_TAG_ElasticCrossAnisotropic = 17;

@@ -130,6 +130,14 @@ struct ReturnMappingPolicy {
     // updated surface along the gradient at the sub-step's start:
     // sigma -= f(sigma) / (n:n) n. The tangent does not include it.
     bool explicitPullBack = false;
+    // An explicit step whose multiplier denominator vanishes (a flow
+    // direction with no stiffness along it, such as the zero normal of a
+    // von Mises surface at a zero deviator) is taken as elastic instead of
+    // failing: no plastic flow, the predictor stress, the elastic tangent.
+    bool vanishingDenominatorElastic = false;
+    // A crossing search that reaches its iteration cap (or has none) takes
+    // the crossing at the start of the path instead of its best estimate.
+    bool unconvergedCrossingAtStart = false;
     // After each Newton update of the implicit methods the stress and the
     // tensor internal values are made exactly symmetric (entries tiny against
     // the largest diagonal entry become zero).
@@ -288,7 +296,8 @@ public:
                                                P.crossingTolerance, P.crossingMaxIterations);
         switch (r.status) {
             case CrossingResult::Status::NotBracketed: return -1.0;
-            case CrossingResult::Status::NotConverged: return std::clamp(r.x, 0.0, 1.0);
+            case CrossingResult::Status::NotConverged:
+                return P.unconvergedCrossingAtStart ? 0.0 : std::clamp(r.x, 0.0, 1.0);
             case CrossingResult::Status::Found: break;
         }
         return r.x;
@@ -379,6 +388,11 @@ private:
             const Tensor2 nE = nGrad * E;
             const double xi = dot(nq, h);
             const double den = dot(nGrad, Em) - xi;
+            if (!(std::fabs(den) >= eps) && P.vanishingDenominatorElastic) {
+                out.stress = predictor;
+                out.tangent = out.tangent + (1.0 / n) * E;
+                continue;
+            }
             if (!(std::fabs(den) >= eps)) {
                 std::cout << "CEP - den = 0" << std::endl;
                 ClassicElastoplasticityGlobals::printTensor("m", m);
