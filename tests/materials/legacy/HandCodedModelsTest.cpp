@@ -12,6 +12,7 @@
 
 #include "materials/legacy/HandCodedModels.h"
 #include "materials/legacy/Pisano_model.h"
+#include "TangentCheck.h"
 
 namespace {
 
@@ -269,26 +270,12 @@ TEST(HandCodedModels, TangentsMatchFiniteDifferences) {
         const Tensor4 T = m->trialTangent();
         double scale = 0.0;
         for (double x : T.a) scale = std::max(scale, std::fabs(x));
-        const double h = 1e-8;
-        for (int k = 0; k < 3; ++k)
-            for (int l = k; l < 3; ++l) {
-                Tensor2 dp = base, dm = base;
-                dp[3 * k + l] += h;
-                dm[3 * k + l] -= h;
-                if (k != l) {
-                    dp[3 * l + k] += h;
-                    dm[3 * l + k] -= h;
-                }
-                ASSERT_EQ(m->setTrialStrain(strainOf(dp)), 0);
-                const Tensor2 sp = m->trialStress();
-                ASSERT_EQ(m->setTrialStrain(strainOf(dm)), 0);
-                const Tensor2 sm = m->trialStress();
-                for (int ij = 0; ij < 9; ++ij) {
-                    const double fd = (sp[ij] - sm[ij]) / (2.0 * h);
-                    const double an = k == l ? T(ij, 3 * k + l) : T(ij, 3 * k + l) + T(ij, 3 * l + k);
-                    EXPECT_NEAR(fd, an, 1e-5 * scale) << "ij " << ij << " kl " << k << l;
-                }
-            }
+        expectTangentMatchesDifferences(
+            [&](const Tensor2& strain) {
+                EXPECT_EQ(m->setTrialStrain(strainOf(strain)), 0);
+                return m->trialStress();
+            },
+            T, base, 1e-5 * scale);
     }
 }
 

@@ -1,0 +1,459 @@
+#include "materials/legacy/Template3Dep.h"
+
+#include <cstring>
+#include <iostream>
+
+#include "domain/Channel.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "materials/elastoplastic/ReturnMapping.h"
+#include "materials/legacy/AcceleratedModel.h"
+#include "numerics/ID.h"
+
+using elastoplastic::Tensor2;
+using elastoplastic::Tensor4;
+
+namespace {
+const bool registered =
+    BrokerEntries<NDMaterial>::add(Template3Dep::classTag, []() -> NDMaterial* { return new Template3Dep(); });
+
+Tensor4 toTensor4(const nDarray& t) {
+    Tensor4 out;
+    for (int i = 0; i < 81; ++i) out.a[i] = t.data()[i];
+    return out;
+}
+
+// The engine's view of the components: internal values q[0..3] are the
+// scalar variables, q[4 + 9k ..] tensor variable k + 1. Every evaluation loads
+// a stress and q into a working copy of the record and asks the components.
+struct ComponentModel {
+    static constexpr int NQ = 4 + 4 * 9;
+    static constexpr bool implicitCapable = true;
+    using Q = elastoplastic::Vec<NQ>;
+
+    YieldSurface& ys;
+    PotentialSurface& ps;
+    EvolutionLaw_S* const* els;
+    EvolutionLaw_T* const* elt;
+    EPState& ws;
+    const Tensor4& E;
+    Q q, qC;
+    double lastMultiplier = 0.0;
+
+    void load(const Tensor2& sigma) {
+        ws.setStress(stresstensor(sigma.v));
+        for (int i = 1; i <= ws.getNScalarVar(); ++i) ws.getScalarVar()[i - 1] = q[i - 1];
+        for (int k = 0; k < ws.getNTensorVar(); ++k) ws.getTensorVar()[k] = stresstensor(&q.v[4 + 9 * k]);
+    }
+    void elasticStiffness(const Tensor2&, Tensor4& out) const { out = E; }
+    double yieldValue(const Tensor2& sigma) {
+        load(sigma);
+        return ys.yieldValue(&ws);
+    }
+    void yieldGradient(const Tensor2& sigma, Tensor2& n, Q& df_dq) {
+        load(sigma);
+        n = legacy::toTensor2(ys.dYieldDStress(&ws));
+        df_dq = Q{};
+        for (int i = 0; i < 4; ++i)
+            if (els[i]) df_dq[i] = ys.dYieldDScalarVar(i + 1, &ws);
+        for (int k = 0; k < 4; ++k)
+            if (elt[k]) {
+                const Tensor2 d = legacy::toTensor2(ys.dYieldDTensorVar(k + 1, &ws));
+                for (int j = 0; j < 9; ++j) df_dq[4 + 9 * k + j] = d[j];
+            }
+    }
+    void flowDirection(const Tensor2& sigma, Tensor2& m) {
+        load(sigma);
+        m = legacy::toTensor2(ps.dPotentialDStress(&ws));
+    }
+    void flowDerivatives(const Tensor2& sigma, Tensor4& dm_dsigma, elastoplastic::Mat<9, NQ>& dm_dq) {
+        load(sigma);
+        dm_dsigma = toTensor4(ps.d2PotentialDStress2(&ws));
+        dm_dq = elastoplastic::Mat<9, NQ>{};
+        for (int i = 0; i < 4; ++i)
+            if (els[i]) {
+                const Tensor2 d = legacy::toTensor2(ps.d2PotentialDStressDScalarVar(i + 1, &ws));
+                for (int r = 0; r < 9; ++r) dm_dq(r, i) = d[r];
+            }
+        for (int k = 0; k < 4; ++k)
+            if (elt[k]) {
+                const Tensor4 d = toTensor4(ps.d2PotentialDStressDTensorVar(k + 1, &ws));
+                for (int r = 0; r < 9; ++r)
+                    for (int c = 0; c < 9; ++c) dm_dq(r, 4 + 9 * k + c) = d(r, c);
+            }
+    }
+    void hardeningRates(const Tensor2&, const Tensor2& sigma, Q& h) {
+        load(sigma);
+        h = Q{};
+        for (int i = 0; i < 4; ++i)
+            if (els[i]) h[i] = els[i]->h_s(&ws, &ps);
+        for (int k = 0; k < 4; ++k)
+            if (elt[k]) {
+                const Tensor2 d = legacy::toTensor2(elt[k]->hardeningTensor(&ws, &ps));
+                for (int j = 0; j < 9; ++j) h[4 + 9 * k + j] = d[j];
+            }
+    }
+    // The components give no derivative of the rates: constant over a step.
+    void hardeningJacobian(const Tensor2&, const Tensor4&, const elastoplastic::Mat<9, NQ>&, const Tensor2&,
+                           elastoplastic::Mat<NQ, 9>& dh_dsigma, elastoplastic::Mat<NQ, NQ>& dh_dq) const {
+        dh_dsigma = elastoplastic::Mat<NQ, 9>{};
+        dh_dq = elastoplastic::Mat<NQ, NQ>{};
+    }
+    void symmetrise(Q&) const {}
+    void evolve(double dLambda, const Tensor2&, const Tensor2& m, const Tensor2& sigma) {
+        Q h;
+        hardeningRates(m, sigma, h);
+        elastoplastic::axpy(q, dLambda, h);
+        lastMultiplier = dLambda;
+    }
+    void internalValues(Q& out) const { out = q; }
+    void setInternalValues(const Q& in) { q = in; }
+    void resetInternalToCommitted() { q = qC; }
+};
+}  // namespace
+
+// ------------------------------------------------------------ construction
+void Template3Dep::build(NDMaterial& elastic, YieldSurface* ys, PotentialSurface* ps, EPState* eps,
+                         EvolutionLaw_S* const* s, EvolutionLaw_T* const* t) {
+    theElasticMat = elastic.getCopy();
+    if (!theElasticMat) std::cerr << "Template3Dep:: Template3Dep failed to get copy of material\n";
+    if (!ys || !ps || !eps) std::cerr << "Template3Dep:: Template3Dep failed to construct the template3Dep\n";
+    YS = ys ? ys->newObj() : nullptr;
+    PS = ps ? ps->newObj() : nullptr;
+    EPS = eps ? eps->newObj() : nullptr;
+    for (int i = 0; i < kLaws; ++i) {
+        ELS[i] = s && s[i] ? s[i]->newObj() : nullptr;
+        ELT[i] = t && t[i] ? t[i]->newObj() : nullptr;
+    }
+}
+
+Template3Dep::Template3Dep(int tag, NDMaterial& elastic, YieldSurface* ys, PotentialSurface* ps, EPState* eps)
+    : NDMaterial(tag, classTag) {
+    build(elastic, ys, ps, eps, nullptr, nullptr);
+}
+
+Template3Dep::Template3Dep(int tag, NDMaterial& elastic, YieldSurface* ys, PotentialSurface* ps, EPState* eps,
+                           EvolutionLaw_S* s1, EvolutionLaw_T* t1)
+    : NDMaterial(tag, classTag) {
+    EvolutionLaw_S* s[kLaws] = {s1};
+    EvolutionLaw_T* t[kLaws] = {t1};
+    build(elastic, ys, ps, eps, s, t);
+}
+
+Template3Dep::Template3Dep(int tag, NDMaterial& elastic, YieldSurface* ys, PotentialSurface* ps, EPState* eps,
+                           EvolutionLaw_S* s1, EvolutionLaw_S* s2, EvolutionLaw_S* s3, EvolutionLaw_S* s4,
+                           EvolutionLaw_T* t1, EvolutionLaw_T* t2, EvolutionLaw_T* t3, EvolutionLaw_T* t4)
+    : NDMaterial(tag, classTag) {
+    EvolutionLaw_S* s[kLaws] = {s1, s2, s3, s4};
+    EvolutionLaw_T* t[kLaws] = {t1, t2, t3, t4};
+    build(elastic, ys, ps, eps, s, t);
+    if (isComplete()) EPS->setEep(ElasticStiffnessTensor());
+}
+
+Template3Dep::Template3Dep() : NDMaterial(0, classTag) {}
+
+Template3Dep::~Template3Dep() {
+    delete theElasticMat;
+    delete YS;
+    delete PS;
+    delete EPS;
+    for (int i = 0; i < kLaws; ++i) {
+        delete ELS[i];
+        delete ELT[i];
+    }
+}
+
+NDMaterial* Template3Dep::getCopy() {
+    if (!isComplete()) {
+        std::cerr << "Template3Dep::getCopy - the material lacks its elastic material, a surface or its state\n";
+        return nullptr;
+    }
+    return new Template3Dep(getTag(), *theElasticMat, YS, PS, EPS, ELS[0], ELS[1], ELS[2], ELS[3], ELT[0], ELT[1],
+                            ELT[2], ELT[3]);
+}
+
+NDMaterial* Template3Dep::getCopy(const char* kind) {
+    if (!kind || std::strcmp(kind, "Template3Dep") != 0) {
+        std::cerr << "Template3Dep::getCopy failed to get model: " << (kind ? kind : "") << "\n";
+        return nullptr;
+    }
+    Template3Dep* copy = static_cast<Template3Dep*>(getCopy());
+    if (copy) copy->EPS->setInit();
+    return copy;
+}
+
+// ------------------------------------------------------------ tensors
+ZQtensor Template3Dep::ElasticStiffnessTensor() const { return stiffnessAt(EPS->getElasticStrain()); }
+
+ZQtensor Template3Dep::stiffnessAt(const straintensor& elasticStrain) const {
+    if (theElasticMat->setTrialStrain(elasticStrain) < 0) {
+        std::cerr << "Template3Dep::theElasticMat setTrialStrain failed in material with strain ";
+        return ZQtensor(4, def_dim_4, 0.0);
+    }
+    return ZQtensor(theElasticMat->getTangentTensor().deep_copy());
+}
+
+int Template3Dep::setTrialStrain(const ZQtensor& strain) {
+    if (!isComplete()) return setTrialStrainIncr(strain);
+    return setTrialStrainIncr(ZQtensor(strain - EPS->getStrain_commit()));
+}
+int Template3Dep::setTrialStrain(const ZQtensor& strain, const ZQtensor&) { return setTrialStrain(strain); }
+int Template3Dep::setTrialStrainIncr(const ZQtensor& increment, const ZQtensor&) {
+    return setTrialStrainIncr(increment);
+}
+
+int Template3Dep::setTrialStrainIncr(const ZQtensor& increment) {
+    if (!isComplete()) {
+        std::cerr << "Template3Dep::setTrialStrainIncr - the material lacks its elastic material, a surface or its "
+                     "state\n";
+        return -1;
+    }
+    const int flag = EPS->getIntegratorFlag();
+    if (flag != 0 && flag != 1) {
+        std::cerr << "Template3Dep::setTrialStrainIncr, error when getting integrator flag from EPState! \n";
+        return -1;
+    }
+    EPState result(*EPS);
+    const int status = integrate(flag == 0 ? 1 : 2, straintensor(increment), result);
+    setEPS(result);
+    return status;
+}
+
+const ZQtensor& Template3Dep::getTangentTensor() {
+    theTangent = EPS ? EPS->getEep() : ZQtensor(4, def_dim_4, 0.0);
+    return theTangent;
+}
+
+const stresstensor& Template3Dep::getStressTensor() {
+    theStressTensor = EPS ? EPS->getStress().deep_copy() : stresstensor(0.0);
+    return theStressTensor;
+}
+
+const straintensor& Template3Dep::getStrainTensor() {
+    theStrain = EPS ? EPS->getStrain().deep_copy() : straintensor(0.0);
+    return theStrain;
+}
+
+const straintensor& Template3Dep::getPlasticStrainTensor() {
+    thePlasticStrain = EPS ? EPS->getPlasticStrain().deep_copy() : straintensor(0.0);
+    return thePlasticStrain;
+}
+
+void Template3Dep::setEPS(const EPState& source) {
+    const int tag = EPS->getTag();
+    *EPS = source;
+    EPS->setTag(tag);
+}
+
+// ------------------------------------------------------------ integration
+int Template3Dep::integrate(int method, const straintensor& increment, EPState& state) {
+    static const IntegrationSettings settings = [] {
+        IntegrationSettings s;
+        s.n_max_iterations = 30;
+        s.f_relative_tol = 1e-9;
+        s.stress_relative_tol = 1e-10;
+        return s;
+    }();
+    elastoplastic::ReturnMappingPolicy policy;
+    policy.crossingTolerance = 1e-9;
+    policy.crossingMaxIterations = 30;
+    policy.unconvergedCrossingAtStart = true;
+    policy.explicitElasticThreshold = 0.0;
+    policy.nonNegativeMultiplier = true;
+    policy.backward.elasticThreshold = 1e-8;
+    policy.symmetriseIterates = true;
+
+    state.revertToLastCommit();
+    const Tensor2 d = legacy::toTensor2(increment);
+    const Tensor2 strainC = legacy::toTensor2(state.getStrain_commit());
+    const Tensor2 plasticC = strainC - legacy::toTensor2(state.getElasticStrain_commit());
+    const Tensor2 sigmaC = legacy::toTensor2(state.getStress_commit());
+    const Tensor4 E = toTensor4(stiffnessAt(state.getElasticStrain_commit()));
+
+    EPState work(state);
+    ComponentModel model{*YS, *PS, ELS, ELT, work, E, {}, {}, 0.0};
+    for (int i = 0; i < state.getNScalarVar(); ++i) model.qC[i] = state.getScalarVar_commit()[i];
+    for (int k = 0; k < state.getNTensorVar(); ++k) {
+        const stresstensor t = state.getTensorVar_commit()[k];
+        for (int j = 0; j < 9; ++j) model.qC[4 + 9 * k + j] = t.data()[j];
+    }
+    elastoplastic::IntegrationReport report;
+    elastoplastic::ReturnMapping engine(model, settings, policy, report);
+    elastoplastic::TrialPoint out;
+    if (engine.integrate(method, d, sigmaC, plasticC, out) != 0) {
+        std::cerr << "Template3Dep::setTrialStrainIncr - the strain increment cannot be integrated" << std::endl;
+        state.setConverged(false);
+        return -1;
+    }
+    const Tensor2 dPlastic = out.plasticStrain - plasticC;
+    state.setStress(stresstensor(out.stress.v));
+    state.setStrain(straintensor((strainC + d).v));
+    state.setPlasticStrain(straintensor(out.plasticStrain.v));
+    state.setElasticStrain(straintensor((strainC + d - out.plasticStrain).v));
+    state.setdPlasticStrain(straintensor(dPlastic.v));
+    state.setdElasticStrain(straintensor((d - dPlastic).v));
+    state.setEep(ZQtensor(4, def_dim_4, &out.tangent(0, 0)));
+    for (int i = 0; i < state.getNScalarVar(); ++i) state.getScalarVar()[i] = model.q[i];
+    for (int k = 0; k < state.getNTensorVar(); ++k) state.getTensorVar()[k] = stresstensor(&model.q.v[4 + 9 * k]);
+    state.PlasticMultiplier = model.lastMultiplier;
+    state.setConverged(true);
+    return 0;
+}
+
+EPState Template3Dep::ForwardEulerEPState(const straintensor& increment) {
+    EPState result(*EPS);
+    integrate(1, increment, result);
+    return result;
+}
+
+EPState Template3Dep::BackwardEulerEPState(const straintensor& increment) {
+    EPState result(*EPS);
+    integrate(2, increment, result);
+    return result;
+}
+
+EPState Template3Dep::subIncrements(int method, const straintensor& increment, int N) {
+    EPState result(*EPS);
+    if (N <= 0) return result;
+    const straintensor part(ZQtensor(increment * (1.0 / N)));
+    EPState work(*EPS);
+    for (int k = 0; k < N; ++k) {
+        if (integrate(method, part, work) != 0) {
+            std::cerr << "Template3Dep::BESubIncrementation  failed to converge at " << k << "th(of " << N
+                      << "step sub-" << (method == 1 ? "ForwardEuler" : "BackwardEuler") << " Algor.\n";
+            result.setConverged(false);
+            return result;
+        }
+        // The next part starts from this one's end.
+        if (k + 1 < N) work.commitState();
+    }
+    // The end state as trial fields over the record's own committed ones.
+    result.setStress(work.getStress());
+    result.setStrain(work.getStrain());
+    result.setElasticStrain(work.getElasticStrain());
+    result.setPlasticStrain(work.getPlasticStrain());
+    result.setdPlasticStrain(ZQtensor(work.getPlasticStrain() - (EPS->getStrain_commit() -
+                                                                 EPS->getElasticStrain_commit())));
+    result.setdElasticStrain(ZQtensor(work.getElasticStrain() - EPS->getElasticStrain_commit()));
+    result.setEep(work.getEep());
+    result.setScalarVar(work.getScalarVar());
+    result.setTensorVar(work.getTensorVar());
+    result.PlasticMultiplier = work.PlasticMultiplier;
+    result.setConverged(true);
+    return result;
+}
+
+EPState Template3Dep::FESubIncrementation(const straintensor& increment, int N) {
+    return subIncrements(1, increment, N);
+}
+
+EPState Template3Dep::BESubIncrementation(const straintensor& increment, int N) {
+    return subIncrements(2, increment, N);
+}
+
+// ------------------------------------------------------------ lifecycle
+int Template3Dep::commitState() {
+    if (!isComplete()) return -1;
+    theElasticMat->commitState();
+    return EPS->commitState();
+}
+
+int Template3Dep::revertToLastCommit() {
+    if (!isComplete()) return -1;
+    theElasticMat->revertToLastCommit();
+    return EPS->revertToLastCommit();
+}
+
+int Template3Dep::revertToStart() {
+    if (!isComplete()) return -1;
+    theElasticMat->revertToStart();
+    return EPS->revertToStart();
+}
+
+int Template3Dep::getObjectSize() {
+    int size = 48 + (EPS ? EPS->getObjectSize() : 0) + (theElasticMat ? theElasticMat->getObjectSize() : 0);
+    for (int i = 0; i < kLaws; ++i) size += (ELS[i] ? 1 : 0) + (ELT[i] ? 1 : 0);
+    return size;
+}
+
+void Template3Dep::Print(std::ostream& s, int flag) {
+    s << "Template3Dep " << getTag() << (isComplete() ? "" : " (incomplete)") << "\n";
+    if (EPS) EPS->Print(s, flag);
+}
+
+// ------------------------------------------------------------ restart
+int Template3Dep::sendSelf(int commitTag, Channel& channel) {
+    ID idData(12);
+    idData(0) = getTag();
+    idData(1) = YS ? YS->getClassTag() : 0;
+    idData(2) = PS ? PS->getClassTag() : 0;
+    for (int i = 0; i < kLaws; ++i) {
+        idData(3 + i) = ELS[i] ? ELS[i]->getClassTag() : 0;
+        idData(7 + i) = ELT[i] ? ELT[i]->getClassTag() : 0;
+    }
+    idData(11) = theElasticMat ? theElasticMat->getClassTag() : 0;
+    if (channel.sendID(getDbTag(), commitTag, idData) < 0) {
+        std::cerr << "Template3Dep::sendSelf -- failed to send ID\n";
+        return -1;
+    }
+    if (!EPS || EPS->sendSelf(commitTag, channel) < 0) {
+        std::cerr << "Template3Dep::sendSelf -- EPS failed to send self\n";
+        return -1;
+    }
+    for (int i = 0; i < kLaws; ++i)
+        if (ELS[i] && ELS[i]->sendSelf(commitTag, channel) < 0) {
+            std::cerr << "Template3Dep::sendSelf -- failed to send ELS" << i + 1 << "\n";
+            return -1;
+        }
+    for (int i = 0; i < kLaws; ++i)
+        if (ELT[i] && ELT[i]->sendSelf(commitTag, channel) < 0) {
+            std::cerr << "Template3Dep::sendSelf -- failed to send ELT" << i + 1 << "\n";
+            return -1;
+        }
+    if (!theElasticMat || theElasticMat->sendSelf(commitTag, channel) < 0) {
+        std::cerr << "Template3Dep::sendSelf -- failed to send the Elastic part\n";
+        return -1;
+    }
+    return 0;
+}
+
+int Template3Dep::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
+    ID idData(12);
+    if (channel.receiveID(getDbTag(), commitTag, idData) < 0 || idData.size() != 12) {
+        std::cerr << "Template3Dep::receiveSelf -- failed to recv ID\n";
+        return -1;
+    }
+    setTag(idData(0));
+    delete YS;
+    delete PS;
+    YS = broker.getYieldSurfacePtr(idData(1));
+    PS = broker.getPotentialSurfacePtr(idData(2));
+    for (int i = 0; i < kLaws; ++i) {
+        delete ELS[i];
+        delete ELT[i];
+        ELS[i] = idData(3 + i) != 0 ? broker.getEL_S(idData(3 + i)) : nullptr;
+        ELT[i] = idData(7 + i) != 0 ? broker.getEL_T(idData(7 + i)) : nullptr;
+    }
+    delete EPS;
+    EPS = new EPState();
+    delete theElasticMat;
+    theElasticMat = broker.getNewNDMaterial(idData(11));
+    if (EPS->receiveSelf(commitTag, channel, broker) < 0) {
+        std::cerr << "Template3Dep::receiveSelf -- EPS failed to recv self\n";
+        return -1;
+    }
+    for (int i = 0; i < kLaws; ++i)
+        if (ELS[i] && ELS[i]->receiveSelf(commitTag, channel, broker) < 0) {
+            std::cerr << "Template3Dep::receiveSelf -- failed to recv ELS" << i + 1 << "\n";
+            return -1;
+        }
+    for (int i = 0; i < kLaws; ++i)
+        if (ELT[i] && ELT[i]->receiveSelf(commitTag, channel, broker) < 0) {
+            std::cerr << "Template3Dep::receiveSelf -- failed to recv ELT" << i + 1 << "\n";
+            return -1;
+        }
+    if (!theElasticMat || theElasticMat->receiveSelf(commitTag, channel, broker) < 0) {
+        std::cerr << "Template3Dep::receiveSelf -- failed to recv the Elastic part\n";
+        return -1;
+    }
+    return 0;
+}
