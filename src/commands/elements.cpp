@@ -23,6 +23,7 @@
 #include "elements/bricks/VariableNodeBrickUp.h"
 #include "elements/bricks/VariableNodeBrickUpU.h"
 #include "fluid/EightNodeBrick_fluid_incompressible_up.h"
+#include "materials/legacy/LegacyMaterialPoint.h"
 #include "materials/nd/NDMaterialLT.h"
 #include "materials/nd/NDMaterialST.h"
 
@@ -250,6 +251,37 @@ int add_element_brick_variable_node(int number, int node1, int node2, int node3,
         {node1,  node2,  node3,  node4,  node5,  node6,  node7,  node8,  node9,  node10, node11, node12, node13, node14,
          node15, node16, node17, node18, node19, node20, node21, node22, node23, node24, node25, node26, node27},
         found);
+}
+
+int add_element_brick_variable_node_8_to_27(int number, int noGP, int node1, int node2, int node3, int node4,
+                                            int node5, int node6, int node7, int node8, int node9, int node10,
+                                            int node11, int node12, int node13, int node14, int node15, int node16,
+                                            int node17, int node18, int node19, int node20, int node21, int node22,
+                                            int node23, int node24, int node25, int node26, int node27,
+                                            int material) {
+    const char* command = "add_element_brick_variable_node_8_to_27";
+    NDMaterial* found = theDomain.getNDMaterial(material);
+    if (found == nullptr) {
+        std::cerr << "Error: (" << command << ") the material # " << material
+                  << " is not defined or is not a three-dimensional material of the older interface" << std::endl;
+        return -1;
+    }
+    // The brick keeps, integrates and writes three Gauss points per direction.
+    if (noGP != 3) {
+        std::cerr << "Error: (" << command << ") element " << number << ": noGP must be 3, not " << noGP << std::endl;
+        return -1;
+    }
+    NDMaterial* copy = found->getCopy();
+    if (copy == nullptr) {
+        std::cerr << "Error: (" << command << ") the material # " << material << " gives no copy" << std::endl;
+        return -1;
+    }
+    LegacyMaterialPoint prototype(copy);
+    return addBrick<VariableNodeBrick>(
+        command, number,
+        {node1,  node2,  node3,  node4,  node5,  node6,  node7,  node8,  node9,  node10, node11, node12, node13, node14,
+         node15, node16, node17, node18, node19, node20, node21, node22, node23, node24, node25, node26, node27},
+        &prototype);
 }
 
 int add_element_brick_variable_node_variable_number_of_gauss_points(

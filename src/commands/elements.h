@@ -60,6 +60,14 @@ int add_element_brick_variable_node(int number, int node1, int node2, int node3,
                                     int node26, int node27, int material);
 
 // A variable-node brick with noGP Gauss points per direction.
+// The variable-node brick on a material of the older tensor interface
+// (NDMaterial); noGP must be 3.
+int add_element_brick_variable_node_8_to_27(int number, int noGP, int node1, int node2, int node3, int node4,
+                                            int node5, int node6, int node7, int node8, int node9, int node10,
+                                            int node11, int node12, int node13, int node14, int node15, int node16,
+                                            int node17, int node18, int node19, int node20, int node21, int node22,
+                                            int node23, int node24, int node25, int node26, int node27,
+                                            int material);
 int add_element_brick_variable_node_variable_number_of_gauss_points(
     int number, int noGP, int node1, int node2, int node3, int node4, int node5, int node6, int node7, int node8,
     int node9, int node10, int node11, int node12, int node13, int node14, int node15, int node16, int node17,

@@ -126,6 +126,13 @@ struct VariableNodeBrickFamily : EightNodeBrickFamily {
     static constexpr bool matrixSizesInRecord = true;
 };
 
+// The variable-node brick of the older material interface: the variable-node
+// brick on materials of the older tensors (through LegacyMaterialPoint), which
+// lists its full-size tangent on standard output at every stiffness formation.
+struct LegacyVariableNodeBrickFamily : VariableNodeBrickFamily {
+    static constexpr bool listsTangent = true;
+};
+
 // The eight-node u-p bricks: the eight-node printout and update report, no
 // energies, surface pressures with their pattern's factor; the u-p
 // formulation.

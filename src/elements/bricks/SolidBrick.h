@@ -285,6 +285,9 @@ private:
         [[no_unique_address]] std::conditional_t<VariableNodes, OwnShapeValues, NoShapeValues> shape;
     };
 
+    // The full-size tangent by local position on standard output, then the
+    // element's matrix (families with listsTangent).
+    void listTangent(const Matrix& K) const;
     // The j-th node's position, tag and shape-function values at point g.
     int positionOf(int j) const {
         if constexpr (VariableNodes)

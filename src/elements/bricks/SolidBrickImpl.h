@@ -536,6 +536,7 @@ const Matrix& VESK_BRICK::getTangentStiff() {
             for (long i = 0; i < static_cast<long>(ndof) * ndof; ++i) out[i] += f[i];
         }
     }
+    if constexpr (requires { Traits::listsTangent; }) listTangent(K);
     // A linear elastic brick's stiffness is not stored: its materials' tangent
     // never changes, so forming it again gives the same matrix. A damped one
     // keeps it, since its damping forces ask for it at every update and
@@ -546,6 +547,29 @@ const Matrix& VESK_BRICK::getTangentStiff() {
         return *elastic_K;
     }
     return K;
+}
+
+VESK_BRICK_TEMPLATE
+void VESK_BRICK::listTangent(const Matrix& K) const {
+    // Blocks K(A, i, k, B) for every pair of local positions, three rows i of
+    // the three k each; an absent position's blocks are zero.
+    int row[NEN];
+    std::fill(row, row + NEN, -1);
+    for (int j = 0; j < nodeCount(); ++j) row[positionOf(j)] = NDF * j;
+    std::ostream& out = std::cout;
+    for (int A = 0; A < NEN; ++A) {
+        for (int B = 0; B < NEN; ++B) {
+            for (int i = 0; i < 3; ++i) {
+                for (int k = 0; k < 3; ++k)
+                    out << (row[A] >= 0 && row[B] >= 0 ? K(row[A] + i, row[B] + k) : 0.0) << " ";
+                out << "\n";
+            }
+            out << "\n";
+        }
+        out << "\n";
+    }
+    out << "********************************************* Tangent Stiffness *******************" << std::endl;
+    out << K << std::endl;
 }
 
 VESK_BRICK_TEMPLATE

@@ -22,4 +22,10 @@
 VESK_VARIABLE_NODE_BRICKS(VESK_DECLARE_BRICK)
 VESK_VARIABLE_NODE_BRICKS_HIGH_ORDER(VESK_DECLARE_BRICK)
 
+// The variable-node brick on the older material interface: its Gauss points
+// hold LegacyMaterialPoint copies of an NDMaterial. It shares class tag 11
+// and its description with VariableNodeBrickLT and has no broker entry (its
+// materials keep no restart record). Compiled in LegacyVariableNodeBrick.cpp.
+VESK_DECLARE_BRICK(Hex8to27Shape, VariableNodeBrick, 3, LegacyVariableNodeBrickFamily)
+
 #endif
