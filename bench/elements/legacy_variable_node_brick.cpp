@@ -5,7 +5,9 @@
 // formed `rounds` times. Prints the time per formation of each and their
 // ratio; the legacy brick lists its tangent on standard output at every
 // formation, which goes to a string stream here, so its figure includes
-// formatting the listing. Also prints the largest difference of the two
+// formatting the listing; a second figure has standard output in a failed
+// state, so the listing costs nothing and the element's own work remains.
+// Also prints the largest difference of the two
 // stiffnesses relative to the largest entry.
 //
 //   bench_elements_legacy_variable_node_brick [rounds = 2000]
@@ -74,11 +76,18 @@ int main(int argc, char** argv) {
         sink.str(std::string());
         legacy->getTangentStiff();
     });
+    // The same with standard output in a failed state: the listing's
+    // insertions return at once, which leaves the element's own work.
+    std::cout.setstate(std::ios::badbit);
+    const double tQuiet = secondsPer(rounds, [&] { legacy->getTangentStiff(); });
+    std::cout.clear();
     std::cout.rdbuf(console);
     std::printf("27-node stiffness, %d formations each\n", rounds);
     std::printf("  VariableNodeBrickLT (index-notation material): %9.2f us\n", 1e6 * tLT);
     std::printf("  VariableNodeBrick (older material, listing)  : %9.2f us\n", 1e6 * tLegacy);
     std::printf("  ratio legacy / LT                            : %9.2f\n", tLegacy / tLT);
+    std::printf("  VariableNodeBrick, listing not formatted     : %9.2f us\n", 1e6 * tQuiet);
+    std::printf("  ratio legacy / LT without the listing        : %9.2f\n", tQuiet / tLT);
     std::printf("  largest stiffness difference / largest entry : %9.2e\n", worst / largest);
     return 0;
 }

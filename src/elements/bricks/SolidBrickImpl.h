@@ -557,6 +557,8 @@ void VESK_BRICK::listTangent(const Matrix& K) const {
     std::fill(row, row + NEN, -1);
     for (int j = 0; j < nodeCount(); ++j) row[positionOf(j)] = NDF * j;
     std::ostream& out = std::cout;
+    // A stream that takes no output (closed or failed) is not formatted for.
+    if (!out.good()) return;
     for (int A = 0; A < NEN; ++A) {
         for (int B = 0; B < NEN; ++B) {
             for (int i = 0; i < 3; ++i) {
