@@ -183,8 +183,9 @@ TEST(FourNodeShells, TangentIsSymmetricAndGivesTheResidual) {
             double Ku = 0.0;
             for (int j = 0; j < 24; ++j) Ku += K(i, j) * u(j / 6 + 1, j % 6);
             EXPECT_NEAR(R(i), Ku, 1e-8 * a * scale) << i;
-            if (kind != Kind::NLDKGQ)
+            if (kind != Kind::NLDKGQ) {
                 for (int j = 0; j < i; ++j) EXPECT_NEAR(K(i, j), K(j, i), 1e-12 * scale);
+            }
         }
     }
 }
