@@ -1,5 +1,6 @@
 #include "materials/legacy/Template3Dep.h"
 
+#include <cmath>
 #include <cstring>
 #include <iostream>
 
@@ -348,6 +349,42 @@ EPState Template3Dep::FESubIncrementation(const straintensor& increment, int N) 
 
 EPState Template3Dep::BESubIncrementation(const straintensor& increment, int N) {
     return subIncrements(2, increment, N);
+}
+
+EPState Template3Dep::SemiBackwardEulerEPState(const straintensor& increment) {
+    EPState result(*EPS);
+    result.revertToLastCommit();
+    const Tensor4 E = toTensor4(stiffnessAt(result.getElasticStrain_commit()));
+    const Tensor2 predictor = legacy::toTensor2(result.getStress()) + E * legacy::toTensor2(increment);
+    result.setStress(stresstensor(predictor.v));
+    const double f = YS->yieldValue(&result);
+    if (f < 0.0) return result;
+    const Tensor2 n = legacy::toTensor2(YS->dYieldDStress(&result));
+    const Tensor2 m = legacy::toTensor2(PS->dPotentialDStress(&result));
+    double H = 0.0;
+    double hs[kLaws] = {};
+    stresstensor ht[kLaws];
+    for (int i = 0; i < kLaws; ++i)
+        if (ELS[i]) {
+            hs[i] = ELS[i]->h_s(&result, PS);
+            H += hs[i] * YS->dYieldDScalarVar(i + 1, &result);
+        }
+    for (int i = 0; i < kLaws; ++i)
+        if (ELT[i]) {
+            ht[i] = ELT[i]->hardeningTensor(&result, PS);
+            H += elastoplastic::dot(legacy::toTensor2(YS->dYieldDTensorVar(i + 1, &result)), legacy::toTensor2(ht[i]));
+        }
+    const double dLambda = f / (elastoplastic::dot(n, E * m) - H);
+    if (!std::isfinite(dLambda)) {
+        std::cerr << "Template3Dep::SemiBackwardEulerEPState - the plastic denominator vanishes" << std::endl;
+        result.setConverged(false);
+        return result;
+    }
+    result.setStress(stresstensor((predictor - dLambda * (E * m)).v));
+    for (int i = 0; i < result.getNScalarVar(); ++i) result.getScalarVar()[i] += dLambda * hs[i];
+    for (int i = 0; i < result.getNTensorVar(); ++i)
+        if (ELT[i]) result.getTensorVar()[i] = stresstensor(ZQtensor(result.getTensorVar()[i] + ht[i] * dLambda));
+    return result;
 }
 
 // ------------------------------------------------------------ lifecycle

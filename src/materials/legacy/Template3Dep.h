@@ -93,6 +93,10 @@ public:
     // N equal sub-increments, each integrated from the last one's result.
     EPState FESubIncrementation(const straintensor& increment, int N);
     EPState BESubIncrementation(const straintensor& increment, int N);
+    // One correction from the elastic predictor along the normal and flow
+    // direction there: dLambda = f / (n:E:m - H) at the predictor, no lower
+    // bound. Stress and internal variables change; strains and tangent stay.
+    EPState SemiBackwardEulerEPState(const straintensor& increment);
 
     ZQtensor ElasticStiffnessTensor() const;
     void setEPS(const EPState& source);

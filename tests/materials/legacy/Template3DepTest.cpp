@@ -121,6 +121,23 @@ TEST(Template3Dep, BackwardEulerIsTheRadialReturn) {
     for (int i = 0; i < 9; ++i) EXPECT_NEAR(sum[i], d[i], 1e-15);
 }
 
+TEST(Template3Dep, SemiBackwardEulerFromThePredictorIsTheRadialReturnOfVonMises) {
+    // The normal at the von Mises predictor is the normal at the return, so
+    // one correction from there lands where the implicit step does.
+    auto semi = makeMaterial(0);
+    auto implicit = makeMaterial(1);
+    const Tensor2 d = sample();
+    ASSERT_EQ(implicit->setTrialStrain(straintensor(d.v)), 0);
+    const EPState r = semi->SemiBackwardEulerEPState(straintensor(d.v));
+    const Tensor2 s = legacy::toTensor2(r.getStress());
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(s[i], stressNow(*implicit)[i], 1e-8 * k0) << i;
+    EXPECT_NEAR(r.getScalarVar(1), implicit->getEPS()->getScalarVar(1), 1e-8 * k0);
+    // The material's own record is untouched; an elastic increment gives the predictor.
+    EXPECT_DOUBLE_EQ(stressNow(*semi)[0], -p0);
+    const EPState elastic = semi->SemiBackwardEulerEPState(straintensor((1e-3 * d).v));
+    EXPECT_NEAR(legacy::toTensor2(elastic.getStress())[1], 2.0 * G * 1e-3 * d[1], 1e-12 * k0);
+}
+
 TEST(Template3Dep, ConsistentTangentMatchesFiniteDifferences) {
     auto m = makeMaterial(1);
     const Tensor2 d = sample();
