@@ -122,9 +122,12 @@ int main(int argc, char** argv) {
     long children = 0;
     for (Element* c : automatic.containers) children += static_cast<Auto_HardContact_NLHPSM*>(c)->numContactElements();
 
+    // In both orders (the later model's memory is warmer), the best of each.
     double checksum = 0.0;
-    const double withContainers = stepWork(automatic, rounds, checksum);
-    const double withContacts = stepWork(explicitContacts, rounds, checksum);
+    double withContainers = stepWork(automatic, rounds, checksum);
+    double withContacts = stepWork(explicitContacts, rounds, checksum);
+    withContacts = std::min(withContacts, stepWork(explicitContacts, rounds, checksum));
+    withContainers = std::min(withContainers, stepWork(automatic, rounds, checksum));
     std::printf("%d containers on a %d x %d brick interface: %ld children\n", static_cast<int>(automatic.containers.size()),
                 n, n, children);
     std::printf("pairing every container (model check): %.3f s (target under 2 s)\n", pairing);
