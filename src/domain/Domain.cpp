@@ -1,5 +1,8 @@
 #include "domain/Domain.h"
 
+#include "domain/classTags.h"
+#include "numerics/MovableObject.h"
+
 #include <iomanip>
 #include <iostream>
 #include <limits>
@@ -95,6 +98,13 @@ void Domain::addElementTotals(const Element& element, int sign) {
 }
 
 TaggedObject* Domain::component(Store store, int tag) { return containers[store]->getComponentPtr(tag); }
+
+bool Domain::isCosseratMaterial(TaggedObject* material) {
+    const auto* movable = dynamic_cast<MovableObject*>(material);
+    if (movable == nullptr) return false;
+    const int classTag = movable->getClassTag();
+    return classTag == COSSERAT_TAG_CosseratElasticIsotropic3D || classTag == COSSERAT_TAG_CosseratVonMises3D;
+}
 
 TaggedObject* Domain::takeOut(Store store, int tag) {
     TaggedObject* object = containers[store]->removeComponent(tag);

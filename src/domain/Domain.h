@@ -174,10 +174,20 @@ public:
     M* getUniaxialMaterial(int tag) { return static_cast<M*>(component(UniaxialMaterials, tag)); }
     template <class M = NDMaterial>
     M* getNDMaterial(int tag) { return static_cast<M*>(component(NDMaterials, tag)); }
+    // Index-notation and Cosserat materials share one store and one tag
+    // space; each look-up answers only a material of its own kind (by class
+    // tag, before any cast) and null for the other kind.
     template <class M = NDMaterialLT>
-    M* getNDMaterialLT(int tag) { return static_cast<M*>(component(NDMaterialLTs, tag)); }
+    M* getNDMaterialLT(int tag) {
+        TaggedObject* found = component(NDMaterialLTs, tag);
+        return isCosseratMaterial(found) ? nullptr : static_cast<M*>(found);
+    }
     template <class M = Cosserat3DMaterial>
-    M* getCosserat3DMaterial(int tag) { return static_cast<M*>(component(NDMaterialLTs, tag)); }
+    M* getCosserat3DMaterial(int tag) {
+        TaggedObject* found = component(NDMaterialLTs, tag);
+        return isCosseratMaterial(found) ? static_cast<M*>(found) : nullptr;
+    }
+    static bool isCosseratMaterial(TaggedObject* material);
     template <class M = NDMaterialST>
     M* getNDMaterialST(int tag) { return static_cast<M*>(component(NDMaterialSTs, tag)); }
     template <class S = SectionForceDeformation>

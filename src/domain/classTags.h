@@ -294,6 +294,7 @@ constexpr int NDST_TAG_ElasticIsotropic3DST = 69991;
 
 // Cosserat materials
 constexpr int COSSERAT_TAG_CosseratElasticIsotropic3D = 35;
+constexpr int COSSERAT_TAG_CosseratVonMises3D = 36;
 
 // Beam coordinate transformations
 constexpr int CRDTR_TAG_LinearCrdTransf3d = 4;

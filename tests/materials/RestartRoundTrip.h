@@ -13,6 +13,7 @@
 
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Serialization_Channel.h"
+#include "materials/cosserat/Cosserat3DMaterial.h"
 #include "materials/nd/NDMaterialLT.h"
 #include "materials/nd/NDMaterialST.h"
 
@@ -23,10 +24,14 @@ inline NDMaterialLT* brokerMaterial(FEM_ObjectBroker& broker, const NDMaterialLT
 inline NDMaterialST* brokerMaterial(FEM_ObjectBroker& broker, const NDMaterialST& material) {
     return broker.getNewNDMaterialST(material.getClassTag());
 }
+inline Cosserat3DMaterial* brokerMaterial(FEM_ObjectBroker& broker, const Cosserat3DMaterial& material) {
+    return broker.getNewCosserat3DMaterial(material.getClassTag());
+}
 
 // Writes a material's restart record to a file and reads it into the empty
 // object that the broker makes for its class tag, as a restart does; the
-// result is of the material's interface (NDMaterialLT or NDMaterialST).
+// result is of the material's interface (NDMaterialLT, NDMaterialST or
+// Cosserat3DMaterial).
 template <class M>
 auto restartRoundTrip(M& material) {
     using Interface = std::remove_pointer_t<decltype(brokerMaterial(std::declval<FEM_ObjectBroker&>(), material))>;
