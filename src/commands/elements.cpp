@@ -9,6 +9,7 @@
 
 #include "commands/session.h"
 #include "domain/Domain.h"
+#include "elements/bricks/CosseratBrick.h"
 #include "elements/bricks/EightNodeBrick.h"
 #include "elements/bricks/EightNodeBrickUp.h"
 #include "elements/bricks/EightNodeBrickST.h"
@@ -539,4 +540,20 @@ int add_element_brick_variable_node_upU_variable_number_of_gauss_points(
         {node1,  node2,  node3,  node4,  node5,  node6,  node7,  node8,  node9,  node10, node11, node12, node13, node14,
          node15, node16, node17, node18, node19, node20, node21, node22, node23, node24, node25, node26, node27},
         material, porousMedium(porosity, alpha, rho_s, rho_f, k_x, k_y, k_z, K_s, K_f));
+}
+
+int add_element_brick_cosserat8node(int number, int node1, int node2, int node3, int node4, int node5, int node6,
+                                    int node7, int node8, int material) {
+    const char* command = "add_element_brick_cosserat8node";
+    Cosserat3DMaterial* found = theDomain.getCosserat3DMaterial(material);
+    if (found == nullptr) {
+        std::cerr << "Error: (" << command << ") memory allocation problem for Cosserat3DMaterial!" << std::endl
+                  << "Error: (" << command << ") material " << material
+                  << " is not defined or is not a Cosserat material (Cosserat_linear_elastic_isotropic_3d, "
+                     "Cosserat_von_Mises)"
+                  << std::endl;
+        return -1;
+    }
+    return addBrick<Cosserat_8node_brick>(command, number, {node1, node2, node3, node4, node5, node6, node7, node8},
+                                          found);
 }

@@ -215,3 +215,9 @@ int add_element_brick_variable_node_upU_variable_number_of_gauss_points(
     int node18, int node19, int node20, int node21, int node22, int node23, int node24, int node25, int node26,
     int node27, int material, double porosity, double alpha, double rho_s, double rho_f, double k_x, double k_y,
     double k_z, double K_s, double K_f);
+
+// An eight-node Cosserat brick (six DOFs per node: three displacements, three
+// rotations) on a Cosserat material; a material of another kind counts as
+// missing.
+int add_element_brick_cosserat8node(int number, int node1, int node2, int node3, int node4, int node5, int node6,
+                                    int node7, int node8, int material);

@@ -1,5 +1,6 @@
 #include "commands/materials.h"
 
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "commands/helpers.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
+#include "materials/cosserat/CosseratVonMises3D.h"
 #include "materials/elastoplastic/CamClayLT.h"
 #include "materials/elastoplastic/DruckerPragerModels.h"
 #include "materials/elastoplastic/HyperbolicDruckerPragerModels.h"
@@ -54,6 +56,8 @@ int addMaterial(const char* label, std::unique_ptr<M> material) {
         result = theDomain.addNDMaterial(*material);
     else if constexpr (std::is_base_of_v<NDMaterialST, M>)
         result = theDomain.addNDMaterialST(*material);
+    else if constexpr (std::is_base_of_v<Cosserat3DMaterial, M>)
+        result = theDomain.addCosserat3DMaterial(*material);
     else
         result = theDomain.addNDMaterialLT(*material);
     if (result != 0) {
@@ -686,4 +690,47 @@ int add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface_by_GGm
         number, mass_density, 0.5 * elastic_modulus / (1.0 + poisson_ratio), poisson_ratio, initial_confining_stress,
         reference_pressure, pressure_exponential_n, cohesion, dilation_angle_eta, dilation_scale,
         total_number_of_shear_modulus, std::move(GoverGmax), std::move(ShearStrainGamma));
+}
+
+namespace {
+
+// Why Cosserat elastic constants cannot make a material, or "": the stored
+// energy must not be negative for any strain (volumetric, symmetric and skew
+// parts of the force strain and of the twist strain), and the density not
+// negative.
+std::string cosseratElasticFault(double mass_density, double lambda, double mu, double chi, double pi1, double pi2,
+                                 double pi3) {
+    if (!(mass_density >= 0.0)) return "mass_density must not be negative";
+    if (!(2.0 * mu + chi > 0.0)) return "2 mu + chi must be positive";
+    if (!(3.0 * lambda + 2.0 * mu + chi > 0.0)) return "3 lambda + 2 mu + chi must be positive";
+    if (!(chi >= 0.0)) return "chi must not be negative";
+    if (!(pi3 + pi2 >= 0.0) || !(pi3 - pi2 >= 0.0) || !(3.0 * pi1 + pi2 + pi3 >= 0.0))
+        return "pi1, pi2 and pi3 must satisfy pi3 >= |pi2| and 3 pi1 + pi2 + pi3 >= 0";
+    return "";
+}
+
+}  // namespace
+
+int add_constitutive_model_NDMaterial_Cosserat_linear_elastic_isotropic_3d(int number, double mass_density,
+                                                                           double lambda, double mu, double chi,
+                                                                           double pi1, double pi2, double pi3) {
+    const char* label = "add_constitutive_model_NDMaterial_Cosserat_linear_elastic_isotropic_3d";
+    if (!constantsValid(label, number, cosseratElasticFault(mass_density, lambda, mu, chi, pi1, pi2, pi3))) return -1;
+    return addMaterial(label, std::make_unique<CosseratElasticIsotropic3D>(number, mass_density, lambda, mu, chi, pi1,
+                                                                           pi2, pi3));
+}
+
+int add_constitutive_model_NDMaterial_Cosserat_von_Mises(int number, double mass_density, double lambda, double mu,
+                                                         double chi, double pi1, double pi2, double pi3,
+                                                         double plastic_internal_length, double von_mises_radius,
+                                                         double isotropic_hardening_rate) {
+    const char* label = "add_constitutive_model_NDMaterial_Cosserat_von_Mises";
+    std::string fault = cosseratElasticFault(mass_density, lambda, mu, chi, pi1, pi2, pi3);
+    if (fault.empty() && !(plastic_internal_length >= 0.0)) fault = "plastic_internal_length must not be negative";
+    if (fault.empty() && !(von_mises_radius >= 0.0)) fault = "von_mises_radius must not be negative";
+    if (fault.empty() && !std::isfinite(isotropic_hardening_rate)) fault = "isotropic_hardening_rate must be finite";
+    if (!constantsValid(label, number, fault)) return -1;
+    return addMaterial(label, std::make_unique<CosseratVonMises3D>(number, mass_density, lambda, mu, chi, pi1, pi2,
+                                                                   pi3, plastic_internal_length, von_mises_radius,
+                                                                   isotropic_hardening_rate));
 }

@@ -217,3 +217,15 @@ int add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface_by_GGm
     int number, double mass_density, double elastic_modulus, double poisson_ratio, double initial_confining_stress,
     double reference_pressure, double pressure_exponential_n, double cohesion, double dilation_angle_eta,
     double dilation_scale, int total_number_of_shear_modulus, std::string GoverGmax, std::string ShearStrainGamma);
+
+// The Cosserat materials, kept in the store of the index-notation materials
+// (one tag space): isotropic elastic (force constants lambda, mu, chi; twist
+// constants pi1, pi2, pi3) and von Mises with a plastic internal length,
+// a yield radius and a linear isotropic hardening rate.
+int add_constitutive_model_NDMaterial_Cosserat_linear_elastic_isotropic_3d(int number, double mass_density,
+                                                                           double lambda, double mu, double chi,
+                                                                           double pi1, double pi2, double pi3);
+int add_constitutive_model_NDMaterial_Cosserat_von_Mises(int number, double mass_density, double lambda, double mu,
+                                                         double chi, double pi1, double pi2, double pi3,
+                                                         double plastic_internal_length, double von_mises_radius,
+                                                         double isotropic_hardening_rate);

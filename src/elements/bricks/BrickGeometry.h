@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "elements/bricks/GaussRules.h"
+
 namespace brick_detail {
 
 // Shape functions and their natural derivatives at the Gauss points of a
@@ -100,6 +102,29 @@ void faceAreaVector(double xi, double eta, const double (*x)[3], double (&n)[3])
     n[0] = a[1] * b[2] - a[2] * b[1];
     n[1] = a[2] * b[0] - a[0] * b[2];
     n[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+// Nodal forces F[j] of a pressure interpolated from the face nodes' values p
+// over a face with node coordinates x (face order), by the Gauss rule of
+// Order points per direction: the pressure times the face's area vector
+// (outward for a brick of positive Jacobian) times each node's shape function.
+template <class Face, int Order>
+void facePressureForces(const double (*x)[3], const double* p, double (*F)[3]) {
+    constexpr int FN = Face::nodes;
+    using FaceRule = FaceGaussRule<Order>;
+    for (int j = 0; j < FN; ++j) F[j][0] = F[j][1] = F[j][2] = 0.0;
+    for (int g = 0; g < FaceRule::points; ++g) {
+        const double xi = FaceRule::coordinate(g, 0), eta = FaceRule::coordinate(g, 1);
+        const double w = FaceRule::weight(g);
+        double N[FN];
+        Face::values(xi, eta, N);
+        double pressure = 0.0;
+        for (int j = 0; j < FN; ++j) pressure += N[j] * p[j];
+        double J[3];
+        faceAreaVector<Face>(xi, eta, x, J);
+        for (int j = 0; j < FN; ++j)
+            for (int c = 0; c < 3; ++c) F[j][c] += pressure * J[c] * N[j] * w;
+    }
 }
 
 }  // namespace brick_detail

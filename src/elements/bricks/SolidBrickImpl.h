@@ -934,25 +934,14 @@ int VESK_BRICK::surfaceForce(double factor, const Vector& data, Vector& forces, 
         p[j] = data(FN + positionOf[n]);
     }
     // The face takes the element's own number of Gauss points per direction.
-    using FaceRule = FaceGaussRule<Rule::order>;
-    for (int g = 0; g < FaceRule::points; ++g) {
-        const double xi = FaceRule::coordinate(g, 0), eta = FaceRule::coordinate(g, 1);
-        const double w = FaceRule::weight(g);
-        double N[FN];
-        Face::values(xi, eta, N);
-        double pressure = 0.0;
-        for (int j = 0; j < FN; ++j) pressure += N[j] * p[j];
-        double J[3];
-        brick_detail::faceAreaVector<Face>(xi, eta, x, J);
-        const double solid = factor * pressure, fluid = fluidFactor * pressure;
-        for (int j = 0; j < FN; ++j) {
-            const int n = Shape::faceNode[face][j];
-            for (int c = 0; c < 3; ++c) forces(dof(n, BrickField::Displacement, c)) += solid * J[c] * N[j] * w;
-            if constexpr (Formulation::has(BrickField::FluidDisplacement))
-                if (fluid != 0.0)
-                    for (int c = 0; c < 3; ++c)
-                        forces(dof(n, BrickField::FluidDisplacement, c)) += fluid * J[c] * N[j] * w;
-        }
+    double F[FN][3];
+    brick_detail::facePressureForces<Face, Rule::order>(x, p, F);
+    for (int j = 0; j < FN; ++j) {
+        const int n = Shape::faceNode[face][j];
+        for (int c = 0; c < 3; ++c) forces(dof(n, BrickField::Displacement, c)) += factor * F[j][c];
+        if constexpr (Formulation::has(BrickField::FluidDisplacement))
+            if (fluidFactor != 0.0)
+                for (int c = 0; c < 3; ++c) forces(dof(n, BrickField::FluidDisplacement, c)) += fluidFactor * F[j][c];
     }
     return 0;
 }

@@ -1,0 +1,578 @@
+#include "elements/bricks/CosseratBrick.h"
+
+#include <cmath>
+#include <iostream>
+
+#include "domain/Channel.h"
+#include "domain/Domain.h"
+#include "domain/ElementalLoad.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "domain/Node.h"
+#include "elements/bricks/BrickGeometry.h"
+#include "elements/bricks/BrickNodes.h"
+
+Matrix Cosserat_8node_brick::K(NDOF, NDOF);
+Vector Cosserat_8node_brick::P(NDOF);
+ID Cosserat_8node_brick::DofList(NEN, NEN, NDF);
+Matrix Cosserat_8node_brick::gauss_points(NGP, 3);
+std::vector<float> Cosserat_8node_brick::Gauss_Output_Vector(18 * NGP);
+std::vector<float> Cosserat_8node_brick::Cosserat_Gauss_Output_Vector(54 * NGP);
+
+namespace {
+const bool registered = BrokerEntries<Element>::add(Cosserat_8node_brick::classTag,
+                                                    []() -> Element* { return new Cosserat_8node_brick(); });
+
+using Shapes = brick_detail::ShapeAtGaussPoints<Hex8Shape, GaussRule<2>>;
+}  // namespace
+
+Cosserat_8node_brick::Cosserat_8node_brick(int tag, const std::array<int, NEN>& nodeTags,
+                                           Cosserat3DMaterial* material)
+    : Element(tag, classTag), connectedExternalNodes(NEN), Q(NDOF) {
+    setElementclassTag(classTag);
+    if (material != nullptr) {
+        setMaterialTag(material->getTag());
+        rho = material->getRho();
+        for (Point& p : points) p.material.reset(material->getCopy());
+    }
+    for (int a = 0; a < NEN; ++a) connectedExternalNodes(a) = nodeTags[a];
+    setNumberOfBoundaryNodes(4);
+}
+
+Cosserat_8node_brick::Cosserat_8node_brick() : Cosserat_8node_brick(0, {}, nullptr) {}
+
+Cosserat_8node_brick::~Cosserat_8node_brick() = default;
+
+int Cosserat_8node_brick::getObjectSize() {
+    int size = static_cast<int>(sizeof(*this)) + 4 * NEN + 8 * NDOF;
+    if (stored_K) size += 8 * NDOF * NDOF;
+    if (M) size += 8 * NDOF * NDOF;
+    for (Point& p : points)
+        if (p.material) size += p.material->getObjectSize();
+    return size;
+}
+
+// ------------------------------------------------------------ nodes and geometry
+int Cosserat_8node_brick::attachNodes(Domain* domain) {
+    attached = false;
+    theNodes.fill(nullptr);
+    if (domain == nullptr) return 0;
+    std::array<Node*, NEN> found{};
+    if (!findBrickNodes(
+            *domain, NEN, [&](int a) { return connectedExternalNodes(a); }, NDF, false, name, getTag(),
+            found.data()))
+        return -1;
+    theNodes = found;
+    attached = true;
+    DomainComponent::setDomain(domain);
+    double X[NEN][3];
+    gatherCoordinates(X);
+    faultPoint = -1;
+    for (int g = 0; g < NGP; ++g) {
+        Point& p = points[g];
+        double detJ = 0.0;
+        const bool sound = geometryAt(GaussPoints::coordinate(g, 0), GaussPoints::coordinate(g, 1),
+                                      GaussPoints::coordinate(g, 2), p.N, p.dNdx, detJ);
+        p.wdetJ = GaussPoints::weight(g) * detJ;
+        if ((!sound || detJ <= 0.0) && faultPoint < 0) faultPoint = g;
+    }
+    return 0;
+}
+
+void Cosserat_8node_brick::setDomain(Domain* domain) {
+    if (attachNodes(domain) != 0) return;
+    if (domain != nullptr && faultPoint >= 0)
+        std::cerr << "ERROR " << name << " (tag: " << getTag() << "), the Jacobian determinant is not positive at "
+                  << "Gauss point " << faultPoint << ": the element takes no part in the analysis" << std::endl;
+}
+
+bool Cosserat_8node_brick::gatherCoordinates(double (&X)[NEN][3]) const {
+    if (!attached) return false;
+    for (int a = 0; a < NEN; ++a) {
+        const Vector& c = theNodes[a]->getCrds();
+        for (int k = 0; k < 3; ++k) X[a][k] = c(k);
+    }
+    return true;
+}
+
+bool Cosserat_8node_brick::geometryAt(double r, double s, double t, double (&N)[NEN], double (&dNdx)[NEN][3],
+                                      double& detJ) const {
+    double X[NEN][3], dN[NEN][3], J[3][3], Jinv[3][3];
+    for (auto& row : dNdx) row[0] = row[1] = row[2] = 0.0;
+    detJ = 0.0;
+    Hex8Shape::values(r, s, t, N);
+    if (!gatherCoordinates(X)) return false;
+    Hex8Shape::derivatives(r, s, t, dN);
+    brick_detail::jacobian<NEN>(dN, X, J);
+    detJ = brick_detail::det3(J);
+    if (!brick_detail::inverse3(J, detJ, Jinv)) return false;
+    for (int a = 0; a < NEN; ++a)
+        for (int i = 0; i < 3; ++i) dNdx[a][i] = Jinv[i][0] * dN[a][0] + Jinv[i][1] * dN[a][1] + Jinv[i][2] * dN[a][2];
+    return true;
+}
+
+bool Cosserat_8node_brick::refused(const char* operation) const {
+    if (attached && faultPoint < 0) return false;
+    std::cerr << name << "::" << operation << " (tag: " << getTag() << "), "
+              << (attached ? "the element's Jacobian is singular or inverted" : "the element has no nodes")
+              << std::endl;
+    return true;
+}
+
+// Column 6a + j (displacement j of node a): rows 3i + j, value dN_a/dx_i.
+// Column 6a + 3 + k (rotation k): force rows 3i + j with -e_ijk N_a, twist
+// rows 9 + 3k + j with -dN_a/dx_j.
+void Cosserat_8node_brick::operatorColumns(const double (&N)[NEN], const double (&dNdx)[NEN][3],
+                                           Column (&columns)[NDOF]) {
+    // For rotation k, the two force components (i, j) with e_ijk != 0, and
+    // -e_ijk.
+    static constexpr int permutedRow[3][2] = {{5, 7}, {6, 2}, {1, 3}};
+    static constexpr double permutedSign[3][2] = {{-1.0, 1.0}, {-1.0, 1.0}, {-1.0, 1.0}};
+    for (int a = 0; a < NEN; ++a) {
+        for (int j = 0; j < 3; ++j) {
+            Column& c = columns[NDF * a + j];
+            c.count = 3;
+            for (int i = 0; i < 3; ++i) {
+                c.row[i] = 3 * i + j;
+                c.value[i] = dNdx[a][i];
+            }
+        }
+        for (int k = 0; k < 3; ++k) {
+            Column& c = columns[NDF * a + 3 + k];
+            c.count = 5;
+            for (int q = 0; q < 2; ++q) {
+                c.row[q] = permutedRow[k][q];
+                c.value[q] = permutedSign[k][q] * N[a];
+            }
+            for (int j = 0; j < 3; ++j) {
+                c.row[2 + j] = 9 + 3 * k + j;
+                c.value[2 + j] = -dNdx[a][j];
+            }
+        }
+    }
+}
+
+void Cosserat_8node_brick::generalStrain(const Point& p, const double* d, double* e) {
+    double phi[3] = {0, 0, 0};
+    for (int n = 0; n < 18; ++n) e[n] = 0.0;
+    for (int a = 0; a < NEN; ++a) {
+        const double* u = d + NDF * a;
+        const double* r = u + 3;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                e[3 * i + j] += p.dNdx[a][i] * u[j];
+                e[9 + 3 * i + j] -= r[i] * p.dNdx[a][j];
+            }
+        for (int k = 0; k < 3; ++k) phi[k] += p.N[a] * r[k];
+    }
+    // -e_ijk phi_k
+    e[1] -= phi[2];
+    e[3] += phi[2];
+    e[2] += phi[1];
+    e[6] -= phi[1];
+    e[5] -= phi[0];
+    e[7] += phi[0];
+}
+
+Matrix Cosserat_8node_brick::strainOperator(double r, double s, double t) const {
+    Matrix B(18, NDOF);
+    double N[NEN], dNdx[NEN][3], detJ;
+    if (!geometryAt(r, s, t, N, dNdx, detJ)) return B;
+    Column columns[NDOF];
+    operatorColumns(N, dNdx, columns);
+    for (int c = 0; c < NDOF; ++c)
+        for (int q = 0; q < columns[c].count; ++q) B(columns[c].row[q], c) = columns[c].value[q];
+    return B;
+}
+
+const Matrix& Cosserat_8node_brick::getGaussCoordinates() {
+    double X[NEN][3];
+    const bool have = gatherCoordinates(X);
+    for (int g = 0; g < NGP; ++g)
+        for (int k = 0; k < 3; ++k) {
+            double x = 0.0;
+            for (int a = 0; a < NEN && have; ++a) x += Shapes::get().N[g][a] * X[a][k];
+            gauss_points(g, k) = x;
+        }
+    return gauss_points;
+}
+
+// ------------------------------------------------------------ state
+int Cosserat_8node_brick::commitState() {
+    int result = Element::commitState();
+    if (result != 0) std::cerr << name << "::commitState () - failed in base class";
+    for (Point& p : points)
+        if (p.material) result += p.material->commitState();
+    return result;
+}
+
+int Cosserat_8node_brick::revertToLastCommit() {
+    int result = 0;
+    for (Point& p : points)
+        if (p.material) result += p.material->revertToLastCommit();
+    return result;
+}
+
+int Cosserat_8node_brick::revertToStart() {
+    int result = 0;
+    for (Point& p : points)
+        if (p.material) result += p.material->revertToStart();
+    return result;
+}
+
+void Cosserat_8node_brick::zeroStrain() {
+    for (Point& p : points)
+        if (p.material) p.material->zeroStrain();
+}
+
+int Cosserat_8node_brick::update() {
+    if (refused("update")) return -1;
+    double d[NDOF];
+    for (int a = 0; a < NEN; ++a) {
+        const Vector& incr = theNodes[a]->getIncrDisp();
+        for (int c = 0; c < NDF; ++c) d[NDF * a + c] = incr(c);
+    }
+    static DTensor1 strain(18, 0.0);
+    for (int g = 0; g < NGP; ++g) {
+        generalStrain(points[g], d, strain.data());
+        if (points[g].material->setTrialStrainIncr(strain) != 0) {
+            const Matrix& x = getGaussCoordinates();
+            std::cerr << name << "::update (tag: " << getTag() << "), Update Failed on Gauss Point # " << g
+                      << " located @ ( " << x(g, 0) << "," << x(g, 1) << "," << x(g, 2) << ")" << std::endl;
+            return -1;
+        }
+    }
+    return 0;
+}
+
+const Matrix& Cosserat_8node_brick::getTangentStiff() {
+    if (getElasticMaterialStatus() == 1 && stored_K) return *stored_K;
+    K.Zero();
+    if (attached && faultPoint < 0) {
+        double* k = K.getData();  // column-major, symmetric access below
+        double Ds[81], Dc[81];
+        Column columns[NDOF];
+        double DB[NDOF][18];
+        for (const Point& p : points) {
+            p.material->tangentBlocks(Ds, Dc);
+            operatorColumns(p.N, p.dNdx, columns);
+            // DB = D B, column by column over the nonzeros of B.
+            for (int c = 0; c < NDOF; ++c) {
+                double* col = DB[c];
+                for (int r = 0; r < 18; ++r) col[r] = 0.0;
+                for (int q = 0; q < columns[c].count; ++q) {
+                    const int row = columns[c].row[q];
+                    const double v = columns[c].value[q];
+                    if (row < 9)
+                        for (int r = 0; r < 9; ++r) col[r] += Ds[9 * r + row] * v;
+                    else
+                        for (int r = 0; r < 9; ++r) col[9 + r] += Dc[9 * r + row - 9] * v;
+                }
+            }
+            // K(c1, c2) += w B(:, c1) . DB(:, c2)
+            for (int c2 = 0; c2 < NDOF; ++c2) {
+                double* out = k + NDOF * c2;
+                for (int c1 = 0; c1 < NDOF; ++c1) {
+                    const Column& c = columns[c1];
+                    double sum = 0.0;
+                    for (int q = 0; q < c.count; ++q) sum += c.value[q] * DB[c2][c.row[q]];
+                    out[c1] += p.wdetJ * sum;
+                }
+            }
+        }
+    }
+    if (getElasticMaterialStatus() == 0) {
+        stored_K = std::make_unique<Matrix>(K);
+        setElasticMaterialStatus(1);
+    }
+    return K;
+}
+
+const Matrix& Cosserat_8node_brick::getInitialStiff() {
+    if (!Ki) Ki = std::make_unique<Matrix>(getTangentStiff());
+    return *Ki;
+}
+
+const Matrix& Cosserat_8node_brick::getMass() {
+    if (!M) M = std::make_unique<Matrix>(NDOF, NDOF);
+    if (is_mass_computed || !attached) return *M;
+    M->Zero();
+    for (const Point& p : points)
+        for (int a = 0; a < NEN; ++a)
+            for (int b = 0; b < NEN; ++b) {
+                const double m = rho * p.wdetJ * p.N[a] * p.N[b];
+                for (int c = 0; c < NDF; ++c) (*M)(NDF * a + c, NDF * b + c) += m;
+            }
+    is_mass_computed = true;
+    return *M;
+}
+
+const Vector& Cosserat_8node_brick::getResistingForce() {
+    P.Zero();
+    if (attached && faultPoint < 0) {
+        Column columns[NDOF];
+        for (const Point& p : points) {
+            double stress[18];
+            const double* sigma = p.material->getForceStress().data();
+            const double* m = p.material->getTwistStress().data();
+            for (int n = 0; n < 9; ++n) {
+                stress[n] = sigma[n];
+                stress[9 + n] = m[n];
+            }
+            operatorColumns(p.N, p.dNdx, columns);
+            for (int c = 0; c < NDOF; ++c) {
+                double sum = 0.0;
+                for (int q = 0; q < columns[c].count; ++q) sum += columns[c].value[q] * stress[columns[c].row[q]];
+                P(c) += p.wdetJ * sum;
+            }
+        }
+    }
+    P.addVector(1.0, Q, -1.0);
+    return P;
+}
+
+const Vector& Cosserat_8node_brick::getResistingForceIncInertia() {
+    getResistingForce();
+    if (rho != 0.0 && attached) {
+        Vector acc(NDOF);
+        for (int a = 0; a < NEN; ++a) {
+            const Vector& accel = theNodes[a]->getTrialAccel();
+            for (int c = 0; c < NDF; ++c) acc(NDF * a + c) = accel(c);
+        }
+        P.addMatrixVector(1.0, getMass(), acc, 1.0);
+    }
+    if (getDamping_a0() != 0.0 || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0)
+        P.addVector(1.0, getRayleighDampingForces(), 1.0);
+    return P;
+}
+
+// ------------------------------------------------------------ loads
+int Cosserat_8node_brick::localIndex(int nodeTag) const {
+    for (int a = NEN - 1; a >= 0; --a)
+        if (connectedExternalNodes(a) == nodeTag) return a;
+    return -1;
+}
+
+int Cosserat_8node_brick::surfaceForce(double loadFactor, const Vector& data, Vector& forces) const {
+    constexpr int FN = Hex8Shape::Face::nodes;
+    forces.Zero();
+    if (data.size() != 2 * FN) {
+        std::cerr << "\n" << name << "::getSurfaceForce  the BrickSurfaceLoad gives " << data.size()
+                  << " values; a face of this element takes 8 (4 node tags and 4 pressures)" << std::endl;
+        return -1;
+    }
+    int L[FN], position[NEN] = {};
+    for (int k = 0; k < FN; ++k) {
+        L[k] = localIndex(static_cast<int>(data(k)));
+        if (L[k] < 0) {
+            std::cerr << "\n" << name << "::getSurfaceForce  Node " << data(k)
+                      << " defined for the BrickSurfaceLoad does not belong to element " << std::endl;
+            return -1;
+        }
+        position[L[k]] = k;
+    }
+    const int face = brick_detail::faceThrough<Hex8Shape>(L);
+    if (face < 0) {
+        std::cerr << "\n" << name
+                  << "::getSurfaceForce  Nodes  defined for the BrickSurfaceLoad does not belong to elements surface  "
+                  << std::endl;
+        return -1;
+    }
+    if (!attached) return -1;
+    double x[FN][3], p[FN], F[FN][3];
+    for (int j = 0; j < FN; ++j) {
+        const int n = Hex8Shape::faceNode[face][j];
+        const Vector& c = theNodes[n]->getCrds();
+        for (int k = 0; k < 3; ++k) x[j][k] = c(k);
+        p[j] = loadFactor * data(FN + position[n]);
+    }
+    brick_detail::facePressureForces<Hex8Shape::Face, 2>(x, p, F);
+    for (int j = 0; j < FN; ++j)
+        for (int c = 0; c < 3; ++c) forces(NDF * Hex8Shape::faceNode[face][j] + c) += F[j][c];
+    return 0;
+}
+
+int Cosserat_8node_brick::addLoad(ElementalLoad* load, double loadFactor) {
+    int type = 0;
+    const Vector& data = load->getData(type, loadFactor);
+    if (type == 300000) {
+        if (rho == 0.0 || !attached) return 0;
+        Vector a(NDOF);
+        for (int n = 0; n < NEN; ++n)
+            for (int c = 0; c < 3; ++c) a(NDF * n + c) = data(c) * loadFactor;
+        Q.addMatrixVector(1.0, getMass(), a, 1.0);
+        return 0;
+    }
+    if (type == 80000) {
+        Vector forces(NDOF);
+        if (surfaceForce(loadFactor, data, forces) != 0) return -1;
+        Q.addVector(1.0, forces, 1.0);
+        return 0;
+    }
+    std::cerr << name << "::addLoad() - " << name << getTag() << ",load type " << type << "unknown" << std::endl;
+    return -1;
+}
+
+int Cosserat_8node_brick::addInertiaLoadToUnbalance(const Vector& accel) {
+    if (rho == 0.0 || !attached) return 0;
+    Vector ra(NDOF);
+    for (int a = 0; a < NEN; ++a) {
+        const Vector& RV = theNodes[a]->getRV(accel);
+        if (RV.size() != NDF) {
+            std::cerr << name << "::addInertiaLoadToUnbalance matrix and vector sizes are incompatable" << std::endl;
+            return -1;
+        }
+        for (int c = 0; c < NDF; ++c) ra(NDF * a + c) = RV(c);
+    }
+    Q.addMatrixVector(1.0, getMass(), ra, -1.0);
+    return 0;
+}
+
+// ------------------------------------------------------------ outputs
+int Cosserat_8node_brick::CheckMesh(std::ostream& checkFile) {
+    if (!attached) return 0;
+    for (int g = 0; g < NGP; ++g) {
+        double N[NEN], dNdx[NEN][3], detJ = 0.0;
+        geometryAt(GaussPoints::coordinate(g, 0), GaussPoints::coordinate(g, 1), GaussPoints::coordinate(g, 2), N,
+                   dNdx, detJ);
+        if (detJ <= 0.0)
+            checkFile << "ERROR!!! Element number (" << getTag() << "): has negative Jacobian determinant!\n";
+    }
+    return 0;
+}
+
+void Cosserat_8node_brick::ComputeVolume() {
+    volume = 0.0;
+    for (int g = 0; g < NGP; ++g) {
+        double N[NEN], dNdx[NEN][3], detJ = 0.0;
+        geometryAt(GaussPoints::coordinate(g, 0), GaussPoints::coordinate(g, 1), GaussPoints::coordinate(g, 2), N,
+                   dNdx, detJ);
+        volume += GaussPoints::weight(g) * detJ;
+    }
+}
+
+const std::vector<float>& Cosserat_8node_brick::getGaussOutput() {
+    static constexpr int oi[6] = {0, 1, 2, 0, 0, 1};
+    static constexpr int oj[6] = {0, 1, 2, 1, 2, 2};
+    for (int g = 0; g < NGP; ++g) {
+        const Cosserat3DMaterial* m = points[g].material.get();
+        if (m == nullptr) continue;
+        const DTensor2* tensors[3] = {&m->getForceStrain(), &m->getPlasticForceStrain(), &m->getForceStress()};
+        for (int t = 0; t < 3; ++t)
+            for (int c = 0; c < 6; ++c)
+                Gauss_Output_Vector[18 * g + 6 * t + c] = static_cast<float>((*tensors[t])(oi[c], oj[c]));
+    }
+    return Gauss_Output_Vector;
+}
+
+const std::vector<float>& Cosserat_8node_brick::getCosseratGaussOutput() {
+    for (int g = 0; g < NGP; ++g) {
+        const Cosserat3DMaterial* m = points[g].material.get();
+        if (m == nullptr) continue;
+        const DTensor2* tensors[6] = {&m->getForceStrain(), &m->getPlasticForceStrain(), &m->getForceStress(),
+                                      &m->getTwistStrain(), &m->getPlasticTwistStrain(), &m->getTwistStress()};
+        for (int t = 0; t < 6; ++t)
+            for (int n = 0; n < 9; ++n)
+                Cosserat_Gauss_Output_Vector[54 * g + 9 * t + n] = static_cast<float>(tensors[t]->data()[n]);
+    }
+    return Cosserat_Gauss_Output_Vector;
+}
+
+void Cosserat_8node_brick::Print(std::ostream& s, int) {
+    s << name << ":: LTensor-based 8 node brick.\n\n";
+    s << "Element tag: " << getTag() << "\n";
+    s << "Connected Nodes: \n";
+    for (int n = 0; n < NEN; ++n) s << "   #" << n + 1 << ": Domain node #" << connectedExternalNodes(n) << "\n";
+    s << "Gauss point information:\n";
+    for (int g = 0; g < NGP; ++g) {
+        s << "   GP # " << g << ": (" << GaussPoints::coordinate(g, 0) << "," << GaussPoints::coordinate(g, 1) << ","
+          << GaussPoints::coordinate(g, 2) << ")\n";
+        if (points[g].material) s << "        State of stress " << points[g].material->getForceStress() << "\n";
+    }
+}
+
+// ------------------------------------------------------------ restart
+int Cosserat_8node_brick::sendSelf(int commitTag, Channel& channel) {
+    auto fail = [&](const char* what) {
+        std::cerr << "WARNING " << name << "::sendSelf() - " << getTag() << what << std::endl;
+        return -1;
+    };
+    ID idData(4);
+    idData(0) = getTag();
+    idData(1) = points[0].material ? points[0].material->getClassTag() : 0;
+    idData(2) = getElasticMaterialStatus();
+    idData(3) = is_mass_computed ? 1 : 0;
+    if (channel.sendID(0, commitTag, idData) < 0) return fail(" failed to send ID idData");
+    if (idData(2) == 1 && channel.sendMatrix(0, commitTag, stored_K ? *stored_K : K) < 0)
+        return fail(" failed to send its K");
+    if (is_mass_computed && channel.sendMatrix(0, commitTag, *M) < 0) return fail(" failed to send its M");
+    Vector floatData(5);
+    floatData(0) = rho;
+    floatData(1) = getDamping_a0();
+    floatData(2) = getDamping_a1();
+    floatData(3) = getDamping_a2();
+    floatData(4) = getDamping_a3();
+    if (channel.sendVector(0, commitTag, floatData) < 0) return fail(" failed to send Vector floatData");
+    if (channel.sendString(0, commitTag, getDamping_stiffnesstype()) < 0)
+        return fail(" failed to send String stiffness_type");
+    if (channel.sendString(0, commitTag, getDamping_type()) < 0) return fail(" failed to send String damping_type");
+    if (channel.sendID(0, commitTag, connectedExternalNodes) < 0)
+        return fail(" failed to send ID connectedExternalNodes");
+    for (Point& p : points)
+        if (!p.material || p.material->sendSelf(commitTag, channel) < 0) return fail(" failed to send material models");
+    if (channel.sendVector(0, commitTag, Q) < 0) return fail(" failed to send its Q");
+    return 0;
+}
+
+int Cosserat_8node_brick::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
+    auto fail = [&](const char* what) {
+        std::cerr << "WARNING " << name << "::receiveSelf() - " << getTag() << what << std::endl;
+        return -1;
+    };
+    ID idData(4);
+    if (channel.receiveID(0, commitTag, idData) < 0) {
+        std::cerr << "WARNING " << name << "::receiveSelf() - failed to receive ID" << std::endl;
+        return -1;
+    }
+    setTag(idData(0));
+    const int materialClassTag = idData(1);
+    setElasticMaterialStatus(idData(2));
+    if (idData(2) == 1) {
+        stored_K = std::make_unique<Matrix>(NDOF, NDOF);
+        if (channel.receiveMatrix(0, commitTag, *stored_K) < 0) return fail(" failed to recieve its K");
+    }
+    is_mass_computed = idData(3) != 0;
+    if (is_mass_computed) {
+        M = std::make_unique<Matrix>(NDOF, NDOF);
+        if (channel.receiveMatrix(0, commitTag, *M) < 0) return fail(" failed to recieve its M");
+    }
+    Vector floatData(5);
+    if (channel.receiveVector(0, commitTag, floatData) < 0) return fail(" failed to recieve Vector floatData");
+    rho = floatData(0);
+    std::string stiffnessType, dampingType;
+    if (channel.receiveString(0, commitTag, stiffnessType) < 0) return fail(" failed to recieve String stiffness_type");
+    if (channel.receiveString(0, commitTag, dampingType) < 0) return fail(" failed to recieve String damping_type");
+    if (!dampingType.empty() &&
+        setDampingFactors(floatData(1), floatData(2), floatData(3), floatData(4), stiffnessType, dampingType) != 0)
+        return fail(" failed to restore its damping");
+    if (channel.receiveID(0, commitTag, connectedExternalNodes) < 0)
+        return fail(" failed to recieve ID connectedExternalNodes");
+    for (int g = 0; g < NGP; ++g) {
+        std::unique_ptr<Cosserat3DMaterial> material(broker.getNewCosserat3DMaterial(materialClassTag));
+        if (!material) {
+            std::cerr << "WARNING " << name << "::receiveSelf() - Broker could not create Cosserat3DMaterial of class type "
+                      << materialClassTag << std::endl;
+            return -1;
+        }
+        if (material->receiveSelf(commitTag, channel, broker) < 0) {
+            std::cerr << "WARNING " << name << "::receiveSelf() - material " << g << "failed to recv itself"
+                      << std::endl;
+            return -1;
+        }
+        points[g].material = std::move(material);
+    }
+    if (channel.receiveVector(0, commitTag, Q) < 0) {
+        std::cerr << "WARNING " << name << "::receiveSelf() - failed to recv Q!" << std::endl;
+        return -1;
+    }
+    return 0;
+}

@@ -1,0 +1,158 @@
+#ifndef VESK_ELEMENTS_BRICKS_COSSERATBRICK_H
+#define VESK_ELEMENTS_BRICKS_COSSERATBRICK_H
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "domain/Element.h"
+#include "elements/bricks/GaussRules.h"
+#include "elements/bricks/Hex8Shape.h"
+#include "materials/cosserat/Cosserat3DMaterial.h"
+#include "numerics/ID.h"
+#include "numerics/Matrix.h"
+#include "numerics/Vector.h"
+
+class Domain;
+class Node;
+
+// The eight-node Cosserat (micropolar) brick: the trilinear hexahedron of the
+// displacement bricks (Hex8Shape, the 2x2x2 Gauss rule, the four-node faces)
+// with six DOFs per node, node-major (u_x, u_y, u_z, phi_x, phi_y, phi_z), and
+// a Cosserat material copy per Gauss point. Its strains are
+//   eps_ij = du_j/dx_i - e_ijk phi_k,   kappa_ij = -dphi_i/dx_j,
+// handed to the material as the 18-value general strain increment since the
+// last commit. Its stiffness is the sum over the points of w B^T D B with D
+// the material's block-diagonal tangent; its consistent mass is the same on
+// the three displacements and the three rotations. Loads act on the
+// displacements only.
+//
+// Each Gauss point keeps its geometry (shape functions, their global
+// derivatives, det J times weight), made when the brick is attached to its
+// nodes. A missing node, a node with fewer than six DOFs, or a Jacobian that
+// is singular or not positive at a point refuses the brick: attachNodes
+// returns -1 after its message, and the brick takes no part in the analysis
+// (update -1, zero matrices and forces).
+class Cosserat_8node_brick : public Element {
+public:
+    static constexpr int classTag = 96;
+    static constexpr int NEN = 8;
+    static constexpr int NDF = 6;
+    static constexpr int NDOF = NEN * NDF;
+    static constexpr int NGP = 8;
+    static constexpr bool VariableNodes = false;
+    static constexpr const char* name = "Cosserat8NodeBrick";
+    using NodeSet = Hex8Shape;
+    using GaussPoints = GaussRule<2>;
+    using Material = Cosserat3DMaterial;
+
+    Cosserat_8node_brick(int tag, const std::array<int, NEN>& nodeTags, Cosserat3DMaterial* material);
+    Cosserat_8node_brick(int tag, int node1, int node2, int node3, int node4, int node5, int node6, int node7,
+                         int node8, Cosserat3DMaterial* material)
+        : Cosserat_8node_brick(tag, {node1, node2, node3, node4, node5, node6, node7, node8}, material) {}
+    // An empty brick for a restart record to fill.
+    Cosserat_8node_brick();
+    ~Cosserat_8node_brick() override;
+
+    int getObjectSize() override;
+    void Print(std::ostream& s, int flag = 0) override;
+
+    void setDomain(Domain* domain) override;
+    int attachNodes(Domain* domain);
+    bool isAttached() const { return attached; }
+
+    int getNumExternalNodes() const override { return NEN; }
+    const ID& getExternalNodes() override { return connectedExternalNodes; }
+    Node** getNodePtrs() override { return theNodes.data(); }
+    int getNumDOF() override { return NDOF; }
+    const ID& getDofList() override { return DofList; }
+    const Matrix& getGaussCoordinates() override;
+    int get_global_number_of_node(int i) { return connectedExternalNodes(i); }
+    int get_Brick_Number() { return getTag(); }
+
+    int commitState() override;
+    int revertToLastCommit() override;
+    int revertToStart() override;
+    int update() override;
+    const Matrix& getTangentStiff() override;
+    const Matrix& getInitialStiff() override;
+    const Matrix& getMass() override;
+
+    void zeroLoad() override { Q.Zero(); }
+    int addLoad(ElementalLoad* load, double loadFactor) override;
+    int addInertiaLoadToUnbalance(const Vector& accel) override;
+    const Vector& getResistingForce() override;
+    const Vector& getResistingForceIncInertia() override;
+
+    int CheckMesh(std::ostream& checkFile) override;
+    void ComputeVolume();
+    double getVolume() const { return volume; }
+
+    // 18 values per Gauss point: force strain, plastic force strain and force
+    // stress, each (0,0), (1,1), (2,2), (0,1), (0,2), (1,2).
+    const std::vector<float>& getGaussOutput() override;
+    // 54 values per Gauss point: all nine components of the force strain,
+    // plastic force strain, force stress, twist strain, plastic twist strain
+    // and couple stress.
+    virtual const std::vector<float>& getCosseratGaussOutput();
+
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    std::string getElementName() const override { return name; }
+    void zeroStrain() override;
+
+    const Cosserat3DMaterial& pointMaterial(int g) const { return *points[g].material; }
+    // The 18x48 strain operator at (r, s, t) of the attached brick (zeros
+    // when it is not attached or its Jacobian is singular there).
+    Matrix strainOperator(double r, double s, double t) const;
+    // Equivalent nodal forces of a face pressure: -1 after a message when the
+    // load's nodes are not one face of this brick.
+    int surfaceForce(double loadFactor, const Vector& data, Vector& forces) const;
+
+private:
+    struct Point {
+        double N[NEN] = {};
+        double dNdx[NEN][3] = {};
+        double wdetJ = 0.0;
+        std::unique_ptr<Cosserat3DMaterial> material;
+    };
+    // The nonzero entries of one column of the strain operator.
+    struct Column {
+        int count = 0;
+        int row[5] = {};
+        double value[5] = {};
+    };
+
+    bool refused(const char* operation) const;
+    bool gatherCoordinates(double (&X)[NEN][3]) const;
+    // Geometry of (r, s, t): shape values, global derivatives and det J;
+    // false when the Jacobian is singular there.
+    bool geometryAt(double r, double s, double t, double (&N)[NEN], double (&dNdx)[NEN][3], double& detJ) const;
+    static void operatorColumns(const double (&N)[NEN], const double (&dNdx)[NEN][3], Column (&columns)[NDOF]);
+    // The general strain of nodal values d (48) at point p.
+    static void generalStrain(const Point& p, const double* d, double* e);
+    int localIndex(int nodeTag) const;
+
+    double rho = 0.0;
+    double volume = 0.0;
+    bool is_mass_computed = false;
+    bool attached = false;
+    int faultPoint = -1;
+    ID connectedExternalNodes;
+    std::array<Node*, NEN> theNodes{};
+    std::array<Point, NGP> points;
+    std::unique_ptr<Matrix> Ki;
+    std::unique_ptr<Matrix> stored_K;
+    std::unique_ptr<Matrix> M;
+    Vector Q;
+
+    static Matrix K;
+    static Vector P;
+    static ID DofList;
+    static Matrix gauss_points;
+    static std::vector<float> Gauss_Output_Vector;
+    static std::vector<float> Cosserat_Gauss_Output_Vector;
+};
+
+#endif

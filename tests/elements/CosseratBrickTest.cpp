@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "BrickModel.h"
+#include "domain/BrickSurfaceLoad.h"
+#include "domain/Domain.h"
+#include "domain/Node.h"
+#include "elements/bricks/CosseratBrick.h"
+#include "elements/bricks/EightNodeBrick.h"
+#include "materials/cosserat/CosseratElasticIsotropic3D.h"
+#include "materials/nd/ElasticIsotropic3DLT.h"
+
+namespace {
+
+constexpr double rho = 1800.0, lambda = 4.0e6, mu = 3.0e6, chi = 1.0e6, pi1 = 50.0, pi2 = 20.0, pi3 = 80.0;
+
+// One Cosserat brick on nodes 101 to 108 of six DOFs.
+struct CosseratModel {
+    explicit CosseratModel(const Coords8& x, double chiValue = chi, double density = rho)
+        : material(1, density, lambda, mu, chiValue, pi1, pi2, pi3) {
+        std::array<int, 8> tags{};
+        for (int a = 0; a < 8; ++a) {
+            tags[a] = 101 + a;
+            domain.addNode(new Node(tags[a], 6, x[a][0], x[a][1], x[a][2]));
+        }
+        brick = new Cosserat_8node_brick(1, tags, &material);
+        domain.addElement(brick);
+    }
+    // Trial displacements and rotations of every node from f(x) (six values).
+    template <class F>
+    void impose(F f) {
+        for (int a = 0; a < 8; ++a) {
+            Node* node = domain.getNode(101 + a);
+            const Vector& x = node->getCrds();
+            const std::array<double, 6> v = f(x(0), x(1), x(2));
+            Vector d(6);
+            for (int k = 0; k < 6; ++k) d(k) = v[k];
+            node->setTrialDisp(d);
+        }
+    }
+    Domain domain;
+    CosseratElasticIsotropic3D material;
+    Cosserat_8node_brick* brick = nullptr;
+};
+
+// The six rigid-body modes of a micropolar body: translations, and
+// rotations omega with u = omega x r and phi = omega.
+std::array<double, 6> rigidMode(int mode, double x, double y, double z) {
+    std::array<double, 6> v{};
+    if (mode < 3) {
+        v[mode] = 1.0;
+        return v;
+    }
+    double w[3] = {0, 0, 0};
+    w[mode - 3] = 1.0;
+    const double r[3] = {x - 1.0, y + 2.0, z - 0.5};
+    v[0] = w[1] * r[2] - w[2] * r[1];
+    v[1] = w[2] * r[0] - w[0] * r[2];
+    v[2] = w[0] * r[1] - w[1] * r[0];
+    for (int k = 0; k < 3; ++k) v[3 + k] = w[k];
+    return v;
+}
+
+TEST(CosseratBrick, RigidBodyModesCarryNoForce) {
+    for (const Coords8& x : {naturalCube(), shearedFrustum()}) {
+        CosseratModel m(x);
+        ASSERT_TRUE(m.brick->isAttached());
+        const Matrix K = m.brick->getTangentStiff();
+        const double scale = maxAbs(K);
+        for (int mode = 0; mode < 6; ++mode) {
+            Vector d(48);
+            for (int a = 0; a < 8; ++a) {
+                const Vector& c = m.domain.getNode(101 + a)->getCrds();
+                const auto v = rigidMode(mode, c(0), c(1), c(2));
+                for (int k = 0; k < 6; ++k) d(6 * a + k) = v[k];
+            }
+            Vector f(48);
+            f.addMatrixVector(0.0, K, d, 1.0);
+            EXPECT_LT(maxAbs(f), 1e-9 * scale) << "mode " << mode;
+            // The same from the materials: update and the resisting force.
+            m.impose([&](double px, double py, double pz) { return rigidMode(mode, px, py, pz); });
+            ASSERT_EQ(m.brick->update(), 0);
+            EXPECT_LT(maxAbs(m.brick->getResistingForce()), 1e-9 * scale) << "mode " << mode;
+        }
+    }
+}
+
+// A linear displacement field with the constant rotation that takes away
+// its skew part: symmetric force strain, zero curvature; the force stress is
+// lambda tr(eps) I + (2 mu + chi) eps at every point, the couple stress zero.
+TEST(CosseratBrick, ConstantStrainPatchWithTheMacroRotation) {
+    const double B[3][3] = {{1.0e-3, 4.0e-4, -2.0e-4}, {-1.0e-4, -6.0e-4, 3.0e-4}, {5.0e-4, 2.0e-4, 8.0e-4}};
+    // u_j = B_jl x_l, so du_j/dx_i = B_ji; the skew part W_ij = (B_ji - B_ij)/2
+    // is taken away by phi_k = e_kij W_ij / 2.
+    double W[3][3], phi[3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) W[i][j] = 0.5 * (B[j][i] - B[i][j]);
+    phi[0] = W[1][2];
+    phi[1] = W[2][0];
+    phi[2] = W[0][1];
+    CosseratModel m(shearedFrustum());
+    m.impose([&](double x, double y, double z) {
+        const double X[3] = {x, y, z};
+        std::array<double, 6> v{0.01, -0.02, 0.03, phi[0], phi[1], phi[2]};
+        for (int j = 0; j < 3; ++j)
+            for (int l = 0; l < 3; ++l) v[j] += B[j][l] * X[l];
+        return v;
+    });
+    ASSERT_EQ(m.brick->update(), 0);
+    const double trace = B[0][0] + B[1][1] + B[2][2];
+    for (int g = 0; g < 8; ++g) {
+        const Cosserat3DMaterial& p = m.brick->pointMaterial(g);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                const double eps = 0.5 * (B[i][j] + B[j][i]);
+                const double sigma = (i == j ? lambda * trace : 0.0) + (2 * mu + chi) * eps;
+                EXPECT_NEAR(p.getForceStrain()(i, j), eps, 1e-15) << g << i << j;
+                EXPECT_NEAR(p.getForceStress()(i, j), sigma, 1e-9 * mu) << g << i << j;
+                EXPECT_NEAR(p.getTwistStress()(i, j), 0.0, 1e-12) << g << i << j;
+            }
+    }
+}
+
+// With chi = 0 the displacements alone see lambda and mu: the displacement
+// block of the stiffness is the eight-node brick's of the same Lame
+// constants.
+TEST(CosseratBrick, DisplacementBlockWithoutCouplingIsTheEightNodeBrick) {
+    const double E = mu * (3 * lambda + 2 * mu) / (lambda + mu), nu = lambda / (2 * (lambda + mu));
+    const Coords8 x = shearedFrustum();
+    CosseratModel m(x, 0.0);
+    Domain domain;
+    ElasticIsotropic3DLT material(1, E, nu, rho);
+    std::array<int, 8> tags{};
+    for (int a = 0; a < 8; ++a) {
+        tags[a] = 101 + a;
+        domain.addNode(new Node(tags[a], 3, x[a][0], x[a][1], x[a][2]));
+    }
+    auto* plain = new EightNodeBrick(1, tags, &material);
+    domain.addElement(plain);
+    const Matrix Kc = m.brick->getTangentStiff();
+    const Matrix& K = plain->getTangentStiff();
+    const double scale = maxAbs(K);
+    for (int a = 0; a < 8; ++a)
+        for (int i = 0; i < 3; ++i)
+            for (int b = 0; b < 8; ++b)
+                for (int j = 0; j < 3; ++j)
+                    EXPECT_NEAR(Kc(6 * a + i, 6 * b + j), K(3 * a + i, 3 * b + j), 1e-12 * scale);
+}
+
+// The consistent mass carries rho V in each of the six directions and
+// couples no two directions.
+TEST(CosseratBrick, MassSumsToDensityTimesVolumePerDirection) {
+    CosseratModel m(shearedFrustum());
+    const Matrix& M = m.brick->getMass();
+    for (int c = 0; c < 6; ++c) {
+        double sum = 0.0;
+        for (int a = 0; a < 8; ++a)
+            for (int b = 0; b < 8; ++b)
+                for (int d = 0; d < 6; ++d) {
+                    if (d != c) {
+                        EXPECT_EQ(M(6 * a + c, 6 * b + d), 0.0);
+                    } else {
+                        sum += M(6 * a + c, 6 * b + c);
+                    }
+                }
+        EXPECT_NEAR(sum, rho * kFrustumVolume, 1e-9 * rho * kFrustumVolume) << "direction " << c;
+    }
+    m.brick->ComputeVolume();
+    EXPECT_NEAR(m.brick->getVolume(), kFrustumVolume, 1e-12);
+}
+
+// Self-weight: the vertical forces sum to -g rho V, nothing on the rotations.
+// Face pressure: p times the face area along the outward normal, in any
+// node order; nodes off the element or off one face refuse the load.
+TEST(CosseratBrick, SelfWeightAndFacePressureTotals) {
+    CosseratModel m(shearedFrustum());
+    ASSERT_EQ(addSelfWeight(*m.brick, 0.0, 0.0, -9.81), 0);
+    const Vector& P = m.brick->getResistingForce();  // zero strain: -Q
+    double fz = 0.0, rotation = 0.0;
+    for (int a = 0; a < 8; ++a) {
+        fz += -P(6 * a + 2);
+        for (int k = 0; k < 3; ++k) rotation = std::max(rotation, std::fabs(P(6 * a + 3 + k)));
+    }
+    EXPECT_NEAR(fz, -9.81 * rho * kFrustumVolume, 1e-9 * rho * kFrustumVolume);
+    EXPECT_EQ(rotation, 0.0);
+
+    CosseratModel cube(naturalCube());
+    ID elements(1);
+    elements(0) = 1;
+    const int orders[2][4] = {{102, 103, 104, 101}, {104, 101, 103, 102}};
+    for (const auto& o : orders) {
+        cube.brick->zeroLoad();
+        BrickSurfaceLoad load(1, elements, o[0], o[1], o[2], o[3], 5.0, 5.0, 5.0, 5.0);
+        ASSERT_EQ(cube.brick->addLoad(&load, 2.0), 0);
+        const Vector& F = cube.brick->getResistingForce();
+        for (int a = 0; a < 8; ++a)
+            for (int k = 0; k < 6; ++k)
+                EXPECT_NEAR(-F(6 * a + k), (a < 4 && k == 2) ? 10.0 : 0.0, 1e-12) << a << "," << k;
+    }
+    struct Refused {
+        const char* name;
+        int nodes[4];
+    };
+    const Refused refused[] = {{"a node of another element", {101, 102, 103, 999}},
+                               {"nodes not on one face", {101, 102, 103, 108}}};
+    for (const Refused& r : refused) {
+        cube.brick->zeroLoad();
+        BrickSurfaceLoad load(2, elements, r.nodes[0], r.nodes[1], r.nodes[2], r.nodes[3], 1.0, 1.0, 1.0, 1.0);
+        EXPECT_EQ(cube.brick->addLoad(&load, 1.0), -1) << r.name;
+        EXPECT_EQ(maxAbs(cube.brick->getResistingForce()), 0.0) << r.name;
+    }
+}
+
+// Nodes that cannot carry the brick refuse it without ending the run: a
+// missing node, a node with three DOFs, an inverted node order (its update
+// fails, its matrices are zero).
+TEST(CosseratBrick, UnfitNodesAndInvertedGeometryAreRefused) {
+    CosseratElasticIsotropic3D material(1, rho, lambda, mu, chi, pi1, pi2, pi3);
+    const Coords8 x = naturalCube();
+    {
+        Domain domain;
+        for (int a = 0; a < 7; ++a) domain.addNode(new Node(101 + a, 6, x[a][0], x[a][1], x[a][2]));
+        domain.addNode(new Node(108, 3, x[7][0], x[7][1], x[7][2]));
+        Cosserat_8node_brick brick(1, {101, 102, 103, 104, 105, 106, 107, 108}, &material);
+        EXPECT_EQ(brick.attachNodes(&domain), -1);
+        Cosserat_8node_brick missing(2, {101, 102, 103, 104, 105, 106, 107, 999}, &material);
+        EXPECT_EQ(missing.attachNodes(&domain), -1);
+        EXPECT_EQ(missing.update(), -1);
+    }
+    Domain domain;
+    for (int a = 0; a < 8; ++a) domain.addNode(new Node(101 + a, 6, x[a][0], x[a][1], x[a][2]));
+    Cosserat_8node_brick inverted(1, {105, 106, 107, 108, 101, 102, 103, 104}, &material);
+    ASSERT_EQ(inverted.attachNodes(&domain), 0);
+    std::ostringstream check;
+    inverted.CheckMesh(check);
+    EXPECT_NE(check.str().find("negative Jacobian"), std::string::npos);
+    EXPECT_EQ(inverted.update(), -1);
+    EXPECT_EQ(maxAbs(inverted.getTangentStiff()), 0.0);
+}
+
+// ------------------------------------------------------------ shear layer
+// A layer of height h between two faces with the rotations held, the bottom
+// held, the top sheared by tau: the micropolar closed form of the top
+// displacement. A column of n bricks, each level's four nodes tied (the
+// layer is infinite in x and y), assembled and solved here.
+double shearLayerTop(int n, double h, double tau, double chiValue, double pi3Value) {
+    CosseratElasticIsotropic3D material(1, 0.0, lambda, mu, chiValue, 0.0, 0.0, pi3Value);
+    Domain domain;
+    const double dz = h / n;
+    for (int level = 0; level <= n; ++level)
+        for (int c = 0; c < 4; ++c) {
+            const double x = (c == 0 || c == 3) ? 1.0 : 0.0, y = (c < 2) ? 1.0 : 0.0;
+            domain.addNode(new Node(1 + 4 * level + c, 6, x, y, level * dz));
+        }
+    const int N = 6 * (n + 1);
+    std::vector<double> K(static_cast<std::size_t>(N) * N, 0.0), F(N, 0.0);
+    for (int e = 0; e < n; ++e) {
+        const int top = 1 + 4 * (e + 1), bottom = 1 + 4 * e;
+        auto* brick = new Cosserat_8node_brick(e + 1, {top, top + 1, top + 2, top + 3, bottom, bottom + 1, bottom + 2,
+                                                       bottom + 3},
+                                               &material);
+        domain.addElement(brick);
+        const Matrix& Ke = brick->getTangentStiff();
+        for (int a = 0; a < 8; ++a)
+            for (int b = 0; b < 8; ++b)
+                for (int i = 0; i < 6; ++i)
+                    for (int j = 0; j < 6; ++j) {
+                        const int I = 6 * (a < 4 ? e + 1 : e) + i, J = 6 * (b < 4 ? e + 1 : e) + j;
+                        K[static_cast<std::size_t>(I) * N + J] += Ke(6 * a + i, 6 * b + j);
+                    }
+    }
+    F[6 * n] = tau * 1.0;  // the traction on the unit top face
+    std::vector<bool> fixed(N, false);
+    for (int k = 0; k < 6; ++k) fixed[k] = true;
+    for (int k = 3; k < 6; ++k) fixed[6 * n + k] = true;
+    for (int I = 0; I < N; ++I)
+        if (fixed[I]) {
+            for (int J = 0; J < N; ++J) K[static_cast<std::size_t>(I) * N + J] = K[static_cast<std::size_t>(J) * N + I] = 0.0;
+            K[static_cast<std::size_t>(I) * N + I] = 1.0;
+            F[I] = 0.0;
+        }
+    // Gaussian elimination with partial pivoting.
+    for (int c = 0; c < N; ++c) {
+        int p = c;
+        for (int r = c + 1; r < N; ++r)
+            if (std::fabs(K[static_cast<std::size_t>(r) * N + c]) > std::fabs(K[static_cast<std::size_t>(p) * N + c])) p = r;
+        for (int j = 0; j < N; ++j) std::swap(K[static_cast<std::size_t>(c) * N + j], K[static_cast<std::size_t>(p) * N + j]);
+        std::swap(F[c], F[p]);
+        for (int r = c + 1; r < N; ++r) {
+            const double f = K[static_cast<std::size_t>(r) * N + c] / K[static_cast<std::size_t>(c) * N + c];
+            if (f == 0.0) continue;
+            for (int j = c; j < N; ++j) K[static_cast<std::size_t>(r) * N + j] -= f * K[static_cast<std::size_t>(c) * N + j];
+            F[r] -= f * F[c];
+        }
+    }
+    std::vector<double> u(N, 0.0);
+    for (int r = N - 1; r >= 0; --r) {
+        double s = F[r];
+        for (int j = r + 1; j < N; ++j) s -= K[static_cast<std::size_t>(r) * N + j] * u[j];
+        u[r] = s / K[static_cast<std::size_t>(r) * N + r];
+    }
+    return u[6 * n];
+}
+
+TEST(CosseratBrick, ShearLayerConvergesToTheMicropolarClosedForm) {
+    const double h = 1.0, tau = 1.0e3, chiValue = 3.0e6;
+    // A boundary layer of a few elements at n = 10: w h = 6.
+    const double w = 6.0 / h;
+    const double pi3Value = chiValue * (2 * mu + chiValue) / ((mu + chiValue) * w * w);
+    const double exact = tau * h / (mu + chiValue) + chiValue * tau / ((mu + chiValue) * (2 * mu + chiValue)) *
+                                                         (h - (2.0 / w) * std::tanh(w * h / 2.0));
+    double error[3];
+    const int columns[3] = {10, 20, 40};
+    for (int k = 0; k < 3; ++k) error[k] = std::fabs(shearLayerTop(columns[k], h, tau, chiValue, pi3Value) - exact) / exact;
+    EXPECT_LT(error[2], 0.01);
+    for (int k = 0; k < 2; ++k) {
+        const double ratio = error[k] / error[k + 1];
+        EXPECT_GT(ratio, 3.0) << columns[k];
+        EXPECT_LT(ratio, 5.0) << columns[k];
+    }
+}
+
+}  // namespace
