@@ -126,6 +126,74 @@ TEST(CosseratBrick, ConstantStrainPatchWithTheMacroRotation) {
     }
 }
 
+// A material whose tangent lacks major symmetry (the elastic law plus a
+// skew perturbation of both blocks).
+class SkewTangentMaterial : public CosseratElasticIsotropic3D {
+public:
+    using CosseratElasticIsotropic3D::CosseratElasticIsotropic3D;
+    void tangentBlocks(double (&force)[81], double (&twist)[81]) const override {
+        CosseratElasticIsotropic3D::tangentBlocks(force, twist);
+        for (int r = 0; r < 9; ++r)
+            for (int c = 0; c < 9; ++c) {
+                force[9 * r + c] += 1e5 * (r - c) * ((r + 2 * c) % 3);
+                twist[9 * r + c] += 3.0 * (c - r) * ((2 * r + c) % 4);
+            }
+    }
+    Cosserat3DMaterial* getCopy() override {
+        return new SkewTangentMaterial(getTag(), rho, el_lambda, el_mu, el_chi, el_pi1, el_pi2, el_pi3);
+    }
+};
+
+// The stiffness is the Gauss sum of w B^T D B, formed here densely from the
+// element's 18x48 operator, for a tangent with and without major symmetry,
+// on an affine (sheared and stretched) brick: det J = det A at every point.
+TEST(CosseratBrick, StiffnessIsTheGaussSumOfBTransposeDB) {
+    const double A[3][3] = {{1.5, 0.3, 0.0}, {-0.2, 1.0, 0.4}, {0.1, 0.0, 0.8}};
+    const double detA = A[0][0] * (A[1][1] * A[2][2] - A[1][2] * A[2][1]) -
+                        A[0][1] * (A[1][0] * A[2][2] - A[1][2] * A[2][0]) +
+                        A[0][2] * (A[1][0] * A[2][1] - A[1][1] * A[2][0]);
+    Coords8 x{};
+    for (int a = 0; a < 8; ++a)
+        for (int i = 0; i < 3; ++i)
+            x[a][i] = 2.0 + A[i][0] * Hex8Shape::natural[a][0] + A[i][1] * Hex8Shape::natural[a][1] +
+                      A[i][2] * Hex8Shape::natural[a][2];
+    CosseratElasticIsotropic3D symmetric(1, rho, lambda, mu, chi, pi1, pi2, pi3);
+    SkewTangentMaterial skew(1, rho, lambda, mu, chi, pi1, pi2, pi3);
+    for (Cosserat3DMaterial* material : {static_cast<Cosserat3DMaterial*>(&symmetric),
+                                         static_cast<Cosserat3DMaterial*>(&skew)}) {
+        Domain domain;
+        std::array<int, 8> tags{};
+        for (int a = 0; a < 8; ++a) {
+            tags[a] = 101 + a;
+            domain.addNode(new Node(tags[a], 6, x[a][0], x[a][1], x[a][2]));
+        }
+        auto* brick = new Cosserat_8node_brick(1, tags, material);
+        domain.addElement(brick);
+        double force[81], twist[81];
+        material->tangentBlocks(force, twist);
+        Matrix expected(48, 48);
+        for (int g = 0; g < 8; ++g) {
+            const Matrix B = brick->strainOperator(GaussRule<2>::coordinate(g, 0), GaussRule<2>::coordinate(g, 1),
+                                                   GaussRule<2>::coordinate(g, 2));
+            for (int i = 0; i < 48; ++i)
+                for (int j = 0; j < 48; ++j) {
+                    double sum = 0.0;
+                    for (int r = 0; r < 18; ++r)
+                        for (int c = 0; c < 18; ++c) {
+                            if ((r < 9) != (c < 9)) continue;
+                            const double D = r < 9 ? force[9 * r + c] : twist[9 * (r - 9) + c - 9];
+                            sum += B(r, i) * D * B(c, j);
+                        }
+                    expected(i, j) += detA * sum;
+                }
+        }
+        const Matrix& K = brick->getTangentStiff();
+        const double scale = maxAbs(expected);
+        for (int i = 0; i < 48; ++i)
+            for (int j = 0; j < 48; ++j) EXPECT_NEAR(K(i, j), expected(i, j), 1e-12 * scale) << i << "," << j;
+    }
+}
+
 // With chi = 0 the displacements alone see lambda and mu: the displacement
 // block of the stiffness is the eight-node brick's of the same Lame
 // constants.

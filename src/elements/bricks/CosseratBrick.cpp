@@ -248,37 +248,65 @@ const Matrix& Cosserat_8node_brick::getTangentStiff() {
     if (getElasticMaterialStatus() == 1 && stored_K) return *stored_K;
     K.Zero();
     if (attached && faultPoint < 0) {
-        double* k = K.getData();  // column-major, symmetric access below
-        double Ds[81], Dc[81];
-        Column columns[NDOF];
+        double* k = K.getData();  // column-major
+        double Ds[NGP][81], Dc[NGP][81];
+        // Where every point's tangent has major symmetry (the elastic
+        // tangent of both Cosserat materials) so has K: the upper triangle
+        // is formed and mirrored.
+        bool symmetric = true;
+        for (int g = 0; g < NGP; ++g) {
+            points[g].material->tangentBlocks(Ds[g], Dc[g]);
+            for (int r = 0; r < 9 && symmetric; ++r)
+                for (int c = r + 1; c < 9 && symmetric; ++c)
+                    symmetric = Ds[g][9 * r + c] == Ds[g][9 * c + r] && Dc[g][9 * r + c] == Dc[g][9 * c + r];
+        }
+        // Per point, DB = D B column by column, then K += w B^T (D B), each
+        // written out from the operator's structure: displacement j of node
+        // a has dN_a/dx_i in force row 3i + j; rotation k has -e_ijk N_a in
+        // force row 3i + j and -dN_a/dx_j in twist row 9 + 3k + j.
         double DB[NDOF][18];
-        for (const Point& p : points) {
-            p.material->tangentBlocks(Ds, Dc);
-            operatorColumns(p.N, p.dNdx, columns);
-            // DB = D B, column by column over the nonzeros of B.
-            for (int c = 0; c < NDOF; ++c) {
-                double* col = DB[c];
-                for (int r = 0; r < 18; ++r) col[r] = 0.0;
-                for (int q = 0; q < columns[c].count; ++q) {
-                    const int row = columns[c].row[q];
-                    const double v = columns[c].value[q];
-                    if (row < 9)
-                        for (int r = 0; r < 9; ++r) col[r] += Ds[9 * r + row] * v;
-                    else
-                        for (int r = 0; r < 9; ++r) col[9 + r] += Dc[9 * r + row - 9] * v;
+        for (int g = 0; g < NGP; ++g) {
+            const Point& p = points[g];
+            const double* ds = Ds[g];
+            const double* dc = Dc[g];
+            for (int b = 0; b < NEN; ++b) {
+                const double* gb = p.dNdx[b];
+                const double Nb = p.N[b];
+                for (int j = 0; j < 3; ++j) {
+                    double* col = DB[NDF * b + j];
+                    for (int r = 0; r < 9; ++r)
+                        col[r] = ds[9 * r + j] * gb[0] + ds[9 * r + 3 + j] * gb[1] + ds[9 * r + 6 + j] * gb[2];
+                    for (int r = 9; r < 18; ++r) col[r] = 0.0;
+                }
+                // Rotation k: force rows (5, 7), (6, 2), (1, 3) with -N, +N.
+                static constexpr int minusRow[3] = {5, 6, 1}, plusRow[3] = {7, 2, 3};
+                for (int k = 0; k < 3; ++k) {
+                    double* col = DB[NDF * b + 3 + k];
+                    for (int r = 0; r < 9; ++r) col[r] = Nb * (ds[9 * r + plusRow[k]] - ds[9 * r + minusRow[k]]);
+                    for (int r = 0; r < 9; ++r)
+                        col[9 + r] = -(dc[9 * r + 3 * k] * gb[0] + dc[9 * r + 3 * k + 1] * gb[1] +
+                                       dc[9 * r + 3 * k + 2] * gb[2]);
                 }
             }
-            // K(c1, c2) += w B(:, c1) . DB(:, c2)
+            const double w = p.wdetJ;
             for (int c2 = 0; c2 < NDOF; ++c2) {
+                const double* d = DB[c2];
                 double* out = k + NDOF * c2;
-                for (int c1 = 0; c1 < NDOF; ++c1) {
-                    const Column& c = columns[c1];
-                    double sum = 0.0;
-                    for (int q = 0; q < c.count; ++q) sum += c.value[q] * DB[c2][c.row[q]];
-                    out[c1] += p.wdetJ * sum;
+                const int lastNode = symmetric ? c2 / NDF + 1 : NEN;
+                for (int a = 0; a < lastNode; ++a) {
+                    const double* ga = p.dNdx[a];
+                    const double Na = p.N[a];
+                    double* o = out + NDF * a;
+                    for (int j = 0; j < 3; ++j) o[j] += w * (ga[0] * d[j] + ga[1] * d[3 + j] + ga[2] * d[6 + j]);
+                    o[3] += w * (Na * (d[7] - d[5]) - (ga[0] * d[9] + ga[1] * d[10] + ga[2] * d[11]));
+                    o[4] += w * (Na * (d[2] - d[6]) - (ga[0] * d[12] + ga[1] * d[13] + ga[2] * d[14]));
+                    o[5] += w * (Na * (d[3] - d[1]) - (ga[0] * d[15] + ga[1] * d[16] + ga[2] * d[17]));
                 }
             }
         }
+        if (symmetric)
+            for (int c2 = 0; c2 < NDOF; ++c2)
+                for (int c1 = NDF * (c2 / NDF + 1); c1 < NDOF; ++c1) k[NDOF * c2 + c1] = k[NDOF * c1 + c2];
     }
     if (getElasticMaterialStatus() == 0) {
         stored_K = std::make_unique<Matrix>(K);
