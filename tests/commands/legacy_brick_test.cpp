@@ -176,6 +176,19 @@ TEST_F(LegacyBrick, CommitAndRevertEveryGaussPoint) {
     for (int g = 0; g < 27; ++g) EXPECT_EQ(brick->pointMaterial(g).getStressTensor()(0, 1), 0.0) << g;
 }
 
+TEST_F(LegacyBrick, UpdateReportsAMaterialThatCannotFollowItsStrain) {
+    // A negative yield tolerance sends a step that stays inside the cone to
+    // the crossing search, which finds no crossing: every point refuses.
+    ASSERT_EQ(theDomain.addNDMaterial(*new DruckerPragerPP(4, kE, kNu, 0.5, kRho, 100.0, 50, 1e-12, -1e9)), 0);
+    ASSERT_EQ(legacyBrick(1, nodes(8), 4), 0);
+    Element* brick = theDomain.getElement(1);
+    impose(*brick, 1e-3);
+    int result = 0;
+    const std::string said = quiet([&] { result = brick->update(); });
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(said.find("VariableNodeBrick::update"), std::string::npos) << said;
+}
+
 TEST_F(LegacyBrick, RefusalsLeaveNoElement) {
     elasticMaterials();
     std::array<int, 27> t = nodes(27);
