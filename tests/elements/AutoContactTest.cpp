@@ -429,4 +429,31 @@ TEST(AutoContact, PrintShowsTheChildren) {
     EXPECT_EQ(count, 2u);
 }
 
+// A record whose child count is negative is refused with its message; the
+// container keeps no child and can be destroyed.
+TEST(AutoContact, ANegativeChildCountIsRefused) {
+    const std::string file = scratchFile("vesk_auto_negative_count");
+    {
+        Serialization_output_Channel out(file);
+        ID idData(3);
+        idData(0) = 12;
+        idData(1) = -3;
+        ASSERT_GE(out.sendID(0, 0, idData), 0);
+    }
+    auto container = std::make_unique<Auto_CoupledSoftContact_NLHPSM>();
+    testing::internal::CaptureStderr();
+    int result = 0;
+    {
+        Serialization_input_Channel in(file);
+        result = container->receiveSelf(0, in, the_serialize_broker);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    std::filesystem::remove(file);
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(said.find("Auto_CoupledSoftContact_NLHPSM::receiveSelf() - 12 has a child count of -3"), std::string::npos)
+        << said;
+    EXPECT_EQ(container->numContactElements(), 0);
+    container.reset();
+}
+
 }  // namespace
