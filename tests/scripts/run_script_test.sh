@@ -47,6 +47,13 @@ else
   # shellcheck disable=SC2086
   "$VESK" $ARGS <input.fifo >output.txt 2>&1 &
   PID=$!
+  # vesk installs its handlers right after it creates its run log: on a busy
+  # machine the first signal waits for the log (at most 30 s) instead of
+  # arriving before the handlers and ending the run by default.
+  for _ in $(seq 300); do
+    compgen -G "vesk_*.log" >/dev/null && break
+    sleep 0.1
+  done
   for s in $SIGNALS; do
     sleep 1
     kill -s "$s" "$PID" 2>/dev/null
