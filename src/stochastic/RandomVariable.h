@@ -91,7 +91,12 @@ std::vector<double> marginalHermiteCoefficients(const Distribution& distribution
 template <class Derived, int Integrated = RandomVariable::computedCoefficients>
 class RandomVariableOf : public RandomVariable {
 public:
-    using RandomVariable::RandomVariable;
+    // Every constructor gives the variable its distribution's class tag.
+    RandomVariableOf() { set_distribution_class_tag(Derived::classTag); }
+    explicit RandomVariableOf(int tag) : RandomVariable(tag) { set_distribution_class_tag(Derived::classTag); }
+    RandomVariableOf(int tag, double x, double y, double z) : RandomVariable(tag, x, y, z) {
+        set_distribution_class_tag(Derived::classTag);
+    }
     int compute_marginal_PC_coeff() override {
         storeComputed(compute(), -1);
         return 1;

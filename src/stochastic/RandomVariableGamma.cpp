@@ -3,26 +3,20 @@
 
 template class RandomVariableOf<RandomVariableGamma>;
 
-RandomVariableGamma::RandomVariableGamma() { set_distribution_class_tag(classTag); }
+RandomVariableGamma::RandomVariableGamma() = default;
 
 RandomVariableGamma::RandomVariableGamma(int tag, double shape, double scale)
-    : RandomVariableOf(tag), shape_parameter(shape), scale_parameter(scale) {
-    set_distribution_class_tag(classTag);
-}
+    : RandomVariableOf(tag), shape_parameter(shape), scale_parameter(scale) {}
 
 RandomVariableGamma::RandomVariableGamma(int tag, double shape, double scale, double x, double y, double z)
-    : RandomVariableOf(tag, x, y, z), shape_parameter(shape), scale_parameter(scale) {
-    set_distribution_class_tag(classTag);
-}
+    : RandomVariableOf(tag, x, y, z), shape_parameter(shape), scale_parameter(scale) {}
 
 RandomVariableGamma::RandomVariableGamma(int tag, double m, double s, int) : RandomVariableOf(tag) {
-    set_distribution_class_tag(classTag);
     fromMeanAndStd(m, s);
 }
 
 RandomVariableGamma::RandomVariableGamma(int tag, double m, double s, double x, double y, double z, int)
     : RandomVariableOf(tag, x, y, z) {
-    set_distribution_class_tag(classTag);
     fromMeanAndStd(m, s);
 }
 

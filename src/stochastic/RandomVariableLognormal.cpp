@@ -5,27 +5,23 @@
 
 template class RandomVariableOf<RandomVariableLognormal>;
 
-RandomVariableLognormal::RandomVariableLognormal() { set_distribution_class_tag(classTag); }
+RandomVariableLognormal::RandomVariableLognormal() = default;
 
 RandomVariableLognormal::RandomVariableLognormal(int tag, double m, double s) : RandomVariableOf(tag) {
-    set_distribution_class_tag(classTag);
     fromMarginal(m, s);
 }
 
 RandomVariableLognormal::RandomVariableLognormal(int tag, double m, double s, double x, double y, double z)
     : RandomVariableOf(tag, x, y, z) {
-    set_distribution_class_tag(classTag);
     fromMarginal(m, s);
 }
 
 RandomVariableLognormal::RandomVariableLognormal(int tag, double mu, double sigma, int) : RandomVariableOf(tag) {
-    set_distribution_class_tag(classTag);
     fromLognormal(mu, sigma);
 }
 
 RandomVariableLognormal::RandomVariableLognormal(int tag, double mu, double sigma, double x, double y, double z, int)
     : RandomVariableOf(tag, x, y, z) {
-    set_distribution_class_tag(classTag);
     fromLognormal(mu, sigma);
 }
 

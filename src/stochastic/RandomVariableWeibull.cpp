@@ -5,17 +5,13 @@
 
 template class RandomVariableOf<RandomVariableWeibull>;
 
-RandomVariableWeibull::RandomVariableWeibull() { set_distribution_class_tag(classTag); }
+RandomVariableWeibull::RandomVariableWeibull() = default;
 
 RandomVariableWeibull::RandomVariableWeibull(int tag, double shape, double scale)
-    : RandomVariableOf(tag), shape_parameter(shape), scale_parameter(scale) {
-    set_distribution_class_tag(classTag);
-}
+    : RandomVariableOf(tag), shape_parameter(shape), scale_parameter(scale) {}
 
 RandomVariableWeibull::RandomVariableWeibull(int tag, double shape, double scale, double x, double y, double z)
-    : RandomVariableOf(tag, x, y, z), shape_parameter(shape), scale_parameter(scale) {
-    set_distribution_class_tag(classTag);
-}
+    : RandomVariableOf(tag, x, y, z), shape_parameter(shape), scale_parameter(scale) {}
 
 // lambda Gamma(1 + 1/k); the distribution is built first so that invalid
 // parameters are refused by the library.
