@@ -8,6 +8,7 @@
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "commands/model.h"
+#include "stochastic/PolynomialChaosProducts.h"
 #include "stochastic/RandomFieldKernels.h"
 #include "stochastic/RandomVariables.h"
 
@@ -442,4 +443,118 @@ int add_node_PC_terms_from_random_field(int number, int dofs, int field_tag, dou
     if (field == nullptr) return -1;
     // The node command refuses a count below 1 and a node too large.
     return add_node_PC_terms(number, dofs, field->get_num_PCterms(), x, y, z);
+}
+
+// ------------------------------------------------------------------ products of bases
+
+namespace {
+
+// The fields of the tags, all looked up (the model names each absent one);
+// false after the refusal naming the first absent tag.
+template <std::size_t N>
+bool productFields(const int (&tags)[N], RandomField* (&fields)[N]) {
+    for (std::size_t f = 0; f < N; ++f) fields[f] = theDomain.getRandomField(tags[f]);
+    for (std::size_t f = 0; f < N; ++f)
+        if (fields[f] == nullptr) {
+            std::cerr << "Error: (get_random_field) memory allocation problem for random field # " << tags[f] << "!"
+                      << std::endl;
+            return false;
+        }
+    return true;
+}
+
+// The basis a field holds now (its first `terms` terms, all with -1), or
+// false after a message naming the command: a field never given a dimension,
+// or one whose lists are shorter than its number of terms.
+bool storedBasis(const char* command, RandomField& field, int terms, PCBasis& basis) {
+    basis = PCBasis{field.get_KL_dimension_global_index(), field.get_PC_info()};
+    const int held = basis.terms();
+    if (terms < 0) terms = held;
+    if (basis.dimensions.empty() || held < terms || static_cast<int>(field.get_PC_basis_variance().size()) < terms ||
+        terms < 1) {
+        std::cerr << "Error: (" << command << ") random field # " << field.get_tag()
+                  << " has no polynomial-chaos basis of " << terms
+                  << " terms (give it a dimension and an order, or expand it, first)!" << std::endl;
+        return false;
+    }
+    basis = basis.firstTerms(terms);
+    return true;
+}
+
+}  // namespace
+
+int add_triple_product_Hermite_polynomial_chaos(int tag, int tag1, int tag2, int tag3) {
+    constexpr const char* command = "add_triple_product_Hermite_polynomial_chaos";
+    RandomField* fields[3];
+    if (!productFields({tag1, tag2, tag3}, fields)) return -1;
+    PCBasis bases[3];
+    for (int f = 0; f < 3; ++f)
+        if (!storedBasis(command, *fields[f], fields[f]->get_num_PCterms(), bases[f])) return -1;
+    TripleProducts products;
+    if (!computeTripleProducts(bases[0], bases[1], bases[2], products)) return -1;
+
+    std::vector<int> variance = fields[0]->get_PC_basis_variance();
+    if (theDomain.addTripleProduct_PC1Variance(tag, variance) != 1) {
+        std::cerr << "Error: (add_triple_product_Hermite_polynomial_chaos) fail to add PC1 variance of triple products!"
+                  << std::endl;
+        return -1;
+    }
+    auto table = std::make_unique<Domain::ProductTable>();
+    for (int i = 0; i < products.P1; ++i) (*table)[i] = std::move(products.rows[static_cast<std::size_t>(i)]);
+    if (theDomain.addTripleProduct(tag, table.get()) != 1) {
+        std::cerr << "Error: (add_triple_product_Hermite_polynomial_chaos) fail to add triple product of Hermite PCs "
+                     "for random fields!"
+                  << std::endl;
+        return -1;
+    }
+    table.release();  // the model owns it now
+    std::vector<int> sizes{products.P1, products.P2, products.P3};
+    if (theDomain.addTripleProduct_basesize(tag, sizes) != 1) {
+        std::cerr << "Error: (add_triple_product_Hermite_polynomial_chaos) fail to add base sizes of triple products!"
+                  << std::endl;
+        return -1;
+    }
+    return 0;
+}
+
+int add_double_product_Hermite_polynomial_chaos(int tag, int tag1, int tag2) {
+    constexpr const char* command = "add_double_product_Hermite_polynomial_chaos";
+    RandomField* fields[2];
+    if (!productFields({tag1, tag2}, fields)) return -1;
+    PCBasis pc1, pc2;
+    if (!storedBasis(command, *fields[0], fields[0]->get_num_PCterms(), pc1) ||
+        !storedBasis(command, *fields[1], fields[1]->get_num_PCterms(), pc2))
+        return -1;
+    std::vector<int> self = fields[0]->get_PC_basis_variance();
+    self[0] = 1;
+    std::vector<int> norms2 = fields[1]->get_PC_basis_variance();
+    norms2[0] = 1;
+    if (fields[0]->get_num_PCterms() != static_cast<int>(self.size()))
+        std::cerr << "Error:: add_double_product_Hermite_polynomial_chaos() - ResponsePCSelfDoubleProduct dimension "
+                     "does not match!!"
+                  << std::endl;
+    if (fields[1]->get_marginal_order() != 1)
+        std::cout << "Note:: High order PC non-Gaussian random process motions is adopted and calculating its double "
+                     "product"
+                  << std::endl;
+    std::vector<DoubleProduct> matches;
+    if (!matchDoubleProducts(pc1, pc1.terms(), pc2, pc2.terms(), norms2, "Error:: Add double product() - Component No: ",
+                             matches))
+        return -1;
+    auto table = std::make_unique<Domain::ProductTable>();
+    for (const DoubleProduct& m : matches) (*table)[m.j] = {m.i, m.value};
+    if (theDomain.addDoubleProduct(tag, table.get()) != 1) {
+        std::cerr << "Error: (add_double_product_Hermite_polynomial_chaos) fail to add double product of Hermite PCs for "
+                     "random fields!"
+                  << std::endl;
+        return -1;
+    }
+    table.release();  // the model owns it now
+    if (theDomain.addResponsePCSelfDoubleProduct(tag, self) != 1) {
+        std::cerr << "Error: (add_double_product_Hermite_polynomial_chaos) fail to add ResponsePCSelfDoubleProduct of "
+                     "Hermite PCs for random fields!"
+                  << std::endl;
+        return -1;
+    }
+    return 0;
 }

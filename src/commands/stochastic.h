@@ -97,3 +97,14 @@ int generate_Hermite_polynomial_chaos_karhunen_loeve_expansion_file_random_field
 int set_random_field_polynomial_chaos_terms(int RandomField_tag, int polynomial_chaos_terms);
 // A node of dofs x P DOFs, P the field's number of polynomial-chaos terms.
 int add_node_PC_terms_from_random_field(int number, int dofs, int RF, double x, double y, double z);
+
+// Commands of the products of polynomial-chaos bases. A triple product
+// stored under a tag holds the table of nonzero E[Psi1_i Psi2_j Psi3_k] (key
+// i, triplets j, k, value), and, when computed from fields, the variances of
+// basis 1 and the three base sizes; a double product holds the table of
+// matched terms (key j of the response basis, pair i of the input basis and
+// E[Psi2_i^2]) and the response basis's E[Psi1_j^2]. Each returns 0, or -1
+// after a message (the script goes on).
+int add_triple_product_Hermite_polynomial_chaos(int TripleProduct_tag, int Randomfiled_tag1, int Randomfiled_tag2,
+                                                int Randomfiled_tag3);
+int add_double_product_Hermite_polynomial_chaos(int DoubleProduct_tag, int Randomfiled_tag1, int Randomfiled_tag2);

@@ -475,6 +475,13 @@ void Domain::clearAll() {
     if (randomFieldDeleter != nullptr)
         for (auto& [tag, field] : randomFields) randomFieldDeleter(field);
     randomFields.clear();
+    for (auto* store : {&tripleProducts, &doubleProducts}) {
+        for (auto& [tag, table] : *store) delete table;
+        store->clear();
+    }
+    for (auto* store : {&responsePCSelfDoubleProducts, &tripleProductPC1Variances, &tripleProductBaseSizes,
+                        &sobolDimensionGroups})
+        store->clear();
 
     currentTime = committedTime = dT = 0.0;
     resetPhysicalBounds();

@@ -1,0 +1,77 @@
+#ifndef VESK_STOCHASTIC_POLYNOMIALCHAOSPRODUCTS_H
+#define VESK_STOCHASTIC_POLYNOMIALCHAOSPRODUCTS_H
+
+// Double and triple products of Hermite polynomial-chaos bases.
+//
+// A basis spans some global dimensions (independent standard Gaussian
+// variables, numbered from 1); each of its terms is the product over its
+// local dimensions of He_n(xi_g) for the term's order n in that dimension.
+// Since E[He_a] = 0 (a > 0), E[He_a He_b] = a! when a = b (else 0) and
+// E[He_a He_b He_c] = a! b! c! / ((s-a)! (s-b)! (s-c)!) for a + b + c = 2s
+// with s >= max(a, b, c) (else 0), every product of terms is an integer: the
+// product over the global dimensions of these one-dimensional values.
+//
+// The products are enumerated from the nonzero ones only, in 64-bit
+// arithmetic; a value beyond the int range is refused, not wrapped.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// One Hermite basis: the global dimension of each local dimension, and one
+// row of orders (one per local dimension) per term, row after row.
+struct PCBasis {
+    std::vector<int> dimensions;
+    std::vector<int> multiIndex;
+
+    int terms() const {
+        return dimensions.empty() ? 0 : static_cast<int>(multiIndex.size() / dimensions.size());
+    }
+    // The basis of every multi-index of total order at most `order` over the
+    // given dimensions, in the usual term numbering.
+    static PCBasis full(const std::vector<int>& dimensions, int order);
+    // The first `count` terms of this basis.
+    PCBasis firstTerms(int count) const;
+};
+
+// The nonzero E[Psi1_i Psi2_j Psi3_k] of three bases of P1, P2 and P3 terms:
+// rows[i] holds, for every nonzero value of term i of basis 1, the triplet
+// j, k, value, ordered by ascending j and, for equal j, ascending k.
+struct TripleProducts {
+    int P1 = 0, P2 = 0, P3 = 0;
+    std::vector<std::vector<int>> rows;
+
+    std::size_t nonzeros() const;
+};
+
+// The overflow refusal's message.
+extern const char* const tripleProductOverflowMessage;
+
+// Every nonzero triple product of three bases. False after a message on the
+// error stream: a basis without dimensions, a multi-index table that is not a
+// whole number of rows, a value beyond the int range (the overflow message).
+bool computeTripleProducts(const PCBasis& b1, const PCBasis& b2, const PCBasis& b3, TripleProducts& out);
+
+// The whole array of P1 P2 P3 values, value (i, j, k) at j (P1 P3) + k P1 + i
+// (zeros included). False after a message when that count exceeds the int
+// range.
+bool denseTripleProducts(const TripleProducts& products, std::vector<int>& dense);
+
+// One matched term: term j of the response basis (PC1) has the same orders in
+// every global dimension as term i of the input basis (PC2); value is
+// E[Psi2_i^2].
+struct DoubleProduct {
+    int j, i, value;
+};
+
+// Matches the first n2 terms of pc2 against the first n1 terms of pc1 (each
+// count at most the basis's size): every PC2 term in increasing order, its
+// orders placed on PC1's dimensions, the first PC1 term with the same row.
+// norms2[i] is E[Psi2_i^2] (at least n2 entries). A PC2 term without a match
+// gets the line `notIncluded` i+1 " of PC2 is not included in PC1. " on the
+// error stream and is left out. False after a message (nothing matched) when
+// a global dimension of PC2 is not one of PC1's.
+bool matchDoubleProducts(const PCBasis& pc1, int n1, const PCBasis& pc2, int n2, const std::vector<int>& norms2,
+                         const char* notIncluded, std::vector<DoubleProduct>& out);
+
+#endif
