@@ -281,6 +281,11 @@ void NewTemplate3Dep::applySettings() {
     policy_.nonNegativeMultiplier = true;
     policy_.symmetriseIterates = true;
     policy_.explicitPullBack = method_ == ScaledExplicit;
+    // Internal variables move at the stress each sub-increment starts from,
+    // where the multiplier's hardening term was taken: rates taken at the
+    // predictor instead carry the stress off the yield surface wherever they
+    // change fast with the stress ratio (SANISAND 2008's cap weight).
+    policy_.subIncrementEvolvesAtPredictor = false;
     policy_.maxSubincrements = 1024;
     policy_.methods = 0b111110;
 }

@@ -8,7 +8,9 @@
 //
 // Methods, chosen per material:
 //   0 Explicit           forward Euler: the yield crossing, then N equal
-//                        plastic sub-increments, multiplier clamped at 0
+//                        plastic sub-increments, multiplier clamped at 0,
+//                        internal variables moved at each sub-increment's
+//                        start stress
 //   1 Implicit           backward Euler in N equal sub-increments
 //   2 ImplicitLineSearch backward Euler whose rejected sub-increments are
 //                        halved (no line search), at most 1024 attempts

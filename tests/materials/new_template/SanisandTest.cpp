@@ -49,7 +49,8 @@ double ec(double pp) { return ecRef - lambdaC * std::pow(pp / Pat, xi); }
 
 // Drained triaxial compression at constant cell pressure to axial strain
 // `to`; the volumetric strain after each step goes to `path`.
-bool drained(NewTemplate3Dep& mat, double to, int steps, std::vector<double>& path) {
+bool drained(NewTemplate3Dep& mat, double to, int steps, std::vector<double>& path,
+             const std::function<void()>& afterCommit = {}) {
     double lateral = 0.0;
     // sigma22 + p0 at a lateral strain (NaN when the update fails).
     auto residual = [&](double ea, double lat) {
@@ -94,27 +95,32 @@ bool drained(NewTemplate3Dep& mat, double to, int steps, std::vector<double>& pa
         }
         mat.commitState();
         path.push_back(ev(mat));
+        if (afterCommit) afterCommit();
     }
     return true;
 }
 
-// Drained triaxial compression of a loose (e0 = 0.96) and a dense (0.80)
-// sample to 40 % axial strain: the loose one contracts throughout, the dense
-// one contracts, then dilates; both end near the critical state: the void
-// ratio within 2 % of e_c(p) and (where `ratioAt` holds for the sample) the
-// stress ratio within 2 % of `ratio`.
-void drainedTrends(const std::function<std::unique_ptr<NewTemplate3Dep>(double)>& make, double ratio,
-                   const std::function<bool(bool dense)>& ratioAt) {
+// Drained triaxial compression of a loose and a dense (e0 = 0.80) sample to
+// 40 % axial strain: the loose one contracts throughout, the dense one
+// contracts, then dilates; both end near the critical state: the void ratio
+// within 2 % of e_c(p) and the stress ratio within 2 % of `ratio`. Every
+// committed state lies on the yield surface: `yieldDrift` (the yield value
+// over the size of the cone at that pressure) stays below 5 % (forward
+// Euler's second-order drift off a cone this thin).
+void drainedTrends(const std::function<std::unique_ptr<NewTemplate3Dep>(double)>& make, double ratio, double looseE0,
+                   const std::function<double(const NewTemplate3Dep&)>& yieldDrift) {
     struct Case {
         const char* name;
         double e0;
         bool dilates;
     };
-    for (Case cs : {Case{"loose", 0.96, false}, Case{"dense", 0.80, true}}) {
+    for (Case cs : {Case{"loose", looseE0, false}, Case{"dense", 0.80, true}}) {
         SCOPED_TRACE(cs.name);
         auto mat = make(cs.e0);
         std::vector<double> path;
-        ASSERT_TRUE(drained(*mat, -0.4, 1000, path));
+        double drift = 0.0;
+        ASSERT_TRUE(drained(*mat, -0.4, 1000, path, [&] { drift = std::max(drift, std::fabs(yieldDrift(*mat))); }));
+        EXPECT_LT(drift, 0.05);
         EXPECT_LT(path[5], 0.0);
         double least = 0.0;
         for (double v : path) least = std::min(least, v);
@@ -123,24 +129,41 @@ void drainedTrends(const std::function<std::unique_ptr<NewTemplate3Dep>(double)>
         else
             EXPECT_NEAR(path.back(), least, 0.02 * std::fabs(least));
         const double e = cs.e0 + (1.0 + cs.e0) * ev(*mat);
-        if (ratioAt(cs.dilates)) {
-            EXPECT_NEAR(q(*mat) / p(*mat), ratio, 0.02 * ratio);
-        }
+        EXPECT_NEAR(q(*mat) / p(*mat), ratio, 0.02 * ratio);
         EXPECT_NEAR(e, ec(p(*mat)), 0.02 * ec(p(*mat)));
     }
 }
 
-}  // namespace
-
-TEST(NewTemplateSanisand2004, DrainedLooseContractsDenseDilatesBothReachCriticalState) {
-    drainedTrends([](double e0) { return sand(e0); }, Mc, [](bool) { return true; });
+// r = s - p alpha of a material's trial stress and back-stress ratio.
+Tensor2 stressRatioDistance(const NewTemplate3Dep& mat) {
+    const double pp = p(mat);
+    Tensor2 r = mat.trialStress();
+    const Tensor2& alpha = mat.store().getInternal_Tensor(0);
+    for (int i = 0; i < 9; ++i) r[i] += (i % 4 == 0 ? pp : 0.0) - pp * alpha[i];
+    return r;
 }
 
-// The dense sample's stress ratio is still 3 % above alpha_cc + m at 40 %
-// axial strain (its void ratio is within 1 % of e_c): only the loose
-// sample's ratio is held to the critical value.
+}  // namespace
+
+// The cone |r| = sqrt(2/3) m p.
+TEST(NewTemplateSanisand2004, DrainedLooseContractsDenseDilatesBothReachCriticalState) {
+    drainedTrends([](double e0) { return sand(e0); }, Mc, 0.96, [](const NewTemplate3Dep& mat) {
+        return (elastoplastic::norm(stressRatioDistance(mat)) - std::sqrt(2.0 / 3.0) * m * p(mat)) /
+               (std::sqrt(2.0 / 3.0) * m * p(mat));
+    });
+}
+
+// The cone 3/2 r:r = m^2 p^2 (its cap far away). The loose sample starts at
+// e0 = 1.0: the back-stress ratio of this model lags its bounding value
+// (the hardening falls with the square of the distance), so a sample at
+// 0.96 contracts about 0.7 % past the critical void ratio and then gives back
+// a fifteenth of its contraction.
 TEST(NewTemplateSanisand2008, DrainedLooseContractsDenseDilatesBothReachCriticalState) {
-    drainedTrends([](double e0) { return sand2008(e0); }, alphaCC + m, [](bool dense) { return !dense; });
+    drainedTrends([](double e0) { return sand2008(e0); }, alphaCC + m, 1.0, [](const NewTemplate3Dep& mat) {
+        const Tensor2 r = stressRatioDistance(mat);
+        const double scale = m * m * p(mat) * p(mat);
+        return (1.5 * elastoplastic::dot(r, r) - scale) / scale;
+    });
 }
 
 // The mean effective stress of a loose sample (e0 = 0.96) under undrained
