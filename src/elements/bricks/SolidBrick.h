@@ -402,8 +402,6 @@ private:
     static std::vector<float> Energy_Density_Element_Output_Vector;
     static std::vector<float> Energy_Element_Output_Vector;
     static std::vector<float> Energy_Total_Output_Vector;
-    static Matrix K;
-    static Matrix MassMatrix;
     static Vector P;
     static Vector Pforce;
     static Vector bforce;

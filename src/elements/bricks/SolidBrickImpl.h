@@ -42,9 +42,6 @@ VESK_BRICK_TEMPLATE std::vector<float> VESK_BRICK::Energy_Density_GP_Output_Vect
 VESK_BRICK_TEMPLATE std::vector<float> VESK_BRICK::Energy_Density_Element_Output_Vector(12, 0.0f);
 VESK_BRICK_TEMPLATE std::vector<float> VESK_BRICK::Energy_Element_Output_Vector(12, 0.0f);
 VESK_BRICK_TEMPLATE std::vector<float> VESK_BRICK::Energy_Total_Output_Vector(6, 0.0f);
-VESK_BRICK_TEMPLATE Matrix VESK_BRICK::K(Shape::nodes * Formulation::dofsPerNode, Shape::nodes * Formulation::dofsPerNode);
-VESK_BRICK_TEMPLATE Matrix VESK_BRICK::MassMatrix(Shape::nodes * Formulation::dofsPerNode,
-                                                 Shape::nodes * Formulation::dofsPerNode);
 VESK_BRICK_TEMPLATE Vector VESK_BRICK::P(Shape::nodes * Formulation::dofsPerNode);
 VESK_BRICK_TEMPLATE Vector VESK_BRICK::Pforce(Shape::nodes * Formulation::dofsPerNode);
 VESK_BRICK_TEMPLATE Vector VESK_BRICK::bforce(Shape::nodes * Formulation::dofsPerNode);
@@ -122,10 +119,14 @@ const ID& VESK_BRICK::getExternalNodes() {
 
 VESK_BRICK_TEMPLATE
 Matrix& VESK_BRICK::tangentResult() {
-    if constexpr (VariableNodes)
+    if constexpr (VariableNodes) {
         return present.K;
-    else
+    } else {
+        // Made at the first request, so that the classes a run does not use
+        // hold no matrix.
+        static Matrix K(NDOF, NDOF);
         return K;
+    }
 }
 
 VESK_BRICK_TEMPLATE
@@ -134,6 +135,7 @@ Matrix& VESK_BRICK::massResult() {
         if (!M) M = std::make_unique<Matrix>(numDof(), numDof());
         return *M;
     } else {
+        static Matrix MassMatrix(NDOF, NDOF);
         return MassMatrix;
     }
 }
