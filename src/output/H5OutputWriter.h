@@ -376,7 +376,7 @@ private:
         int first_column = 0;     // file column of the band's first column
         int columns = 0;          // columns of the band holding values
         int written = 0;          // of these, columns already in the file
-        FloatList values;         // width columns of rows values, column after column
+        FloatList values;         // up to width columns of rows values, column after column
     };
     FloatList band_scratch;       // one chunk of rows of a band in file order
     std::vector<HistoryBand> bands;

@@ -146,8 +146,13 @@ float* H5OutputWriter::bandColumn(hid_t dataset, int& row, int& n, int& skipped)
         row = 0;
     }
     n = static_cast<int>(std::min<hsize_t>(static_cast<hsize_t>(std::max(n, 0)), band->rows - std::min<hsize_t>(band->rows, row)));
-    if (band->values.empty()) band->values.assign(band->rows * static_cast<size_t>(band->width), 0.0f);
     const int offset = column - band->first_column;
+    // The band's room is reserved whole, but a column is filled (and so takes
+    // memory) only when a step reaches it: a run of a few steps does not hold
+    // the columns of its later steps while it solves the first.
+    const size_t needed = static_cast<size_t>(offset + 1) * band->rows;
+    if (band->values.capacity() == 0) band->values.reserve(band->rows * static_cast<size_t>(band->width));
+    if (band->values.size() < needed) band->values.resize(needed, 0.0f);
     band->columns = std::max(band->columns, offset + 1);
     return band->values.data() + static_cast<size_t>(offset) * band->rows;
 }
@@ -512,8 +517,7 @@ void H5OutputWriter::writeBand(HistoryBand& band) {
         band.written = band.columns;
     }
     if (current_step >= band.first_column + band.width) {
-        if (band.written > 0)
-            std::fill_n(band.values.begin(), static_cast<size_t>(band.written) * band.rows, 0.0f);
+        band.values.clear();
         band.first_column = current_step / band.width * band.width;
         band.columns = band.written = 0;
     }
