@@ -481,6 +481,42 @@ bool storedBasis(const char* command, RandomField& field, int terms, PCBasis& ba
     return true;
 }
 
+// The model's table of triple products: key i for every term of basis 1
+// (allKeys) or only for terms with entries.
+std::unique_ptr<Domain::ProductTable> tripleTable(TripleProducts& products, bool allKeys) {
+    auto table = std::make_unique<Domain::ProductTable>();
+    for (std::size_t i = 0; i < products.rows.size(); ++i)
+        if (allKeys || !products.rows[i].empty()) (*table)[static_cast<int>(i)] = std::move(products.rows[i]);
+    return table;
+}
+
+// The model's table of double products: key j, pair (i, value); a later
+// match of the same j replaces an earlier one.
+std::unique_ptr<Domain::ProductTable> doubleTable(const std::vector<DoubleProduct>& matches) {
+    auto table = std::make_unique<Domain::ProductTable>();
+    for (const DoubleProduct& m : matches) (*table)[m.j] = {m.i, m.value};
+    return table;
+}
+
+// Hands a table to one of the model's stores (addTripleProduct or
+// addDoubleProduct); a refused table is destroyed after the refusal line.
+bool storeTable(int (Domain::*add)(int, Domain::ProductTable*), int tag, std::unique_ptr<Domain::ProductTable> table,
+                const char* refusal) {
+    if ((theDomain.*add)(tag, table.get()) != 1) {
+        std::cerr << refusal << std::endl;
+        return false;
+    }
+    table.release();  // the model owns it now
+    return true;
+}
+
+// The same for the model's list stores (it keeps a copy).
+bool storeList(int (Domain::*add)(int, std::vector<int>&), int tag, std::vector<int> values, const char* refusal) {
+    if ((theDomain.*add)(tag, values) == 1) return true;
+    std::cerr << refusal << std::endl;
+    return false;
+}
+
 }  // namespace
 
 int add_triple_product_Hermite_polynomial_chaos(int tag, int tag1, int tag2, int tag3) {
@@ -492,29 +528,16 @@ int add_triple_product_Hermite_polynomial_chaos(int tag, int tag1, int tag2, int
         if (!storedBasis(command, *fields[f], fields[f]->get_num_PCterms(), bases[f])) return -1;
     TripleProducts products;
     if (!computeTripleProducts(bases[0], bases[1], bases[2], products)) return -1;
-
-    std::vector<int> variance = fields[0]->get_PC_basis_variance();
-    if (theDomain.addTripleProduct_PC1Variance(tag, variance) != 1) {
-        std::cerr << "Error: (add_triple_product_Hermite_polynomial_chaos) fail to add PC1 variance of triple products!"
-                  << std::endl;
-        return -1;
-    }
-    auto table = std::make_unique<Domain::ProductTable>();
-    for (int i = 0; i < products.P1; ++i) (*table)[i] = std::move(products.rows[static_cast<std::size_t>(i)]);
-    if (theDomain.addTripleProduct(tag, table.get()) != 1) {
-        std::cerr << "Error: (add_triple_product_Hermite_polynomial_chaos) fail to add triple product of Hermite PCs "
-                     "for random fields!"
-                  << std::endl;
-        return -1;
-    }
-    table.release();  // the model owns it now
-    std::vector<int> sizes{products.P1, products.P2, products.P3};
-    if (theDomain.addTripleProduct_basesize(tag, sizes) != 1) {
-        std::cerr << "Error: (add_triple_product_Hermite_polynomial_chaos) fail to add base sizes of triple products!"
-                  << std::endl;
-        return -1;
-    }
-    return 0;
+    return storeList(&Domain::addTripleProduct_PC1Variance, tag, fields[0]->get_PC_basis_variance(),
+                     "Error: (add_triple_product_Hermite_polynomial_chaos) fail to add PC1 variance of triple products!") &&
+                   storeTable(&Domain::addTripleProduct, tag, tripleTable(products, true),
+                              "Error: (add_triple_product_Hermite_polynomial_chaos) fail to add triple product of "
+                              "Hermite PCs for random fields!") &&
+                   storeList(&Domain::addTripleProduct_basesize, tag, {products.P1, products.P2, products.P3},
+                             "Error: (add_triple_product_Hermite_polynomial_chaos) fail to add base sizes of triple "
+                             "products!")
+               ? 0
+               : -1;
 }
 
 int add_double_product_Hermite_polynomial_chaos(int tag, int tag1, int tag2) {
@@ -541,20 +564,101 @@ int add_double_product_Hermite_polynomial_chaos(int tag, int tag1, int tag2) {
     if (!matchDoubleProducts(pc1, pc1.terms(), pc2, pc2.terms(), norms2, "Error:: Add double product() - Component No: ",
                              matches))
         return -1;
-    auto table = std::make_unique<Domain::ProductTable>();
-    for (const DoubleProduct& m : matches) (*table)[m.j] = {m.i, m.value};
-    if (theDomain.addDoubleProduct(tag, table.get()) != 1) {
-        std::cerr << "Error: (add_double_product_Hermite_polynomial_chaos) fail to add double product of Hermite PCs for "
-                     "random fields!"
-                  << std::endl;
-        return -1;
+    return storeTable(&Domain::addDoubleProduct, tag, doubleTable(matches),
+                      "Error: (add_double_product_Hermite_polynomial_chaos) fail to add double product of Hermite PCs "
+                      "for random fields!") &&
+                   storeList(&Domain::addResponsePCSelfDoubleProduct, tag, self,
+                             "Error: (add_double_product_Hermite_polynomial_chaos) fail to add "
+                             "ResponsePCSelfDoubleProduct of Hermite PCs for random fields!")
+               ? 0
+               : -1;
+}
+
+int generate_triple_product_Hermite_polynomial_chaos_hdf5(int tag1, int tag2, int tag3, std::string file) {
+    RandomField* fields[3];
+    if (!productFields({tag1, tag2, tag3}, fields)) return -1;
+    if (RandomField::generate_hdf5_triple_product(
+            fields[0]->get_KL_dimension_global_index(), fields[1]->get_KL_dimension_global_index(),
+            fields[2]->get_KL_dimension_global_index(), fields[0]->get_marginal_order(),
+            fields[1]->get_marginal_order(), fields[2]->get_marginal_order(), file) == 1)
+        return 0;
+    std::cerr << "Error: (generate_hdf5_triple_product) fail to write out triple product of Hermite PC for random "
+                 "fields!"
+              << std::endl;
+    return -1;
+}
+
+int generate_triple_product_Hermite_polynomial_chaos_hdf5_sparse_representation(int tag1, int tag2, int tag3,
+                                                                                std::string file) {
+    constexpr const char* command = "generate_triple_product_Hermite_polynomial_chaos_hdf5_sparse_representation";
+    RandomField* fields[3];
+    if (!productFields({tag1, tag2, tag3}, fields)) return -1;
+    PCBasis bases[3];
+    std::vector<int> variances[3];
+    for (int f = 0; f < 3; ++f) {
+        if (!storedBasis(command, *fields[f], -1, bases[f])) return -1;
+        variances[f] = fields[f]->get_PC_basis_variance();
     }
-    table.release();  // the model owns it now
-    if (theDomain.addResponsePCSelfDoubleProduct(tag, self) != 1) {
-        std::cerr << "Error: (add_double_product_Hermite_polynomial_chaos) fail to add ResponsePCSelfDoubleProduct of "
-                     "Hermite PCs for random fields!"
+    TripleProducts products;
+    if (!computeTripleProducts(bases[0], bases[1], bases[2], products)) return -1;
+    return writeTripleProductFile(file, bases, variances, products, false) ? 0 : -1;
+}
+
+int add_triple_product_from_hdf5_file(int tag, std::string file) {
+    TripleProducts products;
+    if (!readDenseTripleProductFile(file, products)) return -1;
+    return storeTable(&Domain::addTripleProduct, tag, tripleTable(products, true),
+                      "Error: (add_triple_product_from_hdf5_file) fail to add triple product of Hermite PCs for "
+                      "random fields!")
+               ? 0
+               : -1;
+}
+
+int add_triple_product_from_hdf5_file_sparse_representation(int tag, std::string file) {
+    TripleProducts products;
+    std::vector<int> variance, sizes;
+    if (!readSparseTripleProductFile(file, products, variance, sizes)) return -1;
+    return storeTable(&Domain::addTripleProduct, tag, tripleTable(products, false),
+                      "Error: (add_triple_product_from_hdf5_file_sparse_representation) fail to add triple product of "
+                      "Hermite PCs for random fields!") &&
+                   storeList(&Domain::addTripleProduct_PC1Variance, tag, variance,
+                             "Error: (add_triple_product_from_hdf5_file_sparse_representation) fail to add PC1 "
+                             "variance of triple products!") &&
+                   storeList(&Domain::addTripleProduct_basesize, tag, sizes,
+                             "Error: (add_triple_product_from_hdf5_file_sparse_representation) fail to add base sizes "
+                             "of triple products!")
+               ? 0
+               : -1;
+}
+
+int generate_double_product_Hermite_polynomial_chaos_hdf5(int tag1, int tag2, std::string file) {
+    constexpr const char* command = "generate_double_product_Hermite_polynomial_chaos_hdf5";
+    RandomField* fields[2];
+    if (!productFields({tag1, tag2}, fields)) return -1;
+    PCBasis pc1, pc2;
+    if (!storedBasis(command, *fields[0], -1, pc1) || !storedBasis(command, *fields[1], -1, pc2)) return -1;
+    const std::vector<int>& variance1 = fields[0]->get_PC_basis_variance();
+    const std::vector<int>& variance2 = fields[1]->get_PC_basis_variance();
+    std::vector<int> norms2 = variance2;
+    norms2[0] = 1;
+    if (fields[1]->get_marginal_order() != 1)
+        std::cout << "Note:: High order PC non-Gaussian random process motions are adopted and calculating its double "
+                     "product"
                   << std::endl;
-        return -1;
-    }
-    return 0;
+    std::vector<DoubleProduct> matches;
+    if (!matchDoubleProducts(pc1, pc1.terms(), pc2, pc2.terms(), norms2, "Error:: Component No: ", matches)) return -1;
+    return writeDoubleProductFile(file, pc1, pc2, variance1, variance2, matches) ? 0 : -1;
+}
+
+int add_double_product_from_hdf5_file(int tag, std::string file) {
+    std::vector<DoubleProduct> matches;
+    std::vector<int> self;
+    if (!readDoubleProductFile(file, matches, self)) return -1;
+    self[0] = 1;
+    constexpr const char* refusal =
+        "Error: (add_double_product_from_hdf5_file) fail to add double product of Hermite PCs from hdf5 file!";
+    return storeTable(&Domain::addDoubleProduct, tag, doubleTable(matches), refusal) &&
+                   storeList(&Domain::addResponsePCSelfDoubleProduct, tag, self, refusal)
+               ? 0
+               : -1;
 }

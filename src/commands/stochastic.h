@@ -108,3 +108,18 @@ int add_node_PC_terms_from_random_field(int number, int dofs, int RF, double x, 
 int add_triple_product_Hermite_polynomial_chaos(int TripleProduct_tag, int Randomfiled_tag1, int Randomfiled_tag2,
                                                 int Randomfiled_tag3);
 int add_double_product_Hermite_polynomial_chaos(int DoubleProduct_tag, int Randomfiled_tag1, int Randomfiled_tag2);
+// Files of products (HDF5): the triple products of the full bases of the
+// fields' dimensions and orders as the whole array, or of the bases the
+// fields hold as their nonzero entries; the double products of the fields'
+// whole bases. Readers store what a file holds under a tag.
+int generate_triple_product_Hermite_polynomial_chaos_hdf5(int Randomfiled_tag1, int Randomfiled_tag2,
+                                                          int Randomfiled_tag3, std::string hdf5_file);
+int generate_triple_product_Hermite_polynomial_chaos_hdf5_sparse_representation(int Randomfiled_tag1,
+                                                                                int Randomfiled_tag2,
+                                                                                int Randomfiled_tag3,
+                                                                                std::string hdf5_file);
+int add_triple_product_from_hdf5_file(int TripleProduct_tag, std::string hdf5_file);
+int add_triple_product_from_hdf5_file_sparse_representation(int TripleProduct_tag, std::string hdf5_file);
+int generate_double_product_Hermite_polynomial_chaos_hdf5(int Randomfiled_tag1, int Randomfiled_tag2,
+                                                          std::string hdf5_file);
+int add_double_product_from_hdf5_file(int DoubleProduct_tag, std::string hdf5_file);

@@ -74,4 +74,39 @@ struct DoubleProduct {
 bool matchDoubleProducts(const PCBasis& pc1, int n1, const PCBasis& pc2, int n2, const std::vector<int>& norms2,
                          const char* notIncluded, std::vector<DoubleProduct>& out);
 
+// --- files (PolynomialChaosProductFiles.cpp) ---
+// Every dataset at the root of the file, native 32-bit ints; a writer creates
+// its file anew, a reader only reads. False after a message or the HDF5
+// library's error stack.
+
+// The triple-product file of three bases with their variances: "PC1" to
+// "PC3" (multi-index tables), "PC1 Variance" to "PC3 Variance", "PC1 Index to
+// Global Dimension" to "PC3 ...", then the whole array "PC Triple Product"
+// of shape (P2, P3, P1) (dense) or the nonzero entries as "Triple Product"
+// and "Triple Product PC1 Index" to "... PC3 Index", ordered by i, j, k
+// (sparse). Prints the finishing line on standard output.
+bool writeTripleProductFile(const std::string& path, const PCBasis (&bases)[3], const std::vector<int> (&variances)[3],
+                            const TripleProducts& products, bool dense);
+// The nonzero entries of a dense file (sizes from "PC1" to "PC3"); an array
+// holding fewer than P1 P2 P3 values is refused.
+bool readDenseTripleProductFile(const std::string& path, TripleProducts& out);
+// The entries of a sparse file in file order (rows[i] in the order the file
+// lists them), its "PC1 Variance" and the sizes [P1, P2, P3] (the lengths of
+// the three variance lists); coordinate lists of unequal length and term
+// indices outside the bases are refused.
+bool readSparseTripleProductFile(const std::string& path, TripleProducts& out, std::vector<int>& pc1Variance,
+                                 std::vector<int>& sizes);
+
+// The double-product file: "PC1", "PC2", "PC1 Variance", "PC2 Variance",
+// "PC1 Index to Global Dimension", "PC2 ...", then "Double Product", "Double
+// Product PC1 Index" and "Double Product PC2 Index" of the matches.
+bool writeDoubleProductFile(const std::string& path, const PCBasis& pc1, const PCBasis& pc2,
+                            const std::vector<int>& variance1, const std::vector<int>& variance2,
+                            const std::vector<DoubleProduct>& matches);
+// The matches and "PC1 Variance" of a double-product file; lists of unequal
+// length, an empty "PC1 Variance" and term indices outside the response
+// basis or below 0 are refused.
+bool readDoubleProductFile(const std::string& path, std::vector<DoubleProduct>& matches,
+                           std::vector<int>& pc1Variance);
+
 #endif

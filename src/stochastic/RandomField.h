@@ -116,6 +116,18 @@ public:
                                                       const std::string& path, int inverse_order,
                                                       int number_of_FE_nodes, double tolerance);
 
+    // --- triple-product files of full bases (PolynomialChaosProductFiles.cpp) ---
+    // The bases of every term of total order at most order1, order2, order3
+    // over the dimension lists d1, d2, d3; the dense file holds the whole
+    // array, the sparse one its nonzero entries. 1, or -1 after a message.
+    static int generate_hdf5_triple_product(const std::vector<int>& d1, const std::vector<int>& d2,
+                                            const std::vector<int>& d3, int order1, int order2, int order3,
+                                            const std::string& path);
+    static int generate_hdf5_triple_product_sparse_representation(const std::vector<int>& d1,
+                                                                  const std::vector<int>& d2,
+                                                                  const std::vector<int>& d3, int order1, int order2,
+                                                                  int order3, const std::string& path);
+
 protected:
     // The first free random-variable number of the model: one above the
     // largest (not below -1), 1 in an empty model.

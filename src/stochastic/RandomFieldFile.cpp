@@ -8,127 +8,13 @@
 #include <type_traits>
 
 #include "domain/Domain.h"
+#include "stochastic/Hdf5Datasets.h"
 #include "stochastic/RandomField.h"
 #include "stochastic/RandomVariable.h"
 
 namespace {
 
-bool libraryFailed() {
-    H5Eprint2(H5E_DEFAULT, stderr);
-    return false;
-}
-
-template <class T>
-hid_t memoryType() {
-    if constexpr (std::is_same_v<T, double>)
-        return H5T_NATIVE_DOUBLE;
-    else
-        return H5T_NATIVE_INT32;
-}
-
-// Writes one dataset of one or two dimensions whole; false after the
-// library's error stack.
-template <class T>
-bool writeSet(hid_t file, const char* name, std::vector<hsize_t> dims, const T* values) {
-    const hid_t space = H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr);
-    if (space < 0) return libraryFailed();
-    const hid_t set = H5Dcreate2(file, name, memoryType<T>(), space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
-    bool ok = set >= 0 || libraryFailed();
-    hsize_t count = 1;
-    for (hsize_t d : dims) count *= d;
-    if (ok && count > 0) ok = H5Dwrite(set, memoryType<T>(), H5S_ALL, H5S_ALL, H5P_DEFAULT, values) >= 0 || libraryFailed();
-    if (set >= 0 && H5Dclose(set) < 0) ok = libraryFailed();
-    H5Sclose(space);
-    return ok;
-}
-
-// A file opened read-only, closed when the reader returns.
-class InputFile {
-public:
-    InputFile(const std::string& path, const char* who) : path(path), who(who) {
-        id = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
-        if (id < 0) libraryFailed();
-    }
-    ~InputFile() {
-        if (id >= 0) H5Fclose(id);
-    }
-    bool open() const { return id >= 0; }
-
-    // One dataset of the layout, read whole after its rank and extents are
-    // checked: `extents` gives the expected extent of each dimension (-1 for
-    // any); an empty list asks for a single value (rank 0 or one entry of
-    // rank 1). False after a message.
-    template <class T>
-    bool read(const char* name, std::vector<long long> extents, std::vector<T>& values,
-              std::vector<hsize_t>* dimsOut = nullptr) {
-        const hid_t set = H5Dopen2(id, name, H5P_DEFAULT);
-        if (set < 0) return libraryFailed();
-        const hid_t space = H5Dget_space(set);
-        bool ok = space >= 0 || libraryFailed();
-        std::vector<hsize_t> dims;
-        if (ok) {
-            const int rank = H5Sget_simple_extent_ndims(space);
-            dims.resize(static_cast<std::size_t>(std::max(rank, 0)));
-            if (rank > 0) H5Sget_simple_extent_dims(space, dims.data(), nullptr);
-            hsize_t count = 1;
-            for (hsize_t d : dims) count *= d;
-            bool shaped;
-            if (extents.empty()) {
-                shaped = rank <= 1 && count == 1;
-            } else {
-                shaped = rank == static_cast<int>(extents.size());
-                for (std::size_t k = 0; shaped && k < extents.size(); ++k)
-                    shaped = extents[k] < 0 || dims[k] == static_cast<hsize_t>(extents[k]);
-            }
-            if (!shaped) {
-                std::cerr << "Error: " << who << " - dataset \"" << name << "\" of " << path
-                          << " does not have the shape of a random-field file";
-                if (!extents.empty()) {
-                    std::cerr << " (expected";
-                    for (long long e : extents) std::cerr << " " << (e < 0 ? std::string("any") : std::to_string(e));
-                    std::cerr << ")";
-                }
-                std::cerr << "." << std::endl;
-                ok = false;
-            }
-            if (ok) {
-                values.assign(static_cast<std::size_t>(count), T{});
-                if (count > 0)
-                    ok = H5Dread(set, memoryType<T>(), H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()) >= 0 ||
-                         libraryFailed();
-            }
-        }
-        if (space >= 0) H5Sclose(space);
-        H5Dclose(set);
-        if (ok && dimsOut != nullptr) *dimsOut = dims;
-        return ok;
-    }
-
-    bool refuse(const std::string& what) const {
-        std::cerr << "Error: " << who << " - " << path << ": " << what << std::endl;
-        return false;
-    }
-
-private:
-    std::string path;
-    const char* who;
-    hid_t id = -1;
-};
-
-// The library prints nothing by itself while a reader or the writer runs:
-// every failure prints the stack once, itself.
-class QuietLibrary {
-public:
-    QuietLibrary() {
-        H5Eget_auto2(H5E_DEFAULT, &function, &data);
-        H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
-    }
-    ~QuietLibrary() { H5Eset_auto2(H5E_DEFAULT, function, data); }
-
-private:
-    H5E_auto2_t function = nullptr;
-    void* data = nullptr;
-};
+using namespace stochastic_hdf5;
 
 long long extent(std::size_t n) { return static_cast<long long>(n); }
 
@@ -214,7 +100,7 @@ int RandomField::setup_random_field_from_hdf5_input(const std::string& path, Dom
     std::vector<hsize_t> dims;
     {
         QuietLibrary quiet;
-        InputFile in(path, who);
+        InputFile in(path, who, "random-field file");
         if (!in.open() || !in.read("Random Variables", {-1}, variables)) return -1;
         const long long n = extent(variables.size());
         if (!in.read("PC Coefficients", {n, -1}, coefficients, &dims)) return -1;
@@ -268,7 +154,7 @@ int RandomField::setup_random_field_PC_info_only_from_hdf5_input(const std::stri
     std::vector<hsize_t> dims;
     {
         QuietLibrary quiet;
-        InputFile in(path, who);
+        InputFile in(path, who, "random-field file");
         if (!in.open() || !in.read("PC", {-1, -1}, table, &dims) || !in.read("Random Field", {}, fieldTag)) return -1;
         const long long P = static_cast<long long>(dims[0]), d = static_cast<long long>(dims[1]);
         if (fieldTag[0] != tag) {
@@ -309,7 +195,7 @@ int RandomField::Hermite_PC_Karhunen_Loeve_expansion_hdf5input(int dimension, in
     std::vector<hsize_t> dims;
     {
         QuietLibrary quiet;
-        InputFile in(path, who);
+        InputFile in(path, who, "random-field file");
         if (!in.open() || !in.read("Random Field", {}, fieldTag)) return -1;
         if (fieldTag[0] != tag) {
             std::cerr << "Hermite_PC_Karhunen_Loeve_expansion_hdf5input() - Random field tag is not consistent between "

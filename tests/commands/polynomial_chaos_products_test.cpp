@@ -1,10 +1,14 @@
 // Product commands: what each stores in the model under its tag, the
 // refusals (absent fields, taken tags, bases that cannot be used), and that
 // clearing the model frees every product tag.
+#include <hdf5.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "CommandFixture.h"
+#include "Hdf5Dataset.h"
 #include "commands/stochastic.h"
 #include "domain/Domain.h"
 #include "stochastic/RandomField.h"
@@ -18,6 +22,28 @@ protected:
         ASSERT_EQ(quiet([&] { ASSERT_EQ(add_random_field_with_dimension_order(tag, dimension, order), 0); }), "");
     }
 };
+
+// Writes int datasets (name, extents, values) into a new file.
+struct Set {
+    std::string name;
+    std::vector<hsize_t> dims;
+    std::vector<int> values;
+};
+void writeFile(const std::string& path, const std::vector<Set>& sets) {
+    const hid_t f = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
+    for (const Set& s : sets) {
+        const hid_t space = H5Screate_simple(static_cast<int>(s.dims.size()), s.dims.data(), nullptr);
+        const hid_t d = H5Dcreate2(f, s.name.c_str(), H5T_NATIVE_INT, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+        if (!s.values.empty()) H5Dwrite(d, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, s.values.data());
+        H5Dclose(d);
+        H5Sclose(space);
+    }
+    H5Fclose(f);
+}
+
+std::vector<int> readInts(const std::string& file, const char* name, std::vector<hsize_t>* dims = nullptr) {
+    return readDataset<int>(file, name, dims);
+}
 
 // Value (i, j, k) of a stored table, 0 when absent.
 int at(Domain::ProductTable& t, int i, int j, int k) {
@@ -136,6 +162,150 @@ TEST_F(ProductCommands, ClearingTheModelFreesEveryProductTag) {
     field(1, 1, 1);
     EXPECT_EQ(quiet([] { EXPECT_EQ(add_triple_product_Hermite_polynomial_chaos(1, 1, 1, 1), 0); }), "");
     EXPECT_EQ(quiet([] { EXPECT_EQ(add_double_product_Hermite_polynomial_chaos(1, 1, 1), 0); }), "");
+}
+
+// Fields on partly shared global dimensions: 1 on (1, 2) order 2, 2 on (2)
+// order 3, 3 on (3, 1) order 1.
+class ProductFiles : public ProductCommands {
+protected:
+    void SetUp() override {
+        ProductCommands::SetUp();
+        field(1, 2, 2);
+        field(2, 1, 3);
+        field(3, 2, 1);
+        quiet([] {
+            define_random_field_Karhunen_Loeve_dimension_as_global_dimension(2, 1, 2);
+            define_random_field_Karhunen_Loeve_dimension_as_global_dimension(3, 1, 3);
+            define_random_field_Karhunen_Loeve_dimension_as_global_dimension(3, 2, 1);
+        });
+    }
+};
+
+TEST_F(ProductFiles, DenseAndSparseFilesReadBackToTheComputedTable) {
+    ASSERT_EQ(add_triple_product_Hermite_polynomial_chaos(1, 1, 2, 3), 0);
+    std::string said;
+    said = quiet([] {
+        EXPECT_EQ(generate_triple_product_Hermite_polynomial_chaos_hdf5(1, 2, 3, "full.h5"), 0);
+        EXPECT_EQ(generate_triple_product_Hermite_polynomial_chaos_hdf5_sparse_representation(1, 2, 3, "sparse.h5"), 0);
+        EXPECT_EQ(add_triple_product_from_hdf5_file(2, "full.h5"), 0);
+        EXPECT_EQ(add_triple_product_from_hdf5_file_sparse_representation(3, "sparse.h5"), 0);
+    });
+    EXPECT_NE(said.find("Finish writing triple product of Hermite polynomial chaos bases.\nFinish writing"),
+              std::string::npos)
+        << said;
+    Domain::ProductTable &direct = *theDomain.getTripleProduct(1), &dense = *theDomain.getTripleProduct(2),
+                         &sparse = *theDomain.getTripleProduct(3);
+    EXPECT_EQ(dense, direct);
+    ASSERT_EQ(direct.size(), 6u);
+    std::size_t withEntries = 0;
+    for (const auto& [i, row] : direct) {
+        if (row.empty()) continue;
+        ++withEntries;
+        EXPECT_EQ(sparse.at(i), row) << i;
+    }
+    EXPECT_EQ(sparse.size(), withEntries);
+    EXPECT_EQ(theDomain.getTripleProduct_PC1Variance(3), theDomain.getTripleProduct_PC1Variance(1));
+    EXPECT_EQ(theDomain.getTripleProduct_basesize(3), (std::vector<int>{6, 4, 3}));
+    quiet([] { EXPECT_TRUE(theDomain.getTripleProduct_basesize(2).empty()); });
+
+    std::vector<hsize_t> dims;
+    readInts("full.h5", "PC Triple Product", &dims);
+    EXPECT_EQ(dims, (std::vector<hsize_t>{4, 3, 6}));
+    EXPECT_EQ(readInts("full.h5", "PC3 Index to Global Dimension"), (std::vector<int>{3, 1}));
+    EXPECT_EQ(readInts("sparse.h5", "PC2 Variance"), (std::vector<int>{0, 1, 2, 6}));
+}
+
+// One dimension, order 1 thrice: the nonzero entries (0,0,0), (0,1,1),
+// (1,0,1), (1,1,0), each 1, in that order.
+TEST_F(ProductCommands, SparseFileListsEntriesByIThenJThenK) {
+    field(1, 1, 1);
+    quiet([] { ASSERT_EQ(generate_triple_product_Hermite_polynomial_chaos_hdf5_sparse_representation(1, 1, 1, "s.h5"), 0); });
+    EXPECT_EQ(readInts("s.h5", "Triple Product PC1 Index"), (std::vector<int>{0, 0, 1, 1}));
+    EXPECT_EQ(readInts("s.h5", "Triple Product PC2 Index"), (std::vector<int>{0, 1, 0, 1}));
+    EXPECT_EQ(readInts("s.h5", "Triple Product PC3 Index"), (std::vector<int>{0, 1, 1, 0}));
+    EXPECT_EQ(readInts("s.h5", "Triple Product"), (std::vector<int>{1, 1, 1, 1}));
+    EXPECT_EQ(readInts("s.h5", "PC1 Variance"), (std::vector<int>{0, 1}));
+    // Bases of 1, 3 and 2 terms: the dense array has the shape (3, 2, 1).
+    field(2, 1, 0);
+    field(3, 1, 2);
+    quiet([] { ASSERT_EQ(generate_triple_product_Hermite_polynomial_chaos_hdf5(2, 3, 1, "d.h5"), 0); });
+    std::vector<hsize_t> dims;
+    EXPECT_EQ(readInts("d.h5", "PC Triple Product", &dims), (std::vector<int>{1, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(dims, (std::vector<hsize_t>{3, 2, 1}));
+}
+
+TEST_F(ProductCommands, BrokenProductFilesAreRefusedAndNothingIsStored) {
+    const Set pc1{"PC1", {2, 1}, {0, 1}}, pc{"PC2", {2, 1}, {0, 1}}, pc3{"PC3", {2, 1}, {0, 1}};
+    writeFile("short_dense.h5", {pc1, pc, pc3, {"PC Triple Product", {2, 2, 1}, {1, 0, 0, 1}}});
+    const Set v1{"PC1 Variance", {2}, {0, 1}}, v2{"PC2 Variance", {2}, {0, 1}}, v3{"PC3 Variance", {2}, {0, 1}};
+    writeFile("unequal.h5", {v1, v2, v3, {"Triple Product", {2}, {1, 1}}, {"Triple Product PC1 Index", {2}, {0, 1}},
+                             {"Triple Product PC2 Index", {1}, {0}}, {"Triple Product PC3 Index", {2}, {0, 1}}});
+    writeFile("outside.h5", {v1, v2, v3, {"Triple Product", {1}, {1}}, {"Triple Product PC1 Index", {1}, {0}},
+                             {"Triple Product PC2 Index", {1}, {2}}, {"Triple Product PC3 Index", {1}, {0}}});
+    writeFile("double_unequal.h5", {v1, {"Double Product", {2}, {1, 1}}, {"Double Product PC1 Index", {2}, {0, 1}},
+                                    {"Double Product PC2 Index", {1}, {0}}});
+    writeFile("double_outside.h5", {v1, {"Double Product", {1}, {1}}, {"Double Product PC1 Index", {1}, {2}},
+                                    {"Double Product PC2 Index", {1}, {0}}});
+    struct Case {
+        std::function<int()> command;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {[] { return add_triple_product_from_hdf5_file(1, "short_dense.h5"); }, "fewer than the 2 x 2 x 2"},
+        {[] { return add_triple_product_from_hdf5_file(1, "missing.h5"); }, "missing.h5"},
+        {[] { return add_triple_product_from_hdf5_file_sparse_representation(1, "unequal.h5"); },
+         "Triple product PC1 index, triple product PC2 index, triple product PC3 index and triple product dimensions "
+         "not match!!"},
+        {[] { return add_triple_product_from_hdf5_file_sparse_representation(1, "outside.h5"); },
+         "names the terms (0, 2, 0), outside bases of 2, 2 and 2 terms"},
+        {[] { return add_double_product_from_hdf5_file(1, "double_unequal.h5"); },
+         "Double product PC1 index, double product PC2 index and double product dimensions not match!!"},
+        {[] { return add_double_product_from_hdf5_file(1, "double_outside.h5"); }, "outside a response basis of 2"},
+        {[] { return add_double_product_from_hdf5_file(1, "unequal.h5"); }, "Double Product"},
+    };
+    for (const Case& c : cases) {
+        int result = 0;
+        const std::string said = quiet([&] { result = c.command(); });
+        EXPECT_EQ(result, -1) << c.message;
+        EXPECT_NE(said.find(c.message), std::string::npos) << said;
+    }
+    quiet([] {
+        EXPECT_EQ(theDomain.getTripleProduct(1), nullptr);
+        EXPECT_EQ(theDomain.getDoubleProduct(1), nullptr);
+        EXPECT_TRUE(theDomain.getTripleProduct_PC1Variance(1).empty());
+    });
+
+    field(1, 1, 1);
+    const std::string said = quiet([] {
+        EXPECT_EQ(generate_triple_product_Hermite_polynomial_chaos_hdf5(1, 1, 1, "no/such/dir/t.h5"), -1);
+        EXPECT_EQ(generate_double_product_Hermite_polynomial_chaos_hdf5(1, 1, "no/such/dir/d.h5"), -1);
+    });
+    EXPECT_NE(said.find("fail to write out triple product of Hermite PC for random fields!"), std::string::npos);
+    EXPECT_EQ(said.find("Finish writing"), std::string::npos) << said;
+}
+
+TEST_F(ProductFiles, DoubleProductFileReadsBackToTheComputedTable) {
+    const std::string said = quiet([] {
+        EXPECT_EQ(add_double_product_Hermite_polynomial_chaos(1, 1, 2), 0);
+        EXPECT_EQ(generate_double_product_Hermite_polynomial_chaos_hdf5(1, 2, "double.h5"), 0);
+        EXPECT_EQ(add_double_product_from_hdf5_file(2, "double.h5"), 0);
+    });
+    // Input term of order 3 on dimension 2 exceeds the response's order 2.
+    EXPECT_NE(said.find("Error:: Add double product() - Component No: 4 of PC2 is not included in PC1. "),
+              std::string::npos);
+    EXPECT_NE(said.find("Error:: Component No: 4 of PC2 is not included in PC1. "), std::string::npos);
+    EXPECT_NE(said.find("Finish writing double product of Hermite polynomial chaos bases."), std::string::npos);
+    EXPECT_EQ(*theDomain.getDoubleProduct(2), *theDomain.getDoubleProduct(1));
+    EXPECT_EQ(theDomain.getResponsePCSelfDoubleProduct(2), theDomain.getResponsePCSelfDoubleProduct(1));
+    EXPECT_EQ(readInts("double.h5", "PC1 Variance")[0], 0);
+    EXPECT_EQ(readInts("double.h5", "Double Product PC2 Index"), (std::vector<int>{0, 1, 2}));
+
+    // A repeated response index keeps the last entry.
+    writeFile("repeat.h5", {{"PC1 Variance", {2}, {0, 1}}, {"Double Product", {2}, {1, 5}},
+                            {"Double Product PC1 Index", {2}, {1, 1}}, {"Double Product PC2 Index", {2}, {0, 3}}});
+    ASSERT_EQ(add_double_product_from_hdf5_file(3, "repeat.h5"), 0);
+    EXPECT_EQ(*theDomain.getDoubleProduct(3), (Domain::ProductTable{{1, {3, 5}}}));
+    EXPECT_EQ(theDomain.getResponsePCSelfDoubleProduct(3), (std::vector<int>{1, 1}));
 }
 
 }  // namespace

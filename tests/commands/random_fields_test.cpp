@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CommandFixture.h"
+#include "Hdf5Dataset.h"
 #include "commands/stochastic.h"
 #include "domain/Node.h"
 #include "stochastic/RandomField.h"
@@ -20,20 +21,8 @@ namespace {
 
 class RandomFieldCommands : public CommandTest {};
 
-// A whole dataset as doubles and its extents.
 std::vector<double> readDoubles(const std::string& file, const char* name, std::vector<hsize_t>* dims = nullptr) {
-    const hid_t f = H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
-    const hid_t d = H5Dopen2(f, name, H5P_DEFAULT);
-    const hid_t s = H5Dget_space(d);
-    std::vector<hsize_t> extents(static_cast<std::size_t>(H5Sget_simple_extent_ndims(s)));
-    H5Sget_simple_extent_dims(s, extents.data(), nullptr);
-    std::vector<double> values(static_cast<std::size_t>(H5Sget_simple_extent_npoints(s)));
-    H5Dread(d, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data());
-    H5Sclose(s);
-    H5Dclose(d);
-    H5Fclose(f);
-    if (dims != nullptr) *dims = extents;
-    return values;
+    return readDataset<double>(file, name, dims);
 }
 
 // Root of f on [a, b] by bisection (f changes sign there).
