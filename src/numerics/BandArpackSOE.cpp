@@ -21,6 +21,7 @@ int BandArpackSOE::setSize(Graph& theGraph) {
     const int built = pattern.build(theGraph, "BandArpackSOE");
     A.assign(pattern.nonzeros(), 0.0);
     M.assign(pattern.nonzeros(), 0.0);
+    massRowStart.clear();
     A.shrink_to_fit();
     M.shrink_to_fit();
     const int result = getSolver()->setSize();
@@ -47,11 +48,49 @@ int BandArpackSOE::addA(const Matrix& m, const ID& id, double fact) {
 
 int BandArpackSOE::addM(const Matrix& m, const ID& id, double fact) {
     if (!sizesAgree(m, id)) return -1;
-    if (fact != 0.0) pattern.add(M.data(), m, id, fact);
+    if (fact != 0.0) {
+        pattern.add(M.data(), m, id, fact);
+        massRowStart.clear();
+    }
     if (shift != 0.0) pattern.add(A.data(), m, id, -shift);
     return 0;
 }
 
 void BandArpackSOE::zeroA() { std::fill(A.begin(), A.end(), 0.0); }
 
-void BandArpackSOE::zeroM() { std::fill(M.begin(), M.end(), 0.0); }
+void BandArpackSOE::zeroM() {
+    std::fill(M.begin(), M.end(), 0.0);
+    massRowStart.clear();
+}
+
+void BandArpackSOE::prepareMassProduct() {
+    const int n = pattern.size();
+    const long* starts = pattern.rowStarts();
+    const long* columns = pattern.columnIndices();
+    massRowStart.assign(static_cast<std::size_t>(n) + 1, 0);
+    massColumns.clear();
+    massValues.clear();
+    for (int r = 0; r < n; r++) {
+        for (long k = starts[r]; k < starts[r + 1]; k++)
+            if (M[static_cast<std::size_t>(k)] != 0.0) {
+                massColumns.push_back(static_cast<int>(columns[k]));
+                massValues.push_back(M[static_cast<std::size_t>(k)]);
+            }
+        massRowStart[static_cast<std::size_t>(r) + 1] = static_cast<long>(massValues.size());
+    }
+}
+
+void BandArpackSOE::massTimes(const double* x, double* y) const {
+    if (massRowStart.empty()) {
+        pattern.multiply(M.data(), x, y);
+        return;
+    }
+    // Skipping zero entries leaves every sum as it was: the others are added
+    // in the same order.
+    const int n = pattern.size();
+    for (int r = 0; r < n; r++) {
+        double sum = 0.0;
+        for (long k = massRowStart[r]; k < massRowStart[r + 1]; k++) sum += massValues[k] * x[massColumns[k]];
+        y[r] = sum;
+    }
+}

@@ -35,7 +35,12 @@ public:
     int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
 
     // y = M x with the assembled mass matrix.
-    void massTimes(const double* x, double* y) const { pattern.multiply(M.data(), x, y); }
+    void massTimes(const double* x, double* y) const;
+    // Gathers the non-zero entries of M for the products of an eigen solve
+    // (a consistent mass couples only like DOFs: most of the pattern's
+    // entries in M are zero); until M changes, massTimes passes over these
+    // alone, with the same sums in the same order.
+    void prepareMassProduct();
     const SparsePattern& getPattern() const { return pattern; }
 
 private:
@@ -47,6 +52,11 @@ private:
     std::vector<double> A;
     std::vector<double> M;
     double shift;
+    // The non-zero entries of M in compressed rows (empty when M changed
+    // since prepareMassProduct).
+    std::vector<long> massRowStart;
+    std::vector<int> massColumns;
+    std::vector<double> massValues;
 };
 
 #endif

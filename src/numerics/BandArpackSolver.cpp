@@ -262,6 +262,7 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
 
     double sigma = 0.0;
     if (factorise(sigma) < 0) return -1;
+    theSOE->prepareMassProduct();
     std::vector<double> rhs(static_cast<std::size_t>(n));
 
     while (true) {

@@ -344,3 +344,36 @@ TEST(BandArpackSOE, MoreModesThanTheMassSpansAreRefusedWithAMessage) {
         EXPECT_NE(out.find("only 3 free DOFs carry mass: at most 2 modes can be found"), std::string::npos) << out;
     }
 }
+
+TEST(BandArpackSOE, TheMassProductFollowsTheMassAssembledAfterASolve) {
+    // Three equations in a chain, a bar mass 1/6 [2 1; 1 2] on (0, 1) only:
+    // the entries of equation 2 stay zero. The solve keeps the mass's
+    // non-zero entries for its products; masses added afterwards (a second
+    // bar on (1, 2), a lumped mass on 1) and a cleared mass must count.
+    EigenSystem s(1);
+    ASSERT_EQ(s.soe->setSize(*equationGraph(3, {{0, 1}, {1, 2}})), 0);
+    s.soe->zeroA();
+    s.soe->zeroM();
+    s.soe->addA(mat(2, 2, {1, -1, -1, 1}), ids({0, 1}), 1.0);
+    s.soe->addA(mat(2, 2, {1, -1, -1, 1}), ids({1, 2}), 1.0);
+    s.soe->addA(mat(1, 1, {1}), ids({0}), 1.0);
+    s.soe->addM(mat(2, 2, {2, 1, 1, 2}), ids({0, 1}), 1.0 / 6.0);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(s.soe->solve(1), 0);
+    testing::internal::GetCapturedStdout();
+    const double x[3] = {1.0, 2.0, 4.0};
+    double y[3];
+    s.soe->massTimes(x, y);
+    EXPECT_DOUBLE_EQ(y[0], (2 * 1.0 + 2.0) / 6.0);
+    EXPECT_DOUBLE_EQ(y[1], (1.0 + 2 * 2.0) / 6.0);
+    EXPECT_DOUBLE_EQ(y[2], 0.0);
+    s.soe->addM(mat(2, 2, {2, 1, 1, 2}), ids({1, 2}), 1.0 / 6.0);
+    s.soe->addM(mat(1, 1, {3}), ids({1}), 1.0);
+    s.soe->massTimes(x, y);
+    EXPECT_DOUBLE_EQ(y[0], (2 * 1.0 + 2.0) / 6.0);
+    EXPECT_DOUBLE_EQ(y[1], (1.0 + 4 * 2.0 + 4.0) / 6.0 + 3 * 2.0);
+    EXPECT_DOUBLE_EQ(y[2], (2.0 + 2 * 4.0) / 6.0);
+    s.soe->zeroM();
+    s.soe->massTimes(x, y);
+    EXPECT_EQ(y[1], 0.0);
+}
