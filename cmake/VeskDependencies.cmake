@@ -10,6 +10,11 @@ target_include_directories(vesk::hdf5 INTERFACE ${HDF5_INCLUDE_DIRS})
 target_compile_definitions(vesk::hdf5 INTERFACE ${HDF5_DEFINITIONS})
 target_link_libraries(vesk::hdf5 INTERFACE ${HDF5_CXX_LIBRARIES} ${HDF5_C_LIBRARIES})
 
+# The result files' deflate chunks are made by libdeflate (see src/output/DeflateFilter.h).
+pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+add_library(vesk::deflate INTERFACE IMPORTED)
+target_link_libraries(vesk::deflate INTERFACE PkgConfig::LIBDEFLATE)
+
 find_package(LAPACK REQUIRED)
 find_package(BLAS REQUIRED)
 add_library(vesk::lapack INTERFACE IMPORTED)

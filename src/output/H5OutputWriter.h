@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "numerics/ID.h"
+#include "output/ChunkCompressor.h"
 #include "output/OutputWriter.h"
 #include "output/StepColumn.h"
 
@@ -377,8 +378,20 @@ private:
         int columns = 0;          // columns of the band holding values
         int written = 0;          // of these, columns already in the file
         FloatList values;         // up to width columns of rows values, column after column
+        // When the dataset's chunks are chunk_rows x width with deflate
+        // alone (direct_level its level) or no filter (-1), each chunk of a
+        // band is made here and written whole into the file, past the
+        // library's chunk cache; otherwise (-2) it goes through a hyperslab
+        // write.
+        int direct_level = -2;
+        hsize_type chunk_rows = 0;
+        // Bands from this column on hold columns written straight into the
+        // file (a step outside the band): their chunks take hyperslab writes,
+        // which keep those columns.
+        int foreign_from = 1 << 30;
     };
     FloatList band_scratch;       // one chunk of rows of a band in file order
+    ChunkCompressor compressor;
     std::vector<HistoryBand> bands;
     HistoryBand* bandOf(handle_t dataset);
     float* bandColumn(handle_t dataset, int& row, int& n, int& skipped);

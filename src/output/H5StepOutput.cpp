@@ -122,6 +122,8 @@ void H5OutputWriter::extendSpaceForNewTimeStep() {
 int H5OutputWriter::columnWrite(hid_t dataset, const float* values, int row, int n, int column) {
     // No dataset in the current file (its switch came on after the mesh was written).
     if (n <= 0 || dataset <= 0) return 0;
+    if (HistoryBand* band = bandOf(dataset))
+        band->foreign_from = std::min(band->foreign_from, column / band->width * band->width);
     const hsize_t memdims[1] = {static_cast<hsize_t>(n)};
     const hsize_t start[2] = {static_cast<hsize_t>(row), static_cast<hsize_t>(column)};
     const hsize_t stride[2] = {1, 1}, block[2] = {1, 1};
@@ -483,6 +485,24 @@ void H5OutputWriter::registerBand(hid_t dataset, hsize_t rows, int width) {
     band.rows = rows;
     band.width = std::max(width, 1);
     band.first_column = current_step / band.width * band.width;
+    // Chunks of whole bands (rows x width) with deflate or nothing in their
+    // pipeline can be made here and written whole.
+    const hid_t dcpl = H5Dget_create_plist(dataset);
+    hsize_t chunk[2] = {0, 0};
+    if (dcpl >= 0 && H5Pget_layout(dcpl) == H5D_CHUNKED && H5Pget_chunk(dcpl, 2, chunk) == 2 &&
+        chunk[0] == std::min<hsize_t>(rows, 10000) && chunk[1] == static_cast<hsize_t>(band.width)) {
+        const int filters = H5Pget_nfilters(dcpl);
+        unsigned flags = 0, values[4] = {0, 0, 0, 0};
+        size_t count = 4;
+        if (filters == 0)
+            band.direct_level = -1;
+        else if (filters == 1 &&
+                 H5Pget_filter2(dcpl, 0, &flags, &count, values, 0, nullptr, nullptr) == H5Z_FILTER_DEFLATE &&
+                 count >= 1)
+            band.direct_level = static_cast<int>(std::min(values[0], 9u));
+        band.chunk_rows = chunk[0];
+    }
+    if (dcpl >= 0) H5Pclose(dcpl);
     bands.push_back(std::move(band));
 }
 
@@ -499,7 +519,37 @@ H5OutputWriter::HistoryBand* H5OutputWriter::bandOf(hid_t dataset) {
 // middle of a band) it keeps gathering in place.
 void H5OutputWriter::writeBand(HistoryBand& band) {
     const int pending = band.columns - band.written;
-    if (pending > 0 && band.rows > 0 && !band.values.empty()) {
+    if (pending > 0 && band.rows > 0 && !band.values.empty() && band.direct_level >= -1 &&
+        band.first_column < band.foreign_from) {
+        // Whole chunks, every column of the band in them (those written at an
+        // earlier flush again) and zeros, the fill value, past the last.
+        const int width = band.width;
+        FloatList& chunk = band_scratch;
+        chunk.resize(band.chunk_rows * static_cast<size_t>(width));
+        for (hsize_t r0 = 0; r0 < band.rows; r0 += band.chunk_rows) {
+            const hsize_t nr = std::min(band.chunk_rows, band.rows - r0);
+            std::fill(chunk.begin(), chunk.end(), 0.0f);
+            for (int c = 0; c < band.columns; ++c) {
+                const float* src = band.values.data() + static_cast<size_t>(c) * band.rows + r0;
+                for (hsize_t i = 0; i < nr; ++i) chunk[i * width + c] = src[i];
+            }
+            const hsize_t offset[2] = {r0, static_cast<hsize_t>(band.first_column)};
+            const size_t bytes = chunk.size() * sizeof(float);
+            if (band.direct_level < 0) {
+                last_status = H5Dwrite_chunk(band.dataset, H5P_DEFAULT, 0, offset, bytes, chunk.data());
+            } else {
+                const std::vector<unsigned char>& stream =
+                    compressor.compress(chunk.data(), bytes, static_cast<unsigned>(band.direct_level));
+                // No compressor (out of memory): the chunk is stored as it
+                // is, the deflate filter marked as skipped for it.
+                last_status = stream.empty()
+                                  ? H5Dwrite_chunk(band.dataset, H5P_DEFAULT, 1, offset, bytes, chunk.data())
+                                  : H5Dwrite_chunk(band.dataset, H5P_DEFAULT, 0, offset, stream.size(), stream.data());
+            }
+            hdf5_check_error(last_status);
+        }
+        band.written = band.columns;
+    } else if (pending > 0 && band.rows > 0 && !band.values.empty()) {
         const hsize_t block_rows = std::min<hsize_t>(band.rows, 10000);
         FloatList& block = band_scratch;
         block.resize(block_rows * static_cast<size_t>(pending));

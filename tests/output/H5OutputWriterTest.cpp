@@ -350,6 +350,43 @@ TEST_F(WriterTest, EveryColumnReachesTheFileAcrossChunkBandsAndFlushes) {
     EXPECT_EQ(f.at("Model/Elements/Element_Outputs", 0, 14), 14.0f);
 }
 
+TEST_F(WriterTest, HistoriesOfSeveralChunksOfRowsReadBackAtEveryCompressionLevel) {
+    // 25,002 rows: chunks of 10,000, 10,000 and 5,002 rows (the last one
+    // partly outside the dataset), 10 columns each; 13 steps span two bands,
+    // with a flush in the middle of each.
+    const int nodes = 8334, rows = 3 * nodes;
+    for (int level : {0, 1, 5}) {
+        SCOPED_TRACE(level);
+        {
+            auto w = stage(10);
+            w->set_zlib_compression_level(level);
+            w->writeGlobalMeshData(nodes, 0, nodes, 0, rows, 0, 0, 0);
+            for (int n = 1; n <= nodes; ++n) w->writeNodeMeshData(n, vec({double(n), 0, 0}), 3);
+            w->writeMesh();
+            std::vector<float> column(static_cast<size_t>(rows));
+            for (int step = 0; step < 13; ++step) {
+                w->setTime(static_cast<float>(step));
+                for (int r = 0; r < rows; ++r) column[static_cast<size_t>(r)] = std::sin(0.001f * r) * (step + 1);
+                w->StepOutput(w->getDisplacementId(), column, 0, rows);
+                if (step == 3 || step == 11) w->flush();
+            }
+            w->finalize();
+        }
+        H5FileReader f(file);
+        const std::string disp = "Model/Nodes/Generalized_Displacements";
+        ASSERT_EQ(f.shape(disp), (Shape{static_cast<hsize_t>(rows), 13}));
+        EXPECT_EQ(f.chunk(disp), (Shape{10000, 10}));
+        EXPECT_EQ(f.isDeflated(disp), level > 0);
+        const std::vector<float> all = f.floats(disp);
+        for (int r = 0; r < rows; ++r)
+            for (int step = 0; step < 13; ++step)
+                ASSERT_EQ(all[static_cast<size_t>(r) * 13 + static_cast<size_t>(step)],
+                          std::sin(0.001f * r) * (step + 1))
+                    << "row " << r << " step " << step;
+        std::filesystem::remove(file);
+    }
+}
+
 // What a reader finds on disk while the writer still runs (a run killed at
 // that moment): a copy of the file, its open-for-writing mark taken off.
 int stepsOnDisk(const std::string& file) {
