@@ -25,19 +25,19 @@ constexpr double G0 = 125, nu = 0.05, Mc = 1.25, c = 0.712, lambdaC = 0.019, xi 
 // beyond the test's pressures. q / p tends to alpha_cc + m.
 constexpr double K0 = 150, alphaCC = 1.24, pR = 5.5e6, rhoC = 0.5, thetaC = 0.1, X = 2.0, cap = 1e7;
 
-std::unique_ptr<NewTemplate3Dep> sand2008(double e0, int method = 0) {
+std::unique_ptr<NewTemplate3Dep> sand2008(double e0, int method = 0, int subincrements = 50) {
     const double k[23] = {2000, e0, G0, K0, Pat, pCut, alphaCC, c, lambdaC, xi, ecRef, m,
                           h0, ch, nb, A0, nd, pR, rhoC, thetaC, X, cz, zMax};
     std::ostringstream why;
-    NewTemplate3Dep* mat = new_template::sanisand2008(1, k, cap, p0, {method, 50, 40, 1e-8, 1e-8}, why);
+    NewTemplate3Dep* mat = new_template::sanisand2008(1, k, cap, p0, {method, subincrements, 40, 1e-10, 1e-10}, why);
     EXPECT_NE(mat, nullptr) << why.str();
     return std::unique_ptr<NewTemplate3Dep>(mat);
 }
 
-std::unique_ptr<NewTemplate3Dep> sand(double e0, int method = 0) {
+std::unique_ptr<NewTemplate3Dep> sand(double e0, int method = 0, int subincrements = 50) {
     const double k[19] = {2000, e0, G0, nu, Pat, pCut, Mc, c, lambdaC, xi, ecRef, m, h0, ch, nb, A0, nd, zMax, cz};
     std::ostringstream why;
-    NewTemplate3Dep* mat = new_template::sanisand2004(1, k, p0, {method, 50, 40, 1e-8, 1e-8}, why);
+    NewTemplate3Dep* mat = new_template::sanisand2004(1, k, p0, {method, subincrements, 40, 1e-10, 1e-10}, why);
     EXPECT_NE(mat, nullptr) << why.str();
     return std::unique_ptr<NewTemplate3Dep>(mat);
 }
@@ -211,4 +211,77 @@ TEST(NewTemplateSanisand, RevertForgetsATrialReversal) {
     ASSERT_EQ(step(*a, -2.2e-3), 0);
     ASSERT_EQ(step(*b, -2.2e-3), 0);
     for (int i = 0; i < 9; ++i) EXPECT_EQ(a->trialStress()[i], b->trialStress()[i]) << i;
+}
+
+// The implicit methods (one backward-Euler step per strain step of 0.05 %,
+// and the one that halves rejected steps) follow the explicit method's
+// drained path of a dense sample (steps of 0.0125 %, 50 sub-increments each)
+// through its peak to 15 % axial strain: stress ratio and mean pressure
+// agree within 0.3 %, the volumetric strain within 1 %.
+TEST(NewTemplateSanisand, ImplicitMethodsFollowTheExplicitDrainedPath) {
+    for (int model : {2004, 2008}) {
+        auto make = [&](int method, int subincrements) {
+            return model == 2004 ? sand(0.8, method, subincrements) : sand2008(0.8, method, subincrements);
+        };
+        auto reference = make(0, 50);
+        std::vector<double> refPath;
+        ASSERT_TRUE(drained(*reference, -0.15, 1200, refPath));
+        for (int method : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << model << " method " << method);
+            auto mat = make(method, 1);
+            std::vector<double> path;
+            ASSERT_TRUE(drained(*mat, -0.15, 300, path));
+            EXPECT_NEAR(q(*mat) / p(*mat), q(*reference) / p(*reference), 3e-3 * q(*reference) / p(*reference));
+            EXPECT_NEAR(p(*mat), p(*reference), 3e-3 * p(*reference));
+            EXPECT_NEAR(path.back(), refPath.back(), 1e-2 * std::fabs(refPath.back()));
+        }
+    }
+}
+
+// The tangent of an implicit step against central differences of the stress
+// by the strain, at a plastic state of a path with shear: exact in the
+// volume-preserving (shear) directions; the columns of the normal strains
+// leave out how the void ratio (the volumetric strain) moves the flow, the
+// laws and the stiffness, a few tenths of a percent of the largest entry.
+TEST(NewTemplateSanisand, ImplicitTangentMatchesFiniteDifferences) {
+    auto strain = [](double ea) {
+        Tensor2 e{};
+        e[0] = ea;
+        e[4] = e[8] = -0.3 * ea;
+        e[1] = e[3] = 0.1 * ea;
+        return e;
+    };
+    for (int model : {2004, 2008})
+        for (int method : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << model << " method " << method);
+            auto mat = model == 2004 ? sand(0.8, method, 1) : sand2008(0.8, method, 1);
+            for (int i = 1; i <= 20; ++i) {
+                ASSERT_EQ(mat->setTrialStrainTensor(strain(-2e-4 * i)), 0);
+                mat->commitState();
+            }
+            const Tensor2 e = strain(-2e-4 * 21);
+            ASSERT_EQ(mat->setTrialStrainTensor(e), 0);
+            ASSERT_GT(mat->report().substeps, 0);
+            const elastoplastic::Tensor4 D = mat->tangent();
+            double largest = 0.0;
+            for (double v : D.a) largest = std::max(largest, std::fabs(v));
+            const double h = 1e-8;
+            for (int c = 0; c < 3; ++c)
+                for (int d = c; d < 3; ++d) {
+                    Tensor2 up = e, down = e;
+                    for (int k : {3 * c + d, 3 * d + c}) {
+                        up[k] = e[k] + h;
+                        down[k] = e[k] - h;
+                    }
+                    ASSERT_EQ(mat->setTrialStrainTensor(up), 0);
+                    const Tensor2 su = mat->trialStress();
+                    ASSERT_EQ(mat->setTrialStrainTensor(down), 0);
+                    const Tensor2 sd = mat->trialStress();
+                    for (int r = 0; r < 9; ++r) {
+                        const double fd = (su[r] - sd[r]) / (2.0 * h);
+                        const double exact = c == d ? D(r, 4 * c) : D(r, 3 * c + d) + D(r, 3 * d + c);
+                        EXPECT_NEAR(exact, fd, (c == d ? 1e-2 : 1e-3) * largest) << r << " " << c << d;
+                    }
+                }
+        }
 }
