@@ -1,6 +1,7 @@
 #include "materials/new_template/NewTemplate3Dep.h"
 
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <sstream>
 
@@ -382,6 +383,13 @@ const Matrix& NewTemplate3Dep::getTangent() {
     return D_;
 }
 
+const ZQmatrix& NewTemplate3Dep::getTangentZQmatrix() {
+    const Matrix& D = getTangent();
+    for (int I = 0; I < 6; ++I)
+        for (int J = 0; J < 6; ++J) tangentM_.mval(I, J) = D(I, J);
+    return tangentM_;
+}
+
 const Vector& NewTemplate3Dep::getStress() {
     for (int I = 0; I < 6; ++I) sigma_(I) = trialStress_[3 * va[I] + vb[I]];
     return sigma_;
@@ -459,17 +467,81 @@ double NewTemplate3Dep::getRho() const {
     return store_ && store_->getNum_Material_Constant() > 0 ? store_->getMaterial_Constant(0) : 0.0;
 }
 
-void NewTemplate3Dep::Print(std::ostream& s, int) {
-    s << "NewTemplate3Dep, tag " << getTag() << ", method " << method_ << ", sub-increments " << subincrements_
-      << ", iterations " << maxIterations_ << ", tolerances " << tolerance1_ << " " << tolerance2_ << "\n";
-    if (elastic_) s << "  elastic state: " << elastic_->name() << "\n";
-    if (yield_) s << "  yield function: " << yield_->name() << "\n";
-    if (flow_) s << "  plastic flow: " << flow_->name() << "\n";
-    for (const auto& l : scalarLaws_) s << "  scalar law: " << l->name() << "\n";
-    for (const auto& l : tensorLaws_) s << "  tensor law: " << l->name() << "\n";
-    s << "  stress:";
-    for (double v : trialStress_.v) s << " " << v;
+namespace {
+const char* methodName(int method) {
+    static const char* const names[4] = {"Explicit", "Implicit", "ImplicitLineSearch", "ScaledExplicit"};
+    return method >= 0 && method < 4 ? names[method] : "unknown";
+}
+
+void printTensor(std::ostream& s, const char* what, const elastoplastic::Tensor2& t) {
+    s << "  " << what << ":";
+    for (double v : t.v) s << " " << v;
     s << "\n";
+}
+
+void printComponent(std::ostream& s, const char* kind, const Component& c) {
+    s << "  " << kind << ": " << c.name() << " (class tag " << c.getClassTag() << "), indices";
+    for (int i = 0; i < c.indices().n; ++i) s << " " << c.indices().v[i];
+    s << "\n";
+}
+}  // namespace
+
+// The settings, the store, the components with their indices and the trial
+// and committed state (tensors as nine values, row by row).
+void NewTemplate3Dep::Print(std::ostream& s, int) {
+    s << "NewTemplate3Dep, tag " << getTag() << "\n"
+      << "  integration method " << method_ << " (" << methodName(method_) << "), sub-increments " << subincrements_
+      << ", iterations " << maxIterations_ << ", tolerances " << tolerance1_ << " " << tolerance2_ << "\n";
+    if (!store_ || !elastic_ || !yield_ || !flow_) {
+        s << "  no store and no components\n";
+        return;
+    }
+    s << "  material constants (" << store_->getNum_Material_Constant() << "):";
+    for (int i = 0; i < store_->getNum_Material_Constant(); ++i) s << " " << store_->getMaterial_Constant(i);
+    s << "\n  internal scalars (" << store_->getNum_Internal_Scalar() << "):";
+    for (int i = 0; i < store_->getNum_Internal_Scalar(); ++i) s << " " << store_->getInternal_Scalar(i);
+    s << "\n";
+    for (int i = 0; i < store_->getNum_Internal_Tensor(); ++i) {
+        const std::string what = "internal tensor " + std::to_string(i + 1);
+        printTensor(s, what.c_str(), store_->getInternal_Tensor(i));
+    }
+    printComponent(s, "elastic state", *elastic_);
+    printComponent(s, "yield function", *yield_);
+    printComponent(s, "plastic flow", *flow_);
+    for (const auto& l : scalarLaws_) printComponent(s, "scalar law", *l);
+    for (const auto& l : tensorLaws_) printComponent(s, "tensor law", *l);
+    printTensor(s, "trial stress", trialStress_);
+    printTensor(s, "trial strain", trialStrain_);
+    printTensor(s, "trial plastic strain", trialPlastic_);
+    printTensor(s, "committed stress", commitStress_);
+    printTensor(s, "committed strain", commitStrain_);
+    printTensor(s, "committed plastic strain", commitPlastic_);
+}
+
+// ------------------------------------------------------------ work
+double NewTemplate3Dep::getEnergy(double x) {
+    std::cout << "\n" << std::string(77, '*') << "\n" << "\nResults of Direct Calculation: \n\n";
+    const Tensor2 increment = trialStrain_ - prevEnergyStrain_;
+    const double work = elastoplastic::dot(0.5 * (trialStress_ + prevEnergyStress_), increment);
+    if (x == trialStrain_[0]) {
+        totalEnergy_ = 0.0;
+        std::cout << "\n****** Resetting energy to zero ******" << std::endl;
+    }
+    totalEnergy_ += work;
+    toTensor(trialStrain_, strainT_);
+    std::cout << std::flush;
+    strainT_.print("tStn", "tStrain");
+    std::fflush(stdout);
+    std::cout << "\nTotalEnergy= " << totalEnergy_ << "\n" << "\n" << std::string(74, '*') << "\n";
+    prevEnergyStress_ = trialStress_;
+    prevEnergyStrain_ = trialStrain_;
+    return totalEnergy_;
+}
+
+double NewTemplate3Dep::resetEnergy() {
+    totalEnergy_ = 0.0;
+    std::cout << "\n****** Resetting energy to zero ******" << std::endl;
+    return 0.0;
 }
 
 // ------------------------------------------------------------ restart

@@ -30,6 +30,7 @@
 #include "materials/elastoplastic/ReturnMapping.h"
 #include "materials/nd/NDMaterial.h"
 #include "materials/new_template/Components.h"
+#include "tensors/nDarray/ZQmatrix.h"
 
 class NewTemplate3Dep : public NDMaterial {
 public:
@@ -103,6 +104,21 @@ public:
     // Integrates a total strain (the engine's tensor form).
     int setTrialStrainTensor(const Tensor2& strain);
 
+    // The tangent in the six-entry form of getTangent, as a ZQmatrix.
+    const ZQmatrix& getTangentZQmatrix();
+    // Zero tensors kept for callers of the older interface: no operation
+    // writes them (the crossing of the last update is in report()).
+    const stresstensor& getPredictorStressTensor() const { return zeroStress_; }
+    const stresstensor& getintersection_stress() const { return zeroStress_; }
+    const straintensor& getintersection_strain() const { return zeroStrain_; }
+    // Work bookkeeping on standard output: the work density of the trial
+    // state since the previous call (mean stress times strain increment,
+    // trapezoidal) added to a running total, which is returned. The total
+    // restarts at zero when x equals the trial strain's 11 entry.
+    double getEnergy(double x);
+    // Sets the total to zero (and says so); returns 0.
+    double resetEnergy();
+
 private:
     int integrate(const Tensor2& depsilon);
     template <int NQ>
@@ -125,12 +141,19 @@ private:
     elastoplastic::ReturnMappingPolicy policy_;
     elastoplastic::IntegrationReport report_;
 
+    // Work bookkeeping of getEnergy: the state of the previous call.
+    Tensor2 prevEnergyStress_, prevEnergyStrain_;
+    double totalEnergy_ = 0.0;
+
     // Results of the Vector/Matrix and tensor interfaces, per material.
     Vector sigma_{6}, epsilon_{6};
     Matrix D_{6, 6};
     stresstensor stressT_{0.0};
     straintensor strainT_{0.0}, plasticT_{0.0};
     ZQtensor tangentT_{4, def_dim_4, 0.0};
+    ZQmatrix tangentM_{6, 6, 0.0};
+    stresstensor zeroStress_{0.0};
+    straintensor zeroStrain_{0.0};
 };
 
 #endif

@@ -260,3 +260,73 @@ TEST(NewTemplateVonMises, ExplicitReportsPlasticUpdates) {
         EXPECT_EQ(out.find("plastic ...") != std::string::npos, c.reported) << "method " << c.method;
     }
 }
+
+// The ZQmatrix form of the tangent holds the 36 entries of getTangent, with
+// the engineering shear (G on the diagonal of an elastic state).
+TEST(NewTemplateVonMises, TangentZQmatrixIsTheSixEntryTangent) {
+    auto m = make(Model::IH, 1);
+    EXPECT_NEAR(m->getTangentZQmatrix().cmval(3, 3), G, 1e-9 * G);
+    const double gammaY = k / std::sqrt(3.0) / G;
+    shear(*m, 0.0, 2.0 * gammaY, 4);
+    const Matrix& D = m->getTangent();
+    const ZQmatrix& Z = m->getTangentZQmatrix();
+    ASSERT_EQ(Z.rows(), 6);
+    ASSERT_EQ(Z.cols(), 6);
+    for (int I = 0; I < 6; ++I)
+        for (int J = 0; J < 6; ++J) EXPECT_EQ(Z.cmval(I, J), D(I, J)) << I << J;
+    // Plastic in shear: the 12 entry has fallen below G.
+    EXPECT_LT(Z.cmval(3, 3), 0.99 * G);
+}
+
+// The work density of a pure-shear path of the perfectly plastic model with
+// steps at gamma_Y, 2 gamma_Y and 3 gamma_Y: 1/2 tau_Y gamma_Y elastic, then
+// tau_Y gamma_Y per step (the trapezoidal rule is exact on both pieces).
+TEST(NewTemplateVonMises, WorkDensityOfAShearPath) {
+    auto m = make(Model::PP, 0);
+    const double gammaY = k / std::sqrt(3.0) / G, tauY = k / std::sqrt(3.0);
+    const double none = -1.0;  // never the 11 strain of this path
+    testing::internal::CaptureStdout();
+    double total = 0.0;
+    for (int i = 1; i <= 3; ++i) {
+        shear(*m, (i - 1) * gammaY, i * gammaY, 1);
+        total = m->getEnergy(none);
+    }
+    const double again = m->getEnergy(none);  // the same state adds nothing
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NEAR(total, 2.5 * tauY * gammaY, 1e-9 * tauY * gammaY);
+    EXPECT_EQ(again, total);
+    EXPECT_NE(out.find("Results of Direct Calculation"), std::string::npos);
+    EXPECT_NE(out.find("TotalEnergy= "), std::string::npos);
+    EXPECT_NE(out.find("tStn( 1, 2)="), std::string::npos);
+    // A reset, then one more step: only that step's work, tau_Y gamma_Y.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(m->resetEnergy(), 0.0);
+    shear(*m, 3.0 * gammaY, 4.0 * gammaY, 1);
+    const double after = m->getEnergy(none);
+    // x equal to the 11 strain (zero in shear) restarts the total before the
+    // increment is added: the next step alone again.
+    shear(*m, 4.0 * gammaY, 5.0 * gammaY, 1);
+    const double restarted = m->getEnergy(0.0);
+    const std::string out2 = testing::internal::GetCapturedStdout();
+    EXPECT_NEAR(after, tauY * gammaY, 1e-9 * tauY * gammaY);
+    EXPECT_NEAR(restarted, tauY * gammaY, 1e-9 * tauY * gammaY);
+    EXPECT_NE(out2.find("****** Resetting energy to zero ******"), std::string::npos);
+}
+
+// Print names the method, the store's values, every component with its
+// class tag and indices, and the state; a material without parts says so.
+TEST(NewTemplateVonMises, PrintShowsStoreComponentsAndState) {
+    auto m = make(Model::AF, 2);
+    shear(*m, 0.0, 3.0 * k / std::sqrt(3.0) / G, 3);
+    std::ostringstream out;
+    m->Print(out);
+    const std::string text = out.str();
+    for (const char* part : {"integration method 2 (ImplicitLineSearch)", "material constants (", "internal tensor 1:",
+                             "elastic state: Isotropic_Elastic (class tag 3205), indices",
+                             "yield function: VM_YF (class tag 3206)", "plastic flow: VM_PF (class tag 3210)",
+                             "tensor law: AF_Eij", "trial stress:", "committed plastic strain:"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+    std::ostringstream bare;
+    NewTemplate3Dep().Print(bare);
+    EXPECT_NE(bare.str().find("no store and no components"), std::string::npos) << bare.str();
+}
