@@ -123,3 +123,24 @@ int add_triple_product_from_hdf5_file_sparse_representation(int TripleProduct_ta
 int generate_double_product_Hermite_polynomial_chaos_hdf5(int Randomfiled_tag1, int Randomfiled_tag2,
                                                           std::string hdf5_file);
 int add_double_product_from_hdf5_file(int DoubleProduct_tag, std::string hdf5_file);
+
+// Sensitivity dimension groups: the global dimensions of a random field, or
+// the integers of a text file (one a line; lines whose first or second
+// character is '/' are comments; a missing file gives an empty group).
+int define_sensitivity_dimension_group_from_random_field(int Sensitivity_dimension_group, int RandomField_tag);
+int define_sensitivity_dimension_group_from_file(int Sensitivity_dimension_group, std::string dimension_file);
+// Sobol indices of one node's polynomial-chaos response (displacement and
+// acceleration of DOF 1-3) read from a result file, at the output step of
+// largest variance, per basis term and per sensitivity dimension group;
+// written into a new HDF5 file. 0, or -1 after a message (missing field or
+// file, a node, DOF or number of terms the file or the field does not have).
+int sobol_sensitivity_analysis(int node_number, int dof, int random_field_number, std::string pc_coefficient_hdf5,
+                               std::string output_hdf5);
+// Writes one dataset (rank, dims, row-major data) into an existing HDF5 file,
+// creating `group` first unless it is "/" or exists: type 0 as 32-bit ints,
+// 1 as doubles, any other prints a message and writes nothing. 0, or -1
+// when the library fails.
+int write_flattened_data_into_hdf5(std::string file, std::string group, std::string dataset, const double* data,
+                                   int rank, const unsigned long long* dims, int type);
+int write_flattened_data_into_hdf5(std::string file, std::string group, std::string dataset, const int* data,
+                                   int rank, const unsigned long long* dims, int type);
