@@ -1,13 +1,12 @@
-// Products of Hermite bases against hand values and against an independent
-// formula: the linearisation He_a He_b = sum_r C(a,r) C(b,r) r! He_{a+b-2r},
-// which gives E[He_a He_b He_c] = C(a,r) C(b,r) r! c! for c = a + b - 2r.
+// Products of Hermite bases against hand values and against the independent
+// linearisation of HermiteReference.h.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "HermiteReference.h"
 #include "stochastic/PolynomialChaosProducts.h"
 #include "stochastic/RandomField.h"
 
@@ -19,31 +18,6 @@ long long at(const TripleProducts& t, int i, int j, int k) {
     for (std::size_t n = 0; n < row.size(); n += 3)
         if (row[n] == j && row[n + 1] == k) return row[n + 2];
     return 0;
-}
-
-double choose(int n, int k) { return k < 0 || k > n ? 0.0 : std::tgamma(n + 1.0) / std::tgamma(k + 1.0) / std::tgamma(n - k + 1.0); }
-
-// E[He_a He_b He_c] by the linearisation.
-double linearised(int a, int b, int c) {
-    if ((a + b - c) % 2 != 0) return 0.0;
-    const int r = (a + b - c) / 2;
-    if (r < 0 || r > std::min(a, b)) return 0.0;
-    return choose(a, r) * choose(b, r) * std::tgamma(r + 1.0) * std::tgamma(c + 1.0);
-}
-
-// E[Psi1_i Psi2_j Psi3_k] dimension by dimension over the union of the
-// global dimensions (bases that name each dimension once).
-double independent(const PCBasis* b[3], const int term[3]) {
-    std::map<int, std::vector<int>> orders;  // global dimension -> orders of the three terms
-    for (int f = 0; f < 3; ++f)
-        for (std::size_t p = 0; p < b[f]->dimensions.size(); ++p) {
-            auto& o = orders[b[f]->dimensions[p]];
-            o.resize(3, 0);
-            o[static_cast<std::size_t>(f)] = b[f]->multiIndex[static_cast<std::size_t>(term[f]) * b[f]->dimensions.size() + p];
-        }
-    double value = 1.0;
-    for (const auto& [g, o] : orders) value *= linearised(o[0], o[1], o[2]);
-    return value;
 }
 
 PCBasis basis(std::vector<int> dims, std::vector<int> rows) { return PCBasis{std::move(dims), std::move(rows)}; }
@@ -101,7 +75,7 @@ TEST(TripleProducts, EveryEntryOfOverlappingBasesMatchesTheLinearisation) {
         for (int j = 0; j < t.P2; ++j)
             for (int k = 0; k < t.P3; ++k) {
                 const int term[3] = {i, j, k};
-                const double expected = independent(b, term);
+                const double expected = hermite_reference::tripleProduct(b, term);
                 nonzero += expected != 0.0;
                 EXPECT_EQ(static_cast<double>(at(t, i, j, k)), expected) << i << " " << j << " " << k;
             }
