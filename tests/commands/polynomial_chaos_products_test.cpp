@@ -3,6 +3,7 @@
 // clearing the model frees every product tag.
 #include <hdf5.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -207,6 +208,21 @@ TEST_F(ProductFiles, DenseAndSparseFilesReadBackToTheComputedTable) {
     EXPECT_EQ(theDomain.getTripleProduct_PC1Variance(3), theDomain.getTripleProduct_PC1Variance(1));
     EXPECT_EQ(theDomain.getTripleProduct_basesize(3), (std::vector<int>{6, 4, 3}));
     quiet([] { EXPECT_TRUE(theDomain.getTripleProduct_basesize(2).empty()); });
+
+    // Computing under the tag of the dense file's table: the variance is
+    // stored, the table refused, the sizes never reached.
+    said = quiet([] { EXPECT_EQ(add_triple_product_Hermite_polynomial_chaos(2, 1, 2, 3), -1); });
+    EXPECT_NE(said.find("(add_triple_product_Hermite_polynomial_chaos) fail to add triple product of Hermite PCs"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(theDomain.getTripleProduct_PC1Variance(2), theDomain.getTripleProduct_PC1Variance(1));
+    quiet([] { EXPECT_TRUE(theDomain.getTripleProduct_basesize(2).empty()); });
+    EXPECT_EQ(*theDomain.getTripleProduct(2), direct);
+
+    // A file only read needs no write permission.
+    std::filesystem::permissions("full.h5", std::filesystem::perms::owner_read, std::filesystem::perm_options::replace);
+    EXPECT_EQ(add_triple_product_from_hdf5_file(4, "full.h5"), 0);
+    EXPECT_EQ(*theDomain.getTripleProduct(4), direct);
 
     std::vector<hsize_t> dims;
     readInts("full.h5", "PC Triple Product", &dims);
