@@ -226,7 +226,10 @@ int TransientIntegrator::formTangent(int flag) {
 
 int TransientIntegrator::formEleResidual(FE_Element* theEle) {
     theEle->zeroResidual();
-    theEle->addRIncInertiaToResidual(1.0);
+    if (inertiaApart)
+        theEle->addRtoResidual(1.0);
+    else
+        theEle->addRIncInertiaToResidual(1.0);
     return 0;
 }
 

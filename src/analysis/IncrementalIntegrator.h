@@ -50,7 +50,7 @@ public:
     // The next formTangent assembles the tangent even when the one in the
     // system could be kept (a run starts with a fresh tangent, since commands
     // between runs may have changed what elements are made of).
-    void forgetTangent() { formedStamp = 0; }
+    virtual void forgetTangent() { formedStamp = 0; }
 
 protected:
     bool linked() const { return theModel != nullptr && theSOE != nullptr; }
@@ -132,6 +132,10 @@ public:
 protected:
     // Transient schemes declare their factors themselves.
     NodalTangentFactors tangentFactors() const override { return nodalTangentFactors(); }
+
+    // While set, an element's residual leaves out its inertia and damping
+    // forces (the integrator adds them for the whole model).
+    bool inertiaApart = false;
 };
 
 #endif

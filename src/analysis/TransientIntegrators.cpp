@@ -78,6 +78,25 @@ int DirectIntegrator::formNodTangent(DOF_Group* theDof) {
     return 0;
 }
 
+int DirectIntegrator::formElementResidual() {
+    AnalysisModel& model = *getAnalysisModelPtr();
+    LinearSOE& soe = *getLinearSOEptr();
+    // The sign of an element's residual is its own under a stochastic
+    // analysis: the elements form it whole there.
+    if (STOCHASTOC_ANALYSIS_TAG || !inertia.prepare(model, soe) || !inertia.gather(model))
+        return TransientIntegrator::formElementResidual();
+    inertiaApart = true;
+    const int result = TransientIntegrator::formElementResidual();
+    inertiaApart = false;
+    if (result == 0) inertia.subtractFrom(soe);
+    return result;
+}
+
+void DirectIntegrator::forgetTangent() {
+    TransientIntegrator::forgetTangent();
+    inertia.release();
+}
+
 int DirectIntegrator::revertToLastStep() {
     if (sizedOnce) {
         trialDisp = lastDisp;

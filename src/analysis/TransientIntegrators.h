@@ -4,6 +4,7 @@
 #include <string>
 
 #include "analysis/IncrementalIntegrator.h"
+#include "analysis/SparseInertia.h"
 #include "numerics/Vector.h"
 
 // Common state of the direct time integrators: the response of every
@@ -25,6 +26,11 @@ public:
     NodalTangentFactors nodalTangentFactors() const final;
     int revertToLastStep() override;
     void Print(std::ostream& s, int flag = 0) override;
+    // The elements' residuals; where the whole model qualifies (see
+    // SparseInertia), their inertia and damping forces come from the model's
+    // assembled mass and damping matrices.
+    int formElementResidual() override;
+    void forgetTangent() override;
 
     double getC1() const { return c1; }
     double getC2() const { return c2; }
@@ -72,6 +78,7 @@ protected:
 
 private:
     bool sizedOnce = false;
+    SparseInertia inertia;
 };
 
 // Newmark's method. With displacementUnknown the iterations solve for

@@ -51,6 +51,12 @@ public:
     // then factorises them once. By default, the elements made with a
     // linear elastic material.
     virtual bool tangentIsConstant() { return elasticMaterialStatus >= 0; }
+    // Whether getResistingForceIncInertia() is getResistingForce() plus
+    // getMass() times the nodes' trial accelerations plus getDamp() times
+    // their trial velocities, with mass and damping constant while
+    // tangentIsConstant() holds: a transient analysis may then form these
+    // products with the model's assembled matrices instead.
+    virtual bool inertiaIsMatrixProduct() { return false; }
 
     virtual const Matrix& getTangentStiff() = 0;
     virtual const Matrix& getInitialStiff() = 0;

@@ -240,28 +240,44 @@ TYPED_TEST_P(BrickClass, MassAddsUpToDensityTimesVolumePerDirection) {
     }
 }
 
-// The inertia forces of a transient residual are the consistent mass times
-// the nodes' accelerations, for an acceleration field that varies over a
-// brick that is not a parallelepiped.
+// The inertia and damping forces of a transient residual are the consistent
+// mass times the nodes' accelerations plus the damping matrix times their
+// velocities, for fields that vary over a brick that is not a
+// parallelepiped, without damping and with Rayleigh damping on the current
+// stiffness: what a transient analysis relies on when it forms these
+// products with the model's assembled matrices.
 TYPED_TEST_P(BrickClass, InertiaForcesAreTheMassTimesTheNodalAccelerations) {
     using Brick = TypeParam;
-    Model<Brick> m(frustum);
     auto accelerationField = [](const Point& x) {
         return Point{1.0 + x[0] * x[0], -2.0 * x[0] * x[1], x[2] * x[2] * x[2] - 0.5};
     };
-    const Vector a = m.nodal(accelerationField);
-    for (int n = 0; n < Brick::NEN; ++n) {
-        Vector node(3);
-        for (int k = 0; k < 3; ++k) node(k) = a(3 * n + k);
-        m.domain.getNode(101 + n)->setTrialAccel(node);
+    auto velocityField = [](const Point& x) { return Point{x[1] - 0.5, 0.3 + x[2] * x[0], -x[0] * x[0]}; };
+    for (const double a1 : {0.0, 2e-3}) {
+        SCOPED_TRACE(a1 == 0.0 ? "undamped" : "Rayleigh damping");
+        Model<Brick> m(frustum);
+        EXPECT_TRUE(m.brick->inertiaIsMatrixProduct());
+        if (a1 != 0.0) ASSERT_EQ(m.brick->setDampingFactors(0.7, a1, 0.0, 0.0, "Current_Stiffness", "Rayleigh"), 0);
+        const Vector a = m.nodal(accelerationField);
+        const Vector v = m.nodal(velocityField);
+        for (int n = 0; n < Brick::NEN; ++n) {
+            Vector node(3);
+            for (int k = 0; k < 3; ++k) node(k) = a(3 * n + k);
+            m.domain.getNode(101 + n)->setTrialAccel(node);
+            for (int k = 0; k < 3; ++k) node(k) = v(3 * n + k);
+            m.domain.getNode(101 + n)->setTrialVel(node);
+        }
+        m.impose(linearField);
+        ASSERT_EQ(m.brick->update(), 0);
+        const Vector withInertia = m.brick->getResistingForceIncInertia();
+        const Vector without = m.brick->getResistingForce();
+        const Vector Ma = m.brick->getMass() * a;
+        const Vector Cv = m.brick->getDamp() * v;
+        ASSERT_GT(Ma.Norm(), 0.0);
+        if (a1 != 0.0) ASSERT_GT(Cv.Norm(), 0.1 * Ma.Norm());
+        const double scale = Ma.Norm() + Cv.Norm();
+        for (int i = 0; i < Brick::NDOF; ++i)
+            EXPECT_NEAR(withInertia(i) - without(i), Ma(i) + Cv(i), 1e-12 * scale) << i;
     }
-    m.impose(linearField);
-    ASSERT_EQ(m.brick->update(), 0);
-    const Vector withInertia = m.brick->getResistingForceIncInertia();
-    const Vector without = m.brick->getResistingForce();
-    const Vector Ma = m.brick->getMass() * a;
-    ASSERT_GT(Ma.Norm(), 0.0);
-    for (int i = 0; i < Brick::NDOF; ++i) EXPECT_NEAR(withInertia(i) - without(i), Ma(i), 1e-12 * Ma.Norm()) << i;
 }
 
 // The patch test: a linear displacement gives its constant strain, and Hooke's

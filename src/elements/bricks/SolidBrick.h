@@ -180,6 +180,10 @@ public:
     int addInertiaLoadToUnbalance(const Vector& accel) override;
     const Vector& getResistingForce() override;
     const Vector& getResistingForceIncInertia() override;
+    // A brick of the displacement formulation in double precision adds M a
+    // and C v of its own mass and damping (a coupled brick's pore fluid
+    // adds more; a single-precision brick forms its inertia in floats).
+    bool inertiaIsMatrixProduct() override { return !Formulation::coupled && std::is_same_v<Real, double>; }
     const Vector& nodal_forces();
 
     double getSurafceArea(int nodeTag, const Vector& normal) override;

@@ -1,0 +1,171 @@
+// A transient run whose elements keep constant mass and damping matrices
+// forms their inertia and damping forces as products of the model's
+// assembled matrices: the same results, to round-off, as every element
+// forming its own, and no element asked for its forces with inertia.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "SpringModel.h"
+#include "TransientRig.h"
+#include "analysis/ConvergenceTests.h"
+
+namespace {
+
+// A spring with a consistent mass (m/3 on the diagonal, m/6 across) whose
+// forces with inertia are formed element by element, as an element class
+// forms them, and counted; it says that they are its matrices' products when
+// told to.
+class MassiveSpring : public TestSpring {
+public:
+    MassiveSpring(int tag, int a, int b, double k, double m, bool sayProducts)
+        : TestSpring(tag, a, b, k), M(2, 2), F(2), sayProducts(sayProducts) {
+        setMass(m);
+    }
+    void setMass(double m) {
+        M(0, 0) = M(1, 1) = m / 3.0;
+        M(0, 1) = M(1, 0) = m / 6.0;
+    }
+    const Matrix& getMass() override { return M; }
+    bool inertiaIsMatrixProduct() override { return sayProducts; }
+    const Vector& getResistingForceIncInertia() override {
+        ++inertiaCalls;
+        F = getResistingForce();
+        Vector a(2), v(2);
+        for (int i = 0; i < 2; ++i) {
+            a(i) = getNodePtrs()[i]->getTrialAccel()(0);
+            v(i) = getNodePtrs()[i]->getTrialVel()(0);
+        }
+        F.addMatrixVector(1.0, M, a, 1.0);
+        F.addMatrixVector(1.0, getDamp(), v, 1.0);
+        return F;
+    }
+
+    int inertiaCalls = 0;
+
+private:
+    Matrix M;
+    Vector F;
+    bool sayProducts;
+};
+
+// Nodes 1..n+1 on a line, node 1 held, springs of decreasing stiffness and
+// mass with Rayleigh damping, a constant pull on the last node.
+struct DampedChain {
+    DampedChain(int n, bool sayProducts) {
+        domain.enableOutput(false);
+        for (int i = 1; i <= n + 1; ++i) domain.addNode(new Node(i, 1, i - 1.0, 0.0, 0.0));
+        for (int i = 1; i <= n; ++i) {
+            springs.push_back(new MassiveSpring(i, i, i + 1, 400.0 / i, 2.0 + 0.5 * i, sayProducts));
+            domain.addElement(springs.back());
+            springs.back()->setElasticMaterialStatus(0);
+            springs.back()->setDampingFactors(0.4, 0.003, 0.0, 0.0, "Initial_Stiffness", "Rayleigh");
+        }
+        domain.addSP_Constraint(new SP_Constraint(0, 1, 0, 0.0, true));
+        auto* pattern = new LoadPattern(1);
+        pattern->setTimeSeries(new ConstantSeries(1.0));
+        domain.addLoadPattern(pattern);
+        Vector p(1);
+        p(0) = 25.0;
+        domain.addNodalLoad(new NodalLoad(1, n + 1, p, false), 1);
+    }
+    // Displacement, velocity and acceleration of every free node.
+    std::vector<double> state() {
+        std::vector<double> s;
+        for (int i = 2; i <= static_cast<int>(springs.size()) + 1; ++i) {
+            Node* node = domain.getNode(i);
+            s.push_back(node->getDisp()(0));
+            s.push_back(node->getVel()(0));
+            s.push_back(node->getAccel()(0));
+        }
+        return s;
+    }
+    int inertiaCalls() const {
+        int calls = 0;
+        for (const MassiveSpring* s : springs) calls += s->inertiaCalls;
+        return calls;
+    }
+
+    Domain domain;
+    std::vector<MassiveSpring*> springs;
+};
+
+// Steps of the average-acceleration rule on the chain, by the linear
+// algorithm or by Newton (which forms the residual before the tangent); the
+// state after each run of runs[r] steps, with `between` called before each
+// run after the first.
+template <class Between>
+std::vector<std::vector<double>> histories(DampedChain& chain, const std::vector<int>& runs, Between between,
+                                           bool newton = false) {
+    std::vector<std::vector<double>> out;
+    ConvergenceTest* test = newton ? new CTestNormDispIncr(1e-12, 10, 0) : nullptr;
+    EquiSolnAlgo* algorithm = newton ? static_cast<EquiSolnAlgo*>(new NewtonRaphson(*test))
+                                     : static_cast<EquiSolnAlgo*>(new Linear());
+    TransientRig<> rig(chain.domain, algorithm, new Newmark(0.5, 0.25), test, true);
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        if (r > 0) between(chain);
+        ConsoleCapture q;
+        EXPECT_EQ(rig.analysis.analyze(runs[r], 0.01), 0) << q.err;
+        q.finish();
+        out.push_back(chain.state());
+    }
+    return out;
+}
+
+void expectSame(const std::vector<std::vector<double>>& a, const std::vector<std::vector<double>>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t r = 0; r < a.size(); ++r) {
+        double scale = 0.0;
+        for (double x : a[r]) scale = std::max(scale, std::fabs(x));
+        ASSERT_GT(scale, 0.0);
+        for (std::size_t i = 0; i < a[r].size(); ++i)
+            EXPECT_NEAR(a[r][i], b[r][i], 1e-11 * scale) << "run " << r << ", value " << i;
+    }
+}
+
+}  // namespace
+
+TEST(SparseInertia, AssembledProductsGiveTheElementsOwnForcesToRoundOff) {
+    auto nothing = [](DampedChain&) {};
+    DampedChain elementwise(6, false), assembled(6, true);
+    const auto reference = histories(elementwise, {40}, nothing);
+    const auto result = histories(assembled, {40}, nothing);
+    expectSame(reference, result);
+    EXPECT_GT(elementwise.inertiaCalls(), 0);
+    EXPECT_EQ(assembled.inertiaCalls(), 0);
+}
+
+TEST(SparseInertia, ANewRunTakesTheMassAsItIsThen) {
+    // Between two runs every element's mass doubles: the second run's
+    // inertia comes from the new masses, from its first residual on.
+    auto heavier = [](DampedChain& c) {
+        for (int i = 0; i < static_cast<int>(c.springs.size()); ++i) c.springs[i]->setMass(2.0 * (2.0 + 0.5 * (i + 1)));
+    };
+    DampedChain elementwise(5, false), assembled(5, true);
+    const auto reference = histories(elementwise, {20, 20}, heavier, true);
+    const auto result = histories(assembled, {20, 20}, heavier, true);
+    expectSame(reference, result);
+    EXPECT_EQ(assembled.inertiaCalls(), 0);
+}
+
+TEST(SparseInertia, AMovingSupportLeavesTheForcesToTheElements) {
+    // The held node accelerates: its motion reaches the free nodes through
+    // the elements' matrices, which an assembly over the equations alone
+    // would miss.
+    DampedChain elementwise(4, false), assembled(4, true);
+    for (DampedChain* c : {&elementwise, &assembled}) {
+        Vector a(1);
+        a(0) = 3.0;
+        Node* base = c->domain.getNode(1);
+        base->setTrialAccel(a);
+        base->commitState();
+    }
+    auto nothing = [](DampedChain&) {};
+    const auto reference = histories(elementwise, {30}, nothing);
+    const auto result = histories(assembled, {30}, nothing);
+    expectSame(reference, result);
+    EXPECT_GT(assembled.inertiaCalls(), 0);
+}
