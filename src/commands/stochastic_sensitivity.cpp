@@ -234,7 +234,9 @@ int sobol_sensitivity_analysis(int node, int dof, int field_tag, std::string res
         hid_t id = -1;
         H5E_BEGIN_TRY { id = H5Fopen(result.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT); }
         H5E_END_TRY;
-        if (id < 0) return refuse("cannot open the result file " + result + "!");
+        if (id < 0)
+            return refuse("cannot open the result file " + result +
+                          "! (A stage's result file can be read once the next stage has begun or the run has ended.)");
         H5Fclose(id);
     }
     const std::vector<int> counts = read_1Darrayint_from_hdf5(result, "Model/Nodes/Number_of_DOFs");
