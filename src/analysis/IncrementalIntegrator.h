@@ -134,7 +134,7 @@ protected:
     NodalTangentFactors tangentFactors() const override { return nodalTangentFactors(); }
 
     // While set, an element's residual leaves out its inertia and damping
-    // forces (the integrator adds them for the whole model).
+    // forces (the integrator adds them for all such elements at once).
     bool inertiaApart = false;
 };
 

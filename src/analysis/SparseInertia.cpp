@@ -25,23 +25,43 @@ bool damped(const Matrix& c) {
 
 }  // namespace
 
+namespace {
+
+// Whether the wrapper's inertia and damping forces may come from the
+// assembled matrices (see the class).
+bool coverable(AnalysisModel& model, FE_Element& fe) {
+    Element* element = fe.getElement();
+    if (typeid(fe) != typeid(FE_Element) || element == nullptr || !element->tangentIsConstant() ||
+        !element->inertiaIsMatrixProduct())
+        return false;
+    const ID& equations = fe.getID();
+    for (int i = 0; i < equations.size(); ++i)
+        if (equations(i) < 0) return false;
+    const ID& groups = fe.getDOFtags();
+    for (int i = 0; i < groups.size(); ++i) {
+        DOF_Group* group = model.getDOF_GroupPtr(groups(i));
+        if (group == nullptr || typeid(*group) != typeid(DOF_Group) || group->getNode() == nullptr) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool SparseInertia::prepare(AnalysisModel& model, LinearSOE& soe) {
     const auto* sparse = dynamic_cast<const UmfpackGenLinSOE*>(&soe);
     if (sparse == nullptr || sparse->getPattern().size() <= 0) return false;
+    covered.clear();
+    bool any = false;
     FE_EleIter& elements = model.getFEs();
     while (FE_Element* fe = elements()) {
-        Element* element = fe->getElement();
-        if (typeid(*fe) != typeid(FE_Element) || element == nullptr || !element->tangentIsConstant() ||
-            !element->inertiaIsMatrixProduct())
-            return false;
+        covered.push_back(coverable(model, *fe) ? 1 : 0);
+        any = any || covered.back() != 0;
     }
-    DOF_GrpIter& groups = model.getDOFs();
-    while (DOF_Group* group = groups())
-        if (typeid(*group) != typeid(DOF_Group) || group->getNode() == nullptr) return false;
+    if (!any) return false;
     const SparsePattern& p = sparse->getPattern();
-    if (&p != pattern || p.stamp() != patternStamp || soe.getMatrixStamp() != matrixStamp) {
+    if (&p != pattern || p.stamp() != patternStamp || covered != coveredBefore) {
         assemble(model, p);
-        matrixStamp = soe.getMatrixStamp();
+        coveredBefore = covered;
     }
     return true;
 }
@@ -52,8 +72,10 @@ void SparseInertia::assemble(AnalysisModel& model, const SparsePattern& p) {
     const std::size_t entries = static_cast<std::size_t>(p.nonzeros());
     mass.assign(entries, 0.0);
     damping.clear();
+    std::size_t i = 0;
     FE_EleIter& elements = model.getFEs();
     while (FE_Element* fe = elements()) {
+        if (!covered[i++]) continue;
         Element& element = *fe->getElement();
         p.add(mass.data(), element.getMass(), fe->getID(), 1.0);
         const Matrix& c = element.getDamp();
@@ -68,31 +90,23 @@ void SparseInertia::assemble(AnalysisModel& model, const SparsePattern& p) {
     dampingForces.assign(damping.empty() ? 0 : n, 0.0);
 }
 
-bool SparseInertia::gather(AnalysisModel& model) {
-    const int n = static_cast<int>(accel.size());
+void SparseInertia::subtractFrom(AnalysisModel& model, LinearSOE& soe) {
+    const int n = static_cast<int>(forces.size());
+    // The free DOFs' trial motion; the covered elements have no other DOFs.
     DOF_GrpIter& groups = model.getDOFs();
     while (DOF_Group* group = groups()) {
+        if (typeid(*group) != typeid(DOF_Group) || group->getNode() == nullptr) continue;
         Node& node = *group->getNode();
         const ID& id = group->getID();
         const Vector& a = node.getTrialAccel();
         const Vector& v = node.getTrialVel();
-        for (int j = 0; j < id.size(); ++j) {
+        for (int j = 0; j < id.size() && j < a.size() && j < v.size(); ++j) {
             const int e = id(j);
-            const double aj = j < a.size() ? a(j) : 0.0;
-            const double vj = j < v.size() ? v(j) : 0.0;
-            if (e >= 0 && e < n) {
-                accel[static_cast<std::size_t>(e)] = aj;
-                vel[static_cast<std::size_t>(e)] = vj;
-            } else if (aj != 0.0 || vj != 0.0) {
-                return false;
-            }
+            if (e < 0 || e >= n) continue;
+            accel[static_cast<std::size_t>(e)] = a(j);
+            vel[static_cast<std::size_t>(e)] = v(j);
         }
     }
-    return true;
-}
-
-void SparseInertia::subtractFrom(LinearSOE& soe) {
-    const int n = static_cast<int>(forces.size());
     pattern->multiply(mass.data(), accel.data(), forces.data());
     if (!damping.empty()) {
         pattern->multiply(damping.data(), vel.data(), dampingForces.data());
@@ -107,7 +121,9 @@ void SparseInertia::subtractFrom(LinearSOE& soe) {
 
 void SparseInertia::release() {
     pattern = nullptr;
-    patternStamp = matrixStamp = 0;
+    patternStamp = 0;
     for (std::vector<double>* v : {&mass, &damping, &accel, &vel, &forces, &dampingForces}) std::vector<double>().swap(*v);
+    covered.clear();
+    coveredBefore.clear();
     everyEquation = ID();
 }

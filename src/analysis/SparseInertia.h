@@ -9,30 +9,31 @@ class AnalysisModel;
 class LinearSOE;
 class SparsePattern;
 
-// The inertia and damping forces of a whole model as two sparse products,
-// M a + C v, with the model's mass and damping matrices assembled once on the
-// pattern of the sparse system of equations, in place of every element
-// forming its own products at every residual.
+// The inertia and damping forces of the elements that keep constant mass and
+// damping matrices, as two sparse products, M a + C v, with those elements'
+// matrices assembled once on the pattern of the sparse system of equations,
+// in place of every element forming its own products at every residual.
 //
-// It serves only when every element wrapper of the model is a plain one whose
-// element says that its inertia and damping forces are its mass and damping
-// matrices times the nodes' trial accelerations and velocities and that both
-// matrices stay constant (a constant tangent), every DOF group is a plain one,
-// and the system keeps a sparse pattern. The matrices are assembled again
-// whenever the system's matrix has been written since (a new tangent, a new
-// pattern), so that nothing an analysis changes between its tangents is
-// missed.
+// An element wrapper is covered when it is a plain one over plain DOF
+// groups, every one of its DOFs has an equation (a support's motion reaches
+// the free DOFs through the element's own matrices alone), and its element
+// says that its inertia and damping forces are its mass and damping matrices
+// times the nodes' trial accelerations and velocities, with a constant
+// tangent (so constant damping). The other wrappers form their forces
+// themselves. The matrices are assembled again for a new pattern, when the
+// covered wrappers change, and after release (a new run: commands between
+// runs may have changed what elements are made of).
 class SparseInertia {
 public:
-    // True when the model qualifies; the matrices are then ready (assembled
-    // anew when the system's matrix stamp moved since).
+    // Marks the covered wrappers (in the order of the model's iterator);
+    // false when none is covered or the system keeps no sparse pattern. The
+    // matrices are ready after a true answer.
     bool prepare(AnalysisModel& model, LinearSOE& soe);
-    // Reads the nodes' trial accelerations and velocities into vectors over
-    // the equations; false when a DOF without an equation moves (its motion
-    // would reach the forces through the elements' own matrices alone).
-    bool gather(AnalysisModel& model);
-    // The system's right-hand side less M a + C v of the last gather.
-    void subtractFrom(LinearSOE& soe);
+    // Whether the i-th wrapper of the last prepare is covered.
+    bool covers(int i) const { return covered[static_cast<std::size_t>(i)] != 0; }
+    // The system's right-hand side less M a + C v, with a and v the nodes'
+    // trial accelerations and velocities.
+    void subtractFrom(AnalysisModel& model, LinearSOE& soe);
     // Drops the matrices and vectors.
     void release();
 
@@ -40,10 +41,10 @@ private:
     void assemble(AnalysisModel& model, const SparsePattern& pattern);
 
     const SparsePattern* pattern = nullptr;
-    unsigned long matrixStamp = 0;
     unsigned long patternStamp = 0;
+    std::vector<char> covered, coveredBefore;
     std::vector<double> mass;
-    std::vector<double> damping;  // empty when no element is damped
+    std::vector<double> damping;  // empty when no covered element is damped
     std::vector<double> accel, vel, forces, dampingForces;
     ID everyEquation;
 };

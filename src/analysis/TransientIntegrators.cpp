@@ -83,12 +83,19 @@ int DirectIntegrator::formElementResidual() {
     LinearSOE& soe = *getLinearSOEptr();
     // The sign of an element's residual is its own under a stochastic
     // analysis: the elements form it whole there.
-    if (STOCHASTOC_ANALYSIS_TAG || !inertia.prepare(model, soe) || !inertia.gather(model))
-        return TransientIntegrator::formElementResidual();
-    inertiaApart = true;
-    const int result = TransientIntegrator::formElementResidual();
+    if (STOCHASTOC_ANALYSIS_TAG || !inertia.prepare(model, soe)) return TransientIntegrator::formElementResidual();
+    int result = 0;
+    int i = 0;
+    FE_EleIter& elements = model.getFEs();
+    while (FE_Element* ele = elements()) {
+        inertiaApart = inertia.covers(i++);
+        if (soe.addB(ele->getResidual(this), ele->getID(), 1.0) < 0) {
+            std::cerr << "WARNING " << name << "::formElementResidual - failed in addB for ID " << ele->getID();
+            result = -2;
+        }
+    }
     inertiaApart = false;
-    if (result == 0) inertia.subtractFrom(soe);
+    inertia.subtractFrom(model, soe);
     return result;
 }
 

@@ -26,9 +26,9 @@ public:
     NodalTangentFactors nodalTangentFactors() const final;
     int revertToLastStep() override;
     void Print(std::ostream& s, int flag = 0) override;
-    // The elements' residuals; where the whole model qualifies (see
-    // SparseInertia), their inertia and damping forces come from the model's
-    // assembled mass and damping matrices.
+    // The elements' residuals; the inertia and damping forces of the
+    // elements that keep constant mass and damping (see SparseInertia) come
+    // from their assembled mass and damping matrices.
     int formElementResidual() override;
     void forgetTangent() override;
 

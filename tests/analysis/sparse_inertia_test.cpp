@@ -1,7 +1,9 @@
-// A transient run whose elements keep constant mass and damping matrices
-// forms their inertia and damping forces as products of the model's
-// assembled matrices: the same results, to round-off, as every element
-// forming its own, and no element asked for its forces with inertia.
+// A transient run forms the inertia and damping forces of the elements that
+// keep constant mass and damping matrices as products of their assembled
+// matrices: the same results, to round-off, as every element forming its
+// own, and none of those elements asked for its forces with inertia. The
+// others (an element that does not say so, an element at a support) form
+// theirs.
 
 #include <gtest/gtest.h>
 
@@ -55,11 +57,13 @@ private:
 // Nodes 1..n+1 on a line, node 1 held, springs of decreasing stiffness and
 // mass with Rayleigh damping, a constant pull on the last node.
 struct DampedChain {
-    DampedChain(int n, bool sayProducts) {
+    // sayProducts(i) for spring i (1 to n).
+    template <class Say>
+    DampedChain(int n, Say sayProducts) {
         domain.enableOutput(false);
         for (int i = 1; i <= n + 1; ++i) domain.addNode(new Node(i, 1, i - 1.0, 0.0, 0.0));
         for (int i = 1; i <= n; ++i) {
-            springs.push_back(new MassiveSpring(i, i, i + 1, 400.0 / i, 2.0 + 0.5 * i, sayProducts));
+            springs.push_back(new MassiveSpring(i, i, i + 1, 400.0 / i, 2.0 + 0.5 * i, sayProducts(i)));
             domain.addElement(springs.back());
             springs.back()->setElasticMaterialStatus(0);
             springs.back()->setDampingFactors(0.4, 0.003, 0.0, 0.0, "Initial_Stiffness", "Rayleigh");
@@ -83,9 +87,10 @@ struct DampedChain {
         }
         return s;
     }
-    int inertiaCalls() const {
+    // Calls for forces with inertia of springs first to last.
+    int inertiaCalls(int first, int last) const {
         int calls = 0;
-        for (const MassiveSpring* s : springs) calls += s->inertiaCalls;
+        for (int i = first; i <= last; ++i) calls += springs[static_cast<std::size_t>(i - 1)]->inertiaCalls;
         return calls;
     }
 
@@ -128,14 +133,22 @@ void expectSame(const std::vector<std::vector<double>>& a, const std::vector<std
 
 }  // namespace
 
+const auto never = [](int) { return false; };
+const auto always = [](int) { return true; };
+
 TEST(SparseInertia, AssembledProductsGiveTheElementsOwnForcesToRoundOff) {
     auto nothing = [](DampedChain&) {};
-    DampedChain elementwise(6, false), assembled(6, true);
+    // The first spring meets the support, the fourth does not say that its
+    // forces are its matrices' products: both form their own.
+    DampedChain elementwise(6, never), assembled(6, [](int i) { return i != 4; });
     const auto reference = histories(elementwise, {40}, nothing);
     const auto result = histories(assembled, {40}, nothing);
     expectSame(reference, result);
-    EXPECT_GT(elementwise.inertiaCalls(), 0);
-    EXPECT_EQ(assembled.inertiaCalls(), 0);
+    EXPECT_GT(elementwise.inertiaCalls(1, 6), 0);
+    EXPECT_GT(assembled.inertiaCalls(1, 1), 0);
+    EXPECT_EQ(assembled.inertiaCalls(2, 3), 0);
+    EXPECT_GT(assembled.inertiaCalls(4, 4), 0);
+    EXPECT_EQ(assembled.inertiaCalls(5, 6), 0);
 }
 
 TEST(SparseInertia, ANewRunTakesTheMassAsItIsThen) {
@@ -144,28 +157,34 @@ TEST(SparseInertia, ANewRunTakesTheMassAsItIsThen) {
     auto heavier = [](DampedChain& c) {
         for (int i = 0; i < static_cast<int>(c.springs.size()); ++i) c.springs[i]->setMass(2.0 * (2.0 + 0.5 * (i + 1)));
     };
-    DampedChain elementwise(5, false), assembled(5, true);
-    const auto reference = histories(elementwise, {20, 20}, heavier, true);
-    const auto result = histories(assembled, {20, 20}, heavier, true);
-    expectSame(reference, result);
-    EXPECT_EQ(assembled.inertiaCalls(), 0);
+    for (const bool newton : {false, true}) {
+        SCOPED_TRACE(newton ? "Newton" : "linear");
+        DampedChain elementwise(5, never), assembled(5, always);
+        const auto reference = histories(elementwise, {20, 20}, heavier, newton);
+        const auto result = histories(assembled, {20, 20}, heavier, newton);
+        expectSame(reference, result);
+        EXPECT_EQ(assembled.inertiaCalls(2, 5), 0);
+    }
 }
 
-TEST(SparseInertia, AMovingSupportLeavesTheForcesToTheElements) {
+TEST(SparseInertia, AMovingSupportReachesTheFreeNodesThroughTheElementsAtIt) {
     // The held node accelerates: its motion reaches the free nodes through
-    // the elements' matrices, which an assembly over the equations alone
-    // would miss.
-    DampedChain elementwise(4, false), assembled(4, true);
+    // the first spring's own matrices, which an assembly over the equations
+    // alone would miss.
+    DampedChain elementwise(4, never), assembled(4, always);
     for (DampedChain* c : {&elementwise, &assembled}) {
-        Vector a(1);
+        Vector a(1), v(1);
         a(0) = 3.0;
+        v(0) = -0.5;
         Node* base = c->domain.getNode(1);
         base->setTrialAccel(a);
+        base->setTrialVel(v);
         base->commitState();
     }
     auto nothing = [](DampedChain&) {};
     const auto reference = histories(elementwise, {30}, nothing);
     const auto result = histories(assembled, {30}, nothing);
     expectSame(reference, result);
-    EXPECT_GT(assembled.inertiaCalls(), 0);
+    EXPECT_GT(assembled.inertiaCalls(1, 1), 0);
+    EXPECT_EQ(assembled.inertiaCalls(2, 4), 0);
 }
