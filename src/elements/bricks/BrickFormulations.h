@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <type_traits>
 
 #include "materials/nd/NDMaterialLT.h"
 
@@ -113,13 +114,7 @@ struct DisplacementBlock {
         const long ndof = static_cast<long>(NDF) * nodes;
         const Real w = static_cast<Real>(weight);
         Real T[3][3][3 * NEN];
-        for (int a = 0; a < nodes; ++a)
-            for (int i = 0; i < 3; ++i)
-                for (int m = 0; m < 3; ++m)
-                    for (int l = 0; l < 3; ++l)
-                        T[m][l][3 * a + i] = E[27 * i + 3 * m + l] * dNdx[a][0] +
-                                             E[27 * i + 9 + 3 * m + l] * dNdx[a][1] +
-                                             E[27 * i + 18 + 3 * m + l] * dNdx[a][2];
+        formContractions(dNdx, E, T, R);
         auto columns = [&]<int B>() {
             for (int b = 0; b < nodes; ++b) {
                 for (int m = 0; m < 3; ++m) {
@@ -153,6 +148,49 @@ struct DisplacementBlock {
             columns.template operator()<6>();
         else
             columns.template operator()<3>();
+    }
+
+    // T[m][l][r] = E(i, 0, m, l) dN_a/dx_0 + E(i, 1, m, l) dN_a/dx_1 +
+    // E(i, 2, m, l) dN_a/dx_2 for the rows r = 3a + i < R. In double
+    // arithmetic the rows go in pairs: the coefficients of a pair repeat
+    // every six rows (two nodes), so each (m, l) runs over pairs of
+    // consecutive rows with its three coefficient pairs in registers (the
+    // same sums in the same order as row by row).
+    template <class Real>
+    static void formContractions(const Real (&dNdx)[NEN][3], const Real* E, Real (&T)[3][3][3 * NEN], int R) {
+        if constexpr (std::is_same_v<Real, double>) {
+            if (R % 6 == 0) {
+                using Pair = double __attribute__((vector_size(16)));
+                Pair d[3][3 * NEN / 2];
+                for (int r = 0; r < R; r += 2)
+                    for (int j = 0; j < 3; ++j) d[j][r / 2] = Pair{dNdx[r / 3][j], dNdx[(r + 1) / 3][j]};
+                for (int m = 0; m < 3; ++m)
+                    for (int l = 0; l < 3; ++l) {
+                        // c[j][p]: the coefficients of pair p of a group of six rows.
+                        Pair c[3][3];
+                        for (int j = 0; j < 3; ++j) {
+                            const double e0 = E[9 * j + 3 * m + l], e1 = E[27 + 9 * j + 3 * m + l],
+                                         e2 = E[54 + 9 * j + 3 * m + l];
+                            c[j][0] = Pair{e0, e1};
+                            c[j][1] = Pair{e2, e0};
+                            c[j][2] = Pair{e1, e2};
+                        }
+                        double* t = T[m][l];
+                        for (int q = 0; q < R / 2; q += 3)
+                            for (int p = 0; p < 3; ++p) {
+                                const Pair v = c[0][p] * d[0][q + p] + c[1][p] * d[1][q + p] + c[2][p] * d[2][q + p];
+                                __builtin_memcpy(t + 2 * (q + p), &v, sizeof v);
+                            }
+                    }
+                return;
+            }
+        }
+        for (int a = 0; a < R / 3; ++a)
+            for (int i = 0; i < 3; ++i)
+                for (int m = 0; m < 3; ++m)
+                    for (int l = 0; l < 3; ++l)
+                        T[m][l][3 * a + i] = E[27 * i + 3 * m + l] * dNdx[a][0] + E[27 * i + 9 + 3 * m + l] * dNdx[a][1] +
+                                             E[27 * i + 18 + 3 * m + l] * dNdx[a][2];
     }
 
     // P(u_a,i) += w sum_j sigma(i, j) dN_a/dx_j, in the arithmetic type Real.
