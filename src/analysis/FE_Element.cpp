@@ -176,6 +176,11 @@ const Matrix& FE_Element::getTangent(Integrator* theIntegrator) {
                 fatal();
         }
     }
+    // A tangent that would be a plain copy of the element's matrix is that
+    // matrix itself.
+    if (const Matrix* alone = theIntegrator->elementTangentAlone(*element);
+        alone != nullptr && alone->rowCount() == numDOF && alone->columnCount() == numDOF)
+        return *alone;
     theIntegrator->formEleTangent(this);
     return *tangent;
 }

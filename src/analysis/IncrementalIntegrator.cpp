@@ -5,6 +5,7 @@
 #include "analysis/AnalysisModel.h"
 #include "analysis/DOF_Group.h"
 #include "analysis/FE_Element.h"
+#include "domain/Element.h"
 #include "numerics/ID.h"
 #include "numerics/LinearSOE.h"
 #include "numerics/Vector.h"
@@ -155,6 +156,12 @@ int StaticIntegrator::formEleTangent(FE_Element* theEle) {
     else if (statusFlag == 1)
         theEle->addKiToTang(1.0);
     return 0;
+}
+
+const Matrix* StaticIntegrator::elementTangentAlone(Element& theEle) {
+    if (statusFlag == 0) return &theEle.getTangentStiff();
+    if (statusFlag == 1) return &theEle.getInitialStiff();
+    return nullptr;
 }
 
 int StaticIntegrator::formNodTangent(DOF_Group*) {

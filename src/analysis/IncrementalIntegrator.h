@@ -88,6 +88,7 @@ public:
     int formNodTangent(DOF_Group* theDof) override;
     int formEleResidual(FE_Element* theEle) override;
     int formNodUnbalance(DOF_Group* theDof) override;
+    const Matrix* elementTangentAlone(Element& theEle) override;
     int setDeltaLambda(double) override;
 
     using IncrementalIntegrator::newStep;

@@ -7,6 +7,8 @@
 
 class FE_Element;
 class DOF_Group;
+class Element;
+class Matrix;
 class Vector;
 class ID;
 
@@ -48,6 +50,10 @@ public:
     // What formNodTangent forms the nodal tangent with; see
     // NodalTangentFactors.
     virtual NodalTangentFactors nodalTangentFactors() const { return {}; }
+    // The element's own matrix where formEleTangent would make the tangent
+    // an unscaled copy of it (so an FE element may hand it on as it is), or
+    // nullptr where the tangent combines more.
+    virtual const Matrix* elementTangentAlone(Element&) { return nullptr; }
     // Copies the last solution at the given equation numbers into result.
     virtual int getLastResponse(Vector& result, const ID& equations) = 0;
     virtual void Print(std::ostream& s, int flag = 0) = 0;
