@@ -31,8 +31,8 @@ namespace {
 // assembled matrices (see the class).
 bool coverable(AnalysisModel& model, FE_Element& fe) {
     Element* element = fe.getElement();
-    if (typeid(fe) != typeid(FE_Element) || element == nullptr || !element->tangentIsConstant() ||
-        !element->inertiaIsMatrixProduct())
+    if (typeid(fe) != typeid(FE_Element) || element == nullptr || !element->inertiaIsMatrixProduct() ||
+        !element->dampingIsConstant())
         return false;
     const ID& equations = fe.getID();
     for (int i = 0; i < equations.size(); ++i)

@@ -18,9 +18,10 @@ class SparsePattern;
 // groups, every one of its DOFs has an equation (a support's motion reaches
 // the free DOFs through the element's own matrices alone), and its element
 // says that its inertia and damping forces are its mass and damping matrices
-// times the nodes' trial accelerations and velocities, with a constant
-// tangent (so constant damping). The other wrappers form their forces
-// themselves. The matrices are assembled again for a new pattern, when the
+// times the nodes' trial accelerations and velocities, with a mass that never
+// changes and a constant damping (a constant tangent, or damping by the mass
+// and the initial stiffness: a nonlinear element qualifies too). The other
+// wrappers form their forces themselves. The matrices are assembled again for a new pattern, when the
 // covered wrappers change, and after release (a new run: commands between
 // runs may have changed what elements are made of).
 class SparseInertia {

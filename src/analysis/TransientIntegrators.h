@@ -27,7 +27,7 @@ public:
     int revertToLastStep() override;
     void Print(std::ostream& s, int flag = 0) override;
     // The elements' residuals; the inertia and damping forces of the
-    // elements that keep constant mass and damping (see SparseInertia) come
+    // elements whose mass and damping never change (see SparseInertia) come
     // from their assembled mass and damping matrices.
     int formElementResidual() override;
     void forgetTangent() override;

@@ -72,6 +72,13 @@ int Element::setDampingFactors(double f0, double f1, double f2, double f3, std::
     return 0;
 }
 
+bool Element::dampingIsConstant() {
+    if (tangentIsConstant() || (dampingType != kRayleigh && !isCaughey(dampingType))) return true;
+    if (a1 == 0.0 && (!isCaughey(dampingType) || (a2 == 0.0 && (dampingType != kCaughey4th || a3 == 0.0))))
+        return true;
+    return stiffnessType == kInitial;
+}
+
 int Element::commitState() {
     if (Kc) *Kc = getTangentStiff();
     return 0;

@@ -53,10 +53,14 @@ public:
     virtual bool tangentIsConstant() { return elasticMaterialStatus >= 0; }
     // Whether getResistingForceIncInertia() is getResistingForce() plus
     // getMass() times the nodes' trial accelerations plus getDamp() times
-    // their trial velocities, with mass and damping constant while
-    // tangentIsConstant() holds: a transient analysis may then form these
+    // their trial velocities, with a mass matrix that never changes: where
+    // the damping is constant too, a transient analysis may form these
     // products with the model's assembled matrices instead.
     virtual bool inertiaIsMatrixProduct() { return false; }
+    // Whether the damping matrix never changes: the tangent is constant, or
+    // the element has no damping, or its damping uses the mass and the
+    // initial stiffness alone.
+    virtual bool dampingIsConstant();
 
     virtual const Matrix& getTangentStiff() = 0;
     virtual const Matrix& getInitialStiff() = 0;

@@ -23,8 +23,8 @@ namespace {
 // told to.
 class MassiveSpring : public TestSpring {
 public:
-    MassiveSpring(int tag, int a, int b, double k, double m, bool sayProducts)
-        : TestSpring(tag, a, b, k), M(2, 2), F(2), sayProducts(sayProducts) {
+    MassiveSpring(int tag, int a, int b, double k, double c, double m, bool sayProducts)
+        : TestSpring(tag, a, b, k, c), M(2, 2), F(2), sayProducts(sayProducts) {
         setMass(m);
     }
     void setMass(double m) {
@@ -55,18 +55,20 @@ private:
 };
 
 // Nodes 1..n+1 on a line, node 1 held, springs of decreasing stiffness and
-// mass with Rayleigh damping, a constant pull on the last node.
+// mass with Rayleigh damping on the given stiffness, a constant pull on the
+// last node. Without hardening the springs say that their tangent is
+// constant.
 struct DampedChain {
     // sayProducts(i) for spring i (1 to n).
     template <class Say>
-    DampedChain(int n, Say sayProducts) {
+    DampedChain(int n, Say sayProducts, double hardening = 0.0, const char* stiffness = "Initial_Stiffness") {
         domain.enableOutput(false);
         for (int i = 1; i <= n + 1; ++i) domain.addNode(new Node(i, 1, i - 1.0, 0.0, 0.0));
         for (int i = 1; i <= n; ++i) {
-            springs.push_back(new MassiveSpring(i, i, i + 1, 400.0 / i, 2.0 + 0.5 * i, sayProducts(i)));
+            springs.push_back(new MassiveSpring(i, i, i + 1, 400.0 / i, hardening, 2.0 + 0.5 * i, sayProducts(i)));
             domain.addElement(springs.back());
-            springs.back()->setElasticMaterialStatus(0);
-            springs.back()->setDampingFactors(0.4, 0.003, 0.0, 0.0, "Initial_Stiffness", "Rayleigh");
+            if (hardening == 0.0) springs.back()->setElasticMaterialStatus(0);
+            springs.back()->setDampingFactors(0.4, 0.003, 0.0, 0.0, stiffness, "Rayleigh");
         }
         domain.addSP_Constraint(new SP_Constraint(0, 1, 0, 0.0, true));
         auto* pattern = new LoadPattern(1);
@@ -187,4 +189,26 @@ TEST(SparseInertia, AMovingSupportReachesTheFreeNodesThroughTheElementsAtIt) {
     expectSame(reference, result);
     EXPECT_GT(assembled.inertiaCalls(1, 1), 0);
     EXPECT_EQ(assembled.inertiaCalls(2, 4), 0);
+}
+
+TEST(SparseInertia, NonlinearElementsQualifyWhenTheirDampingCannotChange) {
+    // Hardening springs under Newton iterations: damping on the initial
+    // stiffness stays what it was, damping on the current stiffness follows
+    // the stretch and is left to the springs.
+    auto nothing = [](DampedChain&) {};
+    for (const char* stiffness : {"Initial_Stiffness", "Current_Stiffness"}) {
+        SCOPED_TRACE(stiffness);
+        const bool constant = std::string(stiffness) == "Initial_Stiffness";
+        DampedChain elementwise(5, never, 3000.0, stiffness), assembled(5, always, 3000.0, stiffness);
+        const auto reference = histories(elementwise, {30}, nothing, true);
+        const auto result = histories(assembled, {30}, nothing, true);
+        expectSame(reference, result);
+        if (constant)
+            EXPECT_EQ(assembled.inertiaCalls(2, 5), 0);
+        else
+            EXPECT_GT(assembled.inertiaCalls(2, 5), 0);
+        // The hardening is felt: the last spring stretches less than P / k.
+        const double stretch = assembled.domain.getNode(6)->getDisp()(0) - assembled.domain.getNode(5)->getDisp()(0);
+        EXPECT_LT(stretch, 0.9 * 25.0 / 80.0);
+    }
 }

@@ -122,6 +122,39 @@ TEST_F(DampedSprings, ResistingForceWithInertiaAddsMassAndDamping) {
     expectForces(spring1->getResistingForceIncInertia(), expected);
 }
 
+// A transient analysis keeps the damping matrix of an element whose damping
+// cannot change: none, mass-proportional, or on the initial stiffness;
+// damping on the current or the last committed stiffness follows the state
+// unless the tangent is constant.
+TEST_F(DampedSprings, DampingIsConstantWhereItsStiffnessIs) {
+    EXPECT_TRUE(spring1->dampingIsConstant());  // no damping
+    struct Case {
+        const char* name;
+        Damping* damping;
+        bool constant;
+    };
+    const Case cases[] = {
+        {"Rayleigh, initial stiffness", new Rayleigh(1, 0.3, 0.02, "Initial_Stiffness"), true},
+        {"Rayleigh, current stiffness", new Rayleigh(2, 0.3, 0.02, "Current_Stiffness"), false},
+        {"Rayleigh, last committed stiffness", new Rayleigh(3, 0.3, 0.02, "Last_Commited_Stiffness"), false},
+        {"Rayleigh, mass alone", new Rayleigh(4, 0.3, 0.0, "Current_Stiffness"), true},
+        {"Caughey 3rd, initial stiffness", new Caughey3rd(5, 0.3, 0.02, 1e-4, "Initial_Stiffness"), true},
+        {"Caughey 3rd, current stiffness", new Caughey3rd(6, 0.3, 0.0, 1e-4, "Current_Stiffness"), false},
+        {"Caughey 4th, current stiffness", new Caughey4th(7, 0.3, 0.0, 0.0, 1e-7, "Current_Stiffness"), false},
+        {"Caughey 4th, mass alone", new Caughey4th(8, 0.3, 0.0, 0.0, 0.0, "Current_Stiffness"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(domain.addDamping(c.damping), 0);
+        ASSERT_EQ(domain.setDampingFactorsforElement(1, c.damping->getTag()), 0);
+        spring1->setElasticMaterialStatus(-1);
+        EXPECT_EQ(spring1->dampingIsConstant(), c.constant);
+        // A constant tangent makes every damping constant.
+        spring1->setElasticMaterialStatus(0);
+        EXPECT_TRUE(spring1->dampingIsConstant());
+    }
+}
+
 TEST(ElementBase, DefaultsOfTheBase) {
     Domain domain;
     ASSERT_TRUE(domain.addNode(new Node(1, 3, 0, 0, 0)));

@@ -181,8 +181,9 @@ public:
     const Vector& getResistingForce() override;
     const Vector& getResistingForceIncInertia() override;
     // A brick of the displacement formulation in double precision adds M a
-    // and C v of its own mass and damping (a coupled brick's pore fluid
-    // adds more; a single-precision brick forms its inertia in floats).
+    // and C v of its own mass and damping, the mass formed from its point
+    // records, which never change (a coupled brick's pore fluid adds more; a
+    // single-precision brick forms its inertia in floats).
     bool inertiaIsMatrixProduct() override { return !Formulation::coupled && std::is_same_v<Real, double>; }
     const Vector& nodal_forces();
 
