@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,12 +107,12 @@ struct DampedChain {
 // run after the first.
 template <class Between>
 std::vector<std::vector<double>> histories(DampedChain& chain, const std::vector<int>& runs, Between between,
-                                           bool newton = false) {
+                                           bool newton = false, TransientIntegrator* scheme = nullptr) {
     std::vector<std::vector<double>> out;
     ConvergenceTest* test = newton ? new CTestNormDispIncr(1e-12, 10, 0) : nullptr;
     EquiSolnAlgo* algorithm = newton ? static_cast<EquiSolnAlgo*>(new NewtonRaphson(*test))
                                      : static_cast<EquiSolnAlgo*>(new Linear());
-    TransientRig<> rig(chain.domain, algorithm, new Newmark(0.5, 0.25), test, true);
+    TransientRig<> rig(chain.domain, algorithm, scheme != nullptr ? scheme : new Newmark(0.5, 0.25), test, true);
     for (std::size_t r = 0; r < runs.size(); ++r) {
         if (r > 0) between(chain);
         ConsoleCapture q;
@@ -140,17 +141,31 @@ const auto always = [](int) { return true; };
 
 TEST(SparseInertia, AssembledProductsGiveTheElementsOwnForcesToRoundOff) {
     auto nothing = [](DampedChain&) {};
-    // The first spring meets the support, the fourth does not say that its
-    // forces are its matrices' products: both form their own.
-    DampedChain elementwise(6, never), assembled(6, [](int i) { return i != 4; });
-    const auto reference = histories(elementwise, {40}, nothing);
-    const auto result = histories(assembled, {40}, nothing);
-    expectSame(reference, result);
-    EXPECT_GT(elementwise.inertiaCalls(1, 6), 0);
-    EXPECT_GT(assembled.inertiaCalls(1, 1), 0);
-    EXPECT_EQ(assembled.inertiaCalls(2, 3), 0);
-    EXPECT_GT(assembled.inertiaCalls(4, 4), 0);
-    EXPECT_EQ(assembled.inertiaCalls(5, 6), 0);
+    // Each scheme hands the nodes the velocities and accelerations the
+    // elements read (the HHT forms a weighted state).
+    const struct {
+        const char* name;
+        std::function<TransientIntegrator*()> make;
+    } schemes[] = {
+        {"Newmark", [] { return new Newmark(0.5, 0.25); }},
+        {"HHT alpha", [] { return new HHT_alpha_method(-0.1); }},
+        {"older HHT", [] { return new HHT(0.9); }},
+        {"TR-BDF2", [] { return new TRBDF2(); }},
+    };
+    for (const auto& scheme : schemes) {
+        SCOPED_TRACE(scheme.name);
+        // The first spring meets the support, the fourth does not say that
+        // its forces are its matrices' products: both form their own.
+        DampedChain elementwise(6, never), assembled(6, [](int i) { return i != 4; });
+        const auto reference = histories(elementwise, {40}, nothing, false, scheme.make());
+        const auto result = histories(assembled, {40}, nothing, false, scheme.make());
+        expectSame(reference, result);
+        EXPECT_GT(elementwise.inertiaCalls(1, 6), 0);
+        EXPECT_GT(assembled.inertiaCalls(1, 1), 0);
+        EXPECT_EQ(assembled.inertiaCalls(2, 3), 0);
+        EXPECT_GT(assembled.inertiaCalls(4, 4), 0);
+        EXPECT_EQ(assembled.inertiaCalls(5, 6), 0);
+    }
 }
 
 TEST(SparseInertia, ANewRunTakesTheMassAsItIsThen) {
