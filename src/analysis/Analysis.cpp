@@ -11,6 +11,7 @@
 #include "analysis/StaticAnalysis.h"
 #include "domain/Domain.h"
 #include "numerics/LinearSOE.h"
+#include "numerics/SparsePattern.h"
 #include "numerics/StepTimers.h"
 
 namespace {
@@ -37,7 +38,16 @@ int Analysis::rebuildDOFMapping(const char* driver, ConstraintHandler& handler, 
         if (handler.doneNumberingDOF() < 0)
             return fail("handle", "ConstraintHandler::doneNumberingDOF() failed", -2);
     }
-    if (step_timers::timed("SOE_Size", [&] { return soe.setSize(model.getDOFGraph()); }) < 0)
+    const auto size = [&] {
+        // A system that takes the couplings by blocks is spared the graph of
+        // a vertex per equation where the blocks tell them all.
+        if (soe.sizesFromBlocks()) {
+            EquationBlocks blocks;
+            if (model.equationBlocks(blocks)) return soe.setSize(model.getNumEqn(), blocks);
+        }
+        return soe.setSize(model.getDOFGraph());
+    };
+    if (step_timers::timed("SOE_Size", size) < 0)
         return fail("handle", "LinearSOE::setSize() failed", -3);
     if (integrator.domainChanged() < 0) return fail("setAlgorithm", "Integrator::domainChanged() failed", -4);
     if (algorithm.domainChanged() < 0) return fail("setAlgorithm", "Algorithm::domainChanged() failed", -5);

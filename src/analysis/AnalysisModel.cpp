@@ -10,6 +10,7 @@
 #include "domain/classTags.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
+#include "numerics/SparsePattern.h"
 #include "numerics/Vector.h"
 
 namespace {
@@ -83,6 +84,70 @@ DOF_Group* AnalysisModel::getDOF_GroupPtr(int tag) {
     for (int i = 0; i < numDOF_Grp; ++i)
         if (theDOFs[i] != nullptr && theDOFs[i]->getTag() == tag) return theDOFs[i];
     return nullptr;
+}
+
+bool AnalysisModel::equationBlocks(EquationBlocks& blocks) {
+    blocks = EquationBlocks();
+    const int nb = numDOF_Grp;
+    std::vector<char> owned(numEqn > 0 ? numEqn : 0, 0);
+    for (int b = 0; b < nb; ++b) {
+        const DOF_Group* group = theDOFs[b];
+        if (group == nullptr || group->getTag() != b) return false;
+        const ID& id = group->getID();
+        for (int i = 0; i < id.size(); ++i) {
+            const int e = id(i);
+            if (e >= numEqn) return false;
+            if (e >= 0 && owned[e]++ != 0) return false;
+            blocks.equations.push_back(e);
+        }
+        blocks.blockStart.push_back(static_cast<int>(blocks.equations.size()));
+    }
+    // The groups of each FE element, whose equations must be the element's.
+    std::vector<int> feStart{0};
+    std::vector<int> feGroups;
+    FE_EleIter& fes = getFEs();
+    while (FE_Element* fe = fes()) {
+        const ID& tags = fe->getDOFtags();
+        const ID& equations = fe->getID();
+        int k = 0;
+        for (int i = 0; i < tags.size(); ++i) {
+            const int b = tags(i);
+            if (b < 0 || b >= nb) return false;
+            for (int j = blocks.blockStart[b]; j < blocks.blockStart[b + 1]; ++j, ++k)
+                if (k >= equations.size() || equations(k) != blocks.equations[j]) return false;
+            feGroups.push_back(b);
+        }
+        if (k != equations.size()) return false;
+        feStart.push_back(static_cast<int>(feGroups.size()));
+    }
+    // The elements of each group (each once), then its neighbours: the
+    // groups of those elements, each once, in the order met.
+    std::vector<int> memberStart(nb + 1, 0);
+    for (int b : feGroups) ++memberStart[b + 1];
+    for (int b = 0; b < nb; ++b) memberStart[b + 1] += memberStart[b];
+    std::vector<int> members(feGroups.size());
+    std::vector<int> memberEnd(memberStart.begin(), memberStart.end() - 1);
+    const int numFE = static_cast<int>(feStart.size()) - 1;
+    for (int k = 0; k < numFE; ++k)
+        for (int i = feStart[k]; i < feStart[k + 1]; ++i) {
+            const int b = feGroups[i];
+            if (memberEnd[b] > memberStart[b] && members[memberEnd[b] - 1] == k) continue;
+            members[memberEnd[b]++] = k;
+        }
+    std::vector<int> stamp(nb, -1);
+    blocks.neighbourStart.reserve(static_cast<std::size_t>(nb) + 1);
+    for (int b = 0; b < nb; ++b) {
+        for (int m = memberStart[b]; m < memberEnd[b]; ++m) {
+            const int k = members[m];
+            for (int i = feStart[k]; i < feStart[k + 1]; ++i)
+                if (const int h = feGroups[i]; stamp[h] != b) {
+                    stamp[h] = b;
+                    blocks.neighbours.push_back(h);
+                }
+        }
+        blocks.neighbourStart.push_back(static_cast<int>(blocks.neighbours.size()));
+    }
+    return true;
 }
 
 FE_EleIter& AnalysisModel::getFEs() {

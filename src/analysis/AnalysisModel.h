@@ -15,6 +15,7 @@ class DOF_Graph;
 class DOF_GroupGraph;
 class Vector;
 class AnalysisModel;
+struct EquationBlocks;
 
 class DOF_GrpIter {
 public:
@@ -105,6 +106,13 @@ public:
     virtual int getNumEqn() const { return numEqn; }
     virtual DOF_Graph& getDOFGraph();
     virtual DOF_GroupGraph& getDOFGroupGraph();
+    // The DOF graph told by blocks, one per DOF group (its equations), each
+    // coupled to the groups it shares an FE element with: the couplings of
+    // getDOFGraph() where every FE element's equations are all those of its
+    // groups in turn and no equation belongs to two groups. False, with
+    // blocks unspecified, where that does not hold (an element over some of
+    // a node's DOFs, tied DOFs sharing an equation, transformed equations).
+    bool equationBlocks(EquationBlocks& blocks);
     // Frees both graphs once the systems are sized (they are made again
     // when asked for): on large models they hold as much memory as the
     // system's matrix.

@@ -10,6 +10,7 @@
 class Graph;
 class ID;
 class Vector;
+struct EquationBlocks;
 
 // A x = b. The system owns A, b and x and its solver; the solver works on the
 // system's storage. Equation numbers are 0-based; ID entries that are negative
@@ -25,6 +26,11 @@ public:
 
     virtual int setSize(int MaxDOFtag);
     virtual int setSize(Graph& theGraph);
+    // A system that sizes itself from the DOF graph told by blocks of
+    // equations (without a vertex per equation) answers true and does so in
+    // setSize(n, blocks); the caller then builds no DOF graph for it.
+    virtual bool sizesFromBlocks() const { return false; }
+    virtual int setSize(int, const EquationBlocks&) { return -1; }
     virtual Matrix getA() const;
     virtual int saveM();
     virtual int saveC();

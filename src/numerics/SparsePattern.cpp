@@ -37,15 +37,7 @@ int SparsePattern::build(Graph& theGraph, const char* owner) {
     long entries = 0;
     for (int r = 0; r < count; r++) {
         Vertex* vertex = theGraph.getVertexPtr(r);
-        if (vertex == nullptr) {
-            std::cerr << "WARNING:" << owner << "::setSize :"
-                      << " vertex " << r << " not in graph! - size set to 0\n";
-            n = 0;
-            rowStart.assign(1, 0);
-            columns.clear();
-            sameAsPrevious.clear();
-            return -1;
-        }
+        if (vertex == nullptr) return refuseMissing(r, owner);
         entries += 1 + vertex->getAdjacency().size();
     }
     n = count;
@@ -82,6 +74,74 @@ int SparsePattern::build(Graph& theGraph, const char* owner) {
     }
     rowStart[n] = pos;
     columns.resize(pos);
+    return 0;
+}
+
+int SparsePattern::refuseMissing(int r, const char* owner) {
+    std::cerr << "WARNING:" << owner << "::setSize :"
+              << " vertex " << r << " not in graph! - size set to 0\n";
+    n = 0;
+    rowStart.assign(1, 0);
+    columns.clear();
+    sameAsPrevious.clear();
+    return -1;
+}
+
+int SparsePattern::build(int count, const EquationBlocks& blocks, const char* owner) {
+    patternStamp = ++lastStamp;
+    count = std::max(count, 0);
+    const int nb = blocks.blocks();
+    // The block of each equation, and the length of its row: the equations
+    // of the system in the neighbouring blocks, or the diagonal alone.
+    std::vector<int> blockOf(count, -1);
+    std::vector<long> blockLength(nb, 1);
+    for (int b = 0; b < nb; b++) {
+        for (int k = blocks.blockStart[b]; k < blocks.blockStart[b + 1]; k++) {
+            const int e = blocks.equations[k];
+            if (e >= 0 && e < count) blockOf[e] = b;
+        }
+        if (blocks.neighbourStart[b + 1] == blocks.neighbourStart[b]) continue;
+        long length = 0;
+        for (int m = blocks.neighbourStart[b]; m < blocks.neighbourStart[b + 1]; m++) {
+            const int h = blocks.neighbours[m];
+            for (int k = blocks.blockStart[h]; k < blocks.blockStart[h + 1]; k++)
+                length += blocks.equations[k] >= 0 && blocks.equations[k] < count;
+        }
+        blockLength[b] = length;
+    }
+    for (int r = 0; r < count; r++)
+        if (blockOf[r] < 0) return refuseMissing(r, owner);
+    n = count;
+    rowStart.assign(n + 1, 0);
+    for (int r = 0; r < n; r++) rowStart[r + 1] = rowStart[r] + blockLength[blockOf[r]];
+    columns.assign(rowStart[n], 0);
+    columns.shrink_to_fit();
+    sameAsPrevious.assign(n, 0);
+    // Each block's row once, sorted, then copied to its other equations.
+    std::vector<long> row;
+    for (int b = 0; b < nb; b++) {
+        row.clear();
+        for (int m = blocks.neighbourStart[b]; m < blocks.neighbourStart[b + 1]; m++) {
+            const int h = blocks.neighbours[m];
+            for (int k = blocks.blockStart[h]; k < blocks.blockStart[h + 1]; k++) {
+                const int c = blocks.equations[k];
+                if (c >= 0 && c < n) row.push_back(c);
+            }
+        }
+        std::sort(row.begin(), row.end());
+        for (int k = blocks.blockStart[b]; k < blocks.blockStart[b + 1]; k++) {
+            const int e = blocks.equations[k];
+            if (e < 0 || e >= n) continue;
+            if (row.empty())
+                columns[rowStart[e]] = e;
+            else
+                std::copy(row.begin(), row.end(), columns.begin() + rowStart[e]);
+        }
+    }
+    for (int r = 1; r < n; r++)
+        sameAsPrevious[r] = rowStart[r + 1] - rowStart[r] == rowStart[r] - rowStart[r - 1] &&
+                            std::equal(columns.begin() + rowStart[r], columns.begin() + rowStart[r + 1],
+                                       columns.begin() + rowStart[r - 1]);
     return 0;
 }
 

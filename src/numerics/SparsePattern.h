@@ -8,6 +8,21 @@ class Graph;
 class ID;
 class Matrix;
 
+// A DOF graph told by blocks of equations (the DOFs of a node) coupled block
+// to block: block b holds equations[blockStart[b] .. blockStart[b + 1])
+// (negative ones, and those past the system, are not in it) and is coupled to
+// the blocks neighbours[neighbourStart[b] .. neighbourStart[b + 1]) (each
+// listed once), itself included whenever it has neighbours. Each equation of
+// the system sits in one block; an equation of a block without neighbours is
+// coupled to none.
+struct EquationBlocks {
+    std::vector<int> blockStart{0};
+    std::vector<int> equations;
+    std::vector<int> neighbourStart{0};
+    std::vector<int> neighbours;
+    int blocks() const { return static_cast<int>(blockStart.size()) - 1; }
+};
+
 // The compressed-row pattern of a DOF graph: each row holds its diagonal and
 // one entry per coupled equation, columns ascending, so the pattern is
 // structurally symmetric. Values live with the owner (one array per matrix
@@ -20,6 +35,10 @@ public:
     // "WARNING:<owner>::setSize : vertex r not in graph! - size set to 0"
     // when an equation has no vertex (the pattern is then empty).
     int build(Graph& theGraph, const char* owner);
+    // The same rows for n equations told by blocks, without a vertex per
+    // equation: 0, or -1 after the same message when an equation below n is
+    // in no block.
+    int build(int n, const EquationBlocks& blocks, const char* owner);
 
     int size() const { return n; }
     long nonzeros() const { return rowStart.empty() ? 0 : rowStart[n]; }
@@ -47,6 +66,9 @@ public:
     void multiply(const double* values, const double* x, double* y) const;
 
 private:
+    // The message of an equation in no vertex or block; an empty pattern.
+    int refuseMissing(int r, const char* owner);
+
     int n = 0;
     std::vector<long> rowStart;
     std::vector<long> columns;

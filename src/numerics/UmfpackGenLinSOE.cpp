@@ -18,7 +18,15 @@ UmfpackGenLinSOE::UmfpackGenLinSOE(UmfpackGenLinSolver& solver)
 
 int UmfpackGenLinSOE::setSize(Graph& theGraph) {
     matrixChanged();
-    const int built = pattern.build(theGraph, "UmfpackGenLinSOE");
+    return sizeForPattern(pattern.build(theGraph, "UmfpackGenLinSOE"));
+}
+
+int UmfpackGenLinSOE::setSize(int numEquations, const EquationBlocks& blocks) {
+    matrixChanged();
+    return sizeForPattern(pattern.build(numEquations, blocks, "UmfpackGenLinSOE"));
+}
+
+int UmfpackGenLinSOE::sizeForPattern(int built) {
     n = pattern.size();
     A.assign(pattern.nonzeros(), 0.0);
     A.shrink_to_fit();

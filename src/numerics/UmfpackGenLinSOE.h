@@ -17,6 +17,8 @@ public:
     explicit UmfpackGenLinSOE(UmfpackGenLinSolver& theSolver);
 
     int setSize(Graph& theGraph) override;
+    bool sizesFromBlocks() const override { return true; }
+    int setSize(int numEquations, const EquationBlocks& blocks) override;
     int addA(const Matrix& m, const ID& id, double fact = 1.0) override;
     void zeroA() override;
     bool findPositions(const ID& id, std::vector<int>& positions) const override;
@@ -37,6 +39,10 @@ public:
 
 private:
     friend class UmfpackGenLinSolver;
+
+    // The values, vectors and solver sized for the pattern just built
+    // (built: the result of the build).
+    int sizeForPattern(int built);
 
     SparsePattern pattern;
     std::vector<double> A;

@@ -10,6 +10,7 @@
 #include "analysis/DOF_Group.h"
 #include "analysis/FE_Element.h"
 #include "analysis/IncrementalIntegrator.h"
+#include "numerics/SparsePattern.h"
 
 namespace {
 
@@ -562,6 +563,95 @@ TEST(AnalysisModel, GrowsFindsAndIteratesGroupsInOrderOfAddition) {
     EXPECT_EQ(model.getMaxDOFtag(), 12);
     model.clearAll();
     EXPECT_EQ(model.getDOFs()(), nullptr);
+}
+
+// Where every element's equations are all those of its nodes, the couplings
+// told by blocks (one per node) give the system's pattern of the graph of a
+// vertex per equation: the same rows, and the same positions for every
+// element. Elements over some of a node's DOFs, and tied DOFs sharing an
+// equation, are not told by blocks.
+TEST(AnalysisModel, EquationBlocksGiveThePatternOfTheDOFGraph) {
+    struct Spring {
+        int a, b, dofs;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> nodes;  // tag, DOFs
+        std::vector<Spring> springs;
+        std::vector<std::pair<int, int>> fixed;  // node, DOF
+        bool tied;
+        bool blocks;
+    };
+    const Case cases[] = {
+        {"a triangle and a branch, a fixed DOF, a node alone, a spring on one node",
+         {{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}},
+         {{1, 2, 2}, {2, 3, 2}, {3, 1, 2}, {4, 2, 2}, {4, 4, 2}},
+         {{1, 0}, {4, 1}},
+         false,
+         true},
+        {"nodes of three DOFs beside nodes of one", {{1, 3}, {2, 3}, {3, 1}, {4, 1}}, {{1, 2, 3}, {3, 4, 1}, {2, 4, 1}},
+         {}, false, false},
+        {"nodes of three and of one DOF apart", {{1, 3}, {2, 3}, {3, 1}, {4, 1}}, {{1, 2, 3}, {3, 4, 1}}, {{2, 2}},
+         false, true},
+        {"springs over the leading DOFs", {{1, 3}, {2, 3}}, {{1, 2, 2}}, {}, false, false},
+        {"tied DOFs", {{1, 2}, {2, 2}, {3, 2}}, {{1, 2, 2}, {2, 3, 2}}, {}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Nodes n(c.nodes);
+        int tag = 0;
+        for (const Spring& s : c.springs) n.domain.addElement(new TestSpring(++tag, s.a, s.b, 1.0, 0.0, s.dofs));
+        int sp = 0;
+        for (auto [node, dof] : c.fixed) n.domain.addSP_Constraint(new SP_Constraint(sp++, node, dof, 0.0, true));
+        if (c.tied) {
+            ID both(2);
+            both(0) = 0;
+            both(1) = 1;
+            n.domain.addMP_Constraint(new MP_Constraint(0, 1, 3, Matrix(2, "identity"), both, both));
+        }
+        Mapping m(n.domain);
+        ASSERT_GE(m.handle(), 0);
+        m.number();
+        EquationBlocks blocks;
+        ASSERT_EQ(m.model.equationBlocks(blocks), c.blocks);
+        if (!c.blocks) continue;
+
+        SparsePattern byGraph;
+        SparsePattern byBlocks;
+        ASSERT_EQ(byGraph.build(m.model.getDOFGraph(), "test"), 0);
+        ASSERT_EQ(byBlocks.build(m.model.getNumEqn(), blocks, "test"), 0);
+        ASSERT_EQ(byBlocks.size(), byGraph.size());
+        ASSERT_EQ(byBlocks.nonzeros(), byGraph.nonzeros());
+        const int rows = byGraph.size();
+        EXPECT_EQ(std::vector<long>(byBlocks.rowStarts(), byBlocks.rowStarts() + rows + 1),
+                  std::vector<long>(byGraph.rowStarts(), byGraph.rowStarts() + rows + 1));
+        EXPECT_EQ(std::vector<long>(byBlocks.columnIndices(), byBlocks.columnIndices() + byGraph.nonzeros()),
+                  std::vector<long>(byGraph.columnIndices(), byGraph.columnIndices() + byGraph.nonzeros()));
+        FE_EleIter& fes = m.model.getFEs();
+        while (FE_Element* fe = fes()) {
+            std::vector<int> fromGraph, fromBlocks;
+            ASSERT_TRUE(byGraph.findPositions(fe->getID(), fromGraph));
+            ASSERT_TRUE(byBlocks.findPositions(fe->getID(), fromBlocks));
+            EXPECT_EQ(fromBlocks, fromGraph);
+        }
+    }
+}
+
+// An equation below the system's size in no block is refused as a missing
+// vertex is, leaving an empty pattern.
+TEST(AnalysisModel, EquationBlocksMissingAnEquationAreRefused) {
+    EquationBlocks blocks;
+    blocks.equations = {0, 2};
+    blocks.blockStart = {0, 2};
+    blocks.neighbours = {0};
+    blocks.neighbourStart = {0, 1};
+    SparsePattern pattern;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(pattern.build(3, blocks, "Owner"), -1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("WARNING:Owner::setSize : vertex 1 not in graph!"),
+              std::string::npos);
+    EXPECT_EQ(pattern.size(), 0);
+    EXPECT_EQ(pattern.nonzeros(), 0);
 }
 
 TEST(AnalysisModel, ForwardingWithoutADomainWarns) {
