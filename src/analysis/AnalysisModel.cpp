@@ -1,5 +1,6 @@
 #include "analysis/AnalysisModel.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "analysis/DOF_Graph.h"
@@ -102,6 +103,8 @@ bool AnalysisModel::equationBlocks(EquationBlocks& blocks) {
         }
         blocks.blockStart.push_back(static_cast<int>(blocks.equations.size()));
     }
+    // Equations without a group are left to the graph, which reports them.
+    if (std::find(owned.begin(), owned.end(), 0) != owned.end()) return false;
     // The groups of each FE element, whose equations must be the element's.
     std::vector<int> feStart{0};
     std::vector<int> feGroups;

@@ -109,7 +109,7 @@ public:
     // The DOF graph told by blocks, one per DOF group (its equations), each
     // coupled to the groups it shares an FE element with: the couplings of
     // getDOFGraph() where every FE element's equations are all those of its
-    // groups in turn and no equation belongs to two groups. False, with
+    // groups in turn and every equation belongs to one group. False, with
     // blocks unspecified, where that does not hold (an element over some of
     // a node's DOFs, tied DOFs sharing an equation, transformed equations).
     bool equationBlocks(EquationBlocks& blocks);
