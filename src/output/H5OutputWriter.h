@@ -397,6 +397,13 @@ private:
     float* bandColumn(handle_t dataset, int& row, int& n, int& skipped);
     void registerBand(handle_t dataset, hsize_type rows, int width);
     void writeBand(HistoryBand& band);
+    // Whether chunks of the dataset can be made here and written whole: its
+    // deflate level when its chunks have the given shape and deflate alone
+    // in their pipeline, -1 when they have no filter, -2 otherwise.
+    int wholeChunkLevel(handle_t dataset, hsize_type chunk_rows, hsize_type chunk_columns);
+    // Writes one whole chunk (rows x columns floats, row after row) at the
+    // offset, compressed here at the level wholeChunkLevel gave.
+    void writeWholeChunk(handle_t dataset, int level, const hsize_type* offset, const FloatList& chunk);
     // Has the open file completed (finalized) when the process exits.
     void completeFileAtExit();
     void closeOpenObjects();

@@ -317,6 +317,28 @@ int H5OutputWriter::writeEigenModes(const float* data, int row, int d) {
     prepareEigenDatasets();
     const int n = number_of_eigen_modes;
     if (d <= 0 || n <= 0 || id_eigen_modes <= 0) return 0;
+    // Every mode of every DOF at once (as the model writes them): the
+    // dataset's chunks are made here and written whole, column 0 left at its
+    // fill value 0.
+    const hsize_t rows = static_cast<hsize_t>(number_of_dofs), columns = static_cast<hsize_t>(n) + 1;
+    const hsize_t chunk_rows = std::min<hsize_t>(rows, 10000), chunk_columns = std::min<hsize_t>(columns, 10);
+    const int level = row == 0 && static_cast<hsize_t>(d) == rows
+                          ? wholeChunkLevel(id_eigen_modes, chunk_rows, chunk_columns)
+                          : -2;
+    if (level >= -1) {
+        FloatList& chunk = band_scratch;
+        chunk.resize(chunk_rows * chunk_columns);
+        for (hsize_t r0 = 0; r0 < rows; r0 += chunk_rows)
+            for (hsize_t c0 = 0; c0 < columns; c0 += chunk_columns) {
+                std::fill(chunk.begin(), chunk.end(), 0.0f);
+                for (hsize_t i = 0; i < std::min(chunk_rows, rows - r0); ++i)
+                    for (hsize_t j = std::max<hsize_t>(c0, 1); j < std::min(c0 + chunk_columns, columns); ++j)
+                        chunk[i * chunk_columns + (j - c0)] = data[(r0 + i) * static_cast<hsize_t>(n) + (j - 1)];
+                const hsize_t offset[2] = {r0, c0};
+                writeWholeChunk(id_eigen_modes, level, offset, chunk);
+            }
+        return 0;
+    }
     const hsize_t memdims[2] = {static_cast<hsize_t>(d), static_cast<hsize_t>(n)};
     const hsize_t start[2] = {static_cast<hsize_t>(row), 1};
     const hsize_t one[2] = {1, 1};
@@ -485,25 +507,46 @@ void H5OutputWriter::registerBand(hid_t dataset, hsize_t rows, int width) {
     band.rows = rows;
     band.width = std::max(width, 1);
     band.first_column = current_step / band.width * band.width;
-    // Chunks of whole bands (rows x width) with deflate or nothing in their
-    // pipeline can be made here and written whole.
+    // Chunks of whole bands (rows x width) can be made here and written whole.
+    band.chunk_rows = std::min<hsize_t>(rows, 10000);
+    band.direct_level = wholeChunkLevel(dataset, band.chunk_rows, static_cast<hsize_t>(band.width));
+    bands.push_back(std::move(band));
+}
+
+int H5OutputWriter::wholeChunkLevel(hid_t dataset, hsize_t chunk_rows, hsize_t chunk_columns) {
     const hid_t dcpl = H5Dget_create_plist(dataset);
+    if (dcpl < 0) return -2;
+    int level = -2;
     hsize_t chunk[2] = {0, 0};
-    if (dcpl >= 0 && H5Pget_layout(dcpl) == H5D_CHUNKED && H5Pget_chunk(dcpl, 2, chunk) == 2 &&
-        chunk[0] == std::min<hsize_t>(rows, 10000) && chunk[1] == static_cast<hsize_t>(band.width)) {
+    if (H5Pget_layout(dcpl) == H5D_CHUNKED && H5Pget_chunk(dcpl, 2, chunk) == 2 && chunk[0] == chunk_rows &&
+        chunk[1] == chunk_columns) {
         const int filters = H5Pget_nfilters(dcpl);
         unsigned flags = 0, values[4] = {0, 0, 0, 0};
         size_t count = 4;
         if (filters == 0)
-            band.direct_level = -1;
+            level = -1;
         else if (filters == 1 &&
                  H5Pget_filter2(dcpl, 0, &flags, &count, values, 0, nullptr, nullptr) == H5Z_FILTER_DEFLATE &&
                  count >= 1)
-            band.direct_level = static_cast<int>(std::min(values[0], 9u));
-        band.chunk_rows = chunk[0];
+            level = static_cast<int>(std::min(values[0], 9u));
     }
-    if (dcpl >= 0) H5Pclose(dcpl);
-    bands.push_back(std::move(band));
+    H5Pclose(dcpl);
+    return level;
+}
+
+void H5OutputWriter::writeWholeChunk(hid_t dataset, int level, const hsize_t* offset, const FloatList& chunk) {
+    const size_t bytes = chunk.size() * sizeof(float);
+    if (level < 0) {
+        last_status = H5Dwrite_chunk(dataset, H5P_DEFAULT, 0, offset, bytes, chunk.data());
+    } else {
+        const std::vector<unsigned char>& stream =
+            compressor.compress(chunk.data(), bytes, static_cast<unsigned>(level));
+        // No compressor (out of memory): the chunk is stored as it is, the
+        // deflate filter marked as skipped for it.
+        last_status = stream.empty() ? H5Dwrite_chunk(dataset, H5P_DEFAULT, 1, offset, bytes, chunk.data())
+                                     : H5Dwrite_chunk(dataset, H5P_DEFAULT, 0, offset, stream.size(), stream.data());
+    }
+    hdf5_check_error(last_status);
 }
 
 H5OutputWriter::HistoryBand* H5OutputWriter::bandOf(hid_t dataset) {
@@ -534,19 +577,7 @@ void H5OutputWriter::writeBand(HistoryBand& band) {
                 for (hsize_t i = 0; i < nr; ++i) chunk[i * width + c] = src[i];
             }
             const hsize_t offset[2] = {r0, static_cast<hsize_t>(band.first_column)};
-            const size_t bytes = chunk.size() * sizeof(float);
-            if (band.direct_level < 0) {
-                last_status = H5Dwrite_chunk(band.dataset, H5P_DEFAULT, 0, offset, bytes, chunk.data());
-            } else {
-                const std::vector<unsigned char>& stream =
-                    compressor.compress(chunk.data(), bytes, static_cast<unsigned>(band.direct_level));
-                // No compressor (out of memory): the chunk is stored as it
-                // is, the deflate filter marked as skipped for it.
-                last_status = stream.empty()
-                                  ? H5Dwrite_chunk(band.dataset, H5P_DEFAULT, 1, offset, bytes, chunk.data())
-                                  : H5Dwrite_chunk(band.dataset, H5P_DEFAULT, 0, offset, stream.size(), stream.data());
-            }
-            hdf5_check_error(last_status);
+            writeWholeChunk(band.dataset, band.direct_level, offset, chunk);
         }
         band.written = band.columns;
     } else if (pending > 0 && band.rows > 0 && !band.values.empty()) {

@@ -537,6 +537,44 @@ TEST_F(WriterTest, IterationOutputGoesToItsColumnAndGrowsPastAThousand) {
     EXPECT_EQ(f.at("Model/Elements/Iterative_Gauss_Outputs", 17, 2), 0.25f);
 }
 
+TEST_F(WriterTest, EveryModeOfALargeModelReadsBackAtEveryCompressionLevel) {
+    // 25,002 DOF rows and 12 modes: the shapes {25002, 13} span chunks of
+    // 10,000 rows and 10 columns, the last ones partly outside the dataset;
+    // column 0 holds no mode.
+    const int nodes = 8334, rows = 3 * nodes, modes = 12;
+    for (int level : {0, 5}) {
+        SCOPED_TRACE(level);
+        std::vector<float> block(static_cast<size_t>(rows) * modes);
+        for (int r = 0; r < rows; ++r)
+            for (int j = 0; j < modes; ++j)
+                block[static_cast<size_t>(r) * modes + static_cast<size_t>(j)] = std::cos(0.01f * r * (j + 1));
+        {
+            auto w = stage(0);
+            w->set_zlib_compression_level(level);
+            w->setNumberOfEigenModes(modes);
+            w->writeGlobalMeshData(nodes, 0, nodes, 0, rows, 0, 0, 0);
+            for (int n = 1; n <= nodes; ++n) w->writeNodeMeshData(n, vec({double(n), 0, 0}), 3);
+            w->writeMesh();
+            w->writeEigenModes(block.data(), 0, rows);
+            w->finalize();
+        }
+        H5FileReader f(file);
+        const std::string path = "Eigen_Mode_Analysis/Eigen_Modes";
+        ASSERT_EQ(f.shape(path), (Shape{static_cast<hsize_t>(rows), modes + 1}));
+        EXPECT_EQ(f.chunk(path), (Shape{10000, 10}));
+        EXPECT_EQ(f.isDeflated(path), level > 0);
+        const std::vector<float> all = f.floats(path);
+        for (int r = 0; r < rows; ++r) {
+            ASSERT_EQ(all[static_cast<size_t>(r) * (modes + 1)], 0.0f) << "row " << r;
+            for (int j = 0; j < modes; ++j)
+                ASSERT_EQ(all[static_cast<size_t>(r) * (modes + 1) + static_cast<size_t>(j) + 1],
+                          std::cos(0.01f * r * (j + 1)))
+                    << "row " << r << " mode " << j + 1;
+        }
+        std::filesystem::remove(file);
+    }
+}
+
 TEST_F(WriterTest, EigenResultsFillColumnsFromOne) {
     auto w = stage(0);
     w->setNumberOfEigenModes(2);
