@@ -61,3 +61,14 @@ int simulate_constitutive_testing_BardetLT_path(int MaterialNumber, int type, do
 int simulate_constitutive_testing_DirectStrain_path(int MaterialNumber, double scale_factor, std::string series_file,
                                                     double sxx0, double syy0, double szz0, double sxy0, double sxz0,
                                                     double syz0, int verbose_out);
+
+// The material-point test of a stochastic uniaxial material: each data line
+// of inc_strain_series_file (numbers separated by blanks, "//" comments) is
+// one strain increment given by its polynomial-chaos coefficients; after each
+// the material's stress and tangent coefficient lists are recorded, then
+// written, one line per increment, to "probabilistic_stress_output.txt" and
+// "probabilistic_stiff_output.txt" (both emptied first). The model's own
+// material is driven and never committed. -1 after a message for a missing
+// material or file, or an increment the material refuses (the lines before
+// it are written).
+int simulate_stochastic_constitutive_testing_material(int material_number, std::string inc_strain_series_file);

@@ -15,6 +15,8 @@
 #include "elements/beams/ElastomericBearingPlasticity3d.h"
 #include "elements/beams/ShearBeam.h"
 #include "elements/beams/Truss.h"
+#include "stochastic/StochasticElasticUniaxialMaterial.h"
+#include "stochastic/StochasticTruss.h"
 #include "elements/beams/rank_one_deficient_elastic_pinned_fixed_beam.h"
 #include "materials/nd/NDMaterialLT.h"
 #include "materials/uniaxial/ElasticMaterial.h"
@@ -46,6 +48,15 @@ int addLineElement(std::unique_ptr<TwoNodeElement> element, const Refusal& refus
     }
     element.release();
     return 0;
+}
+
+// Both trusses: their material is missing or not uniaxial.
+int missingTrussMaterial(const char* command, int number) {
+    std::cerr << "Error: (" << command << ") memory allocation problem for truss element # " << number << std::endl
+              << "Error: (" << command << ") the using material model is either not defined or not uniaxial material."
+              << std::endl
+              << "Error: (" << command << ") e.g. Truss element cannot use 3D material model." << std::endl;
+    return -1;
 }
 
 Vector three(double x, double y, double z) {
@@ -105,15 +116,26 @@ int add_element_truss(int number, int node1, int node2, int material, double cro
     const char* command = "add_element_truss";
     UniaxialMaterial* found = theDomain.getUniaxialMaterial(material);
     if (found == nullptr) {
-        std::cerr << "Error: (" << command << ") memory allocation problem for truss element # " << number << std::endl
-                  << "Error: (" << command
-                  << ") the using material model is either not defined or not uniaxial material." << std::endl
-                  << "Error: (" << command << ") e.g. Truss element cannot use 3D material model." << std::endl;
-        return -1;
+        return missingTrussMaterial(command, number);
     }
     auto truss = std::make_unique<Truss>(number, node1, node2, *found, cross_section, mass_density);
     if (!truss->hasMaterial()) return -1;
     truss->setMaterialTag(material);
+    return addLineElement(std::move(truss), {"WARNING: (", command, "Element element: "});
+}
+
+int add_element_stochastic_truss(int number, int node1, int node2, int material, int tripleproduct_tag,
+                                 double cross_section, double mass_density) {
+    const char* command = "add_element_stochastic_truss";
+    UniaxialMaterial* found = theDomain.getUniaxialMaterial(material);
+    if (found == nullptr) {
+        return missingTrussMaterial(command, number);
+    }
+    auto truss = std::make_unique<StochasticTruss>(number, node1, node2, *found, cross_section, mass_density,
+                                                   tripleproduct_tag);
+    if (!truss->hasMaterial()) return -1;
+    truss->setMaterialTag(material);
+    if (found->getClassTag() == StochasticElasticUniaxialMaterial::classTag) truss->setElasticMaterialStatus(0);
     return addLineElement(std::move(truss), {"WARNING: (", command, "Element element: "});
 }
 

@@ -7,6 +7,11 @@
 // was added, -1 after the messages, nothing kept.
 
 int add_element_truss(int number, int node1, int node2, int material, double cross_section, double mass_density);
+// A stochastic shear column between two nodes with polynomial-chaos DOFs, on
+// a copy of a stochastic uniaxial material, coupled through the triple
+// products stored under tripleproduct_tag.
+int add_element_stochastic_truss(int number, int node1, int node2, int material, int tripleproduct_tag,
+                                 double cross_section, double mass_density);
 int add_element_shear_beam(int number, int node1, int node2, double cross_section, int material);
 int add_element_dashpot_kelvin_voigt(int number, int node1, int node2, double axial_stiffness,
                                      double axial_viscous_damping);

@@ -10,6 +10,8 @@
 #include "materials/uniaxial/ElasticMaterial.h"
 #include "materials/uniaxial/Steel01.h"
 #include "materials/uniaxial/Steel02.h"
+#include "stochastic/StochasticArmstrongFrederickUniaxialMaterial.h"
+#include "stochastic/StochasticElasticUniaxialMaterial.h"
 
 namespace {
 
@@ -22,6 +24,25 @@ int addUniaxial(const char* label, std::unique_ptr<M> material) {
     if (theDomain.addUniaxialMaterial(*material) != 0) {
         std::cerr << "Error: (" << label << ") Material " << material->getTag() << " could not be added to the domain "
                   << std::endl;
+        return -1;
+    }
+    material.release();
+    return 0;
+}
+
+// The stochastic materials look their random variables and tables up when
+// they are built; one that misses any of them is refused (the Domain's
+// message or the material's own said what is missing).
+template <class M>
+int addStochastic(const char* label, const char* head, const char* tail, std::unique_ptr<M> material) {
+    const int number = material->getTag();
+    if (!material->isUsable()) {
+        std::cerr << "Error: (" << label << ") Material # " << number
+                  << " is not created: its random variables or triple product data are missing" << std::endl;
+        return -1;
+    }
+    if (theDomain.addUniaxialMaterial(*material) != 0) {
+        std::cerr << "Error: (" << head << ") Material # " << number << tail << std::endl;
         return -1;
     }
     material.release();
@@ -89,4 +110,48 @@ int add_constitutive_model_uniaxial_concrete02(int number, double compressive_st
                                                            strain_at_compressive_strength, crushing_strength,
                                                            strain_at_crushing_strength, lambda, tensile_strength,
                                                            tension_softening_stiffness));
+}
+
+int add_material_stochastic_uniaxial_elastic(int number, int uncertain_elastic_modulus_RV,
+                                             double elastic_modulus_scale_factor) {
+    const char* label = "add_material_stochastic_uniaxial_elastic";
+    return addStochastic(label, label, " could not be added to the domain ",
+                         std::make_unique<StochasticElasticUniaxialMaterial>(
+                             number, uncertain_elastic_modulus_RV, elastic_modulus_scale_factor, &theDomain, 0.0));
+}
+
+int add_material_stochastic_uniaxial_elastic_viscosity(int number, int uncertain_elastic_modulus_RV,
+                                                       double elastic_modulus_scale_factor,
+                                                       double viscolestic_modulus) {
+    const char* label = "add_material_stochastic_uniaxial_elastic_viscosity";
+    return addStochastic(label, label, " could not be added to the domain!",
+                         std::make_unique<StochasticElasticUniaxialMaterial>(
+                             number, uncertain_elastic_modulus_RV, elastic_modulus_scale_factor,
+                             viscolestic_modulus, &theDomain));
+}
+
+int add_material_stochastic_uniaxial_armstrong_frederick(int number, int constitutive_tripleproduct,
+                                                         int armstrong_frederick_ha_RVtag,
+                                                         double armstrong_frederick_ha_scale_unit,
+                                                         int armstrong_frederick_cr_RVtag,
+                                                         int polynomial_chaos_terms_ha, int polynomial_chaos_terms_cr,
+                                                         int polynomial_chaos_terms_incremental_strain) {
+    const char* label = "add_material_stochastic_uniaxial_armstrong_frederick";
+    return addStochastic(label, label, " could not be added to the domain ",
+                         std::make_unique<StochasticArmstrongFrederickUniaxialMaterial>(
+                             number, constitutive_tripleproduct, armstrong_frederick_ha_RVtag,
+                             armstrong_frederick_ha_scale_unit, armstrong_frederick_cr_RVtag,
+                             polynomial_chaos_terms_ha, polynomial_chaos_terms_cr,
+                             polynomial_chaos_terms_incremental_strain, &theDomain));
+}
+
+int add_material_stochastic_uniaxial_armstrong_frederick_default(int number, int constitutive_tripleproduct,
+                                                                 int armstrong_frederick_ha_RVtag,
+                                                                 double armstrong_frederick_ha_scale_unit,
+                                                                 int armstrong_frederick_cr_RVtag) {
+    return addStochastic("add_material_stochastic_uniaxial_armstrong_frederick_default",
+                         "add_material_stochastic_uniaxial_armstrong_frederick", " could not be added to the domain ",
+                         std::make_unique<StochasticArmstrongFrederickUniaxialMaterial>(
+                             number, constitutive_tripleproduct, armstrong_frederick_ha_RVtag,
+                             armstrong_frederick_ha_scale_unit, armstrong_frederick_cr_RVtag, &theDomain));
 }

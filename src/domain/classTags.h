@@ -213,6 +213,8 @@ constexpr int MAT_TAG_ENTMaterial = 14;
 constexpr int MAT_TAG_MinMaxMaterial = 16;
 constexpr int MAT_TAG_Steel02 = 1012;
 constexpr int MAT_TAG_Concrete02 = 1013;
+constexpr int MAT_TAG_StochasticElasticUniaxialMaterial = 40001;
+constexpr int MAT_TAG_StochasticArmstrongFrederickUniaxialMaterial = 40002;
 
 // Sections
 constexpr int SEC_TAG_ElasticSection3d = 4;

@@ -1,0 +1,187 @@
+#include "commands/stochastic_loads.h"
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/session.h"
+#include "domain/Domain.h"
+#include "domain/Node.h"
+#include "domain/patterns/ForceTimeHistory.h"
+#include "stochastic/NumberLines.h"
+#include "stochastic/RandomField.h"
+
+namespace {
+
+constexpr double defaultPenalty = 1e12;
+
+using Paths = std::vector<std::vector<double>>;
+
+// What distinguishes the four commands.
+struct RandomLoad {
+    const char* command;
+    bool imposed;        // an imposed motion: penalty spring, terms j < P only
+    double scale;        // S
+    double penalty;      // K
+    const char* startLine;  // printed with the node and P, or null
+    bool namesTag = true;   // the refused pattern's number in its message
+};
+
+std::ostream& error(const char* command) { return std::cerr << "Error: (" << command << ") "; }
+
+bool readPaths(const char* command, const std::string& file, Paths& paths) {
+    if (readNumberLines(file, paths)) return true;
+    error(command) << "cannot open the series file \"" << file << "\"; no load is added" << std::endl;
+    return false;
+}
+
+int applyRandomLoad(const RandomLoad& load, int number, int to_node, int dof, double time_step,
+                    int double_product_tag, const Paths& paths) {
+    const char* command = load.command;
+    Domain::ProductTable* table = theDomain.getDoubleProduct(double_product_tag);
+    if (table == nullptr) {
+        error(command) << "there is no double product number " << double_product_tag << "; no load is added"
+                       << std::endl;
+        return -1;
+    }
+    Node* node = theDomain.getNode(to_node);
+    if (node == nullptr) {
+        error(command) << "there is no node number " << to_node << "; no load is added" << std::endl;
+        return -1;
+    }
+    const int P = node->getPolynomial_Chaos_Terms();
+    if (load.startLine != nullptr) std::cout << load.startLine << to_node << " is: " << P << std::endl;
+    if (P < 1) {
+        error(command) << "node " << to_node << " carries no polynomial chaos terms; no load is added" << std::endl;
+        return -1;
+    }
+    const int physical = node->getNumberDOF() / P;
+    if (dof < 1 || dof > physical) {
+        error(command) << "node " << to_node << " has " << physical << " physical DOFs of " << P
+                       << " polynomial chaos terms each; it has no DOF " << dof << std::endl;
+        return -1;
+    }
+    if (!(time_step > 0.0)) {
+        error(command) << "the time step must be above 0 (it is " << time_step << " s); no load is added"
+                       << std::endl;
+        return -1;
+    }
+    std::vector<int> selfProducts;
+    if (load.imposed) {
+        selfProducts = theDomain.getResponsePCSelfDoubleProduct(double_product_tag);
+        if (static_cast<int>(selfProducts.size()) < P) {
+            std::cerr << "Error:: " << command << "() - Dimension does not match!" << std::endl;
+            error(command) << "the response self double products of number " << double_product_tag << " hold " << selfProducts.size() << " terms, node " << to_node
+                           << " has " << P << "; no load is added" << std::endl;
+            return -1;
+        }
+    }
+
+    // Every entry is checked before the first pattern is built.
+    std::vector<int> keys;
+    for (const auto& [j, pair] : *table) {
+        if (pair.size() != 2) {
+            std::cerr << "Double product pair for forming stochastic force vector should be of size 2!" << std::endl;
+            std::cout << "Current size for doubleproduct_pair is: " << pair.size() << std::endl;
+            return -1;
+        }
+        if (load.imposed && j >= P) continue;
+        if (j < 0 || (dof - 1) * P + j >= node->getNumberDOF()) {
+            error(command) << "the double product " << double_product_tag << " has response term " << j
+                           << ", beyond the DOFs of node " << to_node << "; no load is added" << std::endl;
+            return -1;
+        }
+        if (pair[0] < 0 || pair[0] >= static_cast<int>(paths.size())) {
+            error(command) << "the double product " << double_product_tag << " names input term " << pair[0]
+                           << " but there are " << paths.size() << " coefficient paths; no load is added"
+                           << std::endl;
+            return -1;
+        }
+        keys.push_back(j);
+    }
+    std::sort(keys.begin(), keys.end());
+
+    int tag = number;
+    for (int j : keys) {
+        const std::vector<int>& pair = table->at(j);
+        auto pattern = std::make_unique<PathSeries_Force_TimeHistory>(
+            tag, to_node, (dof - 1) * P + j + 1, time_step, pair[1] * load.scale, paths[pair[0]]);
+        if (!theDomain.addLoadPattern(pattern.get())) {
+            error(command) << "could not add load pattern " << (load.namesTag ? std::to_string(tag) + " " : "")
+                           << "to the domain " << std::endl;
+            return -1;
+        }
+        pattern.release();
+        ++tag;
+    }
+    if (load.imposed)
+        for (int k = 0; k < P; ++k) node->addNodalPenaltyStiffness(selfProducts[k] * load.penalty, (dof - 1) * P + k);
+    return 0;
+}
+
+}  // namespace
+
+int add_stochastic_force_time_history_path_series(int number, int to_node, int dof, double time_step,
+                                                  double force_value, int double_product_tag,
+                                                  std::string series_file) {
+    const RandomLoad load{"add_stochastic_force_time_history_path_series", false, force_value, 0.0, nullptr};
+    Paths paths;
+    if (!readPaths(load.command, series_file, paths)) return -1;
+    return applyRandomLoad(load, number, to_node, dof, time_step, double_product_tag, paths);
+}
+
+int imposed_random_motion_series_default_penalty(int number, int to_node, int dof, double time_step,
+                                                 double displacement_scale_unit, int double_product_tag,
+                                                 std::string series_file) {
+    const RandomLoad load{"imposed_random_motion_series_default_penalty", true,
+                          displacement_scale_unit * defaultPenalty, defaultPenalty, "Nodal PC term for Node # ", false};
+    Paths paths;
+    if (!readPaths(load.command, series_file, paths)) return -1;
+    return applyRandomLoad(load, number, to_node, dof, time_step, double_product_tag, paths);
+}
+
+int imposed_random_motion_series_usr_specified_penalty(int number, int to_node, int dof, double time_step,
+                                                       double displacement_scale_unit, double penalty_stiffness,
+                                                       int double_product_tag, std::string series_file) {
+    const RandomLoad load{"imposed_random_motion_series_usr_specified_penalty", true,
+                          displacement_scale_unit * penalty_stiffness, penalty_stiffness,
+                          "Imposed Random Motion Nodal PC term for Node # "};
+    Paths paths;
+    if (!readPaths(load.command, series_file, paths)) return -1;
+    return applyRandomLoad(load, number, to_node, dof, time_step, double_product_tag, paths);
+}
+
+int imposed_random_motion_process_usr_specified_penalty(int number, int to_node, int dof, double time_step,
+                                                        double displacement_scale_unit,
+                                                        int displacement_random_field_number,
+                                                        double penalty_stiffness, int double_product_tag) {
+    const RandomLoad load{"imposed_random_motion_process_usr_specified_penalty", true,
+                          displacement_scale_unit * penalty_stiffness, penalty_stiffness, nullptr};
+    RandomField* field = theDomain.getRandomField(displacement_random_field_number);
+    if (field == nullptr) {
+        error(load.command) << "there is no random field number " << displacement_random_field_number
+                            << "; no load is added" << std::endl;
+        return -1;
+    }
+    const int T = field->get_num_PCterms();
+    const int R = field->get_num_RVs();
+    const std::vector<double>& C = field->get_total_PC_coeff();
+    const long long needed = static_cast<long long>(std::max(T, 0)) * std::max(R, 0);
+    if (needed != static_cast<long long>(C.size())) {
+        std::cerr << "imposed_random_motion_process_usr_specified_penalty() - Input displacement random field size is "
+                     "not consistent!"
+                  << std::endl;
+        if (needed > static_cast<long long>(C.size())) {
+            error(load.command) << "random field " << displacement_random_field_number << " holds " << C.size()
+                                << " coefficients, fewer than its " << T << " terms times " << R
+                                << " variables; no load is added" << std::endl;
+            return -1;
+        }
+    }
+    Paths paths(std::max(T, 0), std::vector<double>(std::max(R, 0)));
+    for (int t = 0; t < T; ++t)
+        for (int r = 0; r < R; ++r) paths[t][r] = C[static_cast<std::size_t>(r) * T + t];
+    return applyRandomLoad(load, number, to_node, dof, time_step, double_product_tag, paths);
+}

@@ -1,0 +1,96 @@
+#ifndef VESK_STOCHASTIC_STOCHASTICARMSTRONGFREDERICKUNIAXIALMATERIAL_H
+#define VESK_STOCHASTIC_STOCHASTICARMSTRONGFREDERICKUNIAXIALMATERIAL_H
+
+#include <unordered_map>
+#include <vector>
+
+#include "domain/classTags.h"
+#include "materials/uniaxial/UniaxialMaterial.h"
+
+class Domain;
+
+// A uniaxial Armstrong-Frederick material, dS = Ha de - Cr S |de|, with an
+// uncertain hardening modulus Ha (the polynomial-chaos coefficients of a
+// random variable times a scale) and a deterministic Cr (the mean of a second
+// random variable). Stress and strain increments are lists of PC
+// coefficients; each increment updates the stress by the Galerkin projection
+// of the rule on every stress term o, over the stored triplets (i, j, c) of
+// key o of the model's triple-product table (c = E[Psi1_o Psi2_i Psi3_j], i a
+// term of Ha, j of the strain), divided by the squared norm of term o. The
+// sign of the mean increment alone chooses the branch. The stress changes
+// only through increments: commit and revert handle the (unchanging) strain
+// lists only. Copies share the table and start from zero stress.
+class StochasticArmstrongFrederickUniaxialMaterial : public UniaxialMaterial {
+public:
+    using ProductTable = std::unordered_map<int, std::vector<int>>;
+    static constexpr int classTag = MAT_TAG_StochasticArmstrongFrederickUniaxialMaterial;
+
+    // M stress and Ha terms, N (kept for copies), O strain terms used.
+    StochasticArmstrongFrederickUniaxialMaterial(int tag, int tripleProductTag, int haVariableTag, double haScale,
+                                                 int crVariableTag, int numHaTerms, int numCrTerms,
+                                                 int numStrainTerms, Domain* domain);
+    // The three counts from the base sizes stored with the table.
+    StochasticArmstrongFrederickUniaxialMaterial(int tag, int tripleProductTag, int haVariableTag, double haScale,
+                                                 int crVariableTag, Domain* domain);
+    StochasticArmstrongFrederickUniaxialMaterial(int tag, const std::vector<double>& haCoefficients, double cr,
+                                                 int numHaTerms, int numCrTerms, int numStrainTerms,
+                                                 const ProductTable* table, const std::vector<int>& pc1Variances,
+                                                 int tripleProductTag);
+    StochasticArmstrongFrederickUniaxialMaterial();
+
+    // False when a random variable, the table, its variances or (for the
+    // default counts) its base sizes were missing, or the counts are unfit;
+    // the reason has been printed.
+    bool isUsable() const { return usable; }
+    // Finds the table under the material's triple-product number again (a
+    // material read from a restart record); false after the Domain's message.
+    bool bindTable(Domain& domain);
+
+    std::vector<double> getTangent(int) override { return tangentPCCoefficients; }
+    std::vector<double> getInitialTangent(int) override { return initialTangentPCCoefficients; }
+    // The Galerkin update; -1 after a message for an empty increment list or
+    // a material without its table.
+    int setTrialStrainIncr(const std::vector<double>& increments) override;
+    std::vector<double> getStrain(int) override { return strainPCCoefficients; }
+    std::vector<double> getStress(int) override { return stressPCCoefficients; }
+    using UniaxialMaterial::getInitialTangent;
+    using UniaxialMaterial::getStrain;
+    using UniaxialMaterial::getStress;
+    using UniaxialMaterial::getTangent;
+
+    int commitState() override;
+    int revertToLastCommit() override;
+    int revertToStart() override;
+    UniaxialMaterial* getCopy() override;
+
+    // Record: an ID (M, N, O, triple-product number, Ha and variance list
+    // sizes), then a Vector of the tag, Cr, the Ha list, the stress, tangent,
+    // strain and committed strain lists and the variances.
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void Print(std::ostream&, int = 0) override {}
+
+private:
+    void sizeLists();
+    // Ha's coefficients and Cr; usable false after the Domain's message.
+    void takeVariables(Domain* domain, int haVariableTag, double haScale, int crVariableTag);
+    void takeTable(Domain* domain);
+    bool checkCounts();
+
+    std::vector<double> strainPCCoefficients;
+    std::vector<double> committedStrainPCCoefficients;
+    std::vector<double> haPCCoefficients;
+    std::vector<double> tangentPCCoefficients;
+    std::vector<double> initialTangentPCCoefficients;
+    std::vector<double> stressPCCoefficients;
+    const ProductTable* tripleProduct = nullptr;
+    std::vector<int> pc1Variances;
+    double cr = 0.0;
+    int numHaTerms = 0;
+    int numCrTerms = 0;
+    int numStrainTerms = 0;
+    int tripleProductTag = 0;
+    bool usable = true;
+};
+
+#endif

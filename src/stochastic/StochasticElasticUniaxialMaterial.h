@@ -1,0 +1,83 @@
+#ifndef VESK_STOCHASTIC_STOCHASTICELASTICUNIAXIALMATERIAL_H
+#define VESK_STOCHASTIC_STOCHASTICELASTICUNIAXIALMATERIAL_H
+
+#include <vector>
+
+#include "domain/classTags.h"
+#include "materials/uniaxial/UniaxialMaterial.h"
+
+class Domain;
+
+// A linear elastic uniaxial material whose modulus may be uncertain. In the
+// uncertain mode the modulus is the list of polynomial-chaos coefficients of
+// a random variable times a scale factor (a pressure); the PC overloads answer
+// whole lists, and each strain increment adds its mean (term 0) times every
+// modulus coefficient to the stress list, which commit and revert never
+// touch. The stochastic truss forms the Galerkin coupling of a random strain
+// with the random modulus itself, from the modulus list. The deterministic
+// interface works in both modes on Epos (strains of zero and above), Eneg and
+// the viscosity eta; built from a random variable, both moduli are 0.
+class StochasticElasticUniaxialMaterial : public UniaxialMaterial {
+public:
+    static constexpr int classTag = MAT_TAG_StochasticElasticUniaxialMaterial;
+
+    StochasticElasticUniaxialMaterial(int tag, double E, double eta);
+    StochasticElasticUniaxialMaterial(int tag, double Epos, double eta, double Eneg);
+    StochasticElasticUniaxialMaterial();
+    StochasticElasticUniaxialMaterial(int tag, const std::vector<double>& modulusCoefficients, double eta);
+    // From the random variable numbered variableTag; when the model has none,
+    // the Domain's message is printed and the material is not usable.
+    StochasticElasticUniaxialMaterial(int tag, int variableTag, double scale, double eta, Domain* domain);
+    StochasticElasticUniaxialMaterial(int tag, int variableTag, double scale, Domain* domain, double eta);
+
+    // False when the random variable it was built from was missing.
+    bool isUsable() const { return usable; }
+    bool isUncertain() const { return uncertainMaterialType == 1; }
+
+    int setTrialStrain(double strain, double strainRate = 0.0) override;
+    int setTrial(double strain, double& stress, double& tangent, double strainRate = 0.0) override;
+    double getStrain() override { return trialStrain; }
+    double getStrainRate() override { return trialStrainRate; }
+    double getStress() override;
+    double getTangent() override;
+    double getInitialTangent() override;
+    double getDampTangent() override { return eta; }
+
+    std::vector<double> getTangent(int type) override;
+    std::vector<double> getInitialTangent(int type) override;
+    // Adds increments[0] times each modulus coefficient to the stress list;
+    // -1 after a message for an empty list.
+    int setTrialStrainIncr(const std::vector<double>& increments) override;
+    std::vector<double> getStress(int type) override;
+    using UniaxialMaterial::getStrain;
+
+    int commitState() override;
+    int revertToLastCommit() override;
+    int revertToStart() override;
+    UniaxialMaterial* getCopy() override;
+
+    // Record: an ID (mode, modulus and stress list sizes), then a Vector of
+    // the tag, Epos, Eneg, eta, the committed strain and strain rate, the
+    // modulus list and the stress list.
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void Print(std::ostream& s, int flag = 0) override;
+
+private:
+    double modulusAt(double strain) const { return strain >= 0.0 ? Epos : Eneg; }
+    std::vector<double> uncertainModulus() const;
+
+    double trialStrain = 0.0;
+    double trialStrainRate = 0.0;
+    double committedStrain = 0.0;
+    double committedStrainRate = 0.0;
+    double Epos = 0.0;
+    double Eneg = 0.0;
+    double eta = 0.0;
+    std::vector<double> modulusPCCoefficients;
+    std::vector<double> stressPCCoefficients;
+    int uncertainMaterialType = 0;
+    bool usable = true;
+};
+
+#endif

@@ -1,0 +1,475 @@
+#include "stochastic/StochasticTruss.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "domain/Channel.h"
+#include "domain/Domain.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "domain/Node.h"
+#include "stochastic/StochasticArmstrongFrederickUniaxialMaterial.h"
+#include "stochastic/StochasticElasticUniaxialMaterial.h"
+
+namespace {
+
+// The global shear kernel of unit stiffness: [[G, -G], [-G, G]] with G =
+// R^T diag(0, 1, 1) R, so that the axial direction (row 0 of R) is free.
+void shearKernel(const double R[3][3], double K6[6][6]) {
+    double G[3][3];
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b) G[a][b] = R[1][a] * R[1][b] + R[2][a] * R[2][b];
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b) {
+            K6[a][b] = K6[a + 3][b + 3] = G[a][b];
+            K6[a][b + 3] = K6[a + 3][b] = -G[a][b];
+        }
+}
+
+const char* const attachPrefix = "StochasticTruss::setDomain() - truss ";
+
+}  // namespace
+
+StochasticTruss::StochasticTruss(int tag, int node1, int node2, UniaxialMaterial& source, double A, double rho,
+                                 int tripleProductTag)
+    : TwoNodeElement(tag, classTag, node1, node2, 0), material(source.getCopy()), area(A), massDensity(rho),
+      tripleProductTag(tripleProductTag) {
+    if (!material)
+        std::cerr << "StochasticTruss::StochasticTruss - " << tag << " failed to get a instance of material with tag "
+                  << source.getTag() << "\n";
+}
+
+StochasticTruss::StochasticTruss() : TwoNodeElement(0, classTag, 0, 0, 0) {}
+
+StochasticTruss::~StochasticTruss() = default;
+
+int StochasticTruss::refuse(const char* what) {
+    std::cerr << attachPrefix << getTag() << ": " << what << std::endl;
+    detach();
+    return -1;
+}
+
+int StochasticTruss::attachNodes(Domain* domain) {
+    if (domain == nullptr) return -1;
+    const Found found = findNodes(*domain);
+    if (found != Found::both) {
+        const int which = found == Found::missingFirst ? 0 : 1;
+        std::cerr << attachPrefix << getTag() << " node " << connectedExternalNodes(which)
+                  << " does not exist in the model\n";
+        detach();
+        return -1;
+    }
+    const int dofs = dofsOfNode(0);
+    if (dofsOfNode(1) != dofs) {
+        std::cerr << "WARNING StochasticTruss::setDomain(): nodes " << connectedExternalNodes(0) << " and "
+                  << connectedExternalNodes(1) << " have differing dof at ends for truss " << getTag() << "\n";
+        detach();
+        return -1;
+    }
+    const int P = theNodes[0]->getPolynomial_Chaos_Terms();
+    if (theNodes[1]->getPolynomial_Chaos_Terms() != P) {
+        std::cerr << "WARNING StochasticTruss::setDomain(): nodes " << connectedExternalNodes(0) << " and "
+                  << connectedExternalNodes(1) << " have different PC expansion terms at ends for truss " << getTag()
+                  << "\n";
+        detach();
+        return -1;
+    }
+    if (P < 1) return refuse("its nodes carry no polynomial chaos terms (add them with PC terms)");
+    if (dofs != 3 * P) return refuse("its nodes must carry three translations per polynomial chaos term");
+    if (!material) return refuse("it has no material");
+    const ProductTable* table = domain->getTripleProduct(tripleProductTag);
+    if (table == nullptr) {
+        std::cerr << "StochasticTruss::setDomain()- failed to get triple product with tag " << tripleProductTag
+                  << std::endl;
+        detach();
+        return -1;
+    }
+    if (auto* af = dynamic_cast<StochasticArmstrongFrederickUniaxialMaterial*>(material.get()))
+        if (!af->bindTable(*domain)) return refuse("its material has no triple product table");
+    const std::size_t moduli = material->getInitialTangent(1).size();
+    if (moduli < table->size()) {
+        std::cerr << "Error:: StochasticTruss::getTangentStiff() - The size of multi-dimensional Hermite PC coeffs "
+                     "does not match the leading dimesnion of PC triple product!!"
+                  << std::endl;
+        return refuse("its material has fewer modulus coefficients than the triple product table has keys");
+    }
+
+    const Vector& X1 = theNodes[0]->getCrds();
+    const Vector& X2 = theNodes[1]->getCrds();
+    const double d[3] = {X2(0) - X1(0), X2(1) - X1(1), X2(2) - X1(2)};
+    const double L = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (L != 0.0 && massDensity != 0.0) {
+        auto key0 = table->find(0);
+        if (key0 == table->end() || static_cast<int>(key0->second.size() / 3) < P) {
+            std::cerr << "Error:: StochasticTruss::getMass() - The number of nodal PC expansion terms should not "
+                         "exceed double product of PC basis!!"
+                      << std::endl;
+            return refuse("the triple product table has too few key 0 terms for its mass");
+        }
+        for (std::size_t t = 0; t + 2 < key0->second.size(); t += 3)
+            if (key0->second[t] != key0->second[t + 1]) {
+                std::cerr << "Error:: StochasticTruss::getMass() - Stochastic mass matrix should be constructed with "
+                             "diagonal triple product PC terms!!"
+                          << std::endl;
+                return refuse("the key 0 terms of its triple product table are not diagonal");
+            }
+    }
+
+    tripleProduct = table;
+    numPCTerms = P;
+    numDOF = 2 * dofs;
+    dofList(0) = dofList(1) = dofs;
+    stiffnessMatrix.resize(numDOF, numDOF);
+    massMatrix.resize(numDOF, numDOF);
+    forceVector.resize(numDOF);
+    work.resize(numDOF);
+    if (elementLoad.size() != numDOF) elementLoad.resize(numDOF);
+    elementLoad.Zero();
+    massFormed = false;
+    length = L;
+    if (L == 0.0)
+        std::cerr << "WARNING StochasticTruss::setDomain() - truss " << getTag() << " has zero length\n";
+    else
+        formRotation(d);
+    markAttached(domain);
+    return 0;
+}
+
+void StochasticTruss::formRotation(const double d[3]) {
+    const double L = length;
+    const double l = d[0] / L, m = d[1] / L, n = d[2] / L;
+    for (auto& row : R) std::fill(row, row + 3, 0.0);
+    if (std::fabs(d[0]) < 1e-10 && std::fabs(d[1]) < 1e-10) {
+        R[0][2] = d[2] > 0.0 ? 1.0 : -1.0;
+        R[1][1] = 1.0;
+        R[2][0] = d[2] > 0.0 ? -1.0 : 1.0;
+        return;
+    }
+    const double D = std::sqrt(l * l + m * m);
+    const double rows[3][3] = {{l, m, n}, {-m / D, l / D, 0.0}, {-l * n / D, -m * n / D, D}};
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b) R[a][b] = rows[a][b];
+}
+
+int StochasticTruss::commitState() {
+    const int res = Element::commitState();
+    if (res != 0) std::cerr << "StochasticTruss::commitState () - failed in base class";
+    return res;
+}
+
+int StochasticTruss::revertToLastCommit() { return material ? material->revertToLastCommit() : 0; }
+
+int StochasticTruss::revertToStart() { return material ? material->revertToStart() : 0; }
+
+std::vector<double> StochasticTruss::computeCurrentStrainIncr() {
+    const int P = numPCTerms;
+    std::vector<double> y(P), z(P);
+    if (!attached() || length == 0.0) return y;
+    const Vector& d1 = theNodes[0]->getIncrDisp();
+    const Vector& d2 = theNodes[1]->getIncrDisp();
+    double Sy = 0.0, Sz = 0.0;
+    for (int k = 0; k < P; ++k) {
+        const double v[3] = {d2(k) - d1(k), d2(P + k) - d1(P + k), d2(2 * P + k) - d1(2 * P + k)};
+        const double w1 = R[1][0] * v[0] + R[1][1] * v[1] + R[1][2] * v[2];
+        const double w2 = R[2][0] * v[0] + R[2][1] * v[1] + R[2][2] * v[2];
+        y[k] = w1 / length;
+        z[k] = w2 / length;
+        Sy += std::fabs(w1);
+        Sz += std::fabs(w2);
+    }
+    if (Sy >= 1e-15 && Sz < 1e-15) return y;
+    if (Sy < 1e-15 && Sz >= 1e-15) return z;
+    if (Sy < 1e-16 && Sz < 1e-16) return y;
+    std::cerr << "WARNING StochasticTruss::computeCurrentStrainIncr() - shearing behavior in both directions of shear "
+                 "beam\n";
+    return {};
+}
+
+int StochasticTruss::update() {
+    if (!attached() || !material) return 0;
+    const std::vector<double> increments = computeCurrentStrainIncr();
+    if (increments.empty()) {
+        std::cerr << "StochasticTruss::update() - truss " << getTag() << " cannot hand its strain to its material"
+                  << std::endl;
+        return -1;
+    }
+    return material->setTrialStrainIncr(increments);
+}
+
+const Matrix& StochasticTruss::stiffness(const std::vector<double>& E) {
+    stiffnessMatrix.Zero();
+    if (!attached() || length == 0.0) return stiffnessMatrix;
+    double Sg[6][6];
+    shearKernel(R, Sg);
+    const int P = numPCTerms;
+    const int n = numDOF;
+    double* K = &stiffnessMatrix(0, 0);
+    for (std::size_t k = 0; k < E.size(); ++k) {
+        auto found = tripleProduct->find(static_cast<int>(k));
+        if (found == tripleProduct->end()) continue;
+        const double scale = E[k] * area / length;
+        const std::vector<int>& triplets = found->second;
+        for (std::size_t t = 0; t + 2 < triplets.size(); t += 3) {
+            const int i = triplets[t], j = triplets[t + 1];
+            if (i < 0 || j < 0 || std::max(i, j) >= P) continue;
+            const double f = triplets[t + 2] * scale;
+            for (int s = 0; s < 6; ++s) {
+                double* column = K + static_cast<long>(s * P + j) * n + i;
+                for (int r = 0; r < 6; ++r) column[r * P] += f * Sg[r][s];
+            }
+        }
+    }
+    return stiffnessMatrix;
+}
+
+const Matrix& StochasticTruss::getTangentStiff() {
+    return stiffness(material ? material->getTangent(1) : std::vector<double>{});
+}
+
+const Matrix& StochasticTruss::getInitialStiff() {
+    return stiffness(material ? material->getInitialTangent(1) : std::vector<double>{});
+}
+
+const Matrix& StochasticTruss::getMass() {
+    if (massFormed) return massMatrix;
+    massMatrix.Zero();
+    if (!attached() || length == 0.0 || massDensity == 0.0) return massMatrix;
+    const int P = numPCTerms;
+    const double m = massDensity * area * length;
+    auto key0 = tripleProduct->find(0);
+    if (key0 == tripleProduct->end()) return massMatrix;
+    const std::vector<int>& triplets = key0->second;
+    for (std::size_t t = 0; t + 2 < triplets.size(); t += 3) {
+        const int i = triplets[t];
+        if (i < 0 || i >= P || triplets[t + 1] != i) continue;
+        const double c = triplets[t + 2];
+        for (int a = 0; a < 6; ++a) {
+            massMatrix(a * P + i, a * P + i) += c * m / 3.0;
+            const int b = a < 3 ? a + 3 : a - 3;
+            massMatrix(a * P + i, b * P + i) += c * m / 6.0;
+        }
+    }
+    massFormed = true;
+    return massMatrix;
+}
+
+void StochasticTruss::zeroLoad() { elementLoad.Zero(); }
+
+int StochasticTruss::addLoad(ElementalLoad*, double) {
+    std::cerr << "StochasticTruss::addLoad - load type unknown for truss with tag: " << getTag() << "\n";
+    return -1;
+}
+
+int StochasticTruss::addInertiaLoadToUnbalance(const Vector& accel) {
+    std::cout << "Warning:: StochasticTruss::addInertiaLoadToUnbalance() - Stochastic truss is not tested for "
+                 "inertial force as loading!"
+              << std::endl;
+    if (!attached() || length == 0.0 || massDensity == 0.0) return 0;
+    const Vector& R1 = theNodes[0]->getRV(accel);
+    const Vector& R2 = theNodes[1]->getRV(accel);
+    const double m = 0.5 * massDensity * length;
+    const int h = half();
+    for (int j = 0; j < 3 && j < R1.size() && j < R2.size(); ++j) {
+        elementLoad(j) -= m * R1(j);
+        elementLoad(h + j) -= m * R2(j);
+    }
+    return 0;
+}
+
+void StochasticTruss::gather(const Vector& (Node::*get)(), Vector& out) const {
+    const int h = half();
+    const Vector& v1 = (theNodes[0]->*get)();
+    const Vector& v2 = (theNodes[1]->*get)();
+    for (int k = 0; k < h; ++k) {
+        out(k) = v1(k);
+        out(h + k) = v2(k);
+    }
+}
+
+const Vector& StochasticTruss::getResistingForce() {
+    forceVector.Zero();
+    if (!attached() || length == 0.0 || STOCHASTOC_ANALYSIS_TAG) return forceVector;
+    if (material->getClassTag() == StochasticElasticUniaxialMaterial::classTag) {
+        gather(&Node::getTrialDisp, work);
+        forceVector.addMatrixVector(0.0, getTangentStiff(), work, 1.0);
+    } else {
+        const std::vector<double> s = material->getStress(1);
+        const int P = numPCTerms;
+        const int h = half();
+        for (int k = 0; k < P; ++k) {
+            const double f = k < static_cast<int>(s.size()) ? area * s[k] : 0.0;
+            for (int d = 0; d < 3; ++d) {
+                const double g = R[1][d] * f + R[2][d] * f;
+                forceVector(d * P + k) = -g;
+                forceVector(h + d * P + k) = g;
+            }
+        }
+    }
+    forceVector -= elementLoad;
+    return forceVector;
+}
+
+const Vector& StochasticTruss::getResistingForceIncInertia() {
+    getResistingForce();
+    if (!attached()) return forceVector;
+    const bool withMass = length != 0.0 && massDensity != 0.0;
+    if (withMass) {
+        gather(&Node::getTrialAccel, work);
+        forceVector.addMatrixVector(1.0, getMass(), work, 1.0);
+    }
+    const bool damped = getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0 ||
+                        (withMass && getDamping_a0() != 0.0);
+    if (damped) forceVector += getRayleighDampingForces();
+    return forceVector;
+}
+
+Vector StochasticTruss::getForce() {
+    std::cout << "Warning:: StochasticTruss::getForce() - Stochastic Truss still only works for nonconverghance check "
+                 "algorithm, this function should not be called!!"
+              << std::endl;
+    Vector out(12);
+    if (numDOF != 6 && numDOF != 12) {
+        std::cerr << "WARNING StochasticTruss::getForce() - wrong size of numDOF\n";
+        return out;
+    }
+    const Vector& f = getResistingForceIncInertia();
+    if (numDOF == 12) return Vector(f);
+    for (int d = 0; d < 3; ++d) {
+        out(d) = f(d);
+        out(6 + d) = f(3 + d);
+    }
+    return out;
+}
+
+int StochasticTruss::CheckMesh(std::ostream& s) {
+    if (theNodes[0] != nullptr && theNodes[1] != nullptr) {
+        const Vector& X1 = theNodes[0]->getCrds();
+        const Vector& X2 = theNodes[1]->getCrds();
+        double L2 = 0.0;
+        for (int i = 0; i < 3; ++i) L2 += (X2(i) - X1(i)) * (X2(i) - X1(i));
+        length = std::sqrt(L2);
+    }
+    if (length <= 0.0)
+        s << "\n Warning!!! Truss number (" << getTag() << "): has zero/negative element length! L = " << length
+          << std::endl
+          << " To fix this warning, please check the coordinates of node # " << connectedExternalNodes(0)
+          << " and node # " << connectedExternalNodes(1) << std::endl;
+    if (area <= 0.0)
+        s << "\n Warning!!! Truss number (" << getTag() << "): has zero/negative cross_section area! A = " << area
+          << std::endl
+          << " To fix this warning, please check the cross section of element # " << getTag() << std::endl;
+    return 0;
+}
+
+const std::vector<float>& StochasticTruss::getElementOutput() {
+    static std::vector<float> outputs(2);
+    std::cout << "StochasticTruss::getElementOutput()- Error:: By design stochastic truss element should not have "
+                 "elemental outputs. This function should not be called!!"
+              << std::endl;
+    outputs[0] = outputs[1] = 0.0f;
+    return outputs;
+}
+
+int StochasticTruss::sendSelf(int commitTag, Channel& channel) {
+    const int dbTag = getDbTag();
+    Vector data(7);
+    data(0) = getTag();
+    data(1) = numDOF;
+    data(2) = area;
+    data(3) = material ? material->getClassTag() : 0;
+    int materialDb = material ? material->getDbTag() : 0;
+    if (material && materialDb == 0) {
+        materialDb = channel.getDbTag();
+        if (materialDb != 0) material->setDbTag(materialDb);
+    }
+    data(4) = materialDb;
+    data(5) = massDensity;
+    data(6) = tripleProductTag;
+    if (channel.sendVector(dbTag, commitTag, data) < 0) {
+        std::cerr << "WARNING StochasticTruss::sendSelf() - " << getTag() << " failed to send Vector\n";
+        return -1;
+    }
+    if (channel.sendID(dbTag, commitTag, connectedExternalNodes) < 0) {
+        std::cerr << "WARNING StochasticTruss::sendSelf() - " << getTag() << " failed to send Vector\n";
+        return -2;
+    }
+    if (!material || material->sendSelf(commitTag, channel) < 0) {
+        std::cerr << "WARNING StochasticTruss::sendSelf() - " << getTag() << " failed to send its Material\n";
+        return -3;
+    }
+    return 0;
+}
+
+int StochasticTruss::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
+    const int dbTag = getDbTag();
+    Vector data(7);
+    if (channel.receiveVector(dbTag, commitTag, data) < 0) {
+        std::cerr << "WARNING StochasticTruss::receiveSelf() - failed to receive Vector\n";
+        return -1;
+    }
+    setTag(static_cast<int>(data(0)));
+    area = data(2);
+    massDensity = data(5);
+    tripleProductTag = static_cast<int>(data(6));
+    ID nodes(2);
+    if (channel.receiveID(dbTag, commitTag, nodes) < 0 || nodes.size() != 2) {
+        std::cerr << "WARNING StochasticTruss::receiveSelf() - " << getTag() << " failed to receive ID\n";
+        return -2;
+    }
+    connectedExternalNodes = nodes;
+    const int materialClass = static_cast<int>(data(3));
+    if (!material || material->getClassTag() != materialClass) {
+        material.reset(broker.getNewUniaxialMaterial(materialClass));
+        if (!material) {
+            std::cerr << "WARNING StochasticTruss::receiveSelf() - " << getTag()
+                      << " failed to get a blank Material of type " << materialClass << "\n";
+            return -3;
+        }
+    }
+    material->setDbTag(static_cast<int>(data(4)));
+    if (material->receiveSelf(commitTag, channel, broker) < 0) {
+        std::cerr << "WARNING StochasticTruss::receiveSelf() - " << getTag() << "failed to receive its Material\n";
+        return -3;
+    }
+    return 0;
+}
+
+void StochasticTruss::Print(std::ostream& s, int flag) {
+    if (!material) return;
+    const double e = material->getStrain();
+    const double f = area * material->getStress();
+    if (flag == 0) {
+        s << "Element: " << getTag() << " type: Truss  iNode: " << connectedExternalNodes(0)
+          << " jNode: " << connectedExternalNodes(1) << " Area: " << area << " Mass/Length: " << massDensity
+          << " \n\t strain: " << e << " axial load: " << f;
+        if (length != 0.0 && numDOF >= 6) {
+            const double* cosines = R[0];
+            const int h = half();
+            for (int d = 0; d < 3; ++d) {
+                forceVector(d) = -f * cosines[d];
+                forceVector(h + d) = f * cosines[d];
+            }
+            s << " \n\t unbalanced load: " << forceVector;
+        }
+        s << " \t Material: ";
+        material->Print(s, flag);
+        s << "\n";
+    } else if (flag == 1) {
+        s << getTag() << "  " << e << "  " << f << "\n";
+    }
+}
+
+void registerStochasticClasses() {
+    static const bool registered =
+        BrokerEntries<Element>::add(StochasticTruss::classTag, []() -> Element* { return new StochasticTruss(); }) &&
+        BrokerEntries<UniaxialMaterial>::add(StochasticElasticUniaxialMaterial::classTag,
+                                             []() -> UniaxialMaterial* { return new StochasticElasticUniaxialMaterial(); }) &&
+        BrokerEntries<UniaxialMaterial>::add(
+            StochasticArmstrongFrederickUniaxialMaterial::classTag,
+            []() -> UniaxialMaterial* { return new StochasticArmstrongFrederickUniaxialMaterial(); });
+    (void)registered;
+}
+
+namespace {
+const bool registeredAtStart = (registerStochasticClasses(), true);
+}  // namespace

@@ -1,0 +1,113 @@
+#ifndef VESK_STOCHASTIC_STOCHASTICTRUSS_H
+#define VESK_STOCHASTIC_STOCHASTICTRUSS_H
+
+#include <iosfwd>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "domain/classTags.h"
+#include "elements/beams/TwoNodeElement.h"
+#include "materials/uniaxial/UniaxialMaterial.h"
+#include "numerics/Matrix.h"
+#include "numerics/Vector.h"
+
+// The two-node element of the stochastic Galerkin analysis. Each node carries
+// P polynomial-chaos (PC) components of each of its three translations (DOF
+// d*P + i for direction d and term i); the element couples them through the
+// model's triple-product table: key k holds triplets (i, j, c), c =
+// E[Psi1_k Psi2_i Psi3_j], and the PC stiffness is the sum over k of the
+// modulus coefficient E_k A/L times c times the deterministic kernel at block
+// (i, j). The kernel is a shear spring: unit stiffness against the relative
+// motion of the nodes in the two directions perpendicular to the axis, none
+// along it. Its mass is the consistent bar mass on the diagonal PC blocks of
+// key 0. Local axes are the rows of R: the axis first; for a vertical element
+// (|dx| and |dy| below 1e-10) R maps z to the first local axis.
+//
+// The material is a copy of a stochastic uniaxial material: its modulus list
+// (getTangent(1)) gives the stiffness; an elastic one's resisting force is
+// K u, another one's comes from its stress list. Under the stochastic
+// transient analysis the resisting force is zero (the analysis works on
+// increments). Every inconsistency of the model is refused when the element
+// is attached: missing nodes or table, nodes of other DOF or PC counts, nodes
+// without PC terms or without three translations per term, a material whose
+// modulus list is shorter than the table's keys, and with mass a key-0 list
+// that is short or off the diagonal.
+class StochasticTruss : public TwoNodeElement {
+public:
+    static constexpr int classTag = ELE_TAG_StochasticTruss;
+    using ProductTable = std::unordered_map<int, std::vector<int>>;
+
+    StochasticTruss(int tag, int node1, int node2, UniaxialMaterial& material, double A, double rho,
+                    int tripleProductTag);
+    StochasticTruss();
+    ~StochasticTruss() override;
+
+    bool hasMaterial() const { return material != nullptr; }
+    int attachNodes(Domain* domain) override;
+
+    int getNumDOF() override { return numDOF; }
+    int commitState() override;
+    int revertToLastCommit() override;
+    int revertToStart() override;
+    // The PC strain increments to the material; -1 after a message when the
+    // element shears in both local directions or the material refuses them.
+    int update() override;
+
+    const Matrix& getTangentStiff() override;
+    const Matrix& getInitialStiff() override;
+    const Matrix& getMass() override;
+
+    void zeroLoad() override;
+    int addLoad(ElementalLoad* load, double loadFactor) override;
+    int addInertiaLoadToUnbalance(const Vector& accel) override;
+    const Vector& getResistingForce() override;
+    const Vector& getResistingForceIncInertia() override;
+
+    // The resisting force with inertia in twelve entries (six per node); only
+    // for elements of six or twelve DOFs, else a message and zeros.
+    Vector getForce();
+    int CheckMesh(std::ostream& checkFile) override;
+    const std::vector<float>& getElementOutput() override;
+
+    // The strain increments of the current trial (one per PC term), or an
+    // empty list after the message of shearing in both directions.
+    std::vector<double> computeCurrentStrainIncr();
+    int getNumPCTerms() const { return numPCTerms; }
+    const double (&getRotation() const)[3][3] { return R; }
+
+    // Record: a Vector (tag, numDOF, A, material class tag, material database
+    // tag, rho, triple-product number), the node tags, then the material's own.
+    int sendSelf(int commitTag, Channel& channel) override;
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void Print(std::ostream& s, int flag = 0) override;
+    std::string getElementName() const override { return "StochasticTruss"; }
+
+private:
+    int refuse(const char* what);
+    void formRotation(const double d[3]);
+    const Matrix& stiffness(const std::vector<double>& E);
+    // Trial displacements (or accelerations) of both nodes in element order.
+    void gather(const Vector& (Node::*get)(), Vector& out) const;
+    int half() const { return numDOF / 2; }
+
+    std::unique_ptr<UniaxialMaterial> material;
+    int numDOF = 0;
+    Vector elementLoad;
+    Matrix stiffnessMatrix;
+    Vector forceVector;
+    Matrix massMatrix;
+    Vector work;
+    double area = 0.0;
+    double massDensity = 0.0;
+    double R[3][3] = {{0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}};
+    bool massFormed = false;
+    int tripleProductTag = 0;
+    int numPCTerms = 0;
+    const ProductTable* tripleProduct = nullptr;
+};
+
+// The broker's entries of the stochastic element and materials.
+void registerStochasticClasses();
+
+#endif

@@ -1,0 +1,378 @@
+// The stochastic Galerkin shear beam and the stochastic uniaxial materials on
+// hand-filled triple-product tables: the elastic material's modulus and
+// stress lists, the Armstrong-Frederick projection against hand-computed
+// steps, the beam's stiffness against the projection I - a a^T of the shear
+// kernel for every orientation, the coupling of PC terms by the table, the
+// consistent mass, the strain increment's choice of direction, and the
+// refusals at attachment that keep a bad model from running.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "domain/Domain.h"
+#include "domain/Node.h"
+#include "stochastic/RandomVariables.h"
+#include "stochastic/StochasticArmstrongFrederickUniaxialMaterial.h"
+#include "stochastic/StochasticElasticUniaxialMaterial.h"
+#include "stochastic/StochasticTruss.h"
+
+namespace {
+
+std::string captured(const std::function<void()>& run) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    run();
+    const std::string err = testing::internal::GetCapturedStderr();
+    return testing::internal::GetCapturedStdout() + err;
+}
+
+// A model holding random variables with given PC coefficients, tables and
+// nodes; it owns what it is given.
+struct Model {
+    Domain domain;
+    Model() { Domain::setRandomVariableDeleter([](RandomVariable* v) { delete v; }); }
+    ~Model() {
+        for (auto& [tag, table] : *domain.getTripleProducts()) delete table;
+    }
+    void variable(int tag, std::vector<double> coefficients, double mean = 0.0) {
+        auto* v = new RandomVariableGaussian(tag, mean, 1.0);
+        v->set_multidim_PC_coeff(coefficients);
+        domain.addRandomVariable(tag, v);
+    }
+    void table(int tag, Domain::ProductTable t, std::vector<int> variances, std::vector<int> sizes = {}) {
+        domain.addTripleProduct(tag, new Domain::ProductTable(std::move(t)));
+        domain.addTripleProduct_PC1Variance(tag, variances);
+        if (!sizes.empty()) domain.addTripleProduct_basesize(tag, sizes);
+    }
+    Node* node(int tag, int P, double x, double y, double z) {
+        auto* n = new Node(tag, 3 * P, P, x, y, z);
+        domain.addNode(n);
+        return n;
+    }
+};
+
+using List = std::vector<double>;
+
+void expectList(const List& got, const List& want, double tol = 1e-12) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(got[k], want[k], tol) << "entry " << k;
+}
+
+}  // namespace
+
+TEST(StochasticElasticUniaxialMaterial, DeterministicModuliChooseBySignOfStrain) {
+    StochasticElasticUniaxialMaterial m(1, 200.0, 0.0, 100.0);  // Epos, eta, Eneg
+    EXPECT_EQ(m.getClassTag(), 40001);
+    EXPECT_DOUBLE_EQ(m.getInitialTangent(), 200.0);
+    m.setTrialStrain(0.0);
+    EXPECT_DOUBLE_EQ(m.getTangent(), 200.0);  // the larger one at exactly 0
+    EXPECT_DOUBLE_EQ(m.getStress(), 0.0);
+    m.setTrialStrain(-0.01, 2.0);
+    EXPECT_DOUBLE_EQ(m.getTangent(), 100.0);
+    EXPECT_DOUBLE_EQ(m.getStress(), -1.0);  // eta 0
+    StochasticElasticUniaxialMaterial viscous(2, 50.0, 3.0);
+    double stress = 0.0, tangent = 0.0;
+    viscous.setTrial(0.02, stress, tangent, 0.5);
+    EXPECT_DOUBLE_EQ(stress, 50.0 * 0.02 + 3.0 * 0.5);
+    EXPECT_DOUBLE_EQ(tangent, 50.0);
+    EXPECT_DOUBLE_EQ(viscous.getDampTangent(), 3.0);
+    expectList(viscous.getTangent(1), {50.0});
+    EXPECT_TRUE(captured([&] { EXPECT_TRUE(viscous.getStress(1).empty()); }).empty());
+}
+
+TEST(StochasticElasticUniaxialMaterial, StressListAccumulatesMeanIncrementTimesModulus) {
+    Model model;
+    model.variable(7, {1.0, 0.2, 0.05});
+    StochasticElasticUniaxialMaterial m(1, 7, 100.0, &model.domain, 0.0);
+    ASSERT_TRUE(m.isUsable());
+    expectList(m.getTangent(3), {100.0, 20.0, 5.0});
+    expectList(m.getInitialTangent(0), {100.0, 20.0, 5.0});
+    EXPECT_DOUBLE_EQ(m.getTangent(), 0.0);  // both deterministic moduli are 0
+    EXPECT_EQ(m.setTrialStrainIncr({0.5, 0.3, 0.3}), 0);
+    expectList(m.getStress(3), {50.0, 10.0, 2.5});
+    m.setTrialStrainIncr({0.5, 0.3, 0.3});
+    m.commitState();
+    m.revertToLastCommit();
+    m.revertToStart();
+    expectList(m.getStress(0), {100.0, 20.0, 5.0});
+    // A copy carries the modulus but starts without a stress list.
+    std::unique_ptr<UniaxialMaterial> copy(m.getCopy());
+    copy->setTrialStrainIncr({1.0});
+    expectList(copy->getTangent(1), {100.0, 20.0, 5.0});
+    EXPECT_TRUE(copy->getStress(1).empty());
+    // An empty increment is refused without reading it.
+    EXPECT_NE(captured([&] { EXPECT_EQ(m.setTrialStrainIncr({}), -1); }), "");
+}
+
+TEST(StochasticElasticUniaxialMaterial, MissingVariableMakesUnusableMaterial) {
+    Model model;
+    std::unique_ptr<StochasticElasticUniaxialMaterial> m;
+    const std::string out =
+        captured([&] { m = std::make_unique<StochasticElasticUniaxialMaterial>(1, 9, 1.0, &model.domain, 0.0); });
+    EXPECT_FALSE(m->isUsable());
+    EXPECT_NE(out.find("failed to get RandomVariable # 9"), std::string::npos);
+}
+
+TEST(StochasticArmstrongFrederickUniaxialMaterial, OneTermStepsMatchHandComputation) {
+    Model model;
+    model.variable(1, {1.0});
+    model.variable(2, {10.0}, 10.0);  // Cr = mean 10
+    model.table(5, {{0, {0, 0, 1}}}, {0});
+    StochasticArmstrongFrederickUniaxialMaterial m(1, 5, 1, 100.0, 2, 1, 1, 1, &model.domain);
+    ASSERT_TRUE(m.isUsable());
+    EXPECT_EQ(m.getClassTag(), 40002);
+    // dS = (Ha - sign(de) Cr S) de: 0 + 100*0.01 = 1; 1 + (100 - 10)*0.01 = 1.9;
+    // 1.9 + (100 + 10*1.9)*(-0.01) = 0.71; the tangent is the factor used.
+    const struct { double de, stress, tangent; } steps[] = {{0.01, 1.0, 100.0}, {0.01, 1.9, 90.0}, {-0.01, 0.71, 119.0}};
+    for (const auto& step : steps) {
+        EXPECT_EQ(m.setTrialStrainIncr({step.de}), 0);
+        expectList(m.getStress(1), {step.stress});
+        expectList(m.getTangent(1), {step.tangent});
+    }
+    m.revertToLastCommit();
+    expectList(m.getStress(1), {0.71});
+    expectList(m.getStrain(1), {0.0});
+    expectList(m.getInitialTangent(1), {100.0});
+    // A zero mean increment takes the unloading branch: the tangent is Ha + Cr S.
+    m.setTrialStrainIncr({0.0});
+    expectList(m.getTangent(1), {100.0 + 10.0 * 0.71});
+    std::unique_ptr<UniaxialMaterial> copy(m.getCopy());
+    expectList(copy->getStress(1), {0.0});
+    expectList(copy->getInitialTangent(1), {100.0});
+}
+
+TEST(StochasticArmstrongFrederickUniaxialMaterial, LaterTermsSeeEarlierTermsUpdatedInTheSameCall) {
+    // Two terms of one dimension (He_0, He_1) for stress and Ha, the strain
+    // deterministic: E[Psi_o Psi_i Psi_0] = delta_oi ||Psi_o||^2. Key 1 also
+    // couples to stress term 0 through a made-up entry (1, 0, 1) to show the
+    // in-place update: dS1 = [1 * (Ha1 - Cr S1) + 1 * (Ha0 - Cr S0)] e0 / 1.
+    Model model;
+    model.variable(1, {1.0, 0.5});
+    model.variable(2, {0.0}, 10.0);
+    model.table(3, {{0, {0, 0, 1}}, {1, {1, 0, 1, 0, 0, 1}}}, {0, 1});
+    StochasticArmstrongFrederickUniaxialMaterial m(1, 3, 1, 100.0, 2, 2, 1, 1, &model.domain);
+    ASSERT_TRUE(m.isUsable());
+    m.setTrialStrainIncr({0.01});
+    const double S0 = 100.0 * 0.01;
+    const double S1 = (50.0 + (100.0 - 10.0 * S0)) * 0.01;
+    expectList(m.getStress(1), {S0, S1});
+}
+
+TEST(StochasticArmstrongFrederickUniaxialMaterial, DefaultCountsComeFromBaseSizes) {
+    Model model;
+    model.variable(1, {1.0, 0.1, 0.1, 0.0, 0.0, 0.0});
+    model.variable(2, {0.0}, 1.0);
+    model.table(4, {{0, {0, 0, 1}}}, {0, 1, 1, 2, 1, 2}, {6, 1, 3});
+    StochasticArmstrongFrederickUniaxialMaterial m(1, 4, 1, 1.0, 2, &model.domain);
+    ASSERT_TRUE(m.isUsable());
+    EXPECT_EQ(m.getStress(1).size(), 6u);
+    EXPECT_EQ(m.getTangent(1).size(), 6u);
+    EXPECT_EQ(m.getStrain(1).size(), 3u);
+}
+
+TEST(StochasticArmstrongFrederickUniaxialMaterial, MissingPiecesAreRefusedNotFatal) {
+    const struct {
+        const char* what;
+        bool table, variances, sizes, ha, cr;
+        int M;
+        const char* message;
+    } cases[] = {
+        {"no Ha variable", true, true, true, false, true, 1, "failed to get RandomVariable # 1"},
+        {"no Cr variable", true, true, true, true, false, 1, "failed to get RandomVariable # 2"},
+        {"no table", false, true, true, true, true, 1, "failed to get TripleProduct # 4"},
+        {"no variances", true, false, true, true, true, 1, "TripleProduct_PC1Variance # 4"},
+        {"no base sizes", true, true, false, true, true, 0, "no base sizes"},
+        {"more terms than variances", true, true, true, true, true, 3, "variances for 1 terms"},
+    };
+    for (const auto& c : cases) {
+        Model model;
+        if (c.ha) model.variable(1, {1.0});
+        if (c.cr) model.variable(2, {0.0}, 1.0);
+        if (c.table) model.domain.addTripleProduct(4, new Domain::ProductTable{{0, {0, 0, 1}}});
+        std::vector<int> variances{0}, sizes{1, 1, 1};
+        if (c.variances) model.domain.addTripleProduct_PC1Variance(4, variances);
+        if (c.sizes) model.domain.addTripleProduct_basesize(4, sizes);
+        std::unique_ptr<StochasticArmstrongFrederickUniaxialMaterial> m;
+        const std::string out = captured([&] {
+            if (c.M == 0)
+                m = std::make_unique<StochasticArmstrongFrederickUniaxialMaterial>(1, 4, 1, 1.0, 2, &model.domain);
+            else
+                m = std::make_unique<StochasticArmstrongFrederickUniaxialMaterial>(1, 4, 1, 1.0, 2, c.M, 1, 1,
+                                                                                   &model.domain);
+        });
+        EXPECT_FALSE(m->isUsable()) << c.what;
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.what << ": " << out;
+    }
+}
+
+namespace {
+
+// The element's stiffness between PC blocks (i, j): the 6 x 6 matrix of rows
+// r*P + i and columns s*P + j.
+double block(const Matrix& K, int P, int i, int j, int r, int s) { return K(r * P + i, s * P + j); }
+
+}  // namespace
+
+TEST(StochasticTruss, OneTermStiffnessIsShearKernelAcrossTheAxis) {
+    // K = E A / L [[G, -G], [-G, G]] with G = I - a a^T: no stiffness along the
+    // axis a, unit stiffness across it, whatever the local axes.
+    const struct { double dx, dy, dz; } cases[] = {
+        {2.0, 0.0, 0.0}, {1.0, 2.0, 2.0}, {0.0, 0.0, 3.0}, {0.0, 0.0, -1.5}, {2e-10, 0.0, 1.0}, {0.0, -4.0, 0.0}};
+    for (const auto& c : cases) {
+        Model model;
+        model.table(1, {{0, {0, 0, 1}}}, {0});
+        model.node(1, 1, 0.0, 0.0, 0.0);
+        model.node(2, 1, c.dx, c.dy, c.dz);
+        StochasticElasticUniaxialMaterial material(1, List{30.0}, 0.0);
+        StochasticTruss truss(1, 1, 2, material, 0.5, 0.0, 1);
+        ASSERT_EQ(truss.attachNodes(&model.domain), 0);
+        const double L = std::sqrt(c.dx * c.dx + c.dy * c.dy + c.dz * c.dz);
+        const double a[3] = {c.dx / L, c.dy / L, c.dz / L};
+        const double k = 30.0 * 0.5 / L;
+        const Matrix& K = truss.getTangentStiff();
+        ASSERT_EQ(K.rowCount(), 6);
+        for (int r = 0; r < 6; ++r)
+            for (int s = 0; s < 6; ++s) {
+                const double G = (r % 3 == s % 3 ? 1.0 : 0.0) - a[r % 3] * a[s % 3];
+                const double want = ((r < 3) == (s < 3) ? k : -k) * G;
+                EXPECT_NEAR(K(r, s), want, 1e-12 * k) << c.dx << " " << c.dy << " " << c.dz << " at " << r << s;
+            }
+    }
+}
+
+TEST(StochasticTruss, VerticalElementsMapZToTheAxis) {
+    const struct { double dx, dz, R20; bool vertical; } cases[] = {
+        {0.0, 2.0, -1.0, true}, {0.0, -2.0, 1.0, true}, {5e-11, 1.0, -1.0, true}, {2e-10, 1.0, 0.0, false}};
+    for (const auto& c : cases) {
+        Model model;
+        model.table(1, {{0, {0, 0, 1}}}, {0});
+        model.node(1, 1, 0.0, 0.0, 0.0);
+        model.node(2, 1, c.dx, 0.0, c.dz);
+        StochasticElasticUniaxialMaterial material(1, List{1.0}, 0.0);
+        StochasticTruss truss(1, 1, 2, material, 1.0, 0.0, 1);
+        ASSERT_EQ(truss.attachNodes(&model.domain), 0);
+        const auto& R = truss.getRotation();
+        if (c.vertical) {
+            EXPECT_DOUBLE_EQ(R[0][2], -c.R20);
+            EXPECT_DOUBLE_EQ(R[1][1], 1.0);
+            EXPECT_DOUBLE_EQ(R[2][0], c.R20);
+        } else {
+            // The general rotation: the first row is the axis itself.
+            const double L = std::sqrt(c.dx * c.dx + c.dz * c.dz);
+            EXPECT_DOUBLE_EQ(R[0][0], c.dx / L);
+            EXPECT_NEAR(R[2][2], c.dx / L, 1e-20);  // D = sqrt(l^2 + m^2)
+        }
+    }
+}
+
+TEST(StochasticTruss, TableCouplesTermsAndMassSitsOnDiagonalTerms) {
+    // Two terms; modulus (E0, E1). Key 0 holds the norms (1 and 1), key 1 the
+    // coupling (0, 1) and (1, 0): block (i, j) = sum_k E_k c_kij S.
+    Model model;
+    model.table(1, {{0, {0, 0, 1, 1, 1, 1}}, {1, {0, 1, 1, 1, 0, 1}}}, {0, 1});
+    model.node(1, 2, 0.0, 0.0, 0.0);
+    model.node(2, 2, 4.0, 0.0, 0.0);
+    StochasticElasticUniaxialMaterial material(1, List{8.0, 2.0}, 0.0);
+    const double A = 0.5, rho = 3.0, L = 4.0;
+    StochasticTruss truss(1, 1, 2, material, A, rho, 1);
+    ASSERT_EQ(truss.attachNodes(&model.domain), 0);
+    const Matrix& K = truss.getTangentStiff();
+    ASSERT_EQ(K.rowCount(), 12);
+    const double S = A / L;  // the kernel's y-y entry per unit modulus
+    const double want[2][2] = {{8.0 * S, 2.0 * S}, {2.0 * S, 8.0 * S}};
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) {
+            EXPECT_NEAR(block(K, 2, i, j, 1, 1), want[i][j], 1e-12);
+            EXPECT_NEAR(block(K, 2, i, j, 1, 4), -want[i][j], 1e-12);
+            EXPECT_NEAR(block(K, 2, i, j, 0, 0), 0.0, 1e-12);  // nothing along the axis
+        }
+    const Matrix& M = truss.getMass();
+    const double m = rho * A * L;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NEAR(block(M, 2, i, i, 0, 0), m / 3.0, 1e-12);
+        EXPECT_NEAR(block(M, 2, i, i, 0, 3), m / 6.0, 1e-12);
+        EXPECT_NEAR(block(M, 2, i, i, 5, 2), m / 6.0, 1e-12);
+    }
+    EXPECT_NEAR(block(M, 2, 0, 1, 0, 0), 0.0, 1e-15);
+}
+
+TEST(StochasticTruss, StrainIncrementChoosesTheShearedDirection) {
+    // A vertical element: local y is global y, local z is minus global x.
+    const struct { double ux, uy; bool refused; double y, z; } cases[] = {
+        {0.0, 5e-16, true, 0, 0}, {0.0, 5e-17, false, 2.5e-17, 0}, {0.0, 0.004, false, 0.002, 0},
+        {0.006, 0.0, false, -0.003, 0}, {0.006, 0.004, true, 0, 0}};
+    for (const auto& c : cases) {
+        Model model;
+        model.table(1, {{0, {0, 0, 1}}}, {0});
+        model.node(1, 1, 0.0, 0.0, 0.0);
+        Node* top = model.node(2, 1, 0.0, 0.0, 2.0);
+        StochasticElasticUniaxialMaterial material(1, List{1.0}, 0.0);
+        StochasticTruss truss(1, 1, 2, material, 1.0, 0.0, 1);
+        ASSERT_EQ(truss.attachNodes(&model.domain), 0);
+        Vector u(3);
+        u(0) = c.ux, u(1) = c.uy;
+        top->setTrialDisp(u);
+        std::vector<double> e;
+        const std::string out = captured([&] { e = truss.computeCurrentStrainIncr(); });
+        if (c.refused) {
+            EXPECT_TRUE(e.empty());
+            EXPECT_NE(out.find("shearing behavior in both directions"), std::string::npos);
+            EXPECT_EQ(captured([&] { EXPECT_EQ(truss.update(), -1); }).empty(), false);
+        } else {
+            ASSERT_EQ(e.size(), 1u);
+            EXPECT_DOUBLE_EQ(e[0], c.y != 0.0 ? c.y : c.z) << c.ux << " " << c.uy;
+        }
+    }
+}
+
+TEST(StochasticTruss, InconsistentModelsAreRefusedAtAttachment) {
+    const struct {
+        const char* what;
+        int P1, P2, dofs2, table;
+        List modulus;
+        const char* message;
+    } cases[] = {
+        {"missing node", 1, -1, 3, 1, {1.0}, "node 2 does not exist"},
+        {"no PC terms", 0, 0, 3, 1, {1.0}, "no polynomial chaos terms"},
+        {"different terms", 1, 2, 3, 1, {1.0, 1.0}, "have different PC expansion terms"},
+        {"differing DOFs", 1, 1, 6, 1, {1.0}, "have differing dof"},
+        {"missing table", 1, 1, 3, 9, {1.0}, "failed to get triple product with tag 9"},
+        {"short modulus", 2, 2, 6, 2, {1.0}, "leading dimesnion of PC triple product"},
+    };
+    for (const auto& c : cases) {
+        Model model;
+        model.table(1, {{0, {0, 0, 1}}}, {0});
+        model.table(2, {{0, {0, 0, 1, 1, 1, 1}}, {1, {0, 1, 1, 1, 0, 1}}}, {0, 1});
+        model.domain.addNode(new Node(1, 3 * std::max(c.P1, 1), c.P1, 0.0, 0.0, 0.0));
+        if (c.P2 >= 0) model.domain.addNode(new Node(2, c.dofs2, c.P2, 1.0, 0.0, 0.0));
+        StochasticElasticUniaxialMaterial material(1, c.modulus, 0.0);
+        StochasticTruss truss(1, 1, 2, material, 1.0, 1.0, c.table);
+        int result = 0;
+        const std::string out = captured([&] { result = truss.attachNodes(&model.domain); });
+        EXPECT_EQ(result, -1) << c.what;
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.what << ": " << out;
+    }
+}
+
+TEST(StochasticTruss, ResistingForceIsZeroUnderStochasticTransientFlag) {
+    Model model;
+    model.table(1, {{0, {0, 0, 1}}}, {0});
+    model.node(1, 1, 0.0, 0.0, 0.0);
+    Node* end = model.node(2, 1, 1.0, 0.0, 0.0);
+    StochasticElasticUniaxialMaterial material(1, List{10.0}, 0.0);
+    StochasticTruss truss(1, 1, 2, material, 1.0, 0.0, 1);
+    ASSERT_EQ(truss.attachNodes(&model.domain), 0);
+    Vector u(3);
+    u(1) = 0.1;
+    end->setTrialDisp(u);
+    EXPECT_NEAR(truss.getResistingForce()(4), 10.0 * 0.1, 1e-12);  // K u across the axis
+    EXPECT_NEAR(truss.getResistingForce()(1), -1.0, 1e-12);
+    STOCHASTOC_ANALYSIS_TAG = true;
+    const Vector& f = truss.getResistingForce();
+    STOCHASTOC_ANALYSIS_TAG = false;
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(f(k), 0.0);
+}
