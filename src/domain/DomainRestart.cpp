@@ -332,7 +332,28 @@ int Domain::receiveSelf(int cTag, Channel& channel, FEM_ObjectBroker& broker) {
         if (!consistent(nodes, elements, sps, mps, patterns)) return -3;
 
         lastChannelTag = channel.getTag();
-        clearAll();
+        {
+            // The file holds the finite-element model only: the random
+            // variables and fields and their product tables that the script
+            // declared stay, so that stochastic elements find their tables.
+            auto variables = std::move(randomVariables);
+            auto fields = std::move(randomFields);
+            auto triples = std::move(tripleProducts);
+            auto doubles = std::move(doubleProducts);
+            auto selfProducts = std::move(responsePCSelfDoubleProducts);
+            auto variances = std::move(tripleProductPC1Variances);
+            auto sizes = std::move(tripleProductBaseSizes);
+            auto groups = std::move(sobolDimensionGroups);
+            clearAll();
+            randomVariables = std::move(variables);
+            randomFields = std::move(fields);
+            tripleProducts = std::move(triples);
+            doubleProducts = std::move(doubles);
+            responsePCSelfDoubleProducts = std::move(selfProducts);
+            tripleProductPC1Variances = std::move(variances);
+            tripleProductBaseSizes = std::move(sizes);
+            sobolDimensionGroups = std::move(groups);
+        }
         currentTime = committedTime = time(0);
         // Adds one staged object; on refusal the model is emptied, so that no
         // part of the file's model stays in use.

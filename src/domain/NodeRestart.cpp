@@ -10,7 +10,9 @@
 // Header: [0] tag, [1] DOF count n, [2..6] 0 when the node holds
 // displacements, velocities, accelerations, a mass, an unbalanced load (1
 // when not), [7] coordinate count, [8] 0 with a committed unbalanced load,
-// [9] 0 with an energy vector, [10, 11] 0, [12] 0 with R, [13] R's column
+// [9] 0 with an energy vector, [10] the polynomial-chaos term count, [11] the
+// nodal mass and stiffness status plus 2 (0 in files that carry neither),
+// [12] 0 with R, [13] R's column
 // count, [14] 1 with a DOF group, [15] its tag, [16] its equation count,
 // [17] 1 with a reaction, [18] location count, [19] DRM status.
 
@@ -26,7 +28,7 @@ enum DispView { kTrial = 0, kCommit = 1 };
 
 enum Entry {
     eTag = 0, eNumDOF = 1, eNoDisp = 2, eNoVel = 3, eNoAccel = 4, eNoMass = 5, eNoUnbal = 6, eNumCrds = 7,
-    eNoCommitUnbal = 8, eNoEnergy = 9, eNoR = 12, eColsR = 13, eHasGroup = 14, eGroupTag = 15,
+    eNoCommitUnbal = 8, eNoEnergy = 9, ePCTerms = 10, eStatus = 11, eNoR = 12, eColsR = 13, eHasGroup = 14, eGroupTag = 15,
     eGroupEqns = 16, eHasReaction = 17, eNumLocations = 18, eDRM = 19, headerSize = 20
 };
 
@@ -69,6 +71,8 @@ int Node::sendSelf(int commitTag, Channel& channel) {
     const std::vector<int>& locations = get_locations();
     header(eNumLocations) = static_cast<int>(locations.size());
     header(eDRM) = DRMNodeStatus ? 1 : 0;
+    header(ePCTerms) = polynomialChaosTerms;
+    header(eStatus) = nodalMassStiffnessStatus + 2;
 
     int res = channel.sendID(dbTag, commitTag, header);
     if (res < 0) {
@@ -187,6 +191,8 @@ int Node::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
     }
     setTag(header(eTag));
     numberDOF = n;
+    if (header(ePCTerms) > 0 && n % header(ePCTerms) == 0) polynomialChaosTerms = header(ePCTerms);
+    if (header(eStatus) > 0) nodalMassStiffnessStatus = header(eStatus) - 2;
 
     setCoordinateCount(header(eNumCrds));
     if (channel.receiveVector(dbTag, commitTag, coordinates) < 0) {

@@ -7,14 +7,19 @@
 // refusals at attachment that keep a bad model from running.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "domain/Domain.h"
+#include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
+#include "domain/Serialization_Channel.h"
 #include "stochastic/RandomVariables.h"
 #include "stochastic/StochasticArmstrongFrederickUniaxialMaterial.h"
 #include "stochastic/StochasticElasticUniaxialMaterial.h"
@@ -31,13 +36,10 @@ std::string captured(const std::function<void()>& run) {
 }
 
 // A model holding random variables with given PC coefficients, tables and
-// nodes; it owns what it is given.
+// nodes; the Domain owns and frees what it is given.
 struct Model {
     Domain domain;
     Model() { Domain::setRandomVariableDeleter([](RandomVariable* v) { delete v; }); }
-    ~Model() {
-        for (auto& [tag, table] : *domain.getTripleProducts()) delete table;
-    }
     void variable(int tag, std::vector<double> coefficients, double mean = 0.0) {
         auto* v = new RandomVariableGaussian(tag, mean, 1.0);
         v->set_multidim_PC_coeff(coefficients);
@@ -375,4 +377,100 @@ TEST(StochasticTruss, ResistingForceIsZeroUnderStochasticTransientFlag) {
     const Vector& f = truss.getResistingForce();
     STOCHASTOC_ANALYSIS_TAG = false;
     for (int k = 0; k < 6; ++k) EXPECT_EQ(f(k), 0.0);
+}
+
+namespace {
+
+// A restart file of this process's own.
+std::string recordFile(const char* name) {
+    return (std::filesystem::temp_directory_path() /
+            (std::string("vesk_stochastic_") + name + "_" + std::to_string(::getpid()) + ".rec"))
+        .string();
+}
+
+template <class Write, class Read>
+void roundTrip(const char* name, Write write, Read read) {
+    const std::string path = recordFile(name);
+    {
+        Serialization_output_Channel out(path);
+        ASSERT_EQ(write(out), 0);
+    }
+    {
+        Serialization_input_Channel in(path);
+        FEM_ObjectBroker broker;
+        ASSERT_EQ(read(in, broker), 0);
+    }
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+
+TEST(StochasticRestart, ArmstrongFrederickRecordResumesTheSameNextStep) {
+    Model model;
+    model.variable(1, {1.0});
+    model.variable(2, {10.0}, 10.0);
+    model.table(5, {{0, {0, 0, 1}}}, {0});
+    StochasticArmstrongFrederickUniaxialMaterial m(3, 5, 1, 100.0, 2, 1, 1, 1, &model.domain);
+    m.setTrialStrainIncr({0.01});
+    m.setTrialStrainIncr({0.01});
+    StochasticArmstrongFrederickUniaxialMaterial read;
+    roundTrip(
+        "af", [&](Channel& c) { return m.sendSelf(0, c); },
+        [&](Channel& c, FEM_ObjectBroker& b) { return read.receiveSelf(0, c, b); });
+    EXPECT_EQ(read.getTag(), 3);
+    expectList(read.getStress(1), {1.9});
+    expectList(read.getTangent(1), {90.0});
+    expectList(read.getInitialTangent(1), {100.0});
+    ASSERT_TRUE(read.bindTable(model.domain));
+    m.setTrialStrainIncr({-0.01});
+    read.setTrialStrainIncr({-0.01});
+    expectList(read.getStress(1), m.getStress(1));
+    expectList(read.getStress(1), {0.71});
+}
+
+TEST(StochasticRestart, ElasticRecordKeepsModulusStressAndMode) {
+    StochasticElasticUniaxialMaterial m(4, List{100.0, 20.0, 5.0}, 0.5);
+    // The list-built material has no stress list; one built from a variable has.
+    Model model;
+    model.variable(7, {1.0, 0.2, 0.05});
+    StochasticElasticUniaxialMaterial fromVariable(4, 7, 100.0, &model.domain, 0.5);
+    fromVariable.setTrialStrainIncr({0.5});
+    fromVariable.setTrialStrain(0.01, 0.2);
+    fromVariable.commitState();
+    StochasticElasticUniaxialMaterial read;
+    roundTrip(
+        "elastic", [&](Channel& c) { return fromVariable.sendSelf(0, c); },
+        [&](Channel& c, FEM_ObjectBroker& b) { return read.receiveSelf(0, c, b); });
+    EXPECT_EQ(read.getTag(), 4);
+    EXPECT_TRUE(read.isUncertain());
+    expectList(read.getTangent(1), {100.0, 20.0, 5.0});
+    expectList(read.getStress(1), {50.0, 10.0, 2.5});
+    EXPECT_DOUBLE_EQ(read.getStrain(), 0.01);
+    EXPECT_DOUBLE_EQ(read.getDampTangent(), 0.5);
+}
+
+TEST(StochasticRestart, ShearBeamRecordRebuildsTheSameStiffness) {
+    Model model;
+    model.table(1, {{0, {0, 0, 1, 1, 1, 1}}, {1, {0, 1, 1, 1, 0, 1}}}, {0, 1});
+    model.node(1, 2, 0.0, 0.0, 0.0);
+    model.node(2, 2, 1.0, 2.0, 2.0);
+    StochasticElasticUniaxialMaterial material(1, List{8.0, 2.0}, 0.0);
+    StochasticTruss truss(6, 1, 2, material, 0.5, 3.0, 1);
+    ASSERT_EQ(truss.attachNodes(&model.domain), 0);
+    StochasticTruss read;
+    roundTrip(
+        "truss", [&](Channel& c) { return truss.sendSelf(0, c); },
+        [&](Channel& c, FEM_ObjectBroker& b) { return read.receiveSelf(0, c, b); });
+    EXPECT_EQ(read.getTag(), 6);
+    ASSERT_EQ(read.attachNodes(&model.domain), 0);
+    const Matrix& K0 = truss.getTangentStiff();
+    const Matrix& K1 = read.getTangentStiff();
+    const Matrix& M0 = truss.getMass();
+    const Matrix& M1 = read.getMass();
+    ASSERT_EQ(K1.rowCount(), 12);
+    for (int r = 0; r < 12; ++r)
+        for (int s = 0; s < 12; ++s) {
+            EXPECT_DOUBLE_EQ(K1(r, s), K0(r, s));
+            EXPECT_DOUBLE_EQ(M1(r, s), M0(r, s));
+        }
 }

@@ -1,0 +1,193 @@
+// A vertical stochastic shear beam of length L and area A, base fixed, tip
+// held across y and z and pushed along x by F: its modulus is E0 X with X
+// lognormal of mean 1 and standard deviation 0.3, so the tip moves
+// u = u0 / X, u0 = F L / (E0 A). 1/X is lognormal too: E[1/X] = 1 + 0.3^2 =
+// 1.09 and sd[1/X] = 0.3 * 1.09 = 0.327. The Galerkin coefficients c_k of the
+// tip (PC terms of one Hermite dimension) give the mean c_0 and the standard
+// deviation sqrt(sum k! c_k^2); both are checked against these closed forms
+// and against a Monte Carlo of 10^5 samples of u0 / X. The same beam loaded
+// through a stochastic force history and run with the stochastic transient
+// analysis gives the same coefficients, and an imposed random motion on the
+// tip reproduces its imposed coefficient paths.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "StageResults.h"
+#include "VeskRun.h"
+
+namespace {
+
+constexpr double F = 1.0e4, L = 2.0, A = 0.5, E0 = 1.0e6;
+constexpr double u0 = F * L / (E0 * A);
+
+// The model up to its loads: P = order + 1 terms of one dimension.
+std::string beamModel(int order, double length, double area, const char* modulusScale) {
+    std::ostringstream s;
+    s << "model name \"bar\";\n"
+      << "add random variable No 1 with Lognormal distribution mean = 1 standard_deviation = 0.3;\n"
+      << "Hermite polynomial chaos expansion to random variable No 1 with order " << order << ";\n"
+      << "add random field No 1 with Hermite polynomial chaos dimension 1 order " << order << ";\n"
+      << "add triple product No 1 with Hermite polynomial chaos from random field (1, 1, 1);\n"
+      << "add double product No 1 with Hermite polynomial chaos from random field (1, 1);\n"
+      << "add material No 1 type stochastic_uniaxial_elastic uncertain_elastic_modulus = random variable No 1 "
+      << "elastic_modulus_scale_factor = " << modulusScale << ";\n"
+      << "add node No 1 at (0*m, 0*m, 0*m) with 3 dofs polynomial_chaos_terms = " << order + 1 << ";\n"
+      << "add node No 2 at (0*m, 0*m, " << length << "*m) with 3 dofs polynomial_chaos_terms = " << order + 1
+      << ";\n"
+      << "add element No 1 type stochastic_shear_beam with nodes (1, 2) use material No 1 triple product No 1 "
+      << "cross_section = " << area << "*m^2 mass_density = 0*kg/m^3;\n"
+      << "fix node No 1 dofs all;\n"
+      << "fix node No 2 stochastic dofs uy uz;\n"
+      << "new loading stage \"push\";\n";
+    return s.str();
+}
+
+const char* const transientRun =
+    "define algorithm With_no_convergence_check;\n"
+    "define solver UMFPack;\n"
+    "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+    "simulate 3 steps using stochastic transient algorithm time_step = 0.1*s;\n"
+    "bye;\n";
+
+std::vector<double> tipCoefficients(const VeskRun& run, int terms, int step = -1) {
+    const StageResults r(run.resultFile("bar", "push"));
+    EXPECT_TRUE(r.ok()) << run.output;
+    std::vector<double> c;
+    if (!r.ok()) return c;
+    for (int k = 0; k < terms; ++k) c.push_back(r.displacement(2, k, step));
+    return c;
+}
+
+struct OrderCase {
+    int order;
+    double meanTolerance, deviationTolerance;  // relative
+};
+
+class StochasticShearBeam : public testing::TestWithParam<OrderCase> {};
+
+TEST_P(StochasticShearBeam, TipCoefficientsMatchClosedFormAndMonteCarlo) {
+    const OrderCase& c = GetParam();
+    const int P = c.order + 1;
+    const std::string model = beamModel(c.order, L, A, "1*MPa");
+    const VeskRun run = runVesk("stochastic_beam_static_" + std::to_string(c.order),
+                                model + "add load No 1 to node No 2 type linear Fx = 10*kN;\n"
+                                        "define algorithm With_no_convergence_check;\n"
+                                        "define solver UMFPack;\n"
+                                        "define load factor increment 1;\n"
+                                        "simulate 1 steps using static algorithm;\nbye;\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<double> coefficients = tipCoefficients(run, P);
+    ASSERT_EQ(static_cast<int>(coefficients.size()), P);
+    double variance = 0.0, factorial = 1.0;
+    for (int k = 1; k < P; ++k) {
+        factorial *= k;
+        variance += factorial * coefficients[k] * coefficients[k];
+    }
+    const double mean = coefficients[0], deviation = std::sqrt(variance);
+    EXPECT_NEAR(mean, 1.09 * u0, c.meanTolerance * 1.09 * u0);
+    EXPECT_NEAR(deviation, 0.327 * u0, c.deviationTolerance * 0.327 * u0);
+
+    // Monte Carlo of u0 / X with X = exp(mu + sigma xi).
+    const double sigma = std::sqrt(std::log(1.09)), mu = -0.5 * sigma * sigma;
+    std::mt19937_64 generator(20261217);
+    std::normal_distribution<double> xi(0.0, 1.0);
+    const int N = 100000;
+    double s1 = 0.0, s2 = 0.0;
+    std::vector<double> samples(N);
+    for (double& u : samples) {
+        u = u0 / std::exp(mu + sigma * xi(generator));
+        s1 += u;
+    }
+    const double mcMean = s1 / N;
+    double m4 = 0.0;
+    for (double u : samples) {
+        const double d = (u - mcMean) * (u - mcMean);
+        s2 += d;
+        m4 += d * d;
+    }
+    const double mcVariance = s2 / (N - 1), mcDeviation = std::sqrt(mcVariance);
+    m4 /= N;
+    const double meanError = mcDeviation / std::sqrt(double(N));
+    const double deviationError = std::sqrt((m4 - mcVariance * mcVariance) / N) / (2.0 * mcDeviation);
+    EXPECT_NEAR(mean, mcMean, 3.0 * meanError);
+    EXPECT_NEAR(deviation, mcDeviation, 3.0 * deviationError);
+
+    // The same load as a stochastic force history (the mean path steps to 1
+    // at the first step), run incrementally.
+    std::string paths = "// the force's mean path, then its zero higher terms\n0 1 1 1\n";
+    for (int k = 1; k < P; ++k) paths += "0 0 0 0\n";
+    const VeskRun transient =
+        runVesk("stochastic_beam_transient_" + std::to_string(c.order),
+                model + "add load No 1 to node No 2 type stochastic path_series Fx = 10*kN time_step = 0.1*s "
+                        "series_file = \"force.txt\" using DOUBLE product No 1;\n" + transientRun,
+                {{"force.txt", paths}});
+    ASSERT_EQ(transient.status, 0) << transient.output;
+    const std::vector<double> incremental = tipCoefficients(transient, P);
+    ASSERT_EQ(incremental.size(), coefficients.size());
+    for (int k = 0; k < P; ++k) EXPECT_NEAR(incremental[k], coefficients[k], 1e-8 * std::fabs(mean)) << "term " << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, StochasticShearBeam,
+                         testing::Values(OrderCase{4, 1e-4, 5e-4}, OrderCase{3, 1e-4, 2e-3}),
+                         [](const testing::TestParamInfo<OrderCase>& info) {
+                             return "order" + std::to_string(info.param.order);
+                         });
+
+TEST(StochasticShearBeamImposedMotion, TipFollowsImposedCoefficientPaths) {
+    // A beam of mean stiffness 1e5 N/m (1 m, 1 m^2, 100 kPa) against the
+    // default penalty of 1e12 N/m: the tip takes the imposed coefficients
+    // (paths in mm) to about 1e-7 of their size.
+    const double paths[5][4] = {
+        {0, 1, 2, 3}, {0, -0.5, -1, -1.5}, {0, 0.25, 0.5, 0.75}, {0, 0.1, 0.2, 0.3}, {0, -0.05, -0.1, -0.15}};
+    std::ostringstream file;
+    for (const auto& path : paths) file << path[0] << " " << path[1] << " " << path[2] << " " << path[3] << "\n";
+    const VeskRun run = runVesk(
+        "stochastic_beam_imposed",
+        beamModel(4, 1.0, 1.0, "100*kPa") +
+            "add load No 1 type imposed random motion to node No 2 dof ux time_step = 0.1*s "
+            "displacement_scale_unit = 1*mm displacement_file = \"u.txt\" velocity_scale_unit = 1*m/s "
+            "velocity_file = \"v.txt\" acceleration_scale_unit = 1*m/s^2 acceleration_file = \"a.txt\" "
+            "using DOUBLE product No 1;\n" + transientRun,
+        {{"u.txt", file.str()}});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const StageResults r(run.resultFile("bar", "push"));
+    ASSERT_TRUE(r.ok()) << run.output;
+    ASSERT_GE(r.steps(), 3);
+    for (int step = 0; step < r.steps(); ++step) {
+        const int k = static_cast<int>(std::lround(r.times()[step] / 0.1));
+        ASSERT_TRUE(k >= 0 && k <= 3) << r.times()[step];
+        for (int term = 0; term < 5; ++term)
+            EXPECT_NEAR(r.displacement(2, term, step), paths[term][k] * 1e-3, 1e-6 * 3e-3)
+                << "term " << term << " at time " << r.times()[step];
+    }
+}
+
+TEST(StochasticShearBeamRestart, SavedModelTakesTheSameNextStep) {
+    // Half the force, saved; the other half taken once straight on and once by
+    // the model read back (the script's random variable, field and products
+    // stay with the model in use), under a new stage's second load.
+    const std::string model = beamModel(2, L, A, "1*MPa");
+    const std::string step =
+        "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n"
+        "define load factor increment 0.5;\nsimulate 1 steps using static algorithm;\n";
+    const VeskRun run = runVesk(
+        "stochastic_beam_restart",
+        model + "add load No 1 to node No 2 type linear Fx = 10*kN;\n" + step + "save model;\n" + step +
+            "restart model using file \"bar_push_at_load_factor_0.5_RESTART.vesk\";\n"
+            "new loading stage \"again\";\nadd load No 2 to node No 2 type linear Fx = 10*kN;\n" + step +
+            "bye;\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const StageResults straight(run.resultFile("bar", "push"));
+    const StageResults restarted(run.resultFile("bar", "again"));
+    ASSERT_TRUE(straight.ok() && restarted.ok()) << run.output;
+    EXPECT_NEAR(straight.displacement(2, 0), 1.09 * u0, 2e-3 * u0);  // order 2 is close already
+    for (int k = 0; k < 9; ++k)
+        EXPECT_EQ(restarted.displacement(2, k), straight.displacement(2, k)) << "DOF " << k;
+}
+
+}  // namespace
