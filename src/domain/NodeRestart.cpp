@@ -11,7 +11,7 @@
 // displacements, velocities, accelerations, a mass, an unbalanced load (1
 // when not), [7] coordinate count, [8] 0 with a committed unbalanced load,
 // [9] 0 with an energy vector, [10] the polynomial-chaos term count, [11] the
-// nodal mass and stiffness status plus 2 (0 in files that carry neither),
+// nodal mass and stiffness status plus 1 (0: the status of a plain node),
 // [12] 0 with R, [13] R's column
 // count, [14] 1 with a DOF group, [15] its tag, [16] its equation count,
 // [17] 1 with a reaction, [18] location count, [19] DRM status.
@@ -72,7 +72,7 @@ int Node::sendSelf(int commitTag, Channel& channel) {
     header(eNumLocations) = static_cast<int>(locations.size());
     header(eDRM) = DRMNodeStatus ? 1 : 0;
     header(ePCTerms) = polynomialChaosTerms;
-    header(eStatus) = nodalMassStiffnessStatus + 2;
+    header(eStatus) = nodalMassStiffnessStatus + 1;
 
     int res = channel.sendID(dbTag, commitTag, header);
     if (res < 0) {
@@ -176,12 +176,15 @@ int Node::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
         return res < 0 ? res : -1;
     }
     // The header sizes everything that follows: refuse counts that are
-    // negative or larger than the rest of the record.
+    // negative or larger than the rest of the record (an n x n mass and the
+    // columns of R only when the record holds them: a node of many
+    // polynomial-chaos DOFs has no mass).
     const int n = header(eNumDOF);
     const int colsR = header(eColsR);
     const bool sizesOk = n >= 0 && header(eNumCrds) >= 0 && colsR >= 0 && header(eGroupEqns) >= 0 &&
                          header(eNumLocations) >= 0 &&
-                         channel.canHoldDoubles(n, n) && channel.canHoldDoubles(n, colsR) &&
+                         (!flag(header, eNoMass) || channel.canHoldDoubles(n, n)) &&
+                         (!flag(header, eNoR) || channel.canHoldDoubles(n, colsR)) &&
                          channel.canHoldDoubles(header(eNumCrds));
     if (!sizesOk) {
         std::cerr << "Node::receiveSelf() - the record of node " << header(eTag)
@@ -192,7 +195,7 @@ int Node::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
     setTag(header(eTag));
     numberDOF = n;
     if (header(ePCTerms) > 0 && n % header(ePCTerms) == 0) polynomialChaosTerms = header(ePCTerms);
-    if (header(eStatus) > 0) nodalMassStiffnessStatus = header(eStatus) - 2;
+    nodalMassStiffnessStatus = header(eStatus) - 1;
 
     setCoordinateCount(header(eNumCrds));
     if (channel.receiveVector(dbTag, commitTag, coordinates) < 0) {

@@ -167,6 +167,19 @@ TEST_F(RecordTest, NodeComesBackWithItsCommittedState) {
     EXPECT_EQ(back->getAssociatedSubDomian(), ids({0, 1, 1}));
 }
 
+// A node of a stochastic model comes back with its polynomial-chaos terms and
+// its nodal matrix status (2: no nodal matrix to form), which its elements and
+// the analysis read.
+TEST_F(RecordTest, PolynomialChaosNodeKeepsItsTermsAndStatus) {
+    Node node(5, 12, 4, 0.0, 0.0, 1.0);
+    node.setNodal_mass_stiffness_status(2);
+    std::unique_ptr<Node> back(the_serialize_broker.getNewNode(NOD_TAG_Node));
+    roundTrip(node, *back);
+    EXPECT_EQ(back->getNumberDOF(), 12);
+    EXPECT_EQ(back->getPolynomial_Chaos_Terms(), 4);
+    EXPECT_EQ(back->getNodal_mass_stiffness_status(), 2);
+}
+
 TEST_F(RecordTest, NodeWithoutKinematicsStaysWithout) {
     Node plain(3, 2, 0.0, 0.0, 0.0);
     write([&](Channel& out) { ASSERT_EQ(plain.sendSelf(0, out), 0); });
