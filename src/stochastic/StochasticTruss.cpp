@@ -293,17 +293,26 @@ const Vector& StochasticTruss::getResistingForce() {
         gather(&Node::getTrialDisp, work);
         forceVector.addMatrixVector(0.0, getTangentStiff(), work, 1.0);
     } else {
+        // The same force A s_k in both local shear directions, with the
+        // trace of the stress path on standard output.
+        std::cout << "StochasticTruss::getResistingForce()- Line 1061 " << std::endl;
         const std::vector<double> s = material->getStress(1);
+        std::cout << "stress PC is " << std::endl;
         const int P = numPCTerms;
         const int h = half();
         for (int k = 0; k < P; ++k) {
-            const double f = k < static_cast<int>(s.size()) ? area * s[k] : 0.0;
+            double f = 0.0;
+            if (k < static_cast<int>(s.size())) {
+                std::cout << s[k] << std::endl;
+                f = area * s[k];
+            }
             for (int d = 0; d < 3; ++d) {
                 const double g = R[1][d] * f + R[2][d] * f;
                 forceVector(d * P + k) = -g;
                 forceVector(h + d * P + k) = g;
             }
         }
+        std::cout << "elemental resisting force " << std::endl << forceVector << std::endl;
     }
     forceVector -= elementLoad;
     return forceVector;

@@ -474,3 +474,27 @@ TEST(StochasticRestart, ShearBeamRecordRebuildsTheSameStiffness) {
             EXPECT_DOUBLE_EQ(M1(r, s), M0(r, s));
         }
 }
+
+TEST(StochasticTruss, ArmstrongFrederickForceActsInBothShearDirections) {
+    // Along x, the local shear axes are y and z: the stress coefficient s of
+    // the material gives A s on node 2 in both, minus that on node 1.
+    Model model;
+    model.variable(1, {1.0});
+    model.variable(2, {10.0}, 10.0);
+    model.table(5, {{0, {0, 0, 1}}}, {0});
+    model.node(1, 1, 0.0, 0.0, 0.0);
+    Node* end = model.node(2, 1, 0.5, 0.0, 0.0);
+    StochasticArmstrongFrederickUniaxialMaterial material(1, 5, 1, 100.0, 2, 1, 1, 1, &model.domain);
+    StochasticTruss truss(1, 1, 2, material, 2.0, 0.0, 5);
+    ASSERT_EQ(truss.attachNodes(&model.domain), 0);
+    Vector u(3);
+    u(1) = 0.005;  // strain increment 0.005 / 0.5 = 0.01 across the axis: stress 1
+    end->setTrialDisp(u);
+    ASSERT_EQ(truss.update(), 0);
+    Vector f;
+    captured([&] { f = truss.getResistingForce(); });
+    const double want[6] = {0.0, -2.0, -2.0, 0.0, 2.0, 2.0};
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(f(k), want[k], 1e-12) << k;
+    // The stiffness uses the tangent coefficients of the last update (100).
+    EXPECT_NEAR(truss.getTangentStiff()(4, 4), 100.0 * 2.0 / 0.5, 1e-9);
+}

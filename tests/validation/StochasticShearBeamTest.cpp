@@ -138,21 +138,25 @@ INSTANTIATE_TEST_SUITE_P(Orders, StochasticShearBeam,
                              return "order" + std::to_string(info.param.order);
                          });
 
-TEST(StochasticShearBeamImposedMotion, TipFollowsImposedCoefficientPaths) {
+// The default penalty of 1e12 N/m, and a user's penalty of 5e12 N/m, which
+// must scale both the penalty spring and the forces that pull it.
+class StochasticShearBeamImposedMotion : public testing::TestWithParam<const char*> {};
+
+TEST_P(StochasticShearBeamImposedMotion, TipFollowsImposedCoefficientPaths) {
     // A beam of mean stiffness 1e5 N/m (1 m, 1 m^2, 100 kPa) against the
-    // default penalty of 1e12 N/m: the tip takes the imposed coefficients
-    // (paths in mm) to about 1e-7 of their size.
+    // penalty: the tip takes the imposed coefficients (paths in mm) to about
+    // 1e-7 of their size.
     const double paths[5][4] = {
         {0, 1, 2, 3}, {0, -0.5, -1, -1.5}, {0, 0.25, 0.5, 0.75}, {0, 0.1, 0.2, 0.3}, {0, -0.05, -0.1, -0.15}};
     std::ostringstream file;
     for (const auto& path : paths) file << path[0] << " " << path[1] << " " << path[2] << " " << path[3] << "\n";
     const VeskRun run = runVesk(
-        "stochastic_beam_imposed",
+        std::string("stochastic_beam_imposed") + (*GetParam() != '\0' ? "_user" : ""),
         beamModel(4, 1.0, 1.0, "100*kPa") +
             "add load No 1 type imposed random motion to node No 2 dof ux time_step = 0.1*s "
             "displacement_scale_unit = 1*mm displacement_file = \"u.txt\" velocity_scale_unit = 1*m/s "
-            "velocity_file = \"v.txt\" acceleration_scale_unit = 1*m/s^2 acceleration_file = \"a.txt\" "
-            "using DOUBLE product No 1;\n" + transientRun,
+            "velocity_file = \"v.txt\" acceleration_scale_unit = 1*m/s^2 acceleration_file = \"a.txt\" " +
+            GetParam() + "using DOUBLE product No 1;\n" + transientRun,
         {{"u.txt", file.str()}});
     ASSERT_EQ(run.status, 0) << run.output;
     const StageResults r(run.resultFile("bar", "push"));
@@ -166,6 +170,12 @@ TEST(StochasticShearBeamImposedMotion, TipFollowsImposedCoefficientPaths) {
                 << "term " << term << " at time " << r.times()[step];
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Penalties, StochasticShearBeamImposedMotion,
+                         testing::Values("", "penalty_stiffness = 5e12*N/m "),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(*info.param != '\0' ? "user" : "default");
+                         });
 
 TEST(StochasticShearBeamRestart, SavedModelTakesTheSameNextStep) {
     // Half the force, saved; the other half taken once straight on and once by
