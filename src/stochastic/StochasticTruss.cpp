@@ -126,6 +126,7 @@ int StochasticTruss::attachNodes(Domain* domain) {
     if (elementLoad.size() != numDOF) elementLoad.resize(numDOF);
     elementLoad.Zero();
     massFormed = false;
+    stiffnessFormed = false;
     length = L;
     if (L == 0.0)
         std::cerr << "WARNING StochasticTruss::setDomain() - truss " << getTag() << " has zero length\n";
@@ -197,7 +198,11 @@ int StochasticTruss::update() {
 }
 
 const Matrix& StochasticTruss::stiffness(const std::vector<double>& E) {
+    // The geometry and the table are fixed once attached: the same modulus
+    // coefficients give the same matrix (an elastic material's never change).
+    if (stiffnessFormed && E == formedModulus) return stiffnessMatrix;
     stiffnessMatrix.Zero();
+    stiffnessFormed = false;
     if (!attached() || length == 0.0) return stiffnessMatrix;
     double Sg[6][6];
     shearKernel(R, Sg);
@@ -219,6 +224,8 @@ const Matrix& StochasticTruss::stiffness(const std::vector<double>& E) {
             }
         }
     }
+    formedModulus = E;
+    stiffnessFormed = true;
     return stiffnessMatrix;
 }
 

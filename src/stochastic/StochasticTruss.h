@@ -102,6 +102,8 @@ private:
     double massDensity = 0.0;
     double R[3][3] = {{0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}};
     bool massFormed = false;
+    bool stiffnessFormed = false;
+    std::vector<double> formedModulus;  // the coefficients stiffnessMatrix was formed with
     int tripleProductTag = 0;
     int numPCTerms = 0;
     const ProductTable* tripleProduct = nullptr;
