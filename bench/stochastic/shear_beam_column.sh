@@ -37,18 +37,19 @@ mkdir -p "$work" && cd "$work"
   echo 'bye;'
 } > column.zuv
 start=$(date +%s.%N)
-"$vesk" -n -p report.txt -f column.zuv > column.out 2>&1
+/usr/bin/time -f "%M" -o memory.txt "$vesk" -n -p report.txt -f column.zuv > column.out 2>&1
 wall=$(echo "$(date +%s.%N) - $start" | bc)
 report=column_push_report.txt
 get() { grep "^$1" "$report" | head -1 | awk -F' : ' '{print $NF}'; }
+# SOE_Solve holds the factorisation (SOE_Factor) and the substitutions.
 form=$(get SOE_Form_K); factor=$(grep "^SOE_Factor" "$report" | awk -F' : ' '{print $NF}'); solve=$(get SOE_Solve)
 mean=$(grep -A2 "Node: $((n + 1))" column.out | grep Displacements | awk '{print $3}')
-python3 - "$n" "$form" "$factor" "$solve" "$wall" "$mean" <<'PY'
+python3 - "$n" "$form" "$factor" "$solve" "$wall" "$mean" "$(cat memory.txt)" <<'PY'
 import sys
-n, form, factor, solve, wall, mean = int(sys.argv[1]), *map(float, sys.argv[2:6]), float(sys.argv[6])
+n, form, factor, solve, wall, mean, kb = int(sys.argv[1]), *map(float, sys.argv[2:7]), float(sys.argv[7])
 exact = 1000.0 * n / 1e6 * 1.09
-print(f"elements {n}, 84 PC terms per DOF, {3 * 84 * (n + 1)} DOFs; whole run {wall:.2f} s")
+print(f"elements {n}, 84 PC terms per DOF, {3 * 84 * (n + 1)} DOFs; whole run {wall:.2f} s, peak memory {kb / 1e6:.2f} GB")
 print(f"form and assemble K: {form:.3f} s ({1e3 * form / n:.3f} ms per element)")
-print(f"factor + solve: {factor + solve:.3f} s; forming / solving = {form / (factor + solve):.2f}")
+print(f"solve: {solve:.3f} s, of which factorisation {factor:.3f} s; forming / solving = {form / solve:.2f}")
 print(f"top mean displacement {mean:.6g} m, closed form {exact:.6g} m")
 PY

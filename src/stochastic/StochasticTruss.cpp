@@ -120,7 +120,7 @@ int StochasticTruss::attachNodes(Domain* domain) {
     numDOF = 2 * dofs;
     dofList(0) = dofList(1) = dofs;
     stiffnessMatrix.resize(numDOF, numDOF);
-    massMatrix.resize(numDOF, numDOF);
+    massMatrix = Matrix();  // sized on the first mass request: a static run never makes one
     forceVector.resize(numDOF);
     work.resize(numDOF);
     if (elementLoad.size() != numDOF) elementLoad.resize(numDOF);
@@ -239,6 +239,7 @@ const Matrix& StochasticTruss::getInitialStiff() {
 
 const Matrix& StochasticTruss::getMass() {
     if (massFormed) return massMatrix;
+    if (massMatrix.rowCount() != numDOF) massMatrix.resize(numDOF, numDOF);
     massMatrix.Zero();
     if (!attached() || length == 0.0 || massDensity == 0.0) return massMatrix;
     const int P = numPCTerms;
