@@ -429,8 +429,7 @@ TEST(StochasticRestart, ArmstrongFrederickRecordResumesTheSameNextStep) {
 }
 
 TEST(StochasticRestart, ElasticRecordKeepsModulusStressAndMode) {
-    StochasticElasticUniaxialMaterial m(4, List{100.0, 20.0, 5.0}, 0.5);
-    // The list-built material has no stress list; one built from a variable has.
+    // Built from a variable (with a stress list), loaded and committed.
     Model model;
     model.variable(7, {1.0, 0.2, 0.05});
     StochasticElasticUniaxialMaterial fromVariable(4, 7, 100.0, &model.domain, 0.5);

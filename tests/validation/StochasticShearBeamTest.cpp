@@ -177,6 +177,34 @@ INSTANTIATE_TEST_SUITE_P(Penalties, StochasticShearBeamImposedMotion,
                              return std::string(*info.param != '\0' ? "user" : "default");
                          });
 
+TEST(StochasticShearBeamProcess, TipFollowsTheFieldsCoefficientPaths) {
+    // A displacement process of two fully correlated Gaussian variables, one
+    // per time step (means 0 and 2, sd 0.5 each, in mm): its expansion in one
+    // dimension is X_r = m_r + 0.5 xi (the sign of xi aside), so the path of
+    // term 0 is (0, 2) and that of term 1 (0.5, 0.5). At the first step the
+    // tip moves by the increments: 2 mm in term 0 and nothing in term 1.
+    const VeskRun run = runVesk(
+        "stochastic_beam_process",
+        beamModel(1, 1.0, 1.0, "100*kPa") +
+            "add random field No 2 with Gaussian distribution marginal_mean_file = \"means.txt\" "
+            "marginal_standard_deviation_file = \"sd.txt\" correlation_file = \"correlation.txt\";\n"
+            "Hermite polynomial chaos karhunen Loeve expansion to random field No 2 with Hermite polynomial chaos "
+            "dimension 1 order 1;\n"
+            "add double product No 2 with Hermite polynomial chaos from random field (1, 2);\n"
+            "add load No 1 type imposed random motion to node No 2 dof ux time_step = 0.1*s "
+            "displacement_scale_unit = 1*mm uncertain_displacement = random field No 2 penalty_stiffness = 1e12*N/m "
+            "using DOUBLE product No 2;\n"
+            "define algorithm With_no_convergence_check;\ndefine solver UMFPack;\n"
+            "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"
+            "simulate 1 steps using stochastic transient algorithm time_step = 0.1*s;\nbye;\n",
+        {{"means.txt", "0 2\n"}, {"sd.txt", "0.5 0.5\n"}, {"correlation.txt", "1 1\n1 1\n"}});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<double> c = tipCoefficients(run, 2);
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_NEAR(c[0], 2e-3, 1e-6 * 2e-3);
+    EXPECT_NEAR(c[1], 0.0, 1e-6 * 2e-3);
+}
+
 TEST(StochasticShearBeamRestart, SavedModelTakesTheSameNextStep) {
     // Half the force, saved; the other half taken once straight on and once by
     // the model read back (the script's random variable, field and products
