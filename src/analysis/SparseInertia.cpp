@@ -27,22 +27,45 @@ bool damped(const Matrix& c) {
 
 namespace {
 
-// Whether the wrapper's inertia and damping forces may come from the
-// assembled matrices (see the class).
-bool coverable(AnalysisModel& model, FE_Element& fe) {
+// What the assembled matrices may cover of the wrapper's forces (see the
+// class).
+SparseInertia::Cover coverable(AnalysisModel& model, FE_Element& fe) {
     Element* element = fe.getElement();
     if (typeid(fe) != typeid(FE_Element) || element == nullptr || !element->inertiaIsMatrixProduct() ||
         !element->dampingIsConstant())
-        return false;
+        return SparseInertia::None;
     const ID& equations = fe.getID();
     for (int i = 0; i < equations.size(); ++i)
-        if (equations(i) < 0) return false;
+        if (equations(i) < 0) return SparseInertia::None;
     const ID& groups = fe.getDOFtags();
     for (int i = 0; i < groups.size(); ++i) {
         DOF_Group* group = model.getDOF_GroupPtr(groups(i));
-        if (group == nullptr || typeid(*group) != typeid(DOF_Group) || group->getNode() == nullptr) return false;
+        if (group == nullptr || typeid(*group) != typeid(DOF_Group) || group->getNode() == nullptr)
+            return SparseInertia::None;
     }
-    return true;
+    return element->resistingForceIsStiffnessProduct() ? SparseInertia::InertiaAndStiffness : SparseInertia::Inertia;
+}
+
+// y = A x + B z (+ C w when C is given) in one sweep over the pattern.
+void multiplyAdd(const SparsePattern& p, const double* a, const double* x, const double* b, const double* z,
+                 const double* c, const double* w, double* y) {
+    const long* rowStart = p.rowStarts();
+    const long* columns = p.columnIndices();
+    for (int r = 0, n = p.size(); r < n; ++r) {
+        double sum = 0.0;
+        if (c != nullptr) {
+            for (long k = rowStart[r]; k < rowStart[r + 1]; ++k) {
+                const long col = columns[k];
+                sum += a[k] * x[col] + b[k] * z[col] + c[k] * w[col];
+            }
+        } else {
+            for (long k = rowStart[r]; k < rowStart[r + 1]; ++k) {
+                const long col = columns[k];
+                sum += a[k] * x[col] + b[k] * z[col];
+            }
+        }
+        y[r] = sum;
+    }
 }
 
 }  // namespace
@@ -54,8 +77,8 @@ bool SparseInertia::prepare(AnalysisModel& model, LinearSOE& soe) {
     bool any = false;
     FE_EleIter& elements = model.getFEs();
     while (FE_Element* fe = elements()) {
-        covered.push_back(coverable(model, *fe) ? 1 : 0);
-        any = any || covered.back() != 0;
+        covered.push_back(coverable(model, *fe));
+        any = any || covered.back() != None;
     }
     if (!any) return false;
     const SparsePattern& p = sparse->getPattern();
@@ -70,27 +93,50 @@ void SparseInertia::assemble(AnalysisModel& model, const SparsePattern& p) {
     pattern = &p;
     patternStamp = p.stamp();
     const std::size_t entries = static_cast<std::size_t>(p.nonzeros());
+    const std::size_t n = static_cast<std::size_t>(p.size());
     mass.assign(entries, 0.0);
     damping.clear();
+    stiffness.clear();
+    initialForces.clear();
     std::size_t i = 0;
     FE_EleIter& elements = model.getFEs();
     while (FE_Element* fe = elements()) {
-        if (!covered[i++]) continue;
+        const char cover = covered[i++];
+        if (cover == None) continue;
         Element& element = *fe->getElement();
-        p.add(mass.data(), element.getMass(), fe->getID(), 1.0);
+        const ID& id = fe->getID();
+        p.add(mass.data(), element.getMass(), id, 1.0);
+        if (cover == InertiaAndStiffness) {
+            if (stiffness.empty()) {
+                stiffness.assign(entries, 0.0);
+                initialForces.assign(n, 0.0);
+            }
+            p.add(stiffness.data(), element.getTangentStiff(), id, 1.0);
+            // The element's own forces at this trial state, less its loads;
+            // K u is taken off below, once for all.
+            const Vector& force = element.getResistingForce();
+            const Vector& loads = element.getAppliedLoads();
+            for (int j = 0; j < id.size() && j < force.size(); ++j)
+                initialForces[static_cast<std::size_t>(id(j))] += force(j) + (j < loads.size() ? loads(j) : 0.0);
+        }
         const Matrix& c = element.getDamp();
         if (!damped(c)) continue;
         if (damping.empty()) damping.assign(entries, 0.0);
-        p.add(damping.data(), c, fe->getID(), 1.0);
+        p.add(damping.data(), c, id, 1.0);
     }
-    const std::size_t n = static_cast<std::size_t>(p.size());
+    disp.assign(stiffness.empty() ? 0 : n, 0.0);
     accel.assign(n, 0.0);
     vel.assign(n, 0.0);
     forces.assign(n, 0.0);
-    dampingForces.assign(damping.empty() ? 0 : n, 0.0);
+    if (!stiffness.empty()) {
+        // f0 = f - K u at the trial state the forces were read at.
+        gather(model, true);
+        p.multiply(stiffness.data(), disp.data(), forces.data());
+        for (std::size_t e = 0; e < n; ++e) initialForces[e] -= forces[e];
+    }
 }
 
-void SparseInertia::subtractFrom(AnalysisModel& model, LinearSOE& soe) {
+void SparseInertia::gather(AnalysisModel& model, bool displacements) {
     const int n = static_cast<int>(forces.size());
     // The free DOFs' trial motion; the covered elements have no other DOFs.
     DOF_GrpIter& groups = model.getDOFs();
@@ -106,12 +152,31 @@ void SparseInertia::subtractFrom(AnalysisModel& model, LinearSOE& soe) {
             accel[static_cast<std::size_t>(e)] = a(j);
             vel[static_cast<std::size_t>(e)] = v(j);
         }
+        if (!displacements) continue;
+        const Vector& u = node.getTrialDisp();
+        for (int j = 0; j < id.size() && j < u.size(); ++j) {
+            const int e = id(j);
+            if (e >= 0 && e < n) disp[static_cast<std::size_t>(e)] = u(j);
+        }
     }
-    pattern->multiply(mass.data(), accel.data(), forces.data());
-    if (!damping.empty()) {
-        pattern->multiply(damping.data(), vel.data(), dampingForces.data());
-        for (int e = 0; e < n; ++e) forces[static_cast<std::size_t>(e)] += dampingForces[static_cast<std::size_t>(e)];
-    }
+}
+
+void SparseInertia::subtractFrom(AnalysisModel& model, LinearSOE& soe) {
+    const int n = static_cast<int>(forces.size());
+    const bool withStiffness = !stiffness.empty();
+    gather(model, withStiffness);
+    const SparsePattern& p = *pattern;
+    if (withStiffness && !damping.empty())
+        multiplyAdd(p, mass.data(), accel.data(), damping.data(), vel.data(), stiffness.data(), disp.data(),
+                    forces.data());
+    else if (withStiffness)
+        multiplyAdd(p, mass.data(), accel.data(), stiffness.data(), disp.data(), nullptr, nullptr, forces.data());
+    else if (!damping.empty())
+        multiplyAdd(p, mass.data(), accel.data(), damping.data(), vel.data(), nullptr, nullptr, forces.data());
+    else
+        p.multiply(mass.data(), accel.data(), forces.data());
+    if (withStiffness)
+        for (int e = 0; e < n; ++e) forces[static_cast<std::size_t>(e)] += initialForces[static_cast<std::size_t>(e)];
     if (everyEquation.size() != n) {
         everyEquation = ID(n);
         for (int e = 0; e < n; ++e) everyEquation(e) = e;
@@ -122,7 +187,7 @@ void SparseInertia::subtractFrom(AnalysisModel& model, LinearSOE& soe) {
 void SparseInertia::release() {
     pattern = nullptr;
     patternStamp = 0;
-    for (std::vector<double>* v : {&mass, &damping, &accel, &vel, &forces, &dampingForces}) std::vector<double>().swap(*v);
+    for (std::vector<double>* v : {&mass, &damping, &stiffness, &initialForces, &disp, &accel, &vel, &forces}) std::vector<double>().swap(*v);
     covered.clear();
     coveredBefore.clear();
     everyEquation = ID();

@@ -6,6 +6,7 @@
 #include "analysis/DOF_Group.h"
 #include "analysis/FE_Element.h"
 #include "domain/Channel.h"
+#include "domain/Element.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
 #include "domain/classTags.h"
@@ -78,6 +79,16 @@ int DirectIntegrator::formNodTangent(DOF_Group* theDof) {
     return 0;
 }
 
+namespace {
+
+bool isZero(const Vector& v) {
+    for (int k = 0; k < v.size(); ++k)
+        if (v(k) != 0.0) return false;
+    return true;
+}
+
+}  // namespace
+
 int DirectIntegrator::formElementResidual() {
     AnalysisModel& model = *getAnalysisModelPtr();
     LinearSOE& soe = *getLinearSOEptr();
@@ -88,7 +99,18 @@ int DirectIntegrator::formElementResidual() {
     int i = 0;
     FE_EleIter& elements = model.getFEs();
     while (FE_Element* ele = elements()) {
-        inertiaApart = inertia.covers(i++);
+        const SparseInertia::Cover cover = inertia.covers(i++);
+        if (cover == SparseInertia::InertiaAndStiffness) {
+            // Only the element's loads; its resisting forces are in the
+            // products.
+            const Vector& loads = ele->getElement()->getAppliedLoads();
+            if (!isZero(loads) && soe.addB(loads, ele->getID(), 1.0) < 0) {
+                std::cerr << "WARNING " << name << "::formElementResidual - failed in addB for ID " << ele->getID();
+                result = -2;
+            }
+            continue;
+        }
+        inertiaApart = cover != SparseInertia::None;
         if (soe.addB(ele->getResidual(this), ele->getID(), 1.0) < 0) {
             std::cerr << "WARNING " << name << "::formElementResidual - failed in addB for ID " << ele->getID();
             result = -2;

@@ -79,6 +79,11 @@ bool Element::dampingIsConstant() {
     return stiffnessType == kInitial;
 }
 
+const Vector& Element::getAppliedLoads() {
+    static const Vector none;
+    return none;
+}
+
 int Element::commitState() {
     if (Kc) *Kc = getTangentStiff();
     return 0;

@@ -61,6 +61,14 @@ public:
     // the element has no damping, or its damping uses the mass and the
     // initial stiffness alone.
     virtual bool dampingIsConstant();
+    // Whether getResistingForce() is K u + f0 - q at every trial state, with
+    // K the constant tangent, u the nodes' trial displacements, f0 constant
+    // and q getAppliedLoads(): a transient analysis may then form these
+    // forces with the model's assembled stiffness instead.
+    virtual bool resistingForceIsStiffnessProduct() { return false; }
+    // The q above: the loads applied on the element, as nodal forces in
+    // element DOF order (empty by default).
+    virtual const Vector& getAppliedLoads();
 
     virtual const Matrix& getTangentStiff() = 0;
     virtual const Matrix& getInitialStiff() = 0;

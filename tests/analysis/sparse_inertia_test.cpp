@@ -34,6 +34,23 @@ public:
     }
     const Matrix& getMass() override { return M; }
     bool inertiaIsMatrixProduct() override { return sayProducts; }
+    // Linear springs may say that their resisting force is K u + f0 - q,
+    // with f0 a tension held from the start and q loads that grow with time.
+    bool resistingForceIsStiffnessProduct() override { return sayStiffness && tangentIsConstant(); }
+    const Vector& getAppliedLoads() override {
+        const double t = getDomain() != nullptr ? getDomain()->getCurrentTime() : 0.0;
+        q(0) = loads * (1.0 + 20.0 * t);
+        q(1) = -0.5 * q(0);
+        return q;
+    }
+    const Vector& getResistingForce() override {
+        ++forceCalls;
+        R = TestSpring::getResistingForce();
+        R(0) -= tension;
+        R(1) += tension;
+        R.addVector(1.0, getAppliedLoads(), -1.0);
+        return R;
+    }
     const Vector& getResistingForceIncInertia() override {
         ++inertiaCalls;
         F = getResistingForce();
@@ -48,10 +65,13 @@ public:
     }
 
     int inertiaCalls = 0;
+    int forceCalls = 0;
+    bool sayStiffness = false;
+    double tension = 0.0, loads = 0.0;
 
 private:
     Matrix M;
-    Vector F;
+    Vector F, R{2}, q{2};
     bool sayProducts;
 };
 
@@ -123,6 +143,19 @@ std::vector<std::vector<double>> histories(DampedChain& chain, const std::vector
     return out;
 }
 
+// Commits the held node's displacement u, velocity v and acceleration a.
+void moveBase(DampedChain& chain, double u, double v, double a) {
+    Node* base = chain.domain.getNode(1);
+    Vector value(1);
+    value(0) = u;
+    base->setTrialDisp(value);
+    value(0) = v;
+    base->setTrialVel(value);
+    value(0) = a;
+    base->setTrialAccel(value);
+    base->commitState();
+}
+
 void expectSame(const std::vector<std::vector<double>>& a, const std::vector<std::vector<double>>& b) {
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t r = 0; r < a.size(); ++r) {
@@ -136,22 +169,23 @@ void expectSame(const std::vector<std::vector<double>>& a, const std::vector<std
 
 }  // namespace
 
+// Each scheme hands the nodes the displacements, velocities and
+// accelerations the elements read (the HHT forms a weighted state).
+const struct {
+    const char* name;
+    std::function<TransientIntegrator*()> make;
+} schemes[] = {
+    {"Newmark", [] { return new Newmark(0.5, 0.25); }},
+    {"HHT alpha", [] { return new HHT_alpha_method(-0.1); }},
+    {"older HHT", [] { return new HHT(0.9); }},
+    {"TR-BDF2", [] { return new TRBDF2(); }},
+};
+
 const auto never = [](int) { return false; };
 const auto always = [](int) { return true; };
 
 TEST(SparseInertia, AssembledProductsGiveTheElementsOwnForcesToRoundOff) {
     auto nothing = [](DampedChain&) {};
-    // Each scheme hands the nodes the velocities and accelerations the
-    // elements read (the HHT forms a weighted state).
-    const struct {
-        const char* name;
-        std::function<TransientIntegrator*()> make;
-    } schemes[] = {
-        {"Newmark", [] { return new Newmark(0.5, 0.25); }},
-        {"HHT alpha", [] { return new HHT_alpha_method(-0.1); }},
-        {"older HHT", [] { return new HHT(0.9); }},
-        {"TR-BDF2", [] { return new TRBDF2(); }},
-    };
     for (const auto& scheme : schemes) {
         SCOPED_TRACE(scheme.name);
         // The first spring meets the support, the fourth does not say that
@@ -189,15 +223,7 @@ TEST(SparseInertia, AMovingSupportReachesTheFreeNodesThroughTheElementsAtIt) {
     // the first spring's own matrices, which an assembly over the equations
     // alone would miss.
     DampedChain elementwise(4, never), assembled(4, always);
-    for (DampedChain* c : {&elementwise, &assembled}) {
-        Vector a(1), v(1);
-        a(0) = 3.0;
-        v(0) = -0.5;
-        Node* base = c->domain.getNode(1);
-        base->setTrialAccel(a);
-        base->setTrialVel(v);
-        base->commitState();
-    }
+    for (DampedChain* c : {&elementwise, &assembled}) moveBase(*c, 0.0, -0.5, 3.0);
     auto nothing = [](DampedChain&) {};
     const auto reference = histories(elementwise, {30}, nothing);
     const auto result = histories(assembled, {30}, nothing);
@@ -226,4 +252,84 @@ TEST(SparseInertia, NonlinearElementsQualifyWhenTheirDampingCannotChange) {
         const double stretch = assembled.domain.getNode(6)->getDisp()(0) - assembled.domain.getNode(5)->getDisp()(0);
         EXPECT_LT(stretch, 0.9 * 25.0 / 80.0);
     }
+}
+
+namespace {
+
+// Every spring of the chain resists with a tension held from the start and
+// loads that grow with time; the ones for which `say` answers true say that
+// this is their stiffness product.
+template <class Say>
+void linearForces(DampedChain& chain, Say say) {
+    for (int i = 1; i <= static_cast<int>(chain.springs.size()); ++i) {
+        MassiveSpring& s = *chain.springs[static_cast<std::size_t>(i - 1)];
+        s.sayStiffness = say(i);
+        s.tension = 3.0 + i;
+        s.loads = 0.8 * i;
+    }
+}
+
+int forceCalls(DampedChain& chain, int first, int last) {
+    int calls = 0;
+    for (int i = first; i <= last; ++i) calls += chain.springs[static_cast<std::size_t>(i - 1)]->forceCalls;
+    return calls;
+}
+
+}  // namespace
+
+TEST(SparseInertia, LinearElementsResistingForcesComeFromTheAssembledStiffness) {
+    auto nothing = [](DampedChain&) {};
+    for (const bool newton : {false, true})
+        for (const auto& scheme : schemes) {
+            SCOPED_TRACE(std::string(scheme.name) + (newton ? ", Newton" : ", linear"));
+            // The first spring meets the support, the fourth does not say
+            // that its inertia is a product, the fifth that its resisting
+            // force is: the three form their own.
+            DampedChain elementwise(6, never), assembled(6, [](int i) { return i != 4; });
+            linearForces(elementwise, never);
+            linearForces(assembled, [](int i) { return i != 5; });
+            const auto reference = histories(elementwise, {40}, nothing, newton, scheme.make());
+            const auto result = histories(assembled, {40}, nothing, newton, scheme.make());
+            expectSame(reference, result);
+            // Asked once, when the stiffness is assembled.
+            for (int i : {2, 3, 6}) EXPECT_EQ(forceCalls(assembled, i, i), 1) << "spring " << i;
+            EXPECT_GE(forceCalls(assembled, 1, 1), 40);
+            EXPECT_GE(forceCalls(assembled, 4, 4), 40);
+            EXPECT_GE(forceCalls(assembled, 5, 5), 40);
+            EXPECT_EQ(assembled.inertiaCalls(5, 5), 0);
+        }
+}
+
+TEST(SparseInertia, ANewRunSumsTheHeldForcesAgain) {
+    // Between two runs the springs' tension changes (as a new stage may set
+    // other initial stresses) and so does their stiffness: the second run's
+    // forces come from both as they are then.
+    auto tighter = [](DampedChain& c) {
+        for (MassiveSpring* s : c.springs) s->tension *= -2.5;
+    };
+    for (const bool newton : {false, true}) {
+        SCOPED_TRACE(newton ? "Newton" : "linear");
+        DampedChain elementwise(5, never), assembled(5, always);
+        linearForces(elementwise, never);
+        linearForces(assembled, always);
+        const auto reference = histories(elementwise, {20, 20}, tighter, newton);
+        const auto result = histories(assembled, {20, 20}, tighter, newton);
+        expectSame(reference, result);
+        EXPECT_EQ(forceCalls(assembled, 2, 2), 2);
+    }
+}
+
+TEST(SparseInertia, AMovingSupportReachesTheFreeNodesThroughTheLinearElementsAtIt) {
+    // The held node moves and accelerates: the first spring's stretch and
+    // inertia reach the free nodes through its own forces.
+    DampedChain elementwise(4, never), assembled(4, always);
+    linearForces(elementwise, never);
+    linearForces(assembled, always);
+    for (DampedChain* c : {&elementwise, &assembled}) moveBase(*c, 0.02, -0.5, 3.0);
+    auto nothing = [](DampedChain&) {};
+    const auto reference = histories(elementwise, {30}, nothing);
+    const auto result = histories(assembled, {30}, nothing);
+    expectSame(reference, result);
+    EXPECT_GE(forceCalls(assembled, 1, 1), 30);
+    EXPECT_EQ(forceCalls(assembled, 2, 4), 3);
 }

@@ -280,6 +280,49 @@ TYPED_TEST_P(BrickClass, InertiaForcesAreTheMassTimesTheNodalAccelerations) {
     }
 }
 
+// A brick on a linear elastic material resists with K u + f0 - Q, what a
+// transient analysis relies on when it forms these forces with the model's
+// assembled stiffness: from a committed state that holds stresses (f0 is not
+// zero) and under face loads Q, on a brick that is not a parallelepiped.
+TYPED_TEST_P(BrickClass, ElasticResistingForceIsTheStiffnessTimesTheDisplacements) {
+    using Brick = TypeParam;
+    Model<Brick> m(frustum);
+    EXPECT_FALSE(m.brick->resistingForceIsStiffnessProduct());  // not known to be elastic
+    m.brick->setElasticMaterialStatus(0);                        // as the command marks it
+    EXPECT_EQ(m.brick->resistingForceIsStiffnessProduct(), m.brick->inertiaIsMatrixProduct());
+    if (!m.brick->resistingForceIsStiffnessProduct()) return;
+    auto first = [](const Point& x) { return Point{0.01 * x[1] * x[2], -0.02 * x[0] * x[0], 0.015 * x[0] * x[1]}; };
+    auto second = [](const Point& x) { return Point{-0.03 * x[2] * x[2], 0.01 * x[0] * x[2], 0.02 * x[1] - 0.01}; };
+    // The stresses of the first field become the committed state.
+    m.impose(first);
+    ASSERT_EQ(m.brick->update(), 0);
+    ASSERT_EQ(m.brick->commitState(), 0);
+    for (int a = 0; a < Brick::NEN; ++a) m.domain.getNode(101 + a)->commitState();
+    const Vector committedForce = m.brick->getResistingForce();
+    ASSERT_GT(committedForce.Norm(), 0.0);
+    if constexpr (Brick::ClassTraits::surfaceLoads) {
+        using Shape = typename Brick::NodeSet;
+        std::array<int, Shape::faceNodes> tags{};
+        std::array<double, Shape::faceNodes> pressures{};
+        for (int k = 0; k < Shape::faceNodes; ++k) {
+            tags[k] = 101 + Shape::faceNode[0][k];
+            pressures[k] = 3.0 + k;
+        }
+        std::unique_ptr<BrickSurfaceLoad> load = faceLoad<Shape::faceNodes>(tags, pressures);
+        ASSERT_EQ(m.brick->addLoad(load.get(), 0.5), 0);
+        ASSERT_GT(m.brick->getAppliedLoads().Norm(), 0.0);
+    }
+    const Vector Q = m.brick->getAppliedLoads();
+    m.impose(second);
+    ASSERT_EQ(m.brick->update(), 0);
+    const Vector force = m.brick->getResistingForce();
+    // f0 = F(u1) - K u1; F(u2) = K u2 + f0 - Q.
+    const Matrix K = m.brick->getTangentStiff();
+    const Vector expected = committedForce + K * (m.nodal(second) - m.nodal(first)) - Q;
+    const double scale = expected.Norm() + Q.Norm();
+    for (int i = 0; i < Brick::NDOF; ++i) EXPECT_NEAR(force(i), expected(i), 1e-12 * scale) << i;
+}
+
 // The patch test: a linear displacement gives its constant strain, and Hooke's
 // stress, exactly at every Gauss point of every rule, on a brick that is not
 // a parallelepiped. The Gauss record holds 18 values a point (strain, plastic
@@ -668,6 +711,7 @@ REGISTER_TYPED_TEST_SUITE_P(BrickClass,
                             StiffnessIsSymmetricWithTheRigidModesInItsNullSpaceAndTheRankOfItsRule,
                             MassAddsUpToDensityTimesVolumePerDirection,
                             InertiaForcesAreTheMassTimesTheNodalAccelerations,
+                            ElasticResistingForceIsTheStiffnessTimesTheDisplacements,
                             LinearFieldGivesItsConstantStrainAtEveryGaussPoint,
                             UniformFacePressureGivesTheFacesTotalForce,
                             OutputsHaveTheSizesTheResultWriterReads,

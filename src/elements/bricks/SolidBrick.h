@@ -185,6 +185,13 @@ public:
     // records, which never change (a coupled brick's pore fluid adds more; a
     // single-precision brick forms its inertia in floats).
     bool inertiaIsMatrixProduct() override { return !Formulation::coupled && std::is_same_v<Real, double>; }
+    // Such a brick on a linear elastic material, attached with a sound
+    // geometry, resists with its stiffness times the nodes' displacements
+    // plus what its materials held at the start (less its loads Q).
+    bool resistingForceIsStiffnessProduct() override {
+        return inertiaIsMatrixProduct() && tangentIsConstant() && attached && faultPoint < 0;
+    }
+    const Vector& getAppliedLoads() override { return Q; }
     const Vector& nodal_forces();
 
     double getSurafceArea(int nodeTag, const Vector& normal) override;
