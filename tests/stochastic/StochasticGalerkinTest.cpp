@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -496,4 +497,43 @@ TEST(StochasticTruss, ArmstrongFrederickForceActsInBothShearDirections) {
     for (int k = 0; k < 6; ++k) EXPECT_NEAR(f(k), want[k], 1e-12) << k;
     // The stiffness uses the tangent coefficients of the last update (100).
     EXPECT_NEAR(truss.getTangentStiff()(4, 4), 100.0 * 2.0 / 0.5, 1e-9);
+}
+
+TEST(StochasticTruss, ForceLayoutMeshCheckAndLoadsAreReportedNotFatal) {
+    Model model;
+    model.table(1, {{0, {0, 0, 1}}}, {0});
+    model.table(2, {{0, {0, 0, 1, 1, 1, 1, 2, 2, 2}}}, {0, 1, 2});
+    model.node(1, 1, 0.0, 0.0, 0.0);
+    Node* end = model.node(2, 1, 0.0, 2.0, 0.0);
+    model.node(3, 3, 0.0, 0.0, 0.0);
+    model.node(4, 3, 0.0, 0.0, 0.0);  // coincides with node 3
+    StochasticElasticUniaxialMaterial one(1, List{4.0}, 0.0);
+    StochasticTruss truss(1, 1, 2, one, 1.0, 0.0, 1);
+    ASSERT_EQ(truss.attachNodes(&model.domain), 0);
+    Vector u(3);
+    u(0) = 0.5;  // across the axis (y): force 4 * 1 / 2 * 0.5 = 1 on node 2 along x
+    end->setTrialDisp(u);
+    Vector f;
+    captured([&] { f = truss.getForce(); });
+    ASSERT_EQ(f.size(), 12);
+    const double want[12] = {-1.0, 0, 0, 0, 0, 0, 1.0, 0, 0, 0, 0, 0};
+    for (int k = 0; k < 12; ++k) EXPECT_NEAR(f(k), want[k], 1e-12) << k;
+    EXPECT_NE(captured([&] { EXPECT_EQ(truss.addLoad(nullptr, 1.0), -1); }).find("load type unknown"),
+              std::string::npos);
+
+    // Three terms (18 DOFs): no twelve-entry layout, a message and zeros.
+    StochasticElasticUniaxialMaterial three(2, List{4.0, 1.0, 0.5}, 0.0);
+    StochasticTruss zero(2, 3, 4, three, 0.0, 0.0, 2);
+    int attached = -1;
+    const std::string warned = captured([&] { attached = zero.attachNodes(&model.domain); });
+    ASSERT_EQ(attached, 0);  // a zero length is only a warning
+    EXPECT_NE(warned.find("has zero length"), std::string::npos);
+    EXPECT_NE(captured([&] { f = zero.getForce(); }).find("wrong size of numDOF"), std::string::npos);
+    for (int k = 0; k < 12; ++k) EXPECT_EQ(f(k), 0.0);
+    const Matrix& K = zero.getTangentStiff();
+    for (int r = 0; r < 18; ++r) EXPECT_EQ(K(r, r), 0.0);
+    std::ostringstream check;
+    zero.CheckMesh(check);
+    EXPECT_NE(check.str().find("check the coordinates of node # 3 and node # 4"), std::string::npos);
+    EXPECT_NE(check.str().find("zero/negative cross_section area! A = 0"), std::string::npos);
 }
