@@ -5,8 +5,9 @@
 // mass divided by the subdomain count, R, the unbalanced load and its
 // committed copy, the input-energy vector, the reaction, the DOF group's
 // equation numbers, an ID of 1 with the size of the subdomain list, the
-// subdomain list, the locations and a Vector of 1 with the damping
-// coefficient.
+// subdomain list, the locations, a Vector of 1 with the damping
+// coefficient and, for a node with penalty springs (status 0), a Vector of n
+// with their stiffnesses.
 // Header: [0] tag, [1] DOF count n, [2..6] 0 when the node holds
 // displacements, velocities, accelerations, a mass, an unbalanced load (1
 // when not), [7] coordinate count, [8] 0 with a committed unbalanced load,
@@ -164,6 +165,18 @@ int Node::sendSelf(int commitTag, Channel& channel) {
         std::cerr << "Node::sendSelf - could not send damp_para Vector\n";
         return -1;
     }
+    // The penalty springs of imposed motions (only on the diagonal) stay with
+    // the node: a restored model without them would take the springs' forces
+    // without their stiffness.
+    if (nodalMassStiffnessStatus == 0) {
+        Vector springs(numberDOF);
+        if (extra && extra->penaltyStiffness)
+            for (int i = 0; i < numberDOF; ++i) springs(i) = (*extra->penaltyStiffness)(i, i);
+        if (channel.sendVector(dbTag, commitTag, springs) < 0) {
+            std::cerr << "Node::sendSelf() - failed to send the penalty stiffness\n";
+            return -1;
+        }
+    }
     return 0;
 }
 
@@ -318,6 +331,16 @@ int Node::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
         return -1;
     }
     dampingCoefficient = damp_para(0);
+    if (nodalMassStiffnessStatus == 0) {
+        Vector springs(n);
+        if (channel.receiveVector(dbTag, commitTag, springs) < 0) {
+            std::cerr << "Node::receiveSelf() - failed to receive the penalty stiffness\n";
+            return -1;
+        }
+        std::unique_ptr<Matrix>& penalty = ext().penaltyStiffness;
+        penalty = std::make_unique<Matrix>(n, n);
+        for (int i = 0; i < n; ++i) (*penalty)(i, i) = springs(i);
+    }
     return 0;
 }
 

@@ -180,6 +180,23 @@ TEST_F(RecordTest, PolynomialChaosNodeKeepsItsTermsAndStatus) {
     EXPECT_EQ(back->getNodal_mass_stiffness_status(), 2);
 }
 
+// The penalty springs of imposed motions come back with the node, so a
+// restored model resists the springs' forces as before.
+TEST_F(RecordTest, NodeKeepsItsPenaltySprings) {
+    Node node(6, 6, 2, 0.0, 0.0, 1.0);
+    node.addNodalPenaltyStiffness(1e9, 1);
+    node.addNodalPenaltyStiffness(2.5e8, 4);
+    std::unique_ptr<Node> back(the_serialize_broker.getNewNode(NOD_TAG_Node));
+    roundTrip(node, *back);
+    EXPECT_EQ(recordOf(*back), bytes());
+    const Matrix& K = back->getStiffness();
+    ASSERT_EQ(K.rowCount(), 6);
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j)
+            EXPECT_DOUBLE_EQ(K(i, j), i != j ? 0.0 : i == 1 ? 1e9 : i == 4 ? 2.5e8 : 0.0) << i << "," << j;
+    EXPECT_EQ(back->getNodal_mass_stiffness_status(), 0);
+}
+
 TEST_F(RecordTest, NodeWithoutKinematicsStaysWithout) {
     Node plain(3, 2, 0.0, 0.0, 0.0);
     write([&](Channel& out) { ASSERT_EQ(plain.sendSelf(0, out), 0); });
