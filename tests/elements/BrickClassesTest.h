@@ -323,6 +323,57 @@ TYPED_TEST_P(BrickClass, ElasticResistingForceIsTheStiffnessTimesTheDisplacement
     for (int i = 0; i < Brick::NDOF; ++i) EXPECT_NEAR(force(i), expected(i), 1e-12 * scale) << i;
 }
 
+// A brick on a linear elastic material may hand an update's strains to its
+// materials later (a transient analysis reads its forces from the assembled
+// stiffness): whatever asks for the materials' state gets that of the last
+// update, as from a brick that hands them over at once, also when the nodes
+// are committed before the element (as the domain does), after a second
+// update that replaces the first, and after a reversion.
+TYPED_TEST_P(BrickClass, ElasticBrickStateIsThatOfItsLastUpdate) {
+    using Brick = TypeParam;
+    Model<Brick> now(frustum), later(frustum);
+    later.brick->setElasticMaterialStatus(0);
+    auto field = [](double f) {
+        return [f](const Point& x) { return Point{f * x[1] * x[2], -2.0 * f * x[0], f * (x[0] * x[1] - 1.0)}; };
+    };
+    auto expectSameState = [&](const char* when) {
+        SCOPED_TRACE(when);
+        std::unique_ptr<Vector> a(now.brick->getStress()), b(later.brick->getStress());
+        ASSERT_EQ(a->size(), b->size());
+        for (int i = 0; i < a->size(); ++i) EXPECT_EQ((*a)(i), (*b)(i)) << i;
+        EXPECT_EQ(now.brick->getGaussOutput(), later.brick->getGaussOutput());
+        const Vector fa = now.brick->getResistingForce();
+        const Vector fb = later.brick->getResistingForce();
+        for (int i = 0; i < Brick::NDOF; ++i) EXPECT_EQ(fa(i), fb(i)) << i;
+    };
+    for (Model<Brick>* m : {&now, &later}) {
+        m->impose(field(0.01));
+        ASSERT_EQ(m->brick->update(), 0);
+        for (int a = 0; a < Brick::NEN; ++a) m->domain.getNode(101 + a)->commitState();
+        ASSERT_EQ(m->brick->commitState(), 0);
+    }
+    expectSameState("committed after the nodes");
+    double largest = 0.0;
+    std::unique_ptr<Vector> committed(later.brick->getStress());
+    for (int i = 0; i < committed->size(); ++i) largest = std::max(largest, std::fabs((*committed)(i)));
+    EXPECT_GT(largest, 0.0);
+    for (Model<Brick>* m : {&now, &later}) {
+        m->impose(field(0.03));
+        ASSERT_EQ(m->brick->update(), 0);
+        m->impose(field(-0.02));
+        ASSERT_EQ(m->brick->update(), 0);
+    }
+    expectSameState("second update");
+    for (Model<Brick>* m : {&now, &later}) {
+        m->impose(field(0.05));
+        ASSERT_EQ(m->brick->update(), 0);
+        ASSERT_EQ(m->brick->revertToLastCommit(), 0);
+    }
+    expectSameState("reverted");
+    std::unique_ptr<Vector> reverted(later.brick->getStress());
+    for (int i = 0; i < committed->size(); ++i) EXPECT_EQ((*reverted)(i), (*committed)(i)) << i;
+}
+
 // The patch test: a linear displacement gives its constant strain, and Hooke's
 // stress, exactly at every Gauss point of every rule, on a brick that is not
 // a parallelepiped. The Gauss record holds 18 values a point (strain, plastic
@@ -712,6 +763,7 @@ REGISTER_TYPED_TEST_SUITE_P(BrickClass,
                             MassAddsUpToDensityTimesVolumePerDirection,
                             InertiaForcesAreTheMassTimesTheNodalAccelerations,
                             ElasticResistingForceIsTheStiffnessTimesTheDisplacements,
+                            ElasticBrickStateIsThatOfItsLastUpdate,
                             LinearFieldGivesItsConstantStrainAtEveryGaussPoint,
                             UniformFacePressureGivesTheFacesTotalForce,
                             OutputsHaveTheSizesTheResultWriterReads,

@@ -198,8 +198,12 @@ public:
     std::vector<double> getExposedSurfaceNormalsAndArea(int nodeTag) override;
     int CheckMesh(std::ostream& checkFile) override;
 
-    // The material copy of Gauss point g (0 to NGP - 1).
-    const Material& pointMaterial(int g) const { return *points[g].material; }
+    // The material copy of Gauss point g (0 to NGP - 1), with the last
+    // update's strain.
+    const Material& pointMaterial(int g) {
+        settle();
+        return *points[g].material;
+    }
 
     // Stress of every Gauss point (xx, yy, zz, xy, xz, yz); the caller owns it.
     Vector* getStress();
@@ -333,6 +337,17 @@ private:
     // True, after a message naming the operation, when the brick cannot take
     // part in the analysis: not attached, or a Jacobian fault.
     bool refused(const char* operation) const;
+    // The strains of the nodes' increments u at every Gauss point to the
+    // materials: 0, or -1 after the messages of the points that refuse them.
+    int integrate(const Real (&u)[NEN][3]);
+    // Hands a deferred update to the materials.
+    void settle() {
+        if constexpr (defersUpdate) {
+            if (!deferred.pending) return;
+            deferred.pending = false;
+            integrate(deferred.u);
+        }
+    }
     BrickPointGeometry<NEN, Real> pointGeometry(int g) const;
     // Nodal forces of a pressure on the face holding the nodes that data
     // names, factor times it on the solid and fluidFactor times it on the
@@ -402,6 +417,18 @@ private:
     double external_work_incr = 0.0;
     double external_work_cumu = 0.0;
     [[no_unique_address]] std::conditional_t<Precision::externalWork, StepMotion, NoStepMotion> stepMotion;
+    // A brick whose resisting force is its stiffness product (a transient
+    // analysis forms that force with the assembled stiffness) keeps the
+    // nodes' displacement increments at update and hands the strains to its
+    // materials at the first request of their state (settle): a predictor's
+    // update that nothing reads costs nothing.
+    static constexpr bool defersUpdate = !Formulation::coupled && std::is_same_v<Real, double>;
+    struct DeferredUpdate {
+        Real u[NEN][3] = {};
+        bool pending = false;
+    };
+    struct NoDeferredUpdate {};
+    [[no_unique_address]] std::conditional_t<defersUpdate, DeferredUpdate, NoDeferredUpdate> deferred;
     bool has_hardening_parameters = false;
     bool is_volume_computed = false;
     double hardening_Parameters[3] = {0.0, 0.0, 0.0};

@@ -350,6 +350,19 @@ int VESK_BRICK::update() {
                 for (int k = 0; k < 3; ++k) damping_energy_incr += u[a][k] * F(dof(a, BrickField::Displacement, k));
         }
     }
+    if constexpr (defersUpdate) {
+        deferred.pending = resistingForceIsStiffnessProduct();
+        if (deferred.pending) {
+            std::copy(&u[0][0], &u[0][0] + 3 * NEN, &deferred.u[0][0]);
+            return 0;
+        }
+    }
+    return integrate(u);
+}
+
+VESK_BRICK_TEMPLATE
+int VESK_BRICK::integrate(const Real (&u)[NEN][3]) {
+    const int n = nodeCount();
     static typename Precision::Strain trial_strain = Precision::zeroStrain();
     int result = 0;
     for (int g = 0; g < NGP; ++g) {
@@ -374,6 +387,7 @@ int VESK_BRICK::update() {
 
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::commitState() {
+    settle();
     int result = Element::commitState();
     for (PointRecord& point : points) result += point.material->commitState();
     if constexpr (Traits::energyOutput) commitEnergies();
@@ -476,6 +490,7 @@ void VESK_BRICK::commitExternalWork() {
 
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::revertToLastCommit() {
+    if constexpr (defersUpdate) deferred.pending = false;
     for (PointRecord& point : points) point.material->revertToLastCommit();
     damping_energy_incr = 0.0;
     return Element::commitState();
@@ -483,6 +498,7 @@ int VESK_BRICK::revertToLastCommit() {
 
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::revertToStart() {
+    if constexpr (defersUpdate) deferred.pending = false;
     int result = 0;
     for (PointRecord& point : points) result += point.material->revertToStart();
     return result;
@@ -490,12 +506,14 @@ int VESK_BRICK::revertToStart() {
 
 VESK_BRICK_TEMPLATE
 void VESK_BRICK::zeroStrain() {
+    settle();
     for (PointRecord& point : points) point.material->zeroStrain();
 }
 
 // ------------------------------------------------------------ stiffness and forces
 VESK_BRICK_TEMPLATE
 const Matrix& VESK_BRICK::getTangentStiff() {
+    settle();
     // A stiffness read from a restart record serves until the brick is attached.
     if (getElasticMaterialStatus() == 1 && elastic_K) return *elastic_K;
     Matrix& K = tangentResult();
@@ -594,6 +612,7 @@ const Vector& VESK_BRICK::nodal_forces() {
     Vector& Pforce = internalForceResult();
     Pforce.Zero();
     if (!attached || refused("getResistingForce")) return Pforce;
+    settle();
     if constexpr (std::is_same_v<Real, double>) {
         double* p = Pforce.getData();
         for (int g = 0; g < NGP; ++g)
@@ -1231,6 +1250,7 @@ int VESK_BRICK::CheckMesh(std::ostream& checkFile) {
 // ------------------------------------------------------------ outputs
 VESK_BRICK_TEMPLATE
 Vector* VESK_BRICK::getStress() {
+    settle();
     Vector* stress = new Vector(6 * NGP);
     for (int g = 0; g < NGP; ++g) {
         const auto& s = points[g].material->getStressTensor();
@@ -1241,6 +1261,7 @@ Vector* VESK_BRICK::getStress() {
 
 VESK_BRICK_TEMPLATE
 const std::vector<float>& VESK_BRICK::getGaussOutput() {
+    settle();
     using brick_detail::out_i;
     using brick_detail::out_j;
     for (int g = 0; g < NGP; ++g) {
@@ -1345,6 +1366,7 @@ int VESK_BRICK::getObjectSize() {
 
 VESK_BRICK_TEMPLATE
 void VESK_BRICK::Print(std::ostream&, int) {
+    settle();
     std::ostream& s = std::cout;
     s << Traits::name << Traits::printHeader << "\n";
     if (Traits::blankLineAfterHeader) s << "\n";
@@ -1380,6 +1402,7 @@ void VESK_BRICK::Print(std::ostream&, int) {
 // the short one (an ID of four).
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::sendSelf(int commitTag, Channel& channel) {
+    settle();
     if constexpr (Formulation::coupled) return sendPorousRecord(commitTag, channel);
     constexpr bool full = Traits::energyOutput;
     constexpr bool sized = Traits::matrixSizesInRecord;
@@ -1453,6 +1476,7 @@ int VESK_BRICK::sendSelf(int commitTag, Channel& channel) {
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
     if constexpr (Formulation::coupled) return receivePorousRecord(commitTag, channel, broker);
+    if constexpr (defersUpdate) deferred.pending = false;  // the record holds the whole state
     constexpr bool full = Traits::energyOutput;
     constexpr bool sized = Traits::matrixSizesInRecord;
     // The messages of the short record spell "recieve".
