@@ -1,5 +1,6 @@
 #include "analysis/SparseInertia.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 #include "analysis/AnalysisModel.h"
@@ -46,28 +47,6 @@ SparseInertia::Cover coverable(AnalysisModel& model, FE_Element& fe) {
     return element->resistingForceIsStiffnessProduct() ? SparseInertia::InertiaAndStiffness : SparseInertia::Inertia;
 }
 
-// y = A x + B z (+ C w when C is given) in one sweep over the pattern.
-void multiplyAdd(const SparsePattern& p, const double* a, const double* x, const double* b, const double* z,
-                 const double* c, const double* w, double* y) {
-    const long* rowStart = p.rowStarts();
-    const long* columns = p.columnIndices();
-    for (int r = 0, n = p.size(); r < n; ++r) {
-        double sum = 0.0;
-        if (c != nullptr) {
-            for (long k = rowStart[r]; k < rowStart[r + 1]; ++k) {
-                const long col = columns[k];
-                sum += a[k] * x[col] + b[k] * z[col] + c[k] * w[col];
-            }
-        } else {
-            for (long k = rowStart[r]; k < rowStart[r + 1]; ++k) {
-                const long col = columns[k];
-                sum += a[k] * x[col] + b[k] * z[col];
-            }
-        }
-        y[r] = sum;
-    }
-}
-
 }  // namespace
 
 bool SparseInertia::prepare(AnalysisModel& model, LinearSOE& soe) {
@@ -94,8 +73,8 @@ void SparseInertia::assemble(AnalysisModel& model, const SparsePattern& p) {
     patternStamp = p.stamp();
     const std::size_t entries = static_cast<std::size_t>(p.nonzeros());
     const std::size_t n = static_cast<std::size_t>(p.size());
-    mass.assign(entries, 0.0);
-    damping.clear();
+    // Both first on the pattern, then their nonzero entries alone.
+    std::vector<double> fullMass(entries, 0.0), fullDamping;
     stiffness.clear();
     initialForces.clear();
     std::size_t i = 0;
@@ -105,7 +84,7 @@ void SparseInertia::assemble(AnalysisModel& model, const SparsePattern& p) {
         if (cover == None) continue;
         Element& element = *fe->getElement();
         const ID& id = fe->getID();
-        p.add(mass.data(), element.getMass(), id, 1.0);
+        p.add(fullMass.data(), element.getMass(), id, 1.0);
         if (cover == InertiaAndStiffness) {
             if (stiffness.empty()) {
                 stiffness.assign(entries, 0.0);
@@ -121,9 +100,11 @@ void SparseInertia::assemble(AnalysisModel& model, const SparsePattern& p) {
         }
         const Matrix& c = element.getDamp();
         if (!damped(c)) continue;
-        if (damping.empty()) damping.assign(entries, 0.0);
-        p.add(damping.data(), c, id, 1.0);
+        if (fullDamping.empty()) fullDamping.assign(entries, 0.0);
+        p.add(fullDamping.data(), c, id, 1.0);
     }
+    mass.take(p, fullMass);
+    damping.take(p, fullDamping);
     disp.assign(stiffness.empty() ? 0 : n, 0.0);
     accel.assign(n, 0.0);
     vel.assign(n, 0.0);
@@ -165,16 +146,12 @@ void SparseInertia::subtractFrom(AnalysisModel& model, LinearSOE& soe) {
     const int n = static_cast<int>(forces.size());
     const bool withStiffness = !stiffness.empty();
     gather(model, withStiffness);
-    const SparsePattern& p = *pattern;
-    if (withStiffness && !damping.empty())
-        multiplyAdd(p, mass.data(), accel.data(), damping.data(), vel.data(), stiffness.data(), disp.data(),
-                    forces.data());
-    else if (withStiffness)
-        multiplyAdd(p, mass.data(), accel.data(), stiffness.data(), disp.data(), nullptr, nullptr, forces.data());
-    else if (!damping.empty())
-        multiplyAdd(p, mass.data(), accel.data(), damping.data(), vel.data(), nullptr, nullptr, forces.data());
+    if (withStiffness)
+        pattern->multiply(stiffness.data(), disp.data(), forces.data());
     else
-        p.multiply(mass.data(), accel.data(), forces.data());
+        std::fill(forces.begin(), forces.end(), 0.0);
+    mass.addProduct(accel.data(), forces.data());
+    damping.addProduct(vel.data(), forces.data());
     if (withStiffness)
         for (int e = 0; e < n; ++e) forces[static_cast<std::size_t>(e)] += initialForces[static_cast<std::size_t>(e)];
     if (everyEquation.size() != n) {
@@ -187,8 +164,46 @@ void SparseInertia::subtractFrom(AnalysisModel& model, LinearSOE& soe) {
 void SparseInertia::release() {
     pattern = nullptr;
     patternStamp = 0;
-    for (std::vector<double>* v : {&mass, &damping, &stiffness, &initialForces, &disp, &accel, &vel, &forces}) std::vector<double>().swap(*v);
+    mass = NonzeroRows();
+    damping = NonzeroRows();
+    for (std::vector<double>* v : {&stiffness, &initialForces, &disp, &accel, &vel, &forces}) std::vector<double>().swap(*v);
     covered.clear();
     coveredBefore.clear();
     everyEquation = ID();
+}
+
+void SparseInertia::NonzeroRows::take(const SparsePattern& p, const std::vector<double>& full) {
+    start.clear();
+    columns.clear();
+    values.clear();
+    if (full.empty()) return;
+    long kept = 0;
+    for (double v : full) kept += v != 0.0 ? 1 : 0;
+    const int n = p.size();
+    const long* rowStart = p.rowStarts();
+    const long* patternColumns = p.columnIndices();
+    start.reserve(static_cast<std::size_t>(n) + 1);
+    columns.reserve(static_cast<std::size_t>(kept));
+    values.reserve(static_cast<std::size_t>(kept));
+    start.push_back(0);
+    for (int r = 0; r < n; ++r) {
+        for (long k = rowStart[r]; k < rowStart[r + 1]; ++k) {
+            const double v = full[static_cast<std::size_t>(k)];
+            if (v == 0.0) continue;
+            columns.push_back(static_cast<int>(patternColumns[k]));
+            values.push_back(v);
+        }
+        start.push_back(static_cast<long>(values.size()));
+    }
+}
+
+void SparseInertia::NonzeroRows::addProduct(const double* x, double* y) const {
+    if (start.empty()) return;
+    const int n = static_cast<int>(start.size()) - 1;
+    for (int r = 0; r < n; ++r) {
+        double sum = 0.0;
+        for (long k = start[static_cast<std::size_t>(r)]; k < start[static_cast<std::size_t>(r) + 1]; ++k)
+            sum += values[static_cast<std::size_t>(k)] * x[columns[static_cast<std::size_t>(k)]];
+        y[r] += sum;
+    }
 }

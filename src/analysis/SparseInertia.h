@@ -57,12 +57,25 @@ private:
     // accelerations into disp, vel and accel.
     void gather(AnalysisModel& model, bool displacements);
 
+    // The nonzero entries of a matrix of the pattern, row after row: a
+    // consistent mass couples like DOFs alone (a third of the pattern's
+    // entries for three DOFs a node).
+    struct NonzeroRows {
+        std::vector<long> start;
+        std::vector<int> columns;
+        std::vector<double> values;
+        // Keeps the nonzero entries of values, a matrix of the pattern.
+        void take(const SparsePattern& pattern, const std::vector<double>& values);
+        // y += A x.
+        void addProduct(const double* x, double* y) const;
+    };
+
     const SparsePattern* pattern = nullptr;
     unsigned long patternStamp = 0;
     std::vector<char> covered, coveredBefore;
-    std::vector<double> mass;
-    std::vector<double> damping;    // empty when no covered element is damped
-    std::vector<double> stiffness;  // empty when no stiffness is covered
+    NonzeroRows mass;
+    NonzeroRows damping;            // empty when no covered element is damped
+    std::vector<double> stiffness;  // on the pattern; empty when no stiffness is covered
     std::vector<double> initialForces;  // f0, summed with the stiffness
     std::vector<double> disp, accel, vel, forces;
     ID everyEquation;
