@@ -8,6 +8,7 @@
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "commands/model.h"
+#include "stochastic/NumberLines.h"
 #include "stochastic/PolynomialChaosProducts.h"
 #include "stochastic/RandomFieldKernels.h"
 #include "stochastic/RandomVariables.h"
@@ -231,20 +232,7 @@ int expandFieldFromFile(int tag, int dimension, int order, const std::string& fi
 // ends the statement with the conversion's error.
 std::vector<std::vector<double>> numberLines(const std::string& path) {
     std::vector<std::vector<double>> lines;
-    std::ifstream in(path);
-    if (!in) {
-        std::cout << "Error opening file " << path << std::endl;
-        return lines;
-    }
-    std::string line;
-    while (std::getline(in, line)) {
-        if ((!line.empty() && line[0] == '/') || (line.size() > 1 && line[1] == '/')) continue;
-        std::istringstream tokens(line);
-        std::vector<double> numbers;
-        std::string token;
-        while (tokens >> token) numbers.push_back(std::stod(token));
-        lines.push_back(std::move(numbers));
-    }
+    if (!readNumberLines(path, lines, true)) std::cout << "Error opening file " << path << std::endl;
     return lines;
 }
 

@@ -12,6 +12,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "output/HDF5Handle.h"
+
 namespace stochastic_hdf5 {
 
 inline bool libraryFailed() {
@@ -119,18 +121,7 @@ private:
 
 // The library prints nothing by itself while a reader or the writer runs:
 // every failure prints the stack once, itself.
-class QuietLibrary {
-public:
-    QuietLibrary() {
-        H5Eget_auto2(H5E_DEFAULT, &function, &data);
-        H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
-    }
-    ~QuietLibrary() { H5Eset_auto2(H5E_DEFAULT, function, data); }
-
-private:
-    H5E_auto2_t function = nullptr;
-    void* data = nullptr;
-};
+using QuietLibrary = QuietHDF5;
 
 }  // namespace stochastic_hdf5
 

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-bool readNumberLines(const std::string& path, std::vector<std::vector<double>>& lines) {
+bool readNumberLines(const std::string& path, std::vector<std::vector<double>>& lines, bool keepEmptyLines) {
     std::ifstream in(path);
     if (!in) return false;
     std::vector<std::vector<double>> read;
@@ -14,7 +14,7 @@ bool readNumberLines(const std::string& path, std::vector<std::vector<double>>& 
         std::vector<double> numbers;
         std::string token;
         while (tokens >> token) numbers.push_back(std::stod(token));
-        if (!numbers.empty()) read.push_back(std::move(numbers));
+        if (keepEmptyLines || !numbers.empty()) read.push_back(std::move(numbers));
     }
     lines = std::move(read);
     return true;

@@ -344,39 +344,14 @@ Vector StochasticTruss::getForce() {
     std::cout << "Warning:: StochasticTruss::getForce() - Stochastic Truss still only works for nonconverghance check "
                  "algorithm, this function should not be called!!"
               << std::endl;
-    Vector out(12);
     if (numDOF != 6 && numDOF != 12) {
         std::cerr << "WARNING StochasticTruss::getForce() - wrong size of numDOF\n";
-        return out;
+        return Vector(12);
     }
-    const Vector& f = getResistingForceIncInertia();
-    if (numDOF == 12) return Vector(f);
-    for (int d = 0; d < 3; ++d) {
-        out(d) = f(d);
-        out(6 + d) = f(3 + d);
-    }
-    return out;
+    return forceOnSixDofNodes(getResistingForceIncInertia(), numDOF);
 }
 
-int StochasticTruss::CheckMesh(std::ostream& s) {
-    if (theNodes[0] != nullptr && theNodes[1] != nullptr) {
-        const Vector& X1 = theNodes[0]->getCrds();
-        const Vector& X2 = theNodes[1]->getCrds();
-        double L2 = 0.0;
-        for (int i = 0; i < 3; ++i) L2 += (X2(i) - X1(i)) * (X2(i) - X1(i));
-        length = std::sqrt(L2);
-    }
-    if (length <= 0.0)
-        s << "\n Warning!!! Truss number (" << getTag() << "): has zero/negative element length! L = " << length
-          << std::endl
-          << " To fix this warning, please check the coordinates of node # " << connectedExternalNodes(0)
-          << " and node # " << connectedExternalNodes(1) << std::endl;
-    if (area <= 0.0)
-        s << "\n Warning!!! Truss number (" << getTag() << "): has zero/negative cross_section area! A = " << area
-          << std::endl
-          << " To fix this warning, please check the cross section of element # " << getTag() << std::endl;
-    return 0;
-}
+int StochasticTruss::CheckMesh(std::ostream& s) { return checkTrussMesh(s, area); }
 
 const std::vector<float>& StochasticTruss::getElementOutput() {
     static std::vector<float> outputs(2);

@@ -227,35 +227,11 @@ const Vector& Truss::getResistingForceIncInertia() {
 }
 
 Vector Truss::getForce() {
-    Vector force(12);
-    if (numDOF != 6 && numDOF != 12) return force;
-    const Vector& P = getResistingForceIncInertia();
-    if (numDOF == 12) return P;
-    for (int i = 0; i < 3; ++i) {
-        force(i) = P(i);
-        force(6 + i) = P(3 + i);
-    }
-    return force;
+    if (numDOF != 6 && numDOF != 12) return Vector(12);
+    return forceOnSixDofNodes(getResistingForceIncInertia(), numDOF);
 }
 
-int Truss::CheckMesh(std::ostream& checkFile) {
-    if (theNodes[0] != nullptr && theNodes[1] != nullptr) {
-        const Vector& X1 = theNodes[0]->getCrds();
-        const Vector& X2 = theNodes[1]->getCrds();
-        double s = 0.0;
-        for (int i = 0; i < 3; ++i) s += (X2(i) - X1(i)) * (X2(i) - X1(i));
-        length = std::sqrt(s);
-    }
-    if (length <= 0.0)
-        checkFile << "\n Warning!!! Truss number (" << getTag() << "): has zero/negative element length! L = "
-                  << length << "\n To fix this warning, please check the coordinates of node # "
-                  << connectedExternalNodes(0) << " and node # " << connectedExternalNodes(1) << "\n";
-    if (A <= 0.0)
-        checkFile << "\n Warning!!! Truss number (" << getTag() << "): has zero/negative cross_section area! A = "
-                  << A << "\n To fix this warning, please check the cross section of element # " << getTag()
-                  << "\n";
-    return 0;
-}
+int Truss::CheckMesh(std::ostream& checkFile) { return checkTrussMesh(checkFile, A); }
 
 const std::vector<float>& Truss::getElementOutput() {
     std::vector<float>& out = outputVector();

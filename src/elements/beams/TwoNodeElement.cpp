@@ -133,3 +133,31 @@ void TwoNodeElement::addBtR(Vector& v, const double r[3], int n) const {
         v(n + i) += f;
     }
 }
+
+int TwoNodeElement::checkTrussMesh(std::ostream& file, double area) {
+    if (theNodes[0] != nullptr && theNodes[1] != nullptr) {
+        const Vector& X1 = theNodes[0]->getCrds();
+        const Vector& X2 = theNodes[1]->getCrds();
+        double s = 0.0;
+        for (int i = 0; i < 3; ++i) s += (X2(i) - X1(i)) * (X2(i) - X1(i));
+        length = std::sqrt(s);
+    }
+    if (length <= 0.0)
+        file << "\n Warning!!! Truss number (" << getTag() << "): has zero/negative element length! L = " << length
+             << "\n To fix this warning, please check the coordinates of node # " << connectedExternalNodes(0)
+             << " and node # " << connectedExternalNodes(1) << "\n";
+    if (area <= 0.0)
+        file << "\n Warning!!! Truss number (" << getTag() << "): has zero/negative cross_section area! A = " << area
+             << "\n To fix this warning, please check the cross section of element # " << getTag() << "\n";
+    return 0;
+}
+
+Vector TwoNodeElement::forceOnSixDofNodes(const Vector& force, int numDOF) {
+    if (numDOF == 12) return force;
+    Vector out(12);
+    for (int i = 0; i < 3; ++i) {
+        out(i) = force(i);
+        out(6 + i) = force(3 + i);
+    }
+    return out;
+}

@@ -1,8 +1,11 @@
 #ifndef VESK_ELEMENTS_BEAMS_TWONODEELEMENT_H
 #define VESK_ELEMENTS_BEAMS_TWONODEELEMENT_H
 
+#include <iosfwd>
+
 #include "domain/Element.h"
 #include "numerics/ID.h"
+#include "numerics/Vector.h"
 
 class Domain;
 class Node;
@@ -64,6 +67,13 @@ protected:
     // True once setDomain found both nodes fit for the element.
     bool attached() const { return theNodes[0] != nullptr && theNodes[1] != nullptr && isAttached; }
     void detach();
+    // The mesh check of the trusses: the length becomes the distance between
+    // the nodes when both are found; a length or an area that is not positive
+    // is written to file as a warning. Returns 0.
+    int checkTrussMesh(std::ostream& file, double area);
+    // A force on the translations (numDOF 6) spread onto nodes of six DOFs;
+    // one of 12 DOFs as it is.
+    static Vector forceOnSixDofNodes(const Vector& force, int numDOF);
 
     ID connectedExternalNodes;
     ID dofList;
