@@ -162,9 +162,12 @@ int StochasticTruss::revertToLastCommit() { return material ? material->revertTo
 
 int StochasticTruss::revertToStart() { return material ? material->revertToStart() : 0; }
 
-std::vector<double> StochasticTruss::computeCurrentStrainIncr() {
+const std::vector<double>& StochasticTruss::computeCurrentStrainIncr() {
     const int P = numPCTerms;
-    std::vector<double> y(P), z(P);
+    std::vector<double>& y = strainIncrY;
+    std::vector<double>& z = strainIncrZ;
+    y.assign(static_cast<std::size_t>(P), 0.0);
+    z.assign(static_cast<std::size_t>(P), 0.0);
     if (!attached() || length == 0.0) return y;
     const Vector& d1 = theNodes[0]->getIncrDisp();
     const Vector& d2 = theNodes[1]->getIncrDisp();
@@ -183,12 +186,12 @@ std::vector<double> StochasticTruss::computeCurrentStrainIncr() {
     if (Sy < 1e-16 && Sz < 1e-16) return y;
     std::cerr << "WARNING StochasticTruss::computeCurrentStrainIncr() - shearing behavior in both directions of shear "
                  "beam\n";
-    return {};
+    return noStrainIncr;
 }
 
 int StochasticTruss::update() {
     if (!attached() || !material) return 0;
-    const std::vector<double> increments = computeCurrentStrainIncr();
+    const std::vector<double>& increments = computeCurrentStrainIncr();
     if (increments.empty()) {
         std::cerr << "StochasticTruss::update() - truss " << getTag() << " cannot hand its strain to its material"
                   << std::endl;

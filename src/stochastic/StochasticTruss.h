@@ -71,8 +71,9 @@ public:
     const std::vector<float>& getElementOutput() override;
 
     // The strain increments of the current trial (one per PC term), or an
-    // empty list after the message of shearing in both directions.
-    std::vector<double> computeCurrentStrainIncr();
+    // empty list after the message of shearing in both directions; the lists
+    // are the element's own, valid until the next call.
+    const std::vector<double>& computeCurrentStrainIncr();
     int getNumPCTerms() const { return numPCTerms; }
     const double (&getRotation() const)[3][3] { return R; }
 
@@ -104,6 +105,9 @@ private:
     bool massFormed = false;
     bool stiffnessFormed = false;
     std::vector<double> formedModulus;  // the coefficients stiffnessMatrix was formed with
+    // The strain increments across the axis in local y and z, one per PC term
+    // (kept, so that an update allocates nothing), and the empty list.
+    std::vector<double> strainIncrY, strainIncrZ, noStrainIncr;
     int tripleProductTag = 0;
     int numPCTerms = 0;
     const ProductTable* tripleProduct = nullptr;
