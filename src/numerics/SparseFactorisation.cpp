@@ -11,6 +11,7 @@
 #include <sstream>
 #include <type_traits>
 
+#include "numerics/GroupedOrdering.h"
 #include "numerics/StepTimers.h"
 
 static_assert(std::is_same_v<SuiteSparse_long, long>, "SuiteSparse's long index is not long");
@@ -43,6 +44,26 @@ void keepOpenMPSerial() {
     (void)done;
 }
 
+// CHOLMOD's view of a symmetric matrix held by the caller, of which the
+// upper triangle is read: columns of row indices (unsorted; counted by nz
+// when given, else packed), values or the pattern alone.
+cholmod_sparse upperView(long n, long nzmax, const long* p, const long* i, const long* nz, const double* x) {
+    cholmod_sparse view{};
+    view.nrow = view.ncol = static_cast<size_t>(n);
+    view.nzmax = static_cast<size_t>(nzmax);
+    view.p = const_cast<long*>(p);
+    view.i = const_cast<long*>(i);
+    view.nz = const_cast<long*>(nz);
+    view.x = const_cast<double*>(x);
+    view.stype = 1;
+    view.itype = CHOLMOD_LONG;
+    view.xtype = x != nullptr ? CHOLMOD_REAL : CHOLMOD_PATTERN;
+    view.dtype = CHOLMOD_DOUBLE;
+    view.sorted = 0;
+    view.packed = nz == nullptr;
+    return view;
+}
+
 void explainSingular(int equation) {
     std::cerr << "Singular Matrix detected";
     if (equation >= 0) std::cerr << " at equation " << equation;
@@ -61,6 +82,8 @@ struct SparseFactorisation::Cholmod {
     cholmod_dense B;
     cholmod_sparse A;
     int ordering = CHOLMOD_AMD;
+    // Nonzeros of L (diagonal included) the analysis found.
+    double analysedNonzeros = 0.0;
 
     Cholmod() {
         keepOpenMPSerial();
@@ -103,22 +126,59 @@ struct SparseFactorisation::Cholmod {
                 upperCounts[static_cast<size_t>(j)] = k - rowStart[j];
             }
         }
-        A.nrow = A.ncol = static_cast<size_t>(n);
-        A.nzmax = static_cast<size_t>(rowStart[n]);
-        A.p = const_cast<long*>(rowStart);
-        A.i = const_cast<long*>(columns);
-        A.nz = upperCounts.data();
-        A.x = const_cast<double*>(values);
-        A.z = nullptr;
-        A.stype = 1;
-        A.itype = CHOLMOD_LONG;
-        A.xtype = CHOLMOD_REAL;
-        A.dtype = CHOLMOD_DOUBLE;
+        A = upperView(n, rowStart[n], rowStart, columns, upperCounts.data(), values);
         A.sorted = 1;
-        A.packed = 0;
     }
-    // Symbolic analysis with the ordering that gives L the fewest nonzeros.
-    bool analyse() {
+    // Symbolic analysis with the ordering that gives L the fewest nonzeros:
+    // METIS and AMD on the compressed graph of the pattern (equations with
+    // the same rows as one vertex), compared by the nonzeros they give L. The
+    // chosen ordering comes postordered with its elimination tree and column
+    // counts, from which CHOLMOD finds the supernodes of L. Should any of it
+    // fail, CHOLMOD orders and analyses the whole pattern with the same two
+    // methods.
+    bool analyse(int n, const long* rowStart, const long* columns) {
+        grouped_ordering::Choice choice;
+        if (grouped_ordering::chooseOrdering(n, rowStart, columns, choice) &&
+            analyseGiven(n, rowStart, columns, choice)) {
+            ordering = choice.method == grouped_ordering::Method::METIS ? CHOLMOD_METIS : CHOLMOD_AMD;
+            analysedNonzeros = choice.nonzeros;
+            return true;
+        }
+        return analyseWhole();
+    }
+    // The supernodal symbolic factor of a postordered permutation with its
+    // elimination tree and column counts; A(p,p)'s upper triangle (pattern
+    // alone) is made for the purpose and dropped.
+    bool analyseGiven(int n, const long* rowStart, const long* columns, const grouped_ordering::Choice& choice) {
+        const std::vector<long>& perm = choice.permutation;
+        std::vector<long> position(static_cast<size_t>(n));
+        for (long k = 0; k < n; k++) position[perm[k]] = k;
+        std::vector<long> upperStart(static_cast<size_t>(n) + 1, 0);
+        std::vector<long> upperRows;
+        upperRows.reserve(static_cast<size_t>((rowStart[n] + n) / 2));
+        for (long j = 0; j < n; j++) {
+            const long equation = perm[j];
+            for (long k = rowStart[equation]; k < rowStart[equation + 1]; k++) {
+                const long i = position[columns[k]];
+                if (i <= j) upperRows.push_back(i);
+            }
+            upperStart[j + 1] = static_cast<long>(upperRows.size());
+        }
+        cholmod_sparse S =
+            upperView(n, static_cast<long>(upperRows.size()), upperStart.data(), upperRows.data(), nullptr, nullptr);
+        L = cholmod_l_allocate_factor(static_cast<size_t>(n), &common);
+        if (L == nullptr) return false;
+        std::copy(perm.begin(), perm.end(), static_cast<long*>(L->Perm));
+        std::copy(choice.columnCounts.begin(), choice.columnCounts.end(), static_cast<long*>(L->ColCount));
+        L->ordering = CHOLMOD_GIVEN;
+        std::vector<long> parent(choice.parent);
+        if (!cholmod_l_super_symbolic(&S, nullptr, parent.data(), L, &common)) {
+            freeFactor();
+            return false;
+        }
+        return true;
+    }
+    bool analyseWhole() {
         L = cholmod_l_analyze(&A, &common);
         if (L == nullptr) {
             // Without the partitioning module only AMD is there.
@@ -145,6 +205,7 @@ struct SparseFactorisation::Cholmod {
         } else {
             ordering = common.method[best].ordering;
         }
+        analysedNonzeros = common.lnz;
         return true;
     }
 };
@@ -266,7 +327,7 @@ int SparseFactorisation::factorCholesky(const double* values) {
     if (!cholmod) cholmod = std::make_unique<Cholmod>();
     Cholmod& c = *cholmod;
     c.wrap(n, rowStart, columns, values);
-    if (c.L == nullptr && !c.analyse()) {
+    if (c.L == nullptr && !c.analyse(n, rowStart, columns)) {
         std::cerr << "WARNING SparseFactorisation::factor() - CHOLMOD's analysis failed (status "
                   << c.common.status << ")\n";
         return 1;
@@ -309,7 +370,7 @@ int SparseFactorisation::factorCholesky(const double* values) {
             }
         }
     }
-    nonzeros = c.common.lnz;
+    nonzeros = c.analysedNonzeros;
     method_ = Method::Cholesky;
     return 0;
 }

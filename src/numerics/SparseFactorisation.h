@@ -9,7 +9,8 @@
 // whose pattern is structurally symmetric and holds every diagonal entry (the
 // pattern of a DOF graph), by the fastest method the values allow:
 //  - a symmetric matrix goes to CHOLMOD's supernodal Cholesky factorisation
-//    (LL^T), ordered by AMD or METIS, whichever gives fewer nonzeros in L;
+//    (LL^T), ordered by AMD or METIS, whichever gives fewer nonzeros in L,
+//    both run on the compressed graph of the pattern (GroupedOrdering.h);
 //  - a matrix that is not symmetric, or that Cholesky finds not positive
 //    definite, goes to UMFPACK's LU factorisation (nested dissection, the
 //    symmetric strategy). Once a pattern has needed LU, its later values go

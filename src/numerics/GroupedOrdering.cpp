@@ -1,0 +1,274 @@
+#include "numerics/GroupedOrdering.h"
+
+#include <amd.h>
+#include <metis.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <numeric>
+
+namespace grouped_ordering {
+
+namespace {
+
+// A hash of a row's columns: rows with different hashes differ, rows with
+// equal hashes are compared entry by entry.
+std::uint64_t rowHash(const long* begin, const long* end) {
+    std::uint64_t h = static_cast<std::uint64_t>(end - begin);
+    for (const long* c = begin; c != end; ++c) {
+        std::uint64_t x = static_cast<std::uint64_t>(*c) * 0x9E3779B97F4A7C15ull;
+        x ^= x >> 29;
+        h = (h ^ x) * 0xBF58476D1CE4E5B9ull;
+    }
+    return h;
+}
+
+}  // namespace
+
+Groups findGroups(long n, const long* rowStart, const long* columns) {
+    Groups groups;
+    groups.groupOf.assign(static_cast<size_t>(n), -1);
+    std::vector<std::uint64_t> hash(static_cast<size_t>(n));
+    for (long r = 0; r < n; r++) hash[r] = rowHash(columns + rowStart[r], columns + rowStart[r + 1]);
+    // Rows with the same columns hold each other's diagonal: a row's group,
+    // if it joins one, is that of an earlier column of its own, whose first
+    // member it is compared with.
+    std::vector<long> first;
+    for (long r = 0; r < n; r++) {
+        const long length = rowStart[r + 1] - rowStart[r];
+        long group = -1;
+        for (long k = rowStart[r]; k < rowStart[r + 1] && columns[k] < r; k++) {
+            const long c = columns[k];
+            if (hash[c] != hash[r] || first[groups.groupOf[c]] != c) continue;
+            if (rowStart[c + 1] - rowStart[c] == length &&
+                std::memcmp(columns + rowStart[c], columns + rowStart[r], sizeof(long) * length) == 0) {
+                group = groups.groupOf[c];
+                break;
+            }
+        }
+        if (group < 0) {
+            group = static_cast<long>(first.size());
+            first.push_back(r);
+        }
+        groups.groupOf[r] = group;
+    }
+    const long count = static_cast<long>(first.size());
+    groups.start.assign(static_cast<size_t>(count) + 1, 0);
+    for (long r = 0; r < n; r++) groups.start[groups.groupOf[r] + 1]++;
+    std::partial_sum(groups.start.begin(), groups.start.end(), groups.start.begin());
+    groups.members.resize(static_cast<size_t>(n));
+    std::vector<long> next(groups.start.begin(), groups.start.end() - 1);
+    for (long r = 0; r < n; r++) groups.members[next[groups.groupOf[r]]++] = r;
+    return groups;
+}
+
+CompressedGraph compressedGraph(const Groups& groups, const long* rowStart, const long* columns) {
+    CompressedGraph graph;
+    const long count = groups.count();
+    graph.start.assign(static_cast<size_t>(count) + 1, 0);
+    graph.weight.resize(static_cast<size_t>(count));
+    std::vector<long> seen(static_cast<size_t>(count), -1);
+    for (long g = 0; g < count; g++) {
+        graph.weight[g] = groups.start[g + 1] - groups.start[g];
+        const long row = groups.members[groups.start[g]];
+        seen[g] = g;
+        for (long k = rowStart[row]; k < rowStart[row + 1]; k++) {
+            const long other = groups.groupOf[columns[k]];
+            if (seen[other] == g) continue;
+            seen[other] = g;
+            graph.adjacent.push_back(other);
+        }
+        graph.start[g + 1] = static_cast<long>(graph.adjacent.size());
+    }
+    return graph;
+}
+
+bool metisOrder(const CompressedGraph& graph, std::vector<long>& order) {
+    const long nv = graph.vertices();
+    if (nv == 0 || graph.adjacent.empty()) return false;
+    constexpr long limit = std::numeric_limits<idx_t>::max();
+    if (nv > limit || static_cast<long>(graph.adjacent.size()) > limit) return false;
+    idx_t vertices = static_cast<idx_t>(nv);
+    std::vector<idx_t> xadj(graph.start.begin(), graph.start.end());
+    std::vector<idx_t> adjncy(graph.adjacent.begin(), graph.adjacent.end());
+    std::vector<idx_t> vwgt(graph.weight.begin(), graph.weight.end());
+    std::vector<idx_t> perm(static_cast<size_t>(nv)), iperm(static_cast<size_t>(nv));
+    idx_t options[METIS_NOPTIONS];
+    METIS_SetDefaultOptions(options);
+    // The graph is compressed already.
+    options[METIS_OPTION_COMPRESS] = 0;
+    if (METIS_NodeND(&vertices, xadj.data(), adjncy.data(), vwgt.data(), options, perm.data(), iperm.data()) !=
+        METIS_OK)
+        return false;
+    order.assign(perm.begin(), perm.end());
+    return true;
+}
+
+bool amdOrder(const CompressedGraph& graph, std::vector<long>& order) {
+    const long nv = graph.vertices();
+    if (nv == 0) return false;
+    double control[AMD_CONTROL];
+    double info[AMD_INFO];
+    amd_l_defaults(control);
+    order.resize(static_cast<size_t>(nv));
+    // Adjacency lists need not be sorted: AMD sorts a copy (status "jumbled").
+    // A graph without edges still needs an address for them.
+    const long none = 0;
+    const long* adjacent = graph.adjacent.empty() ? &none : graph.adjacent.data();
+    const long status = amd_l_order(nv, graph.start.data(), adjacent, order.data(), control, info);
+    return status == AMD_OK || status == AMD_OK_BUT_JUMBLED;
+}
+
+Symbolic symbolic(const CompressedGraph& graph, const std::vector<long>& order) {
+    // Works in the eliminated positions: vertex order[k] is k.
+    const long nv = graph.vertices();
+    std::vector<long> position(static_cast<size_t>(nv));
+    for (long k = 0; k < nv; k++) position[order[k]] = k;
+    auto weight = [&](long k) { return graph.weight[order[k]]; };
+
+    // Elimination tree (Liu's algorithm with path compression).
+    std::vector<long> parent(static_cast<size_t>(nv), -1), ancestor(static_cast<size_t>(nv), -1);
+    for (long k = 0; k < nv; k++) {
+        const long v = order[k];
+        for (long p = graph.start[v]; p < graph.start[v + 1]; p++) {
+            for (long i = position[graph.adjacent[p]]; i != -1 && i < k;) {
+                const long next = ancestor[i];
+                ancestor[i] = k;
+                if (next == -1) parent[i] = k;
+                i = next;
+            }
+        }
+    }
+    // Postorder of the tree (children in ascending order, depth first).
+    std::vector<long> head(static_cast<size_t>(nv), -1), sibling(static_cast<size_t>(nv), -1);
+    for (long j = nv - 1; j >= 0; j--) {
+        if (parent[j] == -1) continue;
+        sibling[j] = head[parent[j]];
+        head[parent[j]] = j;
+    }
+    std::vector<long> post;
+    post.reserve(static_cast<size_t>(nv));
+    std::vector<long> stack;
+    for (long root = 0; root < nv; root++) {
+        if (parent[root] != -1) continue;
+        stack.push_back(root);
+        while (!stack.empty()) {
+            const long p = stack.back();
+            const long child = head[p];
+            if (child == -1) {
+                stack.pop_back();
+                post.push_back(p);
+            } else {
+                head[p] = sibling[child];
+                stack.push_back(child);
+            }
+        }
+    }
+    // Weighted column counts: the rows of L's column j (a group's rows each
+    // count its weight) are those whose row subtree holds j. Each row adds
+    // its weight at the leaves of its subtree and takes it off where two
+    // consecutive leaves' paths meet and above its root; the sums over each
+    // subtree give the counts (Gilbert, Ng and Peyton).
+    std::vector<long> first(static_cast<size_t>(nv), -1), maxFirst(static_cast<size_t>(nv), -1),
+        previousLeaf(static_cast<size_t>(nv), -1), delta(static_cast<size_t>(nv), 0);
+    for (long k = 0; k < nv; k++) {
+        long j = post[k];
+        delta[j] = first[j] == -1 ? weight(j) : 0;
+        for (; j != -1 && first[j] == -1; j = parent[j]) first[j] = k;
+    }
+    for (long j = 0; j < nv; j++) ancestor[j] = j;
+    for (long k = 0; k < nv; k++) {
+        const long j = post[k];
+        if (parent[j] != -1) delta[parent[j]] -= weight(j);
+        const long v = order[j];
+        for (long p = graph.start[v]; p < graph.start[v + 1]; p++) {
+            const long i = position[graph.adjacent[p]];
+            if (i <= j || first[j] <= maxFirst[i]) continue;  // j is no leaf of row i's subtree
+            maxFirst[i] = first[j];
+            const long previous = previousLeaf[i];
+            previousLeaf[i] = j;
+            delta[j] += weight(i);
+            if (previous == -1) continue;
+            long q = previous;
+            while (q != ancestor[q]) q = ancestor[q];
+            for (long s = previous; s != q;) {
+                const long up = ancestor[s];
+                ancestor[s] = q;
+                s = up;
+            }
+            delta[q] -= weight(i);
+        }
+        if (parent[j] != -1) ancestor[j] = parent[j];
+    }
+    // Children come before their parents in the positions.
+    for (long j = 0; j < nv; j++)
+        if (parent[j] != -1) delta[parent[j]] += delta[j];
+    // The result in the postorder's positions.
+    Symbolic result;
+    result.order.resize(static_cast<size_t>(nv));
+    result.parent.resize(static_cast<size_t>(nv));
+    result.counts.resize(static_cast<size_t>(nv));
+    std::vector<long>& newPosition = first;  // no longer needed
+    for (long k = 0; k < nv; k++) newPosition[post[k]] = k;
+    for (long k = 0; k < nv; k++) {
+        const long j = post[k];
+        result.order[k] = order[j];
+        result.parent[k] = parent[j] == -1 ? -1 : newPosition[parent[j]];
+        result.counts[k] = delta[j];
+        // A group of w equations with c rows in its column block: its
+        // equations' columns hold c, c - 1, ..., c - w + 1 rows.
+        const double w = static_cast<double>(weight(j));
+        result.nonzeros += w * static_cast<double>(delta[j]) - w * (w - 1.0) / 2.0;
+    }
+    return result;
+}
+
+std::vector<long> expand(const Groups& groups, const std::vector<long>& order) {
+    std::vector<long> permutation;
+    permutation.reserve(groups.members.size());
+    for (const long g : order)
+        permutation.insert(permutation.end(), groups.members.begin() + groups.start[g],
+                           groups.members.begin() + groups.start[g + 1]);
+    return permutation;
+}
+
+bool chooseOrdering(long n, const long* rowStart, const long* columns, Choice& choice) {
+    if (n <= 0) return false;
+    const Groups groups = findGroups(n, rowStart, columns);
+    const CompressedGraph graph = compressedGraph(groups, rowStart, columns);
+    std::vector<long> metis, amd;
+    const bool haveMetis = metisOrder(graph, metis);
+    const bool haveAmd = amdOrder(graph, amd);
+    if (!haveMetis && !haveAmd) return false;
+    Symbolic metisSymbolic, amdSymbolic;
+    if (haveMetis) metisSymbolic = symbolic(graph, metis);
+    if (haveAmd) amdSymbolic = symbolic(graph, amd);
+    const bool useMetis = haveMetis && (!haveAmd || metisSymbolic.nonzeros <= amdSymbolic.nonzeros);
+    const Symbolic& chosen = useMetis ? metisSymbolic : amdSymbolic;
+    choice.method = useMetis ? Method::METIS : Method::AMD;
+    choice.nonzeros = chosen.nonzeros;
+    choice.permutation = expand(groups, chosen.order);
+    // Each group's equations form a chain in the tree of the equations; the
+    // last one's parent is the first equation of the parent group.
+    std::vector<long> firstPosition(static_cast<size_t>(graph.vertices()));
+    for (long k = 0, position = 0; k < graph.vertices(); k++) {
+        firstPosition[k] = position;
+        position += graph.weight[chosen.order[k]];
+    }
+    choice.parent.resize(static_cast<size_t>(n));
+    choice.columnCounts.resize(static_cast<size_t>(n));
+    for (long k = 0; k < graph.vertices(); k++) {
+        const long w = graph.weight[chosen.order[k]];
+        for (long e = 0; e < w; e++) {
+            const long equation = firstPosition[k] + e;
+            choice.parent[equation] =
+                e + 1 < w ? equation + 1 : (chosen.parent[k] == -1 ? -1 : firstPosition[chosen.parent[k]]);
+            choice.columnCounts[equation] = chosen.counts[k] - e;
+        }
+    }
+    return true;
+}
+
+}  // namespace grouped_ordering

@@ -1,0 +1,77 @@
+#ifndef VESK_NUMERICS_GROUPEDORDERING_H
+#define VESK_NUMERICS_GROUPEDORDERING_H
+
+#include <vector>
+
+// Fill-reducing orderings of a structurally symmetric sparse pattern (every
+// diagonal entry present, rows in compressed form with ascending columns),
+// computed on its compressed graph. Equations whose rows hold the same
+// columns (the DOFs of one node, as a rule, whatever the elements, ties or
+// constraints) form a group; the groups and their couplings form a graph a
+// few times smaller in vertices and an order of magnitude smaller in edges,
+// which METIS's nested dissection and AMD order faster than the full graph.
+// An ordering of the groups is expanded to one of the equations (each group's
+// equations in ascending order, one after the other); the nonzeros it gives
+// the Cholesky factor L are counted on the compressed graph, each group
+// weighted by its number of equations, so the count is that of the expanded
+// ordering.
+namespace grouped_ordering {
+
+// Groups of equations with identical rows, numbered by their first equation.
+struct Groups {
+    std::vector<long> groupOf;  // equation -> group
+    std::vector<long> start;    // group g holds members[start[g] .. start[g + 1])
+    std::vector<long> members;  // ascending within each group
+    long count() const { return static_cast<long>(start.size()) - 1; }
+};
+
+Groups findGroups(long n, const long* rowStart, const long* columns);
+
+// The graph of the groups: adjacency lists without the group itself, and each
+// group's weight (its number of equations).
+struct CompressedGraph {
+    std::vector<long> start;
+    std::vector<long> adjacent;
+    std::vector<long> weight;
+    long vertices() const { return static_cast<long>(weight.size()); }
+};
+
+CompressedGraph compressedGraph(const Groups& groups, const long* rowStart, const long* columns);
+
+// Orderings of the graph's vertices: order[k] is the vertex eliminated k-th.
+// False when the library fails (its message is not printed).
+bool metisOrder(const CompressedGraph& graph, std::vector<long>& order);
+bool amdOrder(const CompressedGraph& graph, std::vector<long>& order);
+
+// The elimination tree and column counts of L for the expanded equation
+// ordering of a vertex order, found on the graph (each vertex's rows count
+// its weight).
+struct Symbolic {
+    std::vector<long> order;   // the same vertices in a postorder of the elimination tree
+    std::vector<long> parent;  // of the vertex at each position of order (-1: a root)
+    std::vector<long> counts;  // rows of L in the column block of each position, its own included
+    double nonzeros = 0.0;     // of L for the equations, diagonal included
+};
+Symbolic symbolic(const CompressedGraph& graph, const std::vector<long>& order);
+
+// The equation ordering of a group ordering: perm[k] is the equation
+// eliminated k-th.
+std::vector<long> expand(const Groups& groups, const std::vector<long>& order);
+
+enum class Method { METIS, AMD };
+
+// Both orderings on the compressed graph of the pattern; the one that gives L
+// fewer nonzeros (METIS when equal), with its symbolic analysis for the
+// equations. False when neither could be made.
+struct Choice {
+    std::vector<long> permutation;   // equation eliminated k-th, in a postorder of L's elimination tree
+    std::vector<long> parent;        // elimination tree of the permuted matrix (-1: a root)
+    std::vector<long> columnCounts;  // nonzeros in each column of L (permuted), diagonal included
+    Method method = Method::AMD;
+    double nonzeros = 0.0;           // of L, diagonal included
+};
+bool chooseOrdering(long n, const long* rowStart, const long* columns, Choice& choice);
+
+}  // namespace grouped_ordering
+
+#endif

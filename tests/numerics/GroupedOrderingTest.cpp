@@ -1,0 +1,357 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "EquationGraph.h"
+#include "TestValues.h"
+#include "numerics/GroupedOrdering.h"
+#include "numerics/SparseFactorisation.h"
+#include "numerics/UmfpackGenLinSOE.h"
+#include "numerics/UmfpackGenLinSolver.h"
+
+namespace {
+
+using namespace grouped_ordering;
+
+// A structurally symmetric pattern in compressed rows (diagonal included,
+// columns ascending) from lists of coupled equations (-1: a fixed DOF).
+struct Pattern {
+    long n = 0;
+    std::vector<long> rowStart, columns;
+    Pattern(long size, const std::vector<std::vector<int>>& cliques) : n(size) {
+        std::vector<std::set<long>> rows(static_cast<size_t>(n));
+        for (long i = 0; i < n; i++) rows[i].insert(i);
+        for (const auto& clique : cliques)
+            for (int a : clique)
+                for (int b : clique)
+                    if (a >= 0 && b >= 0) rows[a].insert(b);
+        rowStart.push_back(0);
+        for (const auto& row : rows) {
+            columns.insert(columns.end(), row.begin(), row.end());
+            rowStart.push_back(static_cast<long>(columns.size()));
+        }
+    }
+};
+
+// L's column counts and elimination tree for eliminating the equations in
+// the given order, by eliminating them one by one on the explicit graph.
+struct Elimination {
+    std::vector<long> counts, parent;
+    double nonzeros = 0.0;
+};
+Elimination eliminate(const Pattern& p, const std::vector<long>& perm) {
+    const long n = p.n;
+    std::vector<long> position(static_cast<size_t>(n));
+    for (long k = 0; k < n; k++) position[perm[k]] = k;
+    std::vector<std::vector<char>> adjacent(static_cast<size_t>(n), std::vector<char>(static_cast<size_t>(n), 0));
+    for (long r = 0; r < n; r++)
+        for (long k = p.rowStart[r]; k < p.rowStart[r + 1]; k++) adjacent[position[r]][position[p.columns[k]]] = 1;
+    Elimination e;
+    for (long k = 0; k < n; k++) {
+        std::vector<long> later;
+        for (long i = k + 1; i < n; i++)
+            if (adjacent[k][i]) later.push_back(i);
+        e.counts.push_back(static_cast<long>(later.size()) + 1);
+        e.parent.push_back(later.empty() ? -1 : later.front());
+        e.nonzeros += static_cast<double>(later.size()) + 1.0;
+        for (long a : later)
+            for (long b : later) adjacent[a][b] = 1;
+    }
+    return e;
+}
+
+bool isPermutation(const std::vector<long>& perm, long n) {
+    std::vector<long> sorted(perm);
+    std::sort(sorted.begin(), sorted.end());
+    for (long k = 0; k < n; k++)
+        if (sorted.size() != static_cast<size_t>(n) || sorted[k] != k) return false;
+    return true;
+}
+
+// A small model of mixed elements as the equations each element couples:
+// a block of 3 x 2 x 2 eight-node bricks (three DOFs a node) fixed on its
+// face x = 0, with one more DOF (z of one node) fixed; a line of three
+// two-node beams (six DOFs a node), whose first node is joined to a brick
+// corner by a link (its DOFs 1 to 3 with the corner's three) and has its x
+// translation tied to that corner's (the two share an equation). Nodes are numbered out of geometric order and
+// one beam node's DOFs are scattered over the numbering, so that equations of
+// one node need not be neighbours.
+struct MixedModel {
+    int n = 0;
+    std::vector<std::vector<int>> elements;
+    std::vector<std::vector<int>> nodeEquations;
+
+    MixedModel() {
+        const int nx = 4, ny = 3, nz = 3;
+        const int bricks = nx * ny * nz;
+        const int beams = 4;
+        std::vector<int> dofs(bricks + beams);
+        for (int b = 0; b < bricks; b++) dofs[b] = 3;
+        for (int b = bricks; b < bricks + beams; b++) dofs[b] = 6;
+        nodeEquations.assign(dofs.size(), {});
+        auto brickNode = [&](int i, int j, int k) { return (i * ny + j) * nz + k; };
+        const int fixedZ = brickNode(2, 1, 1);
+        const int corner = brickNode(nx - 1, ny - 1, nz - 1);
+        const int tiedBeamNode = bricks;
+        const int scatteredBeamNode = bricks + 2;
+        // Nodes in a stride order.
+        std::vector<int> order;
+        for (int s = 0; s < 7; s++)
+            for (int node = s; node < static_cast<int>(dofs.size()); node += 7) order.push_back(node);
+        for (int node : order) {
+            if (node == scatteredBeamNode) continue;
+            for (int d = 0; d < dofs[node]; d++) {
+                int equation = -1;
+                const bool supported = node < bricks && node / (ny * nz) == 0;
+                if (supported || (node == fixedZ && d == 2)) equation = -1;
+                else if (node == tiedBeamNode && d == 0) equation = -2;  // set below
+                else equation = n++;
+                nodeEquations[node].push_back(equation);
+            }
+            // Half-way through, the scattered node's DOFs start.
+            if (node == order[order.size() / 2])
+                for (int d = 0; d < 3; d++) nodeEquations[scatteredBeamNode].push_back(n++);
+        }
+        for (int d = 3; d < 6; d++) nodeEquations[scatteredBeamNode].push_back(n++);
+        nodeEquations[tiedBeamNode][0] = nodeEquations[corner][0];
+        for (int i = 0; i + 1 < nx; i++)
+            for (int j = 0; j + 1 < ny; j++)
+                for (int k = 0; k + 1 < nz; k++) {
+                    std::vector<int> element;
+                    for (int c = 0; c < 8; c++) {
+                        const int node = brickNode(i + (c & 1), j + ((c >> 1) & 1), k + ((c >> 2) & 1));
+                        element.insert(element.end(), nodeEquations[node].begin(), nodeEquations[node].end());
+                    }
+                    elements.push_back(element);
+                }
+        for (int b = 0; b + 1 < beams; b++) {
+            std::vector<int> element(nodeEquations[bricks + b]);
+            element.insert(element.end(), nodeEquations[bricks + b + 1].begin(), nodeEquations[bricks + b + 1].end());
+            elements.push_back(element);
+        }
+        std::vector<int> link(nodeEquations[corner]);
+        link.insert(link.end(), nodeEquations[tiedBeamNode].begin() + 1, nodeEquations[tiedBeamNode].begin() + 4);
+        elements.push_back(link);
+    }
+};
+
+// A symmetric positive definite element matrix G^T G + I / 10 of random G.
+Matrix elementMatrix(int size, std::mt19937& random) {
+    std::uniform_real_distribution<double> value(-1.0, 1.0);
+    Matrix G(size, size), K(size, size);
+    for (int i = 0; i < size; i++)
+        for (int j = 0; j < size; j++) G(i, j) = value(random);
+    for (int i = 0; i < size; i++)
+        for (int j = 0; j < size; j++) {
+            double sum = i == j ? 0.1 : 0.0;
+            for (int k = 0; k < size; k++) sum += G(k, i) * G(k, j);
+            K(i, j) = sum;
+        }
+    return K;
+}
+
+ID equations(const std::vector<int>& list) {
+    ID id(static_cast<int>(list.size()));
+    for (size_t i = 0; i < list.size(); i++) id(static_cast<int>(i)) = list[i];
+    return id;
+}
+
+std::unique_ptr<::Graph> couplings(int n, const std::vector<std::vector<int>>& elements) {
+    std::set<std::pair<int, int>> edges;
+    for (const auto& element : elements)
+        for (int a : element)
+            for (int b : element)
+                if (a >= 0 && b >= 0 && a < b) edges.insert({a, b});
+    return equationGraph(n, {edges.begin(), edges.end()});
+}
+
+}  // namespace
+
+TEST(GroupedOrdering, FindsEquationsWithTheSameRowsOnAHandMadePattern) {
+    // Groups {0, 2} and {3, 4, 5} (not neighbours in the numbering, and the
+    // second beside the first), {1} and {6}: group {0, 2} meets {1} and
+    // {3, 4, 5}, which meets {6}.
+    const Pattern p(7, {{0, 2, 1}, {0, 2, 3, 4, 5}, {3, 4, 5, 6}});
+    const Groups groups = findGroups(p.n, p.rowStart.data(), p.columns.data());
+    EXPECT_EQ(groups.groupOf, (std::vector<long>{0, 1, 0, 2, 2, 2, 3}));
+    EXPECT_EQ(groups.start, (std::vector<long>{0, 2, 3, 6, 7}));
+    EXPECT_EQ(groups.members, (std::vector<long>{0, 2, 1, 3, 4, 5, 6}));
+    const CompressedGraph graph = compressedGraph(groups, p.rowStart.data(), p.columns.data());
+    EXPECT_EQ(graph.weight, (std::vector<long>{2, 1, 3, 1}));
+    EXPECT_EQ(graph.start, (std::vector<long>{0, 2, 3, 5, 6}));
+    EXPECT_EQ(graph.adjacent, (std::vector<long>{1, 2, 0, 0, 3, 2}));
+    EXPECT_EQ(expand(groups, {2, 0, 3, 1}), (std::vector<long>{3, 4, 5, 0, 2, 6, 1}));
+}
+
+TEST(GroupedOrdering, GroupsOfAMixedModelHoldExactlyTheEquationsWithEqualRows) {
+    const MixedModel model;
+    const Pattern p(model.n, model.elements);
+    const Groups groups = findGroups(p.n, p.rowStart.data(), p.columns.data());
+    auto sameRow = [&](long a, long b) {
+        return std::equal(p.columns.begin() + p.rowStart[a], p.columns.begin() + p.rowStart[a + 1],
+                          p.columns.begin() + p.rowStart[b], p.columns.begin() + p.rowStart[b + 1]);
+    };
+    for (long a = 0; a < p.n; a++)
+        for (long b = 0; b < p.n; b++)
+            EXPECT_EQ(groups.groupOf[a] == groups.groupOf[b], sameRow(a, b)) << a << " " << b;
+    EXPECT_TRUE(isPermutation(groups.members, p.n));
+    // 103 equations: 27 brick nodes hold equations, one group each but the
+    // corner, whose tied x is coupled to the beams and its y and z are not;
+    // the tied beam node's DOFs 1 to 3 meet the corner through the link and
+    // its DOFs 4 and 5 do not; the other three beam nodes are one group each.
+    EXPECT_EQ(p.n, 103);
+    EXPECT_EQ(groups.count(), 28 + 2 + 3);
+}
+
+TEST(GroupedOrdering, SymbolicCountsMatchEliminationOnTheExplicitGraph) {
+    const MixedModel model;
+    struct Case {
+        const char* name;
+        Pattern pattern;
+    };
+    const Case cases[] = {
+        {"hand-made", Pattern(7, {{0, 2, 1}, {0, 2, 3, 4, 5}, {3, 4, 5, 6}})},
+        {"chain", Pattern(6, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}})},
+        {"dense block", Pattern(5, {{0, 1, 2, 3, 4}})},
+        {"two components and a lone equation", Pattern(7, {{0, 3}, {3, 5}, {1, 4, 6}})},
+        {"mixed model", Pattern(model.n, model.elements)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Pattern& p = c.pattern;
+        const Groups groups = findGroups(p.n, p.rowStart.data(), p.columns.data());
+        const CompressedGraph graph = compressedGraph(groups, p.rowStart.data(), p.columns.data());
+        std::vector<long> identity(static_cast<size_t>(graph.vertices()));
+        for (long g = 0; g < graph.vertices(); g++) identity[g] = g;
+        std::vector<long> reversed(identity.rbegin(), identity.rend()), metis, amd;
+        std::vector<std::pair<const char*, std::vector<long>>> orders{{"identity", identity}, {"reversed", reversed}};
+        if (metisOrder(graph, metis)) orders.emplace_back("METIS", metis);
+        ASSERT_TRUE(amdOrder(graph, amd));
+        orders.emplace_back("AMD", amd);
+        for (const auto& [name, order] : orders) {
+            SCOPED_TRACE(name);
+            const Symbolic s = symbolic(graph, order);
+            ASSERT_TRUE(isPermutation(s.order, graph.vertices()));
+            const std::vector<long> perm = expand(groups, s.order);
+            ASSERT_TRUE(isPermutation(perm, p.n));
+            const Elimination e = eliminate(p, perm);
+            EXPECT_EQ(s.nonzeros, e.nonzeros);
+            // The postorder gives the fill of the order it was made from.
+            EXPECT_EQ(s.nonzeros, eliminate(p, expand(groups, order)).nonzeros);
+            for (long k = 0; k < graph.vertices(); k++) EXPECT_TRUE(s.parent[k] == -1 || s.parent[k] > k) << k;
+        }
+        Choice choice;
+        ASSERT_TRUE(chooseOrdering(p.n, p.rowStart.data(), p.columns.data(), choice));
+        ASSERT_TRUE(isPermutation(choice.permutation, p.n));
+        const Elimination e = eliminate(p, choice.permutation);
+        EXPECT_EQ(choice.columnCounts, e.counts);
+        EXPECT_EQ(choice.parent, e.parent);
+        EXPECT_EQ(choice.nonzeros, e.nonzeros);
+    }
+}
+
+TEST(GroupedOrdering, MixedModelSolvesAsTheDenseSystem) {
+    const MixedModel model;
+    const int n = model.n;
+    std::mt19937 random(7);
+    UmfpackGenLinSolver* solver = new UmfpackGenLinSolver();
+    UmfpackGenLinSOE soe(*solver);
+    ASSERT_EQ(soe.setSize(*couplings(n, model.elements)), 0);
+    Matrix dense(n, n);
+    for (const auto& element : model.elements) {
+        const Matrix k = elementMatrix(static_cast<int>(element.size()), random);
+        ASSERT_EQ(soe.addA(k, equations(element), 1.0), 0);
+        for (size_t a = 0; a < element.size(); a++)
+            for (size_t b = 0; b < element.size(); b++)
+                if (element[a] >= 0 && element[b] >= 0)
+                    dense(element[a], element[b]) += k(static_cast<int>(a), static_cast<int>(b));
+    }
+    Vector b(n);
+    for (int i = 0; i < n; i++) b(i) = std::sin(0.7 * i + 0.3);
+    Vector expected(n);
+    ASSERT_EQ(dense.Solve(b, expected), 0);
+    ASSERT_EQ(soe.setB(b, 1.0), 0);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(soe.solve(), 0);
+    testing::internal::GetCapturedStdout();
+    const SparseFactorisation& f = solver->getFactorisation();
+    EXPECT_EQ(f.method(), SparseFactorisation::Method::Cholesky);
+    // The nonzeros of L found by eliminating the chosen order on the graph.
+    const Pattern p(n, model.elements);
+    Choice choice;
+    ASSERT_TRUE(chooseOrdering(p.n, p.rowStart.data(), p.columns.data(), choice));
+    EXPECT_EQ(f.factorNonzeros(), eliminate(p, choice.permutation).nonzeros);
+    EXPECT_NE(f.describe().find(choice.method == Method::METIS ? "METIS" : "AMD"), std::string::npos);
+    double largest = 0.0;
+    for (int i = 0; i < n; i++) largest = std::max(largest, std::fabs(expected(i)));
+    for (int i = 0; i < n; i++) EXPECT_NEAR(soe.getX()(i), expected(i), 1e-10 * largest) << "equation " << i;
+}
+
+TEST(GroupedOrdering, SingularSystemNamesAnEquationOfTheMechanism) {
+    // The mixed model with a floating part added: a chain of springs between
+    // equations scattered over the numbering, held by nothing else (a rigid
+    // body motion). The factorisation fails and names one of them. These
+    // springs leave the last pivot of the chain at round-off size, above
+    // zero: the Cholesky factorisation (equations permuted) finds it.
+    const MixedModel model;
+    struct Case {
+        const char* name;
+        std::vector<int> floating;
+        std::vector<double> springs;
+    };
+    const int n0 = model.n;
+    const Case cases[] = {
+        {"two equations in front", {0, 1}, {0.3}},
+        {"three scattered", {3, n0 / 2, n0 + 2}, {0.1, 0.3}},
+        {"four at the end", {n0, n0 + 1, n0 + 2, n0 + 3}, {1.0 / 7.0, 0.3, 1.0 / 11.0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Renumber: the floating equations take the listed numbers, the
+        // model's equations the rest, in order.
+        const int n = n0 + static_cast<int>(c.floating.size());
+        std::vector<int> isFloating(static_cast<size_t>(n), 0);
+        const std::vector<int>& floating = c.floating;
+        for (int f : floating) isFloating[f] = 1;
+        std::vector<int> modelEquation;
+        for (int e = 0; e < n; e++)
+            if (!isFloating[e]) modelEquation.push_back(e);
+        std::vector<std::vector<int>> elements;
+        for (const auto& element : model.elements) {
+            std::vector<int> renumbered;
+            for (int e : element) renumbered.push_back(e < 0 ? e : modelEquation[e]);
+            elements.push_back(renumbered);
+        }
+        for (size_t s = 0; s + 1 < floating.size(); s++) elements.push_back({floating[s], floating[s + 1]});
+        std::mt19937 random(11);
+        UmfpackGenLinSolver* solver = new UmfpackGenLinSolver();
+        UmfpackGenLinSOE soe(*solver);
+        ASSERT_EQ(soe.setSize(*couplings(n, elements)), 0);
+        for (size_t e = 0; e < model.elements.size(); e++)
+            ASSERT_EQ(soe.addA(elementMatrix(static_cast<int>(elements[e].size()), random), equations(elements[e])),
+                      0);
+        for (size_t s = 0; s + 1 < floating.size(); s++) {
+            const double k = c.springs[s];
+            ASSERT_EQ(soe.addA(mat(2, 2, {k, -k, -k, k}), equations(elements[model.elements.size() + s])), 0);
+        }
+        ASSERT_EQ(soe.setB(Vector(n), 1.0), 0);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_LT(soe.solve(), 0);
+        testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        const int singular = soe.getSingularEquation();
+        ASSERT_GE(singular, 0) << err;
+        EXPECT_TRUE(isFloating[singular]) << "named " << singular << "\n" << err;
+        EXPECT_NE(err.find("pivot vanishes (equation, aii, pivot): (" + std::to_string(singular)), std::string::npos)
+            << err;
+        EXPECT_NE(err.find("Singular Matrix detected at equation " + std::to_string(singular)), std::string::npos)
+            << err;
+    }
+}
