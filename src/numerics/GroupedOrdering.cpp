@@ -30,22 +30,37 @@ std::uint64_t rowHash(const long* begin, const long* end) {
 Groups findGroups(long n, const long* rowStart, const long* columns) {
     Groups groups;
     groups.groupOf.assign(static_cast<size_t>(n), -1);
-    std::vector<std::uint64_t> hash(static_cast<size_t>(n));
-    for (long r = 0; r < n; r++) hash[r] = rowHash(columns + rowStart[r], columns + rowStart[r + 1]);
+    auto sameRows = [&](long a, long b) {
+        const long length = rowStart[a + 1] - rowStart[a];
+        return rowStart[b + 1] - rowStart[b] == length &&
+               std::memcmp(columns + rowStart[a], columns + rowStart[b], sizeof(long) * length) == 0;
+    };
+    // Hashes are made when first needed: most rows equal the one before.
+    std::vector<std::uint64_t> hash(static_cast<size_t>(n), 0);
+    std::vector<char> hashed(static_cast<size_t>(n), 0);
+    auto hashOf = [&](long r) {
+        if (!hashed[r]) {
+            hash[r] = rowHash(columns + rowStart[r], columns + rowStart[r + 1]);
+            hashed[r] = 1;
+        }
+        return hash[r];
+    };
     // Rows with the same columns hold each other's diagonal: a row's group,
     // if it joins one, is that of an earlier column of its own, whose first
     // member it is compared with.
     std::vector<long> first;
     for (long r = 0; r < n; r++) {
-        const long length = rowStart[r + 1] - rowStart[r];
         long group = -1;
-        for (long k = rowStart[r]; k < rowStart[r + 1] && columns[k] < r; k++) {
-            const long c = columns[k];
-            if (hash[c] != hash[r] || first[groups.groupOf[c]] != c) continue;
-            if (rowStart[c + 1] - rowStart[c] == length &&
-                std::memcmp(columns + rowStart[c], columns + rowStart[r], sizeof(long) * length) == 0) {
-                group = groups.groupOf[c];
-                break;
+        if (r > 0 && sameRows(r - 1, r)) {
+            group = groups.groupOf[r - 1];
+        } else {
+            for (long k = rowStart[r]; k < rowStart[r + 1] && columns[k] < r; k++) {
+                const long c = columns[k];
+                if (first[groups.groupOf[c]] != c || hashOf(c) != hashOf(r)) continue;
+                if (sameRows(c, r)) {
+                    group = groups.groupOf[c];
+                    break;
+                }
             }
         }
         if (group < 0) {

@@ -270,10 +270,14 @@ void SparseFactorisation::setPattern(int size, const long* starts, const long* c
 }
 
 bool SparseFactorisation::valuesSymmetric(const double* values) const {
-    double largest = 0.0;
-    for (int r = 0; r < n; r++)
-        for (long k = rowStart[r]; k < rowStart[r + 1]; k++) largest = std::max(largest, std::fabs(values[k]));
-    const double floor = 1e-14 * largest;
+    // Mirrors differing beyond the relative tolerance are compared again with
+    // an absolute floor, a fraction of the largest entry, found only then.
+    double floor = -1.0;
+    auto largestEntry = [&] {
+        double largest = 0.0;
+        for (long k = 0; k < rowStart[n]; k++) largest = std::max(largest, std::fabs(values[k]));
+        return largest;
+    };
     // The rows are visited in ascending order, so the mirrors sought in row c
     // come in ascending columns: each row keeps a cursor that only moves on.
     std::vector<long> cursor(rowStart, rowStart + n);
@@ -290,7 +294,11 @@ bool SparseFactorisation::valuesSymmetric(const double* values) const {
             const double b = m != end && columns[m] == r ? values[m] : 0.0;
             // Element matrices formed in another order of the same sums
             // differ in the last bits only.
-            if (std::fabs(a - b) > floor + 1e-12 * (std::fabs(a) + std::fabs(b))) return false;
+            const double difference = std::fabs(a - b);
+            const double tolerance = 1e-12 * (std::fabs(a) + std::fabs(b));
+            if (difference <= tolerance) continue;
+            if (floor < 0.0) floor = 1e-14 * largestEntry();
+            if (difference > floor + tolerance) return false;
         }
     }
     return true;
