@@ -70,6 +70,15 @@ void jacobian(const double (*dN)[3], const double (&X)[NEN][3], double (&J)[3][3
         }
 }
 
+// Global shape-function derivatives dNdx(a, i) = sum over k of Jinv(i, k)
+// dN(a, k), rounded to the element's arithmetic type Real.
+template <int NEN, class Real>
+void globalDerivatives(const double (&Jinv)[3][3], const double (*dN)[3], Real (&dNdx)[NEN][3]) {
+    for (int a = 0; a < NEN; ++a)
+        for (int i = 0; i < 3; ++i)
+            dNdx[a][i] = static_cast<Real>(Jinv[i][0] * dN[a][0] + Jinv[i][1] * dN[a][1] + Jinv[i][2] * dN[a][2]);
+}
+
 // The face of a node set whose nodes are all among the local nodes L[0] to
 // L[FN - 1] (FN the face's node count), searched among the faces holding
 // L[0] in the node set's order; -1 when there is none.

@@ -291,8 +291,19 @@ private:
     // plastic dissipation.
     enum EnergyKind { Kinetic, Strain, PlasticFree, PlasticDissipation, EnergyKinds };
 
-    struct PointRecord {
+    // The global shape-function derivatives of a point: kept whole by a
+    // node set whose natural derivatives depend on the element (the
+    // variable-node brick), else made when needed from the inverse Jacobian
+    // the point keeps and the class's natural derivatives at the point.
+    struct OwnDerivatives {
         Real dNdx[NEN][3] = {};
+    };
+    struct InverseJacobian {
+        double Jinv[3][3] = {};
+    };
+
+    struct PointRecord {
+        [[no_unique_address]] std::conditional_t<VariableNodes, OwnDerivatives, InverseJacobian> derivatives;
         double detJ = 0.0;
         double wdetJ = 0.0;  // the Gauss weight times det J
         std::unique_ptr<Material> material;
@@ -348,7 +359,12 @@ private:
             integrate(deferred.u);
         }
     }
-    BrickPointGeometry<NEN, Real> pointGeometry(int g) const;
+    // The global shape-function derivatives of point g: the record's own, or
+    // made into `work` (the same values as when they were kept).
+    const Real (&derivatives(int g, Real (&work)[NEN][3]) const)[NEN][3];
+    // The geometry of point g for the kernels; its derivatives may live in
+    // `work`.
+    BrickPointGeometry<NEN, Real> pointGeometry(int g, Real (&work)[NEN][3]) const;
     // Nodal forces of a pressure on the face holding the nodes that data
     // names, factor times it on the solid and fluidFactor times it on the
     // fluid displacements: -1, with a message and zero forces, when they are

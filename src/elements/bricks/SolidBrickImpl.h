@@ -281,22 +281,39 @@ void VESK_BRICK::makePointGeometry() {
         brick_detail::jacobian<NEN>(dN, X, J);
         point.detJ = brick_detail::det3(J);
         point.wdetJ = Rule::weight(g) * point.detJ;
-        if (!brick_detail::inverse3(J, point.detJ, Jinv) || point.detJ <= 0.0) {
-            if (faultPoint < 0) faultPoint = g;
-            for (auto& row : point.dNdx)
-                for (Real& d : row) d = 0;
-            continue;
-        }
-        for (int a = 0; a < NEN; ++a)
+        const bool sound = brick_detail::inverse3(J, point.detJ, Jinv) && point.detJ > 0.0;
+        if (!sound && faultPoint < 0) faultPoint = g;
+        if constexpr (VariableNodes) {
+            Real(&dNdx)[NEN][3] = point.derivatives.dNdx;
+            if (!sound) {
+                for (auto& row : dNdx)
+                    for (Real& d : row) d = 0;
+                continue;
+            }
+            brick_detail::globalDerivatives<NEN>(Jinv, dN, dNdx);
+        } else {
+            // A point that takes no part keeps zeros (no kernel reads it).
             for (int i = 0; i < 3; ++i)
-                point.dNdx[a][i] =
-                    static_cast<Real>(Jinv[i][0] * dN[a][0] + Jinv[i][1] * dN[a][1] + Jinv[i][2] * dN[a][2]);
+                for (int j = 0; j < 3; ++j) point.derivatives.Jinv[i][j] = sound ? Jinv[i][j] : 0.0;
+        }
     }
 }
 
 VESK_BRICK_TEMPLATE
-BrickPointGeometry<VESK_BRICK::NEN, typename VESK_BRICK::Real> VESK_BRICK::pointGeometry(int g) const {
-    return {points[g].dNdx, shapeValues(g), points[g].wdetJ, nodeCount()};
+const typename VESK_BRICK::Real (&VESK_BRICK::derivatives(int g, Real (&work)[NEN][3]) const)[VESK_BRICK::NEN][3] {
+    if constexpr (VariableNodes) {
+        return points[g].derivatives.dNdx;
+    } else {
+        brick_detail::globalDerivatives<NEN>(points[g].derivatives.Jinv,
+                                             brick_detail::ShapeAtGaussPoints<Shape, Rule>::get().dN[g], work);
+        return work;
+    }
+}
+
+VESK_BRICK_TEMPLATE
+BrickPointGeometry<VESK_BRICK::NEN, typename VESK_BRICK::Real> VESK_BRICK::pointGeometry(int g,
+                                                                                        Real (&work)[NEN][3]) const {
+    return {derivatives(g, work), shapeValues(g), points[g].wdetJ, nodeCount()};
 }
 
 VESK_BRICK_TEMPLATE
@@ -365,8 +382,9 @@ int VESK_BRICK::integrate(const Real (&u)[NEN][3]) {
     const int n = nodeCount();
     static typename Precision::Strain trial_strain = Precision::zeroStrain();
     int result = 0;
+    Real dNdxWork[NEN][3];
     for (int g = 0; g < NGP; ++g) {
-        Formulation::template Solid<NEN>::strain(points[g].dNdx, u, trial_strain, n);
+        Formulation::template Solid<NEN>::strain(derivatives(g, dNdxWork), u, trial_strain, n);
         if (points[g].material->setTrialStrainIncr(trial_strain) == 0) continue;
         result = -1;
         if constexpr (Traits::updateFailure == UpdateFailureReport::WarningPerPoint) {
@@ -447,8 +465,9 @@ void VESK_BRICK::commitExternalWork() {
         if (!attached || faultPoint >= 0) return;
         const int n = nodeCount();
         Real force[NDOF] = {};
+        Real dNdxWork[NEN][3];
         for (int g = 0; g < NGP; ++g)
-            Formulation::template Solid<NEN>::addInternalForce(points[g].dNdx, points[g].wdetJ,
+            Formulation::template Solid<NEN>::addInternalForce(derivatives(g, dNdxWork), points[g].wdetJ,
                                                                Precision::averageStress(*points[g].material), force, n);
         double work = 0.0;
         for (int a = 0; a < n; ++a)
@@ -538,16 +557,18 @@ const Matrix& VESK_BRICK::getTangentStiff() {
             for (int g = 0; g < NGP && upper; ++g) upper = Formulation::majorSymmetric(*points[g].material);
         }
         if (upper) {
+            Real dNdxWork[NEN][3];
             for (int g = 0; g < NGP; ++g)
-                Formulation::addStiffnessUpper(parameters, pointGeometry(g), *points[g].material, k);
+                Formulation::addStiffnessUpper(parameters, pointGeometry(g, dNdxWork), *points[g].material, k);
             double* out = K.getData();
             for (int c = 0; c < ndof; ++c)
                 for (int r = 0; r <= c; ++r)
                     out[static_cast<long>(r) * ndof + c] = out[static_cast<long>(c) * ndof + r] =
                         k[static_cast<long>(c) * ndof + r];
         } else {
+            Real dNdxWork[NEN][3];
             for (int g = 0; g < NGP; ++g)
-                Formulation::addStiffness(parameters, pointGeometry(g), *points[g].material, k);
+                Formulation::addStiffness(parameters, pointGeometry(g, dNdxWork), *points[g].material, k);
             if constexpr (!std::is_same_v<Real, double>) std::copy(k, k + NDOF * NDOF, K.getData());
         }
         if constexpr (Formulation::coupled) {
@@ -615,12 +636,14 @@ const Vector& VESK_BRICK::nodal_forces() {
     settle();
     if constexpr (std::is_same_v<Real, double>) {
         double* p = Pforce.getData();
+        Real dNdxWork[NEN][3];
         for (int g = 0; g < NGP; ++g)
-            Formulation::addInternalForce(parameters, pointGeometry(g), *points[g].material, p);
+            Formulation::addInternalForce(parameters, pointGeometry(g, dNdxWork), *points[g].material, p);
     } else {
         Real p[NDOF] = {};
+        Real dNdxWork[NEN][3];
         for (int g = 0; g < NGP; ++g)
-            Formulation::addInternalForce(parameters, pointGeometry(g), *points[g].material, p);
+            Formulation::addInternalForce(parameters, pointGeometry(g, dNdxWork), *points[g].material, p);
         std::copy(p, p + NDOF, Pforce.getData());
     }
     return Pforce;
@@ -652,8 +675,9 @@ const Matrix& VESK_BRICK::getMass() {
     mass.Zero();
     if (rho != 0.0 && attached && faultPoint < 0) {
         double* m = mass.getData();
+        Real dNdxWork[NEN][3];
         for (int g = 0; g < NGP; ++g)
-            Formulation::addMass(parameters, pointGeometry(g), rho * Rule::weight(g) * points[g].detJ, m);
+            Formulation::addMass(parameters, pointGeometry(g, dNdxWork), rho * Rule::weight(g) * points[g].detJ, m);
     }
     is_mass_computed = attached;
     // A damped brick keeps its mass for its damping forces.
@@ -707,8 +731,9 @@ const PorePressureTensors<VESK_BRICK::NEN>& VESK_BRICK::porousTensors() const {
     T = PorePressureTensors<NEN>{};
     if (!attached || faultPoint >= 0) return T;
     if constexpr (Formulation::coupled) {
+        Real dNdxWork[NEN][3];
         for (int g = 0; g < NGP; ++g) {
-            const BrickPointGeometry<NEN> p = pointGeometry(g);
+            const BrickPointGeometry<NEN> p = pointGeometry(g, dNdxWork);
             T.add(p.dNdx, p.N, p.wdetJ, parameters.k, p.nodes);
         }
     }
@@ -763,9 +788,11 @@ const DTensor4& VESK_BRICK::getStiffnessTensorKep() requires(Formulation::couple
     if (solid.rowCount() != numDof()) solid = Matrix(numDof(), numDof());
     solid.Zero();
     Kep *= 0.0;
-    if (attached && faultPoint < 0)
+    if (attached && faultPoint < 0) {
+        Real dNdxWork[NEN][3];
         for (int g = 0; g < NGP; ++g)
-            Formulation::addStiffness(parameters, pointGeometry(g), *points[g].material, solid.getData());
+            Formulation::addStiffness(parameters, pointGeometry(g, dNdxWork), *points[g].material, solid.getData());
+    }
     for (int a = 0; a < nodeCount(); ++a)
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
@@ -830,8 +857,9 @@ const Vector& VESK_BRICK::getResistingForceIncInertia() {
             for (int k = 0; k < 3; ++k) acc[a][k] = ta(ux + k);
         }
         double* p = P.getData();
+        Real dNdxWork[NEN][3];
         for (int g = 0; g < NGP; ++g)
-            Formulation::addInertia(parameters, pointGeometry(g), rho * Rule::weight(g) * points[g].detJ, acc, p);
+            Formulation::addInertia(parameters, pointGeometry(g, dNdxWork), rho * Rule::weight(g) * points[g].detJ, acc, p);
     }
     if constexpr (Formulation::coupled) {
         // The pore fluid's own damping; the element's damping factors take
@@ -879,8 +907,9 @@ const Vector& VESK_BRICK::getBodyForce(double loadFactor, const Vector& data) {
         // the formulation has one.
         if (attached && faultPoint < 0 && parameters.rho_f != 0.0) {
             const double b[3] = {loadFactor * data(0), loadFactor * data(1), loadFactor * data(2)};
+            Real dNdxWork[NEN][3];
             for (int g = 0; g < NGP; ++g)
-                Formulation::template addFlowLoad<NEN>(parameters, points[g].dNdx, points[g].wdetJ, b,
+                Formulation::template addFlowLoad<NEN>(parameters, derivatives(g, dNdxWork), points[g].wdetJ, b,
                                                        bforce.getData(), nodeCount());
         }
     }
