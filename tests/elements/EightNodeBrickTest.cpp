@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -732,4 +736,182 @@ TEST(EightNodeBrick, SolidFluidInteractionAppliesSurfacePressureWithFactorOne) {
     }
     EXPECT_NEAR(topForce[0], 0.25, 1e-14);
     EXPECT_NEAR(topForce[1], 1.0, 1e-14);
+}
+
+namespace {
+
+// Bitwise equality of two arrays (a zero's sign counts).
+template <class T>
+bool sameBits(const T* a, const T* b, int n) {
+    return std::memcmp(a, b, sizeof(T) * n) == 0;
+}
+
+// What a brick shows of its points' states: resisting force, Gauss-point
+// output (strain, plastic strain, stress) and energy densities.
+struct BrickView {
+    std::vector<double> force;
+    std::vector<float> gauss, energy;
+    explicit BrickView(EightNodeBrick& brick) {
+        const Vector& P = brick.getResistingForce();
+        force.assign(P.getData(), P.getData() + P.size());
+        gauss = brick.getGaussOutput();
+        energy = brick.getEnergyDensityGPOutput();
+    }
+};
+
+void expectSameView(EightNodeBrick& kept, EightNodeBrick& own, const char* step) {
+    const BrickView a(kept), b(own);
+    EXPECT_TRUE(sameBits(a.force.data(), b.force.data(), 24)) << step;
+    EXPECT_TRUE(sameBits(a.gauss.data(), b.gauss.data(), static_cast<int>(a.gauss.size()))) << step;
+    EXPECT_TRUE(sameBits(a.energy.data(), b.energy.data(), static_cast<int>(a.energy.size()))) << step;
+}
+
+}  // namespace
+
+// A brick on the linear elastic law keeps its points' states without an
+// object per point; a twin whose points were given objects of their own
+// (pointMaterial does) goes through the same steps, reverts and resets and
+// shows the same bits at every stage.
+TEST(EightNodeBrick, ElasticStatesKeptApartGiveWhatObjectsOfTheirOwnGive) {
+    BrickModel<> kept(shearedFrustum()), own(shearedFrustum());
+    ASSERT_TRUE(kept.brick->keepsElasticPoints());
+    own.brick->pointMaterial(0);
+    ASSERT_FALSE(own.brick->keepsElasticPoints());
+    auto field = [](double factor) {
+        return [factor](double x, double y, double z) {
+            Field u = linearField(x, y, z);
+            u[0] += factor * 1e-3 * y * z;  // a strain that varies from point to point
+            u[2] -= factor * 7e-4 * x * x;
+            return u;
+        };
+    };
+    // Each step: the field imposed (or none), then what the twins are asked.
+    enum Action { Update, Commit, Revert, ZeroStrain, Restart };
+    // The last step gives the kept points objects of their own (zeroing the
+    // strains under a pending trial).
+    const struct {
+        double factor;
+        Action action;
+        const char* name;
+    } steps[] = {
+        {1.0, Update, "first trial"},        {1.0, Commit, "first commit"},
+        {-0.6, Update, "second trial"},      {0.0, Revert, "reverted"},
+        {2.5, Update, "third trial"},        {2.5, Commit, "second commit"},
+        {3.3, Update, "fourth trial"},       {3.3, Commit, "third commit"},
+        {0.0, ZeroStrain, "strain zeroed"},  {1.7, Update, "fifth trial"},
+        {1.7, Commit, "fourth commit"},      {0.0, Restart, "back to the start"},
+        {0.4, Update, "trial from the start"}, {0.4, Commit, "first commit from the start"},
+        {3.1, Update, "pending trial"},      {3.1, ZeroStrain, "strain zeroed with a trial pending"},
+        {3.1, Commit, "commit after the strain was zeroed"},
+    };
+    for (const auto& step : steps) {
+        if (step.action == ZeroStrain && step.factor != 0.0) EXPECT_TRUE(kept.brick->keepsElasticPoints());
+        if (step.factor != 0.0) {
+            kept.impose(field(step.factor));
+            own.impose(field(step.factor));
+        }
+        for (EightNodeBrick* brick : {kept.brick, own.brick}) {
+            switch (step.action) {
+                case Update: ASSERT_EQ(brick->update(), 0); break;
+                case Commit:
+                    ASSERT_EQ(brick->update(), 0);
+                    ASSERT_EQ(brick->commitState(), 0);
+                    break;
+                case Revert: ASSERT_EQ(brick->revertToLastCommit(), 0); break;
+                case ZeroStrain: brick->zeroStrain(); break;
+                case Restart: ASSERT_EQ(brick->revertToStart(), 0); break;
+            }
+        }
+        expectSameView(*kept.brick, *own.brick, step.name);
+    }
+    EXPECT_TRUE(kept.brick->getTangentStiff() == own.brick->getTangentStiff());
+}
+
+// The restart record of a brick that keeps its points' states apart is the
+// record of its twin with objects of their own, byte for byte; read back, the
+// brick resists as the first did.
+TEST(EightNodeBrick, ElasticStatesKeptApartWriteTheRecordOfObjectsOfTheirOwn) {
+    BrickModel<> kept(shearedFrustum()), own(shearedFrustum());
+    own.brick->pointMaterial(0);
+    std::string records[2];
+    for (int twin = 0; twin < 2; ++twin) {
+        BrickModel<>& m = twin == 0 ? kept : own;
+        m.impose(linearField);
+        m.brick->update();
+        m.brick->commitState();
+        m.impose([](double x, double y, double z) { return Field{1e-4 * y * z, 2e-4 * x, -3e-4 * z * x}; });
+        m.brick->update();  // pending: the record holds the committed state
+        const std::string file = scratchFile("vesk_kept_points_record_");
+        {
+            Serialization_output_Channel out(file);
+            ASSERT_EQ(m.brick->sendSelf(3, out), 0);
+            out.close();
+        }
+        std::ifstream in(file, std::ios::binary);
+        records[twin].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::filesystem::remove(file);
+    }
+    EXPECT_FALSE(records[0].empty());
+    EXPECT_EQ(records[0], records[1]);
+    std::unique_ptr<Element> back = restoredThroughFile(*kept.brick, "vesk_kept_points_back_");
+    ASSERT_NE(back, nullptr);
+    auto& brick = static_cast<EightNodeBrick&>(*back);
+    EXPECT_FALSE(brick.keepsElasticPoints());
+    // On nodes at rest, the committed stresses alone.
+    Domain domain;
+    const Coords8 x = shearedFrustum();
+    for (int a = 0; a < 8; ++a) domain.addNode(new Node(101 + a, 3, x[a][0], x[a][1], x[a][2]));
+    ASSERT_TRUE(domain.addElement(back.release()));
+    kept.brick->revertToLastCommit();
+    const Vector& expected = kept.brick->getResistingForce();
+    const Vector P = brick.getResistingForce();
+    EXPECT_TRUE(sameBits(P.getData(), expected.getData(), 24));
+}
+
+// Bricks made in turn share one law only when their materials have the same
+// class, tag and constants: a brick on a stiffer material of the same tag
+// made right after gets its own.
+TEST(EightNodeBrick, BricksShareTheLawOfMaterialsWithTheSameConstantsOnly) {
+    Domain domain;
+    const Coords8 x = naturalCube();
+    std::array<int, 8> tags{};
+    for (int a = 0; a < 8; ++a) {
+        tags[a] = 101 + a;
+        domain.addNode(new Node(tags[a], 3, x[a][0], x[a][1], x[a][2]));
+    }
+    const double E = 2.0e7, nu = 0.25;
+    EightNodeBrick* bricks[3];
+    {
+        auto first = std::make_unique<ElasticIsotropic3DLT>(1, E, nu, 0.0);
+        bricks[0] = new EightNodeBrick(1, tags, first.get());
+        bricks[1] = new EightNodeBrick(2, tags, first.get());
+    }
+    ElasticIsotropic3DLT stiffer(1, 2 * E, nu, 0.0);
+    bricks[2] = new EightNodeBrick(3, tags, &stiffer);
+    for (EightNodeBrick* brick : bricks) {
+        ASSERT_TRUE(domain.addElement(brick));
+        ASSERT_TRUE(brick->keepsElasticPoints());
+    }
+    for (int a = 0; a < 8; ++a) {
+        Vector d(3);
+        const Field u = linearField(x[a][0], x[a][1], x[a][2]);
+        for (int k = 0; k < 3; ++k) d(k) = u[k];
+        domain.getNode(101 + a)->setTrialDisp(d);
+    }
+    std::vector<float> out[3];
+    for (int b = 0; b < 3; ++b) {
+        ASSERT_EQ(bricks[b]->update(), 0);
+        out[b] = bricks[b]->getGaussOutput();
+    }
+    // Stress (values 12 to 17 of each point) of the patch test's field,
+    // Hooke's law exact to rounding; doubling E doubles it exactly.
+    for (int g = 0; g < 8; ++g)
+        for (int c = 0; c < 6; ++c) {
+            constexpr int pairs[6][2] = {{0, 0}, {1, 1}, {2, 2}, {0, 1}, {0, 2}, {1, 2}};
+            const int i = pairs[c][0], j = pairs[c][1];
+            const float s = out[0][18 * g + 12 + c];
+            EXPECT_NEAR(s, linear_patch::stress(i, j, E, nu), 1e-5 * E * 1e-3) << g << " " << c;
+            EXPECT_EQ(out[1][18 * g + 12 + c], s);
+            EXPECT_EQ(out[2][18 * g + 12 + c], 2 * s);
+        }
 }

@@ -11,6 +11,7 @@
 #include "domain/Element.h"
 #include "elements/bricks/BrickFormulations.h"
 #include "elements/bricks/BrickPrecision.h"
+#include "materials/nd/ElasticMaterialLT.h"
 #include "materials/nd/NDMaterialLT.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
@@ -200,9 +201,20 @@ public:
 
     // The material copy of Gauss point g (0 to NGP - 1), with the last
     // update's strain.
+    // (A brick that keeps its points' states apart from material objects
+    // gives each point an object of its own first.)
     const Material& pointMaterial(int g) {
+        expandElasticPoints();
         settle();
         return *points[g].material;
+    }
+    // Whether the brick keeps its points' states without a material object
+    // per point (see ElasticPoints).
+    bool keepsElasticPoints() const {
+        if constexpr (defersUpdate)
+            return elastic.law != nullptr;
+        else
+            return false;
     }
 
     // Stress of every Gauss point (xx, yy, zz, xy, xz, yz); the caller owns it.
@@ -354,7 +366,8 @@ private:
     // Hands a deferred update to the materials.
     void settle() {
         if constexpr (defersUpdate) {
-            if (!deferred.pending) return;
+            // Kept elastic states give the trial state at each read.
+            if (!deferred.pending || keepsElasticPoints()) return;
             deferred.pending = false;
             integrate(deferred.u);
         }
@@ -396,7 +409,9 @@ private:
     int sendPorousRecord(int commitTag, Channel& channel) requires(Formulation::coupled);
     int receivePorousRecord(int commitTag, Channel& channel, FEM_ObjectBroker& broker)
         requires(Formulation::coupled);
-    void commitEnergies();
+    // strainEnergy: the points' strain energy densities of the step, when
+    // they keep no material object.
+    void commitEnergies(const double* strainEnergy);
     // The work of the external forces over the step just committed, from
     // what update kept of it (precisions that compute it).
     void commitExternalWork();
@@ -445,6 +460,50 @@ private:
     };
     struct NoDeferredUpdate {};
     [[no_unique_address]] std::conditional_t<defersUpdate, DeferredUpdate, NoDeferredUpdate> deferred;
+    // Such a brick on a linear elastic law of the elastic family keeps no
+    // material object per point: it keeps each point's committed stress and
+    // strain (18 values a point, one block) and one object of the law, which
+    // the bricks made in turn from materials of the same class, tag and
+    // constants share. A point's trial state is the law loaded with the
+    // point's committed state and handed the strain increment of the kept
+    // nodal increments (what its own object would hold after the deferred
+    // update: the same operations on the same values). The rare operations
+    // that leave a trial state the kept values cannot give (zeroStrain with
+    // an update pending, a point's material asked for by pointMaterial) give
+    // every point its object first; a restart record is read into objects.
+    struct SharedLaw {
+        std::unique_ptr<ElasticMaterialLT> law;
+        double initial[18] = {};  // the committed state of a fresh copy
+    };
+    struct ElasticPoints {
+        std::shared_ptr<SharedLaw> law;
+        std::unique_ptr<double[]> committed;  // 18 values per point
+    };
+    struct NoElasticPoints {};
+    [[no_unique_address]] std::conditional_t<defersUpdate, ElasticPoints, NoElasticPoints> elastic;
+    // Makes the kept states when material is such a law; false otherwise.
+    bool keepElasticPoints(Material* material);
+    // Point g's state: its object, or the shared law loaded with it (the
+    // trial state of the pending update unless committedOnly), valid until
+    // the next load.
+    const Material& pointState(int g, bool committedOnly = false) const;
+    ElasticMaterialLT& loadElasticPoint(int g, bool committedOnly) const;
+    // Loads every point in turn, applies change(law, g) and keeps the
+    // committed state it leaves: the sum of change's results.
+    template <class Change>
+    int changeElasticPoints(bool committedOnly, Change change) {
+        int result = 0;
+        if constexpr (defersUpdate) {
+            for (int g = 0; g < NGP; ++g) {
+                ElasticMaterialLT& law = loadElasticPoint(g, committedOnly);
+                result += change(law, g);
+                law.storeCommitted(&elastic.committed[18 * g]);
+            }
+        }
+        return result;
+    }
+    // Gives every point an object of its own with the state it holds.
+    void expandElasticPoints();
     bool has_hardening_parameters = false;
     bool is_volume_computed = false;
     double hardening_Parameters[3] = {0.0, 0.0, 0.0};

@@ -64,9 +64,80 @@ VESK_BRICK::SolidBrick(int tag, const std::array<int, NEN>& nodeTags, Material* 
     parameters = constants;
     setMaterialTag(material->getTag());
     rho = Formulation::density(parameters, *material);
-    for (PointRecord& point : points) point.material.reset(material->getCopy());
+    if (!keepElasticPoints(material))
+        for (PointRecord& point : points) point.material.reset(material->getCopy());
     for (int a = 0; a < NEN; ++a) connectedExternalNodes(a) = nodeTags[a];
     takePresentNodes();
+}
+
+VESK_BRICK_TEMPLATE
+bool VESK_BRICK::keepElasticPoints(Material* material) {
+    if constexpr (defersUpdate) {
+        auto* source = dynamic_cast<ElasticMaterialLT*>(material);
+        if (source == nullptr || !source->isLinearElastic() || !source->statesKeptApart()) return false;
+        // The law of the last brick made, while a brick holds it.
+        static std::weak_ptr<SharedLaw> last;
+        std::shared_ptr<SharedLaw> law = last.lock();
+        if (!law || !law->law->sameLaw(*source)) {
+            std::unique_ptr<NDMaterialLT> copy(source->getCopy());
+            auto* elasticCopy = dynamic_cast<ElasticMaterialLT*>(copy.get());
+            if (elasticCopy == nullptr) return false;
+            law = std::make_shared<SharedLaw>();
+            copy.release();
+            law->law.reset(elasticCopy);
+            elasticCopy->storeCommitted(law->initial);
+            last = law;
+        }
+        elastic.committed = std::make_unique<double[]>(18 * NGP);
+        for (int g = 0; g < NGP; ++g) std::copy(law->initial, law->initial + 18, &elastic.committed[18 * g]);
+        elastic.law = std::move(law);
+        return true;
+    } else {
+        (void)material;
+        return false;
+    }
+}
+
+VESK_BRICK_TEMPLATE
+ElasticMaterialLT& VESK_BRICK::loadElasticPoint(int g, bool committedOnly) const {
+    if constexpr (defersUpdate) {
+        ElasticMaterialLT& law = *elastic.law->law;
+        law.loadCommitted(&elastic.committed[18 * g]);
+        if (deferred.pending && !committedOnly) {
+            static typename Precision::Strain strain = Precision::zeroStrain();
+            Real dNdxWork[NEN][3];
+            Formulation::template Solid<NEN>::strain(derivatives(g, dNdxWork), deferred.u, strain, nodeCount());
+            law.setTrialStrainIncr(strain);
+        }
+        return law;
+    } else {
+        (void)g;
+        (void)committedOnly;
+        std::abort();
+    }
+}
+
+VESK_BRICK_TEMPLATE
+const typename VESK_BRICK::Material& VESK_BRICK::pointState(int g, bool committedOnly) const {
+    if constexpr (defersUpdate) {
+        if (keepsElasticPoints()) return loadElasticPoint(g, committedOnly);
+    }
+    return *points[g].material;
+}
+
+VESK_BRICK_TEMPLATE
+void VESK_BRICK::expandElasticPoints() {
+    if constexpr (defersUpdate) {
+        if (!keepsElasticPoints()) return;
+        // Each object takes the committed state; a pending update stays
+        // pending and reaches the objects when their state is next read.
+        for (int g = 0; g < NGP; ++g) {
+            std::unique_ptr<NDMaterialLT> copy(elastic.law->law->getCopy());
+            static_cast<ElasticMaterialLT&>(*copy).loadCommitted(&elastic.committed[18 * g]);
+            points[g].material = std::move(copy);
+        }
+        elastic = ElasticPoints{};
+    }
 }
 
 VESK_BRICK_TEMPLATE
@@ -368,7 +439,7 @@ int VESK_BRICK::update() {
         }
     }
     if constexpr (defersUpdate) {
-        deferred.pending = resistingForceIsStiffnessProduct();
+        deferred.pending = keepsElasticPoints() || resistingForceIsStiffnessProduct();
         if (deferred.pending) {
             std::copy(&u[0][0], &u[0][0] + 3 * NEN, &deferred.u[0][0]);
             return 0;
@@ -407,15 +478,28 @@ VESK_BRICK_TEMPLATE
 int VESK_BRICK::commitState() {
     settle();
     int result = Element::commitState();
-    for (PointRecord& point : points) result += point.material->commitState();
-    if constexpr (Traits::energyOutput) commitEnergies();
+    // The strain energy densities of the step, of points that keep no object.
+    double strainEnergy[NGP];
+    if (keepsElasticPoints()) {
+        if constexpr (defersUpdate) {
+            result += changeElasticPoints(false, [&](ElasticMaterialLT& law, int g) {
+                const int done = law.commitState();
+                strainEnergy[g] = law.getEnergyDensity_SE_Incr();
+                return done;
+            });
+            deferred.pending = false;
+        }
+    } else {
+        for (PointRecord& point : points) result += point.material->commitState();
+    }
+    if constexpr (Traits::energyOutput) commitEnergies(keepsElasticPoints() ? strainEnergy : nullptr);
     return result;
 }
 
 // Adds the energies of the step just committed to the running totals.
 VESK_BRICK_TEMPLATE
-void VESK_BRICK::commitEnergies() {
-    if (!has_hardening_parameters) has_hardening_parameters = Precision::hardening(*points[0].material, hardening_Parameters);
+void VESK_BRICK::commitEnergies(const double* strainEnergy) {
+    if (!has_hardening_parameters) has_hardening_parameters = Precision::hardening(pointState(0, true), hardening_Parameters);
     const int n = nodeCount();
     double v[NEN][3] = {};
     if (rho != 0.0 && attached) {
@@ -435,8 +519,11 @@ void VESK_BRICK::commitEnergies() {
         const double kinetic = 0.5 * rho * (vg[0] * vg[0] + vg[1] * vg[1] + vg[2] * vg[2]);
         point.energyIncrement[Kinetic] = kinetic - point.energyTotal[Kinetic];
         point.energyTotal[Kinetic] = kinetic;
-        double material[3];
-        Precision::energyIncrements(*point.material, hardening_Parameters, material);
+        double material[3] = {0.0, 0.0, 0.0};
+        if (strainEnergy)
+            material[0] = strainEnergy[g];
+        else
+            Precision::energyIncrements(*point.material, hardening_Parameters, material);
         point.energyIncrement[Strain] = material[0];
         point.energyIncrement[PlasticFree] = material[1];
         point.energyIncrement[PlasticDissipation] = material[2];
@@ -510,7 +597,8 @@ void VESK_BRICK::commitExternalWork() {
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::revertToLastCommit() {
     if constexpr (defersUpdate) deferred.pending = false;
-    for (PointRecord& point : points) point.material->revertToLastCommit();
+    if (!keepsElasticPoints())
+        for (PointRecord& point : points) point.material->revertToLastCommit();
     damping_energy_incr = 0.0;
     return Element::commitState();
 }
@@ -519,13 +607,31 @@ VESK_BRICK_TEMPLATE
 int VESK_BRICK::revertToStart() {
     if constexpr (defersUpdate) deferred.pending = false;
     int result = 0;
+    if (keepsElasticPoints()) {
+        if constexpr (defersUpdate)
+            result = changeElasticPoints(true, [](ElasticMaterialLT& law, int) { return law.revertToStart(); });
+        return result;
+    }
     for (PointRecord& point : points) result += point.material->revertToStart();
     return result;
 }
 
 VESK_BRICK_TEMPLATE
 void VESK_BRICK::zeroStrain() {
+    // A pending update leaves trial stresses that the strains no longer give.
+    if constexpr (defersUpdate) {
+        if (keepsElasticPoints() && deferred.pending) expandElasticPoints();
+    }
     settle();
+    if constexpr (defersUpdate) {
+        if (keepsElasticPoints()) {
+            changeElasticPoints(true, [](ElasticMaterialLT& law, int) {
+                law.zeroStrain();
+                return 0;
+            });
+            return;
+        }
+    }
     for (PointRecord& point : points) point.material->zeroStrain();
 }
 
@@ -554,12 +660,12 @@ const Matrix& VESK_BRICK::getTangentStiff() {
         bool upper = false;
         if constexpr (requires { Formulation::mirrorsSymmetricStiffness; }) {
             upper = true;
-            for (int g = 0; g < NGP && upper; ++g) upper = Formulation::majorSymmetric(*points[g].material);
+            for (int g = 0; g < NGP && upper; ++g) upper = Formulation::majorSymmetric(pointState(g, true));
         }
         if (upper) {
             Real dNdxWork[NEN][3];
             for (int g = 0; g < NGP; ++g)
-                Formulation::addStiffnessUpper(parameters, pointGeometry(g, dNdxWork), *points[g].material, k);
+                Formulation::addStiffnessUpper(parameters, pointGeometry(g, dNdxWork), pointState(g, true), k);
             double* out = K.getData();
             for (int c = 0; c < ndof; ++c)
                 for (int r = 0; r <= c; ++r)
@@ -568,7 +674,7 @@ const Matrix& VESK_BRICK::getTangentStiff() {
         } else {
             Real dNdxWork[NEN][3];
             for (int g = 0; g < NGP; ++g)
-                Formulation::addStiffness(parameters, pointGeometry(g, dNdxWork), *points[g].material, k);
+                Formulation::addStiffness(parameters, pointGeometry(g, dNdxWork), pointState(g, true), k);
             if constexpr (!std::is_same_v<Real, double>) std::copy(k, k + NDOF * NDOF, K.getData());
         }
         if constexpr (Formulation::coupled) {
@@ -638,12 +744,12 @@ const Vector& VESK_BRICK::nodal_forces() {
         double* p = Pforce.getData();
         Real dNdxWork[NEN][3];
         for (int g = 0; g < NGP; ++g)
-            Formulation::addInternalForce(parameters, pointGeometry(g, dNdxWork), *points[g].material, p);
+            Formulation::addInternalForce(parameters, pointGeometry(g, dNdxWork), pointState(g), p);
     } else {
         Real p[NDOF] = {};
         Real dNdxWork[NEN][3];
         for (int g = 0; g < NGP; ++g)
-            Formulation::addInternalForce(parameters, pointGeometry(g, dNdxWork), *points[g].material, p);
+            Formulation::addInternalForce(parameters, pointGeometry(g, dNdxWork), pointState(g), p);
         std::copy(p, p + NDOF, Pforce.getData());
     }
     return Pforce;
@@ -1282,7 +1388,7 @@ Vector* VESK_BRICK::getStress() {
     settle();
     Vector* stress = new Vector(6 * NGP);
     for (int g = 0; g < NGP; ++g) {
-        const auto& s = points[g].material->getStressTensor();
+        const auto& s = pointState(g).getStressTensor();
         for (int c = 0; c < 6; ++c) (*stress)(6 * g + c) = s(brick_detail::out_i[c], brick_detail::out_j[c]);
     }
     return stress;
@@ -1294,7 +1400,7 @@ const std::vector<float>& VESK_BRICK::getGaussOutput() {
     using brick_detail::out_i;
     using brick_detail::out_j;
     for (int g = 0; g < NGP; ++g) {
-        const Material& m = *points[g].material;
+        const Material& m = pointState(g);
         const auto& strain = m.getStrainTensor();
         const auto& plastic = m.getPlasticStrainTensor();
         const auto& stress = m.getStressTensor();
@@ -1389,6 +1495,9 @@ int VESK_BRICK::getObjectSize() {
         size += 8 * (Formulation::objectSizeMatrices * NDOF * NDOF + NDOF + Formulation::objectSizeConstants) +
                 4 * NEN;
     }
+    if (keepsElasticPoints()) {
+        if constexpr (defersUpdate) size += NGP * elastic.law->law->getObjectSize();
+    }
     for (const PointRecord& point : points) size += point.material ? point.material->getObjectSize() : 0;
     return size;
 }
@@ -1415,7 +1524,7 @@ void VESK_BRICK::Print(std::ostream&, int) {
     for (int g = 0; g < NGP; ++g) {
         s << "   GP # " << g << ": (" << gp_coords(g, 0) << "," << gp_coords(g, 1) << "," << gp_coords(g, 2) << ")\n";
         s << "        State of stress ";
-        if (points[g].material) s << points[g].material->getStressTensor();
+        if (points[g].material || keepsElasticPoints()) s << pointState(g).getStressTensor();
         s << "\n";
     }
 }
@@ -1441,7 +1550,7 @@ int VESK_BRICK::sendSelf(int commitTag, Channel& channel) {
     };
     static ID idData(full || sized ? 6 : 4);
     idData(0) = getTag();
-    idData(1) = points[0].material ? points[0].material->getClassTag() : 0;
+    idData(1) = points[0].material || keepsElasticPoints() ? pointState(0, true).getClassTag() : 0;
     idData(2) = getElasticMaterialStatus();
     idData(3) = is_mass_computed ? 1 : 0;
     if constexpr (full) {
@@ -1597,9 +1706,15 @@ int VESK_BRICK::sendNodesMaterialsAndLoads(int commitTag, Channel& channel) {
     };
     if (channel.sendID(0, commitTag, connectedExternalNodes) < 0)
         return fail(" failed to send ID connectedExternalNodes\n");
-    for (const PointRecord& point : points)
-        if (!point.material || point.material->sendSelf(commitTag, channel) < 0)
+    for (int g = 0; g < NGP; ++g) {
+        Material* material = points[g].material.get();
+        if constexpr (defersUpdate) {
+            // The record holds the committed state.
+            if (keepsElasticPoints()) material = &loadElasticPoint(g, true);
+        }
+        if (!material || material->sendSelf(commitTag, channel) < 0)
             return fail(" failed to send material models\n");
+    }
     if (channel.sendVector(0, commitTag, Q) < 0) return fail(" failed to send its Q\n");
     return 0;
 }
@@ -1630,6 +1745,8 @@ int VESK_BRICK::receiveNodesAndMaterials(int commitTag, Channel& channel, FEM_Ob
                                is_mass_computed ? M.get() : nullptr, C.get(), KFluid.get()})
         if (kept != nullptr && kept->rowCount() != numDof())
             return warn("the record's matrices do not fit its nodes\n");
+    // The points read back hold objects of their own.
+    if constexpr (defersUpdate) elastic = ElasticPoints{};
     for (int g = 0; g < NGP; ++g) {
         std::unique_ptr<Material> material(Precision::newMaterial(broker, materialClassTag));
         if (!material) {
@@ -1663,7 +1780,7 @@ int VESK_BRICK::sendPorousRecord(int commitTag, Channel& channel) requires(Formu
     };
     static ID idData(sized ? 7 : 6);
     idData(0) = getTag();
-    idData(1) = points[0].material ? points[0].material->getClassTag() : 0;
+    idData(1) = points[0].material || keepsElasticPoints() ? pointState(0, true).getClassTag() : 0;
     idData(2) = getElasticMaterialStatus();
     idData(3) = is_mass_computed ? 1 : 0;
     idData(4) = C ? 1 : 0;

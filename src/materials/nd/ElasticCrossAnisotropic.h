@@ -1,6 +1,8 @@
 #ifndef VESK_MATERIALS_ND_ELASTICCROSSANISOTROPIC_H
 #define VESK_MATERIALS_ND_ELASTICCROSSANISOTROPIC_H
 
+#include <typeinfo>
+
 #include "materials/nd/ElasticLaws.h"
 #include "materials/nd/ElasticMaterialLT.h"
 
@@ -21,6 +23,7 @@ public:
     void Print(std::ostream& s, int flag = 0) override;
     double getRho() const override { return rho; }
     bool isLinearElastic() const override { return true; }
+    bool statesKeptApart() const override { return typeid(*this) == typeid(ElasticCrossAnisotropic); }
     const elastic_laws::CrossAnisotropic& constants() const { return law; }
 
     NDMaterialLT* getCopy() const override;

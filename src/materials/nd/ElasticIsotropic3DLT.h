@@ -1,6 +1,8 @@
 #ifndef VESK_MATERIALS_ELASTICISOTROPIC3DLT_H
 #define VESK_MATERIALS_ELASTICISOTROPIC3DLT_H
 
+#include <typeinfo>
+
 #include "materials/nd/ElasticLaws.h"
 #include "materials/nd/ElasticMaterialLT.h"
 
@@ -24,6 +26,7 @@ public:
     double getv() const { return law.nu; }
     double getRho() const override { return rho; }
     bool isLinearElastic() const override { return true; }
+    bool statesKeptApart() const override { return typeid(*this) == typeid(ElasticIsotropic3DLT); }
 
     NDMaterialLT* getCopy() const override;
 

@@ -1,5 +1,6 @@
 #include "materials/nd/ElasticMaterialLT.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "domain/Channel.h"
@@ -123,6 +124,23 @@ void ElasticMaterialLT::zeroStrain() {
 void ElasticMaterialLT::setStressTensor(const DTensor2& stress) {
     committedStress = stress;
     trialStress = stress;
+}
+
+void ElasticMaterialLT::storeCommitted(double* stressAndStrain) const {
+    std::copy(committedStress.data(), committedStress.data() + 9, stressAndStrain);
+    std::copy(committedStrain.data(), committedStrain.data() + 9, stressAndStrain + 9);
+}
+
+void ElasticMaterialLT::loadCommitted(const double* stressAndStrain) {
+    std::copy(stressAndStrain, stressAndStrain + 9, committedStress.data());
+    std::copy(stressAndStrain + 9, stressAndStrain + 18, committedStrain.data());
+    std::copy(stressAndStrain, stressAndStrain + 9, trialStress.data());
+    std::copy(stressAndStrain + 9, stressAndStrain + 18, trialStrain.data());
+}
+
+bool ElasticMaterialLT::sameLaw(const ElasticMaterialLT& other) const {
+    return getClassTag() == other.getClassTag() && getTag() == other.getTag() &&
+           restartConstants() == other.restartConstants();
 }
 
 // ------------------------------------------------------------- restart

@@ -51,6 +51,22 @@ public:
     int sendSelf(int commitTag, Channel& channel) override;
     int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
 
+    // For a holder that keeps the states of many points of one linear law
+    // apart from the law's objects (nine values of stress, then nine of
+    // strain, each row by row): storeCommitted writes out the committed
+    // state; loadCommitted makes the values this object's committed state and
+    // its trial state, as after a commit.
+    void storeCommitted(double* stressAndStrain) const;
+    void loadCommitted(const double* stressAndStrain);
+    // Whether other gives the results this object gives from any state it is
+    // loaded with: the same class, tag and constants.
+    bool sameLaw(const ElasticMaterialLT& other) const;
+    // Whether the object is a linear law of the family itself (not of a class
+    // derived from one): its whole state is the committed and trial stress
+    // and strain held here, and a strain increment never fails. Only such a
+    // law may have its states kept apart.
+    virtual bool statesKeptApart() const { return false; }
+
 protected:
     // `className` prefixes the restart messages.
     ElasticMaterialLT(int tag, int classTag, const char* className, const IntegrationSettings& settings);
