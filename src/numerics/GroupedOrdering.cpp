@@ -251,6 +251,10 @@ std::vector<long> expand(const Groups& groups, const std::vector<long>& order) {
 
 bool chooseOrdering(long n, const long* rowStart, const long* columns, Choice& choice) {
     if (n <= 0) return false;
+    // Equal rows are coupled to each other only where each holds its
+    // diagonal; the counts (and what CHOLMOD builds from them) rely on it.
+    for (long r = 0; r < n; r++)
+        if (!std::binary_search(columns + rowStart[r], columns + rowStart[r + 1], r)) return false;
     const Groups groups = findGroups(n, rowStart, columns);
     const CompressedGraph graph = compressedGraph(groups, rowStart, columns);
     std::vector<long> metis, amd;

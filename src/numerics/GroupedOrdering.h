@@ -62,7 +62,8 @@ enum class Method { METIS, AMD };
 
 // Both orderings on the compressed graph of the pattern; the one that gives L
 // fewer nonzeros (METIS when equal), with its symbolic analysis for the
-// equations. False when neither could be made.
+// equations. False when neither could be made, or when a row lacks its
+// diagonal.
 struct Choice {
     std::vector<long> permutation;   // equation eliminated k-th, in a postorder of L's elimination tree
     std::vector<long> parent;        // elimination tree of the permuted matrix (-1: a root)

@@ -187,6 +187,11 @@ TEST(GroupedOrdering, FindsEquationsWithTheSameRowsOnAHandMadePattern) {
     EXPECT_EQ(graph.start, (std::vector<long>{0, 2, 3, 5, 6}));
     EXPECT_EQ(graph.adjacent, (std::vector<long>{1, 2, 0, 0, 3, 2}));
     EXPECT_EQ(expand(groups, {2, 0, 3, 1}), (std::vector<long>{3, 4, 5, 0, 2, 6, 1}));
+    // Rows 0 and 1 hold the same columns without being coupled: a pattern
+    // without its diagonal is refused.
+    const std::vector<long> rowStart{0, 1, 2, 4}, columns{2, 2, 0, 1};
+    Choice choice;
+    EXPECT_FALSE(chooseOrdering(3, rowStart.data(), columns.data(), choice));
 }
 
 TEST(GroupedOrdering, GroupsOfAMixedModelHoldExactlyTheEquationsWithEqualRows) {
