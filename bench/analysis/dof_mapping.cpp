@@ -23,72 +23,9 @@
 #include "analysis/DOF_Numberer.h"
 #include "analysis/RCM.h"
 #include "analysis/StaticIntegrators.h"
-#include "domain/Domain.h"
-#include "domain/Element.h"
-#include "domain/Node.h"
-#include "domain/SP_Constraint.h"
+#include "MappingBlock.h"
 
 namespace {
-
-// A brick that only has what the mapping reads: nodes and DOFs.
-class MappingBrick : public Element {
-public:
-    MappingBrick(int tag, const int nodeTags[8]) : Element(tag, 9002), nodes(8), dofs(8) {
-        for (int i = 0; i < 8; ++i) {
-            nodes(i) = nodeTags[i];
-            dofs(i) = 3;
-        }
-    }
-    int getNumExternalNodes() const override { return 8; }
-    const ID& getExternalNodes() override { return nodes; }
-    Node** getNodePtrs() override { return nullptr; }
-    int getNumDOF() override { return 24; }
-    const ID& getDofList() override { return dofs; }
-    int revertToLastCommit() override { return 0; }
-    const Matrix& getTangentStiff() override { return zero(); }
-    const Matrix& getInitialStiff() override { return zero(); }
-    void zeroLoad() override {}
-    int addLoad(ElementalLoad*, double) override { return 0; }
-    int addInertiaLoadToUnbalance(const Vector&) override { return 0; }
-    const Vector& getResistingForce() override {
-        static const Vector r(24);
-        return r;
-    }
-
-private:
-    static const Matrix& zero() {
-        static const Matrix k(24, 24);
-        return k;
-    }
-    ID nodes;
-    ID dofs;
-};
-
-// n x n x n bricks; the nodes of the base z = 0 are fixed.
-std::unique_ptr<Domain> block(int n) {
-    auto domain = std::make_unique<Domain>();
-    domain->enableOutput(false);
-    const int m = n + 1;
-    auto tag = [m](int i, int j, int k) { return 1 + i + m * (j + m * k); };
-    for (int k = 0; k < m; ++k)
-        for (int j = 0; j < m; ++j)
-            for (int i = 0; i < m; ++i) {
-                domain->addNode(new Node(tag(i, j, k), 3, i, j, k));
-                if (k == 0)
-                    for (int d = 0; d < 3; ++d)
-                        domain->addSP_Constraint(new SP_Constraint(0, tag(i, j, k), d, 0.0, true));
-            }
-    int e = 1;
-    for (int k = 0; k < n; ++k)
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i) {
-                const int corners[8] = {tag(i, j, k),         tag(i + 1, j, k),         tag(i + 1, j + 1, k),
-                                        tag(i, j + 1, k),     tag(i, j, k + 1),         tag(i + 1, j, k + 1),
-                                        tag(i + 1, j + 1, k + 1), tag(i, j + 1, k + 1)};
-                domain->addElement(new MappingBrick(e++, corners));
-            }
-    return domain;
-}
 
 // Processor time of this process: other work on the machine does not count.
 double now() {
@@ -110,7 +47,8 @@ double median(std::vector<double> v) {
 // One block with its analysis pieces; round() maps, graphs and numbers it
 // once and keeps the times; figures() gives their medians.
 struct Setup {
-    explicit Setup(int n) : domain(block(n)), integrator(1.0, 1, 1.0, 1.0), numberer(theRCM) {
+    explicit Setup(int n)
+        : domain(mappingBlock(n, n, n, FixedFace::Base)), integrator(1.0, 1, 1.0, 1.0), numberer(theRCM) {
         model.setLinks(*domain);
         handler.setLinks(*domain, model, integrator);
         numberer.setLinks(model);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "numerics/FreshArrays.h"
 #include "numerics/Graph.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
@@ -114,34 +115,61 @@ int SparsePattern::build(int count, const EquationBlocks& blocks, const char* ow
     n = count;
     rowStart.assign(n + 1, 0);
     for (int r = 0; r < n; r++) rowStart[r + 1] = rowStart[r] + blockLength[blockOf[r]];
-    columns.assign(rowStart[n], 0);
-    columns.shrink_to_fit();
+    freshZeros(columns, rowStart[n]);
     sameAsPrevious.assign(n, 0);
-    // Each block's row once, sorted, then copied to its other equations.
-    std::vector<long> row;
+    // Each block's row is written once at its first equation, then copied to
+    // its other equations. The neighbours are put in the order of their
+    // smallest equation and their equations laid out block after block: the
+    // row is then sorted already where no two blocks interleave (a node's
+    // DOFs numbered one after the other), else it is sorted here.
+    std::vector<int> firstOf(nb, 0);
     for (int b = 0; b < nb; b++) {
-        row.clear();
-        for (int m = blocks.neighbourStart[b]; m < blocks.neighbourStart[b + 1]; m++) {
-            const int h = blocks.neighbours[m];
-            for (int k = blocks.blockStart[h]; k < blocks.blockStart[h + 1]; k++) {
-                const int c = blocks.equations[k];
-                if (c >= 0 && c < n) row.push_back(c);
-            }
+        int first = n;
+        for (int k = blocks.blockStart[b]; k < blocks.blockStart[b + 1]; k++)
+            if (const int e = blocks.equations[k]; e >= 0 && e < n) first = std::min(first, e);
+        firstOf[b] = first;
+    }
+    std::vector<std::pair<int, int>> byFirst;
+    for (int b = 0; b < nb; b++) {
+        int lead = -1;  // the block's first equation of the system
+        for (int k = blocks.blockStart[b]; k < blocks.blockStart[b + 1] && lead < 0; k++)
+            if (const int e = blocks.equations[k]; e >= 0 && e < n) lead = e;
+        if (lead < 0) continue;
+        long* row = columns.data() + rowStart[lead];
+        const long length = rowStart[lead + 1] - rowStart[lead];
+        if (blocks.neighbourStart[b + 1] == blocks.neighbourStart[b]) {
+            // No neighbours: each equation holds its diagonal alone.
+            for (int k = blocks.blockStart[b]; k < blocks.blockStart[b + 1]; k++)
+                if (const int e = blocks.equations[k]; e >= 0 && e < n) columns[rowStart[e]] = e;
+            continue;
         }
-        std::sort(row.begin(), row.end());
+        byFirst.clear();
+        for (int m = blocks.neighbourStart[b]; m < blocks.neighbourStart[b + 1]; m++)
+            byFirst.emplace_back(firstOf[blocks.neighbours[m]], blocks.neighbours[m]);
+        std::sort(byFirst.begin(), byFirst.end());
+        long pos = 0;
+        for (const auto& [first, h] : byFirst)
+            for (int k = blocks.blockStart[h]; k < blocks.blockStart[h + 1]; k++)
+                if (const int c = blocks.equations[k]; c >= 0 && c < n) row[pos++] = c;
+        if (!std::is_sorted(row, row + length)) std::sort(row, row + length);
         for (int k = blocks.blockStart[b]; k < blocks.blockStart[b + 1]; k++) {
             const int e = blocks.equations[k];
-            if (e < 0 || e >= n) continue;
-            if (row.empty())
-                columns[rowStart[e]] = e;
-            else
-                std::copy(row.begin(), row.end(), columns.begin() + rowStart[e]);
+            if (e < 0 || e >= n || e == lead) continue;
+            std::copy_n(row, length, columns.data() + rowStart[e]);
         }
     }
-    for (int r = 1; r < n; r++)
+    // Rows of one block with neighbours hold the same columns; rows of
+    // different blocks are compared.
+    for (int r = 1; r < n; r++) {
+        const int b = blockOf[r];
+        if (b == blockOf[r - 1] && blocks.neighbourStart[b + 1] != blocks.neighbourStart[b]) {
+            sameAsPrevious[r] = 1;
+            continue;
+        }
         sameAsPrevious[r] = rowStart[r + 1] - rowStart[r] == rowStart[r] - rowStart[r - 1] &&
                             std::equal(columns.begin() + rowStart[r], columns.begin() + rowStart[r + 1],
                                        columns.begin() + rowStart[r - 1]);
+    }
     return 0;
 }
 
@@ -204,6 +232,9 @@ bool SparsePattern::findPositions(const ID& id, std::vector<int>& positions) con
         long k = rowStart[row];
         const long end = rowStart[row + 1];
         for (const auto& [equation, j] : order) {
+            // Four columns at a time past those below the equation (most of
+            // a row lies between an element's equations), then one.
+            while (k + 4 <= end && columns[k + 3] < equation) k += 4;
             while (k < end && columns[k] < equation) k++;
             if (k == end) break;
             if (columns[k] == equation) positions[i + static_cast<std::size_t>(j) * size] = static_cast<int>(k);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "numerics/FreshArrays.h"
 #include "numerics/Graph.h"
 #include "numerics/ID.h"
 #include "numerics/UmfpackGenLinSolver.h"
@@ -28,8 +29,8 @@ int UmfpackGenLinSOE::setSize(int numEquations, const EquationBlocks& blocks) {
 
 int UmfpackGenLinSOE::sizeForPattern(int built) {
     n = pattern.size();
-    A.assign(pattern.nonzeros(), 0.0);
-    A.shrink_to_fit();
+    freshZeros(A, static_cast<std::size_t>(pattern.nonzeros()));
+    valuesZero = true;
     resizeVectors(n);
     if (built < 0) {
         getSolver()->setSize();
@@ -52,6 +53,7 @@ int UmfpackGenLinSOE::addA(const Matrix& m, const ID& id, double fact) {
         return -1;
     }
     matrixChanged();
+    valuesZero = false;
     pattern.add(A.data(), m, id, fact);
     return 0;
 }
@@ -63,13 +65,17 @@ bool UmfpackGenLinSOE::findPositions(const ID& id, std::vector<int>& positions) 
 int UmfpackGenLinSOE::addAAt(const Matrix& m, const int* positions, double fact) {
     if (fact == 0.0) return 0;
     matrixChanged();
+    valuesZero = false;
     SparsePattern::addAt(A.data(), m, positions, fact);
     return 0;
 }
 
 void UmfpackGenLinSOE::zeroA() {
     matrixChanged();
-    std::fill(A.begin(), A.end(), 0.0);
+    // The values of a system just sized are zero already (the first
+    // assembly's pass over them spared).
+    if (!valuesZero) std::fill(A.begin(), A.end(), 0.0);
+    valuesZero = true;
 }
 
 Matrix UmfpackGenLinSOE::getA() const {

@@ -46,6 +46,8 @@ private:
 
     SparsePattern pattern;
     std::vector<double> A;
+    // True while A holds zeros only (sized or zeroed, nothing added since).
+    bool valuesZero = false;
     Matrix M;
     Matrix C;
 };

@@ -7,12 +7,14 @@
 #include "EquationGraph.h"
 #include "TestValues.h"
 #include "numerics/SparseFactorisation.h"
+#include "numerics/Matrix.h"
 #include "numerics/SparsePattern.h"
 
 // The positions kept for an element are those a search of each entry finds:
 // equations outside the system, couplings the graph lacks, repeated and
 // unordered equations included; and where consecutive equations share their
-// columns (the DOFs of one node) as where they do not.
+// columns (the DOFs of one node) as where they do not. A matrix added over
+// the element lands at the same places.
 TEST(SparsePattern, PositionsOfAnElementAreThoseOfEachEntry) {
     struct Case {
         int equations;
@@ -55,6 +57,22 @@ TEST(SparsePattern, PositionsOfAnElementAreThoseOfEachEntry) {
                 for (int i = 0; i < size; i++)
                     EXPECT_EQ(positions[i + j * size], pattern.find(id(i), id(j)))
                         << c.equations << " equations, entry (" << id(i) << ", " << id(j) << ")";
+            // Adding a matrix over the element puts each entry there too,
+            // with the sums of adding it column after column.
+            std::vector<double> values(pattern.nonzeros());
+            for (std::size_t k = 0; k < values.size(); k++) values[k] = 0.1 * static_cast<double>(k);
+            std::vector<double> expected = values;
+            Matrix m(size, size);
+            for (int j = 0; j < size; j++)
+                for (int i = 0; i < size; i++) m(i, j) = 1.0 + i + 10.0 * j + 0.37 * i * j;
+            for (const double fact : {1.0, 0.3}) {
+                for (int j = 0; j < size; j++)
+                    for (int i = 0; i < size; i++)
+                        if (const long k = pattern.find(id(i), id(j)); k >= 0)
+                            expected[k] += fact == 1.0 ? m(i, j) : fact * m(i, j);
+                pattern.add(values.data(), m, id, fact);
+                EXPECT_EQ(values, expected) << c.equations << " equations, factor " << fact;
+            }
         }
     }
 }
@@ -135,5 +153,72 @@ TEST(SparseFactorisation, EveryMirroredPairDecidesBetweenCholeskyAndLU) {
         pattern.multiply(values.data(), x.data(), b.data());
         ASSERT_EQ(factorisation.solve(b.data(), solved.data()), 0);
         for (int i = 0; i < n; i++) EXPECT_NEAR(solved[i], x[i], 1e-12);
+    }
+}
+
+// A pattern told by blocks holds in each row the diagonal and the equations
+// of the system in the row's neighbouring blocks, ascending: blocks whose
+// equations interleave or run backwards, equations outside the system and
+// blocks without neighbours included. Positions found for elements over
+// whole blocks are those of a search of each entry.
+TEST(SparsePattern, RowsToldByBlocksHoldTheirNeighboursEquations) {
+    struct Case {
+        const char* name;
+        int equations;
+        std::vector<std::vector<int>> blocks;
+        std::vector<std::pair<int, int>> couplings;  // blocks coupled (a block is coupled to itself when coupled)
+    };
+    const Case cases[] = {
+        {"a chain of nodes numbered one after the other", 9, {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}}, {{0, 1}, {1, 2}}},
+        {"nodes whose equations interleave", 5, {{0, 2}, {1, 3}, {4}}, {{0, 1}, {1, 2}}},
+        {"equations backwards and outside the system", 6, {{5, 4, -1}, {3, 9}, {0, 1, 2}}, {{0, 2}, {1, 1}}},
+        {"a node coupled to nothing between two that are", 6, {{0, 1}, {2, 3}, {4, 5}}, {{2, 0}}},
+        {"two nodes of one element: every row the same", 4, {{2, 3}, {0, 1}}, {{0, 1}}},
+        {"later neighbours of smaller equations", 9, {{6, 7, 8}, {3, 4, 5}, {0, 1, 2}}, {{0, 2}, {0, 1}, {1, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int nb = static_cast<int>(c.blocks.size());
+        std::vector<std::set<int>> coupled(nb);
+        for (const auto& [a, b] : c.couplings) {
+            coupled[a].insert({a, b});
+            coupled[b].insert({a, b});
+        }
+        EquationBlocks blocks;
+        for (int b = 0; b < nb; b++) {
+            blocks.equations.insert(blocks.equations.end(), c.blocks[b].begin(), c.blocks[b].end());
+            blocks.blockStart.push_back(static_cast<int>(blocks.equations.size()));
+            // Neighbours listed largest first: the order given must not matter.
+            blocks.neighbours.insert(blocks.neighbours.end(), coupled[b].rbegin(), coupled[b].rend());
+            blocks.neighbourStart.push_back(static_cast<int>(blocks.neighbours.size()));
+        }
+        SparsePattern pattern;
+        ASSERT_EQ(pattern.build(c.equations, blocks, "test"), 0);
+        ASSERT_EQ(pattern.size(), c.equations);
+        auto inSystem = [&](int e) { return e >= 0 && e < c.equations; };
+        for (int b = 0; b < nb; b++)
+            for (int e : c.blocks[b]) {
+                if (!inSystem(e)) continue;
+                std::set<long> expected = {e};
+                for (int h : coupled[b])
+                    for (int f : c.blocks[h])
+                        if (inSystem(f)) expected.insert(f);
+                const std::vector<long> row(pattern.columnIndices() + pattern.rowStarts()[e],
+                                            pattern.columnIndices() + pattern.rowStarts()[e + 1]);
+                EXPECT_EQ(row, std::vector<long>(expected.begin(), expected.end())) << "row " << e;
+            }
+        for (const auto& [a, b] : c.couplings) {
+            std::vector<int> element = c.blocks[a];
+            if (b != a) element.insert(element.end(), c.blocks[b].begin(), c.blocks[b].end());
+            ID id(static_cast<int>(element.size()));
+            for (std::size_t k = 0; k < element.size(); k++) id(static_cast<int>(k)) = element[k];
+            std::vector<int> positions;
+            ASSERT_TRUE(pattern.findPositions(id, positions));
+            const int size = id.size();
+            for (int j = 0; j < size; j++)
+                for (int i = 0; i < size; i++)
+                    EXPECT_EQ(positions[i + j * size], pattern.find(id(i), id(j)))
+                        << "entry (" << id(i) << ", " << id(j) << ")";
+        }
     }
 }

@@ -147,6 +147,16 @@ TEST(UmfpackGenLinSOE, NewValuesAndNewPatterns) {
     s.soe.setB(vec({12, 13, 19}), 1.0);
     ASSERT_EQ(s.soe.solve(), 0);
     expectSolution(s.soe.getX(), vec({1, 2, 3}), 1e-13);
+    // Sized again with as many entries: the values start from zero, and a
+    // zeroing after the new values clears them.
+    ASSERT_EQ(s.soe.setSize(*denseGraph(3)), 0);
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) s.soe.zeroA();
+        s.soe.addA(mat(3, 3, {2, 0, 0, 0, 4, 0, 0, 0, 8}), firstEquations(3), 1.0);
+        s.soe.setB(vec({2, 8, 24}), 1.0);
+        ASSERT_EQ(s.soe.solve(), 0);
+        expectSolution(s.soe.getX(), vec({1, 2, 3}), 1e-13);
+    }
 }
 
 TEST(UmfpackGenLinSOE, AssemblyFollowsThePattern) {
