@@ -39,9 +39,11 @@ class Node;
 // compiled once, in the file that lists the instantiated classes.
 //
 // Each Gauss point has one record, made when the brick joins a domain (small
-// strain: the geometry never changes after that): the shape-function
-// derivatives in global coordinates, det J and the weight times det J, the
-// material copy the point owns and its energy densities. Stiffness, forces,
+// strain: the geometry never changes after that): the inverse Jacobian (from
+// which the kernels' shape-function derivatives in global coordinates are
+// made; the variable-node brick keeps the derivatives) and det J, the
+// material copy the point owns (see ElasticPoints for bricks that keep
+// none) and its energy densities. Stiffness, forces,
 // mass and update read the records; none computes a Jacobian. A brick whose
 // Jacobian is singular or not positive at a point is refused there, with one
 // message, and takes no part in the analysis (update fails, its matrices and
@@ -317,7 +319,6 @@ private:
     struct PointRecord {
         [[no_unique_address]] std::conditional_t<VariableNodes, OwnDerivatives, InverseJacobian> derivatives;
         double detJ = 0.0;
-        double wdetJ = 0.0;  // the Gauss weight times det J
         std::unique_ptr<Material> material;
         double energyIncrement[EnergyKinds] = {};  // of the last committed step
         double energyTotal[EnergyKinds] = {};
@@ -375,6 +376,8 @@ private:
     // The global shape-function derivatives of point g: the record's own, or
     // made into `work` (the same values as when they were kept).
     const Real (&derivatives(int g, Real (&work)[NEN][3]) const)[NEN][3];
+    // The Gauss weight of point g times its det J.
+    double weightedDetJ(int g) const { return Rule::weight(g) * points[g].detJ; }
     // The geometry of point g for the kernels; its derivatives may live in
     // `work`.
     BrickPointGeometry<NEN, Real> pointGeometry(int g, Real (&work)[NEN][3]) const;

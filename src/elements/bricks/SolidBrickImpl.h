@@ -351,7 +351,6 @@ void VESK_BRICK::makePointGeometry() {
         double J[3][3], Jinv[3][3];
         brick_detail::jacobian<NEN>(dN, X, J);
         point.detJ = brick_detail::det3(J);
-        point.wdetJ = Rule::weight(g) * point.detJ;
         const bool sound = brick_detail::inverse3(J, point.detJ, Jinv) && point.detJ > 0.0;
         if (!sound && faultPoint < 0) faultPoint = g;
         if constexpr (VariableNodes) {
@@ -384,7 +383,7 @@ const typename VESK_BRICK::Real (&VESK_BRICK::derivatives(int g, Real (&work)[NE
 VESK_BRICK_TEMPLATE
 BrickPointGeometry<VESK_BRICK::NEN, typename VESK_BRICK::Real> VESK_BRICK::pointGeometry(int g,
                                                                                         Real (&work)[NEN][3]) const {
-    return {derivatives(g, work), shapeValues(g), points[g].wdetJ, nodeCount()};
+    return {derivatives(g, work), shapeValues(g), weightedDetJ(g), nodeCount()};
 }
 
 VESK_BRICK_TEMPLATE
@@ -554,7 +553,7 @@ void VESK_BRICK::commitExternalWork() {
         Real force[NDOF] = {};
         Real dNdxWork[NEN][3];
         for (int g = 0; g < NGP; ++g)
-            Formulation::template Solid<NEN>::addInternalForce(derivatives(g, dNdxWork), points[g].wdetJ,
+            Formulation::template Solid<NEN>::addInternalForce(derivatives(g, dNdxWork), weightedDetJ(g),
                                                                Precision::averageStress(*points[g].material), force, n);
         double work = 0.0;
         for (int a = 0; a < n; ++a)
@@ -1015,7 +1014,7 @@ const Vector& VESK_BRICK::getBodyForce(double loadFactor, const Vector& data) {
             const double b[3] = {loadFactor * data(0), loadFactor * data(1), loadFactor * data(2)};
             Real dNdxWork[NEN][3];
             for (int g = 0; g < NGP; ++g)
-                Formulation::template addFlowLoad<NEN>(parameters, derivatives(g, dNdxWork), points[g].wdetJ, b,
+                Formulation::template addFlowLoad<NEN>(parameters, derivatives(g, dNdxWork), weightedDetJ(g), b,
                                                        bforce.getData(), nodeCount());
         }
     }
@@ -1369,7 +1368,7 @@ VESK_BRICK_TEMPLATE
 void VESK_BRICK::ComputeVolume() {
     volume = 0.0;
     if (!attached) return;
-    for (const PointRecord& point : points) volume += point.wdetJ;
+    for (int g = 0; g < NGP; ++g) volume += weightedDetJ(g);
     volume = std::fabs(volume);  // a left-handed numbering has the same volume
 }
 
