@@ -2,17 +2,21 @@
 // eight-node bricks (3 DOFs per node, the base fixed), as a static analysis
 // does them once: the handler's DOF groups and FE elements with the reverse
 // Cuthill-McKee numbering, the equation blocks and the sparse pattern with
-// its values, then every brick's 24 x 24 stiffness added. One round per
-// process (a second one would find its arrays already in memory): run it a
-// few times and compare medians. Prints the wall time of each phase in
-// seconds.
+// its values, then every brick's 24 x 24 stiffness added; then seven more
+// assemblies as a Newton run makes them (the first of them finds and keeps
+// each element's positions in the matrix, the others add through them). One
+// round per process (a second one would find its arrays already in memory):
+// run it a few times and compare medians. Prints the wall time of each phase
+// in seconds.
 //
 //   bench_analysis_system_sizing [bricks along x] [bricks along y and z]
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "analysis/AnalysisModel.h"
 #include "analysis/ConstraintHandler.h"
@@ -55,10 +59,21 @@ int main(int argc, char** argv) {
     const bool byBlocks = model.equationBlocks(blocks);
     const int sized = byBlocks ? soe.setSize(model.getNumEqn(), blocks) : soe.setSize(model.getDOFGraph());
     const double t2 = now();
-    const int formed = integrator.formTangent(0);
+    int formed = integrator.formTangent(0);
     const double t3 = now();
-    std::printf("%d equations, %ld entries: numbering %.3f s, sizing %.3f s, first assembly %.3f s%s\n", equations,
-                soe.getPattern().nonzeros(), t1 - t0, t2 - t1, t3 - t2,
+    // Later assemblies, as a Newton run makes them: the second finds and
+    // keeps each element's positions, the others add through them.
+    std::vector<double> later;
+    for (int round = 0; round < 7; ++round) {
+        soe.zeroA();  // the matrix changed: the tangent is formed again
+        const double begin = now();
+        formed = std::min(formed, integrator.formTangent(0));
+        later.push_back(now() - begin);
+    }
+    std::sort(later.begin() + 1, later.end());
+    std::printf("%d equations, %ld entries: numbering %.3f s, sizing %.3f s, first assembly %.3f s, "
+                "second %.3f s, through kept positions %.3f s (median)%s\n",
+                equations, soe.getPattern().nonzeros(), t1 - t0, t2 - t1, t3 - t2, later[0], later[4],
                 sized == 0 && formed == 0 ? "" : " (failed)");
     // The pieces link to each other as a stage owns them: the process ends
     // here rather than take them apart.
