@@ -386,44 +386,51 @@ int Domain::output_step() {
     }
 
     step_timers::Scope elementTimer("Domain_Element_Commit_and_output");
-    if (element_output_is_enabled) {
+    // One pass over the elements hands over their outputs and their energies
+    // (each element's records are read while they are in the cache), in the
+    // elements' order, each history's rows following one another as its
+    // own loop would place them.
+    const bool elementOutput = element_output_is_enabled;
+    const bool energyOutput = energy_output_is_enabled && w.getEnergyElementOutputId() > 0;
+    if (elementOutput || energyOutput) {
         const H5OutputWriter::handle_t outId = w.getElementOutputId(), gaussId = w.getGaussOutputId();
-        int outRow = 0, gaussRow = 0;
+        const H5OutputWriter::handle_t densityGPId = w.getEnergyDensityGPOutputId(),
+                                       densityElementId = w.getEnergyDensityElementOutputId(),
+                                       energyElementId = w.getEnergyElementOutputId();
+        int outRow = 0, gaussRow = 0, energyGaussRow = 0, energyElementRow = 0;
         ElementIter& elements = getElements();
         for (Element* element = elements(); element != nullptr; element = elements()) {
             const ElementClassInfo info = classInfo(elementClassCodes, *element);
-            if (info.outputs > 0) w.StepOutput(outId, element->getElementOutput(), outRow, info.outputs);
-            if (info.gauss_points > 0)
-                w.StepOutput(gaussId, element->getGaussOutput(), gaussRow, GAUSS_OUTPUTS * info.gauss_points);
-            outRow += info.outputs;
-            gaussRow += GAUSS_OUTPUTS * info.gauss_points;
-        }
-        // The fibres' rows follow the elements in the order their layout was written.
-        if (model_has_fiber_elements && w.getFiberOutputId() > 0) {
-            int fibreRow = 0;
-            ElementIter& fibreElements = getElements();
-            for (Element* element = fibreElements(); element != nullptr; element = fibreElements())
-                if (auto* fibres = dynamic_cast<FibreOutputElement*>(element); fibres && fibres->check_if_beam_has_fiber()) {
-                    const int n = fibres->getNumTotalFiberOutput();
-                    w.StepOutput(w.getFiberOutputId(), fibres->getFiberSectionOutput(), fibreRow, n);
-                    fibreRow += n;
-                }
+            const int g = info.gauss_points;
+            if (elementOutput) {
+                if (info.outputs > 0) w.StepOutput(outId, element->getElementOutput(), outRow, info.outputs);
+                if (g > 0) w.StepOutput(gaussId, element->getGaussOutput(), gaussRow, GAUSS_OUTPUTS * g);
+                outRow += info.outputs;
+                gaussRow += GAUSS_OUTPUTS * g;
+            }
+            if (energyOutput) {
+                if (g > 0)
+                    w.StepOutput(densityGPId, element->getEnergyDensityGPOutput(), energyGaussRow, ENERGY_OUTPUTS * g);
+                energyGaussRow += ENERGY_OUTPUTS * g;
+                w.StepOutput(densityElementId, element->getEnergyDensityElementOutput(), energyElementRow,
+                             ENERGY_OUTPUTS);
+                w.StepOutput(energyElementId, element->getEnergyElementOutput(), energyElementRow, ENERGY_OUTPUTS);
+                energyElementRow += ENERGY_OUTPUTS;
+            }
         }
     }
-
-    if (energy_output_is_enabled && w.getEnergyElementOutputId() > 0) {
-        int gaussRow = 0, elementRow = 0;
-        ElementIter& elements = getElements();
-        for (Element* element = elements(); element != nullptr; element = elements()) {
-            const int g = classInfo(elementClassCodes, *element).gauss_points;
-            if (g > 0) w.StepOutput(w.getEnergyDensityGPOutputId(), element->getEnergyDensityGPOutput(), gaussRow,
-                                    ENERGY_OUTPUTS * g);
-            gaussRow += ENERGY_OUTPUTS * g;
-            w.StepOutput(w.getEnergyDensityElementOutputId(), element->getEnergyDensityElementOutput(), elementRow,
-                         ENERGY_OUTPUTS);
-            w.StepOutput(w.getEnergyElementOutputId(), element->getEnergyElementOutput(), elementRow, ENERGY_OUTPUTS);
-            elementRow += ENERGY_OUTPUTS;
-        }
+    // The fibres' rows follow the elements in the order their layout was written.
+    if (elementOutput && model_has_fiber_elements && w.getFiberOutputId() > 0) {
+        int fibreRow = 0;
+        ElementIter& fibreElements = getElements();
+        for (Element* element = fibreElements(); element != nullptr; element = fibreElements())
+            if (auto* fibres = dynamic_cast<FibreOutputElement*>(element); fibres && fibres->check_if_beam_has_fiber()) {
+                const int n = fibres->getNumTotalFiberOutput();
+                w.StepOutput(w.getFiberOutputId(), fibres->getFiberSectionOutput(), fibreRow, n);
+                fibreRow += n;
+            }
+    }
+    if (energyOutput) {
         int row = 0;
         NodeIter& nodes = getNodes();
         for (Node* node = nodes(); node != nullptr; node = nodes())

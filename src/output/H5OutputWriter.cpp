@@ -337,6 +337,8 @@ hid_t H5OutputWriter::writeFloatBuffer(hid_t location, const std::string& name, 
     const hsize_t dims[1] = {values.size()};
     const hid_t id = chunked ? createVariableLengthFloatArray(location, 1, dims, dims, name, " ", 1)
                              : createConstantLengthFloatArray(location, 1, dims, dims, name, " ");
+    // A chunked list is compressed here chunk by chunk, past the library's filter.
+    if (chunked && id > 0 && writeAsWholeChunks(id, values.data(), values.size(), 1, 1, 0)) return id;
     const hsize_t start[1] = {0}, one[1] = {1};
     writeConstantLengthFloatArray(id, 1, dims, dims, start, one, dims, one, values.data());
     return id;

@@ -404,6 +404,14 @@ private:
     // Writes one whole chunk (rows x columns floats, row after row) at the
     // offset, compressed here at the level wholeChunkLevel gave.
     void writeWholeChunk(handle_t dataset, int level, const hsize_type* offset, const FloatList& chunk);
+    // Writes the whole content of a chunked dataset of rows x columns (rank
+    // 2, or rank 1 with one column) as chunks made here and written whole,
+    // when its chunks are min(rows, 10000) x min(columns, 10) with deflate
+    // alone or no filter; false, and nothing written, otherwise. The data
+    // hold data_columns values a row, for the file's columns from
+    // first_column on; the file's other columns get the fill value 0.
+    bool writeAsWholeChunks(handle_t dataset, const float* data, hsize_type rows, hsize_type columns,
+                            hsize_type data_columns, hsize_type first_column);
     // Has the open file completed (finalized) when the process exits.
     void completeFileAtExit();
     void closeOpenObjects();

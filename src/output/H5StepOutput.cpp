@@ -320,30 +320,37 @@ int H5OutputWriter::writeEigenModes(const float* data, int row, int d) {
     // Every mode of every DOF at once (as the model writes them): the
     // dataset's chunks are made here and written whole, column 0 left at its
     // fill value 0.
-    const hsize_t rows = static_cast<hsize_t>(number_of_dofs), columns = static_cast<hsize_t>(n) + 1;
-    const hsize_t chunk_rows = std::min<hsize_t>(rows, 10000), chunk_columns = std::min<hsize_t>(columns, 10);
-    const int level = row == 0 && static_cast<hsize_t>(d) == rows
-                          ? wholeChunkLevel(id_eigen_modes, chunk_rows, chunk_columns)
-                          : -2;
-    if (level >= -1) {
-        FloatList& chunk = band_scratch;
-        chunk.resize(chunk_rows * chunk_columns);
-        for (hsize_t r0 = 0; r0 < rows; r0 += chunk_rows)
-            for (hsize_t c0 = 0; c0 < columns; c0 += chunk_columns) {
-                std::fill(chunk.begin(), chunk.end(), 0.0f);
-                for (hsize_t i = 0; i < std::min(chunk_rows, rows - r0); ++i)
-                    for (hsize_t j = std::max<hsize_t>(c0, 1); j < std::min(c0 + chunk_columns, columns); ++j)
-                        chunk[i * chunk_columns + (j - c0)] = data[(r0 + i) * static_cast<hsize_t>(n) + (j - 1)];
-                const hsize_t offset[2] = {r0, c0};
-                writeWholeChunk(id_eigen_modes, level, offset, chunk);
-            }
+    const hsize_t rows = static_cast<hsize_t>(number_of_dofs);
+    if (row == 0 && static_cast<hsize_t>(d) == rows &&
+        writeAsWholeChunks(id_eigen_modes, data, rows, static_cast<hsize_t>(n) + 1, static_cast<hsize_t>(n), 1))
         return 0;
-    }
     const hsize_t memdims[2] = {static_cast<hsize_t>(d), static_cast<hsize_t>(n)};
     const hsize_t start[2] = {static_cast<hsize_t>(row), 1};
     const hsize_t one[2] = {1, 1};
     writeConstantLengthFloatMatrix(id_eigen_modes, 2, nullptr, memdims, start, one, memdims, one, data);
     return 0;
+}
+
+bool H5OutputWriter::writeAsWholeChunks(hid_t dataset, const float* data, hsize_t rows, hsize_t columns,
+                                        hsize_t data_columns, hsize_t first_column) {
+    const hsize_t chunk_rows = std::min<hsize_t>(rows, 10000), chunk_columns = std::min<hsize_t>(columns, 10);
+    if (rows == 0 || columns == 0) return false;
+    const int level = wholeChunkLevel(dataset, chunk_rows, chunk_columns);
+    if (level < -1) return false;
+    FloatList& chunk = band_scratch;
+    chunk.resize(chunk_rows * chunk_columns);
+    const hsize_t last_column = first_column + data_columns;
+    for (hsize_t r0 = 0; r0 < rows; r0 += chunk_rows)
+        for (hsize_t c0 = 0; c0 < columns; c0 += chunk_columns) {
+            std::fill(chunk.begin(), chunk.end(), 0.0f);
+            const hsize_t c_begin = std::max(c0, first_column), c_end = std::min(c0 + chunk_columns, last_column);
+            for (hsize_t i = 0; i < std::min(chunk_rows, rows - r0); ++i)
+                for (hsize_t j = c_begin; j < c_end; ++j)
+                    chunk[i * chunk_columns + (j - c0)] = data[(r0 + i) * data_columns + (j - first_column)];
+            const hsize_t offset[2] = {r0, c0};
+            writeWholeChunk(dataset, level, offset, chunk);
+        }
+    return true;
 }
 
 int H5OutputWriter::writeEigen_Value_Frequency_Period(const FloatList& values, const FloatList& periods,
@@ -518,8 +525,10 @@ int H5OutputWriter::wholeChunkLevel(hid_t dataset, hsize_t chunk_rows, hsize_t c
     if (dcpl < 0) return -2;
     int level = -2;
     hsize_t chunk[2] = {0, 0};
-    if (H5Pget_layout(dcpl) == H5D_CHUNKED && H5Pget_chunk(dcpl, 2, chunk) == 2 && chunk[0] == chunk_rows &&
-        chunk[1] == chunk_columns) {
+    const int rank = H5Pget_layout(dcpl) == H5D_CHUNKED ? H5Pget_chunk(dcpl, 2, chunk) : -1;
+    // A dataset of rank 1 is a single column.
+    if (rank == 1) chunk[1] = 1;
+    if ((rank == 1 || rank == 2) && chunk[0] == chunk_rows && chunk[1] == chunk_columns) {
         const int filters = H5Pget_nfilters(dcpl);
         unsigned flags = 0, values[4] = {0, 0, 0, 0};
         size_t count = 4;

@@ -17,6 +17,7 @@
 #include "domain/Serialization_Channel.h"
 #include "domain/ElementSelfWeight.h"
 #include "elements/bricks/EightNodeBrick.h"
+#include "elements/bricks/GaussRules.h"
 #include "BrickModel.h"
 #include "RestartChannels.h"
 #include "../materials/CubicElasticMaterial.h"
@@ -393,6 +394,46 @@ TEST(EightNodeBrick, EnergiesCountEachCommittedStepOnce) {
         EXPECT_NEAR(el[3], energy, 1e-5 * energy);
         EXPECT_EQ(el[10], 0.0f);
     }
+}
+
+// The element's energy densities are the Gauss weights' average of the
+// points' outputs (the weights add up to 8), and its energies that average
+// times the volume, also when the points differ and the weights are not
+// equal, and in whatever order an output step asks for them.
+template <class Brick>
+void checkElementEnergiesAverageThePoints() {
+    BrickModel<Brick> m(shearedFrustum());
+    const double e = 1e-4;
+    m.impose([&](double x, double y, double) { return Field{e * x * x, e * x * y, 0.0}; });
+    m.brick->update();
+    m.brick->commitState();
+    const std::vector<float> element = m.brick->getEnergyElementOutput();
+    const std::vector<float> density = m.brick->getEnergyDensityElementOutput();
+    const std::vector<float> gp = m.brick->getEnergyDensityGPOutput();
+    ASSERT_EQ(gp.size(), 12u * Brick::NGP);
+    const int n = Brick::GaussPoints::order;
+    double largest = 0.0;
+    for (int i = 0; i < 12; ++i) {
+        double average = 0.0;
+        for (int a = 0; a < n; ++a)
+            for (int b = 0; b < n; ++b)
+                for (int c = 0; c < n; ++c)
+                    average += gaussLegendreWeights()(n, a + 1) * gaussLegendreWeights()(n, b + 1) *
+                               gaussLegendreWeights()(n, c + 1) * gp[12 * ((a * n + b) * n + c) + i] / 8.0;
+        largest = std::max(largest, std::fabs(average));
+        EXPECT_NEAR(density[i], average, 1e-6 * std::fabs(average) + 1e-30) << "entry " << i;
+        if (i < 8) {
+            EXPECT_NEAR(element[i], average * kFrustumVolume, 1e-6 * std::fabs(average) * kFrustumVolume);
+        }
+    }
+    // The strain energy varies over the element: the points are not all alike.
+    EXPECT_GT(largest, 0.0);
+    EXPECT_NE(gp[3], gp[12 * (Brick::NGP - 1) + 3]);
+}
+
+TEST(EightNodeBrick, ElementEnergiesAreTheWeightedAverageOfThePoints) {
+    checkElementEnergiesAverageThePoints<EightNodeBrick>();
+    checkElementEnergiesAverageThePoints<EightNodeBrickOrderThree>();
 }
 
 TEST(EightNodeBrick, DampingWorkJoinsTheTotalOncePerCommittedStep) {

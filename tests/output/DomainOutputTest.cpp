@@ -188,6 +188,45 @@ TEST_F(DomainOutputTest, StepWritesMeshOnceThenOneColumnPerStep) {
     EXPECT_EQ(f.shape("Energy/Nodal_Input_Energy"), (Shape{3, 2}));
 }
 
+// Element outputs and energies are handed over in one pass over the
+// elements: each switch alone still fills its own histories at their rows.
+TEST_F(DomainOutputTest, ElementOutputsAndEnergiesEachAloneLandAtTheirRows) {
+    struct Case {
+        bool elements, energies;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}, Case{false, false}}) {
+        SCOPED_TRACE(std::to_string(c.elements) + " " + std::to_string(c.energies));
+        const std::string stage = std::string("s") + (c.elements ? "e" : "") + (c.energies ? "E" : "");
+        startStage(stage, 2);
+        domain.enableElementOutput(c.elements);
+        domain.enable_energy_output(c.energies);
+        for (int step = 0; step < 2; ++step) {
+            domain.setCurrentTime(step + 1);
+            domain.output_step();
+        }
+        startStage("next", 1);   // closes the case's file
+
+        H5FileReader f(fileOf(stage));
+        ASSERT_TRUE(f.ok());
+        EXPECT_EQ(f.exists("Model/Elements/Gauss_Outputs"), c.elements);
+        EXPECT_EQ(f.exists("Energy/Energy_Element"), c.energies);
+        for (hsize_t step = 0; step < 2; ++step) {
+            if (c.elements) {
+                EXPECT_EQ(f.at("Model/Elements/Element_Outputs", 1, step), 101.0f);
+                EXPECT_EQ(f.at("Model/Elements/Gauss_Outputs", 17, step), 1517.0f);
+            }
+            if (c.energies) {
+                EXPECT_EQ(f.at("Energy/Energy_Density_GP", 11, step), 2511.0f);
+                EXPECT_EQ(f.at("Energy/Energy_Element", 12, step), 4500.0f);
+                EXPECT_EQ(f.at("Energy/Energy_Density_Element_Average", 35, step), 3711.0f);
+            }
+        }
+        // The nodes' histories are there whatever the element switches say.
+        EXPECT_EQ(f.at("Model/Nodes/Generalized_Displacements", 0, 1), 0.0f);
+        EXPECT_EQ(f.shape("Model/Nodes/Generalized_Displacements"), (Shape{12, 2}));
+    }
+}
+
 TEST_F(DomainOutputTest, OutputEveryNthCallAndSwitchingOutputOff) {
     startStage("s1", 9);
     domain.setOutputEveryNsteps(3);

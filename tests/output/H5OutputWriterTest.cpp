@@ -383,6 +383,17 @@ TEST_F(WriterTest, HistoriesOfSeveralChunksOfRowsReadBackAtEveryCompressionLevel
                 ASSERT_EQ(all[static_cast<size_t>(r) * 13 + static_cast<size_t>(step)],
                           std::sin(0.001f * r) * (step + 1))
                     << "row " << r << " step " << step;
+        // The coordinates, a chunked list of three chunks, the last one partly
+        // outside the list.
+        const std::string coordinates = "Model/Nodes/Coordinates";
+        ASSERT_EQ(f.shape(coordinates), (Shape{static_cast<hsize_t>(rows)}));
+        EXPECT_EQ(f.chunk(coordinates), (Shape{10000}));
+        EXPECT_EQ(f.isDeflated(coordinates), level > 0);
+        const std::vector<float> xyz = f.floats(coordinates);
+        for (int n = 0; n < nodes; ++n)
+            ASSERT_EQ((std::vector<float>(xyz.begin() + 3 * n, xyz.begin() + 3 * n + 3)),
+                      (std::vector<float>{float(n + 1), 0.0f, 0.0f}))
+                << "node " << n + 1;
         std::filesystem::remove(file);
     }
 }

@@ -1429,14 +1429,23 @@ void VESK_BRICK::fillEnergyDensityGP() {
 
 VESK_BRICK_TEMPLATE
 void VESK_BRICK::fillEnergyDensityElement() {
-    fillEnergyDensityGP();
-    for (int i = 0; i < 12; ++i) {
-        float sum = 0.0f;
-        for (int g = 0; g < NGP; ++g)
-            sum = static_cast<float>(static_cast<double>(sum) +
-                                     Rule::weight(g) * static_cast<double>(Energy_Density_GP_Output_Vector[12 * g + i]));
-        Energy_Density_Element_Output_Vector[i] = sum * 0.125f;  // the weights add up to 8
+    // The weighted average of the points' values as the Gauss-point output
+    // holds them (floats), read from the points themselves: an output step
+    // asks for the three energy outputs in turn, and the points' list is then
+    // filled once. The four last entries average zeros.
+    float sum[2 * EnergyKinds] = {};
+    for (int g = 0; g < NGP; ++g) {
+        const double w = Rule::weight(g);
+        for (int e = 0; e < EnergyKinds; ++e) {
+            sum[2 * e] = static_cast<float>(static_cast<double>(sum[2 * e]) +
+                                            w * static_cast<double>(static_cast<float>(points[g].energyIncrement[e])));
+            sum[2 * e + 1] = static_cast<float>(static_cast<double>(sum[2 * e + 1]) +
+                                                w * static_cast<double>(static_cast<float>(points[g].energyTotal[e])));
+        }
     }
+    for (int i = 0; i < 2 * EnergyKinds; ++i)
+        Energy_Density_Element_Output_Vector[i] = sum[i] * 0.125f;  // the weights add up to 8
+    for (int i = 2 * EnergyKinds; i < 12; ++i) Energy_Density_Element_Output_Vector[i] = 0.0f;
 }
 
 VESK_BRICK_TEMPLATE
