@@ -14,10 +14,12 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "domain/BrickSurfaceLoad.h"
 #include "domain/Domain.h"
@@ -288,4 +290,41 @@ TEST(UpBrickRefusals, ZeroPermeabilityOrBulkModulusAndNodesOfTheWrongSize) {
             << err;
         EXPECT_FALSE(brick.isAttached());
     }
+}
+
+// A u-p brick on the linear elastic law keeps its skeleton points' states
+// without an object per point; a twin whose points were given objects of
+// their own (pointMaterial does) goes through the same steps and reverts
+// and shows the same bits at every stage.
+TEST(UpBrickElasticSkeleton, StatesKeptApartGiveWhatObjectsOfTheirOwnGive) {
+    UpModel<EightNodeBrick_up> kept(naturalCube), own(naturalCube);
+    ASSERT_TRUE(kept.brick->keepsElasticPoints());
+    own.brick->pointMaterial(0);
+    ASSERT_FALSE(own.brick->keepsElasticPoints());
+    auto solid = [](double f) {
+        return [f](const Point& x) { return Point{f * 1e-3 * x[1] * x[2], -f * 4e-4 * x[0], f * 7e-4 * x[0] * x[0]}; };
+    };
+    auto pressure = [](double f) { return [f](const Point& x) { return f * 1e3 * (1.0 + x[2]); }; };
+    enum Action { Update, Commit, Revert };
+    const struct {
+        double factor;
+        Action action;
+    } steps[] = {{1.0, Update}, {1.0, Commit}, {-0.5, Update}, {-0.5, Revert}, {2.0, Update}, {2.0, Commit}};
+    for (const auto& step : steps) {
+        std::vector<double> force[2];
+        std::vector<float> gauss[2];
+        int twin = 0;
+        for (UpModel<EightNodeBrick_up>* m : {&kept, &own}) {
+            m->impose(solid(step.factor), pressure(step.factor));
+            ASSERT_EQ(m->brick->update(), 0);
+            if (step.action == Commit) ASSERT_EQ(m->brick->commitState(), 0);
+            if (step.action == Revert) ASSERT_EQ(m->brick->revertToLastCommit(), 0);
+            const Vector& P = m->brick->getResistingForce();
+            force[twin].assign(P.getData(), P.getData() + P.size());
+            gauss[twin++] = m->brick->getGaussOutput();
+        }
+        EXPECT_EQ(std::memcmp(force[0].data(), force[1].data(), sizeof(double) * force[0].size()), 0) << step.factor;
+        EXPECT_EQ(std::memcmp(gauss[0].data(), gauss[1].data(), sizeof(float) * gauss[0].size()), 0) << step.factor;
+    }
+    EXPECT_TRUE(kept.brick->getTangentStiff() == own.brick->getTangentStiff());
 }

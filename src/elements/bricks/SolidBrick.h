@@ -455,16 +455,19 @@ private:
     // analysis forms that force with the assembled stiffness) keeps the
     // nodes' displacement increments at update and hands the strains to its
     // materials at the first request of their state (settle): a predictor's
-    // update that nothing reads costs nothing.
-    static constexpr bool defersUpdate = !Formulation::coupled && std::is_same_v<Real, double>;
+    // update that nothing reads costs nothing. Every brick in double
+    // precision can (a coupled brick's solid skeleton too, when it keeps its
+    // points' elastic states apart, below).
+    static constexpr bool defersUpdate = std::is_same_v<Real, double>;
     struct DeferredUpdate {
         Real u[NEN][3] = {};
         bool pending = false;
     };
     struct NoDeferredUpdate {};
     [[no_unique_address]] std::conditional_t<defersUpdate, DeferredUpdate, NoDeferredUpdate> deferred;
-    // Such a brick on a linear elastic law of the elastic family keeps no
-    // material object per point: it keeps each point's committed stress and
+    // A brick in double precision on a linear elastic law of the elastic
+    // family (the solid skeleton's, in a coupled brick) keeps no material
+    // object per point: it keeps each point's committed stress and
     // strain (18 values a point, one block) and one object of the law, which
     // the bricks made in turn from materials of the same class, tag and
     // constants share. A point's trial state is the law loaded with the

@@ -896,7 +896,7 @@ const DTensor4& VESK_BRICK::getStiffnessTensorKep() requires(Formulation::couple
     if (attached && faultPoint < 0) {
         Real dNdxWork[NEN][3];
         for (int g = 0; g < NGP; ++g)
-            Formulation::addStiffness(parameters, pointGeometry(g, dNdxWork), *points[g].material, solid.getData());
+            Formulation::addStiffness(parameters, pointGeometry(g, dNdxWork), pointState(g, true), solid.getData());
     }
     for (int a = 0; a < nodeCount(); ++a)
         for (int i = 0; i < 3; ++i)
@@ -1621,8 +1621,8 @@ int VESK_BRICK::sendSelf(int commitTag, Channel& channel) {
 
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    if constexpr (Formulation::coupled) return receivePorousRecord(commitTag, channel, broker);
     if constexpr (defersUpdate) deferred.pending = false;  // the record holds the whole state
+    if constexpr (Formulation::coupled) return receivePorousRecord(commitTag, channel, broker);
     constexpr bool full = Traits::energyOutput;
     constexpr bool sized = Traits::matrixSizesInRecord;
     // The messages of the short record spell "recieve".
