@@ -350,6 +350,39 @@ TEST_F(WriterTest, EveryColumnReachesTheFileAcrossChunkBandsAndFlushes) {
     EXPECT_EQ(f.at("Model/Elements/Element_Outputs", 0, 14), 14.0f);
 }
 
+// Rows and steps that get no values read as the fill value 0, also in a band
+// of chunks that follows one whose steps wrote every row, and after a step
+// that wrote nothing at all.
+TEST_F(WriterTest, RowsAndStepsWithoutValuesReadZeroInEveryBand) {
+    auto w = stage(10);   // time chunks of 10 columns
+    SmallModel::buffer(*w);
+    w->writeMesh();
+    auto full = [](int step) {
+        std::vector<float> column(SmallModel::dofs);
+        for (int row = 0; row < SmallModel::dofs; ++row) column[static_cast<size_t>(row)] = 100.0f * step + row + 1;
+        return column;
+    };
+    for (int step = 0; step < 24; ++step) {
+        w->setTime(static_cast<float>(step));
+        const std::vector<float> column = full(step);
+        if (step < 10)
+            w->StepOutput(w->getDisplacementId(), column, 0, SmallModel::dofs);   // every row
+        else if (step != 12 && step != 21)
+            w->StepOutput(w->getDisplacementId(), std::vector<float>(column.begin(), column.begin() + 5), 0, 5);
+    }
+    w->finalize();
+
+    H5FileReader f(file);
+    const std::string disp = "Model/Nodes/Generalized_Displacements";
+    ASSERT_EQ(f.shape(disp), (Shape{12, 24}));
+    for (hsize_t step = 0; step < 24; ++step)
+        for (hsize_t row = 0; row < 12; ++row) {
+            const bool written = step < 10 || (step != 12 && step != 21 && row < 5);
+            ASSERT_EQ(f.at(disp, row, step), written ? 100.0f * step + row + 1 : 0.0f)
+                << "row " << row << " step " << step;
+        }
+}
+
 TEST_F(WriterTest, HistoriesOfSeveralChunksOfRowsReadBackAtEveryCompressionLevel) {
     // 25,002 rows: chunks of 10,000, 10,000 and 5,002 rows (the last one
     // partly outside the dataset), 10 columns each; 13 steps span two bands,
