@@ -227,6 +227,55 @@ TEST_F(DomainOutputTest, ElementOutputsAndEnergiesEachAloneLandAtTheirRows) {
     }
 }
 
+// At every compression level the histories and the coordinates keep their
+// chunks and the level's filter, and read back the values that were handed
+// over.
+TEST_F(DomainOutputTest, EveryCompressionLevelKeepsChunksFiltersAndValues) {
+    for (int level : {0, 1, 5}) {
+        SCOPED_TRACE(level);
+        const std::string stage = "level" + std::to_string(level);
+        startStage(stage, 1);
+        domain.setOutputCompressionLevel(level);
+        for (int step = 0; step < 2; ++step) {
+            domain.setCurrentTime(step + 1);
+            setState(10.0 * step);
+            domain.output_step();
+        }
+        startStage("next", 1);   // closes the level's file
+
+        H5FileReader f(fileOf(stage));
+        ASSERT_TRUE(f.ok());
+        const struct {
+            const char* path;
+            Shape chunk;
+        } chunked[] = {{"Model/Nodes/Coordinates", {9}},
+                       {"Model/Nodes/Generalized_Displacements", {12, 2}},
+                       {"Model/Nodes/Generalized_Accelerations", {12, 2}},
+                       {"Model/Elements/Element_Outputs", {2, 2}},
+                       {"Model/Elements/Gauss_Outputs", {18, 2}},
+                       {"Energy/Energy_Density_GP", {12, 2}},
+                       {"Energy/Energy_Density_Element_Average", {36, 2}},
+                       {"Energy/Energy_Element", {36, 10}},
+                       {"Energy/Nodal_Input_Energy", {3, 2}}};
+        for (const auto& d : chunked) {
+            SCOPED_TRACE(d.path);
+            EXPECT_EQ(f.chunk(d.path), d.chunk);
+            EXPECT_EQ(f.deflateLevel(d.path), level > 0 ? level : -1);
+        }
+        EXPECT_EQ(f.floats("Model/Nodes/Coordinates"), (Floats{0, 0, 0, 1, 0, 0, 0, 1, 0}));
+        for (hsize_t step = 0; step < 2; ++step) {
+            for (hsize_t row = 0; row < 12; ++row)
+                EXPECT_EQ(f.at("Model/Nodes/Generalized_Displacements", row, step), 1 + row + 10.0f * step);
+            EXPECT_EQ(f.at("Model/Nodes/Generalized_Accelerations", 11, step), -1.0f);
+            EXPECT_EQ(f.at("Model/Elements/Element_Outputs", 1, step), 101.0f);
+            EXPECT_EQ(f.at("Model/Elements/Gauss_Outputs", 17, step), 1517.0f);
+            EXPECT_EQ(f.at("Energy/Energy_Density_GP", 11, step), 2511.0f);
+            EXPECT_EQ(f.at("Energy/Energy_Element", 35, step), 4711.0f);
+            EXPECT_EQ(f.at("Energy/Energy_Density_Element_Average", 12, step), 3500.0f);
+        }
+    }
+}
+
 TEST_F(DomainOutputTest, OutputEveryNthCallAndSwitchingOutputOff) {
     startStage("s1", 9);
     domain.setOutputEveryNsteps(3);

@@ -61,21 +61,24 @@ public:
         return c;
     }
 
-    bool isDeflated(const std::string& path) const {
+    bool isDeflated(const std::string& path) const { return deflateLevel(path) >= 0; }
+
+    // The level of the dataset's deflate filter; -1 without one.
+    int deflateLevel(const std::string& path) const {
         const hid_t d = H5Dopen2(file, path.c_str(), H5P_DEFAULT);
         const hid_t p = H5Dget_create_plist(d);
         const int n = H5Pget_nfilters(p);
-        bool found = false;
+        int level = -1;
         for (int i = 0; i < n; ++i) {
-            unsigned flags = 0;
-            size_t nelmts = 0;
-            if (H5Pget_filter2(p, static_cast<unsigned>(i), &flags, &nelmts, nullptr, 0, nullptr, nullptr) ==
+            unsigned flags = 0, values[4] = {0, 0, 0, 0};
+            size_t nelmts = 4;
+            if (H5Pget_filter2(p, static_cast<unsigned>(i), &flags, &nelmts, values, 0, nullptr, nullptr) ==
                 H5Z_FILTER_DEFLATE)
-                found = true;
+                level = nelmts >= 1 ? static_cast<int>(values[0]) : 0;
         }
         H5Pclose(p);
         H5Dclose(d);
-        return found;
+        return level;
     }
 
     // "int32", "float32", "string" or "other".
