@@ -316,14 +316,33 @@ private:
         double Jinv[3][3] = {};
     };
 
+    // The energy densities of a point, kept by the classes with energy
+    // output.
+    struct PointEnergies {
+        double increment[EnergyKinds] = {};  // of the last committed step
+        double total[EnergyKinds] = {};
+    };
+    struct NoPointEnergies {};
+
     struct PointRecord {
         [[no_unique_address]] std::conditional_t<VariableNodes, OwnDerivatives, InverseJacobian> derivatives;
         double detJ = 0.0;
         std::unique_ptr<Material> material;
-        double energyIncrement[EnergyKinds] = {};  // of the last committed step
-        double energyTotal[EnergyKinds] = {};
+        [[no_unique_address]] std::conditional_t<Traits::energyOutput, PointEnergies, NoPointEnergies> energy;
         [[no_unique_address]] std::conditional_t<VariableNodes, OwnShapeValues, NoShapeValues> shape;
     };
+
+    // Point g's energy densities; a class without energy output has none
+    // (its energy operations, which never run, read and write a dummy).
+    PointEnergies& energyOf(int g) {
+        if constexpr (Traits::energyOutput) {
+            return points[g].energy;
+        } else {
+            (void)g;
+            static PointEnergies unused;
+            return unused;
+        }
+    }
 
     // The full-size tangent by local position on standard output, then the
     // element's matrix (families with listsTangent).

@@ -511,24 +511,25 @@ void VESK_BRICK::commitEnergies(const double* strainEnergy) {
     double stepDensity[EnergyKinds] = {};  // weighted sums of the point increments
     for (int g = 0; g < NGP; ++g) {
         PointRecord& point = points[g];
+        PointEnergies& energy = energyOf(g);
         double vg[3] = {0.0, 0.0, 0.0};
         const double(&N)[NEN] = shapeValues(g);
         for (int a = 0; a < n; ++a)
             for (int k = 0; k < 3; ++k) vg[k] += N[a] * v[a][k];
         const double kinetic = 0.5 * rho * (vg[0] * vg[0] + vg[1] * vg[1] + vg[2] * vg[2]);
-        point.energyIncrement[Kinetic] = kinetic - point.energyTotal[Kinetic];
-        point.energyTotal[Kinetic] = kinetic;
+        energy.increment[Kinetic] = kinetic - energy.total[Kinetic];
+        energy.total[Kinetic] = kinetic;
         double material[3] = {0.0, 0.0, 0.0};
         if (strainEnergy)
             material[0] = strainEnergy[g];
         else
             Precision::energyIncrements(*point.material, hardening_Parameters, material);
-        point.energyIncrement[Strain] = material[0];
-        point.energyIncrement[PlasticFree] = material[1];
-        point.energyIncrement[PlasticDissipation] = material[2];
-        for (int e = Strain; e < EnergyKinds; ++e) point.energyTotal[e] += point.energyIncrement[e];
+        energy.increment[Strain] = material[0];
+        energy.increment[PlasticFree] = material[1];
+        energy.increment[PlasticDissipation] = material[2];
+        for (int e = Strain; e < EnergyKinds; ++e) energy.total[e] += energy.increment[e];
         const double w = Rule::weight(g);
-        for (int e = 0; e < EnergyKinds; ++e) stepDensity[e] += w * point.energyIncrement[e];
+        for (int e = 0; e < EnergyKinds; ++e) stepDensity[e] += w * energy.increment[e];
     }
     damping_energy_cumu += damping_energy_incr;
     if constexpr (Precision::externalWork) commitExternalWork();
@@ -1420,8 +1421,8 @@ void VESK_BRICK::fillEnergyDensityGP() {
     for (int g = 0; g < NGP; ++g) {
         float* out = &Energy_Density_GP_Output_Vector[12 * g];
         for (int e = 0; e < EnergyKinds; ++e) {
-            out[2 * e] = static_cast<float>(points[g].energyIncrement[e]);
-            out[2 * e + 1] = static_cast<float>(points[g].energyTotal[e]);
+            out[2 * e] = static_cast<float>(energyOf(g).increment[e]);
+            out[2 * e + 1] = static_cast<float>(energyOf(g).total[e]);
         }
         for (int i = 2 * EnergyKinds; i < 12; ++i) out[i] = 0.0f;
     }
@@ -1438,9 +1439,9 @@ void VESK_BRICK::fillEnergyDensityElement() {
         const double w = Rule::weight(g);
         for (int e = 0; e < EnergyKinds; ++e) {
             sum[2 * e] = static_cast<float>(static_cast<double>(sum[2 * e]) +
-                                            w * static_cast<double>(static_cast<float>(points[g].energyIncrement[e])));
+                                            w * static_cast<double>(static_cast<float>(energyOf(g).increment[e])));
             sum[2 * e + 1] = static_cast<float>(static_cast<double>(sum[2 * e + 1]) +
-                                                w * static_cast<double>(static_cast<float>(points[g].energyTotal[e])));
+                                                w * static_cast<double>(static_cast<float>(energyOf(g).total[e])));
         }
     }
     for (int i = 0; i < 2 * EnergyKinds; ++i)
@@ -1612,7 +1613,7 @@ int VESK_BRICK::sendSelf(int commitTag, Channel& channel) {
                                              " failed to send its plastic_dissipation_density_GP_cumu\n"};
         static Vector totals(NGP);
         for (int e = 0; e < EnergyKinds; ++e) {
-            for (int g = 0; g < NGP; ++g) totals(g) = points[g].energyTotal[e];
+            for (int g = 0; g < NGP; ++g) totals(g) = energyOf(g).total[e];
             if (channel.sendVector(0, commitTag, totals) < 0) return fail(messages[e]);
         }
     }
@@ -1697,7 +1698,7 @@ int VESK_BRICK::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& b
         Vector totals(NGP);
         for (int e = 0; e < EnergyKinds; ++e) {
             if (channel.receiveVector(0, commitTag, totals) < 0) return warn(messages[e]);
-            for (int g = 0; g < NGP; ++g) points[g].energyTotal[e] = totals(g);
+            for (int g = 0; g < NGP; ++g) energyOf(g).total[e] = totals(g);
         }
     }
     return 0;
