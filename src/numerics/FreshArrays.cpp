@@ -9,8 +9,7 @@
 #define MADV_POPULATE_WRITE 23
 #endif
 
-void populatePages(void* data, std::size_t bytes) {
-    constexpr std::size_t worthIt = std::size_t{4} << 20;
+void populatePages(void* data, std::size_t bytes, std::size_t worthIt) {
     if (data == nullptr || bytes < worthIt) return;
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);

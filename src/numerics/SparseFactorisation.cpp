@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <type_traits>
 
+#include "numerics/FreshArrays.h"
 #include "numerics/GroupedOrdering.h"
 #include "numerics/StepTimers.h"
 
@@ -43,6 +45,36 @@ void keepOpenMPSerial() {
     }();
     (void)done;
 }
+
+// SuiteSparse takes its memory through this. The blocks a factorisation
+// fills whole (the values of the factor, the permuted copy of the matrix
+// made on the way) are named by their sizes before it starts, and backed by
+// memory in one request each rather than one page fault at each page's first
+// write. Other blocks (workspaces, of which only a part may be used) are left
+// to their faults, so the peak memory stays what the run uses.
+std::size_t filledWhole[2] = {0, 0};
+void* populatedMalloc(size_t bytes) {
+    void* block = std::malloc(bytes);
+    if (block != nullptr && (bytes == filledWhole[0] || bytes == filledWhole[1])) populatePages(block, bytes);
+    return block;
+}
+void takeSuiteSparseMemoryWhole() {
+    static const bool done = [] {
+        SuiteSparse_config.malloc_func = populatedMalloc;
+        return true;
+    }();
+    (void)done;
+}
+// The sizes above for the duration of one factorisation.
+struct FilledWhole {
+    FilledWhole(std::size_t factorValues, std::size_t matrixCopy) {
+        filledWhole[0] = factorValues;
+        filledWhole[1] = matrixCopy;
+    }
+    ~FilledWhole() { filledWhole[0] = filledWhole[1] = 0; }
+    FilledWhole(const FilledWhole&) = delete;
+    FilledWhole& operator=(const FilledWhole&) = delete;
+};
 
 // CHOLMOD's view of a symmetric matrix held by the caller, of which the
 // upper triangle is read: columns of row indices (unsorted; counted by nz
@@ -87,6 +119,7 @@ struct SparseFactorisation::Cholmod {
 
     Cholmod() {
         keepOpenMPSerial();
+        takeSuiteSparseMemoryWhole();
         cholmod_l_start(&common);
         common.supernodal = CHOLMOD_SUPERNODAL;
         common.quick_return_if_not_posdef = 1;
@@ -156,6 +189,7 @@ struct SparseFactorisation::Cholmod {
         std::vector<long> upperStart(static_cast<size_t>(n) + 1, 0);
         std::vector<long> upperRows;
         upperRows.reserve(static_cast<size_t>((rowStart[n] + n) / 2));
+        populatePages(upperRows.data(), upperRows.capacity() * sizeof(long));
         for (long j = 0; j < n; j++) {
             const long equation = perm[j];
             for (long k = rowStart[equation]; k < rowStart[equation + 1]; k++) {
@@ -340,7 +374,16 @@ int SparseFactorisation::factorCholesky(const double* values) {
                   << c.common.status << ")\n";
         return 1;
     }
-    cholmod_l_factorize(&c.A, c.L, &c.common);
+    {
+        // The factor's values (taken at the first factorisation) and the
+        // permuted copy of the upper triangle (its row indices and values)
+        // are written whole.
+        long upperEntries = 0;
+        for (long count : c.upperCounts) upperEntries += count;
+        const FilledWhole whole(c.L->is_super && c.L->x == nullptr ? c.L->xsize * sizeof(double) : 0,
+                                static_cast<std::size_t>(upperEntries) * sizeof(double));
+        cholmod_l_factorize(&c.A, c.L, &c.common);
+    }
     if (c.common.status == CHOLMOD_NOT_POSDEF) return 1;
     if (c.common.status < CHOLMOD_OK) {
         std::cerr << "WARNING SparseFactorisation::factor() - CHOLMOD's factorisation failed (status "

@@ -13,6 +13,7 @@
 
 #include <hdf5.h>
 
+#include "numerics/FreshArrays.h"
 #include "numerics/Vector.h"
 #include "output/H5OutputWriter.h"
 
@@ -154,7 +155,14 @@ float* H5OutputWriter::bandColumn(hid_t dataset, int& row, int& n, int& skipped)
     // the columns of its later steps while it solves the first.
     const size_t needed = static_cast<size_t>(offset + 1) * band->rows;
     if (band->values.capacity() == 0) band->values.reserve(band->rows * static_cast<size_t>(band->width));
-    if (band->values.size() < needed) band->values.resize(needed, 0.0f);
+    if (band->values.size() < needed) {
+        // The new columns are written whole now: backed by memory in one
+        // request rather than a page fault at each page (a column of a
+        // megabyte and more lies in memory of its own, taken by the reserve).
+        populatePages(band->values.data() + band->values.size(), (needed - band->values.size()) * sizeof(float),
+                      std::size_t{1} << 20);
+        band->values.resize(needed, 0.0f);
+    }
     band->columns = std::max(band->columns, offset + 1);
     return band->values.data() + static_cast<size_t>(offset) * band->rows;
 }
