@@ -846,7 +846,9 @@ TEST(EightNodeBrick, ElasticStatesKeptApartGiveWhatObjectsOfTheirOwnGive) {
         {3.1, Commit, "commit after the strain was zeroed"},
     };
     for (const auto& step : steps) {
-        if (step.action == ZeroStrain && step.factor != 0.0) EXPECT_TRUE(kept.brick->keepsElasticPoints());
+        if (step.action == ZeroStrain && step.factor != 0.0) {
+            EXPECT_TRUE(kept.brick->keepsElasticPoints());
+        }
         if (step.factor != 0.0) {
             kept.impose(field(step.factor));
             own.impose(field(step.factor));
