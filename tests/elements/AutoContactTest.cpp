@@ -187,7 +187,9 @@ TEST(AutoContact, AreasOnePerCentApartPairOnlyWithinTheTolerance) {
         container->getResistingForce();
         testing::internal::GetCapturedStderr();
         ASSERT_EQ(container->numContactElements(), c.children) << c.xScale << " " << c.tolerance;
-        if (c.children == 1) EXPECT_DOUBLE_EQ(container->child(0).data().area, 0.25 * c.xScale);
+        if (c.children == 1) {
+            EXPECT_DOUBLE_EQ(container->child(0).data().area, 0.25 * c.xScale);
+        }
     }
 }
 

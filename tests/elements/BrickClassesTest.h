@@ -176,7 +176,6 @@ public:
     double limit;
 };
 
-}  // namespace
 
 template <class Brick>
 class BrickClass : public testing::Test {};
@@ -256,7 +255,9 @@ TYPED_TEST_P(BrickClass, InertiaForcesAreTheMassTimesTheNodalAccelerations) {
         SCOPED_TRACE(a1 == 0.0 ? "undamped" : "Rayleigh damping");
         Model<Brick> m(frustum);
         EXPECT_TRUE(m.brick->inertiaIsMatrixProduct());
-        if (a1 != 0.0) ASSERT_EQ(m.brick->setDampingFactors(0.7, a1, 0.0, 0.0, "Current_Stiffness", "Rayleigh"), 0);
+        if (a1 != 0.0) {
+            ASSERT_EQ(m.brick->setDampingFactors(0.7, a1, 0.0, 0.0, "Current_Stiffness", "Rayleigh"), 0);
+        }
         const Vector a = m.nodal(accelerationField);
         const Vector v = m.nodal(velocityField);
         for (int n = 0; n < Brick::NEN; ++n) {
@@ -273,7 +274,9 @@ TYPED_TEST_P(BrickClass, InertiaForcesAreTheMassTimesTheNodalAccelerations) {
         const Vector Ma = m.brick->getMass() * a;
         const Vector Cv = m.brick->getDamp() * v;
         ASSERT_GT(Ma.Norm(), 0.0);
-        if (a1 != 0.0) ASSERT_GT(Cv.Norm(), 0.1 * Ma.Norm());
+        if (a1 != 0.0) {
+            ASSERT_GT(Cv.Norm(), 0.1 * Ma.Norm());
+        }
         const double scale = Ma.Norm() + Cv.Norm();
         for (int i = 0; i < Brick::NDOF; ++i)
             EXPECT_NEAR(withInertia(i) - without(i), Ma(i) + Cv(i), 1e-12 * scale) << i;
@@ -771,5 +774,7 @@ REGISTER_TYPED_TEST_SUITE_P(BrickClass,
                             UpdateFailsWhenAMaterialRefusesItsStrain,
                             VaryingFacePressureGivesTheConsistentNodalForcesOfItsRule,
                             FaceQueriesForAForeignNodeAnswerEmpty);
+
+}  // namespace
 
 #endif

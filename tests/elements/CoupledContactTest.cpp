@@ -318,11 +318,13 @@ TEST(CoupledContact, RestartMidSlideContinuesWithTheSameSteps) {
             pair->commit();
         }
         const ContactData before = pair->contact->data();
-        if constexpr (!std::is_same_v<Contact, CoupledBondedContact>)
+        if constexpr (!std::is_same_v<Contact, CoupledBondedContact>) {
             ASSERT_GT(contact::norm(before.g_plastic_incr), 0.0) << name << ": sliding";
+        }
         if constexpr (std::is_same_v<Contact, CoupledHardContact_NLHSPSM> ||
-                      std::is_same_v<Contact, CoupledSoftContact_NLHSPSM>)
+                      std::is_same_v<Contact, CoupledSoftContact_NLHSPSM>) {
             ASSERT_FALSE(before.pre_peak_commit) << name << ": past the peak";
+        }
         std::unique_ptr<Element> made = throughARecord(*pair->contact, std::string("vesk_coupled_contact_") + name);
         ASSERT_NE(made, nullptr) << name;
         EXPECT_EQ(made->getTag(), 7);

@@ -317,8 +317,12 @@ TEST(UpBrickElasticSkeleton, StatesKeptApartGiveWhatObjectsOfTheirOwnGive) {
         for (UpModel<EightNodeBrick_up>* m : {&kept, &own}) {
             m->impose(solid(step.factor), pressure(step.factor));
             ASSERT_EQ(m->brick->update(), 0);
-            if (step.action == Commit) ASSERT_EQ(m->brick->commitState(), 0);
-            if (step.action == Revert) ASSERT_EQ(m->brick->revertToLastCommit(), 0);
+            if (step.action == Commit) {
+                ASSERT_EQ(m->brick->commitState(), 0);
+            }
+            if (step.action == Revert) {
+                ASSERT_EQ(m->brick->revertToLastCommit(), 0);
+            }
             const Vector& P = m->brick->getResistingForce();
             force[twin].assign(P.getData(), P.getData() + P.size());
             gauss[twin++] = m->brick->getGaussOutput();

@@ -27,6 +27,8 @@ TEST(FreshArrays, ZerosOfTheCountAskedWithoutSpareCapacity) {
         EXPECT_EQ(v.size(), c.count);
         EXPECT_EQ(v.capacity(), c.count);
         EXPECT_TRUE(std::all_of(v.begin(), v.end(), [](double x) { return x == 0.0; }));
-        if (c.before == c.count) EXPECT_EQ(v.data(), storage);
+        if (c.before == c.count) {
+            EXPECT_EQ(v.data(), storage);
+        }
     }
 }

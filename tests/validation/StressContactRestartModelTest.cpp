@@ -98,7 +98,9 @@ TEST(StressContactRestartModel, EveryClassRestartsAndGivesTheSameNextSteps) {
         const double terminal = (0.5 - 0.25) * W / (4 * 1e4 * 0.25 / 0.01) * steps * 0.001;
         EXPECT_GT(way, 0.8 * terminal) << c.type;
         EXPECT_LT(way, 1.2 * terminal) << c.type;
-        if (c.elasticPerfectlyPlastic) EXPECT_NEAR(way, terminal, (c.soft ? 0.03 : 0.01) * terminal) << c.type;
+        if (c.elasticPerfectlyPlastic) {
+            EXPECT_NEAR(way, terminal, (c.soft ? 0.03 : 0.01) * terminal) << c.type;
+        }
         for (int node = 1; node <= 8; ++node)
             for (int d = 0; d < 3; ++d)
                 for (int s = 0; s <= steps; ++s)
