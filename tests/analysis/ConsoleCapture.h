@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -29,6 +30,15 @@ template <class Call>
 auto quietly(Call&& call) {
     ConsoleCapture capture;
     return std::forward<Call>(call)();
+}
+
+// Runs run with its console output captured; hands back what standard
+// output and then standard error received.
+inline std::string capturedOutput(const std::function<void()>& run) {
+    ConsoleCapture capture;
+    run();
+    capture.finish();
+    return capture.out + capture.err;
 }
 
 #endif

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "../analysis/ConsoleCapture.h"
 #include "commands/analysis.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
@@ -40,14 +41,7 @@ protected:
 
 // Runs run with standard output and standard error captured; hands back
 // what both received, output first.
-inline std::string quiet(const std::function<void()>& run)
-{
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    run();
-    const std::string err = testing::internal::GetCapturedStderr();
-    return testing::internal::GetCapturedStdout() + err;
-}
+inline std::string quiet(const std::function<void()>& run) { return capturedOutput(run); }
 
 // A command that must be refused, with (a part of) what it must say.
 struct RefusedCommand {

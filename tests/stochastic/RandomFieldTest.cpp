@@ -20,15 +20,9 @@
 #include "stochastic/RandomFieldModes.h"
 #include "stochastic/RandomVariables.h"
 
-namespace {
+#include "../analysis/ConsoleCapture.h"
 
-std::string captured(const std::function<void()>& run) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    run();
-    const std::string err = testing::internal::GetCapturedStderr();
-    return testing::internal::GetCapturedStdout() + err;
-}
+namespace {
 
 // Binomial coefficient by Pascal's triangle, independent of the product
 // formula of the field.
@@ -51,9 +45,9 @@ TEST(PolynomialChaosBasis, CountsAreTheBinomialOfDimensionPlusOrder) {
     // binomial is exact, and a basis beyond the int range is refused.
     EXPECT_EQ(RandomField::num_PCterms(30, 7), pascal(37, 7));
     EXPECT_EQ(RandomField::num_PCterms(50, 6), pascal(56, 6));
-    std::string said = captured([] { EXPECT_EQ(RandomField::num_PCterms(200, 8), -1); });
+    std::string said = capturedOutput([] { EXPECT_EQ(RandomField::num_PCterms(200, 8), -1); });
     EXPECT_NE(said.find("more terms than this program can number"), std::string::npos);
-    said = captured([] { EXPECT_EQ(RandomField::num_PCterms(-1, 2), -1); });
+    said = capturedOutput([] { EXPECT_EQ(RandomField::num_PCterms(-1, 2), -1); });
     EXPECT_NE(said.find("negative"), std::string::npos);
 }
 
@@ -107,7 +101,7 @@ TEST(PolynomialChaosBasis, TruncationKeepsOneToTheFullCount) {
     EXPECT_EQ(field.set_num_PCterms_truncation(4), 1);
     EXPECT_EQ(field.get_num_PCterms(), 4);
     for (int refused : {11, 0, -3}) {
-        const std::string said = captured([&] { EXPECT_EQ(field.set_num_PCterms_truncation(refused), -1); });
+        const std::string said = capturedOutput([&] { EXPECT_EQ(field.set_num_PCterms_truncation(refused), -1); });
         EXPECT_NE(said.find("RandomField::set_num_PCterms_truncation"), std::string::npos);
         EXPECT_EQ(field.get_num_PCterms(), 4);
     }
@@ -120,12 +114,12 @@ TEST(RandomFieldMapping, LocalDimensionsMapToGlobalOnesWithinTheMapping) {
     EXPECT_EQ(field.set_KL_dimension_global_index(2, 9), 1);
     EXPECT_EQ(field.get_KL_dimension_global_index(), (std::vector<int>{1, 9, 3}));
     for (int local : {0, 4, -1}) {
-        const std::string said = captured([&] { EXPECT_EQ(field.set_KL_dimension_global_index(local, 8), -1); });
+        const std::string said = capturedOutput([&] { EXPECT_EQ(field.set_KL_dimension_global_index(local, 8), -1); });
         EXPECT_NE(said.find("local dimension " + std::to_string(local)), std::string::npos);
     }
     EXPECT_EQ(field.get_KL_dimension_global_index(), (std::vector<int>{1, 9, 3}));
     RandomField empty(8);
-    const std::string said = captured([&] { EXPECT_EQ(empty.set_KL_dimension_global_index(1, 2), -1); });
+    const std::string said = capturedOutput([&] { EXPECT_EQ(empty.set_KL_dimension_global_index(1, 2), -1); });
     EXPECT_NE(said.find("is not properly initialized!!"), std::string::npos);
     EXPECT_TRUE(empty.get_KL_dimension_global_index().empty());
 }
@@ -137,7 +131,7 @@ TEST(RandomFieldMapping, IndexFileSkipsCommentsShortLinesAndEntriesOutsideTheMap
     std::ofstream(path) << "// local global\n / skipped line 2 5\n1 4 word\n7 1\n5\n3 6";
     RandomField field(7, 3, 2);
     field.set_KL_dimension_global_index(2, 9);
-    const std::string said = captured([&] { EXPECT_EQ(field.set_KL_dimension_global_index_from_file(path), 1); });
+    const std::string said = capturedOutput([&] { EXPECT_EQ(field.set_KL_dimension_global_index_from_file(path), 1); });
     EXPECT_EQ(field.get_KL_dimension_global_index(), (std::vector<int>{4, 9, 6}));
     EXPECT_NE(said.find("local dimension 7"), std::string::npos);
     EXPECT_NE(said.find("does not hold a local and a global dimension"), std::string::npos);
@@ -173,7 +167,7 @@ struct KernelModel {
 };
 
 double offDiagonal(RandomField& field, Domain& domain) {
-    const std::string said = captured([&] { EXPECT_EQ(field.set_correlation_matrix(&domain), 1); });
+    const std::string said = capturedOutput([&] { EXPECT_EQ(field.set_correlation_matrix(&domain), 1); });
     const auto& matrix = field.get_correlation_matrix();
     EXPECT_EQ(matrix.size(), 2u);
     EXPECT_DOUBLE_EQ(matrix[0][0], 1.0);
@@ -233,7 +227,7 @@ TEST(CorrelationKernels, RefusalsLeaveTheFieldUnchanged) {
     RandomFieldExponentialCorrelation located(1, 5.0);
     located.add_random_variable(1);
     located.add_random_variable(3);
-    std::string said = captured([&] { EXPECT_EQ(located.set_correlation_matrix(&model.domain), -1); });
+    std::string said = capturedOutput([&] { EXPECT_EQ(located.set_correlation_matrix(&model.domain), -1); });
     EXPECT_NE(said.find("The location of random variable # 3 is not set!!"), std::string::npos);
     EXPECT_TRUE(located.get_correlation_matrix().empty());
     EXPECT_DOUBLE_EQ(located.get_corr_length(), 0.0);
@@ -241,7 +235,7 @@ TEST(CorrelationKernels, RefusalsLeaveTheFieldUnchanged) {
     RandomFieldExponentiallyDampedCosineCorrelation negative(2, -5.0);
     negative.add_random_variable(1);
     negative.add_random_variable(2);
-    said = captured([&] { EXPECT_EQ(negative.set_correlation_matrix(&model.domain), -1); });
+    said = capturedOutput([&] { EXPECT_EQ(negative.set_correlation_matrix(&model.domain), -1); });
     EXPECT_NE(said.find("Correlation length parameter is not appropriate!"), std::string::npos);
     EXPECT_TRUE(negative.get_correlation_matrix().empty());
 
@@ -249,18 +243,18 @@ TEST(CorrelationKernels, RefusalsLeaveTheFieldUnchanged) {
     RandomFieldUncorrelated identity(3);
     identity.add_random_variable(3);
     identity.add_random_variable(3);
-    captured([&] { EXPECT_EQ(identity.set_correlation_matrix(&model.domain), 1); });
+    capturedOutput([&] { EXPECT_EQ(identity.set_correlation_matrix(&model.domain), 1); });
     EXPECT_EQ(identity.get_correlation_matrix(), (std::vector<std::vector<double>>{{1, 0}, {0, 1}}));
     RandomFieldGaussianCorrelation twice(4, 5.0);
     twice.add_random_variable(2);
     twice.add_random_variable(2);
-    captured([&] { EXPECT_EQ(twice.set_correlation_matrix(&model.domain), 1); });
+    capturedOutput([&] { EXPECT_EQ(twice.set_correlation_matrix(&model.domain), 1); });
     EXPECT_EQ(twice.get_correlation_matrix(), (std::vector<std::vector<double>>{{1, 1}, {1, 1}}));
     twice.remove_random_variable(2);
     EXPECT_TRUE(twice.get_random_variable_tags().empty());
 
     RandomField plain(5);
-    said = captured([&] { EXPECT_EQ(plain.set_correlation_matrix(&model.domain), -1); });
+    said = capturedOutput([&] { EXPECT_EQ(plain.set_correlation_matrix(&model.domain), -1); });
     EXPECT_NE(said.find("Subclass responsability."), std::string::npos);
 }
 
@@ -311,7 +305,7 @@ TEST(GaussLegendre, RulesIntegratePolynomialsAndMatchTheirSixDigitTables) {
         for (int g = 0; g < n; ++g) integral += rule.weights[g] * std::pow(rule.abscissae[g], 2 * n - 2);
         EXPECT_NEAR(integral, 2.0 / (2 * n - 1), 2e-5) << n;
     }
-    const std::string said = captured([] { EXPECT_EQ(&gaussLegendreRuleFor(21), &gaussLegendreRule(20)); });
+    const std::string said = capturedOutput([] { EXPECT_EQ(&gaussLegendreRuleFor(21), &gaussLegendreRule(20)); });
     EXPECT_NE(said.find("Max number of Gaussian quadrature abscissae = 20 exceeded"), std::string::npos);
 }
 
@@ -330,10 +324,10 @@ TEST(FiniteElementNodeModes, GaussianKernelEigenvaluesDoNotDependOnTheSegmentLen
                 v.push_back(0.25);
                 m.push_back(2.0);
             }
-            captured([&] { field.set_correlation_matrix(&domain); });
+            capturedOutput([&] { field.set_correlation_matrix(&domain); });
             std::vector<double> lambda;
             std::vector<std::vector<double>> phi;
-            std::string said = captured([&] {
+            std::string said = capturedOutput([&] {
                 EXPECT_EQ(finiteElementNodeModes(field, &domain, gaussLegendreRule(dimension), dimension, v, m, lambda,
                                                  phi),
                           1);
@@ -376,7 +370,7 @@ TEST(UnderlyingGaussianCorrelation, LognormalPairsMeetTheClosedForm) {
     EXPECT_NEAR(G[1], C[1][0] / (a[0][1] * a[1][1]), 1e-15);
     // A covariance beyond what the variables can carry has no admissible root.
     C[0][0] *= 2.0;
-    const std::string said = captured([&] { EXPECT_FALSE(underlyingGaussianCorrelation(a, C, 3, 0.05, 9, G)); });
+    const std::string said = capturedOutput([&] { EXPECT_FALSE(underlyingGaussianCorrelation(a, C, 3, 0.05, 9, G)); });
     EXPECT_NE(said.find("No reasonable root exists for invser Gaussian correlation kernel of random field # 9 ! "),
               std::string::npos);
 }

@@ -26,15 +26,9 @@
 #include "stochastic/StochasticElasticUniaxialMaterial.h"
 #include "stochastic/StochasticTruss.h"
 
-namespace {
+#include "../analysis/ConsoleCapture.h"
 
-std::string captured(const std::function<void()>& run) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    run();
-    const std::string err = testing::internal::GetCapturedStderr();
-    return testing::internal::GetCapturedStdout() + err;
-}
+namespace {
 
 // A model holding random variables with given PC coefficients, tables and
 // nodes; the Domain owns and frees what it is given.
@@ -84,7 +78,7 @@ TEST(StochasticElasticUniaxialMaterial, DeterministicModuliChooseBySignOfStrain)
     EXPECT_DOUBLE_EQ(tangent, 50.0);
     EXPECT_DOUBLE_EQ(viscous.getDampTangent(), 3.0);
     expectList(viscous.getTangent(1), {50.0});
-    EXPECT_TRUE(captured([&] { EXPECT_TRUE(viscous.getStress(1).empty()); }).empty());
+    EXPECT_TRUE(capturedOutput([&] { EXPECT_TRUE(viscous.getStress(1).empty()); }).empty());
 }
 
 TEST(StochasticElasticUniaxialMaterial, StressListAccumulatesMeanIncrementTimesModulus) {
@@ -108,14 +102,14 @@ TEST(StochasticElasticUniaxialMaterial, StressListAccumulatesMeanIncrementTimesM
     expectList(copy->getTangent(1), {100.0, 20.0, 5.0});
     EXPECT_TRUE(copy->getStress(1).empty());
     // An empty increment is refused without reading it.
-    EXPECT_NE(captured([&] { EXPECT_EQ(m.setTrialStrainIncr({}), -1); }), "");
+    EXPECT_NE(capturedOutput([&] { EXPECT_EQ(m.setTrialStrainIncr({}), -1); }), "");
 }
 
 TEST(StochasticElasticUniaxialMaterial, MissingVariableMakesUnusableMaterial) {
     Model model;
     std::unique_ptr<StochasticElasticUniaxialMaterial> m;
     const std::string out =
-        captured([&] { m = std::make_unique<StochasticElasticUniaxialMaterial>(1, 9, 1.0, &model.domain, 0.0); });
+        capturedOutput([&] { m = std::make_unique<StochasticElasticUniaxialMaterial>(1, 9, 1.0, &model.domain, 0.0); });
     EXPECT_FALSE(m->isUsable());
     EXPECT_NE(out.find("failed to get RandomVariable # 9"), std::string::npos);
 }
@@ -200,7 +194,7 @@ TEST(StochasticArmstrongFrederickUniaxialMaterial, MissingPiecesAreRefusedNotFat
         if (c.variances) model.domain.addTripleProduct_PC1Variance(4, variances);
         if (c.sizes) model.domain.addTripleProduct_basesize(4, sizes);
         std::unique_ptr<StochasticArmstrongFrederickUniaxialMaterial> m;
-        const std::string out = captured([&] {
+        const std::string out = capturedOutput([&] {
             if (c.M == 0)
                 m = std::make_unique<StochasticArmstrongFrederickUniaxialMaterial>(1, 4, 1, 1.0, 2, &model.domain);
             else
@@ -320,11 +314,11 @@ TEST(StochasticTruss, StrainIncrementChoosesTheShearedDirection) {
         u(0) = c.ux, u(1) = c.uy;
         top->setTrialDisp(u);
         std::vector<double> e;
-        const std::string out = captured([&] { e = truss.computeCurrentStrainIncr(); });
+        const std::string out = capturedOutput([&] { e = truss.computeCurrentStrainIncr(); });
         if (c.refused) {
             EXPECT_TRUE(e.empty());
             EXPECT_NE(out.find("shearing behavior in both directions"), std::string::npos);
-            EXPECT_EQ(captured([&] { EXPECT_EQ(truss.update(), -1); }).empty(), false);
+            EXPECT_EQ(capturedOutput([&] { EXPECT_EQ(truss.update(), -1); }).empty(), false);
         } else {
             ASSERT_EQ(e.size(), 1u);
             EXPECT_DOUBLE_EQ(e[0], c.y != 0.0 ? c.y : c.z) << c.ux << " " << c.uy;
@@ -355,7 +349,7 @@ TEST(StochasticTruss, InconsistentModelsAreRefusedAtAttachment) {
         StochasticElasticUniaxialMaterial material(1, c.modulus, 0.0);
         StochasticTruss truss(1, 1, 2, material, 1.0, 1.0, c.table);
         int result = 0;
-        const std::string out = captured([&] { result = truss.attachNodes(&model.domain); });
+        const std::string out = capturedOutput([&] { result = truss.attachNodes(&model.domain); });
         EXPECT_EQ(result, -1) << c.what;
         EXPECT_NE(out.find(c.message), std::string::npos) << c.what << ": " << out;
     }
@@ -492,7 +486,7 @@ TEST(StochasticTruss, ArmstrongFrederickForceActsInBothShearDirections) {
     end->setTrialDisp(u);
     ASSERT_EQ(truss.update(), 0);
     Vector f;
-    captured([&] { f = truss.getResistingForce(); });
+    capturedOutput([&] { f = truss.getResistingForce(); });
     const double want[6] = {0.0, -2.0, -2.0, 0.0, 2.0, 2.0};
     for (int k = 0; k < 6; ++k) EXPECT_NEAR(f(k), want[k], 1e-12) << k;
     // The stiffness uses the tangent coefficients of the last update (100).
@@ -514,21 +508,21 @@ TEST(StochasticTruss, ForceLayoutMeshCheckAndLoadsAreReportedNotFatal) {
     u(0) = 0.5;  // across the axis (y): force 4 * 1 / 2 * 0.5 = 1 on node 2 along x
     end->setTrialDisp(u);
     Vector f;
-    captured([&] { f = truss.getForce(); });
+    capturedOutput([&] { f = truss.getForce(); });
     ASSERT_EQ(f.size(), 12);
     const double want[12] = {-1.0, 0, 0, 0, 0, 0, 1.0, 0, 0, 0, 0, 0};
     for (int k = 0; k < 12; ++k) EXPECT_NEAR(f(k), want[k], 1e-12) << k;
-    EXPECT_NE(captured([&] { EXPECT_EQ(truss.addLoad(nullptr, 1.0), -1); }).find("load type unknown"),
+    EXPECT_NE(capturedOutput([&] { EXPECT_EQ(truss.addLoad(nullptr, 1.0), -1); }).find("load type unknown"),
               std::string::npos);
 
     // Three terms (18 DOFs): no twelve-entry layout, a message and zeros.
     StochasticElasticUniaxialMaterial three(2, List{4.0, 1.0, 0.5}, 0.0);
     StochasticTruss zero(2, 3, 4, three, 0.0, 0.0, 2);
     int attached = -1;
-    const std::string warned = captured([&] { attached = zero.attachNodes(&model.domain); });
+    const std::string warned = capturedOutput([&] { attached = zero.attachNodes(&model.domain); });
     ASSERT_EQ(attached, 0);  // a zero length is only a warning
     EXPECT_NE(warned.find("has zero length"), std::string::npos);
-    EXPECT_NE(captured([&] { f = zero.getForce(); }).find("wrong size of numDOF"), std::string::npos);
+    EXPECT_NE(capturedOutput([&] { f = zero.getForce(); }).find("wrong size of numDOF"), std::string::npos);
     for (int k = 0; k < 12; ++k) EXPECT_EQ(f(k), 0.0);
     const Matrix& K = zero.getTangentStiff();
     for (int r = 0; r < 18; ++r) EXPECT_EQ(K(r, r), 0.0);
