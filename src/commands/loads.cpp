@@ -105,9 +105,10 @@ constexpr std::array<std::array<int, 4>, 6> hexFaces{{
     {0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7},
 }};
 
-// True when the element is absent (the model then drops the load) or when
-// the first four face nodes are the corners of one face of the element and
-// the others are further nodes of the element.
+// True when the element is absent (the model then drops the load) or when,
+// in whatever order the face nodes are listed, four of them are the corners
+// of one face of the element (its first eight nodes) and the others are
+// further nodes of the element.
 bool is_face_of_element(const char* function, int elementTag, const std::vector<int>& faceNodes)
 {
     Element* element = theDomain.getElement(elementTag);
@@ -116,10 +117,14 @@ bool is_face_of_element(const char* function, int elementTag, const std::vector<
     const ID& nodes = element->getExternalNodes();
     bool isFace = false;
     if (nodes.size() >= 8) {
-        std::array<int, 4> given{faceNodes[0], faceNodes[1], faceNodes[2], faceNodes[3]};
+        std::vector<int> given;
+        for (int tag : faceNodes)
+            for (int i = 0; i < 8; ++i)
+                if (nodes(i) == tag)
+                    given.push_back(tag);
         std::sort(given.begin(), given.end());
         for (const auto& face : hexFaces) {
-            std::array<int, 4> corners{nodes(face[0]), nodes(face[1]), nodes(face[2]), nodes(face[3])};
+            std::vector<int> corners{nodes(face[0]), nodes(face[1]), nodes(face[2]), nodes(face[3])};
             std::sort(corners.begin(), corners.end());
             if (corners == given)
                 isFace = true;

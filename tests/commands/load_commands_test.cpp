@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "../domain/TestSpring.h"
 #include "CommandFixture.h"
@@ -16,11 +18,13 @@
 namespace {
 
 // An element with the eight corner nodes 1..8 of a unit cube (bottom 1-4,
-// top 5-8), enough for the face checks of the pressure commands.
+// top 5-8) and, when asked, further nodes 9 up (the mid-sides and centres
+// of a quadratic brick), enough for the face checks of the pressure
+// commands.
 class Hex : public TestSpring {
 public:
-    explicit Hex(int tag) : TestSpring(tag, 1, 2, 1.0, 0.0), corners(8) {
-        for (int i = 0; i < 8; ++i)
+    explicit Hex(int tag, int count = 8) : TestSpring(tag, 1, 2, 1.0, 0.0), corners(count) {
+        for (int i = 0; i < count; ++i)
             corners(i) = i + 1;
     }
     const ID& getExternalNodes() override { return corners; }
@@ -93,6 +97,44 @@ TEST_F(LoadCommands, PressureNodesMustBeOneFaceOfTheBrick)
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->getFaceNodes()[2], 7);
     EXPECT_DOUBLE_EQ(face->getFaceValues()[3], 4.0);
+}
+
+// The eight- and nine-node face lists of the quadratic bricks name their
+// face by the four corners among them, wherever in the list they stand.
+TEST_F(LoadCommands, QuadraticFaceListsNameTheirFaceByTheCornersAmongThem)
+{
+    for (int n = 1; n <= 27; ++n)
+        add_node(n, 3, 0, 0, 0);
+    theDomain.addElement(new Hex(10, 27));
+    struct Case {
+        std::vector<int> nodes;
+        bool face;
+    } const cases[] = {
+        {{5, 6, 7, 8, 13, 14, 15, 16}, true},
+        {{13, 14, 15, 16, 5, 6, 7, 8}, true},
+        {{9, 1, 10, 2, 11, 3, 12, 4, 21}, true},
+        {{5, 6, 7, 8, 1, 14, 15, 16}, false},   // five corners
+        {{5, 6, 7, 13, 14, 15, 16, 17}, false}, // three corners
+        {{1, 3, 5, 7, 13, 14, 15, 16}, false},  // four corners of no face
+        {{5, 6, 7, 8, 13, 13, 15, 16}, false},  // a node twice
+        {{5, 6, 7, 8, 13, 14, 15, 99}, false},  // not a node of the element
+    };
+    int number = 1;
+    for (const Case& c : cases) {
+        const std::vector<int>& n = c.nodes;
+        const std::string err = errors(
+            [&] {
+                return n.size() == 8
+                           ? add_load_constant_normal_pressure_to_20node_brick_surface(number, 10, n[0], n[1], n[2], n[3],
+                                                                                      n[4], n[5], n[6], n[7], -5e3)
+                           : add_load_constant_normal_pressure_to_27node_brick_surface(
+                                 number, 10, n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], -5e3);
+            },
+            c.face ? 0 : -1);
+        EXPECT_EQ(theDomain.getLoadPattern(number) != nullptr, c.face) << number;
+        EXPECT_EQ(err.find("are not the nodes of one face of element 10") != std::string::npos, !c.face) << err;
+        ++number;
+    }
 }
 
 TEST_F(LoadCommands, NodeSelfWeightIsMassTimesAcceleration)
