@@ -29,6 +29,17 @@ int addBuilt(const char* label, int number, NewTemplate3Dep* built, const std::o
     return 0;
 }
 
+// Builds a material with the integration settings of the statement and adds
+// it; `make` calls the model's builder.
+template <class Make>
+int addAssembled(const char* label, int number, int algoritm, int number_of_subincrements,
+                 int maximum_number_of_iterations, double tolerance_1, double tolerance_2, Make make) {
+    const new_template::Settings settings{algoritm, number_of_subincrements, maximum_number_of_iterations, tolerance_1,
+                                          tolerance_2};
+    std::ostringstream why;
+    return addBuilt(label, number, make(settings, why), why);
+}
+
 }  // namespace
 
 int add_constitutive_model_NDMaterial_sanisand_2004(
@@ -48,11 +59,11 @@ int add_constitutive_model_NDMaterial_sanisand_2004(
                                   sanisand2004_nb,       sanisand2004_A0,
                                   sanisand2004_nd,       sanisand2004_z_max,
                                   sanisand2004_cz};
-    std::ostringstream why;
-    const new_template::Settings settings{algoritm, number_of_subincrements, maximum_number_of_iterations, tolerance_1,
-                                          tolerance_2};
-    return addBuilt("add_constitutive_model_NDMaterial_sanisand_2004", number,
-                    new_template::sanisand2004(number, constants, initial_confining_stress, settings, why), why);
+    return addAssembled("add_constitutive_model_NDMaterial_sanisand_2004", number, algoritm, number_of_subincrements,
+                        maximum_number_of_iterations, tolerance_1, tolerance_2,
+                        [&](const new_template::Settings& s, std::ostream& why) {
+                            return new_template::sanisand2004(number, constants, initial_confining_stress, s, why);
+                        });
 }
 
 int add_constitutive_model_NDMaterial_sanisand_2008(
@@ -74,10 +85,117 @@ int add_constitutive_model_NDMaterial_sanisand_2008(
                                   sanisand2008_A0,      sanisand2008_nd,       sanisand2008_p_r,
                                   sanisand2008_rho_c,   sanisand2008_theta_c,  sanisand2008_X,
                                   sanisand2008_cz,      sanisand2008_z_max};
-    std::ostringstream why;
-    const new_template::Settings settings{algoritm, number_of_subincrements, maximum_number_of_iterations, tolerance_1,
-                                          tolerance_2};
-    return addBuilt("add_constitutive_model_NDMaterial_sanisand_2008", number,
-                    new_template::sanisand2008(number, constants, sanisand2008_p0, sanisand2008_p_in, settings, why),
-                    why);
+    return addAssembled("add_constitutive_model_NDMaterial_sanisand_2008", number, algoritm, number_of_subincrements,
+                        maximum_number_of_iterations, tolerance_1, tolerance_2,
+                        [&](const new_template::Settings& s, std::ostream& why) {
+                            return new_template::sanisand2008(number, constants, sanisand2008_p0, sanisand2008_p_in,
+                                                              s, why);
+                        });
+}
+
+int add_constitutive_model_NDMaterial_vonmises_perfectly_plastic(
+    int number, int algoritm, double mass_density, double elastic_modulus, double poisson_ratio,
+    double von_mises_radius, double initial_confining_stress, int number_of_subincrements,
+    int maximum_number_of_iterations, double tolerance_1, double tolerance_2) {
+    return addAssembled("add_constitutive_model_NDMaterial_vonmises_perfectly_plastic", number, algoritm,
+                        number_of_subincrements, maximum_number_of_iterations, tolerance_1, tolerance_2,
+                        [&](const new_template::Settings& s, std::ostream& why) {
+                            return new_template::vonMisesPP(number, mass_density, elastic_modulus, poisson_ratio,
+                                                            von_mises_radius, initial_confining_stress, s, why);
+                        });
+}
+
+int add_constitutive_model_NDMaterial_vonmises_isotropic_hardening(
+    int number, int algoritm, double mass_density, double elastic_modulus, double poisson_ratio,
+    double von_mises_radius, double isotropic_hardening_rate, double initial_confining_stress,
+    int number_of_subincrements, int maximum_number_of_iterations, double tolerance_1, double tolerance_2) {
+    return addAssembled("add_constitutive_model_NDMaterial_vonmises_isotropic_hardening", number, algoritm,
+                        number_of_subincrements, maximum_number_of_iterations, tolerance_1, tolerance_2,
+                        [&](const new_template::Settings& s, std::ostream& why) {
+                            return new_template::vonMisesIH(number, mass_density, elastic_modulus, poisson_ratio,
+                                                            von_mises_radius, isotropic_hardening_rate,
+                                                            initial_confining_stress, s, why);
+                        });
+}
+
+int add_constitutive_model_NDMaterial_vonmises_linear_kinematic_hardening(
+    int number, int algoritm, double mass_density, double elastic_modulus, double poisson_ratio,
+    double von_mises_radius, double kinematic_hardening_rate, double initial_confining_stress,
+    int number_of_subincrements, int maximum_number_of_iterations, double tolerance_1, double tolerance_2) {
+    return addAssembled("add_constitutive_model_NDMaterial_vonmises_linear_kinematic_hardening", number, algoritm,
+                        number_of_subincrements, maximum_number_of_iterations, tolerance_1, tolerance_2,
+                        [&](const new_template::Settings& s, std::ostream& why) {
+                            return new_template::vonMisesKH(number, mass_density, elastic_modulus, poisson_ratio,
+                                                            von_mises_radius, kinematic_hardening_rate,
+                                                            initial_confining_stress, s, why);
+                        });
+}
+
+int add_constitutive_model_NDMaterial_vonmises_kinematic_hardening(
+    int number, int algoritm, double mass_density, double elastic_modulus, double poisson_ratio,
+    double von_mises_radius, double armstrong_frederick_ha, double armstrong_frederick_cr,
+    double initial_confining_stress, int number_of_subincrements, int maximum_number_of_iterations,
+    double tolerance_1, double tolerance_2) {
+    return addAssembled("add_constitutive_model_NDMaterial_vonmises_kinematic_hardening", number, algoritm,
+                        number_of_subincrements, maximum_number_of_iterations, tolerance_1, tolerance_2,
+                        [&](const new_template::Settings& s, std::ostream& why) {
+                            return new_template::vonMisesAF(number, mass_density, elastic_modulus, poisson_ratio,
+                                                            von_mises_radius, armstrong_frederick_ha,
+                                                            armstrong_frederick_cr, initial_confining_stress, s, why);
+                        });
+}
+
+int add_constitutive_model_NDMaterial_druckerprager_perfectly_plastic(
+    int number, int algoritm, double mass_density, double elastic_modulus, double poisson_ratio,
+    double druckerprager_M, double initial_confining_stress, int number_of_subincrements,
+    int maximum_number_of_iterations, double tolerance_1, double tolerance_2) {
+    return addAssembled("add_constitutive_model_NDMaterial_druckerprager_perfectly_plastic", number, algoritm,
+                        number_of_subincrements, maximum_number_of_iterations, tolerance_1, tolerance_2,
+                        [&](const new_template::Settings& s, std::ostream& why) {
+                            return new_template::druckerPragerPP(number, mass_density, elastic_modulus,
+                                                                 poisson_ratio, druckerprager_M,
+                                                                 initial_confining_stress, s, why);
+                        });
+}
+
+int add_constitutive_model_NDMaterial_druckerprager_isotropic_hardening(
+    int number, int algoritm, double mass_density, double elastic_modulus, double poisson_ratio,
+    double druckerprager_M, double isotropic_hardening_rate, double initial_confining_stress,
+    int number_of_subincrements, int maximum_number_of_iterations, double tolerance_1, double tolerance_2) {
+    return addAssembled("add_constitutive_model_NDMaterial_druckerprager_isotropic_hardening", number, algoritm,
+                        number_of_subincrements, maximum_number_of_iterations, tolerance_1, tolerance_2,
+                        [&](const new_template::Settings& s, std::ostream& why) {
+                            return new_template::druckerPragerIH(number, mass_density, elastic_modulus,
+                                                                 poisson_ratio, druckerprager_M,
+                                                                 isotropic_hardening_rate, initial_confining_stress,
+                                                                 s, why);
+                        });
+}
+
+int add_constitutive_model_NDMaterial_druckerprager_kinematic_hardening(
+    int number, int algoritm, double mass_density, double elastic_modulus, double poisson_ratio,
+    double druckerprager_M, double armstrong_frederick_ha, double armstrong_frederick_cr,
+    double initial_confining_stress, int number_of_subincrements, int maximum_number_of_iterations,
+    double tolerance_1, double tolerance_2) {
+    return addAssembled("add_constitutive_model_NDMaterial_druckerprager_kinematic_hardening", number, algoritm,
+                        number_of_subincrements, maximum_number_of_iterations, tolerance_1, tolerance_2,
+                        [&](const new_template::Settings& s, std::ostream& why) {
+                            return new_template::druckerPragerKH(number, mass_density, elastic_modulus,
+                                                                 poisson_ratio, druckerprager_M,
+                                                                 armstrong_frederick_ha, armstrong_frederick_cr,
+                                                                 initial_confining_stress, s, why);
+                        });
+}
+
+int add_constitutive_model_NDMaterial_camclay(int number, int algoritm, double mass_density, double e0, double M,
+                                              double lambda, double kappa, double poisson_ratio, double Kc,
+                                              double p0, double initial_confining_stress,
+                                              int number_of_subincrements, int maximum_number_of_iterations,
+                                              double tolerance_1, double tolerance_2) {
+    return addAssembled("add_constitutive_model_NDMaterial_camclay", number, algoritm, number_of_subincrements,
+                        maximum_number_of_iterations, tolerance_1, tolerance_2,
+                        [&](const new_template::Settings& s, std::ostream& why) {
+                            return new_template::camClay(number, mass_density, e0, M, lambda, kappa, poisson_ratio,
+                                                         Kc, p0, initial_confining_stress, s, why);
+                        });
 }

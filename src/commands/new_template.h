@@ -26,4 +26,57 @@ int add_constitutive_model_NDMaterial_sanisand_2008(
     double sanisand2008_p0, double sanisand2008_p_in, int number_of_subincrements, int maximum_number_of_iterations,
     double tolerance_1, double tolerance_2);
 
+// Component-assembled von Mises, Drucker-Prager and Cam-Clay models of the
+// older material interface. Each takes the integration method right after
+// the tag and ends with the number of sub-increments, the iteration limit
+// and the two tolerances, as the sand models do; mass densities in kg/m^3,
+// moduli and stresses in Pa. The confining stress is the initial isotropic
+// pressure (compression positive). The von Mises radius k is the uniaxial
+// yield stress; the Drucker-Prager slope M is q/p on the cone. The
+// isotropic hardening rates are the changes of k (von Mises) or M
+// (Drucker-Prager) per unit equivalent plastic strain; the linear kinematic
+// rate moves the back stress by rate times the plastic strain deviator;
+// ha and cr are the Armstrong-Frederick constants. A constant that the
+// model's parts refuse (E < 0, Poisson's ratio outside (-1, 0.5), an
+// unknown method, no sub-increment) is named and no material is made.
+int add_constitutive_model_NDMaterial_vonmises_perfectly_plastic(
+    int number, int algoritm, double mass_density, double elastic_modulus, double poisson_ratio,
+    double von_mises_radius, double initial_confining_stress, int number_of_subincrements,
+    int maximum_number_of_iterations, double tolerance_1, double tolerance_2);
+int add_constitutive_model_NDMaterial_vonmises_isotropic_hardening(
+    int number, int algoritm, double mass_density, double elastic_modulus, double poisson_ratio,
+    double von_mises_radius, double isotropic_hardening_rate, double initial_confining_stress,
+    int number_of_subincrements, int maximum_number_of_iterations, double tolerance_1, double tolerance_2);
+int add_constitutive_model_NDMaterial_vonmises_linear_kinematic_hardening(
+    int number, int algoritm, double mass_density, double elastic_modulus, double poisson_ratio,
+    double von_mises_radius, double kinematic_hardening_rate, double initial_confining_stress,
+    int number_of_subincrements, int maximum_number_of_iterations, double tolerance_1, double tolerance_2);
+int add_constitutive_model_NDMaterial_vonmises_kinematic_hardening(
+    int number, int algoritm, double mass_density, double elastic_modulus, double poisson_ratio,
+    double von_mises_radius, double armstrong_frederick_ha, double armstrong_frederick_cr,
+    double initial_confining_stress, int number_of_subincrements, int maximum_number_of_iterations,
+    double tolerance_1, double tolerance_2);
+int add_constitutive_model_NDMaterial_druckerprager_perfectly_plastic(
+    int number, int algoritm, double mass_density, double elastic_modulus, double poisson_ratio,
+    double druckerprager_M, double initial_confining_stress, int number_of_subincrements,
+    int maximum_number_of_iterations, double tolerance_1, double tolerance_2);
+int add_constitutive_model_NDMaterial_druckerprager_isotropic_hardening(
+    int number, int algoritm, double mass_density, double elastic_modulus, double poisson_ratio,
+    double druckerprager_M, double isotropic_hardening_rate, double initial_confining_stress,
+    int number_of_subincrements, int maximum_number_of_iterations, double tolerance_1, double tolerance_2);
+int add_constitutive_model_NDMaterial_druckerprager_kinematic_hardening(
+    int number, int algoritm, double mass_density, double elastic_modulus, double poisson_ratio,
+    double druckerprager_M, double armstrong_frederick_ha, double armstrong_frederick_cr,
+    double initial_confining_stress, int number_of_subincrements, int maximum_number_of_iterations,
+    double tolerance_1, double tolerance_2);
+// Modified Cam-Clay with e-ln p elasticity: reference void ratio e0,
+// critical stress ratio M, the slopes lambda and kappa, Poisson's ratio, the
+// floor Kc of the bulk modulus, the preconsolidation pressure p0 and the
+// initial confining pressure.
+int add_constitutive_model_NDMaterial_camclay(int number, int algoritm, double mass_density, double e0, double M,
+                                              double lambda, double kappa, double poisson_ratio, double Kc,
+                                              double p0, double initial_confining_stress,
+                                              int number_of_subincrements, int maximum_number_of_iterations,
+                                              double tolerance_1, double tolerance_2);
+
 #endif

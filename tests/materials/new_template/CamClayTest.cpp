@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 
+#include "ClosedForms.h"
 #include "MaterialPointDriver.h"
 #include "materials/new_template/Builders.h"
 
@@ -57,10 +58,9 @@ TEST(NewTemplateCamClay, CompressionAndSwellingSlopes) {
 }
 
 // Undrained (no volume change) triaxial compression from the normally
-// consolidated state: failure at p_f = p0 2^(-(lambda - kappa) / lambda),
-// q_f = M p_f.
+// consolidated state: failure on the critical state line.
 TEST(NewTemplateCamClay, UndrainedTriaxialFailure) {
-    const double pf = p0 * std::pow(2.0, -(lambda - kappa) / lambda);
+    const double pf = camClayUndrainedFailurePressure(p0, lambda, kappa);
     for (int method = 0; method <= 3; ++method) {
         SCOPED_TRACE(method);
         auto m = camClay(method);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "ClosedForms.h"
 #include "MaterialPointDriver.h"
 #include "materials/new_template/Builders.h"
 #include "materials/new_template/NewTemplate3Dep.h"
@@ -38,28 +39,13 @@ std::unique_ptr<NewTemplate3Dep> make(Model model, int method, int sub = 10) {
     return std::unique_ptr<NewTemplate3Dep>(m);
 }
 
-// Closed forms of tau(gamma) in pure shear (hand-derived from the laws):
-// the shear yield stress is k / sqrt(3); the plastic shear modulus is H/3
-// (isotropic: dk = H deps_eq, deps_eq = dgamma_p / sqrt(3)) and ha/2
-// (linear kinematic: dalpha12 = ha depsp12); Armstrong-Frederick:
-// alpha12 = ha / (sqrt(3) Cr) (1 - exp(-Cr gamma_p / sqrt(3))).
+// The closed forms of tau(gamma) in pure shear.
 double tauExact(Model model, double gamma) {
-    const double tauY = k / std::sqrt(3.0);
-    if (G * gamma <= tauY) return G * gamma;
     switch (model) {
-        case Model::PP: return tauY;
-        case Model::IH: return (tauY + H / 3.0 * gamma) / (1.0 + H / (3.0 * G));
-        case Model::KH: return (tauY + ha / 2.0 * gamma) / (1.0 + ha / (2.0 * G));
-        case Model::AF: {
-            // gamma = tau / G + gamma_p, tau = tauY + alpha(gamma_p): bisection on gamma_p.
-            auto alpha = [](double gp) { return ha / (std::sqrt(3.0) * Cr) * (1.0 - std::exp(-Cr * gp / std::sqrt(3.0))); };
-            double lo = 0.0, hi = gamma;
-            for (int i = 0; i < 200; ++i) {
-                const double gp = 0.5 * (lo + hi);
-                ((tauY + alpha(gp)) / G + gp > gamma ? hi : lo) = gp;
-            }
-            return tauY + alpha(0.5 * (lo + hi));
-        }
+        case Model::PP: return vonMisesShearStress(VonMisesLaw::PerfectlyPlastic, G, k, 0.0, 0.0, gamma);
+        case Model::IH: return vonMisesShearStress(VonMisesLaw::Isotropic, G, k, H, 0.0, gamma);
+        case Model::KH: return vonMisesShearStress(VonMisesLaw::LinearKinematic, G, k, ha, 0.0, gamma);
+        case Model::AF: return vonMisesShearStress(VonMisesLaw::ArmstrongFrederick, G, k, ha, Cr, gamma);
     }
     return NAN;
 }
