@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <new>
+#include <sstream>
 #include <utility>
 
 #include <pthread.h>
@@ -190,9 +191,25 @@ Expression* ConvertUnits::clone() const { return new ConvertUnits(name_, unit_na
 
 Quantity ConvertUnits::value()
 {
-    Quantity const q = (*table_)[name_];
-    Quantity const target = (*table_)[unit_name_];
-    return q.convert(target.Getunit());
+    auto const read = [this](std::string const& name) {
+        auto const it = table_->find(name);
+        if (it == table_->end())
+            throw RunTimeException("Variable or function name '" + name + "' not found!");
+        return it->second;
+    };
+    Quantity const q = read(name_);
+    Quantity const target = read(unit_name_);
+    // "x in ft" is x as a multiple of the variable ft (0.3048 m), written with
+    // the name ft as its unit; a unit of another kind cannot hold x at all.
+    double const size = target.SIvalue();
+    bool const convertible = q.Getunit().isConvertible(target.Getunit());
+    if (!convertible || size == 0.0 || !std::isfinite(size)) {
+        std::ostringstream message;
+        message << (convertible ? "" : "Unit mismatch: ") << name_ << " = " << q << " cannot be expressed in "
+                << unit_name_ << " = " << target << (convertible ? "." : ", a unit of another kind.");
+        throw RunTimeException(message.str());
+    }
+    return q.convert(SIUnit(target.Getvalue(), target.Getunit(), unit_name_));
 }
 
 Quantity numericValue(Expression& operand)

@@ -121,8 +121,9 @@ private:
     VariableTable* table_;
 };
 
-// x in y: the variable x expressed in the unit of the variable y. A missing
-// name is entered into the table with the default Quantity.
+// x in y: the variable x as a multiple of the variable y, written with the
+// name y as its unit (10 m in ft is 32.8 [ft]). A missing name, or a y of
+// another unit kind than x, throws RunTimeException.
 class ConvertUnits : public Expression
 {
 public:

@@ -15,8 +15,8 @@
 
 namespace {
 
-// Runs `command` through a pipe; its output is echoed with the platform's
-// formatted output, so it reaches the terminal but not the run log.
+// Runs `command` through a pipe; its output is echoed on the console stream,
+// so that the run log's header holds it as the terminal shows it.
 std::string run_and_echo(const char* command)
 {
     FILE* pipe = popen(command, "r");
@@ -27,10 +27,10 @@ std::string run_and_echo(const char* command)
     char line[1034];
     std::string last;
     while (std::fgets(line, sizeof line, pipe)) {
-        std::printf("%s", line);
+        std::cout << line;
         last = line;
     }
-    std::fflush(stdout);
+    std::cout << std::flush;
     pclose(pipe);
     return last;
 }
@@ -147,9 +147,9 @@ void welcome_msg(int, char**)
     std::cout << padded(" * Remember: Every command ends with a semicolon ';'.", 63) << std::endl;
     std::cout << padded(" * Type 'quit;' or 'exit;' or 'bye;' or 'zdravo;' or", 63) << std::endl;
     std::cout << padded(" * 'voljno;' or 'zaijian;' or 'tschuess;' or 'geia-sou;' or", 63) << std::endl;
-    std::cout << padded(" * 'tchaus' or 'sair' or 'khoda-hafez' or 'doei'", 63) << std::endl;
+    std::cout << padded(" * 'tchau' or 'sair' or 'khoda-hafez' or 'doei'", 63) << std::endl;
     std::cout << padded(" * 'nasvidenje' or 'ajde-bok' or 'izhod' or", 63) << std::endl;
-    std::cout << padded(" * 'czesc' or 'ciao' or 'hoscakal'", 63) << std::endl;
+    std::cout << padded(" * 'czesz' or 'vozdra' or 'dvojka'", 63) << std::endl;
     std::cout << " * to finish.   " << std::endl;
     std::cout << padded(" * Run 'vesk -h' to see available command line options.", 63) << std::endl;
     std::cout << std::string(63, ' ') << std::endl;

@@ -7,8 +7,9 @@
 void welcome_msg(int argc, char** argv);
 
 // Run "whoami" and "/bin/uname -norm" through a pipe, echo their output on
-// the terminal (not into the run log) and return its last line, line end
-// included. A command that cannot be started ends the process with status 1.
+// the console stream (so also into the run log) and return its last line,
+// line end included. A command that cannot be started ends the process with
+// status 1.
 std::string print_user_info();
 std::string print_sysinfo();
 

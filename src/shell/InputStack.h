@@ -51,5 +51,17 @@ int normal_exit_status();
 // locations; it lives until the process ends.
 const std::string* current_file_name_text();
 
+// One of the last tokens the scanner delivered, as the syntax error report
+// needs it: a reserved word (a keyword that reads like a name, which no
+// variable may take) with its text, or an assignment operator.
+struct ScannedToken
+{
+    bool reserved_word = false;
+    bool assignment = false;
+    std::string text; // the reserved word, else empty
+};
+// back 0: the token delivered last (the parser's lookahead); 1: the one before.
+const ScannedToken& scanned_token(int back);
+
 // Prints the easter egg.
 void show_pelmar();

@@ -130,14 +130,55 @@ TEST(Expressions, MissingVariable)
     EXPECT_TRUE(vars.empty());
 }
 
-TEST(Expressions, ConvertingIntoAMissingNameCreatesIt)
+TEST(Expressions, ConversionExpressesAValueAsAMultipleOfAUnitOfItsKind)
 {
-    VariableTable vars{{"x", Quantity(3.0, kilometer)}};
-    Quantity const q = eval(new ConvertUnits("x", "q", vars));
-    EXPECT_DOUBLE_EQ(q.Getvalue(), 3000.0);
-    EXPECT_TRUE(isAdimensional(q));
-    ASSERT_EQ(vars.count("q"), 1u);
-    EXPECT_EQ(str(vars["q"]), "0 [adim]");
+    // The unit variables as the scripts have them: ft is 0.3048 in metres,
+    // kPa is 1 in a unit of scale 1000.
+    VariableTable vars{{"H", Quantity(10.0, meters)},     {"ft", Quantity(0.3048, meters)},
+                       {"km", Quantity(1.0, kilometer)},  {"kPa", Quantity(1.0, kPa)},
+                       {"p", Quantity(2.0, MPa)},         {"span", Quantity(2.0, meters)},
+                       {"Hour", Quantity(3600.0, seconds)}, {"t", Quantity(5400.0, seconds)}};
+    struct Case {
+        const char* name;
+        const char* unit;
+        double value;
+        double si; // what the result is worth in SI units: never changed by a conversion
+    } const cases[] = {
+        {"H", "ft", 10.0 / 0.3048, 10.0}, {"H", "km", 0.01, 10.0},       {"p", "kPa", 2000.0, 2e6},
+        {"H", "span", 5.0, 10.0},         {"t", "Hour", 1.5, 5400.0},
+    };
+    for (auto const& c : cases) {
+        Quantity const q = eval(new ConvertUnits(c.name, c.unit, vars));
+        EXPECT_NEAR(q.Getvalue(), c.value, 1e-12 * c.value) << c.name << " in " << c.unit;
+        EXPECT_NEAR(q.SIvalue(), c.si, 1e-12 * c.si) << c.name << " in " << c.unit;
+        EXPECT_EQ(q.Getunit().GetSymbol(), c.unit);
+    }
+    EXPECT_EQ(str(eval(new ConvertUnits("H", "ft", vars))), "32.8084 [ft]");
+}
+
+TEST(Expressions, ConversionIntoAnotherKindOrAMissingNameIsRefused)
+{
+    VariableTable vars{{"H", Quantity(10.0, meters)}, {"kPa", Quantity(1.0, kPa)}, {"none", Quantity(0.0, meters)}};
+    struct Case {
+        const char* name;
+        const char* unit;
+        const char* message;
+    } const cases[] = {
+        {"H", "kPa", "[ZuvRunTimeError]: Unit mismatch: H = 10 [m] cannot be expressed in kPa = 1 [kPa], a unit of "
+                     "another kind."},
+        {"H", "q", "[ZuvRunTimeError]: Variable or function name 'q' not found!"},
+        {"q", "H", "[ZuvRunTimeError]: Variable or function name 'q' not found!"},
+        {"H", "none", "[ZuvRunTimeError]: H = 10 [m] cannot be expressed in none = 0 [m]."},
+    };
+    for (auto const& c : cases) {
+        try {
+            eval(new ConvertUnits(c.name, c.unit, vars));
+            ADD_FAILURE() << c.name << " in " << c.unit << " was not refused";
+        } catch (std::exception const& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+    EXPECT_EQ(vars.count("q"), 0u);
 }
 
 TEST(Expressions, ExpressionListRunsBothPartsOrNone)

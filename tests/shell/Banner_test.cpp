@@ -3,10 +3,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "shell/Banner.h"
+#include "shell/Miscellaneous/LogFile/TeeStream.h"
 
 TEST(Banner, VersionFileHoldsTenLabelledLinesWithoutBlankOnes)
 {
@@ -45,4 +49,91 @@ TEST(Banner, VersionFileHoldsTenLabelledLinesWithoutBlankOnes)
     EXPECT_NE(console.find("Current Time      : "), std::string::npos);
     EXPECT_EQ(console.find("Compile Date"), std::string::npos);
     EXPECT_NE(console.find(" * to finish.   \n"), std::string::npos);
+}
+
+namespace {
+
+// The exit words of the keyword table: what the scanner accepts.
+std::set<std::string> exit_words_of_the_language()
+{
+    std::ifstream in(std::string(VESK_SOURCE_DIR) + "/src/language/grammar/zuv_keywords.tab");
+    std::set<std::string> words;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream columns(line);
+        std::string code, name, value, text;
+        if (std::getline(columns, code, '\t') && std::getline(columns, name, '\t') &&
+            std::getline(columns, value, '\t') && std::getline(columns, text) && name == "EXIT_WORD")
+            words.insert(text);
+    }
+    return words;
+}
+
+// Runs the test in a folder of its own, where the banner writes its
+// version-information file.
+class InOwnFolder
+{
+public:
+    explicit InOwnFolder(const std::string& name)
+        : dir_(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(getpid()))),
+          previous_(std::filesystem::current_path())
+    {
+        std::filesystem::create_directories(dir_);
+        std::filesystem::current_path(dir_);
+    }
+    ~InOwnFolder()
+    {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(dir_);
+    }
+    InOwnFolder(const InOwnFolder&) = delete;
+    InOwnFolder& operator=(const InOwnFolder&) = delete;
+
+private:
+    std::filesystem::path dir_;
+    std::filesystem::path previous_;
+};
+
+} // namespace
+
+TEST(Banner, TipsNameExactlyTheExitWordsTheLanguageAccepts)
+{
+    const std::set<std::string> accepted = exit_words_of_the_language();
+    InOwnFolder folder("vesk_banner_tips");
+    testing::internal::CaptureStdout();
+    welcome_msg(0, nullptr);
+    const std::string console = testing::internal::GetCapturedStdout();
+
+    const auto from = console.find(" * Type ");
+    const auto to = console.find(" * to finish.");
+    ASSERT_NE(from, std::string::npos) << console;
+    ASSERT_NE(to, std::string::npos) << console;
+    const std::string tips = console.substr(from, to - from);
+    std::set<std::string> named;
+    const std::regex quoted("'([^';]+);?'");
+    for (auto it = std::sregex_iterator(tips.begin(), tips.end(), quoted); it != std::sregex_iterator(); ++it)
+        named.insert((*it)[1]);
+
+    ASSERT_EQ(accepted.size(), 18u);
+    EXPECT_EQ(named, accepted);
+}
+
+TEST(Banner, RunLogHeaderHoldsTheRunTimeUserAndSystem)
+{
+    InOwnFolder folder("vesk_banner_log");
+    testing::internal::CaptureStdout();
+    {
+        FileTee tee(std::cout, "run.log");
+        welcome_msg(0, nullptr);
+    }
+    const std::string user = print_user_info();
+    const std::string sysinfo = print_sysinfo();
+    testing::internal::GetCapturedStdout();
+
+    std::ifstream in("run.log");
+    std::ostringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(user.empty());
+    EXPECT_NE(text.str().find("\nRuntime User      : " + user + "Runtime Sysinfo   : " + sysinfo + "Current Time      : "),
+              std::string::npos)
+        << text.str();
 }

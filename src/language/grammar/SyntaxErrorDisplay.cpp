@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "language/grammar/actions.h"
+#include "shell/InputStack.h"
 
 void show_syntax_error(const yy::location& location, const std::string& message)
 {
@@ -47,6 +48,22 @@ void show_syntax_error(const yy::location& location, const std::string& message)
                       << "^";
     }
     std::cout << std::endl;
+}
+
+std::string syntax_error_message(bool name_expected)
+{
+    const ScannedToken& lookahead = scanned_token(0);
+    const ScannedToken& before = scanned_token(1);
+    const std::string* word = nullptr;
+    if (lookahead.reserved_word && name_expected)
+        word = &lookahead.text;
+    else if (lookahead.assignment && before.reserved_word)
+        word = &before.text;
+    if (word == nullptr)
+        return "syntax error";
+    return "syntax error: \"" + *word +
+           "\" is a reserved word of the language and cannot name a variable; choose another name "
+           "(docs/language.md lists every reserved word)";
 }
 
 std::string source_line(const std::string& file, int line)

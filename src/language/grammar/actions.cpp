@@ -20,6 +20,10 @@ namespace {
 bool parse_time_error_pending = false;
 std::string parse_time_error;
 
+// An if or while whose condition was refused while the statement was read:
+// the statement that holds it fails when it runs.
+bool refused_condition_pending = false;
+
 void note_parse_time_error(const std::exception& e)
 {
     if (!parse_time_error_pending) {
@@ -327,6 +331,7 @@ Comparison* as_condition(Expression* condition, const char* refusal, const yy::l
         return comparison;
     std::cout << refusal << std::endl;
     std::cout << condition_hint(source_text(where)) << std::endl;
+    refused_condition_pending = true;
     return nullptr;
 }
 
@@ -493,6 +498,10 @@ void run_top_level_statement(Expression* statement, bool first, const std::strin
     if (place.empty() || place == "STDIN")
         place = "standard input";
     begin_statement(place, line);
+    if (refused_condition_pending) {
+        refused_condition_pending = false;
+        note_statement_failure();
+    }
     // The timing report splits the time of a script into reading it
     // ("Parsing") and running its statements ("Model_Building"); analysis
     // runs are timed by their own phases.
@@ -569,6 +578,7 @@ void run_statement(Expression* statement, bool first, const std::string& place, 
 void recover_from_syntax_error()
 {
     parse_time_error_pending = false;
+    refused_condition_pending = false;
     clear_stack();
     error_behavior();
 }

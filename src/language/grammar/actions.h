@@ -157,6 +157,9 @@ std::string unquote(const std::string& literal);
 // The syntax error report: headline with the location, then the source lines
 // of the range with a caret under its end.
 void show_syntax_error(const yy::location& location, const std::string& message);
+// "syntax error", naming the reserved word that stands where a name could
+// (`name_expected`) or in front of an assignment, when there is one.
+std::string syntax_error_message(bool name_expected);
 
 // Line `line` of a script file, or "" when it cannot be read again (the
 // terminal, a file gone); the source text of a range, or "".

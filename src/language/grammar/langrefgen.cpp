@@ -1020,6 +1020,41 @@ void write_form(std::ostream& out, const Form& f, const Vocabulary& v,
     out << "  Example: " << code(f.example) << "\n\n";
 }
 
+// A keyword that reads like a name: a letter or "_", then letters, digits
+// and "_". The scanner takes it for the keyword, so no variable can have it.
+bool reads_like_a_name(const std::string& text)
+{
+    if (text.empty() || !(std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_'))
+        return false;
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+// Every keyword of the table that reads like a name, by initial letter.
+void write_reserved_words(std::ostream& out, const Vocabulary& v)
+{
+    std::map<char, std::set<std::string>> by_letter;
+    for (const Keyword& k : v.table)
+        if (k.value != "class" && k.value != "unscanned" && reads_like_a_name(k.text))
+            by_letter[static_cast<char>(std::tolower(static_cast<unsigned char>(k.text[0])))].insert(k.text);
+    out << "## Reserved words\n\n"
+           "These words are keywords of the language, and no variable can take one of them as its name: a "
+           "statement such as `lambda = 0.3;` or `print M;` is refused as a syntax error that names the word and "
+           "says it is reserved. A longer name that only begins with one of them (`lambda1`, `M_c`, `steps_n`) "
+           "is free. The predefined units (`m`, `kPa`, `g`, ...) are no keywords but locked variables: a script "
+           "reads them and cannot assign to them.\n\n";
+    for (const auto& [letter, words] : by_letter) {
+        out << "- **" << letter << "**:";
+        bool first = true;
+        for (const std::string& w : words) {
+            out << (first ? " " : ", ") << code(w);
+            first = false;
+        }
+        out << "\n";
+    }
+    out << "\n";
+}
+
 std::string render(const Reference& r, const Vocabulary& v)
 {
     std::map<std::string, std::string> piece_titles;
@@ -1047,7 +1082,8 @@ std::string render(const Reference& r, const Vocabulary& v)
         if (std::any_of(r.forms.begin(), r.forms.end(), [&](const Form& f) { return f.section == k; }))
             out << "- [" << title << "](#" << anchor(title) << ")\n";
     }
-    out << "- [Pieces of statements](#pieces-of-statements)\n\n";
+    out << "- [Pieces of statements](#pieces-of-statements)\n"
+           "- [Reserved words](#reserved-words)\n\n";
     for (const auto& [key, title] : sections()) {
         const std::string& k = key;
         if (std::none_of(r.forms.begin(), r.forms.end(), [&](const Form& f) { return f.section == k; }))
@@ -1061,6 +1097,7 @@ std::string render(const Reference& r, const Vocabulary& v)
     for (const Piece& p : r.pieces)
         out << "- **[" << p.title << "]**: " << p.description << "\n";
     out << "\n";
+    write_reserved_words(out, v);
     return out.str();
 }
 

@@ -7,6 +7,7 @@
  * scanner's buffers.
  */
 %{
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -31,7 +32,7 @@
 
 // Every token but the one that ends a statement marks a statement as open, so
 // that the end of the input can tell a statement that never got its ";".
-#define TOKEN(name) (statement_open = true, yy::zuvparser::token::name)
+#define TOKEN(name) (statement_open = true, note_token(yy::zuvparser::token::name))
 #define YY_DECL int yylex(yy::zuvparser::value_type* yylval, yy::location* yylloc)
 #define YY_USER_ACTION update_location(yylloc);
 #define YY_INPUT(buf, result, max_size) result = read_input(buf, max_size)
@@ -46,7 +47,10 @@ namespace {
 int yycolumn = 1;
 bool statement_open = false;
 int brace_depth = 0;
+// The last token closed the block of an if or while at the top level.
+bool top_block_closed = false;
 int open_statement_punctuation(char c);
+int note_token(int code);
 
 int read_input(char* buffer, int max_size);
 void update_location(yy::location* loc);
@@ -80,7 +84,7 @@ double number_value(const char* text, int length)
                                   statement_open = false;
                               yylloc->begin.line = yylloc->end.line;
                               yylloc->begin.column = yylloc->end.column;
-                              return ';'; }
+                              return note_token(';'); }
 
 [ \t]*"include"[ \t]*\"     { BEGIN(INCLUDE_NAME); }
 
@@ -121,6 +125,12 @@ L?\"([^\"\\]|\\.)*\"        { yylval->text = new std::string(yytext); return TOK
                                         << " : " << yytext[0] << std::endl; }
 
 <<EOF>>                     {
+                              if (top_block_closed && input_stack_depth() <= 1) {
+                                  // The input ends with the brace of an if or while block:
+                                  // the statement is whole, but the parser needs one more
+                                  // token to know that no "else" follows. A ";" lets it run.
+                                  return note_token(';');
+                              }
                               if (popfile()) {
                                   if (curfilename.rfind("STDIN", 0) == 0)
                                       prompt = thePrompt;
@@ -188,7 +198,39 @@ int open_statement_punctuation(char c)
     else if (c == '}' && brace_depth > 0)
         --brace_depth;
     statement_open = !(c == '}' && brace_depth == 0);
-    return c;
+    const int code = note_token(c);
+    top_block_closed = c == '}' && brace_depth == 0;
+    return code;
+}
+
+// The last two tokens delivered, for the messages of the syntax error report.
+ScannedToken recent_tokens[2];
+int newest_token = 0;
+
+bool is_word(const char* text, int length)
+{
+    if (length == 0 || !(std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_'))
+        return false;
+    for (int i = 1; i < length; ++i)
+        if (!(std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_'))
+            return false;
+    return true;
+}
+
+int note_token(int code)
+{
+    top_block_closed = false;
+    newest_token ^= 1;
+    ScannedToken& token = recent_tokens[newest_token];
+    // A keyword that reads like a name: a script cannot use it as a variable.
+    token.reserved_word = code != yy::zuvparser::token::IDENTIFIER && is_word(yytext, yyleng);
+    token.assignment = (yyleng == 1 && yytext[0] == '=') ||
+                       (yyleng == 2 && yytext[1] == '=' && std::strchr("+-*/%^", yytext[0]) != nullptr);
+    if (token.reserved_word)
+        token.text.assign(yytext, static_cast<std::size_t>(yyleng));
+    else
+        token.text.clear();
+    return code;
 }
 
 void update_location(yy::location* loc)
@@ -383,6 +425,11 @@ int error_behavior()
         yyrestart(stdin);
     prompt = thePrompt;
     return 0;
+}
+
+const ScannedToken& scanned_token(int back)
+{
+    return recent_tokens[back == 0 ? newest_token : newest_token ^ 1];
 }
 
 const std::string* current_file_name_text()

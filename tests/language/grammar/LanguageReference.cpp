@@ -180,6 +180,17 @@ TEST_F(LanguageReference, CompleteEntriesPassTheCheckAndGiveSyntaxArgumentsSpell
     // not shown.
     EXPECT_EQ(doc.find("no spelling"), std::string::npos) << doc;
     EXPECT_EQ(doc.find("unwritten"), std::string::npos) << doc;
+    // Every keyword that reads like a name is listed as reserved, by initial
+    // letter, from the table; token classes are no keywords.
+    const auto reserved = doc.find("## Reserved words");
+    ASSERT_NE(reserved, std::string::npos) << doc;
+    EXPECT_NE(doc.find("- [Reserved words](#reserved-words)"), std::string::npos) << doc;
+    const std::string list = doc.substr(reserved);
+    for (const char* line : {"- **a**: `Add`, `add`\n", "- **f**: `fix`\n", "- **m**: `mass_density`, `material`\n",
+                             "- **n**: `No`, `node`, `number`\n", "- **u**: `ux`, `uy`\n"})
+        EXPECT_NE(list.find(line), std::string::npos) << line << list;
+    EXPECT_EQ(list.find("identifier"), std::string::npos) << list;
+    EXPECT_EQ(list.find("- **s**"), std::string::npos) << list;
 }
 
 struct Fault
