@@ -1,8 +1,11 @@
 #include "commands/contacts.h"
 
 #include <iostream>
+#include <iterator>
 #include <memory>
+#include <type_traits>
 
+#include "commands/parameter_checks.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "elements/contact/AutoContact.h"
@@ -17,6 +20,49 @@ namespace {
 void reportRefusal(const char* command, int number) {
     std::cerr << "WARNING (" << command << ") could not add element to the domain\n"
               << "Element Number: " << number << "\n";
+}
+
+// The name a command gives a stiffness or damping constant of a contact
+// (stress-based laws call their shear stiffness the initial one); null for
+// the other constants.
+const char* stiffnessOrDampingName(RecordConstant field, bool stressBased) {
+    struct Named {
+        RecordConstant field;
+        const char* name;
+    };
+    static const Named names[] = {
+        {&ContactData::axial_stiffness, "axial_stiffness"},
+        {&ContactData::initial_axial_stiffness, "initial_axial_stiffness"},
+        {&ContactData::max_axial_stiffness, "max_axial_stiffness"},
+        {&ContactData::penalty_stiffness, "penalty_stiffness"},
+        {&ContactData::axial_penalty_stiffness, "axial_penalty_stiffness"},
+        {&ContactData::axial_viscous_damping, "axial_viscous_damping"},
+        {&ContactData::shear_viscous_damping, "shear_viscous_damping"},
+    };
+    if (field == &ContactData::shear_stiffness) return stressBased ? "initial_shear_stiffness" : "shear_stiffness";
+    for (const Named& n : names)
+        if (n.field == field) return n.name;
+    return nullptr;
+}
+
+// A contact's constants (in its class's order, the normal stiffness first)
+// that have no meaning: a normal stiffness that is not positive (the contact
+// would not push back), a negative stiffness or damping. A friction ratio of
+// zero or less makes a contact frictionless by the contact's own rule.
+template <class Contact>
+bool constantsPass(const char* command, int number, const double* values) {
+    constexpr auto& fields = Contact::ClassTraits::constants;
+    constexpr bool stressBased = std::is_same_v<typename Contact::MeasurePolicy, StressMeasure>;
+    ParameterChecks checks;
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        const char* name = stiffnessOrDampingName(fields[i], stressBased);
+        if (name == nullptr) continue;
+        if (i == 0)
+            checks.positive(name, values[i]);
+        else
+            checks.notNegative(name, values[i]);
+    }
+    return checks.passed(command, number, "Element");
 }
 
 template <class Contact>
@@ -36,6 +82,18 @@ int addContact(const char* command, std::unique_ptr<Contact> contact) {
     }
     contact.release();
     return 0;
+}
+
+// Checks a contact's numbers (its constants in its class's order, then the
+// contact-plane vector), then builds it and hands it to the model.
+template <class Contact>
+int addChecked(const char* command, int number, int node1, int node2, const double (&numbers)[Contact::numArguments]) {
+    if (!constantsPass<Contact>(command, number, numbers)) return -1;
+    return addContact(command, std::make_unique<Contact>(number, node1, node2, numbers));
+}
+template <class Contact, class... Numbers>
+int addChecked(const char* command, int number, int node1, int node2, Numbers... numbers) {
+    return addChecked<Contact>(command, number, node1, node2, {static_cast<double>(numbers)...});
 }
 
 // The constants of a stress-based law that leave it without meaning, each
@@ -77,7 +135,7 @@ template <class Contact, class... Numbers>
 int addStressContact(const char* command, const StressLawConstants& constants, int number, int node1, int node2,
                      Numbers... numbers) {
     if (!stressLawUsable(command, number, constants)) return -1;
-    return addContact(command, std::make_unique<Contact>(number, node1, node2, numbers...));
+    return addChecked<Contact>(command, number, node1, node2, numbers...);
 }
 
 // Checks the constants, then builds an automatic contact container and hands
@@ -86,6 +144,8 @@ template <class Auto, class... Numbers>
 int addAutoContact(const char* command, const StressLawConstants& constants, int number, int node1, int node2,
                    Numbers... numbers) {
     if (!stressLawUsable(command, number, constants)) return -1;
+    const double values[] = {static_cast<double>(numbers)...};
+    if (!constantsPass<typename Auto::ChildClass>(command, number, values)) return -1;
     auto container = std::make_unique<Auto>(number, node1, node2, static_cast<double>(numbers)...);
     if (!theDomain.addElement(container.get())) {
         reportRefusal(command, number);
@@ -127,42 +187,36 @@ template <class Contact>
 int addCoupledHardStressContact(const char* command, int number, int node1, int node2,
                                 const double (&numbers)[Contact::numArguments]) {
     if (!stressLawUsable(command, number, {.shear_zone = numbers[6]})) return -1;
-    return addContact(command, std::make_unique<Contact>(number, node1, node2, numbers));
+    return addChecked<Contact>(command, number, node1, node2, numbers);
 }
 
 }  // namespace
 
 int add_element_contact_stick(int number, int node1, int node2, double penalty_stiffness) {
-    return addContact("add_element_contact_stick",
-                      std::make_unique<ContactStick>(number, node1, node2, penalty_stiffness));
+    return addChecked<ContactStick>("add_element_contact_stick", number, node1, node2, penalty_stiffness);
 }
 
 int add_element_hard_contact(int number, int node1, int node2, double axial_stiffness, double shear_stiffness,
                              double axial_viscous_damping, double shear_viscous_damping, double friction_ratio,
                              double x_local_1, double x_local_2, double x_local_3) {
-    return addContact("add_element_hard_contact",
-                      std::make_unique<HardContact>(number, node1, node2, axial_stiffness, shear_stiffness,
-                                                    axial_viscous_damping, shear_viscous_damping, friction_ratio,
-                                                    x_local_1, x_local_2, x_local_3));
+    return addChecked<HardContact>("add_element_hard_contact", number, node1, node2, axial_stiffness, shear_stiffness,
+                                   axial_viscous_damping, shear_viscous_damping, friction_ratio, x_local_1, x_local_2,
+                                   x_local_3);
 }
 
-int add_element_soft_contact(int number, int node1, int node2, double initial_axial_stiffness,
-                             double stiffening_rate, double max_axial_stiffness, double shear_stiffness,
-                             double axial_viscous_damping, double shear_viscous_damping, double friction_ratio,
-                             double x_local_1, double x_local_2, double x_local_3) {
-    return addContact("add_element_soft_contact",
-                      std::make_unique<SoftContact>(number, node1, node2, initial_axial_stiffness, stiffening_rate,
-                                                    max_axial_stiffness, shear_stiffness, axial_viscous_damping,
-                                                    shear_viscous_damping, friction_ratio, x_local_1, x_local_2,
-                                                    x_local_3));
+int add_element_soft_contact(int number, int node1, int node2, double initial_axial_stiffness, double stiffening_rate,
+                             double max_axial_stiffness, double shear_stiffness, double axial_viscous_damping,
+                             double shear_viscous_damping, double friction_ratio, double x_local_1, double x_local_2,
+                             double x_local_3) {
+    return addChecked<SoftContact>("add_element_soft_contact", number, node1, node2, initial_axial_stiffness,
+                                   stiffening_rate, max_axial_stiffness, shear_stiffness, axial_viscous_damping,
+                                   shear_viscous_damping, friction_ratio, x_local_1, x_local_2, x_local_3);
 }
 
 int add_element_ForceBasedElasticContact(int number, int node1, int node2, double axial_stiffness,
-                                         double shear_stiffness, double x_local_1, double x_local_2,
-                                         double x_local_3) {
-    return addContact("add_element_ForceBasedElasticContact",
-                      std::make_unique<ForceBasedElasticContact>(number, node1, node2, axial_stiffness,
-                                                                 shear_stiffness, x_local_1, x_local_2, x_local_3));
+                                         double shear_stiffness, double x_local_1, double x_local_2, double x_local_3) {
+    return addChecked<ForceBasedElasticContact>("add_element_ForceBasedElasticContact", number, node1, node2,
+                                                axial_stiffness, shear_stiffness, x_local_1, x_local_2, x_local_3);
 }
 
 int add_element_hard_contact_elastic_perfectly_plastic_shear_model(
@@ -180,14 +234,14 @@ int add_element_hard_contact_non_linear_hardening_shear_model(
     double axial_viscous_damping, double shear_viscous_damping, double residual_friction_coefficient,
     double shear_zone_length, double x_local_1, double x_local_2, double x_local_3) {
     return addHardStressContact<HardContact_NLHPSM>(
-        "add_element_hard_contact with non_linear_hardening_plastic_shear_model", number, node1, node2,
-        axial_stiffness, initial_shear_stiffness, axial_viscous_damping, shear_viscous_damping,
-        residual_friction_coefficient, shear_zone_length, x_local_1, x_local_2, x_local_3);
+        "add_element_hard_contact with non_linear_hardening_plastic_shear_model", number, node1, node2, axial_stiffness,
+        initial_shear_stiffness, axial_viscous_damping, shear_viscous_damping, residual_friction_coefficient,
+        shear_zone_length, x_local_1, x_local_2, x_local_3);
 }
 
 int add_element_hard_contact_non_linear_hardening_softening_shear_model(
-    int number, int node1, int node2, double axial_stiffness, double initial_shear_stiffness,
-    double rate_of_softening, int size_of_peak_plateau, double axial_viscous_damping, double shear_viscous_damping,
+    int number, int node1, int node2, double axial_stiffness, double initial_shear_stiffness, double rate_of_softening,
+    int size_of_peak_plateau, double axial_viscous_damping, double shear_viscous_damping,
     double peak_friction_coefficient_limit, double peak_friction_coefficient_rate_of_decrease,
     double residual_friction_coefficient, double shear_zone_length, double x_local_1, double x_local_2,
     double x_local_3) {
@@ -206,8 +260,8 @@ int add_element_hard_contact_non_linear_hardening_softening_shear_model(
 int add_element_soft_contact_elastic_perfectly_plastic_shear_model(
     int number, int node1, int node2, double initial_axial_stiffness, double stiffening_rate,
     double max_axial_stiffness, double initial_shear_stiffness, double axial_viscous_damping,
-    double shear_viscous_damping, double residual_friction_coefficient, double shear_zone_thickness,
-    double x_local_1, double x_local_2, double x_local_3) {
+    double shear_viscous_damping, double residual_friction_coefficient, double shear_zone_thickness, double x_local_1,
+    double x_local_2, double x_local_3) {
     return addSoftStressContact<SoftContact_LEPPSM>(
         "add_element_soft_contact with elastic_perfectly_plastic_shear_model", number, node1, node2,
         initial_axial_stiffness, stiffening_rate, max_axial_stiffness, initial_shear_stiffness, axial_viscous_damping,
@@ -217,12 +271,12 @@ int add_element_soft_contact_elastic_perfectly_plastic_shear_model(
 int add_element_soft_contact_non_linear_hardening_shear_model(
     int number, int node1, int node2, double initial_axial_stiffness, double stiffening_rate,
     double max_axial_stiffness, double initial_shear_stiffness, double axial_viscous_damping,
-    double shear_viscous_damping, double residual_friction_coefficient, double shear_zone_thickness,
-    double x_local_1, double x_local_2, double x_local_3) {
+    double shear_viscous_damping, double residual_friction_coefficient, double shear_zone_thickness, double x_local_1,
+    double x_local_2, double x_local_3) {
     return addSoftStressContact<SoftContact_NLHPSM>(
-        "add_element_soft_contact with non_linear_hardening_shear_model", number, node1, node2,
-        initial_axial_stiffness, stiffening_rate, max_axial_stiffness, initial_shear_stiffness, axial_viscous_damping,
-        shear_viscous_damping, residual_friction_coefficient, shear_zone_thickness, x_local_1, x_local_2, x_local_3);
+        "add_element_soft_contact with non_linear_hardening_shear_model", number, node1, node2, initial_axial_stiffness,
+        stiffening_rate, max_axial_stiffness, initial_shear_stiffness, axial_viscous_damping, shear_viscous_damping,
+        residual_friction_coefficient, shear_zone_thickness, x_local_1, x_local_2, x_local_3);
 }
 
 int add_element_soft_contact_non_linear_hardening_softening_shear_model(
@@ -249,34 +303,33 @@ int add_element_soft_contact_non_linear_hardening_softening_shear_model(
 int add_element_coupled_bonded_contact(int number, int node1, int node2, double penalty_stiffness,
                                        double axial_viscous_damping, double shear_viscous_damping, double x_local_1,
                                        double x_local_2, double x_local_3) {
-    return addContact("add_element_coupled_bonded_contact",
-                      std::make_unique<CoupledBondedContact>(number, node1, node2, penalty_stiffness, penalty_stiffness,
-                                                             penalty_stiffness, axial_viscous_damping,
-                                                             shear_viscous_damping, x_local_1, x_local_2, x_local_3));
+    // The one penalty stands for the three springs of the bond.
+    if (!ParameterChecks()
+             .positive("penalty_stiffness", penalty_stiffness)
+             .passed("add_element_coupled_bonded_contact", number, "Element"))
+        return -1;
+    return addChecked<CoupledBondedContact>(
+        "add_element_coupled_bonded_contact", number, node1, node2, penalty_stiffness, penalty_stiffness,
+        penalty_stiffness, axial_viscous_damping, shear_viscous_damping, x_local_1, x_local_2, x_local_3);
 }
 
 int add_element_coupled_hard_contact(int number, int node1, int node2, double axial_stiffness,
                                      double axial_penalty_stiffness, double shear_stiffness,
                                      double axial_viscous_damping, double shear_viscous_damping, double friction_ratio,
                                      double x_local_1, double x_local_2, double x_local_3) {
-    return addContact("add_element_coupled_hard_contact",
-                      std::make_unique<CoupledHardContact>(number, node1, node2, axial_stiffness,
-                                                           axial_penalty_stiffness, shear_stiffness,
-                                                           axial_viscous_damping, shear_viscous_damping,
-                                                           friction_ratio, x_local_1, x_local_2, x_local_3));
+    return addChecked<CoupledHardContact>("add_element_coupled_hard_contact", number, node1, node2, axial_stiffness,
+                                          axial_penalty_stiffness, shear_stiffness, axial_viscous_damping,
+                                          shear_viscous_damping, friction_ratio, x_local_1, x_local_2, x_local_3);
 }
 
 int add_element_coupled_soft_contact(int number, int node1, int node2, double initial_axial_stiffness,
-                                     double stiffening_rate, double max_axial_stiffness,
-                                     double axial_penalty_stiffness, double shear_stiffness,
-                                     double axial_viscous_damping, double shear_viscous_damping, double friction_ratio,
-                                     double x_local_1, double x_local_2, double x_local_3) {
-    return addContact("add_element_coupled_soft_contact",
-                      std::make_unique<CoupledSoftContact>(number, node1, node2, initial_axial_stiffness,
-                                                           stiffening_rate, max_axial_stiffness,
-                                                           axial_penalty_stiffness, shear_stiffness,
-                                                           axial_viscous_damping, shear_viscous_damping,
-                                                           friction_ratio, x_local_1, x_local_2, x_local_3));
+                                     double stiffening_rate, double max_axial_stiffness, double axial_penalty_stiffness,
+                                     double shear_stiffness, double axial_viscous_damping, double shear_viscous_damping,
+                                     double friction_ratio, double x_local_1, double x_local_2, double x_local_3) {
+    return addChecked<CoupledSoftContact>("add_element_coupled_soft_contact", number, node1, node2,
+                                          initial_axial_stiffness, stiffening_rate, max_axial_stiffness,
+                                          axial_penalty_stiffness, shear_stiffness, axial_viscous_damping,
+                                          shear_viscous_damping, friction_ratio, x_local_1, x_local_2, x_local_3);
 }
 
 int add_element_coupled_hard_contact_elastic_perfectly_plastic_shear_model(

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <type_traits>
 
+#include "commands/parameter_checks.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "elements/bricks/CosseratBrick.h"
@@ -45,8 +46,28 @@ bool inverted(const char* command, Brick& brick) {
     return true;
 }
 
-// Hands a new brick to the model. Constants the brick's class cannot be made
-// with (a zero permeability or bulk modulus of a u-p brick) are reported by
+// The constants of a porous medium that have a meaning: a porosity strictly
+// between 0 and 1, and no negative Biot coefficient, density, permeability
+// or bulk modulus. (A permeability or bulk modulus of zero has a meaning but
+// leaves the u-p blocks singular: the brick's class refuses it, in its own
+// words.)
+bool constantsPass(const char* command, int number, const PorousMediumConstants& c) {
+    return ParameterChecks()
+        .require(c.porosity > 0.0 && c.porosity < 1.0, "porosity", c.porosity, "must lie between 0 and 1")
+        .notNegative("alpha", c.alpha)
+        .notNegative("rho_s", c.rho_s, " kg/m^3")
+        .notNegative("rho_f", c.rho_f, " kg/m^3")
+        .notNegative("k_x", c.k[0], " m^3*s/kg")
+        .notNegative("k_y", c.k[1], " m^3*s/kg")
+        .notNegative("k_z", c.k[2], " m^3*s/kg")
+        .notNegative("K_s", c.K_s, " Pa")
+        .notNegative("K_f", c.K_f, " Pa")
+        .passed(command, number, "Element");
+}
+
+// Hands a new brick to the model. Constants without a meaning are refused
+// first, by name; constants the brick's class cannot be made with (a zero
+// permeability or bulk modulus of a u-p brick) are reported by
 // the class and nothing is made. A node that is missing or has the wrong
 // number of DOFs is reported by the brick, and the brick is refused before
 // the model holds it; a tag already taken is reported by the model. Either
@@ -58,6 +79,7 @@ template <class Brick, class... Constants>
 int addBrick(const char* command, int number, const std::array<int, Brick::NEN>& nodes,
              typename Brick::Material* material, const Constants&... constants) {
     if constexpr (sizeof...(Constants) > 0) {
+        if (!constantsPass(command, number, constants...)) return -1;
         if (Brick::constantsRefused(constants...)) {
             std::cerr << "WARNING: (" << command << ") could not add element to the domain\n"
                       << "Element number: " << number << std::endl;

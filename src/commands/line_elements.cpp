@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 
+#include "commands/parameter_checks.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "elements/beams/AxialLink.h"
@@ -59,6 +60,30 @@ int missingTrussMaterial(const char* command, int number) {
     return -1;
 }
 
+// The constants of a truss or shear beam: an area that carries the load and
+// a density that is none or some.
+bool sectionPasses(const char* command, int number, double cross_section, double mass_density = 0.0) {
+    return ParameterChecks()
+        .positive("cross_section", cross_section, " m^2")
+        .notNegative("mass_density", mass_density, " kg/m^3")
+        .passed(command, number, "Element");
+}
+
+// The section constants every elastic beam reads: stiffnesses that carry
+// the load, a shear modulus and torsion constant that may be zero (torsion
+// left free) but not negative, a density that is none or some.
+bool elasticBeamPasses(const char* command, int number, const ElasticBeamConstants& c) {
+    return ParameterChecks()
+        .positive("cross_section", c.A, " m^2")
+        .positive("elastic_modulus", c.E, " Pa")
+        .notNegative("shear_modulus", c.G, " Pa")
+        .notNegative("torsion_Jx", c.Jx, " m^4")
+        .positive("bending_Iy", c.Iy, " m^4")
+        .positive("bending_Iz", c.Iz, " m^4")
+        .notNegative("mass_density", c.rho, " kg/m^3")
+        .passed(command, number, "Element");
+}
+
 Vector three(double x, double y, double z) {
     Vector v(3);
     v(0) = x, v(1) = y, v(2) = z;
@@ -77,6 +102,7 @@ int addBeamColumn(const char* command, bool corotational, int number, int node1,
                   << number << " is not created." << std::endl;
         return -1;
     }
+    if (!ParameterChecks().notNegative("mass_density", rho, " kg/m^3").passed(command, number, "Element")) return -1;
     LobattoBeamIntegration rule;
     if (!rule.acceptsSectionCount(points, std::cerr)) {
         std::cerr << "Error: (" << command << ") element # " << number << ": number_of_integration_points = "
@@ -105,7 +131,7 @@ int addBeamColumn(const char* command, bool corotational, int number, int node1,
 template <class Beam>
 int addElasticBeam(const char* command, int number, const ElasticBeamConstants& c, int node1, int node2,
                    const double (&vecxz)[3], const double (&offsetI)[3], const double (&offsetJ)[3]) {
-    if (!Beam::acceptsConstants(c, command, number)) return -1;
+    if (!Beam::acceptsConstants(c, command, number) || !elasticBeamPasses(command, number, c)) return -1;
     return addLineElement(std::make_unique<Beam>(number, c, node1, node2, vecxz, offsetI, offsetJ),
                           {"WARNING: (", command, "elastic beam number: "});
 }
@@ -114,6 +140,7 @@ int addElasticBeam(const char* command, int number, const ElasticBeamConstants& 
 
 int add_element_truss(int number, int node1, int node2, int material, double cross_section, double mass_density) {
     const char* command = "add_element_truss";
+    if (!sectionPasses(command, number, cross_section, mass_density)) return -1;
     UniaxialMaterial* found = theDomain.getUniaxialMaterial(material);
     if (found == nullptr) {
         return missingTrussMaterial(command, number);
@@ -127,6 +154,7 @@ int add_element_truss(int number, int node1, int node2, int material, double cro
 int add_element_stochastic_truss(int number, int node1, int node2, int material, int tripleproduct_tag,
                                  double cross_section, double mass_density) {
     const char* command = "add_element_stochastic_truss";
+    if (!sectionPasses(command, number, cross_section, mass_density)) return -1;
     UniaxialMaterial* found = theDomain.getUniaxialMaterial(material);
     if (found == nullptr) {
         return missingTrussMaterial(command, number);
@@ -141,6 +169,7 @@ int add_element_stochastic_truss(int number, int node1, int node2, int material,
 
 int add_element_shear_beam(int number, int node1, int node2, double cross_section, int material) {
     const char* command = "add_element_shear_beam";
+    if (!sectionPasses(command, number, cross_section)) return -1;
     NDMaterialLT* found = theDomain.getNDMaterialLT(material);
     if (found == nullptr) {
         std::cerr << "Error: (" << command << ") memory allocation problem for ShearBeam # " << number << std::endl
@@ -157,12 +186,21 @@ int add_element_shear_beam(int number, int node1, int node2, double cross_sectio
 
 int add_element_dashpot_kelvin_voigt(int number, int node1, int node2, double axial_stiffness,
                                      double axial_viscous_damping) {
+    // A dashpot alone (no spring) or a spring alone (no damping) are both
+    // meaningful; a negative spring or dashpot is not.
+    if (!ParameterChecks()
+             .notNegative("axial_stiffness", axial_stiffness, " N/m")
+             .notNegative("axial_viscous_damping", axial_viscous_damping, " N*s/m")
+             .passed("add_element_dashpot_kelvin_voigt", number, "Element"))
+        return -1;
     const double constants[2] = {axial_stiffness, axial_viscous_damping};
     return addLineElement(std::make_unique<Dashpot_KelvinVoigt>(number, node1, node2, constants),
                           {"WARNING (", "add_element_dashpot_kelvin_voigt", "Element Number: "});
 }
 
 int add_element_inerter(int number, int node1, int node2, double inertance) {
+    if (!ParameterChecks().notNegative("inertance", inertance, " kg").passed("add_element_inerter", number, "Element"))
+        return -1;
     const double constants[1] = {inertance};
     return addLineElement(std::make_unique<Inerter>(number, node1, node2, constants),
                           {"WARNING (", "add_element_inerter", "Element Number: "});
@@ -182,6 +220,14 @@ int add_element_BearingElastomericPlasticity3d(int number, int node1, int node2,
                   << " is either not defined or not a uniaxial material." << std::endl;
         return -1;
     }
+    if (!ParameterChecks()
+             .notNegative("mass", mass, " kg")
+             .notNegative("characteristic_strength", characteristic_strength, " Pa")
+             .notNegative("torsional_stiffness", torsional_stiffness, " Pa")
+             .notNegative("moment_x_stiffness", moment_x_stiffness, " Pa")
+             .notNegative("moment_y_stiffness", moment_y_stiffness, " Pa")
+             .passed(command, number, "Element"))
+        return -1;
     // The yield force divides the strength by the initial stiffness.
     if (!(initial_elastic_modulus > 0.0)) {
         std::cerr << "Error: (" << command << ") bearing # " << number
@@ -233,6 +279,10 @@ int add_element_beam_elastic_corotational(int number, double cross_section, doub
                                           double vecxzPlane_X, double vecxzPlane_Y, double vecxzPlane_Z,
                                           double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z,
                                           double jntOffsetJ_X, double jntOffsetJ_Y, double jntOffsetJ_Z) {
+    if (!elasticBeamPasses("add_element_beam_elastic_corotational", number,
+                           {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz,
+                            mass_density}))
+        return -1;
     return addLineElement(std::make_unique<ElasticBeam_Corotational>(
                               number, cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy,
                               bending_Iz, node1, node2, mass_density, 0, vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z,
@@ -258,6 +308,10 @@ int add_element_beam_elastic_lumped_mass(int number, double cross_section, doubl
                                          double vecxzPlane_X, double vecxzPlane_Y, double vecxzPlane_Z,
                                          double jntOffsetI_X, double jntOffsetI_Y, double jntOffsetI_Z,
                                          double jntOffsetJ_X, double jntOffsetJ_Y, double jntOffsetJ_Z) {
+    if (!elasticBeamPasses("add_element_beam_elastic_lumped_mass", number,
+                           {cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy, bending_Iz,
+                            mass_density}))
+        return -1;
     return addLineElement(std::make_unique<ElasticBeamLumpedMass>(
                               number, cross_section, elastic_modulus, shear_modulus, torsion_Jx, bending_Iy,
                               bending_Iz, node1, node2, mass_density, 0, vecxzPlane_X, vecxzPlane_Y, vecxzPlane_Z,

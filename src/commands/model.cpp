@@ -4,6 +4,7 @@
 #include <iostream>
 #include <vector>
 
+#include "commands/parameter_checks.h"
 #include "commands/session.h"
 #include "domain/Damping.h"
 #include "domain/Domain.h"
@@ -73,6 +74,21 @@ int set_diagonal_mass(int number, std::initializer_list<double> masses)
 {
     Node* node = existing_node("add_mass_to_node", number);
     if (node == nullptr)
+        return -1;
+    // A lumped mass or inertia of zero is none; a negative one would turn
+    // the node's inertia force against its acceleration.
+    // Three or six masses are named as the statements name them (mx, my, mz,
+    // Imx, Imy, Imz); seven, one a DOF, by their place.
+    static const char* const named[] = {"mx", "my", "mz", "Imx", "Imy", "Imz"};
+    static const char* const placed[] = {"m1", "m2", "m3", "m4", "m5", "m6", "m7"};
+    const bool byPlace = masses.size() > 6;
+    ParameterChecks checks;
+    int k = 0;
+    for (double m : masses) {
+        checks.notNegative(byPlace ? placed[k] : named[k], m, !byPlace && k >= 3 ? " kg*m^2" : " kg");
+        ++k;
+    }
+    if (!checks.passed("add_mass_to_node", number, "Node", "no mass is added to it"))
         return -1;
     const int order = static_cast<int>(masses.size());
     Matrix mass(order, order);

@@ -1,8 +1,11 @@
 #pragma once
-// The checks that material and section commands run on their constants
-// before they make anything: the first constant that breaks its rule is
-// reported by name, value and rule, and the command returns -1.
+// The checks that material, section, element and node commands run on their
+// constants before they make anything: the first constant that breaks its
+// rule is reported by name, value and rule, and the command returns -1.
+// A value that is not a number breaks every rule.
+#include <cctype>
 #include <iostream>
+#include <string>
 
 class ParameterChecks {
 public:
@@ -10,19 +13,38 @@ public:
         if (fault.name == nullptr && !holds) fault = {name, value, rule, unit};
         return *this;
     }
+    // A constant that only makes sense above zero (a modulus, an area).
+    ParameterChecks& positive(const char* name, double value, const char* unit = "") {
+        return require(value > 0.0, name, value, "must be positive", unit);
+    }
+    // A constant for which zero means "none" (a damping, a density, a mass)
+    // but a negative value means nothing.
+    ParameterChecks& notNegative(const char* name, double value, const char* unit = "") {
+        return require(value >= 0.0, name, value, "must not be negative", unit);
+    }
+
     // Prints the fault, if any ("Error: (label) Material 3: nu must ...";
-    // `what` names the kind of object), and tells whether the constants passed.
-    bool passed(const char* label, int number, const char* what = "Material") const {
+    // `what` names the kind of object, `outcome` what becomes of it, by
+    // default "the <kind> is not made"), and tells whether the constants
+    // passed.
+    bool passed(const char* label, int number, const char* what = "Material", const char* outcome = nullptr) const {
         if (fault.name == nullptr) return true;
         std::cerr << "Error: (" << label << ") " << what << " " << number << ": " << fault.name << " " << fault.rule
-                  << " (" << fault.name << " = " << fault.value << fault.unit << "); the " << noun(what)
-                  << " is not made." << std::endl;
+                  << " (" << fault.name << " = " << fault.value << fault.unit << "); ";
+        if (outcome != nullptr) {
+            std::cerr << outcome;
+        } else {
+            std::string noun(what);
+            for (char& c : noun) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            std::cerr << "the " << noun << " is not made";
+        }
+        std::cerr << "." << std::endl;
         return false;
     }
 
-private:
-    static const char* noun(const char* what) { return what[0] == 'S' ? "section" : "material"; }
+    bool hasFault() const { return fault.name != nullptr; }
 
+private:
     struct Fault {
         const char* name = nullptr;
         double value = 0.0;

@@ -63,8 +63,15 @@ Checks steelChecks(double fy, double E0, double a2, double a4) {
 }  // namespace
 
 int add_constitutive_model_uniaxial_elastic(int number, double elastic_modulus, double viscolestic_modulus) {
-    return addUniaxial("add_constitutive_model_uniaxial_elastic",
-                       std::make_unique<ElasticMaterial>(number, elastic_modulus, viscolestic_modulus));
+    const char* label = "add_constitutive_model_uniaxial_elastic";
+    // A purely viscous material (E = 0) or a purely elastic one (eta = 0)
+    // has a meaning; a negative stiffness or viscosity has none.
+    if (!Checks()
+             .notNegative("elastic_modulus", elastic_modulus, " Pa")
+             .notNegative("viscoelastic_modulus", viscolestic_modulus, " Pa*s")
+             .passed(label, number))
+        return -1;
+    return addUniaxial(label, std::make_unique<ElasticMaterial>(number, elastic_modulus, viscolestic_modulus));
 }
 
 int add_constitutive_model_uniaxial_steel01(int number, double yield_strength, double elastic_modulus,
