@@ -77,3 +77,68 @@ TEST(QuadFaces, EachFaceTypeInterpolatesAndIntegrates) {
     checkFace<QuadFace8>();
     checkFace<QuadFace9>();
 }
+
+// The face of the variable-node brick: with all nine positions, with the
+// corners and mid-sides and with the corners alone it is the nine-, eight-
+// and four-node face; with any other set of present positions holding the
+// corners, each function is 1 at its own position and 0 at the other present
+// ones, the functions add up to 1, an absent position's function is 0, and
+// the derivatives are those of the values (central differences).
+TEST(QuadFaces, VariableFaceIsTheFixedFacesAndInterpolatesOnAnySetOfPositions) {
+    const double points[3][2] = {{0.3, -0.7}, {-0.55, 0.2}, {0.9, 0.95}};
+    auto expectSame = [&](unsigned present, auto fixed) {
+        using Fixed = decltype(fixed);
+        const QuadFace4to9 face{present};
+        for (const auto& p : points) {
+            double N[9], dN[9][2], M[Fixed::nodes], dM[Fixed::nodes][2];
+            face.values(p[0], p[1], N);
+            face.derivatives(p[0], p[1], dN);
+            Fixed::values(p[0], p[1], M);
+            Fixed::derivatives(p[0], p[1], dM);
+            for (int k = 0; k < 9; ++k) {
+                const bool there = k < Fixed::nodes;
+                EXPECT_NEAR(N[k], there ? M[k] : 0.0, 1e-15) << present << " " << k;
+                EXPECT_NEAR(dN[k][0], there ? dM[k][0] : 0.0, 1e-14) << present << " " << k;
+                EXPECT_NEAR(dN[k][1], there ? dM[k][1] : 0.0, 1e-14) << present << " " << k;
+            }
+        }
+    };
+    expectSame(0x1FFu, QuadFace9{});
+    expectSame(0x0FFu, QuadFace8{});
+    expectSame(0x00Fu, QuadFace4{});
+
+    const unsigned partial[] = {0x01Fu, 0x03Fu, 0x07Fu, 0x11Fu, 0x15Fu, 0x1AFu};
+    const double h = 1e-6;
+    for (const unsigned present : partial) {
+        SCOPED_TRACE(present);
+        const QuadFace4to9 face{present};
+        double N[9], dN[9][2], plus[9], minus[9];
+        for (int k = 0; k < 9; ++k) {
+            if (!face.has(k)) continue;
+            face.values(quad_face_detail::natural[k][0], quad_face_detail::natural[k][1], N);
+            for (int j = 0; j < 9; ++j)
+                if (face.has(j)) {
+                    EXPECT_NEAR(N[j], j == k ? 1.0 : 0.0, 1e-15) << k << " " << j;
+                }
+        }
+        for (const auto& p : points) {
+            face.values(p[0], p[1], N);
+            face.derivatives(p[0], p[1], dN);
+            double sum = 0.0;
+            for (int k = 0; k < 9; ++k) {
+                sum += N[k];
+                if (!face.has(k)) {
+                    EXPECT_EQ(N[k], 0.0);
+                    EXPECT_EQ(dN[k][0], 0.0);
+                    EXPECT_EQ(dN[k][1], 0.0);
+                }
+            }
+            EXPECT_NEAR(sum, 1.0, 1e-14);
+            for (int q = 0; q < 2; ++q) {
+                face.values(p[0] + (q == 0 ? h : 0), p[1] + (q == 1 ? h : 0), plus);
+                face.values(p[0] - (q == 0 ? h : 0), p[1] - (q == 1 ? h : 0), minus);
+                for (int k = 0; k < 9; ++k) EXPECT_NEAR(dN[k][q], (plus[k] - minus[k]) / (2 * h), 1e-8);
+            }
+        }
+    }
+}

@@ -94,14 +94,31 @@ int faceThrough(const int* L) {
     return -1;
 }
 
+// The face of a node set whose first m positions (face order) hold exactly
+// the positions a load lists (listed(position) says whether it lists one),
+// searched among the faces holding the listed position `first` in the node
+// set's order; -1 when there is none. A position listed twice leaves fewer
+// than m to match.
+template <class Shape, class Listed>
+int faceOfLeadingPositions(int first, int m, Listed listed) {
+    for (int q = 1; q <= Shape::nodeFaces[first][0]; ++q) {
+        const int f = Shape::nodeFaces[first][q];
+        int run = 0;
+        while (run < Shape::Face::nodes && listed(Shape::faceNode[f][run])) ++run;
+        if (run == m) return f;
+    }
+    return -1;
+}
+
 // Area vector of a face at (xi, eta): the cross product of the tangents by
 // xi and eta of the face through its nodes' coordinates x (face order). Its
 // length is the area scale there; with the face orders of the node sets it
-// points out of a brick of positive Jacobian.
+// points out of a brick of positive Jacobian. `face` is the face type's
+// object (a face whose positions may be empty says which hold nodes).
 template <class Face>
-void faceAreaVector(double xi, double eta, const double (*x)[3], double (&n)[3]) {
+void faceAreaVector(double xi, double eta, const double (*x)[3], double (&n)[3], const Face& face = Face{}) {
     double dN[Face::nodes][2];
-    Face::derivatives(xi, eta, dN);
+    face.derivatives(xi, eta, dN);
     double a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
     for (int j = 0; j < Face::nodes; ++j)
         for (int k = 0; k < 3; ++k) {
@@ -118,7 +135,7 @@ void faceAreaVector(double xi, double eta, const double (*x)[3], double (&n)[3])
 // Order points per direction: the pressure times the face's area vector
 // (outward for a brick of positive Jacobian) times each node's shape function.
 template <class Face, int Order>
-void facePressureForces(const double (*x)[3], const double* p, double (*F)[3]) {
+void facePressureForces(const double (*x)[3], const double* p, double (*F)[3], const Face& face = Face{}) {
     constexpr int FN = Face::nodes;
     using FaceRule = FaceGaussRule<Order>;
     for (int j = 0; j < FN; ++j) F[j][0] = F[j][1] = F[j][2] = 0.0;
@@ -126,11 +143,11 @@ void facePressureForces(const double (*x)[3], const double* p, double (*F)[3]) {
         const double xi = FaceRule::coordinate(g, 0), eta = FaceRule::coordinate(g, 1);
         const double w = FaceRule::weight(g);
         double N[FN];
-        Face::values(xi, eta, N);
+        face.values(xi, eta, N);
         double pressure = 0.0;
         for (int j = 0; j < FN; ++j) pressure += N[j] * p[j];
         double J[3];
-        faceAreaVector<Face>(xi, eta, x, J);
+        faceAreaVector<Face>(xi, eta, x, J, face);
         for (int j = 0; j < FN; ++j)
             for (int c = 0; c < 3; ++c) F[j][c] += pressure * J[c] * N[j] * w;
     }

@@ -52,6 +52,10 @@ struct EightNodeBrickFamily {
     // Whether the brick takes surface pressures and reports its exposed
     // faces to contacts.
     static constexpr bool surfaceLoads = true;
+    // Whether getSurfaceForce gives the nodal forces of a face pressure (the
+    // variable-node bricks give them to programs, though they take no
+    // surface loads).
+    static constexpr bool computesSurfaceForce = true;
     // What stands between the tag and the type in the message for a load
     // type the brick does not take.
     static constexpr const char* loadTypeText = ",load type ";
@@ -113,9 +117,12 @@ struct TwentySevenNodeBrickHighOrderFamily : TwentySevenNodeBrickFamily {
     static constexpr const char* printHeader = ":: LTensor-based 8 node brick.";
 };
 
-// The variable-node bricks: no energies, no surface loads or exposed faces,
-// a record that sizes its matrices, the first refusing point reported.
+// The variable-node bricks: no energies, no surface loads or exposed faces
+// (the face forces of a pressure are theirs to compute, and listed on the
+// standard output when computed), a record that sizes its matrices, the
+// first refusing point reported.
 struct VariableNodeBrickFamily : EightNodeBrickFamily {
+    static constexpr bool listsSurfaceForce = true;
     static constexpr const char* printHeader = ":: LTensor-based 8_27 node brick.";
     static constexpr bool energyOutput = false;
     static constexpr UpdateFailureReport updateFailure = UpdateFailureReport::FirstPoint;
@@ -128,9 +135,11 @@ struct VariableNodeBrickFamily : EightNodeBrickFamily {
 
 // The variable-node brick of the older material interface: the variable-node
 // brick on materials of the older tensors (through LegacyMaterialPoint), which
-// lists its full-size tangent on standard output at every stiffness formation.
+// lists its full-size tangent on standard output at every stiffness formation
+// and computes no face forces.
 struct LegacyVariableNodeBrickFamily : VariableNodeBrickFamily {
     static constexpr bool listsTangent = true;
+    static constexpr bool computesSurfaceForce = false;
 };
 
 // The eight-node u-p bricks: the eight-node printout and update report, no
@@ -165,8 +174,9 @@ struct TwentySevenNodeBrickUpOrderNFamily : TwentySevenNodeBrickUpFamily {
 };
 
 // The variable-node bricks of a coupled formulation (Base: the eight-node
-// family of that formulation): no surface loads or exposed faces, a record
-// that sizes its matrices.
+// family of that formulation): no surface loads or exposed faces (the face
+// forces of a pressure are theirs to compute), a record that sizes its
+// matrices.
 template <class Base>
 struct VariableNodePorousFamily : Base {
     static constexpr const char* printHeader = ":: LTensor-based 8_27 node brick.";
@@ -200,9 +210,12 @@ struct TwentySevenNodeBrickUpUOrderThreeFamily : TwentySevenNodeBrickUpUFamily {
     static constexpr const char* printHeader = ":: LTensor-based 8 node brick.";
 };
 
-// The variable-node u-p and u-p-U bricks.
+// The variable-node u-p and u-p-U bricks; the u-p-U ones share a face
+// pressure between the phases as the twenty- and twenty-seven-node ones do.
 using VariableNodeBrickUpFamily = VariableNodePorousFamily<EightNodeBrickUpFamily>;
-using VariableNodeBrickUpUFamily = VariableNodePorousFamily<EightNodeBrickUpUFamily>;
+struct VariableNodeBrickUpUFamily : VariableNodePorousFamily<EightNodeBrickUpUFamily> {
+    static constexpr bool surfacePressureShared = true;
+};
 
 // The formulation of a family: the one it names, else the displacement
 // formulation.

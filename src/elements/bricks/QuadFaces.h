@@ -104,4 +104,64 @@ struct QuadFace9 {
     }
 };
 
+// The face of the variable-node brick: the nine positions of QuadFace9, each
+// holding a node or not (bit k of `present` for position k). A present
+// position's function is its base function less fixed shares of the
+// functions of the present positions next to it: the centre (1 - xi^2)(1 -
+// eta^2); a mid-side the serendipity mid-side function less half the
+// centre's; a corner the bilinear function less half the functions of its two
+// mid-sides and a quarter of the centre's. An absent position's function is
+// zero. With all nine present these are the functions of QuadFace9, without
+// the centre those of QuadFace8, with the corners alone those of QuadFace4.
+struct QuadFace4to9 {
+    static constexpr int nodes = 9;
+    static constexpr int gaussOrder = 3;
+    static constexpr unsigned allPositions = (1u << nodes) - 1;
+    // The two mid-sides next to each corner.
+    static constexpr int cornerSides[4][2] = {{4, 7}, {4, 5}, {5, 6}, {6, 7}};
+
+    unsigned present = allPositions;
+
+    bool has(int k) const { return (present >> k) & 1u; }
+
+    // The functions at (xi, eta): v[k][0] the value, v[k][1] and v[k][2] its
+    // derivatives by xi and eta.
+    void evaluate(double xi, double eta, double (*v)[3]) const {
+        using quad_face_detail::natural;
+        const double x[2] = {xi, eta};
+        for (int k = 0; k < nodes; ++k) {
+            double f[2], df[2];
+            for (int q = 0; q < 2; ++q) {
+                const double c = natural[k][q];
+                f[q] = c == 0 ? 1 - x[q] * x[q] : 1 + c * x[q];
+                df[q] = c == 0 ? -2 * x[q] : c;
+            }
+            const double scale = !has(k) ? 0.0 : k < 4 ? 0.25 : k < 8 ? 0.5 : 1.0;
+            v[k][0] = scale * f[0] * f[1];
+            v[k][1] = scale * df[0] * f[1];
+            v[k][2] = scale * f[0] * df[1];
+        }
+        for (int k = 4; k < 8; ++k)
+            if (has(k))
+                for (int c = 0; c < 3; ++c) v[k][c] -= 0.5 * v[8][c];
+        for (int k = 0; k < 4; ++k)
+            if (has(k))
+                for (int c = 0; c < 3; ++c)
+                    v[k][c] -= 0.5 * (v[cornerSides[k][0]][c] + v[cornerSides[k][1]][c]) + 0.25 * v[8][c];
+    }
+    void values(double xi, double eta, double* N) const {
+        double v[nodes][3];
+        evaluate(xi, eta, v);
+        for (int k = 0; k < nodes; ++k) N[k] = v[k][0];
+    }
+    void derivatives(double xi, double eta, double (*dN)[2]) const {
+        double v[nodes][3];
+        evaluate(xi, eta, v);
+        for (int k = 0; k < nodes; ++k) {
+            dN[k][0] = v[k][1];
+            dN[k][1] = v[k][2];
+        }
+    }
+};
+
 #endif

@@ -250,12 +250,25 @@ public:
     // Loads and the face helpers of the surface load.
     const Vector& getBodyForce(double loadFactor, const Vector& data);
     // Nodal forces of a face pressure; zeros, after a message, when the load's
-    // nodes are not one face of this brick.
+    // nodes are not one face of this brick. A variable-node brick takes the
+    // face its load names by the nodes of the face's first four to nine
+    // positions (corners, mid-sides, centre), listed in any order (an entry
+    // 0 lists none); it returns its forces in its own resisting-force vector,
+    // which the next force operation on it overwrites.
     const Vector& getSurfaceForce(double loadFactor, const Vector& data);
     double SurfaceShapeFunctionValues(double xi, double eta, int k);
     const Vector& Direction_Weight(double xi, double eta, Vector x0, Vector x1, Vector x2, Vector x3)
         requires(Shape::Face::nodes == 4);
     double SurfaceLoadValues(double xi, double eta, Vector p) requires(Shape::Face::nodes == 4);
+    // The face of the variable-node brick, whose flags (one per face
+    // position, 1 where it holds a node) switch its functions: the function
+    // of position k at (xi, eta) (all nine left in the class's shape-function
+    // vector), the values p (one per position) interpolated there, and the
+    // area vector there of a face through the coordinates x0 to x8.
+    double SurfaceShapeFunctionValues(double xi, double eta, int k, ID flags) requires(VariableNodes);
+    double SurfaceLoadValues(double xi, double eta, Vector p, ID flags) requires(VariableNodes);
+    const Vector& Direction_Weight(double xi, double eta, Vector x0, Vector x1, Vector x2, Vector x3, Vector x4,
+                                   Vector x5, Vector x6, Vector x7, Vector x8, ID flags) requires(VariableNodes);
     typename Formulation::Parameters& formulationParameters() { return parameters; }
     Vector interpolateVelocityGP(int gp);
     void ComputeVolume();
@@ -405,6 +418,20 @@ private:
     // fluid displacements: -1, with a message and zero forces, when they are
     // not a face.
     int surfaceForce(double factor, const Vector& data, Vector& forces, double fluidFactor = 0.0);
+    // The face a surface load names: for each face position the index of its
+    // node in the element's node list (-1 where the load leaves it empty)
+    // and the load's value there, and what the load's entries named (the
+    // listing of the bricks that print it).
+    struct LoadedFace {
+        int face = -1;
+        int node[Face::nodes];
+        double pressure[Face::nodes];
+        int entryPosition[Face::nodes];  // the position each entry names, -1 for none
+        int positionEntry[Face::nodes];  // the entry at each face position, 0 for none
+    };
+    // False, after the message, when data name no face of the element.
+    bool loadedFace(const Vector& data, LoadedFace& loaded) const;
+    void listSurfaceForce(const LoadedFace& loaded, double factor, const double (*F)[3]) const;
     // The factors of a face pressure on the solid and on the fluid
     // displacements.
     std::pair<double, double> surfacePressureShares() const;

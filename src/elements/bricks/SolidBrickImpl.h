@@ -27,6 +27,15 @@ namespace brick_detail {
 inline constexpr int out_i[6] = {0, 1, 2, 0, 0, 1};
 inline constexpr int out_j[6] = {0, 1, 2, 1, 2, 2};
 
+// The variable-node brick's face with the positions whose flag (one per
+// position) is not 0.
+inline QuadFace4to9 flaggedFace(const ID& flags) {
+    QuadFace4to9 face{0u};
+    for (int k = 0; k < QuadFace4to9::nodes; ++k)
+        if (flags(k) != 0) face.present |= 1u << k;
+    return face;
+}
+
 }  // namespace brick_detail
 
 #define VESK_BRICK_TEMPLATE template <class Shape, class Rule, class Formulation, class Traits>
@@ -1036,8 +1045,10 @@ const Vector& VESK_BRICK::getBodyForce(double loadFactor, const Vector& data) {
 VESK_BRICK_TEMPLATE
 const Vector& VESK_BRICK::getSurfaceForce(double loadFactor, const Vector& data) {
     const auto [solid, fluid] = surfacePressureShares();
-    surfaceForce(loadFactor * solid, data, NodalForces, loadFactor * fluid);
-    return NodalForces;
+    // A variable-node brick's forces have its own size.
+    Vector& forces = VariableNodes ? forceResult() : NodalForces;
+    surfaceForce(loadFactor * solid, data, forces, loadFactor * fluid);
+    return forces;
 }
 
 VESK_BRICK_TEMPLATE
@@ -1051,55 +1062,143 @@ std::pair<double, double> VESK_BRICK::surfacePressureShares() const {
 }
 
 VESK_BRICK_TEMPLATE
+bool VESK_BRICK::loadedFace(const Vector& data, LoadedFace& loaded) const {
+    constexpr int FN = Face::nodes;
+    std::fill(loaded.entryPosition, loaded.entryPosition + FN, -1);
+    std::fill(loaded.positionEntry, loaded.positionEntry + FN, 0);
+    std::fill(loaded.node, loaded.node + FN, -1);
+    std::fill(loaded.pressure, loaded.pressure + FN, 0.0);
+    const auto notOfElement = [&](double tag) {
+        std::cerr << "\n" << Traits::name << "::getSurfaceForce  Node " << tag
+                  << " defined for the BrickSurfaceLoad does not belong to element \n";
+        return false;
+    };
+    const auto noFace = [] {
+        std::cerr << "\n" << Traits::name
+                  << "::getSurfaceForce  Nodes  defined for the BrickSurfaceLoad does not belong to elements surface  \n";
+        return false;
+    };
+    if constexpr (VariableNodes) {
+        // Four, eight or nine entries (a face's corners, its mid-sides, its
+        // centre), a tag of 0 for an entry that lists no node; the listed
+        // nodes fill the first positions of one face, in any order.
+        const int entries = data.size() / 2;
+        if (data.size() % 2 != 0 || (entries != 4 && entries != 8 && entries != 9)) {
+            std::cerr << "\n" << Traits::name << "::getSurfaceForce  the BrickSurfaceLoad gives " << data.size()
+                      << " values; a face of this element takes 8, 16 or 18 (4, 8 or 9 node tags and as many "
+                         "pressures)\n";
+            return false;
+        }
+        int entryAt[NEN];  // the entry listing each position, -1 for none
+        std::fill(entryAt, entryAt + NEN, -1);
+        int listed = 0, first = -1;
+        for (int i = 0; i < entries; ++i) {
+            if (data(i) == 0.0) continue;
+            const int j = localIndex(static_cast<int>(data(i)));
+            if (j < 0) return notOfElement(data(i));
+            loaded.entryPosition[i] = positionOf(j);
+            entryAt[positionOf(j)] = i;
+            if (first < 0) first = positionOf(j);
+            ++listed;
+        }
+        if (listed < 4) return noFace();
+        loaded.face = brick_detail::faceOfLeadingPositions<Shape>(first, listed,
+                                                                 [&](int position) { return entryAt[position] >= 0; });
+        if (loaded.face < 0) return noFace();
+        for (int k = 0; k < listed; ++k) {
+            const int i = entryAt[Shape::faceNode[loaded.face][k]];
+            loaded.positionEntry[k] = i;
+            loaded.node[k] = localIndex(static_cast<int>(data(i)));
+            loaded.pressure[k] = data(entries + i);
+        }
+    } else {
+        // The face's nodes, each once, in any order.
+        if (data.size() != 2 * FN) {
+            std::cerr << "\n" << Traits::name << "::getSurfaceForce  the BrickSurfaceLoad gives " << data.size()
+                      << " values; a face of this element takes " << 2 * FN << " (" << FN << " node tags and " << FN
+                      << " pressures)\n";
+            return false;
+        }
+        int L[FN];
+        int entryOf[NEN];
+        for (int k = 0; k < FN; ++k) {
+            L[k] = localIndex(static_cast<int>(data(k)));
+            if (L[k] < 0) return notOfElement(data(k));
+            entryOf[L[k]] = k;
+            loaded.entryPosition[k] = L[k];
+        }
+        loaded.face = brick_detail::faceThrough<Shape>(L);
+        if (loaded.face < 0) return noFace();
+        for (int k = 0; k < FN; ++k) {
+            const int n = Shape::faceNode[loaded.face][k];
+            loaded.positionEntry[k] = entryOf[n];
+            loaded.node[k] = n;
+            loaded.pressure[k] = data(FN + entryOf[n]);
+        }
+    }
+    return true;
+}
+
+VESK_BRICK_TEMPLATE
 int VESK_BRICK::surfaceForce(double factor, const Vector& data, Vector& forces, double fluidFactor) {
     constexpr int FN = Face::nodes;
     forces.Zero();
-    if constexpr (!Traits::surfaceLoads) {
+    if constexpr (!Traits::computesSurfaceForce) {
         std::cerr << Traits::name << "::getSurfaceForce (tag: " << getTag() << "), the element takes no surface loads\n";
         return -1;
     }
-    if (data.size() != 2 * FN) {
-        std::cerr << "\n" << Traits::name << "::getSurfaceForce  the BrickSurfaceLoad gives " << data.size()
-                  << " values; a face of this element takes " << 2 * FN << " (" << FN << " node tags and " << FN
-                  << " pressures)\n";
-        return -1;
-    }
-    int L[FN];
-    int positionOf[NEN];
-    for (int k = 0; k < FN; ++k) {
-        L[k] = localIndex(static_cast<int>(data(k)));
-        if (L[k] < 0) {
-            std::cerr << "\n" << Traits::name << "::getSurfaceForce  Node " << data(k)
-                      << " defined for the BrickSurfaceLoad does not belong to element \n";
-            return -1;
-        }
-        positionOf[L[k]] = k;
-    }
-    const int face = brick_detail::faceThrough<Shape>(L);
-    if (face < 0) {
-        std::cerr << "\n" << Traits::name
-                  << "::getSurfaceForce  Nodes  defined for the BrickSurfaceLoad does not belong to elements surface  \n";
-        return -1;
-    }
+    LoadedFace loaded;
+    if (!loadedFace(data, loaded)) return -1;
     if (!attached) return -1;
-    double x[FN][3], p[FN];
-    for (int j = 0; j < FN; ++j) {
-        const int n = Shape::faceNode[face][j];
-        const Vector& c = theNodes[n]->getCrds();
-        for (int k = 0; k < 3; ++k) x[j][k] = c(k);
-        p[j] = data(FN + positionOf[n]);
+    double x[FN][3] = {}, F[FN][3];
+    unsigned present = 0;
+    for (int k = 0; k < FN; ++k) {
+        if (loaded.node[k] < 0) continue;
+        present |= 1u << k;
+        const Vector& c = theNodes[loaded.node[k]]->getCrds();
+        for (int q = 0; q < 3; ++q) x[k][q] = c(q);
     }
-    // The face takes the element's own number of Gauss points per direction.
-    double F[FN][3];
-    brick_detail::facePressureForces<Face, Rule::order>(x, p, F);
-    for (int j = 0; j < FN; ++j) {
-        const int n = Shape::faceNode[face][j];
-        for (int c = 0; c < 3; ++c) forces(dof(n, BrickField::Displacement, c)) += factor * F[j][c];
+    // The face takes the element's own number of Gauss points per direction;
+    // a variable-node brick's face only the positions its load lists.
+    if constexpr (VariableNodes)
+        brick_detail::facePressureForces<QuadFace4to9, Rule::order>(x, loaded.pressure, F, QuadFace4to9{present});
+    else
+        brick_detail::facePressureForces<Face, Rule::order>(x, loaded.pressure, F);
+    for (int k = 0; k < FN; ++k) {
+        const int n = loaded.node[k];
+        if (n < 0) continue;
+        for (int c = 0; c < 3; ++c) forces(dof(n, BrickField::Displacement, c)) += factor * F[k][c];
         if constexpr (Formulation::has(BrickField::FluidDisplacement))
             if (fluidFactor != 0.0)
-                for (int c = 0; c < 3; ++c) forces(dof(n, BrickField::FluidDisplacement, c)) += fluidFactor * F[j][c];
+                for (int c = 0; c < 3; ++c) forces(dof(n, BrickField::FluidDisplacement, c)) += fluidFactor * F[k][c];
     }
+    if constexpr (requires { Traits::listsSurfaceForce; }) listSurfaceForce(loaded, factor, F);
     return 0;
+}
+
+VESK_BRICK_TEMPLATE
+void VESK_BRICK::listSurfaceForce(const LoadedFace& loaded, double factor, const double (*F)[3]) const {
+    // The positions the load's entries name, the entry at each face position,
+    // the positions those entries name and the face positions that hold a
+    // node; then the forces by position, three a position.
+    constexpr int FN = Face::nodes;
+    std::ostream& out = std::cout;
+    if (!out.good()) return;
+    out << "\nlocal_nodes[i] ";
+    for (int k = 0; k < FN; ++k) out << loaded.entryPosition[k] << " ";
+    out << "\nsurface_nodes_order(i) ";
+    for (int k = 0; k < FN; ++k) out << loaded.positionEntry[k] << " ";
+    out << "\nlocal_nodes[surface_nodes_order[i]] ";
+    for (int k = 0; k < FN; ++k) out << loaded.entryPosition[loaded.positionEntry[k]] << " ";
+    out << "\nSurface_nodeExistence ";
+    for (int k = 0; k < FN; ++k) out << (loaded.node[k] >= 0 ? 1 : 0) << " ";
+    out << "\n";
+    static Vector byPosition(3 * NEN);
+    byPosition.Zero();
+    for (int k = 0; k < FN; ++k)
+        if (loaded.node[k] >= 0)
+            for (int c = 0; c < 3; ++c) byPosition(3 * positionOf(loaded.node[k]) + c) = factor * F[k][c];
+    out << byPosition << std::endl;
 }
 
 VESK_BRICK_TEMPLATE
@@ -1118,6 +1217,40 @@ const Vector& VESK_BRICK::Direction_Weight(double xi, double eta, Vector x0, Vec
     for (int j = 0; j < 4; ++j)
         for (int k = 0; k < 3; ++k) x[j][k] = (*corners[j])(k);
     brick_detail::faceAreaVector<Face>(xi, eta, x, n);
+    for (int k = 0; k < 3; ++k) J_vector_in_function(k) = n[k];
+    return J_vector_in_function;
+}
+
+VESK_BRICK_TEMPLATE
+double VESK_BRICK::SurfaceShapeFunctionValues(double xi, double eta, int k, ID flags) requires(VariableNodes) {
+    double N[QuadFace4to9::nodes];
+    brick_detail::flaggedFace(flags).values(xi, eta, N);
+    for (int j = 0; j < QuadFace4to9::nodes; ++j) ShapeFunctionValues_in_function(j) = N[j];
+    return ShapeFunctionValues_in_function(k);
+}
+
+VESK_BRICK_TEMPLATE
+double VESK_BRICK::SurfaceLoadValues(double xi, double eta, Vector p, ID flags) requires(VariableNodes) {
+    double N[QuadFace4to9::nodes];
+    brick_detail::flaggedFace(flags).values(xi, eta, N);
+    double value = 0.0;
+    for (int j = QuadFace4to9::nodes - 1; j >= 0; --j) {
+        ShapeFunctionValues_in_function(j) = N[j];
+        value += N[j] * p(j);
+    }
+    SurfaceLoadValues_in_function = value;
+    return value;
+}
+
+VESK_BRICK_TEMPLATE
+const Vector& VESK_BRICK::Direction_Weight(double xi, double eta, Vector x0, Vector x1, Vector x2, Vector x3,
+                                           Vector x4, Vector x5, Vector x6, Vector x7, Vector x8, ID flags)
+    requires(VariableNodes) {
+    const Vector* given[QuadFace4to9::nodes] = {&x0, &x1, &x2, &x3, &x4, &x5, &x6, &x7, &x8};
+    double x[QuadFace4to9::nodes][3], n[3];
+    for (int j = 0; j < QuadFace4to9::nodes; ++j)
+        for (int k = 0; k < 3; ++k) x[j][k] = (*given[j])(k);
+    brick_detail::faceAreaVector<QuadFace4to9>(xi, eta, x, n, brick_detail::flaggedFace(flags));
     for (int k = 0; k < 3; ++k) J_vector_in_function(k) = n[k];
     return J_vector_in_function;
 }
