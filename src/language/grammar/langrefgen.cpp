@@ -18,7 +18,9 @@
 // "//@" lines continue the description); "//@ e.g." gives one example line.
 // The name and unit kind of each argument come from the action's
 // {$N, "name", isKind} triples; an argument that the action passes on without
-// one is named by a line "//@ $N name isKind" ("any" for any value).
+// one is named by a line "//@ $N name isKind" ("any" for any value). A word
+// group of which the statement takes only some words lists them in a line
+// "//@ $N one of WORD WORD ...".
 // A nonterminal that is only a piece of other statements (a list, a block)
 // carries "//@ piece NAME: description" just before its name instead; its
 // rules need no entries. A rule made of plain keywords and one statement
@@ -369,6 +371,7 @@ struct Form
     std::string description;
     std::string example;
     std::map<int, Argument> arguments; // by $N
+    std::map<int, std::vector<std::string>> words; // by $N: the words of a value group this statement takes
     std::string prefix, suffix;        // keywords of the rules that pass it on
 };
 
@@ -797,6 +800,32 @@ Reference read_reference(const Grammar& g, const Vocabulary& v)
                     if (!f.example.empty())
                         r.problems.add(note.line, "a second example for one rule: one \"//@ e.g.\" line each.");
                     f.example = trim(t.substr(4));
+                } else if (starts_with(t, "$") && t.find(" one of ") != std::string::npos) {
+                    // "//@ $N one of WORD ...": the statement takes only these
+                    // words of its value group.
+                    std::istringstream words(t.substr(1));
+                    int slot = 0;
+                    std::string one, of, word;
+                    words >> slot >> one >> of;
+                    std::vector<std::string> list;
+                    while (words >> word)
+                        list.push_back(word);
+                    const Symbol* symbol = slot >= 1 && slot <= static_cast<int>(a.symbols.size())
+                                               ? &a.symbols[static_cast<std::size_t>(slot - 1)]
+                                               : nullptr;
+                    const bool group = symbol != nullptr && symbol->kind == Symbol::Nonterminal &&
+                                       v.is_token(symbol->text) && !v.is_plain(symbol->text) &&
+                                       v.value_of.at(symbol->text) != "class";
+                    const auto& spellings = group ? v.spellings.at(symbol->text) : std::vector<std::string>();
+                    const bool known = !list.empty() && std::all_of(list.begin(), list.end(), [&](const std::string& w) {
+                        return std::find(spellings.begin(), spellings.end(), w) != spellings.end();
+                    });
+                    if (!group || one != "one" || of != "of" || !known)
+                        r.problems.add(note.line, "\"//@ " + t +
+                                                      "\" must name a word group among the rule's symbols and words "
+                                                      "of that group: \"//@ $N one of WORD WORD ...\".");
+                    else
+                        f.words[slot] = list;
                 } else if (starts_with(t, "$")) {
                     std::istringstream words(t.substr(1));
                     int slot = 0;
@@ -966,7 +995,9 @@ void write_form(std::ostream& out, const Form& f, const Vocabulary& v,
                 else if (s.text == "IDENTIFIER")
                     lines.push_back(code(name) + ": a variable name");
             } else {
-                lines.push_back(code(name) + ": one of " + list_of(v.spellings.at(s.text)));
+                const auto taken = f.words.find(static_cast<int>(i + 1));
+                lines.push_back(code(name) + ": one of " +
+                                list_of(taken != f.words.end() ? taken->second : v.spellings.at(s.text)));
             }
         }
     }

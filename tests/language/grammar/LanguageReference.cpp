@@ -193,6 +193,30 @@ TEST_F(LanguageReference, CompleteEntriesPassTheCheckAndGiveSyntaxArgumentsSpell
     EXPECT_EQ(list.find("- **s**"), std::string::npos) << list;
 }
 
+TEST_F(LanguageReference, AStatementTakingSomeWordsOfAGroupListsThoseOnly)
+{
+    const std::string rule = "    | \"fix\" \"material\" expression DOF_NAME\n"
+                             "        { $$ = make_command(f, \"f\", {{$3, \"number\", isAdimensional}}, 1); }\n"
+                             "        //@ materials: Fixes one DOF.\n"
+                             "        //@ $4 one of uy\n"
+                             "        //@ e.g. fix material 1 uy;\n";
+    const std::string grammar = replaced(kGrammar, "    | \"fix\" \"node\"", rule + "    | \"fix\" \"node\"");
+    const ToolRun check = run(grammar, "--check");
+    EXPECT_EQ(check.status, 0) << check.output;
+    ASSERT_EQ(run(grammar, "--write " + (dir / "out.md").string()).status, 0);
+    const std::string doc = read(dir / "out.md");
+    const auto entry = doc.find("Fixes one DOF.");
+    ASSERT_NE(entry, std::string::npos) << doc;
+    const std::string arguments = doc.substr(entry, doc.find('\n', doc.find("Arguments", entry)) - entry);
+    EXPECT_NE(arguments.find("one of `uy`."), std::string::npos) << arguments;
+    EXPECT_EQ(arguments.find("`ux`"), std::string::npos) << arguments;
+
+    // A word the group does not have is a fault the check names.
+    const ToolRun wrong = run(replaced(grammar, "//@ $4 one of uy", "//@ $4 one of uz"), "--check");
+    EXPECT_EQ(wrong.status, 1) << wrong.output;
+    EXPECT_NE(wrong.output.find("must name a word group among the rule's symbols"), std::string::npos) << wrong.output;
+}
+
 struct Fault
 {
     const char* what;
