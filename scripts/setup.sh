@@ -15,7 +15,7 @@ PACKAGES=(
   libcereal-dev
   libfftw3-dev
   libgtest-dev googletest
-  python3
+  python3 python3-h5py
 )
 
 missing=()

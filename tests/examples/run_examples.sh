@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every script of examples/ as a user does from the top folder (each must
-# end with status 0 within a minute and be named in examples/README.md), then
-# checks that every group and dataset of the result files they write is
-# documented in docs/results.md.
+# end with status 0 within a minute and be named in examples/README.md), runs
+# examples/read_results.py on their result files, checks that the examples
+# docs/guide.md names exist, and that every group and dataset of the result
+# files they write is documented in docs/results.md.
 # Usage: run_examples.sh VESK SOURCE_DIR WORK_DIR
 set -u
 vesk="$(realpath "$1")"; source_dir="$(realpath "$2")"; work="$3"
@@ -24,6 +25,27 @@ for script in examples/*.zuv; do
     echo "ok: $name ($(( $(date +%s) - start )) s)"; passed=$((passed + 1))
   fi
   grep -q "\`$name\`" examples/README.md || fail "$name is not named in examples/README.md"
+done
+
+# The guide's reading of results, on the files the examples wrote: with the
+# first Python that has h5py (scripts/setup.sh installs python3-h5py).
+python=""
+for candidate in python3 /usr/bin/python3; do
+  if command -v "$candidate" >/dev/null && "$candidate" -c "import h5py, numpy" 2>/dev/null; then
+    python="$candidate"; break
+  fi
+done
+if [ -z "$python" ]; then
+  fail "no Python with h5py and numpy to run examples/read_results.py (Debian: python3-h5py)"
+elif "$python" examples/read_results.py >read_results.out 2>&1; then
+  echo "ok: read_results.py"; passed=$((passed + 1))
+else
+  fail "examples/read_results.py found values that differ:"; cat read_results.out
+fi
+
+# Every example the guide names exists.
+for named in $(grep -oE 'examples/[A-Za-z0-9_]+\.(zuv|py|txt)' "$source_dir/docs/guide.md" | sort -u); do
+  [ -e "$named" ] || fail "docs/guide.md names $named, which does not exist"
 done
 
 # The documented paths: the first column of the tables of docs/results.md;

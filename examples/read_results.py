@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""Reads the result files of the guide's examples and checks them against
+the values a hand calculation gives (docs/guide.md, "Reading results").
+
+Run it from the folder where the examples ran, after them:
+    ./run examples/saturated_column_earthquake.zuv
+    ./run examples/frame_on_soil.zuv
+    python3 examples/read_results.py
+It needs h5py and numpy (Debian: python3-h5py). It ends with status 1 when a
+value is not what the hand calculation gives.
+"""
+import sys
+
+import h5py
+import numpy as np
+
+failures = 0
+
+
+def check(what, value, expected, tolerance):
+    """Prints a value beside the expected one and counts a mismatch."""
+    global failures
+    ok = abs(value - expected) <= tolerance
+    failures += not ok
+    print(f"{what}: {value:.6g} (expected {expected:.6g}){'' if ok else '  <-- differs'}")
+
+
+def node_rows(f, node):
+    """The rows of a node's DOFs in the displacement and acceleration histories."""
+    first = f["Model/Nodes/Index_to_Generalized_Displacements"][node]
+    count = f["Model/Nodes/Number_of_DOFs"][node]
+    return slice(first, first + count)
+
+
+# The saturated column after gravity: node 1 at the base, node 41 at the
+# surface; the fourth DOF of a node is its pore pressure.
+rho_f, rho_sat, g, H, E, nu = 1000.0, 0.6 * 2650 + 0.4 * 1000, 9.81, 10.0, 100e6, 0.3
+E_oed = E * (1 - nu) / ((1 + nu) * (1 - 2 * nu))
+with h5py.File("saturated_column_gravity.h5.zuvoutput", "r") as f:
+    u = f["Model/Nodes/Generalized_Displacements"]
+    base, surface = u[node_rows(f, 1), -1], u[node_rows(f, 41), -1]
+    check("pore pressure at the base (Pa)", base[3], rho_f * g * H, 1.0)
+    check("surface settlement (m)", -surface[2], (rho_sat - rho_f) * g * H**2 / (2 * E_oed), 1e-8)
+    # Gauss-point stresses of brick 1 (the lowest): 18 rows per point, the
+    # stress in rows 12 to 17 (xx, yy, zz, xy, xz, yz), tension positive.
+    first = f["Model/Elements/Index_to_Gauss_Outputs"][1]
+    points = f["Model/Elements/Number_of_Gauss_Points"][1]
+    block = f["Model/Elements/Gauss_Outputs"][first:first + 18 * points, -1].reshape(points, 18)
+    szz = -block[:, 14].mean()
+    check("effective vertical stress in the lowest brick (Pa)", szz, (rho_sat - rho_f) * g * (H - 0.5), 1.0)
+
+# The same column shaken: the pore pressure stays hydrostatic; the sway is
+# relative to the base.
+with h5py.File("saturated_column_shaking.h5.zuvoutput", "r") as f:
+    u = f["Model/Nodes/Generalized_Displacements"]
+    time = f["time"][:]
+    p_base = u[node_rows(f, 1), :][3]
+    sway = u[node_rows(f, 41), :][0]
+    check("largest change of the base pore pressure while shaking (Pa)", np.abs(p_base - rho_f * g * H).max(), 0.0, 1.0)
+    k = int(np.abs(sway).argmax())
+    print(f"largest sway of the surface: {sway[k]:.4g} m at t = {time[k]:.2f} s")
+
+# The column on the soil block: its first two modes sway the mass along X
+# and Y; entry 0 of the eigen arrays is a placeholder.
+with h5py.File("frame_on_soil_modes.h5.zuvoutput", "r") as f:
+    frequencies = f["Eigen_Mode_Analysis/Eigen_Frequencies"][1:]
+    shapes = f["Eigen_Mode_Analysis/Eigen_Modes"][:, 1:]
+    top = node_rows(f, 103)
+    EI, Hc, L, m = 200e9 * 8e-5, 3.0, 2.0, 10000.0
+    rigid_soil = np.sqrt(3 * EI / (Hc**2 * (Hc + L) * m)) / (2 * np.pi)
+    print("natural frequencies (Hz):", np.round(frequencies, 4))
+    # The soil's flexibility can only lower the sway frequency below that of
+    # the column on a rigid soil; a stiff block lowers it a little.
+    check("first two frequencies, equal (Hz)", frequencies[1], frequencies[0], 1e-4 * frequencies[0])
+    ratio = frequencies[0] / rigid_soil
+    print(f"first frequency over the rigid-soil value {rigid_soil:.4f} Hz: {ratio:.4f}")
+    failures += not 0.9 < ratio < 1.0
+    print("mode 1 at the mass (ux, uy, uz, rx, ry, rz):", np.round(shapes[top, 0], 4))
+
+print("all values as expected" if failures == 0 else f"{failures} value(s) differ")
+sys.exit(1 if failures else 0)
