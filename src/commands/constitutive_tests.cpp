@@ -3,6 +3,7 @@
 // a file) and the five back-and-forth tests on the older interface.
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "constitutive_testing/BardetConstraintLT.h"
 #include "constitutive_testing/DirectStrainConstitutiveDriver.h"
 #include "domain/Domain.h"
+#include "domain/patterns/NumberFile.h"
 #include "materials/nd/NDMaterial.h"
 #include "materials/nd/NDMaterialLT.h"
 
@@ -115,6 +117,21 @@ NDMaterialLT* pathMaterial(int tag) {
 
 void cannotRead(const char* command, const std::string& file) {
     std::cerr << command << " - cannot read the series file \"" << file << "\"; the test is not run." << std::endl;
+}
+
+// The numbers of a series file, read whole before the test starts; false
+// after a message naming the file (and the line of a word that is not a
+// number) when it cannot be read, holds a word that is not a number or holds
+// no number at all: a bad file never runs as a shorter test, or as a test of
+// no steps that succeeds.
+bool readSeries(const char* command, const std::string& file, number_file::Result& series) {
+    series = number_file::read(file);
+    if (series.status == number_file::Status::ok) return true;
+    if (series.status == number_file::Status::cannotOpen)
+        cannotRead(command, file);
+    else
+        std::cerr << command << " - " << number_file::describe(series, file) << "; the test is not run." << std::endl;
+    return false;
 }
 
 int stepFailed(const char* command, int result) {
@@ -258,18 +275,14 @@ int simulate_constitutive_testing_BardetLT_path(int MaterialNumber, int type, do
                   << std::endl;
         return finish(-1);
     }
-    std::ifstream series(series_file);
-    if (!series) {
-        cannotRead(bardetPath, series_file);
-        return finish(-1);
-    }
+    number_file::Result series;
+    if (!readSeries(bardetPath, series_file, series)) return finish(-1);
     PathFiles files;
     if (!files.begin(bardetPath, *material, initialStress(sxx0, syy0, szz0, sxy0, sxz0, syz0))) return finish(-1);
     BardetConstraintLT driver(static_cast<BardetConstraintType>(type), material);
 
-    double value = 0.0;
-    for (int step = 0; series >> value; ++step) {
-        const double increment = scale_factor * value;
+    for (int step = 0; step < static_cast<int>(series.values.size()); ++step) {
+        const double increment = scale_factor * series.values[static_cast<std::size_t>(step)];
         std::cout << "Step = " << step << " increment = " << increment << std::endl;
         files.printBefore(*material, step, verbose_out, true);
         if (const int result = driver.applyIncrement(increment); result < 0) return stepFailed(bardetPath, result);
@@ -289,6 +302,16 @@ int simulate_constitutive_testing_DirectStrain_path(int MaterialNumber, double s
         cannotRead(directPath, series_file);
         return finish(-1);
     }
+    // A file of blanks only would run no step and succeed.
+    int first = 0;
+    while ((first = std::fgetc(history.get())) != EOF && std::isspace(first)) {
+    }
+    if (first == EOF) {
+        std::cerr << directPath << " - the series file \"" << series_file
+                  << "\" holds no numbers; the test is not run." << std::endl;
+        return finish(-1);
+    }
+    std::ungetc(first, history.get());
     PathFiles files;
     if (!files.begin(directPath, *material, initialStress(sxx0, syy0, szz0, sxy0, sxz0, syz0))) return finish(-1);
     DirectStrainConstitutiveDriver driver(material);

@@ -366,12 +366,14 @@ TEST_F(MaterialPointTest, DirectStrainPathAppliesGroupsAndRefusesABadOne) {
         {"complete", "1 0 0 0.5 0 0\n0 1 0 0 0 0\n", 0, 3},
         {"short last group", "1 0 0 0.5 0 0\n0 1 0\n", -1, 2},
         {"not a number", "1 0 0 0.5 0 0\nnan 0 0 0 0 0\n", -1, 2},
-        {"empty", "", 0, 1},
+        {"empty", "", -1, 0},
+        {"blanks only", " \n\t\n", -1, 0},
     };
     for (const Case& t : cases) {
         wipe_model();
         ProbeMaterial* m = addProbe(1);
         writeFile("strain history.txt", t.text);
+        std::filesystem::remove("Strain.zuvoutput");
         int result = 1;
         const std::string out = quiet([&] {
             result = simulate_constitutive_testing_DirectStrain_path(1, 1e-4, "strain history.txt", -1e3, -1e3, -1e3,
@@ -381,8 +383,13 @@ TEST_F(MaterialPointTest, DirectStrainPathAppliesGroupsAndRefusesABadOne) {
         EXPECT_EQ(VESKGLOBAL_SIMULATE_RETURN_FLAG, t.result) << t.name;
         const auto e = readRows("Strain.zuvoutput");
         EXPECT_EQ(e.size(), t.lines) << t.name;
-        if (t.result != 0) {
+        if (t.result != 0 && t.lines > 0) {
             EXPECT_NE(out.find("Error in inputfile \"strain history.txt\" at step = 1 ( line = 2)"), std::string::npos)
+                << t.name;
+        }
+        if (t.lines == 0) {
+            EXPECT_NE(out.find("the series file \"strain history.txt\" holds no numbers; the test is not run."),
+                      std::string::npos)
                 << t.name;
         }
         if (t.lines > 1) {
@@ -414,6 +421,30 @@ TEST_F(MaterialPointTest, PathRefusals) {
         {"missing strain history",
          [] { return simulate_constitutive_testing_DirectStrain_path(1, 1, "none.txt", -1, -1, -1, 0, 0, 0, 0); },
          "cannot read the series file \"none.txt\""},
+        {"series without a number",
+         [] {
+             writeFile("garbage.txt", "abc\nnan\n");
+             return simulate_constitutive_testing_BardetLT_path(1, 2, -1e-4, "garbage.txt", -1, -1, -1, 0, 0, 0, 0);
+         },
+         "file \"garbage.txt\", line 1: \"abc\" is not a number"},
+        {"series with a word after its numbers",
+         [] {
+             writeFile("trailing.txt", "1\n1\n1,5\n");
+             return simulate_constitutive_testing_BardetLT_path(1, 2, -1e-4, "trailing.txt", -1, -1, -1, 0, 0, 0, 0);
+         },
+         "file \"trailing.txt\", line 3: \"1,5\" is not a number (write decimals with a point, not a comma)"},
+        {"empty series",
+         [] {
+             writeFile("empty.txt", "\n");
+             return simulate_constitutive_testing_BardetLT_path(1, 2, -1e-4, "empty.txt", -1, -1, -1, 0, 0, 0, 0);
+         },
+         "file \"empty.txt\" holds no numbers; the test is not run."},
+        {"empty strain history",
+         [] {
+             writeFile("empty.txt", "");
+             return simulate_constitutive_testing_DirectStrain_path(1, 1, "empty.txt", -1, -1, -1, 0, 0, 0, 0);
+         },
+         "the series file \"empty.txt\" holds no numbers; the test is not run."},
         {"result file",
          [] {
              std::filesystem::create_directory("Stress.zuvoutput");

@@ -1,6 +1,7 @@
 #ifndef VESK_DOMAIN_PATTERNS_NUMBERFILE_H
 #define VESK_DOMAIN_PATTERNS_NUMBERFILE_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -10,21 +11,31 @@
 // The whole file must be numbers. A header line, a decimal comma or any other
 // text is reported with its file name and line instead of silently ending the
 // data, and an empty file is refused, so that a bad file never turns into a
-// zero or truncated load.
+// zero or truncated load. The file is read as a stream, so that one that never
+// ends (a device, a pipe) is stopped: at the first byte that is not text, at a
+// word too long to be a number, or past the most numbers a file may hold.
 namespace number_file {
+
+// The most numbers one file may hold, and the longest word that is read as a
+// candidate number.
+inline constexpr std::size_t maximumNumbers = 50'000'000;
+inline constexpr std::size_t maximumTokenLength = 256;
 
 enum class Status {
     ok,
     cannotOpen,   // the file could not be opened
     notANumber,   // a token is not a finite decimal number
     empty,        // the file holds no number
+    notText,      // a byte that no text file holds (a binary file, a device)
+    tooMany,      // more than maximumNumbers numbers
 };
 
 struct Result {
     Status status = Status::ok;
     std::vector<double> values;
-    int line = 0;           // line of the offending token (notANumber)
-    std::string token;      // the offending token (notANumber)
+    std::vector<int> lines;  // the line of each value
+    int line = 0;            // line of the offending token or byte
+    std::string token;       // the offending token (notANumber)
 };
 
 Result read(const std::string& fileName);
@@ -40,14 +51,22 @@ bool report(const Result& result, const std::string& fileName,
             const char* warningPrefix, const char* errorPrefix);
 
 // Reads a file of values; on failure prints as report() does and returns false
-// with no values.
+// with no values. `lines`, when given, receives the line of each value.
 bool readValues(const std::string& fileName, std::vector<double>& values,
-                const char* warningPrefix, const char* errorPrefix);
+                const char* warningPrefix, const char* errorPrefix, std::vector<int>* lines = nullptr);
 
 // Reads a file of (time, value) pairs. An odd count of numbers is refused: the
-// last time would have no value.
+// last time would have no value; so are times that go back (a later time
+// before an earlier one), with the line where that happens: such a series has
+// no value at most times.
 bool readPairs(const std::string& fileName, std::vector<double>& times, std::vector<double>& values,
                const char* warningPrefix, const char* errorPrefix);
+
+// True when no time is before the one listed ahead of it; otherwise prints,
+// prefixed by errorPrefix, the file and the line (lines[i] for times[i]) where
+// time goes back, and returns false.
+bool timesInOrder(const std::vector<double>& times, const std::vector<int>& lines, const std::string& fileName,
+                  const char* errorPrefix);
 
 }  // namespace number_file
 

@@ -23,6 +23,14 @@ PathTimeSeries::PathTimeSeries(const Vector& values, const Vector& times, double
         failed = true;
         return;
     }
+    for (int i = 1; i < times.size(); ++i) {
+        if (times[i] < times[i - 1]) {
+            std::cerr << "WARNING PathTimeSeries::PathTimeSeries() - time " << i << " (" << times[i]
+                      << ") is before time " << i - 1 << " (" << times[i - 1] << "); times must not go back\n";
+            failed = true;
+            return;
+        }
+    }
     keep(values.getData(), times.getData(), values.size());
 }
 
@@ -42,8 +50,10 @@ PathTimeSeries::PathTimeSeries(const std::string& valuesFileName, const std::str
     : TimeSeries(classTagPathTimeSeries), cFactor(factor)
 {
     std::vector<double> values, times;
+    std::vector<int> timeLines;
     const bool valuesRead = number_file::readValues(valuesFileName, values, openWarning, readError);
-    const bool timesRead = number_file::readValues(timesFileName, times, openWarning, readError);
+    const bool timesRead = number_file::readValues(timesFileName, times, openWarning, readError, &timeLines) &&
+                           number_file::timesInOrder(times, timeLines, timesFileName, readError);
     if (!valuesRead || !timesRead) {
         failed = true;
         return;

@@ -149,7 +149,7 @@ class SeriesFiles : public TempDirTest {};
 
 struct FileCase {
     const char* name;
-    const char* text;
+    std::string text;
     std::vector<double> values;  // empty: the file must be refused
     const char* message;         // part of the error message
 };
@@ -164,6 +164,8 @@ TEST_F(SeriesFiles, ValuesFileForms)
         {"not_finite", "1 nan 2\n", {}, "\"nan\" is not a number"},
         {"number_glued_to_text", "1 2x\n", {}, "\"2x\""},
         {"empty_file", "  \n", {}, "holds no numbers"},
+        {"binary_bytes", std::string("1 2\n3\0\377 4\n", 10), {}, "line 2: a byte that is not text"},
+        {"word_too_long", "1\n" + std::string(300, '7') + "\n", {}, "line 2: \"7777"},
     };
     for (const auto& c : cases) {
         const std::string file = writeFile(c.name, c.text);
@@ -216,6 +218,43 @@ TEST_F(SeriesFiles, PairsFile)
     EXPECT_TRUE(refused.inputFailed());
     EXPECT_EQ(refused.getNumValues(), 0);
     EXPECT_NE(err.find("odd count"), std::string::npos) << err;
+}
+
+// A device that never ends is stopped at its first byte, not read until the
+// memory runs out.
+TEST_F(SeriesFiles, EndlessDeviceIsRefusedAtOnce)
+{
+    const number_file::Result result = number_file::read("/dev/zero");
+    EXPECT_EQ(result.status, number_file::Status::notText);
+    EXPECT_EQ(result.line, 1);
+    EXPECT_TRUE(result.values.empty());
+}
+
+// Times that go back are refused with the line where they do, in a file of
+// pairs and in a file of times; equal times (a jump) stay accepted.
+TEST_F(SeriesFiles, TimesThatGoBackAreRefusedWithTheirLine)
+{
+    const std::string reversed = writeFile("reversed", "2 2\n1 1\n0 0\n");
+    testing::internal::CaptureStderr();
+    PathTimeSeries pairs(reversed, 1.0);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(pairs.inputFailed());
+    EXPECT_EQ(pairs.getNumValues(), 0);
+    EXPECT_NE(err.find("file \"" + reversed + "\", line 2: the time 1 is before the time 2"), std::string::npos)
+        << err;
+
+    const std::string values = writeFile("values", "0 4 8 9");
+    const std::string times = writeFile("times", "0\n2\n4\n3\n");
+    testing::internal::CaptureStderr();
+    PathTimeSeries twoFiles(values, times, 1.0);
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(twoFiles.inputFailed());
+    EXPECT_NE(err.find(times + "\", line 4: the time 3 is before the time 4"), std::string::npos) << err;
+
+    const std::string jump = writeFile("jump", "0 0\n1 0\n1 5\n2 5\n");
+    PathTimeSeries stepped(jump, 1.0);
+    EXPECT_FALSE(stepped.inputFailed());
+    EXPECT_DOUBLE_EQ(stepped.getFactor(1.5), 5.0);
 }
 
 TEST_F(SeriesFiles, ValuesAndTimesFiles)
