@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <iostream>
 #include <ostream>
+#include <string>
 #include <type_traits>
 
 #include "materials/elastoplastic/ComponentRecord.h"
@@ -209,18 +210,8 @@ public:
             return 0;
         }
         const IntegrationSettings& s = integrationSettings();
-        if (s.method != 0 && !policy.offers(s.method)) {
-            std::cerr << policy.notAvailableMessage << std::endl;
-            return -1;
-        }
-        const bool implicit = s.method == 2 || s.method == 3 || s.method == 5;
-        const bool notSet = s.method == 0 ||
-                            (implicit && (s.f_relative_tol < 0.0 || s.stress_relative_tol < 0.0 ||
-                                          s.n_max_iterations < 1)) ||
-                            (s.method == 4 && s.n_max_iterations < 1) ||
-                            (s.method == 3 && !(s.allowed_subincrement > 0.0));
-        if (notSet) {
-            std::cerr << policy.notSetMessage << std::endl;
+        if (const std::string refusal = s.refusal(policy.methods, policy.notOfferedReason); !refusal.empty()) {
+            std::cerr << policy.refusalPrefix << " - " << refusal << std::endl;
             return -1;
         }
         elastoplastic::ComponentModel<EL, YF, PF, Vars> model{et, yf, pf, vars};

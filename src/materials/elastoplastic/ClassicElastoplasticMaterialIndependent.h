@@ -54,9 +54,7 @@ inline const ReturnMappingPolicy& independentPolicy() {
         p.backward = {1e-15, false};
         p.backwardSubincrement = {1e-15, false};
         p.methods = 0b1110;
-        p.notAvailableMessage =
-            "ClassicElastoplasticMaterialIndependent::setTrialStrainIncr - Integration method not available!";
-        p.notSetMessage = "ClassicElastoplasticMaterialIndependent::setTrialStrainIncr - Integration method not set!";
+        p.refusalPrefix = "ClassicElastoplasticMaterialIndependent::setTrialStrainIncr";
         p.zeroIncrement = 1e-15;
         p.forwardEulerEvolvesAtPredictor = true;
         p.symmetriseIterates = true;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <string>
 
 #include "domain/Channel.h"
 #include "domain/FEM_ObjectBroker.h"
@@ -336,12 +337,11 @@ int NewPisanoLT::setTrialStrainIncr(const DTensor2& strainIncrement) {
         publish();
         return 0;
     }
-    const int method = integrationSettings().method;
+    // Forward_Euler only.
+    constexpr unsigned offered = 0b10;
     int rc = -1;
-    if (method == 0)
-        std::cerr << "NewPisanoLT::setTrialStrainIncr - Integration method not set!" << std::endl;
-    else if (method != 1)
-        std::cerr << "NewPisanoLT::setTrialStrainIncr - Integration method not available!" << std::endl;
+    if (const std::string refusal = integrationSettings().refusal(offered); !refusal.empty())
+        std::cerr << "NewPisanoLT::setTrialStrainIncr - " << refusal << std::endl;
     else
         rc = Forward_Euler(de);
     if (rc != 0) trial = committed;

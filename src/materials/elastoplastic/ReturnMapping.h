@@ -111,10 +111,13 @@ struct ReturnMappingPolicy {
     double tensionCutOffStiffness = 0.1;
 
     // The methods the family offers: bit m set for method m. A material
-    // refuses the others with notAvailableMessage.
+    // refuses the others, and settings a method cannot run on, with a
+    // message that begins with `refusalPrefix` and names the statement that
+    // supplies what is missing; a refused method is followed by
+    // `notOfferedReason` when the family gives one.
     unsigned methods = 0b111110;
-    const char* notAvailableMessage = "ClassicElastoplasticMaterial::setTrialStrainIncr - Integration method not available!";
-    const char* notSetMessage = "CEP::setTrialStrainIncr - Integration method not set!";
+    const char* refusalPrefix = "ClassicElastoplasticMaterial::setTrialStrainIncr";
+    const char* notOfferedReason = nullptr;
     // A strain increment whose largest component is below this is no strain:
     // the trial state is the committed state.
     double zeroIncrement = eps;
@@ -151,7 +154,6 @@ struct ReturnMappingPolicy {
     enum class Subincrements { Equal, Halving };
     Subincrements subincrements = Subincrements::Equal;
 
-    bool offers(int method) const { return method >= 0 && method < 32 && ((methods >> method) & 1u) != 0; }
 };
 
 // What the last integration did, for diagnostics and tests.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <string>
 
 #include "domain/FEM_ObjectBroker.h"
 #include "materials/elastoplastic/ComponentRecord.h"
@@ -204,34 +205,20 @@ int SANISAND2004Independent::setTrialStrainIncr(const DTensor2& strainIncrement)
         return 0;
     }
     const IntegrationSettings& s = integrationSettings();
+    // Forward_Euler, Backward_Euler and Forward_Euler_Subincrement.
+    constexpr unsigned offered = 0b10110;
+    if (const std::string refusal = s.refusal(offered); !refusal.empty()) {
+        std::cerr << "SANISAND2004Independent::setTrialStrainIncr - " << refusal << std::endl;
+        restoreTrialFromCommitted();
+        return -1;
+    }
     int rc = -1;
-    switch (s.method) {
-        case 0:
-            std::cerr << "SANISAND2004Independent::setTrialStrainIncr - Integration method not set!" << std::endl;
-            restoreTrialFromCommitted();
-            return -1;
-        case 1:
-        case 2:
-            rc = integrate(s.method, d);
-            break;
-        case 4: {
-            if (s.n_max_iterations < 1) {
-                std::cerr << "SANISAND2004Independent::setTrialStrainIncr - Forward_Euler_Subincrement needs at "
-                             "least one sub-increment (the iteration bound is "
-                          << s.n_max_iterations << ")" << std::endl;
-                restoreTrialFromCommitted();
-                return -1;
-            }
-            double n = s.n_max_iterations;
-            for (int attempt = 0; attempt < 4 && rc != 0; ++attempt, n *= 10.0)
-                rc = n < 1e8 ? subIncrements(d, static_cast<int>(n)) : -1;
-            break;
-        }
-        default:
-            std::cerr << "SANISAND2004Independent::setTrialStrainIncr - Integration method not available!"
-                      << std::endl;
-            restoreTrialFromCommitted();
-            return -1;
+    if (s.method == 4) {
+        double n = s.n_max_iterations;
+        for (int attempt = 0; attempt < 4 && rc != 0; ++attempt, n *= 10.0)
+            rc = n < 1e8 ? subIncrements(d, static_cast<int>(n)) : -1;
+    } else {
+        rc = integrate(s.method, d);
     }
     if (rc != 0) {
         std::cerr << "SANISAND2004Independent::The constitutive level cannot converge to the tolerance. "

@@ -24,11 +24,11 @@ const elastoplastic::ReturnMappingPolicy& sanisand2004::integrationPolicy() {
     static const elastoplastic::ReturnMappingPolicy policy = [] {
         elastoplastic::ReturnMappingPolicy p;
         p.methods = 0b10010;  // Forward_Euler and Forward_Euler_Subincrement
-        p.notAvailableMessage =
-            "sanisand2004::setTrialStrainIncr - the implicit integration methods are not available for this model "
-            "(its reversal point is reset by a test and its plastic modulus jumps at a reversal, so a Newton "
-            "iteration has no derivative to use): choose Forward_Euler or Forward_Euler_Subincrement, or the "
-            "stand-alone SANISAND 2004 model (type sanisand2004) for an implicit integration";
+        p.refusalPrefix = "sanisand2004::setTrialStrainIncr";
+        p.notOfferedReason =
+            "its reversal point is reset by a test and its plastic modulus jumps at a reversal, so a Newton "
+            "iteration has no derivative to use; the stand-alone SANISAND 2004 model (type sanisand2004) "
+            "integrates implicitly";
         return p;
     }();
     return policy;

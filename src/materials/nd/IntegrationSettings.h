@@ -1,6 +1,8 @@
 #ifndef VESK_MATERIALS_ND_INTEGRATIONSETTINGS_H
 #define VESK_MATERIALS_ND_INTEGRATIONSETTINGS_H
 
+#include <string>
+
 // How an elastoplastic model integrates its stress over a strain increment:
 // the method and its tolerances and limits. A material receives a settings
 // object when it is made and reads it at every strain increment; its copies
@@ -25,8 +27,29 @@ struct IntegrationSettings {
 
     static constexpr int kLastMethod = 5;
 
+    // The iteration limit and the two tolerances that a statement giving
+    // none of them leaves in force where no statement has given them yet
+    // (the start values above let no iteration succeed).
+    static constexpr int kWorkingIterations = 100;
+    static constexpr double kWorkingTolerance = 1e-8;
+
     // The settings the integration-algorithm commands write.
     static IntegrationSettings& processDefault();
+
+    // The name of method 1 to 5 as the statements write it; null for any
+    // other number.
+    static const char* methodName(int method);
+    // The statement that chooses method 1 to 5 with the settings it takes
+    // ("..." in place of each value).
+    static std::string statement(int method);
+
+    // Empty when a material that integrates with the methods of `offered`
+    // (bit m set for method m) can integrate with these settings. Otherwise
+    // why not, naming the statement that supplies what is missing: no method
+    // chosen, a method the material does not offer (followed by `reason`
+    // when given), or a method without the tolerances, iteration limit or
+    // sub-increments it needs.
+    std::string refusal(unsigned offered, const char* reason = nullptr) const;
 };
 
 #endif

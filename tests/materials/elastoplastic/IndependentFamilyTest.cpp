@@ -45,11 +45,13 @@ TEST(IndependentFamily, MethodsFourAndFiveAreNotAvailableAndZeroIsNotSet) {
         std::unique_ptr<NDMaterialLT> m(nonlinearSteel(s));
         const std::string err = capturedErr([&] { EXPECT_EQ(m->setTrialStrainIncr(asDTensor(symmetricShear(1e-2))), -1); });
         EXPECT_NE(err.find(method == 0 ? "ClassicElastoplasticMaterialIndependent::setTrialStrainIncr - Integration "
-                                         "method not set!"
+                                         "method not set: "
                                        : "ClassicElastoplasticMaterialIndependent::setTrialStrainIncr - Integration "
-                                         "method not available!"),
+                                         "method not available: "),
                   std::string::npos)
             << method << ": " << err;
+        EXPECT_NE(err.find("takes Forward_Euler, Backward_Euler and Backward_Euler_Subincrement"), std::string::npos)
+            << err;
         expectTensorNear(stressOf(*m), Tensor2{}, 0.0, "trial stress after a refusal");
         expectTensorNear(elastoplastic::toTensor2(m->getStrainTensor()), Tensor2{}, 0.0, "trial strain");
     }

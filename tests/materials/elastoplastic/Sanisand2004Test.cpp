@@ -250,8 +250,15 @@ TEST(Sanisand2004, RefusesMethodsItDoesNotHave) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(mat->setTrialStrainIncr(asDTensor(symmetricShear(1e-3))), -1);
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find(method == 0 ? "Integration method not set!" : "Integration method not available!"),
-                  std::string::npos);
+        EXPECT_NE(err.find(method == 0 ? "SANISAND2004Independent::setTrialStrainIncr - Integration method not set: "
+                                       : "SANISAND2004Independent::setTrialStrainIncr - Integration method not "
+                                         "available: "),
+                  std::string::npos)
+            << err;
+        EXPECT_NE(err.find("takes Forward_Euler, Backward_Euler and Forward_Euler_Subincrement"), std::string::npos)
+            << err;
+        EXPECT_NE(err.find("define NDMaterial constitutive integration algorithm Forward_Euler;"), std::string::npos)
+            << err;
         EXPECT_EQ(stressOf(*mat)[1], 0.0);
     }
     IntegrationSettings s = settingsFor(4);
@@ -259,7 +266,12 @@ TEST(Sanisand2004, RefusesMethodsItDoesNotHave) {
     auto mat = sand(0.8, 100e3, s);
     testing::internal::CaptureStderr();
     EXPECT_EQ(mat->setTrialStrainIncr(asDTensor(symmetricShear(1e-3))), -1);
-    testing::internal::GetCapturedStderr();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Forward_Euler_Subincrement needs at least one sub-increment (it has 0); give the statement "
+                       "define NDMaterial constitutive integration algorithm Forward_Euler_Subincrement "
+                       "number_of_subincrements = ...;"),
+              std::string::npos)
+        << err;
     auto ok = sand(0.8, 100e3, settingsFor(1));
     ASSERT_EQ(ok->setTrialStrainIncr(asDTensor(symmetricShear(1e-3))), 0);
     EXPECT_NE(stressOf(*ok)[1], 0.0);

@@ -58,14 +58,32 @@ TEST(TemplateMaterial, RefusedMethodsAndSettingsReturnMinusOneWithTheirMessage) 
     six.method = 6;
     IntegrationSettings negative = settingsFor(2);
     negative.method = -1;
+    // Each message names the statement that supplies what is missing.
     const Case cases[] = {
-        {"method not set", start, "CEP::setTrialStrainIncr - Integration method not set!"},
-        {"implicit without iterations", be, "CEP::setTrialStrainIncr - Integration method not set!"},
-        {"implicit with a negative tolerance", tol, "CEP::setTrialStrainIncr - Integration method not set!"},
-        {"no sub-increments", fes, "CEP::setTrialStrainIncr - Integration method not set!"},
-        {"no allowed sub-increment", bes, "CEP::setTrialStrainIncr - Integration method not set!"},
-        {"method 6", six, "ClassicElastoplasticMaterial::setTrialStrainIncr - Integration method not available!"},
-        {"method -1", negative, "ClassicElastoplasticMaterial::setTrialStrainIncr - Integration method not available!"},
+        {"method not set", start,
+         "ClassicElastoplasticMaterial::setTrialStrainIncr - Integration method not set: no constitutive integration "
+         "algorithm has been chosen. Choose one before the analysis with the statement define NDMaterial constitutive "
+         "integration algorithm ..., for example: define NDMaterial constitutive integration algorithm Forward_Euler; "
+         "(this material takes Forward_Euler, Backward_Euler, Backward_Euler_Subincrement, "
+         "Forward_Euler_Subincrement and Backward_Euler_LineSearch)."},
+        {"implicit without iterations", be,
+         "Integration method not set: Backward_Euler needs tolerances of at least 0 and an iteration limit of at "
+         "least 1 (it has yield_function_relative_tolerance 1e-10, stress_relative_tolerance 1e-10, "
+         "maximum_iterations 0); give the statement define NDMaterial constitutive integration algorithm "
+         "Backward_Euler yield_function_relative_tolerance = ... stress_relative_tolerance = ... maximum_iterations "
+         "= ...;"},
+        {"implicit with a negative tolerance", tol,
+         "Backward_Euler_LineSearch needs tolerances of at least 0 and an iteration limit of at least 1"},
+        {"no sub-increments", fes,
+         "Forward_Euler_Subincrement needs at least one sub-increment (it has 0); give the statement define "
+         "NDMaterial constitutive integration algorithm Forward_Euler_Subincrement number_of_subincrements = ...;"},
+        {"no allowed sub-increment", bes,
+         "Backward_Euler_Subincrement needs a positive allowed_subincrement_strain (it has 0); give the statement "
+         "define NDMaterial constitutive integration algorithm Backward_Euler_Subincrement"},
+        {"method 6", six,
+         "ClassicElastoplasticMaterial::setTrialStrainIncr - Integration method not available: this material does "
+         "not integrate with method 6. It takes Forward_Euler, Backward_Euler,"},
+        {"method -1", negative, "Integration method not available: this material does not integrate with method -1"},
     };
     for (const Case& c : cases) {
         VonMisesLinearHardening m(1, k0, 0.0, 0.0, E, nu, 0.0, c.settings);

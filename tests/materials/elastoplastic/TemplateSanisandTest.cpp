@@ -101,8 +101,11 @@ TEST(TemplateSanisand, ImplicitMethodsAreRefusedWithTheirReason) {
         int rc = 0;
         const std::string out = capture([&] { rc = mat->setTrialStrainIncr(asDTensor(diag(-1e-3, 0, 0))); });
         EXPECT_EQ(rc, -1) << method.name;
-        EXPECT_NE(out.find("the implicit integration methods are not available for this model"), std::string::npos)
-            << out;
+        for (const char* part : {"sanisand2004::setTrialStrainIncr - Integration method not available",
+                                 "its reversal point is reset by a test",
+                                 "It takes Forward_Euler and Forward_Euler_Subincrement",
+                                 "define NDMaterial constitutive integration algorithm Forward_Euler;"})
+            EXPECT_NE(out.find(part), std::string::npos) << part << "\n" << out;
     }
 }
 
