@@ -136,7 +136,11 @@ int define_solver_umfpack_for_analysis();
 int define_solver_profilespd_for_analysis();
 
 // Constitutive integration settings of the 3-D materials; -1 when a material
-// family does not offer the method.
+// family does not offer the method. Forward_Euler chooses the method alone:
+// the other settings keep their values, and an iteration limit or a
+// tolerance that no statement has given yet takes a working value (100
+// iterations, 1e-8), which the models that iterate within an explicit step
+// need.
 int define_NDMaterialLT_constitutive_integration_algorithm_Forward_Euler(int method);
 int define_NDMaterialLT_constitutive_integration_algorithm_Forward_Euler_Subincrement(int method,
                                                                                       int number_of_subincrements);
@@ -150,6 +154,13 @@ int define_NDMaterialLT_constitutive_integration_algorithm_Backward_Subincrement
 int define_NDMaterialLT_constitutive_integration_algorithm_Backward_Line_Search(
     int method, double yield_function_relative_tolerance, double stress_relative_tolerance, int maximum_iterations,
     int line_search_max_iter, double line_search_beta, double line_search_eta);
+// An integration-algorithm statement whose form does not take the name
+// written in it: form 0 the name alone, 1 with number_of_subincrements, 2
+// with the tolerances and the iteration limit, 3 those and
+// allowed_subincrement_strain, 4 those and the line-search settings. Says
+// which statement chooses that algorithm (or that there is none) and returns
+// -1; the settings stay as they were.
+int define_NDMaterialLT_constitutive_integration_algorithm_not_taken(std::string algorithm, int form);
 
 // ------------------------------------------------------------ implementation
 namespace commands_detail {

@@ -8,6 +8,7 @@
 #include "commands/analysis.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
+#include "materials/nd/IntegrationSettings.h"
 #include "numerics/ProfileSPDLinDirectSolver.h"
 #include "numerics/ProfileSPDLinSOE.h"
 #include "numerics/UmfpackGenLinSOE.h"
@@ -238,7 +239,16 @@ int define_solver_profilespd_for_analysis()
 
 int define_NDMaterialLT_constitutive_integration_algorithm_Forward_Euler(int method)
 {
-    const int result = set_constitutive_integration(method, 0.0, 0.0, 0, 0.0, 0, 0.0, 0.0);
+    // The statement gives no tolerance nor iteration limit: those in force
+    // stay, and where none has been given yet (the start values let no
+    // iteration succeed) a working one is set.
+    const IntegrationSettings& now = IntegrationSettings::processDefault();
+    auto tolerance = [](double value) { return value < 0.0 ? IntegrationSettings::kWorkingTolerance : value; };
+    const int iterations = now.n_max_iterations < 1 ? IntegrationSettings::kWorkingIterations : now.n_max_iterations;
+    const int result = set_constitutive_integration(method, tolerance(now.f_relative_tol),
+                                                    tolerance(now.stress_relative_tol), iterations,
+                                                    now.allowed_subincrement, now.line_search_max_iter,
+                                                    now.line_search_beta, now.line_search_eta);
     std::cout << "    Set constitutive integration algorithm to forward Euler. " << std::endl;
     return result;
 }
@@ -291,4 +301,32 @@ int define_NDMaterialLT_constitutive_integration_algorithm_Backward_Line_Search(
               << "      The line_search_beta                   = " << line_search_beta << std::endl
               << "      The line_search_eta                    = " << line_search_eta << std::endl;
     return result;
+}
+
+int define_NDMaterialLT_constitutive_integration_algorithm_not_taken(std::string algorithm, int form)
+{
+    // The names each form of the statement takes.
+    static const char* const taken[] = {"Forward_Euler", "Forward_Euler_Subincrement",
+                                        "Forward_Euler, Backward_Euler and Forward_Euler_Subincrement",
+                                        "Backward_Euler_Subincrement", "Backward_Euler_LineSearch"};
+    int method = 0;
+    for (int m = 1; m <= IntegrationSettings::kLastMethod; ++m)
+        if (algorithm == IntegrationSettings::methodName(m))
+            method = m;
+    std::cerr << "Error: (define NDMaterial constitutive integration algorithm) ";
+    if (method != 0) {
+        std::cerr << algorithm << " is not chosen by this form of the statement";
+        if (form >= 0 && form < 5)
+            std::cerr << " (it takes " << taken[form] << ")";
+        std::cerr << "; " << algorithm << " is chosen with " << IntegrationSettings::statement(method);
+    } else {
+        std::cerr << algorithm << " is not an integration algorithm of this program; the algorithms are";
+        for (int m = 1; m <= IntegrationSettings::kLastMethod; ++m)
+            std::cerr << (m == 1 ? " " : m == IntegrationSettings::kLastMethod ? " and " : ", ")
+                      << IntegrationSettings::methodName(m);
+        std::cerr << ", chosen with " << IntegrationSettings::statement(1) << " or with the settings each takes, "
+                  << "for example " << IntegrationSettings::statement(2);
+    }
+    std::cerr << " The integration algorithm stays as it was." << std::endl;
+    return -1;
 }

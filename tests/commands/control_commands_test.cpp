@@ -70,8 +70,6 @@ TEST_F(ControlCommands, ConstitutiveIntegrationCommandsPassTheirSettingsAndFailu
         std::function<int()> command;
         std::array<double, 8> settings;
     } const cases[] = {
-        {[] { return define_NDMaterialLT_constitutive_integration_algorithm_Forward_Euler(1); },
-         {1, 0, 0, 0, 0, 0, 0, 0}},
         {[] { return define_NDMaterialLT_constitutive_integration_algorithm_Forward_Euler_Subincrement(4, 7); },
          {4, 0, 0, 7, 0, 0, 0, 0}},
         {[] { return define_NDMaterialLT_constitutive_integration_algorithm_Backward(2, 1e-6, 1e-5, 20); },
@@ -92,6 +90,79 @@ TEST_F(ControlCommands, ConstitutiveIntegrationCommandsPassTheirSettingsAndFailu
     EXPECT_EQ(result, -1);
     // The materials' own setters back, as the program installs them: the
     // tests that run after this one in the same process integrate by them.
+    Domain::setIntegrationMethodSetters(&NDMaterialLT::set_constitutive_integration_method,
+                                        &NDMaterialST::set_constitutive_integration_method);
+}
+
+// The short Forward_Euler statement chooses the method alone: the settings in
+// force stay, and an iteration limit or tolerance that no statement has given
+// yet (with which a model that iterates within its explicit step, such as
+// the Pisano sand, would fail every step) takes a working value.
+TEST_F(ControlCommands, ForwardEulerKeepsTheSettingsInForce)
+{
+    const IntegrationSettings saved = IntegrationSettings::processDefault();
+    Domain::setIntegrationMethodSetters(accept, accept);
+    struct Case {
+        const char* what;
+        IntegrationSettings before;
+        std::array<double, 8> settings;
+    } const cases[] = {
+        {"nothing given yet", IntegrationSettings{}, {1, 1e-8, 1e-8, 100, 0.01, 0, 0, 0}},
+        {"after a line search", IntegrationSettings{5, 1e-6, 1e-5, 20, 1e-4, 8, 0.5, 0.1},
+         {1, 1e-6, 1e-5, 20, 1e-4, 8, 0.5, 0.1}},
+        {"after sub-increments", IntegrationSettings{4, 0.0, 0.0, 7, 0.01, 0, 0, 0}, {1, 0, 0, 7, 0.01, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        IntegrationSettings::processDefault() = c.before;
+        int result = -1;
+        quiet([&] { result = define_NDMaterialLT_constitutive_integration_algorithm_Forward_Euler(1); });
+        EXPECT_EQ(result, 0) << c.what;
+        EXPECT_EQ(lastSettings, c.settings) << c.what;
+    }
+    IntegrationSettings::processDefault() = saved;
+    Domain::setIntegrationMethodSetters(&NDMaterialLT::set_constitutive_integration_method,
+                                        &NDMaterialST::set_constitutive_integration_method);
+}
+
+// A name that the statement's form does not take fails the statement, names
+// the statement that chooses it (or the algorithms there are) and leaves the
+// settings alone.
+TEST_F(ControlCommands, IntegrationAlgorithmNameNotTakenByTheForm)
+{
+    Domain::setIntegrationMethodSetters(accept, accept);
+    lastSettings = {};
+    const struct {
+        std::string name;
+        int form;
+        const char* message;
+    } cases[] = {
+        {"Backward_Euler", 0,
+         "Error: (define NDMaterial constitutive integration algorithm) Backward_Euler is not chosen by this form of "
+         "the statement (it takes Forward_Euler); Backward_Euler is chosen with define NDMaterial constitutive "
+         "integration algorithm Backward_Euler yield_function_relative_tolerance = ... stress_relative_tolerance = ... "
+         "maximum_iterations = ...; The integration algorithm stays as it was."},
+        {"Forward_Euler_Subincrement", 0,
+         "Forward_Euler_Subincrement is chosen with define NDMaterial constitutive integration algorithm "
+         "Forward_Euler_Subincrement number_of_subincrements = ...;"},
+        {"Backward_Euler_LineSearch", 2,
+         "(it takes Forward_Euler, Backward_Euler and Forward_Euler_Subincrement); Backward_Euler_LineSearch is chosen "
+         "with define NDMaterial constitutive integration algorithm Backward_Euler_LineSearch "
+         "yield_function_relative_tolerance = ... stress_relative_tolerance = ... maximum_iterations = ... "
+         "line_search_max_iter = ... line_search_beta = ... line_search_eta = ...;"},
+        {"Runge_Kutta_45_Error_Control", 0,
+         "Runge_Kutta_45_Error_Control is not an integration algorithm of this program; the algorithms are "
+         "Forward_Euler, Backward_Euler, Backward_Euler_Subincrement, Forward_Euler_Subincrement and "
+         "Backward_Euler_LineSearch, chosen with define NDMaterial constitutive integration algorithm Forward_Euler; or "
+         "with the settings each takes"},
+    };
+    for (const auto& c : cases) {
+        int result = 0;
+        const std::string out =
+            quiet([&] { result = define_NDMaterialLT_constitutive_integration_algorithm_not_taken(c.name, c.form); });
+        EXPECT_EQ(result, -1) << c.name;
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    }
+    EXPECT_EQ(lastSettings, (std::array<double, 8>{}));
     Domain::setIntegrationMethodSetters(&NDMaterialLT::set_constitutive_integration_method,
                                         &NDMaterialST::set_constitutive_integration_method);
 }

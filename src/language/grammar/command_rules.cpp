@@ -18,14 +18,21 @@ std::string take(std::string* text)
     return copy;
 }
 
-// The value of a rule that builds no command; the argument expressions it
-// takes off the node registry serve nothing and are deleted.
-Expression* nothing(int slots)
+// Deletes the argument expressions of a rule's `slots` slots, taking them
+// off the node registry.
+void discard(int slots)
 {
     for (int i = 0; i < slots && !nodes.empty(); ++i) {
         delete nodes.back();
         nodes.pop_back();
     }
+}
+
+// The value of a rule that builds no command; the argument expressions it
+// takes off the node registry serve nothing and are deleted.
+Expression* nothing(int slots)
+{
+    discard(slots);
     return push_node(new Empty);
 }
 
@@ -372,9 +379,14 @@ Expression* make_integration_algorithm_command(int rule, std::string* text, std:
         return make_command(define_NDMaterialLT_constitutive_integration_algorithm_Backward_Line_Search,
                             "define_NDMaterialLT_constitutive_integration_algorithm_Backward_Line_Search",
                             {method(5), s[0], s[1], s[2], s[3], s[4], s[5]}, popped);
-    std::cout << "Constitutive integration algorithm " << name
-              << " is not available with these settings; the statement is ignored." << std::endl;
-    return nothing(popped);
+    // A name this form does not take: the statement fails when it runs and
+    // says which statement chooses that algorithm; its settings serve nothing.
+    discard(popped);
+    return make_command(define_NDMaterialLT_constitutive_integration_algorithm_not_taken,
+                        "define_NDMaterialLT_constitutive_integration_algorithm_not_taken",
+                        {{new ZuvString(name), "algorithm", isAdimensional},
+                         {unitless_argument(rule - 179), "form", isAdimensional}},
+                        0);
 }
 
 Expression* make_algorithm_command(std::string* text)

@@ -101,8 +101,10 @@ Expression* make_group_command(int (*function)(), const char* name, std::string*
 Expression* make_equaldof_command(Expression* master, Expression* slave);
 
 // Rules that choose the command by a token's text. A text without a command
-// is reported while parsing and gives a statement that does nothing; the
-// rule's `slots` expression slots are taken off `nodes` in every case.
+// is reported while parsing and gives a statement that does nothing (the
+// integration-algorithm rules: a statement that fails when it runs, naming
+// the statement that takes the text); the rule's `slots` expression slots are
+// taken off `nodes` in every case.
 Expression* make_integration_algorithm_command(int rule, std::string* text, std::initializer_list<CommandArgument> slots);
 Expression* make_algorithm_command(std::string* text);
 Expression* make_convergence_test_command(int rule, std::string* text, std::initializer_list<CommandArgument> slots);
