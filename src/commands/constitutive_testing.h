@@ -8,9 +8,11 @@
 // of the step before, and the result files hold the steps before).
 #include <string>
 
-// Mixed control on the older interface, between plus and minus maximum_strain
-// of the axial strain; "Results.zuvoutput", "Strain.zuvoutput" and
-// "Stress.zuvoutput" are appended to.
+// Mixed control on a three-dimensional material of the older or the
+// index-notation interface, between plus and minus maximum_strain of the
+// axial strain; "Results.zuvoutput", "Strain.zuvoutput" and
+// "Stress.zuvoutput" are appended to. A plane-stress, Cosserat,
+// single-precision or uniaxial material is refused with what it is.
 int simulate_constitutive_testing_for_constant_p_triaxial(double strain_increment_size, double maximum_strain,
                                                           int number_of_times_reaching_maximum_strain, int material);
 int simulate_constitutive_testing_for_drained_triaxial(double strain_increment_size, double maximum_strain,

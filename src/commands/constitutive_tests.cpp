@@ -1,6 +1,7 @@
 // Material-point tests under mixed stress and strain control: the two
 // path-following commands on the index-notation contract (increments read from
-// a file) and the five back-and-forth tests on the older interface.
+// a file) and the five back-and-forth tests on the three-dimensional
+// materials of either interface.
 
 #include <algorithm>
 #include <cctype>
@@ -18,8 +19,11 @@
 #include "constitutive_testing/DirectStrainConstitutiveDriver.h"
 #include "domain/Domain.h"
 #include "domain/patterns/NumberFile.h"
+#include "materials/cosserat/Cosserat3DMaterial.h"
 #include "materials/nd/NDMaterial.h"
 #include "materials/nd/NDMaterialLT.h"
+#include "materials/nd/NDMaterialST.h"
+#include "materials/uniaxial/UniaxialMaterial.h"
 
 namespace {
 
@@ -146,7 +150,9 @@ const char* const testConditions[6] = {
 };
 
 // ------------------------------------------------------------------------
-// Tests on the older interface
+// Back-and-forth tests (named after the older interface, whose materials
+// they were written for; they drive the three-dimensional materials of both
+// interfaces)
 
 struct OlderTest {
     const char* name;
@@ -182,13 +188,133 @@ long stepsPerReversal(double increment, double maximum) {
     return 1000 + 10 * static_cast<long>(std::ceil(std::min(ratio, 1e7)));
 }
 
+// The material of a test, of either three-dimensional interface: one step
+// of the test's conditions, committed, and the state it leaves (indices
+// from 0).
+class TestPoint {
+public:
+    virtual ~TestPoint() = default;
+    // 0, or -1 after a message that begins with the command's name.
+    virtual int step(double increment) = 0;
+    double strain(int i, int j) const { return e[i][j]; }
+    double stress(int i, int j) const { return s[i][j]; }
+
+protected:
+    double e[3][3] = {}, s[3][3] = {};
+};
+
+class OlderInterfacePoint : public TestPoint {
+public:
+    OlderInterfacePoint(const OlderTest& t, NDMaterial& m) : test(t), material(m) {
+        strainTensor = material.getStrainTensor().deep_copy();
+        read();
+    }
+    int step(double increment) override {
+        bool singular = false;
+        const straintensor dstrain = BardetConstraint(test.type, increment, &material, &singular);
+        if (singular) {
+            std::cerr << test.name << " - the mixed-control conditions cannot be solved with the material's tangent "
+                      << "(the matrix S C + E is singular); the test stops." << std::endl;
+            return -1;
+        }
+        strainTensor = strainTensor + dstrain;
+        if (const int result = material.setTrialStrain(strainTensor); result < 0) {
+            std::cerr << test.name << " - setTrialStrain() failed with error code " << result << "; the test stops."
+                      << std::endl;
+            return -1;
+        }
+        // Each step is a converged state of the path: a material that
+        // integrates from its committed state takes the next step from here.
+        material.commitState();
+        read();
+        return 0;
+    }
+
+private:
+    void read() {
+        const stresstensor sigma = material.getStressTensor().deep_copy();
+        strainTensor = material.getStrainTensor().deep_copy();
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                s[i][j] = sigma.cval(i + 1, j + 1);
+                e[i][j] = strainTensor.cval(i + 1, j + 1);
+            }
+    }
+    const OlderTest& test;
+    NDMaterial& material;
+    straintensor strainTensor;
+};
+
+class IndexNotationPoint : public TestPoint {
+public:
+    IndexNotationPoint(const OlderTest& t, NDMaterialLT& m)
+        : test(t), material(m),
+          driver(static_cast<BardetConstraintType>(indexNotationTestType(t.type)), &material) {
+        read();
+    }
+    int step(double increment) override {
+        if (const int result = driver.applyIncrement(increment); result != 0) {
+            std::cerr << test.name << " - the step failed with error code " << result
+                      << " (singular mixed-control conditions or a material that could not integrate it); the "
+                         "test stops."
+                      << std::endl;
+            return -1;
+        }
+        read();
+        return 0;
+    }
+
+private:
+    void read() {
+        const DTensor2& sigma = material.getStressTensor();
+        const DTensor2& epsilon = material.getStrainTensor();
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                s[i][j] = sigma(i, j);
+                e[i][j] = epsilon(i, j);
+            }
+    }
+    const OlderTest& test;
+    NDMaterialLT& material;
+    BardetConstraintLT driver;
+};
+
+// The material `tag` as a test drives it; null after the command's message
+// when there is no material of that tag, or when it is one that the tests
+// cannot drive (a plane-stress, Cosserat, single-precision or uniaxial
+// material).
+std::unique_ptr<TestPoint> testPoint(const OlderTest& t, int tag) {
+    const char* kind = nullptr;
+    if (NDMaterial* older = theDomain.getNDMaterial(tag)) {
+        const Matrix& tangent = older->getTangent();
+        if (tangent.rowCount() == 6 && tangent.columnCount() == 6)
+            return std::make_unique<OlderInterfacePoint>(t, *older);
+        kind = "a plane-stress material";
+    } else if (NDMaterialLT* indexNotation = theDomain.getNDMaterialLT(tag)) {
+        return std::make_unique<IndexNotationPoint>(t, *indexNotation);
+    } else if (theDomain.getCosserat3DMaterial(tag) != nullptr) {
+        kind = "a Cosserat material";
+    } else if (theDomain.getNDMaterialST(tag) != nullptr) {
+        kind = "a single-precision material";
+    } else if (theDomain.getUniaxialMaterial(tag) != nullptr) {
+        kind = "a uniaxial material";
+    }
+    if (kind == nullptr)
+        std::cerr << "Error: (" << t.name << ") material allocation problem!" << std::endl;
+    else
+        std::cerr << "Error: (" << t.name << ") material " << tag << " is " << kind
+                  << "; this test drives a three-dimensional material: sanisand2004_legacy, sanisand2008 or one of "
+                     "the index-notation types (linear_elastic_isotropic_3d, linear_elastic_crossanisotropic, "
+                     "VonMises, DruckerPrager, CamClay, sanisand2004, Pisano and the others that bricks take). The "
+                     "test is not run."
+                  << std::endl;
+    return nullptr;
+}
+
 int runOlderTest(const OlderTest& t, double strain_increment_size, double maximum_strain, int times, int tag) {
     std::cout << t.firstLine << std::flush;
-    NDMaterial* material = theDomain.getNDMaterial(tag);
-    if (material == nullptr) {
-        std::cerr << "Error: (" << t.name << ") material allocation problem!" << std::endl;
-        return -1;
-    }
+    const std::unique_ptr<TestPoint> point = testPoint(t, tag);
+    if (!point) return -1;
     std::ofstream results, strainFile, stressFile;
     for (auto [file, name] : {std::pair{&results, "Results.zuvoutput"}, std::pair{&strainFile, "Strain.zuvoutput"},
                               std::pair{&stressFile, "Stress.zuvoutput"}}) {
@@ -200,14 +326,19 @@ int runOlderTest(const OlderTest& t, double strain_increment_size, double maximu
         }
     }
 
-    straintensor strain = material->getStrainTensor().deep_copy();
     auto writeState = [&]() -> bool {
-        const stresstensor stress = material->getStressTensor().deep_copy();
-        strain = material->getStrainTensor().deep_copy();
-        const double p = stress.p_hydrostatic();
-        const double q = stress.q_deviatoric();
-        const double e00 = strain.cval(1, 1), e01 = strain.cval(1, 2), e11 = strain.cval(2, 2), e22 = strain.cval(3, 3);
-        const double s00 = stress.cval(1, 1), s01 = stress.cval(1, 2), s11 = stress.cval(2, 2), s22 = stress.cval(3, 3);
+        const TestPoint& x = *point;
+        const double s00 = x.stress(0, 0), s01 = x.stress(0, 1), s11 = x.stress(1, 1), s22 = x.stress(2, 2);
+        const double e00 = x.strain(0, 0), e01 = x.strain(0, 1), e11 = x.strain(1, 1), e22 = x.strain(2, 2);
+        // p positive in compression; q = sqrt(3 J2).
+        const double p = -(s00 + s11 + s22) / 3.0;
+        double J2 = 0.0;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                const double d = x.stress(i, j) + (i == j ? p : 0.0);
+                J2 += 0.5 * d * d;
+            }
+        const double q = std::sqrt(3.0 * std::max(J2, 0.0));
         const double ev = e00 + e11 + e22;
         const double ed = 0.666 * (e00 - e11);
         writeLine(results, {-e00, -e01, -e11, -e22, -ev, -ed, p, s11 - s00, q});
@@ -229,24 +360,9 @@ int runOlderTest(const OlderTest& t, double strain_increment_size, double maximu
     int reversals = 0;
     long sinceReversal = 0;
     do {
-        bool singular = false;
-        const straintensor dstrain = BardetConstraint(t.type, increment, material, &singular);
-        if (singular) {
-            std::cerr << t.name << " - the mixed-control conditions cannot be solved with the material's tangent "
-                      << "(the matrix S C + E is singular); the test stops." << std::endl;
-            return -1;
-        }
-        strain = strain + dstrain;
-        if (const int result = material->setTrialStrain(strain); result < 0) {
-            std::cerr << t.name << " - setTrialStrain() failed with error code " << result << "; the test stops."
-                      << std::endl;
-            return -1;
-        }
-        // Each step is a converged state of the path: a material that
-        // integrates from its committed state takes the next step from here.
-        material->commitState();
+        if (point->step(increment) != 0) return -1;
         if (!writeState()) return -1;
-        if (std::fabs(strain.cval(t.limitRow, t.limitColumn)) >= maximum_strain) {
+        if (std::fabs(point->strain(t.limitRow - 1, t.limitColumn - 1)) >= maximum_strain) {
             ++reversals;
             increment = -increment;
             sinceReversal = 0;

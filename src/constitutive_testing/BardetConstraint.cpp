@@ -14,9 +14,11 @@ constexpr int tangentPosition[6] = {0, 1, 2, 3, 5, 4};
 
 }  // namespace
 
+int indexNotationTestType(int olderType) { return olderType >= 1 && olderType <= 5 ? indexNotationType[olderType] : -1; }
+
 straintensor BardetConstraint(int type, double increment, NDMaterial* material, bool* singular) {
     straintensor result(0.0);
-    const bardet::Conditions* c = type >= 1 && type <= 5 ? bardet::conditions(indexNotationType[type]) : nullptr;
+    const bardet::Conditions* c = bardet::conditions(indexNotationTestType(type));
     if (singular != nullptr) *singular = true;
     if (c == nullptr) return result;
 

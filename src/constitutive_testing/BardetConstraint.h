@@ -17,4 +17,8 @@ class NDMaterial;
 // none of these, *singular is set (when given) and the increment is zero.
 straintensor BardetConstraint(int type, double increment, NDMaterial* material, bool* singular = nullptr);
 
+// The index-notation driver's test type (BardetConstraintType) of an older
+// test type 1 to 5; -1 for any other value.
+int indexNotationTestType(int olderType);
+
 #endif

@@ -16,6 +16,9 @@
 #include "../constitutive_testing/ProbeMaterial.h"
 #include "CommandFixture.h"
 #include "commands/constitutive_testing.h"
+#include "commands/materials.h"
+#include "commands/shell_materials.h"
+#include "commands/uniaxial_materials.h"
 
 namespace {
 
@@ -474,7 +477,8 @@ TEST_F(MaterialPointTest, PathRefusals) {
 
 // The first step of each older test against Hooke's law: the Strain and
 // Stress lines (negated components, p, s11 - s00, q) after one step that
-// already reaches the limit.
+// already reaches the limit, on an elastic material of the older interface
+// and on one of the index-notation interface alike.
 TEST_F(MaterialPointTest, OlderTestsFirstStep) {
     using Test = int (*)(double, double, int, int);
     struct Case {
@@ -493,29 +497,35 @@ TEST_F(MaterialPointTest, OlderTestsFirstStep) {
          {sx / (3 * G), 0, -sx / (6 * G), -sx / (6 * G)}, {2 * sx / 3, 0, -sx / 3, -sx / 3}},
         {"simple shear", simulate_constitutive_testing_for_undrained_simple_shear, x, {0, c * x, 0, 0}, {0, 2 * G * c * x, 0, 0}},
     };
-    for (const Case& t : cases) {
-        wipe_model();
-        for (const char* f : {"Results.zuvoutput", "Strain.zuvoutput", "Stress.zuvoutput"}) std::filesystem::remove(f);
-        addOlderProbe(3);
-        int result = 1;
-        quiet([&] { result = t.run(t.x, 1e-12, 1, 3); });
-        EXPECT_EQ(result, 0) << t.name;
-        const auto e = readRows("Strain.zuvoutput"), s = readRows("Stress.zuvoutput"), r = readRows("Results.zuvoutput");
-        ASSERT_EQ(e.size(), 2u) << t.name;
-        ASSERT_EQ(s.size(), 2u) << t.name;
-        ASSERT_EQ(r.size(), 2u) << t.name;
-        EXPECT_EQ(e[0], std::vector<double>(6, 0.0)) << t.name;
-        const double ev = t.e[0] + t.e[2] + t.e[3];
-        const double ed = 0.666 * (t.e[0] - t.e[2]);
-        const std::vector<double> strain{-t.e[0], -t.e[1], -t.e[2], -t.e[3], -ev, -ed};
-        const double p = -(t.s[0] + t.s[2] + t.s[3]) / 3;
-        const double q = std::fabs(t.s[0] - t.s[2]) + std::sqrt(3.0) * std::fabs(t.s[1]);  // one of the two is zero
-        const std::vector<double> stress{-t.s[0], -t.s[1], -t.s[2], -t.s[3], p, t.s[2] - t.s[0], q};
-        const double escale = std::max(std::fabs(t.e[0]), std::fabs(t.e[1]));
-        const double sscale = std::max(std::fabs(t.s[0]), std::fabs(t.s[1]));
-        for (int k = 0; k < 6; ++k) EXPECT_NEAR(e[1][k], strain[k], 1e-5 * escale) << t.name << " strain " << k;
-        for (int k = 0; k < 7; ++k) EXPECT_NEAR(s[1][k], stress[k], 1e-5 * sscale) << t.name << " stress " << k;
-        EXPECT_EQ(r[1].size(), 9u) << t.name;
+    for (bool indexNotation : {false, true}) {
+        for (const Case& t : cases) {
+            SCOPED_TRACE(indexNotation ? "index-notation interface" : "older interface");
+            wipe_model();
+            for (const char* f : {"Results.zuvoutput", "Strain.zuvoutput", "Stress.zuvoutput"}) std::filesystem::remove(f);
+            if (indexNotation)
+                addProbe(3);
+            else
+                addOlderProbe(3);
+            int result = 1;
+            quiet([&] { result = t.run(t.x, 1e-12, 1, 3); });
+            EXPECT_EQ(result, 0) << t.name;
+            const auto e = readRows("Strain.zuvoutput"), s = readRows("Stress.zuvoutput"), r = readRows("Results.zuvoutput");
+            ASSERT_EQ(e.size(), 2u) << t.name;
+            ASSERT_EQ(s.size(), 2u) << t.name;
+            ASSERT_EQ(r.size(), 2u) << t.name;
+            EXPECT_EQ(e[0], std::vector<double>(6, 0.0)) << t.name;
+            const double ev = t.e[0] + t.e[2] + t.e[3];
+            const double ed = 0.666 * (t.e[0] - t.e[2]);
+            const std::vector<double> strain{-t.e[0], -t.e[1], -t.e[2], -t.e[3], -ev, -ed};
+            const double p = -(t.s[0] + t.s[2] + t.s[3]) / 3;
+            const double q = std::fabs(t.s[0] - t.s[2]) + std::sqrt(3.0) * std::fabs(t.s[1]);  // one of the two is zero
+            const std::vector<double> stress{-t.s[0], -t.s[1], -t.s[2], -t.s[3], p, t.s[2] - t.s[0], q};
+            const double escale = std::max(std::fabs(t.e[0]), std::fabs(t.e[1]));
+            const double sscale = std::max(std::fabs(t.s[0]), std::fabs(t.s[1]));
+            for (int k = 0; k < 6; ++k) EXPECT_NEAR(e[1][k], strain[k], 1e-5 * escale) << t.name << " strain " << k;
+            for (int k = 0; k < 7; ++k) EXPECT_NEAR(s[1][k], stress[k], 1e-5 * sscale) << t.name << " stress " << k;
+            EXPECT_EQ(r[1].size(), 9u) << t.name;
+        }
     }
 }
 
@@ -562,6 +572,38 @@ TEST_F(MaterialPointTest, OlderTestRefusals) {
         EXPECT_NE(out.find(t.message), std::string::npos) << t.name << ":\n" << out;
     }
     EXPECT_EQ(readRows("Strain.zuvoutput").size(), 1u);  // the singular case: the state before the test
+}
+
+// A material of a kind the tests cannot drive is refused with what it is and
+// the materials the tests take; a tag that names no material keeps its
+// message. Nothing is written.
+TEST_F(MaterialPointTest, OlderTestsRefuseMaterialsTheyCannotDrive) {
+    quiet([] {
+        add_constitutive_model_NDMaterial_PlasticDamageConcretePlaneStress(1, 3e10, 0.2, 3e6, 3e7, 0.4, 0.5, 2, 0.75);
+        add_constitutive_model_NDMaterial_Cosserat_linear_elastic_isotropic_3d(2, 2000, 1e8, 5e7, 1e7, 1, 1, 1);
+        add_constitutive_model_uniaxial_elastic(3, 2e11, 0);
+    });
+    struct Case {
+        int tag;
+        const char* message;
+    };
+    const Case cases[] = {
+        {1, "Error: (simulate_constitutive_testing_for_drained_triaxial) material 1 is a plane-stress material; this "
+            "test drives a three-dimensional material: sanisand2004_legacy, sanisand2008 or one of the index-notation "
+            "types (linear_elastic_isotropic_3d,"},
+        {2, "material 2 is a Cosserat material; this test drives a three-dimensional material"},
+        {3, "material 3 is a uniaxial material; this test drives a three-dimensional material"},
+        {4, "Error: (simulate_constitutive_testing_for_drained_triaxial) material allocation problem!"},
+    };
+    for (const Case& c : cases) {
+        int result = 0;
+        const std::string out =
+            quiet([&] { result = simulate_constitutive_testing_for_drained_triaxial(1e-4, 1e-3, 1, c.tag); });
+        EXPECT_EQ(result, -1) << c.tag;
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_EQ(out.find("subclass responsibility"), std::string::npos) << out;
+    }
+    EXPECT_FALSE(std::filesystem::exists("Stress.zuvoutput"));
 }
 
 }  // namespace
