@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     std::sort(later.begin() + 1, later.end());
     std::printf("%d equations, %ld entries: numbering %.3f s, sizing %.3f s, first assembly %.3f s, "
                 "second %.3f s, through kept positions %.3f s (median)%s\n",
-                equations, soe.getPattern().nonzeros(), t1 - t0, t2 - t1, t3 - t2, later[0], later[4],
+                equations, soe.getPattern().entries(), t1 - t0, t2 - t1, t3 - t2, later[0], later[4],
                 sized == 0 && formed == 0 ? "" : " (failed)");
     // The pieces link to each other as a stage owns them: the process ends
     // here rather than take them apart.

@@ -5,18 +5,25 @@ A block of NX x NY x NZ eight-node bricks (2x2x2 Gauss points, linear elastic,
 consistent mass), 8 m long along x with a 0.8 m square section, is fixed on
 its face x = 0 and pulled down at its free end by equal nodal loads on the end
 face (1 MN in all). The same mesh, numbering and loads are written for VESK
-(a .zuv script) and for the peer (an .inp deck), and three cases run as whole
+(a .zuv script) and for the peer (an .inp deck), and these cases run as whole
 processes, each timed with its peak memory:
 
   static     one load step, linear
+  static20   the same on twenty-node bricks (3x3x3 Gauss points; the peer's
+             C3D20), the loads on every node of the end face
   eigen      the lowest 10 modes
   transient  50 steps of the average-acceleration rule (Newmark 1/4, 1/2;
              the peer's alpha method with alpha = 0), the load ramped from 0,
              results written every step
+  plastic    von Mises plasticity with linear isotropic hardening (yield
+             stress 75 MPa, hardening modulus 300 MPa), the load in 10 equal
+             increments, Newton's method (VESK: backward Euler return with its
+             consistent tangent, unbalance 1e-6 of the first; the peer's own
+             criteria); the root yields in the ninth increment
 
 The answers are compared: the end's mean vertical displacement (static), the
 ten frequencies (eigen) and the end's mean vertical displacement at every
-step (transient), as the largest relative difference.
+step (transient, plastic), as the largest relative difference.
 
 A second table gives VESK's own figures from its timing report (-p): the
 factorisation's time and the share of the whole run spent outside it, and
@@ -27,8 +34,14 @@ reading, building and the factorisation left out) and of the analysis alone
 (predictor, residual, solve and update).
 
 Run bench/peer/setup.sh once first. Usage:
-  cantilever.py [--vesk PATH] [--sizes 80x8x8,160x16x16] [--cases static,eigen,transient] [--keep DIR]
-                [--no-peer]
+  cantilever.py [--vesk PATH] [--runs CASE:SIZE,...] [--sizes 80x8x8,160x16x16] [--cases static,eigen]
+                [--repeat N] [--keep DIR] [--no-peer]
+--runs lists the runs as case:mesh pairs (by default the table of the bench
+README: static at 80x8x8 and 160x16x16, static20 at 40x4x4 and 80x8x8, eigen
+at 80x8x8 and 160x16x16, transient and plastic at 80x8x8); --sizes and
+--cases instead run every case on every mesh. static:1280x16x16 (1,109,760
+equations) needs about 9 GiB for each program and some minutes. --repeat runs
+the two programs N times in turn and prints the medians of time and memory.
 Prints two Markdown tables. --no-peer runs VESK alone (the peer's transient
 run of 138,720 equations takes over an hour).
 """
@@ -49,35 +62,58 @@ E, NU, RHO = 30e9, 0.2, 2500.0
 TOTAL_LOAD = -1.0e6
 MODES = 10
 STEPS, DT = 50, 0.002
+YIELD, HARDENING, INCREMENTS = 75e6, 300e6, 10
+DEFAULT_RUNS = ("static:80x8x8,static:160x16x16,static20:40x4x4,static20:80x8x8,eigen:80x8x8,"
+                "eigen:160x16x16,transient:80x8x8,plastic:80x8x8")
 
 
 class Mesh:
-    def __init__(self, nx, ny, nz):
-        self.nx, self.ny, self.nz = nx, ny, nz
+    """Bricks of 8 or 20 nodes on a grid of half-brick steps: a corner at even
+    grid indices, a mid-side node where exactly one index is odd."""
 
-    def node(self, i, j, k):
-        return 1 + i + (self.nx + 1) * (j + (self.ny + 1) * k)
+    def __init__(self, nx, ny, nz, nodes_per_brick=8):
+        self.nx, self.ny, self.nz, self.order = nx, ny, nz, nodes_per_brick
+        self.tags = {}
+        for K in range(2 * nz + 1):
+            for J in range(2 * ny + 1):
+                for I in range(2 * nx + 1):
+                    odd = I % 2 + J % 2 + K % 2
+                    if odd == 0 or (odd == 1 and nodes_per_brick == 20):
+                        self.tags[(I, J, K)] = len(self.tags) + 1
+
+    def equations(self):
+        return 3 * (len(self.tags) - len(self.face(0)))
 
     def nodes(self):
-        for k in range(self.nz + 1):
-            for j in range(self.ny + 1):
-                for i in range(self.nx + 1):
-                    yield self.node(i, j, k), (LENGTH * i / self.nx, WIDTH * j / self.ny, HEIGHT * k / self.nz)
+        for (I, J, K), tag in self.tags.items():
+            yield tag, (LENGTH * I / (2 * self.nx), WIDTH * J / (2 * self.ny), HEIGHT * K / (2 * self.nz))
 
     def bricks(self):
-        """Element tag and its corners (i, j, k offsets in the peer's order:
-        the bottom face counter-clockwise, then the top face)."""
+        """Element tag and its nodes in the peer's order (C3D8: the bottom face
+        counter-clockwise, then the top face; C3D20 adds the mid-sides of the
+        bottom edges, the top edges and the vertical edges) and in VESK's (the
+        top face, then the bottom face, each from the corner (1, 1) through
+        (0, 1), (0, 0), (1, 0); then the mid-sides of the top edges, the bottom
+        edges and the vertical edges)."""
         tag = 0
         for k in range(self.nz):
             for j in range(self.ny):
                 for i in range(self.nx):
                     tag += 1
-                    n = lambda a, b, c: self.node(i + a, j + b, k + c)
-                    yield tag, [n(0, 0, 0), n(1, 0, 0), n(1, 1, 0), n(0, 1, 0),
-                                n(0, 0, 1), n(1, 0, 1), n(1, 1, 1), n(0, 1, 1)]
+                    c = [(2 * (i + a), 2 * (j + b), 2 * (k + d)) for a, b, d in
+                         ((0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0), (0, 0, 1), (1, 0, 1), (1, 1, 1), (0, 1, 1))]
+                    v = [c[6], c[7], c[4], c[5], c[2], c[3], c[0], c[1]]
+                    peer, vesk = list(c), list(v)
+                    if self.order == 20:
+                        mid = lambda p, q: tuple((x + y) // 2 for x, y in zip(p, q))
+                        edges = ((0, 1), (1, 2), (2, 3), (3, 0), (4, 5), (5, 6), (6, 7), (7, 4),
+                                 (0, 4), (1, 5), (2, 6), (3, 7))
+                        peer += [mid(c[a], c[b]) for a, b in edges]
+                        vesk += [mid(v[a], v[b]) for a, b in edges]
+                    yield tag, [self.tags[p] for p in peer], [self.tags[p] for p in vesk]
 
     def face(self, i):
-        return [self.node(i, j, k) for k in range(self.nz + 1) for j in range(self.ny + 1)]
+        return [tag for (I, J, K), tag in self.tags.items() if I == 2 * i]
 
 
 def write_vesk(mesh, case, path):
@@ -87,23 +123,34 @@ def write_vesk(mesh, case, path):
         f.write('model name "cantilever";\nnew loading stage "%s";\n' % case)
         for tag, (x, y, z) in mesh.nodes():
             f.write("add node number %d at (%.9g*m, %.9g*m, %.9g*m) with 3 dofs;\n" % (tag, x, y, z))
-        f.write("add material number 1 type linear_elastic_isotropic_3d mass_density = %g*kg/m^3 "
-                "elastic_modulus = %g*Pa poisson_ratio = %g;\n" % (RHO, E, NU))
-        for tag, c in mesh.bricks():
-            # VESK's order: the top face, then the bottom face, each starting
-            # at the corner (1, 1) and going (0, 1), (0, 0), (1, 0).
-            order = [c[6], c[7], c[4], c[5], c[2], c[3], c[0], c[1]]
-            f.write("add element number %d type 8NodeBrick with nodes (%s) use material number 1;\n"
-                    % (tag, ", ".join(map(str, order))))
+        if case == "plastic":
+            f.write("define NDMaterial constitutive integration algorithm Backward_Euler "
+                    "yield_function_relative_tolerance = 1e-10 stress_relative_tolerance = 1e-10 "
+                    "maximum_iterations = 50;\n"
+                    "add material number 1 type VonMises mass_density = %g*kg/m^3 elastic_modulus = %g*Pa "
+                    "poisson_ratio = %g von_mises_radius = %g*Pa kinematic_hardening_rate = 0*Pa "
+                    "isotropic_hardening_rate = %g*Pa;\n" % (RHO, E, NU, YIELD, HARDENING))
+        else:
+            f.write("add material number 1 type linear_elastic_isotropic_3d mass_density = %g*kg/m^3 "
+                    "elastic_modulus = %g*Pa poisson_ratio = %g;\n" % (RHO, E, NU))
+        kind = "%dNodeBrick" % mesh.order
+        for tag, _, nodes in mesh.bricks():
+            f.write("add element number %d type %s with nodes (%s) use material number 1;\n"
+                    % (tag, kind, ", ".join(map(str, nodes))))
         for n in fixed:
             f.write("fix node number %d dofs ux uy uz;\n" % n)
         if case != "eigen":
             for idx, n in enumerate(end):
                 f.write("add load number %d to node number %d type linear Fz = %.12g*N;\n" % (idx + 1, n, load))
         f.write("define solver UMFPack;\n")
-        if case == "static":
+        if case in ("static", "static20"):
             f.write("define algorithm Linear_Elastic;\ndefine load factor increment 1;\n"
                     "simulate 1 steps using static algorithm;\n")
+        elif case == "plastic":
+            f.write("define convergence test Relative_Norm_Unbalanced_Force tolerance = 1e-6 "
+                    "maximum_iterations = 30;\ndefine algorithm Newton;\n"
+                    "define load factor increment %g;\nsimulate %d steps using static algorithm;\n"
+                    % (1.0 / INCREMENTS, INCREMENTS))
         elif case == "eigen":
             f.write("simulate using eigen algorithm number_of_modes = %d;\n" % MODES)
         else:
@@ -120,9 +167,11 @@ def write_peer(mesh, case, path):
         f.write("*NODE, NSET=NALL\n")
         for tag, (x, y, z) in mesh.nodes():
             f.write("%d, %.9g, %.9g, %.9g\n" % (tag, x, y, z))
-        f.write("*ELEMENT, TYPE=C3D8, ELSET=EALL\n")
-        for tag, c in mesh.bricks():
-            f.write("%d, %s\n" % (tag, ", ".join(map(str, c))))
+        f.write("*ELEMENT, TYPE=C3D%d, ELSET=EALL\n" % mesh.order)
+        for tag, nodes, _ in mesh.bricks():
+            # At most 16 numbers on a line of the deck.
+            f.write("%d, %s\n" % (tag, ",\n".join(", ".join(map(str, nodes[i:i + 15]))
+                                                    for i in range(0, len(nodes), 15))))
         f.write("*NSET, NSET=FIXED\n")
         for n in fixed:
             f.write("%d,\n" % n)
@@ -130,12 +179,17 @@ def write_peer(mesh, case, path):
         for n in end:
             f.write("%d,\n" % n)
         f.write("*BOUNDARY\nFIXED, 1, 3\n*MATERIAL, NAME=CONCRETE\n*ELASTIC\n%g, %g\n*DENSITY\n%g\n"
-                "*SOLID SECTION, ELSET=EALL, MATERIAL=CONCRETE\n" % (E, NU, RHO))
+                % (E, NU, RHO))
+        if case == "plastic":
+            f.write("*PLASTIC\n%g, 0.\n%g, 1.\n" % (YIELD, YIELD + HARDENING))
+        f.write("*SOLID SECTION, ELSET=EALL, MATERIAL=CONCRETE\n")
         if case == "transient":
             f.write("*AMPLITUDE, NAME=RAMP\n0., 0., %g, %g\n" % (STEPS * DT, STEPS * DT))
         f.write("*STEP\n")
-        if case == "static":
+        if case in ("static", "static20"):
             f.write("*STATIC\n")
+        elif case == "plastic":
+            f.write("*STATIC, DIRECT\n%g, 1.\n" % (1.0 / INCREMENTS))
         elif case == "eigen":
             f.write("*FREQUENCY\n%d\n" % MODES)
         else:
@@ -171,7 +225,7 @@ def vesk_answers(case, cwd, end):
         rows = [index[n] + 2 for n in end]
         history = np.array([disp[r, :] for r in rows], dtype=float).mean(axis=0)
         # Column 0 holds the initial state.
-        return history[1:] if case == "transient" else history[-1:]
+        return history[1:] if case in ("transient", "plastic") else history[-1:]
 
 
 def peer_answers(case, cwd, end):
@@ -219,19 +273,25 @@ def own_figures(case, vt, timers):
     return figures
 
 
-def run(mesh, case, vesk, workdir, peer=True):
+def run(mesh, case, vesk, workdir, peer=True, repeat=1):
     d = os.path.join(workdir, "%dx%dx%d_%s" % (mesh.nx, mesh.ny, mesh.nz, case))
     os.makedirs(d, exist_ok=True)
     write_vesk(mesh, case, os.path.join(d, "cantilever.zuv"))
     write_peer(mesh, case, os.path.join(d, "%s.inp" % case))
     end = mesh.face(mesh.nx)
-    vt, vm = timed([vesk, "-n", "-p", "timing.txt", "-f", "cantilever.zuv"], d, "vesk.log")
+    vesk_runs, peer_runs = [], []
+    for _ in range(repeat):
+        vesk_runs.append(timed([vesk, "-n", "-p", "timing.txt", "-f", "cantilever.zuv"], d, "vesk.log"))
+        if peer:
+            peer_runs.append(timed(["ccx", case], d, "peer.log"))
+    median = lambda runs, i: float(np.median([r[i] for r in runs]))
+    vt, vm = median(vesk_runs, 0), median(vesk_runs, 1)
     sparse = re.findall(r"Sparse solver: (.*)", open(os.path.join(d, "vesk.log")).read())
     result = dict(vt=vt, vm=vm, solver=sparse[0] if sparse else "",
                   own=own_figures(case, vt, vesk_timers(case, d)))
     if not peer:
         return result
-    pt, pm = timed(["ccx", case], d, "peer.log")
+    pt, pm = median(peer_runs, 0), median(peer_runs, 1)
     a, b = vesk_answers(case, d, end), peer_answers(case, d, end)
     if len(a) != len(b):
         sys.exit("%s: %d answers from VESK, %d from the peer" % (d, len(a), len(b)))
@@ -240,39 +300,51 @@ def run(mesh, case, vesk, workdir, peer=True):
     return result
 
 
+CASES = ("static", "static20", "eigen", "transient", "plastic")
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     here = os.path.dirname(os.path.abspath(__file__))
     p.add_argument("--vesk", default=os.path.join(here, "..", "..", "build", "src", "vesk"))
-    p.add_argument("--sizes", default="80x8x8,160x16x16")
-    p.add_argument("--cases", default="static,eigen,transient")
+    p.add_argument("--runs", default=DEFAULT_RUNS, help="case:mesh pairs, comma-separated")
+    p.add_argument("--sizes", help="meshes: every case of --cases on each")
+    p.add_argument("--cases", help="cases (%s): each on every mesh of --sizes" % ", ".join(CASES))
+    p.add_argument("--repeat", type=int, default=1, help="runs of each program, in turn; medians printed")
     p.add_argument("--keep", help="folder for the runs (kept); a temporary one otherwise")
     p.add_argument("--no-peer", action="store_true", help="run VESK alone")
     args = p.parse_args()
     if not args.no_peer and shutil.which("ccx") is None:
         sys.exit("ccx not found: run bench/peer/setup.sh first")
+    if args.sizes or args.cases:
+        sizes = (args.sizes or "80x8x8,160x16x16").split(",")
+        runs = [(case, size) for size in sizes for case in (args.cases or "static,eigen,transient").split(",")]
+    else:
+        runs = [tuple(r.split(":")) for r in args.runs.split(",")]
+    for case, size in runs:
+        if case not in CASES or not re.fullmatch(r"\d+x\d+x\d+", size):
+            sys.exit("unknown run %s:%s (cases: %s; meshes as 80x8x8)" % (case, size, ", ".join(CASES)))
     vesk = os.path.abspath(args.vesk)
     workdir = args.keep or tempfile.mkdtemp(prefix="vesk_peer_")
     print("| mesh | equations | case | VESK s | peer s | time ratio | VESK MiB | peer MiB | memory ratio "
           "| largest relative difference |")
     print("|---|---|---|---|---|---|---|---|---|---|")
     own = []
-    for size in args.sizes.split(","):
+    for case, size in runs:
         nx, ny, nz = map(int, size.split("x"))
-        mesh = Mesh(nx, ny, nz)
-        equations = 3 * nx * (ny + 1) * (nz + 1)
-        for case in args.cases.split(","):
-            r = run(mesh, case, vesk, workdir, peer=not args.no_peer)
-            if args.no_peer:
-                print("| %s | %d | %s | %.2f | not run |  | %.0f | not run |  |  |"
-                      % (size, equations, case, r["vt"], r["vm"]), flush=True)
-            else:
-                print("| %s | %d | %s | %.2f | %.2f | %.2f | %.0f | %.0f | %.2f | %.1e |"
-                      % (size, equations, case, r["vt"], r["pt"], r["vt"] / r["pt"], r["vm"], r["pm"],
-                         r["vm"] / r["pm"], r["diff"]), flush=True)
-            if r["solver"]:
-                print("|  |  | (VESK: %s) |  |  |  |  |  |  |  |" % r["solver"], flush=True)
-            own.append((size, case, r["own"]))
+        mesh = Mesh(nx, ny, nz, 20 if case == "static20" else 8)
+        equations = mesh.equations()
+        r = run(mesh, case, vesk, workdir, peer=not args.no_peer, repeat=args.repeat)
+        if args.no_peer:
+            print("| %s | %d | %s | %.2f | not run |  | %.0f | not run |  |  |"
+                  % (size, equations, case, r["vt"], r["vm"]), flush=True)
+        else:
+            print("| %s | %d | %s | %.2f | %.2f | %.2f | %.0f | %.0f | %.2f | %.1e |"
+                  % (size, equations, case, r["vt"], r["pt"], r["vt"] / r["pt"], r["vm"], r["pm"],
+                     r["vm"] / r["pm"], r["diff"]), flush=True)
+        if r["solver"]:
+            print("|  |  | (VESK: %s) |  |  |  |  |  |  |  |" % r["solver"], flush=True)
+        own.append((size, case, r["own"]))
     print()
     print("| mesh | case | factorisation s | outside it | one substitution ms | per step ms (whole run) "
           "| per step ms (analysis) | whole / substitution | analysis / substitution |")

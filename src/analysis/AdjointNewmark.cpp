@@ -36,7 +36,7 @@ int AdjointNewmark::domainChanged() {
                   << n << " equations\n";
         return -1;
     }
-    const std::size_t nonzeros = static_cast<std::size_t>(pattern.nonzeros());
+    const std::size_t nonzeros = static_cast<std::size_t>(pattern.valueCount());
     for (std::vector<double>* values : {&massValues, &dampValues, &stifValues}) values->assign(nonzeros, 0.0);
     dampFormed = stifFormed = false;
 
@@ -158,7 +158,7 @@ int AdjointNewmark::formGlobalStif() {
 
 void AdjointNewmark::multiply(const std::vector<double>& values, const Vector& x, Vector& y) const {
     const int n = pattern.size();
-    if (x.size() != n || y.size() != n || values.size() != static_cast<std::size_t>(pattern.nonzeros())) return;
+    if (x.size() != n || y.size() != n || values.size() != static_cast<std::size_t>(pattern.valueCount())) return;
     pattern.multiply(values.data(), x.getData(), y.getData());
 }
 

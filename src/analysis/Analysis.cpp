@@ -22,13 +22,14 @@ const char* const bar = " ******************************************************
 
 int Analysis::rebuildDOFMapping(const char* driver, ConstraintHandler& handler, DOF_Numberer& numberer,
                                 AnalysisModel& model, LinearSOE& soe, IncrementalIntegrator& integrator,
-                                EquiSolnAlgo& algorithm) {
+                                EquiSolnAlgo& algorithm, bool sizeSystem) {
     auto fail = [driver](const char* operation, const char* what, int code) {
         std::cerr << driver << "::" << operation << "() - " << what;
         return code;
     };
     domainStamp = theDomain->hasDomainChanged();
-    if (!systemSuits(driver, handler, soe)) return -1;
+    systemUnsized = !sizeSystem;
+    if (sizeSystem && !systemSuits(driver, handler, soe)) return -1;
     {
         step_timers::Scope timer("DOF_Numbering");
         model.clearAll();
@@ -38,6 +39,7 @@ int Analysis::rebuildDOFMapping(const char* driver, ConstraintHandler& handler, 
         if (handler.doneNumberingDOF() < 0)
             return fail("handle", "ConstraintHandler::doneNumberingDOF() failed", -2);
     }
+    if (!sizeSystem) return 0;
     const auto size = [&] {
         // A system that takes the couplings by blocks is spared the graph of
         // a vertex per equation where the blocks tell them all.
@@ -73,7 +75,7 @@ int Analysis::initializeIntegrator(const char* driver, IncrementalIntegrator& in
 
 bool Analysis::takeDomainChange() {
     const int stamp = theDomain->hasDomainChanged();
-    if (stamp == domainStamp) return false;
+    if (stamp == domainStamp && !systemUnsized) return false;
     domainStamp = stamp;
     return true;
 }

@@ -71,7 +71,7 @@ bool SparseInertia::prepare(AnalysisModel& model, LinearSOE& soe) {
 void SparseInertia::assemble(AnalysisModel& model, const SparsePattern& p) {
     pattern = &p;
     patternStamp = p.stamp();
-    const std::size_t entries = static_cast<std::size_t>(p.nonzeros());
+    const std::size_t entries = static_cast<std::size_t>(p.valueCount());
     const std::size_t n = static_cast<std::size_t>(p.size());
     // Both first on the pattern, then their nonzero entries alone.
     std::vector<double> fullMass(entries, 0.0), fullDamping;
@@ -103,8 +103,8 @@ void SparseInertia::assemble(AnalysisModel& model, const SparsePattern& p) {
         if (fullDamping.empty()) fullDamping.assign(entries, 0.0);
         p.add(fullDamping.data(), c, id, 1.0);
     }
-    mass.take(p, fullMass);
-    damping.take(p, fullDamping);
+    mass.take(p, fullMass.data());
+    damping.take(p, fullDamping.empty() ? nullptr : fullDamping.data());
     disp.assign(stiffness.empty() ? 0 : n, 0.0);
     accel.assign(n, 0.0);
     vel.assign(n, 0.0);
@@ -170,40 +170,4 @@ void SparseInertia::release() {
     covered.clear();
     coveredBefore.clear();
     everyEquation = ID();
-}
-
-void SparseInertia::NonzeroRows::take(const SparsePattern& p, const std::vector<double>& full) {
-    start.clear();
-    columns.clear();
-    values.clear();
-    if (full.empty()) return;
-    long kept = 0;
-    for (double v : full) kept += v != 0.0 ? 1 : 0;
-    const int n = p.size();
-    const long* rowStart = p.rowStarts();
-    const long* patternColumns = p.columnIndices();
-    start.reserve(static_cast<std::size_t>(n) + 1);
-    columns.reserve(static_cast<std::size_t>(kept));
-    values.reserve(static_cast<std::size_t>(kept));
-    start.push_back(0);
-    for (int r = 0; r < n; ++r) {
-        for (long k = rowStart[r]; k < rowStart[r + 1]; ++k) {
-            const double v = full[static_cast<std::size_t>(k)];
-            if (v == 0.0) continue;
-            columns.push_back(static_cast<int>(patternColumns[k]));
-            values.push_back(v);
-        }
-        start.push_back(static_cast<long>(values.size()));
-    }
-}
-
-void SparseInertia::NonzeroRows::addProduct(const double* x, double* y) const {
-    if (start.empty()) return;
-    const int n = static_cast<int>(start.size()) - 1;
-    for (int r = 0; r < n; ++r) {
-        double sum = 0.0;
-        for (long k = start[static_cast<std::size_t>(r)]; k < start[static_cast<std::size_t>(r) + 1]; ++k)
-            sum += values[static_cast<std::size_t>(k)] * x[columns[static_cast<std::size_t>(k)]];
-        y[r] += sum;
-    }
 }

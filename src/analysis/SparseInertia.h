@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "numerics/ID.h"
+#include "numerics/SparsePattern.h"
 
 class AnalysisModel;
 class LinearSOE;
-class SparsePattern;
 
 // The inertia and damping forces of the elements that keep constant mass and
 // damping matrices, as two sparse products, M a + C v, with those elements'
@@ -56,19 +56,6 @@ private:
     // The free DOFs' trial displacements (when wanted), velocities and
     // accelerations into disp, vel and accel.
     void gather(AnalysisModel& model, bool displacements);
-
-    // The nonzero entries of a matrix of the pattern, row after row: a
-    // consistent mass couples like DOFs alone (a third of the pattern's
-    // entries for three DOFs a node).
-    struct NonzeroRows {
-        std::vector<long> start;
-        std::vector<int> columns;
-        std::vector<double> values;
-        // Keeps the nonzero entries of values, a matrix of the pattern.
-        void take(const SparsePattern& pattern, const std::vector<double>& values);
-        // y += A x.
-        void addProduct(const double* x, double* y) const;
-    };
 
     const SparsePattern* pattern = nullptr;
     unsigned long patternStamp = 0;

@@ -29,9 +29,12 @@ protected:
     // integrator and the algorithm told. Notes the domain's change stamp.
     // 0, or -1 (handler), -2 (numbering), -3 (system size),
     // -4 (integrator), -5 (algorithm) after a message naming the driver.
+    // Without sizeSystem (a run that does not solve the system, such as an
+    // eigen analysis) the mapping stops after the numbering, and the next
+    // takeDomainChange answers true so that a later run sizes it.
     int rebuildDOFMapping(const char* driver, ConstraintHandler& handler, DOF_Numberer& numberer,
                           AnalysisModel& model, LinearSOE& soe, IncrementalIntegrator& integrator,
-                          EquiSolnAlgo& algorithm);
+                          EquiSolnAlgo& algorithm, bool sizeSystem = true);
     // False, after a message naming the driver, when the system cannot
     // solve the equations the handler makes (Lagrange multipliers and a
     // positive definite solver).
@@ -40,7 +43,8 @@ protected:
     // 0, or -2 after a message naming the driver.
     int initializeIntegrator(const char* driver, IncrementalIntegrator& integrator);
     // Notes the domain's change stamp; true when it differs from the last
-    // one noted, that is when the DOF mapping is out of date.
+    // one noted, that is when the DOF mapping is out of date, or when the
+    // last mapping left the system of equations unsized.
     bool takeDomainChange();
     // When the domain asks for the stage's initial state as the first
     // output, writes it (once). The output's result, or 0 when none was
@@ -60,6 +64,7 @@ protected:
     // The domain's change stamp at the last rebuild; 0 makes the next run
     // rebuild.
     int domainStamp = 0;
+    bool systemUnsized = false;
 
 private:
     Domain* theDomain;

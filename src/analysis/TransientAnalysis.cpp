@@ -20,6 +20,7 @@
 #include "domain/Domain.h"
 #include "numerics/EigenSOE.h"
 #include "numerics/LinearSOE.h"
+#include "numerics/SparsePattern.h"
 #include "numerics/Vector.h"
 
 namespace {
@@ -55,9 +56,31 @@ int DirectIntegrationAnalysis::domainChanged() {
                                       *theIntegrator, *theAlgorithm);
     // The eigen system is sized whenever the equation system's sizing was
     // reached.
-    if (theEigenSOE != nullptr && (res == 0 || res <= -3)) theEigenSOE->setSize(theModel->getDOFGraph());
+    if (res == 0 || res <= -3) sizeEigenSystem();
     theModel->releaseGraphs();
     return res;
+}
+
+int DirectIntegrationAnalysis::mapForEigen() {
+    // The system of equations is left unsized: an eigen analysis does not
+    // solve it (a later run sizes it).
+    const int res = rebuildDOFMapping("DirectIntegrationAnalysis", *theHandler, *theNumberer, *theModel, *theSOE,
+                                      *theIntegrator, *theAlgorithm, false);
+    if (res == 0) sizeEigenSystem();
+    theModel->releaseGraphs();
+    return res;
+}
+
+void DirectIntegrationAnalysis::sizeEigenSystem() {
+    if (theEigenSOE == nullptr) return;
+    if (theEigenSOE->sizesFromBlocks()) {
+        EquationBlocks blocks;
+        if (theModel->equationBlocks(blocks)) {
+            theEigenSOE->setSize(theModel->getNumEqn(), blocks);
+            return;
+        }
+    }
+    theEigenSOE->setSize(theModel->getDOFGraph());
 }
 
 int DirectIntegrationAnalysis::checkDomainChange() {
@@ -212,7 +235,7 @@ int DirectIntegrationAnalysis::eigen(int numModes) {
         return -1;
     }
     theModel->eigenAnalysis(numModes);
-    if (takeDomainChange() && domainChanged() < 0) {
+    if (takeDomainChange() && mapForEigen() < 0) {
         std::cerr << "DirectIntegrationAnalysis::eigen() - domainChanged failed";
         return -1;
     }

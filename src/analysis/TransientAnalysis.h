@@ -74,6 +74,11 @@ protected:
     int reportAlgorithmFailure(int step, int numSteps, double dT);
 
 private:
+    // The DOF mapping and the eigen system's size for an eigen analysis,
+    // which leaves the system of equations unsized.
+    int mapForEigen();
+    // The eigen system, when there is one, sized for the numbered model.
+    void sizeEigenSystem();
     enum class Loop { Ordinary, SolidFluid };
     int runSteps(int numSteps, double dT, Loop loop);
     int splitStep(double dT);

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "numerics/BandArpackSolver.h"
+#include "numerics/FreshArrays.h"
 #include "numerics/Graph.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
@@ -18,12 +19,19 @@ BandArpackSOE::BandArpackSOE(BandArpackSolver& solver, double theShift)
 }
 
 int BandArpackSOE::setSize(Graph& theGraph) {
-    const int built = pattern.build(theGraph, "BandArpackSOE");
-    A.assign(pattern.nonzeros(), 0.0);
-    M.assign(pattern.nonzeros(), 0.0);
-    massRowStart.clear();
-    A.shrink_to_fit();
-    M.shrink_to_fit();
+    return sizeForPattern(pattern.build(theGraph, "BandArpackSOE", SparsePattern::Order::Factor));
+}
+
+int BandArpackSOE::setSize(int numEquations, const EquationBlocks& blocks) {
+    return sizeForPattern(pattern.build(numEquations, blocks, "BandArpackSOE", SparsePattern::Order::Factor));
+}
+
+int BandArpackSOE::sizeForPattern(int built) {
+    const std::size_t count = static_cast<std::size_t>(pattern.valueCount());
+    freshZeros(A.values, count);
+    A.mirrorDropped = false;
+    freshZeros(M, count);
+    mass = NonzeroRows();
     const int result = getSolver()->setSize();
     if (result < 0) {
         std::cout << "WARNING:BandArpackSOE::setSize :"
@@ -42,55 +50,62 @@ bool BandArpackSOE::sizesAgree(const Matrix& m, const ID& id) const {
 int BandArpackSOE::addA(const Matrix& m, const ID& id, double fact) {
     if (fact == 0.0) return 0;
     if (!sizesAgree(m, id)) return -1;
+    A.restoreMirror(pattern);
     pattern.add(A.data(), m, id, fact);
     return 0;
+}
+
+void BandArpackSOE::assembledMass() {
+    if (!M.empty() || pattern.size() == 0) return;
+    M.assign(static_cast<std::size_t>(pattern.valueCount()), 0.0);
+    for (int r = 0; r < mass.rows(); r++)
+        for (long k = mass.start[r]; k < mass.start[r + 1]; k++) M[pattern.find(r, mass.columns[k])] = mass.values[k];
 }
 
 int BandArpackSOE::addM(const Matrix& m, const ID& id, double fact) {
     if (!sizesAgree(m, id)) return -1;
     if (fact != 0.0) {
+        assembledMass();
         pattern.add(M.data(), m, id, fact);
-        massRowStart.clear();
+        mass = NonzeroRows();
     }
-    if (shift != 0.0) pattern.add(A.data(), m, id, -shift);
+    if (shift != 0.0) {
+        A.restoreMirror(pattern);
+        pattern.add(A.data(), m, id, -shift);
+    }
     return 0;
 }
 
-void BandArpackSOE::zeroA() { std::fill(A.begin(), A.end(), 0.0); }
+void BandArpackSOE::zeroA() {
+    std::fill(A.values.begin(), A.values.end(), 0.0);
+    A.mirrorDropped = false;
+}
 
 void BandArpackSOE::zeroM() {
-    std::fill(M.begin(), M.end(), 0.0);
-    massRowStart.clear();
+    if (M.empty())
+        M.assign(static_cast<std::size_t>(pattern.valueCount()), 0.0);
+    else
+        std::fill(M.begin(), M.end(), 0.0);
+    mass = NonzeroRows();
 }
 
 void BandArpackSOE::prepareMassProduct() {
-    const int n = pattern.size();
-    const long* starts = pattern.rowStarts();
-    const long* columns = pattern.columnIndices();
-    massRowStart.assign(static_cast<std::size_t>(n) + 1, 0);
-    massColumns.clear();
-    massValues.clear();
-    for (int r = 0; r < n; r++) {
-        for (long k = starts[r]; k < starts[r + 1]; k++)
-            if (M[static_cast<std::size_t>(k)] != 0.0) {
-                massColumns.push_back(static_cast<int>(columns[k]));
-                massValues.push_back(M[static_cast<std::size_t>(k)]);
-            }
-        massRowStart[static_cast<std::size_t>(r) + 1] = static_cast<long>(massValues.size());
-    }
+    if (!mass.empty()) return;
+    mass.take(pattern, M.empty() ? nullptr : M.data());
+    if (mass.empty()) mass.start.assign(static_cast<std::size_t>(pattern.size()) + 1, 0);
+    std::vector<double>().swap(M);
 }
 
 void BandArpackSOE::massTimes(const double* x, double* y) const {
-    if (massRowStart.empty()) {
-        pattern.multiply(M.data(), x, y);
+    if (mass.empty()) {
+        if (M.empty())
+            std::fill(y, y + pattern.size(), 0.0);
+        else
+            pattern.multiply(M.data(), x, y);
         return;
     }
     // Skipping zero entries leaves every sum as it was: the others are added
     // in the same order.
-    const int n = pattern.size();
-    for (int r = 0; r < n; r++) {
-        double sum = 0.0;
-        for (long k = massRowStart[r]; k < massRowStart[r + 1]; k++) sum += massValues[k] * x[massColumns[k]];
-        y[r] = sum;
-    }
+    std::fill(y, y + pattern.size(), 0.0);
+    mass.addProduct(x, y);
 }

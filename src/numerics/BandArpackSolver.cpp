@@ -113,11 +113,12 @@ namespace {
 
 // The largest ratio of a diagonal stiffness to its diagonal mass: the scale
 // of the model's eigenvalues, against which round-off is judged.
-double eigenvalueScale(const SparsePattern& pattern, const std::vector<double>& K, const std::vector<double>& M) {
+double eigenvalueScale(const SparsePattern& pattern, const double* K, const NonzeroRows& M) {
     double scale = 0.0;
     for (int r = 0; r < pattern.size(); r++) {
         const long k = pattern.find(r, r);
-        if (k >= 0 && M[k] > 0.0) scale = std::max(scale, std::fabs(K[k]) / M[k]);
+        const double m = M.at(r, r);
+        if (k >= 0 && m > 0.0) scale = std::max(scale, std::fabs(K[k]) / m);
     }
     return scale;
 }
@@ -135,16 +136,9 @@ constexpr double kRoundOffEigenvalue = 1e-11;
 // The equations whose row of the mass matrix holds a non-zero entry: the
 // Lanczos search lives in the space the mass spans, so it finds fewer modes
 // than these.
-int equationsWithMass(const SparsePattern& pattern, const std::vector<double>& M) {
+int equationsWithMass(const NonzeroRows& M) {
     int count = 0;
-    const int n = pattern.size();
-    const auto* starts = pattern.rowStarts();
-    for (int r = 0; r < n; r++)
-        for (auto k = starts[r]; k < starts[r + 1]; k++)
-            if (M[static_cast<std::size_t>(k)] != 0.0) {
-                ++count;
-                break;
-            }
+    for (int r = 0; r < M.rows(); r++) count += M.start[r + 1] > M.start[r];
     return count;
 }
 
@@ -153,26 +147,30 @@ int equationsWithMass(const SparsePattern& pattern, const std::vector<double>& M
 int BandArpackSolver::factorise(double& sigma) {
     const SparsePattern& pattern = theSOE->pattern;
     if (factorisedPattern != pattern.stamp()) {
-        factorisation.setPattern(pattern.size(), pattern.rowStarts(), pattern.columnIndices());
+        factorisation.setPattern(&pattern);
         factorisedPattern = pattern.stamp();
     }
     sigma = theSOE->shift;
-    std::vector<double>& A = theSOE->A;
+    PatternValues& A = theSOE->A;
+    const NonzeroRows& M = theSOE->mass;
     factorisation.setQuiet(sigma == 0.0);
     const auto begin = std::chrono::steady_clock::now();
-    int result = factorisation.factor(A.data());
+    int result = factorisation.factor(A);
     factorisation.setQuiet(false);
     if (result == -3 && sigma == 0.0) {
-        const double scale = eigenvalueScale(pattern, A, theSOE->M);
+        A.restoreMirror(pattern);
+        const double scale = eigenvalueScale(pattern, A.data(), M);
         if (scale > 0.0) {
             sigma = -kRigidBodyShift * scale;
             std::cout << "BandArpackSolver::solve() - the stiffness is singular (the model can move as a rigid "
                          "body or a mechanism): solving with the shift "
                       << sigma << "\n";
-            std::vector<double> shifted(A);
-            for (std::size_t k = 0; k < shifted.size(); k++) shifted[k] -= sigma * theSOE->M[k];
-            A.swap(shifted);
-            result = factorisation.factor(A.data());
+            PageVector shifted(A.values);
+            for (int r = 0; r < M.rows(); r++)
+                for (long k = M.start[r]; k < M.start[r + 1]; k++)
+                    shifted[pattern.find(r, M.columns[k])] -= sigma * M.values[k];
+            A.values.swap(shifted);
+            result = factorisation.factor(A);
             // The factors of the shifted matrix stay usable: A keeps its
             // shifted values until the next assembly.
         }
@@ -223,7 +221,8 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
     }
     // Only DOFs that carry mass have finite eigenvalues; more Lanczos vectors
     // than the mass spans break the search down.
-    const int withMass = equationsWithMass(theSOE->pattern, theSOE->M);
+    theSOE->prepareMassProduct();
+    const int withMass = equationsWithMass(theSOE->mass);
     if (nev >= withMass) {
         std::cout << "BandArpackSolver::solve() - " << nev << " modes asked for, but only " << withMass
                   << " free DOFs carry mass: at most " << std::max(withMass - 1, 0)
@@ -262,7 +261,6 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
 
     double sigma = 0.0;
     if (factorise(sigma) < 0) return -1;
-    theSOE->prepareMassProduct();
     std::vector<double> rhs(static_cast<std::size_t>(n));
 
     while (true) {
@@ -308,7 +306,7 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
     }
     // Rigid-body modes come out within round-off of zero, of either sign:
     // they are zero.
-    const double roundOff = kRoundOffEigenvalue * eigenvalueScale(theSOE->pattern, theSOE->A, theSOE->M);
+    const double roundOff = kRoundOffEigenvalue * eigenvalueScale(theSOE->pattern, theSOE->A.data(), theSOE->mass);
     for (double& lambda : d)
         if (std::fabs(lambda) <= roundOff) lambda = 0.0;
     eigenvalues.assign(d.begin(), d.end());

@@ -1,5 +1,6 @@
 #include "numerics/DomainSolver.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "numerics/SparsePattern.h"
@@ -16,32 +17,38 @@ int CondensingDomainSolver::split(int numInt, const char* operation) {
                   << " internal equations in a system of " << n << "\n";
         return -1;
     }
-    const long* rowStart = pattern.rowStarts();
-    const long* columns = pattern.columnIndices();
     const double* values = soe->getValues();
-    iiStart.assign(static_cast<std::size_t>(numInt) + 1, 0);
-    iiColumns.clear();
-    iiValues.clear();
+    std::vector<Entry> ii;
     ie.clear();
     ei.clear();
-    for (int r = 0; r < n; ++r) {
-        for (long k = rowStart[r]; k < rowStart[r + 1]; ++k) {
-            const int c = static_cast<int>(columns[k]);
-            if (r < numInt && c < numInt) {
-                iiColumns.push_back(c);
-                iiValues.push_back(values[k]);
-            } else if (r < numInt) {
-                ie.push_back({r, c - numInt, values[k]});
-            } else if (c < numInt) {
-                ei.push_back({r - numInt, c, values[k]});
-            }
-        }
-        if (r < numInt) iiStart[static_cast<std::size_t>(r) + 1] = static_cast<long>(iiColumns.size());
+    pattern.forEachEntry(values, [&](int r, int c, double v) {
+        if (r < numInt && c < numInt)
+            ii.push_back({r, c, v});
+        else if (r < numInt)
+            ie.push_back({r, c - numInt, v});
+        else if (c < numInt)
+            ei.push_back({r - numInt, c, v});
+    });
+    // A_ii in compressed rows, each row's columns ascending; its pattern in
+    // the order of its factor, its values placed there.
+    auto byRow = [](const Entry& a, const Entry& b) { return a.row != b.row ? a.row < b.row : a.col < b.col; };
+    std::sort(ii.begin(), ii.end(), byRow);
+    std::sort(ie.begin(), ie.end(), byRow);
+    std::sort(ei.begin(), ei.end(), byRow);
+    std::vector<long> iiStart(static_cast<std::size_t>(numInt) + 1, 0), iiColumns(ii.size());
+    for (std::size_t k = 0; k < ii.size(); ++k) {
+        iiStart[static_cast<std::size_t>(ii[k].row) + 1]++;
+        iiColumns[k] = ii[k].col;
     }
+    for (int r = 0; r < numInt; ++r) iiStart[static_cast<std::size_t>(r) + 1] += iiStart[static_cast<std::size_t>(r)];
     numInternal = -1;
     if (numInt > 0) {
-        factors.setPattern(numInt, iiStart.data(), iiColumns.data());
-        if (factors.factor(iiValues.data()) < 0) {
+        iiPattern.build(numInt, iiStart.data(), iiColumns.data(), SparsePattern::Order::Factor);
+        iiValues.values.assign(static_cast<std::size_t>(iiPattern.valueCount()), 0.0);
+        iiValues.mirrorDropped = false;
+        for (const Entry& e : ii) iiValues.values[static_cast<std::size_t>(iiPattern.find(e.row, e.col))] = e.value;
+        factors.setPattern(&iiPattern);
+        if (factors.factor(iiValues) < 0) {
             std::cerr << "CondensingDomainSolver::" << operation
                       << " - the internal equations cannot be solved on their own (a part of the subdomain "
                          "that only its external nodes hold)\n";
@@ -63,12 +70,9 @@ int CondensingDomainSolver::condenseA(int numInt) {
     const int n = pattern.size();
     const int numExt = n - numInt;
     condensedA = Matrix(numExt, numExt);
-    const long* rowStart = pattern.rowStarts();
-    const long* columns = pattern.columnIndices();
-    const double* values = soe->getValues();
-    for (int r = numInt; r < n; ++r)
-        for (long k = rowStart[r]; k < rowStart[r + 1]; ++k)
-            if (columns[k] >= numInt) condensedA(r - numInt, static_cast<int>(columns[k]) - numInt) += values[k];
+    pattern.forEachEntry(soe->getValues(), [&](int r, int c, double v) {
+        if (r >= numInt && c >= numInt) condensedA(r - numInt, c - numInt) += v;
+    });
     if (numInt == 0) return 0;
 
     // Y = A_ii^-1 A_ie, column by column; A_cond -= A_ei Y.

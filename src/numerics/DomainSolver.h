@@ -63,8 +63,8 @@ public:
     int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
 
 private:
-    // Splits the system's matrix at numInt: A_ii in compressed rows, A_ie
-    // and A_ei as lists of entries; factorises A_ii. 0, or negative after a
+    // Splits the system's matrix at numInt: A_ii on a pattern of its own,
+    // A_ie and A_ei as lists of entries (by row); factorises A_ii. 0, or negative after a
     // message.
     int split(int numInt, const char* operation);
     bool condensedFor(int numInt, const char* operation) const;
@@ -79,8 +79,8 @@ private:
     UmfpackGenLinSOE* soe;
     int numInternal = -1;
     unsigned long splitStamp = 0;
-    std::vector<long> iiStart, iiColumns;
-    std::vector<double> iiValues;
+    SparsePattern iiPattern;
+    PatternValues iiValues;
     std::vector<Entry> ie, ei;  // A_ie (rows internal), A_ei (rows external)
     SparseFactorisation factors;
     Matrix condensedA;

@@ -5,6 +5,7 @@
 
 class AnalysisModel;
 class Graph;
+struct EquationBlocks;
 class ID;
 class Matrix;
 class Vector;
@@ -22,6 +23,10 @@ public:
     virtual int addA(const Matrix& m, const ID& id, double fact = 1.0) = 0;
     virtual int addM(const Matrix& m, const ID& id, double fact = 1.0) = 0;
     virtual int setSize(Graph& theGraph) = 0;
+    // A system that sizes itself from the DOF graph told by blocks of
+    // equations answers true and does so in setSize(n, blocks).
+    virtual bool sizesFromBlocks() const { return false; }
+    virtual int setSize(int, const EquationBlocks&) { return -1; }
     virtual void zeroA() = 0;
     virtual void zeroM() = 0;
     virtual const Vector& getEigenvector(int mode);

@@ -14,13 +14,13 @@ void populatePages(void* data, std::size_t bytes, std::size_t worthIt = std::siz
 // v holds count zeros and no spare capacity. Its storage is kept where it
 // already has that size; else the old storage is released first (so the two
 // never live together) and the new one populated before it is zeroed.
-template <class T>
-void freshZeros(std::vector<T>& v, std::size_t count) {
+template <class T, class Allocator>
+void freshZeros(std::vector<T, Allocator>& v, std::size_t count) {
     if (v.capacity() == count) {
         v.assign(count, T{});
         return;
     }
-    std::vector<T>().swap(v);
+    std::vector<T, Allocator>().swap(v);
     v.reserve(count);
     populatePages(v.data(), count * sizeof(T));
     v.resize(count);

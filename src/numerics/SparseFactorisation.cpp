@@ -47,8 +47,8 @@ void keepOpenMPSerial() {
 }
 
 // SuiteSparse takes its memory through this. The blocks a factorisation
-// fills whole (the values of the factor, the permuted copy of the matrix
-// made on the way) are named by their sizes before it starts, and backed by
+// fills whole (the values of the factor, a permuted copy of the matrix when
+// one is made on the way) are named by their sizes before it starts, and backed by
 // memory in one request each rather than one page fault at each page's first
 // write. Other blocks (workspaces, of which only a part may be used) are left
 // to their faults, so the peak memory stays what the run uses.
@@ -76,23 +76,23 @@ struct FilledWhole {
     FilledWhole& operator=(const FilledWhole&) = delete;
 };
 
-// CHOLMOD's view of a symmetric matrix held by the caller, of which the
-// upper triangle is read: columns of row indices (unsorted; counted by nz
-// when given, else packed), values or the pattern alone.
-cholmod_sparse upperView(long n, long nzmax, const long* p, const long* i, const long* nz, const double* x) {
+// CHOLMOD's view of a symmetric matrix held by the caller: packed columns of
+// sorted row indices, of the lower triangle (stype -1) or of the upper one
+// (stype 1), with values or the pattern alone.
+cholmod_sparse symmetricView(long n, const long* p, const long* i, const double* x, int stype) {
     cholmod_sparse view{};
     view.nrow = view.ncol = static_cast<size_t>(n);
-    view.nzmax = static_cast<size_t>(nzmax);
+    view.nzmax = static_cast<size_t>(p[n]);
     view.p = const_cast<long*>(p);
     view.i = const_cast<long*>(i);
-    view.nz = const_cast<long*>(nz);
+    view.nz = nullptr;
     view.x = const_cast<double*>(x);
-    view.stype = 1;
+    view.stype = stype;
     view.itype = CHOLMOD_LONG;
     view.xtype = x != nullptr ? CHOLMOD_REAL : CHOLMOD_PATTERN;
     view.dtype = CHOLMOD_DOUBLE;
-    view.sorted = 0;
-    view.packed = nz == nullptr;
+    view.sorted = 1;
+    view.packed = 1;
     return view;
 }
 
@@ -144,67 +144,50 @@ struct SparseFactorisation::Cholmod {
         if (L != nullptr) cholmod_l_free_factor(&L, &common);
         L = nullptr;
     }
-    // The rows of the pattern seen as the columns of a symmetric matrix, of
-    // which only the upper triangle is read: each column's entries up to its
-    // diagonal, the first ones of the column (the matrix is handed over
-    // unpacked, with these counts), so that CHOLMOD's transposes and copies
-    // pass over half the entries.
-    std::vector<long> upperCounts;
-    void wrap(int n, const long* rowStart, const long* columns, const double* values) {
-        if (upperCounts.size() != static_cast<size_t>(n)) {
-            upperCounts.resize(static_cast<size_t>(n));
-            for (long j = 0; j < n; j++) {
-                long k = rowStart[j];
-                while (k < rowStart[j + 1] && columns[k] <= j) k++;
-                upperCounts[static_cast<size_t>(j)] = k - rowStart[j];
-            }
-        }
-        A = upperView(n, rowStart[n], rowStart, columns, upperCounts.data(), values);
-        A.sorted = 1;
+    // The storage rows of the pattern are the columns of the lower triangle
+    // of the reordered matrix, which CHOLMOD factorises where it lies (in
+    // the factor order) or permutes itself (in the equation order).
+    void wrap(const SparsePattern& pattern, const double* values) {
+        A = symmetricView(pattern.size(), pattern.rowStarts(), pattern.columnIndices(), values, -1);
     }
-    // Symbolic analysis with the ordering that gives L the fewest nonzeros:
-    // METIS and AMD on the compressed graph of the pattern (equations with
-    // the same rows as one vertex), compared by the nonzeros they give L. The
-    // chosen ordering comes postordered with its elimination tree and column
-    // counts, from which CHOLMOD finds the supernodes of L. Should any of it
-    // fail, CHOLMOD orders and analyses the whole pattern with the same two
-    // methods.
-    bool analyse(int n, const long* rowStart, const long* columns) {
-        grouped_ordering::Choice choice;
-        if (grouped_ordering::chooseOrdering(n, rowStart, columns, choice) &&
-            analyseGiven(n, rowStart, columns, choice)) {
-            ordering = choice.method == grouped_ordering::Method::METIS ? CHOLMOD_METIS : CHOLMOD_AMD;
-            analysedNonzeros = choice.nonzeros;
+    // Symbolic analysis. A pattern in its factor order comes with the
+    // elimination tree and column counts of its order (METIS or AMD on its
+    // compressed graph, whichever gives L fewer nonzeros), from which CHOLMOD
+    // finds the supernodes of L. Otherwise, or should that fail, CHOLMOD
+    // orders and analyses the whole pattern with the same two methods.
+    bool analyse(const SparsePattern& pattern) {
+        if (const grouped_ordering::Choice* choice = pattern.factorOrder();
+            choice != nullptr && analyseGiven(pattern, *choice)) {
+            ordering = choice->method == grouped_ordering::Method::METIS ? CHOLMOD_METIS : CHOLMOD_AMD;
+            analysedNonzeros = choice->nonzeros;
             return true;
         }
         return analyseWhole();
     }
-    // The supernodal symbolic factor of a postordered permutation with its
-    // elimination tree and column counts; A(p,p)'s upper triangle (pattern
-    // alone) is made for the purpose and dropped.
-    bool analyseGiven(int n, const long* rowStart, const long* columns, const grouped_ordering::Choice& choice) {
-        const std::vector<long>& perm = choice.permutation;
-        std::vector<long> position(static_cast<size_t>(n));
-        for (long k = 0; k < n; k++) position[perm[k]] = k;
+    // The supernodal symbolic factor of the storage order with its
+    // elimination tree and column counts; the upper triangle of the pattern
+    // (which the analysis takes) is made for the purpose and dropped.
+    bool analyseGiven(const SparsePattern& pattern, const grouped_ordering::Choice& choice) {
+        const long n = pattern.size();
+        const long* rowStart = pattern.rowStarts();
+        const long* columns = pattern.columnIndices();
         std::vector<long> upperStart(static_cast<size_t>(n) + 1, 0);
-        std::vector<long> upperRows;
-        upperRows.reserve(static_cast<size_t>((rowStart[n] + n) / 2));
-        populatePages(upperRows.data(), upperRows.capacity() * sizeof(long));
-        for (long j = 0; j < n; j++) {
-            const long equation = perm[j];
-            for (long k = rowStart[equation]; k < rowStart[equation + 1]; k++) {
-                const long i = position[columns[k]];
-                if (i <= j) upperRows.push_back(i);
-            }
-            upperStart[j + 1] = static_cast<long>(upperRows.size());
+        for (long p = 0; p < rowStart[n]; p++) upperStart[columns[p] + 1]++;
+        for (long j = 0; j < n; j++) upperStart[j + 1] += upperStart[j];
+        std::vector<long> upperRows(static_cast<size_t>(rowStart[n]));
+        populatePages(upperRows.data(), upperRows.size() * sizeof(long));
+        {
+            std::vector<long> cursor(upperStart.begin(), upperStart.end() - 1);
+            for (long i = 0; i < n; i++)
+                for (long p = rowStart[i]; p < rowStart[i + 1]; p++) upperRows[cursor[columns[p]]++] = i;
         }
-        cholmod_sparse S =
-            upperView(n, static_cast<long>(upperRows.size()), upperStart.data(), upperRows.data(), nullptr, nullptr);
+        cholmod_sparse S = symmetricView(n, upperStart.data(), upperRows.data(), nullptr, 1);
         L = cholmod_l_allocate_factor(static_cast<size_t>(n), &common);
         if (L == nullptr) return false;
-        std::copy(perm.begin(), perm.end(), static_cast<long*>(L->Perm));
+        long* perm = static_cast<long*>(L->Perm);
+        for (long k = 0; k < n; k++) perm[k] = k;
         std::copy(choice.columnCounts.begin(), choice.columnCounts.end(), static_cast<long*>(L->ColCount));
-        L->ordering = CHOLMOD_GIVEN;
+        L->ordering = CHOLMOD_NATURAL;
         std::vector<long> parent(choice.parent);
         if (!cholmod_l_super_symbolic(&S, nullptr, parent.data(), L, &common)) {
             freeFactor();
@@ -291,103 +274,61 @@ SparseFactorisation::SparseFactorisation() = default;
 
 SparseFactorisation::~SparseFactorisation() = default;
 
-void SparseFactorisation::setPattern(int size, const long* starts, const long* cols) {
-    n = size;
-    rowStart = starts;
-    columns = cols;
+void SparseFactorisation::setPattern(const SparsePattern* thePattern) {
+    pattern = thePattern;
+    n = pattern != nullptr ? pattern->size() : 0;
     method_ = Method::None;
     choleskyFailedOnPattern = false;
-    factoredValues = nullptr;
     singular = -1;
     cholmod.reset();
     umfpack.reset();
+    std::vector<long>().swap(luStart);
+    std::vector<long>().swap(luColumns);
+    std::vector<double>().swap(luValues);
 }
 
-bool SparseFactorisation::valuesSymmetric(const double* values) const {
-    // Mirrors differing beyond the relative tolerance are compared again with
-    // an absolute floor, a fraction of the largest entry, found only then.
-    double floor = -1.0;
-    auto largestEntry = [&] {
-        double largest = 0.0;
-        for (long k = 0; k < rowStart[n]; k++) largest = std::max(largest, std::fabs(values[k]));
-        return largest;
-    };
-    // The rows are visited in ascending order, so the mirrors sought in row c
-    // come in ascending columns: each row keeps a cursor that only moves on.
-    std::vector<long> cursor(rowStart, rowStart + n);
-    for (int r = 0; r < n; r++) {
-        for (long k = rowStart[r]; k < rowStart[r + 1]; k++) {
-            const long c = columns[k];
-            if (c <= r) continue;
-            long& m = cursor[c];
-            const long end = rowStart[c + 1];
-            while (m < end && columns[m] < r) m++;
-            // Row c's next mirrors are sought when the rows after r come,
-            // long after its cache lines have gone: the line after the
-            // cursor's is asked for now (half the time of the check).
-            const long ahead = std::min(m + 8, end);
-            __builtin_prefetch(columns + ahead);
-            __builtin_prefetch(values + ahead);
-            const double a = values[k];
-            // The pattern is structurally symmetric; a missing mirror counts
-            // as zero.
-            const double b = m != end && columns[m] == r ? values[m] : 0.0;
-            // Element matrices formed in another order of the same sums
-            // differ in the last bits only.
-            const double difference = std::fabs(a - b);
-            const double tolerance = 1e-12 * (std::fabs(a) + std::fabs(b));
-            if (difference <= tolerance) continue;
-            if (floor < 0.0) floor = 1e-14 * largestEntry();
-            if (difference > floor + tolerance) return false;
-        }
-    }
-    return true;
-}
-
-int SparseFactorisation::factor(const double* values) {
+int SparseFactorisation::factor(PatternValues& values) {
     singular = -1;
     method_ = Method::None;
-    factoredValues = nullptr;
     if (n <= 0) return 0;
     int result;
-    if (!choleskyFailedOnPattern && valuesSymmetric(values)) {
-        result = factorCholesky(values);
-        if (result != 1) {
-            if (result == 0) factoredValues = values;
-            return result;
-        }
+    // Values whose second half was given back were symmetric then.
+    if (!choleskyFailedOnPattern && (values.mirrorDropped || pattern->symmetric(values.data()))) {
+        // Cholesky reads the first half alone.
+        values.dropMirror(*pattern);
+        result = factorCholesky(values.data());
+        if (result != 1) return result;
         // Not positive definite: LU from now on for this pattern, unless LU
         // finds the matrix singular rather than indefinite.
         choleskyFailedOnPattern = true;
         if (cholmod) cholmod->freeFactor();
-        result = factorLU(values);
+        values.restoreMirror(*pattern);
+        result = factorLU(values.data());
         if (result == -3) choleskyFailedOnPattern = false;
-        if (result == 0) factoredValues = values;
         return result;
     }
-    result = factorLU(values);
-    if (result == 0) factoredValues = values;
-    return result;
+    values.restoreMirror(*pattern);
+    return factorLU(values.data());
 }
 
 // 0, 1 when the matrix is not positive definite, or negative on failure.
 int SparseFactorisation::factorCholesky(const double* values) {
     if (!cholmod) cholmod = std::make_unique<Cholmod>();
     Cholmod& c = *cholmod;
-    c.wrap(n, rowStart, columns, values);
-    if (c.L == nullptr && !c.analyse(n, rowStart, columns)) {
+    c.wrap(*pattern, values);
+    if (c.L == nullptr && !c.analyse(*pattern)) {
         std::cerr << "WARNING SparseFactorisation::factor() - CHOLMOD's analysis failed (status "
                   << c.common.status << ")\n";
         return 1;
     }
     {
-        // The factor's values (taken at the first factorisation) and the
-        // permuted copy of the upper triangle (its row indices and values)
-        // are written whole.
-        long upperEntries = 0;
-        for (long count : c.upperCounts) upperEntries += count;
-        const FilledWhole whole(c.L->is_super && c.L->x == nullptr ? c.L->xsize * sizeof(double) : 0,
-                                static_cast<std::size_t>(upperEntries) * sizeof(double));
+        // The factor's values (taken at the first factorisation) and a
+        // permuted copy of the matrix (its row indices and values), when
+        // CHOLMOD makes one, are written whole.
+        const bool copied = c.L->ordering != CHOLMOD_NATURAL;
+        const FilledWhole whole(
+            c.L->is_super && c.L->x == nullptr ? c.L->xsize * sizeof(double) : 0,
+            copied ? static_cast<std::size_t>(pattern->triangleEntries()) * sizeof(double) : 0);
         cholmod_l_factorize(&c.A, c.L, &c.common);
     }
     if (c.common.status == CHOLMOD_NOT_POSDEF) return 1;
@@ -404,18 +345,17 @@ int SparseFactorisation::factorCholesky(const double* values) {
     const long* pi = static_cast<const long*>(L.pi);
     const long* px = static_cast<const long*>(L.px);
     const double* Lx = static_cast<const double*>(L.x);
+    const long* rowStart = pattern->rowStarts();
     for (size_t s = 0; s < L.nsuper; s++) {
         const long first = super[s];
         const long rows = pi[s + 1] - pi[s];
         for (long j = 0; j < super[s + 1] - first; j++) {
             const double pivot = Lx[px[s] + j + j * rows];
-            const long equation = perm[first + j];
-            // The diagonal entry of A: the first column of its row not below it.
-            const long* begin = columns + rowStart[equation];
-            const long* end = columns + rowStart[equation + 1];
-            const long* diagonal = std::lower_bound(begin, end, equation);
-            const double aii = diagonal != end && *diagonal == equation ? values[diagonal - columns] : 0.0;
+            // The diagonal entry of A: the first of its storage row.
+            const long stored = perm[first + j];
+            const double aii = values[rowStart[stored]];
             if (pivot * pivot <= kSingularPivotRatio * std::fabs(aii)) {
+                const long equation = pattern->equationAt(static_cast<int>(stored));
                 singular = static_cast<int>(equation);
                 if (!quiet) {
                     std::cerr << "SparseFactorisation::factor() - pivot vanishes (equation, aii, pivot): ("
@@ -432,10 +372,49 @@ int SparseFactorisation::factorCholesky(const double* values) {
     return 0;
 }
 
-int SparseFactorisation::factorLU(const double* values) {
+void SparseFactorisation::fullRows(const double* values) {
+    const long* rowStart = pattern->rowStarts();
+    const long* columns = pattern->columnIndices();
+    const long* equationOf = pattern->storageOrder();
+    const long mirror = pattern->mirrorOffset();
+    const bool structure = luStart.empty();
+    if (structure) {
+        // Each storage row: the rows before it that hold its column, then its
+        // own columns.
+        luStart.assign(static_cast<size_t>(n) + 1, 0);
+        for (long k = 0; k < n; k++) {
+            luStart[k + 1] += rowStart[k + 1] - rowStart[k];
+            for (long p = rowStart[k] + 1; p < rowStart[k + 1]; p++) luStart[columns[p] + 1]++;
+        }
+        for (long k = 0; k < n; k++) luStart[k + 1] += luStart[k];
+        luColumns.resize(static_cast<size_t>(luStart[n]));
+    }
+    luValues.resize(static_cast<size_t>(luStart[n]));
+    // Going through the storage rows in ascending order leaves each full row
+    // sorted: the rows before it, then its own.
+    std::vector<long> cursor(luStart.begin(), luStart.end() - 1);
+    for (long j = 0; j < n; j++) {
+        const long e = equationOf[j];
+        for (long p = rowStart[j]; p < rowStart[j + 1]; p++) {
+            const long c = columns[p];
+            const bool lower = e >= equationOf[c];
+            if (structure) luColumns[cursor[j]] = c;
+            luValues[cursor[j]++] = lower ? values[p] : values[mirror + p];
+            if (c == j) continue;
+            if (structure) luColumns[cursor[c]] = j;
+            luValues[cursor[c]++] = lower ? values[mirror + p] : values[p];
+        }
+    }
+}
+
+int SparseFactorisation::factorLU(const double* matrixValues) {
     if (!umfpack) umfpack = std::make_unique<Umfpack>();
     Umfpack& u = *umfpack;
     u.freeNumeric();
+    fullRows(matrixValues);
+    const long* rowStart = luStart.data();
+    const long* columns = luColumns.data();
+    const double* values = luValues.data();
     int status;
     if (u.Symbolic == nullptr) {
         // The rows of A are handed over as columns: UMFPACK analyses A^T.
@@ -468,7 +447,7 @@ int SparseFactorisation::factorLU(const double* values) {
         for (long k = 1; k < n; k++)
             if (std::fabs(pivots[k]) < std::fabs(pivots[smallest])) smallest = k;
         if (std::fabs(pivots[smallest]) <= kSingularPivotRatio || status == UMFPACK_WARNING_singular_matrix) {
-            singular = static_cast<int>(columnOrder[smallest]);
+            singular = pattern->equationAt(static_cast<int>(columnOrder[smallest]));
             if (!quiet && status != UMFPACK_WARNING_singular_matrix)
                 std::cerr << "SparseFactorisation::factor() - pivot vanishes (equation, pivot): (" << singular << ", "
                           << pivots[smallest] << ")\n";
@@ -488,36 +467,45 @@ int SparseFactorisation::factorLU(const double* values) {
 
 int SparseFactorisation::solve(const double* b, double* x) {
     if (n <= 0) return 0;
-    switch (method_) {
-        case Method::Cholesky: {
-            Cholmod& c = *cholmod;
-            c.B.nrow = static_cast<size_t>(n);
-            c.B.ncol = 1;
-            c.B.nzmax = static_cast<size_t>(n);
-            c.B.d = static_cast<size_t>(n);
-            c.B.x = const_cast<double*>(b);
-            c.B.z = nullptr;
-            c.B.xtype = CHOLMOD_REAL;
-            c.B.dtype = CHOLMOD_DOUBLE;
-            if (!cholmod_l_solve2(CHOLMOD_A, c.L, &c.B, nullptr, &c.X, nullptr, &c.Y, &c.E, &c.common)) {
-                std::cerr << "WARNING SparseFactorisation::solve() - CHOLMOD's solve failed (status "
-                          << c.common.status << ")\n";
-                return -1;
-            }
-            const double* solution = static_cast<const double*>(c.X->x);
-            std::copy(solution, solution + n, x);
-            return 0;
-        }
-        case Method::LU: return solveLU(b, x);
-        case Method::None: break;
+    if (method_ == Method::None) {
+        std::cerr << "WARNING SparseFactorisation::solve() - no factors to solve with\n";
+        return -1;
     }
-    std::cerr << "WARNING SparseFactorisation::solve() - no factors to solve with\n";
-    return -1;
+    // The factors are of the storage order.
+    const long* equationOf = pattern->storageOrder();
+    permutedB.resize(static_cast<size_t>(n));
+    for (long k = 0; k < n; k++) permutedB[k] = b[equationOf[k]];
+    if (method_ == Method::Cholesky) {
+        Cholmod& c = *cholmod;
+        c.B.nrow = static_cast<size_t>(n);
+        c.B.ncol = 1;
+        c.B.nzmax = static_cast<size_t>(n);
+        c.B.d = static_cast<size_t>(n);
+        c.B.x = permutedB.data();
+        c.B.z = nullptr;
+        c.B.xtype = CHOLMOD_REAL;
+        c.B.dtype = CHOLMOD_DOUBLE;
+        if (!cholmod_l_solve2(CHOLMOD_A, c.L, &c.B, nullptr, &c.X, nullptr, &c.Y, &c.E, &c.common)) {
+            std::cerr << "WARNING SparseFactorisation::solve() - CHOLMOD's solve failed (status "
+                      << c.common.status << ")\n";
+            return -1;
+        }
+        const double* solution = static_cast<const double*>(c.X->x);
+        for (long k = 0; k < n; k++) x[equationOf[k]] = solution[k];
+        return 0;
+    }
+    permutedX.resize(static_cast<size_t>(n));
+    const int result = solveLU(permutedB.data(), permutedX.data());
+    if (result == 0)
+        for (long k = 0; k < n; k++) x[equationOf[k]] = permutedX[k];
+    return result;
 }
 
 int SparseFactorisation::solveLU(const double* b, double* x) {
     Umfpack& u = *umfpack;
-    const double* values = factoredValues;
+    const long* rowStart = luStart.data();
+    const long* columns = luColumns.data();
+    const double* values = luValues.data();
     // Solving the transposed system with the factors of A^T gives A x = b.
     int status = umfpack_dl_solve(UMFPACK_At, rowStart, columns, values, x, b, u.Numeric, u.Control, u.Info);
     if (status != UMFPACK_OK) {
@@ -556,8 +544,8 @@ void SparseFactorisation::announce(double seconds, bool print) const {
     std::ostringstream what;
     what << describe() << ", " << static_cast<long long>(nonzeros) << " nonzeros in the factors";
     if (print)
-        std::cout << "Sparse solver: " << what.str() << ", " << n << " equations, " << (n > 0 ? rowStart[n] : 0)
-                  << " entries in A\n";
+        std::cout << "Sparse solver: " << what.str() << ", " << n << " equations, "
+                  << (pattern != nullptr ? pattern->entries() : 0) << " entries in A\n";
     const std::string timer = "SOE_Factor: " + what.str();
     step_timers::add(timer.c_str(), seconds);
 }

@@ -5,25 +5,30 @@
 #include <string>
 #include <vector>
 
-// Direct factorisation of a square sparse matrix held in compressed rows
-// whose pattern is structurally symmetric and holds every diagonal entry (the
-// pattern of a DOF graph), by the fastest method the values allow:
+#include "numerics/SparsePattern.h"
+
+// Direct factorisation of a square sparse matrix of a SparsePattern (its
+// values in the pattern's two halves), by the fastest method the values
+// allow:
 //  - a symmetric matrix goes to CHOLMOD's supernodal Cholesky factorisation
-//    (LL^T), ordered by AMD or METIS, whichever gives fewer nonzeros in L,
-//    both run on the compressed graph of the pattern (GroupedOrdering.h);
+//    (LL^T), which reads the first half where it lies when the pattern is
+//    stored in its factor order (ordered by AMD or METIS, whichever gives
+//    fewer nonzeros in L, on the compressed graph of the pattern:
+//    GroupedOrdering.h); the second half's memory is given back meanwhile
+//    (PatternValues::dropMirror). A pattern in equation order is ordered by
+//    CHOLMOD itself, on a permuted copy;
 //  - a matrix that is not symmetric, or that Cholesky finds not positive
 //    definite, goes to UMFPACK's LU factorisation (nested dissection, the
-//    symmetric strategy). Once a pattern has needed LU, its later values go
-//    to LU directly.
+//    symmetric strategy) of a copy in full compressed rows. Once a pattern
+//    has needed LU, its later values go to LU directly.
 // The ordering and symbolic analysis of each method is kept while the
 // pattern stands; the factors are kept until the next factor call, so any
-// number of solves can follow one factorisation. The rows are handed to the
-// libraries as columns (they see A^T); the transposed solve of the LU path
-// and the symmetry of the Cholesky path make the result that of A x = b.
+// number of solves can follow one factorisation. Right-hand sides and
+// solutions are by equation.
 //
-// The pattern arrays belong to the caller and must stay unchanged until the
-// next setPattern; the values must stay unchanged between factor and the
-// solves that use its factors.
+// The pattern belongs to the caller and must stay unchanged until the next
+// setPattern; the values must stay unchanged between factor and the solves
+// that use its factors.
 class SparseFactorisation {
 public:
     enum class Method { None, Cholesky, LU };
@@ -33,15 +38,15 @@ public:
     SparseFactorisation(const SparseFactorisation&) = delete;
     SparseFactorisation& operator=(const SparseFactorisation&) = delete;
 
-    // A new pattern: n equations, rowStart[n + 1] and columns[rowStart[n]]
-    // (ascending within each row). Forgets every analysis and factor.
-    void setPattern(int n, const long* rowStart, const long* columns);
+    // A new pattern (null: none). Forgets every analysis and factor.
+    void setPattern(const SparsePattern* pattern);
 
     // Factorises the values of the pattern. 0 on success; negative on
     // failure, with a message on the error stream; -3 for a singular matrix,
     // whose equation singularEquation() then names when the factorisation
-    // can tell (else -1).
-    int factor(const double* values);
+    // can tell (else -1). A symmetric matrix's second half is given back
+    // (values.mirrorDropped) unless LU needs it.
+    int factor(PatternValues& values);
 
     // x = A^-1 b with the factors of the last successful factor call; b and
     // x may not overlap. The LU path checks the residual and refines the
@@ -71,15 +76,14 @@ private:
     struct Cholmod;
     struct Umfpack;
 
-    bool valuesSymmetric(const double* values) const;
     int factorCholesky(const double* values);
     int factorLU(const double* values);
     int solveLU(const double* b, double* x);
+    // The matrix in full compressed rows of the storage order for LU.
+    void fullRows(const double* values);
 
     int n = 0;
-    const long* rowStart = nullptr;
-    const long* columns = nullptr;
-    const double* factoredValues = nullptr;
+    const SparsePattern* pattern = nullptr;
     Method method_ = Method::None;
     bool choleskyFailedOnPattern = false;
     bool quiet = false;
@@ -89,6 +93,11 @@ private:
     std::unique_ptr<Cholmod> cholmod;
     std::unique_ptr<Umfpack> umfpack;
     std::vector<double> residual;
+    // b and x in the storage order.
+    std::vector<double> permutedB, permutedX;
+    // The full rows handed to LU (the structure kept while the pattern stands).
+    std::vector<long> luStart, luColumns;
+    std::vector<double> luValues;
 };
 
 #endif

@@ -1,6 +1,10 @@
 #include "numerics/SparsePattern.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <limits>
 #include <utility>
@@ -12,28 +16,12 @@
 
 namespace {
 
-// Whether row r of the pattern holds the columns of row r - 1, told from the
-// two equations' adjacencies alone: the same list but for r and r - 1
-// trading places, with r - 1 in r's list (the DOFs of one node, listed by the
-// same elements in the same order). Each row then holds its own diagonal,
-// the other one and the same rest.
-bool sharesColumnsWithPrevious(const ID& adjacency, const ID& previous, int r) {
-    const int size = adjacency.size();
-    if (size != previous.size()) return false;
-    bool holdsPrevious = false;
-    for (int k = 0; k < size; k++) {
-        const int c = adjacency[k];
-        const int swapped = c == r ? r - 1 : c == r - 1 ? r : c;
-        if (swapped != previous[k]) return false;
-        holdsPrevious |= c == r - 1;
-    }
-    return holdsPrevious;
-}
+// The second half of a values array starts on a page of its own.
+constexpr long kPageDoubles = 4096 / sizeof(double);
 
 }  // namespace
 
-int SparsePattern::build(Graph& theGraph, const char* owner) {
-    patternStamp = ++lastStamp;
+int SparsePattern::build(Graph& theGraph, const char* owner, Order order) {
     const int count = std::max(theGraph.getNumVertex(), 0);
     long entries = 0;
     for (int r = 0; r < count; r++) {
@@ -41,55 +29,44 @@ int SparsePattern::build(Graph& theGraph, const char* owner) {
         if (vertex == nullptr) return refuseMissing(r, owner);
         entries += 1 + vertex->getAdjacency().size();
     }
-    n = count;
-    columns.assign(entries, 0);
-    columns.shrink_to_fit();
-    rowStart.assign(n + 1, 0);
-    sameAsPrevious.assign(n, 0);
+    std::vector<long> fullStart(static_cast<std::size_t>(count) + 1, 0);
+    std::vector<long> fullColumns(static_cast<std::size_t>(entries));
     long pos = 0;
-    const ID* previous = nullptr;
-    for (int r = 0; r < n; r++) {
-        rowStart[r] = pos;
+    for (int r = 0; r < count; r++) {
+        fullStart[r] = pos;
         const long first = pos;
         const ID& adjacency = theGraph.getVertexPtr(r)->getAdjacency();
-        if (previous != nullptr && sharesColumnsWithPrevious(adjacency, *previous, r)) {
-            // The DOFs of one node: the row before, already sorted, again.
-            const long length = first - rowStart[r - 1];
-            std::copy_n(columns.begin() + rowStart[r - 1], length, columns.begin() + first);
-            pos += length;
-            sameAsPrevious[r] = 1;
-            previous = &adjacency;
-            continue;
-        }
-        previous = &adjacency;
-        columns[pos++] = r;
+        fullColumns[pos++] = r;
         for (int k = 0; k < adjacency.size(); k++) {
             const int c = adjacency[k];
             // Only equations of this system, each once, the diagonal apart.
-            if (c >= 0 && c < n && c != r) columns[pos++] = c;
+            if (c >= 0 && c < count && c != r) fullColumns[pos++] = c;
         }
-        std::sort(columns.begin() + first, columns.begin() + pos);
-        pos = std::unique(columns.begin() + first, columns.begin() + pos) - columns.begin();
-        sameAsPrevious[r] = r > 0 && pos - first == first - rowStart[r - 1] &&
-                            std::equal(columns.begin() + first, columns.begin() + pos, columns.begin() + rowStart[r - 1]);
+        std::sort(fullColumns.begin() + first, fullColumns.begin() + pos);
+        pos = std::unique(fullColumns.begin() + first, fullColumns.begin() + pos) - fullColumns.begin();
     }
-    rowStart[n] = pos;
-    columns.resize(pos);
+    fullStart[count] = pos;
+    layOut(count, fullStart.data(), fullColumns.data(), order);
     return 0;
 }
 
 int SparsePattern::refuseMissing(int r, const char* owner) {
     std::cerr << "WARNING:" << owner << "::setSize :"
               << " vertex " << r << " not in graph! - size set to 0\n";
+    patternStamp = ++lastStamp;
     n = 0;
+    mirror = 0;
     rowStart.assign(1, 0);
     columns.clear();
-    sameAsPrevious.clear();
+    equationOf.clear();
+    positionOf.clear();
+    followsPrevious.clear();
+    ordered = false;
+    choice = grouped_ordering::Choice();
     return -1;
 }
 
-int SparsePattern::build(int count, const EquationBlocks& blocks, const char* owner) {
-    patternStamp = ++lastStamp;
+int SparsePattern::build(int count, const EquationBlocks& blocks, const char* owner, Order order) {
     count = std::max(count, 0);
     const int nb = blocks.blocks();
     // The block of each equation, and the length of its row: the equations
@@ -112,11 +89,10 @@ int SparsePattern::build(int count, const EquationBlocks& blocks, const char* ow
     }
     for (int r = 0; r < count; r++)
         if (blockOf[r] < 0) return refuseMissing(r, owner);
-    n = count;
-    rowStart.assign(n + 1, 0);
-    for (int r = 0; r < n; r++) rowStart[r + 1] = rowStart[r] + blockLength[blockOf[r]];
-    freshZeros(columns, rowStart[n]);
-    sameAsPrevious.assign(n, 0);
+    std::vector<long> fullStart(static_cast<std::size_t>(count) + 1, 0);
+    for (int r = 0; r < count; r++) fullStart[r + 1] = fullStart[r] + blockLength[blockOf[r]];
+    std::vector<long> fullColumns;
+    freshZeros(fullColumns, static_cast<std::size_t>(fullStart[count]));
     // Each block's row is written once at its first equation, then copied to
     // its other equations. The neighbours are put in the order of their
     // smallest equation and their equations laid out block after block: the
@@ -124,23 +100,23 @@ int SparsePattern::build(int count, const EquationBlocks& blocks, const char* ow
     // DOFs numbered one after the other), else it is sorted here.
     std::vector<int> firstOf(nb, 0);
     for (int b = 0; b < nb; b++) {
-        int first = n;
+        int first = count;
         for (int k = blocks.blockStart[b]; k < blocks.blockStart[b + 1]; k++)
-            if (const int e = blocks.equations[k]; e >= 0 && e < n) first = std::min(first, e);
+            if (const int e = blocks.equations[k]; e >= 0 && e < count) first = std::min(first, e);
         firstOf[b] = first;
     }
     std::vector<std::pair<int, int>> byFirst;
     for (int b = 0; b < nb; b++) {
         int lead = -1;  // the block's first equation of the system
         for (int k = blocks.blockStart[b]; k < blocks.blockStart[b + 1] && lead < 0; k++)
-            if (const int e = blocks.equations[k]; e >= 0 && e < n) lead = e;
+            if (const int e = blocks.equations[k]; e >= 0 && e < count) lead = e;
         if (lead < 0) continue;
-        long* row = columns.data() + rowStart[lead];
-        const long length = rowStart[lead + 1] - rowStart[lead];
+        long* row = fullColumns.data() + fullStart[lead];
+        const long length = fullStart[lead + 1] - fullStart[lead];
         if (blocks.neighbourStart[b + 1] == blocks.neighbourStart[b]) {
             // No neighbours: each equation holds its diagonal alone.
             for (int k = blocks.blockStart[b]; k < blocks.blockStart[b + 1]; k++)
-                if (const int e = blocks.equations[k]; e >= 0 && e < n) columns[rowStart[e]] = e;
+                if (const int e = blocks.equations[k]; e >= 0 && e < count) fullColumns[fullStart[e]] = e;
             continue;
         }
         byFirst.clear();
@@ -150,35 +126,78 @@ int SparsePattern::build(int count, const EquationBlocks& blocks, const char* ow
         long pos = 0;
         for (const auto& [first, h] : byFirst)
             for (int k = blocks.blockStart[h]; k < blocks.blockStart[h + 1]; k++)
-                if (const int c = blocks.equations[k]; c >= 0 && c < n) row[pos++] = c;
+                if (const int c = blocks.equations[k]; c >= 0 && c < count) row[pos++] = c;
         if (!std::is_sorted(row, row + length)) std::sort(row, row + length);
         for (int k = blocks.blockStart[b]; k < blocks.blockStart[b + 1]; k++) {
             const int e = blocks.equations[k];
-            if (e < 0 || e >= n || e == lead) continue;
-            std::copy_n(row, length, columns.data() + rowStart[e]);
+            if (e < 0 || e >= count || e == lead) continue;
+            std::copy_n(row, length, fullColumns.data() + fullStart[e]);
         }
     }
-    // Rows of one block with neighbours hold the same columns; rows of
-    // different blocks are compared.
-    for (int r = 1; r < n; r++) {
-        const int b = blockOf[r];
-        if (b == blockOf[r - 1] && blocks.neighbourStart[b + 1] != blocks.neighbourStart[b]) {
-            sameAsPrevious[r] = 1;
-            continue;
-        }
-        sameAsPrevious[r] = rowStart[r + 1] - rowStart[r] == rowStart[r] - rowStart[r - 1] &&
-                            std::equal(columns.begin() + rowStart[r], columns.begin() + rowStart[r + 1],
-                                       columns.begin() + rowStart[r - 1]);
-    }
+    layOut(count, fullStart.data(), fullColumns.data(), order);
     return 0;
+}
+
+void SparsePattern::build(int count, const long* fullStart, const long* fullColumns, Order order) {
+    layOut(std::max(count, 0), fullStart, fullColumns, order);
+}
+
+void SparsePattern::layOut(int count, const long* fullStart, const long* fullColumns, Order order) {
+    patternStamp = ++lastStamp;
+    n = count;
+    choice = grouped_ordering::Choice();
+    ordered = order == Order::Factor && n > 0 && grouped_ordering::chooseOrdering(n, fullStart, fullColumns, choice);
+    if (ordered) {
+        equationOf.swap(choice.permutation);
+        std::vector<long>().swap(choice.permutation);
+    } else {
+        equationOf.resize(static_cast<std::size_t>(n));
+        for (long k = 0; k < n; k++) equationOf[k] = k;
+    }
+    equationOf.shrink_to_fit();
+    positionOf.resize(static_cast<std::size_t>(n));
+    positionOf.shrink_to_fit();
+    for (long k = 0; k < n; k++) positionOf[equationOf[k]] = k;
+    // Storage row k takes the storage columns j >= k of its pairs. Going
+    // through the storage indices j in ascending order and handing j to each
+    // row k <= j it meets fills every row in ascending order, its diagonal
+    // first.
+    rowStart.assign(static_cast<std::size_t>(n) + 1, 0);
+    for (long j = 0; j < n; j++) {
+        const long e = equationOf[j];
+        for (long p = fullStart[e]; p < fullStart[e + 1]; p++)
+            if (const long k = positionOf[fullColumns[p]]; k <= j) rowStart[k + 1]++;
+    }
+    for (long k = 0; k < n; k++) rowStart[k + 1] += rowStart[k];
+    freshZeros(columns, static_cast<std::size_t>(rowStart[n]));
+    {
+        std::vector<long> cursor(rowStart.begin(), rowStart.end() - 1);
+        for (long j = 0; j < n; j++) {
+            const long e = equationOf[j];
+            for (long p = fullStart[e]; p < fullStart[e + 1]; p++)
+                if (const long k = positionOf[fullColumns[p]]; k <= j) columns[cursor[k]++] = j;
+        }
+    }
+    followsPrevious.assign(static_cast<std::size_t>(n), 0);
+    for (long k = 1; k < n; k++) {
+        const long length = rowStart[k + 1] - rowStart[k];
+        followsPrevious[k] = length == rowStart[k] - rowStart[k - 1] - 1 &&
+                             std::equal(columns.begin() + rowStart[k], columns.begin() + rowStart[k + 1],
+                                        columns.begin() + rowStart[k - 1] + 1);
+    }
+    mirror = (rowStart[n] + kPageDoubles - 1) / kPageDoubles * kPageDoubles;
 }
 
 long SparsePattern::find(int row, int col) const {
     if (row < 0 || row >= n || col < 0 || col >= n) return -1;
-    const long* begin = columns.data() + rowStart[row];
-    const long* end = columns.data() + rowStart[row + 1];
-    const long* hit = std::lower_bound(begin, end, static_cast<long>(col));
-    return hit != end && *hit == col ? hit - columns.data() : -1;
+    const long a = positionOf[row], b = positionOf[col];
+    const long lo = std::min(a, b), hi = std::max(a, b);
+    const long* begin = columns.data() + rowStart[lo];
+    const long* end = columns.data() + rowStart[lo + 1];
+    const long* hit = std::lower_bound(begin, end, hi);
+    if (hit == end || *hit != hi) return -1;
+    const long p = hit - columns.data();
+    return row >= col ? p : mirror + p;
 }
 
 void SparsePattern::add(double* values, const Matrix& m, const ID& id, double fact) const {
@@ -205,39 +224,66 @@ void SparsePattern::add(double* values, const Matrix& m, const ID& id, double fa
 
 bool SparsePattern::findPositions(const ID& id, std::vector<int>& positions) const {
     positions.clear();
-    if (nonzeros() > std::numeric_limits<int>::max()) return false;
+    if (valueCount() > std::numeric_limits<int>::max()) return false;
     const int size = id.size();
-    positions.assign(static_cast<std::size_t>(size) * size, -1);
-    // The element's equations of this system in ascending order, each with
-    // its column in the element matrix; every row of the element is then one
-    // merge of that list with the row's ascending columns.
-    std::vector<std::pair<int, int>>& order = orderScratch;
+    const std::size_t count = static_cast<std::size_t>(size) * size;
+    positions.assign(count, -1);
+    auto valid = [&](int e) { return e >= 0 && e < n; };
+    // The element's equations in ascending storage order, each with its place
+    // in the element; every row of the element is then one merge of that list
+    // with its storage row, for the columns at and after its own.
+    std::vector<std::pair<long, int>>& order = orderScratch;
     order.clear();
     for (int j = 0; j < size; j++)
-        if (id[j] >= 0 && id[j] < n) order.emplace_back(id[j], j);
+        if (valid(id[j])) order.emplace_back(positionOf[id[j]], j);
     std::sort(order.begin(), order.end());
+    // First the place in the triangle of each entry (i, j) whose column is
+    // stored at or after its row (positions of the pair, either way round).
     for (int i = 0; i < size; i++) {
-        const int row = id[i];
-        if (row < 0 || row >= n) continue;
-        if (i > 0 && row > 0 && id[i - 1] == row - 1 && sameAsPrevious[row]) {
-            // The row before in the element holds the same columns: each
-            // entry sits as far along this row as along that one.
-            const int shift = static_cast<int>(rowStart[row] - rowStart[row - 1]);
-            for (int j = 0; j < size; j++) {
-                const int before = positions[i - 1 + static_cast<std::size_t>(j) * size];
-                positions[i + static_cast<std::size_t>(j) * size] = before < 0 ? -1 : before + shift;
+        if (!valid(id[i])) continue;
+        const long s = positionOf[id[i]];
+        int* at = positions.data() + i;
+        if (i > 0 && valid(id[i - 1]) && positionOf[id[i - 1]] == s - 1 && followsPrevious[s]) {
+            // The row before in the element holds the same columns and one
+            // more in front: each entry sits one place less far along.
+            const int shift = static_cast<int>(rowStart[s] - rowStart[s - 1] - 1);
+            for (const auto& [sj, j] : order) {
+                if (sj < s) continue;
+                const int before = at[static_cast<std::size_t>(j) * size - 1];
+                at[static_cast<std::size_t>(j) * size] = before < 0 ? -1 : before + shift;
             }
             continue;
         }
-        long k = rowStart[row];
-        const long end = rowStart[row + 1];
-        for (const auto& [equation, j] : order) {
+        long k = rowStart[s];
+        const long end = rowStart[s + 1];
+        for (const auto& [sj, j] : order) {
+            if (sj < s) continue;
             // Four columns at a time past those below the equation (most of
             // a row lies between an element's equations), then one.
-            while (k + 4 <= end && columns[k + 3] < equation) k += 4;
-            while (k < end && columns[k] < equation) k++;
+            while (k + 4 <= end && columns[k + 3] < sj) k += 4;
+            while (k < end && columns[k] < sj) k++;
             if (k == end) break;
-            if (columns[k] == equation) positions[i + static_cast<std::size_t>(j) * size] = static_cast<int>(k);
+            if (columns[k] == sj) at[static_cast<std::size_t>(j) * size] = static_cast<int>(k);
+        }
+    }
+    // Then each entry's own half: the pair's place from the entry whose
+    // column comes later, in the first half for a row equation at least the
+    // column's, in the second half otherwise.
+    for (int j = 0; j < size; j++) {
+        if (!valid(id[j])) continue;
+        const long sj = positionOf[id[j]];
+        for (int i = 0; i < size; i++) {
+            if (!valid(id[i]) || positionOf[id[i]] <= sj) continue;
+            // Column j stored before row i: the pair's place is at (j, i).
+            positions[i + static_cast<std::size_t>(j) * size] = positions[j + static_cast<std::size_t>(i) * size];
+        }
+    }
+    const int offset = static_cast<int>(mirror);
+    for (int j = 0; j < size; j++) {
+        if (!valid(id[j])) continue;
+        for (int i = 0; i < size; i++) {
+            int& p = positions[i + static_cast<std::size_t>(j) * size];
+            if (p >= 0 && id[i] < id[j]) p += offset;
         }
     }
     return true;
@@ -256,9 +302,122 @@ void SparsePattern::addAt(double* values, const Matrix& m, const int* positions,
 }
 
 void SparsePattern::multiply(const double* values, const double* x, double* y) const {
-    for (int r = 0; r < n; r++) {
-        double sum = 0.0;
-        for (long k = rowStart[r]; k < rowStart[r + 1]; k++) sum += values[k] * x[columns[k]];
-        y[r] = sum;
+    std::fill(y, y + n, 0.0);
+    // Row after row of storage: each row's own entries go to its equation,
+    // their mirrors to the equations of the columns, whose sums so get their
+    // columns before their own row in ascending storage order.
+    for (int k = 0; k < n; k++) {
+        const long e = equationOf[k];
+        const double xe = x[e];
+        double sum = y[e] + values[rowStart[k]] * xe;
+        for (long p = rowStart[k] + 1; p < rowStart[k + 1]; p++) {
+            const long c = equationOf[columns[p]];
+            const bool lower = e > c;
+            sum += (lower ? values[p] : values[mirror + p]) * x[c];
+            y[c] += (lower ? values[mirror + p] : values[p]) * xe;
+        }
+        y[e] = sum;
     }
+}
+
+bool SparsePattern::symmetric(const double* values) const {
+    // Mirrors differing beyond the relative tolerance are compared again with
+    // an absolute floor, a fraction of the largest entry, found only then.
+    double floor = -1.0;
+    auto largestEntry = [&] {
+        double largest = 0.0;
+        for (long p = 0; p < rowStart[n]; p++)
+            largest = std::max({largest, std::fabs(values[p]), std::fabs(values[mirror + p])});
+        return largest;
+    };
+    for (int k = 0; k < n; k++) {
+        for (long p = rowStart[k] + 1; p < rowStart[k + 1]; p++) {
+            const double a = values[p];
+            const double b = values[mirror + p];
+            // Element matrices formed in another order of the same sums
+            // differ in the last bits only.
+            const double difference = std::fabs(a - b);
+            const double tolerance = 1e-12 * (std::fabs(a) + std::fabs(b));
+            if (difference <= tolerance) continue;
+            if (floor < 0.0) floor = 1e-14 * largestEntry();
+            if (difference > floor + tolerance) return false;
+        }
+    }
+    return true;
+}
+
+void SparsePattern::copyFirstHalfToSecond(double* values) const {
+    for (int k = 0; k < n; k++) {
+        values[mirror + rowStart[k]] = 0.0;
+        std::copy(values + rowStart[k] + 1, values + rowStart[k + 1], values + mirror + rowStart[k] + 1);
+    }
+}
+
+void PatternValues::dropMirror(const SparsePattern& pattern) {
+    if (mirrorDropped || values.empty()) return;
+    mirrorDropped = true;
+    const auto page = static_cast<std::uintptr_t>(PageAllocator<double>::page);
+    const auto begin = reinterpret_cast<std::uintptr_t>(values.data() + pattern.mirrorOffset());
+    const auto end = reinterpret_cast<std::uintptr_t>(values.data() + pattern.valueCount()) & ~(page - 1);
+    if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+
+void PatternValues::restoreMirror(const SparsePattern& pattern) {
+    if (!mirrorDropped) return;
+    pattern.copyFirstHalfToSecond(values.data());
+    mirrorDropped = false;
+}
+
+void NonzeroRows::take(const SparsePattern& pattern, const double* full) {
+    std::vector<long>().swap(start);
+    std::vector<int>().swap(columns);
+    std::vector<double>().swap(values);
+    if (full == nullptr) return;
+    const int n = pattern.size();
+    start.assign(static_cast<std::size_t>(n) + 1, 0);
+    pattern.forEachEntry(full, [&](int r, int, double v) {
+        if (v != 0.0) start[static_cast<std::size_t>(r) + 1]++;
+    });
+    for (int r = 0; r < n; r++) start[static_cast<std::size_t>(r) + 1] += start[static_cast<std::size_t>(r)];
+    columns.resize(static_cast<std::size_t>(start[n]));
+    values.resize(static_cast<std::size_t>(start[n]));
+    std::vector<long> cursor(start.begin(), start.end() - 1);
+    pattern.forEachEntry(full, [&](int r, int c, double v) {
+        if (v == 0.0) return;
+        const long k = cursor[static_cast<std::size_t>(r)]++;
+        columns[static_cast<std::size_t>(k)] = c;
+        values[static_cast<std::size_t>(k)] = v;
+    });
+    // Each row's columns ascending (the pattern hands them over in its
+    // storage order).
+    std::vector<std::pair<int, double>> row;
+    for (int r = 0; r < n; r++) {
+        const long b = start[static_cast<std::size_t>(r)], e = start[static_cast<std::size_t>(r) + 1];
+        if (std::is_sorted(columns.begin() + b, columns.begin() + e)) continue;
+        row.clear();
+        for (long k = b; k < e; k++) row.emplace_back(columns[static_cast<std::size_t>(k)], values[static_cast<std::size_t>(k)]);
+        std::sort(row.begin(), row.end());
+        for (long k = b; k < e; k++) {
+            columns[static_cast<std::size_t>(k)] = row[static_cast<std::size_t>(k - b)].first;
+            values[static_cast<std::size_t>(k)] = row[static_cast<std::size_t>(k - b)].second;
+        }
+    }
+}
+
+void NonzeroRows::addProduct(const double* x, double* y) const {
+    const int n = rows();
+    for (int r = 0; r < n; ++r) {
+        double sum = 0.0;
+        for (long k = start[static_cast<std::size_t>(r)]; k < start[static_cast<std::size_t>(r) + 1]; ++k)
+            sum += values[static_cast<std::size_t>(k)] * x[columns[static_cast<std::size_t>(k)]];
+        y[r] += sum;
+    }
+}
+
+double NonzeroRows::at(int row, int col) const {
+    if (row < 0 || row >= rows()) return 0.0;
+    const auto begin = columns.begin() + start[static_cast<std::size_t>(row)];
+    const auto end = columns.begin() + start[static_cast<std::size_t>(row) + 1];
+    const auto hit = std::lower_bound(begin, end, col);
+    return hit != end && *hit == col ? values[static_cast<std::size_t>(hit - columns.begin())] : 0.0;
 }

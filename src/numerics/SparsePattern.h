@@ -1,8 +1,13 @@
 #ifndef VESK_NUMERICS_SPARSEPATTERN_H
 #define VESK_NUMERICS_SPARSEPATTERN_H
 
+#include <cstddef>
+#include <cstdlib>
+#include <new>
 #include <utility>
 #include <vector>
+
+#include "numerics/GroupedOrdering.h"
 
 class Graph;
 class ID;
@@ -23,31 +28,75 @@ struct EquationBlocks {
     int blocks() const { return static_cast<int>(blockStart.size()) - 1; }
 };
 
-// The compressed-row pattern of a DOF graph: each row holds its diagonal and
-// one entry per coupled equation, columns ascending, so the pattern is
-// structurally symmetric. Values live with the owner (one array per matrix
-// of the pattern); this class finds where an entry lands and adds element
-// matrices into such an array, through a binary search of the row or through
-// positions found once per element.
+// The pattern of a matrix over the equations of a DOF graph: every diagonal
+// entry and one entry per coupled pair of equations, both ways (the pattern
+// is structurally symmetric). The entries are stored once per pair.
+//
+// Storage: the equations are stored in an order of their own (the storage
+// order): the equations themselves, or a fill-reducing order for a Cholesky
+// factorisation (the order of its factor L, so that the factorisation reads
+// the matrix where it lies). Storage row k holds the storage columns j >= k
+// of its pairs, ascending, its diagonal first: the lower triangle of the
+// reordered matrix column after column, as the factorisation takes it.
+//
+// Values live with the owner, in arrays of valueCount() doubles laid out in
+// two halves: at position p of the first half the entry of the pair whose row
+// equation is the larger (the lower triangle in equation numbers; diagonal
+// entries there too), at mirrorOffset() + p the other one (the upper
+// triangle). A symmetric matrix has equal halves, and its factorisation reads
+// the first one alone; the second half begins at a page boundary of an array
+// that starts at one (PageVector), so that its memory can be given back while
+// it is not needed.
+//
+// This class finds where an entry lands and adds element matrices into such
+// an array, through a binary search of the row or through positions found
+// once per element; it multiplies, visits the entries and tells symmetry.
 class SparsePattern {
 public:
+    enum class Order {
+        Equations,  // storage order = equation numbers
+        Factor      // a fill-reducing order, with its symbolic analysis
+    };
+
     // Builds the rows from the graph: 0, or -1 after the message
     // "WARNING:<owner>::setSize : vertex r not in graph! - size set to 0"
     // when an equation has no vertex (the pattern is then empty).
-    int build(Graph& theGraph, const char* owner);
+    int build(Graph& theGraph, const char* owner, Order order = Order::Equations);
     // The same rows for n equations told by blocks, without a vertex per
     // equation: 0, or -1 after the same message when an equation below n is
     // in no block.
-    int build(int n, const EquationBlocks& blocks, const char* owner);
+    int build(int n, const EquationBlocks& blocks, const char* owner, Order order = Order::Equations);
+    // From full compressed rows over n equations (rowStart[n + 1], columns
+    // ascending within each row, every diagonal present, structurally
+    // symmetric).
+    void build(int n, const long* rowStart, const long* columns, Order order = Order::Equations);
 
     int size() const { return n; }
-    long nonzeros() const { return rowStart.empty() ? 0 : rowStart[n]; }
+    // Stored entries (pairs and diagonal): the length of each half.
+    long triangleEntries() const { return rowStart.empty() ? 0 : rowStart[n]; }
+    // Entries of the whole matrix, both triangles.
+    long entries() const { return 2 * triangleEntries() - n; }
+    long mirrorOffset() const { return mirror; }
+    // Length of a values array of this pattern.
+    long valueCount() const { return mirror + triangleEntries(); }
+    // The storage rows: rowStarts()[k] .. rowStarts()[k + 1] of
+    // columnIndices() for storage row k.
     const long* rowStarts() const { return rowStart.data(); }
     const long* columnIndices() const { return columns.data(); }
+    // The equation stored at storage index k, and the storage index of an
+    // equation.
+    int equationAt(int k) const { return static_cast<int>(equationOf[k]); }
+    int storageOf(int equation) const { return static_cast<int>(positionOf[equation]); }
+    const long* storageOrder() const { return equationOf.data(); }
+    // For the factor order: the elimination tree and column counts of L in
+    // storage order, the method and the nonzeros of L; null otherwise (an
+    // equation order, or no ordering could be made).
+    const grouped_ordering::Choice* factorOrder() const { return ordered ? &choice : nullptr; }
     // Changes with every build; unique over all patterns of the run.
     unsigned long stamp() const { return patternStamp; }
 
-    // Where entry (row, col) is stored, or -1 when it is not in the pattern.
+    // Where entry (row, col) of equations is stored, or -1 when it is not in
+    // the pattern.
     long find(int row, int col) const;
     // values += fact * m at the equations id (rows and columns of m in the
     // order of id); entries outside the system or the pattern are dropped.
@@ -62,26 +111,112 @@ public:
     // values += fact * m through positions found by findPositions for m's
     // equations.
     static void addAt(double* values, const Matrix& m, const int* positions, double fact);
-    // y = A x for the values of a matrix of this pattern.
+    // y = A x for the values of a matrix of this pattern, x and y by
+    // equation. In the equation order each row's sum is taken over its
+    // columns in ascending order.
     void multiply(const double* values, const double* x, double* y) const;
+    // Calls f(row, col, value) for every entry of the matrix (equations),
+    // storage row after storage row; a pair's two entries come together,
+    // the one in the first half first.
+    template <class F>
+    void forEachEntry(const double* values, F&& f) const {
+        for (int k = 0; k < n; k++) {
+            const int e = static_cast<int>(equationOf[k]);
+            f(e, e, values[rowStart[k]]);
+            for (long p = rowStart[k] + 1; p < rowStart[k + 1]; p++) {
+                const int c = static_cast<int>(equationOf[columns[p]]);
+                const bool lower = e > c;
+                f(lower ? e : c, lower ? c : e, values[p]);
+                f(lower ? c : e, lower ? e : c, values[mirror + p]);
+            }
+        }
+    }
+    // Whether every pair of entries is equal to round-off: within 1e-12 of
+    // their magnitudes, or 1e-14 of the largest entry.
+    bool symmetric(const double* values) const;
+    // The second half of values made equal to the first (a symmetric matrix
+    // whose second half was given back).
+    void copyFirstHalfToSecond(double* values) const;
 
 private:
     // The message of an equation in no vertex or block; an empty pattern.
     int refuseMissing(int r, const char* owner);
+    // The storage rows of a pattern of full compressed rows.
+    void layOut(int count, const long* fullStart, const long* fullColumns, Order order);
 
     int n = 0;
+    long mirror = 0;
     std::vector<long> rowStart;
     std::vector<long> columns;
-    // sameAsPrevious[r] is 1 when row r holds the columns of row r - 1 (the
-    // DOFs of one node meet the same equations): findPositions then shifts
-    // the positions of the row before instead of searching the row again.
-    std::vector<char> sameAsPrevious;
+    std::vector<long> equationOf;
+    std::vector<long> positionOf;
+    // followsPrevious[k] is 1 when storage row k holds the columns of row
+    // k - 1 but its first (the DOFs of one node meet the same equations):
+    // findPositions then shifts the positions of the row before instead of
+    // searching the row again.
+    std::vector<char> followsPrevious;
+    bool ordered = false;
+    grouped_ordering::Choice choice;
     unsigned long patternStamp = 0;
-    // The sorted equations of the element findPositions works on, and the
-    // positions of the matrix add works on.
-    mutable std::vector<std::pair<int, int>> orderScratch;
+    // The element's equations in ascending storage order with their place
+    // in the element, and the positions of the matrix add works on.
+    mutable std::vector<std::pair<long, int>> orderScratch;
     mutable std::vector<int> addScratch;
     static inline unsigned long lastStamp = 0;
+};
+
+// The nonzero entries of a matrix of a pattern in compressed rows by
+// equation, each row's columns ascending: a consistent mass couples like
+// DOFs alone (a third of the pattern's entries for three DOFs a node).
+struct NonzeroRows {
+    std::vector<long> start;  // empty when nothing was taken
+    std::vector<int> columns;
+    std::vector<double> values;
+    // Keeps the nonzero entries of values, a matrix of the pattern (null:
+    // none).
+    void take(const SparsePattern& pattern, const double* values);
+    bool empty() const { return start.empty(); }
+    int rows() const { return start.empty() ? 0 : static_cast<int>(start.size()) - 1; }
+    // y[r] += (A x)[r], each row's sum taken over its columns in ascending
+    // order first.
+    void addProduct(const double* x, double* y) const;
+    // Entry (row, col), 0 where none is kept.
+    double at(int row, int col) const;
+};
+
+// Allocation on page boundaries (for the values of a pattern, whose second
+// half can be given back to the system while it is not needed).
+template <class T>
+struct PageAllocator {
+    using value_type = T;
+    static constexpr std::size_t page = 4096;
+    PageAllocator() = default;
+    template <class U>
+    PageAllocator(const PageAllocator<U>&) {}
+    T* allocate(std::size_t count) {
+        const std::size_t bytes = (count * sizeof(T) + page - 1) / page * page;
+        void* p = std::aligned_alloc(page, bytes == 0 ? page : bytes);
+        if (p == nullptr) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t) { std::free(p); }
+    template <class U>
+    bool operator==(const PageAllocator<U>&) const { return true; }
+};
+using PageVector = std::vector<double, PageAllocator<double>>;
+
+// The values of a matrix of a pattern, whose second half may be given back
+// while the matrix is symmetric (its factorisation reads the first half):
+// while mirrorDropped is set, the second half holds no values.
+struct PatternValues {
+    PageVector values;
+    bool mirrorDropped = false;
+    double* data() { return values.data(); }
+    const double* data() const { return values.data(); }
+    // Gives the second half's memory back.
+    void dropMirror(const SparsePattern& pattern);
+    // The second half again a copy of the first, after dropMirror.
+    void restoreMirror(const SparsePattern& pattern);
 };
 
 #endif

@@ -19,17 +19,18 @@ UmfpackGenLinSOE::UmfpackGenLinSOE(UmfpackGenLinSolver& solver)
 
 int UmfpackGenLinSOE::setSize(Graph& theGraph) {
     matrixChanged();
-    return sizeForPattern(pattern.build(theGraph, "UmfpackGenLinSOE"));
+    return sizeForPattern(pattern.build(theGraph, "UmfpackGenLinSOE", SparsePattern::Order::Factor));
 }
 
 int UmfpackGenLinSOE::setSize(int numEquations, const EquationBlocks& blocks) {
     matrixChanged();
-    return sizeForPattern(pattern.build(numEquations, blocks, "UmfpackGenLinSOE"));
+    return sizeForPattern(pattern.build(numEquations, blocks, "UmfpackGenLinSOE", SparsePattern::Order::Factor));
 }
 
 int UmfpackGenLinSOE::sizeForPattern(int built) {
     n = pattern.size();
-    freshZeros(A, static_cast<std::size_t>(pattern.nonzeros()));
+    freshZeros(A.values, static_cast<std::size_t>(pattern.valueCount()));
+    A.mirrorDropped = false;
     valuesZero = true;
     resizeVectors(n);
     if (built < 0) {
@@ -54,6 +55,7 @@ int UmfpackGenLinSOE::addA(const Matrix& m, const ID& id, double fact) {
     }
     matrixChanged();
     valuesZero = false;
+    A.restoreMirror(pattern);
     pattern.add(A.data(), m, id, fact);
     return 0;
 }
@@ -66,6 +68,7 @@ int UmfpackGenLinSOE::addAAt(const Matrix& m, const int* positions, double fact)
     if (fact == 0.0) return 0;
     matrixChanged();
     valuesZero = false;
+    A.restoreMirror(pattern);
     SparsePattern::addAt(A.data(), m, positions, fact);
     return 0;
 }
@@ -74,16 +77,28 @@ void UmfpackGenLinSOE::zeroA() {
     matrixChanged();
     // The values of a system just sized are zero already (the first
     // assembly's pass over them spared).
-    if (!valuesZero) std::fill(A.begin(), A.end(), 0.0);
+    if (!valuesZero) std::fill(A.values.begin(), A.values.end(), 0.0);
+    A.mirrorDropped = false;
     valuesZero = true;
+}
+
+const double* UmfpackGenLinSOE::getValues() {
+    A.restoreMirror(pattern);
+    return A.data();
 }
 
 Matrix UmfpackGenLinSOE::getA() const {
     Matrix dense(n, n);
-    const long* rowStart = pattern.rowStarts();
-    const long* colA = pattern.columnIndices();
-    for (int r = 0; r < n; r++)
-        for (long k = rowStart[r]; k < rowStart[r + 1]; k++) dense(r, static_cast<int>(colA[k])) = A[k];
+    if (A.values.empty()) return dense;
+    // A symmetric matrix whose second half was given back reads its first.
+    std::vector<double> restored;
+    const double* values = A.data();
+    if (A.mirrorDropped) {
+        restored.assign(A.values.begin(), A.values.end());
+        pattern.copyFirstHalfToSecond(restored.data());
+        values = restored.data();
+    }
+    pattern.forEachEntry(values, [&](int r, int c, double v) { dense(r, c) = v; });
     return dense;
 }
 
@@ -93,7 +108,16 @@ int UmfpackGenLinSOE::saveM() {
 }
 
 int UmfpackGenLinSOE::saveC() {
-    for (std::size_t k = 0; k < A.size(); k++) std::cout << "A[" << k << "]" << "=" << A[k] << "\n";
+    // Every stored value at its position: the first half, then the second
+    // half's entries (its diagonal places hold nothing).
+    const double* values = getValues();
+    const long* rowStart = pattern.rowStarts();
+    for (long k = 0; k < pattern.triangleEntries(); k++) std::cout << "A[" << k << "]" << "=" << values[k] << "\n";
+    for (int r = 0; r < n; r++)
+        for (long k = rowStart[r] + 1; k < rowStart[r + 1]; k++) {
+            const long p = pattern.mirrorOffset() + k;
+            std::cout << "A[" << p << "]" << "=" << values[p] << "\n";
+        }
     C = getA();
     std::cerr << "C = " << C << "\n";
     return 0;

@@ -8,10 +8,11 @@
 
 class UmfpackGenLinSolver;
 
-// The general sparse system: A in compressed rows with the pattern of the
-// DOF graph (each row holds its diagonal and one entry per coupled equation,
-// columns ascending). Its solver factorises A by the fastest method its
-// values allow (Cholesky for symmetric positive definite A, LU otherwise).
+// The general sparse system: A on the pattern of the DOF graph, stored in the
+// order of its Cholesky factor, each pair of entries at one place of the
+// pattern's two halves (SparsePattern). Its solver factorises A by the
+// fastest method its values allow (Cholesky for symmetric positive definite
+// A, reading A where it lies, LU otherwise).
 class UmfpackGenLinSOE : public RhsLinearSOE {
 public:
     explicit UmfpackGenLinSOE(UmfpackGenLinSolver& theSolver);
@@ -33,9 +34,12 @@ public:
     int sendSelf(int, Channel&) override { return 0; }
     int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
 
-    int getNNZ() const { return static_cast<int>(pattern.nonzeros()); }
+    // Entries of A (both triangles).
+    int getNNZ() const { return static_cast<int>(pattern.entries()); }
     const SparsePattern& getPattern() const { return pattern; }
-    const double* getValues() const { return A.data(); }
+    // The values of A on the pattern, both halves (the second one restored
+    // if the factorisation gave it back).
+    const double* getValues();
 
 private:
     friend class UmfpackGenLinSolver;
@@ -45,7 +49,7 @@ private:
     int sizeForPattern(int built);
 
     SparsePattern pattern;
-    std::vector<double> A;
+    PatternValues A;
     // True while A holds zeros only (sized or zeroed, nothing added since).
     bool valuesZero = false;
     Matrix M;

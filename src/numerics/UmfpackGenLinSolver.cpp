@@ -13,7 +13,7 @@ UmfpackGenLinSolver::UmfpackGenLinSolver() : LinearSOESolver(kUmfpackSolverClass
 
 int UmfpackGenLinSolver::setLinearSOE(UmfpackGenLinSOE& soe) {
     theSOE = &soe;
-    factorisation.setPattern(0, nullptr, nullptr);
+    factorisation.setPattern(nullptr);
     factoredStamp = 0;
     return 0;
 }
@@ -22,9 +22,8 @@ int UmfpackGenLinSolver::setSize() {
     factoredStamp = 0;
     announced = SparseFactorisation::Method::None;
     if (theSOE == nullptr) return 0;
-    const SparsePattern& pattern = theSOE->pattern;
     // The analysis of the new pattern is made with its first values.
-    factorisation.setPattern(pattern.size(), pattern.rowStarts(), pattern.columnIndices());
+    factorisation.setPattern(&theSOE->pattern);
     return 0;
 }
 
@@ -39,7 +38,7 @@ int UmfpackGenLinSolver::solve() {
     if (soe.n == 0) return 0;
     if (!factorisation.factored() || factoredStamp != soe.getMatrixStamp()) {
         const auto begin = std::chrono::steady_clock::now();
-        const int result = factorisation.factor(soe.A.data());
+        const int result = factorisation.factor(soe.A);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         if (result < 0) {
             factoredStamp = 0;

@@ -621,12 +621,12 @@ TEST(AnalysisModel, EquationBlocksGiveThePatternOfTheDOFGraph) {
         ASSERT_EQ(byGraph.build(m.model.getDOFGraph(), "test"), 0);
         ASSERT_EQ(byBlocks.build(m.model.getNumEqn(), blocks, "test"), 0);
         ASSERT_EQ(byBlocks.size(), byGraph.size());
-        ASSERT_EQ(byBlocks.nonzeros(), byGraph.nonzeros());
+        ASSERT_EQ(byBlocks.triangleEntries(), byGraph.triangleEntries());
         const int rows = byGraph.size();
         EXPECT_EQ(std::vector<long>(byBlocks.rowStarts(), byBlocks.rowStarts() + rows + 1),
                   std::vector<long>(byGraph.rowStarts(), byGraph.rowStarts() + rows + 1));
-        EXPECT_EQ(std::vector<long>(byBlocks.columnIndices(), byBlocks.columnIndices() + byGraph.nonzeros()),
-                  std::vector<long>(byGraph.columnIndices(), byGraph.columnIndices() + byGraph.nonzeros()));
+        EXPECT_EQ(std::vector<long>(byBlocks.columnIndices(), byBlocks.columnIndices() + byGraph.triangleEntries()),
+                  std::vector<long>(byGraph.columnIndices(), byGraph.columnIndices() + byGraph.triangleEntries()));
         FE_EleIter& fes = m.model.getFEs();
         while (FE_Element* fe = fes()) {
             std::vector<int> fromGraph, fromBlocks;
@@ -651,7 +651,7 @@ TEST(AnalysisModel, EquationBlocksMissingAnEquationAreRefused) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("WARNING:Owner::setSize : vertex 1 not in graph!"),
               std::string::npos);
     EXPECT_EQ(pattern.size(), 0);
-    EXPECT_EQ(pattern.nonzeros(), 0);
+    EXPECT_EQ(pattern.triangleEntries(), 0);
 }
 
 TEST(AnalysisModel, ForwardingWithoutADomainWarns) {

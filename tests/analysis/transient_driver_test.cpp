@@ -277,6 +277,24 @@ TEST(DirectIntegrationAnalysis, EigenFindsTheModesOfASpringMassChain) {
     }
 }
 
+TEST(DirectIntegrationAnalysis, EigenLeavesTheSystemOfEquationsToTheNextRun) {
+    // An eigen analysis does not solve the system of equations and leaves it
+    // unsized; a transient run after it sizes it and runs, here from rest
+    // without loads (nothing moves).
+    for (const bool generalSparse : {true, false}) {
+        SCOPED_TRACE(generalSparse ? "general sparse system" : "profile system");
+        Chain chain(3, 2.0, 50.0);
+        TransientRig<> rig(chain.domain, new Linear(), new Newmark(0.5, 0.25), nullptr, generalSparse);
+        rig.analysis.setEigenSOE(*new BandArpackSOE(*new BandArpackSolver(1), *rig.model));
+        ASSERT_EQ(quietly([&] { return rig.analysis.eigen(1); }), 0);
+        EXPECT_EQ(rig.soe->getNumEqn(), 0);
+        EXPECT_GT(chain.domain.getEigenvalues()(0), 0.0);
+        ASSERT_EQ(quietly([&] { return rig.analysis.analyze(2, 0.1); }), 0);
+        EXPECT_EQ(rig.soe->getNumEqn(), 3);
+        EXPECT_EQ(chain.domain.getNode(4)->getDisp()(0), 0.0);
+    }
+}
+
 TEST(DirectIntegrationAnalysis, EigenStiffnessHoldsANodalPenaltyStiffness) {
     // A mass m on a spring k with a nodal penalty stiffness kp at the mass,
     // and beyond it a unit spring to a third node that a penalty of 1e6 all

@@ -1,20 +1,76 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "EquationGraph.h"
 #include "TestValues.h"
-#include "numerics/SparseFactorisation.h"
 #include "numerics/Matrix.h"
+#include "numerics/SparseFactorisation.h"
 #include "numerics/SparsePattern.h"
+
+namespace {
+
+constexpr SparsePattern::Order kOrders[] = {SparsePattern::Order::Equations, SparsePattern::Order::Factor};
+
+const char* name(SparsePattern::Order order) {
+    return order == SparsePattern::Order::Equations ? "equation order" : "factor order";
+}
+
+// The entries of a matrix of the pattern by (row, column) of equations, as
+// the pattern visits them; each must come once.
+std::map<std::pair<int, int>, double> entriesOf(const SparsePattern& pattern, const std::vector<double>& values) {
+    std::map<std::pair<int, int>, double> entries;
+    pattern.forEachEntry(values.data(), [&](int r, int c, double v) {
+        EXPECT_TRUE(entries.emplace(std::make_pair(r, c), v).second) << "entry (" << r << ", " << c << ") twice";
+    });
+    return entries;
+}
+
+// The equations of row r of the pattern, ascending.
+std::vector<int> rowOf(const SparsePattern& pattern, int r) {
+    std::vector<double> zeros(static_cast<std::size_t>(pattern.valueCount()));
+    std::vector<int> row;
+    for (const auto& [at, v] : entriesOf(pattern, zeros))
+        if (at.first == r) row.push_back(at.second);
+    return row;
+}
+
+// The storage rows: each holds its diagonal first, then later storage
+// columns, ascending; the storage order is a permutation of the equations.
+void expectStorageLayout(const SparsePattern& pattern) {
+    const int n = pattern.size();
+    std::set<int> equations;
+    for (int k = 0; k < n; k++) {
+        equations.insert(pattern.equationAt(k));
+        EXPECT_EQ(pattern.storageOf(pattern.equationAt(k)), k);
+        const long* row = pattern.columnIndices() + pattern.rowStarts()[k];
+        const long length = pattern.rowStarts()[k + 1] - pattern.rowStarts()[k];
+        ASSERT_GE(length, 1);
+        EXPECT_EQ(row[0], k) << "storage row " << k;
+        for (long p = 1; p < length; p++) EXPECT_GT(row[p], row[p - 1]) << "storage row " << k;
+    }
+    EXPECT_EQ(static_cast<int>(equations.size()), n);
+    EXPECT_EQ(pattern.mirrorOffset() % 512, 0);
+    EXPECT_GE(pattern.mirrorOffset(), pattern.triangleEntries());
+}
+
+ID idOf(const std::vector<int>& equations) {
+    ID id(static_cast<int>(equations.size()));
+    for (std::size_t k = 0; k < equations.size(); k++) id(static_cast<int>(k)) = equations[k];
+    return id;
+}
+
+}  // namespace
 
 // The positions kept for an element are those a search of each entry finds:
 // equations outside the system, couplings the graph lacks, repeated and
 // unordered equations included; and where consecutive equations share their
-// columns (the DOFs of one node) as where they do not. A matrix added over
-// the element lands at the same places.
+// columns (the DOFs of one node) as where they do not; in either storage
+// order. A matrix added over the element lands at the same places.
 TEST(SparsePattern, PositionsOfAnElementAreThoseOfEachEntry) {
     struct Case {
         int equations;
@@ -42,44 +98,48 @@ TEST(SparsePattern, PositionsOfAnElementAreThoseOfEachEntry) {
           {6, 7, 0, 1},
           {-1, 0, 1, 1, 2}}},
     };
-    for (const Case& c : cases) {
-        auto graph = equationGraph(c.equations, c.couplings);
-        SparsePattern pattern;
-        ASSERT_EQ(pattern.build(*graph, "test"), 0);
-        for (const std::vector<int>& element : c.elements) {
-            ID id(static_cast<int>(element.size()));
-            for (std::size_t k = 0; k < element.size(); k++) id(static_cast<int>(k)) = element[k];
-            std::vector<int> positions;
-            ASSERT_TRUE(pattern.findPositions(id, positions));
-            const int size = id.size();
-            ASSERT_EQ(positions.size(), static_cast<std::size_t>(size * size));
-            for (int j = 0; j < size; j++)
-                for (int i = 0; i < size; i++)
-                    EXPECT_EQ(positions[i + j * size], pattern.find(id(i), id(j)))
-                        << c.equations << " equations, entry (" << id(i) << ", " << id(j) << ")";
-            // Adding a matrix over the element puts each entry there too,
-            // with the sums of adding it column after column.
-            std::vector<double> values(pattern.nonzeros());
-            for (std::size_t k = 0; k < values.size(); k++) values[k] = 0.1 * static_cast<double>(k);
-            std::vector<double> expected = values;
-            Matrix m(size, size);
-            for (int j = 0; j < size; j++)
-                for (int i = 0; i < size; i++) m(i, j) = 1.0 + i + 10.0 * j + 0.37 * i * j;
-            for (const double fact : {1.0, 0.3}) {
+    for (const SparsePattern::Order order : kOrders)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(name(order));
+            auto graph = equationGraph(c.equations, c.couplings);
+            SparsePattern pattern;
+            ASSERT_EQ(pattern.build(*graph, "test", order), 0);
+            expectStorageLayout(pattern);
+            for (const std::vector<int>& element : c.elements) {
+                const ID id = idOf(element);
+                std::vector<int> positions;
+                ASSERT_TRUE(pattern.findPositions(id, positions));
+                const int size = id.size();
+                ASSERT_EQ(positions.size(), static_cast<std::size_t>(size * size));
                 for (int j = 0; j < size; j++)
                     for (int i = 0; i < size; i++)
-                        if (const long k = pattern.find(id(i), id(j)); k >= 0)
-                            expected[k] += fact == 1.0 ? m(i, j) : fact * m(i, j);
-                pattern.add(values.data(), m, id, fact);
-                EXPECT_EQ(values, expected) << c.equations << " equations, factor " << fact;
+                        EXPECT_EQ(positions[i + j * size], pattern.find(id(i), id(j)))
+                            << c.equations << " equations, entry (" << id(i) << ", " << id(j) << ")";
+                // Adding a matrix over the element puts each entry there too,
+                // with the sums of adding it column after column.
+                std::vector<double> values(pattern.valueCount());
+                for (std::size_t k = 0; k < values.size(); k++) values[k] = 0.1 * static_cast<double>(k);
+                std::vector<double> expected = values;
+                Matrix m(size, size);
+                for (int j = 0; j < size; j++)
+                    for (int i = 0; i < size; i++) m(i, j) = 1.0 + i + 10.0 * j + 0.37 * i * j;
+                for (const double fact : {1.0, 0.3}) {
+                    for (int j = 0; j < size; j++)
+                        for (int i = 0; i < size; i++)
+                            if (const long k = pattern.find(id(i), id(j)); k >= 0)
+                                expected[k] += fact == 1.0 ? m(i, j) : fact * m(i, j);
+                    pattern.add(values.data(), m, id, fact);
+                    EXPECT_EQ(values, expected) << c.equations << " equations, factor " << fact;
+                }
             }
         }
-    }
 }
 
 // Each row of the pattern holds its diagonal and the equations coupled to it,
-// ascending and each once, whether or not its neighbour rows hold the same
-// columns (the DOFs of one node) or couple to the same other equations only.
+// each once, whether or not its neighbour rows hold the same columns (the
+// DOFs of one node) or couple to the same other equations only; each entry
+// has a place of its own, and a pair's two entries lie in the two halves at
+// the same place, the one whose row is the larger equation in the first.
 TEST(SparsePattern, RowsHoldTheDiagonalAndTheCoupledEquations) {
     struct Case {
         const char* name;
@@ -96,71 +156,153 @@ TEST(SparsePattern, RowsHoldTheDiagonalAndTheCoupledEquations) {
         {"a chain listed backwards", 5, {{3, 4}, {2, 3}, {1, 2}, {0, 1}}},
         {"three equations of one node, then one coupled to the last of them", 4, {{0, 1}, {0, 2}, {1, 2}, {2, 3}}},
     };
-    for (const Case& c : cases) {
-        auto graph = equationGraph(c.equations, c.couplings);
-        SparsePattern pattern;
-        ASSERT_EQ(pattern.build(*graph, "test"), 0) << c.name;
-        for (int r = 0; r < c.equations; r++) {
-            std::set<long> expected = {r};
-            for (const auto& [a, b] : c.couplings) {
-                if (a == r) expected.insert(b);
-                if (b == r) expected.insert(a);
+    for (const SparsePattern::Order order : kOrders)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + name(order));
+            auto graph = equationGraph(c.equations, c.couplings);
+            SparsePattern pattern;
+            ASSERT_EQ(pattern.build(*graph, "test", order), 0);
+            expectStorageLayout(pattern);
+            EXPECT_EQ(pattern.triangleEntries(), c.equations + static_cast<long>(c.couplings.size()));
+            EXPECT_EQ(pattern.entries(), c.equations + 2 * static_cast<long>(c.couplings.size()));
+            for (int r = 0; r < c.equations; r++) {
+                std::set<int> expected = {r};
+                for (const auto& [a, b] : c.couplings) {
+                    if (a == r) expected.insert(b);
+                    if (b == r) expected.insert(a);
+                }
+                EXPECT_EQ(rowOf(pattern, r), std::vector<int>(expected.begin(), expected.end())) << "row " << r;
             }
-            const std::vector<long> row(pattern.columnIndices() + pattern.rowStarts()[r],
-                                        pattern.columnIndices() + pattern.rowStarts()[r + 1]);
-            EXPECT_EQ(row, std::vector<long>(expected.begin(), expected.end())) << c.name << ", row " << r;
+            std::set<long> places;
+            for (int r = 0; r < c.equations; r++)
+                for (const int col : rowOf(pattern, r)) {
+                    const long p = pattern.find(r, col);
+                    EXPECT_TRUE(places.insert(p).second) << "entry (" << r << ", " << col << ")";
+                    const long mirror = pattern.find(col, r);
+                    if (r >= col)
+                        EXPECT_EQ(mirror, r == col ? p : p + pattern.mirrorOffset());
+                    else
+                        EXPECT_EQ(p, mirror + pattern.mirrorOffset());
+                }
+        }
+}
+
+// The product with a matrix of the pattern is that of the matrix, each
+// pair's two entries where they belong; in the equation order each row's sum
+// goes over its columns in ascending order, as a plain compressed-row product
+// sums it (the same bits).
+TEST(SparsePattern, ProductsAreThoseOfTheMatrix) {
+    auto graph = equationGraph(7, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {0, 6}, {1, 5}, {2, 6}});
+    for (const SparsePattern::Order order : kOrders) {
+        SCOPED_TRACE(name(order));
+        SparsePattern pattern;
+        ASSERT_EQ(pattern.build(*graph, "test", order), 0);
+        // Entries that round differently when summed in another order.
+        std::vector<double> values(pattern.valueCount());
+        Matrix dense(7, 7);
+        for (int r = 0; r < 7; r++)
+            for (int c = 0; c < 7; c++)
+                if (const long p = pattern.find(r, c); p >= 0) {
+                    values[p] = std::pow(1.7, r - c) + 1.0 / (3.0 + r + 5 * c);
+                    dense(r, c) = values[p];
+                }
+        const std::vector<double> x = {1e8, -3.1, 2.7e-3, -4.4, 5.5e5, 0.1, -7.0};
+        std::vector<double> y(7);
+        pattern.multiply(values.data(), x.data(), y.data());
+        for (int r = 0; r < 7; r++) {
+            double sum = 0.0;
+            for (int c = 0; c < 7; c++)
+                if (dense(r, c) != 0.0) sum += dense(r, c) * x[c];
+            if (order == SparsePattern::Order::Equations) {
+                EXPECT_EQ(y[r], sum) << "row " << r;
+            } else {
+                EXPECT_NEAR(y[r], sum, 1e-14 * 1e9) << "row " << r;
+            }
+        }
+        // The non-zero entries alone give the same sums in the same order.
+        values[pattern.find(3, 4)] = 0.0;
+        dense(3, 4) = 0.0;
+        NonzeroRows rows;
+        rows.take(pattern, values.data());
+        EXPECT_EQ(rows.rows(), 7);
+        EXPECT_EQ(rows.at(3, 4), 0.0);
+        EXPECT_EQ(rows.at(4, 3), dense(4, 3));
+        std::vector<double> z(7, 0.0);
+        rows.addProduct(x.data(), z.data());
+        for (int r = 0; r < 7; r++) {
+            double sum = 0.0;
+            for (int c = 0; c < 7; c++)
+                if (dense(r, c) != 0.0) sum += dense(r, c) * x[c];
+            EXPECT_EQ(z[r], sum) << "row " << r;
         }
     }
 }
 
 // Symmetry is told from the values of every mirrored pair: a pair that
-// differs, or an entry whose mirror holds zero, sends the matrix to LU.
+// differs, or an entry whose mirror holds zero, sends the matrix to LU. The
+// Cholesky factorisation gives the second half's memory back; a matrix that
+// is not positive definite has it restored for LU. Either way the solution
+// is that of the values given, by equation, in either storage order.
 TEST(SparseFactorisation, EveryMirroredPairDecidesBetweenCholeskyAndLU) {
     auto graph = equationGraph(5, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {0, 4}, {1, 3}});
-    SparsePattern pattern;
-    ASSERT_EQ(pattern.build(*graph, "test"), 0);
-    const int n = pattern.size();
-    const long* rowStart = pattern.rowStarts();
-    const long* columns = pattern.columnIndices();
-    // Diagonally dominant, symmetric: 10 on the diagonal, -1 - 0.1 (r + c) off it.
-    std::vector<double> symmetric(pattern.nonzeros());
-    for (int r = 0; r < n; r++)
-        for (long k = rowStart[r]; k < rowStart[r + 1]; k++)
-            symmetric[k] = columns[k] == r ? 10.0 : -1.0 - 0.1 * (r + columns[k]);
     struct Case {
         const char* name;
-        int row, col;    // the entry changed, if any (row -1: none)
+        int row, col;  // the entry changed, if any (row -1: none)
         double value;
         SparseFactorisation::Method method;
+        bool mirrorDropped;
     };
     const Case cases[] = {
-        {"symmetric", -1, 0, 0.0, SparseFactorisation::Method::Cholesky},
-        {"a pair differs in the upper triangle", 1, 3, -2.0, SparseFactorisation::Method::LU},
-        {"a pair differs in the lower triangle", 4, 0, -0.5, SparseFactorisation::Method::LU},
-        {"the mirror of the last row's entry is zero", 4, 3, 0.0, SparseFactorisation::Method::LU},
-        {"a difference within round-off", 2, 1, -1.3 * (1 + 1e-15), SparseFactorisation::Method::Cholesky},
+        {"symmetric", -1, 0, 0.0, SparseFactorisation::Method::Cholesky, true},
+        {"a pair differs in the upper triangle", 1, 3, -2.0, SparseFactorisation::Method::LU, false},
+        {"a pair differs in the lower triangle", 4, 0, -0.5, SparseFactorisation::Method::LU, false},
+        {"the mirror of the last row's entry is zero", 4, 3, 0.0, SparseFactorisation::Method::LU, false},
+        {"a difference within round-off", 2, 1, -1.3 * (1 + 1e-15), SparseFactorisation::Method::Cholesky, true},
+        {"symmetric, not positive definite", 2, 2, -30.0, SparseFactorisation::Method::LU, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<double> values = symmetric;
-        if (c.row >= 0) values[pattern.find(c.row, c.col)] = c.value;
-        SparseFactorisation factorisation;
-        factorisation.setPattern(n, rowStart, columns);
-        ASSERT_EQ(factorisation.factor(values.data()), 0);
-        EXPECT_EQ(factorisation.method(), c.method);
-        // Either way the solution is that of the values given.
-        std::vector<double> x = {1, -2, 3, -4, 5}, b(n), solved(n);
-        pattern.multiply(values.data(), x.data(), b.data());
-        ASSERT_EQ(factorisation.solve(b.data(), solved.data()), 0);
-        for (int i = 0; i < n; i++) EXPECT_NEAR(solved[i], x[i], 1e-12);
+    for (const SparsePattern::Order order : kOrders) {
+        SparsePattern pattern;
+        ASSERT_EQ(pattern.build(*graph, "test", order), 0);
+        const int n = pattern.size();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + name(order));
+            // Diagonally dominant, symmetric: 10 on the diagonal, -1 - 0.1 (r + c) off it.
+            PatternValues values;
+            values.values.assign(static_cast<std::size_t>(pattern.valueCount()), 0.0);
+            for (int r = 0; r < n; r++)
+                for (int col = 0; col < n; col++)
+                    if (const long p = pattern.find(r, col); p >= 0)
+                        values.values[p] = col == r ? 10.0 : -1.0 - 0.1 * (r + col);
+            if (c.row >= 0) values.values[pattern.find(c.row, c.col)] = c.value;
+            const std::vector<double> given(values.values.begin(), values.values.end());
+            SparseFactorisation factorisation;
+            factorisation.setPattern(&pattern);
+            testing::internal::CaptureStderr();
+            ASSERT_EQ(factorisation.factor(values), 0);
+            testing::internal::GetCapturedStderr();
+            EXPECT_EQ(factorisation.method(), c.method);
+            EXPECT_EQ(values.mirrorDropped, c.mirrorDropped);
+            std::vector<double> x = {1, -2, 3, -4, 5}, b(n), solved(n);
+            pattern.multiply(given.data(), x.data(), b.data());
+            ASSERT_EQ(factorisation.solve(b.data(), solved.data()), 0);
+            for (int i = 0; i < n; i++) EXPECT_NEAR(solved[i], x[i], 1e-12);
+            // Restored, the second half holds the first's values again.
+            values.restoreMirror(pattern);
+            if (!c.mirrorDropped) continue;
+            for (int r = 0; r < n; r++)
+                for (int col = 0; col < r; col++)
+                    if (const long p = pattern.find(col, r); p >= 0) {
+                        EXPECT_EQ(values.values[p], given[pattern.find(r, col)]);
+                    }
+        }
     }
 }
 
 // A pattern told by blocks holds in each row the diagonal and the equations
-// of the system in the row's neighbouring blocks, ascending: blocks whose
-// equations interleave or run backwards, equations outside the system and
-// blocks without neighbours included. Positions found for elements over
-// whole blocks are those of a search of each entry.
+// of the system in the row's neighbouring blocks: blocks whose equations
+// interleave or run backwards, equations outside the system and blocks
+// without neighbours included. Positions found for elements over whole
+// blocks are those of a search of each entry.
 TEST(SparsePattern, RowsToldByBlocksHoldTheirNeighboursEquations) {
     struct Case {
         const char* name;
@@ -176,49 +318,48 @@ TEST(SparsePattern, RowsToldByBlocksHoldTheirNeighboursEquations) {
         {"two nodes of one element: every row the same", 4, {{2, 3}, {0, 1}}, {{0, 1}}},
         {"later neighbours of smaller equations", 9, {{6, 7, 8}, {3, 4, 5}, {0, 1, 2}}, {{0, 2}, {0, 1}, {1, 2}}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const int nb = static_cast<int>(c.blocks.size());
-        std::vector<std::set<int>> coupled(nb);
-        for (const auto& [a, b] : c.couplings) {
-            coupled[a].insert({a, b});
-            coupled[b].insert({a, b});
-        }
-        EquationBlocks blocks;
-        for (int b = 0; b < nb; b++) {
-            blocks.equations.insert(blocks.equations.end(), c.blocks[b].begin(), c.blocks[b].end());
-            blocks.blockStart.push_back(static_cast<int>(blocks.equations.size()));
-            // Neighbours listed largest first: the order given must not matter.
-            blocks.neighbours.insert(blocks.neighbours.end(), coupled[b].rbegin(), coupled[b].rend());
-            blocks.neighbourStart.push_back(static_cast<int>(blocks.neighbours.size()));
-        }
-        SparsePattern pattern;
-        ASSERT_EQ(pattern.build(c.equations, blocks, "test"), 0);
-        ASSERT_EQ(pattern.size(), c.equations);
-        auto inSystem = [&](int e) { return e >= 0 && e < c.equations; };
-        for (int b = 0; b < nb; b++)
-            for (int e : c.blocks[b]) {
-                if (!inSystem(e)) continue;
-                std::set<long> expected = {e};
-                for (int h : coupled[b])
-                    for (int f : c.blocks[h])
-                        if (inSystem(f)) expected.insert(f);
-                const std::vector<long> row(pattern.columnIndices() + pattern.rowStarts()[e],
-                                            pattern.columnIndices() + pattern.rowStarts()[e + 1]);
-                EXPECT_EQ(row, std::vector<long>(expected.begin(), expected.end())) << "row " << e;
+    for (const SparsePattern::Order order : kOrders)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + name(order));
+            const int nb = static_cast<int>(c.blocks.size());
+            std::vector<std::set<int>> coupled(nb);
+            for (const auto& [a, b] : c.couplings) {
+                coupled[a].insert({a, b});
+                coupled[b].insert({a, b});
             }
-        for (const auto& [a, b] : c.couplings) {
-            std::vector<int> element = c.blocks[a];
-            if (b != a) element.insert(element.end(), c.blocks[b].begin(), c.blocks[b].end());
-            ID id(static_cast<int>(element.size()));
-            for (std::size_t k = 0; k < element.size(); k++) id(static_cast<int>(k)) = element[k];
-            std::vector<int> positions;
-            ASSERT_TRUE(pattern.findPositions(id, positions));
-            const int size = id.size();
-            for (int j = 0; j < size; j++)
-                for (int i = 0; i < size; i++)
-                    EXPECT_EQ(positions[i + j * size], pattern.find(id(i), id(j)))
-                        << "entry (" << id(i) << ", " << id(j) << ")";
+            EquationBlocks blocks;
+            for (int b = 0; b < nb; b++) {
+                blocks.equations.insert(blocks.equations.end(), c.blocks[b].begin(), c.blocks[b].end());
+                blocks.blockStart.push_back(static_cast<int>(blocks.equations.size()));
+                // Neighbours listed largest first: the order given must not matter.
+                blocks.neighbours.insert(blocks.neighbours.end(), coupled[b].rbegin(), coupled[b].rend());
+                blocks.neighbourStart.push_back(static_cast<int>(blocks.neighbours.size()));
+            }
+            SparsePattern pattern;
+            ASSERT_EQ(pattern.build(c.equations, blocks, "test", order), 0);
+            ASSERT_EQ(pattern.size(), c.equations);
+            expectStorageLayout(pattern);
+            auto inSystem = [&](int e) { return e >= 0 && e < c.equations; };
+            for (int b = 0; b < nb; b++)
+                for (int e : c.blocks[b]) {
+                    if (!inSystem(e)) continue;
+                    std::set<int> expected = {e};
+                    for (int h : coupled[b])
+                        for (int f : c.blocks[h])
+                            if (inSystem(f)) expected.insert(f);
+                    EXPECT_EQ(rowOf(pattern, e), std::vector<int>(expected.begin(), expected.end())) << "row " << e;
+                }
+            for (const auto& [a, b] : c.couplings) {
+                std::vector<int> element = c.blocks[a];
+                if (b != a) element.insert(element.end(), c.blocks[b].begin(), c.blocks[b].end());
+                const ID id = idOf(element);
+                std::vector<int> positions;
+                ASSERT_TRUE(pattern.findPositions(id, positions));
+                const int size = id.size();
+                for (int j = 0; j < size; j++)
+                    for (int i = 0; i < size; i++)
+                        EXPECT_EQ(positions[i + j * size], pattern.find(id(i), id(j)))
+                            << "entry (" << id(i) << ", " << id(j) << ")";
+            }
         }
-    }
 }

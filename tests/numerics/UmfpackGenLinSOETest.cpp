@@ -229,7 +229,9 @@ TEST(UmfpackGenLinSOE, SavedCopiesAndTags) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     EXPECT_EQ(s.soe.saveC(), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "A[0]=1\nA[1]=2\nA[2]=3\nA[3]=4\n");
+    // The pair's entry whose row is the larger equation in the first half,
+    // the other one in the second, which starts at a page (512 values).
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "A[0]=1\nA[1]=3\nA[2]=4\nA[513]=2\n");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "C = \n1  2  \n3  4  \n\n\n");
     EXPECT_EQ(s.soe.saveM(), 0);
     EXPECT_EQ(s.soe.getClassTag(), 10);
