@@ -13,6 +13,7 @@
 #include "analysis/EquiSolnAlgo.h"
 #include "analysis/IncrementalIntegrator.h"
 #include "numerics/StepTimers.h"
+#include "numerics/StopRequest.h"
 #include "domain/Domain.h"
 #include "numerics/LinearSOE.h"
 
@@ -118,6 +119,9 @@ int StaticAnalysis::analyze(int numSteps) {
     }
 
     for (int i = 1; i <= numSteps; ++i) {
+        // Between steps (the last one committed and written) a run asked to
+        // end by a signal ends.
+        stop_request::honour();
         printStepHeader(i, numSteps, true);
 
         int res = step_timers::timed("Domain_Step", [this] { return theAnalysisModel->newStepDomain(0.0); });

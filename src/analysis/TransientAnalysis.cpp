@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis/AnalysisModel.h"
+#include "numerics/StopRequest.h"
 #include "analysis/ConstraintHandler.h"
 #include "analysis/ConvergenceTest.h"
 #include "analysis/DOF_Graph.h"
@@ -173,6 +174,9 @@ int DirectIntegrationAnalysis::runSteps(int numSteps, double dT, Loop loop) {
     if (result < 0) return result;
 
     for (int i = 1; i <= numSteps; ++i) {
+        // Between steps (the last one committed and written) a run asked to
+        // end by a signal ends.
+        stop_request::honour();
         if (ordinary) {
             if (stopped) return -3;
             printStepHeader("Transient Analysis", i, numSteps);
@@ -401,6 +405,7 @@ int VariableTimeStepDirectIntegrationAnalysis::analyze(int numSteps, double dT, 
     double elapsed = 0.0;
     int step = 0;
     while (totalTime > elapsed) {
+        stop_request::honour();
         ++step;
         if (checkDomainChange() != 0) {
             std::cerr << prefix << "failed checkDomainChange\n";

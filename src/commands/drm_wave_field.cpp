@@ -13,6 +13,7 @@
 #include "commands/seismic.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
+#include "numerics/StopRequest.h"
 #include "output/HDF5Handle.h"
 #include "seismic/DRM_load_from_wave_field.h"
 #include "seismic/WaveField.h"
@@ -264,6 +265,7 @@ bool check_hdf5_file_validity(const std::string& hdf5_file)
                   << " Do you want to delete the datasets and generate new motions? \n"
                   << " Please enter your choice (yes/no): " << std::flush;
         std::string answer;
+        stop_request::wait_for_input(stdin);
         // The end of the input can give no answer: it counts as no.
         const bool answered = static_cast<bool>(std::getline(std::cin, answer));
         std::transform(answer.begin(), answer.end(), answer.begin(),

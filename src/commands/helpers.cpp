@@ -9,6 +9,7 @@
 
 #include "language/VESKunits.h"
 #include "language/expressions.h"
+#include "numerics/StopRequest.h"
 
 namespace {
 
@@ -136,6 +137,7 @@ void notice_missing_HDF5_file(const std::string& header, const std::string& file
     std::cerr << header << "          File " << file << " does not exist!  \n"
               << "          Please exit and check the HDF5 File " << file << std::endl;
     int answer = 0;
+    stop_request::wait_for_input(stdin);
     if (!(std::cin >> answer))
         std::cin.clear();
 }

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "language/VESKunits.h"
+#include "numerics/StopRequest.h"
 #include "language/transcript.h"
 
 bool ZuvDslCallerBase::dry_run = false;
@@ -23,6 +24,8 @@ ZuvDslCallerBase::ZuvDslCallerBase(std::vector<Expression*> arguments, Signature
 
 Quantity ZuvDslCallerBase::value()
 {
+    // Before each command: a run asked to end by a signal ends here.
+    stop_request::honour();
     if (cppfile)
         writeCallLine();
     if (!dry_run)

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "language/VESKunits.h"
+#include "numerics/StopRequest.h"
 
 namespace {
 Comparison* cloneCondition(Comparison const* c) { return c ? static_cast<Comparison*>(c->clone()) : nullptr; }
@@ -146,6 +147,8 @@ Quantity WhileStatement::value()
     checkStackRoom();
     Quantity result;
     while (condition_->truth()) {
+        // A loop without commands still stops when a signal asks the run to end.
+        stop_request::honour();
         if (body_)
             result = body_->value();
     }

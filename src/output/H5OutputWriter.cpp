@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -95,6 +96,9 @@ void H5OutputWriter::finalize() {
     file_open = false;
     last_status = H5Fclose(file_id);
     if (last_status != 0) std::printf("H5Fclose returns: %i\n", last_status);
+    // Closed whole before its mesh was complete (the process ends): the file
+    // is readable, and takes its name.
+    if (last_status >= 0) takeStageFileName();
     forgetDatasetHandles();
     // Said only of a file that is complete on disk.
     if (last_status >= 0) std::cout << "Results written to " << file_name << std::endl;
@@ -372,12 +376,23 @@ void H5OutputWriter::writeMesh() {
     last_status = H5Pset_fclose_degree(fapl, H5F_CLOSE_STRONG);
     hdf5_check_error(last_status);
     H5Pset_libver_bounds(fapl, H5F_LIBVER_V110, H5F_LIBVER_V110);
-    H5E_BEGIN_TRY { file_id = H5Fcreate(file_name.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, fapl); }
+    // Until the mesh is on disk the file has a name of its own, and it takes
+    // the stage file's name only then: a run that fails or is killed while
+    // the mesh is written leaves no unreadable file under that name. A file
+    // of an earlier run under that name goes now, as a new file would
+    // replace it.
+    writing_name = file_name + ".part";
+    H5E_BEGIN_TRY { file_id = H5Fcreate(writing_name.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, fapl); }
     H5E_END_TRY;
     H5Pclose(fapl);
     if (file_id <= 0) {
+        writing_name.clear();
         std::cerr << "H5OutputWriter::writeMesh() -> could not open file: " << file_name << "!\n\n";
         return;
+    }
+    {
+        std::error_code ignored;
+        std::filesystem::remove(file_name, ignored);
     }
     // A failed call is reported once, in words, by hdf5_check_error; the
     // library's own error stack is not printed over it.
@@ -394,8 +409,6 @@ void H5OutputWriter::writeMesh() {
     write_string(file_id, "Stage_Name", stage_name);
     write_string(file_id, "Previous_Stage", previous_stage_name);
     writeVersionInfo(file_id);
-    // A valid file is on disk from the start, whatever fails later.
-    flushFile();
 
     id_group_model = create_group(file_id, "Model");
     id_group_elements = create_group(file_id, "Model/Elements");
@@ -517,8 +530,18 @@ void H5OutputWriter::writeMesh() {
     }
 
     if (number_of_eigen_modes >= 1) createEigenDatasets();
-    // The mesh is on disk before the first step is computed.
+    // The mesh is on disk before the first step is computed; from then on
+    // the file is the stage's file.
     flushFile();
+    takeStageFileName();
+}
+
+// The file written under its temporary name takes the stage file's name. A
+// rename that fails is a failed write: no readable file is left.
+void H5OutputWriter::takeStageFileName() {
+    if (writing_name.empty()) return;
+    if (std::rename(writing_name.c_str(), file_name.c_str()) != 0) hdf5_check_error(-1);
+    writing_name.clear();
 }
 
 // The eigen group, sized for the modes asked for: values, frequencies and

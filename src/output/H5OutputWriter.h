@@ -418,11 +418,16 @@ private:
     void flushFile();
     std::chrono::steady_clock::time_point last_flush = std::chrono::steady_clock::now();
     // After a failed write: closes the file without writing more into it.
-    void closeAfterFailure();
+    // True when it is kept, readable with what it held at its last flush;
+    // false when it is removed (the failure came before the mesh was on disk).
+    bool closeAfterFailure();
     // The files of every writer that has one open, and their closing after a
-    // failed write.
+    // failed write: the names of the files kept and of those removed.
     static std::vector<std::string> openFileNames();
-    static void closeFilesAfterFailure();
+    static void closeFilesAfterFailure(std::vector<std::string>& kept, std::vector<std::string>& removed);
+    // While the mesh of a new file is written: the file's temporary name.
+    std::string writing_name;
+    void takeStageFileName();
 
 public:
     // Keeps the HDF5 library from closing files at process exit on its own:

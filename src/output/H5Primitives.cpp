@@ -94,8 +94,14 @@ void H5OutputWriter::hdf5_check_error(int status) {
     for (const std::string& name : openFileNames()) names += (names.empty() ? "" : ", ") + name;
     std::cerr << "Error: could not write " << (names.empty() ? std::string("the result file") : names) << ": "
               << reason << std::endl;
-    closeFilesAfterFailure();
-    std::cerr << "The result file keeps the steps written before this failure. The run ends here." << std::endl;
+    std::vector<std::string> kept, removed;
+    closeFilesAfterFailure(kept, removed);
+    for (const std::string& name : removed)
+        std::cerr << "No readable result file is left: the failure came before the mesh of " << name
+                  << " was complete on disk, and the partial file is removed."
+                  << (kept.empty() && name == removed.back() ? " The run ends here." : "") << std::endl;
+    if (!kept.empty() || removed.empty())
+        std::cerr << "The result file keeps the steps written before this failure. The run ends here." << std::endl;
     // Ended without the clean-up at exit, in which the HDF5 library (or its
     // C++ layer) would close the abandoned file and write into it again; the
     // handlers registered for a quick exit (the run log, temporary files)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include <hdf5.h>
 
 #include "numerics/FreshArrays.h"
+#include "numerics/StopRequest.h"
 #include "numerics/Vector.h"
 #include "output/H5OutputWriter.h"
 
@@ -55,6 +57,8 @@ int H5OutputWriter::setTime(float time) {
                   << "   " << file_name << std::endl
                   << stars << std::endl
                   << " Press any key to continue. " << std::endl;
+        // A request to end the run ends the wait.
+        stop_request::wait_for_input(stdin);
         std::getchar();
         call_hdf5_flush.store(false);
     }
@@ -488,20 +492,31 @@ std::vector<std::string> H5OutputWriter::openFileNames() {
 
 void H5OutputWriter::closeFilesOnlyOnce() { H5dont_atexit(); }
 
-void H5OutputWriter::closeFilesAfterFailure() {
-    for (H5OutputWriter* writer : liveWriters()) writer->closeAfterFailure();
+void H5OutputWriter::closeFilesAfterFailure(std::vector<std::string>& kept, std::vector<std::string>& removed) {
+    for (H5OutputWriter* writer : liveWriters()) {
+        if (!writer->file_open) continue;
+        (writer->closeAfterFailure() ? kept : removed).push_back(writer->file_name);
+    }
 }
 
 // Leaves the file as its last flush wrote it: nothing more is written into
 // it (closing it would write the library's cached state, which the failure
 // has left incomplete), and the mark of a file open for writing is taken
 // off, so that it opens in any HDF5 reader.
-void H5OutputWriter::closeAfterFailure() {
-    if (!file_open) return;
+bool H5OutputWriter::closeAfterFailure() {
+    if (!file_open) return true;
     file_open = false;
     forgetDatasetHandles();
+    if (!writing_name.empty()) {
+        // The mesh is not on disk: what was written cannot be read.
+        std::error_code ignored;
+        std::filesystem::remove(writing_name, ignored);
+        writing_name.clear();
+        return false;
+    }
     if (!clearOpenForWritingMark(file_name))
         std::cerr << "The file may need \"h5clear -s " << file_name << "\" before it can be opened." << std::endl;
+    return true;
 }
 
 void H5OutputWriter::completeFileAtExit() {

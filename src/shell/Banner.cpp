@@ -100,6 +100,8 @@ void remove_version_info_file_at_exit()
         registered = std::atexit(remove_version_info_file) == 0 && std::at_quick_exit(remove_version_info_file) == 0;
 }
 
+const char* version_info_file_path() { return version_info_path().c_str(); }
+
 void welcome_msg(int, char**)
 {
     char now[80];

@@ -22,6 +22,9 @@ int smaller(int a, int b);
 // exit or quick_exit (the end of main, an exit word, the end of the input, a
 // fatal signal, a failed write): it is a temporary file of the run.
 void remove_version_info_file_at_exit();
+// Where the version-information file of this run lies (empty until it is
+// written); reading it allocates nothing, so a signal handler may use it.
+const char* version_info_file_path();
 
 // Name of the version-information file.
 inline constexpr const char* version_info_file_name = "Vesk_VERSION_INFO.txt";

@@ -1,15 +1,22 @@
 #include "shell/SignalHandler.h"
 
+#include "numerics/StopRequest.h"
 #include "output/H5OutputWriter.h"
+#include "shell/Banner.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 
 #include <cfenv>
 #include <cxxabi.h>
+#include <dlfcn.h>
 #include <execinfo.h>
+#include <fcntl.h>
+#include <link.h>
 #include <unistd.h>
 
 namespace {
@@ -27,7 +34,193 @@ const char* fatal_signal_line(int signum)
     }
 }
 
-void report_floating_point_flags()
+// The run log, opened for appending at start-up, so that the report of a
+// fatal signal reaches it without the console stream.
+int run_log_fd = -1;
+
+void write_all(int fd, const char* text, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = write(fd, text, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        text += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+// One line of the report, put together in place. A fatal report is written
+// with write(2) to the terminal and to the run log, which is safe whatever
+// the signal interrupted; the report at a safe point goes through the
+// console stream, which copies it into the run log.
+class ReportLine
+{
+public:
+    explicit ReportLine(bool async_safe) : async_safe_(async_safe) {}
+
+    ReportLine& operator<<(const char* text) { return append(text, std::strlen(text)); }
+    ReportLine& append(const char* text, std::size_t size)
+    {
+        const std::size_t room = sizeof text_ - 1 - size_;
+        const std::size_t n = size < room ? size : room;
+        std::memcpy(text_ + size_, text, n);
+        size_ += n;
+        return *this;
+    }
+    ReportLine& hex(std::uintptr_t value)
+    {
+        char digits[2 + 2 * sizeof value];
+        std::size_t n = 0;
+        do {
+            digits[sizeof digits - 1 - n++] = "0123456789abcdef"[value % 16];
+            value /= 16;
+        } while (value != 0);
+        return append("0x", 2).append(digits + sizeof digits - n, n);
+    }
+    // Writes the line with its line end and empties it.
+    void end()
+    {
+        text_[size_++] = '\n';
+        write();
+    }
+    // Writes what the line holds, with no line end, and empties it.
+    void write()
+    {
+        if (async_safe_) {
+            write_all(STDOUT_FILENO, text_, size_);
+            if (run_log_fd >= 0)
+                write_all(run_log_fd, text_, size_);
+        } else {
+            std::cout.write(text_, static_cast<std::streamsize>(size_)) << std::flush;
+        }
+        size_ = 0;
+    }
+    // The line so far as a terminated text (it stays in the line).
+    const char* c_str()
+    {
+        text_[size_] = '\0';
+        return text_;
+    }
+
+private:
+    bool async_safe_;
+    char text_[4096];
+    std::size_t size_ = 0;
+};
+
+// The demangling buffer; it grows as the demangler needs and serves every
+// frame of a report made at a safe point (demangling allocates, so a fatal
+// report shows the names as the linker has them).
+char* demangle_buffer = nullptr;
+size_t demangle_size = 0;
+
+// Appends the frame line for a frame text of the form module(name+offset)
+// [address]: module, " : ", the name (demangled when asked and possible),
+// "+" and the offset; a text of another form whole.
+void append_frame_line(ReportLine& line, const char* text, bool demangle)
+{
+    const char* open = nullptr;
+    const char* plus = nullptr;
+    const char* close = nullptr;
+    for (const char* c = text; *c; ++c) {
+        if (*c == '(')
+            open = c;
+        else if (*c == '+')
+            plus = c;
+        else if (*c == ')' && plus) {
+            close = c;
+            break;
+        }
+    }
+    line << "![0]  ";
+    if (!close || !open || open > plus) {
+        line << text;
+        return;
+    }
+    line.append(text, static_cast<std::size_t>(open - text)) << " : ";
+    const std::size_t name_size = static_cast<std::size_t>(plus - open - 1);
+    bool demangled = false;
+    if (demangle && name_size > 0 && name_size < 4096) {
+        char name[4096];
+        std::memcpy(name, open + 1, name_size);
+        name[name_size] = '\0';
+        if (!demangle_buffer) {
+            demangle_size = 256;
+            demangle_buffer = static_cast<char*>(std::malloc(demangle_size));
+        }
+        int status = -1;
+        if (char* readable = abi::__cxa_demangle(name, demangle_buffer, &demangle_size, &status);
+            status == 0 && readable) {
+            demangle_buffer = readable;
+            line << readable;
+            demangled = true;
+        }
+    }
+    if (!demangled)
+        line.append(open + 1, name_size);
+    line.append(plus, static_cast<std::size_t>(close - plus));
+}
+
+// The text of one frame in the form backtrace_symbols gives, made without
+// allocation: module(name+offset) [address], or module(+offset) [address]
+// (the offset from the module's load address) when no symbol covers the
+// address, or [address] when no module does.
+void append_frame_text(ReportLine& text, void* address)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    Dl_info info{};
+    link_map* module = nullptr;
+    if (dladdr1(address, &info, reinterpret_cast<void**>(&module), RTLD_DL_LINKMAP) != 0 && info.dli_fname &&
+        info.dli_fname[0]) {
+        text << info.dli_fname << "(";
+        if (info.dli_sname && info.dli_saddr)
+            text << info.dli_sname << "+";
+        else
+            text << "+";
+        const std::uintptr_t base = info.dli_sname && info.dli_saddr ? reinterpret_cast<std::uintptr_t>(info.dli_saddr)
+                                    : module                          ? module->l_addr
+                                                                      : 0;
+        text.hex(at - base) << ") ";
+    }
+    text << "[";
+    text.hex(at) << "]";
+}
+
+void write_stack_report(bool async_safe)
+{
+    ReportLine line(async_safe);
+    line << "![0]=================================================:";
+    line.end();
+    line << "![0]Vesk Stack Trace:";
+    line.end();
+    line << "![0]=================================================:";
+    line.end();
+    line << "![0]ProcessID 0:";
+    line.end();
+
+    void* addresses[64];
+    const int count = backtrace(addresses, 64);
+    if (count <= 0) {
+        line << "![0]  <empty, possibly corrupt>";
+        line.end();
+        return;
+    }
+    // The first frame is this report itself.
+    for (int i = 1; i < count; ++i) {
+        ReportLine text(async_safe);
+        append_frame_text(text, addresses[i]);
+        append_frame_line(line, text.c_str(), !async_safe);
+        line.end();
+    }
+    line << "![0]==================================================:";
+    line.end();
+    line << " ";
+    line.write();
+}
+
+void report_floating_point_flags(bool async_safe)
 {
     struct Flag
     {
@@ -42,104 +235,114 @@ void report_floating_point_flags()
         {FE_UNDERFLOW, "   Floating point error -- (FE_UNDERFLOW) - Result too small (but not zero) to be represented as "
                        "a number at current accuracy. \n"},
     };
+    ReportLine line(async_safe);
     for (const auto& f : flags)
-        if (std::fetestexcept(f.flag))
-            std::cout << f.text << std::endl;
-}
-
-// The demangling buffer; it grows as the demangler needs and serves every
-// frame of the report.
-char* demangle_buffer = nullptr;
-size_t demangle_size = 0;
-
-void print_stack_report()
-{
-    const int id = 0;
-    std::cout << "![" << id << "]=================================================:" << std::endl;
-    std::cout << "![" << id << "]Vesk Stack Trace:" << std::endl;
-    std::cout << "![" << id << "]=================================================:" << std::endl;
-    std::cout << "![" << id << "]ProcessID " << id << ":" << std::endl;
-
-    void* addresses[64];
-    const int count = backtrace(addresses, 64);
-    if (count == 0) {
-        std::cout << "![" << id << "]  <empty, possibly corrupt>" << std::endl;
-        return;
-    }
-    char** symbols = backtrace_symbols(addresses, count);
-    demangle_size = 256;
-    demangle_buffer = static_cast<char*>(std::malloc(demangle_size));
-    for (int i = 1; i < count && symbols; ++i)
-        std::cout << stack_frame_line(symbols[i]) << std::endl;
-    std::cout << "![" << id << "]==================================================:" << std::endl << " ";
-    std::free(demangle_buffer);
-    demangle_buffer = nullptr;
-    std::free(symbols);
+        if (std::fetestexcept(f.flag)) {
+            line << f.text;
+            line.end();
+        }
 }
 
 // Set while a fatal report is being written: a second fatal signal during it
 // (the report itself crashed) ends the process at once.
 volatile std::sig_atomic_t reporting = 0;
 
+// A signal that cannot wait for a safe point: the report with
+// async-signal-safe calls, then the process ends at once. The run's temporary
+// version-information file is removed as at any other end of the run.
+[[noreturn]] void end_at_once(int signum)
+{
+    if (reporting)
+        _exit(signum);
+    reporting = 1;
+    ReportLine line(true);
+    if (const char* text = fatal_signal_line(signum)) {
+        line << text;
+        line.end();
+    }
+    if (signum == SIGFPE)
+        report_floating_point_flags(true);
+    write_stack_report(true);
+    if (const char* path = version_info_file_path(); path && path[0])
+        unlink(path);
+    _exit(signum);
+}
+
+// A stop request at a safe point: the report through the console stream,
+// then the normal end of the process, which completes the result files and
+// removes the temporary files.
+[[noreturn]] void end_run_for_signal(int signum)
+{
+    reporting = 1;
+    if (const char* text = fatal_signal_line(signum))
+        std::cout << text << std::endl;
+    write_stack_report(false);
+    std::free(demangle_buffer);
+    demangle_buffer = nullptr;
+    std::exit(signum);
+}
+
 } // namespace
 
 std::string stack_frame_line(const char* frame_text)
 {
-    std::string text(frame_text);
-    std::string::size_type open = std::string::npos, plus = std::string::npos, close = std::string::npos;
-    for (std::string::size_type i = 0; i < text.size(); ++i) {
-        if (text[i] == '(')
-            open = i;
-        else if (text[i] == '+')
-            plus = i;
-        else if (text[i] == ')' && plus != std::string::npos) {
-            close = i;
-            break;
-        }
-    }
-    std::string line = "![0]  ";
-    if (close == std::string::npos || open == std::string::npos || open > plus)
-        return line + text;
-    const std::string module = text.substr(0, open);
-    const std::string name = text.substr(open + 1, plus - open - 1);
-    const std::string offset = text.substr(plus + 1, close - plus - 1);
-    int status = -1;
-    if (!demangle_buffer) {
-        demangle_size = 256;
-        demangle_buffer = static_cast<char*>(std::malloc(demangle_size));
-    }
-    char* demangled = abi::__cxa_demangle(name.c_str(), demangle_buffer, &demangle_size, &status);
-    if (status == 0 && demangled) {
-        demangle_buffer = demangled;
-        return line + module + " : " + demangled + "+" + offset;
-    }
-    return line + module + " : " + name + "+" + offset;
+    ReportLine line(false);
+    append_frame_line(line, frame_text, true);
+    return line.c_str();
 }
 
 void signalHandler(int signum)
 {
     if (signum == SIGUSR1 || signum == SIGUSR2) {
         static const char notice[] = "HDF5 set to flush, please wait...\n\n";
-        ssize_t written = write(STDOUT_FILENO, notice, sizeof notice - 1);
-        (void)written;
+        write_all(STDOUT_FILENO, notice, sizeof notice - 1);
         call_hdf5_flush_next_chance();
         return;
     }
-    if (reporting)
-        _exit(signum);
-    reporting = 1;
-    if (const char* line = fatal_signal_line(signum))
-        std::cout << line << std::endl;
-    if (signum == SIGFPE)
-        report_floating_point_flags();
-    print_stack_report();
-    std::exit(signum);
+    if ((signum == SIGINT || signum == SIGTERM) && stop_request::pending == 0 && !reporting) {
+        stop_request::pending = signum;
+        static const char sigint[] = "SIGINT received: the run ends after the current command or analysis step "
+                                     "(a second SIGINT ends it at once).\n";
+        static const char sigterm[] = "SIGTERM received: the run ends after the current command or analysis step "
+                                      "(a second SIGTERM ends it at once).\n";
+        if (signum == SIGINT)
+            write_all(STDOUT_FILENO, sigint, sizeof sigint - 1);
+        else
+            write_all(STDOUT_FILENO, sigterm, sizeof sigterm - 1);
+        return;
+    }
+    end_at_once(signum);
+}
+
+void install_signal_handlers(const std::string& run_log)
+{
+    if (run_log_fd < 0)
+        run_log_fd = open(run_log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    install_signal_handlers();
 }
 
 void install_signal_handlers()
 {
+    // The first backtrace loads the unwinder, which allocates: done here, so
+    // that a fatal report only walks the stack.
+    void* warm_up[2];
+    backtrace(warm_up, 2);
+    // A fatal report after a stack overflow runs on a stack of its own.
+    static char alternate_stack[1 << 16];
+    stack_t stack{};
+    stack.ss_sp = alternate_stack;
+    stack.ss_size = sizeof alternate_stack;
+    sigaltstack(&stack, nullptr);
+
+    stop_request::install(end_run_for_signal);
+    struct sigaction action{};
+    action.sa_handler = signalHandler;
+    sigemptyset(&action.sa_mask);
+    // Interrupted system calls go on: a request to end the run is served at
+    // a safe point, and the waits for input look at it themselves.
+    action.sa_flags = SA_RESTART | SA_ONSTACK;
     for (int signum : {SIGINT, SIGABRT, SIGSEGV, SIGTERM, SIGILL, SIGFPE, SIGUSR1, SIGUSR2})
-        std::signal(signum, signalHandler);
+        sigaction(signum, &action, nullptr);
     // A write past the file size limit fails like one on a full disk, and is
     // reported as such, instead of ending the process without a word.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -1,15 +1,26 @@
 #pragma once
-// One handler for eight signals. SIGUSR1 and SIGUSR2 ask the result writer to
-// flush its file at its next output step and the run goes on; SIGINT, SIGABRT,
-// SIGSEGV, SIGTERM, SIGILL and SIGFPE print the signal's name and a stack
-// trace and end the process with the signal's number as status.
+// One handler for eight signals.
+// - SIGUSR1 and SIGUSR2 ask the result writer to flush its file at its next
+//   output step; the run goes on.
+// - SIGINT and SIGTERM ask the run to end: the handler only records the
+//   request (see numerics/StopRequest.h), and the run ends at the next safe
+//   point with the signal's report, its result files completed, and the
+//   signal's number as status. A second such signal before then ends the run
+//   at once, as a fatal signal does.
+// - SIGSEGV, SIGABRT, SIGILL and SIGFPE cannot wait: the handler writes the
+//   report with async-signal-safe calls only (no allocation, no stream), to
+//   the terminal and the run log, and ends the process with _exit and the
+//   signal's number. A result file open then is left as a killed run leaves it.
 #include <string>
 
 void signalHandler(int signum);
 
-// Installs signalHandler for the eight signals.
+// Installs signalHandler for the eight signals (done once before main
+// starts, again by main); with a run log named, the report of a fatal signal
+// is also appended to it.
 void install_signal_handlers();
+void install_signal_handlers(const std::string& run_log);
 
 // One frame line of the stack report for a frame text of the form
-// module(name+offset) [address]; other texts are printed whole.
+// module(name+offset) [address], the name demangled; other texts are printed whole.
 std::string stack_frame_line(const char* frame_text);

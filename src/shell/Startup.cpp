@@ -12,6 +12,7 @@
 #include <boost/lexical_cast.hpp>
 
 #include "numerics/StepTimers.h"
+#include "numerics/StopRequest.h"
 #include "commands/session.h"
 #include "language/VESKunits.h"
 #include "language/ZUVDSLCALLER.h"
@@ -242,11 +243,16 @@ int start_parser(int argc, char** argv)
         gethostname(host, 256);
         std::printf("PID %d on %s ready for attach\n", static_cast<int>(getpid()), host);
         std::fflush(stdout);
-        while (true)
+        // The wait is a safe point: a signal ends it as it ends the run.
+        while (true) {
             sleep(5);
+            stop_request::honour();
+        }
     }
 
     const int result = run_parser();
+    // A run asked to end by a signal while it was ending anyway ends with the signal's status.
+    stop_request::honour();
     clear_stack();
     return result == 0 ? normal_exit_status() : result;
 }

@@ -15,6 +15,13 @@
 FileTee* out = nullptr;
 FileTee* err = nullptr;
 
+namespace {
+// Installed before the program's static objects are made, so that a request
+// to end the run that comes while the program starts is kept for the first
+// safe point instead of ending the process unreported.
+[[gnu::constructor(101)]] void install_signal_handlers_at_start() { install_signal_handlers(); }
+} // namespace
+
 int main(int argc, char** argv)
 {
     const std::time_t now = std::time(nullptr);
@@ -22,7 +29,7 @@ int main(int argc, char** argv)
     out = new FileTee(std::cout, log_name.c_str());
     err = new FileTee(std::cerr, log_name.c_str());
 
-    install_signal_handlers();
+    install_signal_handlers(log_name);
     // A run ended by quick_exit (a failed write of the result file) keeps
     // everything printed until then in the run log.
     std::at_quick_exit([] {

@@ -1,20 +1,128 @@
-// Fatal signals end the process with the signal's number; the stack report's
-// frame lines.
+// Fatal signals end the process at once with the signal's number; requests
+// to end the run wait for the next safe point; the stack report's frame lines.
 #include <gtest/gtest.h>
 
 #include <cfenv>
 #include <csignal>
+#include <functional>
 #include <string>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "numerics/StopRequest.h"
 #include "shell/SignalHandler.h"
 
-TEST(SignalHandlerDeathTest, FatalSignalsExitWithTheirNumber)
+namespace {
+
+// Runs `body` in a child whose standard output is a pipe; returns what it
+// printed and its exit status (-1 when it did not exit by itself, or ran past
+// its end).
+std::pair<std::string, int> run_in_child(const std::function<void()>& body)
 {
-    for (int signum : {SIGINT, SIGILL, SIGABRT, SIGFPE, SIGSEGV, SIGTERM})
-        EXPECT_EXIT(signalHandler(signum), testing::ExitedWithCode(signum), "") << signum;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {"", -1};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        dup2(fds[1], STDOUT_FILENO);
+        body();
+        _exit(100);
+    }
+    close(fds[1]);
+    std::string out;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+        out.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+} // namespace
+
+TEST(SignalHandler, FatalSignalsEndAtOnceWithTheirNumberAndReport)
+{
+    for (int signum : {SIGILL, SIGABRT, SIGFPE, SIGSEGV}) {
+        auto [out, status] = run_in_child([signum] {
+            install_signal_handlers();
+            raise(signum);
+        });
+        EXPECT_EQ(status, signum);
+        EXPECT_NE(out.find("Program ending.\n"), std::string::npos) << signum;
+        EXPECT_NE(out.find("![0]Vesk Stack Trace:\n"), std::string::npos) << signum;
+        EXPECT_NE(out.find("![0]==================================================:\n "), std::string::npos) << signum;
+    }
+}
+
+TEST(SignalHandler, RequestsToEndTheRunWaitForTheNextSafePoint)
+{
+    struct Case
+    {
+        int signum;
+        const char* line;
+    };
+    for (const Case c : {Case{SIGINT, "Caught SIGINT! Program ending.\n"}, Case{SIGTERM, "Caught SIGTERM! Program ending.\n"}}) {
+        auto [out, status] = run_in_child([c] {
+            install_signal_handlers();
+            raise(c.signum);
+            std::printf("work goes on\n");
+            std::fflush(stdout);
+            stop_request::honour();
+            std::printf("past the safe point\n");
+        });
+        EXPECT_EQ(status, c.signum);
+        const auto going_on = out.find("work goes on\n");
+        const auto report = out.find(c.line);
+        EXPECT_NE(going_on, std::string::npos);
+        EXPECT_NE(report, std::string::npos);
+        EXPECT_LT(going_on, report);
+        EXPECT_NE(out.find("![0]Vesk Stack Trace:\n", report), std::string::npos);
+        EXPECT_EQ(out.find("past the safe point"), std::string::npos);
+    }
+}
+
+TEST(SignalHandler, ASecondRequestEndsTheRunAtOnce)
+{
+    auto [out, status] = run_in_child([] {
+        install_signal_handlers();
+        raise(SIGTERM);
+        raise(SIGTERM);
+        std::printf("went on after the second request\n");
+    });
+    EXPECT_EQ(status, SIGTERM);
+    EXPECT_NE(out.find("Caught SIGTERM! Program ending.\n"), std::string::npos);
+    EXPECT_EQ(out.find("went on"), std::string::npos);
+}
+
+TEST(SignalHandler, ARequestEndsAWaitForInput)
+{
+    int never_written[2];
+    ASSERT_EQ(pipe(never_written), 0);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        install_signal_handlers();
+        close(ready[0]);
+        // Up to here the signal would end the child unhandled.
+        if (write(ready[1], "r", 1) != 1)
+            _exit(101);
+        stop_request::wait_for_input(never_written[0]);
+        _exit(100);
+    }
+    close(ready[1]);
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    usleep(100000);
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), SIGTERM);
 }
 
 TEST(SignalHandler, FlushRequestReturns)
@@ -44,33 +152,14 @@ TEST(SignalHandler, FrameLinesNameModuleFunctionAndOffset)
 
 namespace {
 
-// Runs signalHandler(SIGFPE) in a child whose standard output is a pipe;
-// returns what it printed and its exit status.
 std::pair<std::string, int> fatal_report_with_flags(int flags)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {"", -1};
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        dup2(fds[1], STDOUT_FILENO);
+    return run_in_child([flags] {
         std::feclearexcept(FE_ALL_EXCEPT);
         if (flags)
             std::feraiseexcept(flags);
         signalHandler(SIGFPE);
-        _exit(100);
-    }
-    close(fds[1]);
-    std::string out;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-        out.append(buffer, static_cast<std::size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    });
 }
 
 } // namespace

@@ -8,6 +8,7 @@
  */
 %{
 #include <cctype>
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include "commands/session.h"
 #include "language/VESKunits.h"
 #include "language/failures.h"
+#include "numerics/StopRequest.h"
 #include "shell/InputStack.h"
 #include "zuvparser.hh"
 
@@ -57,6 +59,28 @@ void update_location(yy::location* loc);
 void point_location_at_current_file(yy::location* loc);
 void discard_rest_of_line();
 void include_failed(const std::string& name);
+void return_to_terminal();
+
+// How far an input has been read: the line and column of the next byte to
+// read, and whether the input was refused as not text.
+struct input_position
+{
+    long line = 1;
+    long column = 1;
+    bool refused = false;
+    void advance(const char* from, const char* to)
+    {
+        const auto lines = std::count(from, to, '\n');
+        if (lines == 0) {
+            column += to - from;
+            return;
+        }
+        line += lines;
+        column = to - static_cast<const char*>(memrchr(from, '\n', static_cast<std::size_t>(to - from)));
+    }
+};
+input_position& position_of_current_input();
+bool current_input_refused() { return position_of_current_input().refused; }
 
 // The value of a number literal, correctly rounded; from_chars is the fast
 // path, strtod gives what it leaves (values beyond the range of double: an
@@ -131,11 +155,15 @@ L?\"([^\"\\]|\\.)*\"        { yylval->text = new std::string(yytext); return TOK
                                   // token to know that no "else" follows. A ";" lets it run.
                                   return note_token(';');
                               }
+                              const bool refused = current_input_refused();
                               if (popfile()) {
                                   if (curfilename.rfind("STDIN", 0) == 0)
                                       prompt = thePrompt;
                                   point_location_at_current_file(yylloc);
+                                  if (refused)
+                                      return_to_terminal();
                               } else {
+                                  stop_request::honour();
                                   if (statement_open)
                                       std::cout << "\nWarning: the input ended in the middle of a statement; "
                                                    "its last statement, which has no closing \";\", was not run."
@@ -150,16 +178,58 @@ L?\"([^\"\\]|\\.)*\"        { yylval->text = new std::string(yytext); return TOK
 
 namespace {
 
+int read_block(char* buffer, int max_size);
+
+// Reads the next block of the current input and refuses an input that is not
+// text: a NUL byte (a binary or HDF5 file given to include, or to -f) ends
+// the reading of that input before any of the block is scanned, with the
+// input's name and the line and column of the byte. A run without the
+// terminal ends there; otherwise the terminal takes over.
+int read_input(char* buffer, int max_size)
+{
+    if (current_input_refused())
+        return 0;
+    const int n = read_block(buffer, max_size);
+    input_position& at = position_of_current_input();
+    if (const void* nul = std::memchr(buffer, '\0', static_cast<std::size_t>(n))) {
+        const char* end = static_cast<const char*>(nul);
+        at.advance(buffer, end);
+        // A line typed at the terminal is dropped alone.
+        const bool terminal = YY_CURRENT_BUFFER_LVALUE->yy_is_interactive;
+        std::cerr << "Error: \"" << curfilename << "\" is not a text file: it holds a NUL byte at line " << at.line
+                  << ", column " << at.column << (terminal ? "; the line is not read." : "; it is not read.")
+                  << std::endl;
+        if (FLAG_interactive_mode != 1) {
+            std::cerr << "The run ends here." << std::endl;
+            std::exit(1);
+        }
+        if (terminal) {
+            at.advance(end, buffer + n);
+            buffer[0] = '\n';
+            return 1;
+        }
+        at.refused = true;
+        return 0;
+    }
+    at.advance(buffer, buffer + n);
+    return n;
+}
+
 // A terminal is read one line at a time; anything else (a file, a pipe) with
 // reads of whatever is available, so that a statement arriving through a pipe
-// runs without waiting for a full block.
-int read_input(char* buffer, int max_size)
+// runs without waiting for a full block. A wait for input ends at once when a
+// signal asks the run to end.
+int read_block(char* buffer, int max_size)
 {
     if (YY_CURRENT_BUFFER_LVALUE->yy_is_interactive) {
         int n = 0;
         int c = EOF;
-        while (n < max_size && (c = std::getc(yyin)) != EOF && c != '\n')
+        while (n < max_size) {
+            stop_request::wait_for_input(yyin);
+            if ((c = std::getc(yyin)) == EOF || c == '\n')
+                break;
             buffer[n++] = static_cast<char>(c);
+        }
         if (c == '\n')
             buffer[n++] = static_cast<char>(c);
         if (c == EOF && std::ferror(yyin))
@@ -170,6 +240,7 @@ int read_input(char* buffer, int max_size)
     // over at most its own capacity per read, and a long token would be
     // scanned again after each such piece.
     int total = 0;
+    stop_request::wait_for_input(fileno(yyin));
     while (total < max_size) {
         const ssize_t n = read(fileno(yyin), buffer + total, static_cast<std::size_t>(max_size - total));
         if (n < 0) {
@@ -272,6 +343,13 @@ void include_failed(const std::string& name)
         std::cerr << "The run ends here." << std::endl;
         std::exit(1);
     }
+    return_to_terminal();
+}
+
+// After an input that could not be read: the terminal takes over, unless it
+// is the current input already.
+void return_to_terminal()
+{
     if (curfilename != "STDIN") {
         std::cout << "Returning control to user!\n" << std::endl;
         if (newstdin())
@@ -288,9 +366,17 @@ struct input_record
     int saved_lineno = 1;
     std::string name;
     FILE* stream = nullptr;
+    input_position position;
 };
 
 input_record* curbs = nullptr;
+
+input_position& position_of_current_input()
+{
+    // Standard input read before any input was pushed has no record.
+    static input_position first_stdin;
+    return curbs ? curbs->position : first_stdin;
+}
 
 constexpr int input_buffer_size = 16384;
 

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# result_file_after_failures.sh VESK WORKDIR
+# A run that fails or is killed never leaves an unreadable result file under
+# the stage file's name:
+# - a write that fails (here past a file size limit, as on a full disk) at
+#   any point: before the mesh is on disk the message says that no readable
+#   file is left and no file (nor a partial one) remains; after it, the file
+#   keeps what was written and opens in h5dump as it is;
+# - a kill (SIGKILL) while the mesh is written leaves no file under the
+#   stage file's name; a kill later leaves one that opens after "h5clear -s".
+set -u
+VESK="$1"
+WORK="$2"
+rm -rf "$WORK"
+mkdir -p "$WORK"
+cd "$WORK" || exit 2
+
+# An n x n x n block of bricks, fixed base, top load, a transient run.
+block() {
+  cat <<EOF
+model name "full";
+new loading stage "shake";
+n = $1;
+add material number 1 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 elastic_modulus = 20*MPa poisson_ratio = 0.25;
+k = 0;
+while (k <= n) { j = 0; while (j <= n) { i = 0; while (i <= n) {
+    add node number 1 + i + (n + 1)*j + (n + 1)*(n + 1)*k at (i*m, j*m, k*m) with 3 dofs;
+    i += 1; }; j += 1; }; k += 1; };
+k = 0;
+while (k < n) { j = 0; while (j < n) { i = 0; while (i < n) {
+    a = 1 + i + (n + 1)*j + (n + 1)*(n + 1)*k;
+    b = a + (n + 1)*(n + 1);
+    add element number 1 + i + n*j + n*n*k type 8NodeBrick with nodes (b + n + 2, b + n + 1, b, b + 1, a + n + 2, a + n + 1, a, a + 1) use material number 1;
+    i += 1; }; j += 1; }; k += 1; };
+j = 0;
+while (j <= n) { i = 0; while (i <= n) { fix node number 1 + i + (n + 1)*j dofs ux uy uz; i += 1; }; j += 1; };
+add load number 1 to node number (n + 1)*(n + 1)*(n + 1) type linear Fz = -10*kN;
+define algorithm With_no_convergence_check;
+define solver ProfileSPD;
+define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;
+simulate $2 steps using transient algorithm time_step = 0.001*s;
+bye;
+EOF
+}
+
+FAILED=0
+fail() {
+  echo "FAIL: $*"
+  FAILED=1
+}
+FILE=full_shake.h5.zuvoutput
+
+# Write failures: file size limits from inside the mesh to the first steps.
+block 6 40 >small.zuv
+for limit in 8 16 24 32 40 48 56 64 72 96 128 192; do
+  rm -f "$FILE" "$FILE.part"
+  (ulimit -f "$limit" && exec "$VESK" -n -f small.zuv >out.txt 2>&1)
+  status=$?
+  [ "$status" = 1 ] || fail "limit $limit KiB: status $status, expected 1"
+  grep -q "Error: could not write $FILE: file too large" out.txt || fail "limit $limit KiB: no message on the failed write"
+  [ ! -e "$FILE.part" ] || fail "limit $limit KiB: the partial file is left"
+  if [ -e "$FILE" ]; then
+    grep -q "The result file keeps the steps written before this failure. The run ends here." out.txt ||
+      fail "limit $limit KiB: a file is left without saying so"
+    for part in -H "-d /Number_of_Time_Steps" "-d /Model/Nodes/Coordinates" "-d /Model/Elements/Connectivity"; do
+      # shellcheck disable=SC2086
+      h5dump $part "$FILE" >/dev/null 2>&1 || fail "limit $limit KiB: h5dump $part fails on the file left"
+    done
+  else
+    grep -q "No readable result file is left: the failure came before the mesh of $FILE was complete on disk, and the partial file is removed. The run ends here." out.txt ||
+      fail "limit $limit KiB: no file is left without saying so"
+  fi
+  if [ "$FAILED" != 0 ]; then
+    cat out.txt
+    exit 1
+  fi
+done
+
+# Kills: the first right after the mesh is begun, the others later.
+block 14 100000 >large.zuv
+for delay in 0 0 1; do
+  rm -f "$FILE" "$FILE.part" out.txt
+  "$VESK" -n -f large.zuv >out.txt 2>&1 &
+  pid=$!
+  for _ in $(seq 6000); do
+    grep -q "Outputting mesh" out.txt 2>/dev/null && break
+    sleep 0.005
+  done
+  sleep "$delay"
+  kill -KILL "$pid"
+  wait "$pid" 2>/dev/null
+  if [ -e "$FILE" ]; then
+    h5clear -s "$FILE" >/dev/null 2>&1 || fail "kill after $delay s: h5clear -s fails on the file left"
+    h5dump -H "$FILE" >/dev/null 2>&1 || fail "kill after $delay s: the file left does not open after h5clear -s"
+  elif [ "$delay" != 0 ]; then
+    fail "kill $delay s after the mesh was begun: no result file"
+  fi
+done
+
+exit "$FAILED"
