@@ -1,26 +1,50 @@
 #!/usr/bin/env python3
-"""Token-mutation fuzzing of vesk scripts.
+"""Mutation fuzzing of vesk scripts and of the files they read.
 
 Takes the example scripts and the script tests as seeds, mutates their tokens
 (delete, repeat, swap, replace by another token of the corpus, replace a
-number by an edge value, cut the script short), runs each mutant with
-`vesk -n -f` in a scratch folder of its own under a time limit, and sorts the
-outcome: a crash (a fatal signal, caught by vesk or not), a sanitizer report,
-an allocation beyond what a run may take (out-of-memory), a hang (the time limit ran out; a mutant that has a while loop may simply
-loop for ever, one still stepping through an analysis was asked for that
-many steps: those two are counted apart), or a plain run (whatever its exit status: a refused script is
-fine). Every finding is kept with its script and output under OUT/findings.
+number by an edge value, repeat a statement, cut the script short), and in
+some runs feeds bytes that are not text or files cut short: NUL and other
+bytes in the script, a script cut in the middle of a token, a data file the
+script reads truncated, overwritten with random or binary bytes or emptied,
+an include of a binary file. Each mutant runs with `vesk -n -f` in a scratch
+folder of its own that holds the test fixtures and the examples with their
+data files (laid out as in the source tree, so that the examples find them),
+under a time limit and a file size limit. Each run is sorted into one class:
 
-usage: fuzz.py --vesk BUILD/src/vesk --out DIR [--seconds N] [--jobs N]
-               [--runs N] [--seed N] [--timeout S]
-Prints the figures at the end and exits 1 when there was a crash, a
-sanitizer report or a hang outside a loop.
+  refusal            it ended with a non-zero status (a refused or failed
+                     script: fine)
+  success            status 0, no failure message, every result finite
+  non-finite         status 0, but a result file (HDF5 or text) it wrote holds
+                     a NaN or an infinity
+  failure-status-0   status 0, but it printed a failure ("Error...", "ERROR",
+                     "Returning control to user!")
+  unreadable-result  status 0, but a result file it wrote does not open
+  crash              a fatal signal, whether vesk caught it or not
+  sanitizer          a report of the address or undefined-behaviour sanitizer
+  out-of-memory      an allocation beyond what one run may take (3 GB here),
+                     which the sanitizer reports where the release build throws
+  hang               the time limit ran out
+  hang-in-loop, long-run   the time limit ran out in a script with a while
+                     loop, or while an analysis was still stepping (a mutant
+                     asking for 1e308 steps): the script's own unbounded work
+
+Every finding is kept once per signature under OUT/findings/<class>/<sig>/
+with its script, the data file it corrupted (if any) and its output. With
+--plain each seed first runs once unmutated; the examples among them must
+succeed (one that cannot find its data files is reported).
+
+usage: fuzz.py --vesk BUILD/src/vesk --out DIR [--checker BUILD/tests/vesk_finite_check]
+               [--seconds N] [--runs N] [--jobs N] [--seed N] [--timeout S] [--plain]
+Prints the figures at the end (also into OUT/summary.txt) and exits 1 when a
+run crashed, drew a sanitizer report, failed with status 0, left an
+unreadable result file after a success or hung outside a loop.
 """
 
 import argparse
+import concurrent.futures
 import glob
 import hashlib
-import concurrent.futures
 import os
 import random
 import re
@@ -44,6 +68,16 @@ SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime e
                    "ERROR: UndefinedBehaviorSanitizer", "WARNING: AddressSanitizer")
 CRASH_MARKS = ("Caught SIGSEGV", "Caught SIGABRT", "Caught SIGILL", "Caught SIGFPE", "terminate called",
                "Segmentation fault", "Aborted")
+OUT_OF_MEMORY_MARKS = ("allocator is out of memory", "allocation-size-too-big", "exceeds maximum supported size",
+                       "rss-limit-exceeded", "std::bad_alloc", "failed to allocate")
+# What a failed statement or command prints: a run of it that ends with
+# status 0 has let a failure pass.
+FAILURE_LINE = re.compile(r"^\s*(Error|ERROR)\b.*$|^.*\bERROR\b.*$|^.*Returning control to user!.*$", re.M)
+NON_FINITE_WORD = re.compile(rb"(?<![A-Za-z_])[-+]?(nan|inf|infinity)(?![A-Za-z_])", re.I)
+
+CLASSES = ("refusal", "success", "non-finite", "failure-status-0", "unreadable-result", "crash", "sanitizer",
+           "out-of-memory", "hang", "hang-in-loop", "long-run")
+FAILING = ("crash", "sanitizer", "failure-status-0", "unreadable-result", "hang")
 
 
 def tokens(text):
@@ -90,6 +124,67 @@ def mutate(toks, pool, rng):
     return toks
 
 
+def referenced_files(script, work):
+    """The files of the work folder that the script names in its strings."""
+    names = []
+    for literal in re.findall(rb'"([^"\n]{1,200})"', script):
+        name = literal.decode(errors="replace")
+        if os.path.isfile(os.path.join(work, name)):
+            names.append(name)
+    return sorted(set(names))
+
+
+def corrupt(script, work, rng):
+    """Feeds bytes that are not text or files cut short; returns the new
+    script and a description, with the corrupted data file's name (or None)."""
+    op = rng.randrange(6)
+    files = referenced_files(script, work)
+    binaries = sorted(os.path.relpath(p, work) for p in glob.glob(os.path.join(work, "**", "*.h5"), recursive=True))
+    if op <= 2 and files:
+        name = rng.choice(files)
+        path = os.path.join(work, name)
+        with open(path, "rb") as h:
+            data = h.read()
+        how = rng.randrange(4)
+        if how == 0:
+            cut = rng.randrange(len(data) + 1)
+            data, text = data[:cut], "cut to %d bytes" % cut
+        elif how == 1:
+            data = bytearray(data)
+            for _ in range(rng.randint(1, 8)):
+                if data:
+                    data[rng.randrange(len(data))] = rng.randrange(256)
+            data, text = bytes(data), "random bytes overwritten"
+        elif how == 2:
+            source = rng.choice(binaries) if binaries else None
+            if source:
+                with open(os.path.join(work, source), "rb") as h:
+                    data = h.read()
+            else:
+                data = bytes(rng.randrange(256) for _ in range(64))
+            text = "replaced by the bytes of %s" % (source or "random data")
+        else:
+            data, text = b"", "emptied"
+        with open(path, "wb") as h:
+            h.write(data)
+        return script, "data file %s %s" % (name, text), name
+    if op == 3 and binaries:
+        # An include of a binary file.
+        line = b'include "%s";\n' % rng.choice(binaries).encode()
+        at = [m.end() for m in re.finditer(rb";\s*\n", script)] or [0]
+        pos = rng.choice(at)
+        return script[:pos] + line + script[pos:], "include of a binary file", None
+    if op == 4:
+        # Bytes that are not text in the script: NUL, 0xFF, control bytes.
+        pos = rng.randrange(len(script) + 1)
+        junk = bytes(rng.choice([0, 0xFF, 0xC3, 1, 0x7F, 0x80, rng.randrange(256)])
+                     for _ in range(rng.randint(1, 4)))
+        return script[:pos] + junk + script[pos:], "bytes %s at byte %d of the script" % (junk.hex(), pos), None
+    # The script cut at any byte, in the middle of a token too.
+    cut = rng.randrange(len(script) + 1)
+    return script[:cut], "script cut at byte %d" % cut, None
+
+
 def seeds():
     files = sorted(glob.glob(os.path.join(ROOT, "examples", "*.zuv")) +
                    glob.glob(os.path.join(ROOT, "tests", "scripts", "*.zuv")))
@@ -101,12 +196,75 @@ def seeds():
         args = " ".join(re.findall(r"^// args:(.*)$", text, re.M))
         if "// signal:" in text or "// stdin:" in text or re.search(r"(^|\s)(-a|--debug-attach)\b", args):
             continue
-        out.append((os.path.basename(f), tokens(text)))
+        example = os.path.dirname(f).endswith("examples")
+        # Examples run from the top folder, as a user runs them: examples/NAME.
+        run_name = "examples/" + os.path.basename(f) if example else os.path.basename(f)
+        out.append((os.path.basename(f), tokens(text), example, run_name))
     return out
 
 
-OUT_OF_MEMORY_MARKS = ("allocator is out of memory", "allocation-size-too-big", "exceeds maximum supported size",
-                       "rss-limit-exceeded", "std::bad_alloc")
+def prepare_base(vesk, base, timeout):
+    """The folder every run starts from: the script-test fixtures at its top,
+    the examples (scripts and data) in examples/, and what earlier parts of a
+    multi-part example leave for the later ones (NAME_1_... before
+    NAME_2_...)."""
+    shutil.rmtree(base, ignore_errors=True)
+    shutil.copytree(os.path.join(ROOT, "tests", "scripts", "fixtures"), base)
+    shutil.copytree(os.path.join(ROOT, "examples"), os.path.join(base, "examples"))
+    parts = {}
+    for f in sorted(glob.glob(os.path.join(base, "examples", "*.zuv"))):
+        m = re.match(r"(.*)_(\d+)_[^/]*\.zuv$", os.path.basename(f))
+        if m:
+            parts.setdefault(m.group(1), []).append((int(m.group(2)), f))
+    for stem, found in parts.items():
+        for _, f in sorted(found)[:-1]:
+            subprocess.run([vesk, "-n", "-f", os.path.relpath(f, base)], cwd=base, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=timeout)
+    for leftover in glob.glob(os.path.join(base, "vesk_*.log")) + glob.glob(os.path.join(base, "*.h5.zuvoutput")):
+        os.remove(leftover)
+
+
+def written_files(work, since):
+    """Files the run wrote: new or changed since it started."""
+    found = []
+    for folder, _, names in os.walk(work):
+        for name in names:
+            path = os.path.join(folder, name)
+            try:
+                if os.path.getmtime(path) >= since:
+                    found.append(path)
+            except OSError:
+                pass
+    return found
+
+
+def check_results(work, since, checker):
+    """'non-finite', 'unreadable-result' or '' for the files the run wrote,
+    with the first problem found."""
+    hdf5, text = [], []
+    for path in written_files(work, since):
+        name = os.path.basename(path)
+        if name.startswith("vesk_") and name.endswith(".log") or name in ("mutant.zuv", "Vesk_VERSION_INFO.txt"):
+            continue
+        with open(path, "rb") as h:
+            head = h.read(8)
+        if head == b"\x89HDF\r\n\x1a\n":
+            hdf5.append(path)
+        elif name.endswith((".txt", ".dat", ".csv", ".out")) and os.path.getsize(path) < 50_000_000:
+            text.append(path)
+    if hdf5 and checker:
+        proc = subprocess.run([checker] + hdf5, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
+        detail = proc.stdout.decode(errors="replace").strip().replace(work + "/", "")
+        if proc.returncode == 1:
+            return "non-finite", detail
+        if proc.returncode != 0:
+            return "unreadable-result", detail
+    for path in text:
+        with open(path, "rb") as h:
+            m = NON_FINITE_WORD.search(h.read())
+        if m:
+            return "non-finite", "%s holds %s" % (os.path.relpath(path, work), m.group(0).decode())
+    return "", ""
 
 
 def classify(status, output, timed_out, script):
@@ -121,7 +279,7 @@ def classify(status, output, timed_out, script):
     if any(m in output for m in CRASH_MARKS):
         return "crash"
     if timed_out:
-        if re.search(r"\bwhile\b", script):
+        if re.search(rb"\bwhile\b", script):
             return "hang-in-loop"
         # A run still stepping when time ran out was asked for that many
         # steps (say 1e308): the script's own unbounded work. A material-point
@@ -131,36 +289,48 @@ def classify(status, output, timed_out, script):
                      r"|Constitutive Testing|Test condition|Step = ", tail):
             return "long-run"
         return "hang"
-    return "ok"
+    if status != 0:
+        return "refusal"
+    if FAILURE_LINE.search(output):
+        return "failure-status-0"
+    return "success"
 
 
-def signature(outcome, output):
-    lines = [l for l in output.splitlines() if any(m in l for m in SANITIZER_MARKS + CRASH_MARKS)]
-    frames = re.findall(r"#\d+ 0x[0-9a-f]+ in (\S+)", output)[:4]
-    text = outcome + "|" + "|".join(lines[:1]) + "|" + "|".join(frames)
-    text = re.sub(r"0x[0-9a-f]+", "ADDR", text)
-    return hashlib.sha1(text.encode()).hexdigest()[:10]
+def signature(outcome, output, detail):
+    if outcome == "failure-status-0":
+        key = FAILURE_LINE.search(output).group(0)
+    elif outcome in ("non-finite", "unreadable-result"):
+        key = detail.splitlines()[0] if detail else ""
+        key = re.sub(r" at entry \d+| holds \S+", "", key)
+    else:
+        lines = [l for l in output.splitlines() if any(m in l for m in SANITIZER_MARKS + CRASH_MARKS)]
+        frames = re.findall(r"#\d+ 0x[0-9a-f]+ in (\S+)", output)[:4]
+        key = "|".join(lines[:1]) + "|" + "|".join(frames)
+    key = re.sub(r"0x[0-9a-f]+", "ADDR", key)
+    key = re.sub(r"\d+(\.\d+)?(e[-+]?\d+)?", "N", key)
+    return hashlib.sha1((outcome + "|" + key).encode()).hexdigest()[:10]
 
 
 def run_one(args):
-    vesk, out, number, seed_name, script, timeout = args
+    vesk, checker, out, seed_name, script, run_name, corruption, timeout, feed_seed = args
     work = os.path.join(out, "work", str(os.getpid()))
     shutil.rmtree(work, ignore_errors=True)
-    shutil.copytree(os.path.join(ROOT, "tests", "scripts", "fixtures"), work)
-    for extra in glob.glob(os.path.join(ROOT, "examples", "*")):
-        if os.path.isdir(extra):
-            shutil.copytree(extra, os.path.join(work, os.path.basename(extra)), dirs_exist_ok=True)
-    name = "mutant.zuv"
-    with open(os.path.join(work, name), "w", encoding="utf-8") as h:
+    shutil.copytree(os.path.join(out, "base"), work)
+    fed, fed_file = "", None
+    if corruption:
+        script, fed, fed_file = corrupt(script, work, random.Random(feed_seed))
+    path = os.path.join(work, run_name)
+    with open(path, "wb") as h:
         h.write(script)
     env = dict(os.environ)
     env.setdefault("ASAN_OPTIONS", "detect_leaks=0:allocator_may_return_null=1:hard_rss_limit_mb=3000:"
                                    "max_allocation_size_mb=3000:handle_segv=1:abort_on_error=0")
     env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1")
     timed_out = False
+    started = time.time() - 1  # file times have a coarse grain on some file systems
     try:
         proc = subprocess.run(
-            ["bash", "-c", 'ulimit -f 204800; exec "$0" -n -f mutant.zuv', vesk],
+            ["bash", "-c", 'ulimit -f 204800; exec "$0" -n -f "$1"', vesk, run_name],
             cwd=work, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
             timeout=timeout)
         status, output = proc.returncode, proc.stdout.decode(errors="replace")
@@ -168,74 +338,114 @@ def run_one(args):
         timed_out, status = True, None
         output = (e.stdout or b"").decode(errors="replace")
     outcome = classify(status, output, timed_out, script)
+    detail = ""
+    if outcome == "success":
+        problem, detail = check_results(work, started, checker)
+        outcome = problem or outcome
     sig = ""
-    if outcome != "ok":
-        sig = signature(outcome, output)
+    if outcome not in ("success", "refusal"):
+        sig = signature(outcome, output, detail)
         keep = os.path.join(out, "findings", outcome, sig)
         os.makedirs(keep, exist_ok=True)
         if not os.path.exists(os.path.join(keep, "script.zuv")):
-            shutil.copy(os.path.join(work, name), os.path.join(keep, "script.zuv"))
+            with open(os.path.join(keep, "script.zuv"), "wb") as h:
+                h.write(script)
+            if fed_file:
+                shutil.copy(os.path.join(work, fed_file), os.path.join(keep, os.path.basename(fed_file)))
             with open(os.path.join(keep, "output.txt"), "w") as h:
-                h.write("seed: %s\nstatus: %s\n\n" % (seed_name, status) + output[-200000:])
+                h.write("seed: %s\nrun as: vesk -n -f %s\nfed: %s\nstatus: %s\n%s\n\n" %
+                        (seed_name, run_name, fed or "-", status, detail) + output[-200000:])
     shutil.rmtree(work, ignore_errors=True)
-    return outcome, sig
+    return outcome, sig, seed_name, bool(fed)
 
 
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--vesk", required=True)
     p.add_argument("--out", required=True)
+    p.add_argument("--checker", default=None, help="the result-file checker (vesk_finite_check)")
     p.add_argument("--seconds", type=float, default=60.0)
     p.add_argument("--runs", type=int, default=0, help="stop after this many runs (0: only the time counts)")
     p.add_argument("--jobs", type=int, default=8)
     p.add_argument("--seed", type=int, default=None)
     p.add_argument("--timeout", type=float, default=20.0)
+    p.add_argument("--feed", type=float, default=0.25, help="share of runs fed bytes that are not text or cut files")
+    p.add_argument("--plain", action="store_true", help="run every seed once unmutated first")
     a = p.parse_args()
 
     vesk = os.path.abspath(a.vesk)
+    checker = os.path.abspath(a.checker) if a.checker else None
     out = os.path.abspath(a.out)
     os.makedirs(out, exist_ok=True)
     seed = a.seed if a.seed is not None else int(time.time())
     rng = random.Random(seed)
     corpus = seeds()
-    pool = sorted({t for _, toks in corpus for t in toks if kind(t) not in ("space", "comment")})
+    pool = sorted({t for _, toks, _, _ in corpus for t in toks if kind(t) not in ("space", "comment")})
+    prepare_base(vesk, os.path.join(out, "base"), max(a.timeout, 60))
     print("fuzz: %d seed scripts, %d distinct tokens, seed %d, %d processes, %.0f s, time limit %.0f s per run"
           % (len(corpus), len(pool), seed, a.jobs, a.seconds, a.timeout), flush=True)
 
+    plain = list(corpus) if a.plain else []
+
     def job(n):
-        name, toks = rng.choice(corpus)
-        return (vesk, out, n, name, "".join(mutate(toks, pool, rng)), a.timeout)
+        if n < len(plain):
+            name, toks, example, run_name = plain[n]
+            # An example under the sanitizers can take minutes.
+            return (vesk, checker, out, name, "".join(toks).encode(), run_name, False, 10 * a.timeout, 0)
+        name, toks, example, run_name = rng.choice(corpus)
+        script = "".join(mutate(toks, pool, rng)).encode()
+        return (vesk, checker, out, name, script, run_name, rng.random() < a.feed, a.timeout, rng.randrange(1 << 30))
 
     # At most two runs per process wait at a time, so the mutants are made as
     # they are needed; when time is up, the runs under way are let finish.
-    counts, signatures = {}, {}
+    counts, signatures, per_seed = {}, {}, {}
+    plain_failures = []
+    fed_runs = 0
     start = time.time()
     submitted = 0
     with concurrent.futures.ProcessPoolExecutor(a.jobs) as executor:
-        pending = set()
+        pending = {}
         while True:
             out_of_time = time.time() - start > a.seconds
-            while not out_of_time and len(pending) < 2 * a.jobs and (a.runs == 0 or submitted < a.runs):
-                pending.add(executor.submit(run_one, job(submitted)))
+            while (not out_of_time or submitted < len(plain)) and len(pending) < 2 * a.jobs and \
+                    (a.runs == 0 or submitted < a.runs + len(plain)):
+                pending[executor.submit(run_one, job(submitted))] = submitted
                 submitted += 1
             if not pending:
                 break
-            done, pending = concurrent.futures.wait(pending, return_when=concurrent.futures.FIRST_COMPLETED)
+            done, _ = concurrent.futures.wait(pending, return_when=concurrent.futures.FIRST_COMPLETED)
             for future in done:
-                outcome, sig = future.result()
+                number = pending.pop(future)
+                outcome, sig, seed_name, was_fed = future.result()
+                fed_runs += was_fed
                 counts[outcome] = counts.get(outcome, 0) + 1
+                per_seed.setdefault(seed_name, {})
+                per_seed[seed_name][outcome] = per_seed[seed_name].get(outcome, 0) + 1
                 if sig:
                     signatures.setdefault(outcome, set()).add(sig)
+                if number < len(plain) and plain[number][2] and outcome not in ("success", "long-run"):
+                    plain_failures.append("%s: %s" % (seed_name, outcome))
                 if sum(counts.values()) % 500 == 0:
                     print("fuzz: %d runs, %s" % (sum(counts.values()), counts), flush=True)
     total = sum(counts.values())
     elapsed = time.time() - start
-    print("fuzz: %d runs in %.0f s (%.1f runs/s) on %d processes" % (total, elapsed, total / max(elapsed, 1e-9),
-                                                                     a.jobs))
-    for outcome in ("ok", "crash", "sanitizer", "out-of-memory", "hang", "hang-in-loop", "long-run"):
-        print("  %-13s %6d runs, %d distinct" % (outcome, counts.get(outcome, 0), len(signatures.get(outcome, ()))))
-    print("findings, one folder each: %s" % os.path.join(out, "findings"))
-    bad = sum(counts.get(k, 0) for k in ("crash", "sanitizer", "out-of-memory", "hang"))
+    lines = ["fuzz: %d runs in %.0f s (%.1f runs/s) on %d processes, seed %d; %d plain, %d fed bytes that are "
+             "not text or cut files" % (total, elapsed, total / max(elapsed, 1e-9), a.jobs, seed, len(plain), fed_runs)]
+    for outcome in CLASSES:
+        lines.append("  %-17s %6d runs, %d distinct" % (outcome, counts.get(outcome, 0),
+                                                        len(signatures.get(outcome, ()))))
+    if a.plain:
+        lines.append("examples that do not succeed as they are: %s" % (", ".join(plain_failures) or "none"))
+    lines.append("seeds with findings (class: runs):")
+    for name in sorted(per_seed):
+        found = {k: v for k, v in per_seed[name].items() if k not in ("success", "refusal")}
+        if found:
+            lines.append("  %s: %s" % (name, ", ".join("%s %d" % kv for kv in sorted(found.items()))))
+    lines.append("findings, one folder each: %s" % os.path.join(out, "findings"))
+    print("\n".join(lines))
+    with open(os.path.join(out, "summary.txt"), "w") as h:
+        h.write("\n".join(lines) + "\n")
+    bad = sum(counts.get(k, 0) for k in FAILING) + len(plain_failures)
     return 1 if bad else 0
 
 
