@@ -17,3 +17,12 @@ void populatePages(void* data, std::size_t bytes, std::size_t worthIt) {
     // A refusal (an older kernel) only leaves the pages to their faults.
     if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
 }
+
+void* mapBlock(std::size_t bytes) {
+    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return block == MAP_FAILED ? nullptr : block;
+}
+
+void unmapBlock(void* block, std::size_t bytes) {
+    if (block != nullptr) munmap(block, bytes);
+}

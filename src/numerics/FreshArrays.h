@@ -2,6 +2,8 @@
 #define VESK_NUMERICS_FRESHARRAYS_H
 
 #include <cstddef>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 // Asks the kernel to back [data, data + bytes) with memory now, in one call,
@@ -25,5 +27,35 @@ void freshZeros(std::vector<T, Allocator>& v, std::size_t count) {
     populatePages(v.data(), count * sizeof(T));
     v.resize(count);
 }
+
+// Large blocks taken straight from the system and given back to it when
+// freed (a block the allocator of the heap kept for reuse would stay in the
+// process's memory): for arrays that come and go, such as an output step's
+// columns. Blocks below 64 KiB come from the heap.
+void* mapBlock(std::size_t bytes);
+void unmapBlock(void* block, std::size_t bytes);
+
+template <class T>
+struct MappedAllocator {
+    using value_type = T;
+    static constexpr std::size_t smallest = std::size_t{64} << 10;
+    MappedAllocator() = default;
+    template <class U>
+    MappedAllocator(const MappedAllocator<U>&) {}
+    T* allocate(std::size_t count) {
+        const std::size_t bytes = count * sizeof(T);
+        void* p = bytes >= smallest ? mapBlock(bytes) : std::malloc(bytes == 0 ? 1 : bytes);
+        if (p == nullptr) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t count) {
+        if (count * sizeof(T) >= smallest)
+            unmapBlock(p, count * sizeof(T));
+        else
+            std::free(p);
+    }
+    template <class U>
+    bool operator==(const MappedAllocator<U>&) const { return true; }
+};
 
 #endif

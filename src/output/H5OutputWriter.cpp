@@ -144,6 +144,8 @@ void H5OutputWriter::forgetDatasetHandles() {
         *id = 0;
     id_fiber_arrays.fill(0);
     bands.clear();
+    column_store.close();
+    column_store_size = 0;
     number_of_support_reactions = 0;
     iteration_columns = 0;
 }

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "numerics/FreshArrays.h"
 #include "numerics/ID.h"
 #include "output/ChunkCompressor.h"
+#include "output/ColumnStore.h"
 #include "output/OutputWriter.h"
 #include "output/StepColumn.h"
 
@@ -106,7 +108,9 @@ public:
     int writeSupportReactions(int n, const FloatList& values) override;
     virtual int writeDummyDisplacements();
     virtual int writeDummyElementOutput();
-    int flushDatasets() { return 0; }
+    // The end of an output step: its columns leave memory for the column
+    // store.
+    int flushDatasets();
     int syncWriters() { return 0; }
     virtual int sendDisplacement2Buffer(const Vector&) { return 0; }
     int sendSupportReaction2Buffer(const FloatList&) { return 0; }
@@ -366,10 +370,12 @@ private:
     std::array<StepColumn, COLUMN_KINDS> columns;
 
     // The columns of a time history that fall into one band of chunks (as
-    // many columns as a chunk spans in time) are gathered here and written
-    // to the file in one block when the steps leave the band, when the file
-    // is flushed or closed, and when the process exits. Each chunk is then
-    // written whole, once, instead of element by element at every step.
+    // many columns as a chunk spans in time) are gathered and written to the
+    // file in one block when the steps leave the band, when the file is
+    // flushed or closed, and when the process exits. Each chunk is then
+    // written whole, once, instead of element by element at every step. A
+    // step's column is filled in memory and, at the end of the output step,
+    // goes to the column store, which holds the band's columns until then.
     struct HistoryBand {
         handle_t dataset = 0;
         hsize_type rows = 0;
@@ -377,7 +383,10 @@ private:
         int first_column = 0;     // file column of the band's first column
         int columns = 0;          // columns of the band holding values
         int written = 0;          // of these, columns already in the file
-        FloatList values;         // up to width columns of rows values, column after column
+        std::vector<float, MappedAllocator<float>> column;  // the open column's values (rows of them)
+        int open = -1;            // the band's column being filled, -1 for none
+        std::vector<char> stored; // the band's columns in the column store
+        std::uint64_t store_offset = 0;  // of the band's room in the store (width x rows floats)
         // When the dataset's chunks are chunk_rows x width with deflate
         // alone (direct_level its level) or no filter (-1), each chunk of a
         // band is made here and written whole into the file, past the
@@ -390,6 +399,13 @@ private:
         // which keep those columns.
         int foreign_from = 1 << 30;
     };
+    ColumnStore column_store;
+    std::uint64_t column_store_size = 0;
+    // The open column to the store, its memory given back.
+    void storeColumn(HistoryBand& band);
+    // Rows r0 .. r0 + n - 1 of a column of the band (0 where it holds none).
+    const float* bandRows(HistoryBand& band, int column, hsize_type r0, hsize_type n);
+    FloatList band_rows;          // rows of a stored column
     FloatList band_scratch;       // one chunk of rows of a band in file order
     ChunkCompressor compressor;
     std::vector<HistoryBand> bands;

@@ -154,21 +154,46 @@ float* H5OutputWriter::bandColumn(hid_t dataset, int& row, int& n, int& skipped)
     }
     n = static_cast<int>(std::min<hsize_t>(static_cast<hsize_t>(std::max(n, 0)), band->rows - std::min<hsize_t>(band->rows, row)));
     const int offset = column - band->first_column;
-    // The band's room is reserved whole, but a column is filled (and so takes
-    // memory) only when a step reaches it: a run of a few steps does not hold
-    // the columns of its later steps while it solves the first.
-    const size_t needed = static_cast<size_t>(offset + 1) * band->rows;
-    if (band->values.capacity() == 0) band->values.reserve(band->rows * static_cast<size_t>(band->width));
-    if (band->values.size() < needed) {
-        // The new columns are written whole now: backed by memory in one
-        // request rather than a page fault at each page (a column of a
-        // megabyte and more lies in memory of its own, taken by the reserve).
-        populatePages(band->values.data() + band->values.size(), (needed - band->values.size()) * sizeof(float),
-                      std::size_t{1} << 20);
-        band->values.resize(needed, 0.0f);
+    if (band->open != offset) {
+        storeColumn(*band);
+        // The column is filled in memory from zeros, or from what it held
+        // when it went to the store (a step that writes it again); written
+        // whole, it is backed by memory in one request.
+        band->column.reserve(band->rows);
+        populatePages(band->column.data(), band->rows * sizeof(float), std::size_t{1} << 20);
+        band->column.assign(band->rows, 0.0f);
+        if (band->stored[static_cast<size_t>(offset)])
+            column_store.read(band->store_offset + static_cast<std::uint64_t>(offset) * band->rows,
+                              band->column.data(), band->rows);
+        band->open = offset;
     }
     band->columns = std::max(band->columns, offset + 1);
-    return band->values.data() + static_cast<size_t>(offset) * band->rows;
+    return band->column.data();
+}
+
+void H5OutputWriter::storeColumn(HistoryBand& band) {
+    if (band.open < 0) return;
+    column_store.write(band.store_offset + static_cast<std::uint64_t>(band.open) * band.rows, band.column.data(),
+                       band.rows);
+    band.stored[static_cast<size_t>(band.open)] = 1;
+    band.open = -1;
+    decltype(band.column)().swap(band.column);
+}
+
+int H5OutputWriter::flushDatasets() {
+    for (HistoryBand& band : bands) storeColumn(band);
+    return 0;
+}
+
+const float* H5OutputWriter::bandRows(HistoryBand& band, int column, hsize_t r0, hsize_t n) {
+    if (column == band.open) return band.column.data() + r0;
+    band_rows.resize(n);
+    if (band.stored[static_cast<size_t>(column)])
+        column_store.read(band.store_offset + static_cast<std::uint64_t>(column) * band.rows + r0, band_rows.data(),
+                          n);
+    else
+        std::fill(band_rows.begin(), band_rows.end(), 0.0f);
+    return band_rows.data();
 }
 
 int H5OutputWriter::StepOutput(hid_t dataset, const FloatList& values, int row, int n) {
@@ -537,6 +562,14 @@ void H5OutputWriter::registerBand(hid_t dataset, hsize_t rows, int width) {
     band.rows = rows;
     band.width = std::max(width, 1);
     band.first_column = current_step / band.width * band.width;
+    band.stored.assign(static_cast<size_t>(band.width), 0);
+    // The band's room in the column store, after the bands before it.
+    if (column_store_size == 0) {
+        const std::string::size_type slash = file_name.rfind('/');
+        column_store.open(slash == std::string::npos ? "." : file_name.substr(0, slash + 1));
+    }
+    band.store_offset = column_store_size;
+    column_store_size += rows * static_cast<hsize_t>(band.width);
     // Chunks of whole bands (rows x width) can be made here and written whole.
     band.chunk_rows = std::min<hsize_t>(rows, 10000);
     band.direct_level = wholeChunkLevel(dataset, band.chunk_rows, static_cast<hsize_t>(band.width));
@@ -594,8 +627,7 @@ H5OutputWriter::HistoryBand* H5OutputWriter::bandOf(hid_t dataset) {
 // middle of a band) it keeps gathering in place.
 void H5OutputWriter::writeBand(HistoryBand& band) {
     const int pending = band.columns - band.written;
-    if (pending > 0 && band.rows > 0 && !band.values.empty() && band.direct_level >= -1 &&
-        band.first_column < band.foreign_from) {
+    if (pending > 0 && band.rows > 0 && band.direct_level >= -1 && band.first_column < band.foreign_from) {
         // Whole chunks, every column of the band in them (those written at an
         // earlier flush again) and zeros, the fill value, past the last.
         const int width = band.width;
@@ -605,21 +637,21 @@ void H5OutputWriter::writeBand(HistoryBand& band) {
             const hsize_t nr = std::min(band.chunk_rows, band.rows - r0);
             std::fill(chunk.begin(), chunk.end(), 0.0f);
             for (int c = 0; c < band.columns; ++c) {
-                const float* src = band.values.data() + static_cast<size_t>(c) * band.rows + r0;
+                const float* src = bandRows(band, c, r0, nr);
                 for (hsize_t i = 0; i < nr; ++i) chunk[i * width + c] = src[i];
             }
             const hsize_t offset[2] = {r0, static_cast<hsize_t>(band.first_column)};
             writeWholeChunk(band.dataset, band.direct_level, offset, chunk);
         }
         band.written = band.columns;
-    } else if (pending > 0 && band.rows > 0 && !band.values.empty()) {
+    } else if (pending > 0 && band.rows > 0) {
         const hsize_t block_rows = std::min<hsize_t>(band.rows, 10000);
         FloatList& block = band_scratch;
         block.resize(block_rows * static_cast<size_t>(pending));
         for (hsize_t r0 = 0; r0 < band.rows; r0 += block_rows) {
             const hsize_t nr = std::min(block_rows, band.rows - r0);
             for (int c = 0; c < pending; ++c) {
-                const float* src = band.values.data() + static_cast<size_t>(band.written + c) * band.rows + r0;
+                const float* src = bandRows(band, band.written + c, r0, nr);
                 for (hsize_t i = 0; i < nr; ++i) block[i * pending + c] = src[i];
             }
             const hsize_t memdims[2] = {nr, static_cast<hsize_t>(pending)};
@@ -630,7 +662,10 @@ void H5OutputWriter::writeBand(HistoryBand& band) {
         band.written = band.columns;
     }
     if (current_step >= band.first_column + band.width) {
-        band.values.clear();
+        // The band's room in the store serves the next band.
+        band.open = -1;
+        decltype(band.column)().swap(band.column);
+        std::fill(band.stored.begin(), band.stored.end(), 0);
         band.first_column = current_step / band.width * band.width;
         band.columns = band.written = 0;
     }

@@ -323,31 +323,40 @@ TEST_F(WriterTest, StepsBeyondThePlannedCountExtendTheHistories) {
     EXPECT_EQ(f.ints("Number_of_Time_Steps"), std::vector<int>{5});
 }
 
+// Every column reaches the file across bands of chunks and flushes, also
+// where a model ends each output step (flushDatasets): the step's columns
+// leave memory for the column store and come back when the band is written,
+// or when a step writes into its column again after its end.
 TEST_F(WriterTest, EveryColumnReachesTheFileAcrossChunkBandsAndFlushes) {
-    auto w = stage(10);   // time chunks of 10 columns
-    SmallModel::buffer(*w);
-    w->writeMesh();
-    for (int step = 0; step < 23; ++step) {
-        w->setTime(static_cast<float>(step));
-        std::vector<float> column(SmallModel::dofs);
-        for (int row = 0; row < SmallModel::dofs; ++row) column[static_cast<size_t>(row)] = 100.0f * step + row;
-        // Two blocks per step, as a model writes them.
-        w->StepOutput(w->getDisplacementId(), std::vector<float>(column.begin(), column.begin() + 5), 0, 5);
-        w->StepOutput(w->getDisplacementId(), std::vector<float>(column.begin() + 5, column.end()), 5, 7);
-        w->writeElementOutput(3, std::vector<float>{float(step), -float(step)}, 2);
-        if (step == 14) w->flushBands();   // a flush in the middle of a band
-    }
-    w->finalize();
+    for (const bool endSteps : {false, true}) {
+        SCOPED_TRACE(endSteps ? "steps ended" : "steps not ended");
+        auto w = stage(10);   // time chunks of 10 columns
+        SmallModel::buffer(*w);
+        w->writeMesh();
+        for (int step = 0; step < 23; ++step) {
+            w->setTime(static_cast<float>(step));
+            std::vector<float> column(SmallModel::dofs);
+            for (int row = 0; row < SmallModel::dofs; ++row) column[static_cast<size_t>(row)] = 100.0f * step + row;
+            // Two blocks per step, as a model writes them.
+            w->StepOutput(w->getDisplacementId(), std::vector<float>(column.begin(), column.begin() + 5), 0, 5);
+            if (endSteps) w->flushDatasets();
+            w->StepOutput(w->getDisplacementId(), std::vector<float>(column.begin() + 5, column.end()), 5, 7);
+            w->writeElementOutput(3, std::vector<float>{float(step), -float(step)}, 2);
+            if (endSteps) w->flushDatasets();
+            if (step == 14) w->flushBands();   // a flush in the middle of a band
+        }
+        w->finalize();
 
-    H5FileReader f(file);
-    const std::string disp = "Model/Nodes/Generalized_Displacements";
-    ASSERT_EQ(f.shape(disp), (Shape{12, 23}));
-    EXPECT_EQ(f.chunk(disp), (Shape{12, 10}));
-    for (hsize_t step = 0; step < 23; ++step)
-        for (hsize_t row = 0; row < 12; ++row)
-            ASSERT_EQ(f.at(disp, row, step), 100.0f * step + row) << "row " << row << " step " << step;
-    EXPECT_EQ(f.at("Model/Elements/Element_Outputs", 1, 22), -22.0f);
-    EXPECT_EQ(f.at("Model/Elements/Element_Outputs", 0, 14), 14.0f);
+        H5FileReader f(file);
+        const std::string disp = "Model/Nodes/Generalized_Displacements";
+        ASSERT_EQ(f.shape(disp), (Shape{12, 23}));
+        EXPECT_EQ(f.chunk(disp), (Shape{12, 10}));
+        for (hsize_t step = 0; step < 23; ++step)
+            for (hsize_t row = 0; row < 12; ++row)
+                ASSERT_EQ(f.at(disp, row, step), 100.0f * step + row) << "row " << row << " step " << step;
+        EXPECT_EQ(f.at("Model/Elements/Element_Outputs", 1, 22), -22.0f);
+        EXPECT_EQ(f.at("Model/Elements/Element_Outputs", 0, 14), 14.0f);
+    }
 }
 
 // Rows and steps that get no values read as the fill value 0, also in a band
