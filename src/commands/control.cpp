@@ -15,17 +15,18 @@
 
 namespace {
 
-// Hands the group state to the command and empties it.
+// Hands the group state to the command, empties it, and passes on what the
+// model answered (-1 when the group did nothing).
 template <class Action>
 int with_group(Action action)
 {
     const std::string name = PhyGrpName;
     const std::string type = PhyGrpType;
-    action(name, type);
+    const int result = action(name, type);
     PhyGrpName.clear();
     PhyGrpType.clear();
     PhyGrpItems.clear();
-    return 0;
+    return result < 0 ? -1 : 0;
 }
 
 int not_in_this_build(const char* what)
@@ -38,12 +39,21 @@ int not_in_this_build(const char* what)
 }
 
 // The plot commands draw nothing; they say so, and where the motions are.
+// A script that asks for a plot did not get it: the statement fails.
 int no_plot_drawn()
 {
     std::cout << "Notice: VESK draws no plots, so nothing is drawn; \"generate wave propagation results\" writes "
                  "the motions at a depth as two-column text files (time, value) for gnuplot or any other tool."
               << std::endl;
-    return 0;
+    return -1;
+}
+
+// A statement of a feature this build does not have: it says what was not
+// done and fails, so that a script asking for it does not end as a success.
+int not_done(const char* function, const std::string& what)
+{
+    std::cerr << "Error: (" << function << ") " << what << std::endl;
+    return -1;
 }
 
 } // namespace
@@ -58,6 +68,15 @@ int define_model_name(std::string name)
 
 int save_model()
 {
+    // A restart file is named after the analysis state (load factor or time)
+    // that a static or transient run leaves; before one there is none, and a
+    // file saved then could only be named "___RESTART.vesk".
+    if (theDomain.get_analysis_type() == 0) {
+        std::cerr << "Error: (save_model) no static or transient analysis has run yet, so the model has no analysis "
+                     "state to save; nothing was written. Save the model after a \"simulate\" statement."
+                  << std::endl;
+        return -1;
+    }
     return theDomain.save_model();
 }
 
@@ -139,28 +158,28 @@ int add_items_to_physical_group()
 {
     const std::vector<int> items = PhyGrpItems;
     return with_group([&](const std::string& name, const std::string& type) {
-        theDomain.add_item_to_physical_group(name, type, items);
+        return theDomain.add_item_to_physical_group(name, type, items);
     });
 }
 
 int define_physical_group()
 {
     return with_group([](const std::string& name, const std::string& type) {
-        theDomain.define_physical_group(name, type);
+        return theDomain.define_physical_group(name, type);
     });
 }
 
 int remove_physical_group()
 {
     return with_group([](const std::string& name, const std::string& type) {
-        theDomain.remove_physical_group(name, type);
+        return theDomain.remove_physical_group(name, type);
     });
 }
 
 int print_physical_group()
 {
     return with_group([](const std::string& name, const std::string& type) {
-        theDomain.print_physical_group(name, type);
+        return theDomain.print_physical_group(name, type);
     });
 }
 
@@ -179,13 +198,42 @@ int add_element_beam_displacement_based(int number, int, int, int, int, double, 
     return -1;
 }
 int query_domain_is_parallel() { return 0; }
-int restart_parallel_model(int, std::string) { return 0; }
+int restart_parallel_model(int, std::string)
+{
+    return not_done("restart_parallel_model",
+                    "this sequential build cannot read the restart files of a parallel run; nothing was read. "
+                    "A model saved by this build comes back with \"restart model using file\".");
+}
 int plot_wave_field_at_depth(int, double, std::string) { return no_plot_drawn(); }
 int plot_node(int, int, std::string) { return no_plot_drawn(); }
-int run_test() { return 0; }
+int run_test()
+{
+    return not_done("run_test", "this build has no built-in test to run; nothing was done.");
+}
 int plot_minimal_test() { return no_plot_drawn(); }
-int define_solid_fluid_interface(std::string) { return 0; }
-int add_solid_fluid_interface(std::string) { return 0; }
+
+namespace {
+
+// The interface names of the coupler are not kept: its interface comes from
+// the four interface files.
+int interface_name_not_kept(const char* function, const std::string& name)
+{
+    return not_done(function, "the solid-fluid interface \"" + name +
+                                  "\" is not recorded; the coupler takes its interface from the files named by "
+                                  "\"define solid fluid interface VESK nodes\" (VESK faces, Foam nodes, Foam "
+                                  "faces). Nothing was done.");
+}
+
+} // namespace
+
+int define_solid_fluid_interface(std::string name)
+{
+    return interface_name_not_kept("define_solid_fluid_interface", name);
+}
+int add_solid_fluid_interface(std::string name)
+{
+    return interface_name_not_kept("add_solid_fluid_interface", name);
+}
 
 // The four interface files of the solid-fluid coupler: each command only
 // names its file; the coupler reads it when an exchange needs it.

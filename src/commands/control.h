@@ -48,13 +48,17 @@ int check_physical_group_item(std::string type, int tag);
 int add_element_beam_displacement_based(int, int, int, int, int, double, std::string, double, double, double,
                                         double, double, double, double, double, double);
 int query_domain_is_parallel();
+// The statements below ask for work this build does not do: each says what
+// was not done and returns -1, so that the statement counts as failed.
 int restart_parallel_model(int number_of_files, std::string restart_files);
 // The plot commands draw nothing: a one-line notice that names the command
-// writing wave-field motions to text files, and 0.
+// writing wave-field motions to text files.
 int plot_wave_field_at_depth(int wave_field_number, double depth, std::string filename);
 int plot_node(int node_tag, int direction, std::string filename);
 int run_test();
 int plot_minimal_test();
+// The interface names are not kept (the coupler reads its interface from the
+// four files below).
 int define_solid_fluid_interface(std::string interfacename);
 int add_solid_fluid_interface(std::string interfacename);
 // Name the solid-fluid coupler's interface files (theSSFI); nothing is read.

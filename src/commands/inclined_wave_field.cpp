@@ -39,12 +39,26 @@ int notStored(const char* command, int number)
 
 // The amplitudes of a field whose incidence was set up; a field whose
 // matrices have no inverse is not stored. Otherwise the model takes the
-// field (a number in use is reported there and the stored field stays).
-int computeAndStore(const char* command, int number, int incidence, Domain::Owned<InclinePlaneWaveField>& field)
+// field: a number in use is reported there and the stored field stays. A
+// field whose profile or incidence could not be set up is stored all the
+// same (using it says what it lacks), but the statement fails.
+int computeAndStore(const char* command, int number, int profile, int incidence,
+                    Domain::Owned<InclinePlaneWaveField>& field)
 {
     if (incidence > 0 && field->computation_amplitude() < 0)
         return notStored(command, number);
-    theDomain.addInclineWaveField(number, field);
+    if (theDomain.addInclineWaveField(number, field) < 0) {
+        std::cerr << "Error: (" << command << ") inclined wave field # " << number
+                  << " is not stored: the number is in use (the stored field stays)" << std::endl;
+        return -1;
+    }
+    if (profile < 0 || incidence < 0) {
+        std::cerr << "Error: (" << command << ") inclined wave field # " << number
+                  << " is stored, but its input above could not be used; a command that uses it will say what "
+                     "it lacks"
+                  << std::endl;
+        return -1;
+    }
     return 0;
 }
 
@@ -59,13 +73,13 @@ int add_harmonic(bool sv, const char* command, int number, int anticlockwise_ang
     Domain::Owned<InclinePlaneWaveField> field =
         InclinePlaneWaveField::create(number, anticlockwise_angle_from_axis, anticlockwise_angle_from_axis_angle,
                                       motion_time_step, No_time_step, soil_surface_axis, soil_surface_axis_exp);
-    field->set_soil_profile_Vs_and_Vp(soil_profile_filename, unit_of_vs_and_vp, unit_of_vs_and_vp, unit_rho,
-                                      unit_damp, unit_thickness);
+    const int profile = field->set_soil_profile_Vs_and_Vp(soil_profile_filename, unit_of_vs_and_vp,
+                                                          unit_of_vs_and_vp, unit_rho, unit_damp, unit_thickness);
     field->set_harmonic_time();
     field->set_harmonic_frequency(frequency);
     const int incidence = sv ? (field->set_incident_SV_angle(angle), field->set_harmonic_incident_SV_amplitude(magnitude))
                              : (field->set_incident_P_angle(angle), field->set_harmonic_incident_P_amplitude(magnitude));
-    return computeAndStore(command, number, incidence, field);
+    return computeAndStore(command, number, profile, incidence, field);
 }
 
 int add_input_signal(bool sv, const char* command, int number, int anticlockwise_angle_from_axis,
@@ -98,7 +112,7 @@ int add_input_signal(bool sv, const char* command, int number, int anticlockwise
         return notStored(command, number);
     const int incidence = field->set_motions(acceleration_filename, displacement_filename, unit_of_acceleration,
                                              unit_of_displacement, add_compensation_time, sv ? 1 : 0);
-    return computeAndStore(command, number, incidence, field);
+    return computeAndStore(command, number, profile, incidence, field);
 }
 
 // ---------------------------------------------------------------- the DRM motion file

@@ -457,8 +457,11 @@ int add_damping_to_node(int node_number, int damping_number)
 int remove_element(int number)
 {
     Element* element = theDomain.removeElement(number);
-    if (element == nullptr)
-        return 0;
+    if (element == nullptr) {
+        error_of("remove_element") << "Element with tag " << number << " not found; nothing was removed"
+                                   << std::endl;
+        return -1;
+    }
     LoadPatternIter& patterns = theDomain.getLoadPatterns();
     while (LoadPattern* pattern = patterns()) {
         // Collect first: removing a load while walking the pattern's loads
@@ -504,23 +507,35 @@ int remove_support_from_node(int number, int dof)
             return 0;
         }
     }
-    return 0;
+    if (existing_node("remove_support_from_node", number) != nullptr)
+        error_of("remove_support_from_node") << "Node " << number << " has no support on its DOF " << dof
+                                             << "; nothing was removed" << std::endl;
+    return -1;
 }
 
 int remove_equaldof_from_node(int number)
 {
+    int ties = 0;
+    MP_ConstraintIter& mps = theDomain.getMPs();
+    while (MP_Constraint* mp = mps())
+        if (mp->getNodeConstrained() == number)
+            ++ties;
+    if (ties == 0) {
+        error_of("remove_equaldof_from_node") << "Node " << number
+                                              << " is the constrained node of no equal-DOF tie; nothing was removed"
+                                              << std::endl;
+        return -1;
+    }
     theDomain.removeMP_Constraints(number);
     return 0;
 }
 
 int remove_strain_from_element(int number)
 {
-    theDomain.removeStrainFromElement(number);
-    return 0;
+    return theDomain.removeStrainFromElement(number) < 0 ? -1 : 0;
 }
 
 int remove_displacement_from_node(int number)
 {
-    theDomain.removeDisplacementFromNode(number);
-    return 0;
+    return theDomain.removeDisplacementFromNode(number) < 0 ? -1 : 0;
 }

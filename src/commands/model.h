@@ -58,6 +58,9 @@ int add_damping_caughey4th(int number, double a0, double a1, double a2, double a
 int add_damping_to_element(int element_number, int damping_number);
 int add_damping_to_node(int node_number, int damping_number);
 
+// The removal commands fail (-1, with a message) when there is nothing to
+// remove or reset: no such element or node, no support on that DOF, no tie
+// whose constrained node is the node.
 int remove_element(int number);
 // Refused (-1) while an element, a load or a constraint still uses the node.
 int remove_node(int number);

@@ -19,13 +19,16 @@ int add_wave_field_from_files(bool withVp, int number, const std::string& accele
                               int within_soil_layer, const std::string& soil_profile_filename, double unit_of_Vs,
                               double unit_rho, double unit_damp, double unit_thickness) {
     Domain::Owned<WaveField> field = WaveField::create(number);
-    field->set_motions(acceleration_filename, displacement_filename, unit_of_acceleration, unit_of_displacement);
-    if (withVp)
-        field->set_soil_profile_Vs_and_Vp(soil_profile_filename, unit_of_Vs, unit_of_Vs, unit_rho, unit_damp,
-                                          unit_thickness);
-    else
-        field->set_soil_profile(soil_profile_filename, unit_of_Vs, unit_rho, unit_damp, unit_thickness);
-    field->set_motion_depth(std::fabs(acceleration_depth), 1.0);
+    // Each set-up step reports what it cannot use; the field is stored all
+    // the same (using it then says what it lacks), but the statement fails.
+    bool usable = field->set_motions(acceleration_filename, displacement_filename, unit_of_acceleration,
+                                     unit_of_displacement) >= 0;
+    const int profile = withVp ? field->set_soil_profile_Vs_and_Vp(soil_profile_filename, unit_of_Vs, unit_of_Vs,
+                                                                   unit_rho, unit_damp, unit_thickness)
+                               : field->set_soil_profile(soil_profile_filename, unit_of_Vs, unit_rho, unit_damp,
+                                                         unit_thickness);
+    usable = profile >= 0 && usable;
+    usable = field->set_motion_depth(std::fabs(acceleration_depth), 1.0) >= 0 && usable;
     // A refused compensation time stores nothing; on a field without a
     // motion there is nothing to pad, and the field is stored as it is.
     const bool hasMotion = field->get_Ntime() >= 2 && field->get_time_step() > 0.0;
@@ -33,7 +36,19 @@ int add_wave_field_from_files(bool withVp, int number, const std::string& accele
         (hasMotion || !(add_compensation_time >= 0.0)))
         return -1;
     if (within_soil_layer == 1) field->deconvolution2bedrock();
-    theDomain.addWaveField(number, field);
+    const char* command = withVp ? "add_wave_field_1C" : "add_wave_field";
+    if (theDomain.addWaveField(number, field) < 0) {
+        std::cerr << "Error: (" << command << ") wave field # " << number
+                  << " is not stored: the number is in use (the stored field stays)" << std::endl;
+        return -1;
+    }
+    if (!usable) {
+        std::cerr << "Error: (" << command << ") wave field # " << number
+                  << " is stored, but its input above could not be used; a command that uses it will say what "
+                     "it lacks"
+                  << std::endl;
+        return -1;
+    }
     return 0;
 }
 
@@ -61,7 +76,7 @@ int add_wave_field_1C(int number, std::string acceleration_filename, double unit
 
 int remove_wave_field(int number) {
     Domain::Owned<WaveField> field = theDomain.removeWaveField(number);
-    if (field == nullptr) return 0;
+    if (field == nullptr) return -1;  // the model said that no field has the number
     // A DRM load pattern keeps using the wave fields it was given: such a
     // field goes back into the model.
     LoadPatternIter& patterns = theDomain.getLoadPatterns();

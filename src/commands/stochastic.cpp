@@ -228,17 +228,20 @@ int expandFieldFromFile(int tag, int dimension, int order, const std::string& fi
 
 // The numbers of a text file: a list per data line (lines whose first or
 // second character is '/' are comments). A file that cannot be opened gives
-// no lines after its message on standard output; a token that is no number
-// ends the statement with the conversion's error.
-std::vector<std::vector<double>> numberLines(const std::string& path) {
+// no lines after its message on standard output and clears `opened`; a token
+// that is no number ends the statement with the conversion's error.
+std::vector<std::vector<double>> numberLines(const std::string& path, bool& opened) {
     std::vector<std::vector<double>> lines;
-    if (!readNumberLines(path, lines, true)) std::cout << "Error opening file " << path << std::endl;
+    if (!readNumberLines(path, lines, true)) {
+        std::cout << "Error opening file " << path << std::endl;
+        opened = false;
+    }
     return lines;
 }
 
-std::vector<double> allNumbers(const std::string& path) {
+std::vector<double> allNumbers(const std::string& path, bool& opened) {
     std::vector<double> numbers;
-    for (const auto& line : numberLines(path)) numbers.insert(numbers.end(), line.begin(), line.end());
+    for (const auto& line : numberLines(path, opened)) numbers.insert(numbers.end(), line.begin(), line.end());
     return numbers;
 }
 
@@ -246,9 +249,17 @@ int fieldFromMarginalFiles(const char* command, int class_tag, int tag, const st
                            const std::string& deviations_file, const std::string& correlation_file) {
     RandomField* field = addPlainField(tag);
     if (field == nullptr) return -1;
-    const std::vector<double> means = allNumbers(means_file);
-    const std::vector<double> deviations = allNumbers(deviations_file);
-    const std::vector<std::vector<double>> correlation = numberLines(correlation_file);
+    bool opened = true;
+    const std::vector<double> means = allNumbers(means_file, opened);
+    const std::vector<double> deviations = allNumbers(deviations_file, opened);
+    const std::vector<std::vector<double>> correlation = numberLines(correlation_file, opened);
+    // Three missing files would agree in size (none) and give a field of no
+    // variables.
+    if (!opened) {
+        std::cerr << "Error: (" << command << ") random field # " << tag
+                  << " has no marginals: a file above could not be opened" << std::endl;
+        return -1;
+    }
     bool consistent = deviations.size() == means.size() && deviations.size() == correlation.size();
     for (const auto& row : correlation) consistent = consistent && row.size() == means.size();
     if (!consistent) {

@@ -46,7 +46,12 @@ int define_sensitivity_dimension_group_from_random_field(int group, int field_ta
 
 int define_sensitivity_dimension_group_from_file(int group, std::string file) {
     std::vector<int> dimensions;
-    std::ifstream in(file);  // a file that cannot be read gives an empty group
+    std::ifstream in(file);
+    if (!in) {
+        std::cerr << "Error: (define_sensitivity_dimension_group_from_file) cannot open the dimension file \""
+                  << file << "\"; sensitivity dimension group # " << group << " is not defined" << std::endl;
+        return -1;
+    }
     std::string line;
     while (in && std::getline(in, line)) {
         if ((!line.empty() && line[0] == '/') || (line.size() > 1 && line[1] == '/')) continue;

@@ -418,12 +418,13 @@ public:
     virtual ProductTable* getSobolSensitivityDimensionGroups() { return &sobolDimensionGroups; }
 
     // ---------------------------------------------------------- named groups
-    // Kind "node" or "element"; any other kind does nothing.
-    virtual void define_physical_group(std::string name, std::string kind);
-    virtual void remove_physical_group(std::string name, std::string kind);
-    virtual void add_item_to_physical_group(std::string name, std::string kind, std::vector<int> tags);
-    virtual void add_item_to_physical_group(std::string name, std::string kind, std::set<int> tags);
-    virtual void print_physical_group(std::string name, std::string kind);
+    // Kind "node" or "element"; any other kind does nothing. Each returns 0,
+    // or -1 when it did nothing (an unknown kind, or the group's refusal).
+    virtual int define_physical_group(std::string name, std::string kind);
+    virtual int remove_physical_group(std::string name, std::string kind);
+    virtual int add_item_to_physical_group(std::string name, std::string kind, std::vector<int> tags);
+    virtual int add_item_to_physical_group(std::string name, std::string kind, std::set<int> tags);
+    virtual int print_physical_group(std::string name, std::string kind);
     virtual std::set<int> get_physical_group(std::string name, std::string kind);
     virtual int check_physical_group_item(std::string kind, int tag);
     Physical_Group_Container& getNodeGroups() { return nodeGroups; }

@@ -254,24 +254,33 @@ Physical_Group_Container* Domain::groupsOf(const std::string& kind) {
     return nullptr;
 }
 
-void Domain::define_physical_group(std::string name, std::string kind) {
-    if (auto* groups = groupsOf(kind)) groups->definePhysicalGroup(name);
+namespace {
+int groupResult(bool done) { return done ? 0 : -1; }
+}  // namespace
+
+int Domain::define_physical_group(std::string name, std::string kind) {
+    auto* groups = groupsOf(kind);
+    return groupResult(groups != nullptr && groups->definePhysicalGroup(name));
 }
 
-void Domain::remove_physical_group(std::string name, std::string kind) {
-    if (auto* groups = groupsOf(kind)) groups->removePhysicalGroup(name);
+int Domain::remove_physical_group(std::string name, std::string kind) {
+    auto* groups = groupsOf(kind);
+    return groupResult(groups != nullptr && groups->removePhysicalGroup(name));
 }
 
-void Domain::add_item_to_physical_group(std::string name, std::string kind, std::vector<int> tags) {
-    if (auto* groups = groupsOf(kind)) groups->addToPhysicalGroup(name, std::move(tags));
+int Domain::add_item_to_physical_group(std::string name, std::string kind, std::vector<int> tags) {
+    auto* groups = groupsOf(kind);
+    return groupResult(groups != nullptr && groups->addToPhysicalGroup(name, std::move(tags)));
 }
 
-void Domain::add_item_to_physical_group(std::string name, std::string kind, std::set<int> tags) {
-    if (auto* groups = groupsOf(kind)) groups->addToPhysicalGroup(name, std::move(tags));
+int Domain::add_item_to_physical_group(std::string name, std::string kind, std::set<int> tags) {
+    auto* groups = groupsOf(kind);
+    return groupResult(groups != nullptr && groups->addToPhysicalGroup(name, std::move(tags)));
 }
 
-void Domain::print_physical_group(std::string name, std::string kind) {
-    if (auto* groups = groupsOf(kind)) groups->printPhysicalGroup(name);
+int Domain::print_physical_group(std::string name, std::string kind) {
+    auto* groups = groupsOf(kind);
+    return groupResult(groups != nullptr && groups->printPhysicalGroup(name));
 }
 
 std::set<int> Domain::get_physical_group(std::string name, std::string kind) {

@@ -23,34 +23,42 @@ const std::set<int>* Physical_Group_Container::find(const std::string& name) con
     return const_cast<Physical_Group_Container*>(this)->find(name);
 }
 
-void Physical_Group_Container::definePhysicalGroup(std::string name) {
+bool Physical_Group_Container::definePhysicalGroup(std::string name) {
     // Each group becomes a dataset of the result file, named after the group.
     if (!H5OutputWriter::isValidGroupName(name)) {
         std::cerr << "ERROR:: Physical Group name \"" << name
                   << "\" cannot name a result dataset (it must not be empty, \".\" or contain \"/\"); "
                      "the group is not defined "
                   << std::endl;
-        return;
+        return false;
     }
-    if (!physicalGroupMap.emplace(name, std::set<int>{}).second)
+    if (!physicalGroupMap.emplace(name, std::set<int>{}).second) {
         std::cout << "WARNING:: Physical Group \"" << name << "\" already exists " << std::endl;
+        return false;
+    }
+    return true;
 }
 
 template <class Tags>
-void Physical_Group_Container::addTags(const std::string& name, const Tags& tags) {
-    if (std::set<int>* group = find(name)) group->insert(tags.begin(), tags.end());
+bool Physical_Group_Container::addTags(const std::string& name, const Tags& tags) {
+    std::set<int>* group = find(name);
+    if (group == nullptr) return false;
+    group->insert(tags.begin(), tags.end());
+    return true;
 }
 
-void Physical_Group_Container::addToPhysicalGroup(std::string name, std::vector<int> tags) {
-    addTags(name, tags);
+bool Physical_Group_Container::addToPhysicalGroup(std::string name, std::vector<int> tags) {
+    return addTags(name, tags);
 }
 
-void Physical_Group_Container::addToPhysicalGroup(std::string name, std::set<int> tags) {
-    addTags(name, tags);
+bool Physical_Group_Container::addToPhysicalGroup(std::string name, std::set<int> tags) {
+    return addTags(name, tags);
 }
 
-void Physical_Group_Container::removePhysicalGroup(std::string name) {
-    if (find(name) != nullptr) physicalGroupMap.erase(name);
+bool Physical_Group_Container::removePhysicalGroup(std::string name) {
+    if (find(name) == nullptr) return false;
+    physicalGroupMap.erase(name);
+    return true;
 }
 
 std::set<int> Physical_Group_Container::getPhysicalGroupSet(std::string name) const {
@@ -58,11 +66,12 @@ std::set<int> Physical_Group_Container::getPhysicalGroupSet(std::string name) co
     return group != nullptr ? *group : std::set<int>{};
 }
 
-void Physical_Group_Container::printPhysicalGroup(std::string name) const {
+bool Physical_Group_Container::printPhysicalGroup(std::string name) const {
     const std::set<int>* group = find(name);
-    if (group == nullptr) return;
+    if (group == nullptr) return false;
     std::cout << "PHYSICAL_" << groupType << "_GROUP " << name << "\n";
     std::cout << "[ ";
     for (int tag : *group) std::cout << tag << " ";
     std::cout << "]\n";
+    return true;
 }

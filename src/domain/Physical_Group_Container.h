@@ -13,17 +13,19 @@ public:
     Physical_Group_Container() = default;
     explicit Physical_Group_Container(std::string type) : groupType(std::move(type)) {}
 
-    void definePhysicalGroup(std::string name);
-    void addToPhysicalGroup(std::string name, std::vector<int> tags);
-    void addToPhysicalGroup(std::string name, std::set<int> tags);
-    void removePhysicalGroup(std::string name);
+    // Each answers false after its message when it does nothing: a name that
+    // is taken or cannot name a result dataset, a group that does not exist.
+    bool definePhysicalGroup(std::string name);
+    bool addToPhysicalGroup(std::string name, std::vector<int> tags);
+    bool addToPhysicalGroup(std::string name, std::set<int> tags);
+    bool removePhysicalGroup(std::string name);
     std::set<int> getPhysicalGroupSet(std::string name) const;
     std::map<std::string, std::set<int>> getPhysicalGroupMap() const { return physicalGroupMap; }
-    void printPhysicalGroup(std::string name) const;
+    bool printPhysicalGroup(std::string name) const;
 
 private:
     template <class Tags>
-    void addTags(const std::string& name, const Tags& tags);
+    bool addTags(const std::string& name, const Tags& tags);
     std::set<int>* find(const std::string& name);
     const std::set<int>* find(const std::string& name) const;
 

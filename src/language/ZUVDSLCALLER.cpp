@@ -102,5 +102,7 @@ std::string getTheArgument<std::string>(std::vector<Expression*>::const_iterator
               << indent << "Did you specify a string template parameter and passed something else?\n"
               << indent << "Are you missing a string?\n"
               << indent << "Who am I?" << std::endl;
-    return "PARAMETER FAILURE: Check how ZuvDslCaller is being called.";
+    // The command is not called with a placeholder in place of its text (a
+    // file name, a stage name): the statement fails.
+    argumentError();
 }

@@ -1,5 +1,7 @@
 #include "language/statements.h"
 
+#include "language/failures.h"
+
 #include <iomanip>
 #include <iostream>
 #include <utility>
@@ -63,7 +65,11 @@ DslParseError::DslParseError(std::string text, int line) : text_(std::move(text)
 
 Expression* DslParseError::clone() const { return new DslParseError(text_, line_); }
 
-void DslParseError::execute() { std::cout << "Line " << line_ << ": Parse error --> " << text_ << std::endl; }
+void DslParseError::execute()
+{
+    std::cout << "Line " << line_ << ": Parse error --> " << text_ << std::endl;
+    note_statement_failure();
+}
 
 Assign::Assign(std::string name, Expression* expression, VariableTable& variables, LockedNames locked)
     : name_(std::move(name)), expression_(expression), variables_(&variables), locked_(std::move(locked))
@@ -79,7 +85,10 @@ Expression* Assign::clone() const { return new Assign(name_, cloneOf(expression_
 Quantity Assign::value()
 {
     if (locked_.count(name_)) {
+        // The variable keeps its value and the statement goes on, but what
+        // the script asked for was not done: the statement fails.
         std::cout << " Cannot assign to " << name_ << " variable is locked." << std::endl;
+        note_statement_failure();
         auto const it = variables_->find(name_);
         return it == variables_->end() ? Quantity() : it->second;
     }

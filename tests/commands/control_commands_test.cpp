@@ -4,6 +4,8 @@
 
 #include <array>
 #include <functional>
+#include <set>
+#include <vector>
 
 #include "../domain/TestSpring.h"
 #include "CommandFixture.h"
@@ -172,7 +174,7 @@ TEST_F(ControlCommands, ElasticLoadCaseStartsAfterAFailedRunAndEmptiesTheLoads)
     add_node(1, 3, 0, 0, 0);
     quiet([] { simulate_using_static_multistep(1); });
     ASSERT_EQ(query_simulate_flag(), -1);
-    add_load(1, 1, 1.0, 0.0, 0.0);
+    ASSERT_EQ(add_load(1, 1, 1.0, 0.0, 0.0), 0);
     int result = -1;
     quiet([&] { result = new_elastic_load_case("case B"); });
     EXPECT_EQ(result, 0);
@@ -223,10 +225,43 @@ TEST_F(ControlCommands, SolidFluidInterfaceCommandsNameTheCouplersFiles)
     EXPECT_EQ(theSSFI->getTolerance(), 0.5);
     EXPECT_EQ(theSSFI->getModelName(), "");
 
-    EXPECT_EQ(define_solid_fluid_interface(""), 0);
-    EXPECT_EQ(add_solid_fluid_interface("riverbed"), 0);
+    // The interface names are not kept: each statement says so and fails.
+    std::string out = quiet([] {
+        EXPECT_EQ(define_solid_fluid_interface(""), -1);
+        EXPECT_EQ(add_solid_fluid_interface("riverbed"), -1);
+    });
+    EXPECT_NE(out.find("Error: (add_solid_fluid_interface) the solid-fluid interface \"riverbed\" is not recorded"),
+              std::string::npos)
+        << out;
     testing::internal::CaptureStdout();
     EXPECT_EQ(enable_link_openfoam("/opt/fluid"), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), " starting enable link with OpenFOAM \n");
     EXPECT_EQ(OPENFOAM_SOURCE_GLOBAL, "/opt/fluid/OpenFOAM-v1612+/etc/bashrc");
+}
+
+// A group statement that does nothing fails: a name that is taken or cannot
+// name a result dataset, a group that does not exist, a kind that is neither
+// node nor element. Each empties the group state all the same.
+TEST_F(ControlCommands, GroupCommandsThatDoNothingFail)
+{
+    auto group = [](int (*command)(), const char* name, const char* kind, std::vector<int> items = {}) {
+        PhyGrpName = name;
+        PhyGrpType = kind;
+        PhyGrpItems = std::move(items);
+        int result = 0;
+        quiet([&] { result = command(); });
+        EXPECT_TRUE(PhyGrpName.empty() && PhyGrpType.empty() && PhyGrpItems.empty());
+        return result;
+    };
+    EXPECT_EQ(group(define_physical_group, "base", "node"), 0);
+    EXPECT_EQ(group(define_physical_group, "base", "node"), -1);
+    EXPECT_EQ(group(define_physical_group, "a/b", "node"), -1);
+    EXPECT_EQ(group(define_physical_group, "base", "beam"), -1);
+    EXPECT_EQ(group(add_items_to_physical_group, "base", "node", {1, 2}), 0);
+    EXPECT_EQ(group(add_items_to_physical_group, "top", "node", {1}), -1);
+    EXPECT_EQ(group(print_physical_group, "top", "node"), -1);
+    EXPECT_EQ(group(remove_physical_group, "top", "node"), -1);
+    EXPECT_EQ(group(print_physical_group, "base", "node"), 0);
+    EXPECT_EQ(theDomain.get_physical_group("base", "node"), (std::set<int>{1, 2}));
+    EXPECT_EQ(group(remove_physical_group, "base", "node"), 0);
 }

@@ -159,7 +159,6 @@ TEST_F(ModelCommands, RemovingAnElementDropsTheLoadsLeftWithoutElements)
     ASSERT_NE(pattern, nullptr);
     ElementalLoadIter& loads = pattern->getElementalLoads();
     EXPECT_EQ(loads(), nullptr);
-    EXPECT_EQ(remove_element(4), 0);
 }
 
 TEST_F(ModelCommands, DampingSetsAndTheirStiffnessChoice)
@@ -192,4 +191,38 @@ TEST_F(ModelCommands, DampingOnAMissingElementOrNodeIsAnError)
     EXPECT_NE(err.find("Error: (add_damping_to_node) Damping factors for node 1 could not be assigned"),
               std::string::npos);
     EXPECT_EQ(add_damping_to_node(1, 1), 0);
+}
+
+// A removal or reset with nothing to act on fails with a message naming what
+// is missing, and leaves the model as it was.
+TEST_F(ModelCommands, RemovalsOfWhatIsNotThereFail)
+{
+    add_node(1, 3, 0, 0, 0);
+    add_node(2, 3, 1, 0, 0);
+    add_support_to_node(1, 1);
+    ASSERT_EQ(add_equaldof_to_two_nodes(1, 2, 2), 0); // node 2 is the constrained node
+    struct Case {
+        std::function<int()> command;
+        const char* message;
+    } const cases[] = {
+        {[] { return remove_element(9); }, "Error: (remove_element) Element with tag 9 not found"},
+        {[] { return remove_support_from_node(1, 2); }, "Error: (remove_support_from_node) Node 1 has no support on its DOF 2"},
+        {[] { return remove_support_from_node(9, 1); }, "Error: (remove_support_from_node) Node with tag 9 not found"},
+        {[] { return remove_equaldof_from_node(1); },
+         "Error: (remove_equaldof_from_node) Node 1 is the constrained node of no equal-DOF tie"},
+        {[] { return remove_strain_from_element(9); }, "Domain::removeStrainFromElement - element tag = 9 not found!"},
+        {[] { return remove_displacement_from_node(9); },
+         "Domain::removeDisplacementFromNode - node tag = 9 not found!"},
+    };
+    for (const Case& c : cases) {
+        int result = 0;
+        const std::string out = quiet([&] { result = c.command(); });
+        EXPECT_EQ(result, -1) << c.message;
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    }
+    EXPECT_EQ(supports_on(1, 0), 1);
+    EXPECT_EQ(theDomain.getNumMPs(), 1);
+    EXPECT_EQ(remove_equaldof_from_node(2), 0);
+    EXPECT_EQ(remove_support_from_node(1, 1), 0);
+    EXPECT_EQ(remove_displacement_from_node(1), 0);
 }

@@ -231,6 +231,7 @@ TEST_F(MultiYieldMaterialCommands, RestartedBricksTakeTheSameNextStep) {
         EXPECT_GT(nextActive[b], 0) << "brick " << b + 1 << " stays elastic";
         theDomain.getElement(b + 1)->revertToLastCommit();
     }
+    theDomain.set_analysis_type(1); // the state of a static run, which names the file
     quiet([&] { result = save_model(); });
     ASSERT_EQ(result, 0);
     const std::string file = theDomain.restartFileName();

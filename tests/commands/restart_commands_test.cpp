@@ -33,6 +33,7 @@ TEST_F(RestartCommands, NodesSupportsMassesAndLoadsComeBack)
     add_support_to_all_dofs_of_node(1);
     add_mass_to_node(2, 1, 2, 3, 4, 5, 6);
     add_load(4, 2, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0);
+    theDomain.set_analysis_type(1); // the state of a static run, which names the file
     quiet([] { return save_model(); }, result);
     ASSERT_EQ(result, 0);
     const std::string file = theDomain.restartFileName();
@@ -61,6 +62,7 @@ TEST_F(RestartCommands, ARunWithoutAModelNameTakesTheRestartedModelsName)
     int result = -1;
     quiet([] { return start_new_stage("gravity"); }, result);
     add_node(1, 3, 0, 0, 0);
+    theDomain.set_analysis_type(1); // the state of a static run, which names the file
     quiet([] { return save_model(); }, result);
     ASSERT_EQ(result, 0);
     const std::string file = theDomain.restartFileName();

@@ -124,6 +124,7 @@ TEST_F(SandMaterialCommands, SavedModelBringsEveryClassBack) {
     };
     elastoplastic::Tensor2 before[4];
     for (int b = 0; b < 4; ++b) before[b] = pointStress(b + 1);
+    theDomain.set_analysis_type(1); // the state of a static run, which names the file
     quiet([&] { result = save_model(); });
     ASSERT_EQ(result, 0);
     const std::string file = theDomain.restartFileName();

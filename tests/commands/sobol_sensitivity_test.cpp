@@ -146,13 +146,15 @@ TEST_F(Sensitivity, GroupsFromFilesKeepOrderAndRepeatsAndRefuseTakenTags) {
     std::ofstream("dims.txt") << "// comment\n3\n1\n3\n7/\n -2\n5 9\n";
     ASSERT_EQ(define_sensitivity_dimension_group_from_file(1, "dims.txt"), 0);
     EXPECT_EQ(theDomain.getSobolSensitivityDimensionGroup(1), (std::vector<int>{3, 1, 3, -2, 5}));
-    ASSERT_EQ(define_sensitivity_dimension_group_from_file(2, "no_such_file.txt"), 0);
-    EXPECT_TRUE(theDomain.getSobolSensitivityDimensionGroup(2).empty());
+    // A file that cannot be opened defines no group.
+    std::string missing = quiet([] { EXPECT_EQ(define_sensitivity_dimension_group_from_file(2, "no_such_file.txt"), -1); });
+    EXPECT_NE(missing.find("cannot open the dimension file \"no_such_file.txt\""), std::string::npos) << missing;
+    EXPECT_EQ(theDomain.getSobolSensitivityDimensionGroups()->count(2), 0u);
     std::ofstream("blank.txt") << "4\n\n5\n";
     EXPECT_THROW(define_sensitivity_dimension_group_from_file(3, "blank.txt"), std::invalid_argument);
     quiet([] { EXPECT_TRUE(theDomain.getSobolSensitivityDimensionGroup(3).empty()); });
 
-    std::string said = quiet([] { EXPECT_EQ(define_sensitivity_dimension_group_from_file(1, "no_such_file.txt"), -1); });
+    std::string said = quiet([] { EXPECT_EQ(define_sensitivity_dimension_group_from_file(1, "dims.txt"), -1); });
     EXPECT_NE(said.find("fail to define sensitivity dimension group from file!"), std::string::npos) << said;
     EXPECT_EQ(theDomain.getSobolSensitivityDimensionGroup(1), (std::vector<int>{3, 1, 3, -2, 5}));
     said = quiet([] { EXPECT_EQ(define_sensitivity_dimension_group_from_random_field(4, 9), -1); });

@@ -167,7 +167,7 @@ TEST_F(Commands, FailingUnitCheckStopsAtTheFirstRefusal)
 {
     checked.clear();
     ZuvDslCaller3<int, double, std::string, int> cmd(
-        &takeThree, {keep(num(1, meters)), keep(num(2, seconds)), keep(num(3, meters))},
+        &takeThree, {keep(num(1, meters)), keep(num(2, seconds)), keep(new ZuvString("soil"))},
         {{"a", &recordLength}, {"b", &recordLength}, {"c", &recordLength}}, "take_three");
     cmd.result = Quantity(42.0);
     CoutCapture out;
@@ -216,16 +216,16 @@ TEST_F(Commands, NotANumberOrAnOutOfRangeIntegerIsAnArgumentError)
     EXPECT_TRUE(received.empty());
 }
 
-TEST_F(Commands, TextParameterGivenANumberGetsThePlaceholder)
+TEST_F(Commands, TextParameterGivenANumberIsAnArgumentError)
 {
     ZuvDslCaller1<std::string, int> cmd(&takeText, {keep(num(5))}, {{"name", &isAdimensional}}, "take_text");
     CoutCapture out;
-    cmd.value();
+    EXPECT_THROW(cmd.value(), RunTimeException);
     std::string const indent(38, ' ');
     EXPECT_EQ(out.text(), "ZUVDSLCALLER.h : getTheArgument(it) : very odd condition.\n" + indent +
                               "Did you specify a string template parameter and passed something else?\n" + indent +
                               "Are you missing a string?\n" + indent + "Who am I?\n");
-    EXPECT_EQ(join(received), "PARAMETER FAILURE: Check how ZuvDslCaller is being called.");
+    EXPECT_TRUE(received.empty()) << "the command is not called with a placeholder text";
 }
 
 TEST_F(Commands, ListsOfTheWrongLengthAreRefused)

@@ -7,6 +7,7 @@
 
 #include "commands/helpers.h"
 #include "language/VESKunits.h"
+#include "language/failures.h"
 #include "language/transcript.h"
 
 namespace {
@@ -28,20 +29,47 @@ void discard(int slots)
     }
 }
 
-// The value of a rule that builds no command; the argument expressions it
-// takes off the node registry serve nothing and are deleted.
-Expression* nothing(int slots)
+// A statement that the rule refused while it was read (a word without a
+// command, settings a command does not take): when it runs it says why and
+// counts as failed, as a command refused by its command function does.
+class RefusedStatement : public DslAction
+{
+public:
+    RefusedStatement(std::string message, bool to_error_stream)
+        : message_(std::move(message)), to_error_stream_(to_error_stream)
+    {
+        name = "refused statement";
+    }
+    Expression* clone() const override { return new RefusedStatement(*this); }
+    void execute() override
+    {
+        (to_error_stream_ ? std::cerr : std::cout) << message_ << std::flush;
+        note_statement_failure();
+    }
+
+private:
+    std::string message_;
+    bool to_error_stream_;
+};
+
+// The value of a refused rule: its `slots` argument expressions serve
+// nothing and are deleted, and the statement says `message` when it runs.
+Expression* refused(int slots, std::string message, bool to_error_stream = true)
 {
     discard(slots);
-    return push_node(new Empty);
+    return push_node(new RefusedStatement(std::move(message), to_error_stream));
 }
 
-// Runs a group command after handing it the group it was parsed with.
+// Runs a group command after handing it the group it was parsed with. Tags
+// of the list that name no node or element were reported and left out while
+// the statement was read; the statement then counts as failed.
 class GroupCommand : public DslAction
 {
 public:
-    GroupCommand(ZuvDslCallerBase* command, std::string group, std::string kind, std::vector<int> items)
-        : command_(command), group_(std::move(group)), kind_(std::move(kind)), items_(std::move(items))
+    GroupCommand(ZuvDslCallerBase* command, std::string group, std::string kind, std::vector<int> items,
+                 bool items_left_out)
+        : command_(command), group_(std::move(group)), kind_(std::move(kind)), items_(std::move(items)),
+          items_left_out_(items_left_out)
     {
         name = command_->name;
     }
@@ -51,7 +79,8 @@ public:
 
     Expression* clone() const override
     {
-        return new GroupCommand(static_cast<ZuvDslCallerBase*>(command_->clone()), group_, kind_, items_);
+        return new GroupCommand(static_cast<ZuvDslCallerBase*>(command_->clone()), group_, kind_, items_,
+                                items_left_out_);
     }
     void execute() override
     {
@@ -59,6 +88,8 @@ public:
         PhyGrpType = kind_;
         PhyGrpItems = items_;
         result = command_->value();
+        if (items_left_out_)
+            note_statement_failure();
     }
 
 private:
@@ -66,6 +97,7 @@ private:
     std::string group_;
     std::string kind_;
     std::vector<int> items_;
+    bool items_left_out_;
 };
 
 } // namespace
@@ -290,6 +322,7 @@ Expression* make_group_command(int (*function)(), const char* name, std::string*
 {
     const std::string group = unquote(take(literal));
     std::vector<int> items;
+    bool items_left_out = false;
     if (with_items) {
         // The list's expressions are the top entries of `nodes`; their values
         // are in Quantity_Array, last written first.
@@ -302,12 +335,14 @@ Expression* make_group_command(int (*function)(), const char* name, std::string*
             const int tag = static_cast<int>(it->Getvalue());
             if (check_physical_group_item(kind, tag) == 0)
                 items.push_back(tag);
+            else
+                items_left_out = true;
         }
     }
     args.clear();
     signature.clear();
     auto* command = new ZuvDslCaller0<int>(function, args, signature, name);
-    return push_node(new GroupCommand(command, group, kind, std::move(items)));
+    return push_node(new GroupCommand(command, group, kind, std::move(items), items_left_out));
 }
 
 Expression* make_equaldof_command(Expression* master, Expression* slave)
@@ -317,11 +352,10 @@ Expression* make_equaldof_command(Expression* master, Expression* slave)
     dofchain_holder.clear();
     const std::size_t n = dofs.size();
     if (n < 1 || n > 7) {
-        std::cout << "An equal-DOF constraint ties 1 to 7 DOFs; " << n << " were given. Nothing is added."
-                  << std::endl;
         for (Number* dof : dofs)
             delete dof;
-        return nothing(2);
+        return refused(2, "An equal-DOF constraint ties 1 to 7 DOFs; " + std::to_string(n) +
+                              " were given. Nothing is added.\n", false);
     }
     auto a = [&](std::size_t i) { return CommandArgument{dofs[i], names[i], isAdimensional}; };
     const CommandArgument m{master, "master", isAdimensional}, s{slave, "slave", isAdimensional};
@@ -417,8 +451,7 @@ Expression* make_algorithm_command(std::string* text)
     for (const Entry& e : table)
         if (lower == e.word)
             return make_command(e.function, e.function_name, {}, 0);
-    std::cerr << "Algorithm " << name << " not recognized.\n\n";
-    return nothing(0);
+    return refused(0, "Algorithm " + name + " not recognized.\n\n");
 }
 
 Expression* make_convergence_test_command(int rule, std::string* text, std::initializer_list<CommandArgument> slots)
@@ -480,8 +513,7 @@ Expression* make_convergence_test_command(int rule, std::string* text, std::init
         if (rule == 187 && e.with_minimum)
             return make_command(e.with_minimum, e.short_name, {s[0], s[2], s[1]}, popped);
     }
-    std::cerr << "Convergence test " << name << " does not take these settings; the statement is ignored.\n\n";
-    return nothing(popped);
+    return refused(popped, "Convergence test " + name + " does not take these settings; the statement is ignored.\n\n");
 }
 
 Expression* make_solver_command(std::string* text)
@@ -491,19 +523,17 @@ Expression* make_solver_command(std::string* text)
         return make_command(define_solver_profilespd_for_analysis, "define_solver_profilespd_for_analysis", {}, 0);
     if (name == "umfpack" || name == "UMFPack")
         return make_command(define_solver_umfpack_for_analysis, "define_solver_umfpack_for_analysis", {}, 0);
-    std::cerr << "Solver " << name << " is not available in this sequential build; the statement is ignored.\n\n";
-    return nothing(0);
+    return refused(0, "Solver " + name + " is not available in this sequential build; the statement is ignored.\n\n");
 }
 
 Expression* report_missing_solver_options(std::string* text)
 {
     delete text;
-    std::cerr << "User INPUT ERROR! define parallel solver petsc <[options]>: " << std::endl
-              << "Petsc solver require a string options. " << std::endl
-              << "Illustrative Petsc_Option example in double quotes:  " << std::endl
-              << " Ex1. -ksp_type preonly -pc_type lu  " << std::endl
-              << " Ex2. -ksp_type preonly -pc_type lu -pc_factor_mat_solver_package mumps " << std::endl
-              << " Ex3. -ksp_type gmres -pc_type jacobi  " << std::endl
-              << "User needs to use double quotes to wrap the options above. " << std::endl;
-    return nothing(0);
+    return refused(0, "User INPUT ERROR! define parallel solver petsc <[options]>: \n"
+                      "Petsc solver require a string options. \n"
+                      "Illustrative Petsc_Option example in double quotes:  \n"
+                      " Ex1. -ksp_type preonly -pc_type lu  \n"
+                      " Ex2. -ksp_type preonly -pc_type lu -pc_factor_mat_solver_package mumps \n"
+                      " Ex3. -ksp_type gmres -pc_type jacobi  \n"
+                      "User needs to use double quotes to wrap the options above. \n");
 }

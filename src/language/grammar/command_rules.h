@@ -92,19 +92,20 @@ void name_transcript_after_model(const std::string& model_name);
 // ("node" or "element") and, for "add nodes/elements", the checked tags of
 // the expression list parsed last are kept in the statement itself and handed
 // to the group state when it runs, so that several group statements of one
-// block each act on their own group.
+// block each act on their own group. A tag that names no node or element is
+// reported and left out; the statement then counts as failed when it runs.
 Expression* make_group_command(int (*function)(), const char* name, std::string* literal, const char* kind,
                                bool with_items);
 
 // The equal-DOF tie of the DOF list parsed last (1 to 7 DOFs); more DOFs are
-// reported while parsing and give a statement that does nothing.
+// refused: the statement says so when it runs and counts as failed.
 Expression* make_equaldof_command(Expression* master, Expression* slave);
 
 // Rules that choose the command by a token's text. A text without a command
-// is reported while parsing and gives a statement that does nothing (the
-// integration-algorithm rules: a statement that fails when it runs, naming
-// the statement that takes the text); the rule's `slots` expression slots are
-// taken off `nodes` in every case.
+// (or settings the command does not take) gives a statement that says so
+// when it runs and counts as failed (the integration-algorithm rules also
+// name the statement that takes the text); the rule's `slots` expression
+// slots are taken off `nodes` in every case.
 Expression* make_integration_algorithm_command(int rule, std::string* text, std::initializer_list<CommandArgument> slots);
 Expression* make_algorithm_command(std::string* text);
 Expression* make_convergence_test_command(int rule, std::string* text, std::initializer_list<CommandArgument> slots);
