@@ -71,6 +71,14 @@ void set_up_timing_report();
 // flag 5 of the energy convergence tests), when there were any.
 void end_of_analysis_run();
 
+// True, after a message naming "new loading stage", when no loading stage
+// has started since the model was built, cleared or restored: the start of
+// the first stage would hold a load added now at zero for good. Every
+// command that adds a load pattern asks it first.
+bool refused_before_loading_stage(const char* command, int load_number);
+// The model was cleared or restored: loads wait for the next stage start.
+void close_loading_stage();
+
 // Takes ownership of a piece for the rest of the stage and returns it.
 template <class T>
 T* stage_owned(T* piece);

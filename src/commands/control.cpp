@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "commands/analysis.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "domain/Element.h"
@@ -94,6 +95,8 @@ int restart_model(std::string File_Name)
     registerShellElementClasses();
     registerContactClasses();
     const int result = theDomain.restart_model(File_Name, the_serialize_broker);
+    if (result == 0)
+        close_loading_stage();
     // A run that has not named its model takes the name of the model it
     // restarts from, so its stages' result files are named as before.
     if (result == 0 && ModelName.empty() && !theDomain.getRestartedModelName().empty()) {

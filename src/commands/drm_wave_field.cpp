@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/analysis.h"
 #include "commands/helpers.h"
 #include "commands/seismic.h"
 #include "commands/session.h"
@@ -99,7 +100,7 @@ bool attach(DRM_load_from_wave_field& pattern, const std::vector<FieldArgument>&
 int add_load(const char* command, const char* name, int pattern_number, const std::vector<FieldArgument>& fields,
              int normal, double location, const std::string& file, double scale)
 {
-    if (!argumentsAccepted(command, fields, normal))
+    if (!argumentsAccepted(command, fields, normal) || refused_before_loading_stage(command, pattern_number))
         return -1;
     const std::string header = std::string(" ERROR!!! ") + name + "  \n";
     if (check_HDF5_file_exist(file) == 0) {

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 
+#include "commands/analysis.h"
 #include "commands/session.h"
 #include "domain/AccelerationField.h"
 #include "domain/BrickSurfaceLoad.h"
@@ -39,9 +40,13 @@ std::ostream& error_of(const char* function)
 }
 
 // Creates pattern `number` with the series and adds it; false after the
-// pattern-refusal line.
+// pattern-refusal line (or the line that asks for a loading stage first).
 bool add_pattern(const char* function, int number, TimeSeries* series)
 {
+    if (refused_before_loading_stage(function, number)) {
+        delete series;
+        return false;
+    }
     auto* pattern = new LoadPattern(number);
     pattern->setTimeSeries(series);
     if (!theDomain.addLoadPattern(pattern)) {
@@ -56,6 +61,10 @@ bool add_pattern(const char* function, int number, TimeSeries* series)
 // the warning line printed.
 int add_own_pattern(const char* prefix, const char* function, LoadPattern* pattern)
 {
+    if (refused_before_loading_stage(function, pattern->getTag())) {
+        delete pattern;
+        return -1;
+    }
     if (!theDomain.addLoadPattern(pattern)) {
         delete pattern;
         std::cerr << prefix << " (" << function << ") could not add load pattern to the domain " << std::endl;
@@ -105,15 +114,25 @@ constexpr std::array<std::array<int, 4>, 6> hexFaces{{
     {0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7},
 }};
 
-// True when the element is absent (the model then drops the load) or when,
-// in whatever order the face nodes are listed, four of them are the corners
-// of one face of the element (its first eight nodes) and the others are
-// further nodes of the element.
-bool is_face_of_element(const char* function, int elementTag, const std::vector<int>& faceNodes)
+// The element, or null after "Error: (function) Element with tag N not
+// found" (the model would drop a load on it without a word).
+Element* existing_element(const char* function, int elementTag)
 {
     Element* element = theDomain.getElement(elementTag);
     if (element == nullptr)
-        return true;
+        error_of(function) << "Element with tag " << elementTag << " not found; no load is added" << std::endl;
+    return element;
+}
+
+// True when, in whatever order the face nodes are listed, four of them are
+// the corners of one face of the element (its first eight nodes) and the
+// others are further nodes of the element; false after a message otherwise,
+// and when the element is absent.
+bool is_face_of_element(const char* function, int elementTag, const std::vector<int>& faceNodes)
+{
+    Element* element = existing_element(function, elementTag);
+    if (element == nullptr)
+        return false;
     const ID& nodes = element->getExternalNodes();
     bool isFace = false;
     if (nodes.size() >= 8) {
@@ -204,10 +223,13 @@ const Vector* acceleration_of(const char* function, int fieldTag)
 
 int add_selfweight_loads(const char* function, int number, const std::vector<int>& elements, int fieldTag)
 {
-    if (!add_pattern(function, number, new LinearSeries(1.0)))
-        return -1;
+    for (int tag : elements)
+        if (existing_element(function, tag) == nullptr)
+            return -1;
     const Vector* acceleration = acceleration_of(function, fieldTag);
     if (acceleration == nullptr)
+        return -1;
+    if (!add_pattern(function, number, new LinearSeries(1.0)))
         return -1;
     for (int tag : elements) {
         ID list(1);
@@ -229,6 +251,8 @@ int imposed_motion(int number, int node, int dof, double time_step, bool equal_s
                    double acceleration_scale, const std::string& acceleration_file)
 {
     const char* function = "add_imposed_motion";
+    if (refused_before_loading_stage(function, number))
+        return -1;
     const std::pair<const char*, const std::string*> files[] = {
         {"Displacements", &displacement_file}, {"Velocities", &velocity_file}, {"Accelerations", &acceleration_file}};
     for (const auto& [kind, file] : files) {
@@ -486,8 +510,6 @@ int add_load_selfweight_to_node(int number, int to_node, int accelerationfieldnu
         error_of(function) << "Node with tag " << to_node << " not found" << std::endl;
         return -1;
     }
-    if (!add_pattern(function, number, new LinearSeries(1.0)))
-        return -1;
     const Vector* acceleration = acceleration_of(function, accelerationfieldnumber);
     if (acceleration == nullptr)
         return -1;
@@ -496,6 +518,8 @@ int add_load_selfweight_to_node(int number, int to_node, int accelerationfieldnu
         error_of(function) << "Case for numDOFS = " << n << " not implemented." << std::endl;
         return -1;
     }
+    if (!add_pattern(function, number, new LinearSeries(1.0)))
+        return -1;
     Vector a(n);
     for (int i = 0; i < 3; ++i)
         a(i) = (*acceleration)(i);
@@ -614,6 +638,8 @@ int add_time_history_of_ground_motion_for_uniform_excitation(int number, double 
                                                              std::string acceleration_file, int dof)
 {
     const char* function = "add_time_history_of_ground_motion_for_uniform_excitation";
+    if (refused_before_loading_stage(function, number))
+        return -1;
     auto* record = new PathSeries(acceleration_file, time_step, scale_factor);
     if (record->inputFailed()) {
         delete record;

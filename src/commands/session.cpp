@@ -31,6 +31,7 @@ int wipe_model()
 {
     theDomain.clearAll();
     release_stage_pieces();
+    close_loading_stage();
     reset_equaldof_tags();
     PhyGrpItems.clear();
     PhyGrpType.clear();

@@ -118,6 +118,31 @@ bool refused_after_failed_stage(const char* command, const char* indent)
     return true;
 }
 
+namespace {
+
+// Whether a loading stage has started since the model was built, cleared or
+// restored. A stage start holds every load pattern at the factor it has
+// reached, and a pattern that no stage has applied yet has reached 0.
+bool loading_stage_open = false;
+
+} // namespace
+
+bool refused_before_loading_stage(const char* command, int load_number)
+{
+    if (loading_stage_open)
+        return false;
+    std::cerr << "Error: (" << command << ") load # " << load_number
+              << " comes before the first loading stage, whose start would hold it at zero for good; nothing is "
+                 "added. Start the stage with \"new loading stage\" and add its loads after it."
+              << std::endl;
+    return true;
+}
+
+void close_loading_stage()
+{
+    loading_stage_open = false;
+}
+
 void end_of_analysis_run()
 {
     theDomain.flushResults();
@@ -219,6 +244,7 @@ int start_new_stage(std::string name)
     theDomain.setCurrentTime(0.0);
     theDomain.setCommittedTime(0.0);
     begin_stage_pieces();
+    loading_stage_open = true;
     return 0;
 }
 
@@ -242,6 +268,7 @@ int new_elastic_load_case(std::string case_name)
     theDomain.setCurrentTime(0.0);
     theDomain.setCommittedTime(0.0);
     begin_stage_pieces();
+    loading_stage_open = true;
     return 0;
 }
 

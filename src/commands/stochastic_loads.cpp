@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/analysis.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "domain/Node.h"
@@ -40,6 +41,7 @@ bool readPaths(const char* command, const std::string& file, Paths& paths) {
 int applyRandomLoad(const RandomLoad& load, int number, int to_node, int dof, double time_step,
                     int double_product_tag, const Paths& paths) {
     const char* command = load.command;
+    if (refused_before_loading_stage(command, number)) return -1;
     Domain::ProductTable* table = theDomain.getDoubleProduct(double_product_tag);
     if (table == nullptr) {
         error(command) << "there is no double product number " << double_product_tag << "; no load is added"

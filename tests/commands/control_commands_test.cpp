@@ -172,6 +172,7 @@ TEST_F(ControlCommands, IntegrationAlgorithmNameNotTakenByTheForm)
 TEST_F(ControlCommands, ElasticLoadCaseStartsAfterAFailedRunAndEmptiesTheLoads)
 {
     add_node(1, 3, 0, 0, 0);
+    quiet([] { start_new_stage("a"); }); // a stage without its pieces: the run fails
     quiet([] { simulate_using_static_multistep(1); });
     ASSERT_EQ(query_simulate_flag(), -1);
     ASSERT_EQ(add_load(1, 1, 1.0, 0.0, 0.0), 0);

@@ -9,6 +9,9 @@
 #include "../domain/TestSpring.h"
 #include "CommandFixture.h"
 #include "commands/loads.h"
+#include "commands/materials.h"
+#include "commands/control.h"
+#include "commands/elements.h"
 #include "commands/model.h"
 #include "domain/BrickSurfaceLoad.h"
 #include "domain/NodalLoad.h"
@@ -35,6 +38,11 @@ private:
 
 class LoadCommands : public CommandTest {
 protected:
+    // Loads belong to a loading stage.
+    void SetUp() override {
+        CommandTest::SetUp();
+        quiet([] { ASSERT_EQ(start_new_stage("loads"), 0); });
+    }
     std::string errors(const std::function<int()>& command, int expected) {
         testing::internal::CaptureStderr();
         testing::internal::CaptureStdout();
@@ -229,4 +237,108 @@ TEST_F(LoadCommands, TimeHistoriesRefuseUnusableInput)
     errors([] { return add_time_history_of_ground_motion_for_uniform_excitation(5, 0.01, 1.0, 0.0, "none.txt", 1); }, -1);
     errors([] { return add_load_pattern_domain_reduction_method_hdf5(6, "none.h5"); }, -1);
     EXPECT_EQ(query_domain_number_of_loads(), 1);
+}
+
+// Every kind of load pattern added before the first loading stage would be
+// held at zero for good by the stage's start: each command refuses it,
+// naming the statement that starts a stage, and adds nothing. Once a stage
+// has started the same commands work; clearing the model closes the stage.
+TEST_F(LoadCommands, LoadsBeforeTheFirstStageAreRefusedNamingIt)
+{
+    write("d.txt", "0 0.1 0.2\n");
+    write("v.txt", "0 1 0\n");
+    write("a.txt", "0 1 2\n");
+    write("f.txt", "0 1 2\n");
+    struct Case {
+        const char* name;
+        std::function<int()> command;
+    } const cases[] = {
+        {"add_load", [] { return add_load(1, 1, 1.0, 0.0, 0.0); }},
+        {"add_load_constant_normal_pressure_to_8node_brick_surface",
+         [] { return add_load_constant_normal_pressure_to_8node_brick_surface(2, 10, 5, 6, 7, 8, 1e3); }},
+        {"add_load_selfweight_to_element", [] { return add_load_selfweight_to_element(3, 10, 1); }},
+        {"add_load_selfweight_to_all_elements", [] { return add_load_selfweight_to_all_elements(4, 1); }},
+        {"add_load_selfweight_to_node", [] { return add_load_selfweight_to_node(5, 1, 1); }},
+        {"add_load_to_node_from_reaction", [] { return add_load_to_node_from_reaction(6, -1); }},
+        {"add_force_time_history_linear", [] { return add_force_time_history_linear(7, 1, 1, 1.0); }},
+        {"add_force_time_history_path_series",
+         [] { return add_force_time_history_path_series(8, 1, 1, 0.01, 1.0, "f.txt"); }},
+        {"add_time_history_of_ground_motion_for_uniform_excitation",
+         [] { return add_time_history_of_ground_motion_for_uniform_excitation(9, 0.01, 1.0, 0.0, "a.txt", 1); }},
+        {"add_imposed_motion",
+         [] { return add_imposed_motion(10, 1, 1, 0.01, 1.0, "d.txt", 1.0, "v.txt", 1.0, "a.txt"); }},
+    };
+    auto build = [] {
+        for (int n = 1; n <= 8; ++n)
+            add_node(n, 3, 0, 0, 0);
+        theDomain.addElement(new Hex(10));
+        add_acceleration_field(1, 0.0, 0.0, -9.81);
+    };
+    wipe_model(); // no stage from here on
+    build();
+    for (const Case& c : cases) {
+        const std::string err = errors(c.command, -1);
+        EXPECT_NE(err.find(std::string("Error: (") + c.name + ")"), std::string::npos) << err;
+        EXPECT_NE(err.find("\"new loading stage\""), std::string::npos) << c.name << ": " << err;
+    }
+    EXPECT_EQ(query_domain_number_of_loads(), 0);
+
+    quiet([] { ASSERT_EQ(start_new_stage("now"), 0); });
+    for (const Case& c : cases)
+        EXPECT_EQ(c.command(), 0) << c.name;
+    EXPECT_EQ(query_domain_number_of_loads(), 10);
+
+    wipe_model();
+    build();
+    EXPECT_NE(errors(cases[0].command, -1).find("\"new loading stage\""), std::string::npos);
+}
+
+// A load on an element the model does not have is refused with a message;
+// the model would otherwise drop it without a word.
+TEST_F(LoadCommands, LoadsOnAnAbsentElementAreRefused)
+{
+    for (int n = 1; n <= 8; ++n)
+        add_node(n, 3, 0, 0, 0);
+    theDomain.addElement(new Hex(10));
+    add_acceleration_field(1, 0.0, 0.0, -9.81);
+    const std::function<int()> commands[] = {
+        [] { return add_load_constant_normal_pressure_to_8node_brick_surface(1, 99, 5, 6, 7, 8, 1e3); },
+        [] { return add_load_different_normal_pressure_to_8node_brick_surface(2, 99, 5, 6, 7, 8, 1, 2, 3, 4); },
+        [] { return add_load_selfweight_to_element(3, 99, 1); },
+    };
+    for (const auto& command : commands)
+        EXPECT_NE(errors(command, -1).find("Element with tag 99 not found"), std::string::npos);
+    EXPECT_EQ(query_domain_number_of_loads(), 0);
+}
+
+// A brick under its own weight, the load added in its stage, settles as a
+// column of its height: u = rho g H^2 / (2 E) at the top (Poisson's ratio 0,
+// so that the column's state is uniaxial, and a linear brick carries the
+// consistent nodal weights exactly).
+TEST_F(LoadCommands, SelfWeightAddedInItsStageSettlesTheBrick)
+{
+    const double E = 20e6, rho = 2000.0, g = 9.81, H = 1.0;
+    const double xyz[8][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+    for (int n = 0; n < 8; ++n)
+        ASSERT_EQ(add_node(n + 1, 3, xyz[n][0], xyz[n][1], xyz[n][2]), 0);
+    ASSERT_EQ(add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(1, E, 0.0, rho), 0);
+    quiet([] { ASSERT_EQ(add_element_brick_8node(1, 8, 7, 5, 6, 4, 3, 1, 2, 1), 0); });
+    for (int n = 1; n <= 4; ++n)
+        add_support_to_node(n, 3);
+    for (int n : {1, 3})
+        add_support_to_node(n, 1);
+    for (int n : {1, 2})
+        add_support_to_node(n, 2);
+    add_acceleration_field(1, 0.0, 0.0, -g);
+    ASSERT_EQ(add_load_selfweight_to_all_elements(1, 1), 0);
+    disable_output();
+    define_algorithm_with_no_convergence_check_for_analysis();
+    define_solver_profilespd_for_analysis();
+    define_static_solution_advancement_integrator_load_control(1.0);
+    int result = -1;
+    const std::string out = quiet([&] { result = simulate_using_static_multistep(1); });
+    ASSERT_EQ(result, 0) << out;
+    const double settlement = rho * g * H * H / (2.0 * E);
+    for (int n = 5; n <= 8; ++n)
+        EXPECT_NEAR(theDomain.getNode(n)->getDisp()(2), -settlement, 1e-9 * settlement) << n;
 }

@@ -129,7 +129,8 @@ TEST_F(ModelCommands, ANodeInUseCannotBeRemoved)
         add_node(n, 3, n, 0, 0);
     theDomain.addElement(new TestSpring(1, 1, 2, 1.0, 0.0));
     add_support_to_node(3, 1);
-    add_load(7, 4, 1.0, 0.0, 0.0);
+    quiet([] { start_new_stage("loads"); });
+    ASSERT_EQ(add_load(7, 4, 1.0, 0.0, 0.0), 0);
     testing::internal::CaptureStderr();
     for (int n : {1, 2, 3, 4})
         EXPECT_EQ(remove_node(n), -1) << n;
@@ -151,6 +152,7 @@ TEST_F(ModelCommands, RemovingAnElementDropsTheLoadsLeftWithoutElements)
     add_node(2, 3, 1, 0, 0);
     theDomain.addElement(new TestSpring(4, 1, 2, 1.0, 1.0));
     add_acceleration_field(1, 0, 0, -9.81);
+    quiet([] { start_new_stage("loads"); });
     ASSERT_EQ(add_load_selfweight_to_element(3, 4, 1), 0);
     testing::internal::CaptureStdout();
     EXPECT_EQ(remove_element(4), 0);
