@@ -50,6 +50,7 @@ bool BandArpackSOE::sizesAgree(const Matrix& m, const ID& id) const {
 int BandArpackSOE::addA(const Matrix& m, const ID& id, double fact) {
     if (fact == 0.0) return 0;
     if (!sizesAgree(m, id)) return -1;
+    A.ensure(pattern);
     A.restoreMirror(pattern);
     pattern.add(A.data(), m, id, fact);
     return 0;
@@ -70,6 +71,7 @@ int BandArpackSOE::addM(const Matrix& m, const ID& id, double fact) {
         mass = NonzeroRows();
     }
     if (shift != 0.0) {
+        A.ensure(pattern);
         A.restoreMirror(pattern);
         pattern.add(A.data(), m, id, -shift);
     }
@@ -77,7 +79,10 @@ int BandArpackSOE::addM(const Matrix& m, const ID& id, double fact) {
 }
 
 void BandArpackSOE::zeroA() {
-    std::fill(A.values.begin(), A.values.end(), 0.0);
+    if (A.values.size() == static_cast<std::size_t>(pattern.valueCount()))
+        std::fill(A.values.begin(), A.values.end(), 0.0);
+    else
+        freshZeros(A.values, static_cast<std::size_t>(pattern.valueCount()));
     A.mirrorDropped = false;
 }
 

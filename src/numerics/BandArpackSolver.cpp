@@ -150,8 +150,12 @@ int BandArpackSolver::factorise(double& sigma) {
         factorisation.setPattern(&pattern);
         factorisedPattern = pattern.stamp();
     }
-    sigma = theSOE->shift;
     PatternValues& A = theSOE->A;
+    if (A.values.empty() && factorisation.factored()) {
+        sigma = factorisedShift;
+        return 0;
+    }
+    sigma = theSOE->shift;
     const NonzeroRows& M = theSOE->mass;
     factorisation.setQuiet(sigma == 0.0);
     const auto begin = std::chrono::steady_clock::now();
@@ -180,6 +184,8 @@ int BandArpackSolver::factorise(double& sigma) {
         return -1;
     }
     factorisation.announce(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), true);
+    factorisedShift = sigma;
+    factorisedScale = eigenvalueScale(pattern, A.data(), M);
     return 0;
 }
 
@@ -238,6 +244,17 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
     const double tol = 0.0;
     int info = 0;
     int ido = 0;
+    int iparam[11] = {0};
+    int ipntr[11] = {0};
+    iparam[0] = 1;
+    iparam[2] = 1000;
+    iparam[6] = 3;
+
+    double sigma = 0.0;
+    if (factorise(sigma) < 0) return -1;
+    // The factors and the mass are all the iteration needs: A's memory goes
+    // back before the iteration's work space is taken.
+    theSOE->A.release();
     std::vector<double> v, workl, workd, d, z, resid;
     std::vector<int> select;
     try {
@@ -253,14 +270,6 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
                   << " DOFs could not be had; ask for fewer modes.\n";
         return -1;
     }
-    int iparam[11] = {0};
-    int ipntr[11] = {0};
-    iparam[0] = 1;
-    iparam[2] = 1000;
-    iparam[6] = 3;
-
-    double sigma = 0.0;
-    if (factorise(sigma) < 0) return -1;
     std::vector<double> rhs(static_cast<std::size_t>(n));
 
     while (true) {
@@ -306,7 +315,7 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
     }
     // Rigid-body modes come out within round-off of zero, of either sign:
     // they are zero.
-    const double roundOff = kRoundOffEigenvalue * eigenvalueScale(theSOE->pattern, theSOE->A.data(), theSOE->mass);
+    const double roundOff = kRoundOffEigenvalue * factorisedScale;
     for (double& lambda : d)
         if (std::fabs(lambda) <= roundOff) lambda = 0.0;
     eigenvalues.assign(d.begin(), d.end());

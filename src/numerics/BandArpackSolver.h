@@ -42,12 +42,16 @@ public:
     int getSingularEquation() const { return factorisation.singularEquation(); }
 
 private:
-    // Factorises A, shifted when K alone is singular; 0 or -1.
+    // Factorises A, shifted when K alone is singular; 0 or -1. A solve
+    // gives A's memory back once it is factorised: until A is formed again,
+    // the factors of the last solve (its shift, its eigenvalues' scale) stand.
     int factorise(double& sigma);
 
     BandArpackSOE* theSOE = nullptr;
     SparseFactorisation factorisation;
     unsigned long factorisedPattern = 0;
+    double factorisedShift = 0.0;
+    double factorisedScale = 0.0;
     int numMode;
     int solvedSize = 0;                 // n of the stored results
     std::vector<double> eigenvalues;    // empty until a successful solve

@@ -217,6 +217,17 @@ struct PatternValues {
     void dropMirror(const SparsePattern& pattern);
     // The second half again a copy of the first, after dropMirror.
     void restoreMirror(const SparsePattern& pattern);
+    // Gives every value's memory back (nothing needs them until the matrix
+    // is formed again).
+    void release() {
+        PageVector().swap(values);
+        mirrorDropped = false;
+    }
+    // Zeros of the pattern where the values were released (or never sized).
+    void ensure(const SparsePattern& pattern) {
+        if (values.size() != static_cast<std::size_t>(pattern.valueCount()))
+            values.assign(static_cast<std::size_t>(pattern.valueCount()), 0.0);
+    }
 };
 
 #endif
