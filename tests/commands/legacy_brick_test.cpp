@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "CommandFixture.h"
@@ -16,7 +18,9 @@
 #include "domain/Node.h"
 #include "elements/bricks/VariableNodeBrick.h"
 #include "materials/legacy/HandCodedModels.h"
+#include "materials/legacy/MatPoint3D.h"
 #include "materials/nd/ElasticIsotropic3D.h"
+#include "tensors/nDarray/stresst.h"
 
 namespace {
 
@@ -205,6 +209,224 @@ TEST_F(LegacyBrick, RefusalsLeaveNoElement) {
     for (int e = 1; e <= 4; ++e) EXPECT_EQ(theDomain.getElement(e), nullptr) << e;
     EXPECT_NE(said.find("noGP must be 3"), std::string::npos);
     EXPECT_NE(said.find("lacks a corner node"), std::string::npos);
+}
+
+// The older-tensor operations of the brick, on the cube of side 1 centred at
+// the origin whose nodes sit at half their natural coordinates.
+class LegacyBrickTensors : public LegacyBrick {
+protected:
+    VariableNodeBrick& cube(int number, int present) {
+        std::array<int, 27> tags{};
+        for (int a = 0; a < present; ++a) {
+            tags[a] = 1001 + a;
+            if (!theDomain.getNode(tags[a]))
+                add_node(tags[a], 3, 0.5 * kNatural[a][0], 0.5 * kNatural[a][1], 0.5 * kNatural[a][2]);
+        }
+        if (!theDomain.getNDMaterial(1)) theDomain.addNDMaterial(*new ElasticIsotropic3D(1, kE, kNu, kRho));
+        EXPECT_EQ(legacyBrick(number, tags, 1), 0);
+        return *dynamic_cast<VariableNodeBrick*>(theDomain.getElement(number));
+    }
+    // Every node of the brick takes u = factor A x (trial displacement, and so
+    // its increment since the last commit).
+    void strain(VariableNodeBrick& brick, double factor) { impose(brick, factor); }
+};
+
+TEST_F(LegacyBrickTensors, ShapeFunctionsJacobianAndGaussPointsOfTheCube) {
+    VariableNodeBrick& brick = cube(1, 27);
+    // Each function is 1 at its own node and 0 at the 26 others.
+    for (int a = 0; a < 27; ++a) {
+        const ZQtensor H = brick.H_3D(kNatural[a][0], kNatural[a][1], kNatural[a][2]);
+        for (int b = 0; b < 27; ++b) EXPECT_NEAR(H.cval(3 * b + 1, 1), a == b ? 1.0 : 0.0, 1e-14) << a << " " << b;
+    }
+    // Anywhere, the functions add up to 1 and their derivatives to 0.
+    const double r = 0.3, s = -0.7, t = 0.45;
+    const ZQtensor H = brick.H_3D(r, s, t), dh = brick.dh_drst_at(r, s, t);
+    double sum = 0.0, dsum[3] = {};
+    for (int a = 0; a < 27; ++a) {
+        sum += H.cval(3 * a + 3, 3);
+        for (int j = 0; j < 3; ++j) dsum[j] += dh.cval(a + 1, j + 1);
+    }
+    EXPECT_NEAR(sum, 1.0, 1e-14);
+    for (double d : dsum) EXPECT_NEAR(d, 0.0, 1e-14);
+    EXPECT_DOUBLE_EQ(brick.Nodal_Coordinates().cval(21, 1), 0.0);   // the centre
+    EXPECT_DOUBLE_EQ(brick.Nodal_Coordinates().cval(1, 3), 0.5);    // corner 1
+    const ZQtensor J = brick.Jacobian_3D(dh), Jinv = brick.Jacobian_3Dinv(dh);
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) {
+            EXPECT_NEAR(J.cval(i, j), i == j ? 0.5 : 0.0, 1e-14);
+            EXPECT_NEAR(Jinv.cval(i, j), i == j ? 2.0 : 0.0, 1e-13);
+        }
+    // Gauss point (1, 1, 1) has index 0 and point (2, 2, 2) index 13, at the
+    // centre; each point owns a copy of the material.
+    MatPoint3D* first = brick.gaussPoint(0);
+    MatPoint3D* centre = brick.gaussPoint(13);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(centre, nullptr);
+    EXPECT_EQ(first->GP_number_r() * 100 + first->GP_number_s() * 10 + first->GP_number_t(), 111);
+    EXPECT_NEAR(first->r_coordinate(), -std::sqrt(0.6), 1e-14);
+    EXPECT_NEAR(first->t_weight(), 5.0 / 9.0, 1e-14);
+    EXPECT_EQ(centre->GP_number_r() * 100 + centre->GP_number_s() * 10 + centre->GP_number_t(), 222);
+    EXPECT_NE(first->getNDMat(), theDomain.getNDMaterial(1));
+    EXPECT_NE(first->getNDMat(), centre->getNDMat());
+    EXPECT_DOUBLE_EQ(first->getrho(), kRho);
+    // The report of the Gauss-point coordinates: 27 lines, the centre on line 14.
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    brick.reportTensorF(file);
+    std::rewind(file);
+    char line[200];
+    int lines = 0;
+    std::string fourteenth;
+    while (std::fgets(line, sizeof line, file)) {
+        if (++lines == 14) fourteenth = line;
+    }
+    std::fclose(file);
+    EXPECT_EQ(lines, 27);
+    EXPECT_EQ(fourteenth, "gauss point# 14   +0.000000e+00 +0.000000e+00 +0.000000e+00 \n");
+}
+
+TEST_F(LegacyBrickTensors, StiffnessTensorIsTheTangentAndLinearisedForcesAreItsProduct) {
+    for (int present : {8, 27}) {
+        SCOPED_TRACE(present);
+        wipe_model();
+        VariableNodeBrick& brick = cube(1, present);
+        const ZQtensor K = brick.getStiffnessTensor();
+        Matrix Kt;
+        quiet([&] { Kt = brick.getTangentStiff(); });
+        // The first n positions are the element's nodes here.
+        const ZQtensor Kn = brick.stiffness_matrix(K);
+        double largest = 0.0;
+        for (int i = 0; i < 3 * present; ++i)
+            for (int j = 0; j < 3 * present; ++j) largest = std::max(largest, std::fabs(Kt(i, j)));
+        for (int i = 0; i < 3 * present; ++i)
+            for (int j = 0; j < 3 * present; ++j) EXPECT_NEAR(Kn.cval(i + 1, j + 1), Kt(i, j), 1e-12 * largest);
+        // A rigid translation stores no force: every row sums to zero per direction.
+        for (int A = 1; A <= 27; ++A)
+            for (int i = 1; i <= 3; ++i)
+                for (int k = 1; k <= 3; ++k) {
+                    double row = 0.0;
+                    for (int B = 1; B <= 27; ++B) row += K.cval(A, i, k, B);
+                    EXPECT_NEAR(row, 0.0, 1e-11 * largest);
+                }
+        // On an elastic material the forces of the linearised stresses are
+        // the stiffness times the displacement increments.
+        strain(brick, 1.0);
+        const ZQtensor du = brick.incr_disp();
+        const ZQtensor F = brick.linearized_nodal_forces();
+        for (int A = 1; A <= 27; ++A)
+            for (int i = 1; i <= 3; ++i) {
+                double Ku = 0.0;
+                for (int B = 1; B <= 27; ++B)
+                    for (int k = 1; k <= 3; ++k) Ku += K.cval(A, i, k, B) * du.cval(B, k);
+                EXPECT_NEAR(F.cval(A, i), Ku, 1e-9 * largest * 1e-4);
+            }
+    }
+}
+
+TEST_F(LegacyBrickTensors, InternalForcesOfThePatchStressBalanceAndMatchTheResistingForce) {
+    VariableNodeBrick& brick = cube(1, 27);
+    strain(brick, 1.0);
+    brick.incremental_Update();
+    // The materials hold the closed-form stress of the uniform strain.
+    const double G = kE / (2.0 * (1.0 + kNu)), lambda = kE * kNu / ((1.0 + kNu) * (1.0 - 2.0 * kNu));
+    const double tr = kA[0][0] + kA[1][1] + kA[2][2];
+    stresstensor exact(0.0);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) exact.val(i + 1, j + 1) = (i == j ? lambda * tr : 0.0) + G * (kA[i][j] + kA[j][i]);
+    const stresstensor atCentre = brick.gaussPoint(13)->getStressTensor();
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) EXPECT_NEAR(atCentre.cval(i, j), exact.cval(i, j), 1e-9 * kE * 1e-4);
+    const ZQtensor F = brick.nodal_forces(), Fexact = brick.nodal_forces_from_stress(exact);
+    const Vector& P = brick.getResistingForce();
+    for (int i = 1; i <= 3; ++i) {
+        double total = 0.0;
+        for (int A = 1; A <= 27; ++A) {
+            EXPECT_NEAR(F.cval(A, i), Fexact.cval(A, i), 1e-9 * kE * 1e-4);
+            EXPECT_NEAR(F.cval(A, i), P(3 * (A - 1) + i - 1), 1e-9 * kE * 1e-4);
+            total += F.cval(A, i);
+        }
+        EXPECT_NEAR(total, 0.0, 1e-9 * kE * 1e-4);
+    }
+    std::string said;
+    ZQtensor reported;
+    said = quiet([&] {
+        reported = brick.iterative_nodal_forces();
+        std::fflush(stdout);
+    });
+    EXPECT_NE(said.find("iterative_stress at GAUSS point"), std::string::npos);
+    EXPECT_NEAR(reported.cval(1, 1), F.cval(1, 1), 1e-12 * kE * 1e-4);
+}
+
+TEST_F(LegacyBrickTensors, MassOfTheEightNodeCubeAndBodyForce) {
+    VariableNodeBrick& brick = cube(1, 8);
+    // Corners A and B of a unit cube: rho V / 27 on the diagonal, / 54 along
+    // an edge, / 108 across a face, / 216 through the body.
+    const Matrix& M = brick.getMassFullSize();
+    for (int A = 0; A < 8; ++A)
+        for (int B = 0; B < 8; ++B) {
+            int differ = 0;
+            for (int q = 0; q < 3; ++q) differ += kNatural[A][q] != kNatural[B][q];
+            const double expected = kRho / (27.0 * (1 << differ));
+            EXPECT_NEAR(M(3 * A, 3 * B), expected, 1e-12 * kRho) << A << " " << B;
+            EXPECT_NEAR(M(3 * A, 3 * B + 1), 0.0, 1e-12 * kRho);
+        }
+    // Positions without a node have no mass.
+    EXPECT_EQ(M(3 * 20, 3 * 20), 0.0);
+    int dims[2] = {81, 81};
+    ZQtensor full(2, dims, 0.0);
+    for (int i = 0; i < 81; ++i)
+        for (int j = 0; j < 81; ++j) full.val(i + 1, j + 1) = M(i, j);
+    const ZQtensor leading = brick.mass_matrix(full);
+    EXPECT_EQ(leading.dim()[0], 24);
+    EXPECT_DOUBLE_EQ(leading.cval(1, 4), M(0, 3));
+    Vector g(3);
+    g(2) = -9.81;
+    const Vector F = brick.FormEquiBodyForce(g);
+    double total = 0.0;
+    for (int i = 2; i < 24; i += 3) total += F(i);
+    EXPECT_NEAR(total, -9.81 * kRho, 1e-9 * kRho);
+}
+
+TEST_F(LegacyBrickTensors, DisplacementsByPositionAndByNode) {
+    VariableNodeBrick& full = cube(1, 27);
+    strain(full, 1.0);
+    EXPECT_NE(full.incr_disp().cval(27, 3), 0.0);
+    // A brick of the corners alone, after one of 27 nodes, has no row at its
+    // empty positions (the tables are shared by the class).
+    for (int a = 0; a < 8; ++a) theDomain.getNode(1001 + a)->commitState();
+    VariableNodeBrick& corners = cube(2, 8);
+    strain(corners, 2.0);
+    const ZQtensor du = corners.incr_disp();
+    for (int A = 9; A <= 27; ++A)
+        for (int i = 1; i <= 3; ++i) EXPECT_EQ(du.cval(A, i), 0.0) << A;
+    const ZQtensor u = corners.total_disp();
+    EXPECT_EQ(u.dim()[0], 8);
+    const Vector& x = theDomain.getNode(1008)->getCrds();
+    EXPECT_NEAR(u.cval(8, 1), 2.0 * (kA[0][0] * x(0) + kA[0][1] * x(1) + kA[0][2] * x(2)), 1e-15);
+}
+
+TEST_F(LegacyBrickTensors, ReportsOfTheBrickAndItsGaussPoints) {
+    VariableNodeBrick& brick = cube(1, 27);
+    strain(brick, 1.0);
+    std::ostringstream printed;
+    const std::string reports = quiet([&] { brick.Print(printed); });
+    EXPECT_EQ(printed.str().rfind("VariableNodeBrick, element id:  1\n", 0), 0u) << printed.str();
+    EXPECT_NE(printed.str().find("\n where = 26\n GP_c_r= 3GP_c_s = 3 GP_c_t = 3\n"), std::string::npos);
+    int points = 0;
+    for (std::size_t at = reports.find("Material Point"); at != std::string::npos;
+         at = reports.find("Material Point", at + 1))
+        ++points;
+    EXPECT_EQ(points, 27);
+    const std::string listing = quiet([&] {
+        brick.set_strain_stress_tensor(nullptr, nullptr);
+        std::fflush(stdout);
+    });
+    EXPECT_EQ(listing.rfind("\n  displacement(x-y-z) at GAUSS pt 1 \n\nGlobal# 1001 Local#1 ", 0), 0u) << listing;
+    EXPECT_NE(listing.find("stress tensor at GAUSS point 27"), std::string::npos);
+    // A point made without a material says so.
+    MatPoint3D empty(1, 1, 1, 0.0, 0.0, 0.0, 2.0, 2.0, 2.0, nullptr);
+    EXPECT_EQ(empty.getNDMat(), nullptr);
+    EXPECT_EQ(quiet([&] { empty.report(nullptr); }), "Empty Material Model\n");
 }
 
 }  // namespace

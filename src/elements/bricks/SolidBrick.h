@@ -281,6 +281,15 @@ public:
     static DTensor2 gp_coords;
     static DTensor2 gp_weight;
 
+protected:
+    // The material copy of Gauss point g, for a class named on this template
+    // that works on its points' materials itself (after any deferred update).
+    Material& ownPointMaterial(int g) {
+        expandElasticPoints();
+        settle();
+        return *points[g].material;
+    }
+
 private:
     using NodeCoords = double[NEN][3];
 

@@ -1439,6 +1439,9 @@ const DTensor2& VESK_BRICK::Jacobian_3Dinv(const DTensor2& dh) const {
 VESK_BRICK_TEMPLATE
 const DTensor2& VESK_BRICK::incr_disp() const {
     static DTensor2 u(NEN, 3, 0.0);
+    // Shared by the bricks of the class: an absent position keeps no row of
+    // another brick's.
+    u *= 0.0;
     constexpr int ux = Formulation::nodeDof(BrickField::Displacement, 0);
     for (int a = 0; a < nodeCount() && attached; ++a) {
         const Vector& d = theNodes[a]->getIncrDisp();
@@ -1450,6 +1453,9 @@ const DTensor2& VESK_BRICK::incr_disp() const {
 VESK_BRICK_TEMPLATE
 const DTensor2& VESK_BRICK::total_disp() const {
     static DTensor2 u(NEN, 3, 0.0);
+    // Shared by the bricks of the class: an absent position keeps no row of
+    // another brick's.
+    u *= 0.0;
     constexpr int ux = Formulation::nodeDof(BrickField::Displacement, 0);
     for (int a = 0; a < nodeCount() && attached; ++a) {
         const Vector& d = theNodes[a]->getTrialDisp();

@@ -5,49 +5,51 @@
 #include "tensors/TensorConversions.h"
 
 LegacyMaterialPoint::LegacyMaterialPoint(NDMaterial* material)
-    : NDMaterialLT(material->getTag(), material->getClassTag()), inner(material) {
+    : NDMaterialLT(material->getTag(), material->getClassTag()),
+      point(0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, nullptr) {
+    point.Initialize(0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, material);
     refresh();
 }
 
 void LegacyMaterialPoint::refresh() {
-    stress = tensor_conversions::toDTensor2(inner->getStressTensor());
-    strain = tensor_conversions::toDTensor2(inner->getStrainTensor());
-    plasticStrain = tensor_conversions::toDTensor2(inner->getPlasticStrainTensor());
-    tangent = tensor_conversions::toDTensor4(inner->getTangentTensor());
+    stress = tensor_conversions::toDTensor2(material().getStressTensor());
+    strain = tensor_conversions::toDTensor2(material().getStrainTensor());
+    plasticStrain = tensor_conversions::toDTensor2(material().getPlasticStrainTensor());
+    tangent = tensor_conversions::toDTensor4(material().getTangentTensor());
 }
 
 int LegacyMaterialPoint::setTrialStrainIncr(const DTensor2& increment) {
-    const int result = inner->setTrialStrainIncr(straintensor(tensor_conversions::toZQtensor(increment)));
+    const int result = material().setTrialStrainIncr(straintensor(tensor_conversions::toZQtensor(increment)));
     refresh();
     return result;
 }
 
 int LegacyMaterialPoint::setTrialStrain(const DTensor2& total) {
-    const int result = inner->setTrialStrain(straintensor(tensor_conversions::toZQtensor(total)));
+    const int result = material().setTrialStrain(straintensor(tensor_conversions::toZQtensor(total)));
     refresh();
     return result;
 }
 
 int LegacyMaterialPoint::commitState() {
-    const int result = inner->commitState();
+    const int result = material().commitState();
     refresh();
     return result;
 }
 
 int LegacyMaterialPoint::revertToLastCommit() {
-    const int result = inner->revertToLastCommit();
+    const int result = material().revertToLastCommit();
     refresh();
     return result;
 }
 
 int LegacyMaterialPoint::revertToStart() {
-    const int result = inner->revertToStart();
+    const int result = material().revertToStart();
     refresh();
     return result;
 }
 
 NDMaterialLT* LegacyMaterialPoint::getCopy() const {
-    NDMaterial* copy = inner->getCopy();
+    NDMaterial* copy = point.getNDMat()->getCopy();
     if (!copy) return nullptr;
     return new LegacyMaterialPoint(copy);
 }

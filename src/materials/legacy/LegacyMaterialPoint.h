@@ -4,12 +4,13 @@
 // A material of the older tensor interface (NDMaterial) seen through the
 // index-notation interface (NDMaterialLT) that the brick template drives: the
 // strain increment goes in as a straintensor, stress and tangent come back
-// as index-notation tensors. The point owns its NDMaterial; a copy holds the
+// as index-notation tensors. The NDMaterial is held by the point's
+// MatPoint3D (the Gauss point of the variable-node brick, which owns it and
+// whose numbers, coordinates and weights the brick sets); a copy holds the
 // NDMaterial's own copy. Its restart record is refused: the older materials
 // keep none the bricks could rely on.
 
-#include <memory>
-
+#include "materials/legacy/MatPoint3D.h"
 #include "materials/nd/NDMaterial.h"
 #include "materials/nd/NDMaterialLT.h"
 
@@ -29,20 +30,22 @@ public:
     int revertToLastCommit() override;
     int revertToStart() override;
     NDMaterialLT* getCopy() const override;
-    double getRho() const override { return inner->getRho(); }
+    double getRho() const override { return point.getNDMat()->getRho(); }
     void zeroStrain() override {}
     void setStressTensor(const DTensor2&) override {}
-    void Print(std::ostream& s, int flag = 0) override { inner->Print(s, flag); }
+    void Print(std::ostream& s, int flag = 0) override { point.getNDMat()->Print(s, flag); }
     int sendSelf(int commitTag, Channel& channel) override;
     int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
 
-    NDMaterial& material() { return *inner; }
+    NDMaterial& material() { return *point.getNDMat(); }
+    MatPoint3D& gaussPoint() { return point; }
+    const MatPoint3D& gaussPoint() const { return point; }
 
 private:
     // Reads stress, strains and tangent back from the older material.
     void refresh();
 
-    std::unique_ptr<NDMaterial> inner;
+    MatPoint3D point;
     DTensor2 stress{3, 3, 0.0};
     DTensor2 strain{3, 3, 0.0};
     DTensor2 plasticStrain{3, 3, 0.0};
