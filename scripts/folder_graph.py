@@ -27,7 +27,6 @@ import sys
 ALLOWED_CYCLES = [
     {"domain", "domain/patterns"},
     {"materials/nd", "materials/elastoplastic"},
-    {"language/grammar", "shell"},
 ]
 
 SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".c", ".cc", ".cpp", ".lex", ".yy", ".in")

@@ -18,10 +18,10 @@
 #include "language/ZUVDSLCALLER.h"
 #include "language/failures.h"
 #include "language/transcript.h"
+#include "language/grammar/InputStack.h"
 #include "language/grammar/actions.h"
 #include "language/variables.h"
 #include "shell/Banner.h"
-#include "shell/InputStack.h"
 #include "language/VESKTimer.h"
 #include "zuvparser.hh"
 

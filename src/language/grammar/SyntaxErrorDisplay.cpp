@@ -8,7 +8,7 @@
 #include <iostream>
 
 #include "language/grammar/actions.h"
-#include "shell/InputStack.h"
+#include "language/grammar/InputStack.h"
 
 void show_syntax_error(const yy::location& location, const std::string& message)
 {

@@ -9,7 +9,7 @@
 #include "language/VESKunits.h"
 #include "language/ZUVDSLCALLER.h"
 #include "language/failures.h"
-#include "shell/InputStack.h"
+#include "language/grammar/InputStack.h"
 
 namespace {
 

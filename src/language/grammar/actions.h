@@ -12,7 +12,7 @@
 #include "language/grammar/location.h"
 #include "language/ZUVDSLCALLER.h"
 #include "language/statements.h"
-#include "shell/InputStack.h"
+#include "language/grammar/InputStack.h"
 
 // Registers `node` as a root on `nodes` and returns it.
 Expression* push_node(Expression* node);

@@ -29,7 +29,7 @@
 #include "language/VESKunits.h"
 #include "language/failures.h"
 #include "numerics/StopRequest.h"
-#include "shell/InputStack.h"
+#include "language/grammar/InputStack.h"
 #include "zuvparser.hh"
 
 // Every token but the one that ends a statement marks a statement as open, so

@@ -22,7 +22,7 @@
 #include "language/ZUVDSLCALLER.h"
 #include "language/failures.h"
 #include "language/variables.h"
-#include "shell/InputStack.h"
+#include "language/grammar/InputStack.h"
 #include "zuvparser.hh"
 
 namespace {

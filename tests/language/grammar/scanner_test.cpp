@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "language/quantity.h"
-#include "shell/InputStack.h"
+#include "language/grammar/InputStack.h"
 #include "zuvparser.hh"
 
 int yylex(yy::zuvparser::value_type* yylval, yy::location* yylloc);
