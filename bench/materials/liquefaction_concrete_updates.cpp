@@ -20,7 +20,7 @@
 
 #include "materials/liquefaction/TsinghuaLiquefactionModelCirclePiPlane.h"
 #include "materials/liquefaction/TsinghuaLiquefactionModelNonCirclePiPlane.h"
-#include "materials/nd/ConcreteDamageModel.h"
+#include "materials/elastoplastic/ConcreteDamageModel.h"
 #include "materials/nd/ElasticIsotropic3DLT.h"
 #include "CountingNew.h"
 

@@ -40,7 +40,7 @@
 #include "materials/nd/ElasticIsotropic3D.h"
 #include "materials/nd/ElasticIsotropic3DLT.h"
 #include "materials/nd/ElasticIsotropic3DST.h"
-#include "materials/nd/ConcreteDamageModel.h"
+#include "materials/elastoplastic/ConcreteDamageModel.h"
 #include "materials/nd/ElasticLaws.h"
 #include "materials/nd/NonlinearIsotropic3DLT.h"
 

@@ -1,5 +1,5 @@
-#ifndef VESK_MATERIALS_ND_CONCRETEDAMAGEMODEL_H
-#define VESK_MATERIALS_ND_CONCRETEDAMAGEMODEL_H
+#ifndef VESK_MATERIALS_ELASTOPLASTIC_CONCRETEDAMAGEMODEL_H
+#define VESK_MATERIALS_ELASTOPLASTIC_CONCRETEDAMAGEMODEL_H
 
 // Plain concrete with separate tension and compression damage: an elastic
 // effective (undamaged) stress, corrected in compression by a plastic rate of

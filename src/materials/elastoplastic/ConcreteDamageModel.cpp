@@ -1,4 +1,4 @@
-#include "materials/nd/ConcreteDamageModel.h"
+#include "materials/elastoplastic/ConcreteDamageModel.h"
 
 #include <algorithm>
 #include <cmath>

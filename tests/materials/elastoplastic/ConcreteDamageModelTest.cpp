@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "RestartRoundTrip.h"
-#include "elastoplastic/MaterialPoint.h"
-#include "materials/nd/ConcreteDamageModel.h"
+#include "../RestartRoundTrip.h"
+#include "MaterialPoint.h"
+#include "materials/elastoplastic/ConcreteDamageModel.h"
 
 using namespace testing_ep;
 
