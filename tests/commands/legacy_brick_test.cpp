@@ -14,6 +14,7 @@
 #include "commands/elements.h"
 #include "commands/materials.h"
 #include "commands/model.h"
+#include "domain/BrickSurfaceLoad.h"
 #include "domain/ElementSelfWeight.h"
 #include "domain/Node.h"
 #include "elements/bricks/VariableNodeBrick.h"
@@ -379,6 +380,14 @@ TEST_F(LegacyBrickTensors, MassOfTheEightNodeCubeAndBodyForce) {
     const ZQtensor leading = brick.mass_matrix(full);
     EXPECT_EQ(leading.dim()[0], 24);
     EXPECT_DOUBLE_EQ(leading.cval(1, 4), M(0, 3));
+    // The brick takes no surface load: it says so and adds nothing.
+    ID which(1);
+    which(0) = 1;
+    BrickSurfaceLoad pressure(1, which, 1001, 1002, 1003, 1004, 1.0, 1.0, 1.0, 1.0);
+    int added = 0;
+    const std::string said = quiet([&] { added = brick.addLoad(&pressure, 1.0); });
+    EXPECT_EQ(added, -1);
+    EXPECT_EQ(said, "VariableNodeBrick::addLoad() - 27NodeBrick 1,load type 80000unknown\n");
     Vector g(3);
     g(2) = -9.81;
     const Vector F = brick.FormEquiBodyForce(g);

@@ -56,8 +56,9 @@ struct EightNodeBrickFamily {
     // variable-node bricks give them to programs, though they take no
     // surface loads).
     static constexpr bool computesSurfaceForce = true;
-    // What stands between the tag and the type in the message for a load
-    // type the brick does not take.
+    // What stands before the tag (null: the class name) and between the tag
+    // and the type in the message for a load type the brick does not take.
+    static constexpr const char* loadOwnerText = nullptr;
     static constexpr const char* loadTypeText = ",load type ";
     // Whether the restart record gives the row counts of its matrices (an
     // element whose node count sizes them).
@@ -140,6 +141,8 @@ struct VariableNodeBrickFamily : EightNodeBrickFamily {
 struct LegacyVariableNodeBrickFamily : VariableNodeBrickFamily {
     static constexpr bool listsTangent = true;
     static constexpr bool computesSurfaceForce = false;
+    static constexpr const char* loadOwnerText = "27NodeBrick ";
+    static constexpr const char* loadTypeText = ",load type ";
 };
 
 // The eight-node u-p bricks: the eight-node printout and update report, no

@@ -1006,8 +1006,9 @@ int VESK_BRICK::addLoad(ElementalLoad* load, double loadFactor) {
         return 0;
     }
     if (type >= 0) {
-        std::cerr << Traits::name << "::addLoad() - " << Traits::name << getTag() << Traits::loadTypeText << type
-                  << "unknown\n";
+        std::cerr << Traits::name << "::addLoad() - "
+                  << (Traits::loadOwnerText ? Traits::loadOwnerText : Traits::name) << getTag()
+                  << Traits::loadTypeText << type << "unknown\n";
         return -1;
     }
     return 0;
