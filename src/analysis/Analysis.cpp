@@ -1,4 +1,6 @@
+#include <cmath>
 #include <iostream>
+#include <utility>
 
 #include "analysis/AnalysisModel.h"
 #include "analysis/ConstraintHandler.h"
@@ -10,9 +12,11 @@
 #include "analysis/IncrementalIntegrator.h"
 #include "analysis/StaticAnalysis.h"
 #include "domain/Domain.h"
+#include "domain/Node.h"
 #include "numerics/LinearSOE.h"
 #include "numerics/SparsePattern.h"
 #include "numerics/StepTimers.h"
+#include "numerics/Vector.h"
 
 namespace {
 
@@ -106,6 +110,42 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {
     std::cerr << ".\n";
 }
 
+namespace {
+
+// The first of the three trial quantities of a node with an entry that is not
+// finite: its name, the DOF (from 1) and the value; null when all are finite.
+const char* nonFiniteEntry(Node& node, int& dof, double& value) {
+    const std::pair<const char*, const Vector*> quantities[] = {
+        {"displacement", &node.getTrialDisp()}, {"velocity", &node.getTrialVel()}, {"acceleration", &node.getTrialAccel()}};
+    for (const auto& [name, vector] : quantities)
+        for (int i = 0; i < vector->size(); ++i)
+            if (!std::isfinite((*vector)[i])) {
+                dof = i + 1;
+                value = (*vector)[i];
+                return name;
+            }
+    return nullptr;
+}
+
+}  // namespace
+
+int Analysis::solveStep(EquiSolnAlgo& algorithm) {
+    const int result = algorithm.solveCurrentStep();
+    if (result < 0) return result;
+    NodeIter& nodes = theDomain->getNodes();
+    while (Node* node = nodes()) {
+        int dof = 0;
+        double value = 0.0;
+        if (const char* quantity = nonFiniteEntry(*node, dof, value)) {
+            std::cerr << "Error: the solution at time " << theDomain->getCurrentTime()
+                      << " is not a finite number: node " << node->getTag() << ", DOF " << dof << " (trial "
+                      << quantity << " = " << value << "); the step fails\n";
+            return -3;
+        }
+    }
+    return result;
+}
+
 int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo& algorithm,
                                 const std::function<void()>& rerunStep) {
     LinearSOE* soe = integrator.getLinearSOEptr();
@@ -118,6 +158,7 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
               << bar << " Saving the last converged commit step for restart ...\n";
     driver_support::saveModel(*theDomain);
     std::cerr << bar << " Saved the last converged commit step.\n" << bar;
+    theDomain->noteFailedRun();
     if (theDomain->whether_non_converged_iterations_output_is_enabled()) {
         std::cout << "\n" << "################## Started Writing Iteration Output ######################" << "\n";
         algorithm.switchOutputIterationOption(true);

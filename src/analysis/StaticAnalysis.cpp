@@ -150,7 +150,7 @@ int StaticAnalysis::analyze(int numSteps) {
             return -2;
         }
 
-        res = step_timers::timed("SOE_Solution", [this] { return theAlgorithm->solveCurrentStep(); });
+        res = step_timers::timed("SOE_Solution", [this] { return solveStep(*theAlgorithm); });
         if (res < 0) {
             if (theDomain->whether_sub_stepping_is_enabled() &&
                 increment > theDomain->get_Minimum_SubStepping_Size()) {

@@ -60,6 +60,13 @@ protected:
     // Names the DOF and node of an equation at which the system was found
     // singular, on the error stream.
     static void reportSingularEquation(AnalysisModel& model, int equation);
+    // Solves the current step with the algorithm. A step whose solution is
+    // not finite at some node (a load or a stiffness that overflowed, also
+    // under an algorithm that checks no convergence) fails as one that did
+    // not converge: -3, after a message naming the first node and DOF whose
+    // trial displacement, velocity or acceleration is not a finite number.
+    // The algorithm's own result otherwise.
+    int solveStep(EquiSolnAlgo& algorithm);
 
     // The domain's change stamp at the last rebuild; 0 makes the next run
     // rebuild.

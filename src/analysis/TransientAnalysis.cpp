@@ -200,7 +200,7 @@ int DirectIntegrationAnalysis::runSteps(int numSteps, double dT, Loop loop) {
             return -2;
         }
 
-        res = step_timers::timed("SOE_Solution", [this] { return theAlgorithm->solveCurrentStep(); });
+        res = step_timers::timed("SOE_Solution", [this] { return solveStep(*theAlgorithm); });
         if (res < 0) {
             const double minimum = theDomain->get_Minimum_SubStepping_Size();
             const bool split = theDomain->whether_sub_stepping_is_enabled() &&
@@ -414,7 +414,7 @@ int VariableTimeStepDirectIntegrationAnalysis::analyze(int numSteps, double dT, 
         int code = 0;
         if (integrator->newStep(dT) < 0) {
             code = -2;
-        } else if (algorithm->solveCurrentStep() < 0) {
+        } else if (solveStep(*algorithm) < 0) {
             code = -3;
         } else if (integrator->commit() < 0) {
             code = -4;
@@ -436,6 +436,7 @@ int VariableTimeStepDirectIntegrationAnalysis::analyze(int numSteps, double dT, 
         if (dT <= dtMin || !(dT > 0.0)) {
             std::cerr << prefix << " failed at time " << theDomain->getCurrentTime() << "\n";
             driver_support::saveModel(*theDomain);
+            theDomain->noteFailedRun();
             return code;
         }
         dT = shrinkDt(dT, dtMin);

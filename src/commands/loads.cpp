@@ -246,6 +246,19 @@ bool readable(const std::string& file)
     return in.good();
 }
 
+// A motion whose record, scaled, or whose integrals are not finite would make
+// every step's solution not a number: it is refused when it is read.
+bool finiteMotion(const char* function, GroundMotion& motion, const std::string& file)
+{
+    if (motion.isFinite())
+        return true;
+    error_of(function) << "the motion of \"" << file << "\" is not finite (peak acceleration "
+                       << motion.getPeakAccel() << ", velocity " << motion.getPeakVel() << ", displacement "
+                       << motion.getPeakDisp() << "): its values, times their scale factor, are too large"
+                       << std::endl;
+    return false;
+}
+
 int imposed_motion(int number, int node, int dof, double time_step, bool equal_steps, double displacement_scale,
                    const std::string& displacement_file, double velocity_scale, const std::string& velocity_file,
                    double acceleration_scale, const std::string& acceleration_file)
@@ -286,6 +299,10 @@ int imposed_motion(int number, int node, int dof, double time_step, bool equal_s
         }
     }
     auto* motion = new GroundMotion(series[0].release(), series[1].release(), series[2].release(), nullptr, 0.01);
+    if (!finiteMotion(function, *motion, displacement_file + "\", \"" + velocity_file + "\", \"" + acceleration_file)) {
+        delete motion;
+        return -1;
+    }
     auto* pattern = new MultiSupportPattern(number);
     pattern->addMotion(*motion, number);
     auto* sp = new ImposedMotionSP(0, node, dof - 1, *motion, number, false);
@@ -647,6 +664,10 @@ int add_time_history_of_ground_motion_for_uniform_excitation(int number, double 
         return -1;
     }
     auto* motion = new GroundMotion(nullptr, nullptr, record, nullptr, 0.01);
+    if (!finiteMotion(function, *motion, acceleration_file)) {
+        delete motion;
+        return -1;
+    }
     auto* pattern = new UniformExcitation(*motion, dof - 1, number, initial_velocity);
     if (!theDomain.addLoadPattern(pattern)) {
         delete pattern;

@@ -441,6 +441,9 @@ public:
     int switchAsyncOutput(bool enable);
     bool getAsyncOutputSwitchStatus();
     int cutAsyncOutputStep();
+    // The run ended at a step that failed: the stage's result file holds the
+    // steps before it, and says so when it is closed.
+    void noteFailedRun();
     int setOutputCompressionLevel(int level);
     int startAsyncWriterThread();
     int enable_reaction_output(bool enable);

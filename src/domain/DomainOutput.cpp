@@ -107,6 +107,7 @@ int Domain::switchAsyncOutput(bool enable) {
 
 bool Domain::getAsyncOutputSwitchStatus() { return async_output_is_enabled; }
 int Domain::cutAsyncOutputStep() { return writer().send_flag_not_converged() ? 1 : 0; }
+void Domain::noteFailedRun() { writer().noteFailedRun(); }
 int Domain::setOutputCompressionLevel(int level) { return writer().set_zlib_compression_level(level); }
 int Domain::startAsyncWriterThread() { return writer().start_async_writer_thread(); }
 

@@ -76,6 +76,7 @@ void H5OutputWriter::initialize(std::string file, std::string model, std::string
               << std::endl;
     previous_stage_name = stage_name;
     number_of_time_steps = steps;
+    run_failed = false;
     resetMeshState();
     for (auto& list : fiber_int_arrays) list.clear();
     fiber_local_locations.clear();
@@ -101,7 +102,11 @@ void H5OutputWriter::finalize() {
     if (last_status >= 0) takeStageFileName();
     forgetDatasetHandles();
     // Said only of a file that is complete on disk.
-    if (last_status >= 0) std::cout << "Results written to " << file_name << std::endl;
+    if (last_status >= 0 && run_failed)
+        std::cout << "The run ended at a failed step: " << file_name << " holds the steps before it" << std::endl;
+    else if (last_status >= 0)
+        std::cout << "Results written to " << file_name << std::endl;
+    run_failed = false;
 }
 
 // Closes, in passes of at most 100 per kind, every object still open in the file.

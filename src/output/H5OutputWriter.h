@@ -73,6 +73,10 @@ public:
     int set_total_number_of_time_steps(int n) { total_number_of_time_steps += n; return 0; }
     int increase_async_writer_limit(int n) { async_writer_limit += n; return 0; }
     bool send_flag_not_converged() { return not_converged_flag.exchange(true); }
+    // The run of the stage ended at a failed step (one that did not converge
+    // or whose solution is not finite): closing the file then says that it
+    // holds the steps before that one, not that the results were written.
+    void noteFailedRun() { run_failed = true; }
     int start_async_writer_thread() { not_converged_flag.store(false); return 0; }
     virtual int toggleLibScotchPartition(bool on) { libscotch_partition_enabled = on; return 0; }
     virtual int toggleDynamicDomainPartition(bool on) { dynamic_partition_enabled = on; return 0; }
@@ -288,6 +292,7 @@ private:
     bool libscotch_partition_enabled = false;
     bool dynamic_partition_enabled = false;
     bool model_has_fiber = false;
+    bool run_failed = false;
 
     // sizes and step state
     int number_of_nodes = 0;

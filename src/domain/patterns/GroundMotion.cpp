@@ -1,5 +1,6 @@
 #include "domain/patterns/GroundMotion.h"
 
+#include <cmath>
 #include <iostream>
 
 #include "domain/Channel.h"
@@ -70,6 +71,14 @@ bool GroundMotion::haveDisplacements()
     if (!dispSeries && haveVelocities())
         dispSeries.reset(integrate(velSeries.get(), integrationTimeStep));
     return dispSeries != nullptr;
+}
+
+bool GroundMotion::isFinite()
+{
+    // The peaks are the largest magnitudes: one infinite value makes its
+    // series' peak infinite, and a value that is not a number is one of
+    // infinite ones (inf - inf) of the same series or the one it integrates.
+    return std::isfinite(getPeakAccel()) && std::isfinite(getPeakVel()) && std::isfinite(getPeakDisp());
 }
 
 double GroundMotion::getDuration()

@@ -35,6 +35,11 @@ public:
     // motion's own and is overwritten by the next call.
     virtual const Vector& getDispVelAccel(double time);
 
+    // Whether the record and the velocities and displacements integrated from
+    // it are finite everywhere: values near the largest double overflow when
+    // they are scaled or integrated. The integrals are made here when missing.
+    bool isFinite();
+
     void setIntegrator(TimeSeriesIntegrator* integrator);
     // A new series, the integral of the given one, owned by the caller; null on failure.
     TimeSeries* integrate(TimeSeries* series, double timeStep);
