@@ -34,6 +34,15 @@
 //   void symmetrise(Vec<NQ>&)                             tensor values made symmetric
 //   void resetInternalToCommitted()
 //   void followStrain(depsilon)   (optional) variables set by the step's strain
+//   void volumeChange(stage, sigma, dVolume, dLambda)
+//                                 (optional) told the volume change of each
+//                                 stage of a step, with the stress there: an
+//                                 elastic (sub-)step, -tr(depsilon) and 0; the
+//                                 crossing of the yield surface, minus the trace
+//                                 of the strain up to it, and 0; a plastic
+//                                 (sub-)step, once corrected and its internal
+//                                 values moved, the trace of its plastic strain
+//                                 increment and its multiplier
 //   static constexpr bool implicitCapable                 hardeningJacobian exists
 // and, for an elasticity whose stiffness depends on the stress,
 //   void elasticStiffnessDerivative(sigma, m, Tensor4& D) D = d(E(sigma):m)/dsigma at fixed m
@@ -68,6 +77,9 @@
 #include "materials/nd/IntegrationSettings.h"
 
 namespace elastoplastic {
+
+// The stages of a step at which a model's volumeChange, when it has one, is called.
+enum class VolumeChange { Elastic, Crossing, Plastic };
 
 // Per-method choices of the implicit integrations.
 struct ImplicitPolicy {
@@ -319,6 +331,11 @@ private:
 
     enum class Step { Elastic, Plastic, Failed };
 
+    void tellVolumeChange(VolumeChange stage, const Tensor2& sigma, double dVolume, double dLambda) const {
+        if constexpr (requires(Model& model, VolumeChange s, const Tensor2& t) { model.volumeChange(s, t, 0.0, 0.0); })
+            M.volumeChange(stage, sigma, dVolume, dLambda);
+    }
+
     // The elastic predictor from `start` with the stiffness E taken at
     // `stiffnessAt`, and the elastic test: the step is elastic when the yield
     // values at `stiffnessAt` and at the predictor are both at most the
@@ -335,6 +352,7 @@ private:
             if (!admissible(predictor)) return Step::Failed;
             out.stress = predictor;
             M.elasticStiffness(predictor, out.tangent);
+            tellVolumeChange(VolumeChange::Elastic, predictor, -trace(deps), 0.0);
             return Step::Elastic;
         }
         return Step::Plastic;
@@ -363,6 +381,7 @@ private:
             R.crossing = x;
             sigmaI = (1.0 - x) * sigmaC + x * sigmaTrial;
             depsEP = (1.0 - x) * depsilon;
+            tellVolumeChange(VolumeChange::Crossing, sigmaI, -x * trace(depsilon), 0.0);
         }
         const int n = nSub == 0 ? 1 : nSub;
         const bool atPredictor = nSub == 0 ? P.forwardEulerEvolvesAtPredictor : P.subIncrementEvolvesAtPredictor;
@@ -415,6 +434,7 @@ private:
             const Tensor4 Dstep = dLambda > 0.0 || !P.nonNegativeMultiplier ? E - (1.0 / den) * outer(Em, nE) : E;
             out.tangent = out.tangent + (1.0 / n) * Dstep;
             ++R.substeps;
+            tellVolumeChange(VolumeChange::Plastic, out.stress, dLambda * trace(m), dLambda);
             if (!std::isfinite(dot(out.stress, out.stress))) {
                 std::cout << "Numeric error!" << std::endl
                           << "yf_val_start = " << fStart << std::endl
@@ -710,6 +730,7 @@ private:
                       }) {
             if (M.radialReturnTangent(E0, it.sigma, it.dLambda, out.tangent)) {
                 if (!allFinite(out.tangent.a)) M.elasticStiffness(out.stress, out.tangent);
+                tellVolumeChange(VolumeChange::Plastic, out.stress, it.dLambda * trace(it.m), it.dLambda);
                 return 0;
             }
         }
@@ -735,6 +756,8 @@ private:
             for (int c = 0; c < 9; ++c) T(i, c) = X(i, c) - X(i, 9) * w[c] / denom;
         out.tangent = T * E0;
         if (!allFinite(out.tangent.a)) M.elasticStiffness(out.stress, out.tangent);
+        // Told after the tangent, which is taken at the converged internal values.
+        tellVolumeChange(VolumeChange::Plastic, out.stress, it.dLambda * trace(it.m), it.dLambda);
         return 0;
     }
 

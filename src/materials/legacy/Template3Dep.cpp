@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <optional>
 
 #include "domain/Channel.h"
 #include "domain/FEM_ObjectBroker.h"
@@ -36,14 +37,14 @@ struct ComponentModel {
     EvolutionLaw_S* const* els;
     EvolutionLaw_T* const* elt;
     EPState& ws;
+    EPState& result;
     const Tensor4& E;
     Q q, qC;
     double lastMultiplier = 0.0;
 
     void load(const Tensor2& sigma) {
         ws.setStress(stresstensor(sigma.v));
-        for (int i = 1; i <= ws.getNScalarVar(); ++i) ws.getScalarVar()[i - 1] = q[i - 1];
-        for (int k = 0; k < ws.getNTensorVar(); ++k) ws.getTensorVar()[k] = stresstensor(&q.v[4 + 9 * k]);
+        writeInternalValues(ws);
     }
     void elasticStiffness(const Tensor2&, Tensor4& out) const { out = E; }
     double yieldValue(const Tensor2& sigma) {
@@ -106,6 +107,38 @@ struct ComponentModel {
         elastoplastic::axpy(q, dLambda, h);
         lastMultiplier = dLambda;
     }
+    // The first tensor law hears of the volume change of each stage of the
+    // step and may change the record it is given. The integration owns the
+    // stress and the strains; what the law sets in the internal variables
+    // becomes the step's values, and what it sets elsewhere (the void ratio,
+    // psi) stays in the result. The crossing's change reaches both the state
+    // the plastic step is evaluated at and the result.
+    void volumeChange(elastoplastic::VolumeChange stage, const Tensor2& sigma, double dVolume, double dLambda) {
+        EvolutionLaw_T* law = elt[0];
+        if (!law) return;
+        if (stage == elastoplastic::VolumeChange::Crossing) {
+            law->updateForVolumeChange(&result, dVolume, dLambda);
+            load(sigma);
+            law->updateForVolumeChange(&ws, dVolume, dLambda);
+            readInternalValues(ws);
+            return;
+        }
+        result.setStress(stresstensor(sigma.v));
+        writeInternalValues(result);
+        law->updateForVolumeChange(&result, dVolume, dLambda);
+        readInternalValues(result);
+    }
+    void writeInternalValues(EPState& s) const {
+        for (int i = 1; i <= s.getNScalarVar(); ++i) s.getScalarVar()[i - 1] = q[i - 1];
+        for (int k = 0; k < s.getNTensorVar(); ++k) s.getTensorVar()[k] = stresstensor(&q.v[4 + 9 * k]);
+    }
+    void readInternalValues(EPState& s) {
+        for (int i = 1; i <= s.getNScalarVar(); ++i) q[i - 1] = s.getScalarVar()[i - 1];
+        for (int k = 0; k < s.getNTensorVar(); ++k) {
+            const stresstensor t = s.getTensorVar()[k];
+            for (int j = 0; j < 9; ++j) q[4 + 9 * k + j] = t.data()[j];
+        }
+    }
     void internalValues(Q& out) const { out = q; }
     void setInternalValues(const Q& in) { q = in; }
     void resetInternalToCommitted() { q = qC; }
@@ -121,6 +154,7 @@ void Template3Dep::build(NDMaterial& elastic, YieldSurface* ys, PotentialSurface
     YS = ys ? ys->newObj() : nullptr;
     PS = ps ? ps->newObj() : nullptr;
     EPS = eps ? eps->newObj() : nullptr;
+    if (EPS) committedVolume = initialVolume = volumeOf(*EPS);
     for (int i = 0; i < kLaws; ++i) {
         ELS[i] = s && s[i] ? s[i]->newObj() : nullptr;
         ELT[i] = t && t[i] ? t[i]->newObj() : nullptr;
@@ -178,7 +212,12 @@ NDMaterial* Template3Dep::getCopy(const char* kind) {
         return nullptr;
     }
     Template3Dep* copy = static_cast<Template3Dep*>(getCopy());
-    if (copy) copy->EPS->setInit();
+    if (copy) {
+        copy->EPS->setInit();
+        copy->EPS->sete(initialVolume.e);
+        copy->EPS->setpsi(initialVolume.psi);
+        copy->committedVolume = copy->initialVolume = initialVolume;
+    }
     return copy;
 }
 
@@ -214,7 +253,7 @@ int Template3Dep::setTrialStrainIncr(const ZQtensor& increment) {
         return -1;
     }
     EPState result(*EPS);
-    const int status = integrate(flag == 0 ? 1 : 2, straintensor(increment), result);
+    const int status = integrate(flag == 0 ? 1 : 2, straintensor(increment), result, committedVolume);
     setEPS(result);
     return status;
 }
@@ -246,7 +285,7 @@ void Template3Dep::setEPS(const EPState& source) {
 }
 
 // ------------------------------------------------------------ integration
-int Template3Dep::integrate(int method, const straintensor& increment, EPState& state) {
+int Template3Dep::integrate(int method, const straintensor& increment, EPState& state, VolumeState start) {
     static const IntegrationSettings settings = [] {
         IntegrationSettings s;
         s.n_max_iterations = 30;
@@ -264,6 +303,8 @@ int Template3Dep::integrate(int method, const straintensor& increment, EPState& 
     policy.symmetriseIterates = true;
 
     state.revertToLastCommit();
+    state.sete(start.e);
+    state.setpsi(start.psi);
     const Tensor2 d = legacy::toTensor2(increment);
     const Tensor2 strainC = legacy::toTensor2(state.getStrain_commit());
     const Tensor2 plasticC = strainC - legacy::toTensor2(state.getElasticStrain_commit());
@@ -271,7 +312,9 @@ int Template3Dep::integrate(int method, const straintensor& increment, EPState& 
     const Tensor4 E = toTensor4(stiffnessAt(state.getElasticStrain_commit()));
 
     EPState work(state);
-    ComponentModel model{*YS, *PS, ELS, ELT, work, E, {}, {}, 0.0};
+    // A step that fails leaves nothing of what the first tensor law changed.
+    const std::optional<EPState> entry = ELT[0] ? std::optional<EPState>(state) : std::nullopt;
+    ComponentModel model{*YS, *PS, ELS, ELT, work, state, E, {}, {}, 0.0};
     for (int i = 0; i < state.getNScalarVar(); ++i) model.qC[i] = state.getScalarVar_commit()[i];
     for (int k = 0; k < state.getNTensorVar(); ++k) {
         const stresstensor t = state.getTensorVar_commit()[k];
@@ -282,6 +325,7 @@ int Template3Dep::integrate(int method, const straintensor& increment, EPState& 
     elastoplastic::TrialPoint out;
     if (engine.integrate(method, d, sigmaC, plasticC, out) != 0) {
         std::cerr << "Template3Dep::setTrialStrainIncr - the strain increment cannot be integrated" << std::endl;
+        if (entry) state = *entry;
         state.setConverged(false);
         return -1;
     }
@@ -293,8 +337,7 @@ int Template3Dep::integrate(int method, const straintensor& increment, EPState& 
     state.setdPlasticStrain(straintensor(dPlastic.v));
     state.setdElasticStrain(straintensor((d - dPlastic).v));
     state.setEep(ZQtensor(4, def_dim_4, &out.tangent(0, 0)));
-    for (int i = 0; i < state.getNScalarVar(); ++i) state.getScalarVar()[i] = model.q[i];
-    for (int k = 0; k < state.getNTensorVar(); ++k) state.getTensorVar()[k] = stresstensor(&model.q.v[4 + 9 * k]);
+    model.writeInternalValues(state);
     state.PlasticMultiplier = model.lastMultiplier;
     state.setConverged(true);
     return 0;
@@ -302,13 +345,13 @@ int Template3Dep::integrate(int method, const straintensor& increment, EPState& 
 
 EPState Template3Dep::ForwardEulerEPState(const straintensor& increment) {
     EPState result(*EPS);
-    integrate(1, increment, result);
+    integrate(1, increment, result, committedVolume);
     return result;
 }
 
 EPState Template3Dep::BackwardEulerEPState(const straintensor& increment) {
     EPState result(*EPS);
-    integrate(2, increment, result);
+    integrate(2, increment, result, committedVolume);
     return result;
 }
 
@@ -317,8 +360,9 @@ EPState Template3Dep::subIncrements(int method, const straintensor& increment, i
     if (N <= 0) return result;
     const straintensor part(ZQtensor(increment * (1.0 / N)));
     EPState work(*EPS);
+    VolumeState at = committedVolume;
     for (int k = 0; k < N; ++k) {
-        if (integrate(method, part, work) != 0) {
+        if (integrate(method, part, work, at) != 0) {
             std::cerr << "Template3Dep::BESubIncrementation  failed to converge at " << k << "th(of " << N
                       << "step sub-" << (method == 1 ? "ForwardEuler" : "BackwardEuler") << " Algor.\n";
             result.setConverged(false);
@@ -326,6 +370,7 @@ EPState Template3Dep::subIncrements(int method, const straintensor& increment, i
         }
         // The next part starts from this one's end.
         if (k + 1 < N) work.commitState();
+        at = volumeOf(work);
     }
     // The end state as trial fields over the record's own committed ones.
     result.setStress(work.getStress());
@@ -338,6 +383,9 @@ EPState Template3Dep::subIncrements(int method, const straintensor& increment, i
     result.setEep(work.getEep());
     result.setScalarVar(work.getScalarVar());
     result.setTensorVar(work.getTensorVar());
+    // What the first tensor law made of the volume changes.
+    result.sete(work.gete());
+    result.setpsi(work.getpsi());
     result.PlasticMultiplier = work.PlasticMultiplier;
     result.setConverged(true);
     return result;
@@ -391,18 +439,24 @@ EPState Template3Dep::SemiBackwardEulerEPState(const straintensor& increment) {
 int Template3Dep::commitState() {
     if (!isComplete()) return -1;
     theElasticMat->commitState();
+    committedVolume = volumeOf(*EPS);
     return EPS->commitState();
 }
 
 int Template3Dep::revertToLastCommit() {
     if (!isComplete()) return -1;
     theElasticMat->revertToLastCommit();
+    EPS->sete(committedVolume.e);
+    EPS->setpsi(committedVolume.psi);
     return EPS->revertToLastCommit();
 }
 
 int Template3Dep::revertToStart() {
     if (!isComplete()) return -1;
     theElasticMat->revertToStart();
+    committedVolume = initialVolume;
+    EPS->sete(initialVolume.e);
+    EPS->setpsi(initialVolume.psi);
     return EPS->revertToStart();
 }
 
@@ -478,6 +532,7 @@ int Template3Dep::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&
         std::cerr << "Template3Dep::receiveSelf -- EPS failed to recv self\n";
         return -1;
     }
+    committedVolume = initialVolume = volumeOf(*EPS);
     for (int i = 0; i < kLaws; ++i)
         if (ELS[i] && ELS[i]->receiveSelf(commitTag, channel, broker) < 0) {
             std::cerr << "Template3Dep::receiveSelf -- failed to recv ELS" << i + 1 << "\n";

@@ -19,6 +19,15 @@
 // denominator, no convergence) returns -1 and leaves the trial state at the
 // committed one. A material whose construction lacked a part says so and
 // refuses every increment and copy.
+//
+// The first tensor evolution law hears of the volume change of each stage of
+// a step (updateForVolumeChange): an elastic step with -tr(depsilon) and no
+// multiplier, the crossing of the yield surface with minus the trace of the
+// strain up to it (once for the state the plastic step is evaluated at, once
+// for the result), and the plastic correction with the trace of its plastic
+// strain increment and its multiplier. What it sets in the internal variables,
+// the void ratio and psi stays; the void ratio and psi are committed and
+// reverted with the material.
 
 #include <iosfwd>
 
@@ -111,9 +120,17 @@ public:
 private:
     void build(NDMaterial& elastic, YieldSurface* ys, PotentialSurface* ps, EPState* eps, EvolutionLaw_S* const* s,
                EvolutionLaw_T* const* t);
-    // Integrates the increment from the committed state of `state` into its
-    // trial fields with engine method 1 or 2; 0 or -1.
-    int integrate(int method, const straintensor& increment, EPState& state);
+    // The record's void ratio and psi, which the first tensor law may change
+    // and of which the record keeps only the present values.
+    struct VolumeState {
+        double e = 0.85, psi = 0.05;
+    };
+    static VolumeState volumeOf(const EPState& s) { return {s.gete(), s.getpsi()}; }
+
+    // Integrates the increment from the committed state of `state`, with the
+    // void ratio and psi of `start`, into its trial fields with engine method
+    // 1 or 2; 0 or -1.
+    int integrate(int method, const straintensor& increment, EPState& state, VolumeState start);
     EPState subIncrements(int method, const straintensor& increment, int N);
     // The elastic material's tangent at an elastic strain.
     ZQtensor stiffnessAt(const straintensor& elasticStrain) const;
@@ -128,6 +145,7 @@ private:
     EPState* EPS = nullptr;
     EvolutionLaw_S* ELS[kLaws] = {};
     EvolutionLaw_T* ELT[kLaws] = {};
+    VolumeState committedVolume, initialVolume;
     Matrix emptyMatrix;
     Vector emptyVector;
 };

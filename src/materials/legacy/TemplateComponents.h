@@ -59,7 +59,9 @@ public:
     explicit EvolutionLaw_T(int classTag) : MovableObject(classTag) {}
     ~EvolutionLaw_T() override = default;
     virtual EvolutionLaw_T* newObj() = 0;
-    // Called with a volumetric strain change and the multiplier of a step.
+    // Called on the first tensor law only, with the volume change of a stage
+    // of a step and its multiplier (Template3Dep.h says which); the law may
+    // change the record it is given. By default a law ignores it.
     virtual void updateForVolumeChange(EPState* /*state*/, double /*dVolume*/, double /*dLambda*/) {}
     // The rate of the law's tensor per unit plastic multiplier.
     virtual stresstensor hardeningTensor(EPState* state, PotentialSurface* ps) = 0;

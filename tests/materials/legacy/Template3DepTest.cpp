@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -281,6 +282,177 @@ TEST(Template3Dep, StateRecordRoundTrip) {
     EXPECT_EQ(t.getTag(), 7);
     EXPECT_EQ(stressNow(t)[1], stressNow(*m)[1]);
     std::filesystem::remove_all(std::filesystem::path(file).parent_path());
+}
+
+
+// ---------------------------------------------------------------- volume changes
+// A cone: F = |s| + a tr(sigma) - sqrt(2/3) k with associated flow, so that
+// plastic flow changes the volume (tr m = 3a).
+constexpr double a = 0.1;
+
+struct ConeSurface : YieldSurface {
+    ConeSurface() : YieldSurface(9011) {}
+    YieldSurface* newObj() override { return new ConeSurface(*this); }
+    double yieldValue(const EPState* s) const override {
+        const Tensor2 sigma = legacy::toTensor2(s->getStress());
+        return elastoplastic::norm(elastoplastic::dev(sigma)) + a * elastoplastic::trace(sigma) -
+               c23 * s->getScalarVar(1);
+    }
+    stresstensor dYieldDStress(const EPState* s) const override {
+        const Tensor2 d = elastoplastic::dev(legacy::toTensor2(s->getStress()));
+        return stressOf((1.0 / elastoplastic::norm(d)) * d + legacy::hydrostatic(a));
+    }
+    double dYieldDScalarVar(int, const EPState*) const override { return -c23; }
+};
+
+struct ConePotential : PotentialSurface {
+    ConePotential() : PotentialSurface(9012) {}
+    PotentialSurface* newObj() override { return new ConePotential(*this); }
+    stresstensor dPotentialDStress(const EPState* s) const override { return ConeSurface().dYieldDStress(s); }
+    ZQtensor d2PotentialDStress2(const EPState* s) const override { return VonMisesPotential().d2PotentialDStress2(s); }
+};
+
+// A tensor law with no hardening of its own that writes down every volume
+// change it hears of, adds it to the void ratio and, at kPerVolume, to the
+// radius k.
+struct VolumeCall {
+    double dVolume, dLambda, meanStress;
+};
+struct VolumeListener : EvolutionLaw_T {
+    std::shared_ptr<std::vector<VolumeCall>> calls = std::make_shared<std::vector<VolumeCall>>();
+    double kPerVolume = 0.0;
+    VolumeListener() : EvolutionLaw_T(9013) {}
+    EvolutionLaw_T* newObj() override { return new VolumeListener(*this); }
+    stresstensor hardeningTensor(EPState*, PotentialSurface*) override { return stresstensor(0.0); }
+    void updateForVolumeChange(EPState* s, double dVolume, double dLambda) override {
+        calls->push_back({dVolume, dLambda, elastoplastic::trace(legacy::toTensor2(s->getStress())) / 3.0});
+        s->sete(s->gete() + dVolume);
+        s->setScalarVar(1, s->getScalarVar(1) + kPerVolume * dVolume);
+    }
+};
+
+constexpr double e0 = 0.85;
+const double K = E / (3.0 * (1.0 - 2.0 * nu));
+
+// The listener sits in tensor slot `slot` (1 or 2).
+std::unique_ptr<Template3Dep> makeCone(int integratorFlag, const VolumeListener& listener, int slot = 1) {
+    ElasticIsotropic3D elastic(1, E, nu, 0.0);
+    ConeSurface ys;
+    ConePotential ps;
+    LinearRadius law;
+    VolumeListener copy = listener;
+    const double k[1] = {k0};
+    const stresstensor tensors[1] = {stresstensor(0.0)};
+    EPState state(stressOf(legacy::hydrostatic(-p0)), straintensor(0.0), straintensor(0.0), straintensor(0.0), 1, k,
+                  1, tensors, e0, 0.05, integratorFlag, 0);
+    return std::make_unique<Template3Dep>(7, elastic, &ys, &ps, &state, &law, nullptr, nullptr, nullptr,
+                                          slot == 1 ? &copy : nullptr, slot == 2 ? &copy : nullptr, nullptr, nullptr);
+}
+
+// A shear with a dilation: deviator e (|e| = 0.004 sqrt 2) and volume change v.
+constexpr double gamma2 = 0.004, v = 0.001;
+Tensor2 shearWithDilation(double scale = 1.0) {
+    Tensor2 d;
+    d[1] = d[3] = scale * gamma2;
+    d[0] = d[4] = d[8] = scale * v / 3.0;
+    return d;
+}
+
+// A plastic correction of the full shearWithDilation step with multiplier
+// dLambda: tr(dLambda m) = 3a dLambda, heard at the corrected stress.
+void expectPlasticCall(const VolumeCall& call, double dLambda) {
+    EXPECT_NEAR(call.dVolume, 3.0 * a * dLambda, 1e-7 * 3.0 * a * dLambda);
+    EXPECT_NEAR(call.dLambda, dLambda, 1e-7 * dLambda);
+    EXPECT_NEAR(call.meanStress, -p0 + K * v - 3.0 * a * K * dLambda, 1e-7 * p0);
+}
+
+TEST(Template3DepVolumeChange, ExplicitStepTellsTheCrossingAndThePlasticVolume) {
+    // By hand, from -p0 hydrostatic: along the path |s| = x 2G|e| and
+    // tr sigma = -3 p0 + x 3K v, so F = 0 at x = (sqrt(2/3) k0 + 3a p0) / (2G|e| + 3aKv).
+    // From there n = e/|e| + a I, n:E:n - H = 2G + 9K a^2 + 2/3 Hh, and the
+    // multiplier is n:(remaining stress) over it.
+    const double lenE = std::sqrt(2.0) * gamma2;
+    const double drive = 2.0 * G * lenE + 3.0 * a * K * v;
+    const double x = (c23 * k0 + 3.0 * a * p0) / drive;
+    const double dLambda = (1.0 - x) * drive / (2.0 * G + 9.0 * K * a * a + 2.0 / 3.0 * H);
+    ASSERT_GT(x, 0.5);
+    ASSERT_LT(x, 1.0);
+
+    VolumeListener listener;
+    auto m = makeCone(0, listener);
+    ASSERT_EQ(m->setTrialStrain(straintensor(shearWithDilation().v)), 0);
+    const std::vector<VolumeCall>& calls = *listener.calls;
+    ASSERT_EQ(calls.size(), 3u);
+    // The crossing, to the result (still at the start stress) and to the
+    // state the plastic step is taken at (at the crossing stress).
+    EXPECT_NEAR(calls[0].dVolume, -x * v, 1e-9 * v);
+    EXPECT_EQ(calls[0].dLambda, 0.0);
+    EXPECT_NEAR(calls[0].meanStress, -p0, 1e-9 * p0);
+    EXPECT_NEAR(calls[1].dVolume, -x * v, 1e-9 * v);
+    EXPECT_EQ(calls[1].dLambda, 0.0);
+    EXPECT_NEAR(calls[1].meanStress, -p0 + x * K * v, 1e-7 * p0);
+    expectPlasticCall(calls[2], dLambda);
+    // What the law did to the record stays: the result heard the crossing once.
+    EXPECT_NEAR(m->getEPS()->gete(), e0 - x * v + 3.0 * a * dLambda, 1e-9);
+    const Tensor2 plastic = legacy::toTensor2(m->getEPS()->getPlasticStrain());
+    EXPECT_NEAR(elastoplastic::trace(plastic), 3.0 * a * dLambda, 1e-7 * 3.0 * a * dLambda);
+}
+
+TEST(Template3DepVolumeChange, ImplicitStepTellsItsConvergedPlasticVolumeOnce) {
+    // The cone's normal is the same at the trial stress and at the return,
+    // so the backward Euler multiplier is F(trial) / (2G + 9K a^2 + 2/3 Hh).
+    const double fTrial = 2.0 * G * std::sqrt(2.0) * gamma2 + a * (-3.0 * p0 + 3.0 * K * v) - c23 * k0;
+    const double dLambda = fTrial / (2.0 * G + 9.0 * K * a * a + 2.0 / 3.0 * H);
+    ASSERT_GT(dLambda, 0.0);
+    VolumeListener listener;
+    auto m = makeCone(1, listener);
+    ASSERT_EQ(m->setTrialStrain(straintensor(shearWithDilation().v)), 0);
+    const std::vector<VolumeCall>& calls = *listener.calls;
+    ASSERT_EQ(calls.size(), 1u);
+    expectPlasticCall(calls[0], dLambda);
+    EXPECT_NEAR(m->getEPS()->gete(), e0 + 3.0 * a * dLambda, 1e-9);
+}
+
+TEST(Template3DepVolumeChange, ElasticStepTellsMinusTheVolumetricStrain) {
+    // An elastic step is heard once, with -tr(depsilon) and no multiplier,
+    // by either integrator; what the law sets in an internal variable stays.
+    const double scale = 0.01;
+    for (int flag : {0, 1}) {
+        SCOPED_TRACE(flag);
+        VolumeListener listener;
+        listener.kPerVolume = 1e4;
+        auto m = makeCone(flag, listener);
+        ASSERT_EQ(m->setTrialStrain(straintensor(shearWithDilation(scale).v)), 0);
+        ASSERT_EQ(listener.calls->size(), 1u);
+        EXPECT_NEAR((*listener.calls)[0].dVolume, -scale * v, 1e-15);
+        EXPECT_EQ((*listener.calls)[0].dLambda, 0.0);
+        EXPECT_NEAR((*listener.calls)[0].meanStress, -p0 + K * scale * v, 1e-9 * p0);
+        EXPECT_NEAR(m->getEPS()->gete(), e0 - scale * v, 1e-15);
+        EXPECT_NEAR(m->getEPS()->getScalarVar(1), k0 - 1e4 * scale * v, 1e-12 * k0);
+        // Trials start from the committed void ratio, as from the committed
+        // stress; a commit keeps it, a revert goes back to it.
+        ASSERT_EQ(m->setTrialStrain(straintensor(shearWithDilation(scale).v)), 0);
+        EXPECT_NEAR(m->getEPS()->gete(), e0 - scale * v, 1e-15);
+        m->commitState();
+        ASSERT_EQ(m->setTrialStrain(straintensor(shearWithDilation(3.0 * scale).v)), 0);
+        EXPECT_NEAR(m->getEPS()->gete(), e0 - 3.0 * scale * v, 1e-15);
+        m->revertToLastCommit();
+        EXPECT_NEAR(m->getEPS()->gete(), e0 - scale * v, 1e-15);
+        m->revertToStart();
+        EXPECT_EQ(m->getEPS()->gete(), e0);
+        // Four explicit sub-increments: four quarters, the void ratio carried through.
+        listener.calls->clear();
+        const EPState parts = m->FESubIncrementation(straintensor(shearWithDilation(scale).v), 4);
+        ASSERT_EQ(listener.calls->size(), 4u);
+        for (const VolumeCall& c : *listener.calls) EXPECT_NEAR(c.dVolume, -scale * v / 4.0, 1e-15);
+        EXPECT_NEAR(parts.gete(), e0 - scale * v, 1e-15);
+    }
+    // Only the first tensor law hears of it.
+    VolumeListener second;
+    auto m = makeCone(0, second, 2);
+    ASSERT_EQ(m->setTrialStrain(straintensor(shearWithDilation().v)), 0);
+    EXPECT_TRUE(second.calls->empty());
+    EXPECT_EQ(m->getEPS()->gete(), e0);
 }
 
 }  // namespace
