@@ -31,18 +31,26 @@
 
 namespace {
 
-// True, after a message, when the brick's Jacobian determinant is not positive
-// at some Gauss point: its nodes do not follow the local numbering (the brick
-// is turned inside out) or it is badly distorted. Such a brick has a stiffness
-// of the wrong sign, which the solver may accept and answer wrongly with.
+// True, after a message, when the brick's Jacobian is not positive or is
+// singular at some Gauss point: its nodes do not follow the local numbering
+// (the brick is turned inside out), or it is flat or so distorted (a node far
+// from the others) that its geometry cannot be inverted there. Such a brick
+// has a stiffness of the wrong sign or none at all; kept in the model, it
+// would leave the solver to answer with a wrong stiffness or a mechanism.
 template <class Brick>
 bool inverted(const char* command, Brick& brick) {
+    const int point = brick.geometryFault();
+    if (point < 0) return false;
     std::ostringstream check;
     brick.CheckMesh(check);
-    if (check.str().empty()) return false;
-    std::cerr << "Error: (" << command << ") element " << brick.getTag()
-              << " has a Jacobian determinant that is not positive: its nodes are not in the brick's order ("
-              << Brick::NodeSet::nodeOrder << "), or the brick is flat or badly distorted" << std::endl;
+    if (!check.str().empty())
+        std::cerr << "Error: (" << command << ") element " << brick.getTag()
+                  << " has a Jacobian determinant that is not positive: its nodes are not in the brick's order ("
+                  << Brick::NodeSet::nodeOrder << "), or the brick is flat or badly distorted" << std::endl;
+    else
+        std::cerr << "Error: (" << command << ") element " << brick.getTag() << " has a singular Jacobian at Gauss point # "
+                  << point << ": the brick is flat or so badly distorted (a node far from the others, "
+                  << "or its nodes nearly on one plane) that its geometry cannot be used" << std::endl;
     return true;
 }
 

@@ -135,6 +135,19 @@ int FluidBrick::faceOf(const std::array<int, 4>& tags) const {
     return brick_detail::faceThrough<Hex8Shape>(L);
 }
 
+int FluidBrick::geometryFault() const {
+    if (!attached) return -1;
+    double X[NEN][3];
+    gatherCoordinates(X);
+    for (int g = 0; g < NGP; ++g) {
+        double J[3][3], Jinv[3][3];
+        brick_detail::jacobian<NEN>(Points::get().dN[g], X, J);
+        const double det = brick_detail::det3(J);
+        if (!(brick_detail::inverse3(J, det, Jinv) && det > 0.0)) return g;
+    }
+    return -1;
+}
+
 // ------------------------------------------------------------ integrals
 void FluidBrick::integrate(Integrals& I) const {
     I = Integrals{};

@@ -88,6 +88,9 @@ public:
     void setDomain(Domain* domain) override;
     int attachNodes(Domain* domain);
     bool isAttached() const { return attached; }
+    // The first Gauss point whose Jacobian is singular or not positive, or
+    // -1 when every point is sound (or the element is not attached).
+    int geometryFault() const;
 
     int getNumExternalNodes() const override { return NEN; }
     const ID& getExternalNodes() override { return nodeTags; }

@@ -2,9 +2,11 @@
 // them, and a static analysis of a brick column built with them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "CommandFixture.h"
 #include "commands/elements.h"
@@ -132,6 +134,93 @@ TEST_F(ElementCommands, SecondElementWithATagIsRefusedAndTheFirstKept) {
                        "to the domain\nElement number: 5\n"),
               std::string::npos);
     EXPECT_EQ(theDomain.getElement(5)->getClassTag(), 2);
+}
+
+// A brick whose geometry cannot be inverted at a Gauss point, though its
+// Jacobian determinant is positive there (one corner a million million metres
+// away, beside or above the others), is refused by every brick
+// command like a brick turned inside out, and nothing is kept; the same
+// brick with its corners in place is made. A brick kept with such a point
+// used to take no part in the analysis while its statement counted as done.
+TEST_F(ElementCommands, BrickTooDistortedToInvertIsRefusedByEveryBrickCommand) {
+    struct Family {
+        const char* command;
+        int dofs;
+        std::function<int(int)> add;  // the brick on nodes 1 to 8, given its number
+    };
+    const int none = 0;
+    const std::vector<Family> families = {
+        {"add_element_brick_8node", 3, [](int n) { return add_element_brick_8node(n, 1, 2, 3, 4, 5, 6, 7, 8, 1); }},
+        {"add_element_brick_8node_variable_number_of_gauss_points", 3,
+         [](int n) { return add_element_brick_8node_variable_number_of_gauss_points(n, 3, 1, 2, 3, 4, 5, 6, 7, 8, 1); }},
+        {"add_element_brick_variable_node", 3,
+         [&](int n) {
+             return add_element_brick_variable_node(n, 1, 2, 3, 4, 5, 6, 7, 8, none, none, none, none, none, none, none,
+                                                    none, none, none, none, none, none, none, none, none, none, none,
+                                                    none, 1);
+         }},
+        {"add_element_brick_8node_up", 4,
+         [](int n) {
+             return add_element_brick_8node_up(n, 1, 2, 3, 4, 5, 6, 7, 8, 1, 0.4, 1, 2650, 1000, 1e-9, 1e-9, 1e-9,
+                                               36e9, 2.2e9);
+         }},
+        {"add_element_brick_8node_upU", 7,
+         [](int n) {
+             return add_element_brick_8node_upU(n, 1, 2, 3, 4, 5, 6, 7, 8, 1, 0.4, 1, 2650, 1000, 1e-9, 1e-9, 1e-9,
+                                                36e9, 2.2e9);
+         }},
+        {"add_element_brick_cosserat8node", 6,
+         [](int n) { return add_element_brick_cosserat8node(n, 1, 2, 3, 4, 5, 6, 7, 8, 2); }},
+        {"add_element_brick_8node_fluid_incompressible_up", 4,
+         [](int n) { return add_element_brick_8node_fluid_incompressible_up(n, 1, 2, 3, 4, 5, 6, 7, 8, 1000, 1.2, 1); }},
+    };
+    // Corners in the local order (top face first); the geometries move some.
+    const double cube[8][3] = {{1, 1, 1}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}};
+    struct Geometry {
+        const char* name;
+        std::function<void(double (&)[8][3])> move;
+    };
+    const std::vector<Geometry> distorted = {
+        {"corner far away", [](double (&x)[8][3]) { x[3][0] = 1e12; }},
+        {"corner far above", [](double (&x)[8][3]) { x[0][2] = 1e13; }},
+    };
+    for (const Family& f : families) {
+        for (const Geometry& g : distorted) {
+            SCOPED_TRACE(std::string(f.command) + ", " + g.name);
+            wipe_model();
+            double x[8][3];
+            std::copy(&cube[0][0], &cube[0][0] + 24, &x[0][0]);
+            g.move(x);
+            for (int a = 0; a < 8; ++a) ASSERT_EQ(add_node(a + 1, f.dofs, x[a][0], x[a][1], x[a][2]), 0);
+            quiet([] {
+                add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(1, 1e7, 0.25, 2000.0);
+                add_constitutive_model_NDMaterial_Cosserat_linear_elastic_isotropic_3d(2, 2000, 1e7, 1e7, 1e6, 1, 1, 1);
+            });
+            int result = 0;
+            const std::string err = errorsOf([&] { return f.add(7); }, result);
+            EXPECT_EQ(result, -1);
+            EXPECT_NE(err.find(std::string("Error: (") + f.command +
+                               ") element 7 has a singular Jacobian at Gauss point # 0: the brick is flat or so "
+                               "badly distorted"),
+                      std::string::npos)
+                << err;
+            EXPECT_NE(err.find(std::string("WARNING: (") + f.command + ") could not add element to the domain"),
+                      std::string::npos)
+                << err;
+            EXPECT_EQ(query_domain_number_of_elements(), 0);
+        }
+        SCOPED_TRACE(std::string(f.command) + ", corners in place");
+        wipe_model();
+        for (int a = 0; a < 8; ++a) ASSERT_EQ(add_node(a + 1, f.dofs, cube[a][0], cube[a][1], cube[a][2]), 0);
+        quiet([] {
+            add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(1, 1e7, 0.25, 2000.0);
+            add_constitutive_model_NDMaterial_Cosserat_linear_elastic_isotropic_3d(2, 2000, 1e7, 1e7, 1e6, 1, 1, 1);
+        });
+        int result = -1;
+        const std::string err = errorsOf([&] { return f.add(7); }, result);
+        EXPECT_EQ(result, 0) << err;
+        EXPECT_EQ(query_domain_number_of_elements(), 1);
+    }
 }
 
 TEST_F(ElementCommands, MaterialWhoseTagIsTakenIsRefusedAndTheFirstKept) {

@@ -86,6 +86,9 @@ public:
     const Vector& getResistingForceIncInertia() override;
 
     int CheckMesh(std::ostream& checkFile) override;
+    // The first Gauss point whose Jacobian is singular or not positive, or
+    // -1 when every point is sound (or the brick is not attached).
+    int geometryFault() const { return attached ? faultPoint : -1; }
     void ComputeVolume();
     double getVolume() const { return volume; }
 
