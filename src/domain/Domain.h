@@ -4,6 +4,7 @@
 #include <array>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -17,6 +18,10 @@
 class AccelerationField;
 class Channel;
 class FEM_ObjectBroker;
+class ID;
+namespace restart_trailer {
+struct Contents;
+}
 class Damping;
 class DomainComponent;
 class Element;
@@ -297,6 +302,21 @@ public:
                                                  double stress_relative_tol, int n_max_iterations,
                                                  double allowed_subincrement, int line_search_max_iter,
                                                  double line_search_beta, double line_search_eta);
+    // The eight settings of the last call that both families accepted (none
+    // before the first). No material's restart record holds them, so the
+    // restart files carry them for the run that restarts.
+    struct IntegrationValues {
+        int method = 0;
+        double f_relative_tol = 0.0;
+        double stress_relative_tol = 0.0;
+        int n_max_iterations = 0;
+        double allowed_subincrement = 0.0;
+        int line_search_max_iter = 0;
+        double line_search_beta = 0.0;
+        double line_search_eta = 0.0;
+        bool operator==(const IntegrationValues&) const = default;
+    };
+    static const std::optional<IntegrationValues>& getIntegrationValues() { return integrationValues; }
 
     // 0, or -1 after a message when the element, node or damping is missing
     // or the element refuses the damping.
@@ -606,6 +626,17 @@ private:
     bool solidFluidInteraction = false;
     static IntegrationMethodSetter integrationSetterLT;
     static IntegrationMethodSetter integrationSetterST;
+    static inline std::optional<IntegrationValues> integrationValues;
+
+    // A restart file's model, read whole before it replaces the model in use
+    // (DomainRestart.cpp).
+    struct StagedModel;
+    int receiveHead(Channel& channel, StagedModel& staged);
+    int receiveStaged(int commitTag, Channel& channel, FEM_ObjectBroker& broker, StagedModel& staged);
+    int adoptStaged(Channel& channel, StagedModel& staged);
+    void setLargestTags(const ID& header);
+    restart_trailer::Contents restartTrailer() const;
+    void restoreFromTrailer(const restart_trailer::Contents& trailer);
 };
 
 std::ostream& operator<<(std::ostream& s, Domain& domain);

@@ -12,8 +12,8 @@
 // single-precision materials, sections, section representations,
 // multi-support patterns, acceleration fields, dampings, single-point and
 // multi-point constraints and load patterns.
-// After the record: "MODELNAM", a uint32 length and the model's name (files
-// without it are read as before).
+// After the record: the sections and the checksum of RestartTrailer.h (files
+// without them are read as before, unchecked).
 
 #include <cereal/details/helpers.hpp>
 
@@ -34,6 +34,7 @@
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/MP_Constraint.h"
 #include "domain/Node.h"
+#include "domain/RestartTrailer.h"
 #include "domain/SP_Constraint.h"
 #include "domain/Serialization_Channel.h"
 #include "domain/classTags.h"
@@ -263,26 +264,35 @@ int Domain::sendSelf(int cTag, Channel& channel) {
     return result < 0 ? result : commitTag;
 }
 
-int Domain::receiveSelf(int cTag, Channel& channel, FEM_ObjectBroker& broker) {
-    commitTag = cTag;
-    hasDomainChanged();
-
+// A model read from a record and not yet in use: its header, its time and
+// its objects, which no model holds.
+struct Domain::StagedModel {
     ID header;
-    if (channel.receiveID(0, 0, header) < 0) {
+    int counts[5] = {0, 0, 0, 0, 0};
+    double time = 0.0;
+    std::vector<std::unique_ptr<Node>> nodes;
+    std::vector<std::unique_ptr<Element>> elements;
+    std::vector<std::unique_ptr<SP_Constraint>> sps;
+    std::vector<std::unique_ptr<MP_Constraint>> mps;
+    std::vector<std::unique_ptr<LoadPattern>> patterns;
+};
+
+// The header and the time.
+int Domain::receiveHead(Channel& channel, StagedModel& staged) {
+    if (channel.receiveID(0, 0, staged.header) < 0) {
         std::cerr << "Domain::recv - channel failed to recv the initial ID\n";
         return -1;
     }
-    if (header.size() != headerSize) {
+    if (staged.header.size() != headerSize) {
         std::cerr << "Domain::recv - channel failed to recv the initial ID\n"
-                  << "Domain::recv - the header holds " << header.size() << " entries instead of " << headerSize
+                  << "Domain::recv - the header holds " << staged.header.size() << " entries instead of " << headerSize
                   << "\n";
         return -1;
     }
-    int counts[5];
     for (int k = 0; k < 5; ++k) {
-        counts[k] = header(1 + k);
-        if (counts[k] < 0 || counts[k] > INT_MAX / 2) {
-            std::cerr << "Domain::recv - the header announces " << counts[k] << " objects of one kind\n";
+        staged.counts[k] = staged.header(1 + k);
+        if (staged.counts[k] < 0 || staged.counts[k] > INT_MAX / 2) {
+            std::cerr << "Domain::recv - the header announces " << staged.counts[k] << " objects of one kind\n";
             return -1;
         }
     }
@@ -291,115 +301,135 @@ int Domain::receiveSelf(int cTag, Channel& channel, FEM_ObjectBroker& broker) {
         std::cerr << "Domain::send - channel failed to recv thetime Vector\n";
         return -1;
     }
+    staged.time = time(0);
+    return 0;
+}
 
-    const bool sameModel = changeStamp != 0 && lastChannelTag == channel.getTag() && changeStamp == header(0);
-    if (sameModel) {
-        const int held[5] = {getNumNodes(), getNumElements(), getNumSPs(), getNumMPs(), getNumLoadPatterns()};
-        for (int k = 0; k < 5; ++k) {
-            if (held[k] != counts[k]) {
-                std::cerr << "Domain::recv - the record does not belong to this model\n";
-                return -1;
-            }
-        }
-        currentTime = committedTime = time(0);
-        int result = receiveInPlace(getNodes(), commitTag, channel, broker, nodeKind);
-        if (result == 0) result = receiveInPlace(getElements(), commitTag, channel, broker, elementKind);
-        if (result == 0) result = receiveInPlace(getSPs(), commitTag, channel, broker, spKind);
-        if (result == 0) result = receiveInPlace(getMPs(), commitTag, channel, broker, mpKind);
-        if (result == 0) result = receiveInPlace(getLoadPatterns(), commitTag, channel, broker, patternKind);
-        if (result < 0) return result;
-    } else {
-        // Everything is read before the model is touched: a damaged file
-        // leaves the model in use as it was.
-        std::vector<std::unique_ptr<Node>> nodes;
-        std::vector<std::unique_ptr<Element>> elements;
-        std::vector<std::unique_ptr<SP_Constraint>> sps;
-        std::vector<std::unique_ptr<MP_Constraint>> mps;
-        std::vector<std::unique_ptr<LoadPattern>> patterns;
-        int result = receiveKind(counts[0], nodes, &FEM_ObjectBroker::getNewNode, commitTag, channel, broker,
-                                 nodeKind);
-        if (result == 0)
-            result = receiveKind(counts[1], elements, &FEM_ObjectBroker::getNewElement, commitTag, channel, broker,
-                                 elementKind);
-        if (result == 0)
-            result = receiveKind(counts[2], sps, &FEM_ObjectBroker::getNewSP, commitTag, channel, broker, spKind);
-        if (result == 0)
-            result = receiveKind(counts[3], mps, &FEM_ObjectBroker::getNewMP, commitTag, channel, broker, mpKind);
-        if (result == 0)
-            result = receiveKind(counts[4], patterns, &FEM_ObjectBroker::getNewLoadPattern, commitTag, channel,
-                                 broker, patternKind);
-        if (result < 0) return result;
-        if (!consistent(nodes, elements, sps, mps, patterns)) return -3;
+// Everything after the header and the time, read before the model in use is
+// touched: a damaged file leaves that model as it was.
+int Domain::receiveStaged(int cTag, Channel& channel, FEM_ObjectBroker& broker, StagedModel& staged) {
+    const int* counts = staged.counts;
+    int result = receiveKind(counts[0], staged.nodes, &FEM_ObjectBroker::getNewNode, cTag, channel, broker, nodeKind);
+    if (result == 0)
+        result = receiveKind(counts[1], staged.elements, &FEM_ObjectBroker::getNewElement, cTag, channel, broker,
+                             elementKind);
+    if (result == 0)
+        result = receiveKind(counts[2], staged.sps, &FEM_ObjectBroker::getNewSP, cTag, channel, broker, spKind);
+    if (result == 0)
+        result = receiveKind(counts[3], staged.mps, &FEM_ObjectBroker::getNewMP, cTag, channel, broker, mpKind);
+    if (result == 0)
+        result = receiveKind(counts[4], staged.patterns, &FEM_ObjectBroker::getNewLoadPattern, cTag, channel, broker,
+                             patternKind);
+    if (result < 0) return result;
+    if (!consistent(staged.nodes, staged.elements, staged.sps, staged.mps, staged.patterns)) return -3;
+    return 0;
+}
 
-        lastChannelTag = channel.getTag();
-        {
-            // The file holds the finite-element model only: the random
-            // variables and fields and their product tables that the script
-            // declared stay, so that stochastic elements find their tables.
-            auto variables = std::move(randomVariables);
-            auto fields = std::move(randomFields);
-            auto triples = std::move(tripleProducts);
-            auto doubles = std::move(doubleProducts);
-            auto selfProducts = std::move(responsePCSelfDoubleProducts);
-            auto variances = std::move(tripleProductPC1Variances);
-            auto sizes = std::move(tripleProductBaseSizes);
-            auto groups = std::move(sobolDimensionGroups);
-            clearAll();
-            randomVariables = std::move(variables);
-            randomFields = std::move(fields);
-            tripleProducts = std::move(triples);
-            doubleProducts = std::move(doubles);
-            responsePCSelfDoubleProducts = std::move(selfProducts);
-            tripleProductPC1Variances = std::move(variances);
-            tripleProductBaseSizes = std::move(sizes);
-            sobolDimensionGroups = std::move(groups);
-        }
-        currentTime = committedTime = time(0);
-        // Adds one staged object; on refusal the model is emptied, so that no
-        // part of the file's model stays in use.
-        auto refused = [&](const char* text, const char* end, int tag) {
-            std::cerr << text << tag << end;
-            clearAll();
-            std::cerr << "Domain::recv - the model read so far has been removed\n";
-            return -3;
-        };
-        for (auto& node : nodes) {
-            if (!addNode(node.get())) return refused(nodeKind.addFailure, nodeKind.addFailureEnd, node->getTag());
-            node.release();
-        }
-        for (auto& element : elements) {
-            if (!addElement(element.get()))
-                return refused(elementKind.addFailure, elementKind.addFailureEnd, element->getTag());
-            element.release();
-        }
-        for (auto& sp : sps) {
-            if (!addSP_Constraint(sp.get())) return refused(spKind.addFailure, spKind.addFailureEnd, sp->getTag());
-            sp.release();
-        }
-        for (auto& mp : mps) {
-            if (!addMP_Constraint(mp.get())) return refused(mpKind.addFailure, mpKind.addFailureEnd, mp->getTag());
-            mp.release();
-        }
-        for (auto& pattern : patterns) {
-            if (!addLoadPattern(pattern.get()))
-                return refused(patternKind.addFailure, patternKind.addFailureEnd, pattern->getTag());
-            LoadPattern* added = pattern.release();
-            // The nodes learn again which patterns impose their motions (the
-            // loads that follow a node's ground motion read that list).
-            if (added->getClassTag() == PATTERN_TAG_MultiSupportPattern) {
-                SP_ConstraintIter& sps = added->getSPs();
-                while (SP_Constraint* sp = sps())
-                    if (sp->getClassTag() == CNSTRNT_TAG_ImposedMotionSP) sp->addImposedMotionToNode(added->getTag());
-            }
-        }
-        changeStamp = header(0);
-        domainChangedFlag = false;
+// Replaces the model in use by the staged one.
+int Domain::adoptStaged(Channel& channel, StagedModel& staged) {
+    lastChannelTag = channel.getTag();
+    {
+        // The file holds the finite-element model only: the random
+        // variables and fields and their product tables that the script
+        // declared stay, so that stochastic elements find their tables.
+        auto variables = std::move(randomVariables);
+        auto fields = std::move(randomFields);
+        auto triples = std::move(tripleProducts);
+        auto doubles = std::move(doubleProducts);
+        auto selfProducts = std::move(responsePCSelfDoubleProducts);
+        auto variances = std::move(tripleProductPC1Variances);
+        auto sizes = std::move(tripleProductBaseSizes);
+        auto groups = std::move(sobolDimensionGroups);
+        clearAll();
+        randomVariables = std::move(variables);
+        randomFields = std::move(fields);
+        tripleProducts = std::move(triples);
+        doubleProducts = std::move(doubles);
+        responsePCSelfDoubleProducts = std::move(selfProducts);
+        tripleProductPC1Variances = std::move(variances);
+        tripleProductBaseSizes = std::move(sizes);
+        sobolDimensionGroups = std::move(groups);
     }
+    currentTime = committedTime = staged.time;
+    // Adds one staged object; on refusal the model is emptied, so that no
+    // part of the file's model stays in use.
+    auto refused = [&](const char* text, const char* end, int tag) {
+        std::cerr << text << tag << end;
+        clearAll();
+        std::cerr << "Domain::recv - the model read so far has been removed\n";
+        return -3;
+    };
+    for (auto& node : staged.nodes) {
+        if (!addNode(node.get())) return refused(nodeKind.addFailure, nodeKind.addFailureEnd, node->getTag());
+        node.release();
+    }
+    for (auto& element : staged.elements) {
+        if (!addElement(element.get()))
+            return refused(elementKind.addFailure, elementKind.addFailureEnd, element->getTag());
+        element.release();
+    }
+    for (auto& sp : staged.sps) {
+        if (!addSP_Constraint(sp.get())) return refused(spKind.addFailure, spKind.addFailureEnd, sp->getTag());
+        sp.release();
+    }
+    for (auto& mp : staged.mps) {
+        if (!addMP_Constraint(mp.get())) return refused(mpKind.addFailure, mpKind.addFailureEnd, mp->getTag());
+        mp.release();
+    }
+    for (auto& pattern : staged.patterns) {
+        if (!addLoadPattern(pattern.get()))
+            return refused(patternKind.addFailure, patternKind.addFailureEnd, pattern->getTag());
+        LoadPattern* added = pattern.release();
+        // The nodes learn again which patterns impose their motions (the
+        // loads that follow a node's ground motion read that list).
+        if (added->getClassTag() == PATTERN_TAG_MultiSupportPattern) {
+            SP_ConstraintIter& sps = added->getSPs();
+            while (SP_Constraint* sp = sps())
+                if (sp->getClassTag() == CNSTRNT_TAG_ImposedMotionSP) sp->addImposedMotionToNode(added->getTag());
+        }
+    }
+    changeStamp = staged.header(0);
+    domainChangedFlag = false;
+    setLargestTags(staged.header);
+    return 0;
+}
 
+void Domain::setLargestTags(const ID& header) {
     const Store largest[14] = {Elements, Nodes, UniaxialMaterials, NDMaterials, NDMaterialLTs, NDMaterialSTs,
                                Sections, SectionRepresents, MultipleSupports, AccelerationFields, Dampings,
                                SPs, MPs, LoadPatterns};
     for (int k = 0; k < 14; ++k) maxTags[largest[k]] = header(11 + k);
+}
+
+int Domain::receiveSelf(int cTag, Channel& channel, FEM_ObjectBroker& broker) {
+    commitTag = cTag;
+    hasDomainChanged();
+
+    StagedModel staged;
+    if (receiveHead(channel, staged) < 0) return -1;
+    const ID& header = staged.header;
+    const int* counts = staged.counts;
+
+    const bool sameModel = changeStamp != 0 && lastChannelTag == channel.getTag() && changeStamp == header(0);
+    if (!sameModel) {
+        const int result = receiveStaged(commitTag, channel, broker, staged);
+        return result < 0 ? result : adoptStaged(channel, staged);
+    }
+    const int held[5] = {getNumNodes(), getNumElements(), getNumSPs(), getNumMPs(), getNumLoadPatterns()};
+    for (int k = 0; k < 5; ++k) {
+        if (held[k] != counts[k]) {
+            std::cerr << "Domain::recv - the record does not belong to this model\n";
+            return -1;
+        }
+    }
+    currentTime = committedTime = staged.time;
+    int result = receiveInPlace(getNodes(), commitTag, channel, broker, nodeKind);
+    if (result == 0) result = receiveInPlace(getElements(), commitTag, channel, broker, elementKind);
+    if (result == 0) result = receiveInPlace(getSPs(), commitTag, channel, broker, spKind);
+    if (result == 0) result = receiveInPlace(getMPs(), commitTag, channel, broker, mpKind);
+    if (result == 0) result = receiveInPlace(getLoadPatterns(), commitTag, channel, broker, patternKind);
+    if (result < 0) return result;
+    setLargestTags(header);
     return 0;
 }
 
@@ -427,14 +457,34 @@ std::string Domain::restartFileName() const {
     return model + "_" + stage + "_" + part + "_RESTART.vesk";
 }
 
+// What the file carries after the model: the model's name, so that a run
+// restarting from it names its stages' result files as this run did; the
+// integration settings of the run, which the materials' records leave out;
+// the polynomial-chaos triple products, which the stochastic elements and
+// materials read from the model and not from their records.
+restart_trailer::Contents Domain::restartTrailer() const {
+    restart_trailer::Contents contents;
+    contents.modelName = outputWriter != nullptr ? outputWriter->getModelName() : modelName;
+    contents.settings = integrationValues;
+    for (const auto& [tag, table] : tripleProducts) {
+        if (table == nullptr) continue;
+        restart_trailer::Product product;
+        product.tag = tag;
+        product.table = *table;
+        if (auto found = tripleProductPC1Variances.find(tag); found != tripleProductPC1Variances.end())
+            product.variances = found->second;
+        if (auto found = tripleProductBaseSizes.find(tag); found != tripleProductBaseSizes.end())
+            product.baseSizes = found->second;
+        contents.products.push_back(std::move(product));
+    }
+    std::sort(contents.products.begin(), contents.products.end(),
+              [](const auto& a, const auto& b) { return a.tag < b.tag; });
+    return contents;
+}
+
 // The file records every pattern frozen at its present factor, as a new stage
 // would leave it, so that a restarted model comes back frozen; the model in
 // use goes on afterwards with its patterns as they were before the save.
-namespace {
-// Marks the model's name after the model in a restart file.
-constexpr char restartNameMark[8] = {'M', 'O', 'D', 'E', 'L', 'N', 'A', 'M'};
-}  // namespace
-
 int Domain::save_model() {
     PatternsFrozen frozen(*this);
     const std::string fileName = restartFileName();
@@ -442,19 +492,16 @@ int Domain::save_model() {
 
     bool written = false;
     try {
-        Serialization_output_Channel channel(fileName);
-        const std::int32_t type = analysisType;
-        channel.writeRaw(&type, sizeof type);
-        const int result = sendSelf(0, channel);
-        // After the model, its name, so that a run restarting from the file
-        // names its stages' result files as this run did.
-        const std::string name = outputWriter != nullptr ? outputWriter->getModelName() : modelName;
-        const std::uint32_t length = static_cast<std::uint32_t>(name.size());
-        channel.writeRaw(restartNameMark, sizeof restartNameMark);
-        channel.writeRaw(&length, sizeof length);
-        channel.writeRaw(name.data(), static_cast<std::streamsize>(name.size()));
-        channel.close();
-        written = result >= 0 && channel.good();
+        {
+            Serialization_output_Channel channel(fileName);
+            const std::int32_t type = analysisType;
+            channel.writeRaw(&type, sizeof type);
+            const int result = sendSelf(0, channel);
+            const bool trailer = result >= 0 && restart_trailer::write(channel, restartTrailer());
+            channel.close();
+            written = trailer && channel.good();
+        }
+        written = written && restart_trailer::appendChecksum(fileName);
     } catch (const std::exception& e) {
         std::cerr << "ERROR!!! Domain::save_model - " << e.what() << "\n";
     }
@@ -470,12 +517,40 @@ int Domain::save_model() {
     return 0;
 }
 
+// What the file's trailer brings back once its model is in use: its name and,
+// for a run that has not given its own, the integration settings.
+void Domain::restoreFromTrailer(const restart_trailer::Contents& trailer) {
+    restartedModelName = trailer.modelName.value_or(std::string());
+    if (!trailer.settings) return;
+    const IntegrationValues& s = *trailer.settings;
+    if (integrationValues) {
+        if (!(*integrationValues == s))
+            std::cout << " The constitutive integration settings given in this run are kept; the restart file "
+                         "holds those of method "
+                      << s.method << ".\n";
+        return;
+    }
+    std::cout << " Constitutive integration settings restored from the restart file.\n";
+    if (setConstitutiveIntegrationMethod(s.method, s.f_relative_tol, s.stress_relative_tol, s.n_max_iterations,
+                                         s.allowed_subincrement, s.line_search_max_iter, s.line_search_beta,
+                                         s.line_search_eta) != 0)
+        std::cerr << "WARNING During Restart, the integration settings of the restart file were refused; define "
+                     "them with define NDMaterial constitutive integration algorithm.\n";
+}
+
 int Domain::restart_model(const std::string& fileName, FEM_ObjectBroker& broker) {
     try {
         Serialization_input_Channel channel(fileName);
         if (!channel.isOpen()) {
             std::cerr << "ERROR During Restart, cannot open the file " << fileName
                       << "; the model in use was left as it was.\n";
+            return -1;
+        }
+        const restart_trailer::Seal seal = restart_trailer::checkSeal(fileName);
+        if (seal == restart_trailer::Seal::Broken) {
+            std::cerr << "ERROR During Restart, the file " << fileName
+                      << " does not match its checksum: it was damaged after it was written. The model in use was "
+                         "left as it was.\n";
             return -1;
         }
         std::int32_t type = -1;
@@ -489,42 +564,43 @@ int Domain::restart_model(const std::string& fileName, FEM_ObjectBroker& broker)
                       << " is not one of 0 to 5: the file is damaged.\n";
             return -1;
         }
-        if (receiveSelf(0, channel, broker) < 0) {
+        commitTag = 0;
+        hasDomainChanged();
+        StagedModel staged;
+        restart_trailer::Contents trailer;
+        if (receiveHead(channel, staged) < 0 || receiveStaged(0, channel, broker, staged) < 0 ||
+            !restart_trailer::read(channel, fileName, seal == restart_trailer::Seal::Intact, trailer)) {
+            std::cerr << "ERROR During Restart, the model in " << fileName
+                      << " could not be read; the model in use was left as it was.\n";
+            return -1;
+        }
+        // The triple products the file brings join those the run declared,
+        // before the elements that read them join the model.
+        for (restart_trailer::Product& product : trailer.products) {
+            if (tripleProducts.count(product.tag) != 0) continue;
+            tripleProducts.emplace(product.tag, new ProductTable(std::move(product.table)));
+            if (!product.variances.empty()) tripleProductPC1Variances.try_emplace(product.tag, product.variances);
+            if (!product.baseSizes.empty()) tripleProductBaseSizes.try_emplace(product.tag, product.baseSizes);
+        }
+        if (adoptStaged(channel, staged) < 0) {
             std::cerr << "ERROR During Restart, the model in " << fileName << " could not be read.\n";
             return -1;
         }
         analysisType = type;
-        // The model's name follows the model in files that carry it.
-        // A name cut short costs the name only: the model is whole.
-        restartedModelName.clear();
-        if (channel.bytesLeft() > 0) {
-            char mark[sizeof restartNameMark] = {};
-            const auto markBytes = std::min<std::uint64_t>(channel.bytesLeft(), sizeof mark);
-            channel.readRaw(mark, static_cast<std::streamsize>(markBytes));
-            if (std::memcmp(mark, restartNameMark, markBytes) != 0) {
-                std::cerr << "WARNING During Restart, " << channel.bytesLeft() + markBytes
-                          << " bytes after the model in " << fileName << " were not read.\n";
-                return 0;
-            }
-            std::uint32_t length = 0;
-            if (markBytes == sizeof mark && channel.bytesLeft() >= sizeof length) {
-                channel.readRaw(&length, sizeof length);
-                if (length <= channel.bytesLeft()) {
-                    restartedModelName.resize(length);
-                    channel.readRaw(restartedModelName.data(), static_cast<std::streamsize>(length));
-                } else {
-                    length = UINT32_MAX;
-                }
-            } else {
-                length = UINT32_MAX;
-            }
-            if (length == UINT32_MAX)
-                std::cerr << "WARNING During Restart, the model name after the model in " << fileName
-                          << " is cut short; it is not used.\n";
+        restoreFromTrailer(trailer);
+        // Each element forms its forces once on the restored state, as the
+        // last iteration before the save did, so that what the next stage
+        // writes before its first step (element outputs included) describes
+        // the restored model and not empty ones.
+        const bool transient = type == 2 || type == 5;
+        ElementIter& elements = getElements();
+        while (Element* element = elements()) {
+            element->update();
+            if (transient)
+                element->getResistingForceIncInertia();
+            else
+                element->getResistingForce();
         }
-        if (channel.bytesLeft() > 0)
-            std::cerr << "WARNING During Restart, " << channel.bytesLeft() << " bytes after the model in "
-                      << fileName << " were not read.\n";
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "ERROR During Restart from " << fileName << ": " << e.what()

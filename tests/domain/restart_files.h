@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "domain/FEM_ObjectBroker.h"
@@ -67,6 +68,26 @@ protected:
         const std::string mark = "MODELNAM";
         const auto at = std::find_end(content.begin(), content.end(), mark.begin(), mark.end());
         return {content.begin(), at};
+    }
+
+    // The sections after the model record of a restart file (its first
+    // `record` bytes): each mark with its bytes, in file order.
+    static std::vector<std::pair<std::string, std::string>> sectionsOf(const std::vector<unsigned char>& content,
+                                                                       std::size_t record) {
+        std::vector<std::pair<std::string, std::string>> sections;
+        std::size_t at = record;
+        while (at + 12 <= content.size()) {
+            std::uint32_t length = 0;
+            std::memcpy(&length, content.data() + at + 8, sizeof length);
+            if (at + 12 + length > content.size()) break;
+            sections.emplace_back(std::string(content.begin() + static_cast<long>(at),
+                                              content.begin() + static_cast<long>(at + 8)),
+                                  std::string(content.begin() + static_cast<long>(at + 12),
+                                              content.begin() + static_cast<long>(at + 12 + length)));
+            at += 12 + length;
+        }
+        EXPECT_EQ(at, content.size()) << "the sections do not end with the file";
+        return sections;
     }
 
     static void writeBytes(const std::string& name, const std::vector<unsigned char>& content) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <boost/crc.hpp>
+
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -314,12 +316,18 @@ TEST_F(DomainRestart, EmptyModelKeepsItsTimeAndLargestTags) {
     testing::internal::GetCapturedStdout();
     const std::string name = path("empty") + "_s_at_load_factor_2.5_RESTART.vesk";
     const auto content = bytesOf(name);
-    // type, header, time, then the model's name after its mark and length
+    // type, header, time; then the model's name and the other sections, the
+    // checksum last: the CRC-32 of every byte before it.
     const std::string model = path("empty");
-    ASSERT_EQ(content.size(), 4u + 8u + 100u + 8u + 8u + 8u + 4u + model.size());
-    EXPECT_EQ(std::string(content.end() - static_cast<long>(model.size()) - 12, content.end() - static_cast<long>(model.size()) - 4),
-              "MODELNAM");
-    EXPECT_EQ(std::string(content.end() - static_cast<long>(model.size()), content.end()), model);
+    const std::size_t record = 4u + 8u + 100u + 8u + 8u;
+    const auto sections = sectionsOf(content, record);
+    ASSERT_GE(sections.size(), 2u);
+    EXPECT_EQ(sections.front(), std::make_pair(std::string("MODELNAM"), model));
+    EXPECT_EQ(sections.back().first, "CHECKSUM");
+    boost::crc_32_type crc;
+    crc.process_bytes(content.data(), content.size() - 4);
+    const std::uint32_t sum = crc.checksum();
+    EXPECT_EQ(sections.back().second, std::string(reinterpret_cast<const char*>(&sum), 4));
     ByteReader r{content};
     EXPECT_EQ(r.i32(), 1);
     EXPECT_EQ(r.u64(), 25u);
@@ -395,6 +403,57 @@ TEST_F(DomainRestart, UnwritableFileIsReported) {
               std::string::npos);
 }
 
+// What the records leave out travels after them: the integration settings
+// the run gave (restored by a run that gives none, kept by one that gives
+// its own) and the triple products, which join a model that lacks their
+// tags before its elements, and leave a product the model holds as it is.
+TEST_F(DomainRestart, SettingsAndTripleProductsTravelAfterTheModel) {
+    Domain original;
+    build(original);
+    ASSERT_EQ(original.setConstitutiveIntegrationMethod(2, 1e-8, 1e-9, 30, 0.01, 0, 0.0, 0.0), 0);
+    const Domain::ProductTable table = {{0, {0, 0, 1, 1, 1, 1}}, {2, {1, 1, 2}}};
+    ASSERT_EQ(original.addTripleProduct(3, new Domain::ProductTable(table)), 1);
+    std::vector<int> variances = {1, 1, 2}, sizes = {3, 1, 3};
+    ASSERT_EQ(original.addTripleProduct_PC1Variance(3, variances), 1);
+    ASSERT_EQ(original.addTripleProduct_basesize(3, sizes), 1);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(original.save_model(), 0);
+    testing::internal::GetCapturedStdout();
+
+    const auto content = bytesOf(saveFile());
+    const auto sections = sectionsOf(content, modelRecordOf(content).size());
+    ASSERT_EQ(sections.size(), 4u);
+    EXPECT_EQ(sections[1].first, "INTEGSET");
+    const std::vector<unsigned char> settings(sections[1].second.begin(), sections[1].second.end());
+    ByteReader r{settings};
+    EXPECT_EQ(r.i32(), 2);
+    EXPECT_EQ(r.f64(), 1e-8);
+    EXPECT_EQ(r.f64(), 1e-9);
+    EXPECT_EQ(r.i32(), 30);
+    EXPECT_EQ(sections[2].first, "PCTRIPLE");
+
+    Domain restored;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(restored.restart_model(saveFile(), the_serialize_broker), 0);
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(restored.getTripleProduct(3), nullptr);
+    EXPECT_EQ(*restored.getTripleProduct(3), table);
+    EXPECT_EQ(restored.getTripleProduct_PC1Variance(3), variances);
+    EXPECT_EQ(restored.getTripleProduct_basesize(3), sizes);
+
+    Domain holding;
+    const Domain::ProductTable own = {{0, {0, 0, 7}}};
+    ASSERT_EQ(holding.addTripleProduct(3, new Domain::ProductTable(own)), 1);
+    ASSERT_EQ(holding.setConstitutiveIntegrationMethod(1, 1e-6, 1e-6, 10, 0.01, 0, 0.0, 0.0), 0);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(holding.restart_model(saveFile(), the_serialize_broker), 0);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("integration settings given in this run are kept"),
+              std::string::npos);
+    EXPECT_EQ(*holding.getTripleProduct(3), own);
+    ASSERT_TRUE(Domain::getIntegrationValues());
+    EXPECT_EQ(Domain::getIntegrationValues()->method, 1);
+}
+
 // ---------------------------------------------------------------- damaged files
 
 class DamagedRestart : public DomainRestart {
@@ -422,9 +481,12 @@ protected:
         return testing::internal::GetCapturedStderr();
     }
 
+    // The file with `value` written at `at`; `sealed` false: of the model
+    // alone (the earlier layout, read unchecked, where the reader's own
+    // checks have to find the damage).
     template <class T>
-    std::vector<unsigned char> patched(std::size_t at, T value) const {
-        auto content = good;
+    std::vector<unsigned char> patched(std::size_t at, T value, bool sealed = true) const {
+        auto content = sealed ? good : modelRecordOf(good);
         std::memcpy(content.data() + at, &value, sizeof value);
         return content;
     }
@@ -435,24 +497,57 @@ protected:
 
 // Offsets in the file: analysis type 0, header count 4, header entries from
 // 12, time Vector from 112, node table count from 128, first pair from 136.
-TEST_F(DamagedRestart, AModelNameCutShortCostsTheNameOnly) {
+// Files of the earlier layouts carry no checksum: the model alone, and the
+// model followed by its name. Both are read, unchecked.
+TEST_F(DamagedRestart, FilesOfTheEarlierLayoutsAreRead) {
     const std::size_t record = modelRecordOf(good).size();
-    for (std::size_t length : {record + 3, record + 10, good.size() - 1}) {
-        writeBytes(file, std::vector<unsigned char>(good.begin(), good.begin() + static_cast<long>(length)));
+    const std::string name = path("dam");
+    for (bool withName : {false, true}) {
+        std::vector<unsigned char> old(good.begin(), good.begin() + static_cast<long>(record));
+        if (withName) {
+            const std::string mark = "MODELNAM";
+            const auto length = static_cast<std::uint32_t>(name.size());
+            old.insert(old.end(), mark.begin(), mark.end());
+            old.insert(old.end(), reinterpret_cast<const char*>(&length), reinterpret_cast<const char*>(&length) + 4);
+            old.insert(old.end(), name.begin(), name.end());
+        }
+        writeBytes(file, old);
         Domain restored;
         testing::internal::CaptureStderr();
-        EXPECT_EQ(restored.restart_model(file, the_serialize_broker), 0) << "length " << length;
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find("is cut short; it is not used"), std::string::npos) << err;
-        EXPECT_EQ(restored.getRestartedModelName(), "");
+        EXPECT_EQ(restored.restart_model(file, the_serialize_broker), 0) << withName;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(restored.getRestartedModelName(), withName ? name : "");
         EXPECT_EQ(restored.getNumNodes(), 3);
+        EXPECT_EQ(restored.getNumLoadPatterns(), 8);
     }
-    // A file of the model alone (as older files are) is read without a word.
-    writeBytes(file, std::vector<unsigned char>(good.begin(), good.begin() + static_cast<long>(record)));
-    Domain restored;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(restored.restart_model(file, the_serialize_broker), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// A file that does not match its checksum is refused before anything of it
+// is used: a changed bit or byte all over the file (one byte in eleven, and
+// every byte of the sections after the model, the checksum's own included).
+TEST_F(DamagedRestart, ChangedBytesAreRefused) {
+    const std::size_t record = modelRecordOf(good).size();
+    for (std::size_t at = 0; at < good.size(); at += at < record ? 11 : 1) {
+        auto content = good;
+        content[at] ^= at % 2 == 0 ? 0x01 : 0xff;
+        const std::string messages = restartFrom(content);
+        EXPECT_NE(messages.find("ERROR During Restart"), std::string::npos) << "byte " << at;
+    }
+    EXPECT_NE(restartFrom(patched<std::int32_t>(200, 7)).find("does not match its checksum"), std::string::npos);
+}
+
+// A file cut anywhere after its model has lost its checksum and is refused,
+// except where the cut leaves a whole file of an earlier layout: the model
+// alone, or the model and its name.
+TEST_F(DamagedRestart, AFileCutAfterItsModelIsRefused) {
+    const std::size_t record = modelRecordOf(good).size();
+    const std::size_t named = record + 12 + path("dam").size();
+    for (std::size_t length = record + 1; length < good.size(); ++length) {
+        if (length == named) continue;
+        const std::vector<unsigned char> cut(good.begin(), good.begin() + static_cast<long>(length));
+        const std::string messages = restartFrom(cut);
+        EXPECT_NE(messages.find("the file is damaged"), std::string::npos) << "length " << length << messages;
+    }
 }
 
 TEST_F(DamagedRestart, TruncatedFilesAreRefusedAtEveryLength) {
@@ -465,19 +560,21 @@ TEST_F(DamagedRestart, TruncatedFilesAreRefusedAtEveryLength) {
     }
 }
 
+// In a file of the earlier layout, which has no checksum, the reader's own
+// checks find counts and class tags that cannot be right.
 TEST_F(DamagedRestart, WrongCountsAndUnknownClassTagsAreRefused) {
     struct Case {
         std::vector<unsigned char> content;
         const char* message;
     };
     const Case cases[] = {
-        {patched<std::int32_t>(16, 1000), "Domain::recv - channel failed to recv the node ID"},
-        {patched<std::int32_t>(16, -3), "announces -3 objects"},
-        {patched<std::uint64_t>(4, 24), "the header holds 24 entries"},
-        {patched<std::uint64_t>(128, 5), "the table holds 5 entries where the header announces 3"},
-        {patched<std::int32_t>(136, 77), "Domain::recv - cannot create node with classTag 77"},
-        {patched<std::int32_t>(0, 9), "the analysis type 9"},
-        {patched<std::int32_t>(0, -1), "ERROR During Restart, cannot receive the analysis type!"},
+        {patched<std::int32_t>(16, 1000, false), "Domain::recv - channel failed to recv the node ID"},
+        {patched<std::int32_t>(16, -3, false), "announces -3 objects"},
+        {patched<std::uint64_t>(4, 24, false), "the header holds 24 entries"},
+        {patched<std::uint64_t>(128, 5, false), "the table holds 5 entries where the header announces 3"},
+        {patched<std::int32_t>(136, 77, false), "Domain::recv - cannot create node with classTag 77"},
+        {patched<std::int32_t>(0, 9, false), "the analysis type 9"},
+        {patched<std::int32_t>(0, -1, false), "ERROR During Restart, cannot receive the analysis type!"},
     };
     for (const Case& c : cases) {
         const std::string messages = restartFrom(c.content);

@@ -1,0 +1,276 @@
+#include "domain/RestartTrailer.h"
+
+#include <boost/crc.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <limits>
+
+#include "domain/Serialization_Channel.h"
+
+namespace restart_trailer {
+
+namespace {
+
+using Mark = std::array<char, 8>;
+constexpr Mark nameMark = {'M', 'O', 'D', 'E', 'L', 'N', 'A', 'M'};
+constexpr Mark settingsMark = {'I', 'N', 'T', 'E', 'G', 'S', 'E', 'T'};
+constexpr Mark productsMark = {'P', 'C', 'T', 'R', 'I', 'P', 'L', 'E'};
+constexpr Mark checksumMark = {'C', 'H', 'E', 'C', 'K', 'S', 'U', 'M'};
+constexpr std::uint32_t checksumBytes = 4;
+constexpr std::size_t sealBytes = sizeof(Mark) + 2 * sizeof(std::uint32_t);
+
+// A mark as text, its unprintable bytes as '?' (a damaged file holds any byte).
+std::string shown(const Mark& mark) {
+    std::string text(mark.data(), mark.size());
+    for (char& c : text)
+        if (c < 0x20 || c > 0x7e) c = '?';
+    return text;
+}
+
+// The bytes of one section's payload, in the file's encoding.
+class Payload {
+public:
+    template <class T>
+    void put(T value) {
+        bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+    void putInts(const std::vector<int>& values) {
+        put(static_cast<std::uint32_t>(values.size()));
+        for (int v : values) put(static_cast<std::int32_t>(v));
+    }
+    std::string bytes;
+};
+
+// Reads a payload item by item; every read is checked against what is left.
+class PayloadReader {
+public:
+    explicit PayloadReader(const std::string& bytes) : bytes(bytes) {}
+    template <class T>
+    bool take(T& value) {
+        if (bytes.size() - at < sizeof value) return false;
+        std::memcpy(&value, bytes.data() + at, sizeof value);
+        at += sizeof value;
+        return true;
+    }
+    bool takeInts(std::vector<int>& values) {
+        std::uint32_t n = 0;
+        if (!take(n) || (bytes.size() - at) / sizeof(std::int32_t) < n) return false;
+        values.resize(n);
+        for (int& v : values) {
+            std::int32_t x = 0;
+            take(x);
+            v = x;
+        }
+        return true;
+    }
+    bool done() const { return at == bytes.size(); }
+
+private:
+    const std::string& bytes;
+    std::size_t at = 0;
+};
+
+bool writeSection(Serialization_output_Channel& channel, const Mark& mark, const std::string& payload) {
+    if (payload.size() > std::numeric_limits<std::uint32_t>::max()) {
+        std::cerr << "ERROR!!! Domain::save_model - the " << shown(mark) << " section of " << payload.size()
+                  << " bytes does not fit a restart file.\n";
+        return false;
+    }
+    const auto length = static_cast<std::uint32_t>(payload.size());
+    channel.writeRaw(mark.data(), mark.size());
+    channel.writeRaw(&length, sizeof length);
+    if (length > 0) channel.writeRaw(payload.data(), length);
+    return true;
+}
+
+std::string settingsPayload(const Domain::IntegrationValues& s) {
+    Payload p;
+    p.put(static_cast<std::int32_t>(s.method));
+    p.put(s.f_relative_tol);
+    p.put(s.stress_relative_tol);
+    p.put(static_cast<std::int32_t>(s.n_max_iterations));
+    p.put(s.allowed_subincrement);
+    p.put(static_cast<std::int32_t>(s.line_search_max_iter));
+    p.put(s.line_search_beta);
+    p.put(s.line_search_eta);
+    return p.bytes;
+}
+
+bool readSettings(const std::string& bytes, Domain::IntegrationValues& s) {
+    PayloadReader r(bytes);
+    std::int32_t method = 0, iterations = 0, lineSearch = 0;
+    const bool ok = r.take(method) && r.take(s.f_relative_tol) && r.take(s.stress_relative_tol) && r.take(iterations) &&
+                    r.take(s.allowed_subincrement) && r.take(lineSearch) && r.take(s.line_search_beta) &&
+                    r.take(s.line_search_eta) && r.done();
+    s.method = method;
+    s.n_max_iterations = iterations;
+    s.line_search_max_iter = lineSearch;
+    return ok;
+}
+
+std::string productsPayload(const std::vector<Product>& products) {
+    Payload p;
+    p.put(static_cast<std::uint32_t>(products.size()));
+    for (const Product& product : products) {
+        p.put(static_cast<std::int32_t>(product.tag));
+        std::vector<int> keys;
+        keys.reserve(product.table.size());
+        for (const auto& [key, terms] : product.table) keys.push_back(key);
+        std::sort(keys.begin(), keys.end());
+        p.put(static_cast<std::uint32_t>(keys.size()));
+        for (int key : keys) {
+            p.put(static_cast<std::int32_t>(key));
+            p.putInts(product.table.at(key));
+        }
+        p.putInts(product.variances);
+        p.putInts(product.baseSizes);
+    }
+    return p.bytes;
+}
+
+bool readProducts(const std::string& bytes, std::vector<Product>& products) {
+    PayloadReader r(bytes);
+    std::uint32_t count = 0;
+    if (!r.take(count)) return false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Product product;
+        std::int32_t tag = 0;
+        std::uint32_t keys = 0;
+        if (!r.take(tag) || !r.take(keys)) return false;
+        product.tag = tag;
+        for (std::uint32_t k = 0; k < keys; ++k) {
+            std::int32_t key = 0;
+            std::vector<int> terms;
+            if (!r.take(key) || !r.takeInts(terms)) return false;
+            if (!product.table.emplace(key, std::move(terms)).second) return false;
+        }
+        if (!r.takeInts(product.variances) || !r.takeInts(product.baseSizes)) return false;
+        products.push_back(std::move(product));
+    }
+    return r.done();
+}
+
+std::uint32_t crcOf(std::istream& in, std::uint64_t length) {
+    boost::crc_32_type crc;
+    std::vector<char> buffer(1 << 16);
+    while (length > 0 && in) {
+        const auto chunk = static_cast<std::streamsize>(std::min<std::uint64_t>(length, buffer.size()));
+        in.read(buffer.data(), chunk);
+        const std::streamsize got = in.gcount();
+        crc.process_bytes(buffer.data(), static_cast<std::size_t>(got));
+        length -= static_cast<std::uint64_t>(got);
+        if (got < chunk) break;
+    }
+    return crc.checksum();
+}
+
+void damaged(const std::string& fileName, const std::string& what) {
+    std::cerr << "ERROR During Restart, " << what << " in " << fileName
+              << ": the file is damaged (cut short or altered after it was written).\n";
+}
+
+}  // namespace
+
+bool write(Serialization_output_Channel& channel, const Contents& contents) {
+    if (contents.modelName && !writeSection(channel, nameMark, *contents.modelName)) return false;
+    if (contents.settings && !writeSection(channel, settingsMark, settingsPayload(*contents.settings))) return false;
+    if (!contents.products.empty() && !writeSection(channel, productsMark, productsPayload(contents.products)))
+        return false;
+    channel.writeRaw(checksumMark.data(), checksumMark.size());
+    channel.writeRaw(&checksumBytes, sizeof checksumBytes);
+    return true;
+}
+
+bool appendChecksum(const std::string& fileName) {
+    std::ifstream in(fileName, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    const std::uint32_t crc = crcOf(in, static_cast<std::uint64_t>(size));
+    if (in.bad()) return false;
+    in.close();
+    std::ofstream out(fileName, std::ios::binary | std::ios::app);
+    out.write(reinterpret_cast<const char*>(&crc), sizeof crc);
+    out.close();
+    return out.good();
+}
+
+Seal checkSeal(const std::string& fileName) {
+    std::ifstream in(fileName, std::ios::binary | std::ios::ate);
+    if (!in) return Seal::Absent;
+    const std::streamoff size = in.tellg();
+    if (size < static_cast<std::streamoff>(sealBytes)) return Seal::Absent;
+    in.seekg(size - static_cast<std::streamoff>(sealBytes));
+    Mark mark{};
+    std::uint32_t length = 0, stored = 0;
+    in.read(mark.data(), mark.size());
+    in.read(reinterpret_cast<char*>(&length), sizeof length);
+    in.read(reinterpret_cast<char*>(&stored), sizeof stored);
+    if (!in || mark != checksumMark || length != checksumBytes) return Seal::Absent;
+    in.seekg(0, std::ios::beg);
+    const std::uint32_t computed = crcOf(in, static_cast<std::uint64_t>(size) - checksumBytes);
+    return computed == stored ? Seal::Intact : Seal::Broken;
+}
+
+bool read(Serialization_input_Channel& channel, const std::string& fileName, bool sealed, Contents& contents) {
+    while (channel.bytesLeft() > 0) {
+        Mark mark{};
+        std::uint32_t length = 0;
+        if (channel.bytesLeft() < sizeof mark + sizeof length) {
+            damaged(fileName, std::to_string(channel.bytesLeft()) + " bytes after the model are not a whole section");
+            return false;
+        }
+        channel.readRaw(mark.data(), mark.size());
+        channel.readRaw(&length, sizeof length);
+        const std::string name = shown(mark);
+        if (length > channel.bytesLeft()) {
+            damaged(fileName, "the section \"" + name + "\" announces " + std::to_string(length) + " bytes where " +
+                                  std::to_string(channel.bytesLeft()) + " are left");
+            return false;
+        }
+        if (mark == checksumMark) {
+            // The checksum closes the file; checkSeal has compared it already.
+            if (!sealed || length != checksumBytes || channel.bytesLeft() != checksumBytes) {
+                damaged(fileName, "the checksum section is not the whole end of the file");
+                return false;
+            }
+            std::uint32_t crc = 0;
+            channel.readRaw(&crc, sizeof crc);
+            return true;
+        }
+        std::string payload(length, '\0');
+        if (length > 0) channel.readRaw(payload.data(), length);
+        if (mark == nameMark) {
+            contents.modelName = payload;
+        } else if (mark == settingsMark) {
+            Domain::IntegrationValues settings;
+            if (!readSettings(payload, settings)) {
+                damaged(fileName, "the integration settings section does not hold the eight settings");
+                return false;
+            }
+            contents.settings = settings;
+        } else if (mark == productsMark) {
+            if (!readProducts(payload, contents.products)) {
+                damaged(fileName, "the triple products section does not hold whole products");
+                return false;
+            }
+        } else if (sealed) {
+            std::cerr << "WARNING During Restart, the section \"" << name << "\" of " << fileName
+                      << " is not known to this program; it is not used.\n";
+        } else {
+            damaged(fileName, "bytes after the model that are no section of a restart file (\"" + name + "\")");
+            return false;
+        }
+    }
+    if (sealed) {
+        damaged(fileName, "the sections after the model do not end at the checksum");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace restart_trailer

@@ -1,0 +1,66 @@
+#ifndef VESK_DOMAIN_RESTARTTRAILER_H
+#define VESK_DOMAIN_RESTARTTRAILER_H
+
+// What a restart file carries after the model's record, and the checksum that
+// closes the file.
+//
+// After the record come sections, each an 8-byte mark, a uint32 byte count
+// and that many bytes:
+//   "MODELNAM"  the model's name;
+//   "INTEGSET"  the constitutive integration settings of the run (int32
+//               method, float64 yield tolerance, float64 stress tolerance,
+//               int32 iterations, float64 sub-increment, int32 line-search
+//               iterations, float64 beta, float64 eta), when it gave them;
+//   "PCTRIPLE"  the polynomial-chaos triple products of the model: uint32
+//               count, then per product int32 tag, uint32 key count, per key
+//               int32 key, uint32 n and n int32, then uint32 n and the n int32
+//               PC1 variances, uint32 n and the n int32 base sizes;
+//   "CHECKSUM"  4 bytes: the CRC-32 of every byte of the file before them.
+// The checksum is the last item of the file. Files written before it existed
+// end after the record or after their name; they are read unchecked.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "domain/Domain.h"
+
+class Serialization_input_Channel;
+class Serialization_output_Channel;
+
+namespace restart_trailer {
+
+struct Product {
+    int tag = 0;
+    std::unordered_map<int, std::vector<int>> table;
+    std::vector<int> variances;  // empty when the model holds none for the tag
+    std::vector<int> baseSizes;
+};
+
+struct Contents {
+    std::optional<std::string> modelName;
+    std::optional<Domain::IntegrationValues> settings;
+    std::vector<Product> products;
+};
+
+// Writes the sections and the head of the checksum section; the checksum
+// itself follows with appendChecksum once the file is closed. False after a
+// message when a section cannot be written.
+bool write(Serialization_output_Channel& channel, const Contents& contents);
+// Appends the CRC-32 of the closed file's bytes; false after a message.
+bool appendChecksum(const std::string& fileName);
+
+enum class Seal { Absent, Intact, Broken };
+// Whether the file ends with a checksum section and whether its bytes match it.
+Seal checkSeal(const std::string& fileName);
+
+// Reads the sections that follow the record. `sealed`: the file's checksum
+// matched, so a section of a kind this program does not know is skipped;
+// otherwise anything but a known, whole section is damage. False after a
+// message when the sections are damaged.
+bool read(Serialization_input_Channel& channel, const std::string& fileName, bool sealed, Contents& contents);
+
+}  // namespace restart_trailer
+
+#endif
