@@ -209,11 +209,11 @@ double stress2strain(double stress, const DTensor4& D)
     return stress / (D(0, 1, 1, 0) + D(0, 1, 0, 1));
 }
 
-double variance_computation(const std::vector<int>& norms, const std::vector<double>& coefficients)
+double variance_computation(const std::vector<double>& norms, const std::vector<double>& coefficients)
 {
     double sum = 0.0;
     for (std::size_t i = 0; i < coefficients.size() && i < norms.size(); ++i)
-        sum += static_cast<double>(norms[i]) * coefficients[i] * coefficients[i];
+        sum += norms[i] * coefficients[i] * coefficients[i];
     return sum;
 }
 

@@ -51,7 +51,7 @@ std::vector<int> read_1Darrayint_from_hdf5(std::string file, std::string path);
 // stress / (D(0,1,1,0) + D(0,1,0,1)), stress / (2G) for an isotropic one.
 double stress2strain(double stress, const DTensor4& D);
 // Sum of norms[i] * coefficients[i]^2.
-double variance_computation(const std::vector<int>& norms, const std::vector<double>& coefficients);
+double variance_computation(const std::vector<double>& norms, const std::vector<double>& coefficients);
 
 namespace h5cxx {
 // Copies the source over the destination; 1 on success, 0 after a message

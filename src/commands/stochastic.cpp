@@ -526,8 +526,11 @@ int add_triple_product_Hermite_polynomial_chaos(int tag, int tag1, int tag2, int
     for (int f = 0; f < 3; ++f)
         if (!storedBasis(command, *fields[f], fields[f]->get_num_PCterms(), bases[f])) return -1;
     TripleProducts products;
-    if (!computeTripleProducts(bases[0], bases[1], bases[2], products)) return -1;
-    return storeList(&Domain::addTripleProduct_PC1Variance, tag, fields[0]->get_PC_basis_variance(),
+    std::vector<int> pc1Variance;
+    if (!computeTripleProducts(bases[0], bases[1], bases[2], products) ||
+        !varianceInts(fields[0]->get_PC_basis_variance(), pc1Variance))
+        return -1;
+    return storeList(&Domain::addTripleProduct_PC1Variance, tag, pc1Variance,
                      "Error: (add_triple_product_Hermite_polynomial_chaos) fail to add PC1 variance of triple products!") &&
                    storeTable(&Domain::addTripleProduct, tag, tripleTable(products, true),
                               "Error: (add_triple_product_Hermite_polynomial_chaos) fail to add triple product of "
@@ -547,9 +550,11 @@ int add_double_product_Hermite_polynomial_chaos(int tag, int tag1, int tag2) {
     if (!storedBasis(command, *fields[0], fields[0]->get_num_PCterms(), pc1) ||
         !storedBasis(command, *fields[1], fields[1]->get_num_PCterms(), pc2))
         return -1;
-    std::vector<int> self = fields[0]->get_PC_basis_variance();
+    std::vector<int> self, norms2;
+    if (!varianceInts(fields[0]->get_PC_basis_variance(), self) ||
+        !varianceInts(fields[1]->get_PC_basis_variance(), norms2))
+        return -1;
     self[0] = 1;
-    std::vector<int> norms2 = fields[1]->get_PC_basis_variance();
     norms2[0] = 1;
     if (fields[0]->get_num_PCterms() != static_cast<int>(self.size()))
         std::cerr << "Error:: add_double_product_Hermite_polynomial_chaos() - ResponsePCSelfDoubleProduct dimension "
@@ -593,7 +598,7 @@ int generate_triple_product_Hermite_polynomial_chaos_hdf5_sparse_representation(
     RandomField* fields[3];
     if (!productFields({tag1, tag2, tag3}, fields)) return -1;
     PCBasis bases[3];
-    std::vector<int> variances[3];
+    std::vector<double> variances[3];
     for (int f = 0; f < 3; ++f) {
         if (!storedBasis(command, *fields[f], -1, bases[f])) return -1;
         variances[f] = fields[f]->get_PC_basis_variance();
@@ -636,9 +641,10 @@ int generate_double_product_Hermite_polynomial_chaos_hdf5(int tag1, int tag2, st
     if (!productFields({tag1, tag2}, fields)) return -1;
     PCBasis pc1, pc2;
     if (!storedBasis(command, *fields[0], -1, pc1) || !storedBasis(command, *fields[1], -1, pc2)) return -1;
-    const std::vector<int>& variance1 = fields[0]->get_PC_basis_variance();
-    const std::vector<int>& variance2 = fields[1]->get_PC_basis_variance();
-    std::vector<int> norms2 = variance2;
+    const std::vector<double>& variance1 = fields[0]->get_PC_basis_variance();
+    const std::vector<double>& variance2 = fields[1]->get_PC_basis_variance();
+    std::vector<int> norms2;
+    if (!varianceInts(variance2, norms2)) return -1;
     norms2[0] = 1;
     if (fields[1]->get_marginal_order() != 1)
         std::cout << "Note:: High order PC non-Gaussian random process motions are adopted and calculating its double "

@@ -16,6 +16,7 @@
 #include "domain/Domain.h"
 #include "language/list_utilities.h"
 #include "seismic/HDF5Block.h"
+#include "stochastic/PolynomialChaosProducts.h"
 #include "stochastic/RandomField.h"
 
 namespace {
@@ -182,7 +183,8 @@ public:
     }
 
     int P;
-    std::vector<int> variance, table, globals;
+    std::vector<double> variance;
+    std::vector<int> table, globals;
     std::size_t d = 0;
     std::map<int, int> local;  // global dimension -> local one (the later wins)
 };
@@ -279,10 +281,14 @@ int sobol_sensitivity_analysis(int node, int dof, int field_tag, std::string res
     }
     const hsize_t n = static_cast<hsize_t>(terms), d = static_cast<hsize_t>(sobol.d), p = static_cast<hsize_t>(P);
     const std::string blocks[2] = {"Generalized_Accelerations_Sensitivity", "Generalized_Displacements_Sensitivity"};
-    std::vector<int> variance(sobol.variance.begin(), sobol.variance.begin() + terms);
+    // The variances as 32-bit ints while they fit them, as doubles beyond.
+    const std::vector<double> variance(sobol.variance.begin(), sobol.variance.begin() + terms);
     std::vector<int> table(sobol.table.begin(), sobol.table.begin() + static_cast<std::ptrdiff_t>(n * d));
     out.group(blocks[0]);
-    out.write("/", "PC_Variance", variance, {n});
+    if (variancesFitInt(variance))
+        out.write("/", "PC_Variance", std::vector<int>(variance.begin(), variance.end()), {n});
+    else
+        out.write("/", "PC_Variance", variance, {n});
     out.write("/", "PC", table, {n, d});
     out.write("/", "Index_to_Global_Dimension", sobol.globals, {d});
     for (int q = 0; q < 2; ++q) {

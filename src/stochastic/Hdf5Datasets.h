@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "output/HDF5Handle.h"
+#include "stochastic/PolynomialChaosProducts.h"
 
 namespace stochastic_hdf5 {
 
@@ -43,6 +44,17 @@ bool writeSet(hid_t file, const char* name, std::vector<hsize_t> dims, const T* 
     if (set >= 0 && H5Dclose(set) < 0) ok = libraryFailed();
     H5Sclose(space);
     return ok;
+}
+
+// The first `count` term variances as a one-dimensional dataset: 32-bit ints
+// while every value fits them (the layout of every file of total order up to
+// 12), doubles beyond. Readers read either into doubles.
+inline bool writeVarianceSet(hid_t file, const char* name, const std::vector<double>& variances, std::size_t count) {
+    const std::vector<double> first(variances.begin(),
+                                    variances.begin() + static_cast<std::ptrdiff_t>(std::min(count, variances.size())));
+    if (!variancesFitInt(first)) return writeSet(file, name, {first.size()}, first.data());
+    const std::vector<int> whole(first.begin(), first.end());
+    return writeSet(file, name, {whole.size()}, whole.data());
 }
 
 // A file opened read-only, closed when the reader returns.

@@ -18,7 +18,7 @@ hsize_t size(std::size_t n) { return static_cast<hsize_t>(n); }
 // Writes the datasets of the bases of one file: the multi-index tables, the
 // variances, then the dimension lists, each group in basis order.
 template <std::size_t N>
-bool writeBases(hid_t file, const PCBasis (&bases)[N], const std::vector<int> (&variances)[N]) {
+bool writeBases(hid_t file, const PCBasis (&bases)[N], const std::vector<double> (&variances)[N]) {
     const std::string names[3] = {"PC1", "PC2", "PC3"};
     bool ok = true;
     for (std::size_t f = 0; ok && f < N; ++f)
@@ -26,7 +26,7 @@ bool writeBases(hid_t file, const PCBasis (&bases)[N], const std::vector<int> (&
                       {size(static_cast<std::size_t>(bases[f].terms())), size(bases[f].dimensions.size())},
                       bases[f].multiIndex.data());
     for (std::size_t f = 0; ok && f < N; ++f)
-        ok = writeSet(file, (names[f] + " Variance").c_str(), {size(variances[f].size())}, variances[f].data());
+        ok = writeVarianceSet(file, (names[f] + " Variance").c_str(), variances[f], variances[f].size());
     for (std::size_t f = 0; ok && f < N; ++f)
         ok = writeSet(file, (names[f] + " Index to Global Dimension").c_str(), {size(bases[f].dimensions.size())},
                       bases[f].dimensions.data());
@@ -61,8 +61,8 @@ bool tooLarge(InputFile& in, long long P1, long long P2, long long P3) {
 
 }  // namespace
 
-bool writeTripleProductFile(const std::string& path, const PCBasis (&bases)[3], const std::vector<int> (&variances)[3],
-                            const TripleProducts& t, bool dense) {
+bool writeTripleProductFile(const std::string& path, const PCBasis (&bases)[3],
+                            const std::vector<double> (&variances)[3], const TripleProducts& t, bool dense) {
     std::vector<int> array;
     if (dense && !denseTripleProducts(t, array)) return false;
     const bool ok = writeFile(path, [&](hid_t file) {
@@ -126,11 +126,12 @@ bool readSparseTripleProductFile(const std::string& path, TripleProducts& out, s
     QuietLibrary quiet;
     InputFile in(path, "add_triple_product_from_hdf5_file_sparse_representation", "triple-product file");
     std::vector<int> i1, i2, i3, value;
+    std::vector<double> variance;
     long long P2 = 0, P3 = 0;
     if (!in.open() || !in.read("Triple Product PC1 Index", {-1}, i1) || !in.read("Triple Product PC2 Index", {-1}, i2) ||
         !in.read("Triple Product PC3 Index", {-1}, i3) || !in.read("Triple Product", {-1}, value) ||
-        !in.read("PC1 Variance", {-1}, pc1Variance) || !firstExtent(in, "PC2 Variance", 1, P2) ||
-        !firstExtent(in, "PC3 Variance", 1, P3) || tooLarge(in, 0, P2, P3))
+        !in.read("PC1 Variance", {-1}, variance) || !varianceInts(variance, pc1Variance) ||
+        !firstExtent(in, "PC2 Variance", 1, P2) || !firstExtent(in, "PC3 Variance", 1, P3) || tooLarge(in, 0, P2, P3))
         return false;
     if (i2.size() != i1.size() || i3.size() != i1.size() || value.size() != i1.size()) {
         std::cerr << "Triple product PC1 index, triple product PC2 index, triple product PC3 index and triple product "
@@ -160,10 +161,10 @@ bool readSparseTripleProductFile(const std::string& path, TripleProducts& out, s
 }
 
 bool writeDoubleProductFile(const std::string& path, const PCBasis& pc1, const PCBasis& pc2,
-                            const std::vector<int>& variance1, const std::vector<int>& variance2,
+                            const std::vector<double>& variance1, const std::vector<double>& variance2,
                             const std::vector<DoubleProduct>& matches) {
     const PCBasis bases[2] = {pc1, pc2};
-    const std::vector<int> variances[2] = {variance1, variance2};
+    const std::vector<double> variances[2] = {variance1, variance2};
     std::vector<int> value, j1, i2;
     for (const DoubleProduct& m : matches) {
         value.push_back(m.value);
@@ -186,8 +187,10 @@ bool readDoubleProductFile(const std::string& path, std::vector<DoubleProduct>& 
     QuietLibrary quiet;
     InputFile in(path, "add_double_product_from_hdf5_file", "double-product file");
     std::vector<int> j1, i2, value;
+    std::vector<double> variance;
     if (!in.open() || !in.read("Double Product PC1 Index", {-1}, j1) || !in.read("Double Product PC2 Index", {-1}, i2) ||
-        !in.read("Double Product", {-1}, value) || !in.read("PC1 Variance", {-1}, pc1Variance))
+        !in.read("Double Product", {-1}, value) || !in.read("PC1 Variance", {-1}, variance) ||
+        !varianceInts(variance, pc1Variance))
         return false;
     if (i2.size() != j1.size() || value.size() != j1.size()) {
         std::cerr << "Double product PC1 index, double product PC2 index and double product dimensions not match!!"
@@ -215,7 +218,7 @@ int writeFullBases(const std::vector<int>& d1, const std::vector<int>& d2, const
     const std::vector<int>* dims[3] = {&d1, &d2, &d3};
     const int orders[3] = {order1, order2, order3};
     PCBasis bases[3];
-    std::vector<int> variances[3];
+    std::vector<double> variances[3];
     for (int f = 0; f < 3; ++f) {
         bases[f] = PCBasis::full(*dims[f], orders[f]);
         variances[f] = RandomField::compute_PC_variance(static_cast<int>(dims[f]->size()), orders[f]);

@@ -258,6 +258,19 @@ private:
 
 }  // namespace
 
+bool variancesFitInt(const std::vector<double>& variances) {
+    return std::all_of(variances.begin(), variances.end(),
+                       [](double v) { return v >= static_cast<double>(INT_MIN) && v <= static_cast<double>(INT_MAX); });
+}
+
+bool varianceInts(const std::vector<double>& variances, std::vector<int>& out) {
+    out.clear();
+    if (!variancesFitInt(variances)) return overflowed();
+    out.reserve(variances.size());
+    for (double v : variances) out.push_back(static_cast<int>(v));
+    return true;
+}
+
 PCBasis PCBasis::full(const std::vector<int>& dimensions, int order) {
     return PCBasis{dimensions, RandomField::generate_PC_info(static_cast<int>(dimensions.size()), order)};
 }

@@ -47,6 +47,14 @@ struct TripleProducts {
 // The overflow refusal's message.
 extern const char* const tripleProductOverflowMessage;
 
+// Term variances (RandomField::compute_PC_variance) are products of
+// factorials, whole numbers held as doubles; from total order 13 on some lie
+// beyond the int range that the product tables, and the variance datasets of
+// the files up to order 12, hold. Whether every value lies within it; and the
+// list as ints, false after the overflow message when one does not.
+bool variancesFitInt(const std::vector<double>& variances);
+bool varianceInts(const std::vector<double>& variances, std::vector<int>& out);
+
 // Every nonzero triple product of three bases. False after a message on the
 // error stream: a basis without dimensions, a multi-index table that is not a
 // whole number of rows, a value beyond the int range (the overflow message).
@@ -75,9 +83,10 @@ bool matchDoubleProducts(const PCBasis& pc1, int n1, const PCBasis& pc2, int n2,
                          const char* notIncluded, std::vector<DoubleProduct>& out);
 
 // --- files (PolynomialChaosProductFiles.cpp) ---
-// Every dataset at the root of the file, native 32-bit ints; a writer creates
-// its file anew, a reader only reads. False after a message or the HDF5
-// library's error stack.
+// Every dataset at the root of the file, native 32-bit ints (a variance list
+// with a value beyond them as doubles); a writer creates its file anew, a
+// reader only reads. False after a message or the HDF5 library's error
+// stack.
 
 // The triple-product file of three bases with their variances: "PC1" to
 // "PC3" (multi-index tables), "PC1 Variance" to "PC3 Variance", "PC1 Index to
@@ -85,15 +94,16 @@ bool matchDoubleProducts(const PCBasis& pc1, int n1, const PCBasis& pc2, int n2,
 // of shape (P2, P3, P1) (dense) or the nonzero entries as "Triple Product"
 // and "Triple Product PC1 Index" to "... PC3 Index", ordered by i, j, k
 // (sparse). Prints the finishing line on standard output.
-bool writeTripleProductFile(const std::string& path, const PCBasis (&bases)[3], const std::vector<int> (&variances)[3],
-                            const TripleProducts& products, bool dense);
+bool writeTripleProductFile(const std::string& path, const PCBasis (&bases)[3],
+                            const std::vector<double> (&variances)[3], const TripleProducts& products, bool dense);
 // The nonzero entries of a dense file (sizes from "PC1" to "PC3"); an array
 // holding fewer than P1 P2 P3 values is refused.
 bool readDenseTripleProductFile(const std::string& path, TripleProducts& out);
 // The entries of a sparse file in file order (rows[i] in the order the file
 // lists them), its "PC1 Variance" and the sizes [P1, P2, P3] (the lengths of
 // the three variance lists); coordinate lists of unequal length and term
-// indices outside the bases are refused.
+// indices outside the bases are refused, and so is a "PC1 Variance" beyond
+// the int range (the overflow message).
 bool readSparseTripleProductFile(const std::string& path, TripleProducts& out, std::vector<int>& pc1Variance,
                                  std::vector<int>& sizes);
 
@@ -101,11 +111,11 @@ bool readSparseTripleProductFile(const std::string& path, TripleProducts& out, s
 // "PC1 Index to Global Dimension", "PC2 ...", then "Double Product", "Double
 // Product PC1 Index" and "Double Product PC2 Index" of the matches.
 bool writeDoubleProductFile(const std::string& path, const PCBasis& pc1, const PCBasis& pc2,
-                            const std::vector<int>& variance1, const std::vector<int>& variance2,
+                            const std::vector<double>& variance1, const std::vector<double>& variance2,
                             const std::vector<DoubleProduct>& matches);
 // The matches and "PC1 Variance" of a double-product file; lists of unequal
-// length, an empty "PC1 Variance" and term indices outside the response
-// basis or below 0 are refused.
+// length, an empty "PC1 Variance", one beyond the int range and term indices
+// outside the response basis or below 0 are refused.
 bool readDoubleProductFile(const std::string& path, std::vector<DoubleProduct>& matches,
                            std::vector<int>& pc1Variance);
 

@@ -331,15 +331,15 @@ const std::vector<int>& RandomField::get_PC_info() {
     return PC_info;
 }
 
-std::vector<int> RandomField::compute_PC_variance(int n, int p) {
+std::vector<double> RandomField::compute_PC_variance(int n, int p) {
     const std::vector<int> table = generate_PC_info(n, p);
-    if (n <= 0) return std::vector<int>(1, 0);
+    if (n <= 0) return std::vector<double>(1, 0.0);
     const std::size_t rows = table.size() / static_cast<std::size_t>(n);
-    std::vector<int> variance(rows, 0);
+    std::vector<double> variance(rows, 0.0);
     for (std::size_t k = 1; k < rows; ++k) {
         double product = 1.0;
         for (int j = 0; j < n; ++j) product *= fact(table[k * static_cast<std::size_t>(n) + static_cast<std::size_t>(j)]);
-        variance[k] = static_cast<int>(product);
+        variance[k] = product;
     }
     return variance;
 }
@@ -350,7 +350,7 @@ int RandomField::set_PC_basis_variance(int n, int p) {
     return 1;
 }
 
-const std::vector<int>& RandomField::get_PC_basis_variance() {
+const std::vector<double>& RandomField::get_PC_basis_variance() {
     if (!Is_PC_basis_variance_set) set_PC_basis_variance(dimension_num, marginal_order);
     return PC_basis_variance;
 }

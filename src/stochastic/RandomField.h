@@ -92,10 +92,12 @@ public:
     int set_PC_info(int n, int p);
     const std::vector<int>& get_PC_info();
     // Variance of each basis term: 0 for the constant term, else the
-    // product of the factorials of the exponents.
-    static std::vector<int> compute_PC_variance(int n, int p);
+    // product of the factorials of the exponents. Held as doubles: from
+    // total order 13 on the products leave the int range (13! > 2^31), and a
+    // double holds every product of factorials up to order 22 exactly.
+    static std::vector<double> compute_PC_variance(int n, int p);
     int set_PC_basis_variance(int n, int p);
-    const std::vector<int>& get_PC_basis_variance();
+    const std::vector<double>& get_PC_basis_variance();
 
     // --- the expansion (RandomFieldExpansion.cpp) ---
     // Every variable as coefficients on the basis of (dimension, order):
@@ -153,7 +155,7 @@ protected:
     std::vector<double> marginal_variances;
     std::vector<double> total_PC_coeff;
     std::vector<int> PC_info;
-    std::vector<int> PC_basis_variance;
+    std::vector<double> PC_basis_variance;
     std::vector<int> KL_dimension_global_index;
     std::vector<int> marginal_distribution_class_tags;
     int dimension_num = 0;

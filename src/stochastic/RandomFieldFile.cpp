@@ -83,7 +83,7 @@ int RandomField::generate_hdf5_PC_KL_expansion(const std::string& path, Domain* 
         ok = ok && writeSet(file, "Marginal Mean", {n}, marginal_means.data());
         ok = ok && writeSet(file, "Marginal Variance", {n}, marginal_variances.data());
         ok = ok && writeSet(file, "Correlation", {n, n}, correlation.data());
-        ok = ok && writeSet(file, "PC Variance", {P}, PC_basis_variance.data());
+        ok = ok && writeVarianceSet(file, "PC Variance", PC_basis_variance, P);
         ok = ok && writeSet(file, "Marginal Distributions", {n}, marginal_distribution_class_tags.data());
         if (file >= 0 && H5Fclose(file) < 0) ok = libraryFailed();
     }
@@ -95,8 +95,8 @@ int RandomField::generate_hdf5_PC_KL_expansion(const std::string& path, Domain* 
 
 int RandomField::setup_random_field_from_hdf5_input(const std::string& path, Domain* domain) {
     const char* who = "setup_random_field_from_hdf5_input";
-    std::vector<int> variables, table, fieldTag, order, dimension, mapping, variance, classes;
-    std::vector<double> coefficients, means, variances, correlation;
+    std::vector<int> variables, table, fieldTag, order, dimension, mapping, classes;
+    std::vector<double> coefficients, means, variances, correlation, variance;
     std::vector<hsize_t> dims;
     {
         QuietLibrary quiet;
@@ -150,7 +150,8 @@ int RandomField::setup_random_field_from_hdf5_input(const std::string& path, Dom
 
 int RandomField::setup_random_field_PC_info_only_from_hdf5_input(const std::string& path, Domain*) {
     const char* who = "setup_random_field_PC_info_only_from_hdf5_input";
-    std::vector<int> table, fieldTag, order, dimension, mapping, variance;
+    std::vector<int> table, fieldTag, order, dimension, mapping;
+    std::vector<double> variance;
     std::vector<hsize_t> dims;
     {
         QuietLibrary quiet;

@@ -26,4 +26,16 @@ std::vector<T> readDataset(const std::string& file, const char* name, std::vecto
     return values;
 }
 
+// The type class of a dataset: H5T_INTEGER or H5T_FLOAT.
+inline H5T_class_t datasetClass(const std::string& file, const char* name) {
+    const hid_t f = H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+    const hid_t d = H5Dopen2(f, name, H5P_DEFAULT);
+    const hid_t t = H5Dget_type(d);
+    const H5T_class_t c = H5Tget_class(t);
+    H5Tclose(t);
+    H5Dclose(d);
+    H5Fclose(f);
+    return c;
+}
+
 #endif

@@ -70,6 +70,44 @@ TEST_F(ProductCommands, TripleProductStoresTableVarianceAndSizes) {
     EXPECT_EQ(theDomain.getTripleProduct_basesize(5), (std::vector<int>{3, 3, 2}));
 }
 
+// A basis of order 13 has a variance beyond the int range (13!) that the
+// model's variance store cannot hold: the command refuses it with the
+// overflow message instead of storing a wrapped value, order 12 (12! fits)
+// is stored whole. The sparse file holds the variances as doubles, and its
+// reader refuses what the store cannot hold.
+TEST_F(ProductCommands, VariancesBeyondTheIntRangeAreRefusedNotWrapped) {
+    field(1, 1, 13);
+    field(2, 1, 1);
+    field(3, 1, 1);
+    field(4, 1, 12);
+    ASSERT_EQ(quiet([] {
+                  ASSERT_EQ(define_random_field_Karhunen_Loeve_dimension_as_global_dimension(2, 1, 2), 0);
+                  ASSERT_EQ(define_random_field_Karhunen_Loeve_dimension_as_global_dimension(3, 1, 3), 0);
+              }),
+              "");
+    std::string said = quiet([] { EXPECT_EQ(add_triple_product_Hermite_polynomial_chaos(5, 1, 2, 3), -1); });
+    EXPECT_NE(said.find("Interger overflow happened since the order of PC is too high!!"), std::string::npos) << said;
+    quiet([] { EXPECT_EQ(theDomain.getTripleProduct(5), nullptr); });
+
+    ASSERT_EQ(add_triple_product_Hermite_polynomial_chaos(6, 4, 2, 3), 0);
+    EXPECT_EQ(theDomain.getTripleProduct_PC1Variance(6).back(), 479001600);  // 12!
+
+    ASSERT_EQ(quiet([] {
+                  ASSERT_EQ(generate_triple_product_Hermite_polynomial_chaos_hdf5_sparse_representation(1, 2, 3, "s.h5"),
+                            0);
+              }).find("Error"),
+              std::string::npos);
+    EXPECT_EQ(datasetClass("s.h5", "PC1 Variance"), H5T_FLOAT);
+    EXPECT_EQ(datasetClass("s.h5", "PC2 Variance"), H5T_INTEGER);
+    const std::vector<double> v1 = readDataset<double>("s.h5", "PC1 Variance");
+    ASSERT_EQ(v1.size(), 14u);
+    EXPECT_EQ(v1[12], 479001600.0);
+    EXPECT_EQ(v1[13], 6227020800.0);
+    said = quiet([] { EXPECT_EQ(add_triple_product_from_hdf5_file_sparse_representation(7, "s.h5"), -1); });
+    EXPECT_NE(said.find("Interger overflow happened since the order of PC is too high!!"), std::string::npos) << said;
+    quiet([] { EXPECT_EQ(theDomain.getTripleProduct(7), nullptr); });
+}
+
 TEST_F(ProductCommands, TruncatedFieldKeepsItsFirstTerms) {
     field(1, 2, 2);  // six terms, truncated to four
     ASSERT_EQ(quiet([] { ASSERT_EQ(set_random_field_polynomial_chaos_terms(1, 4), 0); }), "");
@@ -126,7 +164,7 @@ TEST_F(ProductCommands, DoubleProductMatchesInputTermsOnResponseTerms) {
         EXPECT_EQ(rows[static_cast<std::size_t>(2 * j + 1)], i);
         EXPECT_EQ(pair[1], i == 2 ? 2 : 1);
     }
-    std::vector<int> self = response.get_PC_basis_variance();
+    std::vector<int> self(response.get_PC_basis_variance().begin(), response.get_PC_basis_variance().end());
     self[0] = 1;
     EXPECT_EQ(theDomain.getResponsePCSelfDoubleProduct(4), self);
 

@@ -379,3 +379,36 @@ TEST_F(RandomFieldCommands, ExpansionRefusalsLeaveTheFieldAsItWas) {
     });
     EXPECT_EQ(theDomain.getNode(1), nullptr);
 }
+
+// A basis of order 13 has term variances beyond the int range (13!): a file
+// that holds them as doubles reads whole, and the writer writes them as
+// doubles again; a file of lower order keeps its variances as 32-bit ints.
+TEST_F(RandomFieldCommands, HighOrderVariancesReadAndWrittenWhole) {
+    std::vector<double> coefficients(14, 0.0), rows(14), variances(14, 0.0);
+    coefficients[0] = 1.0;
+    coefficients[1] = 0.5;
+    for (int k = 0; k < 14; ++k) rows[static_cast<std::size_t>(k)] = k;
+    for (int k = 1; k < 14; ++k) variances[static_cast<std::size_t>(k)] = ::fact(k);
+    writeFile("a.h5", {{"PC Coefficients", {1, 14}, coefficients, false},
+                       {"PC", {14, 1}, rows, true},
+                       {"PC Order", {1}, {13}, true},
+                       {"PC Variance", {14}, variances, false}});
+    quiet([] {
+        EXPECT_EQ(add_random_field_with_Hermite_polynomial_chaos_Karhunen_Loeve_expansion_hdf5_file(4, "a.h5"), 0);
+        EXPECT_EQ(generate_Hermite_polynomial_chaos_karhunen_loeve_expansion_file_random_field(4, "b.h5"), 0);
+    });
+    EXPECT_EQ(theDomain.getRandomField(4)->get_PC_basis_variance(), variances);
+    EXPECT_EQ(theDomain.getRandomField(4)->get_PC_basis_variance()[13], 6227020800.0);
+    EXPECT_EQ(datasetClass("b.h5", "PC Variance"), H5T_FLOAT);
+    EXPECT_EQ(readDoubles("b.h5", "PC Variance"), variances);
+
+    // Order 2 (the fixture's own file, variances as ints): ints again.
+    writeFile("c.h5", {});
+    quiet([] {
+        wipe_model();
+        EXPECT_EQ(add_random_field_with_Hermite_polynomial_chaos_Karhunen_Loeve_expansion_hdf5_file(4, "c.h5"), 0);
+        EXPECT_EQ(generate_Hermite_polynomial_chaos_karhunen_loeve_expansion_file_random_field(4, "d.h5"), 0);
+    });
+    EXPECT_EQ(datasetClass("d.h5", "PC Variance"), H5T_INTEGER);
+    EXPECT_EQ(readDoubles("d.h5", "PC Variance"), (std::vector<double>{0, 1, 2}));
+}

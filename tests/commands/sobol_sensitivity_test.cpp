@@ -142,6 +142,43 @@ TEST_F(Sensitivity, IshigamiGroupsMatchTheClosedForm) {
     EXPECT_EQ(readDataset<int>("sobol.h5", "PC_Variance")[0], 0);
 }
 
+// Terms of order 13 and 20, whose variances 13! and 20! lie beyond the int
+// range: f = 1 He_13(x1) / sqrt(13!) + sqrt(3) He_20(x2) / sqrt(20!) has the
+// variances 1 and 3, so dimension 1 explains a quarter and dimension 2 three
+// quarters of the total variance 4. The variances go to the file as doubles.
+TEST_F(Sensitivity, HighOrderTermsKeepTheirVariances) {
+    for (int order : {13, 20}) {
+        SCOPED_TRACE(order);
+        wipe_model();
+        ASSERT_EQ(quiet([&] { ASSERT_EQ(add_random_field_with_dimension_order(1, 2, order), 0); }), "");
+        RandomField& field = *theDomain.getRandomField(1);
+        const std::vector<int>& rows = field.get_PC_info();
+        const std::size_t P = static_cast<std::size_t>(field.get_num_PCterms());
+        ASSERT_EQ(P, static_cast<std::size_t>((order + 1) * (order + 2) / 2));
+        std::vector<double> disp(3 * P, 0.0);
+        for (std::size_t k = 0; k < P; ++k) {
+            if (rows[2 * k] == 13 && rows[2 * k + 1] == 0) disp[k] = 1.0 / std::sqrt(::fact(13));
+            if (rows[2 * k] == 0 && rows[2 * k + 1] == order) disp[k] = std::sqrt(3.0 / ::fact(order));
+        }
+        writeResultFile("run.h5", 0, 3 * static_cast<int>(P), disp, disp, 1);
+        std::ofstream("g1.txt") << "1\n";
+        std::ofstream("g2.txt") << "2\n";
+        ASSERT_EQ(define_sensitivity_dimension_group_from_file(1, "g1.txt"), 0);
+        ASSERT_EQ(define_sensitivity_dimension_group_from_file(2, "g2.txt"), 0);
+        ASSERT_EQ(quiet([] { ASSERT_EQ(sobol_sensitivity_analysis(0, 1, 1, "run.h5", "sobol.h5"), 0); }), "");
+        const std::string q = "Generalized_Displacements_Sensitivity";
+        EXPECT_NEAR(readDataset<double>("sobol.h5", (q + "/Total_Variance").c_str())[0], 4.0, 1e-12);
+        EXPECT_NEAR(readDataset<double>("sobol.h5", (q + "/Sensitivity_Group#1/Total_Sobol_Index").c_str())[0], 0.25,
+                    1e-12);
+        EXPECT_NEAR(readDataset<double>("sobol.h5", (q + "/Sensitivity_Group#2/Total_Sobol_Index").c_str())[0], 0.75,
+                    1e-12);
+        EXPECT_EQ(datasetClass("sobol.h5", "PC_Variance"), H5T_FLOAT);
+        const std::vector<double> variance = readDataset<double>("sobol.h5", "PC_Variance");
+        ASSERT_EQ(variance.size(), P);
+        EXPECT_EQ(variance.back(), ::fact(order));  // term (0, order), exact
+    }
+}
+
 TEST_F(Sensitivity, GroupsFromFilesKeepOrderAndRepeatsAndRefuseTakenTags) {
     std::ofstream("dims.txt") << "// comment\n3\n1\n3\n7/\n -2\n5 9\n";
     ASSERT_EQ(define_sensitivity_dimension_group_from_file(1, "dims.txt"), 0);
@@ -218,6 +255,7 @@ TEST_F(Sensitivity, DegenerateResponses) {
     EXPECT_EQ(readDataset<double>("out.h5", "Generalized_Accelerations_Sensitivity/Sensitivity_Group#7/Total_Sobol_Index")[0],
               0.0);
     EXPECT_EQ(readDataset<int>("out.h5", "PC_Variance"), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(datasetClass("out.h5", "PC_Variance"), H5T_INTEGER);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST(TripleProducts, ConstantFirstBasisGivesTheBasisVariances) {
     const PCBasis full = PCBasis::full({1, 2, 3}, p);
     TripleProducts t;
     ASSERT_TRUE(computeTripleProducts(PCBasis::full({1, 2, 3}, 0), full, full, t));
-    const std::vector<int> variance = RandomField::compute_PC_variance(n, p);
+    const std::vector<double> variance = RandomField::compute_PC_variance(n, p);
     ASSERT_EQ(static_cast<int>(variance.size()), full.terms());
     for (int j = 1; j < full.terms(); ++j) {
         double norm = 1.0;
@@ -157,7 +157,8 @@ TEST(DoubleProducts, MatchesByOrdersOnGlobalDimensions) {
     EXPECT_EQ(m[0].j, 0);
 
     // The same basis twice: every term is its own match, with its norm.
-    std::vector<int> norms = RandomField::compute_PC_variance(3, 2);
+    const std::vector<double> variances = RandomField::compute_PC_variance(3, 2);
+    std::vector<int> norms(variances.begin(), variances.end());
     norms[0] = 1;
     ASSERT_TRUE(matchDoubleProducts(pc1, pc1.terms(), pc1, pc1.terms(), norms, "x ", m));
     ASSERT_EQ(m.size(), 10u);

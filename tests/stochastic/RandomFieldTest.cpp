@@ -5,7 +5,9 @@
 // eigenpairs, and the Fredholm eigenvalues of a Gaussian kernel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -84,13 +86,44 @@ TEST(PolynomialChaosBasis, EveryMultiIndexAppearsOnceInAscendingTotalOrder) {
 }
 
 TEST(PolynomialChaosBasis, VariancesAreProductsOfFactorials) {
-    EXPECT_EQ(RandomField::compute_PC_variance(2, 2), (std::vector<int>{0, 1, 1, 2, 1, 2}));
-    EXPECT_EQ(RandomField::compute_PC_variance(3, 2), (std::vector<int>{0, 1, 1, 1, 2, 1, 2, 1, 1, 2}));
-    EXPECT_EQ(RandomField::compute_PC_variance(4, 0), (std::vector<int>{0}));
+    EXPECT_EQ(RandomField::compute_PC_variance(2, 2), (std::vector<double>{0, 1, 1, 2, 1, 2}));
+    EXPECT_EQ(RandomField::compute_PC_variance(3, 2), (std::vector<double>{0, 1, 1, 1, 2, 1, 2, 1, 1, 2}));
+    EXPECT_EQ(RandomField::compute_PC_variance(4, 0), (std::vector<double>{0}));
     // (0, 3) is 3! = 6 and (2, 2) is 2! 2! = 4.
-    const std::vector<int> v = RandomField::compute_PC_variance(2, 4);
+    const std::vector<double> v = RandomField::compute_PC_variance(2, 4);
     EXPECT_EQ(v[9], 6);
     EXPECT_EQ(v[12], 4);
+}
+
+// From total order 13 on the variances pass the int range (13! = 6227020800);
+// every one is still the exact product of the factorials of its exponents,
+// counted here in 64-bit integers (20! = 2432902008176640000 fits them).
+TEST(PolynomialChaosBasis, HighOrderVariancesKeepTheirExactValue) {
+    auto factorial = [](int k) {
+        std::uint64_t f = 1;
+        for (int i = 2; i <= k; ++i) f *= static_cast<std::uint64_t>(i);
+        return f;
+    };
+    struct Case {
+        int n, p;
+    };
+    for (const Case c : {Case{1, 13}, Case{2, 13}, Case{3, 13}, Case{1, 20}, Case{3, 20}}) {
+        SCOPED_TRACE(std::to_string(c.n) + " dimensions, order " + std::to_string(c.p));
+        const std::vector<int> rows = RandomField::generate_PC_info(c.n, c.p);
+        const std::vector<double> v = RandomField::compute_PC_variance(c.n, c.p);
+        ASSERT_EQ(v.size() * static_cast<std::size_t>(c.n), rows.size());
+        EXPECT_EQ(v[0], 0.0);
+        double largest = 0.0;
+        for (std::size_t k = 1; k < v.size(); ++k) {
+            std::uint64_t product = 1;
+            for (int j = 0; j < c.n; ++j) product *= factorial(rows[k * static_cast<std::size_t>(c.n) + static_cast<std::size_t>(j)]);
+            ASSERT_EQ(v[k], static_cast<double>(product)) << "term " << k;
+            largest = std::max(largest, v[k]);
+        }
+        EXPECT_EQ(largest, static_cast<double>(factorial(c.p)));
+    }
+    EXPECT_EQ(RandomField::compute_PC_variance(1, 13).back(), 6227020800.0);
+    EXPECT_EQ(RandomField::compute_PC_variance(1, 20).back(), 2432902008176640000.0);
 }
 
 TEST(PolynomialChaosBasis, TruncationKeepsOneToTheFullCount) {
