@@ -395,6 +395,12 @@ public:
     virtual int addInclineWaveField(int tag, Owned<InclinePlaneWaveField>& field);
     virtual InclinePlaneWaveField* getInclineWaveField(int tag);
     virtual Owned<InclinePlaneWaveField> removeInclineWaveField(int tag);
+    // Every stored field by tag, for reading: the fields stay the Domain's
+    // (add and remove are the only ways in and out).
+    virtual const std::unordered_map<int, Owned<WaveField>>* getWaveFields() const { return &waveFields; }
+    virtual const std::unordered_map<int, Owned<InclinePlaneWaveField>>* getInclineWaveFields() const {
+        return &inclineWaveFields;
+    }
     // Other pointer stores: add returns 1, or -1 when the tag is taken; get
     // and remove return null after a message for an absent tag.
     virtual int addRandomVariable(int tag, RandomVariable* variable);

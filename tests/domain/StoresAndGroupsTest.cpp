@@ -7,6 +7,7 @@
 // The stores hold objects of other libraries by pointer only; the wave-field
 // store owns them through the deleter each one comes with.
 class WaveField {};
+class InclinePlaneWaveField {};
 class RandomVariable {};
 
 namespace {
@@ -49,6 +50,41 @@ TEST(DomainStores, WaveFieldStoreOwnsWhatItTakes) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(domain.getWaveField(6), nullptr);
     testing::internal::GetCapturedStderr();
+}
+
+// The plural getters show every stored field under its tag, whatever was
+// refused or removed, and leave the fields with the Domain.
+TEST(DomainStores, WaveFieldMapsListWhatIsStored) {
+    Domain domain;
+    auto drop = [](WaveField* f) { delete f; };
+    auto dropIncline = [](InclinePlaneWaveField* f) { delete f; };
+    EXPECT_TRUE(domain.getWaveFields()->empty());
+    EXPECT_TRUE(domain.getInclineWaveFields()->empty());
+    Domain::Owned<WaveField> a(new WaveField, drop), b(new WaveField, drop), c(new WaveField, drop);
+    WaveField* const fieldA = a.get();
+    WaveField* const fieldC = c.get();
+    ASSERT_EQ(domain.addWaveField(1, a), 1);
+    ASSERT_EQ(domain.addWaveField(3, c), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(domain.addWaveField(1, b), -1);
+    testing::internal::GetCapturedStderr();
+    const auto* fields = domain.getWaveFields();
+    ASSERT_EQ(fields->size(), 2u);
+    EXPECT_EQ(fields->at(1).get(), fieldA);
+    EXPECT_EQ(fields->at(3).get(), fieldC);
+    domain.removeWaveField(1);
+    ASSERT_EQ(fields->size(), 1u);  // the same map, seen live
+    EXPECT_EQ(fields->count(1), 0u);
+
+    Domain::Owned<InclinePlaneWaveField> inclined(new InclinePlaneWaveField, dropIncline);
+    InclinePlaneWaveField* const stored = inclined.get();
+    ASSERT_EQ(domain.addInclineWaveField(8, inclined), 1);
+    ASSERT_EQ(domain.getInclineWaveFields()->size(), 1u);
+    EXPECT_EQ(domain.getInclineWaveFields()->at(8).get(), stored);
+    EXPECT_EQ(domain.getWaveFields()->size(), 1u);  // the stores are apart
+    domain.clearAll();
+    EXPECT_TRUE(domain.getWaveFields()->empty());
+    EXPECT_TRUE(domain.getInclineWaveFields()->empty());
 }
 
 TEST(DomainStores, PointerStoresRefuseTakenTagsAndReportAbsentOnes) {
