@@ -18,6 +18,27 @@ void matrixToTensor(const double (&m)[6][6], DTensor4& tangent) {
                 for (int l = 0; l < 3; ++l) t[((i * 3 + j) * 3 + k) * 3 + l] = m[V[i][j]][V[k][l]];
 }
 
+double loadingProduct(const double (&D)[6][6], const double (&a)[6], const double (&b)[6]) {
+    double sum = 0.0;
+    for (int i = 0; i < 6; ++i) {
+        double Db = 0.0;
+        for (int j = 0; j < 6; ++j) Db += D[i][j] * b[j];
+        sum += a[i] * Db;
+    }
+    return sum;
+}
+
+void subtractPlasticPart(double (&D)[6][6], const double (&a)[6], const double (&b)[6], double den) {
+    double Db[6] = {}, aD[6] = {};
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) {
+            Db[i] += D[i][j] * b[j];
+            aD[i] += a[j] * D[j][i];
+        }
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) D[i][j] -= Db[i] * aD[j] / den;
+}
+
 void isotropicTangent(double K, double G, DTensor4& tangent) {
     double m[6][6] = {};
     for (int i = 0; i < 3; ++i) {

@@ -113,6 +113,11 @@ void isotropicTangent(double K, double G, DTensor4& tangent);
 // T(i,j,k,l) = M[V(i,j)][V(k,l)] with the matrix order xx, yy, zz, yz, xz,
 // xy, no factor on shear entries.
 void matrixToTensor(const double (&m)[6][6], DTensor4& tangent);
+// a^T D b of two six-vectors in the order of the matrix.
+double loadingProduct(const double (&D)[6][6], const double (&a)[6], const double (&b)[6]);
+// The elastoplastic matrix of loading direction a and flow direction b:
+// D -= (D b)(a^T D) / den, every product with D as it was on entry.
+void subtractPlasticPart(double (&D)[6][6], const double (&a)[6], const double (&b)[6], double den);
 
 }  // namespace tsinghua
 

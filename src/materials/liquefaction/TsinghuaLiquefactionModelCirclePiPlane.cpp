@@ -123,6 +123,14 @@ int Model::revertToLastCommit() {
     return 0;
 }
 
+int Model::update_elastoplastic_stiffness(double (&D)[6][6], double H, const double (&a)[6], const double (&b)[6]) {
+    const double den = loadingProduct(D, a, b) + H;
+    if (den == 0.0 || !std::isfinite(den)) return -1;
+    subtractPlasticPart(D, a, b, den);
+    matrixToTensor(D, tangent);
+    return 0;
+}
+
 NDMaterialLT* Model::getCopy() const {
     return new Model(getTag(), std::vector<double>(c.begin(), c.end()), confinement, rho);
 }

@@ -54,6 +54,15 @@ public:
     // The number of sub-steps of the last integration.
     int lastSubSteps() const { return subSteps; }
 
+    // The elastoplastic form of a stiffness matrix D (rows and columns xx,
+    // yy, zz, yz, xz, xy; strains with engineering shear): D - (D b)(a^T D) /
+    // (a^T D b + H) for the loading direction a, the flow direction b and the
+    // plastic modulus H, a and b in the order of D. The instance's tangent
+    // becomes it, until its next commit (the model itself hands out the
+    // elastic tangent). 0; -1, D and the tangent unchanged, when the
+    // denominator is zero or not a number.
+    int update_elastoplastic_stiffness(double (&D)[6][6], double H, const double (&a)[6], const double (&b)[6]);
+
     // Vector helpers of the integration (six-vectors xx, yy, zz, xy, yz, xz).
     static double GET_Q(const Vec6& a);
     static double GET_GAMA(const Vec6& e);

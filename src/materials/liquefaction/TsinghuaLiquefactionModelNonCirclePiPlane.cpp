@@ -226,23 +226,13 @@ void Model::buildTangent(bool plastic) {
             L[i] = solutionVar[3 + from[i]];
             M[i] = solutionVar[9 + from[i]];
         }
-        double u[6] = {}, v[6] = {};  // D L and D M
-        for (int i = 0; i < 6; ++i)
-            for (int j = 0; j < 6; ++j) {
-                u[i] += D[i][j] * L[j];
-                v[i] += D[i][j] * M[j];
-            }
-        double a = 0.0;
-        for (int i = 0; i < 6; ++i) a += L[i] * v[i];
+        const double a = loadingProduct(D, L, M);
         const double den = a + solutionVar[2];
         // d sigma = D (d eps - M dlambda), dlambda = L . D d eps / den: the
         // stress row takes D M, the strain column L D. Without a loading
         // step (L and M zero), or where L . D M is not positive (a denominator
         // that can vanish), the elastic matrix stays.
-        if (a > 0.0 && den > 0.0 && std::isfinite(den)) {
-            for (int i = 0; i < 6; ++i)
-                for (int j = 0; j < 6; ++j) D[i][j] -= v[i] * u[j] / den;
-        }
+        if (a > 0.0 && den > 0.0 && std::isfinite(den)) subtractPlasticPart(D, L, M, den);
     }
     matrixToTensor(D, tangent);
 }

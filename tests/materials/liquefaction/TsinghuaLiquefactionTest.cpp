@@ -383,6 +383,60 @@ TEST(TsinghuaCircle, ReversalMovesTheProjectionCentre) {
     EXPECT_EQ(h[15], 0.0);
 }
 
+// The elastoplastic form of a stiffness matrix, by hand on the isotropic
+// matrix of moduli K and G (order xx, yy, zz, yz, xz, xy): a = b = the xy
+// shear direction leaves D(xy, xy) = G - G^2 / (G + H) = G H / (G + H) and
+// every other entry; a = xx, b = yy gives D(i, j) - D(i, yy) D(xx, j) /
+// (D(xx, yy) + H), a matrix that is no longer symmetric. The instance's
+// tangent takes the result; a zero denominator is refused.
+TEST(TsinghuaCircle, ElastoplasticStiffnessByHand) {
+    Circle m(1, sand(), p0);
+    const double K = 5.0e7, G = 3.0e7, H = 1.0e7, lambda = K - 2.0 * G / 3.0;
+    auto elastic = [&](double (&D)[6][6]) {
+        for (auto& row : D)
+            for (double& v : row) v = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) D[i][j] = lambda;
+            D[i][i] = K + 4.0 * G / 3.0;
+            D[i + 3][i + 3] = G;
+        }
+    };
+    double D[6][6], E[6][6];
+    elastic(D);
+    elastic(E);
+    const double xy[6] = {0, 0, 0, 0, 0, 1}, xx[6] = {1, 0, 0, 0, 0, 0}, yy[6] = {0, 1, 0, 0, 0, 0};
+    ASSERT_EQ(m.update_elastoplastic_stiffness(D, H, xy, xy), 0);
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j)
+            EXPECT_NEAR(D[i][j], i == 5 && j == 5 ? G * H / (G + H) : E[i][j], 1e-9 * G) << i << " " << j;
+    const DTensor4& T = m.getTangentTensor();
+    EXPECT_NEAR(T(0, 1, 0, 1), G * H / (G + H), 1e-9 * G);
+    EXPECT_NEAR(T(1, 0, 0, 1), G * H / (G + H), 1e-9 * G);
+    EXPECT_NEAR(T(1, 2, 1, 2), G, 1e-9 * G);
+    EXPECT_NEAR(T(0, 0, 1, 1), lambda, 1e-9 * G);
+
+    elastic(D);
+    ASSERT_EQ(m.update_elastoplastic_stiffness(D, H, xx, yy), 0);
+    const double den = lambda + H;
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j)
+            EXPECT_NEAR(D[i][j], E[i][j] - E[i][1] * E[0][j] / den, 1e-9 * G) << i << " " << j;
+    EXPECT_NEAR(D[1][0], lambda - (K + 4.0 * G / 3.0) * (K + 4.0 * G / 3.0) / den, 1e-9 * G);
+    EXPECT_NEAR(D[0][1], lambda - lambda * lambda / den, 1e-9 * G);
+
+    // No direction: unchanged with H, refused without it.
+    const double none[6] = {};
+    elastic(D);
+    ASSERT_EQ(m.update_elastoplastic_stiffness(D, H, none, none), 0);
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) EXPECT_EQ(D[i][j], E[i][j]);
+    EXPECT_EQ(m.update_elastoplastic_stiffness(D, 0.0, none, none), -1);
+    EXPECT_EQ(D[0][0], E[0][0]);
+    // The next commit hands out the elastic tangent again.
+    ASSERT_EQ(m.commitState(), 0);
+    EXPECT_NEAR(m.getTangentTensor()(0, 1, 0, 1), Gat(sand(), p0), 1e-6 * Gat(sand(), p0));
+}
+
 // ---------------------------------------------------------------- non-circular
 
 // The section function: a circle at c = 1; at c = 0.65, 1 in triaxial
