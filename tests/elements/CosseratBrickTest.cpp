@@ -66,6 +66,111 @@ std::array<double, 6> rigidMode(int mode, double x, double y, double z) {
     return v;
 }
 
+// The geometry in index notation on a box of half-lengths 1.5, 2 and 0.5
+// about (1, -1, 3), nodes at the corners of the natural table: x = c +
+// diag(h) (r, s, t), so J = diag(h) at every point, its inverse diag(1/h),
+// and dN/dx_j = dN/dr_j / h_j.
+TEST(CosseratBrick, GeometryOperationsByHand) {
+    const double h[3] = {1.5, 2.0, 0.5}, c[3] = {1.0, -1.0, 3.0};
+    Coords8 x{};
+    for (int a = 0; a < 8; ++a)
+        for (int k = 0; k < 3; ++k) x[a][k] = c[k] + h[k] * Hex8Shape::natural[a][k];
+    CosseratModel m(x);
+    Cosserat_8node_brick& b = *m.brick;
+    const double r = 0.3, s = -0.6, t = 0.45;
+
+    const DTensor1& N = Cosserat_8node_brick::interp_poli_at(1.0, 1.0, 1.0);
+    for (int a = 0; a < 8; ++a) EXPECT_EQ(N(a), a == 0 ? 1.0 : 0.0) << a;
+    for (int a = 0; a < 8; ++a) EXPECT_EQ(Cosserat_8node_brick::interp_poli_at(0, 0, 0)(a), 0.125);
+    const DTensor1 Nrst = Cosserat_8node_brick::interp_poli_at(r, s, t);
+    double sum = 0.0;
+    for (int a = 0; a < 8; ++a) sum += Nrst(a);
+    EXPECT_NEAR(sum, 1.0, 1e-15);
+    const DTensor2& H = Cosserat_8node_brick::H_3D(r, s, t);
+    for (int a = 0; a < 8; ++a)
+        for (int k = 0; k < 3; ++k)
+            for (int q = 0; q < 3; ++q) EXPECT_EQ(H(3 * a + k, q), k == q ? Nrst(a) : 0.0);
+
+    const DTensor2 dh = Cosserat_8node_brick::dh_drst_at(r, s, t);
+    const DTensor2& X = b.Nodal_Coordinates();
+    for (int a = 0; a < 8; ++a)
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(X(a, k), x[a][k]);
+            // dN_a/dr_k = n_k prod over the other directions of (1 + n q) / 8.
+            const double* n = Hex8Shape::natural[a];
+            const double q[3] = {r, s, t};
+            double d = n[k] / 8.0;
+            for (int o = 0; o < 3; ++o)
+                if (o != k) d *= 1.0 + n[o] * q[o];
+            EXPECT_NEAR(dh(a, k), d, 1e-15) << a << " " << k;
+        }
+    const DTensor2 J = b.Jacobian_3D(dh);
+    const DTensor2 Jinv = b.Jacobian_3Dinv(dh);
+    const DTensor2& g = b.global_dh_drst_at(r, s, t);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            EXPECT_NEAR(J(i, j), i == j ? h[i] : 0.0, 1e-14) << i << " " << j;
+            EXPECT_NEAR(Jinv(i, j), i == j ? 1.0 / h[i] : 0.0, 1e-14) << i << " " << j;
+        }
+    for (int a = 0; a < 8; ++a)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(g(a, j), dh(a, j) / h[j], 1e-14);
+
+    // The node blocks: N1 (3i + j, j) = g_i; N2 the -e_ijk N_a of the
+    // rotations; N3 (3i + j, i) = -g_j; and the full operator holds them.
+    const int n = 5;
+    const DTensor2 B1 = b.strain_displ_N1(n, r, s, t), B2 = b.strain_displ_N2(n, r, s, t),
+                   B3 = b.strain_displ_N3(n, r, s, t);
+    const DTensor2& B = b.strain_displ_full(r, s, t);
+    const int e[3][3][3] = {{{0, 0, 0}, {0, 0, 1}, {0, -1, 0}}, {{0, 0, -1}, {0, 0, 0}, {1, 0, 0}},
+                            {{0, 1, 0}, {-1, 0, 0}, {0, 0, 0}}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k) {
+                const int row = 3 * i + j;
+                EXPECT_NEAR(B1(row, k), k == j ? g(n, i) : 0.0, 1e-15);
+                EXPECT_NEAR(B2(row, k), -e[i][j][k] * Nrst(n), 1e-15);
+                EXPECT_NEAR(B3(row, k), k == i ? -g(n, j) : 0.0, 1e-15);
+                EXPECT_EQ(B(row, 6 * n + k), B1(row, k));
+                EXPECT_EQ(B(row, 6 * n + 3 + k), B2(row, k));
+                EXPECT_EQ(B(9 + row, 6 * n + 3 + k), B3(row, k));
+                EXPECT_EQ(B(9 + row, 6 * n + k), 0.0);
+            }
+    EXPECT_EQ(b.strain_displ_N1(8, r, s, t)(0, 0), 0.0);
+
+    // A rotation field phi_z = omega: eps_01 = -omega, eps_10 = +omega, no
+    // twist; phi_x = a y: kappa_01 = -a and no other twist.
+    const double omega = 2e-3, slope = 5e-4;
+    for (int field = 0; field < 2; ++field) {
+        m.impose([&](double, double py, double) {
+            return field == 0 ? std::array<double, 6>{0, 0, 0, 0, 0, omega}
+                              : std::array<double, 6>{0, 0, 0, slope * py, 0, 0};
+        });
+        const DTensor1 d = b.total_disp();
+        const DTensor1& incr = b.incr_disp();
+        for (int a = 0; a < 8; ++a) {
+            const Vector& v = m.domain.getNode(101 + a)->getTrialDisp();
+            for (int k = 0; k < 6; ++k) {
+                EXPECT_EQ(d(6 * a + k), v(k));
+                EXPECT_EQ(incr(6 * a + k), v(k));  // nothing committed yet
+            }
+        }
+        const DTensor2& Bf = b.strain_displ_full(r, s, t);
+        double strain[18] = {};
+        for (int i = 0; i < 18; ++i)
+            for (int q = 0; q < 48; ++q) strain[i] += Bf(i, q) * d(q);
+        for (int i = 9; i < 18; ++i) EXPECT_NEAR(strain[i], field == 1 && i == 10 ? -slope : 0.0, 1e-15) << i;
+        if (field == 0) {
+            for (int i = 0; i < 9; ++i) EXPECT_NEAR(strain[i], i == 1 ? -omega : i == 3 ? omega : 0.0, 1e-15) << i;
+        }
+    }
+
+    // The two-point row of the Gauss tables.
+    EXPECT_EQ(Cosserat_8node_brick::get_Gauss_p_c()(2, 1), -0.577350269189626);
+    EXPECT_EQ(Cosserat_8node_brick::get_Gauss_p_c()(2, 2), 0.577350269189626);
+    EXPECT_EQ(Cosserat_8node_brick::get_Gauss_p_w()(2, 1), 1.0);
+    EXPECT_EQ(Cosserat_8node_brick::get_Gauss_p_w()(2, 2), 1.0);
+}
+
 TEST(CosseratBrick, RigidBodyModesCarryNoForce) {
     for (const Coords8& x : {naturalCube(), shearedFrustum()}) {
         CosseratModel m(x);

@@ -70,6 +70,29 @@ void jacobian(const double (*dN)[3], const double (&X)[NEN][3], double (&J)[3][3
         }
 }
 
+// The index-notation forms of the brick geometry: J(i, j) = sum over the
+// first `nodes` rows a of dh(a, i) X(a, j), and the inverse of the 3x3
+// tensor J (false, and zeros, when J is singular).
+template <class Tensor2>
+void jacobianTensor(const Tensor2& dh, const Tensor2& X, int nodes, Tensor2& J) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double sum = 0.0;
+            for (int a = 0; a < nodes; ++a) sum += dh(a, i) * X(a, j);
+            J(i, j) = sum;
+        }
+}
+template <class Tensor2>
+bool inverseTensor(const Tensor2& J, Tensor2& Jinv) {
+    double m[3][3], inv[3][3] = {};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) m[i][j] = J(i, j);
+    const bool regular = inverse3(m, det3(m), inv);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) Jinv(i, j) = regular ? inv[i][j] : 0.0;
+    return regular;
+}
+
 // Global shape-function derivatives dNdx(a, i) = sum over k of Jinv(i, k)
 // dN(a, k), rounded to the element's arithmetic type Real.
 template <int NEN, class Real>

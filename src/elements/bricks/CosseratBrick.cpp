@@ -184,6 +184,121 @@ Matrix Cosserat_8node_brick::strainOperator(double r, double s, double t) const 
     return B;
 }
 
+// ------------------------------------------------------------ geometry in index notation
+const DTensor1& Cosserat_8node_brick::interp_poli_at(double r, double s, double t) {
+    static DTensor1 h(NEN, 0.0);
+    Hex8Shape::values(r, s, t, h.data());
+    return h;
+}
+
+const DTensor2& Cosserat_8node_brick::H_3D(double r, double s, double t) {
+    static DTensor2 H(3 * NEN, 3, 0.0);
+    double N[NEN];
+    Hex8Shape::values(r, s, t, N);
+    for (int a = 0; a < NEN; ++a)
+        for (int k = 0; k < 3; ++k) H(3 * a + k, k) = N[a];
+    return H;
+}
+
+const DTensor2& Cosserat_8node_brick::dh_drst_at(double r, double s, double t) {
+    static DTensor2 dh(NEN, 3, 0.0);
+    double dN[NEN][3];
+    Hex8Shape::derivatives(r, s, t, dN);
+    for (int a = 0; a < NEN; ++a)
+        for (int q = 0; q < 3; ++q) dh(a, q) = dN[a][q];
+    return dh;
+}
+
+const DTensor2& Cosserat_8node_brick::Nodal_Coordinates() const {
+    static DTensor2 X(NEN, 3, 0.0);
+    double c[NEN][3] = {};
+    gatherCoordinates(c);
+    for (int a = 0; a < NEN; ++a)
+        for (int k = 0; k < 3; ++k) X(a, k) = c[a][k];
+    return X;
+}
+
+const DTensor2& Cosserat_8node_brick::Jacobian_3D(const DTensor2& dh) const {
+    static DTensor2 J(3, 3, 0.0);
+    brick_detail::jacobianTensor(dh, Nodal_Coordinates(), NEN, J);
+    return J;
+}
+
+const DTensor2& Cosserat_8node_brick::Jacobian_3Dinv(const DTensor2& dh) const {
+    static DTensor2 Jinv(3, 3, 0.0);
+    if (!brick_detail::inverseTensor(Jacobian_3D(dh), Jinv))
+        std::cerr << name << "::Jacobian_3Dinv (tag: " << getTag() << "), singular Jacobian\n";
+    return Jinv;
+}
+
+const DTensor2& Cosserat_8node_brick::global_dh_drst_at(double r, double s, double t) const {
+    static DTensor2 g(NEN, 3, 0.0);
+    double N[NEN], dNdx[NEN][3], detJ;
+    geometryAt(r, s, t, N, dNdx, detJ);
+    for (int a = 0; a < NEN; ++a)
+        for (int j = 0; j < 3; ++j) g(a, j) = dNdx[a][j];
+    return g;
+}
+
+void Cosserat_8node_brick::nodeOperator(int n, int rows, int columns, double r, double s, double t,
+                                        DTensor2& B) const {
+    for (int i = 0; i < 9; ++i)
+        for (int k = 0; k < 3; ++k) B(i, k) = 0.0;
+    if (n < 0 || n >= NEN) return;
+    double N[NEN], dNdx[NEN][3], detJ;
+    geometryAt(r, s, t, N, dNdx, detJ);
+    Column columnsAt[NDOF];
+    operatorColumns(N, dNdx, columnsAt);
+    for (int k = 0; k < 3; ++k) {
+        const Column& c = columnsAt[NDF * n + 3 * columns + k];
+        for (int q = 0; q < c.count; ++q)
+            if (c.row[q] / 9 == rows) B(c.row[q] - 9 * rows, k) = c.value[q];
+    }
+}
+
+const DTensor2& Cosserat_8node_brick::strain_displ_N1(int n, double r, double s, double t) const {
+    static DTensor2 B(9, 3, 0.0);
+    nodeOperator(n, 0, 0, r, s, t, B);
+    return B;
+}
+
+const DTensor2& Cosserat_8node_brick::strain_displ_N2(int n, double r, double s, double t) const {
+    static DTensor2 B(9, 3, 0.0);
+    nodeOperator(n, 0, 1, r, s, t, B);
+    return B;
+}
+
+const DTensor2& Cosserat_8node_brick::strain_displ_N3(int n, double r, double s, double t) const {
+    static DTensor2 B(9, 3, 0.0);
+    nodeOperator(n, 1, 1, r, s, t, B);
+    return B;
+}
+
+const DTensor2& Cosserat_8node_brick::strain_displ_full(double r, double s, double t) const {
+    static DTensor2 B(18, NDOF, 0.0);
+    const Matrix full = strainOperator(r, s, t);
+    for (int i = 0; i < 18; ++i)
+        for (int c = 0; c < NDOF; ++c) B(i, c) = full(i, c);
+    return B;
+}
+
+void Cosserat_8node_brick::nodalValues(const Vector& (Node::*get)(), DTensor1& out) const {
+    for (int a = 0; a < NEN; ++a)
+        for (int k = 0; k < NDF; ++k) out(NDF * a + k) = attached ? (theNodes[a]->*get)()(k) : 0.0;
+}
+
+const DTensor1& Cosserat_8node_brick::incr_disp() const {
+    static DTensor1 d(NDOF, 0.0);
+    nodalValues(&Node::getIncrDisp, d);
+    return d;
+}
+
+const DTensor1& Cosserat_8node_brick::total_disp() const {
+    static DTensor1 d(NDOF, 0.0);
+    nodalValues(&Node::getTrialDisp, d);
+    return d;
+}
+
 const Matrix& Cosserat_8node_brick::getGaussCoordinates() {
     double X[NEN][3];
     const bool have = gatherCoordinates(X);

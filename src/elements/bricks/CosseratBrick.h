@@ -13,6 +13,7 @@
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
+#include "tensors/ltensor/Marray/Marray.h"
 
 class Domain;
 class Node;
@@ -106,6 +107,42 @@ public:
     void zeroStrain() override;
 
     const Cosserat3DMaterial& pointMaterial(int g) const { return *points[g].material; }
+
+    // Geometry in index-notation form at natural coordinates (r, s, t). Each
+    // result lives in a work tensor of the class, overwritten by the next
+    // call of the same operation. An unattached brick has zero coordinates,
+    // and a singular Jacobian gives zero inverse and global derivatives.
+    // Shape-function values (8) and the interpolation of the translations,
+    // H(3a + k, k) = N_a (24x3).
+    static const DTensor1& interp_poli_at(double r, double s, double t);
+    static const DTensor2& H_3D(double r, double s, double t);
+    // dN_a/d(r, s, t), row a (8x3).
+    static const DTensor2& dh_drst_at(double r, double s, double t);
+    // Node coordinates, row a (8x3).
+    const DTensor2& Nodal_Coordinates() const;
+    // J(i, j) = dx_j/dr_i from natural derivatives dh, and its inverse (a
+    // singular Jacobian is reported).
+    const DTensor2& Jacobian_3D(const DTensor2& dh) const;
+    const DTensor2& Jacobian_3Dinv(const DTensor2& dh) const;
+    // dN_a/dx_j, row a (8x3).
+    const DTensor2& global_dh_drst_at(double r, double s, double t) const;
+    // The 9x3 blocks of local node n (0 to 7) of the strain operator: force
+    // strain from its displacements (eps_ij = du_j/dx_i: B(3i + j, j) =
+    // dN/dx_i), force strain from its rotations (-e_ijk phi_k) and twist
+    // strain from its rotations (kappa_ij = -dphi_i/dx_j); zeros for another n.
+    const DTensor2& strain_displ_N1(int n, double r, double s, double t) const;
+    const DTensor2& strain_displ_N2(int n, double r, double s, double t) const;
+    const DTensor2& strain_displ_N3(int n, double r, double s, double t) const;
+    // The whole 18x48 operator: general strain = B times the 48 nodal values.
+    const DTensor2& strain_displ_full(double r, double s, double t) const;
+    // The nodes' six values since their last commit, and their trial values,
+    // node after node (48).
+    const DTensor1& incr_disp() const;
+    const DTensor1& total_disp() const;
+    // The Gauss-Legendre tables of 1 to 6 points (GaussRules.h); the brick
+    // uses row 2.
+    static const Matrix& get_Gauss_p_c() { return gaussLegendreAbscissae(); }
+    static const Matrix& get_Gauss_p_w() { return gaussLegendreWeights(); }
     // The 18x48 strain operator at (r, s, t) of the attached brick (zeros
     // when it is not attached or its Jacobian is singular there).
     Matrix strainOperator(double r, double s, double t) const;
@@ -135,6 +172,11 @@ private:
     static void operatorColumns(const double (&N)[NEN], const double (&dNdx)[NEN][3], Column (&columns)[NDOF]);
     // The general strain of nodal values d (48) at point p.
     static void generalStrain(const Point& p, const double* d, double* e);
+    // Block `rows` (0 force, 1 twist) x `columns` (0 displacements, 1
+    // rotations) of node n's columns of the strain operator at (r, s, t).
+    void nodeOperator(int n, int rows, int columns, double r, double s, double t, DTensor2& B) const;
+    // The nodes' values of one kind (getIncrDisp, getTrialDisp), 6 each.
+    void nodalValues(const Vector& (Node::*get)(), DTensor1& out) const;
     int localIndex(int nodeTag) const;
 
     double rho = 0.0;

@@ -1410,30 +1410,15 @@ const DTensor2& VESK_BRICK::Nodal_Coordinates() const {
 VESK_BRICK_TEMPLATE
 const DTensor2& VESK_BRICK::Jacobian_3D(const DTensor2& dh) const {
     static DTensor2 J(3, 3, 0.0);
-    const DTensor2& X = Nodal_Coordinates();
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            double sum = 0.0;
-            for (int a = 0; a < NEN; ++a) sum += dh(a, i) * X(a, j);
-            J(i, j) = sum;
-        }
+    brick_detail::jacobianTensor(dh, Nodal_Coordinates(), NEN, J);
     return J;
 }
 
 VESK_BRICK_TEMPLATE
 const DTensor2& VESK_BRICK::Jacobian_3Dinv(const DTensor2& dh) const {
     static DTensor2 Jinv(3, 3, 0.0);
-    const DTensor2& JT = Jacobian_3D(dh);
-    double J[3][3], inv[3][3];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) J[i][j] = JT(i, j);
-    if (!brick_detail::inverse3(J, brick_detail::det3(J), inv)) {
+    if (!brick_detail::inverseTensor(Jacobian_3D(dh), Jinv))
         std::cerr << Traits::name << "::Jacobian_3Dinv (tag: " << getTag() << "), singular Jacobian\n";
-        Jinv *= 0.0;
-        return Jinv;
-    }
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) Jinv(i, j) = inv[i][j];
     return Jinv;
 }
 
