@@ -26,6 +26,7 @@
 #include "elements/beams/ElasticBeam_Timoshenko.h"
 #include "elements/beams/ElasticBeam_Timoshenko_Directional.h"
 #include "elements/beams/rank_one_deficient_elastic_pinned_fixed_beam.h"
+#include "../materials/sections/TangentSection.h"
 
 namespace {
 
@@ -577,4 +578,168 @@ TEST(ElasticBeams, AFailedItemStopsTheRecordWithItsMessage) {
         channel.close();
     }
     std::filesystem::remove(file);
+}
+
+namespace {
+
+// A section of given response codes and tangent diagonal, to make beams from.
+std::unique_ptr<TangentSection> diagonalSection(int tag, const std::vector<int>& codes,
+                                                const std::vector<double>& diagonal) {
+    const int n = static_cast<int>(codes.size());
+    auto section = std::make_unique<TangentSection>(tag, n);
+    section->code = ID(n);
+    for (int i = 0; i < n; ++i) {
+        section->code(i) = codes[static_cast<std::size_t>(i)];
+        section->k(i, i) = diagonal[static_cast<std::size_t>(i)];
+    }
+    return section;
+}
+
+// Shear rigidities of the section along local y and z (kappa G A).
+const double shearY = 0.8 * G * A, shearZ = 0.6 * G * A;
+
+std::unique_ptr<TangentSection> fullSection(int tag) {
+    return diagonalSection(tag, std::vector<int>{SectionCode::P, SectionCode::MZ, SectionCode::VY, SectionCode::MY, SectionCode::VZ,
+                                 SectionCode::T},
+                           std::vector<double>{E * A, E * Iz, shearY, E * Iy, shearZ, G * Jx});
+}
+
+// The element of class c made from a section, on the member of the tests
+// above (rho: the density the pinned-fixed and lumped-mass beams take).
+TwoNodeElement* fromSection(Class c, SectionForceDeformation* section, double density) {
+    const Vec v = skewV, oI = {0.1, 0.05, -0.2}, oJ = {-0.15, 0.1, 0.05};
+    switch (c) {
+        case Class::elastic:
+            return new ElasticBeam(1, 1, 2, section, 99.0, v[0], v[1], v[2], oI[0], oI[1], oI[2], oJ[0], oJ[1], oJ[2]);
+        case Class::timoshenko:
+            return new ElasticBeam_Timoshenko(1, 1, 2, section, 99.0, 99.0, v[0], v[1], v[2], oI[0], oI[1], oI[2],
+                                              oJ[0], oJ[1], oJ[2]);
+        case Class::directional:
+            return new ElasticBeam_Timoshenko_Directional(1, 1, 2, section, 99.0, 99.0, 99.0, v[0], v[1], v[2], oI[0],
+                                                          oI[1], oI[2], oJ[0], oJ[1], oJ[2]);
+        case Class::lumped:
+            return new ElasticBeamLumpedMass(1, 1, 2, section, density, v[0], v[1], v[2], oI[0], oI[1], oI[2], oJ[0],
+                                             oJ[1], oJ[2]);
+        case Class::pinnedFixed:
+            return new rank_one_deficient_elastic_pinned_fixed_beam(1, 1, 2, section, density, v[0], v[1], v[2],
+                                                                    oI[0], oI[1], oI[2], oJ[0], oJ[1], oJ[2]);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// A beam made from a section holds E = G = 1 and the section's rigidities
+// in place of A, Iz, Iy and Jx (the Timoshenko beams kappa = kappa G A / EA
+// from the shear rigidities), so its stiffness is that of the beam made
+// from the constants E, G, A, Iz, Iy, Jx and the shear coefficients 0.8
+// (along y, kz) and 0.6 (along z, ky) that the section's rigidities are made
+// of.
+TEST(ElasticBeams, SectionMadeBeamsStiffenLikeTheirConstants) {
+    for (Class c : allClasses) {
+        SCOPED_TRACE(nameOf(c));
+        const auto section = fullSection(12);
+        OneBeam reference(c, skewI, skewJ, skewV, {0.1, 0.05, -0.2}, {-0.15, 0.1, 0.05});
+        if (c == Class::timoshenko || c == Class::directional) {
+            delete reference.domain.removeElement(1);
+            TwoNodeElement* beam = make(c, 1, 1, 2, skewV, {0.1, 0.05, -0.2}, {-0.15, 0.1, 0.05}, c == Class::timoshenko ? 0.8 : 0.6, 0.8);
+            ASSERT_EQ(beam->attachNodes(&reference.domain), 0);
+            reference.domain.addElement(beam);
+            reference.beam = beam;
+        }
+        Domain domain;
+        domain.addNode(new Node(1, c == Class::pinnedFixed ? 3 : 6, skewI[0], skewI[1], skewI[2]));
+        domain.addNode(new Node(2, 6, skewJ[0], skewJ[1], skewJ[2]));
+        std::unique_ptr<TwoNodeElement> beam(fromSection(c, section.get(), rho));
+        ASSERT_EQ(beam->attachNodes(&domain), 0);
+        const Matrix& K = beam->getTangentStiff();
+        const Matrix& R = reference.beam->getTangentStiff();
+        const double scale = largest(R);
+        ASSERT_EQ(K.rowCount(), R.rowCount());
+        for (int i = 0; i < K.rowCount(); ++i)
+            for (int j = 0; j < K.columnCount(); ++j) EXPECT_NEAR(K(i, j), R(i, j), 1e-12 * scale) << i << " " << j;
+    }
+    // The constants held, and what each class takes for its mass.
+    const auto section = fullSection(12);
+    std::unique_ptr<TwoNodeElement> elastic(fromSection(Class::elastic, section.get(), rho));
+    const ElasticBeamConstants& k = static_cast<ElasticBeam&>(*elastic).constants();
+    EXPECT_EQ(k.E, 1.0);
+    EXPECT_EQ(k.G, 1.0);
+    EXPECT_EQ(k.A, E * A);
+    EXPECT_EQ(k.Iz, E * Iz);
+    EXPECT_EQ(k.Iy, E * Iy);
+    EXPECT_EQ(k.Jx, G * Jx);
+    EXPECT_EQ(k.rho, 0.0);  // the double after the section is not read
+    std::unique_ptr<TwoNodeElement> directional(fromSection(Class::directional, section.get(), rho));
+    const ElasticBeamConstants& kd = static_cast<ElasticBeam_Timoshenko_Directional&>(*directional).constants();
+    EXPECT_DOUBLE_EQ(kd.kz, shearY / (E * A));
+    EXPECT_DOUBLE_EQ(kd.ky, shearZ / (E * A));
+    std::unique_ptr<TwoNodeElement> pinned(fromSection(Class::pinnedFixed, section.get(), rho));
+    EXPECT_EQ(static_cast<rank_one_deficient_elastic_pinned_fixed_beam&>(*pinned).constants().rho, rho);
+    std::unique_ptr<TwoNodeElement> lumped(fromSection(Class::lumped, section.get(), rho));
+    auto& l = static_cast<ElasticBeamLumpedMass&>(*lumped);
+    EXPECT_EQ(l.constants(), (std::array<double, 6>{E * A, 1.0, 1.0, G * Jx, E * Iy, E * Iz}));
+    EXPECT_EQ(l.getSectionTag(), 12);
+}
+
+// A section without torsion is refused by the four beams of the family
+// (their message, and the element never attaches) and given GJ = 1e10 by the
+// lumped-mass beam; a Timoshenko beam also needs the section's shear, and
+// every beam needs a section.
+TEST(ElasticBeams, SectionsThatCannotMakeABeam) {
+    const auto noTorsion = diagonalSection(
+        3, {SectionCode::P, SectionCode::MZ, SectionCode::MY, SectionCode::VY, SectionCode::VZ},
+        {E * A, E * Iz, E * Iy, shearY, shearZ});
+    const auto noShear =
+        diagonalSection(4, {SectionCode::P, SectionCode::MZ, SectionCode::MY, SectionCode::T}, {E * A, E * Iz, E * Iy, G * Jx});
+    const struct {
+        Class c;
+        const char* message;
+    } torsion[] = {
+        {Class::elastic, "ElasticBeam::ElasticBeam -- no torsion in section \n"},
+        {Class::timoshenko, "ElasticBeam_Timoshenko::ElasticBeam_Timoshenko -- no torsion in section \n"},
+        {Class::directional,
+         "ElasticBeam_Timoshenko_Directional::ElasticBeam_Timoshenko_Directional -- no torsion in section \n"},
+        {Class::pinnedFixed,
+         "ERROR: rank_one_deficient_elastic_pinned_fixed_beam::rank_one_deficient_elastic_pinned_fixed_beam -- no "
+         "torsion in section\n"},
+        {Class::lumped, "ElasticBeamLumpedMass::ElasticBeamLumpedMass -- no torsion in section -- setting GJ = 1.0e10\n"},
+    };
+    for (const auto& t : torsion) {
+        SCOPED_TRACE(nameOf(t.c));
+        Domain domain;
+        domain.addNode(new Node(1, t.c == Class::pinnedFixed ? 3 : 6, skewI[0], skewI[1], skewI[2]));
+        domain.addNode(new Node(2, 6, skewJ[0], skewJ[1], skewJ[2]));
+        testing::internal::CaptureStderr();
+        std::unique_ptr<TwoNodeElement> beam(fromSection(t.c, noTorsion.get(), rho));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), t.message);
+        testing::internal::CaptureStderr();
+        const int attached = beam->attachNodes(&domain);
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (t.c == Class::lumped) {
+            EXPECT_EQ(attached, 0);
+            EXPECT_EQ(static_cast<ElasticBeamLumpedMass&>(*beam).constants()[3], 1.0e10);
+        } else {
+            EXPECT_EQ(attached, -1);
+            EXPECT_EQ(said, std::string(nameOf(t.c)) + "::setDomain -- element 1 was made from a section without torsion\n");
+        }
+
+        // No section at all.
+        testing::internal::CaptureStderr();
+        std::unique_ptr<TwoNodeElement> none(fromSection(t.c, nullptr, rho));
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("no section given"), std::string::npos);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(none->attachNodes(&domain), -1);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("was made without a section"), std::string::npos);
+
+        // A section without shear: only the Timoshenko beams need it.
+        testing::internal::CaptureStderr();
+        std::unique_ptr<TwoNodeElement> unsheared(fromSection(t.c, noShear.get(), rho));
+        const std::string shearMessage = testing::internal::GetCapturedStderr();
+        const bool needsShear = t.c == Class::timoshenko || t.c == Class::directional;
+        EXPECT_EQ(shearMessage.find("no shear in section") != std::string::npos, needsShear) << shearMessage;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(unsheared->attachNodes(&domain), needsShear ? -1 : 0);
+        testing::internal::GetCapturedStderr();
+    }
 }

@@ -1,5 +1,7 @@
 #include "elements/beams/ElasticBeamFamily.h"
 
+#include "elements/beams/SectionRigidities.h"
+
 #include <algorithm>
 #include <iostream>
 
@@ -269,7 +271,46 @@ bool ElasticBeamFamily<Kind>::acceptsConstants(const ElasticBeamConstants& k, co
 }
 
 template <class Kind>
+ElasticBeamFamily<Kind>::ElasticBeamFamily(int tag, int nodeI, int nodeJ, SectionForceDeformation* section, double rho,
+                                           const double (&vecxz)[3], const double (&offsetI)[3],
+                                           const double (&offsetJ)[3])
+    : ElasticBeamFamily(tag, ElasticBeamConstants{}, nodeI, nodeJ, vecxz, offsetI, offsetJ) {
+    c.rho = rho;
+    if (section == nullptr) {
+        std::cerr << Kind::name << "::" << Kind::name << " -- no section given" << std::endl;
+        refusal = "was made without a section";
+        return;
+    }
+    const SectionRigidities k(*section);
+    c.E = c.G = 1.0;
+    c.A = k.EA;
+    c.Iz = k.EIz;
+    c.Iy = k.EIy;
+    c.Jx = k.GJ;
+    if (c.Jx == 0.0) {
+        std::cerr << Kind::noTorsionInSection << std::endl;
+        refusal = "was made from a section without torsion";
+        return;
+    }
+    if constexpr (Kind::coefficients > 0) {
+        if (Kind::coefficients == 1) {
+            c.ky = c.kz = (k.GAy != 0.0 ? k.GAy : k.GAz) / c.A;
+        } else {
+            c.kz = k.GAy / c.A;
+            c.ky = k.GAz / c.A;
+        }
+        const bool shear = c.A > 0.0 && std::isfinite(c.ky) && std::isfinite(c.kz) && c.ky > 0.0 && c.kz > 0.0;
+        if (!shear) {
+            std::cerr << Kind::name << "::" << Kind::name
+                      << " -- no shear in section (or no axial rigidity to measure it by)" << std::endl;
+            refusal = "was made from a section without shear";
+        }
+    }
+}
+
+template <class Kind>
 int ElasticBeamFamily<Kind>::attachNodes(Domain* domain) {
+    if (refusedAtConstruction(Kind::name)) return -1;
     if (findBeamNodes(domain, Kind::name, dofsAtNodeI, nineDof, 6) != 0) return -1;
     if (initialize() != 0) {
         std::cerr << Kind::name << "::setDomain -- Error initializing coordinate transformation" << std::endl;

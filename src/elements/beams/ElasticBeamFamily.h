@@ -12,6 +12,8 @@
 #include "numerics/Vector.h"
 #include "output/ElementClassDescription.h"
 
+class SectionForceDeformation;
+
 // The constants of a linear elastic beam: area A, moduli E and G, torsion
 // constant Jx, second moments Iy (bending in the local x-z plane) and Iz
 // (local x-y plane), mass per volume rho, and the shear correction
@@ -41,6 +43,7 @@ struct EulerBernoulliBeam {
     static constexpr int dofsAtNodeI = 6;
     static constexpr ElasticBeamRecord record = ElasticBeamRecord::dampingAfterParameters;
     static constexpr const char* sizesSpelling = "incompatible";
+    static constexpr const char* noTorsionInSection = "ElasticBeam::ElasticBeam -- no torsion in section ";
     static void stiffness(const ElasticBeamConstants& c, double L, double (&k)[12][12]);
     static void mass(const ElasticBeamConstants& c, double L, double (&m)[12][12]);
 };
@@ -55,6 +58,8 @@ struct TimoshenkoBeam {
     static constexpr int dofsAtNodeI = 6;
     static constexpr ElasticBeamRecord record = ElasticBeamRecord::dampingAfterParameters;
     static constexpr const char* sizesSpelling = "incompatible";
+    static constexpr const char* noTorsionInSection =
+        "ElasticBeam_Timoshenko::ElasticBeam_Timoshenko -- no torsion in section ";
     static void stiffness(const ElasticBeamConstants& c, double L, double (&k)[12][12]);
     static void mass(const ElasticBeamConstants& c, double L, double (&m)[12][12]);
 };
@@ -66,6 +71,8 @@ struct TimoshenkoDirectionalBeam : TimoshenkoBeam {
     static constexpr int coefficients = 2;
     static constexpr ElasticBeamRecord record = ElasticBeamRecord::dampingAppended;
     static constexpr const char* sizesSpelling = "incompatable";
+    static constexpr const char* noTorsionInSection =
+        "ElasticBeam_Timoshenko_Directional::ElasticBeam_Timoshenko_Directional -- no torsion in section ";
 };
 
 // The Euler-Bernoulli beam pinned at node I: node I's three rotations
@@ -80,6 +87,9 @@ struct PinnedFixedBeam {
     static constexpr int dofsAtNodeI = 3;
     static constexpr ElasticBeamRecord record = ElasticBeamRecord::nineDof;
     static constexpr const char* sizesSpelling = "incompatable";
+    static constexpr const char* noTorsionInSection = "ERROR: rank_one_deficient_elastic_pinned_fixed_beam::"
+                                                      "rank_one_deficient_elastic_pinned_fixed_beam -- no torsion in "
+                                                      "section";
     static void stiffness(const ElasticBeamConstants& c, double L, double (&k)[9][9]);
     static void mass(const ElasticBeamConstants& c, double L, double (&m)[9][9]);
 };
@@ -111,6 +121,18 @@ public:
     // For the object broker: tag 0, every constant 0, no offsets.
     ElasticBeamFamily();
     ElasticBeamFamily(int tag, const ElasticBeamConstants& constants, int nodeI, int nodeJ,
+                      const double (&vecxz)[3], const double (&offsetI)[3], const double (&offsetJ)[3]);
+    // From a section (no command makes a beam this way): E = G = 1, so that
+    // A, Iz, Iy and Jx hold the section's rigidities EA, EIz, EIy and GJ
+    // (SectionRigidities); rho as given, a density that multiplies the A
+    // held, EA. A Timoshenko beam takes its shear coefficients from the
+    // section's shear rigidities, kappa = kappa G A / EA: kz from the shear
+    // along local y, ky from the shear along local z, the one coefficient of
+    // ElasticBeam_Timoshenko from the shear along y (along z when the
+    // section has none). No section, one without torsion, or for a
+    // Timoshenko beam one without shear is refused: the message, and the
+    // element never attaches (attachNodes returns -1 after saying why).
+    ElasticBeamFamily(int tag, int nodeI, int nodeJ, SectionForceDeformation* section, double rho,
                       const double (&vecxz)[3], const double (&offsetI)[3], const double (&offsetJ)[3]);
     ElasticBeamFamily(const ElasticBeamFamily&) = delete;
     ElasticBeamFamily& operator=(const ElasticBeamFamily&) = delete;

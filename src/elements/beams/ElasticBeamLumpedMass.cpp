@@ -1,5 +1,8 @@
 #include "elements/beams/ElasticBeamLumpedMass.h"
 
+#include "elements/beams/SectionRigidities.h"
+#include "materials/sections/SectionForceDeformation.h"
+
 #include <algorithm>
 #include <iostream>
 
@@ -46,6 +49,31 @@ ElasticBeamLumpedMass::ElasticBeamLumpedMass(int tag, double A, double E, double
     makeTransformation({vecxzX, vecxzY, vecxzZ}, {offsetIX, offsetIY, offsetIZ}, {offsetJX, offsetJY, offsetJZ});
 }
 
+ElasticBeamLumpedMass::ElasticBeamLumpedMass(int tag, int nodeI, int nodeJ, SectionForceDeformation* section,
+                                             double rho, double vecxzX, double vecxzY, double vecxzZ, double offsetIX,
+                                             double offsetIY, double offsetIZ, double offsetJX, double offsetJY,
+                                             double offsetJZ)
+    : SixDofBeam(tag, classTag, nodeI, nodeJ, rho) {
+    makeTransformation({vecxzX, vecxzY, vecxzZ}, {offsetIX, offsetIY, offsetIZ}, {offsetJX, offsetJY, offsetJZ});
+    if (section == nullptr) {
+        std::cerr << "ElasticBeamLumpedMass::ElasticBeamLumpedMass -- no section given" << std::endl;
+        refusal = "was made without a section";
+        return;
+    }
+    const SectionRigidities k(*section);
+    E = G = 1.0;
+    A = k.EA;
+    Iz = k.EIz;
+    Iy = k.EIy;
+    Jx = k.GJ;
+    sectionTag = section->getTag();
+    if (Jx == 0.0) {
+        std::cerr << "ElasticBeamLumpedMass::ElasticBeamLumpedMass -- no torsion in section -- setting GJ = 1.0e10"
+                  << std::endl;
+        Jx = 1.0e10;
+    }
+}
+
 ElasticBeamLumpedMass::ElasticBeamLumpedMass() : SixDofBeam(0, classTag, 0, 0, 0.0) {
     makeTransformation({0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0});
 }
@@ -59,6 +87,7 @@ void ElasticBeamLumpedMass::makeTransformation(const double (&vecxz)[3], const d
 }
 
 int ElasticBeamLumpedMass::attachNodes(Domain* domain) {
+    if (refusedAtConstruction(className)) return -1;
     if (findSixDofNodes(domain, className) != 0) return -1;
     if (transf->initialize(theNodes[0], theNodes[1]) != 0) {
         std::cerr << "ElasticBeamLumpedMass::setDomain -- Error initializing coordinate transformation" << std::endl;

@@ -1,6 +1,7 @@
 #ifndef VESK_ELEMENTS_BEAMS_ELASTICBEAMLUMPEDMASS_H
 #define VESK_ELEMENTS_BEAMS_ELASTICBEAMLUMPEDMASS_H
 
+#include <array>
 #include <iosfwd>
 #include <optional>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "domain/classTags.h"
 #include "elements/beams/SixDofBeam.h"
 #include "output/ElementClassDescription.h"
+
+class SectionForceDeformation;
 #include "transformations/LinearCrdTransf3d.h"
 
 // A linear elastic three-dimensional beam with lumped mass: the six basic
@@ -29,6 +32,15 @@ public:
                           int nodeJ, double rho, int sectionTag, double vecxzX, double vecxzY, double vecxzZ,
                           double offsetIX, double offsetIY, double offsetIZ, double offsetJX, double offsetJY,
                           double offsetJZ);
+    // From a section (no command makes one this way): E = G = 1, so that A,
+    // Iz, Iy and Jx hold the section's rigidities EA, EIz, EIy and GJ
+    // (SectionRigidities), rho as given (a density that multiplies the A
+    // held, EA), and the section's tag. A section without torsion gets GJ =
+    // 1e10, with a message; no section is refused (a message, and
+    // attachNodes returns -1).
+    ElasticBeamLumpedMass(int tag, int nodeI, int nodeJ, SectionForceDeformation* section, double rho, double vecxzX,
+                          double vecxzY, double vecxzZ, double offsetIX, double offsetIY, double offsetIZ,
+                          double offsetJX, double offsetJY, double offsetJZ);
     // For the object broker.
     ElasticBeamLumpedMass();
 
@@ -70,6 +82,9 @@ public:
     std::string getElementName() const override { return "ElasticBeamLumpedMass"; }
 
     const LinearCrdTransf3d& transformation() const { return *transf; }
+    // The constants A, E, G, Jx, Iy, Iz, and the section tag.
+    std::array<double, 6> constants() const { return {A, E, G, Jx, Iy, Iz}; }
+    int getSectionTag() const { return sectionTag; }
     // The basic forces of the last getResistingForce.
     const Vector& basicForces() const { return q; }
 

@@ -16,6 +16,15 @@ public:
                                        double offsetIZ, double offsetJX, double offsetJY, double offsetJZ)
         : ElasticBeamFamily(tag, {A, E, G, Jx, Iy, Iz, rho, ky, kz}, nodeI, nodeJ, {vecxzX, vecxzY, vecxzZ},
                             {offsetIX, offsetIY, offsetIZ}, {offsetJX, offsetJY, offsetJZ}) {}
+    // From a section (ElasticBeamFamily): the three doubles after the
+    // section are not read, and the section offers no mass, so the beam has
+    // none.
+    ElasticBeam_Timoshenko_Directional(int tag, int nodeI, int nodeJ, SectionForceDeformation* section, double,
+                                       double, double, double vecxzX, double vecxzY, double vecxzZ, double offsetIX,
+                                       double offsetIY, double offsetIZ, double offsetJX, double offsetJY,
+                                       double offsetJZ)
+        : ElasticBeamFamily(tag, nodeI, nodeJ, section, 0.0, {vecxzX, vecxzY, vecxzZ}, {offsetIX, offsetIY, offsetIZ},
+                            {offsetJX, offsetJY, offsetJZ}) {}
 };
 
 #endif

@@ -52,6 +52,12 @@ void TwoNodeElement::markAttached(Domain* domain) {
 
 int TwoNodeElement::dofsOfNode(int i) const { return theNodes[i] != nullptr ? theNodes[i]->getNumberDOF() : 0; }
 
+bool TwoNodeElement::refusedAtConstruction(const char* className) const {
+    if (refusal == nullptr) return false;
+    std::cerr << className << "::setDomain -- element " << getTag() << " " << refusal << std::endl;
+    return true;
+}
+
 void TwoNodeElement::setDomain(Domain* domain) {
     if (domain == nullptr) {
         detach();

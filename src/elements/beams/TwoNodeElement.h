@@ -64,6 +64,10 @@ protected:
     void addBtLB(Matrix& out, const double local[3][3], int n) const;
     // v(0..2) -= T^T r and v(n..n+2) += T^T r: v += B^T r.
     void addBtR(Vector& v, const double r[3], int n) const;
+    // An element refused when it was made (from a section it cannot use):
+    // true, after "<className>::setDomain -- element <tag> <refusal>", so
+    // that attachNodes refuses it and it never joins an analysis.
+    bool refusedAtConstruction(const char* className) const;
     // True once setDomain found both nodes fit for the element.
     bool attached() const { return theNodes[0] != nullptr && theNodes[1] != nullptr && isAttached; }
     void detach();
@@ -81,6 +85,8 @@ protected:
     bool isAttached = false;
     double length = 0.0;
     double T[3][3] = {{0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}};
+    // Why the element was refused when it was made; null for a sound one.
+    const char* refusal = nullptr;
 };
 
 #endif

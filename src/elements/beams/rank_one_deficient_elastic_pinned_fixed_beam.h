@@ -18,6 +18,13 @@ public:
                                                  double offsetIZ, double offsetJX, double offsetJY, double offsetJZ)
         : ElasticBeamFamily(tag, {A, E, G, Jx, Iy, Iz, rho}, nodeI, nodeJ, {vecxzX, vecxzY, vecxzZ},
                             {offsetIX, offsetIY, offsetIZ}, {offsetJX, offsetJY, offsetJZ}) {}
+    // From a section (ElasticBeamFamily), with the density rho.
+    rank_one_deficient_elastic_pinned_fixed_beam(int tag, int nodeI, int nodeJ, SectionForceDeformation* section,
+                                                 double rho, double vecxzX, double vecxzY, double vecxzZ,
+                                                 double offsetIX, double offsetIY, double offsetIZ, double offsetJX,
+                                                 double offsetJY, double offsetJZ)
+        : ElasticBeamFamily(tag, nodeI, nodeJ, section, rho, {vecxzX, vecxzY, vecxzZ}, {offsetIX, offsetIY, offsetIZ},
+                            {offsetJX, offsetJY, offsetJZ}) {}
 };
 
 #endif
