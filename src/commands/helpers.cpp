@@ -10,6 +10,7 @@
 #include "language/VESKunits.h"
 #include "language/expressions.h"
 #include "numerics/StopRequest.h"
+#include "output/HDF5Handle.h"
 
 namespace {
 
@@ -185,7 +186,9 @@ std::vector<int> read_1Darrayint_from_hdf5(std::string file, std::string path)
             rank = H5Sget_simple_extent_ndims(space);
     }
     H5E_END_TRY;
-    if (rank == 0 || rank == 1) {
+    if ((rank == 0 || rank == 1) && !datasetWritten(dataset)) {
+        std::cerr << path << " dataset declares more values than the file holds (it was never written in full)\n";
+    } else if (rank == 0 || rank == 1) {
         hsize_t size = 1;
         if (rank == 1)
             H5Sget_simple_extent_dims(space, &size, nullptr);

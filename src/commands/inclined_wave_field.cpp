@@ -166,6 +166,11 @@ bool readCoordinates(hid_t file, const std::string& name, std::vector<double>& c
                               " dimensions; it must be one list of x, y, z of node after node");
         return false;
     }
+    if (!datasetWritten(dataset)) {
+        fileFailure(name, "the dataset \"Coordinates\" declares more values than the file holds (it was never "
+                          "written in full)");
+        return false;
+    }
     coordinates.resize(static_cast<std::size_t>(H5Sget_simple_extent_npoints(space)));
     if (!coordinates.empty() &&
         H5Dread(dataset, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, coordinates.data()) < 0) {

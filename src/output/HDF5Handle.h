@@ -46,4 +46,17 @@ private:
     herr_t (*close)(hid_t);
 };
 
+// Whether the file holds the data a dataset declares. A dataset can be made
+// with any extent and never be written, or be written only in part: the
+// library then answers its reads with fill values. A reader must neither take
+// those for data nor size its memory from such an extent (a declared 2^31 rows
+// would ask for gigabytes from a file of a few kilobytes).
+inline bool datasetWritten(hid_t dataset) {
+    H5D_space_status_t status;
+    if (H5Dget_space_status(dataset, &status) < 0) return false;
+    if (status == H5D_SPACE_STATUS_ALLOCATED) return true;
+    HDF5Handle space(H5Dget_space(dataset), H5Sclose);
+    return space.valid() && H5Sget_simple_extent_npoints(space) == 0;
+}
+
 #endif

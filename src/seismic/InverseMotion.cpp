@@ -516,6 +516,11 @@ int InverseMotion::getDRMNodesfromHDF5(const std::string& hdf5_file) {
                   << " must be a one-dimensional list of node tags\n";
         return -1;
     }
+    if (!datasetWritten(dataset)) {
+        std::cerr << "ERROR!!! InverseMotion::getDRMNodesfromHDF5() - \"DRM Nodes\" of " << hdf5_file
+                  << " declares more node tags than the file holds (it was never written in full)\n";
+        return -1;
+    }
     std::vector<int> tags(dims[0]);
     if (dims[0] > 0) {
         const hsize_t count = dims[0];

@@ -101,9 +101,16 @@ public:
                 if (!extents.empty()) {
                     std::cerr << " (expected";
                     for (long long e : extents) std::cerr << " " << (e < 0 ? std::string("any") : std::to_string(e));
+                    std::cerr << ", found";
+                    for (hsize_t d : dims) std::cerr << " " << d;
                     std::cerr << ")";
                 }
                 std::cerr << "." << std::endl;
+                ok = false;
+            }
+            if (ok && !datasetWritten(set)) {
+                std::cerr << "Error: " << who << " - dataset \"" << name << "\" of " << path
+                          << " declares more values than the file holds (it was never written in full)." << std::endl;
                 ok = false;
             }
             if (ok) {

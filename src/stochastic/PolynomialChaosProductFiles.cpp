@@ -96,17 +96,15 @@ bool readDenseTripleProductFile(const std::string& path, TripleProducts& out) {
     InputFile in(path, "add_triple_product_from_hdf5_file", "triple-product file");
     long long P[3];
     std::vector<int> array;
+    // The array is read by the terms of the three bases, (P2, P3, P1): one of
+    // another shape belongs to other bases. Its shape is checked before any
+    // memory is taken for it.
     if (!in.open() || !firstExtent(in, "PC1", 2, P[0]) || !firstExtent(in, "PC2", 2, P[1]) ||
         !firstExtent(in, "PC3", 2, P[2]) || tooLarge(in, P[0], P[1], P[2]) ||
-        !in.read("PC Triple Product", {-1, -1, -1}, array))
+        !in.read("PC Triple Product", {P[1], P[2], P[0]}, array))
         return false;
     const std::size_t P1 = static_cast<std::size_t>(P[0]), P2 = static_cast<std::size_t>(P[1]),
                       P3 = static_cast<std::size_t>(P[2]);
-    const unsigned __int128 needed = static_cast<unsigned __int128>(P1) * P2 * P3;
-    if (array.size() < needed)
-        return in.refuse("\"PC Triple Product\" holds " + std::to_string(array.size()) + " values, fewer than the " +
-                         std::to_string(P1) + " x " + std::to_string(P2) + " x " + std::to_string(P3) +
-                         " of the bases");
     out.P1 = static_cast<int>(P1);
     out.P2 = static_cast<int>(P2);
     out.P3 = static_cast<int>(P3);

@@ -291,6 +291,12 @@ TEST_F(ProductCommands, SparseFileListsEntriesByIThenJThenK) {
 TEST_F(ProductCommands, BrokenProductFilesAreRefusedAndNothingIsStored) {
     const Set pc1{"PC1", {2, 1}, {0, 1}}, pc{"PC2", {2, 1}, {0, 1}}, pc3{"PC3", {2, 1}, {0, 1}};
     writeFile("short_dense.h5", {pc1, pc, pc3, {"PC Triple Product", {2, 2, 1}, {1, 0, 0, 1}}});
+    // As many values as the bases need, in a shape that is not theirs.
+    writeFile("misshaped_dense.h5", {pc1, pc, pc3, {"PC Triple Product", {4, 2, 1}, {1, 0, 0, 1, 0, 0, 0, 0}}});
+    writeFile("long_dense.h5", {pc1, pc, pc3, {"PC Triple Product", {2, 2, 3}, std::vector<int>(12, 1)}});
+    // A basis declared with 2^31 - 1 terms and never written: refused without
+    // taking memory for it.
+    writeFile("unwritten_dense.h5", {{"PC1", {2147483647, 1}, {}}, pc, pc3});
     const Set v1{"PC1 Variance", {2}, {0, 1}}, v2{"PC2 Variance", {2}, {0, 1}}, v3{"PC3 Variance", {2}, {0, 1}};
     writeFile("unequal.h5", {v1, v2, v3, {"Triple Product", {2}, {1, 1}}, {"Triple Product PC1 Index", {2}, {0, 1}},
                              {"Triple Product PC2 Index", {1}, {0}}, {"Triple Product PC3 Index", {2}, {0, 1}}});
@@ -305,7 +311,13 @@ TEST_F(ProductCommands, BrokenProductFilesAreRefusedAndNothingIsStored) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {[] { return add_triple_product_from_hdf5_file(1, "short_dense.h5"); }, "fewer than the 2 x 2 x 2"},
+        {[] { return add_triple_product_from_hdf5_file(1, "short_dense.h5"); },
+         "\"PC Triple Product\" of short_dense.h5 does not have the shape of a triple-product file (expected 2 2 2, found "
+         "2 2 1)"},
+        {[] { return add_triple_product_from_hdf5_file(1, "misshaped_dense.h5"); }, "(expected 2 2 2, found 4 2 1)"},
+        {[] { return add_triple_product_from_hdf5_file(1, "long_dense.h5"); }, "(expected 2 2 2, found 2 2 3)"},
+        {[] { return add_triple_product_from_hdf5_file(1, "unwritten_dense.h5"); },
+         "\"PC1\" of unwritten_dense.h5 declares more values than the file holds (it was never written in full)"},
         {[] { return add_triple_product_from_hdf5_file(1, "missing.h5"); }, "missing.h5"},
         {[] { return add_triple_product_from_hdf5_file_sparse_representation(1, "unequal.h5"); },
          "Triple product PC1 index, triple product PC2 index, triple product PC3 index and triple product dimensions "

@@ -77,6 +77,15 @@ void DRMInputPattern::fail(const char* what)
 
 // ---- initialisation ------------------------------------------------------
 
+bool DRMInputPattern::written(hid_t dataset, const char* name) const
+{
+    if (datasetWritten(dataset))
+        return true;
+    error("\"" + std::string(name) + "\" of \"" + HDF5filename +
+          "\" declares more entries than the file holds (it was never written in full)");
+    return false;
+}
+
 int DRMInputPattern::intitialize()
 {
     return openAndRead(false);
@@ -137,6 +146,8 @@ bool DRMInputPattern::readElements()
         error(" \"Elements\" array should be scalar or at most 1-D");
         return false;
     }
+    if (!written(dataset, "Elements"))
+        return false;
     std::vector<int> tags(rank == 0 ? 1 : dims[0]);
     if (!tags.empty() &&
         H5Dread(dataset, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, tags.data()) < 0) {
@@ -176,6 +187,8 @@ bool DRMInputPattern::readNodes()
         error("\"Is Boundary Node\" should be a 1-D array as long as \"DRM Nodes\".");
         return false;
     }
+    if (!written(nodes, "DRM Nodes") || !written(flags, "Is Boundary Node"))
+        return false;
     NDRM_points = static_cast<int>(dims[0]);
     std::vector<int> tags(NDRM_points), boundary(NDRM_points);
     if (NDRM_points > 0 &&
@@ -232,6 +245,12 @@ bool DRMInputPattern::readTimes()
         error("\"Time\" array should be a 1-D array.");
         return false;
     }
+    if (!written(dataset, "Time"))
+        return false;
+    if (dims[0] > static_cast<hsize_t>(std::numeric_limits<int>::max())) {
+        error("\"Time\" holds " + std::to_string(dims[0]) + " entries, more than a run can step through");
+        return false;
+    }
     Times = Vector(static_cast<int>(dims[0]));
     if (Times.size() > 0 &&
         H5Dread(dataset, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, Times.getData()) < 0) {
@@ -270,14 +289,20 @@ bool DRMInputPattern::openLoadDatasets()
         }
         data.dataspace = H5Dget_space(data.dataset);
         std::vector<hsize_t> dims;
-        if (extents(data.dataset, dims) != 2 || dims[0] < rows ||
-            dims[1] < static_cast<hsize_t>(NumSteps)) {
+        // Rows are read by the position of their node in "DRM Nodes" and
+        // columns by their time: a dataset of other extents belongs to other
+        // nodes or other times, and would be read against the wrong ones.
+        if (extents(data.dataset, dims) != 2 || dims[0] != rows || dims[1] != static_cast<hsize_t>(NumSteps)) {
             std::ostringstream s;
-            s << "\"" << data.name << "\" should be a 2-D array of at least " << rows << " rows (3 per DRM node) and "
-              << NumSteps << " columns (one per time)";
+            s << "\"" << data.name << "\" should be a 2-D array of " << rows << " rows (3 per DRM node) and "
+              << NumSteps << " columns (one per entry of \"Time\")";
+            if (dims.size() == 2)
+                s << "; it has " << dims[0] << " rows and " << dims[1] << " columns";
             error(s.str());
             return false;
         }
+        if (!written(data.dataset, data.name.c_str()))
+            return false;
     }
     return true;
 }

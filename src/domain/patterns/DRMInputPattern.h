@@ -88,6 +88,9 @@ protected:
     // Prints "DRMHDF5(0) - ERROR: " (with the pattern's own word) and the text
     // on the error stream.
     void error(const std::string& text) const;
+    // False, after an error naming the dataset and the file, when the file
+    // does not hold the data the dataset declares (see datasetWritten).
+    bool written(hid_t dataset, const char* name) const;
     // Checks Times as times of a record (at least two, finite, increasing;
     // `source` names them in the message) and sets NumSteps and tend.
     bool acceptTimes(const std::string& source);

@@ -19,12 +19,15 @@ namespace {
 
 // ---- a small DRM file, written with the HDF5 library ----------------------
 
+// A null `data` leaves the dataset unwritten: it declares its extent but the
+// file holds nothing of it.
 void writeDataset(hid_t file, const char* name, hid_t type, const std::vector<hsize_t>& dims, const void* data)
 {
     const hid_t space = dims.empty() ? H5Screate(H5S_SCALAR)
                                      : H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr);
     const hid_t set = H5Dcreate2(file, name, type, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
-    H5Dwrite(set, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, data);
+    if (data != nullptr)
+        H5Dwrite(set, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, data);
     H5Dclose(set);
     H5Sclose(space);
 }
@@ -39,18 +42,28 @@ struct DRMFile {
     // name of a 2-D dataset -> value at (row, column)
     std::vector<std::pair<std::string, std::function<double(int, int)>>> tables;
     int columns = -1;  // -1: one per time
+    int rows = -1;     // -1: three per DRM node
+    // A 1-D dataset ("Elements" or "Time") made with this many entries and
+    // never written.
+    std::string unwritten;
+    hsize_t unwrittenExtent = 0;
 
     void write(const std::string& path) const
     {
         const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
-        if (scalarElements)
+        if (unwritten == "Elements")
+            writeDataset(file, "Elements", H5T_NATIVE_INT, {unwrittenExtent}, nullptr);
+        else if (scalarElements)
             writeDataset(file, "Elements", H5T_NATIVE_INT, {}, elements.data());
         else
             writeDataset(file, "Elements", H5T_NATIVE_INT, {elements.size()}, elements.data());
         writeDataset(file, "DRM Nodes", H5T_NATIVE_INT, {nodes.size()}, nodes.data());
         writeDataset(file, "Is Boundary Node", H5T_NATIVE_INT, {boundary.size()}, boundary.data());
-        writeDataset(file, "Time", H5T_NATIVE_DOUBLE, {times.size()}, times.data());
-        const hsize_t rows = 3 * nodes.size();
+        if (unwritten == "Time")
+            writeDataset(file, "Time", H5T_NATIVE_DOUBLE, {unwrittenExtent}, nullptr);
+        else
+            writeDataset(file, "Time", H5T_NATIVE_DOUBLE, {times.size()}, times.data());
+        const hsize_t rows = this->rows < 0 ? 3 * nodes.size() : this->rows;
         const hsize_t cols = columns < 0 ? times.size() : columns;
         for (const auto& [name, value] : tables) {
             std::vector<double> data(rows * cols);
@@ -232,6 +245,20 @@ TEST_F(DRM, BadFilesFailWithAMessage)
         {"nan", [nan](DRMFile& f) { f.tables[0].second = [nan](int r, int c) { return r == 4 && c == 1 ? nan : 0.0; }; },
          "holds a value that is not a number for node 2"},
         {"too_few_columns", [](DRMFile& f) { f.columns = 2; }, "\"Displacements\" should be a 2-D array"},
+        // Rows beyond those of the DRM nodes, or a time history longer than
+        // "Time", belong to other nodes or times.
+        {"extra_rows", [](DRMFile& f) { f.rows = 9; },
+         "\"Displacements\" should be a 2-D array of 6 rows (3 per DRM node) and 3 columns (one per entry of \"Time\"); "
+         "it has 9 rows and 3 columns"},
+        {"time_one_entry_short", [](DRMFile& f) { f.times = {0.0, 1.0}; f.columns = 3; },
+         "should be a 2-D array of 6 rows (3 per DRM node) and 2 columns (one per entry of \"Time\"); it has 6 rows "
+         "and 3 columns"},
+        // Declared extents the file does not hold take no memory.
+        {"unwritten_time", [](DRMFile& f) { f.unwritten = "Time"; f.unwrittenExtent = (hsize_t{1} << 31) - 1; },
+         "\"Time\" of "},
+        {"unwritten_elements",
+         [](DRMFile& f) { f.unwritten = "Elements"; f.unwrittenExtent = (hsize_t{1} << 31) - 1; },
+         "declares more entries than the file holds (it was never written in full)"},
         {"one_time", [](DRMFile& f) { f.times = {0.0}; f.columns = 1; }, "at least two"},
         {"node_without_three_dofs", [](DRMFile& f) { f.nodes = {1, 2, 9}; f.boundary = {1, 0, 0}; },
          "DRM node 9 has 2 DOFs"},
