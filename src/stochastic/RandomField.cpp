@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -356,6 +357,9 @@ const std::vector<double>& RandomField::get_PC_basis_variance() {
 }
 
 double fact(int k) {
+    // 171! is beyond the largest double: from there on the product is
+    // infinite, and a basis of a high order need not count up to it.
+    if (k > 170) return std::numeric_limits<double>::infinity();
     double value = 1.0;
     for (int i = 2; i <= k; ++i) value *= i;
     return value;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -124,6 +125,20 @@ TEST(PolynomialChaosBasis, HighOrderVariancesKeepTheirExactValue) {
     }
     EXPECT_EQ(RandomField::compute_PC_variance(1, 13).back(), 6227020800.0);
     EXPECT_EQ(RandomField::compute_PC_variance(1, 20).back(), 2432902008176640000.0);
+}
+
+// A basis of a high order gets its variances in a time that grows with its
+// terms, not with their orders squared (order 10^6 used to take minutes):
+// factorials past 170 are infinite at once.
+TEST(PolynomialChaosBasis, VariancesOfAVeryHighOrderComeAtOnce) {
+    const std::vector<double> v = RandomField::compute_PC_variance(1, 1000000);
+    ASSERT_EQ(v.size(), 1000001u);
+    EXPECT_EQ(v[12], 479001600.0);
+    EXPECT_EQ(v[13], 6227020800.0);
+    EXPECT_TRUE(std::isinf(v[171]));
+    EXPECT_TRUE(std::isinf(v[1000000]));
+    EXPECT_GT(fact(170), 7.2e306);
+    EXPECT_TRUE(std::isinf(fact(171)));
 }
 
 TEST(PolynomialChaosBasis, TruncationKeepsOneToTheFullCount) {
