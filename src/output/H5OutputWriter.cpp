@@ -32,6 +32,8 @@ void setAt(std::vector<int>& array, int index, int value, int grow_fill = -1) {
     array[static_cast<size_t>(index)] = value;
 }
 
+void setAt(TagArray& array, int tag, int value) { array.set(tag, value); }
+
 void setAt(std::vector<float>& array, size_t index, float value) {
     if (index >= array.size()) array.resize(index + 1, 0.0f);
     array[index] = value;
@@ -156,13 +158,14 @@ void H5OutputWriter::forgetDatasetHandles() {
 }
 
 void H5OutputWriter::DeleteMeshArrays() {
-    for (auto* list : {&number_of_dofs_per_node, &index_to_coordinates, &index_to_displacements, &connectivity,
+    for (auto* list : {&connectivity, &constrained_nodes, &constrained_dofs, &element_class_desc})
+        std::vector<int>().swap(*list);
+    for (auto* list : {&number_of_dofs_per_node, &index_to_coordinates, &index_to_displacements,
                        &index_to_connectivity, &index_to_element_outputs, &element_number_of_outputs,
                        &index_to_gauss_outputs, &element_number_of_nodes, &element_number_of_gauss_points,
-                       &index_to_gauss_coordinates, &material_tags, &class_tags, &constrained_nodes,
-                       &constrained_dofs, &element_class_desc, &index_to_nodal_input_energy,
+                       &index_to_gauss_coordinates, &material_tags, &class_tags, &index_to_nodal_input_energy,
                        &index_to_energy_density_gp, &index_to_energy_element})
-        std::vector<int>().swap(*list);
+        list->clear();
     FloatList().swap(coordinates);
     FloatList().swap(gauss_point_coordinates);
     material_descriptions.clear();
@@ -196,16 +199,16 @@ int H5OutputWriter::writeGlobalMeshData(unsigned int nodes, unsigned int element
     const size_t E = static_cast<size_t>(max_element) + 1;
     for (auto* list : {&number_of_dofs_per_node, &index_to_coordinates, &index_to_displacements,
                        &index_to_nodal_input_energy})
-        list->assign(T, -1);
+        list->reset(T, nodes);
     for (auto* list : {&index_to_connectivity, &index_to_element_outputs, &element_number_of_outputs,
                        &index_to_gauss_coordinates, &material_tags, &class_tags, &index_to_gauss_outputs,
                        &element_number_of_nodes, &element_number_of_gauss_points, &index_to_energy_density_gp,
                        &index_to_energy_element})
-        list->assign(E, -1);
+        list->reset(E, elements);
     if (model_has_fiber) {
         fiber_local_locations.clear();
         fiber_cross_section_areas.clear();
-        for (auto& list : fiber_int_arrays) list.assign(E, -1);
+        for (auto& list : fiber_int_arrays) list.reset(E, elements);
     }
     connectivity.assign(connectivity_length, 0);
     gauss_point_coordinates.assign(3 * static_cast<size_t>(gauss_points), 0.0f);
@@ -340,6 +343,18 @@ hid_t H5OutputWriter::writeIntBuffer(hid_t location, const std::string& name, co
     const hid_t id = createConstantLengthIntegerArray(location, 1, dims, dims, name, " ");
     const hsize_t start[1] = {0}, one[1] = {1};
     writeConstantLengthIntegerArray(id, 1, dims, dims, start, one, dims, one, values.data());
+    return id;
+}
+
+hid_t H5OutputWriter::writeIntBuffer(hid_t location, const std::string& name, const TagArray& values) {
+    const hsize_t dims[1] = {values.size()};
+    const hid_t id = createConstantLengthIntegerArray(location, 1, dims, dims, name, " ");
+    const hsize_t one[1] = {1};
+    // Blocks of 4 MiB: an array of sparse tags takes no more memory than that.
+    values.forEachBlock(std::size_t{1} << 20, [&](std::size_t first, const int* data, std::size_t n) {
+        const hsize_t start[1] = {first}, count[1] = {n};
+        writeConstantLengthIntegerArray(id, 1, dims, count, start, one, count, one, data);
+    });
     return id;
 }
 

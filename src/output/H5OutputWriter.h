@@ -14,6 +14,7 @@
 #include "output/ColumnStore.h"
 #include "output/OutputWriter.h"
 #include "output/StepColumn.h"
+#include "output/TagArray.h"
 
 // Writes one HDF5 result file per analysis stage: the mesh once at the first
 // output step, then one column per output step in every time history, plus
@@ -271,6 +272,8 @@ private:
     handle_t createTimeHistory(handle_t location, const std::string& name, hsize_type rows,
                                hsize_type time_chunk_source);
     handle_t writeIntBuffer(handle_t location, const std::string& name, const std::vector<int>& values);
+    // A per-tag array, written block by block when it is not held whole.
+    handle_t writeIntBuffer(handle_t location, const std::string& name, const TagArray& values);
     handle_t writeFloatBuffer(handle_t location, const std::string& name, const FloatList& values,
                               bool chunked);
     handle_t writeIntScalar(handle_t location, const std::string& name, int value);
@@ -349,20 +352,21 @@ private:
         connectivity_index = 0, element_energy_index = 0, node_energy_index = 0;
     long long fiber_output_index = 0, fiber_location_index = 0, fiber_area_index = 0;
 
-    // mesh buffers
-    std::vector<int> number_of_dofs_per_node, index_to_coordinates, index_to_displacements;
+    // mesh buffers; those indexed by node or element tag hold what the
+    // existing nodes and elements put there (TagArray)
+    TagArray number_of_dofs_per_node, index_to_coordinates, index_to_displacements;
     FloatList coordinates;
-    std::vector<int> connectivity, index_to_connectivity, index_to_element_outputs,
-        element_number_of_outputs;
-    std::vector<int> index_to_gauss_outputs, element_number_of_nodes, element_number_of_gauss_points;
+    std::vector<int> connectivity;
+    TagArray index_to_connectivity, index_to_element_outputs, element_number_of_outputs;
+    TagArray index_to_gauss_outputs, element_number_of_nodes, element_number_of_gauss_points;
     FloatList gauss_point_coordinates;
-    std::vector<int> index_to_gauss_coordinates, material_tags, class_tags;
+    TagArray index_to_gauss_coordinates, material_tags, class_tags;
     std::vector<int> constrained_nodes, constrained_dofs;
     std::vector<int> element_class_desc;
     std::vector<std::string> material_descriptions;
-    std::vector<int> index_to_nodal_input_energy, index_to_energy_density_gp, index_to_energy_element;
+    TagArray index_to_nodal_input_energy, index_to_energy_density_gp, index_to_energy_element;
     // fibre buffers: index to outputs, locations, areas; outputs, sections, fibres per element
-    std::array<std::vector<int>, 6> fiber_int_arrays;
+    std::array<TagArray, 6> fiber_int_arrays;
     FloatList fiber_local_locations, fiber_cross_section_areas;
     ID element_partition, node_partition;
 

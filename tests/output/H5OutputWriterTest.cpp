@@ -248,6 +248,40 @@ TEST_F(WriterTest, BuffersGrowWhenTheModelExceedsTheAnnouncedSizes) {
     EXPECT_EQ(f.ints("Model/Elements/Class_Tags"), (std::vector<int>{-1, -1, 93}));
 }
 
+// Tags far apart (a node numbered 200,000 and an element numbered 300,000 in
+// a model of two of each): the per-tag arrays keep their full extent and
+// layout in the file, -1 wherever no node or element is, and the values of
+// the ones that exist, written in blocks.
+TEST_F(WriterTest, SparseTagsGiveTheSameIndexArraysAsDenseOnes) {
+    auto w = stage(1);
+    constexpr int node = 200000, element = 300000;
+    w->writeGlobalMeshData(2, 2, node, element, 6, 0, 2, 4);
+    w->writeNodeMeshData(node, vec({1, 2, 3}), 3);
+    w->writeNodeMeshData(4, vec({4, 5, 6}), 3);
+    Matrix gp(1, 3);
+    EXPECT_EQ(w->writeElementMeshData(element, ids({4, node}), 7, gp, 93), 0);
+    EXPECT_EQ(w->writeElementMeshData(2, ids({node, 4}), 8, gp, 93), 0);
+    w->writeMesh();
+    w->finalize();
+    H5FileReader f(file);
+    const std::vector<int> coordinates = f.ints("Model/Nodes/Index_to_Coordinates");
+    ASSERT_EQ(coordinates.size(), static_cast<std::size_t>(node) + 1);
+    const std::vector<int> classes = f.ints("Model/Elements/Class_Tags");
+    const std::vector<int> materials = f.ints("Model/Elements/Material_Tags");
+    const std::vector<int> connectivity = f.ints("Model/Elements/Index_to_Connectivity");
+    ASSERT_EQ(classes.size(), static_cast<std::size_t>(element) + 1);
+    ASSERT_EQ(materials.size(), classes.size());
+    for (int t = 0; t <= node; ++t)
+        ASSERT_EQ(coordinates[static_cast<std::size_t>(t)], t == node ? 0 : t == 4 ? 3 : -1) << t;
+    for (int t = 0; t <= element; ++t) {
+        const std::size_t i = static_cast<std::size_t>(t);
+        ASSERT_EQ(classes[i], t == element || t == 2 ? 93 : -1) << t;
+        ASSERT_EQ(materials[i], t == element ? 7 : t == 2 ? 8 : -1) << t;
+        ASSERT_EQ(connectivity[i], t == element ? 0 : t == 2 ? 2 : -1) << t;
+    }
+    EXPECT_EQ(f.ints("Model/Elements/Connectivity"), (std::vector<int>{4, node, node, 4}));
+}
+
 TEST_F(WriterTest, VersionInfoCopiesLinesUpToTheFirstEmptyOne) {
     std::ofstream("Vesk_VERSION_INFO.txt") << "Version: 1.0\nBuild: today\n\nignored\n";
     auto w = stage(1);
