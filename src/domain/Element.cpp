@@ -1,6 +1,7 @@
 #include "domain/Element.h"
 
 #include <iostream>
+#include <map>
 
 #include "domain/Node.h"
 
@@ -24,13 +25,19 @@ Element::Element(int tag, int classTag) : DomainComponent(tag, classTag), elemen
 
 Element::~Element() = default;
 
-void Element::setSizedMatrix() {
+Element::Work& Element::work() {
+    // One set for every element of a DOF count: a result stays valid until
+    // the next call of an operation that returns one on such an element, as
+    // the elements' own class-wide results do; no element keeps matrices of
+    // its own for them.
+    static std::map<int, std::unique_ptr<Work>> sets;
     const int n = getNumDOF();
-    SizedMatrix = std::make_unique<Matrix>(n, n);
-    SizedVector1 = std::make_unique<Vector>(n);
-    SizedVector2 = std::make_unique<Vector>(n);
-    index_sized_matrix_vector = 1;
+    std::unique_ptr<Work>& set = sets[n];
+    if (!set) set = std::make_unique<Work>(Work{Matrix(n, n), Vector(n), Vector(n)});
+    return *set;
 }
+
+void Element::setSizedMatrix() { index_sized_matrix_vector = 1; }
 
 void Element::sizeOnFirstUse() {
     if (index_sized_matrix_vector == 0)
@@ -136,19 +143,21 @@ int Element::CalculateDamping(Matrix& D) {
 
 const Matrix& Element::getDamp() {
     sizeOnFirstUse();
-    SizedMatrix->Zero();
-    CalculateDamping(*SizedMatrix);
-    return *SizedMatrix;
+    Matrix& damping = work().matrix;
+    damping.Zero();
+    CalculateDamping(damping);
+    return damping;
 }
 
 const Matrix& Element::getMass() {
     sizeOnFirstUse();
-    SizedMatrix->Zero();
-    return *SizedMatrix;
+    Matrix& mass = work().matrix;
+    mass.Zero();
+    return mass;
 }
 
 void Element::gatherNodal(const Vector& (Node::*getter)()) {
-    Vector& gathered = *SizedVector2;
+    Vector& gathered = work().nodal;
     gathered.Zero();
     Node** nodes = getNodePtrs();
     const ID& dofs = getDofList();
@@ -162,24 +171,26 @@ void Element::gatherNodal(const Vector& (Node::*getter)()) {
 
 const Vector& Element::getResistingForceIncInertia() {
     sizeOnFirstUse();
-    Vector& force = *SizedVector1;
+    Work& w = work();
+    Vector& force = w.force;
     force = getResistingForce();
     gatherNodal(&Node::getAccel);
-    force.addMatrixVector(1.0, getMass(), *SizedVector2, 1.0);
+    force.addMatrixVector(1.0, getMass(), w.nodal, 1.0);
     gatherNodal(&Node::getTrialVel);
-    SizedMatrix->Zero();
-    CalculateDamping(*SizedMatrix);
-    force.addMatrixVector(1.0, *SizedMatrix, *SizedVector2, 1.0);
+    w.matrix.Zero();
+    CalculateDamping(w.matrix);
+    force.addMatrixVector(1.0, w.matrix, w.nodal, 1.0);
     return force;
 }
 
 const Vector& Element::getRayleighDampingForces() {
     sizeOnFirstUse();
+    Work& w = work();
     gatherNodal(&Node::getTrialVel);
-    SizedMatrix->Zero();
-    CalculateDamping(*SizedMatrix);
-    SizedVector1->addMatrixVector(0.0, *SizedMatrix, *SizedVector2, 1.0);
-    return *SizedVector1;
+    w.matrix.Zero();
+    CalculateDamping(w.matrix);
+    w.force.addMatrixVector(0.0, w.matrix, w.nodal, 1.0);
+    return w.force;
 }
 
 int Element::addResistingForceToNodalReaction(int flag) {
@@ -249,8 +260,8 @@ void Element::printSomeInformation() {
     std::cerr << "Element::printSomeInformation(void): -- tag: " << getTag() << " "
               << " a1: " << a1 << " a2: " << a2 << " a3:" << a3 << " classTag: " << elementClassTag
               << " Kc: " << static_cast<const void*>(Kc.get())
-              << " SizedMatrix: " << static_cast<const void*>(SizedMatrix.get())
+              << " SizedMatrix: " << static_cast<const void*>(&work().matrix)
               << " index_sized_matrix_vector: " << index_sized_matrix_vector
-              << " SizedVector1:" << static_cast<const void*>(SizedVector1.get())
-              << " SizedVector2: " << static_cast<const void*>(SizedVector2.get()) << "\n";
+              << " SizedVector1:" << static_cast<const void*>(&work().force)
+              << " SizedVector2: " << static_cast<const void*>(&work().nodal) << "\n";
 }

@@ -143,8 +143,8 @@ public:
 
 private:
     void sizeOnFirstUse();
-    // Copies the nodes' values (one vector per node, from getter) into
-    // SizedVector2 in element DOF order.
+    // Copies the nodes' values (one vector per node, from getter) into the
+    // work storage's nodal vector in element DOF order.
     void gatherNodal(const Vector& (Node::*getter)());
     const Matrix* stiffnessForDamping();
     int invertMass(const Matrix& M);
@@ -154,9 +154,15 @@ private:
     std::string dampingType;
     bool producesOutput = true;
     std::unique_ptr<Matrix> Kc;
-    std::unique_ptr<Matrix> SizedMatrix;
-    std::unique_ptr<Vector> SizedVector1;
-    std::unique_ptr<Vector> SizedVector2;
+    // Work storage of the operations above, shared by the elements of one
+    // DOF count: a matrix (mass, damping), the force returned and the
+    // nodes' values gathered.
+    struct Work {
+        Matrix matrix;
+        Vector force;
+        Vector nodal;
+    };
+    Work& work();
     // Work matrices of the Caughey rules, made at their first use.
     std::unique_ptr<Matrix> massInverse;
     std::unique_ptr<Matrix> caugheyWork1;
