@@ -282,6 +282,29 @@ volatile std::sig_atomic_t reporting = 0;
     std::exit(signum);
 }
 
+// A request that comes after the last safe point, while the process ends
+// anyway (the result files are being completed, the model cleared): the
+// report, and the signal's number as status. Runs after every other handler
+// of the process's end; past it nothing is left to complete, and a request
+// ends the process as the signal does by default.
+void end_for_late_request()
+{
+    if (stop_request::pending == 0 || reporting) {
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        if (stop_request::pending == 0 || reporting)
+            return;
+    }
+    const int signum = stop_request::pending;
+    reporting = 1;
+    if (const char* text = fatal_signal_line(signum))
+        std::cout << text << std::endl;
+    write_stack_report(false);
+    std::cout.flush();
+    std::fflush(nullptr);
+    _exit(signum);
+}
+
 } // namespace
 
 std::string stack_frame_line(const char* frame_text)
@@ -335,6 +358,8 @@ void install_signal_handlers()
     sigaltstack(&stack, nullptr);
 
     stop_request::install(end_run_for_signal);
+    static const bool late_request_checked = std::atexit(end_for_late_request) == 0;
+    (void)late_request_checked;
     struct sigaction action{};
     action.sa_handler = signalHandler;
     sigemptyset(&action.sa_mask);

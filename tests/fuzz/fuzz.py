@@ -18,7 +18,7 @@ under a time limit and a file size limit. Each run is sorted into one class:
   non-finite         status 0, but a result file (HDF5 or text) it wrote holds
                      a NaN or an infinity
   failure-status-0   status 0, but it printed a failure ("Error...", "ERROR",
-                     "Returning control to user!")
+                     "Returning control to user!", an HDF5 error stack)
   unreadable-result  status 0, but a result file it wrote does not open
   crash              a fatal signal, whether vesk caught it or not
   sanitizer          a report of the address or undefined-behaviour sanitizer
@@ -72,7 +72,8 @@ OUT_OF_MEMORY_MARKS = ("allocator is out of memory", "allocation-size-too-big", 
                        "rss-limit-exceeded", "std::bad_alloc", "failed to allocate")
 # What a failed statement or command prints: a run of it that ends with
 # status 0 has let a failure pass.
-FAILURE_LINE = re.compile(r"^\s*(Error|ERROR)\b.*$|^.*\bERROR\b.*$|^.*Returning control to user!.*$", re.M)
+FAILURE_LINE = re.compile(r"^\s*(Error|ERROR)\b.*$|^.*\bERROR\b.*$|^.*Returning control to user!.*$"
+                          r"|^HDF5-DIAG: Error.*$", re.M)
 NON_FINITE_WORD = re.compile(rb"(?<![A-Za-z_])[-+]?(nan|inf|infinity)(?![A-Za-z_])", re.I)
 
 CLASSES = ("refusal", "success", "non-finite", "failure-status-0", "unreadable-result", "crash", "sanitizer",

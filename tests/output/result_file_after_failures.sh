@@ -76,24 +76,23 @@ for limit in 8 16 24 32 40 48 56 64 72 96 128 192; do
   fi
 done
 
-# Kills: the first right after the mesh is begun, the others later.
+# Kills: right after the mesh is begun (twice), and once the steps have begun.
 block 14 100000 >large.zuv
-for delay in 0 0 1; do
+for when in "Outputting mesh" "Outputting mesh" "Transient Analysis: \[   *3/"; do
   rm -f "$FILE" "$FILE.part" out.txt
   "$VESK" -n -f large.zuv >out.txt 2>&1 &
   pid=$!
   for _ in $(seq 6000); do
-    grep -q "Outputting mesh" out.txt 2>/dev/null && break
+    grep -q "$when" out.txt 2>/dev/null && break
     sleep 0.005
   done
-  sleep "$delay"
   kill -KILL "$pid"
   wait "$pid" 2>/dev/null
   if [ -e "$FILE" ]; then
-    h5clear -s "$FILE" >/dev/null 2>&1 || fail "kill after $delay s: h5clear -s fails on the file left"
-    h5dump -H "$FILE" >/dev/null 2>&1 || fail "kill after $delay s: the file left does not open after h5clear -s"
-  elif [ "$delay" != 0 ]; then
-    fail "kill $delay s after the mesh was begun: no result file"
+    h5clear -s "$FILE" >/dev/null 2>&1 || fail "kill at \"$when\": h5clear -s fails on the file left"
+    h5dump -H "$FILE" >/dev/null 2>&1 || fail "kill at \"$when\": the file left does not open after h5clear -s"
+  elif [ "$when" != "Outputting mesh" ]; then
+    fail "kill at \"$when\": no result file"
   fi
 done
 

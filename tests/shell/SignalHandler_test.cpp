@@ -98,6 +98,17 @@ TEST(SignalHandler, ASecondRequestEndsTheRunAtOnce)
     EXPECT_EQ(out.find("went on"), std::string::npos);
 }
 
+TEST(SignalHandler, ARequestAfterTheLastSafePointStillEndsWithTheSignalsStatus)
+{
+    auto [out, status] = run_in_child([] {
+        install_signal_handlers();
+        raise(SIGTERM);
+        std::exit(0);
+    });
+    EXPECT_EQ(status, SIGTERM);
+    EXPECT_NE(out.find("Caught SIGTERM! Program ending.\n"), std::string::npos);
+}
+
 TEST(SignalHandler, ARequestEndsAWaitForInput)
 {
     int never_written[2];
