@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # stop_signals.sh VESK WORKDIR
 # A request to end the run (SIGTERM, SIGINT) may come at any moment, also
-# while memory is being allocated: the run ends at the next command or
+# while memory is being allocated or as the run ends: the run ends at the next command or
 # analysis step with the signal's report and the signal's number as status,
 # never with a crash of the allocator or a hang. One that comes during an
 # analysis leaves the result file complete: it opens as it is, with the steps
@@ -103,5 +103,45 @@ if h5dump -d /Number_of_Time_Steps stopped_shake.h5.zuvoutput >h5dump.txt 2>&1; 
 else
   fail "SIGTERM during an analysis: the result file does not open as it is"
 fi
-[ "$FAILED" = 0 ] || cat out.txt
-exit "$FAILED"
+[ "$FAILED" = 0 ] || { cat out.txt; exit 1; }
+
+# A short run, SIGTERM at moments spread over its whole life (loading,
+# start-up, the analysis, writing and closing its file, the end of the
+# process): it ends each time, with the signal's report and status 15 (or,
+# before the handlers are installed or after the last check at the end, by
+# the signal itself, status 143), never with a crash or a hang. A run that
+# ended before the signal came ends 0.
+cat >short.zuv <<'EOF'
+model name "short";
+new loading stage "s";
+include "brick.zuv";
+add load number 1 to node number 8 type linear Fz = -10*kN;
+define algorithm With_no_convergence_check;
+define solver UMFPack;
+define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;
+simulate 20 steps using transient algorithm time_step = 0.001*s;
+bye;
+EOF
+for delay in 0.01 0.02 0.03 0.04 0.05 0.06 0.07 0.08 0.09 0.10 0.11 0.12 0.13 0.14 0.15 0.17 0.2 0.25 0.3; do
+  rm -f out.txt
+  "$VESK" -n -f short.zuv >out.txt 2>&1 &
+  pid=$!
+  sleep "$delay"
+  sent=yes
+  kill -s TERM "$pid" 2>/dev/null || sent=no
+  finish "SIGTERM $delay s into a short run"
+  case "$sent $status" in
+    "yes 15") grep -q "Caught SIGTERM! Program ending." out.txt || fail "SIGTERM $delay s into a short run: status 15 without the report" ;;
+    "yes 143" | "no 0") ;;
+    "yes 0") grep -q "Results written to short_s.h5.zuvoutput" out.txt || fail "SIGTERM $delay s into a short run: status 0 before the run was done" ;;
+    *) fail "SIGTERM $delay s into a short run: status $status" ;;
+  esac
+  if grep -q "malloc\|Caught SIGSEGV\|Caught SIGABRT\|AddressSanitizer\|runtime error" out.txt; then
+    fail "SIGTERM $delay s into a short run: the run crashed"
+  fi
+  if [ "$FAILED" != 0 ]; then
+    cat out.txt
+    exit 1
+  fi
+done
+exit 0
