@@ -16,9 +16,10 @@
 // components and may give its own ReturnMappingPolicy (a static
 // integrationPolicy()) and hardening-modulus answers.
 //
-// Each object owns its whole state, its tangent included: trial and committed
-// stress, strain and plastic strain, the internal variables, and the energy
-// increments of its last commit. A strain increment is integrated from the
+// Each object owns its whole state: trial and committed stress, strain and
+// plastic strain, the internal variables, the energy increments of its last
+// commit, and its tangent, which it holds in common with the other copies of
+// its material while it is the elastic tangent they share (KeptTangent). A strain increment is integrated from the
 // committed state by the engine of ReturnMapping.h with the method its
 // integration settings name; a failed integration returns -1 and leaves the
 // trial state at the committed state. Stress is positive in tension; a
@@ -26,7 +27,9 @@
 // the identity.
 
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <type_traits>
@@ -171,6 +174,72 @@ struct ComponentModel {
 
 }  // namespace elastoplastic
 
+namespace elastoplastic {
+
+// The tangent of a material point. Gauss points made from one material
+// mostly hold the same tensor, the elastic tangent of their elasticity:
+// copies hold that one in common, and a point keeps a tensor of its own
+// only while its tangent differs from it in any bit (a plastic step, a
+// stiffness that follows the stress). The first tensor set becomes the
+// common one. get() gives the values last set, bit for bit.
+class KeptTangent {
+public:
+    KeptTangent() = default;
+    KeptTangent(const KeptTangent& other)
+        : common(other.common),
+          own(other.useOwn ? std::make_unique<DTensor4>(*other.own) : nullptr),
+          useOwn(other.useOwn) {}
+    KeptTangent& operator=(const KeptTangent& other) {
+        if (this != &other) {
+            common = other.common;
+            if (other.useOwn) {
+                if (own)
+                    *own = *other.own;
+                else
+                    own = std::make_unique<DTensor4>(*other.own);
+            }
+            useOwn = other.useOwn;
+        }
+        return *this;
+    }
+    KeptTangent(KeptTangent&&) noexcept = default;
+    KeptTangent& operator=(KeptTangent&&) noexcept = default;
+    ~KeptTangent() = default;
+
+    void set(const Tensor4& T) {
+        if (!common) {
+            auto first = std::make_shared<DTensor4>(3, 3, 3, 3, 0.0);
+            store(T, *first);
+            common = std::move(first);
+            useOwn = false;
+            return;
+        }
+        if (std::memcmp(common->data(), T.a, sizeof T.a) == 0) {
+            useOwn = false;
+            return;
+        }
+        // Made once, at the point's first tangent of its own, and kept.
+        if (!own) own = std::make_unique<DTensor4>(3, 3, 3, 3, 0.0);
+        store(T, *own);
+        useOwn = true;
+    }
+    const DTensor4& get() const { return useOwn ? *own : *common; }
+    // Holds other's common tensor instead of its own when the two are equal
+    // (a copy built anew from the constants of the material it copies).
+    void shareWith(const KeptTangent& other) {
+        if (common && other.common && common != other.common &&
+            std::memcmp(common->data(), other.common->data(), 81 * sizeof(double)) == 0)
+            common = other.common;
+    }
+
+private:
+    std::shared_ptr<const DTensor4> common;
+    std::unique_ptr<DTensor4> own;
+    bool useOwn = false;
+};
+
+}  // namespace elastoplastic
+
 template <class EL, class YF, class PF, class Vars, int ClassTag, class Derived>
 class ClassicElastoplasticMaterial : public NDMaterialLT {
 public:
@@ -225,7 +294,7 @@ public:
         elastoplastic::store(CommitStrain + d, TrialStrain);
         elastoplastic::store(out.stress, TrialStress);
         elastoplastic::store(out.plasticStrain, TrialPlastic_Strain);
-        elastoplastic::store(out.tangent, Stiffness);
+        tangent.set(out.tangent);
         return 0;
     }
 
@@ -233,7 +302,7 @@ public:
     const DTensor2& getStressTensor() const override { return TrialStress; }
     const DTensor2& getStrainTensor() const override { return TrialStrain; }
     const DTensor2& getPlasticStrainTensor() const override { return TrialPlastic_Strain; }
-    const DTensor4& getTangentTensor() const override { return Stiffness; }
+    const DTensor4& getTangentTensor() const override { return tangent.get(); }
     double getEnergyDensity_SE_Incr() const override { return strain_energy_density_incr; }
     double getEnergyDensity_PF_Incr() const override { return plastic_free_energy_density_incr; }
     double getEnergyDensity_PD_Incr() const override { return plastic_dissipation_density_incr; }
@@ -419,7 +488,7 @@ protected:
     void setElasticTangent(const Tensor2& sigma) {
         Tensor4 E;
         et(sigma, vars, E);
-        elastoplastic::store(E, Stiffness);
+        tangent.set(E);
     }
 
     void revertTrialState() {
@@ -460,7 +529,7 @@ protected:
     Tensor2 CommitStress;
     Tensor2 CommitStrain;
     Tensor2 CommitPlastic_Strain;
-    DTensor4 Stiffness{3, 3, 3, 3, 0.0};
+    elastoplastic::KeptTangent tangent;
 
     YF yf;
     EL et;

@@ -83,7 +83,11 @@ public:
 
     const Parameters& parameters() const { return params; }
 
-    NDMaterialLT* getCopy() const override { return new Derived(this->getTag(), params, this->integrationSettings()); }
+    NDMaterialLT* getCopy() const override {
+        Derived* copy = new Derived(this->getTag(), params, this->integrationSettings());
+        copy->tangent.shareWith(this->tangent);
+        return copy;
+    }
 
     void Print(std::ostream& s, int = 0) override {
         s << Derived::className << "::" << std::endl;

@@ -69,22 +69,18 @@ public:
     static constexpr int size = elastoplastic::ValueTraits<T>::size;
 
     EvolvingVariable() = default;
-    explicit EvolvingVariable(const T& initial) : a(initial), a_committed(initial), a_tmp(initial) {}
+    explicit EvolvingVariable(const T& initial) : a(initial), a_committed(initial) {}
 
     const T& getValue() const { return a; }
     const T& getCommittedValue() const { return a_committed; }
-    const T& getSavedValue() const { return a_tmp; }
     void setValue(const T& value) { a = value; }
 
     void commit() { a_committed = a; }
     void revert() { a = a_committed; }
-    void save() { a_tmp = a; }
-    void restore() { a = a_tmp; }
 
-    // current value, committed value, saved value
+    // current value, committed value
     T a{};
     T a_committed{};
-    T a_tmp{};
 };
 
 namespace elastoplastic {
@@ -182,18 +178,9 @@ public:
     void revert() {
         each([](auto& v) { v.revert(); });
     }
-    void save() {
-        each([](auto& v) { v.save(); });
-    }
-    void restore() {
-        each([](auto& v) { v.restore(); });
-    }
-    // Trial and saved values from the committed ones: the start of every step.
+    // Trial values from the committed ones: the start of every step.
     void resetToCommitted() {
-        each([](auto& v) {
-            v.revert();
-            v.save();
-        });
+        each([](auto& v) { v.revert(); });
     }
 
     void pack(Q& q) const {

@@ -154,6 +154,52 @@ TEST(IndependentFamily, CopiesStartInTheInitialState) {
     EXPECT_EQ(c->integrationSettings().n_max_iterations, m.integrationSettings().n_max_iterations);
 }
 
+// Copies of one material hold its elastic tangent in common until a point
+// yields: a point's plastic tangent is its own, the other copies keep the
+// elastic one, and a point back in the elastic range, or a copy of a yielded
+// point, gives the elastic tangent again. E = 2e8, nu = 0.25: lambda = G = 8e7.
+TEST(IndependentFamily, CopiesKeepTheirOwnTangents) {
+    const double lambda = 8e7, G = 8e7;
+    auto expectElastic = [&](const NDMaterialLT& m, const char* what) {
+        const DTensor4& T = m.getTangentTensor();
+        EXPECT_EQ(T(0, 0, 0, 0), lambda + 2.0 * G) << what;
+        EXPECT_EQ(T(0, 0, 1, 1), lambda) << what;
+        EXPECT_EQ(T(0, 1, 0, 1), G) << what;
+        EXPECT_EQ(T(0, 1, 1, 1), 0.0) << what;
+    };
+    auto expectSameBits = [](const NDMaterialLT& a, const NDMaterialLT& b, const char* what) {
+        for (int i = 0; i < 81; ++i)
+            EXPECT_EQ(a.getTangentTensor().data()[i], b.getTangentTensor().data()[i]) << what << ", entry " << i;
+    };
+    VonMisesLinearHardeningIndependent prototype(1, 7800.0, 2e8, 0.25, 2e5, 0.0, 1e7, settingsFor(2));
+    std::unique_ptr<NDMaterialLT> a(prototype.getCopy()), b(prototype.getCopy());
+    // The same model built alone, driven as a is.
+    VonMisesLinearHardeningIndependent alone(1, 7800.0, 2e8, 0.25, 2e5, 0.0, 1e7, settingsFor(2));
+    expectElastic(*a, "a fresh copy");
+
+    // Shear well past yield (tau_y = 2e5 / sqrt(3), reached at 7.2e-4).
+    for (NDMaterialLT* m : {static_cast<NDMaterialLT*>(a.get()), static_cast<NDMaterialLT*>(&alone)})
+        ASSERT_EQ(step(*m, symmetricShear(5e-3)), 0);
+    EXPECT_LT(a->getTangentTensor()(0, 1, 0, 1), 0.5 * G) << "plastic shear tangent";
+    expectSameBits(*a, alone, "plastic tangent of a copy and of a material alone");
+    expectElastic(*b, "the copy that did not move");
+    expectElastic(prototype, "the material copied");
+    std::unique_ptr<NDMaterialLT> ofYielded(a->getCopy());
+    expectElastic(*ofYielded, "a copy of a yielded point");
+
+    // Unloading is elastic; loading further yields again.
+    ASSERT_EQ(step(*a, symmetricShear(-1e-4)), 0);
+    expectElastic(*a, "after unloading");
+    for (NDMaterialLT* m : {static_cast<NDMaterialLT*>(a.get()), static_cast<NDMaterialLT*>(&alone)}) {
+        if (m == &alone) {
+            ASSERT_EQ(step(*m, symmetricShear(-1e-4)), 0);
+        }
+        ASSERT_EQ(step(*m, symmetricShear(2e-3)), 0);
+    }
+    expectSameBits(*a, alone, "after yielding again");
+    expectElastic(*b, "the copy that did not move, at the end");
+}
+
 TEST(IndependentFamily, PrintShowsTheParameters) {
     std::ostringstream dp, hyp;
     DruckerPragerAssociateLinearHardeningIndependent(1, 2000.0, 1e8, 0.3, 0.8, 2e5, 1e4, 1e5).Print(dp, 0);
