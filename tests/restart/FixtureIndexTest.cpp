@@ -1,0 +1,186 @@
+// The fixtures' INDEX against the class tags of the source and against the
+// fixtures themselves: every class a restart file can hold has a fixture or a
+// stated reason for having none, and each saved model, read back, makes
+// through the broker exactly the classes its rows name.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "FixtureFiles.h"
+#include "domain/Domain.h"
+#include "elements/beams/LineElementClasses.h"
+#include "elements/bricks/BrickClasses.h"
+#include "elements/contact/AutoContact.h"
+#include "elements/contact/ContactClasses.h"
+#include "elements/shells/ShellElementClasses.h"
+#include "shell/Startup.h"
+#include "stochastic/StochasticTruss.h"
+
+namespace restart_fixtures {
+
+void registerRestartClasses() {
+    // The program's parser names every command function, and they every
+    // class a script can build: holding its address links all of them into
+    // this test, with their broker entries, as into the program.
+    static int (*volatile parser)(int, char**) = &start_parser;
+    (void)parser;
+    registerBrickClasses();
+    registerLineElementClasses();
+    registerShellElementClasses();
+    registerContactClasses();
+    registerAutoContactClasses();
+    registerStochasticClasses();
+}
+
+namespace {
+
+// The kinds of object a restart file holds: the Domain's own tables (nodes,
+// elements, constraints, patterns) and what their records carry (loads,
+// series, ground motions, materials, sections, fibres, transformations,
+// beam integrations, the template material's components).
+// The components of the template material are made by the material from its
+// own record, not through the broker; the rows that name them are checked by
+// the saved models' bytes only.
+const std::set<std::string> componentKinds = {"ES", "YF", "PF", "SE", "TE"};
+const std::set<std::string> restartKinds = {"ELE", "NOD", "CNSTRNT", "LOAD", "PATTERN", "TSERIES", "GROUND_MOTION",
+                                            "TIMESERIES_INTEGRATOR", "MAT", "SEC", "FIBER", "ND", "NDLT", "NDST",
+                                            "COSSERAT", "CRDTR", "BEAM_INTEGRATION", "ES", "YF", "PF", "SE", "TE"};
+// The kinds whose objects never reach a restart file: dampings and the
+// pieces of an analysis.
+const std::set<std::string> otherKinds = {"DMP",           "GraphNUMBERER",   "NUMBERER",        "HANDLER",
+                                          "AnaMODEL",      "EquiALGORITHM",   "LINESEARCH",      "CONVERGENCE_TEST",
+                                          "INTEGRATOR",    "DomDecompALGORITHM"};
+
+struct TagConstant {
+    std::string kind;
+    int tag;
+    std::string name;
+};
+
+// Every class-tag constant of the source: kind, tag and class name.
+std::vector<TagConstant> sourceClassTags() {
+    std::vector<TagConstant> constants;
+    std::ifstream in(std::filesystem::path(VESK_SOURCE_DIR) / "src/domain/classTags.h");
+    EXPECT_TRUE(in.good());
+    const std::regex constant(R"(^constexpr int (\w+?)_(TAGS?|TEST)_(\w+) = (\d+);)");
+    std::string line;
+    std::smatch m;
+    while (std::getline(in, line)) {
+        if (!std::regex_search(line, m, constant)) continue;
+        std::string kind = m[1];
+        if (m[2] == "TEST") kind += "_TEST";
+        constants.push_back({kind, std::stoi(m[4]), m[3]});
+    }
+    return constants;
+}
+
+// Whether the broker has an entry for the kind and tag.
+bool brokerMakes(const KindTag& kt) {
+    FEM_ObjectBroker broker;
+    return makeThroughBroker(broker, kt) != nullptr;
+}
+
+std::string describe(const KindTag& kt) { return kt.first + " " + std::to_string(kt.second); }
+
+class FixtureIndex : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { registerRestartClasses(); }
+};
+
+TEST_F(FixtureIndex, EveryClassARestartFileHoldsHasAFixtureOrAReason) {
+    const std::vector<TagConstant> constants = sourceClassTags();
+    ASSERT_GT(constants.size(), 200u) << "the class tags of src/domain/classTags.h were not found";
+    std::map<KindTag, std::string> reference;
+    for (const TagConstant& c : constants) {
+        const bool restart = restartKinds.count(c.kind) != 0;
+        EXPECT_TRUE(restart || otherKinds.count(c.kind) != 0)
+            << "class tag kind " << c.kind << " (" << c.name << "): say whether restart files hold it";
+        if (restart) reference.emplace(KindTag{c.kind, c.tag}, c.name);
+    }
+
+    std::set<KindTag> covered;
+    std::map<KindTag, const IndexRow*> excepted;
+    const std::vector<IndexRow> rows = readIndex();
+    for (const IndexRow& row : rows) {
+        EXPECT_TRUE(restartKinds.count(row.kindTag.first))
+            << "INDEX line " << row.line << ": unknown kind " << row.kindTag.first;
+        if (row.fixture == "-")
+            excepted.emplace(row.kindTag, &row);
+        else
+            covered.insert(row.kindTag);
+    }
+    for (const auto& [kt, name] : reference) {
+        if (covered.count(kt)) continue;
+        auto found = excepted.find(kt);
+        if (found == excepted.end()) {
+            ADD_FAILURE() << describe(kt) << " (" << name << ") has no fixture and no reason in INDEX";
+            continue;
+        }
+        const IndexRow& row = *found->second;
+        EXPECT_FALSE(row.text.empty()) << "INDEX line " << row.line << " gives no reason";
+        // A class said to have no broker entry has none: no file holding
+        // one can be read back, so no fixture can hold one.
+        if (row.text.rfind("no broker entry", 0) == 0 && !componentKinds.count(kt.first)) {
+            EXPECT_FALSE(brokerMakes(kt)) << "INDEX line " << row.line << ": " << describe(kt) << " (" << name
+                                          << ") has a broker entry now; give it a fixture";
+        }
+    }
+    for (const auto& [kt, row] : excepted) {
+        EXPECT_TRUE(reference.count(kt)) << "INDEX line " << row->line << ": " << describe(kt)
+                                         << " is not a class tag of the source";
+        EXPECT_FALSE(covered.count(kt)) << "INDEX line " << row->line << ": " << describe(kt)
+                                        << " has a fixture; drop the reason";
+    }
+}
+
+// The record fixtures and the saved models named in INDEX exist, and every
+// fixture file is named there.
+TEST_F(FixtureIndex, NamesEveryFixtureFile) {
+    std::set<std::string> named;
+    for (const IndexRow& row : readIndex()) {
+        if (row.fixture == "-") continue;
+        if (row.fixture == "records")
+            named.insert("records/" + row.kindTag.first + "_" + std::to_string(row.kindTag.second) + ".rec");
+        else
+            named.insert(row.fixture + ".vesk.gz");
+    }
+    std::set<std::string> present;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder())) {
+        const std::string relative = std::filesystem::relative(entry.path(), folder()).string();
+        if (relative.ends_with(".rec") || (relative.ends_with(".vesk.gz") && !relative.ends_with("_resaved.vesk.gz")))
+            present.insert(relative);
+    }
+    for (const std::string& file : named) EXPECT_TRUE(present.count(file)) << "INDEX names " << file << ", which is missing";
+    for (const std::string& file : present) EXPECT_TRUE(named.count(file)) << file << " is not named in INDEX";
+}
+
+TEST_F(FixtureIndex, EachSavedModelMakesTheClassesItsRowsName) {
+    std::map<std::string, std::set<KindTag>> expected;
+    for (const IndexRow& row : readIndex())
+        if (row.fixture != "-" && row.fixture != "records") expected[row.fixture].insert(row.kindTag);
+    ASSERT_FALSE(expected.empty());
+    ScratchFolder scratch("restart_fixture_index");
+    for (const auto& [fixture, rows] : expected) {
+        const std::filesystem::path file = scratch.path / (fixture + ".vesk");
+        writeBytes(file, gunzip(folder() / (fixture + ".vesk.gz")));
+        Domain domain;
+        RecordingBroker broker;
+        ASSERT_EQ(domain.restart_model(file.string(), broker), 0) << fixture;
+        EXPECT_GT(domain.getNumElements(), 0) << fixture;
+        for (const KindTag& kt : rows)
+            EXPECT_TRUE(componentKinds.count(kt.first) || broker.made.count(kt)) << fixture << ": INDEX names " << describe(kt)
+                                               << ", which the restart did not make";
+        for (const KindTag& kt : broker.made)
+            EXPECT_TRUE(rows.count(kt)) << fixture << ": the restart made " << describe(kt)
+                                        << ", which INDEX does not name for it";
+    }
+}
+
+}  // namespace
+}  // namespace restart_fixtures
