@@ -57,24 +57,24 @@ int AdjointNewmark::domainChanged() {
 
 // ---- tangent -----------------------------------------------------------------
 
-int AdjointNewmark::formEleTangent(FE_Element* theEle) {
-    theEle->zeroTangent();
+int AdjointNewmark::formEleTangent(FE_Element* theEle, AssemblyWork& work) {
+    theEle->zeroTangent(work);
     if (statusFlag == 0)
-        theEle->addKtToTang(c1);
+        theEle->addKtToTang(c1, work);
     else if (statusFlag == 1)
-        theEle->addKiToTang(c1);
+        theEle->addKiToTang(c1, work);
     else
         return 0;
-    theEle->addCtoTang(c2);
-    theEle->addMtoTang(c3);
+    theEle->addCtoTang(c2, work);
+    theEle->addMtoTang(c3, work);
     return 0;
 }
 
-int AdjointNewmark::formNodTangent(DOF_Group* theDof) {
-    theDof->zeroTangent();
-    theDof->addKToTang(c1);
-    theDof->addMtoTang(c3);
-    theDof->addCtoTang(c2);
+int AdjointNewmark::formNodTangent(DOF_Group* theDof, AssemblyWork& work) {
+    theDof->zeroTangent(work);
+    theDof->addKToTang(c1, work);
+    theDof->addMtoTang(c3, work);
+    theDof->addCtoTang(c2, work);
     return 0;
 }
 
@@ -105,11 +105,12 @@ int AdjointNewmark::formGlobal(Kind kind, bool intoSystem) {
     std::fill(values.begin(), values.end(), 0.0);
     if (intoSystem) soe->zeroA();
     int result = 0;
+    AssemblyWork& work = model->getAssemblyWork();
     FE_EleIter& elements = model->getFEs();
     while (FE_Element* ele = elements()) {
-        const Matrix& m = kind == Kind::Mass   ? ele->getElementMass(this)
-                          : kind == Kind::Damp ? ele->getElementDamp(this)
-                                               : ele->getElementStif(this);
+        const Matrix& m = kind == Kind::Mass   ? ele->getElementMass(this, work)
+                          : kind == Kind::Damp ? ele->getElementDamp(this, work)
+                                               : ele->getElementStif(this, work);
         pattern.add(values.data(), m, ele->getID(), 1.0);
         if (intoSystem && soe->addA(m, ele->getID(), 1.0) < 0) {
             std::cerr << "WARNING IncrementalIntegrator::formGlobal" << name << " -"
@@ -122,14 +123,14 @@ int AdjointNewmark::formGlobal(Kind kind, bool intoSystem) {
     DOF_GrpIter& groups = model->getDOFs();
     while (DOF_Group* group = groups()) {
         if (group->getNodalMassStiffnessStatus() == 2) continue;
-        group->zeroTangent();
+        group->zeroTangent(work);
         if (kind == Kind::Mass)
-            group->addMtoTang(1.0);
+            group->addMtoTang(1.0, work);
         else if (kind == Kind::Damp)
-            group->addCtoTang(1.0);
+            group->addCtoTang(1.0, work);
         else
-            group->addKToTang(1.0);
-        const Matrix& m = group->getTangent(nullptr);
+            group->addKToTang(1.0, work);
+        const Matrix& m = group->getTangent(nullptr, work);
         pattern.add(values.data(), m, group->getID(), 1.0);
         if (intoSystem && soe->addA(m, group->getID(), 1.0) < 0) {
             std::cerr << "WARNING IncrementalIntegrator::formGlobal" << name << " -"

@@ -39,8 +39,8 @@ public:
     // cleared) while that number stays. The pattern of the global matrices is
     // rebuilt from the model's DOF graph.
     int domainChanged() override;
-    int formEleTangent(FE_Element* theEle) override;
-    int formNodTangent(DOF_Group* theDof) override;
+    int formEleTangent(FE_Element* theEle, AssemblyWork& work) override;
+    int formNodTangent(DOF_Group* theDof, AssemblyWork& work) override;
     NodalTangentFactors nodalTangentFactors() const override { return {c3, c2, c1, true}; }
     void Print(std::ostream& s, int flag = 0) override;
 

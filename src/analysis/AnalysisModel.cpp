@@ -21,10 +21,11 @@ constexpr int initialCapacity = 256;
 AnalysisModel::AnalysisModel()
     : MovableObject(1), sizeEle(initialCapacity), sizeDOF(initialCapacity), theFEs(initialCapacity, nullptr),
       theDOFs(initialCapacity, nullptr), theFEIter(theFEs, sizeEle, numFE_Ele),
-      theDOFIter(theDOFs, sizeDOF, numDOF_Grp) {}
+      theDOFIter(theDOFs, sizeDOF, numDOF_Grp), works(1) {}
 
 AnalysisModel::AnalysisModel(int classTag)
-    : MovableObject(classTag), theFEIter(theFEs, sizeEle, numFE_Ele), theDOFIter(theDOFs, sizeDOF, numDOF_Grp) {}
+    : MovableObject(classTag), theFEIter(theFEs, sizeEle, numFE_Ele), theDOFIter(theDOFs, sizeDOF, numDOF_Grp),
+      works(1) {}
 
 // Restart files rebuild the analysis model from its class tag.
 namespace {
@@ -182,33 +183,41 @@ void forEachGroup(DOF_GrpIter& groups, Op op) {
 }  // namespace
 
 void AnalysisModel::setResponse(const Vector& disp, const Vector& vel, const Vector& accel) {
+    AssemblyWork& work = getAssemblyWork();
     forEachGroup(getDOFs(), [&](DOF_Group& g) {
-        g.setNodeDisp(disp);
-        g.setNodeVel(vel);
-        g.setNodeAccel(accel);
+        g.setNodeDisp(disp, work);
+        g.setNodeVel(vel, work);
+        g.setNodeAccel(accel, work);
     });
 }
 
 void AnalysisModel::setDisp(const Vector& disp) {
-    forEachGroup(getDOFs(), [&](DOF_Group& g) { g.setNodeDisp(disp); });
+    AssemblyWork& work = getAssemblyWork();
+    forEachGroup(getDOFs(), [&](DOF_Group& g) { g.setNodeDisp(disp, work); });
 }
 void AnalysisModel::setVel(const Vector& vel) {
-    forEachGroup(getDOFs(), [&](DOF_Group& g) { g.setNodeVel(vel); });
+    AssemblyWork& work = getAssemblyWork();
+    forEachGroup(getDOFs(), [&](DOF_Group& g) { g.setNodeVel(vel, work); });
 }
 void AnalysisModel::setAccel(const Vector& accel) {
-    forEachGroup(getDOFs(), [&](DOF_Group& g) { g.setNodeAccel(accel); });
+    AssemblyWork& work = getAssemblyWork();
+    forEachGroup(getDOFs(), [&](DOF_Group& g) { g.setNodeAccel(accel, work); });
 }
 void AnalysisModel::incrDisp(const Vector& disp) {
-    forEachGroup(getDOFs(), [&](DOF_Group& g) { g.incrNodeDisp(disp); });
+    AssemblyWork& work = getAssemblyWork();
+    forEachGroup(getDOFs(), [&](DOF_Group& g) { g.incrNodeDisp(disp, work); });
 }
 void AnalysisModel::incrVel(const Vector& vel) {
-    forEachGroup(getDOFs(), [&](DOF_Group& g) { g.incrNodeVel(vel); });
+    AssemblyWork& work = getAssemblyWork();
+    forEachGroup(getDOFs(), [&](DOF_Group& g) { g.incrNodeVel(vel, work); });
 }
 void AnalysisModel::incrAccel(const Vector& accel) {
-    forEachGroup(getDOFs(), [&](DOF_Group& g) { g.incrNodeAccel(accel); });
+    AssemblyWork& work = getAssemblyWork();
+    forEachGroup(getDOFs(), [&](DOF_Group& g) { g.incrNodeAccel(accel, work); });
 }
 void AnalysisModel::setEigenvector(int mode, const Vector& eigenvector) {
-    forEachGroup(getDOFs(), [&](DOF_Group& g) { g.setEigenvector(mode, eigenvector); });
+    AssemblyWork& work = getAssemblyWork();
+    forEachGroup(getDOFs(), [&](DOF_Group& g) { g.setEigenvector(mode, eigenvector, work); });
 }
 
 void AnalysisModel::setNumEigenvectors(int numModes) {

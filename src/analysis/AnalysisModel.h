@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/AssemblyWork.h"
 #include "numerics/MovableObject.h"
 
 class Domain;
@@ -79,6 +80,8 @@ public:
 // constraint handler creates (not owned), the equation count, the graphs of
 // DOF groups and of equations (built on first request, owned), and the one
 // channel through which integrators, algorithms and drivers reach the Domain.
+// It owns the work storage of each assembling thread (one today), in which
+// the DOF groups and FE elements form their tangents and residuals.
 //
 // It also applies the prescribed values of non-homogeneous single-point
 // constraints: their DOFs have no equation, so every time the loads of a new
@@ -106,6 +109,8 @@ public:
     virtual int getNumEqn() const { return numEqn; }
     virtual DOF_Graph& getDOFGraph();
     virtual DOF_GroupGraph& getDOFGroupGraph();
+    // The work storage of an assembling thread (0, the only one today).
+    AssemblyWork& getAssemblyWork(int thread = 0) { return works[static_cast<std::size_t>(thread)]; }
     // The DOF graph told by blocks, one per DOF group (its equations), each
     // coupled to the groups it shares an FE element with: the couplings of
     // getDOFGraph() where every FE element's equations are all those of its
@@ -188,6 +193,7 @@ private:
     SimpleDOF_Iter theDOFIter;
     std::vector<Prescribed> prescribed;
     ImposedValues* imposed = nullptr;
+    std::vector<AssemblyWork> works;
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "analysis/AssemblyWork.h"
 #include "domain/Domain.h"
 #include "domain/MP_Constraint.h"
 #include "domain/Node.h"
@@ -15,44 +16,40 @@ LagrangeDOF_Group::LagrangeDOF_Group(int tag, SP_Constraint&) : DOF_Group(tag, 1
 // tie's matrix has one row for each).
 LagrangeDOF_Group::LagrangeDOF_Group(int tag, MP_Constraint& mp) : DOF_Group(tag, mp.getConstrainedDOFs().size()) {}
 
-const Matrix& LagrangeDOF_Group::getTangent(Integrator*) {
-    tangent->Zero();
-    return *tangent;
+const Matrix& LagrangeDOF_Group::getTangent(Integrator*, AssemblyWork& work) {
+    Matrix& tangent = tangentIn(work);
+    tangent.Zero();
+    return tangent;
 }
 
-const Vector& LagrangeDOF_Group::getUnbalance(Integrator*) { return zeroed(); }
-
-const Vector& LagrangeDOF_Group::getTangForce(const Vector&, double) {
+const Vector& LagrangeDOF_Group::getTangForce(const Vector&, double, AssemblyWork& work) {
     std::cerr << "WARNING LagrangeDOF_Group::getTangForce() - not yet implemented\n";
-    return zeroed();
+    return zeroed(work);
 }
 
 // ---- shared part of the constraint elements ---------------------------------
 
 ConstraintFE::ConstraintFE(int numGroups, int numEquations, int order, double factor)
-    : FE_Element(numGroups, numEquations), factor(factor), K(order, order), R(order) {
-    tangent = &K;
-    residual = &R;
-}
+    : FE_Element(numGroups, numEquations), factor(factor), K(order, order), R(order) {}
 
-const Matrix& ConstraintFE::getTangent(Integrator* theIntegrator) {
+const Matrix& ConstraintFE::getTangent(Integrator* theIntegrator, AssemblyWork&) {
     if (theIntegrator == nullptr && built) return *built;
     refreshTangent();
     return K;
 }
 
-const Matrix& ConstraintFE::getElementStif(Integrator*) {
+const Matrix& ConstraintFE::getElementStif(Integrator*, AssemblyWork&) {
     refreshTangent();
     return K;
 }
 
-void ConstraintFE::zeroTangent() {
+void ConstraintFE::zeroTangent(AssemblyWork&) {
     if (!built) built = std::make_unique<Matrix>(K.rowCount(), K.columnCount());
     built->Zero();
 }
 
-void ConstraintFE::addKtToTang(double fact) {
-    if (!built) zeroTangent();
+void ConstraintFE::addKtToTang(double fact, AssemblyWork& work) {
+    if (!built) zeroTangent(work);
     refreshTangent();
     built->addMatrix(1.0, K, fact);
 }
@@ -151,13 +148,13 @@ int LagrangeSP_FE::setID() {
     return 0;
 }
 
-const Vector& LagrangeSP_FE::getResidual(Integrator*) {
+const Vector& LagrangeSP_FE::getResidual(Integrator*, AssemblyWork&) {
     R(0) = 0.0;
     R(1) = supportForce(*spConstraint, constrainedNode, "LagrangeSP_FE::formResidual() -", " ouside range\n");
     return R;
 }
 
-const Vector& LagrangeSP_FE::getTangForce(const Vector& disp, double) {
+const Vector& LagrangeSP_FE::getTangForce(const Vector& disp, double, AssemblyWork&) {
     const int loc = getID()(1);
     if (loc >= 0 && loc < disp.size()) {
         R(1) = disp(loc);
@@ -285,12 +282,12 @@ int PenaltySP_FE::setID() {
     return 0;
 }
 
-const Vector& PenaltySP_FE::getResidual(Integrator*) {
+const Vector& PenaltySP_FE::getResidual(Integrator*, AssemblyWork&) {
     R(0) = supportForce(*spConstraint, constrainedNode, "WARNING PenaltySP_FE::getTangForce() - ", " outside disp\n");
     return R;
 }
 
-const Vector& PenaltySP_FE::getTangForce(const Vector& disp, double) {
+const Vector& PenaltySP_FE::getTangForce(const Vector& disp, double, AssemblyWork&) {
     const int e = getID()(0);
     if (e < 0 || e >= disp.size()) {
         std::cerr << "WARNING PenaltySP_FE::getTangForce() - " << " constrained DOF " << e << " outside disp\n";

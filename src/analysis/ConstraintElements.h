@@ -24,36 +24,45 @@ public:
     LagrangeDOF_Group(int tag, SP_Constraint& sp);
     LagrangeDOF_Group(int tag, MP_Constraint& mp);
 
-    const Matrix& getTangent(Integrator*) override;
-    const Vector& getUnbalance(Integrator*) override;
-    void zeroTangent() override {}
-    void addMtoTang(double = 1.0) override {}
-    void addCtoTang(double = 1.0) override {}
-    void addKToTang(double = 1.0) override {}
-    void zeroUnbalance() override {}
-    void addPtoUnbalance(double = 1.0) override {}
-    void addPIncInertiaToUnbalance(double = 1.0) override {}
-    void addM_Force(const Vector&, double = 1.0) override {}
-    const Vector& getTangForce(const Vector&, double = 1.0) override;
-    const Vector& getC_Force(const Vector&, double = 1.0) override { return zeroed(); }
-    const Vector& getM_Force(const Vector&, double = 1.0) override { return zeroed(); }
-    const Vector& getCommittedDisp() override { return zeroed(); }
-    const Vector& getCommittedVel() override { return zeroed(); }
-    const Vector& getCommittedAccel() override { return zeroed(); }
-    void setNodeDisp(const Vector&) override {}
-    void setNodeVel(const Vector&) override {}
-    void setNodeAccel(const Vector&) override {}
-    void incrNodeDisp(const Vector&) override {}
-    void incrNodeVel(const Vector&) override {}
-    void incrNodeAccel(const Vector&) override {}
+    const Matrix& getTangent(Integrator*, AssemblyWork& work) override;
+    const Vector& getUnbalance(Integrator*, AssemblyWork& work) override { return zeroed(work); }
+    void zeroTangent(AssemblyWork&) override {}
+    void addMtoTang(double, AssemblyWork&) override {}
+    void addCtoTang(double, AssemblyWork&) override {}
+    void addKToTang(double, AssemblyWork&) override {}
+    void zeroUnbalance(AssemblyWork&) override {}
+    void addPtoUnbalance(double, AssemblyWork&) override {}
+    void addPIncInertiaToUnbalance(double, AssemblyWork&) override {}
+    void addM_Force(const Vector&, double, AssemblyWork&) override {}
+    const Vector& getTangForce(const Vector&, double, AssemblyWork& work) override;
+    const Vector& getC_Force(const Vector&, double, AssemblyWork& work) override { return zeroed(work); }
+    const Vector& getM_Force(const Vector&, double, AssemblyWork& work) override { return zeroed(work); }
+    const Vector& getCommittedDisp() override { return zeroedCommitted(); }
+    const Vector& getCommittedVel() override { return zeroedCommitted(); }
+    const Vector& getCommittedAccel() override { return zeroedCommitted(); }
+    void setNodeDisp(const Vector&, AssemblyWork&) override {}
+    void setNodeVel(const Vector&, AssemblyWork&) override {}
+    void setNodeAccel(const Vector&, AssemblyWork&) override {}
+    void incrNodeDisp(const Vector&, AssemblyWork&) override {}
+    void incrNodeVel(const Vector&, AssemblyWork&) override {}
+    void incrNodeAccel(const Vector&, AssemblyWork&) override {}
     // Multipliers have no mode shape to give a node.
-    void setEigenvector(int, const Vector&) override {}
+    void setEigenvector(int, const Vector&, AssemblyWork&) override {}
 
 private:
-    const Vector& zeroed() {
-        unbalance->Zero();
-        return *unbalance;
+    const Vector& zeroed(AssemblyWork& work) {
+        Vector& unbalance = unbalanceIn(work);
+        unbalance.Zero();
+        return unbalance;
     }
+    // The multipliers' committed response: zeros, kept by the group (it
+    // is read without a work).
+    const Vector& zeroedCommitted() {
+        if (committed.size() != getNumDOF()) committed = Vector(getNumDOF());
+        committed.Zero();
+        return committed;
+    }
+    Vector committed;
 };
 
 // What the FE elements of the Lagrange and penalty methods share: they wrap
@@ -74,24 +83,30 @@ public:
     // With an integrator, the constraint's tangent; without one, what the
     // element-matrix operations built since the last zeroTangent (the
     // constraint's tangent when none was called).
-    const Matrix& getTangent(Integrator* theIntegrator) override;
-    const Matrix& getMass(Integrator*) override { return zeroMatrix(); }
-    const Matrix& getElementMass(Integrator*) override { return zeroMatrix(); }
-    const Matrix& getElementDamp(Integrator*) override { return zeroMatrix(); }
-    const Matrix& getElementStif(Integrator*) override;
-    void zeroTangent() override;
-    void addKtToTang(double fact = 1.0) override;
-    void addKiToTang(double fact = 1.0) override { addKtToTang(fact); }
-    void addCtoTang(double = 1.0) override {}
-    void addMtoTang(double = 1.0) override {}
-    void zeroResidual() override {}
-    void addRtoResidual(double = 1.0) override {}
-    void addRIncInertiaToResidual(double = 1.0) override {}
-    const Vector& getK_Force(const Vector&, double = 1.0) override { return forceNotImplemented("getK_Force"); }
-    const Vector& getC_Force(const Vector&, double = 1.0) override { return forceNotImplemented("getC_Force"); }
-    const Vector& getM_Force(const Vector&, double = 1.0) override { return forceNotImplemented("getM_Force"); }
-    void addM_Force(const Vector&, double = 1.0) override {}
-    void addD_Force(const Vector&, double = 1.0) override {}
+    const Matrix& getTangent(Integrator* theIntegrator, AssemblyWork& work) override;
+    const Matrix& getMass(Integrator*, AssemblyWork&) override { return zeroMatrix(); }
+    const Matrix& getElementMass(Integrator*, AssemblyWork&) override { return zeroMatrix(); }
+    const Matrix& getElementDamp(Integrator*, AssemblyWork&) override { return zeroMatrix(); }
+    const Matrix& getElementStif(Integrator*, AssemblyWork& work) override;
+    void zeroTangent(AssemblyWork& work) override;
+    void addKtToTang(double fact, AssemblyWork& work) override;
+    void addKiToTang(double fact, AssemblyWork& work) override { addKtToTang(fact, work); }
+    void addCtoTang(double, AssemblyWork&) override {}
+    void addMtoTang(double, AssemblyWork&) override {}
+    void zeroResidual(AssemblyWork&) override {}
+    void addRtoResidual(double, AssemblyWork&) override {}
+    void addRIncInertiaToResidual(double, AssemblyWork&) override {}
+    const Vector& getK_Force(const Vector&, double, AssemblyWork&) override {
+        return forceNotImplemented("getK_Force");
+    }
+    const Vector& getC_Force(const Vector&, double, AssemblyWork&) override {
+        return forceNotImplemented("getC_Force");
+    }
+    const Vector& getM_Force(const Vector&, double, AssemblyWork&) override {
+        return forceNotImplemented("getM_Force");
+    }
+    void addM_Force(const Vector&, double, AssemblyWork&) override {}
+    void addD_Force(const Vector&, double, AssemblyWork&) override {}
     int updateElement() override { return 0; }
     bool hasConstantTangent() const override { return !varies(); }
 
@@ -134,8 +149,8 @@ public:
     LagrangeSP_FE(Domain& theDomain, SP_Constraint& sp, DOF_Group& multiplierGroup, double factor);
 
     int setID() override;
-    const Vector& getResidual(Integrator*) override;
-    const Vector& getTangForce(const Vector& disp, double fact = 1.0) override;
+    const Vector& getResidual(Integrator*, AssemblyWork&) override;
+    const Vector& getTangForce(const Vector& disp, double fact, AssemblyWork&) override;
 
 private:
     SP_Constraint* spConstraint;
@@ -150,8 +165,8 @@ public:
     PenaltySP_FE(Domain& theDomain, SP_Constraint& sp, double alpha);
 
     int setID() override;
-    const Vector& getResidual(Integrator*) override;
-    const Vector& getTangForce(const Vector& disp, double fact = 1.0) override;
+    const Vector& getResidual(Integrator*, AssemblyWork&) override;
+    const Vector& getTangForce(const Vector& disp, double fact, AssemblyWork&) override;
 
 protected:
     void clearForce() override { R(0) = 0.0; }
@@ -171,8 +186,10 @@ public:
     TieFE(Domain& theDomain, MP_Constraint& mp, int numGroups, int numEquations, int order, double factor,
           const char* who);
 
-    const Vector& getResidual(Integrator*) override { return R; }
-    const Vector& getTangForce(const Vector&, double = 1.0) override { return forceNotImplemented("getTangForce"); }
+    const Vector& getResidual(Integrator*, AssemblyWork&) override { return R; }
+    const Vector& getTangForce(const Vector&, double, AssemblyWork&) override {
+        return forceNotImplemented("getTangForce");
+    }
 
 protected:
     // K from C.

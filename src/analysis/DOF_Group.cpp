@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "analysis/AssemblyWork.h"
 #include "analysis/Integrator.h"
 #include "domain/Node.h"
 
@@ -20,9 +21,7 @@ DOF_Group::DOF_Group(int tag, Node* node)
     }
     madeForNodeTag = node->getTag();
     equationNumbers = ID(numDOF, numDOF, -2);
-    storage = Storage::take(numDOF);
-    unbalance = storage.vector;
-    tangent = storage.matrix;
+    ++alive;
 }
 
 DOF_Group::DOF_Group(int tag, int ndof) : TaggedObject(tag), myNode(nullptr), numDOF(ndof) {
@@ -31,20 +30,25 @@ DOF_Group::DOF_Group(int tag, int ndof) : TaggedObject(tag), myNode(nullptr), nu
         fatal();
     }
     equationNumbers = ID(numDOF, numDOF, -2);
-    storage = Storage::take(numDOF);
-    unbalance = storage.vector;
-    tangent = storage.matrix;
+    ++alive;
 }
 
 DOF_Group::~DOF_Group() {
     if (myNode != nullptr && myNode->getDOF_GroupPtr() == this) myNode->setDOF_GroupPtr(nullptr);
     delete ownTangent;
-    Storage::give(storage);
+    --alive;
 }
 
+Matrix& DOF_Group::tangentIn(AssemblyWork& work) {
+    return ownTangent != nullptr ? *ownTangent : work.tangent(AssemblyWork::Kind::DOF_Group, numDOF);
+}
+
+Vector& DOF_Group::unbalanceIn(AssemblyWork& work) { return work.residual(AssemblyWork::Kind::DOF_Group, numDOF); }
+
+// Tangents and unbalances formed in an assembling thread's work are not the
+// group's own: only kept tangents are compared.
 bool DOF_Group::operator==(const DOF_Group& other) const {
-    if (unbalance != nullptr && other.unbalance != nullptr && !(*unbalance == *other.unbalance)) return false;
-    if (tangent != nullptr && other.tangent != nullptr && !(*tangent == *other.tangent)) return false;
+    if (ownTangent != nullptr && other.ownTangent != nullptr && !(*ownTangent == *other.ownTangent)) return false;
     if (myNode != nullptr && other.myNode != nullptr && !(*myNode == *other.myNode)) return false;
     return equationNumbers == other.equationNumbers && numDOF == other.numDOF;
 }
@@ -85,23 +89,22 @@ int DOF_Group::getNodalMassStiffnessStatus() const {
     return myNode != nullptr ? myNode->getNodal_mass_stiffness_status() : -1;
 }
 
-void DOF_Group::formKeptTangent(Integrator* theIntegrator) {
+void DOF_Group::formKeptTangent(Integrator* theIntegrator, AssemblyWork& work) {
     if (ownTangent == nullptr) ownTangent = new Matrix(numDOF, numDOF);
-    tangent = ownTangent;
     // Forming writes the tangent and so clears the record; a tangent that
     // could not be formed is not kept.
-    if (theIntegrator->formNodTangent(this) >= 0) keptFactors = theIntegrator->nodalTangentFactors();
+    if (theIntegrator->formNodTangent(this, work) >= 0) keptFactors = theIntegrator->nodalTangentFactors();
 }
 
-const Matrix& DOF_Group::getTangent(Integrator* theIntegrator) {
-    if (theIntegrator == nullptr) return *tangent;
+const Matrix& DOF_Group::getTangent(Integrator* theIntegrator, AssemblyWork& work) {
+    if (theIntegrator == nullptr) return tangentIn(work);
     const int status = getNodalMassStiffnessStatus();
     switch (status) {
         case -1:
-            theIntegrator->formNodTangent(this);
+            theIntegrator->formNodTangent(this, work);
             break;
         case 0:
-            formKeptTangent(theIntegrator);
+            formKeptTangent(theIntegrator, work);
             setNodalMassStiffnessStatus(1);
             break;
         case 1:
@@ -109,7 +112,7 @@ const Matrix& DOF_Group::getTangent(Integrator* theIntegrator) {
             // integrator asks for now; formed again after a change of step
             // size or step kind, by a new group of a node formed earlier, and
             // after anything else wrote the tangent.
-            if (!keptFactors.sameAs(theIntegrator->nodalTangentFactors())) formKeptTangent(theIntegrator);
+            if (!keptFactors.sameAs(theIntegrator->nodalTangentFactors())) formKeptTangent(theIntegrator, work);
             break;
         case 2:
             std::cerr << "DOF_Group::getTangent() - Empty mass stiffness matrix for node tag " << getNodeTag()
@@ -120,54 +123,60 @@ const Matrix& DOF_Group::getTangent(Integrator* theIntegrator) {
                       << " for node tag " << getNodeTag() << std::endl;
             fatal();
     }
-    return *tangent;
+    return tangentIn(work);
 }
 
-void DOF_Group::zeroTangent() {
+void DOF_Group::zeroTangent(AssemblyWork& work) {
     tangentWritten();
-    tangent->Zero();
+    tangentIn(work).Zero();
 }
 
-void DOF_Group::addNodeMatrixToTang(const char* method, NodeMatrix matrix, double fact) {
+void DOF_Group::addNodeMatrixToTang(const char* method, NodeMatrix matrix, double fact, AssemblyWork& work) {
     tangentWritten();
     if (myNode == nullptr) {
         std::cerr << "DOF_Group::" << method << "(void) - no Node associated"
                   << " subclass should provide the method \n";
         return;
     }
-    if (tangent->addMatrix(1.0, (myNode->*matrix)(), fact) < 0)
+    if (tangentIn(work).addMatrix(1.0, (myNode->*matrix)(), fact) < 0)
         std::cerr << "DOF_Group::" << method << "(void) " << " invoking addMatrix() on the tangent failed\n";
 }
 
-void DOF_Group::addMtoTang(double fact) { addNodeMatrixToTang("addMtoTang", &Node::getMass, fact); }
-
-void DOF_Group::addCtoTang(double fact) { addNodeMatrixToTang("addCtoTang", &Node::getDamp, fact); }
-
-void DOF_Group::addKToTang(double fact) { addNodeMatrixToTang("addKToTang", &Node::getStiffness, fact); }
-
-const Vector& DOF_Group::getUnbalance(Integrator* theIntegrator) {
-    if (theIntegrator != nullptr) theIntegrator->formNodUnbalance(this);
-    return *unbalance;
+void DOF_Group::addMtoTang(double fact, AssemblyWork& work) {
+    addNodeMatrixToTang("addMtoTang", &Node::getMass, fact, work);
 }
 
-void DOF_Group::zeroUnbalance() { unbalance->Zero(); }
+void DOF_Group::addCtoTang(double fact, AssemblyWork& work) {
+    addNodeMatrixToTang("addCtoTang", &Node::getDamp, fact, work);
+}
 
-void DOF_Group::addPtoUnbalance(double fact) {
+void DOF_Group::addKToTang(double fact, AssemblyWork& work) {
+    addNodeMatrixToTang("addKToTang", &Node::getStiffness, fact, work);
+}
+
+const Vector& DOF_Group::getUnbalance(Integrator* theIntegrator, AssemblyWork& work) {
+    if (theIntegrator != nullptr) theIntegrator->formNodUnbalance(this, work);
+    return unbalanceIn(work);
+}
+
+void DOF_Group::zeroUnbalance(AssemblyWork& work) { unbalanceIn(work).Zero(); }
+
+void DOF_Group::addPtoUnbalance(double fact, AssemblyWork& work) {
     if (myNode == nullptr) {
         std::cerr << "DOF_Group::addPtoUnbalance() - no Node associated" << " subclass should provide the method \n";
         return;
     }
-    if (unbalance->addVector(1.0, myNode->getUnbalancedLoad(), fact) < 0)
+    if (unbalanceIn(work).addVector(1.0, myNode->getUnbalancedLoad(), fact) < 0)
         std::cerr << "DOF_Group::addPtoUnbalance() -" << " invoking addVector() on the unbalance failed\n";
 }
 
-void DOF_Group::addPIncInertiaToUnbalance(double fact) {
+void DOF_Group::addPIncInertiaToUnbalance(double fact, AssemblyWork& work) {
     if (myNode == nullptr) {
         std::cerr << "DOF_Group::addPIncInertiaToUnbalance() - no Node associated"
                   << " subclass should provide the method \n";
         return;
     }
-    if (unbalance->addVector(1.0, myNode->getUnbalancedLoadIncInertia(), fact) < 0)
+    if (unbalanceIn(work).addVector(1.0, myNode->getUnbalancedLoadIncInertia(), fact) < 0)
         std::cerr << "DOF_Group::addPIncInertiaToUnbalance() - " << " invoking addVector() on the unbalance failed\n";
 }
 
@@ -184,43 +193,44 @@ bool DOF_Group::nodeForMassForce(const char* operation) const {
     return false;
 }
 
-void DOF_Group::addM_Force(const Vector& accel, double fact) {
+void DOF_Group::addM_Force(const Vector& accel, double fact, AssemblyWork& work) {
     if (!nodeForMassForce("addM_Force")) return;
-    Vector& local = localScratch<DOF_Group>(numDOF);
+    Vector& local = work.local(AssemblyWork::Kind::DOF_Group, numDOF);
     pickLocal(accel, local);
-    if (unbalance->addMatrixVector(1.0, myNode->getMass(), local, fact) < 0)
+    if (unbalanceIn(work).addMatrixVector(1.0, myNode->getMass(), local, fact) < 0)
         std::cerr << "DOF_Group::addM_Force() " << " invoking addMatrixVector() on the unbalance failed\n";
 }
 
-const Vector& DOF_Group::getTangForce(const Vector&, double) {
+const Vector& DOF_Group::getTangForce(const Vector&, double, AssemblyWork& work) {
     std::cerr << "DOF_Group::getTangForce() - not yet implemented";
-    return *unbalance;
+    return unbalanceIn(work);
 }
 
 const Vector& DOF_Group::nodeMatrixForce(const char* method, NodeMatrix matrix, const Vector& response,
-                                         double fact) {
-    if (!nodeForMassForce(method)) return *unbalance;
-    Vector& local = localScratch<DOF_Group>(numDOF);
+                                         double fact, AssemblyWork& work) {
+    Vector& unbalance = unbalanceIn(work);
+    if (!nodeForMassForce(method)) return unbalance;
+    Vector& local = work.local(AssemblyWork::Kind::DOF_Group, numDOF);
     pickLocal(response, local);
-    if (unbalance->addMatrixVector(0.0, (myNode->*matrix)(), local, fact) < 0)
+    if (unbalance.addMatrixVector(0.0, (myNode->*matrix)(), local, fact) < 0)
         std::cerr << "DOF_Group::" << method << "() " << " invoking addMatrixVector() on the unbalance failed\n";
-    return *unbalance;
+    return unbalance;
 }
 
-const Vector& DOF_Group::getC_Force(const Vector& vel, double fact) {
-    return nodeMatrixForce("getC_Force", &Node::getDamp, vel, fact);
+const Vector& DOF_Group::getC_Force(const Vector& vel, double fact, AssemblyWork& work) {
+    return nodeMatrixForce("getC_Force", &Node::getDamp, vel, fact, work);
 }
 
-const Vector& DOF_Group::getM_Force(const Vector& accel, double fact) {
-    return nodeMatrixForce("getM_Force", &Node::getMass, accel, fact);
+const Vector& DOF_Group::getM_Force(const Vector& accel, double fact, AssemblyWork& work) {
+    return nodeMatrixForce("getM_Force", &Node::getMass, accel, fact, work);
 }
 
-void DOF_Group::addLocalM_Force(const Vector& accel, double fact) {
+void DOF_Group::addLocalM_Force(const Vector& accel, double fact, AssemblyWork& work) {
     if (myNode == nullptr) {
         std::cerr << "DOF_Group::addLocalM_Force() - no Node associated\n";
         return;
     }
-    if (unbalance->addMatrixVector(1.0, myNode->getMass(), accel, fact) < 0)
+    if (unbalanceIn(work).addMatrixVector(1.0, myNode->getMass(), accel, fact) < 0)
         std::cerr << "DOF_Group::addLocalM_Force() " << " invoking addMatrixVector() on the unbalance failed\n";
 }
 
@@ -248,7 +258,8 @@ const Vector& DOF_Group::getCommittedAccel() {
     return myNode->getAccel();
 }
 
-void DOF_Group::setNodeResponse(const Vector& global, Response which, const char* noNodeMessage) {
+void DOF_Group::setNodeResponse(const Vector& global, Response which, const char* noNodeMessage,
+                                AssemblyWork& work) {
     if (myNode == nullptr) {
         std::cerr << noNodeMessage;
         return;
@@ -256,7 +267,7 @@ void DOF_Group::setNodeResponse(const Vector& global, Response which, const char
     const Vector& current = which == Response::Disp  ? myNode->getTrialDisp()
                             : which == Response::Vel ? myNode->getTrialVel()
                                                      : myNode->getTrialAccel();
-    Vector& local = *unbalance;
+    Vector& local = unbalanceIn(work);
     local = current;
     for (int i = 0; i < numDOF; ++i) {
         const int loc = equationNumbers[i];
@@ -270,12 +281,13 @@ void DOF_Group::setNodeResponse(const Vector& global, Response which, const char
         myNode->setTrialAccel(local);
 }
 
-void DOF_Group::incrNodeResponse(const Vector& global, Response which, const char* noNodeMessage) {
+void DOF_Group::incrNodeResponse(const Vector& global, Response which, const char* noNodeMessage,
+                                 AssemblyWork& work) {
     if (myNode == nullptr) {
         std::cerr << noNodeMessage;
         fatal();
     }
-    Vector& local = *unbalance;
+    Vector& local = unbalanceIn(work);
     pickLocal(global, local);
     if (which == Response::Disp)
         myNode->incrTrialDisp(local);
@@ -285,31 +297,31 @@ void DOF_Group::incrNodeResponse(const Vector& global, Response which, const cha
         myNode->incrTrialAccel(local);
 }
 
-void DOF_Group::setNodeDisp(const Vector& u) {
-    setNodeResponse(u, Response::Disp, "DOF_Group::setNodeDisp: no associated Node\n");
+void DOF_Group::setNodeDisp(const Vector& u, AssemblyWork& work) {
+    setNodeResponse(u, Response::Disp, "DOF_Group::setNodeDisp: no associated Node\n", work);
 }
-void DOF_Group::setNodeVel(const Vector& udot) {
-    setNodeResponse(udot, Response::Vel, "DOF_Group::setNodeVel: 0 Node Pointer\n");
+void DOF_Group::setNodeVel(const Vector& udot, AssemblyWork& work) {
+    setNodeResponse(udot, Response::Vel, "DOF_Group::setNodeVel: 0 Node Pointer\n", work);
 }
-void DOF_Group::setNodeAccel(const Vector& udotdot) {
-    setNodeResponse(udotdot, Response::Accel, "DOF_Group::setNodeAccel: 0 Node Pointer\n");
+void DOF_Group::setNodeAccel(const Vector& udotdot, AssemblyWork& work) {
+    setNodeResponse(udotdot, Response::Accel, "DOF_Group::setNodeAccel: 0 Node Pointer\n", work);
 }
-void DOF_Group::incrNodeDisp(const Vector& u) {
-    incrNodeResponse(u, Response::Disp, "DOF_Group::incrNodeDisp: 0 Node Pointer\n");
+void DOF_Group::incrNodeDisp(const Vector& u, AssemblyWork& work) {
+    incrNodeResponse(u, Response::Disp, "DOF_Group::incrNodeDisp: 0 Node Pointer\n", work);
 }
-void DOF_Group::incrNodeVel(const Vector& udot) {
-    incrNodeResponse(udot, Response::Vel, "DOF_Group::incrNodeVel: 0 Node Pointer\n");
+void DOF_Group::incrNodeVel(const Vector& udot, AssemblyWork& work) {
+    incrNodeResponse(udot, Response::Vel, "DOF_Group::incrNodeVel: 0 Node Pointer\n", work);
 }
-void DOF_Group::incrNodeAccel(const Vector& udotdot) {
-    incrNodeResponse(udotdot, Response::Accel, "DOF_Group::incrNodeAccel: 0 Node Pointer\n");
+void DOF_Group::incrNodeAccel(const Vector& udotdot, AssemblyWork& work) {
+    incrNodeResponse(udotdot, Response::Accel, "DOF_Group::incrNodeAccel: 0 Node Pointer\n", work);
 }
 
-void DOF_Group::setEigenvector(int mode, const Vector& eigenvector) {
+void DOF_Group::setEigenvector(int mode, const Vector& eigenvector, AssemblyWork& work) {
     if (myNode == nullptr) {
         std::cerr << "DOF_Group::setEigenvector: 0 Node Pointer\n";
         fatal();
     }
-    Vector& local = *unbalance;
+    Vector& local = unbalanceIn(work);
     pickLocal(eigenvector, local);
     myNode->setEigenvector(mode, local);
 }

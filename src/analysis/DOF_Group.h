@@ -1,15 +1,16 @@
 #ifndef VESK_ANALYSIS_DOF_GROUP_H
 #define VESK_ANALYSIS_DOF_GROUP_H
 
+#include <atomic>
 #include <iosfwd>
 
 #include "analysis/Integrator.h"
-#include "analysis/WorkStorage.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/TaggedObject.h"
 #include "numerics/Vector.h"
 
+class AssemblyWork;
 class Node;
 
 // The analysis-side counterpart of one node: the equation number of each of
@@ -18,11 +19,12 @@ class Node;
 // constraint), the node's share of the tangent and of the unbalance, and the
 // write-back of global vectors into the node's trial response.
 //
-// Tangent and unbalance live in storage shared by all groups of the same DOF
-// count (up to 256): a returned vector or matrix is valid until the next
-// operation on another group of that size. A group whose tangent is formed
-// once and then reused (node mass-stiffness status 0 and 1) keeps that
-// tangent in storage of its own, together with the integrator's factors it
+// Tangent and unbalance are formed in the work storage of the thread that
+// asks (the AssemblyWork passed in, shared by every group of the same size
+// that thread forms): a returned vector or matrix is valid until the next
+// operation with that work on another group of that size. A group whose
+// tangent is formed once and then reused (node mass-stiffness status 0 and
+// 1) keeps that tangent in storage of its own, together with the integrator's factors it
 // was formed with: it is formed again when the integrator asks for other
 // factors, or when anything but that forming wrote into it (the mass an
 // eigen analysis assembles through the group).
@@ -49,60 +51,62 @@ public:
     virtual int setNodalMassStiffnessStatus(int status) const;
     virtual int getNodalMassStiffnessStatus() const;
 
-    virtual const Matrix& getTangent(Integrator* theIntegrator);
-    virtual void zeroTangent();
-    virtual void addMtoTang(double fact = 1.0);
-    virtual void addCtoTang(double fact = 1.0);
-    virtual void addKToTang(double fact = 1.0);
+    // Every operation that forms or answers a tangent or an unbalance, and
+    // the setters (which use the unbalance as scratch), do so in the work
+    // passed in (see the class comment).
+    virtual const Matrix& getTangent(Integrator* theIntegrator, AssemblyWork& work);
+    virtual void zeroTangent(AssemblyWork& work);
+    virtual void addMtoTang(double fact, AssemblyWork& work);
+    virtual void addCtoTang(double fact, AssemblyWork& work);
+    virtual void addKToTang(double fact, AssemblyWork& work);
 
-    virtual const Vector& getUnbalance(Integrator* theIntegrator);
-    virtual void zeroUnbalance();
-    virtual void addPtoUnbalance(double fact = 1.0);
-    virtual void addPIncInertiaToUnbalance(double fact = 1.0);
-    virtual void addM_Force(const Vector& accel, double fact = 1.0);
-    virtual const Vector& getTangForce(const Vector& x, double fact = 1.0);
-    virtual const Vector& getC_Force(const Vector& vel, double fact = 1.0);
-    virtual const Vector& getM_Force(const Vector& accel, double fact = 1.0);
+    virtual const Vector& getUnbalance(Integrator* theIntegrator, AssemblyWork& work);
+    virtual void zeroUnbalance(AssemblyWork& work);
+    virtual void addPtoUnbalance(double fact, AssemblyWork& work);
+    virtual void addPIncInertiaToUnbalance(double fact, AssemblyWork& work);
+    virtual void addM_Force(const Vector& accel, double fact, AssemblyWork& work);
+    virtual const Vector& getTangForce(const Vector& x, double fact, AssemblyWork& work);
+    virtual const Vector& getC_Force(const Vector& vel, double fact, AssemblyWork& work);
+    virtual const Vector& getM_Force(const Vector& accel, double fact, AssemblyWork& work);
 
     virtual const Vector& getCommittedDisp();
     virtual const Vector& getCommittedVel();
     virtual const Vector& getCommittedAccel();
-    virtual void setNodeDisp(const Vector& u);
-    virtual void setNodeVel(const Vector& udot);
-    virtual void setNodeAccel(const Vector& udotdot);
-    virtual void incrNodeDisp(const Vector& u);
-    virtual void incrNodeVel(const Vector& udot);
-    virtual void incrNodeAccel(const Vector& udotdot);
-    virtual void setEigenvector(int mode, const Vector& eigenvector);
+    virtual void setNodeDisp(const Vector& u, AssemblyWork& work);
+    virtual void setNodeVel(const Vector& udot, AssemblyWork& work);
+    virtual void setNodeAccel(const Vector& udotdot, AssemblyWork& work);
+    virtual void incrNodeDisp(const Vector& u, AssemblyWork& work);
+    virtual void incrNodeVel(const Vector& udot, AssemblyWork& work);
+    virtual void incrNodeAccel(const Vector& udotdot, AssemblyWork& work);
+    virtual void setEigenvector(int mode, const Vector& eigenvector, AssemblyWork& work);
     virtual Matrix* getT() { return nullptr; }
     virtual void unSetMyNode() { myNode = nullptr; }
     virtual void resetNodePtr() { myNode = nullptr; }
 
-    void addLocalM_Force(const Vector& accel, double fact = 1.0);
+    void addLocalM_Force(const Vector& accel, double fact, AssemblyWork& work);
 
     Node* getNode() const { return myNode; }
     // The tag of the node the group was made for, kept even after the node
     // link is cleared (the node itself may be gone).
     int getMadeForNodeTag() const { return madeForNodeTag; }
     // Number of groups alive.
-    static int numGroups() { return Storage::numUsers(); }
+    static int numGroups() { return alive; }
 
 protected:
-    using Storage = WorkStorage<DOF_Group, 256>;
-
     // Picks this group's entries out of a global vector (0 for negative marks).
     void pickLocal(const Vector& global, Vector& local) const;
-
-    Vector* unbalance = nullptr;
-    Matrix* tangent = nullptr;
+    // This group's tangent and unbalance in work: the work's storage of the
+    // group's size, or the tangent the group keeps.
+    Matrix& tangentIn(AssemblyWork& work);
+    Vector& unbalanceIn(AssemblyWork& work);
 
 private:
     enum class Response { Disp, Vel, Accel };
-    void setNodeResponse(const Vector& global, Response which, const char* noNodeMessage);
-    void incrNodeResponse(const Vector& global, Response which, const char* noNodeMessage);
+    void setNodeResponse(const Vector& global, Response which, const char* noNodeMessage, AssemblyWork& work);
+    void incrNodeResponse(const Vector& global, Response which, const char* noNodeMessage, AssemblyWork& work);
     // Forms the tangent in storage of this group's own and records the
     // factors it was formed with, for a tangent reused across calls.
-    void formKeptTangent(Integrator* theIntegrator);
+    void formKeptTangent(Integrator* theIntegrator, AssemblyWork& work);
     // Every write into the tangent forgets what a kept tangent was formed
     // with.
     void tangentWritten() { keptFactors = NodalTangentFactors(); }
@@ -111,12 +115,14 @@ private:
     // given, times fact into the tangent; method names the caller in the
     // messages.
     using NodeMatrix = const Matrix& (Node::*)();
-    void addNodeMatrixToTang(const char* method, NodeMatrix matrix, double fact);
+    void addNodeMatrixToTang(const char* method, NodeMatrix matrix, double fact, AssemblyWork& work);
     // The node's matrix times the response's entries of this group's
     // equations, times fact, as the unbalance.
-    const Vector& nodeMatrixForce(const char* method, NodeMatrix matrix, const Vector& response, double fact);
+    const Vector& nodeMatrixForce(const char* method, NodeMatrix matrix, const Vector& response, double fact,
+                                  AssemblyWork& work);
 
-    Storage::Slot storage;
+    static inline std::atomic<int> alive{0};
+
     Node* myNode;
     int madeForNodeTag = -1;
     ID equationNumbers;

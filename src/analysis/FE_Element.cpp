@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "analysis/AnalysisModel.h"
+#include "analysis/AssemblyWork.h"
 #include "analysis/DOF_Group.h"
 #include "analysis/Integrator.h"
 #include "domain/Domain.h"
@@ -20,12 +21,14 @@ namespace {
 FE_Element::FE_Element(Element* theElement)
     : dofGroupTags(theElement->getNumExternalNodes()), equationNumbers(theElement->getNumDOF()),
       numDOF(theElement->getNumDOF()), element(theElement) {
+    ++alive;
     wrap(nullptr);
 }
 
 FE_Element::FE_Element(Element* theElement, const std::vector<int>& groupTagOfNode)
     : dofGroupTags(theElement->getNumExternalNodes()), equationNumbers(theElement->getNumDOF()),
       numDOF(theElement->getNumDOF()), element(theElement) {
+    ++alive;
     wrap(&groupTagOfNode);
 }
 
@@ -60,18 +63,24 @@ void FE_Element::wrap(const std::vector<int>* groupTagOfNode) {
         }
         dofGroupTags(i) = group->getTag();
     }
-    storage = Storage::take(numDOF);
-    hasStorage = true;
-    residual = storage.vector;
-    tangent = storage.matrix;
 }
 
 FE_Element::FE_Element(int numGroups, int ndof)
-    : dofGroupTags(numGroups), equationNumbers(ndof), numDOF(ndof), element(nullptr) {}
+    : dofGroupTags(numGroups), equationNumbers(ndof), numDOF(ndof), element(nullptr) {
+    ++alive;
+}
 
 FE_Element::~FE_Element() {
     delete ownTangent;
-    if (hasStorage) Storage::give(storage);
+    --alive;
+}
+
+Matrix& FE_Element::tangentIn(AssemblyWork& work) {
+    return ownTangent != nullptr ? *ownTangent : work.tangent(AssemblyWork::Kind::FE_Element, numDOF);
+}
+
+Vector& FE_Element::residualIn(AssemblyWork& work) {
+    return work.residual(AssemblyWork::Kind::FE_Element, numDOF);
 }
 
 int FE_Element::getTag() const { return element != nullptr ? element->getTag() : -1; }
@@ -142,32 +151,31 @@ int FE_Element::setID() {
 
 void FE_Element::keepOwnTangent() {
     if (ownTangent == nullptr) ownTangent = new Matrix(numDOF, numDOF);
-    tangent = ownTangent;
 }
 
-const Matrix& FE_Element::getTangent(Integrator* theIntegrator) {
+const Matrix& FE_Element::getTangent(Integrator* theIntegrator, AssemblyWork& work) {
     lastIntegrator = theIntegrator;
     if (element == nullptr) {
         std::cerr << "FATAL FE_Element::getTangent() - no Element *given "
                   << "- subclasses must provide implementation - " << " - a 1x1 error matrix will be returned.\n";
         fatal();
     }
-    if (theIntegrator == nullptr) return *tangent;
+    if (theIntegrator == nullptr) return tangentIn(work);
     if (element->getClassTag() == stochasticTrussClassTag) {
         const int status = element->getElasticMaterialStatus();
         switch (status) {
             case 0:
                 keepOwnTangent();
-                theIntegrator->formEleTangent(this);
+                theIntegrator->formEleTangent(this, work);
                 element->setElasticMaterialStatus(1);
-                return *tangent;
+                return *ownTangent;
             case 1:
                 // Formed once per wrapper and kept; never someone else's values.
-                if (tangent != ownTangent) {
+                if (ownTangent == nullptr) {
                     keepOwnTangent();
-                    theIntegrator->formEleTangent(this);
+                    theIntegrator->formEleTangent(this, work);
                 }
-                return *tangent;
+                return *ownTangent;
             case -1:
                 break;
             default:
@@ -181,21 +189,21 @@ const Matrix& FE_Element::getTangent(Integrator* theIntegrator) {
     if (const Matrix* alone = theIntegrator->elementTangentAlone(*element);
         alone != nullptr && alone->rowCount() == numDOF && alone->columnCount() == numDOF)
         return *alone;
-    theIntegrator->formEleTangent(this);
-    return *tangent;
+    theIntegrator->formEleTangent(this, work);
+    return tangentIn(work);
 }
 
-const Vector& FE_Element::getResidual(Integrator* theIntegrator) {
+const Vector& FE_Element::getResidual(Integrator* theIntegrator, AssemblyWork& work) {
     lastIntegrator = theIntegrator;
-    if (theIntegrator == nullptr) return *residual;
+    if (theIntegrator == nullptr) return residualIn(work);
     if (element == nullptr) {
         std::cerr << "FATAL FE_Element::getTangent() - no Element *given "
                   << "- subclasses must provide implementation - "
                   << " - an error Vector of order 1 will be returned.\n";
         fatal();
     }
-    theIntegrator->formEleResidual(this);
-    return *residual;
+    theIntegrator->formEleResidual(this, work);
+    return residualIn(work);
 }
 
 namespace {
@@ -205,24 +213,24 @@ void fatalNoElement(const char* who) {
 }
 }  // namespace
 
-const Matrix& FE_Element::getMass(Integrator*) {
+const Matrix& FE_Element::getMass(Integrator*, AssemblyWork&) {
     if (element == nullptr) fatalNoElement("FATAL FE_Element::getMass() - no Element *given ");
     return element->getMass();
 }
 
-const Matrix& FE_Element::getElementMass(Integrator* theIntegrator) {
+const Matrix& FE_Element::getElementMass(Integrator* theIntegrator, AssemblyWork&) {
     lastIntegrator = theIntegrator;
     if (element == nullptr) fatalNoElement("FATAL FE_Element::getElementMass() - no Element *given ");
     return element->getMass();
 }
 
-const Matrix& FE_Element::getElementDamp(Integrator* theIntegrator) {
+const Matrix& FE_Element::getElementDamp(Integrator* theIntegrator, AssemblyWork&) {
     lastIntegrator = theIntegrator;
     if (element == nullptr) fatalNoElement("FATAL FE_Element::getElementDamp() - no Element *given ");
     return element->getDamp();
 }
 
-const Matrix& FE_Element::getElementStif(Integrator* theIntegrator) {
+const Matrix& FE_Element::getElementStif(Integrator* theIntegrator, AssemblyWork&) {
     lastIntegrator = theIntegrator;
     if (element == nullptr) fatalNoElement("FATAL FE_Element::getElementStif() - no Element *given ");
     return element->getTangentStiff();
@@ -234,42 +242,42 @@ bool FE_Element::haveElement(const char* warning) const {
     return false;
 }
 
-void FE_Element::zeroTangent() {
-    if (haveElement("WARNING FE_Element::zeroTangent() - no Element *given ")) tangent->Zero();
+void FE_Element::zeroTangent(AssemblyWork& work) {
+    if (haveElement("WARNING FE_Element::zeroTangent() - no Element *given ")) tangentIn(work).Zero();
 }
 
-void FE_Element::addKtToTang(double fact) {
+void FE_Element::addKtToTang(double fact, AssemblyWork& work) {
     if (!haveElement("WARNING FE_Element::addKToTang() - no Element *given ") || fact == 0.0) return;
-    tangent->addMatrix(1.0, element->getTangentStiff(), fact);
+    tangentIn(work).addMatrix(1.0, element->getTangentStiff(), fact);
 }
 
-void FE_Element::addKiToTang(double fact) {
+void FE_Element::addKiToTang(double fact, AssemblyWork& work) {
     if (!haveElement("WARNING FE_Element::addKiToTang() - no Element *given ") || fact == 0.0) return;
-    tangent->addMatrix(1.0, element->getInitialStiff(), fact);
+    tangentIn(work).addMatrix(1.0, element->getInitialStiff(), fact);
 }
 
-void FE_Element::addCtoTang(double fact) {
+void FE_Element::addCtoTang(double fact, AssemblyWork& work) {
     if (!haveElement("WARNING FE_Element::addCToTang() - no Element *given ") || fact == 0.0) return;
-    tangent->addMatrix(1.0, element->getDamp(), fact);
+    tangentIn(work).addMatrix(1.0, element->getDamp(), fact);
 }
 
-void FE_Element::addMtoTang(double fact) {
+void FE_Element::addMtoTang(double fact, AssemblyWork& work) {
     if (!haveElement("WARNING FE_Element::addMToTang() - no Element *given ") || fact == 0.0) return;
-    tangent->addMatrix(1.0, element->getMass(), fact);
+    tangentIn(work).addMatrix(1.0, element->getMass(), fact);
 }
 
-void FE_Element::zeroResidual() {
-    if (haveElement("WARNING FE_Element::zeroResidual() - no Element *given ")) residual->Zero();
+void FE_Element::zeroResidual(AssemblyWork& work) {
+    if (haveElement("WARNING FE_Element::zeroResidual() - no Element *given ")) residualIn(work).Zero();
 }
 
-void FE_Element::addRtoResidual(double fact) {
+void FE_Element::addRtoResidual(double fact, AssemblyWork& work) {
     if (!haveElement("WARNING FE_Element::addRtoResidual() - no Element *given ") || fact == 0.0) return;
-    residual->addVector(1.0, element->getResistingForce(), -fact);
+    residualIn(work).addVector(1.0, element->getResistingForce(), -fact);
 }
 
-void FE_Element::addRIncInertiaToResidual(double fact) {
+void FE_Element::addRIncInertiaToResidual(double fact, AssemblyWork& work) {
     if (!haveElement("WARNING FE_Element::addRtoResidual() - no Element *given ") || fact == 0.0) return;
-    residual->addVector(1.0, element->getResistingForceIncInertia(), STOCHASTOC_ANALYSIS_TAG ? fact : -fact);
+    residualIn(work).addVector(1.0, element->getResistingForceIncInertia(), STOCHASTOC_ANALYSIS_TAG ? fact : -fact);
 }
 
 void FE_Element::pickLocal(const Vector& global, Vector& local) const {
@@ -279,82 +287,86 @@ void FE_Element::pickLocal(const Vector& global, Vector& local) const {
     }
 }
 
-void FE_Element::product(const Matrix& M, const Vector& x, double fact, bool add, const char* failure) {
-    Vector& local = localScratch<FE_Element>(numDOF);
+void FE_Element::product(const Matrix& M, const Vector& x, double fact, const char* failure, AssemblyWork& work) {
+    Vector& local = work.local(AssemblyWork::Kind::FE_Element, numDOF);
     pickLocal(x, local);
-    if (residual->addMatrixVector(add ? 1.0 : 0.0, M, local, fact) < 0)
+    if (residualIn(work).addMatrixVector(1.0, M, local, fact) < 0)
         std::cerr << failure << "- addMatrixVector returned error\n";
 }
 
-const Vector& FE_Element::getTangForce(const Vector& disp, double fact) {
+const Vector& FE_Element::getTangForce(const Vector& disp, double fact, AssemblyWork& work) {
     if (!haveElement("WARNING FE_Element::addTangForce() - no Element *given ")) return errorVector();
-    residual->Zero();
-    if (fact == 0.0) return *residual;
-    if (lastIntegrator != nullptr) lastIntegrator->formEleTangent(this);
-    product(*tangent, disp, fact, true, "WARNING FE_Element::getTangForce() - ");
-    return *residual;
+    Vector& residual = residualIn(work);
+    residual.Zero();
+    if (fact == 0.0) return residual;
+    if (lastIntegrator != nullptr) lastIntegrator->formEleTangent(this, work);
+    product(tangentIn(work), disp, fact, "WARNING FE_Element::getTangForce() - ", work);
+    return residual;
 }
 
-const Vector& FE_Element::getK_Force(const Vector& disp, double fact) {
-    if (!haveElement("WARNING FE_Element::getKForce() - no Element *given ")) return errorVector();
-    residual->Zero();
-    if (fact == 0.0) return *residual;
-    product(element->getTangentStiff(), disp, fact, true, "WARNING FE_Element::getKForce() - ");
-    return *residual;
+const Vector& FE_Element::elementMatrixForce(ElementMatrix matrix, const Vector& x, double fact,
+                                             const char* noElement, const char* failure, AssemblyWork& work) {
+    if (!haveElement(noElement)) return errorVector();
+    Vector& residual = residualIn(work);
+    residual.Zero();
+    if (fact == 0.0) return residual;
+    product((element->*matrix)(), x, fact, failure, work);
+    return residual;
 }
 
-const Vector& FE_Element::getC_Force(const Vector& vel, double fact) {
-    if (!haveElement("WARNING FE_Element::getDForce() - no Element *given ")) return errorVector();
-    residual->Zero();
-    if (fact == 0.0) return *residual;
-    product(element->getDamp(), vel, fact, true, "WARNING FE_Element::getDForce() - ");
-    return *residual;
+const Vector& FE_Element::getK_Force(const Vector& disp, double fact, AssemblyWork& work) {
+    return elementMatrixForce(&Element::getTangentStiff, disp, fact,
+                              "WARNING FE_Element::getKForce() - no Element *given ",
+                              "WARNING FE_Element::getKForce() - ", work);
 }
 
-const Vector& FE_Element::getM_Force(const Vector& accel, double fact) {
-    if (!haveElement("WARNING FE_Element::getMForce() - no Element *given ")) return errorVector();
-    residual->Zero();
-    if (fact == 0.0) return *residual;
-    product(element->getMass(), accel, fact, true, "WARNING FE_Element::getMForce() - ");
-    return *residual;
+const Vector& FE_Element::getC_Force(const Vector& vel, double fact, AssemblyWork& work) {
+    return elementMatrixForce(&Element::getDamp, vel, fact, "WARNING FE_Element::getDForce() - no Element *given ",
+                              "WARNING FE_Element::getDForce() - ", work);
 }
 
-void FE_Element::addM_Force(const Vector& accel, double fact) {
+const Vector& FE_Element::getM_Force(const Vector& accel, double fact, AssemblyWork& work) {
+    return elementMatrixForce(&Element::getMass, accel, fact, "WARNING FE_Element::getMForce() - no Element *given ",
+                              "WARNING FE_Element::getMForce() - ", work);
+}
+
+void FE_Element::addM_Force(const Vector& accel, double fact, AssemblyWork& work) {
     if (!haveElement("WARNING FE_Element::addM_Force() - no Element *given ") || fact == 0.0) return;
-    product(element->getMass(), accel, fact, true, "WARNING FE_Element::addM_Force() - ");
+    product(element->getMass(), accel, fact, "WARNING FE_Element::addM_Force() - ", work);
 }
 
-void FE_Element::addD_Force(const Vector& vel, double fact) {
+void FE_Element::addD_Force(const Vector& vel, double fact, AssemblyWork& work) {
     if (!haveElement("WARNING FE_Element::addD_Force() - no Element *given ") || fact == 0.0) return;
-    product(element->getDamp(), vel, fact, true, "WARNING FE_Element::addD_Force() - ");
+    product(element->getDamp(), vel, fact, "WARNING FE_Element::addD_Force() - ", work);
 }
 
-void FE_Element::addLocalM_Force(const Vector& accel, double fact) {
+void FE_Element::addLocalM_Force(const Vector& accel, double fact, AssemblyWork& work) {
     if (!haveElement("WARNING FE_Element::addLocalM_Force() - no Element *given ") || fact == 0.0) return;
-    if (residual->addMatrixVector(1.0, element->getMass(), accel, fact) < 0)
+    if (residualIn(work).addMatrixVector(1.0, element->getMass(), accel, fact) < 0)
         std::cerr << "WARNING FE_Element::addLocalM_Force() - " << "- addMatrixVector returned error\n";
 }
 
-void FE_Element::addLocalD_Force(const Vector& vel, double fact) {
+void FE_Element::addLocalD_Force(const Vector& vel, double fact, AssemblyWork& work) {
     if (!haveElement("WARNING FE_Element::addLocalD_Force() - no Element *given ") || fact == 0.0) return;
-    if (residual->addMatrixVector(1.0, element->getDamp(), vel, fact) < 0)
+    if (residualIn(work).addMatrixVector(1.0, element->getDamp(), vel, fact) < 0)
         std::cerr << "WARNING FE_Element::addLocalD_Force() - " << "- addMatrixVector returned error\n";
 }
 
 int FE_Element::updateElement() { return element != nullptr ? element->update() : 0; }
 
-const Vector& FE_Element::getLastResponse() {
+const Vector& FE_Element::getLastResponse(AssemblyWork& work) {
     if (element == nullptr) {
         std::cerr << "WARNING  FE_Element::getLastResponse()" << " No Element passed in constructor\n";
         return errorVector();
     }
+    Vector& residual = residualIn(work);
     if (lastIntegrator == nullptr) {
-        residual->Zero();
+        residual.Zero();
         std::cerr << "WARNING  FE_Element::getLastResponse()" << " No Integrator yet passed\n";
-        return *residual;
+        return residual;
     }
-    if (lastIntegrator->getLastResponse(*residual, equationNumbers) < 0)
+    if (lastIntegrator->getLastResponse(residual, equationNumbers) < 0)
         std::cerr << "WARNING FE_Element::getLastResponse(void)"
                   << " - the Integrator had problems with getLastResponse()\n";
-    return *residual;
+    return residual;
 }

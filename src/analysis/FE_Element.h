@@ -1,13 +1,14 @@
 #ifndef VESK_ANALYSIS_FE_ELEMENT_H
 #define VESK_ANALYSIS_FE_ELEMENT_H
 
+#include <atomic>
 #include <vector>
 
-#include "analysis/WorkStorage.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
 
+class AssemblyWork;
 class Element;
 class Integrator;
 class AnalysisModel;
@@ -15,10 +16,11 @@ class LinearSOE;
 
 // The analysis-side wrapper of one element: the equation number of each of
 // its DOFs, taken from the DOF groups of its nodes, and the element's tangent
-// and residual as the integrator combines them. Tangent and residual live in
-// storage shared by all wrappers of the same DOF count (up to 64); a tangent
-// formed once and reused (the stochastic truss of an elastic material) is
-// kept in storage of the wrapper's own.
+// and residual as the integrator combines them. Tangent and residual are
+// formed in the work storage of the assembling thread that asks (the
+// AssemblyWork passed in, shared by every wrapper of the same size that
+// thread forms); a tangent formed once and reused (the stochastic truss of
+// an elastic material) is kept in storage of the wrapper's own.
 class FE_Element {
 public:
     // Class tag of the stochastic truss, whose elastic tangent is formed once.
@@ -36,39 +38,41 @@ public:
     virtual const ID& getDOFtags() const { return dofGroupTags; }
     virtual const ID& getID() const { return equationNumbers; }
     virtual int setID();
-    virtual const Matrix& getTangent(Integrator* theIntegrator);
-    virtual const Vector& getResidual(Integrator* theIntegrator);
-    virtual const Matrix& getMass(Integrator* theIntegrator);
-    virtual const Matrix& getElementMass(Integrator* theIntegrator);
-    virtual const Matrix& getElementDamp(Integrator* theIntegrator);
-    virtual const Matrix& getElementStif(Integrator* theIntegrator);
+    // Every operation that forms or answers a tangent, a residual or a
+    // product does so in the work passed in (see the class comment).
+    virtual const Matrix& getTangent(Integrator* theIntegrator, AssemblyWork& work);
+    virtual const Vector& getResidual(Integrator* theIntegrator, AssemblyWork& work);
+    virtual const Matrix& getMass(Integrator* theIntegrator, AssemblyWork& work);
+    virtual const Matrix& getElementMass(Integrator* theIntegrator, AssemblyWork& work);
+    virtual const Matrix& getElementDamp(Integrator* theIntegrator, AssemblyWork& work);
+    virtual const Matrix& getElementStif(Integrator* theIntegrator, AssemblyWork& work);
 
-    virtual void zeroTangent();
-    virtual void addKtToTang(double fact = 1.0);
-    virtual void addKiToTang(double fact = 1.0);
-    virtual void addCtoTang(double fact = 1.0);
-    virtual void addMtoTang(double fact = 1.0);
+    virtual void zeroTangent(AssemblyWork& work);
+    virtual void addKtToTang(double fact, AssemblyWork& work);
+    virtual void addKiToTang(double fact, AssemblyWork& work);
+    virtual void addCtoTang(double fact, AssemblyWork& work);
+    virtual void addMtoTang(double fact, AssemblyWork& work);
 
-    virtual void zeroResidual();
-    virtual void addRtoResidual(double fact = 1.0);
-    virtual void addRIncInertiaToResidual(double fact = 1.0);
+    virtual void zeroResidual(AssemblyWork& work);
+    virtual void addRtoResidual(double fact, AssemblyWork& work);
+    virtual void addRIncInertiaToResidual(double fact, AssemblyWork& work);
 
-    virtual const Vector& getTangForce(const Vector& disp, double fact = 1.0);
-    virtual const Vector& getK_Force(const Vector& disp, double fact = 1.0);
-    virtual const Vector& getC_Force(const Vector& vel, double fact = 1.0);
-    virtual const Vector& getM_Force(const Vector& accel, double fact = 1.0);
-    virtual void addM_Force(const Vector& accel, double fact = 1.0);
-    virtual void addD_Force(const Vector& vel, double fact = 1.0);
+    virtual const Vector& getTangForce(const Vector& disp, double fact, AssemblyWork& work);
+    virtual const Vector& getK_Force(const Vector& disp, double fact, AssemblyWork& work);
+    virtual const Vector& getC_Force(const Vector& vel, double fact, AssemblyWork& work);
+    virtual const Vector& getM_Force(const Vector& accel, double fact, AssemblyWork& work);
+    virtual void addM_Force(const Vector& accel, double fact, AssemblyWork& work);
+    virtual void addD_Force(const Vector& vel, double fact, AssemblyWork& work);
 
     virtual int updateElement();
     virtual Integrator* getLastIntegrator() { return lastIntegrator; }
-    virtual const Vector& getLastResponse();
+    virtual const Vector& getLastResponse(AssemblyWork& work);
 
     void setAnalysisModel(AnalysisModel& theModel) { theAnalysisModel = &theModel; }
     Element* getElement() { return element; }
     int getTag() const;
-    void addLocalM_Force(const Vector& accel, double fact = 1.0);
-    void addLocalD_Force(const Vector& vel, double fact = 1.0);
+    void addLocalM_Force(const Vector& accel, double fact, AssemblyWork& work);
+    void addLocalD_Force(const Vector& vel, double fact, AssemblyWork& work);
 
     int getNumDOF() const { return numDOF; }
     // True when the tangent never changes: the element says so (an element
@@ -84,10 +88,13 @@ public:
     // Whether positions of the current pattern are kept.
     bool keepsPositions() const { return positionStamp != 0; }
     // Number of wrappers alive.
-    static int numWrappers() { return Storage::numUsers(); }
+    static int numWrappers() { return alive; }
 
 protected:
-    using Storage = WorkStorage<FE_Element, 64>;
+    // This wrapper's tangent and residual in work: the work's storage of
+    // the wrapper's size, or the tangent the wrapper keeps.
+    Matrix& tangentIn(AssemblyWork& work);
+    Vector& residualIn(AssemblyWork& work);
 
     // The equation numbers and DOF-group tags, for subclasses that collect
     // them themselves; writing the equations makes the kept assembly
@@ -99,25 +106,27 @@ protected:
     void forgetPositions() { positionStamp = assembledStamp = 0; }
     ID& writableDOFtags() { return dofGroupTags; }
 
-    Vector* residual = nullptr;
-    Matrix* tangent = nullptr;
-
 private:
     // Picks the element's entries out of a global vector into local.
     void pickLocal(const Vector& global, Vector& local) const;
-    // residual = fact * M * local(x) (adding when add is true).
-    void product(const Matrix& M, const Vector& x, double fact, bool add, const char* failure);
+    // residual += fact * M * local(x).
+    void product(const Matrix& M, const Vector& x, double fact, const char* failure, AssemblyWork& work);
     bool haveElement(const char* warning) const;
+    // residual = fact * (element matrix) * local(x), after a zero residual;
+    // the error vector when there is no element.
+    using ElementMatrix = const Matrix& (Element::*)();
+    const Vector& elementMatrixForce(ElementMatrix matrix, const Vector& x, double fact, const char* noElement,
+                                     const char* failure, AssemblyWork& work);
     void wrap(const std::vector<int>* groupTagOfNode);
     void keepOwnTangent();
+
+    static inline std::atomic<int> alive{0};
 
     ID dofGroupTags;
     ID equationNumbers;
     int numDOF;
     AnalysisModel* theAnalysisModel = nullptr;
     Element* element;
-    Storage::Slot storage;
-    bool hasStorage = false;
     Matrix* ownTangent = nullptr;
     Integrator* lastIntegrator = nullptr;
     // Where the entries of the tangent land in the storage of the system

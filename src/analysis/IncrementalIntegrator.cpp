@@ -37,10 +37,11 @@ int IncrementalIntegrator::formTangent(int flag) {
     if (tangentStillFormed(flag, true)) return 0;
     int result = 0;
     theSOE->zeroA();
+    AssemblyWork& work = theModel->getAssemblyWork();
     FE_EleIter& elements = theModel->getFEs();
     FE_Element* ele;
     while ((ele = elements()) != nullptr)
-        if (ele->addTangentTo(*theSOE, ele->getTangent(this)) < 0) {
+        if (ele->addTangentTo(*theSOE, ele->getTangent(this, work)) < 0) {
             std::cerr << "WARNING IncrementalIntegrator::formTangent -" << " failed in addA for ID " << ele->getID();
             result = -3;
         }
@@ -68,10 +69,11 @@ int IncrementalIntegrator::formUnbalance() {
 
 int IncrementalIntegrator::formElementResidual() {
     int result = 0;
+    AssemblyWork& work = theModel->getAssemblyWork();
     FE_EleIter& elements = theModel->getFEs();
     FE_Element* ele;
     while ((ele = elements()) != nullptr)
-        if (theSOE->addB(ele->getResidual(this), ele->getID(), 1.0) < 0) {
+        if (theSOE->addB(ele->getResidual(this, work), ele->getID(), 1.0) < 0) {
             std::cerr << "WARNING IncrementalIntegrator::formElementResidual -" << " failed in addB for ID "
                       << ele->getID();
             result = -2;
@@ -81,10 +83,11 @@ int IncrementalIntegrator::formElementResidual() {
 
 int IncrementalIntegrator::formNodalUnbalance() {
     int result = 0;
+    AssemblyWork& work = theModel->getAssemblyWork();
     DOF_GrpIter& groups = theModel->getDOFs();
     DOF_Group* dof;
     while ((dof = groups()) != nullptr)
-        if (theSOE->addB(dof->getUnbalance(this), dof->getID(), 1.0) < 0) {
+        if (theSOE->addB(dof->getUnbalance(this, work), dof->getID(), 1.0) < 0) {
             std::cerr << "WARNING IncrementalIntegrator::formNodalUnbalance -" << " failed in addB for ID "
                       << dof->getID();
             result = -2;
@@ -149,12 +152,12 @@ int IncrementalIntegrator::revertToStart() {
 
 // ---- static ----------------------------------------------------------------
 
-int StaticIntegrator::formEleTangent(FE_Element* theEle) {
-    theEle->zeroTangent();
+int StaticIntegrator::formEleTangent(FE_Element* theEle, AssemblyWork& work) {
+    theEle->zeroTangent(work);
     if (statusFlag == 0)
-        theEle->addKtToTang(1.0);
+        theEle->addKtToTang(1.0, work);
     else if (statusFlag == 1)
-        theEle->addKiToTang(1.0);
+        theEle->addKiToTang(1.0, work);
     return 0;
 }
 
@@ -164,20 +167,20 @@ const Matrix* StaticIntegrator::elementTangentAlone(Element& theEle) {
     return nullptr;
 }
 
-int StaticIntegrator::formNodTangent(DOF_Group*) {
+int StaticIntegrator::formNodTangent(DOF_Group*, AssemblyWork&) {
     std::cerr << "StaticIntegrator::formNodTangent() -" << " this method should never have been called!\n";
     return -1;
 }
 
-int StaticIntegrator::formEleResidual(FE_Element* theEle) {
-    theEle->zeroResidual();
-    theEle->addRtoResidual(1.0);
+int StaticIntegrator::formEleResidual(FE_Element* theEle, AssemblyWork& work) {
+    theEle->zeroResidual(work);
+    theEle->addRtoResidual(1.0, work);
     return 0;
 }
 
-int StaticIntegrator::formNodUnbalance(DOF_Group* theDof) {
-    theDof->zeroUnbalance();
-    theDof->addPtoUnbalance(1.0);
+int StaticIntegrator::formNodUnbalance(DOF_Group* theDof, AssemblyWork& work) {
+    theDof->zeroUnbalance(work);
+    theDof->addPtoUnbalance(1.0, work);
     return 0;
 }
 
@@ -209,12 +212,13 @@ int TransientIntegrator::formTangent(int flag) {
     if (tangentStillFormed(flag, false)) return 0;
     int result = 0;
     soe->zeroA();
+    AssemblyWork& work = model->getAssemblyWork();
     DOF_GrpIter& groups = model->getDOFs();
     DOF_Group* dof;
     while ((dof = groups()) != nullptr) {
         // Nodes declared without a nodal mass-stiffness matrix are never asked.
         if (dof->getNodalMassStiffnessStatus() == 2) continue;
-        if (soe->addA(dof->getTangent(this), dof->getID(), 1.0) < 0) {
+        if (soe->addA(dof->getTangent(this, work), dof->getID(), 1.0) < 0) {
             std::cerr << "TransientIntegrator::formTangent() - failed to addA:dof\n";
             result = -1;
         }
@@ -223,7 +227,7 @@ int TransientIntegrator::formTangent(int flag) {
     FE_EleIter& elements = model->getFEs();
     FE_Element* ele;
     while ((ele = elements()) != nullptr)
-        if (ele->addTangentTo(*soe, ele->getTangent(this)) < 0) {
+        if (ele->addTangentTo(*soe, ele->getTangent(this, work)) < 0) {
             std::cerr << "TransientIntegrator::formTangent() - failed to addA:ele\n";
             elementFailed = true;
         }
@@ -231,18 +235,18 @@ int TransientIntegrator::formTangent(int flag) {
     return elementFailed ? -2 : result;
 }
 
-int TransientIntegrator::formEleResidual(FE_Element* theEle) {
-    theEle->zeroResidual();
+int TransientIntegrator::formEleResidual(FE_Element* theEle, AssemblyWork& work) {
+    theEle->zeroResidual(work);
     if (inertiaApart)
-        theEle->addRtoResidual(1.0);
+        theEle->addRtoResidual(1.0, work);
     else
-        theEle->addRIncInertiaToResidual(1.0);
+        theEle->addRIncInertiaToResidual(1.0, work);
     return 0;
 }
 
-int TransientIntegrator::formNodUnbalance(DOF_Group* theDof) {
-    theDof->zeroUnbalance();
-    theDof->addPIncInertiaToUnbalance(1.0);
+int TransientIntegrator::formNodUnbalance(DOF_Group* theDof, AssemblyWork& work) {
+    theDof->zeroUnbalance(work);
+    theDof->addPIncInertiaToUnbalance(1.0, work);
     return 0;
 }
 
@@ -255,10 +259,11 @@ int TransientIntegrator::formMass() {
     }
     int result = 0;
     soe->zeroA();
+    AssemblyWork& work = model->getAssemblyWork();
     FE_EleIter& elements = model->getFEs();
     FE_Element* ele;
     while ((ele = elements()) != nullptr)
-        if (soe->addA(ele->getMass(this), ele->getID(), 1.0) < 0) {
+        if (soe->addA(ele->getMass(this, work), ele->getID(), 1.0) < 0) {
             std::cerr << "TransientIntegrator::formMass() - failed to addA:ele\n";
             result = -2;
         }

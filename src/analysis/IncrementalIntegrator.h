@@ -84,10 +84,10 @@ public:
     explicit StaticIntegrator(int classTag) : IncrementalIntegrator(classTag) {}
     ~StaticIntegrator() override = default;
 
-    int formEleTangent(FE_Element* theEle) override;
-    int formNodTangent(DOF_Group* theDof) override;
-    int formEleResidual(FE_Element* theEle) override;
-    int formNodUnbalance(DOF_Group* theDof) override;
+    int formEleTangent(FE_Element* theEle, AssemblyWork& work) override;
+    int formNodTangent(DOF_Group* theDof, AssemblyWork& work) override;
+    int formEleResidual(FE_Element* theEle, AssemblyWork& work) override;
+    int formNodUnbalance(DOF_Group* theDof, AssemblyWork& work) override;
     const Matrix* elementTangentAlone(Element& theEle) override;
     int setDeltaLambda(double) override;
 
@@ -108,8 +108,8 @@ public:
     ~TransientIntegrator() override = default;
 
     int formTangent(int statusFlag = 0) override;
-    int formEleResidual(FE_Element* theEle) override;
-    int formNodUnbalance(DOF_Group* theDof) override;
+    int formEleResidual(FE_Element* theEle, AssemblyWork& work) override;
+    int formNodUnbalance(DOF_Group* theDof, AssemblyWork& work) override;
     int initialize() override { return 0; }
     int formAdjointRHS(int) override { return 0; }
 

@@ -5,6 +5,7 @@
 
 #include "numerics/MovableObject.h"
 
+class AssemblyWork;
 class FE_Element;
 class DOF_Group;
 class Element;
@@ -36,17 +37,17 @@ struct NodalTangentFactors {
 // call and a call-back: an FE element or DOF group asked for its tangent or
 // residual with this integrator calls back formEleTangent, formEleResidual,
 // formNodTangent or formNodUnbalance, which tell it what to add with which
-// factors.
+// factors, in the work storage of the assembling thread it was asked with.
 class Integrator : public MovableObject {
 public:
     explicit Integrator(int classTag) : MovableObject(classTag) {}
     ~Integrator() override = default;
 
     virtual int domainChanged() { return 0; }
-    virtual int formEleTangent(FE_Element* theEle) = 0;
-    virtual int formNodTangent(DOF_Group* theDof) = 0;
-    virtual int formEleResidual(FE_Element* theEle) = 0;
-    virtual int formNodUnbalance(DOF_Group* theDof) = 0;
+    virtual int formEleTangent(FE_Element* theEle, AssemblyWork& work) = 0;
+    virtual int formNodTangent(DOF_Group* theDof, AssemblyWork& work) = 0;
+    virtual int formEleResidual(FE_Element* theEle, AssemblyWork& work) = 0;
+    virtual int formNodUnbalance(DOF_Group* theDof, AssemblyWork& work) = 0;
     // What formNodTangent forms the nodal tangent with; see
     // NodalTangentFactors.
     virtual NodalTangentFactors nodalTangentFactors() const { return {}; }

@@ -157,8 +157,12 @@ int TransformationConstraintHandler::doneNumberingDOF() {
 }
 
 void TransformationConstraintHandler::impose() {
+    AnalysisModel* theModel = getAnalysisModelPtr();
+    if (theModel == nullptr) return;
+    AssemblyWork& work = theModel->getAssemblyWork();
     for (int pass = 0; pass < 2; ++pass)
-        for (auto it = transformedGroups.rbegin(); it != transformedGroups.rend(); ++it) (*it)->enforceSPs(pass == 0);
+        for (auto it = transformedGroups.rbegin(); it != transformedGroups.rend(); ++it)
+            (*it)->enforceSPs(pass == 0, work);
 }
 
 int TransformationConstraintHandler::enforceSPs() {

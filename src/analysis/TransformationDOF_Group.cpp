@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "analysis/AssemblyWork.h"
 #include "analysis/TransformationConstraintHandler.h"
 #include "domain/Domain.h"
 #include "domain/MP_Constraint.h"
@@ -27,17 +28,20 @@ TransformationDOF_Group::TransformationDOF_Group(int tag, Node* node, MP_Constra
     modifiedID = ID(numModifiedDOF);
     for (int i = 0; i < numModifiedDOF; ++i) modifiedID(i) = i < numUnconstrainedNodalDOF ? -2 : -1;
     T = Matrix(numNodalDOF, numModifiedDOF);
-    modStorage = ModStorage::take(numModifiedDOF);
-    modifiedTangent = modStorage.matrix;
-    modifiedUnbalance = modStorage.vector;
 }
 
 TransformationDOF_Group::TransformationDOF_Group(int tag, Node* node, TransformationConstraintHandler* handler)
     : DOF_Group(tag, node), handler(handler), numModifiedDOF(nodeDOFs(node)),
       spByDOF(static_cast<std::size_t>(nodeDOFs(node)), nullptr) {}
 
-TransformationDOF_Group::~TransformationDOF_Group() {
-    if (modifiedTangent != nullptr) ModStorage::give(modStorage);
+TransformationDOF_Group::~TransformationDOF_Group() = default;
+
+Matrix& TransformationDOF_Group::modifiedTangentIn(AssemblyWork& work) {
+    return work.tangent(AssemblyWork::Kind::TransformationDOF_Group, numModifiedDOF);
+}
+
+Vector& TransformationDOF_Group::modifiedUnbalanceIn(AssemblyWork& work) {
+    return work.residual(AssemblyWork::Kind::TransformationDOF_Group, numModifiedDOF);
 }
 
 void TransformationDOF_Group::setID(int index, int value) {
@@ -121,53 +125,58 @@ void TransformationDOF_Group::pick(const Vector& global, Vector& reduced) const 
     }
 }
 
-const Matrix& TransformationDOF_Group::getTangent(Integrator* theIntegrator) {
-    const Matrix& K = DOF_Group::getTangent(theIntegrator);
+const Matrix& TransformationDOF_Group::getTangent(Integrator* theIntegrator, AssemblyWork& work) {
+    const Matrix& K = DOF_Group::getTangent(theIntegrator, work);
     if (mpConstraint == nullptr) return K;
-    modifiedTangent->addMatrixTripleProduct(0.0, T, K, 1.0);
-    return *modifiedTangent;
+    Matrix& modifiedTangent = modifiedTangentIn(work);
+    modifiedTangent.addMatrixTripleProduct(0.0, T, K, 1.0);
+    return modifiedTangent;
 }
 
-const Vector& TransformationDOF_Group::getUnbalance(Integrator* theIntegrator) {
-    const Vector& R = DOF_Group::getUnbalance(theIntegrator);
+const Vector& TransformationDOF_Group::getUnbalance(Integrator* theIntegrator, AssemblyWork& work) {
+    const Vector& R = DOF_Group::getUnbalance(theIntegrator, work);
     if (mpConstraint == nullptr) return R;
-    modifiedUnbalance->addMatrixTransposeVector(0.0, T, R, 1.0);
-    return *modifiedUnbalance;
+    Vector& modifiedUnbalance = modifiedUnbalanceIn(work);
+    modifiedUnbalance.addMatrixTransposeVector(0.0, T, R, 1.0);
+    return modifiedUnbalance;
 }
 
-void TransformationDOF_Group::addM_Force(const Vector& accel, double fact) {
+void TransformationDOF_Group::addM_Force(const Vector& accel, double fact, AssemblyWork& work) {
     if (mpConstraint == nullptr) {
-        DOF_Group::addM_Force(accel, fact);
+        DOF_Group::addM_Force(accel, fact, work);
         return;
     }
-    pick(accel, *modifiedUnbalance);
-    Vector& nodal = localScratch<TransformationDOF_Group>(T.rowCount());
-    nodal.addMatrixVector(0.0, T, *modifiedUnbalance, 1.0);
-    addLocalM_Force(nodal, fact);
+    Vector& modifiedUnbalance = modifiedUnbalanceIn(work);
+    pick(accel, modifiedUnbalance);
+    Vector& nodal = work.local(AssemblyWork::Kind::TransformationDOF_Group, T.rowCount());
+    nodal.addMatrixVector(0.0, T, modifiedUnbalance, 1.0);
+    addLocalM_Force(nodal, fact, work);
 }
 
-const Vector& TransformationDOF_Group::getTangForce(const Vector& x, double fact) {
-    if (mpConstraint == nullptr) return DOF_Group::getTangForce(x, fact);
+const Vector& TransformationDOF_Group::getTangForce(const Vector& x, double fact, AssemblyWork& work) {
+    if (mpConstraint == nullptr) return DOF_Group::getTangForce(x, fact, work);
     std::cerr << "TransformationDOF_Group::getTangForce() - not yet implemented\n";
-    return *modifiedUnbalance;
+    return modifiedUnbalanceIn(work);
 }
 
-const Vector& TransformationDOF_Group::getC_Force(const Vector& vel, double fact) {
-    if (mpConstraint == nullptr) return DOF_Group::getC_Force(vel, fact);
+const Vector& TransformationDOF_Group::getC_Force(const Vector& vel, double fact, AssemblyWork& work) {
+    if (mpConstraint == nullptr) return DOF_Group::getC_Force(vel, fact, work);
     std::cerr << "TransformationDOF_Group::getC_Force() - not yet implemented\n";
-    return *modifiedUnbalance;
+    return modifiedUnbalanceIn(work);
 }
 
-const Vector& TransformationDOF_Group::getM_Force(const Vector& accel, double fact) {
-    if (mpConstraint == nullptr) return DOF_Group::getM_Force(accel, fact);
-    DOF_Group::zeroTangent();
-    DOF_Group::addMtoTang(1.0);
-    const Matrix& M = DOF_Group::getTangent(nullptr);
-    Vector& a = localScratch<TransformationDOF_Group>(numModifiedDOF);
+const Vector& TransformationDOF_Group::getM_Force(const Vector& accel, double fact, AssemblyWork& work) {
+    if (mpConstraint == nullptr) return DOF_Group::getM_Force(accel, fact, work);
+    DOF_Group::zeroTangent(work);
+    DOF_Group::addMtoTang(1.0, work);
+    const Matrix& M = DOF_Group::getTangent(nullptr, work);
+    Vector& a = work.local(AssemblyWork::Kind::TransformationDOF_Group, numModifiedDOF);
     pick(accel, a);
-    modifiedTangent->addMatrixTripleProduct(0.0, T, M, 1.0);
-    modifiedUnbalance->addMatrixVector(0.0, *modifiedTangent, a, 1.0);
-    return *modifiedUnbalance;
+    Matrix& modifiedTangent = modifiedTangentIn(work);
+    Vector& modifiedUnbalance = modifiedUnbalanceIn(work);
+    modifiedTangent.addMatrixTripleProduct(0.0, T, M, 1.0);
+    modifiedUnbalance.addMatrixVector(0.0, modifiedTangent, a, 1.0);
+    return modifiedUnbalance;
 }
 
 const Vector& TransformationDOF_Group::nodeResponse(Node& node, Response which) const {
@@ -224,13 +233,15 @@ void addToNode(Node& node, const Vector& v, int which) {
 }
 }  // namespace
 
-void TransformationDOF_Group::setResponse(const Vector& global, Response which) {
+void TransformationDOF_Group::setResponse(const Vector& global, Response which, AssemblyWork& work) {
     Node* node = getNode();
     if (node == nullptr) {
         std::cerr << "TransformationDOF_Group::setNodeResponse: no associated Node\n";
         return;
     }
-    pick(global, *modifiedUnbalance);
+    Vector& modifiedUnbalance = modifiedUnbalanceIn(work);
+    Vector& unbalance = unbalanceIn(work);
+    pick(global, modifiedUnbalance);
     // Retained DOFs without an equation (supported at the retained node)
     // give what the retained node holds.
     if (retainedDataFlag == 0) {
@@ -238,64 +249,68 @@ void TransformationDOF_Group::setResponse(const Vector& global, Response which) 
             const Vector& r = nodeResponse(*retained, which);
             const ID& retainedDOFs = mpConstraint->getRetainedDOFs();
             for (int i = numUnconstrainedNodalDOF; i < numModifiedDOF; ++i)
-                if (modifiedID(i) < 0) (*modifiedUnbalance)(i) = r(retainedDOFs(i - numUnconstrainedNodalDOF));
+                if (modifiedID(i) < 0) modifiedUnbalance(i) = r(retainedDOFs(i - numUnconstrainedNodalDOF));
         }
     }
-    unbalance->addMatrixVector(0.0, T, *modifiedUnbalance, 1.0);
+    unbalance.addMatrixVector(0.0, T, modifiedUnbalance, 1.0);
     const Vector& current = nodeResponse(*node, which);
     for (std::size_t d = 0; d < spByDOF.size(); ++d)
-        if (spByDOF[d] != nullptr) (*unbalance)(static_cast<int>(d)) = current(static_cast<int>(d));
-    giveNode(*node, *unbalance, static_cast<int>(which));
+        if (spByDOF[d] != nullptr) unbalance(static_cast<int>(d)) = current(static_cast<int>(d));
+    giveNode(*node, unbalance, static_cast<int>(which));
 }
 
-void TransformationDOF_Group::incrResponse(const Vector& global, Response which) {
+void TransformationDOF_Group::incrResponse(const Vector& global, Response which, AssemblyWork& work) {
     Node* node = getNode();
     if (node == nullptr) {
         std::cerr << "TransformationDOF_Group::incrNodeResponse: no associated Node\n";
         return;
     }
-    pick(global, *modifiedUnbalance);
-    unbalance->addMatrixVector(0.0, T, *modifiedUnbalance, 1.0);
+    Vector& modifiedUnbalance = modifiedUnbalanceIn(work);
+    Vector& unbalance = unbalanceIn(work);
+    pick(global, modifiedUnbalance);
+    unbalance.addMatrixVector(0.0, T, modifiedUnbalance, 1.0);
     for (std::size_t d = 0; d < spByDOF.size(); ++d)
-        if (spByDOF[d] != nullptr) (*unbalance)(static_cast<int>(d)) = 0.0;
-    addToNode(*node, *unbalance, static_cast<int>(which));
+        if (spByDOF[d] != nullptr) unbalance(static_cast<int>(d)) = 0.0;
+    addToNode(*node, unbalance, static_cast<int>(which));
 }
 
-void TransformationDOF_Group::setNodeDisp(const Vector& u) {
-    if (mpConstraint == nullptr) return DOF_Group::setNodeDisp(u);
-    setResponse(u, Response::Disp);
+void TransformationDOF_Group::setNodeDisp(const Vector& u, AssemblyWork& work) {
+    if (mpConstraint == nullptr) return DOF_Group::setNodeDisp(u, work);
+    setResponse(u, Response::Disp, work);
 }
-void TransformationDOF_Group::setNodeVel(const Vector& udot) {
-    if (mpConstraint == nullptr) return DOF_Group::setNodeVel(udot);
-    setResponse(udot, Response::Vel);
+void TransformationDOF_Group::setNodeVel(const Vector& udot, AssemblyWork& work) {
+    if (mpConstraint == nullptr) return DOF_Group::setNodeVel(udot, work);
+    setResponse(udot, Response::Vel, work);
 }
-void TransformationDOF_Group::setNodeAccel(const Vector& udotdot) {
-    if (mpConstraint == nullptr) return DOF_Group::setNodeAccel(udotdot);
-    setResponse(udotdot, Response::Accel);
+void TransformationDOF_Group::setNodeAccel(const Vector& udotdot, AssemblyWork& work) {
+    if (mpConstraint == nullptr) return DOF_Group::setNodeAccel(udotdot, work);
+    setResponse(udotdot, Response::Accel, work);
 }
-void TransformationDOF_Group::incrNodeDisp(const Vector& u) {
-    if (mpConstraint == nullptr) return DOF_Group::incrNodeDisp(u);
-    incrResponse(u, Response::Disp);
+void TransformationDOF_Group::incrNodeDisp(const Vector& u, AssemblyWork& work) {
+    if (mpConstraint == nullptr) return DOF_Group::incrNodeDisp(u, work);
+    incrResponse(u, Response::Disp, work);
 }
-void TransformationDOF_Group::incrNodeVel(const Vector& udot) {
-    if (mpConstraint == nullptr) return DOF_Group::incrNodeVel(udot);
-    incrResponse(udot, Response::Vel);
+void TransformationDOF_Group::incrNodeVel(const Vector& udot, AssemblyWork& work) {
+    if (mpConstraint == nullptr) return DOF_Group::incrNodeVel(udot, work);
+    incrResponse(udot, Response::Vel, work);
 }
-void TransformationDOF_Group::incrNodeAccel(const Vector& udotdot) {
-    if (mpConstraint == nullptr) return DOF_Group::incrNodeAccel(udotdot);
-    incrResponse(udotdot, Response::Accel);
+void TransformationDOF_Group::incrNodeAccel(const Vector& udotdot, AssemblyWork& work) {
+    if (mpConstraint == nullptr) return DOF_Group::incrNodeAccel(udotdot, work);
+    incrResponse(udotdot, Response::Accel, work);
 }
 
-void TransformationDOF_Group::setEigenvector(int mode, const Vector& eigenvector) {
-    if (mpConstraint == nullptr) return DOF_Group::setEigenvector(mode, eigenvector);
+void TransformationDOF_Group::setEigenvector(int mode, const Vector& eigenvector, AssemblyWork& work) {
+    if (mpConstraint == nullptr) return DOF_Group::setEigenvector(mode, eigenvector, work);
     Node* node = getNode();
     if (node == nullptr) {
         std::cerr << "TransformationDOF_Group::setEigenvector: no associated Node\n";
         return;
     }
-    pick(eigenvector, *modifiedUnbalance);
-    unbalance->addMatrixVector(0.0, T, *modifiedUnbalance, 1.0);
-    node->setEigenvector(mode, *unbalance);
+    Vector& modifiedUnbalance = modifiedUnbalanceIn(work);
+    Vector& unbalance = unbalanceIn(work);
+    pick(eigenvector, modifiedUnbalance);
+    unbalance.addMatrixVector(0.0, T, modifiedUnbalance, 1.0);
+    node->setEigenvector(mode, unbalance);
 }
 
 int TransformationDOF_Group::addSP_Constraint(SP_Constraint& sp) {
@@ -315,7 +330,7 @@ int TransformationDOF_Group::addSP_Constraint(SP_Constraint& sp) {
     return 0;
 }
 
-int TransformationDOF_Group::enforceSPs(int) {
+int TransformationDOF_Group::enforceSPs(int, AssemblyWork& work) {
     Node* node = getNode();
     if (node == nullptr) return 0;
     for (std::size_t d = 0; d < spByDOF.size(); ++d)
@@ -326,14 +341,16 @@ int TransformationDOF_Group::enforceSPs(int) {
     // The constrained DOFs from every retained value, the supported ones
     // just imposed included: a constrained DOF tied to a free retained DOF
     // keeps following it.
-    modifiedUnbalance->Zero();
+    Vector& modifiedUnbalance = modifiedUnbalanceIn(work);
+    Vector& unbalance = unbalanceIn(work);
+    modifiedUnbalance.Zero();
     const Vector& r = retained->getTrialDisp();
     const ID& retainedDOFs = mpConstraint->getRetainedDOFs();
     for (int i = numUnconstrainedNodalDOF; i < numModifiedDOF; ++i)
-        (*modifiedUnbalance)(i) = r(retainedDOFs(i - numUnconstrainedNodalDOF));
-    unbalance->addMatrixVector(0.0, T, *modifiedUnbalance, 1.0);
+        modifiedUnbalance(i) = r(retainedDOFs(i - numUnconstrainedNodalDOF));
+    unbalance.addMatrixVector(0.0, T, modifiedUnbalance, 1.0);
     const ID& constrainedDOFs = mpConstraint->getConstrainedDOFs();
     for (int k = 0; k < constrainedDOFs.size(); ++k)
-        node->setTrialDisp((*unbalance)(constrainedDOFs(k)), constrainedDOFs(k));
+        node->setTrialDisp(unbalance(constrainedDOFs(k)), constrainedDOFs(k));
     return 0;
 }

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "analysis/DOF_Group.h"
-#include "analysis/WorkStorage.h"
 
 class MP_Constraint;
 class SP_Constraint;
@@ -24,8 +23,8 @@ class TransformationConstraintHandler;
 // trial displacement (enforceSPs), and the write-back of a solution keeps
 // it.
 //
-// Reduced tangents and unbalances of up to 16 DOFs live in storage shared
-// by all groups of that size.
+// Reduced tangents and unbalances are formed in the assembling thread's work
+// storage, shared by all such groups of that size.
 class TransformationDOF_Group : public DOF_Group {
 public:
     TransformationDOF_Group(int tag, Node* node, MP_Constraint* mp, TransformationConstraintHandler* handler);
@@ -39,44 +38,46 @@ public:
     int getNumFreeDOF() const override;
     int getNumConstrainedDOF() const override;
 
-    const Matrix& getTangent(Integrator* theIntegrator) override;
-    const Vector& getUnbalance(Integrator* theIntegrator) override;
-    void addM_Force(const Vector& accel, double fact = 1.0) override;
-    const Vector& getTangForce(const Vector& x, double fact = 1.0) override;
-    const Vector& getC_Force(const Vector& vel, double fact = 1.0) override;
-    const Vector& getM_Force(const Vector& accel, double fact = 1.0) override;
+    const Matrix& getTangent(Integrator* theIntegrator, AssemblyWork& work) override;
+    const Vector& getUnbalance(Integrator* theIntegrator, AssemblyWork& work) override;
+    void addM_Force(const Vector& accel, double fact, AssemblyWork& work) override;
+    const Vector& getTangForce(const Vector& x, double fact, AssemblyWork& work) override;
+    const Vector& getC_Force(const Vector& vel, double fact, AssemblyWork& work) override;
+    const Vector& getM_Force(const Vector& accel, double fact, AssemblyWork& work) override;
 
     const Vector& getCommittedDisp() override;
     const Vector& getCommittedVel() override;
     const Vector& getCommittedAccel() override;
-    void setNodeDisp(const Vector& u) override;
-    void setNodeVel(const Vector& udot) override;
-    void setNodeAccel(const Vector& udotdot) override;
-    void incrNodeDisp(const Vector& u) override;
-    void incrNodeVel(const Vector& udot) override;
-    void incrNodeAccel(const Vector& udotdot) override;
-    void setEigenvector(int mode, const Vector& eigenvector) override;
+    void setNodeDisp(const Vector& u, AssemblyWork& work) override;
+    void setNodeVel(const Vector& udot, AssemblyWork& work) override;
+    void setNodeAccel(const Vector& udotdot, AssemblyWork& work) override;
+    void incrNodeDisp(const Vector& u, AssemblyWork& work) override;
+    void incrNodeVel(const Vector& udot, AssemblyWork& work) override;
+    void incrNodeAccel(const Vector& udotdot, AssemblyWork& work) override;
+    void setEigenvector(int mode, const Vector& eigenvector, AssemblyWork& work) override;
     Matrix* getT() override { return mpConstraint != nullptr ? &T : nullptr; }
 
     // Records a support of the node: its DOF gets no equation. 0.
     int addSP_Constraint(SP_Constraint& sp);
     // Imposes the supports' values and, for a tie whose retained DOFs
     // include supported ones, the constrained DOFs that follow them. The
-    // argument has no effect. 0.
-    int enforceSPs(int);
+    // first argument has no effect. 0.
+    int enforceSPs(int, AssemblyWork& work);
 
     MP_Constraint* getMP_Constraint() const { return mpConstraint; }
 
 private:
-    using ModStorage = WorkStorage<TransformationDOF_Group, 16>;
     enum class Response { Disp, Vel, Accel };
 
     // The reduced entries of a global vector (0 where there is no equation).
     void pick(const Vector& global, Vector& reduced) const;
     const Vector& nodeResponse(Node& node, Response which) const;
     const Vector& committedResponse(Node& node, Response which) const;
-    void setResponse(const Vector& global, Response which);
-    void incrResponse(const Vector& global, Response which);
+    void setResponse(const Vector& global, Response which, AssemblyWork& work);
+    void incrResponse(const Vector& global, Response which, AssemblyWork& work);
+    // The reduced tangent and unbalance in work.
+    Matrix& modifiedTangentIn(AssemblyWork& work);
+    Vector& modifiedUnbalanceIn(AssemblyWork& work);
     const Vector& committed(Response which);
     Node* retainedNode() const;
 
@@ -91,9 +92,6 @@ private:
     // The committed response in the reduced set, one vector per kind: an
     // integrator reads the three together.
     Vector committedReduced[3];
-    ModStorage::Slot modStorage;
-    Matrix* modifiedTangent = nullptr;
-    Vector* modifiedUnbalance = nullptr;
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "analysis/AssemblyWork.h"
 #include "analysis/DOF_Group.h"
 #include "analysis/Integrator.h"
 #include "domain/Domain.h"
@@ -18,16 +19,16 @@ struct Block {
     int n, m, at, reducedAt;
 };
 
-// The blocks of the element being formed, shared by all transformation
-// elements (one thread): grown to the largest element, never shrunk.
-std::vector<Block>& blocks() {
-    static std::vector<Block> b;
-    return b;
-}
-std::vector<double>& scratch(std::size_t n) {
-    static std::vector<double> s;
-    if (s.size() < n) s.resize(n);
-    return s;
+// The blocks of the element being formed and the products of one block, in
+// the assembling thread's work: grown to the largest element, never shrunk.
+struct BlockWork {
+    std::vector<Block> blocks;
+    std::vector<double> products;
+};
+
+std::vector<double>& products(BlockWork& work, std::size_t n) {
+    if (work.products.size() < n) work.products.resize(n);
+    return work.products;
 }
 
 }  // namespace
@@ -50,8 +51,14 @@ TransformationFE::TransformationFE(Element* theElement, TransformationConstraint
     }
 }
 
-TransformationFE::~TransformationFE() {
-    if (modifiedTangent != nullptr) ModStorage::give(modStorage);
+TransformationFE::~TransformationFE() = default;
+
+Matrix& TransformationFE::modifiedTangentIn(AssemblyWork& work) const {
+    return work.tangent(AssemblyWork::Kind::TransformationFE, numModifiedDOF);
+}
+
+Vector& TransformationFE::modifiedResidualIn(AssemblyWork& work) const {
+    return work.residual(AssemblyWork::Kind::TransformationFE, numModifiedDOF);
 }
 
 const ID& TransformationFE::getID() const {
@@ -88,12 +95,6 @@ int TransformationFE::setID() {
         const int n = nodeGroups[i]->getT() != nullptr ? id.size() : dofList(static_cast<int>(i));
         for (int k = 0; k < n; ++k) modifiedID(p++) = id(k);
     }
-    if (size != numModifiedDOF || modifiedTangent == nullptr) {
-        if (modifiedTangent != nullptr) ModStorage::give(modStorage);
-        modStorage = ModStorage::take(size);
-        modifiedTangent = modStorage.matrix;
-        modifiedResidual = modStorage.vector;
-    }
     numModifiedDOF = size;
     idSet = true;
     forgetPositions();
@@ -103,8 +104,8 @@ int TransformationFE::setID() {
 namespace {
 
 // The blocks of an element over its node groups.
-std::vector<Block>& blocksOf(const std::vector<DOF_Group*>& groups, const ID& dofList) {
-    std::vector<Block>& b = blocks();
+std::vector<Block>& blocksOf(const std::vector<DOF_Group*>& groups, const ID& dofList, BlockWork& work) {
+    std::vector<Block>& b = work.blocks;
     b.clear();
     int at = 0, reducedAt = 0;
     for (std::size_t i = 0; i < groups.size(); ++i) {
@@ -122,16 +123,18 @@ std::vector<Block>& blocksOf(const std::vector<DOF_Group*>& groups, const ID& do
 
 // Block (i, j) of the reduced matrix is Ti^T Kij Tj, Ti being the first ni
 // rows of node i's transformation (the node's DOFs the element uses).
-void TransformationFE::transformMatrix(const Matrix& K) {
-    const std::vector<Block>& b = blocksOf(nodeGroups, elementDofs);
+const Matrix& TransformationFE::transformMatrix(const Matrix& K, AssemblyWork& work) const {
+    BlockWork& blockWork = work.scratch<BlockWork>();
+    const std::vector<Block>& b = blocksOf(nodeGroups, elementDofs, blockWork);
     const double* k = K.getData();
     const int ldk = K.rowCount();
-    double* out = modifiedTangent->getData();
+    Matrix& modifiedTangent = modifiedTangentIn(work);
+    double* out = modifiedTangent.getData();
     const int ldo = numModifiedDOF;
     for (const Block& bj : b) {
         for (const Block& bi : b) {
             // tmp = Kij Tj (ni x mj), column-major.
-            std::vector<double>& tmp = scratch(static_cast<std::size_t>(bi.n) * bj.m);
+            std::vector<double>& tmp = products(blockWork, static_cast<std::size_t>(bi.n) * bj.m);
             for (int c = 0; c < bj.m; ++c)
                 for (int a = 0; a < bi.n; ++a) {
                     double sum;
@@ -158,17 +161,17 @@ void TransformationFE::transformMatrix(const Matrix& K) {
                 }
         }
     }
+    return modifiedTangent;
 }
 
-const Matrix& TransformationFE::getTangent(Integrator* theIntegrator) {
-    transformMatrix(FE_Element::getTangent(theIntegrator));
-    return *modifiedTangent;
+const Matrix& TransformationFE::getTangent(Integrator* theIntegrator, AssemblyWork& work) {
+    return transformMatrix(FE_Element::getTangent(theIntegrator, work), work);
 }
 
 // Per node block: reduced = T^T element (toReduced), or element = T
 // reduced; a node without T copies its entries.
-void TransformationFE::blockProducts(const Vector& from, Vector& to, bool toReduced) const {
-    for (const Block& b : blocksOf(nodeGroups, elementDofs)) {
+void TransformationFE::blockProducts(const Vector& from, Vector& to, bool toReduced, AssemblyWork& work) const {
+    for (const Block& b : blocksOf(nodeGroups, elementDofs, work.scratch<BlockWork>())) {
         const int rows = toReduced ? b.m : b.n;
         const int fromAt = toReduced ? b.at : b.reducedAt;
         const int toAt = toReduced ? b.reducedAt : b.at;
@@ -187,70 +190,85 @@ void TransformationFE::blockProducts(const Vector& from, Vector& to, bool toRedu
     }
 }
 
-const Vector& TransformationFE::getResidual(Integrator* theIntegrator) {
-    blockProducts(FE_Element::getResidual(theIntegrator), *modifiedResidual, true);
-    return *modifiedResidual;
+const Vector& TransformationFE::getResidual(Integrator* theIntegrator, AssemblyWork& work) {
+    Vector& modifiedResidual = modifiedResidualIn(work);
+    blockProducts(FE_Element::getResidual(theIntegrator, work), modifiedResidual, true, work);
+    return modifiedResidual;
 }
 
-int TransformationFE::transformResponse(const Vector& modified, Vector& element) const {
-    blockProducts(modified, element, false);
+int TransformationFE::transformResponse(const Vector& modified, Vector& element, AssemblyWork& work) const {
+    blockProducts(modified, element, false, work);
     return 0;
 }
 
-const Vector& TransformationFE::getTangForce(const Vector&, double) {
+const Vector& TransformationFE::getTangForce(const Vector&, double, AssemblyWork& work) {
     std::cerr << "TransformationFE::getTangForce() - not yet implemented\n";
-    modifiedResidual->Zero();
-    return *modifiedResidual;
+    Vector& modifiedResidual = modifiedResidualIn(work);
+    modifiedResidual.Zero();
+    return modifiedResidual;
 }
 
-const Vector& TransformationFE::reducedProduct(const Vector& x) {
-    Vector& reduced = localScratch<TransformationFE>(numModifiedDOF);
+const Vector& TransformationFE::reducedProduct(const Vector& x, AssemblyWork& work) {
+    Vector& reduced = work.local(AssemblyWork::Kind::TransformationFE, numModifiedDOF);
     for (int i = 0; i < numModifiedDOF; ++i) {
         const int e = modifiedID(i);
         reduced[i] = e >= 0 && e < x.size() ? x(e) : 0.0;
     }
-    modifiedResidual->addMatrixVector(0.0, *modifiedTangent, reduced, 1.0);
-    return *modifiedResidual;
+    Vector& modifiedResidual = modifiedResidualIn(work);
+    modifiedResidual.addMatrixVector(0.0, modifiedTangentIn(work), reduced, 1.0);
+    return modifiedResidual;
 }
 
 // The factor is not applied: the force is that of the matrix alone.
-const Vector& TransformationFE::forceOf(AddToTangent add, const Vector& x) {
-    FE_Element::zeroTangent();
-    (this->*add)(1.0);
-    transformMatrix(FE_Element::getTangent(nullptr));
-    return reducedProduct(x);
+const Vector& TransformationFE::forceOf(AddToTangent add, const Vector& x, AssemblyWork& work) {
+    FE_Element::zeroTangent(work);
+    (this->*add)(1.0, work);
+    transformMatrix(FE_Element::getTangent(nullptr, work), work);
+    return reducedProduct(x, work);
 }
 
-const Vector& TransformationFE::getK_Force(const Vector& x, double) { return forceOf(&FE_Element::addKtToTang, x); }
-const Vector& TransformationFE::getC_Force(const Vector& x, double) { return forceOf(&FE_Element::addCtoTang, x); }
-const Vector& TransformationFE::getM_Force(const Vector& x, double) { return forceOf(&FE_Element::addMtoTang, x); }
+const Vector& TransformationFE::getK_Force(const Vector& x, double, AssemblyWork& work) {
+    return forceOf(&FE_Element::addKtToTang, x, work);
+}
+const Vector& TransformationFE::getC_Force(const Vector& x, double, AssemblyWork& work) {
+    return forceOf(&FE_Element::addCtoTang, x, work);
+}
+const Vector& TransformationFE::getM_Force(const Vector& x, double, AssemblyWork& work) {
+    return forceOf(&FE_Element::addMtoTang, x, work);
+}
 
-void TransformationFE::addElementForce(const Vector& x, double fact, bool mass) {
+void TransformationFE::addElementForce(const Vector& x, double fact, bool mass, AssemblyWork& work) {
     if (fact == 0.0) return;
+    Vector& modifiedResidual = modifiedResidualIn(work);
     for (int i = 0; i < numModifiedDOF; ++i) {
         const int e = modifiedID(i);
-        (*modifiedResidual)[i] = e >= 0 && e < x.size() ? x(e) : 0.0;
+        modifiedResidual[i] = e >= 0 && e < x.size() ? x(e) : 0.0;
     }
-    Vector& response = localScratch<FE_Element>(numElementDOF);
-    transformResponse(*modifiedResidual, response);
+    Vector& response = work.local(AssemblyWork::Kind::FE_Element, numElementDOF);
+    transformResponse(modifiedResidual, response, work);
     if (mass)
-        FE_Element::addLocalM_Force(response, fact);
+        FE_Element::addLocalM_Force(response, fact, work);
     else
-        FE_Element::addLocalD_Force(response, fact);
+        FE_Element::addLocalD_Force(response, fact, work);
 }
 
-void TransformationFE::addM_Force(const Vector& accel, double fact) { addElementForce(accel, fact, true); }
-void TransformationFE::addD_Force(const Vector& vel, double fact) { addElementForce(vel, fact, false); }
+void TransformationFE::addM_Force(const Vector& accel, double fact, AssemblyWork& work) {
+    addElementForce(accel, fact, true, work);
+}
+void TransformationFE::addD_Force(const Vector& vel, double fact, AssemblyWork& work) {
+    addElementForce(vel, fact, false, work);
+}
 
-const Vector& TransformationFE::getLastResponse() {
+const Vector& TransformationFE::getLastResponse(AssemblyWork& work) {
     Integrator* theIntegrator = getLastIntegrator();
+    Vector& modifiedResidual = modifiedResidualIn(work);
     if (theIntegrator == nullptr) {
-        modifiedResidual->Zero();
+        modifiedResidual.Zero();
         std::cerr << "WARNING  TransformationFE::getLastResponse()" << " No Integrator yet passed\n";
-        return *modifiedResidual;
+        return modifiedResidual;
     }
-    if (theIntegrator->getLastResponse(*modifiedResidual, modifiedID) < 0)
+    if (theIntegrator->getLastResponse(modifiedResidual, modifiedID) < 0)
         std::cerr << "WARNING TransformationFE::getLastResponse(void)"
                   << " - the Integrator had problems with getLastResponse()\n";
-    return *modifiedResidual;
+    return modifiedResidual;
 }

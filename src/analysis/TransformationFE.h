@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "analysis/FE_Element.h"
-#include "analysis/WorkStorage.h"
 
 class DOF_Group;
 class TransformationConstraintHandler;
@@ -20,10 +19,9 @@ class TransformationConstraintHandler;
 // updates the elements then), so forming a tangent or a residual neither
 // imposes values nor updates the element.
 //
-// Reduced tangents and residuals of up to 64 DOFs live in storage shared by
-// all such elements of that size; the blocks are formed in work storage
-// shared by all of them, so forming allocates nothing once the largest
-// element has been seen.
+// Reduced tangents and residuals are formed in the assembling thread's work
+// storage, shared by all such elements of that size; so are the blocks, so
+// forming allocates nothing once the largest element has been seen.
 class TransformationFE : public FE_Element {
 public:
     TransformationFE(Element* theElement, TransformationConstraintHandler& theHandler);
@@ -31,34 +29,36 @@ public:
 
     const ID& getID() const override;
     int setID() override;
-    const Matrix& getTangent(Integrator* theIntegrator) override;
-    const Vector& getResidual(Integrator* theIntegrator) override;
-    const Vector& getTangForce(const Vector& x, double fact = 1.0) override;
-    const Vector& getK_Force(const Vector& x, double fact = 1.0) override;
-    const Vector& getC_Force(const Vector& x, double fact = 1.0) override;
-    const Vector& getM_Force(const Vector& x, double fact = 1.0) override;
-    void addM_Force(const Vector& accel, double fact = 1.0) override;
-    void addD_Force(const Vector& vel, double fact = 1.0) override;
-    const Vector& getLastResponse() override;
+    const Matrix& getTangent(Integrator* theIntegrator, AssemblyWork& work) override;
+    const Vector& getResidual(Integrator* theIntegrator, AssemblyWork& work) override;
+    const Vector& getTangForce(const Vector& x, double fact, AssemblyWork& work) override;
+    const Vector& getK_Force(const Vector& x, double fact, AssemblyWork& work) override;
+    const Vector& getC_Force(const Vector& x, double fact, AssemblyWork& work) override;
+    const Vector& getM_Force(const Vector& x, double fact, AssemblyWork& work) override;
+    void addM_Force(const Vector& accel, double fact, AssemblyWork& work) override;
+    void addD_Force(const Vector& vel, double fact, AssemblyWork& work) override;
+    const Vector& getLastResponse(AssemblyWork& work) override;
 
-    // Expands a vector of the reduced set into the element's DOFs. 0.
-    int transformResponse(const Vector& modified, Vector& element) const;
+    // Expands a vector of the reduced set into the element's DOFs, with the
+    // blocks formed in work. 0.
+    int transformResponse(const Vector& modified, Vector& element, AssemblyWork& work) const;
 
 private:
-    using ModStorage = WorkStorage<TransformationFE, 64>;
-
-    // modifiedTangent = the block transformation of the element matrix K.
-    void transformMatrix(const Matrix& K);
+    // The reduced tangent and residual in work.
+    Matrix& modifiedTangentIn(AssemblyWork& work) const;
+    Vector& modifiedResidualIn(AssemblyWork& work) const;
+    // The reduced tangent = the block transformation of the element matrix K.
+    const Matrix& transformMatrix(const Matrix& K, AssemblyWork& work) const;
     // Node by node: to = T^T from (toReduced, from over the element's DOFs),
     // or to = T from (from over the reduced set).
-    void blockProducts(const Vector& from, Vector& to, bool toReduced) const;
-    // modifiedTangent times the reduced entries of x.
-    const Vector& reducedProduct(const Vector& x);
+    void blockProducts(const Vector& from, Vector& to, bool toReduced, AssemblyWork& work) const;
+    // The reduced tangent times the reduced entries of x.
+    const Vector& reducedProduct(const Vector& x, AssemblyWork& work);
     // Element matrix (stiffness, damping or mass) through the base, then
     // the block transformation.
-    using AddToTangent = void (FE_Element::*)(double);
-    const Vector& forceOf(AddToTangent add, const Vector& x);
-    void addElementForce(const Vector& x, double fact, bool mass);
+    using AddToTangent = void (FE_Element::*)(double, AssemblyWork&);
+    const Vector& forceOf(AddToTangent add, const Vector& x, AssemblyWork& work);
+    void addElementForce(const Vector& x, double fact, bool mass, AssemblyWork& work);
 
     std::vector<DOF_Group*> nodeGroups;
     int numElementDOF;
@@ -66,9 +66,6 @@ private:
     int numModifiedDOF = 0;
     ID modifiedID;
     bool idSet = false;
-    ModStorage::Slot modStorage;
-    Matrix* modifiedTangent = nullptr;
-    Vector* modifiedResidual = nullptr;
 };
 
 #endif

@@ -254,30 +254,31 @@ int DirectIntegrationAnalysis::eigen(int numModes) {
             assembled = false;
         }
     };
+    AssemblyWork& work = theModel->getAssemblyWork();
     FE_EleIter& elements = theModel->getFEs();
     FE_Element* ele;
     while ((ele = elements()) != nullptr) {
-        ele->zeroTangent();
-        ele->addKtToTang(1.0);
-        check(theEigenSOE->addA(ele->getTangent(nullptr), ele->getID(), 1.0));
+        ele->zeroTangent(work);
+        ele->addKtToTang(1.0, work);
+        check(theEigenSOE->addA(ele->getTangent(nullptr, work), ele->getID(), 1.0));
     }
     elements.reset();
     while ((ele = elements()) != nullptr) {
-        ele->zeroTangent();
-        ele->addMtoTang(1.0);
-        check(theEigenSOE->addM(ele->getTangent(nullptr), ele->getID(), 1.0));
+        ele->zeroTangent(work);
+        ele->addMtoTang(1.0, work);
+        check(theEigenSOE->addM(ele->getTangent(nullptr, work), ele->getID(), 1.0));
     }
     DOF_GrpIter& groups = theModel->getDOFs();
     DOF_Group* group;
     while ((group = groups()) != nullptr) {
         // A nodal penalty stiffness holds its DOF here as in static and
         // transient runs.
-        group->zeroTangent();
-        group->addKToTang(1.0);
-        check(theEigenSOE->addA(group->getTangent(nullptr), group->getID(), 1.0));
-        group->zeroTangent();
-        group->addMtoTang(1.0);
-        check(theEigenSOE->addM(group->getTangent(nullptr), group->getID(), 1.0));
+        group->zeroTangent(work);
+        group->addKToTang(1.0, work);
+        check(theEigenSOE->addA(group->getTangent(nullptr, work), group->getID(), 1.0));
+        group->zeroTangent(work);
+        group->addMtoTang(1.0, work);
+        check(theEigenSOE->addM(group->getTangent(nullptr, work), group->getID(), 1.0));
     }
     // Modes of a partly assembled system would be wrong without a sign.
     if (!assembled) {

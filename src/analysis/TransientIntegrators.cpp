@@ -45,19 +45,19 @@ int DirectIntegrator::domainChanged() {
     return 0;
 }
 
-int DirectIntegrator::formEleTangent(FE_Element* theEle) {
-    theEle->zeroTangent();
+int DirectIntegrator::formEleTangent(FE_Element* theEle, AssemblyWork& work) {
+    theEle->zeroTangent(work);
     const double w = stiffnessWeight();
     if (statusFlag == 0) {
-        theEle->addKtToTang(w * c1);
+        theEle->addKtToTang(w * c1, work);
     } else if (statusFlag == 1) {
-        theEle->addKiToTang(w * c1);
+        theEle->addKiToTang(w * c1, work);
     } else {
         reportUnknownTangentFlag();
         return 0;
     }
-    theEle->addCtoTang(w * c2);
-    theEle->addMtoTang(c3);
+    theEle->addCtoTang(w * c2, work);
+    theEle->addMtoTang(c3, work);
     return 0;
 }
 
@@ -70,12 +70,12 @@ NodalTangentFactors DirectIntegrator::nodalTangentFactors() const {
 
 // Formed from exactly the declared factors, so that a DOF group keeping the
 // result can tell by them when it is out of date.
-int DirectIntegrator::formNodTangent(DOF_Group* theDof) {
+int DirectIntegrator::formNodTangent(DOF_Group* theDof, AssemblyWork& work) {
     const NodalTangentFactors f = nodalTangentFactors();
-    theDof->zeroTangent();
-    theDof->addMtoTang(f.mass);
-    theDof->addCtoTang(f.damping);
-    theDof->addKToTang(f.stiffness);
+    theDof->zeroTangent(work);
+    theDof->addMtoTang(f.mass, work);
+    theDof->addCtoTang(f.damping, work);
+    theDof->addKToTang(f.stiffness, work);
     return 0;
 }
 
@@ -97,6 +97,7 @@ int DirectIntegrator::formElementResidual() {
     if (STOCHASTOC_ANALYSIS_TAG || !inertia.prepare(model, soe)) return TransientIntegrator::formElementResidual();
     int result = 0;
     int i = 0;
+    AssemblyWork& work = model.getAssemblyWork();
     FE_EleIter& elements = model.getFEs();
     while (FE_Element* ele = elements()) {
         const SparseInertia::Cover cover = inertia.covers(i++);
@@ -111,7 +112,7 @@ int DirectIntegrator::formElementResidual() {
             continue;
         }
         inertiaApart = cover != SparseInertia::None;
-        if (soe.addB(ele->getResidual(this), ele->getID(), 1.0) < 0) {
+        if (soe.addB(ele->getResidual(this, work), ele->getID(), 1.0) < 0) {
             std::cerr << "WARNING " << name << "::formElementResidual - failed in addB for ID " << ele->getID();
             result = -2;
         }

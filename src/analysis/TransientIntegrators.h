@@ -21,8 +21,8 @@ public:
     ~DirectIntegrator() override = default;
 
     int domainChanged() override;
-    int formEleTangent(FE_Element* theEle) override;
-    int formNodTangent(DOF_Group* theDof) final;
+    int formEleTangent(FE_Element* theEle, AssemblyWork& work) override;
+    int formNodTangent(DOF_Group* theDof, AssemblyWork& work) final;
     NodalTangentFactors nodalTangentFactors() const final;
     int revertToLastStep() override;
     void Print(std::ostream& s, int flag = 0) override;

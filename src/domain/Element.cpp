@@ -1,8 +1,10 @@
 #include "domain/Element.h"
 
+#include <cstdint>
 #include <iostream>
-#include <map>
+#include <unordered_map>
 
+#include "domain/ElementWork.h"
 #include "domain/Node.h"
 
 const Matrix Element::zero_gauss_coordinates;
@@ -19,23 +21,100 @@ const char* const kCurrent = "Current_Stiffness";
 const char* const kLastCommitted = "Last_Commited_Stiffness";
 
 bool isCaughey(const std::string& type) { return type == kCaughey3rd || type == kCaughey4th; }
+
+// The operations an element forms, in the order of the tables below.
+enum Operation { Tangent, InitialTangent, Mass, Damping, ResistingForce, ForceIncInertia, operationCount };
+
+struct OperationNames {
+    const char* form;
+    const char* getter;
+    const char* what;
+};
+constexpr OperationNames operationNames[operationCount] = {
+    {"formTangent", "getTangentStiff", "tangent"},
+    {"formInitialTangent", "getInitialStiff", "initial tangent"},
+    {"formMass", "getMass", "mass"},
+    {"formDamping", "getDamp", "damping"},
+    {"formResistingForce", "getResistingForce", "resisting force"},
+    {"formResistingForceIncInertia", "getResistingForceIncInertia", "resisting force with inertia"},
+};
+
+// Per operation, the element whose default getter or form operation is
+// answering through the other one on this thread, and what the base's own
+// answer returned if the other side turned out to be a default too. Meeting
+// the mark again on the same element means the class overrides neither.
+struct Mark {
+    const Element* element = nullptr;
+    int status = 0;
+};
+thread_local Mark answering[operationCount];
+
+class Answering {
+public:
+    Answering(int operation, const Element* element) : operation(operation), previous(answering[operation]) {
+        answering[operation] = Mark{element, 0};
+    }
+    ~Answering() { answering[operation] = previous; }
+    Answering(const Answering&) = delete;
+    Answering& operator=(const Answering&) = delete;
+    // What the base's answer returned inside this mark (0 when it was not needed).
+    int status() const { return answering[operation].status; }
+
+private:
+    int operation;
+    Mark previous;
+};
+
+bool isAnswering(int operation, const Element* element) { return answering[operation].element == element; }
+void noteStatus(int operation, int status) { answering[operation].status = status; }
+
+// The storage the default getters answer in, kept in the thread's element
+// work: one matrix or vector per operation, class tag and size.
+class KeptAnswers {
+public:
+    static std::uint64_t key(int operation, int classTag, int n) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(classTag)) << 32) |
+               (static_cast<std::uint64_t>(static_cast<std::uint32_t>(n)) << 3) |
+               static_cast<std::uint64_t>(operation);
+    }
+    template <class Out>
+    Out& of(int operation, int classTag, int n) {
+        auto [at, made] = kept(static_cast<Out*>(nullptr)).try_emplace(key(operation, classTag, n));
+        if (made && n > 0) at->second = sized(n, static_cast<Out*>(nullptr));
+        return at->second;
+    }
+
+private:
+    std::unordered_map<std::uint64_t, Matrix>& kept(Matrix*) { return matrices; }
+    std::unordered_map<std::uint64_t, Vector>& kept(Vector*) { return vectors; }
+    static Matrix sized(int n, Matrix*) { return Matrix(n, n); }
+    static Vector sized(int n, Vector*) { return Vector(n); }
+
+    std::unordered_map<std::uint64_t, Matrix> matrices;
+    std::unordered_map<std::uint64_t, Vector> vectors;
+};
+
+// Work of the base's own damping and forces for an element of n DOFs, one
+// set per thread and DOF count (no element keeps matrices of its own for
+// them): a matrix (damping), the force a getter answers in and the nodes'
+// values gathered.
+struct BaseWork {
+    explicit BaseWork(int n) : matrix(n, n), force(n), nodal(n) {}
+    Matrix matrix;
+    Vector force;
+    Vector nodal;
+};
+BaseWork& baseWork(ElementWork& work, int n) { return work.scratch<PerSize<BaseWork>>()(n); }
+
+// The nodes' shares of an element force handed to the reactions.
+struct ReactionShares {
+    std::vector<double> values;
+};
 }  // namespace
 
 Element::Element(int tag, int classTag) : DomainComponent(tag, classTag), elementClassTag(classTag) {}
 
 Element::~Element() = default;
-
-Element::Work& Element::work() {
-    // One set for every element of a DOF count: a result stays valid until
-    // the next call of an operation that returns one on such an element, as
-    // the elements' own class-wide results do; no element keeps matrices of
-    // its own for them.
-    static std::map<int, std::unique_ptr<Work>> sets;
-    const int n = getNumDOF();
-    std::unique_ptr<Work>& set = sets[n];
-    if (!set) set = std::make_unique<Work>(Work{Matrix(n, n), Vector(n), Vector(n)});
-    return *set;
-}
 
 void Element::setSizedMatrix() { index_sized_matrix_vector = 1; }
 
@@ -141,23 +220,101 @@ int Element::CalculateDamping(Matrix& D) {
     return 0;
 }
 
-const Matrix& Element::getDamp() {
-    sizeOnFirstUse();
-    Matrix& damping = work().matrix;
-    damping.Zero();
-    CalculateDamping(damping);
-    return damping;
+// ---- forming into the caller's storage, and the getters -------------------
+
+template <class Out>
+const Out& Element::answerFromForm(int operation, int (Element::*form)(Out&, ElementWork&)) {
+    ElementWork& work = ElementWork::ofThisThread();
+    Out& out = work.scratch<KeptAnswers>().of<Out>(operation, getClassTag(), getNumDOF());
+    if (isAnswering(operation, this)) {
+        noteStatus(operation, formBase(operation, out, work));
+        return out;
+    }
+    Answering mark(operation, this);
+    (this->*form)(out, work);
+    return out;
 }
 
-const Matrix& Element::getMass() {
-    sizeOnFirstUse();
-    Matrix& mass = work().matrix;
-    mass.Zero();
-    return mass;
+template <class Out>
+int Element::formFromGetter(int operation, Out& out, const Out& (Element::*get)()) {
+    if (isAnswering(operation, this)) return formBase(operation, out, ElementWork::ofThisThread());
+    Answering mark(operation, this);
+    out = (this->*get)();
+    return mark.status();
 }
 
-void Element::gatherNodal(const Vector& (Node::*getter)()) {
-    Vector& gathered = work().nodal;
+namespace {
+void reportNoForming(Element& element, int operation) {
+    const OperationNames& names = operationNames[operation];
+    std::cerr << "Element::" << names.form << "() - element " << element.getTag() << " ("
+              << element.getElementName() << ", class tag " << element.getClassTag() << ") forms no "
+              << names.what << ": its class overrides neither " << names.form << " nor " << names.getter << "\n";
+}
+}  // namespace
+
+int Element::formBase(int operation, Matrix& out, ElementWork& work) {
+    if (operation == Mass) {
+        sizeOnFirstUse();
+        out.Zero();
+        return 0;
+    }
+    if (operation == Damping) return formBaseDamping(out, work);
+    reportNoForming(*this, operation);
+    out.Zero();
+    return -1;
+}
+
+int Element::formBase(int operation, Vector& out, ElementWork& work) {
+    if (operation == ForceIncInertia) return formBaseResistingForceIncInertia(out, work);
+    reportNoForming(*this, operation);
+    out.Zero();
+    return -1;
+}
+
+int Element::formTangent(Matrix& out, ElementWork&) {
+    return formFromGetter(Tangent, out, &Element::getTangentStiff);
+}
+int Element::formInitialTangent(Matrix& out, ElementWork&) {
+    return formFromGetter(InitialTangent, out, &Element::getInitialStiff);
+}
+int Element::formMass(Matrix& out, ElementWork&) { return formFromGetter(Mass, out, &Element::getMass); }
+int Element::formDamping(Matrix& out, ElementWork&) { return formFromGetter(Damping, out, &Element::getDamp); }
+int Element::formResistingForce(Vector& out, ElementWork&) {
+    return formFromGetter(ResistingForce, out, &Element::getResistingForce);
+}
+int Element::formResistingForceIncInertia(Vector& out, ElementWork&) {
+    return formFromGetter(ForceIncInertia, out, &Element::getResistingForceIncInertia);
+}
+
+const Matrix& Element::getTangentStiff() { return answerFromForm(Tangent, &Element::formTangent); }
+const Matrix& Element::getInitialStiff() { return answerFromForm(InitialTangent, &Element::formInitialTangent); }
+const Matrix& Element::getMass() { return answerFromForm(Mass, &Element::formMass); }
+const Matrix& Element::getDamp() { return answerFromForm(Damping, &Element::formDamping); }
+const Vector& Element::getResistingForce() { return answerFromForm(ResistingForce, &Element::formResistingForce); }
+const Vector& Element::getResistingForceIncInertia() {
+    return answerFromForm(ForceIncInertia, &Element::formResistingForceIncInertia);
+}
+
+int Element::formBaseDamping(Matrix& out, ElementWork&) {
+    sizeOnFirstUse();
+    out.Zero();
+    return CalculateDamping(out);
+}
+
+int Element::formBaseResistingForceIncInertia(Vector& out, ElementWork& work) {
+    sizeOnFirstUse();
+    BaseWork& w = baseWork(work, getNumDOF());
+    out = getResistingForce();
+    gatherNodal(&Node::getAccel, w.nodal);
+    out.addMatrixVector(1.0, getMass(), w.nodal, 1.0);
+    gatherNodal(&Node::getTrialVel, w.nodal);
+    w.matrix.Zero();
+    CalculateDamping(w.matrix);
+    out.addMatrixVector(1.0, w.matrix, w.nodal, 1.0);
+    return 0;
+}
+
+void Element::gatherNodal(const Vector& (Node::*getter)(), Vector& gathered) {
     gathered.Zero();
     Node** nodes = getNodePtrs();
     const ID& dofs = getDofList();
@@ -169,24 +326,10 @@ void Element::gatherNodal(const Vector& (Node::*getter)()) {
     }
 }
 
-const Vector& Element::getResistingForceIncInertia() {
-    sizeOnFirstUse();
-    Work& w = work();
-    Vector& force = w.force;
-    force = getResistingForce();
-    gatherNodal(&Node::getAccel);
-    force.addMatrixVector(1.0, getMass(), w.nodal, 1.0);
-    gatherNodal(&Node::getTrialVel);
-    w.matrix.Zero();
-    CalculateDamping(w.matrix);
-    force.addMatrixVector(1.0, w.matrix, w.nodal, 1.0);
-    return force;
-}
-
 const Vector& Element::getRayleighDampingForces() {
     sizeOnFirstUse();
-    Work& w = work();
-    gatherNodal(&Node::getTrialVel);
+    BaseWork& w = baseWork(ElementWork::ofThisThread(), getNumDOF());
+    gatherNodal(&Node::getTrialVel, w.nodal);
     w.matrix.Zero();
     CalculateDamping(w.matrix);
     w.force.addMatrixVector(0.0, w.matrix, w.nodal, 1.0);
@@ -198,8 +341,8 @@ int Element::addResistingForceToNodalReaction(int flag) {
     if (flag == 1) force = &getResistingForceIncInertia();
     if (flag == 2) force = &getRayleighDampingForces();
 
-    // One scratch buffer for all elements; each node gets a view of it.
-    static std::vector<double> scratch(48);
+    // One scratch buffer of the thread's work; each node gets a view of it.
+    std::vector<double>& scratch = ElementWork::ofThisThread().scratch<ReactionShares>().values;
     Node** nodes = getNodePtrs();
     const ID& dofs = getDofList();
     int pos = 0;
@@ -257,11 +400,12 @@ void Element::setNumberOfBoundaryNodes(int n) {
 }
 
 void Element::printSomeInformation() {
+    const BaseWork& thisThreads = baseWork(ElementWork::ofThisThread(), getNumDOF());
     std::cerr << "Element::printSomeInformation(void): -- tag: " << getTag() << " "
               << " a1: " << a1 << " a2: " << a2 << " a3:" << a3 << " classTag: " << elementClassTag
               << " Kc: " << static_cast<const void*>(Kc.get())
-              << " SizedMatrix: " << static_cast<const void*>(&work().matrix)
+              << " SizedMatrix: " << static_cast<const void*>(&thisThreads.matrix)
               << " index_sized_matrix_vector: " << index_sized_matrix_vector
-              << " SizedVector1:" << static_cast<const void*>(&work().force)
-              << " SizedVector2: " << static_cast<const void*>(&work().nodal) << "\n";
+              << " SizedVector1:" << static_cast<const void*>(&thisThreads.force)
+              << " SizedVector2: " << static_cast<const void*>(&thisThreads.nodal) << "\n";
 }

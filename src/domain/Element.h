@@ -13,6 +13,7 @@
 
 class Node;
 class ElementalLoad;
+class ElementWork;
 
 // Base of every element. Besides the interface through which the Domain, the
 // analysis and the output use any element, it holds what all elements share:
@@ -70,8 +71,31 @@ public:
     // element DOF order (empty by default).
     virtual const Vector& getAppliedLoads();
 
-    virtual const Matrix& getTangentStiff() = 0;
-    virtual const Matrix& getInitialStiff() = 0;
+    // The element's matrices and forces, formed into storage the caller
+    // owns: each fills out (sized by the caller: numDOF x numDOF, or numDOF),
+    // overwriting it, and returns 0, or -1 after a message when it cannot;
+    // work lends the scratch the element needs during the call. Elements
+    // formed at the same time by different threads, each with its own work,
+    // do not meet.
+    virtual int formTangent(Matrix& out, ElementWork& work);
+    virtual int formInitialTangent(Matrix& out, ElementWork& work);
+    virtual int formMass(Matrix& out, ElementWork& work);
+    virtual int formDamping(Matrix& out, ElementWork& work);
+    virtual int formResistingForce(Vector& out, ElementWork& work);
+    virtual int formResistingForceIncInertia(Vector& out, ElementWork& work);
+
+    // The same, answered in storage the element or its class keeps. An
+    // element class overrides either these getters or the form operations
+    // above; by default each answers through the other. The getters' own
+    // defaults form into storage kept per thread, per class and size, valid
+    // until the next call of the same getter on an element of the same class
+    // on this thread. A class that overrides neither gets, for the tangents
+    // and the resisting force, a message and zeros (the form operation
+    // returns -1); for mass, damping and the force with inertia, the base's
+    // own: no mass, the damping of its factors (CalculateDamping) and
+    // getResistingForce() + M a + C v.
+    virtual const Matrix& getTangentStiff();
+    virtual const Matrix& getInitialStiff();
     virtual const Matrix& getDamp();
     virtual const Matrix& getMass();
     // Whether the tangent (and the damping) the element gives is symmetric:
@@ -98,7 +122,7 @@ public:
     virtual int setDampingFactors(double a0, double a1, double a2, double a3,
                                   std::string stiffnessType, std::string dampingType);
 
-    virtual const Vector& getResistingForce() = 0;
+    virtual const Vector& getResistingForce();
     virtual const Vector& getResistingForceIncInertia();
     virtual double getSurafceArea(int, const Vector&) { return 0.0; }
     virtual std::vector<double> getExposedSurfaceNormalsAndArea(int) { return {}; }
@@ -141,11 +165,32 @@ public:
     static const std::vector<float> zero_Gauss_output;
     static const std::vector<float> zero_Energy_output;
 
+protected:
+    // The base's damping of the element's factors: out = 0, then
+    // CalculateDamping(out).
+    int formBaseDamping(Matrix& out, ElementWork& work);
+    // The base's force with inertia: getResistingForce(), plus getMass()
+    // times the nodes' accelerations, plus the damping of the element's
+    // factors times their trial velocities.
+    int formBaseResistingForceIncInertia(Vector& out, ElementWork& work);
+
 private:
+    // The default getters and form operations of one operation (an index
+    // of the operations above): a getter forms into the storage kept for
+    // this thread, class and size; a form operation copies the getter's
+    // answer. When the other side is a default too, the operation's own
+    // base behaviour answers (formBase).
+    template <class Out>
+    const Out& answerFromForm(int operation, int (Element::*form)(Out&, ElementWork&));
+    template <class Out>
+    int formFromGetter(int operation, Out& out, const Out& (Element::*get)());
+    int formBase(int operation, Matrix& out, ElementWork& work);
+    int formBase(int operation, Vector& out, ElementWork& work);
+
     void sizeOnFirstUse();
-    // Copies the nodes' values (one vector per node, from getter) into the
-    // work storage's nodal vector in element DOF order.
-    void gatherNodal(const Vector& (Node::*getter)());
+    // Copies the nodes' values (one vector per node, from getter) into
+    // gathered in element DOF order.
+    void gatherNodal(const Vector& (Node::*getter)(), Vector& gathered);
     const Matrix* stiffnessForDamping();
     int invertMass(const Matrix& M);
 
@@ -154,15 +199,6 @@ private:
     std::string dampingType;
     bool producesOutput = true;
     std::unique_ptr<Matrix> Kc;
-    // Work storage of the operations above, shared by the elements of one
-    // DOF count: a matrix (mass, damping), the force returned and the
-    // nodes' values gathered.
-    struct Work {
-        Matrix matrix;
-        Vector force;
-        Vector nodal;
-    };
-    Work& work();
     // Work matrices of the Caughey rules, made at their first use.
     std::unique_ptr<Matrix> massInverse;
     std::unique_ptr<Matrix> caugheyWork1;

@@ -281,10 +281,10 @@ public:
         log += "o" + std::to_string(n) + " ";
         return 0;
     }
-    int formEleTangent(FE_Element*) override { return 0; }
-    int formNodTangent(DOF_Group*) override { return 0; }
-    int formEleResidual(FE_Element*) override { return 0; }
-    int formNodUnbalance(DOF_Group*) override { return 0; }
+    int formEleTangent(FE_Element*, AssemblyWork&) override { return 0; }
+    int formNodTangent(DOF_Group*, AssemblyWork&) override { return 0; }
+    int formEleResidual(FE_Element*, AssemblyWork&) override { return 0; }
+    int formNodUnbalance(DOF_Group*, AssemblyWork&) override { return 0; }
     void Print(std::ostream&, int) override {}
     int sendSelf(int, Channel&) override { return 0; }
     int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }

@@ -633,7 +633,7 @@ TEST(LagrangeHandler, MakesAMultiplierGroupAndAnElementPerConstraint) {
     FE_EleIter& fes = model.getFEs();
     while (FE_Element* fe = fes())
         if (auto* tieFE = dynamic_cast<LagrangeMP_FE*>(fe)) {
-            const Matrix& K = tieFE->getTangent(&integrator);
+            const Matrix& K = tieFE->getTangent(&integrator, model.getAssemblyWork());
             ASSERT_EQ(K.rowCount(), 3);
             const double expected[3][3] = {{0, 0, -1}, {0, 0, 1}, {-1, 1, 0}};
             for (int i = 0; i < 3; ++i)

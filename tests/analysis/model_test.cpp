@@ -6,6 +6,7 @@
 
 #include "SpringModel.h"
 #include "StaticRig.h"
+#include "analysis/AssemblyWork.h"
 #include "analysis/DOF_Graph.h"
 #include "analysis/DOF_Group.h"
 #include "analysis/FE_Element.h"
@@ -21,21 +22,21 @@ std::vector<int> asVector(const ID& id) { return std::vector<int>(id.getData(), 
 class CountingIntegrator : public IncrementalIntegrator {
 public:
     CountingIntegrator() : IncrementalIntegrator(99) {}
-    int formEleTangent(FE_Element* fe) override {
+    int formEleTangent(FE_Element* fe, AssemblyWork& work) override {
         ++eleTangents;
-        fe->zeroTangent();
-        fe->addKtToTang(1.0);
+        fe->zeroTangent(work);
+        fe->addKtToTang(1.0, work);
         return 0;
     }
-    int formNodTangent(DOF_Group* g) override {
+    int formNodTangent(DOF_Group* g, AssemblyWork& work) override {
         ++nodTangents;
-        g->zeroTangent();
-        g->addMtoTang(massFactor);
+        g->zeroTangent(work);
+        g->addMtoTang(massFactor, work);
         return 0;
     }
     NodalTangentFactors nodalTangentFactors() const override { return {massFactor, 0.0, 0.0, declaresFactors}; }
-    int formEleResidual(FE_Element*) override { return 0; }
-    int formNodUnbalance(DOF_Group*) override { return 0; }
+    int formEleResidual(FE_Element*, AssemblyWork&) override { return 0; }
+    int formNodUnbalance(DOF_Group*, AssemblyWork&) override { return 0; }
     void Print(std::ostream&, int) override {}
     int sendSelf(int, Channel&) override { return 0; }
     int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
@@ -85,13 +86,19 @@ struct Mapping {
 
 // ---- DOF groups -----------------------------------------------------------
 
-TEST(DOF_Group, GroupsOfOneSizeShareTheirWorkStorageAndLargeOnesOwnIt) {
+TEST(DOF_Group, GroupsOfOneSizeShareTheStorageOfOneWorkAndTwoWorksDoNotMeet) {
     Nodes n({{1, 3}, {2, 3}, {3, 257}, {4, 257}});
     DOF_Group a(0, n.node(1)), b(1, n.node(2)), c(2, n.node(3)), d(3, n.node(4));
-    EXPECT_EQ(&a.getTangent(nullptr), &b.getTangent(nullptr));
-    EXPECT_EQ(&a.getUnbalance(nullptr), &b.getUnbalance(nullptr));
-    EXPECT_NE(&c.getTangent(nullptr), &d.getTangent(nullptr));
-    EXPECT_EQ(c.getTangent(nullptr).rowCount(), 257);
+    AssemblyWork work, other;
+    EXPECT_EQ(&a.getTangent(nullptr, work), &b.getTangent(nullptr, work));
+    EXPECT_EQ(&a.getUnbalance(nullptr, work), &b.getUnbalance(nullptr, work));
+    EXPECT_EQ(&c.getTangent(nullptr, work), &d.getTangent(nullptr, work));
+    EXPECT_EQ(c.getTangent(nullptr, work).rowCount(), 257);
+    EXPECT_NE(&a.getTangent(nullptr, work), &a.getTangent(nullptr, other));
+    EXPECT_NE(&a.getUnbalance(nullptr, work), &b.getUnbalance(nullptr, other));
+    // FE elements of the same size have storage of their own in the work.
+    EXPECT_NE(&work.tangent(AssemblyWork::Kind::FE_Element, 3), &a.getTangent(nullptr, work));
+    EXPECT_EQ(DOF_Group::numGroups(), 4);
 }
 
 TEST(DOF_Group, ATangentFormedOnceIsKeptApartFromTheSharedStorage) {
@@ -101,12 +108,13 @@ TEST(DOF_Group, ATangentFormedOnceIsKeptApartFromTheSharedStorage) {
     n.node(1)->setNodal_mass_stiffness_status(0);
     DOF_Group a(0, n.node(1)), b(1, n.node(2));
     CountingIntegrator integrator;
+    AssemblyWork work;
 
-    EXPECT_DOUBLE_EQ(a.getTangent(&integrator)(0, 0), 5.0);
+    EXPECT_DOUBLE_EQ(a.getTangent(&integrator, work)(0, 0), 5.0);
     EXPECT_EQ(n.node(1)->getNodal_mass_stiffness_status(), 1);
-    EXPECT_DOUBLE_EQ(b.getTangent(&integrator)(0, 0), 7.0);
+    EXPECT_DOUBLE_EQ(b.getTangent(&integrator, work)(0, 0), 7.0);
     // The reused tangent is still node 1's, not what group b formed since.
-    EXPECT_DOUBLE_EQ(a.getTangent(&integrator)(1, 1), 5.0);
+    EXPECT_DOUBLE_EQ(a.getTangent(&integrator, work)(1, 1), 5.0);
     EXPECT_EQ(integrator.nodTangents, 2);
 }
 
@@ -117,9 +125,10 @@ TEST(DOF_Group, ANodeMarkedFormedGetsItsTangentFormedOnceByANewGroup) {
     n.node(1)->setNodal_mass_stiffness_status(1);
     DOF_Group a(0, n.node(1)), b(1, n.node(2));
     CountingIntegrator integrator;
-    b.getTangent(&integrator);
-    EXPECT_DOUBLE_EQ(a.getTangent(&integrator)(0, 0), 5.0);
-    EXPECT_DOUBLE_EQ(a.getTangent(&integrator)(0, 0), 5.0);
+    AssemblyWork work;
+    b.getTangent(&integrator, work);
+    EXPECT_DOUBLE_EQ(a.getTangent(&integrator, work)(0, 0), 5.0);
+    EXPECT_DOUBLE_EQ(a.getTangent(&integrator, work)(0, 0), 5.0);
     EXPECT_EQ(integrator.nodTangents, 2);
 }
 
@@ -129,6 +138,7 @@ TEST(DOF_Group, AKeptTangentIsFormedAgainWhenWhatItWasFormedWithChanged) {
     n.node(1)->setNodal_mass_stiffness_status(0);
     DOF_Group g(0, n.node(1));
     CountingIntegrator integrator;
+    AssemblyWork work;
     struct Step {
         const char* what;
         std::function<void()> before;
@@ -142,9 +152,9 @@ TEST(DOF_Group, AKeptTangentIsFormedAgainWhenWhatItWasFormedWithChanged) {
         {"same factors again", [] {}, 0, 10.0},
         {"the mass written in by an eigen analysis",
          [&] {
-             g.zeroTangent();
-             g.addMtoTang(1.0);
-             EXPECT_DOUBLE_EQ(g.getTangent(nullptr)(1, 1), 5.0);
+             g.zeroTangent(work);
+             g.addMtoTang(1.0, work);
+             EXPECT_DOUBLE_EQ(g.getTangent(nullptr, work)(1, 1), 5.0);
          },
          1, 10.0},
         {"factors not declared", [&] { integrator.declaresFactors = false; }, 1, 10.0},
@@ -154,7 +164,7 @@ TEST(DOF_Group, AKeptTangentIsFormedAgainWhenWhatItWasFormedWithChanged) {
         SCOPED_TRACE(step.what);
         step.before();
         const int before = integrator.nodTangents;
-        EXPECT_DOUBLE_EQ(g.getTangent(&integrator)(1, 1), step.entry);
+        EXPECT_DOUBLE_EQ(g.getTangent(&integrator, work)(1, 1), step.entry);
         EXPECT_EQ(integrator.nodTangents - before, step.formings);
         EXPECT_EQ(n.node(1)->getNodal_mass_stiffness_status(), 1);
     }
@@ -189,12 +199,13 @@ TEST(DOF_Group, WritesGlobalVectorsOnlyIntoNumberedDOFs) {
     Vector u(8);
     for (int i = 0; i < 8; ++i) u(i) = 10.0 + i;
 
-    g.setNodeDisp(u);
+    AssemblyWork work;
+    g.setNodeDisp(u, work);
     EXPECT_DOUBLE_EQ(node->getTrialDisp()(0), 0.5);
     EXPECT_DOUBLE_EQ(node->getTrialDisp()(1), 14.0);
     EXPECT_DOUBLE_EQ(node->getTrialDisp()(2), 17.0);
 
-    g.incrNodeDisp(u);
+    g.incrNodeDisp(u, work);
     EXPECT_DOUBLE_EQ(node->getTrialDisp()(0), 0.5);
     EXPECT_DOUBLE_EQ(node->getTrialDisp()(1), 28.0);
     EXPECT_DOUBLE_EQ(node->getTrialDisp()(2), 34.0);
@@ -427,7 +438,7 @@ TEST(FE_Element, TakesTheLeadingEquationsOfEachNode) {
     // everywhere else leaves the spring stretched by -1.
     Vector u(11);
     for (int i = 0; i < 11; ++i) u(i) = 1.0;
-    const Vector& f = fe->getK_Force(u, 2.0);
+    const Vector& f = fe->getK_Force(u, 2.0, m.model.getAssemblyWork());
     EXPECT_DOUBLE_EQ(f(0), 2.0);
     EXPECT_DOUBLE_EQ(f(3), -2.0);
 }
@@ -449,9 +460,10 @@ TEST(FE_Element, SkipsElementMatricesItIsToldToAddWithFactorZero) {
     m.handle();
     m.number();
     FE_Element* fe = m.model.getFEs()();
-    fe->zeroTangent();
-    fe->addKtToTang(0.0);
-    fe->addMtoTang(0.0);
+    AssemblyWork& work = m.model.getAssemblyWork();
+    fe->zeroTangent(work);
+    fe->addKtToTang(0.0, work);
+    fe->addMtoTang(0.0, work);
     EXPECT_EQ(chain.springs[0]->tangentCalls, 0);
     EXPECT_EQ(chain.springs[0]->massCalls, 0);
 }
@@ -468,13 +480,14 @@ TEST(FE_Element, AStochasticTrussTangentFormedOnceIsKeptApart) {
     FE_EleIter& it = m.model.getFEs();
     FE_Element* a = it();
     FE_Element* b = it();
-    EXPECT_DOUBLE_EQ(a->getTangent(&m.integrator)(0, 0), 3.0);
+    AssemblyWork& work = m.model.getAssemblyWork();
+    EXPECT_DOUBLE_EQ(a->getTangent(&m.integrator, work)(0, 0), 3.0);
     EXPECT_EQ(truss->getElasticMaterialStatus(), 1);
-    EXPECT_DOUBLE_EQ(b->getTangent(&m.integrator)(0, 0), 8.0);
-    EXPECT_DOUBLE_EQ(a->getTangent(&m.integrator)(0, 0), 3.0);
+    EXPECT_DOUBLE_EQ(b->getTangent(&m.integrator, work)(0, 0), 8.0);
+    EXPECT_DOUBLE_EQ(a->getTangent(&m.integrator, work)(0, 0), 3.0);
     EXPECT_EQ(m.integrator.eleTangents, 2);
     // A null integrator forms nothing and is remembered as the last one.
-    a->getTangent(nullptr);
+    a->getTangent(nullptr, work);
     EXPECT_EQ(a->getLastIntegrator(), nullptr);
 }
 

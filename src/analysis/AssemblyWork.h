@@ -1,0 +1,68 @@
+#ifndef VESK_ANALYSIS_ASSEMBLYWORK_H
+#define VESK_ANALYSIS_ASSEMBLYWORK_H
+
+#include "domain/ElementWork.h"
+#include "numerics/Matrix.h"
+#include "numerics/Vector.h"
+
+// The work storage of one assembling thread: the scratch it lends to the
+// elements it forms, and the tangents, residuals and local vectors of the
+// analysis-side wrappers (FE elements, DOF groups and their transformation
+// forms) it forms them into. The analysis model owns one per assembling
+// thread; a wrapper asked for its tangent or residual with a work answers
+// in that work, so two threads forming disjoint sets of wrappers, each with
+// its own work, do not meet.
+//
+// Each kind of wrapper has storage of its own per size, made at its first
+// use and kept while the work lives: the tangent or residual a wrapper
+// answers is valid until the next operation, with the same work, on a
+// wrapper of the same kind and size; callers consume it at once.
+class AssemblyWork {
+public:
+    enum class Kind { FE_Element, DOF_Group, TransformationFE, TransformationDOF_Group, count };
+
+    AssemblyWork() = default;
+    AssemblyWork(const AssemblyWork&) = delete;
+    AssemblyWork& operator=(const AssemblyWork&) = delete;
+    AssemblyWork(AssemblyWork&&) = default;
+    AssemblyWork& operator=(AssemblyWork&&) = default;
+
+    // The scratch lent to the elements formed with this work.
+    ElementWork& element() { return elementWork; }
+    // Typed scratch of the wrappers themselves (kept apart from the
+    // elements' by its types).
+    template <class Scratch>
+    Scratch& scratch() {
+        return elementWork.scratch<Scratch>();
+    }
+
+    // The n x n tangent and the residual of size n of one kind of wrapper.
+    Matrix& tangent(Kind kind, int n) { return of(kind).tangents(n).matrix; }
+    Vector& residual(Kind kind, int n) { return of(kind).residuals(n); }
+    // A vector of size n for a wrapper's local products (the entries of a
+    // global vector at its equations, a response in another DOF set).
+    Vector& local(Kind kind, int n) { return of(kind).locals(n); }
+
+private:
+    struct Square {
+        explicit Square(int n) : matrix(n, n) {}
+        Matrix matrix;
+    };
+    struct Storage {
+        PerSize<Square> tangents;
+        PerSize<Vector> residuals;
+        PerSize<Vector> locals;
+    };
+    Storage& of(Kind kind) { return storage[static_cast<int>(kind)]; }
+
+    ElementWork elementWork;
+    Storage storage[static_cast<int>(Kind::count)];
+};
+
+// The vector a force query hands back when it cannot be formed.
+inline const Vector& errorVector() {
+    static const Vector errVector(1);
+    return errVector;
+}
+
+#endif
