@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -29,15 +30,21 @@ inline std::filesystem::path folder() { return std::filesystem::path(VESK_SOURCE
 
 using KindTag = std::pair<std::string, int>;
 
-// One row of INDEX: the fixture (a saved model's name, "records" for the
-// record fixtures, "-" for a class no fixture holds), the kind and tag, and
-// the class name or, for "-", the reason.
+// One row of INDEX: the fixture (a saved model's name, a record file
+// "records/NAME.rec", "-" for a class no fixture holds), the kind and tag,
+// and the class name or, for "-", the reason.
 struct IndexRow {
     std::string fixture;
     KindTag kindTag;
     std::string text;
     int line = 0;
+
+    bool isRecord() const { return fixture.rfind("records/", 0) == 0; }
 };
+
+inline void PrintTo(const IndexRow& row, std::ostream* os) {
+    *os << row.fixture << " " << row.kindTag.first << " " << row.kindTag.second;
+}
 
 inline std::vector<IndexRow> readIndex() {
     std::vector<IndexRow> rows;

@@ -145,8 +145,8 @@ TEST_F(FixtureIndex, NamesEveryFixtureFile) {
     std::set<std::string> named;
     for (const IndexRow& row : readIndex()) {
         if (row.fixture == "-") continue;
-        if (row.fixture == "records")
-            named.insert("records/" + row.kindTag.first + "_" + std::to_string(row.kindTag.second) + ".rec");
+        if (row.isRecord())
+            named.insert(row.fixture);
         else
             named.insert(row.fixture + ".vesk.gz");
     }
@@ -163,7 +163,7 @@ TEST_F(FixtureIndex, NamesEveryFixtureFile) {
 TEST_F(FixtureIndex, EachSavedModelMakesTheClassesItsRowsName) {
     std::map<std::string, std::set<KindTag>> expected;
     for (const IndexRow& row : readIndex())
-        if (row.fixture != "-" && row.fixture != "records") expected[row.fixture].insert(row.kindTag);
+        if (row.fixture != "-" && !row.isRecord()) expected[row.fixture].insert(row.kindTag);
     ASSERT_FALSE(expected.empty());
     ScratchFolder scratch("restart_fixture_index");
     for (const auto& [fixture, rows] : expected) {

@@ -1,6 +1,6 @@
 // Records of the classes that no statement builds but a restart file may
-// name, written by an earlier build (fixtures/records/KIND_TAG.rec, each one
-// object's record after a few committed steps). This build makes each object
+// name, written by an earlier build (fixtures/records/KIND_TAG[_VARIANT].rec,
+// each one object's record after a few committed steps). This build makes each object
 // through the broker from its class tag, reads the record, must read every
 // byte of it, and must write the same bytes back.
 //
@@ -8,9 +8,13 @@
 // records into FOLDER instead (run it with the build that is to write them).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <set>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,21 +27,41 @@
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
 #include "domain/Serialization_Channel.h"
+#include "numerics/ID.h"
+#include "numerics/Vector.h"
 #include "domain/patterns/GroundMotion.h"
 #include "domain/patterns/LoadPattern.h"
 #include "domain/patterns/TimeSeries.h"
 #include "domain/patterns/TimeSeriesIntegrator.h"
 #include "materials/cosserat/Cosserat3DMaterial.h"
+#include "domain/BeamLoads.h"
+#include "domain/BrickSurfaceLoad.h"
+#include "domain/patterns/ConstantSeries.h"
+#include "domain/patterns/PathTimeSeries.h"
 #include "materials/elastoplastic/DruckerPragerModels.h"
 #include "materials/elastoplastic/RoundedMohrCoulombModel.h"
 #include "materials/elastoplastic/Sanisand2004Model.h"
 #include "materials/elastoplastic/VonMisesArmstrongFrederick.h"
 #include "materials/elastoplastic/VonMisesLinearHardening.h"
+#include "materials/elastoplastic/PisanoLT.h"
+#include "materials/elastoplastic/vonMisesPPLT.h"
+#include "materials/nd/ElasticIsotropic3D.h"
+#include "elements/bricks/EightNodeBrickST.h"
+#include "materials/nd/ElasticIsotropic3DST.h"
+#include "materials/new_template/Builders.h"
+#include "materials/new_template/NewTemplate3Dep.h"
+#include "materials/nd/NonlinearIsotropic3DLT.h"
 #include "materials/nd/NDMaterial.h"
 #include "materials/nd/NDMaterialLT.h"
 #include "materials/nd/NDMaterialST.h"
 #include "materials/sections/Fiber.h"
+#include "materials/sections/Bidirectional.h"
+#include "materials/sections/ElasticPlateSection.h"
+#include "materials/sections/ElasticShearSection3d.h"
+#include "materials/sections/GenericSection1d.h"
+#include "materials/sections/SectionAggregator.h"
 #include "materials/sections/SectionForceDeformation.h"
+#include "materials/sections/UniaxialFiber3d.h"
 #include "materials/uniaxial/CableMaterial.h"
 #include "materials/uniaxial/ENTMaterial.h"
 #include "materials/uniaxial/EPPGapMaterial.h"
@@ -53,7 +77,9 @@
 #include "materials/uniaxial/ViscousMaterial.h"
 #include "tensors/ltensor/Marray/Marray.h"
 #include "transformations/BeamIntegration.h"
+#include "transformations/BeamIntegrationRules.h"
 #include "transformations/CrdTransf.h"
+#include "transformations/SmallDispCrdTransf3d.h"
 
 namespace restart_fixtures {
 
@@ -141,9 +167,54 @@ const IntegrationSettings& settingsFor(const KindTag& kt) {
     return kt == KindTag{"NDLT", 5011} ? explicitSteps : implicit;
 }
 
+// A 3-D material on the indexed tensors, pressed and sheared the same way.
+std::unique_ptr<MovableObject> strained(std::unique_ptr<NDMaterial> material) {
+    Vector strain(6);
+    for (int step = 1; step <= 3; ++step) {
+        strain(0) = strain(1) = -1e-4 * step;
+        strain(2) = -4e-4 * step;
+        strain(4) = 4e-4 * step;
+        EXPECT_EQ(material->setTrialStrain(strain), 0) << material->getClassTag();
+        material->commitState();
+    }
+    return material;
+}
+
+// A section bent, stretched and twisted (as far as its order goes) in three
+// committed steps.
+std::unique_ptr<MovableObject> strained(std::unique_ptr<SectionForceDeformation> section) {
+    Vector deformation(section->getOrder());
+    for (int step = 1; step <= 3; ++step) {
+        for (int i = 0; i < deformation.size(); ++i) deformation(i) = 1e-3 * step * (i % 2 == 0 ? 1.0 : -0.5);
+        EXPECT_EQ(section->setTrialSectionDeformation(deformation), 0) << section->getClassTag();
+        section->commitState();
+    }
+    return section;
+}
+
+Vector vectorOf(std::initializer_list<double> values) {
+    Vector v(static_cast<int>(values.size()));
+    int i = 0;
+    for (double x : values) v(i++) = x;
+    return v;
+}
+
+ID idOf(std::initializer_list<int> values) {
+    ID id(static_cast<int>(values.size()));
+    int i = 0;
+    for (int x : values) id(i++) = x;
+    return id;
+}
+
 struct WrittenRecord {
     KindTag kindTag;
     std::function<std::unique_ptr<MovableObject>()> make;
+    std::string variant = {};  // for a class with several records
+
+    std::string file() const {
+        return "records/" + kindTag.first + "_" + std::to_string(kindTag.second) +
+               (variant.empty() ? "" : "_" + variant) + ".rec";
+    }
 };
 
 std::vector<WrittenRecord> writtenRecords() {
@@ -152,6 +223,27 @@ std::vector<WrittenRecord> writtenRecords() {
     };
     auto nd = [](int tag, auto make) {
         return WrittenRecord{{"NDLT", tag}, [make] { return strained(std::unique_ptr<NDMaterialLT>(make())); }};
+    };
+    auto as = [](const char* kind, int tag, auto make) {
+        return WrittenRecord{{kind, tag}, [make] { return std::unique_ptr<MovableObject>(make()); }};
+    };
+    // The component-assembled template material in several assemblies, so
+    // that its record holds every component class.
+    auto assembled = [](const char* variant, auto build) {
+        return WrittenRecord{{"ND", 32},
+                             [build] {
+                                 std::ostringstream why;
+                                 new_template::Settings explicitSteps;
+                                 explicitSteps.subincrements = 20;
+                                 NDMaterial* material = build(explicitSteps, why);
+                                 EXPECT_NE(material, nullptr) << why.str();
+                                 return strained(std::unique_ptr<NDMaterial>(material));
+                             },
+                             variant};
+    };
+    auto section = [](int tag, auto make) {
+        return WrittenRecord{{"SEC", tag},
+                             [make] { return strained(std::unique_ptr<SectionForceDeformation>(make())); }};
     };
     return {
         uniaxial(2, [] { return new ElasticPPMaterial(1, 200e9, 0.002); }),
@@ -208,11 +300,91 @@ std::vector<WrittenRecord> writtenRecords() {
                return new sanisand2004(1, 2000, 100e3, 125, 101e3, 0.05, 7.05, 0.968, 1.25 * 0.712, 1.25, 0.934,
                                        0.019, 0.7, 1.1, 0.704, 600, 4, 3.5, 0.01, 0.8);
            }),
+        nd(4001, [] { return new vonMisesPPLT(1, 100e6, 0.3, 20e3, 2000, 50e3, 50, 1e-10, 1e-8); }),
+        nd(4002, [] { return new PisanoLT(1, 50e6, 0.25, 1.25, 0.9, 0.6, 2, 1.5, 1900, 100e3, 0.0); }),
+        nd(4005,
+           [] {
+               NonlinearIsotropic3DLT::Constants c{};
+               c[0] = 2000;   // mass density
+               c[1] = 500;    // KE
+               c[3] = 0.5;    // n
+               c[9] = 300;    // KB
+               c[11] = 101e3; // pa
+               return new NonlinearIsotropic3DLT(1, c);
+           }),
+        assembled("vonMisesAF",
+                  [](const new_template::Settings& st, std::ostream& why) {
+                      return new_template::vonMisesAF(1, 2000, 100e6, 0.3, 20e3, 10e6, 100, 0, st, why);
+                  }),
+        assembled("vonMisesKH",
+                  [](const new_template::Settings& st, std::ostream& why) {
+                      return new_template::vonMisesKH(1, 2000, 100e6, 0.3, 20e3, 1e6, 0, st, why);
+                  }),
+        assembled("druckerPragerIH",
+                  [](const new_template::Settings& st, std::ostream& why) {
+                      return new_template::druckerPragerIH(1, 2000, 100e6, 0.3, 1.0, 1e6, 100e3, st, why);
+                  }),
+        assembled("camClay",
+                  [](const new_template::Settings& st, std::ostream& why) {
+                      return new_template::camClay(1, 1800, 0.8, 1.0, 0.2, 0.04, 0.3, 1e3, 200e3, 100e3, st, why);
+                  }),
+        assembled("sanisand2004",
+                  [](const new_template::Settings& st, std::ostream& why) {
+                      const double c[19] = {2000,  0.8,   125,  0.05,  101.325e3, 0.01, 1.25, 0.712, 0.019, 0.7,
+                                            0.934, 0.01,  7.05, 0.968, 1.1,       0.704, 3.5, 4,     600};
+                      return new_template::sanisand2004(1, c, 100e3, st, why);
+                  }),
+        assembled("sanisand2008",
+                  [](const new_template::Settings& st, std::ostream& why) {
+                      const double c[23] = {2000, 0.8,   125,  150,   101.325e3, 0.01,  1.24, 0.712,
+                                            0.019, 0.7,  0.934, 0.01, 7.05,      0.968, 1.1,  0.704,
+                                            3.5,  5.5e6, 0.5,  0.1,   2,         600,   4};
+                      return new_template::sanisand2008(1, c, 10e6, 100e3, st, why);
+                  }),
+        as("NDST", 69991, [] { return new ElasticIsotropic3DST(1, 100e6, 0.3, 2000); }),
+        as("ELE", 128,
+           [] {
+               ElasticIsotropic3DST material(1, 100e6, 0.3, 2000);
+               return new EightNodeBrickOrderTwoST(7, {8, 7, 5, 6, 4, 3, 1, 2}, &material);
+           }),
+        WrittenRecord{{"ND", 16},
+                      [] { return strained(std::unique_ptr<NDMaterial>(new ElasticIsotropic3D(1, 100e6, 0.3, 2000))); }},
+        section(5,
+                [] {
+                    ElasticPPMaterial steel(2, 200e9, 0.002);
+                    return GenericSection1d::create(1, steel, SectionCode::P).release();
+                }),
+        section(7,
+                [] {
+                    ElasticPPMaterial axial(2, 200e9, 0.002);
+                    ElasticMaterial bending(3, 5e6, 0.0);
+                    UniaxialMaterial* parts[] = {&axial, &bending};
+                    return SectionAggregator::create(1, 2, parts, idOf({SectionCode::P, SectionCode::MZ})).release();
+                }),
+        section(13, [] { return new ElasticPlateSection(1, 30e9, 0.2, 0.1); }),
+        section(16, [] { return new Bidirectional(1, 200e9, 250e6, 1e9, 1e9); }),
+        section(19, [] { return new ElasticShearSection3d(1, 200e9, 0.01, 8e-5, 2e-5, 80e9, 3e-5, 0.833); }),
+        as("FIBER", 2,
+           [] {
+               ElasticPPMaterial steel(2, 200e9, 0.002);
+               auto* fibre = new UniaxialFiber3d(1, steel, 1e-3, vectorOf({0.1, -0.2}));
+               fibre->setTrialFiberStrain(vectorOf({0.003, 0.01, -0.02}));
+               fibre->commitState();
+               return fibre;
+           }),
+        as("TSERIES", 3, [] { return new PathTimeSeries(vectorOf({0, 1, 1.5, 2}), vectorOf({0, 0.1, 0.2, 1}), 2.5); }),
+        as("TSERIES", 5, [] { return new ConstantSeries(2.5); }),
+        as("LOAD", 50000, [] { return new Beam3dUniformLoad(1, -2e3, 1e3, 0.5e3, idOf({3, 4})); }),
+        as("LOAD", 60000, [] { return new Beam3dPointLoad(2, -5e3, 2e3, 0.25, idOf({3}), 1e3); }),
+        as("LOAD", 90000,
+           [] {
+               return new BrickSurfaceLoad_from_Contact_Pore_Pressure(3, idOf({1}), 5, 6, 7, 8, 11, 12, 13, 14);
+           }),
+        as("CRDTR", 5, [] { return new PDeltaCrdTransf3d(1, vectorOf({0, 0, 1})); }),
+        as("BEAM_INTEGRATION", 2, [] { return new LegendreBeamIntegration(); }),
+        as("BEAM_INTEGRATION", 3, [] { return new RadauBeamIntegration(); }),
+        as("BEAM_INTEGRATION", 4, [] { return new NewtonCotesBeamIntegration(); }),
     };
-}
-
-std::filesystem::path recordFile(const std::filesystem::path& dir, const KindTag& kt) {
-    return dir / (kt.first + "_" + std::to_string(kt.second) + ".rec");
 }
 
 TEST(RecordFixtures, WriteWhenAsked) {
@@ -223,7 +395,8 @@ TEST(RecordFixtures, WriteWhenAsked) {
         IntegrationSettings::processDefault() = settingsFor(w.kindTag);
         std::unique_ptr<MovableObject> object = w.make();
         ASSERT_NE(object, nullptr);
-        Serialization_output_Channel channel(recordFile(dir, w.kindTag).string());
+        const std::filesystem::path file = std::filesystem::path(dir) / std::filesystem::path(w.file()).filename();
+        Serialization_output_Channel channel(file.string());
         ASSERT_EQ(object->sendSelf(0, channel), 0) << w.kindTag.first << " " << w.kindTag.second;
         channel.close();
     }
@@ -231,21 +404,64 @@ TEST(RecordFixtures, WriteWhenAsked) {
 
 // ------------------------------------------------------------------ reader
 
-class RecordFixtureRead : public ::testing::TestWithParam<KindTag> {
+// The classes of the components a template material's record names: its
+// first two items are IDs, the second holding the material's tag, method,
+// sub-increments, iterations and law counts, then each component's class tag,
+// index count and indices.
+std::set<KindTag> templateComponents(const std::vector<unsigned char>& bytes) {
+    std::set<KindTag> components;
+    std::size_t at = 0;
+    auto ids = [&] {
+        std::uint64_t n = 0;
+        std::vector<std::int32_t> values;
+        if (at + sizeof n > bytes.size()) return values;
+        std::memcpy(&n, bytes.data() + at, sizeof n);
+        at += sizeof n;
+        if (at + 4 * n > bytes.size()) return values;
+        values.resize(n);
+        std::memcpy(values.data(), bytes.data() + at, 4 * n);
+        at += 4 * n;
+        return values;
+    };
+    const std::vector<std::int32_t> head = ids();
+    const std::vector<std::int32_t> data = ids();
+    if (head.size() != 2 || data.size() < 6) {
+        ADD_FAILURE() << "not a template material's record";
+        return components;
+    }
+    const std::pair<int, const char*> kinds[] = {{3202, "ES"}, {3206, "YF"}, {3210, "PF"}, {3214, "SE"},
+                                                 {3216, "TE"}, {3220, ""}};
+    std::size_t k = 6;
+    for (int part = 0; part < head[1] && k + 1 < data.size(); ++part) {
+        const int tag = data[k];
+        for (int i = 0; i + 1 < 6; ++i)
+            if (tag >= kinds[i].first && tag < kinds[i + 1].first) components.emplace(kinds[i].second, tag);
+        k += 2 + static_cast<std::size_t>(data[k + 1]);
+    }
+    return components;
+}
+
+class RecordFixtureRead : public ::testing::TestWithParam<IndexRow> {
 protected:
     static void SetUpTestSuite() { registerRestartClasses(); }
 };
 
-std::vector<KindTag> recordRows() {
-    std::vector<KindTag> rows;
-    for (const IndexRow& row : readIndex())
-        if (row.fixture == "records") rows.push_back(row.kindTag);
-    return rows;
+// The record files of INDEX, each with the row of its own class (the file
+// name starts with its kind and tag; other rows of the file name the parts
+// its record holds).
+std::vector<IndexRow> recordFiles() {
+    std::vector<IndexRow> files;
+    for (const IndexRow& row : readIndex()) {
+        const std::string own = "records/" + row.kindTag.first + "_" + std::to_string(row.kindTag.second);
+        if (row.isRecord() && (row.fixture == own + ".rec" || row.fixture.rfind(own + "_", 0) == 0))
+            files.push_back(row);
+    }
+    return files;
 }
 
 TEST_P(RecordFixtureRead, ReadsEveryByteAndWritesTheSameBytes) {
-    const KindTag kt = GetParam();
-    const std::filesystem::path fixture = recordFile(folder() / "records", kt);
+    const KindTag kt = GetParam().kindTag;
+    const std::filesystem::path fixture = folder() / GetParam().fixture;
     ASSERT_TRUE(std::filesystem::exists(fixture)) << fixture;
     IntegrationSettings::processDefault() = settingsFor(kt);
     RecordingBroker broker;
@@ -256,7 +472,7 @@ TEST_P(RecordFixtureRead, ReadsEveryByteAndWritesTheSameBytes) {
         ASSERT_EQ(object->receiveSelf(0, in, broker), 0);
         EXPECT_EQ(in.bytesLeft(), 0u) << "the record was not read to its end";
     }
-    ScratchFolder scratch("record_" + kt.first + "_" + std::to_string(kt.second));
+    ScratchFolder scratch("record_" + fixture.stem().string());
     const std::filesystem::path again = scratch.path / "again.rec";
     {
         Serialization_output_Channel out(again.string());
@@ -264,21 +480,27 @@ TEST_P(RecordFixtureRead, ReadsEveryByteAndWritesTheSameBytes) {
         out.close();
     }
     EXPECT_EQ(readBytes(again), readBytes(fixture)) << "the record read back is written with other bytes";
+    // The parts INDEX names for a template material are those its record holds.
+    if (kt == KindTag{"ND", 32}) {
+        std::set<KindTag> named;
+        for (const IndexRow& row : readIndex())
+            if (row.fixture == GetParam().fixture && row.kindTag != kt) named.insert(row.kindTag);
+        EXPECT_EQ(templateComponents(readBytes(fixture)), named);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Committed, RecordFixtureRead, ::testing::ValuesIn(recordRows()),
-                         [](const ::testing::TestParamInfo<KindTag>& info) {
-                             return info.param.first + "_" + std::to_string(info.param.second);
+INSTANTIATE_TEST_SUITE_P(Committed, RecordFixtureRead, ::testing::ValuesIn(recordFiles()),
+                         [](const ::testing::TestParamInfo<IndexRow>& info) {
+                             return std::filesystem::path(info.param.fixture).stem().string();
                          });
 
 // Every record the writer makes is named in INDEX, so that a record added to
 // the writer is read back too.
 TEST(RecordFixtures, IndexNamesEveryWrittenRecord) {
-    std::set<KindTag> rows;
-    for (const KindTag& kt : recordRows()) rows.insert(kt);
+    std::set<std::pair<std::string, KindTag>> rows;
+    for (const IndexRow& row : recordFiles()) rows.emplace(row.fixture, row.kindTag);
     for (const WrittenRecord& w : writtenRecords())
-        EXPECT_TRUE(rows.count(w.kindTag)) << w.kindTag.first << " " << w.kindTag.second
-                                           << " is written but not named in INDEX as a record";
+        EXPECT_TRUE(rows.count({w.file(), w.kindTag})) << w.file() << " is written but not named in INDEX";
 }
 
 }  // namespace
