@@ -50,7 +50,10 @@ check_or_write() {
     gzip -dc "$fixture" > expected.vesk
     if ! cmp -s "$saved" expected.vesk; then
         fail "$what: $saved differs from $(basename "$fixture") (first difference: $(cmp "$saved" expected.vesk 2>&1 | head -1); sizes $(stat -c %s "$saved") and $(stat -c %s expected.vesk))"
+        return
     fi
+    # Files that match are not kept (the bricks' are 27 MB each).
+    rm -f "$saved" expected.vesk
 }
 
 # Length and SHA-256 of a file, as the .sha256 fixtures hold them.
@@ -74,7 +77,9 @@ check_resaved() {
     if [ -f "$stem.sha256" ]; then
         if [ "$(digest "$saved")" != "$(cat "$stem.sha256")" ]; then
             fail "$what: $saved (length and SHA-256 $(digest "$saved")) differs from $(basename "$stem").sha256 ($(cat "$stem.sha256"))"
+            return
         fi
+        rm -f "$saved"
         return
     fi
     check_or_write "$saved" "$stem.vesk.gz" "$what"
