@@ -49,7 +49,10 @@
 #include "elements/bricks/EightNodeBrickST.h"
 #include "materials/nd/ElasticIsotropic3DST.h"
 #include "materials/new_template/Builders.h"
+#include "materials/new_template/MaterialParameter.h"
 #include "materials/new_template/NewTemplate3Dep.h"
+#include "materials/new_template/SoilComponents.h"
+#include "materials/new_template/VonMisesComponents.h"
 #include "materials/nd/NonlinearIsotropic3DLT.h"
 #include "materials/nd/NDMaterial.h"
 #include "materials/nd/NDMaterialLT.h"
@@ -340,6 +343,26 @@ std::vector<WrittenRecord> writtenRecords() {
                                             0.019, 0.7,  0.934, 0.01, 7.05,      0.968, 1.1,  0.704,
                                             3.5,  5.5e6, 0.5,  0.1,   2,         600,   4};
                       return new_template::sanisand2008(1, c, 10e6, 100e3, st, why);
+                  }),
+        // No builder takes the pressure-dependent elasticity: a Drucker-Prager
+        // cone with isotropic hardening on it, assembled by hand.
+        assembled("pressureDependentDruckerPrager",
+                  [](const new_template::Settings& st, std::ostream& why) -> NewTemplate3Dep* {
+                      using namespace new_template;
+                      const double c[] = {2000, 100e6, 0.3, 0.5, 100e3, 0.01, 1e6};  // rho E0 nu m pRef kCut H
+                      const double M = 1.0;
+                      const MaterialParameter store(c, 7, &M, 1, nullptr, 0);
+                      const PressureDependent_Elastic elastic(2, 3, 4, 5, 6, (-100e3) * new_template::delta());
+                      const DP_YF yield(1, 1, -1, 0);
+                      const DP_PF flow(1, 1, -1, 0);
+                      const Linear_Eeq law(7);
+                      const new_template::ScalarEvolution* laws[] = {&law};
+                      if (!NewTemplate3Dep::check(store, elastic, yield, flow, laws, nullptr, st.method,
+                                                  st.subincrements, st.maxIterations, st.tolerance1, st.tolerance2,
+                                                  why))
+                          return nullptr;
+                      return new NewTemplate3Dep(1, store, elastic, yield, flow, laws, nullptr, st.method,
+                                                 st.subincrements, st.maxIterations, st.tolerance1, st.tolerance2);
                   }),
         as("NDST", 69991, [] { return new ElasticIsotropic3DST(1, 100e6, 0.3, 2000); }),
         as("ELE", 128,
