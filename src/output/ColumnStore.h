@@ -8,9 +8,9 @@
 
 // Where the columns of the time histories wait between their output step and
 // the write of their band of chunks (a chunk spans ten steps): an unnamed
-// temporary file in the result file's folder, so that a run holds one step
-// of each history in memory rather than a band of ten, and none while it
-// solves. The file has no name and goes away with the process. Where no such
+// temporary file in the result file's folder, so that a run holds a part of
+// one step of each history in memory rather than a band of ten, and none
+// while it solves. The file has no name and goes away with the process. Where no such
 // file can be made, or a write to it fails, the columns are kept in memory
 // (what was stored is read back first).
 class ColumnStore {

@@ -392,7 +392,13 @@ private:
         int first_column = 0;     // file column of the band's first column
         int columns = 0;          // columns of the band holding values
         int written = 0;          // of these, columns already in the file
-        std::vector<float, MappedAllocator<float>> column;  // the open column's values (rows of them)
+        // The open column's values of rows window_start on: a window of
+        // rows, or the whole column once a step writes rows out of order.
+        std::vector<float, MappedAllocator<float>> column;
+        hsize_type window_start = 0;
+        // Rows 0 .. stored_rows - 1 of the open column are in the store.
+        hsize_type stored_rows = 0;
+        bool whole = false;
         int open = -1;            // the band's column being filled, -1 for none
         std::vector<char> stored; // the band's columns in the column store
         std::uint64_t store_offset = 0;  // of the band's room in the store (width x rows floats)
@@ -412,6 +418,12 @@ private:
     std::uint64_t column_store_size = 0;
     // The open column to the store, its memory given back.
     void storeColumn(HistoryBand& band);
+    // The open column's window to the store.
+    void storeWindow(HistoryBand& band);
+    // Zeros into the store for the open column's rows stored_rows .. end - 1.
+    void storeZeros(HistoryBand& band, hsize_type end);
+    // Rows row .. row + n - 1 of the open column in its window.
+    void moveWindow(HistoryBand& band, hsize_type row, hsize_type n);
     // Rows r0 .. r0 + n - 1 of a column of the band (0 where it holds none).
     const float* bandRows(HistoryBand& band, int column, hsize_type r0, hsize_type n);
     FloatList band_rows;          // rows of a stored column
@@ -419,6 +431,8 @@ private:
     ChunkCompressor compressor;
     std::vector<HistoryBand> bands;
     HistoryBand* bandOf(handle_t dataset);
+    // Where rows row .. row + n - 1 of the open step's column of a time
+    // history go (valid until the next call), or null.
     float* bandColumn(handle_t dataset, int& row, int& n, int& skipped);
     void registerBand(handle_t dataset, hsize_type rows, int width);
     void writeBand(HistoryBand& band);

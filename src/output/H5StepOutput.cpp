@@ -137,10 +137,20 @@ int H5OutputWriter::columnWrite(hid_t dataset, const float* values, int row, int
     return 0;
 }
 
-// The band column of the open step that a block of a time history goes to, or
-// null when the dataset is written straight into the file. The block is cut
-// to the dataset's rows: values for rows that the file does not have (a model
-// grown after its mesh was written) are left out.
+namespace {
+// Rows of a time history's step column held in memory at a time while the
+// step's values come in row order (256 KB of floats).
+constexpr hsize_t kColumnWindowRows = hsize_t{1} << 16;
+}  // namespace
+
+// Where a block of a time history goes in the band column of the open step,
+// or null when the dataset is written straight into the file. The block is
+// cut to the dataset's rows: values for rows that the file does not have (a
+// model grown after its mesh was written) are left out. The column is held
+// a window of rows at a time, moved along as the blocks come in row order
+// (the elements' and nodes' order), so that a step's output holds about
+// 256 KB of each history instead of its whole column; a block before the
+// window brings the whole column into memory for the rest of the step.
 float* H5OutputWriter::bandColumn(hid_t dataset, int& row, int& n, int& skipped) {
     skipped = 0;
     const int column = current_step - 1;
@@ -156,25 +166,72 @@ float* H5OutputWriter::bandColumn(hid_t dataset, int& row, int& n, int& skipped)
     const int offset = column - band->first_column;
     if (band->open != offset) {
         storeColumn(*band);
-        // The column is filled in memory from zeros, or from what it held
-        // when it went to the store (a step that writes it again); written
-        // whole, it is backed by memory in one request.
-        band->column.reserve(band->rows);
-        populatePages(band->column.data(), band->rows * sizeof(float), std::size_t{1} << 20);
-        band->column.assign(band->rows, 0.0f);
-        if (band->stored[static_cast<size_t>(offset)])
-            column_store.read(band->store_offset + static_cast<std::uint64_t>(offset) * band->rows,
-                              band->column.data(), band->rows);
+        // A column the store holds whole (a step that writes it again), or
+        // one that starts from zeros.
         band->open = offset;
+        band->stored_rows = band->stored[static_cast<size_t>(offset)] ? band->rows : 0;
+        band->whole = false;
+        band->window_start = 0;
     }
     band->columns = std::max(band->columns, offset + 1);
-    return band->column.data();
+    const hsize_t first = static_cast<hsize_t>(row), count = static_cast<hsize_t>(n);
+    if (count == 0) {
+        // Nothing of the block is in the dataset: nowhere to write.
+        static float nowhere = 0.0f;
+        return &nowhere;
+    }
+    if (first < band->window_start || first + count > band->window_start + band->column.size())
+        moveWindow(*band, first, count);
+    return band->column.data() + (first - band->window_start);
+}
+
+void H5OutputWriter::moveWindow(HistoryBand& band, hsize_t row, hsize_t n) {
+    const bool backwards = !band.column.empty() && row < band.window_start;
+    storeWindow(band);
+    if (backwards) band.whole = true;
+    hsize_t start = row, size = std::max(kColumnWindowRows, n);
+    if (band.whole) {
+        start = 0;
+        size = band.rows;
+    } else if (row > band.stored_rows) {
+        // The rows skipped are zeros in the store, so that its rows before
+        // the window are always the column's.
+        storeZeros(band, row);
+    }
+    size = std::min(size, band.rows - start);
+    // Filled whole: a large window is backed by memory in one request.
+    band.column.reserve(static_cast<size_t>(size));
+    populatePages(band.column.data(), static_cast<size_t>(size) * sizeof(float), std::size_t{1} << 20);
+    band.column.assign(static_cast<size_t>(size), 0.0f);
+    band.window_start = start;
+    const hsize_t known = std::min(band.stored_rows, start + size);
+    if (known > start)
+        column_store.read(band.store_offset + static_cast<std::uint64_t>(band.open) * band.rows + start,
+                          band.column.data(), static_cast<size_t>(known - start));
+}
+
+void H5OutputWriter::storeZeros(HistoryBand& band, hsize_t end) {
+    if (end <= band.stored_rows) return;
+    const std::vector<float> zeros(static_cast<size_t>(std::min(kColumnWindowRows, end - band.stored_rows)), 0.0f);
+    const std::uint64_t base = band.store_offset + static_cast<std::uint64_t>(band.open) * band.rows;
+    for (hsize_t r = band.stored_rows; r < end; r += zeros.size())
+        column_store.write(base + r, zeros.data(), static_cast<size_t>(std::min<hsize_t>(zeros.size(), end - r)));
+    band.stored_rows = end;
+}
+
+void H5OutputWriter::storeWindow(HistoryBand& band) {
+    if (band.column.empty()) return;
+    column_store.write(band.store_offset + static_cast<std::uint64_t>(band.open) * band.rows + band.window_start,
+                       band.column.data(), band.column.size());
+    band.stored_rows = std::max<hsize_t>(band.stored_rows, band.window_start + band.column.size());
+    band.column.clear();
 }
 
 void H5OutputWriter::storeColumn(HistoryBand& band) {
     if (band.open < 0) return;
-    column_store.write(band.store_offset + static_cast<std::uint64_t>(band.open) * band.rows, band.column.data(),
-                       band.rows);
+    storeWindow(band);
+    // The rows no block reached: zeros.
+    storeZeros(band, band.rows);
     band.stored[static_cast<size_t>(band.open)] = 1;
     band.open = -1;
     decltype(band.column)().swap(band.column);
@@ -186,7 +243,7 @@ int H5OutputWriter::flushDatasets() {
 }
 
 const float* H5OutputWriter::bandRows(HistoryBand& band, int column, hsize_t r0, hsize_t n) {
-    if (column == band.open) return band.column.data() + r0;
+    if (column == band.open) storeColumn(band);
     band_rows.resize(n);
     if (band.stored[static_cast<size_t>(column)])
         column_store.read(band.store_offset + static_cast<std::uint64_t>(column) * band.rows + r0, band_rows.data(),
@@ -201,7 +258,7 @@ int H5OutputWriter::StepOutput(hid_t dataset, const FloatList& values, int row, 
     if (n <= 0) return 0;
     int skipped = 0;
     if (float* column = bandColumn(dataset, row, n, skipped)) {
-        if (n > 0) std::copy_n(values.begin() + skipped, n, column + row);
+        if (n > 0) std::copy_n(values.begin() + skipped, n, column);
         return 0;
     }
     return columnWrite(dataset, values.data(), row, n, current_step - 1);
@@ -213,7 +270,7 @@ int H5OutputWriter::StepOutput(hid_t dataset, const Vector& values, int row, int
     int skipped = 0;
     if (float* column = bandColumn(dataset, row, n, skipped)) {
         const double* src = values.getData() + skipped;
-        for (int i = 0; i < n; ++i) column[row + i] = static_cast<float>(src[i]);
+        for (int i = 0; i < n; ++i) column[i] = static_cast<float>(src[i]);
         return 0;
     }
     const FloatList& floats = toFloats(values, n);

@@ -474,6 +474,77 @@ TEST_F(WriterTest, HistoriesOfSeveralChunksOfRowsReadBackAtEveryCompressionLevel
     }
 }
 
+// A step's column of a long history is held a part at a time while its
+// blocks come in row order: blocks in order with gaps, blocks larger than the
+// part held and straddling its ends, blocks going back (then the whole column
+// is held), a row written twice in a step, steps written in two turns with a
+// flush between them, a step without values, across two bands of chunks. The
+// file holds, at every row and step, the value last written there, 0 where
+// none was.
+TEST_F(WriterTest, LongHistoriesWrittenInAnyRowOrderReadBackWhatWasWrittenLast) {
+    const int nodes = 70000, rows = 3 * nodes, steps = 13;
+    std::vector<float> expected(static_cast<size_t>(rows) * steps, 0.0f);
+    auto w = stage(10);
+    w->set_zlib_compression_level(1);
+    w->writeGlobalMeshData(nodes, 0, nodes, 0, rows, 0, 0, 0);
+    for (int n = 1; n <= nodes; ++n) w->writeNodeMeshData(n, vec({double(n), 0, 0}), 3);
+    w->writeMesh();
+    // Rows first .. first + n - 1 of the step take values that tell the row,
+    // the step and the write k (0 to 3) apart, exact in single precision.
+    auto block = [&](int step, int first, int n, int k) {
+        std::vector<float> values(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            values[static_cast<size_t>(i)] = static_cast<float>(4 * (first + i + 262144 * step) + k);
+            expected[static_cast<size_t>(first + i) * steps + static_cast<size_t>(step)] = values[static_cast<size_t>(i)];
+        }
+        w->StepOutput(w->getDisplacementId(), values, first, n);
+    };
+    // The write pattern of each step. Step 12 leaves rows empty that step 2,
+    // at the same place of the previous band, wrote.
+    const int pattern[steps] = {0, 1, 0, 3, 4, 5, 2, 1, 3, 5, 4, 0, 2};
+    for (int step = 0; step < steps; ++step) {
+        w->setTime(static_cast<float>(step));
+        switch (pattern[step]) {
+            case 0:  // node blocks in order, every seventh node left out
+                for (int n = 0; n < nodes; ++n)
+                    if (n % 7 != 0) block(step, 3 * n, 3, 1);
+                break;
+            case 1:  // node blocks from the last to the first, every fifth left out
+                for (int n = nodes - 1; n >= 0; --n)
+                    if (n % 5 != 0) block(step, 3 * n, 3, 2);
+                break;
+            case 2:  // large blocks across the parts held, then one block back, then on
+                block(step, 1000, 100000, 0);
+                block(step, 150000, 60000 - 2, 3);
+                block(step, 7, 2, 1);
+                block(step, 209990, 10, 2);
+                break;
+            case 3:  // in order, then a row written again
+                for (int n = 0; n < nodes; n += 2) block(step, 3 * n, 3, 0);
+                block(step, 131072, 1, 3);
+                break;
+            case 4:  // nothing
+                break;
+            case 5:  // two turns over the same step, the second after a flush
+                for (int n = 0; n < nodes / 2; ++n) block(step, 3 * n, 3, 0);
+                w->flushDatasets();
+                w->flush();
+                for (int n = nodes / 3; n < nodes; ++n) block(step, 3 * n + 1, 1, 2);
+                break;
+        }
+        if (step == 3 || step == 11) w->flush();
+    }
+    w->finalize();
+
+    H5FileReader f(file);
+    const std::string disp = "Model/Nodes/Generalized_Displacements";
+    ASSERT_EQ(f.shape(disp), (Shape{static_cast<hsize_t>(rows), static_cast<hsize_t>(steps)}));
+    const std::vector<float> all = f.floats(disp);
+    ASSERT_EQ(all.size(), expected.size());
+    for (size_t i = 0; i < all.size(); ++i)
+        ASSERT_EQ(all[i], expected[i]) << "row " << i / steps << " step " << i % steps;
+}
+
 // What a reader finds on disk while the writer still runs (a run killed at
 // that moment): a copy of the file, its open-for-writing mark taken off.
 int stepsOnDisk(const std::string& file) {
