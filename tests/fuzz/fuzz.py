@@ -200,7 +200,12 @@ def seeds():
         example = os.path.dirname(f).endswith("examples")
         # Examples run from the top folder, as a user runs them: examples/NAME.
         run_name = "examples/" + os.path.basename(f) if example else os.path.basename(f)
-        out.append((os.path.basename(f), tokens(text), example, run_name))
+        # The failure messages a test that ends with status 0 expects.
+        status = re.findall(r"^// status:\s*(\S+)", text, re.M)
+        expected = () if status and status[0] != "0" else tuple(
+            without_numbers(e.strip()) for e in re.findall(r"^// expect:(.*)$", text, re.M)
+            if FAILURE_LINE.search(e.strip()))
+        out.append((os.path.basename(f), tokens(text), example, run_name, expected))
     return out
 
 
@@ -239,13 +244,17 @@ def written_files(work, since):
     return found
 
 
-def check_results(work, since, checker):
+def check_results(work, since, checker, fed=()):
     """'non-finite', 'unreadable-result' or '' for the files the run wrote,
-    with the first problem found."""
+    with the first problem found. The files the harness itself wrote into
+    the folder just before the run (fed: the script and a corrupted data
+    file, relative to work) are none of the run's results."""
     hdf5, text = [], []
+    fed = {os.path.normpath(os.path.join(work, f)) for f in fed}
     for path in written_files(work, since):
         name = os.path.basename(path)
-        if name.startswith("vesk_") and name.endswith(".log") or name in ("mutant.zuv", "Vesk_VERSION_INFO.txt"):
+        if name.startswith("vesk_") and name.endswith(".log") or name == "Vesk_VERSION_INFO.txt" or \
+                os.path.normpath(path) in fed:
             continue
         with open(path, "rb") as h:
             head = h.read(8)
@@ -268,7 +277,23 @@ def check_results(work, since, checker):
     return "", ""
 
 
-def classify(status, output, timed_out, script):
+def without_numbers(text):
+    return re.sub(r"\d+(\.\d+)?(e[-+]?\d+)?", "N", text)
+
+
+def first_failure(output, expected):
+    """The first failure line of the output that the seed script, a test that
+    ends with status 0, does not itself expect (its own `// expect:` lines,
+    numbers aside): a message the test suite holds for part of a successful
+    run is no failure let pass."""
+    for m in FAILURE_LINE.finditer(output):
+        line = without_numbers(m.group(0))
+        if not any(e in line for e in expected):
+            return m.group(0)
+    return None
+
+
+def classify(status, output, timed_out, script, expected=()):
     # An allocation larger than the run may take (a huge tag or count): the
     # sanitizer reports it where the release build would throw bad_alloc.
     if any(m in output for m in OUT_OF_MEMORY_MARKS):
@@ -292,14 +317,19 @@ def classify(status, output, timed_out, script):
         return "hang"
     if status != 0:
         return "refusal"
-    if FAILURE_LINE.search(output):
+    if first_failure(output, expected) is not None:
         return "failure-status-0"
     return "success"
 
 
-def signature(outcome, output, detail):
+def signature(outcome, output, detail, expected=(), seed_name=""):
     if outcome == "failure-status-0":
-        key = FAILURE_LINE.search(output).group(0)
+        key = first_failure(output, expected)
+    elif outcome in ("hang", "hang-in-loop", "long-run"):
+        # A run stopped by the time limit says nothing of where it was but
+        # what it printed last: kept per seed and last line.
+        last = [l for l in output.splitlines() if l.strip()][-1:]
+        key = seed_name + "|" + "".join(last)
     elif outcome in ("non-finite", "unreadable-result"):
         key = detail.splitlines()[0] if detail else ""
         key = re.sub(r" at entry \d+| holds \S+", "", key)
@@ -307,13 +337,21 @@ def signature(outcome, output, detail):
         lines = [l for l in output.splitlines() if any(m in l for m in SANITIZER_MARKS + CRASH_MARKS)]
         frames = re.findall(r"#\d+ 0x[0-9a-f]+ in (\S+)", output)[:4]
         key = "|".join(lines[:1]) + "|" + "|".join(frames)
-    key = re.sub(r"0x[0-9a-f]+", "ADDR", key)
-    key = re.sub(r"\d+(\.\d+)?(e[-+]?\d+)?", "N", key)
+    key = without_numbers(re.sub(r"0x[0-9a-f]+", "ADDR", key))
     return hashlib.sha1((outcome + "|" + key).encode()).hexdigest()[:10]
 
 
 def run_one(args):
-    vesk, checker, out, seed_name, script, run_name, corruption, timeout, feed_seed = args
+    try:
+        return run_in_scratch_folder(args)
+    except OSError as e:
+        # The harness's own folder cannot be made or written (a full disk):
+        # no finding of vesk.
+        return "harness-error", str(e), args[3], False
+
+
+def run_in_scratch_folder(args):
+    vesk, checker, out, seed_name, script, run_name, corruption, timeout, feed_seed, expected = args
     work = os.path.join(out, "work", str(os.getpid()))
     shutil.rmtree(work, ignore_errors=True)
     shutil.copytree(os.path.join(out, "base"), work)
@@ -331,21 +369,21 @@ def run_one(args):
     started = time.time() - 1  # file times have a coarse grain on some file systems
     try:
         proc = subprocess.run(
-            ["bash", "-c", 'ulimit -f 204800; exec "$0" -n -f "$1"', vesk, run_name],
+            ["bash", "-c", 'ulimit -f 65536; exec "$0" -n -f "$1"', vesk, run_name],
             cwd=work, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
             timeout=timeout)
         status, output = proc.returncode, proc.stdout.decode(errors="replace")
     except subprocess.TimeoutExpired as e:
         timed_out, status = True, None
         output = (e.stdout or b"").decode(errors="replace")
-    outcome = classify(status, output, timed_out, script)
+    outcome = classify(status, output, timed_out, script, expected)
     detail = ""
     if outcome == "success":
-        problem, detail = check_results(work, started, checker)
+        problem, detail = check_results(work, started, checker, [run_name] + ([fed_file] if fed_file else []))
         outcome = problem or outcome
     sig = ""
     if outcome not in ("success", "refusal"):
-        sig = signature(outcome, output, detail)
+        sig = signature(outcome, output, detail, expected, seed_name)
         keep = os.path.join(out, "findings", outcome, sig)
         os.makedirs(keep, exist_ok=True)
         if not os.path.exists(os.path.join(keep, "script.zuv")):
@@ -381,7 +419,7 @@ def main():
     seed = a.seed if a.seed is not None else int(time.time())
     rng = random.Random(seed)
     corpus = seeds()
-    pool = sorted({t for _, toks, _, _ in corpus for t in toks if kind(t) not in ("space", "comment")})
+    pool = sorted({t for _, toks, _, _, _ in corpus for t in toks if kind(t) not in ("space", "comment")})
     prepare_base(vesk, os.path.join(out, "base"), max(a.timeout, 60))
     print("fuzz: %d seed scripts, %d distinct tokens, seed %d, %d processes, %.0f s, time limit %.0f s per run"
           % (len(corpus), len(pool), seed, a.jobs, a.seconds, a.timeout), flush=True)
@@ -390,24 +428,27 @@ def main():
 
     def job(n):
         if n < len(plain):
-            name, toks, example, run_name = plain[n]
+            name, toks, example, run_name, expected = plain[n]
             # An example under the sanitizers can take minutes.
-            return (vesk, checker, out, name, "".join(toks).encode(), run_name, False, 10 * a.timeout, 0)
-        name, toks, example, run_name = rng.choice(corpus)
+            return (vesk, checker, out, name, "".join(toks).encode(), run_name, False, 10 * a.timeout, 0, expected)
+        name, toks, example, run_name, expected = rng.choice(corpus)
         script = "".join(mutate(toks, pool, rng)).encode()
-        return (vesk, checker, out, name, script, run_name, rng.random() < a.feed, a.timeout, rng.randrange(1 << 30))
+        return (vesk, checker, out, name, script, run_name, rng.random() < a.feed, a.timeout, rng.randrange(1 << 30),
+                expected)
 
     # At most two runs per process wait at a time, so the mutants are made as
     # they are needed; when time is up, the runs under way are let finish.
     counts, signatures, per_seed = {}, {}, {}
     plain_failures = []
     fed_runs = 0
+    harness_errors = []
     start = time.time()
     submitted = 0
     with concurrent.futures.ProcessPoolExecutor(a.jobs) as executor:
         pending = {}
         while True:
-            out_of_time = time.time() - start > a.seconds
+            # Ten runs the harness could not set up end the campaign early.
+            out_of_time = time.time() - start > a.seconds or len(harness_errors) >= 10
             while (not out_of_time or submitted < len(plain)) and len(pending) < 2 * a.jobs and \
                     (a.runs == 0 or submitted < a.runs + len(plain)):
                 pending[executor.submit(run_one, job(submitted))] = submitted
@@ -419,6 +460,9 @@ def main():
                 number = pending.pop(future)
                 outcome, sig, seed_name, was_fed = future.result()
                 fed_runs += was_fed
+                if outcome == "harness-error":
+                    harness_errors.append(sig)
+                    continue
                 counts[outcome] = counts.get(outcome, 0) + 1
                 per_seed.setdefault(seed_name, {})
                 per_seed[seed_name][outcome] = per_seed[seed_name].get(outcome, 0) + 1
@@ -437,6 +481,8 @@ def main():
                                                         len(signatures.get(outcome, ()))))
     if a.plain:
         lines.append("examples that do not succeed as they are: %s" % (", ".join(plain_failures) or "none"))
+    if harness_errors:
+        lines.append("runs the harness could not set up: %d (%s)" % (len(harness_errors), harness_errors[0]))
     lines.append("seeds with findings (class: runs):")
     for name in sorted(per_seed):
         found = {k: v for k, v in per_seed[name].items() if k not in ("success", "refusal")}
@@ -446,7 +492,7 @@ def main():
     print("\n".join(lines))
     with open(os.path.join(out, "summary.txt"), "w") as h:
         h.write("\n".join(lines) + "\n")
-    bad = sum(counts.get(k, 0) for k in FAILING) + len(plain_failures)
+    bad = sum(counts.get(k, 0) for k in FAILING) + len(plain_failures) + len(harness_errors)
     return 1 if bad else 0
 
 

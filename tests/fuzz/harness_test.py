@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+"""Checks of the fuzz harness itself: how a run is sorted into its class, the
+signature a finding is kept under, and the result-file checker.
+
+usage: harness_test.py CHECKER SCRATCH_FOLDER
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import fuzz  # noqa: E402
+
+CHECKER = None
+SCRATCH = None
+
+ASAN_REPORT = """=================================================================
+==4711==ERROR: AddressSanitizer: global-buffer-overflow on address 0x55d0c0a1b2c3 at pc 0x55d0c0 bp 0x7ff sp 0x7fe
+READ of size 2 at 0x55d0c0a1b2c3 thread T0
+    #0 0x55d0c0a1 in yylex() src/language/grammar/zuvscanner.cpp:1234
+    #1 0x55d0c0b2 in yyparse() src/language/grammar/zuvparser.cpp:99
+"""
+
+
+class Classify(unittest.TestCase):
+    def test_each_class(self):
+        stepping = "Transient Analysis\nStep = 17\n"
+        cases = [
+            # status, output, timed out, script, class
+            (0, "Model name is being set\nAnalysis End\n", False, b"bye;", "success"),
+            (1, "Error: (add_node) node 3 already exists\n", False, b"", "refusal"),
+            (0, "ERROR! Domain::addLoadPattern - cannot add\n", False, b"", "failure-status-0"),
+            (0, "Error: could not include \"x.zuv\".\n", False, b"", "failure-status-0"),
+            (0, "line one\nReturning control to user!\n", False, b"", "failure-status-0"),
+            (0, "HDF5-DIAG: Error detected in HDF5 (1.10.8) thread 0:\n", False, b"", "failure-status-0"),
+            # A word holding ERROR inside it is no failure line.
+            (0, "TERRORS are words\n", False, b"", "success"),
+            (-signal.SIGSEGV, "", False, b"", "crash"),
+            (-signal.SIGABRT, "free(): invalid pointer\n", False, b"", "crash"),
+            # Caught by vesk's own handler, which then ends with a status.
+            (1, "Caught SIGSEGV: the run stops\n", False, b"", "crash"),
+            (0, "terminate called after throwing an instance of 'std::out_of_range'\n", False, b"", "crash"),
+            (1, ASAN_REPORT, False, b"", "sanitizer"),
+            (0, "src/a.cpp:10:5: runtime error: signed integer overflow\n", False, b"", "sanitizer"),
+            (1, "==1==ERROR: AddressSanitizer: requested allocation size 0x10000000000 exceeds maximum supported "
+                "size of 0x10000000000 (allocation-size-too-big)\n", False, b"", "out-of-memory"),
+            (None, "Model name\n", True, b"x = 1;\n", "hang"),
+            (None, "Model name\n", True, b"while i < 10 { i = i + 1; };\n", "hang-in-loop"),
+            (None, stepping, True, b"simulate 1e308 steps;\n", "long-run"),
+            # A run killed by the time limit's own SIGKILL is not a crash.
+            (None, "", True, b"", "hang"),
+        ]
+        for status, output, timed_out, script, expected in cases:
+            with self.subTest(output=output[:40], status=status):
+                self.assertEqual(fuzz.classify(status, output, timed_out, script), expected)
+
+    def test_failure_the_seed_expects_with_status_0(self):
+        # The seed test holds this message for part of a successful run: with
+        # other numbers in it, it still is; another failure line is not.
+        expected = (fuzz.without_numbers("Error: Surface Area for the contact element Tag 4 is zero"),)
+        ok = "Error: Surface Area for the contact element Tag 5 is zero. Check the normal vector 0 0 1\n"
+        self.assertEqual(fuzz.classify(0, ok, False, b"", expected), "success")
+        bad = ok + "ERROR! Domain::addLoadPattern - cannot add\n"
+        self.assertEqual(fuzz.classify(0, bad, False, b"", expected), "failure-status-0")
+        self.assertIn("addLoadPattern", fuzz.first_failure(bad, expected))
+        # A non-zero status stays a refusal whatever it printed.
+        self.assertEqual(fuzz.classify(1, bad, False, b"", expected), "refusal")
+
+    def test_seeds_take_expected_failures_only_from_tests_that_end_0(self):
+        by_name = {name: expected for name, _, _, _, expected in fuzz.seeds()}
+        self.assertTrue(any("Surface Area" in e for e in by_name["cmd_coupled_contact_classes.zuv"]))
+        # A test that ends non-zero vouches for no failure message.
+        self.assertEqual(by_name["cmd_brick_errors.zuv"], ())
+
+    def test_signature_ignores_addresses_and_numbers(self):
+        other = ASAN_REPORT.replace("0x55d0c0a1b2c3", "0x7f0011223344").replace("4711", "99")
+        self.assertEqual(fuzz.signature("sanitizer", ASAN_REPORT, ""), fuzz.signature("sanitizer", other, ""))
+        elsewhere = ASAN_REPORT.replace("in yylex()", "in yyrestart()")
+        self.assertNotEqual(fuzz.signature("sanitizer", ASAN_REPORT, ""),
+                            fuzz.signature("sanitizer", elsewhere, ""))
+        # Hangs are told apart by their seed and the last line they printed.
+        stuck = "Model name\nStep = 17\n"
+        self.assertEqual(fuzz.signature("hang", stuck, "", (), "a.zuv"),
+                         fuzz.signature("hang", stuck.replace("17", "90"), "", (), "a.zuv"))
+        self.assertNotEqual(fuzz.signature("hang", stuck, "", (), "a.zuv"),
+                            fuzz.signature("hang", stuck, "", (), "b.zuv"))
+        self.assertNotEqual(fuzz.signature("hang", stuck, "", (), "a.zuv"),
+                            fuzz.signature("hang", "Model name\n", "", (), "a.zuv"))
+        a = "ERROR! Domain::addLoadPattern - tag 81 exists\n"
+        b = "ERROR! Domain::addLoadPattern - tag 7 exists\n"
+        self.assertEqual(fuzz.signature("failure-status-0", a, ""), fuzz.signature("failure-status-0", b, ""))
+
+
+def h5import(folder, name, rows, text):
+    """An HDF5 file holding one dataset /group/values of `rows` rows of 2
+    doubles, read from `text`."""
+    data = os.path.join(folder, name + ".txt")
+    config = os.path.join(folder, name + ".cfg")
+    with open(data, "w") as h:
+        h.write(text)
+    with open(config, "w") as h:
+        h.write("PATH /group/values\nINPUT-CLASS TEXTFP\nINPUT-SIZE 64\nRANK 2\n"
+                "DIMENSION-SIZES %d 2\nOUTPUT-CLASS FP\nOUTPUT-SIZE 64\n" % rows)
+    out = os.path.join(folder, name + ".h5")
+    subprocess.run(["h5import", data, "-c", config, "-o", out], check=True, stdout=subprocess.DEVNULL)
+    return out
+
+
+class ResultChecker(unittest.TestCase):
+    def setUp(self):
+        self.folder = os.path.join(SCRATCH, self.id().split(".")[-1])
+        shutil.rmtree(self.folder, ignore_errors=True)
+        os.makedirs(self.folder)
+
+    def check(self, *files):
+        proc = subprocess.run([CHECKER] + list(files), stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        return proc.returncode, proc.stdout.decode()
+
+    def test_finite_non_finite_and_unreadable(self):
+        finite = h5import(self.folder, "finite", 3, "1 2\n3 4\n-5e300 0\n")
+        nan = h5import(self.folder, "nan", 3, "1 2\n3 nan\n5 6\n")
+        inf = h5import(self.folder, "inf", 2, "1 2\n-inf 4\n")
+        text = os.path.join(self.folder, "not_hdf5.h5")
+        with open(text, "w") as h:
+            h.write("not an HDF5 file\n")
+        self.assertEqual(self.check(finite), (0, ""))
+        status, said = self.check(nan)
+        self.assertEqual(status, 1)
+        self.assertIn("group/values holds nan at entry 3", said)
+        status, said = self.check(inf)
+        self.assertEqual(status, 1)
+        self.assertIn("holds -inf at entry 2", said)
+        self.assertEqual(self.check(text)[0], 2)
+        # A non-finite value counts over a file that does not open.
+        self.assertEqual(self.check(text, finite, nan)[0], 1)
+
+    def test_check_results_sorts_the_files_a_run_wrote(self):
+        work = self.folder
+        h5import(work, "run", 2, "1 2\n3 4\n")
+        self.assertEqual(fuzz.check_results(work, 0, CHECKER), ("", ""))
+        with open(os.path.join(work, "site_acc.txt"), "w") as h:
+            h.write("0.01\t1.5\n0.02\t-nan\n")
+        outcome, detail = fuzz.check_results(work, 0, CHECKER)
+        self.assertEqual(outcome, "non-finite")
+        self.assertIn("site_acc.txt holds -nan", detail)
+        # A word that only holds the letters is no value.
+        with open(os.path.join(work, "site_acc.txt"), "w") as h:
+            h.write("financial infinite nano\n")
+        self.assertEqual(fuzz.check_results(work, 0, CHECKER), ("", ""))
+        with open(os.path.join(work, "cut.h5.zuvoutput"), "wb") as h:
+            h.write(b"\x89HDF\r\n\x1a\n" + b"\0" * 40)
+        self.assertEqual(fuzz.check_results(work, 0, CHECKER)[0], "unreadable-result")
+        # The same file cut by the harness and fed to the run is input, not a
+        # result of it.
+        self.assertEqual(fuzz.check_results(work, 0, CHECKER, fed=["cut.h5.zuvoutput"]), ("", ""))
+
+
+if __name__ == "__main__":
+    CHECKER, SCRATCH = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    unittest.main(argv=sys.argv[:1], verbosity=1)
