@@ -476,6 +476,17 @@ int WaveField::write_wave_at_depth(double depth, std::string baseName) {
                   << x << "; no file written." << std::endl;
         return -1;
     }
+    // Far below the column the up-going wave, damped on its way up, is
+    // beyond any double there: the transfer ratios overflow to NaN.
+    const auto finite = [](const std::vector<double>& s) {
+        return std::all_of(s.begin(), s.end(), [](double value) { return std::isfinite(value); });
+    };
+    if (!finite(a) || !finite(v) || !finite(d)) {
+        std::cerr << "ERROR!!! WaveField::write_wave_at_depth - wave field # " << tag << ": the motion at depth " << x
+                  << " m is not a finite number (the wave is out of range of a double that deep); no file written."
+                  << std::endl;
+        return -1;
+    }
     std::ostringstream depthText;
     depthText.precision(5);
     depthText << x;
