@@ -2,6 +2,7 @@
 
 #include <cholmod.h>
 #include <dlfcn.h>
+#include <malloc.h>
 #include <umfpack.h>
 
 #include <algorithm>
@@ -320,6 +321,13 @@ int SparseFactorisation::factorCholesky(const double* values) {
         std::cerr << "WARNING SparseFactorisation::factor() - CHOLMOD's analysis failed (status "
                   << c.common.status << ")\n";
         return 1;
+    }
+    if (c.L->is_super && c.L->x == nullptr) {
+        // The factor's values are the run's largest block: the free memory
+        // the heap keeps (left by building the model, sizing and ordering
+        // the system) goes back to the system before they are taken, so that
+        // it does not stay in the run's peak beside them.
+        malloc_trim(0);
     }
     {
         // The factor's values (taken at the first factorisation) and a
