@@ -6,9 +6,7 @@
 // the global operator new.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
+#include "../domain/CountingNew.h"
 #include "SpringModel.h"
 #include "analysis/AnalysisModel.h"
 #include "analysis/AssemblyWork.h"
@@ -21,30 +19,8 @@
 #include "domain/ElementWork.h"
 
 namespace {
-bool counting = false;
-long allocations = 0;
-}  // namespace
 
-// The replacement pairs malloc with free; the compiler cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
-
-long allocationsOf(auto&& work) {
-    allocations = 0;
-    counting = true;
-    work();
-    counting = false;
-    return allocations;
-}
+using counting_new::allocationsOf;
 
 // A spring of stiffness k between two 1-DOF nodes with a lumped mass m/2 at
 // each, written the new way: it forms into the caller's storage only.

@@ -3,37 +3,13 @@
 // allocations are counted through a replacement of the global operator new.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
+#include "CountingNew.h"
 #include "domain/Node.h"
 #include "numerics/Matrix.h"
 
 namespace {
-bool counting = false;
-long allocations = 0;
-}  // namespace
 
-// The replacement pairs malloc with free; the compiler cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
-
-long allocationsOf(auto&& work) {
-    allocations = 0;
-    counting = true;
-    work();
-    counting = false;
-    return allocations;
-}
+using counting_new::allocationsOf;
 
 TEST(NodeFootprint, AddingANodeAllocatesOnlyTheNode) {
     Node(0, 3, 0.0, 0.0, 0.0).associatedSubDomains();  // the shared default list is made once
