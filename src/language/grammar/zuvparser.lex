@@ -60,6 +60,7 @@ void point_location_at_current_file(yy::location* loc);
 void discard_rest_of_line();
 void include_failed(const std::string& name);
 void return_to_terminal();
+void note_unmatched_character();
 
 // How far an input has been read: the line and column of the next byte to
 // read, and whether the input was refused as not text.
@@ -146,7 +147,8 @@ double number_value(const char* text, int length)
 L?\"([^\"\\]|\\.)*\"        { yylval->text = new std::string(yytext); return TOKEN(STRING); }
 
 .                           { std::cout << "Failed to parse the character at line " << yylineno
-                                        << " : " << yytext[0] << std::endl; }
+                                        << " : " << yytext[0] << std::endl;
+                              note_unmatched_character(); }
 
 <<EOF>>                     {
                               if (top_block_closed && input_stack_depth() <= 1) {
@@ -348,6 +350,22 @@ void include_failed(const std::string& name)
 
 // After an input that could not be read: the terminal takes over, unless it
 // is the current input already.
+// A character that starts no token is skipped, but the statement it sits in
+// is not what its author wrote: it counts as a failed statement, once per line
+// however many such characters the line holds (a binary file has thousands).
+void note_unmatched_character()
+{
+    static std::string file;
+    static int line = -1;
+    static int counted = -1; // the failure count just after this place was noted
+    if (line == yylineno && file == curfilename && counted == failed_statement_count())
+        return;
+    file = curfilename;
+    line = yylineno;
+    note_failed_statement_at(curfilename, yylineno);
+    counted = failed_statement_count();
+}
+
 void return_to_terminal()
 {
     if (curfilename != "STDIN") {
