@@ -309,8 +309,9 @@ def classify(status, output, timed_out, script, expected=()):
             return "hang-in-loop"
         # A run still stepping when time ran out was asked for that many
         # steps (say 1e308): the script's own unbounded work. A material-point
-        # test prints its header, then steps silently or line by line.
-        tail = output[-4000:]
+        # test prints its header, then steps silently or line by line. A step
+        # of a verbose model prints its matrices: tens of kB.
+        tail = output[-50000:]
         if re.search(r"Analysis: \[|Analysis Start|Transient Analysis|Static Analysis|iteration"
                      r"|Constitutive Testing|Test condition|Step = ", tail):
             return "long-run"

@@ -51,6 +51,10 @@ class Classify(unittest.TestCase):
             (None, "Model name\n", True, b"x = 1;\n", "hang"),
             (None, "Model name\n", True, b"while i < 10 { i = i + 1; };\n", "hang-in-loop"),
             (None, stepping, True, b"simulate 1e308 steps;\n", "long-run"),
+            # A verbose step prints its matrices after the step's line.
+            (None, "Static Analysis: [  803/100000000]\n" + "0  0.33333  0\n" * 1500, True, b"", "long-run"),
+            # Endless output long after the last step is no stepping.
+            (None, stepping + "WARNING: could not add load pattern\n" * 5000, True, b"", "hang"),
             # A run killed by the time limit's own SIGKILL is not a crash.
             (None, "", True, b"", "hang"),
         ]
