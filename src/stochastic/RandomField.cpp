@@ -245,11 +245,15 @@ int RandomField::num_PCterms(int n, int p) {
         std::cerr << "RandomField::num_PCterms - the number of dimensions " << n << " is negative!" << std::endl;
         return -1;
     }
-    // C(n + k, k) = C(n + k - 1, k - 1) (n + k) / k, exact in 64 bits while
-    // the count stays within the int range.
+    // C(n + p, p) = C(n + p, m), m = min(n, p): m steps of
+    // C(r + k, k) = C(r + k - 1, k - 1) (r + k) / k with r = n + p - m, so an
+    // absurd order of few dimensions is counted (and refused) at once. Each
+    // step is exact in 64 bits while the count stays within the int range.
+    const int m = std::min(n, p);
+    const long long r = static_cast<long long>(n) + p - m;
     long long count = 1;
-    for (int k = 1; k <= p; ++k) {
-        count = count * (static_cast<long long>(n) + k) / k;
+    for (int k = 1; k <= m; ++k) {
+        count = count * (r + k) / k;
         if (count > INT_MAX) {
             std::cerr << "RandomField::num_PCterms - a polynomial chaos basis of dimension " << n << " and order " << p
                       << " has more terms than this program can number!" << std::endl;
