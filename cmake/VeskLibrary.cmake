@@ -1,10 +1,16 @@
-# vesk_library(NAME DIR [DEPS lib...] [SOURCES extra...])
+# vesk_library(NAME DIR [REGISTERS] [DEPS lib...] [SOURCES extra...])
 # One library per folder of src/: every .cpp below DIR (but not below a nested
 # folder that is a library of its own, listed in EXCLUDE) is compiled into vesk_NAME.
 # A folder with no sources yet gives an interface library, so dependants link
 # it the same way before and after it has code.
+#
+# REGISTERS: the library's files register classes at start-up (rows of
+# domain/ClassRegistry.h), which run only if the linker keeps their object
+# files. The code is then compiled into vesk_NAME_archive, and vesk_NAME is an
+# interface library that links that archive whole, so every program that
+# names vesk_NAME, whatever the path, keeps every registration.
 function(vesk_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES;EXCLUDE;EXCLUDE_FILES" ${ARGN})
+  cmake_parse_arguments(ARG "REGISTERS" "" "DEPS;SOURCES;EXCLUDE;EXCLUDE_FILES" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "^${dir}/${ex}/")
@@ -15,10 +21,16 @@ function(vesk_library name dir)
   list(APPEND srcs ${ARG_SOURCES})
   set(target vesk_${name})
   if(srcs)
-    add_library(${target} STATIC ${srcs})
-    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_compile_options(${target} PRIVATE -Wall -Wextra)
-    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    set(lib ${target})
+    if(ARG_REGISTERS)
+      set(lib ${target}_archive)
+      add_library(${target} INTERFACE)
+      target_link_libraries(${target} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    endif()
+    add_library(${lib} STATIC ${srcs})
+    target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_compile_options(${lib} PRIVATE -Wall -Wextra)
+    target_link_libraries(${lib} PUBLIC ${ARG_DEPS})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)

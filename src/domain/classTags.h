@@ -143,7 +143,6 @@ constexpr int ELE_TAG_ElasticBeam_Timoshenko = 129;
 constexpr int ELE_TAG_ShellNLDKGQ = 130;
 constexpr int ELE_TAG_Dashpot_KelvinVoigt = 131;
 constexpr int ELE_TAG_ElasticBeam_Timoshenko_Directional = 132;
-constexpr int ELE_TAG_StochasticTruss = 133;
 constexpr int ELE_TAG_ElasticBeam_Corotational = 134;
 constexpr int ELE_TAG_Inerter = 135;
 constexpr int ELE_TAG_CoupledBondedContact = 136;
@@ -213,8 +212,6 @@ constexpr int MAT_TAG_ENTMaterial = 14;
 constexpr int MAT_TAG_MinMaxMaterial = 16;
 constexpr int MAT_TAG_Steel02 = 1012;
 constexpr int MAT_TAG_Concrete02 = 1013;
-constexpr int MAT_TAG_StochasticElasticUniaxialMaterial = 40001;
-constexpr int MAT_TAG_StochasticArmstrongFrederickUniaxialMaterial = 40002;
 
 // Sections
 constexpr int SEC_TAG_ElasticSection3d = 4;

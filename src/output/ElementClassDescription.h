@@ -9,6 +9,9 @@
 // time histories, and writes it whole into every result file.
 constexpr int ELEMENT_CLASS_DESC_SIZE = 137;
 
+// The entries of class tags 0 and 1, which no element uses.
+inline constexpr int NO_CLASS_CODES[2] = {235789180, 100000000};
+
 namespace element_class_detail {
 
 constexpr int makeCode(int family, int nodes, int dofs, int gauss, int outputs) {
@@ -17,8 +20,8 @@ constexpr int makeCode(int family, int nodes, int dofs, int gauss, int outputs) 
 
 constexpr std::array<int, ELEMENT_CLASS_DESC_SIZE> buildTable() {
     std::array<int, ELEMENT_CLASS_DESC_SIZE> t{};
-    t[0] = 235789180;
-    t[1] = 100000000;
+    t[0] = NO_CLASS_CODES[0];
+    t[1] = NO_CLASS_CODES[1];
 
     // Bricks: seven blocks of twelve classes from tag 2 on. Within a block the
     // position gives the node set (8, 20, 27, variable 27) and the formulation
@@ -94,6 +97,25 @@ constexpr int extraElementClassCode(int classTag) {
         if (e.classTag == classTag) return e.code;
     return 0;
 }
+
+// What the result writer needs to know of an element class, as its
+// registration states it: the family digit, nodes, DOFs per node, Gauss points
+// and element outputs. Each field must fit its digits of the code.
+struct ElementDescription {
+    int family = 0;
+    int nodes = 0;
+    int dofs_per_node = 0;
+    int gauss_points = 0;
+    int outputs = 0;
+
+    constexpr bool fits() const {
+        return family >= 0 && family <= 9 && nodes >= 0 && nodes <= 99 && dofs_per_node >= 0 &&
+               dofs_per_node <= 9 && gauss_points >= 0 && gauss_points <= 999 && outputs >= 0 && outputs <= 99;
+    }
+    constexpr int code() const {
+        return element_class_detail::makeCode(family, nodes, dofs_per_node, gauss_points, outputs);
+    }
+};
 
 struct ElementClassInfo {
     int code = 0;            // 0 for a class tag outside the table

@@ -4,10 +4,13 @@
 #include <iostream>
 
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
 #include "numerics/ID.h"
 #include "stochastic/RandomVariable.h"
 #include "stochastic/StochasticUniaxial.h"
+
+VESK_REGISTER(UniaxialMaterial, StochasticArmstrongFrederickUniaxialMaterial, 40002);
 
 using stochastic_uniaxial::entry;
 

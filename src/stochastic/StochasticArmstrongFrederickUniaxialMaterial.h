@@ -4,7 +4,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "domain/classTags.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
 
 class Domain;
@@ -23,7 +22,7 @@ class Domain;
 class StochasticArmstrongFrederickUniaxialMaterial : public UniaxialMaterial {
 public:
     using ProductTable = std::unordered_map<int, std::vector<int>>;
-    static constexpr int classTag = MAT_TAG_StochasticArmstrongFrederickUniaxialMaterial;
+    static const int classTag;
 
     // M stress and Ha terms, N (kept for copies), O strain terms used.
     StochasticArmstrongFrederickUniaxialMaterial(int tag, int tripleProductTag, int haVariableTag, double haScale,

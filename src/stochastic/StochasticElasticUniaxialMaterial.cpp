@@ -4,8 +4,11 @@
 #include <iostream>
 
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "numerics/ID.h"
 #include "stochastic/StochasticUniaxial.h"
+
+VESK_REGISTER(UniaxialMaterial, StochasticElasticUniaxialMaterial, 40001);
 
 StochasticElasticUniaxialMaterial::StochasticElasticUniaxialMaterial(int tag, double E, double eta)
     : StochasticElasticUniaxialMaterial(tag, E, eta, E) {}

@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "domain/classTags.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
 
 class Domain;
@@ -19,7 +18,7 @@ class Domain;
 // the viscosity eta; built from a random variable, both moduli are 0.
 class StochasticElasticUniaxialMaterial : public UniaxialMaterial {
 public:
-    static constexpr int classTag = MAT_TAG_StochasticElasticUniaxialMaterial;
+    static const int classTag;
 
     StochasticElasticUniaxialMaterial(int tag, double E, double eta);
     StochasticElasticUniaxialMaterial(int tag, double Epos, double eta, double Eneg);

@@ -5,11 +5,18 @@
 #include <iostream>
 
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
+#include "output/ElementClassTable.h"
 #include "stochastic/StochasticArmstrongFrederickUniaxialMaterial.h"
 #include "stochastic/StochasticElasticUniaxialMaterial.h"
+
+// In the result file a line element of two nodes with three translations each
+// (the first PC term's), without Gauss-point or element outputs.
+VESK_REGISTER_ELEMENT(StochasticTruss, 133,
+                      ElementDescription{.family = 1, .nodes = 2, .dofs_per_node = 3, .gauss_points = 0, .outputs = 0});
 
 namespace {
 
@@ -453,18 +460,3 @@ void StochasticTruss::Print(std::ostream& s, int flag) {
         s << getTag() << "  " << e << "  " << f << "\n";
     }
 }
-
-void registerStochasticClasses() {
-    static const bool registered =
-        BrokerEntries<Element>::add(StochasticTruss::classTag, []() -> Element* { return new StochasticTruss(); }) &&
-        BrokerEntries<UniaxialMaterial>::add(StochasticElasticUniaxialMaterial::classTag,
-                                             []() -> UniaxialMaterial* { return new StochasticElasticUniaxialMaterial(); }) &&
-        BrokerEntries<UniaxialMaterial>::add(
-            StochasticArmstrongFrederickUniaxialMaterial::classTag,
-            []() -> UniaxialMaterial* { return new StochasticArmstrongFrederickUniaxialMaterial(); });
-    (void)registered;
-}
-
-namespace {
-const bool registeredAtStart = (registerStochasticClasses(), true);
-}  // namespace

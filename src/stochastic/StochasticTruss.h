@@ -6,7 +6,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "domain/classTags.h"
 #include "elements/beams/TwoNodeElement.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
 #include "numerics/Matrix.h"
@@ -35,7 +34,7 @@
 // that is short or off the diagonal.
 class StochasticTruss : public TwoNodeElement {
 public:
-    static constexpr int classTag = ELE_TAG_StochasticTruss;
+    static const int classTag;
     using ProductTable = std::unordered_map<int, std::vector<int>>;
 
     StochasticTruss(int tag, int node1, int node2, UniaxialMaterial& material, double A, double rho,
@@ -112,8 +111,5 @@ private:
     int numPCTerms = 0;
     const ProductTable* tripleProduct = nullptr;
 };
-
-// The broker's entries of the stochastic element and materials.
-void registerStochasticClasses();
 
 #endif

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -19,8 +18,8 @@
 #include "elements/contact/AutoContact.h"
 #include "elements/contact/ContactClasses.h"
 #include "elements/shells/ShellElementClasses.h"
+#include "shell/ClassReference.h"
 #include "shell/Startup.h"
-#include "stochastic/StochasticTruss.h"
 
 namespace restart_fixtures {
 
@@ -35,7 +34,6 @@ void registerRestartClasses() {
     registerShellElementClasses();
     registerContactClasses();
     registerAutoContactClasses();
-    registerStochasticClasses();
 }
 
 namespace {
@@ -63,20 +61,17 @@ struct TagConstant {
     std::string name;
 };
 
-// Every class-tag constant of the source: kind, tag and class name.
+// Every class tag of the source's reference (src/domain/class_tags.tab):
+// kind, tag and class name. The element table's fixed rows of tags 0 and 1
+// name no class ("-") and are left out.
 std::vector<TagConstant> sourceClassTags() {
     std::vector<TagConstant> constants;
-    std::ifstream in(std::filesystem::path(VESK_SOURCE_DIR) / "src/domain/classTags.h");
+    std::ifstream in(std::filesystem::path(VESK_SOURCE_DIR) / "src/domain/class_tags.tab");
     EXPECT_TRUE(in.good());
-    const std::regex constant(R"(^constexpr int (\w+?)_(TAGS?|TEST)_(\w+) = (\d+);)");
-    std::string line;
-    std::smatch m;
-    while (std::getline(in, line)) {
-        if (!std::regex_search(line, m, constant)) continue;
-        std::string kind = m[1];
-        if (m[2] == "TEST") kind += "_TEST";
-        constants.push_back({kind, std::stoi(m[4]), m[3]});
-    }
+    const class_reference::Reference read = class_reference::read(in);
+    for (const std::string& error : read.errors) ADD_FAILURE() << "class_tags.tab:" << error;
+    for (const class_reference::Row& row : read.rows)
+        if (row.name != "-") constants.push_back({row.kind, row.tag, row.name});
     return constants;
 }
 
@@ -95,7 +90,7 @@ protected:
 
 TEST_F(FixtureIndex, EveryClassARestartFileHoldsHasAFixtureOrAReason) {
     const std::vector<TagConstant> constants = sourceClassTags();
-    ASSERT_GT(constants.size(), 200u) << "the class tags of src/domain/classTags.h were not found";
+    ASSERT_GT(constants.size(), 200u) << "the class tags of src/domain/class_tags.tab were not found";
     std::map<KindTag, std::string> reference;
     for (const TagConstant& c : constants) {
         const bool restart = restartKinds.count(c.kind) != 0;
