@@ -1,7 +1,9 @@
 #include "numerics/Matrix.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <vector>
 
 #include "numerics/FactorCombine.h"
 #include "numerics/ID.h"
@@ -13,11 +15,6 @@ void dgetrf_(int* m, int* n, double* a, int* lda, int* ipiv, int* info);
 void dgetri_(int* n, double* a, int* lda, int* ipiv, double* work, int* lwork, int* info);
 }
 
-double* Matrix::matrixWork = nullptr;
-int Matrix::sizeDoubleWork = 400;
-int* Matrix::intWork = nullptr;
-int Matrix::sizeIntWork = 20;
-
 namespace {
 
 double MATRIX_NOT_VALID_ENTRY = 0.0;
@@ -26,20 +23,30 @@ long entryCount(int rows, int cols) {
     return static_cast<long>(rows) * static_cast<long>(cols);
 }
 
-}  // namespace
+// Work arrays of the triple product, the solves and the inverse. Each thread has its own, so
+// two threads may solve at once; they grow to the largest size asked and are then reused, so a
+// call allocates nothing once its thread has met a system of that size.
+struct WorkArrays {
+    std::vector<double> doubles;
+    std::vector<int> ints;
 
-void Matrix::ensureWork(int doubles, int ints) {
-    if (matrixWork == nullptr || sizeDoubleWork < doubles) {
-        delete[] matrixWork;
-        if (sizeDoubleWork < doubles) sizeDoubleWork = doubles;
-        matrixWork = new double[sizeDoubleWork];
+    // The double area never holds fewer than 400 entries nor the integer area fewer than 20;
+    // the inverse hands LAPACK the whole double area as its work length.
+    void ensure(long doubleCount, long intCount) {
+        if (doubles.empty() || static_cast<long>(doubles.size()) < doubleCount)
+            doubles.resize(static_cast<std::size_t>(std::max(doubleCount, 400L)));
+        if (ints.empty() || static_cast<long>(ints.size()) < intCount)
+            ints.resize(static_cast<std::size_t>(std::max(intCount, 20L)));
     }
-    if (intWork == nullptr || sizeIntWork < ints) {
-        delete[] intWork;
-        if (sizeIntWork < ints) sizeIntWork = ints;
-        intWork = new int[sizeIntWork];
-    }
+};
+
+WorkArrays& work(long doubleCount, long intCount) {
+    thread_local WorkArrays arrays;
+    arrays.ensure(doubleCount, intCount);
+    return arrays;
 }
+
+}  // namespace
 
 Matrix::Matrix() = default;
 
@@ -288,9 +295,8 @@ int Matrix::addMatrixTripleProduct(double thisFact, const Matrix& T, const Matri
                   << B.numRows << " x " << B.numCols << "; nothing changed\n";
         return -1;
     }
-    // W = otherFact * B * T in the shared work area, then this = a this + T^T W.
-    ensureWork(static_cast<int>(entryCount(m, n)), 0);
-    double* W = matrixWork;
+    // W = otherFact * B * T in this thread's work area, then this = a this + T^T W.
+    double* W = work(entryCount(m, n), 0).doubles.data();
     for (long p = 0, e = entryCount(m, n); p < e; p++) W[p] = 0.0;
     for (int j = 0; j < n; j++) {
         double* w = W + static_cast<long>(j) * m;
@@ -493,11 +499,11 @@ int Matrix::Solve(const Vector& b, Vector& x) const {
     }
     x = b;
     if (n == 0) return 0;
-    ensureWork(static_cast<int>(entryCount(n, n)), n);
-    std::memcpy(matrixWork, data, sizeof(double) * entryCount(n, n));
+    WorkArrays& w = work(entryCount(n, n), n);
+    std::memcpy(w.doubles.data(), data, sizeof(double) * entryCount(n, n));
     int nrhs = 1;
     int info = 0;
-    dgesv_(&n, &nrhs, matrixWork, &n, intWork, x.getData(), &n, &info);
+    dgesv_(&n, &nrhs, w.doubles.data(), &n, w.ints.data(), x.getData(), &n, &info);
     return info;
 }
 
@@ -511,10 +517,10 @@ int Matrix::Solve(const Matrix& B, Matrix& X) const {
     X = B;
     int nrhs = B.numCols;
     if (n == 0 || nrhs == 0) return 0;
-    ensureWork(static_cast<int>(entryCount(n, n)), n);
-    std::memcpy(matrixWork, data, sizeof(double) * entryCount(n, n));
+    WorkArrays& w = work(entryCount(n, n), n);
+    std::memcpy(w.doubles.data(), data, sizeof(double) * entryCount(n, n));
     int info = 0;
-    dgesv_(&n, &nrhs, matrixWork, &n, intWork, X.data, &n, &info);
+    dgesv_(&n, &nrhs, w.doubles.data(), &n, w.ints.data(), X.data, &n, &info);
     return info;
 }
 
@@ -527,12 +533,12 @@ int Matrix::Invert(Matrix& A) const {
     }
     A = *this;
     if (n == 0) return 0;
-    ensureWork(static_cast<int>(entryCount(n, n)), n);
+    WorkArrays& w = work(entryCount(n, n), n);
     int info = 0;
-    dgetrf_(&n, &n, A.data, &n, intWork, &info);
+    dgetrf_(&n, &n, A.data, &n, w.ints.data(), &info);
     if (info != 0) return info;
-    int lwork = sizeDoubleWork;
-    dgetri_(&n, A.data, &n, intWork, matrixWork, &lwork, &info);
+    int lwork = static_cast<int>(w.doubles.size());
+    dgetri_(&n, A.data, &n, w.ints.data(), w.doubles.data(), &lwork, &info);
     return info;
 }
 

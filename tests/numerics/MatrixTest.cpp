@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
@@ -224,6 +226,53 @@ TEST(Matrix, SingularSolvesReportTheZeroPivot) {
     EXPECT_LT(S.Solve(Vector(3), x), 0);
     EXPECT_LT(Matrix(2, 3).Invert(inv), 0);
     EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+}
+
+// Solves, inverses and triple products use work arrays. Two threads working at once, each on a
+// system of its own of the same size, must each get their own answer on every call. (The solve
+// with several right-hand sides is left out: it goes through multi-column BLAS kernels, which a
+// single-threaded OpenBLAS build does not allow two threads to run at once. It shares its work
+// arrays with the one-column solve checked here.)
+TEST(Matrix, TwoThreadsSolvingAtOnceEachGetTheirOwnAnswer) {
+    struct Case {
+        Matrix A;
+        std::vector<double> b, x;        // A x = b, x worked out by hand
+        Matrix inverse;                  // by cofactors
+        Matrix B, product;               // T^T B T with T = [1 1; 0 1]
+    };
+    const Case cases[2] = {
+        {mat(3, 3, {4, -2, 1, -2, 4, -2, 1, -2, 4}), {11, -16, 17}, {1, -2, 3},
+         mat(3, 3, {12, 6, 0, 6, 15, 6, 0, 6, 12}) / 36.0, mat(2, 2, {2, 0, 0, 3}),
+         mat(2, 2, {2, 2, 2, 5})},
+        {mat(3, 3, {2, 1, 0, 1, 3, 1, 0, 1, 2}), {3, 5, 3}, {1, 1, 1},
+         mat(3, 3, {5, -2, 1, -2, 4, -2, 1, -2, 5}) / 8.0, mat(2, 2, {1, 1, 1, 1}),
+         mat(2, 2, {1, 2, 2, 4})},
+    };
+    const Matrix T = mat(2, 2, {1, 1, 0, 1});
+    const int rounds = 20000;
+    int wrong[2] = {0, 0};
+    auto work = [&](int which) {
+        const Case& c = cases[which];
+        Vector b(3), x;
+        for (int i = 0; i < 3; i++) b(i) = c.b[i];
+        Matrix inv, product(2, 2);
+        for (int round = 0; round < rounds; round++) {
+            bool ok = c.A.Solve(b, x) == 0 && c.A.Invert(inv) == 0 &&
+                      product.addMatrixTripleProduct(0.0, T, c.B, 1.0) == 0;
+            for (int i = 0; ok && i < 3; i++) {
+                ok = std::fabs(x(i) - c.x[i]) < 1e-12;
+                for (int j = 0; ok && j < 3; j++) ok = std::fabs(inv(i, j) - c.inverse(i, j)) < 1e-12;
+            }
+            for (int i = 0; ok && i < 2; i++)
+                for (int j = 0; ok && j < 2; j++) ok = product(i, j) == c.product(i, j);
+            if (!ok) wrong[which]++;
+        }
+    };
+    std::thread first(work, 0), second(work, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ(wrong[0], 0) << "of " << rounds << " rounds of the first system";
+    EXPECT_EQ(wrong[1], 0) << "of " << rounds << " rounds of the second system";
 }
 
 TEST(Matrix, BlockAssemblyAndExtraction) {
