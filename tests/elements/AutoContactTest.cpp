@@ -16,6 +16,7 @@
 #include "PorousBrickModel.h"
 #include "elements/bricks/EightNodeBrick.h"
 #include "elements/bricks/EightNodeBrickUpU.h"
+#include "domain/ElementWork.h"
 #include "elements/contact/AutoContact.h"
 #include "materials/nd/ElasticIsotropic3DLT.h"
 
@@ -326,6 +327,57 @@ TEST(AutoContact, RevertedStepRedoneEqualsTheDirectStep) {
         const Vector fa = reverted->getResistingForce();
         const Vector fb = direct->getResistingForce();
         for (int i = 0; i < Auto::NDOF; ++i) EXPECT_EQ(fa(i), fb(i)) << name << " half step " << i;
+    });
+}
+
+// A corner container (one child of 0.25 m2) with node 2 lifted off the plane
+// and the middle one (four children of 0.25 m2) pressed, committed and slid,
+// formed in turn with one work: each gives what it gives alone. The corner
+// one is open: nothing on node 1's solid DOFs; the middle one is four times
+// its first child, and its initial tangent four times the corner's (the
+// stiffness of a stress-based contact grows with its area).
+TEST(AutoContact, TwoContainersFormedInTurnGiveWhatEachGivesAlone) {
+    forEachKind([]<class Auto>(const char* name, bool coupled) {
+        SCOPED_TRACE(name);
+        TwoMeshes m(2, coupled);
+        Auto* corner = addContainer<Auto>(m, 100, 0, 0);
+        Auto* middle = addContainer<Auto>(m, 101, 1, 1);
+        corner->UpdateElement();
+        middle->UpdateElement();
+        ASSERT_EQ(corner->numContactElements(), 1);
+        ASSERT_EQ(middle->numContactElements(), 4);
+        auto moveNode2Of = [&](int i, int j, Auto& e, Vec3 u) {
+            Vector v(3);
+            for (int k = 0; k < 3; ++k) v(k) = u[k];
+            m.domain.getNode(m.pairAt(i, j).second)->setTrialDisp(v);
+            e.update();
+        };
+        moveNode2Of(0, 0, *corner, {0, 0, 1e-3});
+        moveNode2Of(1, 1, *middle, {1e-4, 0, -2e-4});
+        middle->commitState();
+        moveNode2Of(1, 1, *middle, {3e-3, 1e-3, -4e-4});
+
+        ElementWork shared;
+        const auto [fa, fb] = contact_forming::expectFormedInTurnAsAlone(*corner, *middle, shared);
+
+        constexpr int n = Auto::NDOF;
+        EXPECT_FALSE(corner->child(0).data().in_contact);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(fa.F(i), 0.0) << i;
+            for (int j = 0; j < n; ++j) EXPECT_EQ(fa.K(i, j), 0.0) << i << ", " << j;
+        }
+        contact_forming::Formed child(n);
+        ElementWork own;
+        contact_forming::formInto(middle->child(0), own, child);
+        double k0 = 1.0;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) k0 = std::max(k0, std::fabs(fa.K0(i, j)));
+        const double f = std::max(1.0, child.F.Norm());
+        for (int i = 0; i < n; ++i) {
+            EXPECT_NEAR(fb.F(i), 4.0 * child.F(i), 1e-12 * f) << i;
+            for (int j = 0; j < n; ++j) EXPECT_NEAR(fb.K0(i, j), 4.0 * fa.K0(i, j), 1e-12 * k0) << i << ", " << j;
+        }
+        EXPECT_GT(std::fabs(child.F(n - 1)), 0.0);
     });
 }
 

@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
 
 #include "domain/Domain.h"
+#include "domain/ElementWork.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
 #include "domain/Serialization_Channel.h"
@@ -161,5 +163,82 @@ public:
     int items = 0, vectors = 0, floatData = 0;
     std::vector<int> sizes;
 };
+
+// ------------------------------------------------------------ forming in turn
+
+namespace contact_forming {
+
+// What a contact forms, into storage the test owns.
+struct Formed {
+    explicit Formed(int n) : K(n, n), K0(n, n), M(n, n), C(n, n), F(n), FI(n) {}
+    Matrix K, K0, M, C;
+    Vector F, FI;
+};
+
+// Forms every operation of e into f, which holds numbers of the test's own
+// beforehand: each operation must overwrite what it is given.
+inline void formInto(Element& e, ElementWork& work, Formed& f) {
+    const int n = e.getNumDOF();
+    for (Matrix* m : {&f.K, &f.K0, &f.M, &f.C})
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) (*m)(i, j) = 7.0;
+    for (Vector* v : {&f.F, &f.FI})
+        for (int i = 0; i < n; ++i) (*v)(i) = 7.0;
+    EXPECT_EQ(e.formTangent(f.K, work), 0);
+    EXPECT_EQ(e.formInitialTangent(f.K0, work), 0);
+    EXPECT_EQ(e.formMass(f.M, work), 0);
+    EXPECT_EQ(e.formDamping(f.C, work), 0);
+    EXPECT_EQ(e.formResistingForce(f.F, work), 0);
+    EXPECT_EQ(e.formResistingForceIncInertia(f.FI, work), 0);
+}
+
+// Bit for bit.
+inline void expectSame(const Formed& got, const Formed& alone, const std::string& what) {
+    EXPECT_TRUE(got.K == alone.K) << what << ": tangent";
+    EXPECT_TRUE(got.K0 == alone.K0) << what << ": initial tangent";
+    EXPECT_TRUE(got.M == alone.M) << what << ": mass";
+    EXPECT_TRUE(got.C == alone.C) << what << ": damping";
+    EXPECT_TRUE(got.F == alone.F) << what << ": resisting force";
+    EXPECT_TRUE(got.FI == alone.FI) << what << ": force with inertia";
+}
+
+// Forms a and b each alone (a work of its own), then a, b, a, b with the
+// shared work: each turn gives what the element gave alone (a result or
+// scratch of one reaching the other shows as a difference). The getters
+// answer the same as the form operations. Returns the results formed alone.
+inline std::pair<Formed, Formed> expectFormedInTurnAsAlone(Element& a, Element& b, ElementWork& shared) {
+    const int n = a.getNumDOF();
+    Formed aloneA(n), aloneB(n);
+    {
+        ElementWork own;
+        formInto(a, own, aloneA);
+    }
+    {
+        ElementWork own;
+        formInto(b, own, aloneB);
+    }
+    EXPECT_FALSE(aloneA.F == aloneB.F) << "the two elements must differ in force";
+    Formed turn(n);
+    const char* turns[] = {"first element, first turn", "second element, after the first",
+                           "first element, after the second", "second element, second turn"};
+    for (int i = 0; i < 4; ++i) {
+        formInto(i % 2 == 0 ? a : b, shared, turn);
+        expectSame(turn, i % 2 == 0 ? aloneA : aloneB, turns[i]);
+    }
+    // The getters answer in storage kept per class: copied at once, each
+    // element's own answer.
+    const Matrix Ka = a.getTangentStiff();
+    const Matrix Kb = b.getTangentStiff();
+    EXPECT_TRUE(Ka == aloneA.K && Kb == aloneB.K) << "tangent getters";
+    const Vector Fa = a.getResistingForce();
+    const Vector Fb = b.getResistingForce();
+    EXPECT_TRUE(Fa == aloneA.F && Fb == aloneB.F) << "force getters";
+    const Matrix Ca = a.getDamp();
+    const Matrix Cb = b.getDamp();
+    EXPECT_TRUE(Ca == aloneA.C && Cb == aloneB.C) << "damping getters";
+    return {aloneA, aloneB};
+}
+
+}  // namespace contact_forming
 
 #endif

@@ -8,6 +8,7 @@
 
 #include "domain/Channel.h"
 #include "domain/Domain.h"
+#include "domain/ElementWork.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
 #include "output/ElementClassDescription.h"
@@ -50,12 +51,7 @@ std::vector<double> exposedFacesAt(Domain& domain, Node& node) {
 #define VESK_AUTO_TEMPLATE template <class Child, class Traits>
 #define VESK_AUTO AutoContact<Child, Traits>
 
-VESK_AUTO_TEMPLATE ID VESK_AUTO::DofList(2);
 VESK_AUTO_TEMPLATE std::vector<float> VESK_AUTO::Element_Output_Vector(9, 0.0f);
-VESK_AUTO_TEMPLATE Matrix VESK_AUTO::K(NDOF, NDOF);
-VESK_AUTO_TEMPLATE Matrix VESK_AUTO::Kinit(NDOF, NDOF);
-VESK_AUTO_TEMPLATE Matrix VESK_AUTO::C(NDOF, NDOF);
-VESK_AUTO_TEMPLATE Matrix VESK_AUTO::Mzero(NDOF, NDOF);
 
 namespace {
 
@@ -95,20 +91,16 @@ std::vector<int> recordOrder() {
 
 VESK_AUTO_TEMPLATE
 VESK_AUTO::AutoContact(int tag, int node1, int node2, const double (&numbers)[numParameters])
-    : Element(tag, classTag), connectedExternalNodes(2), resistingForce(NDOF) {
+    : Element(tag, classTag), connectedExternalNodes(2) {
     for (int i = 0; i < numParameters; ++i) parameters[i] = numbers[i];
     connectedExternalNodes(0) = node1;
     connectedExternalNodes(1) = node2;
-    DofList(0) = Child::CouplingPolicy::dofsAtNode[0];
-    DofList(1) = Child::CouplingPolicy::dofsAtNode[1];
     zeroRule();
 }
 
 VESK_AUTO_TEMPLATE
-VESK_AUTO::AutoContact() : Element(0, classTag), connectedExternalNodes(2), resistingForce(NDOF) {
+VESK_AUTO::AutoContact() : Element(0, classTag), connectedExternalNodes(2) {
     connectedExternalNodes(0) = connectedExternalNodes(1) = -1;
-    DofList(0) = Child::CouplingPolicy::dofsAtNode[0];
-    DofList(1) = Child::CouplingPolicy::dofsAtNode[1];
 }
 
 VESK_AUTO_TEMPLATE
@@ -135,7 +127,8 @@ void VESK_AUTO::setDomain(Domain* domain) {
         std::cerr << "FATAL ERROR " << Traits::name << " (tag: " << getTag() << "), node not found in domain\n";
         return;
     }
-    if (nodes[0]->getNumberDOF() < DofList(0) || nodes[1]->getNumberDOF() < DofList(1)) {
+    const ID& dofs = Child::dofList();
+    if (nodes[0]->getNumberDOF() < dofs(0) || nodes[1]->getNumberDOF() < dofs(1)) {
         std::cerr << "FATAL ERROR " << Traits::name << " (tag: " << getTag()
                   << "), has differing number of DOFs at its nodes\n";
         return;
@@ -168,49 +161,58 @@ int VESK_AUTO::update() {
     return 0;
 }
 
+namespace {
+// Where a container's children form, one at a time, before their answers are
+// added up: one set per thread's work and container size.
+template <int NDOF>
+struct ChildAnswers {
+    Matrix matrix = Matrix(NDOF, NDOF);
+    Vector vector = Vector(NDOF);
+    Matrix& of(Matrix*) { return matrix; }
+    Vector& of(Vector*) { return vector; }
+};
+}  // namespace
+
 VESK_AUTO_TEMPLATE
-template <class Operation>
-const Matrix& VESK_AUTO::sum(Matrix& result, Operation operation) {
-    result.Zero();
-    for (auto& c : children) result += operation(*c);
+template <class Out>
+int VESK_AUTO::sumChildren(Out& out, ElementWork& work, int (Child::*form)(Out&, ElementWork&)) {
+    out.Zero();
+    if (children.empty()) return 0;
+    Out& one = work.scratch<ChildAnswers<NDOF>>().of(static_cast<Out*>(nullptr));
+    int result = 0;
+    for (auto& c : children) {
+        if (((*c).*form)(one, work) < 0) result = -1;
+        out += one;
+    }
     return result;
 }
 
 VESK_AUTO_TEMPLATE
-template <class Operation>
-const Vector& VESK_AUTO::sumForces(Operation operation) {
+int VESK_AUTO::formTangent(Matrix& out, ElementWork& work) {
     UpdateElement();
-    resistingForce.Zero();
-    for (auto& c : children) resistingForce += operation(*c);
-    return resistingForce;
+    return sumChildren(out, work, &Child::formTangent);
 }
-
 VESK_AUTO_TEMPLATE
-const Matrix& VESK_AUTO::getTangentStiff() {
+int VESK_AUTO::formInitialTangent(Matrix& out, ElementWork& work) {
     UpdateElement();
-    return sum(K, [](Child& c) -> const Matrix& { return c.getTangentStiff(); });
+    return sumChildren(out, work, &Child::formInitialTangent);
 }
 VESK_AUTO_TEMPLATE
-const Matrix& VESK_AUTO::getInitialStiff() {
+int VESK_AUTO::formDamping(Matrix& out, ElementWork& work) {
     UpdateElement();
-    return sum(Kinit, [](Child& c) -> const Matrix& { return c.getInitialStiff(); });
+    return sumChildren(out, work, &Child::formDamping);
 }
 VESK_AUTO_TEMPLATE
-const Matrix& VESK_AUTO::getDamp() {
+int VESK_AUTO::formMass(Matrix& out, ElementWork& work) { return sumChildren(out, work, &Child::formMass); }
+VESK_AUTO_TEMPLATE
+int VESK_AUTO::formResistingForce(Vector& out, ElementWork& work) {
     UpdateElement();
-    return sum(C, [](Child& c) -> const Matrix& { return c.getDamp(); });
+    return sumChildren(out, work, &Child::formResistingForce);
 }
 VESK_AUTO_TEMPLATE
-const Matrix& VESK_AUTO::getMass() {
-    return sum(Mzero, [](Child& c) -> const Matrix& { return c.getMass(); });
-}
-VESK_AUTO_TEMPLATE
-const Vector& VESK_AUTO::getResistingForce() {
-    return sumForces([](Child& c) -> const Vector& { return c.getResistingForce(); });
-}
-VESK_AUTO_TEMPLATE
-const Vector& VESK_AUTO::getResistingForceIncInertia() {
-    return sumForces([](Child& c) -> const Vector& { return c.getResistingForceIncInertia(); });
+int VESK_AUTO::formResistingForceIncInertia(Vector& out, ElementWork& work) {
+    UpdateElement();
+    return sumChildren(out, work, &Child::formResistingForceIncInertia);
 }
 
 VESK_AUTO_TEMPLATE

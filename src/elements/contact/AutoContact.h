@@ -60,7 +60,7 @@ public:
     const ID& getExternalNodes() override { return connectedExternalNodes; }
     Node** getNodePtrs() override { return nodes; }
     int getNumDOF() override { return NDOF; }
-    const ID& getDofList() override { return DofList; }
+    const ID& getDofList() override { return Child::dofList(); }
 
     // Passed on to every child, in order. A revert reaches the children too:
     // a child whose nodes come back to the committed gap would otherwise
@@ -70,17 +70,17 @@ public:
     int revertToStart() override;
     int update() override;
 
-    // Sums of the children's answers (zero without children); all but the
-    // mass pair the container first.
-    const Matrix& getTangentStiff() override;
-    const Matrix& getInitialStiff() override;
-    const Matrix& getDamp() override;
-    const Matrix& getMass() override;
+    // Sums of the children's answers (zero without children), formed into
+    // the caller's storage; all but the mass pair the container first.
+    int formTangent(Matrix& out, ElementWork& work) override;
+    int formInitialTangent(Matrix& out, ElementWork& work) override;
+    int formMass(Matrix& out, ElementWork& work) override;
+    int formDamping(Matrix& out, ElementWork& work) override;
+    int formResistingForce(Vector& out, ElementWork& work) override;
+    int formResistingForceIncInertia(Vector& out, ElementWork& work) override;
     void zeroLoad() override {}
     int addLoad(ElementalLoad*, double) override { return 0; }
     int addInertiaLoadToUnbalance(const Vector&) override { return 0; }
-    const Vector& getResistingForce() override;
-    const Vector& getResistingForceIncInertia() override;
 
     // Pairs the faces and makes the children, once (also when nothing
     // pairs). A container whose setDomain failed never pairs.
@@ -100,10 +100,10 @@ public:
     Child& child(int i) { return *children[i]; }
 
 private:
-    template <class Operation>
-    const Matrix& sum(Matrix& result, Operation operation);
-    template <class Operation>
-    const Vector& sumForces(Operation operation);
+    // out = the sum of what each child forms with form; each child forms
+    // into scratch of the work first.
+    template <class Out>
+    int sumChildren(Out& out, ElementWork& work, int (Child::*form)(Out&, ElementWork&));
     void zeroRule();
 
     double parameters[numParameters] = {};
@@ -112,11 +112,8 @@ private:
     std::vector<std::unique_ptr<Child>> children;
     ID connectedExternalNodes;
     Node* nodes[2] = {nullptr, nullptr};
-    Vector resistingForce;
 
-    static ID DofList;
     static std::vector<float> Element_Output_Vector;
-    static Matrix K, Kinit, C, Mzero;
 };
 
 namespace auto_contact_traits {

@@ -86,8 +86,9 @@ constexpr const char* recordName() {
 // evaluation (the initial configuration, coordinate offsets included, is the
 // first committed state). update evaluates the laws from the committed
 // state and the current gap in fixed-size storage; it allocates nothing.
-// Returned matrices live in storage of the class until the next call of the
-// same operation on an element of the class.
+// The element forms its matrices and forces into the caller's storage and
+// keeps no results of its own: two contacts of one class can be formed in
+// any order, or at the same time by threads with works of their own.
 template <class Frame, class Measure, class Coupling, class NormalLaw, class ShearLaw, class Traits>
 class ContactElement : public Element {
 public:
@@ -101,6 +102,7 @@ public:
     using FramePolicy = Frame;
     using CouplingPolicy = Coupling;
     using MeasurePolicy = Measure;
+    using NormalPolicy = NormalLaw;
     using ShearPolicy = ShearLaw;
 
     // The constants in the order of Traits::constants, then the components
@@ -130,23 +132,29 @@ public:
     const ID& getExternalNodes() override { return connectedExternalNodes; }
     Node** getNodePtrs() override { return nodes; }
     int getNumDOF() override { return NDOF; }
-    const ID& getDofList() override { return DofList; }
+    const ID& getDofList() override { return dofList(); }
+    // The DOF count at each node, the same for every contact of the class.
+    static const ID& dofList();
 
     int commitState() override;
     int revertToLastCommit() override;
     int revertToStart() override;
     int update() override;
 
-    const Matrix& getTangentStiff() override;
-    const Matrix& getInitialStiff() override;
-    const Matrix& getDamp() override;
-    const Matrix& getMass() override;
+    // Each overwrites out (NDOF x NDOF, or NDOF) and returns 0. The damping
+    // is the dashpots' alone (zero for a class without them), the mass zero;
+    // the force with inertia adds the dashpots' force on the nodes' relative
+    // trial velocity to the resisting force.
+    int formTangent(Matrix& out, ElementWork& work) override;
+    int formInitialTangent(Matrix& out, ElementWork& work) override;
+    int formMass(Matrix& out, ElementWork& work) override;
+    int formDamping(Matrix& out, ElementWork& work) override;
+    int formResistingForce(Vector& out, ElementWork& work) override;
+    int formResistingForceIncInertia(Vector& out, ElementWork& work) override;
 
     void zeroLoad() override {}
     int addLoad(ElementalLoad*, double) override { return 0; }
     int addInertiaLoadToUnbalance(const Vector&) override { return 0; }
-    const Vector& getResistingForce() override;
-    const Vector& getResistingForceIncInertia() override;
 
     int CheckMesh(std::ostream& checkFile) override;
     // Stress-based contacts: fixes the contact area the first time it finds
@@ -173,27 +181,22 @@ private:
     // Copies the trial state into the committed one; the step's energies are
     // added when countEnergy (not for the commit of the first state).
     void commitTrial(bool countEnergy);
-    // Assembles a local 3 x 3 block (in the frame) into the class's K.
-    const Matrix& assembleLocal(const Mat3& local, double factor, Matrix& K);
+    // Writes a local 3 x 3 block (in the frame), scaled by factor, over K.
+    void assembleLocal(const Mat3& local, double factor, Matrix& K);
     // Adds the coupled contacts' fluid penalty block to a stiffness.
     void addFluidPenalty(Matrix& M);
 
     ContactData d;
     ID connectedExternalNodes;
     Node* nodes[2] = {nullptr, nullptr};
-    Vector resisting_force;
     bool frameBuilt = false;
     bool attached = false;
 
-    static ID DofList;
+    // What the result writer reads of the element, one set for the class.
     static std::vector<float> Element_Output_Vector;
     static std::vector<float> Energy_Density_Element_Output_Vector;
     static std::vector<float> Energy_Element_Output_Vector;
     static std::vector<float> Energy_Total_Output_Vector;
-    static Matrix K;
-    static Matrix Kinit;
-    static Matrix Damp;
-    static Matrix Mzero;
 };
 
 #endif

@@ -15,28 +15,32 @@
     template <class Frame, class Measure, class Coupling, class NormalLaw, class ShearLaw, class Traits>
 #define VESK_CONTACT ContactElement<Frame, Measure, Coupling, NormalLaw, ShearLaw, Traits>
 
-// ------------------------------------------------------------ class-wide storage
-VESK_CONTACT_TEMPLATE ID VESK_CONTACT::DofList(Coupling::nodes);
+// ------------------------------------------------------------ class-wide data
 VESK_CONTACT_TEMPLATE std::vector<float> VESK_CONTACT::Element_Output_Vector(VESK_CONTACT::elementOutputs, 0.0f);
 VESK_CONTACT_TEMPLATE std::vector<float> VESK_CONTACT::Energy_Density_Element_Output_Vector(12, 0.0f);
 VESK_CONTACT_TEMPLATE std::vector<float> VESK_CONTACT::Energy_Element_Output_Vector(12, 0.0f);
 VESK_CONTACT_TEMPLATE std::vector<float> VESK_CONTACT::Energy_Total_Output_Vector(Traits::energyTotals, 0.0f);
-VESK_CONTACT_TEMPLATE Matrix VESK_CONTACT::K(Coupling::NDOF, Coupling::NDOF);
-VESK_CONTACT_TEMPLATE Matrix VESK_CONTACT::Kinit(Coupling::NDOF, Coupling::NDOF);
-VESK_CONTACT_TEMPLATE Matrix VESK_CONTACT::Damp(Coupling::NDOF, Coupling::NDOF);
-VESK_CONTACT_TEMPLATE Matrix VESK_CONTACT::Mzero(Coupling::NDOF, Coupling::NDOF);
+
+VESK_CONTACT_TEMPLATE
+const ID& VESK_CONTACT::dofList() {
+    static const ID list = [] {
+        ID dofs(Coupling::nodes);
+        for (int a = 0; a < Coupling::nodes; ++a) dofs(a) = Coupling::dofsAtNode[a];
+        return dofs;
+    }();
+    return list;
+}
 
 // ------------------------------------------------------------ construction
 VESK_CONTACT_TEMPLATE
 VESK_CONTACT::ContactElement(int tag, int node1, int node2, const double (&numbers)[numArguments])
-    : Element(tag, Traits::classTag), connectedExternalNodes(2), resisting_force(Coupling::NDOF) {
+    : Element(tag, Traits::classTag), connectedExternalNodes(2) {
     for (int i = 0; i < numConstants; ++i) d.*Traits::constants[i] = numbers[i];
     for (int i = 0; i < Frame::vectorArguments; ++i) d.normal_vector[i] = numbers[numConstants + i];
     Traits::settleConstants(d);
     frameBuilt = Frame::build(d);
     d.node1 = connectedExternalNodes(0) = node1;
     d.node2 = connectedExternalNodes(1) = node2;
-    for (int a = 0; a < Coupling::nodes; ++a) DofList(a) = Coupling::dofsAtNode[a];
     NormalLaw::template prepare<Traits>(d, tag);
     d.C = contact::diagonal(d.shear_stiffness, d.shear_stiffness, d.axial_stiffness);
     d.C_commit = d.C;
@@ -44,10 +48,9 @@ VESK_CONTACT::ContactElement(int tag, int node1, int node2, const double (&numbe
 
 VESK_CONTACT_TEMPLATE
 VESK_CONTACT::ContactElement()
-    : Element(0, Traits::classTag), connectedExternalNodes(2), resisting_force(Coupling::NDOF) {
+    : Element(0, Traits::classTag), connectedExternalNodes(2) {
     if constexpr (Frame::vectorArguments == 0) frameBuilt = Frame::build(d);
     connectedExternalNodes(0) = connectedExternalNodes(1) = -1;
-    for (int a = 0; a < Coupling::nodes; ++a) DofList(a) = Coupling::dofsAtNode[a];
 }
 
 // ------------------------------------------------------------ nodes
@@ -240,13 +243,12 @@ int VESK_CONTACT::revertToStart() {
 
 // ------------------------------------------------------------ matrices and forces
 VESK_CONTACT_TEMPLATE
-const Matrix& VESK_CONTACT::assembleLocal(const Mat3& local, double factor, Matrix& M) {
+void VESK_CONTACT::assembleLocal(const Mat3& local, double factor, Matrix& M) {
     Mat3 S = contact::toGlobal(d.L, local);
     if (factor != 1.0)
         for (Vec3& row : S)
             for (double& x : row) x *= factor;
     Coupling::placeStiffness(S, M);
-    return M;
 }
 
 VESK_CONTACT_TEMPLATE
@@ -262,66 +264,70 @@ void VESK_CONTACT::addFluidPenalty(Matrix& M) {
 }
 
 VESK_CONTACT_TEMPLATE
-const Matrix& VESK_CONTACT::getTangentStiff() {
+int VESK_CONTACT::formTangent(Matrix& out, ElementWork&) {
     UpdateElement();
-    assembleLocal(d.C, Measure::stiffnessFactor(d), K);
-    addFluidPenalty(K);
-    return K;
+    assembleLocal(d.C, Measure::stiffnessFactor(d), out);
+    addFluidPenalty(out);
+    return 0;
 }
 
 VESK_CONTACT_TEMPLATE
-const Matrix& VESK_CONTACT::getInitialStiff() {
+int VESK_CONTACT::formInitialTangent(Matrix& out, ElementWork&) {
     UpdateElement();
     constexpr double ContactData::*normal = contact::initialNormalStiffness<Traits>();
     assembleLocal(contact::diagonal(d.shear_stiffness, d.shear_stiffness, d.*normal), Measure::stiffnessFactor(d),
-                  Kinit);
-    addFluidPenalty(Kinit);
-    return Kinit;
+                  out);
+    addFluidPenalty(out);
+    return 0;
 }
 
 VESK_CONTACT_TEMPLATE
-const Matrix& VESK_CONTACT::getDamp() {
+int VESK_CONTACT::formDamping(Matrix& out, ElementWork&) {
     if constexpr (!Traits::dashpots) {
-        return Mzero;
+        out.Zero();
     } else {
         UpdateElement();
-        return assembleLocal(contact::diagonal(d.shear_viscous_damping, d.shear_viscous_damping, d.axial_viscous_damping),
-                             Measure::dampingFactor(d), Damp);
+        assembleLocal(contact::diagonal(d.shear_viscous_damping, d.shear_viscous_damping, d.axial_viscous_damping),
+                      Measure::dampingFactor(d), out);
     }
+    return 0;
 }
 
 VESK_CONTACT_TEMPLATE
-const Matrix& VESK_CONTACT::getMass() { return Mzero; }
+int VESK_CONTACT::formMass(Matrix& out, ElementWork&) {
+    out.Zero();
+    return 0;
+}
 
 VESK_CONTACT_TEMPLATE
-const Vector& VESK_CONTACT::getResistingForce() {
+int VESK_CONTACT::formResistingForce(Vector& out, ElementWork&) {
     UpdateElement();
     Vec3 f = contact::timesTransposed(d.L, d.tC);
     const double factor = Measure::forceFactor(d);
     if (factor != 1.0)
         for (double& x : f) x *= factor;
-    Coupling::placeForce(f, resisting_force);
+    Coupling::placeForce(f, out);
     if constexpr (Coupling::fluidPenalty) {
         // The penalty stress -kp (fluid normal gap) along n, on the area.
         const double p = -d.axial_penalty_stiffness * d.fluid_normal_gap * factor;
-        Coupling::addPenaltyForce({p * d.L[2][0], p * d.L[2][1], p * d.L[2][2]}, resisting_force);
+        Coupling::addPenaltyForce({p * d.L[2][0], p * d.L[2][1], p * d.L[2][2]}, out);
     }
-    return resisting_force;
+    return 0;
 }
 
 VESK_CONTACT_TEMPLATE
-const Vector& VESK_CONTACT::getResistingForceIncInertia() {
-    getResistingForce();
+int VESK_CONTACT::formResistingForceIncInertia(Vector& out, ElementWork& work) {
+    formResistingForce(out, work);
     if constexpr (Traits::dashpots) {
-        if (!attached) return resisting_force;
+        if (!attached) return 0;
         const Vec3 v = contact::times(d.L, Coupling::relativeVelocity(nodes));
         const double factor = Measure::dampingFactor(d);
         const Vec3 local{factor * d.shear_viscous_damping * v[0], factor * d.shear_viscous_damping * v[1],
                          factor * d.axial_viscous_damping * v[2]};
         d.viscous_force = local;
-        Coupling::addForce(contact::timesTransposed(d.L, local), resisting_force);
+        Coupling::addForce(contact::timesTransposed(d.L, local), out);
     }
-    return resisting_force;
+    return 0;
 }
 
 // ------------------------------------------------------------ checks and output
