@@ -3,7 +3,9 @@
 
 // Counts the heap allocations a piece of code makes, through a replacement of
 // the global operator new. The replacement is defined here: include this
-// header in exactly one source file of a test program.
+// header in exactly one source file of a test program; the other files of a
+// program that count define VESK_COUNTING_NEW_COUNTERS_ONLY before they
+// include it.
 
 #include <cstdlib>
 #include <new>
@@ -22,6 +24,7 @@ long allocationsOf(auto&& work) {
 }
 }  // namespace counting_new
 
+#ifndef VESK_COUNTING_NEW_COUNTERS_ONLY
 // The replacement pairs malloc with free; the compiler cannot see that.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
@@ -32,5 +35,6 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 #endif

@@ -31,6 +31,7 @@
 #include "domain/Node.h"
 #include "domain/Serialization_Channel.h"
 #include "BrickModel.h"
+#include "FormedInTurn.h"
 #include "elements/bricks/EightNodeBrick.h"
 #include "elements/bricks/TwentyNodeBrick.h"
 #include "elements/bricks/TwentySevenNodeBrick.h"
@@ -68,6 +69,12 @@ double parallelepipedVolume() {
 Point frustum(double r, double s, double t) {
     const double half = 1.5 - 0.5 * t;
     return {r * half + 0.3 * t + 5.0, s * half - 0.2 * t - 1.0, t + 2.0};
+}
+
+// The frustum scaled by two about the origin.
+Point doubledFrustum(double r, double s, double t) {
+    const Point x = frustum(r, s, t);
+    return {2.0 * x[0], 2.0 * x[1], 2.0 * x[2]};
 }
 
 constexpr double kE = 2.0e7, kNu = 0.25, kRho = 1800.0;
@@ -516,6 +523,38 @@ TYPED_TEST_P(BrickClass, OutputsHaveTheSizesTheResultWriterReads) {
     }
 }
 
+// Two bricks of the class, the second the first scaled by two with the
+// displacements that give it the same strains, formed in turn with one work:
+// each gives what it gives alone, and the pair meets the scaling of linear
+// elasticity: the stiffness grows with the length, the mass with the volume,
+// the forces of one stress with the area.
+TYPED_TEST_P(BrickClass, TwoBricksFormedInTurnGiveWhatEachGivesAlone) {
+    using Brick = TypeParam;
+    Model<Brick> small(frustum);
+    Model<Brick> large(doubledFrustum);
+    small.impose(linearField);
+    large.impose([](const Point& x) {
+        const Point u = linearField({x[0] / 2.0, x[1] / 2.0, x[2] / 2.0});
+        return Point{2.0 * u[0], 2.0 * u[1], 2.0 * u[2]};
+    });
+    ASSERT_EQ(small.brick->update(), 0);
+    ASSERT_EQ(large.brick->update(), 0);
+    const auto [a, b] = formed_in_turn::expectFormedInTurnAsAlone(*small.brick, *large.brick);
+    const int n = Brick::NDOF;
+    const double k = maxAbs(a.K), m = maxAbs(a.M);
+    double f = 0.0;
+    for (int i = 0; i < n; ++i) f = std::max(f, std::fabs(a.F(i)));
+    ASSERT_GT(f, 0.0);
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            EXPECT_NEAR(b.K(i, j), 2.0 * a.K(i, j), 1e-12 * k) << i << ", " << j;
+            EXPECT_NEAR(b.M(i, j), 8.0 * a.M(i, j), 1e-12 * m) << i << ", " << j;
+        }
+        // The strains agree to the rounding of the displacements.
+        EXPECT_NEAR(b.F(i), 4.0 * a.F(i), 1e-10 * f) << i;
+    }
+}
+
 // Saved and read back through the object broker, an elastic brick that has
 // stored its stiffness, formed its mass and carries a load comes back in its
 // own class with the same stiffness, mass, loads and material state.
@@ -771,6 +810,7 @@ REGISTER_TYPED_TEST_SUITE_P(BrickClass,
                             UniformFacePressureGivesTheFacesTotalForce,
                             OutputsHaveTheSizesTheResultWriterReads,
                             RestartRecordRebuildsTheElementInItsOwnClass,
+                            TwoBricksFormedInTurnGiveWhatEachGivesAlone,
                             UpdateFailsWhenAMaterialRefusesItsStrain,
                             VaryingFacePressureGivesTheConsistentNodalForcesOfItsRule,
                             FaceQueriesForAForeignNodeAnswerEmpty);

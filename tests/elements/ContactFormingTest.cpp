@@ -10,6 +10,7 @@
 #include <string>
 #include <type_traits>
 
+#define VESK_COUNTING_NEW_COUNTERS_ONLY
 #include "../domain/CountingNew.h"
 #include "ContactModel.h"
 #include "domain/ElementWork.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BrickModel.h"
+#include "FormedInTurn.h"
 #include "domain/BrickSurfaceLoad.h"
 #include "domain/Domain.h"
 #include "domain/Node.h"
@@ -478,6 +479,21 @@ double shearLayerTop(int n, double h, double tau, double chiValue, double pi3Val
         u[r] = s / K[static_cast<std::size_t>(r) * N + r];
     }
     return u[6 * n];
+}
+
+// Two Cosserat bricks of different shapes and states formed in turn with one
+// work give what each gives alone.
+TEST(CosseratBrick, TwoBricksFormedInTurnGiveWhatEachGivesAlone) {
+    CosseratModel a(shearedFrustum()), b(naturalCube());
+    a.impose([](double x, double y, double z) {
+        return std::array<double, 6>{1e-3 * x, 2e-4 * z, -3e-4 * y, 1e-4 * z, 0.0, -2e-4 * x};
+    });
+    b.impose([](double x, double y, double z) {
+        return std::array<double, 6>{-2e-4 * y, 5e-4 * x, 1e-3 * z, 0.0, 3e-4 * y, 1e-4 * x};
+    });
+    ASSERT_EQ(a.brick->update(), 0);
+    ASSERT_EQ(b.brick->update(), 0);
+    formed_in_turn::expectFormedInTurnAsAlone(*a.brick, *b.brick);
 }
 
 TEST(CosseratBrick, ShearLayerConvergesToTheMicropolarClosedForm) {

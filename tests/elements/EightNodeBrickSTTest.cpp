@@ -15,6 +15,7 @@
 #include <string>
 
 #include "BrickModel.h"
+#include "FormedInTurn.h"
 #include "RestartChannels.h"
 #include "domain/BrickSurfaceLoad.h"
 #include "domain/ElementSelfWeight.h"
@@ -402,6 +403,18 @@ TEST(EightNodeBrickST, SurfacePressureKeepsTheLoadFactorUnderSolidFluidInteracti
     BrickSurfaceLoad load(1, elements, 102, 103, 104, 101, 1.0, 1.0, 1.0, 1.0);
     ASSERT_EQ(m.brick->addLoad(&load, 0.25), 0);
     EXPECT_NEAR(-m.brick->getResistingForce()(2), 0.25, 1e-14);  // node 0, z
+}
+
+// Two single-precision bricks of different shapes and states formed in turn
+// with one work give what each gives alone (their tangent is formed in float
+// work storage before it reaches the caller's matrix).
+TEST(EightNodeBrickST, TwoBricksFormedInTurnGiveWhatEachGivesAlone) {
+    FloatModel a(shearedFrustum()), b(warped());
+    a.impose([](double x, double y, double z) { return Field{1e-3 * x + 2e-4 * z, -5e-4 * y, 3e-4 * x}; });
+    b.impose([](double x, double y, double z) { return Field{-2e-4 * y, 4e-4 * z, 1e-3 * z + 1e-4 * x}; });
+    ASSERT_EQ(a.brick->update(), 0);
+    ASSERT_EQ(b.brick->update(), 0);
+    formed_in_turn::expectFormedInTurnAsAlone(*a.brick, *b.brick);
 }
 
 // The printout: the class's head, then each Gauss point's stress row by

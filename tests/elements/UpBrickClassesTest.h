@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "BrickModel.h"
+#include "FormedInTurn.h"
 #include "RestartChannels.h"
 #include "domain/BrickSurfaceLoad.h"
 #include "domain/Domain.h"
@@ -675,6 +676,28 @@ TYPED_TEST_P(UpBrickClass, ExposedFacesReportTheirGeometricShares) {
     }
 }
 
+// Two bricks of the class on different shapes, soils and nodal fields,
+// formed in turn with one work: each gives what it gives alone, its kept
+// fluid stiffness and pore-fluid damping its own.
+TYPED_TEST_P(UpBrickClass, TwoBricksFormedInTurnGiveWhatEachGivesAlone) {
+    using namespace up_classes;
+    using Brick = TypeParam;
+    UpModel<Brick> first(distorted);
+    UpModel<Brick> second(parallelepiped, soil(0.8, 0.3));
+    first.impose([](const Point& x) { return Point{1e-4 * x[2], -1e-4 * x[0], 2e-4 * x[1]}; },
+                 [](const Point& x) { return 50.0 + 10.0 * x[0] - 5.0 * x[2]; },
+                 [](const Point& x) { return Point{2e-4 * x[1], 0.0, -1e-4 * x[0]}; });
+    second.impose([](const Point& x) { return Point{-3e-4 * x[1], 2e-4 * x[2], 1e-4 * x[0]}; },
+                  [](const Point& x) { return -20.0 + 4.0 * x[1]; },
+                  [](const Point& x) { return Point{0.0, 1e-4 * x[2], 3e-4 * x[0]}; });
+    ASSERT_EQ(first.brick->update(), 0);
+    ASSERT_EQ(second.brick->update(), 0);
+    const auto [a, b] = formed_in_turn::expectFormedInTurnAsAlone(*first.brick, *second.brick);
+    // The pore fluid's damping is each brick's own.
+    EXPECT_GT(maxAbs(a.C), 0.0);
+    EXPECT_FALSE(a.C == b.C);
+}
+
 // A brick that stored its tangent, formed its mass, damping and fluid
 // stiffness and carries a load comes back from its restart record in its own
 // class with the same matrices, constants, material tag and forces. The
@@ -768,6 +791,6 @@ REGISTER_TYPED_TEST_SUITE_P(UpBrickClass, PorePressureIntegralsMeetTheirClosedFo
                             TangentIsTheDisplacementStiffnessBesideTheFluidBlocks,
                             ForceWithInertiaAddsMassTimesAccelerationAndDampingTimesVelocity, SelfWeightAndFacePressure,
                             ExposedFacesReportTheirGeometricShares, RestartRecordRebuildsTheElementInItsOwnClass,
-                            OutputsHaveTheSizesTheResultWriterReads);
+                            TwoBricksFormedInTurnGiveWhatEachGivesAlone, OutputsHaveTheSizesTheResultWriterReads);
 
 #endif

@@ -5,16 +5,14 @@
 
 #include "domain/Channel.h"
 #include "domain/Domain.h"
+#include "domain/ElementWork.h"
 #include "domain/ElementalLoad.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
 #include "elements/bricks/BrickGeometry.h"
 #include "elements/bricks/BrickNodes.h"
 
-Matrix Cosserat_8node_brick::K(NDOF, NDOF);
-Vector Cosserat_8node_brick::P(NDOF);
-ID Cosserat_8node_brick::DofList(NEN, NEN, NDF);
-Matrix Cosserat_8node_brick::gauss_points(NGP, 3);
+const ID Cosserat_8node_brick::DofList(NEN, NEN, NDF);
 std::vector<float> Cosserat_8node_brick::Gauss_Output_Vector(18 * NGP);
 std::vector<float> Cosserat_8node_brick::Cosserat_Gauss_Output_Vector(54 * NGP);
 
@@ -23,6 +21,29 @@ const bool registered = BrokerEntries<Element>::add(Cosserat_8node_brick::classT
                                                     []() -> Element* { return new Cosserat_8node_brick(); });
 
 using Shapes = brick_detail::ShapeAtGaussPoints<Hex8Shape, GaussRule<2>>;
+
+constexpr int NEN = Cosserat_8node_brick::NEN, NDOF = Cosserat_8node_brick::NDOF;
+
+// The answers of the geometry queries and the work of an update, kept per
+// thread.
+struct CosseratAnswers {
+    DTensor1 h = DTensor1(NEN, 0.0);
+    DTensor2 H = DTensor2(3 * NEN, 3, 0.0);
+    DTensor2 dh = DTensor2(NEN, 3, 0.0);
+    DTensor2 X = DTensor2(NEN, 3, 0.0);
+    DTensor2 J = DTensor2(3, 3, 0.0);
+    DTensor2 Jinv = DTensor2(3, 3, 0.0);
+    DTensor2 global = DTensor2(NEN, 3, 0.0);
+    DTensor2 B1 = DTensor2(9, 3, 0.0);
+    DTensor2 B2 = DTensor2(9, 3, 0.0);
+    DTensor2 B3 = DTensor2(9, 3, 0.0);
+    DTensor2 B = DTensor2(18, NDOF, 0.0);
+    DTensor1 incr = DTensor1(NDOF, 0.0);
+    DTensor1 total = DTensor1(NDOF, 0.0);
+    DTensor1 strain = DTensor1(18, 0.0);
+    Matrix gaussPoints = Matrix(Cosserat_8node_brick::NGP, 3);
+};
+CosseratAnswers& answers() { return ElementWork::ofThisThread().scratch<CosseratAnswers>(); }
 }  // namespace
 
 Cosserat_8node_brick::Cosserat_8node_brick(int tag, const std::array<int, NEN>& nodeTags,
@@ -186,13 +207,13 @@ Matrix Cosserat_8node_brick::strainOperator(double r, double s, double t) const 
 
 // ------------------------------------------------------------ geometry in index notation
 const DTensor1& Cosserat_8node_brick::interp_poli_at(double r, double s, double t) {
-    static DTensor1 h(NEN, 0.0);
+    DTensor1& h = answers().h;
     Hex8Shape::values(r, s, t, h.data());
     return h;
 }
 
 const DTensor2& Cosserat_8node_brick::H_3D(double r, double s, double t) {
-    static DTensor2 H(3 * NEN, 3, 0.0);
+    DTensor2& H = answers().H;
     double N[NEN];
     Hex8Shape::values(r, s, t, N);
     for (int a = 0; a < NEN; ++a)
@@ -201,7 +222,7 @@ const DTensor2& Cosserat_8node_brick::H_3D(double r, double s, double t) {
 }
 
 const DTensor2& Cosserat_8node_brick::dh_drst_at(double r, double s, double t) {
-    static DTensor2 dh(NEN, 3, 0.0);
+    DTensor2& dh = answers().dh;
     double dN[NEN][3];
     Hex8Shape::derivatives(r, s, t, dN);
     for (int a = 0; a < NEN; ++a)
@@ -210,7 +231,7 @@ const DTensor2& Cosserat_8node_brick::dh_drst_at(double r, double s, double t) {
 }
 
 const DTensor2& Cosserat_8node_brick::Nodal_Coordinates() const {
-    static DTensor2 X(NEN, 3, 0.0);
+    DTensor2& X = answers().X;
     double c[NEN][3] = {};
     gatherCoordinates(c);
     for (int a = 0; a < NEN; ++a)
@@ -219,20 +240,20 @@ const DTensor2& Cosserat_8node_brick::Nodal_Coordinates() const {
 }
 
 const DTensor2& Cosserat_8node_brick::Jacobian_3D(const DTensor2& dh) const {
-    static DTensor2 J(3, 3, 0.0);
+    DTensor2& J = answers().J;
     brick_detail::jacobianTensor(dh, Nodal_Coordinates(), NEN, J);
     return J;
 }
 
 const DTensor2& Cosserat_8node_brick::Jacobian_3Dinv(const DTensor2& dh) const {
-    static DTensor2 Jinv(3, 3, 0.0);
+    DTensor2& Jinv = answers().Jinv;
     if (!brick_detail::inverseTensor(Jacobian_3D(dh), Jinv))
         std::cerr << name << "::Jacobian_3Dinv (tag: " << getTag() << "), singular Jacobian\n";
     return Jinv;
 }
 
 const DTensor2& Cosserat_8node_brick::global_dh_drst_at(double r, double s, double t) const {
-    static DTensor2 g(NEN, 3, 0.0);
+    DTensor2& g = answers().global;
     double N[NEN], dNdx[NEN][3], detJ;
     geometryAt(r, s, t, N, dNdx, detJ);
     for (int a = 0; a < NEN; ++a)
@@ -257,25 +278,25 @@ void Cosserat_8node_brick::nodeOperator(int n, int rows, int columns, double r, 
 }
 
 const DTensor2& Cosserat_8node_brick::strain_displ_N1(int n, double r, double s, double t) const {
-    static DTensor2 B(9, 3, 0.0);
+    DTensor2& B = answers().B1;
     nodeOperator(n, 0, 0, r, s, t, B);
     return B;
 }
 
 const DTensor2& Cosserat_8node_brick::strain_displ_N2(int n, double r, double s, double t) const {
-    static DTensor2 B(9, 3, 0.0);
+    DTensor2& B = answers().B2;
     nodeOperator(n, 0, 1, r, s, t, B);
     return B;
 }
 
 const DTensor2& Cosserat_8node_brick::strain_displ_N3(int n, double r, double s, double t) const {
-    static DTensor2 B(9, 3, 0.0);
+    DTensor2& B = answers().B3;
     nodeOperator(n, 1, 1, r, s, t, B);
     return B;
 }
 
 const DTensor2& Cosserat_8node_brick::strain_displ_full(double r, double s, double t) const {
-    static DTensor2 B(18, NDOF, 0.0);
+    DTensor2& B = answers().B;
     const Matrix full = strainOperator(r, s, t);
     for (int i = 0; i < 18; ++i)
         for (int c = 0; c < NDOF; ++c) B(i, c) = full(i, c);
@@ -288,13 +309,13 @@ void Cosserat_8node_brick::nodalValues(const Vector& (Node::*get)(), DTensor1& o
 }
 
 const DTensor1& Cosserat_8node_brick::incr_disp() const {
-    static DTensor1 d(NDOF, 0.0);
+    DTensor1& d = answers().incr;
     nodalValues(&Node::getIncrDisp, d);
     return d;
 }
 
 const DTensor1& Cosserat_8node_brick::total_disp() const {
-    static DTensor1 d(NDOF, 0.0);
+    DTensor1& d = answers().total;
     nodalValues(&Node::getTrialDisp, d);
     return d;
 }
@@ -302,6 +323,7 @@ const DTensor1& Cosserat_8node_brick::total_disp() const {
 const Matrix& Cosserat_8node_brick::getGaussCoordinates() {
     double X[NEN][3];
     const bool have = gatherCoordinates(X);
+    Matrix& gauss_points = answers().gaussPoints;
     for (int g = 0; g < NGP; ++g)
         for (int k = 0; k < 3; ++k) {
             double x = 0.0;
@@ -346,7 +368,7 @@ int Cosserat_8node_brick::update() {
         const Vector& incr = theNodes[a]->getIncrDisp();
         for (int c = 0; c < NDF; ++c) d[NDF * a + c] = incr(c);
     }
-    static DTensor1 strain(18, 0.0);
+    DTensor1& strain = answers().strain;
     for (int g = 0; g < NGP; ++g) {
         generalStrain(points[g], d, strain.data());
         if (points[g].material->setTrialStrainIncr(strain) != 0) {
@@ -359,8 +381,11 @@ int Cosserat_8node_brick::update() {
     return 0;
 }
 
-const Matrix& Cosserat_8node_brick::getTangentStiff() {
-    if (getElasticMaterialStatus() == 1 && stored_K) return *stored_K;
+int Cosserat_8node_brick::formTangent(Matrix& K, ElementWork&) {
+    if (getElasticMaterialStatus() == 1 && stored_K) {
+        K = *stored_K;
+        return 0;
+    }
     K.Zero();
     if (attached && faultPoint < 0) {
         double* k = K.getData();  // column-major
@@ -427,15 +452,24 @@ const Matrix& Cosserat_8node_brick::getTangentStiff() {
         stored_K = std::make_unique<Matrix>(K);
         setElasticMaterialStatus(1);
     }
-    return K;
+    return 0;
 }
 
-const Matrix& Cosserat_8node_brick::getInitialStiff() {
-    if (!Ki) Ki = std::make_unique<Matrix>(getTangentStiff());
-    return *Ki;
+int Cosserat_8node_brick::formInitialTangent(Matrix& out, ElementWork& work) {
+    if (!Ki) {
+        Ki = std::make_unique<Matrix>(NDOF, NDOF);
+        formTangent(*Ki, work);
+    }
+    out = *Ki;
+    return 0;
 }
 
-const Matrix& Cosserat_8node_brick::getMass() {
+int Cosserat_8node_brick::formMass(Matrix& out, ElementWork&) {
+    out = ownMass();
+    return 0;
+}
+
+const Matrix& Cosserat_8node_brick::ownMass() {
     if (!M) M = std::make_unique<Matrix>(NDOF, NDOF);
     if (is_mass_computed || !attached) return *M;
     M->Zero();
@@ -449,7 +483,7 @@ const Matrix& Cosserat_8node_brick::getMass() {
     return *M;
 }
 
-const Vector& Cosserat_8node_brick::getResistingForce() {
+int Cosserat_8node_brick::formResistingForce(Vector& P, ElementWork&) {
     P.Zero();
     if (attached && faultPoint < 0) {
         Column columns[NDOF];
@@ -470,22 +504,23 @@ const Vector& Cosserat_8node_brick::getResistingForce() {
         }
     }
     P.addVector(1.0, Q, -1.0);
-    return P;
+    return 0;
 }
 
-const Vector& Cosserat_8node_brick::getResistingForceIncInertia() {
-    getResistingForce();
+int Cosserat_8node_brick::formResistingForceIncInertia(Vector& P, ElementWork& work) {
+    formResistingForce(P, work);
     if (rho != 0.0 && attached) {
-        Vector acc(NDOF);
+        double accData[NDOF];
+        Vector acc(accData, NDOF);
         for (int a = 0; a < NEN; ++a) {
             const Vector& accel = theNodes[a]->getTrialAccel();
             for (int c = 0; c < NDF; ++c) acc(NDF * a + c) = accel(c);
         }
-        P.addMatrixVector(1.0, getMass(), acc, 1.0);
+        P.addMatrixVector(1.0, ownMass(), acc, 1.0);
     }
     if (getDamping_a0() != 0.0 || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0)
         P.addVector(1.0, getRayleighDampingForces(), 1.0);
-    return P;
+    return 0;
 }
 
 // ------------------------------------------------------------ loads
@@ -542,7 +577,7 @@ int Cosserat_8node_brick::addLoad(ElementalLoad* load, double loadFactor) {
         Vector a(NDOF);
         for (int n = 0; n < NEN; ++n)
             for (int c = 0; c < 3; ++c) a(NDF * n + c) = data(c) * loadFactor;
-        Q.addMatrixVector(1.0, getMass(), a, 1.0);
+        Q.addMatrixVector(1.0, ownMass(), a, 1.0);
         return 0;
     }
     if (type == 80000) {
@@ -566,7 +601,7 @@ int Cosserat_8node_brick::addInertiaLoadToUnbalance(const Vector& accel) {
         }
         for (int c = 0; c < NDF; ++c) ra(NDF * a + c) = RV(c);
     }
-    Q.addMatrixVector(1.0, getMass(), ra, -1.0);
+    Q.addMatrixVector(1.0, ownMass(), ra, -1.0);
     return 0;
 }
 
@@ -645,7 +680,7 @@ int Cosserat_8node_brick::sendSelf(int commitTag, Channel& channel) {
     idData(2) = getElasticMaterialStatus();
     idData(3) = is_mass_computed ? 1 : 0;
     if (channel.sendID(0, commitTag, idData) < 0) return fail(" failed to send ID idData");
-    if (idData(2) == 1 && channel.sendMatrix(0, commitTag, stored_K ? *stored_K : K) < 0)
+    if (idData(2) == 1 && channel.sendMatrix(0, commitTag, stored_K ? *stored_K : getTangentStiff()) < 0)
         return fail(" failed to send its K");
     if (is_mass_computed && channel.sendMatrix(0, commitTag, *M) < 0) return fail(" failed to send its M");
     Vector floatData(5);

@@ -76,15 +76,16 @@ public:
     int revertToLastCommit() override;
     int revertToStart() override;
     int update() override;
-    const Matrix& getTangentStiff() override;
-    const Matrix& getInitialStiff() override;
-    const Matrix& getMass() override;
+    // The tangent, mass and forces, formed into the caller's storage.
+    int formTangent(Matrix& out, ElementWork& work) override;
+    int formInitialTangent(Matrix& out, ElementWork& work) override;
+    int formMass(Matrix& out, ElementWork& work) override;
 
     void zeroLoad() override { Q.Zero(); }
     int addLoad(ElementalLoad* load, double loadFactor) override;
     int addInertiaLoadToUnbalance(const Vector& accel) override;
-    const Vector& getResistingForce() override;
-    const Vector& getResistingForceIncInertia() override;
+    int formResistingForce(Vector& out, ElementWork& work) override;
+    int formResistingForceIncInertia(Vector& out, ElementWork& work) override;
 
     int CheckMesh(std::ostream& checkFile) override;
     // The first Gauss point whose Jacobian is singular or not positive, or
@@ -109,8 +110,8 @@ public:
     const Cosserat3DMaterial& pointMaterial(int g) const { return *points[g].material; }
 
     // Geometry in index-notation form at natural coordinates (r, s, t). Each
-    // result lives in a work tensor of the class, overwritten by the next
-    // call of the same operation. An unattached brick has zero coordinates,
+    // result lives in a work tensor of this thread, overwritten by the next
+    // call of the same operation on it. An unattached brick has zero coordinates,
     // and a singular Jacobian gives zero inverse and global derivatives.
     // Shape-function values (8) and the interpolation of the translations,
     // H(3a + k, k) = N_a (24x3).
@@ -165,6 +166,9 @@ private:
     };
 
     bool refused(const char* operation) const;
+    // The consistent mass, formed at the first request once the brick is
+    // attached and kept (zeros until then).
+    const Matrix& ownMass();
     bool gatherCoordinates(double (&X)[NEN][3]) const;
     // Geometry of (r, s, t): shape values, global derivatives and det J;
     // false when the Jacobian is singular there.
@@ -192,10 +196,7 @@ private:
     std::unique_ptr<Matrix> M;
     Vector Q;
 
-    static Matrix K;
-    static Vector P;
-    static ID DofList;
-    static Matrix gauss_points;
+    static const ID DofList;
     static std::vector<float> Gauss_Output_Vector;
     static std::vector<float> Cosserat_Gauss_Output_Vector;
 };

@@ -252,7 +252,7 @@ ZQtensor VariableNodeBrick::linearized_nodal_forces() {
 
 // ------------------------------------------------------------ mass and body force
 const Matrix& VariableNodeBrick::getMassFullSize() {
-    static Matrix Mfull(3 * NEN, 3 * NEN);
+    Matrix& Mfull = ElementWork::ofThisThread().scratch<BrickMatrixAnswers>()(3 * NEN).matrix;
     Mfull.Zero();
     const Matrix& M = getMass();
     const ID& positions = getConnectedPositions();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "domain/Element.h"
+#include "domain/ElementWork.h"
 #include "elements/bricks/BrickFormulations.h"
 #include "elements/bricks/BrickPrecision.h"
 #include "materials/nd/ElasticMaterialLT.h"
@@ -21,6 +22,39 @@
 class Domain;
 class Node;
 
+// The work of one brick operation, lent by the caller's ElementWork and
+// shared by the brick classes of one node count, DOFs per node and
+// precision: nothing in it outlives the call that fetched it.
+template <int NEN, int NDF, class Precision>
+struct BrickScratch {
+    static constexpr int NDOF = NEN * NDF;
+    using Real = typename Precision::Real;
+    // The element's mass for the operations that apply it (column-major; a
+    // variable-node brick uses the leading numDof x numDof entries).
+    double mass[NDOF * NDOF] = {};
+    // The nodes' values in element DOF order, and nodal forces.
+    double nodal[NDOF] = {};
+    double force[NDOF] = {};
+    // The tangent in the element's own arithmetic, where that is not double.
+    struct NoRealTangent {};
+    [[no_unique_address]] std::conditional_t<std::is_same_v<Real, double>, NoRealTangent,
+                                             std::array<Real, NDOF * NDOF>> tangent;
+    // The strain handed to a point's material.
+    typename Precision::Strain strain = Precision::zeroStrain();
+    // The pore-pressure integrals of a coupled brick.
+    PorePressureTensors<NEN> porous;
+};
+
+// Answers of the brick operations that return a reference (queries of tests,
+// loads and output), kept per thread and per size: each stays valid until
+// the next call of such an operation on a brick of its size on this thread.
+struct BrickVectorAnswers : PerSize<Vector> {};
+struct BrickSquareMatrix {
+    explicit BrickSquareMatrix(int n) : matrix(n, n) {}
+    Matrix matrix;
+};
+struct BrickMatrixAnswers : PerSize<BrickSquareMatrix> {};
+
 // The one solid brick of the system, over
 //   Shape:       the node set (node coordinates, shape functions, faces),
 //   Rule:        the Gauss rule (points per direction),
@@ -32,11 +66,15 @@ class Node;
 //                surface-load factor, size estimate) and its precision
 //                (BrickPrecision.h: the arithmetic type of the element's own
 //                work and the material interface of its Gauss points).
-// Each instantiation is a class of its own with its own class-wide storage:
-// the tangent, mass, resisting force and output vectors it returns by reference
-// stay valid until the next call of the same operation on a brick of the
-// same instantiation. The member bodies are in SolidBrickImpl.h and are
-// compiled once, in the file that lists the instantiated classes.
+// A brick forms its tangent, mass, damping and forces into storage its
+// caller owns (the form operations of Element), with scratch from the
+// caller's ElementWork, so bricks of one class can be formed at once by
+// threads of their own. What the other operations return by reference (the
+// index-notation geometry, the pore-pressure integrals, a load's forces)
+// lives in storage kept per thread, overwritten by the next such call on
+// that thread; the output vectors are the class's. The member bodies are in
+// SolidBrickImpl.h and are compiled once, in the file that lists the
+// instantiated classes.
 //
 // Each Gauss point has one record, made when the brick joins a domain (small
 // strain: the geometry never changes after that): the inverse Jacobian (from
@@ -149,19 +187,19 @@ public:
     int revertToLastCommit() override;
     int revertToStart() override;
     int update() override;
-    const Matrix& getTangentStiff() override;
-    const Matrix& getInitialStiff() override;
-    const Matrix& getMass() override;
+    int formTangent(Matrix& out, ElementWork& work) override;
+    int formInitialTangent(Matrix& out, ElementWork& work) override;
+    int formMass(Matrix& out, ElementWork& work) override;
     // The displacement formulation's damping is the element's Rayleigh or
     // Caughey damping; a coupled formulation's is its own (the pore fluid's),
     // formed once.
-    const Matrix& getDamp() override;
+    int formDamping(Matrix& out, ElementWork& work) override;
     bool hasSymmetricTangent() const override { return !Formulation::coupled; }
 
     // The pore-pressure side of a coupled brick: its fluid stiffness (the u-p
     // and p-p blocks of the tangent, formed once) and, for checks, the
-    // element integrals it is made of, each in a class-wide tensor that the
-    // next call on any brick of the class overwrites: Ms(a, b), Q(a, i, b),
+    // element integrals it is made of, each in a tensor of this thread that
+    // the next call on a brick of the class overwrites: Ms(a, b), Q(a, i, b),
     // H(a, b) (see PorePressureBlock) and the solid stiffness
     // Kep(a, i, j, b), the tangent's entry of direction i at node a and
     // direction j at node b.
@@ -181,8 +219,8 @@ public:
     void zeroLoad() override;
     int addLoad(ElementalLoad* load, double loadFactor) override;
     int addInertiaLoadToUnbalance(const Vector& accel) override;
-    const Vector& getResistingForce() override;
-    const Vector& getResistingForceIncInertia() override;
+    int formResistingForce(Vector& out, ElementWork& work) override;
+    int formResistingForceIncInertia(Vector& out, ElementWork& work) override;
     // A brick of the displacement formulation in double precision adds M a
     // and C v of its own mass and damping, the mass formed from its point
     // records, which never change (a coupled brick's pore fluid adds more; a
@@ -233,7 +271,8 @@ public:
     void zeroStrain() override;
 
     // Geometry in index-notation form. Each result lives in a work tensor of
-    // the class, overwritten by the next call of the same operation.
+    // this thread, overwritten by the next call of the same operation on a
+    // brick of the class.
     const DTensor2& H_3D(double r, double s, double t) const;
     const DTensor1& interp_poli_at(double r, double s, double t) const;
     const DTensor2& dh_drst_at(double r, double s, double t) const;
@@ -253,8 +292,8 @@ public:
     // nodes are not one face of this brick. A variable-node brick takes the
     // face its load names by the nodes of the face's first four to nine
     // positions (corners, mid-sides, centre), listed in any order (an entry
-    // 0 lists none); it returns its forces in its own resisting-force vector,
-    // which the next force operation on it overwrites.
+    // 0 lists none). The forces (as the body force's) live in a vector of
+    // this thread that the next such call on a brick of its size overwrites.
     const Vector& getSurfaceForce(double loadFactor, const Vector& data);
     double SurfaceShapeFunctionValues(double xi, double eta, int k);
     const Vector& Direction_Weight(double xi, double eta, Vector x0, Vector x1, Vector x2, Vector x3)
@@ -278,8 +317,8 @@ public:
     static std::vector<int> instersection(std::vector<int>& a, std::vector<int>& b);
 
     // Class-wide Gauss tables: r, s, t and the three weights of each point.
-    static DTensor2 gp_coords;
-    static DTensor2 gp_weight;
+    static const DTensor2 gp_coords;
+    static const DTensor2 gp_weight;
 
 protected:
     // The material copy of Gauss point g, for a class named on this template
@@ -300,17 +339,13 @@ private:
         double N[NEN] = {};
     };
     struct NoShapeValues {};
-    // The present positions of a variable-node brick, its compact node list
-    // and its own results, sized 3n once the mask is known.
+    // The present positions of a variable-node brick and its compact node
+    // list.
     struct PresentNodes {
         std::uint32_t mask = 0;
         int count = 0;
         std::array<int, NEN> position{};  // position of the j-th present node
         ID externalNodes;
-        Matrix K;
-        Vector P;
-        Vector Pforce;
-        Vector bforce;
     };
     struct AllNodes {};
 
@@ -380,18 +415,25 @@ private:
     // Shape functions by position at (r, s, t), of the present positions.
     void positionValues(double r, double s, double t, double* N) const;
     void positionDerivatives(double r, double s, double t, double (*dN)[3]) const;
-    // Fills the mask, the compact node list and the results' sizes from
-    // connectedExternalNodes.
+    // Fills the mask and the compact node list from connectedExternalNodes.
     void takePresentNodes();
-    // The element's results: class-wide for a fixed node set, the element's
-    // own for the variable-node brick.
-    Matrix& tangentResult();
-    Matrix& massResult();
     // Whether any of the element's damping factors is set.
     bool damped();
-    Vector& forceResult();
-    Vector& internalForceResult();
-    Vector& bodyForceResult();
+    using Scratch = BrickScratch<NEN, NDF, Precision>;
+    static Scratch& scratchOf(ElementWork& work) { return work.template scratch<Scratch>(); }
+    static Scratch& threadScratch() { return scratchOf(ElementWork::ofThisThread()); }
+    // The stiffness of the materials' present tangents (and the pore fluid's
+    // blocks) into K, sized numDof: zeros when the brick cannot take part.
+    // keep: the fluid stiffness formed on the way is kept by the brick.
+    void formStiffness(Matrix& K, Scratch& scratch, bool keep = true);
+    // The mass into the scratch's mass, viewed as a numDof x numDof matrix.
+    Matrix scratchMass(Scratch& scratch, ElementWork& work);
+    // Adds the forces of the points' stresses to p (numDof values).
+    void addInternalForces(double* p);
+    // The body force of an acceleration (data) into out, sized numDof.
+    void formBodyForce(double loadFactor, const Vector& data, Vector& out, ElementWork& work);
+    // A vector and a matrix of this thread answered by reference.
+    Vector& threadVector() { return ElementWork::ofThisThread().scratch<BrickVectorAnswers>()(numDof()); }
 
     void initialise();
     // Coordinates of the nodes; false when the brick is not attached.
@@ -452,12 +494,18 @@ private:
     // negative (the corners of an eight-node face).
     bool tributaryVector(int face, int n, double (&A)[3]);
     void addDampingIfAny(Vector& force, bool testA0);
-    Vector nodalValues(const Vector& (Node::*values)());
+    // The nodes' values of every DOF in element DOF order, a view of data
+    // (numDof values).
+    Vector nodalValues(const Vector& (Node::*values)(), double* data);
     // The pore-pressure integrals of the brick (zeros when it takes no part),
-    // in work storage of the class.
-    const PorePressureTensors<NEN>& porousTensors() const;
+    // formed into T.
+    const PorePressureTensors<NEN>& porousTensors(PorePressureTensors<NEN>& T) const;
+    // The kept matrix in slot, placed at its first request once the brick
+    // is attached with a sound geometry; null until then.
     template <class Place>
-    const Matrix& keptPorousMatrix(std::unique_ptr<Matrix>& slot, Place place);
+    const Matrix* keptPorousMatrix(std::unique_ptr<Matrix>& slot, Place place, PorePressureTensors<NEN>& T);
+    const Matrix* keptFluidStiffness(PorePressureTensors<NEN>& T) requires(Formulation::coupled);
+    const Matrix* keptDamping(PorePressureTensors<NEN>& T) requires(Formulation::coupled);
     static const DTensor2& nodePairs(const double (&values)[NEN][NEN], DTensor2& tensor);
     int sendNodesMaterialsAndLoads(int commitTag, Channel& channel);
     int receiveNodesAndMaterials(int commitTag, Channel& channel, FEM_ObjectBroker& broker, int materialClassTag,
@@ -495,9 +543,10 @@ private:
     Vector Q;
     // The consistent mass read from a restart record, kept until the brick is
     // attached; the variable-node brick's own mass. Fixed node sets form the
-    // mass into a class-wide matrix at every request (the records do not
-    // change, so neither does the mass), unless the brick is damped. A coupled brick's damping and fluid
-    // stiffness, made at their first request.
+    // mass into the caller's matrix at every request (the records do not
+    // change, so neither does the mass), unless the brick is damped. A
+    // coupled brick's damping and fluid stiffness, made at their first
+    // request.
     std::unique_ptr<Matrix> M;
     std::unique_ptr<Matrix> C;
     std::unique_ptr<Matrix> KFluid;
@@ -571,20 +620,12 @@ private:
     bool attached = false;
     [[no_unique_address]] std::conditional_t<VariableNodes, PresentNodes, AllNodes> present;
 
-    static Matrix gauss_points;
     static std::vector<float> Gauss_Output_Vector;
     static std::vector<float> Energy_Density_GP_Output_Vector;
     static std::vector<float> Energy_Density_Element_Output_Vector;
     static std::vector<float> Energy_Element_Output_Vector;
     static std::vector<float> Energy_Total_Output_Vector;
-    static Vector P;
-    static Vector Pforce;
-    static Vector bforce;
-    static Vector NodalForces;
-    static Vector ShapeFunctionValues_in_function;
-    static Vector J_vector_in_function;
-    static double SurfaceLoadValues_in_function;
-    static ID DofList;
+    static const ID DofList;
 };
 
 #endif

@@ -36,29 +36,69 @@ inline QuadFace4to9 flaggedFace(const ID& flags) {
     return face;
 }
 
+// A Gauss table of a rule: column q of row g holds the rule's coordinate
+// (weights false) or weight (true) of point g in direction q.
+template <class Rule>
+DTensor2 gaussTable(bool weights) {
+    DTensor2 table(Rule::points, 3, 0.0);
+    for (int g = 0; g < Rule::points; ++g)
+        for (int q = 0; q < 3; ++q) table(g, q) = weights ? Rule::weight(g, q) : Rule::coordinate(g, q);
+    return table;
+}
+
+// The index-notation answers of a brick's geometry queries, kept per thread
+// for the node count NEN (the full-size displacement rows of H, the rest by
+// node).
+template <int NEN>
+struct GeometryAnswers {
+    DTensor2 H = DTensor2(3 * NEN, 3, 0.0);
+    DTensor1 h = DTensor1(NEN, 0.0);
+    DTensor2 dh = DTensor2(NEN, 3, 0.0);
+    DTensor2 X = DTensor2(NEN, 3, 0.0);
+    DTensor2 J = DTensor2(3, 3, 0.0);
+    DTensor2 Jinv = DTensor2(3, 3, 0.0);
+    DTensor2 incr = DTensor2(NEN, 3, 0.0);
+    DTensor2 total = DTensor2(NEN, 3, 0.0);
+    Vector areaVector = Vector(3);
+};
+template <int NEN>
+GeometryAnswers<NEN>& geometryAnswers() {
+    return ElementWork::ofThisThread().scratch<GeometryAnswers<NEN>>();
+}
+
+// The pore-pressure integrals in index notation, kept per thread for the
+// node count NEN.
+template <int NEN>
+struct PorousAnswers {
+    DTensor2 Ms = DTensor2(NEN, NEN, 0.0);
+    DTensor2 H = DTensor2(NEN, NEN, 0.0);
+    DTensor3 Q = DTensor3(NEN, 3, NEN, 0.0);
+    DTensor4 C123 = DTensor4(NEN, 3, 3, NEN, 0.0);
+    DTensor4 Kep = DTensor4(NEN, 3, 3, NEN, 0.0);
+};
+
+// The Gauss points' global coordinates, kept per thread for the rule's
+// point count.
+template <int NGP>
+struct GaussCoordinates {
+    Matrix x = Matrix(NGP, 3);
+};
+
 }  // namespace brick_detail
 
 #define VESK_BRICK_TEMPLATE template <class Shape, class Rule, class Formulation, class Traits>
 #define VESK_BRICK SolidBrick<Shape, Rule, Formulation, Traits>
 
 // ------------------------------------------------------------ class-wide storage
-VESK_BRICK_TEMPLATE DTensor2 VESK_BRICK::gp_coords(Rule::points, 3, 0.0);
-VESK_BRICK_TEMPLATE DTensor2 VESK_BRICK::gp_weight(Rule::points, 3, 0.0);
-VESK_BRICK_TEMPLATE Matrix VESK_BRICK::gauss_points(Rule::points, 3);
+VESK_BRICK_TEMPLATE const DTensor2 VESK_BRICK::gp_coords = brick_detail::gaussTable<Rule>(false);
+VESK_BRICK_TEMPLATE const DTensor2 VESK_BRICK::gp_weight = brick_detail::gaussTable<Rule>(true);
 VESK_BRICK_TEMPLATE std::vector<float> VESK_BRICK::Gauss_Output_Vector(VESK_BRICK::gaussOutputsPerPoint * Rule::points,
                                                                      0.0f);
 VESK_BRICK_TEMPLATE std::vector<float> VESK_BRICK::Energy_Density_GP_Output_Vector(12 * Rule::points, 0.0f);
 VESK_BRICK_TEMPLATE std::vector<float> VESK_BRICK::Energy_Density_Element_Output_Vector(12, 0.0f);
 VESK_BRICK_TEMPLATE std::vector<float> VESK_BRICK::Energy_Element_Output_Vector(12, 0.0f);
 VESK_BRICK_TEMPLATE std::vector<float> VESK_BRICK::Energy_Total_Output_Vector(6, 0.0f);
-VESK_BRICK_TEMPLATE Vector VESK_BRICK::P(Shape::nodes * Formulation::dofsPerNode);
-VESK_BRICK_TEMPLATE Vector VESK_BRICK::Pforce(Shape::nodes * Formulation::dofsPerNode);
-VESK_BRICK_TEMPLATE Vector VESK_BRICK::bforce(Shape::nodes * Formulation::dofsPerNode);
-VESK_BRICK_TEMPLATE Vector VESK_BRICK::NodalForces(Shape::nodes * Formulation::dofsPerNode);
-VESK_BRICK_TEMPLATE Vector VESK_BRICK::ShapeFunctionValues_in_function(Face::nodes);
-VESK_BRICK_TEMPLATE Vector VESK_BRICK::J_vector_in_function(3);
-VESK_BRICK_TEMPLATE double VESK_BRICK::SurfaceLoadValues_in_function = 0.0;
-VESK_BRICK_TEMPLATE ID VESK_BRICK::DofList(Shape::nodes);
+VESK_BRICK_TEMPLATE const ID VESK_BRICK::DofList(Shape::nodes, Shape::nodes, Formulation::dofsPerNode);
 
 // ------------------------------------------------------------ construction
 VESK_BRICK_TEMPLATE
@@ -113,7 +153,7 @@ ElasticMaterialLT& VESK_BRICK::loadElasticPoint(int g, bool committedOnly) const
         ElasticMaterialLT& law = *elastic.law->law;
         law.loadCommitted(&elastic.committed[18 * g]);
         if (deferred.pending && !committedOnly) {
-            static typename Precision::Strain strain = Precision::zeroStrain();
+            typename Precision::Strain& strain = threadScratch().strain;
             Real dNdxWork[NEN][3];
             Formulation::template Solid<NEN>::strain(derivatives(g, dNdxWork), deferred.u, strain, nodeCount());
             law.setTrialStrainIncr(strain);
@@ -156,12 +196,6 @@ VESK_BRICK_TEMPLATE
 void VESK_BRICK::initialise() {
     connectedExternalNodes = ID(NEN);
     if constexpr (!VariableNodes) Q = Vector(NDOF);
-    for (int g = 0; g < NGP; ++g)
-        for (int q = 0; q < 3; ++q) {
-            gp_coords(g, q) = Rule::coordinate(g, q);
-            gp_weight(g, q) = Rule::weight(g, q);
-        }
-    for (int a = 0; a < NEN; ++a) DofList(a) = NDF;
     setNumberOfBoundaryNodes(Face::nodes);
 }
 
@@ -178,14 +212,10 @@ void VESK_BRICK::takePresentNodes() {
             present.mask |= std::uint32_t(1) << a;
             present.position[present.count++] = a;
         }
-        const int n = present.count, ndof = numDof();
+        const int n = present.count;
         present.externalNodes = ID(n);
         for (int j = 0; j < n; ++j) present.externalNodes(j) = connectedExternalNodes(present.position[j]);
-        present.K = ndof > 0 ? Matrix(ndof, ndof) : Matrix();
-        present.P = Vector(ndof);
-        present.Pforce = Vector(ndof);
-        present.bforce = Vector(ndof);
-        Q = Vector(ndof);
+        Q = Vector(numDof());
     }
 }
 
@@ -195,53 +225,6 @@ const ID& VESK_BRICK::getExternalNodes() {
         return present.externalNodes;
     else
         return connectedExternalNodes;
-}
-
-VESK_BRICK_TEMPLATE
-Matrix& VESK_BRICK::tangentResult() {
-    if constexpr (VariableNodes) {
-        return present.K;
-    } else {
-        // Made at the first request, so that the classes a run does not use
-        // hold no matrix.
-        static Matrix K(NDOF, NDOF);
-        return K;
-    }
-}
-
-VESK_BRICK_TEMPLATE
-Matrix& VESK_BRICK::massResult() {
-    if constexpr (VariableNodes) {
-        if (!M) M = std::make_unique<Matrix>(numDof(), numDof());
-        return *M;
-    } else {
-        static Matrix MassMatrix(NDOF, NDOF);
-        return MassMatrix;
-    }
-}
-
-VESK_BRICK_TEMPLATE
-Vector& VESK_BRICK::forceResult() {
-    if constexpr (VariableNodes)
-        return present.P;
-    else
-        return P;
-}
-
-VESK_BRICK_TEMPLATE
-Vector& VESK_BRICK::internalForceResult() {
-    if constexpr (VariableNodes)
-        return present.Pforce;
-    else
-        return Pforce;
-}
-
-VESK_BRICK_TEMPLATE
-Vector& VESK_BRICK::bodyForceResult() {
-    if constexpr (VariableNodes)
-        return present.bforce;
-    else
-        return bforce;
 }
 
 VESK_BRICK_TEMPLATE
@@ -459,7 +442,7 @@ int VESK_BRICK::update() {
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::integrate(const Real (&u)[NEN][3]) {
     const int n = nodeCount();
-    static typename Precision::Strain trial_strain = Precision::zeroStrain();
+    typename Precision::Strain& trial_strain = threadScratch().strain;
     int result = 0;
     Real dNdxWork[NEN][3];
     for (int g = 0; g < NGP; ++g) {
@@ -580,7 +563,8 @@ void VESK_BRICK::commitExternalWork() {
                     stepMotion.accel_committed[a][k] = static_cast<Real>(end);
                 }
             }
-            const Matrix& mass = getMass();
+            ElementWork& elementWork = ElementWork::ofThisThread();
+            const Matrix mass = scratchMass(scratchOf(elementWork), elementWork);
             for (int a = 0; a < n; ++a)
                 for (int k = 0; k < 3; ++k) {
                     double inertia = 0.0;
@@ -646,25 +630,39 @@ void VESK_BRICK::zeroStrain() {
 
 // ------------------------------------------------------------ stiffness and forces
 VESK_BRICK_TEMPLATE
-const Matrix& VESK_BRICK::getTangentStiff() {
+int VESK_BRICK::formTangent(Matrix& K, ElementWork& work) {
     settle();
     // A stiffness read from a restart record serves until the brick is attached.
-    if (getElasticMaterialStatus() == 1 && elastic_K) return *elastic_K;
-    Matrix& K = tangentResult();
+    if (getElasticMaterialStatus() == 1 && elastic_K) {
+        K = *elastic_K;
+        return 0;
+    }
+    formStiffness(K, scratchOf(work));
+    if constexpr (requires { Traits::listsTangent; }) listTangent(K);
+    // A linear elastic brick's stiffness is not stored: its materials' tangent
+    // never changes, so forming it again gives the same matrix. A damped one
+    // keeps it, since its damping forces ask for it at every update and
+    // residual.
+    if (getElasticMaterialStatus() == 0) setElasticMaterialStatus(1);
+    if (getElasticMaterialStatus() == 1 && attached && damped()) elastic_K = std::make_unique<Matrix>(K);
+    return 0;
+}
+
+VESK_BRICK_TEMPLATE
+void VESK_BRICK::formStiffness(Matrix& K, Scratch& scratch, bool keep) {
     const int ndof = numDof();
     K.Zero();
-    if (Formulation::refused(parameters, Traits::name)) return K;
+    if (Formulation::refused(parameters, Traits::name)) return;
     if (attached && !refused("getTangentStiff")) {
         // Column-major, ndof rows: the result itself in double arithmetic,
-        // else a work array of the class, copied into the result at the end
+        // else the scratch's work array, copied into the result at the end
         // (mirrored on the way when only its upper triangle was formed).
         Real* k = nullptr;
         if constexpr (std::is_same_v<Real, double>) {
             k = K.getData();
         } else {
-            static Real work[NDOF * NDOF];
-            std::fill(work, work + NDOF * NDOF, Real(0));
-            k = work;
+            std::fill(scratch.tangent.begin(), scratch.tangent.end(), Real(0));
+            k = scratch.tangent.data();
         }
         bool upper = false;
         if constexpr (requires { Formulation::mirrorsSymmetricStiffness; }) {
@@ -687,22 +685,23 @@ const Matrix& VESK_BRICK::getTangentStiff() {
             if constexpr (!std::is_same_v<Real, double>) std::copy(k, k + NDOF * NDOF, K.getData());
         }
         if constexpr (Formulation::coupled) {
+            // Attached with a sound geometry: the fluid stiffness is formed
+            // (and kept, unless the caller only looks).
+            Matrix placed;
+            const Matrix* fluid = KFluid ? KFluid.get() : nullptr;
+            if (fluid == nullptr && keep) {
+                fluid = keptFluidStiffness(scratch.porous);
+            } else if (fluid == nullptr) {
+                placed = Matrix(ndof, ndof);
+                Formulation::template placeFluidStiffness<NEN>(parameters, porousTensors(scratch.porous),
+                                                               placed.getData(), nodeCount());
+                fluid = &placed;
+            }
             double* out = K.getData();
-            const double* f = getKFluid().getData();
+            const double* f = fluid->getData();
             for (long i = 0; i < static_cast<long>(ndof) * ndof; ++i) out[i] += f[i];
         }
     }
-    if constexpr (requires { Traits::listsTangent; }) listTangent(K);
-    // A linear elastic brick's stiffness is not stored: its materials' tangent
-    // never changes, so forming it again gives the same matrix. A damped one
-    // keeps it, since its damping forces ask for it at every update and
-    // residual.
-    if (getElasticMaterialStatus() == 0) setElasticMaterialStatus(1);
-    if (getElasticMaterialStatus() == 1 && attached && damped()) {
-        elastic_K = std::make_unique<Matrix>(K);
-        return *elastic_K;
-    }
-    return K;
 }
 
 VESK_BRICK_TEMPLATE
@@ -736,45 +735,57 @@ bool VESK_BRICK::damped() {
 }
 
 VESK_BRICK_TEMPLATE
-const Matrix& VESK_BRICK::getInitialStiff() {
+int VESK_BRICK::formInitialTangent(Matrix& out, ElementWork& work) {
     // A linear elastic brick's initial stiffness is its stiffness.
-    if (getElasticMaterialStatus() >= 0 && !Ki) return getTangentStiff();
-    if (!Ki) Ki = std::make_unique<Matrix>(getTangentStiff());
-    return *Ki;
+    if (getElasticMaterialStatus() >= 0 && !Ki) return formTangent(out, work);
+    if (!Ki) {
+        Ki = std::make_unique<Matrix>(numDof(), numDof());
+        formTangent(*Ki, work);
+    }
+    out = *Ki;
+    return 0;
 }
 
 VESK_BRICK_TEMPLATE
-const Vector& VESK_BRICK::nodal_forces() {
-    Vector& Pforce = internalForceResult();
-    Pforce.Zero();
-    if (!attached || refused("getResistingForce")) return Pforce;
+void VESK_BRICK::addInternalForces(double* p) {
+    if (!attached || refused("getResistingForce")) return;
     settle();
     if constexpr (std::is_same_v<Real, double>) {
-        double* p = Pforce.getData();
         Real dNdxWork[NEN][3];
         for (int g = 0; g < NGP; ++g)
             Formulation::addInternalForce(parameters, pointGeometry(g, dNdxWork), pointState(g), p);
     } else {
-        Real p[NDOF] = {};
+        Real f[NDOF] = {};
         Real dNdxWork[NEN][3];
         for (int g = 0; g < NGP; ++g)
-            Formulation::addInternalForce(parameters, pointGeometry(g, dNdxWork), pointState(g), p);
-        std::copy(p, p + NDOF, Pforce.getData());
+            Formulation::addInternalForce(parameters, pointGeometry(g, dNdxWork), pointState(g), f);
+        std::copy(f, f + numDof(), p);
     }
-    return Pforce;
 }
 
 VESK_BRICK_TEMPLATE
-const Vector& VESK_BRICK::getResistingForce() {
-    Vector& P = forceResult();
-    P = nodal_forces();
+const Vector& VESK_BRICK::nodal_forces() {
+    Vector& forces = threadVector();
+    forces.Zero();
+    addInternalForces(forces.getData());
+    return forces;
+}
+
+VESK_BRICK_TEMPLATE
+int VESK_BRICK::formResistingForce(Vector& P, ElementWork& work) {
+    P.Zero();
+    addInternalForces(P.getData());
     if constexpr (Formulation::coupled) {
         // The coupled blocks act on the nodes' trial values: -alpha Q p on
         // the solid, H p on the fluid.
-        if (attached && faultPoint < 0) P.addMatrixVector(1.0, getKFluid(), nodalValues(&Node::getTrialDisp), 1.0);
+        if (attached && faultPoint < 0) {
+            Scratch& scratch = scratchOf(work);
+            P.addMatrixVector(1.0, *keptFluidStiffness(scratch.porous),
+                              nodalValues(&Node::getTrialDisp, scratch.nodal), 1.0);
+        }
     }
     P.addVector(1.0, Q, -1.0);
-    return P;
+    return 0;
 }
 
 VESK_BRICK_TEMPLATE
@@ -782,67 +793,101 @@ void VESK_BRICK::zeroLoad() { Q.Zero(); }
 
 // ------------------------------------------------------------ mass and inertia
 VESK_BRICK_TEMPLATE
-const Matrix& VESK_BRICK::getMass() {
+int VESK_BRICK::formMass(Matrix& out, ElementWork&) {
     // A mass read from a restart record serves until the brick is attached; a
     // variable-node brick and a damped brick keep the mass they formed.
-    if (is_mass_computed && M) return *M;
-    Matrix& mass = massResult();
-    mass.Zero();
+    if (is_mass_computed && M) {
+        out = *M;
+        return 0;
+    }
+    Matrix* mass = &out;
+    if constexpr (VariableNodes) {
+        if (!M) M = std::make_unique<Matrix>(numDof(), numDof());
+        mass = M.get();
+    }
+    mass->Zero();
     if (rho != 0.0 && attached && faultPoint < 0) {
-        double* m = mass.getData();
+        double* m = mass->getData();
         Real dNdxWork[NEN][3];
         for (int g = 0; g < NGP; ++g)
             Formulation::addMass(parameters, pointGeometry(g, dNdxWork), rho * Rule::weight(g) * points[g].detJ, m);
     }
     is_mass_computed = attached;
-    // A damped brick keeps its mass for its damping forces.
-    if constexpr (!VariableNodes) {
-        if (attached && damped()) {
-            M = std::make_unique<Matrix>(mass);
-            return *M;
-        }
+    if constexpr (VariableNodes) {
+        out = *M;
+    } else {
+        // A damped brick keeps its mass for its damping forces.
+        if (attached && damped()) M = std::make_unique<Matrix>(out);
     }
+    return 0;
+}
+
+VESK_BRICK_TEMPLATE
+Matrix VESK_BRICK::scratchMass(Scratch& scratch, ElementWork& work) {
+    Matrix mass(scratch.mass, numDof(), numDof());
+    formMass(mass, work);
     return mass;
 }
 
 VESK_BRICK_TEMPLATE
-const Matrix& VESK_BRICK::getDamp() {
+int VESK_BRICK::formDamping(Matrix& out, ElementWork& work) {
     if constexpr (!Formulation::coupled) {
-        return Element::getDamp();
+        return formBaseDamping(out, work);
     } else {
-        return keptPorousMatrix(C, [&](const PorePressureTensors<NEN>& T, double* c, int nodes) {
-            Formulation::template placeDamping<NEN>(parameters, T, c, nodes);
-        });
+        const Matrix* kept = keptDamping(scratchOf(work).porous);
+        if (kept)
+            out = *kept;
+        else
+            out.Zero();
+        return 0;
     }
+}
+
+VESK_BRICK_TEMPLATE
+const Matrix* VESK_BRICK::keptFluidStiffness(PorePressureTensors<NEN>& T) requires(Formulation::coupled) {
+    return keptPorousMatrix(
+        KFluid,
+        [&](const PorePressureTensors<NEN>& formed, double* k, int nodes) {
+            Formulation::template placeFluidStiffness<NEN>(parameters, formed, k, nodes);
+        },
+        T);
+}
+
+VESK_BRICK_TEMPLATE
+const Matrix* VESK_BRICK::keptDamping(PorePressureTensors<NEN>& T) requires(Formulation::coupled) {
+    return keptPorousMatrix(
+        C,
+        [&](const PorePressureTensors<NEN>& formed, double* c, int nodes) {
+            Formulation::template placeDamping<NEN>(parameters, formed, c, nodes);
+        },
+        T);
 }
 
 VESK_BRICK_TEMPLATE
 const Matrix& VESK_BRICK::getKFluid() requires(Formulation::coupled) {
-    return keptPorousMatrix(KFluid, [&](const PorePressureTensors<NEN>& T, double* k, int nodes) {
-        Formulation::template placeFluidStiffness<NEN>(parameters, T, k, nodes);
-    });
+    const Matrix* kept = keptFluidStiffness(threadScratch().porous);
+    if (kept) return *kept;
+    // Zeros of the brick's size until the brick can form it.
+    Matrix& zero = ElementWork::ofThisThread().scratch<BrickMatrixAnswers>()(numDof()).matrix;
+    zero.Zero();
+    return zero;
 }
 
 // The matrix in slot, placed from the brick's pore-pressure integrals the
 // first time they are known (the brick attached, its geometry sound) and kept
-// from then on; zeros of the brick's size until then.
+// from then on; null until then.
 VESK_BRICK_TEMPLATE
 template <class Place>
-const Matrix& VESK_BRICK::keptPorousMatrix(std::unique_ptr<Matrix>& slot, Place place) {
-    static Matrix zero(NDOF, NDOF);
-    if (slot) return *slot;
-    if (!attached || faultPoint >= 0) {
-        if (zero.rowCount() != numDof()) zero = Matrix(numDof(), numDof());
-        return zero;
-    }
+const Matrix* VESK_BRICK::keptPorousMatrix(std::unique_ptr<Matrix>& slot, Place place, PorePressureTensors<NEN>& T) {
+    if (slot) return slot.get();
+    if (!attached || faultPoint >= 0) return nullptr;
     slot = std::make_unique<Matrix>(numDof(), numDof());
-    place(porousTensors(), slot->getData(), nodeCount());
-    return *slot;
+    place(porousTensors(T), slot->getData(), nodeCount());
+    return slot.get();
 }
 
 VESK_BRICK_TEMPLATE
-const PorePressureTensors<VESK_BRICK::NEN>& VESK_BRICK::porousTensors() const {
-    static PorePressureTensors<NEN> T;
+const PorePressureTensors<VESK_BRICK::NEN>& VESK_BRICK::porousTensors(PorePressureTensors<NEN>& T) const {
     T = PorePressureTensors<NEN>{};
     if (!attached || faultPoint >= 0) return T;
     if constexpr (Formulation::coupled) {
@@ -855,7 +900,7 @@ const PorePressureTensors<VESK_BRICK::NEN>& VESK_BRICK::porousTensors() const {
     return T;
 }
 
-// Copies a table of node pairs into a class-wide tensor.
+// Copies a table of node pairs into a tensor.
 VESK_BRICK_TEMPLATE
 const DTensor2& VESK_BRICK::nodePairs(const double (&values)[NEN][NEN], DTensor2& tensor) {
     for (int a = 0; a < NEN; ++a)
@@ -865,20 +910,20 @@ const DTensor2& VESK_BRICK::nodePairs(const double (&values)[NEN][NEN], DTensor2
 
 VESK_BRICK_TEMPLATE
 const DTensor2& VESK_BRICK::getMassTensorMs() requires(Formulation::coupled) {
-    static DTensor2 Ms(NEN, NEN, 0.0);
-    return nodePairs(porousTensors().Ms, Ms);
+    DTensor2& Ms = ElementWork::ofThisThread().scratch<brick_detail::PorousAnswers<NEN>>().Ms;
+    return nodePairs(porousTensors(threadScratch().porous).Ms, Ms);
 }
 
 VESK_BRICK_TEMPLATE
 const DTensor2& VESK_BRICK::getStiffnessTensorH() requires(Formulation::coupled) {
-    static DTensor2 H(NEN, NEN, 0.0);
-    return nodePairs(porousTensors().H, H);
+    DTensor2& H = ElementWork::ofThisThread().scratch<brick_detail::PorousAnswers<NEN>>().H;
+    return nodePairs(porousTensors(threadScratch().porous).H, H);
 }
 
 VESK_BRICK_TEMPLATE
 const DTensor3& VESK_BRICK::getStiffnessTensorQ() requires(Formulation::coupled) {
-    static DTensor3 Qt(NEN, 3, NEN, 0.0);
-    const PorePressureTensors<NEN>& T = porousTensors();
+    DTensor3& Qt = ElementWork::ofThisThread().scratch<brick_detail::PorousAnswers<NEN>>().Q;
+    const PorePressureTensors<NEN>& T = porousTensors(threadScratch().porous);
     for (int a = 0; a < NEN; ++a)
         for (int i = 0; i < 3; ++i)
             for (int b = 0; b < NEN; ++b) Qt(a, i, b) = T.Q[a][i][b];
@@ -887,8 +932,8 @@ const DTensor3& VESK_BRICK::getStiffnessTensorQ() requires(Formulation::coupled)
 
 VESK_BRICK_TEMPLATE
 const DTensor4& VESK_BRICK::getDampTensorC123() requires(fluidDisplacements) {
-    static DTensor4 C123(NEN, 3, 3, NEN, 0.0);
-    const PorePressureTensors<NEN>& T = porousTensors();
+    DTensor4& C123 = ElementWork::ofThisThread().scratch<brick_detail::PorousAnswers<NEN>>().C123;
+    const PorePressureTensors<NEN>& T = porousTensors(threadScratch().porous);
     for (int a = 0; a < NEN; ++a)
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
@@ -898,9 +943,8 @@ const DTensor4& VESK_BRICK::getDampTensorC123() requires(fluidDisplacements) {
 
 VESK_BRICK_TEMPLATE
 const DTensor4& VESK_BRICK::getStiffnessTensorKep() requires(Formulation::coupled) {
-    static DTensor4 Kep(NEN, 3, 3, NEN, 0.0);
-    static Matrix solid(NDOF, NDOF);
-    if (solid.rowCount() != numDof()) solid = Matrix(numDof(), numDof());
+    DTensor4& Kep = ElementWork::ofThisThread().scratch<brick_detail::PorousAnswers<NEN>>().Kep;
+    Matrix& solid = ElementWork::ofThisThread().scratch<BrickMatrixAnswers>()(numDof()).matrix;
     solid.Zero();
     Kep *= 0.0;
     if (attached && faultPoint < 0) {
@@ -919,8 +963,9 @@ const DTensor4& VESK_BRICK::getStiffnessTensorKep() requires(Formulation::couple
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::addInertiaLoadToUnbalance(const Vector& accel) {
     if (rho == 0.0 || !attached) return 0;
-    static double raData[NDOF];
-    Vector ra(raData, numDof());
+    ElementWork& work = ElementWork::ofThisThread();
+    Scratch& scratch = scratchOf(work);
+    Vector ra(scratch.nodal, numDof());
     for (int a = 0; a < nodeCount(); ++a) {
         const Vector& rv = theNodes[a]->getRV(accel);
         if (rv.size() != NDF) {
@@ -929,16 +974,14 @@ int VESK_BRICK::addInertiaLoadToUnbalance(const Vector& accel) {
         }
         for (int k = 0; k < NDF; ++k) ra(NDF * a + k) = rv(k);
     }
-    Q.addMatrixVector(1.0, getMass(), ra, -1.0);
+    Q.addMatrixVector(1.0, scratchMass(scratch, work), ra, -1.0);
     return 0;
 }
 
 // The nodes' values of every DOF (their trial displacements, velocities or
-// accelerations) in element DOF order, in work storage of the class that the
-// next call overwrites.
+// accelerations) in element DOF order, in data.
 VESK_BRICK_TEMPLATE
-Vector VESK_BRICK::nodalValues(const Vector& (Node::*values)()) {
-    static double data[NDOF];
+Vector VESK_BRICK::nodalValues(const Vector& (Node::*values)(), double* data) {
     Vector v(data, numDof());
     for (int a = 0; a < nodeCount(); ++a) {
         const Vector& d = (theNodes[a]->*values)();
@@ -955,13 +998,13 @@ void VESK_BRICK::addDampingIfAny(Vector& force, bool testA0) {
 }
 
 VESK_BRICK_TEMPLATE
-const Vector& VESK_BRICK::getResistingForceIncInertia() {
-    Vector& P = forceResult();
-    getResistingForce();
-    if (!attached) return P;
+int VESK_BRICK::formResistingForceIncInertia(Vector& P, ElementWork& work) {
+    formResistingForce(P, work);
+    if (!attached) return 0;
+    Scratch& scratch = scratchOf(work);
     if constexpr (Formulation::has(BrickField::FluidDisplacement)) {
         // Each phase's inertia through its own mass.
-        P.addMatrixVector(1.0, getMass(), nodalValues(&Node::getTrialAccel), 1.0);
+        P.addMatrixVector(1.0, scratchMass(scratch, work), nodalValues(&Node::getTrialAccel, scratch.nodal), 1.0);
     } else if (rho != 0.0 && faultPoint < 0) {
         // M a point by point from the records, without forming M (for a
         // u-p brick the mixture's inertia on the solid DOFs).
@@ -977,13 +1020,14 @@ const Vector& VESK_BRICK::getResistingForceIncInertia() {
             Formulation::addInertia(parameters, pointGeometry(g, dNdxWork), rho * Rule::weight(g) * points[g].detJ, acc, p);
     }
     if constexpr (Formulation::coupled) {
-        // The pore fluid's own damping; the element's damping factors take
-        // no part.
-        P.addMatrixVector(1.0, getDamp(), nodalValues(&Node::getTrialVel), 1.0);
+        // The pore fluid's own damping (zeros until the brick can form it);
+        // the element's damping factors take no part.
+        if (const Matrix* damping = keptDamping(scratch.porous))
+            P.addMatrixVector(1.0, *damping, nodalValues(&Node::getTrialVel, scratch.nodal), 1.0);
     } else {
         addDampingIfAny(P, rho != 0.0);
     }
-    return P;
+    return 0;
 }
 
 // ------------------------------------------------------------ loads
@@ -992,7 +1036,10 @@ int VESK_BRICK::addLoad(ElementalLoad* load, double loadFactor) {
     int type = 0;
     const Vector& data = load->getData(type, loadFactor);
     if (type == 300000) {
-        Q.addVector(1.0, getBodyForce(loadFactor, data), 1.0);
+        ElementWork& work = ElementWork::ofThisThread();
+        Vector force(scratchOf(work).force, numDof());
+        formBodyForce(loadFactor, data, force, work);
+        Q.addVector(1.0, force, 1.0);
         return 0;
     }
     if (type == 80000 && Traits::surfaceLoads) {
@@ -1001,8 +1048,9 @@ int VESK_BRICK::addLoad(ElementalLoad* load, double loadFactor) {
             Traits::solidFluidSurfaceFactor && domain != nullptr && domain->hasSolidFluidInteraction();
         const double factor = factorOne ? 1.0 : loadFactor;
         const auto [solid, fluid] = surfacePressureShares();
-        if (surfaceForce(factor * solid, data, NodalForces, factor * fluid) != 0) return -1;
-        Q.addVector(1.0, NodalForces, 1.0);
+        Vector forces(threadScratch().force, numDof());
+        if (surfaceForce(factor * solid, data, forces, factor * fluid) != 0) return -1;
+        Q.addVector(1.0, forces, 1.0);
         return 0;
     }
     if (type >= 0) {
@@ -1016,7 +1064,13 @@ int VESK_BRICK::addLoad(ElementalLoad* load, double loadFactor) {
 
 VESK_BRICK_TEMPLATE
 const Vector& VESK_BRICK::getBodyForce(double loadFactor, const Vector& data) {
-    Vector& bforce = bodyForceResult();
+    Vector& force = threadVector();
+    formBodyForce(loadFactor, data, force, ElementWork::ofThisThread());
+    return force;
+}
+
+VESK_BRICK_TEMPLATE
+void VESK_BRICK::formBodyForce(double loadFactor, const Vector& data, Vector& bforce, ElementWork& work) {
     bforce.Zero();
     if constexpr (Formulation::coupled) {
         // The flow that the acceleration drives through the pore fluid, where
@@ -1029,9 +1083,9 @@ const Vector& VESK_BRICK::getBodyForce(double loadFactor, const Vector& data) {
                                                        bforce.getData(), nodeCount());
         }
     }
-    if (rho == 0.0) return bforce;
-    static double baData[NDOF];
-    Vector ba(baData, numDof());
+    if (rho == 0.0) return;
+    Scratch& scratch = scratchOf(work);
+    Vector ba(scratch.nodal, numDof());
     // Every phase that moves takes the acceleration through its mass.
     for (int a = 0; a < nodeCount(); ++a)
         for (int c = 0; c < 3; ++c) {
@@ -1039,15 +1093,13 @@ const Vector& VESK_BRICK::getBodyForce(double loadFactor, const Vector& data) {
             if constexpr (Formulation::has(BrickField::FluidDisplacement))
                 ba(dof(a, BrickField::FluidDisplacement, c)) = loadFactor * data(c);
         }
-    bforce.addMatrixVector(1.0, getMass(), ba, 1.0);
-    return bforce;
+    bforce.addMatrixVector(1.0, scratchMass(scratch, work), ba, 1.0);
 }
 
 VESK_BRICK_TEMPLATE
 const Vector& VESK_BRICK::getSurfaceForce(double loadFactor, const Vector& data) {
     const auto [solid, fluid] = surfacePressureShares();
-    // A variable-node brick's forces have its own size.
-    Vector& forces = VariableNodes ? forceResult() : NodalForces;
+    Vector& forces = threadVector();
     surfaceForce(loadFactor * solid, data, forces, loadFactor * fluid);
     return forces;
 }
@@ -1194,8 +1246,7 @@ void VESK_BRICK::listSurfaceForce(const LoadedFace& loaded, double factor, const
     out << "\nSurface_nodeExistence ";
     for (int k = 0; k < FN; ++k) out << (loaded.node[k] >= 0 ? 1 : 0) << " ";
     out << "\n";
-    static Vector byPosition(3 * NEN);
-    byPosition.Zero();
+    Vector byPosition(3 * NEN);
     for (int k = 0; k < FN; ++k)
         if (loaded.node[k] >= 0)
             for (int c = 0; c < 3; ++c) byPosition(3 * positionOf(loaded.node[k]) + c) = factor * F[k][c];
@@ -1206,7 +1257,6 @@ VESK_BRICK_TEMPLATE
 double VESK_BRICK::SurfaceShapeFunctionValues(double xi, double eta, int k) {
     double N[Face::nodes];
     Face::values(xi, eta, N);
-    for (int j = 0; j < Face::nodes; ++j) ShapeFunctionValues_in_function(j) = N[j];
     return N[k];
 }
 
@@ -1218,16 +1268,16 @@ const Vector& VESK_BRICK::Direction_Weight(double xi, double eta, Vector x0, Vec
     for (int j = 0; j < 4; ++j)
         for (int k = 0; k < 3; ++k) x[j][k] = (*corners[j])(k);
     brick_detail::faceAreaVector<Face>(xi, eta, x, n);
-    for (int k = 0; k < 3; ++k) J_vector_in_function(k) = n[k];
-    return J_vector_in_function;
+    Vector& area = brick_detail::geometryAnswers<NEN>().areaVector;
+    for (int k = 0; k < 3; ++k) area(k) = n[k];
+    return area;
 }
 
 VESK_BRICK_TEMPLATE
 double VESK_BRICK::SurfaceShapeFunctionValues(double xi, double eta, int k, ID flags) requires(VariableNodes) {
     double N[QuadFace4to9::nodes];
     brick_detail::flaggedFace(flags).values(xi, eta, N);
-    for (int j = 0; j < QuadFace4to9::nodes; ++j) ShapeFunctionValues_in_function(j) = N[j];
-    return ShapeFunctionValues_in_function(k);
+    return N[k];
 }
 
 VESK_BRICK_TEMPLATE
@@ -1235,11 +1285,7 @@ double VESK_BRICK::SurfaceLoadValues(double xi, double eta, Vector p, ID flags) 
     double N[QuadFace4to9::nodes];
     brick_detail::flaggedFace(flags).values(xi, eta, N);
     double value = 0.0;
-    for (int j = QuadFace4to9::nodes - 1; j >= 0; --j) {
-        ShapeFunctionValues_in_function(j) = N[j];
-        value += N[j] * p(j);
-    }
-    SurfaceLoadValues_in_function = value;
+    for (int j = QuadFace4to9::nodes - 1; j >= 0; --j) value += N[j] * p(j);
     return value;
 }
 
@@ -1252,16 +1298,16 @@ const Vector& VESK_BRICK::Direction_Weight(double xi, double eta, Vector x0, Vec
     for (int j = 0; j < QuadFace4to9::nodes; ++j)
         for (int k = 0; k < 3; ++k) x[j][k] = (*given[j])(k);
     brick_detail::faceAreaVector<QuadFace4to9>(xi, eta, x, n, brick_detail::flaggedFace(flags));
-    for (int k = 0; k < 3; ++k) J_vector_in_function(k) = n[k];
-    return J_vector_in_function;
+    Vector& area = brick_detail::geometryAnswers<NEN>().areaVector;
+    for (int k = 0; k < 3; ++k) area(k) = n[k];
+    return area;
 }
 
 VESK_BRICK_TEMPLATE
 double VESK_BRICK::SurfaceLoadValues(double xi, double eta, Vector p) requires(Face::nodes == 4) {
     double N[4];
     Face::values(xi, eta, N);
-    SurfaceLoadValues_in_function = N[0] * p(0) + N[1] * p(1) + N[2] * p(2) + N[3] * p(3);
-    return SurfaceLoadValues_in_function;
+    return N[0] * p(0) + N[1] * p(1) + N[2] * p(2) + N[3] * p(3);
 }
 
 // ------------------------------------------------------------ exposed faces
@@ -1294,8 +1340,9 @@ bool VESK_BRICK::faceIsExposed(int face) {
 VESK_BRICK_TEMPLATE
 bool VESK_BRICK::tributaryVector(int face, int n, double (&A)[3]) {
     constexpr int FN = Face::nodes;
-    static Vector data(2 * FN);
-    static Vector force(NDOF);
+    double values[2 * FN];
+    Vector data(values, 2 * FN);
+    Vector force(threadScratch().force, numDof());
     double sign = 1.0;
     for (int j = 0; j < FN; ++j) {
         data(j) = connectedExternalNodes(Shape::faceNode[face][j]);
@@ -1366,7 +1413,7 @@ double VESK_BRICK::getSurafceArea(int nodeTag, const Vector& normal) {
 // brick, whose absent positions have zero rows).
 VESK_BRICK_TEMPLATE
 const DTensor2& VESK_BRICK::H_3D(double r, double s, double t) const {
-    static DTensor2 H(NDOF, 3, 0.0);
+    DTensor2& H = brick_detail::geometryAnswers<NEN>().H;
     double N[NEN];
     positionValues(r, s, t, N);
     for (int a = 0; a < NEN; ++a)
@@ -1376,7 +1423,7 @@ const DTensor2& VESK_BRICK::H_3D(double r, double s, double t) const {
 
 VESK_BRICK_TEMPLATE
 const DTensor1& VESK_BRICK::interp_poli_at(double r, double s, double t) const {
-    static DTensor1 h(NEN, 0.0);
+    DTensor1& h = brick_detail::geometryAnswers<NEN>().h;
     // The variable-node brick gives the full Lagrange functions here, as if
     // every position held a node.
     if constexpr (VariableNodes)
@@ -1388,7 +1435,7 @@ const DTensor1& VESK_BRICK::interp_poli_at(double r, double s, double t) const {
 
 VESK_BRICK_TEMPLATE
 const DTensor2& VESK_BRICK::dh_drst_at(double r, double s, double t) const {
-    static DTensor2 dh(NEN, 3, 0.0);
+    DTensor2& dh = brick_detail::geometryAnswers<NEN>().dh;
     double dN[NEN][3];
     positionDerivatives(r, s, t, dN);
     for (int a = 0; a < NEN; ++a)
@@ -1398,7 +1445,7 @@ const DTensor2& VESK_BRICK::dh_drst_at(double r, double s, double t) const {
 
 VESK_BRICK_TEMPLATE
 const DTensor2& VESK_BRICK::Nodal_Coordinates() const {
-    static DTensor2 X(NEN, 3, 0.0);
+    DTensor2& X = brick_detail::geometryAnswers<NEN>().X;
     NodeCoords c{};
     gatherCoordinates(c);
     X *= 0.0;
@@ -1409,14 +1456,14 @@ const DTensor2& VESK_BRICK::Nodal_Coordinates() const {
 
 VESK_BRICK_TEMPLATE
 const DTensor2& VESK_BRICK::Jacobian_3D(const DTensor2& dh) const {
-    static DTensor2 J(3, 3, 0.0);
+    DTensor2& J = brick_detail::geometryAnswers<NEN>().J;
     brick_detail::jacobianTensor(dh, Nodal_Coordinates(), NEN, J);
     return J;
 }
 
 VESK_BRICK_TEMPLATE
 const DTensor2& VESK_BRICK::Jacobian_3Dinv(const DTensor2& dh) const {
-    static DTensor2 Jinv(3, 3, 0.0);
+    DTensor2& Jinv = brick_detail::geometryAnswers<NEN>().Jinv;
     if (!brick_detail::inverseTensor(Jacobian_3D(dh), Jinv))
         std::cerr << Traits::name << "::Jacobian_3Dinv (tag: " << getTag() << "), singular Jacobian\n";
     return Jinv;
@@ -1424,8 +1471,8 @@ const DTensor2& VESK_BRICK::Jacobian_3Dinv(const DTensor2& dh) const {
 
 VESK_BRICK_TEMPLATE
 const DTensor2& VESK_BRICK::incr_disp() const {
-    static DTensor2 u(NEN, 3, 0.0);
-    // Shared by the bricks of the class: an absent position keeps no row of
+    DTensor2& u = brick_detail::geometryAnswers<NEN>().incr;
+    // Shared by the bricks of the thread: an absent position keeps no row of
     // another brick's.
     u *= 0.0;
     constexpr int ux = Formulation::nodeDof(BrickField::Displacement, 0);
@@ -1438,8 +1485,8 @@ const DTensor2& VESK_BRICK::incr_disp() const {
 
 VESK_BRICK_TEMPLATE
 const DTensor2& VESK_BRICK::total_disp() const {
-    static DTensor2 u(NEN, 3, 0.0);
-    // Shared by the bricks of the class: an absent position keeps no row of
+    DTensor2& u = brick_detail::geometryAnswers<NEN>().total;
+    // Shared by the bricks of the thread: an absent position keeps no row of
     // another brick's.
     u *= 0.0;
     constexpr int ux = Formulation::nodeDof(BrickField::Displacement, 0);
@@ -1452,6 +1499,7 @@ const DTensor2& VESK_BRICK::total_disp() const {
 
 VESK_BRICK_TEMPLATE
 void VESK_BRICK::computeGaussPoint() {
+    Matrix& gauss_points = ElementWork::ofThisThread().scratch<brick_detail::GaussCoordinates<NGP>>().x;
     gauss_points.Zero();
     NodeCoords X;
     if (!gatherCoordinates(X)) return;
@@ -1468,7 +1516,7 @@ void VESK_BRICK::computeGaussPoint() {
 VESK_BRICK_TEMPLATE
 const Matrix& VESK_BRICK::getGaussCoordinates() {
     computeGaussPoint();
-    return gauss_points;
+    return ElementWork::ofThisThread().scratch<brick_detail::GaussCoordinates<NGP>>().x;
 }
 
 VESK_BRICK_TEMPLATE
@@ -1645,8 +1693,11 @@ void VESK_BRICK::Print(std::ostream&, int) {
     s << "Element tag: " << getTag() << "\n";
     s << "Connected Nodes: \n";
     for (int a = 0; a < NEN; ++a) s << "   #" << a + 1 << ": Domain node #" << connectedExternalNodes(a) << "\n";
-    const Matrix& K = tangentResult();
+    // The brick's present stiffness, formed for the printout only (nothing
+    // is kept; an element that cannot form one shows zeros).
     const int ndof = numDof();
+    Matrix K(ndof, ndof);
+    if (attached && faultPoint < 0) formStiffness(K, threadScratch(), false);
     s << "K = \n";
     for (int r = 0; r < ndof; ++r) {
         for (int c = 0; c < ndof; ++c) s << (c ? ", " : "") << K(r, c);

@@ -96,8 +96,8 @@ public:
     // tangents times those strains).
     ZQtensor linearized_nodal_forces();
 
-    // The consistent mass by local position (81 x 81, class-wide storage
-    // valid until the next call on any brick of the class), and the 3n x 3n
+    // The consistent mass by local position (81 x 81, in storage of this
+    // thread valid until the next such call on it), and the 3n x 3n
     // leading block of a rank-2 tensor.
     const Matrix& getMassFullSize();
     ZQtensor mass_matrix(const ZQtensor& M) const;
