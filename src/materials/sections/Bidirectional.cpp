@@ -3,30 +3,6 @@
 #include <cmath>
 #include <iostream>
 
-namespace {
-Vector& s() {
-    static Vector v(2);
-    return v;
-}
-Matrix& ks() {
-    static Matrix m(2, 2);
-    return m;
-}
-ID& code() {
-    static ID c(2);
-    return c;
-}
-void writeCode() {
-    code()(0) = SectionCode::VY;
-    code()(1) = SectionCode::P;
-}
-const Matrix& diagonal(double E) {
-    Matrix& k = ks();
-    k(0, 0) = k(1, 1) = E;
-    k(0, 1) = k(1, 0) = 0.0;
-    return k;
-}
-}  // namespace
 
 Bidirectional::Bidirectional(int tag, double E, double sigY, double Hiso, double Hkin)
     : SectionForceDeformation(tag, classTag), E(E), sigY(sigY), Hiso(Hiso), Hkin(Hkin) {
@@ -35,6 +11,17 @@ Bidirectional::Bidirectional(int tag, double E, double sigY, double Hiso, double
 
 Bidirectional::Bidirectional() : SectionForceDeformation(0, classTag) { writeCode(); }
 
+void Bidirectional::writeCode() {
+    code(0) = SectionCode::VY;
+    code(1) = SectionCode::P;
+}
+
+const Matrix& Bidirectional::diagonal(double stiffness) {
+    tangent(0, 0) = tangent(1, 1) = stiffness;
+    tangent(0, 1) = tangent(1, 0) = 0.0;
+    return tangent;
+}
+
 int Bidirectional::setTrialSectionDeformation(const Vector& deformation) {
     e[0] = deformation(0);
     e[1] = deformation(1);
@@ -42,51 +29,51 @@ int Bidirectional::setTrialSectionDeformation(const Vector& deformation) {
 }
 
 const Vector& Bidirectional::getSectionDeformation() {
-    s()(0) = e[0];
-    s()(1) = e[1];
-    return s();
+    deformation(0) = e[0];
+    deformation(1) = e[1];
+    return deformation;
 }
 
-double Bidirectional::predictor(double (&xsi)[2], double& r) {
-    Vector& force = s();
+double Bidirectional::predictor(double (&force)[2], double (&xsi)[2], double& r) const {
     for (int k = 0; k < 2; ++k) {
-        force(k) = E * (e[k] - committed.plastic[k]);
-        xsi[k] = force(k) - committed.back[k];
+        force[k] = E * (e[k] - committed.plastic[k]);
+        xsi[k] = force[k] - committed.back[k];
     }
     r = std::sqrt(xsi[0] * xsi[0] + xsi[1] * xsi[1]);
     return r - (sigY + Hiso * committed.alpha);
 }
 
 const Vector& Bidirectional::getStressResultant() {
-    double xsi[2], r;
-    const double f = predictor(xsi, r);
-    Vector& force = s();
+    double force[2], xsi[2], r;
+    const double f = predictor(force, xsi, r);
     if (f < 0.0 || r == 0.0) {
         trial = committed;
-        return force;
+    } else {
+        const double dg = f / (E + Hkin + Hiso);
+        for (int k = 0; k < 2; ++k) {
+            const double n = xsi[k] / r;
+            force[k] -= E * dg * n;
+            trial.plastic[k] = committed.plastic[k] + dg * n;
+            trial.back[k] = committed.back[k] + Hkin * dg * n;
+        }
+        trial.alpha = committed.alpha + dg;
     }
-    const double dg = f / (E + Hkin + Hiso);
-    for (int k = 0; k < 2; ++k) {
-        const double n = xsi[k] / r;
-        force(k) -= E * dg * n;
-        trial.plastic[k] = committed.plastic[k] + dg * n;
-        trial.back[k] = committed.back[k] + Hkin * dg * n;
-    }
-    trial.alpha = committed.alpha + dg;
-    return force;
+    resultant(0) = force[0];
+    resultant(1) = force[1];
+    return resultant;
 }
 
 // The derivative of the return above: (E - A) on the diagonal plus
 // B n n^T, with A = E dg E / r and B = A - E^2 / (E + Hkin + Hiso).
 const Matrix& Bidirectional::getSectionTangent() {
-    double xsi[2], r;
-    const double f = predictor(xsi, r);
+    double force[2], xsi[2], r;
+    const double f = predictor(force, xsi, r);
     if (f < 0.0 || r == 0.0) return diagonal(E);
     const double dg = f / (E + Hkin + Hiso);
     const double A = E * dg * E / r;
     const double B = A - E * E / (E + Hkin + Hiso);
     const double n[2] = {xsi[0] / r, xsi[1] / r};
-    Matrix& k = ks();
+    Matrix& k = tangent;
     k(0, 0) = E - A + B * n[0] * n[0];
     k(1, 1) = E - A + B * n[1] * n[1];
     k(0, 1) = k(1, 0) = B * n[0] * n[1];
@@ -112,7 +99,7 @@ SectionForceDeformation* Bidirectional::getCopy() {
     return copy;
 }
 
-const ID& Bidirectional::getType() { return code(); }
+const ID& Bidirectional::getType() { return code; }
 
 void Bidirectional::Print(std::ostream& out, int) {
     out << "Bidirectional, tag: " << getTag() << "\n";

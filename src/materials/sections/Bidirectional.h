@@ -15,8 +15,8 @@
 // A relative force of zero length (possible only when the yield radius is
 // not positive) leaves no direction to return along and is taken as elastic.
 //
-// Resultants and deformations share one vector, and the tangent one matrix,
-// shared by every section of the class.
+// Deformation, resultant, tangent and code list are answered from storage of
+// the section's own.
 class Bidirectional : public SectionForceDeformation {
 public:
     static constexpr int classTag = SEC_TAG_Bidirectional;
@@ -52,14 +52,21 @@ public:
     const History& committedHistory() const { return committed; }
 
 private:
-    // The elastic trial force into the shared vector, the relative force into
-    // xsi; answers the yield value f and the relative force's length r.
-    double predictor(double (&xsi)[2], double& r);
+    // The elastic trial force into force, the relative force into xsi;
+    // answers the yield value f and the relative force's length r.
+    double predictor(double (&force)[2], double (&xsi)[2], double& r) const;
     void fields(uniaxial::RecordCursor& cursor);
+    void writeCode();
+    // The tangent storage as E times the identity.
+    const Matrix& diagonal(double stiffness);
 
     double E = 0.0, sigY = 0.0, Hiso = 0.0, Hkin = 0.0;
     double e[2] = {0.0, 0.0};
     History committed, trial;
+    Vector deformation{2};
+    Vector resultant{2};
+    Matrix tangent{2, 2};
+    ID code{2};
 };
 
 #endif

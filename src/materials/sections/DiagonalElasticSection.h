@@ -20,9 +20,9 @@
 //   void printConstants(std::ostream&)      the constants' lines of Print
 //
 // The stiffness, the flexibility and the resultants are written into
-// storage shared by every section of the class: stiffness and flexibility
-// share one matrix, so a tangent reference shows the flexibility after any
-// later flexibility call on a section of the class, and vice versa.
+// storage of the section's own: stiffness and flexibility share one matrix,
+// so a tangent reference shows the flexibility after a later flexibility call
+// on the same section, and vice versa.
 template <class Derived, int N>
 class DiagonalElasticSection : public SectionForceDeformation {
 public:
@@ -36,7 +36,7 @@ public:
     const Vector& getStressResultant() override {
         double k[N];
         self().stiffnesses(k);
-        Vector& out = s();
+        Vector& out = resultant;
         for (int i = 0; i < N; ++i) out(i) = k[i] * e(i);
         return out;
     }
@@ -77,19 +77,11 @@ private:
     const Matrix& diagonal(bool flexibility) {
         double k[N];
         self().stiffnesses(k);
-        Matrix& m = ks();
+        Matrix& m = tangent;
         for (int i = 0; i < N; ++i) m(i, i) = flexibility ? 1.0 / k[i] : k[i];
         return m;
     }
 
-    static Matrix& ks() {
-        static Matrix m(N, N);
-        return m;
-    }
-    static Vector& s() {
-        static Vector v(N);
-        return v;
-    }
     static const ID& code() {
         static const ID codes = [] {
             ID c(N);
@@ -102,6 +94,9 @@ private:
         static Vector v(Derived::recordSize);
         return v;
     }
+
+    Vector resultant{N};
+    Matrix tangent{N, N};
 };
 
 #endif

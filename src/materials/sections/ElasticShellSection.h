@@ -57,9 +57,9 @@ struct ElasticShellStiffness {
 //   void fields(uniaxial::RecordCursor&)    its record entries, in order
 //   static constexpr const char *sendFailure, *receiveFailure   its messages
 //
-// and its own Print, getCopy and mass. The resultants, the tangent and the
-// codes (N zeros: the shell elements address the resultants by position)
-// are written into storage shared by every section of the class. The
+// and its own Print, getCopy and mass. The resultants and the tangent are
+// written into storage of the section's own; the codes (N zeros: the shell
+// elements address the resultants by position) are a constant of the class. The
 // section keeps no history: commit and the reverts do nothing, and the
 // trial deformation stays.
 template <class Derived, int N>
@@ -77,13 +77,13 @@ public:
     }
     const Vector& getSectionDeformation() override { return e; }
     const Vector& getStressResultant() override {
-        Vector& out = s();
+        Vector& out = resultant;
         out.Zero();
         ElasticShellStiffness(E, nu, h).entries(first, [&](int r, int c, double v) { out(r) += v * e(c); });
         return out;
     }
     const Matrix& getSectionTangent() override {
-        Matrix& m = ks();
+        Matrix& m = tangent;
         m.Zero();
         ElasticShellStiffness(E, nu, h).entries(first, [&](int r, int c, double v) { m(r, c) = v; });
         return m;
@@ -114,18 +114,13 @@ protected:
 private:
     Derived& self() { return static_cast<Derived&>(*this); }
 
-    static Matrix& ks() {
-        static Matrix m(N, N);
-        return m;
-    }
-    static Vector& s() {
-        static Vector v(N);
-        return v;
-    }
     static Vector& buffer() {
         static Vector v(Derived::recordSize);
         return v;
     }
+
+    Vector resultant{N};
+    Matrix tangent{N, N};
 };
 
 #endif

@@ -4,12 +4,6 @@
 #include <iostream>
 
 namespace {
-ID& code() {
-    static ID c(3);
-    return c;
-}
-void writeCode() { fibres::writeCodes(code()); }
-
 [[noreturn]] void noCopy() {
     std::cerr << "FiberSection3d::FiberSection3d -- failed to get copy of a Material\n";
     std::exit(-1);
@@ -17,7 +11,6 @@ void writeCode() { fibres::writeCodes(code()); }
 }  // namespace
 
 FiberSection3d::FiberSection3d(int tag, int numFibers, Fiber** given) : SectionForceDeformation(tag, classTag) {
-    writeCode();
     if (numFibers <= 0) return;
     fibres.reserve(numFibers);
     for (int i = 0; i < numFibers; ++i)
@@ -25,13 +18,11 @@ FiberSection3d::FiberSection3d(int tag, int numFibers, Fiber** given) : SectionF
 }
 
 FiberSection3d::FiberSection3d(int tag, int capacity) : SectionForceDeformation(tag, classTag) {
-    writeCode();
     if (capacity > 0) fibres.reserve(capacity);
 }
 
 FiberSection3d::FiberSection3d(int tag, int numFibers, UniaxialMaterial** materials, SectionIntegration& rule)
     : SectionForceDeformation(tag, classTag), integration(rule.getCopy()) {
-    writeCode();
     if (!integration) {
         std::cerr << "Error: NDFiberSection3d::NDFiberSection3d: could not create copy of section integration object"
                   << "\n";
@@ -52,7 +43,7 @@ FiberSection3d::FiberSection3d(int tag, int numFibers, UniaxialMaterial** materi
     }
 }
 
-FiberSection3d::FiberSection3d() : SectionForceDeformation(0, classTag) { writeCode(); }
+FiberSection3d::FiberSection3d() : SectionForceDeformation(0, classTag) {}
 
 FiberSection3d::~FiberSection3d() = default;
 
@@ -63,7 +54,7 @@ int FiberSection3d::addFiber(Fiber& fiber) {
     return -1;
 }
 
-const ID& FiberSection3d::getType() { return code(); }
+const ID& FiberSection3d::getType() { return fibres::sectionCodes<3>(); }
 
 fibres::Points FiberSection3d::points() {
     if (!integration) return fibres.points();
@@ -97,11 +88,10 @@ const Matrix& FiberSection3d::getSectionTangent() {
 }
 
 const Matrix& FiberSection3d::getInitialTangent() {
-    static Matrix kInitial(3, 3);
     fibres::Sums initial;
     fibres.sweep<fibres::Sweep::Initial>(points(), 0.0, 0.0, 0.0, initial);
-    fibres::fillBlock(kInitial, initial);
-    return kInitial;
+    fibres::fillBlock(initialTangent, initial);
+    return initialTangent;
 }
 
 int FiberSection3d::commitState() { return fibres.commit(); }
@@ -137,7 +127,7 @@ void FiberSection3d::Print(std::ostream& out, int flag) {
         }
         return;
     }
-    fibres.describe(out, "FiberSection3d", getTag(), code());
+    fibres.describe(out, "FiberSection3d", getTag(), fibres::sectionCodes<3>());
     if (flag == 1) fibres.describeFibres(out);
 }
 

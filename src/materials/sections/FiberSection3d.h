@@ -62,6 +62,7 @@ private:
     Vector e{3};
     Vector resultant{3};
     Matrix tangent{3, 3};
+    Matrix initialTangent{3, 3};
     std::unique_ptr<SectionIntegration> integration;
     // The integration's points, sized to the section.
     std::vector<double> yLocs, zLocs, weights;

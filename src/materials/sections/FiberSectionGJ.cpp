@@ -8,24 +8,9 @@
 #include "materials/PartRecords.h"
 
 namespace {
-Matrix& ks() {
-    static Matrix m(4, 4);
-    return m;
-}
-Vector& s() {
-    static Vector v(4);
-    return v;
-}
-ID& code() {
-    static ID c(4);
-    return c;
-}
-void writeCode() { fibres::writeCodes(code()); }
-
 // The 3x3 block of the sums and GJ at (3,3); the coupling of row and
 // column 3 with the others stays 0.
-const Matrix& tangentOf(const fibres::Sums& k, double GJ) {
-    Matrix& m = ks();
+const Matrix& tangentOf(Matrix& m, const fibres::Sums& k, double GJ) {
     fibres::fillBlock(m, k);
     m(3, 3) = GJ;
     return m;
@@ -34,7 +19,6 @@ const Matrix& tangentOf(const fibres::Sums& k, double GJ) {
 
 FiberSectionGJ::FiberSectionGJ(int tag, int numFibers, Fiber** given, double GJ)
     : SectionForceDeformation(tag, classTag), GJ(GJ) {
-    writeCode();
     if (numFibers <= 0) return;
     fibres.reserve(numFibers);
     for (int i = 0; i < numFibers; ++i) {
@@ -44,7 +28,7 @@ FiberSectionGJ::FiberSectionGJ(int tag, int numFibers, Fiber** given, double GJ)
     }
 }
 
-FiberSectionGJ::FiberSectionGJ() : SectionForceDeformation(0, classTag) { writeCode(); }
+FiberSectionGJ::FiberSectionGJ() : SectionForceDeformation(0, classTag) {}
 
 FiberSectionGJ::~FiberSectionGJ() = default;
 
@@ -54,7 +38,7 @@ int FiberSectionGJ::addFiber(Fiber& fiber) {
     return -1;
 }
 
-const ID& FiberSectionGJ::getType() { return code(); }
+const ID& FiberSectionGJ::getType() { return fibres::sectionCodes<4>(); }
 
 template <fibres::Sweep S>
 int FiberSectionGJ::sweep(double e0, double e1, double e2) {
@@ -68,7 +52,7 @@ int FiberSectionGJ::setTrialSectionDeformation(const Vector& deformation) {
 }
 
 const Vector& FiberSectionGJ::getStressResultant() {
-    Vector& out = s();
+    Vector& out = resultant;
     out(0) = sums.s0;
     out(1) = sums.s1;
     out(2) = sums.s2;
@@ -76,12 +60,12 @@ const Vector& FiberSectionGJ::getStressResultant() {
     return out;
 }
 
-const Matrix& FiberSectionGJ::getSectionTangent() { return tangentOf(sums, GJ); }
+const Matrix& FiberSectionGJ::getSectionTangent() { return tangentOf(tangent, sums, GJ); }
 
 const Matrix& FiberSectionGJ::getInitialTangent() {
     fibres::Sums initial;
     fibres.sweep<fibres::Sweep::Initial>(fibres.points(), 0.0, 0.0, 0.0, initial);
-    return tangentOf(initial, GJ);
+    return tangentOf(initialTangent, initial, GJ);
 }
 
 int FiberSectionGJ::commitState() { return fibres.commit(); }
@@ -177,7 +161,7 @@ const Vector& FiberSectionGJ::getSectionMomentOfInertia() {
 }
 
 void FiberSectionGJ::Print(std::ostream& out, int flag) {
-    fibres.describe(out, "FiberSectionGJ", getTag(), code());
+    fibres.describe(out, "FiberSectionGJ", getTag(), fibres::sectionCodes<4>());
     out << "\tTorsional Stiffness: " << GJ << "\n";
     if (flag == 1) fibres.describeFibres(out);
 }

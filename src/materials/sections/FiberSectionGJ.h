@@ -10,8 +10,8 @@
 // moment about z, moment about y, torque GJ e3) and the 4x4 tangent whose
 // axial-bending block is summed over the fibres about the centroid. The
 // section keeps each fibre's y negated, its z and its area, and a private
-// copy of its material. Resultants, tangent and codes are written into
-// storage shared by every FiberSectionGJ.
+// copy of its material. Resultants and tangents are written into storage of
+// the section's own; the code list is a constant of the class.
 //
 // The fibre queries (strains and stresses, locations, areas, moments of
 // inertia) are what the beam-columns hand to the result file.
@@ -80,6 +80,9 @@ private:
     fibres::FibreSet<fibres::StoredY::Negated> fibres;
     fibres::Sums sums;
     Vector e{4};
+    Vector resultant{4};
+    Matrix tangent{4, 4};
+    Matrix initialTangent{4, 4};
     double GJ = 1.0;
     double energyArea = 0.0;
     double SE = 0.0, PF = 0.0, PD = 0.0, IW = 0.0;

@@ -45,6 +45,18 @@ inline void writeCodes(ID& code) {
     for (int i = 0; i < code.size() && i < 4; ++i) code(i) = codes[i];
 }
 
+// The code list of a fibre section of N resultants, made once and never
+// written again, so every section of that order may answer it.
+template <int N>
+const ID& sectionCodes() {
+    static const ID list = [] {
+        ID code(N);
+        writeCodes(code);
+        return code;
+    }();
+    return list;
+}
+
 // The symmetric 3x3 block of the sums into rows and columns 0 to 2 of m.
 inline void fillBlock(Matrix& m, const Sums& k) {
     m(0, 0) = k.k00;

@@ -6,24 +6,11 @@
 #include "domain/FEM_ObjectBroker.h"
 #include "materials/PartRecords.h"
 
-namespace {
-Vector& s() {
-    static Vector v(1);
-    return v;
+// The tangent and both flexibilities are answered in the one matrix.
+const Matrix& GenericSection1d::holding(double value) {
+    tangent(0, 0) = value;
+    return tangent;
 }
-Matrix& ks() {
-    static Matrix m(1, 1);
-    return m;
-}
-ID& c() {
-    static ID list(1);
-    return list;
-}
-const Matrix& holding(double value) {
-    ks()(0, 0) = value;
-    return ks();
-}
-}  // namespace
 
 GenericSection1d::GenericSection1d(int tag, std::unique_ptr<UniaxialMaterial> material, int code)
     : SectionForceDeformation(tag, classTag), material(std::move(material)), code(code) {}
@@ -44,14 +31,13 @@ int GenericSection1d::setTrialSectionDeformation(const Vector& deformation) {
 }
 
 const Vector& GenericSection1d::getSectionDeformation() {
-    static Vector e(1);
-    e(0) = material->getStrain();
-    return e;
+    deformation(0) = material->getStrain();
+    return deformation;
 }
 
 const Vector& GenericSection1d::getStressResultant() {
-    s()(0) = material->getStress();
-    return s();
+    resultant(0) = material->getStress();
+    return resultant;
 }
 
 const Matrix& GenericSection1d::getSectionTangent() { return holding(material->getTangent()); }
@@ -67,8 +53,8 @@ const Matrix& GenericSection1d::getInitialFlexibility() { return holding(1.0 / m
 SectionForceDeformation* GenericSection1d::getCopy() { return create(getTag(), *material, code).release(); }
 
 const ID& GenericSection1d::getType() {
-    c()(0) = code;
-    return c();
+    type(0) = code;
+    return type;
 }
 
 void GenericSection1d::Print(std::ostream& out, int) {

@@ -9,9 +9,9 @@
 
 // One uniaxial material as a section of order 1: the deformation is the
 // material's strain, the resultant its stress, under the resultant code
-// chosen when the section is made. Resultant, tangent (shared with the
-// flexibility) and code list are storage shared by every section of the
-// class. A zero tangent gives the flexibility 1e12, without a message.
+// chosen when the section is made. Deformation, resultant, tangent (shared
+// with the flexibility) and code list are storage of the section's own. A
+// zero tangent gives the flexibility 1e12, without a message.
 class GenericSection1d : public SectionForceDeformation {
 public:
     static constexpr int classTag = SEC_TAG_GenericSection1d;
@@ -46,9 +46,14 @@ public:
 
 private:
     GenericSection1d(int tag, std::unique_ptr<UniaxialMaterial> material, int code);
+    const Matrix& holding(double value);
 
     std::unique_ptr<UniaxialMaterial> material;
     int code = 0;
+    Vector deformation{1};
+    Vector resultant{1};
+    Matrix tangent{1, 1};
+    ID type{1};
 };
 
 #endif

@@ -3,13 +3,6 @@
 namespace through_thickness {
 
 namespace {
-// The strain handed to a point, one per point kind.
-template <int C>
-Vector& pointStrain() {
-    static Vector v(C);
-    return v;
-}
-
 // a = w d for a point tangent d of C x C (read straight from its
 // column-major storage), of any other shape entry by entry.
 template <int C>
@@ -51,8 +44,9 @@ int Points<C>::sum(Act act) {
 
 template <int C>
 int Points<C>::setTrialSection(const Vector& e, double shearFactor) {
-    Vector& strain = pointStrain<C>();
-    double* p = strain.getData();
+    // The strain handed to a point, on the stack of this call.
+    double p[C] = {};
+    Vector strain(p, C);
     double d[8];
     for (int k = 0; k < 8; ++k) d[k] = e(k);
     if constexpr (C == 5) {

@@ -16,9 +16,9 @@
 //   void addShear(Vector& s), void addShear(Matrix& k)
 //                                           what it adds to rows 6 and 7
 //
-// The resultants, the tangent and the codes (eight zeros: the shell
-// elements address the resultants by position) are written into storage
-// shared by every section of the class.
+// The resultants and the tangent are written into storage of the section's
+// own; the codes (eight zeros: the shell elements address the resultants by
+// position) are a constant of the class.
 template <class Derived, int C>
 class ThroughThicknessSection : public SectionForceDeformation {
 public:
@@ -30,14 +30,14 @@ public:
     }
     const Vector& getSectionDeformation() override { return e; }
     const Vector& getStressResultant() override {
-        Vector& s = resultants();
+        Vector& s = resultants;
         s.Zero();
         points.addResultants(s, Derived::shearFactor);
         self().addShear(s);
         return s;
     }
     const Matrix& getSectionTangent() override {
-        Matrix& k = tangent();
+        Matrix& k = tangent;
         k.Zero();
         points.addTangent(k, Derived::shearFactor, Derived::shearShear);
         self().addShear(k);
@@ -64,14 +64,9 @@ protected:
 
 private:
     Derived& self() { return static_cast<Derived&>(*this); }
-    static Vector& resultants() {
-        static Vector v(8);
-        return v;
-    }
-    static Matrix& tangent() {
-        static Matrix m(8, 8);
-        return m;
-    }
+
+    Vector resultants{8};
+    Matrix tangent{8, 8};
 };
 
 #endif

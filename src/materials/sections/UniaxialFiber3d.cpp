@@ -15,15 +15,6 @@ const Vector& Fiber::getFiberSensitivity(int, bool) {
 }
 
 namespace {
-Vector& fs() {
-    static Vector v(3);
-    return v;
-}
-Matrix& ks() {
-    static Matrix m(3, 3);
-    return m;
-}
-
 // A fibre without a material (a broker's empty fibre whose record was not
 // read) answers zero contributions and succeeds at its state changes.
 template <class Call>
@@ -66,7 +57,7 @@ int UniaxialFiber3d::setTrialFiberStrain(const Vector& e) {
 
 const Vector& UniaxialFiber3d::getFiberStressResultants() {
     const double f = material ? material->getStress() * area : 0.0;
-    Vector& out = fs();
+    Vector& out = resultants;
     out(0) = f;
     out(1) = ay * f;
     out(2) = az * f;
@@ -76,7 +67,7 @@ const Vector& UniaxialFiber3d::getFiberStressResultants() {
 const Matrix& UniaxialFiber3d::getFiberTangentStiffContr() {
     const double k = material ? material->getTangent() * area : 0.0;
     const double p[3] = {1.0, ay, az};
-    Matrix& out = ks();
+    Matrix& out = tangent;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) out(i, j) = k * p[i] * p[j];
     return out;
@@ -94,7 +85,7 @@ int UniaxialFiber3d::revertToStart() {
 
 Fiber* UniaxialFiber3d::getCopy() {
     if (!material) return new UniaxialFiber3d();
-    static Vector position(2);
+    Vector position(2);
     position(0) = -ay;
     position(1) = az;
     auto* copy = new UniaxialFiber3d(getTag(), *material, area, position);

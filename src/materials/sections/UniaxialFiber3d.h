@@ -13,7 +13,7 @@
 // curvature about y e2) at (y, z) is e0 - y e1 + z e2. It keeps -y and z as
 // its two position factors, so that strain, resultants and tangent are the
 // same products of (1, -y, z). The contributions are written into storage
-// shared by every fibre of the class.
+// inside the fibre (no allocation per fibre).
 class UniaxialFiber3d : public Fiber {
 public:
     static constexpr int classTag = FIBER_TAG_UniaxialFiber3d;
@@ -24,6 +24,8 @@ public:
     // Without a material, for the object broker.
     UniaxialFiber3d();
     ~UniaxialFiber3d() override;
+    UniaxialFiber3d(const UniaxialFiber3d&) = delete;
+    UniaxialFiber3d& operator=(const UniaxialFiber3d&) = delete;
 
     int setTrialFiberStrain(const Vector& deformation) override;
     const Vector& getFiberStressResultants() override;
@@ -51,6 +53,13 @@ private:
     double area = 0.0;
     double ay = 0.0;  // -y
     double az = 0.0;  // z
+    // Resultant contributions and tangent contribution, viewed by the Vector
+    // and Matrix below (the fibre is neither copied nor moved, so the views
+    // stay on its own storage).
+    double resultantValues[3] = {0.0, 0.0, 0.0};
+    double tangentValues[9] = {};
+    Vector resultants{resultantValues, 3};
+    Matrix tangent{tangentValues, 3, 3};
 };
 
 #endif

@@ -81,11 +81,11 @@ TEST(GenericSection1d, PresentsOneMaterialUnderItsCode) {
     EXPECT_EQ(section->getType()(0), SectionCode::P);
     EXPECT_EQ(section->getOrder(), 1);
 
-    // The code list is shared by the class.
+    // Each section answers its own code list, whatever another section was asked since.
     auto other = GenericSection1d::create(5, elastic, SectionCode::MZ);
     const ID& codes = other->getType();
     section->getType();
-    EXPECT_EQ(codes(0), SectionCode::P);
+    EXPECT_EQ(codes(0), SectionCode::MZ);
 
     ElasticMaterial slack(2, 0.0, 0.0);
     auto zero = GenericSection1d::create(6, slack, SectionCode::P);

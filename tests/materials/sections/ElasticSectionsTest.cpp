@@ -50,7 +50,7 @@ TEST(ElasticSections, DiagonalStiffnessFlexibilityAndResultants) {
         const Matrix& k = section->getSectionTangent();
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j) EXPECT_DOUBLE_EQ(k(i, j), i == j ? c.diagonal[i] : 0.0) << c.name;
-        // Stiffness and flexibility share one matrix of the class.
+        // Stiffness and flexibility share one matrix of the section.
         const Matrix& f = section->getSectionFlexibility();
         EXPECT_EQ(&f, &k) << c.name;
         for (int i = 0; i < n; ++i) EXPECT_DOUBLE_EQ(k(i, i), 1.0 / c.diagonal[i]) << c.name;
