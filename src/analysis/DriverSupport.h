@@ -4,14 +4,15 @@
 #include <iostream>
 
 #include "domain/Domain.h"
+#include "domain/ResultOutput.h"
 
 // What the analysis drivers share of the domain beyond its public surface.
 namespace driver_support {
 
-// The domain's flag that the next run of a stage writes the initial state
+// The model's flag that the next run of a stage writes the initial state
 // first.
-struct InitialOutputFlag : Domain {
-    static bool& of(Domain& d) { return d.*(&InitialOutputFlag::write_initial_conditions); }
+struct InitialOutputFlag {
+    static bool& of(Domain& d) { return d.results().write_initial_conditions; }
 };
 
 // Writes the restart file of the last converged state.

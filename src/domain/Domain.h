@@ -27,7 +27,6 @@ class DomainComponent;
 class Element;
 class Graph;
 class ElementalLoad;
-class H5OutputWriter;
 class InclinePlaneWaveField;
 class LoadPattern;
 class MP_Constraint;
@@ -36,6 +35,7 @@ class NodalLoad;
 class Node;
 class RandomField;
 class RandomVariable;
+class ResultOutput;
 class SP_Constraint;
 class SectionForceDeformation;
 class SectionRepres;
@@ -53,18 +53,6 @@ using VESK_analysis_type = int;
 // updated and its time increment (read by rate-dependent materials).
 extern Domain* ops_TheActiveDomain;
 extern double ops_Dt;
-
-// What the result file holds for an eigenvalue lambda: the frequency
-// sqrt(lambda) / 2 pi and the period 2 pi / sqrt(lambda); 0 and an infinite
-// period for lambda = 0 (a rigid-body mode); for a negative lambda (an
-// unstable model) both computed from |lambda| and written negative, marked by
-// negative = true. Never NaN.
-struct EigenFrequency {
-    double frequency;
-    double period;
-    bool negative;
-};
-EigenFrequency eigenFrequency(double lambda);
 
 // The model container: nodes, elements, materials, sections, load patterns,
 // constraints, damping objects and acceleration fields in tag-keyed
@@ -240,12 +228,14 @@ public:
     int getMaxMPsTag() const { return maxTags[MPs]; }
     int getMaxLoadPatternsTag() const { return maxTags[LoadPatterns]; }
 
-    // Running totals over the stored nodes and elements (from the element
-    // class table) that size the result file.
-    unsigned getTotalDOFs() const { return totalDOFs; }
-    unsigned getTotalGaussPoints() const { return totalGaussPoints; }
-    unsigned getTotalConnectivity() const { return totalConnectivity; }
-    unsigned getTotalElementOutputs() const { return totalElementOutputs; }
+    // Totals over the stored nodes and elements that size the result file,
+    // counted by the result output (each walks the nodes or the elements).
+    unsigned getTotalDOFs();
+    unsigned getTotalGaussPoints();
+    unsigned getTotalConnectivity();
+    unsigned getTotalElementOutputs();
+    // The smallest and largest x, y and z of the nodes added since the
+    // model was built or cleared.
     const Vector& getPhysicalBounds() const { return physicalBounds; }
 
     // Deletes every node, element, material, acceleration field, damping,
@@ -457,8 +447,10 @@ public:
     Physical_Group_Container& getElementGroups() { return elementGroups; }
 
     // ---------------------------------------------------------- result output
-    // Defined with the result writer (DomainOutput.cpp). Not virtual, so that
-    // the model links without them until they are used.
+    // The model's results (ResultOutput.h): the result writer, the output
+    // switches, the stage names and the eigenvalues. The operations below
+    // hand on to it.
+    ResultOutput& results();
     int setOutputWriter(std::string file, std::string model, std::string stage, int steps);
     int setNumberOfOutputSteps(int steps);
     int setOutputEveryNsteps(int n);
@@ -518,38 +510,6 @@ public:
     int set_Number_of_Eigen_Modes(int modes);
     int Output_Eigen_Analysis();
 
-protected:
-    // The result writer (created and released with the result output) and
-    // the state the output operations keep.
-    H5OutputWriter* outputWriter = nullptr;
-    bool async_output_is_enabled = false;
-    bool output_is_enabled = true;
-    bool element_output_is_enabled = true;
-    bool have_written_static_mesh_data = false;
-    int output_every_nsteps = 1;
-    int countdown_til_output = 0;
-    bool reaction_output_is_enabled = false;
-    bool energy_output_is_enabled = false;
-    bool non_converged_iterations_output_is_enabled = false;
-    bool SubStepping_is_enabled = false;
-    bool acc_output_is_enabled = false;
-    bool disp_output_is_enabled = false;
-    bool model_check_in_progress = false;
-    double Minimum_SubStepping_Size = 0.0;
-    bool libScotchPartitionEnabled = false;
-    bool dynamicDomainPartitionEnabled = false;
-    int numberOfEigenModes = 0;
-    std::string modelName;
-    std::string stageName;
-    std::string restartedModelName;
-    std::unique_ptr<Vector> eigenvalues;
-    double timeEigenvaluesSet = 0.0;
-    bool model_has_fiber_elements = false;
-    int numberOfSPConstraintsAtMesh = 0;
-    bool write_initial_conditions = true;
-    std::unordered_set<std::string> h5OutFileNames;
-    std::vector<int> elementClassCodes;
-
 private:
     enum Store {
         Elements, Nodes, UniaxialMaterials, NDMaterials, NDMaterialLTs, NDMaterialSTs, Sections,
@@ -577,21 +537,13 @@ private:
         return iter;
     }
     void raiseMax(Store store, int tag);
-    // Element class code of a class tag (0 outside the table).
-    int classCode(int classTag) const;
-    void addElementTotals(const Element& element, int sign);
     void resetPhysicalBounds();
     Physical_Group_Container* groupsOf(const std::string& kind);
-    H5OutputWriter& writer();
 
     double currentTime = 0.0;
     double committedTime = 0.0;
     double dT = 0.0;
     VESK_analysis_type analysisType = 0;
-    unsigned totalGaussPoints = 0;
-    unsigned totalConnectivity = 0;
-    unsigned totalDOFs = 0;
-    unsigned totalElementOutputs = 0;
     int changeStamp = 0;
     bool domainChangedFlag = false;
     bool elementGraphBuilt = false;
@@ -602,6 +554,8 @@ private:
     int commitTag = 0;
     int lastChannelTag = 0;
     Vector physicalBounds;
+    std::string restartedModelName;
+    std::unique_ptr<ResultOutput> resultOutput;
 
     std::array<std::unique_ptr<TaggedObjectStorage>, NumStores> containers;
     std::array<int, NumStores> maxTags{};

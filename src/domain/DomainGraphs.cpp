@@ -1,5 +1,4 @@
-// The Domain's element and node graphs and the partition numbers that the
-// result writer keeps.
+// The Domain's element and node graphs.
 #include <iostream>
 #include <vector>
 
@@ -7,15 +6,10 @@
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/Node.h"
-#include "output/H5OutputWriter.h"
+#include "domain/ResultOutput.h"
 
 namespace {
 constexpr int kElementVertexSize = 40800;
-}
-
-H5OutputWriter& Domain::writer() {
-    if (outputWriter == nullptr) outputWriter = new H5OutputWriter();
-    return *outputWriter;
 }
 
 Graph* Domain::getElementGraph() {
@@ -26,7 +20,7 @@ Graph* Domain::getElementGraph() {
         else
             elementGraphBuilt = true;
     }
-    writer().initializePartitionData(getMaxNodesTag(), getMaxElementsTag());
+    resultOutput->initializePartitionData();
     return elementGraph.get();
 }
 
@@ -106,19 +100,4 @@ int Domain::buildNodeGraph(Graph* graph) {
             }
     }
     return 0;
-}
-
-int Domain::get_Element_Partition_Info(int elementTag) { return writer().getElementPartition()(elementTag); }
-
-int Domain::get_Node_Partition_Info(int nodeTag) {
-    std::cout << "rank (" << 0 << ") ";
-    return writer().getNodePartition()(nodeTag);
-}
-
-int Domain::add_Element_Partition_Info(int elementTag, int partition) {
-    return writer().writeElementPartitionData(elementTag, partition);
-}
-
-int Domain::add_Node_Partition_Info(int nodeTag, int partition) {
-    return writer().writeNodePartitionData(nodeTag, partition);
 }

@@ -35,11 +35,11 @@
 #include "domain/MP_Constraint.h"
 #include "domain/Node.h"
 #include "domain/RestartTrailer.h"
+#include "domain/ResultOutput.h"
 #include "domain/SP_Constraint.h"
 #include "domain/Serialization_Channel.h"
 #include "domain/classTags.h"
 #include "domain/patterns/LoadPattern.h"
-#include "output/H5OutputWriter.h"
 #include "numerics/ID.h"
 #include "numerics/Vector.h"
 
@@ -452,8 +452,8 @@ std::string Domain::restartFileName() const {
     }
     // The names the result writer holds for the current stage; before the
     // writer exists, those the stage was started with.
-    const std::string& model = outputWriter != nullptr ? outputWriter->getModelName() : modelName;
-    const std::string& stage = outputWriter != nullptr ? outputWriter->getStageName() : stageName;
+    const std::string model = resultOutput->currentModelName();
+    const std::string stage = resultOutput->currentStageName();
     return model + "_" + stage + "_" + part + "_RESTART.vesk";
 }
 
@@ -464,7 +464,7 @@ std::string Domain::restartFileName() const {
 // materials read from the model and not from their records.
 restart_trailer::Contents Domain::restartTrailer() const {
     restart_trailer::Contents contents;
-    contents.modelName = outputWriter != nullptr ? outputWriter->getModelName() : modelName;
+    contents.modelName = resultOutput->currentModelName();
     contents.settings = integrationValues;
     for (const auto& [tag, table] : tripleProducts) {
         if (table == nullptr) continue;

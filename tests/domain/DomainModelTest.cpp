@@ -10,6 +10,7 @@
 #include "domain/MP_Constraint.h"
 #include "domain/NodalLoad.h"
 #include "domain/Node.h"
+#include "domain/ResultOutput.h"
 #include "domain/SP_Constraint.h"
 #include "domain/patterns/ConstantSeries.h"
 #include "domain/patterns/LoadPattern.h"

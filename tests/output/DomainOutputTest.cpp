@@ -298,6 +298,30 @@ TEST_F(DomainOutputTest, OutputEveryNthCallAndSwitchingOutputOff) {
     EXPECT_EQ(fresh.get_output_every_nsteps(), 1);
 }
 
+// The model's totals are the sizes its result file is given, also for an
+// element whose class lies outside the class table (its nodes count in the
+// connectivity): DOFs 3 + 3 + 6, nodes 2 + 2 + 3, outputs 2 (the truss),
+// Gauss points 1 (the shear beam) of 18 values each.
+TEST_F(DomainOutputTest, TotalsAreTheSizesOfTheResultFile) {
+    EXPECT_EQ(domain.getTotalDOFs(), 12u);
+    EXPECT_EQ(domain.getTotalConnectivity(), 7u);
+    EXPECT_EQ(domain.getTotalElementOutputs(), 2u);
+    EXPECT_EQ(domain.getTotalGaussPoints(), 1u);
+
+    startStage("s1", 1);
+    domain.output_step();
+    domain.clearAll();
+    EXPECT_EQ(domain.getTotalDOFs(), 0u);
+    EXPECT_EQ(domain.getTotalConnectivity(), 0u);
+
+    H5FileReader f(fileOf("s1"));
+    ASSERT_TRUE(f.ok());
+    EXPECT_EQ(f.ints("Model/Elements/Connectivity").size(), 7u);
+    EXPECT_EQ(f.shape("Model/Nodes/Generalized_Displacements"), (Shape{12, 1}));
+    EXPECT_EQ(f.shape("Model/Elements/Element_Outputs"), (Shape{2, 1}));
+    EXPECT_EQ(f.shape("Model/Elements/Gauss_Outputs"), (Shape{18, 1}));
+}
+
 TEST_F(DomainOutputTest, ModelChangedAfterTheMeshDoesNotBreakTheSteps) {
     startStage("s1", 3);
     domain.enable_reaction_output(true);

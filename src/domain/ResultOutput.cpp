@@ -1,6 +1,8 @@
-// The Domain's side of result output: output switches, stage names, the mesh
-// and the per-step, per-iteration and eigen results handed to the writer,
-// and the model check.
+// The results of a model: output switches, stage names, the mesh and the
+// per-step, per-iteration and eigen results handed to the writer, the model
+// check and the sizes of the result file.
+
+#include "domain/ResultOutput.h"
 
 #include <cmath>
 #include <iostream>
@@ -20,8 +22,8 @@
 
 namespace {
 
-// Sizes of an element's rows from the Domain's copy of the class table (or
-// the entries of the classes beyond it); a class tag without an entry gives
+// Sizes of an element's rows from the copy of the class table (or the
+// entries of the classes beyond it); a class tag without an entry gives
 // no rows.
 ElementClassInfo classInfo(const std::vector<int>& codes, Element& element) {
     const int classTag = element.getElementclassTag();
@@ -59,16 +61,80 @@ void fillElementColumns(ElementIter& elements, const std::vector<int>& codes, St
 
 }  // namespace
 
+ResultOutput::ResultOutput(Domain& model)
+    : domain(model), elementClassCodes(ELEMENT_CLASS_DESC.begin(), ELEMENT_CLASS_DESC.end()) {}
+
+ResultOutput::~ResultOutput() = default;
+
+H5OutputWriter& ResultOutput::writer() {
+    if (!outputWriter) outputWriter = std::make_unique<H5OutputWriter>();
+    return *outputWriter;
+}
+
+void ResultOutput::modelCleared() {
+    have_written_static_mesh_data = false;
+    countdown_til_output = 0;
+    if (outputWriter) outputWriter->finalize();
+}
+
+// ------------------------------------------------------------------ sizes of the result file
+
+ResultOutput::Totals ResultOutput::countTotals() {
+    Totals totals;
+    totals.dofs = countDOFs();
+    ElementIter& elements = domain.getElements();
+    for (Element* element = elements(); element != nullptr; element = elements()) {
+        const ElementClassInfo info = classInfo(elementClassCodes, *element);
+        totals.elementOutputs += info.outputs;
+        totals.gaussPoints += info.gauss_points;
+        totals.connectivity += info.in_table ? info.nodes : element->getExternalNodes().size();
+    }
+    return totals;
+}
+
+unsigned ResultOutput::countDOFs() {
+    unsigned dofs = 0;
+    NodeIter& nodes = domain.getNodes();
+    for (Node* node = nodes(); node != nullptr; node = nodes()) dofs += node->getNumberDOF();
+    return dofs;
+}
+
+unsigned ResultOutput::getTotalDOFs() { return countDOFs(); }
+unsigned ResultOutput::getTotalGaussPoints() { return countTotals().gaussPoints; }
+unsigned ResultOutput::getTotalConnectivity() { return countTotals().connectivity; }
+unsigned ResultOutput::getTotalElementOutputs() { return countTotals().elementOutputs; }
+
+// ------------------------------------------------------------------ partitions
+
+void ResultOutput::initializePartitionData() {
+    writer().initializePartitionData(domain.getMaxNodesTag(), domain.getMaxElementsTag());
+}
+
+int ResultOutput::get_Element_Partition_Info(int elementTag) { return writer().getElementPartition()(elementTag); }
+
+int ResultOutput::get_Node_Partition_Info(int nodeTag) {
+    std::cout << "rank (" << 0 << ") ";
+    return writer().getNodePartition()(nodeTag);
+}
+
+int ResultOutput::add_Element_Partition_Info(int elementTag, int partition) {
+    return writer().writeElementPartitionData(elementTag, partition);
+}
+
+int ResultOutput::add_Node_Partition_Info(int nodeTag, int partition) {
+    return writer().writeNodePartitionData(nodeTag, partition);
+}
+
 // ------------------------------------------------------------------ switches
 
-int Domain::setOutputWriter(std::string file, std::string model, std::string stage, int steps) {
+int ResultOutput::setOutputWriter(std::string file, std::string model, std::string stage, int steps) {
     h5OutFileNames.insert(file);
     writer().initialize(file, model, stage, steps);
     have_written_static_mesh_data = false;
     return 0;
 }
 
-int Domain::setNumberOfOutputSteps(int steps) {
+int ResultOutput::setNumberOfOutputSteps(int steps) {
     H5OutputWriter& w = writer();
     w.set_number_of_time_steps(steps / output_every_nsteps);
     if (output_every_nsteps > 1) {
@@ -79,99 +145,99 @@ int Domain::setNumberOfOutputSteps(int steps) {
     return 0;
 }
 
-int Domain::setOutputEveryNsteps(int n) {
+int ResultOutput::setOutputEveryNsteps(int n) {
     output_every_nsteps = n <= 0 ? 1 : n;
     countdown_til_output = 0;
     return 0;
 }
 
-int Domain::enableOutput(bool enable) {
+int ResultOutput::enableOutput(bool enable) {
     output_is_enabled = enable;
     have_written_static_mesh_data = false;
     if (!enable) switchAsyncOutput(false);
     return 0;
 }
 
-int Domain::enableElementOutput(bool enable) {
+int ResultOutput::enableElementOutput(bool enable) {
     element_output_is_enabled = enable;
     writer().element_output_mode = enable ? 1 : 0;
     have_written_static_mesh_data = false;
     return 0;
 }
 
-int Domain::switchAsyncOutput(bool enable) {
+int ResultOutput::switchAsyncOutput(bool enable) {
     async_output_is_enabled = enable;
     writer().switch_async_output(enable);
     return 0;
 }
 
-bool Domain::getAsyncOutputSwitchStatus() { return async_output_is_enabled; }
-int Domain::cutAsyncOutputStep() { return writer().send_flag_not_converged() ? 1 : 0; }
-void Domain::noteFailedRun() { writer().noteFailedRun(); }
-int Domain::setOutputCompressionLevel(int level) { return writer().set_zlib_compression_level(level); }
-int Domain::startAsyncWriterThread() { return writer().start_async_writer_thread(); }
+bool ResultOutput::getAsyncOutputSwitchStatus() { return async_output_is_enabled; }
+int ResultOutput::cutAsyncOutputStep() { return writer().send_flag_not_converged() ? 1 : 0; }
+void ResultOutput::noteFailedRun() { writer().noteFailedRun(); }
+int ResultOutput::setOutputCompressionLevel(int level) { return writer().set_zlib_compression_level(level); }
+int ResultOutput::startAsyncWriterThread() { return writer().start_async_writer_thread(); }
 
-int Domain::enable_reaction_output(bool enable) {
+int ResultOutput::enable_reaction_output(bool enable) {
     reaction_output_is_enabled = enable;
     writer().EnableReactionOutput(enable);
     return 0;
 }
 
-int Domain::enable_acceleration_output(bool enable) {
+int ResultOutput::enable_acceleration_output(bool enable) {
     acc_output_is_enabled = enable;
     writer().EnableAccelerationOutput(enable);
     return 0;
 }
 
-int Domain::enable_displacement_output(bool enable) {
+int ResultOutput::enable_displacement_output(bool enable) {
     disp_output_is_enabled = enable;
     writer().EnableDisplacementOutput(enable);
     return 0;
 }
 
-int Domain::enable_energy_output(bool enable) {
+int ResultOutput::enable_energy_output(bool enable) {
     energy_output_is_enabled = enable;
     writer().EnableEnergyOutput(enable);
     return 0;
 }
 
-int Domain::enable_non_converged_iterations_output(bool enable) {
+int ResultOutput::enable_non_converged_iterations_output(bool enable) {
     non_converged_iterations_output_is_enabled = enable;
     return 0;
 }
 
-int Domain::enable_SubStepping(bool enable, double minimumSize) {
+int ResultOutput::enable_SubStepping(bool enable, double minimumSize) {
     SubStepping_is_enabled = enable;
     Minimum_SubStepping_Size = minimumSize;
     return 0;
 }
 
-bool Domain::whether_non_converged_iterations_output_is_enabled() { return non_converged_iterations_output_is_enabled; }
-bool Domain::whether_reaction_output_is_enabled() { return reaction_output_is_enabled; }
-bool Domain::whether_acc_output_is_enabled() { return acc_output_is_enabled; }
-bool Domain::whether_disp_output_is_enabled() { return disp_output_is_enabled; }
-bool Domain::whether_energy_output_is_enabled() { return energy_output_is_enabled; }
-bool Domain::whether_ElementOutput_is_enabled() { return element_output_is_enabled; }
-bool Domain::whether_Output_is_enabled() { return output_is_enabled; }
-bool Domain::whether_have_written_static_mesh_data() { return have_written_static_mesh_data; }
-int Domain::get_output_every_nsteps() { return output_every_nsteps; }
-int Domain::get_countdown_til_output() { return countdown_til_output; }
-bool Domain::whether_sub_stepping_is_enabled() { return SubStepping_is_enabled; }
-double Domain::get_Minimum_SubStepping_Size() { return Minimum_SubStepping_Size; }
+bool ResultOutput::whether_non_converged_iterations_output_is_enabled() { return non_converged_iterations_output_is_enabled; }
+bool ResultOutput::whether_reaction_output_is_enabled() { return reaction_output_is_enabled; }
+bool ResultOutput::whether_acc_output_is_enabled() { return acc_output_is_enabled; }
+bool ResultOutput::whether_disp_output_is_enabled() { return disp_output_is_enabled; }
+bool ResultOutput::whether_energy_output_is_enabled() { return energy_output_is_enabled; }
+bool ResultOutput::whether_ElementOutput_is_enabled() { return element_output_is_enabled; }
+bool ResultOutput::whether_Output_is_enabled() { return output_is_enabled; }
+bool ResultOutput::whether_have_written_static_mesh_data() { return have_written_static_mesh_data; }
+int ResultOutput::get_output_every_nsteps() { return output_every_nsteps; }
+int ResultOutput::get_countdown_til_output() { return countdown_til_output; }
+bool ResultOutput::whether_sub_stepping_is_enabled() { return SubStepping_is_enabled; }
+double ResultOutput::get_Minimum_SubStepping_Size() { return Minimum_SubStepping_Size; }
 
-int Domain::toggleLibScotchPartition(bool enable) {
+int ResultOutput::toggleLibScotchPartition(bool enable) {
     libScotchPartitionEnabled = enable;
     return writer().toggleLibScotchPartition(enable);
 }
-bool Domain::whetherLibScotchPartitionEnabled() { return libScotchPartitionEnabled; }
+bool ResultOutput::whetherLibScotchPartitionEnabled() { return libScotchPartitionEnabled; }
 
-int Domain::toggleDynamicDomainPartition(bool enable) {
+int ResultOutput::toggleDynamicDomainPartition(bool enable) {
     dynamicDomainPartitionEnabled = enable;
     return writer().toggleDynamicDomainPartition(enable);
 }
-bool Domain::whetherDynamicDomainPartitionEnabled() { return dynamicDomainPartitionEnabled; }
+bool ResultOutput::whetherDynamicDomainPartitionEnabled() { return dynamicDomainPartitionEnabled; }
 
-int Domain::resetOutputOptions() {
+int ResultOutput::resetOutputOptions() {
     async_output_is_enabled = false;
     output_is_enabled = true;
     element_output_is_enabled = true;
@@ -199,7 +265,7 @@ int Domain::resetOutputOptions() {
     return 0;
 }
 
-int Domain::printOutputOptions() {
+int ResultOutput::printOutputOptions() {
     std::cout << "async_output_is_enabled " << async_output_is_enabled << "\n"
               << "output_is_enabled " << output_is_enabled << "\n"
               << "element_output_is_enabled " << element_output_is_enabled << "\n"
@@ -218,31 +284,34 @@ int Domain::printOutputOptions() {
 
 // ------------------------------------------------------------------ names, files, eigenvalues
 
-int Domain::new_stage(std::string model, std::string stage) {
+int ResultOutput::new_stage(std::string model, std::string stage) {
     stageName = std::move(stage);
     modelName = std::move(model);
     return 0;
 }
 
-std::string Domain::getModelName() { return modelName; }
-std::string Domain::getStageName() { return stageName; }
+std::string ResultOutput::getModelName() { return modelName; }
+std::string ResultOutput::getStageName() { return stageName; }
 
-std::vector<std::string> Domain::getH5OutFileNames() {
+std::string ResultOutput::currentModelName() const { return outputWriter ? outputWriter->getModelName() : modelName; }
+std::string ResultOutput::currentStageName() const { return outputWriter ? outputWriter->getStageName() : stageName; }
+
+std::vector<std::string> ResultOutput::getH5OutFileNames() {
     return std::vector<std::string>(h5OutFileNames.begin(), h5OutFileNames.end());
 }
 
-int Domain::setEigenvalues(const Vector& values) {
+int ResultOutput::setEigenvalues(const Vector& values) {
     if (eigenvalues && eigenvalues->size() == values.size())
         *eigenvalues = values;
     else
         eigenvalues = std::make_unique<Vector>(values);
-    timeEigenvaluesSet = getCurrentTime();
+    timeEigenvaluesSet = domain.getCurrentTime();
     return 0;
 }
 
 // Without an eigen analysis there are no eigenvalues: the message, and an
 // empty vector (the run goes on).
-const Vector& Domain::getEigenvalues() {
+const Vector& ResultOutput::getEigenvalues() {
     if (!eigenvalues) {
         static const Vector none;
         std::cerr << "Domain::getEigenvalues - Eigenvalues were never set\n";
@@ -251,15 +320,15 @@ const Vector& Domain::getEigenvalues() {
     return *eigenvalues;
 }
 
-double Domain::getTimeEigenvaluesSet() { return timeEigenvaluesSet; }
+double ResultOutput::getTimeEigenvaluesSet() { return timeEigenvaluesSet; }
 
 // ------------------------------------------------------------------ output steps
 
-void Domain::flushResults() {
-    if (outputWriter != nullptr) outputWriter->flush();
+void ResultOutput::flushResults() {
+    if (outputWriter) outputWriter->flush();
 }
 
-int Domain::output_step() {
+int ResultOutput::output_step() {
     H5OutputWriter& w = writer();
 
     // Gate: output every N-th call; a model check always writes the mesh and the time.
@@ -288,43 +357,34 @@ int Domain::output_step() {
         // The sizes are counted from the objects themselves, with the same
         // decoding that places their rows, so that the file's datasets and
         // the rows written into them always agree.
-        unsigned dofs = 0, outputs = 0, gaussPoints = 0, connectivity = 0;
-        NodeIter& nodes = getNodes();
-        for (Node* node = nodes(); node != nullptr; node = nodes()) dofs += node->getNumberDOF();
-        ElementIter& elements = getElements();
-        for (Element* element = elements(); element != nullptr; element = elements()) {
-            const ElementClassInfo info = classInfo(elementClassCodes, *element);
-            outputs += info.outputs;
-            gaussPoints += info.gauss_points;
-            connectivity += info.in_table ? info.nodes : element->getExternalNodes().size();
-        }
+        const Totals totals = countTotals();
         // Elements of fibre sections add the fibres' layout and, at every
         // step, their strains and stresses.
         model_has_fiber_elements = false;
-        ElementIter& fibreElements = getElements();
+        ElementIter& fibreElements = domain.getElements();
         for (Element* element = fibreElements(); element != nullptr && !model_has_fiber_elements;
              element = fibreElements())
             if (auto* fibres = dynamic_cast<FibreOutputElement*>(element))
                 model_has_fiber_elements = fibres->check_if_beam_has_fiber();
         w.set_model_has_fiber(model_has_fiber_elements);
         step_timers::start("HDF5_write_global_data");
-        w.writeGlobalMeshData(getNumNodes(), getNumElements(), getMaxNodesTag(), getMaxElementsTag(), dofs, outputs,
-                              gaussPoints, connectivity);
+        w.writeGlobalMeshData(domain.getNumNodes(), domain.getNumElements(), domain.getMaxNodesTag(), domain.getMaxElementsTag(),
+                              totals.dofs, totals.elementOutputs, totals.gaussPoints, totals.connectivity);
         step_timers::stop("HDF5_write_global_data");
 
         step_timers::start("HDF5_buffer_nodes");
-        NodeIter& meshNodes = getNodes();
+        NodeIter& meshNodes = domain.getNodes();
         for (Node* node = meshNodes(); node != nullptr; node = meshNodes())
             w.writeNodeMeshData(node->getTag(), node->getCrds(), node->getNumberDOF());
         numberOfSPConstraintsAtMesh = 0;
-        SP_ConstraintIter& sps = getSPs();
+        SP_ConstraintIter& sps = domain.getSPs();
         for (SP_Constraint* sp = sps(); sp != nullptr; sp = sps()) {
             w.writeSPConstraintsData(sp->getNodeTag(), sp->getDOF_Number());
             ++numberOfSPConstraintsAtMesh;
         }
         step_timers::stop("HDF5_buffer_nodes");
         step_timers::start("HDF5_buffer_elements");
-        ElementIter& meshElements = getElements();
+        ElementIter& meshElements = domain.getElements();
         for (Element* element = meshElements(); element != nullptr; element = meshElements())
         {
             w.writeElementMeshData(element->getTag(), element->getExternalNodes(), element->getMaterialTag(),
@@ -346,8 +406,8 @@ int Domain::output_step() {
         have_written_static_mesh_data = true;
 
         w.writePhysicalGroupMesh();
-        for (const auto& [kind, groups] : {std::pair<const char*, Physical_Group_Container*>{"Node", &nodeGroups},
-                                           {"Element", &elementGroups}})
+        for (const auto& [kind, groups] : {std::pair<const char*, Physical_Group_Container*>{"Node", &domain.getNodeGroups()},
+                                           {"Element", &domain.getElementGroups()}})
             for (const auto& [name, tags] : groups->getPhysicalGroupMap())
                 if (!tags.empty()) {
                     const std::vector<int> sorted(tags.begin(), tags.end());
@@ -356,7 +416,7 @@ int Domain::output_step() {
         w.DeleteMeshArrays();
     }
 
-    w.setTime(static_cast<float>(getCurrentTime()));
+    w.setTime(static_cast<float>(domain.getCurrentTime()));
     meshTimer.abandon();
     step_timers::stop("Domain_Mesh_Output");
 
@@ -377,7 +437,7 @@ int Domain::output_step() {
     if (dispId > 0 || accId > 0) {
         step_timers::Scope nodeTimer("Domain_Node_Commit_and_output");
         int row = 0;
-        NodeIter& nodes = getNodes();
+        NodeIter& nodes = domain.getNodes();
         for (Node* node = nodes(); node != nullptr; node = nodes()) {
             const int n = node->getNumberDOF();
             if (dispId > 0) w.StepOutput(dispId, node->getTrialDisp(), row, n);
@@ -399,7 +459,7 @@ int Domain::output_step() {
                                        densityElementId = w.getEnergyDensityElementOutputId(),
                                        energyElementId = w.getEnergyElementOutputId();
         int outRow = 0, gaussRow = 0, energyGaussRow = 0, energyElementRow = 0;
-        ElementIter& elements = getElements();
+        ElementIter& elements = domain.getElements();
         for (Element* element = elements(); element != nullptr; element = elements()) {
             const ElementClassInfo info = classInfo(elementClassCodes, *element);
             const int g = info.gauss_points;
@@ -423,7 +483,7 @@ int Domain::output_step() {
     // The fibres' rows follow the elements in the order their layout was written.
     if (elementOutput && model_has_fiber_elements && w.getFiberOutputId() > 0) {
         int fibreRow = 0;
-        ElementIter& fibreElements = getElements();
+        ElementIter& fibreElements = domain.getElements();
         for (Element* element = fibreElements(); element != nullptr; element = fibreElements())
             if (auto* fibres = dynamic_cast<FibreOutputElement*>(element); fibres && fibres->check_if_beam_has_fiber()) {
                 const int n = fibres->getNumTotalFiberOutput();
@@ -433,7 +493,7 @@ int Domain::output_step() {
     }
     if (energyOutput) {
         int row = 0;
-        NodeIter& nodes = getNodes();
+        NodeIter& nodes = domain.getNodes();
         for (Node* node = nodes(); node != nullptr; node = nodes())
             w.StepOutput(w.getNodalInputEnergyOutputId(), node->getNodalInputEnergy(), row++, 1);
     }
@@ -441,15 +501,15 @@ int Domain::output_step() {
     step_timers::stop("Domain_Element_Commit_and_output");
 
     if (reaction_output_is_enabled) {
-        calculateNodalReactions(0);
+        domain.calculateNodalReactions(0);
         // One entry per constraint counted at the mesh: the file has exactly
         // these rows. Constraints added later do not fit and are left out.
         StepColumn& reactions = w.column(H5OutputWriter::SUPPORT_REACTION_COLUMN);
         reactions.reset(numberOfSPConstraintsAtMesh);
         int position = 0;
-        SP_ConstraintIter& sps = getSPs();
+        SP_ConstraintIter& sps = domain.getSPs();
         for (SP_Constraint* sp = sps(); sp != nullptr; sp = sps(), ++position) {
-            Node* node = getNode(sp->getNodeTag());
+            Node* node = domain.getNode(sp->getNodeTag());
             if (node == nullptr || position >= numberOfSPConstraintsAtMesh) continue;
             const Vector& reaction = node->getReaction();
             const int dof = sp->getDOF_Number();
@@ -464,7 +524,7 @@ int Domain::output_step() {
     return 0;
 }
 
-int Domain::output_iteration(int iteration) {
+int ResultOutput::output_iteration(int iteration) {
     if (!output_is_enabled) return 0;
     H5OutputWriter& w = writer();
     if (iteration == 1) w.writeIterationMesh();
@@ -473,7 +533,7 @@ int Domain::output_iteration(int iteration) {
     if (w.getTrialDisplacementId() > 0) {
         StepColumn& column = w.column(H5OutputWriter::DISPLACEMENT_COLUMN);
         column.reset(w.getNumberOfDofs());
-        fillDisplacementColumn(getNodes(), column);
+        fillDisplacementColumn(domain.getNodes(), column);
         w.IterationOutput(w.getTrialDisplacementId(), column.values(), 0, column.size());
     }
 
@@ -482,7 +542,7 @@ int Domain::output_iteration(int iteration) {
         StepColumn& gaussColumn = w.column(H5OutputWriter::GAUSS_OUTPUT_COLUMN);
         outColumn.reset(w.getTrialElementOutputId() > 0 ? w.getNumberOfElementOutputs() : 0);
         gaussColumn.reset(w.getTrialGaussOutputId() > 0 ? GAUSS_OUTPUTS * w.getNumberOfGaussPoints() : 0);
-        fillElementColumns(getElements(), elementClassCodes, outColumn, gaussColumn);
+        fillElementColumns(domain.getElements(), elementClassCodes, outColumn, gaussColumn);
         w.IterationOutput(w.getTrialElementOutputId(), outColumn.values(), 0, outColumn.size());
         w.IterationOutput(w.getTrialGaussOutputId(), gaussColumn.values(), 0, gaussColumn.size());
     }
@@ -492,7 +552,7 @@ int Domain::output_iteration(int iteration) {
 
 // ------------------------------------------------------------------ eigen output and model check
 
-int Domain::set_Number_of_Eigen_Modes(int modes) {
+int ResultOutput::set_Number_of_Eigen_Modes(int modes) {
     numberOfEigenModes = modes;
     writer().setNumberOfEigenModes(modes);
     return 0;
@@ -507,7 +567,7 @@ EigenFrequency eigenFrequency(double lambda) {
     return {sign * omega / twoPi, sign * twoPi / omega, lambda < 0.0};
 }
 
-int Domain::Output_Eigen_Analysis() {
+int ResultOutput::Output_Eigen_Analysis() {
     if (!eigenvalues) {
         getEigenvalues();   // its message
         return -1;
@@ -519,7 +579,7 @@ int Domain::Output_Eigen_Analysis() {
         // model in displacement-row order, column j is mode j + 1.
         std::vector<float> block;
         int row = 0;
-        NodeIter& nodes = getNodes();
+        NodeIter& nodes = domain.getNodes();
         for (Node* node = nodes(); node != nullptr; node = nodes()) {
             const int n = node->getNumberDOF();
             const Matrix& phi = node->getEigenvectors();
@@ -550,8 +610,8 @@ int Domain::Output_Eigen_Analysis() {
     return 0;
 }
 
-int Domain::CheckModel() {
-    formElementsSharedPerNode();
+int ResultOutput::CheckModel() {
+    domain.formElementsSharedPerNode();
     if (stageName.empty()) stageName = "Initial_Stage";
     model_check_in_progress = true;
     setOutputWriter(modelName + "_" + stageName + "_" + "Check_Model" + ".h5.zuvoutput", modelName, "Check_Model", 1);
@@ -563,25 +623,25 @@ int Domain::CheckModel() {
 
     std::cout << "Checking elements................................";
     int elementCount = 0;
-    ElementIter& elements = getElements();
+    ElementIter& elements = domain.getElements();
     for (Element* element = elements(); element != nullptr; element = elements(), ++elementCount)
         element->CheckMesh(checkStream);
     std::cout << "Done! \n";
 
     std::cout << "Checking nodes...................................";
     int nodeCount = 0;
-    NodeIter& nodes = getNodes();
+    NodeIter& nodes = domain.getNodes();
     for (Node* node = nodes(); node != nullptr; node = nodes(), ++nodeCount) node->CheckMesh(checkStream);
     std::cout << "Done! \n";
 
     std::cout << "Checking all defined nodes are used..............";
     std::unordered_set<int> usedNodes, definedNodes;
-    ElementIter& users = getElements();
+    ElementIter& users = domain.getElements();
     for (Element* element = users(); element != nullptr; element = users()) {
         const ID& connected = element->getExternalNodes();
         for (int i = 0; i < connected.size(); ++i) usedNodes.insert(connected[i]);
     }
-    NodeIter& defined = getNodes();
+    NodeIter& defined = domain.getNodes();
     for (Node* node = defined(); node != nullptr; node = defined()) definedNodes.insert(node->getTag());
     for (int tag : definedNodes)
         if (usedNodes.count(tag) == 0)
@@ -592,17 +652,17 @@ int Domain::CheckModel() {
     // The material base classes check nothing; the materials are counted.
     std::cout << "Checking uniaxial materials......................";
     int uniaxialCount = 0;
-    auto uniaxials = getUniaxialMaterials<TaggedObject>();
+    auto uniaxials = domain.getUniaxialMaterials<TaggedObject>();
     while (uniaxials() != nullptr) ++uniaxialCount;
     std::cout << "Done! \n";
 
     std::cout << "Checking NDMaterials.............................";
     int ndCount = 0;
-    auto nd = getNDMaterials<TaggedObject>();
+    auto nd = domain.getNDMaterials<TaggedObject>();
     while (nd() != nullptr) ++ndCount;
-    auto ndLT = getNDMaterialLTs<TaggedObject>();
+    auto ndLT = domain.getNDMaterialLTs<TaggedObject>();
     while (ndLT() != nullptr) ++ndCount;
-    auto ndST = getNDMaterialSTs<TaggedObject>();
+    auto ndST = domain.getNDMaterialSTs<TaggedObject>();
     while (ndST() != nullptr) ++ndCount;
     std::cout << "Done! \n";
 
@@ -623,27 +683,14 @@ int Domain::CheckModel() {
 
 // ------------------------------------------------------------------ other operations kept with the output
 
-// Adds a node made from the given one's tag, DOFs and coordinates (no mass).
-int Domain::recvNode(Node* node) {
-    if (node == nullptr) return -1;
-    const Vector& crds = node->getCrds();
-    auto coordinate = [&crds](int i) { return i < crds.size() ? crds[i] : 0.0; };
-    auto* copy = new Node(node->getTag(), node->getNumberDOF(), coordinate(0), coordinate(1), coordinate(2));
-    if (addNode(copy)) return 0;
-    delete copy;
-    return -1;
-}
+void ResultOutput::add_plot_node(int, int, const std::string&) {}
 
-void Domain::add_plot_node(int, int, const std::string&) {}
-int Domain::resetMultipleSupport(int) { return 0; }
-int Domain::getOutsideNode(int) { return 0; }
-
-int Domain::sendOutputOptionsToSubdomains() {
+int ResultOutput::sendOutputOptionsToSubdomains() {
     std::cerr << "Domain::sendOutputOptionsToSubdomains() - Should be done by subdomains";
     return 0;
 }
 
-int Domain::receiveOutputOptionsToSubdomains() {
+int ResultOutput::receiveOutputOptionsToSubdomains() {
     std::cerr << "Domain::receiveOutputOptionsToSubdomains() - Should be done by subdomains";
     return 0;
 }

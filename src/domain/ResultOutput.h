@@ -1,0 +1,176 @@
+#ifndef VESK_DOMAIN_RESULTOUTPUT_H
+#define VESK_DOMAIN_RESULTOUTPUT_H
+
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "numerics/Vector.h"
+
+class Domain;
+class H5OutputWriter;
+
+// What the result file holds for an eigenvalue lambda: the frequency
+// sqrt(lambda) / 2 pi and the period 2 pi / sqrt(lambda); 0 and an infinite
+// period for lambda = 0 (a rigid-body mode); for a negative lambda (an
+// unstable model) both computed from |lambda| and written negative, marked by
+// negative = true. Never NaN.
+struct EigenFrequency {
+    double frequency;
+    double period;
+    bool negative;
+};
+EigenFrequency eigenFrequency(double lambda);
+
+// The results of one model: the result writer (made at first use), the output
+// switches that the output commands set and the analysis drivers read, the
+// model and stage names, the result files opened, the eigenvalues of the last
+// eigen analysis, and the operations that hand the mesh, each output step,
+// each iteration and the eigen results of the model to the writer. It reads
+// the model it is given and changes nothing in it but the reactions that the
+// reaction output forms.
+//
+// The sizes of the result file (DOFs, element outputs, Gauss points, nodes of
+// the connectivity) are counted from the nodes and elements themselves, with
+// the element class codes that also place their rows, so that the file's
+// datasets and the rows written into them always agree.
+class ResultOutput {
+public:
+    explicit ResultOutput(Domain& model);
+    ~ResultOutput();
+    ResultOutput(const ResultOutput&) = delete;
+    ResultOutput& operator=(const ResultOutput&) = delete;
+
+    // ---------------------------------------------------------- switches
+    int setOutputWriter(std::string file, std::string model, std::string stage, int steps);
+    int setNumberOfOutputSteps(int steps);
+    int setOutputEveryNsteps(int n);
+    int enableOutput(bool enable);
+    int enableElementOutput(bool enable);
+    int switchAsyncOutput(bool enable);
+    bool getAsyncOutputSwitchStatus();
+    int cutAsyncOutputStep();
+    // The run ended at a step that failed: the stage's result file holds the
+    // steps before it, and says so when it is closed.
+    void noteFailedRun();
+    int setOutputCompressionLevel(int level);
+    int startAsyncWriterThread();
+    int enable_reaction_output(bool enable);
+    int enable_acceleration_output(bool enable);
+    int enable_displacement_output(bool enable);
+    int enable_energy_output(bool enable);
+    int enable_non_converged_iterations_output(bool enable);
+    int enable_SubStepping(bool enable, double minimumSize);
+    bool whether_non_converged_iterations_output_is_enabled();
+    bool whether_reaction_output_is_enabled();
+    bool whether_acc_output_is_enabled();
+    bool whether_disp_output_is_enabled();
+    bool whether_energy_output_is_enabled();
+    bool whether_ElementOutput_is_enabled();
+    bool whether_Output_is_enabled();
+    bool whether_have_written_static_mesh_data();
+    int get_output_every_nsteps();
+    int get_countdown_til_output();
+    bool whether_sub_stepping_is_enabled();
+    double get_Minimum_SubStepping_Size();
+    int toggleLibScotchPartition(bool enable);
+    bool whetherLibScotchPartitionEnabled();
+    int toggleDynamicDomainPartition(bool enable);
+    bool whetherDynamicDomainPartitionEnabled();
+    int resetOutputOptions();
+    int printOutputOptions();
+
+    // ---------------------------------------------------------- names, files, eigenvalues
+    int new_stage(std::string model, std::string stage);
+    std::string getModelName();
+    std::string getStageName();
+    // The names the writer holds for the current stage; before the writer
+    // exists, those the stage was started with.
+    std::string currentModelName() const;
+    std::string currentStageName() const;
+    std::vector<std::string> getH5OutFileNames();
+    int setEigenvalues(const Vector& values);
+    const Vector& getEigenvalues();
+    double getTimeEigenvaluesSet();
+
+    // ---------------------------------------------------------- output
+    int output_step();
+    // Brings every step gathered so far into the stage's result file on disk
+    // (at the end of an analysis run).
+    void flushResults();
+    int output_iteration(int iteration);
+    int set_Number_of_Eigen_Modes(int modes);
+    int Output_Eigen_Analysis();
+    int CheckModel();
+    void add_plot_node(int, int, const std::string&);
+    int sendOutputOptionsToSubdomains();
+    int receiveOutputOptionsToSubdomains();
+
+    // The model was cleared: the current stage's result file is complete and
+    // closed, and the next output step writes the mesh of the next model.
+    void modelCleared();
+
+    // ---------------------------------------------------------- sizes of the result file
+    // Counted over the model as it is now, as the mesh output counts them.
+    // Each walks the model's nodes or elements with the model's own iterator.
+    unsigned getTotalDOFs();
+    unsigned getTotalGaussPoints();
+    unsigned getTotalConnectivity();
+    unsigned getTotalElementOutputs();
+
+    // ---------------------------------------------------------- partitions
+    // Sizes the writer's partition tables for the model's largest tags.
+    void initializePartitionData();
+    int get_Element_Partition_Info(int elementTag);
+    int get_Node_Partition_Info(int nodeTag);
+    int add_Element_Partition_Info(int elementTag, int partition);
+    int add_Node_Partition_Info(int nodeTag, int partition);
+
+    // The next run of a stage writes the initial state first; the analysis
+    // drivers clear it after that output step, resetOutputOptions sets it.
+    bool write_initial_conditions = true;
+
+private:
+    struct Totals {
+        unsigned dofs = 0;
+        unsigned elementOutputs = 0;
+        unsigned gaussPoints = 0;
+        unsigned connectivity = 0;
+    };
+    Totals countTotals();
+    unsigned countDOFs();
+    H5OutputWriter& writer();
+
+    Domain& domain;
+    std::unique_ptr<H5OutputWriter> outputWriter;
+    // The element class description table, indexed by class tag.
+    std::vector<int> elementClassCodes;
+
+    bool async_output_is_enabled = false;
+    bool output_is_enabled = true;
+    bool element_output_is_enabled = true;
+    bool have_written_static_mesh_data = false;
+    int output_every_nsteps = 1;
+    int countdown_til_output = 0;
+    bool reaction_output_is_enabled = false;
+    bool energy_output_is_enabled = false;
+    bool non_converged_iterations_output_is_enabled = false;
+    bool SubStepping_is_enabled = false;
+    bool acc_output_is_enabled = false;
+    bool disp_output_is_enabled = false;
+    bool model_check_in_progress = false;
+    double Minimum_SubStepping_Size = 0.0;
+    bool libScotchPartitionEnabled = false;
+    bool dynamicDomainPartitionEnabled = false;
+    int numberOfEigenModes = 0;
+    std::string modelName;
+    std::string stageName;
+    std::unique_ptr<Vector> eigenvalues;
+    double timeEigenvaluesSet = 0.0;
+    bool model_has_fiber_elements = false;
+    int numberOfSPConstraintsAtMesh = 0;
+    std::unordered_set<std::string> h5OutFileNames;
+};
+
+#endif
