@@ -18,9 +18,10 @@ public:
     int getDbTag() const { return dbTag; }
     void setDbTag(int newTag) { dbTag = newTag; }
 
-    // 0 on success, negative on failure.
-    virtual int sendSelf(int commitTag, Channel& channel) = 0;
-    virtual int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) = 0;
+    // 0 on success, negative on failure. A class that is never written to a
+    // restart file has an empty record: both answer 0 and move nothing.
+    virtual int sendSelf(int /*commitTag*/, Channel& /*channel*/) { return 0; }
+    virtual int receiveSelf(int /*commitTag*/, Channel& /*channel*/, FEM_ObjectBroker& /*broker*/) { return 0; }
 
 private:
     int classTag;

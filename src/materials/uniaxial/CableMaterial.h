@@ -19,7 +19,6 @@ struct CableState {
 class CableMaterial : public uniaxial::UniaxialLaw<CableMaterial, uniaxial::CableState> {
 public:
     static constexpr int classTag = MAT_TAG_CableMaterial;
-    static constexpr int recordSize = 5;
     static constexpr bool copyStartsVirgin = false;
     static constexpr const char* sendFailure = "CableMaterial::sendSelf() - failed to send data\n";
     static constexpr const char* receiveFailure = "CableMaterial::receiveSelf() - failed to receive data\n";
@@ -34,7 +33,7 @@ public:
     double evalStress(double stress) const;
 
     uniaxial::CableState virgin() const { return respond(0.0); }
-    void fields(uniaxial::RecordCursor& r) { r.tag()(prestress)(E)(unitWeight)(length); }
+    void record(RecordIO& r) { r.doubles(Wrap::no, r.tag(*this), prestress, E, unitWeight, length); }
     // The record holds no state: the strain starts again at 0.
     void afterReceive() { committed = trial = virgin(); }
     void receiveFailed() {

@@ -124,9 +124,9 @@ int Concrete02::setTrialStrain(double strain, double) {
     return 0;
 }
 
-void Concrete02::fields(uniaxial::RecordCursor& r) {
-    r(fc)(epsc0)(fcu)(epscu)(lambda)(ft)(Ets);
-    r(committed.minStrain)(committed.tensionRange)(committed.strain)(committed.stress)(committed.tangent).tag();
+void Concrete02::record(RecordIO& r) {
+    r.doubles(Wrap::no, fc, epsc0, fcu, epscu, lambda, ft, Ets, committed.minStrain, committed.tensionRange,
+              committed.strain, committed.stress, committed.tangent, r.tag(*this));
 }
 
 void Concrete02::Print(std::ostream& s, int) {

@@ -23,7 +23,6 @@ struct Concrete02State {
 class Concrete02 : public uniaxial::UniaxialLaw<Concrete02, uniaxial::Concrete02State> {
 public:
     static constexpr int classTag = MAT_TAG_Concrete02;
-    static constexpr int recordSize = 13;
     static constexpr bool copyStartsVirgin = true;
     static constexpr const char* sendFailure = "Concrete02::sendSelf() - failed to sendSelf\n";
     static constexpr const char* receiveFailure = "Concrete02::receiveSelf() - failed to receiveSelf\n";
@@ -40,7 +39,7 @@ public:
     void Tens_Envlp(double strain, double& stress, double& tangent) const;
 
     uniaxial::Concrete02State virgin() const;
-    void fields(uniaxial::RecordCursor& r);
+    void record(RecordIO& r);
 
 private:
     double initialModulus() const { return 2.0 * fc / epsc0; }

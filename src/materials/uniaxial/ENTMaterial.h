@@ -15,7 +15,6 @@ struct ENTState {
 class ENTMaterial : public uniaxial::UniaxialLaw<ENTMaterial, uniaxial::ENTState> {
 public:
     static constexpr int classTag = MAT_TAG_ENTMaterial;
-    static constexpr int recordSize = 2;
     static constexpr bool copyStartsVirgin = false;
     static constexpr const char* sendFailure = "ENTMaterial::sendSelf() - failed to send data\n";
     static constexpr const char* receiveFailure = "ENTMaterial::receiveSelf() - failed to receive data\n";
@@ -33,7 +32,7 @@ public:
     void Print(std::ostream& s, int flag = 0) override;
 
     uniaxial::ENTState virgin() const { return {}; }
-    void fields(uniaxial::RecordCursor& r) { r.tag()(E); }
+    void record(RecordIO& r) { r.doubles(Wrap::no, r.tag(*this), E); }
     void receiveFailed() {
         E = 0.0;
         setTag(0);

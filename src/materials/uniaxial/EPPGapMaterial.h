@@ -22,7 +22,6 @@ struct EPPGapState {
 class EPPGapMaterial : public uniaxial::UniaxialLaw<EPPGapMaterial, uniaxial::EPPGapState> {
 public:
     static constexpr int classTag = MAT_TAG_EPPGapMaterial;
-    static constexpr int recordSize = 9;
     static constexpr bool copyStartsVirgin = false;
     static constexpr const char* sendFailure = "EPPGapMaterial::sendSelf() - failed to send data\n";
     static constexpr const char* receiveFailure = "EPPGapMaterial::receiveSelf() - failed to recv data\n";
@@ -37,8 +36,9 @@ public:
     void Print(std::ostream& s, int flag = 0) override;
 
     uniaxial::EPPGapState virgin() const;
-    void fields(uniaxial::RecordCursor& r) {
-        r.tag()(committed.strain)(E)(fy)(gap)(eta)(committed.yieldEdge)(committed.gapEdge)(damage);
+    void record(RecordIO& r) {
+        r.doubles(Wrap::no, r.tag(*this), committed.strain, E, fy, gap, eta, committed.yieldEdge, committed.gapEdge,
+                  damage);
     }
     void beforeCommit();
     const char* unusable() const;

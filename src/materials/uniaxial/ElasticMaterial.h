@@ -17,7 +17,6 @@ struct ElasticState {
 class ElasticMaterial : public uniaxial::UniaxialLaw<ElasticMaterial, uniaxial::ElasticState> {
 public:
     static constexpr int classTag = MAT_TAG_ElasticMaterial;
-    static constexpr int recordSize = 6;
     static constexpr bool copyStartsVirgin = false;
     static constexpr const char* sendFailure = "ElasticMaterial::sendSelf() - failed to send data\n";
     static constexpr const char* receiveFailure = "ElasticMaterial::receiveSelf() - failed to receive data\n";
@@ -38,7 +37,9 @@ public:
     void Print(std::ostream& s, int flag = 0) override;
 
     uniaxial::ElasticState virgin() const { return {}; }
-    void fields(uniaxial::RecordCursor& r) { r.tag()(Epos)(Eneg)(eta)(committed.strain)(committed.strainRate); }
+    void record(RecordIO& r) {
+        r.doubles(Wrap::no, r.tag(*this), Epos, Eneg, eta, committed.strain, committed.strainRate);
+    }
     void beforeCommit();
     void receiveFailed();
 

@@ -18,7 +18,6 @@ struct ElasticPPState {
 class ElasticPPMaterial : public uniaxial::UniaxialLaw<ElasticPPMaterial, uniaxial::ElasticPPState> {
 public:
     static constexpr int classTag = MAT_TAG_ElasticPPMaterial;
-    static constexpr int recordSize = 6;
     static constexpr bool copyStartsVirgin = false;
     static constexpr const char* sendFailure = "ElasticPPMaterial::sendSelf() - failed to send data\n";
     static constexpr const char* receiveFailure = "ElasticPPMaterial::receiveSelf() - failed to recv data\n";
@@ -34,8 +33,8 @@ public:
     void Print(std::ostream& s, int flag = 0) override;
 
     uniaxial::ElasticPPState virgin() const;
-    void fields(uniaxial::RecordCursor& r) {
-        r.tag()(committed.ep)(E)(initialStrain)(yieldStressPos)(yieldStressNeg);
+    void record(RecordIO& r) {
+        r.doubles(Wrap::no, r.tag(*this), committed.ep, E, initialStrain, yieldStressPos, yieldStressNeg);
     }
 
 private:

@@ -21,7 +21,6 @@ struct HardeningState {
 class HardeningMaterial : public uniaxial::UniaxialLaw<HardeningMaterial, uniaxial::HardeningState> {
 public:
     static constexpr int classTag = MAT_TAG_HardeningMaterial;
-    static constexpr int recordSize = 12;
     static constexpr bool copyStartsVirgin = false;
     static constexpr const char* sendFailure = "HardeningMaterial::sendSelf() - failed to send data\n";
     static constexpr const char* receiveFailure = "HardeningMaterial::receiveSelf() - failed to receive data\n";
@@ -34,9 +33,9 @@ public:
     void Print(std::ostream& s, int flag = 0) override;
 
     uniaxial::HardeningState virgin() const;
-    void fields(uniaxial::RecordCursor& r) {
-        r.tag()(E)(sigmaY)(Hiso)(Hkin)(eta)(committed.plasticStrain)(committed.backStress);
-        r(committed.hardeningVariable)(committed.strain)(committed.stress)(committed.tangent);
+    void record(RecordIO& r) {
+        r.doubles(Wrap::no, r.tag(*this), E, sigmaY, Hiso, Hkin, eta, committed.plasticStrain, committed.backStress,
+                  committed.hardeningVariable, committed.strain, committed.stress, committed.tangent);
     }
     void receiveFailed() {
         E = 0.0;

@@ -253,11 +253,11 @@ void HystereticMaterial::negativeIncrement(double dStrain) {
     }
 }
 
-void HystereticMaterial::fields(uniaxial::RecordCursor& r) {
-    r.tag()(mom1p)(rot1p)(mom2p)(rot2p)(mom3p)(rot3p)(mom1n)(rot1n)(mom2n)(rot2n)(mom3n)(rot3n);
-    r(pinchX)(pinchY)(damfc1)(damfc2)(beta);
-    r(committed.peakRotP)(committed.peakRotN)(committed.zeroRotP)(committed.zeroRotN)(committed.absorbedEnergy);
-    r(committed.loadDirection)(committed.stress)(committed.strain)(committed.tangent);
+void HystereticMaterial::record(RecordIO& r) {
+    r.doubles(Wrap::no, r.tag(*this), mom1p, rot1p, mom2p, rot2p, mom3p, rot3p, mom1n, rot1n, mom2n, rot2n, mom3n,
+              rot3n, pinchX, pinchY, damfc1, damfc2, beta, committed.peakRotP, committed.peakRotN,
+              committed.zeroRotP, committed.zeroRotN, committed.absorbedEnergy, committed.loadDirection,
+              committed.stress, committed.strain, committed.tangent);
 }
 
 void HystereticMaterial::Print(std::ostream& s, int) {

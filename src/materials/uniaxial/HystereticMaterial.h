@@ -26,7 +26,6 @@ struct HystereticState {
 class HystereticMaterial : public uniaxial::UniaxialLaw<HystereticMaterial, uniaxial::HystereticState> {
 public:
     static constexpr int classTag = MAT_TAG_HystereticMaterial;
-    static constexpr int recordSize = 27;
     static constexpr bool copyStartsVirgin = false;
     static constexpr const char* sendFailure = "HystereticMaterial::sendSelf() - failed to send data\n";
     static constexpr const char* receiveFailure = "HystereticMaterial::receiveSelf() - failed to receive data\n";
@@ -47,7 +46,7 @@ public:
     void Print(std::ostream& s, int flag = 0) override;
 
     uniaxial::HystereticState virgin() const;
-    void fields(uniaxial::RecordCursor& r);
+    void record(RecordIO& r);
     void afterReceive() { setEnvelope(); }
     const char* unusable() const;
 

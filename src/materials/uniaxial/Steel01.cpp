@@ -52,10 +52,10 @@ void Steel01::detectLoadReversal(double dStrain) {
     }
 }
 
-void Steel01::fields(uniaxial::RecordCursor& r) {
-    r.tag()(fy)(E0)(b)(a1)(a2)(a3)(a4);
-    r(committed.minStrain)(committed.maxStrain)(committed.shiftPos)(committed.shiftNeg)(committed.loadingDir);
-    r(committed.strain)(committed.stress)(committed.tangent);
+void Steel01::record(RecordIO& r) {
+    r.doubles(Wrap::no, r.tag(*this), fy, E0, b, a1, a2, a3, a4, committed.minStrain, committed.maxStrain,
+              committed.shiftPos, committed.shiftNeg, committed.loadingDir, committed.strain, committed.stress,
+              committed.tangent);
 }
 
 void Steel01::Print(std::ostream& s, int) {

@@ -24,7 +24,6 @@ struct Steel01State {
 class Steel01 : public uniaxial::UniaxialLaw<Steel01, uniaxial::Steel01State> {
 public:
     static constexpr int classTag = MAT_TAG_Steel01;
-    static constexpr int recordSize = 16;
     static constexpr bool copyStartsVirgin = false;
     static constexpr const char* sendFailure = "Steel01::sendSelf() - failed to send data\n";
     static constexpr const char* receiveFailure = "Steel01::receiveSelf() - failed to receive data\n";
@@ -39,7 +38,7 @@ public:
     void detectLoadReversal(double dStrain);
 
     uniaxial::Steel01State virgin() const;
-    void fields(uniaxial::RecordCursor& r);
+    void record(RecordIO& r);
     void receiveFailed() { setTag(0); }
 
 private:

@@ -109,11 +109,11 @@ void Steel02::energyIncrements() {
     energy.IW = 0.5 * polygonSum(P1, P2, P4, P3);
 }
 
-void Steel02::fields(uniaxial::RecordCursor& r) {
-    r(fy)(E0)(b)(R0)(cR1)(cR2)(a1)(a2)(a3)(a4);
-    r(committed.minStrain)(committed.maxStrain)(committed.extremeStrain)(committed.targetStrain);
-    r(committed.targetStress)(committed.reversalStrain)(committed.reversalStress)(committed.branch);
-    r(committed.strain)(committed.stress)(committed.tangent).tag();
+void Steel02::record(RecordIO& r) {
+    r.doubles(Wrap::no, fy, E0, b, R0, cR1, cR2, a1, a2, a3, a4, committed.minStrain, committed.maxStrain,
+              committed.extremeStrain, committed.targetStrain, committed.targetStress, committed.reversalStrain,
+              committed.reversalStress, committed.branch, committed.strain, committed.stress, committed.tangent,
+              r.tag(*this));
 }
 
 void Steel02::Print(std::ostream& s, int) {

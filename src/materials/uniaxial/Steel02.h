@@ -32,7 +32,6 @@ struct Steel02State {
 class Steel02 : public uniaxial::UniaxialLaw<Steel02, uniaxial::Steel02State> {
 public:
     static constexpr int classTag = MAT_TAG_Steel02;
-    static constexpr int recordSize = 22;
     static constexpr bool copyStartsVirgin = true;
     static constexpr const char* sendFailure = "Steel02::sendSelf() - failed to sendSelf\n";
     static constexpr const char* receiveFailure = "Steel02::receiveSelf() - failed to receiveSelf\n";
@@ -48,7 +47,7 @@ public:
     void Print(std::ostream& s, int flag = 0) override;
 
     uniaxial::Steel02State virgin() const;
-    void fields(uniaxial::RecordCursor& r);
+    void record(RecordIO& r);
 
 private:
     void energyIncrements();

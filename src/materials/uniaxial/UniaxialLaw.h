@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "domain/Channel.h"
+#include "domain/RecordIO.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
 #include "numerics/Vector.h"
 
@@ -40,7 +41,7 @@ struct Energy {
     double IW = 0.0;
 };
 
-// Walks the fixed entries of a class's restart record in order, writing the
+// Walks the fixed entries of a section's restart record in order, writing the
 // named values into the record or reading them back out of it. Integers
 // travel as doubles and come back truncated; the tag is one entry, wherever
 // the class's table puts it.
@@ -110,20 +111,22 @@ int receiveFields(T& object, Vector& record, int commitTag, Channel& channel, co
 //
 //   State virgin() const                    the state of a new material
 //   int setTrialStrain(double, double)      its law, from `committed` to `trial`
-//   void fields(uniaxial::RecordCursor&)    its record entries, in order
-//   static constexpr int recordSize         their number
+//   void record(RecordIO&)                  its record: one Vector of its
+//                                           constants and committed state
 //   static constexpr bool copyStartsVirgin  whether a copy forgets the state
 //   static constexpr const char* sendFailure, receiveFailure   its messages
 //
-// and may shadow the hooks below: beforeCommit (work done when a step is
-// accepted), afterReceive (derived values of a record just read),
-// receiveFailed (what a failed read leaves) and unusable (the message of
-// parameters that the law cannot work with, or null). The getters answer the
-// trial strain, stress and tangent when the state has them.
+// and may shadow beforeCommit (work done when a step is accepted) and the
+// record hooks of Recorded: afterReceive (derived values of a record just
+// read), receiveFailed (what a failed read leaves) and unusable (the message
+// of parameters that the law cannot work with, or null; such a record is
+// refused and the material stays as it was). A record read sets the trial
+// state to the committed state read. The getters answer the trial strain,
+// stress and tangent when the state has them.
 template <class Derived, class State>
-class UniaxialLaw : public UniaxialMaterial {
+class UniaxialLaw : public Recorded<Derived, UniaxialMaterial> {
 public:
-    UniaxialLaw(int tag, int classTag) : UniaxialMaterial(tag, classTag) {}
+    UniaxialLaw(int tag, int classTag) : Recorded<Derived, UniaxialMaterial>(tag, classTag) {}
 
     double getStrain() override {
         if constexpr (requires(State s) { s.strain; })
@@ -146,7 +149,7 @@ public:
     // Through the class's own trial, without a second virtual call.
     int setTrial(double strain, double& stress, double& tangent, double strainRate = 0.0) override {
         const int result = self().Derived::setTrialStrain(strain, strainRate);
-        if (result != 0) return trialFailed(result);
+        if (result != 0) return this->trialFailed(result);
         stress = self().Derived::getStress();
         tangent = self().Derived::getTangent();
         return 0;
@@ -183,41 +186,16 @@ public:
     double getFiberEnergyDensity_PD_Incr() override { return energy.PD; }
     double getFiberEnergyDensity_IW_Incr() override { return energy.IW; }
 
-    int sendSelf(int commitTag, Channel& channel) override {
-        static Vector record(Derived::recordSize);
-        return sendFields(self(), record, commitTag, channel, Derived::sendFailure);
-    }
-    // The record is read into a copy first: a record that the law cannot
-    // work with is refused with the class's message and changes nothing.
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) override {
-        static Vector record(Derived::recordSize);
-        const int result = channel.receiveVector(getDbTag(), commitTag, record);
-        if (result < 0) {
-            std::cerr << Derived::receiveFailure;
-            self().receiveFailed();
-            return result;
-        }
-        Derived read(self());
-        RecordCursor cursor(record, read, RecordCursor::Read);
-        read.fields(cursor);
-        read.trial = read.committed;
-        read.afterReceive();
-        if (const char* fault = read.unusable()) {
-            std::cerr << fault;
-            return -1;
-        }
-        self() = read;
-        return result;
-    }
+    // The record is read into a copy first, so that a record the law cannot
+    // work with changes nothing.
+    static constexpr bool readsIntoCopy = true;
+    void startFromRecord() { trial = committed; }
 
     const State& trialState() const { return trial; }
     const State& committedState() const { return committed; }
 
 protected:
     void beforeCommit() {}
-    void afterReceive() {}
-    void receiveFailed() {}
-    const char* unusable() const { return nullptr; }
 
     State trial{};
     State committed{};

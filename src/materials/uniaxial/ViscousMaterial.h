@@ -15,7 +15,6 @@ struct ViscousState {
 class ViscousMaterial : public uniaxial::UniaxialLaw<ViscousMaterial, uniaxial::ViscousState> {
 public:
     static constexpr int classTag = MAT_TAG_ViscousMaterial;
-    static constexpr int recordSize = 4;
     static constexpr bool copyStartsVirgin = false;
     static constexpr const char* sendFailure = "ViscousMaterial::sendSelf() - failed to send data\n";
     static constexpr const char* receiveFailure = "ViscousMaterial::receiveSelf() - failed to receive data\n";
@@ -33,7 +32,7 @@ public:
     void Print(std::ostream& s, int flag = 0) override;
 
     uniaxial::ViscousState virgin() const { return {}; }
-    void fields(uniaxial::RecordCursor& r) { r.tag()(C)(Alpha)(committed.strainRate); }
+    void record(RecordIO& r) { r.doubles(Wrap::no, r.tag(*this), C, Alpha, committed.strainRate); }
     void receiveFailed() {
         C = 0.0;
         setTag(0);

@@ -75,7 +75,7 @@ TEST_F(UniaxialRecordLayout, EntriesInTheOrderOfEachClassTable) {
         ByteReader r{content};
         ASSERT_EQ(content.size(), 8 + 8 * layout.entries.size()) << layout.name;
         EXPECT_EQ(r.i32(), static_cast<int>(layout.entries.size())) << layout.name;
-        r.i32();  // the sender's wrap flag
+        EXPECT_EQ(r.i32(), 0) << layout.name;  // the wrap flag of an owned Vector, as files hold it
         for (std::size_t i = 0; i < layout.entries.size(); ++i)
             EXPECT_NEAR(r.f64(), layout.entries[i], 1e-15) << layout.name << " entry " << i;
     }
