@@ -68,8 +68,11 @@ bool refused_negative_steps(const char* command, int nsteps);
 void set_up_timing_report();
 // After an analysis run: the stage's result file brought up to date on disk,
 // and a warning that counts the steps accepted without convergence (print
-// flag 5 of the energy convergence tests), when there were any.
-void end_of_analysis_run();
+// flag 5 of the energy convergence tests), when there were any. Returns -1,
+// after its message, when the run handed the file values beyond the range of
+// its single-precision floats (they are stored as infinities): the run has
+// failed though every step was written; 0 otherwise.
+int end_of_analysis_run();
 
 // True, after a message naming "new loading stage", when no loading stage
 // has started since the model was built, cleared or restored: the start of

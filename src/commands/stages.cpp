@@ -17,6 +17,7 @@
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/Node.h"
+#include "domain/ResultOutput.h"
 #include "domain/patterns/LoadPattern.h"
 #include "language/VESKTimer.h"
 #include "numerics/ProfileSPDLinSOE.h"
@@ -143,7 +144,7 @@ void close_loading_stage()
     loading_stage_open = false;
 }
 
-void end_of_analysis_run()
+int end_of_analysis_run()
 {
     theDomain.flushResults();
     if (const int n = EnergyConvergenceTest::takeProceededSteps(); n > 0)
@@ -151,6 +152,11 @@ void end_of_analysis_run()
                   << " of this run went on without meeting the convergence tolerance (print flag 5 of the "
                      "convergence test): see \"[PROCEEDING..]\" above."
                   << std::endl;
+    const std::string beyond = theDomain.results().takeNewValuesBeyondFloatRange();
+    if (beyond.empty())
+        return 0;
+    std::cerr << "Error: the run failed: " << beyond << "." << std::endl;
+    return -1;
 }
 
 bool refused_unsymmetric_for_profile_solver(const char* command)
@@ -304,8 +310,9 @@ int simulate_using_static_multistep(int nsteps)
                                                        *theAlgorithm, *theSOE, *theStaticIntegrator,
                                                        theConvergenceTest));
     set_up_timing_report();
-    const int result = theStaticAnalysis->analyze(nsteps);
-    end_of_analysis_run();
+    int result = theStaticAnalysis->analyze(nsteps);
+    if (end_of_analysis_run() < 0 && result >= 0)
+        result = -1;
     std::cout << "> Analysis End " << std::string(79, '-') << "\n";
     globalVESKTimer.report();
     VESKGLOBAL_SIMULATE_RETURN_FLAG = result;

@@ -73,7 +73,8 @@ void start_output(int nsteps)
 
 int finish_run(int result)
 {
-    end_of_analysis_run();
+    if (end_of_analysis_run() < 0 && result >= 0)
+        result = -1;
     VESKGLOBAL_SIMULATE_RETURN_FLAG = result;
     globalVESKTimer.report();
     return result;
@@ -172,8 +173,9 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
     auto* driver = stage_owned(new VariableTimeStepDirectIntegrationAnalysis(
         theDomain, *theHandler, *theNumberer, *theAnalysisModel, *theAlgorithm, *theSOE, *theTransientIntegrator,
         theConvergenceTest));
-    const int result = driver->analyze(nsteps, time_step, minimum_time_step, maximum_time_step, number_of_iterations);
-    end_of_analysis_run();
+    int result = driver->analyze(nsteps, time_step, minimum_time_step, maximum_time_step, number_of_iterations);
+    if (end_of_analysis_run() < 0 && result >= 0)
+        result = -1;
     VESKGLOBAL_SIMULATE_RETURN_FLAG = result;
     return result;
 }
@@ -229,6 +231,7 @@ int simulate_using_eigen_analysis(int number_of_modes)
         std::cerr << "   ERROR!! (simulate_using_eigen_analysis) the modes could not be written to the result file.\n";
         return -1;
     }
-    end_of_analysis_run();
+    if (end_of_analysis_run() < 0)
+        VESKGLOBAL_SIMULATE_RETURN_FLAG = -1;
     return VESKGLOBAL_SIMULATE_RETURN_FLAG;
 }

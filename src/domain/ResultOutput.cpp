@@ -7,6 +7,7 @@
 #include <cmath>
 #include <iostream>
 #include <limits>
+#include <string>
 #include <unordered_set>
 
 #include "domain/Domain.h"
@@ -328,6 +329,11 @@ void ResultOutput::flushResults() {
     if (outputWriter) outputWriter->flush();
 }
 
+std::string ResultOutput::takeNewValuesBeyondFloatRange() {
+    if (!outputWriter || !outputWriter->takeNewValuesBeyondFloatRange()) return {};
+    return outputWriter->beyondFloatRangeText();
+}
+
 int ResultOutput::output_step() {
     H5OutputWriter& w = writer();
 
@@ -442,6 +448,7 @@ int ResultOutput::output_step() {
             const int n = node->getNumberDOF();
             if (dispId > 0) w.StepOutput(dispId, node->getTrialDisp(), row, n);
             if (accId > 0) w.StepOutput(accId, node->getTrialAccel(), row, n);
+            if (w.beyondFloatRangeOwnerWanted()) w.setBeyondFloatRangeOwner("node " + std::to_string(node->getTag()));
             row += n;
         }
     }
@@ -478,6 +485,8 @@ int ResultOutput::output_step() {
                 w.StepOutput(energyElementId, element->getEnergyElementOutput(), energyElementRow, ENERGY_OUTPUTS);
                 energyElementRow += ENERGY_OUTPUTS;
             }
+            if (w.beyondFloatRangeOwnerWanted())
+                w.setBeyondFloatRangeOwner("element " + std::to_string(element->getTag()));
         }
     }
     // The fibres' rows follow the elements in the order their layout was written.
@@ -488,14 +497,18 @@ int ResultOutput::output_step() {
             if (auto* fibres = dynamic_cast<FibreOutputElement*>(element); fibres && fibres->check_if_beam_has_fiber()) {
                 const int n = fibres->getNumTotalFiberOutput();
                 w.StepOutput(w.getFiberOutputId(), fibres->getFiberSectionOutput(), fibreRow, n);
+                if (w.beyondFloatRangeOwnerWanted())
+                    w.setBeyondFloatRangeOwner("element " + std::to_string(element->getTag()));
                 fibreRow += n;
             }
     }
     if (energyOutput) {
         int row = 0;
         NodeIter& nodes = domain.getNodes();
-        for (Node* node = nodes(); node != nullptr; node = nodes())
+        for (Node* node = nodes(); node != nullptr; node = nodes()) {
             w.StepOutput(w.getNodalInputEnergyOutputId(), node->getNodalInputEnergy(), row++, 1);
+            if (w.beyondFloatRangeOwnerWanted()) w.setBeyondFloatRangeOwner("node " + std::to_string(node->getTag()));
+        }
     }
     elementTimer.abandon();
     step_timers::stop("Domain_Element_Commit_and_output");

@@ -99,6 +99,10 @@ public:
     // Brings every step gathered so far into the stage's result file on disk
     // (at the end of an analysis run).
     void flushResults();
+    // Once after the stage's result file received its first value beyond
+    // single-precision range (stored as an infinity): what it holds, in a
+    // sentence; empty otherwise. The run that wrote it has failed.
+    std::string takeNewValuesBeyondFloatRange();
     int output_iteration(int iteration);
     int set_Number_of_Eigen_Modes(int modes);
     int Output_Eigen_Analysis();

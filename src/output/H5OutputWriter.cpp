@@ -79,6 +79,8 @@ void H5OutputWriter::initialize(std::string file, std::string model, std::string
     previous_stage_name = stage_name;
     number_of_time_steps = steps;
     run_failed = false;
+    beyond_range = BeyondFloatRange{};
+    beyond_range_new = beyond_owner_wanted = false;
     resetMeshState();
     for (auto& list : fiber_int_arrays) list.clear();
     fiber_local_locations.clear();
@@ -104,11 +106,13 @@ void H5OutputWriter::finalize() {
     if (last_status >= 0) takeStageFileName();
     forgetDatasetHandles();
     // Said only of a file that is complete on disk.
+    if (last_status >= 0 && beyond_range.column >= 0) std::cout << beyondFloatRangeText() << std::endl;
     if (last_status >= 0 && run_failed)
         std::cout << "The run ended at a failed step: " << file_name << " holds the steps before it" << std::endl;
-    else if (last_status >= 0)
+    else if (last_status >= 0 && beyond_range.column < 0)
         std::cout << "Results written to " << file_name << std::endl;
     run_failed = false;
+    beyond_range = BeyondFloatRange{};
 }
 
 // Closes, in passes of at most 100 per kind, every object still open in the file.

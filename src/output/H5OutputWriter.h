@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "numerics/FreshArrays.h"
@@ -79,6 +80,36 @@ public:
     // holds the steps before that one, not that the results were written.
     void noteFailedRun() { run_failed = true; }
     int start_async_writer_thread() { not_converged_flag.store(false); return 0; }
+
+    // ---- values beyond single precision ----
+    // The first value handed to the file that its 32-bit floats cannot hold:
+    // a finite double beyond their range (about 3.4e38), which is stored as
+    // an infinity, or an infinity in a list of floats (whoever filled it has
+    // converted the value already). Doubles that are infinite as such (the
+    // period of a rigid-body mode) are not counted. Kept for the open file;
+    // closing it says so in place of "Results written".
+    struct BeyondFloatRange {
+        int column = -1;          // output step (or iteration) of the file; -1: none
+        bool iteration = false;   // column counts the iterations of the iterative datasets
+        float time = 0.0f;
+        std::string dataset;      // its path in the file
+        long long row = -1;
+        std::string owner;        // the node or element whose block held it, where known
+    };
+    const BeyondFloatRange& valuesBeyondFloatRange() const { return beyond_range; }
+    // What the file holds beyond single precision, in a sentence; empty when nothing.
+    std::string beyondFloatRangeText() const;
+    // True once after the first such value was noted (the run that wrote it
+    // has failed), false after that and while there is none.
+    bool takeNewValuesBeyondFloatRange() { return std::exchange(beyond_range_new, false); }
+    // True right after the step output call that noted the first such value,
+    // until the end of the output step: its caller can name the node or
+    // element whose values it handed over.
+    bool beyondFloatRangeOwnerWanted() const { return beyond_owner_wanted; }
+    void setBeyondFloatRangeOwner(std::string owner) {
+        beyond_range.owner = std::move(owner);
+        beyond_owner_wanted = false;
+    }
     virtual int toggleLibScotchPartition(bool on) { libscotch_partition_enabled = on; return 0; }
     virtual int toggleDynamicDomainPartition(bool on) { dynamic_partition_enabled = on; return 0; }
 
@@ -279,6 +310,11 @@ private:
     handle_t writeIntScalar(handle_t location, const std::string& name, int value);
     void writeIntAt(handle_t dataset, int value);
     int columnWrite(handle_t dataset, const float* values, int row, int n, int column);
+    // Notes the first value beyond single precision (see BeyondFloatRange),
+    // at a row of the dataset in the open output step or iteration.
+    void noteBeyondFloatRange(handle_t dataset, long long row, bool iteration);
+    BeyondFloatRange beyond_range;
+    bool beyond_range_new = false, beyond_owner_wanted = false;
     int readIndexEntry(handle_t dataset, int tag);
     int rowOfTag(handle_t index_dataset, int index_factor, int tag);
     void resetMeshState();

@@ -17,18 +17,19 @@
 #include "numerics/FreshArrays.h"
 #include "numerics/StopRequest.h"
 #include "numerics/Vector.h"
+#include "output/FloatRange.h"
 #include "output/H5OutputWriter.h"
 
 namespace {
 
 // Converts the first n entries (at most the vector's size) to floats into a
-// scratch list that is kept between calls.
-const std::vector<float>& toFloats(const Vector& values, int n) {
+// scratch list that is kept between calls. beyond: the index of the first
+// finite value beyond the range of a float, or -1.
+const std::vector<float>& toFloats(const Vector& values, int n, int& beyond) {
     static thread_local std::vector<float> scratch;
     const int count = std::max(0, std::min(n, values.size()));
     scratch.resize(static_cast<size_t>(count));
-    const double* src = values.getData();
-    for (int i = 0; i < count; ++i) scratch[static_cast<size_t>(i)] = static_cast<float>(src[i]);
+    beyond = convertToFloats(values.getData(), scratch.data(), count);
     return scratch;
 }
 
@@ -238,6 +239,7 @@ void H5OutputWriter::storeColumn(HistoryBand& band) {
 }
 
 int H5OutputWriter::flushDatasets() {
+    beyond_owner_wanted = false;
     for (HistoryBand& band : bands) storeColumn(band);
     return 0;
 }
@@ -258,9 +260,12 @@ int H5OutputWriter::StepOutput(hid_t dataset, const FloatList& values, int row, 
     if (n <= 0) return 0;
     int skipped = 0;
     if (float* column = bandColumn(dataset, row, n, skipped)) {
-        if (n > 0) std::copy_n(values.begin() + skipped, n, column);
+        const int infinite = firstInfinity(values.data() + skipped, n, column);
+        if (infinite >= 0) noteBeyondFloatRange(dataset, static_cast<long long>(row) + infinite, false);
         return 0;
     }
+    if (const int infinite = firstInfinity(values.data(), n); infinite >= 0)
+        noteBeyondFloatRange(dataset, static_cast<long long>(row) + infinite, false);
     return columnWrite(dataset, values.data(), row, n, current_step - 1);
 }
 
@@ -269,12 +274,44 @@ int H5OutputWriter::StepOutput(hid_t dataset, const Vector& values, int row, int
     if (n <= 0) return 0;
     int skipped = 0;
     if (float* column = bandColumn(dataset, row, n, skipped)) {
-        const double* src = values.getData() + skipped;
-        for (int i = 0; i < n; ++i) column[i] = static_cast<float>(src[i]);
+        const int beyond = convertToFloats(values.getData() + skipped, column, n);
+        if (beyond >= 0) noteBeyondFloatRange(dataset, static_cast<long long>(row) + beyond, false);
         return 0;
     }
-    const FloatList& floats = toFloats(values, n);
+    int beyond = -1;
+    const FloatList& floats = toFloats(values, n, beyond);
+    if (beyond >= 0) noteBeyondFloatRange(dataset, static_cast<long long>(row) + beyond, false);
     return columnWrite(dataset, floats.data(), row, n, current_step - 1);
+}
+
+void H5OutputWriter::noteBeyondFloatRange(hid_t dataset, long long row, bool iteration) {
+    if (beyond_range.column >= 0 || dataset <= 0) return;   // the first one is kept
+    beyond_range.column = iteration ? global_iteration_number - 1 : current_step - 1;
+    beyond_range.iteration = iteration;
+    beyond_range.time = current_time;
+    beyond_range.row = row;
+    beyond_range.owner.clear();
+    // The dataset's path: asked for once, only here.
+    const ssize_t length = H5Iget_name(dataset, nullptr, 0);
+    std::string name(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0) H5Iget_name(dataset, name.data(), name.size() + 1);
+    if (!name.empty() && name.front() == '/') name.erase(0, 1);
+    beyond_range.dataset = name.empty() ? "a time history" : name;
+    beyond_range_new = true;
+    beyond_owner_wanted = true;
+}
+
+std::string H5OutputWriter::beyondFloatRangeText() const {
+    if (beyond_range.column < 0) return {};
+    char time[32];
+    std::snprintf(time, sizeof time, "%g", static_cast<double>(beyond_range.time));
+    std::string text = file_name + " holds values beyond single-precision range (the 32-bit floats of the file "
+                                   "reach about 3.4e38) from " +
+                       (beyond_range.iteration ? "iteration " : "output step ") + std::to_string(beyond_range.column) +
+                       " (time " + time + ") on: the first is in " + beyond_range.dataset + ", row " +
+                       std::to_string(beyond_range.row);
+    if (!beyond_range.owner.empty()) text += " (" + beyond_range.owner + ")";
+    return text + ", stored as infinity; those steps are not usable";
 }
 
 // The row of a tag read from its mesh index dataset.
@@ -298,14 +335,12 @@ int H5OutputWriter::rowOfTag(hid_t index_dataset, int index_factor, int tag) {
 
 int H5OutputWriter::writeDisplacements(int node_tag, const Vector& values, int n) {
     if (n <= 0 || id_generalized_displacements <= 0) return 0;
-    return StepOutput(id_generalized_displacements, toFloats(values, n),
-                      rowOfTag(id_index_to_displacements, 1, node_tag), n);
+    return StepOutput(id_generalized_displacements, values, rowOfTag(id_index_to_displacements, 1, node_tag), n);
 }
 
 int H5OutputWriter::writeAccelerations(int node_tag, const Vector& values, int n) {
     if (n <= 0 || id_generalized_accelerations <= 0) return 0;
-    return StepOutput(id_generalized_accelerations, toFloats(values, n),
-                      rowOfTag(id_index_to_displacements, 1, node_tag), n);
+    return StepOutput(id_generalized_accelerations, values, rowOfTag(id_index_to_displacements, 1, node_tag), n);
 }
 
 int H5OutputWriter::writeElementOutput(int element_tag, const FloatList& values, int n) {
@@ -378,19 +413,22 @@ int H5OutputWriter::setGlobalIterationNo(int iteration) {
 
 int H5OutputWriter::IterationOutput(hid_t dataset, const FloatList& values, int row, int n) {
     n = std::min(n, static_cast<int>(values.size()));
+    if (n > 0 && dataset > 0)
+        if (const int infinite = firstInfinity(values.data(), n); infinite >= 0)
+            noteBeyondFloatRange(dataset, static_cast<long long>(row) + infinite, true);
     return columnWrite(dataset, values.data(), row, n, global_iteration_number - 1);
 }
 
 int H5OutputWriter::IterationOutput(hid_t dataset, const Vector& values, int row, int n) {
-    const FloatList& floats = toFloats(values, values.size());
-    return columnWrite(dataset, floats.data(), row, std::min(n, static_cast<int>(floats.size())),
-                       global_iteration_number - 1);
+    int beyond = -1;
+    const FloatList& floats = toFloats(values, std::min(n, values.size()), beyond);
+    if (beyond >= 0 && dataset > 0) noteBeyondFloatRange(dataset, static_cast<long long>(row) + beyond, true);
+    return columnWrite(dataset, floats.data(), row, static_cast<int>(floats.size()), global_iteration_number - 1);
 }
 
 int H5OutputWriter::writeTrialDisplacements(int node_tag, const Vector& values, int n) {
     if (n <= 0 || id_iterative_displacements <= 0) return 0;
-    return IterationOutput(id_iterative_displacements, toFloats(values, n),
-                           rowOfTag(id_index_to_displacements, 1, node_tag), n);
+    return IterationOutput(id_iterative_displacements, values, rowOfTag(id_index_to_displacements, 1, node_tag), n);
 }
 
 int H5OutputWriter::writeTrialElementOutput(int element_tag, const FloatList& values, int n) {

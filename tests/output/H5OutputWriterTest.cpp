@@ -1,6 +1,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -770,6 +771,103 @@ TEST_F(WriterTest, EigenResultsFillColumnsFromOne) {
     EXPECT_EQ(f.at("Eigen_Mode_Analysis/Eigen_Modes", 9, 2), 2.0f);
     EXPECT_EQ(f.at("Eigen_Mode_Analysis/Eigen_Modes", 11, 2), 6.0f);
     EXPECT_EQ(f.at("Eigen_Mode_Analysis/Eigen_Modes", 9, 0), 0.0f);   // column 0 not written
+}
+
+// The file's floats reach about 3.4e38: a finite double beyond that is stored
+// as an infinity, which closing the file reports in place of "Results
+// written", naming the first dataset, row and output step, while every step
+// stays in the file. A double that is infinite already is not reported; in
+// a list of floats (converted by whoever filled it) an infinity is.
+TEST_F(WriterTest, ValuesBeyondSinglePrecisionAreReportedWhenTheFileCloses) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    enum Entry { DOUBLES_AT_ROW, DOUBLES_OF_NODE_5, FLOATS_OF_ELEMENT_3, ITERATION_DOUBLES };
+    const struct {
+        const char* name;
+        Entry entry;
+        double value;
+        bool reported;
+        const char* dataset;
+        int row;
+    } cases[] = {
+        {"1e39 as a double", DOUBLES_AT_ROW, 1e39, true, "Model/Nodes/Generalized_Displacements", 4},
+        {"-1e39 as a double", DOUBLES_AT_ROW, -1e39, true, "Model/Nodes/Generalized_Displacements", 4},
+        {"3e38 as a double", DOUBLES_AT_ROW, 3e38, false, "", 0},
+        {"-3e38 as a double", DOUBLES_AT_ROW, -3e38, false, "", 0},
+        {"infinite double", DOUBLES_AT_ROW, inf, false, "", 0},
+        {"NaN double", DOUBLES_AT_ROW, std::nan(""), false, "", 0},
+        {"1e39 of node 5 by tag", DOUBLES_OF_NODE_5, 1e39, true, "Model/Nodes/Generalized_Displacements", 11},
+        {"1e39 in an element's floats", FLOATS_OF_ELEMENT_3, 1e39, true, "Model/Elements/Element_Outputs", 1},
+        {"3e38 in an element's floats", FLOATS_OF_ELEMENT_3, 3e38, false, "", 0},
+        {"1e39 in an iteration", ITERATION_DOUBLES, 1e39, true,
+         "Model/Nodes/Iterative_Generalized_Displacements", 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = stage(3);
+        SmallModel::buffer(*w);
+        w->writeMesh();
+        w->DeleteMeshArrays();
+        if (c.entry == ITERATION_DOUBLES) w->writeIterationMesh();
+        for (int step = 0; step < 3; ++step) {
+            w->setTime(0.5f * static_cast<float>(step));
+            // Step 1 carries the value; the steps around it are ordinary.
+            const double v = step == 1 ? c.value : 1.0;
+            switch (c.entry) {
+            case DOUBLES_AT_ROW: w->StepOutput(w->getDisplacementId(), vec({1, v, 1}), 3, 3); break;
+            case DOUBLES_OF_NODE_5: w->writeDisplacements(5, vec({1, 1, v}), 3); break;
+            case FLOATS_OF_ELEMENT_3:
+                w->writeElementOutput(3, std::vector<float>{1.0f, static_cast<float>(v)}, 2);
+                break;
+            case ITERATION_DOUBLES:
+                w->setGlobalIterationNo(step + 1);
+                w->IterationOutput(w->getTrialDisplacementId(), vec({1, v, 1}), 9, 3);
+                break;
+            }
+            w->flushDatasets();
+        }
+        EXPECT_EQ(w->takeNewValuesBeyondFloatRange(), c.reported);
+        EXPECT_FALSE(w->takeNewValuesBeyondFloatRange());   // said once
+        testing::internal::CaptureStdout();
+        w->finalize();
+        const std::string said = testing::internal::GetCapturedStdout();
+        if (c.reported) {
+            EXPECT_EQ(said.find("Results written"), std::string::npos) << said;
+            EXPECT_NE(said.find(file + " holds values beyond single-precision range"), std::string::npos) << said;
+            const std::string from = c.entry == ITERATION_DOUBLES ? "from iteration 1 (time 0.5) on"
+                                                                  : "from output step 1 (time 0.5) on";
+            EXPECT_NE(said.find(from), std::string::npos) << said;
+            EXPECT_NE(said.find("in " + std::string(c.dataset) + ", row " + std::to_string(c.row) + ","),
+                      std::string::npos)
+                << said;
+        } else {
+            EXPECT_EQ(said, "Results written to " + file + "\n");
+        }
+        // Nothing is lost: every step is in the file, the value as a float.
+        H5FileReader f(file);
+        EXPECT_EQ(f.floats("time"), (std::vector<float>{0.0f, 0.5f, 1.0f}));
+        if (c.entry == DOUBLES_AT_ROW) {
+            const float stored = f.at("Model/Nodes/Generalized_Displacements", 4, 1);
+            if (std::isnan(c.value))
+                EXPECT_TRUE(std::isnan(stored));
+            else
+                EXPECT_EQ(stored, static_cast<float>(c.value));
+            EXPECT_EQ(f.at("Model/Nodes/Generalized_Displacements", 4, 2), 1.0f);
+        }
+    }
+}
+
+// A rigid-body mode's period is infinite as a double: no report.
+TEST_F(WriterTest, InfinitePeriodOfARigidBodyModeIsNotReported) {
+    auto w = stage(0);
+    w->setNumberOfEigenModes(1);
+    SmallModel::buffer(*w);
+    w->writeMesh();
+    const double period = std::numeric_limits<double>::infinity();
+    w->writeEigen_Value_Frequency_Period({0.0f}, {static_cast<float>(period)}, {0.0f});
+    testing::internal::CaptureStdout();
+    w->finalize();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Results written to " + file + "\n");
+    EXPECT_FALSE(w->takeNewValuesBeyondFloatRange());
 }
 
 TEST_F(WriterTest, NamedGroupsBecomeDatasetsAndBadNamesAreRefused) {
