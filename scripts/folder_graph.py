@@ -25,7 +25,6 @@ import sys
 
 # The folder cycles that remain, each a set of folders that include each other.
 ALLOWED_CYCLES = [
-    {"domain", "domain/patterns"},
     {"materials/nd", "materials/elastoplastic"},
 ]
 

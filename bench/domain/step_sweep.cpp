@@ -12,11 +12,11 @@
 
 #include "TestSpring.h"
 #include "domain/Domain.h"
+#include "domain/LoadPattern.h"
 #include "domain/NodalLoad.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
 #include "domain/patterns/ConstantSeries.h"
-#include "domain/patterns/LoadPattern.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "commands/session.h"
 #include "domain/Domain.h"
-#include "domain/patterns/LoadPattern.h"
+#include "domain/LoadPattern.h"
 #include "seismic/DRM_load_from_wave_field.h"
 #include "seismic/WaveField.h"
 

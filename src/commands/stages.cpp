@@ -16,9 +16,9 @@
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "domain/Element.h"
+#include "domain/LoadPattern.h"
 #include "domain/Node.h"
 #include "domain/ResultOutput.h"
-#include "domain/patterns/LoadPattern.h"
 #include "language/VESKTimer.h"
 #include "numerics/ProfileSPDLinSOE.h"
 

@@ -9,18 +9,18 @@
 
 #include <unistd.h>
 
-#include "numerics/Graph.h"
 #include "domain/AccelerationField.h"
 #include "domain/Damping.h"
 #include "domain/Element.h"
 #include "domain/ElementalLoad.h"
+#include "domain/LoadPattern.h"
 #include "domain/MP_Constraint.h"
 #include "domain/NodalLoad.h"
 #include "domain/Node.h"
-#include "domain/SP_Constraint.h"
-#include "domain/patterns/LoadPattern.h"
-#include "numerics/ArrayOfTaggedObjects.h"
 #include "domain/ResultOutput.h"
+#include "domain/SP_Constraint.h"
+#include "numerics/ArrayOfTaggedObjects.h"
+#include "numerics/Graph.h"
 
 Domain* ops_TheActiveDomain = nullptr;
 double ops_Dt = 0.0;

@@ -32,6 +32,7 @@
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/FEM_ObjectBroker.h"
+#include "domain/LoadPattern.h"
 #include "domain/MP_Constraint.h"
 #include "domain/Node.h"
 #include "domain/RestartTrailer.h"
@@ -39,7 +40,6 @@
 #include "domain/SP_Constraint.h"
 #include "domain/Serialization_Channel.h"
 #include "domain/classTags.h"
-#include "domain/patterns/LoadPattern.h"
 #include "numerics/ID.h"
 #include "numerics/Vector.h"
 
@@ -379,14 +379,7 @@ int Domain::adoptStaged(Channel& channel, StagedModel& staged) {
     for (auto& pattern : staged.patterns) {
         if (!addLoadPattern(pattern.get()))
             return refused(patternKind.addFailure, patternKind.addFailureEnd, pattern->getTag());
-        LoadPattern* added = pattern.release();
-        // The nodes learn again which patterns impose their motions (the
-        // loads that follow a node's ground motion read that list).
-        if (added->getClassTag() == PATTERN_TAG_MultiSupportPattern) {
-            SP_ConstraintIter& sps = added->getSPs();
-            while (SP_Constraint* sp = sps())
-                if (sp->getClassTag() == CNSTRNT_TAG_ImposedMotionSP) sp->addImposedMotionToNode(added->getTag());
-        }
+        pattern.release()->rejoinNodes();
     }
     changeStamp = staged.header(0);
     domainChangedFlag = false;

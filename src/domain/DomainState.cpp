@@ -5,12 +5,12 @@
 
 #include "domain/Damping.h"
 #include "domain/Domain.h"
-#include "numerics/StepTimers.h"
 #include "domain/Element.h"
+#include "domain/LoadPattern.h"
 #include "domain/MP_Constraint.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
-#include "domain/patterns/LoadPattern.h"
+#include "numerics/StepTimers.h"
 
 void Domain::setCurrentTime(double time) {
     currentTime = time;

@@ -7,9 +7,9 @@
 
 #include "domain/Domain.h"
 #include "domain/Element.h"
+#include "domain/LoadPattern.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
-#include "domain/patterns/LoadPattern.h"
 
 namespace {
 // Every store message: the first text, the tag, a line end and the second text.

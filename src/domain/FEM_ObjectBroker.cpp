@@ -5,22 +5,11 @@
 #include "domain/BeamLoads.h"
 #include "domain/BrickSurfaceLoad.h"
 #include "domain/ElementSelfWeight.h"
-#include "domain/FluidInterfaceLoads.h"
 #include "domain/MP_Constraint.h"
 #include "domain/NodalLoad.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
 #include "domain/classTags.h"
-#include "domain/patterns/ConstantSeries.h"
-#include "domain/patterns/Domain_Reduction_Method_Force_HDF5_input.h"
-#include "domain/patterns/Domain_Reduction_Method_HDF5_input.h"
-#include "domain/patterns/EarthquakePattern.h"
-#include "domain/patterns/ForceTimeHistory.h"
-#include "domain/patterns/GroundMotion.h"
-#include "domain/patterns/ImposedMotionSP.h"
-#include "domain/patterns/PathSeries.h"
-#include "domain/patterns/PathTimeSeries.h"
-#include "domain/patterns/TimeSeriesIntegrator.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
@@ -53,13 +42,9 @@ Node* FEM_ObjectBroker::getNewNode(int classTag) {
 }
 
 SP_Constraint* FEM_ObjectBroker::getNewSP(int classTag) {
-    switch (classTag) {
-    case CNSTRNT_TAG_SP_Constraint: return new SP_Constraint(CNSTRNT_TAG_SP_Constraint);
-    case CNSTRNT_TAG_ImposedMotionSP: return new ImposedMotionSP();
-    default:
-        return registered<SP_Constraint>(classTag, "FEM_ObjectBroker::getNewSP - ",
-                                         " - no SP_Constraint type exists for class tag ");
-    }
+    if (classTag == CNSTRNT_TAG_SP_Constraint) return new SP_Constraint(CNSTRNT_TAG_SP_Constraint);
+    return registered<SP_Constraint>(classTag, "FEM_ObjectBroker::getNewSP - ",
+                                     " - no SP_Constraint type exists for class tag ");
 }
 
 MP_Constraint* FEM_ObjectBroker::getNewMP(int classTag) {
@@ -82,9 +67,6 @@ ElementalLoad* FEM_ObjectBroker::getNewElementalLoad(int classTag) {
     case LOAD_TAG_BrickSurfaceLoad_from_Contact_Pore_Pressure:
         return new BrickSurfaceLoad_from_Contact_Pore_Pressure();
     case LOAD_TAG_ElementSelfWeight: return new ElementSelfWeight();
-    case LOAD_TAG_BrickSurfaceLoadFluidDeformingMotion: return new BrickSurfaceLoadFluidDeformingMotion();
-    case LOAD_TAG_BrickSurfaceLoadImplicitSolidFluidInterface:
-        return new BrickSurfaceLoadImplicitSolidFluidInterface();
     default:
         return registered<ElementalLoad>(classTag, "FEM_ObjectBroker::getNewElementalLoad - ",
                                          " - no ElementalLoad type exists for class tag ");
@@ -92,42 +74,21 @@ ElementalLoad* FEM_ObjectBroker::getNewElementalLoad(int classTag) {
 }
 
 LoadPattern* FEM_ObjectBroker::getNewLoadPattern(int classTag) {
-    switch (classTag) {
-    case PATTERN_TAG_LoadPattern: return new LoadPattern();
-    case PATTERN_TAG_UniformExcitation: return new UniformExcitation();
-    case PATTERN_TAG_MultiSupportPattern: return new MultiSupportPattern();
-    case PATTERN_TAG_Linear_Force_TimeHistory: return new Linear_Force_TimeHistory();
-    case PATTERN_TAG_PathSeries_Force_TimeHistory: return new PathSeries_Force_TimeHistory();
-    case PATTERN_TAG_PathTimeSeries_Force_TimeHistory: return new PathTimeSeries_Force_TimeHistory();
-    case PATTERN_TAG_Domain_Reduction_Method_HDF5_input: return new Domain_Reduction_Method_HDF5_input();
-    case PATTERN_TAG_Domain_Reduction_Method_Force_HDF5_input:
-        return new Domain_Reduction_Method_Force_HDF5_input();
-    default:
-        return registered<LoadPattern>(classTag, "FEM_ObjectBroker::getPtrLoadPattern - ",
-                                       " - no Load type exists for class tag ");
-    }
+    return registered<LoadPattern>(classTag, "FEM_ObjectBroker::getPtrLoadPattern - ",
+                                   " - no Load type exists for class tag ");
 }
 
 TimeSeries* FEM_ObjectBroker::getNewTimeSeries(int classTag) {
-    switch (classTag) {
-    case TSERIES_TAG_LinearSeries: return new LinearSeries(1.0);
-    case TSERIES_TAG_PathTimeSeries: return new PathTimeSeries();
-    case TSERIES_TAG_PathSeries: return new PathSeries();
-    case TSERIES_TAG_ConstantSeries: return new ConstantSeries(1.0);
-    default:
-        return registered<TimeSeries>(classTag, "FEM_ObjectBroker::getPtrTimeSeries - ",
-                                      " - no Load type exists for class tag ");
-    }
+    return registered<TimeSeries>(classTag, "FEM_ObjectBroker::getPtrTimeSeries - ",
+                                  " - no Load type exists for class tag ");
 }
 
 GroundMotion* FEM_ObjectBroker::getNewGroundMotion(int classTag) {
-    if (classTag == GROUND_MOTION_TAG_GroundMotion) return new GroundMotion(GROUND_MOTION_TAG_GroundMotion);
     return registered<GroundMotion>(classTag, "FEM_ObjectBroker::getPtrGroundMotion - ",
                                     " - no Load type exists for class tag ");
 }
 
 TimeSeriesIntegrator* FEM_ObjectBroker::getNewTimeSeriesIntegrator(int classTag) {
-    if (classTag == TIMESERIES_INTEGRATOR_TAG_Trapezoidal) return new TrapezoidalTimeSeriesIntegrator();
     return registered<TimeSeriesIntegrator>(classTag, "FEM_ObjectBroker::getPtrTimeSeriesIntegrator - ",
                                             " - no Load type exists for class tag ");
 }

@@ -7,10 +7,10 @@
 #include "domain/Domain.h"
 #include "domain/ElementalLoad.h"
 #include "domain/FEM_ObjectBroker.h"
-#include "domain/FluidInterfaceLoads.h"
 #include "domain/Node.h"
 #include "elements/bricks/BrickGeometry.h"
 #include "elements/bricks/BrickNodes.h"
+#include "fluid/FluidInterfaceLoads.h"
 #include "output/ElementClassDescription.h"
 
 using FluidBrick = EightNodeBrick_fluid_incompressible_up;
@@ -399,18 +399,16 @@ const Vector& FluidBrick::getSurfaceForceDeformingMotion(double loadFactor, cons
 int FluidBrick::addLoad(ElementalLoad* load, double loadFactor) {
     int type = 0;
     const Vector& data = load->getData(type, loadFactor);
-    switch (type) {
-    case 300000: Q.addVector(1.0, getBodyForce(loadFactor, data), 1.0); break;
-    case 80000: notImplemented(*this, "::getSurfaceForce() - "); break;
-    case BrickSurfaceLoadFluidDeformingMotion::classTagFluidDeformingMotion:
+    if (type == 300000) {
+        Q.addVector(1.0, getBodyForce(loadFactor, data), 1.0);
+    } else if (type == 80000) {
+        notImplemented(*this, "::getSurfaceForce() - ");
+    } else if (type == BrickSurfaceLoadFluidDeformingMotion::classTag) {
         Q.addVector(1.0, getSurfaceForceDeformingMotion(loadFactor, data), -1.0);
-        break;
-    case BrickSurfaceLoadImplicitSolidFluidInterface::classTagImplicitSolidFluidInterface: {
+    } else if (type == BrickSurfaceLoadImplicitSolidFluidInterface::classTag) {
         auto* implicit = dynamic_cast<BrickSurfaceLoadImplicitSolidFluidInterface*>(load);
         if (implicit != nullptr) implicitLoads.emplace(load, implicit->getSerial());
-        break;
-    }
-    default:
+    } else {
         std::cerr << name << "::addLoad() - " << name << getTag() << ",load type " << type << "unknown\n";
         return -1;
     }
@@ -446,7 +444,7 @@ const Vector& FluidBrick::getResistingForce() {
         load->applyLoad(-1.0);
         int type = 0;
         const Vector& data = load->getData(type, 1.0);
-        if (type != BrickSurfaceLoadImplicitSolidFluidInterface::classTagImplicitSolidFluidInterface)
+        if (type != BrickSurfaceLoadImplicitSolidFluidInterface::classTag)
             std::cerr << name
                       << "::getResistingForce() - Something wrong with implicit solid fluid interaction surface load. "
                       << std::endl;

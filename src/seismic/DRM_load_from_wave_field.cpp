@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
@@ -14,14 +15,11 @@
 #include "output/HDF5Handle.h"
 #include "seismic/WaveField.h"
 
+VESK_REGISTER(LoadPattern, DRM_load_from_wave_field, 310001);
+
 namespace {
 
 const char* const slotNames[3] = {"ux", "uy", "uz"};
-
-// The object broker makes the pattern from its class tag when a restart
-// file is read.
-const bool registered = BrokerEntries<LoadPattern>::add(DRM_load_from_wave_field::classTagDRMWaveField,
-                                                        []() -> LoadPattern* { return new DRM_load_from_wave_field(); });
 
 // Rows of the motion datasets written with one call: about 16 MB of values.
 hsize_t rowsPerWrite(hsize_t columns)
@@ -35,7 +33,7 @@ DRM_load_from_wave_field::DRM_load_from_wave_field() : DRM_load_from_wave_field(
 
 DRM_load_from_wave_field::DRM_load_from_wave_field(int tag, int depth_axis, double surface_location,
                                                    std::string HDF5filename, double cFactor)
-    : DRMMotionPattern(tag, classTagDRMWaveField, std::move(HDF5filename), cFactor, {}),
+    : DRMMotionPattern(tag, DRM_load_from_wave_field::classTag, std::move(HDF5filename), cFactor, {}),
       depth_axis(depth_axis),
       surface_location(surface_location)
 {

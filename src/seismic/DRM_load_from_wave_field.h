@@ -28,7 +28,7 @@ class WaveField;
 
 class DRM_load_from_wave_field : public DRMMotionPattern {
 public:
-    static constexpr int classTagDRMWaveField = 310001;
+    static const int classTag;
 
     DRM_load_from_wave_field();
     DRM_load_from_wave_field(int tag, int depth_axis, double surface_location, std::string HDF5filename,

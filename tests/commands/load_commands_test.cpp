@@ -8,15 +8,15 @@
 
 #include "../domain/TestSpring.h"
 #include "CommandFixture.h"
-#include "commands/loads.h"
-#include "commands/materials.h"
 #include "commands/control.h"
 #include "commands/elements.h"
+#include "commands/loads.h"
+#include "commands/materials.h"
 #include "commands/model.h"
 #include "domain/BrickSurfaceLoad.h"
+#include "domain/LoadPattern.h"
 #include "domain/NodalLoad.h"
 #include "domain/Node.h"
-#include "domain/patterns/LoadPattern.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "commands/loads.h"
 #include "commands/model.h"
 #include "domain/Damping.h"
+#include "domain/LoadPattern.h"
 #include "domain/MP_Constraint.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
-#include "domain/patterns/LoadPattern.h"
 
 namespace {
 

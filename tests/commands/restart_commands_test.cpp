@@ -8,9 +8,9 @@
 #include "commands/control.h"
 #include "commands/loads.h"
 #include "commands/model.h"
+#include "domain/LoadPattern.h"
 #include "domain/NodalLoad.h"
 #include "domain/Node.h"
-#include "domain/patterns/LoadPattern.h"
 
 namespace {
 

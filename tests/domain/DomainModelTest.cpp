@@ -3,18 +3,18 @@
 
 #include <cmath>
 
+#include "../numerics/TestValues.h"
 #include "TestSpring.h"
 #include "domain/AccelerationField.h"
 #include "domain/Damping.h"
 #include "domain/Domain.h"
+#include "domain/LoadPattern.h"
 #include "domain/MP_Constraint.h"
 #include "domain/NodalLoad.h"
 #include "domain/Node.h"
 #include "domain/ResultOutput.h"
 #include "domain/SP_Constraint.h"
 #include "domain/patterns/ConstantSeries.h"
-#include "domain/patterns/LoadPattern.h"
-#include "../numerics/TestValues.h"
 
 namespace {
 

@@ -5,24 +5,24 @@
 #include <functional>
 #include <memory>
 
-#include "restart_files.h"
 #include "domain/BeamLoads.h"
 #include "domain/BrickSurfaceLoad.h"
-#include "domain/ElementSelfWeight.h"
 #include "domain/Element.h"
+#include "domain/ElementSelfWeight.h"
 #include "domain/FEM_ObjectBroker.h"
+#include "domain/LoadPattern.h"
 #include "domain/MP_Constraint.h"
 #include "domain/NodalLoad.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
+#include "domain/TimeSeries.h"
 #include "domain/classTags.h"
 #include "domain/patterns/GroundMotion.h"
-#include "domain/patterns/LoadPattern.h"
-#include "domain/patterns/TimeSeries.h"
 #include "domain/patterns/TimeSeriesIntegrator.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
+#include "restart_files.h"
 
 namespace {
 

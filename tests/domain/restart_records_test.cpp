@@ -4,9 +4,11 @@
 #include <memory>
 #include <vector>
 
+#include "../numerics/TestValues.h"
 #include "domain/BeamLoads.h"
 #include "domain/BrickSurfaceLoad.h"
 #include "domain/ElementSelfWeight.h"
+#include "domain/LoadPattern.h"
 #include "domain/MP_Constraint.h"
 #include "domain/NodalLoad.h"
 #include "domain/Node.h"
@@ -18,7 +20,6 @@
 #include "domain/patterns/ForceTimeHistory.h"
 #include "domain/patterns/GroundMotion.h"
 #include "domain/patterns/ImposedMotionSP.h"
-#include "domain/patterns/LoadPattern.h"
 #include "domain/patterns/PathSeries.h"
 #include "domain/patterns/PathTimeSeries.h"
 #include "domain/patterns/TimeSeriesIntegrator.h"
@@ -26,7 +27,6 @@
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
 #include "restart_files.h"
-#include "../numerics/TestValues.h"
 
 namespace {
 

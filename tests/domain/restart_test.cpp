@@ -7,10 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "../numerics/TestValues.h"
 #include "TestSpring.h"
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/FEM_ObjectBroker.h"
+#include "domain/LoadPattern.h"
 #include "domain/MP_Constraint.h"
 #include "domain/NodalLoad.h"
 #include "domain/Node.h"
@@ -21,14 +23,12 @@
 #include "domain/patterns/ForceTimeHistory.h"
 #include "domain/patterns/GroundMotion.h"
 #include "domain/patterns/ImposedMotionSP.h"
-#include "domain/patterns/LoadPattern.h"
 #include "domain/patterns/PathSeries.h"
 #include "domain/patterns/PathTimeSeries.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
 #include "restart_files.h"
-#include "../numerics/TestValues.h"
 
 namespace {
 
@@ -244,6 +244,10 @@ TEST_F(DomainRestart, RestoredModelHasTheSameStateAndNextStep) {
             EXPECT_DOUBLE_EQ(b->getMass()(j, j), a->getMass()(j, j));
         }
     }
+    // Node 3 knows again that pattern 6 imposes its motion; no other node has one.
+    EXPECT_EQ(restored.getNode(3)->getImposedMotionLoadPattern(), std::vector<int>{6});
+    EXPECT_TRUE(restored.getNode(1)->getImposedMotionLoadPattern().empty());
+    EXPECT_TRUE(restored.getNode(2)->getImposedMotionLoadPattern().empty());
 
     // The restored model steps like the model frozen as a new stage freezes
     // it, also once the patterns' own flags are cleared again.

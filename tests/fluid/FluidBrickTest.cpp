@@ -10,9 +10,9 @@
 #include "RestartChannels.h"
 #include "domain/Domain.h"
 #include "domain/ElementSelfWeight.h"
-#include "domain/FluidInterfaceLoads.h"
 #include "domain/Node.h"
 #include "fluid/EightNodeBrick_fluid_incompressible_up.h"
+#include "fluid/FluidInterfaceLoads.h"
 
 namespace {
 

@@ -13,15 +13,15 @@
 #include "analysis/ConvergenceTests.h"
 #include "domain/Domain.h"
 #include "domain/ElementSelfWeight.h"
-#include "domain/FluidInterfaceLoads.h"
+#include "domain/LoadPattern.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
 #include "domain/patterns/EarthquakePattern.h"
 #include "domain/patterns/GroundMotion.h"
 #include "domain/patterns/ImposedMotionSP.h"
 #include "domain/patterns/LinearSeries.h"
-#include "domain/patterns/LoadPattern.h"
 #include "fluid/EightNodeBrick_fluid_incompressible_up.h"
+#include "fluid/FluidInterfaceLoads.h"
 
 namespace {
 

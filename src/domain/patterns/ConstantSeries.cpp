@@ -3,7 +3,11 @@
 #include <ostream>
 
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "numerics/Vector.h"
+
+VESK_REGISTER(TimeSeries, LinearSeries, 1);
+VESK_REGISTER(TimeSeries, ConstantSeries, 5);
 
 // Record: a Vector of 1, the factor.
 int FactorSeries::sendSelf(int commitTag, Channel& channel)

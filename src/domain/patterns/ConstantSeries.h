@@ -1,7 +1,7 @@
 #ifndef VESK_DOMAIN_PATTERNS_CONSTANTSERIES_H
 #define VESK_DOMAIN_PATTERNS_CONSTANTSERIES_H
 
-#include "domain/patterns/TimeSeries.h"
+#include "domain/TimeSeries.h"
 
 // Shared part of the series given by one factor: no duration, no step.
 class FactorSeries : public TimeSeries {
@@ -22,9 +22,9 @@ protected:
 // The same factor at every time.
 class ConstantSeries : public FactorSeries {
 public:
-    static constexpr int classTagConstantSeries = 5;
+    static const int classTag;
 
-    explicit ConstantSeries(double factor = 1.0) : FactorSeries(classTagConstantSeries, factor) {}
+    explicit ConstantSeries(double factor = 1.0) : FactorSeries(ConstantSeries::classTag, factor) {}
 
     double getFactor(double) override { return cFactor; }
     void Print(std::ostream& s, int flag = 0) override;
@@ -34,9 +34,9 @@ public:
 // A factor that grows in proportion to time: t * cFactor.
 class LinearSeries : public FactorSeries {
 public:
-    static constexpr int classTagLinearSeries = 1;
+    static const int classTag;
 
-    explicit LinearSeries(double factor = 1.0) : FactorSeries(classTagLinearSeries, factor) {}
+    explicit LinearSeries(double factor = 1.0) : FactorSeries(LinearSeries::classTag, factor) {}
 
     double getFactor(double pseudoTime) override { return pseudoTime * cFactor; }
     void Print(std::ostream& s, int flag = 0) override;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "domain/patterns/LoadPattern.h"
+#include "domain/LoadPattern.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
 

@@ -2,9 +2,12 @@
 
 #include <utility>
 
+#include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
 #include "domain/Node.h"
 #include "domain/patterns/NodeShare.h"
+
+VESK_REGISTER(LoadPattern, Domain_Reduction_Method_Force_HDF5_input, 310002);
 
 Domain_Reduction_Method_Force_HDF5_input::Domain_Reduction_Method_Force_HDF5_input()
     : Domain_Reduction_Method_Force_HDF5_input(0, std::string(), 1.0)
@@ -14,7 +17,7 @@ Domain_Reduction_Method_Force_HDF5_input::Domain_Reduction_Method_Force_HDF5_inp
 Domain_Reduction_Method_Force_HDF5_input::Domain_Reduction_Method_Force_HDF5_input(int tag,
                                                                                    std::string HDF5filename,
                                                                                    double cFactor)
-    : DRMInputPattern(tag, classTagDRMForce, std::move(HDF5filename), cFactor, {"DRM Forces"})
+    : DRMInputPattern(tag, classTag, std::move(HDF5filename), cFactor, {"DRM Forces"})
 {
 }
 

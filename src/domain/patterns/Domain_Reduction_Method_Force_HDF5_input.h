@@ -9,7 +9,7 @@
 // divided among the sub-domains that share a node.
 class Domain_Reduction_Method_Force_HDF5_input : public DRMInputPattern {
 public:
-    static constexpr int classTagDRMForce = 310002;
+    static const int classTag;
 
     Domain_Reduction_Method_Force_HDF5_input();
     Domain_Reduction_Method_Force_HDF5_input(int tag, std::string HDF5filename, double cFactor = 1.0);

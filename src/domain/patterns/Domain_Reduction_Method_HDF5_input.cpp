@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#include "domain/ClassRegistry.h"
+
+VESK_REGISTER(LoadPattern, Domain_Reduction_Method_HDF5_input, 310000);
+
 namespace {
 enum { displacements = 0, accelerations = 1 };
 }
@@ -13,7 +17,8 @@ Domain_Reduction_Method_HDF5_input::Domain_Reduction_Method_HDF5_input()
 
 Domain_Reduction_Method_HDF5_input::Domain_Reduction_Method_HDF5_input(int tag, std::string HDF5filename,
                                                                        double cFactor)
-    : DRMMotionPattern(tag, classTagDRMMotion, std::move(HDF5filename), cFactor, {"Displacements", "Accelerations"})
+    : DRMMotionPattern(tag, Domain_Reduction_Method_HDF5_input::classTag, std::move(HDF5filename), cFactor,
+                       {"Displacements", "Accelerations"})
 {
 }
 

@@ -9,7 +9,7 @@
 // nodes read from the file ("Displacements", "Accelerations").
 class Domain_Reduction_Method_HDF5_input : public DRMMotionPattern {
 public:
-    static constexpr int classTagDRMMotion = 310000;
+    static const int classTag;
 
     Domain_Reduction_Method_HDF5_input();
     Domain_Reduction_Method_HDF5_input(int tag, std::string HDF5filename, double cFactor = 1.0);

@@ -2,12 +2,16 @@
 
 #include <iostream>
 
+#include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/Node.h"
 #include "domain/Channel.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/patterns/ImposedMotionSP.h"
+
+VESK_REGISTER(LoadPattern, UniformExcitation, 20000);
+VESK_REGISTER(LoadPattern, MultiSupportPattern, 30000);
 
 // ---- earthquake pattern --------------------------------------------------
 
@@ -65,10 +69,10 @@ void EarthquakePattern::Print(std::ostream&, int)
 
 // ---- uniform excitation --------------------------------------------------
 
-UniformExcitation::UniformExcitation() : EarthquakePattern(0, classTagUniformExcitation) {}
+UniformExcitation::UniformExcitation() : EarthquakePattern(0, UniformExcitation::classTag) {}
 
 UniformExcitation::UniformExcitation(GroundMotion& theMotion, int dof, int tag, double initialVelocity)
-    : EarthquakePattern(tag, classTagUniformExcitation), dof(dof), initialVelocity(initialVelocity)
+    : EarthquakePattern(tag, UniformExcitation::classTag), dof(dof), initialVelocity(initialVelocity)
 {
     addMotion(theMotion);
     motion = &theMotion;
@@ -234,7 +238,7 @@ void MultiSupportPattern::setLoadConstant()
     loadConstant = 1;
     SP_ConstraintIter& sps = getSPs();
     while (SP_Constraint* sp = sps())
-        if (sp->getClassTag() == ImposedMotionSP::classTagImposedMotionSP)
+        if (sp->getClassTag() == ImposedMotionSP::classTag)
             static_cast<ImposedMotionSP*>(sp)->switch_motion(0);
 }
 
@@ -243,7 +247,7 @@ LoadPattern::ConstantState MultiSupportPattern::captureConstantState()
     ConstantState state = LoadPattern::captureConstantState();
     SP_ConstraintIter& sps = getSPs();
     while (SP_Constraint* sp = sps())
-        if (sp->getClassTag() == ImposedMotionSP::classTagImposedMotionSP)
+        if (sp->getClassTag() == ImposedMotionSP::classTag)
             state.motionSwitches.emplace_back(sp->getTag(), static_cast<ImposedMotionSP*>(sp)->getMotionSwitch());
     return state;
 }
@@ -257,9 +261,16 @@ void MultiSupportPattern::restoreConstantState(const ConstantState& state)
     SP_ConstraintIter& sps = getSPs();
     while (SP_Constraint* sp = sps()) {
         if (next < state.motionSwitches.size() && state.motionSwitches[next].first == sp->getTag() &&
-            sp->getClassTag() == ImposedMotionSP::classTagImposedMotionSP)
+            sp->getClassTag() == ImposedMotionSP::classTag)
             static_cast<ImposedMotionSP*>(sp)->switch_motion(state.motionSwitches[next++].second);
     }
+}
+
+void MultiSupportPattern::rejoinNodes()
+{
+    SP_ConstraintIter& sps = getSPs();
+    while (SP_Constraint* sp = sps())
+        if (sp->getClassTag() == ImposedMotionSP::classTag) sp->addImposedMotionToNode(getTag());
 }
 
 LoadPattern* MultiSupportPattern::getCopy()

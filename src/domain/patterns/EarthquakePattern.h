@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "domain/LoadPattern.h"
 #include "domain/patterns/GroundMotion.h"
-#include "domain/patterns/LoadPattern.h"
 #include "numerics/ID.h"
 #include "numerics/Vector.h"
 
@@ -38,7 +38,7 @@ protected:
 // A frozen uniform excitation applies nothing.
 class UniformExcitation : public EarthquakePattern {
 public:
-    static constexpr int classTagUniformExcitation = 20000;
+    static const int classTag;
 
     UniformExcitation();
     // Takes ownership of the motion.
@@ -67,10 +67,10 @@ private:
 // Made constant, the pattern switches its imposed motions off for good.
 class MultiSupportPattern : public LoadPattern {
 public:
-    static constexpr int classTagMultiSupport = 30000;
+    static const int classTag;
 
     MultiSupportPattern() : MultiSupportPattern(0) {}
-    explicit MultiSupportPattern(int tag) : MultiSupportPattern(tag, classTagMultiSupport) {}
+    explicit MultiSupportPattern(int tag) : MultiSupportPattern(tag, MultiSupportPattern::classTag) {}
     MultiSupportPattern(int tag, int classTag) : LoadPattern(tag, classTag) {}
 
     bool addNodalLoad(NodalLoad* load) override;
@@ -82,6 +82,9 @@ public:
     void restoreConstantState(const ConstantState& state) override;
     // A copy with its own copies of the motions and no constraints.
     LoadPattern* getCopy() override;
+    // The nodes learn again which patterns impose their motions (the loads
+    // that follow a node's ground motion read that list).
+    void rejoinNodes() override;
     // Takes ownership of the motion on success; -1 when the tag is held.
     int addMotion(GroundMotion& motion, int tag) override;
     GroundMotion* getMotion(int tag) override;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
 #include "domain/Node.h"
 #include "domain/Channel.h"
@@ -11,18 +12,17 @@
 #include "domain/patterns/NumberFile.h"
 #include "domain/patterns/PathLookup.h"
 
+VESK_REGISTER(LoadPattern, Linear_Force_TimeHistory, 140000);
+VESK_REGISTER(LoadPattern, PathSeries_Force_TimeHistory, 190000);
+VESK_REGISTER(LoadPattern, PathTimeSeries_Force_TimeHistory, 270000);
+
 namespace {
 
 const char* historyName(int classTag)
 {
-    switch (classTag) {
-    case Linear_Force_TimeHistory::classTagLinear:
-        return "Linear_Force_TimeHistory";
-    case PathSeries_Force_TimeHistory::classTagPathSeries:
-        return "PathSeries_Force_TimeHistory";
-    default:
-        return "PathTimeSeries_Force_TimeHistory";
-    }
+    if (classTag == Linear_Force_TimeHistory::classTag) return "Linear_Force_TimeHistory";
+    if (classTag == PathSeries_Force_TimeHistory::classTag) return "PathSeries_Force_TimeHistory";
+    return "PathTimeSeries_Force_TimeHistory";
 }
 
 }  // namespace
@@ -109,7 +109,7 @@ int Linear_Force_TimeHistory::receiveSelf(int commitTag, Channel& channel, FEM_O
 int PathSeries_Force_TimeHistory::sendSelf(int commitTag, Channel& channel)
 {
     const char* name = historyName(getClassTag());
-    const bool stepBased = getClassTag() == classTagPathSeries;
+    const bool stepBased = getClassTag() == PathSeries_Force_TimeHistory::classTag;
     const bool withTimes = !stepBased || theTime.size() > 0;
     ID IDdata(stepBased ? 7 : 6);
     IDdata(0) = currentIndex;
@@ -154,7 +154,7 @@ int PathSeries_Force_TimeHistory::sendSelf(int commitTag, Channel& channel)
 int PathSeries_Force_TimeHistory::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&)
 {
     const char* name = historyName(getClassTag());
-    const bool stepBased = getClassTag() == classTagPathSeries;
+    const bool stepBased = getClassTag() == PathSeries_Force_TimeHistory::classTag;
     ID IDdata;
     int result = channel.receiveID(0, commitTag, IDdata);
     const int n = IDdata.size() > 4 ? IDdata(4) : -1;
@@ -246,7 +246,7 @@ void Linear_Force_TimeHistory::Print(std::ostream& s, int)
 // ---- path series ---------------------------------------------------------
 
 PathSeries_Force_TimeHistory::PathSeries_Force_TimeHistory()
-    : PathSeries_Force_TimeHistory(0, classTagPathSeries, 0, 0, 0.0, 0.0)
+    : PathSeries_Force_TimeHistory(0, PathSeries_Force_TimeHistory::classTag, 0, 0, 0.0, 0.0)
 {
 }
 
@@ -259,7 +259,7 @@ PathSeries_Force_TimeHistory::PathSeries_Force_TimeHistory(int tag, int classTag
 PathSeries_Force_TimeHistory::PathSeries_Force_TimeHistory(int tag, int nodeTag, int dofNumber,
                                                            double timeStep, double scale,
                                                            const std::vector<double>& values)
-    : PathSeries_Force_TimeHistory(tag, classTagPathSeries, nodeTag, dofNumber, timeStep, scale)
+    : PathSeries_Force_TimeHistory(tag, PathSeries_Force_TimeHistory::classTag, nodeTag, dofNumber, timeStep, scale)
 {
     if (!path_lookup::positiveStep(timeStep, "PathSeries_Force_TimeHistory::PathSeries_Force_TimeHistory()")) {
         failed = true;
@@ -277,7 +277,7 @@ PathSeries_Force_TimeHistory::PathSeries_Force_TimeHistory(int tag, int nodeTag,
 PathSeries_Force_TimeHistory::PathSeries_Force_TimeHistory(int tag, int nodeTag, int dofNumber,
                                                            double timeStep, double scale,
                                                            const std::string& fileName)
-    : PathSeries_Force_TimeHistory(tag, classTagPathSeries, nodeTag, dofNumber, timeStep, scale)
+    : PathSeries_Force_TimeHistory(tag, PathSeries_Force_TimeHistory::classTag, nodeTag, dofNumber, timeStep, scale)
 {
     if (!path_lookup::positiveStep(timeStep, "PathSeries_Force_TimeHistory::PathSeries_Force_TimeHistory()")) {
         failed = true;
@@ -294,7 +294,7 @@ PathSeries_Force_TimeHistory::PathSeries_Force_TimeHistory(int tag, int nodeTag,
 
 PathSeries_Force_TimeHistory::PathSeries_Force_TimeHistory(int tag, int nodeTag, int dofNumber,
                                                            double scale, const std::string& fileName)
-    : PathSeries_Force_TimeHistory(tag, classTagPathSeries, nodeTag, dofNumber, 0.0, scale)
+    : PathSeries_Force_TimeHistory(tag, PathSeries_Force_TimeHistory::classTag, nodeTag, dofNumber, 0.0, scale)
 {
     readPairs(fileName, "PathSeries_Force_TimeHistory::PathSeries_Force_TimeHistory()");
 }
@@ -370,7 +370,7 @@ void PathSeries_Force_TimeHistory::copyInto(PathSeries_Force_TimeHistory& copy) 
 
 LoadPattern* PathSeries_Force_TimeHistory::getCopy()
 {
-    auto* copy = new PathSeries_Force_TimeHistory(getTag(), classTagPathSeries, nodeTag, dofNumber,
+    auto* copy = new PathSeries_Force_TimeHistory(getTag(), PathSeries_Force_TimeHistory::classTag, nodeTag, dofNumber,
                                                   timeStep, cFactor);
     copyInto(*copy);
     return copy;
@@ -379,14 +379,14 @@ LoadPattern* PathSeries_Force_TimeHistory::getCopy()
 // ---- path time series ----------------------------------------------------
 
 PathTimeSeries_Force_TimeHistory::PathTimeSeries_Force_TimeHistory()
-    : PathSeries_Force_TimeHistory(0, classTagPathTimeSeries, 0, 0, 0.0, 0.0)
+    : PathSeries_Force_TimeHistory(0, PathTimeSeries_Force_TimeHistory::classTag, 0, 0, 0.0, 0.0)
 {
 }
 
 PathTimeSeries_Force_TimeHistory::PathTimeSeries_Force_TimeHistory(int tag, int nodeTag, int dofNumber,
                                                                    double scale,
                                                                    const std::string& fileName)
-    : PathSeries_Force_TimeHistory(tag, classTagPathTimeSeries, nodeTag, dofNumber, 0.0, scale)
+    : PathSeries_Force_TimeHistory(tag, PathTimeSeries_Force_TimeHistory::classTag, nodeTag, dofNumber, 0.0, scale)
 {
     readPairs(fileName, "PathTimeSeries_Force_TimeHistory::PathTimeSeries_Force_TimeHistory()");
 }

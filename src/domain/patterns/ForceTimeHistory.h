@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "domain/patterns/LoadPattern.h"
+#include "domain/LoadPattern.h"
 #include "numerics/Vector.h"
 
 class Node;
@@ -60,11 +60,11 @@ private:
 // F(t) = slope * t.
 class Linear_Force_TimeHistory : public ForceTimeHistory {
 public:
-    static constexpr int classTagLinear = 140000;
+    static const int classTag;
 
     Linear_Force_TimeHistory() : Linear_Force_TimeHistory(0, 0, 0, 0.0) {}
     Linear_Force_TimeHistory(int tag, int nodeTag, int dofNumber, double slope)
-        : ForceTimeHistory(tag, classTagLinear, nodeTag, dofNumber), slope(slope) {}
+        : ForceTimeHistory(tag, Linear_Force_TimeHistory::classTag, nodeTag, dofNumber), slope(slope) {}
 
     double getFactor(double time) override;
     LoadPattern* getCopy() override;
@@ -81,7 +81,7 @@ private:
 // timeStep is 0; scaled by cFactor.
 class PathSeries_Force_TimeHistory : public ForceTimeHistory {
 public:
-    static constexpr int classTagPathSeries = 190000;
+    static const int classTag;
 
     PathSeries_Force_TimeHistory();
     PathSeries_Force_TimeHistory(int tag, int nodeTag, int dofNumber, double timeStep, double scale,
@@ -131,7 +131,7 @@ private:
 // force elsewhere.
 class PathTimeSeries_Force_TimeHistory : public PathSeries_Force_TimeHistory {
 public:
-    static constexpr int classTagPathTimeSeries = 270000;
+    static const int classTag;
 
     PathTimeSeries_Force_TimeHistory();
     PathTimeSeries_Force_TimeHistory(int tag, int nodeTag, int dofNumber, double scale,

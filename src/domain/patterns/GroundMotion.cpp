@@ -4,14 +4,17 @@
 #include <iostream>
 
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/FEM_ObjectBroker.h"
-#include "numerics/ID.h"
-#include "domain/patterns/TimeSeries.h"
+#include "domain/TimeSeries.h"
 #include "domain/patterns/TimeSeriesIntegrator.h"
+#include "numerics/ID.h"
+
+VESK_REGISTER(GroundMotion, GroundMotion, 4);
 
 GroundMotion::GroundMotion(TimeSeries* dispSeries, TimeSeries* velSeries, TimeSeries* accelSeries,
                            TimeSeriesIntegrator* integrator, double integrationTimeStep)
-    : MovableObject(classTagGroundMotion),
+    : MovableObject(GroundMotion::classTag),
       accelSeries(accelSeries),
       velSeries(velSeries),
       dispSeries(dispSeries),

@@ -14,12 +14,12 @@ class TimeSeriesIntegrator;
 // the one below it on first use, at integrationTimeStep, and kept.
 class GroundMotion : public MovableObject {
 public:
-    static constexpr int classTagGroundMotion = 4;
+    static const int classTag;
 
     // Takes ownership of every non-null argument. Note the order: displacement first.
     GroundMotion(TimeSeries* dispSeries, TimeSeries* velSeries, TimeSeries* accelSeries,
                  TimeSeriesIntegrator* integrator = nullptr, double integrationTimeStep = 0.01);
-    explicit GroundMotion(int classTag = classTagGroundMotion);
+    explicit GroundMotion(int classTag = GroundMotion::classTag);
     ~GroundMotion() override;
     GroundMotion(const GroundMotion&) = delete;
     GroundMotion& operator=(const GroundMotion&) = delete;

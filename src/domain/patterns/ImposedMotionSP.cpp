@@ -2,21 +2,24 @@
 
 #include <iostream>
 
-#include "domain/Domain.h"
-#include "domain/Node.h"
 #include "domain/Channel.h"
-#include "numerics/ID.h"
+#include "domain/ClassRegistry.h"
+#include "domain/Domain.h"
+#include "domain/LoadPattern.h"
+#include "domain/Node.h"
 #include "domain/patterns/GroundMotion.h"
-#include "domain/patterns/LoadPattern.h"
+#include "numerics/ID.h"
+
+VESK_REGISTER(SP_Constraint, ImposedMotionSP, 3);
 
 ImposedMotionSP::ImposedMotionSP()
-    : SP_Constraint(classTagImposedMotionSP), theGroundMotionResponse(3)
+    : SP_Constraint(ImposedMotionSP::classTag), theGroundMotionResponse(3)
 {
 }
 
 ImposedMotionSP::ImposedMotionSP(int tag, int node, int dof, GroundMotion& motion, int groundMotionId,
                                  bool destroyMotion)
-    : SP_Constraint(tag, node, dof, classTagImposedMotionSP),
+    : SP_Constraint(tag, node, dof, ImposedMotionSP::classTag),
       groundMotionId(groundMotionId),
       theGroundMotion(&motion),
       theGroundMotionResponse(3),

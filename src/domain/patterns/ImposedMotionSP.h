@@ -13,7 +13,7 @@ class Node;
 // pattern whose tag is groundMotionId, under that same tag.
 class ImposedMotionSP : public SP_Constraint {
 public:
-    static constexpr int classTagImposedMotionSP = 3;
+    static const int classTag;
 
     ImposedMotionSP();
     ImposedMotionSP(int tag, int node, int dof, GroundMotion& motion, int groundMotionId,

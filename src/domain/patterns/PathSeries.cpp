@@ -4,13 +4,16 @@
 #include <vector>
 
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/patterns/NumberFile.h"
 #include "domain/patterns/PathLookup.h"
 
-PathSeries::PathSeries() : TimeSeries(classTagPathSeries) {}
+VESK_REGISTER(TimeSeries, PathSeries, 4);
+
+PathSeries::PathSeries() : TimeSeries(PathSeries::classTag) {}
 
 PathSeries::PathSeries(const Vector& values, double timeIncrement, double factor)
-    : TimeSeries(classTagPathSeries), timeIncrement(timeIncrement), cFactor(factor)
+    : TimeSeries(PathSeries::classTag), timeIncrement(timeIncrement), cFactor(factor)
 {
     if (!path_lookup::positiveStep(timeIncrement, "PathSeries::PathSeries()")) {
         failed = true;
@@ -26,7 +29,7 @@ PathSeries::PathSeries(const Vector& values, double timeIncrement, double factor
 }
 
 PathSeries::PathSeries(const std::string& fileName, double timeIncrement, double factor)
-    : TimeSeries(classTagPathSeries), timeIncrement(timeIncrement), cFactor(factor)
+    : TimeSeries(PathSeries::classTag), timeIncrement(timeIncrement), cFactor(factor)
 {
     std::vector<double> values;
     if (!path_lookup::positiveStep(timeIncrement, "PathSeries::PathSeries()")) {

@@ -3,14 +3,14 @@
 
 #include <string>
 
-#include "domain/patterns/TimeSeries.h"
+#include "domain/TimeSeries.h"
 #include "numerics/Vector.h"
 
 // Values at a constant time increment, interpolated linearly and scaled by
 // cFactor. Value i belongs to time i * timeIncrement.
 class PathSeries : public TimeSeries {
 public:
-    static constexpr int classTagPathSeries = 4;
+    static const int classTag;
 
     PathSeries();
     PathSeries(const Vector& values, double timeIncrement, double factor);

@@ -4,18 +4,21 @@
 #include <vector>
 
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/patterns/NumberFile.h"
 #include "domain/patterns/PathLookup.h"
+
+VESK_REGISTER(TimeSeries, PathTimeSeries, 3);
 
 namespace {
 const char* const openWarning = "WARNING - PathTimeSeries::PathTimeSeries()";
 const char* const readError = "ERROR - PathTimeSeries::PathTimeSeries()";
 }
 
-PathTimeSeries::PathTimeSeries() : TimeSeries(classTagPathTimeSeries) {}
+PathTimeSeries::PathTimeSeries() : TimeSeries(PathTimeSeries::classTag) {}
 
 PathTimeSeries::PathTimeSeries(const Vector& values, const Vector& times, double factor)
-    : TimeSeries(classTagPathTimeSeries), cFactor(factor)
+    : TimeSeries(PathTimeSeries::classTag), cFactor(factor)
 {
     if (values.size() != times.size()) {
         std::cerr << "WARNING PathTimeSeries::PathTimeSeries() - vector containing data "
@@ -35,7 +38,7 @@ PathTimeSeries::PathTimeSeries(const Vector& values, const Vector& times, double
 }
 
 PathTimeSeries::PathTimeSeries(const std::string& fileName, double factor)
-    : TimeSeries(classTagPathTimeSeries), cFactor(factor)
+    : TimeSeries(PathTimeSeries::classTag), cFactor(factor)
 {
     std::vector<double> times, values;
     if (!number_file::readPairs(fileName, times, values, openWarning, readError)) {
@@ -47,7 +50,7 @@ PathTimeSeries::PathTimeSeries(const std::string& fileName, double factor)
 
 PathTimeSeries::PathTimeSeries(const std::string& valuesFileName, const std::string& timesFileName,
                                double factor)
-    : TimeSeries(classTagPathTimeSeries), cFactor(factor)
+    : TimeSeries(PathTimeSeries::classTag), cFactor(factor)
 {
     std::vector<double> values, times;
     std::vector<int> timeLines;

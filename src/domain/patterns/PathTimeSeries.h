@@ -3,14 +3,14 @@
 
 #include <string>
 
-#include "domain/patterns/TimeSeries.h"
+#include "domain/TimeSeries.h"
 #include "numerics/Vector.h"
 
 // (time, value) pairs, interpolated linearly and scaled by cFactor. Lookups
 // start from the interval of the previous call.
 class PathTimeSeries : public TimeSeries {
 public:
-    static constexpr int classTagPathTimeSeries = 3;
+    static const int classTag;
 
     PathTimeSeries();
     PathTimeSeries(const Vector& values, const Vector& times, double factor);

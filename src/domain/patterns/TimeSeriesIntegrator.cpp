@@ -2,8 +2,17 @@
 
 #include <iostream>
 
+#include "domain/ClassRegistry.h"
 #include "domain/patterns/PathSeries.h"
 #include "numerics/Vector.h"
+
+// Restart files name this class "Trapezoidal".
+const int TrapezoidalTimeSeriesIntegrator::classTag = 1;
+namespace {
+[[maybe_unused]] const bool registered =
+    class_registry::registerClass<TimeSeriesIntegrator, TrapezoidalTimeSeriesIntegrator>(
+        TrapezoidalTimeSeriesIntegrator::classTag, "Trapezoidal");
+}  // namespace
 
 TimeSeries* TrapezoidalTimeSeriesIntegrator::integrate(TimeSeries* series, double timeStep)
 {

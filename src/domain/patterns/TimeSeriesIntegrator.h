@@ -20,9 +20,9 @@ public:
 // Trapezoidal rule at a constant step; the integral starts at 0 at time 0.
 class TrapezoidalTimeSeriesIntegrator : public TimeSeriesIntegrator {
 public:
-    static constexpr int classTagTrapezoidal = 1;
+    static const int classTag;
 
-    TrapezoidalTimeSeriesIntegrator() : TimeSeriesIntegrator(classTagTrapezoidal) {}
+    TrapezoidalTimeSeriesIntegrator() : TimeSeriesIntegrator(TrapezoidalTimeSeriesIntegrator::classTag) {}
 
     TimeSeries* integrate(TimeSeries* series, double timeStep) override;
     TimeSeriesIntegrator* getCopy() const override { return new TrapezoidalTimeSeriesIntegrator(); }

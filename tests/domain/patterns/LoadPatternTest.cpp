@@ -5,11 +5,11 @@
 
 #include "domain/Domain.h"
 #include "domain/ElementSelfWeight.h"
+#include "domain/LoadPattern.h"
 #include "domain/NodalLoad.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
 #include "domain/patterns/ConstantSeries.h"
-#include "domain/patterns/LoadPattern.h"
 #include "domain/patterns/PathSeries.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "../../domain/restart_files.h"
 #include "../planestress/PlaneStressPoints.h"
 #include "ElasticPlateFibre.h"
-#include "domain/patterns/LoadPattern.h"
+#include "domain/LoadPattern.h"
 #include "domain/patterns/LinearSeries.h"
 #include "materials/planestress/PlaneStressLayeredMaterial.h"
 #include "materials/planestress/PlaneStressRebarMaterial.h"

@@ -1,5 +1,5 @@
-#ifndef VESK_DOMAIN_PATTERNS_LOADPATTERN_H
-#define VESK_DOMAIN_PATTERNS_LOADPATTERN_H
+#ifndef VESK_DOMAIN_LOADPATTERN_H
+#define VESK_DOMAIN_LOADPATTERN_H
 
 #include <memory>
 #include <string>
@@ -23,7 +23,7 @@ class TimeSeries;
 // pattern keeps applying the factor it reached when it was frozen.
 class LoadPattern : public DomainComponent {
 public:
-    static constexpr int classTagLoadPattern = 10000;
+    static const int classTag;
 
     LoadPattern();
     explicit LoadPattern(int tag);
@@ -80,6 +80,10 @@ public:
     // A pattern with the same tag, frozen state, factor and a copy of the
     // series, holding no loads or constraints. The caller owns it.
     virtual LoadPattern* getCopy();
+
+    // Called once a pattern read from a restart file is in the Domain, with
+    // its members: what the nodes must learn again of it. Nothing here.
+    virtual void rejoinNodes() {}
 
     virtual int addMotion(GroundMotion& motion, int tag);
     virtual GroundMotion* getMotion(int tag);

@@ -1,14 +1,18 @@
-#include "domain/FluidInterfaceLoads.h"
+#include "fluid/FluidInterfaceLoads.h"
 
 #include <iostream>
 #include <unordered_map>
 
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
+#include "domain/LoadPattern.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
 #include "domain/patterns/GroundMotion.h"
-#include "domain/patterns/LoadPattern.h"
+
+VESK_REGISTER(ElementalLoad, BrickSurfaceLoadFluidDeformingMotion, 28);
+VESK_REGISTER(ElementalLoad, BrickSurfaceLoadImplicitSolidFluidInterface, 29);
 
 Vector FluidFaceMotionLoad::none;
 Vector BrickSurfaceLoadFluidDeformingMotion::shared(16);
@@ -68,14 +72,14 @@ using DeformingMotion = BrickSurfaceLoadFluidDeformingMotion;
 
 DeformingMotion::BrickSurfaceLoadFluidDeformingMotion(int tag, const ID& elementTags, int n1, int n2, int n3,
                                                       int n4)
-    : FluidFaceMotionLoad(tag, classTagFluidDeformingMotion, elementTags, {n1, n2, n3, n4}, shared) {}
+    : FluidFaceMotionLoad(tag, classTag, elementTags, {n1, n2, n3, n4}, shared) {}
 
 DeformingMotion::BrickSurfaceLoadFluidDeformingMotion(int tag, const ID& elementTags, int n1, int n2, int n3,
                                                       int n4, const std::array<int, 12>& motionPatterns)
-    : FluidFaceMotionLoad(tag, classTagFluidDeformingMotion, elementTags, {n1, n2, n3, n4}, shared),
+    : FluidFaceMotionLoad(tag, classTag, elementTags, {n1, n2, n3, n4}, shared),
       patterns(motionPatterns), fromNodes(false) {}
 
-DeformingMotion::BrickSurfaceLoadFluidDeformingMotion() : FluidFaceMotionLoad(classTagFluidDeformingMotion, shared) {}
+DeformingMotion::BrickSurfaceLoadFluidDeformingMotion() : FluidFaceMotionLoad(classTag, shared) {}
 
 bool DeformingMotion::takeMotion(int i, int c, int p, double time, bool& missingMotion) {
     Domain* domain = getDomain();
@@ -189,13 +193,13 @@ std::uint64_t nextSerial() {
 
 ImplicitInterface::BrickSurfaceLoadImplicitSolidFluidInterface(int tag, const ID& elementTags, int n1, int n2,
                                                                int n3, int n4)
-    : FluidFaceMotionLoad(tag, classTagImplicitSolidFluidInterface, elementTags, {n1, n2, n3, n4}, shared),
+    : FluidFaceMotionLoad(tag, classTag, elementTags, {n1, n2, n3, n4}, shared),
       serial(nextSerial()) {
     liveInterfaceLoads()[this] = serial;
 }
 
 ImplicitInterface::BrickSurfaceLoadImplicitSolidFluidInterface()
-    : FluidFaceMotionLoad(classTagImplicitSolidFluidInterface, shared), serial(nextSerial()) {
+    : FluidFaceMotionLoad(classTag, shared), serial(nextSerial()) {
     liveInterfaceLoads()[this] = serial;
 }
 

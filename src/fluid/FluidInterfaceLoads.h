@@ -1,5 +1,5 @@
-#ifndef VESK_DOMAIN_FLUIDINTERFACELOADS_H
-#define VESK_DOMAIN_FLUIDINTERFACELOADS_H
+#ifndef VESK_FLUID_FLUIDINTERFACELOADS_H
+#define VESK_FLUID_FLUIDINTERFACELOADS_H
 
 #include <array>
 #include <cstdint>
@@ -48,7 +48,7 @@ private:
 // The pattern's factor is the time at which the motions are read.
 class BrickSurfaceLoadFluidDeformingMotion : public FluidFaceMotionLoad {
 public:
-    static constexpr int classTagFluidDeformingMotion = 28;
+    static const int classTag;
 
     BrickSurfaceLoadFluidDeformingMotion(int tag, const ID& elementTags, int n1, int n2, int n3, int n4);
     BrickSurfaceLoadFluidDeformingMotion(int tag, const ID& elementTags, int n1, int n2, int n3, int n4,
@@ -83,7 +83,7 @@ private:
 // load still exists, so a removed load is never read.
 class BrickSurfaceLoadImplicitSolidFluidInterface : public FluidFaceMotionLoad {
 public:
-    static constexpr int classTagImplicitSolidFluidInterface = 29;
+    static const int classTag;
 
     BrickSurfaceLoadImplicitSolidFluidInterface(int tag, const ID& elementTags, int n1, int n2, int n3, int n4);
     BrickSurfaceLoadImplicitSolidFluidInterface();

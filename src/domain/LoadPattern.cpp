@@ -1,25 +1,28 @@
-#include "domain/patterns/LoadPattern.h"
+#include "domain/LoadPattern.h"
 
 #include <iostream>
 
+#include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/ElementSelfWeight.h"
 #include "domain/ElementalLoad.h"
-#include "domain/NodalLoad.h"
-#include "domain/Channel.h"
 #include "domain/FEM_ObjectBroker.h"
+#include "domain/NodalLoad.h"
 #include "domain/SP_Constraint.h"
-#include "domain/patterns/TimeSeries.h"
+#include "domain/TimeSeries.h"
 #include "numerics/ArrayOfTaggedObjects.h"
 #include "numerics/ID.h"
 #include "numerics/Vector.h"
+
+VESK_REGISTER(LoadPattern, LoadPattern, 10000);
 
 namespace {
 constexpr int initialStorageLength = 32;
 }
 
-LoadPattern::LoadPattern() : LoadPattern(0, classTagLoadPattern) {}
+LoadPattern::LoadPattern() : LoadPattern(0, LoadPattern::classTag) {}
 
-LoadPattern::LoadPattern(int tag) : LoadPattern(tag, classTagLoadPattern) {}
+LoadPattern::LoadPattern(int tag) : LoadPattern(tag, LoadPattern::classTag) {}
 
 LoadPattern::LoadPattern(int tag, int classTag)
     : DomainComponent(tag, classTag),
