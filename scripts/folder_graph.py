@@ -25,7 +25,6 @@ import sys
 
 # The folder cycles that remain, each a set of folders that include each other.
 ALLOWED_CYCLES = [
-    {"materials/nd", "materials/elastoplastic"},
 ]
 
 SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".c", ".cc", ".cpp", ".lex", ".yy", ".in")

@@ -33,7 +33,13 @@ status=$?
 [ "$status" -eq 1 ] || fail "--check on a tree with a new cycle ended with status $status, not 1"
 grep -qF "new include cycle between folders: a, b" check.txt || fail "--check did not name the new cycle"
 grep -qF "a/x.h:1: b/y.h" check.txt || fail "--check did not show the include lines of the new cycle"
-grep -qF "is gone: remove it from ALLOWED_CYCLES" check.txt ||
+# A copy of the check whose allow-list holds a cycle the small tree lacks.
+python3 -c 'import sys; src = open(sys.argv[1]).read(); open(sys.argv[2], "w").write(src.replace("ALLOWED_CYCLES = [", "ALLOWED_CYCLES = [{\"x\", \"y\"},", 1))' \
+  "$GRAPH" allowing.py
+python3 allowing.py tree --check >gone.txt
+status=$?
+[ "$status" -eq 1 ] || fail "--check with a cycle gone from the tree ended with status $status, not 1"
+grep -qF "the cycle x, y is gone: remove it from ALLOWED_CYCLES" gone.txt ||
   fail "--check did not ask to take cycles that are gone off the allow-list"
 
 [ "$failures" -eq 0 ] && echo "folder graph: all checks passed"

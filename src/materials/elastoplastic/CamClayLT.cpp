@@ -1,6 +1,10 @@
 #include "materials/elastoplastic/CamClayLT.h"
 
+#include "domain/ClassRegistry.h"
+
 #include <ostream>
+
+VESK_REGISTER(NDMaterialLT, CamClayLT, 5008);
 
 template class VESK_CAMCLAY_TEMPLATE;
 

@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_ELASTOPLASTIC_CAMCLAYLT_H
 #define VESK_MATERIALS_ELASTOPLASTIC_CAMCLAYLT_H
 
-#include "domain/classTags.h"
 #include "materials/elastoplastic/CamClay.h"
 #include "materials/elastoplastic/CamClay_p0_EV.h"
 #include "materials/elastoplastic/ClassicElastoplasticMaterial.h"
@@ -11,7 +10,7 @@ class CamClayLT;
 
 #define VESK_CAMCLAY_TEMPLATE                                                                               \
     ClassicElastoplasticMaterial<CamClay_EL, CamClay_YF<CamClay_p0_EV>, CamClay_PF<CamClay_p0_EV>,          \
-                                 MaterialInternalVariables<CamClay_p0_EV>, NDLT_TAG_CamClayLT, CamClayLT>
+                                 MaterialInternalVariables<CamClay_p0_EV>, CamClayLT>
 extern template class VESK_CAMCLAY_TEMPLATE;
 
 // The modified Cam-Clay model of clays (class tag 5008): the elliptic yield
@@ -29,6 +28,7 @@ extern template class VESK_CAMCLAY_TEMPLATE;
 // dissipated. The restart broker builds it from class tag 5008.
 class CamClayLT : public VESK_CAMCLAY_TEMPLATE {
 public:
+    static const int classTag;
     CamClayLT(int tag, double M, double lambda, double kappa, double e0, double p0, double nu,
               double initial_confining_stress, double rho,
               const IntegrationSettings& settings = IntegrationSettings::processDefault());

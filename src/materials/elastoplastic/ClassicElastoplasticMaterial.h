@@ -12,9 +12,10 @@
 //                        dm_dsigma(sigma, vars, Tensor4&),
 //                        dm_dq(sigma, vars, Mat<9, Vars::size>&)
 //   Vars MaterialInternalVariables<...> holding the evolving variables by value
-// plus the class tag and the model class (Derived), which passes its
-// components and may give its own ReturnMappingPolicy (a static
-// integrationPolicy()) and hardening-modulus answers.
+// plus the model class (Derived), which passes its components, declares its
+// class tag (static const int classTag, defined by its registration row) and
+// may give its own ReturnMappingPolicy (a static integrationPolicy()) and
+// hardening-modulus answers.
 //
 // Each object owns its whole state: trial and committed stress, strain and
 // plastic strain, the internal variables, the energy increments of its last
@@ -240,17 +241,16 @@ private:
 
 }  // namespace elastoplastic
 
-template <class EL, class YF, class PF, class Vars, int ClassTag, class Derived>
+template <class EL, class YF, class PF, class Vars, class Derived>
 class ClassicElastoplasticMaterial : public NDMaterialLT {
 public:
     using Tensor2 = elastoplastic::Tensor2;
     using Tensor4 = elastoplastic::Tensor4;
-    static constexpr int classTag = ClassTag;
 
     ClassicElastoplasticMaterial(int tag, double rho, double p0, const YF& yf, const EL& et, const PF& pf,
                                  const Vars& vars,
                                  const IntegrationSettings& settings = IntegrationSettings::processDefault())
-        : NDMaterialLT(tag, ClassTag, settings), rho(rho), yf(yf), et(et), pf(pf), vars(vars) {
+        : NDMaterialLT(tag, Derived::classTag, settings), rho(rho), yf(yf), et(et), pf(pf), vars(vars) {
         for (int d : {0, 4, 8}) CommitStress[d] = -p0;
         elastoplastic::store(CommitStress, TrialStress);
         setElasticTangent(CommitStress);

@@ -66,10 +66,10 @@ inline const ReturnMappingPolicy& independentPolicy() {
 
 }  // namespace elastoplastic
 
-template <class EL, class YF, class PF, class AlphaEV, class KEV, int ClassTag, class Derived, int P>
+template <class EL, class YF, class PF, class AlphaEV, class KEV, class Derived, int P>
 class ClassicElastoplasticMaterialIndependent
-    : public ClassicElastoplasticMaterial<EL, YF, PF, MaterialInternalVariables<AlphaEV, KEV>, ClassTag, Derived> {
-    using Base = ClassicElastoplasticMaterial<EL, YF, PF, MaterialInternalVariables<AlphaEV, KEV>, ClassTag, Derived>;
+    : public ClassicElastoplasticMaterial<EL, YF, PF, MaterialInternalVariables<AlphaEV, KEV>, Derived> {
+    using Base = ClassicElastoplasticMaterial<EL, YF, PF, MaterialInternalVariables<AlphaEV, KEV>, Derived>;
 
 public:
     using Vars = MaterialInternalVariables<AlphaEV, KEV>;

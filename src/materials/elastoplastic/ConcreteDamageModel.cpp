@@ -4,8 +4,10 @@
 #include <cmath>
 #include <iostream>
 
-#include "domain/FEM_ObjectBroker.h"
+#include "domain/ClassRegistry.h"
 #include "materials/elastoplastic/ComponentRecord.h"
+
+VESK_REGISTER(NDMaterialLT, ConcreteDamageModel, 4006);
 
 extern "C" {
 void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w, double* work,
@@ -15,9 +17,6 @@ void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const i
 using elastoplastic::Tensor2;
 
 namespace {
-const bool registered = BrokerEntries<NDMaterialLT>::add(
-    ConcreteDamageModel::classTag, []() -> NDMaterialLT* { return new ConcreteDamageModel(); });
-
 // tag, the ten constants, five damage scalars, three tensors
 constexpr int kRecordSize = 1 + 10 + 5 + 27;
 

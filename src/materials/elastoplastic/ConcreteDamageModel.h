@@ -20,14 +20,13 @@
 
 #include <iosfwd>
 
-#include "domain/classTags.h"
 #include "materials/elastoplastic/SmallTensors.h"
 #include "materials/nd/NDMaterialLT.h"
 
 class ConcreteDamageModel : public NDMaterialLT {
 public:
     using Tensor2 = elastoplastic::Tensor2;
-    static constexpr int classTag = NDLT_TAG_ConcreteDamageModel;
+    static const int classTag;
 
     ConcreteDamageModel(int tag, float mass_density, float elastic_modulus, float poisson_ratio,
                         float plastic_rate_intensity_beta, float compressive_K, float initial_damage_radius_tensile,

@@ -1,9 +1,12 @@
 #include <ostream>
 
+#include "domain/ClassRegistry.h"
 #include "materials/elastoplastic/DruckerPragerModels.h"
 
+VESK_REGISTER(NDMaterialLT, DruckerPragerArmstrongFrederickLE, 5004);
+
 template class VESK_DP_TEMPLATE(NoTensionLinearIsotropic3D_EL, DruckerPrager_PF, AFAlpha,
-                                NDLT_TAG_DruckerPragerArmstrongFrederickLE, DruckerPragerArmstrongFrederickLE);
+                                DruckerPragerArmstrongFrederickLE);
 
 using namespace drucker_prager_models;
 

@@ -1,9 +1,11 @@
 #include <ostream>
 
+#include "domain/ClassRegistry.h"
 #include "materials/elastoplastic/DruckerPragerModels.h"
 
-template class VESK_DP_TEMPLATE(DuncanChang_EL, DruckerPrager_PF, AFAlpha, NDLT_TAG_DruckerPragerArmstrongFrederickNE,
-                                DruckerPragerArmstrongFrederickNE);
+VESK_REGISTER(NDMaterialLT, DruckerPragerArmstrongFrederickNE, 5010);
+
+template class VESK_DP_TEMPLATE(DuncanChang_EL, DruckerPrager_PF, AFAlpha, DruckerPragerArmstrongFrederickNE);
 
 using namespace drucker_prager_models;
 

@@ -1,18 +1,18 @@
 #include "materials/elastoplastic/DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent.h"
 
-#include "domain/FEM_ObjectBroker.h"
+#include "domain/ClassRegistry.h"
+
+VESK_REGISTER(NDMaterialLT, DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent, 4014);
 
 template class ClassicElastoplasticMaterial<
     DuncanChang_EL, DruckerPrager_YF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     DruckerPrager_PF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     MaterialInternalVariables<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
-    NDLT_TAG_DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent,
     DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent>;
 template class ClassicElastoplasticMaterialIndependent<
     DuncanChang_EL, DruckerPrager_YF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     DruckerPrager_PF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV,
-    NDLT_TAG_DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent,
     DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent, 11>;
 
 DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent::
@@ -37,9 +37,3 @@ DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent::
 DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent::
     DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent()
     : DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent(0, Parameters{}) {}
-
-namespace {
-const bool registered = BrokerEntries<NDMaterialLT>::add(
-    DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent::classTag,
-    []() -> NDMaterialLT* { return new DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent(); });
-}  // namespace

@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_ELASTOPLASTIC_DRUCKERPRAGERASSOCIATEARMSTRONGFREDERICKDUNCANCHANGINDEPENDENT_H
 #define VESK_MATERIALS_ELASTOPLASTIC_DRUCKERPRAGERASSOCIATEARMSTRONGFREDERICKDUNCANCHANGINDEPENDENT_H
 
-#include "domain/classTags.h"
 #include "materials/elastoplastic/ArmstrongFrederick_EV.h"
 #include "materials/elastoplastic/ClassicElastoplasticMaterialIndependent.h"
 #include "materials/elastoplastic/DruckerPrager.h"
@@ -14,20 +13,17 @@ using DruckerPragerAssociateArmstrongFrederickDuncanChangIndependentBase = Class
     DuncanChang_EL, DruckerPrager_YF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     DruckerPrager_PF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV,
-    NDLT_TAG_DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent,
     DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent, 11>;
 
 extern template class ClassicElastoplasticMaterial<
     DuncanChang_EL, DruckerPrager_YF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     DruckerPrager_PF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     MaterialInternalVariables<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
-    NDLT_TAG_DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent,
     DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent>;
 extern template class ClassicElastoplasticMaterialIndependent<
     DuncanChang_EL, DruckerPrager_YF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     DruckerPrager_PF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV,
-    NDLT_TAG_DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent,
     DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent, 11>;
 
 // The associative Drucker-Prager model with an Armstrong-Frederick back
@@ -38,6 +34,7 @@ extern template class ClassicElastoplasticMaterialIndependent<
 class DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent
     : public DruckerPragerAssociateArmstrongFrederickDuncanChangIndependentBase {
 public:
+    static const int classTag;
     static constexpr const char* className = "DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent";
     static constexpr Labels labels = {"_rho",
                                       "_DuncanChang_K",

@@ -1,17 +1,19 @@
 #include "materials/elastoplastic/DruckerPragerAssociateArmstrongFrederickIndependent.h"
 
-#include "domain/FEM_ObjectBroker.h"
+#include "domain/ClassRegistry.h"
+
+VESK_REGISTER(NDMaterialLT, DruckerPragerAssociateArmstrongFrederickIndependent, 4013);
 
 template class ClassicElastoplasticMaterial<
     LinearIsotropic3D_EL, DruckerPrager_YF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     DruckerPrager_PF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     MaterialInternalVariables<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
-    NDLT_TAG_DruckerPragerAssociateArmstrongFrederickIndependent, DruckerPragerAssociateArmstrongFrederickIndependent>;
+    DruckerPragerAssociateArmstrongFrederickIndependent>;
 template class ClassicElastoplasticMaterialIndependent<
     LinearIsotropic3D_EL, DruckerPrager_YF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     DruckerPrager_PF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV,
-    NDLT_TAG_DruckerPragerAssociateArmstrongFrederickIndependent, DruckerPragerAssociateArmstrongFrederickIndependent,
+    DruckerPragerAssociateArmstrongFrederickIndependent,
     8>;
 
 DruckerPragerAssociateArmstrongFrederickIndependent::DruckerPragerAssociateArmstrongFrederickIndependent(
@@ -28,9 +30,3 @@ DruckerPragerAssociateArmstrongFrederickIndependent::DruckerPragerAssociateArmst
 
 DruckerPragerAssociateArmstrongFrederickIndependent::DruckerPragerAssociateArmstrongFrederickIndependent()
     : DruckerPragerAssociateArmstrongFrederickIndependent(0, Parameters{}) {}
-
-namespace {
-const bool registered = BrokerEntries<NDMaterialLT>::add(
-    DruckerPragerAssociateArmstrongFrederickIndependent::classTag,
-    []() -> NDMaterialLT* { return new DruckerPragerAssociateArmstrongFrederickIndependent(); });
-}  // namespace

@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_ELASTOPLASTIC_DRUCKERPRAGERASSOCIATEARMSTRONGFREDERICKINDEPENDENT_H
 #define VESK_MATERIALS_ELASTOPLASTIC_DRUCKERPRAGERASSOCIATEARMSTRONGFREDERICKINDEPENDENT_H
 
-#include "domain/classTags.h"
 #include "materials/elastoplastic/ArmstrongFrederick_EV.h"
 #include "materials/elastoplastic/ClassicElastoplasticMaterialIndependent.h"
 #include "materials/elastoplastic/DruckerPrager.h"
@@ -14,19 +13,19 @@ using DruckerPragerAssociateArmstrongFrederickIndependentBase = ClassicElastopla
     LinearIsotropic3D_EL, DruckerPrager_YF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     DruckerPrager_PF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV,
-    NDLT_TAG_DruckerPragerAssociateArmstrongFrederickIndependent, DruckerPragerAssociateArmstrongFrederickIndependent,
+    DruckerPragerAssociateArmstrongFrederickIndependent,
     8>;
 
 extern template class ClassicElastoplasticMaterial<
     LinearIsotropic3D_EL, DruckerPrager_YF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     DruckerPrager_PF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     MaterialInternalVariables<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
-    NDLT_TAG_DruckerPragerAssociateArmstrongFrederickIndependent, DruckerPragerAssociateArmstrongFrederickIndependent>;
+    DruckerPragerAssociateArmstrongFrederickIndependent>;
 extern template class ClassicElastoplasticMaterialIndependent<
     LinearIsotropic3D_EL, DruckerPrager_YF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     DruckerPrager_PF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV,
-    NDLT_TAG_DruckerPragerAssociateArmstrongFrederickIndependent, DruckerPragerAssociateArmstrongFrederickIndependent,
+    DruckerPragerAssociateArmstrongFrederickIndependent,
     8>;
 
 // The Drucker-Prager cone f = |s - p alpha| - sqrt(2/3) k p (DruckerPrager.h)
@@ -38,6 +37,7 @@ extern template class ClassicElastoplasticMaterialIndependent<
 class DruckerPragerAssociateArmstrongFrederickIndependent
     : public DruckerPragerAssociateArmstrongFrederickIndependentBase {
 public:
+    static const int classTag;
     static constexpr const char* className = "DruckerPragerAssociateArmstrongFrederickIndependent";
     static constexpr Labels labels = {"_rho", "_E", "_nu", "_k0", "_ha", "_cr", "_H_iso", "_p0"};
     static constexpr bool reportsEnergy = false;

@@ -1,17 +1,18 @@
 #include "materials/elastoplastic/DruckerPragerAssociateLinearHardeningIndependent.h"
 
-#include "domain/FEM_ObjectBroker.h"
+#include "domain/ClassRegistry.h"
+
+VESK_REGISTER(NDMaterialLT, DruckerPragerAssociateLinearHardeningIndependent, 4012);
 
 template class ClassicElastoplasticMaterial<
     LinearIsotropic3D_EL, DruckerPrager_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
     DruckerPrager_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
     MaterialInternalVariables<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
-    NDLT_TAG_DruckerPragerAssociateLinearHardeningIndependent, DruckerPragerAssociateLinearHardeningIndependent>;
+    DruckerPragerAssociateLinearHardeningIndependent>;
 template class ClassicElastoplasticMaterialIndependent<
     LinearIsotropic3D_EL, DruckerPrager_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
     DruckerPrager_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>, LinearHardeningTensor_EV,
-    LinearHardeningScalar_EV, NDLT_TAG_DruckerPragerAssociateLinearHardeningIndependent,
-    DruckerPragerAssociateLinearHardeningIndependent, 7>;
+    LinearHardeningScalar_EV, DruckerPragerAssociateLinearHardeningIndependent, 7>;
 
 DruckerPragerAssociateLinearHardeningIndependent::DruckerPragerAssociateLinearHardeningIndependent(
     int tag, double rho, double E, double nu, double k0, double H_kin, double H_iso, double p0,
@@ -27,9 +28,3 @@ DruckerPragerAssociateLinearHardeningIndependent::DruckerPragerAssociateLinearHa
 
 DruckerPragerAssociateLinearHardeningIndependent::DruckerPragerAssociateLinearHardeningIndependent()
     : DruckerPragerAssociateLinearHardeningIndependent(0, Parameters{}) {}
-
-namespace {
-const bool registered = BrokerEntries<NDMaterialLT>::add(
-    DruckerPragerAssociateLinearHardeningIndependent::classTag,
-    []() -> NDMaterialLT* { return new DruckerPragerAssociateLinearHardeningIndependent(); });
-}  // namespace

@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_ELASTOPLASTIC_DRUCKERPRAGERASSOCIATELINEARHARDENINGINDEPENDENT_H
 #define VESK_MATERIALS_ELASTOPLASTIC_DRUCKERPRAGERASSOCIATELINEARHARDENINGINDEPENDENT_H
 
-#include "domain/classTags.h"
 #include "materials/elastoplastic/ClassicElastoplasticMaterialIndependent.h"
 #include "materials/elastoplastic/DruckerPrager.h"
 #include "materials/elastoplastic/LinearHardeningScalar_EV.h"
@@ -13,19 +12,17 @@ class DruckerPragerAssociateLinearHardeningIndependent;
 using DruckerPragerAssociateLinearHardeningIndependentBase = ClassicElastoplasticMaterialIndependent<
     LinearIsotropic3D_EL, DruckerPrager_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
     DruckerPrager_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>, LinearHardeningTensor_EV,
-    LinearHardeningScalar_EV, NDLT_TAG_DruckerPragerAssociateLinearHardeningIndependent,
-    DruckerPragerAssociateLinearHardeningIndependent, 7>;
+    LinearHardeningScalar_EV, DruckerPragerAssociateLinearHardeningIndependent, 7>;
 
 extern template class ClassicElastoplasticMaterial<
     LinearIsotropic3D_EL, DruckerPrager_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
     DruckerPrager_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
     MaterialInternalVariables<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
-    NDLT_TAG_DruckerPragerAssociateLinearHardeningIndependent, DruckerPragerAssociateLinearHardeningIndependent>;
+    DruckerPragerAssociateLinearHardeningIndependent>;
 extern template class ClassicElastoplasticMaterialIndependent<
     LinearIsotropic3D_EL, DruckerPrager_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
     DruckerPrager_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>, LinearHardeningTensor_EV,
-    LinearHardeningScalar_EV, NDLT_TAG_DruckerPragerAssociateLinearHardeningIndependent,
-    DruckerPragerAssociateLinearHardeningIndependent, 7>;
+    LinearHardeningScalar_EV, DruckerPragerAssociateLinearHardeningIndependent, 7>;
 
 // The Drucker-Prager cone f = |s - p alpha| - sqrt(2/3) k p (DruckerPrager.h)
 // with associative flow, a back stress alpha hardening linearly at
@@ -34,6 +31,7 @@ extern template class ClassicElastoplasticMaterialIndependent<
 // It reports no energy increments.
 class DruckerPragerAssociateLinearHardeningIndependent : public DruckerPragerAssociateLinearHardeningIndependentBase {
 public:
+    static const int classTag;
     static constexpr const char* className = "DruckerPragerAssociateLinearHardeningIndependent";
     static constexpr Labels labels = {"_rho", "_E", "_nu", "_k0", "_H_kin", "_H_iso", "_p0"};
     static constexpr bool reportsEnergy = false;

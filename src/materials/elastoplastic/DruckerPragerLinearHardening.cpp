@@ -1,9 +1,12 @@
 #include <ostream>
 
+#include "domain/ClassRegistry.h"
 #include "materials/elastoplastic/DruckerPragerModels.h"
 
+VESK_REGISTER(NDMaterialLT, DruckerPragerLinearHardening, 5001);
+
 template class VESK_DP_TEMPLATE(NoTensionLinearIsotropic3D_EL, DruckerPrager_PF, LinearAlpha,
-                                NDLT_TAG_DruckerPragerLinearHardening, DruckerPragerLinearHardening);
+                                DruckerPragerLinearHardening);
 
 using namespace drucker_prager_models;
 

@@ -20,7 +20,6 @@
 // starts at the stress -p0 times the identity. The restart broker builds each
 // from its class tag; the non-associated flows keep (xi, kd) in their record.
 
-#include "domain/classTags.h"
 #include "materials/elastoplastic/DruckerPragerTemplate.h"
 #include "materials/elastoplastic/LinearIsotropic3D_EL.h"
 #include "materials/elastoplastic/PressureDependentElasticity.h"
@@ -40,40 +39,37 @@ class DruckerPragerNonAssociateLinearHardening;
 class DruckerPragerNonAssociateArmstrongFrederick;
 class DruckerPragerArmstrongFrederickNE;
 
-#define VESK_DP_TEMPLATE(EL, PF, ALPHA, TAG, MODEL)                                                             \
-    ClassicElastoplasticMaterial<EL, DruckerPrager_YF<drucker_prager_models::ALPHA, drucker_prager_models::K>,  \
-                                 PF<drucker_prager_models::ALPHA, drucker_prager_models::K>,                    \
+#define VESK_DP_TEMPLATE(EL, PF, ALPHA, MODEL)                                                                      \
+    ClassicElastoplasticMaterial<EL, DruckerPrager_YF<drucker_prager_models::ALPHA, drucker_prager_models::K>,      \
+                                 PF<drucker_prager_models::ALPHA, drucker_prager_models::K>,                        \
                                  MaterialInternalVariables<drucker_prager_models::ALPHA, drucker_prager_models::K>, \
-                                 TAG, MODEL>
-#define VESK_DP_MODELS(X)                                                                                        \
-    X(NoTensionLinearIsotropic3D_EL, DruckerPrager_PF, LinearAlpha, NDLT_TAG_DruckerPragerLinearHardening,       \
-      DruckerPragerLinearHardening)                                                                              \
-    X(NoTensionLinearIsotropic3D_EL, DruckerPragerDeviatoric_PF, LinearAlpha,                                    \
-      NDLT_TAG_DruckerPragerVonMisesLinearHardening, DruckerPragerVonMisesLinearHardening)                       \
-    X(NoTensionLinearIsotropic3D_EL, DruckerPrager_PF, AFAlpha, NDLT_TAG_DruckerPragerArmstrongFrederickLE,     \
-      DruckerPragerArmstrongFrederickLE)                                                                         \
-    X(NoTensionLinearIsotropic3D_EL, DruckerPragerNonAssociate_PF, LinearAlpha,                                  \
-      NDLT_TAG_DruckerPragerNonAssociateLinearHardening, DruckerPragerNonAssociateLinearHardening)               \
-    X(NoTensionLinearIsotropic3D_EL, DruckerPragerNonAssociate_PF, AFAlpha,                                      \
-      NDLT_TAG_DruckerPragerNonAssociateArmstrongFrederick, DruckerPragerNonAssociateArmstrongFrederick)         \
-    X(DuncanChang_EL, DruckerPrager_PF, AFAlpha, NDLT_TAG_DruckerPragerArmstrongFrederickNE,                    \
-      DruckerPragerArmstrongFrederickNE)
+                                 MODEL>
+#define VESK_DP_MODELS(X)                                                                                           \
+    X(NoTensionLinearIsotropic3D_EL, DruckerPrager_PF, LinearAlpha, DruckerPragerLinearHardening)                   \
+    X(NoTensionLinearIsotropic3D_EL, DruckerPragerDeviatoric_PF, LinearAlpha, DruckerPragerVonMisesLinearHardening) \
+    X(NoTensionLinearIsotropic3D_EL, DruckerPrager_PF, AFAlpha, DruckerPragerArmstrongFrederickLE)                  \
+    X(NoTensionLinearIsotropic3D_EL, DruckerPragerNonAssociate_PF, LinearAlpha,                                     \
+      DruckerPragerNonAssociateLinearHardening)                                                                     \
+    X(NoTensionLinearIsotropic3D_EL, DruckerPragerNonAssociate_PF, AFAlpha,                                         \
+      DruckerPragerNonAssociateArmstrongFrederick)                                                                  \
+    X(DuncanChang_EL, DruckerPrager_PF, AFAlpha, DruckerPragerArmstrongFrederickNE)
 
 // Each model's template material is instantiated once, in its own source.
-#define VESK_DP_EXTERN(EL, PF, ALPHA, TAG, MODEL) extern template class VESK_DP_TEMPLATE(EL, PF, ALPHA, TAG, MODEL);
+#define VESK_DP_EXTERN(EL, PF, ALPHA, MODEL) extern template class VESK_DP_TEMPLATE(EL, PF, ALPHA, MODEL);
 VESK_DP_MODELS(VESK_DP_EXTERN)
 #undef VESK_DP_EXTERN
 
-template <class EL, template <class, class> class PF, class Alpha, int Tag, class Model>
+template <class EL, template <class, class> class PF, class Alpha, class Model>
 using DruckerPragerModel =
     DruckerPragerTemplate<EL, DruckerPrager_YF<Alpha, drucker_prager_models::K>, PF<Alpha, drucker_prager_models::K>,
-                          MaterialInternalVariables<Alpha, drucker_prager_models::K>, Tag, Model>;
+                          MaterialInternalVariables<Alpha, drucker_prager_models::K>, Model>;
 
 // Associated flow, linear kinematic and isotropic hardening.
 class DruckerPragerLinearHardening
     : public DruckerPragerModel<NoTensionLinearIsotropic3D_EL, DruckerPrager_PF, drucker_prager_models::LinearAlpha,
-                                NDLT_TAG_DruckerPragerLinearHardening, DruckerPragerLinearHardening> {
+                                DruckerPragerLinearHardening> {
 public:
+    static const int classTag;
     DruckerPragerLinearHardening(int tag, double k0, double H_alpha, double H_k, double E, double nu, double rho,
                                  double p0,
                                  const IntegrationSettings& settings = IntegrationSettings::processDefault());
@@ -84,9 +80,9 @@ public:
 // The cone with a deviatoric (von Mises) flow: plastic flow without volume change.
 class DruckerPragerVonMisesLinearHardening
     : public DruckerPragerModel<NoTensionLinearIsotropic3D_EL, DruckerPragerDeviatoric_PF,
-                                drucker_prager_models::LinearAlpha, NDLT_TAG_DruckerPragerVonMisesLinearHardening,
-                                DruckerPragerVonMisesLinearHardening> {
+                                drucker_prager_models::LinearAlpha, DruckerPragerVonMisesLinearHardening> {
 public:
+    static const int classTag;
     DruckerPragerVonMisesLinearHardening(int tag, double k0, double H_alpha, double H_k, double E, double nu,
                                          double rho, double p0,
                                          const IntegrationSettings& settings = IntegrationSettings::processDefault());
@@ -97,8 +93,9 @@ public:
 // Associated flow, Armstrong-Frederick back stress (ha, cr), linear elasticity.
 class DruckerPragerArmstrongFrederickLE
     : public DruckerPragerModel<NoTensionLinearIsotropic3D_EL, DruckerPrager_PF, drucker_prager_models::AFAlpha,
-                                NDLT_TAG_DruckerPragerArmstrongFrederickLE, DruckerPragerArmstrongFrederickLE> {
+                                DruckerPragerArmstrongFrederickLE> {
 public:
+    static const int classTag;
     DruckerPragerArmstrongFrederickLE(int tag, double k0, double ha, double cr, double H_k, double E, double nu,
                                       double rho, double p0,
                                       const IntegrationSettings& settings = IntegrationSettings::processDefault());
@@ -109,9 +106,9 @@ public:
 // Non-associated flow (xi, kd), linear kinematic and isotropic hardening.
 class DruckerPragerNonAssociateLinearHardening
     : public DruckerPragerModel<NoTensionLinearIsotropic3D_EL, DruckerPragerNonAssociate_PF,
-                                drucker_prager_models::LinearAlpha, NDLT_TAG_DruckerPragerNonAssociateLinearHardening,
-                                DruckerPragerNonAssociateLinearHardening> {
+                                drucker_prager_models::LinearAlpha, DruckerPragerNonAssociateLinearHardening> {
 public:
+    static const int classTag;
     DruckerPragerNonAssociateLinearHardening(int tag, double k0, double H_alpha, double H_k, double E, double nu,
                                              double rho, double p0, double xi, double kd,
                                              const IntegrationSettings& settings =
@@ -122,9 +119,9 @@ public:
 // Non-associated flow (xi, kd), Armstrong-Frederick back stress (ha, cr).
 class DruckerPragerNonAssociateArmstrongFrederick
     : public DruckerPragerModel<NoTensionLinearIsotropic3D_EL, DruckerPragerNonAssociate_PF,
-                                drucker_prager_models::AFAlpha, NDLT_TAG_DruckerPragerNonAssociateArmstrongFrederick,
-                                DruckerPragerNonAssociateArmstrongFrederick> {
+                                drucker_prager_models::AFAlpha, DruckerPragerNonAssociateArmstrongFrederick> {
 public:
+    static const int classTag;
     DruckerPragerNonAssociateArmstrongFrederick(int tag, double k0, double ha, double cr, double H, double E,
                                                 double nu, double rho, double p0, double xi, double kd,
                                                 const IntegrationSettings& settings =
@@ -137,8 +134,9 @@ public:
 // compressive principal stress.
 class DruckerPragerArmstrongFrederickNE
     : public DruckerPragerModel<DuncanChang_EL, DruckerPrager_PF, drucker_prager_models::AFAlpha,
-                                NDLT_TAG_DruckerPragerArmstrongFrederickNE, DruckerPragerArmstrongFrederickNE> {
+                                DruckerPragerArmstrongFrederickNE> {
 public:
+    static const int classTag;
     DruckerPragerArmstrongFrederickNE(int tag, double k0, double ha, double cr, double H, double K, double pa,
                                       double n, double sigma3_max, double nu, double rho, double p0,
                                       const IntegrationSettings& settings = IntegrationSettings::processDefault());

@@ -1,7 +1,9 @@
+#include "domain/ClassRegistry.h"
 #include "materials/elastoplastic/DruckerPragerModels.h"
 
+VESK_REGISTER(NDMaterialLT, DruckerPragerNonAssociateArmstrongFrederick, 5006);
+
 template class VESK_DP_TEMPLATE(NoTensionLinearIsotropic3D_EL, DruckerPragerNonAssociate_PF, AFAlpha,
-                                NDLT_TAG_DruckerPragerNonAssociateArmstrongFrederick,
                                 DruckerPragerNonAssociateArmstrongFrederick);
 
 using namespace drucker_prager_models;

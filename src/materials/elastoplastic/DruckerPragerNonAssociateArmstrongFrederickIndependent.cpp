@@ -1,18 +1,18 @@
 #include "materials/elastoplastic/DruckerPragerNonAssociateArmstrongFrederickIndependent.h"
 
-#include "domain/FEM_ObjectBroker.h"
+#include "domain/ClassRegistry.h"
+
+VESK_REGISTER(NDMaterialLT, DruckerPragerNonAssociateArmstrongFrederickIndependent, 4007);
 
 template class ClassicElastoplasticMaterial<
     LinearIsotropic3D_EL, DruckerPrager_YF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     DruckerPragerNonAssociate_PF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     MaterialInternalVariables<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
-    NDLT_TAG_DruckerPragerNonAssociateArmstrongFrederickIndependent,
     DruckerPragerNonAssociateArmstrongFrederickIndependent>;
 template class ClassicElastoplasticMaterialIndependent<
     LinearIsotropic3D_EL, DruckerPrager_YF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     DruckerPragerNonAssociate_PF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV,
-    NDLT_TAG_DruckerPragerNonAssociateArmstrongFrederickIndependent,
     DruckerPragerNonAssociateArmstrongFrederickIndependent, 10>;
 
 DruckerPragerNonAssociateArmstrongFrederickIndependent::DruckerPragerNonAssociateArmstrongFrederickIndependent(
@@ -30,9 +30,3 @@ DruckerPragerNonAssociateArmstrongFrederickIndependent::DruckerPragerNonAssociat
 
 DruckerPragerNonAssociateArmstrongFrederickIndependent::DruckerPragerNonAssociateArmstrongFrederickIndependent()
     : DruckerPragerNonAssociateArmstrongFrederickIndependent(0, Parameters{}) {}
-
-namespace {
-const bool registered = BrokerEntries<NDMaterialLT>::add(
-    DruckerPragerNonAssociateArmstrongFrederickIndependent::classTag,
-    []() -> NDMaterialLT* { return new DruckerPragerNonAssociateArmstrongFrederickIndependent(); });
-}  // namespace

@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_ELASTOPLASTIC_DRUCKERPRAGERNONASSOCIATEARMSTRONGFREDERICKINDEPENDENT_H
 #define VESK_MATERIALS_ELASTOPLASTIC_DRUCKERPRAGERNONASSOCIATEARMSTRONGFREDERICKINDEPENDENT_H
 
-#include "domain/classTags.h"
 #include "materials/elastoplastic/ArmstrongFrederick_EV.h"
 #include "materials/elastoplastic/ClassicElastoplasticMaterialIndependent.h"
 #include "materials/elastoplastic/DruckerPrager.h"
@@ -14,20 +13,17 @@ using DruckerPragerNonAssociateArmstrongFrederickIndependentBase = ClassicElasto
     LinearIsotropic3D_EL, DruckerPrager_YF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     DruckerPragerNonAssociate_PF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV,
-    NDLT_TAG_DruckerPragerNonAssociateArmstrongFrederickIndependent,
     DruckerPragerNonAssociateArmstrongFrederickIndependent, 10>;
 
 extern template class ClassicElastoplasticMaterial<
     LinearIsotropic3D_EL, DruckerPrager_YF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     DruckerPragerNonAssociate_PF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     MaterialInternalVariables<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
-    NDLT_TAG_DruckerPragerNonAssociateArmstrongFrederickIndependent,
     DruckerPragerNonAssociateArmstrongFrederickIndependent>;
 extern template class ClassicElastoplasticMaterialIndependent<
     LinearIsotropic3D_EL, DruckerPrager_YF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     DruckerPragerNonAssociate_PF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV,
-    NDLT_TAG_DruckerPragerNonAssociateArmstrongFrederickIndependent,
     DruckerPragerNonAssociateArmstrongFrederickIndependent, 10>;
 
 // The Drucker-Prager cone f = |s - p alpha| - sqrt(2/3) k p (DruckerPrager.h)
@@ -39,6 +35,7 @@ extern template class ClassicElastoplasticMaterialIndependent<
 class DruckerPragerNonAssociateArmstrongFrederickIndependent
     : public DruckerPragerNonAssociateArmstrongFrederickIndependentBase {
 public:
+    static const int classTag;
     static constexpr const char* className = "DruckerPragerNonAssociateArmstrongFrederickIndependent";
     static constexpr Labels labels = {"_rho", "_E", "_nu", "_k0", "_ha", "_cr", "_H_k", "_p0", "_xi", "_Kd"};
     static constexpr bool reportsEnergy = false;

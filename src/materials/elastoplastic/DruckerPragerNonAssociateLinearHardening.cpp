@@ -1,7 +1,9 @@
+#include "domain/ClassRegistry.h"
 #include "materials/elastoplastic/DruckerPragerModels.h"
 
+VESK_REGISTER(NDMaterialLT, DruckerPragerNonAssociateLinearHardening, 5005);
+
 template class VESK_DP_TEMPLATE(NoTensionLinearIsotropic3D_EL, DruckerPragerNonAssociate_PF, LinearAlpha,
-                                NDLT_TAG_DruckerPragerNonAssociateLinearHardening,
                                 DruckerPragerNonAssociateLinearHardening);
 
 using namespace drucker_prager_models;

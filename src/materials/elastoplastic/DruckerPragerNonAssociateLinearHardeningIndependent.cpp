@@ -1,17 +1,18 @@
 #include "materials/elastoplastic/DruckerPragerNonAssociateLinearHardeningIndependent.h"
 
-#include "domain/FEM_ObjectBroker.h"
+#include "domain/ClassRegistry.h"
+
+VESK_REGISTER(NDMaterialLT, DruckerPragerNonAssociateLinearHardeningIndependent, 4010);
 
 template class ClassicElastoplasticMaterial<
     LinearIsotropic3D_EL, DruckerPrager_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
     DruckerPragerNonAssociate_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
     MaterialInternalVariables<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
-    NDLT_TAG_DruckerPragerNonAssociateLinearHardeningIndependent, DruckerPragerNonAssociateLinearHardeningIndependent>;
+    DruckerPragerNonAssociateLinearHardeningIndependent>;
 template class ClassicElastoplasticMaterialIndependent<
     LinearIsotropic3D_EL, DruckerPrager_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
     DruckerPragerNonAssociate_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>, LinearHardeningTensor_EV,
-    LinearHardeningScalar_EV, NDLT_TAG_DruckerPragerNonAssociateLinearHardeningIndependent,
-    DruckerPragerNonAssociateLinearHardeningIndependent, 9>;
+    LinearHardeningScalar_EV, DruckerPragerNonAssociateLinearHardeningIndependent, 9>;
 
 DruckerPragerNonAssociateLinearHardeningIndependent::DruckerPragerNonAssociateLinearHardeningIndependent(
     int tag, double rho, double E, double nu, double k0, double H_kin, double H_iso, double p0, double xi, double Kd,
@@ -29,9 +30,3 @@ DruckerPragerNonAssociateLinearHardeningIndependent::DruckerPragerNonAssociateLi
 
 DruckerPragerNonAssociateLinearHardeningIndependent::DruckerPragerNonAssociateLinearHardeningIndependent()
     : DruckerPragerNonAssociateLinearHardeningIndependent(0, Parameters{}) {}
-
-namespace {
-const bool registered = BrokerEntries<NDMaterialLT>::add(
-    DruckerPragerNonAssociateLinearHardeningIndependent::classTag,
-    []() -> NDMaterialLT* { return new DruckerPragerNonAssociateLinearHardeningIndependent(); });
-}  // namespace

@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_ELASTOPLASTIC_DRUCKERPRAGERNONASSOCIATELINEARHARDENINGINDEPENDENT_H
 #define VESK_MATERIALS_ELASTOPLASTIC_DRUCKERPRAGERNONASSOCIATELINEARHARDENINGINDEPENDENT_H
 
-#include "domain/classTags.h"
 #include "materials/elastoplastic/ClassicElastoplasticMaterialIndependent.h"
 #include "materials/elastoplastic/DruckerPrager.h"
 #include "materials/elastoplastic/LinearHardeningScalar_EV.h"
@@ -13,19 +12,17 @@ class DruckerPragerNonAssociateLinearHardeningIndependent;
 using DruckerPragerNonAssociateLinearHardeningIndependentBase = ClassicElastoplasticMaterialIndependent<
     LinearIsotropic3D_EL, DruckerPrager_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
     DruckerPragerNonAssociate_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>, LinearHardeningTensor_EV,
-    LinearHardeningScalar_EV, NDLT_TAG_DruckerPragerNonAssociateLinearHardeningIndependent,
-    DruckerPragerNonAssociateLinearHardeningIndependent, 9>;
+    LinearHardeningScalar_EV, DruckerPragerNonAssociateLinearHardeningIndependent, 9>;
 
 extern template class ClassicElastoplasticMaterial<
     LinearIsotropic3D_EL, DruckerPrager_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
     DruckerPragerNonAssociate_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
     MaterialInternalVariables<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
-    NDLT_TAG_DruckerPragerNonAssociateLinearHardeningIndependent, DruckerPragerNonAssociateLinearHardeningIndependent>;
+    DruckerPragerNonAssociateLinearHardeningIndependent>;
 extern template class ClassicElastoplasticMaterialIndependent<
     LinearIsotropic3D_EL, DruckerPrager_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
     DruckerPragerNonAssociate_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>, LinearHardeningTensor_EV,
-    LinearHardeningScalar_EV, NDLT_TAG_DruckerPragerNonAssociateLinearHardeningIndependent,
-    DruckerPragerNonAssociateLinearHardeningIndependent, 9>;
+    LinearHardeningScalar_EV, DruckerPragerNonAssociateLinearHardeningIndependent, 9>;
 
 // The Drucker-Prager cone f = |s - p alpha| - sqrt(2/3) k p (DruckerPrager.h)
 // with the non-associative flow m = r/|r| - (xi/3) (sqrt(2/3) Kd - |s|/p) delta,
@@ -35,6 +32,7 @@ extern template class ClassicElastoplasticMaterialIndependent<
 class DruckerPragerNonAssociateLinearHardeningIndependent
     : public DruckerPragerNonAssociateLinearHardeningIndependentBase {
 public:
+    static const int classTag;
     static constexpr const char* className = "DruckerPragerNonAssociateLinearHardeningIndependent";
     static constexpr Labels labels = {"_rho", "_E", "_nu", "_k0", "_H_kin", "_H_iso", "_p0", "_xi", "_Kd"};
     static constexpr bool reportsEnergy = false;

@@ -16,9 +16,9 @@
 #include "materials/elastoplastic/LinearHardeningScalar_EV.h"
 #include "materials/elastoplastic/LinearHardeningTensor_EV.h"
 
-template <class EL, class YF, class PF, class Vars, int ClassTag, class Derived>
-class DruckerPragerTemplate : public ClassicElastoplasticMaterial<EL, YF, PF, Vars, ClassTag, Derived> {
-    using Base = ClassicElastoplasticMaterial<EL, YF, PF, Vars, ClassTag, Derived>;
+template <class EL, class YF, class PF, class Vars, class Derived>
+class DruckerPragerTemplate : public ClassicElastoplasticMaterial<EL, YF, PF, Vars, Derived> {
+    using Base = ClassicElastoplasticMaterial<EL, YF, PF, Vars, Derived>;
 
 public:
     using Base::Base;

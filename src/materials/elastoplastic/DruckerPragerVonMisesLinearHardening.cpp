@@ -1,9 +1,12 @@
 #include <ostream>
 
+#include "domain/ClassRegistry.h"
 #include "materials/elastoplastic/DruckerPragerModels.h"
 
+VESK_REGISTER(NDMaterialLT, DruckerPragerVonMisesLinearHardening, 5003);
+
 template class VESK_DP_TEMPLATE(NoTensionLinearIsotropic3D_EL, DruckerPragerDeviatoric_PF, LinearAlpha,
-                                NDLT_TAG_DruckerPragerVonMisesLinearHardening, DruckerPragerVonMisesLinearHardening);
+                                DruckerPragerVonMisesLinearHardening);
 
 using namespace drucker_prager_models;
 

@@ -1,7 +1,9 @@
+#include "domain/ClassRegistry.h"
 #include "materials/elastoplastic/HyperbolicDruckerPragerModels.h"
 
-template class VESK_HDP_TEMPLATE(HyperbolicDruckerPrager_PF, AFAlpha, NDLT_TAG_HyperbolicDruckerPragerArmstrongFrederick,
-                                 HyperbolicDruckerPragerArmstrongFrederick);
+VESK_REGISTER(NDMaterialLT, HyperbolicDruckerPragerArmstrongFrederick, 5013);
+
+template class VESK_HDP_TEMPLATE(HyperbolicDruckerPrager_PF, AFAlpha, HyperbolicDruckerPragerArmstrongFrederick);
 
 using namespace hyperbolic_drucker_prager_models;
 

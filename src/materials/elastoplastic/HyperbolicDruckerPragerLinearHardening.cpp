@@ -1,9 +1,11 @@
 #include <cmath>
 
+#include "domain/ClassRegistry.h"
 #include "materials/elastoplastic/HyperbolicDruckerPragerModels.h"
 
+VESK_REGISTER(NDMaterialLT, HyperbolicDruckerPragerLinearHardening, 5012);
+
 template class VESK_HDP_TEMPLATE(HyperbolicDruckerPrager_PF, LinearAlpha,
-                                 NDLT_TAG_HyperbolicDruckerPragerLinearHardening,
                                  HyperbolicDruckerPragerLinearHardening);
 
 using namespace hyperbolic_drucker_prager_models;

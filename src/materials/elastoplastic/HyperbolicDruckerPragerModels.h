@@ -24,7 +24,6 @@
 // each from its class tag; the records hold the constants of the yield
 // function and of the flow as well.
 
-#include "domain/classTags.h"
 #include "materials/elastoplastic/DruckerPragerModels.h"
 #include "materials/elastoplastic/HyperbolicDruckerPrager.h"
 
@@ -42,41 +41,36 @@ class HyperbolicDruckerPragerArmstrongFrederick;
 class HyperbolicDruckerPragerNonAssociateLinearHardening;
 class HyperbolicDruckerPragerNonAssociateArmstrongFrederick;
 
-#define VESK_HDP_TEMPLATE(PF, ALPHA, TAG, MODEL)                                                                   \
-    ClassicElastoplasticMaterial<                                                                                  \
-        NoTensionLinearIsotropic3D_EL,                                                                             \
+#define VESK_HDP_TEMPLATE(PF, ALPHA, MODEL)                                                                       \
+    ClassicElastoplasticMaterial<                                                                                 \
+        NoTensionLinearIsotropic3D_EL,                                                                            \
         HyperbolicDruckerPrager_YF<hyperbolic_drucker_prager_models::ALPHA, hyperbolic_drucker_prager_models::K>, \
         PF<hyperbolic_drucker_prager_models::ALPHA, hyperbolic_drucker_prager_models::K>,                         \
         MaterialInternalVariables<hyperbolic_drucker_prager_models::ALPHA, hyperbolic_drucker_prager_models::K>,  \
-        TAG, MODEL>
-#define VESK_HDP_MODELS(X)                                                                                    \
-    X(HyperbolicDruckerPrager_PF, LinearAlpha, NDLT_TAG_HyperbolicDruckerPragerLinearHardening,              \
-      HyperbolicDruckerPragerLinearHardening)                                                                 \
-    X(HyperbolicDruckerPrager_PF, AFAlpha, NDLT_TAG_HyperbolicDruckerPragerArmstrongFrederick,               \
-      HyperbolicDruckerPragerArmstrongFrederick)                                                              \
-    X(HyperbolicDruckerPragerNonAssociate_PF, LinearAlpha,                                                    \
-      NDLT_TAG_HyperbolicDruckerPragerNonAssociateLinearHardening,                                            \
-      HyperbolicDruckerPragerNonAssociateLinearHardening)                                                     \
-    X(HyperbolicDruckerPragerNonAssociate_PF, AFAlpha, NDLT_TAG_HyperbolicDruckerPragerNonAssociateArmstrongFrederick, \
-      HyperbolicDruckerPragerNonAssociateArmstrongFrederick)
+        MODEL>
+#define VESK_HDP_MODELS(X)                                                                                     \
+    X(HyperbolicDruckerPrager_PF, LinearAlpha, HyperbolicDruckerPragerLinearHardening)                         \
+    X(HyperbolicDruckerPrager_PF, AFAlpha, HyperbolicDruckerPragerArmstrongFrederick)                          \
+    X(HyperbolicDruckerPragerNonAssociate_PF, LinearAlpha, HyperbolicDruckerPragerNonAssociateLinearHardening) \
+    X(HyperbolicDruckerPragerNonAssociate_PF, AFAlpha, HyperbolicDruckerPragerNonAssociateArmstrongFrederick)
 
 // Each model's template material is instantiated once, in its own source.
-#define VESK_HDP_EXTERN(PF, ALPHA, TAG, MODEL) extern template class VESK_HDP_TEMPLATE(PF, ALPHA, TAG, MODEL);
+#define VESK_HDP_EXTERN(PF, ALPHA, MODEL) extern template class VESK_HDP_TEMPLATE(PF, ALPHA, MODEL);
 VESK_HDP_MODELS(VESK_HDP_EXTERN)
 #undef VESK_HDP_EXTERN
 
 // What the four models share beyond the Drucker-Prager family: the explicit
 // methods without the cone's tension branch, and the printout.
-template <template <class, class> class PF, class Alpha, int Tag, class Model>
+template <template <class, class> class PF, class Alpha, class Model>
 class HyperbolicDruckerPragerModel
     : public DruckerPragerTemplate<
           NoTensionLinearIsotropic3D_EL, HyperbolicDruckerPrager_YF<Alpha, hyperbolic_drucker_prager_models::K>,
           PF<Alpha, hyperbolic_drucker_prager_models::K>,
-          MaterialInternalVariables<Alpha, hyperbolic_drucker_prager_models::K>, Tag, Model> {
+          MaterialInternalVariables<Alpha, hyperbolic_drucker_prager_models::K>, Model> {
     using Base = DruckerPragerTemplate<
         NoTensionLinearIsotropic3D_EL, HyperbolicDruckerPrager_YF<Alpha, hyperbolic_drucker_prager_models::K>,
         PF<Alpha, hyperbolic_drucker_prager_models::K>,
-        MaterialInternalVariables<Alpha, hyperbolic_drucker_prager_models::K>, Tag, Model>;
+        MaterialInternalVariables<Alpha, hyperbolic_drucker_prager_models::K>, Model>;
 
 public:
     using Base::Base;
@@ -95,9 +89,9 @@ public:
 // Associated flow, linear kinematic and isotropic hardening.
 class HyperbolicDruckerPragerLinearHardening
     : public HyperbolicDruckerPragerModel<HyperbolicDruckerPrager_PF, hyperbolic_drucker_prager_models::LinearAlpha,
-                                          NDLT_TAG_HyperbolicDruckerPragerLinearHardening,
                                           HyperbolicDruckerPragerLinearHardening> {
 public:
+    static const int classTag;
     static constexpr const char* className = "HyperbolicDruckerPragerLinearHardening";
     HyperbolicDruckerPragerLinearHardening(int tag, double rho, double E, double nu, double k0, double cohesion_term,
                                            double rounded_distance, double H_alpha, double H_k, double p0,
@@ -108,9 +102,9 @@ public:
 // Associated flow, Armstrong-Frederick back stress (ha / 100000 Pa, cr), linear isotropic hardening.
 class HyperbolicDruckerPragerArmstrongFrederick
     : public HyperbolicDruckerPragerModel<HyperbolicDruckerPrager_PF, hyperbolic_drucker_prager_models::AFAlpha,
-                                          NDLT_TAG_HyperbolicDruckerPragerArmstrongFrederick,
                                           HyperbolicDruckerPragerArmstrongFrederick> {
 public:
+    static const int classTag;
     static constexpr const char* className = "HyperbolicDruckerPragerArmstrongFrederick";
     HyperbolicDruckerPragerArmstrongFrederick(int tag, double rho, double E, double nu, double k0,
                                               double cohesion_term, double rounded_distance, double ha, double cr,
@@ -124,9 +118,9 @@ public:
 class HyperbolicDruckerPragerNonAssociateLinearHardening
     : public HyperbolicDruckerPragerModel<HyperbolicDruckerPragerNonAssociate_PF,
                                           hyperbolic_drucker_prager_models::LinearAlpha,
-                                          NDLT_TAG_HyperbolicDruckerPragerNonAssociateLinearHardening,
                                           HyperbolicDruckerPragerNonAssociateLinearHardening> {
 public:
+    static const int classTag;
     static constexpr const char* className = "HyperbolicDruckerPragerNonAssociateLinearHardening";
     HyperbolicDruckerPragerNonAssociateLinearHardening(int tag, double rho, double E, double nu, double k0,
                                                        double cohesion_term, double rounded_distance,
@@ -140,9 +134,9 @@ public:
 class HyperbolicDruckerPragerNonAssociateArmstrongFrederick
     : public HyperbolicDruckerPragerModel<HyperbolicDruckerPragerNonAssociate_PF,
                                           hyperbolic_drucker_prager_models::AFAlpha,
-                                          NDLT_TAG_HyperbolicDruckerPragerNonAssociateArmstrongFrederick,
                                           HyperbolicDruckerPragerNonAssociateArmstrongFrederick> {
 public:
+    static const int classTag;
     static constexpr const char* className = "HyperbolicDruckerPragerNonAssociateArmstrongFrederick";
     HyperbolicDruckerPragerNonAssociateArmstrongFrederick(int tag, double rho, double E, double nu, double k0,
                                                           double cohesion_term, double rounded_distance,

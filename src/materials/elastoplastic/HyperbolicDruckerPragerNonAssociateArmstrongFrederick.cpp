@@ -1,7 +1,9 @@
+#include "domain/ClassRegistry.h"
 #include "materials/elastoplastic/HyperbolicDruckerPragerModels.h"
 
+VESK_REGISTER(NDMaterialLT, HyperbolicDruckerPragerNonAssociateArmstrongFrederick, 5015);
+
 template class VESK_HDP_TEMPLATE(HyperbolicDruckerPragerNonAssociate_PF, AFAlpha,
-                                 NDLT_TAG_HyperbolicDruckerPragerNonAssociateArmstrongFrederick,
                                  HyperbolicDruckerPragerNonAssociateArmstrongFrederick);
 
 using namespace hyperbolic_drucker_prager_models;

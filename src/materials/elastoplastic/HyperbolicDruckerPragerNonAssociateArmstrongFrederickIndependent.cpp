@@ -1,20 +1,20 @@
 #include "materials/elastoplastic/HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent.h"
 
+#include "domain/ClassRegistry.h"
+
 #include <cmath>
 
-#include "domain/FEM_ObjectBroker.h"
+VESK_REGISTER(NDMaterialLT, HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent, 4008);
 
 template class ClassicElastoplasticMaterial<
     LinearIsotropic3D_EL, DruckerPrager_YF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     DruckerPragerNonAssociate_PF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     MaterialInternalVariables<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
-    NDLT_TAG_HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent,
     HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent>;
 template class ClassicElastoplasticMaterialIndependent<
     LinearIsotropic3D_EL, DruckerPrager_YF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     DruckerPragerNonAssociate_PF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV,
-    NDLT_TAG_HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent,
     HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent, 14>;
 
 namespace {
@@ -65,9 +65,3 @@ double HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent::plastic
               dot(alpha.a - alpha.a_committed, 0.5 * (alpha.a + alpha.a_committed)) * pMean;
     return pf - pMean * trace(dep);
 }
-
-namespace {
-const bool registered = BrokerEntries<NDMaterialLT>::add(
-    HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent::classTag,
-    []() -> NDMaterialLT* { return new HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent(); });
-}  // namespace

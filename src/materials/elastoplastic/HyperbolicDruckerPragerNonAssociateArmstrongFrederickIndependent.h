@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_ELASTOPLASTIC_HYPERBOLICDRUCKERPRAGERNONASSOCIATEARMSTRONGFREDERICKINDEPENDENT_H
 #define VESK_MATERIALS_ELASTOPLASTIC_HYPERBOLICDRUCKERPRAGERNONASSOCIATEARMSTRONGFREDERICKINDEPENDENT_H
 
-#include "domain/classTags.h"
 #include "materials/elastoplastic/ArmstrongFrederick_EV.h"
 #include "materials/elastoplastic/ClassicElastoplasticMaterialIndependent.h"
 #include "materials/elastoplastic/DruckerPrager.h"
@@ -14,20 +13,17 @@ using HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependentBase = Cla
     LinearIsotropic3D_EL, DruckerPrager_YF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     DruckerPragerNonAssociate_PF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV,
-    NDLT_TAG_HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent,
     HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent, 14>;
 
 extern template class ClassicElastoplasticMaterial<
     LinearIsotropic3D_EL, DruckerPrager_YF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     DruckerPragerNonAssociate_PF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     MaterialInternalVariables<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
-    NDLT_TAG_HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent,
     HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent>;
 extern template class ClassicElastoplasticMaterialIndependent<
     LinearIsotropic3D_EL, DruckerPrager_YF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     DruckerPragerNonAssociate_PF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV,
-    NDLT_TAG_HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent,
     HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent, 14>;
 
 // A Drucker-Prager surface rounded at its apex by a hyperbola,
@@ -45,6 +41,7 @@ extern template class ClassicElastoplasticMaterialIndependent<
 class HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent
     : public HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependentBase {
 public:
+    static const int classTag;
     static constexpr const char* className = "HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent";
     static constexpr Labels labels = {"_rho", "_E",  "_nu",  "_k0", nullptr, nullptr, "_rounded_length",
                                       "_ha",  "_cr", "_H_k", "_p0", "_xi",   "_Kd",   "beta"};

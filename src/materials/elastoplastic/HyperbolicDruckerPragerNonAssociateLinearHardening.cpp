@@ -1,7 +1,9 @@
+#include "domain/ClassRegistry.h"
 #include "materials/elastoplastic/HyperbolicDruckerPragerModels.h"
 
+VESK_REGISTER(NDMaterialLT, HyperbolicDruckerPragerNonAssociateLinearHardening, 5014);
+
 template class VESK_HDP_TEMPLATE(HyperbolicDruckerPragerNonAssociate_PF, LinearAlpha,
-                                 NDLT_TAG_HyperbolicDruckerPragerNonAssociateLinearHardening,
                                  HyperbolicDruckerPragerNonAssociateLinearHardening);
 
 using namespace hyperbolic_drucker_prager_models;

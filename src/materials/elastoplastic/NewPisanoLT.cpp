@@ -5,19 +5,18 @@
 #include <string>
 
 #include "domain/Channel.h"
-#include "domain/FEM_ObjectBroker.h"
+#include "domain/ClassRegistry.h"
 #include "materials/elastoplastic/BoundingSurfaceSand.h"
 #include "materials/elastoplastic/ComponentRecord.h"
 #include "materials/elastoplastic/LinearIsotropic3D_EL.h"
+
+VESK_REGISTER(NDMaterialLT, NewPisanoLT, 4003);
 
 using elastoplastic::Tensor2;
 using elastoplastic::Tensor4;
 namespace bs = elastoplastic::boundingsand;
 
 namespace {
-
-const bool registered =
-    BrokerEntries<NDMaterialLT>::add(NewPisanoLT::classTag, []() -> NDMaterialLT* { return new NewPisanoLT(); });
 
 constexpr double kSqrt2over3 = 0.816496580927726;
 constexpr double kPi6 = 0.5235987755982988;
@@ -43,7 +42,6 @@ const char* const kTensorNames[15] = {"strainplcum",   "TrialStrain",        "Tr
                                       "CommitStress",  "CommitStrain",       "CommitPlastic_Strain", "Trial_alpha",
                                       "Trial_alpha0",  "Trial_alpha0mem",    "Trial_nij_dev",     "Commit_alpha",
                                       "Commit_alpha0", "Commit_alpha0mem",   "Commit_nij_dev"};
-
 }  // namespace
 
 NewPisanoLT::NewPisanoLT(int tag, double E0, double v, double M, double kd, double xi, double h, double m,

@@ -19,7 +19,6 @@
 
 #include <iosfwd>
 
-#include "domain/classTags.h"
 #include "materials/elastoplastic/SmallTensors.h"
 #include "materials/nd/NDMaterialLT.h"
 
@@ -27,7 +26,7 @@ class NewPisanoLT : public NDMaterialLT {
 public:
     using Tensor2 = elastoplastic::Tensor2;
     using Tensor4 = elastoplastic::Tensor4;
-    static constexpr int classTag = NDLT_TAG_NewPisanoLT;
+    static const int classTag;
     static constexpr double patm = 101300.0;
     static constexpr double beta_max = 1e16;
     static constexpr double beta_min = 1e-16;

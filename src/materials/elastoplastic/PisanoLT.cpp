@@ -3,10 +3,12 @@
 #include <cmath>
 #include <iostream>
 
-#include "domain/FEM_ObjectBroker.h"
+#include "domain/ClassRegistry.h"
 #include "materials/elastoplastic/BoundingSurfaceSand.h"
 #include "materials/elastoplastic/ComponentRecord.h"
 #include "materials/elastoplastic/LinearIsotropic3D_EL.h"
+
+VESK_REGISTER(NDMaterialLT, PisanoLT, 4002);
 
 using elastoplastic::Tensor2;
 using elastoplastic::Tensor4;
@@ -16,8 +18,6 @@ namespace {
 constexpr int kRecordSize = 58;
 constexpr double kSqrt2over3 = 0.816496580927726;
 constexpr double kCheckForZero = 1.4901161193847656e-08;
-const bool registered =
-    BrokerEntries<NDMaterialLT>::add(PisanoLT::classTag, []() -> NDMaterialLT* { return new PisanoLT(); });
 }  // namespace
 
 PisanoLT::PisanoLT(int tag, double E, double v, double M, double kd, double xi, double h, double m, double rho,

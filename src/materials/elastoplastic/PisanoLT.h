@@ -15,7 +15,6 @@
 
 #include <iosfwd>
 
-#include "domain/classTags.h"
 #include "materials/elastoplastic/SmallTensors.h"
 #include "materials/nd/NDMaterialLT.h"
 
@@ -23,7 +22,7 @@ class PisanoLT : public NDMaterialLT {
 public:
     using Tensor2 = elastoplastic::Tensor2;
     using Tensor4 = elastoplastic::Tensor4;
-    static constexpr int classTag = NDLT_TAG_PisanoLT;
+    static const int classTag;
 
     PisanoLT(int tag, double E, double v, double M, double kd, double xi, double h, double m, double rho,
              double initial_confining_stress, double beta_min);

@@ -1,16 +1,18 @@
 #include "materials/elastoplastic/RoundedMohrCoulombIndependent.h"
 
-#include "domain/FEM_ObjectBroker.h"
+#include "domain/ClassRegistry.h"
+
+VESK_REGISTER(NDMaterialLT, RoundedMohrCoulombIndependent, 4015);
 
 template class ClassicElastoplasticMaterial<
     LinearIsotropic3D_EL, RoundedMohrCoulomb_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
     VonMises_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
     MaterialInternalVariables<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
-    NDLT_TAG_RoundedMohrCoulombIndependent, RoundedMohrCoulombIndependent>;
+    RoundedMohrCoulombIndependent>;
 template class ClassicElastoplasticMaterialIndependent<
     LinearIsotropic3D_EL, RoundedMohrCoulomb_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
     VonMises_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>, LinearHardeningTensor_EV, LinearHardeningScalar_EV,
-    NDLT_TAG_RoundedMohrCoulombIndependent, RoundedMohrCoulombIndependent, 10>;
+    RoundedMohrCoulombIndependent, 10>;
 
 RoundedMohrCoulombIndependent::RoundedMohrCoulombIndependent(int tag, double rho, double E, double nu, double RMC_m,
                                                              double RMC_qa, double RMC_pc, double RMC_e,
@@ -27,8 +29,3 @@ RoundedMohrCoulombIndependent::RoundedMohrCoulombIndependent(int tag, const Para
           LinearHardeningTensor_EV(0.0), LinearHardeningScalar_EV(0.0, p[7]), settings) {}
 
 RoundedMohrCoulombIndependent::RoundedMohrCoulombIndependent() : RoundedMohrCoulombIndependent(0, Parameters{}) {}
-
-namespace {
-const bool registered = BrokerEntries<NDMaterialLT>::add(
-    RoundedMohrCoulombIndependent::classTag, []() -> NDMaterialLT* { return new RoundedMohrCoulombIndependent(); });
-}  // namespace

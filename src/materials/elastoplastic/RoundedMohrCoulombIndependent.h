@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_ELASTOPLASTIC_ROUNDEDMOHRCOULOMBINDEPENDENT_H
 #define VESK_MATERIALS_ELASTOPLASTIC_ROUNDEDMOHRCOULOMBINDEPENDENT_H
 
-#include "domain/classTags.h"
 #include "materials/elastoplastic/ClassicElastoplasticMaterialIndependent.h"
 #include "materials/elastoplastic/LinearHardeningScalar_EV.h"
 #include "materials/elastoplastic/LinearHardeningTensor_EV.h"
@@ -14,17 +13,17 @@ class RoundedMohrCoulombIndependent;
 using RoundedMohrCoulombIndependentBase = ClassicElastoplasticMaterialIndependent<
     LinearIsotropic3D_EL, RoundedMohrCoulomb_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
     VonMises_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>, LinearHardeningTensor_EV, LinearHardeningScalar_EV,
-    NDLT_TAG_RoundedMohrCoulombIndependent, RoundedMohrCoulombIndependent, 10>;
+    RoundedMohrCoulombIndependent, 10>;
 
 extern template class ClassicElastoplasticMaterial<
     LinearIsotropic3D_EL, RoundedMohrCoulomb_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
     VonMises_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
     MaterialInternalVariables<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
-    NDLT_TAG_RoundedMohrCoulombIndependent, RoundedMohrCoulombIndependent>;
+    RoundedMohrCoulombIndependent>;
 extern template class ClassicElastoplasticMaterialIndependent<
     LinearIsotropic3D_EL, RoundedMohrCoulomb_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
     VonMises_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>, LinearHardeningTensor_EV, LinearHardeningScalar_EV,
-    NDLT_TAG_RoundedMohrCoulombIndependent, RoundedMohrCoulombIndependent, 10>;
+    RoundedMohrCoulombIndependent, 10>;
 
 // The rounded Mohr-Coulomb surface f = q (1 + q/qa)^m - eta (p - pc) / g(theta)
 // (RoundedMohrCoulomb.h) with the deviatoric flow m = (s - alpha)/|s - alpha|
@@ -34,6 +33,7 @@ extern template class ClassicElastoplasticMaterialIndependent<
 // times the identity. It reports no energy increments.
 class RoundedMohrCoulombIndependent : public RoundedMohrCoulombIndependentBase {
 public:
+    static const int classTag;
     static constexpr const char* className = "RoundedMohrCoulombIndependent";
     static constexpr Labels labels = {"_rho",    "_E",     "_nu",       "_RMC_m",    "_RMC_qa",
                                       "_RMC_pc", "_RMC_e", "_RMC_eta0", "_RMC_Heta", "_p0"};

@@ -1,6 +1,10 @@
 #include "materials/elastoplastic/RoundedMohrCoulombModel.h"
 
+#include "domain/ClassRegistry.h"
+
 #include <ostream>
+
+VESK_REGISTER(NDMaterialLT, RoundedMohrCoulomb, 5009);
 
 template class VESK_RMC_TEMPLATE;
 

@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_ELASTOPLASTIC_ROUNDEDMOHRCOULOMBMODEL_H
 #define VESK_MATERIALS_ELASTOPLASTIC_ROUNDEDMOHRCOULOMBMODEL_H
 
-#include "domain/classTags.h"
 #include "materials/elastoplastic/ClassicElastoplasticMaterial.h"
 #include "materials/elastoplastic/LinearHardeningScalar_EV.h"
 #include "materials/elastoplastic/LinearHardeningTensor_EV.h"
@@ -16,7 +15,7 @@ class RoundedMohrCoulomb;
                                  RoundedMohrCoulomb_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,       \
                                  VonMises_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,                 \
                                  MaterialInternalVariables<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,   \
-                                 NDLT_TAG_RoundedMohrCoulomb, RoundedMohrCoulomb>
+                                 RoundedMohrCoulomb>
 extern template class VESK_RMC_TEMPLATE;
 
 // The template rounded Mohr-Coulomb model (class tag 5009): the surface
@@ -31,6 +30,7 @@ extern template class VESK_RMC_TEMPLATE;
 // yield function's four constants.
 class RoundedMohrCoulomb : public VESK_RMC_TEMPLATE {
 public:
+    static const int classTag;
     RoundedMohrCoulomb(int tag, double rho, double E, double nu, double RMC_m, double RMC_qa, double RMC_pc,
                        double RMC_e, double RMC_Heta, double RMC_eta0, double p0,
                        const IntegrationSettings& settings = IntegrationSettings::processDefault());

@@ -4,23 +4,19 @@
 #include <iostream>
 #include <string>
 
-#include "domain/FEM_ObjectBroker.h"
+#include "domain/ClassRegistry.h"
 #include "materials/elastoplastic/ComponentRecord.h"
+
+VESK_REGISTER(NDMaterialLT, SANISAND2004Independent, 4016);
 
 using elastoplastic::Tensor2;
 using elastoplastic::Tensor4;
 namespace ss = elastoplastic::sanisand2004;
 
 namespace {
-
 constexpr int kRecordSize = 82;
 
-const bool registered = BrokerEntries<NDMaterialLT>::add(SANISAND2004Independent::classTag, []() -> NDMaterialLT* {
-    return new SANISAND2004Independent();
-});
-
 bool finite(const Tensor2& t) { return elastoplastic::allFinite(t.v); }
-
 }  // namespace
 
 // ------------------------------------------------------------------ model

@@ -26,7 +26,6 @@
 
 #include <iosfwd>
 
-#include "domain/classTags.h"
 #include "materials/elastoplastic/ReturnMapping.h"
 #include "materials/elastoplastic/Sanisand2004Surfaces.h"
 #include "materials/nd/NDMaterialLT.h"
@@ -35,7 +34,7 @@ class SANISAND2004Independent : public NDMaterialLT {
 public:
     using Tensor2 = elastoplastic::Tensor2;
     using Tensor4 = elastoplastic::Tensor4;
-    static constexpr int classTag = NDLT_TAG_SANISAND2004Independent;
+    static const int classTag;
 
     // Me is the extension ratio c Mc; the initial stress is -p0 delta, the
     // initial void ratio e0, alpha = z = 0.

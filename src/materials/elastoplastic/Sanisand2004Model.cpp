@@ -1,6 +1,10 @@
 #include "materials/elastoplastic/Sanisand2004Model.h"
 
+#include "domain/ClassRegistry.h"
+
 #include <ostream>
+
+VESK_REGISTER(NDMaterialLT, sanisand2004, 5011);
 
 template class VESK_SANISAND_TEMPLATE;
 

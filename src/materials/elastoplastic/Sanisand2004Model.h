@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_ELASTOPLASTIC_SANISAND2004MODEL_H
 #define VESK_MATERIALS_ELASTOPLASTIC_SANISAND2004MODEL_H
 
-#include "domain/classTags.h"
 #include "materials/elastoplastic/DruckerPragerTemplate.h"
 #include "materials/elastoplastic/PressureDependentElasticity.h"
 #include "materials/elastoplastic/Sanisand2004.h"
@@ -18,7 +17,7 @@ using PF = sanisand2004_PF<sanisand2004_alpha_EV, sanisand2004_z_EV, LinearHarde
 
 #define VESK_SANISAND_TEMPLATE                                                                                 \
     ClassicElastoplasticMaterial<sanisand2004_EL, sanisand2004_parts::YF, sanisand2004_parts::PF,               \
-                                 sanisand2004_parts::Variables, NDLT_TAG_sanisand2004, sanisand2004>
+                                 sanisand2004_parts::Variables, sanisand2004>
 extern template class VESK_SANISAND_TEMPLATE;
 
 // The SANISAND 2004 sand model as a template material (class tag 5011): the
@@ -36,9 +35,9 @@ extern template class VESK_SANISAND_TEMPLATE;
 // they are refused with that reason. The energy split is that of the
 // Drucker-Prager cone; its record holds the flow's constants as well.
 class sanisand2004 : public DruckerPragerTemplate<sanisand2004_EL, sanisand2004_parts::YF, sanisand2004_parts::PF,
-                                                  sanisand2004_parts::Variables, NDLT_TAG_sanisand2004,
-                                                  sanisand2004> {
+                                                  sanisand2004_parts::Variables, sanisand2004> {
 public:
+    static const int classTag;
     sanisand2004(int tag, double rho, double p0, double G0, double Pat, double nu, double h0, double ch, double Me,
                  double Mc, double ec_ref, double lambda_c, double xi, double nb, double A0, double cz, double z_max,
                  double nd, double m, double e0,

@@ -1,6 +1,10 @@
 #include "materials/elastoplastic/VonMisesArmstrongFrederick.h"
 
+#include "domain/ClassRegistry.h"
+
 #include <iostream>
+
+VESK_REGISTER(NDMaterialLT, VonMisesArmstrongFrederick, 5007);
 
 template class VESK_VMAF_TEMPLATE;
 

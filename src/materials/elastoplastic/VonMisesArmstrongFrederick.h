@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_ELASTOPLASTIC_VONMISESARMSTRONGFREDERICK_H
 #define VESK_MATERIALS_ELASTOPLASTIC_VONMISESARMSTRONGFREDERICK_H
 
-#include "domain/classTags.h"
 #include "materials/elastoplastic/ArmstrongFrederick_EV.h"
 #include "materials/elastoplastic/ClassicElastoplasticMaterial.h"
 #include "materials/elastoplastic/LinearHardeningScalar_EV.h"
@@ -14,7 +13,7 @@ class VonMisesArmstrongFrederick;
     ClassicElastoplasticMaterial<LinearIsotropic3D_EL, VonMises_YF<ArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>, \
                                  VonMises_PF<ArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,                 \
                                  MaterialInternalVariables<ArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,   \
-                                 NDLT_TAG_VonMisesArmstrongFrederick, VonMisesArmstrongFrederick>
+                                 VonMisesArmstrongFrederick>
 extern template class VESK_VMAF_TEMPLATE;
 
 // Von Mises plasticity (class tag 5007) whose back stress follows the
@@ -26,6 +25,7 @@ extern template class VESK_VMAF_TEMPLATE;
 // class tag; its Print is the template's.
 class VonMisesArmstrongFrederick : public VESK_VMAF_TEMPLATE {
 public:
+    static const int classTag;
     // Hardening constants ha and H that are negative or not a number are
     // reported (the material is built all the same).
     VonMisesArmstrongFrederick(int tag, double k0, double ha, double cr, double H, double E, double nu, double rho,

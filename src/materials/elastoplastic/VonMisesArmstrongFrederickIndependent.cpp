@@ -1,16 +1,18 @@
 #include "materials/elastoplastic/VonMisesArmstrongFrederickIndependent.h"
 
-#include "domain/FEM_ObjectBroker.h"
+#include "domain/ClassRegistry.h"
+
+VESK_REGISTER(NDMaterialLT, VonMisesArmstrongFrederickIndependent, 4009);
 
 template class ClassicElastoplasticMaterial<
     LinearIsotropic3D_EL, VonMises_YF<ArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     VonMises_PF<ArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     MaterialInternalVariables<ArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
-    NDLT_TAG_VonMisesArmstrongFrederickIndependent, VonMisesArmstrongFrederickIndependent>;
+    VonMisesArmstrongFrederickIndependent>;
 template class ClassicElastoplasticMaterialIndependent<
     LinearIsotropic3D_EL, VonMises_YF<ArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     VonMises_PF<ArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>, ArmstrongFrederickTensor_EV,
-    LinearHardeningScalar_EV, NDLT_TAG_VonMisesArmstrongFrederickIndependent, VonMisesArmstrongFrederickIndependent, 7>;
+    LinearHardeningScalar_EV, VonMisesArmstrongFrederickIndependent, 7>;
 
 VonMisesArmstrongFrederickIndependent::VonMisesArmstrongFrederickIndependent(int tag, double rho, double E, double nu,
                                                                              double von_mises_radius, double ha,
@@ -26,9 +28,3 @@ VonMisesArmstrongFrederickIndependent::VonMisesArmstrongFrederickIndependent(int
 
 VonMisesArmstrongFrederickIndependent::VonMisesArmstrongFrederickIndependent()
     : VonMisesArmstrongFrederickIndependent(0, Parameters{}) {}
-
-namespace {
-const bool registered =
-    BrokerEntries<NDMaterialLT>::add(VonMisesArmstrongFrederickIndependent::classTag,
-                                     []() -> NDMaterialLT* { return new VonMisesArmstrongFrederickIndependent(); });
-}  // namespace

@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_ELASTOPLASTIC_VONMISESARMSTRONGFREDERICKINDEPENDENT_H
 #define VESK_MATERIALS_ELASTOPLASTIC_VONMISESARMSTRONGFREDERICKINDEPENDENT_H
 
-#include "domain/classTags.h"
 #include "materials/elastoplastic/ArmstrongFrederick_EV.h"
 #include "materials/elastoplastic/ClassicElastoplasticMaterialIndependent.h"
 #include "materials/elastoplastic/LinearHardeningScalar_EV.h"
@@ -13,17 +12,17 @@ class VonMisesArmstrongFrederickIndependent;
 using VonMisesArmstrongFrederickIndependentBase = ClassicElastoplasticMaterialIndependent<
     LinearIsotropic3D_EL, VonMises_YF<ArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     VonMises_PF<ArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>, ArmstrongFrederickTensor_EV,
-    LinearHardeningScalar_EV, NDLT_TAG_VonMisesArmstrongFrederickIndependent, VonMisesArmstrongFrederickIndependent, 7>;
+    LinearHardeningScalar_EV, VonMisesArmstrongFrederickIndependent, 7>;
 
 extern template class ClassicElastoplasticMaterial<
     LinearIsotropic3D_EL, VonMises_YF<ArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     VonMises_PF<ArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     MaterialInternalVariables<ArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
-    NDLT_TAG_VonMisesArmstrongFrederickIndependent, VonMisesArmstrongFrederickIndependent>;
+    VonMisesArmstrongFrederickIndependent>;
 extern template class ClassicElastoplasticMaterialIndependent<
     LinearIsotropic3D_EL, VonMises_YF<ArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,
     VonMises_PF<ArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>, ArmstrongFrederickTensor_EV,
-    LinearHardeningScalar_EV, NDLT_TAG_VonMisesArmstrongFrederickIndependent, VonMisesArmstrongFrederickIndependent, 7>;
+    LinearHardeningScalar_EV, VonMisesArmstrongFrederickIndependent, 7>;
 
 // Von Mises plasticity with an Armstrong-Frederick back stress (rate
 // (2/3) ha dev(m) - cr sqrt((2/3) dev(m):dev(m)) alpha, which saturates at an
@@ -34,6 +33,7 @@ extern template class ClassicElastoplasticMaterialIndependent<
 // 2 ha / 3.
 class VonMisesArmstrongFrederickIndependent : public VonMisesArmstrongFrederickIndependentBase {
 public:
+    static const int classTag;
     static constexpr const char* className = "VonMisesArmstrongFrederickIndependent";
     static constexpr Labels labels = {"_rho", "_E", "_nu", "_von_mises_radius", "_ha", "_cr", "_H_k"};
     static constexpr bool reportsEnergy = true;

@@ -1,12 +1,15 @@
 #include "materials/elastoplastic/VonMisesLinearHardening.h"
 
+#include "domain/ClassRegistry.h"
+
 #include <iostream>
+
+VESK_REGISTER(NDMaterialLT, VonMisesLinearHardening, 5002);
 
 template class ClassicElastoplasticMaterial<
     LinearIsotropic3D_EL, VonMises_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
     VonMises_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
-    MaterialInternalVariables<LinearHardeningTensor_EV, LinearHardeningScalar_EV>, NDLT_TAG_VonMisesLinearHardening,
-    VonMisesLinearHardening>;
+    MaterialInternalVariables<LinearHardeningTensor_EV, LinearHardeningScalar_EV>, VonMisesLinearHardening>;
 
 namespace {
 using Variables = MaterialInternalVariables<LinearHardeningTensor_EV, LinearHardeningScalar_EV>;

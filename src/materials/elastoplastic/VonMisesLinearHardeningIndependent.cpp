@@ -1,16 +1,18 @@
 #include "materials/elastoplastic/VonMisesLinearHardeningIndependent.h"
 
-#include "domain/FEM_ObjectBroker.h"
+#include "domain/ClassRegistry.h"
+
+VESK_REGISTER(NDMaterialLT, VonMisesLinearHardeningIndependent, 4011);
 
 template class ClassicElastoplasticMaterial<
     LinearIsotropic3D_EL, VonMises_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
     VonMises_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
     MaterialInternalVariables<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
-    NDLT_TAG_VonMisesLinearHardeningIndependent, VonMisesLinearHardeningIndependent>;
+    VonMisesLinearHardeningIndependent>;
 template class ClassicElastoplasticMaterialIndependent<
     LinearIsotropic3D_EL, VonMises_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
     VonMises_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>, LinearHardeningTensor_EV, LinearHardeningScalar_EV,
-    NDLT_TAG_VonMisesLinearHardeningIndependent, VonMisesLinearHardeningIndependent, 6>;
+    VonMisesLinearHardeningIndependent, 6>;
 
 VonMisesLinearHardeningIndependent::VonMisesLinearHardeningIndependent(int tag, double rho, double E, double nu,
                                                                        double von_mises_radius, double H_alpha,
@@ -25,9 +27,3 @@ VonMisesLinearHardeningIndependent::VonMisesLinearHardeningIndependent(int tag, 
 
 VonMisesLinearHardeningIndependent::VonMisesLinearHardeningIndependent()
     : VonMisesLinearHardeningIndependent(0, Parameters{}) {}
-
-namespace {
-const bool registered =
-    BrokerEntries<NDMaterialLT>::add(VonMisesLinearHardeningIndependent::classTag,
-                                     []() -> NDMaterialLT* { return new VonMisesLinearHardeningIndependent(); });
-}  // namespace

@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_ELASTOPLASTIC_VONMISESLINEARHARDENINGINDEPENDENT_H
 #define VESK_MATERIALS_ELASTOPLASTIC_VONMISESLINEARHARDENINGINDEPENDENT_H
 
-#include "domain/classTags.h"
 #include "materials/elastoplastic/ClassicElastoplasticMaterialIndependent.h"
 #include "materials/elastoplastic/LinearHardeningScalar_EV.h"
 #include "materials/elastoplastic/LinearHardeningTensor_EV.h"
@@ -13,17 +12,17 @@ class VonMisesLinearHardeningIndependent;
 using VonMisesLinearHardeningIndependentBase = ClassicElastoplasticMaterialIndependent<
     LinearIsotropic3D_EL, VonMises_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
     VonMises_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>, LinearHardeningTensor_EV, LinearHardeningScalar_EV,
-    NDLT_TAG_VonMisesLinearHardeningIndependent, VonMisesLinearHardeningIndependent, 6>;
+    VonMisesLinearHardeningIndependent, 6>;
 
 extern template class ClassicElastoplasticMaterial<
     LinearIsotropic3D_EL, VonMises_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
     VonMises_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
     MaterialInternalVariables<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
-    NDLT_TAG_VonMisesLinearHardeningIndependent, VonMisesLinearHardeningIndependent>;
+    VonMisesLinearHardeningIndependent>;
 extern template class ClassicElastoplasticMaterialIndependent<
     LinearIsotropic3D_EL, VonMises_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,
     VonMises_PF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>, LinearHardeningTensor_EV, LinearHardeningScalar_EV,
-    NDLT_TAG_VonMisesLinearHardeningIndependent, VonMisesLinearHardeningIndependent, 6>;
+    VonMisesLinearHardeningIndependent, 6>;
 
 // Von Mises plasticity with linear kinematic hardening (back stress alpha,
 // rate H_alpha dev(m)) and linear isotropic hardening (k from the von Mises
@@ -34,6 +33,7 @@ extern template class ClassicElastoplasticMaterialIndependent<
 // (a term only where its modulus is not zero) and the dissipation.
 class VonMisesLinearHardeningIndependent : public VonMisesLinearHardeningIndependentBase {
 public:
+    static const int classTag;
     static constexpr const char* className = "VonMisesLinearHardeningIndependent";
     static constexpr Labels labels = {"_rho", "_E", "_nu", "_von_mises_radius", "_H_alpha", "_H_k"};
     static constexpr bool reportsEnergy = true;

@@ -2,17 +2,17 @@
 
 #include <iostream>
 
-#include "domain/FEM_ObjectBroker.h"
+#include "domain/ClassRegistry.h"
 #include "materials/elastoplastic/ComponentRecord.h"
 #include "materials/elastoplastic/LinearIsotropic3D_EL.h"
+
+VESK_REGISTER(NDMaterialLT, vonMisesPPLT, 4001);
 
 using elastoplastic::Tensor2;
 using elastoplastic::Tensor4;
 
 namespace {
 constexpr int kRecordSize = 36;
-const bool registered =
-    BrokerEntries<NDMaterialLT>::add(vonMisesPPLT::classTag, []() -> NDMaterialLT* { return new vonMisesPPLT(); });
 }  // namespace
 
 vonMisesPPLT::vonMisesPPLT(int tag, double E, double v, double k, double rho, double initial_confining_stress,

@@ -15,7 +15,6 @@
 
 #include <iosfwd>
 
-#include "domain/classTags.h"
 #include "materials/elastoplastic/ReturnMapping.h"
 #include "materials/nd/NDMaterialLT.h"
 
@@ -23,7 +22,7 @@ class vonMisesPPLT : public NDMaterialLT {
 public:
     using Tensor2 = elastoplastic::Tensor2;
     using Tensor4 = elastoplastic::Tensor4;
-    static constexpr int classTag = NDLT_TAG_vonMisesPPLT;
+    static const int classTag;
 
     vonMisesPPLT(int tag, double E, double v, double k, double rho, double initial_confining_stress,
                  int max_iterations, double root_tolerance, double yield_tolerance);

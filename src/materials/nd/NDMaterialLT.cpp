@@ -4,13 +4,6 @@
 
 #include "domain/Domain.h"
 #include "domain/FEM_ObjectBroker.h"
-#include "materials/elastoplastic/CamClayLT.h"
-#include "materials/elastoplastic/DruckerPragerModels.h"
-#include "materials/elastoplastic/HyperbolicDruckerPragerModels.h"
-#include "materials/elastoplastic/RoundedMohrCoulombModel.h"
-#include "materials/elastoplastic/Sanisand2004Model.h"
-#include "materials/elastoplastic/VonMisesArmstrongFrederick.h"
-#include "materials/elastoplastic/VonMisesLinearHardening.h"
 
 IntegrationSettings& IntegrationSettings::processDefault() {
     static IntegrationSettings settings;
@@ -45,20 +38,6 @@ const bool registeredWithDomain = [] {
     return true;
 }();
 
-// The classes that only a restart record makes (no command builds them): the
-// broker entries live here, in the file every user of this interface links.
-template <class... Models>
-bool addBrokerEntries() {
-    return (BrokerEntries<NDMaterialLT>::add(Models::classTag, []() -> NDMaterialLT* { return new Models(); }) && ...);
-}
-const bool registeredWithBroker =
-    addBrokerEntries<VonMisesLinearHardening, DruckerPragerLinearHardening, DruckerPragerVonMisesLinearHardening,
-                     DruckerPragerArmstrongFrederickLE, DruckerPragerNonAssociateLinearHardening,
-                     DruckerPragerNonAssociateArmstrongFrederick, DruckerPragerArmstrongFrederickNE,
-                     HyperbolicDruckerPragerLinearHardening, HyperbolicDruckerPragerArmstrongFrederick,
-                     HyperbolicDruckerPragerNonAssociateLinearHardening,
-                     HyperbolicDruckerPragerNonAssociateArmstrongFrederick, VonMisesArmstrongFrederick, CamClayLT,
-                     RoundedMohrCoulomb, sanisand2004>();
 }  // namespace
 
 bool NDMaterialLT::set_constitutive_integration_method(int method, double f_tol, double stress_tol,
