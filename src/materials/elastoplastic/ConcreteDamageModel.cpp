@@ -5,7 +5,6 @@
 #include <iostream>
 
 #include "domain/ClassRegistry.h"
-#include "materials/elastoplastic/ComponentRecord.h"
 
 VESK_REGISTER(NDMaterialLT, ConcreteDamageModel, 4006);
 
@@ -17,9 +16,6 @@ void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const i
 using elastoplastic::Tensor2;
 
 namespace {
-// tag, the ten constants, five damage scalars, three tensors
-constexpr int kRecordSize = 1 + 10 + 5 + 27;
-
 double contract(const Tensor2& a, const Tensor2& b) { return elastoplastic::dot(a, b); }
 }  // namespace
 
@@ -28,15 +24,16 @@ ConcreteDamageModel::ConcreteDamageModel(int tag, float mass_density, float elas
                                          float initial_damage_radius_tensile,
                                          float initial_damage_radius_compressive, float mesh_objective_tensile_A,
                                          float mesh_objective_compressive_A, float mesh_objective_compressive_B)
-    : NDMaterialLT(tag, classTag), rho(mass_density), E(elastic_modulus), nu(poisson_ratio),
+    : NDLaw(tag), E(elastic_modulus), nu(poisson_ratio),
       beta(plastic_rate_intensity_beta), K(compressive_K), r0t(initial_damage_radius_tensile),
       r0c(initial_damage_radius_compressive), At(mesh_objective_tensile_A), Ac(mesh_objective_compressive_A),
       Bc(mesh_objective_compressive_B) {
+    rho = mass_density;
     elasticTensors();
     revertToStart();
 }
 
-ConcreteDamageModel::ConcreteDamageModel() : NDMaterialLT(0, classTag) {}
+ConcreteDamageModel::ConcreteDamageModel() : NDLaw(0) {}
 
 void ConcreteDamageModel::elasticTensors() {
     mu = E / (2.0f * (1.0f + nu));
@@ -44,7 +41,7 @@ void ConcreteDamageModel::elasticTensors() {
     complianceShear = 0.5f * (1.0f + nu);
     complianceNu = -nu;
     complianceScale = 1.0f / E;
-    double* t = Ee.data();
+    double* t = tangent.a;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             for (int k = 0; k < 3; ++k)
@@ -118,8 +115,8 @@ float ConcreteDamageModel::GetEquivStressCompress(const double (&l)[3], float K)
 }
 
 void ConcreteDamageModel::computeEffectiveStress(const Tensor2& de) {
-    const Tensor2 Sp = committedEffective + stiffnessTimes(de);
-    effective = Sp;
+    const Tensor2 Sp = committed.effective + stiffnessTimes(de);
+    trial.effective = Sp;
     plasticIncrement = Tensor2{};
     if (std::fabs(double(beta)) < 1e-10) return;
     Tensor2 pos, neg;
@@ -133,7 +130,7 @@ void ConcreteDamageModel::computeEffectiveStress(const Tensor2& de) {
     const Tensor2 S = double(f) * Sp;
     SplitStress(S, pos, neg, l);
     if (trial.compressiveRadius > GetEquivStressCompress(l, K)) return;
-    effective = S;
+    trial.effective = S;
     const float a = static_cast<float>(contract(Sp, de));
     const float b = static_cast<float>(contract(Sp, Sp));
     // The compressive damage increment of the committed step decides.
@@ -145,14 +142,14 @@ void ConcreteDamageModel::computeEffectiveStress(const Tensor2& de) {
 void ConcreteDamageModel::computeCauchyStress() {
     Tensor2 P, M;
     double l[3];
-    SplitStress(effective, P, M, l);
+    SplitStress(trial.effective, P, M, l);
     const float tauMinus = GetEquivStressCompress(l, K);
     const double tauPlus = std::sqrt(contract(P, complianceTimes(P)));
     // A NaN equivalent stress leaves its radius as it was.
     if (tauMinus > trial.compressiveRadius) trial.compressiveRadius = tauMinus;
     if (static_cast<float>(tauPlus) > trial.tensileRadius) trial.tensileRadius = static_cast<float>(tauPlus);
     updateDamageVariables();
-    cauchy = double(1.0f - trial.tensile) * P + double(1.0f - trial.compressive) * M;
+    trial.stress = double(1.0f - trial.tensile) * P + double(1.0f - trial.compressive) * M;
 }
 
 void ConcreteDamageModel::updateDamageVariables() {
@@ -166,10 +163,10 @@ int ConcreteDamageModel::setTrialStrainIncr(const DTensor2& strainIncrement) {
     const Tensor2 de = elastoplastic::toTensor2(strainIncrement);
     // Every trial starts from the committed damage.
     trial = committed;
-    strain = committedStrain + de;
+    trial.strain = committed.strain + de;
     computeEffectiveStress(de);
     computeCauchyStress();
-    if (!elastoplastic::allFinite(cauchy.v)) {
+    if (!elastoplastic::allFinite(trial.stress.v)) {
         // A stress that is not a number fails the update; the trial state
         // goes back to the committed one.
         std::cerr << "ConcreteDamageModel::setTrialStrainIncr -- the stress is not a number" << std::endl;
@@ -180,102 +177,67 @@ int ConcreteDamageModel::setTrialStrainIncr(const DTensor2& strainIncrement) {
     return 0;
 }
 
-int ConcreteDamageModel::setTrialStrain(const DTensor2& total) {
-    DTensor2 increment(3, 3, 0.0);
-    for (int i = 0; i < 9; ++i) increment.data()[i] = total.data()[i] - committedStrain[i];
-    return setTrialStrainIncr(increment);
-}
-
-void ConcreteDamageModel::publish() {
-    elastoplastic::store(cauchy, cauchyOut);
-    elastoplastic::store(strain, strainOut);
-    elastoplastic::store(plastic, plasticOut);
-}
-
-int ConcreteDamageModel::commitState() {
-    committed = trial;
-    committedStrain = strain;
-    committedEffective = effective;
-    plastic += plasticIncrement;
+void ConcreteDamageModel::afterCommit() {
+    committed.plastic += plasticIncrement;
+    trial.plastic = committed.plastic;
     plasticIncrement = Tensor2{};
     publish();
-    return 0;
 }
 
-int ConcreteDamageModel::revertToLastCommit() {
-    trial = committed;
-    strain = committedStrain;
-    effective = committedEffective;
+void ConcreteDamageModel::afterRevert() {
     plasticIncrement = Tensor2{};
     computeCauchyStress();
     publish();
-    return 0;
 }
 
 int ConcreteDamageModel::revertToStart() {
-    committed = Damage{};
+    committed = State{};
     committed.tensileRadius = r0t;
     committed.compressiveRadius = r0c;
     trial = committed;
-    effective = committedEffective = strain = committedStrain = plasticIncrement = plastic = cauchy = Tensor2{};
+    plasticIncrement = Tensor2{};
     publish();
     return 0;
 }
 
 NDMaterialLT* ConcreteDamageModel::getCopy() const {
-    return new ConcreteDamageModel(getTag(), rho, E, nu, beta, K, r0t, r0c, At, Ac, Bc);
+    return new ConcreteDamageModel(getTag(), static_cast<float>(rho), E, nu, beta, K, r0t, r0c, At, Ac, Bc);
 }
 
 void ConcreteDamageModel::zeroStrain() {
-    strain = committedStrain = plastic = plasticIncrement = Tensor2{};
-    publish();
+    plasticIncrement = Tensor2{};
+    NDLaw::zeroStrain();
 }
 
 void ConcreteDamageModel::setStressTensor(const DTensor2& stress) {
-    // An undamaged initial stress: the effective stress is the stress.
-    committedEffective = effective = elastoplastic::toTensor2(stress);
-    Damage kept = trial;
+    committed.effective = trial.effective = elastoplastic::toTensor2(stress);
+    const Damage kept = trial;
     computeCauchyStress();
-    committed = trial = kept;
+    static_cast<Damage&>(committed) = static_cast<Damage&>(trial) = kept;
     publish();
 }
 
 InternalVariableView ConcreteDamageModel::internalVariable(int index) const {
-    return index == 0 ? InternalVariableView{"effective_stress", 9, effective.v} : InternalVariableView{};
+    return index == 0 ? InternalVariableView{"effective_stress", 9, trial.effective.v} : InternalVariableView{};
 }
 
 void ConcreteDamageModel::Print(std::ostream&, int) {}
 
-int ConcreteDamageModel::sendSelf(int commitTag, Channel& channel) {
-    double r[kRecordSize] = {double(getTag()),
-                             rho, E, nu, beta, K, r0t, r0c, At, Ac, Bc,
-                             committed.tensile, committed.compressive, committed.tensileRadius,
-                             committed.compressiveRadius, committed.compressiveIncrement};
-    elastoplastic::putTensor(r + 16, committedEffective);
-    elastoplastic::putTensor(r + 25, committedStrain);
-    elastoplastic::putTensor(r + 34, plastic);
-    return elastoplastic::sendRecord(channel, commitTag, r, kRecordSize,
-                                     "ConcreteDamageModel::sendSelf -- could not send the material record");
+void ConcreteDamageModel::record(RecordIO& r) {
+    // The constants and damage scalars are single precision: they travel as
+    // doubles and come back rounded to floats.
+    const auto single = [](float& x) {
+        return RecordIO::computed([&x] { return double(x); }, [&x](double d) { x = static_cast<float>(d); });
+    };
+    float density = static_cast<float>(rho);
+    r.doubles(Wrap::no, r.tag(*this), single(density), single(E), single(nu), single(beta), single(K), single(r0t),
+              single(r0c), single(At), single(Ac), single(Bc), single(committed.tensile), single(committed.compressive),
+              single(committed.tensileRadius), single(committed.compressiveRadius),
+              single(committed.compressiveIncrement), committed.effective.v, committed.strain.v, committed.plastic.v);
+    if (r.receiving() && r.ok()) rho = density;
 }
 
-int ConcreteDamageModel::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    double r[kRecordSize];
-    if (elastoplastic::receiveRecord(channel, commitTag, r, kRecordSize,
-                                     "ConcreteDamageModel::receiveSelf -- could not receive the material record") !=
-        0)
-        return -1;
-    setTag(static_cast<int>(r[0]));
-    float* constants[] = {&rho, &E, &nu, &beta, &K, &r0t, &r0c, &At, &Ac, &Bc};
-    for (int i = 0; i < 10; ++i) *constants[i] = static_cast<float>(r[1 + i]);
-    committed.tensile = static_cast<float>(r[11]);
-    committed.compressive = static_cast<float>(r[12]);
-    committed.tensileRadius = static_cast<float>(r[13]);
-    committed.compressiveRadius = static_cast<float>(r[14]);
-    committed.compressiveIncrement = static_cast<float>(r[15]);
-    elastoplastic::getTensor(r + 16, committedEffective);
-    elastoplastic::getTensor(r + 25, committedStrain);
-    elastoplastic::getTensor(r + 34, plastic);
+void ConcreteDamageModel::afterReceive() {
     elasticTensors();
     revertToLastCommit();
-    return 0;
 }

@@ -20,12 +20,28 @@
 
 #include <iosfwd>
 
+#include "materials/elastoplastic/NDLaw.h"
 #include "materials/elastoplastic/SmallTensors.h"
-#include "materials/nd/NDMaterialLT.h"
 
-class ConcreteDamageModel : public NDMaterialLT {
+namespace elastoplastic::concrete_damage {
+// The damage scalars, in the order of the damage record: d+, d-, r+, r-, and
+// the compressive damage increment.
+struct Damage {
+    float tensile = 0.0f, compressive = 0.0f;
+    float tensileRadius = 0.0f, compressiveRadius = 0.0f;
+    float compressiveIncrement = 0.0f;
+};
+// A point's state: its damage, the stress, the strain, the plastic strain of
+// the committed steps and the effective (undamaged) stress.
+struct State : Damage {
+    Tensor2 stress, strain, plastic, effective;
+};
+}  // namespace elastoplastic::concrete_damage
+
+class ConcreteDamageModel : public NDLaw<ConcreteDamageModel, elastoplastic::concrete_damage::State> {
 public:
-    using Tensor2 = elastoplastic::Tensor2;
+    using Damage = elastoplastic::concrete_damage::Damage;
+    using State = elastoplastic::concrete_damage::State;
     static const int classTag;
 
     ConcreteDamageModel(int tag, float mass_density, float elastic_modulus, float poisson_ratio,
@@ -36,38 +52,33 @@ public:
     ConcreteDamageModel();
 
     int setTrialStrainIncr(const DTensor2& strainIncrement) override;
-    int setTrialStrain(const DTensor2& strain) override;
-    const DTensor2& getStressTensor() const override { return cauchyOut; }
-    const DTensor2& getStrainTensor() const override { return strainOut; }
-    // The accumulated plastic strain of the committed steps.
-    const DTensor2& getPlasticStrainTensor() const override { return plasticOut; }
-    const DTensor4& getTangentTensor() const override { return Ee; }
-    double getEnergyDensity_SE_Incr() const override { return 0.0; }
-    int commitState() override;
-    int revertToLastCommit() override;
     int revertToStart() override;
     NDMaterialLT* getCopy() const override;
-    double getRho() const override { return rho; }
+    // Strain and plastic strain zero, and no plastic strain in the step.
     void zeroStrain() override;
+    // An undamaged initial stress: the effective stress is the stress.
     void setStressTensor(const DTensor2& stress) override;
     int internalVariableCount() const override { return 1; }
     InternalVariableView internalVariable(int index) const override;
-    int getObjectSize() override { return static_cast<int>(sizeof(*this)); }
     void Print(std::ostream& s, int flag = 0) override;
+    // The plastic strain of the step joins the committed one; the stress of
+    // the state gone back to follows from its damage.
+    void afterCommit();
+    void afterRevert();
+
     // Restart record: one Vector of the tag, the ten constants, the committed
     // damages and radii, effective stress, strain and plastic strain.
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r);
+    void afterReceive();
+    static constexpr const char* sendFailure =
+        "ConcreteDamageModel::sendSelf -- could not send the material record\n";
+    static constexpr const char* receiveFailure =
+        "ConcreteDamageModel::receiveSelf -- could not receive the material record\n";
 
-    // The damage scalars of the trial state, in the order of the damage
-    // record: d+, d-, r+, r-, and the compressive damage increment.
-    struct Damage {
-        float tensile = 0.0f, compressive = 0.0f;
-        float tensileRadius = 0.0f, compressiveRadius = 0.0f;
-        float compressiveIncrement = 0.0f;
-    };
+    // The damage scalars of the trial state. The published plastic strain is
+    // that of the committed steps.
     const Damage& trialDamage() const { return trial; }
-    const Tensor2& effectiveStress() const { return effective; }
+    const Tensor2& effectiveStress() const { return trial.effective; }
 
     // The positive and negative parts of a symmetric tensor by its
     // eigenvalues and eigenvectors, and the negative part's eigenvalues.
@@ -77,20 +88,16 @@ public:
 
 private:
     void elasticTensors();
-    void publish();
     Tensor2 stiffnessTimes(const Tensor2& e) const;
     Tensor2 complianceTimes(const Tensor2& s) const;
     void computeEffectiveStress(const Tensor2& de);
     void computeCauchyStress();
     void updateDamageVariables();
 
-    float rho = 0, E = 0, nu = 0, beta = 0, K = 0, r0t = 0, r0c = 0, At = 0, Ac = 0, Bc = 0;
+    // The density (the base's rho) holds a single-precision value too.
+    float E = 0, nu = 0, beta = 0, K = 0, r0t = 0, r0c = 0, At = 0, Ac = 0, Bc = 0;
     float mu = 0, lambda = 0, complianceShear = 0, complianceNu = 0, complianceScale = 0;
-    Damage trial, committed;
-    Tensor2 effective, committedEffective, strain, committedStrain, plasticIncrement, plastic;
-    Tensor2 cauchy;
-    DTensor4 Ee{3, 3, 3, 3, 0.0};
-    DTensor2 cauchyOut{3, 3, 0.0}, strainOut{3, 3, 0.0}, plasticOut{3, 3, 0.0};
+    Tensor2 plasticIncrement;  // the plastic strain of the trial step
 };
 
 #endif

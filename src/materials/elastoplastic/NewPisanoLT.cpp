@@ -4,10 +4,8 @@
 #include <iostream>
 #include <string>
 
-#include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
 #include "materials/elastoplastic/BoundingSurfaceSand.h"
-#include "materials/elastoplastic/ComponentRecord.h"
 #include "materials/elastoplastic/LinearIsotropic3D_EL.h"
 
 VESK_REGISTER(NDMaterialLT, NewPisanoLT, 4003);
@@ -47,8 +45,9 @@ const char* const kTensorNames[15] = {"strainplcum",   "TrialStrain",        "Tr
 NewPisanoLT::NewPisanoLT(int tag, double E0, double v, double M, double kd, double xi, double h, double m,
                          double rho, double initial_confining_stress, double n, double a, double eplcum_cr,
                          const IntegrationSettings& settings)
-    : NDMaterialLT(tag, classTag, settings), E0(E0), v(v), M(M), kd(kd), xi(xi), h(h), m(m), rho(rho),
-      p0(initial_confining_stress), n(n), a(a), eplcum_cr(eplcum_cr) {
+    : NDLaw(tag, settings), E0(E0), v(v), M(M), kd(kd), xi(xi), h(h), m(m), p0(initial_confining_stress), n(n),
+      a(a), eplcum_cr(eplcum_cr) {
+    this->rho = rho;
     if (kd < 0.0) {
         std::cout << "NewPisanoLT::NewPisanoLT() -- Warning, using alternative flow rule. This is not meant for "
                      "actual analysis."
@@ -59,7 +58,7 @@ NewPisanoLT::NewPisanoLT(int tag, double E0, double v, double M, double kd, doub
     initialState();
 }
 
-NewPisanoLT::NewPisanoLT() : NDMaterialLT(0, classTag) {}
+NewPisanoLT::NewPisanoLT() : NDLaw(0) {}
 
 // The at-rest stress of K0 = v / (1 - v) with mean pressure p0, its stress
 // ratio, and the initial loading direction.
@@ -77,13 +76,6 @@ void NewPisanoLT::initialState() {
     eplcum = 0.0;
     computeTangent();
     publish();
-}
-
-void NewPisanoLT::publish() {
-    elastoplastic::store(trial.stress, TrialStressD);
-    elastoplastic::store(trial.strain, TrialStrainD);
-    elastoplastic::store(trial.plastic, TrialPlasticD);
-    elastoplastic::store(Stiffness, StiffnessD);
 }
 
 // ------------------------------------------------------------------ equations
@@ -305,7 +297,7 @@ void NewPisanoLT::computeTangent() {
     Tensor4 Ee;
     const double E = getE(Ee);
     if (trial.floored) {
-        Stiffness = (1.0 / 10000.0) * Ee;
+        tangent = (1.0 / 10000.0) * Ee;
         return;
     }
     const bs::Moduli moduli = bs::moduli(E, v);
@@ -313,20 +305,14 @@ void NewPisanoLT::computeTangent() {
     const double D = getD();
     bs::Flow flow;
     if (!bs::plasticFlow(moduli, trial.N, trial.alpha, H, D, Tensor2{}, flow)) {
-        Stiffness = Ee;
+        tangent = Ee;
         return;
     }
-    bs::tangent(moduli, trial.N, flow, D, Stiffness);
-    if (!elastoplastic::allFinite(Stiffness.a)) Stiffness = Ee;
+    bs::tangent(moduli, trial.N, flow, D, tangent);
+    if (!elastoplastic::allFinite(tangent.a)) tangent = Ee;
 }
 
 // ------------------------------------------------------------------ interface
-int NewPisanoLT::setTrialStrain(const DTensor2& strain) {
-    DTensor2 increment(3, 3, 0.0);
-    for (int i = 0; i < 9; ++i) increment.data()[i] = strain.data()[i] - committed.strain[i];
-    return setTrialStrainIncr(increment);
-}
-
 int NewPisanoLT::setTrialStrainIncr(const DTensor2& strainIncrement) {
     const Tensor2 de = elastoplastic::toTensor2(strainIncrement);
     trial = committed;
@@ -349,16 +335,9 @@ int NewPisanoLT::setTrialStrainIncr(const DTensor2& strainIncrement) {
     return rc;
 }
 
-int NewPisanoLT::commitState() {
-    committed = trial;
-    return 0;
-}
-
-int NewPisanoLT::revertToLastCommit() {
-    trial = committed;
+void NewPisanoLT::afterRevert() {
     computeTangent();
     publish();
-    return 0;
 }
 
 int NewPisanoLT::revertToStart() {
@@ -369,16 +348,6 @@ int NewPisanoLT::revertToStart() {
 NDMaterialLT* NewPisanoLT::getCopy() const {
     return new NewPisanoLT(getTag(), E0, v, M, alternative_flow_rule ? -kd : kd, xi, h, m, rho, p0, n, a, eplcum_cr,
                            integrationSettings());
-}
-
-void NewPisanoLT::zeroStrain() {
-    committed.strain = committed.plastic = trial.strain = trial.plastic = Tensor2{};
-    publish();
-}
-
-void NewPisanoLT::setStressTensor(const DTensor2& stress) {
-    committed.stress = trial.stress = elastoplastic::toTensor2(stress);
-    publish();
 }
 
 InternalVariableView NewPisanoLT::internalVariable(int index) const {
@@ -398,67 +367,37 @@ void NewPisanoLT::Print(std::ostream& s, int) {
 }
 
 // ------------------------------------------------------------------ restart
-int NewPisanoLT::sendSelf(int commitTag, Channel& channel) {
+void NewPisanoLT::record(RecordIO& r) {
+    // A failure names the tag the material had before the record.
+    const std::string who = std::to_string(getTag()) + (r.sending() ? " failed to send " : " failed to receive ");
     const IntegrationSettings& s = integrationSettings();
-    const double record[19] = {beta_, E0, v, M, alternative_flow_rule ? -kd : kd, xi, h, m, rho, p0, n, a, eplcum_cr,
-                               eplcum, s.f_relative_tol, s.stress_relative_tol, double(s.n_max_iterations),
-                               double(s.method), double(getTag())};
-    const std::string failure = "WARNING NewPisanoLT::sendSelf() - " + std::to_string(getTag()) + " failed to send ";
-    if (elastoplastic::sendRecord(channel, commitTag, record, 19, (failure + "material_parameters").c_str()) != 0)
-        return -1;
-    const Tensor2* tensors[15] = {&trial.strainplcum, &trial.strain,    &trial.stress,     &trial.plastic,
-                                  &committed.stress,  &committed.strain, &committed.plastic, &trial.alpha,
-                                  &trial.alpha0,      &trial.alpha0mem, &trial.N,          &committed.alpha,
+    const auto layoutOnly = [](double value) { return RecordIO::computed([value] { return value; }, [](double) {}); };
+    auto signedKd = RecordIO::computed([this] { return alternative_flow_rule ? -kd : kd; },
+                                       [this](double x) {
+                                           alternative_flow_rule = x < 0.0;
+                                           kd = std::fabs(x);
+                                       });
+    r.as(who + "material_parameters")
+        .doubles(Wrap::no, beta_, E0, v, M, signedKd, xi, h, m, rho, p0, n, a, eplcum_cr, eplcum,
+                 layoutOnly(s.f_relative_tol), layoutOnly(s.stress_relative_tol), layoutOnly(s.n_max_iterations),
+                 layoutOnly(s.method), r.tag(*this));
+    Tensor2* const tensors[15] = {&trial.strainplcum, &trial.strain,       &trial.stress,     &trial.plastic,
+                                  &committed.stress,  &committed.strain,    &committed.plastic, &trial.alpha,
+                                  &trial.alpha0,      &trial.alpha0mem,    &trial.N,          &committed.alpha,
                                   &committed.alpha0,  &committed.alpha0mem, &committed.N};
     DTensor2 t(3, 3, 0.0);
     for (int i = 0; i < 15; ++i) {
-        elastoplastic::store(*tensors[i], t);
-        if (channel.sendDTensor2(0, commitTag, t) < 0) {
-            std::cerr << failure << kTensorNames[i] << std::endl;
-            return -1;
-        }
+        if (r.sending()) elastoplastic::store(*tensors[i], t);
+        r.as(who + kTensorNames[i]).tensor(t);
+        if (r.receiving() && r.ok()) elastoplastic::load(t, *tensors[i]);
     }
-    return 0;
 }
 
-int NewPisanoLT::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    double r[19];
-    const std::string failure =
-        "WARNING NewPisanoLT::receiveSelf() - " + std::to_string(getTag()) + " failed to receive ";
-    if (elastoplastic::receiveRecord(channel, commitTag, r, 19, (failure + "material_parameters").c_str()) != 0)
-        return -1;
-    State t, c;
-    Tensor2* tensors[15] = {&t.strainplcum, &t.strain,    &t.stress, &t.plastic, &c.stress,
-                            &c.strain,      &c.plastic,   &t.alpha,  &t.alpha0,  &t.alpha0mem,
-                            &t.N,           &c.alpha,     &c.alpha0, &c.alpha0mem, &c.N};
-    DTensor2 d(3, 3, 0.0);
-    for (int i = 0; i < 15; ++i) {
-        if (channel.receiveDTensor2(0, commitTag, d) < 0) {
-            std::cerr << failure << kTensorNames[i] << std::endl;
-            return -1;
-        }
-        elastoplastic::load(d, *tensors[i]);
-    }
-    setTag(static_cast<int>(r[18]));
-    beta_ = r[0];
-    E0 = r[1];
-    v = r[2];
-    M = r[3];
-    alternative_flow_rule = r[4] < 0.0;
-    kd = std::fabs(r[4]);
-    xi = r[5];
-    h = r[6];
-    m = r[7];
-    rho = r[8];
-    p0 = r[9];
-    n = r[10];
-    a = r[11];
-    eplcum_cr = r[12];
-    eplcum = r[13];
-    c.strainplcum = t.strainplcum;
-    committed = c;
-    trial = t;
+// The committed state shares the trial's cumulated plastic strain; neither
+// was floored.
+void NewPisanoLT::afterReceive() {
+    committed.strainplcum = trial.strainplcum;
+    trial.floored = committed.floored = false;
     computeTangent();
     publish();
-    return 0;
 }

@@ -19,13 +19,20 @@
 
 #include <iosfwd>
 
+#include "materials/elastoplastic/NDLaw.h"
 #include "materials/elastoplastic/SmallTensors.h"
-#include "materials/nd/NDMaterialLT.h"
 
-class NewPisanoLT : public NDMaterialLT {
+namespace elastoplastic::new_pisano {
+// The model's equations at the trial state.
+struct State {
+    Tensor2 stress, strain, plastic, alpha, alpha0, alpha0mem, N, strainplcum;
+    bool floored = false;  // the last increment reset the point to the pressure floor
+};
+}  // namespace elastoplastic::new_pisano
+
+class NewPisanoLT : public NDLaw<NewPisanoLT, elastoplastic::new_pisano::State> {
 public:
-    using Tensor2 = elastoplastic::Tensor2;
-    using Tensor4 = elastoplastic::Tensor4;
+    using State = elastoplastic::new_pisano::State;
     static const int classTag;
     static constexpr double patm = 101300.0;
     static constexpr double beta_max = 1e16;
@@ -41,37 +48,27 @@ public:
     // An empty material for a restart record.
     NewPisanoLT();
 
-    int setTrialStrain(const DTensor2& strain) override;
     int setTrialStrainIncr(const DTensor2& strainIncrement) override;
-    const DTensor2& getStressTensor() const override { return TrialStressD; }
-    const DTensor2& getStrainTensor() const override { return TrialStrainD; }
-    const DTensor2& getPlasticStrainTensor() const override { return TrialPlasticD; }
-    const DTensor4& getTangentTensor() const override { return StiffnessD; }
-    double getEnergyDensity_SE_Incr() const override { return 0.0; }
-    int commitState() override;
-    int revertToLastCommit() override;
     // Back to the initial (at-rest) state.
     int revertToStart() override;
     NDMaterialLT* getCopy() const override;
-    double getRho() const override { return rho; }
-    void zeroStrain() override;
-    void setStressTensor(const DTensor2& stress) override;
     int internalVariableCount() const override { return 3; }
     InternalVariableView internalVariable(int index) const override;
-    int getObjectSize() override { return static_cast<int>(sizeof(*this)); }
     void Print(std::ostream& s, int flag = 0) override;
+    // The tangent follows the state it goes back to.
+    void afterRevert();
+
     // Restart record: 19 doubles (beta, the twelve constants with kd negative
     // under the alternative flow rule, the cumulated plastic strain, four
     // method settings kept for the layout, the tag), then the 15 tensors of
-    // the state.
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    // the state. Reading it leaves the method settings as they are; a record
+    // that fails changes nothing.
+    void record(RecordIO& r);
+    void afterReceive();
+    static constexpr bool readsIntoCopy = true;
+    static constexpr const char* sendFailure = "WARNING NewPisanoLT::sendSelf() - ";
+    static constexpr const char* receiveFailure = "WARNING NewPisanoLT::receiveSelf() - ";
 
-    // The model's equations at the trial state.
-    struct State {
-        Tensor2 stress, strain, plastic, alpha, alpha0, alpha0mem, N, strainplcum;
-        bool floored = false;  // the last increment reset the point to the pressure floor
-    };
     const State& trialState() const { return trial; }
     void setTrialState(const State& s) { trial = s; }
     // E0 (max(p, patm/2) / patm)^a, with the isotropic stiffness in Ee.
@@ -97,17 +94,12 @@ public:
 private:
     void initialState();
     void computeTangent();
-    void publish();
     double dilatancyLode() const;
 
-    double E0 = 0, v = 0, M = 0, kd = 0, xi = 0, h = 0, m = 0, rho = 0, p0 = 0, n = 0, a = 0, eplcum_cr = 0;
+    double E0 = 0, v = 0, M = 0, kd = 0, xi = 0, h = 0, m = 0, p0 = 0, n = 0, a = 0, eplcum_cr = 0;
     double eplcum = 0.0;
     bool alternative_flow_rule = false;
     double beta_ = 0.0;
-    State trial, committed;
-    Tensor4 Stiffness;
-    DTensor2 TrialStressD{3, 3, 0.0}, TrialStrainD{3, 3, 0.0}, TrialPlasticD{3, 3, 0.0};
-    DTensor4 StiffnessD{3, 3, 3, 3, 0.0};
 };
 
 #endif

@@ -15,19 +15,19 @@ using elastoplastic::Tensor4;
 namespace bs = elastoplastic::boundingsand;
 
 namespace {
-constexpr int kRecordSize = 58;
 constexpr double kSqrt2over3 = 0.816496580927726;
 constexpr double kCheckForZero = 1.4901161193847656e-08;
 }  // namespace
 
 PisanoLT::PisanoLT(int tag, double E, double v, double M, double kd, double xi, double h, double m, double rho,
                    double initial_confining_stress, double beta_min)
-    : NDMaterialLT(tag, classTag), E(E), v(v), M(M), kd(kd), xi(xi), h(h), m(m), rho(rho),
-      p0(initial_confining_stress), beta_min(beta_min) {
+    : NDLaw(tag), E(E), v(v), M(M), kd(kd), xi(xi), h(h), m(m), p0(initial_confining_stress),
+      beta_min(beta_min) {
+    this->rho = rho;
     initialState();
 }
 
-PisanoLT::PisanoLT() : NDMaterialLT(0, classTag) {}
+PisanoLT::PisanoLT() : NDLaw(0) {}
 
 void PisanoLT::initialState() {
     elastoplastic::isotropicStiffness(v * E / ((1.0 - 2.0 * v) * (1.0 + v)), E / (2.0 * (1.0 + v)), Ee);
@@ -36,15 +36,8 @@ void PisanoLT::initialState() {
     committed.nij_dev[2] = committed.nij_dev[6] = -0.7071;
     committed.beta0 = committed.beta = kSqrt2over3 * M;
     trial = committed;
-    Stiffness = Ee;
+    tangent = Ee;
     publish();
-}
-
-void PisanoLT::publish() {
-    elastoplastic::store(trial.stress, TrialStressD);
-    elastoplastic::store(trial.strain, TrialStrainD);
-    elastoplastic::store(trial.plastic, TrialPlasticD);
-    elastoplastic::store(Stiffness, StiffnessD);
 }
 
 double PisanoLT::get_distance_coeff() {
@@ -86,18 +79,12 @@ int PisanoLT::Explicit(const Tensor2& de) {
     trial.plastic += dep;
     const double pn = elastoplastic::trace(trial.stress) / 3.0;
     trial.alpha = pn < -1000.0 * kCheckForZero ? (-1.0 / pn) * elastoplastic::dev(trial.stress) : Tensor2{};
-    bs::tangent(moduli, n, flow, D, Stiffness);
-    if (!elastoplastic::allFinite(trial.stress.v) || !elastoplastic::allFinite(Stiffness.a)) {
+    bs::tangent(moduli, n, flow, D, tangent);
+    if (!elastoplastic::allFinite(trial.stress.v) || !elastoplastic::allFinite(tangent.a)) {
         std::cerr << "PisanoLT::Explicit - the stress or the tangent is not a number" << std::endl;
         return -1;
     }
     return 0;
-}
-
-int PisanoLT::setTrialStrain(const DTensor2& strain) {
-    DTensor2 increment(3, 3, 0.0);
-    for (int i = 0; i < 9; ++i) increment.data()[i] = strain.data()[i] - committed.strain[i];
-    return setTrialStrainIncr(increment);
 }
 
 int PisanoLT::setTrialStrainIncr(const DTensor2& strainIncrement) {
@@ -105,21 +92,10 @@ int PisanoLT::setTrialStrainIncr(const DTensor2& strainIncrement) {
     const int rc = Explicit(elastoplastic::toTensor2(strainIncrement));
     if (rc != 0) {
         trial = committed;
-        Stiffness = Ee;
+        tangent = Ee;
     }
     publish();
     return rc;
-}
-
-int PisanoLT::commitState() {
-    committed = trial;
-    return 0;
-}
-
-int PisanoLT::revertToLastCommit() {
-    trial = committed;
-    publish();
-    return 0;
 }
 
 int PisanoLT::revertToStart() {
@@ -128,16 +104,6 @@ int PisanoLT::revertToStart() {
 }
 
 NDMaterialLT* PisanoLT::getCopy() const { return new PisanoLT(getTag(), E, v, M, kd, xi, h, m, rho, p0, beta_min); }
-
-void PisanoLT::zeroStrain() {
-    committed.strain = committed.plastic = trial.strain = trial.plastic = Tensor2{};
-    publish();
-}
-
-void PisanoLT::setStressTensor(const DTensor2& stress) {
-    committed.stress = trial.stress = elastoplastic::toTensor2(stress);
-    publish();
-}
 
 InternalVariableView PisanoLT::internalVariable(int index) const {
     return index == 0 ? InternalVariableView{"alpha", 9, trial.alpha.v} : InternalVariableView{};
@@ -150,36 +116,14 @@ void PisanoLT::Print(std::ostream& s, int) {
       << "\n\tm: " << m << "\n\tbeta_min: " << beta_min << std::endl;
 }
 
-int PisanoLT::sendSelf(int commitTag, Channel& channel) {
-    double r[kRecordSize] = {double(getTag()), E, v, M, kd, xi, h, m, rho, p0, beta_min};
-    elastoplastic::putTensor(r + 11, committed.stress);
-    elastoplastic::putTensor(r + 20, committed.strain);
-    elastoplastic::putTensor(r + 29, committed.plastic);
-    elastoplastic::putTensor(r + 38, committed.alpha);
-    elastoplastic::putTensor(r + 47, committed.nij_dev);
-    r[56] = committed.beta0;
-    r[57] = committed.beta;
-    return elastoplastic::sendRecord(channel, commitTag, r, kRecordSize, "PisanoLT::sendSelf() - Failed sending data");
+void PisanoLT::record(RecordIO& r) {
+    r.doubles(Wrap::no, r.tag(*this), E, v, M, kd, xi, h, m, rho, p0, beta_min, committed.stress.v, committed.strain.v,
+              committed.plastic.v, committed.alpha.v, committed.nij_dev.v, committed.beta0, committed.beta);
 }
 
-int PisanoLT::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    double r[kRecordSize];
-    if (elastoplastic::receiveRecord(channel, commitTag, r, kRecordSize, "PisanoLT::receiveSelf() - Failed receiving data") !=
-        0)
-        return -1;
-    setTag(static_cast<int>(r[0]));
-    double* constants[] = {&E, &v, &M, &kd, &xi, &h, &m, &rho, &p0, &beta_min};
-    for (int i = 0; i < 10; ++i) *constants[i] = r[1 + i];
+void PisanoLT::afterReceive() {
     elastoplastic::isotropicStiffness(v * E / ((1.0 - 2.0 * v) * (1.0 + v)), E / (2.0 * (1.0 + v)), Ee);
-    elastoplastic::getTensor(r + 11, committed.stress);
-    elastoplastic::getTensor(r + 20, committed.strain);
-    elastoplastic::getTensor(r + 29, committed.plastic);
-    elastoplastic::getTensor(r + 38, committed.alpha);
-    elastoplastic::getTensor(r + 47, committed.nij_dev);
-    committed.beta0 = r[56];
-    committed.beta = r[57];
     trial = committed;
-    Stiffness = Ee;
+    tangent = Ee;
     publish();
-    return 0;
 }

@@ -15,13 +15,19 @@
 
 #include <iosfwd>
 
+#include "materials/elastoplastic/NDLaw.h"
 #include "materials/elastoplastic/SmallTensors.h"
-#include "materials/nd/NDMaterialLT.h"
 
-class PisanoLT : public NDMaterialLT {
+namespace elastoplastic::pisano {
+struct State {
+    Tensor2 stress, strain, plastic, alpha, nij_dev;
+    double beta0 = 0.0, beta = 0.0;
+};
+}  // namespace elastoplastic::pisano
+
+class PisanoLT : public NDLaw<PisanoLT, elastoplastic::pisano::State> {
 public:
-    using Tensor2 = elastoplastic::Tensor2;
-    using Tensor4 = elastoplastic::Tensor4;
+    using State = elastoplastic::pisano::State;
     static const int classTag;
 
     PisanoLT(int tag, double E, double v, double M, double kd, double xi, double h, double m, double rho,
@@ -29,35 +35,22 @@ public:
     // An empty material for a restart record.
     PisanoLT();
 
-    int setTrialStrain(const DTensor2& strain) override;
     int setTrialStrainIncr(const DTensor2& strainIncrement) override;
-    const DTensor2& getStressTensor() const override { return TrialStressD; }
-    const DTensor2& getStrainTensor() const override { return TrialStrainD; }
-    const DTensor2& getPlasticStrainTensor() const override { return TrialPlasticD; }
-    const DTensor4& getTangentTensor() const override { return StiffnessD; }
-    double getEnergyDensity_SE_Incr() const override { return 0.0; }
-    int commitState() override;
-    int revertToLastCommit() override;
     // Back to the construction state.
     int revertToStart() override;
     NDMaterialLT* getCopy() const override;
-    double getRho() const override { return rho; }
-    void zeroStrain() override;
-    void setStressTensor(const DTensor2& stress) override;
     int internalVariableCount() const override { return 1; }
     InternalVariableView internalVariable(int index) const override;
-    int getObjectSize() override { return static_cast<int>(sizeof(*this)); }
     void Print(std::ostream& s, int flag = 0) override;
+
     // Restart record: one Vector of 58 doubles (tag, the ten constants, the
     // committed stress, strain, plastic strain, alpha and loading direction,
     // beta0 and beta).
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r);
+    void afterReceive();
+    static constexpr const char* sendFailure = "PisanoLT::sendSelf() - Failed sending data\n";
+    static constexpr const char* receiveFailure = "PisanoLT::receiveSelf() - Failed receiving data\n";
 
-    struct State {
-        Tensor2 stress, strain, plastic, alpha, nij_dev;
-        double beta0 = 0.0, beta = 0.0;
-    };
     const State& trialState() const { return trial; }
     // The distance coefficient along the trial loading direction (stored as
     // beta; unchanged while that direction is zero).
@@ -67,13 +60,9 @@ public:
 
 private:
     void initialState();
-    void publish();
 
-    double E = 0, v = 0, M = 0, kd = 0, xi = 0, h = 0, m = 0, rho = 0, p0 = 0, beta_min = 0;
-    Tensor4 Ee, Stiffness;
-    State trial, committed;
-    DTensor2 TrialStressD{3, 3, 0.0}, TrialStrainD{3, 3, 0.0}, TrialPlasticD{3, 3, 0.0};
-    DTensor4 StiffnessD{3, 3, 3, 3, 0.0};
+    double E = 0, v = 0, M = 0, kd = 0, xi = 0, h = 0, m = 0, p0 = 0, beta_min = 0;
+    Tensor4 Ee;
 };
 
 #endif

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "domain/ClassRegistry.h"
-#include "materials/elastoplastic/ComponentRecord.h"
 
 VESK_REGISTER(NDMaterialLT, SANISAND2004Independent, 4016);
 
@@ -14,8 +13,6 @@ using elastoplastic::Tensor4;
 namespace ss = elastoplastic::sanisand2004;
 
 namespace {
-constexpr int kRecordSize = 82;
-
 bool finite(const Tensor2& t) { return elastoplastic::allFinite(t.v); }
 }  // namespace
 
@@ -158,46 +155,40 @@ SANISAND2004Independent::SANISAND2004Independent(int tag, double rho, double p0,
                                                  double lambda_c, double xi, double nb, double A0, double cz,
                                                  double z_max, double nd, double m, double e0, double p_cut,
                                                  const IntegrationSettings& settings)
-    : NDMaterialLT(tag, classTag, settings), rho(rho), p0(p0), e0(e0) {
+    : NDLaw(tag, settings), p0(p0), e0(e0) {
+    this->rho = rho;
     c = {G0, Pat, nu, h0, ch, Me, Mc, ec_ref, lambda_c, xi, nb, A0, cz, z_max, nd, m, p_cut};
     setInitialState();
 }
 
-SANISAND2004Independent::SANISAND2004Independent() : NDMaterialLT(0, classTag) {}
+SANISAND2004Independent::SANISAND2004Independent() : NDLaw(0) {}
 
 void SANISAND2004Independent::setInitialState() {
-    committed = ss::State{};
+    committed = ss::PointState{};
     committed.e = e0;
-    trial = committed;
-    CommitStress = Tensor2{};
-    for (int d : {0, 4, 8}) CommitStress[d] = -p0;
-    CommitStrain = Tensor2{};
-    CommitPlastic_Strain = Tensor2{};
+    for (int d : {0, 4, 8}) committed.stress[d] = -p0;
+    committedElasticTangent(Tensor2{});  // at the cut-off pressure
     restoreTrialFromCommitted();
+}
+
+void SANISAND2004Independent::committedElasticTangent(const Tensor2& sigma) {
     Tensor4 E;
-    ss::elasticStiffness(c, committed.e, Tensor2{}, E);  // at the cut-off pressure
-    elastoplastic::store(E, Stiffness);
+    ss::elasticStiffness(c, committed.e, sigma, E);
+    tangent = E;
 }
 
 void SANISAND2004Independent::restoreTrialFromCommitted() {
     trial = committed;
-    elastoplastic::store(CommitStress, TrialStress);
-    elastoplastic::store(CommitStrain, TrialStrain);
-    elastoplastic::store(CommitPlastic_Strain, TrialPlastic_Strain);
-}
-
-int SANISAND2004Independent::setTrialStrain(const DTensor2& strain) {
-    DTensor2 increment(3, 3, 0.0);
-    for (int i = 0; i < 9; ++i) increment.data()[i] = strain.data()[i] - CommitStrain[i];
-    return setTrialStrainIncr(increment);
+    publish();
 }
 
 int SANISAND2004Independent::setTrialStrainIncr(const DTensor2& strainIncrement) {
     const Tensor2 d = elastoplastic::toTensor2(strainIncrement);
     if (elastoplastic::norm(d) <= 1e-12) {
         // No strain since the last commit: the trial state is the committed state.
-        restoreTrialFromCommitted();
-        elastoplastic::store(CommitStrain + d, TrialStrain);
+        trial = committed;
+        trial.strain = committed.strain + d;
+        publish();
         return 0;
     }
     const IntegrationSettings& s = integrationSettings();
@@ -219,13 +210,12 @@ int SANISAND2004Independent::setTrialStrainIncr(const DTensor2& strainIncrement)
     if (rc != 0) {
         std::cerr << "SANISAND2004Independent::The constitutive level cannot converge to the tolerance. "
                   << std::endl;
+        committedElasticTangent(committed.stress);
         restoreTrialFromCommitted();
-        Tensor4 E;
-        ss::elasticStiffness(c, committed.e, CommitStress, E);
-        elastoplastic::store(E, Stiffness);
         return -1;
     }
-    elastoplastic::store(CommitStrain + d, TrialStrain);
+    trial.strain = committed.strain + d;
+    publish();
     return 0;
 }
 
@@ -235,7 +225,7 @@ int SANISAND2004Independent::integrate(int method, const Tensor2& d) {
     Model model{c, trial, committed, reversal};
     elastoplastic::ReturnMapping engine(model, integrationSettings(), integrationPolicy(), report);
     elastoplastic::TrialPoint out;
-    const int rc = engine.integrate(method, d, CommitStress, CommitPlastic_Strain, out);
+    const int rc = engine.integrate(method, d, committed.stress, committed.plastic, out);
     if (integrationSettings().verbose)
         std::cout << "SANISAND2004Independent " << getTag() << ": method " << method << ", " << report.substeps
                   << " plastic step(s), " << report.iterations << " iteration(s), result " << rc << std::endl;
@@ -244,9 +234,9 @@ int SANISAND2004Independent::integrate(int method, const Tensor2& d) {
         return -1;
     trial.alphaIn = reversal ? committed.alpha : committed.alphaIn;
     trial.e = committed.e + e_getIncrement(d);
-    elastoplastic::store(out.stress, TrialStress);
-    elastoplastic::store(out.plasticStrain, TrialPlastic_Strain);
-    elastoplastic::store(out.tangent, Stiffness);
+    trial.stress = out.stress;
+    trial.plastic = out.plasticStrain;
+    tangent = out.tangent;
     return 0;
 }
 
@@ -256,8 +246,8 @@ int SANISAND2004Independent::subIncrements(const Tensor2& deps, int n) {
     const Tensor2 d = (1.0 / n) * deps;
     const double de = e_getIncrement(d);
     ss::State base = committed;
-    Tensor2 stress = CommitStress, plastic = CommitPlastic_Strain;
-    Tensor4 tangent;
+    Tensor2 stress = committed.stress, plastic = committed.plastic;
+    Tensor4 stepTangent;
     for (int step = 0; step < n; ++step) {
         Tensor4 E;
         ss::elasticStiffness(c, base.e, stress, E);
@@ -269,7 +259,7 @@ int SANISAND2004Independent::subIncrements(const Tensor2& deps, int n) {
             base.e = e;
             stress = Tensor2{};
             for (int k : {0, 4, 8}) stress[k] = -10.0 * c.p_cut;
-            ss::elasticStiffness(c, base.e, stress, tangent);
+            ss::elasticStiffness(c, base.e, stress, stepTangent);
             continue;
         }
         bool reversal = false;
@@ -287,25 +277,12 @@ int SANISAND2004Independent::subIncrements(const Tensor2& deps, int n) {
         base = trial;
         stress = out.stress;
         plastic = out.plasticStrain;
-        tangent = out.tangent;
+        stepTangent = out.tangent;
     }
-    trial = base;
-    elastoplastic::store(stress, TrialStress);
-    elastoplastic::store(plastic, TrialPlastic_Strain);
-    elastoplastic::store(tangent, Stiffness);
-    return 0;
-}
-
-int SANISAND2004Independent::commitState() {
-    committed = trial;
-    CommitStress = elastoplastic::toTensor2(TrialStress);
-    CommitStrain = elastoplastic::toTensor2(TrialStrain);
-    CommitPlastic_Strain = elastoplastic::toTensor2(TrialPlastic_Strain);
-    return 0;
-}
-
-int SANISAND2004Independent::revertToLastCommit() {
-    restoreTrialFromCommitted();
+    static_cast<ss::State&>(trial) = base;
+    trial.stress = stress;
+    trial.plastic = plastic;
+    tangent = stepTangent;
     return 0;
 }
 
@@ -318,18 +295,6 @@ NDMaterialLT* SANISAND2004Independent::getCopy() const {
     return new SANISAND2004Independent(getTag(), rho, p0, c.G0, c.Pat, c.nu, c.h0, c.ch, c.Me, c.Mc, c.ec_ref,
                                        c.lambda_c, c.xi, c.nb, c.A0, c.cz, c.z_max, c.nd, c.m, e0, c.p_cut,
                                        integrationSettings());
-}
-
-void SANISAND2004Independent::zeroStrain() {
-    CommitStrain = Tensor2{};
-    CommitPlastic_Strain = Tensor2{};
-    TrialStrain *= 0.0;
-    TrialPlastic_Strain *= 0.0;
-}
-
-void SANISAND2004Independent::setStressTensor(const DTensor2& stress) {
-    CommitStress = elastoplastic::toTensor2(stress);
-    TrialStress = stress;
 }
 
 InternalVariableView SANISAND2004Independent::internalVariable(int index) const {
@@ -364,47 +329,17 @@ double SANISAND2004Independent::e_getIncrement(const Tensor2& d) const {
 }
 
 // ------------------------------------------------------------------ restart
-int SANISAND2004Independent::sendSelf(int commitTag, Channel& channel) {
-    double r[kRecordSize] = {double(getTag()), rho, p0, c.G0, c.Pat, c.nu, c.h0, c.ch, c.Me, c.Mc, c.ec_ref,
-                             c.lambda_c, c.xi, c.nb, c.A0, c.cz, c.z_max, c.nd, c.m, e0, c.p_cut};
-    elastoplastic::putTensor(r + 21, CommitStress);
-    elastoplastic::putTensor(r + 30, CommitStrain);
-    elastoplastic::putTensor(r + 39, CommitPlastic_Strain);
-    elastoplastic::putTensor(r + 48, committed.alpha);
-    elastoplastic::putTensor(r + 57, committed.z);
-    r[66] = c.m;
+void SANISAND2004Independent::record(RecordIO& r) {
     const IntegrationSettings& s = integrationSettings();
-    r[67] = s.allowed_subincrement;
-    r[68] = s.f_relative_tol;
-    r[69] = s.stress_relative_tol;
-    r[70] = s.n_max_iterations;
-    r[71] = s.method;
-    r[72] = committed.e;
-    elastoplastic::putTensor(r + 73, committed.alphaIn);
-    return elastoplastic::sendRecord(channel, commitTag, r, kRecordSize,
-                                     "SANISAND2004Independent::sendSelf() - Failed sending vec_data");
+    const auto layoutOnly = [](double value) { return RecordIO::computed([value] { return value; }, [](double) {}); };
+    r.doubles(Wrap::no, r.tag(*this), rho, p0, c.G0, c.Pat, c.nu, c.h0, c.ch, c.Me, c.Mc, c.ec_ref, c.lambda_c, c.xi,
+              c.nb, c.A0, c.cz, c.z_max, c.nd, c.m, e0, c.p_cut, committed.stress.v, committed.strain.v,
+              committed.plastic.v, committed.alpha.v, committed.z.v, layoutOnly(c.m),
+              layoutOnly(s.allowed_subincrement), layoutOnly(s.f_relative_tol), layoutOnly(s.stress_relative_tol),
+              layoutOnly(s.n_max_iterations), layoutOnly(s.method), committed.e, committed.alphaIn.v);
 }
 
-int SANISAND2004Independent::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    double r[kRecordSize];
-    if (elastoplastic::receiveRecord(channel, commitTag, r, kRecordSize,
-                                     "SANISAND2004Independent::receiveSelf() - Failed receiving vec_data") != 0)
-        return -1;
-    setTag(static_cast<int>(r[0]));
-    rho = r[1];
-    p0 = r[2];
-    c = {r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10], r[11], r[12], r[13], r[14], r[15], r[16], r[17], r[18], r[20]};
-    e0 = r[19];
-    elastoplastic::getTensor(r + 21, CommitStress);
-    elastoplastic::getTensor(r + 30, CommitStrain);
-    elastoplastic::getTensor(r + 39, CommitPlastic_Strain);
-    elastoplastic::getTensor(r + 48, committed.alpha);
-    elastoplastic::getTensor(r + 57, committed.z);
-    committed.e = r[72];
-    elastoplastic::getTensor(r + 73, committed.alphaIn);
+void SANISAND2004Independent::afterReceive() {
+    committedElasticTangent(committed.stress);
     restoreTrialFromCommitted();
-    Tensor4 E;
-    ss::elasticStiffness(c, committed.e, CommitStress, E);
-    elastoplastic::store(E, Stiffness);
-    return 0;
 }

@@ -26,14 +26,20 @@
 
 #include <iosfwd>
 
+#include "materials/elastoplastic/NDLaw.h"
 #include "materials/elastoplastic/ReturnMapping.h"
 #include "materials/elastoplastic/Sanisand2004Surfaces.h"
-#include "materials/nd/NDMaterialLT.h"
 
-class SANISAND2004Independent : public NDMaterialLT {
+namespace elastoplastic::sanisand2004 {
+// The whole state of a material point: stress, strain and plastic strain
+// with the variables the equations read.
+struct PointState : State {
+    Tensor2 stress, strain, plastic;
+};
+}  // namespace elastoplastic::sanisand2004
+
+class SANISAND2004Independent : public NDLaw<SANISAND2004Independent, elastoplastic::sanisand2004::PointState> {
 public:
-    using Tensor2 = elastoplastic::Tensor2;
-    using Tensor4 = elastoplastic::Tensor4;
     static const int classTag;
 
     // Me is the extension ratio c Mc; the initial stress is -p0 delta, the
@@ -45,26 +51,12 @@ public:
     // An empty material for a restart record.
     SANISAND2004Independent();
 
-    int setTrialStrain(const DTensor2& strain) override;
     int setTrialStrainIncr(const DTensor2& strainIncrement) override;
-    const DTensor2& getStressTensor() const override { return TrialStress; }
-    const DTensor2& getStrainTensor() const override { return TrialStrain; }
-    const DTensor2& getPlasticStrainTensor() const override { return TrialPlastic_Strain; }
-    const DTensor4& getTangentTensor() const override { return Stiffness; }
-    // This model computes no energies: the three increments are 0.
-    double getEnergyDensity_SE_Incr() const override { return 0.0; }
-    int commitState() override;
-    int revertToLastCommit() override;
     // Back to the state after construction.
     int revertToStart() override;
     NDMaterialLT* getCopy() const override;
-    double getRho() const override { return rho; }
-    void zeroStrain() override;
-    // Imposes a stress; the internal variables and the tangent stay.
-    void setStressTensor(const DTensor2& stress) override;
     int internalVariableCount() const override { return 4; }
     InternalVariableView internalVariable(int index) const override;
-    int getObjectSize() override { return static_cast<int>(sizeof(*this)); }
     void Print(std::ostream& s, int flag = 0) override;
 
     // Restart record: one Vector of 82 doubles (tag, the twenty constants,
@@ -72,15 +64,20 @@ public:
     // method settings, committed e and alpha_in). The settings travel for the
     // layout only: reading the record leaves every material's settings as
     // they are.
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r);
+    void afterReceive();
+    static constexpr const char* sendFailure = "SANISAND2004Independent::sendSelf() - Failed sending vec_data\n";
+    static constexpr const char* receiveFailure =
+        "SANISAND2004Independent::receiveSelf() - Failed receiving vec_data\n";
 
     // ---- The model's equations at the trial state, for tests.
     const elastoplastic::sanisand2004::Constants& constants() const { return c; }
     const elastoplastic::sanisand2004::State& trialState() const { return trial; }
     const elastoplastic::sanisand2004::State& committedState() const { return committed; }
     // Replaces the trial internal variables (tests set up a state with it).
-    void setTrialState(const elastoplastic::sanisand2004::State& s) { trial = s; }
+    void setTrialState(const elastoplastic::sanisand2004::State& s) {
+        static_cast<elastoplastic::sanisand2004::State&>(trial) = s;
+    }
     elastoplastic::sanisand2004::Point evaluate(const Tensor2& sigma, bool derivatives = false) const;
     void et(const Tensor2& sigma, Tensor4& E) const;
     double yf(const Tensor2& sigma) const;
@@ -132,16 +129,11 @@ private:
     int subIncrements(const Tensor2& d, int n);
     void restoreTrialFromCommitted();
     void setInitialState();
+    // The elastic stiffness at the committed state as the tangent.
+    void committedElasticTangent(const Tensor2& sigma);
 
-    double rho = 0.0, p0 = 0.0, e0 = 0.0;
+    double p0 = 0.0, e0 = 0.0;
     elastoplastic::sanisand2004::Constants c;
-    // Trial and committed internal variables.
-    elastoplastic::sanisand2004::State trial, committed;
-    Tensor2 CommitStress, CommitStrain, CommitPlastic_Strain;
-    DTensor2 TrialStrain{3, 3, 0.0};
-    DTensor2 TrialStress{3, 3, 0.0};
-    DTensor2 TrialPlastic_Strain{3, 3, 0.0};
-    DTensor4 Stiffness{3, 3, 3, 3, 0.0};
     elastoplastic::IntegrationReport report;
 };
 

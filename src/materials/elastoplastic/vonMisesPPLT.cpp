@@ -3,7 +3,6 @@
 #include <iostream>
 
 #include "domain/ClassRegistry.h"
-#include "materials/elastoplastic/ComponentRecord.h"
 #include "materials/elastoplastic/LinearIsotropic3D_EL.h"
 
 VESK_REGISTER(NDMaterialLT, vonMisesPPLT, 4001);
@@ -11,13 +10,10 @@ VESK_REGISTER(NDMaterialLT, vonMisesPPLT, 4001);
 using elastoplastic::Tensor2;
 using elastoplastic::Tensor4;
 
-namespace {
-constexpr int kRecordSize = 36;
-}  // namespace
-
 vonMisesPPLT::vonMisesPPLT(int tag, double E, double v, double k, double rho, double initial_confining_stress,
                            int max_iterations, double root_tolerance, double yield_tolerance)
-    : NDMaterialLT(tag, classTag), E(E), v(v), k(k), rho(rho), p0(initial_confining_stress) {
+    : NDLaw(tag), E(E), v(v), k(k), p0(initial_confining_stress) {
+    this->rho = rho;
     policy.crossingMaxIterations = max_iterations;
     policy.crossingTolerance = root_tolerance;
     policy.explicitElasticThreshold = yield_tolerance;
@@ -26,7 +22,7 @@ vonMisesPPLT::vonMisesPPLT(int tag, double E, double v, double k, double rho, do
     revertToStart();
 }
 
-vonMisesPPLT::vonMisesPPLT() : NDMaterialLT(0, classTag) {
+vonMisesPPLT::vonMisesPPLT() : NDLaw(0) {
     policy.crossingMaxIterations = 0;
     policy.nonNegativeMultiplier = true;
 }
@@ -62,18 +58,6 @@ void vonMisesPPLT::Model::flowDerivatives(const Tensor2& sigma, Tensor4& dm_dsig
     dm_dsigma = (1.0 / length) * (elastoplastic::deviatoricProjector() - elastoplastic::outer(n, n));
 }
 
-void vonMisesPPLT::restoreTrial() {
-    elastoplastic::store(CommitStress, TrialStress);
-    elastoplastic::store(CommitStrain, TrialStrain);
-    elastoplastic::store(CommitPlastic_Strain, TrialPlastic_Strain);
-}
-
-int vonMisesPPLT::setTrialStrain(const DTensor2& strain) {
-    DTensor2 increment(3, 3, 0.0);
-    for (int i = 0; i < 9; ++i) increment.data()[i] = strain.data()[i] - CommitStrain[i];
-    return setTrialStrainIncr(increment);
-}
-
 int vonMisesPPLT::setTrialStrainIncr(const DTensor2& strainIncrement) {
     const Tensor2 d = elastoplastic::toTensor2(strainIncrement);
     static const IntegrationSettings explicitStep = [] {
@@ -84,54 +68,33 @@ int vonMisesPPLT::setTrialStrainIncr(const DTensor2& strainIncrement) {
     Model model{*this};
     elastoplastic::ReturnMapping engine(model, explicitStep, policy, report);
     elastoplastic::TrialPoint out;
-    if (engine.integrate(1, d, CommitStress, CommitPlastic_Strain, out) != 0) {
+    if (engine.integrate(1, d, committed.stress, committed.plastic, out) != 0) {
         std::cerr << "vonMisesPPLT::setTrialStrainIncr - the increment cannot be integrated" << std::endl;
-        restoreTrial();
-        elastoplastic::store(Ee, Stiffness);
+        trial = committed;
+        tangent = Ee;
+        publish();
         return -1;
     }
-    elastoplastic::store(CommitStrain + d, TrialStrain);
-    elastoplastic::store(out.stress, TrialStress);
-    elastoplastic::store(out.plasticStrain, TrialPlastic_Strain);
-    elastoplastic::store(out.tangent, Stiffness);
-    return 0;
-}
-
-int vonMisesPPLT::commitState() {
-    CommitStress = elastoplastic::toTensor2(TrialStress);
-    CommitStrain = elastoplastic::toTensor2(TrialStrain);
-    CommitPlastic_Strain = elastoplastic::toTensor2(TrialPlastic_Strain);
-    return 0;
-}
-
-int vonMisesPPLT::revertToLastCommit() {
-    restoreTrial();
+    trial.strain = committed.strain + d;
+    trial.stress = out.stress;
+    trial.plastic = out.plasticStrain;
+    tangent = out.tangent;
+    publish();
     return 0;
 }
 
 int vonMisesPPLT::revertToStart() {
-    CommitStress = Tensor2{};
-    for (int i : {0, 4, 8}) CommitStress[i] = -p0;
-    CommitStrain = CommitPlastic_Strain = Tensor2{};
-    restoreTrial();
-    elastoplastic::store(Ee, Stiffness);
+    committed = State{};
+    for (int i : {0, 4, 8}) committed.stress[i] = -p0;
+    trial = committed;
+    tangent = Ee;
+    publish();
     return 0;
 }
 
 NDMaterialLT* vonMisesPPLT::getCopy() const {
     return new vonMisesPPLT(getTag(), E, v, k, rho, p0, policy.crossingMaxIterations, policy.crossingTolerance,
                             policy.explicitElasticThreshold);
-}
-
-void vonMisesPPLT::zeroStrain() {
-    CommitStrain = CommitPlastic_Strain = Tensor2{};
-    TrialStrain *= 0.0;
-    TrialPlastic_Strain *= 0.0;
-}
-
-void vonMisesPPLT::setStressTensor(const DTensor2& stress) {
-    CommitStress = elastoplastic::toTensor2(stress);
-    TrialStress = stress;
 }
 
 void vonMisesPPLT::Print(std::ostream& s, int) {
@@ -143,41 +106,14 @@ void vonMisesPPLT::Print(std::ostream& s, int) {
     s << "\tYield_Stress: " << k << "\n";
 }
 
-int vonMisesPPLT::sendSelf(int commitTag, Channel& channel) {
-    double r[kRecordSize] = {double(getTag()),
-                             E,
-                             v,
-                             k,
-                             rho,
-                             p0,
-                             double(policy.crossingMaxIterations),
-                             policy.crossingTolerance,
-                             policy.explicitElasticThreshold};
-    elastoplastic::putTensor(r + 9, CommitStress);
-    elastoplastic::putTensor(r + 18, CommitStrain);
-    elastoplastic::putTensor(r + 27, CommitPlastic_Strain);
-    return elastoplastic::sendRecord(channel, commitTag, r, kRecordSize, "vonMisesPPLT::sendSelf() - Failed sending data");
+void vonMisesPPLT::record(RecordIO& r) {
+    r.doubles(Wrap::no, r.tag(*this), E, v, k, rho, p0, policy.crossingMaxIterations, policy.crossingTolerance,
+              policy.explicitElasticThreshold, committed.stress.v, committed.strain.v, committed.plastic.v);
 }
 
-int vonMisesPPLT::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    double r[kRecordSize];
-    if (elastoplastic::receiveRecord(channel, commitTag, r, kRecordSize,
-                                     "vonMisesPPLT::receiveSelf() - Failed receiving data") != 0)
-        return -1;
-    setTag(static_cast<int>(r[0]));
-    E = r[1];
-    v = r[2];
-    k = r[3];
-    rho = r[4];
-    p0 = r[5];
-    policy.crossingMaxIterations = static_cast<int>(r[6]);
-    policy.crossingTolerance = r[7];
-    policy.explicitElasticThreshold = r[8];
-    elastoplastic::getTensor(r + 9, CommitStress);
-    elastoplastic::getTensor(r + 18, CommitStrain);
-    elastoplastic::getTensor(r + 27, CommitPlastic_Strain);
+void vonMisesPPLT::afterReceive() {
     setUp();
-    restoreTrial();
-    elastoplastic::store(Ee, Stiffness);
-    return 0;
+    trial = committed;
+    tangent = Ee;
+    publish();
 }

@@ -15,13 +15,18 @@
 
 #include <iosfwd>
 
+#include "materials/elastoplastic/NDLaw.h"
 #include "materials/elastoplastic/ReturnMapping.h"
-#include "materials/nd/NDMaterialLT.h"
 
-class vonMisesPPLT : public NDMaterialLT {
+namespace elastoplastic::von_mises_pp {
+struct State {
+    Tensor2 stress, strain, plastic;
+};
+}  // namespace elastoplastic::von_mises_pp
+
+class vonMisesPPLT : public NDLaw<vonMisesPPLT, elastoplastic::von_mises_pp::State> {
 public:
-    using Tensor2 = elastoplastic::Tensor2;
-    using Tensor4 = elastoplastic::Tensor4;
+    using State = elastoplastic::von_mises_pp::State;
     static const int classTag;
 
     vonMisesPPLT(int tag, double E, double v, double k, double rho, double initial_confining_stress,
@@ -29,27 +34,18 @@ public:
     // An empty material for a restart record.
     vonMisesPPLT();
 
-    int setTrialStrain(const DTensor2& strain) override;
     int setTrialStrainIncr(const DTensor2& strainIncrement) override;
-    const DTensor2& getStressTensor() const override { return TrialStress; }
-    const DTensor2& getStrainTensor() const override { return TrialStrain; }
-    const DTensor2& getPlasticStrainTensor() const override { return TrialPlastic_Strain; }
-    const DTensor4& getTangentTensor() const override { return Stiffness; }
-    double getEnergyDensity_SE_Incr() const override { return 0.0; }
-    int commitState() override;
-    int revertToLastCommit() override;
     // Back to the construction state.
     int revertToStart() override;
     NDMaterialLT* getCopy() const override;
-    double getRho() const override { return rho; }
-    void zeroStrain() override;
-    void setStressTensor(const DTensor2& stress) override;
-    int getObjectSize() override { return static_cast<int>(sizeof(*this)); }
     void Print(std::ostream& s, int flag = 0) override;
+
     // Restart record: one Vector of 36 doubles (tag, E, v, k, rho, p0, the
     // three crossing controls, committed stress, strain and plastic strain).
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r);
+    void afterReceive();
+    static constexpr const char* sendFailure = "vonMisesPPLT::sendSelf() - Failed sending data\n";
+    static constexpr const char* receiveFailure = "vonMisesPPLT::receiveSelf() - Failed receiving data\n";
 
     double getE() const { return E; }
     double getv() const { return v; }
@@ -82,16 +78,10 @@ public:
 
 private:
     void setUp();
-    void restoreTrial();
 
-    double E = 0.0, v = 0.0, k = 0.0, rho = 0.0, p0 = 0.0;
+    double E = 0.0, v = 0.0, k = 0.0, p0 = 0.0;
     elastoplastic::ReturnMappingPolicy policy;
     Tensor4 Ee;
-    Tensor2 CommitStress, CommitStrain, CommitPlastic_Strain;
-    DTensor2 TrialStrain{3, 3, 0.0};
-    DTensor2 TrialStress{3, 3, 0.0};
-    DTensor2 TrialPlastic_Strain{3, 3, 0.0};
-    DTensor4 Stiffness{3, 3, 3, 3, 0.0};
     elastoplastic::IntegrationReport report;
 };
 
