@@ -1,34 +1,12 @@
 #include "materials/elastoplastic/ArmstrongFrederick_EV.h"
 
 #include <iostream>
-#include <string>
-
-#include "materials/elastoplastic/ComponentRecord.h"
 
 namespace elastoplastic {
 
-// ha, cr, the current and the committed back stress row by row.
 template <class Derived>
-int ArmstrongFrederickLaw<Derived>::sendSelf(int commitTag, Channel& channel) {
-    double d[20];
-    d[0] = ha;
-    d[1] = cr;
-    putTensor(d + 2, this->a);
-    putTensor(d + 11, this->a_committed);
-    const std::string failure = std::string(Derived::className) + "::sendSelf() - Failed sending data";
-    return sendRecord(channel, commitTag, d, 20, failure.c_str());
-}
-
-template <class Derived>
-int ArmstrongFrederickLaw<Derived>::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    double d[20];
-    const std::string failure = std::string(Derived::className) + "::receiveSelf() - Failed recieving data";
-    if (receiveRecord(channel, commitTag, d, 20, failure.c_str()) != 0) return -1;
-    ha = d[0];
-    cr = d[1];
-    getTensor(d + 2, this->a);
-    getTensor(d + 11, this->a_committed);
-    return 0;
+void ArmstrongFrederickLaw<Derived>::record(RecordIO& r) {
+    r.doubles(Wrap::no, ha, cr, this->a.v, this->a_committed.v);
 }
 
 template class ArmstrongFrederickLaw<ArmstrongFrederickTensor_EV>;

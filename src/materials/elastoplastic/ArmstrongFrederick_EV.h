@@ -67,8 +67,8 @@ public:
     double getHa() const { return ha; }
     double getCr() const { return cr; }
 
-    int sendSelf(int commitTag, Channel& channel);
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker);
+    // ha, cr, the current and the committed back stress row by row.
+    void record(RecordIO& r);
 
 private:
     double g() const { return 2.0 / 3.0 * ha / Derived::referencePressure; }

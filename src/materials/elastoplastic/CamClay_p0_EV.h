@@ -15,6 +15,7 @@
 class CamClay_p0_EV : public EvolvingVariable<double, CamClay_p0_EV> {
 public:
     static constexpr const char* name = "p0";
+    static constexpr const char* className = "CamClay_p0_EV";
 
     CamClay_p0_EV(double M = 0.0, double lambda = 0.0, double kappa = 0.0, double e0 = 0.0, double p0 = 0.0)
         : EvolvingVariable<double, CamClay_p0_EV>(p0), M(M), lambda(lambda), kappa(kappa), e0(e0) {}
@@ -43,8 +44,8 @@ public:
     // The critical-state slope, which the Cam-Clay yield function and flow read.
     double getM() const { return M; }
 
-    int sendSelf(int commitTag, Channel& channel);
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker);
+    // M, lambda, kappa, e0, a reserved 0, the current and the committed p0.
+    void record(RecordIO& r);
 
 private:
     // 1 + e0 - kappa ln p

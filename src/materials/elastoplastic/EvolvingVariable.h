@@ -17,7 +17,10 @@
 //       holder's generalized vector (size x holder size), both zeroed by the
 //       caller and left zero where the rate does not depend on them. A variable
 //       without it can only be integrated explicitly.
-//   int sendSelf(commitTag, Channel&), receiveSelf(commitTag, Channel&, broker)
+//   static constexpr const char* className;        for the restart messages
+//   void record(RecordIO&)                          its restart record: one
+//       Vector of its constants and its current and committed values, from
+//       which the base gives sendSelf and receiveSelf
 // and may supply
 //   void evolve(dLambda, depsilon, m, sigma, vars)  in place of a += dLambda h
 //   double freeEnergyIncrement() const              plastic free energy stored
@@ -26,18 +29,22 @@
 // The holder keeps its variables by value, so a material copies them with
 // itself, and every component reads them through the holder it is given.
 
+#include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
 
+#include "domain/RecordIO.h"
 #include "materials/elastoplastic/ClassicElastoplasticityGlobals.h"
 #include "materials/elastoplastic/SmallTensors.h"
 #include "materials/nd/NDMaterialLT.h"
 
-class Channel;
-class FEM_ObjectBroker;
-
 namespace elastoplastic {
+
+// A record entry kept for the layout of earlier files: sent as 0, not read.
+inline auto reservedZero() {
+    return RecordIO::computed([] { return 0.0; }, [](double) {});
+}
 
 template <class T>
 struct ValueTraits;
@@ -77,6 +84,20 @@ public:
 
     void commit() { a_committed = a; }
     void revert() { a = a_committed; }
+
+    // The record of Derived::record, with the database tag 0 and the
+    // material's commit tag; a failing channel names the class.
+    int sendSelf(int commitTag, Channel& channel) {
+        RecordIO r(channel, 0, commitTag, std::string(Derived::className) + "::sendSelf() - Failed sending data\n");
+        static_cast<Derived&>(*this).record(r);
+        return r.result();
+    }
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
+        RecordIO r(channel, broker, 0, commitTag,
+                   std::string(Derived::className) + "::receiveSelf() - Failed recieving data\n");
+        static_cast<Derived&>(*this).record(r);
+        return r.result();
+    }
 
     // current value, committed value
     T a{};

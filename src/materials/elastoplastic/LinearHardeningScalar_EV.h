@@ -11,6 +11,7 @@
 class LinearHardeningScalar_EV : public EvolvingVariable<double, LinearHardeningScalar_EV> {
 public:
     static constexpr const char* name = "k";
+    static constexpr const char* className = "LinearHardeningScalar_EV";
 
     explicit LinearHardeningScalar_EV(double H = 0.0, double k0 = 0.0)
         : EvolvingVariable<double, LinearHardeningScalar_EV>(k0), H(H) {}
@@ -34,8 +35,8 @@ public:
 
     double modulus() const { return H; }
 
-    int sendSelf(int commitTag, Channel& channel);
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker);
+    // H, the current and the committed k.
+    void record(RecordIO& r);
 
 private:
     double H;

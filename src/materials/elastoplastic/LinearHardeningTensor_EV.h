@@ -8,6 +8,7 @@
 class LinearHardeningTensor_EV : public EvolvingVariable<elastoplastic::Tensor2, LinearHardeningTensor_EV> {
 public:
     static constexpr const char* name = "alpha";
+    static constexpr const char* className = "LinearHardeningTensor_EV";
 
     explicit LinearHardeningTensor_EV(double H = 0.0, const elastoplastic::Tensor2& alpha0 = {})
         : EvolvingVariable<elastoplastic::Tensor2, LinearHardeningTensor_EV>(alpha0), H(H) {}
@@ -34,8 +35,8 @@ public:
 
     double modulus() const { return H; }
 
-    int sendSelf(int commitTag, Channel& channel);
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker);
+    // H, the current and the committed alpha row by row.
+    void record(RecordIO& r);
 
 private:
     double H;

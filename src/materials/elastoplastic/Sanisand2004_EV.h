@@ -46,6 +46,7 @@ inline double sanisandLodeFactor(double c, double cos3theta) {
 class sanisand2004_alpha_EV : public EvolvingVariable<elastoplastic::Tensor2, sanisand2004_alpha_EV> {
 public:
     static constexpr const char* name = "alpha";
+    static constexpr const char* className = "sanisand2004_alpha_EV";
 
     sanisand2004_alpha_EV(double G0 = 0, double h0 = 0, double ch = 0, double Pat = 0, double Me = 0, double Mc = 0,
                           double ec_ref = 0, double lambda_c = 0, double xi = 0, double nb = 0,
@@ -77,8 +78,8 @@ public:
         return (2.0 * h / 3.0) * (alpha_b * n - a);
     }
 
-    int sendSelf(int commitTag, Channel& channel);
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker);
+    // The ten constants, a reserved 0, the current and the committed alpha.
+    void record(RecordIO& r);
 
 private:
     double G0, h0, ch, Pat, Me, Mc, ec_ref, lambda_c, xi, nb;
@@ -87,6 +88,7 @@ private:
 class sanisand2004_alpha_in_EV : public EvolvingVariable<elastoplastic::Tensor2, sanisand2004_alpha_in_EV> {
 public:
     static constexpr const char* name = "alpha_in";
+    static constexpr const char* className = "sanisand2004_alpha_in_EV";
 
     explicit sanisand2004_alpha_in_EV(const elastoplastic::Tensor2& alpha0 = {}) : EvolvingVariable(alpha0) {}
 
@@ -109,13 +111,14 @@ public:
         a = alpha;
     }
 
-    int sendSelf(int commitTag, Channel& channel);
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker);
+    // The current and the committed alpha_in.
+    void record(RecordIO& r);
 };
 
 class sanisand2004_z_EV : public EvolvingVariable<elastoplastic::Tensor2, sanisand2004_z_EV> {
 public:
     static constexpr const char* name = "z";
+    static constexpr const char* className = "sanisand2004_z_EV";
 
     sanisand2004_z_EV(double A0 = 0, double cz = 0, double z_max = 0, double Pat = 0, double Me = 0, double Mc = 0,
                       double ec_ref = 0, double lambda_c = 0, double xi = 0, double nd = 0,
@@ -134,8 +137,8 @@ public:
         return (-cz * dilation) * (z_max * n + a);
     }
 
-    int sendSelf(int commitTag, Channel& channel);
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker);
+    // The ten constants, the current and the committed z.
+    void record(RecordIO& r);
 
 private:
     double A0, cz, z_max, Pat, Me, Mc, ec_ref, lambda_c, xi, nd;
@@ -144,6 +147,7 @@ private:
 class sanisand2004_e_EV : public EvolvingVariable<double, sanisand2004_e_EV> {
 public:
     static constexpr const char* name = "e";
+    static constexpr const char* className = "sanisand2004_e_EV";
 
     explicit sanisand2004_e_EV(double e0 = 0.0) : EvolvingVariable(e0) {}
 
@@ -158,8 +162,8 @@ public:
         a = a_committed + (1.0 + a_committed) * elastoplastic::trace(depsilon);
     }
 
-    int sendSelf(int commitTag, Channel& channel);
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker);
+    // The current and the committed void ratio.
+    void record(RecordIO& r);
 };
 
 #endif
