@@ -13,6 +13,7 @@
 #include "analysis/StaticAnalysis.h"
 #include "domain/Domain.h"
 #include "domain/Node.h"
+#include "domain/ResultOutput.h"
 #include "numerics/LinearSOE.h"
 #include "numerics/SparsePattern.h"
 #include "numerics/StepTimers.h"
@@ -85,9 +86,9 @@ bool Analysis::takeDomainChange() {
 }
 
 int Analysis::writeInitialState(IncrementalIntegrator& integrator) {
-    bool& initialOutput = driver_support::InitialOutputFlag::of(*theDomain);
-    if (!initialOutput) return 0;
-    initialOutput = false;
+    ResultOutput* results = resultsOf(integrator);
+    if (results == nullptr || !results->write_initial_conditions) return 0;
+    results->write_initial_conditions = false;
     integrator.formElementsSharedPerNode();
     std::cout << "\n \n Writing Initial Conditions and " << " ";
     return integrator.output_step();
@@ -158,12 +159,19 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
               << bar << " Saving the last converged commit step for restart ...\n";
     driver_support::saveModel(*theDomain);
     std::cerr << bar << " Saved the last converged commit step.\n" << bar;
-    theDomain->noteFailedRun();
-    if (theDomain->whether_non_converged_iterations_output_is_enabled()) {
+    ResultOutput* results = resultsOf(integrator);
+    if (results == nullptr) return -3;
+    results->noteFailedRun();
+    if (results->whether_non_converged_iterations_output_is_enabled()) {
         std::cout << "\n" << "################## Started Writing Iteration Output ######################" << "\n";
         algorithm.switchOutputIterationOption(true);
         rerunStep();
     }
-    if (theDomain->getAsyncOutputSwitchStatus()) theDomain->cutAsyncOutputStep();
+    if (results->getAsyncOutputSwitchStatus()) results->cutAsyncOutputStep();
     return -3;
+}
+
+ResultOutput* Analysis::resultsOf(IncrementalIntegrator& integrator) {
+    AnalysisModel* model = integrator.getAnalysisModelPtr();
+    return model != nullptr ? model->getResults() : nullptr;
 }

@@ -10,6 +10,7 @@
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/classTags.h"
 #include "domain/Node.h"
+#include "domain/ResultOutput.h"
 #include "domain/SP_Constraint.h"
 #include "numerics/SparsePattern.h"
 #include "numerics/Vector.h"
@@ -229,7 +230,7 @@ void AnalysisModel::setNumEigenvectors(int numModes) {
 
 int AnalysisModel::setEigenvalues(const Vector& eigenvalues) {
     if (myDomain == nullptr) return -1;
-    return myDomain->setEigenvalues(eigenvalues);
+    return results != nullptr ? results->setEigenvalues(eigenvalues) : 0;
 }
 
 void AnalysisModel::addPrescribedDOF(Node* node, int dof, SP_Constraint* constraint) {
@@ -313,7 +314,8 @@ int AnalysisModel::Output_Domain_Iteration(int iteration) {
         std::cerr << "WARNING: AnalysisModel::Output_Domain_Iteration. No Domain linked.\n";
         return -1;
     }
-    return checked(myDomain->output_iteration(iteration),
+    if (results == nullptr) return 0;
+    return checked(results->output_iteration(iteration),
                    "WARNING: AnalysisModel::Output_Domain_Iteration - Domain::output_iteration() failed\n");
 }
 
@@ -322,7 +324,8 @@ int AnalysisModel::Output_Domain_Step() {
         std::cerr << "WARNING: AnalysisModel::Output_Domain_Step. No Domain linked.\n";
         return -1;
     }
-    return checked(myDomain->output_step(), "WARNING: AnalysisModel::Output_Domain_Step - Domain::output_step() failed\n");
+    if (results == nullptr) return 0;
+    return checked(results->output_step(), "WARNING: AnalysisModel::Output_Domain_Step - Domain::output_step() failed\n");
 }
 
 int AnalysisModel::formElementsSharedPerNode() {

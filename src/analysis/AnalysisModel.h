@@ -15,6 +15,7 @@ class FE_Element;
 class DOF_Graph;
 class DOF_GroupGraph;
 class Vector;
+class ResultOutput;
 class AnalysisModel;
 struct EquationBlocks;
 
@@ -155,6 +156,11 @@ public:
     virtual int getMaxDOFtag();
 
     Domain* getDomainPtr() const { return myDomain; }
+    // Where the steps, the iterations and the eigenvalues of the analysis go;
+    // not owned. Without one (null, as in a model built only to be solved)
+    // nothing is written and no eigenvalues are kept.
+    void setResults(ResultOutput* output) { results = output; }
+    ResultOutput* getResults() const { return results; }
 
     // A DOF fixed at a prescribed non-zero value: written into the node's
     // trial displacement whenever loads are applied. Cleared by clearAll.
@@ -180,6 +186,7 @@ private:
     bool writePrescribed();
 
     Domain* myDomain = nullptr;
+    ResultOutput* results = nullptr;
     DOF_Graph* myDOFGraph = nullptr;
     DOF_GroupGraph* myGroupGraph = nullptr;
     int numFE_Ele = 0;

@@ -4,16 +4,9 @@
 #include <iostream>
 
 #include "domain/Domain.h"
-#include "domain/ResultOutput.h"
 
-// What the analysis drivers share of the domain beyond its public surface.
+// What the analysis drivers share.
 namespace driver_support {
-
-// The model's flag that the next run of a stage writes the initial state
-// first.
-struct InitialOutputFlag {
-    static bool& of(Domain& d) { return d.results().write_initial_conditions; }
-};
 
 // Writes the restart file of the last converged state.
 template <class D>

@@ -15,6 +15,7 @@
 #include "numerics/StepTimers.h"
 #include "numerics/StopRequest.h"
 #include "domain/Domain.h"
+#include "domain/ResultOutput.h"
 #include "numerics/LinearSOE.h"
 
 namespace {
@@ -152,8 +153,9 @@ int StaticAnalysis::analyze(int numSteps) {
 
         res = step_timers::timed("SOE_Solution", [this] { return solveStep(*theAlgorithm); });
         if (res < 0) {
-            if (theDomain->whether_sub_stepping_is_enabled() &&
-                increment > theDomain->get_Minimum_SubStepping_Size()) {
+            ResultOutput* results = resultsOf(*theIntegrator);
+            if (results != nullptr && results->whether_sub_stepping_is_enabled() &&
+                increment > results->get_Minimum_SubStepping_Size()) {
                 if (splitStep(increment, i, numSteps) < 0) return -3;
                 continue;
             }

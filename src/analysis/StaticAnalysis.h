@@ -12,6 +12,7 @@ class LinearSOE;
 class StaticIntegrator;
 class ConvergenceTest;
 class IncrementalIntegrator;
+class ResultOutput;
 
 // Root of the analysis drivers: the domain a driver works on and the rebuild
 // of the mapping from the model to the equations after the model changed.
@@ -67,6 +68,10 @@ protected:
     // trial displacement, velocity or acceleration is not a finite number.
     // The algorithm's own result otherwise.
     int solveStep(EquiSolnAlgo& algorithm);
+    // Where the integrator's analysis model writes its results; null when it
+    // writes none (then no step is split into sub-steps and no restart file
+    // is named).
+    static ResultOutput* resultsOf(IncrementalIntegrator& integrator);
 
     // The domain's change stamp at the last rebuild; 0 makes the next run
     // rebuild.

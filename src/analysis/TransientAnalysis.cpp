@@ -19,6 +19,7 @@
 #include "analysis/IncrementalIntegrator.h"
 #include "numerics/StepTimers.h"
 #include "domain/Domain.h"
+#include "domain/ResultOutput.h"
 #include "numerics/EigenSOE.h"
 #include "numerics/LinearSOE.h"
 #include "numerics/SparsePattern.h"
@@ -202,9 +203,10 @@ int DirectIntegrationAnalysis::runSteps(int numSteps, double dT, Loop loop) {
 
         res = step_timers::timed("SOE_Solution", [this] { return solveStep(*theAlgorithm); });
         if (res < 0) {
-            const double minimum = theDomain->get_Minimum_SubStepping_Size();
-            const bool split = theDomain->whether_sub_stepping_is_enabled() &&
-                               (ordinary ? dT / 2 > minimum : dT > minimum);
+            ResultOutput* results = resultsOf(*theIntegrator);
+            const bool split = results != nullptr && results->whether_sub_stepping_is_enabled() &&
+                               (ordinary ? dT / 2 > results->get_Minimum_SubStepping_Size()
+                                         : dT > results->get_Minimum_SubStepping_Size());
             if (!split) {
                 if (ordinary) stopped = true;
                 return reportAlgorithmFailure(i, numSteps, dT);
@@ -437,7 +439,7 @@ int VariableTimeStepDirectIntegrationAnalysis::analyze(int numSteps, double dT, 
         if (dT <= dtMin || !(dT > 0.0)) {
             std::cerr << prefix << " failed at time " << theDomain->getCurrentTime() << "\n";
             driver_support::saveModel(*theDomain);
-            theDomain->noteFailedRun();
+            if (ResultOutput* results = resultsOf(*integrator)) results->noteFailedRun();
             return code;
         }
         dT = shrinkDt(dT, dtMin);

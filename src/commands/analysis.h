@@ -86,6 +86,9 @@ void close_loading_stage();
 template <class T>
 T* stage_owned(T* piece);
 void release_stage_pieces();
+// The stage's analysis model, made when missing; it writes its results to
+// theResults.
+AnalysisModel* stage_analysis_model();
 
 // ------------------------------------------------------------ stages and runs
 int start_new_stage(std::string name);

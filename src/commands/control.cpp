@@ -5,6 +5,7 @@
 #include "commands/analysis.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
+#include "domain/ResultOutput.h"
 #include "domain/Element.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "fluid/SSFI.h"
@@ -63,7 +64,7 @@ int define_model_name(std::string name)
 {
     std::cout << "\nModel name is being set to \"" << name << "\"" << std::endl;
     ModelName = name;
-    theDomain.new_stage(ModelName, StageName);
+    theResults.new_stage(ModelName, StageName);
     return 0;
 }
 
@@ -102,25 +103,25 @@ int restart_model(std::string File_Name)
     if (result == 0 && ModelName.empty() && !theDomain.getRestartedModelName().empty()) {
         ModelName = theDomain.getRestartedModelName();
         std::cout << "\nModel name \"" << ModelName << "\" is taken from the restart file" << std::endl;
-        theDomain.new_stage(ModelName, StageName);
+        theResults.new_stage(ModelName, StageName);
     }
     return result;
 }
 
-int enable_output() { return theDomain.enableOutput(true), 0; }
-int disable_output() { return theDomain.enableOutput(false), 0; }
-int enable_displacement_output() { return theDomain.enable_displacement_output(true), 0; }
-int disable_displacement_output() { return theDomain.enable_displacement_output(false), 0; }
-int enable_acceleration_output() { return theDomain.enable_acceleration_output(true), 0; }
-int disable_acceleration_output() { return theDomain.enable_acceleration_output(false), 0; }
-int enable_asynchronous_output() { return theDomain.switchAsyncOutput(true), 0; }
-int disable_asynchronous_output() { return theDomain.switchAsyncOutput(false), 0; }
-int enable_element_output() { return theDomain.enableElementOutput(true), 0; }
-int disable_element_output() { return theDomain.enableElementOutput(false), 0; }
-int output_every_nsteps(int nsteps) { return theDomain.setOutputEveryNsteps(nsteps), 0; }
-int set_output_compression_level(int level) { return theDomain.setOutputCompressionLevel(level), 0; }
-int output_non_converged_iterations() { return theDomain.enable_non_converged_iterations_output(true), 0; }
-int output_support_reactions() { return theDomain.enable_reaction_output(true), 0; }
+int enable_output() { return theResults.enableOutput(true), 0; }
+int disable_output() { return theResults.enableOutput(false), 0; }
+int enable_displacement_output() { return theResults.enable_displacement_output(true), 0; }
+int disable_displacement_output() { return theResults.enable_displacement_output(false), 0; }
+int enable_acceleration_output() { return theResults.enable_acceleration_output(true), 0; }
+int disable_acceleration_output() { return theResults.enable_acceleration_output(false), 0; }
+int enable_asynchronous_output() { return theResults.switchAsyncOutput(true), 0; }
+int disable_asynchronous_output() { return theResults.switchAsyncOutput(false), 0; }
+int enable_element_output() { return theResults.enableElementOutput(true), 0; }
+int disable_element_output() { return theResults.enableElementOutput(false), 0; }
+int output_every_nsteps(int nsteps) { return theResults.setOutputEveryNsteps(nsteps), 0; }
+int set_output_compression_level(int level) { return theResults.setOutputCompressionLevel(level), 0; }
+int output_non_converged_iterations() { return theResults.enable_non_converged_iterations_output(true), 0; }
+int output_support_reactions() { return theResults.enable_reaction_output(true), 0; }
 
 int disable_element_output(int element)
 {

@@ -6,6 +6,7 @@
 #include "commands/control.h"
 #include "commands/model.h"
 #include "domain/Domain.h"
+#include "domain/ResultOutput.h"
 #include "language/expressions.h"
 
 std::string StageName;
@@ -14,6 +15,7 @@ std::vector<int> PhyGrpItems;
 std::string PhyGrpType;
 std::string PhyGrpName;
 Domain theDomain;
+ResultOutput& theResults = theDomain.results();
 std::string profiling_results_filename;
 std::vector<Expression*> args;
 Signature signature;

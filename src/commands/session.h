@@ -12,9 +12,13 @@
 class Domain;
 class Expression;
 class Number;
+class ResultOutput;
 
 // The one model container that every command reads or changes.
 extern Domain theDomain;
+// Its results: the result writer, the output switches, the stage names and
+// the eigenvalues that the output, stage and analysis commands use.
+extern ResultOutput& theResults;
 
 // Name of the current analysis stage and of the model; both are part of the
 // result file name.

@@ -8,6 +8,7 @@
 #include "commands/analysis.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
+#include "domain/ResultOutput.h"
 #include "materials/nd/IntegrationSettings.h"
 #include "numerics/ProfileSPDLinDirectSolver.h"
 #include "numerics/ProfileSPDLinSOE.h"
@@ -41,7 +42,7 @@ int define_algorithm_on_test(const char* missing_message, Make make)
     ConvergenceTest* test = test_for_algorithm(missing_message);
     if (test == nullptr)
         return -1;
-    theDomain.enable_SubStepping(false, -1.0);
+    theResults.enable_SubStepping(false, -1.0);
     theAlgorithm = stage_owned(make(*test));
     return 0;
 }
@@ -197,12 +198,12 @@ int enable_newton_with_subincrement(double minimum_time_step)
     if (test == nullptr)
         return -1;
     theAlgorithm = stage_owned(new NewtonRaphson(*test, 0));
-    return theDomain.enable_SubStepping(true, minimum_time_step);
+    return theResults.enable_SubStepping(true, minimum_time_step);
 }
 
 int enable_simulation_subincrement(double minimum_time_step)
 {
-    return theDomain.enable_SubStepping(true, minimum_time_step);
+    return theResults.enable_SubStepping(true, minimum_time_step);
 }
 
 int define_static_solution_advancement_integrator_load_control(double factor)

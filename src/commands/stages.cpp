@@ -15,6 +15,7 @@
 #include "commands/analysis.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
+#include "domain/ResultOutput.h"
 #include "domain/Element.h"
 #include "domain/LoadPattern.h"
 #include "domain/Node.h"
@@ -146,7 +147,7 @@ void close_loading_stage()
 
 int end_of_analysis_run()
 {
-    theDomain.flushResults();
+    theResults.flushResults();
     if (const int n = EnergyConvergenceTest::takeProceededSteps(); n > 0)
         std::cerr << "WARNING: " << n << (n == 1 ? " step" : " steps")
                   << " of this run went on without meeting the convergence tolerance (print flag 5 of the "
@@ -223,7 +224,7 @@ void begin_stage_pieces()
     release_stage_pieces();
     theNumberer = stage_owned(new DOF_Numberer(theRCM));
     theHandler = stage_owned(new PlainHandler());
-    theDomain.setOutputWriter(ModelName + "_" + StageName + ".h5.zuvoutput", ModelName, StageName, 1);
+    theResults.setOutputWriter(ModelName + "_" + StageName + ".h5.zuvoutput", ModelName, StageName, 1);
 }
 
 } // namespace
@@ -238,15 +239,24 @@ void release_stage_pieces()
     clear_slots();
 }
 
+AnalysisModel* stage_analysis_model()
+{
+    if (theAnalysisModel == nullptr) {
+        theAnalysisModel = stage_owned(new AnalysisModel());
+        theAnalysisModel->setResults(&theResults);
+    }
+    return theAnalysisModel;
+}
+
 int start_new_stage(std::string name)
 {
     std::cout << "\n\nStarting new stage: " << name << "\n\n";
     if (refused_after_failed_stage("start_new_stage") || refused_for_written_result_file("start_new_stage", name))
         return -1;
     StageName = name;
-    theDomain.new_stage(ModelName, StageName);
+    theResults.new_stage(ModelName, StageName);
     theDomain.setLoadConstant();
-    theDomain.resetOutputOptions();
+    theResults.resetOutputOptions();
     theDomain.setCurrentTime(0.0);
     theDomain.setCommittedTime(0.0);
     begin_stage_pieces();
@@ -260,11 +270,11 @@ int new_elastic_load_case(std::string case_name)
     if (refused_for_written_result_file("new_elastic_load_case", case_name))
         return -1;
     StageName = case_name;
-    theDomain.new_stage(ModelName, StageName);
+    theResults.new_stage(ModelName, StageName);
     LoadPatternIter& patterns = theDomain.getLoadPatterns();
     while (LoadPattern* pattern = patterns())
         pattern->clearAll();
-    theDomain.resetOutputOptions();
+    theResults.resetOutputOptions();
     NodeIter& nodes = theDomain.getNodes();
     while (Node* node = nodes())
         node->revertToStart();
@@ -287,8 +297,7 @@ int simulate_using_static_multistep(int nsteps)
         refused_negative_steps("simulate_using_static_multistep", nsteps))
         return -1;
     check_line("Creating analysis model");
-    if (theAnalysisModel == nullptr)
-        theAnalysisModel = stage_owned(new AnalysisModel());
+    stage_analysis_model();
     std::cout << "Pass!\n";
     const bool complete =
         check_present(theHandler, "Checking constraint handler",
@@ -303,9 +312,9 @@ int simulate_using_static_multistep(int nsteps)
     }
     if (refused_unsymmetric_for_profile_solver("simulate_using_static_multistep"))
         return -1;
-    theDomain.setNumberOfOutputSteps(nsteps);
-    if (theDomain.getAsyncOutputSwitchStatus())
-        theDomain.startAsyncWriterThread();
+    theResults.setNumberOfOutputSteps(nsteps);
+    if (theResults.getAsyncOutputSwitchStatus())
+        theResults.startAsyncWriterThread();
     theStaticAnalysis = stage_owned(new StaticAnalysis(theDomain, *theHandler, *theNumberer, *theAnalysisModel,
                                                        *theAlgorithm, *theSOE, *theStaticIntegrator,
                                                        theConvergenceTest));
@@ -321,7 +330,7 @@ int simulate_using_static_multistep(int nsteps)
 
 int check_model()
 {
-    theDomain.CheckModel();
+    theResults.CheckModel();
     return 0;
 }
 

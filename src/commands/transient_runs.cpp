@@ -14,6 +14,7 @@
 #include "commands/analysis.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
+#include "domain/ResultOutput.h"
 #include "numerics/BandArpackSOE.h"
 #include "numerics/BandArpackSolver.h"
 #include "numerics/ProfileSPDLinDirectSolver.h"
@@ -26,8 +27,7 @@ bool transient_pieces_present(bool print)
         check_line("Creating analysis model");
         std::cout << "Pass!\n";
     }
-    if (theAnalysisModel == nullptr)
-        theAnalysisModel = stage_owned(new AnalysisModel());
+    stage_analysis_model();
     struct Piece {
         const void* piece;
         const char* label;
@@ -66,9 +66,9 @@ DirectIntegrationAnalysis* new_transient_driver()
 
 void start_output(int nsteps)
 {
-    theDomain.setNumberOfOutputSteps(nsteps);
-    if (theDomain.getAsyncOutputSwitchStatus())
-        theDomain.startAsyncWriterThread();
+    theResults.setNumberOfOutputSteps(nsteps);
+    if (theResults.getAsyncOutputSwitchStatus())
+        theResults.startAsyncWriterThread();
 }
 
 int finish_run(int result)
@@ -156,8 +156,7 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
                   << "); nothing is run." << std::endl;
         return -1;
     }
-    if (theAnalysisModel == nullptr)
-        theAnalysisModel = stage_owned(new AnalysisModel());
+    stage_analysis_model();
     const std::pair<const void*, const char*> pieces[] = {
         {theHandler, "theHandler"}, {theNumberer, "theNumberer"}, {theAlgorithm, "theAlgorithm"},
         {theSOE, "theSOE"}, {theTransientIntegrator, "theTransientIntegrator"}};
@@ -185,8 +184,7 @@ int simulate_using_eigen_analysis(int number_of_modes)
     if (refused_after_failed_stage("simulate_using_eigen_analysis", " "))
         return -1;
     if (theTransientAnalysis == nullptr) {
-        if (theAnalysisModel == nullptr)
-            theAnalysisModel = stage_owned(new AnalysisModel());
+        stage_analysis_model();
         if (theConvergenceTest == nullptr)
             theConvergenceTest = stage_owned(new CTestNormUnbalance(1.0e-6, 25, 0));
         if (theAlgorithm == nullptr)
@@ -213,8 +211,8 @@ int simulate_using_eigen_analysis(int number_of_modes)
         std::cerr << "   ERROR!! (simulate_using_eigen_analysis) the eigen analysis failed; no modes are written.\n";
         return VESKGLOBAL_SIMULATE_RETURN_FLAG;
     }
-    theDomain.set_Number_of_Eigen_Modes(number_of_modes);
-    theDomain.switchAsyncOutput(false);
+    theResults.set_Number_of_Eigen_Modes(number_of_modes);
+    theResults.switchAsyncOutput(false);
     if (StageName.empty()) {
         std::cerr << "   ERROR!! User Input ERROR! \n"
                   << "   Please Specify the stage name for the eigen analysis! \n"
@@ -222,11 +220,11 @@ int simulate_using_eigen_analysis(int number_of_modes)
                   << std::endl;
         return -1;
     }
-    theDomain.setNumberOfOutputSteps(0);
+    theResults.setNumberOfOutputSteps(0);
     // Modes computed but not written are a failure of the command, though
     // the analysis itself succeeded (the result flag stays as it is).
-    const bool written = theDomain.output_step() >= 0 && theDomain.Output_Eigen_Analysis() >= 0;
-    theDomain.set_Number_of_Eigen_Modes(0);
+    const bool written = theResults.output_step() >= 0 && theResults.Output_Eigen_Analysis() >= 0;
+    theResults.set_Number_of_Eigen_Modes(0);
     if (!written) {
         std::cerr << "   ERROR!! (simulate_using_eigen_analysis) the modes could not be written to the result file.\n";
         return -1;

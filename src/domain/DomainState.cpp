@@ -209,6 +209,9 @@ int Domain::formElementsSharedPerNode() {
 }
 
 int Domain::calculateNodalReactions(int flag) {
+    // The elements at each support come from the lists of elements per
+    // node: formed again when the model changed since they were formed.
+    if (!elementsSharedCurrent) formElementsSharedPerNode();
     std::set<int> fixedNodes;
     SP_ConstraintIter& sps = getSPs();
     while (SP_Constraint* sp = sps()) fixedNodes.insert(sp->getNodeTag());

@@ -49,7 +49,6 @@ struct MassChainSpec {
 
 struct MassChain {
     explicit MassChain(const MassChainSpec& s) {
-        domain.enableOutput(false);
         for (int i = 1; i <= s.springs + 1; ++i) domain.addNode(new Node(i, 3, i - 1.0, 0.0, 0.0));
         for (int i = 1; i <= s.springs; ++i) {
             if (s.nodalMass)

@@ -160,7 +160,6 @@ private:
 // factor) pulls the last node with force P. Output is switched off.
 struct SpringChain {
     explicit SpringChain(int n, double k = 100.0, double P = 10.0, double c = 0.0, int ndf = 1) : n(n) {
-        domain.enableOutput(false);
         for (int i = 1; i <= n + 1; ++i) domain.addNode(new Node(i, ndf, i - 1.0, 0.0, 0.0));
         for (int i = 1; i <= n; ++i) {
             springs.push_back(new TestSpring(i, i, i + 1, k, c, ndf));

@@ -16,6 +16,7 @@
 #include "analysis/RCM.h"
 #include "analysis/StaticAnalysis.h"
 #include "analysis/StaticIntegrators.h"
+#include "domain/ResultOutput.h"
 #include "numerics/ProfileSPDLinDirectSolver.h"
 #include "numerics/ProfileSPDLinSOE.h"
 #include "numerics/UmfpackGenLinSOE.h"
@@ -48,5 +49,17 @@ struct AnalysisRig {
 };
 
 using StaticRig = AnalysisRig<StaticIntegrator, StaticAnalysis>;
+
+// The results of a rig's analysis, for a test that reads what the drivers
+// keep there (the eigenvalues) or sets the switches they read (sub-stepping,
+// the iterations of a failed step); it writes no result file. Without one a
+// rig's analysis writes and keeps nothing.
+struct RigResults : ResultOutput {
+    explicit RigResults(Domain& domain) : ResultOutput(domain) { enableOutput(false); }
+    template <class Rig>
+    void attach(Rig& rig) {
+        rig.model->setResults(this);
+    }
+};
 
 #endif

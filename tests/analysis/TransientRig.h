@@ -26,7 +26,6 @@ struct OscillatorSpec {
 // Node 1 fixed, node 2 carries the mass; one DOF per node.
 struct Oscillator {
     explicit Oscillator(const OscillatorSpec& s) {
-        domain.enableOutput(false);
         domain.addNode(new Node(1, 1, 0.0, 0.0, 0.0));
         domain.addNode(new Node(2, 1, 1.0, 0.0, 0.0));
         spring = new TestSpring(1, 1, 2, s.k);

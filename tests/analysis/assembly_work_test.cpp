@@ -111,7 +111,6 @@ public:
 // stiffness. Node 3 is displaced by 0.1.
 struct Model {
     Model() {
-        domain.enableOutput(false);
         for (int i = 1; i <= 4; ++i) domain.addNode(new Node(i, 1, i - 1.0, 0.0, 0.0));
         domain.addSP_Constraint(new SP_Constraint(0, 1, 0, 0.0, true));
         elements[0] = new TestSpring(1, 1, 2, 2.0);

@@ -38,7 +38,6 @@ namespace {
 // b_cond = (2, 3 + 10) on (u2, u4).
 struct Chain {
     Chain() {
-        domain.enableOutput(false);
         for (int i = 1; i <= 5; ++i) domain.addNode(new Node(i, 1, i - 1.0, 0.0, 0.0));
         const double k[4] = {100.0, 200.0, 300.0, 400.0};
         for (int i = 1; i <= 4; ++i) domain.addElement(new TestSpring(i, i, i + 1, k[i - 1]));

@@ -67,7 +67,6 @@ struct TiedBar {
     static constexpr double k1 = 100.0, k2 = 50.0, P = 10.0;
 
     TiedBar() {
-        domain.enableOutput(false);
         const double x[4] = {0.0, 1.0, 1.0, 2.0};
         for (int i = 1; i <= 4; ++i) domain.addNode(new Node(i, 1, x[i - 1], 0.0, 0.0));
         domain.addElement(new TestSpring(1, 1, 2, k1));
@@ -169,7 +168,6 @@ TEST(ConstraintHandlers, AnImposedDisplacementIsFollowedStepByStep) {
     for (const HandlerCase& c : everyHandler()) {
         SCOPED_TRACE(c.name);
         Domain domain;
-        domain.enableOutput(false);
         for (int i = 1; i <= 4; ++i) domain.addNode(new Node(i, 1, i - 1.0, 0.0, 0.0));
         for (int i = 1; i <= 3; ++i) {
             auto* spring = new TestSpring(i, i, i + 1, k);
@@ -200,7 +198,6 @@ TEST(ConstraintHandlers, ANodeTiedToAMovedNodeFollowsIt) {
     for (const HandlerCase& c : cases) {
         SCOPED_TRACE(c.name);
         Domain domain;
-        domain.enableOutput(false);
         for (int i = 1; i <= 6; ++i) domain.addNode(new Node(i, 1, i < 5 ? i - 1.0 : 3.0, 0.0, 0.0));
         for (int i = 1; i <= 3; ++i) domain.addElement(new TestSpring(i, i, i + 1, k));
         domain.addElement(new TestSpring(4, 5, 6, k));
@@ -230,7 +227,6 @@ TEST(ConstraintHandlers, ATieOfOneDOFToTwoFollowsVirtualWork) {
     for (const HandlerCase& c : cases) {
         SCOPED_TRACE(c.name);
         Domain domain;
-        domain.enableOutput(false);
         enum { G = 1, R = 2, C = 3, H = 4 };
         for (int tag : {G, R, C, H}) domain.addNode(new Node(tag, 2, 0.0, 0.0, 0.0));
         domain.addElement(new TestSpring(1, G, R, kx, 0.0, 2, 0));
@@ -270,7 +266,6 @@ struct TiedOscillator {
     static constexpr double m = 2.0, k = 40.0, P = 1.0;
 
     explicit TiedOscillator(bool secondMass = false) {
-        domain.enableOutput(false);
         for (int i = 1; i <= 3; ++i) domain.addNode(new Node(i, 1, i == 1 ? 0.0 : 1.0, 0.0, 0.0));
         domain.addElement(new TestSpring(1, 1, 2, k));
         domain.addSP_Constraint(new SP_Constraint(0, 1, 0, 0.0, true));
@@ -357,7 +352,6 @@ TEST(ConstraintHandlers, ATransientRunFollowsAnImposedDisplacement) {
     for (const HandlerCase& hc : everyHandler()) {
         SCOPED_TRACE(hc.name);
         Domain domain;
-        domain.enableOutput(false);
         domain.addNode(new Node(1, 1, 0.0, 0.0, 0.0));
         domain.addNode(new Node(2, 1, 1.0, 0.0, 0.0));
         domain.addElement(new TestSpring(1, 1, 2, k));
@@ -394,10 +388,12 @@ TEST(ConstraintHandlers, AnEigenAnalysisFindsTheLowestModeThroughATie) {
             osc.domain.getNode(node)->setMass(mass);
         }
         TransientRig<> rig(osc.domain, new Linear(), new Newmark(0.5, 0.25), nullptr, true, c.make());
+        RigResults results(osc.domain);
+        results.attach(rig);
         rig.analysis.setEigenSOE(*new BandArpackSOE(*new BandArpackSolver(1), *rig.model));
         ASSERT_EQ(quietly([&] { return rig.analysis.eigen(1); }), 0);
         const double expected = (3.0 - std::sqrt(5.0)) * TiedOscillator::k / (2.0 * TiedOscillator::m);
-        EXPECT_NEAR(osc.domain.getEigenvalues()(0), expected, c.tolerance * expected);
+        EXPECT_NEAR(results.getEigenvalues()(0), expected, c.tolerance * expected);
         // The mode shape: the tied nodes move together, node 4 by (1 + sqrt 5) / 2 of them.
         const double u2 = osc.domain.getNode(2)->getEigenvectors()(0, 0);
         EXPECT_NEAR(osc.domain.getNode(3)->getEigenvectors()(0, 0), u2, 10 * c.tolerance * std::abs(u2));
@@ -444,7 +440,6 @@ TEST_F(HandlerRestart, ASavedModelComesBackWithItsHandlerAndTakesTheSameNextStep
         }
 
         Domain restarted;
-        restarted.enableOutput(false);
         ConstraintHandler* back = nullptr;
         {
             Serialization_input_Channel in(file);

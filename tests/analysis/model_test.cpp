@@ -55,7 +55,6 @@ Matrix diagonal(int n, double value) {
 // A domain with the given nodes (tag, DOF count) and no elements, output off.
 struct Nodes {
     explicit Nodes(std::vector<std::pair<int, int>> list) {
-        domain.enableOutput(false);
         for (auto [tag, ndf] : list) domain.addNode(new Node(tag, ndf, tag, 0.0, 0.0));
     }
     Node* node(int tag) { return domain.getNode(tag); }

@@ -54,7 +54,6 @@ struct ThreeOscillators {
     static constexpr double u0 = 0.01;
 
     ThreeOscillators() {
-        domain.enableOutput(false);
         domain.addNode(new Node(1, 1, 0.0, 0.0, 0.0));
         domain.addSP_Constraint(new SP_Constraint(0, 1, 0, 0.0, true));
         for (int i = 0; i < 3; ++i) {

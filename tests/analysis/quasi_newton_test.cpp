@@ -193,7 +193,6 @@ TEST(BFGS, UnchangedResidualKeepsTheStartTangent) {
     // yields the residual no longer changes (s . y = 0): BFGS goes on with the
     // start-of-step inverse and fails the step with finite displacements.
     Domain domain;
-    domain.enableOutput(false);
     domain.addNode(new Node(1, 1, 0.0, 0.0, 0.0));
     domain.addNode(new Node(2, 1, 1.0, 0.0, 0.0));
     domain.addElement(new YieldingSpring(1, 10.0, 0.1));

@@ -83,7 +83,6 @@ struct DampedChain {
     // sayProducts(i) for spring i (1 to n).
     template <class Say>
     DampedChain(int n, Say sayProducts, double hardening = 0.0, const char* stiffness = "Initial_Stiffness") {
-        domain.enableOutput(false);
         for (int i = 1; i <= n + 1; ++i) domain.addNode(new Node(i, 1, i - 1.0, 0.0, 0.0));
         for (int i = 1; i <= n; ++i) {
             springs.push_back(new MassiveSpring(i, i, i + 1, 400.0 / i, hardening, 2.0 + 0.5 * i, sayProducts(i)));

@@ -126,8 +126,10 @@ TEST(StaticAnalysis, PrescribedNonZeroDisplacementIsApplied) {
 struct SubStepping {
     SubStepping(double maxStretchStep, double minimumSize, int steps) {
         chain.springs[0]->maxStretchStep = maxStretchStep;
-        chain.domain.enable_SubStepping(true, minimumSize);
+        RigResults results(chain.domain);
+        results.enable_SubStepping(true, minimumSize);
         StaticRig rig(chain.domain, new NewtonRaphson(*test), integrator, test);
+        results.attach(rig);
         Quiet q;
         result = rig.analysis.analyze(steps);
         q.finish();
@@ -216,36 +218,36 @@ TEST(StaticAnalysis, FailureCodes) {
     struct Case {
         const char* name;
         std::function<StaticIntegrator*()> integrator;
-        std::function<void(SpringChain&)> prepare;
+        std::function<void(SpringChain&, ResultOutput&)> prepare;
         double tolerance;
         int code;
         const char* message;
     };
     const std::vector<Case> cases = {
         {"no reference load for arc length: the mapping fails", [] { return new ArcLength(1.0, 1.0); },
-         [](SpringChain& c) { c.pattern->setTimeSeries(new ConstantSeries(0.0)); }, 1e-10, -1,
+         [](SpringChain& c, ResultOutput&) { c.pattern->setTimeSeries(new ConstantSeries(0.0)); }, 1e-10, -1,
          "Integrator::domainChanged() failed"},
         {"an element uses a node that was removed from the model", [] { return new LoadControl(1.0, 1, 1.0, 1.0); },
-         [](SpringChain& c) { delete c.domain.removeNode(2); }, 1e-10, -1, "element 1 uses node 2, which is not in the model"},
+         [](SpringChain& c, ResultOutput&) { delete c.domain.removeNode(2); }, 1e-10, -1, "element 1 uses node 2, which is not in the model"},
         {"control node missing", [] { return new DisplacementControl(9, 0, 0.1, 1, 0.1, 0.1); },
-         [](SpringChain&) {}, 1e-10, -1, "no Node with tag 9 in Domain"},
+         [](SpringChain&, ResultOutput&) {}, 1e-10, -1, "no Node with tag 9 in Domain"},
         {"control DOF fixed: the step cannot be set up", [] { return new DisplacementControl(1, 0, 0.1, 1, 0.1, 0.1); },
-         [](SpringChain&) {}, 1e-10, -2, "dUahat is zero"},
+         [](SpringChain&, ResultOutput&) {}, 1e-10, -2, "dUahat is zero"},
         {"the algorithm fails", [] { return new LoadControl(1.0, 1, 1.0, 1.0); },
-         [](SpringChain& c) { c.springs[0]->failUpdate = true; }, 1e-10, -3, " Saving the last converged commit step"},
+         [](SpringChain& c, ResultOutput&) { c.springs[0]->failUpdate = true; }, 1e-10, -3, " Saving the last converged commit step"},
         {"arc length: the elements refuse the step's first update",
-         [] { return new ArcLength(0.1, 1.0); }, [](SpringChain& c) { c.springs[0]->failAfterUpdates = 0; }, 1e-10,
+         [] { return new ArcLength(0.1, 1.0); }, [](SpringChain& c, ResultOutput&) { c.springs[0]->failAfterUpdates = 0; }, 1e-10,
          -2, "ArcLength::newStep - model failed to update for new dU"},
         {"displacement control: the reference displacements cannot be solved",
          [] { return new DisplacementControl(2, 0, 0.1, 1, 0.1, 0.1); },
-         [](SpringChain& c) { c.springs[0]->zeroStiffness = true; }, 1e-10, -2,
+         [](SpringChain& c, ResultOutput&) { c.springs[0]->zeroStiffness = true; }, 1e-10, -2,
          "failed to solve for the reference displacements"},
         {"displacement control is never split",
          [] { return new DisplacementControl(2, 0, 0.1, 1, 0.1, 0.1); },
          // The step's set-up updates the spring once; the first iteration fails.
-         [](SpringChain& c) {
+         [](SpringChain& c, ResultOutput& results) {
              c.springs[0]->failAfterUpdates = 1;
-             c.domain.enable_SubStepping(true, 0.001);
+             results.enable_SubStepping(true, 0.001);
          },
          1e-10, -3,
          "The Algorithm failed at load factor"},
@@ -253,9 +255,11 @@ TEST(StaticAnalysis, FailureCodes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SpringChain chain(1);
-        c.prepare(chain);
+        RigResults results(chain.domain);
+        c.prepare(chain, results);
         auto* test = new CTestNormUnbalance(c.tolerance, 5, 0);
         StaticRig rig(chain.domain, new NewtonRaphson(*test), c.integrator(), test);
+        results.attach(rig);
         Quiet q;
         const int result = rig.analysis.analyze(1);
         q.finish();
@@ -269,6 +273,8 @@ TEST(StaticAnalysis, FailureCodes) {
 TEST(StaticAnalysis, ZeroStepsOnlyWriteTheInitialState) {
     SpringChain chain(1);
     StaticRig rig(chain.domain, new Linear(), new LoadControl(1.0, 1, 1.0, 1.0), nullptr);
+    RigResults results(chain.domain);
+    results.attach(rig);
     Quiet q;
     const int result = rig.analysis.analyze(0);
     q.finish();
@@ -308,9 +314,11 @@ TEST(StaticAnalysis, IterationOutputOfAFailedStepLeavesTheModelAtTheLastConverge
     chain.springs[0]->maxStretchStep = 0.06;
     auto* test = new CTestNormUnbalance(1e-10, 10, 0);
     StaticRig rig(chain.domain, new NewtonRaphson(*test), new LoadControl(1.0, 1, 1.0, 1.0), test);
+    RigResults results(chain.domain);
+    results.attach(rig);
     Quiet q;
     EXPECT_EQ(rig.analysis.analyze(0), 0);  // the initial state is written first
-    chain.domain.enable_non_converged_iterations_output(true);
+    results.enable_non_converged_iterations_output(true);
     const int result = rig.analysis.analyze(1);
     q.finish();
     EXPECT_EQ(result, -3);

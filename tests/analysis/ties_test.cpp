@@ -34,7 +34,6 @@ std::map<int, double> solve(const std::vector<int>& nodes, const std::vector<Spr
                             const std::map<int, double>& loads, const std::vector<int>& fixed,
                             const std::vector<std::pair<int, int>>& ties, std::string* messages = nullptr) {
     Domain domain;
-    domain.enableOutput(false);
     for (int n : nodes) domain.addNode(new Node(n, 1, n, 0.0, 0.0));
     int tag = 1;
     for (const Spring& s : springs) domain.addElement(new TestSpring(tag++, s.a, s.b, s.k));
@@ -129,7 +128,6 @@ TEST(EqualDOFTies, ATieToADOFTheRetainedNodeLacksIsHeldAndNamed) {
     // carry an equation: node 2 is held (not tied to whatever equation 0 is)
     // and the message names the missing DOF.
     Domain domain;
-    domain.enableOutput(false);
     domain.addNode(new Node(1, 1, 0.0, 0.0, 0.0));
     domain.addNode(new Node(2, 1, 1.0, 0.0, 0.0));
     domain.addNode(new Node(3, 1, 2.0, 0.0, 0.0));
@@ -174,7 +172,6 @@ TEST(EqualDOFTies, ADOFTiedToAMovedSupportFollowsIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Domain domain;
-        domain.enableOutput(false);
         const bool throughNode5 = c.ties.size() > 1;
         for (int n = 1; n <= (throughNode5 ? 5 : 4); ++n) domain.addNode(new Node(n, 1, n, 0.0, 0.0));
         domain.addElement(new TestSpring(1, 2, 3, 100.0));

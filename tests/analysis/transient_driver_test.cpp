@@ -64,8 +64,10 @@ struct StepLoadCase {
 
 TEST(DirectIntegrationAnalysis, SplitsAFailingStepIntoHalfSteps) {
     StepLoadCase c;
-    c.osc.domain.enable_SubStepping(true, 0.1);
+    RigResults results(c.osc.domain);
+    results.enable_SubStepping(true, 0.1);
     TransientRig<> rig(c.osc.domain, new NewtonRaphson(), new Newmark(0.5, 0.25), tightTest());
+    results.attach(rig);
     ConsoleCapture console;
     const int result = rig.analysis.analyze(6, 0.5);
     console.finish();
@@ -93,9 +95,11 @@ TEST(DirectIntegrationAnalysis, FailuresEndTheRunWithTheirCode) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         StepLoadCase c;
-        c.osc.domain.enable_SubStepping(true, k.minimumSubStep);
+        RigResults results(c.osc.domain);
+        results.enable_SubStepping(true, k.minimumSubStep);
         auto* integrator = new RecordingNewmark(k.refuseBelow);
         TransientRig<> rig(c.osc.domain, new NewtonRaphson(), integrator, tightTest());
+        results.attach(rig);
         ConsoleCapture console;
         const int result = rig.analysis.analyze(4, 0.5);
         console.finish();
@@ -116,10 +120,12 @@ TEST(DirectIntegrationAnalysis, NonConvergenceRestoresTheModelAndStopsTheDriver)
         SCOPED_TRACE(iterationOutput ? "with iteration output" : "without iteration output");
         StepLoadCase c;
         TransientRig<> rig(c.osc.domain, new NewtonRaphson(), new Newmark(0.5, 0.25), tightTest());
+        RigResults results(c.osc.domain);
+        results.attach(rig);
         ConsoleCapture console;
         const int first = rig.analysis.analyze(1, 0.5);
         // Set after the first output, which clears it while output is off.
-        c.osc.domain.enable_non_converged_iterations_output(iterationOutput);
+        results.enable_non_converged_iterations_output(iterationOutput);
         const int failing = rig.analysis.analyze(2, 0.5);
         const int after = rig.analysis.analyze(1, 0.5);
         console.finish();
@@ -149,8 +155,10 @@ TEST(DirectIntegrationAnalysis, SolidFluidLoopSplitsWhileTheFullStepExceedsTheMi
     for (bool solidFluid : {true, false}) {
         SCOPED_TRACE(solidFluid ? "solid-fluid" : "ordinary");
         StepLoadCase c;
-        c.osc.domain.enable_SubStepping(true, 0.3);
+        RigResults results(c.osc.domain);
+        results.enable_SubStepping(true, 0.3);
         TransientRig<> rig(c.osc.domain, new NewtonRaphson(), new Newmark(0.5, 0.25), tightTest());
+        results.attach(rig);
         const int result =
             quietly([&] { return solidFluid ? rig.analysis.analyzeSFI(4, 0.5) : rig.analysis.analyze(4, 0.5); });
         EXPECT_EQ(result, solidFluid ? 0 : -3);
@@ -191,6 +199,8 @@ TEST(VariableTimeStepDirectIntegrationAnalysis, ShrinksAfterAFailureAndWritesEve
     auto* integrator = new RecordingNewmark();
     TransientRig<VariableTimeStepDirectIntegrationAnalysis> rig(c.osc.domain, new NewtonRaphson(), integrator,
                                                                  tightTest());
+    RigResults results(c.osc.domain);
+    results.attach(rig);
     // A linear model converges in two iterations: with Jd = 2 a converged
     // step keeps its size.
     EXPECT_EQ(quietly([&] { return rig.analysis.analyze(3, 1.0, 0.05, 1.0, 2); }), 0);
@@ -242,7 +252,6 @@ TEST(VariableTimeStepDirectIntegrationAnalysis, ANonPositiveSmallestStepStillEnd
 // n equal masses m on n equal springs k, the first spring fixed.
 struct Chain {
     explicit Chain(int n, double m, double k) : n(n) {
-        domain.enableOutput(false);
         for (int i = 1; i <= n + 1; ++i) domain.addNode(new Node(i, 1, i - 1.0, 0.0, 0.0));
         for (int i = 1; i <= n; ++i) domain.addElement(new TestSpring(i, i, i + 1, k));
         domain.addSP_Constraint(new SP_Constraint(0, 1, 0, 0.0, true));
@@ -261,9 +270,11 @@ TEST(DirectIntegrationAnalysis, EigenFindsTheModesOfASpringMassChain) {
     const double m = 2.0, k = 50.0;
     Chain chain(n, m, k);
     TransientRig<> rig(chain.domain, new Linear(), new Newmark(0.5, 0.25), nullptr);
+    RigResults results(chain.domain);
+    results.attach(rig);
     rig.analysis.setEigenSOE(*new BandArpackSOE(*new BandArpackSolver(modes), *rig.model));
     ASSERT_EQ(quietly([&] { return rig.analysis.eigen(modes); }), 0);
-    const Vector& values = chain.domain.getEigenvalues();
+    const Vector& values = results.getEigenvalues();
     ASSERT_EQ(values.size(), modes);
     for (int j = 1; j <= modes; ++j) {
         const double theta = (2 * j - 1) * M_PI / (2 * n + 1);
@@ -285,10 +296,12 @@ TEST(DirectIntegrationAnalysis, EigenLeavesTheSystemOfEquationsToTheNextRun) {
         SCOPED_TRACE(generalSparse ? "general sparse system" : "profile system");
         Chain chain(3, 2.0, 50.0);
         TransientRig<> rig(chain.domain, new Linear(), new Newmark(0.5, 0.25), nullptr, generalSparse);
+        RigResults results(chain.domain);
+        results.attach(rig);
         rig.analysis.setEigenSOE(*new BandArpackSOE(*new BandArpackSolver(1), *rig.model));
         ASSERT_EQ(quietly([&] { return rig.analysis.eigen(1); }), 0);
         EXPECT_EQ(rig.soe->getNumEqn(), 0);
-        EXPECT_GT(chain.domain.getEigenvalues()(0), 0.0);
+        EXPECT_GT(results.getEigenvalues()(0), 0.0);
         ASSERT_EQ(quietly([&] { return rig.analysis.analyze(2, 0.1); }), 0);
         EXPECT_EQ(rig.soe->getNumEqn(), 3);
         EXPECT_EQ(chain.domain.getNode(4)->getDisp()(0), 0.0);
@@ -313,11 +326,13 @@ TEST(DirectIntegrationAnalysis, EigenStiffnessHoldsANodalPenaltyStiffness) {
     o.domain.getNode(3)->setMass(m3);
     o.domain.getNode(3)->addNodalPenaltyStiffness(1e6, 0);
     TransientRig<> rig(o.domain, new Linear(), new Newmark(0.5, 0.25), nullptr);
+    RigResults results(o.domain);
+    results.attach(rig);
     rig.analysis.setEigenSOE(*new BandArpackSOE(*new BandArpackSolver(1), *rig.model));
     ASSERT_EQ(quietly([&] { return rig.analysis.eigen(1); }), 0);
     // Node 2 sees k + kp + 1 (its spring to node 3, nearly fixed by 1e6).
     const double expected = (spec.k + spec.nodalK + 1.0) / spec.mass;
-    EXPECT_NEAR(o.domain.getEigenvalues()(0), expected, 1e-5 * expected);
+    EXPECT_NEAR(results.getEigenvalues()(0), expected, 1e-5 * expected);
 }
 
 // An eigen system whose stiffness assembly fails.

@@ -15,6 +15,7 @@
 #include "domain/LoadPattern.h"
 #include "domain/NodalLoad.h"
 #include "domain/Node.h"
+#include "domain/ResultOutput.h"
 #include "fluid/SSFI.h"
 #include "materials/nd/NDMaterialLT.h"
 #include "materials/nd/NDMaterialST.h"
@@ -37,16 +38,16 @@ TEST_F(ControlCommands, OutputSwitchesReachTheModel)
 {
     enable_asynchronous_output();
     disable_output();
-    EXPECT_FALSE(theDomain.getAsyncOutputSwitchStatus());
-    EXPECT_FALSE(theDomain.whether_Output_is_enabled());
+    EXPECT_FALSE(theResults.getAsyncOutputSwitchStatus());
+    EXPECT_FALSE(theResults.whether_Output_is_enabled());
     for (int n : {0, -3}) {
         output_every_nsteps(n);
-        EXPECT_EQ(theDomain.get_output_every_nsteps(), 1) << n;
+        EXPECT_EQ(theResults.get_output_every_nsteps(), 1) << n;
     }
     output_support_reactions();
-    EXPECT_TRUE(theDomain.whether_reaction_output_is_enabled());
+    EXPECT_TRUE(theResults.whether_reaction_output_is_enabled());
     disable_acceleration_output();
-    EXPECT_FALSE(theDomain.whether_acc_output_is_enabled());
+    EXPECT_FALSE(theResults.whether_acc_output_is_enabled());
 }
 
 TEST_F(ControlCommands, ElementQueriesOfAMissingElementFail)

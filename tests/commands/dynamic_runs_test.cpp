@@ -12,6 +12,7 @@
 #include "commands/loads.h"
 #include "commands/model.h"
 #include "domain/Node.h"
+#include "domain/ResultOutput.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST_F(DynamicRuns, EigenRunWithDefaultPiecesFindsTheChainFrequencies)
     int result = -1;
     const std::string out = quiet([&] { result = simulate_using_eigen_analysis(2); });
     ASSERT_EQ(result, 0) << out;
-    const Vector& values = theDomain.getEigenvalues();
+    const Vector& values = theResults.getEigenvalues();
     ASSERT_GE(values.size(), 2);
     for (int j = 1; j <= 2; ++j) {
         const double s = std::sin((2 * j - 1) * std::numbers::pi / (2.0 * (2 * n + 1)));

@@ -11,6 +11,7 @@
 #include "domain/LoadPattern.h"
 #include "domain/NodalLoad.h"
 #include "domain/Node.h"
+#include "domain/ResultOutput.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST_F(RestartCommands, ARunWithoutAModelNameTakesTheRestartedModelsName)
     EXPECT_EQ(ModelName, "layer");
     EXPECT_NE(said.find("Model name \"layer\" is taken from the restart file"), std::string::npos) << said;
     quiet([] { return start_new_stage("after"); }, result);
-    EXPECT_EQ(theDomain.getModelName(), "layer");
+    EXPECT_EQ(theResults.getModelName(), "layer");
     EXPECT_EQ(theDomain.restartFileName().rfind("layer_after_", 0), 0u) << theDomain.restartFileName();
 
     // A run that named its model keeps its own name.

@@ -13,6 +13,7 @@
 #include "commands/loads.h"
 #include "commands/model.h"
 #include "domain/Node.h"
+#include "domain/ResultOutput.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ TEST_F(StageCommands, AlgorithmBeforeItsTestIsRefused)
     EXPECT_EQ(theAlgorithm, nullptr);
     EXPECT_EQ(define_algorithm_modifiednewton_for_analysis(), -1);
     EXPECT_EQ(enable_newton_with_subincrement(0.01), -1);
-    EXPECT_FALSE(theDomain.whether_sub_stepping_is_enabled());
+    EXPECT_FALSE(theResults.whether_sub_stepping_is_enabled());
 }
 
 TEST_F(StageCommands, SubSteppingFollowsTheLastOfTheTwoCommands)
@@ -136,10 +137,10 @@ TEST_F(StageCommands, SubSteppingFollowsTheLastOfTheTwoCommands)
     define_convergence_test_Absolute_Norm_Unbalanced_Force(1e-6, 5);
     enable_simulation_subincrement(0.01);
     define_algorithm_newton_for_analysis();
-    EXPECT_FALSE(theDomain.whether_sub_stepping_is_enabled());
+    EXPECT_FALSE(theResults.whether_sub_stepping_is_enabled());
     enable_simulation_subincrement(0.01);
-    EXPECT_TRUE(theDomain.whether_sub_stepping_is_enabled());
-    EXPECT_DOUBLE_EQ(theDomain.get_Minimum_SubStepping_Size(), 0.01);
+    EXPECT_TRUE(theResults.whether_sub_stepping_is_enabled());
+    EXPECT_DOUBLE_EQ(theResults.get_Minimum_SubStepping_Size(), 0.01);
 }
 
 TEST_F(StageCommands, TheTestInTheSlotAtRunTimeDecidesConvergence)

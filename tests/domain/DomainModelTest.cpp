@@ -34,7 +34,8 @@ TEST_F(SpringChain, RefusedAddsLeaveTheModelAsItWas) {
     delete duplicate;
 
     const int stamp = domain.hasDomainChanged();
-    const unsigned connectivity = domain.getTotalConnectivity();
+    ResultOutput results(domain);
+    const unsigned connectivity = results.getTotalConnectivity();
     auto* dangling = new TestSpring(7, 1, 99, k, m);
     EXPECT_FALSE(domain.addElement(dangling));
     const std::string messages = testing::internal::GetCapturedStderr();
@@ -44,21 +45,22 @@ TEST_F(SpringChain, RefusedAddsLeaveTheModelAsItWas) {
     EXPECT_EQ(domain.getElement(7), nullptr);
     EXPECT_EQ(domain.getNumElements(), 2);
     EXPECT_EQ(domain.getMaxElementsTag(), 2);
-    EXPECT_EQ(domain.getTotalConnectivity(), connectivity);
+    EXPECT_EQ(results.getTotalConnectivity(), connectivity);
     EXPECT_EQ(domain.hasDomainChanged(), stamp);
 }
 
 TEST_F(SpringChain, TotalsFollowTheClassTableAndLargestTagsNeverDrop) {
     // Truss class code 102300002: two nodes, no Gauss points, two outputs.
-    EXPECT_EQ(domain.getTotalConnectivity(), 4u);
-    EXPECT_EQ(domain.getTotalElementOutputs(), 4u);
-    EXPECT_EQ(domain.getTotalGaussPoints(), 0u);
-    EXPECT_EQ(domain.getTotalDOFs(), 9u);
+    ResultOutput results(domain);
+    EXPECT_EQ(results.getTotalConnectivity(), 4u);
+    EXPECT_EQ(results.getTotalElementOutputs(), 4u);
+    EXPECT_EQ(results.getTotalGaussPoints(), 0u);
+    EXPECT_EQ(results.getTotalDOFs(), 9u);
 
     Element* removed = domain.removeElement(2);
     ASSERT_EQ(removed, spring2);
     delete removed;
-    EXPECT_EQ(domain.getTotalConnectivity(), 2u);
+    EXPECT_EQ(results.getTotalConnectivity(), 2u);
     EXPECT_EQ(domain.getMaxElementsTag(), 2);
     EXPECT_EQ(domain.getElement(2), nullptr);
 }
@@ -85,7 +87,7 @@ TEST_F(SpringChain, ClearAllKeepsLargestTagsAndSections) {
     EXPECT_DOUBLE_EQ(domain.getCurrentTime(), 0.0);
     EXPECT_EQ(domain.getSection<TestMaterial>(3), section);
     EXPECT_EQ(domain.getMaxNodesTag(), 3);
-    EXPECT_EQ(domain.getTotalDOFs(), 0u);
+    EXPECT_EQ(ResultOutput(domain).getTotalDOFs(), 0u);
 }
 
 TEST_F(SpringChain, ChangeStampCountsConsumedChanges) {
@@ -251,6 +253,26 @@ TEST(Reactions, AnElementBetweenTwoSupportsAddsItsForceOnce) {
     domain.calculateNodalReactions(0);
     EXPECT_NEAR(domain.getNode(1)->getReaction()(0), -5.0, 1e-12);
     EXPECT_NEAR(domain.getNode(2)->getReaction()(0), 5.0, 1e-12);
+}
+
+TEST(Reactions, EveryElementAtASupportCountsAlsoOnesAddedSinceTheLastReactions) {
+    // Spring 1 (k = 50) from the support at x = 0 to node 2, stretched by
+    // 0.1: the support carries -5 along x.
+    Domain domain;
+    ASSERT_TRUE(domain.addNode(new Node(1, 3, 0, 0, 0)));
+    ASSERT_TRUE(domain.addNode(new Node(2, 3, 1, 0, 0)));
+    ASSERT_TRUE(domain.addElement(new TestSpring(1, 1, 2, 50.0, 1.0)));
+    for (int dof = 0; dof < 3; ++dof) ASSERT_TRUE(domain.addSP_Constraint(new SP_Constraint(0, 1, dof, 0.0, true)));
+    domain.getNode(2)->setTrialDisp(0.1, 0);
+    domain.calculateNodalReactions(0);
+    EXPECT_NEAR(domain.getNode(1)->getReaction()(0), -5.0, 1e-12);
+    // Spring 2 (k = 20) from the support to node 3 at x = -1, stretched by
+    // 0.1 the other way, pulls the support back by 2.
+    ASSERT_TRUE(domain.addNode(new Node(3, 3, -1, 0, 0)));
+    ASSERT_TRUE(domain.addElement(new TestSpring(2, 1, 3, 20.0, 1.0)));
+    domain.getNode(3)->setTrialDisp(-0.1, 0);
+    domain.calculateNodalReactions(0);
+    EXPECT_NEAR(domain.getNode(1)->getReaction()(0), -3.0, 1e-12);
 }
 
 TEST(Reactions, OnlyTheDomainsOwnConstraintsReceiveReactions) {

@@ -32,7 +32,6 @@ struct ShellModel {
     std::string said;
 
     explicit ShellModel(const std::vector<Point>& points, int dofs = 6) {
-        domain.enableOutput(false);
         for (size_t i = 0; i < points.size(); ++i)
             domain.addNode(new Node(static_cast<int>(i + 1), dofs, points[i][0], points[i][1], points[i][2]));
     }

@@ -25,7 +25,6 @@ struct BeamLine {
     // n elements from (0, 0, 0) to L times the unit direction d; make gives
     // the element between node tags i and j (i + 1).
     BeamLine(int n, double L, const double (&d)[3], const std::function<SixDofBeam*(int tag, int i, int j)>& make) {
-        domain.enableOutput(false);
         nodes = n + 1;
         for (int k = 0; k <= n; ++k) {
             const double s = L * k / n;

@@ -32,7 +32,6 @@ struct BearingModel {
     ElastomericBearingPlasticity3d* bearing = nullptr;
 
     explicit BearingModel(double L, double ka = 1.0e9, double kr = 1.0e7, double alpha2 = 0.0, double mu = 2.0) {
-        domain.enableOutput(false);
         domain.addNode(new Node(1, 6, 0.0, 0.0, 0.0));
         domain.addNode(new Node(2, 6, L, 0.0, 0.0));
         ElasticMaterial axial(1, ka, 0.0), rot(2, kr, 0.0);
@@ -207,7 +206,6 @@ TEST(Bearing, RestartRecordKeepsTheCommittedPlasticDisplacement) {
     }
     std::filesystem::remove(file);
     Domain other;
-    other.enableOutput(false);
     other.addNode(new Node(1, 6, 0.0, 0.0, 0.0));
     other.addNode(new Node(2, 6, 0.1, 0.0, 0.0));
     ASSERT_TRUE(other.addElement(back));

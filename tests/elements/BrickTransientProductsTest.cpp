@@ -26,7 +26,6 @@ struct Block {
     // as the command marks one made with a linear elastic material.
     template <class OptIn>
     explicit Block(OptIn optIn) : material(1, 1000.0, 0.25, 2.0) {
-        domain.enableOutput(false);
         for (int k = 0; k <= 1; ++k)
             for (int j = 0; j <= 1; ++j)
                 for (int i = 0; i <= kBricks; ++i) domain.addNode(new Node(nodeTag(i, j, k), 3, i, j, k));

@@ -102,7 +102,6 @@ struct OneBeam {
     OneBeam(Class c, const Vec& xI, const Vec& xJ, const Vec& v, const Vec& oI = {}, const Vec& oJ = {},
             int dofsI = 0)
         : xI(xI), xJ(xJ) {
-        domain.enableOutput(false);
         if (dofsI == 0) dofsI = c == Class::pinnedFixed ? 3 : 6;
         domain.addNode(new Node(1, dofsI, xI[0], xI[1], xI[2]));
         domain.addNode(new Node(2, 6, xJ[0], xJ[1], xJ[2]));
@@ -208,7 +207,6 @@ TEST(ElasticBeams, TimoshenkoLimitsAndDirectionalCoefficients) {
     const Vec oI = {0.1, 0.0, 0.2}, oJ = {0.0, -0.1, 0.1};
     OneBeam euler(Class::elastic, skewI, skewJ, skewV, oI, oJ);
     Domain domain;
-    domain.enableOutput(false);
     domain.addNode(new Node(1, 6, skewI[0], skewI[1], skewI[2]));
     domain.addNode(new Node(2, 6, skewJ[0], skewJ[1], skewJ[2]));
     auto add = [&](TwoNodeElement* e) {

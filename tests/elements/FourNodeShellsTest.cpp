@@ -53,7 +53,6 @@ struct Model {
     std::string said;
 
     Model(Kind k, const std::vector<Vec3>& points) : ndf(k == Kind::quad ? 3 : 6), kind(k) {
-        domain.enableOutput(false);
         for (size_t i = 0; i < points.size(); ++i)
             domain.addNode(new Node(static_cast<int>(i + 1), ndf, points[i][0], points[i][1], points[i][2]));
     }

@@ -33,7 +33,6 @@ struct LineModel {
     TwoNodeElement* element = nullptr;
 
     LineModel(const double x1[3], const double x2[3], int dofs1, int dofs2) {
-        domain.enableOutput(false);
         domain.addNode(new Node(1, dofs1, x1[0], x1[1], x1[2]));
         domain.addNode(new Node(2, dofs2, x2[0], x2[1], x2[2]));
     }

@@ -112,7 +112,6 @@ TEST(LinearElementsInTime, FactoriseOnceWhenTheirTangentCannotChange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Domain domain;
-        domain.enableOutput(false);
         c.build(domain);
         TransientRig<> rig(domain, new Linear(), new Newmark(0.5, 0.25), nullptr, true);
         ConsoleCapture q;

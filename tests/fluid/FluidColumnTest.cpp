@@ -45,7 +45,6 @@ struct Column {
     // The weight grows with the pattern's time (a static step's load factor)
     // or, for transient runs, is there from the start.
     Column(double alpha, Base base, double a, bool constantWeight = false) {
-        domain.enableOutput(false);
         for (int k = 0; k <= kBricks; ++k)
             for (int c = 0; c < 4; ++c) {
                 const auto& n = Hex8Shape::natural[c];

@@ -255,7 +255,6 @@ struct CountedVariable : RandomVariableGaussian {
 
 TEST(RandomVariables, ClearingTheModelDestroysItsVariablesAndFreesTheirNumbers) {
     Domain domain;
-    domain.enableOutput(false);
     ASSERT_EQ(domain.addRandomVariable(1, new CountedVariable(1)), 1);
     ASSERT_EQ(domain.addRandomVariable(2, new CountedVariable(2)), 1);
     EXPECT_EQ(CountedVariable::alive, 2);

@@ -6,6 +6,7 @@
 
 #include "H5FileReader.h"
 #include "domain/Domain.h"
+#include "domain/ResultOutput.h"
 #include "domain/Element.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
@@ -95,9 +96,9 @@ Vector values(int n, double first) {
 // element 5: ShearBeam (class 93: 1 Gauss point, no outputs) on nodes 2, 4;
 // element 7: an element of class 2028, outside the class table, on nodes 1, 2, 4;
 // constraints (1, 0), (1, 2), (4, 5).
-class DomainOutputTest : public ::testing::Test {
+class ResultOutputTest : public ::testing::Test {
 protected:
-    DomainOutputTest() : dir(::testing::UnitTest::GetInstance()->current_test_info()->name()) {
+    ResultOutputTest() : dir(::testing::UnitTest::GetInstance()->current_test_info()->name()) {
         domain.addNode(new Node(1, 3, 0, 0, 0));
         domain.addNode(new Node(2, 3, 1, 0, 0));
         domain.addNode(new Node(4, 6, 0, 1, 0));
@@ -117,10 +118,10 @@ protected:
 
     // What a stage command does.
     void startStage(const std::string& stage, int steps) {
-        domain.new_stage("model", stage);
-        domain.resetOutputOptions();
-        domain.setOutputWriter(fileOf(stage), "model", stage, 1);
-        domain.setNumberOfOutputSteps(steps);
+        results.new_stage("model", stage);
+        results.resetOutputOptions();
+        results.setOutputWriter(fileOf(stage), "model", stage, 1);
+        results.setNumberOfOutputSteps(steps);
     }
 
     void setState(double shift) {
@@ -132,19 +133,26 @@ protected:
 
     static std::string fileOf(const std::string& stage) { return "model_" + stage + ".h5.zuvoutput"; }
 
+    // The model was cleared: its stage's result file is complete.
+    void clearModel() {
+        domain.clearAll();
+        results.modelCleared();
+    }
+
     ScratchDirectory dir;
     Domain domain;
+    ResultOutput results{domain};
 };
 
-TEST_F(DomainOutputTest, StepWritesMeshOnceThenOneColumnPerStep) {
+TEST_F(ResultOutputTest, StepWritesMeshOnceThenOneColumnPerStep) {
     startStage("s1", 5);
-    domain.enable_reaction_output(true);
+    results.enable_reaction_output(true);
     for (int step = 0; step < 2; ++step) {
         domain.setCurrentTime(0.1 * (step + 1));
         setState(10.0 * step);
-        domain.output_step();
+        results.output_step();
     }
-    domain.clearAll();   // closes the stage's file
+    clearModel();   // closes the stage's file
 
     H5FileReader f(fileOf("s1"));
     ASSERT_TRUE(f.ok());
@@ -190,7 +198,7 @@ TEST_F(DomainOutputTest, StepWritesMeshOnceThenOneColumnPerStep) {
 
 // Element outputs and energies are handed over in one pass over the
 // elements: each switch alone still fills its own histories at their rows.
-TEST_F(DomainOutputTest, ElementOutputsAndEnergiesEachAloneLandAtTheirRows) {
+TEST_F(ResultOutputTest, ElementOutputsAndEnergiesEachAloneLandAtTheirRows) {
     struct Case {
         bool elements, energies;
     };
@@ -198,11 +206,11 @@ TEST_F(DomainOutputTest, ElementOutputsAndEnergiesEachAloneLandAtTheirRows) {
         SCOPED_TRACE(std::to_string(c.elements) + " " + std::to_string(c.energies));
         const std::string stage = std::string("s") + (c.elements ? "e" : "") + (c.energies ? "E" : "");
         startStage(stage, 2);
-        domain.enableElementOutput(c.elements);
-        domain.enable_energy_output(c.energies);
+        results.enableElementOutput(c.elements);
+        results.enable_energy_output(c.energies);
         for (int step = 0; step < 2; ++step) {
             domain.setCurrentTime(step + 1);
-            domain.output_step();
+            results.output_step();
         }
         startStage("next", 1);   // closes the case's file
 
@@ -230,16 +238,16 @@ TEST_F(DomainOutputTest, ElementOutputsAndEnergiesEachAloneLandAtTheirRows) {
 // At every compression level the histories and the coordinates keep their
 // chunks and the level's filter, and read back the values that were handed
 // over.
-TEST_F(DomainOutputTest, EveryCompressionLevelKeepsChunksFiltersAndValues) {
+TEST_F(ResultOutputTest, EveryCompressionLevelKeepsChunksFiltersAndValues) {
     for (int level : {0, 1, 5}) {
         SCOPED_TRACE(level);
         const std::string stage = "level" + std::to_string(level);
         startStage(stage, 1);
-        domain.setOutputCompressionLevel(level);
+        results.setOutputCompressionLevel(level);
         for (int step = 0; step < 2; ++step) {
             domain.setCurrentTime(step + 1);
             setState(10.0 * step);
-            domain.output_step();
+            results.output_step();
         }
         startStage("next", 1);   // closes the level's file
 
@@ -276,24 +284,25 @@ TEST_F(DomainOutputTest, EveryCompressionLevelKeepsChunksFiltersAndValues) {
     }
 }
 
-TEST_F(DomainOutputTest, OutputEveryNthCallAndSwitchingOutputOff) {
+TEST_F(ResultOutputTest, OutputEveryNthCallAndSwitchingOutputOff) {
     startStage("s1", 9);
-    domain.setOutputEveryNsteps(3);
+    results.setOutputEveryNsteps(3);
     for (int call = 1; call <= 7; ++call) {
         domain.setCurrentTime(call);
-        domain.output_step();
+        results.output_step();
     }
-    domain.enableOutput(false);
+    results.enableOutput(false);
     domain.setCurrentTime(100);
-    domain.output_step();   // nothing written
-    EXPECT_FALSE(domain.whether_non_converged_iterations_output_is_enabled());
-    domain.clearAll();
+    results.output_step();   // nothing written
+    EXPECT_FALSE(results.whether_non_converged_iterations_output_is_enabled());
+    clearModel();
 
     H5FileReader f(fileOf("s1"));
     EXPECT_EQ(f.floats("time"), (Floats{1, 4, 7}));
     EXPECT_EQ(f.shape("Model/Nodes/Generalized_Displacements"), (Shape{12, 3}));
 
-    Domain fresh;
+    Domain other;
+    ResultOutput fresh(other);
     EXPECT_EQ(fresh.setOutputEveryNsteps(-2), 0);
     EXPECT_EQ(fresh.get_output_every_nsteps(), 1);
 }
@@ -302,17 +311,17 @@ TEST_F(DomainOutputTest, OutputEveryNthCallAndSwitchingOutputOff) {
 // element whose class lies outside the class table (its nodes count in the
 // connectivity): DOFs 3 + 3 + 6, nodes 2 + 2 + 3, outputs 2 (the truss),
 // Gauss points 1 (the shear beam) of 18 values each.
-TEST_F(DomainOutputTest, TotalsAreTheSizesOfTheResultFile) {
-    EXPECT_EQ(domain.getTotalDOFs(), 12u);
-    EXPECT_EQ(domain.getTotalConnectivity(), 7u);
-    EXPECT_EQ(domain.getTotalElementOutputs(), 2u);
-    EXPECT_EQ(domain.getTotalGaussPoints(), 1u);
+TEST_F(ResultOutputTest, TotalsAreTheSizesOfTheResultFile) {
+    EXPECT_EQ(results.getTotalDOFs(), 12u);
+    EXPECT_EQ(results.getTotalConnectivity(), 7u);
+    EXPECT_EQ(results.getTotalElementOutputs(), 2u);
+    EXPECT_EQ(results.getTotalGaussPoints(), 1u);
 
     startStage("s1", 1);
-    domain.output_step();
-    domain.clearAll();
-    EXPECT_EQ(domain.getTotalDOFs(), 0u);
-    EXPECT_EQ(domain.getTotalConnectivity(), 0u);
+    results.output_step();
+    clearModel();
+    EXPECT_EQ(results.getTotalDOFs(), 0u);
+    EXPECT_EQ(results.getTotalConnectivity(), 0u);
 
     H5FileReader f(fileOf("s1"));
     ASSERT_TRUE(f.ok());
@@ -322,18 +331,18 @@ TEST_F(DomainOutputTest, TotalsAreTheSizesOfTheResultFile) {
     EXPECT_EQ(f.shape("Model/Elements/Gauss_Outputs"), (Shape{18, 1}));
 }
 
-TEST_F(DomainOutputTest, ModelChangedAfterTheMeshDoesNotBreakTheSteps) {
+TEST_F(ResultOutputTest, ModelChangedAfterTheMeshDoesNotBreakTheSteps) {
     startStage("s1", 3);
-    domain.enable_reaction_output(true);
+    results.enable_reaction_output(true);
     setState(0);
     domain.setCurrentTime(1);
-    domain.output_step();
+    results.output_step();
     // A constraint and a node arrive after the mesh was written.
     domain.addNode(new Node(9, 3, 5, 5, 5));
     domain.addSP_Constraint(new SP_Constraint(4, 9, 1, 0.0, true));
     domain.setCurrentTime(2);
-    domain.output_step();
-    domain.clearAll();
+    results.output_step();
+    clearModel();
 
     H5FileReader f(fileOf("s1"));
     EXPECT_EQ(f.shape("Model/Nodes/Support_Reactions"), (Shape{3, 2}));
@@ -342,39 +351,39 @@ TEST_F(DomainOutputTest, ModelChangedAfterTheMeshDoesNotBreakTheSteps) {
     EXPECT_EQ(f.at("Model/Nodes/Generalized_Displacements", 11, 1), 12.0f);
 }
 
-TEST_F(DomainOutputTest, NewStageAndSwitchesDecideTheFile) {
+TEST_F(ResultOutputTest, NewStageAndSwitchesDecideTheFile) {
     startStage("s1", 2);
-    domain.output_step();
+    results.output_step();
     startStage("s2", 2);   // closes the first stage's file
     {
         H5FileReader first(fileOf("s1"));
         ASSERT_TRUE(first.ok());
         EXPECT_FALSE(first.text("Date_and_Time_End").empty());
     }
-    domain.enable_displacement_output(false);
-    domain.enable_energy_output(false);
-    domain.output_step();
-    domain.enable_displacement_output(true);   // after the mesh: the file has no dataset for it
-    domain.output_step();
-    domain.clearAll();
+    results.enable_displacement_output(false);
+    results.enable_energy_output(false);
+    results.output_step();
+    results.enable_displacement_output(true);   // after the mesh: the file has no dataset for it
+    results.output_step();
+    clearModel();
 
     H5FileReader f(fileOf("s2"));
     EXPECT_EQ(f.text("Stage_Name"), "s2");
     EXPECT_FALSE(f.exists("Model/Nodes/Generalized_Displacements"));
     EXPECT_FALSE(f.exists("Energy/Energy_Element"));
     EXPECT_EQ(f.ints("Number_of_Time_Steps"), std::vector<int>{2});
-    const auto names = domain.getH5OutFileNames();
+    const auto names = results.getH5OutFileNames();
     EXPECT_EQ(names.size(), 2u);
 }
 
-TEST_F(DomainOutputTest, IterationsOfAFailedStepGoToTheirColumns) {
+TEST_F(ResultOutputTest, IterationsOfAFailedStepGoToTheirColumns) {
     startStage("s1", 1);
-    domain.output_step();
+    results.output_step();
     for (int iteration = 1; iteration <= 3; ++iteration) {
         setState(100.0 * iteration);
-        domain.output_iteration(iteration);
+        results.output_iteration(iteration);
     }
-    domain.clearAll();
+    clearModel();
 
     H5FileReader f(fileOf("s1"));
     const std::string disp = "Model/Nodes/Iterative_Generalized_Displacements";
@@ -385,20 +394,20 @@ TEST_F(DomainOutputTest, IterationsOfAFailedStepGoToTheirColumns) {
     EXPECT_EQ(f.at("Model/Elements/Iterative_Gauss_Outputs", 3, 2), 1503.0f);
 }
 
-TEST_F(DomainOutputTest, IterationsBeforeAnyFileIsWrittenDoNotEndTheRun) {
+TEST_F(ResultOutputTest, IterationsBeforeAnyFileIsWrittenDoNotEndTheRun) {
     startStage("s1", 1);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(domain.output_iteration(1), 0);
-    EXPECT_EQ(domain.output_iteration(2), 0);
+    EXPECT_EQ(results.output_iteration(1), 0);
+    EXPECT_EQ(results.output_iteration(2), 0);
     testing::internal::GetCapturedStdout();
-    domain.output_step();   // the file comes with the first output step
-    domain.clearAll();
+    results.output_step();   // the file comes with the first output step
+    clearModel();
     H5FileReader f(fileOf("s1"));
     EXPECT_TRUE(f.ok());
     EXPECT_FALSE(f.exists("Model/Nodes/Iterative_Generalized_Displacements"));
 }
 
-TEST_F(DomainOutputTest, EigenAnalysisWritesModesValuesPeriodsAndFrequencies) {
+TEST_F(ResultOutputTest, EigenAnalysisWritesModesValuesPeriodsAndFrequencies) {
     // Two modes: eigenvalues 4 pi^2 and 16 pi^2 give periods 1 and 0.5.
     for (int tag : {1, 2, 4}) {
         Node* node = domain.getNode(tag);
@@ -409,16 +418,16 @@ TEST_F(DomainOutputTest, EigenAnalysisWritesModesValuesPeriodsAndFrequencies) {
     Vector lambda(2);
     lambda(0) = 4 * M_PI * M_PI;
     lambda(1) = 16 * M_PI * M_PI;
-    domain.setEigenvalues(lambda);
+    results.setEigenvalues(lambda);
 
     startStage("eigen", 0);
-    domain.set_Number_of_Eigen_Modes(2);
-    domain.switchAsyncOutput(false);
-    domain.setNumberOfOutputSteps(0);
-    domain.output_step();
-    domain.Output_Eigen_Analysis();
-    domain.set_Number_of_Eigen_Modes(0);
-    domain.clearAll();
+    results.set_Number_of_Eigen_Modes(2);
+    results.switchAsyncOutput(false);
+    results.setNumberOfOutputSteps(0);
+    results.output_step();
+    results.Output_Eigen_Analysis();
+    results.set_Number_of_Eigen_Modes(0);
+    clearModel();
 
     H5FileReader f(fileOf("eigen"));
     const std::string modes = "Eigen_Mode_Analysis/Eigen_Modes";
@@ -435,14 +444,14 @@ TEST_F(DomainOutputTest, EigenAnalysisWritesModesValuesPeriodsAndFrequencies) {
     EXPECT_NEAR(f.floats("Eigen_Mode_Analysis/Eigen_Values")[1], 4 * M_PI * M_PI, 1e-4);
 }
 
-TEST_F(DomainOutputTest, EigenRunsInAStageWhoseFileExistsKeepTheirResults) {
+TEST_F(ResultOutputTest, EigenRunsInAStageWhoseFileExistsKeepTheirResults) {
     // A static step writes the stage's file first, without an eigen group;
     // then eigen runs of 2 and of 3 modes. Each run's results must reach the
     // file, the last one at its own size. Eigenvalues (k pi)^2 give periods 2/k.
     startStage("mixed", 1);
-    domain.switchAsyncOutput(false);
+    results.switchAsyncOutput(false);
     testing::internal::CaptureStdout();
-    domain.output_step();
+    results.output_step();
     testing::internal::GetCapturedStdout();
     for (int modes : {2, 3}) {
         for (int tag : {1, 2, 4}) {
@@ -452,12 +461,12 @@ TEST_F(DomainOutputTest, EigenRunsInAStageWhoseFileExistsKeepTheirResults) {
         }
         Vector lambda(modes);
         for (int j = 0; j < modes; ++j) lambda(j) = std::pow((j + 1) * M_PI, 2);
-        domain.setEigenvalues(lambda);
-        domain.set_Number_of_Eigen_Modes(modes);
-        EXPECT_EQ(domain.Output_Eigen_Analysis(), 0);
-        domain.set_Number_of_Eigen_Modes(0);
+        results.setEigenvalues(lambda);
+        results.set_Number_of_Eigen_Modes(modes);
+        EXPECT_EQ(results.Output_Eigen_Analysis(), 0);
+        results.set_Number_of_Eigen_Modes(0);
     }
-    domain.clearAll();
+    clearModel();
 
     H5FileReader f(fileOf("mixed"));
     ASSERT_TRUE(f.exists("Eigen_Mode_Analysis/Eigen_Periods"));
@@ -470,34 +479,34 @@ TEST_F(DomainOutputTest, EigenRunsInAStageWhoseFileExistsKeepTheirResults) {
     EXPECT_EQ(f.at(modes, 3, 1), 12.0f);   // node 2, DOF 0, mode 1
 }
 
-TEST_F(DomainOutputTest, EigenOutputWithoutEigenvaluesIsRefused) {
+TEST_F(ResultOutputTest, EigenOutputWithoutEigenvaluesIsRefused) {
     startStage("eigen", 0);
-    domain.set_Number_of_Eigen_Modes(1);
-    domain.output_step();
+    results.set_Number_of_Eigen_Modes(1);
+    results.output_step();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(domain.Output_Eigen_Analysis(), -1);
+    EXPECT_EQ(results.Output_Eigen_Analysis(), -1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Domain::getEigenvalues - Eigenvalues were never set\n");
-    EXPECT_EQ(domain.getEigenvalues().size(), 0);
+    EXPECT_EQ(results.getEigenvalues().size(), 0);
 }
 
-TEST_F(DomainOutputTest, ModelCheckWritesItsOwnFileAndWarnsAboutUnusedNodes) {
+TEST_F(ResultOutputTest, ModelCheckWritesItsOwnFileAndWarnsAboutUnusedNodes) {
     domain.addNode(new Node(8, 3, 2, 2, 2));
-    domain.resetOutputOptions();
-    domain.enableOutput(false);
+    results.resetOutputOptions();
+    results.enableOutput(false);
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
-    EXPECT_EQ(domain.CheckModel(), 0);
+    EXPECT_EQ(results.CheckModel(), 0);
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("Node # 8 was defined but was not used in any Element!!"), std::string::npos);
     EXPECT_EQ(err.find("Node # 1 "), std::string::npos);
     EXPECT_NE(out.find("Verified 3 elements.\nVerified 4 nodes."), std::string::npos);
-    EXPECT_EQ(domain.getStageName(), "Initial_Stage");
-    EXPECT_FALSE(domain.whether_have_written_static_mesh_data());
-    const auto names = domain.getH5OutFileNames();
+    EXPECT_EQ(results.getStageName(), "Initial_Stage");
+    EXPECT_FALSE(results.whether_have_written_static_mesh_data());
+    const auto names = results.getH5OutFileNames();
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()),
               (std::set<std::string>{"_Initial_Stage_Check_Model.h5.zuvoutput", "_Initial_Stage.h5.zuvoutput"}));
-    domain.clearAll();
+    clearModel();
 
     H5FileReader f("_Initial_Stage_Check_Model.h5.zuvoutput");
     ASSERT_TRUE(f.ok());
@@ -507,7 +516,7 @@ TEST_F(DomainOutputTest, ModelCheckWritesItsOwnFileAndWarnsAboutUnusedNodes) {
     EXPECT_EQ(f.at("Model/Nodes/Generalized_Displacements", 0, 0), 0.0f);   // output off: no results
 }
 
-TEST_F(DomainOutputTest, GroupNamesThatCannotNameADatasetAreRefusedWhenDefined) {
+TEST_F(ResultOutputTest, GroupNamesThatCannotNameADatasetAreRefusedWhenDefined) {
     for (const std::string name : {"a/b", "/", "", "."}) {
         SCOPED_TRACE(name);
         testing::internal::CaptureStderr();
@@ -519,18 +528,18 @@ TEST_F(DomainOutputTest, GroupNamesThatCannotNameADatasetAreRefusedWhenDefined) 
     EXPECT_EQ(domain.getNodeGroups().getPhysicalGroupMap().count("a b"), 1u);
 }
 
-TEST_F(DomainOutputTest, SwitchDefaultsAfterAStageStart) {
-    domain.enable_reaction_output(true);
-    domain.resetOutputOptions();
-    EXPECT_TRUE(domain.whether_energy_output_is_enabled());
-    EXPECT_TRUE(domain.whether_disp_output_is_enabled());
-    EXPECT_TRUE(domain.whether_acc_output_is_enabled());
-    EXPECT_FALSE(domain.whether_reaction_output_is_enabled());
-    EXPECT_DOUBLE_EQ(domain.get_Minimum_SubStepping_Size(), -1.0);
-    domain.switchAsyncOutput(true);
-    domain.setOutputEveryNsteps(3);
-    domain.setNumberOfOutputSteps(10);
-    EXPECT_FALSE(domain.getAsyncOutputSwitchStatus());
+TEST_F(ResultOutputTest, SwitchDefaultsAfterAStageStart) {
+    results.enable_reaction_output(true);
+    results.resetOutputOptions();
+    EXPECT_TRUE(results.whether_energy_output_is_enabled());
+    EXPECT_TRUE(results.whether_disp_output_is_enabled());
+    EXPECT_TRUE(results.whether_acc_output_is_enabled());
+    EXPECT_FALSE(results.whether_reaction_output_is_enabled());
+    EXPECT_DOUBLE_EQ(results.get_Minimum_SubStepping_Size(), -1.0);
+    results.switchAsyncOutput(true);
+    results.setOutputEveryNsteps(3);
+    results.setNumberOfOutputSteps(10);
+    EXPECT_FALSE(results.getAsyncOutputSwitchStatus());
 }
 
 }  // namespace
