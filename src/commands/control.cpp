@@ -12,7 +12,6 @@
 #include "elements/bricks/BrickClasses.h"
 #include "elements/beams/LineElementClasses.h"
 #include "elements/shells/ShellElementClasses.h"
-#include "elements/contact/ContactClasses.h"
 #include "language/list_utilities.h"
 
 namespace {
@@ -94,7 +93,6 @@ int restart_model(std::string File_Name)
     registerBrickClasses();  // the broker must know every brick class a record may name
     registerLineElementClasses();
     registerShellElementClasses();
-    registerContactClasses();
     const int result = theDomain.restart_model(File_Name, the_serialize_broker);
     if (result == 0)
         close_loading_stage();

@@ -23,7 +23,7 @@ namespace {
 // and soften to 0.4 (rate 100, plateau exponent 2).
 template <class Contact>
 std::vector<double> constantsOf() {
-    const bool hard = Contact::classTag <= ELE_TAG_HardContact_NLHSPSM;
+    const bool hard = Contact::classTag <= HardContact_NLHSPSM::classTag;
     std::vector<double> c = hard ? std::vector<double>{1e8, 1e7} : std::vector<double>{1e8, 0.0, 1e9, 1e7};
     if (Contact::numConstants == (hard ? 10 : 12)) c.insert(c.end(), {100.0, 2.0, 0.0, 0.0, 0.6, 0.1, 0.4, 1.0});
     else c.insert(c.end(), {0.0, 0.0, 0.4, 1.0});

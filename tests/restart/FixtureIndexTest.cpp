@@ -15,8 +15,6 @@
 #include "domain/Domain.h"
 #include "elements/beams/LineElementClasses.h"
 #include "elements/bricks/BrickClasses.h"
-#include "elements/contact/AutoContact.h"
-#include "elements/contact/ContactClasses.h"
 #include "elements/shells/ShellElementClasses.h"
 #include "shell/ClassReference.h"
 #include "shell/Startup.h"
@@ -32,8 +30,6 @@ void registerRestartClasses() {
     registerBrickClasses();
     registerLineElementClasses();
     registerShellElementClasses();
-    registerContactClasses();
-    registerAutoContactClasses();
 }
 
 namespace {

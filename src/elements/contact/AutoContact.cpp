@@ -9,9 +9,10 @@
 #include "domain/Channel.h"
 #include "domain/Domain.h"
 #include "domain/ElementWork.h"
+#include "domain/ClassRegistry.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
-#include "output/ElementClassDescription.h"
+#include "output/ElementClassTable.h"
 
 std::vector<int> pairExposedFaces(const std::vector<double>& faces1, const std::vector<double>& faces2,
                                   double tolerance) {
@@ -51,7 +52,7 @@ std::vector<double> exposedFacesAt(Domain& domain, Node& node) {
 #define VESK_AUTO_TEMPLATE template <class Child, class Traits>
 #define VESK_AUTO AutoContact<Child, Traits>
 
-VESK_AUTO_TEMPLATE std::vector<float> VESK_AUTO::Element_Output_Vector(9, 0.0f);
+VESK_AUTO_TEMPLATE std::vector<float> VESK_AUTO::Element_Output_Vector(elementOutputs, 0.0f);
 
 namespace {
 
@@ -336,34 +337,45 @@ int VESK_AUTO::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& br
     return 0;
 }
 
-namespace {
-// True when the result writer describes the container as its child.
-template <class Auto>
-constexpr bool describedAsChild() {
-    constexpr ElementClassInfo mine = elementClassInfo(Auto::classTag);
-    constexpr ElementClassInfo child = elementClassInfo(Auto::ChildClass::classTag);
-    return mine.in_table && mine.family == child.family && mine.nodes == child.nodes &&
-           mine.dofs_per_node == child.dofs_per_node && mine.outputs == 9;
-}
-}  // namespace
-
-#define VESK_INSTANTIATE_AUTO_CONTACT(Child)                                                \
-    template class AutoContact<Child, auto_contact_traits::Auto_##Child##Traits>;           \
-    static_assert(describedAsChild<Auto_##Child>(), "Auto_" #Child " is not described as its child");
+#define VESK_INSTANTIATE_AUTO_CONTACT(Child) \
+    template class AutoContact<Child, auto_contact_traits::Auto_##Child##Traits>;
 
 VESK_AUTO_CONTACT_CLASSES(VESK_INSTANTIATE_AUTO_CONTACT)
 
-#define VESK_REGISTER_AUTO_CONTACT(Child) \
-    BrokerEntries<Element>::add(Auto_##Child::classTag, []() -> Element* { return new Auto_##Child(); });
-
-void registerAutoContactClasses() {
-    static const bool registered = [] {
-        VESK_AUTO_CONTACT_CLASSES(VESK_REGISTER_AUTO_CONTACT)
-        return true;
-    }();
-    (void)registered;
-}
+// The class tag of each container, X(child class, tag). Restart records and
+// result files name the classes by these numbers.
+#define VESK_AUTO_CONTACT_CLASS_TAGS(X) \
+    X(HardContact_LEPPSM, 113)          \
+    X(HardContact_NLHPSM, 114)          \
+    X(HardContact_NLHSPSM, 115)         \
+    X(CoupledHardContact_LEPPSM, 116)   \
+    X(CoupledHardContact_NLHPSM, 117)   \
+    X(CoupledHardContact_NLHSPSM, 118)  \
+    X(SoftContact_LEPPSM, 119)          \
+    X(SoftContact_NLHPSM, 120)          \
+    X(SoftContact_NLHSPSM, 121)         \
+    X(CoupledSoftContact_LEPPSM, 122)   \
+    X(CoupledSoftContact_NLHPSM, 123)   \
+    X(CoupledSoftContact_NLHSPSM, 124)
 
 namespace {
-const bool registeredAtStart = (registerAutoContactClasses(), true);
+// The result file describes a container as its child, with the container's
+// own element outputs.
+template <class Auto>
+constexpr ElementDescription containerDescription() {
+    ElementDescription description = contactDescription<typename Auto::ChildClass>();
+    description.outputs = Auto::elementOutputs;
+    return description;
+}
 }  // namespace
+
+#define VESK_REGISTER_AUTO_CONTACT(Child, tag)                                                               \
+    const int auto_contact_traits::Auto_##Child##Traits::classTag = tag;                                     \
+    namespace {                                                                                              \
+    [[maybe_unused]] const bool vesk_registered_Auto_##Child = class_registry::registerFactory<Element>(     \
+        Auto_##Child::classTag, "Auto_" #Child, []() -> Element* { return new Auto_##Child(); });            \
+    [[maybe_unused]] const bool vesk_described_Auto_##Child =                                                \
+        element_class_table::add(Auto_##Child::classTag, containerDescription<Auto_##Child>());              \
+    }
+
+VESK_AUTO_CONTACT_CLASS_TAGS(VESK_REGISTER_AUTO_CONTACT)

@@ -44,7 +44,11 @@ public:
     // The child's constants (its constructor's numbers less the vector),
     // then the pairing tolerance.
     static constexpr int numParameters = Child::numConstants + 1;
-    static constexpr int classTag = Traits::classTag;
+    // The outputs the container writes to the result file (zeros).
+    static constexpr int elementOutputs = 9;
+    // The class tag, held by the traits (its value is set where the class
+    // registers).
+    static constexpr const int& classTag = Traits::classTag;
 
     template <class... Numbers>
         requires(sizeof...(Numbers) == numParameters && (std::is_arithmetic_v<Numbers> && ...))
@@ -119,7 +123,7 @@ private:
 namespace auto_contact_traits {
 #define VESK_AUTO_TRAITS(Class)                                \
     struct Auto_##Class##Traits {                              \
-        static constexpr int classTag = ELE_TAG_Auto_##Class;  \
+        static const int classTag;                             \
         static constexpr const char name[] = "Auto_" #Class;   \
     };
 VESK_AUTO_TRAITS(HardContact_LEPPSM)
@@ -157,8 +161,5 @@ VESK_AUTO_TRAITS(CoupledSoftContact_NLHSPSM)
     extern template class AutoContact<Child, auto_contact_traits::Auto_##Child##Traits>;
 
 VESK_AUTO_CONTACT_CLASSES(VESK_DECLARE_AUTO_CONTACT)
-
-// Enters every container class in the object broker (also done at start-up).
-void registerAutoContactClasses();
 
 #endif

@@ -1,52 +1,48 @@
-// The contact classes: the template is compiled here once for each.
+// The contact classes: the template is compiled here once for each, and each
+// class registers with its tag.
 
 #include "elements/contact/ContactClasses.h"
 
-#include "domain/FEM_ObjectBroker.h"
+#include "domain/ClassRegistry.h"
 #include "elements/contact/ContactElementImpl.h"
-#include "output/ElementClassDescription.h"
+#include "output/ElementClassTable.h"
 
-namespace {
-
-// True when the result writer's description of the class tag (a contact of
-// two nodes, DOFs per node, no Gauss points, element outputs) is what the
-// class is built from.
-template <class Contact>
-constexpr bool describedAsBuilt() {
-    constexpr ElementClassInfo info = elementClassInfo(Contact::classTag);
-    // The file records node 2's DOF count; a class may write fewer outputs
-    // to the file than it gives (ClassTraits::fileOutputs).
-    constexpr int fileOutputs = [] {
-        if constexpr (requires { Contact::ClassTraits::fileOutputs; })
-            return Contact::ClassTraits::fileOutputs;
-        else
-            return Contact::elementOutputs;
-    }();
-    return info.in_table && info.family == 2 && info.nodes == Contact::NEN && info.gauss_points == 0 &&
-           info.dofs_per_node == Contact::CouplingPolicy::dofsAtNode[1] && info.outputs == fileOutputs;
-}
-
-}  // namespace
-
-#define VESK_INSTANTIATE_CONTACT(Class, Frame, Measure, Coupling, Normal, Shear)                   \
-    template class ContactElement<Frame, Measure, Coupling, Normal, Shear, contact_traits::Class##Traits>; \
-    static_assert(describedAsBuilt<Class>(), #Class " is not built as the class description says");
+#define VESK_INSTANTIATE_CONTACT(Class, Frame, Measure, Coupling, Normal, Shear) \
+    template class ContactElement<Frame, Measure, Coupling, Normal, Shear, contact_traits::Class##Traits>;
 
 VESK_CONTACT_CLASSES(VESK_INSTANTIATE_CONTACT)
 
-#define VESK_REGISTER_CONTACT(Class, Frame, Measure, Coupling, Normal, Shear) \
-    BrokerEntries<Element>::add(Class::classTag, []() -> Element* { return new Class(); });
+// The class tag of each contact class, X(Class, tag). Restart records and
+// result files name the classes by these numbers.
+#define VESK_CONTACT_CLASS_TAGS(X)    \
+    X(HardContact, 86)                \
+    X(SoftContact, 87)                \
+    X(CoupledHardContact, 97)         \
+    X(CoupledSoftContact, 98)         \
+    X(HardContact_LEPPSM, 99)         \
+    X(HardContact_NLHPSM, 100)        \
+    X(HardContact_NLHSPSM, 101)       \
+    X(ContactStick, 102)              \
+    X(ForceBasedElasticContact, 103)  \
+    X(CoupledHardContact_LEPPSM, 104) \
+    X(CoupledHardContact_NLHPSM, 105) \
+    X(CoupledHardContact_NLHSPSM, 106) \
+    X(SoftContact_LEPPSM, 107)        \
+    X(SoftContact_NLHPSM, 108)        \
+    X(SoftContact_NLHSPSM, 109)       \
+    X(CoupledSoftContact_LEPPSM, 110) \
+    X(CoupledSoftContact_NLHPSM, 111) \
+    X(CoupledSoftContact_NLHSPSM, 112) \
+    X(CoupledBondedContact, 136)
 
-void registerContactClasses() {
-    static const bool registered = [] {
-        VESK_CONTACT_CLASSES(VESK_REGISTER_CONTACT)
-        return true;
-    }();
-    (void)registered;
-}
+#define VESK_REGISTER_CONTACT(Class, tag)                                                                  \
+    const int contact_traits::Class##Traits::classTag = tag;                                               \
+    namespace {                                                                                            \
+    [[maybe_unused]] const bool vesk_registered_##Class =                                                  \
+        class_registry::registerFactory<Element>(Class::classTag, #Class,                                  \
+                                                 []() -> Element* { return new Class(); });                \
+    [[maybe_unused]] const bool vesk_described_##Class =                                                   \
+        element_class_table::add(Class::classTag, contactDescription<Class>());                           \
+    }
 
-namespace {
-// Also at start-up, for programs that make contacts without calling
-// registerContactClasses.
-const bool registeredAtStart = (registerContactClasses(), true);
-}  // namespace
+VESK_CONTACT_CLASS_TAGS(VESK_REGISTER_CONTACT)

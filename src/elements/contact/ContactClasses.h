@@ -4,11 +4,11 @@
 // The contact classes: each is one instantiation of the contact element
 // template, named by an alias; its traits hold what users and files see of
 // it. The instantiations are compiled in ContactClasses.cpp, which also
-// checks each against the result writer's class description and enters it in
-// the object broker.
+// holds each class's tag and registers it (object broker, class list and the
+// result writer's class description, derived from the class).
 
-#include "domain/classTags.h"
 #include "elements/contact/ContactElement.h"
+#include "output/ElementClassDescription.h"
 
 namespace contact_traits {
 
@@ -49,7 +49,7 @@ struct ForceBasedFriction {
 };
 
 struct HardContactTraits : ForceBasedFriction {
-    static constexpr int classTag = ELE_TAG_HardContact;
+    static const int classTag;
     static constexpr const char name[] = "HardContact";
     static constexpr RecordConstant constants[] = {&ContactData::axial_stiffness, &ContactData::shear_stiffness,
                                                    &ContactData::axial_viscous_damping,
@@ -60,7 +60,7 @@ struct HardContactTraits : ForceBasedFriction {
 };
 
 struct SoftContactTraits : ForceBasedFriction {
-    static constexpr int classTag = ELE_TAG_SoftContact;
+    static const int classTag;
     static constexpr const char name[] = "SoftContact";
     static constexpr RecordConstant constants[] = {
         &ContactData::initial_axial_stiffness, &ContactData::stiffening_rate, &ContactData::max_axial_stiffness,
@@ -83,7 +83,7 @@ struct Bonded {
 };
 
 struct ContactStickTraits : Bonded {
-    static constexpr int classTag = ELE_TAG_ContactStick;
+    static const int classTag;
     static constexpr const char name[] = "ContactStick";
     static constexpr RecordConstant constants[] = {&ContactData::penalty_stiffness};
     static constexpr const auto& recordConstants = constants;
@@ -109,7 +109,7 @@ struct ContactStickTraits : Bonded {
 };
 
 struct ForceBasedElasticContactTraits : Bonded {
-    static constexpr int classTag = ELE_TAG_ForceBasedElasticContact;
+    static const int classTag;
     static constexpr const char name[] = "ForceBasedElasticContact";
     static constexpr RecordConstant constants[] = {&ContactData::axial_stiffness, &ContactData::shear_stiffness};
     static constexpr const auto& recordConstants = constants;
@@ -240,7 +240,7 @@ struct SoftStressBased : StressBased {
 };
 
 struct HardContact_LEPPSMTraits : HardStressBased {
-    static constexpr int classTag = ELE_TAG_HardContact_LEPPSM;
+    static const int classTag;
     static constexpr const char name[] = "HardContact_LEPPSM";
     static constexpr RecordConstant constants[] = {
         &ContactData::axial_stiffness,       &ContactData::shear_stiffness, &ContactData::axial_viscous_damping,
@@ -254,7 +254,7 @@ struct HardContact_LEPPSMTraits : HardStressBased {
 };
 
 struct HardContact_NLHPSMTraits : HardStressBased {
-    static constexpr int classTag = ELE_TAG_HardContact_NLHPSM;
+    static const int classTag;
     static constexpr const char name[] = "HardContact_NLHPSM";
     static constexpr const auto& constants = HardContact_LEPPSMTraits::constants;
     static constexpr const auto& recordConstants = HardContact_LEPPSMTraits::recordConstants;
@@ -271,7 +271,7 @@ struct HardContact_NLHPSMTraits : HardStressBased {
         &ContactData::pre_peak_commit
 
 struct HardContact_NLHSPSMTraits : HardStressBased {
-    static constexpr int classTag = ELE_TAG_HardContact_NLHSPSM;
+    static const int classTag;
     static constexpr const char name[] = "HardContact_NLHSPSM";
     static constexpr RecordConstant constants[] = {
         &ContactData::axial_stiffness,       &ContactData::shear_stiffness,       &ContactData::softening_rate,
@@ -284,7 +284,7 @@ struct HardContact_NLHSPSMTraits : HardStressBased {
 };
 
 struct SoftContact_LEPPSMTraits : SoftStressBased {
-    static constexpr int classTag = ELE_TAG_SoftContact_LEPPSM;
+    static const int classTag;
     static constexpr const char name[] = "SoftContact_LEPPSM";
     static constexpr RecordConstant constants[] = {
         &ContactData::initial_axial_stiffness, &ContactData::stiffening_rate,       &ContactData::max_axial_stiffness,
@@ -303,7 +303,7 @@ struct SoftContact_LEPPSMTraits : SoftStressBased {
 // Its energy account splits a step by the update's slip, and keeps a spare
 // sum; it has no class-wide totals.
 struct SoftContact_NLHPSMTraits : SoftStressBased {
-    static constexpr int classTag = ELE_TAG_SoftContact_NLHPSM;
+    static const int classTag;
     static constexpr const char name[] = "SoftContact_NLHPSM";
     static constexpr const auto& constants = SoftContact_LEPPSMTraits::constants;
     static constexpr const auto& recordConstants = SoftContact_LEPPSMTraits::recordConstants;
@@ -315,7 +315,7 @@ struct SoftContact_NLHPSMTraits : SoftStressBased {
 };
 
 struct SoftContact_NLHSPSMTraits : SoftStressBased {
-    static constexpr int classTag = ELE_TAG_SoftContact_NLHSPSM;
+    static const int classTag;
     static constexpr const char name[] = "SoftContact_NLHSPSM";
     static constexpr RecordConstant constants[] = {
         &ContactData::initial_axial_stiffness, &ContactData::stiffening_rate,  &ContactData::max_axial_stiffness,
@@ -365,7 +365,7 @@ constexpr auto coupledForceRecord() {
 }
 
 struct CoupledHardContactTraits : Coupled {
-    static constexpr int classTag = ELE_TAG_CoupledHardContact;
+    static const int classTag;
     static constexpr const char name[] = "CoupledHardContact";
     static constexpr const char* recordName = "HardContact";
     static constexpr RecordConstant constants[] = {
@@ -384,7 +384,7 @@ struct CoupledHardContactTraits : Coupled {
 // construction on, whatever the shear stiffness); the result file keeps the
 // first six outputs (committed gap and force).
 struct CoupledBondedContactTraits : Coupled {
-    static constexpr int classTag = ELE_TAG_CoupledBondedContact;
+    static const int classTag;
     static constexpr const char name[] = "CoupledBondedContact";
     static constexpr const char* recordName = "HardContact";
     static constexpr RecordConstant constants[] = {&ContactData::axial_stiffness, &ContactData::axial_penalty_stiffness,
@@ -399,7 +399,7 @@ struct CoupledBondedContactTraits : Coupled {
 };
 
 struct CoupledSoftContactTraits : Coupled {
-    static constexpr int classTag = ELE_TAG_CoupledSoftContact;
+    static const int classTag;
     static constexpr const char name[] = "CoupledSoftContact";
     static constexpr const char* recordName = "SoftContact";
     static constexpr RecordConstant constants[] = {
@@ -423,7 +423,7 @@ struct CoupledStressBased : Coupled {
 };
 
 struct CoupledHardContact_LEPPSMTraits : CoupledStressBased {
-    static constexpr int classTag = ELE_TAG_CoupledHardContact_LEPPSM;
+    static const int classTag;
     static constexpr const char name[] = "CoupledHardContact_LEPPSM";
     static constexpr RecordConstant constants[] = {
         &ContactData::axial_stiffness,       &ContactData::axial_penalty_stiffness, &ContactData::shear_stiffness,
@@ -439,7 +439,7 @@ struct CoupledHardContact_LEPPSMTraits : CoupledStressBased {
 };
 
 struct CoupledHardContact_NLHPSMTraits : CoupledStressBased {
-    static constexpr int classTag = ELE_TAG_CoupledHardContact_NLHPSM;
+    static const int classTag;
     static constexpr const char name[] = "CoupledHardContact_NLHPSM";
     static constexpr const auto& constants = CoupledHardContact_LEPPSMTraits::constants;
     static constexpr const auto& recordConstants = CoupledHardContact_LEPPSMTraits::recordConstants;
@@ -449,7 +449,7 @@ struct CoupledHardContact_NLHPSMTraits : CoupledStressBased {
 };
 
 struct CoupledHardContact_NLHSPSMTraits : CoupledStressBased {
-    static constexpr int classTag = ELE_TAG_CoupledHardContact_NLHSPSM;
+    static const int classTag;
     static constexpr const char name[] = "CoupledHardContact_NLHSPSM";
     static constexpr RecordConstant constants[] = {
         &ContactData::axial_stiffness,       &ContactData::axial_penalty_stiffness, &ContactData::shear_stiffness,
@@ -473,7 +473,7 @@ struct CoupledHardContact_NLHSPSMTraits : CoupledStressBased {
 };
 
 struct CoupledSoftContact_LEPPSMTraits : CoupledStressBased {
-    static constexpr int classTag = ELE_TAG_CoupledSoftContact_LEPPSM;
+    static const int classTag;
     static constexpr const char name[] = "CoupledSoftContact_LEPPSM";
     static constexpr double ContactData::*initialNormal = &ContactData::initial_axial_stiffness;
     static constexpr RecordConstant constants[] = {
@@ -496,7 +496,7 @@ struct CoupledSoftContact_LEPPSMTraits : CoupledStressBased {
 // contacts (one pass, a surface of 1e-12 mu_r, the slip as the multiplier
 // times the gap increment beyond first yield).
 struct CoupledSoftContact_NLHPSMTraits : CoupledStressBased {
-    static constexpr int classTag = ELE_TAG_CoupledSoftContact_NLHPSM;
+    static const int classTag;
     static constexpr const char name[] = "CoupledSoftContact_NLHPSM";
     static constexpr double ContactData::*initialNormal = &ContactData::initial_axial_stiffness;
     static constexpr const auto& constants = CoupledSoftContact_LEPPSMTraits::constants;
@@ -508,7 +508,7 @@ struct CoupledSoftContact_NLHPSMTraits : CoupledStressBased {
 };
 
 struct CoupledSoftContact_NLHSPSMTraits : CoupledStressBased {
-    static constexpr int classTag = ELE_TAG_CoupledSoftContact_NLHSPSM;
+    static const int classTag;
     static constexpr const char name[] = "CoupledSoftContact_NLHSPSM";
     static constexpr double ContactData::*initialNormal = &ContactData::initial_axial_stiffness;
     static constexpr RecordConstant constants[] = {
@@ -563,7 +563,23 @@ struct CoupledSoftContact_NLHSPSMTraits : CoupledStressBased {
 
 VESK_CONTACT_CLASSES(VESK_DECLARE_CONTACT)
 
-// Enters every contact class in the object broker (also done at start-up).
-void registerContactClasses();
+// What the result file's class description says of a contact class: a
+// contact of its nodes, with node 2's DOF count (the one the file records),
+// no Gauss points, and the element outputs it writes to the file (a class may
+// write fewer than it gives: ClassTraits::fileOutputs).
+template <class Contact>
+constexpr ElementDescription contactDescription() {
+    constexpr int fileOutputs = [] {
+        if constexpr (requires { Contact::ClassTraits::fileOutputs; })
+            return Contact::ClassTraits::fileOutputs;
+        else
+            return Contact::elementOutputs;
+    }();
+    return ElementDescription{.family = 2,
+                              .nodes = Contact::NEN,
+                              .dofs_per_node = Contact::CouplingPolicy::dofsAtNode[1],
+                              .gauss_points = 0,
+                              .outputs = fileOutputs};
+}
 
 #endif

@@ -92,7 +92,9 @@ constexpr const char* recordName() {
 template <class Frame, class Measure, class Coupling, class NormalLaw, class ShearLaw, class Traits>
 class ContactElement : public Element {
 public:
-    static constexpr int classTag = Traits::classTag;
+    // The class tag, held by the traits (its value is set where the class
+    // registers).
+    static constexpr const int& classTag = Traits::classTag;
     static constexpr int NEN = Coupling::nodes;
     static constexpr int NDOF = Coupling::NDOF;
     static constexpr int numConstants = static_cast<int>(std::size(Traits::constants));
