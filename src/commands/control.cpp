@@ -11,7 +11,6 @@
 #include "fluid/SSFI.h"
 #include "elements/bricks/BrickClasses.h"
 #include "elements/beams/LineElementClasses.h"
-#include "elements/shells/ShellElementClasses.h"
 #include "language/list_utilities.h"
 
 namespace {
@@ -92,7 +91,6 @@ int restart_model(std::string File_Name)
     }
     registerBrickClasses();  // the broker must know every brick class a record may name
     registerLineElementClasses();
-    registerShellElementClasses();
     const int result = theDomain.restart_model(File_Name, the_serialize_broker);
     if (result == 0)
         close_loading_stage();

@@ -99,24 +99,18 @@ constexpr int ELE_TAG_VariableNodeBrickLT = 11;
 constexpr int ELE_TAG_Truss = 88;
 constexpr int ELE_TAG_ElasticBeam = 89;
 constexpr int ELE_TAG_ElasticBeamLumpedMass = 90;
-constexpr int ELE_TAG_ThreeNodeAndesShell = 91;
-constexpr int ELE_TAG_FourNodeAndesShell = 92;
 constexpr int ELE_TAG_ShearBeam = 93;
 constexpr int ELE_TAG_rank_one_deficient_elastic_pinned_fixed_beam = 94;
 constexpr int ELE_TAG_DispBeamColumn3d = 95;
 constexpr int ELE_TAG_Cosserat_8node_brick = 96;
 constexpr int ELE_TAG_ElastomericBearingPlasticity3d = 125;
-constexpr int ELE_TAG_FourNodeQuad = 126;
 constexpr int ELE_TAG_EightNodeBrick_fluid_incompressible_up = 127;
 constexpr int ELE_TAG_EightNodeBrickOrderTwoST = 128;
 constexpr int ELE_TAG_ElasticBeam_Timoshenko = 129;
-constexpr int ELE_TAG_ShellNLDKGQ = 130;
 constexpr int ELE_TAG_Dashpot_KelvinVoigt = 131;
 constexpr int ELE_TAG_ElasticBeam_Timoshenko_Directional = 132;
 constexpr int ELE_TAG_ElasticBeam_Corotational = 134;
 constexpr int ELE_TAG_Inerter = 135;
-constexpr int ELE_TAG_ShellMITC4 = 2024;
-constexpr int ELE_TAG_NewShellMITC4 = 2025;
 
 // Nodes
 constexpr int NOD_TAG_Node = 1;

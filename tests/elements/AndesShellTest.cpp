@@ -16,7 +16,6 @@
 #include "domain/ElementSelfWeight.h"
 #include "domain/Node.h"
 #include "elements/shells/FourNodeAndesShell.h"
-#include "elements/shells/ShellElementClasses.h"
 #include "elements/shells/ThreeNodeAndesShell.h"
 #include "materials/nd/ElasticIsotropic3DLT.h"
 
@@ -269,7 +268,6 @@ TEST(AndesShell, BothClassesComeBackFromTheirRestartRecords) {
         g(0) = 1.0, g(2) = -9.81;
         ElementSelfWeight weight(1, tags, g);
         e.addLoad(&weight, 1.0);
-        registerShellElementClasses();
         std::unique_ptr<Element> back = restoredThroughFile(e, std::string("andes_") + e.getElementName());
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(back->getTag(), 7);

@@ -15,7 +15,6 @@
 #include "domain/Domain.h"
 #include "elements/beams/LineElementClasses.h"
 #include "elements/bricks/BrickClasses.h"
-#include "elements/shells/ShellElementClasses.h"
 #include "shell/ClassReference.h"
 #include "shell/Startup.h"
 
@@ -29,7 +28,6 @@ void registerRestartClasses() {
     (void)parser;
     registerBrickClasses();
     registerLineElementClasses();
-    registerShellElementClasses();
 }
 
 namespace {

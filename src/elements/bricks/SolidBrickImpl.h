@@ -1332,7 +1332,7 @@ bool VESK_BRICK::faceIsExposed(int face) {
         if (tag <= 0 || tag == getTag() || domain == nullptr) continue;
         Element* other = domain->getElement(tag);
         // A four-node shell lying on the face does not cover it.
-        if (other != nullptr && other->getClassTag() != ELE_TAG_FourNodeAndesShell) return false;
+        if (other != nullptr && other->getElementName() != "FourNodeAndesShell") return false;
     }
     return true;
 }

@@ -5,8 +5,14 @@
 #include <iomanip>
 #include <iostream>
 
+#include "domain/ClassRegistry.h"
 #include "domain/Node.h"
 #include "materials/nd/NDMaterialLT.h"
+#include "output/ElementClassTable.h"
+
+static_assert(FourNodeAndesShell::NDOF == 4 * 6, "four nodes of six DOFs");
+VESK_REGISTER_ELEMENT(FourNodeAndesShell, 92,
+                      ElementDescription{.family = 1, .nodes = 4, .dofs_per_node = 6, .gauss_points = 0, .outputs = 0});
 
 const int FourNodeAndesShell::pl[4][18] = {
     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18},

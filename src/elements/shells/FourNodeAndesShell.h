@@ -4,10 +4,8 @@
 #include <iosfwd>
 #include <string>
 
-#include "domain/classTags.h"
 #include "elements/shells/AndesShellElement.h"
 #include "elements/shells/AndesTriangle.h"
-#include "output/ElementClassDescription.h"
 
 // Flat four-node shell, linear elastic: the mean of the three-node shells of
 // both triangulations of the quadrilateral, (1, 2, 3) with (1, 3, 4) and
@@ -17,7 +15,7 @@
 // stiffness and mass are one half of the sum of the four triangles'.
 class FourNodeAndesShell : public AndesShellElement<4> {
 public:
-    static constexpr int classTag = ELE_TAG_FourNodeAndesShell;
+    static const int classTag;
     // Row t: the element DOF (1-based) of each of triangle t's 18 DOFs.
     static const int pl[4][18];
     // The corners (0-based) of the four triangles.
@@ -64,11 +62,5 @@ private:
     Matrix localAxes{3, 3};
     Vector internalForces{6};
 };
-
-static_assert(elementClassInfo(FourNodeAndesShell::classTag).nodes == 4 &&
-                  elementClassInfo(FourNodeAndesShell::classTag).dofs_per_node == 6 &&
-                  elementClassInfo(FourNodeAndesShell::classTag).gauss_points == 0 &&
-                  elementClassInfo(FourNodeAndesShell::classTag).outputs == 0,
-              "the result writer's description of the four-node ANDES shell");
 
 #endif

@@ -5,19 +5,21 @@
 #include <iostream>
 
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
 #include "elements/shells/QuadShape.h"
 #include "materials/PartRecords.h"
 #include "materials/nd/NDMaterial.h"
-#include "output/ElementClassDescription.h"
+#include "output/ElementClassTable.h"
 
-static_assert(elementClassInfo(FourNodeQuad::classTag).nodes == 4 &&
-                  elementClassInfo(FourNodeQuad::classTag).dofs_per_node == 3 &&
-                  18 * elementClassInfo(FourNodeQuad::classTag).gauss_points == FourNodeQuad::numberOfGaussOutputs &&
-                  elementClassInfo(FourNodeQuad::classTag).outputs == FourNodeQuad::numberOfOutputs,
-              "the class description of FourNodeQuad must match the element");
+// Four nodes of three DOFs; 18 Gauss outputs for each of the 4 points.
+static_assert(FourNodeQuad::numberOfGaussOutputs == 18 * 4, "the Gauss outputs of FourNodeQuad");
+VESK_REGISTER_ELEMENT(FourNodeQuad, 126,
+                      ElementDescription{.family = 1, .nodes = 4, .dofs_per_node = 3,
+                                         .gauss_points = FourNodeQuad::numberOfGaussOutputs / 18,
+                                         .outputs = FourNodeQuad::numberOfOutputs});
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "domain/Element.h"
-#include "domain/classTags.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
@@ -32,7 +31,7 @@ class Node;
 // quadrilateral, valid until the next call on any of them.
 class FourNodeQuad : public Element {
 public:
-    static constexpr int classTag = ELE_TAG_FourNodeQuad;
+    static const int classTag;
     static constexpr int numberOfOutputs = 12;
     static constexpr int numberOfGaussOutputs = 72;
     static constexpr int energyValuesPerPoint = 12;

@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <iostream>
 
+#include "domain/ClassRegistry.h"
+#include "domain/ElementSelfWeight.h"
 #include "domain/ElementalLoad.h"
 #include "domain/Node.h"
-#include "domain/classTags.h"
 #include "elements/shells/NewShellMITC4.h"
 #include "elements/shells/QuadShape.h"
 #include "elements/shells/R3vectors.h"
 #include "elements/shells/ShellMITC4.h"
 #include "materials/sections/SectionForceDeformation.h"
-#include "output/ElementClassDescription.h"
+#include "output/ElementClassTable.h"
 
 template <class Traits>
 MITC4Shell<Traits>::MITC4Shell(int tag, int node1, int node2, int node3, int node4, SectionForceDeformation& section)
@@ -188,7 +189,7 @@ int MITC4Shell<Traits>::addLoad(ElementalLoad* load, double loadFactor) {
     if constexpr (Traits::acceptsSelfWeight) {
         int type = 0;
         const Vector& data = load->getData(type, loadFactor);
-        if (type == LOAD_TAG_ElementSelfWeight) {
+        if (type == ElementSelfWeight::classTagElementSelfWeight) {
             for (int c = 0; c < 3; ++c) bodyAcceleration[c] = data(c);
             const Vector& bforce = getBodyForce(loadFactor);
             if (!elementLoad) elementLoad = std::make_unique<Vector>(NDOF);
@@ -245,14 +246,22 @@ void MITC4Shell<Traits>::Print(std::ostream& s, int flag) {
     printNodes(s, flag, Traits::title);
 }
 
-// Each class checks its entry of the result writer's class description.
-template <class Traits>
-constexpr bool describedAsShell() {
-    constexpr ElementClassInfo info = elementClassInfo(Traits::classTag);
-    return info.nodes == 4 && info.dofs_per_node == 6 && info.gauss_points == 0 && info.outputs == 0;
-}
-static_assert(describedAsShell<NewShellMITC4Traits>() && describedAsShell<ShellMITC4Traits>(),
-              "the class description of the MITC4 shells must give 4 nodes of 6 DOFs, no Gauss points, no outputs");
-
 template class MITC4Shell<NewShellMITC4Traits>;
 template class MITC4Shell<ShellMITC4Traits>;
+
+// The two classes register with their tags, beyond the result file's table of
+// class tags 0 to 136 (the writer finds them by their tags). The result file
+// sees a shell of four nodes of six DOFs, without Gauss-point or element
+// outputs.
+#define VESK_REGISTER_MITC4(Class, tag)                                                                     \
+    const int Class##Traits::classTag = tag;                                                                \
+    namespace {                                                                                             \
+    [[maybe_unused]] const bool vesk_registered_##Class = class_registry::registerFactory<Element>(          \
+        Class::classTag, #Class, []() -> Element* { return new Class(); });                                 \
+    [[maybe_unused]] const bool vesk_described_##Class = element_class_table::add(                          \
+        Class::classTag, ElementDescription{.family = 1, .nodes = Class::NEN, .dofs_per_node = Class::NDF,  \
+                                            .gauss_points = 0, .outputs = 0});                              \
+    }
+
+VESK_REGISTER_MITC4(ShellMITC4, 2024)
+VESK_REGISTER_MITC4(NewShellMITC4, 2025)

@@ -31,7 +31,9 @@ class ElementalLoad;
 template <class Traits>
 class MITC4Shell : public FourNodeShellFrame {
 public:
-    static constexpr int classTag = Traits::classTag;
+    // The class tag, held by the traits (its value is set where the class
+    // registers).
+    static constexpr const int& classTag = Traits::classTag;
 
     MITC4Shell(int tag, int node1, int node2, int node3, int node4, SectionForceDeformation& section);
     // Empty, for the object broker.

@@ -1,13 +1,12 @@
 #ifndef VESK_ELEMENTS_SHELLS_NEWSHELLMITC4_H
 #define VESK_ELEMENTS_SHELLS_NEWSHELLMITC4_H
 
-#include "domain/classTags.h"
 #include "elements/shells/MITC4Shell.h"
 
 // The MITC4 shell whose shear strains are tied along its edges in closed
 // form; it takes the self-weight load.
 struct NewShellMITC4Traits {
-    static constexpr int classTag = ELE_TAG_NewShellMITC4;
+    static const int classTag;
     static constexpr const char* name = "NewShellMITC4";
     static constexpr const char* title = "MITC4 Non-Locking Four Node Shell";
     static constexpr const char* elLabel = "EL_NewShellMITC4";

@@ -1,14 +1,13 @@
 #ifndef VESK_ELEMENTS_SHELLS_SHELLMITC4_H
 #define VESK_ELEMENTS_SHELLS_SHELLMITC4_H
 
-#include "domain/classTags.h"
 #include "elements/shells/MITC4Shell.h"
 
 // The MITC4 shell whose shear strains are tied at the mid-sides of the
 // parent square and corrected to the mean of the displacement-based field;
 // it refuses every elemental load.
 struct ShellMITC4Traits {
-    static constexpr int classTag = ELE_TAG_ShellMITC4;
+    static const int classTag;
     static constexpr const char* name = "ShellMITC4";
     static constexpr const char* title = "MITC4 Bbar Non-Locking Four Node Shell";
     static constexpr const char* elLabel = "EL_QUAD4";

@@ -4,18 +4,18 @@
 #include <cmath>
 #include <iostream>
 
+#include "domain/ClassRegistry.h"
 #include "domain/Node.h"
 #include "elements/shells/QuadShape.h"
 #include "elements/shells/ShellVectors.h"
 #include "materials/sections/SectionForceDeformation.h"
-#include "output/ElementClassDescription.h"
+#include "output/ElementClassTable.h"
 
-static_assert(elementClassInfo(ShellNLDKGQ::classTag).nodes == 4 &&
-                  elementClassInfo(ShellNLDKGQ::classTag).dofs_per_node == 6 &&
-                  elementClassInfo(ShellNLDKGQ::classTag).gauss_points == 4 &&
-                  18 * elementClassInfo(ShellNLDKGQ::classTag).gauss_points == ShellNLDKGQ::numberOfGaussOutputs &&
-                  elementClassInfo(ShellNLDKGQ::classTag).outputs == 0,
-              "the class description of ShellNLDKGQ must match the element");
+// 18 Gauss outputs (zeros) for each Gauss point; no element outputs.
+static_assert(ShellNLDKGQ::numberOfGaussOutputs == 18 * ShellNLDKGQ::NGP, "the Gauss outputs of ShellNLDKGQ");
+VESK_REGISTER_ELEMENT(ShellNLDKGQ, 130,
+                      ElementDescription{.family = 1, .nodes = ShellNLDKGQ::NEN, .dofs_per_node = ShellNLDKGQ::NDF,
+                                         .gauss_points = ShellNLDKGQ::NGP, .outputs = 0});
 
 namespace {
 constexpr int NEN = FourNodeShellFrame::NEN;

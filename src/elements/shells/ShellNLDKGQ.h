@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "domain/classTags.h"
 #include "elements/shells/FourNodeShellFrame.h"
 
 class ElementalLoad;
@@ -30,7 +29,7 @@ class ElementalLoad;
 // output and coordinates are zeros; it takes no elemental load.
 class ShellNLDKGQ : public FourNodeShellFrame {
 public:
-    static constexpr int classTag = ELE_TAG_ShellNLDKGQ;
+    static const int classTag;
     static constexpr int numberOfGaussOutputs = 72;
 
     ShellNLDKGQ(int tag, int node1, int node2, int node3, int node4, SectionForceDeformation& section);

@@ -2,7 +2,14 @@
 
 #include <iostream>
 
+#include "domain/ClassRegistry.h"
 #include "domain/Node.h"
+#include "output/ElementClassTable.h"
+
+static_assert(ThreeNodeAndesShell::NDOF == 3 * 6, "three nodes of six DOFs");
+VESK_REGISTER_ELEMENT(ThreeNodeAndesShell, 91,
+                      ElementDescription{.family = 1, .nodes = 3, .dofs_per_node = 6, .gauss_points = 0,
+                                         .outputs = ThreeNodeAndesShell::numberOfOutputs});
 
 ThreeNodeAndesShell::ThreeNodeAndesShell(int tag, int node1, int node2, int node3, double thickness,
                                          NDMaterialLT* material)

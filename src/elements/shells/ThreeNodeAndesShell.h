@@ -4,10 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "domain/classTags.h"
 #include "elements/shells/AndesShellElement.h"
 #include "elements/shells/AndesTriangle.h"
-#include "output/ElementClassDescription.h"
 
 // Flat three-node shell, linear elastic: the ANDES membrane triangle with
 // drilling rotations and the ANDES bending triangle on one local frame
@@ -17,7 +15,7 @@
 // m_xy in that frame (N m / m), then three zeros.
 class ThreeNodeAndesShell : public AndesShellElement<3> {
 public:
-    static constexpr int classTag = ELE_TAG_ThreeNodeAndesShell;
+    static const int classTag;
     static constexpr int numberOfOutputs = 6;
 
     ThreeNodeAndesShell(int tag, int node1, int node2, int node3, double thickness, NDMaterialLT* material);
@@ -46,11 +44,5 @@ protected:
 private:
     AndesTriangle triangle;
 };
-
-static_assert(elementClassInfo(ThreeNodeAndesShell::classTag).nodes == 3 &&
-                  elementClassInfo(ThreeNodeAndesShell::classTag).dofs_per_node == 6 &&
-                  elementClassInfo(ThreeNodeAndesShell::classTag).gauss_points == 0 &&
-                  elementClassInfo(ThreeNodeAndesShell::classTag).outputs == ThreeNodeAndesShell::numberOfOutputs,
-              "the result writer's description of the three-node ANDES shell");
 
 #endif
