@@ -116,10 +116,10 @@ void AndesShellElement<NEN>::gather(const Vector& (Node::*get)(), double out[NDO
 }
 
 template <int NEN>
-const Matrix& AndesShellElement<NEN>::getTangentStiff() {
+const Matrix& AndesShellElement<NEN>::keptStiffness() {
     if (stiffness.rowCount() != NDOF) stiffness.resize(NDOF, NDOF), stiffness.Zero();
     if (!stiffnessFormed && attached) {
-        if (formStiffness(stiffness))
+        if (buildStiffness(stiffness))
             stiffnessFormed = true;
         else
             std::cerr << getElementName() << " (tag: " << getTag()
@@ -129,10 +129,10 @@ const Matrix& AndesShellElement<NEN>::getTangentStiff() {
 }
 
 template <int NEN>
-const Matrix& AndesShellElement<NEN>::getMass() {
+const Matrix& AndesShellElement<NEN>::keptMass() {
     if (mass.rowCount() != NDOF) mass.resize(NDOF, NDOF), mass.Zero();
     if (!massFormed && attached) {
-        if (formMass(mass))
+        if (buildMass(mass))
             massFormed = true;
         else
             std::cerr << getElementName() << " (tag: " << getTag() << "): the mass cannot be formed\n";
@@ -141,44 +141,57 @@ const Matrix& AndesShellElement<NEN>::getMass() {
 }
 
 template <int NEN>
-const Vector& AndesShellElement<NEN>::getResistingForce() {
-    resistingForce.Zero();
-    if (!attached) return resistingForce;
-    static Vector d(NDOF);
-    gather(&Node::getTrialDisp, d.getData());
-    resistingForce.addMatrixVector(0.0, getTangentStiff(), d, 1.0);
-    resistingForce.addVector(1.0, appliedLoads, loadSign());
-    return resistingForce;
+int AndesShellElement<NEN>::formTangent(Matrix& out, ElementWork&) {
+    out = keptStiffness();
+    return 0;
 }
 
 template <int NEN>
-const Vector& AndesShellElement<NEN>::getResistingForceIncInertia() {
-    getResistingForce();
-    if (!attached) return resistingForce;
-    static Vector a(NDOF);
-    gather(&Node::getTrialAccel, a.getData());
-    resistingForce.addMatrixVector(1.0, getMass(), a, 1.0);
+int AndesShellElement<NEN>::formMass(Matrix& out, ElementWork&) {
+    out = keptMass();
+    return 0;
+}
+
+template <int NEN>
+int AndesShellElement<NEN>::formResistingForce(Vector& out, ElementWork&) {
+    out.Zero();
+    if (!attached) return 0;
+    double values[NDOF];
+    Vector d(values, NDOF);
+    gather(&Node::getTrialDisp, values);
+    out.addMatrixVector(0.0, keptStiffness(), d, 1.0);
+    out.addVector(1.0, appliedLoads, loadSign());
+    return 0;
+}
+
+template <int NEN>
+int AndesShellElement<NEN>::formResistingForceIncInertia(Vector& out, ElementWork& work) {
+    formResistingForce(out, work);
+    if (!attached) return 0;
+    double values[NDOF];
+    Vector a(values, NDOF);
+    gather(&Node::getTrialAccel, values);
+    out.addMatrixVector(1.0, keptMass(), a, 1.0);
     if (getDamping_a0() != 0.0 || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0)
-        resistingForce.addVector(1.0, getRayleighDampingForces(), 1.0);
-    return resistingForce;
+        out.addVector(1.0, getRayleighDampingForces(), 1.0);
+    return 0;
 }
 
 template <int NEN>
-const Vector& AndesShellElement<NEN>::getBodyForce(double loadFactor, const Vector& data) {
-    static Vector bforce(NDOF);
-    static Vector pattern(NDOF);
+void AndesShellElement<NEN>::formBodyForce(double loadFactor, const Vector& data, Vector& bforce) {
     bforce.Zero();
     // The three-node shell keeps the last acceleration whatever its density;
     // the four-node shell only when it has mass.
     const bool massive = gotMass();
     if (NEN == 3 || massive)
         for (int k = 0; k < 3; ++k) bodyAcceleration(k) = k < data.size() ? data(k) : 0.0;
-    if (!massive) return bforce;
+    if (!massive) return;
+    double values[NDOF];
+    Vector pattern(values, NDOF);
     pattern.Zero();
     for (int i = 0; i < NEN; ++i)
         for (int k = 0; k < 3; ++k) pattern(6 * i + k) = loadFactor * bodyAcceleration(k);
-    bforce.addMatrixVector(0.0, getMass(), pattern, 1.0);
-    return bforce;
+    bforce.addMatrixVector(0.0, keptMass(), pattern, 1.0);
 }
 
 template <int NEN>
@@ -190,7 +203,10 @@ int AndesShellElement<NEN>::addLoad(ElementalLoad* load, double loadFactor) {
                   << "unknown\n";
         return -1;
     }
-    appliedLoads.addVector(1.0, getBodyForce(loadFactor, data), -loadSign());
+    double values[NDOF];
+    Vector force(values, NDOF);
+    formBodyForce(loadFactor, data, force);
+    appliedLoads.addVector(1.0, force, -loadSign());
     return 0;
 }
 
@@ -210,10 +226,11 @@ int AndesShellElement<NEN>::addInertiaLoadToUnbalance(const Vector& accel) {
             return -1;
         }
     }
-    static Vector ra(NDOF);
+    double values[NDOF];
+    Vector ra(values, NDOF);
     for (int i = 0; i < NEN; ++i)
         for (int k = 0; k < 6; ++k) ra(6 * i + k) = (*r[i])(k);
-    appliedLoads.addMatrixVector(1.0, getMass(), ra, loadSign());
+    appliedLoads.addMatrixVector(1.0, keptMass(), ra, loadSign());
     return 0;
 }
 
@@ -232,7 +249,7 @@ int AndesShellElement<NEN>::sendSelf(int commitTag, Channel& channel) {
                   << "  Element thickness is zero ... \n";
         return -1;
     }
-    static ID idData(NEN + 4);
+    ID idData(NEN + 4);
     idData(0) = material->getClassTag();
     idData(1) = getTag();
     for (int i = 0; i < NEN; ++i) idData(2 + i) = nodeTags(i);
@@ -240,12 +257,12 @@ int AndesShellElement<NEN>::sendSelf(int commitTag, Channel& channel) {
     idData(NEN + 3) = getTag();
     if (channel.sendID(getDbTag(), commitTag, idData) < 0) return warn(" failed to send ID\n");
     if (material->sendSelf(commitTag, channel) < 0) return warn(" failed to send NDMaterialLT\n");
-    static Vector matProp(5);
+    Vector matProp(5);
     matProp(0) = 0.0;
     for (int k = 0; k < 3; ++k) matProp(1 + k) = bodyAcceleration(k);
     matProp(4) = thickness;
     if (channel.sendVector(getDbTag(), commitTag, matProp) < 0) return warn(" failed to send its Material Property\n");
-    static Vector floatData(4);
+    Vector floatData(4);
     floatData(0) = getDamping_a0(), floatData(1) = getDamping_a1();
     floatData(2) = getDamping_a2(), floatData(3) = getDamping_a3();
     const char* failed = nullptr;

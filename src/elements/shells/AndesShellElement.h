@@ -18,7 +18,7 @@ class Node;
 // at entries 6i to 6i+5), one material copy shared with their triangles, a
 // linear elastic stiffness and mass formed once (at the first request, or
 // at the first resisting force, which needs the stiffness) and kept in the
-// element's own storage, self-weight and ground-motion inertia loads, and
+// element's own storage (the form operations copy them into the caller's), self-weight and ground-motion inertia loads, and
 // the restart record (the material's class and database tags, the element
 // and node tags, the material's record, the body acceleration and the
 // thickness, the damping factors and the two damping names).
@@ -51,22 +51,27 @@ public:
     // analysis factorises the tangent once.
     bool tangentIsConstant() override { return true; }
 
-    const Matrix& getTangentStiff() override;
-    const Matrix& getInitialStiff() override { return getTangentStiff(); }
-    const Matrix& getMass() override;
+    // The kept stiffness (zeros while the element is detached or its
+    // material has no plane-stress part), for the tangent and the initial
+    // tangent alike.
+    int formTangent(Matrix& out, ElementWork& work) override;
+    int formInitialTangent(Matrix& out, ElementWork& work) override { return formTangent(out, work); }
+    int formMass(Matrix& out, ElementWork& work) override;
+    // K u plus the element loads with the sign of the class; zeros while
+    // detached.
+    int formResistingForce(Vector& out, ElementWork& work) override;
+    // The resisting force plus M a and the Rayleigh damping forces.
+    int formResistingForceIncInertia(Vector& out, ElementWork& work) override;
     // A copy of the mass, formed first when it is not yet.
-    Matrix returnMass() { return Matrix(getMass()); }
+    Matrix returnMass() { return Matrix(keptMass()); }
 
     void zeroLoad() override { appliedLoads.Zero(); }
     // Self weight (load type 300000) only; any other type is refused with -1.
     int addLoad(ElementalLoad* load, double loadFactor) override;
     int addInertiaLoadToUnbalance(const Vector& accel) override;
-    const Vector& getResistingForce() override;
-    const Vector& getResistingForceIncInertia() override;
-    // The nodal forces M g of the body acceleration g = loadFactor
-    // (data(0), data(1), data(2)) on every translation, in storage shared by
-    // the class (valid until the next call).
-    const Vector& getBodyForce(double loadFactor, const Vector& data);
+    // out = the nodal forces M g of the body acceleration g = loadFactor
+    // (data(0), data(1), data(2)) on every translation.
+    void formBodyForce(double loadFactor, const Vector& data, Vector& out);
 
     void setDomain(Domain* domain) override;
     // Finds the nodes and sets up the triangles; 0, or -1 after the message,
@@ -92,14 +97,20 @@ protected:
     virtual bool attachTriangles() = 0;
     // Remakes the triangles from the thickness and the material.
     virtual void makeTriangles() = 0;
-    virtual bool formStiffness(Matrix& K) = 0;
-    virtual bool formMass(Matrix& M) = 0;
+    // The class's stiffness and mass into K and M (sized NDOF x NDOF); false
+    // when they cannot be formed.
+    virtual bool buildStiffness(Matrix& K) = 0;
+    virtual bool buildMass(Matrix& M) = 0;
     // +1 when appliedLoads holds the loads with the sign of a resisting force
     // (four-node shell), -1 when it holds them as external loads (three-node shell).
     virtual double loadSign() const = 0;
     // The trial values of the nodes' DOFs (a Node getter), six per node.
     void gather(const Vector& (Node::*get)(), double out[NDOF]) const;
     bool isAttached() const { return attached; }
+    // The stiffness and the mass, formed at the first call once attached
+    // (after a message, zeros, when they cannot be) and kept.
+    const Matrix& keptStiffness();
+    const Matrix& keptMass();
 
     ID nodeTags{NEN};
     Node* nodes[NEN] = {};
@@ -109,7 +120,6 @@ protected:
 private:
     Matrix stiffness;  // sized at the first request
     Matrix mass;
-    Vector resistingForce{NDOF};
     Vector appliedLoads{NDOF};
     Vector bodyAcceleration{3};
     bool stiffnessFormed = false;

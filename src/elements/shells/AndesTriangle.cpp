@@ -135,14 +135,14 @@ bool AndesTriangle::formLocalMass(Matrix18& local) {
 bool AndesTriangle::formStiffness(Matrix18& K) {
     PlaneStress E;
     if (!material || !planeStressOf(*material, E)) return false;
-    static Matrix18 local;
+    Matrix18 local;
     formLocalStiffness(E, local);
     toGlobal<18>(givenToLocal, local, &K[0][0]);
     return true;
 }
 
 bool AndesTriangle::formMass(Matrix18& M) {
-    static Matrix18 local;
+    Matrix18 local;
     if (!formLocalMass(local)) return false;
     toGlobal<18>(givenToLocal, local, &M[0][0]);
     return true;

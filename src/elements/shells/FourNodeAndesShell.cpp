@@ -85,8 +85,8 @@ bool FourNodeAndesShell::attachTriangles() {
 // element's DOFs, then turned to global axes once.
 template <class Form>
 bool FourNodeAndesShell::assemble(Matrix& out, Form form) {
-    static AndesTriangle::Matrix18 k;
-    static double local[24][24];
+    AndesTriangle::Matrix18 k;
+    double local[24][24];
     for (auto& row : local) std::fill(std::begin(row), std::end(row), 0.0);
     for (int t = 0; t < 4; ++t) {
         if (!form(triangles[t], k)) return false;
@@ -99,7 +99,7 @@ bool FourNodeAndesShell::assemble(Matrix& out, Form form) {
     return true;
 }
 
-bool FourNodeAndesShell::formStiffness(Matrix& K) {
+bool FourNodeAndesShell::buildStiffness(Matrix& K) {
     PlaneStress E;
     if (!planeStressOf(*material, E)) return false;
     return assemble(K, [&](AndesTriangle& t, AndesTriangle::Matrix18& k) {
@@ -108,7 +108,7 @@ bool FourNodeAndesShell::formStiffness(Matrix& K) {
     });
 }
 
-bool FourNodeAndesShell::formMass(Matrix& M) {
+bool FourNodeAndesShell::buildMass(Matrix& M) {
     return assemble(M, [](AndesTriangle& t, AndesTriangle::Matrix18& m) { return t.formLocalMass(m); });
 }
 

@@ -36,8 +36,8 @@ public:
     double getArea() const { return shellArea; }
     // Columns e1, e2, e3 of the frame shared by the four triangles.
     const Matrix& getLocalAxes() const { return localAxes; }
-    // Forms the mass (as getMass).
-    void fillM() { getMass(); }
+    // Forms the mass (kept from then on).
+    void fillM() { keptMass(); }
     // (0, 0, 0, m1, m2, m3): one quarter of the sum of the four triangles' moments.
     const Vector& compute_internal_forces();
     // Writes the lower triangle of a matrix on standard output.
@@ -47,8 +47,8 @@ protected:
     const char* tagLabel() const override { return "ElementTag: "; }
     bool attachTriangles() override;
     void makeTriangles() override;
-    bool formStiffness(Matrix& K) override;
-    bool formMass(Matrix& M) override;
+    bool buildStiffness(Matrix& K) override;
+    bool buildMass(Matrix& M) override;
     double loadSign() const override { return 1.0; }
 
 private:

@@ -23,19 +23,8 @@ VESK_REGISTER_ELEMENT(FourNodeQuad, 126,
 
 namespace {
 
-// Storage shared by every quadrilateral.
-double matrixData[64];
-Matrix K(matrixData, 8, 8);
-double P[8];
-Matrix& finalK() {
-    static Matrix m(12, 12);
-    return m;
-}
-Vector& finalP() {
-    static Vector v(12);
-    return v;
-}
-double shp[3][4];
+// The Gauss-point coordinates the result writer reads, shared by every
+// quadrilateral (valid until the next call on any of them).
 Matrix& gaussPoints() {
     static Matrix m(4, 3);
     return m;
@@ -192,7 +181,7 @@ int FourNodeQuad::attachNodes(Domain* domain) {
     return 0;
 }
 
-double FourNodeQuad::shapeFunction(double xi, double eta) {
+double FourNodeQuad::shapeFunction(double xi, double eta, double shp[3][4]) const {
     double xsj, sx[2][2];
     quad4::shape2d(xi, eta, x, shp, xsj, sx);
     return xsj;
@@ -212,21 +201,17 @@ void FourNodeQuad::setPressureLoadAtNodes() {
     }
 }
 
-const Matrix& FourNodeQuad::expandK() {
-    Matrix& out = finalK();
+void FourNodeQuad::expandK(const Matrix& K, Matrix& out) const {
     out.Zero();
     const int axes[2] = {planeAxis1, planeAxis2};
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 8; ++c) out(3 * (r / 2) + axes[r % 2], 3 * (c / 2) + axes[c % 2]) = K(r, c);
-    return out;
 }
 
-const Vector& FourNodeQuad::expandP() {
-    Vector& out = finalP();
+void FourNodeQuad::expandP(const double P[8], Vector& out) const {
     out.Zero();
     const int axes[2] = {planeAxis1, planeAxis2};
     for (int r = 0; r < 8; ++r) out[3 * (r / 2) + axes[r % 2]] = P[r];
-    return out;
 }
 
 void FourNodeQuad::computeGaussPoint() {
@@ -234,8 +219,9 @@ void FourNodeQuad::computeGaussPoint() {
     out.Zero();
     if (!attached) return;
     const double along = theNodes[0]->getCrds()(constantAxis);
+    double shp[3][4];
     for (int g = 0; g < 4; ++g) {
-        shapeFunction(quad4::sg[g], quad4::tg[g]);
+        shapeFunction(quad4::sg[g], quad4::tg[g], shp);
         double c1 = 0.0, c2 = 0.0;
         for (int i = 0; i < 4; ++i) {
             c1 += shp[2][i] * x[0][i];
@@ -282,10 +268,11 @@ int FourNodeQuad::update() {
         u[0][i] = d[planeAxis1];
         u[1][i] = d[planeAxis2];
     }
-    static Vector eps(3);
+    double strain[3], shp[3][4];
+    Vector eps(strain, 3);
     int result = 0;
     for (int g = 0; g < 4; ++g) {
-        shapeFunction(quad4::sg[g], quad4::tg[g]);
+        shapeFunction(quad4::sg[g], quad4::tg[g], shp);
         eps.Zero();
         for (int i = 0; i < 4; ++i) {
             eps[0] += shp[0][i] * u[0][i];
@@ -299,7 +286,7 @@ int FourNodeQuad::update() {
 
 namespace {
 // K += B_i^T D B_j dV for every node pair (D as the material gives it).
-void addStiffness(const Matrix& D, double dV) {
+void addStiffness(const Matrix& D, double dV, const double shp[3][4], Matrix& K) {
     for (int i = 0; i < 4; ++i) {
         const double bi0 = shp[0][i], bi1 = shp[1][i];
         for (int j = 0; j < 4; ++j) {
@@ -319,27 +306,35 @@ void addStiffness(const Matrix& D, double dV) {
 }
 }  // namespace
 
-const Matrix& FourNodeQuad::getTangentStiff() {
+void FourNodeQuad::formPlaneStiffness(bool initial, Matrix& K) {
     K.Zero();
-    if (attached)
-        for (int g = 0; g < 4; ++g) {
-            const double dV = thickness * quad4::wg[g] * shapeFunction(quad4::sg[g], quad4::tg[g]);
-            addStiffness(materials[g]->getTangent(), dV);
-        }
-    return expandK();
+    if (!attached) return;
+    double shp[3][4];
+    for (int g = 0; g < 4; ++g) {
+        const double dV = thickness * quad4::wg[g] * shapeFunction(quad4::sg[g], quad4::tg[g], shp);
+        addStiffness(initial ? materials[g]->getInitialTangent() : materials[g]->getTangent(), dV, shp, K);
+    }
 }
 
-const Matrix& FourNodeQuad::getInitialStiff() {
-    if (initialStiff) return *initialStiff;
-    K.Zero();
-    if (!attached) return expandK();
-    for (int g = 0; g < 4; ++g) {
-        const double dV = thickness * quad4::wg[g] * shapeFunction(quad4::sg[g], quad4::tg[g]);
-        addStiffness(materials[g]->getInitialTangent(), dV);
+int FourNodeQuad::formTangent(Matrix& out, ElementWork&) {
+    double values[64];
+    Matrix K(values, 8, 8);
+    formPlaneStiffness(false, K);
+    expandK(K, out);
+    return 0;
+}
+
+int FourNodeQuad::formInitialTangent(Matrix& out, ElementWork&) {
+    if (initialStiff) {
+        out = *initialStiff;
+        return 0;
     }
-    const Matrix& result = expandK();
-    initialStiff = std::make_unique<Matrix>(result);
-    return result;
+    double values[64];
+    Matrix K(values, 8, 8);
+    formPlaneStiffness(true, K);
+    expandK(K, out);
+    if (attached) initialStiff = std::make_unique<Matrix>(out);
+    return 0;
 }
 
 double FourNodeQuad::rhoOfPoint(int g) const { return rho != 0.0 ? rho : materials[g]->getRho(); }
@@ -351,22 +346,33 @@ double FourNodeQuad::materialDensitySum() const {
     return sum;
 }
 
-const Matrix& FourNodeQuad::getMass() {
-    K.Zero();
-    finalK().Zero();
-    if (!attached) return finalK();
+void FourNodeQuad::formPlaneMass(double m[8]) {
+    for (int k = 0; k < 8; ++k) m[k] = 0.0;
+    if (!attached) return;
     double rhoi[4], sum = 0.0;
     for (int g = 0; g < 4; ++g) sum += rhoi[g] = rhoOfPoint(g);
-    if (sum == 0.0) return finalK();
+    if (sum == 0.0) return;
+    double shp[3][4];
     for (int g = 0; g < 4; ++g) {
-        const double detJ = shapeFunction(quad4::sg[g], quad4::tg[g]);
+        const double detJ = shapeFunction(quad4::sg[g], quad4::tg[g], shp);
         for (int i = 0; i < 4; ++i) {
-            const double m = rhoi[g] * thickness * quad4::wg[g] * detJ * shp[2][i];
-            K(2 * i, 2 * i) += m;
-            K(2 * i + 1, 2 * i + 1) += m;
+            const double mi = rhoi[g] * thickness * quad4::wg[g] * detJ * shp[2][i];
+            m[2 * i] += mi;
+            m[2 * i + 1] += mi;
         }
     }
-    return expandK();
+}
+
+int FourNodeQuad::formMass(Matrix& out, ElementWork&) {
+    double m[8];
+    formPlaneMass(m);
+    out.Zero();
+    const int axes[2] = {planeAxis1, planeAxis2};
+    for (int k = 0; k < 8; ++k) {
+        const int dof = 3 * (k / 2) + axes[k % 2];
+        out(dof, dof) = m[k];
+    }
+    return 0;
 }
 
 void FourNodeQuad::zeroLoad() {
@@ -378,11 +384,12 @@ int FourNodeQuad::addLoad(ElementalLoad*, double) {
     return -1;
 }
 
-const Vector& FourNodeQuad::getResistingForce() {
-    for (double& p : P) p = 0.0;
-    if (!attached) return expandP();
+void FourNodeQuad::formPlaneForce(double P[8]) {
+    for (int r = 0; r < 8; ++r) P[r] = 0.0;
+    if (!attached) return;
+    double shp[3][4];
     for (int g = 0; g < 4; ++g) {
-        const double dV = thickness * quad4::wg[g] * shapeFunction(quad4::sg[g], quad4::tg[g]);
+        const double dV = thickness * quad4::wg[g] * shapeFunction(quad4::sg[g], quad4::tg[g], shp);
         const Vector& s = materials[g]->getStress();
         for (int i = 0; i < 4; ++i) {
             P[2 * i] += (shp[0][i] * s(0) + shp[1][i] * s(2)) * dV;
@@ -394,29 +401,36 @@ const Vector& FourNodeQuad::getResistingForce() {
     if (pressure != 0.0)
         for (int r = 0; r < 8; ++r) P[r] -= pressureLoad[r];
     for (int r = 0; r < 8; ++r) P[r] -= appliedLoads[r];
-    return expandP();
 }
 
-const Vector& FourNodeQuad::getResistingForceIncInertia() {
-    if (!attached) return getResistingForce();
+int FourNodeQuad::formResistingForce(Vector& out, ElementWork&) {
+    double P[8];
+    formPlaneForce(P);
+    expandP(P, out);
+    return 0;
+}
+
+int FourNodeQuad::formResistingForceIncInertia(Vector& out, ElementWork& work) {
+    if (!attached) return formResistingForce(out, work);
     const bool anyDamping = getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0;
+    double P[8];
+    formPlaneForce(P);
     if (materialDensitySum() != 0.0) {
-        double a[8];
+        double a[8], m[8];
         for (int i = 0; i < 4; ++i) {
             const Vector& accel = theNodes[i]->getTrialAccel();
             a[2 * i] = accel[planeAxis1];
             a[2 * i + 1] = accel[planeAxis2];
         }
-        getResistingForce();
-        getMass();
-        for (int k = 0; k < 8; ++k) P[k] += K(k, k) * a[k];
-        expandP();
-        if (anyDamping || getDamping_a0() != 0.0) finalP() += getRayleighDampingForces();
-        return finalP();
+        formPlaneMass(m);
+        for (int k = 0; k < 8; ++k) P[k] += m[k] * a[k];
+        expandP(P, out);
+        if (anyDamping || getDamping_a0() != 0.0) out += getRayleighDampingForces();
+        return 0;
     }
-    getResistingForce();
-    if (anyDamping) finalP() += getRayleighDampingForces();
-    return finalP();
+    expandP(P, out);
+    if (anyDamping) out += getRayleighDampingForces();
+    return 0;
 }
 
 int FourNodeQuad::addInertiaLoadToUnbalance(const Vector& accel) {
@@ -431,8 +445,9 @@ int FourNodeQuad::addInertiaLoadToUnbalance(const Vector& accel) {
         ra[2 * i] = R[planeAxis1];
         ra[2 * i + 1] = R[planeAxis2];
     }
-    getMass();
-    for (int k = 0; k < 8; ++k) appliedLoads[k] -= K(k, k) * ra[k];
+    double m[8];
+    formPlaneMass(m);
+    for (int k = 0; k < 8; ++k) appliedLoads[k] -= m[k] * ra[k];
     return 0;
 }
 
@@ -597,7 +612,7 @@ int FourNodeQuad::sendSelf(int commitTag, Channel& channel) {
         std::cerr << "WARNING FourNodeQuad::sendSelf() - " << getTag() << " failed to send its Material\n";
         return -1;
     }
-    static Vector data(10);
+    Vector data(10);
     data(0) = getTag();
     data(1) = thickness;
     data(2) = rho;
@@ -613,7 +628,7 @@ int FourNodeQuad::sendSelf(int commitTag, Channel& channel) {
         std::cerr << "WARNING FourNodeQuad::sendSelf() - " << getTag() << " failed to send Vector\n";
         return result;
     }
-    static ID idData(12);
+    ID idData(12);
     for (int g = 0; g < 4; ++g) part_records::enterTags(channel, *materials[g], idData, g, g + 4);
     for (int i = 0; i < 4; ++i) idData(8 + i) = nodeTags(i);
     result += channel.sendID(dbTag, commitTag, idData);
@@ -636,7 +651,7 @@ int FourNodeQuad::sendSelf(int commitTag, Channel& channel) {
 
 int FourNodeQuad::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
     const int dbTag = getDbTag();
-    static Vector data(10);
+    Vector data(10);
     int result = channel.receiveVector(dbTag, commitTag, data);
     if (result < 0) {
         std::cerr << "WARNING FourNodeQuad::receiveSelf() - failed to receive Vector\n";
@@ -648,7 +663,7 @@ int FourNodeQuad::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&
     bodyForces[0] = data(3);
     bodyForces[1] = data(4);
     pressure = data(5);
-    static ID idData(12);
+    ID idData(12);
     result += channel.receiveID(dbTag, commitTag, idData);
     if (result < 0) {
         std::cerr << "WARNING FourNodeQuad::receiveSelf() - " << getTag() << " failed to receive ID\n";

@@ -27,8 +27,7 @@ class Node;
 // forces and a uniform edge pressure (force per unit length of edge,
 // outward for a positive pressure), ground-motion inertia loads.
 //
-// Matrices and forces are returned by reference to storage shared by every
-// quadrilateral, valid until the next call on any of them.
+// The element forms its matrices and forces into the caller's storage.
 class FourNodeQuad : public Element {
 public:
     static const int classTag;
@@ -77,17 +76,18 @@ public:
     // materials; the sum of their answers.
     int update() override;
 
-    const Matrix& getTangentStiff() override;
+    // A detached element forms zeros.
+    int formTangent(Matrix& out, ElementWork& work) override;
     // Formed once with the materials' initial tangents and kept.
-    const Matrix& getInitialStiff() override;
+    int formInitialTangent(Matrix& out, ElementWork& work) override;
     // Lumped: node i gets the integral of rho t N_i on both in-plane DOFs.
-    const Matrix& getMass() override;
+    int formMass(Matrix& out, ElementWork& work) override;
+    int formResistingForce(Vector& out, ElementWork& work) override;
+    int formResistingForceIncInertia(Vector& out, ElementWork& work) override;
     void zeroLoad() override;
     // Refused: -1 and a message, whatever the load.
     int addLoad(ElementalLoad* load, double loadFactor) override;
     int addInertiaLoadToUnbalance(const Vector& accel) override;
-    const Vector& getResistingForce() override;
-    const Vector& getResistingForceIncInertia() override;
 
     // The resisting force (12 values). Gauss output: per point six strains,
     // six damage indices (missing ones 0), six stresses over the material's
@@ -115,13 +115,22 @@ public:
     double getElementVolume();
 
 private:
-    // Shape functions at (xi, eta) into the shared shp; the Jacobian determinant.
-    double shapeFunction(double xi, double eta);
+    // Shape functions at (xi, eta) into shp; the Jacobian determinant.
+    double shapeFunction(double xi, double eta, double shp[3][4]) const;
     void computeGaussPoint();
     void setPressureLoadAtNodes();
-    // The 8 x 8 shared K (or the 8 shared P) expanded onto the 12 DOFs.
-    const Matrix& expandK();
-    const Vector& expandP();
+    // The in-plane stiffness (8 x 8) with the materials' tangents or initial
+    // tangents into K; zeros while detached.
+    void formPlaneStiffness(bool initial, Matrix& K);
+    // The lumped mass of the 8 in-plane DOFs (a diagonal); zeros while
+    // detached or without density.
+    void formPlaneMass(double m[8]);
+    // The resisting force on the 8 in-plane DOFs.
+    void formPlaneForce(double P[8]);
+    // An 8 x 8 matrix (or 8 forces) of the in-plane DOFs expanded onto the
+    // 12 DOFs into out (overwritten).
+    void expandK(const Matrix& K, Matrix& out) const;
+    void expandP(const double P[8], Vector& out) const;
     double rhoOfPoint(int g) const;
     double materialDensitySum() const;
     void deleteMaterials();

@@ -47,19 +47,6 @@ const ID& FourNodeShellFrame::getDofList() {
     return dofs;
 }
 
-Matrix& FourNodeShellFrame::stiff() {
-    static Matrix m(NDOF, NDOF);
-    return m;
-}
-Vector& FourNodeShellFrame::resid() {
-    static Vector v(NDOF);
-    return v;
-}
-Matrix& FourNodeShellFrame::mass() {
-    static Matrix m(NDOF, NDOF);
-    return m;
-}
-
 bool FourNodeShellFrame::hasSections() const {
     for (const SectionForceDeformation* s : sections)
         if (s == nullptr) return false;
@@ -199,69 +186,69 @@ int FourNodeShellFrame::revertToStart() {
     return result;
 }
 
-const Matrix& FourNodeShellFrame::getTangentStiff() {
+int FourNodeShellFrame::formTangent(Matrix& out, ElementWork&) {
     if (!attached) {
-        stiff().Zero();
-        return stiff();
+        out.Zero();
+        return 0;
     }
-    formResidAndTangent(1);
-    return stiff();
+    double residual[NDOF];
+    Vector R(residual, NDOF);
+    formResidAndTangent(R, &out);
+    return 0;
 }
 
-const Matrix& FourNodeShellFrame::getInitialStiff() {
-    if (initialStiff) return *initialStiff;
-    if (!attached) {
-        stiff().Zero();
-        return stiff();
+int FourNodeShellFrame::formInitialTangent(Matrix& out, ElementWork&) {
+    if (initialStiff) {
+        out = *initialStiff;
+        return 0;
     }
-    formInitialStiffness();
-    initialStiff = std::make_unique<Matrix>(stiff());
-    return stiff();
+    if (!attached) {
+        out.Zero();
+        return 0;
+    }
+    formInitialStiffness(out);
+    initialStiff = std::make_unique<Matrix>(out);
+    return 0;
 }
 
-const Matrix& FourNodeShellFrame::getMass() {
+int FourNodeShellFrame::formMass(Matrix& out, ElementWork&) {
     if (!attached) {
-        mass().Zero();
-        return mass();
+        out.Zero();
+        return 0;
     }
-    formInertiaTerms(1);
-    return mass();
+    formInertiaTerms(&out, nullptr);
+    return 0;
 }
 
 void FourNodeShellFrame::zeroLoad() {
     if (elementLoad) elementLoad->Zero();
 }
 
-const Vector& FourNodeShellFrame::getResistingForce() {
-    Vector& r = resid();
+int FourNodeShellFrame::formResistingForce(Vector& out, ElementWork&) {
     if (!attached) {
-        r.Zero();
-        return r;
+        out.Zero();
+        return 0;
     }
-    formResidAndTangent(0);
-    if (elementLoad) r -= *elementLoad;
-    return r;
+    formResidAndTangent(out, nullptr);
+    if (elementLoad) out -= *elementLoad;
+    return 0;
 }
 
-const Vector& FourNodeShellFrame::getResistingForceIncInertia() {
-    static Vector res(NDOF);
+int FourNodeShellFrame::formResistingForceIncInertia(Vector& out, ElementWork&) {
     if (!attached) {
-        res.Zero();
-        return res;
+        out.Zero();
+        return 0;
     }
-    formResidAndTangent(0);
-    formInertiaTerms(0);
-    res = resid();
+    formResidAndTangent(out, nullptr);
+    formInertiaTerms(nullptr, &out);
     if (getDamping_a0() != 0.0 || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0)
-        res += getRayleighDampingForces();
-    if (elementLoad) res -= *elementLoad;
-    return res;
+        out += getRayleighDampingForces();
+    if (elementLoad) out -= *elementLoad;
+    return 0;
 }
 
-void FourNodeShellFrame::formInertiaTerms(int massFlag) {
-    Matrix& M = mass();
-    Vector& r = resid();
-    M.Zero();
+void FourNodeShellFrame::formInertiaTerms(Matrix* M, Vector* r) {
+    if (M != nullptr) M->Zero();
     double shp[3][4], sx[2][2], xsj;
     for (int k = 0; k < NGP; ++k) {
         quad4::shape2d(quad4::sg[k], quad4::tg[k], localCoords, shp, xsj, sx);
@@ -275,11 +262,12 @@ void FourNodeShellFrame::formInertiaTerms(int massFlag) {
         for (double& m : momentum) m *= rhoH;
         for (int j = 0; j < NEN; ++j) {
             const double temp = shp[2][j] * dvol;
-            for (int p = 0; p < 3; ++p) r[NDF * j + p] += temp * momentum[p];
-            if (massFlag == 1 && rhoH != 0.0)
+            if (r != nullptr)
+                for (int p = 0; p < 3; ++p) (*r)[NDF * j + p] += temp * momentum[p];
+            if (M != nullptr && rhoH != 0.0)
                 for (int m = 0; m < NEN; ++m) {
                     const double entry = rhoH * temp * shp[2][m];
-                    for (int p = 0; p < 3; ++p) M(NDF * j + p, NDF * m + p) += entry;
+                    for (int p = 0; p < 3; ++p) (*M)(NDF * j + p, NDF * m + p) += entry;
                 }
         }
     }
@@ -313,7 +301,7 @@ int FourNodeShellFrame::sendFrame(int commitTag, Channel& channel, const Vector&
                   << " has no section copies to send: failed to send its Material\n";
         return -1;
     }
-    static ID idData(13);
+    ID idData(13);
     for (int k = 0; k < NGP; ++k) part_records::enterTags(channel, *sections[k], idData, k, k + 4);
     idData(8) = getTag();
     for (int i = 0; i < NEN; ++i) idData(9 + i) = nodeTags(i);
@@ -340,7 +328,7 @@ int FourNodeShellFrame::sendFrame(int commitTag, Channel& channel, const Vector&
 int FourNodeShellFrame::receiveFrame(int commitTag, Channel& channel, FEM_ObjectBroker& broker, Vector& data,
                                      Vector* tail) {
     const int dbTag = getDbTag();
-    static ID idData(13);
+    ID idData(13);
     int result = channel.receiveID(dbTag, commitTag, idData);
     if (result < 0) {
         std::cerr << "WARNING " << name << "::receiveSelf() - " << getTag() << " failed to receive ID\n";

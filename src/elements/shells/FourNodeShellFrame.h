@@ -33,9 +33,9 @@ class SectionForceDeformation;
 //     the sections' records, an optional appended Vector, then the element's
 //     damping types (two texts);
 //   - the printed STRESS and EL_/PROP_ lines.
-// The stiffness, the resisting force and the mass are returned by reference
-// to storage shared by the four-node shells, valid until the next call on
-// any of them.
+// The element forms its matrices and forces into the caller's storage; what
+// it keeps is its own (the sections' states, the initial stiffness, the
+// element load).
 class FourNodeShellFrame : public Element {
 public:
     static constexpr int NEN = 4, NDF = 6, NDOF = 24, NGP = 4;
@@ -69,14 +69,15 @@ public:
     int revertToLastCommit() override;
     int revertToStart() override;
 
-    const Matrix& getTangentStiff() override;
+    // A detached element forms zeros.
+    int formTangent(Matrix& out, ElementWork& work) override;
     // Formed once (formInitialStiffness) and kept for the element's life.
-    const Matrix& getInitialStiff() override;
-    const Matrix& getMass() override;
+    int formInitialTangent(Matrix& out, ElementWork& work) override;
+    int formMass(Matrix& out, ElementWork& work) override;
+    int formResistingForce(Vector& out, ElementWork& work) override;
+    int formResistingForceIncInertia(Vector& out, ElementWork& work) override;
     void zeroLoad() override;
     int addInertiaLoadToUnbalance(const Vector& accel) override;
-    const Vector& getResistingForce() override;
-    const Vector& getResistingForceIncInertia() override;
 
 protected:
     // name: the class name that begins the element's messages.
@@ -89,11 +90,12 @@ protected:
     // coordinates, constants): false after a message when the geometry
     // cannot carry the element.
     virtual bool formFrame() = 0;
-    // Forms resid() and, for tangFlag 1, stiff() from the nodes' trial state
-    // (the element is attached).
-    virtual void formResidAndTangent(int tangFlag) = 0;
-    // Forms stiff() with the sections' initial tangents (the element is attached).
-    virtual void formInitialStiffness() = 0;
+    // Forms the resisting force R (without the element load) and, when K is
+    // given, the tangent into K from the nodes' trial state (the element is
+    // attached); both are overwritten.
+    virtual void formResidAndTangent(Vector& R, Matrix* K) = 0;
+    // Forms K with the sections' initial tangents (the element is attached).
+    virtual void formInitialStiffness(Matrix& K) = 0;
 
     // The basis from node positions X (dir1 along the quadrilateral's mean
     // direction from edge 4-1 to edge 2-3, axis2 the mean direction from edge
@@ -110,9 +112,10 @@ protected:
     // otherwise false after a message.
     bool soundGeometry(const double X[4][3]);
 
-    // Consistent translational mass into mass() (massFlag 1), and the inertia
-    // forces of the nodes' trial accelerations added to resid() (always).
-    void formInertiaTerms(int massFlag);
+    // The consistent translational mass into M (overwritten) when given, and
+    // the inertia forces of the nodes' trial accelerations added to r when
+    // given.
+    void formInertiaTerms(Matrix* M, Vector* r);
 
     // Restart: the ID, data, the sections' records, tail when given, the
     // damping types. 0 or a negative value after the element's message.
@@ -130,10 +133,6 @@ protected:
     bool printRows(std::ostream& s, int flag, const char* elLabel, const char* propLabel);
     // The node lines and the section of other flags.
     void printNodes(std::ostream& s, int flag, const char* title);
-
-    static Matrix& stiff();
-    static Vector& resid();
-    static Matrix& mass();
 
     const char* name;
     ID nodeTags{4};

@@ -53,8 +53,8 @@ bool MITC4Shell<Traits>::formFrame() {
 }
 
 template <class Traits>
-void MITC4Shell<Traits>::formResidAndTangent(int tangFlag) {
-    form(tangFlag == 1 ? Pass::tangent : Pass::residual);
+void MITC4Shell<Traits>::formResidAndTangent(Vector& R, Matrix* K) {
+    form(&R, K, false);
 }
 
 namespace {
@@ -65,14 +65,12 @@ constexpr int rotationRows[5] = {3, 4, 5, 6, 7};
 }  // namespace
 
 template <class Traits>
-void MITC4Shell<Traits>::form(Pass pass) {
+void MITC4Shell<Traits>::form(Vector* Rout, Matrix* K, bool initial) {
     constexpr int n = NEN;
-    Matrix& K = stiff();
-    Vector& R = resid();
-    const bool withTangent = pass != Pass::residual;
-    const bool withState = pass != Pass::initial;
-    K.Zero();
-    if (withState) R.Zero();
+    const bool withTangent = K != nullptr;
+    const bool withState = Rout != nullptr;
+    if (withTangent) K->Zero();
+    if (withState) Rout->Zero();
 
     double shp[NGP][3][4], xsj[NGP], sx[2][2];
     for (int k = 0; k < NGP; ++k) quad4::shape2d(quad4::sg[k], quad4::tg[k], localCoords, shp[k], xsj[k], sx);
@@ -86,8 +84,9 @@ void MITC4Shell<Traits>::form(Pass pass) {
             for (int p = 0; p < NDF; ++p) u[i][p] = d[p];
         }
 
-    static Vector strain(8);
-    double* Kd = K.getData();
+    double strainData[8];
+    Vector strain(strainData, 8);
+    double* Kd = withTangent ? K->getData() : nullptr;
     for (int k = 0; k < NGP; ++k) {
         const double dvol = quad4::wg[k] * xsj[k];
         // The nodes' strain operators (8 x 6 on their global DOFs) and
@@ -132,12 +131,12 @@ void MITC4Shell<Traits>::form(Pass pass) {
                     const int* rows = p < 3 ? translationRows : rotationRows;
                     double sum = tauDrill * Bd[j][p];
                     for (int a = 0; a < 5; ++a) sum += B[j][rows[a]][p] * stress[rows[a]];
-                    R[NDF * j + p] += sum;
+                    (*Rout)[NDF * j + p] += sum;
                 }
         }
         if (!withTangent) continue;
 
-        const Matrix& D = pass == Pass::initial ? section.getInitialTangent() : section.getSectionTangent();
+        const Matrix& D = initial ? section.getInitialTangent() : section.getSectionTangent();
         const double* Dd = D.getData();
         double dd[8][8];
         for (int r = 0; r < 8; ++r) {
@@ -180,8 +179,8 @@ void MITC4Shell<Traits>::form(Pass pass) {
 }
 
 template <class Traits>
-void MITC4Shell<Traits>::formInitialStiffness() {
-    form(Pass::initial);
+void MITC4Shell<Traits>::formInitialStiffness(Matrix& K) {
+    form(nullptr, &K, true);
 }
 
 template <class Traits>
@@ -191,7 +190,9 @@ int MITC4Shell<Traits>::addLoad(ElementalLoad* load, double loadFactor) {
         const Vector& data = load->getData(type, loadFactor);
         if (type == ElementSelfWeight::classTagElementSelfWeight) {
             for (int c = 0; c < 3; ++c) bodyAcceleration[c] = data(c);
-            const Vector& bforce = getBodyForce(loadFactor);
+            double force[NDOF];
+            Vector bforce(force, NDOF);
+            formBodyForce(loadFactor, bforce);
             if (!elementLoad) elementLoad = std::make_unique<Vector>(NDOF);
             *elementLoad += bforce;
             return 0;
@@ -205,10 +206,9 @@ int MITC4Shell<Traits>::addLoad(ElementalLoad* load, double loadFactor) {
 }
 
 template <class Traits>
-const Vector& MITC4Shell<Traits>::getBodyForce(double loadFactor) {
-    static Vector bforce(NDOF);
+void MITC4Shell<Traits>::formBodyForce(double loadFactor, Vector& bforce) {
     bforce.Zero();
-    if (!attached) return bforce;
+    if (!attached) return;
     const Matrix& M = getMass();
     for (int r = 0; r < NDOF; ++r) {
         double sum = 0.0;
@@ -216,12 +216,11 @@ const Vector& MITC4Shell<Traits>::getBodyForce(double loadFactor) {
             for (int c = 0; c < 3; ++c) sum += M(r, NDF * i + c) * bodyAcceleration[c] * loadFactor;
         bforce[r] = sum;
     }
-    return bforce;
 }
 
 template <class Traits>
 int MITC4Shell<Traits>::sendSelf(int commitTag, Channel& channel) {
-    static Vector data(5);
+    Vector data(5);
     data(0) = drillStiffness;
     data(1) = getDamping_a0();
     data(2) = getDamping_a1();
@@ -232,7 +231,7 @@ int MITC4Shell<Traits>::sendSelf(int commitTag, Channel& channel) {
 
 template <class Traits>
 int MITC4Shell<Traits>::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    static Vector data(5);
+    Vector data(5);
     const int result = receiveFrame(commitTag, channel, broker, data, nullptr);
     if (result < 0) return result;
     drillStiffness = data(0);

@@ -43,9 +43,9 @@ public:
     // the element's mass times the load's accelerations, as nodal loads.
     // Any other load is refused (-1, message).
     int addLoad(ElementalLoad* load, double loadFactor) override;
-    // mass times (the body accelerations of the last self-weight load times
-    // loadFactor) on the translations.
-    const Vector& getBodyForce(double loadFactor);
+    // out = mass times (the body accelerations of the last self-weight load
+    // times loadFactor) on the translations.
+    void formBodyForce(double loadFactor, Vector& out);
 
     // ID of 13, Vector (drilling modulus, damping factors a0 to a3), the
     // sections' records, the damping types.
@@ -58,13 +58,14 @@ public:
 
 protected:
     bool formFrame() override;
-    void formResidAndTangent(int tangFlag) override;
+    void formResidAndTangent(Vector& R, Matrix* K) override;
     // The stiffness with the sections' initial tangents.
-    void formInitialStiffness() override;
+    void formInitialStiffness(Matrix& K) override;
 
 private:
-    enum class Pass { residual, tangent, initial };
-    void form(Pass pass);
+    // R with the trial state, K with the sections' tangents (or initial
+    // tangents): each when given.
+    void form(Vector* R, Matrix* K, bool initial);
 
     double drillStiffness = 0.0;
     double bodyAcceleration[3] = {0.0, 0.0, 0.0};

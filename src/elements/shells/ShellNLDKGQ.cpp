@@ -163,15 +163,12 @@ void ShellNLDKGQ::shapeBend(double xi, double eta, const double x[2][4], const d
     }
 }
 
-void ShellNLDKGQ::formResidAndTangent(int tangFlag) { form(tangFlag == 1 ? Pass::tangent : Pass::residual); }
+void ShellNLDKGQ::formResidAndTangent(Vector& R, Matrix* K) { form(&R, K, false); }
 
-void ShellNLDKGQ::form(Pass pass) {
-    Matrix& K = stiff();
-    Vector& R = resid();
-    const bool tangent = pass != Pass::residual;
-    const bool initial = pass == Pass::initial;
-    K.Zero();
-    if (!initial) R.Zero();
+void ShellNLDKGQ::form(Vector* Rout, Matrix* K, bool initial) {
+    const bool tangent = K != nullptr;
+    if (tangent) K->Zero();
+    if (!initial) Rout->Zero();
     updateBasis();
     const double* E[3] = {axis1, axis2, axis3};
 
@@ -197,7 +194,8 @@ void ShellNLDKGQ::form(Pass pass) {
     double Kop[NEN][NEN][6][6];
     if (tangent) std::fill_n(&Kop[0][0][0][0], NEN * NEN * 36, 0.0);
 
-    static Vector strainV(8);
+    double strainData[8];
+    Vector strainV(strainData, 8);
     for (int g = 0; g < NGP; ++g) {
         const double xi = quad4::sg[g], eta = quad4::tg[g];
         double shp[3][4], sx[2][2], xsj, shpDrill[4][4], shpBend[6][12];
@@ -278,8 +276,8 @@ void ShellNLDKGQ::form(Pass pass) {
                         t += E[r][c] * local[r];
                         rot += E[r][c] * local[3 + r];
                     }
-                    R[NDF * j + c] += t;
-                    R[NDF * j + 3 + c] += rot;
+                    (*Rout)[NDF * j + c] += t;
+                    (*Rout)[NDF * j + 3 + c] += rot;
                 }
             }
             if (!tangent) continue;
@@ -311,7 +309,7 @@ void ShellNLDKGQ::form(Pass pass) {
     if (!tangent) return;
     // Each node pair's block (summed over the Gauss points in the frame,
     // which they share) back to the node order, then to global axes.
-    double* Kd = K.getData();
+    double* Kd = K->getData();
     for (int j = 0; j < NEN; ++j)
         for (int k = 0; k < NEN; ++k) {
             double L[6][6];
@@ -333,7 +331,7 @@ void ShellNLDKGQ::form(Pass pass) {
         }
 }
 
-void ShellNLDKGQ::formInitialStiffness() { form(Pass::initial); }
+void ShellNLDKGQ::formInitialStiffness(Matrix& K) { form(nullptr, &K, true); }
 
 int ShellNLDKGQ::commitState() {
     const int result = FourNodeShellFrame::commitState();
@@ -359,7 +357,7 @@ int ShellNLDKGQ::addLoad(ElementalLoad*, double) {
 }
 
 int ShellNLDKGQ::sendSelf(int commitTag, Channel& channel) {
-    static Vector data(4), strains(32);
+    Vector data(4), strains(32);
     data(0) = getDamping_a0();
     data(1) = getDamping_a1();
     data(2) = getDamping_a2();
@@ -369,7 +367,7 @@ int ShellNLDKGQ::sendSelf(int commitTag, Channel& channel) {
 }
 
 int ShellNLDKGQ::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    static Vector data(4), strains(32);
+    Vector data(4), strains(32);
     const int result = receiveFrame(commitTag, channel, broker, data, &strains);
     if (result < 0) return result;
     for (int i = 0; i < 32; ++i) committedGaussStrains[i] = trialGaussStrains[i] = strains[i];

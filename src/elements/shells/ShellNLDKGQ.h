@@ -73,17 +73,18 @@ public:
 
 protected:
     bool formFrame() override;
-    void formResidAndTangent(int tangFlag) override;
+    void formResidAndTangent(Vector& R, Matrix* K) override;
     // With the sections' initial tangents and the strains of the moment (the
     // nonlinear membrane increment included).
-    void formInitialStiffness() override;
+    void formInitialStiffness(Matrix& K) override;
 
 private:
     // The basis from the trial positions, the local coordinates from the
     // committed ones; false when the trial positions span no plane.
     bool updateBasis();
-    enum class Pass { residual, tangent, initial };
-    void form(Pass pass);
+    // R with the trial state and K with the sections' tangents, each when
+    // given; or (initial) K alone with the initial tangents.
+    void form(Vector* R, Matrix* K, bool initial);
 
     std::array<double, 32> committedGaussStrains{};
     std::array<double, 32> trialGaussStrains{};

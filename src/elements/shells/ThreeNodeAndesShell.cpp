@@ -33,11 +33,11 @@ void ThreeNodeAndesShell::useThisCoordinateSystem(const shell::Vec3& e1, const s
 
 // Both matrices are symmetric: written row by row, they read the same
 // column by column.
-bool ThreeNodeAndesShell::formStiffness(Matrix& K) {
+bool ThreeNodeAndesShell::buildStiffness(Matrix& K) {
     return triangle.formStiffness(*reinterpret_cast<AndesTriangle::Matrix18*>(K.getData()));
 }
 
-bool ThreeNodeAndesShell::formMass(Matrix& M) {
+bool ThreeNodeAndesShell::buildMass(Matrix& M) {
     return triangle.formMass(*reinterpret_cast<AndesTriangle::Matrix18*>(M.getData()));
 }
 

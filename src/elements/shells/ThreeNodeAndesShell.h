@@ -37,8 +37,8 @@ protected:
     const char* tagLabel() const override { return "tag: "; }
     bool attachTriangles() override;
     void makeTriangles() override { triangle = AndesTriangle(thickness, material); }
-    bool formStiffness(Matrix& K) override;
-    bool formMass(Matrix& M) override;
+    bool buildStiffness(Matrix& K) override;
+    bool buildMass(Matrix& M) override;
     double loadSign() const override { return -1.0; }
 
 private:
