@@ -159,40 +159,6 @@ constexpr int GROUND_MOTION_TAG_GroundMotion = 4;
 
 constexpr int TIMESERIES_INTEGRATOR_TAG_Trapezoidal = 1;
 
-// Uniaxial materials
-constexpr int MAT_TAG_ElasticMaterial = 1;
-constexpr int MAT_TAG_ElasticPPMaterial = 2;
-constexpr int MAT_TAG_ParallelMaterial = 3;
-constexpr int MAT_TAG_Steel01 = 5;
-constexpr int MAT_TAG_HardeningMaterial = 6;
-constexpr int MAT_TAG_HystereticMaterial = 7;
-constexpr int MAT_TAG_EPPGapMaterial = 8;
-constexpr int MAT_TAG_ViscousMaterial = 9;
-constexpr int MAT_TAG_PathIndependentMaterial = 11;
-constexpr int MAT_TAG_SeriesMaterial = 12;
-constexpr int MAT_TAG_CableMaterial = 13;
-constexpr int MAT_TAG_ENTMaterial = 14;
-constexpr int MAT_TAG_MinMaxMaterial = 16;
-constexpr int MAT_TAG_Steel02 = 1012;
-constexpr int MAT_TAG_Concrete02 = 1013;
-
-// Sections
-constexpr int SEC_TAG_ElasticSection3d = 4;
-constexpr int SEC_TAG_GenericSection1d = 5;
-constexpr int SEC_TAG_SectionAggregator = 7;
-constexpr int SEC_TAG_FiberSection3d = 10;
-constexpr int SEC_TAG_FiberSectionGJ = 11;
-constexpr int SEC_TAG_ElasticPlateSection = 13;
-constexpr int SEC_TAG_ElasticMembranePlateSection = 14;
-constexpr int SEC_TAG_MembranePlateFiberSection = 15;
-constexpr int SEC_TAG_Bidirectional = 16;
-constexpr int SEC_TAG_LayeredShellFiberSection = 18;
-// A tag of its own, so that a restart re-creates the section with shear.
-constexpr int SEC_TAG_ElasticShearSection3d = 19;
-
-// Fibres
-constexpr int FIBER_TAG_UniaxialFiber3d = 2;
-
 // 3-D materials on the indexed tensors
 constexpr int ND_TAG_ElasticIsotropic3D = 16;
 constexpr int ND_TAG_Template3Dep = 31;

@@ -6,7 +6,8 @@
 #include "CommandFixture.h"
 #include "commands/sections.h"
 #include "commands/uniaxial_materials.h"
-#include "domain/classTags.h"
+#include "materials/sections/ElasticSection3d.h"
+#include "materials/sections/ElasticShearSection3d.h"
 #include "materials/sections/FiberSectionGJ.h"
 #include "materials/sections/repres/FiberSectionRepr.h"
 
@@ -28,9 +29,9 @@ TEST_F(SectionCommands, EachCommandStoresItsClassWithItsConstants) {
     ASSERT_EQ(add_section_elastic_to_beam(1, 200e9, 0.01, 8e-6, 4e-6, 80e9, 1e-5), 0);
     ASSERT_EQ(add_section_elastic_shear_to_beam(2, 200e9, 0.01, 8e-6, 4e-6, 80e9, 1e-5, 5.0 / 6.0), 0);
     ASSERT_EQ(add_section_to_model(3, 2.5e6), 0);
-    EXPECT_EQ(theDomain.getSection(1)->getClassTag(), SEC_TAG_ElasticSection3d);
-    EXPECT_EQ(theDomain.getSection(2)->getClassTag(), SEC_TAG_ElasticShearSection3d);
-    EXPECT_EQ(theDomain.getSection(3)->getClassTag(), SEC_TAG_FiberSectionGJ);
+    EXPECT_EQ(theDomain.getSection(1)->getClassTag(), ElasticSection3d::classTag);
+    EXPECT_EQ(theDomain.getSection(2)->getClassTag(), ElasticShearSection3d::classTag);
+    EXPECT_EQ(theDomain.getSection(3)->getClassTag(), FiberSectionGJ::classTag);
 
     const Matrix& k = theDomain.getSection(1)->getSectionTangent();
     EXPECT_DOUBLE_EQ(k(0, 0), 200e9 * 0.01);
@@ -96,8 +97,8 @@ TEST_F(SectionCommands, RefusalsNameTheirCauseAndChangeNothing) {
         EXPECT_NE(printed.find(r.says), std::string::npos) << printed;
     }
     EXPECT_EQ(theDomain.getSection<FiberSectionGJ>(12)->getNumFibers(), 0);
-    EXPECT_EQ(theDomain.getSection(11)->getClassTag(), SEC_TAG_ElasticSection3d);
-    EXPECT_EQ(theDomain.getSection(12)->getClassTag(), SEC_TAG_FiberSectionGJ);
+    EXPECT_EQ(theDomain.getSection(11)->getClassTag(), ElasticSection3d::classTag);
+    EXPECT_EQ(theDomain.getSection(12)->getClassTag(), FiberSectionGJ::classTag);
     EXPECT_EQ(theDomain.getSection(13), nullptr);
     EXPECT_EQ(theDomain.getSection(14), nullptr);
 }

@@ -4,7 +4,10 @@
 
 #include "CommandFixture.h"
 #include "commands/uniaxial_materials.h"
-#include "domain/classTags.h"
+#include "materials/uniaxial/Concrete02.h"
+#include "materials/uniaxial/ElasticMaterial.h"
+#include "materials/uniaxial/Steel01.h"
+#include "materials/uniaxial/Steel02.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
 
 namespace {
@@ -27,7 +30,7 @@ TEST_F(UniaxialCommands, EachCommandStoresItsClassWithItsParameters) {
     ASSERT_EQ(add_constitutive_model_uniaxial_steel02(3, fy, E0, b, 18.0, 0.925, 0.15, 0.0, 1.0, 0.0, 1.0), 0);
     ASSERT_EQ(add_constitutive_model_uniaxial_concrete02(4, -30e6, -0.002, -6e6, -0.006, 0.1, 3e6, 1.5e9), 0);
 
-    const int classTags[] = {MAT_TAG_ElasticMaterial, MAT_TAG_Steel01, MAT_TAG_Steel02, MAT_TAG_Concrete02};
+    const int classTags[] = {ElasticMaterial::classTag, Steel01::classTag, Steel02::classTag, Concrete02::classTag};
     for (int n = 1; n <= 4; ++n) EXPECT_EQ(theDomain.getUniaxialMaterial(n)->getClassTag(), classTags[n - 1]) << n;
 
     EXPECT_DOUBLE_EQ(stressAt(1, 1e-3, 0.5), E0 * 1e-3 + 3e6 * 0.5);
@@ -46,7 +49,7 @@ TEST_F(UniaxialCommands, TakenNumberKeepsTheFirstMaterial) {
     EXPECT_NE(printed.find("Error: (add_constitutive_model_uniaxial_steel01) Material 7 could not be added to the domain"),
               std::string::npos)
         << printed;
-    EXPECT_EQ(theDomain.getUniaxialMaterial(7)->getClassTag(), MAT_TAG_ElasticMaterial);
+    EXPECT_EQ(theDomain.getUniaxialMaterial(7)->getClassTag(), ElasticMaterial::classTag);
 }
 
 TEST_F(UniaxialCommands, RefusedParametersLeaveTheNumberFree) {

@@ -9,6 +9,7 @@
 #include "domain/ElementalLoad.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
+#include "materials/sections/FiberSectionGJ.h"
 
 namespace {
 
@@ -68,8 +69,6 @@ Shared& shared() {
     static Shared s;
     return s;
 }
-
-constexpr int fibreSectionClassTag = SEC_TAG_FiberSectionGJ;
 
 const Matrix& keep(const Matrix& m) {
     Matrix& K = shared().K;
@@ -554,7 +553,7 @@ int DispBeamColumn3d::CheckMesh(std::ostream& file) {
 // ---------------------------------------------------------------- fibres
 
 bool DispBeamColumn3d::check_if_beam_has_fiber() {
-    return numSections > 0 && theSections[0] && theSections[0]->getClassTag() == fibreSectionClassTag;
+    return numSections > 0 && theSections[0] && theSections[0]->getClassTag() == FiberSectionGJ::classTag;
 }
 
 int DispBeamColumn3d::getNumTotalFiberOutput() {

@@ -3,6 +3,10 @@
 #include <cmath>
 #include <iostream>
 
+#include "domain/ClassRegistry.h"
+
+VESK_REGISTER(SectionForceDeformation, Bidirectional, 16);
+
 
 Bidirectional::Bidirectional(int tag, double E, double sigY, double Hiso, double Hkin)
     : SectionForceDeformation(tag, classTag), E(E), sigY(sigY), Hiso(Hiso), Hkin(Hkin) {

@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_SECTIONS_BIDIRECTIONAL_H
 #define VESK_MATERIALS_SECTIONS_BIDIRECTIONAL_H
 
-#include "domain/classTags.h"
 #include "materials/sections/SectionForceDeformation.h"
 #include "materials/uniaxial/UniaxialLaw.h"
 
@@ -19,7 +18,7 @@
 // the section's own.
 class Bidirectional : public SectionForceDeformation {
 public:
-    static constexpr int classTag = SEC_TAG_Bidirectional;
+    static const int classTag;
 
     Bidirectional(int tag, double E, double sigY, double Hiso, double Hkin);
     // The empty form for the object broker: every constant 0.

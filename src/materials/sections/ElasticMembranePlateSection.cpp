@@ -1,5 +1,9 @@
 #include "materials/sections/ElasticMembranePlateSection.h"
 
+#include "domain/ClassRegistry.h"
+
+VESK_REGISTER(SectionForceDeformation, ElasticMembranePlateSection, 14);
+
 ElasticMembranePlateSection::ElasticMembranePlateSection(int tag, double E, double nu, double h, double rho)
     : ElasticShellSection(tag, classTag, E, nu, h), rhoPerArea(rho * h) {}
 

@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_SECTIONS_ELASTICMEMBRANEPLATESECTION_H
 #define VESK_MATERIALS_SECTIONS_ELASTICMEMBRANEPLATESECTION_H
 
-#include "domain/classTags.h"
 #include "materials/sections/ElasticShellSection.h"
 
 // The linear elastic section of a homogeneous isotropic shell: the eight
@@ -10,7 +9,7 @@
 // thickness.
 class ElasticMembranePlateSection : public ElasticShellSection<ElasticMembranePlateSection, 8> {
 public:
-    static constexpr int classTag = SEC_TAG_ElasticMembranePlateSection;
+    static const int classTag;
     static constexpr int recordSize = 5;
     static constexpr const char* sendFailure = "ElasticMembranePlateSection::sendSelf() - failed to send data\n";
     static constexpr const char* receiveFailure = "ElasticMembranePlateSection::receiveSelf() - failed to recv data\n";

@@ -1,5 +1,9 @@
 #include "materials/sections/ElasticPlateSection.h"
 
+#include "domain/ClassRegistry.h"
+
+VESK_REGISTER(SectionForceDeformation, ElasticPlateSection, 13);
+
 ElasticPlateSection::ElasticPlateSection(int tag, double E, double nu, double h)
     : ElasticShellSection(tag, classTag, E, nu, h) {}
 

@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_SECTIONS_ELASTICPLATESECTION_H
 #define VESK_MATERIALS_SECTIONS_ELASTICPLATESECTION_H
 
-#include "domain/classTags.h"
 #include "materials/sections/ElasticShellSection.h"
 
 // The bending and shear part of the elastic membrane-plate section: five
@@ -10,7 +9,7 @@
 // restart file makes one.
 class ElasticPlateSection : public ElasticShellSection<ElasticPlateSection, 5> {
 public:
-    static constexpr int classTag = SEC_TAG_ElasticPlateSection;
+    static const int classTag;
     static constexpr int recordSize = 4;
     static constexpr const char* sendFailure = "ElasticPlateSection::sendSelf() - failed to send data\n";
     static constexpr const char* receiveFailure = "ElasticPlateSection::receiveSelf() - failed to recv data\n";

@@ -1,5 +1,9 @@
 #include "materials/sections/ElasticSection3d.h"
 
+#include "domain/ClassRegistry.h"
+
+VESK_REGISTER(SectionForceDeformation, ElasticSection3d, 4);
+
 ElasticSection3d::ElasticSection3d(int tag, double E, double A, double Iz, double Iy, double G, double J)
     : DiagonalElasticSection(tag, classTag), E(E), A(A), Iz(Iz), Iy(Iy), G(G), J(J) {}
 

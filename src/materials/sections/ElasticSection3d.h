@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_SECTIONS_ELASTICSECTION3D_H
 #define VESK_MATERIALS_SECTIONS_ELASTICSECTION3D_H
 
-#include "domain/classTags.h"
 #include "materials/sections/DiagonalElasticSection.h"
 
 // The linear elastic section of a three-dimensional beam without shear
@@ -11,7 +10,7 @@
 // positive).
 class ElasticSection3d : public DiagonalElasticSection<ElasticSection3d, 4> {
 public:
-    static constexpr int classTag = SEC_TAG_ElasticSection3d;
+    static const int classTag;
     static constexpr int codes[4] = {SectionCode::P, SectionCode::MZ, SectionCode::MY, SectionCode::T};
     static constexpr int recordSize = 7;
     static constexpr const char* name = "ElasticSection3d";

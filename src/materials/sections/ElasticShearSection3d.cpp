@@ -2,6 +2,11 @@
 
 #include <iostream>
 
+#include "domain/ClassRegistry.h"
+
+// A tag of its own, so that a restart re-creates the section with shear.
+VESK_REGISTER(SectionForceDeformation, ElasticShearSection3d, 19);
+
 ElasticShearSection3d::ElasticShearSection3d(int tag, double E, double A, double Iz, double Iy, double G, double J,
                                              double alpha)
     : DiagonalElasticSection(tag, classTag), E(E), A(A), Iz(Iz), Iy(Iy), G(G), J(J), alpha(alpha) {

@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_SECTIONS_ELASTICSHEARSECTION3D_H
 #define VESK_MATERIALS_SECTIONS_ELASTICSHEARSECTION3D_H
 
-#include "domain/classTags.h"
 #include "materials/sections/DiagonalElasticSection.h"
 
 // The linear elastic section of a three-dimensional beam with shear
@@ -11,7 +10,7 @@
 // each of E, A, Iz, Iy, G and J that is not positive by 1.0, with a message.
 class ElasticShearSection3d : public DiagonalElasticSection<ElasticShearSection3d, 6> {
 public:
-    static constexpr int classTag = SEC_TAG_ElasticShearSection3d;
+    static const int classTag;
     static constexpr int codes[6] = {SectionCode::P,  SectionCode::MZ, SectionCode::VY,
                                      SectionCode::MY, SectionCode::VZ, SectionCode::T};
     static constexpr int recordSize = 14;

@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "domain/ClassRegistry.h"
+
+VESK_REGISTER(SectionForceDeformation, FiberSection3d, 10);
+
 namespace {
 [[noreturn]] void noCopy() {
     std::cerr << "FiberSection3d::FiberSection3d -- failed to get copy of a Material\n";

@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "domain/classTags.h"
 #include "materials/sections/FibreKernel.h"
 #include "materials/sections/SectionForceDeformation.h"
 #include "materials/sections/SectionIntegration.h"
@@ -17,7 +16,7 @@
 // answers none of the fibre queries and writes no restart record.
 class FiberSection3d : public SectionForceDeformation {
 public:
-    static constexpr int classTag = SEC_TAG_FiberSection3d;
+    static const int classTag;
 
     FiberSection3d(int tag, int numFibers, Fiber** fibers);
     // No fibres, room for capacity of them.

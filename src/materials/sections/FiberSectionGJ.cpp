@@ -4,8 +4,11 @@
 #include <iostream>
 
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "materials/PartRecords.h"
+
+VESK_REGISTER(SectionForceDeformation, FiberSectionGJ, 11);
 
 namespace {
 // The 3x3 block of the sums and GJ at (3,3); the coupling of row and

@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_SECTIONS_FIBERSECTIONGJ_H
 #define VESK_MATERIALS_SECTIONS_FIBERSECTIONGJ_H
 
-#include "domain/classTags.h"
 #include "materials/sections/FibreKernel.h"
 #include "materials/sections/SectionForceDeformation.h"
 
@@ -17,7 +16,7 @@
 // inertia) are what the beam-columns hand to the result file.
 class FiberSectionGJ : public SectionForceDeformation {
 public:
-    static constexpr int classTag = SEC_TAG_FiberSectionGJ;
+    static const int classTag;
 
     // The section of the given fibres (a material copy refused ends the
     // program); the section command calls it with no fibres.

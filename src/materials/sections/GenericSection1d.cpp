@@ -3,8 +3,11 @@
 #include <iostream>
 
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "materials/PartRecords.h"
+
+VESK_REGISTER(SectionForceDeformation, GenericSection1d, 5);
 
 // The tangent and both flexibilities are answered in the one matrix.
 const Matrix& GenericSection1d::holding(double value) {

@@ -3,7 +3,6 @@
 
 #include <memory>
 
-#include "domain/classTags.h"
 #include "materials/sections/SectionForceDeformation.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
 
@@ -14,7 +13,7 @@
 // zero tangent gives the flexibility 1e12, without a message.
 class GenericSection1d : public SectionForceDeformation {
 public:
-    static constexpr int classTag = SEC_TAG_GenericSection1d;
+    static const int classTag;
 
     // The section of a copy of material; null, after a message, when the
     // material gives no copy.

@@ -4,8 +4,11 @@
 #include <iostream>
 
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "materials/PartRecords.h"
+
+VESK_REGISTER(SectionForceDeformation, LayeredShellFiberSection, 18);
 
 LayeredShellFiberSection::LayeredShellFiberSection(int tag, int n, const double* thicknesses, double shearStiffness,
                                                    NDMaterial* const* materials)

@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "domain/classTags.h"
 #include "materials/sections/ThroughThicknessSection.h"
 
 // A shell section of n layers, layer 0 at the bottom face: each layer is one
@@ -15,7 +14,7 @@
 // 2 t_i / h.
 class LayeredShellFiberSection : public ThroughThicknessSection<LayeredShellFiberSection, 3> {
 public:
-    static constexpr int classTag = SEC_TAG_LayeredShellFiberSection;
+    static const int classTag;
 
     // n layers of the given thicknesses, each a getCopy("PlaneStress") of the
     // given material (a material without one ends the program: the command

@@ -4,8 +4,11 @@
 #include <iostream>
 
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "materials/PartRecords.h"
+
+VESK_REGISTER(SectionForceDeformation, MembranePlateFiberSection, 15);
 
 MembranePlateFiberSection::MembranePlateFiberSection(int tag, double thickness, NDMaterial& material)
     : ThroughThicknessSection(tag, classTag) {

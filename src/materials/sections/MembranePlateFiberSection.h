@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_SECTIONS_MEMBRANEPLATEFIBERSECTION_H
 #define VESK_MATERIALS_SECTIONS_MEMBRANEPLATEFIBERSECTION_H
 
-#include "domain/classTags.h"
 #include "materials/sections/ThroughThicknessSection.h"
 
 // A shell section integrated through its thickness h at the five points of
@@ -17,7 +16,7 @@
 // command refuses every material without one.
 class MembranePlateFiberSection : public ThroughThicknessSection<MembranePlateFiberSection, 5> {
 public:
-    static constexpr int classTag = SEC_TAG_MembranePlateFiberSection;
+    static const int classTag;
     static constexpr int fibreCount = 5;
     static constexpr double sg[fibreCount] = {-1.0, -0.65465367, 0.0, 0.65465367, 1.0};
     static constexpr double wg[fibreCount] = {0.1, 0.5444444444, 0.7111111111, 0.5444444444, 0.1};

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/FEM_ObjectBroker.h"
+
+VESK_REGISTER(SectionForceDeformation, SectionAggregator, 7);
 
 namespace {
 constexpr int resultantsAt = SectionAggregator::maxOrder;

@@ -3,7 +3,6 @@
 
 #include <memory>
 
-#include "domain/classTags.h"
 #include "materials/OwnedParts.h"
 #include "materials/sections/SectionForceDeformation.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
@@ -21,7 +20,7 @@
 // flexibility 1e14, with a message.
 class SectionAggregator : public SectionForceDeformation {
 public:
-    static constexpr int classTag = SEC_TAG_SectionAggregator;
+    static const int classTag;
     static constexpr int maxOrder = 10;
 
     // A copy of section followed by copies of materials[0] to

@@ -2,20 +2,7 @@
 
 #include <iostream>
 
-#include "domain/FEM_ObjectBroker.h"
-#include "materials/sections/Bidirectional.h"
-#include "materials/sections/ElasticMembranePlateSection.h"
-#include "materials/sections/ElasticPlateSection.h"
-#include "materials/sections/ElasticSection3d.h"
-#include "materials/sections/ElasticShearSection3d.h"
-#include "materials/sections/FiberSection3d.h"
-#include "materials/sections/FiberSectionGJ.h"
-#include "materials/sections/GenericSection1d.h"
-#include "materials/sections/LayeredShellFiberSection.h"
-#include "materials/sections/MembranePlateFiberSection.h"
-#include "materials/sections/SectionAggregator.h"
 #include "materials/sections/SectionMatrixUtilities.h"
-#include "materials/sections/UniaxialFiber3d.h"
 #include "numerics/MapOfTaggedObjects.h"
 
 SectionForceDeformation::~SectionForceDeformation() = default;
@@ -138,22 +125,3 @@ SectionForceDeformation* OPS_getSectionForceDeformation(int tag) {
 }
 
 void OPS_clearAllSectionForceDeformation() { theSectionForceDeformationObjects().clearAll(true); }
-
-// ---------------------------------------------------------------- object broker
-
-// Every section class of this folder, and the fibre, by class tag: the
-// broker makes an empty one that then reads its record. Kept here, in the
-// file that every user of a section links.
-namespace {
-template <class S>
-bool enter() {
-    return BrokerEntries<SectionForceDeformation>::add(S::classTag,
-                                                       []() -> SectionForceDeformation* { return new S(); });
-}
-const bool registered =
-    enter<ElasticSection3d>() && enter<ElasticShearSection3d>() && enter<FiberSection3d>() &&
-    enter<FiberSectionGJ>() && enter<GenericSection1d>() && enter<SectionAggregator>() && enter<Bidirectional>() &&
-    enter<ElasticPlateSection>() && enter<ElasticMembranePlateSection>() &&
-    enter<MembranePlateFiberSection>() && enter<LayeredShellFiberSection>() &&
-    BrokerEntries<Fiber>::add(UniaxialFiber3d::classTag, []() -> Fiber* { return new UniaxialFiber3d(); });
-}  // namespace

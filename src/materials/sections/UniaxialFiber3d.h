@@ -4,7 +4,6 @@
 #include <array>
 #include <memory>
 
-#include "domain/classTags.h"
 #include "materials/sections/Fiber.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
 
@@ -16,7 +15,7 @@
 // inside the fibre (no allocation per fibre).
 class UniaxialFiber3d : public Fiber {
 public:
-    static constexpr int classTag = FIBER_TAG_UniaxialFiber3d;
+    static const int classTag;
 
     // Keeps material.getCopy(); a copy refused by the material ends the
     // program (the commands refuse the parameters that make it refuse).

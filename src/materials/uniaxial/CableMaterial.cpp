@@ -3,6 +3,10 @@
 #include <cmath>
 #include <ostream>
 
+#include "domain/ClassRegistry.h"
+
+VESK_REGISTER(UniaxialMaterial, CableMaterial, 13);
+
 CableMaterial::CableMaterial(int tag, double prestress, double E, double unitWeight, double length)
     : UniaxialLaw(tag, classTag), prestress(prestress), E(E), unitWeight(unitWeight), length(length) {
     committed = trial = virgin();

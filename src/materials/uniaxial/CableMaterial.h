@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_UNIAXIAL_CABLEMATERIAL_H
 #define VESK_MATERIALS_UNIAXIAL_CABLEMATERIAL_H
 
-#include "domain/classTags.h"
 #include "materials/uniaxial/UniaxialLaw.h"
 
 namespace uniaxial {
@@ -18,7 +17,7 @@ struct CableState {
 // The stress depends on the present strain only.
 class CableMaterial : public uniaxial::UniaxialLaw<CableMaterial, uniaxial::CableState> {
 public:
-    static constexpr int classTag = MAT_TAG_CableMaterial;
+    static const int classTag;
     static constexpr bool copyStartsVirgin = false;
     static constexpr const char* sendFailure = "CableMaterial::sendSelf() - failed to send data\n";
     static constexpr const char* receiveFailure = "CableMaterial::receiveSelf() - failed to receive data\n";

@@ -3,6 +3,10 @@
 #include <cmath>
 #include <ostream>
 
+#include "domain/ClassRegistry.h"
+
+VESK_REGISTER(UniaxialMaterial, Concrete02, 1013);
+
 Concrete02::Concrete02(int tag, double fc, double epsc0, double fcu, double epscu, double lambda, double ft,
                        double Ets)
     : UniaxialLaw(tag, classTag), fc(fc), epsc0(epsc0), fcu(fcu), epscu(epscu), lambda(lambda), ft(ft), Ets(Ets) {

@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_UNIAXIAL_CONCRETE02_H
 #define VESK_MATERIALS_UNIAXIAL_CONCRETE02_H
 
-#include "domain/classTags.h"
 #include "materials/uniaxial/UniaxialLaw.h"
 
 namespace uniaxial {
@@ -22,7 +21,7 @@ struct Concrete02State {
 // starts virgin.
 class Concrete02 : public uniaxial::UniaxialLaw<Concrete02, uniaxial::Concrete02State> {
 public:
-    static constexpr int classTag = MAT_TAG_Concrete02;
+    static const int classTag;
     static constexpr bool copyStartsVirgin = true;
     static constexpr const char* sendFailure = "Concrete02::sendSelf() - failed to sendSelf\n";
     static constexpr const char* receiveFailure = "Concrete02::receiveSelf() - failed to receiveSelf\n";

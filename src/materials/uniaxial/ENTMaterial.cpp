@@ -3,7 +3,10 @@
 #include <cstring>
 #include <ostream>
 
+#include "domain/ClassRegistry.h"
 #include "domain/Information.h"
+
+VESK_REGISTER(UniaxialMaterial, ENTMaterial, 14);
 
 ENTMaterial::ENTMaterial(int tag, double E) : UniaxialLaw(tag, classTag), E(E) {}
 

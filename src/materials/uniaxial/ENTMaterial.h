@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_UNIAXIAL_ENTMATERIAL_H
 #define VESK_MATERIALS_UNIAXIAL_ENTMATERIAL_H
 
-#include "domain/classTags.h"
 #include "materials/uniaxial/UniaxialLaw.h"
 
 namespace uniaxial {
@@ -14,7 +13,7 @@ struct ENTState {
 // parameter that can be changed by name ("E").
 class ENTMaterial : public uniaxial::UniaxialLaw<ENTMaterial, uniaxial::ENTState> {
 public:
-    static constexpr int classTag = MAT_TAG_ENTMaterial;
+    static const int classTag;
     static constexpr bool copyStartsVirgin = false;
     static constexpr const char* sendFailure = "ENTMaterial::sendSelf() - failed to send data\n";
     static constexpr const char* receiveFailure = "ENTMaterial::receiveSelf() - failed to receive data\n";

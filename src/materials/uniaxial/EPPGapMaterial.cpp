@@ -3,6 +3,10 @@
 #include <cmath>
 #include <ostream>
 
+#include "domain/ClassRegistry.h"
+
+VESK_REGISTER(UniaxialMaterial, EPPGapMaterial, 8);
+
 EPPGapMaterial::EPPGapMaterial(int tag, double E, double fy, double gap, double eta, int damage)
     : UniaxialLaw(tag, classTag), E(E), fy(fy), gap(gap), eta(eta), damage(damage) {
     if (E == 0.0) {

@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_UNIAXIAL_EPPGAPMATERIAL_H
 #define VESK_MATERIALS_UNIAXIAL_EPPGAPMATERIAL_H
 
-#include "domain/classTags.h"
 #include "materials/uniaxial/UniaxialLaw.h"
 
 namespace uniaxial {
@@ -21,7 +20,7 @@ struct EPPGapState {
 // to its initial size. The edges move only when a step is committed.
 class EPPGapMaterial : public uniaxial::UniaxialLaw<EPPGapMaterial, uniaxial::EPPGapState> {
 public:
-    static constexpr int classTag = MAT_TAG_EPPGapMaterial;
+    static const int classTag;
     static constexpr bool copyStartsVirgin = false;
     static constexpr const char* sendFailure = "EPPGapMaterial::sendSelf() - failed to send data\n";
     static constexpr const char* receiveFailure = "EPPGapMaterial::receiveSelf() - failed to recv data\n";

@@ -2,6 +2,10 @@
 
 #include <ostream>
 
+#include "domain/ClassRegistry.h"
+
+VESK_REGISTER(UniaxialMaterial, ElasticMaterial, 1);
+
 ElasticMaterial::ElasticMaterial(int tag, double E, double eta) : ElasticMaterial(tag, E, eta, E) {}
 
 ElasticMaterial::ElasticMaterial(int tag, double Epos, double eta, double Eneg)

@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_UNIAXIAL_ELASTICMATERIAL_H
 #define VESK_MATERIALS_UNIAXIAL_ELASTICMATERIAL_H
 
-#include "domain/classTags.h"
 #include "materials/uniaxial/UniaxialLaw.h"
 
 namespace uniaxial {
@@ -16,7 +15,7 @@ struct ElasticState {
 // input-work increments of a step are computed when it is committed.
 class ElasticMaterial : public uniaxial::UniaxialLaw<ElasticMaterial, uniaxial::ElasticState> {
 public:
-    static constexpr int classTag = MAT_TAG_ElasticMaterial;
+    static const int classTag;
     static constexpr bool copyStartsVirgin = false;
     static constexpr const char* sendFailure = "ElasticMaterial::sendSelf() - failed to send data\n";
     static constexpr const char* receiveFailure = "ElasticMaterial::receiveSelf() - failed to receive data\n";

@@ -3,6 +3,10 @@
 #include <cfloat>
 #include <ostream>
 
+#include "domain/ClassRegistry.h"
+
+VESK_REGISTER(UniaxialMaterial, ElasticPPMaterial, 2);
+
 ElasticPPMaterial::ElasticPPMaterial(int tag, double E, double eyp)
     : UniaxialLaw(tag, classTag), E(E), yieldStressPos(E * eyp), yieldStressNeg(-E * eyp) {
     committed = trial = virgin();

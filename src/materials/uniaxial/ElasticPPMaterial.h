@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_UNIAXIAL_ELASTICPPMATERIAL_H
 #define VESK_MATERIALS_UNIAXIAL_ELASTICPPMATERIAL_H
 
-#include "domain/classTags.h"
 #include "materials/uniaxial/UniaxialLaw.h"
 
 namespace uniaxial {
@@ -17,7 +16,7 @@ struct ElasticPPState {
 // yield stress, and an initial strain at which the virgin stress is zero.
 class ElasticPPMaterial : public uniaxial::UniaxialLaw<ElasticPPMaterial, uniaxial::ElasticPPState> {
 public:
-    static constexpr int classTag = MAT_TAG_ElasticPPMaterial;
+    static const int classTag;
     static constexpr bool copyStartsVirgin = false;
     static constexpr const char* sendFailure = "ElasticPPMaterial::sendSelf() - failed to send data\n";
     static constexpr const char* receiveFailure = "ElasticPPMaterial::receiveSelf() - failed to recv data\n";

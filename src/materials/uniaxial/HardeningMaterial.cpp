@@ -4,7 +4,10 @@
 #include <cmath>
 #include <ostream>
 
+#include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
+
+VESK_REGISTER(UniaxialMaterial, HardeningMaterial, 6);
 
 HardeningMaterial::HardeningMaterial(int tag, double E, double sigmaY, double Hiso, double Hkin, double eta)
     : UniaxialLaw(tag, classTag), E(E), sigmaY(sigmaY), Hiso(Hiso), Hkin(Hkin), eta(eta) {

@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_UNIAXIAL_HARDENINGMATERIAL_H
 #define VESK_MATERIALS_UNIAXIAL_HARDENINGMATERIAL_H
 
-#include "domain/classTags.h"
 #include "materials/uniaxial/UniaxialLaw.h"
 
 namespace uniaxial {
@@ -20,7 +19,7 @@ struct HardeningState {
 // eta that acts through the domain's time increment.
 class HardeningMaterial : public uniaxial::UniaxialLaw<HardeningMaterial, uniaxial::HardeningState> {
 public:
-    static constexpr int classTag = MAT_TAG_HardeningMaterial;
+    static const int classTag;
     static constexpr bool copyStartsVirgin = false;
     static constexpr const char* sendFailure = "HardeningMaterial::sendSelf() - failed to send data\n";
     static constexpr const char* receiveFailure = "HardeningMaterial::receiveSelf() - failed to receive data\n";

@@ -3,6 +3,10 @@
 #include <cmath>
 #include <ostream>
 
+#include "domain/ClassRegistry.h"
+
+VESK_REGISTER(UniaxialMaterial, HystereticMaterial, 7);
+
 namespace {
 const char* const backboneMessage =
     "HystereticMaterial::HystereticMaterial -- input backbone is not unique (one-to-one)\n";

@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_UNIAXIAL_HYSTERETICMATERIAL_H
 #define VESK_MATERIALS_UNIAXIAL_HYSTERETICMATERIAL_H
 
-#include "domain/classTags.h"
 #include "materials/uniaxial/UniaxialLaw.h"
 
 namespace uniaxial {
@@ -25,7 +24,7 @@ struct HystereticState {
 // reached (beta).
 class HystereticMaterial : public uniaxial::UniaxialLaw<HystereticMaterial, uniaxial::HystereticState> {
 public:
-    static constexpr int classTag = MAT_TAG_HystereticMaterial;
+    static const int classTag;
     static constexpr bool copyStartsVirgin = false;
     static constexpr const char* sendFailure = "HystereticMaterial::sendSelf() - failed to send data\n";
     static constexpr const char* receiveFailure = "HystereticMaterial::receiveSelf() - failed to receive data\n";

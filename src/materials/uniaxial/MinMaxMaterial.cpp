@@ -1,10 +1,13 @@
 #include "materials/uniaxial/MinMaxMaterial.h"
 
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "materials/PartRecords.h"
 #include "numerics/ID.h"
 #include "numerics/Vector.h"
+
+VESK_REGISTER(UniaxialMaterial, MinMaxMaterial, 16);
 
 MinMaxMaterial::MinMaxMaterial(int tag, std::unique_ptr<UniaxialMaterial> wrapped, double minStrain,
                                double maxStrain)

@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_UNIAXIAL_MINMAXMATERIAL_H
 #define VESK_MATERIALS_UNIAXIAL_MINMAXMATERIAL_H
 
-#include "domain/classTags.h"
 #include "materials/uniaxial/UniaxialWrapper.h"
 
 // Wraps a uniaxial material and switches it off for good once its strain
@@ -12,7 +11,7 @@
 // initial tangent, and trials are ignored. hasFailed does not report it.
 class MinMaxMaterial : public UniaxialWrapper {
 public:
-    static constexpr int classTag = MAT_TAG_MinMaxMaterial;
+    static const int classTag;
 
     // The wrapper of a copy of material; null, after a message, when the
     // material gives no copy.

@@ -3,8 +3,11 @@
 #include <iostream>
 
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "numerics/ID.h"
+
+VESK_REGISTER(UniaxialMaterial, ParallelMaterial, 3);
 
 ParallelMaterial::ParallelMaterial(int tag) : UniaxialMaterial(tag, classTag) {}
 

@@ -3,7 +3,6 @@
 
 #include <memory>
 
-#include "domain/classTags.h"
 #include "materials/OwnedParts.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
 
@@ -13,7 +12,7 @@
 // commit or revert is reported and the others go on.
 class ParallelMaterial : public UniaxialMaterial {
 public:
-    static constexpr int classTag = MAT_TAG_ParallelMaterial;
+    static const int classTag;
 
     // Copies of materials[0] to materials[n - 1]; null, after a message,
     // when one gives no copy.

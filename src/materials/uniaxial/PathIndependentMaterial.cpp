@@ -1,9 +1,12 @@
 #include "materials/uniaxial/PathIndependentMaterial.h"
 
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "materials/PartRecords.h"
 #include "numerics/ID.h"
+
+VESK_REGISTER(UniaxialMaterial, PathIndependentMaterial, 11);
 
 PathIndependentMaterial::PathIndependentMaterial(int tag, std::unique_ptr<UniaxialMaterial> wrapped)
     : UniaxialWrapper(tag, classTag, std::move(wrapped)) {}

@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_UNIAXIAL_PATHINDEPENDENTMATERIAL_H
 #define VESK_MATERIALS_UNIAXIAL_PATHINDEPENDENTMATERIAL_H
 
-#include "domain/classTags.h"
 #include "materials/uniaxial/UniaxialWrapper.h"
 
 // Wraps a uniaxial material and never lets it commit: every trial starts
@@ -9,7 +8,7 @@
 // by revertToStart), so the stress depends on the present strain alone.
 class PathIndependentMaterial : public UniaxialWrapper {
 public:
-    static constexpr int classTag = MAT_TAG_PathIndependentMaterial;
+    static const int classTag;
 
     // The wrapper of a copy of material; null, after a message, when the
     // material gives no copy.

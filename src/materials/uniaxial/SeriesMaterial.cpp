@@ -4,9 +4,12 @@
 #include <iostream>
 
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "numerics/ID.h"
 #include "numerics/Vector.h"
+
+VESK_REGISTER(UniaxialMaterial, SeriesMaterial, 12);
 
 SeriesMaterial::SeriesMaterial(int tag) : UniaxialMaterial(tag, classTag) {}
 

@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "domain/classTags.h"
 #include "materials/OwnedParts.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
 
@@ -21,7 +20,7 @@
 // not a number to +1e12) instead of dividing by zero.
 class SeriesMaterial : public UniaxialMaterial {
 public:
-    static constexpr int classTag = MAT_TAG_SeriesMaterial;
+    static const int classTag;
 
     // Copies of materials[0] to materials[n - 1]; null, after a message,
     // when one gives no copy or the pass limit is below 1.

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <ostream>
 
+#include "domain/ClassRegistry.h"
+
+VESK_REGISTER(UniaxialMaterial, Steel01, 5);
+
 Steel01::Steel01(int tag, double fy, double E0, double b, double a1, double a2, double a3, double a4)
     : UniaxialLaw(tag, classTag), fy(fy), E0(E0), b(b), a1(a1), a2(a2), a3(a3), a4(a4) {
     committed = trial = virgin();

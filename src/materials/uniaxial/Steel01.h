@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_UNIAXIAL_STEEL01_H
 #define VESK_MATERIALS_UNIAXIAL_STEEL01_H
 
-#include "domain/classTags.h"
 #include "materials/uniaxial/UniaxialLaw.h"
 
 namespace uniaxial {
@@ -23,7 +22,7 @@ struct Steel01State {
 // tension side). Reversals are recognised against the committed strain.
 class Steel01 : public uniaxial::UniaxialLaw<Steel01, uniaxial::Steel01State> {
 public:
-    static constexpr int classTag = MAT_TAG_Steel01;
+    static const int classTag;
     static constexpr bool copyStartsVirgin = false;
     static constexpr const char* sendFailure = "Steel01::sendSelf() - failed to send data\n";
     static constexpr const char* receiveFailure = "Steel01::receiveSelf() - failed to receive data\n";

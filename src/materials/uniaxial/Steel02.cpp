@@ -4,6 +4,10 @@
 #include <cmath>
 #include <ostream>
 
+#include "domain/ClassRegistry.h"
+
+VESK_REGISTER(UniaxialMaterial, Steel02, 1012);
+
 Steel02::Steel02(int tag, double fy, double E0, double b, double R0, double cR1, double cR2, double a1, double a2,
                  double a3, double a4)
     : UniaxialLaw(tag, classTag), fy(fy), E0(E0), b(b), R0(R0), cR1(cR1), cR2(cR2), a1(a1), a2(a2), a3(a3), a4(a4) {

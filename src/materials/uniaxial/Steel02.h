@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_UNIAXIAL_STEEL02_H
 #define VESK_MATERIALS_UNIAXIAL_STEEL02_H
 
-#include "domain/classTags.h"
 #include "materials/uniaxial/UniaxialLaw.h"
 
 namespace uniaxial {
@@ -31,7 +30,7 @@ struct Steel02State {
 // carry the sign of the polygons they come from. A copy starts virgin.
 class Steel02 : public uniaxial::UniaxialLaw<Steel02, uniaxial::Steel02State> {
 public:
-    static constexpr int classTag = MAT_TAG_Steel02;
+    static const int classTag;
     static constexpr bool copyStartsVirgin = true;
     static constexpr const char* sendFailure = "Steel02::sendSelf() - failed to sendSelf\n";
     static constexpr const char* receiveFailure = "Steel02::receiveSelf() - failed to receiveSelf\n";

@@ -2,22 +2,6 @@
 
 #include <iostream>
 
-#include "domain/FEM_ObjectBroker.h"
-#include "materials/uniaxial/CableMaterial.h"
-#include "materials/uniaxial/Concrete02.h"
-#include "materials/uniaxial/ENTMaterial.h"
-#include "materials/uniaxial/EPPGapMaterial.h"
-#include "materials/uniaxial/ElasticMaterial.h"
-#include "materials/uniaxial/ElasticPPMaterial.h"
-#include "materials/uniaxial/HardeningMaterial.h"
-#include "materials/uniaxial/HystereticMaterial.h"
-#include "materials/uniaxial/MinMaxMaterial.h"
-#include "materials/uniaxial/ParallelMaterial.h"
-#include "materials/uniaxial/PathIndependentMaterial.h"
-#include "materials/uniaxial/SeriesMaterial.h"
-#include "materials/uniaxial/Steel01.h"
-#include "materials/uniaxial/Steel02.h"
-#include "materials/uniaxial/ViscousMaterial.h"
 #include "numerics/MapOfTaggedObjects.h"
 
 int UniaxialMaterial::setTrialStrain(double, double) { return 0; }
@@ -76,21 +60,3 @@ UniaxialMaterial* OPS_getUniaxialMaterial(int tag) {
 }
 
 void OPS_clearAllUniaxialMaterial() { theUniaxialMaterialObjects().clearAll(true); }
-
-// ---------------------------------------------------------------- object broker
-
-// Every class of this folder that reads a restart record: the broker makes
-// an empty one from its class tag. Kept here, in the file that every user of
-// a uniaxial material links, so that the entries exist whenever the
-// interface does.
-namespace {
-template <class M>
-bool enter() {
-    return BrokerEntries<UniaxialMaterial>::add(M::classTag, []() -> UniaxialMaterial* { return new M(); });
-}
-const bool registered = enter<ElasticMaterial>() && enter<ElasticPPMaterial>() && enter<Steel01>() &&
-                        enter<HardeningMaterial>() && enter<HystereticMaterial>() && enter<EPPGapMaterial>() &&
-                        enter<ViscousMaterial>() && enter<CableMaterial>() && enter<ENTMaterial>() &&
-                        enter<Steel02>() && enter<Concrete02>() && enter<ParallelMaterial>() &&
-                        enter<PathIndependentMaterial>() && enter<SeriesMaterial>() && enter<MinMaxMaterial>();
-}  // namespace

@@ -3,6 +3,10 @@
 #include <cmath>
 #include <ostream>
 
+#include "domain/ClassRegistry.h"
+
+VESK_REGISTER(UniaxialMaterial, ViscousMaterial, 9);
+
 ViscousMaterial::ViscousMaterial(int tag, double C, double Alpha) : UniaxialLaw(tag, classTag), C(C), Alpha(Alpha) {
     if (Alpha < 0.0) {
         std::cerr << "ViscousMaterial::ViscousMaterial -- Alpha < 0.0, setting to 1.0\n";

@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_UNIAXIAL_VISCOUSMATERIAL_H
 #define VESK_MATERIALS_UNIAXIAL_VISCOUSMATERIAL_H
 
-#include "domain/classTags.h"
 #include "materials/uniaxial/UniaxialLaw.h"
 
 namespace uniaxial {
@@ -14,7 +13,7 @@ struct ViscousState {
 // rate. No stiffness; its one tangent is the damping tangent.
 class ViscousMaterial : public uniaxial::UniaxialLaw<ViscousMaterial, uniaxial::ViscousState> {
 public:
-    static constexpr int classTag = MAT_TAG_ViscousMaterial;
+    static const int classTag;
     static constexpr bool copyStartsVirgin = false;
     static constexpr const char* sendFailure = "ViscousMaterial::sendSelf() - failed to send data\n";
     static constexpr const char* receiveFailure = "ViscousMaterial::receiveSelf() - failed to receive data\n";

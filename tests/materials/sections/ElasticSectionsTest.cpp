@@ -114,11 +114,11 @@ TEST(ElasticSections, ShearSectionReplacesConstantsThatAreNotPositive) {
 }
 
 TEST(ElasticSections, TheBrokerMakesEachClassFromItsOwnTag) {
-    std::unique_ptr<SectionForceDeformation> plain(the_serialize_broker.getNewSection(SEC_TAG_ElasticSection3d));
-    std::unique_ptr<SectionForceDeformation> shear(the_serialize_broker.getNewSection(SEC_TAG_ElasticShearSection3d));
+    std::unique_ptr<SectionForceDeformation> plain(the_serialize_broker.getNewSection(ElasticSection3d::classTag));
+    std::unique_ptr<SectionForceDeformation> shear(the_serialize_broker.getNewSection(ElasticShearSection3d::classTag));
     ASSERT_NE(dynamic_cast<ElasticSection3d*>(plain.get()), nullptr);
     ASSERT_NE(dynamic_cast<ElasticShearSection3d*>(shear.get()), nullptr);
-    EXPECT_NE(SEC_TAG_ElasticShearSection3d, SEC_TAG_ElasticSection3d);
+    EXPECT_NE(ElasticShearSection3d::classTag, ElasticSection3d::classTag);
 }
 
 TEST_F(ElasticRecords, RecordsRestoreConstantsAndCommittedDeformation) {

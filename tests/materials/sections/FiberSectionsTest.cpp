@@ -286,7 +286,7 @@ TEST(FiberSections, CopyIsIndependent) {
     FiberSectionGJ untouched(5, list.size(), list.data(), 5.0);
     std::unique_ptr<SectionForceDeformation> copy(section.getCopy());
     EXPECT_EQ(copy->getTag(), 4);
-    EXPECT_EQ(copy->getClassTag(), SEC_TAG_FiberSectionGJ);
+    EXPECT_EQ(copy->getClassTag(), FiberSectionGJ::classTag);
     drive(*copy, cycle());
     const Vector e = vec({0.1 * eps, -7 * eps, 3 * eps, 0.0});
     section.setTrialSectionDeformation(e);

@@ -105,7 +105,7 @@ TEST_F(UniaxialFiberRecords, RecordKeepsAMaterialOfTheRecordedClass) {
     ElasticMaterial other(5, 1.0, 0.0);
     UniaxialFiber3d replaced(9, other, 1.0, at(0.0, 0.0));
     roundTrip(fibre, replaced);
-    EXPECT_EQ(replaced.getMaterial()->getClassTag(), MAT_TAG_Steel01);
+    EXPECT_EQ(replaced.getMaterial()->getClassTag(), Steel01::classTag);
     UniaxialFiber3d fresh;
     roundTrip(fibre, fresh);
     double y, z;
