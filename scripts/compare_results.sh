@@ -74,7 +74,9 @@ while IFS= read -r -d '' f; do
       if [ "$status" -eq 1 ]; then
         echo "results differ:         ${f#./} (h5diff the two files to see where)"
         differ=$((differ + 1))
-      elif [ "$status" -ne 0 ]; then
+      elif [ "$status" -ne 0 ] && ! cmp -s "$base/$f" "$new/$f"; then
+        # A file h5diff cannot open (a run cut short on purpose leaves one)
+        # is still the same result when both builds wrote the same bytes.
         echo "cannot compare:         ${f#./} (h5diff could not read one of the files)"
         differ=$((differ + 1))
       fi
