@@ -9,7 +9,6 @@
 #include "domain/Element.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "fluid/SSFI.h"
-#include "elements/bricks/BrickClasses.h"
 #include "elements/beams/LineElementClasses.h"
 #include "language/list_utilities.h"
 
@@ -89,7 +88,6 @@ int restart_model(std::string File_Name)
                   << "Please restart with parallel vesk.  \n";
         return -1;
     }
-    registerBrickClasses();  // the broker must know every brick class a record may name
     registerLineElementClasses();
     const int result = theDomain.restart_model(File_Name, the_serialize_broker);
     if (result == 0)

@@ -59,11 +59,11 @@ class YieldSurface;
 // The entries of one family of the broker that libraries above the model
 // library add: each maps a class tag to a function that makes an empty,
 // default-state object of that class. A library registers its classes once,
-// for example from a function that the program calls at start-up or from a
-// namespace-scope initializer in the class's own source file:
+// from a namespace-scope initializer in the class's own source file (the
+// registration rows of domain/ClassRegistry.h do it):
 //
-//     const bool registered = BrokerEntries<Element>::add(ELE_TAG_EightNodeBrick,
-//                                                         [] () -> Element* { return new EightNodeBrick(); });
+//     const bool registered = BrokerEntries<Element>::add(Truss::classTag,
+//                                                         [] () -> Element* { return new Truss(); });
 //
 // A family whose objects are made for something the caller hands over (a
 // subdomain) lists its type among Args; make then passes it on.

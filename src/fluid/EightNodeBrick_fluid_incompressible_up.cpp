@@ -6,22 +6,20 @@
 #include "domain/Channel.h"
 #include "domain/Domain.h"
 #include "domain/ElementalLoad.h"
-#include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
+#include "elements/bricks/BrickClasses.h"
 #include "elements/bricks/BrickGeometry.h"
 #include "elements/bricks/BrickNodes.h"
 #include "fluid/FluidInterfaceLoads.h"
-#include "output/ElementClassDescription.h"
 
 using FluidBrick = EightNodeBrick_fluid_incompressible_up;
 
-namespace {
-constexpr ElementClassInfo described = elementClassInfo(FluidBrick::classTag);
-static_assert(described.in_table && described.family == 3 && described.nodes == FluidBrick::NEN &&
-                  described.dofs_per_node == FluidBrick::NDF && described.gauss_points == FluidBrick::NGP &&
-                  described.outputs == FluidBrick::elementOutputs,
-              "the result writer describes the fluid brick as it is built");
+// The result file describes the fluid brick as the solid bricks are
+// described: its nodes, DOFs per node, Gauss points and element outputs.
+VESK_REGISTER_ELEMENT(EightNodeBrick_fluid_incompressible_up, 127,
+                      brickDescription<EightNodeBrick_fluid_incompressible_up>());
 
+namespace {
 using Fluid = UpFormulation::Fluid<FluidBrick::NEN>;
 using Points = brick_detail::ShapeAtGaussPoints<Hex8Shape, FluidBrick::GaussPoints>;
 
@@ -43,9 +41,6 @@ void notImplemented(const FluidBrick& e, const char* operation) {
     std::cerr << FluidBrick::name << operation << FluidBrick::name << e.getTag()
               << ",function is not well implemented, check implementation first!!!\n";
 }
-
-const bool registered =
-    BrokerEntries<Element>::add(FluidBrick::classTag, []() -> Element* { return new FluidBrick(); });
 }  // namespace
 
 // ------------------------------------------------------------ construction
@@ -56,7 +51,6 @@ FluidBrick::EightNodeBrick_fluid_incompressible_up(int tag, int node1, int node2
     const int tags[NEN] = {node1, node2, node3, node4, node5, node6, node7, node8};
     for (int a = 0; a < NEN; ++a) nodeTags(a) = tags[a];
     setNumberOfBoundaryNodes(4);
-    (void)registered;
 }
 
 FluidBrick::EightNodeBrick_fluid_incompressible_up()

@@ -52,7 +52,7 @@ class Node;
 // resisting force with inertia.
 class EightNodeBrick_fluid_incompressible_up : public Element {
 public:
-    static constexpr int classTag = 127;
+    static const int classTag;
     static constexpr const char* name = "EightNodeBrick_fluid_incompressible_up";
     using NodeSet = Hex8Shape;
     using GaussPoints = GaussRule<5>;

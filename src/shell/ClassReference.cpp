@@ -32,6 +32,15 @@ const Row* rowTagged(const std::vector<Row>& reference, const std::string& kind,
     return nullptr;
 }
 
+// True when the reference fixes this tag for both classes: two classes of one
+// kind that the files have always named by the same tag.
+bool bothFixedAt(const std::vector<Row>& reference, const class_registry::Registered& a,
+                 const class_registry::Registered& b) {
+    const Row* rowA = rowNamed(reference, a.kind, a.name);
+    const Row* rowB = rowNamed(reference, b.kind, b.name);
+    return rowA != nullptr && rowB != nullptr && rowA->tag == a.tag && rowB->tag == b.tag;
+}
+
 int registeredCode(const Registrations& registered, int tag) {
     for (const auto& [classTag, code] : registered.elementCodes)
         if (classTag == tag) return code;
@@ -75,7 +84,8 @@ Findings check(const std::vector<Row>& reference, const Registrations& registere
     Findings found;
     auto error = [&found](const std::string& text) { found.errors.push_back(text); };
 
-    // (a) One class per tag and kind.
+    // (a) One class per tag and kind, but for classes the reference gives
+    // the same tag.
     for (const auto& clash : registered.clashes)
         error("class tag " + std::to_string(clash.tag) + " of kind " + clash.kind + " is taken: the registration of " +
               describe(clash) + " was refused");
@@ -83,7 +93,7 @@ Findings check(const std::vector<Row>& reference, const Registrations& registere
     for (std::size_t i = 0; i < classes.size(); ++i)
         for (std::size_t j = i + 1; j < classes.size(); ++j)
             if (std::string_view(classes[i].kind) == classes[j].kind && classes[i].tag == classes[j].tag &&
-                std::string_view(classes[i].name) != classes[j].name)
+                std::string_view(classes[i].name) != classes[j].name && !bothFixedAt(reference, classes[i], classes[j]))
                 error(describe(classes[j]) + " shares its class tag with " + describe(classes[i]));
 
     std::vector<int> registeredElementTags;

@@ -310,7 +310,7 @@ TEST(ObjectBroker, TagsWithoutEntriesAreReportedAndGiveNothing) {
         const char* message;
     };
     const Case cases[] = {
-        {[&] { return broker.getNewElement(ELE_TAG_TwentyNodeBrick_up) == nullptr; },
+        {[&] { return broker.getNewElement(6) == nullptr; },
          "FEM_ObjectBroker::getNewElement -  - no Element type exists for class tag 6\n"},
         {[&] { return broker.getNewElement(11) == nullptr; },
          "FEM_ObjectBroker::getNewElement -  - no Element type exists for class tag 11\n"},

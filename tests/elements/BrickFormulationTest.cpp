@@ -33,7 +33,7 @@ struct ScalarFieldFormulation
 };
 
 struct ScalarFieldBrickTraits : EightNodeBrickFamily {
-    static constexpr int classTag = ELE_TAG_EightNodeBrick_up;  // eight nodes, four DOFs, eight points
+    static constexpr int classTag = 3;  // EightNodeBrick_up's: eight nodes, four DOFs, eight points
     static constexpr const char name[] = "ScalarFieldBrick";
 };
 
@@ -46,8 +46,12 @@ using brick_formulation_test::ScalarFieldBrickTraits;
 using brick_formulation_test::ScalarFieldFormulation;
 
 template class SolidBrick<Hex8Shape, GaussRule<2>, ScalarFieldFormulation, ScalarFieldBrickTraits>;
-static_assert(describedAsBuilt<ScalarFieldBrick>());
-static_assert(!describedAsBuilt<SolidBrick<Hex8Shape, GaussRule<3>, DisplacementFormulation, EightNodeBrickTraits>>());
+// The result file's description follows what the class is built from: a
+// solid (3) of 08 nodes of 4 DOFs and 008 points, and 027 points on the rule
+// of three.
+static_assert(brickDescription<ScalarFieldBrick>().code() == 308400800);
+static_assert(brickDescription<SolidBrick<Hex8Shape, GaussRule<3>, ScalarFieldFormulation, ScalarFieldBrickTraits>>()
+                  .code() == 308402700);
 
 namespace {
 

@@ -145,7 +145,7 @@ TEST(UpVariableNodeBrickRecord, CarriesItsMatrixSizeAndRefusesAnotherOne) {
         in.close();
     }
     FEM_ObjectBroker broker;
-    for (const int classTag : {ELE_TAG_VariableNodeBrick_up, ELE_TAG_TwentyNodeBrick_up}) {
+    for (const int classTag : {VariableNodeBrick_up::classTag, TwentyNodeBrick_up::classTag}) {
         std::unique_ptr<Element> back(broker.getNewElement(classTag));
         ASSERT_NE(back, nullptr);
         Serialization_input_Channel in(file);
@@ -153,7 +153,7 @@ TEST(UpVariableNodeBrickRecord, CarriesItsMatrixSizeAndRefusesAnotherOne) {
         const int result = back->receiveSelf(3, in, broker);
         const std::string err = testing::internal::GetCapturedStderr();
         in.close();
-        if (classTag == ELE_TAG_VariableNodeBrick_up) {
+        if (classTag == VariableNodeBrick_up::classTag) {
             EXPECT_EQ(result, 0) << err;
             EXPECT_EQ(back->getNumDOF(), 48);
             EXPECT_EQ(back->getExternalNodes().size(), 12);

@@ -298,7 +298,7 @@ TEST(VariableNodeBrick, RestartRecordOfAGradedBrickKeepsItsSizes) {
         out.close();
     }
     FEM_ObjectBroker broker;
-    std::unique_ptr<Element> back(broker.getNewElement(ELE_TAG_VariableNodeBrickOrderThree));
+    std::unique_ptr<Element> back(broker.getNewElement(VariableNodeBrickOrderThree::classTag));
     ASSERT_NE(back, nullptr);
     Serialization_input_Channel in(file);
     ASSERT_EQ(back->receiveSelf(2, in, broker), 0);

@@ -14,7 +14,6 @@
 #include "FixtureFiles.h"
 #include "domain/Domain.h"
 #include "elements/beams/LineElementClasses.h"
-#include "elements/bricks/BrickClasses.h"
 #include "shell/ClassReference.h"
 #include "shell/Startup.h"
 
@@ -26,7 +25,6 @@ void registerRestartClasses() {
     // this test, with their broker entries, as into the program.
     static int (*volatile parser)(int, char**) = &start_parser;
     (void)parser;
-    registerBrickClasses();
     registerLineElementClasses();
 }
 

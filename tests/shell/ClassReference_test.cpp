@@ -138,6 +138,26 @@ TEST(ClassReference, EachFaultIsNamed) {
     }
 }
 
+// Two classes the reference lists on one tag may both register with it (the
+// second without a broker entry); a third class on that tag may not.
+TEST(ClassReference, ClassesTheReferenceGivesOneTagShareIt) {
+    std::istringstream in("ELE 11 VariableBrick 327302700\n"
+                          "ELE 11 OlderVariableBrick 327302700\n");
+    const auto rows = class_reference::read(in).rows;
+    Registrations r;
+    r.classes = {{"ELE", 11, "VariableBrick"}, {"ELE", 11, "OlderVariableBrick"}};
+    r.elementCodes = {{11, 327302700}};
+    r.fileTable[11] = 327302700;
+    const auto found = class_reference::check(rows, r, true);
+    EXPECT_TRUE(found.errors.empty()) << joined(found.errors);
+
+    r.classes.push_back({"ELE", 11, "Stranger"});
+    const std::string errors = joined(class_reference::check(rows, r, true).errors);
+    EXPECT_NE(errors.find("Stranger (ELE 11) shares its class tag with VariableBrick (ELE 11)"), std::string::npos)
+        << errors;
+    EXPECT_EQ(errors.find("OlderVariableBrick (ELE 11) shares"), std::string::npos) << errors;
+}
+
 TEST(ClassReference, StrictCheckWantsEveryRowRegistered) {
     const auto found = class_reference::check(reference(), sound(), true);
     const std::string errors = joined(found.errors);

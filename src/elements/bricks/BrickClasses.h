@@ -1,55 +1,42 @@
 #ifndef VESK_ELEMENTS_BRICKS_BRICKCLASSES_H
 #define VESK_ELEMENTS_BRICKS_BRICKCLASSES_H
 
+#include "domain/ClassRegistry.h"
 #include "domain/Element.h"
-#include "domain/FEM_ObjectBroker.h"
-#include "output/ElementClassDescription.h"
+#include "output/ElementClassTable.h"
 
 // The brick classes are compiled in one file per node set and formulation
-// (EightNodeBricks.cpp, EightNodeUpBricks.cpp, TwentyNodeBricks.cpp), two for
-// the heavier ones (the Gauss orders up to three and four to six apart). Each file lists its classes,
-// checks each against the result writer's class description, and enters each
-// in the object broker for restart files.
+// (EightNodeBricks.cpp, EightNodeUpBricks.cpp, TwentyNodeBricks.cpp, ...), two
+// for the heavier ones (the Gauss orders up to three and four to six apart).
+// Each file compiles the classes of its node set's list and registers each by
+// one row that writes its class tag.
 
-// True when the class description of the brick's class tag (nodes, DOFs per
-// node, Gauss points, element outputs) is what the brick is built from.
+// What the result file must know of a brick class: a solid (family 3) of the
+// class's nodes (27 for the variable-node bricks, whatever they hold), DOFs
+// per node, Gauss points and element outputs.
 template <class Brick>
-constexpr bool describedAsBuilt() {
-    constexpr ElementClassInfo info = elementClassInfo(Brick::classTag);
-    return info.in_table && info.family == 3 && info.nodes == Brick::NEN && info.dofs_per_node == Brick::NDF &&
-           info.gauss_points == Brick::NGP && info.outputs == Brick::elementOutputs;
+constexpr ElementDescription brickDescription() {
+    return ElementDescription{.family = 3, .nodes = Brick::NEN, .dofs_per_node = Brick::NDF,
+                              .gauss_points = Brick::NGP, .outputs = Brick::elementOutputs};
 }
 
-// Enters an empty brick of each listed class in the object broker.
-template <class... Bricks>
-bool registerBricks() {
-    return (BrokerEntries<Element>::add(Bricks::classTag, []() -> Element* { return new Bricks(); }) && ...);
-}
+// Compiles the class of one row X(Shape, Class, Order, Family) of a node
+// set's list; the file includes SolidBrickImpl.h first.
+#define VESK_INSTANTIATE_BRICK(Shape, Class, Order, Family) \
+    template class SolidBrick<Shape, GaussRule<Order>, FamilyFormulationOf<Family>, Class##Traits>;
 
-// Each node set's file defines its registration; registerBrickClasses calls
-// them all. A program that reads restart files calls registerBrickClasses,
-// which also keeps every node set's file in the program.
-void registerEightNodeBrickClasses();
-void registerEightNodeBrickSTClasses();
-void registerTwentyNodeBrickClasses();
-void registerTwentySevenNodeBrickClasses();
-void registerTwentySevenNodeBrickHighOrderClasses();
-void registerVariableNodeBrickClasses();
-void registerVariableNodeBrickHighOrderClasses();
-void registerEightNodeUpBrickClasses();
-void registerTwentyNodeUpBrickClasses();
-void registerTwentyNodeUpBrickHighOrderClasses();
-void registerTwentySevenNodeUpBrickClasses();
-void registerTwentySevenNodeUpBrickHighOrderClasses();
-void registerVariableNodeUpBrickClasses();
-void registerVariableNodeUpBrickHighOrderClasses();
-void registerEightNodeUpUBrickClasses();
-void registerTwentyNodeUpUBrickClasses();
-void registerTwentyNodeUpUBrickHighOrderClasses();
-void registerTwentySevenNodeUpUBrickClasses();
-void registerTwentySevenNodeUpUBrickHighOrderClasses();
-void registerVariableNodeUpUBrickClasses();
-void registerVariableNodeUpUBrickHighOrderClasses();
-void registerBrickClasses();
+// The registration row of a brick class of the file's list: defines its class
+// tag, gives the object broker an empty brick of the class for restart
+// records, enters the class in the class list and its description in the
+// result file's element class table.
+#define VESK_REGISTER_BRICK(Class, tag)                                                                  \
+    const int Class##Traits::classTag = tag;                                                             \
+    namespace {                                                                                          \
+    [[maybe_unused]] const bool vesk_registered_##Class =                                               \
+        class_registry::registerClass<Element, Class>(Class##Traits::classTag, #Class);                  \
+    [[maybe_unused]] const bool vesk_described_##Class =                                                \
+        element_class_table::add(Class##Traits::classTag, brickDescription<Class>());                    \
+    }                                                                                                    \
+    static_assert(true, "a registration row ends with a semicolon")
 
 #endif

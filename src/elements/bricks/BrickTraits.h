@@ -1,7 +1,6 @@
 #ifndef VESK_ELEMENTS_BRICKS_BRICKTRAITS_H
 #define VESK_ELEMENTS_BRICKS_BRICKTRAITS_H
 
-#include "domain/classTags.h"
 #include "elements/bricks/BrickFormulations.h"
 #include "elements/bricks/GaussRules.h"
 #include "elements/bricks/SolidBrick.h"
@@ -235,42 +234,18 @@ template <class Family>
 using FamilyFormulationOf = typename FamilyFormulation<Family>::type;
 
 // A node set's header lists its classes as rows X(Shape, Class, Order,
-// Family) of a list macro; these expand one row.
-//
-// VESK_DECLARE_BRICK: the traits Class##Traits (class tag ELE_TAG_##Class,
-// the name "Class", the family), the class Class as an alias of the solid
-// brick over the node set, the Gauss rule of Order points per direction and
-// the family's formulation, and the note that one file compiles it.
+// Family) of a list macro; VESK_DECLARE_BRICK expands one row: the traits
+// Class##Traits (the class tag, defined by the class's registration row in
+// its node set's file, the name "Class", the family), the class Class as an
+// alias of the solid brick over the node set, the Gauss rule of Order points
+// per direction and the family's formulation, and the note that one file
+// compiles it.
 #define VESK_DECLARE_BRICK(Shape, Class, Order, Family)                                          \
     struct Class##Traits : Family {                                                              \
-        static constexpr int classTag = ELE_TAG_##Class;                                         \
+        static const int classTag;                                                               \
         static constexpr const char name[] = #Class;                                             \
     };                                                                                           \
     using Class = SolidBrick<Shape, GaussRule<Order>, FamilyFormulationOf<Family>, Class##Traits>; \
     extern template class SolidBrick<Shape, GaussRule<Order>, FamilyFormulationOf<Family>, Class##Traits>;
-
-// VESK_INSTANTIATE_BRICK: compiles the class (in its node set's file, after
-// SolidBrickImpl.h) and checks it against the result writer's description.
-#define VESK_INSTANTIATE_BRICK(Shape, Class, Order, Family)                               \
-    template class SolidBrick<Shape, GaussRule<Order>, FamilyFormulationOf<Family>, Class##Traits>; \
-    static_assert(describedAsBuilt<Class>(), #Class " is not built as the class description says");
-
-// VESK_REGISTER_BRICK: enters the class in the object broker; the rows are
-// joined with && and the list ends with true.
-#define VESK_REGISTER_BRICK(Shape, Class, Order, Family) registerBricks<Class>() &&
-
-// The body of a node set's instantiation file (after BrickClasses.h and
-// SolidBrickImpl.h): compiles every class of the list, defines the node
-// set's registration function, and calls it at start-up too, for programs
-// that make bricks without calling registerBrickClasses.
-#define VESK_BRICK_CLASSES_FILE(List, registerFunction)                \
-    List(VESK_INSTANTIATE_BRICK)                                       \
-    void registerFunction() {                                          \
-        static const bool registered = List(VESK_REGISTER_BRICK) true; \
-        (void)registered;                                              \
-    }                                                                  \
-    namespace {                                                        \
-    const bool registeredAtStart = (registerFunction(), true);         \
-    }
 
 #endif

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
 #include "domain/ElementWork.h"
 #include "domain/ElementalLoad.h"
@@ -11,15 +12,20 @@
 #include "domain/Node.h"
 #include "elements/bricks/BrickGeometry.h"
 #include "elements/bricks/BrickNodes.h"
+#include "output/ElementClassTable.h"
 
 const ID Cosserat_8node_brick::DofList(NEN, NEN, NDF);
 std::vector<float> Cosserat_8node_brick::Gauss_Output_Vector(18 * NGP);
 std::vector<float> Cosserat_8node_brick::Cosserat_Gauss_Output_Vector(54 * NGP);
 
-namespace {
-const bool registered = BrokerEntries<Element>::add(Cosserat_8node_brick::classTag,
-                                                    []() -> Element* { return new Cosserat_8node_brick(); });
+// The result file sees a brick of family 4: eight nodes of six DOFs, eight
+// Gauss points, no element outputs.
+VESK_REGISTER_ELEMENT(Cosserat_8node_brick, 96,
+                      ElementDescription{.family = 4, .nodes = Cosserat_8node_brick::NEN,
+                                         .dofs_per_node = Cosserat_8node_brick::NDF,
+                                         .gauss_points = Cosserat_8node_brick::NGP, .outputs = 0});
 
+namespace {
 using Shapes = brick_detail::ShapeAtGaussPoints<Hex8Shape, GaussRule<2>>;
 
 constexpr int NEN = Cosserat_8node_brick::NEN, NDOF = Cosserat_8node_brick::NDOF;

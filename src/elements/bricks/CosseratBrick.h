@@ -37,7 +37,7 @@ class Node;
 // (update -1, zero matrices and forces).
 class Cosserat_8node_brick : public Element {
 public:
-    static constexpr int classTag = 96;
+    static const int classTag;
     static constexpr int NEN = 8;
     static constexpr int NDF = 6;
     static constexpr int NDOF = NEN * NDF;

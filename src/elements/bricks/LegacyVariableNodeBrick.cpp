@@ -18,6 +18,16 @@
 
 VESK_INSTANTIATE_BRICK(Hex8to27Shape, VariableNodeBrick, 3, LegacyVariableNodeBrickFamily)
 
+// The brick carries class tag 11, as VariableNodeBrickLT does, whose entry of
+// the result file's element class table describes both. It enters the class
+// list under its own name, without a broker entry: its materials keep no
+// restart record, so no restart file holds it.
+const int VariableNodeBrickTraits::classTag = 11;
+namespace {
+[[maybe_unused]] const bool registeredWithoutEntry = class_registry::record(
+    class_registry::Kind<Element>::name, VariableNodeBrickTraits::classTag, VariableNodeBrickTraits::name, true);
+}  // namespace
+
 namespace {
 
 using tensor_conversions::toDTensor2;

@@ -103,7 +103,8 @@ public:
     // Whether the node set has a run-time mask of present positions.
     static constexpr bool VariableNodes = requires { Shape::variableNodes; };
     static constexpr int NGP = Rule::points;
-    static constexpr int classTag = Traits::classTag;
+    // The class tag, written once by the class's registration row.
+    static constexpr const int& classTag = Traits::classTag;
     // Element outputs (per element, besides the Gauss-point records) and the
     // values of the Gauss-point output record.
     static constexpr int elementOutputs = 0;

@@ -14,7 +14,6 @@
 #include "domain/Node.h"
 #include "domain/Channel.h"
 #include "domain/FEM_ObjectBroker.h"
-#include "domain/classTags.h"
 #include "elements/bricks/BrickGeometry.h"
 #include "elements/bricks/BrickNodes.h"
 #include "elements/bricks/BrickTraits.h"

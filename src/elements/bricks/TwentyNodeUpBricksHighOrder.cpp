@@ -4,4 +4,10 @@
 #include "elements/bricks/TwentyNodeBrickUp.h"
 #include "elements/bricks/SolidBrickImpl.h"
 
-VESK_BRICK_CLASSES_FILE(VESK_TWENTY_NODE_UP_BRICKS_HIGH_ORDER, registerTwentyNodeUpBrickHighOrderClasses)
+VESK_TWENTY_NODE_UP_BRICKS_HIGH_ORDER(VESK_INSTANTIATE_BRICK)
+
+// Each class registers with its class tag: restart records and result files
+// name the classes by these numbers.
+VESK_REGISTER_BRICK(TwentyNodeBrickOrderFour_up, 54);
+VESK_REGISTER_BRICK(TwentyNodeBrickOrderFive_up, 66);
+VESK_REGISTER_BRICK(TwentyNodeBrickOrderSix_up, 78);

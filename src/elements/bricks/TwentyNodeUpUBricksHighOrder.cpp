@@ -4,4 +4,10 @@
 #include "elements/bricks/TwentyNodeBrickUpU.h"
 #include "elements/bricks/SolidBrickImpl.h"
 
-VESK_BRICK_CLASSES_FILE(VESK_TWENTY_NODE_UPU_BRICKS_HIGH_ORDER, registerTwentyNodeUpUBrickHighOrderClasses)
+VESK_TWENTY_NODE_UPU_BRICKS_HIGH_ORDER(VESK_INSTANTIATE_BRICK)
+
+// Each class registers with its class tag: restart records and result files
+// name the classes by these numbers.
+VESK_REGISTER_BRICK(TwentyNodeBrickOrderFour_upU, 55);
+VESK_REGISTER_BRICK(TwentyNodeBrickOrderFive_upU, 67);
+VESK_REGISTER_BRICK(TwentyNodeBrickOrderSix_upU, 79);

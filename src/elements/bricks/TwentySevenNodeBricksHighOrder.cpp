@@ -4,4 +4,10 @@
 #include "elements/bricks/TwentySevenNodeBrick.h"
 #include "elements/bricks/SolidBrickImpl.h"
 
-VESK_BRICK_CLASSES_FILE(VESK_TWENTY_SEVEN_NODE_BRICKS_HIGH_ORDER, registerTwentySevenNodeBrickHighOrderClasses)
+VESK_TWENTY_SEVEN_NODE_BRICKS_HIGH_ORDER(VESK_INSTANTIATE_BRICK)
+
+// Each class registers with its class tag: restart records and result files
+// name the classes by these numbers.
+VESK_REGISTER_BRICK(TwentySevenNodeBrickOrderFour, 56);
+VESK_REGISTER_BRICK(TwentySevenNodeBrickOrderFive, 68);
+VESK_REGISTER_BRICK(TwentySevenNodeBrickOrderSix, 80);

@@ -4,4 +4,11 @@
 #include "elements/bricks/TwentySevenNodeBrickUp.h"
 #include "elements/bricks/SolidBrickImpl.h"
 
-VESK_BRICK_CLASSES_FILE(VESK_TWENTY_SEVEN_NODE_UP_BRICKS, registerTwentySevenNodeUpBrickClasses)
+VESK_TWENTY_SEVEN_NODE_UP_BRICKS(VESK_INSTANTIATE_BRICK)
+
+// Each class registers with its class tag: restart records and result files
+// name the classes by these numbers.
+VESK_REGISTER_BRICK(TwentySevenNodeBrick_up, 9);
+VESK_REGISTER_BRICK(TwentySevenNodeBrickOrderOne_up, 21);
+VESK_REGISTER_BRICK(TwentySevenNodeBrickOrderTwo_up, 33);
+VESK_REGISTER_BRICK(TwentySevenNodeBrickOrderThree_up, 45);

@@ -4,4 +4,10 @@
 #include "elements/bricks/TwentySevenNodeBrickUpU.h"
 #include "elements/bricks/SolidBrickImpl.h"
 
-VESK_BRICK_CLASSES_FILE(VESK_TWENTY_SEVEN_NODE_UPU_BRICKS_HIGH_ORDER, registerTwentySevenNodeUpUBrickHighOrderClasses)
+VESK_TWENTY_SEVEN_NODE_UPU_BRICKS_HIGH_ORDER(VESK_INSTANTIATE_BRICK)
+
+// Each class registers with its class tag: restart records and result files
+// name the classes by these numbers.
+VESK_REGISTER_BRICK(TwentySevenNodeBrickOrderFour_upU, 58);
+VESK_REGISTER_BRICK(TwentySevenNodeBrickOrderFive_upU, 70);
+VESK_REGISTER_BRICK(TwentySevenNodeBrickOrderSix_upU, 82);

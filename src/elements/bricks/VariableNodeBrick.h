@@ -34,7 +34,7 @@ VESK_VARIABLE_NODE_BRICKS_HIGH_ORDER(VESK_DECLARE_BRICK)
 // internal forces and mass in the older tensors, with the text reports of its
 // Gauss points. Compiled in LegacyVariableNodeBrick.cpp.
 struct VariableNodeBrickTraits : LegacyVariableNodeBrickFamily {
-    static constexpr int classTag = ELE_TAG_VariableNodeBrick;
+    static const int classTag;
     static constexpr const char name[] = "VariableNodeBrick";
 };
 using VariableNodeBrickBase =

@@ -4,4 +4,10 @@
 #include "elements/bricks/VariableNodeBrick.h"
 #include "elements/bricks/SolidBrickImpl.h"
 
-VESK_BRICK_CLASSES_FILE(VESK_VARIABLE_NODE_BRICKS_HIGH_ORDER, registerVariableNodeBrickHighOrderClasses)
+VESK_VARIABLE_NODE_BRICKS_HIGH_ORDER(VESK_INSTANTIATE_BRICK)
+
+// Each class registers with its class tag: restart records and result files
+// name the classes by these numbers.
+VESK_REGISTER_BRICK(VariableNodeBrickOrderFour, 59);
+VESK_REGISTER_BRICK(VariableNodeBrickOrderFive, 71);
+VESK_REGISTER_BRICK(VariableNodeBrickOrderSix, 83);

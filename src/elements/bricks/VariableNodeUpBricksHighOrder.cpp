@@ -4,4 +4,10 @@
 #include "elements/bricks/VariableNodeBrickUp.h"
 #include "elements/bricks/SolidBrickImpl.h"
 
-VESK_BRICK_CLASSES_FILE(VESK_VARIABLE_NODE_UP_BRICKS_HIGH_ORDER, registerVariableNodeUpBrickHighOrderClasses)
+VESK_VARIABLE_NODE_UP_BRICKS_HIGH_ORDER(VESK_INSTANTIATE_BRICK)
+
+// Each class registers with its class tag: restart records and result files
+// name the classes by these numbers.
+VESK_REGISTER_BRICK(VariableNodeBrickOrderFour_up, 60);
+VESK_REGISTER_BRICK(VariableNodeBrickOrderFive_up, 72);
+VESK_REGISTER_BRICK(VariableNodeBrickOrderSix_up, 84);

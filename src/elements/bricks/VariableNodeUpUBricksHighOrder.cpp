@@ -4,4 +4,10 @@
 #include "elements/bricks/VariableNodeBrickUpU.h"
 #include "elements/bricks/SolidBrickImpl.h"
 
-VESK_BRICK_CLASSES_FILE(VESK_VARIABLE_NODE_UPU_BRICKS_HIGH_ORDER, registerVariableNodeUpUBrickHighOrderClasses)
+VESK_VARIABLE_NODE_UPU_BRICKS_HIGH_ORDER(VESK_INSTANTIATE_BRICK)
+
+// Each class registers with its class tag: restart records and result files
+// name the classes by these numbers.
+VESK_REGISTER_BRICK(VariableNodeBrickOrderFour_upU, 61);
+VESK_REGISTER_BRICK(VariableNodeBrickOrderFive_upU, 73);
+VESK_REGISTER_BRICK(VariableNodeBrickOrderSix_upU, 85);
