@@ -5,6 +5,7 @@
 
 #include "domain/Channel.h"
 #include "domain/Domain.h"
+#include "domain/ElementWork.h"
 #include "domain/ElementalLoad.h"
 #include "domain/Node.h"
 #include "elements/bricks/BrickClasses.h"
@@ -23,19 +24,20 @@ namespace {
 using Fluid = UpFormulation::Fluid<FluidBrick::NEN>;
 using Points = brick_detail::ShapeAtGaussPoints<Hex8Shape, FluidBrick::GaussPoints>;
 
-// Results of the class.
-Matrix& tangent() {
-    static Matrix K(FluidBrick::NDOF, FluidBrick::NDOF);
-    return K;
-}
-Vector& force() {
-    static Vector P(FluidBrick::NDOF);
-    return P;
-}
-Vector& faceForce() {
-    static Vector F(FluidBrick::NDOF);
-    return F;
-}
+// What the auxiliary queries answer in: storage of the calling thread's
+// work, valid until the next such query on that thread.
+struct FluidAnswers {
+    FluidAnswers() : face(FluidBrick::NDOF), body(FluidBrick::NDOF), zero(FluidBrick::NDOF, FluidBrick::NDOF) {}
+    PorePressureTensors<FluidBrick::NEN> integrals;
+    DTensor2 Ms{FluidBrick::NEN, FluidBrick::NEN, 0.0};
+    DTensor2 H{FluidBrick::NEN, FluidBrick::NEN, 0.0};
+    DTensor3 Qt{FluidBrick::NEN, 3, FluidBrick::NEN, 0.0};
+    Vector face;
+    Vector body;
+    Matrix zero;  // never written: the stiffness of an element that cannot form one
+};
+FluidAnswers& answers(ElementWork& work) { return work.scratch<FluidAnswers>(); }
+FluidAnswers& answers() { return answers(ElementWork::ofThisThread()); }
 
 void notImplemented(const FluidBrick& e, const char* operation) {
     std::cerr << FluidBrick::name << operation << FluidBrick::name << e.getTag()
@@ -76,8 +78,11 @@ bool FluidBrick::parametersValid(double rhoW, double rhoA, double waterFraction,
 }
 
 const ID& FluidBrick::getDofList() {
-    static ID dofs(NEN);
-    for (int a = 0; a < NEN; ++a) dofs(a) = NDF;
+    static const ID dofs = [] {
+        ID d(NEN);
+        for (int a = 0; a < NEN; ++a) d(a) = NDF;
+        return d;
+    }();
     return dofs;
 }
 
@@ -143,9 +148,10 @@ int FluidBrick::geometryFault() const {
 }
 
 // ------------------------------------------------------------ integrals
-void FluidBrick::integrate(Integrals& I) const {
-    I = Integrals{};
-    if (!attached) return;
+double FluidBrick::integrate(PorePressureTensors<NEN>& T) const {
+    T = PorePressureTensors<NEN>{};
+    double volume = 0.0;
+    if (!attached) return volume;
     double X[NEN][3];
     gatherCoordinates(X);
     const Points& tables = Points::get();
@@ -155,32 +161,33 @@ void FluidBrick::integrate(Integrals& I) const {
         brick_detail::jacobian<NEN>(tables.dN[g], X, J);
         const double det = brick_detail::det3(J);
         const double w = GaussPoints::weight(g) * det;
-        I.volume += w;
+        volume += w;
         if (!brick_detail::inverse3(J, det, Jinv)) continue;
         for (int a = 0; a < NEN; ++a)
             for (int i = 0; i < 3; ++i)
                 dNdx[a][i] = Jinv[i][0] * tables.dN[g][a][0] + Jinv[i][1] * tables.dN[g][a][1] +
                              Jinv[i][2] * tables.dN[g][a][2];
-        I.T.add(dNdx, tables.N[g], w, unit);
+        T.add(dNdx, tables.N[g], w, unit);
     }
+    return volume;
 }
 
 void FluidBrick::formOnce() {
     if (formed || !attached) return;
-    static Integrals I;
-    integrate(I);
+    PorePressureTensors<NEN> T;
+    integrate(T);
     KFluid = std::make_unique<Matrix>(NDOF, NDOF);
-    Fluid::placeStiffness(1.0, I.T, KFluid->getData());
+    Fluid::placeStiffness(1.0, T, KFluid->getData());
     const double rho = density();
     M = std::make_unique<Matrix>(NDOF, NDOF);
     for (int a = 0; a < NEN; ++a) {
         intN[a] = 0.0;
         for (int i = 0; i < 3; ++i) intGrad[a][i] = 0.0;
         for (int b = 0; b < NEN; ++b) {
-            intN[a] += I.T.Ms[a][b];
-            for (int i = 0; i < 3; ++i) intGrad[a][i] += I.T.Q[a][i][b];
+            intN[a] += T.Ms[a][b];
+            for (int i = 0; i < 3; ++i) intGrad[a][i] += T.Q[a][i][b];
             for (int c = 0; c < 3; ++c)
-                (*M)(dof(a, BrickField::Displacement, c), dof(b, BrickField::Displacement, c)) = rho * I.T.Ms[a][b];
+                (*M)(dof(a, BrickField::Displacement, c), dof(b, BrickField::Displacement, c)) = rho * T.Ms[a][b];
         }
     }
     formed = true;
@@ -195,72 +202,72 @@ static const DTensor2& nodePairs(double (PorePressureTensors<FluidBrick::NEN>::*
 }
 
 const DTensor2& FluidBrick::getMassTensorMs() {
-    static DTensor2 Ms(NEN, NEN, 0.0);
-    static Integrals I;
-    integrate(I);
-    return nodePairs(&PorePressureTensors<NEN>::Ms, I.T, Ms);
+    FluidAnswers& a = answers();
+    integrate(a.integrals);
+    return nodePairs(&PorePressureTensors<NEN>::Ms, a.integrals, a.Ms);
 }
 
 const DTensor2& FluidBrick::getStiffnessTensorH() {
-    static DTensor2 H(NEN, NEN, 0.0);
-    static Integrals I;
-    integrate(I);
-    return nodePairs(&PorePressureTensors<NEN>::H, I.T, H);
+    FluidAnswers& a = answers();
+    integrate(a.integrals);
+    return nodePairs(&PorePressureTensors<NEN>::H, a.integrals, a.H);
 }
 
 const DTensor3& FluidBrick::getStiffnessTensorQ() {
-    static DTensor3 Qt(NEN, 3, NEN, 0.0);
-    static Integrals I;
-    integrate(I);
+    FluidAnswers& answer = answers();
+    integrate(answer.integrals);
     for (int a = 0; a < NEN; ++a)
         for (int i = 0; i < 3; ++i)
-            for (int b = 0; b < NEN; ++b) Qt(a, i, b) = I.T.Q[a][i][b];
-    return Qt;
+            for (int b = 0; b < NEN; ++b) answer.Qt(a, i, b) = answer.integrals.Q[a][i][b];
+    return answer.Qt;
 }
 
-double FluidBrick::ComputeVolume() {
-    static Integrals I;
-    integrate(I);
-    return I.volume;
-}
+double FluidBrick::ComputeVolume() { return integrate(answers().integrals); }
 
 const Matrix& FluidBrick::getKFluid() {
-    static Matrix zero(NDOF, NDOF);
     formOnce();
-    return KFluid ? *KFluid : zero;
+    return KFluid ? *KFluid : answers().zero;
 }
 
 // ------------------------------------------------------------ matrices
-const Matrix& FluidBrick::getTangentStiff() {
-    Matrix& K = tangent();
-    K = getKFluid();
-    std::cout << "I am verifying tensor K\n" << K << "\n";
-    return K;
-}
-
-const Matrix& FluidBrick::getInitialStiff() {
-    if (!initialStiffness) {
-        const Matrix& K = getTangentStiff();
-        if (!attached) return K;
-        initialStiffness = std::make_unique<Matrix>(K);
-    }
-    return *initialStiffness;
-}
-
-const Matrix& FluidBrick::getDamp() {
-    static Matrix C(NDOF, NDOF);
-    return C;
-}
-
-const Matrix& FluidBrick::getMass() {
-    static Matrix zero(NDOF, NDOF);
+int FluidBrick::formTangent(Matrix& out, ElementWork&) {
     formOnce();
-    if (!M) return zero;
+    if (KFluid)
+        out = *KFluid;
+    else
+        out.Zero();
+    std::cout << "I am verifying tensor K\n" << out << "\n";
+    return 0;
+}
+
+int FluidBrick::formInitialTangent(Matrix& out, ElementWork& work) {
+    if (initialStiffness) {
+        out = *initialStiffness;
+        return 0;
+    }
+    formTangent(out, work);
+    if (attached) initialStiffness = std::make_unique<Matrix>(out);
+    return 0;
+}
+
+int FluidBrick::formDamping(Matrix& out, ElementWork&) {
+    out.Zero();
+    return 0;
+}
+
+const Matrix& FluidBrick::massOrZero(ElementWork& work) {
+    formOnce();
+    if (!M) return answers(work).zero;
     if (!massTraced) {
         std::cout << "I am verifying tensor M\n" << *M << "\n";
         massTraced = true;
     }
     return *M;
+}
+
+int FluidBrick::formMass(Matrix& out, ElementWork& work) {
+    out = massOrZero(work);
+    return 0;
 }
 
 int FluidBrick::CheckMesh(std::ostream& checkFile) {
@@ -279,7 +286,10 @@ int FluidBrick::CheckMesh(std::ostream& checkFile) {
 }
 
 const Matrix& FluidBrick::getGaussCoordinates() {
-    static Matrix points(NGP, 3);
+    struct Points3 {
+        Matrix points{NGP, 3};
+    };
+    Matrix& points = ElementWork::ofThisThread().scratch<Points3>().points;
     points.Zero();
     if (!attached) return points;
     double X[NEN][3];
@@ -316,7 +326,7 @@ void FluidBrick::zeroLoad() {
 }
 
 const Vector& FluidBrick::getBodyForce(double loadFactor, const Vector& data) {
-    static Vector bforce(NDOF);
+    Vector& bforce = answers().body;
     bforce.Zero();
     formOnce();
     const double rho = density();
@@ -333,13 +343,17 @@ const Vector& FluidBrick::getBodyForce(double loadFactor, const Vector& data) {
 }
 
 const Vector& FluidBrick::getSurfaceForceDeformingMotion(double loadFactor, const Vector& data) {
-    Vector& F = faceForce();
+    Vector& F = answers().face;
+    formSurfaceForce(loadFactor, data, F);
+    return F;
+}
+
+void FluidBrick::formSurfaceForce(double loadFactor, const Vector& data, Vector& F) {
     F.Zero();
-    auto fault = [&](const char* what) -> const Vector& {
+    auto fault = [&](const char* what) {
         std::cerr << "\n" << name << what << " (element " << getTag() << "); the step fails\n";
         loadFault = true;
         F.Zero();
-        return F;
     };
     if (data.size() != 16) return fault("::getSurfaceForce  the load gives no face motion: its motion could not be gathered");
     if (!attached) return fault("::getSurfaceForce  the element has no nodes attached");
@@ -387,7 +401,6 @@ const Vector& FluidBrick::getSurfaceForceDeformingMotion(double loadFactor, cons
                   << F(dof(n, BrickField::PorePressure, 0)) << "\n";
     }
     std::cout << "Finish calculating for one boundary deforming force... " << std::endl;
-    return F;
 }
 
 int FluidBrick::addLoad(ElementalLoad* load, double loadFactor) {
@@ -415,18 +428,19 @@ int FluidBrick::addInertiaLoadToUnbalance(const Vector&) {
     return -1;
 }
 
-const Vector& FluidBrick::getResistingForce() {
-    Vector& P = force();
+int FluidBrick::formResistingForce(Vector& P, ElementWork& work) {
     P.Zero();
-    if (!attached) return P;
-    static Vector U(NDOF);
+    if (!attached) return 0;
+    double values[NDOF];
+    Vector U(values, NDOF);
     for (int a = 0; a < NEN; ++a) {
         const Vector& u = theNodes[a]->getTrialDisp();
         for (int d = 0; d < NDF; ++d) U(NDF * a + d) = u(d);
     }
     P.addMatrixVector(0.0, getKFluid(), U, 1.0);
     P.addVector(1.0, Q, -1.0);
-    if (implicitLoads.empty()) return P;
+    if (implicitLoads.empty()) return 0;
+    Vector& F = answers(work).face;
     for (auto it = implicitLoads.begin(); it != implicitLoads.end();) {
         // A load removed from the model since it registered acts no more.
         if (!BrickSurfaceLoadImplicitSolidFluidInterface::alive(it->first, it->second)) {
@@ -442,26 +456,27 @@ const Vector& FluidBrick::getResistingForce() {
             std::cerr << name
                       << "::getResistingForce() - Something wrong with implicit solid fluid interaction surface load. "
                       << std::endl;
-        P.addVector(1.0, getSurfaceForceDeformingMotion(1.0, data), 1.0);
+        formSurfaceForce(1.0, data, F);
+        P.addVector(1.0, F, 1.0);
     }
     std::cout << "I am getting calling at line 1998 ..." << std::endl;
-    return P;
+    return 0;
 }
 
-const Vector& FluidBrick::getResistingForceIncInertia() {
+int FluidBrick::formResistingForceIncInertia(Vector& P, ElementWork& work) {
     std::cout << "getResistingForceIncInertia I am verifying vector Q" << Q << "\n";
-    getResistingForce();
-    Vector& P = force();
+    formResistingForce(P, work);
     if (attached) {
-        static Vector a(NDOF);
+        double values[NDOF];
+        Vector a(values, NDOF);
         for (int n = 0; n < NEN; ++n) {
             const Vector& accel = theNodes[n]->getTrialAccel();
             for (int d = 0; d < NDF; ++d) a(NDF * n + d) = accel(d);
         }
-        P.addMatrixVector(1.0, getMass(), a, 1.0);
+        P.addMatrixVector(1.0, massOrZero(work), a, 1.0);
     }
     std::cout << "I am verify resisting force: " << P << "\n";
-    return P;
+    return 0;
 }
 
 // ------------------------------------------------------------ records

@@ -45,9 +45,9 @@ class Node;
 // interpolated motion and n the outward normal. A surface pressure (80000)
 // does not act on this element.
 //
-// Matrices and vectors returned by reference live in storage of the class
-// and stay valid until the next call of the same operation on any element of
-// the class. The element writes trace lines on standard output when it forms
+// The element forms its matrices and forces into storage the caller owns;
+// the auxiliary queries returning by reference answer in the calling
+// thread's work, valid until its next such query. The element writes trace lines on standard output when it forms
 // its mass or tangent, receives a load, and computes a face force or a
 // resisting force with inertia.
 class EightNodeBrick_fluid_incompressible_up : public Element {
@@ -108,17 +108,20 @@ public:
     // application could not be applied, so that the step fails.
     int update() override;
 
-    const Matrix& getTangentStiff() override;
-    const Matrix& getInitialStiff() override;
-    const Matrix& getDamp() override;
-    const Matrix& getMass() override;
+    // The tangent is K_fluid (traced on standard output at each forming), the
+    // initial tangent the tangent formed first once attached, the damping
+    // zero; the mass is rho Ms on the displacements.
+    int formTangent(Matrix& out, ElementWork& work) override;
+    int formInitialTangent(Matrix& out, ElementWork& work) override;
+    int formDamping(Matrix& out, ElementWork& work) override;
+    int formMass(Matrix& out, ElementWork& work) override;
     bool hasSymmetricTangent() const override { return false; }
 
     void zeroLoad() override;
     int addLoad(ElementalLoad* load, double loadFactor) override;
     int addInertiaLoadToUnbalance(const Vector& accel) override;
-    const Vector& getResistingForce() override;
-    const Vector& getResistingForceIncInertia() override;
+    int formResistingForce(Vector& out, ElementWork& work) override;
+    int formResistingForceIncInertia(Vector& out, ElementWork& work) override;
     int CheckMesh(std::ostream& checkFile) override;
     const std::vector<float>& getGaussOutput() override;
 
@@ -130,8 +133,8 @@ public:
     void Print(std::ostream& s, int flag = 0) override;
     std::string getElementName() const override { return name; }
 
-    // The element's integrals, each in a class-wide tensor overwritten by
-    // the next call on any element: Ms(a, b) = int N_a N_b dV, Q(a, i, b) =
+    // The element's integrals, each in a tensor of the calling thread's
+    // work overwritten by the next such call on that thread: Ms(a, b) = int N_a N_b dV, Q(a, i, b) =
     // int dN_a/dx_i N_b dV, H(a, b) = int grad N_a . grad N_b dV.
     const DTensor2& getMassTensorMs();
     const DTensor3& getStiffnessTensorQ();
@@ -142,6 +145,7 @@ public:
     // The face force of a type 28 or 29 load's data; zeros after a message
     // (and the step fails) when the data are not four nodes of one face of
     // this element with their motions.
+    // The body force and the face force answer in the calling thread's work.
     const Vector& getSurfaceForceDeformingMotion(double loadFactor, const Vector& data);
     // The local node (0 to 7) of a node tag, or -1.
     int localIndex(int nodeTag) const;
@@ -150,13 +154,14 @@ public:
     int faceOf(const std::array<int, 4>& tags) const;
 
 private:
-    struct Integrals {
-        PorePressureTensors<NEN> T;  // Ms, Q and H (unit permeability)
-        double volume = 0.0;
-    };
-    // Integrates over the 125 points from the nodes' coordinates (zeros when
-    // not attached; a point with a singular Jacobian adds nothing).
-    void integrate(Integrals& I) const;
+    // Integrates Ms, Q and H (unit permeability) over the 125 points from
+    // the nodes' coordinates and returns the volume (zeros when not
+    // attached; a point with a singular Jacobian adds nothing).
+    double integrate(PorePressureTensors<NEN>& T) const;
+    // The face force of a load's data into F (see getSurfaceForceDeformingMotion).
+    void formSurfaceForce(double loadFactor, const Vector& data, Vector& F);
+    // The mass, or zeros when it cannot be formed (work lends them).
+    const Matrix& massOrZero(ElementWork& work);
     // Forms K_fluid, the body-force integrals and the mass once.
     void formOnce();
     void gatherCoordinates(double (&X)[NEN][3]) const;

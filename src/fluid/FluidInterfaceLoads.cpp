@@ -14,17 +14,14 @@
 VESK_REGISTER(ElementalLoad, BrickSurfaceLoadFluidDeformingMotion, 28);
 VESK_REGISTER(ElementalLoad, BrickSurfaceLoadImplicitSolidFluidInterface, 29);
 
-Vector FluidFaceMotionLoad::none;
-Vector BrickSurfaceLoadFluidDeformingMotion::shared(16);
-Vector BrickSurfaceLoadImplicitSolidFluidInterface::shared(16);
+const Vector FluidFaceMotionLoad::none;
 
 // ---------------------------------------------------------------- face part
 FluidFaceMotionLoad::FluidFaceMotionLoad(int tag, int classTag, const ID& elementTags,
-                                         const std::array<int, 4>& nodes, Vector& sharedData)
-    : ElementalLoad(tag, classTag, elementTags), nodeTags(nodes), data(&sharedData) {}
+                                         const std::array<int, 4>& nodes)
+    : ElementalLoad(tag, classTag, elementTags), nodeTags(nodes) {}
 
-FluidFaceMotionLoad::FluidFaceMotionLoad(int classTag, Vector& sharedData)
-    : ElementalLoad(0, classTag), data(&sharedData) {}
+FluidFaceMotionLoad::FluidFaceMotionLoad(int classTag) : ElementalLoad(0, classTag) {}
 
 void FluidFaceMotionLoad::clearMotion() {
     for (auto& node : accel) node[0] = node[1] = node[2] = 0.0;
@@ -34,10 +31,10 @@ const Vector& FluidFaceMotionLoad::fill(int& type) {
     type = getClassTag();
     if (failed) return none;
     for (int i = 0; i < 4; ++i) {
-        (*data)(i) = nodeTags[i];
-        for (int c = 0; c < 3; ++c) (*data)(4 + 3 * i + c) = accel[i][c];
+        data(i) = nodeTags[i];
+        for (int c = 0; c < 3; ++c) data(4 + 3 * i + c) = accel[i][c];
     }
-    return *data;
+    return data;
 }
 
 void FluidFaceMotionLoad::printHeader(std::ostream& s, const char* name) {
@@ -72,14 +69,14 @@ using DeformingMotion = BrickSurfaceLoadFluidDeformingMotion;
 
 DeformingMotion::BrickSurfaceLoadFluidDeformingMotion(int tag, const ID& elementTags, int n1, int n2, int n3,
                                                       int n4)
-    : FluidFaceMotionLoad(tag, classTag, elementTags, {n1, n2, n3, n4}, shared) {}
+    : FluidFaceMotionLoad(tag, classTag, elementTags, {n1, n2, n3, n4}) {}
 
 DeformingMotion::BrickSurfaceLoadFluidDeformingMotion(int tag, const ID& elementTags, int n1, int n2, int n3,
                                                       int n4, const std::array<int, 12>& motionPatterns)
-    : FluidFaceMotionLoad(tag, classTag, elementTags, {n1, n2, n3, n4}, shared),
+    : FluidFaceMotionLoad(tag, classTag, elementTags, {n1, n2, n3, n4}),
       patterns(motionPatterns), fromNodes(false) {}
 
-DeformingMotion::BrickSurfaceLoadFluidDeformingMotion() : FluidFaceMotionLoad(classTag, shared) {}
+DeformingMotion::BrickSurfaceLoadFluidDeformingMotion() : FluidFaceMotionLoad(classTag) {}
 
 bool DeformingMotion::takeMotion(int i, int c, int p, double time, bool& missingMotion) {
     Domain* domain = getDomain();
@@ -193,13 +190,13 @@ std::uint64_t nextSerial() {
 
 ImplicitInterface::BrickSurfaceLoadImplicitSolidFluidInterface(int tag, const ID& elementTags, int n1, int n2,
                                                                int n3, int n4)
-    : FluidFaceMotionLoad(tag, classTag, elementTags, {n1, n2, n3, n4}, shared),
+    : FluidFaceMotionLoad(tag, classTag, elementTags, {n1, n2, n3, n4}),
       serial(nextSerial()) {
     liveInterfaceLoads()[this] = serial;
 }
 
 ImplicitInterface::BrickSurfaceLoadImplicitSolidFluidInterface()
-    : FluidFaceMotionLoad(classTag, shared), serial(nextSerial()) {
+    : FluidFaceMotionLoad(classTag), serial(nextSerial()) {
     liveInterfaceLoads()[this] = serial;
 }
 

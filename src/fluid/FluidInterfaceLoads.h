@@ -10,8 +10,8 @@
 // The motion of the four nodes of one face of the incompressible fluid brick,
 // handed to the brick as a load: getData gives the four node tags (as
 // doubles) and then, node by node in the order given, the x, y and z
-// accelerations last gathered (16 entries, in a vector shared by the loads of
-// one class). A load whose gathering failed (a ground motion or a face node
+// accelerations last gathered (16 entries, in a vector of the load's own,
+// valid until its next getData). A load whose gathering failed (a ground motion or a face node
 // missing) gives an empty vector until it gathers again: the element then
 // fails the step with its message instead of acting on stale motion.
 class FluidFaceMotionLoad : public ElementalLoad {
@@ -22,9 +22,8 @@ public:
     bool gatherFailed() const { return failed; }
 
 protected:
-    FluidFaceMotionLoad(int tag, int classTag, const ID& elementTags, const std::array<int, 4>& nodes,
-                        Vector& shared);
-    FluidFaceMotionLoad(int classTag, Vector& shared);
+    FluidFaceMotionLoad(int tag, int classTag, const ID& elementTags, const std::array<int, 4>& nodes);
+    explicit FluidFaceMotionLoad(int classTag);
 
     const Vector& fill(int& type);
     // Record: the elemental-load part, then an ID of the four face nodes.
@@ -38,8 +37,8 @@ protected:
     bool failed = false;
 
 private:
-    Vector* data;
-    static Vector none;
+    Vector data{16};
+    static const Vector none;
 };
 
 // Ground accelerations at the face nodes, taken either from the imposed
@@ -73,7 +72,6 @@ private:
 
     std::array<int, 12> patterns{};
     bool fromNodes = true;
-    static Vector shared;
 };
 
 // The face nodes' current trial accelerations. Once applied, the load is
@@ -103,7 +101,6 @@ public:
 
 private:
     std::uint64_t serial;
-    static Vector shared;
 };
 
 #endif

@@ -364,11 +364,10 @@ Vector StochasticTruss::getForce() {
 int StochasticTruss::CheckMesh(std::ostream& s) { return checkTrussMesh(s, area); }
 
 const std::vector<float>& StochasticTruss::getElementOutput() {
-    static std::vector<float> outputs(2);
+    static const std::vector<float> outputs(2, 0.0f);
     std::cout << "StochasticTruss::getElementOutput()- Error:: By design stochastic truss element should not have "
                  "elemental outputs. This function should not be called!!"
               << std::endl;
-    outputs[0] = outputs[1] = 0.0f;
     return outputs;
 }
 

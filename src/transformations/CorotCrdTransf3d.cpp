@@ -30,7 +30,9 @@ struct TpEntry {
 };
 constexpr TpEntry Tp[] = {{0, 6, 1.0}, {1, 1, 1.0}, {2, 4, 1.0}, {3, 2, -1.0}, {4, 5, -1.0}, {5, 0, -1.0}, {5, 3, 1.0}};
 
-// Results of the class, made on first use.
+// Results of the class, one set per thread, made on its first use there:
+// a result stays valid until the next call on that thread, and
+// transformations used on different threads do not meet.
 struct Results {
     Vector ub = Vector(6);
     Vector Dub = Vector(6);
@@ -47,7 +49,7 @@ struct Results {
 };
 
 Results& results() {
-    static Results storage;
+    thread_local Results storage;
     return storage;
 }
 

@@ -36,8 +36,10 @@ inline double entryValue(const CompatibilityEntry& e, double oneOverL) { return 
 // index p0Local[k] (axial at I; local y at I and J; local z at I and J).
 constexpr int p0Local[5] = {0, 1, 7, 2, 8};
 
-// Results and work storage of the class, one set per instantiation, made
-// on first use.
+// Results and work storage of the class, one set per instantiation and
+// thread, made on its first use there: a result stays valid until the next
+// call on that thread, and transformations used on different threads do
+// not meet.
 template <class G>
 struct Shared {
     Vector ubTrial = Vector(6);
@@ -56,7 +58,7 @@ struct Shared {
 
 template <class G>
 Shared<G>& shared() {
-    static Shared<G> storage;
+    thread_local Shared<G> storage;
     return storage;
 }
 

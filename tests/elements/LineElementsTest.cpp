@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "FormedInTurn.h"
 #include "domain/Domain.h"
 #include "domain/Node.h"
 #include "elements/beams/AxialLink.h"
@@ -122,6 +123,36 @@ TEST(LineElements, RigidTranslationGivesNoForceAndTheMatricesAreSymmetric) {
             for (int j = 0; j < 6; ++j) Ku += K(i, j) * u(j % 3);
             EXPECT_NEAR(Ku, 0.0, 1e-9 * std::fabs(K(0, 0)) + 1e-9) << i;
         }
+    }
+}
+
+// Two elements of each class, of other lengths, directions and states,
+// formed in turn with one work give what each gives alone: neither finds the
+// other's results in storage it answers in.
+TEST(LineElements, TwoElementsOfAClassFormedInTurnGiveWhatEachGivesAlone) {
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        // The second element longer and, but for the column, turned.
+        const double x2b[3] = {2.0 * kind.x2[1], 0.5 * kind.x2[0], 3.0 * kind.x2[2]};
+        LineModel a(origin, kind.x2, 3, 3), b(origin, x2b, 3, 3);
+        ASSERT_EQ(a.add(kind.make()), 0);
+        ASSERT_EQ(b.add(kind.make()), 0);
+        a.state(2, vec({1e-3, -2e-3, 3e-3}), vec({0.1, 0.2, -0.3}), vec({1.0, -2.0, 0.5}));
+        b.state(2, vec({-4e-3, 1e-3, 2e-3}), vec({-0.2, 0.4, 0.1}), vec({0.3, 2.0, -1.5}));
+        ASSERT_EQ(a.element->update(), 0);
+        ASSERT_EQ(b.element->update(), 0);
+        const formed_in_turn::Formed aloneA = formed_in_turn::formAlone(*a.element);
+        const formed_in_turn::Formed aloneB = formed_in_turn::formAlone(*b.element);
+        EXPECT_FALSE(aloneA.K == aloneB.K && aloneA.M == aloneB.M && aloneA.C == aloneB.C && aloneA.F == aloneB.F &&
+                     aloneA.FI == aloneB.FI)
+            << "the two elements must differ";
+        ElementWork shared;
+        const formed_in_turn::Formed a1 = formed_in_turn::form(*a.element, shared);
+        const formed_in_turn::Formed b1 = formed_in_turn::form(*b.element, shared);
+        const formed_in_turn::Formed a2 = formed_in_turn::form(*a.element, shared);
+        formed_in_turn::expectSame(a1, aloneA, "first element, first turn");
+        formed_in_turn::expectSame(b1, aloneB, "second element, after the first");
+        formed_in_turn::expectSame(a2, aloneA, "first element, after the second");
     }
 }
 

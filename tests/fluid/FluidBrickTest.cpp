@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "ConsoleCapture.h"
+#include "FormedInTurn.h"
 #include "RestartChannels.h"
 #include "domain/Domain.h"
 #include "domain/ElementSelfWeight.h"
@@ -404,6 +405,60 @@ TEST(FluidBrick, LoadTypesItDoesNotTakeAreRefusedAndAnInterfaceLoadActsUntilRemo
         capture.finish();
         EXPECT_NE(capture.err.find("load type " + std::to_string(unknown)), std::string::npos);
     }
+}
+
+// Two fluid bricks of different size and trial state formed in turn with one
+// work give what each gives alone; each mass is its own rho V on each
+// displacement direction and, with no load, each force is its K u.
+TEST(FluidBrick, TwoBricksFormedInTurnGiveWhatEachGivesAlone) {
+    const double edges[2] = {1.0, 2.5};
+    OneBrick small(cube(edges[0])), large(cube(edges[1], {4.0, 0.0, -1.0}));
+    OneBrick* bricks[2] = {&small, &large};
+    for (int e = 0; e < 2; ++e)
+        for (int a = 0; a < 8; ++a) {
+            Vector u(4);
+            for (int d = 0; d < 4; ++d) u(d) = 1e-3 * (e + 1) * (a + 1) * (d % 2 == 0 ? 1.0 : -0.5) + (d == 3 ? 10.0 * a : 0.0);
+            bricks[e]->domain.getNode(101 + a)->setTrialDisp(u);
+        }
+    ConsoleCapture quiet;
+    const auto [first, second] = formed_in_turn::expectFormedInTurnAsAlone(*small.brick, *large.brick);
+    quiet.finish();
+    const double rho = 0.7 * 1000.0 + 0.3 * 1.2;
+    const formed_in_turn::Formed* formed[2] = {&first, &second};
+    for (int e = 0; e < 2; ++e) {
+        const Matrix& M = formed[e]->M;
+        const double V = edges[e] * edges[e] * edges[e];
+        for (int c = 0; c < 3; ++c) {
+            double sum = 0.0;
+            for (int a = 0; a < 8; ++a)
+                for (int b = 0; b < 8; ++b) sum += M(4 * a + c, 4 * b + c);
+            EXPECT_NEAR(sum, rho * V, 1e-9 * rho * V) << "brick " << e << ", direction " << c;
+        }
+        Vector u(32);
+        for (int a = 0; a < 8; ++a) {
+            const Vector& d = bricks[e]->domain.getNode(101 + a)->getTrialDisp();
+            for (int k = 0; k < 4; ++k) u(4 * a + k) = d(k);
+        }
+        Vector Ku(32);
+        Ku.addMatrixVector(0.0, formed[e]->K, u, 1.0);
+        for (int r = 0; r < 32; ++r) EXPECT_NEAR(formed[e]->F(r), Ku(r), 1e-9 * (1.0 + std::fabs(Ku(r)))) << r;
+    }
+}
+
+// Each face-motion load hands over its own data: a second load's getData
+// leaves what the first handed over as it was.
+TEST(FluidFaceLoads, EachLoadHandsOverDataOfItsOwn) {
+    ID elements(1);
+    elements(0) = 1;
+    BrickSurfaceLoadFluidDeformingMotion first(1, elements, 101, 102, 103, 104);
+    BrickSurfaceLoadFluidDeformingMotion second(2, elements, 105, 106, 107, 108);
+    BrickSurfaceLoadImplicitSolidFluidInterface third(3, elements, 104, 103, 107, 108);
+    int type = 0;
+    const Vector& a = first.getData(type, 1.0);
+    second.getData(type, 1.0);
+    third.getData(type, 1.0);
+    ASSERT_EQ(a.size(), 16);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(a(i), 101 + i);
 }
 
 }  // namespace

@@ -9,18 +9,6 @@
 
 namespace {
 
-// Storage of one link class: result matrices and the output vector, valid
-// until the next call of the same operation on any link of the class.
-template <class Law>
-struct LinkShared {
-    Matrix K{6, 6}, Kinit{6, 6}, C{6, 6}, M{6, 6};
-    std::vector<float> output = std::vector<float>(5, 0.0f);
-    static LinkShared& get() {
-        static LinkShared shared;
-        return shared;
-    }
-};
-
 void toMatrix(const double a[3][3], Matrix& m) {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) m(i, j) = a[i][j];
@@ -67,56 +55,55 @@ int AxialLink<Law>::attachNodes(Domain* domain) {
     DomainComponent::setDomain(domain);
     isAttached = true;
     Law::locals(constants, K_local, C_local);
-    resisting_force.Zero();
     return 0;
 }
 
 template <class Law>
-const Matrix& AxialLink<Law>::global(Matrix& m, const double local[3][3]) {
+int AxialLink<Law>::global(Matrix& m, const double local[3][3]) {
     m.Zero();
     if (attached()) addBtLB(m, local, 3);
-    return m;
+    return 0;
 }
 
 template <class Law>
-const Matrix& AxialLink<Law>::getTangentStiff() {
-    return global(LinkShared<Law>::get().K, K_local);
+int AxialLink<Law>::formTangent(Matrix& out, ElementWork&) {
+    return global(out, K_local);
 }
 
 template <class Law>
-const Matrix& AxialLink<Law>::getInitialStiff() {
-    return global(LinkShared<Law>::get().Kinit, K_local);
+int AxialLink<Law>::formInitialTangent(Matrix& out, ElementWork&) {
+    return global(out, K_local);
 }
 
 template <class Law>
-const Matrix& AxialLink<Law>::getDamp() {
-    return global(LinkShared<Law>::get().C, C_local);
+int AxialLink<Law>::formDamping(Matrix& out, ElementWork&) {
+    return global(out, C_local);
 }
 
 template <class Law>
-const Matrix& AxialLink<Law>::getMass() {
+int AxialLink<Law>::formMass(Matrix& out, ElementWork&) {
     double M_local[3][3];
     Law::massMatrix(constants, M_local);
-    return global(LinkShared<Law>::get().M, M_local);
+    return global(out, M_local);
 }
 
 template <class Law>
-const Vector& AxialLink<Law>::getResistingForce() {
+int AxialLink<Law>::formResistingForce(Vector& resisting_force, ElementWork&) {
     resisting_force.Zero();
-    if (!attached()) return resisting_force;
+    if (!attached()) return 0;
     double rel[3], R[3];
     relative(&Node::getTrialDisp, rel);
     for (int i = 0; i < 3; ++i) R[i] = K_local[i][0] * rel[0] + K_local[i][1] * rel[1] + K_local[i][2] * rel[2];
     axial_deformation = rel[2];
     axial_force = R[2];
     addBtR(resisting_force, R, 3);
-    return resisting_force;
+    return 0;
 }
 
 template <class Law>
-const Vector& AxialLink<Law>::getResistingForceIncInertia() {
-    getResistingForce();
-    if (!attached()) return resisting_force;
+int AxialLink<Law>::formResistingForceIncInertia(Vector& resisting_force, ElementWork& work) {
+    formResistingForce(resisting_force, work);
+    if (!attached()) return 0;
     double rel[3], R[3], rateLocal[3][3];
     relative(Law::rate, rel);
     Law::rateMatrix(constants, C_local, rateLocal);
@@ -127,12 +114,12 @@ const Vector& AxialLink<Law>::getResistingForceIncInertia() {
     addBtR(resisting_force, R, 3);
     if (getDamping_a0() != 0.0 || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0)
         resisting_force.addVector(1.0, getRayleighDampingForces(), 1.0);
-    return resisting_force;
+    return 0;
 }
 
 template <class Law>
 const std::vector<float>& AxialLink<Law>::getElementOutput() {
-    std::vector<float>& out = LinkShared<Law>::get().output;
+    std::vector<float>& out = output;
     out[0] = static_cast<float>(axial_deformation);
     out[1] = static_cast<float>(axial_rate);
     out[2] = static_cast<float>(axial_force);
@@ -154,9 +141,9 @@ int AxialLink<Law>::sendSelf(int commitTag, Channel& channel) {
                   << std::endl;
         return -1;
     };
-    static ID idData(1);
-    static Vector floatData(Law::constants);
-    static Matrix B(3, 6), K(3, 3), C(3, 3);
+    ID idData(1);
+    Vector floatData(Law::constants);
+    Matrix B(3, 6), K(3, 3), C(3, 3);
     idData(0) = getTag();
     for (int i = 0; i < Law::constants; ++i) floatData(i) = constants[i];
     for (int r = 0; r < 3; ++r)

@@ -45,16 +45,16 @@ public:
     int revertToStart() override { return 0; }
     int update() override { return 0; }
 
-    const Matrix& getTangentStiff() override;
-    const Matrix& getInitialStiff() override;
-    const Matrix& getDamp() override;
-    const Matrix& getMass() override;
+    int formTangent(Matrix& out, ElementWork& work) override;
+    int formInitialTangent(Matrix& out, ElementWork& work) override;
+    int formDamping(Matrix& out, ElementWork& work) override;
+    int formMass(Matrix& out, ElementWork& work) override;
 
     void zeroLoad() override {}
     int addLoad(ElementalLoad*, double) override { return 0; }
     int addInertiaLoadToUnbalance(const Vector&) override { return 0; }
-    const Vector& getResistingForce() override;
-    const Vector& getResistingForceIncInertia() override;
+    int formResistingForce(Vector& out, ElementWork& work) override;
+    int formResistingForceIncInertia(Vector& out, ElementWork& work) override;
 
     int CheckMesh(std::ostream&) override { return 0; }
     const std::vector<float>& getElementOutput() override;
@@ -70,13 +70,13 @@ public:
     double axialForce() const { return axial_force; }
 
 private:
-    // Bᵀ local B into the class's matrix m (zeroed first).
-    const Matrix& global(Matrix& m, const double local[3][3]);
+    // Bᵀ local B into m (zeroed first).
+    int global(Matrix& m, const double local[3][3]);
 
     double constants[Law::constants] = {};
     double K_local[3][3] = {};
     double C_local[3][3] = {};
-    Vector resisting_force{6};
+    std::vector<float> output = std::vector<float>(numberOfOutputs, 0.0f);
     double axial_deformation = 0.0;
     double axial_rate = 0.0;
     double axial_force = 0.0;

@@ -1,11 +1,13 @@
 #include "elements/beams/DispBeamColumn3d.h"
 
+#include <atomic>
 #include <cmath>
 #include <iostream>
 
 #include "domain/BeamLoads.h"
 #include "domain/Channel.h"
 #include "domain/ElementSelfWeight.h"
+#include "domain/ElementWork.h"
 #include "domain/ElementalLoad.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
@@ -49,8 +51,9 @@ inline Row rowOf(int code, double xi) {
     return r;
 }
 
-// Results and work storage of all beam-columns; valid until the next call
-// on any of them.
+// Results and work storage of the beam-columns, one set per thread (in the
+// thread's element work); valid until the next call on any of them on that
+// thread.
 struct Shared {
     Matrix K = Matrix(12, 12);
     Vector P = Vector(12);
@@ -65,10 +68,7 @@ struct Shared {
     std::vector<float> energyTotal = std::vector<float>(5, 0.0f);
     Vector data = Vector(14);
 };
-Shared& shared() {
-    static Shared s;
-    return s;
-}
+Shared& shared() { return ElementWork::ofThisThread().scratch<Shared>(); }
 
 const Matrix& keep(const Matrix& m) {
     Matrix& K = shared().K;
@@ -324,23 +324,21 @@ void DispBeamColumn3d::massProperties(double& A, double& Iz, double& Iy, double&
     A = Iz = Iy = J = 0.0;
     SectionForceDeformation& section = *theSections[0];
     if (!section.givesCrossSectionArea()) {
-        static bool said = false;
-        if (!said)
+        static std::atomic<bool> said{false};
+        if (!said.exchange(true))
             std::cerr << "DispBeamColumn3d: a section of class tag " << section.getClassTag()
                       << " gives no cross-section area; beam-columns on it have no mass (said once)" << std::endl;
-        said = true;
         return;
     }
     A = section.getCrossSectionArea();
     if (cMass == 0) return;
     if (!section.givesMomentsOfInertia()) {
-        static bool said = false;
-        if (!said)
+        static std::atomic<bool> said{false};
+        if (!said.exchange(true))
             std::cerr << "DispBeamColumn3d: a section of class tag " << section.getClassTag()
                       << " gives no moments of inertia; the consistent mass of beam-columns on it has no rotary and"
                          " torsional inertia (said once)"
                       << std::endl;
-        said = true;
         return;
     }
     const Vector& I = section.getSectionMomentOfInertia();

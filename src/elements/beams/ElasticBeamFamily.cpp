@@ -8,6 +8,7 @@
 #include "domain/Channel.h"
 #include "domain/Domain.h"
 #include "domain/ElementSelfWeight.h"
+#include "domain/ElementWork.h"
 #include "domain/ElementalLoad.h"
 #include "domain/Node.h"
 #include "elements/beams/SixDofBeam.h"
@@ -71,7 +72,8 @@ void EulerBernoulliBeam::stiffness(const ElasticBeamConstants& c, double L, doub
 }
 
 void EulerBernoulliBeam::mass(const ElasticBeamConstants& c, double L, double (&m)[12][12]) {
-    static Matrix local(12, 12);
+    double values[144];
+    Matrix local(values, 12, 12);
     SixDofBeam::consistentMass(c.rho * c.A * L, L, c.A, c.Iz, c.Iy, c.Jx, local);
     for (int i = 0; i < 12; ++i)
         for (int j = 0; j < 12; ++j) m[i][j] = local(i, j);
@@ -163,7 +165,7 @@ void PinnedFixedBeam::mass(const ElasticBeamConstants& c, double L, double (&m)[
         for (double& v : row) v *= f;
 }
 
-// ---------------------------------------------------------------- class-wide storage
+// ---------------------------------------------------------------- storage of the thread
 
 namespace {
 
@@ -183,10 +185,11 @@ struct Shared {
     Matrix R = Matrix(3, 3);
 };
 
+// Results and record work of one class, one set per thread (in the
+// thread's element work), valid until the next such call on that thread.
 template <class Kind>
 Shared<Kind>& shared() {
-    static Shared<Kind> s;
-    return s;
+    return ElementWork::ofThisThread().scratch<Shared<Kind>>();
 }
 
 // Writes record items in order until the channel refuses one: that item's

@@ -8,13 +8,15 @@
 
 #include "domain/BeamLoads.h"
 #include "domain/Channel.h"
+#include "domain/ElementWork.h"
 #include "domain/ElementalLoad.h"
 #include "domain/Node.h"
 #include "elements/beams/BeamEnds.h"
 
 namespace {
-// Results and work storage of all lumped-mass beams; a result stays valid
-// until the next call of the same operation on any of them.
+// Results and work storage of the lumped-mass beams, one set per thread (in
+// the thread's element work); a result stays valid until the next call of
+// the same operation on any of them on that thread.
 struct Shared {
     Matrix kb = Matrix(6, 6);
     Matrix tangent = Matrix(12, 12);
@@ -27,10 +29,7 @@ struct Shared {
     Matrix R = Matrix(3, 3);
     std::vector<float> output = std::vector<float>(ElasticBeamLumpedMass::numberOfOutputs, 0.0f);
 };
-Shared& shared() {
-    static Shared s;
-    return s;
-}
+Shared& shared() { return ElementWork::ofThisThread().scratch<Shared>(); }
 constexpr const char* className = "ElasticBeamLumpedMass";
 
 Vector three(const double (&v)[3]) {

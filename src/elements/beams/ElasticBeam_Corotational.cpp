@@ -3,12 +3,14 @@
 #include <iostream>
 
 #include "domain/Channel.h"
-#include "domain/ElementalLoad.h"
 #include "domain/ElementSelfWeight.h"
+#include "domain/ElementWork.h"
+#include "domain/ElementalLoad.h"
 #include "domain/Node.h"
 
 namespace {
-// Results of all corotational beams; valid until the next call on any of them.
+// Results of the corotational beams, one set per thread (in the thread's
+// element work); valid until the next call on any of them on that thread.
 struct Shared {
     Matrix kb = Matrix(6, 6);
     Vector q = Vector(6);
@@ -20,10 +22,7 @@ struct Shared {
     Vector dampingParameters = Vector(4);
     std::vector<float> output = std::vector<float>(ElasticBeam_Corotational::numberOfOutputs, 0.0f);
 };
-Shared& shared() {
-    static Shared s;
-    return s;
-}
+Shared& shared() { return ElementWork::ofThisThread().scratch<Shared>(); }
 constexpr const char* className = "ElasticBeam_Corotational";
 
 Vector three(double x, double y, double z) {

@@ -5,6 +5,7 @@
 
 #include "domain/Channel.h"
 #include "domain/Domain.h"
+#include "domain/ElementWork.h"
 #include "domain/ElementalLoad.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
@@ -13,15 +14,13 @@ namespace {
 constexpr int loadTypeSelfWeight = 300000;
 constexpr double machineEpsilon = 2.220446049250313e-16;
 
-// Results of all bearings; valid until the next call on any bearing.
+// Results of the bearings, one set per thread (in the thread's element
+// work); valid until the next call on any bearing on that thread.
 struct BearingShared {
     Matrix matrix{12, 12};
     Vector vector{12};
     std::vector<float> output = std::vector<float>(12, 0.0f);
-    static BearingShared& get() {
-        static BearingShared shared;
-        return shared;
-    }
+    static BearingShared& get() { return ElementWork::ofThisThread().scratch<BearingShared>(); }
 };
 
 // One row of the local-to-basic map: up to four (local DOF, factor) pairs.
@@ -465,7 +464,7 @@ int ElastomericBearingPlasticity3d::sendSelf(int commitTag, Channel& channel) {
         return -1;
     };
     if (!hasMaterials()) return fail("its materials: the element holds none");
-    static Vector data(15);
+    Vector data(15);
     data(0) = getTag();
     data(1) = k0;
     data(2) = qYield;
@@ -483,12 +482,12 @@ int ElastomericBearingPlasticity3d::sendSelf(int commitTag, Channel& channel) {
     data(14) = getDamping_a3();
     if (channel.sendVector(0, commitTag, data) < 0) return fail("Vector data");
     if (channel.sendID(0, commitTag, connectedExternalNodes) < 0) return fail("ID connectedExternalNodes");
-    static ID classTags(4);
+    ID classTags(4);
     for (int i = 0; i < 4; ++i) classTags(i) = theMaterials[i]->getClassTag();
     if (channel.sendID(0, commitTag, classTags) < 0) return fail("ID of material class tags");
     for (auto& m : theMaterials)
         if (m->sendSelf(commitTag, channel) < 0) return fail("a material record");
-    static Vector v3(3);
+    Vector v3(3);
     if (hasX) {
         for (int i = 0; i < 3; ++i) v3(i) = x[i];
         if (channel.sendVector(0, commitTag, v3) < 0) return fail("Vector x");
@@ -498,7 +497,7 @@ int ElastomericBearingPlasticity3d::sendSelf(int commitTag, Channel& channel) {
         if (channel.sendVector(0, commitTag, v3) < 0) return fail("Vector y");
     }
     // The committed plastic displacement, so that a yielded bearing restarts where it was.
-    static Vector plastic(2);
+    Vector plastic(2);
     plastic(0) = ubPlasticC[0];
     plastic(1) = ubPlasticC[1];
     if (channel.sendVector(0, commitTag, plastic) < 0) return fail("Vector ubPlasticC");

@@ -12,9 +12,16 @@
 namespace {
 constexpr int loadTypeSelfWeight = 300000;
 
-std::vector<float>& gaussOutputVector() {
-    static std::vector<float> output(18, 0.0f);
-    return output;
+// What the column answers in and works with, one set per thread: valid
+// until the next such call on that thread.
+struct ThreadStorage {
+    std::vector<float> output = std::vector<float>(18, 0.0f);
+    DTensor2 strain = DTensor2(3, 3, 0.0);
+    Vector bforce = Vector(6);
+};
+ThreadStorage& threadStorage() {
+    thread_local ThreadStorage storage;
+    return storage;
 }
 }  // namespace
 
@@ -64,7 +71,7 @@ int ShearBeam::attachNodes(Domain* domain) {
 
 int ShearBeam::update() {
     if (!attached() || !materialCopy) return 0;
-    static DTensor2 strain(3, 3, 0.0);
+    DTensor2& strain = threadStorage().strain;
     const Vector& u1 = theNodes[0]->getTrialDisp();
     const Vector& u2 = theNodes[1]->getTrialDisp();
     strain *= 0.0;
@@ -120,7 +127,7 @@ int ShearBeam::addLoad(ElementalLoad* load, double loadFactor) {
 }
 
 const Vector& ShearBeam::getBodyForce(double factor, const Vector& data) {
-    static Vector bforce(6);
+    Vector& bforce = threadStorage().bforce;
     bforce.Zero();
     if (rho == 0.0) return bforce;
     for (int i = 0; i < 3; ++i) bf(i) = data(i);
@@ -184,7 +191,7 @@ const Vector& ShearBeam::getResistingForceIncInertia() {
 }
 
 const std::vector<float>& ShearBeam::getGaussOutput() {
-    std::vector<float>& out = gaussOutputVector();
+    std::vector<float>& out = threadStorage().output;
     if (!materialCopy) return out;
     static constexpr int pairs[6][2] = {{0, 0}, {1, 1}, {2, 2}, {0, 1}, {0, 2}, {1, 2}};
     const DTensor2& strain = materialCopy->getStrainTensor();
@@ -225,7 +232,7 @@ int ShearBeam::sendSelf(int commitTag, Channel& channel) {
         return -1;
     };
     if (!materialCopy) return fail(" failed to send material models\n");
-    static Vector data(6);
+    Vector data(6);
     data(0) = getTag();
     data(1) = materialCopy->getClassTag();
     data(2) = massFormed;

@@ -103,7 +103,7 @@ void SixDofBeam::consistentMass(double m, double L, double A, double Iz, double 
 }
 
 Matrix& SixDofBeam::sharedMass() {
-    static Matrix M(12, 12);
+    thread_local Matrix M(12, 12);
     return M;
 }
 

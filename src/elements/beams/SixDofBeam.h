@@ -48,8 +48,9 @@ protected:
     void addInertiaForces(Vector& P);
     // Entries 6a..6a+5 of out: node a's values of one kind (I then J).
     void gather(const Vector& (Node::*get)(), double (&out)[12]) const;
-    // The global mass of a local one, in a matrix shared by all such beams
-    // (apart from the transformations' results, which a tangent uses).
+    // The global mass of a local one, in a matrix of the calling thread
+    // shared by all such beams (apart from the transformations' results,
+    // which a tangent uses), valid until its next such call.
     static const Matrix& globalMass(CrdTransf& transformation, const Matrix& local);
     static Matrix& sharedMass();
 

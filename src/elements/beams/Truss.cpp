@@ -10,19 +10,6 @@
 #include "domain/Node.h"
 
 namespace {
-// Results of all trusses, by element size; valid until the next call on any truss.
-Matrix& sharedMatrix(int n) {
-    static Matrix m6(6, 6), m12(12, 12);
-    return n == 12 ? m12 : m6;
-}
-Vector& sharedVector(int n) {
-    static Vector v6(6), v12(12);
-    return n == 12 ? v12 : v6;
-}
-std::vector<float>& outputVector() {
-    static std::vector<float> output(Truss::numberOfOutputs, 0.0f);
-    return output;
-}
 constexpr int loadTypeSelfWeight = 300000;
 }  // namespace
 
@@ -36,9 +23,6 @@ Truss::Truss(int tag, int node1, int node2, UniaxialMaterial& material, double A
 Truss::Truss() : TwoNodeElement(0, classTag, 0, 0, 3) {}
 
 Truss::~Truss() = default;
-
-Matrix& Truss::theMatrix() { return sharedMatrix(numDOF); }
-Vector& Truss::theVector() { return sharedVector(numDOF); }
 
 int Truss::attachNodes(Domain* domain) {
     const int tag = getTag();
@@ -125,45 +109,41 @@ void Truss::writeAxialPattern(Matrix& K, double k, bool add) {
         }
 }
 
-const Matrix& Truss::axialStiffness(bool initial) {
-    Matrix& K = theMatrix();
+int Truss::axialStiffness(Matrix& K, bool initial) {
     if (!active()) {
         K.Zero();
-        return K;
+        return 0;
     }
     const double E = initial ? theMaterial->getInitialTangent() : theMaterial->getTangent();
     writeAxialPattern(K, E * A / length, false);
-    return K;
+    return 0;
 }
 
-const Matrix& Truss::getTangentStiff() { return axialStiffness(false); }
-const Matrix& Truss::getInitialStiff() { return axialStiffness(true); }
+int Truss::formTangent(Matrix& out, ElementWork&) { return axialStiffness(out, false); }
+int Truss::formInitialTangent(Matrix& out, ElementWork&) { return axialStiffness(out, true); }
 
-const Matrix& Truss::getMass() {
-    Matrix& M = theMatrix();
+int Truss::formMass(Matrix& M, ElementWork&) {
     M.Zero();
-    if (!active() || rho == 0.0) return M;
+    if (!active() || rho == 0.0) return 0;
     const double m = 0.5 * rho * A * length;
     const int n = half();
     for (int i = 0; i < 3; ++i) M(i, i) = M(n + i, n + i) = m;
-    return M;
+    return 0;
 }
 
-const Matrix& Truss::getDamp() {
+int Truss::formDamping(Matrix& C, ElementWork& work) {
     if (!active()) {
-        Matrix& C = theMatrix();
         C.Zero();
-        return C;
+        return 0;
     }
-    // The base forms its damping through this class's mass and stiffness,
-    // which use the shared matrix: form it first, then copy.
-    const bool base = !getDamping_type().empty();
-    const Matrix* baseDamping = base ? &Element::getDamp() : nullptr;
-    Matrix& C = theMatrix();
-    C.Zero();
-    if (baseDamping != nullptr) C.addMatrix(0.0, *baseDamping, 1.0);
+    // The damping of the element's factors (none without a rule), then the
+    // material's.
+    if (getDamping_type().empty())
+        C.Zero();
+    else
+        formBaseDamping(C, work);
     writeAxialPattern(C, theMaterial->getDampTangent() * A / length, true);
-    return C;
+    return 0;
 }
 
 void Truss::zeroLoad() { theLoad.Zero(); }
@@ -189,10 +169,9 @@ int Truss::addInertiaLoadToUnbalance(const Vector& accel) {
     return 0;
 }
 
-const Vector& Truss::getResistingForce() {
-    Vector& P = theVector();
+int Truss::formResistingForce(Vector& P, ElementWork&) {
     P.Zero();
-    if (!active()) return P;
+    if (!active()) return 0;
     const double N = A * theMaterial->getStress();
     const double* c = cosX();
     const int n = half();
@@ -201,12 +180,11 @@ const Vector& Truss::getResistingForce() {
         P(n + i) = N * c[i];
     }
     P.addVector(1.0, theLoad, -1.0);
-    return P;
+    return 0;
 }
 
-const Vector& Truss::getResistingForceIncInertia() {
-    getResistingForce();
-    Vector& P = theVector();
+int Truss::formResistingForceIncInertia(Vector& P, ElementWork& work) {
+    formResistingForce(P, work);
     const bool anyFactor =
         getDamping_a0() != 0.0 || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0;
     if (active() && rho != 0.0) {
@@ -223,7 +201,7 @@ const Vector& Truss::getResistingForceIncInertia() {
                (getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0)) {
         P.addVector(1.0, getRayleighDampingForces(), 1.0);
     }
-    return P;
+    return 0;
 }
 
 Vector Truss::getForce() {
@@ -234,7 +212,7 @@ Vector Truss::getForce() {
 int Truss::CheckMesh(std::ostream& checkFile) { return checkTrussMesh(checkFile, A); }
 
 const std::vector<float>& Truss::getElementOutput() {
-    std::vector<float>& out = outputVector();
+    std::vector<float>& out = output;
     out[0] = theMaterial ? static_cast<float>(theMaterial->getStrain() * length) : 0.0f;
     out[1] = theMaterial ? static_cast<float>(theMaterial->getStress() * A) : 0.0f;
     return out;
@@ -248,8 +226,7 @@ void Truss::Print(std::ostream& s, int flag) {
           << " jNode: " << connectedExternalNodes(1) << " Area: " << A << " Mass density: " << rho
           << " \n\t strain: " << strain << " axial load: " << force;
         if (length != 0.0 && numDOF != 0) {
-            Vector& P = theVector();
-            P.Zero();
+            Vector P(numDOF);
             const int n = half();
             for (int i = 0; i < 3; ++i) {
                 P(i) = -force * cosX()[i];
@@ -276,7 +253,7 @@ int Truss::sendSelf(int commitTag, Channel& channel) {
         materialDbTag = channel.getDbTag();
         if (materialDbTag != 0) theMaterial->setDbTag(materialDbTag);
     }
-    static Vector data(6);
+    Vector data(6);
     data(0) = getTag();
     data(1) = numDOF;
     data(2) = A;
@@ -300,7 +277,7 @@ int Truss::sendSelf(int commitTag, Channel& channel) {
 
 int Truss::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
     const int dbTag = getDbTag();
-    static Vector data(6);
+    Vector data(6);
     if (channel.receiveVector(dbTag, commitTag, data) < 0) {
         std::cerr << "WARNING Truss::receiveSelf() - failed to receive Vector\n";
         return -1;

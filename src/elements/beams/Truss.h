@@ -40,16 +40,16 @@ public:
     // Small displacements: constant with a linear elastic material.
     bool tangentIsConstant() override { return theMaterial != nullptr && theMaterial->isLinearElastic(); }
 
-    const Matrix& getTangentStiff() override;
-    const Matrix& getInitialStiff() override;
-    const Matrix& getDamp() override;
-    const Matrix& getMass() override;
+    int formTangent(Matrix& out, ElementWork& work) override;
+    int formInitialTangent(Matrix& out, ElementWork& work) override;
+    int formDamping(Matrix& out, ElementWork& work) override;
+    int formMass(Matrix& out, ElementWork& work) override;
 
     void zeroLoad() override;
     int addLoad(ElementalLoad* load, double loadFactor) override;
     int addInertiaLoadToUnbalance(const Vector& accel) override;
-    const Vector& getResistingForce() override;
-    const Vector& getResistingForceIncInertia() override;
+    int formResistingForce(Vector& out, ElementWork& work) override;
+    int formResistingForceIncInertia(Vector& out, ElementWork& work) override;
 
     // The resisting force with inertia laid out with six entries per node
     // (a new vector of 12).
@@ -63,12 +63,10 @@ public:
     std::string getElementName() const override { return "Truss"; }
 
 private:
-    Matrix& theMatrix();
-    Vector& theVector();
     // E A / L times the axis pattern into the translational entries.
     void writeAxialPattern(Matrix& K, double k, bool add);
-    // The current (or initial) stiffness in the shared matrix.
-    const Matrix& axialStiffness(bool initial);
+    // The current (or initial) stiffness into K.
+    int axialStiffness(Matrix& K, bool initial);
     bool active() const { return attached() && length != 0.0; }
     const double* cosX() const { return T[2]; }
     int half() const { return numDOF / 2; }
@@ -78,6 +76,7 @@ private:
     Vector theLoad;
     double A = 0.0;
     double rho = 0.0;
+    std::vector<float> output = std::vector<float>(numberOfOutputs, 0.0f);
 };
 
 static_assert(elementClassInfo(Truss::classTag).nodes == 2 && elementClassInfo(Truss::classTag).dofs_per_node == 3 &&

@@ -8,15 +8,21 @@
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
 
-DTensor4 CosseratElasticIsotropic3D::ForceElastic(3, 3, 3, 3, 0.0);
-DTensor4 CosseratElasticIsotropic3D::TwistElastic(3, 3, 3, 3, 0.0);
-DTensor2 CosseratElasticIsotropic3D::ForceD(9, 9, 0.0);
-DTensor2 CosseratElasticIsotropic3D::TwistD(9, 9, 0.0);
-DTensor2 CosseratElasticIsotropic3D::Full_D(18, 18, 0.0);
-DTensor1 CosseratElasticIsotropic3D::GeneralStress(18, 0.0);
 const DTensor2 CosseratElasticIsotropic3D::ZeroStrain(3, 3, 0.0);
 
 namespace {
+// What the tangent and stress getters answer in, and their work: storage
+// of the calling thread, valid until its next such call, so that materials
+// asked on different threads do not meet.
+struct Answers {
+    DTensor4 ForceElastic{3, 3, 3, 3, 0.0}, TwistElastic{3, 3, 3, 3, 0.0};
+    DTensor2 ForceD{9, 9, 0.0}, TwistD{9, 9, 0.0}, Full_D{18, 18, 0.0};
+    DTensor1 GeneralStress{18, 0.0};
+};
+Answers& answers() {
+    thread_local Answers kept;
+    return kept;
+}
 // The broker makes an empty material of this class for a restart record.
 const bool registered = BrokerEntries<Cosserat3DMaterial>::add(
     CosseratElasticIsotropic3D::classTag, []() -> Cosserat3DMaterial* { return new CosseratElasticIsotropic3D(); });
@@ -88,8 +94,8 @@ int CosseratElasticIsotropic3D::setTrialTwistStrain(const DTensor2& kappa) {
     return setTrialTwistStrainIncr(d);
 }
 
-void CosseratElasticIsotropic3D::compute_force_tangent_tensor() { forceLaw().tensor(ForceElastic.data()); }
-void CosseratElasticIsotropic3D::compute_twist_tangent_tensor() { twistLaw().tensor(TwistElastic.data()); }
+void CosseratElasticIsotropic3D::compute_force_tangent_tensor() { forceLaw().tensor(answers().ForceElastic.data()); }
+void CosseratElasticIsotropic3D::compute_twist_tangent_tensor() { twistLaw().tensor(answers().TwistElastic.data()); }
 
 void CosseratElasticIsotropic3D::flatten_81tensor_to_81matrix(const DTensor4& T, DTensor2& M) {
     for (int i = 0; i < 3; ++i)
@@ -106,24 +112,26 @@ void CosseratElasticIsotropic3D::tangentBlocks(double (&force)[81], double (&twi
 const DTensor2& CosseratElasticIsotropic3D::getTangent() {
     compute_force_tangent_tensor();
     compute_twist_tangent_tensor();
-    flatten_81tensor_to_81matrix(ForceElastic, ForceD);
-    flatten_81tensor_to_81matrix(TwistElastic, TwistD);
-    Full_D *= 0.0;
+    Answers& k = answers();
+    flatten_81tensor_to_81matrix(k.ForceElastic, k.ForceD);
+    flatten_81tensor_to_81matrix(k.TwistElastic, k.TwistD);
+    k.Full_D *= 0.0;
     for (int a = 0; a < 9; ++a)
         for (int b = 0; b < 9; ++b) {
-            Full_D(a, b) = ForceD(a, b);
-            Full_D(9 + a, 9 + b) = TwistD(a, b);
+            k.Full_D(a, b) = k.ForceD(a, b);
+            k.Full_D(9 + a, 9 + b) = k.TwistD(a, b);
         }
-    return Full_D;
+    return k.Full_D;
 }
 
 const DTensor4& CosseratElasticIsotropic3D::getTangentTensor() {
     compute_force_tangent_tensor();
     compute_twist_tangent_tensor();
-    return ForceElastic;
+    return answers().ForceElastic;
 }
 
 const DTensor1& CosseratElasticIsotropic3D::getGeneralStress() {
+    DTensor1& GeneralStress = answers().GeneralStress;
     for (int n = 0; n < 9; ++n) {
         GeneralStress(n) = TrialForceStress.data()[n];
         GeneralStress(9 + n) = TrialTwistStress.data()[n];

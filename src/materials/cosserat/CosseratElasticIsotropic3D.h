@@ -54,11 +54,11 @@ public:
     int setTrialForceStrain(const DTensor2& eps);
     int setTrialTwistStrain(const DTensor2& kappa);
 
-    // The 18x18 tangent, in a class-wide object that the next call on any
-    // material of the class overwrites.
+    // The 18x18 tangent, in storage of the calling thread that its next
+    // such call on any material of the class overwrites.
     const DTensor2& getTangent() override;
     void tangentBlocks(double (&force)[81], double (&twist)[81]) const override;
-    // The rank-4 force tangent, class-wide likewise.
+    // The rank-4 force tangent, per thread likewise.
     const DTensor4& getTangentTensor() override;
     void compute_force_tangent_tensor();
     void compute_twist_tangent_tensor();
@@ -66,7 +66,7 @@ public:
 
     const DTensor2& getForceStress() const override { return TrialForceStress; }
     const DTensor2& getTwistStress() const override { return TrialTwistStress; }
-    // The trial stresses as a general vector, class-wide.
+    // The trial stresses as a general vector, per thread likewise.
     const DTensor1& getGeneralStress() override;
     const DTensor2& getForceStrain() const override { return TrialForceStrain; }
     const DTensor2& getTwistStrain() const override { return TrialTwistStrain; }
@@ -113,9 +113,6 @@ protected:
     DTensor2 CommitForceStress{3, 3, 0.0}, CommitTwistStress{3, 3, 0.0};
     DTensor2 CommitForceStrain{3, 3, 0.0}, CommitTwistStrain{3, 3, 0.0};
 
-    static DTensor4 ForceElastic, TwistElastic;
-    static DTensor2 ForceD, TwistD, Full_D;
-    static DTensor1 GeneralStress;
     static const DTensor2 ZeroStrain;
 };
 

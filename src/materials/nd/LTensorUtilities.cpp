@@ -71,7 +71,8 @@ void enforce_3by3_matrix_symmetry(DTensor2& A) {
 bool inverse2ndTensor(const DTensor2& A, DTensor2& Ainv, bool* regularised) {
     constexpr int N = 19;
     constexpr double threshold = 1e-15;
-    static DTensor2 intermediate_matrix(N, N, 0.0);
+    // Work of the calling thread: made once, no allocation per call.
+    thread_local DTensor2 intermediate_matrix(N, N, 0.0);
     // Work on A divided by its largest magnitude, so that the singularity test
     // and the shifts do not depend on the units of the entries.
     double scale = 0.0;

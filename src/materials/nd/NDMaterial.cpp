@@ -96,8 +96,7 @@ const straintensor& NDMaterial::getFp() {
 }
 
 const Vector& NDMaterial::getDamageIndices() {
-    static Vector zeroVector(2);
-    zeroVector.Zero();
+    static const Vector zeroVector(2);
     return zeroVector;
 }
 

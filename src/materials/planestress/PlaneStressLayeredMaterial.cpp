@@ -4,17 +4,6 @@
 #include <cstdlib>
 #include <iostream>
 
-namespace {
-Vector& sharedStress() {
-    static Vector v(3);
-    return v;
-}
-Matrix& sharedTangent() {
-    static Matrix m(3, 3);
-    return m;
-}
-}  // namespace
-
 PlaneStressLayeredMaterial::PlaneStressLayeredMaterial(int tag, int n, const double* thicknesses,
                                                        NDMaterial* const* materials)
     : PlaneStressMaterial(tag, classTag) {
@@ -60,17 +49,16 @@ int PlaneStressLayeredMaterial::setTrialStrainIncr(const Vector& increment, cons
     return setTrialStrainIncr(increment);
 }
 
-// The sums go through buffers of the call and then into the storage of the
-// class, so that a layer that is itself a stack (answering in that same
-// storage) cannot overwrite a sum half made.
+// The sums go through buffers of the call and then into the stack's own
+// storage, so that a layer answering in storage it shares with the stack
+// cannot overwrite a sum half made.
 const Matrix& PlaneStressLayeredMaterial::tangentSum(bool initial) {
     double sum[9] = {};
     Matrix k(sum, 3, 3);
     layers.addMembraneTangent(k, initial);
-    Matrix& shared = sharedTangent();
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) shared(i, j) = k(i, j);
-    return shared;
+        for (int j = 0; j < 3; ++j) tangentAnswer(i, j) = k(i, j);
+    return tangentAnswer;
 }
 
 const Matrix& PlaneStressLayeredMaterial::getTangent() { return tangentSum(false); }
@@ -80,14 +68,12 @@ const Vector& PlaneStressLayeredMaterial::getStress() {
     double sum[3] = {};
     Vector s(sum, 3);
     layers.addMembraneStress(s);
-    Vector& shared = sharedStress();
-    for (int i = 0; i < 3; ++i) shared(i) = sum[i];
-    return shared;
+    for (int i = 0; i < 3; ++i) stressAnswer(i) = sum[i];
+    return stressAnswer;
 }
 
 const Vector& PlaneStressLayeredMaterial::getPlasticStrain() {
-    static Vector zero(3);
-    zero.Zero();
+    static const Vector zero(3);
     return zero;
 }
 
@@ -116,7 +102,7 @@ NDMaterial* PlaneStressLayeredMaterial::getCopy(const char* kind) {
 }
 
 const Vector& PlaneStressLayeredMaterial::getDamageIndices() {
-    static Vector indices(6);
+    Vector& indices = damageAnswer;
     double found[6] = {};
     for (int i = 0; i < std::min(layers.size(), 3); ++i) {
         found[2 * i] = layers.material(i)->getDamageIndices()(0);

@@ -78,6 +78,10 @@ private:
     through_thickness::Points<3> layers;  // every layer at z = 0, weight t_i
     Vector strain{3};
     double SE = 0.0, PF = 0.0, PD = 0.0, IW = 0.0;
+    // What the getters answer in: the stack's own, valid until its next call.
+    Matrix tangentAnswer{3, 3};
+    Vector stressAnswer{3};
+    Vector damageAnswer{6};
 };
 
 #endif

@@ -92,8 +92,8 @@ double PlaneStressRebarMaterial::getEnergyDensity_IW_Incr() { return IW = bar->g
 // ---------------------------------------------------------------- restart record
 
 int PlaneStressRebarMaterial::sendSelf(int commitTag, Channel& channel) {
-    static ID idData(3);
-    static Vector vecData(1);
+    ID idData(3);
+    Vector vecData(1);
     idData(0) = getTag();
     part_records::enterTags(channel, *bar, idData, 1);
     int result = channel.sendID(getDbTag(), commitTag, idData);
@@ -118,8 +118,8 @@ int PlaneStressRebarMaterial::sendSelf(int commitTag, Channel& channel) {
 // A uniaxial class the broker cannot make fails the read (-1) instead of
 // ending the program; the material then holds no bar and must not be used.
 int PlaneStressRebarMaterial::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    static ID idData(3);
-    static Vector vecData(1);
+    ID idData(3);
+    Vector vecData(1);
     int result = channel.receiveID(getDbTag(), commitTag, idData);
     if (result < 0 || idData.size() != 3) {
         std::cerr << "PlaneStressRebarMaterial::receiveSelf() - failed to receive idData\n";

@@ -372,17 +372,16 @@ NDMaterial* PlasticDamageConcretePlaneStress::getCopy() {
 }
 
 const Vector& PlasticDamageConcretePlaneStress::getDamageIndices() {
-    static Vector indices(2);
-    indices(0) = committed.dp;
-    indices(1) = committed.dn;
-    return indices;
+    damageIndices(0) = committed.dp;
+    damageIndices(1) = committed.dn;
+    return damageIndices;
 }
 
 // ---------------------------------------------------------------- restart record
 
 namespace {
 Vector& record() {
-    static Vector v(22);
+    thread_local Vector v(22);
     return v;
 }
 }  // namespace

@@ -91,6 +91,7 @@ private:
     State trial, committed;
     double deps[3] = {0.0, 0.0, 0.0};
     Vector stressV{3}, strainV{3}, committedStressV{3}, committedStrainV{3};
+    Vector damageIndices{2};  // what getDamageIndices answers in
     Matrix tangent{3, 3}, initialTangent{3, 3}, committedTangent{3, 3};
     double SE = 0.0, PF = 0.0, PD = 0.0, IW = 0.0;
 };

@@ -123,7 +123,7 @@ void Bidirectional::fields(uniaxial::RecordCursor& r) {
 }
 
 int Bidirectional::sendSelf(int commitTag, Channel& channel) {
-    static Vector data(10);
+    Vector data(10);
     uniaxial::RecordCursor cursor(data, *this, uniaxial::RecordCursor::Write);
     fields(cursor);
     const int result = channel.sendVector(getDbTag(), commitTag, data);
@@ -132,7 +132,7 @@ int Bidirectional::sendSelf(int commitTag, Channel& channel) {
 }
 
 int Bidirectional::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    static Vector data(10);
+    Vector data(10);
     const int result = channel.receiveVector(getDbTag(), commitTag, data);
     if (result < 0) {
         std::cerr << "Bidirectional::receiveSelf() - failed to receive data\n";

@@ -91,7 +91,7 @@ private:
         return codes;
     }
     static Vector& buffer() {
-        static Vector v(Derived::recordSize);
+        thread_local Vector v(Derived::recordSize);
         return v;
     }
 

@@ -115,7 +115,7 @@ private:
     Derived& self() { return static_cast<Derived&>(*this); }
 
     static Vector& buffer() {
-        static Vector v(Derived::recordSize);
+        thread_local Vector v(Derived::recordSize);
         return v;
     }
 

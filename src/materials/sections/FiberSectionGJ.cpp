@@ -175,7 +175,7 @@ void FiberSectionGJ::Print(std::ostream& out, int flag) {
 // every material's record in fibre order.
 
 int FiberSectionGJ::sendSelf(int commitTag, Channel& channel) {
-    static Vector data(4);
+    Vector data(4);
     const int n = fibres.size();
     data(0) = getTag();
     data(1) = n;
@@ -210,7 +210,7 @@ int FiberSectionGJ::sendSelf(int commitTag, Channel& channel) {
 // material class the broker cannot make fails the read (-1) instead of
 // ending the program.
 int FiberSectionGJ::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    static Vector data(4);
+    Vector data(4);
     int result = channel.receiveVector(getDbTag(), commitTag, data);
     if (result < 0) {
         std::cerr << "FiberSectionGJ::receiveSelf - failed to receive ID data\n";

@@ -71,7 +71,7 @@ void GenericSection1d::Print(std::ostream& out, int) {
 // material's record.
 
 int GenericSection1d::sendSelf(int commitTag, Channel& channel) {
-    static ID data(4);
+    ID data(4);
     data.resize(4);
     data(0) = getTag();
     data(1) = code;
@@ -87,7 +87,7 @@ int GenericSection1d::sendSelf(int commitTag, Channel& channel) {
 }
 
 int GenericSection1d::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    static ID data(4);
+    ID data(4);
     int result = channel.receiveID(getDbTag(), commitTag, data);
     if (result < 0 || data.size() != 4) {
         std::cerr << "GenericSection1d::receiveSelf -- could not receive ID\n";

@@ -70,7 +70,7 @@ void LayeredShellFiberSection::Print(std::ostream& s, int flag) {
 // ---------------------------------------------------------------- restart record
 
 int LayeredShellFiberSection::sendSelf(int commitTag, Channel& channel) {
-    static Vector data(5);
+    Vector data(5);
     const int n = points.size();
     data(0) = getTag();
     data(1) = n;
@@ -111,7 +111,7 @@ int LayeredShellFiberSection::sendSelf(int commitTag, Channel& channel) {
 // instead of ending the program. A read that fails part-way leaves a
 // section without points.
 int LayeredShellFiberSection::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    static Vector data(5);
+    Vector data(5);
     int result = channel.receiveVector(getDbTag(), commitTag, data);
     if (result < 0) {
         std::cerr << "LayeredShellFiberSection::receiveSelf - failed to receive vector vecData\n";

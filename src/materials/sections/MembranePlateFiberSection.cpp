@@ -46,9 +46,9 @@ void MembranePlateFiberSection::Print(std::ostream& s, int flag) {
 // ---------------------------------------------------------------- restart record
 
 int MembranePlateFiberSection::sendSelf(int commitTag, Channel& channel) {
-    static ID idData(11);
-    static ID pair(2);
-    static Vector thickness(1);
+    ID idData(11);
+    ID pair(2);
+    Vector thickness(1);
     if (points.size() != fibreCount) {
         std::cerr << "WARNING MembranePlateFiberSection::sendSelf() - " << getTag() << " has no fibres to send\n";
         return -1;
@@ -86,8 +86,8 @@ int MembranePlateFiberSection::sendSelf(int commitTag, Channel& channel) {
 // A fibre class the broker cannot make fails the read (-1) instead of
 // ending the program; the section is then left without fibres.
 int MembranePlateFiberSection::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    static ID idData(11);
-    static Vector thickness(1);
+    ID idData(11);
+    Vector thickness(1);
     int result = channel.receiveID(getDbTag(), commitTag, idData);
     if (result < 0 || idData.size() != 11) {
         std::cerr << "WARNING MembranePlateFiberSection::receiveSelf() - " << getTag() << " failed to receive ID\n";

@@ -272,11 +272,11 @@ void SectionAggregator::Print(std::ostream& s, int flag) {
 
 namespace {
 ID& sendData() {
-    static ID data(5);
+    thread_local ID data(5);
     return data;
 }
 ID& receiveData() {
-    static ID data(5);
+    thread_local ID data(5);
     return data;
 }
 }  // namespace

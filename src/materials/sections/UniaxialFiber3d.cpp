@@ -123,8 +123,8 @@ int UniaxialFiber3d::sendSelf(int commitTag, Channel& channel) {
         std::cerr << "UniaxialFiber3d::sendSelf() -  no material to send\n";
         return -3;
     }
-    static ID idData(3);
-    static Vector data(3);
+    ID idData(3);
+    Vector data(3);
     idData(0) = getTag();
     part_records::enterTags(channel, *material, idData, 1);
     if (channel.sendID(getDbTag(), commitTag, idData) < 0) {
@@ -146,8 +146,8 @@ int UniaxialFiber3d::sendSelf(int commitTag, Channel& channel) {
 }
 
 int UniaxialFiber3d::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    static ID idData(3);
-    static Vector data(3);
+    ID idData(3);
+    Vector data(3);
     if (channel.receiveID(getDbTag(), commitTag, idData) < 0 || idData.size() != 3) {
         std::cerr << "UniaxialFiber3d::receiveSelf() -  failed to receive ID data\n";
         return -1;

@@ -73,19 +73,19 @@ void MinMaxMaterial::Print(std::ostream& s, int) {
 
 namespace {
 ID& sendIds() {
-    static ID data(3);
+    thread_local ID data(3);
     return data;
 }
 Vector& sendValues() {
-    static Vector data(3);
+    thread_local Vector data(3);
     return data;
 }
 ID& receiveIds() {
-    static ID data(3);
+    thread_local ID data(3);
     return data;
 }
 Vector& receiveValues() {
-    static Vector data(3);
+    thread_local Vector data(3);
     return data;
 }
 }  // namespace

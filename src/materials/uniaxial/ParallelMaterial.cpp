@@ -106,11 +106,11 @@ void ParallelMaterial::Print(std::ostream& s, int flag) {
 
 namespace {
 ID& sendHead() {
-    static ID data(3);
+    thread_local ID data(3);
     return data;
 }
 ID& receiveHead() {
-    static ID data(3);
+    thread_local ID data(3);
     return data;
 }
 }  // namespace

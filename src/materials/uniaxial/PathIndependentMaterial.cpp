@@ -32,11 +32,11 @@ void PathIndependentMaterial::Print(std::ostream& s, int) {
 
 namespace {
 ID& sendIds() {
-    static ID data(3);
+    thread_local ID data(3);
     return data;
 }
 ID& receiveIds() {
-    static ID data(3);
+    thread_local ID data(3);
     return data;
 }
 }  // namespace

@@ -154,11 +154,11 @@ constexpr int headSize = 5;
 constexpr int chainEntries = 6;
 
 Vector& sendHead() {
-    static Vector data(headSize);
+    thread_local Vector data(headSize);
     return data;
 }
 Vector& receiveHead() {
-    static Vector data(headSize);
+    thread_local Vector data(headSize);
     return data;
 }
 }  // namespace
