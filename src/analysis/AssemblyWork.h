@@ -42,6 +42,11 @@ public:
     // A vector of size n for a wrapper's local products (the entries of a
     // global vector at its equations, a response in another DOF set).
     Vector& local(Kind kind, int n) { return of(kind).locals(n); }
+    // The n x n matrix and the vector of size n an element forms its own
+    // tangent, mass, damping or force into, apart from the wrappers'
+    // storage so that a wrapper may add them into its tangent or residual.
+    Matrix& formed(int n) { return formedMatrices(n).matrix; }
+    Vector& formedForce(int n) { return formedVectors(n); }
 
 private:
     struct Square {
@@ -57,6 +62,8 @@ private:
 
     ElementWork elementWork;
     Storage storage[static_cast<int>(Kind::count)];
+    PerSize<Square> formedMatrices;
+    PerSize<Vector> formedVectors;
 };
 
 // The vector a force query hands back when it cannot be formed.

@@ -184,11 +184,18 @@ const Matrix& FE_Element::getTangent(Integrator* theIntegrator, AssemblyWork& wo
                 fatal();
         }
     }
-    // A tangent that would be a plain copy of the element's matrix is that
-    // matrix itself.
-    if (const Matrix* alone = theIntegrator->elementTangentAlone(*element);
-        alone != nullptr && alone->rowCount() == numDOF && alone->columnCount() == numDOF)
-        return *alone;
+    // A tangent that would be a plain copy of one of the element's matrices
+    // is that matrix, formed straight into the tangent.
+    switch (theIntegrator->elementTangentAlone()) {
+        case Integrator::ElementTangent::Current:
+            element->formTangent(tangentIn(work), work.element());
+            return tangentIn(work);
+        case Integrator::ElementTangent::Initial:
+            element->formInitialTangent(tangentIn(work), work.element());
+            return tangentIn(work);
+        case Integrator::ElementTangent::Combined:
+            break;
+    }
     theIntegrator->formEleTangent(this, work);
     return tangentIn(work);
 }
@@ -213,27 +220,39 @@ void fatalNoElement(const char* who) {
 }
 }  // namespace
 
-const Matrix& FE_Element::getMass(Integrator*, AssemblyWork&) {
-    if (element == nullptr) fatalNoElement("FATAL FE_Element::getMass() - no Element *given ");
-    return element->getMass();
+const Matrix& FE_Element::formed(FormMatrix form, AssemblyWork& work) {
+    Matrix& m = work.formed(numDOF);
+    (element->*form)(m, work.element());
+    return m;
 }
 
-const Matrix& FE_Element::getElementMass(Integrator* theIntegrator, AssemblyWork&) {
+const Vector& FE_Element::formed(FormVector form, AssemblyWork& work) {
+    Vector& v = work.formedForce(numDOF);
+    (element->*form)(v, work.element());
+    return v;
+}
+
+const Matrix& FE_Element::getMass(Integrator*, AssemblyWork& work) {
+    if (element == nullptr) fatalNoElement("FATAL FE_Element::getMass() - no Element *given ");
+    return formed(&Element::formMass, work);
+}
+
+const Matrix& FE_Element::getElementMass(Integrator* theIntegrator, AssemblyWork& work) {
     lastIntegrator = theIntegrator;
     if (element == nullptr) fatalNoElement("FATAL FE_Element::getElementMass() - no Element *given ");
-    return element->getMass();
+    return formed(&Element::formMass, work);
 }
 
-const Matrix& FE_Element::getElementDamp(Integrator* theIntegrator, AssemblyWork&) {
+const Matrix& FE_Element::getElementDamp(Integrator* theIntegrator, AssemblyWork& work) {
     lastIntegrator = theIntegrator;
     if (element == nullptr) fatalNoElement("FATAL FE_Element::getElementDamp() - no Element *given ");
-    return element->getDamp();
+    return formed(&Element::formDamping, work);
 }
 
-const Matrix& FE_Element::getElementStif(Integrator* theIntegrator, AssemblyWork&) {
+const Matrix& FE_Element::getElementStif(Integrator* theIntegrator, AssemblyWork& work) {
     lastIntegrator = theIntegrator;
     if (element == nullptr) fatalNoElement("FATAL FE_Element::getElementStif() - no Element *given ");
-    return element->getTangentStiff();
+    return formed(&Element::formTangent, work);
 }
 
 bool FE_Element::haveElement(const char* warning) const {
@@ -248,22 +267,22 @@ void FE_Element::zeroTangent(AssemblyWork& work) {
 
 void FE_Element::addKtToTang(double fact, AssemblyWork& work) {
     if (!haveElement("WARNING FE_Element::addKToTang() - no Element *given ") || fact == 0.0) return;
-    tangentIn(work).addMatrix(1.0, element->getTangentStiff(), fact);
+    tangentIn(work).addMatrix(1.0, formed(&Element::formTangent, work), fact);
 }
 
 void FE_Element::addKiToTang(double fact, AssemblyWork& work) {
     if (!haveElement("WARNING FE_Element::addKiToTang() - no Element *given ") || fact == 0.0) return;
-    tangentIn(work).addMatrix(1.0, element->getInitialStiff(), fact);
+    tangentIn(work).addMatrix(1.0, formed(&Element::formInitialTangent, work), fact);
 }
 
 void FE_Element::addCtoTang(double fact, AssemblyWork& work) {
     if (!haveElement("WARNING FE_Element::addCToTang() - no Element *given ") || fact == 0.0) return;
-    tangentIn(work).addMatrix(1.0, element->getDamp(), fact);
+    tangentIn(work).addMatrix(1.0, formed(&Element::formDamping, work), fact);
 }
 
 void FE_Element::addMtoTang(double fact, AssemblyWork& work) {
     if (!haveElement("WARNING FE_Element::addMToTang() - no Element *given ") || fact == 0.0) return;
-    tangentIn(work).addMatrix(1.0, element->getMass(), fact);
+    tangentIn(work).addMatrix(1.0, formed(&Element::formMass, work), fact);
 }
 
 void FE_Element::zeroResidual(AssemblyWork& work) {
@@ -272,12 +291,13 @@ void FE_Element::zeroResidual(AssemblyWork& work) {
 
 void FE_Element::addRtoResidual(double fact, AssemblyWork& work) {
     if (!haveElement("WARNING FE_Element::addRtoResidual() - no Element *given ") || fact == 0.0) return;
-    residualIn(work).addVector(1.0, element->getResistingForce(), -fact);
+    residualIn(work).addVector(1.0, formed(&Element::formResistingForce, work), -fact);
 }
 
 void FE_Element::addRIncInertiaToResidual(double fact, AssemblyWork& work) {
     if (!haveElement("WARNING FE_Element::addRtoResidual() - no Element *given ") || fact == 0.0) return;
-    residualIn(work).addVector(1.0, element->getResistingForceIncInertia(), STOCHASTOC_ANALYSIS_TAG ? fact : -fact);
+    residualIn(work).addVector(1.0, formed(&Element::formResistingForceIncInertia, work),
+                               STOCHASTOC_ANALYSIS_TAG ? fact : -fact);
 }
 
 void FE_Element::pickLocal(const Vector& global, Vector& local) const {
@@ -304,51 +324,51 @@ const Vector& FE_Element::getTangForce(const Vector& disp, double fact, Assembly
     return residual;
 }
 
-const Vector& FE_Element::elementMatrixForce(ElementMatrix matrix, const Vector& x, double fact,
+const Vector& FE_Element::elementMatrixForce(FormMatrix matrix, const Vector& x, double fact,
                                              const char* noElement, const char* failure, AssemblyWork& work) {
     if (!haveElement(noElement)) return errorVector();
     Vector& residual = residualIn(work);
     residual.Zero();
     if (fact == 0.0) return residual;
-    product((element->*matrix)(), x, fact, failure, work);
+    product(formed(matrix, work), x, fact, failure, work);
     return residual;
 }
 
 const Vector& FE_Element::getK_Force(const Vector& disp, double fact, AssemblyWork& work) {
-    return elementMatrixForce(&Element::getTangentStiff, disp, fact,
+    return elementMatrixForce(&Element::formTangent, disp, fact,
                               "WARNING FE_Element::getKForce() - no Element *given ",
                               "WARNING FE_Element::getKForce() - ", work);
 }
 
 const Vector& FE_Element::getC_Force(const Vector& vel, double fact, AssemblyWork& work) {
-    return elementMatrixForce(&Element::getDamp, vel, fact, "WARNING FE_Element::getDForce() - no Element *given ",
+    return elementMatrixForce(&Element::formDamping, vel, fact, "WARNING FE_Element::getDForce() - no Element *given ",
                               "WARNING FE_Element::getDForce() - ", work);
 }
 
 const Vector& FE_Element::getM_Force(const Vector& accel, double fact, AssemblyWork& work) {
-    return elementMatrixForce(&Element::getMass, accel, fact, "WARNING FE_Element::getMForce() - no Element *given ",
+    return elementMatrixForce(&Element::formMass, accel, fact, "WARNING FE_Element::getMForce() - no Element *given ",
                               "WARNING FE_Element::getMForce() - ", work);
 }
 
 void FE_Element::addM_Force(const Vector& accel, double fact, AssemblyWork& work) {
     if (!haveElement("WARNING FE_Element::addM_Force() - no Element *given ") || fact == 0.0) return;
-    product(element->getMass(), accel, fact, "WARNING FE_Element::addM_Force() - ", work);
+    product(formed(&Element::formMass, work), accel, fact, "WARNING FE_Element::addM_Force() - ", work);
 }
 
 void FE_Element::addD_Force(const Vector& vel, double fact, AssemblyWork& work) {
     if (!haveElement("WARNING FE_Element::addD_Force() - no Element *given ") || fact == 0.0) return;
-    product(element->getDamp(), vel, fact, "WARNING FE_Element::addD_Force() - ", work);
+    product(formed(&Element::formDamping, work), vel, fact, "WARNING FE_Element::addD_Force() - ", work);
 }
 
 void FE_Element::addLocalM_Force(const Vector& accel, double fact, AssemblyWork& work) {
     if (!haveElement("WARNING FE_Element::addLocalM_Force() - no Element *given ") || fact == 0.0) return;
-    if (residualIn(work).addMatrixVector(1.0, element->getMass(), accel, fact) < 0)
+    if (residualIn(work).addMatrixVector(1.0, formed(&Element::formMass, work), accel, fact) < 0)
         std::cerr << "WARNING FE_Element::addLocalM_Force() - " << "- addMatrixVector returned error\n";
 }
 
 void FE_Element::addLocalD_Force(const Vector& vel, double fact, AssemblyWork& work) {
     if (!haveElement("WARNING FE_Element::addLocalD_Force() - no Element *given ") || fact == 0.0) return;
-    if (residualIn(work).addMatrixVector(1.0, element->getDamp(), vel, fact) < 0)
+    if (residualIn(work).addMatrixVector(1.0, formed(&Element::formDamping, work), vel, fact) < 0)
         std::cerr << "WARNING FE_Element::addLocalD_Force() - " << "- addMatrixVector returned error\n";
 }
 

@@ -10,6 +10,7 @@
 
 class AssemblyWork;
 class Element;
+class ElementWork;
 class Integrator;
 class AnalysisModel;
 class LinearSOE;
@@ -19,8 +20,10 @@ class LinearSOE;
 // and residual as the integrator combines them. Tangent and residual are
 // formed in the work storage of the assembling thread that asks (the
 // AssemblyWork passed in, shared by every wrapper of the same size that
-// thread forms); a tangent formed once and reused (the stochastic truss of
-// an elastic material) is kept in storage of the wrapper's own.
+// thread forms); the element forms its own matrices and forces there too,
+// through its form operations with the work's element scratch. A tangent
+// formed once and reused (the stochastic truss of an elastic material) is
+// kept in storage of the wrapper's own.
 class FE_Element {
 public:
     // Class tag of the stochastic truss, whose elastic tangent is formed once.
@@ -112,10 +115,15 @@ private:
     // residual += fact * M * local(x).
     void product(const Matrix& M, const Vector& x, double fact, const char* failure, AssemblyWork& work);
     bool haveElement(const char* warning) const;
+    // The element's matrix or force formed into the work's storage for
+    // them (valid until the next such forming with that work).
+    using FormMatrix = int (Element::*)(Matrix&, ElementWork&);
+    using FormVector = int (Element::*)(Vector&, ElementWork&);
+    const Matrix& formed(FormMatrix form, AssemblyWork& work);
+    const Vector& formed(FormVector form, AssemblyWork& work);
     // residual = fact * (element matrix) * local(x), after a zero residual;
     // the error vector when there is no element.
-    using ElementMatrix = const Matrix& (Element::*)();
-    const Vector& elementMatrixForce(ElementMatrix matrix, const Vector& x, double fact, const char* noElement,
+    const Vector& elementMatrixForce(FormMatrix matrix, const Vector& x, double fact, const char* noElement,
                                      const char* failure, AssemblyWork& work);
     void wrap(const std::vector<int>* groupTagOfNode);
     void keepOwnTangent();

@@ -161,10 +161,10 @@ int StaticIntegrator::formEleTangent(FE_Element* theEle, AssemblyWork& work) {
     return 0;
 }
 
-const Matrix* StaticIntegrator::elementTangentAlone(Element& theEle) {
-    if (statusFlag == 0) return &theEle.getTangentStiff();
-    if (statusFlag == 1) return &theEle.getInitialStiff();
-    return nullptr;
+Integrator::ElementTangent StaticIntegrator::elementTangentAlone() const {
+    if (statusFlag == 0) return ElementTangent::Current;
+    if (statusFlag == 1) return ElementTangent::Initial;
+    return ElementTangent::Combined;
 }
 
 int StaticIntegrator::formNodTangent(DOF_Group*, AssemblyWork&) {

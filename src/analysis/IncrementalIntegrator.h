@@ -88,7 +88,7 @@ public:
     int formNodTangent(DOF_Group* theDof, AssemblyWork& work) override;
     int formEleResidual(FE_Element* theEle, AssemblyWork& work) override;
     int formNodUnbalance(DOF_Group* theDof, AssemblyWork& work) override;
-    const Matrix* elementTangentAlone(Element& theEle) override;
+    ElementTangent elementTangentAlone() const override;
     int setDeltaLambda(double) override;
 
     using IncrementalIntegrator::newStep;

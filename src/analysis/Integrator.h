@@ -51,10 +51,11 @@ public:
     // What formNodTangent forms the nodal tangent with; see
     // NodalTangentFactors.
     virtual NodalTangentFactors nodalTangentFactors() const { return {}; }
-    // The element's own matrix where formEleTangent would make the tangent
-    // an unscaled copy of it (so an FE element may hand it on as it is), or
-    // nullptr where the tangent combines more.
-    virtual const Matrix* elementTangentAlone(Element&) { return nullptr; }
+    // Which of the element's own matrices formEleTangent would copy unscaled
+    // into the tangent (so an FE element may form that matrix straight into
+    // its tangent), or Combined where the tangent combines more.
+    enum class ElementTangent { Combined, Current, Initial };
+    virtual ElementTangent elementTangentAlone() const { return ElementTangent::Combined; }
     // Copies the last solution at the given equation numbers into result.
     virtual int getLastResponse(Vector& result, const ID& equations) = 0;
     virtual void Print(std::ostream& s, int flag = 0) = 0;

@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "analysis/AnalysisModel.h"
+#include "analysis/AssemblyWork.h"
 #include "analysis/DOF_Group.h"
 #include "analysis/FE_Element.h"
 #include "domain/Element.h"
@@ -78,27 +79,36 @@ void SparseInertia::assemble(AnalysisModel& model, const SparsePattern& p) {
     stiffness.clear();
     initialForces.clear();
     std::size_t i = 0;
+    AssemblyWork& work = model.getAssemblyWork();
     FE_EleIter& elements = model.getFEs();
     while (FE_Element* fe = elements()) {
         const char cover = covered[i++];
         if (cover == None) continue;
         Element& element = *fe->getElement();
         const ID& id = fe->getID();
-        p.add(fullMass.data(), element.getMass(), id, 1.0);
+        // Each matrix and force is formed into the work's storage and taken
+        // before the next is formed.
+        const int size = element.getNumDOF();
+        Matrix& formed = work.formed(size);
+        element.formMass(formed, work.element());
+        p.add(fullMass.data(), formed, id, 1.0);
         if (cover == InertiaAndStiffness) {
             if (stiffness.empty()) {
                 stiffness.assign(entries, 0.0);
                 initialForces.assign(n, 0.0);
             }
-            p.add(stiffness.data(), element.getTangentStiff(), id, 1.0);
+            element.formTangent(formed, work.element());
+            p.add(stiffness.data(), formed, id, 1.0);
             // The element's own forces at this trial state, less its loads;
             // K u is taken off below, once for all.
-            const Vector& force = element.getResistingForce();
+            Vector& force = work.formedForce(size);
+            element.formResistingForce(force, work.element());
             const Vector& loads = element.getAppliedLoads();
             for (int j = 0; j < id.size() && j < force.size(); ++j)
                 initialForces[static_cast<std::size_t>(id(j))] += force(j) + (j < loads.size() ? loads(j) : 0.0);
         }
-        const Matrix& c = element.getDamp();
+        element.formDamping(formed, work.element());
+        const Matrix& c = formed;
         if (!damped(c)) continue;
         if (fullDamping.empty()) fullDamping.assign(entries, 0.0);
         p.add(fullDamping.data(), c, id, 1.0);
