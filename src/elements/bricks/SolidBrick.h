@@ -2,6 +2,7 @@
 #define VESK_ELEMENTS_BRICKS_SOLIDBRICK_H
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <type_traits>
 #include <memory>
@@ -54,6 +55,50 @@ struct BrickSquareMatrix {
     Matrix matrix;
 };
 struct BrickMatrixAnswers : PerSize<BrickSquareMatrix> {};
+
+// The objects of the elastic laws that bricks share (see ElasticPoints)
+// which a thread loads points into: one per law and thread, made from the
+// law at its first use on the thread and kept while the law lives, so that
+// bricks of one law formed on different threads at once never load the
+// same object. The law's prototype itself is never loaded.
+class ThreadLaws {
+public:
+    // The calling thread's object of the law that owner keeps alive, with
+    // its serial number (a law's, unique in the process).
+    template <class Owner>
+    static ElasticMaterialLT& of(const std::shared_ptr<Owner>& owner, std::uint64_t serial,
+                                 const ElasticMaterialLT& prototype) {
+        ThreadLaws& laws = ElementWork::ofThisThread().scratch<ThreadLaws>();
+        if (laws.last != nullptr && laws.lastSerial == serial) return *laws.last;
+        for (Entry& e : laws.entries)
+            if (e.serial == serial) return laws.remember(e);
+        // A new law on this thread: the objects of laws gone are let go first.
+        std::erase_if(laws.entries, [](const Entry& e) { return e.owner.expired(); });
+        std::unique_ptr<NDMaterialLT> copy(prototype.getCopy());
+        laws.entries.push_back(Entry{serial, std::weak_ptr<const void>(owner),
+                                     std::unique_ptr<ElasticMaterialLT>(static_cast<ElasticMaterialLT*>(copy.release()))});
+        return laws.remember(laws.entries.back());
+    }
+    static std::uint64_t nextSerial() {
+        static std::atomic<std::uint64_t> next{1};
+        return next.fetch_add(1, std::memory_order_relaxed);
+    }
+
+private:
+    struct Entry {
+        std::uint64_t serial;
+        std::weak_ptr<const void> owner;
+        std::unique_ptr<ElasticMaterialLT> law;
+    };
+    ElasticMaterialLT& remember(Entry& e) {
+        lastSerial = e.serial;
+        last = e.law.get();
+        return *last;
+    }
+    std::vector<Entry> entries;
+    std::uint64_t lastSerial = 0;
+    ElasticMaterialLT* last = nullptr;
+};
 
 // The one solid brick of the system, over
 //   Shape:       the node set (node coordinates, shape functions, faces),
@@ -583,9 +628,14 @@ private:
     // an update pending, a point's material asked for by pointMaterial) give
     // every point its object first; a restart record is read into objects.
     struct SharedLaw {
-        std::unique_ptr<ElasticMaterialLT> law;
+        std::unique_ptr<ElasticMaterialLT> law;  // the prototype: each thread loads a copy of its own
         double initial[18] = {};  // the committed state of a fresh copy
+        std::uint64_t serial = ThreadLaws::nextSerial();
     };
+    // This thread's object of the brick's shared law.
+    ElasticMaterialLT& threadLaw() const requires(defersUpdate) {
+        return ThreadLaws::of(elastic.law, elastic.law->serial, *elastic.law->law);
+    }
     struct ElasticPoints {
         std::shared_ptr<SharedLaw> law;
         std::unique_ptr<double[]> committed;  // 18 values per point

@@ -149,7 +149,7 @@ bool VESK_BRICK::keepElasticPoints(Material* material) {
 VESK_BRICK_TEMPLATE
 ElasticMaterialLT& VESK_BRICK::loadElasticPoint(int g, bool committedOnly) const {
     if constexpr (defersUpdate) {
-        ElasticMaterialLT& law = *elastic.law->law;
+        ElasticMaterialLT& law = threadLaw();
         law.loadCommitted(&elastic.committed[18 * g]);
         if (deferred.pending && !committedOnly) {
             typename Precision::Strain& strain = threadScratch().strain;
@@ -180,7 +180,7 @@ void VESK_BRICK::expandElasticPoints() {
         // Each object takes the committed state; a pending update stays
         // pending and reaches the objects when their state is next read.
         for (int g = 0; g < NGP; ++g) {
-            std::unique_ptr<NDMaterialLT> copy(elastic.law->law->getCopy());
+            std::unique_ptr<NDMaterialLT> copy(threadLaw().getCopy());
             static_cast<ElasticMaterialLT&>(*copy).loadCommitted(&elastic.committed[18 * g]);
             points[g].material = std::move(copy);
         }

@@ -94,8 +94,13 @@ protected:
     // Gauss point and shares its tangent.
     struct SharedTangent {};
     // Reads the tangent of source from now on instead of a tensor of its own;
-    // for copies of a law whose tangent is constant once computed.
-    void shareTangentOf(const ElasticMaterialLT& source) { Ee = source.Ee; }
+    // for copies of a law whose tangent is constant once computed. The
+    // tangent's list of nonzero entries is made before it is shared, so that
+    // objects sharing it (used on different threads) only read it.
+    void shareTangentOf(const ElasticMaterialLT& source) {
+        if (source.Ee && !source.Ee->listed) source.Ee->list();
+        Ee = source.Ee;
+    }
 
     DTensor2 trialStrain{3, 3, 0.0};
     DTensor2 trialStress{3, 3, 0.0};
