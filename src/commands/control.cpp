@@ -9,7 +9,6 @@
 #include "domain/Element.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "fluid/SSFI.h"
-#include "elements/beams/LineElementClasses.h"
 #include "language/list_utilities.h"
 
 namespace {
@@ -88,7 +87,6 @@ int restart_model(std::string File_Name)
                   << "Please restart with parallel vesk.  \n";
         return -1;
     }
-    registerLineElementClasses();
     const int result = theDomain.restart_model(File_Name, the_serialize_broker);
     if (result == 0)
         close_loading_stage();

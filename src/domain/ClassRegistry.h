@@ -121,8 +121,14 @@ bool registerClass(int tag, const char* name) {
 // The registration row of a class Class (a plain name, declared in the global
 // namespace) made by the broker family Base: defines Class::classTag = tag and
 // registers the class under its own name.
-#define VESK_REGISTER(Base, Class, tag)                                                           \
-    const int Class::classTag = tag;                                                               \
+#define VESK_REGISTER(Base, Class, tag) VESK_REGISTER_INSTANCE(Base, Class, Class, tag)
+
+// The registration row of an instance of a class template (or a class derived
+// from one) whose tag its policy Holder holds: the template's classTag refers
+// to Holder::classTag, so the row defines Holder::classTag = tag and registers
+// Class, a plain name (an alias will do), under that name.
+#define VESK_REGISTER_INSTANCE(Base, Class, Holder, tag)                                          \
+    const int Holder::classTag = tag;                                                              \
     namespace {                                                                                    \
     [[maybe_unused]] const bool vesk_registered_##Class =                                         \
         class_registry::registerClass<Base, Class>(Class::classTag, #Class);                       \

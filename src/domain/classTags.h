@@ -8,20 +8,6 @@
 // loads, patterns, series, materials of one interface, ...), not across
 // families.
 
-// Elements. Tags 0 to 136 also select the element class description.
-constexpr int ELE_TAG_Truss = 88;
-constexpr int ELE_TAG_ElasticBeam = 89;
-constexpr int ELE_TAG_ElasticBeamLumpedMass = 90;
-constexpr int ELE_TAG_ShearBeam = 93;
-constexpr int ELE_TAG_rank_one_deficient_elastic_pinned_fixed_beam = 94;
-constexpr int ELE_TAG_DispBeamColumn3d = 95;
-constexpr int ELE_TAG_ElastomericBearingPlasticity3d = 125;
-constexpr int ELE_TAG_ElasticBeam_Timoshenko = 129;
-constexpr int ELE_TAG_Dashpot_KelvinVoigt = 131;
-constexpr int ELE_TAG_ElasticBeam_Timoshenko_Directional = 132;
-constexpr int ELE_TAG_ElasticBeam_Corotational = 134;
-constexpr int ELE_TAG_Inerter = 135;
-
 // Nodes
 constexpr int NOD_TAG_Node = 1;
 
@@ -104,17 +90,6 @@ constexpr int NDST_TAG_ElasticIsotropic3DST = 69991;
 // Cosserat materials
 constexpr int COSSERAT_TAG_CosseratElasticIsotropic3D = 35;
 constexpr int COSSERAT_TAG_CosseratVonMises3D = 36;
-
-// Beam coordinate transformations
-constexpr int CRDTR_TAG_LinearCrdTransf3d = 4;
-constexpr int CRDTR_TAG_PDeltaCrdTransf3d = 5;
-constexpr int CRDTR_TAG_CorotCrdTransf3d = 6;
-
-// Beam integration rules
-constexpr int BEAM_INTEGRATION_TAG_LobattoBeamIntegration = 1;
-constexpr int BEAM_INTEGRATION_TAG_LegendreBeamIntegration = 2;
-constexpr int BEAM_INTEGRATION_TAG_RadauBeamIntegration = 3;
-constexpr int BEAM_INTEGRATION_TAG_NewtonCotesBeamIntegration = 4;
 
 // Graph numberers
 constexpr int GraphNUMBERER_TAG_RCM = 1;

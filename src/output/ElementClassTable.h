@@ -36,8 +36,12 @@ const std::vector<std::pair<int, int>>& entries();
 //
 //     VESK_REGISTER_ELEMENT(Truss, 88, ElementDescription{.family = 1, .nodes = 2, .dofs_per_node = 3,
 //                                                         .gauss_points = 0, .outputs = 2});
-#define VESK_REGISTER_ELEMENT(Class, tag, ...)                                                    \
-    VESK_REGISTER(Element, Class, tag);                                                            \
+#define VESK_REGISTER_ELEMENT(Class, tag, ...) VESK_REGISTER_ELEMENT_INSTANCE(Class, Class, tag, __VA_ARGS__)
+
+// The same for an element class whose tag its policy Holder holds (see
+// VESK_REGISTER_INSTANCE).
+#define VESK_REGISTER_ELEMENT_INSTANCE(Class, Holder, tag, ...)                                   \
+    VESK_REGISTER_INSTANCE(Element, Class, Holder, tag);                                           \
     namespace {                                                                                    \
     [[maybe_unused]] const bool vesk_described_##Class =                                          \
         element_class_table::add(Class::classTag, __VA_ARGS__);                                    \

@@ -2,9 +2,7 @@
 
 #include <iostream>
 
-#include "domain/FEM_ObjectBroker.h"
 #include "numerics/TaggedRegistry.h"
-#include "transformations/BeamIntegrationRules.h"
 
 void BeamIntegration::addElasticDeformations(ElementalLoad*, double, double, double*) {}
 
@@ -44,16 +42,3 @@ TaggedRegistry<BeamIntegrationRule>& theBeamIntegrationRuleObjects() {
 bool OPS_addBeamIntegrationRule(BeamIntegrationRule* rule) { return theBeamIntegrationRuleObjects().add(rule); }
 BeamIntegrationRule* OPS_getBeamIntegrationRule(int tag) { return theBeamIntegrationRuleObjects().get(tag); }
 void OPS_clearAllBeamIntegrationRule() { theBeamIntegrationRuleObjects().clearAll(); }
-
-// ---------------------------------------------------------------- object broker
-
-// The four rules come back from restart records through the broker. The
-// entries live in the file that every user of a rule links.
-namespace {
-template <class Rule>
-bool enter() {
-    return BrokerEntries<BeamIntegration>::add(Rule::classTag, []() -> BeamIntegration* { return new Rule(); });
-}
-const bool registered = enter<LobattoBeamIntegration>() && enter<LegendreBeamIntegration>() &&
-                        enter<RadauBeamIntegration>() && enter<NewtonCotesBeamIntegration>();
-}  // namespace

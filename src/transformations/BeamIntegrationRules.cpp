@@ -2,7 +2,13 @@
 
 #include <iostream>
 
-#include "domain/classTags.h"
+#include "domain/ClassRegistry.h"
+
+// Each rule registers with its tag (its table below carries the tag too).
+VESK_REGISTER(BeamIntegration, LobattoBeamIntegration, 1);
+VESK_REGISTER(BeamIntegration, LegendreBeamIntegration, 2);
+VESK_REGISTER(BeamIntegration, RadauBeamIntegration, 3);
+VESK_REGISTER(BeamIntegration, NewtonCotesBeamIntegration, 4);
 
 // The constants are written as the rules have always been tabulated: the
 // Lobatto, Radau and Newton-Cotes values to ten significant digits (the
@@ -11,6 +17,7 @@
 // 3-point Lobatto and Newton-Cotes weights and the 4-point Lobatto weights
 // to 15 decimal places. Stored results depend on these exact decimals, so
 // they stay as they are.
+
 namespace {
 
 BeamIntegration* makeLobatto() { return new LobattoBeamIntegration(); }
@@ -21,7 +28,7 @@ BeamIntegration* makeNewtonCotes() { return new NewtonCotesBeamIntegration(); }
 constexpr BeamRuleTable lobatto = {
     "Lobatto",
     "LobattoBeamIntegration",
-    BEAM_INTEGRATION_TAG_LobattoBeamIntegration,
+    LobattoBeamIntegration::classTag,
     2,
     {{},
      {},
@@ -55,7 +62,7 @@ constexpr BeamRuleTable lobatto = {
 constexpr BeamRuleTable legendre = {
     "Legendre",
     "LegendreBeamIntegration",
-    BEAM_INTEGRATION_TAG_LegendreBeamIntegration,
+    LegendreBeamIntegration::classTag,
     1,
     {{},
      {0.0},
@@ -96,7 +103,7 @@ constexpr BeamRuleTable legendre = {
 constexpr BeamRuleTable radau = {
     "Radau",
     "RadauBeamIntegration",
-    BEAM_INTEGRATION_TAG_RadauBeamIntegration,
+    RadauBeamIntegration::classTag,
     1,
     {{},
      {-1.0},
@@ -133,7 +140,7 @@ constexpr BeamRuleTable radau = {
 constexpr BeamRuleTable newtonCotes = {
     "NewtonCotes",
     "NewtonCotesBeamIntegration",
-    BEAM_INTEGRATION_TAG_NewtonCotesBeamIntegration,
+    NewtonCotesBeamIntegration::classTag,
     2,
     {{},
      {},

@@ -1,7 +1,6 @@
 #ifndef VESK_TRANSFORMATIONS_BEAMINTEGRATIONRULES_H
 #define VESK_TRANSFORMATIONS_BEAMINTEGRATIONRULES_H
 
-#include "domain/classTags.h"
 #include "transformations/BeamIntegration.h"
 
 // The constant tables of one rule: for each supported count n, n locations
@@ -52,28 +51,28 @@ private:
 // Gauss-Lobatto points, both ends included, 2 to 10 sections.
 class LobattoBeamIntegration final : public TabulatedBeamIntegration {
 public:
-    static constexpr int classTag = BEAM_INTEGRATION_TAG_LobattoBeamIntegration;
+    static const int classTag;
     LobattoBeamIntegration();
 };
 
 // Gauss-Legendre points, 1 to 10 sections.
 class LegendreBeamIntegration final : public TabulatedBeamIntegration {
 public:
-    static constexpr int classTag = BEAM_INTEGRATION_TAG_LegendreBeamIntegration;
+    static const int classTag;
     LegendreBeamIntegration();
 };
 
 // Gauss-Radau points with end I included, 1 to 10 sections.
 class RadauBeamIntegration final : public TabulatedBeamIntegration {
 public:
-    static constexpr int classTag = BEAM_INTEGRATION_TAG_RadauBeamIntegration;
+    static const int classTag;
     RadauBeamIntegration();
 };
 
 // Closed Newton-Cotes points (equally spaced, both ends), 2 to 10 sections.
 class NewtonCotesBeamIntegration final : public TabulatedBeamIntegration {
 public:
-    static constexpr int classTag = BEAM_INTEGRATION_TAG_NewtonCotesBeamIntegration;
+    static const int classTag;
     NewtonCotesBeamIntegration();
 };
 

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/Node.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
@@ -91,6 +92,8 @@ void times(const double (&M)[12][3], const Vec3& v, double (&out)[12]) {
     for (int r = 0; r < 12; ++r) out[r] = M[r][0] * v[0] + M[r][1] * v[1] + M[r][2] * v[2];
 }
 }  // namespace
+
+VESK_REGISTER(CrdTransf, CorotCrdTransf3d, 6);
 
 // ---------------------------------------------------------------- construction
 

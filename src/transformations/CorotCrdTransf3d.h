@@ -1,7 +1,6 @@
 #ifndef VESK_TRANSFORMATIONS_COROTCRDTRANSF3D_H
 #define VESK_TRANSFORMATIONS_COROTCRDTRANSF3D_H
 
-#include "domain/classTags.h"
 #include "transformations/CorotRotations.h"
 #include "transformations/CrdTransf.h"
 #include "transformations/EndInitialDisplacements.h"
@@ -29,7 +28,7 @@
 // setMessageName (an element that is a thin layer over the transformation).
 class CorotCrdTransf3d : public CrdTransf {
 public:
-    static constexpr int classTag = CRDTR_TAG_CorotCrdTransf3d;
+    static const int classTag;
 
     // For the object broker: tag 0, everything zero.
     CorotCrdTransf3d();

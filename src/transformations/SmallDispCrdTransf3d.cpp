@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/Node.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
@@ -439,3 +440,7 @@ int SmallDispCrdTransf3d<G>::receiveSelf(int commitTag, Channel& channel, FEM_Ob
 
 template class SmallDispCrdTransf3d<NoGeometricTerms>;
 template class SmallDispCrdTransf3d<PDeltaTerms>;
+
+// The two classes register here; their policies hold their tags.
+VESK_REGISTER_INSTANCE(CrdTransf, LinearCrdTransf3d, NoGeometricTerms, 4);
+VESK_REGISTER_INSTANCE(CrdTransf, PDeltaCrdTransf3d, PDeltaTerms, 5);

@@ -1,7 +1,6 @@
 #ifndef VESK_TRANSFORMATIONS_SMALLDISPCRDTRANSF3D_H
 #define VESK_TRANSFORMATIONS_SMALLDISPCRDTRANSF3D_H
 
-#include "domain/classTags.h"
 #include "transformations/CrdTransf.h"
 #include "transformations/EndInitialDisplacements.h"
 #include "transformations/Fixed3.h"
@@ -28,7 +27,7 @@
 
 // The linear transformation: no geometric terms.
 struct NoGeometricTerms {
-    static constexpr int classTag = CRDTR_TAG_LinearCrdTransf3d;
+    static const int classTag;
     static constexpr const char* name = "LinearCrdTransf3d";
     static constexpr bool lineEndAfterType = false;
     static constexpr bool readsNodes = false;
@@ -43,7 +42,7 @@ struct NoGeometricTerms {
 // local y translations (ul1, ul7) and, separately, on the local z ones
 // (ul2, ul8); the end forces gain the shears N ulDiff / L.
 struct PDeltaTerms {
-    static constexpr int classTag = CRDTR_TAG_PDeltaCrdTransf3d;
+    static const int classTag;
     static constexpr const char* name = "PDeltaCrdTransf3d";
     static constexpr bool lineEndAfterType = true;
     static constexpr bool readsNodes = true;
@@ -85,7 +84,9 @@ struct PDeltaTerms {
 template <class Geometric>
 class SmallDispCrdTransf3d : public CrdTransf {
 public:
-    static constexpr int classTag = Geometric::classTag;
+    // The class tag, held by the policy (its value is set where the class
+    // registers).
+    static constexpr const int& classTag = Geometric::classTag;
 
     // For the object broker: tag 0, no nodes, no offsets.
     SmallDispCrdTransf3d();

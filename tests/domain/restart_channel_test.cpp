@@ -337,9 +337,11 @@ TEST(ObjectBroker, TagsWithoutEntriesAreReportedAndGiveNothing) {
     EXPECT_EQ(zeros->Norm(), 0.0);
 }
 
-// An element class of another library enters the broker by registering.
+// An element class of another library enters the broker by registering. It
+// takes a truss's class tag, which no class of this program takes.
+constexpr int otherLibraryClass = 88;
 struct RegisteredElement : Element {
-    RegisteredElement() : Element(0, ELE_TAG_Truss) {}
+    RegisteredElement() : Element(0, otherLibraryClass) {}
     int getNumExternalNodes() const override { return 0; }
     const ID& getExternalNodes() override { return none; }
     Node** getNodePtrs() override { return nullptr; }
@@ -359,12 +361,12 @@ struct RegisteredElement : Element {
 
 TEST(ObjectBroker, RegisteredEntriesAreMadeByTheirClassTag) {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(the_serialize_broker.getNewElement(ELE_TAG_Truss), nullptr);
+    EXPECT_EQ(the_serialize_broker.getNewElement(otherLibraryClass), nullptr);
     testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(BrokerEntries<Element>::add(ELE_TAG_Truss, []() -> Element* { return new RegisteredElement(); }));
-    EXPECT_FALSE(BrokerEntries<Element>::add(ELE_TAG_Truss, []() -> Element* { return nullptr; }));
-    EXPECT_EQ(classOf(the_serialize_broker.getNewElement(ELE_TAG_Truss)), ELE_TAG_Truss);
-    BrokerEntries<Element>::remove(ELE_TAG_Truss);
+    ASSERT_TRUE(BrokerEntries<Element>::add(otherLibraryClass, []() -> Element* { return new RegisteredElement(); }));
+    EXPECT_FALSE(BrokerEntries<Element>::add(otherLibraryClass, []() -> Element* { return nullptr; }));
+    EXPECT_EQ(classOf(the_serialize_broker.getNewElement(otherLibraryClass)), otherLibraryClass);
+    BrokerEntries<Element>::remove(otherLibraryClass);
 }
 
 }  // namespace

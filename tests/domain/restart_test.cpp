@@ -32,13 +32,17 @@
 
 namespace {
 
+// The class tag the spring below is saved under: a truss's, which no class of
+// this program takes.
+constexpr int savedSpringClass = 88;
+
 // A spring along x between two 3-DOF nodes, stiffness k, lumped mass m/2 per
 // node, with a restart record: an ID (tag, node 1, node 2) and a Vector (k, m).
 class SavedSpring : public Element {
 public:
     SavedSpring() : SavedSpring(0, 0, 0, 0.0, 0.0) {}
     SavedSpring(int tag, int node1, int node2, double k, double m)
-        : Element(tag, ELE_TAG_Truss), connectivity(ids({node1, node2})), dofs(ids({3, 3})), K(6, 6), M(6, 6),
+        : Element(tag, savedSpringClass), connectivity(ids({node1, node2})), dofs(ids({3, 3})), K(6, 6), M(6, 6),
           force(6), load(6), k(k), m(m) {
         build();
     }
@@ -110,10 +114,10 @@ class DomainRestart : public RestartFileTest {
 protected:
     void SetUp() override {
         RestartFileTest::SetUp();
-        BrokerEntries<Element>::add(ELE_TAG_Truss, []() -> Element* { return new SavedSpring(); });
+        BrokerEntries<Element>::add(savedSpringClass, []() -> Element* { return new SavedSpring(); });
     }
     void TearDown() override {
-        BrokerEntries<Element>::remove(ELE_TAG_Truss);
+        BrokerEntries<Element>::remove(savedSpringClass);
         RestartFileTest::TearDown();
     }
 
@@ -603,7 +607,7 @@ TEST_F(DamagedRestart, ModelThatTheDomainWouldRefuseIsRefusedWhole) {
             a.sendSelf(0, out);
             b.sendSelf(0, out);
             if (variant == 1) {
-                out.sendID(0, 0, ids({ELE_TAG_Truss, 0}));
+                out.sendID(0, 0, ids({savedSpringClass, 0}));
                 SavedSpring spring(1, 1, 5, 1.0, 1.0);
                 spring.sendSelf(0, out);
             }
@@ -625,7 +629,7 @@ TEST_F(DamagedRestart, MissingFileIsReported) {
 }
 
 TEST_F(DamagedRestart, UnregisteredElementClassIsReported) {
-    BrokerEntries<Element>::remove(ELE_TAG_Truss);
+    BrokerEntries<Element>::remove(savedSpringClass);
     const std::string messages = restartFrom(good);
     EXPECT_NE(messages.find("Domain::recv - cannot create element with classTag 88"), std::string::npos);
 }

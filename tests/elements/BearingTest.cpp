@@ -16,7 +16,6 @@
 #include "domain/Node.h"
 #include "domain/Serialization_Channel.h"
 #include "elements/beams/ElastomericBearingPlasticity3d.h"
-#include "elements/beams/LineElementClasses.h"
 #include "materials/uniaxial/ElasticMaterial.h"
 #include "RestartChannels.h"
 
@@ -186,7 +185,6 @@ TEST(Bearing, FullCycleDissipatesTheLoopArea) {
 // A yielded bearing written and read back takes its next step exactly as the
 // original does: the record carries the committed plastic displacement.
 TEST(Bearing, RestartRecordKeepsTheCommittedPlasticDisplacement) {
-    registerLineElementClasses();
     const double uy = qYield / k0;
     BearingModel m(0.1);
     m.step(0.0, 3.0 * uy, 1.0 * uy);

@@ -13,7 +13,6 @@
 
 #include "FixtureFiles.h"
 #include "domain/Domain.h"
-#include "elements/beams/LineElementClasses.h"
 #include "shell/ClassReference.h"
 #include "shell/Startup.h"
 
@@ -25,7 +24,6 @@ void registerRestartClasses() {
     // this test, with their broker entries, as into the program.
     static int (*volatile parser)(int, char**) = &start_parser;
     (void)parser;
-    registerLineElementClasses();
 }
 
 namespace {

@@ -5,7 +5,9 @@
 #include <iostream>
 
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
+#include "output/ElementClassTable.h"
 
 namespace {
 
@@ -200,3 +202,10 @@ int AxialLink<Law>::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroke
 
 template class AxialLink<KelvinVoigtLaw>;
 template class AxialLink<InerterLaw>;
+
+// The result file sees two nodes of three DOFs, no Gauss points and the
+// link's outputs.
+constexpr ElementDescription linkDescription{
+    .family = 4, .nodes = 2, .dofs_per_node = 3, .gauss_points = 0, .outputs = AxialLink<InerterLaw>::numberOfOutputs};
+VESK_REGISTER_ELEMENT_INSTANCE(Dashpot_KelvinVoigt, KelvinVoigtLaw, 131, linkDescription);
+VESK_REGISTER_ELEMENT_INSTANCE(Inerter, InerterLaw, 135, linkDescription);

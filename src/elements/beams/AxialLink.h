@@ -6,9 +6,7 @@
 #include <vector>
 
 #include "domain/Node.h"
-#include "domain/classTags.h"
 #include "elements/beams/TwoNodeElement.h"
-#include "output/ElementClassDescription.h"
 
 // A massless two-node link between the translations of its nodes, in the
 // local axes of the two-node frame (z along the link, fixed at attachment).
@@ -30,7 +28,9 @@
 template <class Law>
 class AxialLink : public TwoNodeElement {
 public:
-    static constexpr int classTag = Law::classTag;
+    // The class tag, held by the law (its value is set where the class
+    // registers).
+    static constexpr const int& classTag = Law::classTag;
     static constexpr int numberOfOutputs = 5;
 
     // Tag, nodes and the law's constants (Law::constants of them).
@@ -85,7 +85,7 @@ private:
 // The spring k and the dashpot c in parallel along the axis:
 // constants (axial_stiffness, axial_viscous_damping).
 struct KelvinVoigtLaw {
-    static constexpr int classTag = ELE_TAG_Dashpot_KelvinVoigt;
+    static const int classTag;
     static constexpr const char* name = "Dashpot_KelvinVoigt";
     static constexpr const char* printHead = " Dashpot_KelvinVoigt, tag =  ";
     static constexpr int constants = 2;
@@ -108,7 +108,7 @@ struct KelvinVoigtLaw {
 // direction: constants (inertance). Its mass matrix carries b on the
 // relative motion, so that Newton iterations and eigen analyses see it.
 struct InerterLaw {
-    static constexpr int classTag = ELE_TAG_Inerter;
+    static const int classTag;
     static constexpr const char* name = "Inerter";
     static constexpr const char* printHead = " Inerter, tag =  ";
     static constexpr int constants = 1;
@@ -126,13 +126,5 @@ using Inerter = AxialLink<InerterLaw>;
 
 extern template class AxialLink<KelvinVoigtLaw>;
 extern template class AxialLink<InerterLaw>;
-
-static_assert(elementClassInfo(Dashpot_KelvinVoigt::classTag).nodes == 2 &&
-                  elementClassInfo(Dashpot_KelvinVoigt::classTag).dofs_per_node == 3 &&
-                  elementClassInfo(Dashpot_KelvinVoigt::classTag).outputs == Dashpot_KelvinVoigt::numberOfOutputs &&
-                  elementClassInfo(Inerter::classTag).nodes == 2 &&
-                  elementClassInfo(Inerter::classTag).dofs_per_node == 3 &&
-                  elementClassInfo(Inerter::classTag).outputs == Inerter::numberOfOutputs,
-              "the result writer's description of the links");
 
 #endif

@@ -6,12 +6,18 @@
 
 #include "domain/BeamLoads.h"
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/ElementSelfWeight.h"
 #include "domain/ElementWork.h"
 #include "domain/ElementalLoad.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
 #include "materials/sections/FiberSectionGJ.h"
+#include "output/ElementClassTable.h"
+
+VESK_REGISTER_ELEMENT(DispBeamColumn3d, 95,
+                      ElementDescription{.family = 1, .nodes = 2, .dofs_per_node = 6, .gauss_points = 0,
+                                         .outputs = DispBeamColumn3d::numberOfOutputs});
 
 namespace {
 

@@ -7,10 +7,8 @@
 #include <vector>
 
 #include "domain/FibreOutputElement.h"
-#include "domain/classTags.h"
 #include "elements/beams/SixDofBeam.h"
 #include "materials/sections/SectionForceDeformation.h"
-#include "output/ElementClassDescription.h"
 #include "transformations/BeamIntegration.h"
 #include "transformations/CrdTransf.h"
 
@@ -38,7 +36,7 @@
 // zero), and, on fibre sections, each section's fibre strains and stresses.
 class DispBeamColumn3d : public SixDofBeam, public FibreOutputElement {
 public:
-    static constexpr int classTag = ELE_TAG_DispBeamColumn3d;
+    static const int classTag;
     static constexpr int numberOfOutputs = 12;
     static constexpr int energyOutputs = 12;
     static constexpr int maxSections = 20;
@@ -130,11 +128,5 @@ private:
     double dampingWorkStep = 0.0;  // of the current step, set by update
     double dampingWorkSum = 0.0;   // of the converged steps
 };
-
-static_assert(elementClassInfo(DispBeamColumn3d::classTag).nodes == 2 &&
-                  elementClassInfo(DispBeamColumn3d::classTag).dofs_per_node == 6 &&
-                  elementClassInfo(DispBeamColumn3d::classTag).outputs == DispBeamColumn3d::numberOfOutputs &&
-                  elementClassInfo(DispBeamColumn3d::classTag).gauss_points == 0,
-              "the result writer's description of the beam-column");
 
 #endif

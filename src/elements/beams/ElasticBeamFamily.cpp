@@ -6,12 +6,18 @@
 #include <iostream>
 
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
 #include "domain/ElementSelfWeight.h"
 #include "domain/ElementWork.h"
 #include "domain/ElementalLoad.h"
 #include "domain/Node.h"
+#include "elements/beams/ElasticBeam.h"
+#include "elements/beams/ElasticBeam_Timoshenko.h"
+#include "elements/beams/ElasticBeam_Timoshenko_Directional.h"
 #include "elements/beams/SixDofBeam.h"
+#include "elements/beams/rank_one_deficient_elastic_pinned_fixed_beam.h"
+#include "output/ElementClassTable.h"
 
 using fixed3::Vec3;
 
@@ -725,18 +731,21 @@ int ElasticBeamFamily<Kind>::receiveSelf(int commitTag, Channel& channel, FEM_Ob
     return r.result();
 }
 
-// The result writer's description of each class: two nodes, no Gauss
-// points, the outputs of getElementOutput.
-template <class Kind>
-constexpr bool describedAsWritten() {
-    constexpr auto info = elementClassInfo(Kind::classTag);
-    return info.nodes == 2 && info.gauss_points == 0 && info.outputs == ElasticBeamFamily<Kind>::numberOfOutputs;
-}
-static_assert(describedAsWritten<EulerBernoulliBeam>() && describedAsWritten<TimoshenkoBeam>() &&
-                  describedAsWritten<TimoshenkoDirectionalBeam>() && describedAsWritten<PinnedFixedBeam>(),
-              "the result writer's description of the elastic beams");
-
 template class ElasticBeamFamily<EulerBernoulliBeam>;
 template class ElasticBeamFamily<TimoshenkoBeam>;
 template class ElasticBeamFamily<TimoshenkoDirectionalBeam>;
 template class ElasticBeamFamily<PinnedFixedBeam>;
+
+// The four classes register here; their kinds hold their tags. The result
+// file sees two nodes of six DOFs (node J's for the nine-DOF beam), no Gauss
+// points and the outputs of getElementOutput.
+template <class Beam>
+constexpr ElementDescription beamDescription() {
+    return {.family = 1, .nodes = 2, .dofs_per_node = 6, .gauss_points = 0, .outputs = Beam::numberOfOutputs};
+}
+VESK_REGISTER_ELEMENT_INSTANCE(ElasticBeam, EulerBernoulliBeam, 89, beamDescription<ElasticBeam>());
+VESK_REGISTER_ELEMENT_INSTANCE(ElasticBeam_Timoshenko, TimoshenkoBeam, 129, beamDescription<ElasticBeam_Timoshenko>());
+VESK_REGISTER_ELEMENT_INSTANCE(ElasticBeam_Timoshenko_Directional, TimoshenkoDirectionalBeam, 132,
+                               beamDescription<ElasticBeam_Timoshenko_Directional>());
+VESK_REGISTER_ELEMENT_INSTANCE(rank_one_deficient_elastic_pinned_fixed_beam, PinnedFixedBeam, 94,
+                               beamDescription<rank_one_deficient_elastic_pinned_fixed_beam>());

@@ -5,12 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "domain/classTags.h"
 #include "elements/beams/BeamEnds.h"
 #include "elements/beams/TwoNodeElement.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
-#include "output/ElementClassDescription.h"
 
 class SectionForceDeformation;
 
@@ -37,7 +35,7 @@ enum class ElasticBeamRecord { dampingAfterParameters, dampingAppended, nineDof 
 // Euler-Bernoulli bending in both planes, axial stretching, uniform torsion;
 // consistent mass with rotary inertia.
 struct EulerBernoulliBeam {
-    static constexpr int classTag = ELE_TAG_ElasticBeam;
+    static const int classTag;
     static constexpr const char* name = "ElasticBeam";
     static constexpr int coefficients = 0;
     static constexpr int dofsAtNodeI = 6;
@@ -52,7 +50,7 @@ struct EulerBernoulliBeam {
 // phi_z = 12 E Iz / (kz G A L^2) and phi_y = 12 E Iy / (ky G A L^2), one
 // coefficient for both planes.
 struct TimoshenkoBeam {
-    static constexpr int classTag = ELE_TAG_ElasticBeam_Timoshenko;
+    static const int classTag;
     static constexpr const char* name = "ElasticBeam_Timoshenko";
     static constexpr int coefficients = 1;
     static constexpr int dofsAtNodeI = 6;
@@ -66,7 +64,7 @@ struct TimoshenkoBeam {
 
 // The Timoshenko beam with one coefficient per bending plane.
 struct TimoshenkoDirectionalBeam : TimoshenkoBeam {
-    static constexpr int classTag = ELE_TAG_ElasticBeam_Timoshenko_Directional;
+    static const int classTag;
     static constexpr const char* name = "ElasticBeam_Timoshenko_Directional";
     static constexpr int coefficients = 2;
     static constexpr ElasticBeamRecord record = ElasticBeamRecord::dampingAppended;
@@ -81,7 +79,7 @@ struct TimoshenkoDirectionalBeam : TimoshenkoBeam {
 // of the propped cantilever with rotary inertia and the rigid-body twist
 // inertia rho Jx L at node J.
 struct PinnedFixedBeam {
-    static constexpr int classTag = ELE_TAG_rank_one_deficient_elastic_pinned_fixed_beam;
+    static const int classTag;
     static constexpr const char* name = "rank_one_deficient_elastic_pinned_fixed_beam";
     static constexpr int coefficients = 0;
     static constexpr int dofsAtNodeI = 3;
@@ -111,7 +109,9 @@ struct PinnedFixedBeam {
 template <class Kind>
 class ElasticBeamFamily : public TwoNodeElement {
 public:
-    static constexpr int classTag = Kind::classTag;
+    // The class tag, held by the kind (its value is set where the class
+    // registers).
+    static constexpr const int& classTag = Kind::classTag;
     static constexpr int dofsAtNodeI = Kind::dofsAtNodeI;
     static constexpr int N = dofsAtNodeI + 6;
     static constexpr int blocks = N / 3;

@@ -8,10 +8,16 @@
 
 #include "domain/BeamLoads.h"
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/ElementWork.h"
 #include "domain/ElementalLoad.h"
 #include "domain/Node.h"
 #include "elements/beams/BeamEnds.h"
+#include "output/ElementClassTable.h"
+
+VESK_REGISTER_ELEMENT(ElasticBeamLumpedMass, 90,
+                      ElementDescription{.family = 1, .nodes = 2, .dofs_per_node = 6, .gauss_points = 0,
+                                         .outputs = ElasticBeamLumpedMass::numberOfOutputs});
 
 namespace {
 // Results and work storage of the lumped-mass beams, one set per thread (in

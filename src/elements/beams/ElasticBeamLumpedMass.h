@@ -6,9 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "domain/classTags.h"
 #include "elements/beams/SixDofBeam.h"
-#include "output/ElementClassDescription.h"
 
 class SectionForceDeformation;
 #include "transformations/LinearCrdTransf3d.h"
@@ -23,7 +21,7 @@ class SectionForceDeformation;
 // Output: 24 values, the ends' displacements and forces in local axes.
 class ElasticBeamLumpedMass : public SixDofBeam {
 public:
-    static constexpr int classTag = ELE_TAG_ElasticBeamLumpedMass;
+    static const int classTag;
     static constexpr int numberOfOutputs = 24;
 
     // The integer after rho is the section tag (0 from the command), which
@@ -109,11 +107,5 @@ private:
     double fixedEndForces[5] = {};
     double fixedEndReactions[5] = {};
 };
-
-static_assert(elementClassInfo(ElasticBeamLumpedMass::classTag).nodes == 2 &&
-                  elementClassInfo(ElasticBeamLumpedMass::classTag).gauss_points == 0 &&
-                  elementClassInfo(ElasticBeamLumpedMass::classTag).outputs ==
-                      ElasticBeamLumpedMass::numberOfOutputs,
-              "the result writer's description of the lumped-mass beam");
 
 #endif

@@ -3,10 +3,16 @@
 #include <iostream>
 
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/ElementSelfWeight.h"
 #include "domain/ElementWork.h"
 #include "domain/ElementalLoad.h"
 #include "domain/Node.h"
+#include "output/ElementClassTable.h"
+
+VESK_REGISTER_ELEMENT(ElasticBeam_Corotational, 134,
+                      ElementDescription{.family = 1, .nodes = 2, .dofs_per_node = 6, .gauss_points = 0,
+                                         .outputs = ElasticBeam_Corotational::numberOfOutputs});
 
 namespace {
 // Results of the corotational beams, one set per thread (in the thread's

@@ -4,9 +4,7 @@
 #include <iosfwd>
 #include <vector>
 
-#include "domain/classTags.h"
 #include "elements/beams/SixDofBeam.h"
-#include "output/ElementClassDescription.h"
 #include "transformations/CorotCrdTransf3d.h"
 
 // A linear elastic three-dimensional beam for large displacements and
@@ -24,7 +22,7 @@
 // then 12 zeros.
 class ElasticBeam_Corotational : public SixDofBeam {
 public:
-    static constexpr int classTag = ELE_TAG_ElasticBeam_Corotational;
+    static const int classTag;
     static constexpr int numberOfOutputs = 24;
 
     // The integer after rho is not used.
@@ -75,12 +73,5 @@ private:
     double A = 0.0, E = 0.0, G = 0.0, Jx = 0.0, Iy = 0.0, Iz = 0.0;
     CorotCrdTransf3d corot;
 };
-
-static_assert(elementClassInfo(ElasticBeam_Corotational::classTag).nodes == 2 &&
-                  elementClassInfo(ElasticBeam_Corotational::classTag).dofs_per_node == 6 &&
-                  elementClassInfo(ElasticBeam_Corotational::classTag).outputs ==
-                      ElasticBeam_Corotational::numberOfOutputs &&
-                  elementClassInfo(ElasticBeam_Corotational::classTag).gauss_points == 0,
-              "the result writer's description of the corotational beam");
 
 #endif

@@ -4,11 +4,17 @@
 #include <iostream>
 
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
 #include "domain/ElementWork.h"
 #include "domain/ElementalLoad.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
+#include "output/ElementClassTable.h"
+
+VESK_REGISTER_ELEMENT(ElastomericBearingPlasticity3d, 125,
+                      ElementDescription{.family = 1, .nodes = 2, .dofs_per_node = 6, .gauss_points = 0,
+                                         .outputs = ElastomericBearingPlasticity3d::numberOfOutputs});
 
 namespace {
 constexpr int loadTypeSelfWeight = 300000;

@@ -5,10 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "domain/classTags.h"
 #include "elements/beams/TwoNodeElement.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
-#include "output/ElementClassDescription.h"
 
 // An elastomeric bearing between two six-DOF nodes, in a basic system of six
 // deformations: axial, shear along local y and z, torsion, rotation about
@@ -30,7 +28,7 @@
 // allocates.
 class ElastomericBearingPlasticity3d : public TwoNodeElement {
 public:
-    static constexpr int classTag = ELE_TAG_ElastomericBearingPlasticity3d;
+    static const int classTag;
     static constexpr int numberOfOutputs = 12;
 
     // materials: axial, torsion, rotation about local y, rotation about
@@ -112,11 +110,5 @@ private:
     double kbInit[6][6] = {};
     Vector theLoad{12};
 };
-
-static_assert(elementClassInfo(ElastomericBearingPlasticity3d::classTag).nodes == 2 &&
-                  elementClassInfo(ElastomericBearingPlasticity3d::classTag).dofs_per_node == 6 &&
-                  elementClassInfo(ElastomericBearingPlasticity3d::classTag).outputs ==
-                      ElastomericBearingPlasticity3d::numberOfOutputs,
-              "the result writer's description of the bearing");
 
 #endif

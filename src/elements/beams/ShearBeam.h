@@ -6,10 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "domain/classTags.h"
 #include "elements/beams/TwoNodeElement.h"
 #include "materials/nd/NDMaterialLT.h"
-#include "output/ElementClassDescription.h"
 
 // A vertical two-node column for one-dimensional site response: the
 // displacements vary linearly along z only, so the nodes' relative
@@ -24,7 +22,7 @@
 // its own (valid for the element's life).
 class ShearBeam : public TwoNodeElement {
 public:
-    static constexpr int classTag = ELE_TAG_ShearBeam;
+    static const int classTag;
 
     ShearBeam(int tag, int node1, int node2, double cross_section, NDMaterialLT* material);
     ShearBeam();
@@ -80,11 +78,5 @@ private:
     Vector P{6};
     Matrix gaussCoordinates{1, 3};
 };
-
-static_assert(elementClassInfo(ShearBeam::classTag).nodes == 2 &&
-                  elementClassInfo(ShearBeam::classTag).dofs_per_node == 3 &&
-                  elementClassInfo(ShearBeam::classTag).gauss_points == 1 &&
-                  elementClassInfo(ShearBeam::classTag).outputs == 0,
-              "the result writer's description of the shear column");
 
 #endif

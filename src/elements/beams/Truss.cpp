@@ -4,10 +4,16 @@
 #include <iostream>
 
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
 #include "domain/ElementalLoad.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
+#include "output/ElementClassTable.h"
+
+VESK_REGISTER_ELEMENT(Truss, 88,
+                      ElementDescription{.family = 1, .nodes = 2, .dofs_per_node = 3, .gauss_points = 0,
+                                         .outputs = Truss::numberOfOutputs});
 
 namespace {
 constexpr int loadTypeSelfWeight = 300000;

@@ -5,10 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "domain/classTags.h"
 #include "elements/beams/TwoNodeElement.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
-#include "output/ElementClassDescription.h"
 
 // A two-node bar that carries axial force only, small displacements: the
 // axial strain is the relative displacement of its nodes along the axis fixed
@@ -21,7 +19,7 @@
 // Outputs: the elongation and the axial force.
 class Truss : public TwoNodeElement {
 public:
-    static constexpr int classTag = ELE_TAG_Truss;
+    static const int classTag;
     static constexpr int numberOfOutputs = 2;
 
     Truss(int tag, int node1, int node2, UniaxialMaterial& material, double A, double rho);
@@ -78,10 +76,5 @@ private:
     double rho = 0.0;
     std::vector<float> output = std::vector<float>(numberOfOutputs, 0.0f);
 };
-
-static_assert(elementClassInfo(Truss::classTag).nodes == 2 && elementClassInfo(Truss::classTag).dofs_per_node == 3 &&
-                  elementClassInfo(Truss::classTag).outputs == Truss::numberOfOutputs &&
-                  elementClassInfo(Truss::classTag).gauss_points == 0,
-              "the result writer's description of the truss");
 
 #endif
