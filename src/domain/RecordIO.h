@@ -45,6 +45,7 @@ enum class Wrap { no, yes };
 //                              refused, unread, when the rest of the record
 //                              cannot hold it, else read at that size
 //   part(slot, class, db, make)  a part's own record (see PartRecords.h)
+//   object(o)                  the own record of an object kept as it is
 // Scalar fields are doubles, ints (they travel as doubles in a Vector and come
 // back truncated), bools (1 or 0; anything but 0 reads back as true), C arrays
 // and std::arrays of them, the object's tag (`tag(object)`) and a value the
@@ -156,8 +157,8 @@ public:
 
     // The record of a part whose class and database tags an earlier item
     // carried. Sending writes the part's own record; receiving keeps or makes
-    // the part through make(classTag) (a broker operation of the part's
-    // family) and reads its record. A part that cannot be made prints
+    // the part through make(broker, classTag) (a broker operation of the
+    // part's family) and reads its record. A part that cannot be made prints
     // notMade as it is and fails the record.
     template <class Slot, class Make>
     RecordIO& part(Slot& slot, int classTag, int partDbTag, Make make, const char* notMade) {
@@ -167,13 +168,32 @@ public:
             return *this;
         }
         int read = 0;
-        switch (part_records::readPart(slot, classTag, partDbTag, commit, theChannel, *broker, make, read)) {
+        auto makeOne = [&](int tag) { return make(*broker, tag); };
+        switch (part_records::readPart(slot, classTag, partDbTag, commit, theChannel, *broker, makeOne, read)) {
         case part_records::PartRead::NotMade:
             refuse(notMade);
             break;
         case part_records::PartRead::Failed: finish(read); break;
         case part_records::PartRead::Read: finish(0); break;
         }
+        return *this;
+    }
+
+    // The record of an object the holder keeps as it is (a fixed member or a
+    // part the holder made itself): sending writes it, receiving reads it into
+    // the object. The object reports its own failure; the record's text
+    // follows it.
+    template <class Object>
+    RecordIO& object(Object& part) {
+        if (!ok()) return *this;
+        finish(sending() ? part.sendSelf(commit, theChannel) : part.receiveSelf(commit, theChannel, *broker));
+        return *this;
+    }
+
+    // The text printed when a later item fails, in place of the one the
+    // record started with (a record whose message names the item).
+    RecordIO& failingWith(std::string text) {
+        failure = std::move(text);
         return *this;
     }
 
@@ -279,6 +299,8 @@ private:
 //
 //   void record(RecordIO&)                     its items, in order
 //   static constexpr const char* sendFailure, receiveFailure   its messages
+//       (none by default: a record whose items set their own messages with
+//       failingWith)
 //
 // and may shadow the hooks below (public, so that this base can call them):
 // afterReceive (derived values of a record just read), receiveFailed (what a
@@ -295,6 +317,8 @@ public:
     using Base::Base;
 
     static constexpr bool readsIntoCopy = false;
+    static constexpr const char* sendFailure = "";
+    static constexpr const char* receiveFailure = "";
 
     int sendSelf(int commitTag, Channel& channel) override {
         RecordIO r(channel, this->getDbTag(), commitTag, Derived::sendFailure);

@@ -205,7 +205,8 @@ TEST_F(RecordIOTest, EachItemKindWritesTheBytesOfItsHandWrittenSend) {
              std::unique_ptr<Probe> part = std::make_unique<RecordedProbe<false>>(5, 0.75, 2);
              part->setDbTag(21);
              int classTag = part->getClassTag(), dbTag = part->getDbTag();
-             r.ints(classTag, dbTag).part(part, classTag, dbTag, [](int) { return nullptr; }, "no part\n");
+             auto none = [](FEM_ObjectBroker&, int) -> Probe* { return nullptr; };
+             r.ints(classTag, dbTag).part(part, classTag, dbTag, none, "no part\n");
          }},
     };
     for (const Case& c : cases) {
@@ -364,7 +365,7 @@ TEST_F(RecordIOTest, APartIsKeptWhenOfTheRecordedClassAndMadeOtherwise) {
         c.sendVector(0, 0, vectorOf({6.0, 1.5, 4.0}));
     });
     int made = 0;
-    auto make = [&made](int classTag) -> Probe* {
+    auto make = [&made](FEM_ObjectBroker&, int classTag) -> Probe* {
         ++made;
         return classTag == probeClass ? new RecordedProbe<false>(0) : nullptr;
     };

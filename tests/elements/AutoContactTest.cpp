@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "../domain/record_checks.h"
 #include "ContactModel.h"
 #include "PorousBrickModel.h"
 #include "elements/bricks/EightNodeBrick.h"
@@ -389,28 +390,39 @@ std::unique_ptr<Auto> restored(Auto& original, const std::string& stem) {
     return std::unique_ptr<Auto>(static_cast<Auto*>(made.release()));
 }
 
+// Node 2's displacement at slide step s.
+Vec3 slideStep(int s) { return Vec3{4e-4 * s, 1e-4 * s, -2e-4}; }
+
+// The middle container of m (tag 100), paired (four children) and slid
+// steps times, each step committed.
+template <class Auto>
+Auto* slidContainer(TwoMeshes& m, int steps) {
+    Auto* container = addContainer<Auto>(m, 100, 1, 1);
+    container->getTangentStiff();
+    EXPECT_EQ(container->numContactElements(), 4);
+    for (int s = 1; s <= steps; ++s) {
+        moveNode2(m, *container, slideStep(s));
+        container->getResistingForce();
+        container->commitState();
+    }
+    return container;
+}
+
 // Paired and slid, written and read back into a twin model whose node 2
 // stands where it was committed: the same children in the same order, and
 // the same next steps.
 TEST(AutoContact, RestartAfterPairingContinuesIdentically) {
     forEachKind([]<class Auto>(const char* name, bool coupled) {
         TwoMeshes a(2, coupled), b(2, coupled);
-        Auto* original = addContainer<Auto>(a, 100, 1, 1);
-        original->getTangentStiff();
+        Auto* original = slidContainer<Auto>(a, 3);
         ASSERT_EQ(original->numContactElements(), 4) << name;
-        auto step = [](int s) { return Vec3{4e-4 * s, 1e-4 * s, -2e-4}; };
-        for (int s = 1; s <= 3; ++s) {
-            moveNode2(a, *original, step(s));
-            original->getResistingForce();
-            original->commitState();
-        }
         std::unique_ptr<Auto> copy = restored(*original, std::string("vesk_auto_contact_") + name);
         ASSERT_NE(copy, nullptr) << name;
         EXPECT_TRUE(copy->isPaired());
         ASSERT_EQ(copy->numContactElements(), original->numContactElements()) << name;
         Node* node2 = b.domain.getNode(b.pairAt(1, 1).second);
         Vector v(3);
-        for (int k = 0; k < 3; ++k) v(k) = step(3)[k];
+        for (int k = 0; k < 3; ++k) v(k) = slideStep(3)[k];
         node2->setTrialDisp(v);
         node2->commitState();
         Auto* back = copy.release();
@@ -418,8 +430,8 @@ TEST(AutoContact, RestartAfterPairingContinuesIdentically) {
         for (int k = 0; k < back->numContactElements(); ++k)
             EXPECT_EQ(back->child(k).data().normal_vector, original->child(k).data().normal_vector) << name;
         for (int s = 4; s <= 6; ++s) {
-            moveNode2(a, *original, step(s));
-            moveNode2(b, *back, step(s));
+            moveNode2(a, *original, slideStep(s));
+            moveNode2(b, *back, slideStep(s));
             const Vector fa = original->getResistingForce();
             const Vector fb = back->getResistingForce();
             for (int i = 0; i < Auto::NDOF; ++i) EXPECT_DOUBLE_EQ(fa(i), fb(i)) << name << " step " << s;
@@ -481,6 +493,23 @@ TEST(AutoContact, PrintShowsTheChildren) {
          at = after.str().find(" HardContact_LEPPSM, tag =  100", at + 1))
         ++count;
     EXPECT_EQ(count, 2u);
+}
+
+// The record of a paired container that slid (four children, each with its
+// own record) read into an empty container of its class writes the same
+// bytes; cut short after any item (a child's included), it is refused by a
+// container of another tag and tolerance with one child, which keeps it.
+TEST(AutoContact, RecordReadsWholeAndACutOneChangesNothing) {
+    forEachKind([]<class Auto>(const char* name, bool coupled) {
+        TwoMeshes a(2, coupled), b(2, coupled);
+        Auto* writer = slidContainer<Auto>(a, 2);
+        ASSERT_EQ(writer->numContactElements(), 4) << name;
+        Auto* reader = addContainer<Auto>(b, 200, 0, 0, 0.02);
+        reader->getTangentStiff();
+        ASSERT_EQ(reader->numContactElements(), 1) << name;
+        Auto fresh;
+        record_checks::expectRecordHolds<Element>(*writer, fresh, *reader, name);
+    });
 }
 
 // A record whose child count is negative is refused with its message; the

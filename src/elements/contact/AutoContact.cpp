@@ -3,6 +3,7 @@
 
 #include "elements/contact/AutoContact.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -12,6 +13,7 @@
 #include "domain/ClassRegistry.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
+#include "domain/RecordIO.h"
 #include "output/ElementClassTable.h"
 
 std::vector<int> pairExposedFaces(const std::vector<double>& faces1, const std::vector<double>& faces2,
@@ -267,73 +269,83 @@ void VESK_AUTO::Print(std::ostream& s, int flag) {
 // records, the parameters (record order), the two damping names, the node
 // tags.
 VESK_AUTO_TEMPLATE
-int VESK_AUTO::sendSelf(int commitTag, Channel& channel) {
-    auto fail = [&](const char* what) {
-        std::cerr << "WARNING " << Traits::name << "::sendSelf() - " << getTag() << " failed to send " << what << "\n";
-        return -1;
+void VESK_AUTO::record(RecordIO& r, RecordState& s) {
+    auto failing = [&](const char* what) {
+        r.failingWith("WARNING " + std::string(Traits::name) +
+                      (r.sending() ? "::sendSelf() - " : "::receiveSelf() - ") + std::to_string(s.tag) +
+                      (r.sending() ? " failed to send " : " failed to recieve ") + what + "\n");
     };
-    ID idData(3);
-    idData(0) = getTag();
-    idData(1) = numContactElements();
-    idData(2) = children.empty() ? 0 : children.front()->getTag();
-    if (channel.sendID(0, commitTag, idData) < 0) return fail("ID idData");
-    for (auto& c : children)
-        if (c->sendSelf(commitTag, channel) < 0) return -1;
+    failing("ID idData");
+    int count = static_cast<int>(s.children.size());
+    int firstChild = s.children.empty() ? 0 : s.children.front()->getTag();
+    r.ints(s.tag, count, firstChild);
+    if (!r.ok()) return;
+    if (count < 0) {
+        const std::string fault = "WARNING " + std::string(Traits::name) + "::receiveSelf() - " +
+                                  std::to_string(s.tag) + " has a child count of " + std::to_string(count) +
+                                  ": the record is not a container's\n";
+        r.refuse(fault.c_str());
+        return;
+    }
+    // A child reports its own failure.
+    r.failingWith("");
+    if (r.receiving())
+        for (int i = 0; i < count; ++i) s.children.push_back(std::make_unique<Child>());
+    for (auto& child : s.children) r.object(*child);
     const std::vector<int> order = recordOrder<Child>();
     Vector floatData(static_cast<int>(order.size()));
-    for (std::size_t i = 0; i < order.size(); ++i)
-        floatData(static_cast<int>(i)) = order[i] == -2 ? (pairingDone ? 1.0 : 0.0) : parameters[order[i]];
-    if (channel.sendVector(0, commitTag, floatData) < 0) return fail("Vector floatData");
-    if (channel.sendString(0, commitTag, getDamping_stiffnesstype()) < 0) return fail("String stiffness_type");
-    if (channel.sendString(0, commitTag, getDamping_type()) < 0) return fail("String damping_type");
-    if (channel.sendID(0, commitTag, connectedExternalNodes) < 0) return fail("ID connectedExternalNodes");
-    return 0;
+    if (r.sending())
+        for (std::size_t i = 0; i < order.size(); ++i)
+            floatData(static_cast<int>(i)) = order[i] == -2 ? (s.pairingDone ? 1.0 : 0.0) : s.parameters[order[i]];
+    failing("Vector floatData");
+    r.vector(floatData);
+    if (r.receiving() && r.ok())
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const double value = floatData(static_cast<int>(i));
+            if (order[i] == -2)
+                s.pairingDone = value != 0.0;
+            else
+                s.parameters[order[i]] = value;
+        }
+    failing("String stiffness_type");
+    r.string(s.stiffnessType);
+    failing("String damping_type");
+    r.string(s.dampingType);
+    failing("ID connectedExternalNodes");
+    r.id(s.nodes);
+    if (r.receiving() && r.ok() && s.nodes.size() != 2)
+        r.refuse(("WARNING " + std::string(Traits::name) + "::receiveSelf() - " + std::to_string(s.tag) +
+                  " failed to recieve ID connectedExternalNodes\n")
+                     .c_str());
 }
 
 VESK_AUTO_TEMPLATE
+int VESK_AUTO::sendSelf(int commitTag, Channel& channel) {
+    RecordState s{getTag(), std::move(children), {}, pairingDone, getDamping_stiffnesstype(), getDamping_type(),
+                  connectedExternalNodes};
+    std::copy(std::begin(parameters), std::end(parameters), s.parameters);
+    RecordIO r(channel, 0, commitTag, "");
+    record(r, s);
+    children = std::move(s.children);
+    return r.result();
+}
+
+// A record that fails anywhere leaves the container as it was.
+VESK_AUTO_TEMPLATE
 int VESK_AUTO::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    auto fail = [&](const char* what) {
-        std::cerr << "WARNING " << Traits::name << "::receiveSelf() - " << getTag() << " failed to recieve " << what
-                  << "\n";
-        return -1;
-    };
-    ID idData(3);
-    if (channel.receiveID(0, commitTag, idData) < 0 || idData.size() != 3) return fail("ID idData");
-    setTag(idData(0));
-    if (idData(1) < 0) {
-        std::cerr << "WARNING " << Traits::name << "::receiveSelf() - " << getTag() << " has a child count of "
-                  << idData(1) << ": the record is not a container's\n";
-        return -1;
-    }
-    children.clear();
-    for (int i = 0; i < idData(1); ++i) {
-        auto child = std::make_unique<Child>();
-        if (child->receiveSelf(commitTag, channel, broker) < 0) {
-            children.clear();
-            return -1;
-        }
-        children.push_back(std::move(child));
-    }
-    const std::vector<int> order = recordOrder<Child>();
-    Vector floatData(static_cast<int>(order.size()));
-    if (channel.receiveVector(0, commitTag, floatData) < 0 || floatData.size() != static_cast<int>(order.size()))
-        return fail("Vector floatData");
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const double value = floatData(static_cast<int>(i));
-        if (order[i] == -2)
-            pairingDone = value != 0.0;
-        else
-            parameters[order[i]] = value;
-    }
-    std::string stiffnessType, dampingType;
-    if (channel.receiveString(0, commitTag, stiffnessType) < 0) return fail("String stiffness_type");
-    if (channel.receiveString(0, commitTag, dampingType) < 0) return fail("String damping_type");
-    if (!dampingType.empty())
-        setDampingFactors(getDamping_a0(), getDamping_a1(), getDamping_a2(), getDamping_a3(), stiffnessType,
-                          dampingType);
-    ID nodeTags(2);
-    if (channel.receiveID(0, commitTag, nodeTags) < 0 || nodeTags.size() != 2) return fail("ID connectedExternalNodes");
-    connectedExternalNodes = nodeTags;
+    RecordState s;
+    s.tag = getTag();
+    RecordIO r(channel, broker, 0, commitTag, "");
+    record(r, s);
+    if (!r.ok()) return r.result();
+    setTag(s.tag);
+    children = std::move(s.children);
+    std::copy(std::begin(s.parameters), std::end(s.parameters), parameters);
+    pairingDone = s.pairingDone;
+    if (!s.dampingType.empty())
+        setDampingFactors(getDamping_a0(), getDamping_a1(), getDamping_a2(), getDamping_a3(), s.stiffnessType,
+                          s.dampingType);
+    connectedExternalNodes = s.nodes;
     return 0;
 }
 

@@ -22,6 +22,8 @@
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
 
+class RecordIO;
+
 // The node-2 face records (4 doubles each: unit normal, area at the node)
 // paired with node-1 records, in pairing order: the node-1 records in list
 // order, each against the node-2 records not yet paired, in list order; a
@@ -109,6 +111,19 @@ private:
     template <class Out>
     int sumChildren(Out& out, ElementWork& work, int (Child::*form)(Out&, ElementWork&));
     void zeroRule();
+
+    // What the restart record holds besides the damping factors. A record is
+    // read into a state of its own, which the container takes only when the
+    // whole record was read.
+    struct RecordState {
+        int tag = 0;
+        std::vector<std::unique_ptr<Child>> children;
+        double parameters[numParameters] = {};
+        bool pairingDone = false;
+        std::string stiffnessType, dampingType;
+        ID nodes;
+    };
+    static void record(RecordIO& r, RecordState& s);
 
     double parameters[numParameters] = {};
     bool pairingDone = false;

@@ -9,6 +9,7 @@
 
 #include "domain/Domain.h"
 #include "domain/Node.h"
+#include "domain/RecordIO.h"
 #include "elements/contact/ContactElement.h"
 
 #define VESK_CONTACT_TEMPLATE \
@@ -496,14 +497,27 @@ const std::vector<float>& VESK_CONTACT::getEnergyTotalOutput() {
 VESK_CONTACT_TEMPLATE
 int VESK_CONTACT::sendSelf(int commitTag, Channel& channel) {
     static constexpr auto slots = recordSlots(Traits::recordConstants);
-    return sendContactRecord(*this, d, Traits::record, slots, contact::recordName<Traits>(), commitTag, channel);
+    ContactRecordState state{getTag(), d, getDamping_stiffnesstype(), getDamping_type()};
+    RecordIO r(channel, 0, commitTag, "");
+    recordContact(r, state, Traits::record, slots, contact::recordName<Traits>());
+    return r.result();
 }
 
+// A record that fails anywhere leaves the element as it was.
 VESK_CONTACT_TEMPLATE
-int VESK_CONTACT::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
+int VESK_CONTACT::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
     static constexpr auto slots = recordSlots(Traits::recordConstants);
-    const int result =
-        receiveContactRecord(*this, d, Traits::record, slots, contact::recordName<Traits>(), commitTag, channel);
+    ContactRecordState state{getTag(), d, {}, {}};
+    RecordIO r(channel, broker, 0, commitTag, "");
+    recordContact(r, state, Traits::record, slots, contact::recordName<Traits>());
+    if (!r.ok()) return r.result();
+    setTag(state.tag);
+    d = state.d;
+    // The damping names of the element that wrote the record; its factors
+    // are not in the record.
+    if (!state.dampingType.empty())
+        setDampingFactors(getDamping_a0(), getDamping_a1(), getDamping_a2(), getDamping_a3(), state.stiffnessType,
+                          state.dampingType);
     // The trial history starts at the committed one, so that the commit of
     // the restored state (when the element joins the model) keeps it.
     restoreCommittedHistory();
@@ -515,7 +529,7 @@ int VESK_CONTACT::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&
     } else {
         frameBuilt = contact::norm(d.L[2]) > 0.0;
     }
-    return result;
+    return 0;
 }
 
 #undef VESK_CONTACT

@@ -1,56 +1,15 @@
 #include "elements/contact/ContactRecord.h"
 
-#include <iostream>
 #include <string>
 
-#include "domain/Channel.h"
-#include "domain/Element.h"
-#include "numerics/ID.h"
+#include "domain/RecordIO.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
 
 namespace {
 
-Vector vectorOf(const Vec3& v) {
-    Vector out(3);
-    for (int i = 0; i < 3; ++i) out(i) = v[i];
-    return out;
-}
-
-void take(const Vector& in, Vec3& v) {
-    for (int i = 0; i < 3; ++i) v[i] = in(i);
-}
-
-// The frame travels as B = [-L | L].
-Matrix frameMatrix(const Mat3& L) {
-    Matrix B(3, 6);
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) {
-            B(r, c) = -L[r][c];
-            B(r, c + 3) = L[r][c];
-        }
-    return B;
-}
-
-Matrix tangentMatrix(const Mat3& C) {
-    Matrix M(3, 3);
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) M(r, c) = C[r][c];
-    return M;
-}
-
-// The vectors of a stress-based contact's energy record, in record order.
-constexpr int stressWork[] = {ElasticEnergy, HardeningEnergy, PlasticWork, Dissipation, InputWork};
-constexpr int stressWorkWithSpare[] = {ElasticEnergy, HardeningEnergy, PlasticWork, Dissipation, SpareEnergy, InputWork};
-
-std::span<const int> energyTerms(RecordField field) {
-    if (field == RecordField::StressWork) return stressWork;
-    return stressWorkWithSpare;
-}
-
-// The 3-vector a record field names, or null (Data: ContactData, const or not).
-template <class Data>
-auto vectorField(Data& d, RecordField field) -> decltype(&d.tA) {
+// The 3-vector a record field names, or null.
+Vec3* vectorField(ContactData& d, RecordField field) {
     switch (field) {
         case RecordField::NormalVector: return &d.normal_vector;
         case RecordField::CommittedForce: return &d.tA;
@@ -66,184 +25,95 @@ auto vectorField(Data& d, RecordField field) -> decltype(&d.tA) {
     }
 }
 
-}  // namespace
-
-int sendContactRecord(Element& element, const ContactData& d, std::span<const RecordItem> items,
-                      std::span<const RecordSlot> constants, const char* name, int commitTag, Channel& channel) {
-    for (const RecordItem& item : items) {
-        int result = 0;
-        if (const Vec3* v = vectorField(d, item.field)) result = channel.sendVector(0, commitTag, vectorOf(*v));
-        switch (item.field) {
-            case RecordField::TagAndStatus: {
-                ID idData(2);
-                idData(0) = element.getTag();
-                idData(1) = d.committed_in_contact ? 1 : 0;
-                result = channel.sendID(0, commitTag, idData);
-                break;
+// A 3 x 3 block of a matrix item, read back only from a matrix of the shape
+// the record gives (rows x cols); the item is refused otherwise. The frame
+// travels as B = [-L | L] (its right block is L), the tangent as C itself.
+void matrixItem(RecordIO& r, Mat3& block, int cols, const std::string& fault) {
+    Matrix m(3, cols);
+    if (r.sending())
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                if (cols == 6) m(i, j) = -block[i][j];
+                m(i, j + cols - 3) = block[i][j];
             }
-            case RecordField::Tag: {
-                ID idData(1);
-                idData(0) = element.getTag();
-                result = channel.sendID(0, commitTag, idData);
-                break;
-            }
-            case RecordField::Constants: {
-                Vector floatData(static_cast<int>(constants.size()));
-                for (std::size_t i = 0; i < constants.size(); ++i) {
-                    const RecordSlot& slot = constants[i];
-                    floatData(static_cast<int>(i)) = slot.real != nullptr ? d.*slot.real : (d.*slot.flag ? 1.0 : 0.0);
-                }
-                result = channel.sendVector(0, commitTag, floatData);
-                break;
-            }
-            case RecordField::Frame: result = channel.sendMatrix(0, commitTag, frameMatrix(d.L)); break;
-            case RecordField::Tangent: result = channel.sendMatrix(0, commitTag, tangentMatrix(d.C)); break;
-            case RecordField::StiffnessType:
-                result = channel.sendString(0, commitTag, element.getDamping_stiffnesstype());
-                break;
-            case RecordField::DampingType: result = channel.sendString(0, commitTag, element.getDamping_type()); break;
-            case RecordField::Nodes: {
-                ID nodes(2);
-                nodes(0) = d.node1;
-                nodes(1) = d.node2;
-                result = channel.sendID(0, commitTag, nodes);
-                break;
-            }
-            case RecordField::StressWork:
-            case RecordField::StressWorkWithSpare: {
-                const std::span<const int> terms = energyTerms(item.field);
-                Vector energyData(static_cast<int>(terms.size()));
-                for (std::size_t i = 0; i < terms.size(); ++i) energyData(static_cast<int>(i)) = d.energy_cumu[terms[i]];
-                result = channel.sendVector(0, commitTag, energyData);
-                break;
-            }
-            case RecordField::FrictionWork: {
-                Vector energyData(1);
-                energyData(0) = d.dissipation_cumu;
-                result = channel.sendVector(0, commitTag, energyData);
-                break;
-            }
-            case RecordField::StickWork: {
-                Vector energyData(5);
-                for (int i = 0; i < 5; ++i) energyData(i) = d.energy_cumu[i];
-                result = channel.sendVector(0, commitTag, energyData);
-                break;
-            }
-            default: break;  // the 3-vectors, sent above
-        }
-        if (result < 0) {
-            std::cerr << "WARNING " << (item.className ? item.className : name) << "::sendSelf() - " << element.getTag()
-                      << item.sendFailure;
-            return -1;
-        }
+    r.matrix(m);
+    if (!r.receiving() || !r.ok()) return;
+    if (m.rowCount() != 3 || m.columnCount() != cols) {
+        r.refuse(fault.c_str());
+        return;
     }
-    return 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) block[i][j] = m(i, j + cols - 3);
 }
 
-int receiveContactRecord(Element& element, ContactData& d, std::span<const RecordItem> items,
-                         std::span<const RecordSlot> constants, const char* name, int commitTag, Channel& channel) {
-    std::string stiffnessType, dampingType;
+// The class's record constants: numbers, and flags as 1.0 or 0.0 (any value
+// but 0.0 reads back as true).
+void constantsItem(RecordIO& r, ContactData& d, std::span<const RecordSlot> constants) {
+    Vector floatData(static_cast<int>(constants.size()));
+    if (r.sending())
+        for (std::size_t i = 0; i < constants.size(); ++i) {
+            const RecordSlot& slot = constants[i];
+            floatData(static_cast<int>(i)) = slot.real != nullptr ? d.*slot.real : (d.*slot.flag ? 1.0 : 0.0);
+        }
+    r.vector(floatData);
+    if (!r.receiving() || !r.ok()) return;
+    for (std::size_t i = 0; i < constants.size(); ++i) {
+        const RecordSlot& slot = constants[i];
+        const double value = floatData(static_cast<int>(i));
+        if (slot.real != nullptr)
+            d.*slot.real = value;
+        else
+            d.*slot.flag = value != 0.0;
+    }
+}
+
+}  // namespace
+
+void recordContact(RecordIO& r, ContactRecordState& s, std::span<const RecordItem> items,
+                   std::span<const RecordSlot> constants, const char* name) {
+    ContactData& d = s.d;
+    auto& e = d.energy_cumu;
     for (const RecordItem& item : items) {
-        bool ok = true;
+        if (!r.ok()) return;
+        // The tag in the message is the one known when the item is reached.
+        const std::string fault = "WARNING " + std::string(item.className ? item.className : name) +
+                                  (r.sending() ? "::sendSelf() - " : "::receiveSelf() - ") + std::to_string(s.tag) +
+                                  (r.sending() ? item.sendFailure : item.receiveFailure);
+        r.failingWith(fault);
         if (Vec3* v = vectorField(d, item.field)) {
-            Vector in(3);
-            ok = channel.receiveVector(0, commitTag, in) >= 0;
-            if (ok) {
-                take(in, *v);
-                // The trial force and the gap of the last update start at the committed ones.
+            r.doubles(Wrap::no, *v);
+            // The trial force and the gap of the last update start at the committed ones.
+            if (r.receiving() && r.ok()) {
                 if (item.field == RecordField::CommittedForce) d.tC = d.tA;
                 if (item.field == RecordField::CommittedGap) d.g_prev = d.g_commit;
             }
+            continue;
         }
         switch (item.field) {
-            case RecordField::TagAndStatus:
-            case RecordField::Tag: {
-                const int size = item.field == RecordField::Tag ? 1 : 2;
-                ID idData(size);
-                ok = channel.receiveID(0, commitTag, idData) >= 0 && idData.size() == size;
-                if (ok) {
-                    element.setTag(idData(0));
-                    if (size == 2) d.committed_in_contact = idData(1) != 0;
-                }
+            case RecordField::TagAndStatus: r.ints(s.tag, d.committed_in_contact); break;
+            case RecordField::Tag: r.ints(s.tag); break;
+            case RecordField::Constants: constantsItem(r, d, constants); break;
+            case RecordField::Frame: matrixItem(r, d.L, 6, fault); break;
+            case RecordField::Tangent:
+                matrixItem(r, d.C, 3, fault);
+                if (r.receiving() && r.ok()) d.C_commit = d.C;
                 break;
-            }
-            case RecordField::Constants: {
-                Vector floatData(static_cast<int>(constants.size()));
-                ok = channel.receiveVector(0, commitTag, floatData) >= 0;
-                if (ok)
-                    for (std::size_t i = 0; i < constants.size(); ++i) {
-                        const RecordSlot& slot = constants[i];
-                        const double value = floatData(static_cast<int>(i));
-                        if (slot.real != nullptr)
-                            d.*slot.real = value;
-                        else
-                            d.*slot.flag = value != 0.0;
-                    }
-                break;
-            }
-            case RecordField::Frame: {
-                Matrix B(3, 6);
-                ok = channel.receiveMatrix(0, commitTag, B) >= 0 && B.rowCount() == 3 && B.columnCount() == 6;
-                if (ok)
-                    for (int r = 0; r < 3; ++r)
-                        for (int c = 0; c < 3; ++c) d.L[r][c] = B(r, c + 3);
-                break;
-            }
-            case RecordField::Tangent: {
-                Matrix C(3, 3);
-                ok = channel.receiveMatrix(0, commitTag, C) >= 0 && C.rowCount() == 3 && C.columnCount() == 3;
-                if (ok) {
-                    for (int r = 0; r < 3; ++r)
-                        for (int c = 0; c < 3; ++c) d.C[r][c] = C(r, c);
-                    d.C_commit = d.C;
-                }
-                break;
-            }
-            case RecordField::StiffnessType: ok = channel.receiveString(0, commitTag, stiffnessType) >= 0; break;
-            case RecordField::DampingType: ok = channel.receiveString(0, commitTag, dampingType) >= 0; break;
-            case RecordField::Nodes: {
-                ID nodes(2);
-                ok = channel.receiveID(0, commitTag, nodes) >= 0 && nodes.size() == 2;
-                if (ok) {
-                    d.node1 = nodes(0);
-                    d.node2 = nodes(1);
-                }
-                break;
-            }
-            case RecordField::FrictionWork: {
-                Vector energyData(1);
-                ok = channel.receiveVector(0, commitTag, energyData) >= 0;
-                if (ok) d.dissipation_cumu = energyData(0);
-                break;
-            }
-            case RecordField::StickWork: {
-                Vector energyData(5);
-                ok = channel.receiveVector(0, commitTag, energyData) >= 0;
-                if (ok)
-                    for (int i = 0; i < 5; ++i) d.energy_cumu[i] = energyData(i);
-                break;
-            }
+            case RecordField::StiffnessType: r.string(s.stiffnessType); break;
+            case RecordField::DampingType: r.string(s.dampingType); break;
+            case RecordField::Nodes: r.ints(d.node1, d.node2); break;
+            case RecordField::FrictionWork: r.doubles(Wrap::no, d.dissipation_cumu); break;
+            case RecordField::StickWork: r.doubles(Wrap::no, e[0], e[1], e[2], e[3], e[4]); break;
+            // A stress-based contact's energy densities: elastic, hardening,
+            // plastic work, dissipation, (the spare sum,) input work.
             case RecordField::StressWork:
-            case RecordField::StressWorkWithSpare: {
-                const std::span<const int> terms = energyTerms(item.field);
-                Vector energyData(static_cast<int>(terms.size()));
-                ok = channel.receiveVector(0, commitTag, energyData) >= 0;
-                if (ok)
-                    for (std::size_t i = 0; i < terms.size(); ++i) d.energy_cumu[terms[i]] = energyData(static_cast<int>(i));
+                r.doubles(Wrap::no, e[ElasticEnergy], e[HardeningEnergy], e[PlasticWork], e[Dissipation],
+                          e[InputWork]);
                 break;
-            }
-            default: break;  // the 3-vectors, read above
-        }
-        if (!ok) {
-            std::cerr << "WARNING " << (item.className ? item.className : name) << "::receiveSelf() - "
-                      << element.getTag() << item.receiveFailure;
-            return -1;
+            case RecordField::StressWorkWithSpare:
+                r.doubles(Wrap::no, e[ElasticEnergy], e[HardeningEnergy], e[PlasticWork], e[Dissipation],
+                          e[SpareEnergy], e[InputWork]);
+                break;
+            default: break;  // the 3-vectors, walked above
         }
     }
-    // The damping names of the element that wrote the record; its factors
-    // are not in the record.
-    if (!dampingType.empty())
-        element.setDampingFactors(element.getDamping_a0(), element.getDamping_a1(), element.getDamping_a2(),
-                                  element.getDamping_a3(), stiffnessType, dampingType);
-    return 0;
 }

@@ -4,16 +4,16 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <string>
 
 #include "elements/contact/ContactData.h"
 
-class Channel;
-class Element;
+class RecordIO;
 
 // The restart record of a contact: a class lists its items in order, each a
 // field of ContactData with the texts that report a failed send and a failed
-// receive; one writer and one reader serve every class. Every item goes with
-// database tag 0 and the caller's commit tag. The first item that fails is
+// receive; one routine walks the list in both directions for every class.
+// Every item goes with database tag 0 and the caller's commit tag. The first item that fails is
 // reported on the error stream as "WARNING NAME::sendSelf() - " (or
 // "::receiveSelf() - "), the element tag and the item's text, and the rest is
 // not handled.
@@ -72,12 +72,20 @@ constexpr std::array<RecordSlot, N> recordSlots(const Entry (&list)[N]) {
     return slots;
 }
 
-int sendContactRecord(Element& element, const ContactData& d, std::span<const RecordItem> items,
-                      std::span<const RecordSlot> constants, const char* name, int commitTag, Channel& channel);
+// What a contact's record holds besides the damping factors: the element's
+// tag, its data and its damping names. A record is read into a copy of
+// these, which the element takes only when the whole record was read.
+struct ContactRecordState {
+    int tag = 0;
+    ContactData d;
+    std::string stiffnessType;
+    std::string dampingType;
+};
 
-// Reads into d (and the element's tag and damping names). A record whose
-// items have other sizes than this class's is refused at the first of them.
-int receiveContactRecord(Element& element, ContactData& d, std::span<const RecordItem> items,
-                         std::span<const RecordSlot> constants, const char* name, int commitTag, Channel& channel);
+// Walks the record in either direction: writes the state, or reads it. A
+// record whose items have other sizes than this class's is refused at the
+// first of them.
+void recordContact(RecordIO& r, ContactRecordState& s, std::span<const RecordItem> items,
+                   std::span<const RecordSlot> constants, const char* name);
 
 #endif

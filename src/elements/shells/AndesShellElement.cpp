@@ -9,6 +9,7 @@
 #include "domain/ElementalLoad.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
+#include "domain/RecordIO.h"
 #include "materials/nd/NDMaterialLT.h"
 
 namespace {
@@ -33,7 +34,7 @@ std::shared_ptr<NDMaterialLT> copyOf(NDMaterialLT* material, const std::string& 
 template <int NEN>
 AndesShellElement<NEN>::AndesShellElement(int tag, int classTag, const int (&tags)[NEN], double thickness,
                                           NDMaterialLT* given)
-    : Element(tag, classTag), thickness(thickness) {
+    : RecordedElement(tag, classTag), thickness(thickness) {
     for (int i = 0; i < NEN; ++i) nodeTags(i) = tags[i];
     if (given != nullptr) setMaterialTag(given->getTag());
     // The derived class's name is not known yet: the message names it by NEN.
@@ -41,7 +42,7 @@ AndesShellElement<NEN>::AndesShellElement(int tag, int classTag, const int (&tag
 }
 
 template <int NEN>
-AndesShellElement<NEN>::AndesShellElement(int classTag) : Element(0, classTag) {}
+AndesShellElement<NEN>::AndesShellElement(int classTag) : RecordedElement(0, classTag) {}
 
 template <int NEN>
 const ID& AndesShellElement<NEN>::getDofList() {
@@ -234,107 +235,93 @@ int AndesShellElement<NEN>::addInertiaLoadToUnbalance(const Vector& accel) {
     return 0;
 }
 
+// The record: an ID (the material's class tag, the element tag, the node
+// tags, the material's database tag, the element tag again), the material's
+// record, a Vector (0, the body acceleration, the thickness), a Vector of the
+// four damping factors and the two damping names. A record is read into
+// values of its own, which the element takes only once it was read whole.
 template <int NEN>
-int AndesShellElement<NEN>::sendSelf(int commitTag, Channel& channel) {
+void AndesShellElement<NEN>::record(RecordIO& r) {
     const std::string name = getElementName();
-    auto warn = [&](const char* what) {
-        std::cerr << "WARNING  " << name << "::sendSelf - " << getTag() << what;
-        return -1;
-    };
-    if (!material) return warn(" failed to send NDMaterialLT\n");
-    // The restart record reads back only an element that can be made again:
-    // one with a positive thickness (the commands refuse any other).
-    if (!(thickness > 0.0)) {
-        std::cerr << " " << name << "::sendSelf -- Element Number #" << getTag()
-                  << "  Element thickness is zero ... \n";
-        return -1;
+    const bool sending = r.sending();
+    const std::string sent = "WARNING  " + name + "::sendSelf - " + std::to_string(getTag());
+    if (sending && !material) {
+        r.refuse((sent + " failed to send NDMaterialLT\n").c_str());
+        return;
+    }
+    // Only an element that can be made again is written: one with a positive
+    // thickness (the commands refuse any other).
+    if (sending && !(thickness > 0.0)) {
+        r.refuse((" " + name + "::sendSelf -- Element Number #" + std::to_string(getTag()) +
+                  "  Element thickness is zero ... \n")
+                     .c_str());
+        return;
     }
     ID idData(NEN + 4);
-    idData(0) = material->getClassTag();
-    idData(1) = getTag();
-    for (int i = 0; i < NEN; ++i) idData(2 + i) = nodeTags(i);
-    idData(NEN + 2) = material->getDbTag();
-    idData(NEN + 3) = getTag();
-    if (channel.sendID(getDbTag(), commitTag, idData) < 0) return warn(" failed to send ID\n");
-    if (material->sendSelf(commitTag, channel) < 0) return warn(" failed to send NDMaterialLT\n");
+    if (sending) {
+        idData(0) = material->getClassTag();
+        idData(1) = getTag();
+        for (int i = 0; i < NEN; ++i) idData(2 + i) = nodeTags(i);
+        idData(NEN + 2) = material->getDbTag();
+        idData(NEN + 3) = getTag();
+    }
+    const std::string idFault = "WARNIN " + name + "::receiveSelf() - " + std::to_string(getTag()) +
+                                " failed to receive IdData\n";
+    r.failingWith(sending ? sent + " failed to send ID\n" : idFault).id(idData);
+    if (!r.ok()) return;
+    if (!sending && idData.size() != NEN + 4) {
+        r.refuse(idFault.c_str());
+        return;
+    }
+    std::shared_ptr<NDMaterialLT> read;
+    const std::string notMade = "WARNING " + name +
+                                "::receiveSelf() - Broker could not create NDMaterialLT of class type " +
+                                std::to_string(idData(0)) + "\n";
+    r.failingWith(sending ? sent + " failed to send NDMaterialLT\n"
+                          : name + "::receiveSelf() - material failed to recv itself\n");
+    r.part(sending ? material : read, idData(0), idData(NEN + 2),
+           [](FEM_ObjectBroker& broker, int classTag) { return broker.getNewNDMaterialLT(classTag); }, notMade.c_str());
     Vector matProp(5);
-    matProp(0) = 0.0;
-    for (int k = 0; k < 3; ++k) matProp(1 + k) = bodyAcceleration(k);
-    matProp(4) = thickness;
-    if (channel.sendVector(getDbTag(), commitTag, matProp) < 0) return warn(" failed to send its Material Property\n");
+    if (sending) {
+        for (int k = 0; k < 3; ++k) matProp(1 + k) = bodyAcceleration(k);
+        matProp(4) = thickness;
+    }
+    r.failingWith(sending ? sent + " failed to send its Material Property\n"
+                          : "WARNING " + name + "::receiveSelf() - failed to recv matProb!\n");
+    r.vector(matProp);
+    if (!r.ok()) return;
+    if (!sending && (!(matProp(4) > 0.0) || !std::isfinite(matProp(4)))) {
+        r.refuse((name + "::receiveSelf() -- Element Number #" + std::to_string(idData(NEN + 3)) +
+                  "   Element thickness is zero ... \n")
+                     .c_str());
+        return;
+    }
     Vector floatData(4);
-    floatData(0) = getDamping_a0(), floatData(1) = getDamping_a1();
-    floatData(2) = getDamping_a2(), floatData(3) = getDamping_a3();
-    const char* failed = nullptr;
-    if (channel.sendVector(0, commitTag, floatData) < 0)
-        failed = "floatData Vector";
-    else if (channel.sendString(0, commitTag, getDamping_stiffnesstype()) < 0)
-        failed = "stiffness_type";
-    else if (channel.sendString(0, commitTag, getDamping_type()) < 0)
-        failed = "damping_type";
-    if (failed != nullptr) {
-        std::cerr << name << "::sendSelf -- could not send " << failed << "\n";
-        return -1;
+    std::string stiffnessType, dampingType;
+    if (sending) {
+        floatData(0) = getDamping_a0(), floatData(1) = getDamping_a1();
+        floatData(2) = getDamping_a2(), floatData(3) = getDamping_a3();
+        stiffnessType = getDamping_stiffnesstype();
+        dampingType = getDamping_type();
     }
-    return 0;
-}
-
-template <int NEN>
-int AndesShellElement<NEN>::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    const std::string name = getElementName();
-    ID idData(NEN + 4);
-    if (channel.receiveID(getDbTag(), commitTag, idData) < 0 || idData.size() != NEN + 4) {
-        std::cerr << "WARNIN " << name << "::receiveSelf() - " << getTag() << " failed to receive IdData\n";
-        return -1;
-    }
-    setTag(idData(1));
-    for (int i = 0; i < NEN; ++i) nodeTags(i) = idData(2 + i);
-    std::shared_ptr<NDMaterialLT> received(broker.getNewNDMaterialLT(idData(0)));
-    if (!received) {
-        std::cerr << "WARNING " << name << "::receiveSelf() - Broker could not create NDMaterialLT of class type "
-                  << idData(0) << "\n";
-        return -1;
-    }
-    received->setDbTag(idData(NEN + 2));
-    if (received->receiveSelf(commitTag, channel, broker) < 0) {
-        std::cerr << name << "::receiveSelf() - material failed to recv itself\n";
-        return -1;
-    }
-    Vector matProp(5);
-    if (channel.receiveVector(getDbTag(), commitTag, matProp) < 0) {
-        std::cerr << "WARNING " << name << "::receiveSelf() - failed to recv matProb!\n";
-        return -1;
-    }
-    if (!(matProp(4) > 0.0) || !std::isfinite(matProp(4))) {
-        std::cerr << name << "::receiveSelf() -- Element Number #" << idData(NEN + 3)
-                  << "   Element thickness is zero ... \n";
-        return -1;
-    }
+    const std::string notSent =
+        name + (sending ? "::sendSelf -- could not send " : "::receiveSelf -- could not receive ");
+    r.failingWith(notSent + "floatData Vector\n").vector(floatData);
+    r.failingWith(notSent + "stiffness_type\n").string(stiffnessType);
+    r.failingWith(notSent + "damping_type\n").string(dampingType);
+    if (sending || !r.ok()) return;
     for (int k = 0; k < 3; ++k) bodyAcceleration(k) = matProp(1 + k);
     thickness = matProp(4);
-    material = std::move(received);
+    material = std::move(read);
     setMaterialTag(material->getTag());
     setTag(idData(NEN + 3));
+    for (int i = 0; i < NEN; ++i) nodeTags(i) = idData(2 + i);
     stiffnessFormed = massFormed = attached = false;
     for (Node*& n : nodes) n = nullptr;
     makeTriangles();
-    Vector floatData(4);
-    std::string stiffnessType, dampingType;
-    const char* failed = nullptr;
-    if (channel.receiveVector(0, commitTag, floatData) < 0)
-        failed = "floatData Vector";
-    else if (channel.receiveString(0, commitTag, stiffnessType) < 0)
-        failed = "stiffness_type";
-    else if (channel.receiveString(0, commitTag, dampingType) < 0)
-        failed = "damping_type";
-    if (failed != nullptr) {
-        std::cerr << name << "::receiveSelf -- could not receive " << failed << "\n";
-        return -1;
-    }
     if (floatData(0) != 0.0 || floatData(1) != 0.0 || floatData(2) != 0.0 || floatData(3) != 0.0 ||
         !dampingType.empty())
         setDampingFactors(floatData(0), floatData(1), floatData(2), floatData(3), stiffnessType, dampingType);
-    return 0;
 }
 
 template class AndesShellElement<3>;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "domain/Element.h"
+#include "domain/RecordedElement.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
@@ -34,7 +34,7 @@ class Node;
 // DOFs and triangles without area, each with its message. The commands ask
 // both before the element joins the model.
 template <int NEN>
-class AndesShellElement : public Element {
+class AndesShellElement : public RecordedElement {
 public:
     static constexpr int NDOF = 6 * NEN;
 
@@ -84,8 +84,8 @@ public:
     bool gotMass() const;
     const Vector& getBodyAcceleration() const { return bodyAcceleration; }
 
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    // The restart record (sendSelf and receiveSelf of RecordedElement).
+    void record(RecordIO& r) override;
 
 protected:
     AndesShellElement(int tag, int classTag, const int (&nodeTags)[NEN], double thickness, NDMaterialLT* material);

@@ -9,6 +9,7 @@
 #include "domain/Domain.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
+#include "domain/RecordIO.h"
 #include "elements/shells/QuadShape.h"
 #include "materials/PartRecords.h"
 #include "materials/nd/NDMaterial.h"
@@ -36,14 +37,11 @@ bool knownType(const char* type) {
     return false;
 }
 
-// The damping types the last receiveSelf read.
-std::string receivedStiffnessType, receivedDampingType;
-
 }  // namespace
 
 FourNodeQuad::FourNodeQuad(int tag, int node1, int node2, int node3, int node4, NDMaterial& material,
                            const char* type, double thickness, double pressure, double rho, double b1, double b2)
-    : Element(tag, classTag), thickness(thickness), pressure(pressure), rho(rho) {
+    : RecordedElement(tag, classTag), thickness(thickness), pressure(pressure), rho(rho) {
     nodeTags(0) = node1;
     nodeTags(1) = node2;
     nodeTags(2) = node3;
@@ -75,7 +73,7 @@ FourNodeQuad::FourNodeQuad(int tag, int node1, int node2, int node3, int node4, 
     }
 }
 
-FourNodeQuad::FourNodeQuad() : Element(0, classTag) {}
+FourNodeQuad::FourNodeQuad() : RecordedElement(0, classTag) {}
 
 FourNodeQuad::~FourNodeQuad() { deleteMaterials(); }
 
@@ -606,100 +604,73 @@ void FourNodeQuad::Print(std::ostream& s, int flag) {
     s << "\tResisting Force: " << getResistingForce();
 }
 
-int FourNodeQuad::sendSelf(int commitTag, Channel& channel) {
-    const int dbTag = getDbTag();
-    if (!isComplete()) {
-        std::cerr << "WARNING FourNodeQuad::sendSelf() - " << getTag() << " failed to send its Material\n";
-        return -1;
+// A record is read into values of its own, which the element takes only
+// once it was read whole.
+void FourNodeQuad::record(RecordIO& r) {
+    const bool sending = r.sending();
+    const std::string warning =
+        sending ? "WARNING FourNodeQuad::sendSelf() - " : "WARNING FourNodeQuad::receiveSelf() - ";
+    if (sending && !isComplete()) {
+        r.refuse((warning + std::to_string(getTag()) + " failed to send its Material\n").c_str());
+        return;
     }
-    Vector data(10);
-    data(0) = getTag();
-    data(1) = thickness;
-    data(2) = rho;
-    data(3) = bodyForces[0];
-    data(4) = bodyForces[1];
-    data(5) = pressure;
-    data(6) = getDamping_a0();
-    data(7) = getDamping_a1();
-    data(8) = getDamping_a2();
-    data(9) = getDamping_a3();
-    int result = channel.sendVector(dbTag, commitTag, data);
-    if (result < 0) {
-        std::cerr << "WARNING FourNodeQuad::sendSelf() - " << getTag() << " failed to send Vector\n";
-        return result;
-    }
+    int tag = getTag();
+    double t = thickness, density = rho, b[2] = {bodyForces[0], bodyForces[1]}, p = pressure;
+    double damping[4] = {getDamping_a0(), getDamping_a1(), getDamping_a2(), getDamping_a3()};
+    r.failingWith(sending ? warning + std::to_string(tag) + " failed to send Vector\n"
+                          : warning + "failed to receive Vector\n");
+    r.doubles(Wrap::no, tag, t, density, b, p, damping);
+    // The materials' class tags (0 to 3) and database tags (4 to 7), the
+    // node tags.
     ID idData(12);
-    for (int g = 0; g < 4; ++g) part_records::enterTags(channel, *materials[g], idData, g, g + 4);
-    for (int i = 0; i < 4; ++i) idData(8 + i) = nodeTags(i);
-    result += channel.sendID(dbTag, commitTag, idData);
-    if (result < 0) {
-        std::cerr << "WARNING FourNodeQuad::sendSelf() - " << getTag() << " failed to send ID\n";
-        return result;
+    if (sending) {
+        for (int g = 0; g < 4; ++g) part_records::enterTags(r.channel(), *materials[g], idData, g, g + 4);
+        for (int i = 0; i < 4; ++i) idData(8 + i) = nodeTags(i);
     }
+    const std::string idFault =
+        warning + std::to_string(tag) + (sending ? " failed to send ID\n" : " failed to receive ID\n");
+    r.failingWith(idFault).id(idData);
+    if (!r.ok()) return;
+    if (!sending && idData.size() != 12) {
+        r.refuse(idFault.c_str());
+        return;
+    }
+    std::unique_ptr<NDMaterial> read[4];
+    auto make = [](FEM_ObjectBroker& broker, int classTag) { return broker.getNewNDMaterial(classTag); };
     for (int g = 0; g < 4; ++g) {
-        result += materials[g]->sendSelf(commitTag, channel);
-        if (result < 0) {
-            std::cerr << "WARNING FourNodeQuad::sendSelf() - " << getTag() << " failed to send its Material\n";
-            return result;
+        if (sending) {
+            r.failingWith(warning + std::to_string(tag) + " failed to send its Material\n");
+            r.part(materials[g], idData(g), idData(g + 4), make, "");
+        } else {
+            r.failingWith("FourNodeQuad::receiveSelf() - material " + std::to_string(g) +
+                          " failed to receive itself\n");
+            const std::string notMade =
+                "FourNodeQuad::receiveSelf() - Broker could not create NDMaterial of class type " +
+                std::to_string(idData(g)) + "\n";
+            r.part(read[g], idData(g), idData(g + 4), make, notMade.c_str());
         }
     }
-    result += channel.sendString(dbTag, commitTag, getDamping_stiffnesstype());
-    if (result >= 0) result += channel.sendString(dbTag, commitTag, getDamping_type());
-    if (result < 0) std::cerr << "WARNING FourNodeQuad::sendSelf() - " << getTag() << " failed to send its damping\n";
-    return result;
-}
-
-int FourNodeQuad::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    const int dbTag = getDbTag();
-    Vector data(10);
-    int result = channel.receiveVector(dbTag, commitTag, data);
-    if (result < 0) {
-        std::cerr << "WARNING FourNodeQuad::receiveSelf() - failed to receive Vector\n";
-        return result;
+    std::string stiffnessType, dampingType;
+    if (sending) {
+        stiffnessType = getDamping_stiffnesstype();
+        dampingType = getDamping_type();
     }
-    setTag(static_cast<int>(data(0)));
-    thickness = data(1);
-    rho = data(2);
-    bodyForces[0] = data(3);
-    bodyForces[1] = data(4);
-    pressure = data(5);
-    ID idData(12);
-    result += channel.receiveID(dbTag, commitTag, idData);
-    if (result < 0) {
-        std::cerr << "WARNING FourNodeQuad::receiveSelf() - " << getTag() << " failed to receive ID\n";
-        return result;
-    }
+    r.failingWith(warning + std::to_string(tag) +
+                  (sending ? " failed to send its damping\n" : " failed to receive its damping\n"));
+    r.string(stiffnessType).string(dampingType);
+    if (sending || !r.ok()) return;
+    setTag(tag);
+    thickness = t;
+    rho = density;
+    bodyForces[0] = b[0];
+    bodyForces[1] = b[1];
+    pressure = p;
     for (int i = 0; i < 4; ++i) nodeTags(i) = idData(8 + i);
     for (int g = 0; g < 4; ++g) {
-        const bool replacing = materials[g] != nullptr;
-        int read = 0;
-        const auto outcome = part_records::readPart(
-            materials[g], idData(g), idData(g + 4), commitTag, channel, broker,
-            [&broker](int classTag) { return broker.getNewNDMaterial(classTag); }, read);
-        if (outcome == part_records::PartRead::NotMade) {
-            if (replacing)
-                std::cerr << "FourNodeQuad::receiveSelf() - material " << g
-                          << " failed to be created: the broker knows no NDMaterial of class tag " << idData(g) << "\n";
-            else
-                std::cerr << "FourNodeQuad::receiveSelf() - Broker could not create NDMaterial of class type "
-                          << idData(g) << "\n";
-            deleteMaterials();
-            return -1;
-        }
-        result += read;
-        if (outcome == part_records::PartRead::Failed || result < 0) {
-            std::cerr << "FourNodeQuad::receiveSelf() - material " << g << " failed to receive itself\n";
-            return result < 0 ? result : -1;
-        }
+        delete materials[g];
+        materials[g] = read[g].release();
     }
-    result += channel.receiveString(dbTag, commitTag, receivedStiffnessType);
-    if (result >= 0) result += channel.receiveString(dbTag, commitTag, receivedDampingType);
-    if (result < 0) {
-        std::cerr << "WARNING FourNodeQuad::receiveSelf() - " << getTag() << " failed to receive its damping\n";
-        return result;
-    }
-    if (data(6) != 0.0 || data(7) != 0.0 || data(8) != 0.0 || data(9) != 0.0 || !receivedDampingType.empty())
-        if (setDampingFactors(data(6), data(7), data(8), data(9), receivedStiffnessType, receivedDampingType) != 0)
-            return -1;
-    return result;
+    if (damping[0] != 0.0 || damping[1] != 0.0 || damping[2] != 0.0 || damping[3] != 0.0 || !dampingType.empty())
+        if (setDampingFactors(damping[0], damping[1], damping[2], damping[3], stiffnessType, dampingType) != 0)
+            r.refuse("");
 }

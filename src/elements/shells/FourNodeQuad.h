@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "domain/Element.h"
+#include "domain/RecordedElement.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
@@ -28,7 +28,7 @@ class Node;
 // outward for a positive pressure), ground-motion inertia loads.
 //
 // The element forms its matrices and forces into the caller's storage.
-class FourNodeQuad : public Element {
+class FourNodeQuad : public RecordedElement {
 public:
     static const int classTag;
     static constexpr int numberOfOutputs = 12;
@@ -101,11 +101,11 @@ public:
     const std::vector<float>& getEnergyElementOutput() override;
     const std::vector<float>& getEnergyTotalOutput() override;
 
+    // The restart record (sendSelf and receiveSelf of RecordedElement):
     // Vector of 10 (tag, thickness, density, b1, b2, pressure, a0 to a3), ID
     // of 12 (the materials' class and database tags, the node tags), the
     // materials' records, the damping types.
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r) override;
     void Print(std::ostream& s, int flag = 0) override;
     std::string getElementName() const override { return "FourNodeQuad"; }
 

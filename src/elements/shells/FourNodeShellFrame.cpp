@@ -8,19 +8,15 @@
 #include "domain/Domain.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
+#include "domain/RecordIO.h"
 #include "elements/shells/QuadShape.h"
 #include "elements/shells/ShellVectors.h"
 #include "materials/PartRecords.h"
 #include "materials/sections/SectionForceDeformation.h"
 
-namespace {
-// The damping types the last receiveFrame read, for restoreDamping.
-std::string receivedStiffnessType, receivedDampingType;
-}  // namespace
-
 FourNodeShellFrame::FourNodeShellFrame(int tag, int classTag, const char* name, int node1, int node2, int node3,
                                        int node4, SectionForceDeformation& section)
-    : Element(tag, classTag), name(name) {
+    : RecordedElement(tag, classTag), name(name) {
     nodeTags(0) = node1;
     nodeTags(1) = node2;
     nodeTags(2) = node3;
@@ -32,7 +28,7 @@ FourNodeShellFrame::FourNodeShellFrame(int tag, int classTag, const char* name, 
     }
 }
 
-FourNodeShellFrame::FourNodeShellFrame(int classTag, const char* name) : Element(0, classTag), name(name) {}
+FourNodeShellFrame::FourNodeShellFrame(int classTag, const char* name) : RecordedElement(0, classTag), name(name) {}
 
 FourNodeShellFrame::~FourNodeShellFrame() {
     for (SectionForceDeformation* s : sections) delete s;
@@ -294,79 +290,75 @@ int FourNodeShellFrame::addInertiaLoadToUnbalance(const Vector& accel) {
     return 0;
 }
 
-int FourNodeShellFrame::sendFrame(int commitTag, Channel& channel, const Vector& data, const Vector* tail) {
-    const int dbTag = getDbTag();
-    if (!hasSections()) {
-        std::cerr << "WARNING " << name << "::sendSelf() - " << getTag()
-                  << " has no section copies to send: failed to send its Material\n";
-        return -1;
+void FourNodeShellFrame::recordFrame(RecordIO& r, FrameRecord& read, Vector& data, Vector* tail) {
+    const bool sending = r.sending();
+    const std::string reader = std::string(name) + "::receiveSelf() - ";
+    const std::string warning = "WARNING " + std::string(name) + (sending ? "::sendSelf() - " : "::receiveSelf() - ");
+    auto failing = [&](int tag, const char* sent, const char* received) {
+        r.failingWith(warning + std::to_string(tag) + (sending ? sent : received));
+    };
+    if (sending && !hasSections()) {
+        r.refuse((warning + std::to_string(getTag()) + " has no section copies to send: failed to send its Material\n")
+                     .c_str());
+        return;
     }
+    // The sections' class tags (0 to 3) and database tags (4 to 7), the
+    // element tag, the node tags.
     ID idData(13);
-    for (int k = 0; k < NGP; ++k) part_records::enterTags(channel, *sections[k], idData, k, k + 4);
-    idData(8) = getTag();
-    for (int i = 0; i < NEN; ++i) idData(9 + i) = nodeTags(i);
-    int result = channel.sendID(dbTag, commitTag, idData);
-    if (result >= 0) result += channel.sendVector(dbTag, commitTag, data);
-    if (result < 0) {
-        std::cerr << "WARNING " << name << "::sendSelf() - " << getTag() << " failed to send ID\n";
-        return result;
+    if (sending) {
+        for (int k = 0; k < NGP; ++k) part_records::enterTags(r.channel(), *sections[k], idData, k, k + 4);
+        idData(8) = getTag();
+        for (int i = 0; i < NEN; ++i) idData(9 + i) = nodeTags(i);
     }
+    failing(getTag(), " failed to send ID\n", " failed to receive ID\n");
+    r.id(idData);
+    if (!r.ok()) return;
+    if (!sending) {
+        if (idData.size() != 13) {
+            r.refuse((warning + std::to_string(getTag()) + " failed to receive ID\n").c_str());
+            return;
+        }
+        read.tag = idData(8);
+        for (int i = 0; i < NEN; ++i) read.nodes(i) = idData(9 + i);
+    }
+    const int tag = sending ? getTag() : read.tag;
+    failing(tag, " failed to send ID\n", " failed to receive ID\n");
+    r.vector(data);
+    auto make = [](FEM_ObjectBroker& broker, int classTag) { return broker.getNewSection(classTag); };
     for (int k = 0; k < NGP; ++k) {
-        result += sections[k]->sendSelf(commitTag, channel);
-        if (result < 0) {
-            std::cerr << "WARNING " << name << "::sendSelf() - " << getTag() << " failed to send its Material\n";
-            return result;
+        if (sending) {
+            failing(tag, " failed to send its Material\n", "");
+            r.part(sections[k], idData(k), idData(k + 4), make, "");
+        } else {
+            r.failingWith(reader + "material " + std::to_string(k) + " failed to recv itself\n");
+            const std::string notMade =
+                reader + "Broker could not create NDMaterial of class type" + std::to_string(idData(k)) + "\n";
+            r.part(read.sections[k], idData(k), idData(k + 4), make, notMade.c_str());
         }
     }
-    if (tail != nullptr) result += channel.sendVector(dbTag, commitTag, *tail);
-    if (result >= 0) result += channel.sendString(dbTag, commitTag, getDamping_stiffnesstype());
-    if (result >= 0) result += channel.sendString(dbTag, commitTag, getDamping_type());
-    if (result < 0) std::cerr << "WARNING " << name << "::sendSelf() - " << getTag() << " failed to send its state\n";
-    return result;
+    failing(tag, " failed to send its state\n", " failed to receive its state\n");
+    if (tail != nullptr) r.vector(*tail);
+    if (sending) {
+        std::string stiffnessType = getDamping_stiffnesstype(), dampingType = getDamping_type();
+        r.string(stiffnessType).string(dampingType);
+    } else {
+        r.string(read.stiffnessType).string(read.dampingType);
+    }
 }
 
-int FourNodeShellFrame::receiveFrame(int commitTag, Channel& channel, FEM_ObjectBroker& broker, Vector& data,
-                                     Vector* tail) {
-    const int dbTag = getDbTag();
-    ID idData(13);
-    int result = channel.receiveID(dbTag, commitTag, idData);
-    if (result < 0) {
-        std::cerr << "WARNING " << name << "::receiveSelf() - " << getTag() << " failed to receive ID\n";
-        return result;
-    }
-    setTag(idData(8));
-    for (int i = 0; i < NEN; ++i) nodeTags(i) = idData(9 + i);
-    result += channel.receiveVector(dbTag, commitTag, data);
-    if (result < 0) {
-        std::cerr << "WARNING " << name << "::receiveSelf() - " << getTag() << " failed to receive ID\n";
-        return result;
-    }
+void FourNodeShellFrame::takeFrame(FrameRecord& read) {
+    setTag(read.tag);
+    nodeTags = read.nodes;
     for (int k = 0; k < NGP; ++k) {
-        int read = 0;
-        const auto outcome = part_records::readPart(
-            sections[k], idData(k), idData(k + 4), commitTag, channel, broker,
-            [&broker](int classTag) { return broker.getNewSection(classTag); }, read);
-        if (outcome == part_records::PartRead::NotMade) {
-            std::cerr << name << "::receiveSelf() - Broker could not create NDMaterial of class type" << idData(k)
-                      << "\n";
-            return -1;
-        }
-        result += read;
-        if (outcome == part_records::PartRead::Failed || result < 0) {
-            std::cerr << name << "::receiveSelf() - material " << k << "failed to recv itself\n";
-            return result < 0 ? result : -1;
-        }
+        delete sections[k];
+        sections[k] = read.sections[k].release();
     }
-    if (tail != nullptr) result += channel.receiveVector(dbTag, commitTag, *tail);
-    if (result >= 0) result += channel.receiveString(dbTag, commitTag, receivedStiffnessType);
-    if (result >= 0) result += channel.receiveString(dbTag, commitTag, receivedDampingType);
-    if (result < 0) std::cerr << "WARNING " << name << "::receiveSelf() - " << getTag() << " failed to receive its state\n";
-    return result;
 }
 
-int FourNodeShellFrame::restoreDamping(double a0, double a1, double a2, double a3) {
-    if (a0 == 0.0 && a1 == 0.0 && a2 == 0.0 && a3 == 0.0 && receivedDampingType.empty()) return 0;
-    return setDampingFactors(a0, a1, a2, a3, receivedStiffnessType, receivedDampingType);
+void FourNodeShellFrame::restoreDamping(RecordIO& r, const FrameRecord& read, double a0, double a1, double a2,
+                                        double a3) {
+    if (a0 == 0.0 && a1 == 0.0 && a2 == 0.0 && a3 == 0.0 && read.dampingType.empty()) return;
+    if (setDampingFactors(a0, a1, a2, a3, read.stiffnessType, read.dampingType) != 0) r.refuse("");
 }
 
 bool FourNodeShellFrame::printRows(std::ostream& s, int flag, const char* elLabel, const char* propLabel) {

@@ -3,8 +3,9 @@
 
 #include <iosfwd>
 #include <memory>
+#include <string>
 
-#include "domain/Element.h"
+#include "domain/RecordedElement.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
@@ -36,7 +37,7 @@ class SectionForceDeformation;
 // The element forms its matrices and forces into the caller's storage; what
 // it keeps is its own (the sections' states, the initial stiffness, the
 // element load).
-class FourNodeShellFrame : public Element {
+class FourNodeShellFrame : public RecordedElement {
 public:
     static constexpr int NEN = 4, NDF = 6, NDOF = 24, NGP = 4;
 
@@ -117,16 +118,28 @@ protected:
     // given.
     void formInertiaTerms(Matrix* M, Vector* r);
 
-    // Restart: the ID, data, the sections' records, tail when given, the
-    // damping types. 0 or a negative value after the element's message.
-    int sendFrame(int commitTag, Channel& channel, const Vector& data, const Vector* tail);
-    // Reads what sendFrame wrote into data and tail (sized by the caller);
-    // a section of another class than the record's is replaced by one from
-    // the broker, which, when it cannot make one, fails the read (-1).
-    int receiveFrame(int commitTag, Channel& channel, FEM_ObjectBroker& broker, Vector& data, Vector* tail);
+    // What the frame's items carry besides the class's own Vectors: read into
+    // a record of its own, which the element takes (takeFrame) only once the
+    // whole record was read.
+    struct FrameRecord {
+        int tag = 0;
+        ID nodes{4};
+        std::unique_ptr<SectionForceDeformation> sections[4];
+        std::string stiffnessType, dampingType;
+    };
+    // The class's record (record, of RecordedElement): recordFrame around
+    // its own Vectors, then (when receiving and the record was read whole)
+    // takeFrame, its own values and restoreDamping.
+    // Walks the ID, data, the sections' records, tail when given and the
+    // damping types; data and tail are sized by the caller. Sending writes
+    // the element's own; receiving reads into read, making every section
+    // through the broker (a class it cannot make fails the record).
+    void recordFrame(RecordIO& r, FrameRecord& read, Vector& data, Vector* tail);
+    // The element takes the tag, nodes and sections of a frame read whole.
+    void takeFrame(FrameRecord& read);
     // Gives the element the damping factors read with the record and the
-    // damping types receiveFrame read; 0 or the refusal of setDampingFactors.
-    int restoreDamping(double a0, double a1, double a2, double a3);
+    // damping types of read; refuses the record when setDampingFactors does.
+    void restoreDamping(RecordIO& r, const FrameRecord& read, double a0, double a1, double a2, double a3);
 
     // Print's flag -1 (EL_ and PROP_ lines) and flags below -1 (STRESS
     // lines): true when the flag was one of them.

@@ -7,6 +7,7 @@
 #include "domain/ElementSelfWeight.h"
 #include "domain/ElementalLoad.h"
 #include "domain/Node.h"
+#include "domain/RecordIO.h"
 #include "elements/shells/NewShellMITC4.h"
 #include "elements/shells/QuadShape.h"
 #include "elements/shells/R3vectors.h"
@@ -218,25 +219,24 @@ void MITC4Shell<Traits>::formBodyForce(double loadFactor, Vector& bforce) {
     }
 }
 
+// The frame's record with a Vector of the drilling stiffness and the four
+// damping factors.
 template <class Traits>
-int MITC4Shell<Traits>::sendSelf(int commitTag, Channel& channel) {
+void MITC4Shell<Traits>::record(RecordIO& r) {
     Vector data(5);
-    data(0) = drillStiffness;
-    data(1) = getDamping_a0();
-    data(2) = getDamping_a1();
-    data(3) = getDamping_a2();
-    data(4) = getDamping_a3();
-    return sendFrame(commitTag, channel, data, nullptr);
-}
-
-template <class Traits>
-int MITC4Shell<Traits>::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    Vector data(5);
-    const int result = receiveFrame(commitTag, channel, broker, data, nullptr);
-    if (result < 0) return result;
+    if (r.sending()) {
+        data(0) = drillStiffness;
+        data(1) = getDamping_a0();
+        data(2) = getDamping_a1();
+        data(3) = getDamping_a2();
+        data(4) = getDamping_a3();
+    }
+    FrameRecord read;
+    recordFrame(r, read, data, nullptr);
+    if (!r.receiving() || !r.ok()) return;
+    takeFrame(read);
     drillStiffness = data(0);
-    if (restoreDamping(data(1), data(2), data(3), data(4)) != 0) return -1;
-    return result;
+    restoreDamping(r, read, data(1), data(2), data(3), data(4));
 }
 
 template <class Traits>

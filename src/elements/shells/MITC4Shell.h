@@ -49,14 +49,13 @@ public:
 
     // ID of 13, Vector (drilling modulus, damping factors a0 to a3), the
     // sections' records, the damping types.
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
     void Print(std::ostream& s, int flag = 0) override;
     std::string getElementName() const override { return Traits::name; }
 
     double getDrillStiffness() const { return drillStiffness; }
 
 protected:
+    void record(RecordIO& r) override;
     bool formFrame() override;
     void formResidAndTangent(Vector& R, Matrix* K) override;
     // The stiffness with the sections' initial tangents.

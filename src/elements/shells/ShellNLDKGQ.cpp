@@ -6,6 +6,7 @@
 
 #include "domain/ClassRegistry.h"
 #include "domain/Node.h"
+#include "domain/RecordIO.h"
 #include "elements/shells/QuadShape.h"
 #include "elements/shells/ShellVectors.h"
 #include "materials/sections/SectionForceDeformation.h"
@@ -356,23 +357,23 @@ int ShellNLDKGQ::addLoad(ElementalLoad*, double) {
     return -1;
 }
 
-int ShellNLDKGQ::sendSelf(int commitTag, Channel& channel) {
+// The frame's record with a Vector of the four damping factors and, after
+// the sections, the committed strains of the four Gauss points.
+void ShellNLDKGQ::record(RecordIO& r) {
     Vector data(4), strains(32);
-    data(0) = getDamping_a0();
-    data(1) = getDamping_a1();
-    data(2) = getDamping_a2();
-    data(3) = getDamping_a3();
-    for (int i = 0; i < 32; ++i) strains[i] = committedGaussStrains[i];
-    return sendFrame(commitTag, channel, data, &strains);
-}
-
-int ShellNLDKGQ::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    Vector data(4), strains(32);
-    const int result = receiveFrame(commitTag, channel, broker, data, &strains);
-    if (result < 0) return result;
+    if (r.sending()) {
+        data(0) = getDamping_a0();
+        data(1) = getDamping_a1();
+        data(2) = getDamping_a2();
+        data(3) = getDamping_a3();
+        for (int i = 0; i < 32; ++i) strains[i] = committedGaussStrains[i];
+    }
+    FrameRecord read;
+    recordFrame(r, read, data, &strains);
+    if (!r.receiving() || !r.ok()) return;
+    takeFrame(read);
     for (int i = 0; i < 32; ++i) committedGaussStrains[i] = trialGaussStrains[i] = strains[i];
-    if (restoreDamping(data(0), data(1), data(2), data(3)) != 0) return -1;
-    return result;
+    restoreDamping(r, read, data(0), data(1), data(2), data(3));
 }
 
 void ShellNLDKGQ::Print(std::ostream& s, int flag) { printRows(s, flag, "EL_ShellNLDKGQ", "PROP_3D"); }

@@ -52,8 +52,6 @@ public:
 
     // ID of 13, Vector of the damping factors a0 to a3, the sections'
     // records, the 32 committed strains, the damping types.
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
     void Print(std::ostream& s, int flag = 0) override;
     std::string getElementName() const override { return "ShellNLDKGQ"; }
 
@@ -72,6 +70,7 @@ public:
     static void shapeBend(double xi, double eta, const double x[2][4], const double sx[2][2], double shpBend[6][12]);
 
 protected:
+    void record(RecordIO& r) override;
     bool formFrame() override;
     void formResidAndTangent(Vector& R, Matrix* K) override;
     // With the sections' initial tangents and the strains of the moment (the
