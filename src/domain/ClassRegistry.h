@@ -74,11 +74,11 @@ VESK_CLASS_KIND(TransientIntegrator, "INTEGRATOR");
 VESK_CLASS_KIND(DomainDecompAlgo, "DomDecompALGORITHM");
 VESK_CLASS_KIND(DomainDecompositionAnalysis, "DomDecompANALYSIS");
 VESK_CLASS_KIND(MaterialParameter, "MaterialPARAMETER");
-VESK_CLASS_KIND(ElasticState, "ES");
-VESK_CLASS_KIND(YieldFunction, "YF");
-VESK_CLASS_KIND(PlasticFlow, "PF");
-VESK_CLASS_KIND(ScalarEvolution, "SE");
-VESK_CLASS_KIND(TensorEvolution, "TE");
+VESK_CLASS_KIND(new_template::ElasticState, "ES");
+VESK_CLASS_KIND(new_template::YieldFunction, "YF");
+VESK_CLASS_KIND(new_template::PlasticFlow, "PF");
+VESK_CLASS_KIND(new_template::ScalarEvolution, "SE");
+VESK_CLASS_KIND(new_template::TensorEvolution, "TE");
 
 #undef VESK_CLASS_KIND
 
@@ -116,23 +116,46 @@ bool registerClass(int tag, const char* name) {
     return registerFactory<Base>(tag, name, []() -> Base* { return new Class(); });
 }
 
+// Enters a class that the broker never makes (no restart file holds one) in
+// the class list, so that its tag is checked with the others.
+template <class Base>
+bool registerTag(int tag, const char* name) {
+    return record(Kind<Base>::name, tag, name, true);
+}
+
 }  // namespace class_registry
 
-// The registration row of a class Class (a plain name, declared in the global
-// namespace) made by the broker family Base: defines Class::classTag = tag and
-// registers the class under its own name.
-#define VESK_REGISTER(Base, Class, tag) VESK_REGISTER_INSTANCE(Base, Class, Class, tag)
+// A registration row: defines Holder::classTag = tag and runs the given
+// registration once, at static initialisation (Class names the row's
+// registration flag).
+#define VESK_CLASS_ROW(Holder, Class, tag, ...)                                                   \
+    const int Holder::classTag = tag;                                                              \
+    namespace {                                                                                    \
+    [[maybe_unused]] const bool vesk_registered_##Class = __VA_ARGS__;                             \
+    }                                                                                              \
+    static_assert(true, "a registration row ends with a semicolon")
 
 // The registration row of an instance of a class template (or a class derived
 // from one) whose tag its policy Holder holds: the template's classTag refers
 // to Holder::classTag, so the row defines Holder::classTag = tag and registers
 // Class, a plain name (an alias will do), under that name.
-#define VESK_REGISTER_INSTANCE(Base, Class, Holder, tag)                                          \
-    const int Holder::classTag = tag;                                                              \
-    namespace {                                                                                    \
-    [[maybe_unused]] const bool vesk_registered_##Class =                                         \
-        class_registry::registerClass<Base, Class>(Class::classTag, #Class);                       \
-    }                                                                                              \
-    static_assert(true, "a registration row ends with a semicolon")
+#define VESK_REGISTER_INSTANCE(Base, Class, Holder, tag) \
+    VESK_CLASS_ROW(Holder, Class, tag, class_registry::registerClass<Base, Class>(Class::classTag, #Class))
+
+// The registration row of a class Class (a plain name, declared in the
+// namespace the row stands in) made by the broker family Base: defines
+// Class::classTag = tag and registers the class under its own name.
+#define VESK_REGISTER(Base, Class, tag) VESK_REGISTER_INSTANCE(Base, Class, Class, tag)
+
+// The row of a class whose empty object the given factory makes (a
+// captureless lambda answering Base*; e.g. for a class without a default
+// constructor).
+#define VESK_REGISTER_FACTORY(Base, Class, tag, ...) \
+    VESK_CLASS_ROW(Class, Class, tag, class_registry::registerFactory<Base>(Class::classTag, #Class, __VA_ARGS__))
+
+// The row of a class of the family Base that the broker never makes: it
+// defines the tag and enters the class in the class list only.
+#define VESK_REGISTER_TAG(Base, Class, tag) \
+    VESK_CLASS_ROW(Class, Class, tag, class_registry::registerTag<Base>(Class::classTag, #Class))
 
 #endif

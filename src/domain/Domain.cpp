@@ -1,6 +1,6 @@
 #include "domain/Domain.h"
 
-#include "domain/classTags.h"
+#include "domain/FEM_ObjectBroker.h"
 #include "numerics/MovableObject.h"
 
 #include <iomanip>
@@ -89,7 +89,9 @@ bool Domain::isCosseratMaterial(TaggedObject* material) {
     const auto* movable = dynamic_cast<MovableObject*>(material);
     if (movable == nullptr) return false;
     const int classTag = movable->getClassTag();
-    return classTag == COSSERAT_TAG_CosseratElasticIsotropic3D || classTag == COSSERAT_TAG_CosseratVonMises3D;
+    // The two kinds' tags do not overlap: a Cosserat material's tag is one
+    // its classes register with the broker.
+    return BrokerEntries<Cosserat3DMaterial>::has(classTag);
 }
 
 TaggedObject* Domain::takeOut(Store store, int tag) {

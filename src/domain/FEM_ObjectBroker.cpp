@@ -216,28 +216,28 @@ DomainDecompAlgo* FEM_ObjectBroker::getNewDomainDecompAlgo(int classTag) {
                                         " - no DomainDecompAlgo type exists for class tag ");
 }
 
-ElasticState* FEM_ObjectBroker::getNewElasticStatePtr(int classTag) {
-    return registered<ElasticState>(classTag, "FEM_ObjectBroker::getNewElasticStatePtr - ",
+new_template::ElasticState* FEM_ObjectBroker::getNewElasticStatePtr(int classTag) {
+    return registered<new_template::ElasticState>(classTag, "FEM_ObjectBroker::getNewElasticStatePtr - ",
                                     " - no Elastic State type exists for class tag ");
 }
 
-YieldFunction* FEM_ObjectBroker::getNewYieldFunctionPtr(int classTag) {
-    return registered<YieldFunction>(classTag, "FEM_ObjectBroker::getNewYieldFunctionPtr - ",
+new_template::YieldFunction* FEM_ObjectBroker::getNewYieldFunctionPtr(int classTag) {
+    return registered<new_template::YieldFunction>(classTag, "FEM_ObjectBroker::getNewYieldFunctionPtr - ",
                                      " - no Yield Function type exists for class tag ");
 }
 
-PlasticFlow* FEM_ObjectBroker::getNewPlasticFlowPtr(int classTag) {
-    return registered<PlasticFlow>(classTag, "FEM_ObjectBroker::getNewPlasticFlowPtr - ",
+new_template::PlasticFlow* FEM_ObjectBroker::getNewPlasticFlowPtr(int classTag) {
+    return registered<new_template::PlasticFlow>(classTag, "FEM_ObjectBroker::getNewPlasticFlowPtr - ",
                                    " - no Plastic Flow type exists for class tag ");
 }
 
-ScalarEvolution* FEM_ObjectBroker::getNewScalarEvolutionPtr(int classTag) {
-    return registered<ScalarEvolution>(classTag, "FEM_ObjectBroker::getNewScalarEvolutionPtr - ",
+new_template::ScalarEvolution* FEM_ObjectBroker::getNewScalarEvolutionPtr(int classTag) {
+    return registered<new_template::ScalarEvolution>(classTag, "FEM_ObjectBroker::getNewScalarEvolutionPtr - ",
                                        " - no Scalar Evolution type exists for class tag ");
 }
 
-TensorEvolution* FEM_ObjectBroker::getNewTensorEvolutionPtr(int classTag) {
-    return registered<TensorEvolution>(classTag, "FEM_ObjectBroker::getNewTensorEvolutionPtr - ",
+new_template::TensorEvolution* FEM_ObjectBroker::getNewTensorEvolutionPtr(int classTag) {
+    return registered<new_template::TensorEvolution>(classTag, "FEM_ObjectBroker::getNewTensorEvolutionPtr - ",
                                        " - no Tensor Evolution type exists for class tag ");
 }
 

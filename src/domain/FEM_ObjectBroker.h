@@ -16,7 +16,6 @@ class DomainDecompAlgo;
 class DomainDecompositionAnalysis;
 class DomainSolver;
 class DDLinearSOE;
-class ElasticState;
 class Element;
 class ElementalLoad;
 class EquiSolnAlgo;
@@ -40,21 +39,26 @@ class NDMaterialST;
 class NodalLoad;
 class Node;
 class PartitionedModelBuilder;
-class PlasticFlow;
 class PotentialSurface;
 class SP_Constraint;
-class ScalarEvolution;
 class SectionForceDeformation;
 class StaticIntegrator;
 class Subdomain;
-class TensorEvolution;
 class TimeSeries;
 class TimeSeriesIntegrator;
 class TransientIntegrator;
 class UniaxialMaterial;
 class Vector;
-class YieldFunction;
 class YieldSurface;
+
+// The components of the run-time assembled template material.
+namespace new_template {
+class ElasticState;
+class PlasticFlow;
+class ScalarEvolution;
+class TensorEvolution;
+class YieldFunction;
+}  // namespace new_template
 
 // The entries of one family of the broker that libraries above the model
 // library add: each maps a class tag to a function that makes an empty,
@@ -75,6 +79,8 @@ public:
     // False when the tag has an entry already (the first entry stays).
     static bool add(int classTag, Factory make) { return table().emplace(classTag, make).second; }
     static void remove(int classTag) { table().erase(classTag); }
+    // Whether the tag has an entry.
+    static bool has(int classTag) { return table().count(classTag) != 0; }
     // A new object, or null when the tag has no entry.
     static Base* make(int classTag, Args... args) {
         auto found = table().find(classTag);
@@ -147,11 +153,11 @@ public:
     virtual Subdomain* getSubdomainPtr(int tag);
 
     virtual MaterialParameter* getNewMaterialParameterPtr();
-    virtual ElasticState* getNewElasticStatePtr(int classTag);
-    virtual YieldFunction* getNewYieldFunctionPtr(int classTag);
-    virtual PlasticFlow* getNewPlasticFlowPtr(int classTag);
-    virtual ScalarEvolution* getNewScalarEvolutionPtr(int classTag);
-    virtual TensorEvolution* getNewTensorEvolutionPtr(int classTag);
+    virtual new_template::ElasticState* getNewElasticStatePtr(int classTag);
+    virtual new_template::YieldFunction* getNewYieldFunctionPtr(int classTag);
+    virtual new_template::PlasticFlow* getNewPlasticFlowPtr(int classTag);
+    virtual new_template::ScalarEvolution* getNewScalarEvolutionPtr(int classTag);
+    virtual new_template::TensorEvolution* getNewTensorEvolutionPtr(int classTag);
     virtual YieldSurface* getYieldSurfacePtr(int classTag);
     virtual PotentialSurface* getPotentialSurfacePtr(int classTag);
     virtual EvolutionLaw_S* getEL_S(int classTag);

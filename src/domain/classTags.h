@@ -55,41 +55,6 @@ constexpr int GROUND_MOTION_TAG_GroundMotion = 4;
 
 constexpr int TIMESERIES_INTEGRATOR_TAG_Trapezoidal = 1;
 
-// 3-D materials on the indexed tensors
-constexpr int ND_TAG_ElasticIsotropic3D = 16;
-constexpr int ND_TAG_Template3Dep = 31;
-constexpr int ND_TAG_NewTemplate3Dep = 32;
-// No broker entry: the layered plane-stress material has no restart record.
-constexpr int ND_TAG_PlaneStressLayeredMaterial = 43;
-constexpr int ND_TAG_PlaneStressRebarMaterial = 44;
-constexpr int ND_TAG_PlasticDamageConcretePlaneStress = 45;
-constexpr int ND_TAG_vonMisesPP = 3236;
-constexpr int ND_TAG_vonMisesIH = 3237;
-constexpr int ND_TAG_vonMisesKH = 3238;
-constexpr int ND_TAG_DruckerPragerPP = 3240;
-constexpr int ND_TAG_DruckerPragerIH = 3241;
-constexpr int ND_TAG_DruckerPragerKH = 3242;
-constexpr int ND_TAG_CamClay = 3243;
-constexpr int ND_TAG_vonMisesLinearKH = 3244;
-constexpr int ND_TAG_Pisano_model = 33;
-
-// 3-D materials on the index-notation tensors
-constexpr int NDLT_TAG_ElasticCrossAnisotropic = 17;
-constexpr int NDLT_TAG_vonMises_multi_surface = 37;
-constexpr int NDLT_TAG_RoundedMohrCoulomb_multi_surface = 38;
-constexpr int NDLT_TAG_Duncan_Chang_Nonlinear_ElasticIsotropic3DLT = 39;
-constexpr int NDLT_TAG_DruckerPrager_multi_yield_surface = 40;
-constexpr int NDLT_TAG_TsinghuaLiquefactionModelCirclePiPlane = 41;
-constexpr int NDLT_TAG_TsinghuaLiquefactionModelNonCirclePiPlane = 42;
-constexpr int NDLT_TAG_ElasticIsotropic3DLT = 4004;
-constexpr int NDLT_TAG_NonlinearIsotropic3DLT = 4005;
-
-// 3-D materials in single precision
-constexpr int NDST_TAG_ElasticIsotropic3DST = 69991;
-
-// Cosserat materials
-constexpr int COSSERAT_TAG_CosseratElasticIsotropic3D = 35;
-constexpr int COSSERAT_TAG_CosseratVonMises3D = 36;
 
 // Graph numberers
 constexpr int GraphNUMBERER_TAG_RCM = 1;
@@ -141,33 +106,5 @@ constexpr int INTEGRATOR_TAGS_TRBDF2 = 19;
 
 // Domain decomposition pieces
 constexpr int DomDecompALGORITHM_TAG_DomainDecompAlgo = 1;
-
-// Components of the run-time assembled template material: elastic states
-constexpr int ES_TAG_DM04_Elastic = 3202;
-constexpr int ES_TAG_elnp_Elastic = 3203;
-constexpr int ES_TAG_PressureDependent_Elastic = 3204;
-constexpr int ES_TAG_Isotropic_Elastic = 3205;
-
-// ... yield functions
-constexpr int YF_TAG_VM_YF = 3206;
-constexpr int YF_TAG_CC_YF = 3207;
-constexpr int YF_TAG_DP_YF = 3208;
-constexpr int YF_TAG_DM04_YF = 3209;
-
-// ... plastic flows
-constexpr int PF_TAG_VM_PF = 3210;
-constexpr int PF_TAG_CC_PF = 3211;
-constexpr int PF_TAG_DP_PF = 3212;
-constexpr int PF_TAG_DM04_PF = 3213;
-
-// ... scalar evolution laws
-constexpr int SE_TAG_Linear_Eeq = 3214;
-constexpr int SE_TAG_CC_Ev = 3215;
-
-// ... tensor evolution laws
-constexpr int TE_TAG_Linear_Eij = 3216;
-constexpr int TE_TAG_AF_Eij = 3217;
-constexpr int TE_TAG_DM04_alpha_Eij = 3218;
-constexpr int TE_TAG_DM04_z_Eij = 3219;
 
 #endif

@@ -3,12 +3,14 @@
 #include <iostream>
 
 #include "domain/Channel.h"
-#include "domain/FEM_ObjectBroker.h"
+#include "domain/ClassRegistry.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
 
 const DTensor2 CosseratElasticIsotropic3D::ZeroStrain(3, 3, 0.0);
+
+VESK_REGISTER(Cosserat3DMaterial, CosseratElasticIsotropic3D, 35);
 
 namespace {
 // What the tangent and stress getters answer in, and their work: storage
@@ -23,9 +25,6 @@ Answers& answers() {
     thread_local Answers kept;
     return kept;
 }
-// The broker makes an empty material of this class for a restart record.
-const bool registered = BrokerEntries<Cosserat3DMaterial>::add(
-    CosseratElasticIsotropic3D::classTag, []() -> Cosserat3DMaterial* { return new CosseratElasticIsotropic3D(); });
 }  // namespace
 
 CosseratElasticIsotropic3D::CosseratElasticIsotropic3D(int tag, int classTag_, double rho_, double lambda, double mu,

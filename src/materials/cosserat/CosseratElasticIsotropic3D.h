@@ -32,7 +32,7 @@ struct CosseratIsotropicLaw {
 // von Mises material builds on it (same constants, same elastic law).
 class CosseratElasticIsotropic3D : public Cosserat3DMaterial {
 public:
-    static constexpr int classTag = 35;
+    static const int classTag;
 
     CosseratElasticIsotropic3D(int tag, double rho, double lambda, double mu, double chi, double pi1, double pi2,
                                double pi3);

@@ -4,16 +4,15 @@
 #include <iostream>
 
 #include "domain/Channel.h"
-#include "domain/FEM_ObjectBroker.h"
+#include "domain/ClassRegistry.h"
 #include "materials/elastoplastic/ReturnMapping.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
 
-namespace {
-const bool registered = BrokerEntries<Cosserat3DMaterial>::add(
-    CosseratVonMises3D::classTag, []() -> Cosserat3DMaterial* { return new CosseratVonMises3D(); });
+VESK_REGISTER(Cosserat3DMaterial, CosseratVonMises3D, 36);
 
+namespace {
 constexpr double third = 0.3333333333333333;
 constexpr double sqrtTwoThirds = 0.816496580927726;
 

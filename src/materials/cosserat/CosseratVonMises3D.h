@@ -19,7 +19,7 @@
 // number) makes setTrialStrainIncr return -1.
 class CosseratVonMises3D : public CosseratElasticIsotropic3D {
 public:
-    static constexpr int classTag = 36;
+    static const int classTag;
 
     CosseratVonMises3D(int tag, double rho, double lambda, double mu, double chi, double pi1, double pi2, double pi3,
                        double pl_const_intern_l, double von_mises_radius, double isotropic_H);

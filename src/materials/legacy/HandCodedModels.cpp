@@ -3,7 +3,7 @@
 #include <cmath>
 #include <iostream>
 
-#include "domain/FEM_ObjectBroker.h"
+#include "domain/ClassRegistry.h"
 #include "materials/elastoplastic/LinearIsotropic3D_EL.h"
 
 using elastoplastic::dev;
@@ -14,11 +14,19 @@ using elastoplastic::pressure;
 using elastoplastic::Tensor2;
 using elastoplastic::Tensor4;
 
+// No statement makes the hand-coded models; the broker makes the perfectly
+// plastic von Mises one only.
+VESK_REGISTER(NDMaterial, vonMisesPP, 3236);
+VESK_REGISTER_TAG(NDMaterial, vonMisesIH, 3237);
+VESK_REGISTER_TAG(NDMaterial, vonMisesKH, 3238);
+VESK_REGISTER_TAG(NDMaterial, DruckerPragerPP, 3240);
+VESK_REGISTER_TAG(NDMaterial, DruckerPragerIH, 3241);
+VESK_REGISTER_TAG(NDMaterial, DruckerPragerKH, 3242);
+VESK_REGISTER_TAG(NDMaterial, CamClay, 3243);
+VESK_REGISTER_TAG(NDMaterial, vonMisesLinearKH, 3244);
+
 namespace {
 constexpr double kSqrt23 = 0.816496580927726;
-
-const bool registered =
-    BrokerEntries<NDMaterial>::add(vonMisesPP::classTag, []() -> NDMaterial* { return new vonMisesPP(); });
 
 void printTensor(const char* name, const Tensor2& t) {
     std::printf("%s\n", name);

@@ -12,7 +12,6 @@
 // the start of the path; one that is not bracketed fails the increment), one
 // plastic correction from the crossing, no sub-increments.
 
-#include "domain/classTags.h"
 #include "materials/elastoplastic/ReturnMapping.h"
 #include "materials/legacy/AcceleratedModel.h"
 
@@ -120,7 +119,7 @@ protected:
 
 #define VESK_CONE_MODEL_BOILERPLATE(NAME)                                                        \
 public:                                                                                          \
-    static constexpr int classTag = ND_TAG_##NAME;                                               \
+    static const int classTag;                                                                   \
     NDMaterial* getCopy() override;                                                              \
     using AcceleratedModelBase::getCopy;                                                         \
                                                                                                  \
@@ -210,7 +209,7 @@ public:
 // value. The preconsolidation pressure p0 is its internal variable.
 class CamClay : public AcceleratedModel<legacy::CamClayLaw> {
 public:
-    static constexpr int classTag = ND_TAG_CamClay;
+    static const int classTag;
     CamClay(int tag, double e0, double M, double lambda, double kappa, double v, double Kc, double p0,
             double initialConfiningStress, double rho, int maxRootIterations, double rootTolerance,
             double yieldTolerance);

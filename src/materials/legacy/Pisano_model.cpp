@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iostream>
 
+#include "domain/ClassRegistry.h"
+
 using elastoplastic::dev;
 using elastoplastic::dot;
 using elastoplastic::kronecker;
@@ -12,6 +14,9 @@ using elastoplastic::outer;
 using elastoplastic::pressure;
 using elastoplastic::Tensor2;
 using elastoplastic::Tensor4;
+
+// No statement makes this model and the broker makes none.
+VESK_REGISTER_TAG(NDMaterial, Pisano_model, 33);
 
 namespace {
 constexpr double kSqrt23 = 0.816496580927726;

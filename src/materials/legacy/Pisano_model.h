@@ -14,12 +14,11 @@
 // reversal against the last committed step. A step whose plastic
 // denominator vanishes or is not a number returns -1.
 
-#include "domain/classTags.h"
 #include "materials/legacy/AcceleratedModel.h"
 
 class Pisano_model : public AcceleratedModelBase {
 public:
-    static constexpr int classTag = ND_TAG_Pisano_model;
+    static const int classTag;
 
     Pisano_model(int tag, double E, double v, double M, double kd, double xi, double h, double m, double rho,
                  double initialConfiningStress, double beta_min);

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "domain/Channel.h"
-#include "domain/FEM_ObjectBroker.h"
+#include "domain/ClassRegistry.h"
 #include "materials/elastoplastic/ReturnMapping.h"
 #include "materials/legacy/AcceleratedModel.h"
 #include "numerics/ID.h"
@@ -14,10 +14,9 @@
 using elastoplastic::Tensor2;
 using elastoplastic::Tensor4;
 
-namespace {
-const bool registered =
-    BrokerEntries<NDMaterial>::add(Template3Dep::classTag, []() -> NDMaterial* { return new Template3Dep(); });
+VESK_REGISTER(NDMaterial, Template3Dep, 31);
 
+namespace {
 Tensor4 toTensor4(const nDarray& t) {
     Tensor4 out;
     for (int i = 0; i < 81; ++i) out.a[i] = t.data()[i];

@@ -31,14 +31,13 @@
 
 #include <iosfwd>
 
-#include "domain/classTags.h"
 #include "materials/legacy/EPState.h"
 #include "materials/legacy/TemplateComponents.h"
 #include "materials/nd/NDMaterial.h"
 
 class Template3Dep : public NDMaterial {
 public:
-    static constexpr int classTag = ND_TAG_Template3Dep;
+    static const int classTag;
     static constexpr int kLaws = 4;
 
     Template3Dep(int tag, NDMaterial& elastic, YieldSurface* ys, PotentialSurface* ps, EPState* eps);

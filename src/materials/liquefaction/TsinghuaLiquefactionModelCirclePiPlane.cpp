@@ -4,16 +4,15 @@
 #include <cmath>
 #include <utility>
 
-#include "domain/FEM_ObjectBroker.h"
+#include "domain/ClassRegistry.h"
 
 using tsinghua::Vec6;
 using Model = TsinghuaLiquefactionModelCirclePiPlane;
 using namespace tsinghua;
 
-namespace {
-const bool registered =
-    BrokerEntries<NDMaterialLT>::add(Model::classTag, []() -> NDMaterialLT* { return new Model(); });
+VESK_REGISTER(NDMaterialLT, TsinghuaLiquefactionModelCirclePiPlane, 41);
 
+namespace {
 constexpr int kMaxSubSteps = 500;
 
 // History entries.

@@ -20,12 +20,11 @@
 // 13 reversible strain still to be released, 15 sum of the plastic
 // multipliers since the last reversal; 0 and 14 unused.
 
-#include "domain/classTags.h"
 #include "materials/liquefaction/TsinghuaLiquefaction.h"
 
 class TsinghuaLiquefactionModelCirclePiPlane : public TsinghuaLiquefactionBase {
 public:
-    static constexpr int classTag = NDLT_TAG_TsinghuaLiquefactionModelCirclePiPlane;
+    static const int classTag;
     static constexpr int kHistory = 16;
     using Vec6 = tsinghua::Vec6;
 

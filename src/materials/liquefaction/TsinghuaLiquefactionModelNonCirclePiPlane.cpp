@@ -4,16 +4,15 @@
 #include <cmath>
 #include <utility>
 
-#include "domain/FEM_ObjectBroker.h"
+#include "domain/ClassRegistry.h"
 
 using tsinghua::Vec6;
 using Model = TsinghuaLiquefactionModelNonCirclePiPlane;
 using namespace tsinghua;
 
-namespace {
-const bool registered =
-    BrokerEntries<NDMaterialLT>::add(Model::classTag, []() -> NDMaterialLT* { return new Model(); });
+VESK_REGISTER(NDMaterialLT, TsinghuaLiquefactionModelNonCirclePiPlane, 42);
 
+namespace {
 constexpr int kMaxSubSteps = 500;
 // Bounds of the projection search: doublings of the ray parameter, and
 // secant steps.

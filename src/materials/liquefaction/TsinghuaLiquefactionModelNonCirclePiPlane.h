@@ -20,12 +20,11 @@
 // reversal, 12 the distance-ratio factor of the plastic modulus, 13 the last
 // distance ratio.
 
-#include "domain/classTags.h"
 #include "materials/liquefaction/TsinghuaLiquefaction.h"
 
 class TsinghuaLiquefactionModelNonCirclePiPlane : public TsinghuaLiquefactionBase {
 public:
-    static constexpr int classTag = NDLT_TAG_TsinghuaLiquefactionModelNonCirclePiPlane;
+    static const int classTag;
     static constexpr int kState = 14;
     using Vec6 = tsinghua::Vec6;
 

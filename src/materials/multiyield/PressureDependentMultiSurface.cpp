@@ -5,11 +5,24 @@
 #include <iostream>
 
 #include "domain/Channel.h"
-#include "domain/FEM_ObjectBroker.h"
+#include "domain/ClassRegistry.h"
 #include "numerics/ID.h"
 #include "numerics/Vector.h"
 
 namespace multiyield {
+
+// Each section's material is registered under the section's tag and name.
+const int CircularSection::classTag = 40;
+const int RoundedMohrCoulombSection::classTag = 38;
+
+namespace {
+template <class Section>
+bool enter() {
+    return class_registry::registerClass<NDMaterialLT, PressureDependentMultiSurface<Section>>(Section::classTag,
+                                                                                               Section::name);
+}
+[[maybe_unused]] const bool registered = enter<CircularSection>() && enter<RoundedMohrCoulombSection>();
+}  // namespace
 
 using elastoplastic::axpy;
 using elastoplastic::dev;
@@ -22,12 +35,6 @@ namespace {
 constexpr double sqrt_two_thirds = 0.816496580927726;
 constexpr double eps = 2.220446049250313e-16;
 constexpr double pi = 3.141592653589793;
-
-template <class M>
-bool enter() {
-    return BrokerEntries<NDMaterialLT>::add(M::classTag, []() -> NDMaterialLT* { return new M(); });
-}
-const bool registered = enter<DruckerPrager_multi_yield_surface>() && enter<RoundedMohrCoulomb_multi_surface>();
 
 void addToDiagonal(Tensor2& t, double a) {
     t[0] += a;

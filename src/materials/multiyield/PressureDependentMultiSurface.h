@@ -22,7 +22,6 @@
 
 #include <iosfwd>
 
-#include "domain/classTags.h"
 #include "materials/multiyield/MultiYieldSurfaceMaterial.h"
 
 namespace multiyield {
@@ -40,7 +39,7 @@ struct PressureParameters {
 // The circular section of the Drucker-Prager cone.
 struct CircularSection {
     static constexpr bool lodeDependent = false;
-    static constexpr int classTag = NDLT_TAG_DruckerPrager_multi_yield_surface;
+    static const int classTag;
     static constexpr const char* name = "DruckerPrager_multi_yield_surface";
     double R(const Tensor2&, Tensor2* dR_deta) const {
         if (dR_deta) *dR_deta = Tensor2{};
@@ -54,7 +53,7 @@ struct CircularSection {
 // vanishes).
 struct RoundedMohrCoulombSection {
     static constexpr bool lodeDependent = true;
-    static constexpr int classTag = NDLT_TAG_RoundedMohrCoulomb_multi_surface;
+    static const int classTag;
     static constexpr const char* name = "RoundedMohrCoulomb_multi_surface";
     double kk = 1.0;
 
@@ -71,7 +70,7 @@ struct RoundedMohrCoulombSection {
 template <class Section>
 class PressureDependentMultiSurface : public MultiYieldSurfaceMaterial {
 public:
-    static constexpr int classTag = Section::classTag;
+    static constexpr const int& classTag = Section::classTag;
 
     // DruckerPrager_multi_yield_surface.
     PressureDependentMultiSurface(int tag, double E, double v, double rho, double pp0, double pa, double modn,

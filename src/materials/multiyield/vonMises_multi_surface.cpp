@@ -2,14 +2,14 @@
 
 #include <iostream>
 
-#include "domain/FEM_ObjectBroker.h"
+#include "domain/ClassRegistry.h"
 
 using elastoplastic::dev;
 using elastoplastic::norm;
 
+VESK_REGISTER(NDMaterialLT, vonMises_multi_surface, 37);
+
 namespace {
-const bool registered = BrokerEntries<NDMaterialLT>::add(
-    vonMises_multi_surface::classTag, []() -> NDMaterialLT* { return new vonMises_multi_surface(); });
 constexpr double sqrt_two_thirds = 0.816496580927726;
 }  // namespace
 

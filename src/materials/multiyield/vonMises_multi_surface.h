@@ -9,12 +9,11 @@
 
 #include <iosfwd>
 
-#include "domain/classTags.h"
 #include "materials/multiyield/MultiYieldSurfaceMaterial.h"
 
 class vonMises_multi_surface : public MultiYieldSurfaceMaterial {
 public:
-    static constexpr int classTag = NDLT_TAG_vonMises_multi_surface;
+    static const int classTag;
 
     vonMises_multi_surface(int tag, double E, double v, double rho, int TNYS, const std::vector<double>& radii,
                            const std::vector<double>& hardening,

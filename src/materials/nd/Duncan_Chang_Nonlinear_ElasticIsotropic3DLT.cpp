@@ -3,7 +3,7 @@
 #include <cmath>
 #include <ostream>
 
-#include "domain/FEM_ObjectBroker.h"
+#include "domain/ClassRegistry.h"
 #include "materials/nd/ElasticLaws.h"
 
 using DuncanChang = Duncan_Chang_Nonlinear_ElasticIsotropic3DLT;
@@ -91,8 +91,4 @@ double DuncanChang::getSigma3(const DTensor2& s) {
     return I1 / 3.0 + (2.0 / 3.0) * std::sqrt(I1 * I1 - 3.0 * I2) * std::cos(getTheta(s) - 4.1887902047863905);
 }
 
-namespace {
-const bool registered = BrokerEntries<NDMaterialLT>::add(DuncanChang::classTag, []() -> NDMaterialLT* {
-    return new Duncan_Chang_Nonlinear_ElasticIsotropic3DLT();
-});
-}  // namespace
+VESK_REGISTER(NDMaterialLT, Duncan_Chang_Nonlinear_ElasticIsotropic3DLT, 39);

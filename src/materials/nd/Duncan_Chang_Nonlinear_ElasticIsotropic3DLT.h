@@ -14,7 +14,7 @@
 // it. Restart constants: rho, the current modulus, nu, K, pa, n.
 class Duncan_Chang_Nonlinear_ElasticIsotropic3DLT : public ElasticMaterialLT {
 public:
-    static constexpr int classTag = 39;
+    static const int classTag;
 
     Duncan_Chang_Nonlinear_ElasticIsotropic3DLT(int tag, double rho, double E0, double nu, double K, double pa,
                                                 double n,

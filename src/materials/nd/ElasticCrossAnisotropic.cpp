@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "domain/FEM_ObjectBroker.h"
+#include "domain/ClassRegistry.h"
 
 ElasticCrossAnisotropic::ElasticCrossAnisotropic(int tag, double Eh, double Ev, double nuhv, double nuhh,
                                                  double Ghv, double rho_, const IntegrationSettings& settings)
@@ -54,8 +54,4 @@ void ElasticCrossAnisotropic::setRestartConstants(const std::vector<double>& c) 
     rho = c[5];
 }
 
-namespace {
-const bool registered = BrokerEntries<NDMaterialLT>::add(ElasticCrossAnisotropic::classTag, []() -> NDMaterialLT* {
-    return new ElasticCrossAnisotropic();
-});
-}  // namespace
+VESK_REGISTER(NDMaterialLT, ElasticCrossAnisotropic, 17);

@@ -14,7 +14,7 @@
 // object is made or read back. Restart constants: Eh, Ev, nuhv, nuhh, Ghv, rho.
 class ElasticCrossAnisotropic : public ElasticMaterialLT {
 public:
-    static constexpr int classTag = 17;
+    static const int classTag;
 
     ElasticCrossAnisotropic(int tag, double Eh, double Ev, double nuhv, double nuhh, double Ghv, double rho,
                             const IntegrationSettings& settings = IntegrationSettings::processDefault());

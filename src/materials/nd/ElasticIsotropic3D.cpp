@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "domain/Channel.h"
-#include "domain/FEM_ObjectBroker.h"
+#include "domain/ClassRegistry.h"
 #include "materials/nd/ElasticLaws.h"
 #include "tensors/TensorConversions.h"
 
@@ -119,8 +119,4 @@ int ElasticIsotropic3D::receiveSelf(int commitTag, Channel& channel, FEM_ObjectB
     return 0;
 }
 
-namespace {
-const bool registered = BrokerEntries<NDMaterial>::add(ElasticIsotropic3D::classTag, []() -> NDMaterial* {
-    return new ElasticIsotropic3D();
-});
-}  // namespace
+VESK_REGISTER(NDMaterial, ElasticIsotropic3D, 16);

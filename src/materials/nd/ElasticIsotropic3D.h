@@ -11,7 +11,7 @@
 // isotropic law's (elastic_laws::Isotropic), held by each object.
 class ElasticIsotropic3D : public ElasticIsotropicMaterial {
 public:
-    static constexpr int classTag = 16;
+    static const int classTag;
 
     ElasticIsotropic3D(int tag, double E, double nu, double rho);
     ElasticIsotropic3D();

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "domain/FEM_ObjectBroker.h"
+#include "domain/ClassRegistry.h"
 
 ElasticIsotropic3DLT::ElasticIsotropic3DLT(int tag, double E, double nu, double rho_,
                                            const IntegrationSettings& settings)
@@ -41,9 +41,4 @@ void ElasticIsotropic3DLT::setRestartConstants(const std::vector<double>& c) {
     rho = c[2];
 }
 
-namespace {
-// The broker makes an empty material of this class for a restart record.
-const bool registered = BrokerEntries<NDMaterialLT>::add(ElasticIsotropic3DLT::classTag, []() -> NDMaterialLT* {
-    return new ElasticIsotropic3DLT();
-});
-}  // namespace
+VESK_REGISTER(NDMaterialLT, ElasticIsotropic3DLT, 4004);

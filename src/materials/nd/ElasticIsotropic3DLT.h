@@ -13,7 +13,7 @@
 // Restart constants: E, nu, rho.
 class ElasticIsotropic3DLT : public ElasticMaterialLT {
 public:
-    static constexpr int classTag = 4004;
+    static const int classTag;
 
     ElasticIsotropic3DLT(int tag, double E, double nu, double rho,
                          const IntegrationSettings& settings = IntegrationSettings::processDefault());

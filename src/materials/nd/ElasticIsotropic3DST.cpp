@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "domain/Channel.h"
-#include "domain/FEM_ObjectBroker.h"
+#include "domain/ClassRegistry.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
@@ -24,12 +24,9 @@ void fromMatrix(const Matrix& m, NDMaterialST::Strain& t) {
         for (int j = 0; j < 3; ++j) t(i, j) = static_cast<float>(m(i, j));
 }
 
-// The broker makes an empty material of this class for a restart record.
-const bool registered = BrokerEntries<NDMaterialST>::add(ElasticIsotropic3DST::classTag, []() -> NDMaterialST* {
-    return new ElasticIsotropic3DST();
-});
-
 }  // namespace
+
+VESK_REGISTER(NDMaterialST, ElasticIsotropic3DST, 69991);
 
 ElasticIsotropic3DST::ElasticIsotropic3DST(int tag, double E_, double nu_, double rho_)
     : NDMaterialST(tag, classTag), E(E_), nu(nu_), rho(rho_) {

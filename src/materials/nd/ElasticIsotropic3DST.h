@@ -18,7 +18,7 @@
 // it back sets the trial state to the committed one.
 class ElasticIsotropic3DST : public NDMaterialST {
 public:
-    static constexpr int classTag = 69991;
+    static const int classTag;
 
     ElasticIsotropic3DST(int tag, double E, double nu, double rho);
     // An empty material (tag 0, zero constants) for a restart record to fill.

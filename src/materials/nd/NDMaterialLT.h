@@ -33,8 +33,9 @@ struct InternalVariableView {
 // next trial state).
 //
 // How a new model plugs in:
-//   - derive from NDMaterialLT, pass the class tag (classTags.h) and the
-//     integration settings (a model that integrates nothing may ignore them);
+//   - derive from NDMaterialLT, declare `static const int classTag;` and pass
+//     it and the integration settings (a model that integrates nothing may
+//     ignore them);
 //   - implement the pure operations below; setTrialStrainIncr computes the
 //     trial stress, the tangent (kept in a member) and the step's energy
 //     increments from the committed state, and returns 0, or non-zero when
@@ -46,8 +47,10 @@ struct InternalVariableView {
 //     internalVariableCount / internalVariable;
 //   - answer isLinearElastic() true only when the tangent never depends on the
 //     state, so an element may keep the stiffness it computed once;
-//   - register an empty object with the broker (BrokerEntries<NDMaterialLT>)
-//     and write and read the restart record in sendSelf / receiveSelf.
+//   - register by a row VESK_REGISTER(NDMaterialLT, Model, tag) in the
+//     model's source (domain/ClassRegistry.h), which defines the tag and gives
+//     the broker an empty object, and write and read the restart record in
+//     sendSelf / receiveSelf.
 // Queries that only one family of models has (hardening moduli, back stress,
 // elastic constants) belong to that family's own base, not to this contract.
 class NDMaterialLT : public Material {

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <utility>
 
-#include "domain/FEM_ObjectBroker.h"
+#include "domain/ClassRegistry.h"
 #include "materials/nd/ElasticLaws.h"
 
 NonlinearIsotropic3DLT::NonlinearIsotropic3DLT(int tag, const Constants& constants,
@@ -108,8 +108,4 @@ void printTensor(std::string name, const DTensor2& t) {
               << std::endl;
 }
 
-namespace {
-const bool registered = BrokerEntries<NDMaterialLT>::add(NonlinearIsotropic3DLT::classTag, []() -> NDMaterialLT* {
-    return new NonlinearIsotropic3DLT();
-});
-}  // namespace
+VESK_REGISTER(NDMaterialLT, NonlinearIsotropic3DLT, 4005);

@@ -20,7 +20,7 @@
 // and written to the restart record (which holds the 17 constants).
 class NonlinearIsotropic3DLT : public ElasticMaterialLT {
 public:
-    static constexpr int classTag = 4005;
+    static const int classTag;
     static constexpr int constantCount = 17;
     using Constants = std::array<double, constantCount>;
 

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "domain/Channel.h"
-#include "domain/FEM_ObjectBroker.h"
+#include "domain/ClassRegistry.h"
 #include "materials/new_template/ComponentFactory.h"
 #include "numerics/ID.h"
 
@@ -692,7 +692,4 @@ int NewTemplate3Dep::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBrok
     return 0;
 }
 
-namespace {
-const bool registered = BrokerEntries<NDMaterial>::add(NewTemplate3Dep::classTag,
-                                                       []() -> NDMaterial* { return new NewTemplate3Dep(); });
-}
+VESK_REGISTER(NDMaterial, NewTemplate3Dep, 32);

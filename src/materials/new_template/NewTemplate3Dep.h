@@ -34,7 +34,7 @@
 
 class NewTemplate3Dep : public NDMaterial {
 public:
-    static constexpr int classTag = 32;
+    static const int classTag;
     using Tensor2 = elastoplastic::Tensor2;
     using Tensor4 = elastoplastic::Tensor4;
 

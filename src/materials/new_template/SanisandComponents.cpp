@@ -4,7 +4,21 @@
 #include <cmath>
 #include <memory>
 
+#include "domain/ClassRegistry.h"
+
 namespace new_template {
+
+VESK_REGISTER(ElasticState, DM04_Elastic, 3202);
+VESK_REGISTER(YieldFunction, DM04_YF, 3209);
+VESK_REGISTER(PlasticFlow, DM04_PF, 3213);
+VESK_REGISTER(TensorEvolution, DM04_alpha_Eij, 3218);
+VESK_REGISTER(TensorEvolution, DM04_z_Eij, 3219);
+VESK_REGISTER(ElasticState, SANISAND_Elastic, 3230);
+VESK_REGISTER(YieldFunction, SANISAND_YF, 3231);
+VESK_REGISTER(PlasticFlow, SANISAND_PF, 3232);
+VESK_REGISTER(ScalarEvolution, SANISAND_p0_bar, 3233);
+VESK_REGISTER(TensorEvolution, SANISAND_alpha_Eij, 3234);
+VESK_REGISTER(TensorEvolution, SANISAND_z_Eij, 3235);
 
 using elastoplastic::dev;
 using elastoplastic::dot;

@@ -33,7 +33,7 @@ double criticalVoidRatio(double er, double lambda, double xi, double p, double P
 // K from nu. Indices: G0, nu, Pat, k_c, e0 (constants).
 class DM04_Elastic : public Cloneable<DM04_Elastic, PressureElastic> {
 public:
-    static constexpr int classTag = 3202;
+    static const int classTag;
     DM04_Elastic(int G0 = 0, int nu = 0, int Pat = 0, int kc = 0, int e0 = 0, const Tensor2& stress = {},
                  const Tensor2& strain = {})
         : Cloneable(classTag, "DM04_Elastic", stress, strain) {
@@ -48,7 +48,7 @@ protected:
 // The cone |dev(sigma - p alpha)| - sqrt(2/3) m p, m > 0 a constant.
 class DM04_YF : public Cloneable<DM04_YF, ConeYF> {
 public:
-    static constexpr int classTag = 3209;
+    static const int classTag;
     DM04_YF(int mSource = 0, int m = 0, int alphaSource = 2, int alpha = 0) : Cloneable(classTag, "DM04_YF") {
         setIdx(mSource, m, alphaSource, alpha);
     }
@@ -86,7 +86,7 @@ protected:
 // (sources 0 or 1), alpha, z (source 2).
 class DM04_PF : public Cloneable<DM04_PF, NumericFlow> {
 public:
-    static constexpr int classTag = 3213;
+    static const int classTag;
     DM04_PF() : Cloneable(classTag, "DM04_PF") { setIdx(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); }
     template <class... I>
     explicit DM04_PF(I... pairs) : Cloneable(classTag, "DM04_PF") {
@@ -108,7 +108,7 @@ public:
 // alpha, z (internal tensors).
 class DM04_alpha_Eij : public Cloneable<DM04_alpha_Eij, NumericTensorLaw> {
 public:
-    static constexpr int classTag = 3218;
+    static const int classTag;
     DM04_alpha_Eij() : Cloneable(classTag, "DM04_alpha_Eij") { setIdx(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); }
     template <class... I>
     explicit DM04_alpha_Eij(I... indices) : Cloneable(classTag, "DM04_alpha_Eij") {
@@ -144,7 +144,7 @@ private:
 // (constants), alpha, z (internal tensors).
 class DM04_z_Eij : public Cloneable<DM04_z_Eij, NumericTensorLaw> {
 public:
-    static constexpr int classTag = 3219;
+    static const int classTag;
     DM04_z_Eij() : Cloneable(classTag, "DM04_z_Eij") { setIdx(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); }
     template <class... I>
     explicit DM04_z_Eij(I... indices) : Cloneable(classTag, "DM04_z_Eij") {
@@ -167,7 +167,7 @@ void sandFabricRate(const PlasticFlow& pf, const Tensor2& sigma, const Tensor2& 
 // Indices: G0, K0, Pat, k_c, e0 (constants).
 class SANISAND_Elastic : public Cloneable<SANISAND_Elastic, PressureElastic> {
 public:
-    static constexpr int classTag = 3230;
+    static const int classTag;
     SANISAND_Elastic(int G0 = 0, int K0 = 0, int Pat = 0, int kc = 0, int e0 = 0, const Tensor2& stress = {},
                      const Tensor2& strain = {})
         : Cloneable(classTag, "SANISAND_Elastic", stress, strain) {
@@ -183,7 +183,7 @@ protected:
 // a cap at p0. Pairs: m (0), p0 (1), alpha (2).
 class SANISAND_YF : public Cloneable<SANISAND_YF, YieldFunction> {
 public:
-    static constexpr int classTag = 3231;
+    static const int classTag;
     SANISAND_YF(int mSource = 0, int m = 0, int p0Source = 1, int p0 = 0, int alphaSource = 2, int alpha = 0)
         : Cloneable(classTag, "SANISAND_YF") {
         setIdx(mSource, m, p0Source, p0, alphaSource, alpha);
@@ -200,7 +200,7 @@ public:
 // Thirteen pairs: e0, e_r, lambda, xi, Pat, alpha_cc, c, A0, nd, m, alpha, z, X.
 class SANISAND_PF : public Cloneable<SANISAND_PF, NumericFlow> {
 public:
-    static constexpr int classTag = 3232;
+    static const int classTag;
     SANISAND_PF() : Cloneable(classTag, "SANISAND_PF") {
         setIdx(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     }
@@ -219,7 +219,7 @@ public:
 // (internal scalar), alpha (internal tensor).
 class SANISAND_p0_bar : public Cloneable<SANISAND_p0_bar, ScalarEvolution> {
 public:
-    static constexpr int classTag = 3233;
+    static const int classTag;
     SANISAND_p0_bar() : Cloneable(classTag, "SANISAND_p0_bar") { setIdx(0, 0, 0, 0, 0, 0, 0, 0, 0); }
     template <class... I>
     explicit SANISAND_p0_bar(I... indices) : Cloneable(classTag, "SANISAND_p0_bar") {
@@ -241,7 +241,7 @@ public:
 // ch, G0, m (constants), alpha (internal tensor).
 class SANISAND_alpha_Eij : public Cloneable<SANISAND_alpha_Eij, NumericTensorLaw> {
 public:
-    static constexpr int classTag = 3234;
+    static const int classTag;
     SANISAND_alpha_Eij() : Cloneable(classTag, "SANISAND_alpha_Eij") { setIdx(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); }
     template <class... I>
     explicit SANISAND_alpha_Eij(I... indices) : Cloneable(classTag, "SANISAND_alpha_Eij") {
@@ -257,7 +257,7 @@ public:
 // cz, z_max (constants), alpha, z (internal tensors).
 class SANISAND_z_Eij : public Cloneable<SANISAND_z_Eij, NumericTensorLaw> {
 public:
-    static constexpr int classTag = 3235;
+    static const int classTag;
     SANISAND_z_Eij() : Cloneable(classTag, "SANISAND_z_Eij") { setIdx(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); }
     template <class... I>
     explicit SANISAND_z_Eij(I... indices) : Cloneable(classTag, "SANISAND_z_Eij") {

@@ -2,7 +2,17 @@
 
 #include <cmath>
 
+#include "domain/ClassRegistry.h"
+
 namespace new_template {
+
+VESK_REGISTER(ElasticState, elnp_Elastic, 3203);
+VESK_REGISTER(ElasticState, PressureDependent_Elastic, 3204);
+VESK_REGISTER(YieldFunction, CC_YF, 3207);
+VESK_REGISTER(YieldFunction, DP_YF, 3208);
+VESK_REGISTER(PlasticFlow, CC_PF, 3211);
+VESK_REGISTER(PlasticFlow, DP_PF, 3212);
+VESK_REGISTER(ScalarEvolution, CC_Ev, 3215);
 
 using elastoplastic::dev;
 using elastoplastic::dot;

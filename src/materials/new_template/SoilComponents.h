@@ -35,7 +35,7 @@ public:
 // Indices: kappa, nu, K_c, e0 (constants, 2 or more).
 class elnp_Elastic : public Cloneable<elnp_Elastic, PressureElastic> {
 public:
-    static constexpr int classTag = 3203;
+    static const int classTag;
     elnp_Elastic(int kappa = 0, int nu = 0, int Kc = 0, int e0 = 0, const Tensor2& stress = {},
                  const Tensor2& strain = {})
         : Cloneable(classTag, "elnp_Elastic", stress, strain) {
@@ -51,7 +51,7 @@ protected:
 // Indices: E0, nu, m, p_ref, k_cut (constants, 2 or more).
 class PressureDependent_Elastic : public Cloneable<PressureDependent_Elastic, PressureElastic> {
 public:
-    static constexpr int classTag = 3204;
+    static const int classTag;
     PressureDependent_Elastic(int E0 = 0, int nu = 0, int m = 0, int pRef = 0, int kCut = 0,
                               const Tensor2& stress = {}, const Tensor2& strain = {})
         : Cloneable(classTag, "PressureDependent_Elastic", stress, strain) {
@@ -78,7 +78,7 @@ public:
 
 class DP_YF : public Cloneable<DP_YF, ConeYF> {
 public:
-    static constexpr int classTag = 3208;
+    static const int classTag;
     DP_YF(int MSource = -1, int M = 0, int alphaSource = -1, int alpha = 0) : Cloneable(classTag, "DP_YF") {
         setIdx(MSource, M, alphaSource, alpha);
     }
@@ -88,7 +88,7 @@ public:
 // pair of m is that of M).
 class DP_PF : public Cloneable<DP_PF, PlasticFlow> {
 public:
-    static constexpr int classTag = 3212;
+    static const int classTag;
     DP_PF(int mSource = -1, int m = 0, int alphaSource = -1, int alpha = 0) : Cloneable(classTag, "DP_PF") {
         setIdx(mSource, m, alphaSource, alpha);
     }
@@ -104,7 +104,7 @@ public:
 // internal scalar (1, k). The flow is the gradient of the same ellipse.
 class CC_YF : public Cloneable<CC_YF, YieldFunction> {
 public:
-    static constexpr int classTag = 3207;
+    static const int classTag;
     CC_YF(int MSource = -1, int M = 0, int p0Source = -1, int p0 = 0) : Cloneable(classTag, "CC_YF") {
         setIdx(MSource, M, p0Source, p0);
     }
@@ -116,7 +116,7 @@ public:
 
 class CC_PF : public Cloneable<CC_PF, PlasticFlow> {
 public:
-    static constexpr int classTag = 3211;
+    static const int classTag;
     CC_PF(int MSource = -1, int M = 0, int p0Source = -1, int p0 = 0) : Cloneable(classTag, "CC_PF") {
         setIdx(MSource, M, p0Source, p0);
     }
@@ -130,7 +130,7 @@ public:
 // Indices: M, lambda, kappa, e0 (constants), p0 (internal scalar).
 class CC_Ev : public Cloneable<CC_Ev, ScalarEvolution> {
 public:
-    static constexpr int classTag = 3215;
+    static const int classTag;
     CC_Ev(int M = 0, int lambda = 0, int kappa = 0, int e0 = 0, int p0 = 0) : Cloneable(classTag, "CC_Ev") {
         setIdx(M, lambda, kappa, e0, p0);
     }

@@ -2,7 +2,16 @@
 
 #include <cmath>
 
+#include "domain/ClassRegistry.h"
+
 namespace new_template {
+
+VESK_REGISTER(ElasticState, Isotropic_Elastic, 3205);
+VESK_REGISTER(YieldFunction, VM_YF, 3206);
+VESK_REGISTER(PlasticFlow, VM_PF, 3210);
+VESK_REGISTER(ScalarEvolution, Linear_Eeq, 3214);
+VESK_REGISTER(TensorEvolution, Linear_Eij, 3216);
+VESK_REGISTER(TensorEvolution, AF_Eij, 3217);
 
 using elastoplastic::dev;
 using elastoplastic::dot;

@@ -13,7 +13,7 @@ namespace new_template {
 // E_ijkl = lambda d_ij d_kl + 2G Is_ijkl.
 class Isotropic_Elastic : public Cloneable<Isotropic_Elastic, ElasticState> {
 public:
-    static constexpr int classTag = 3205;
+    static const int classTag;
     Isotropic_Elastic(int E = 0, int nu = 0, const Tensor2& stress = {}, const Tensor2& strain = {})
         : Cloneable(classTag, "Isotropic_Elastic", stress, strain) {
         setIdx(E, nu);
@@ -26,7 +26,7 @@ public:
 // alpha from (2, index) or none (any other source).
 class VM_YF : public Cloneable<VM_YF, YieldFunction> {
 public:
-    static constexpr int classTag = 3206;
+    static const int classTag;
     VM_YF(int kSource = -1, int k = 0, int alphaSource = -1, int alpha = 0) : Cloneable(classTag, "VM_YF") {
         setIdx(kSource, k, alphaSource, alpha);
     }
@@ -40,7 +40,7 @@ public:
 // m = s / |s| (associated with VM_YF).
 class VM_PF : public Cloneable<VM_PF, PlasticFlow> {
 public:
-    static constexpr int classTag = 3210;
+    static const int classTag;
     VM_PF(int alphaSource = -1, int alpha = 0) : Cloneable(classTag, "VM_PF") { setIdx(alphaSource, alpha); }
     bool check(const MaterialParameter& s, std::ostream& why) const override;
     void PlasticFlowTensor(const Tensor2& sigma, const Tensor2&, const MaterialParameter& s, Tensor2& m) const override;
@@ -56,7 +56,7 @@ private:
 // H = a sqrt(2/3 m:m), a a material constant.
 class Linear_Eeq : public Cloneable<Linear_Eeq, ScalarEvolution> {
 public:
-    static constexpr int classTag = 3214;
+    static const int classTag;
     explicit Linear_Eeq(int a = 0) : Cloneable(classTag, "Linear_Eeq") { setIdx(a); }
     bool check(const MaterialParameter& s, std::ostream& why) const override { return constantOk(s, idx(0), why); }
     double H(const PlasticFlow& pf, const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s) const override;
@@ -76,7 +76,7 @@ private:
 // h = ha dev(m).
 class Linear_Eij : public Cloneable<Linear_Eij, TensorEvolution> {
 public:
-    static constexpr int classTag = 3216;
+    static const int classTag;
     explicit Linear_Eij(int ha = 0) : Cloneable(classTag, "Linear_Eij") { setIdx(ha); }
     bool check(const MaterialParameter& s, std::ostream& why) const override { return constantOk(s, idx(0), why); }
     void Hij(const PlasticFlow& pf, const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s,
@@ -93,7 +93,7 @@ public:
 // deviator. Indices: ha, Cr (constants), alpha (internal tensor).
 class AF_Eij : public Cloneable<AF_Eij, TensorEvolution> {
 public:
-    static constexpr int classTag = 3217;
+    static const int classTag;
     AF_Eij(int ha = 0, int Cr = 0, int alpha = 0) : Cloneable(classTag, "AF_Eij") { setIdx(ha, Cr, alpha); }
     bool check(const MaterialParameter& s, std::ostream& why) const override;
     void Hij(const PlasticFlow& pf, const Tensor2& sigma, const Tensor2& eps, const MaterialParameter& s,

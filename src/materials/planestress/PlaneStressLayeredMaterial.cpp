@@ -4,6 +4,11 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "domain/ClassRegistry.h"
+
+// The layered material has no restart record, so the broker makes none.
+VESK_REGISTER_TAG(NDMaterial, PlaneStressLayeredMaterial, 43);
+
 PlaneStressLayeredMaterial::PlaneStressLayeredMaterial(int tag, int n, const double* thicknesses,
                                                        NDMaterial* const* materials)
     : PlaneStressMaterial(tag, classTag) {

@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "domain/classTags.h"
 #include "materials/planestress/PlaneStressMaterial.h"
 #include "materials/sections/ThroughThickness.h"
 
@@ -19,7 +18,7 @@
 // message, and the object broker cannot make one.
 class PlaneStressLayeredMaterial : public PlaneStressMaterial {
 public:
-    static constexpr int classTag = ND_TAG_PlaneStressLayeredMaterial;
+    static const int classTag;
 
     // n layers of the given thicknesses, each a getCopy("PlaneStress2D") of
     // the given material (a material without one ends the program: the

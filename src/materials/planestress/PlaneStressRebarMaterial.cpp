@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "domain/Channel.h"
-#include "domain/FEM_ObjectBroker.h"
+#include "domain/ClassRegistry.h"
 #include "materials/PartRecords.h"
 #include "numerics/ID.h"
 
@@ -147,8 +147,4 @@ int PlaneStressRebarMaterial::receiveSelf(int commitTag, Channel& channel, FEM_O
     return result;
 }
 
-namespace {
-const bool registered = BrokerEntries<NDMaterial>::add(PlaneStressRebarMaterial::classTag, []() -> NDMaterial* {
-    return new PlaneStressRebarMaterial();
-});
-}  // namespace
+VESK_REGISTER(NDMaterial, PlaneStressRebarMaterial, 44);

@@ -3,7 +3,6 @@
 
 #include <memory>
 
-#include "domain/classTags.h"
 #include "materials/planestress/PlaneStressMaterial.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
 
@@ -17,7 +16,7 @@
 // formulas. The only history is the uniaxial copy's.
 class PlaneStressRebarMaterial : public PlaneStressMaterial {
 public:
-    static constexpr int classTag = ND_TAG_PlaneStressRebarMaterial;
+    static const int classTag;
 
     // Keeps its own copy of the uniaxial material.
     PlaneStressRebarMaterial(int tag, UniaxialMaterial& material, double angle);

@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "domain/Channel.h"
-#include "domain/FEM_ObjectBroker.h"
+#include "domain/ClassRegistry.h"
 
 namespace {
 constexpr double tiny = 1e-14;
@@ -436,7 +436,4 @@ int PlasticDamageConcretePlaneStress::receiveSelf(int commitTag, Channel& channe
     return result;
 }
 
-namespace {
-const bool registered = BrokerEntries<NDMaterial>::add(
-    PlasticDamageConcretePlaneStress::classTag, []() -> NDMaterial* { return new PlasticDamageConcretePlaneStress(); });
-}  // namespace
+VESK_REGISTER(NDMaterial, PlasticDamageConcretePlaneStress, 45);

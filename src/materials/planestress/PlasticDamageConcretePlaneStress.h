@@ -1,7 +1,6 @@
 #ifndef VESK_MATERIALS_PLANESTRESS_PLASTICDAMAGECONCRETEPLANESTRESS_H
 #define VESK_MATERIALS_PLANESTRESS_PLASTICDAMAGECONCRETEPLANESTRESS_H
 
-#include "domain/classTags.h"
 #include "materials/planestress/PlaneStressMaterial.h"
 
 // Plane-stress concrete with plastic strain and two scalar damages. The
@@ -21,7 +20,7 @@
 // and the damage laws, plus 1e-12 D0. Every work array is of fixed size.
 class PlasticDamageConcretePlaneStress : public PlaneStressMaterial {
 public:
-    static constexpr int classTag = ND_TAG_PlasticDamageConcretePlaneStress;
+    static const int classTag;
 
     PlasticDamageConcretePlaneStress(int tag, double E, double nu, double ft, double fc, double beta, double Ap,
                                      double An, double Bn);
