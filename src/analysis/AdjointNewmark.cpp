@@ -8,15 +8,16 @@
 #include "analysis/DOF_Group.h"
 #include "analysis/FE_Element.h"
 #include "domain/Channel.h"
-#include "domain/FEM_ObjectBroker.h"
-#include "domain/classTags.h"
+#include "domain/ClassRegistry.h"
 #include "numerics/ID.h"
 #include "numerics/LinearSOE.h"
+
+VESK_REGISTER(TransientIntegrator, AdjointNewmark, 18);
 
 AdjointNewmark::AdjointNewmark() : AdjointNewmark(0.0, 0.0, true) {}
 
 AdjointNewmark::AdjointNewmark(double gamma, double beta, bool dispFlag)
-    : TransientIntegrator(classTagAdjointNewmark), dispFlag(dispFlag), gamma(gamma), beta(beta) {}
+    : TransientIntegrator(classTag), dispFlag(dispFlag), gamma(gamma), beta(beta) {}
 
 // ---- sizing ------------------------------------------------------------------
 
@@ -391,8 +392,3 @@ int AdjointNewmark::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroke
     dispFlag = data(2) == 1.0;
     return 0;
 }
-
-namespace {
-const bool registered = BrokerEntries<TransientIntegrator>::add(
-    INTEGRATOR_TAGS_AdjointNewmark, []() -> TransientIntegrator* { return new AdjointNewmark(); });
-}  // namespace

@@ -26,7 +26,7 @@
 // domain alone.
 class AdjointNewmark : public TransientIntegrator {
 public:
-    static constexpr int classTagAdjointNewmark = 18;
+    static const int classTag;
 
     AdjointNewmark();
     AdjointNewmark(double gamma, double beta, bool dispFlag);

@@ -6,33 +6,28 @@
 #include "analysis/DOF_Graph.h"
 #include "analysis/DOF_Group.h"
 #include "analysis/FE_Element.h"
+#include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
-#include "domain/FEM_ObjectBroker.h"
-#include "domain/classTags.h"
 #include "domain/Node.h"
 #include "domain/ResultOutput.h"
 #include "domain/SP_Constraint.h"
 #include "numerics/SparsePattern.h"
 #include "numerics/Vector.h"
 
+VESK_REGISTER(AnalysisModel, AnalysisModel, 1);
+
 namespace {
 constexpr int initialCapacity = 256;
 }
 
 AnalysisModel::AnalysisModel()
-    : MovableObject(1), sizeEle(initialCapacity), sizeDOF(initialCapacity), theFEs(initialCapacity, nullptr),
+    : MovableObject(classTag), sizeEle(initialCapacity), sizeDOF(initialCapacity), theFEs(initialCapacity, nullptr),
       theDOFs(initialCapacity, nullptr), theFEIter(theFEs, sizeEle, numFE_Ele),
       theDOFIter(theDOFs, sizeDOF, numDOF_Grp), works(1) {}
 
 AnalysisModel::AnalysisModel(int classTag)
     : MovableObject(classTag), theFEIter(theFEs, sizeEle, numFE_Ele), theDOFIter(theDOFs, sizeDOF, numDOF_Grp),
       works(1) {}
-
-// Restart files rebuild the analysis model from its class tag.
-namespace {
-const bool registered = BrokerEntries<AnalysisModel>::add(AnaMODEL_TAG_AnalysisModel,
-                                                          []() -> AnalysisModel* { return new AnalysisModel(); });
-}  // namespace
 
 AnalysisModel::~AnalysisModel() {
     delete myGroupGraph;

@@ -90,6 +90,8 @@ public:
 // into its node's trial displacement.
 class AnalysisModel : public MovableObject {
 public:
+    static const int classTag;
+
     AnalysisModel();
     explicit AnalysisModel(int classTag);
     ~AnalysisModel() override;

@@ -6,8 +6,12 @@
 
 #include "analysis/ConvergenceTest.h"
 #include "analysis/IncrementalIntegrator.h"
+#include "domain/ClassRegistry.h"
 #include "numerics/LinearSOE.h"
 #include "numerics/Vector.h"
+
+// No restart file holds the algorithm: the broker makes none.
+VESK_REGISTER_TAG(EquiSolnAlgo, BFGS, 5);
 
 int BFGS::solveCurrentStep() {
     const char* prefix = "WARNING BFGS::solveCurrentStep() -";

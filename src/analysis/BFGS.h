@@ -10,13 +10,13 @@
 // factorising again. Works with every system of equations.
 class BFGS : public IteratingAlgo {
 public:
-    explicit BFGS(int tangentFlag = 0) : IteratingAlgo(classTagBFGS, nullptr, tangentFlag) {}
-    BFGS(ConvergenceTest& test, int tangentFlag = 0) : IteratingAlgo(classTagBFGS, &test, tangentFlag) {}
+    static const int classTag;
+
+    explicit BFGS(int tangentFlag = 0) : IteratingAlgo(classTag, nullptr, tangentFlag) {}
+    BFGS(ConvergenceTest& test, int tangentFlag = 0) : IteratingAlgo(classTag, &test, tangentFlag) {}
 
     int solveCurrentStep() override;
     void Print(std::ostream& s, int flag = 0) override;
-
-    static constexpr int classTagBFGS = 5;
 };
 
 #endif

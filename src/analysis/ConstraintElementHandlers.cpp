@@ -8,12 +8,20 @@
 #include "analysis/DOF_Group.h"
 #include "analysis/FE_Element.h"
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/MP_Constraint.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
 #include "numerics/Vector.h"
+
+// Restart files rebuild the handlers with factors that their records then
+// replace.
+VESK_REGISTER_FACTORY(ConstraintHandler, LagrangeConstraintHandler, 2,
+                      []() -> ConstraintHandler* { return new LagrangeConstraintHandler(1.0, 1.0); });
+VESK_REGISTER_FACTORY(ConstraintHandler, PenaltyConstraintHandler, 3,
+                      []() -> ConstraintHandler* { return new PenaltyConstraintHandler(1.0e12, 1.0e12); });
 
 bool ConstraintElementHandler::factorsAccepted(double sp, double mp, const char* operation) const {
     if (acceptsFactor(sp) && acceptsFactor(mp)) return true;
@@ -112,7 +120,7 @@ int ConstraintElementHandler::receiveSelf(int commitTag, Channel& channel, FEM_O
 // ---- Lagrange ---------------------------------------------------------------
 
 LagrangeConstraintHandler::LagrangeConstraintHandler(double spFactor, double mpFactor)
-    : ConstraintElementHandler(2, "LagrangeConstraintHandler", spFactor, mpFactor) {}
+    : ConstraintElementHandler(classTag, "LagrangeConstraintHandler", spFactor, mpFactor) {}
 
 bool LagrangeConstraintHandler::acceptsFactor(double f) const { return std::isfinite(f) && f != 0.0; }
 
@@ -139,7 +147,7 @@ int LagrangeConstraintHandler::addMP(Domain& theDomain, MP_Constraint& mp, int& 
 // ---- penalty ----------------------------------------------------------------
 
 PenaltyConstraintHandler::PenaltyConstraintHandler(double spFactor, double mpFactor)
-    : ConstraintElementHandler(3, "PenaltyConstraintHandler", spFactor, mpFactor) {}
+    : ConstraintElementHandler(classTag, "PenaltyConstraintHandler", spFactor, mpFactor) {}
 
 bool PenaltyConstraintHandler::acceptsFactor(double f) const { return std::isfinite(f) && f > 0.0; }
 

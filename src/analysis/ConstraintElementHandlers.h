@@ -56,6 +56,8 @@ private:
 // by the factor. Factors may be any finite number but zero.
 class LagrangeConstraintHandler : public ConstraintElementHandler {
 public:
+    static const int classTag;
+
     LagrangeConstraintHandler(double spFactor, double mpFactor);
     bool makesIndefiniteSystem() const override { return true; }
 
@@ -76,6 +78,8 @@ private:
 // finite and above zero.
 class PenaltyConstraintHandler : public ConstraintElementHandler {
 public:
+    static const int classTag;
+
     PenaltyConstraintHandler(double spFactor, double mpFactor);
 
 protected:

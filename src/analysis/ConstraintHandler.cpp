@@ -4,18 +4,16 @@
 #include <unordered_map>
 
 #include "analysis/AnalysisModel.h"
-#include "analysis/ConstraintElementHandlers.h"
-#include "analysis/DomainDecompositionAnalysis.h"
-#include "analysis/TransformationConstraintHandler.h"
 #include "analysis/DOF_Group.h"
 #include "analysis/FE_Element.h"
+#include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
 #include "domain/Element.h"
-#include "domain/FEM_ObjectBroker.h"
-#include "domain/classTags.h"
 #include "domain/MP_Constraint.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
+
+VESK_REGISTER(ConstraintHandler, PlainHandler, 1);
 
 int ConstraintHandler::doneNumberingDOF() {
     if (analysisModelPtr == nullptr) return 0;
@@ -155,24 +153,6 @@ bool ConstraintHandler::constraintsApplicable(const char* who) const {
     }
     return true;
 }
-
-// Restart files rebuild the handlers from their class tags, the Lagrange and
-// penalty handlers with the factors their records then replace.
-namespace {
-const bool registered =
-    BrokerEntries<ConstraintHandler>::add(HANDLER_TAG_PlainHandler,
-                                          []() -> ConstraintHandler* { return new PlainHandler(); }) &&
-    BrokerEntries<ConstraintHandler>::add(HANDLER_TAG_LagrangeConstraintHandler,
-                                          []() -> ConstraintHandler* { return new LagrangeConstraintHandler(1.0, 1.0); }) &&
-    BrokerEntries<ConstraintHandler>::add(
-        HANDLER_TAG_PenaltyConstraintHandler,
-        []() -> ConstraintHandler* { return new PenaltyConstraintHandler(1.0e12, 1.0e12); }) &&
-    BrokerEntries<ConstraintHandler>::add(HANDLER_TAG_TransformationConstraintHandler,
-                                          []() -> ConstraintHandler* { return new TransformationConstraintHandler(); }) &&
-    // The subdomain analysis and its algorithm, which no program reaches but
-    // through the broker.
-    (registerDomainDecompositionClasses(), true);
-}  // namespace
 
 namespace {
 

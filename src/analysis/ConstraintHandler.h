@@ -106,7 +106,9 @@ private:
 // value in its node's trial displacement whenever loads are applied.
 class PlainHandler : public ConstraintHandler {
 public:
-    PlainHandler() : ConstraintHandler(1) {}
+    static const int classTag;
+
+    PlainHandler() : ConstraintHandler(classTag) {}
 
     int handle(const ID* nodesLast = nullptr) override;
     int sendSelf(int, Channel&) override { return 0; }

@@ -7,9 +7,19 @@
 
 #include "analysis/EquiSolnAlgo.h"
 #include "domain/Channel.h"
-#include "domain/FEM_ObjectBroker.h"
-#include "domain/classTags.h"
+#include "domain/ClassRegistry.h"
 #include "numerics/LinearSOE.h"
+
+#define VESK_REGISTER_TEST(Class, tag) template <> VESK_REGISTER(ConvergenceTest, Class, tag)
+VESK_REGISTER_TEST(CTestNormUnbalance, 1);
+VESK_REGISTER_TEST(CTestNormDispIncr, 2);
+VESK_REGISTER_TEST(CTestEnergyIncr, 3);
+VESK_REGISTER_TEST(CTestRelativeNormUnbalance, 4);
+VESK_REGISTER_TEST(CTestRelativeNormDispIncr, 5);
+VESK_REGISTER_TEST(CTestRelativeEnergyIncr, 6);
+VESK_REGISTER_TEST(CTestAverageNormUnbalance, 7);
+VESK_REGISTER_TEST(CTestAverageNormDispIncr, 8);
+#undef VESK_REGISTER_TEST
 
 namespace {
 
@@ -353,19 +363,3 @@ int EnergyConvergenceTest::receiveSelf(int commitTag, Channel& channel, FEM_Obje
     normHistory.resize(historyLength(maxNumTests));
     return res;
 }
-
-// Restart files rebuild the tests from their class tags.
-namespace {
-template <class Test>
-bool registerTest(int tag) {
-    return BrokerEntries<ConvergenceTest>::add(tag, []() -> ConvergenceTest* { return new Test(); });
-}
-const bool registered = registerTest<CTestNormUnbalance>(CONVERGENCE_TEST_CTestNormUnbalance) &&
-                        registerTest<CTestNormDispIncr>(CONVERGENCE_TEST_CTestNormDispIncr) &&
-                        registerTest<CTestEnergyIncr>(CONVERGENCE_TEST_CTestEnergyIncr) &&
-                        registerTest<CTestRelativeNormUnbalance>(CONVERGENCE_TEST_CTestRelativeNormUnbalance) &&
-                        registerTest<CTestRelativeNormDispIncr>(CONVERGENCE_TEST_CTestRelativeNormDispIncr) &&
-                        registerTest<CTestRelativeEnergyIncr>(CONVERGENCE_TEST_CTestRelativeEnergyIncr) &&
-                        registerTest<CTestAverageNormUnbalance>(CONVERGENCE_TEST_CTestAverageNormUnbalance) &&
-                        registerTest<CTestAverageNormDispIncr>(CONVERGENCE_TEST_CTestAverageNormDispIncr);
-}  // namespace

@@ -71,39 +71,36 @@ protected:
     double refNormX = 0.0;
 };
 
-// One class per measure; the class tag names the measure.
-template <int Tag>
+// One class per measure, each with a class tag of its own (set where the
+// classes register).
+template <NormConvergenceTest::Measure M>
 class NormTest : public NormConvergenceTest {
 public:
-    NormTest() : NormConvergenceTest(Tag, measureOf(), 0.0, 0, 0, 0.0) {}
+    static const int classTag;
+
+    NormTest() : NormConvergenceTest(classTag, M, 0.0, 0, 0, 0.0) {}
     NormTest(double tol, int maxIter, int flag, double absTol = 0.0)
-        : NormConvergenceTest(Tag, measureOf(), tol, maxIter, flag, absTol) {}
+        : NormConvergenceTest(classTag, M, tol, maxIter, flag, absTol) {}
 
     ConvergenceTest* getCopy(int n) override {
         auto* copy = new NormTest(tolerance, n, printFlag, absTolerance);
         linkCopy(*copy);
         return copy;
     }
-
-private:
-    static constexpr Measure measureOf() {
-        switch (Tag) {
-            case 1: return Measure::AbsUnbalance;
-            case 2: return Measure::AbsDispIncr;
-            case 4: return Measure::RelUnbalance;
-            case 5: return Measure::RelDispIncr;
-            case 7: return Measure::AvgUnbalance;
-            default: return Measure::AvgDispIncr;
-        }
-    }
 };
 
-using CTestNormUnbalance = NormTest<1>;
-using CTestNormDispIncr = NormTest<2>;
-using CTestRelativeNormUnbalance = NormTest<4>;
-using CTestRelativeNormDispIncr = NormTest<5>;
-using CTestAverageNormUnbalance = NormTest<7>;
-using CTestAverageNormDispIncr = NormTest<8>;
+using CTestNormUnbalance = NormTest<NormConvergenceTest::Measure::AbsUnbalance>;
+using CTestNormDispIncr = NormTest<NormConvergenceTest::Measure::AbsDispIncr>;
+using CTestRelativeNormUnbalance = NormTest<NormConvergenceTest::Measure::RelUnbalance>;
+using CTestRelativeNormDispIncr = NormTest<NormConvergenceTest::Measure::RelDispIncr>;
+using CTestAverageNormUnbalance = NormTest<NormConvergenceTest::Measure::AvgUnbalance>;
+using CTestAverageNormDispIncr = NormTest<NormConvergenceTest::Measure::AvgDispIncr>;
+template <> const int CTestNormUnbalance::classTag;
+template <> const int CTestNormDispIncr::classTag;
+template <> const int CTestRelativeNormUnbalance::classTag;
+template <> const int CTestRelativeNormDispIncr::classTag;
+template <> const int CTestAverageNormUnbalance::classTag;
+template <> const int CTestAverageNormDispIncr::classTag;
 
 // The energy family: the energy increment |X.B|/2, absolute or relative to the
 // step's first iteration, with reports chosen by the print flag.
@@ -128,11 +125,14 @@ protected:
     double refEnergy = 0.0;
 };
 
-template <int Tag>
+// The absolute and the relative test, each with a class tag of its own.
+template <bool Relative>
 class EnergyTest : public EnergyConvergenceTest {
 public:
-    EnergyTest() : EnergyConvergenceTest(Tag, Tag == 6, 0.0, 0, 0) {}
-    EnergyTest(double tol, int maxIter, int flag) : EnergyConvergenceTest(Tag, Tag == 6, tol, maxIter, flag) {}
+    static const int classTag;
+
+    EnergyTest() : EnergyConvergenceTest(classTag, Relative, 0.0, 0, 0) {}
+    EnergyTest(double tol, int maxIter, int flag) : EnergyConvergenceTest(classTag, Relative, tol, maxIter, flag) {}
 
     ConvergenceTest* getCopy(int n) override {
         auto* copy = new EnergyTest(tolerance, n, printFlag);
@@ -141,7 +141,9 @@ public:
     }
 };
 
-using CTestEnergyIncr = EnergyTest<3>;
-using CTestRelativeEnergyIncr = EnergyTest<6>;
+using CTestEnergyIncr = EnergyTest<false>;
+using CTestRelativeEnergyIncr = EnergyTest<true>;
+template <> const int CTestEnergyIncr::classTag;
+template <> const int CTestRelativeEnergyIncr::classTag;
 
 #endif

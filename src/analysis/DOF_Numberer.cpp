@@ -15,13 +15,16 @@
 #include "domain/MP_Constraint.h"
 #include "domain/Node.h"
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/FEM_ObjectBroker.h"
-#include "domain/classTags.h"
+
+VESK_REGISTER(DOF_Numberer, DOF_Numberer, 1);
+VESK_REGISTER(DOF_Numberer, PlainNumberer, 2);
 
 DOF_Numberer::DOF_Numberer(GraphNumberer& theGraphNumberer)
-    : MovableObject(1), theGraphNumberer(&theGraphNumberer) {}
+    : MovableObject(classTag), theGraphNumberer(&theGraphNumberer) {}
 
-DOF_Numberer::DOF_Numberer() : MovableObject(1) {}
+DOF_Numberer::DOF_Numberer() : MovableObject(classTag) {}
 
 DOF_Numberer::DOF_Numberer(int classTag) : MovableObject(classTag) {}
 
@@ -55,13 +58,6 @@ int DOF_Numberer::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&
     theGraphNumberer = received;
     return 0;
 }
-
-// Restart files rebuild the numberers from their class tags.
-namespace {
-const bool registered =
-    BrokerEntries<DOF_Numberer>::add(NUMBERER_TAG_DOF_Numberer, []() -> DOF_Numberer* { return new DOF_Numberer(); }) &&
-    BrokerEntries<DOF_Numberer>::add(NUMBERER_TAG_PlainNumberer, []() -> DOF_Numberer* { return new PlainNumberer(); });
-}  // namespace
 
 int DOF_Numberer::readyToNumber() const {
     if (theAnalysisModel == nullptr || theAnalysisModel->getDomainPtr() == nullptr) {

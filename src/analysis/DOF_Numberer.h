@@ -19,6 +19,8 @@ class DOF_Group;
 // which outlives every stage.
 class DOF_Numberer : public MovableObject {
 public:
+    static const int classTag;
+
     explicit DOF_Numberer(GraphNumberer& theGraphNumberer);
     DOF_Numberer();
     explicit DOF_Numberer(int classTag);
@@ -64,7 +66,9 @@ private:
 // Numbers the DOF groups in the order the analysis model holds them.
 class PlainNumberer : public DOF_Numberer {
 public:
-    PlainNumberer() : DOF_Numberer(2) {}
+    static const int classTag;
+
+    PlainNumberer() : DOF_Numberer(classTag) {}
     int sendSelf(int, Channel&) override { return 0; }
     int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
     int numberDOF(int lastDOF = -1) override;

@@ -9,11 +9,22 @@
 #include "analysis/DOF_Numberer.h"
 #include "analysis/IncrementalIntegrator.h"
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
-#include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
 #include "numerics/DomainSolver.h"
 #include "numerics/LinearSOE.h"
+
+// The subdomain analysis and its algorithm, which no program reaches but
+// through the broker.
+VESK_REGISTER(DomainDecompAlgo, DomainDecompAlgo, 1);
+
+const int DomainDecompositionAnalysis::classTag = 1;
+namespace {
+const bool registeredAnalysis = class_registry::registerFactory<DomainDecompositionAnalysis, Subdomain&>(
+    DomainDecompositionAnalysis::classTag, "DomainDecompositionAnalysis",
+    [](Subdomain& subdomain) -> DomainDecompositionAnalysis* { return new DomainDecompositionAnalysis(subdomain); });
+}  // namespace
 
 Node* Subdomain::getNode(int tag) const { return theDomain->getNode(tag); }
 
@@ -46,7 +57,7 @@ int DomainDecompAlgo::solveCurrentStep() {
 // ---- analysis ------------------------------------------------------------------
 
 DomainDecompositionAnalysis::DomainDecompositionAnalysis(Subdomain& subdomain)
-    : Analysis(subdomain.getDomain()), MovableObject(classTagDomainDecompositionAnalysis), theSubdomain(&subdomain) {
+    : Analysis(subdomain.getDomain()), MovableObject(classTag), theSubdomain(&subdomain) {
     subdomain.setDomainDecompAnalysis(*this);
 }
 
@@ -58,7 +69,7 @@ DomainDecompositionAnalysis::DomainDecompositionAnalysis(Subdomain& subdomain, C
                                                          DomainDecompAlgo& algorithm,
                                                          IncrementalIntegrator& integrator, LinearSOE& soe,
                                                          DomainSolver& solver)
-    : Analysis(subdomain.getDomain()), MovableObject(classTagDomainDecompositionAnalysis), theSubdomain(&subdomain),
+    : Analysis(subdomain.getDomain()), MovableObject(classTag), theSubdomain(&subdomain),
       theHandler(&handler), theNumberer(&numberer), theModel(&model), theAlgorithm(&algorithm),
       theIntegrator(&integrator), theSOE(&soe), theSolver(&solver) {
     link();
@@ -297,14 +308,4 @@ int DomainDecompositionAnalysis::receiveSelf(int commitTag, Channel& channel, FE
     take(solver, 6, theSolver);
     link();
     return 0;
-}
-
-void registerDomainDecompositionClasses() {
-    BrokerEntries<DomainDecompAlgo>::add(DomainDecompAlgo::classTagDomainDecompAlgo,
-                                         []() -> DomainDecompAlgo* { return new DomainDecompAlgo(); });
-    BrokerEntries<DomainDecompositionAnalysis, Subdomain&>::add(
-        DomainDecompositionAnalysis::classTagDomainDecompositionAnalysis,
-        [](Subdomain& subdomain) -> DomainDecompositionAnalysis* {
-            return new DomainDecompositionAnalysis(subdomain);
-        });
 }

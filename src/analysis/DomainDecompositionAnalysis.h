@@ -44,9 +44,9 @@ private:
 // takes the whole solution as its update.
 class DomainDecompAlgo : public SolutionAlgorithm {
 public:
-    static constexpr int classTagDomainDecompAlgo = 1;
+    static const int classTag;
 
-    DomainDecompAlgo() : SolutionAlgorithm(classTagDomainDecompAlgo) {}
+    DomainDecompAlgo() : SolutionAlgorithm(classTag) {}
 
     void setLinks(AnalysisModel& model, IncrementalIntegrator& integrator, LinearSOE& soe, DomainSolver& solver,
                   Subdomain& subdomain);
@@ -77,7 +77,7 @@ private:
 // Lagrange handler as they do.
 class DomainDecompositionAnalysis : public Analysis, public MovableObject {
 public:
-    static constexpr int classTagDomainDecompositionAnalysis = 1;
+    static const int classTag;
 
     explicit DomainDecompositionAnalysis(Subdomain& theSubdomain);
     DomainDecompositionAnalysis(int classTag, Subdomain& theSubdomain);
@@ -153,9 +153,5 @@ private:
     bool tangentFormed = false;
     int tangentCount = 0;
 };
-
-// Makes the broker know the subdomain analysis and its algorithm (class
-// tag 1 each).
-void registerDomainDecompositionClasses();
 
 #endif

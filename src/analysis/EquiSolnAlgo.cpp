@@ -6,10 +6,13 @@
 #include "analysis/IncrementalIntegrator.h"
 #include "numerics/StepTimers.h"
 #include "domain/Channel.h"
-#include "domain/FEM_ObjectBroker.h"
-#include "domain/classTags.h"
+#include "domain/ClassRegistry.h"
 #include "numerics/ID.h"
 #include "numerics/LinearSOE.h"
+
+VESK_REGISTER(EquiSolnAlgo, Linear, 1);
+VESK_REGISTER(EquiSolnAlgo, NewtonRaphson, 2);
+VESK_REGISTER(EquiSolnAlgo, ModifiedNewton, 3);
 
 using step_timers::Scope;
 
@@ -171,16 +174,6 @@ int IteratingAlgo::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker
     if (channel.receiveID(getDbTag(), commitTag, data) >= 0) tangentFlag = data(0);
     return 0;
 }
-
-// Restart files rebuild the algorithms from their class tags.
-namespace {
-const bool registered =
-    BrokerEntries<EquiSolnAlgo>::add(EquiALGORITHM_TAG_Linear, []() -> EquiSolnAlgo* { return new Linear(); }) &&
-    BrokerEntries<EquiSolnAlgo>::add(EquiALGORITHM_TAG_NewtonRaphson,
-                                     []() -> EquiSolnAlgo* { return new NewtonRaphson(0); }) &&
-    BrokerEntries<EquiSolnAlgo>::add(EquiALGORITHM_TAG_ModifiedNewton,
-                                     []() -> EquiSolnAlgo* { return new ModifiedNewton(0); });
-}  // namespace
 
 int NewtonRaphson::solveCurrentStep() {
     const char* prefix = "WARNING NewtonRaphson::solveCurrentStep() -";

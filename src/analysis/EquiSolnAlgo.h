@@ -75,7 +75,9 @@ private:
 // One solve per step, no convergence test.
 class Linear : public EquiSolnAlgo {
 public:
-    Linear() : EquiSolnAlgo(1) {}
+    static const int classTag;
+
+    Linear() : EquiSolnAlgo(classTag) {}
     int solveCurrentStep() override;
     int setConvergenceTest(ConvergenceTest*) override { return 0; }
     ConvergenceTest* getConvergenceTest() override { return nullptr; }
@@ -129,8 +131,10 @@ protected:
 // A new tangent in every iteration.
 class NewtonRaphson : public IteratingAlgo {
 public:
-    explicit NewtonRaphson(int tangentFlag = 0) : IteratingAlgo(2, nullptr, tangentFlag) {}
-    NewtonRaphson(ConvergenceTest& test, int tangentFlag = 0) : IteratingAlgo(2, &test, tangentFlag) {}
+    static const int classTag;
+
+    explicit NewtonRaphson(int tangentFlag = 0) : IteratingAlgo(classTag, nullptr, tangentFlag) {}
+    NewtonRaphson(ConvergenceTest& test, int tangentFlag = 0) : IteratingAlgo(classTag, &test, tangentFlag) {}
     int solveCurrentStep() override;
     void Print(std::ostream& s, int flag = 0) override;
 };
@@ -138,8 +142,10 @@ public:
 // One tangent per step.
 class ModifiedNewton : public IteratingAlgo {
 public:
-    explicit ModifiedNewton(int tangentFlag = 0) : IteratingAlgo(3, nullptr, tangentFlag) {}
-    ModifiedNewton(ConvergenceTest& test, int tangentFlag = 0) : IteratingAlgo(3, &test, tangentFlag) {}
+    static const int classTag;
+
+    explicit ModifiedNewton(int tangentFlag = 0) : IteratingAlgo(classTag, nullptr, tangentFlag) {}
+    ModifiedNewton(ConvergenceTest& test, int tangentFlag = 0) : IteratingAlgo(classTag, &test, tangentFlag) {}
     int solveCurrentStep() override;
     void Print(std::ostream& s, int flag = 0) override;
 };

@@ -96,8 +96,6 @@ public:
     virtual int newStep() = 0;
     virtual int newSubStep(double deltaLambda);
     virtual double getDeltaLambda() const;
-    // The class tag of the concrete integrator: 5, 6 or 7.
-    virtual int getIntegratorType() const = 0;
 };
 
 // How elements and nodes contribute in a direct time integration, with the

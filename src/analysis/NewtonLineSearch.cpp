@@ -7,8 +7,7 @@
 #include "analysis/ConvergenceTest.h"
 #include "analysis/IncrementalIntegrator.h"
 #include "domain/Channel.h"
-#include "domain/FEM_ObjectBroker.h"
-#include "domain/classTags.h"
+#include "domain/ClassRegistry.h"
 #include "numerics/ID.h"
 #include "numerics/LinearSOE.h"
 
@@ -21,16 +20,13 @@ LineSearch* commandSearch() {
     return new Search(0.8, 10, 0.1, 10.0, 1);
 }
 
-const bool registered =
-    BrokerEntries<LineSearch>::add(LINESEARCH_TAG_InitialInterpolatedLineSearch,
-                                   commandSearch<InitialInterpolatedLineSearch>) &&
-    BrokerEntries<LineSearch>::add(LINESEARCH_TAG_BisectionLineSearch, commandSearch<BisectionLineSearch>) &&
-    BrokerEntries<LineSearch>::add(LINESEARCH_TAG_RegulaFalsiLineSearch, commandSearch<RegulaFalsiLineSearch>) &&
-    BrokerEntries<LineSearch>::add(LINESEARCH_TAG_SecantLineSearch, commandSearch<SecantLineSearch>) &&
-    BrokerEntries<EquiSolnAlgo>::add(EquiALGORITHM_TAG_NewtonLineSearch,
-                                     []() -> EquiSolnAlgo* { return new NewtonLineSearch(); });
-
 }  // namespace
+
+VESK_REGISTER_FACTORY(LineSearch, InitialInterpolatedLineSearch, 1, commandSearch<InitialInterpolatedLineSearch>);
+VESK_REGISTER_FACTORY(LineSearch, BisectionLineSearch, 2, commandSearch<BisectionLineSearch>);
+VESK_REGISTER_FACTORY(LineSearch, RegulaFalsiLineSearch, 3, commandSearch<RegulaFalsiLineSearch>);
+VESK_REGISTER_FACTORY(LineSearch, SecantLineSearch, 4, commandSearch<SecantLineSearch>);
+VESK_REGISTER(EquiSolnAlgo, NewtonLineSearch, 4);
 
 // ---- common to the searches ----------------------------------------------------
 
@@ -106,7 +102,7 @@ void LineSearch::printTrial(const char* label, int j, double eta) const {
 
 InitialInterpolatedLineSearch::InitialInterpolatedLineSearch(double tolerance, int maxIter, double minEta,
                                                              double maxEta, int printFlag)
-    : LineSearch(1, "WARNInG InitialInterpolatedLineSearch::search() -", tolerance, maxIter, minEta, maxEta,
+    : LineSearch(classTag, "WARNInG InitialInterpolatedLineSearch::search() -", tolerance, maxIter, minEta, maxEta,
                  printFlag) {}
 
 int InitialInterpolatedLineSearch::run() {
@@ -174,7 +170,7 @@ int BracketingLineSearch::narrow(bool halving, const char* label) {
 
 BisectionLineSearch::BisectionLineSearch(double tolerance, int maxIter, double minEta, double maxEta,
                                          int printFlag)
-    : BracketingLineSearch(2, "WARNING BisectionLineSearch::search() -", tolerance, maxIter, minEta, maxEta,
+    : BracketingLineSearch(classTag, "WARNING BisectionLineSearch::search() -", tolerance, maxIter, minEta, maxEta,
                            printFlag) {}
 
 int BisectionLineSearch::run() {
@@ -204,7 +200,7 @@ void BisectionLineSearch::Print(std::ostream& out, int flag) {
 
 RegulaFalsiLineSearch::RegulaFalsiLineSearch(double tolerance, int maxIter, double minEta, double maxEta,
                                              int printFlag)
-    : BracketingLineSearch(3, "WARNING RegulaFalsiLineSearch::search() -", tolerance, maxIter, minEta, maxEta,
+    : BracketingLineSearch(classTag, "WARNING RegulaFalsiLineSearch::search() -", tolerance, maxIter, minEta, maxEta,
                            printFlag) {}
 
 int RegulaFalsiLineSearch::run() {
@@ -225,7 +221,7 @@ void RegulaFalsiLineSearch::Print(std::ostream& out, int flag) {
 // ---- secant --------------------------------------------------------------------
 
 SecantLineSearch::SecantLineSearch(double tolerance, int maxIter, double minEta, double maxEta, int printFlag)
-    : LineSearch(4, "WARNING SecantLineSearch::search() -", tolerance, maxIter, minEta, maxEta, printFlag) {}
+    : LineSearch(classTag, "WARNING SecantLineSearch::search() -", tolerance, maxIter, minEta, maxEta, printFlag) {}
 
 int SecantLineSearch::run() {
     if (s0 == s1) return 0;
@@ -252,10 +248,10 @@ void SecantLineSearch::Print(std::ostream& out, int flag) {
 
 // ---- the algorithm -------------------------------------------------------------
 
-NewtonLineSearch::NewtonLineSearch() : IteratingAlgo(4, nullptr, 0) {}
+NewtonLineSearch::NewtonLineSearch() : IteratingAlgo(classTag, nullptr, 0) {}
 
 NewtonLineSearch::NewtonLineSearch(ConvergenceTest& test, LineSearch* search)
-    : IteratingAlgo(4, &test, 0), testCopy(test.getCopy(10)), theLineSearch(search) {}
+    : IteratingAlgo(classTag, &test, 0), testCopy(test.getCopy(10)), theLineSearch(search) {}
 
 NewtonLineSearch::~NewtonLineSearch() {
     delete testCopy;

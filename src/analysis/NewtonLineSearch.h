@@ -66,6 +66,8 @@ private:
 // Interpolation between eta = 0 and the latest trial.
 class InitialInterpolatedLineSearch : public LineSearch {
 public:
+    static const int classTag;
+
     InitialInterpolatedLineSearch(double tolerance, int maxIter, double minEta, double maxEta, int printFlag);
     void Print(std::ostream& s, int flag = 0) override;
 
@@ -90,6 +92,8 @@ protected:
 
 class BisectionLineSearch : public BracketingLineSearch {
 public:
+    static const int classTag;
+
     BisectionLineSearch(double tolerance, int maxIter, double minEta, double maxEta, int printFlag);
     void Print(std::ostream& s, int flag = 0) override;
 
@@ -99,6 +103,8 @@ protected:
 
 class RegulaFalsiLineSearch : public BracketingLineSearch {
 public:
+    static const int classTag;
+
     RegulaFalsiLineSearch(double tolerance, int maxIter, double minEta, double maxEta, int printFlag);
     void Print(std::ostream& s, int flag = 0) override;
 
@@ -109,6 +115,8 @@ protected:
 // Interpolation through the last two trials.
 class SecantLineSearch : public LineSearch {
 public:
+    static const int classTag;
+
     SecantLineSearch(double tolerance, int maxIter, double minEta, double maxEta, int printFlag);
     void Print(std::ostream& s, int flag = 0) override;
 
@@ -121,6 +129,8 @@ protected:
 // does not accept at once. A line-search move that fails fails the step.
 class NewtonLineSearch : public IteratingAlgo {
 public:
+    static const int classTag;
+
     NewtonLineSearch();
     NewtonLineSearch(ConvergenceTest& theTest, LineSearch* theSearch);
     ~NewtonLineSearch() override;

@@ -5,20 +5,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "domain/ClassRegistry.h"
 #include "numerics/Graph.h"
-#include "domain/FEM_ObjectBroker.h"
-#include "domain/classTags.h"
+
+VESK_REGISTER(GraphNumberer, RCM, 1);
+VESK_REGISTER(GraphNumberer, SimpleNumberer, 2);
+VESK_REGISTER(GraphNumberer, MyRCM, 3);
 
 RCM theRCM(true);
-
-// Restart files rebuild the graph numberers from their class tags.
-namespace {
-const bool registered =
-    BrokerEntries<GraphNumberer>::add(GraphNUMBERER_TAG_RCM, []() -> GraphNumberer* { return new RCM(true); }) &&
-    BrokerEntries<GraphNumberer>::add(GraphNUMBERER_TAG_SimpleNumberer,
-                                      []() -> GraphNumberer* { return new SimpleNumberer(); }) &&
-    BrokerEntries<GraphNumberer>::add(GraphNUMBERER_TAG_MyRCM, []() -> GraphNumberer* { return new MyRCM(-1, false); });
-}  // namespace
 
 int GraphNumberer::prepareResult(Graph& theGraph) {
     const int n = theGraph.getNumVertex();

@@ -9,7 +9,9 @@
 // walk gives the smallest profile is used.
 class RCM : public GraphNumberer {
 public:
-    explicit RCM(bool searchStart = true) : GraphNumberer(1), searchStart(searchStart) {}
+    static const int classTag;
+
+    explicit RCM(bool searchStart = true) : GraphNumberer(classTag), searchStart(searchStart) {}
     ~RCM() override = default;
 
     const ID& number(Graph& theGraph, int lastVertex = -1) override;
@@ -28,7 +30,9 @@ extern RCM theRCM;
 // Keeps the vertices in ascending tag order.
 class SimpleNumberer : public GraphNumberer {
 public:
-    SimpleNumberer() : GraphNumberer(2) {}
+    static const int classTag;
+
+    SimpleNumberer() : GraphNumberer(classTag) {}
     const ID& number(Graph& theGraph, int lastVertex = -1) override;
     const ID& number(Graph& theGraph, const ID& lastVertices) override;
 };
@@ -37,8 +41,10 @@ public:
 // form places a set of start vertices together at the end of the order.
 class MyRCM : public GraphNumberer {
 public:
+    static const int classTag;
+
     MyRCM(int startVertexTag = -1, bool minDegreeFlag = false)
-        : GraphNumberer(3), startVertexTag(startVertexTag), minDegreeFlag(minDegreeFlag) {}
+        : GraphNumberer(classTag), startVertexTag(startVertexTag), minDegreeFlag(minDegreeFlag) {}
 
     const ID& number(Graph& theGraph, int startVertex = -1) override;
     const ID& number(Graph& theGraph, const ID& startVertices) override;

@@ -12,6 +12,7 @@
 #include "analysis/DriverSupport.h"
 #include "analysis/EquiSolnAlgo.h"
 #include "analysis/IncrementalIntegrator.h"
+#include "analysis/StaticIntegrators.h"
 #include "numerics/StepTimers.h"
 #include "numerics/StopRequest.h"
 #include "domain/Domain.h"
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr int staticAnalysisType = 1;
-constexpr int loadControlType = 6;
 
 }  // namespace
 
@@ -96,7 +96,7 @@ int StaticAnalysis::splitStep(double d, int step, int numSteps) {
               << std::string(75, '#') << "\n\n";
     theDomain->revertToLastCommit();
     theIntegrator->revertToLastStep();
-    if (theIntegrator->getIntegratorType() != loadControlType) return reportAlgorithmFailure(step, numSteps);
+    if (theIntegrator->getClassTag() != LoadControl::classTag) return reportAlgorithmFailure(step, numSteps);
 
     theDomain->setDeltaLambda(d / 2);
     theIntegrator->setDeltaLambda(d / 2);
@@ -139,7 +139,7 @@ int StaticAnalysis::analyze(int numSteps) {
         double increment = -1.0;
         {
             step_timers::Scope timer("Integrator_Step");
-            if (theIntegrator->getIntegratorType() == loadControlType) {
+            if (theIntegrator->getClassTag() == LoadControl::classTag) {
                 increment = theIntegrator->getDeltaLambda();
                 res = theIntegrator->newSubStep(increment);
             } else {

@@ -8,9 +8,23 @@
 #include "domain/Domain.h"
 #include "domain/Node.h"
 #include "domain/Channel.h"
-#include "domain/FEM_ObjectBroker.h"
-#include "domain/classTags.h"
+#include "domain/ClassRegistry.h"
 #include "numerics/LinearSOE.h"
+
+// Restart files rebuild the load-control and arc-length integrators, also as
+// incremental integrators; no restart file holds a displacement control.
+VESK_REGISTER_FACTORY(StaticIntegrator, LoadControl, 6,
+                      []() -> StaticIntegrator* { return new LoadControl(1.0, 1, 1.0, 0.1); });
+VESK_REGISTER_TAG(StaticIntegrator, DisplacementControl, 7);
+VESK_REGISTER_FACTORY(StaticIntegrator, ArcLength, 5, []() -> StaticIntegrator* { return new ArcLength(1.0, 1.0); });
+
+namespace {
+const bool registeredIncremental =
+    class_registry::registerFactory<IncrementalIntegrator>(
+        LoadControl::classTag, "LoadControl", []() -> IncrementalIntegrator* { return new LoadControl(1.0, 1, 1.0, 1.0); }) &&
+    class_registry::registerFactory<IncrementalIntegrator>(
+        ArcLength::classTag, "ArcLength", []() -> IncrementalIntegrator* { return new ArcLength(1.0, 1.0); });
+}  // namespace
 
 namespace {
 // The general sparse system re-forms its tangent before a second solve.
@@ -20,7 +34,7 @@ constexpr int generalSparseSystemTag = 10;
 // ---- load control ------------------------------------------------------------
 
 LoadControl::LoadControl(double deltaLambda, int numIncr, double minLambda, double maxLambda)
-    : StaticIntegrator(6), deltaLambda(deltaLambda), numIncr(numIncr), iterationsLastStep(numIncr),
+    : StaticIntegrator(classTag), deltaLambda(deltaLambda), numIncr(numIncr), iterationsLastStep(numIncr),
       minDeltaLambda(minLambda), maxDeltaLambda(maxLambda) {
     if (numIncr == 0) {
         std::cerr << "WARNING LoadControl::LoadControl() - numIncr set to 0, 1 assumed\n";
@@ -174,7 +188,7 @@ int ReferenceLoadIntegrator::applyIncrement(const char* operation) {
 
 DisplacementControl::DisplacementControl(int node, int dof, double increment, int numIncr, double minIncrement,
                                          double maxIncrement)
-    : ReferenceLoadIntegrator(7, "DisplacementControl"), controlNode(node), controlDof(dof),
+    : ReferenceLoadIntegrator(classTag, "DisplacementControl"), controlNode(node), controlDof(dof),
       controlIncrement(increment), numIncr(numIncr), iterationsLastStep(numIncr), minIncrement(minIncrement),
       maxIncrement(maxIncrement) {
     if (numIncr == 0) {
@@ -278,7 +292,7 @@ int DisplacementControl::update(const Vector& dU) {
 // ---- arc length -------------------------------------------------------------------
 
 ArcLength::ArcLength(double arcLength, double alpha)
-    : ReferenceLoadIntegrator(5, "ArcLength"), arcLengthSquared(arcLength * arcLength), alphaSquared(alpha * alpha) {}
+    : ReferenceLoadIntegrator(classTag, "ArcLength"), arcLengthSquared(arcLength * arcLength), alphaSquared(alpha * alpha) {}
 
 int ArcLength::newStep() {
     AnalysisModel* model = getAnalysisModelPtr();
@@ -380,14 +394,3 @@ int ArcLength::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
     return 0;
 }
 
-// Restart files rebuild these integrators from their class tags.
-namespace {
-const bool registered =
-    BrokerEntries<StaticIntegrator>::add(INTEGRATOR_TAGS_ArcLength, []() -> StaticIntegrator* { return new ArcLength(1.0, 1.0); }) &&
-    BrokerEntries<StaticIntegrator>::add(INTEGRATOR_TAGS_LoadControl,
-                                         []() -> StaticIntegrator* { return new LoadControl(1.0, 1, 1.0, 0.1); }) &&
-    BrokerEntries<IncrementalIntegrator>::add(INTEGRATOR_TAGS_ArcLength,
-                                              []() -> IncrementalIntegrator* { return new ArcLength(1.0, 1.0); }) &&
-    BrokerEntries<IncrementalIntegrator>::add(INTEGRATOR_TAGS_LoadControl,
-                                              []() -> IncrementalIntegrator* { return new LoadControl(1.0, 1, 1.0, 1.0); });
-}  // namespace

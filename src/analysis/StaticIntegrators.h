@@ -10,6 +10,8 @@
 // the designed to the last step's number of iterations and bounded.
 class LoadControl : public StaticIntegrator {
 public:
+    static const int classTag;
+
     LoadControl(double deltaLambda, int numIncr, double minLambda, double maxLambda);
 
     int sendSelf(int commitTag, Channel& channel) override;
@@ -20,7 +22,6 @@ public:
     int newStep() override;
     int newSubStep(double deltaLambda) override;
     double getDeltaLambda() const override { return deltaLambda; }
-    int getIntegratorType() const override { return 6; }
 
 private:
     double deltaLambda;
@@ -56,6 +57,8 @@ protected:
 // prescribed displacement in each step.
 class DisplacementControl : public ReferenceLoadIntegrator {
 public:
+    static const int classTag;
+
     DisplacementControl(int node, int dof, double increment, int numIncr, double minIncrement,
                         double maxIncrement);
 
@@ -65,7 +68,6 @@ public:
     void Print(std::ostream&, int = 0) override {}
     int update(const Vector& deltaU) override;
     int newStep() override;
-    int getIntegratorType() const override { return 7; }
 
 private:
     // deltaUhat at the control equation; 0 for a constrained control DOF.
@@ -85,6 +87,8 @@ private:
 // length, with the weight alpha on the load factor.
 class ArcLength : public ReferenceLoadIntegrator {
 public:
+    static const int classTag;
+
     ArcLength(double arcLength, double alpha = 1.0);
 
     int sendSelf(int commitTag, Channel& channel) override;
@@ -92,7 +96,6 @@ public:
     void Print(std::ostream& s, int flag = 0) override;
     int update(const Vector& deltaU) override;
     int newStep() override;
-    int getIntegratorType() const override { return 5; }
 
 private:
     double arcLengthSquared;

@@ -8,11 +8,14 @@
 #include "analysis/FE_Element.h"
 #include "analysis/TransformationDOF_Group.h"
 #include "analysis/TransformationFE.h"
+#include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/MP_Constraint.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
+
+VESK_REGISTER(ConstraintHandler, TransformationConstraintHandler, 4);
 
 namespace {
 const char* const name = "TransformationConstraintHandler";

@@ -27,7 +27,9 @@ class FE_Element;
 // constrains, and a tie that would leave its node no DOF.
 class TransformationConstraintHandler : public ConstraintHandler, private ImposedValues {
 public:
-    TransformationConstraintHandler() : ConstraintHandler(4) {}
+    static const int classTag;
+
+    TransformationConstraintHandler() : ConstraintHandler(classTag) {}
 
     int sendSelf(int, Channel&) override { return 0; }
     int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }

@@ -6,11 +6,15 @@
 #include "analysis/DOF_Group.h"
 #include "analysis/FE_Element.h"
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/Element.h"
-#include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
-#include "domain/classTags.h"
 #include "numerics/LinearSOE.h"
+
+VESK_REGISTER(TransientIntegrator, Newmark, 2);
+VESK_REGISTER(TransientIntegrator, HHT, 3);
+VESK_REGISTER(TransientIntegrator, HHT_alpha_method, 10);
+VESK_REGISTER(TransientIntegrator, TRBDF2, 19);
 
 // ---- common ------------------------------------------------------------------
 
@@ -246,15 +250,6 @@ bool receiveParameters(const char* name, const MovableObject& object, int commit
     return true;
 }
 
-const bool registered =
-    BrokerEntries<TransientIntegrator>::add(INTEGRATOR_TAGS_Newmark,
-                                            []() -> TransientIntegrator* { return new Newmark(); }) &&
-    BrokerEntries<TransientIntegrator>::add(INTEGRATOR_TAGS_HHT, []() -> TransientIntegrator* { return new HHT(); }) &&
-    BrokerEntries<TransientIntegrator>::add(HHT_alpha_method::classTagHHTAlpha,
-                                            []() -> TransientIntegrator* { return new HHT_alpha_method(); }) &&
-    BrokerEntries<TransientIntegrator>::add(INTEGRATOR_TAGS_TRBDF2,
-                                            []() -> TransientIntegrator* { return new TRBDF2(); });
-
 void printAlphaForm(std::ostream& s, double alpha, double beta, double gamma, double c1, double c2, double c3) {
     s << "\n"
       << "  alpha: " << alpha << " beta: " << beta << " gamma: " << gamma << "\n"
@@ -268,7 +263,7 @@ void printAlphaForm(std::ostream& s, double alpha, double beta, double gamma, do
 Newmark::Newmark() : Newmark(0.0, 0.0, true) {}
 
 Newmark::Newmark(double gamma, double beta, bool displacementUnknown)
-    : DirectIntegrator(classTagNewmark, "Newmark"), displacementUnknown(displacementUnknown), gamma(gamma),
+    : DirectIntegrator(classTag, "Newmark"), displacementUnknown(displacementUnknown), gamma(gamma),
       beta(beta) {}
 
 int Newmark::newStep(double dT) {
@@ -372,7 +367,7 @@ HHT_alpha_method::HHT_alpha_method(double alpha)
     : HHT_alpha_method(alpha, (1.0 - alpha) * (1.0 - alpha) / 4.0, 0.5 - alpha) {}
 
 HHT_alpha_method::HHT_alpha_method(double alpha, double beta, double gamma)
-    : DirectIntegrator(classTagHHTAlpha, "HHT_alpha_method"), alpha(alpha), gamma(gamma), beta(beta) {}
+    : DirectIntegrator(classTag, "HHT_alpha_method"), alpha(alpha), gamma(gamma), beta(beta) {}
 
 int HHT_alpha_method::newStep(double dT) {
     if (beta == 0.0 || gamma == 0.0) return refuseParameters("HHT_alpha_method", " beta= ", gamma, beta);
@@ -433,7 +428,7 @@ int HHT_alpha_method::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBro
 
 // ---- TRBDF2 ------------------------------------------------------------------
 
-TRBDF2::TRBDF2() : DirectIntegrator(classTagTRBDF2, "TRBDF2") {}
+TRBDF2::TRBDF2() : DirectIntegrator(classTag, "TRBDF2") {}
 
 int TRBDF2::newStep(double dT) {
     if (!requireSized()) return -3;
@@ -495,7 +490,7 @@ HHT::HHT() : HHT(1.0, 0.0, 0.0) {}
 HHT::HHT(double alpha) : HHT(alpha, (2.0 - alpha) * (2.0 - alpha) / 4.0, 1.5 - alpha) {}
 
 HHT::HHT(double alpha, double beta, double gamma)
-    : DirectIntegrator(classTagHHT, "HHT"), alpha(alpha), beta(beta), gamma(gamma) {}
+    : DirectIntegrator(classTag, "HHT"), alpha(alpha), beta(beta), gamma(gamma) {}
 
 void HHT::weight() {
     weightedDisp.addVector(0.0, lastDisp, 1.0 - alpha);

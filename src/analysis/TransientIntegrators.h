@@ -86,7 +86,8 @@ private:
 // acceleration increments.
 class Newmark : public DirectIntegrator {
 public:
-    static constexpr int classTagNewmark = 2;
+    static const int classTag;
+
     Newmark();
     Newmark(double gamma, double beta, bool displacementUnknown = true);
 
@@ -113,7 +114,8 @@ private:
 // minus alpha times its start state; the loads are those of the step's end.
 class HHT_alpha_method : public DirectIntegrator {
 public:
-    static constexpr int classTagHHTAlpha = 10;
+    static const int classTag;
+
     HHT_alpha_method();
     explicit HHT_alpha_method(double alpha);
     HHT_alpha_method(double alpha, double beta, double gamma);
@@ -143,7 +145,8 @@ private:
 // trapezoidal step.
 class TRBDF2 : public DirectIntegrator {
 public:
-    static constexpr int classTagTRBDF2 = 19;
+    static const int classTag;
+
     TRBDF2();
 
     int newStep(double dT) override;
@@ -172,7 +175,8 @@ private:
 // state, at the time t + alpha dT, and moved to the step's end at commit.
 class HHT : public DirectIntegrator {
 public:
-    static constexpr int classTagHHT = 3;
+    static const int classTag;
+
     HHT();
     explicit HHT(double alpha);
     HHT(double alpha, double beta, double gamma);

@@ -14,7 +14,6 @@
 #include "commands/seismic.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
-#include "domain/classTags.h"
 #include "seismic/InverseMotion.h"
 
 TransientIntegrator* theAdjointIntegrator = nullptr;
@@ -113,7 +112,7 @@ int generate_DRM_motion_file_from_inversed_motion(std::string target_nodes_filen
         return -1;
     // The adjoint sweep is a linear solve per step with the forward Newmark
     // tangent, over the elements and nodes of the plain mapping.
-    if (!check(theHandler->getClassTag() == HANDLER_TAG_PlainHandler, "Checking plain constraint handler",
+    if (!check(theHandler->getClassTag() == PlainHandler::classTag, "Checking plain constraint handler",
                " User Input ERROR!!: the inverse motion analysis needs the plain constraint handler: constraints "
                "of other handlers carry no adjoint\n") ||
         !check(dynamic_cast<Linear*>(theAlgorithm) != nullptr, "Checking adjoint steps of the analysis algorithm",
