@@ -1,10 +1,13 @@
 #include "domain/BeamLoads.h"
 
-
 #include <iostream>
 
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "numerics/ID.h"
+
+VESK_REGISTER(ElementalLoad, Beam3dUniformLoad, 50000);
+VESK_REGISTER(ElementalLoad, Beam3dPointLoad, 60000);
 
 Vector Beam3dUniformLoad::data(3);
 Vector Beam3dPointLoad::data(4);
@@ -81,11 +84,11 @@ int BeamLoad::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
 }
 
 Beam3dUniformLoad::Beam3dUniformLoad(int tag, double wy, double wz, double wx, const ID& elementTags)
-    : BeamLoad(tag, classTagBeam3dUniformLoad, elementTags, "Beam3dUniformLoad", data, {wy, wz, wx, 0.0}) {}
+    : BeamLoad(tag, classTag, elementTags, "Beam3dUniformLoad", data, {wy, wz, wx, 0.0}) {}
 
-Beam3dUniformLoad::Beam3dUniformLoad() : BeamLoad(classTagBeam3dUniformLoad, "Beam3dUniformLoad", data) {}
+Beam3dUniformLoad::Beam3dUniformLoad() : BeamLoad(classTag, "Beam3dUniformLoad", data) {}
 
 Beam3dPointLoad::Beam3dPointLoad(int tag, double Py, double Pz, double x, const ID& elementTags, double Px)
-    : BeamLoad(tag, classTagBeam3dPointLoad, elementTags, "Beam3dPointLoad", data, {Py, Pz, Px, x}) {}
+    : BeamLoad(tag, classTag, elementTags, "Beam3dPointLoad", data, {Py, Pz, Px, x}) {}
 
-Beam3dPointLoad::Beam3dPointLoad() : BeamLoad(classTagBeam3dPointLoad, "Beam3dPointLoad", data) {}
+Beam3dPointLoad::Beam3dPointLoad() : BeamLoad(classTag, "Beam3dPointLoad", data) {}

@@ -31,7 +31,8 @@ private:
 // Uniform load per unit length: wy, wz (transverse), wx (axial).
 class Beam3dUniformLoad : public BeamLoad {
 public:
-    static constexpr int classTagBeam3dUniformLoad = 50000;
+    static const int classTag;
+
     Beam3dUniformLoad(int tag, double wy, double wz, double wx, const ID& elementTags);
     Beam3dUniformLoad();
 
@@ -43,7 +44,8 @@ private:
 // element's length. Note the argument order: the position comes third.
 class Beam3dPointLoad : public BeamLoad {
 public:
-    static constexpr int classTagBeam3dPointLoad = 60000;
+    static const int classTag;
+
     Beam3dPointLoad(int tag, double Py, double Pz, double x, const ID& elementTags, double Px);
     Beam3dPointLoad();
 

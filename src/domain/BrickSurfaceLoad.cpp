@@ -2,9 +2,13 @@
 
 #include <iostream>
 
+#include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
 #include "domain/Element.h"
-#include "domain/Channel.h"
+
+VESK_REGISTER(ElementalLoad, BrickSurfaceLoad, 80000);
+VESK_REGISTER(ElementalLoad, BrickSurfaceLoad_from_Contact_Pore_Pressure, 90000);
 
 namespace {
 BrickFaceLoad::SharedData makeShared() { return {Vector(8), Vector(16), Vector(18)}; }
@@ -43,27 +47,27 @@ void BrickFaceLoad::printHeader(std::ostream& s, const char* name) {
 
 BrickSurfaceLoad::BrickSurfaceLoad(int tag, const ID& eles, int n1, int n2, int n3, int n4,
                                    double p1, double p2, double p3, double p4)
-    : BrickFaceLoad(tag, classTagBrickSurfaceLoad, eles, 4, std::array<int, 4>{n1, n2, n3, n4}.data(),
+    : BrickFaceLoad(tag, classTag, eles, 4, std::array<int, 4>{n1, n2, n3, n4}.data(),
                     std::array<double, 4>{p1, p2, p3, p4}.data(), shared) {}
 
 BrickSurfaceLoad::BrickSurfaceLoad(int tag, const ID& eles, int n1, int n2, int n3, int n4, int n5,
                                    int n6, int n7, int n8, double p1, double p2, double p3,
                                    double p4, double p5, double p6, double p7, double p8)
-    : BrickFaceLoad(tag, classTagBrickSurfaceLoad, eles, 8,
+    : BrickFaceLoad(tag, classTag, eles, 8,
                     std::array<int, 8>{n1, n2, n3, n4, n5, n6, n7, n8}.data(),
                     std::array<double, 8>{p1, p2, p3, p4, p5, p6, p7, p8}.data(), shared) {}
 
 BrickSurfaceLoad::BrickSurfaceLoad(int tag, const ID& eles, int n1, int n2, int n3, int n4, int n5,
                                    int n6, int n7, int n8, int n9, double p1, double p2, double p3,
                                    double p4, double p5, double p6, double p7, double p8, double p9)
-    : BrickFaceLoad(tag, classTagBrickSurfaceLoad, eles, 9,
+    : BrickFaceLoad(tag, classTag, eles, 9,
                     std::array<int, 9>{n1, n2, n3, n4, n5, n6, n7, n8, n9}.data(),
                     std::array<double, 9>{p1, p2, p3, p4, p5, p6, p7, p8, p9}.data(), shared) {}
 
-BrickSurfaceLoad::BrickSurfaceLoad() : BrickFaceLoad(classTagBrickSurfaceLoad) {}
+BrickSurfaceLoad::BrickSurfaceLoad() : BrickFaceLoad(classTag) {}
 
 const Vector& BrickSurfaceLoad::getData(int& type, double) {
-    type = classTagBrickSurfaceLoad;
+    type = classTag;
     return fill(values.data());
 }
 
@@ -140,7 +144,7 @@ using ContactLoad = BrickSurfaceLoad_from_Contact_Pore_Pressure;
 ContactLoad::BrickSurfaceLoad_from_Contact_Pore_Pressure(int tag, const ID& eles, int n1, int n2,
                                                          int n3, int n4, double e1, double e2,
                                                          double e3, double e4)
-    : BrickFaceLoad(tag, classTagContactPressureLoad, eles, 4,
+    : BrickFaceLoad(tag, classTag, eles, 4,
                     std::array<int, 4>{n1, n2, n3, n4}.data(),
                     std::array<double, 4>{e1, e2, e3, e4}.data(), shared) {}
 
@@ -149,7 +153,7 @@ ContactLoad::BrickSurfaceLoad_from_Contact_Pore_Pressure(int tag, const ID& eles
                                                          int n8, double e1, double e2, double e3,
                                                          double e4, double e5, double e6,
                                                          double e7, double e8)
-    : BrickFaceLoad(tag, classTagContactPressureLoad, eles, 8,
+    : BrickFaceLoad(tag, classTag, eles, 8,
                     std::array<int, 8>{n1, n2, n3, n4, n5, n6, n7, n8}.data(),
                     std::array<double, 8>{e1, e2, e3, e4, e5, e6, e7, e8}.data(), shared) {}
 
@@ -157,15 +161,15 @@ ContactLoad::BrickSurfaceLoad_from_Contact_Pore_Pressure(
     int tag, const ID& eles, int n1, int n2, int n3, int n4, int n5, int n6, int n7, int n8, int n9,
     double e1, double e2, double e3, double e4, double e5, double e6, double e7, double e8,
     double e9)
-    : BrickFaceLoad(tag, classTagContactPressureLoad, eles, 9,
+    : BrickFaceLoad(tag, classTag, eles, 9,
                     std::array<int, 9>{n1, n2, n3, n4, n5, n6, n7, n8, n9}.data(),
                     std::array<double, 9>{e1, e2, e3, e4, e5, e6, e7, e8, e9}.data(), shared) {}
 
 ContactLoad::BrickSurfaceLoad_from_Contact_Pore_Pressure()
-    : BrickFaceLoad(classTagContactPressureLoad) {}
+    : BrickFaceLoad(classTag) {}
 
 const Vector& ContactLoad::getData(int& type, double) {
-    type = classTagContactPressureLoad;
+    type = classTag;
     Domain* domain = getDomain();
     if (domain == nullptr)
         std::cerr << "BrickSurfaceLoad_from_Contact_Pore_Pressure::getData pointer to domain is empty!\n";

@@ -43,7 +43,7 @@ protected:
 
 class BrickSurfaceLoad : public BrickFaceLoad {
 public:
-    static constexpr int classTagBrickSurfaceLoad = 80000;
+    static const int classTag;
 
     BrickSurfaceLoad(int tag, const ID& elementTags, int n1, int n2, int n3, int n4, double p1,
                      double p2, double p3, double p4);
@@ -68,7 +68,7 @@ private:
 // contact element (values hold the contact element tags).
 class BrickSurfaceLoad_from_Contact_Pore_Pressure : public BrickFaceLoad {
 public:
-    static constexpr int classTagContactPressureLoad = 90000;
+    static const int classTag;
 
     BrickSurfaceLoad_from_Contact_Pore_Pressure(int tag, const ID& elementTags, int n1, int n2,
                                                 int n3, int n4, double e1, double e2, double e3,

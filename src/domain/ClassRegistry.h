@@ -5,6 +5,8 @@
 
 #include "domain/FEM_ObjectBroker.h"
 
+class Damping;
+
 // One registration per class. A class that can be written to a restart file
 // (or made by the object broker for another reason) is registered once, by a
 // row at namespace scope in the source file that compiles it:
@@ -44,6 +46,7 @@ struct Kind;
 
 VESK_CLASS_KIND(Element, "ELE");
 VESK_CLASS_KIND(Node, "NOD");
+VESK_CLASS_KIND(Damping, "DMP");
 VESK_CLASS_KIND(SP_Constraint, "CNSTRNT");
 VESK_CLASS_KIND(MP_Constraint, "CNSTRNT");
 VESK_CLASS_KIND(NodalLoad, "LOAD");

@@ -41,25 +41,28 @@ private:
 // Mass- and stiffness-proportional damping: a0 M + a1 K.
 class Rayleigh : public Damping {
 public:
-    static constexpr int classTagRayleigh = 10;
+    static const int classTag;
+
     Rayleigh(int tag, double a0, double a1, const std::string& stiffnessType)
-        : Damping(tag, classTagRayleigh, "Rayleigh", a0, a1, 0.0, 0.0, stiffnessType) {}
+        : Damping(tag, classTag, "Rayleigh", a0, a1, 0.0, 0.0, stiffnessType) {}
 };
 
 // Three-term Caughey series: a0 M + a1 K + a2 K M^-1 K.
 class Caughey3rd : public Damping {
 public:
-    static constexpr int classTagCaughey3rd = 20;
+    static const int classTag;
+
     Caughey3rd(int tag, double a0, double a1, double a2, const std::string& stiffnessType)
-        : Damping(tag, classTagCaughey3rd, "Caughey3rd", a0, a1, a2, 0.0, stiffnessType) {}
+        : Damping(tag, classTag, "Caughey3rd", a0, a1, a2, 0.0, stiffnessType) {}
 };
 
 // Four-term Caughey series: adds a3 K M^-1 K M^-1 K.
 class Caughey4th : public Damping {
 public:
-    static constexpr int classTagCaughey4th = 21;
+    static const int classTag;
+
     Caughey4th(int tag, double a0, double a1, double a2, double a3, const std::string& stiffnessType)
-        : Damping(tag, classTagCaughey4th, "Caughey4th", a0, a1, a2, a3, stiffnessType) {}
+        : Damping(tag, classTag, "Caughey4th", a0, a1, a2, a3, stiffnessType) {}
 };
 
 #endif

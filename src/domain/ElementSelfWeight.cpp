@@ -1,22 +1,24 @@
 #include "domain/ElementSelfWeight.h"
 
+#include <iostream>
 #include <ostream>
 
-#include <iostream>
-
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "numerics/ID.h"
 
+VESK_REGISTER(ElementalLoad, ElementSelfWeight, 300000);
+
 ElementSelfWeight::ElementSelfWeight(int tag, const ID& elementTags, const Vector& accel)
-    : ElementalLoad(tag, classTagElementSelfWeight, elementTags), acceleration(3) {
+    : ElementalLoad(tag, classTag, elementTags), acceleration(3) {
     for (int i = 0; i < 3 && i < accel.size(); ++i) acceleration(i) = accel(i);
 }
 
 ElementSelfWeight::ElementSelfWeight()
-    : ElementalLoad(0, classTagElementSelfWeight), acceleration(3) {}
+    : ElementalLoad(0, classTag), acceleration(3) {}
 
 const Vector& ElementSelfWeight::getData(int& type, double) {
-    type = classTagElementSelfWeight;
+    type = classTag;
     return acceleration;
 }
 

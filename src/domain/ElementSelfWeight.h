@@ -8,7 +8,7 @@
 // when the load is made; each element turns it into its own nodal forces.
 class ElementSelfWeight : public ElementalLoad {
 public:
-    static constexpr int classTagElementSelfWeight = 300000;
+    static const int classTag;
 
     ElementSelfWeight(int tag, const ID& elementTags, const Vector& acceleration);
     ElementSelfWeight();

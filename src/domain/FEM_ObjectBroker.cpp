@@ -2,14 +2,6 @@
 
 #include <iostream>
 
-#include "domain/BeamLoads.h"
-#include "domain/BrickSurfaceLoad.h"
-#include "domain/ElementSelfWeight.h"
-#include "domain/MP_Constraint.h"
-#include "domain/NodalLoad.h"
-#include "domain/Node.h"
-#include "domain/SP_Constraint.h"
-#include "domain/classTags.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
@@ -37,40 +29,27 @@ Base* registered(int classTag, const char* prefix, const char* text) {
 // ---------------------------------------------------------------- model library
 
 Node* FEM_ObjectBroker::getNewNode(int classTag) {
-    if (classTag == NOD_TAG_Node) return new Node(0, NOD_TAG_Node);
     return registered<Node>(classTag, "FEM_ObjectBroker::getNewNode - ", " - no Node type exists for class tag ");
 }
 
 SP_Constraint* FEM_ObjectBroker::getNewSP(int classTag) {
-    if (classTag == CNSTRNT_TAG_SP_Constraint) return new SP_Constraint(CNSTRNT_TAG_SP_Constraint);
     return registered<SP_Constraint>(classTag, "FEM_ObjectBroker::getNewSP - ",
                                      " - no SP_Constraint type exists for class tag ");
 }
 
 MP_Constraint* FEM_ObjectBroker::getNewMP(int classTag) {
-    if (classTag == CNSTRNT_TAG_MP_Constraint) return new MP_Constraint(0, CNSTRNT_TAG_MP_Constraint);
     return registered<MP_Constraint>(classTag, "FEM_ObjectBroker::getNewMP - ",
                                      " - no MP_Constraint type exists for class tag ");
 }
 
 NodalLoad* FEM_ObjectBroker::getNewNodalLoad(int classTag) {
-    if (classTag == LOAD_TAG_NodalLoad) return new NodalLoad(LOAD_TAG_NodalLoad);
     return registered<NodalLoad>(classTag, "FEM_ObjectBroker::getNewNodalLoad - ",
                                  " - no NodalLoad type exists for class tag ");
 }
 
 ElementalLoad* FEM_ObjectBroker::getNewElementalLoad(int classTag) {
-    switch (classTag) {
-    case LOAD_TAG_Beam3dUniformLoad: return new Beam3dUniformLoad();
-    case LOAD_TAG_Beam3dPointLoad: return new Beam3dPointLoad();
-    case LOAD_TAG_BrickSurfaceLoad: return new BrickSurfaceLoad();
-    case LOAD_TAG_BrickSurfaceLoad_from_Contact_Pore_Pressure:
-        return new BrickSurfaceLoad_from_Contact_Pore_Pressure();
-    case LOAD_TAG_ElementSelfWeight: return new ElementSelfWeight();
-    default:
-        return registered<ElementalLoad>(classTag, "FEM_ObjectBroker::getNewElementalLoad - ",
-                                         " - no ElementalLoad type exists for class tag ");
-    }
+    return registered<ElementalLoad>(classTag, "FEM_ObjectBroker::getNewElementalLoad - ",
+                                     " - no ElementalLoad type exists for class tag ");
 }
 
 LoadPattern* FEM_ObjectBroker::getNewLoadPattern(int classTag) {

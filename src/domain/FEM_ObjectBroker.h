@@ -60,10 +60,9 @@ class TensorEvolution;
 class YieldFunction;
 }  // namespace new_template
 
-// The entries of one family of the broker that libraries above the model
-// library add: each maps a class tag to a function that makes an empty,
-// default-state object of that class. A library registers its classes once,
-// from a namespace-scope initializer in the class's own source file (the
+// The entries of one family of the broker: each maps a class tag to a
+// function that makes an empty, default-state object of that class. A class
+// enters once, from a namespace-scope initializer in its own source file (the
 // registration rows of domain/ClassRegistry.h do it):
 //
 //     const bool registered = BrokerEntries<Element>::add(Truss::classTag,
@@ -97,10 +96,8 @@ private:
 // Recreates objects from their class tags while a restart file is read: one
 // operation per family, each answering a new default-state object of the class
 // that the tag names (the caller owns it and lets it read its own record), or,
-// for a tag without an entry, a message on the error stream and null. The
-// classes of the model library (nodes, constraints, loads, load patterns,
-// series, ground motions) have fixed entries here; the classes of the other
-// libraries enter through BrokerEntries.
+// for a tag without an entry, a message on the error stream and null. Every
+// class enters through BrokerEntries.
 class FEM_ObjectBroker {
 public:
     FEM_ObjectBroker() = default;

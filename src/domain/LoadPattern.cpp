@@ -72,7 +72,7 @@ bool LoadPattern::addElementalLoad(ElementalLoad* load)
 {
     if (!addMember(*elementalLoads, load, "addElementalLoad"))
         return false;
-    if (load->getClassTag() == ElementSelfWeight::classTagElementSelfWeight)
+    if (load->getClassTag() == ElementSelfWeight::classTag)
         selfWeightLoads[load->getTag()] = load;
     return true;
 }

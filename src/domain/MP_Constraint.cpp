@@ -3,6 +3,10 @@
 #include <iostream>
 
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
+
+VESK_REGISTER_FACTORY(MP_Constraint, MP_Constraint, 2,
+                      []() -> MP_Constraint* { return new MP_Constraint(0, MP_Constraint::classTag); });
 
 MP_Constraint::MP_Constraint(int tag, int classTag) : DomainComponent(tag, classTag) {}
 
@@ -14,7 +18,7 @@ MP_Constraint::MP_Constraint(int tag, int retained, int constrained, const ID& c
 
 MP_Constraint::MP_Constraint(int tag, int retained, int constrained, const Matrix& constraint,
                              const ID& constrainedDofs, const ID& retainedDofs)
-    : DomainComponent(tag, classTagMP_Constraint), nodeRetained(retained),
+    : DomainComponent(tag, classTag), nodeRetained(retained),
       nodeConstrained(constrained), constraintMatrix(std::make_unique<Matrix>(constraint)),
       constrainedDOF(std::make_unique<ID>(constrainedDofs)),
       retainedDOF(std::make_unique<ID>(retainedDofs)) {}

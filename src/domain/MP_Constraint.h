@@ -11,7 +11,7 @@
 // constraint matrix (the identity for equal-DOF ties).
 class MP_Constraint : public DomainComponent {
 public:
-    static constexpr int classTagMP_Constraint = 2;
+    static const int classTag;
 
     MP_Constraint(int tag, int classTag);
     MP_Constraint(int tag, int nodeRetained, int nodeConstrained, const ID& constrainedDOF,

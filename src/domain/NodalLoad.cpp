@@ -5,10 +5,13 @@
 #include "domain/Domain.h"
 #include "domain/Node.h"
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "numerics/ID.h"
 
+VESK_REGISTER_FACTORY(NodalLoad, NodalLoad, 1, []() -> NodalLoad* { return new NodalLoad(NodalLoad::classTag); });
+
 NodalLoad::NodalLoad(int tag, int nodeTag, const Vector& load, bool isConstant)
-    : Load(tag, classTagNodalLoad), nodeTag(nodeTag), load(std::make_unique<Vector>(load)),
+    : Load(tag, classTag), nodeTag(nodeTag), load(std::make_unique<Vector>(load)),
       constant(isConstant) {}
 
 NodalLoad::NodalLoad(int tag, int nodeTag, int classTag)

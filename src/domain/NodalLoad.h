@@ -10,7 +10,7 @@
 // application: scaled by the pattern's factor, or with factor 1 when constant.
 class NodalLoad : public Load {
 public:
-    static constexpr int classTagNodalLoad = 1;
+    static const int classTag;
 
     NodalLoad(int tag, int nodeTag, const Vector& load, bool isConstant);
     NodalLoad(int tag, int nodeTag, int classTag);

@@ -4,6 +4,9 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "domain/ClassRegistry.h"
+
+VESK_REGISTER_FACTORY(Node, Node, 1, []() -> Node* { return new Node(0, Node::classTag); });
 
 bool STOCHASTOC_ANALYSIS_TAG = false;
 
@@ -42,11 +45,11 @@ int checkedDofCount(int ndof) {
 }  // namespace
 
 Node::Node(int tag, int ndof, double x, double y, double z)
-    : DomainComponent(tag, classTagNode), numberDOF(checkedDofCount(ndof)), crdStore{x, y, z}, coordinates(crdStore, 3),
+    : DomainComponent(tag, classTag), numberDOF(checkedDofCount(ndof)), crdStore{x, y, z}, coordinates(crdStore, 3),
       hasMass(true), hasEnergyVector(true), nodal_input_energy(&energyStore, 1) {}
 
 Node::Node(int tag, int ndof, int pcTerms, double x, double y, double z)
-    : DomainComponent(tag, classTagNode), numberDOF(checkedDofCount(ndof)), crdStore{x, y, z}, coordinates(crdStore, 3),
+    : DomainComponent(tag, classTag), numberDOF(checkedDofCount(ndof)), crdStore{x, y, z}, coordinates(crdStore, 3),
       polynomialChaosTerms(pcTerms), nodal_input_energy(&energyStore, 1) {}
 
 Node::~Node() = default;

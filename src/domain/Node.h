@@ -27,7 +27,7 @@ extern bool STOCHASTOC_ANALYSIS_TAG;
 // when something reads it: adding a node allocates nothing but the node.
 class Node : public DomainComponent {
 public:
-    static constexpr int classTagNode = 1;
+    static const int classTag;
 
     explicit Node(int classTag);
     Node(int tag, int classTag);

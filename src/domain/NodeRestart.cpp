@@ -347,7 +347,7 @@ int Node::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
 // ---------------------------------------------------------------- copy
 
 Node::Node(const Node& other, bool copyMass)
-    : DomainComponent(other.getTag(), classTagNode), numberDOF(other.numberDOF), nodal_input_energy(&energyStore, 1) {
+    : DomainComponent(other.getTag(), classTag), numberDOF(other.numberDOF), nodal_input_energy(&energyStore, 1) {
     setCoordinateCount(other.coordinates.size());
     for (int i = 0; i < coordinates.size(); ++i) coordinates[i] = other.coordinates[i];
     const struct {

@@ -3,7 +3,11 @@
 #include <iostream>
 
 #include "domain/Channel.h"
+#include "domain/ClassRegistry.h"
 #include "numerics/Vector.h"
+
+VESK_REGISTER_FACTORY(SP_Constraint, SP_Constraint, 1,
+                      []() -> SP_Constraint* { return new SP_Constraint(SP_Constraint::classTag); });
 
 int SP_Constraint::nextTag = 1;
 int SP_Constraint::numSPs = 0;
@@ -16,7 +20,7 @@ SP_Constraint::SP_Constraint(int, int node, int dof, int classTag)
 }
 
 SP_Constraint::SP_Constraint(int, int node, int dof, double value, bool constant)
-    : DomainComponent(nextTag++, classTagSP_Constraint), nodeTag(node), dofNumber(dof),
+    : DomainComponent(nextTag++, classTag), nodeTag(node), dofNumber(dof),
       referenceValue(value), currentValue(value), isConstant(constant) {
     ++numSPs;
 }

@@ -9,7 +9,7 @@
 // counter; the tag argument of those constructors is not used.
 class SP_Constraint : public DomainComponent {
 public:
-    static constexpr int classTagSP_Constraint = 1;
+    static const int classTag;
 
     explicit SP_Constraint(int classTag);
     SP_Constraint(int tag, int node, int dof, int classTag);

@@ -84,7 +84,7 @@ public:
     int addLoad(ElementalLoad* elementalLoad, double factor) override {
         int type = 0;
         const Vector& data = elementalLoad->getData(type, factor);
-        if (type != ElementSelfWeight::classTagElementSelfWeight) return -1;
+        if (type != ElementSelfWeight::classTag) return -1;
         for (int node = 0; node < 2; ++node)
             for (int i = 0; i < 3; ++i) load(3 * node + i) += factor * (m / 2.0) * data(i);
         return 0;

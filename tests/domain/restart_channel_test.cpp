@@ -17,7 +17,15 @@
 #include "domain/SP_Constraint.h"
 #include "domain/TimeSeries.h"
 #include "domain/classTags.h"
+#include "domain/patterns/ConstantSeries.h"
+#include "domain/patterns/Domain_Reduction_Method_Force_HDF5_input.h"
+#include "domain/patterns/Domain_Reduction_Method_HDF5_input.h"
+#include "domain/patterns/EarthquakePattern.h"
+#include "domain/patterns/ForceTimeHistory.h"
 #include "domain/patterns/GroundMotion.h"
+#include "domain/patterns/ImposedMotionSP.h"
+#include "domain/patterns/PathSeries.h"
+#include "domain/patterns/PathTimeSeries.h"
 #include "domain/patterns/TimeSeriesIntegrator.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
@@ -261,11 +269,11 @@ TEST_F(ChannelTest, ChannelsCountTheirTagsAndRefuseTheOtherDirection) {
 }
 
 TEST_F(ChannelTest, AnObjectTravelsAsItsClassTagAndDatabaseTag) {
-    NodalLoad sent(LOAD_TAG_NodalLoad);
+    NodalLoad sent(NodalLoad::classTag);
     sent.setDbTag(42);
     write([&](Channel& out) { EXPECT_EQ(out.sendObj(0, sent), 0); });
     EXPECT_EQ(bytes().size(), 8u);
-    NodalLoad received(LOAD_TAG_NodalLoad);
+    NodalLoad received(NodalLoad::classTag);
     read([&](Channel& in) { EXPECT_EQ(in.receiveObj(0, received, the_serialize_broker), 0); });
     EXPECT_EQ(received.getDbTag(), 42);
 }
@@ -280,26 +288,26 @@ int classOf(T* made) {
 
 TEST(ObjectBroker, EveryModelEntryMakesAnObjectOfItsClassTag) {
     FEM_ObjectBroker& broker = the_serialize_broker;
-    EXPECT_EQ(classOf(broker.getNewNode(NOD_TAG_Node)), NOD_TAG_Node);
-    for (int tag : {CNSTRNT_TAG_SP_Constraint, CNSTRNT_TAG_ImposedMotionSP}) EXPECT_EQ(classOf(broker.getNewSP(tag)), tag);
-    EXPECT_EQ(classOf(broker.getNewMP(CNSTRNT_TAG_MP_Constraint)), CNSTRNT_TAG_MP_Constraint);
-    EXPECT_EQ(classOf(broker.getNewNodalLoad(LOAD_TAG_NodalLoad)), LOAD_TAG_NodalLoad);
-    for (int tag : {LOAD_TAG_Beam3dUniformLoad, LOAD_TAG_Beam3dPointLoad, LOAD_TAG_BrickSurfaceLoad,
-                    LOAD_TAG_BrickSurfaceLoad_from_Contact_Pore_Pressure, LOAD_TAG_ElementSelfWeight})
+    EXPECT_EQ(classOf(broker.getNewNode(Node::classTag)), Node::classTag);
+    for (int tag : {SP_Constraint::classTag, ImposedMotionSP::classTag}) EXPECT_EQ(classOf(broker.getNewSP(tag)), tag);
+    EXPECT_EQ(classOf(broker.getNewMP(MP_Constraint::classTag)), MP_Constraint::classTag);
+    EXPECT_EQ(classOf(broker.getNewNodalLoad(NodalLoad::classTag)), NodalLoad::classTag);
+    for (int tag : {Beam3dUniformLoad::classTag, Beam3dPointLoad::classTag, BrickSurfaceLoad::classTag,
+                    BrickSurfaceLoad_from_Contact_Pore_Pressure::classTag, ElementSelfWeight::classTag})
         EXPECT_EQ(classOf(broker.getNewElementalLoad(tag)), tag);
-    for (int tag : {PATTERN_TAG_LoadPattern, PATTERN_TAG_UniformExcitation, PATTERN_TAG_MultiSupportPattern,
-                    PATTERN_TAG_Linear_Force_TimeHistory, PATTERN_TAG_PathSeries_Force_TimeHistory,
-                    PATTERN_TAG_PathTimeSeries_Force_TimeHistory, PATTERN_TAG_Domain_Reduction_Method_HDF5_input,
-                    PATTERN_TAG_Domain_Reduction_Method_Force_HDF5_input})
+    for (int tag : {LoadPattern::classTag, UniformExcitation::classTag, MultiSupportPattern::classTag,
+                    Linear_Force_TimeHistory::classTag, PathSeries_Force_TimeHistory::classTag,
+                    PathTimeSeries_Force_TimeHistory::classTag, Domain_Reduction_Method_HDF5_input::classTag,
+                    Domain_Reduction_Method_Force_HDF5_input::classTag})
         EXPECT_EQ(classOf(broker.getNewLoadPattern(tag)), tag);
-    for (int tag : {TSERIES_TAG_LinearSeries, TSERIES_TAG_PathTimeSeries, TSERIES_TAG_PathSeries,
-                    TSERIES_TAG_ConstantSeries})
+    for (int tag : {LinearSeries::classTag, PathTimeSeries::classTag, PathSeries::classTag,
+                    ConstantSeries::classTag})
         EXPECT_EQ(classOf(broker.getNewTimeSeries(tag)), tag);
-    EXPECT_EQ(classOf(broker.getNewGroundMotion(GROUND_MOTION_TAG_GroundMotion)), GROUND_MOTION_TAG_GroundMotion);
-    EXPECT_EQ(classOf(broker.getNewTimeSeriesIntegrator(TIMESERIES_INTEGRATOR_TAG_Trapezoidal)),
-              TIMESERIES_INTEGRATOR_TAG_Trapezoidal);
+    EXPECT_EQ(classOf(broker.getNewGroundMotion(GroundMotion::classTag)), GroundMotion::classTag);
+    EXPECT_EQ(classOf(broker.getNewTimeSeriesIntegrator(TrapezoidalTimeSeriesIntegrator::classTag)),
+              TrapezoidalTimeSeriesIntegrator::classTag);
     // The series the broker makes for factor series carry the factor 1.
-    std::unique_ptr<TimeSeries> linear(broker.getNewTimeSeries(TSERIES_TAG_LinearSeries));
+    std::unique_ptr<TimeSeries> linear(broker.getNewTimeSeries(LinearSeries::classTag));
     EXPECT_EQ(linear->getFactor(2.5), 2.5);
 }
 

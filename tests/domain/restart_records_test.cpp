@@ -13,7 +13,6 @@
 #include "domain/NodalLoad.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
-#include "domain/classTags.h"
 #include "domain/patterns/ConstantSeries.h"
 #include "domain/patterns/Domain_Reduction_Method_HDF5_input.h"
 #include "domain/patterns/EarthquakePattern.h"
@@ -132,7 +131,7 @@ TEST_F(RecordTest, FreshNodeRecordCarriesItsZeroMassAndEnergy) {
     EXPECT_EQ(r.i32(), 1);  // energy
     EXPECT_EQ(r.i32(), 0);
     EXPECT_EQ(r.f64(), 0.0);
-    restore(node, new Node(Node::classTagNode));
+    restore(node, new Node(Node::classTag));
 }
 
 TEST_F(RecordTest, NodeComesBackWithItsCommittedState) {
@@ -144,7 +143,7 @@ TEST_F(RecordTest, NodeComesBackWithItsCommittedState) {
     node->add_location(2);
     node->setDRMNodeStatus(true);
     node->setDampingFactor(0.3);
-    std::unique_ptr<Node> back(the_serialize_broker.getNewNode(NOD_TAG_Node));
+    std::unique_ptr<Node> back(the_serialize_broker.getNewNode(Node::classTag));
     roundTrip(*node, *back);
 
     EXPECT_EQ(back->getTag(), 7);
@@ -173,7 +172,7 @@ TEST_F(RecordTest, NodeComesBackWithItsCommittedState) {
 TEST_F(RecordTest, PolynomialChaosNodeKeepsItsTermsAndStatus) {
     Node node(5, 12, 4, 0.0, 0.0, 1.0);
     node.setNodal_mass_stiffness_status(2);
-    std::unique_ptr<Node> back(the_serialize_broker.getNewNode(NOD_TAG_Node));
+    std::unique_ptr<Node> back(the_serialize_broker.getNewNode(Node::classTag));
     roundTrip(node, *back);
     EXPECT_EQ(back->getNumberDOF(), 12);
     EXPECT_EQ(back->getPolynomial_Chaos_Terms(), 4);
@@ -186,7 +185,7 @@ TEST_F(RecordTest, NodeKeepsItsPenaltySprings) {
     Node node(6, 6, 2, 0.0, 0.0, 1.0);
     node.addNodalPenaltyStiffness(1e9, 1);
     node.addNodalPenaltyStiffness(2.5e8, 4);
-    std::unique_ptr<Node> back(the_serialize_broker.getNewNode(NOD_TAG_Node));
+    std::unique_ptr<Node> back(the_serialize_broker.getNewNode(Node::classTag));
     roundTrip(node, *back);
     EXPECT_EQ(recordOf(*back), bytes());
     const Matrix& K = back->getStiffness();
@@ -203,7 +202,7 @@ TEST_F(RecordTest, NodeWithoutKinematicsStaysWithout) {
     ByteReader r{bytes()};
     r.pos = 8 + 2 * 4;
     EXPECT_EQ(r.i32(), 1);  // no displacements
-    std::unique_ptr<Node> back(the_serialize_broker.getNewNode(NOD_TAG_Node));
+    std::unique_ptr<Node> back(the_serialize_broker.getNewNode(Node::classTag));
     read([&](Channel& in) { ASSERT_EQ(back->receiveSelf(0, in, the_serialize_broker), 0); });
     EXPECT_EQ(recordOf(*back), bytes());
 }
@@ -218,11 +217,11 @@ TEST_F(RecordTest, HeadersAnnouncingSizesBeyondTheFileAreRefused) {
         Serialization_input_Channel in(file);
         testing::internal::CaptureStderr();
         if (header == &nodeHeader) {
-            std::unique_ptr<Node> node(the_serialize_broker.getNewNode(NOD_TAG_Node));
+            std::unique_ptr<Node> node(the_serialize_broker.getNewNode(Node::classTag));
             EXPECT_EQ(node->receiveSelf(0, in, the_serialize_broker), -1);
             EXPECT_NE(testing::internal::GetCapturedStderr().find("announces sizes it cannot hold"), std::string::npos);
         } else {
-            std::unique_ptr<MP_Constraint> mp(the_serialize_broker.getNewMP(CNSTRNT_TAG_MP_Constraint));
+            std::unique_ptr<MP_Constraint> mp(the_serialize_broker.getNewMP(MP_Constraint::classTag));
             EXPECT_EQ(mp->receiveSelf(0, in, the_serialize_broker), -1);
             EXPECT_NE(testing::internal::GetCapturedStderr().find("error receiving ID data"), std::string::npos);
         }
@@ -253,7 +252,7 @@ TEST_F(RecordTest, ConstraintsComeBackWithTheirValuesAndCounter) {
     sp.applyConstraint(0.5);
     sp.setLoadPatternTag(9);
     const int counter = SP_Constraint::getNextTag();
-    std::unique_ptr<SP_Constraint> back(the_serialize_broker.getNewSP(CNSTRNT_TAG_SP_Constraint));
+    std::unique_ptr<SP_Constraint> back(the_serialize_broker.getNewSP(SP_Constraint::classTag));
     roundTrip(sp, *back);
     EXPECT_EQ(back->getTag(), sp.getTag());
     EXPECT_EQ(back->getNodeTag(), 4);
@@ -270,19 +269,19 @@ TEST_F(RecordTest, ConstraintsComeBackWithTheirValuesAndCounter) {
     EXPECT_EQ(r.u64(), 9u);
     const int header[9] = {3, 1, 2, 1, 1, 1, 1, 0, 0};
     for (int h : header) EXPECT_EQ(r.i32(), h);
-    auto mpBack = restore(mp, the_serialize_broker.getNewMP(CNSTRNT_TAG_MP_Constraint));
+    auto mpBack = restore(mp, the_serialize_broker.getNewMP(MP_Constraint::classTag));
     EXPECT_EQ(mpBack->getNodeConstrained(), 2);
     EXPECT_EQ(mpBack->getConstraint()(0, 0), 1.0);
 }
 
 TEST_F(RecordTest, LoadsComeBackWhole) {
-    NodalLoad noVector(4, 2, LOAD_TAG_NodalLoad);
-    auto nodal = restore(noVector, the_serialize_broker.getNewNodalLoad(LOAD_TAG_NodalLoad));
+    NodalLoad noVector(4, 2, NodalLoad::classTag);
+    auto nodal = restore(noVector, the_serialize_broker.getNewNodalLoad(NodalLoad::classTag));
     EXPECT_EQ(nodal->getLoad(), nullptr);
     EXPECT_EQ(nodal->getNodeTag(), 2);
 
     ElementSelfWeight weight(3, ids({5, 1, 4}), vec({0.0, 0.0, -9.81}));
-    auto weightBack = restore(weight, the_serialize_broker.getNewElementalLoad(LOAD_TAG_ElementSelfWeight));
+    auto weightBack = restore(weight, the_serialize_broker.getNewElementalLoad(ElementSelfWeight::classTag));
     EXPECT_EQ(weightBack->getTag(), 3);
     EXPECT_EQ(weightBack->getElementTags(), ids({5, 1, 4}));
     EXPECT_EQ(weightBack->getLoadPatternTag(), -1);
@@ -295,10 +294,10 @@ TEST_F(RecordTest, LoadsComeBackWhole) {
     EXPECT_EQ(r.i32(), 6);
     r.pos += 4;
     for (double v : {3.0, 1.0, 2.0, 0.5, 1.0, 6.0}) EXPECT_EQ(r.f64(), v);  // Px Py Pz x, count, tag
-    auto pointBack = restore(point, the_serialize_broker.getNewElementalLoad(LOAD_TAG_Beam3dPointLoad));
+    auto pointBack = restore(point, the_serialize_broker.getNewElementalLoad(Beam3dPointLoad::classTag));
     EXPECT_EQ(pointBack->getTag(), 6);
     expectVector(pointBack->getData(type, 1.0), vec({1.0, 2.0, 3.0, 0.5}), "point load");
-    EXPECT_EQ(type, LOAD_TAG_Beam3dPointLoad);
+    EXPECT_EQ(type, Beam3dPointLoad::classTag);
 }
 
 TEST_F(RecordTest, FaceLoadsKeepTheirFaceSize) {
@@ -314,7 +313,7 @@ TEST_F(RecordTest, FaceLoadsKeepTheirFaceSize) {
     BrickSurfaceLoad_from_Contact_Pore_Pressure contact(5, ids({1}), 1, 2, 3, 4, 21.0, 22.0, 23.0, 24.0);
     auto contactBack =
         restore(contact, static_cast<BrickSurfaceLoad_from_Contact_Pore_Pressure*>(
-                             the_serialize_broker.getNewElementalLoad(LOAD_TAG_BrickSurfaceLoad_from_Contact_Pore_Pressure)));
+                             the_serialize_broker.getNewElementalLoad(BrickSurfaceLoad_from_Contact_Pore_Pressure::classTag)));
     EXPECT_EQ(contactBack->getFaceSize(), 4);
     EXPECT_EQ(contactBack->getFaceValues()[3], 24.0);
 }
@@ -343,11 +342,12 @@ TEST_F(RecordTest, GroundMotionKeepsItsSeriesAndIntegratedOnes) {
     write([&](Channel& out) { ASSERT_EQ(motion.sendSelf(0, out), 0); });
     ByteReader r{bytes()};
     EXPECT_EQ(r.u64(), 8u);
-    const int parts[8] = {TSERIES_TAG_PathSeries, 0, -1, 0, -1, 0, TIMESERIES_INTEGRATOR_TAG_Trapezoidal, 0};
+    // The class tags files hold: path series 4, trapezoidal integrator 1.
+    const int parts[8] = {4, 0, -1, 0, -1, 0, 1, 0};
     for (int p : parts) EXPECT_EQ(r.i32(), p);
 
     motion.getDisp(0.2);  // integrates velocity and displacement
-    auto back = restore(motion, the_serialize_broker.getNewGroundMotion(GROUND_MOTION_TAG_GroundMotion));
+    auto back = restore(motion, the_serialize_broker.getNewGroundMotion(GroundMotion::classTag));
     for (double t : {0.0, 0.05, 0.17, 0.33})
         expectVector(back->getDispVelAccel(t), Vector(motion.getDispVelAccel(t)), "motion");
 }
@@ -366,7 +366,7 @@ TEST_F(RecordTest, PatternWithEveryKindOfMemberComesBack) {
     testing::internal::GetCapturedStderr();
     pattern.setLoadConstant();
 
-    std::unique_ptr<LoadPattern> back(the_serialize_broker.getNewLoadPattern(PATTERN_TAG_LoadPattern));
+    std::unique_ptr<LoadPattern> back(the_serialize_broker.getNewLoadPattern(LoadPattern::classTag));
     roundTrip(pattern, *back);
     EXPECT_EQ(back->getTag(), 4);
     EXPECT_TRUE(back->isLoadConstant());
@@ -408,7 +408,7 @@ TEST_F(RecordTest, UniformExcitationStaysFrozen) {
     UniformExcitation excitation(*motion, 2, 8, 0.0);
     excitation.setLoadConstant();
     auto back = restore(excitation, static_cast<UniformExcitation*>(
-                                        the_serialize_broker.getNewLoadPattern(PATTERN_TAG_UniformExcitation)));
+                                        the_serialize_broker.getNewLoadPattern(UniformExcitation::classTag)));
     EXPECT_TRUE(back->isLoadConstant());
     EXPECT_EQ(back->getDof(), 2);
     EXPECT_EQ(back->getTag(), 8);
@@ -424,13 +424,13 @@ TEST_F(RecordTest, MultiSupportPatternKeepsItsConstraints) {
     ASSERT_EQ(pattern.addMotion(*motion, 12), 0);
     ASSERT_TRUE(pattern.addSP_Constraint(new ImposedMotionSP(0, 3, 1, *motion, 12, false)));
     auto back = restore(pattern, static_cast<MultiSupportPattern*>(
-                                     the_serialize_broker.getNewLoadPattern(PATTERN_TAG_MultiSupportPattern)));
+                                     the_serialize_broker.getNewLoadPattern(MultiSupportPattern::classTag)));
     ASSERT_NE(back->getMotion(12), nullptr);
     EXPECT_DOUBLE_EQ(back->getMotion(12)->getVel(0.5), 0.1);
     SP_ConstraintIter& sps = back->getSPs();
     SP_Constraint* sp = sps();
     ASSERT_NE(sp, nullptr);
-    EXPECT_EQ(sp->getClassTag(), CNSTRNT_TAG_ImposedMotionSP);
+    EXPECT_EQ(sp->getClassTag(), ImposedMotionSP::classTag);
     EXPECT_EQ(sp->getNodeTag(), 3);
     EXPECT_EQ(static_cast<ImposedMotionSP*>(sp)->getGroundMotionId(), 12);
     EXPECT_TRUE(static_cast<ImposedMotionSP*>(sp)->isMotionOn());
@@ -465,7 +465,7 @@ TEST_F(RecordTest, DrmPatternKeepsItsFileFactorAndFrozenState) {
     Domain_Reduction_Method_HDF5_input drm(6, "motion.h5drm", 0.5);
     drm.setLoadConstant();
     auto back = restore(drm, static_cast<Domain_Reduction_Method_HDF5_input*>(the_serialize_broker.getNewLoadPattern(
-                                 PATTERN_TAG_Domain_Reduction_Method_HDF5_input)));
+                                 Domain_Reduction_Method_HDF5_input::classTag)));
     EXPECT_EQ(back->getFileName(), "motion.h5drm");
     EXPECT_EQ(back->getFactor(), 0.5);
     EXPECT_EQ(back->getTag(), 6);

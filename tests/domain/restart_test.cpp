@@ -183,7 +183,7 @@ protected:
         // An imposed motion writes its node's state itself (compared below);
         // the value it reports is a cache of its last application.
         while (SP_Constraint* sp = sps())
-            if (sp->getClassTag() == CNSTRNT_TAG_SP_Constraint) s.spValues.push_back(sp->getValue());
+            if (sp->getClassTag() == SP_Constraint::classTag) s.spValues.push_back(sp->getValue());
         for (int e = 1; e <= 2; ++e) s.forces.push_back(d.getElement(e)->getResistingForce());
         for (int i = 1; i <= 3; ++i) s.trialDisps.push_back(d.getNode(i)->getTrialDisp());
         return s;
@@ -602,7 +602,7 @@ TEST_F(DamagedRestart, ModelThatTheDomainWouldRefuseIsRefusedWhole) {
             header(2) = variant;
             out.sendID(0, 0, header);
             out.sendVector(0, 0, vec({0.0}));
-            out.sendID(0, 0, ids({NOD_TAG_Node, 0, NOD_TAG_Node, 0}));
+            out.sendID(0, 0, ids({Node::classTag, 0, Node::classTag, 0}));
             Node a(1, 3, 0.0, 0.0, 0.0), b(variant == 0 ? 1 : 2, 3, 1.0, 0.0, 0.0);
             a.sendSelf(0, out);
             b.sendSelf(0, out);

@@ -377,7 +377,7 @@ int DispBeamColumn3d::addLoad(ElementalLoad* load, double loadFactor) {
     int type = 0;
     const Vector& data = load->getData(type, loadFactor);
     const double L = active() ? crdTransf->getInitialLength() : 0.0;
-    if (type == Beam3dUniformLoad::classTagBeam3dUniformLoad) {
+    if (type == Beam3dUniformLoad::classTag) {
         const double wy = data(0) * loadFactor, wz = data(1) * loadFactor, wx = data(2) * loadFactor;
         p0[0] -= wx * L;
         p0[1] -= 0.5 * wy * L;
@@ -391,7 +391,7 @@ int DispBeamColumn3d::addLoad(ElementalLoad* load, double loadFactor) {
         q0[4] -= wz * L * L / 12.0;
         return 0;
     }
-    if (type == Beam3dPointLoad::classTagBeam3dPointLoad) {
+    if (type == Beam3dPointLoad::classTag) {
         const double Py = data(0) * loadFactor, Pz = data(1) * loadFactor, N = data(2) * loadFactor;
         const double aOverL = data(3);
         if (aOverL < 0.0 || aOverL > 1.0) return 0;
@@ -408,7 +408,7 @@ int DispBeamColumn3d::addLoad(ElementalLoad* load, double loadFactor) {
         q0[4] -= a * a * b * Pz / (L * L);
         return 0;
     }
-    if (type == ElementSelfWeight::classTagElementSelfWeight) {
+    if (type == ElementSelfWeight::classTag) {
         if (rho == 0.0 || !active()) return 0;
         addSelfWeight(data, loadFactor);
         return 0;

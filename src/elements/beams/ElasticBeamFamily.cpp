@@ -430,7 +430,7 @@ template <class Kind>
 int ElasticBeamFamily<Kind>::addLoad(ElementalLoad* load, double loadFactor) {
     int type = 0;
     const Vector& data = load->getData(type, loadFactor);
-    if (type != ElementSelfWeight::classTagElementSelfWeight) {
+    if (type != ElementSelfWeight::classTag) {
         std::cerr << Kind::name << "::addLoad() - " << getTag() << ",load type " << type << "unknown" << std::endl;
         return -1;
     }

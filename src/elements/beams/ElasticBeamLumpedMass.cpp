@@ -158,7 +158,7 @@ int ElasticBeamLumpedMass::addLoad(ElementalLoad* load, double loadFactor) {
     const Vector& data = load->getData(type, loadFactor);
     double* p0 = fixedEndReactions;
     double* pf = fixedEndForces;
-    if (type == Beam3dUniformLoad::classTagBeam3dUniformLoad) {
+    if (type == Beam3dUniformLoad::classTag) {
         const double wy = data(0) * loadFactor, wz = data(1) * loadFactor, wx = data(2) * loadFactor;
         const double Vy = 0.5 * wy * L, Vz = 0.5 * wz * L, Pa = wx * L;
         const double Mz = Vy * L / 6.0, My = Vz * L / 6.0;
@@ -166,7 +166,7 @@ int ElasticBeamLumpedMass::addLoad(ElementalLoad* load, double loadFactor) {
         pf[0] -= 0.5 * Pa, pf[1] -= Mz, pf[2] += Mz, pf[3] += My, pf[4] -= My;
         return 0;
     }
-    if (type == Beam3dPointLoad::classTagBeam3dPointLoad) {
+    if (type == Beam3dPointLoad::classTag) {
         const double aOverL = data(3);
         if (aOverL < 0.0 || aOverL > 1.0) return 0;
         const double Py = data(0) * loadFactor, Pz = data(1) * loadFactor, N = data(2) * loadFactor;

@@ -172,7 +172,7 @@ const Vector& ElasticBeam_Corotational::getResistingForceIncInertia() {
 int ElasticBeam_Corotational::addLoad(ElementalLoad* load, double loadFactor) {
     int type = 0;
     const Vector& data = load->getData(type, loadFactor);
-    if (type != ElementSelfWeight::classTagElementSelfWeight) {
+    if (type != ElementSelfWeight::classTag) {
         std::cerr << "ElasticBeam_Corotational::addLoad() - " << getTag() << ",load type " << type << "unknown"
                   << std::endl;
         return -1;

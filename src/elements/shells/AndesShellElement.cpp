@@ -199,7 +199,7 @@ template <int NEN>
 int AndesShellElement<NEN>::addLoad(ElementalLoad* load, double loadFactor) {
     int type = 0;
     const Vector& data = load->getData(type, loadFactor);
-    if (type != ElementSelfWeight::classTagElementSelfWeight) {
+    if (type != ElementSelfWeight::classTag) {
         std::cerr << getElementName() << "::addLoad() - addLoad " << getTag() << ",load type " << type
                   << "unknown\n";
         return -1;

@@ -189,7 +189,7 @@ int MITC4Shell<Traits>::addLoad(ElementalLoad* load, double loadFactor) {
     if constexpr (Traits::acceptsSelfWeight) {
         int type = 0;
         const Vector& data = load->getData(type, loadFactor);
-        if (type == ElementSelfWeight::classTagElementSelfWeight) {
+        if (type == ElementSelfWeight::classTag) {
             for (int c = 0; c < 3; ++c) bodyAcceleration[c] = data(c);
             double force[NDOF];
             Vector bforce(force, NDOF);
