@@ -13,7 +13,7 @@
 #include "analysis/StaticAnalysis.h"
 #include "domain/Domain.h"
 #include "domain/Node.h"
-#include "domain/ResultOutput.h"
+#include "output/ResultOutput.h"
 #include "numerics/LinearSOE.h"
 #include "numerics/SparsePattern.h"
 #include "numerics/StepTimers.h"
@@ -157,9 +157,9 @@ int Analysis::endAtDivergedStep(IncrementalIntegrator& integrator, EquiSolnAlgo&
     integrator.revertToLastStep();
     std::cerr << bar << " Reverted to last commit at load factor: " << theDomain->getCurrentTime() << "\n"
               << bar << " Saving the last converged commit step for restart ...\n";
-    driver_support::saveModel(*theDomain);
-    std::cerr << bar << " Saved the last converged commit step.\n" << bar;
     ResultOutput* results = resultsOf(integrator);
+    driver_support::saveModel(*theDomain, results);
+    std::cerr << bar << " Saved the last converged commit step.\n" << bar;
     if (results == nullptr) return -3;
     results->noteFailedRun();
     if (results->whether_non_converged_iterations_output_is_enabled()) {

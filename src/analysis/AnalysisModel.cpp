@@ -9,7 +9,7 @@
 #include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
 #include "domain/Node.h"
-#include "domain/ResultOutput.h"
+#include "output/ResultOutput.h"
 #include "domain/SP_Constraint.h"
 #include "numerics/SparsePattern.h"
 #include "numerics/Vector.h"

@@ -1,21 +1,21 @@
 #ifndef VESK_ANALYSIS_DRIVERSUPPORT_H
 #define VESK_ANALYSIS_DRIVERSUPPORT_H
 
-#include <iostream>
+#include <string>
 
 #include "domain/Domain.h"
+#include "output/ResultOutput.h"
 
 // What the analysis drivers share.
 namespace driver_support {
 
-// Writes the restart file of the last converged state.
-template <class D>
-void saveModel(D& d) {
-    if constexpr (requires { d.save_model(); }) {
-        d.save_model();
-    } else {
-        std::cerr << " Restart files are not available in this build: no restart file written.\n";
-    }
+// Writes the restart file of the last converged state, named after the
+// stage's result file (with empty names when the run writes no results).
+inline void saveModel(Domain& d, const ResultOutput* results) {
+    if (results != nullptr)
+        d.save_model(results->currentModelName(), results->currentStageName());
+    else
+        d.save_model(std::string(), std::string());
 }
 
 // Puts piece in slot, deleting the piece it replaces: the driver owns its

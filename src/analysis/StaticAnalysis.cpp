@@ -16,7 +16,7 @@
 #include "numerics/StepTimers.h"
 #include "numerics/StopRequest.h"
 #include "domain/Domain.h"
-#include "domain/ResultOutput.h"
+#include "output/ResultOutput.h"
 #include "numerics/LinearSOE.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "analysis/IncrementalIntegrator.h"
 #include "numerics/StepTimers.h"
 #include "domain/Domain.h"
-#include "domain/ResultOutput.h"
+#include "output/ResultOutput.h"
 #include "numerics/EigenSOE.h"
 #include "numerics/LinearSOE.h"
 #include "numerics/SparsePattern.h"
@@ -438,8 +438,9 @@ int VariableTimeStepDirectIntegrationAnalysis::analyze(int numSteps, double dT, 
         // can no longer make positive, ends the run.
         if (dT <= dtMin || !(dT > 0.0)) {
             std::cerr << prefix << " failed at time " << theDomain->getCurrentTime() << "\n";
-            driver_support::saveModel(*theDomain);
-            if (ResultOutput* results = resultsOf(*integrator)) results->noteFailedRun();
+            ResultOutput* results = resultsOf(*integrator);
+            driver_support::saveModel(*theDomain, results);
+            if (results != nullptr) results->noteFailedRun();
             return code;
         }
         dT = shrinkDt(dT, dtMin);

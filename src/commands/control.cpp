@@ -5,7 +5,7 @@
 #include "commands/analysis.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
-#include "domain/ResultOutput.h"
+#include "output/ResultOutput.h"
 #include "domain/Element.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "fluid/SSFI.h"
@@ -75,7 +75,12 @@ int save_model()
                   << std::endl;
         return -1;
     }
-    return theDomain.save_model();
+    return theDomain.save_model(theResults.currentModelName(), theResults.currentStageName());
+}
+
+std::string restart_file_name()
+{
+    return theDomain.restartFileName(theResults.currentModelName(), theResults.currentStageName());
 }
 
 int restart_model(std::string File_Name)
@@ -87,7 +92,12 @@ int restart_model(std::string File_Name)
                   << "Please restart with parallel vesk.  \n";
         return -1;
     }
+    const int clearedBefore = theDomain.getClearCount();
     const int result = theDomain.restart_model(File_Name, the_serialize_broker);
+    // A file whose model took the place of the one in use (or emptied it when
+    // it was refused part way) ends the result file of the model described.
+    if (theDomain.getClearCount() != clearedBefore)
+        theResults.modelCleared();
     if (result == 0)
         close_loading_stage();
     // A run that has not named its model takes the name of the model it

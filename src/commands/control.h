@@ -9,6 +9,8 @@ int define_model_name(std::string name);
 // Writes a restart file of the model (named from the model, the stage and
 // the time).
 int save_model();
+// The name of the file save_model writes now.
+std::string restart_file_name();
 // Replaces the model by the one of the restart file; more than one file name
 // is refused. The names, the stage and the result flag stay as they were.
 int restart_model(std::string File_Name);

@@ -6,7 +6,7 @@
 #include "commands/control.h"
 #include "commands/model.h"
 #include "domain/Domain.h"
-#include "domain/ResultOutput.h"
+#include "output/ResultOutput.h"
 #include "language/expressions.h"
 
 std::string StageName;
@@ -15,7 +15,7 @@ std::vector<int> PhyGrpItems;
 std::string PhyGrpType;
 std::string PhyGrpName;
 Domain theDomain;
-ResultOutput& theResults = theDomain.results();
+ResultOutput theResults(theDomain);
 std::string profiling_results_filename;
 std::vector<Expression*> args;
 Signature signature;
@@ -32,6 +32,7 @@ void set_model_name(char* name)
 int wipe_model()
 {
     theDomain.clearAll();
+    theResults.modelCleared();
     release_stage_pieces();
     close_loading_stage();
     reset_equaldof_tags();

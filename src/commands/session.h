@@ -17,8 +17,9 @@ class ResultOutput;
 // The one model container that every command reads or changes.
 extern Domain theDomain;
 // Its results: the result writer, the output switches, the stage names and
-// the eigenvalues that the output, stage and analysis commands use.
-extern ResultOutput& theResults;
+// the eigenvalues that the output, stage and analysis commands use. The
+// session owns them beside the model, which they read.
+extern ResultOutput theResults;
 
 // Name of the current analysis stage and of the model; both are part of the
 // result file name.

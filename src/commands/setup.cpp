@@ -8,7 +8,7 @@
 #include "commands/analysis.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
-#include "domain/ResultOutput.h"
+#include "output/ResultOutput.h"
 #include "materials/nd/IntegrationSettings.h"
 #include "numerics/ProfileSPDLinDirectSolver.h"
 #include "numerics/ProfileSPDLinSOE.h"

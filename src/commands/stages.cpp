@@ -15,11 +15,10 @@
 #include "commands/analysis.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
-#include "domain/ResultOutput.h"
+#include "output/ResultOutput.h"
 #include "domain/Element.h"
 #include "domain/LoadPattern.h"
 #include "domain/Node.h"
-#include "domain/ResultOutput.h"
 #include "language/VESKTimer.h"
 #include "numerics/ProfileSPDLinSOE.h"
 
@@ -153,7 +152,7 @@ int end_of_analysis_run()
                   << " of this run went on without meeting the convergence tolerance (print flag 5 of the "
                      "convergence test): see \"[PROCEEDING..]\" above."
                   << std::endl;
-    const std::string beyond = theDomain.results().takeNewValuesBeyondFloatRange();
+    const std::string beyond = theResults.takeNewValuesBeyondFloatRange();
     if (beyond.empty())
         return 0;
     std::cerr << "Error: the run failed: " << beyond << "." << std::endl;

@@ -14,7 +14,7 @@
 #include "commands/analysis.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
-#include "domain/ResultOutput.h"
+#include "output/ResultOutput.h"
 #include "numerics/BandArpackSOE.h"
 #include "numerics/BandArpackSolver.h"
 #include "numerics/ProfileSPDLinDirectSolver.h"

@@ -17,7 +17,6 @@
 #include "domain/MP_Constraint.h"
 #include "domain/NodalLoad.h"
 #include "domain/Node.h"
-#include "domain/ResultOutput.h"
 #include "domain/SP_Constraint.h"
 #include "numerics/ArrayOfTaggedObjects.h"
 #include "numerics/Graph.h"
@@ -49,8 +48,7 @@ Domain::Domain(int nodes, int elements, int sps, int mps, int loadPatterns, int 
     addDamping(new Rayleigh(0, 0.0, 0.0, "Initial_Stiffness"));
 }
 
-Domain::Domain(const std::array<int, NumStores>& initialSizes)
-    : resultOutput(std::make_unique<ResultOutput>(*this)) {
+Domain::Domain(const std::array<int, NumStores>& initialSizes) {
     for (int s = 0; s < NumStores; ++s) containers[s] = std::make_unique<ArrayOfTaggedObjects>(initialSizes[s]);
     theElementIter = std::make_unique<SingleDomEleIter>(*containers[Elements]);
     theNodeIter = std::make_unique<SingleDomNodIter>(*containers[Nodes]);
@@ -63,7 +61,6 @@ Domain::Domain(const std::array<int, NumStores>& initialSizes)
 
 Domain::~Domain() {
     clearAll();
-    resultOutput.reset();
     // Sections, section representations and multi-support patterns are
     // deleted with the Domain; the stores' objects are not the Domain's.
     for (Store s : {Sections, SectionRepresents, MultipleSupports}) containers[s]->clearAll(true);
@@ -469,8 +466,7 @@ void Domain::clearAll() {
     currentTime = committedTime = dT = 0.0;
     resetPhysicalBounds();
     domainChangedFlag = elementGraphBuilt = nodeGraphBuilt = elementsSharedCurrent = false;
-    // The current stage's result file is complete.
-    resultOutput->modelCleared();
+    ++clearings;
 }
 
 void Domain::Print(std::ostream& s, int flag) {
@@ -489,86 +485,6 @@ std::ostream& operator<<(std::ostream& s, Domain& domain) {
     domain.Print(s, 0);
     return s;
 }
-
-// ------------------------------------------------------------------ the model's results
-
-ResultOutput& Domain::results() { return *resultOutput; }
-
-unsigned Domain::getTotalDOFs() { return resultOutput->getTotalDOFs(); }
-unsigned Domain::getTotalGaussPoints() { return resultOutput->getTotalGaussPoints(); }
-unsigned Domain::getTotalConnectivity() { return resultOutput->getTotalConnectivity(); }
-unsigned Domain::getTotalElementOutputs() { return resultOutput->getTotalElementOutputs(); }
-
-int Domain::get_Element_Partition_Info(int elementTag) { return resultOutput->get_Element_Partition_Info(elementTag); }
-int Domain::get_Node_Partition_Info(int nodeTag) { return resultOutput->get_Node_Partition_Info(nodeTag); }
-int Domain::add_Element_Partition_Info(int elementTag, int partition) {
-    return resultOutput->add_Element_Partition_Info(elementTag, partition);
-}
-int Domain::add_Node_Partition_Info(int nodeTag, int partition) {
-    return resultOutput->add_Node_Partition_Info(nodeTag, partition);
-}
-
-int Domain::setOutputWriter(std::string file, std::string model, std::string stage, int steps) {
-    return resultOutput->setOutputWriter(std::move(file), std::move(model), std::move(stage), steps);
-}
-int Domain::setNumberOfOutputSteps(int steps) { return resultOutput->setNumberOfOutputSteps(steps); }
-int Domain::setOutputEveryNsteps(int n) { return resultOutput->setOutputEveryNsteps(n); }
-int Domain::enableOutput(bool enable) { return resultOutput->enableOutput(enable); }
-int Domain::enableElementOutput(bool enable) { return resultOutput->enableElementOutput(enable); }
-int Domain::switchAsyncOutput(bool enable) { return resultOutput->switchAsyncOutput(enable); }
-bool Domain::getAsyncOutputSwitchStatus() { return resultOutput->getAsyncOutputSwitchStatus(); }
-int Domain::cutAsyncOutputStep() { return resultOutput->cutAsyncOutputStep(); }
-void Domain::noteFailedRun() { resultOutput->noteFailedRun(); }
-int Domain::setOutputCompressionLevel(int level) { return resultOutput->setOutputCompressionLevel(level); }
-int Domain::startAsyncWriterThread() { return resultOutput->startAsyncWriterThread(); }
-int Domain::enable_reaction_output(bool enable) { return resultOutput->enable_reaction_output(enable); }
-int Domain::enable_acceleration_output(bool enable) { return resultOutput->enable_acceleration_output(enable); }
-int Domain::enable_displacement_output(bool enable) { return resultOutput->enable_displacement_output(enable); }
-int Domain::enable_energy_output(bool enable) { return resultOutput->enable_energy_output(enable); }
-int Domain::enable_non_converged_iterations_output(bool enable) {
-    return resultOutput->enable_non_converged_iterations_output(enable);
-}
-int Domain::enable_SubStepping(bool enable, double minimumSize) {
-    return resultOutput->enable_SubStepping(enable, minimumSize);
-}
-bool Domain::whether_non_converged_iterations_output_is_enabled() {
-    return resultOutput->whether_non_converged_iterations_output_is_enabled();
-}
-bool Domain::whether_reaction_output_is_enabled() { return resultOutput->whether_reaction_output_is_enabled(); }
-bool Domain::whether_acc_output_is_enabled() { return resultOutput->whether_acc_output_is_enabled(); }
-bool Domain::whether_disp_output_is_enabled() { return resultOutput->whether_disp_output_is_enabled(); }
-bool Domain::whether_energy_output_is_enabled() { return resultOutput->whether_energy_output_is_enabled(); }
-bool Domain::whether_ElementOutput_is_enabled() { return resultOutput->whether_ElementOutput_is_enabled(); }
-bool Domain::whether_Output_is_enabled() { return resultOutput->whether_Output_is_enabled(); }
-bool Domain::whether_have_written_static_mesh_data() { return resultOutput->whether_have_written_static_mesh_data(); }
-int Domain::get_output_every_nsteps() { return resultOutput->get_output_every_nsteps(); }
-int Domain::get_countdown_til_output() { return resultOutput->get_countdown_til_output(); }
-bool Domain::whether_sub_stepping_is_enabled() { return resultOutput->whether_sub_stepping_is_enabled(); }
-double Domain::get_Minimum_SubStepping_Size() { return resultOutput->get_Minimum_SubStepping_Size(); }
-int Domain::toggleLibScotchPartition(bool enable) { return resultOutput->toggleLibScotchPartition(enable); }
-bool Domain::whetherLibScotchPartitionEnabled() { return resultOutput->whetherLibScotchPartitionEnabled(); }
-int Domain::toggleDynamicDomainPartition(bool enable) { return resultOutput->toggleDynamicDomainPartition(enable); }
-bool Domain::whetherDynamicDomainPartitionEnabled() { return resultOutput->whetherDynamicDomainPartitionEnabled(); }
-int Domain::resetOutputOptions() { return resultOutput->resetOutputOptions(); }
-int Domain::printOutputOptions() { return resultOutput->printOutputOptions(); }
-int Domain::new_stage(std::string model, std::string stage) {
-    return resultOutput->new_stage(std::move(model), std::move(stage));
-}
-std::string Domain::getModelName() { return resultOutput->getModelName(); }
-std::string Domain::getStageName() { return resultOutput->getStageName(); }
-std::vector<std::string> Domain::getH5OutFileNames() { return resultOutput->getH5OutFileNames(); }
-int Domain::setEigenvalues(const Vector& values) { return resultOutput->setEigenvalues(values); }
-const Vector& Domain::getEigenvalues() { return resultOutput->getEigenvalues(); }
-double Domain::getTimeEigenvaluesSet() { return resultOutput->getTimeEigenvaluesSet(); }
-int Domain::output_step() { return resultOutput->output_step(); }
-void Domain::flushResults() { resultOutput->flushResults(); }
-int Domain::output_iteration(int iteration) { return resultOutput->output_iteration(iteration); }
-void Domain::add_plot_node(int node, int dof, const std::string& name) { resultOutput->add_plot_node(node, dof, name); }
-int Domain::sendOutputOptionsToSubdomains() { return resultOutput->sendOutputOptionsToSubdomains(); }
-int Domain::receiveOutputOptionsToSubdomains() { return resultOutput->receiveOutputOptionsToSubdomains(); }
-int Domain::CheckModel() { return resultOutput->CheckModel(); }
-int Domain::set_Number_of_Eigen_Modes(int modes) { return resultOutput->set_Number_of_Eigen_Modes(modes); }
-int Domain::Output_Eigen_Analysis() { return resultOutput->Output_Eigen_Analysis(); }
 
 // ------------------------------------------------------------------ other operations
 

@@ -35,7 +35,6 @@ class NodalLoad;
 class Node;
 class RandomField;
 class RandomVariable;
-class ResultOutput;
 class SP_Constraint;
 class SectionForceDeformation;
 class SectionRepres;
@@ -228,12 +227,6 @@ public:
     int getMaxMPsTag() const { return maxTags[MPs]; }
     int getMaxLoadPatternsTag() const { return maxTags[LoadPatterns]; }
 
-    // Totals over the stored nodes and elements that size the result file,
-    // counted by the result output (each walks the nodes or the elements).
-    unsigned getTotalDOFs();
-    unsigned getTotalGaussPoints();
-    unsigned getTotalConnectivity();
-    unsigned getTotalElementOutputs();
     // The smallest and largest x, y and z of the nodes added since the
     // model was built or cleared.
     const Vector& getPhysicalBounds() const { return physicalBounds; }
@@ -244,6 +237,10 @@ public:
     // groups stay. The largest
     // tags keep counting from the old model.
     virtual void clearAll();
+    // How many times the model was cleared, by clearAll or by a restart file
+    // whose model took its place: whoever keeps a description of the model
+    // (the result file's mesh) sees by it that the model described is gone.
+    int getClearCount() const { return clearings; }
     virtual void Print(std::ostream& s, int flag = 0);
 
     // ---------------------------------------------------------- clock and state
@@ -341,27 +338,22 @@ public:
     virtual Graph* getNodeGraph();
     virtual int buildEleGraph(Graph* graph);
     virtual int buildNodeGraph(Graph* graph);
-    // Partition numbers kept by the result writer, by tag.
-    virtual int get_Element_Partition_Info(int elementTag);
-    virtual int get_Node_Partition_Info(int nodeTag);
-    virtual int add_Element_Partition_Info(int elementTag, int partition);
-    virtual int add_Node_Partition_Info(int nodeTag, int partition);
 
     virtual void set_analysis_type(VESK_analysis_type type) { analysisType = type; }
     virtual VESK_analysis_type get_analysis_type() const { return analysisType; }
 
     // ---------------------------------------------------------- restart files
     // Defined with the restart files (DomainRestart.cpp). save_model writes
-    // the committed state to a file named from the model, the stage and the
-    // time; restart_model replaces the model by the one a file holds. Both
+    // the committed state to a file named from the model, the stage (the
+    // names of the stage's result file) and the time; restart_model replaces the model by the one a file holds. Both
     // return 0, or -1 after a message when anything failed; a restart that
     // fails leaves no partly read model in use.
-    int save_model();
+    int save_model(const std::string& model, const std::string& stage);
     int restart_model(const std::string& fileName, FEM_ObjectBroker& broker);
     // The model name kept in the restart file read last (empty when the file
     // has none).
     const std::string& getRestartedModelName() const { return restartedModelName; }
-    std::string restartFileName() const;
+    std::string restartFileName(const std::string& model, const std::string& stage) const;
     // The Domain's own record: a header, the committed time, then a table of
     // class tags and the records of the nodes, elements, constraints and load
     // patterns. The commit tag (send) or 0 (receive) on success, else negative.
@@ -446,69 +438,10 @@ public:
     Physical_Group_Container& getNodeGroups() { return nodeGroups; }
     Physical_Group_Container& getElementGroups() { return elementGroups; }
 
-    // ---------------------------------------------------------- result output
-    // The model's results (ResultOutput.h): the result writer, the output
-    // switches, the stage names and the eigenvalues. The operations below
-    // hand on to it.
-    ResultOutput& results();
-    int setOutputWriter(std::string file, std::string model, std::string stage, int steps);
-    int setNumberOfOutputSteps(int steps);
-    int setOutputEveryNsteps(int n);
-    int enableOutput(bool enable);
-    int enableElementOutput(bool enable);
-    int switchAsyncOutput(bool enable);
-    bool getAsyncOutputSwitchStatus();
-    int cutAsyncOutputStep();
-    // The run ended at a step that failed: the stage's result file holds the
-    // steps before it, and says so when it is closed.
-    void noteFailedRun();
-    int setOutputCompressionLevel(int level);
-    int startAsyncWriterThread();
-    int enable_reaction_output(bool enable);
-    int enable_acceleration_output(bool enable);
-    int enable_displacement_output(bool enable);
-    int enable_energy_output(bool enable);
-    int enable_non_converged_iterations_output(bool enable);
-    int enable_SubStepping(bool enable, double minimumSize);
-    bool whether_non_converged_iterations_output_is_enabled();
-    bool whether_reaction_output_is_enabled();
-    bool whether_acc_output_is_enabled();
-    bool whether_disp_output_is_enabled();
-    bool whether_energy_output_is_enabled();
-    bool whether_ElementOutput_is_enabled();
-    bool whether_Output_is_enabled();
-    bool whether_have_written_static_mesh_data();
-    int get_output_every_nsteps();
-    int get_countdown_til_output();
-    bool whether_sub_stepping_is_enabled();
-    double get_Minimum_SubStepping_Size();
-    int toggleLibScotchPartition(bool enable);
-    bool whetherLibScotchPartitionEnabled();
-    int toggleDynamicDomainPartition(bool enable);
-    bool whetherDynamicDomainPartitionEnabled();
-    int resetOutputOptions();
-    int printOutputOptions();
-    int new_stage(std::string model, std::string stage);
-    std::string getModelName();
-    std::string getStageName();
-    std::vector<std::string> getH5OutFileNames();
-    int setEigenvalues(const Vector& values);
-    const Vector& getEigenvalues();
-    double getTimeEigenvaluesSet();
-    int output_step();
-    // Brings every step gathered so far into the stage's result file on disk
-    // (at the end of an analysis run).
-    void flushResults();
-    int output_iteration(int iteration);
+    // ---------------------------------------------------------- other operations
     int recvNode(Node* node);
-    void add_plot_node(int, int, const std::string&);
     int resetMultipleSupport(int);
     int getOutsideNode(int);
-    int sendOutputOptionsToSubdomains();
-    int receiveOutputOptionsToSubdomains();
-    int CheckModel();
-    int set_Number_of_Eigen_Modes(int modes);
-    int Output_Eigen_Analysis();
 
 private:
     enum Store {
@@ -553,9 +486,9 @@ private:
     std::unique_ptr<Graph> nodeGraph;
     int commitTag = 0;
     int lastChannelTag = 0;
+    int clearings = 0;
     Vector physicalBounds;
     std::string restartedModelName;
-    std::unique_ptr<ResultOutput> resultOutput;
 
     std::array<std::unique_ptr<TaggedObjectStorage>, NumStores> containers;
     std::array<int, NumStores> maxTags{};
@@ -595,7 +528,7 @@ private:
     int receiveStaged(int commitTag, Channel& channel, FEM_ObjectBroker& broker, StagedModel& staged);
     int adoptStaged(Channel& channel, StagedModel& staged);
     void setLargestTags(const ID& header);
-    restart_trailer::Contents restartTrailer() const;
+    restart_trailer::Contents restartTrailer(const std::string& model) const;
     void restoreFromTrailer(const restart_trailer::Contents& trailer);
 };
 

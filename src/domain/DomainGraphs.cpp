@@ -6,7 +6,6 @@
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/Node.h"
-#include "domain/ResultOutput.h"
 
 namespace {
 constexpr int kElementVertexSize = 40800;
@@ -20,7 +19,6 @@ Graph* Domain::getElementGraph() {
         else
             elementGraphBuilt = true;
     }
-    resultOutput->initializePartitionData();
     return elementGraph.get();
 }
 

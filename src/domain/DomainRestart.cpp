@@ -36,7 +36,6 @@
 #include "domain/MP_Constraint.h"
 #include "domain/Node.h"
 #include "domain/RestartTrailer.h"
-#include "domain/ResultOutput.h"
 #include "domain/SP_Constraint.h"
 #include "domain/Serialization_Channel.h"
 #include "domain/classTags.h"
@@ -428,7 +427,7 @@ int Domain::receiveSelf(int cTag, Channel& channel, FEM_ObjectBroker& broker) {
 
 // ---------------------------------------------------------------- the files
 
-std::string Domain::restartFileName() const {
+std::string Domain::restartFileName(const std::string& model, const std::string& stage) const {
     char printed[64];
     std::snprintf(printed, sizeof printed, "%f", committedTime);
     std::string t = printed;
@@ -443,10 +442,6 @@ std::string Domain::restartFileName() const {
     case 5: part = "at_time_" + t + "second" + "_subdomain_"; break;
     default: std::cerr << " ERROR!!! Domain::save_model - Analysis Type is not set!\n"; break;
     }
-    // The names the result writer holds for the current stage; before the
-    // writer exists, those the stage was started with.
-    const std::string model = resultOutput->currentModelName();
-    const std::string stage = resultOutput->currentStageName();
     return model + "_" + stage + "_" + part + "_RESTART.vesk";
 }
 
@@ -455,9 +450,9 @@ std::string Domain::restartFileName() const {
 // integration settings of the run, which the materials' records leave out;
 // the polynomial-chaos triple products, which the stochastic elements and
 // materials read from the model and not from their records.
-restart_trailer::Contents Domain::restartTrailer() const {
+restart_trailer::Contents Domain::restartTrailer(const std::string& model) const {
     restart_trailer::Contents contents;
-    contents.modelName = resultOutput->currentModelName();
+    contents.modelName = model;
     contents.settings = integrationValues;
     for (const auto& [tag, table] : tripleProducts) {
         if (table == nullptr) continue;
@@ -478,9 +473,9 @@ restart_trailer::Contents Domain::restartTrailer() const {
 // The file records every pattern frozen at its present factor, as a new stage
 // would leave it, so that a restarted model comes back frozen; the model in
 // use goes on afterwards with its patterns as they were before the save.
-int Domain::save_model() {
+int Domain::save_model(const std::string& model, const std::string& stage) {
     PatternsFrozen frozen(*this);
-    const std::string fileName = restartFileName();
+    const std::string fileName = restartFileName(model, stage);
     std::cout << " Saving Model to file " << fileName << " \n";
 
     bool written = false;
@@ -490,7 +485,7 @@ int Domain::save_model() {
             const std::int32_t type = analysisType;
             channel.writeRaw(&type, sizeof type);
             const int result = sendSelf(0, channel);
-            const bool trailer = result >= 0 && restart_trailer::write(channel, restartTrailer());
+            const bool trailer = result >= 0 && restart_trailer::write(channel, restartTrailer(model));
             channel.close();
             written = trailer && channel.good();
         }

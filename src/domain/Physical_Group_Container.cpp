@@ -2,7 +2,6 @@
 
 #include <iostream>
 
-#include "output/H5OutputWriter.h"
 
 namespace {
 void warnMissing(const std::string& name) {
@@ -23,9 +22,12 @@ const std::set<int>* Physical_Group_Container::find(const std::string& name) con
     return const_cast<Physical_Group_Container*>(this)->find(name);
 }
 
+bool Physical_Group_Container::isValidName(const std::string& name) {
+    return !name.empty() && name != "." && name.find('/') == std::string::npos;
+}
+
 bool Physical_Group_Container::definePhysicalGroup(std::string name) {
-    // Each group becomes a dataset of the result file, named after the group.
-    if (!H5OutputWriter::isValidGroupName(name)) {
+    if (!isValidName(name)) {
         std::cerr << "ERROR:: Physical Group name \"" << name
                   << "\" cannot name a result dataset (it must not be empty, \".\" or contain \"/\"); "
                      "the group is not defined "

@@ -23,6 +23,10 @@ public:
     std::map<std::string, std::set<int>> getPhysicalGroupMap() const { return physicalGroupMap; }
     bool printPhysicalGroup(std::string name) const;
 
+    // Each group becomes a dataset of the result file, named after the
+    // group: a name can be one when it is not empty, not "." and holds no "/".
+    static bool isValidName(const std::string& name);
+
 private:
     template <class Tags>
     bool addTags(const std::string& name, const Tags& tags);

@@ -174,8 +174,6 @@ public:
     virtual int writePhysicalGroupMesh() { return 0; }
     virtual int writePhysicalGroupData(std::string kind, std::string name, const std::vector<int>& tags,
                                        int count);
-    // A group name can become a dataset name: not empty, no "/", not "." .
-    static bool isValidGroupName(const std::string& name);
 
     // ---- partition tables (kept, never written to the file) ----
     int initializePartitionData(int max_node_tag, int max_element_tag);

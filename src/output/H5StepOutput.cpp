@@ -14,6 +14,7 @@
 
 #include <hdf5.h>
 
+#include "domain/Physical_Group_Container.h"
 #include "numerics/FreshArrays.h"
 #include "numerics/StopRequest.h"
 #include "numerics/Vector.h"
@@ -502,10 +503,6 @@ int H5OutputWriter::writeEigen_Value_Frequency_Period(const FloatList& values, c
 
 // ---------------------------------------------------------------- named groups
 
-bool H5OutputWriter::isValidGroupName(const std::string& name) {
-    return !name.empty() && name != "." && name.find('/') == std::string::npos;
-}
-
 int H5OutputWriter::writePhysicalGroupData(std::string kind, std::string name, const std::vector<int>& tags,
                                            int count) {
     if (file_id <= 0 || !file_open || count <= 0) return 0;
@@ -516,7 +513,7 @@ int H5OutputWriter::writePhysicalGroupData(std::string kind, std::string name, c
         path = "Model/Physical_Groups/Physical_Element_Groups/";
     else
         return 0;
-    if (!isValidGroupName(name)) {
+    if (!Physical_Group_Container::isValidName(name)) {
         std::cerr << "H5OutputWriter::writePhysicalGroupData() - the group name \"" << name
                   << "\" cannot name a dataset; the group is not written.\n";
         return -1;

@@ -16,7 +16,7 @@
 #include "analysis/RCM.h"
 #include "analysis/StaticAnalysis.h"
 #include "analysis/StaticIntegrators.h"
-#include "domain/ResultOutput.h"
+#include "output/ResultOutput.h"
 #include "numerics/ProfileSPDLinDirectSolver.h"
 #include "numerics/ProfileSPDLinSOE.h"
 #include "numerics/UmfpackGenLinSOE.h"

@@ -15,7 +15,7 @@
 #include "domain/LoadPattern.h"
 #include "domain/NodalLoad.h"
 #include "domain/Node.h"
-#include "domain/ResultOutput.h"
+#include "output/ResultOutput.h"
 #include "fluid/SSFI.h"
 #include "materials/nd/NDMaterialLT.h"
 #include "materials/nd/NDMaterialST.h"

@@ -12,7 +12,7 @@
 #include "commands/loads.h"
 #include "commands/model.h"
 #include "domain/Node.h"
-#include "domain/ResultOutput.h"
+#include "output/ResultOutput.h"
 
 namespace {
 

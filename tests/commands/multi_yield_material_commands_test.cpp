@@ -234,7 +234,7 @@ TEST_F(MultiYieldMaterialCommands, RestartedBricksTakeTheSameNextStep) {
     theDomain.set_analysis_type(1); // the state of a static run, which names the file
     quiet([&] { result = save_model(); });
     ASSERT_EQ(result, 0);
-    const std::string file = theDomain.restartFileName();
+    const std::string file = restart_file_name();
     wipe_model();
     quiet([&] { result = restart_model(file); });
     ASSERT_EQ(result, 0);

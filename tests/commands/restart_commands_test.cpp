@@ -11,7 +11,7 @@
 #include "domain/LoadPattern.h"
 #include "domain/NodalLoad.h"
 #include "domain/Node.h"
-#include "domain/ResultOutput.h"
+#include "output/ResultOutput.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ TEST_F(RestartCommands, NodesSupportsMassesAndLoadsComeBack)
     theDomain.set_analysis_type(1); // the state of a static run, which names the file
     quiet([] { return save_model(); }, result);
     ASSERT_EQ(result, 0);
-    const std::string file = theDomain.restartFileName();
+    const std::string file = restart_file_name();
     ASSERT_TRUE(std::filesystem::exists(file)) << file;
 
     wipe_model();
@@ -66,7 +66,7 @@ TEST_F(RestartCommands, ARunWithoutAModelNameTakesTheRestartedModelsName)
     theDomain.set_analysis_type(1); // the state of a static run, which names the file
     quiet([] { return save_model(); }, result);
     ASSERT_EQ(result, 0);
-    const std::string file = theDomain.restartFileName();
+    const std::string file = restart_file_name();
 
     // A later run that names no model restarts from it: its next stage's
     // result file is named after the saved model, not "_after...".
@@ -79,7 +79,7 @@ TEST_F(RestartCommands, ARunWithoutAModelNameTakesTheRestartedModelsName)
     EXPECT_NE(said.find("Model name \"layer\" is taken from the restart file"), std::string::npos) << said;
     quiet([] { return start_new_stage("after"); }, result);
     EXPECT_EQ(theResults.getModelName(), "layer");
-    EXPECT_EQ(theDomain.restartFileName().rfind("layer_after_", 0), 0u) << theDomain.restartFileName();
+    EXPECT_EQ(restart_file_name().rfind("layer_after_", 0), 0u) << restart_file_name();
 
     // A run that named its model keeps its own name.
     wipe_model();

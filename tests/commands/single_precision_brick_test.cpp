@@ -153,7 +153,7 @@ TEST_F(SinglePrecisionBrick, StaticStepGivesTheDoubleModelsDisplacementsAndARest
     std::vector<std::vector<float>> stresses;
     for (int e = 1; e <= NX * NY * NZ; ++e) stresses.push_back(theDomain.getElement(e)->getGaussOutput());
     ASSERT_EQ(quiet_result([] { return save_model(); }), 0);
-    const std::string file = theDomain.restartFileName();
+    const std::string file = restart_file_name();
     ASSERT_TRUE(std::filesystem::exists(file)) << file;
     wipe_model();
     ASSERT_EQ(query_domain_number_of_elements(), 0);

@@ -13,7 +13,7 @@
 #include "commands/loads.h"
 #include "commands/model.h"
 #include "domain/Node.h"
-#include "domain/ResultOutput.h"
+#include "output/ResultOutput.h"
 
 namespace {
 

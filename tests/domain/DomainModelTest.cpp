@@ -12,9 +12,9 @@
 #include "domain/MP_Constraint.h"
 #include "domain/NodalLoad.h"
 #include "domain/Node.h"
-#include "domain/ResultOutput.h"
 #include "domain/SP_Constraint.h"
 #include "domain/patterns/ConstantSeries.h"
+#include "output/ResultOutput.h"
 
 namespace {
 
@@ -81,7 +81,9 @@ TEST_F(SpringChain, ClearAllKeepsLargestTagsAndSections) {
     auto* section = new TestMaterial(3);
     ASSERT_EQ(domain.addSection(*section), 0);
     domain.setCurrentTime(2.0);
+    const int cleared = domain.getClearCount();
     domain.clearAll();
+    EXPECT_EQ(domain.getClearCount(), cleared + 1);
     EXPECT_EQ(domain.getNumElements(), 0);
     EXPECT_EQ(domain.getNumNodes(), 0);
     EXPECT_DOUBLE_EQ(domain.getCurrentTime(), 0.0);

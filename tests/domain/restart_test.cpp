@@ -165,7 +165,6 @@ protected:
         d.setCommittedTime(0.4);
         d.setCurrentTime(0.4);
         d.set_analysis_type(2);
-        d.new_stage(path("dam"), "s1");
     }
 
     // Loads, constraint values and element forces of a step at time t.
@@ -209,7 +208,7 @@ TEST_F(DomainRestart, RestoredModelHasTheSameStateAndNextStep) {
     Domain original;
     build(original);
     testing::internal::CaptureStdout();
-    ASSERT_EQ(original.save_model(), 0);
+    ASSERT_EQ(original.save_model(path("dam"), "s1"), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               " Saving Model to file " + saveFile() + " \n Model saved. \n");
     EXPECT_EQ(original.getCommitTag(), 0);
@@ -217,16 +216,17 @@ TEST_F(DomainRestart, RestoredModelHasTheSameStateAndNextStep) {
     // The file holds every pattern frozen at its factor of the save: byte for
     // byte the file of the same model frozen by hand.
     original.setLoadConstant();
-    original.new_stage(path("frozen"), "s1");
     testing::internal::CaptureStdout();
-    ASSERT_EQ(original.save_model(), 0);
+    ASSERT_EQ(original.save_model(path("frozen"), "s1"), 0);
     testing::internal::GetCapturedStdout();
     // (Each file ends with its own model name.)
     EXPECT_EQ(modelRecordOf(bytesOf(saveFile())),
               modelRecordOf(bytesOf(path("frozen") + "_s1_at_time_0.4second_RESTART.vesk")));
 
     Domain restored;
+    const int cleared = restored.getClearCount();
     ASSERT_EQ(restored.restart_model(saveFile(), the_serialize_broker), 0);
+    EXPECT_GT(restored.getClearCount(), cleared) << "the model replaced is not counted as cleared";
     EXPECT_EQ(restored.get_analysis_type(), 2);
     EXPECT_EQ(restored.getNumNodes(), 3);
     EXPECT_EQ(restored.getNumElements(), 2);
@@ -277,7 +277,7 @@ TEST_F(DomainRestart, SaveInTheMiddleOfARunLeavesTheModelInUseAsItWas) {
             for (int tag : tags) d->getLoadPattern(tag)->setLoadConstant();
         }
         testing::internal::CaptureStdout();
-        ASSERT_EQ(saved.save_model(), 0);
+        ASSERT_EQ(saved.save_model(path("dam"), "s1"), 0);
         testing::internal::GetCapturedStdout();
         for (int tag = 1; tag <= 8; ++tag)
             EXPECT_EQ(saved.getLoadPattern(tag)->isLoadConstant(), neverSaved.getLoadPattern(tag)->isLoadConstant())
@@ -318,9 +318,8 @@ TEST_F(DomainRestart, EmptyModelKeepsItsTimeAndLargestTags) {
     delete original.removeNode(40);
     original.setCommittedTime(2.5);
     original.set_analysis_type(1);
-    original.new_stage(path("empty"), "s");
     testing::internal::CaptureStdout();
-    ASSERT_EQ(original.save_model(), 0);
+    ASSERT_EQ(original.save_model(path("empty"), "s"), 0);
     testing::internal::GetCapturedStdout();
     const std::string name = path("empty") + "_s_at_load_factor_2.5_RESTART.vesk";
     const auto content = bytesOf(name);
@@ -363,21 +362,12 @@ TEST_F(DomainRestart, FileNameTellsTheAnalysisAndTheTime) {
                           {0, 1.0, "_", true}};
     for (const Case& c : cases) {
         Domain d;
-        d.new_stage("dam", "s1");
         d.set_analysis_type(c.type);
         d.setCommittedTime(c.time);
         testing::internal::CaptureStderr();
-        EXPECT_EQ(d.restartFileName(), std::string("dam_s1") + c.part + "_RESTART.vesk");
+        EXPECT_EQ(d.restartFileName("dam", "s1"), std::string("dam_s1") + c.part + "_RESTART.vesk");
         EXPECT_EQ(testing::internal::GetCapturedStderr().empty(), !c.complains) << c.type;
     }
-    // Once the result writer holds a stage, its names are the ones used.
-    Domain d;
-    d.new_stage("dam", "s1");
-    d.set_analysis_type(3);
-    testing::internal::CaptureStdout();
-    d.setOutputWriter(path("check.h5"), "dam", "Check_Model", 1);
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(d.restartFileName(), "dam_Check_Model_eigen_RESTART.vesk");
 }
 
 TEST_F(DomainRestart, ModelThatCannotBeWrittenWholeLeavesNoFile) {
@@ -389,10 +379,9 @@ TEST_F(DomainRestart, ModelThatCannotBeWrittenWholeLeavesNoFile) {
     pattern->setTimeSeries(new LinearSeries(1.0));
     ASSERT_TRUE(d.addLoadPattern(pattern));
     d.set_analysis_type(1);
-    d.new_stage(path("m"), "s");
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(d.save_model(), -1);
+    EXPECT_EQ(d.save_model(path("m"), "s"), -1);
     testing::internal::GetCapturedStdout();
     EXPECT_NE(testing::internal::GetCapturedStderr().find("no restart file was kept"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(path("m") + "_s_at_load_factor_0._RESTART.vesk"));
@@ -402,10 +391,9 @@ TEST_F(DomainRestart, ModelThatCannotBeWrittenWholeLeavesNoFile) {
 TEST_F(DomainRestart, UnwritableFileIsReported) {
     Domain d;
     d.set_analysis_type(1);
-    d.new_stage(path("no/such/folder/m"), "s");
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(d.save_model(), -1);
+    EXPECT_EQ(d.save_model(path("no/such/folder/m"), "s"), -1);
     testing::internal::GetCapturedStdout();
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Failed to write 4 bytes to output stream! Wrote 0"),
               std::string::npos);
@@ -425,7 +413,7 @@ TEST_F(DomainRestart, SettingsAndTripleProductsTravelAfterTheModel) {
     ASSERT_EQ(original.addTripleProduct_PC1Variance(3, variances), 1);
     ASSERT_EQ(original.addTripleProduct_basesize(3, sizes), 1);
     testing::internal::CaptureStdout();
-    ASSERT_EQ(original.save_model(), 0);
+    ASSERT_EQ(original.save_model(path("dam"), "s1"), 0);
     testing::internal::GetCapturedStdout();
 
     const auto content = bytesOf(saveFile());
@@ -471,7 +459,7 @@ protected:
         Domain original;
         build(original);
         testing::internal::CaptureStdout();
-        ASSERT_EQ(original.save_model(), 0);
+        ASSERT_EQ(original.save_model(path("dam"), "s1"), 0);
         testing::internal::GetCapturedStdout();
         good = bytesOf(saveFile());
         ASSERT_TRUE(inUse.addNode(new Node(99, 2, 5.0, 5.0, 5.0)));
@@ -481,8 +469,10 @@ protected:
     // refused file left the model as it was. Returns what was printed.
     std::string restartFrom(const std::vector<unsigned char>& content) {
         writeBytes(file, content);
+        const int cleared = inUse.getClearCount();
         testing::internal::CaptureStderr();
         EXPECT_EQ(inUse.restart_model(file, the_serialize_broker), -1);
+        EXPECT_EQ(inUse.getClearCount(), cleared) << "the model in use counts as cleared";
         EXPECT_EQ(inUse.getNumNodes(), 1);
         EXPECT_NE(inUse.getNode(99), nullptr);
         EXPECT_EQ(inUse.getNumLoadPatterns(), 0);

@@ -68,7 +68,6 @@ struct OneShell {
     int dofs;
 
     OneShell(Kind kind, const std::vector<Point>& corners, double amount) : dofs(kind == Kind::quad ? 3 : 6) {
-        domain.enableOutput(false);
         for (size_t i = 0; i < corners.size(); ++i)
             domain.addNode(new Node(static_cast<int>(i + 1), dofs, corners[i][0], corners[i][1], corners[i][2]));
         int attached = -1;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "H5FileReader.h"
+#include "domain/Physical_Group_Container.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
@@ -890,7 +891,7 @@ TEST_F(WriterTest, NamedGroupsBecomeDatasetsAndBadNamesAreRefused) {
 
     for (const auto& [name, valid] : std::vector<std::pair<std::string, bool>>{
              {"base", true}, {"a b", true}, {"", false}, {"a/b", false}, {"/", false}, {".", false}})
-        EXPECT_EQ(H5OutputWriter::isValidGroupName(name), valid) << name;
+        EXPECT_EQ(Physical_Group_Container::isValidName(name), valid) << name;
 }
 
 TEST_F(WriterTest, NewStageClosesThePreviousFileWithItsEndDate) {

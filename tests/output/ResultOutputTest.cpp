@@ -6,7 +6,7 @@
 
 #include "H5FileReader.h"
 #include "domain/Domain.h"
-#include "domain/ResultOutput.h"
+#include "output/ResultOutput.h"
 #include "domain/Element.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
@@ -374,6 +374,20 @@ TEST_F(ResultOutputTest, NewStageAndSwitchesDecideTheFile) {
     EXPECT_EQ(f.ints("Number_of_Time_Steps"), std::vector<int>{2});
     const auto names = results.getH5OutFileNames();
     EXPECT_EQ(names.size(), 2u);
+}
+
+// The names a restart file is named after: those the stage was started with,
+// then, once the writer holds a stage (the model check opens one of its own),
+// the writer's.
+TEST_F(ResultOutputTest, CurrentNamesAreTheWritersOnceItHoldsAStage) {
+    results.new_stage("dam", "s1");
+    EXPECT_EQ(results.currentModelName(), "dam");
+    EXPECT_EQ(results.currentStageName(), "s1");
+    testing::internal::CaptureStdout();
+    results.setOutputWriter(fileOf("Check_Model"), "dam", "Check_Model", 1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(results.currentModelName(), "dam");
+    EXPECT_EQ(results.currentStageName(), "Check_Model");
 }
 
 TEST_F(ResultOutputTest, IterationsOfAFailedStepGoToTheirColumns) {

@@ -461,10 +461,9 @@ TEST_F(ShellRecords, ModelHoldingALayeredPlaneStressMaterialIsNotSaved) {
     ASSERT_TRUE(d.addNode(new Node(2, 3, 1.0, 0.0, 0.0)));
     ASSERT_TRUE(d.addElement(new SpringWithSection(1, section)));
     d.set_analysis_type(1);
-    d.new_stage(path("m"), "s");
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(d.save_model(), -1);
+    EXPECT_EQ(d.save_model(path("m"), "s"), -1);
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("PlaneStressLayeredMaterial::sendSelf() - not implemented"), std::string::npos) << said;

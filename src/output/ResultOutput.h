@@ -1,5 +1,5 @@
-#ifndef VESK_DOMAIN_RESULTOUTPUT_H
-#define VESK_DOMAIN_RESULTOUTPUT_H
+#ifndef VESK_OUTPUT_RESULTOUTPUT_H
+#define VESK_OUTPUT_RESULTOUTPUT_H
 
 #include <memory>
 #include <string>

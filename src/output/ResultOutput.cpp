@@ -2,7 +2,7 @@
 // per-step, per-iteration and eigen results handed to the writer, the model
 // check and the sizes of the result file.
 
-#include "domain/ResultOutput.h"
+#include "output/ResultOutput.h"
 
 #include <cmath>
 #include <iostream>
