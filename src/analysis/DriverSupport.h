@@ -5,6 +5,7 @@
 
 #include "domain/Domain.h"
 #include "output/ResultOutput.h"
+#include "restart/RestartFile.h"
 
 // What the analysis drivers share.
 namespace driver_support {
@@ -13,9 +14,9 @@ namespace driver_support {
 // stage's result file (with empty names when the run writes no results).
 inline void saveModel(Domain& d, const ResultOutput* results) {
     if (results != nullptr)
-        d.save_model(results->currentModelName(), results->currentStageName());
+        restart::save(d, results->currentModelName(), results->currentStageName());
     else
-        d.save_model(std::string(), std::string());
+        restart::save(d, std::string(), std::string());
 }
 
 // Puts piece in slot, deleting the piece it replaces: the driver owns its

@@ -8,6 +8,7 @@
 #include "output/ResultOutput.h"
 #include "domain/Element.h"
 #include "domain/FEM_ObjectBroker.h"
+#include "restart/RestartFile.h"
 #include "fluid/SSFI.h"
 #include "language/list_utilities.h"
 
@@ -75,12 +76,12 @@ int save_model()
                   << std::endl;
         return -1;
     }
-    return theDomain.save_model(theResults.currentModelName(), theResults.currentStageName());
+    return restart::save(theDomain, theResults.currentModelName(), theResults.currentStageName());
 }
 
 std::string restart_file_name()
 {
-    return theDomain.restartFileName(theResults.currentModelName(), theResults.currentStageName());
+    return restart::fileName(theDomain, theResults.currentModelName(), theResults.currentStageName());
 }
 
 int restart_model(std::string File_Name)
@@ -93,7 +94,8 @@ int restart_model(std::string File_Name)
         return -1;
     }
     const int clearedBefore = theDomain.getClearCount();
-    const int result = theDomain.restart_model(File_Name, the_serialize_broker);
+    std::string restartedName;
+    const int result = restart::read(theDomain, File_Name, the_serialize_broker, &restartedName);
     // A file whose model took the place of the one in use (or emptied it when
     // it was refused part way) ends the result file of the model described.
     if (theDomain.getClearCount() != clearedBefore)
@@ -102,8 +104,8 @@ int restart_model(std::string File_Name)
         close_loading_stage();
     // A run that has not named its model takes the name of the model it
     // restarts from, so its stages' result files are named as before.
-    if (result == 0 && ModelName.empty() && !theDomain.getRestartedModelName().empty()) {
-        ModelName = theDomain.getRestartedModelName();
+    if (result == 0 && ModelName.empty() && !restartedName.empty()) {
+        ModelName = restartedName;
         std::cout << "\nModel name \"" << ModelName << "\" is taken from the restart file" << std::endl;
         theResults.new_stage(ModelName, StageName);
     }

@@ -19,9 +19,6 @@ class AccelerationField;
 class Channel;
 class FEM_ObjectBroker;
 class ID;
-namespace restart_trailer {
-struct Contents;
-}
 class Damping;
 class DomainComponent;
 class Element;
@@ -342,23 +339,29 @@ public:
     virtual void set_analysis_type(VESK_analysis_type type) { analysisType = type; }
     virtual VESK_analysis_type get_analysis_type() const { return analysisType; }
 
-    // ---------------------------------------------------------- restart files
-    // Defined with the restart files (DomainRestart.cpp). save_model writes
-    // the committed state to a file named from the model, the stage (the
-    // names of the stage's result file) and the time; restart_model replaces the model by the one a file holds. Both
-    // return 0, or -1 after a message when anything failed; a restart that
-    // fails leaves no partly read model in use.
-    int save_model(const std::string& model, const std::string& stage);
-    int restart_model(const std::string& fileName, FEM_ObjectBroker& broker);
-    // The model name kept in the restart file read last (empty when the file
-    // has none).
-    const std::string& getRestartedModelName() const { return restartedModelName; }
-    std::string restartFileName(const std::string& model, const std::string& stage) const;
-    // The Domain's own record: a header, the committed time, then a table of
-    // class tags and the records of the nodes, elements, constraints and load
-    // patterns. The commit tag (send) or 0 (receive) on success, else negative.
+    // ---------------------------------------------------------- the record
+    // Defined in DomainRecord.cpp. The Domain's own record: a header, the
+    // committed time, then a table of class tags and the records of the
+    // nodes, elements, constraints and load patterns. The commit tag (send)
+    // or 0 (receive) on success, else negative.
     int sendSelf(int commitTag, Channel& channel);
     int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker);
+    // A model read from a record and not in use yet: a restart file's model
+    // is read whole before it takes the place of the model in use, so that a
+    // damaged file leaves that model as it was.
+    struct StagedModel;
+    struct DropStaged {
+        void operator()(StagedModel* staged) const;
+    };
+    using Staged = std::unique_ptr<StagedModel, DropStaged>;
+    // Reads a record (commit tag 0) into objects that no model holds; null
+    // after a message when the record is damaged or holds what the Domain
+    // would refuse (a tag twice, an element on a node it does not hold).
+    Staged receiveStaged(Channel& channel, FEM_ObjectBroker& broker);
+    // Puts the staged model in place of the model in use; the random
+    // variables and fields and their product tables stay. 0, or -3 after a
+    // message when an object was refused: the model is then emptied.
+    int adoptStaged(Channel& channel, StagedModel& staged);
 
     // ---------------------------------------------------------- stores
     using ProductTable = std::unordered_map<int, std::vector<int>>;
@@ -488,7 +491,6 @@ private:
     int lastChannelTag = 0;
     int clearings = 0;
     Vector physicalBounds;
-    std::string restartedModelName;
 
     std::array<std::unique_ptr<TaggedObjectStorage>, NumStores> containers;
     std::array<int, NumStores> maxTags{};
@@ -521,15 +523,10 @@ private:
     static IntegrationMethodSetter integrationSetterST;
     static inline std::optional<IntegrationValues> integrationValues;
 
-    // A restart file's model, read whole before it replaces the model in use
-    // (DomainRestart.cpp).
-    struct StagedModel;
+    // The parts of receiving a record (DomainRecord.cpp).
     int receiveHead(Channel& channel, StagedModel& staged);
-    int receiveStaged(int commitTag, Channel& channel, FEM_ObjectBroker& broker, StagedModel& staged);
-    int adoptStaged(Channel& channel, StagedModel& staged);
+    int receiveObjects(int commitTag, Channel& channel, FEM_ObjectBroker& broker, StagedModel& staged);
     void setLargestTags(const ID& header);
-    restart_trailer::Contents restartTrailer(const std::string& model) const;
-    void restoreFromTrailer(const restart_trailer::Contents& trailer);
 };
 
 std::ostream& operator<<(std::ostream& s, Domain& domain);

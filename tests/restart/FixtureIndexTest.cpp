@@ -13,6 +13,7 @@
 
 #include "FixtureFiles.h"
 #include "domain/Domain.h"
+#include "restart/RestartFile.h"
 #include "shell/ClassReference.h"
 #include "shell/Startup.h"
 
@@ -156,7 +157,7 @@ TEST_F(FixtureIndex, EachSavedModelMakesTheClassesItsRowsName) {
         writeBytes(file, gunzip(folder() / (fixture + ".vesk.gz")));
         Domain domain;
         RecordingBroker broker;
-        ASSERT_EQ(domain.restart_model(file.string(), broker), 0) << fixture;
+        ASSERT_EQ(restart::read(domain, file.string(), broker), 0) << fixture;
         EXPECT_GT(domain.getNumElements(), 0) << fixture;
         for (const KindTag& kt : rows)
             EXPECT_TRUE(componentKinds.count(kt.first) || broker.made.count(kt)) << fixture << ": INDEX names " << describe(kt)

@@ -21,6 +21,7 @@
 #include "materials/planestress/PlaneStressRebarMaterial.h"
 #include "materials/planestress/PlasticDamageConcretePlaneStress.h"
 #include "materials/sections/ElasticMembranePlateSection.h"
+#include "restart/RestartFile.h"
 #include "materials/sections/ElasticPlateSection.h"
 #include "materials/sections/LayeredShellFiberSection.h"
 #include "materials/sections/MembranePlateFiberSection.h"
@@ -463,7 +464,7 @@ TEST_F(ShellRecords, ModelHoldingALayeredPlaneStressMaterialIsNotSaved) {
     d.set_analysis_type(1);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(d.save_model(path("m"), "s"), -1);
+    EXPECT_EQ(restart::save(d, path("m"), "s"), -1);
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("PlaneStressLayeredMaterial::sendSelf() - not implemented"), std::string::npos) << said;

@@ -1,4 +1,4 @@
-#include "domain/RestartTrailer.h"
+#include "restart/RestartTrailer.h"
 
 #include <boost/crc.hpp>
 

@@ -1,5 +1,5 @@
-#ifndef VESK_DOMAIN_RESTARTTRAILER_H
-#define VESK_DOMAIN_RESTARTTRAILER_H
+#ifndef VESK_RESTART_RESTARTTRAILER_H
+#define VESK_RESTART_RESTARTTRAILER_H
 
 // What a restart file carries after the model's record, and the checksum that
 // closes the file.

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "../numerics/TestValues.h"
-#include "TestSpring.h"
+#include "../domain/TestSpring.h"
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/FEM_ObjectBroker.h"
@@ -25,15 +25,18 @@
 #include "domain/patterns/ImposedMotionSP.h"
 #include "domain/patterns/PathSeries.h"
 #include "domain/patterns/PathTimeSeries.h"
+#include "elements/beams/Truss.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
-#include "restart_files.h"
+#include "restart/RestartFile.h"
+#include "../domain/restart_files.h"
 
 namespace {
 
-// The class tag the spring below is saved under: a truss's, which no class of
-// this program takes.
+// The class tag the spring below is saved under: a truss's. The tests of a
+// saved spring put its maker in the truss's place in the broker and give the
+// truss its place back when they end.
 constexpr int savedSpringClass = 88;
 
 // A spring along x between two 3-DOF nodes, stiffness k, lumped mass m/2 per
@@ -114,10 +117,12 @@ class DomainRestart : public RestartFileTest {
 protected:
     void SetUp() override {
         RestartFileTest::SetUp();
+        BrokerEntries<Element>::remove(savedSpringClass);
         BrokerEntries<Element>::add(savedSpringClass, []() -> Element* { return new SavedSpring(); });
     }
     void TearDown() override {
         BrokerEntries<Element>::remove(savedSpringClass);
+        BrokerEntries<Element>::add(Truss::classTag, []() -> Element* { return new Truss(); });
         RestartFileTest::TearDown();
     }
 
@@ -208,7 +213,7 @@ TEST_F(DomainRestart, RestoredModelHasTheSameStateAndNextStep) {
     Domain original;
     build(original);
     testing::internal::CaptureStdout();
-    ASSERT_EQ(original.save_model(path("dam"), "s1"), 0);
+    ASSERT_EQ(restart::save(original, path("dam"), "s1"), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               " Saving Model to file " + saveFile() + " \n Model saved. \n");
     EXPECT_EQ(original.getCommitTag(), 0);
@@ -217,7 +222,7 @@ TEST_F(DomainRestart, RestoredModelHasTheSameStateAndNextStep) {
     // byte the file of the same model frozen by hand.
     original.setLoadConstant();
     testing::internal::CaptureStdout();
-    ASSERT_EQ(original.save_model(path("frozen"), "s1"), 0);
+    ASSERT_EQ(restart::save(original, path("frozen"), "s1"), 0);
     testing::internal::GetCapturedStdout();
     // (Each file ends with its own model name.)
     EXPECT_EQ(modelRecordOf(bytesOf(saveFile())),
@@ -225,7 +230,7 @@ TEST_F(DomainRestart, RestoredModelHasTheSameStateAndNextStep) {
 
     Domain restored;
     const int cleared = restored.getClearCount();
-    ASSERT_EQ(restored.restart_model(saveFile(), the_serialize_broker), 0);
+    ASSERT_EQ(restart::read(restored, saveFile(), the_serialize_broker), 0);
     EXPECT_GT(restored.getClearCount(), cleared) << "the model replaced is not counted as cleared";
     EXPECT_EQ(restored.get_analysis_type(), 2);
     EXPECT_EQ(restored.getNumNodes(), 3);
@@ -277,7 +282,7 @@ TEST_F(DomainRestart, SaveInTheMiddleOfARunLeavesTheModelInUseAsItWas) {
             for (int tag : tags) d->getLoadPattern(tag)->setLoadConstant();
         }
         testing::internal::CaptureStdout();
-        ASSERT_EQ(saved.save_model(path("dam"), "s1"), 0);
+        ASSERT_EQ(restart::save(saved, path("dam"), "s1"), 0);
         testing::internal::GetCapturedStdout();
         for (int tag = 1; tag <= 8; ++tag)
             EXPECT_EQ(saved.getLoadPattern(tag)->isLoadConstant(), neverSaved.getLoadPattern(tag)->isLoadConstant())
@@ -319,7 +324,7 @@ TEST_F(DomainRestart, EmptyModelKeepsItsTimeAndLargestTags) {
     original.setCommittedTime(2.5);
     original.set_analysis_type(1);
     testing::internal::CaptureStdout();
-    ASSERT_EQ(original.save_model(path("empty"), "s"), 0);
+    ASSERT_EQ(restart::save(original, path("empty"), "s"), 0);
     testing::internal::GetCapturedStdout();
     const std::string name = path("empty") + "_s_at_load_factor_2.5_RESTART.vesk";
     const auto content = bytesOf(name);
@@ -342,7 +347,7 @@ TEST_F(DomainRestart, EmptyModelKeepsItsTimeAndLargestTags) {
     for (int k = 0; k < 5; ++k) EXPECT_EQ(r.i32(), 0);
 
     Domain restored;
-    ASSERT_EQ(restored.restart_model(name, the_serialize_broker), 0);
+    ASSERT_EQ(restart::read(restored, name, the_serialize_broker), 0);
     EXPECT_DOUBLE_EQ(restored.getcommittedTime(), 2.5);
     EXPECT_EQ(restored.getMaxNodesTag(), 40);
     EXPECT_EQ(restored.getNumNodes(), 0);
@@ -365,7 +370,7 @@ TEST_F(DomainRestart, FileNameTellsTheAnalysisAndTheTime) {
         d.set_analysis_type(c.type);
         d.setCommittedTime(c.time);
         testing::internal::CaptureStderr();
-        EXPECT_EQ(d.restartFileName("dam", "s1"), std::string("dam_s1") + c.part + "_RESTART.vesk");
+        EXPECT_EQ(restart::fileName(d, "dam", "s1"), std::string("dam_s1") + c.part + "_RESTART.vesk");
         EXPECT_EQ(testing::internal::GetCapturedStderr().empty(), !c.complains) << c.type;
     }
 }
@@ -381,7 +386,7 @@ TEST_F(DomainRestart, ModelThatCannotBeWrittenWholeLeavesNoFile) {
     d.set_analysis_type(1);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(d.save_model(path("m"), "s"), -1);
+    EXPECT_EQ(restart::save(d, path("m"), "s"), -1);
     testing::internal::GetCapturedStdout();
     EXPECT_NE(testing::internal::GetCapturedStderr().find("no restart file was kept"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(path("m") + "_s_at_load_factor_0._RESTART.vesk"));
@@ -393,7 +398,7 @@ TEST_F(DomainRestart, UnwritableFileIsReported) {
     d.set_analysis_type(1);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(d.save_model(path("no/such/folder/m"), "s"), -1);
+    EXPECT_EQ(restart::save(d, path("no/such/folder/m"), "s"), -1);
     testing::internal::GetCapturedStdout();
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Failed to write 4 bytes to output stream! Wrote 0"),
               std::string::npos);
@@ -413,7 +418,7 @@ TEST_F(DomainRestart, SettingsAndTripleProductsTravelAfterTheModel) {
     ASSERT_EQ(original.addTripleProduct_PC1Variance(3, variances), 1);
     ASSERT_EQ(original.addTripleProduct_basesize(3, sizes), 1);
     testing::internal::CaptureStdout();
-    ASSERT_EQ(original.save_model(path("dam"), "s1"), 0);
+    ASSERT_EQ(restart::save(original, path("dam"), "s1"), 0);
     testing::internal::GetCapturedStdout();
 
     const auto content = bytesOf(saveFile());
@@ -430,7 +435,7 @@ TEST_F(DomainRestart, SettingsAndTripleProductsTravelAfterTheModel) {
 
     Domain restored;
     testing::internal::CaptureStdout();
-    ASSERT_EQ(restored.restart_model(saveFile(), the_serialize_broker), 0);
+    ASSERT_EQ(restart::read(restored, saveFile(), the_serialize_broker), 0);
     testing::internal::GetCapturedStdout();
     ASSERT_NE(restored.getTripleProduct(3), nullptr);
     EXPECT_EQ(*restored.getTripleProduct(3), table);
@@ -442,7 +447,7 @@ TEST_F(DomainRestart, SettingsAndTripleProductsTravelAfterTheModel) {
     ASSERT_EQ(holding.addTripleProduct(3, new Domain::ProductTable(own)), 1);
     ASSERT_EQ(holding.setConstitutiveIntegrationMethod(1, 1e-6, 1e-6, 10, 0.01, 0, 0.0, 0.0), 0);
     testing::internal::CaptureStdout();
-    ASSERT_EQ(holding.restart_model(saveFile(), the_serialize_broker), 0);
+    ASSERT_EQ(restart::read(holding, saveFile(), the_serialize_broker), 0);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("integration settings given in this run are kept"),
               std::string::npos);
     EXPECT_EQ(*holding.getTripleProduct(3), own);
@@ -459,7 +464,7 @@ protected:
         Domain original;
         build(original);
         testing::internal::CaptureStdout();
-        ASSERT_EQ(original.save_model(path("dam"), "s1"), 0);
+        ASSERT_EQ(restart::save(original, path("dam"), "s1"), 0);
         testing::internal::GetCapturedStdout();
         good = bytesOf(saveFile());
         ASSERT_TRUE(inUse.addNode(new Node(99, 2, 5.0, 5.0, 5.0)));
@@ -470,9 +475,11 @@ protected:
     std::string restartFrom(const std::vector<unsigned char>& content) {
         writeBytes(file, content);
         const int cleared = inUse.getClearCount();
+        std::string kept = "the name before";
         testing::internal::CaptureStderr();
-        EXPECT_EQ(inUse.restart_model(file, the_serialize_broker), -1);
+        EXPECT_EQ(restart::read(inUse, file, the_serialize_broker, &kept), -1);
         EXPECT_EQ(inUse.getClearCount(), cleared) << "the model in use counts as cleared";
+        EXPECT_EQ(kept, "the name before");
         EXPECT_EQ(inUse.getNumNodes(), 1);
         EXPECT_NE(inUse.getNode(99), nullptr);
         EXPECT_EQ(inUse.getNumLoadPatterns(), 0);
@@ -511,10 +518,11 @@ TEST_F(DamagedRestart, FilesOfTheEarlierLayoutsAreRead) {
         }
         writeBytes(file, old);
         Domain restored;
+        std::string kept = "none read";
         testing::internal::CaptureStderr();
-        EXPECT_EQ(restored.restart_model(file, the_serialize_broker), 0) << withName;
+        EXPECT_EQ(restart::read(restored, file, the_serialize_broker, &kept), 0) << withName;
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-        EXPECT_EQ(restored.getRestartedModelName(), withName ? name : "");
+        EXPECT_EQ(kept, withName ? name : "");
         EXPECT_EQ(restored.getNumNodes(), 3);
         EXPECT_EQ(restored.getNumLoadPatterns(), 8);
     }
@@ -603,7 +611,7 @@ TEST_F(DamagedRestart, ModelThatTheDomainWouldRefuseIsRefusedWhole) {
             }
         }
         testing::internal::CaptureStderr();
-        EXPECT_EQ(inUse.restart_model(file, the_serialize_broker), -1);
+        EXPECT_EQ(restart::read(inUse, file, the_serialize_broker), -1);
         const std::string messages = testing::internal::GetCapturedStderr();
         EXPECT_NE(messages.find(variant == 0 ? "holds node 1 twice" : "on node 5"), std::string::npos) << messages;
         EXPECT_EQ(inUse.getNumNodes(), 1);
@@ -613,7 +621,7 @@ TEST_F(DamagedRestart, ModelThatTheDomainWouldRefuseIsRefusedWhole) {
 
 TEST_F(DamagedRestart, MissingFileIsReported) {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(inUse.restart_model(path("nowhere.vesk"), the_serialize_broker), -1);
+    EXPECT_EQ(restart::read(inUse, path("nowhere.vesk"), the_serialize_broker), -1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot open the file"), std::string::npos);
     EXPECT_EQ(inUse.getNumNodes(), 1);
 }

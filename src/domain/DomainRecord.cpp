@@ -1,28 +1,23 @@
-// The Domain's restart files: save_model, restart_model and the Domain's own
-// record.
+// The Domain's own record: the model's objects through a channel, and a
+// model read from a record whole before it takes the place of the model in
+// use (what restart files are made of, restart/RestartFile.h).
 //
-// File layout: int32 analysis type, then the Domain's record:
-//   ID of 25 (header below), Vector of 1 (the committed time), then for the
-//   nodes, elements, single-point constraints, multi-point constraints and
-//   load patterns, in this order and only for a kind with at least one object,
-//   an ID of (class tag, database tag) pairs in container order followed by
-//   every object's own record.
+// Record: ID of 25 (header below), Vector of 1 (the committed time), then for
+// the nodes, elements, single-point constraints, multi-point constraints and
+// load patterns, in this order and only for a kind with at least one object,
+// an ID of (class tag, database tag) pairs in container order followed by
+// every object's own record.
 // Header: [0] change stamp, [1..5] the five counts, [6..10] 0, [11..24] the
 // largest tags of elements, nodes, uniaxial, 3-D, index-notation and
 // single-precision materials, sections, section representations,
 // multi-support patterns, acceleration fields, dampings, single-point and
 // multi-point constraints and load patterns.
-// After the record: the sections and the checksum of RestartTrailer.h (files
-// without them are read as before, unchecked).
 
 #include <cereal/details/helpers.hpp>
 
 #include <algorithm>
 #include <climits>
-#include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <set>
@@ -35,7 +30,6 @@
 #include "domain/LoadPattern.h"
 #include "domain/MP_Constraint.h"
 #include "domain/Node.h"
-#include "domain/RestartTrailer.h"
 #include "domain/SP_Constraint.h"
 #include "domain/Serialization_Channel.h"
 #include "domain/classTags.h"
@@ -200,25 +194,6 @@ bool consistent(const std::vector<std::unique_ptr<Node>>& nodes, const std::vect
     return true;
 }
 
-// Freezes every load pattern of a Domain for as long as it lives, and then
-// gives each back what freezing changed, however the save that needs it ends.
-class PatternsFrozen {
-public:
-    explicit PatternsFrozen(Domain& domain) {
-        LoadPatternIter& patterns = domain.getLoadPatterns();
-        while (LoadPattern* pattern = patterns()) kept.emplace_back(pattern, pattern->captureConstantState());
-        domain.setLoadConstant();
-    }
-    ~PatternsFrozen() {
-        for (auto& [pattern, state] : kept) pattern->restoreConstantState(state);
-    }
-    PatternsFrozen(const PatternsFrozen&) = delete;
-    PatternsFrozen& operator=(const PatternsFrozen&) = delete;
-
-private:
-    std::vector<std::pair<LoadPattern*, LoadPattern::ConstantState>> kept;
-};
-
 ComponentIter<Node>& nodesOf(Domain& d) { return d.getNodes(); }
 ComponentIter<Element>& elementsOf(Domain& d) { return d.getElements(); }
 ComponentIter<SP_Constraint>& spsOf(Domain& d) { return d.getSPs(); }
@@ -306,7 +281,7 @@ int Domain::receiveHead(Channel& channel, StagedModel& staged) {
 
 // Everything after the header and the time, read before the model in use is
 // touched: a damaged file leaves that model as it was.
-int Domain::receiveStaged(int cTag, Channel& channel, FEM_ObjectBroker& broker, StagedModel& staged) {
+int Domain::receiveObjects(int cTag, Channel& channel, FEM_ObjectBroker& broker, StagedModel& staged) {
     const int* counts = staged.counts;
     int result = receiveKind(counts[0], staged.nodes, &FEM_ObjectBroker::getNewNode, cTag, channel, broker, nodeKind);
     if (result == 0)
@@ -322,6 +297,16 @@ int Domain::receiveStaged(int cTag, Channel& channel, FEM_ObjectBroker& broker, 
     if (result < 0) return result;
     if (!consistent(staged.nodes, staged.elements, staged.sps, staged.mps, staged.patterns)) return -3;
     return 0;
+}
+
+void Domain::DropStaged::operator()(StagedModel* staged) const { delete staged; }
+
+Domain::Staged Domain::receiveStaged(Channel& channel, FEM_ObjectBroker& broker) {
+    commitTag = 0;
+    hasDomainChanged();
+    Staged staged(new StagedModel);
+    if (receiveHead(channel, *staged) < 0 || receiveObjects(0, channel, broker, *staged) < 0) return nullptr;
+    return staged;
 }
 
 // Replaces the model in use by the staged one.
@@ -404,7 +389,7 @@ int Domain::receiveSelf(int cTag, Channel& channel, FEM_ObjectBroker& broker) {
 
     const bool sameModel = changeStamp != 0 && lastChannelTag == channel.getTag() && changeStamp == header(0);
     if (!sameModel) {
-        const int result = receiveStaged(commitTag, channel, broker, staged);
+        const int result = receiveObjects(commitTag, channel, broker, staged);
         return result < 0 ? result : adoptStaged(channel, staged);
     }
     const int held[5] = {getNumNodes(), getNumElements(), getNumSPs(), getNumMPs(), getNumLoadPatterns()};
@@ -423,176 +408,4 @@ int Domain::receiveSelf(int cTag, Channel& channel, FEM_ObjectBroker& broker) {
     if (result < 0) return result;
     setLargestTags(header);
     return 0;
-}
-
-// ---------------------------------------------------------------- the files
-
-std::string Domain::restartFileName(const std::string& model, const std::string& stage) const {
-    char printed[64];
-    std::snprintf(printed, sizeof printed, "%f", committedTime);
-    std::string t = printed;
-    t.erase(t.find_last_not_of('0') + 1);
-
-    std::string part;
-    switch (analysisType) {
-    case 1: part = "at_load_factor_" + t; break;
-    case 2: part = "at_time_" + t + "second"; break;
-    case 3: part = "eigen"; break;
-    case 4: part = "at_load_factor_" + t + "_subdomain_"; break;
-    case 5: part = "at_time_" + t + "second" + "_subdomain_"; break;
-    default: std::cerr << " ERROR!!! Domain::save_model - Analysis Type is not set!\n"; break;
-    }
-    return model + "_" + stage + "_" + part + "_RESTART.vesk";
-}
-
-// What the file carries after the model: the model's name, so that a run
-// restarting from it names its stages' result files as this run did; the
-// integration settings of the run, which the materials' records leave out;
-// the polynomial-chaos triple products, which the stochastic elements and
-// materials read from the model and not from their records.
-restart_trailer::Contents Domain::restartTrailer(const std::string& model) const {
-    restart_trailer::Contents contents;
-    contents.modelName = model;
-    contents.settings = integrationValues;
-    for (const auto& [tag, table] : tripleProducts) {
-        if (table == nullptr) continue;
-        restart_trailer::Product product;
-        product.tag = tag;
-        product.table = *table;
-        if (auto found = tripleProductPC1Variances.find(tag); found != tripleProductPC1Variances.end())
-            product.variances = found->second;
-        if (auto found = tripleProductBaseSizes.find(tag); found != tripleProductBaseSizes.end())
-            product.baseSizes = found->second;
-        contents.products.push_back(std::move(product));
-    }
-    std::sort(contents.products.begin(), contents.products.end(),
-              [](const auto& a, const auto& b) { return a.tag < b.tag; });
-    return contents;
-}
-
-// The file records every pattern frozen at its present factor, as a new stage
-// would leave it, so that a restarted model comes back frozen; the model in
-// use goes on afterwards with its patterns as they were before the save.
-int Domain::save_model(const std::string& model, const std::string& stage) {
-    PatternsFrozen frozen(*this);
-    const std::string fileName = restartFileName(model, stage);
-    std::cout << " Saving Model to file " << fileName << " \n";
-
-    bool written = false;
-    try {
-        {
-            Serialization_output_Channel channel(fileName);
-            const std::int32_t type = analysisType;
-            channel.writeRaw(&type, sizeof type);
-            const int result = sendSelf(0, channel);
-            const bool trailer = result >= 0 && restart_trailer::write(channel, restartTrailer(model));
-            channel.close();
-            written = trailer && channel.good();
-        }
-        written = written && restart_trailer::appendChecksum(fileName);
-    } catch (const std::exception& e) {
-        std::cerr << "ERROR!!! Domain::save_model - " << e.what() << "\n";
-    }
-    if (!written) {
-        // A restart file that stops part way could never be read back.
-        std::error_code ignored;
-        std::filesystem::remove(fileName, ignored);
-        std::cerr << "ERROR!!! Domain::save_model - the model could not be written to " << fileName
-                  << "; no restart file was kept.\n";
-        return -1;
-    }
-    std::cout << " Model saved. \n";
-    return 0;
-}
-
-// What the file's trailer brings back once its model is in use: its name and,
-// for a run that has not given its own, the integration settings.
-void Domain::restoreFromTrailer(const restart_trailer::Contents& trailer) {
-    restartedModelName = trailer.modelName.value_or(std::string());
-    if (!trailer.settings) return;
-    const IntegrationValues& s = *trailer.settings;
-    if (integrationValues) {
-        if (!(*integrationValues == s))
-            std::cout << " The constitutive integration settings given in this run are kept; the restart file "
-                         "holds those of method "
-                      << s.method << ".\n";
-        return;
-    }
-    std::cout << " Constitutive integration settings restored from the restart file.\n";
-    if (setConstitutiveIntegrationMethod(s.method, s.f_relative_tol, s.stress_relative_tol, s.n_max_iterations,
-                                         s.allowed_subincrement, s.line_search_max_iter, s.line_search_beta,
-                                         s.line_search_eta) != 0)
-        std::cerr << "WARNING During Restart, the integration settings of the restart file were refused; define "
-                     "them with define NDMaterial constitutive integration algorithm.\n";
-}
-
-int Domain::restart_model(const std::string& fileName, FEM_ObjectBroker& broker) {
-    try {
-        Serialization_input_Channel channel(fileName);
-        if (!channel.isOpen()) {
-            std::cerr << "ERROR During Restart, cannot open the file " << fileName
-                      << "; the model in use was left as it was.\n";
-            return -1;
-        }
-        const restart_trailer::Seal seal = restart_trailer::checkSeal(fileName);
-        if (seal == restart_trailer::Seal::Broken) {
-            std::cerr << "ERROR During Restart, the file " << fileName
-                      << " does not match its checksum: it was damaged after it was written. The model in use was "
-                         "left as it was.\n";
-            return -1;
-        }
-        std::int32_t type = -1;
-        channel.readRaw(&type, sizeof type);
-        if (type == -1) {
-            std::cerr << "ERROR During Restart, cannot receive the analysis type!\n";
-            return -1;
-        }
-        if (type < 0 || type > 5) {
-            std::cerr << "ERROR During Restart, the analysis type " << type << " read from " << fileName
-                      << " is not one of 0 to 5: the file is damaged.\n";
-            return -1;
-        }
-        commitTag = 0;
-        hasDomainChanged();
-        StagedModel staged;
-        restart_trailer::Contents trailer;
-        if (receiveHead(channel, staged) < 0 || receiveStaged(0, channel, broker, staged) < 0 ||
-            !restart_trailer::read(channel, fileName, seal == restart_trailer::Seal::Intact, trailer)) {
-            std::cerr << "ERROR During Restart, the model in " << fileName
-                      << " could not be read; the model in use was left as it was.\n";
-            return -1;
-        }
-        // The triple products the file brings join those the run declared,
-        // before the elements that read them join the model.
-        for (restart_trailer::Product& product : trailer.products) {
-            if (tripleProducts.count(product.tag) != 0) continue;
-            tripleProducts.emplace(product.tag, new ProductTable(std::move(product.table)));
-            if (!product.variances.empty()) tripleProductPC1Variances.try_emplace(product.tag, product.variances);
-            if (!product.baseSizes.empty()) tripleProductBaseSizes.try_emplace(product.tag, product.baseSizes);
-        }
-        if (adoptStaged(channel, staged) < 0) {
-            std::cerr << "ERROR During Restart, the model in " << fileName << " could not be read.\n";
-            return -1;
-        }
-        analysisType = type;
-        restoreFromTrailer(trailer);
-        // Each element forms its forces once on the restored state, as the
-        // last iteration before the save did, so that what the next stage
-        // writes before its first step (element outputs included) describes
-        // the restored model and not empty ones.
-        const bool transient = type == 2 || type == 5;
-        ElementIter& elements = getElements();
-        while (Element* element = elements()) {
-            element->update();
-            if (transient)
-                element->getResistingForceIncInertia();
-            else
-                element->getResistingForce();
-        }
-        return 0;
-    } catch (const std::exception& e) {
-        std::cerr << "ERROR During Restart from " << fileName << ": " << e.what()
-                  << "\nThe model in use was left as it was.\n";
-        return -1;
-    }
 }

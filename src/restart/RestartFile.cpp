@@ -1,0 +1,216 @@
+// The restart files: save, read and the file's name.
+
+#include "restart/RestartFile.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <utility>
+#include <vector>
+
+#include "domain/Domain.h"
+#include "domain/Element.h"
+#include "domain/FEM_ObjectBroker.h"
+#include "domain/LoadPattern.h"
+#include "domain/Serialization_Channel.h"
+#include "restart/RestartTrailer.h"
+
+namespace restart {
+
+namespace {
+
+// Freezes every load pattern of a Domain for as long as it lives, and then
+// gives each back what freezing changed, however the save that needs it ends.
+class PatternsFrozen {
+public:
+    explicit PatternsFrozen(Domain& domain) {
+        LoadPatternIter& patterns = domain.getLoadPatterns();
+        while (LoadPattern* pattern = patterns()) kept.emplace_back(pattern, pattern->captureConstantState());
+        domain.setLoadConstant();
+    }
+    ~PatternsFrozen() {
+        for (auto& [pattern, state] : kept) pattern->restoreConstantState(state);
+    }
+    PatternsFrozen(const PatternsFrozen&) = delete;
+    PatternsFrozen& operator=(const PatternsFrozen&) = delete;
+
+private:
+    std::vector<std::pair<LoadPattern*, LoadPattern::ConstantState>> kept;
+};
+
+// What the file carries after the model: the model's name, so that a run
+// restarting from it names its stages' result files as this run did; the
+// integration settings of the run, which the materials' records leave out;
+// the polynomial-chaos triple products, which the stochastic elements and
+// materials read from the model and not from their records.
+restart_trailer::Contents trailerOf(Domain& domain, const std::string& model) {
+    restart_trailer::Contents contents;
+    contents.modelName = model;
+    contents.settings = Domain::getIntegrationValues();
+    const Domain::ProductTable& variances = *domain.getTripleProducts_PC1Variances();
+    const Domain::ProductTable& baseSizes = *domain.getTripleProducts_basesizes();
+    for (const auto& [tag, table] : *domain.getTripleProducts()) {
+        if (table == nullptr) continue;
+        restart_trailer::Product product;
+        product.tag = tag;
+        product.table = *table;
+        if (auto found = variances.find(tag); found != variances.end()) product.variances = found->second;
+        if (auto found = baseSizes.find(tag); found != baseSizes.end()) product.baseSizes = found->second;
+        contents.products.push_back(std::move(product));
+    }
+    std::sort(contents.products.begin(), contents.products.end(),
+              [](const auto& a, const auto& b) { return a.tag < b.tag; });
+    return contents;
+}
+
+// The triple products the file brings join those the run declared, before
+// the elements that read them join the model; a product the model holds
+// stays as it is.
+void addProducts(Domain& domain, std::vector<restart_trailer::Product>& products) {
+    auto& tables = *domain.getTripleProducts();
+    for (restart_trailer::Product& product : products) {
+        if (tables.count(product.tag) != 0) continue;
+        tables.emplace(product.tag, new Domain::ProductTable(std::move(product.table)));
+        if (!product.variances.empty())
+            domain.getTripleProducts_PC1Variances()->try_emplace(product.tag, product.variances);
+        if (!product.baseSizes.empty())
+            domain.getTripleProducts_basesizes()->try_emplace(product.tag, product.baseSizes);
+    }
+}
+
+// The integration settings of the file, for a run that has not given its own.
+void restoreSettings(Domain& domain, const restart_trailer::Contents& trailer) {
+    if (!trailer.settings) return;
+    const Domain::IntegrationValues& s = *trailer.settings;
+    if (const auto& given = Domain::getIntegrationValues()) {
+        if (!(*given == s))
+            std::cout << " The constitutive integration settings given in this run are kept; the restart file "
+                         "holds those of method "
+                      << s.method << ".\n";
+        return;
+    }
+    std::cout << " Constitutive integration settings restored from the restart file.\n";
+    if (domain.setConstitutiveIntegrationMethod(s.method, s.f_relative_tol, s.stress_relative_tol,
+                                                s.n_max_iterations, s.allowed_subincrement, s.line_search_max_iter,
+                                                s.line_search_beta, s.line_search_eta) != 0)
+        std::cerr << "WARNING During Restart, the integration settings of the restart file were refused; define "
+                     "them with define NDMaterial constitutive integration algorithm.\n";
+}
+
+}  // namespace
+
+std::string fileName(const Domain& domain, const std::string& model, const std::string& stage) {
+    char printed[64];
+    std::snprintf(printed, sizeof printed, "%f", domain.getcommittedTime());
+    std::string t = printed;
+    t.erase(t.find_last_not_of('0') + 1);
+
+    std::string part;
+    switch (domain.get_analysis_type()) {
+    case 1: part = "at_load_factor_" + t; break;
+    case 2: part = "at_time_" + t + "second"; break;
+    case 3: part = "eigen"; break;
+    case 4: part = "at_load_factor_" + t + "_subdomain_"; break;
+    case 5: part = "at_time_" + t + "second" + "_subdomain_"; break;
+    default: std::cerr << " ERROR!!! Domain::save_model - Analysis Type is not set!\n"; break;
+    }
+    return model + "_" + stage + "_" + part + "_RESTART.vesk";
+}
+
+int save(Domain& domain, const std::string& model, const std::string& stage) {
+    PatternsFrozen frozen(domain);
+    const std::string name = fileName(domain, model, stage);
+    std::cout << " Saving Model to file " << name << " \n";
+
+    bool written = false;
+    try {
+        {
+            Serialization_output_Channel channel(name);
+            const std::int32_t type = domain.get_analysis_type();
+            channel.writeRaw(&type, sizeof type);
+            const int result = domain.sendSelf(0, channel);
+            const bool trailer = result >= 0 && restart_trailer::write(channel, trailerOf(domain, model));
+            channel.close();
+            written = trailer && channel.good();
+        }
+        written = written && restart_trailer::appendChecksum(name);
+    } catch (const std::exception& e) {
+        std::cerr << "ERROR!!! Domain::save_model - " << e.what() << "\n";
+    }
+    if (!written) {
+        // A restart file that stops part way could never be read back.
+        std::error_code ignored;
+        std::filesystem::remove(name, ignored);
+        std::cerr << "ERROR!!! Domain::save_model - the model could not be written to " << name
+                  << "; no restart file was kept.\n";
+        return -1;
+    }
+    std::cout << " Model saved. \n";
+    return 0;
+}
+
+int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, std::string* modelName) {
+    try {
+        Serialization_input_Channel channel(fileName);
+        if (!channel.isOpen()) {
+            std::cerr << "ERROR During Restart, cannot open the file " << fileName
+                      << "; the model in use was left as it was.\n";
+            return -1;
+        }
+        const restart_trailer::Seal seal = restart_trailer::checkSeal(fileName);
+        if (seal == restart_trailer::Seal::Broken) {
+            std::cerr << "ERROR During Restart, the file " << fileName
+                      << " does not match its checksum: it was damaged after it was written. The model in use was "
+                         "left as it was.\n";
+            return -1;
+        }
+        std::int32_t type = -1;
+        channel.readRaw(&type, sizeof type);
+        if (type == -1) {
+            std::cerr << "ERROR During Restart, cannot receive the analysis type!\n";
+            return -1;
+        }
+        if (type < 0 || type > 5) {
+            std::cerr << "ERROR During Restart, the analysis type " << type << " read from " << fileName
+                      << " is not one of 0 to 5: the file is damaged.\n";
+            return -1;
+        }
+        Domain::Staged staged = domain.receiveStaged(channel, broker);
+        restart_trailer::Contents trailer;
+        if (!staged || !restart_trailer::read(channel, fileName, seal == restart_trailer::Seal::Intact, trailer)) {
+            std::cerr << "ERROR During Restart, the model in " << fileName
+                      << " could not be read; the model in use was left as it was.\n";
+            return -1;
+        }
+        addProducts(domain, trailer.products);
+        if (domain.adoptStaged(channel, *staged) < 0) {
+            std::cerr << "ERROR During Restart, the model in " << fileName << " could not be read.\n";
+            return -1;
+        }
+        domain.set_analysis_type(type);
+        if (modelName != nullptr) *modelName = trailer.modelName.value_or(std::string());
+        restoreSettings(domain, trailer);
+        // Each element forms its forces once on the restored state, as the
+        // last iteration before the save did, so that what the next stage
+        // writes before its first step (element outputs included) describes
+        // the restored model and not empty ones.
+        const bool transient = type == 2 || type == 5;
+        ElementIter& elements = domain.getElements();
+        while (Element* element = elements()) {
+            element->update();
+            if (transient)
+                element->getResistingForceIncInertia();
+            else
+                element->getResistingForce();
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "ERROR During Restart from " << fileName << ": " << e.what()
+                  << "\nThe model in use was left as it was.\n";
+        return -1;
+    }
+}
+
+}  // namespace restart

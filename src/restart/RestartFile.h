@@ -1,0 +1,38 @@
+#ifndef VESK_RESTART_RESTARTFILE_H
+#define VESK_RESTART_RESTARTFILE_H
+
+// Restart files: the committed state of a model written to a file, and the
+// model of a file read back in place of the model in use.
+//
+// File layout: int32 analysis type, then the Domain's record
+// (Domain::sendSelf), then the sections and the checksum of RestartTrailer.h
+// (files without them are read as before, unchecked).
+#include <string>
+
+class Domain;
+class FEM_ObjectBroker;
+
+namespace restart {
+
+// The name of the file that save writes now: the model and the stage (those
+// of the stage's result file), then the analysis and its committed time or
+// load factor, e.g. "dam_s1_at_time_0.4second_RESTART.vesk". Complains when
+// the Domain's analysis type is not set.
+std::string fileName(const Domain& domain, const std::string& model, const std::string& stage);
+
+// Writes the committed state of the model to fileName(domain, model, stage),
+// every load pattern recorded frozen at its present factor (as a new stage
+// would leave it); the model in use goes on with its patterns as they were.
+// 0, or -1 after a message when anything failed, and then no file is kept.
+int save(Domain& domain, const std::string& model, const std::string& stage);
+
+// Replaces the model in use by the one the file holds. 0, and *modelName
+// (when given) set to the model name the file keeps (empty when it has
+// none); or -1 after a message: a restart that fails leaves no partly read
+// model in use (the model in use stays as it was, or is emptied when the
+// Domain refused an object of the file's model), and *modelName as it was.
+int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, std::string* modelName = nullptr);
+
+}  // namespace restart
+
+#endif
