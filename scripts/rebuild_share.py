@@ -11,7 +11,7 @@ after a clean build with the compiler cache off:
 
     rm -rf build && cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
     CCACHE_DISABLE=1 cmake --build build --parallel 8
-    scripts/rebuild_share.py src/domain/classTags.h
+    scripts/rebuild_share.py src/domain/ClassRegistry.h
 
 Only ratios mean something: the durations of a loaded machine are inflated
 alike. With several files, a last line counts the objects that name any of them.

@@ -32,7 +32,6 @@
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
 #include "domain/Serialization_Channel.h"
-#include "domain/classTags.h"
 #include "numerics/ID.h"
 #include "numerics/Vector.h"
 

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <iostream>
 
+#include "domain/BrickSurfaceLoad.h"
 #include "domain/Channel.h"
 #include "domain/Domain.h"
+#include "domain/ElementSelfWeight.h"
 #include "domain/ElementWork.h"
 #include "domain/ElementalLoad.h"
 #include "domain/Node.h"
@@ -406,9 +408,9 @@ void FluidBrick::formSurfaceForce(double loadFactor, const Vector& data, Vector&
 int FluidBrick::addLoad(ElementalLoad* load, double loadFactor) {
     int type = 0;
     const Vector& data = load->getData(type, loadFactor);
-    if (type == 300000) {
+    if (type == ElementSelfWeight::classTag) {
         Q.addVector(1.0, getBodyForce(loadFactor, data), 1.0);
-    } else if (type == 80000) {
+    } else if (type == BrickSurfaceLoad::classTag) {
         notImplemented(*this, "::getSurfaceForce() - ");
     } else if (type == BrickSurfaceLoadFluidDeformingMotion::classTag) {
         Q.addVector(1.0, getSurfaceForceDeformingMotion(loadFactor, data), -1.0);

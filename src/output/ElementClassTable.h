@@ -21,6 +21,10 @@ bool add(int classTag, const ElementDescription& description);
 // The code of a class tag: a fixed row, a registered class's, or 0.
 int codeOf(int classTag);
 
+// The decoded code of a class tag; a tag without a code gives all counts 0
+// and in_table false.
+ElementClassInfo infoOf(int classTag);
+
 // The table the result file holds: the fixed rows, the registered codes of
 // tags up to 136, 0 for a tag no class has registered.
 std::array<int, ELEMENT_CLASS_DESC_SIZE> fileTable();

@@ -13,7 +13,7 @@
 
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
-#include "output/ElementClassDescription.h"
+#include "output/ElementClassTable.h"
 
 namespace {
 
@@ -162,7 +162,7 @@ void H5OutputWriter::forgetDatasetHandles() {
 }
 
 void H5OutputWriter::DeleteMeshArrays() {
-    for (auto* list : {&connectivity, &constrained_nodes, &constrained_dofs, &element_class_desc})
+    for (auto* list : {&connectivity, &constrained_nodes, &constrained_dofs})
         std::vector<int>().swap(*list);
     for (auto* list : {&number_of_dofs_per_node, &index_to_coordinates, &index_to_displacements,
                        &index_to_connectivity, &index_to_element_outputs, &element_number_of_outputs,
@@ -218,7 +218,6 @@ int H5OutputWriter::writeGlobalMeshData(unsigned int nodes, unsigned int element
     gauss_point_coordinates.assign(3 * static_cast<size_t>(gauss_points), 0.0f);
     constrained_nodes.clear();
     constrained_dofs.clear();
-    element_class_desc.assign(ELEMENT_CLASS_DESC.begin(), ELEMENT_CLASS_DESC.end());
     return 0;
 }
 
@@ -260,16 +259,10 @@ int H5OutputWriter::setFiberDataFormat(int tag, int sections, int fibers, int fi
 
 int H5OutputWriter::writeElementMeshData(int tag, const ID& nodes, int material_tag, const Matrix& gauss,
                                          int class_tag) {
-    ElementClassInfo info;
-    if (class_tag >= 0 && class_tag < static_cast<int>(element_class_desc.size())) {
-        info = decodeElementClassCode(element_class_desc[static_cast<size_t>(class_tag)]);
-    } else {
-        // A class beyond the class table (the MITC4 shells) has its own entry;
-        // one without any has its connectivity recorded from its nodes and no
-        // Gauss-point or element output rows.
-        info = elementClassInfo(class_tag);
-        if (!info.in_table) info.nodes = nodes.size();
-    }
+    // A class without a code has its connectivity recorded from its nodes and
+    // no Gauss-point or element output rows.
+    ElementClassInfo info = element_class_table::infoOf(class_tag);
+    if (!info.in_table) info.nodes = nodes.size();
     const int outputs = info.outputs;
     const int gauss_points = info.gauss_points;
     const int node_count = info.nodes;
@@ -465,8 +458,9 @@ void H5OutputWriter::writeMesh() {
         const hsize_t one[1] = {1};
         id_analysis_options = createConstantLengthStringArray(file_id, 1, one, one, "Analysis_Options", " ");
     }
+    const auto classCodes = element_class_table::fileTable();
     id_element_class_desc = writeIntBuffer(file_id, "Model/Elements/Element_Class_Desc",
-                                           std::vector<int>(ELEMENT_CLASS_DESC.begin(), ELEMENT_CLASS_DESC.end()));
+                                           std::vector<int>(classCodes.begin(), classCodes.end()));
 
     // Nodes.
     id_number_of_dofs = writeIntBuffer(file_id, "Model/Nodes/Number_of_DOFs", number_of_dofs_per_node);

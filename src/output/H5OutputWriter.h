@@ -396,7 +396,6 @@ private:
     FloatList gauss_point_coordinates;
     TagArray index_to_gauss_coordinates, material_tags, class_tags;
     std::vector<int> constrained_nodes, constrained_dofs;
-    std::vector<int> element_class_desc;
     std::vector<std::string> material_descriptions;
     TagArray index_to_nodal_input_energy, index_to_energy_density_gp, index_to_energy_element;
     // fibre buffers: index to outputs, locations, areas; outputs, sections, fibres per element

@@ -18,19 +18,14 @@
 #include "domain/SP_Constraint.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
-#include "output/ElementClassDescription.h"
+#include "output/ElementClassTable.h"
 #include "output/H5OutputWriter.h"
 
 namespace {
 
-// Sizes of an element's rows from the copy of the class table (or the
-// entries of the classes beyond it); a class tag without an entry gives
-// no rows.
-ElementClassInfo classInfo(const std::vector<int>& codes, Element& element) {
-    const int classTag = element.getElementclassTag();
-    if (classTag < 0 || classTag >= static_cast<int>(codes.size())) return elementClassInfo(classTag);
-    return decodeElementClassCode(codes[static_cast<size_t>(classTag)]);
-}
+// Sizes of an element's rows from its class's code; a class tag without a
+// code gives no rows.
+ElementClassInfo classInfo(Element& element) { return element_class_table::infoOf(element.getElementclassTag()); }
 
 constexpr int GAUSS_OUTPUTS = 18;    // output values per Gauss point
 constexpr int ENERGY_OUTPUTS = 12;   // energy-density values per Gauss point and per element
@@ -48,11 +43,10 @@ void fillDisplacementColumn(NodeIter& nodes, StepColumn& displacements) {
 
 // Fills the element-output and Gauss-output columns, elements in the
 // Domain's order, rows from the element class codes.
-void fillElementColumns(ElementIter& elements, const std::vector<int>& codes, StepColumn& outputs,
-                        StepColumn& gauss) {
+void fillElementColumns(ElementIter& elements, StepColumn& outputs, StepColumn& gauss) {
     int outRow = 0, gaussRow = 0;
     for (Element* element = elements(); element != nullptr; element = elements()) {
-        const ElementClassInfo info = classInfo(codes, *element);
+        const ElementClassInfo info = classInfo(*element);
         if (info.outputs > 0) outputs.put(outRow, element->getElementOutput(), info.outputs);
         if (info.gauss_points > 0) gauss.put(gaussRow, element->getGaussOutput(), GAUSS_OUTPUTS * info.gauss_points);
         outRow += info.outputs;
@@ -63,7 +57,7 @@ void fillElementColumns(ElementIter& elements, const std::vector<int>& codes, St
 }  // namespace
 
 ResultOutput::ResultOutput(Domain& model)
-    : domain(model), elementClassCodes(ELEMENT_CLASS_DESC.begin(), ELEMENT_CLASS_DESC.end()) {}
+    : domain(model) {}
 
 ResultOutput::~ResultOutput() = default;
 
@@ -85,7 +79,7 @@ ResultOutput::Totals ResultOutput::countTotals() {
     totals.dofs = countDOFs();
     ElementIter& elements = domain.getElements();
     for (Element* element = elements(); element != nullptr; element = elements()) {
-        const ElementClassInfo info = classInfo(elementClassCodes, *element);
+        const ElementClassInfo info = classInfo(*element);
         totals.elementOutputs += info.outputs;
         totals.gaussPoints += info.gauss_points;
         totals.connectivity += info.in_table ? info.nodes : element->getExternalNodes().size();
@@ -468,7 +462,7 @@ int ResultOutput::output_step() {
         int outRow = 0, gaussRow = 0, energyGaussRow = 0, energyElementRow = 0;
         ElementIter& elements = domain.getElements();
         for (Element* element = elements(); element != nullptr; element = elements()) {
-            const ElementClassInfo info = classInfo(elementClassCodes, *element);
+            const ElementClassInfo info = classInfo(*element);
             const int g = info.gauss_points;
             if (elementOutput) {
                 if (info.outputs > 0) w.StepOutput(outId, element->getElementOutput(), outRow, info.outputs);
@@ -555,7 +549,7 @@ int ResultOutput::output_iteration(int iteration) {
         StepColumn& gaussColumn = w.column(H5OutputWriter::GAUSS_OUTPUT_COLUMN);
         outColumn.reset(w.getTrialElementOutputId() > 0 ? w.getNumberOfElementOutputs() : 0);
         gaussColumn.reset(w.getTrialGaussOutputId() > 0 ? GAUSS_OUTPUTS * w.getNumberOfGaussPoints() : 0);
-        fillElementColumns(domain.getElements(), elementClassCodes, outColumn, gaussColumn);
+        fillElementColumns(domain.getElements(), outColumn, gaussColumn);
         w.IterationOutput(w.getTrialElementOutputId(), outColumn.values(), 0, outColumn.size());
         w.IterationOutput(w.getTrialGaussOutputId(), gaussColumn.values(), 0, gaussColumn.size());
     }

@@ -148,8 +148,6 @@ private:
 
     Domain& domain;
     std::unique_ptr<H5OutputWriter> outputWriter;
-    // The element class description table, indexed by class tag.
-    std::vector<int> elementClassCodes;
 
     bool async_output_is_enabled = false;
     bool output_is_enabled = true;

@@ -14,6 +14,7 @@
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
 #include "domain/patterns/ConstantSeries.h"
+#include "../output/BorrowedClassCodes.h"
 #include "output/ResultOutput.h"
 
 namespace {

@@ -16,7 +16,6 @@
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
 #include "domain/TimeSeries.h"
-#include "domain/classTags.h"
 #include "domain/patterns/ConstantSeries.h"
 #include "domain/patterns/Domain_Reduction_Method_Force_HDF5_input.h"
 #include "domain/patterns/Domain_Reduction_Method_HDF5_input.h"

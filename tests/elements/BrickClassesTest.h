@@ -37,7 +37,7 @@
 #include "elements/bricks/TwentySevenNodeBrick.h"
 #include "elements/bricks/VariableNodeBrick.h"
 #include "materials/nd/ElasticIsotropic3DLT.h"
-#include "output/ElementClassDescription.h"
+#include "output/ElementClassTable.h"
 
 namespace {
 
@@ -493,7 +493,7 @@ TYPED_TEST_P(BrickClass, UniformFacePressureGivesTheFacesTotalForce) {
 // without energy output (which give zeros); the class description agrees.
 TYPED_TEST_P(BrickClass, OutputsHaveTheSizesTheResultWriterReads) {
     using Brick = TypeParam;
-    const ElementClassInfo info = elementClassInfo(Brick::classTag);
+    const ElementClassInfo info = element_class_table::infoOf(Brick::classTag);
     EXPECT_EQ(info.nodes, Brick::NEN);
     EXPECT_EQ(info.gauss_points, Brick::NGP);
     Model<Brick> m(frustum);

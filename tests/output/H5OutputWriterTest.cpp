@@ -13,6 +13,7 @@
 #include "numerics/Vector.h"
 #include "output/H5OutputWriter.h"
 #include "../numerics/TestValues.h"
+#include "BorrowedClassCodes.h"
 
 namespace {
 

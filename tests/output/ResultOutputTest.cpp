@@ -13,6 +13,7 @@
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
+#include "BorrowedClassCodes.h"
 
 namespace {
 

@@ -17,7 +17,6 @@
 #include "domain/NodalLoad.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
-#include "domain/classTags.h"
 #include "domain/patterns/ConstantSeries.h"
 #include "domain/patterns/EarthquakePattern.h"
 #include "domain/patterns/ForceTimeHistory.h"

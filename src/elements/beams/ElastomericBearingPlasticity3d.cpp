@@ -8,6 +8,7 @@
 #include "domain/Domain.h"
 #include "domain/ElementWork.h"
 #include "domain/ElementalLoad.h"
+#include "domain/ElementSelfWeight.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
 #include "output/ElementClassTable.h"
@@ -17,7 +18,6 @@ VESK_REGISTER_ELEMENT(ElastomericBearingPlasticity3d, 125,
                                          .outputs = ElastomericBearingPlasticity3d::numberOfOutputs});
 
 namespace {
-constexpr int loadTypeSelfWeight = 300000;
 constexpr double machineEpsilon = 2.220446049250313e-16;
 
 // Results of the bearings, one set per thread (in the thread's element
@@ -341,7 +341,7 @@ void ElastomericBearingPlasticity3d::zeroLoad() { theLoad.Zero(); }
 int ElastomericBearingPlasticity3d::addLoad(ElementalLoad* load, double loadFactor) {
     int type = 0;
     const Vector& data = load->getData(type, loadFactor);
-    if (type != loadTypeSelfWeight) {
+    if (type != ElementSelfWeight::classTag) {
         std::cerr << "ElastomericBearingPlasticity3d::addLoad() - " << getTag() << ", load type " << type
                   << "unknown" << std::endl;
         return -1;

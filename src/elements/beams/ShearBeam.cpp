@@ -7,6 +7,7 @@
 #include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
 #include "domain/ElementalLoad.h"
+#include "domain/ElementSelfWeight.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
 #include "output/ElementClassTable.h"
@@ -16,8 +17,6 @@ VESK_REGISTER_ELEMENT(ShearBeam, 93,
                                          .outputs = 0});
 
 namespace {
-constexpr int loadTypeSelfWeight = 300000;
-
 // What the column answers in and works with, one set per thread: valid
 // until the next such call on that thread.
 struct ThreadStorage {
@@ -128,7 +127,7 @@ const Matrix& ShearBeam::getMass() {
 int ShearBeam::addLoad(ElementalLoad* load, double loadFactor) {
     int type = 0;
     const Vector& data = load->getData(type, loadFactor);
-    if (type == loadTypeSelfWeight) Q.addVector(1.0, getBodyForce(loadFactor, data), 1.0);
+    if (type == ElementSelfWeight::classTag) Q.addVector(1.0, getBodyForce(loadFactor, data), 1.0);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
 #include "domain/ElementalLoad.h"
+#include "domain/ElementSelfWeight.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
 #include "output/ElementClassTable.h"
@@ -16,7 +17,6 @@ VESK_REGISTER_ELEMENT(Truss, 88,
                                          .outputs = Truss::numberOfOutputs});
 
 namespace {
-constexpr int loadTypeSelfWeight = 300000;
 }  // namespace
 
 Truss::Truss(int tag, int node1, int node2, UniaxialMaterial& material, double A, double rho)
@@ -157,7 +157,7 @@ void Truss::zeroLoad() { theLoad.Zero(); }
 int Truss::addLoad(ElementalLoad* load, double loadFactor) {
     int type = 0;
     load->getData(type, loadFactor);
-    if (type == loadTypeSelfWeight) return 0;
+    if (type == ElementSelfWeight::classTag) return 0;
     std::cerr << "Truss::addLoad - load type unknown for truss with tag: " << getTag() << std::endl;
     return -1;
 }

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <iostream>
 
+#include "domain/BrickSurfaceLoad.h"
 #include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
+#include "domain/ElementSelfWeight.h"
 #include "domain/ElementWork.h"
 #include "domain/ElementalLoad.h"
 #include "domain/FEM_ObjectBroker.h"
@@ -578,7 +580,7 @@ int Cosserat_8node_brick::surfaceForce(double loadFactor, const Vector& data, Ve
 int Cosserat_8node_brick::addLoad(ElementalLoad* load, double loadFactor) {
     int type = 0;
     const Vector& data = load->getData(type, loadFactor);
-    if (type == 300000) {
+    if (type == ElementSelfWeight::classTag) {
         if (rho == 0.0 || !attached) return 0;
         Vector a(NDOF);
         for (int n = 0; n < NEN; ++n)
@@ -586,7 +588,7 @@ int Cosserat_8node_brick::addLoad(ElementalLoad* load, double loadFactor) {
         Q.addMatrixVector(1.0, ownMass(), a, 1.0);
         return 0;
     }
-    if (type == 80000) {
+    if (type == BrickSurfaceLoad::classTag) {
         Vector forces(NDOF);
         if (surfaceForce(loadFactor, data, forces) != 0) return -1;
         Q.addVector(1.0, forces, 1.0);

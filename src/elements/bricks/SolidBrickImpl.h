@@ -9,7 +9,9 @@
 #include <cmath>
 #include <iostream>
 
+#include "domain/BrickSurfaceLoad.h"
 #include "domain/Domain.h"
+#include "domain/ElementSelfWeight.h"
 #include "domain/ElementalLoad.h"
 #include "domain/Node.h"
 #include "domain/Channel.h"
@@ -1034,14 +1036,14 @@ VESK_BRICK_TEMPLATE
 int VESK_BRICK::addLoad(ElementalLoad* load, double loadFactor) {
     int type = 0;
     const Vector& data = load->getData(type, loadFactor);
-    if (type == 300000) {
+    if (type == ElementSelfWeight::classTag) {
         ElementWork& work = ElementWork::ofThisThread();
         Vector force(scratchOf(work).force, numDof());
         formBodyForce(loadFactor, data, force, work);
         Q.addVector(1.0, force, 1.0);
         return 0;
     }
-    if (type == 80000 && Traits::surfaceLoads) {
+    if (type == BrickSurfaceLoad::classTag && Traits::surfaceLoads) {
         Domain* domain = getDomain();
         const bool factorOne =
             Traits::solidFluidSurfaceFactor && domain != nullptr && domain->hasSolidFluidInteraction();
