@@ -7,7 +7,7 @@
 #include <tuple>
 #include <type_traits>
 
-#include "commands/parameter_checks.h"
+#include "domain/ParameterChecks.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "elements/bricks/CosseratBrick.h"

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <vector>
 
-#include "commands/parameter_checks.h"
+#include "domain/ParameterChecks.h"
 #include "commands/session.h"
 #include "domain/Damping.h"
 #include "domain/Domain.h"

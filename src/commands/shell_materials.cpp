@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "commands/helpers.h"
-#include "commands/parameter_checks.h"
+#include "domain/ParameterChecks.h"
 #include "commands/sections.h"
 #include "commands/session.h"
 #include "domain/Domain.h"

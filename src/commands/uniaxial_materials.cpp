@@ -3,7 +3,7 @@
 #include <iostream>
 #include <memory>
 
-#include "commands/parameter_checks.h"
+#include "domain/ParameterChecks.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "materials/uniaxial/Concrete02.h"

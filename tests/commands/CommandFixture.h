@@ -49,18 +49,26 @@ struct RefusedCommand {
     std::string message;
 };
 
-// Each command returns -1, says its message and leaves the material it was
-// to make (number `tag`) unmade.
+// Each command returns -1, says its message and leaves the model without
+// what it was to make (`made` answers false).
 template <class Cases>
-void expectEachRefused(const Cases& cases, int tag = 1)
+void expectEachRefusedLeaving(const Cases& cases, const std::function<bool()>& made)
 {
     for (const RefusedCommand& c : cases) {
         int result = 0;
         const std::string out = quiet([&] { result = c.command(); });
         EXPECT_EQ(result, -1) << c.message;
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
-        EXPECT_EQ(theDomain.getNDMaterialLT(tag), nullptr) << c.message;
+        EXPECT_FALSE(made()) << c.message;
     }
+}
+
+// Each command returns -1, says its message and leaves the material it was
+// to make (number `tag`) unmade.
+template <class Cases>
+void expectEachRefused(const Cases& cases, int tag = 1)
+{
+    expectEachRefusedLeaving(cases, [tag] { return theDomain.getNDMaterialLT(tag) != nullptr; });
 }
 
 #endif

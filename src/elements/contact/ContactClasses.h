@@ -390,6 +390,11 @@ struct CoupledBondedContactTraits : Coupled {
     static constexpr RecordConstant constants[] = {&ContactData::axial_stiffness, &ContactData::axial_penalty_stiffness,
                                                    &ContactData::shear_stiffness, &ContactData::axial_viscous_damping,
                                                    &ContactData::shear_viscous_damping};
+    // Its statement gives one penalty stiffness for the three springs of the
+    // bond: constant i takes the statement's constant fromStatement[i].
+    static constexpr RecordConstant statementConstants[] = {
+        &ContactData::penalty_stiffness, &ContactData::axial_viscous_damping, &ContactData::shear_viscous_damping};
+    static constexpr int fromStatement[] = {0, 0, 0, 1, 2};
     static constexpr const auto& recordConstants = CoupledHardContactTraits::recordConstants;
     static void settleConstants(ContactData& d) { d.friction_ratio = 0.0; }
     static constexpr int fileOutputs = 6;

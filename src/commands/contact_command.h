@@ -1,0 +1,179 @@
+#pragma once
+// How the contact command (commands/contacts.h) makes a contact of a given
+// class: the checks of the class's constants, then the element, handed to
+// the model. The command finds a class's maker by the class's name; the
+// command library enters every class of the contact family lists
+// (VESK_CONTACT_CLASSES, VESK_AUTO_CONTACT_CLASSES), and a class built
+// elsewhere enters itself by one row at namespace scope:
+//
+//     const bool entered = contact_command::enter<MyContact>();
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <memory>
+#include <type_traits>
+
+#include "domain/ParameterChecks.h"
+#include "commands/session.h"
+#include "domain/Domain.h"
+#include "elements/contact/AutoContact.h"
+#include "elements/contact/ContactClasses.h"
+
+namespace contact_command {
+
+// Makes a contact from the statement's numbers; 0 when it joined the model,
+// -1 after the messages.
+using Maker = int (*)(const char* command, int number, int node1, int node2, const double* numbers);
+
+// Enters `make` under `className` for statements of `count` numbers; a name
+// entered before keeps its first maker. Answers true.
+bool add(const char* className, std::size_t count, Maker make);
+
+// "could not add element to the domain" with the element's number.
+void reportRefusal(const char* command, int number);
+
+// The name a statement gives a stiffness or damping constant of a contact
+// (stress-based laws call their shear stiffness the initial one); null for
+// the other constants.
+const char* stiffnessOrDampingName(RecordConstant field, bool stressBased);
+
+// The constants of a stress-based law that leave it without meaning, each
+// reported; true when there is none. The laws divide every gap by the shear
+// zone's thickness; the soft law's stiffness grows from its initial value;
+// the softening rate of the hardening-softening model needs a plateau
+// exponent of 1 or more and a peak friction not below the residual one.
+struct StressLawConstants {
+    double shear_zone = 1.0;
+    double initial_axial_stiffness = 1.0;  // soft law only
+    int size_of_peak_plateau = 1;          // softening only
+    double peak_limit = 0.0, residual = 0.0;
+};
+bool stressLawUsable(const char* command, int number, const StressLawConstants& c);
+
+// Hands a made element to the model (theDomain); false when the model refuses
+// it (a number already taken), and the element is deleted.
+bool addToModel(std::unique_ptr<Element> element);
+
+// The constants `fields` of a statement (the normal stiffness first) that
+// have no meaning: a normal stiffness that is not positive (the contact would
+// not push back), a negative stiffness or damping. The first is reported. A
+// friction ratio of zero or less makes a contact frictionless by the
+// contact's own rule.
+template <std::size_t N>
+bool constantsPass(const char* command, int number, const RecordConstant (&fields)[N], bool stressBased,
+                   const double* values) {
+    ParameterChecks checks;
+    for (std::size_t i = 0; i < N; ++i) {
+        const char* name = stiffnessOrDampingName(fields[i], stressBased);
+        if (name == nullptr) continue;
+        if (i == 0)
+            checks.positive(name, values[i]);
+        else
+            checks.notNegative(name, values[i]);
+    }
+    return checks.passed(command, number, "Element");
+}
+
+template <class Contact>
+constexpr bool stressBased = std::is_same_v<typename Contact::MeasurePolicy, StressMeasure>;
+
+// The place of `field` among the class's constants, or -1.
+template <class Contact>
+constexpr int constantIndex(RecordConstant field) {
+    const auto& fields = Contact::ClassTraits::constants;
+    for (std::size_t i = 0; i < std::size(fields); ++i)
+        if (fields[i] == field) return static_cast<int>(i);
+    return -1;
+}
+
+// The constants a stress-based law is checked on, taken from the class's
+// numbers by their place among its constants.
+template <class Contact>
+StressLawConstants stressLawConstants(const double* numbers) {
+    StressLawConstants c;
+    auto take = [numbers](RecordConstant field, auto& into) {
+        const int i = constantIndex<Contact>(field);
+        if (i >= 0) into = static_cast<std::remove_reference_t<decltype(into)>>(numbers[i]);
+    };
+    take(&ContactData::shear_zone, c.shear_zone);
+    take(&ContactData::initial_axial_stiffness, c.initial_axial_stiffness);
+    take(&ContactData::peak_plateau, c.size_of_peak_plateau);
+    if (constantIndex<Contact>(&ContactData::mu_p_limit) >= 0) {
+        take(&ContactData::mu_p_limit, c.peak_limit);
+        take(&ContactData::friction_ratio, c.residual);
+    }
+    return c;
+}
+
+// The numbers a statement gives a class: its constants (or the
+// statementConstants of its traits, when its statement gives fewer), then
+// the contact-plane vector when it takes one.
+template <class Contact>
+constexpr std::size_t statementNumbers() {
+    using Traits = typename Contact::ClassTraits;
+    if constexpr (requires { Traits::statementConstants; })
+        return std::size(Traits::statementConstants) + Contact::FramePolicy::vectorArguments;
+    else
+        return Contact::numArguments;
+}
+
+// Checks a contact's numbers, then makes it and hands it to the model: the
+// statement's constants (when the class has its own list of them), the
+// stress-based law's constants, the class's constants; then the frame, the
+// nodes and the number.
+template <class Contact>
+int make(const char* command, int number, int node1, int node2, const double* given) {
+    using Traits = typename Contact::ClassTraits;
+    double numbers[Contact::numArguments];
+    if constexpr (requires { Traits::statementConstants; }) {
+        // Constant i of the class takes the statement's number fromStatement[i].
+        constexpr std::size_t n = std::size(Traits::statementConstants);
+        if (!constantsPass(command, number, Traits::statementConstants, stressBased<Contact>, given)) return -1;
+        for (int i = 0; i < Contact::numConstants; ++i) numbers[i] = given[Traits::fromStatement[i]];
+        std::copy_n(given + n, Contact::FramePolicy::vectorArguments, numbers + Contact::numConstants);
+    } else {
+        std::copy_n(given, Contact::numArguments, numbers);
+    }
+    if constexpr (stressBased<Contact>)
+        if (!stressLawUsable(command, number, stressLawConstants<Contact>(numbers))) return -1;
+    if (!constantsPass(command, number, Traits::constants, stressBased<Contact>, numbers)) return -1;
+
+    auto contact = std::make_unique<Contact>(number, node1, node2, numbers);
+    bool refused = false;
+    if (!contact->hasFrame()) {
+        const Vec3& v = contact->data().normal_vector;
+        std::cerr << "WARNING (" << command << ") contact_plane_vector = (" << v[0] << ", " << v[1] << ", " << v[2]
+                  << ") has no direction: the contact needs its normal\n";
+        refused = true;
+    }
+    refused = refused || contact->attachNodes(&theDomain) != 0 || !addToModel(std::move(contact));
+    if (refused) {
+        reportRefusal(command, number);
+        return -1;
+    }
+    return 0;
+}
+
+// An automatic contact container: its child's constants are checked as the
+// child's, then the container joins the model.
+template <class Auto>
+int makeContainer(const char* command, int number, int node1, int node2, const double* given) {
+    using Child = typename Auto::ChildClass;
+    if (!stressLawUsable(command, number, stressLawConstants<Child>(given))) return -1;
+    if (!constantsPass(command, number, Child::ClassTraits::constants, stressBased<Child>, given)) return -1;
+    double numbers[Auto::numParameters];
+    std::copy_n(given, Auto::numParameters, numbers);
+    if (!addToModel(std::make_unique<Auto>(number, node1, node2, numbers))) {
+        reportRefusal(command, number);
+        return -1;
+    }
+    return 0;
+}
+
+// Enters a contact class under its traits' name.
+template <class Contact>
+bool enter() {
+    return add(Contact::ClassTraits::name, statementNumbers<Contact>(), &make<Contact>);
+}
+
+}  // namespace contact_command
