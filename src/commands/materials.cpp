@@ -12,10 +12,9 @@
 #include "commands/helpers.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
+#include "domain/StatementMaker.h"
 #include "materials/cosserat/CosseratVonMises3D.h"
-#include "materials/elastoplastic/CamClayLT.h"
 #include "materials/elastoplastic/DruckerPragerModels.h"
-#include "materials/elastoplastic/HyperbolicDruckerPragerModels.h"
 #include "materials/elastoplastic/DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent.h"
 #include "materials/elastoplastic/DruckerPragerAssociateArmstrongFrederickIndependent.h"
 #include "materials/elastoplastic/DruckerPragerAssociateLinearHardeningIndependent.h"
@@ -43,6 +42,7 @@
 #include "materials/elastoplastic/ConcreteDamageModel.h"
 #include "materials/nd/ElasticLaws.h"
 #include "materials/nd/NonlinearIsotropic3DLT.h"
+#include "materials/uniaxial/UniaxialMaterial.h"
 
 namespace {
 
@@ -58,6 +58,8 @@ int addMaterial(const char* label, std::unique_ptr<M> material) {
         result = theDomain.addNDMaterialST(*material);
     else if constexpr (std::is_base_of_v<Cosserat3DMaterial, M>)
         result = theDomain.addCosserat3DMaterial(*material);
+    else if constexpr (std::is_base_of_v<UniaxialMaterial, M>)
+        result = theDomain.addUniaxialMaterial(*material);
     else
         result = theDomain.addNDMaterialLT(*material);
     if (result != 0) {
@@ -89,7 +91,32 @@ int addElasticIsotropic(const char* label, int number, double elastic_modulus, d
     return addMaterial(label, std::make_unique<M>(number, elastic_modulus, poisson_ratio, mass_density));
 }
 
+// Makes a material of the family Base by the maker its class entered, and
+// hands it to the family's store.
+template <class Base>
+int addOfClass(const char* className, const char* label, int number, const double* numbers, std::size_t count) {
+    const statement_maker::Maker<Base>* maker = statement_maker::find<Base>(className);
+    if (maker == nullptr || maker->count != count) {
+        std::cerr << "Error: (" << label << ") Material " << number << ": no material class " << className
+                  << " takes " << count << " numbers; the material is not made." << std::endl;
+        return -1;
+    }
+    statement_maker::Made<Base> made = maker->make(number, numbers);
+    if (!made.object) {
+        constantsValid(label, number, made.fault);
+        return -1;
+    }
+    return addMaterial(label, std::move(made.object));
+}
+
 }  // namespace
+
+int add_material_of_class(MaterialStore store, const char* className, const char* label, int number,
+                          const double* numbers, std::size_t count) {
+    if (store == MaterialStore::Uniaxial)
+        return addOfClass<UniaxialMaterial>(className, label, number, numbers, count);
+    return addOfClass<NDMaterialLT>(className, label, number, numbers, count);
+}
 
 int add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(int number, double elastic_modulus,
                                                                     double poisson_ratio, double mass_density) {
@@ -428,100 +455,6 @@ int add_constitutive_model_NDMaterialLT_vonmises_perfectly_plastic(int number, d
                                           yield_tolerance);
 }
 
-// ------------------------------------------------------------ template soil models
-namespace {
-namespace hdp = hyperbolic_drucker_prager_models;
-
-// What the Cam-Clay constants must be for its elasticity and its hardening
-// to exist: a positive critical-state slope, 0 < kappa < lambda, a specific
-// volume 1 + e0 above zero, a positive preconsolidation pressure and a
-// positive initial mean pressure (the elasticity has no stiffness at a mean
-// pressure at or below zero, so a material started there could take no step).
-std::string camClayFault(double M, double lambda, double kappa, double e0, double p0, double nu, double p,
-                         double rho) {
-    std::ostringstream s;
-    if (!(M > 0.0))
-        s << "M must be positive (M = " << M << ")";
-    else if (!(kappa > 0.0))
-        s << "kappa must be positive (kappa = " << kappa << ")";
-    else if (!(lambda > kappa))
-        s << "lambda must exceed kappa (lambda = " << lambda << ", kappa = " << kappa << ")";
-    else if (!(e0 > -1.0))
-        s << "e0 must exceed -1 (e0 = " << e0 << ")";
-    else if (!(p0 > 0.0))
-        s << "p0 must be positive (p0 = " << p0 << " Pa)";
-    else if (!(nu > -1.0 && nu < 0.5))
-        s << "poisson_ratio must lie between -1 and 0.5, both excluded (poisson_ratio = " << nu << ")";
-    else if (!(p > 0.0))
-        s << "initial_confining_stress must be positive: the Cam-Clay elasticity has no stiffness at a mean "
-             "pressure at or below zero (initial_confining_stress = "
-          << p << " Pa)";
-    else if (!(rho >= 0.0))
-        s << "mass_density must not be negative (mass_density = " << rho << " kg/m^3)";
-    return s.str();
-}
-
-}  // namespace
-
-int add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_linear_hardening(
-    int number, double mass_density, double elastic_modulus, double poisson_ratio, double friction_angle,
-    double cohesion, double rounded_distance, double kinematic_hardening_rate, double isotropic_hardening_rate,
-    double initial_confining_stress) {
-    return addElastoplastic<HyperbolicDruckerPragerLinearHardening>(
-        "add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_linear_hardening", number,
-        elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density), mass_density, elastic_modulus,
-        poisson_ratio, hdp::slopeOfAngle(friction_angle), hdp::cohesionTerm(friction_angle, cohesion),
-        rounded_distance, kinematic_hardening_rate, isotropic_hardening_rate, initial_confining_stress);
-}
-
-int add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_armstrong_frederick(
-    int number, double mass_density, double elastic_modulus, double poisson_ratio, double friction_angle,
-    double cohesion, double rounded_distance, double armstrong_frederick_ha, double armstrong_frederick_cr,
-    double isotropic_hardening_rate, double initial_confining_stress) {
-    return addElastoplastic<HyperbolicDruckerPragerArmstrongFrederick>(
-        "add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_armstrong_frederick", number,
-        elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density), mass_density, elastic_modulus,
-        poisson_ratio, hdp::slopeOfAngle(friction_angle), hdp::cohesionTerm(friction_angle, cohesion),
-        rounded_distance, armstrong_frederick_ha, armstrong_frederick_cr, isotropic_hardening_rate,
-        initial_confining_stress);
-}
-
-int add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_linear_hardening(
-    int number, double mass_density, double elastic_modulus, double poisson_ratio, double friction_angle,
-    double cohesion, double rounded_distance, double dilatancy_angle, double kinematic_hardening_rate,
-    double isotropic_hardening_rate, double initial_confining_stress) {
-    return addElastoplastic<HyperbolicDruckerPragerNonAssociateLinearHardening>(
-        "add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_linear_hardening", number,
-        elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density), mass_density, elastic_modulus,
-        poisson_ratio, hdp::slopeOfAngle(friction_angle), hdp::cohesionTerm(friction_angle, cohesion),
-        rounded_distance, hdp::slopeOfAngle(dilatancy_angle), kinematic_hardening_rate, isotropic_hardening_rate,
-        initial_confining_stress);
-}
-
-int add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_armstrong_frederick(
-    int number, double mass_density, double elastic_modulus, double poisson_ratio, double friction_angle,
-    double cohesion, double rounded_distance, double dilatancy_angle, double armstrong_frederick_ha,
-    double armstrong_frederick_cr, double isotropic_hardening_rate, double initial_confining_stress) {
-    return addElastoplastic<HyperbolicDruckerPragerNonAssociateArmstrongFrederick>(
-        "add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_armstrong_frederick", number,
-        elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density), mass_density, elastic_modulus,
-        poisson_ratio, hdp::slopeOfAngle(friction_angle), hdp::cohesionTerm(friction_angle, cohesion),
-        rounded_distance, hdp::slopeOfAngle(dilatancy_angle), armstrong_frederick_ha, armstrong_frederick_cr,
-        isotropic_hardening_rate, initial_confining_stress);
-}
-
-int add_constitutive_model_NDMaterialLT_camclay(int number, double mass_density, double M, double lambda,
-                                                double kappa, double e0, double p0, double poisson_ratio,
-                                                double initial_confining_stress) {
-    const char* label = "add_constitutive_model_NDMaterialLT_camclay";
-    if (!constantsValid(label, number,
-                        camClayFault(M, lambda, kappa, e0, p0, poisson_ratio, initial_confining_stress,
-                                     mass_density)))
-        return -1;
-    return addMaterial(label, std::make_unique<CamClayLT>(number, M, lambda, kappa, e0, p0, poisson_ratio,
-                                                          initial_confining_stress, mass_density));
-}
-
 int add_constitutive_model_NDMaterialLT_vonMises_ArmstrongFrederick(int number, double mass_density,
                                                                     double elastic_modulus, double poisson_ratio,
                                                                     double von_mises_radius,
@@ -733,4 +666,55 @@ int add_constitutive_model_NDMaterial_Cosserat_von_Mises(int number, double mass
     return addMaterial(label, std::make_unique<CosseratVonMises3D>(number, mass_density, lambda, mu, chi, pi1, pi2,
                                                                    pi3, plastic_internal_length, von_mises_radius,
                                                                    isotropic_hardening_rate));
+}
+
+// ------------------------------------------------------------ template soil models
+
+int add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_linear_hardening(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, double friction_angle,
+    double cohesion, double rounded_distance, double kinematic_hardening_rate, double isotropic_hardening_rate,
+    double initial_confining_stress) {
+    return add_nd_material<"HyperbolicDruckerPragerLinearHardening",
+                           "add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_linear_hardening">(
+        number, mass_density, elastic_modulus, poisson_ratio, friction_angle, cohesion, rounded_distance,
+        kinematic_hardening_rate, isotropic_hardening_rate, initial_confining_stress);
+}
+
+int add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_armstrong_frederick(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, double friction_angle,
+    double cohesion, double rounded_distance, double armstrong_frederick_ha, double armstrong_frederick_cr,
+    double isotropic_hardening_rate, double initial_confining_stress) {
+    return add_nd_material<"HyperbolicDruckerPragerArmstrongFrederick",
+                           "add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_armstrong_frederick">(
+        number, mass_density, elastic_modulus, poisson_ratio, friction_angle, cohesion, rounded_distance,
+        armstrong_frederick_ha, armstrong_frederick_cr, isotropic_hardening_rate, initial_confining_stress);
+}
+
+int add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_linear_hardening(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, double friction_angle,
+    double cohesion, double rounded_distance, double dilatancy_angle, double kinematic_hardening_rate,
+    double isotropic_hardening_rate, double initial_confining_stress) {
+    return add_nd_material<"HyperbolicDruckerPragerNonAssociateLinearHardening",
+                           "add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_linear_hardening">(
+        number, mass_density, elastic_modulus, poisson_ratio, friction_angle, cohesion, rounded_distance,
+        dilatancy_angle, kinematic_hardening_rate, isotropic_hardening_rate, initial_confining_stress);
+}
+
+int add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_armstrong_frederick(
+    int number, double mass_density, double elastic_modulus, double poisson_ratio, double friction_angle,
+    double cohesion, double rounded_distance, double dilatancy_angle, double armstrong_frederick_ha,
+    double armstrong_frederick_cr, double isotropic_hardening_rate, double initial_confining_stress) {
+    return add_nd_material<
+        "HyperbolicDruckerPragerNonAssociateArmstrongFrederick",
+        "add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_armstrong_frederick">(
+        number, mass_density, elastic_modulus, poisson_ratio, friction_angle, cohesion, rounded_distance,
+        dilatancy_angle, armstrong_frederick_ha, armstrong_frederick_cr, isotropic_hardening_rate,
+        initial_confining_stress);
+}
+
+int add_constitutive_model_NDMaterialLT_camclay(int number, double mass_density, double M, double lambda,
+                                                double kappa, double e0, double p0, double poisson_ratio,
+                                                double initial_confining_stress) {
+    return add_nd_material<"CamClayLT", "add_constitutive_model_NDMaterialLT_camclay">(
+        number, mass_density, M, lambda, kappa, e0, p0, poisson_ratio, initial_confining_stress);
 }

@@ -3,7 +3,54 @@
 // material was added to the model and -1 after a message (constants that do
 // not give a positive definite stiffness, a tag already taken).
 
+#include <cstddef>
 #include <string>
+
+#include "commands/class_command.h"
+
+// The command of every material class whose registration file enters a
+// statement maker (VESK_STATEMENT, domain/StatementMaker.h): the uniaxial
+// materials and, of the three-dimensional ones on the index-notation
+// tensors, the template soil models (hyperbolic Drucker-Prager, Cam-Clay).
+// A statement rule binds it to the class it makes, by the class's name, and
+// to the label of its messages:
+//
+//     make_command(add_nd_material<"CamClayLT", "add_constitutive_model_NDMaterialLT_camclay", double, ...>,
+//                  "add_constitutive_model_NDMaterialLT_camclay", {...}, 9)
+//
+// The numbers follow the material's number in the statement's order; an int
+// among them is read as the language reads an int. The maker checks them:
+// constants it cannot work with are refused with "Error: (label) Material N:
+// what is wrong; the material is not made.", a number already taken with
+// "could not be added to the domain" (the material stored earlier stays);
+// the command then returns -1, else 0.
+enum class MaterialStore { Uniaxial, ThreeDimensional };
+
+// Makes the material class named `className` of the store's family from
+// `count` numbers and hands it to that store. A name that no maker of the
+// family answers, or a count its maker does not take, is refused with a
+// message.
+int add_material_of_class(MaterialStore store, const char* className, const char* label, int number,
+                          const double* numbers, std::size_t count);
+
+template <MaterialStore store, FixedText className, FixedText label, class... Numbers>
+int add_material_in(int number, Numbers... numbers)
+{
+    const double values[] = {static_cast<double>(numbers)..., 0.0};
+    return add_material_of_class(store, className.text, label.text, number, values, sizeof...(Numbers));
+}
+
+template <FixedText className, FixedText label, class... Numbers>
+int add_uniaxial_material(int number, Numbers... numbers)
+{
+    return add_material_in<MaterialStore::Uniaxial, className, label>(number, numbers...);
+}
+
+template <FixedText className, FixedText label, class... Numbers>
+int add_nd_material(int number, Numbers... numbers)
+{
+    return add_material_in<MaterialStore::ThreeDimensional, className, label>(number, numbers...);
+}
 
 // On the index-notation tensors.
 int add_constitutive_model_NDMaterialLT_linear_elastic_isotropic_3d(int number, double elastic_modulus,
@@ -138,7 +185,9 @@ int add_constitutive_model_NDMaterialLT_vonmises_perfectly_plastic(int number, d
                                                                    int maximum_iterations, double crossing_tolerance,
                                                                    double yield_tolerance);
 
-// The template models on the hyperbolic Drucker-Prager surface: the friction
+// The template models on the hyperbolic Drucker-Prager surface (the material
+// command bound to each class, for programs built on the command functions;
+// the statements call that command themselves): the friction
 // and dilatancy angles in radians, turned into slopes 3 tan / sqrt(9 + 12 tan^2)
 // and the cohesion into the cohesion term 3 c / sqrt(9 + 12 tan^2(phi)).
 int add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_linear_hardening(

@@ -3,7 +3,9 @@
 // in SI units and hand them to the model's uniaxial store. Each returns 0
 // when the material was added and -1 after a message: parameters that the
 // law cannot work with, or a number already taken (the new material is then
-// freed and the one stored earlier stays).
+// freed and the one stored earlier stays). Each is the material command of
+// commands/materials.h bound to its class, for programs built on the command
+// functions; the statements call that command themselves.
 
 int add_constitutive_model_uniaxial_elastic(int number, double elastic_modulus, double viscolestic_modulus);
 int add_constitutive_model_uniaxial_steel01(int number, double yield_strength, double elastic_modulus,

@@ -5,6 +5,7 @@
 // A value that is not a number breaks every rule.
 #include <cctype>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 class ParameterChecks {
@@ -43,6 +44,18 @@ public:
     }
 
     bool hasFault() const { return fault.name != nullptr; }
+
+    // The fault as passed() reports it ("nu must be positive (nu = -1)",
+    // the value written as the error stream writes numbers now), or "" when
+    // there is none.
+    std::string faultText() const {
+        if (fault.name == nullptr) return {};
+        std::ostringstream s;
+        s.flags(std::cerr.flags());
+        s.precision(std::cerr.precision());
+        s << fault.name << " " << fault.rule << " (" << fault.name << " = " << fault.value << fault.unit << ")";
+        return s.str();
+    }
 
 private:
     struct Fault {

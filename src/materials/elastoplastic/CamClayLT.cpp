@@ -1,10 +1,55 @@
 #include "materials/elastoplastic/CamClayLT.h"
 
 #include "domain/ClassRegistry.h"
+#include "domain/StatementMaker.h"
 
 #include <ostream>
+#include <sstream>
+#include <string>
 
 VESK_REGISTER(NDMaterialLT, CamClayLT, 5008);
+
+namespace {
+
+// What the Cam-Clay constants must be for its elasticity and its hardening
+// to exist: a positive critical-state slope, 0 < kappa < lambda, a specific
+// volume 1 + e0 above zero, a positive preconsolidation pressure and a
+// positive initial mean pressure (the elasticity has no stiffness at a mean
+// pressure at or below zero, so a material started there could take no step).
+std::string camClayFault(double M, double lambda, double kappa, double e0, double p0, double nu, double p,
+                         double rho) {
+    std::ostringstream s;
+    if (!(M > 0.0))
+        s << "M must be positive (M = " << M << ")";
+    else if (!(kappa > 0.0))
+        s << "kappa must be positive (kappa = " << kappa << ")";
+    else if (!(lambda > kappa))
+        s << "lambda must exceed kappa (lambda = " << lambda << ", kappa = " << kappa << ")";
+    else if (!(e0 > -1.0))
+        s << "e0 must exceed -1 (e0 = " << e0 << ")";
+    else if (!(p0 > 0.0))
+        s << "p0 must be positive (p0 = " << p0 << " Pa)";
+    else if (!(nu > -1.0 && nu < 0.5))
+        s << "poisson_ratio must lie between -1 and 0.5, both excluded (poisson_ratio = " << nu << ")";
+    else if (!(p > 0.0))
+        s << "initial_confining_stress must be positive: the Cam-Clay elasticity has no stiffness at a mean "
+             "pressure at or below zero (initial_confining_stress = "
+          << p << " Pa)";
+    else if (!(rho >= 0.0))
+        s << "mass_density must not be negative (mass_density = " << rho << " kg/m^3)";
+    return s.str();
+}
+
+}  // namespace
+
+// The statement gives the mass density first; the material takes it last.
+VESK_STATEMENT(NDMaterialLT, CamClayLT,
+               [](int number, double rho, double M, double lambda, double kappa, double e0, double p0, double nu,
+                  double initial_confining_stress) -> statement_maker::Made<NDMaterialLT> {
+                   std::string fault = camClayFault(M, lambda, kappa, e0, p0, nu, initial_confining_stress, rho);
+                   if (!fault.empty()) return fault;
+                   return new CamClayLT(number, M, lambda, kappa, e0, p0, nu, initial_confining_stress, rho);
+               });
 
 template class VESK_CAMCLAY_TEMPLATE;
 

@@ -7,6 +7,16 @@ template class VESK_HDP_TEMPLATE(HyperbolicDruckerPrager_PF, AFAlpha, Hyperbolic
 
 using namespace hyperbolic_drucker_prager_models;
 
+// The statement gives the friction angle (radians) and the cohesion; the
+// material takes its slope and the cohesion term.
+VESK_STATEMENT(NDMaterialLT, HyperbolicDruckerPragerArmstrongFrederick,
+               [](int number, double rho, double E, double nu, double friction_angle, double cohesion,
+                  double rounded_distance, double ha, double cr, double isotropic_hardening_rate, double p0) {
+                   return fromStatement<HyperbolicDruckerPragerArmstrongFrederick>(
+                       number, rho, E, nu, friction_angle, cohesion, rounded_distance, ha, cr,
+                       isotropic_hardening_rate, p0);
+               });
+
 HyperbolicDruckerPragerArmstrongFrederick::HyperbolicDruckerPragerArmstrongFrederick(
     int tag, double rho, double E, double nu, double k0, double cohesion_term, double rounded_distance, double ha,
     double cr, double H_k, double p0, const IntegrationSettings& settings)

@@ -10,6 +10,17 @@ template class VESK_HDP_TEMPLATE(HyperbolicDruckerPrager_PF, LinearAlpha,
 
 using namespace hyperbolic_drucker_prager_models;
 
+// The statement gives the friction angle (radians) and the cohesion; the
+// material takes its slope and the cohesion term.
+VESK_STATEMENT(NDMaterialLT, HyperbolicDruckerPragerLinearHardening,
+               [](int number, double rho, double E, double nu, double friction_angle, double cohesion,
+                  double rounded_distance, double kinematic_hardening_rate, double isotropic_hardening_rate,
+                  double p0) {
+                   return fromStatement<HyperbolicDruckerPragerLinearHardening>(
+                       number, rho, E, nu, friction_angle, cohesion, rounded_distance, kinematic_hardening_rate,
+                       isotropic_hardening_rate, p0);
+               });
+
 HyperbolicDruckerPragerLinearHardening::HyperbolicDruckerPragerLinearHardening(
     int tag, double rho, double E, double nu, double k0, double cohesion_term, double rounded_distance,
     double H_alpha, double H_k, double p0, const IntegrationSettings& settings)

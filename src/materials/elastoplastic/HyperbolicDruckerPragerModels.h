@@ -24,8 +24,12 @@
 // each from its class tag; the records hold the constants of the yield
 // function and of the flow as well.
 
+#include <string>
+
+#include "domain/StatementMaker.h"
 #include "materials/elastoplastic/DruckerPragerModels.h"
 #include "materials/elastoplastic/HyperbolicDruckerPrager.h"
+#include "materials/nd/ElasticLaws.h"
 
 // The variables of the Drucker-Prager models, and the constants the material
 // commands derive from an angle (radians): 3 tan(angle) / sqrt(9 + 12 tan^2(angle)),
@@ -34,6 +38,20 @@ namespace hyperbolic_drucker_prager_models {
 using namespace drucker_prager_models;
 double slopeOfAngle(double angle);
 double cohesionTerm(double friction_angle, double cohesion);
+
+// What the statement of a model M makes (each model's registration file
+// enters it by VESK_STATEMENT): from the mass density, E, nu, the friction
+// angle, the cohesion, the rounding length and the model's other constants
+// (in its constructor's order), the material, once E, nu and the density
+// give a stiffness and a mass.
+template <class M, class... Rest>
+statement_maker::Made<NDMaterialLT> fromStatement(int number, double rho, double E, double nu, double friction_angle,
+                                                  double cohesion, double rounded_distance, Rest... rest) {
+    std::string fault = elastic_laws::isotropicFault(E, nu, rho);
+    if (!fault.empty()) return fault;
+    return new M(number, rho, E, nu, slopeOfAngle(friction_angle), cohesionTerm(friction_angle, cohesion),
+                 rounded_distance, rest...);
+}
 }  // namespace hyperbolic_drucker_prager_models
 
 class HyperbolicDruckerPragerLinearHardening;

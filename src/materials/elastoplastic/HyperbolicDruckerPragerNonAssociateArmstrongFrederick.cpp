@@ -8,6 +8,17 @@ template class VESK_HDP_TEMPLATE(HyperbolicDruckerPragerNonAssociate_PF, AFAlpha
 
 using namespace hyperbolic_drucker_prager_models;
 
+// The statement gives the friction and dilatancy angles (radians) and the
+// cohesion; the material takes their slopes and the cohesion term.
+VESK_STATEMENT(NDMaterialLT, HyperbolicDruckerPragerNonAssociateArmstrongFrederick,
+               [](int number, double rho, double E, double nu, double friction_angle, double cohesion,
+                  double rounded_distance, double dilatancy_angle, double ha, double cr,
+                  double isotropic_hardening_rate, double p0) {
+                   return fromStatement<HyperbolicDruckerPragerNonAssociateArmstrongFrederick>(
+                       number, rho, E, nu, friction_angle, cohesion, rounded_distance, slopeOfAngle(dilatancy_angle),
+                       ha, cr, isotropic_hardening_rate, p0);
+               });
+
 HyperbolicDruckerPragerNonAssociateArmstrongFrederick::HyperbolicDruckerPragerNonAssociateArmstrongFrederick(
     int tag, double rho, double E, double nu, double k0, double cohesion_term, double rounded_distance,
     double dilatancy_slope, double ha, double cr, double H_k, double p0, const IntegrationSettings& settings)

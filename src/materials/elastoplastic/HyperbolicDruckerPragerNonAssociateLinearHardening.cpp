@@ -8,6 +8,17 @@ template class VESK_HDP_TEMPLATE(HyperbolicDruckerPragerNonAssociate_PF, LinearA
 
 using namespace hyperbolic_drucker_prager_models;
 
+// The statement gives the friction and dilatancy angles (radians) and the
+// cohesion; the material takes their slopes and the cohesion term.
+VESK_STATEMENT(NDMaterialLT, HyperbolicDruckerPragerNonAssociateLinearHardening,
+               [](int number, double rho, double E, double nu, double friction_angle, double cohesion,
+                  double rounded_distance, double dilatancy_angle, double kinematic_hardening_rate,
+                  double isotropic_hardening_rate, double p0) {
+                   return fromStatement<HyperbolicDruckerPragerNonAssociateLinearHardening>(
+                       number, rho, E, nu, friction_angle, cohesion, rounded_distance, slopeOfAngle(dilatancy_angle),
+                       kinematic_hardening_rate, isotropic_hardening_rate, p0);
+               });
+
 HyperbolicDruckerPragerNonAssociateLinearHardening::HyperbolicDruckerPragerNonAssociateLinearHardening(
     int tag, double rho, double E, double nu, double k0, double cohesion_term, double rounded_distance,
     double dilatancy_slope, double H_alpha, double H_k, double p0, const IntegrationSettings& settings)

@@ -4,8 +4,27 @@
 #include <ostream>
 
 #include "domain/ClassRegistry.h"
+#include "domain/ParameterChecks.h"
+#include "domain/StatementMaker.h"
 
 VESK_REGISTER(UniaxialMaterial, Concrete02, 1013);
+
+// Compression is negative.
+VESK_STATEMENT(UniaxialMaterial, Concrete02,
+               [](int number, double fc, double epsc0, double fcu, double epscu, double lambda, double ft,
+                  double Ets) -> statement_maker::Made<UniaxialMaterial> {
+                   ParameterChecks checks;
+                   checks.require(fc < 0.0, "compressive_strength", fc, "must be negative", " Pa")
+                       .require(epsc0 < 0.0, "strain_at_compressive_strength", epsc0, "must be negative")
+                       .require(fcu < 0.0, "crushing_strength", fcu, "must be negative", " Pa")
+                       .require(epscu < epsc0, "strain_at_crushing_strength", epscu,
+                                "must be below strain_at_compressive_strength")
+                       .require(lambda != 1.0, "lambda", lambda, "must not be 1")
+                       .require(ft > 0.0, "tensile_strength", ft, "must be positive", " Pa")
+                       .require(Ets > 0.0, "tension_softening_stiffness", Ets, "must be positive", " Pa");
+                   if (checks.hasFault()) return checks.faultText();
+                   return new Concrete02(number, fc, epsc0, fcu, epscu, lambda, ft, Ets);
+               });
 
 Concrete02::Concrete02(int tag, double fc, double epsc0, double fcu, double epscu, double lambda, double ft,
                        double Ets)

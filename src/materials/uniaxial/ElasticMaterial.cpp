@@ -3,8 +3,20 @@
 #include <ostream>
 
 #include "domain/ClassRegistry.h"
+#include "domain/ParameterChecks.h"
+#include "domain/StatementMaker.h"
 
 VESK_REGISTER(UniaxialMaterial, ElasticMaterial, 1);
+
+// A purely viscous material (E = 0) or a purely elastic one (eta = 0) has a
+// meaning; a negative stiffness or viscosity has none.
+VESK_STATEMENT(UniaxialMaterial, ElasticMaterial,
+               [](int number, double E, double eta) -> statement_maker::Made<UniaxialMaterial> {
+                   ParameterChecks checks;
+                   checks.notNegative("elastic_modulus", E, " Pa").notNegative("viscoelastic_modulus", eta, " Pa*s");
+                   if (checks.hasFault()) return checks.faultText();
+                   return new ElasticMaterial(number, E, eta);
+               });
 
 ElasticMaterial::ElasticMaterial(int tag, double E, double eta) : ElasticMaterial(tag, E, eta, E) {}
 

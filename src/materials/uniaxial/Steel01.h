@@ -1,6 +1,7 @@
 #ifndef VESK_MATERIALS_UNIAXIAL_STEEL01_H
 #define VESK_MATERIALS_UNIAXIAL_STEEL01_H
 
+#include "domain/ParameterChecks.h"
 #include "materials/uniaxial/UniaxialLaw.h"
 
 namespace uniaxial {
@@ -29,6 +30,10 @@ public:
 
     Steel01(int tag, double fy, double E0, double b, double a1, double a2, double a3, double a4);
     Steel01();
+
+    // The rules both steels' constants follow: the yield strain fy/E0 and
+    // the reversal shifts divide by fy, E0, a2 and a4.
+    static ParameterChecks checks(double fy, double E0, double a2, double a4);
 
     int setTrialStrain(double strain, double strainRate = 0.0) override;
     double getInitialTangent() override { return E0; }

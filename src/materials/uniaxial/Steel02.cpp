@@ -5,8 +5,22 @@
 #include <ostream>
 
 #include "domain/ClassRegistry.h"
+#include "domain/StatementMaker.h"
+#include "materials/uniaxial/Steel01.h"
 
 VESK_REGISTER(UniaxialMaterial, Steel02, 1012);
+
+// The rules of Steel01, and a hardening ratio other than 1 and a positive
+// transition exponent, which the curve divides by.
+VESK_STATEMENT(UniaxialMaterial, Steel02,
+               [](int number, double fy, double E0, double b, double R0, double cR1, double cR2, double a1, double a2,
+                  double a3, double a4) -> statement_maker::Made<UniaxialMaterial> {
+                   ParameterChecks checks = Steel01::checks(fy, E0, a2, a4);
+                   checks.require(b != 1.0, "strain_hardening_ratio", b, "must not be 1")
+                       .require(R0 > 0.0, "R0", R0, "must be positive");
+                   if (checks.hasFault()) return checks.faultText();
+                   return new Steel02(number, fy, E0, b, R0, cR1, cR2, a1, a2, a3, a4);
+               });
 
 Steel02::Steel02(int tag, double fy, double E0, double b, double R0, double cR1, double cR2, double a1, double a2,
                  double a3, double a4)
