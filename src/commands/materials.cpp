@@ -14,7 +14,6 @@
 #include "domain/Domain.h"
 #include "domain/StatementMaker.h"
 #include "materials/cosserat/CosseratVonMises3D.h"
-#include "materials/elastoplastic/DruckerPragerModels.h"
 #include "materials/elastoplastic/DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent.h"
 #include "materials/elastoplastic/DruckerPragerAssociateArmstrongFrederickIndependent.h"
 #include "materials/elastoplastic/DruckerPragerAssociateLinearHardeningIndependent.h"
@@ -22,7 +21,6 @@
 #include "materials/elastoplastic/DruckerPragerNonAssociateLinearHardeningIndependent.h"
 #include "materials/elastoplastic/HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent.h"
 #include "materials/elastoplastic/RoundedMohrCoulombIndependent.h"
-#include "materials/elastoplastic/VonMisesArmstrongFrederick.h"
 #include "materials/elastoplastic/VonMisesArmstrongFrederickIndependent.h"
 #include "materials/elastoplastic/VonMisesLinearHardeningIndependent.h"
 #include "materials/elastoplastic/NewPisanoLT.h"
@@ -147,11 +145,9 @@ int add_constitutive_model_NDMaterialLT_druckerprager_vonmises_linear_hardening(
                                                                               double elastic_modulus,
                                                                               double poisson_ratio, double k0,
                                                                               double H_alpha, double H_k, double p0) {
-    const char* label = "add_constitutive_model_NDMaterialLT_druckerprager_vonmises_linear_hardening";
-    if (!constantsValid(label, number, elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density)))
-        return -1;
-    return addMaterial(label, std::make_unique<DruckerPragerVonMisesLinearHardening>(
-                                  number, k0, H_alpha, H_k, elastic_modulus, poisson_ratio, mass_density, p0));
+    return add_nd_material<"DruckerPragerVonMisesLinearHardening",
+                           "add_constitutive_model_NDMaterialLT_druckerprager_vonmises_linear_hardening">(
+        number, mass_density, elastic_modulus, poisson_ratio, k0, H_alpha, H_k, p0);
 }
 
 int add_constitutive_model_NDMaterial_linear_elastic_crossanisotropic(int number, double elastic_modulus_horizontal,
@@ -461,12 +457,10 @@ int add_constitutive_model_NDMaterialLT_vonMises_ArmstrongFrederick(int number, 
                                                                     double armstrong_frederick_ha,
                                                                     double armstrong_frederick_cr,
                                                                     double isotropic_hardening_rate) {
-    const char* label = "add_constitutive_model_NDMaterialLT_vonMises_ArmstrongFrederick";
-    if (!constantsValid(label, number, elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density)))
-        return -1;
-    return addMaterial(label, std::make_unique<VonMisesArmstrongFrederick>(
-                                  number, von_mises_radius, armstrong_frederick_ha, armstrong_frederick_cr,
-                                  isotropic_hardening_rate, elastic_modulus, poisson_ratio, mass_density));
+    return add_nd_material<"VonMisesArmstrongFrederick",
+                           "add_constitutive_model_NDMaterialLT_vonMises_ArmstrongFrederick">(
+        number, mass_density, elastic_modulus, poisson_ratio, von_mises_radius, armstrong_frederick_ha,
+        armstrong_frederick_cr, isotropic_hardening_rate);
 }
 
 // ------------------------------------------------------------ multi-yield-surface soils

@@ -1,9 +1,21 @@
 #include <ostream>
 
 #include "domain/ClassRegistry.h"
+#include "domain/StatementMaker.h"
 #include "materials/elastoplastic/DruckerPragerModels.h"
+#include "materials/nd/ElasticLaws.h"
 
 VESK_REGISTER(NDMaterialLT, DruckerPragerVonMisesLinearHardening, 5003);
+
+// The command gives the mass density and the elastic constants first; the
+// material takes the cone and its hardening first.
+VESK_STATEMENT(NDMaterialLT, DruckerPragerVonMisesLinearHardening,
+               [](int number, double rho, double E, double nu, double k0, double H_alpha, double H_k,
+                  double p0) -> statement_maker::Made<NDMaterialLT> {
+                   std::string fault = elastic_laws::isotropicFault(E, nu, rho);
+                   if (!fault.empty()) return fault;
+                   return new DruckerPragerVonMisesLinearHardening(number, k0, H_alpha, H_k, E, nu, rho, p0);
+               });
 
 template class VESK_DP_TEMPLATE(NoTensionLinearIsotropic3D_EL, DruckerPragerDeviatoric_PF, LinearAlpha,
                                 DruckerPragerVonMisesLinearHardening);

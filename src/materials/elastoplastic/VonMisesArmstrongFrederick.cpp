@@ -1,10 +1,24 @@
 #include "materials/elastoplastic/VonMisesArmstrongFrederick.h"
 
 #include "domain/ClassRegistry.h"
+#include "domain/StatementMaker.h"
+#include "materials/nd/ElasticLaws.h"
 
 #include <iostream>
+#include <string>
 
 VESK_REGISTER(NDMaterialLT, VonMisesArmstrongFrederick, 5007);
+
+// The command gives the mass density and the elastic constants first; the
+// material takes the surface and its hardening first.
+VESK_STATEMENT(NDMaterialLT, VonMisesArmstrongFrederick,
+               [](int number, double rho, double E, double nu, double radius, double ha, double cr,
+                  double isotropic_hardening_rate) -> statement_maker::Made<NDMaterialLT> {
+                   std::string fault = elastic_laws::isotropicFault(E, nu, rho);
+                   if (!fault.empty()) return fault;
+                   return new VonMisesArmstrongFrederick(number, radius, ha, cr, isotropic_hardening_rate, E, nu,
+                                                         rho);
+               });
 
 template class VESK_VMAF_TEMPLATE;
 
