@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <type_traits>
 
@@ -77,24 +78,88 @@ struct FilledWhole {
     FilledWhole& operator=(const FilledWhole&) = delete;
 };
 
+// CHOLMOD's routines of one index type: its int interface, or its long one
+// for a system whose factor or matrix holds more entries than int can
+// number. The two run the same arithmetic.
+template <class Index>
+struct CholmodCalls;
+#define VESK_CHOLMOD_CALLS(Index, indexType, prefix)                                                      \
+    template <>                                                                                           \
+    struct CholmodCalls<Index> {                                                                          \
+        using Int = Index;                                                                                \
+        static constexpr int itype = indexType;                                                           \
+        static void start(cholmod_common* c) { prefix##start(c); }                                        \
+        static void finish(cholmod_common* c) { prefix##finish(c); }                                      \
+        static cholmod_factor* allocateFactor(size_t n, cholmod_common* c) {                              \
+            return prefix##allocate_factor(n, c);                                                         \
+        }                                                                                                 \
+        static int superSymbolic(cholmod_sparse* A, Int* parent, cholmod_factor* L, cholmod_common* c) {  \
+            return prefix##super_symbolic(A, nullptr, parent, L, c);                                      \
+        }                                                                                                 \
+        static cholmod_factor* analyze(cholmod_sparse* A, cholmod_common* c) { return prefix##analyze(A, c); } \
+        static void factorize(cholmod_sparse* A, cholmod_factor* L, cholmod_common* c) {                  \
+            prefix##factorize(A, L, c);                                                                   \
+        }                                                                                                 \
+        static void freeFactor(cholmod_factor** L, cholmod_common* c) { prefix##free_factor(L, c); }     \
+        static void freeDense(cholmod_dense** X, cholmod_common* c) { prefix##free_dense(X, c); }         \
+        static int solve(cholmod_factor* L, cholmod_dense* B, cholmod_dense** X, cholmod_dense** Y,        \
+                         cholmod_dense** E, cholmod_common* c) {                                          \
+            return prefix##solve2(CHOLMOD_A, L, B, nullptr, X, nullptr, Y, E, c);                         \
+        }                                                                                                 \
+    };
+VESK_CHOLMOD_CALLS(int, CHOLMOD_INT, cholmod_)
+VESK_CHOLMOD_CALLS(long, CHOLMOD_LONG, cholmod_l_)
+#undef VESK_CHOLMOD_CALLS
+
 // CHOLMOD's view of a symmetric matrix held by the caller: packed columns of
 // sorted row indices, of the lower triangle (stype -1) or of the upper one
 // (stype 1), with values or the pattern alone.
-cholmod_sparse symmetricView(long n, const long* p, const long* i, const double* x, int stype) {
+template <class Int>
+cholmod_sparse symmetricView(long n, const Int* p, const Int* i, const double* x, int stype) {
     cholmod_sparse view{};
     view.nrow = view.ncol = static_cast<size_t>(n);
     view.nzmax = static_cast<size_t>(p[n]);
-    view.p = const_cast<long*>(p);
-    view.i = const_cast<long*>(i);
+    view.p = const_cast<Int*>(p);
+    view.i = const_cast<Int*>(i);
     view.nz = nullptr;
     view.x = const_cast<double*>(x);
     view.stype = stype;
-    view.itype = CHOLMOD_LONG;
+    view.itype = CholmodCalls<Int>::itype;
     view.xtype = x != nullptr ? CHOLMOD_REAL : CHOLMOD_PATTERN;
     view.dtype = CHOLMOD_DOUBLE;
     view.sorted = 1;
     view.packed = 1;
     return view;
+}
+
+// The first pivot of L that round-off alone keeps above zero: its equation
+// (-1 for none), the diagonal entry of A there and the pivot's square.
+struct VanishingPivot {
+    int equation = -1;
+    double aii = 0.0;
+    double squared = 0.0;
+};
+template <class Int>
+VanishingPivot vanishingPivot(const cholmod_factor& L, const SparsePattern& pattern, const double* values) {
+    const Int* perm = static_cast<const Int*>(L.Perm);
+    const Int* super = static_cast<const Int*>(L.super);
+    const Int* pi = static_cast<const Int*>(L.pi);
+    const Int* px = static_cast<const Int*>(L.px);
+    const double* Lx = static_cast<const double*>(L.x);
+    const long* rowStart = pattern.rowStarts();
+    for (size_t s = 0; s < L.nsuper; s++) {
+        const long first = super[s];
+        const long rows = pi[s + 1] - pi[s];
+        for (long j = 0; j < super[s + 1] - first; j++) {
+            const double pivot = Lx[px[s] + j + j * rows];
+            // The diagonal entry of A: the first of its storage row.
+            const long stored = perm[first + j];
+            const double aii = values[rowStart[stored]];
+            if (pivot * pivot <= kSingularPivotRatio * std::fabs(aii))
+                return {pattern.equationAt(static_cast<int>(stored)), aii, pivot * pivot};
+        }
+    }
+    return {};
 }
 
 void explainSingular(int equation) {
@@ -117,11 +182,36 @@ struct SparseFactorisation::Cholmod {
     int ordering = CHOLMOD_AMD;
     // Nonzeros of L (diagonal included) the analysis found.
     double analysedNonzeros = 0.0;
+    // CHOLMOD's long interface in use: the matrix or its factor holds more
+    // entries than int numbers (or tests asked for it). The int interface
+    // reads the pattern's columns where they lie with row starts of its
+    // own; the long one reads the pattern's row starts with columns of its
+    // own.
+    const long intLimit;
+    bool wide = false;
+    std::vector<int> narrowStarts;
+    std::vector<long> wideColumns;
 
-    Cholmod() {
+    // For a pattern of that many stored entries, with the int interface's
+    // limit.
+    Cholmod(long entries, long limit) : intLimit(limit), wide(entries > limit) {
         keepOpenMPSerial();
         takeSuiteSparseMemoryWhole();
-        cholmod_l_start(&common);
+        start();
+        B = cholmod_dense{};
+        A = cholmod_sparse{};
+    }
+    ~Cholmod() {
+        freeFactor();
+        finish();
+    }
+    // f(CholmodCalls<Int>{}) for the interface in use.
+    template <class F>
+    decltype(auto) calls(F&& f) {
+        return wide ? f(CholmodCalls<long>{}) : f(CholmodCalls<int>{});
+    }
+    void start() {
+        calls([&](auto api) { api.start(&common); });
         common.supernodal = CHOLMOD_SUPERNODAL;
         common.quick_return_if_not_posdef = 1;
         common.print = 0;
@@ -131,77 +221,116 @@ struct SparseFactorisation::Cholmod {
         common.method[0].ordering = CHOLMOD_AMD;
         common.method[1].ordering = CHOLMOD_METIS;
         common.postorder = 1;
-        B = cholmod_dense{};
-        A = cholmod_sparse{};
     }
-    ~Cholmod() {
-        freeFactor();
-        cholmod_l_free_dense(&X, &common);
-        cholmod_l_free_dense(&Y, &common);
-        cholmod_l_free_dense(&E, &common);
-        cholmod_l_finish(&common);
+    void finish() {
+        calls([&](auto api) {
+            api.freeDense(&X, &common);
+            api.freeDense(&Y, &common);
+            api.freeDense(&E, &common);
+            api.finish(&common);
+        });
     }
     void freeFactor() {
-        if (L != nullptr) cholmod_l_free_factor(&L, &common);
+        if (L != nullptr) calls([&](auto api) { api.freeFactor(&L, &common); });
         L = nullptr;
+    }
+    // From the int interface to the long one, before any analysis is kept.
+    void widen() {
+        freeFactor();
+        finish();
+        wide = true;
+        std::vector<int>().swap(narrowStarts);
+        start();
+    }
+    // Whether a factor of L's analysis can be numbered by the interface in
+    // use.
+    bool fits() const {
+        const auto limit = static_cast<std::size_t>(intLimit);
+        return wide || (L != nullptr && (!L->is_super || (L->xsize <= limit && L->ssize <= limit)));
     }
     // The storage rows of the pattern are the columns of the lower triangle
     // of the reordered matrix, which CHOLMOD factorises where it lies (in
     // the factor order) or permutes itself (in the equation order).
     void wrap(const SparsePattern& pattern, const double* values) {
-        A = symmetricView(pattern.size(), pattern.rowStarts(), pattern.columnIndices(), values, -1);
+        const long n = pattern.size();
+        if (wide) {
+            if (wideColumns.empty())
+                wideColumns.assign(pattern.columnIndices(), pattern.columnIndices() + pattern.triangleEntries());
+            A = symmetricView(n, pattern.rowStarts(), wideColumns.data(), values, -1);
+            return;
+        }
+        if (narrowStarts.empty()) narrowStarts.assign(pattern.rowStarts(), pattern.rowStarts() + n + 1);
+        A = symmetricView(n, narrowStarts.data(), pattern.columnIndices(), values, -1);
     }
     // Symbolic analysis. A pattern in its factor order comes with the
     // elimination tree and column counts of its order (METIS or AMD on its
     // compressed graph, whichever gives L fewer nonzeros), from which CHOLMOD
     // finds the supernodes of L. Otherwise, or should that fail, CHOLMOD
-    // orders and analyses the whole pattern with the same two methods.
-    bool analyse(const SparsePattern& pattern) {
-        if (const grouped_ordering::Choice* choice = pattern.factorOrder();
-            choice != nullptr && analyseGiven(pattern, *choice)) {
-            ordering = choice->method == grouped_ordering::Method::METIS ? CHOLMOD_METIS : CHOLMOD_AMD;
-            analysedNonzeros = choice->nonzeros;
-            return true;
+    // orders and analyses the whole pattern with the same two methods. An
+    // analysis whose factor int cannot number is made again by the long
+    // interface.
+    bool analyse(const SparsePattern& pattern, const double* values) {
+        bool done = analyseOnce(pattern);
+        if (!wide && (!done ? common.status == CHOLMOD_TOO_LARGE : !fits())) {
+            widen();
+            wrap(pattern, values);
+            done = analyseOnce(pattern);
         }
-        return analyseWhole();
+        return done;
+    }
+    bool analyseOnce(const SparsePattern& pattern) {
+        if (const grouped_ordering::Choice* choice = pattern.factorOrder(); choice != nullptr) {
+            const bool given =
+                calls([&](auto api) { return analyseGiven<typename decltype(api)::Int>(api, pattern, *choice); });
+            if (given) {
+                ordering = choice->method == grouped_ordering::Method::METIS ? CHOLMOD_METIS : CHOLMOD_AMD;
+                analysedNonzeros = choice->nonzeros;
+                return true;
+            }
+            if (!wide && common.status == CHOLMOD_TOO_LARGE) return false;
+        }
+        return calls([&](auto api) { return analyseWhole(api); });
     }
     // The supernodal symbolic factor of the storage order with its
     // elimination tree and column counts; the upper triangle of the pattern
     // (which the analysis takes) is made for the purpose and dropped.
-    bool analyseGiven(const SparsePattern& pattern, const grouped_ordering::Choice& choice) {
+    template <class Int, class Api>
+    bool analyseGiven(Api api, const SparsePattern& pattern, const grouped_ordering::Choice& choice) {
         const long n = pattern.size();
         const long* rowStart = pattern.rowStarts();
-        const long* columns = pattern.columnIndices();
-        std::vector<long> upperStart(static_cast<size_t>(n) + 1, 0);
+        const int* columns = pattern.columnIndices();
+        std::vector<Int> upperStart(static_cast<size_t>(n) + 1, 0);
         for (long p = 0; p < rowStart[n]; p++) upperStart[columns[p] + 1]++;
         for (long j = 0; j < n; j++) upperStart[j + 1] += upperStart[j];
-        std::vector<long> upperRows(static_cast<size_t>(rowStart[n]));
-        populatePages(upperRows.data(), upperRows.size() * sizeof(long));
+        std::vector<Int> upperRows(static_cast<size_t>(rowStart[n]));
+        populatePages(upperRows.data(), upperRows.size() * sizeof(Int));
         {
-            std::vector<long> cursor(upperStart.begin(), upperStart.end() - 1);
+            std::vector<Int> cursor(upperStart.begin(), upperStart.end() - 1);
             for (long i = 0; i < n; i++)
-                for (long p = rowStart[i]; p < rowStart[i + 1]; p++) upperRows[cursor[columns[p]]++] = i;
+                for (long p = rowStart[i]; p < rowStart[i + 1]; p++) upperRows[cursor[columns[p]]++] = static_cast<Int>(i);
         }
         cholmod_sparse S = symmetricView(n, upperStart.data(), upperRows.data(), nullptr, 1);
-        L = cholmod_l_allocate_factor(static_cast<size_t>(n), &common);
+        L = api.allocateFactor(static_cast<size_t>(n), &common);
         if (L == nullptr) return false;
-        long* perm = static_cast<long*>(L->Perm);
-        for (long k = 0; k < n; k++) perm[k] = k;
-        std::copy(choice.columnCounts.begin(), choice.columnCounts.end(), static_cast<long*>(L->ColCount));
+        Int* perm = static_cast<Int*>(L->Perm);
+        for (long k = 0; k < n; k++) perm[k] = static_cast<Int>(k);
+        std::copy(choice.columnCounts.begin(), choice.columnCounts.end(), static_cast<Int*>(L->ColCount));
         L->ordering = CHOLMOD_NATURAL;
-        std::vector<long> parent(choice.parent);
-        if (!cholmod_l_super_symbolic(&S, nullptr, parent.data(), L, &common)) {
+        std::vector<Int> parent(choice.parent.begin(), choice.parent.end());
+        if (!api.superSymbolic(&S, parent.data(), L, &common)) {
             freeFactor();
             return false;
         }
         return true;
     }
-    bool analyseWhole() {
-        L = cholmod_l_analyze(&A, &common);
+    template <class Api>
+    bool analyseWhole(Api api) {
+        L = api.analyze(&A, &common);
         if (L == nullptr) {
+            if (common.status == CHOLMOD_TOO_LARGE) return false;
             // Without the partitioning module only AMD is there.
             common.nmethods = 1;
-            L = cholmod_l_analyze(&A, &common);
+            L = api.analyze(&A, &common);
             if (L == nullptr) return false;
         }
         int best = common.selected;
@@ -213,7 +342,7 @@ struct SparseFactorisation::Cholmod {
             const auto chosen = common.method[best];
             common.nmethods = 1;
             common.method[0] = chosen;
-            L = cholmod_l_analyze(&A, &common);
+            L = api.analyze(&A, &common);
             common.nmethods = tried;
             common.method[0].ordering = CHOLMOD_AMD;
             common.method[1].ordering = CHOLMOD_METIS;
@@ -314,10 +443,10 @@ int SparseFactorisation::factor(PatternValues& values) {
 
 // 0, 1 when the matrix is not positive definite, or negative on failure.
 int SparseFactorisation::factorCholesky(const double* values) {
-    if (!cholmod) cholmod = std::make_unique<Cholmod>();
+    if (!cholmod) cholmod = std::make_unique<Cholmod>(pattern->triangleEntries(), intEntryLimit);
     Cholmod& c = *cholmod;
     c.wrap(*pattern, values);
-    if (c.L == nullptr && !c.analyse(*pattern)) {
+    if (c.L == nullptr && !c.analyse(*pattern, values)) {
         std::cerr << "WARNING SparseFactorisation::factor() - CHOLMOD's analysis failed (status "
                   << c.common.status << ")\n";
         return 1;
@@ -337,7 +466,7 @@ int SparseFactorisation::factorCholesky(const double* values) {
         const FilledWhole whole(
             c.L->is_super && c.L->x == nullptr ? c.L->xsize * sizeof(double) : 0,
             copied ? static_cast<std::size_t>(pattern->triangleEntries()) * sizeof(double) : 0);
-        cholmod_l_factorize(&c.A, c.L, &c.common);
+        c.calls([&](auto api) { api.factorize(&c.A, c.L, &c.common); });
     }
     if (c.common.status == CHOLMOD_NOT_POSDEF) return 1;
     if (c.common.status < CHOLMOD_OK) {
@@ -346,34 +475,17 @@ int SparseFactorisation::factorCholesky(const double* values) {
                   << "\n";
         return -1;
     }
-    // A positive pivot that round-off alone keeps above zero.
-    const cholmod_factor& L = *c.L;
-    const long* perm = static_cast<const long*>(L.Perm);
-    const long* super = static_cast<const long*>(L.super);
-    const long* pi = static_cast<const long*>(L.pi);
-    const long* px = static_cast<const long*>(L.px);
-    const double* Lx = static_cast<const double*>(L.x);
-    const long* rowStart = pattern->rowStarts();
-    for (size_t s = 0; s < L.nsuper; s++) {
-        const long first = super[s];
-        const long rows = pi[s + 1] - pi[s];
-        for (long j = 0; j < super[s + 1] - first; j++) {
-            const double pivot = Lx[px[s] + j + j * rows];
-            // The diagonal entry of A: the first of its storage row.
-            const long stored = perm[first + j];
-            const double aii = values[rowStart[stored]];
-            if (pivot * pivot <= kSingularPivotRatio * std::fabs(aii)) {
-                const long equation = pattern->equationAt(static_cast<int>(stored));
-                singular = static_cast<int>(equation);
-                if (!quiet) {
-                    std::cerr << "SparseFactorisation::factor() - pivot vanishes (equation, aii, pivot): ("
-                              << equation << ", " << aii << ", " << pivot * pivot << ")\n";
-                    explainSingular(singular);
-                }
-                c.freeFactor();
-                return -3;
-            }
+    const VanishingPivot vanishing = c.calls(
+        [&](auto api) { return vanishingPivot<typename decltype(api)::Int>(*c.L, *pattern, values); });
+    if (vanishing.equation >= 0) {
+        singular = vanishing.equation;
+        if (!quiet) {
+            std::cerr << "SparseFactorisation::factor() - pivot vanishes (equation, aii, pivot): (" << singular
+                      << ", " << vanishing.aii << ", " << vanishing.squared << ")\n";
+            explainSingular(singular);
         }
+        c.freeFactor();
+        return -3;
     }
     nonzeros = c.analysedNonzeros;
     method_ = Method::Cholesky;
@@ -382,7 +494,7 @@ int SparseFactorisation::factorCholesky(const double* values) {
 
 void SparseFactorisation::fullRows(const double* values) {
     const long* rowStart = pattern->rowStarts();
-    const long* columns = pattern->columnIndices();
+    const int* columns = pattern->columnIndices();
     const long* equationOf = pattern->storageOrder();
     const long mirror = pattern->mirrorOffset();
     const bool structure = luStart.empty();
@@ -493,7 +605,7 @@ int SparseFactorisation::solve(const double* b, double* x) {
         c.B.z = nullptr;
         c.B.xtype = CHOLMOD_REAL;
         c.B.dtype = CHOLMOD_DOUBLE;
-        if (!cholmod_l_solve2(CHOLMOD_A, c.L, &c.B, nullptr, &c.X, nullptr, &c.Y, &c.E, &c.common)) {
+        if (!c.calls([&](auto api) { return api.solve(c.L, &c.B, &c.X, &c.Y, &c.E, &c.common); })) {
             std::cerr << "WARNING SparseFactorisation::solve() - CHOLMOD's solve failed (status "
                       << c.common.status << ")\n";
             return -1;
@@ -557,6 +669,8 @@ void SparseFactorisation::announce(double seconds, bool print) const {
     const std::string timer = "SOE_Factor: " + what.str();
     step_timers::add(timer.c_str(), seconds);
 }
+
+bool SparseFactorisation::longIndices() const { return cholmod && cholmod->wide; }
 
 std::string SparseFactorisation::describe() const {
     switch (method_) {

@@ -1,6 +1,7 @@
 #ifndef VESK_NUMERICS_SPARSEFACTORISATION_H
 #define VESK_NUMERICS_SPARSEFACTORISATION_H
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,16 @@ public:
     void announce(double seconds, bool print) const;
     // Iterative refinements that residual checks asked for so far.
     long refinements() const { return numRefinements; }
+
+    // The most entries (of A's stored triangle, of L's values or of its
+    // supernodes' row lists) CHOLMOD's int interface is used for: int's
+    // largest. A larger system goes to its long interface, whose indices take
+    // twice the memory; a factorisation object takes the limit when it is
+    // first asked to factorise a pattern. Tests lower it to run the long
+    // interface on small systems.
+    static inline long intEntryLimit = std::numeric_limits<int>::max();
+    // Whether the last Cholesky factorisation ran through the long interface.
+    bool longIndices() const;
 
 private:
     struct Cholmod;

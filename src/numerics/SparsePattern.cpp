@@ -175,7 +175,7 @@ void SparsePattern::layOut(int count, const long* fullStart, const long* fullCol
         for (long j = 0; j < n; j++) {
             const long e = equationOf[j];
             for (long p = fullStart[e]; p < fullStart[e + 1]; p++)
-                if (const long k = positionOf[fullColumns[p]]; k <= j) columns[cursor[k]++] = j;
+                if (const long k = positionOf[fullColumns[p]]; k <= j) columns[cursor[k]++] = static_cast<int>(j);
         }
     }
     followsPrevious.assign(static_cast<std::size_t>(n), 0);
@@ -192,9 +192,9 @@ long SparsePattern::find(int row, int col) const {
     if (row < 0 || row >= n || col < 0 || col >= n) return -1;
     const long a = positionOf[row], b = positionOf[col];
     const long lo = std::min(a, b), hi = std::max(a, b);
-    const long* begin = columns.data() + rowStart[lo];
-    const long* end = columns.data() + rowStart[lo + 1];
-    const long* hit = std::lower_bound(begin, end, hi);
+    const int* begin = columns.data() + rowStart[lo];
+    const int* end = columns.data() + rowStart[lo + 1];
+    const int* hit = std::lower_bound(begin, end, static_cast<int>(hi));
     if (hit == end || *hit != hi) return -1;
     const long p = hit - columns.data();
     return row >= col ? p : mirror + p;

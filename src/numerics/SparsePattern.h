@@ -80,9 +80,10 @@ public:
     // Length of a values array of this pattern.
     long valueCount() const { return mirror + triangleEntries(); }
     // The storage rows: rowStarts()[k] .. rowStarts()[k + 1] of
-    // columnIndices() for storage row k.
+    // columnIndices() for storage row k. A column is a storage index, below
+    // size(), so int holds it however many entries the rows hold.
     const long* rowStarts() const { return rowStart.data(); }
-    const long* columnIndices() const { return columns.data(); }
+    const int* columnIndices() const { return columns.data(); }
     // The equation stored at storage index k, and the storage index of an
     // equation.
     int equationAt(int k) const { return static_cast<int>(equationOf[k]); }
@@ -147,7 +148,7 @@ private:
     int n = 0;
     long mirror = 0;
     std::vector<long> rowStart;
-    std::vector<long> columns;
+    std::vector<int> columns;
     std::vector<long> equationOf;
     std::vector<long> positionOf;
     // followsPrevious[k] is 1 when storage row k holds the columns of row

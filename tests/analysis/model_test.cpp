@@ -637,8 +637,8 @@ TEST(AnalysisModel, EquationBlocksGiveThePatternOfTheDOFGraph) {
         const int rows = byGraph.size();
         EXPECT_EQ(std::vector<long>(byBlocks.rowStarts(), byBlocks.rowStarts() + rows + 1),
                   std::vector<long>(byGraph.rowStarts(), byGraph.rowStarts() + rows + 1));
-        EXPECT_EQ(std::vector<long>(byBlocks.columnIndices(), byBlocks.columnIndices() + byGraph.triangleEntries()),
-                  std::vector<long>(byGraph.columnIndices(), byGraph.columnIndices() + byGraph.triangleEntries()));
+        EXPECT_EQ(std::vector<int>(byBlocks.columnIndices(), byBlocks.columnIndices() + byGraph.triangleEntries()),
+                  std::vector<int>(byGraph.columnIndices(), byGraph.columnIndices() + byGraph.triangleEntries()));
         FE_EleIter& fes = m.model.getFEs();
         while (FE_Element* fe = fes()) {
             std::vector<int> fromGraph, fromBlocks;

@@ -47,7 +47,7 @@ void expectStorageLayout(const SparsePattern& pattern) {
     for (int k = 0; k < n; k++) {
         equations.insert(pattern.equationAt(k));
         EXPECT_EQ(pattern.storageOf(pattern.equationAt(k)), k);
-        const long* row = pattern.columnIndices() + pattern.rowStarts()[k];
+        const int* row = pattern.columnIndices() + pattern.rowStarts()[k];
         const long length = pattern.rowStarts()[k + 1] - pattern.rowStarts()[k];
         ASSERT_GE(length, 1);
         EXPECT_EQ(row[0], k) << "storage row " << k;
@@ -294,6 +294,92 @@ TEST(SparseFactorisation, EveryMirroredPairDecidesBetweenCholeskyAndLU) {
                     if (const long p = pattern.find(col, r); p >= 0) {
                         EXPECT_EQ(values.values[p], given[pattern.find(r, col)]);
                     }
+        }
+    }
+}
+
+// CHOLMOD's long interface, which a system takes when its matrix or its
+// factor holds more entries than int numbers, factorises as the int
+// interface does: the same solution bit for bit, and the same equation named
+// for a singular matrix, whether the system goes to it from the start (a
+// limit below A's stored entries) or after an analysis whose factor int
+// cannot number (a limit at A's entries, below L's). The matrix couples the
+// three DOFs of each node of a 5 x 5 x 5 grid to those of its 26 neighbours,
+// enough for supernodes of several columns; with every row summing to zero
+// it is singular (rigid translations).
+TEST(SparseFactorisation, LongIndicesFactoriseAsIntIndices) {
+    const int side = 5, nodes = side * side * side, n = 3 * nodes;
+    std::vector<std::pair<int, int>> edges;
+    auto node = [&](int i, int j, int k) { return i + side * (j + side * k); };
+    for (int k = 0; k < side; k++)
+        for (int j = 0; j < side; j++)
+            for (int i = 0; i < side; i++)
+                for (int c = 0; c < 27; c++) {
+                    const int a = i + c % 3 - 1, b = j + c / 3 % 3 - 1, d = k + c / 9 - 1;
+                    if (a < 0 || b < 0 || d < 0 || a >= side || b >= side || d >= side) continue;
+                    for (int p = 0; p < 3; p++)
+                        for (int q = 0; q < 3; q++)
+                            if (3 * node(i, j, k) + p < 3 * node(a, b, d) + q)
+                                edges.emplace_back(3 * node(i, j, k) + p, 3 * node(a, b, d) + q);
+                }
+    auto graph = equationGraph(n, edges);
+    struct Limit {
+        const char* name;
+        bool belowEntries;  // else at A's entries
+        bool longIndices;
+    };
+    const Limit limits[] = {{"int's largest", false, false},
+                            {"at A's entries", false, true},
+                            {"below A's entries", true, true}};
+    const long defaultLimit = SparseFactorisation::intEntryLimit;
+    for (const SparsePattern::Order order : kOrders) {
+        SparsePattern pattern;
+        ASSERT_EQ(pattern.build(*graph, "test", order), 0);
+        for (const bool singular : {false, true}) {
+            PatternValues values;
+            values.values.assign(static_cast<std::size_t>(pattern.valueCount()), 0.0);
+            std::vector<double> rowSum(n, 0.0);
+            for (int r = 0; r < n; r++)
+                for (int c = 0; c < n; c++)
+                    if (const long p = pattern.find(r, c); p >= 0 && c != r) {
+                        values.values[p] = -1.0 - 0.125 * ((r + c) % 5);
+                        rowSum[r] += values.values[p];
+                    }
+            for (int r = 0; r < n; r++) values.values[pattern.find(r, r)] = -rowSum[r] + (singular ? 0.0 : 0.5);
+            const std::vector<double> given(values.values.begin(), values.values.end());
+            std::vector<double> x(n), b(n);
+            for (int i = 0; i < n; i++) x[i] = std::sin(0.3 * i + 0.1);
+            pattern.multiply(given.data(), x.data(), b.data());
+            std::vector<std::vector<double>> solutions;
+            std::vector<int> named;
+            for (const Limit& limit : limits) {
+                SCOPED_TRACE(std::string(limit.name) + ", " + name(order) + (singular ? ", singular" : ""));
+                SparseFactorisation::intEntryLimit =
+                    limit.longIndices ? pattern.triangleEntries() - (limit.belowEntries ? 1 : 0) : defaultLimit;
+                values.values.assign(given.begin(), given.end());
+                values.mirrorDropped = false;
+                SparseFactorisation factorisation;
+                factorisation.setPattern(&pattern);
+                testing::internal::CaptureStderr();
+                const int result = factorisation.factor(values);
+                testing::internal::GetCapturedStderr();
+                SparseFactorisation::intEntryLimit = defaultLimit;
+                EXPECT_EQ(factorisation.longIndices(), limit.longIndices);
+                if (singular) {
+                    EXPECT_EQ(result, -3);
+                    named.push_back(factorisation.singularEquation());
+                    continue;
+                }
+                ASSERT_EQ(result, 0);
+                EXPECT_EQ(factorisation.method(), SparseFactorisation::Method::Cholesky);
+                std::vector<double> solved(n);
+                ASSERT_EQ(factorisation.solve(b.data(), solved.data()), 0);
+                for (int i = 0; i < n; i++) EXPECT_NEAR(solved[i], x[i], 1e-9) << "equation " << i;
+                solutions.push_back(solved);
+            }
+            for (std::size_t k = 1; k < solutions.size(); k++) EXPECT_EQ(solutions[k], solutions[0]) << limits[k].name;
+            for (std::size_t k = 1; k < named.size(); k++) EXPECT_EQ(named[k], named[0]) << limits[k].name;
+            if (singular) EXPECT_GE(named[0], 0);
         }
     }
 }
