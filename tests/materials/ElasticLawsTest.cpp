@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <string>
 
+#include "materials/nd/ElasticCrossAnisotropic.h"
+#include "materials/nd/ElasticIsotropic3DLT.h"
 #include "materials/nd/ElasticLaws.h"
 
 using namespace elastic_laws;
@@ -108,4 +112,56 @@ TEST(ElasticLaws, LodeCosineStaysWithinItsLimits) {
     EXPECT_EQ(lodeCosine(0.5, 1.0), 0.5);
     EXPECT_EQ(lodeCosine(3e-9, 1e-12), 1.0) << "the round-off deviator of a hydrostatic stress";
     EXPECT_TRUE(std::isnan(lodeCosine(0.0, 0.0)));
+}
+
+// A holder of many points' states keeps twelve values a point, each tensor's
+// upper triangle: stored from a law and loaded into a fresh copy of it, they
+// give back the committed and the trial stress and strain of every
+// component, bit for bit, after symmetric increments and a commit, on both
+// linear laws. A stress that is not symmetric, to the bit (a zero's sign
+// counts), is told: twelve values cannot hold it.
+TEST(ElasticLaws, KeptStatesGiveBackEveryComponentOfASymmetricState) {
+    const std::unique_ptr<ElasticMaterialLT> laws[] = {
+        std::make_unique<ElasticIsotropic3DLT>(1, 3e7, 0.2, 2500.0),
+        std::make_unique<ElasticCrossAnisotropic>(2, 6e7, 4e7, 0.25, 0.3, 1.8e7, 1900),
+    };
+    auto sameBits = [](const DTensor2& a, const DTensor2& b) {
+        return std::memcmp(a.data(), b.data(), 9 * sizeof(double)) == 0;
+    };
+    for (const auto& law : laws) {
+        SCOPED_TRACE("class tag " + std::to_string(law->getClassTag()));
+        EXPECT_TRUE(law->symmetricStates());
+        // Every component different; the off-diagonal ones given both ways.
+        DTensor2 d(3, 3, 0.0);
+        const double e[3][3] = {{1e-4, -3e-5, 7e-6}, {-3e-5, -2e-4, 5e-5}, {7e-6, 5e-5, 3e-4}};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) d(i, j) = e[i][j];
+        ASSERT_EQ(law->setTrialStrainIncr(d), 0);
+        ASSERT_EQ(law->commitState(), 0);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) d(i, j) = -0.5 * e[j][i] + (i == j ? 2e-5 : 0.0);
+        ASSERT_EQ(law->setTrialStrainIncr(d), 0);
+        ASSERT_EQ(law->commitState(), 0);
+        EXPECT_TRUE(law->symmetricStates());
+        double kept[ElasticMaterialLT::keptValues];
+        law->storeCommitted(kept);
+        std::unique_ptr<NDMaterialLT> copy(law->getCopy());
+        auto& loaded = static_cast<ElasticMaterialLT&>(*copy);
+        loaded.loadCommitted(kept);
+        EXPECT_TRUE(sameBits(loaded.getStressTensor(), law->getStressTensor()));
+        EXPECT_TRUE(sameBits(loaded.getStrainTensor(), law->getStrainTensor()));
+        // The committed state too: the same increment from both gives the same trial state.
+        ASSERT_EQ(law->setTrialStrainIncr(d), 0);
+        ASSERT_EQ(loaded.setTrialStrainIncr(d), 0);
+        EXPECT_TRUE(sameBits(loaded.getStressTensor(), law->getStressTensor()));
+        EXPECT_TRUE(sameBits(loaded.getStrainTensor(), law->getStrainTensor()));
+        // xy against yx: a different value, then zeros of opposite signs.
+        for (const double yx : {1.0, -0.0}) {
+            DTensor2 stress(3, 3, 0.0);
+            stress(0, 1) = yx == 1.0 ? 2.0 : 0.0;
+            stress(1, 0) = yx;
+            loaded.setStressTensor(stress);
+            EXPECT_FALSE(loaded.symmetricStates()) << yx;
+        }
+    }
 }

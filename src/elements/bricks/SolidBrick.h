@@ -616,9 +616,10 @@ private:
     struct NoDeferredUpdate {};
     [[no_unique_address]] std::conditional_t<defersUpdate, DeferredUpdate, NoDeferredUpdate> deferred;
     // A brick in double precision on a linear elastic law of the elastic
-    // family (the solid skeleton's, in a coupled brick) keeps no material
-    // object per point: it keeps each point's committed stress and
-    // strain (18 values a point, one block) and one object of the law, which
+    // family (the solid skeleton's, in a coupled brick) whose states stay
+    // symmetric keeps no material object per point: it keeps each point's
+    // committed stress and strain (their upper triangles, 12 values a point,
+    // one block) and one object of the law, which
     // the bricks made in turn from materials of the same class, tag and
     // constants share. A point's trial state is the law loaded with the
     // point's committed state and handed the strain increment of the kept
@@ -629,16 +630,17 @@ private:
     // every point its object first; a restart record is read into objects.
     struct SharedLaw {
         std::unique_ptr<ElasticMaterialLT> law;  // the prototype: each thread loads a copy of its own
-        double initial[18] = {};  // the committed state of a fresh copy
+        double initial[ElasticMaterialLT::keptValues] = {};  // the committed state of a fresh copy
         std::uint64_t serial = ThreadLaws::nextSerial();
     };
     // This thread's object of the brick's shared law.
     ElasticMaterialLT& threadLaw() const requires(defersUpdate) {
         return ThreadLaws::of(elastic.law, elastic.law->serial, *elastic.law->law);
     }
+    static constexpr int kKept = ElasticMaterialLT::keptValues;
     struct ElasticPoints {
         std::shared_ptr<SharedLaw> law;
-        std::unique_ptr<double[]> committed;  // 18 values per point
+        std::unique_ptr<double[]> committed;  // kKept values per point
     };
     struct NoElasticPoints {};
     [[no_unique_address]] std::conditional_t<defersUpdate, ElasticPoints, NoElasticPoints> elastic;
@@ -658,7 +660,7 @@ private:
             for (int g = 0; g < NGP; ++g) {
                 ElasticMaterialLT& law = loadElasticPoint(g, committedOnly);
                 result += change(law, g);
-                law.storeCommitted(&elastic.committed[18 * g]);
+                law.storeCommitted(&elastic.committed[kKept * g]);
             }
         }
         return result;

@@ -131,15 +131,17 @@ bool VESK_BRICK::keepElasticPoints(Material* material) {
         if (!law || !law->law->sameLaw(*source)) {
             std::unique_ptr<NDMaterialLT> copy(source->getCopy());
             auto* elasticCopy = dynamic_cast<ElasticMaterialLT*>(copy.get());
-            if (elasticCopy == nullptr) return false;
+            // The kept values hold the points' states whole while they stay
+            // symmetric, as a law whose fresh state and tangent are keeps them.
+            if (elasticCopy == nullptr || !elasticCopy->symmetricStates()) return false;
             law = std::make_shared<SharedLaw>();
             copy.release();
             law->law.reset(elasticCopy);
             elasticCopy->storeCommitted(law->initial);
             last = law;
         }
-        elastic.committed = std::make_unique<double[]>(18 * NGP);
-        for (int g = 0; g < NGP; ++g) std::copy(law->initial, law->initial + 18, &elastic.committed[18 * g]);
+        elastic.committed = std::make_unique<double[]>(kKept * NGP);
+        for (int g = 0; g < NGP; ++g) std::copy(law->initial, law->initial + kKept, &elastic.committed[kKept * g]);
         elastic.law = std::move(law);
         return true;
     } else {
@@ -152,7 +154,7 @@ VESK_BRICK_TEMPLATE
 ElasticMaterialLT& VESK_BRICK::loadElasticPoint(int g, bool committedOnly) const {
     if constexpr (defersUpdate) {
         ElasticMaterialLT& law = threadLaw();
-        law.loadCommitted(&elastic.committed[18 * g]);
+        law.loadCommitted(&elastic.committed[kKept * g]);
         if (deferred.pending && !committedOnly) {
             typename Precision::Strain& strain = threadScratch().strain;
             Real dNdxWork[NEN][3];
@@ -183,7 +185,7 @@ void VESK_BRICK::expandElasticPoints() {
         // pending and reaches the objects when their state is next read.
         for (int g = 0; g < NGP; ++g) {
             std::unique_ptr<NDMaterialLT> copy(threadLaw().getCopy());
-            static_cast<ElasticMaterialLT&>(*copy).loadCommitted(&elastic.committed[18 * g]);
+            static_cast<ElasticMaterialLT&>(*copy).loadCommitted(&elastic.committed[kKept * g]);
             points[g].material = std::move(copy);
         }
         elastic = ElasticPoints{};

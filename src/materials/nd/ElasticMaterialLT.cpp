@@ -1,6 +1,7 @@
 #include "materials/nd/ElasticMaterialLT.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iostream>
 
 #include "domain/Channel.h"
@@ -126,16 +127,43 @@ void ElasticMaterialLT::setStressTensor(const DTensor2& stress) {
     trialStress = stress;
 }
 
-void ElasticMaterialLT::storeCommitted(double* stressAndStrain) const {
-    std::copy(committedStress.data(), committedStress.data() + 9, stressAndStrain);
-    std::copy(committedStrain.data(), committedStrain.data() + 9, stressAndStrain + 9);
+namespace {
+
+// The upper triangle of a 3x3 tensor held row by row, row by row.
+constexpr int kUpper[6] = {0, 1, 2, 4, 5, 8};
+// The place of each component of the tensor in its upper triangle.
+constexpr int kTriangle[9] = {0, 1, 2, 1, 3, 4, 2, 4, 5};
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof(double)) == 0; }
+
+bool symmetricBits(const double* t) { return sameBits(t[1], t[3]) && sameBits(t[2], t[6]) && sameBits(t[5], t[7]); }
+
+}  // namespace
+
+void ElasticMaterialLT::storeCommitted(double* state) const {
+    for (int k = 0; k < 6; ++k) {
+        state[k] = committedStress.data()[kUpper[k]];
+        state[6 + k] = committedStrain.data()[kUpper[k]];
+    }
 }
 
-void ElasticMaterialLT::loadCommitted(const double* stressAndStrain) {
-    std::copy(stressAndStrain, stressAndStrain + 9, committedStress.data());
-    std::copy(stressAndStrain + 9, stressAndStrain + 18, committedStrain.data());
-    std::copy(stressAndStrain, stressAndStrain + 9, trialStress.data());
-    std::copy(stressAndStrain + 9, stressAndStrain + 18, trialStrain.data());
+void ElasticMaterialLT::loadCommitted(const double* state) {
+    for (int ij = 0; ij < 9; ++ij) {
+        committedStress.data()[ij] = trialStress.data()[ij] = state[kTriangle[ij]];
+        committedStrain.data()[ij] = trialStrain.data()[ij] = state[6 + kTriangle[ij]];
+    }
+}
+
+bool ElasticMaterialLT::symmetricStates() const {
+    for (const DTensor2* t : {&trialStress, &trialStrain, &committedStress, &committedStrain})
+        if (!symmetricBits(t->data())) return false;
+    if (!Ee) return true;
+    const double* E = Ee->E.data();
+    for (int i = 0; i < 3; ++i)
+        for (int j = i + 1; j < 3; ++j)
+            for (int kl = 0; kl < 9; ++kl)
+                if (!sameBits(E[9 * (3 * i + j) + kl], E[9 * (3 * j + i) + kl])) return false;
+    return true;
 }
 
 bool ElasticMaterialLT::sameLaw(const ElasticMaterialLT& other) const {

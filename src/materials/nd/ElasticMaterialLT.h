@@ -52,12 +52,22 @@ public:
     int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
 
     // For a holder that keeps the states of many points of one linear law
-    // apart from the law's objects (nine values of stress, then nine of
-    // strain, each row by row): storeCommitted writes out the committed
-    // state; loadCommitted makes the values this object's committed state and
-    // its trial state, as after a commit.
-    void storeCommitted(double* stressAndStrain) const;
-    void loadCommitted(const double* stressAndStrain);
+    // apart from the law's objects (keptValues values: six of stress, then
+    // six of strain, each tensor's upper triangle row by row: xx, xy, xz, yy,
+    // yz, zz): storeCommitted writes out the committed state; loadCommitted
+    // makes the values this object's committed state and its trial state,
+    // each tensor's lower triangle the mirror of its upper one, as after a
+    // commit. The values hold a state whole while it is symmetric bit for
+    // bit, which a law whose states are symmetric (symmetricStates) keeps
+    // through every symmetric strain increment, revert and zeroed strain.
+    static constexpr int keptValues = 12;
+    void storeCommitted(double* state) const;
+    void loadCommitted(const double* state);
+    // Whether the stress and strain held are symmetric and the tangent's
+    // rows ij and ji are equal (E_ijkl = E_jikl), bit for bit: a symmetric
+    // strain increment then sums the same terms in the same order for both
+    // components of each stress pair.
+    bool symmetricStates() const;
     // Whether other gives the results this object gives from any state it is
     // loaded with: the same class, tag and constants.
     bool sameLaw(const ElasticMaterialLT& other) const;
