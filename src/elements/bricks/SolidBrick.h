@@ -431,19 +431,31 @@ private:
         [[no_unique_address]] std::conditional_t<VariableNodes, OwnDerivatives, InverseJacobian> derivatives;
         double detJ = 0.0;
         std::unique_ptr<Material> material;
-        [[no_unique_address]] std::conditional_t<Traits::energyOutput, PointEnergies, NoPointEnergies> energy;
         [[no_unique_address]] std::conditional_t<VariableNodes, OwnShapeValues, NoShapeValues> shape;
     };
 
-    // Point g's energy densities; a class without energy output has none
-    // (its energy operations, which never run, read and write a dummy).
+    // Point g's energy densities to be written, made for every point at the
+    // first write (a commit, a restart record); a class without energy
+    // output has none (its energy operations, which never run, read and
+    // write a dummy).
     PointEnergies& energyOf(int g) {
         if constexpr (Traits::energyOutput) {
-            return points[g].energy;
+            if (!energies) energies = std::make_unique<PointEnergies[]>(NGP);
+            return energies[g];
         } else {
             (void)g;
             static PointEnergies unused;
             return unused;
+        }
+    }
+    // Point g's energy densities to be read: zeros until they are made.
+    const PointEnergies& energyAt(int g) const {
+        static const PointEnergies none;
+        if constexpr (Traits::energyOutput) {
+            return energies ? energies[g] : none;
+        } else {
+            (void)g;
+            return none;
         }
     }
 
@@ -584,6 +596,11 @@ private:
     std::unique_ptr<Matrix> elastic_K;
     std::array<Node*, NEN> theNodes{};
     std::array<PointRecord, NGP> points;
+    // The points' energy densities (classes with energy output), made at
+    // their first write: a brick holds none before its first commit, while
+    // the first step's system is factorised.
+    [[no_unique_address]] std::conditional_t<Traits::energyOutput, std::unique_ptr<PointEnergies[]>, NoPointEnergies>
+        energies;
     int faultPoint = -1;
     [[no_unique_address]] typename Formulation::Parameters parameters;
     Vector Q;

@@ -1597,8 +1597,8 @@ void VESK_BRICK::fillEnergyDensityGP() {
     for (int g = 0; g < NGP; ++g) {
         float* out = &Energy_Density_GP_Output_Vector[12 * g];
         for (int e = 0; e < EnergyKinds; ++e) {
-            out[2 * e] = static_cast<float>(energyOf(g).increment[e]);
-            out[2 * e + 1] = static_cast<float>(energyOf(g).total[e]);
+            out[2 * e] = static_cast<float>(energyAt(g).increment[e]);
+            out[2 * e + 1] = static_cast<float>(energyAt(g).total[e]);
         }
         for (int i = 2 * EnergyKinds; i < 12; ++i) out[i] = 0.0f;
     }
@@ -1615,9 +1615,9 @@ void VESK_BRICK::fillEnergyDensityElement() {
         const double w = Rule::weight(g);
         for (int e = 0; e < EnergyKinds; ++e) {
             sum[2 * e] = static_cast<float>(static_cast<double>(sum[2 * e]) +
-                                            w * static_cast<double>(static_cast<float>(energyOf(g).increment[e])));
+                                            w * static_cast<double>(static_cast<float>(energyAt(g).increment[e])));
             sum[2 * e + 1] = static_cast<float>(static_cast<double>(sum[2 * e + 1]) +
-                                                w * static_cast<double>(static_cast<float>(energyOf(g).total[e])));
+                                                w * static_cast<double>(static_cast<float>(energyAt(g).total[e])));
         }
     }
     for (int i = 0; i < 2 * EnergyKinds; ++i)
@@ -1792,7 +1792,7 @@ int VESK_BRICK::sendSelf(int commitTag, Channel& channel) {
                                              " failed to send its plastic_dissipation_density_GP_cumu\n"};
         static Vector totals(NGP);
         for (int e = 0; e < EnergyKinds; ++e) {
-            for (int g = 0; g < NGP; ++g) totals(g) = energyOf(g).total[e];
+            for (int g = 0; g < NGP; ++g) totals(g) = energyAt(g).total[e];
             if (channel.sendVector(0, commitTag, totals) < 0) return fail(messages[e]);
         }
     }
