@@ -603,7 +603,14 @@ private:
         energies;
     int faultPoint = -1;
     [[no_unique_address]] typename Formulation::Parameters parameters;
+    // The element loads (surface and body forces, inertia of a ground
+    // motion), sized at the first load: empty, they are zero.
     Vector Q;
+    // Q to add a load into, sized numDof.
+    Vector& loads() {
+        if (Q.size() != numDof()) Q = Vector(numDof());
+        return Q;
+    }
     // The consistent mass read from a restart record, kept until the brick is
     // attached; the variable-node brick's own mass. Fixed node sets form the
     // mass into the caller's matrix at every request (the records do not

@@ -198,7 +198,6 @@ VESK_BRICK::SolidBrick() : Element(0, Traits::classTag) { initialise(); }
 VESK_BRICK_TEMPLATE
 void VESK_BRICK::initialise() {
     connectedExternalNodes = ID(NEN);
-    if constexpr (!VariableNodes) Q = Vector(NDOF);
     setNumberOfBoundaryNodes(Face::nodes);
 }
 
@@ -218,7 +217,7 @@ void VESK_BRICK::takePresentNodes() {
         const int n = present.count;
         present.externalNodes = ID(n);
         for (int j = 0; j < n; ++j) present.externalNodes(j) = connectedExternalNodes(present.position[j]);
-        Q = Vector(numDof());
+        Q = Vector();
     }
 }
 
@@ -787,7 +786,7 @@ int VESK_BRICK::formResistingForce(Vector& P, ElementWork& work) {
                               nodalValues(&Node::getTrialDisp, scratch.nodal), 1.0);
         }
     }
-    P.addVector(1.0, Q, -1.0);
+    if (Q.size() > 0) P.addVector(1.0, Q, -1.0);
     return 0;
 }
 
@@ -977,7 +976,7 @@ int VESK_BRICK::addInertiaLoadToUnbalance(const Vector& accel) {
         }
         for (int k = 0; k < NDF; ++k) ra(NDF * a + k) = rv(k);
     }
-    Q.addMatrixVector(1.0, scratchMass(scratch, work), ra, -1.0);
+    loads().addMatrixVector(1.0, scratchMass(scratch, work), ra, -1.0);
     return 0;
 }
 
@@ -1042,7 +1041,7 @@ int VESK_BRICK::addLoad(ElementalLoad* load, double loadFactor) {
         ElementWork& work = ElementWork::ofThisThread();
         Vector force(scratchOf(work).force, numDof());
         formBodyForce(loadFactor, data, force, work);
-        Q.addVector(1.0, force, 1.0);
+        loads().addVector(1.0, force, 1.0);
         return 0;
     }
     if (type == BrickSurfaceLoad::classTag && Traits::surfaceLoads) {
@@ -1053,7 +1052,7 @@ int VESK_BRICK::addLoad(ElementalLoad* load, double loadFactor) {
         const auto [solid, fluid] = surfacePressureShares();
         Vector forces(threadScratch().force, numDof());
         if (surfaceForce(factor * solid, data, forces, factor * fluid) != 0) return -1;
-        Q.addVector(1.0, forces, 1.0);
+        loads().addVector(1.0, forces, 1.0);
         return 0;
     }
     if (type >= 0) {
@@ -1675,7 +1674,7 @@ int VESK_BRICK::getObjectSize() {
         // size, and its permeabilities.
         const int kept = getElasticMaterialStatus() == 1 ? numDof() : 0, mass = is_mass_computed ? numDof() : 0;
         const int own = Formulation::coupled ? 3 * numDof() * numDof() : mass * mass;
-        size += 8 * (kept * kept + own + Q.size() + Formulation::objectSizeConstants) + 4 * (2 * NEN + nodeCount());
+        size += 8 * (kept * kept + own + numDof() + Formulation::objectSizeConstants) + 4 * (2 * NEN + nodeCount());
     } else {
         size += 8 * (Formulation::objectSizeMatrices * NDOF * NDOF + NDOF + Formulation::objectSizeConstants) +
                 4 * NEN;
@@ -1868,7 +1867,7 @@ int VESK_BRICK::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& b
         setDampingFactors(floatData(1), floatData(2), floatData(3), floatData(4), stiffnessType, dampingType) != 0)
         return warn("failed to restore its damping\n");
     if (receiveNodesAndMaterials(commitTag, channel, broker, materialClassTag, receive) < 0) return -1;
-    if (channel.receiveVector(0, commitTag, Q) < 0) return warn("failed to recv Q!\n");
+    if (channel.receiveVector(0, commitTag, loads()) < 0) return warn("failed to recv Q!\n");
     if constexpr (full) {
         const char* messages[EnergyKinds] = {"failed to recv kinetic_energy_density_GP_cumu!\n",
                                              "failed to recv strain_energy_density_GP_cumu!\n",
@@ -1903,7 +1902,7 @@ int VESK_BRICK::sendNodesMaterialsAndLoads(int commitTag, Channel& channel) {
         if (!material || material->sendSelf(commitTag, channel) < 0)
             return fail(" failed to send material models\n");
     }
-    if (channel.sendVector(0, commitTag, Q) < 0) return fail(" failed to send its Q\n");
+    if (channel.sendVector(0, commitTag, Q.size() > 0 ? Q : Vector(numDof())) < 0) return fail(" failed to send its Q\n");
     return 0;
 }
 
@@ -2043,7 +2042,7 @@ int VESK_BRICK::receivePorousRecord(int commitTag, Channel& channel, FEM_ObjectB
     if (receiveNodesAndMaterials(commitTag, channel, broker, materialClassTag, " failed to recieve ") < 0)
         return -1;
     rho = Formulation::density(parameters, *points[0].material);
-    if (channel.receiveVector(0, commitTag, Q) < 0 || Q.size() != numDof()) return warn("failed to recv Q!\n");
+    if (channel.receiveVector(0, commitTag, loads()) < 0 || Q.size() != numDof()) return warn("failed to recv Q!\n");
     return 0;
 }
 
