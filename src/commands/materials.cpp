@@ -14,19 +14,6 @@
 #include "domain/Domain.h"
 #include "domain/StatementMaker.h"
 #include "materials/cosserat/CosseratVonMises3D.h"
-#include "materials/elastoplastic/DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent.h"
-#include "materials/elastoplastic/DruckerPragerAssociateArmstrongFrederickIndependent.h"
-#include "materials/elastoplastic/DruckerPragerAssociateLinearHardeningIndependent.h"
-#include "materials/elastoplastic/DruckerPragerNonAssociateArmstrongFrederickIndependent.h"
-#include "materials/elastoplastic/DruckerPragerNonAssociateLinearHardeningIndependent.h"
-#include "materials/elastoplastic/HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent.h"
-#include "materials/elastoplastic/RoundedMohrCoulombIndependent.h"
-#include "materials/elastoplastic/VonMisesArmstrongFrederickIndependent.h"
-#include "materials/elastoplastic/VonMisesLinearHardeningIndependent.h"
-#include "materials/elastoplastic/NewPisanoLT.h"
-#include "materials/elastoplastic/PisanoLT.h"
-#include "materials/elastoplastic/SANISAND2004Independent.h"
-#include "materials/elastoplastic/vonMisesPPLT.h"
 #include "materials/multiyield/PressureDependentMultiSurface.h"
 #include "materials/multiyield/ShearModulusCurve.h"
 #include "materials/multiyield/vonMises_multi_surface.h"
@@ -183,36 +170,25 @@ int add_constitutive_model_NDMaterial_linear_elastic_isotropic_3d(int number, do
 }
 
 // ------------------------------------------------------------ elastoplastic
-namespace {
-
-// Builds a hand-derived model from its constants (M's constructor order)
-// once its elastic constants pass.
-template <class M, class... Constants>
-int addElastoplastic(const char* label, int number, const std::string& fault, Constants... constants) {
-    if (!constantsValid(label, number, fault)) return -1;
-    return addMaterial(label, std::make_unique<M>(number, constants...));
-}
-
-}  // namespace
 
 int add_constitutive_model_NDMaterialLT_vonmises_linear_hardening(int number, double mass_density,
                                                                   double elastic_modulus, double poisson_ratio,
                                                                   double von_mises_radius,
                                                                   double kinematic_hardening_rate,
                                                                   double isotropic_hardening_rate) {
-    return addElastoplastic<VonMisesLinearHardeningIndependent>(
-        "add_constitutive_model_NDMaterialLT_vonmises_linear_hardening", number,
-        elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density), mass_density, elastic_modulus,
-        poisson_ratio, von_mises_radius, kinematic_hardening_rate, isotropic_hardening_rate);
+    return add_nd_material<"VonMisesLinearHardeningIndependent",
+                           "add_constitutive_model_NDMaterialLT_vonmises_linear_hardening">(
+        number, mass_density, elastic_modulus, poisson_ratio, von_mises_radius, kinematic_hardening_rate,
+        isotropic_hardening_rate);
 }
 
 int add_constitutive_model_NDMaterialLT_von_mises_armstrong_frederick_independent(
     int number, double mass_density, double elastic_modulus, double poisson_ratio, double von_mises_radius,
     double armstrong_frederick_ha, double armstrong_frederick_cr, double isotropic_hardening_rate) {
-    return addElastoplastic<VonMisesArmstrongFrederickIndependent>(
-        "add_constitutive_model_NDMaterialLT_von_mises_armstrong_frederick_independent", number,
-        elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density), mass_density, elastic_modulus,
-        poisson_ratio, von_mises_radius, armstrong_frederick_ha, armstrong_frederick_cr, isotropic_hardening_rate);
+    return add_nd_material<"VonMisesArmstrongFrederickIndependent",
+                           "add_constitutive_model_NDMaterialLT_von_mises_armstrong_frederick_independent">(
+        number, mass_density, elastic_modulus, poisson_ratio, von_mises_radius, armstrong_frederick_ha,
+        armstrong_frederick_cr, isotropic_hardening_rate);
 }
 
 int add_constitutive_model_NDMaterialLT_druckerprager_linear_hardening(int number, double mass_density,
@@ -221,32 +197,29 @@ int add_constitutive_model_NDMaterialLT_druckerprager_linear_hardening(int numbe
                                                                        double kinematic_hardening_rate,
                                                                        double isotropic_hardening_rate,
                                                                        double initial_confining_stress) {
-    return addElastoplastic<DruckerPragerAssociateLinearHardeningIndependent>(
-        "add_constitutive_model_NDMaterialLT_druckerprager_linear_hardening", number,
-        elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density), mass_density, elastic_modulus,
-        poisson_ratio, druckerprager_k, kinematic_hardening_rate, isotropic_hardening_rate, initial_confining_stress);
+    return add_nd_material<"DruckerPragerAssociateLinearHardeningIndependent",
+                           "add_constitutive_model_NDMaterialLT_druckerprager_linear_hardening">(
+        number, mass_density, elastic_modulus, poisson_ratio, druckerprager_k, kinematic_hardening_rate,
+        isotropic_hardening_rate, initial_confining_stress);
 }
 
 int add_constitutive_model_NDMaterialLT_druckerprager_armstrong_frederick_le(
     int number, double mass_density, double elastic_modulus, double poisson_ratio, double druckerprager_k,
     double armstrong_frederick_ha, double armstrong_frederick_cr, double isotropic_hardening_rate,
     double initial_confining_stress) {
-    return addElastoplastic<DruckerPragerAssociateArmstrongFrederickIndependent>(
-        "add_constitutive_model_NDMaterialLT_druckerprager_linear_hardening_le", number,
-        elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density), mass_density, elastic_modulus,
-        poisson_ratio, druckerprager_k, armstrong_frederick_ha, armstrong_frederick_cr, isotropic_hardening_rate,
-        initial_confining_stress);
+    return add_nd_material<"DruckerPragerAssociateArmstrongFrederickIndependent",
+                           "add_constitutive_model_NDMaterialLT_druckerprager_linear_hardening_le">(
+        number, mass_density, elastic_modulus, poisson_ratio, druckerprager_k, armstrong_frederick_ha,
+        armstrong_frederick_cr, isotropic_hardening_rate, initial_confining_stress);
 }
 
 int add_constitutive_model_NDMaterialLT_druckerprager_armstrong_frederick_ne(
     int number, double mass_density, double DuncanChang_K, double DuncanChang_pa, double DuncanChang_n,
     double DuncanChang_sigma3_max, double DuncanChang_nu, double druckerprager_k, double armstrong_frederick_ha,
     double armstrong_frederick_cr, double isotropic_hardening_rate, double initial_confining_stress) {
-    return addElastoplastic<DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent>(
-        "add_constitutive_model_NDMaterialLT_druckerprager_linear_hardening_ne", number,
-        elastic_laws::duncanChangLawFault(DuncanChang_nu, DuncanChang_K, DuncanChang_pa, mass_density,
-                                          "DuncanChang_nu"),
-        mass_density, DuncanChang_K, DuncanChang_pa, DuncanChang_n, DuncanChang_sigma3_max, DuncanChang_nu,
+    return add_nd_material<"DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent",
+                           "add_constitutive_model_NDMaterialLT_druckerprager_linear_hardening_ne">(
+        number, mass_density, DuncanChang_K, DuncanChang_pa, DuncanChang_n, DuncanChang_sigma3_max, DuncanChang_nu,
         druckerprager_k, armstrong_frederick_ha, armstrong_frederick_cr, isotropic_hardening_rate,
         initial_confining_stress);
 }
@@ -255,44 +228,30 @@ int add_constitutive_model_NDMaterialLT_druckerprager_non_associate_linear_harde
     int number, double mass_density, double elastic_modulus, double poisson_ratio, double druckerprager_k,
     double kinematic_hardening_rate, double isotropic_hardening_rate, double initial_confining_stress,
     double plastic_flow_xi, double plastic_flow_kd) {
-    return addElastoplastic<DruckerPragerNonAssociateLinearHardeningIndependent>(
-        "add_constitutive_model_NDMaterialLT_druckerprager_non_associate_linear_hardening", number,
-        elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density), mass_density, elastic_modulus,
-        poisson_ratio, druckerprager_k, kinematic_hardening_rate, isotropic_hardening_rate, initial_confining_stress,
-        plastic_flow_xi, plastic_flow_kd);
-}
-
-namespace {
-int addDruckerPragerNonAssociateArmstrongFrederick(const char* label, int number, double mass_density,
-                                                   double elastic_modulus, double poisson_ratio,
-                                                   double druckerprager_k, double armstrong_frederick_ha,
-                                                   double armstrong_frederick_cr, double isotropic_hardening_rate,
-                                                   double initial_confining_stress, double plastic_flow_xi,
-                                                   double plastic_flow_kd) {
-    return addElastoplastic<DruckerPragerNonAssociateArmstrongFrederickIndependent>(
-        label, number, elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density), mass_density,
-        elastic_modulus, poisson_ratio, druckerprager_k, armstrong_frederick_ha, armstrong_frederick_cr,
+    return add_nd_material<"DruckerPragerNonAssociateLinearHardeningIndependent",
+                           "add_constitutive_model_NDMaterialLT_druckerprager_non_associate_linear_hardening">(
+        number, mass_density, elastic_modulus, poisson_ratio, druckerprager_k, kinematic_hardening_rate,
         isotropic_hardening_rate, initial_confining_stress, plastic_flow_xi, plastic_flow_kd);
 }
-}  // namespace
 
 int add_constitutive_model_NDMaterialLT_druckerprager_non_associate_armstrong_frederick(
     int number, double mass_density, double elastic_modulus, double poisson_ratio, double druckerprager_k,
     double armstrong_frederick_ha, double armstrong_frederick_cr, double isotropic_hardening_rate,
     double initial_confining_stress, double plastic_flow_xi, double plastic_flow_kd) {
-    return addDruckerPragerNonAssociateArmstrongFrederick(
-        "add_constitutive_model_NDMaterialLT_druckerprager_non_associate_armstrong_frederick", number, mass_density,
-        elastic_modulus, poisson_ratio, druckerprager_k, armstrong_frederick_ha, armstrong_frederick_cr,
-        isotropic_hardening_rate, initial_confining_stress, plastic_flow_xi, plastic_flow_kd);
+    return add_nd_material<"DruckerPragerNonAssociateArmstrongFrederickIndependent",
+                           "add_constitutive_model_NDMaterialLT_druckerprager_non_associate_armstrong_frederick">(
+        number, mass_density, elastic_modulus, poisson_ratio, druckerprager_k, armstrong_frederick_ha,
+        armstrong_frederick_cr, isotropic_hardening_rate, initial_confining_stress, plastic_flow_xi,
+        plastic_flow_kd);
 }
 
 int add_constitutive_model_NDMaterialLT_druckerprager_non_associate_armstrong_frederick_independent(
     int number, double mass_density, double elastic_modulus, double poisson_ratio, double druckerprager_k,
     double armstrong_frederick_ha, double armstrong_frederick_cr, double isotropic_hardening_rate,
     double initial_confining_stress, double plastic_flow_xi, double plastic_flow_kd) {
-    return addDruckerPragerNonAssociateArmstrongFrederick(
-        "add_constitutive_model_NDMaterialLT_druckerprager_non_associate_armstrong_frederick_independent", number,
-        mass_density, elastic_modulus, poisson_ratio, druckerprager_k, armstrong_frederick_ha,
+    return add_nd_material<"DruckerPragerNonAssociateArmstrongFrederickIndependent",
+                           "add_constitutive_model_NDMaterialLT_druckerprager_non_associate_armstrong_frederick_independent">(
+        number, mass_density, elastic_modulus, poisson_ratio, druckerprager_k, armstrong_frederick_ha,
         armstrong_frederick_cr, isotropic_hardening_rate, initial_confining_stress, plastic_flow_xi,
         plastic_flow_kd);
 }
@@ -302,21 +261,20 @@ int add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_ar
     double cohesion, double rounded_distance, double armstrong_frederick_ha, double armstrong_frederick_cr,
     double isotropic_hardening_rate, double initial_confining_stress, double plastic_flow_xi,
     double plastic_flow_kd) {
-    return addElastoplastic<HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent>(
-        "add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_armstrong_frederick_independent",
-        number, elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density), mass_density,
-        elastic_modulus, poisson_ratio, friction_angle, cohesion, rounded_distance, armstrong_frederick_ha,
-        armstrong_frederick_cr, isotropic_hardening_rate, initial_confining_stress, plastic_flow_xi,
-        plastic_flow_kd);
+    return add_nd_material<"HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent",
+                           "add_constitutive_model_NDMaterialLT_hyperbolicdruckerprager_non_associate_armstrong_frederick_independent">(
+        number, mass_density, elastic_modulus, poisson_ratio, friction_angle, cohesion, rounded_distance,
+        armstrong_frederick_ha, armstrong_frederick_cr, isotropic_hardening_rate, initial_confining_stress,
+        plastic_flow_xi, plastic_flow_kd);
 }
 
 int add_constitutive_model_NDMaterialLT_roundedMohrCoulomb(int number, double mass_density, double elastic_modulus,
                                                            double poisson_ratio, double RMC_m, double RMC_qa,
                                                            double RMC_pc, double RMC_e, double RMC_Heta,
                                                            double RMC_eta0, double initial_confining_stress) {
-    return addElastoplastic<RoundedMohrCoulombIndependent>(
-        "RoundedMohrCoulomb", number, elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density),
-        mass_density, elastic_modulus, poisson_ratio, RMC_m, RMC_qa, RMC_pc, RMC_e, RMC_eta0, RMC_Heta,
+    return add_nd_material<"RoundedMohrCoulombIndependent",
+                           "RoundedMohrCoulomb">(
+        number, mass_density, elastic_modulus, poisson_ratio, RMC_m, RMC_qa, RMC_pc, RMC_e, RMC_Heta, RMC_eta0,
         initial_confining_stress);
 }
 
@@ -326,32 +284,30 @@ int add_constitutive_model_NDMaterialLT_sanisand_2004(
     double sanisand2004_Mc, double sanisand2004_ec_ref, double sanisand2004_lambda_c, double sanisand2004_xi,
     double sanisand2004_nb, double sanisand2004_A0, double sanisand2004_cz, double sanisand2004_z_max,
     double sanisand2004_nd, double sanisand2004_m, double e0, double sanisand2004_p_cut) {
-    return addMaterial("add_constitutive_model_NDMaterialLT_sanisand_2004",
-                       std::make_unique<SANISAND2004Independent>(
-                           number, mass_density, initial_confining_stress, sanisand2004_G0, sanisand2004_Pat,
-                           poisson_ratio, sanisand2004_h0, sanisand2004_ch, sanisand2004_c * sanisand2004_Mc,
-                           sanisand2004_Mc, sanisand2004_ec_ref, sanisand2004_lambda_c, sanisand2004_xi,
-                           sanisand2004_nb, sanisand2004_A0, sanisand2004_cz, sanisand2004_z_max, sanisand2004_nd,
-                           sanisand2004_m, e0, sanisand2004_p_cut));
+    return add_nd_material<"SANISAND2004Independent",
+                           "add_constitutive_model_NDMaterialLT_sanisand_2004">(
+        number, mass_density, initial_confining_stress, sanisand2004_G0, sanisand2004_Pat, poisson_ratio,
+        sanisand2004_h0, sanisand2004_ch, sanisand2004_c, sanisand2004_Mc, sanisand2004_ec_ref,
+        sanisand2004_lambda_c, sanisand2004_xi, sanisand2004_nb, sanisand2004_A0, sanisand2004_cz,
+        sanisand2004_z_max, sanisand2004_nd, sanisand2004_m, e0, sanisand2004_p_cut);
 }
 
 int add_constitutive_model_NDMaterialLT_New_Pisano(int number, double mass_density, double elastic_modulus,
                                                    double poisson_ratio, double M_in, double kd_in, double xi_in,
                                                    double h_in, double m_in, double initial_confining_stress,
                                                    double n_in, double a_in, double eplcum_cr_in) {
-    return addElastoplastic<NewPisanoLT>("add_constitutive_model_NDMaterialLT_New_Pisano", number,
-                                         elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density),
-                                         elastic_modulus, poisson_ratio, M_in, kd_in, xi_in, h_in, m_in,
-                                         mass_density, initial_confining_stress, n_in, a_in, eplcum_cr_in);
+    return add_nd_material<"NewPisanoLT",
+                           "add_constitutive_model_NDMaterialLT_New_Pisano">(
+        number, mass_density, elastic_modulus, poisson_ratio, M_in, kd_in, xi_in, h_in, m_in,
+        initial_confining_stress, n_in, a_in, eplcum_cr_in);
 }
 
 int add_constitutive_model_NDMaterialLT_pisano(int number, double elastic_modulus, double poisson_ratio, double M,
                                                double kd, double xi, double h, double m, double mass_density,
                                                double initial_confining_stress, double beta_min) {
-    return addElastoplastic<PisanoLT>("add_constitutive_model_NDMaterialLT_pisano", number,
-                                      elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density),
-                                      elastic_modulus, poisson_ratio, M, kd, xi, h, m, mass_density,
-                                      initial_confining_stress, beta_min);
+    return add_nd_material<"PisanoLT",
+                           "add_constitutive_model_NDMaterialLT_pisano">(
+        number, elastic_modulus, poisson_ratio, M, kd, xi, h, m, mass_density, initial_confining_stress, beta_min);
 }
 
 namespace {
@@ -444,11 +400,10 @@ int add_constitutive_model_NDMaterialLT_vonmises_perfectly_plastic(int number, d
                                                                    double initial_confining_stress,
                                                                    int maximum_iterations, double crossing_tolerance,
                                                                    double yield_tolerance) {
-    return addElastoplastic<vonMisesPPLT>("add_constitutive_model_NDMaterialLT_vonmises_perfectly_plastic", number,
-                                          elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density),
-                                          elastic_modulus, poisson_ratio, von_mises_radius, mass_density,
-                                          initial_confining_stress, maximum_iterations, crossing_tolerance,
-                                          yield_tolerance);
+    return add_nd_material<"vonMisesPPLT",
+                           "add_constitutive_model_NDMaterialLT_vonmises_perfectly_plastic">(
+        number, mass_density, elastic_modulus, poisson_ratio, von_mises_radius, initial_confining_stress,
+        maximum_iterations, crossing_tolerance, yield_tolerance);
 }
 
 int add_constitutive_model_NDMaterialLT_vonMises_ArmstrongFrederick(int number, double mass_density,

@@ -11,7 +11,10 @@
 // The command of every material class whose registration file enters a
 // statement maker (VESK_STATEMENT, domain/StatementMaker.h): the uniaxial
 // materials and, of the three-dimensional ones on the index-notation
-// tensors, the template soil models (hyperbolic Drucker-Prager, Cam-Clay).
+// tensors, the materials on the elastoplastic template and the hand-derived
+// models on the return-mapping engine. Their command functions below are
+// that command bound to their class, for programs built on the command
+// functions; the statements call it themselves.
 // A statement rule binds it to the class it makes, by the class's name, and
 // to the label of its messages:
 //

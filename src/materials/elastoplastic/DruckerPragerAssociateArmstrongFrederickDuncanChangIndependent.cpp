@@ -1,8 +1,27 @@
 #include "materials/elastoplastic/DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent.h"
 
+#include <string>
+
 #include "domain/ClassRegistry.h"
+#include "domain/StatementMaker.h"
+#include "materials/nd/ElasticLaws.h"
 
 VESK_REGISTER(NDMaterialLT, DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent, 4014);
+
+VESK_STATEMENT(NDMaterialLT, DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent,
+               [](int number, double mass_density, double DuncanChang_K, double DuncanChang_pa,
+                  double DuncanChang_n, double DuncanChang_sigma3_max, double DuncanChang_nu,
+                  double druckerprager_k, double armstrong_frederick_ha, double armstrong_frederick_cr,
+                  double isotropic_hardening_rate,
+                  double initial_confining_stress) -> statement_maker::Made<NDMaterialLT> {
+                   std::string fault = elastic_laws::duncanChangLawFault(DuncanChang_nu, DuncanChang_K, DuncanChang_pa,
+                                                                         mass_density, "DuncanChang_nu");
+                   if (!fault.empty()) return fault;
+                   return new DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent(number, mass_density,
+                       DuncanChang_K, DuncanChang_pa, DuncanChang_n, DuncanChang_sigma3_max, DuncanChang_nu,
+                       druckerprager_k, armstrong_frederick_ha, armstrong_frederick_cr, isotropic_hardening_rate,
+                       initial_confining_stress);
+               });
 
 template class ClassicElastoplasticMaterial<
     DuncanChang_EL, DruckerPrager_YF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,

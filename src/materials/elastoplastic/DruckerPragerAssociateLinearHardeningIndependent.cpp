@@ -1,8 +1,19 @@
 #include "materials/elastoplastic/DruckerPragerAssociateLinearHardeningIndependent.h"
 
 #include "domain/ClassRegistry.h"
+#include "domain/StatementMaker.h"
+#include "materials/nd/ElasticLaws.h"
 
 VESK_REGISTER(NDMaterialLT, DruckerPragerAssociateLinearHardeningIndependent, 4012);
+
+VESK_STATEMENT(NDMaterialLT, DruckerPragerAssociateLinearHardeningIndependent,
+               [](int number, double mass_density, double elastic_modulus, double poisson_ratio,
+                  double druckerprager_k, double kinematic_hardening_rate, double isotropic_hardening_rate,
+                  double initial_confining_stress) {
+                   return elastic_laws::isotropicMade<DruckerPragerAssociateLinearHardeningIndependent>(number,
+                       mass_density, elastic_modulus, poisson_ratio, druckerprager_k, kinematic_hardening_rate,
+                       isotropic_hardening_rate, initial_confining_stress);
+               });
 
 template class ClassicElastoplasticMaterial<
     LinearIsotropic3D_EL, DruckerPrager_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,

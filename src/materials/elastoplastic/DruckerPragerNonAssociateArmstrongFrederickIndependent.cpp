@@ -1,8 +1,21 @@
 #include "materials/elastoplastic/DruckerPragerNonAssociateArmstrongFrederickIndependent.h"
 
 #include "domain/ClassRegistry.h"
+#include "domain/StatementMaker.h"
+#include "materials/nd/ElasticLaws.h"
 
 VESK_REGISTER(NDMaterialLT, DruckerPragerNonAssociateArmstrongFrederickIndependent, 4007);
+
+VESK_STATEMENT(NDMaterialLT, DruckerPragerNonAssociateArmstrongFrederickIndependent,
+               [](int number, double mass_density, double elastic_modulus, double poisson_ratio,
+                  double druckerprager_k, double armstrong_frederick_ha, double armstrong_frederick_cr,
+                  double isotropic_hardening_rate, double initial_confining_stress, double plastic_flow_xi,
+                  double plastic_flow_kd) {
+                   return elastic_laws::isotropicMade<DruckerPragerNonAssociateArmstrongFrederickIndependent>(number,
+                       mass_density, elastic_modulus, poisson_ratio, druckerprager_k, armstrong_frederick_ha,
+                       armstrong_frederick_cr, isotropic_hardening_rate, initial_confining_stress, plastic_flow_xi,
+                       plastic_flow_kd);
+               });
 
 template class ClassicElastoplasticMaterial<
     LinearIsotropic3D_EL, DruckerPrager_YF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,

@@ -1,8 +1,19 @@
 #include "materials/elastoplastic/DruckerPragerNonAssociateLinearHardeningIndependent.h"
 
 #include "domain/ClassRegistry.h"
+#include "domain/StatementMaker.h"
+#include "materials/nd/ElasticLaws.h"
 
 VESK_REGISTER(NDMaterialLT, DruckerPragerNonAssociateLinearHardeningIndependent, 4010);
+
+VESK_STATEMENT(NDMaterialLT, DruckerPragerNonAssociateLinearHardeningIndependent,
+               [](int number, double mass_density, double elastic_modulus, double poisson_ratio,
+                  double druckerprager_k, double kinematic_hardening_rate, double isotropic_hardening_rate,
+                  double initial_confining_stress, double plastic_flow_xi, double plastic_flow_kd) {
+                   return elastic_laws::isotropicMade<DruckerPragerNonAssociateLinearHardeningIndependent>(number,
+                       mass_density, elastic_modulus, poisson_ratio, druckerprager_k, kinematic_hardening_rate,
+                       isotropic_hardening_rate, initial_confining_stress, plastic_flow_xi, plastic_flow_kd);
+               });
 
 template class ClassicElastoplasticMaterial<
     LinearIsotropic3D_EL, DruckerPrager_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,

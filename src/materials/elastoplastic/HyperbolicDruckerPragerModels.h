@@ -24,8 +24,6 @@
 // each from its class tag; the records hold the constants of the yield
 // function and of the flow as well.
 
-#include <string>
-
 #include "domain/StatementMaker.h"
 #include "materials/elastoplastic/DruckerPragerModels.h"
 #include "materials/elastoplastic/HyperbolicDruckerPrager.h"
@@ -47,10 +45,8 @@ double cohesionTerm(double friction_angle, double cohesion);
 template <class M, class... Rest>
 statement_maker::Made<NDMaterialLT> fromStatement(int number, double rho, double E, double nu, double friction_angle,
                                                   double cohesion, double rounded_distance, Rest... rest) {
-    std::string fault = elastic_laws::isotropicFault(E, nu, rho);
-    if (!fault.empty()) return fault;
-    return new M(number, rho, E, nu, slopeOfAngle(friction_angle), cohesionTerm(friction_angle, cohesion),
-                 rounded_distance, rest...);
+    return elastic_laws::isotropicMade<M>(number, rho, E, nu, slopeOfAngle(friction_angle),
+                                          cohesionTerm(friction_angle, cohesion), rounded_distance, rest...);
 }
 }  // namespace hyperbolic_drucker_prager_models
 

@@ -1,10 +1,23 @@
 #include "materials/elastoplastic/HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent.h"
 
 #include "domain/ClassRegistry.h"
+#include "domain/StatementMaker.h"
+#include "materials/nd/ElasticLaws.h"
 
 #include <cmath>
 
 VESK_REGISTER(NDMaterialLT, HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent, 4008);
+
+VESK_STATEMENT(NDMaterialLT, HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent,
+               [](int number, double mass_density, double elastic_modulus, double poisson_ratio,
+                  double friction_angle, double cohesion, double rounded_distance, double armstrong_frederick_ha,
+                  double armstrong_frederick_cr, double isotropic_hardening_rate, double initial_confining_stress,
+                  double plastic_flow_xi, double plastic_flow_kd) {
+                   return elastic_laws::isotropicMade<HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent>(number,
+                       mass_density, elastic_modulus, poisson_ratio, friction_angle, cohesion, rounded_distance,
+                       armstrong_frederick_ha, armstrong_frederick_cr, isotropic_hardening_rate,
+                       initial_confining_stress, plastic_flow_xi, plastic_flow_kd);
+               });
 
 template class ClassicElastoplasticMaterial<
     LinearIsotropic3D_EL, DruckerPrager_YF<AtmosphericArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,

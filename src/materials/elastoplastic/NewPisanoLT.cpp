@@ -5,10 +5,22 @@
 #include <string>
 
 #include "domain/ClassRegistry.h"
+#include "domain/StatementMaker.h"
+#include "materials/nd/ElasticLaws.h"
 #include "materials/elastoplastic/BoundingSurfaceSand.h"
 #include "materials/elastoplastic/LinearIsotropic3D_EL.h"
 
 VESK_REGISTER(NDMaterialLT, NewPisanoLT, 4003);
+
+VESK_STATEMENT(NDMaterialLT, NewPisanoLT,
+               [](int number, double mass_density, double elastic_modulus, double poisson_ratio, double M_in,
+                  double kd_in, double xi_in, double h_in, double m_in, double initial_confining_stress,
+                  double n_in, double a_in, double eplcum_cr_in) -> statement_maker::Made<NDMaterialLT> {
+                   std::string fault = elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density);
+                   if (!fault.empty()) return fault;
+                   return new NewPisanoLT(number, elastic_modulus, poisson_ratio, M_in, kd_in, xi_in, h_in, m_in,
+                       mass_density, initial_confining_stress, n_in, a_in, eplcum_cr_in);
+               });
 
 using elastoplastic::Tensor2;
 using elastoplastic::Tensor4;

@@ -3,12 +3,26 @@
 #include <cmath>
 #include <iostream>
 
+#include <string>
+
 #include "domain/ClassRegistry.h"
+#include "domain/StatementMaker.h"
+#include "materials/nd/ElasticLaws.h"
 #include "materials/elastoplastic/BoundingSurfaceSand.h"
 #include "materials/elastoplastic/ComponentRecord.h"
 #include "materials/elastoplastic/LinearIsotropic3D_EL.h"
 
 VESK_REGISTER(NDMaterialLT, PisanoLT, 4002);
+
+VESK_STATEMENT(NDMaterialLT, PisanoLT,
+               [](int number, double elastic_modulus, double poisson_ratio, double M, double kd, double xi,
+                  double h, double m, double mass_density, double initial_confining_stress,
+                  double beta_min) -> statement_maker::Made<NDMaterialLT> {
+                   std::string fault = elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density);
+                   if (!fault.empty()) return fault;
+                   return new PisanoLT(number, elastic_modulus, poisson_ratio, M, kd, xi, h, m, mass_density,
+                       initial_confining_stress, beta_min);
+               });
 
 using elastoplastic::Tensor2;
 using elastoplastic::Tensor4;

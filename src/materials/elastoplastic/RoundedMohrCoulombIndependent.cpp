@@ -1,8 +1,22 @@
 #include "materials/elastoplastic/RoundedMohrCoulombIndependent.h"
 
+#include <string>
+
 #include "domain/ClassRegistry.h"
+#include "domain/StatementMaker.h"
+#include "materials/nd/ElasticLaws.h"
 
 VESK_REGISTER(NDMaterialLT, RoundedMohrCoulombIndependent, 4015);
+
+VESK_STATEMENT(NDMaterialLT, RoundedMohrCoulombIndependent,
+               [](int number, double mass_density, double elastic_modulus, double poisson_ratio, double RMC_m,
+                  double RMC_qa, double RMC_pc, double RMC_e, double RMC_Heta, double RMC_eta0,
+                  double initial_confining_stress) -> statement_maker::Made<NDMaterialLT> {
+                   std::string fault = elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density);
+                   if (!fault.empty()) return fault;
+                   return new RoundedMohrCoulombIndependent(number, mass_density, elastic_modulus, poisson_ratio,
+                       RMC_m, RMC_qa, RMC_pc, RMC_e, RMC_eta0, RMC_Heta, initial_confining_stress);
+               });
 
 template class ClassicElastoplasticMaterial<
     LinearIsotropic3D_EL, RoundedMohrCoulomb_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,

@@ -5,8 +5,24 @@
 #include <string>
 
 #include "domain/ClassRegistry.h"
+#include "domain/StatementMaker.h"
 
 VESK_REGISTER(NDMaterialLT, SANISAND2004Independent, 4016);
+
+VESK_STATEMENT(NDMaterialLT, SANISAND2004Independent,
+               [](int number, double mass_density, double initial_confining_stress, double sanisand2004_G0,
+                  double sanisand2004_Pat, double poisson_ratio, double sanisand2004_h0, double sanisand2004_ch,
+                  double sanisand2004_c, double sanisand2004_Mc, double sanisand2004_ec_ref,
+                  double sanisand2004_lambda_c, double sanisand2004_xi, double sanisand2004_nb,
+                  double sanisand2004_A0, double sanisand2004_cz, double sanisand2004_z_max, double sanisand2004_nd,
+                  double sanisand2004_m, double e0,
+                  double sanisand2004_p_cut) -> statement_maker::Made<NDMaterialLT> {
+                   return new SANISAND2004Independent(number, mass_density, initial_confining_stress,
+                       sanisand2004_G0, sanisand2004_Pat, poisson_ratio, sanisand2004_h0, sanisand2004_ch,
+                       sanisand2004_c * sanisand2004_Mc, sanisand2004_Mc, sanisand2004_ec_ref,
+                       sanisand2004_lambda_c, sanisand2004_xi, sanisand2004_nb, sanisand2004_A0, sanisand2004_cz,
+                       sanisand2004_z_max, sanisand2004_nd, sanisand2004_m, e0, sanisand2004_p_cut);
+               });
 
 using elastoplastic::Tensor2;
 using elastoplastic::Tensor4;

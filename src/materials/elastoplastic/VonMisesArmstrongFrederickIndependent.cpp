@@ -1,8 +1,19 @@
 #include "materials/elastoplastic/VonMisesArmstrongFrederickIndependent.h"
 
 #include "domain/ClassRegistry.h"
+#include "domain/StatementMaker.h"
+#include "materials/nd/ElasticLaws.h"
 
 VESK_REGISTER(NDMaterialLT, VonMisesArmstrongFrederickIndependent, 4009);
+
+VESK_STATEMENT(NDMaterialLT, VonMisesArmstrongFrederickIndependent,
+               [](int number, double mass_density, double elastic_modulus, double poisson_ratio,
+                  double von_mises_radius, double armstrong_frederick_ha, double armstrong_frederick_cr,
+                  double isotropic_hardening_rate) {
+                   return elastic_laws::isotropicMade<VonMisesArmstrongFrederickIndependent>(number, mass_density,
+                       elastic_modulus, poisson_ratio, von_mises_radius, armstrong_frederick_ha,
+                       armstrong_frederick_cr, isotropic_hardening_rate);
+               });
 
 template class ClassicElastoplasticMaterial<
     LinearIsotropic3D_EL, VonMises_YF<ArmstrongFrederickTensor_EV, LinearHardeningScalar_EV>,

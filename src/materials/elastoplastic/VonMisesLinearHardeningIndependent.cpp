@@ -1,8 +1,18 @@
 #include "materials/elastoplastic/VonMisesLinearHardeningIndependent.h"
 
 #include "domain/ClassRegistry.h"
+#include "domain/StatementMaker.h"
+#include "materials/nd/ElasticLaws.h"
 
 VESK_REGISTER(NDMaterialLT, VonMisesLinearHardeningIndependent, 4011);
+
+VESK_STATEMENT(NDMaterialLT, VonMisesLinearHardeningIndependent,
+               [](int number, double mass_density, double elastic_modulus, double poisson_ratio,
+                  double von_mises_radius, double kinematic_hardening_rate, double isotropic_hardening_rate) {
+                   return elastic_laws::isotropicMade<VonMisesLinearHardeningIndependent>(number, mass_density,
+                       elastic_modulus, poisson_ratio, von_mises_radius, kinematic_hardening_rate,
+                       isotropic_hardening_rate);
+               });
 
 template class ClassicElastoplasticMaterial<
     LinearIsotropic3D_EL, VonMises_YF<LinearHardeningTensor_EV, LinearHardeningScalar_EV>,

@@ -2,10 +2,24 @@
 
 #include <iostream>
 
+#include <string>
+
 #include "domain/ClassRegistry.h"
+#include "domain/StatementMaker.h"
+#include "materials/nd/ElasticLaws.h"
 #include "materials/elastoplastic/LinearIsotropic3D_EL.h"
 
 VESK_REGISTER(NDMaterialLT, vonMisesPPLT, 4001);
+
+VESK_STATEMENT(NDMaterialLT, vonMisesPPLT,
+               [](int number, double mass_density, double elastic_modulus, double poisson_ratio,
+                  double von_mises_radius, double initial_confining_stress, int maximum_iterations,
+                  double crossing_tolerance, double yield_tolerance) -> statement_maker::Made<NDMaterialLT> {
+                   std::string fault = elastic_laws::isotropicFault(elastic_modulus, poisson_ratio, mass_density);
+                   if (!fault.empty()) return fault;
+                   return new vonMisesPPLT(number, elastic_modulus, poisson_ratio, von_mises_radius, mass_density,
+                       initial_confining_stress, maximum_iterations, crossing_tolerance, yield_tolerance);
+               });
 
 using elastoplastic::Tensor2;
 using elastoplastic::Tensor4;

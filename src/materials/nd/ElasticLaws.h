@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "domain/StatementMaker.h"
+
 #include "tensors/ltensor/LTensor.h"
 
 // The linear elastic laws that the elastic materials of both
@@ -10,6 +12,8 @@
 // xx, yy, zz, xy, xz, yz, acting on engineering shear strains) and as a
 // fourth-order tensor, and the test of the constants that make the stiffness
 // positive definite.
+class NDMaterialLT;
+
 namespace elastic_laws {
 
 using Voigt6 = double[6][6];
@@ -68,6 +72,16 @@ std::string duncanChangFault(double E0, double nu, double K, double pa, double r
 // named poisson_name).
 std::string duncanChangLawFault(double nu, double K, double pa, double rho, const char* poisson_name = "poisson_ratio");
 std::string nonlinearIsotropicFault(double KE, double KB, double pa, double rho);
+
+// What the statement of a material M on isotropic linear elasticity makes
+// (its registration file enters it by VESK_STATEMENT): M(number, rho, E, nu,
+// rest...), once E, nu and rho give a stiffness and a mass.
+template <class M, class... Rest>
+statement_maker::Made<NDMaterialLT> isotropicMade(int number, double rho, double E, double nu, Rest... rest) {
+    std::string fault = isotropicFault(E, nu, rho);
+    if (!fault.empty()) return fault;
+    return new M(number, rho, E, nu, rest...);
+}
 
 }  // namespace elastic_laws
 
