@@ -48,8 +48,10 @@ enum class Wrap { no, yes };
 //   object(o)                  the own record of an object kept as it is
 // Scalar fields are doubles, ints (they travel as doubles in a Vector and come
 // back truncated), bools (1 or 0; anything but 0 reads back as true), C arrays
-// and std::arrays of them, the object's tag (`tag(object)`) and a value the
-// class works out (`computed(get, set)`).
+// and std::arrays of them, the object's tag (`tag(object)`), a value the
+// class works out (`computed(get, set)`) and n doubles in place (`span(at,
+// n)`, `span(list)` for a std::vector<double>: the entries of a tensor or a
+// list whose size the reader set before, from an earlier item or its class).
 //
 // The first item that fails prints the record's failure text, followed by the
 // item's name and a line end when `as(name)` named it, and every later item is
@@ -69,6 +71,11 @@ public:
         Get get;
         Set set;
     };
+    // n doubles stored in place from `at` on.
+    struct Span {
+        double* at;
+        int n;
+    };
 
     // Sends.
     RecordIO(Channel& channel, int dbTag, int commitTag, std::string failure)
@@ -86,6 +93,8 @@ public:
     int commitTag() const { return commit; }
 
     static TagField tag(TaggedObject& owner) { return {owner}; }
+    static Span span(double* at, int n) { return {at, n}; }
+    static Span span(std::vector<double>& list) { return {list.data(), static_cast<int>(list.size())}; }
     template <class Get, class Set>
     static Computed<Get, Set> computed(Get get, Set set) {
         return {std::move(get), std::move(set)};
@@ -213,7 +222,8 @@ private:
     template <class F>
     static constexpr bool fieldOk() {
         using T = std::remove_cvref_t<F>;
-        return std::is_lvalue_reference_v<F> || std::is_same_v<T, TagField> || isComputed<T>::value;
+        return std::is_lvalue_reference_v<F> || std::is_same_v<T, TagField> || std::is_same_v<T, Span> ||
+               isComputed<T>::value;
     }
     template <class T>
     struct isComputed : std::false_type {};
@@ -224,6 +234,7 @@ private:
     static int width(const int&) { return 1; }
     static int width(const bool&) { return 1; }
     static int width(const TagField&) { return 1; }
+    static int width(const Span& s) { return s.n; }
     template <class G, class S>
     static int width(const Computed<G, S>&) {
         return 1;
@@ -241,6 +252,9 @@ private:
     static void put(double*& at, const int& v) { *at++ = v; }
     static void put(double*& at, const bool& v) { *at++ = v ? 1.0 : 0.0; }
     static void put(double*& at, const TagField& f) { *at++ = f.owner.getTag(); }
+    static void put(double*& at, const Span& s) {
+        for (int i = 0; i < s.n; ++i) *at++ = s.at[i];
+    }
     template <class G, class S>
     static void put(double*& at, const Computed<G, S>& f) {
         *at++ = f.get();
@@ -258,6 +272,9 @@ private:
     static void take(const double*& at, int& v) { v = static_cast<int>(*at++); }
     static void take(const double*& at, bool& v) { v = *at++ != 0.0; }
     static void take(const double*& at, const TagField& f) { f.owner.setTag(static_cast<int>(*at++)); }
+    static void take(const double*& at, const Span& s) {
+        for (int i = 0; i < s.n; ++i) s.at[i] = *at++;
+    }
     template <class G, class S>
     static void take(const double*& at, Computed<G, S>& f) {
         f.set(*at++);

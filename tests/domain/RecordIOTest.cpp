@@ -149,6 +149,14 @@ TEST_F(RecordIOTest, EachItemKindWritesTheBytesOfItsHandWrittenSend) {
              Fields f;
              r.doubles(Wrap::yes, f.x, f.n, r.tag(f.owner));
          }},
+        {"doubles in place: a tensor's entries and a list",
+         [](Channel& c) { c.sendVector(0, 0, vectorOf({1.0, 2.0, 3.0, 7.0, 4.0, 5.0})); },
+         [](RecordIO& r) {
+             Fields f;
+             double entries[3] = {1.0, 2.0, 3.0};
+             std::vector<double> list = {4.0, 5.0};
+             r.doubles(Wrap::no, r.span(entries, 3), r.tag(f.owner), r.span(list));
+         }},
         {"integer fields in an ID",
          [](Channel& c) { c.sendID(0, 0, idOf({7, -3, 1, 0, 11, 12})); },
          [](RecordIO& r) {
@@ -266,6 +274,33 @@ TEST_F(RecordIOTest, ReadingRunsTheSameListBackIntoTheFields) {
     ASSERT_EQ(sized.size(), 3);
     EXPECT_EQ(sized(0), 0.5);
     EXPECT_EQ(sized(2), 2.5);
+}
+
+TEST_F(RecordIOTest, DoublesInPlaceReadBackAtTheSizeTheReaderGave) {
+    write([](Channel& c) {
+        c.sendVector(0, 0, vectorOf({1.0, 2.0, 3.0, 4.0, 5.0}));
+        c.sendVector(0, 0, vectorOf({6.0, 7.0, 8.0}));
+    });
+    double entries[2] = {0.0, 0.0};
+    std::vector<double> list(3, 0.0), shorter(1, -1.0);
+    double x = -1.0;
+    testing::internal::CaptureStderr();
+    int result = 0;
+    {
+        Serialization_input_Channel channel(file);
+        RecordIO r(channel, the_serialize_broker, 0, 0, "Test: failed ");
+        r.doubles(Wrap::no, r.span(entries, 2), r.span(list)).as("second").doubles(Wrap::no, x, r.span(shorter));
+        result = r.result();
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(entries[0], 1.0);
+    EXPECT_EQ(entries[1], 2.0);
+    EXPECT_EQ(list, (std::vector<double>{3.0, 4.0, 5.0}));
+    // The second Vector holds 3 entries where the reader gives room for 2.
+    EXPECT_LT(result, 0);
+    EXPECT_EQ(x, -1.0);
+    EXPECT_EQ(shorter, std::vector<double>{-1.0});
+    EXPECT_NE(err.find("Test: failed second\n"), std::string::npos) << err;
 }
 
 TEST_F(RecordIOTest, ScalarsRoundAsTheRecordsOfEarlierBuildsDid) {

@@ -35,6 +35,7 @@
 #include <string>
 #include <type_traits>
 
+#include "domain/RecordIO.h"
 #include "materials/elastoplastic/ComponentRecord.h"
 #include "materials/elastoplastic/EvolvingVariable.h"
 #include "materials/elastoplastic/ReturnMapping.h"
@@ -242,15 +243,19 @@ private:
 }  // namespace elastoplastic
 
 template <class EL, class YF, class PF, class Vars, class Derived>
-class ClassicElastoplasticMaterial : public NDMaterialLT {
+class ClassicElastoplasticMaterial : public Recorded<Derived, NDMaterialLT> {
+    using RecordedBase = Recorded<Derived, NDMaterialLT>;
+
 public:
+    using RecordedBase::getTag;
+    using RecordedBase::integrationSettings;
     using Tensor2 = elastoplastic::Tensor2;
     using Tensor4 = elastoplastic::Tensor4;
 
     ClassicElastoplasticMaterial(int tag, double rho, double p0, const YF& yf, const EL& et, const PF& pf,
                                  const Vars& vars,
                                  const IntegrationSettings& settings = IntegrationSettings::processDefault())
-        : NDMaterialLT(tag, Derived::classTag, settings), rho(rho), yf(yf), et(et), pf(pf), vars(vars) {
+        : RecordedBase(tag, Derived::classTag, settings), rho(rho), yf(yf), et(et), pf(pf), vars(vars) {
         for (int d : {0, 4, 8}) CommitStress[d] = -p0;
         elastoplastic::store(CommitStress, TrialStress);
         setElasticTangent(CommitStress);
@@ -392,91 +397,46 @@ public:
     }
 
     // ------------------------------------------------------------ restart
-    // Records, each with database tag 0 and the commit tag: 65 values (tag,
-    // density, trial strain, trial stress, trial plastic strain, committed
-    // stress, committed strain, committed plastic strain row by row, the
-    // method settings, the hardening moduli and 1), the three line-search
-    // settings, the elasticity's record, each variable's record, then the
-    // flow's record when the flow has constants of its own, then the yield
-    // function's record when it has constants of its own. The
-    // settings travel for the record's layout only: reading a record leaves
-    // the integration settings as they are, since they are not part of a
-    // material's state.
-    int sendSelf(int commitTag, Channel& channel) override {
-        double d[65];
-        d[0] = getTag();
-        d[1] = rho;
-        elastoplastic::putTensor(d + 2, elastoplastic::toTensor2(TrialStrain));
-        elastoplastic::putTensor(d + 11, elastoplastic::toTensor2(TrialStress));
-        elastoplastic::putTensor(d + 20, elastoplastic::toTensor2(TrialPlastic_Strain));
-        elastoplastic::putTensor(d + 29, CommitStress);
-        elastoplastic::putTensor(d + 38, CommitStrain);
-        elastoplastic::putTensor(d + 47, CommitPlastic_Strain);
+    // The record's items: 65 values (tag, density, trial strain, trial stress,
+    // trial plastic strain, committed stress, committed strain, committed
+    // plastic strain row by row, the method settings, the hardening moduli
+    // and 1), the three line-search settings, the elasticity's record, each
+    // variable's record, then the flow's record when the flow has constants
+    // of its own, then the yield function's record when it has constants of
+    // its own; the first that fails fails the record. The settings travel
+    // for the record's layout only: reading a record leaves the integration
+    // settings as they are, since they are not part of a material's state.
+    void record(RecordIO& r) {
+        const bool out = r.sending();
         const IntegrationSettings& s = integrationSettings();
-        d[56] = s.allowed_subincrement;
-        d[57] = s.f_relative_tol;
-        d[58] = s.stress_relative_tol;
-        d[59] = s.n_max_iterations;
-        d[60] = s.method;
-        d[61] = getLinearH_k();
-        d[62] = getLinearH_alpha();
-        d[63] = getAF_ha();
-        d[64] = 1.0;
-        if (elastoplastic::sendRecord(channel, commitTag, d, 65,
-                                      "ClassicElastoplasticMaterial::sendSelf() - Failed sending data") != 0)
-            return -1;
-        if (elastoplastic::sendRecord(
-                channel, commitTag,
-                {double(s.line_search_max_iter), s.line_search_beta, s.line_search_eta},
-                "ClassicElastoplasticMaterial::sendSelf() - Failed sending line_search_parameter_vector") != 0)
-            return -1;
-        if (et.sendSelf(commitTag, channel) != 0) {
-            std::cerr << "ClassicElastoplasticMaterial::sendSelf() - Failed sending elasticity data" << std::endl;
-            return -1;
-        }
-        vars.sendSelf(commitTag, channel);
-        if constexpr (elastoplastic::HasRecord<PF>)
-            if (pf.sendSelf(commitTag, channel) != 0) return -1;
-        if constexpr (elastoplastic::HasRecord<YF>)
-            if (yf.sendSelf(commitTag, channel) != 0) return -1;
-        return 0;
+        // An entry written for the layout and not read back.
+        auto written = [](double value) { return RecordIO::computed([value] { return value; }, [](double) {}); };
+        r.failingWith(out ? "ClassicElastoplasticMaterial::sendSelf() - Failed sending data\n"
+                          : "ClassicElastoplasticMaterial::receiveSelf() - Failed receiving data\n")
+            .doubles(Wrap::no, r.tag(*this), rho, RecordIO::span(TrialStrain.data(), 9),
+                     RecordIO::span(TrialStress.data(), 9), RecordIO::span(TrialPlastic_Strain.data(), 9),
+                     CommitStress.v, CommitStrain.v, CommitPlastic_Strain.v, written(s.allowed_subincrement),
+                     written(s.f_relative_tol), written(s.stress_relative_tol), written(s.n_max_iterations),
+                     written(s.method), written(getLinearH_k()), written(getLinearH_alpha()), written(getAF_ha()),
+                     written(1.0));
+        r.failingWith(out ? "ClassicElastoplasticMaterial::sendSelf() - Failed sending line_search_parameter_vector\n"
+                          : "ClassicElastoplasticMaterial::receiveSelf() - Failed receiving "
+                            "line_search_parameter_vector\n")
+            .doubles(Wrap::no, written(s.line_search_max_iter), written(s.line_search_beta),
+                     written(s.line_search_eta));
+        r.failingWith(out ? "ClassicElastoplasticMaterial::sendSelf() - Failed sending elasticity data\n"
+                          : "ClassicElastoplasticMaterial::receiveSelf() - Failed receiving elasticity data\n")
+            .object(et);
+        // The components name themselves when they fail.
+        r.failingWith("");
+        vars.record(r);
+        if constexpr (elastoplastic::HasRecord<PF>) r.object(pf);
+        if constexpr (elastoplastic::HasRecord<YF>) r.object(yf);
     }
-
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override {
-        double d[65];
-        if (elastoplastic::receiveRecord(channel, commitTag, d, 65,
-                                         "ClassicElastoplasticMaterial::receiveSelf() - Failed receiving data") != 0)
-            return -1;
-        setTag(static_cast<int>(d[0]));
-        rho = d[1];
-        Tensor2 t;
-        elastoplastic::getTensor(d + 2, t);
-        elastoplastic::store(t, TrialStrain);
-        elastoplastic::getTensor(d + 11, t);
-        elastoplastic::store(t, TrialStress);
-        elastoplastic::getTensor(d + 20, t);
-        elastoplastic::store(t, TrialPlastic_Strain);
-        elastoplastic::getTensor(d + 29, CommitStress);
-        elastoplastic::getTensor(d + 38, CommitStrain);
-        elastoplastic::getTensor(d + 47, CommitPlastic_Strain);
-        double lineSearch[3];
-        if (elastoplastic::receiveRecord(
-                channel, commitTag, lineSearch, 3,
-                "ClassicElastoplasticMaterial::receiveSelf() - Failed receiving line_search_parameter_vector") != 0)
-            return -1;
-        if (et.receiveSelf(commitTag, channel, broker) != 0) {
-            std::cerr << "ClassicElastoplasticMaterial::receiveSelf() - Failed receiving elasticity data"
-                      << std::endl;
-            return -1;
-        }
-        vars.receiveSelf(commitTag, channel, broker);
-        if constexpr (elastoplastic::HasRecord<PF>)
-            if (pf.receiveSelf(commitTag, channel, broker) != 0) return -1;
-        if constexpr (elastoplastic::HasRecord<YF>)
-            if (yf.receiveSelf(commitTag, channel, broker) != 0) return -1;
-        setElasticTangent(CommitStress);
-        return 0;
-    }
+    // The record is read into a copy, which the material takes once it is
+    // read whole.
+    static constexpr bool readsIntoCopy = true;
+    void afterReceive() { setElasticTangent(CommitStress); }
 
 protected:
     static DTensor2 asDTensor(const Tensor2& t) {

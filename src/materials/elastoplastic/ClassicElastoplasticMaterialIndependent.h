@@ -40,7 +40,6 @@
 #include <string>
 
 #include "materials/elastoplastic/ClassicElastoplasticMaterial.h"
-#include "materials/elastoplastic/ComponentRecord.h"
 
 namespace elastoplastic {
 
@@ -105,46 +104,29 @@ public:
             return EnergyIncrements{};
     }
 
-    int sendSelf(int commitTag, Channel& channel) override {
-        double d[recordSize];
-        d[0] = this->getTag();
-        for (int i = 0; i < P; ++i) d[1 + i] = params[i];
-        elastoplastic::putTensor(d + P + 1, this->CommitStress);
-        elastoplastic::putTensor(d + P + 10, this->CommitStrain);
-        elastoplastic::putTensor(d + P + 19, this->CommitPlastic_Strain);
-        elastoplastic::putTensor(d + P + 28, this->vars.template get<AlphaEV>().getCommittedValue());
-        d[P + 37] = this->vars.template get<KEV>().getCommittedValue();
+    void record(RecordIO& r) {
         const IntegrationSettings& s = this->integrationSettings();
-        d[P + 38] = s.allowed_subincrement;
-        d[P + 39] = s.f_relative_tol;
-        d[P + 40] = s.stress_relative_tol;
-        d[P + 41] = s.n_max_iterations;
-        d[P + 42] = s.method;
-        const std::string failure = std::string(Derived::className) + "::sendSelf() - Failed sending data";
-        return elastoplastic::sendRecord(channel, commitTag, d, recordSize, failure.c_str()) == 0 ? 0 : -1;
-    }
-
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) override {
-        double d[recordSize];
-        const std::string failure = std::string(Derived::className) + "::receiveSelf() - Failed receiving data";
-        if (elastoplastic::receiveRecord(channel, commitTag, d, recordSize, failure.c_str()) != 0) return -1;
-        Parameters p;
-        for (int i = 0; i < P; ++i) p[i] = d[1 + i];
-        // The components of these parameters, from a material built of them.
-        const Derived fresh(static_cast<int>(d[0]), p, this->integrationSettings());
-        adopt(fresh);
-        this->setTag(static_cast<int>(d[0]));
-        elastoplastic::getTensor(d + P + 1, this->CommitStress);
-        elastoplastic::getTensor(d + P + 10, this->CommitStrain);
-        elastoplastic::getTensor(d + P + 19, this->CommitPlastic_Strain);
-        typename Vars::Q q;
-        for (int i = 0; i < 9; ++i) q[Vars::template offset<AlphaEV>() + i] = d[P + 28 + i];
-        q[Vars::template offset<KEV>()] = d[P + 37];
-        this->vars.unpack(q);
-        this->vars.commit();
-        this->revertTrialState();
-        this->setElasticTangent(this->CommitStress);
-        return 0;
+        auto written = [](double value) { return RecordIO::computed([value] { return value; }, [](double) {}); };
+        Parameters p = params;
+        elastoplastic::Tensor2 alpha = this->vars.template get<AlphaEV>().getCommittedValue();
+        double k = this->vars.template get<KEV>().getCommittedValue();
+        int tag = this->getTag();
+        r.failingWith(std::string(Derived::className) +
+                      (r.sending() ? "::sendSelf() - Failed sending data\n" : "::receiveSelf() - Failed receiving data\n"))
+            .doubles(Wrap::no, tag, p, this->CommitStress.v, this->CommitStrain.v, this->CommitPlastic_Strain.v,
+                     alpha.v, k, written(s.allowed_subincrement), written(s.f_relative_tol),
+                     written(s.stress_relative_tol), written(s.n_max_iterations), written(s.method));
+        if (r.receiving() && r.ok()) {
+            // The components of these parameters, from a material built of them.
+            adopt(Derived(tag, p, this->integrationSettings()));
+            this->setTag(tag);
+            typename Vars::Q q;
+            for (int i = 0; i < 9; ++i) q[Vars::template offset<AlphaEV>() + i] = alpha.v[i];
+            q[Vars::template offset<KEV>()] = k;
+            this->vars.unpack(q);
+            this->vars.commit();
+            this->revertTrialState();
+        }
     }
 
 protected:

@@ -1,36 +1,51 @@
 #ifndef VESK_MATERIALS_ELASTOPLASTIC_COMPONENTRECORD_H
 #define VESK_MATERIALS_ELASTOPLASTIC_COMPONENTRECORD_H
 
-// The restart record of one elastoplastic component: one Vector of doubles
-// sent and received with database tag 0 and the material's commit tag.
+// The restart record of one elastoplastic component (an elasticity, a yield
+// function or a flow with constants of its own, an internal variable): the
+// items its record routine lists, sent and received with database tag 0 and
+// the material's commit tag.
 
-#include <initializer_list>
+#include <string>
 
+#include "domain/RecordIO.h"
 #include "materials/elastoplastic/SmallTensors.h"
-
-class Channel;
 
 namespace elastoplastic {
 
-// Sends `values` in order; on failure prints `failure` and a line end on
-// the error stream and returns -1.
-int sendRecord(Channel& channel, int commitTag, std::initializer_list<double> values, const char* failure);
-// Sends n values.
-int sendRecord(Channel& channel, int commitTag, const double* values, int n, const char* failure);
-// Receives n values into `out`; on failure prints `failure` and a line end
-// and returns -1, leaving `out` untouched.
-int receiveRecord(Channel& channel, int commitTag, double* out, int n, const char* failure);
+// What a component's failure message says after its class name, sending and
+// receiving.
+struct RecordWording {
+    const char* sending;
+    const char* receiving;
+};
+// The elasticities'.
+inline constexpr RecordWording failedToSend{"::sendSelf() - Failed to send data. \n",
+                                            "::receiveSelf() - Failed to receive data. \n"};
+// The yield functions' and flows'.
+inline constexpr RecordWording failedSending{"::sendSelf() - Failed sending data\n",
+                                             "::receiveSelf() - Failed receiving data\n"};
+// The internal variables'.
+inline constexpr RecordWording failedSendingVariable{"::sendSelf() - Failed sending data\n",
+                                                     "::receiveSelf() - Failed recieving data\n"};
 
-// Receives one value into each of `out`, in order; on failure prints
-// `failure` and returns -1, leaving them untouched.
-template <class... T>
-int receiveValues(Channel& channel, int commitTag, const char* failure, T&... out) {
-    double d[sizeof...(T)];
-    if (receiveRecord(channel, commitTag, d, static_cast<int>(sizeof...(T)), failure) != 0) return -1;
-    int i = 0;
-    ((out = d[i++]), ...);
-    return 0;
-}
+// sendSelf and receiveSelf of a component from its record routine. Derived
+// gives `void record(RecordIO&)` and `static constexpr const char*
+// className`, which begins the message of a failing item.
+template <class Derived, const RecordWording& words>
+class RecordedComponent {
+public:
+    int sendSelf(int commitTag, Channel& channel) {
+        RecordIO r(channel, 0, commitTag, std::string(Derived::className) + words.sending);
+        static_cast<Derived&>(*this).record(r);
+        return r.result();
+    }
+    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
+        RecordIO r(channel, broker, 0, commitTag, std::string(Derived::className) + words.receiving);
+        static_cast<Derived&>(*this).record(r);
+        return r.result();
+    }
+};
 
 // Row by row.
 inline void putTensor(double* at, const Tensor2& t) {

@@ -287,13 +287,16 @@ protected:
 // stress ratio eta = |s| / |p|: m = S / |S| - (xi / 3)(c' kd - eta) delta.
 // The pair (xi, kd) is the component's restart record.
 template <class AlphaEV, class KEV>
-class DruckerPragerNonAssociate_PF : public DruckerPragerDeviatoric_PF<AlphaEV, KEV> {
+class DruckerPragerNonAssociate_PF
+    : public DruckerPragerDeviatoric_PF<AlphaEV, KEV>,
+      public elastoplastic::RecordedComponent<DruckerPragerNonAssociate_PF<AlphaEV, KEV>, elastoplastic::failedSending> {
     using Deviatoric = DruckerPragerDeviatoric_PF<AlphaEV, KEV>;
     using typename Deviatoric::Shifted;
     using typename Deviatoric::Tensor2;
     using typename Deviatoric::Tensor4;
 
 public:
+    static constexpr const char* className = "DruckerPragerNonAssociate_PF";
     static constexpr double sqrt_two_thirds_exact = 0.816496580927726;
 
     // roundedLength: that of a rounded cone, whose deviatoric direction is S / D.
@@ -330,15 +333,7 @@ public:
     double getXi() const { return xi; }
     double getKd() const { return kd; }
 
-    int sendSelf(int commitTag, Channel& channel) {
-        return elastoplastic::sendRecord(channel, commitTag, {xi, kd},
-                                         "DruckerPragerNonAssociate_PF::sendSelf() - Failed sending data");
-    }
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-        return elastoplastic::receiveValues(channel, commitTag,
-                                            "DruckerPragerNonAssociate_PF::receiveSelf() - Failed receiving data", xi,
-                                            kd);
-    }
+    void record(RecordIO& r) { r.doubles(Wrap::no, xi, kd); }
 
 private:
     // True, with the stress ratio, where the term is defined: off the axis

@@ -34,7 +34,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "domain/RecordIO.h"
+#include "materials/elastoplastic/ComponentRecord.h"
 #include "materials/elastoplastic/ClassicElastoplasticityGlobals.h"
 #include "materials/elastoplastic/SmallTensors.h"
 #include "materials/nd/NDMaterialLT.h"
@@ -70,7 +70,7 @@ struct ValueTraits<Tensor2> {
 }  // namespace elastoplastic
 
 template <class T, class Derived>
-class EvolvingVariable {
+class EvolvingVariable : public elastoplastic::RecordedComponent<Derived, elastoplastic::failedSendingVariable> {
 public:
     using value_type = T;
     static constexpr int size = elastoplastic::ValueTraits<T>::size;
@@ -84,20 +84,6 @@ public:
 
     void commit() { a_committed = a; }
     void revert() { a = a_committed; }
-
-    // The record of Derived::record, with the database tag 0 and the
-    // material's commit tag; a failing channel names the class.
-    int sendSelf(int commitTag, Channel& channel) {
-        RecordIO r(channel, 0, commitTag, std::string(Derived::className) + "::sendSelf() - Failed sending data\n");
-        static_cast<Derived&>(*this).record(r);
-        return r.result();
-    }
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-        RecordIO r(channel, broker, 0, commitTag,
-                   std::string(Derived::className) + "::receiveSelf() - Failed recieving data\n");
-        static_cast<Derived&>(*this).record(r);
-        return r.result();
-    }
 
     // current value, committed value
     T a{};
@@ -294,12 +280,10 @@ public:
         return sum;
     }
 
-    // Each variable's record in list order; their results are not examined.
-    void sendSelf(int commitTag, Channel& channel) {
-        eachIndexedMutable([&]<int I>(auto& v) { v.sendSelf(commitTag, channel); });
-    }
-    void receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-        eachIndexedMutable([&]<int I>(auto& v) { v.receiveSelf(commitTag, channel, broker); });
+    // Each variable's own record in list order, as items of a material's
+    // record: the first that fails (with its own message) fails the record.
+    void record(RecordIO& r) {
+        eachIndexedMutable([&]<int I>(auto& v) { r.object(v); });
     }
 
     // The trial value of variable `index` in list order, for output and tests.

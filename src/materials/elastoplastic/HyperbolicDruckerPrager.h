@@ -29,53 +29,44 @@
 
 template <class AlphaEV, class KEV>
 class HyperbolicDruckerPrager_YF
-    : public DruckerPrager_YF<AlphaEV, KEV, elastoplastic::drucker_prager::J2Meridian> {
+    : public DruckerPrager_YF<AlphaEV, KEV, elastoplastic::drucker_prager::J2Meridian>,
+      public elastoplastic::RecordedComponent<HyperbolicDruckerPrager_YF<AlphaEV, KEV>, elastoplastic::failedSending> {
     using Cone = DruckerPrager_YF<AlphaEV, KEV, elastoplastic::drucker_prager::J2Meridian>;
 
 public:
+    static constexpr const char* className = "HyperbolicDruckerPrager_YF";
     explicit HyperbolicDruckerPrager_YF(double cohesion_term = 0.0, double rounded_distance = 0.0)
         : Cone(rounded_distance, cohesion_term) {}
 
     // The cohesion term and the rounding length.
-    int sendSelf(int commitTag, Channel& channel) {
-        return elastoplastic::sendRecord(channel, commitTag, {this->beta, this->a},
-                                         "HyperbolicDruckerPrager_YF::sendSelf() - Failed sending data");
-    }
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-        return elastoplastic::receiveValues(channel, commitTag,
-                                            "HyperbolicDruckerPrager_YF::receiveSelf() - Failed receiving data",
-                                            this->beta, this->a);
-    }
+    void record(RecordIO& r) { r.doubles(Wrap::no, this->beta, this->a); }
 };
 
 template <class AlphaEV, class KEV>
 class HyperbolicDruckerPrager_PF
-    : public DruckerPrager_PF<AlphaEV, KEV, elastoplastic::drucker_prager::J2Meridian> {
+    : public DruckerPrager_PF<AlphaEV, KEV, elastoplastic::drucker_prager::J2Meridian>,
+      public elastoplastic::RecordedComponent<HyperbolicDruckerPrager_PF<AlphaEV, KEV>, elastoplastic::failedSending> {
     using Cone = DruckerPrager_PF<AlphaEV, KEV, elastoplastic::drucker_prager::J2Meridian>;
 
 public:
+    static constexpr const char* className = "HyperbolicDruckerPrager_PF";
     explicit HyperbolicDruckerPrager_PF(double rounded_distance = 0.0) : Cone(rounded_distance) {}
 
     // The rounding length.
-    int sendSelf(int commitTag, Channel& channel) {
-        return elastoplastic::sendRecord(channel, commitTag, {this->a},
-                                         "HyperbolicDruckerPrager_PF::sendSelf() - Failed sending data");
-    }
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-        return elastoplastic::receiveValues(channel, commitTag,
-                                            "HyperbolicDruckerPrager_PF::receiveSelf() - Failed receiving data",
-                                            this->a);
-    }
+    void record(RecordIO& r) { r.doubles(Wrap::no, this->a); }
 };
 
 template <class AlphaEV, class KEV>
 class HyperbolicDruckerPragerNonAssociate_PF
-    : public DruckerPragerDeviatoric_PF<AlphaEV, KEV, elastoplastic::drucker_prager::J2Meridian> {
+    : public DruckerPragerDeviatoric_PF<AlphaEV, KEV, elastoplastic::drucker_prager::J2Meridian>,
+      public elastoplastic::RecordedComponent<HyperbolicDruckerPragerNonAssociate_PF<AlphaEV, KEV>,
+                                              elastoplastic::failedSending> {
     using Deviatoric = DruckerPragerDeviatoric_PF<AlphaEV, KEV, elastoplastic::drucker_prager::J2Meridian>;
     using Tensor2 = elastoplastic::Tensor2;
     using Tensor4 = elastoplastic::Tensor4;
 
 public:
+    static constexpr const char* className = "HyperbolicDruckerPragerNonAssociate_PF";
     HyperbolicDruckerPragerNonAssociate_PF(double rounded_distance = 0.0, double initial_k = 0.0,
                                            double dilatancy_slope = 0.0)
         : Deviatoric(rounded_distance), initial_k(initial_k), dilatancy_slope(dilatancy_slope) {}
@@ -106,15 +97,7 @@ public:
     double dilatancySlope() const { return dilatancy_slope; }
 
     // The rounding length, the initial friction slope and the dilatancy slope.
-    int sendSelf(int commitTag, Channel& channel) {
-        return elastoplastic::sendRecord(channel, commitTag, {this->a, initial_k, dilatancy_slope},
-                                         "HyperbolicDruckerPragerNonAssociate_PF::sendSelf() - Failed sending data");
-    }
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-        return elastoplastic::receiveValues(
-            channel, commitTag, "HyperbolicDruckerPragerNonAssociate_PF::receiveSelf() - Failed receiving data",
-            this->a, initial_k, dilatancy_slope);
-    }
+    void record(RecordIO& r) { r.doubles(Wrap::no, this->a, initial_k, dilatancy_slope); }
 
 private:
     double initial_k;

@@ -1,10 +1,8 @@
 #ifndef VESK_MATERIALS_ELASTOPLASTIC_LINEARISOTROPIC3D_EL_H
 #define VESK_MATERIALS_ELASTOPLASTIC_LINEARISOTROPIC3D_EL_H
 
+#include "materials/elastoplastic/ComponentRecord.h"
 #include "materials/elastoplastic/SmallTensors.h"
-
-class Channel;
-class FEM_ObjectBroker;
 
 namespace elastoplastic {
 // E = lambda delta_ij delta_kl + G (delta_ik delta_jl + delta_il delta_jk).
@@ -18,33 +16,18 @@ inline void isotropicStiffness(double lambda, double G, Tensor4& E) {
         }
 }
 
-// The restart record of an elasticity component: its constants, one Vector;
-// `name` begins the failure messages.
-int sendConstants(Channel& channel, int commitTag, const double* values, int n, const char* name);
-int receiveConstants(Channel& channel, int commitTag, double* values, int n, const char* name);
-
 // An elasticity that keeps the two Lame constants (lambda, G) computed from
-// Young's modulus and Poisson's ratio, and records them. Derived gives its
-// class name (for the messages) and its stiffness at a stress.
+// Young's modulus and Poisson's ratio, and records them (one Vector). Derived
+// gives its class name (for the messages) and its stiffness at a stress.
 template <class Derived>
-class LameConstants {
+class LameConstants : public RecordedComponent<Derived, failedToSend> {
 public:
     LameConstants(double E, double nu) : lambda(nu * E / ((1.0 + nu) * (1.0 - 2.0 * nu))), G(E / (2.0 * (1.0 + nu))) {}
 
     double getLambda() const { return lambda; }
     double getShearModulus() const { return G; }
 
-    int sendSelf(int commitTag, Channel& channel) {
-        const double d[2] = {lambda, G};
-        return sendConstants(channel, commitTag, d, 2, Derived::className);
-    }
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-        double d[2];
-        if (receiveConstants(channel, commitTag, d, 2, Derived::className) != 0) return -1;
-        lambda = d[0];
-        G = d[1];
-        return 0;
-    }
+    void record(RecordIO& r) { r.doubles(Wrap::no, lambda, G); }
 
 protected:
     double lambda;

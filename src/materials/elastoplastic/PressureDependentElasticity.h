@@ -15,7 +15,7 @@ class sanisand2004_e_EV;
 
 // Duncan-Chang: E = pa K (|c| / pa)^n with c the smaller of the most
 // compressive principal stress s3 and sigma3_max.
-class DuncanChang_EL {
+class DuncanChang_EL : public elastoplastic::RecordedComponent<DuncanChang_EL, elastoplastic::failedToSend> {
 public:
     static constexpr const char* className = "DuncanChang_EL";
     DuncanChang_EL(double K = 0.0, double pa = 0.0, double n = 0.0, double nu = 0.0, double sigma3_max = 0.0)
@@ -53,8 +53,7 @@ public:
         D = (n * E / s3) * elastoplastic::outer(unit * m, ds3);
     }
 
-    int sendSelf(int commitTag, Channel& channel);
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker);
+    void record(RecordIO& r) { r.doubles(Wrap::no, K, pa, n, nu, sigma3_max); }
 
 private:
     double K, pa, n, nu, sigma3_max;
@@ -66,7 +65,7 @@ private:
 // at or below zero, where ln p has no value) it answers a zero stiffness and
 // says, when asked, that the stress is outside its domain, so that an
 // integration that reaches such a stress fails instead of carrying NaN.
-class CamClay_EL {
+class CamClay_EL : public elastoplastic::RecordedComponent<CamClay_EL, elastoplastic::failedToSend> {
 public:
     static constexpr const char* className = "CamClay_EL";
     CamClay_EL(double e0 = 0.0, double kappa = 0.0, double nu = 0.0) : e0(e0), kappa(kappa), nu(nu) {}
@@ -108,8 +107,7 @@ public:
     // (1 + e0 - kappa ln p) p / kappa; not a number at p <= 0.
     double bulkModulus(double p) const { return p > 0.0 ? (1.0 + e0 - kappa * std::log(p)) * p / kappa : std::nan(""); }
 
-    int sendSelf(int commitTag, Channel& channel);
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker);
+    void record(RecordIO& r) { r.doubles(Wrap::no, e0, kappa, nu); }
 
 private:
     double e0, kappa, nu;
@@ -125,7 +123,7 @@ inline double sanisand2004ShearModulus(double G0, double Pat, double e, double p
 
 // SANISAND 2004: G = G0 Pat (2.97 - e)^2 / (1 + e) sqrt(max(p, Pat) / Pat),
 // with e the material's current void ratio (its sanisand2004_e_EV).
-class sanisand2004_EL {
+class sanisand2004_EL : public elastoplastic::RecordedComponent<sanisand2004_EL, elastoplastic::failedToSend> {
 public:
     static constexpr const char* className = "sanisand2004_EL";
     sanisand2004_EL(double G0 = 0.0, double Pat = 0.0, double nu = 0.0) : G0(G0), Pat(Pat), nu(nu) {}
@@ -140,8 +138,7 @@ public:
         elastoplastic::isotropicStiffness(nu * E / ((1.0 - 2.0 * nu) * (1.0 + nu)), G, Ee);
     }
 
-    int sendSelf(int commitTag, Channel& channel);
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker);
+    void record(RecordIO& r) { r.doubles(Wrap::no, G0, Pat, nu); }
 
 private:
     double G0, Pat, nu;

@@ -50,8 +50,10 @@ Tensor2 sin3ThetaDthetaDsigma(const LodeInvariants& L);
 }  // namespace elastoplastic
 
 template <class AlphaEV, class KEV>
-class RoundedMohrCoulomb_YF {
+class RoundedMohrCoulomb_YF
+    : public elastoplastic::RecordedComponent<RoundedMohrCoulomb_YF<AlphaEV, KEV>, elastoplastic::failedSending> {
 public:
+    static constexpr const char* className = "RoundedMohrCoulomb_YF";
     RoundedMohrCoulomb_YF(double m = 0.0, double qa = 1.0, double pc = 0.0, double e = 1.0)
         : m(m), qa(qa), pc(pc), e(e) {}
 
@@ -86,15 +88,7 @@ public:
     }
 
     // The four constants m, qa, pc and e.
-    int sendSelf(int commitTag, Channel& channel) {
-        return elastoplastic::sendRecord(channel, commitTag, {m, qa, pc, e},
-                                         "RoundedMohrCoulomb_YF::sendSelf() - Failed sending data");
-    }
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-        return elastoplastic::receiveValues(channel, commitTag,
-                                            "RoundedMohrCoulomb_YF::receiveSelf() - Failed receiving data", m, qa,
-                                            pc, e);
-    }
+    void record(RecordIO& r) { r.doubles(Wrap::no, m, qa, pc, e); }
 
 private:
     double strength(double q) const { return q * std::pow(1.0 + q / qa, m); }

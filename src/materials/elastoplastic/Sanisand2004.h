@@ -27,8 +27,10 @@
 #include "materials/elastoplastic/Sanisand2004Surfaces.h"
 
 template <class AlphaEV, class ZEV, class MEV, class EEV>
-class sanisand2004_PF {
+class sanisand2004_PF : public elastoplastic::RecordedComponent<sanisand2004_PF<AlphaEV, ZEV, MEV, EEV>,
+                                                                 elastoplastic::failedSending> {
 public:
+    static constexpr const char* className = "sanisand2004_PF";
     sanisand2004_PF(double Me = 0, double Mc = 0, double A0 = 0, double ec_ref = 0, double lambda_c = 0,
                     double Pat = 0, double xi = 0, double nd = 0)
         : Me(Me), Mc(Mc), A0(A0), ec_ref(ec_ref), lambda_c(lambda_c), Pat(Pat), xi(xi), nd(nd) {}
@@ -55,14 +57,7 @@ public:
         m = point.flow;
     }
 
-    int sendSelf(int commitTag, Channel& channel) {
-        return elastoplastic::sendRecord(channel, commitTag, {Me, Mc, A0, ec_ref, lambda_c, Pat, xi, nd},
-                                         "sanisand2004_PF::sendSelf() - Failed sending data");
-    }
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-        return elastoplastic::receiveValues(channel, commitTag, "sanisand2004_PF::receiveSelf() - Failed receiving data",
-                                            Me, Mc, A0, ec_ref, lambda_c, Pat, xi, nd);
-    }
+    void record(RecordIO& r) { r.doubles(Wrap::no, Me, Mc, A0, ec_ref, lambda_c, Pat, xi, nd); }
 
 private:
     double Me, Mc, A0, ec_ref, lambda_c, Pat, xi, nd;

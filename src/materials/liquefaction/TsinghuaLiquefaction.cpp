@@ -4,8 +4,6 @@
 #include <iostream>
 #include <string>
 
-#include "materials/elastoplastic/ComponentRecord.h"
-
 namespace tsinghua {
 
 void matrixToTensor(const double (&m)[6][6], DTensor4& tangent) {
@@ -55,11 +53,11 @@ using tsinghua::Tensor2;
 
 TsinghuaLiquefactionBase::TsinghuaLiquefactionBase(int tag, int classTag, const std::vector<double>& constants,
                                                    double confinement, double rho)
-    : NDMaterialLT(tag, classTag), confinement(confinement), rho(rho) {
+    : Recorded(tag, classTag), confinement(confinement), rho(rho) {
     std::copy_n(constants.begin(), std::min<std::size_t>(constants.size(), tsinghua::kConstantCount), c.begin());
 }
 
-TsinghuaLiquefactionBase::TsinghuaLiquefactionBase(int classTag) : NDMaterialLT(0, classTag) {}
+TsinghuaLiquefactionBase::TsinghuaLiquefactionBase(int classTag) : Recorded(0, classTag) {}
 
 void TsinghuaLiquefactionBase::publish() {
     // Compression positive inside, tension positive for the elements.
@@ -139,40 +137,9 @@ void TsinghuaLiquefactionBase::Print(std::ostream& s, int) {
     for (int i = 0; i < tsinghua::kConstantCount; ++i) s << labels[i] << c[i] << std::endl;
 }
 
-namespace {
-constexpr int kHead = 3 + tsinghua::kConstantCount;  // tag, density, confinement, constants
-constexpr int kTensors = 27;
-constexpr int kMaxHistory = 16;
-}  // namespace
-
-int TsinghuaLiquefactionBase::sendSelf(int commitTag, Channel& channel) {
-    double r[kHead + kTensors + kMaxHistory];
-    r[0] = getTag();
-    r[1] = rho;
-    r[2] = confinement;
-    std::copy(c.begin(), c.end(), r + 3);
-    elastoplastic::putTensor(r + kHead, commitStress);
-    elastoplastic::putTensor(r + kHead + 9, commitStrain);
-    elastoplastic::putTensor(r + kHead + 18, commitPlastic);
-    std::copy_n(committedHistory(), historySize(), r + kHead + kTensors);
-    const std::string failure = std::string(className()) + "::sendSelf -- could not send the material record";
-    return elastoplastic::sendRecord(channel, commitTag, r, kHead + kTensors + historySize(), failure.c_str());
-}
-
-int TsinghuaLiquefactionBase::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    double r[kHead + kTensors + kMaxHistory];
-    const std::string failure =
-        std::string(className()) + "::receiveSelf -- could not receive the material record";
-    if (elastoplastic::receiveRecord(channel, commitTag, r, kHead + kTensors + historySize(), failure.c_str()) != 0)
-        return -1;
-    setTag(static_cast<int>(r[0]));
-    rho = r[1];
-    confinement = r[2];
-    std::copy_n(r + 3, tsinghua::kConstantCount, c.begin());
-    elastoplastic::getTensor(r + kHead, commitStress);
-    elastoplastic::getTensor(r + kHead + 9, commitStrain);
-    elastoplastic::getTensor(r + kHead + 18, commitPlastic);
-    std::copy_n(r + kHead + kTensors, historySize(), committedHistory());
-    received();
-    return 0;
+void TsinghuaLiquefactionBase::record(RecordIO& r) {
+    r.failingWith(std::string(className()) + (r.sending() ? "::sendSelf -- could not send the material record\n"
+                                                           : "::receiveSelf -- could not receive the material record\n"))
+        .doubles(Wrap::no, r.tag(*this), rho, confinement, c, commitStress.v, commitStrain.v, commitPlastic.v,
+                 RecordIO::span(committedHistory(), historySize()));
 }

@@ -20,6 +20,7 @@
 #include <iosfwd>
 #include <vector>
 
+#include "domain/RecordIO.h"
 #include "materials/elastoplastic/SmallTensors.h"
 #include "materials/nd/NDMaterialLT.h"
 
@@ -121,7 +122,7 @@ void subtractPlasticPart(double (&D)[6][6], const double (&a)[6], const double (
 
 }  // namespace tsinghua
 
-class TsinghuaLiquefactionBase : public NDMaterialLT {
+class TsinghuaLiquefactionBase : public Recorded<TsinghuaLiquefactionBase, NDMaterialLT> {
 public:
     using Tensor2 = tsinghua::Tensor2;
 
@@ -148,8 +149,8 @@ public:
     // Restart record: one Vector of the tag, the density, the initial
     // confinement, the thirteen constants, the committed stress, strain and
     // plastic strain (compression positive) and the committed history.
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r);
+    void afterReceive() { received(); }
 
     // The thirteen constants and the initial confinement as given.
     std::vector<double> getMaterial_Constants() const { return {c.begin(), c.end()}; }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../LawRecords.h"
 #include "../RestartRoundTrip.h"
 #include "../elastoplastic/MaterialPoint.h"
 #include "materials/liquefaction/TsinghuaLiquefactionModelCirclePiPlane.h"
@@ -338,6 +339,23 @@ TEST_P(BothModels, RestartRecordRestoresTheCommittedState) {
     const InternalVariableView a = m->internalVariable(0), b = back->internalVariable(0);
     ASSERT_EQ(a.size, b.size);
     for (int i = 0; i < a.size; ++i) EXPECT_NEAR(a.values[i], b.values[i], 1e-12) << a.name << " " << i;
+}
+
+// The record read into the broker's empty material writes the same bytes,
+// and one cut after any item is refused by a material of other constants,
+// confinement and state, which keeps what it had.
+TEST_P(BothModels, ReadWholeTheSameBytesAndCutShortChangesNothing) {
+    const Kind& kind = GetParam();
+    const LawRecordCase c{kind.name,
+                          [&kind](int tag, double s) {
+                              std::vector<double> constants = kind.constants();
+                              constants[0] *= s;
+                              auto m = kind.make(constants, s * p0);
+                              m->setTag(tag);
+                              return m.release();
+                          },
+                          {-1e-4, 1e-4, 0.0, 1e-4, -1e-4, 0.0, 0.0, 0.0, -2e-4}};
+    expectLawRecordHolds(c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Liquefaction, BothModels, testing::ValuesIn(kinds()),
