@@ -51,7 +51,9 @@ enum class Wrap { no, yes };
 // and std::arrays of them, the object's tag (`tag(object)`), a value the
 // class works out (`computed(get, set)`) and n doubles in place (`span(at,
 // n)`, `span(list)` for a std::vector<double>: the entries of a tensor or a
-// list whose size the reader set before, from an earlier item or its class).
+// list whose size the reader set before, from an earlier item or its class);
+// in an ID, ints, bools, the tag, int arrays and computed values (get's
+// answer truncated to an int, set given the int).
 //
 // The first item that fails prints the record's failure text, followed by the
 // item's name and a line end when `as(name)` named it, and every later item is
@@ -291,15 +293,31 @@ private:
     static void putInt(ID& item, int& at, const int& v) { item(at++) = v; }
     static void putInt(ID& item, int& at, const bool& v) { item(at++) = v ? 1 : 0; }
     static void putInt(ID& item, int& at, const TagField& f) { item(at++) = f.owner.getTag(); }
+    template <class G, class S>
+    static void putInt(ID& item, int& at, const Computed<G, S>& f) {
+        item(at++) = static_cast<int>(f.get());
+    }
     template <std::size_t N>
     static void putInt(ID& item, int& at, const int (&values)[N]) {
+        for (int v : values) item(at++) = v;
+    }
+    template <std::size_t N>
+    static void putInt(ID& item, int& at, const std::array<int, N>& values) {
         for (int v : values) item(at++) = v;
     }
     static void takeInt(const ID& item, int& at, int& v) { v = item(at++); }
     static void takeInt(const ID& item, int& at, bool& v) { v = item(at++) != 0; }
     static void takeInt(const ID& item, int& at, const TagField& f) { f.owner.setTag(item(at++)); }
+    template <class G, class S>
+    static void takeInt(const ID& item, int& at, Computed<G, S>& f) {
+        f.set(item(at++));
+    }
     template <std::size_t N>
     static void takeInt(const ID& item, int& at, int (&values)[N]) {
+        for (int& v : values) v = item(at++);
+    }
+    template <std::size_t N>
+    static void takeInt(const ID& item, int& at, std::array<int, N>& values) {
         for (int& v : values) v = item(at++);
     }
 

@@ -158,10 +158,13 @@ TEST_F(RecordIOTest, EachItemKindWritesTheBytesOfItsHandWrittenSend) {
              r.doubles(Wrap::no, r.span(entries, 3), r.tag(f.owner), r.span(list));
          }},
         {"integer fields in an ID",
-         [](Channel& c) { c.sendID(0, 0, idOf({7, -3, 1, 0, 11, 12})); },
+         [](Channel& c) { c.sendID(0, 0, idOf({7, -3, 1, 0, 11, 12, 13, 14, 0})); },
          [](RecordIO& r) {
              Fields f;
-             r.ints(r.tag(f.owner), f.n, f.on, f.off, f.ids);
+             std::array<int, 2> pair = {13, 14};
+             const int* none = nullptr;
+             r.ints(r.tag(f.owner), f.n, f.on, f.off, f.ids, pair,
+                    RecordIO::computed([&] { return none != nullptr ? 1 : 0; }, [](int) {}));
          }},
         {"vectors as they are",
          [&](Channel& c) {
@@ -229,7 +232,7 @@ TEST_F(RecordIOTest, ReadingRunsTheSameListBackIntoTheFields) {
     // A record as an earlier build wrote it.
     write([](Channel& c) {
         c.sendVector(0, 0, vectorOf({12.0, -0.5, 2.9, 0.25, 0.0, 3.0, 4.0, 5.0, 6.0, -1.5}));
-        c.sendID(0, 0, idOf({13, 4, 2, 0, 21, 22}));
+        c.sendID(0, 0, idOf({13, 4, 2, 0, 21, 22, 23, 24, -5}));
         c.sendString(0, 0, std::string("mass"));
         c.sendVector(0, 0, vectorOf({3.0}));
         c.sendVector(0, 0, vectorOf({0.5, 1.5, 2.5}));
@@ -242,12 +245,17 @@ TEST_F(RecordIOTest, ReadingRunsTheSameListBackIntoTheFields) {
     std::string text = "stiffness";
     Vector sized;
     int n = 0;
+    std::array<int, 2> pair = {0, 0};
+    int unsignedCount = 0;
+    bool countNegative = false;
     EXPECT_EQ(received([&](RecordIO& r) {
                   EXPECT_TRUE(r.receiving());
                   r.doubles(Wrap::no, r.tag(f.owner), f.x, f.n, f.on, f.off, f.pair, f.more,
                             RecordIO::computed([] { return 0.0; },
                                                [&](double v) { f.negative = v < 0.0, f.magnitude = std::abs(v); }))
-                      .ints(r.tag(second), m, raised, lowered, ids)
+                      .ints(r.tag(second), m, raised, lowered, ids, pair,
+                            RecordIO::computed([] { return 0; },
+                                               [&](int v) { countNegative = v < 0, unsignedCount = std::abs(v); }))
                       .string(text)
                       .doubles(Wrap::yes, n)
                       .sized(sized, n);
@@ -270,6 +278,10 @@ TEST_F(RecordIOTest, ReadingRunsTheSameListBackIntoTheFields) {
     EXPECT_FALSE(lowered);
     EXPECT_EQ(ids[0], 21);
     EXPECT_EQ(ids[1], 22);
+    EXPECT_EQ(pair[0], 23);
+    EXPECT_EQ(pair[1], 24);
+    EXPECT_TRUE(countNegative);
+    EXPECT_EQ(unsignedCount, 5);
     EXPECT_EQ(text, "mass");
     ASSERT_EQ(sized.size(), 3);
     EXPECT_EQ(sized(0), 0.5);
