@@ -1,6 +1,7 @@
 #include "domain/BeamLoads.h"
 
 #include <iostream>
+#include <string>
 
 #include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
@@ -37,50 +38,24 @@ void BeamLoad::Print(std::ostream& s, int) {
 // point load's position,) the element count and the load's tag, then the
 // element tags. The tag travels so that several beam loads of one pattern
 // come back under their own tags.
-int BeamLoad::sendSelf(int commitTag, Channel& channel) {
-    const int n = data.size();  // 3 values for the uniform load, 4 for the point load
-    const ID& tags = getElementTags();
-    Vector record(n + 2);
-    record(0) = values[2];
-    record(1) = values[0];
-    record(2) = values[1];
-    if (n == 4) record(3) = values[3];
-    record(n) = tags.size();
-    record(n + 1) = getTag();
-    int result = channel.sendVector(getDbTag(), commitTag, record);
-    if (result < 0) {
-        std::cerr << name << "::sendSelf - failed to send data\n";
-        return result;
-    }
-    result = channel.sendID(getDbTag(), commitTag, tags);
-    if (result < 0) {
-        std::cerr << name << "::sendSelf - failed to send element tags\n";
-        return result;
-    }
-    return 0;
-}
-
-int BeamLoad::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    const int n = data.size();
-    Vector record(n + 2);
-    int result = channel.receiveVector(getDbTag(), commitTag, record);
-    if (result < 0) {
-        std::cerr << name << "::receiveSelf - failed to receive data\n";
-        return result;
-    }
-    ID tags;
-    result = channel.receiveID(getDbTag(), commitTag, tags);
-    if (result < 0 || tags.size() != static_cast<int>(record(n))) {
-        std::cerr << name << "::receiveSelf - failed to receive element tags\n";
-        return result < 0 ? result : -1;
-    }
-    values[2] = record(0);
-    values[0] = record(1);
-    values[1] = record(2);
-    if (n == 4) values[3] = record(3);
-    setTag(static_cast<int>(record(n + 1)));
+void BeamLoad::record(RecordIO& r) {
+    const bool sending = r.sending();
+    const std::string label = std::string(name) + (sending ? "::sendSelf - failed to send " : "::receiveSelf - failed to receive ");
+    std::array<double, 4> read = values;
+    ID tags = getElementTags();
+    int count = tags.size(), tag = getTag();
+    // 3 values for the uniform load, 4 for the point load
+    r.failingWith(label + "data\n");
+    if (data.size() == 4)
+        r.doubles(Wrap::no, read[2], read[0], read[1], read[3], count, tag);
+    else
+        r.doubles(Wrap::no, read[2], read[0], read[1], count, tag);
+    r.failingWith(label + "element tags\n").id(tags);
+    if (!sending && r.ok() && tags.size() != count) r.refuse((label + "element tags\n").c_str());
+    if (sending || !r.ok()) return;
+    values = read;
+    setTag(tag);
     setElementTags(tags);
-    return 0;
 }
 
 Beam3dUniformLoad::Beam3dUniformLoad(int tag, double wy, double wz, double wx, const ID& elementTags)

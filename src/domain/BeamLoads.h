@@ -13,8 +13,7 @@ class BeamLoad : public ElementalLoad {
 public:
     const Vector& getData(int& type, double loadFactor) override;
     void Print(std::ostream& s, int flag = 0) override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r) override;
 
 protected:
     // values: transverse y, transverse z, axial x, then (point load) position.

@@ -73,72 +73,32 @@ const Vector& BrickSurfaceLoad::getData(int& type, double) {
 
 void BrickSurfaceLoad::Print(std::ostream& s, int) { printHeader(s, "BrickSurfaceLoad..."); }
 
-int BrickFaceLoad::sendFace(int commitTag, Channel& channel, const char* name) {
-    ElementalLoad::sendSelf(commitTag, channel);
-    ID nodes(9);
-    Vector magnitudes(9);
-    for (int i = 0; i < 9; ++i) {
-        nodes(i) = nodeTags[i];
-        magnitudes(i) = values[i];
+void BrickFaceLoad::recordFace(RecordIO& r, const char* name, SharedData& sharedData) {
+    const bool sending = r.sending();
+    const std::string label = name + std::string(sending ? "::sendSelf() - " : "::receiveSelf() - ");
+    ElementsRead elements;
+    recordElements(r, elements);
+    std::array<int, 9> nodes = nodeTags;
+    std::array<double, 9> magnitudes = values;
+    int size = faceSize;
+    r.failingWith(label + "failed to nodes\n").ints(nodes);
+    r.failingWith(label + "magnitudes\n").doubles(Wrap::no, magnitudes);
+    const std::string sizeFailure =
+        label + (sending ? "failed to send the face size\n" : "failed to receive a face size of 4, 8 or 9 nodes\n");
+    r.failingWith(sizeFailure).ints(size);
+    if (sending || !r.ok()) return;
+    if (size != 4 && size != 8 && size != 9) {
+        r.refuse(sizeFailure.c_str());
+        return;
     }
-    int result = channel.sendID(0, commitTag, nodes);
-    if (result < 0) {
-        std::cerr << name << "::sendSelf() - failed to nodes\n";
-        return result;
-    }
-    result = channel.sendVector(0, commitTag, magnitudes);
-    if (result < 0) {
-        std::cerr << name << "::sendSelf() - magnitudes\n";
-        return result;
-    }
-    ID size(1);
-    size(0) = faceSize;
-    result = channel.sendID(0, commitTag, size);
-    if (result < 0) {
-        std::cerr << name << "::sendSelf() - failed to send the face size\n";
-        return result;
-    }
-    return 0;
-}
-
-int BrickFaceLoad::receiveFace(int commitTag, Channel& channel, FEM_ObjectBroker& broker, const char* name,
-                               SharedData& sharedData) {
-    if (ElementalLoad::receiveSelf(commitTag, channel, broker) < 0) return -1;
-    ID nodes;
-    int result = channel.receiveID(0, commitTag, nodes);
-    if (result < 0 || nodes.size() != 9) {
-        std::cerr << name << "::receiveSelf() - failed to nodes\n";
-        return result < 0 ? result : -1;
-    }
-    Vector magnitudes(9);
-    result = channel.receiveVector(0, commitTag, magnitudes);
-    if (result < 0) {
-        std::cerr << name << "::receiveSelf() - magnitudes\n";
-        return result;
-    }
-    ID size;
-    result = channel.receiveID(0, commitTag, size);
-    if (result < 0 || size.size() != 1 || (size(0) != 4 && size(0) != 8 && size(0) != 9)) {
-        std::cerr << name << "::receiveSelf() - failed to receive a face size of 4, 8 or 9 nodes\n";
-        return result < 0 ? result : -1;
-    }
-    for (int i = 0; i < 9; ++i) {
-        nodeTags[i] = nodes(i);
-        values[i] = magnitudes(i);
-    }
-    faceSize = size(0);
+    takeElements(elements);
+    nodeTags = nodes;
+    values = magnitudes;
+    faceSize = size;
     data = &sharedData[sharedIndex(faceSize)];
-    return 0;
 }
 
-int BrickSurfaceLoad::sendSelf(int commitTag, Channel& channel) {
-    return sendFace(commitTag, channel, "BrickSurfaceLoad");
-}
-
-int BrickSurfaceLoad::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    return receiveFace(commitTag, channel, broker, "BrickSurfaceLoad", shared);
-}
-
+void BrickSurfaceLoad::record(RecordIO& r) { recordFace(r, "BrickSurfaceLoad", shared); }
 using ContactLoad = BrickSurfaceLoad_from_Contact_Pore_Pressure;
 
 ContactLoad::BrickSurfaceLoad_from_Contact_Pore_Pressure(int tag, const ID& eles, int n1, int n2,
@@ -196,10 +156,4 @@ void ContactLoad::Print(std::ostream& s, int) {
     printHeader(s, "BrickSurfaceLoad_from_Contact_Pore_Pressure...");
 }
 
-int ContactLoad::sendSelf(int commitTag, Channel& channel) {
-    return sendFace(commitTag, channel, "BrickSurfaceLoad_from_Contact_Pore_Pressure");
-}
-
-int ContactLoad::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    return receiveFace(commitTag, channel, broker, "BrickSurfaceLoad_from_Contact_Pore_Pressure", shared);
-}
+void ContactLoad::record(RecordIO& r) { recordFace(r, "BrickSurfaceLoad_from_Contact_Pore_Pressure", shared); }

@@ -29,9 +29,7 @@ protected:
     // Record of a face load: the elemental-load part, an ID of the 9 node
     // tags, a Vector of the 9 values, then an ID of 1 with the face size (4, 8
     // or 9), which picks the shared vector when the load is read back.
-    int sendFace(int commitTag, Channel& channel, const char* name);
-    int receiveFace(int commitTag, Channel& channel, FEM_ObjectBroker& broker, const char* name,
-                    SharedData& sharedData);
+    void recordFace(RecordIO& r, const char* name, SharedData& sharedData);
     void printHeader(std::ostream& s, const char* name);
 
     std::array<int, 9> nodeTags{};
@@ -57,8 +55,7 @@ public:
 
     const Vector& getData(int& type, double loadFactor) override;
     void Print(std::ostream& s, int flag = 0) override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r) override;
 
 private:
     static SharedData shared;
@@ -86,8 +83,7 @@ public:
 
     const Vector& getData(int& type, double loadFactor) override;
     void Print(std::ostream& s, int flag = 0) override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r) override;
 
 private:
     static SharedData shared;

@@ -29,49 +29,24 @@ void ElementSelfWeight::Print(std::ostream& s, int) {
 
 // Record: an ID of 2 (element count, tag), the element tags, the
 // acceleration (3 entries). The load-pattern tag is not part of it.
-int ElementSelfWeight::sendSelf(int commitTag, Channel& channel) {
-    const ID& tags = getElementTags();
-    ID data(2);
-    data(0) = tags.size();
-    data(1) = getTag();
-    int result = channel.sendID(getDbTag(), commitTag, data);
-    if (result < 0) {
-        std::cerr << "ElementSelfWeight::sendSelf() - failed to send data\n";
-        return result;
-    }
-    result = channel.sendID(getDbTag(), commitTag, tags);
-    if (result < 0) {
-        std::cerr << "ElementSelfWeight::sendSelf() - failed to send element tags\n";
-        return result;
-    }
-    result = channel.sendVector(getDbTag(), commitTag, acceleration);
-    if (result < 0) {
-        std::cerr << "ElementSelfWeight::sendSelf() - failed to data (value of self weight acceleration field.)\n";
-        return result;
-    }
-    return 0;
-}
-
-int ElementSelfWeight::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    ID data;
-    int result = channel.receiveID(getDbTag(), commitTag, data);
-    if (result < 0 || data.size() != 2) {
-        std::cerr << "ElementSelfWeight::receiveSelf() - failed to recv data\n";
-        return result < 0 ? result : -1;
-    }
-    ID tags;
-    result = channel.receiveID(getDbTag(), commitTag, tags);
-    if (result < 0 || tags.size() != data(0)) {
-        std::cerr << "ElementSelfWeight::receiveSelf() - failed to recv element tags\n";
-        return result < 0 ? result : -1;
-    }
-    result = channel.receiveVector(getDbTag(), commitTag, acceleration);
-    if (result < 0) {
-        std::cerr << "ElementSelfWeight::receiveSelf() - failed to recv data (value of self weight acceleration "
-                     "field.)\n";
-        return result;
-    }
-    setTag(data(1));
+void ElementSelfWeight::record(RecordIO& r) {
+    const bool sending = r.sending();
+    ID tags = getElementTags();
+    int count = tags.size(), tag = getTag();
+    const char* head =
+        sending ? "ElementSelfWeight::sendSelf() - failed to send data\n" : "ElementSelfWeight::receiveSelf() - failed to recv data\n";
+    r.failingWith(head).ints(count, tag);
+    const char* elements = sending ? "ElementSelfWeight::sendSelf() - failed to send element tags\n"
+                                   : "ElementSelfWeight::receiveSelf() - failed to recv element tags\n";
+    r.failingWith(elements).id(tags);
+    if (!sending && r.ok() && tags.size() != count) r.refuse(elements);
+    Vector field = acceleration;
+    r.failingWith(sending ? "ElementSelfWeight::sendSelf() - failed to data (value of self weight acceleration field.)\n"
+                          : "ElementSelfWeight::receiveSelf() - failed to recv data (value of self weight acceleration "
+                            "field.)\n")
+        .vector(field);
+    if (sending || !r.ok()) return;
+    acceleration = field;
+    setTag(tag);
     setElementTags(tags);
-    return 0;
 }

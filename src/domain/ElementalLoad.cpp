@@ -49,33 +49,20 @@ int ElementalLoad::removeElement(int tag) {
 
 bool ElementalLoad::hasElement(int tag) const { return elementTags.getLocation(tag) >= 0; }
 
-int ElementalLoad::sendSelf(int, Channel& channel) {
-    ID data(2);
-    data(0) = getTag();
-    data(1) = elementTags.size();
-    if (channel.sendID(0, 0, data) != 0) {
-        std::cerr << "ElementalLoad - send data failed\n";
-        return -1;
-    }
-    if (channel.sendID(0, 0, elementTags) != 0) {
-        std::cerr << "ElementalLoad - send theElementTags failed\n";
-        return -1;
-    }
-    return 0;
+void ElementalLoad::recordElements(RecordIO& r, ElementsRead& read) {
+    const bool sending = r.sending();
+    if (sending) read = {getTag(), elementTags};
+    int count = read.tags.size();
+    const char* head = sending ? "ElementalLoad - send data failed\n" : "ElementalLoad - receive data failed\n";
+    r.failingWith(head).ints(read.tag, count);
+    if (!sending && r.ok() && count < 0) r.refuse(head);
+    const char* tags =
+        sending ? "ElementalLoad - send theElementTags failed\n" : "ElementalLoad - receive theElementTags failed\n";
+    r.failingWith(tags).id(read.tags);
+    if (!sending && r.ok() && read.tags.size() != count) r.refuse(tags);
 }
 
-int ElementalLoad::receiveSelf(int, Channel& channel, FEM_ObjectBroker&) {
-    ID data;
-    if (channel.receiveID(0, 0, data) != 0 || data.size() != 2 || data(1) < 0) {
-        std::cerr << "ElementalLoad - receive data failed\n";
-        return -1;
-    }
-    ID tags;
-    if (channel.receiveID(0, 0, tags) != 0 || tags.size() != data(1)) {
-        std::cerr << "ElementalLoad - receive theElementTags failed\n";
-        return -1;
-    }
-    setTag(data(0));
-    setElementTags(tags);
-    return 0;
+void ElementalLoad::takeElements(const ElementsRead& read) {
+    setTag(read.tag);
+    setElementTags(read.tags);
 }

@@ -31,11 +31,18 @@ public:
     virtual int addElement(int tag);
     virtual bool hasElement(int tag) const;
 
-    // The part every elemental load shares: an ID of 2 (tag, element count)
-    // and the element tags, both with database and commit tag 0. The
-    // load-pattern tag is not part of it.
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+protected:
+    // The tag and the element tags a record read, which the load takes once
+    // the whole record was read.
+    struct ElementsRead {
+        int tag = 0;
+        ID tags;
+    };
+    // The part of a face load's record: an ID of 2 (tag, element count) and
+    // the element tags. Sending writes the load's own; receiving reads them
+    // into read. The load-pattern tag is not part of it.
+    void recordElements(RecordIO& r, ElementsRead& read);
+    void takeElements(const ElementsRead& read);
 
 private:
     ID elementTags;

@@ -2,15 +2,23 @@
 #define VESK_DOMAIN_LOAD_H
 
 #include "domain/DomainComponent.h"
+#include "domain/RecordIO.h"
 
-// A load held by a load pattern, applied with the pattern's factor.
-class Load : public DomainComponent {
+// A load held by a load pattern, applied with the pattern's factor. Its
+// restart record is one routine, record, walked in either direction: a load
+// reads its items into values of its own and takes them only once the whole
+// record was read, so that a refused record leaves it as it was; each item
+// names itself in its failure message (RecordIO::failingWith).
+class Load : public Recorded<Load, DomainComponent> {
 public:
-    Load(int tag, int classTag) : DomainComponent(tag, classTag) {}
+    Load(int tag, int classTag) : Recorded(tag, classTag) {}
 
     virtual void applyLoad(double loadFactor) = 0;
     virtual void setLoadPatternTag(int tag) { loadPatternTag = tag; }
     virtual int getLoadPatternTag() const { return loadPatternTag; }
+
+    // Empty for a load that is never written to a restart file.
+    virtual void record(RecordIO&) {}
 
 private:
     int loadPatternTag = -1;

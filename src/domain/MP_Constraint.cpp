@@ -8,17 +8,17 @@
 VESK_REGISTER_FACTORY(MP_Constraint, MP_Constraint, 2,
                       []() -> MP_Constraint* { return new MP_Constraint(0, MP_Constraint::classTag); });
 
-MP_Constraint::MP_Constraint(int tag, int classTag) : DomainComponent(tag, classTag) {}
+MP_Constraint::MP_Constraint(int tag, int classTag) : Recorded(tag, classTag) {}
 
 MP_Constraint::MP_Constraint(int tag, int retained, int constrained, const ID& constrainedDofs,
                              const ID& retainedDofs, int classTag)
-    : DomainComponent(tag, classTag), nodeRetained(retained), nodeConstrained(constrained),
+    : Recorded(tag, classTag), nodeRetained(retained), nodeConstrained(constrained),
       constrainedDOF(std::make_unique<ID>(constrainedDofs)),
       retainedDOF(std::make_unique<ID>(retainedDofs)) {}
 
 MP_Constraint::MP_Constraint(int tag, int retained, int constrained, const Matrix& constraint,
                              const ID& constrainedDofs, const ID& retainedDofs)
-    : DomainComponent(tag, classTag), nodeRetained(retained),
+    : Recorded(tag, classTag), nodeRetained(retained),
       nodeConstrained(constrained), constraintMatrix(std::make_unique<Matrix>(constraint)),
       constrainedDOF(std::make_unique<ID>(constrainedDofs)),
       retainedDOF(std::make_unique<ID>(retainedDofs)) {}
@@ -68,90 +68,61 @@ void MP_Constraint::Print(std::ostream& s, int) {
 // Record: an ID of 9 (tag, retained node, constrained node, matrix rows and
 // columns, lengths of the two DOF lists, their two database tags), then the
 // matrix and the two lists, each when present and not empty.
-int MP_Constraint::sendSelf(int commitTag, Channel& channel) {
-    const int dbTag = getDbTag();
-    if (constrainedDOF && constrainedDbTag == 0) constrainedDbTag = channel.getDbTag();
-    if (retainedDOF && retainedDbTag == 0) retainedDbTag = channel.getDbTag();
-    ID data(9);
-    data(0) = getTag();
-    data(1) = nodeRetained;
-    data(2) = nodeConstrained;
-    data(3) = constraintMatrix ? constraintMatrix->rowCount() : 0;
-    data(4) = constraintMatrix ? constraintMatrix->columnCount() : 0;
-    data(5) = constrainedDOF ? constrainedDOF->size() : 0;
-    data(6) = retainedDOF ? retainedDOF->size() : 0;
-    data(7) = constrainedDbTag;
-    data(8) = retainedDbTag;
-    int result = channel.sendID(dbTag, commitTag, data);
-    if (result < 0) {
-        std::cerr << "WARNING MP_Constraint::sendSelf - error sending ID data\n";
-        return result;
+void MP_Constraint::record(RecordIO& r) {
+    const bool sending = r.sending();
+    if (sending) {
+        if (constrainedDOF && constrainedDbTag == 0) constrainedDbTag = r.channel().getDbTag();
+        if (retainedDOF && retainedDbTag == 0) retainedDbTag = r.channel().getDbTag();
     }
-    if (constraintMatrix && constraintMatrix->rowCount() > 0) {
-        result = channel.sendMatrix(dbTag, commitTag, *constraintMatrix);
-        if (result < 0) {
-            std::cerr << "WARNING MP_Constraint::sendSelf " << "- error sending Matrix data\n";
-            return result;
-        }
-    }
-    if (constrainedDOF && constrainedDOF->size() != 0) {
-        result = channel.sendID(constrainedDbTag, commitTag, *constrainedDOF);
-        if (result < 0) {
-            std::cerr << "WARNING MP_Constraint::sendSelf " << "- error sending constrained data\n";
-            return result;
-        }
-    }
-    if (retainedDOF && retainedDOF->size() != 0) {
-        result = channel.sendID(retainedDbTag, commitTag, *retainedDOF);
-        if (result < 0) {
-            std::cerr << "WARNING MP_Constraint::sendSelf " << "- error sending retained data\n";
-            return result;
-        }
-    }
-    return 0;
-}
+    int tag = getTag(), retained = nodeRetained, constrained = nodeConstrained;
+    int rows = constraintMatrix ? constraintMatrix->rowCount() : 0;
+    int cols = constraintMatrix ? constraintMatrix->columnCount() : 0;
+    int constrainedCount = constrainedDOF ? constrainedDOF->size() : 0;
+    int retainedCount = retainedDOF ? retainedDOF->size() : 0;
+    int constrainedDb = constrainedDbTag, retainedDb = retainedDbTag;
+    const char* head = sending ? "WARNING MP_Constraint::sendSelf - error sending ID data\n"
+                               : "WARNING MP_Constraint::receiveSelf - error receiving ID data\n";
+    r.failingWith(head).ints(tag, retained, constrained, rows, cols, constrainedCount, retainedCount, constrainedDb,
+                             retainedDb);
+    if (!sending && r.ok() &&
+        (rows < 0 || cols < 0 || constrainedCount < 0 || retainedCount < 0 ||
+         !r.channel().canHoldDoubles(rows, cols)))
+        r.refuse(head);
+    if (!r.ok()) return;
 
-int MP_Constraint::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    const int dbTag = getDbTag();
-    ID data;
-    int result = channel.receiveID(dbTag, commitTag, data);
-    const bool sane = result >= 0 && data.size() == 9 && data(3) >= 0 && data(4) >= 0 && data(5) >= 0 &&
-                      data(6) >= 0 &&
-                      channel.canHoldDoubles(data(3), data(4));
-    if (!sane) {
-        std::cerr << "WARNING MP_Constraint::receiveSelf - error receiving ID data\n";
-        return result < 0 ? result : -1;
-    }
-    setTag(data(0));
-    nodeRetained = data(1);
-    nodeConstrained = data(2);
-    constrainedDbTag = data(7);
-    retainedDbTag = data(8);
-    if (data(3) != 0 && data(4) != 0) {
-        constraintMatrix = std::make_unique<Matrix>(data(3), data(4));
-        result = channel.receiveMatrix(dbTag, commitTag, *constraintMatrix);
-        if (result < 0) {
-            std::cerr << "WARNING MP_Constraint::receiveSelf " << "- error receiving Matrix data\n";
-            return result;
-        }
+    // Sent when present and not empty; read back when the header says so.
+    std::unique_ptr<Matrix> matrix;
+    std::unique_ptr<ID> lists[2];
+    const bool withMatrix = sending ? constraintMatrix && rows > 0 : rows != 0 && cols != 0;
+    if (withMatrix) {
+        if (!sending) matrix = std::make_unique<Matrix>(rows, cols);
+        r.failingWith(sending ? "WARNING MP_Constraint::sendSelf - error sending Matrix data\n"
+                              : "WARNING MP_Constraint::receiveSelf - error receiving Matrix data\n")
+            .matrix(sending ? *constraintMatrix : *matrix);
     }
     const struct {
         int length;
-        int listDbTag;
-        std::unique_ptr<ID>& list;
-        const char* failure;
-    } lists[] = {{data(5), constrainedDbTag, constrainedDOF,
-                  "WARNING MP_Constraint::receiveSelf - error receiving constrained data\n"},
-                 {data(6), retainedDbTag, retainedDOF,
-                  "WARNING MP_Retainaint::receiveSelf - error receiving retained data\n"}};
-    for (const auto& entry : lists) {
-        if (entry.length == 0) continue;
-        entry.list = std::make_unique<ID>(entry.length);
-        result = channel.receiveID(entry.listDbTag, commitTag, *entry.list);
-        if (result < 0 || entry.list->size() != entry.length) {
-            std::cerr << entry.failure;
-            return result < 0 ? result : -1;
-        }
+        std::unique_ptr<ID>& held;
+        const char* sendFailure;
+        const char* receiveFailure;
+    } kinds[2] = {{constrainedCount, constrainedDOF, "WARNING MP_Constraint::sendSelf - error sending constrained data\n",
+                   "WARNING MP_Constraint::receiveSelf - error receiving constrained data\n"},
+                  {retainedCount, retainedDOF, "WARNING MP_Constraint::sendSelf - error sending retained data\n",
+                   "WARNING MP_Retainaint::receiveSelf - error receiving retained data\n"}};
+    for (int k = 0; k < 2; ++k) {
+        if (kinds[k].length == 0) continue;
+        if (!sending) lists[k] = std::make_unique<ID>(kinds[k].length);
+        r.failingWith(sending ? kinds[k].sendFailure : kinds[k].receiveFailure)
+            .id(sending ? *kinds[k].held : *lists[k]);
+        if (!sending && r.ok() && lists[k]->size() != kinds[k].length) r.refuse(kinds[k].receiveFailure);
     }
-    return 0;
+    if (sending || !r.ok()) return;
+    setTag(tag);
+    nodeRetained = retained;
+    nodeConstrained = constrained;
+    constrainedDbTag = constrainedDb;
+    retainedDbTag = retainedDb;
+    if (matrix) constraintMatrix = std::move(matrix);
+    for (int k = 0; k < 2; ++k)
+        if (lists[k]) kinds[k].held = std::move(lists[k]);
 }

@@ -4,12 +4,13 @@
 #include <memory>
 
 #include "domain/DomainComponent.h"
+#include "domain/RecordIO.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 
 // Ties DOFs of a constrained node to DOFs of a retained node through a
 // constraint matrix (the identity for equal-DOF ties).
-class MP_Constraint : public DomainComponent {
+class MP_Constraint : public Recorded<MP_Constraint, DomainComponent> {
 public:
     static const int classTag;
 
@@ -31,8 +32,7 @@ public:
     virtual bool isTimeVarying() const { return false; }
 
     void Print(std::ostream& s, int flag = 0) override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r);
 
 private:
     int nodeRetained = 0;

@@ -54,47 +54,24 @@ void NodalLoad::Print(std::ostream& s, int) {
 
 // Record: an ID of 5 (tag, node tag, load size or 0, constant flag, pattern
 // tag), then the load vector when there is one.
-int NodalLoad::sendSelf(int commitTag, Channel& channel) {
-    ID data(5);
-    data(0) = getTag();
-    data(1) = nodeTag;
-    data(2) = load != nullptr ? load->size() : 0;
-    data(3) = constant ? 1 : 0;
-    data(4) = getLoadPatternTag();
-    int result = channel.sendID(getDbTag(), commitTag, data);
-    if (result < 0) {
-        std::cerr << "NodalLoad::sendSelf - failed to send data\n";
-        return result;
-    }
-    if (load != nullptr) {
-        result = channel.sendVector(getDbTag(), commitTag, *load);
-        if (result < 0) {
-            std::cerr << "NodalLoad::sendSelf - failed to Load data\n";
-            return result;
-        }
-    }
-    return 0;
-}
-
-int NodalLoad::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    ID data;
-    int result = channel.receiveID(getDbTag(), commitTag, data);
-    if (result < 0 || data.size() != 5 || !channel.canHoldDoubles(data(2))) {
-        std::cerr << "NodalLoad::receiveSelf() - failed to recv data\n";
-        return result < 0 ? result : -1;
-    }
-    setTag(data(0));
-    nodeTag = data(1);
-    constant = data(3) != 0;
-    setLoadPatternTag(data(4));
-    if (data(2) != 0) {
-        auto received = std::make_unique<Vector>(data(2));
-        result = channel.receiveVector(getDbTag(), commitTag, *received);
-        if (result < 0) {
-            std::cerr << "NodalLoad::receiveSelf() - failed to recv load\n";
-            return result;
-        }
-        load = std::move(received);
-    }
-    return 0;
+void NodalLoad::record(RecordIO& r) {
+    const bool sending = r.sending();
+    int tag = getTag(), node = nodeTag, size = load != nullptr ? load->size() : 0, pattern = getLoadPatternTag();
+    bool isConstant = constant;
+    const char* headFailure =
+        sending ? "NodalLoad::sendSelf - failed to send data\n" : "NodalLoad::receiveSelf() - failed to recv data\n";
+    r.failingWith(headFailure).ints(tag, node, size, isConstant, pattern);
+    if (!sending && r.ok() && !r.channel().canHoldDoubles(size)) r.refuse(headFailure);
+    r.failingWith(sending ? "NodalLoad::sendSelf - failed to Load data\n" : "NodalLoad::receiveSelf() - failed to recv load\n");
+    Vector read;
+    if (sending && load != nullptr)
+        r.vector(*load);
+    else if (!sending && size != 0)
+        r.sized(read, size);
+    if (sending || !r.ok()) return;
+    setTag(tag);
+    nodeTag = node;
+    constant = isConstant;
+    setLoadPatternTag(pattern);
+    if (size != 0) load = std::make_unique<Vector>(read);
 }

@@ -25,8 +25,7 @@ public:
     bool isConstant() const { return constant; }
 
     void Print(std::ostream& s, int flag = 0) override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r) override;
 
 private:
     int nodeTag;

@@ -1,13 +1,21 @@
 #ifndef VESK_DOMAIN_SP_CONSTRAINT_H
 #define VESK_DOMAIN_SP_CONSTRAINT_H
 
+#include <functional>
+
 #include "domain/DomainComponent.h"
+#include "domain/RecordIO.h"
 
 // Prescribed value of one DOF (0-based) of one node: a support (0.0), a fixed
 // value, or a value scaled by a load pattern's factor when not constant.
 // Constraints built with a node and a DOF take their tags from a program-wide
 // counter; the tag argument of those constructors is not used.
-class SP_Constraint : public DomainComponent {
+//
+// Record: a Vector of 8 (tag, node, DOF, current value, constant flag,
+// reference value, pattern tag, the class-wide next tag), then a subclass's
+// own items. The current value is not read back: a constraint read from a
+// record holds its reference value until its next application.
+class SP_Constraint : public Recorded<SP_Constraint, DomainComponent> {
 public:
     static const int classTag;
 
@@ -26,14 +34,18 @@ public:
     virtual int addImposedMotionToNode(int patternTag);
 
     void Print(std::ostream& s, int flag = 0) override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    virtual void record(RecordIO& r) { recordConstraint(r, "", {}); }
 
     // The program-wide tag counter (restored from restart records).
     static int getNextTag() { return nextTag; }
     static void setNextTag(int tag) { nextTag = tag; }
 
 protected:
+    // The constraint's Vector, then the items `more` lists, read into values
+    // of the subclass's own; the constraint takes what it read once all were
+    // read. baseFailed follows the Vector's failure message.
+    void recordConstraint(RecordIO& r, const char* baseFailed, const std::function<void()>& more);
+
     int nodeTag = 0;
     int dofNumber = 0;
     double referenceValue = 0.0;

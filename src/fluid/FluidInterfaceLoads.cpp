@@ -41,27 +41,19 @@ void FluidFaceMotionLoad::printHeader(std::ostream& s, const char* name) {
     s << name << "Elements acted on: " << getElementTags();
 }
 
-int FluidFaceMotionLoad::sendFace(int commitTag, Channel& channel, const char* name) {
-    if (ElementalLoad::sendSelf(commitTag, channel) != 0) return -1;
-    ID nodes(4);
-    for (int i = 0; i < 4; ++i) nodes(i) = nodeTags[i];
-    if (channel.sendID(0, commitTag, nodes) < 0) {
-        std::cerr << name << "::sendSelf() - failed to send the face nodes\n";
-        return -1;
-    }
-    return 0;
-}
-
-int FluidFaceMotionLoad::receiveFace(int commitTag, Channel& channel, FEM_ObjectBroker& broker, const char* name) {
-    if (ElementalLoad::receiveSelf(commitTag, channel, broker) != 0) return -1;
-    ID nodes;
-    if (channel.receiveID(0, commitTag, nodes) < 0 || nodes.size() != 4) {
-        std::cerr << name << "::receiveSelf() - failed to receive the four face nodes\n";
-        return -1;
-    }
-    for (int i = 0; i < 4; ++i) nodeTags[i] = nodes(i);
+void FluidFaceMotionLoad::recordFace(RecordIO& r, const char* name, const std::function<void()>& more) {
+    const bool sending = r.sending();
+    ElementsRead elements;
+    recordElements(r, elements);
+    std::array<int, 4> nodes = nodeTags;
+    r.failingWith(name + std::string(sending ? "::sendSelf() - failed to send the face nodes\n"
+                                             : "::receiveSelf() - failed to receive the four face nodes\n"))
+        .ints(nodes);
+    if (more) more();
+    if (sending || !r.ok()) return;
+    takeElements(elements);
+    nodeTags = nodes;
     clearMotion();
-    return 0;
 }
 
 // ---------------------------------------------------------------- deforming motion
@@ -146,30 +138,22 @@ const Vector& DeformingMotion::getData(int& type, double) { return fill(type); }
 
 void DeformingMotion::Print(std::ostream& s, int) { printHeader(s, "BrickSurfaceLoadFluidDeformingMotion..."); }
 
-int DeformingMotion::sendSelf(int commitTag, Channel& channel) {
-    if (sendFace(commitTag, channel, "BrickSurfaceLoadFluidDeformingMotion") != 0) return -1;
-    ID motions(13);
-    motions(0) = fromNodes ? 1 : 0;
-    for (int k = 0; k < 12; ++k) motions(1 + k) = patterns[k];
-    if (channel.sendID(0, commitTag, motions) < 0) {
-        std::cerr << "BrickSurfaceLoadFluidDeformingMotion::sendSelf() - failed to send the motion numbers\n";
-        return -1;
-    }
-    return 0;
-}
-
-int DeformingMotion::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
+void DeformingMotion::record(RecordIO& r) {
     const char* name = "BrickSurfaceLoadFluidDeformingMotion";
-    if (receiveFace(commitTag, channel, broker, name) != 0) return -1;
-    ID motions;
-    if (channel.receiveID(0, commitTag, motions) < 0 || motions.size() != 13 ||
-        (motions(0) != 0 && motions(0) != 1)) {
-        std::cerr << name << "::receiveSelf() - failed to receive the motion numbers\n";
-        return -1;
-    }
-    fromNodes = motions(0) == 1;
-    for (int k = 0; k < 12; ++k) patterns[k] = motions(1 + k);
-    return 0;
+    bool nodeMotions = fromNodes;
+    std::array<int, 12> numbers = patterns;
+    recordFace(r, name, [&] {
+        const std::string failure =
+            name + std::string(r.sending() ? "::sendSelf() - failed to send the motion numbers\n"
+                                           : "::receiveSelf() - failed to receive the motion numbers\n");
+        int flag = nodeMotions ? 1 : 0;
+        r.failingWith(failure).ints(flag, numbers);
+        if (r.receiving() && r.ok() && flag != 0 && flag != 1) r.refuse(failure.c_str());
+        nodeMotions = flag == 1;
+    });
+    if (r.sending() || !r.ok()) return;
+    fromNodes = nodeMotions;
+    patterns = numbers;
 }
 
 // ---------------------------------------------------------------- implicit interface
@@ -231,10 +215,4 @@ void ImplicitInterface::Print(std::ostream& s, int) {
     printHeader(s, "BrickSurfaceLoadImplicitSolidFluidInterface...");
 }
 
-int ImplicitInterface::sendSelf(int commitTag, Channel& channel) {
-    return sendFace(commitTag, channel, "BrickSurfaceLoadImplicitSolidFluidInterface");
-}
-
-int ImplicitInterface::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    return receiveFace(commitTag, channel, broker, "BrickSurfaceLoadImplicitSolidFluidInterface");
-}
+void ImplicitInterface::record(RecordIO& r) { recordFace(r, "BrickSurfaceLoadImplicitSolidFluidInterface"); }

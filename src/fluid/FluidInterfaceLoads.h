@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "domain/ElementalLoad.h"
 #include "numerics/Vector.h"
@@ -26,9 +27,11 @@ protected:
     explicit FluidFaceMotionLoad(int classTag);
 
     const Vector& fill(int& type);
-    // Record: the elemental-load part, then an ID of the four face nodes.
-    int sendFace(int commitTag, Channel& channel, const char* name);
-    int receiveFace(int commitTag, Channel& channel, FEM_ObjectBroker& broker, const char* name);
+    // Record: the elemental-load part, then an ID of the four face nodes,
+    // then the items `more` lists (a class's own). What the record read is
+    // taken once all were read: more reads into values of the class's own,
+    // which it takes when recordFace leaves the record ok.
+    void recordFace(RecordIO& r, const char* name, const std::function<void()>& more = {});
     void printHeader(std::ostream& s, const char* name);
     void clearMotion();
 
@@ -59,8 +62,7 @@ public:
     void Print(std::ostream& s, int flag = 0) override;
     // Record: the face part, then an ID of 13: 1 for the nodes' own imposed
     // motions (0 otherwise) and the twelve pattern numbers.
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r) override;
 
     bool usesNodeMotions() const { return fromNodes; }
     const std::array<int, 12>& getMotionPatterns() const { return patterns; }
@@ -93,8 +95,7 @@ public:
     void applyLoad(double factor) override;
     const Vector& getData(int& type, double loadFactor) override;
     void Print(std::ostream& s, int flag = 0) override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r) override;
 
     std::uint64_t getSerial() const { return serial; }
     static bool alive(const ElementalLoad* load, std::uint64_t serial);

@@ -140,45 +140,28 @@ void ImposedMotionSP::Print(std::ostream& s, int)
 
 // Record: the single-point constraint's record, then an ID of 3 (motion and
 // pattern tag, the owning flag, the switch).
-int ImposedMotionSP::sendSelf(int commitTag, Channel& channel)
-{
-    if (SP_Constraint::sendSelf(commitTag, channel) < 0) {
-        std::cerr << "ImposedMotionSP::sendSelf() - base SP_Constraint class failed\n";
-        return -1;
-    }
-    ID data(3);
-    data(0) = groundMotionId;
-    data(1) = destroyMotion;
-    data(2) = motionSwitch;
-    const int result = channel.sendID(getDbTag(), commitTag, data);
-    if (result < 0) {
-        std::cerr << "WARNING ImposedMotionSP::sendSelf - error sending data\n";
-        return result;
-    }
-    return 0;
-}
-
 // The motion, the node and the scratch are found again at the next
 // application. The motion is then the one its pattern holds and owns, so a
 // restored constraint never deletes it, whatever owning flag was stored.
-int ImposedMotionSP::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker)
+void ImposedMotionSP::record(RecordIO& r)
 {
-    if (SP_Constraint::receiveSelf(commitTag, channel, broker) < 0) {
-        std::cerr << "ImposedMotionSP::receiveSelf() - base SP_Constraint class failed\n";
-        return -1;
-    }
-    ID data;
-    const int result = channel.receiveID(getDbTag(), commitTag, data);
-    if (result < 0 || data.size() != 3) {
-        std::cerr << "WARNING ImposedMotionSP::receiveSelf - error receiving data\n";
-        return result < 0 ? result : -1;
-    }
+    int motionId = groundMotionId, owning = destroyMotion, switched = motionSwitch;
+    const bool sending = r.sending();
+    recordConstraint(r,
+                     sending ? "ImposedMotionSP::sendSelf() - base SP_Constraint class failed\n"
+                             : "ImposedMotionSP::receiveSelf() - base SP_Constraint class failed\n",
+                     [&] {
+                         r.failingWith(sending ? "WARNING ImposedMotionSP::sendSelf - error sending data\n"
+                                               : "WARNING ImposedMotionSP::receiveSelf - error receiving data\n")
+                             .ints(motionId, owning, switched);
+                     });
+    if (sending || !r.ok())
+        return;
     if (destroyMotion == 1)
         delete theGroundMotion;
     theGroundMotion = nullptr;
     theNode = nullptr;
-    groundMotionId = data(0);
+    groundMotionId = motionId;
     destroyMotion = 0;
-    motionSwitch = data(2);
-    return 0;
+    motionSwitch = switched;
 }

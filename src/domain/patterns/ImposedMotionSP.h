@@ -38,8 +38,9 @@ public:
     int getGroundMotionId() const { return groundMotionId; }
 
     void Print(std::ostream& s, int flag = 0) override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    // Record: the constraint's, then an ID of 3 (motion tag, owning flag,
+    // switch).
+    void record(RecordIO& r) override;
 
 private:
     // Finds the node and the motion; null node after a message on failure.
