@@ -18,18 +18,24 @@ class FEM_ObjectBroker;
 // making the others anew through the object broker.
 namespace part_records {
 
-// Puts the class tag of part into table(classAt) and its database tag into
-// table(dbAt). A part without a database tag first asks the channel for one
-// and keeps a non-zero answer; the answer, zero or not, is recorded.
+// The database tag a record gives part: its own, or for a part without one
+// the channel's answer, which the part keeps when it is not zero.
 template <class Part>
-void enterTags(Channel& channel, Part& part, ID& table, int classAt, int dbAt) {
+int dbTagOf(Channel& channel, Part& part) {
     int dbTag = part.getDbTag();
     if (dbTag == 0) {
         dbTag = channel.getDbTag();
         if (dbTag != 0) part.setDbTag(dbTag);
     }
+    return dbTag;
+}
+
+// Puts the class tag of part into table(classAt) and its database tag
+// (dbTagOf) into table(dbAt).
+template <class Part>
+void enterTags(Channel& channel, Part& part, ID& table, int classAt, int dbAt) {
+    table(dbAt) = dbTagOf(channel, part);
     table(classAt) = part.getClassTag();
-    table(dbAt) = dbTag;
 }
 
 // The same with the database tag right after the class tag.

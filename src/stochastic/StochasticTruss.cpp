@@ -9,6 +9,7 @@
 #include "domain/Domain.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
+#include "domain/PartRecords.h"
 #include "output/ElementClassTable.h"
 #include "stochastic/StochasticArmstrongFrederickUniaxialMaterial.h"
 #include "stochastic/StochasticElasticUniaxialMaterial.h"
@@ -371,68 +372,43 @@ const std::vector<float>& StochasticTruss::getElementOutput() {
     return outputs;
 }
 
-int StochasticTruss::sendSelf(int commitTag, Channel& channel) {
-    const int dbTag = getDbTag();
-    Vector data(7);
-    data(0) = getTag();
-    data(1) = numDOF;
-    data(2) = area;
-    data(3) = material ? material->getClassTag() : 0;
-    int materialDb = material ? material->getDbTag() : 0;
-    if (material && materialDb == 0) {
-        materialDb = channel.getDbTag();
-        if (materialDb != 0) material->setDbTag(materialDb);
+// A record is read into values of its own and a new material, which the
+// element takes once it was read whole. An element without a material writes
+// its Vector and node tags before it refuses the record.
+void StochasticTruss::record(RecordIO& r) {
+    const bool sending = r.sending();
+    const std::string who =
+        sending ? "WARNING StochasticTruss::sendSelf() - " : "WARNING StochasticTruss::receiveSelf() - ";
+    int tag = getTag(), dofs = numDOF, materialClass = 0, materialDb = 0, products = tripleProductTag;
+    double A = area, rho = massDensity;
+    if (sending && material) {
+        materialClass = material->getClassTag();
+        materialDb = part_records::dbTagOf(r.channel(), *material);
     }
-    data(4) = materialDb;
-    data(5) = massDensity;
-    data(6) = tripleProductTag;
-    if (channel.sendVector(dbTag, commitTag, data) < 0) {
-        std::cerr << "WARNING StochasticTruss::sendSelf() - " << getTag() << " failed to send Vector\n";
-        return -1;
+    r.failingWith(sending ? who + std::to_string(tag) + " failed to send Vector\n" : who + "failed to receive Vector\n");
+    r.doubles(Wrap::no, tag, dofs, A, materialClass, materialDb, rho, products);
+    ID nodes;
+    recordNodes(r, nodes, who + std::to_string(tag) + (sending ? " failed to send Vector\n" : " failed to receive ID\n"));
+    if (sending && !material) {
+        r.refuse((who + std::to_string(tag) + " failed to send its Material\n").c_str());
+        return;
     }
-    if (channel.sendID(dbTag, commitTag, connectedExternalNodes) < 0) {
-        std::cerr << "WARNING StochasticTruss::sendSelf() - " << getTag() << " failed to send Vector\n";
-        return -2;
-    }
-    if (!material || material->sendSelf(commitTag, channel) < 0) {
-        std::cerr << "WARNING StochasticTruss::sendSelf() - " << getTag() << " failed to send its Material\n";
-        return -3;
-    }
-    return 0;
-}
-
-int StochasticTruss::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    const int dbTag = getDbTag();
-    Vector data(7);
-    if (channel.receiveVector(dbTag, commitTag, data) < 0) {
-        std::cerr << "WARNING StochasticTruss::receiveSelf() - failed to receive Vector\n";
-        return -1;
-    }
-    setTag(static_cast<int>(data(0)));
-    area = data(2);
-    massDensity = data(5);
-    tripleProductTag = static_cast<int>(data(6));
-    ID nodes(2);
-    if (channel.receiveID(dbTag, commitTag, nodes) < 0 || nodes.size() != 2) {
-        std::cerr << "WARNING StochasticTruss::receiveSelf() - " << getTag() << " failed to receive ID\n";
-        return -2;
-    }
+    std::unique_ptr<UniaxialMaterial> read;
+    r.failingWith(who + std::to_string(tag) +
+                  (sending ? " failed to send its Material\n" : "failed to receive its Material\n"));
+    const std::string notMade =
+        who + std::to_string(tag) + " failed to get a blank Material of type " + std::to_string(materialClass) + "\n";
+    r.part(sending ? material : read, materialClass, materialDb,
+           [](FEM_ObjectBroker& broker, int classTag) { return broker.getNewUniaxialMaterial(classTag); },
+           notMade.c_str());
+    if (sending || !r.ok()) return;
+    setTag(tag);
+    numDOF = dofs;  // until the nodes give it again
+    area = A;
+    massDensity = rho;
+    tripleProductTag = products;
     connectedExternalNodes = nodes;
-    const int materialClass = static_cast<int>(data(3));
-    if (!material || material->getClassTag() != materialClass) {
-        material.reset(broker.getNewUniaxialMaterial(materialClass));
-        if (!material) {
-            std::cerr << "WARNING StochasticTruss::receiveSelf() - " << getTag()
-                      << " failed to get a blank Material of type " << materialClass << "\n";
-            return -3;
-        }
-    }
-    material->setDbTag(static_cast<int>(data(4)));
-    if (material->receiveSelf(commitTag, channel, broker) < 0) {
-        std::cerr << "WARNING StochasticTruss::receiveSelf() - " << getTag() << "failed to receive its Material\n";
-        return -3;
-    }
-    return 0;
+    material = std::move(read);
 }
 
 void StochasticTruss::Print(std::ostream& s, int flag) {

@@ -78,8 +78,7 @@ public:
 
     // Record: a Vector (tag, numDOF, A, material class tag, material database
     // tag, rho, triple-product number), the node tags, then the material's own.
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r) override;
     void Print(std::ostream& s, int flag = 0) override;
     std::string getElementName() const override { return "StochasticTruss"; }
 

@@ -31,8 +31,6 @@ public:
     void getSectionWeights(int numSections, double length, double* weights) override;
     BeamIntegration* getCopy() override { return table->make(); }
     void Print(std::ostream& s, int flag = 0) override;
-    int sendSelf(int, Channel&) override { return 0; }
-    int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
 
     int getMinSections() const override { return table->minPoints; }
     int getMaxSections() const override { return BeamRuleTable::maxPoints; }

@@ -46,7 +46,6 @@ struct Results {
     Matrix kg = Matrix(12, 12);
     Matrix Tlg = Matrix(12, 12);
     Vector axes[3] = {Vector(3), Vector(3), Vector(3)};
-    Vector record = Vector(48);
 };
 
 Results& results() {
@@ -97,11 +96,11 @@ VESK_REGISTER(CrdTransf, CorotCrdTransf3d, 6);
 
 // ---------------------------------------------------------------- construction
 
-CorotCrdTransf3d::CorotCrdTransf3d() : CrdTransf(0, classTag) {}
+CorotCrdTransf3d::CorotCrdTransf3d() : RecordedCrdTransf(0, classTag) {}
 
 CorotCrdTransf3d::CorotCrdTransf3d(int tag, const Vector& vecxzPlane, const Vector& jntOffsetI,
                                    const Vector& jntOffsetJ)
-    : CrdTransf(tag, classTag) {
+    : RecordedCrdTransf(tag, classTag) {
     if (vecxzPlane.size() == 3) {
         vAxis = {{vecxzPlane(0), vecxzPlane(1), vecxzPlane(2)}};
     } else {
@@ -760,62 +759,20 @@ void CorotCrdTransf3d::Print(std::ostream& s, int) {
       << "\tnodeI Offset: " << toVector(nodeIOffset) << "\tnodeJ Offset: " << toVector(nodeJOffset);
 }
 
-int CorotCrdTransf3d::sendSelf(int commitTag, Channel& channel) {
-    Vector& data = results().record;
-    double* d = data.getData();
-    for (int i = 0; i < 7; ++i) d[i] = ulCommit[i];
-    for (int i = 0; i < 4; ++i) {
-        d[7 + i] = alphaIqCommit[i];
-        d[11 + i] = alphaJqCommit[i];
-    }
-    for (int i = 0; i < 3; ++i) {
-        d[15 + i] = xAxis[i];
-        d[18 + i] = vAxis[i];
-        d[21 + i] = nodeIOffset[i];
-        d[24 + i] = nodeJOffset[i];
-        d[27 + i] = alphaI[i];
-        d[30 + i] = alphaJ[i];
-    }
-    d[33] = 0.0;
-    initialDisp.write(0, d + 34);
-    initialDisp.write(1, d + 40);
-    d[46] = L;
-    d[47] = Ln;
-    if (channel.sendVector(getDbTag(), commitTag, data) < 0) {
-        std::cerr << " CorotCrdTransf3d::sendSelf() - data could not be sent\n";
-        return -1;
-    }
-    return 0;
-}
-
-int CorotCrdTransf3d::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    Vector& data = results().record;
-    if (channel.receiveVector(getDbTag(), commitTag, data) < 0) {
-        std::cerr << " CorotCrdTransf3d::receiveSelf() - data could not be received\n";
-        return -1;
-    }
-    const double* d = data.getData();
-    for (int i = 0; i < 7; ++i) ulCommit[i] = d[i];
-    for (int i = 0; i < 4; ++i) {
-        alphaIqCommit[i] = d[7 + i];
-        alphaJqCommit[i] = d[11 + i];
-    }
-    for (int i = 0; i < 3; ++i) {
-        xAxis[i] = d[15 + i];
-        vAxis[i] = d[18 + i];
-        nodeIOffset[i] = d[21 + i];
-        nodeJOffset[i] = d[24 + i];
-        alphaI[i] = d[27 + i];
-        alphaJ[i] = d[30 + i];
-    }
-    initialDisp.read(0, d + 34);
-    initialDisp.read(1, d + 40);
-    L = d[46];
-    Ln = d[47];
+void CorotCrdTransf3d::record(RecordIO& r) {
+    double unused = 0.0, initial[2][6] = {};
+    initialDisp.write(0, initial[0]);
+    initialDisp.write(1, initial[1]);
+    r.failingWith(r.sending() ? " CorotCrdTransf3d::sendSelf() - data could not be sent\n"
+                              : " CorotCrdTransf3d::receiveSelf() - data could not be received\n");
+    r.doubles(Wrap::no, ulCommit, alphaIqCommit.q, alphaJqCommit.q, xAxis.v, vAxis.v, nodeIOffset.v, nodeJOffset.v,
+              alphaI.v, alphaJ.v, unused, initial[0], initial[1], L, Ln);
+    if (r.sending() || !r.ok()) return;
+    initialDisp.read(0, initial[0]);
+    initialDisp.read(1, initial[1]);
     for (int i = 0; i < 7; ++i) ul[i] = ulCommit[i];
     alphaIq = alphaIqCommit;
     alphaJq = alphaJqCommit;
     triadsFromRecord = true;
     frameCurrent = false;
-    return 0;
 }

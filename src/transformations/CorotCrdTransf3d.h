@@ -26,7 +26,7 @@
 // Joint offsets are not supported (they are set to zero with a message).
 // Messages name the class, or the element that set its name with
 // setMessageName (an element that is a thin layer over the transformation).
-class CorotCrdTransf3d : public CrdTransf {
+class CorotCrdTransf3d : public RecordedCrdTransf {
 public:
     static const int classTag;
 
@@ -77,8 +77,7 @@ public:
 
     // A record of 48 doubles (committed state, axes, offsets, the rotations
     // seen by the last update, initial displacements, lengths).
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r) override;
 
     // Trial natural deformation i (0 to 6).
     double getNaturalDeformation(int i) const { return ul[i]; }

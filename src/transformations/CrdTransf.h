@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 
+#include "domain/RecordIO.h"
 #include "numerics/MovableObject.h"
 #include "numerics/TaggedObject.h"
 
@@ -71,6 +72,16 @@ public:
     // Global displacement of the point at xi (0 at I, 1 at J) that moves by
     // basicDisps (axial relative to I, transverse relative to the chord).
     virtual const Vector& getPointGlobalDisplFromBasic(double xi, const Vector& basicDisps) = 0;
+};
+
+// A transformation whose restart record is one routine, record, walked in
+// either direction (RecordIO): sendSelf runs it to write the record and
+// receiveSelf to read it.
+class RecordedCrdTransf : public Recorded<RecordedCrdTransf, CrdTransf> {
+public:
+    RecordedCrdTransf(int tag, int classTag) : Recorded(tag, classTag) {}
+
+    virtual void record(RecordIO& r) = 0;
 };
 
 // The process-wide registry of transformations by tag. No command or

@@ -54,7 +54,6 @@ struct Shared {
     Vector xg = Vector(3);
     Vector uxg = Vector(3);
     Vector axes[3] = {Vector(3), Vector(3), Vector(3)};
-    Vector record = Vector(23);
 };
 
 template <class G>
@@ -70,10 +69,10 @@ Vec3 vec3Of(const Vector& v, int first) { return {{v(first), v(first + 1), v(fir
 // ---------------------------------------------------------------- construction
 
 template <class G>
-SmallDispCrdTransf3d<G>::SmallDispCrdTransf3d() : CrdTransf(0, G::classTag) {}
+SmallDispCrdTransf3d<G>::SmallDispCrdTransf3d() : RecordedCrdTransf(0, G::classTag) {}
 
 template <class G>
-SmallDispCrdTransf3d<G>::SmallDispCrdTransf3d(int tag, const Vector& vecxzPlane) : CrdTransf(tag, G::classTag) {
+SmallDispCrdTransf3d<G>::SmallDispCrdTransf3d(int tag, const Vector& vecxzPlane) : RecordedCrdTransf(tag, G::classTag) {
     for (int j = 0; j < 3; ++j) R(2, j) = vecxzPlane(j);
 }
 
@@ -400,42 +399,26 @@ void SmallDispCrdTransf3d<G>::Print(std::ostream& s, int) {
 }
 
 template <class G>
-int SmallDispCrdTransf3d<G>::sendSelf(int commitTag, Channel& channel) {
-    Vector& data = shared<G>().record;
-    double* d = data.getData();
-    d[0] = getTag();
-    d[1] = L;
-    for (int end = 0; end < 2; ++end) {
-        for (int i = 0; i < 3; ++i) d[2 + 3 * end + i] = hasOffset[end] ? offset[end][i] : 0.0;
-        initialDisp.write(end, d + 8 + 6 * end);
+void SmallDispCrdTransf3d<G>::record(RecordIO& r) {
+    double offsets[2][3] = {}, initial[2][6] = {}, zAxis[3];
+    for (int end = 0; end < 2 && r.sending(); ++end) {
+        for (int i = 0; i < 3; ++i) offsets[end][i] = hasOffset[end] ? offset[end][i] : 0.0;
+        initialDisp.write(end, initial[end]);
     }
-    for (int j = 0; j < 3; ++j) d[20 + j] = R(2, j);
-    const int result = channel.sendVector(getDbTag(), commitTag, data);
-    if (result < 0) std::cerr << G::name << "::sendSelf - failed to send Vector\n";
-    return result;
-}
-
-template <class G>
-int SmallDispCrdTransf3d<G>::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    Vector& data = shared<G>().record;
-    const int result = channel.receiveVector(getDbTag(), commitTag, data);
-    if (result < 0) {
-        std::cerr << G::name << "::receiveSelf - failed to receive Vector\n";
-        return result;
-    }
-    const double* d = data.getData();
-    setTag(static_cast<int>(d[0]));
-    L = d[1];
+    for (int j = 0; j < 3; ++j) zAxis[j] = R(2, j);
+    r.failingWith(std::string(G::name) +
+                  (r.sending() ? "::sendSelf - failed to send Vector\n" : "::receiveSelf - failed to receive Vector\n"));
+    r.doubles(Wrap::no, RecordIO::tag(*this), L, offsets[0], offsets[1], initial[0], initial[1], zAxis);
+    if (r.sending() || !r.ok()) return;
     for (int end = 0; end < 2; ++end) {
-        const double* o = d + 2 + 3 * end;
+        const double* o = offsets[end];
         if (o[0] != 0.0 || o[1] != 0.0 || o[2] != 0.0) {
             hasOffset[end] = true;
             offset[end] = {{o[0], o[1], o[2]}};
         }
-        initialDisp.read(end, d + 8 + 6 * end);
+        initialDisp.read(end, initial[end]);
     }
-    for (int j = 0; j < 3; ++j) R(2, j) = d[20 + j];
-    return result;
+    for (int j = 0; j < 3; ++j) R(2, j) = zAxis[j];
 }
 
 template class SmallDispCrdTransf3d<NoGeometricTerms>;

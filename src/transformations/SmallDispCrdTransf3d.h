@@ -82,7 +82,7 @@ struct PDeltaTerms {
 };
 
 template <class Geometric>
-class SmallDispCrdTransf3d : public CrdTransf {
+class SmallDispCrdTransf3d : public RecordedCrdTransf {
 public:
     // The class tag, held by the policy (its value is set where the class
     // registers).
@@ -124,8 +124,10 @@ public:
 
     // A record of 23 doubles: tag, L, both offsets, both initial
     // displacements, row 2 of R.
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r) override;
+    // The local axes (rows x, y, z) an element's record holds, kept until
+    // initialize forms them from the nodes.
+    void setAxes(const fixed3::Mat3& axes) { R = axes; }
 
     // Length and local x axis from the nodes: 0, or -2 for a zero length.
     int computeElemtLengthAndOrient();

@@ -27,6 +27,7 @@
 #include "stochastic/StochasticTruss.h"
 
 #include "../analysis/ConsoleCapture.h"
+#include "../domain/record_checks.h"
 
 namespace {
 
@@ -353,6 +354,29 @@ TEST(StochasticTruss, InconsistentModelsAreRefusedAtAttachment) {
         EXPECT_EQ(result, -1) << c.what;
         EXPECT_NE(out.find(c.message), std::string::npos) << c.what << ": " << out;
     }
+}
+
+// The element's record (with its material's) read into an empty element of
+// the class writes the same bytes again, and one cut short after any item is
+// refused by an element of other constants and nodes, which keeps what it had.
+TEST(StochasticTruss, RecordReadWholeTheSameBytesAndCutShortChangesNothing) {
+    Model writerModel, readerModel;
+    for (Model* m : {&writerModel, &readerModel}) {
+        m->table(1, {{0, {0, 0, 1}}}, {0});
+        m->node(1, 1, 0.0, 0.0, 0.0);
+        m->node(2, 1, 1.0, 2.0, 0.0);
+    }
+    StochasticElasticUniaxialMaterial soft(1, List{10.0}, 0.0), stiff(2, List{30.0}, 0.0);
+    StochasticTruss writer(5, 1, 2, soft, 0.5, 2.0, 1), reader(6, 2, 1, stiff, 1.5, 3.0, 1);
+    ASSERT_EQ(writer.attachNodes(&writerModel.domain), 0);
+    ASSERT_EQ(reader.attachNodes(&readerModel.domain), 0);
+    Vector u(3);
+    u(0) = 1e-3, u(1) = -2e-3;
+    writerModel.domain.getNode(2)->setTrialDisp(u);
+    ASSERT_EQ(writer.update(), 0);
+    ASSERT_EQ(writer.commitState(), 0);
+    StochasticTruss fresh;
+    record_checks::expectRecordHolds<Element>(writer, fresh, reader, "StochasticTruss");
 }
 
 TEST(StochasticTruss, ResistingForceIsZeroUnderStochasticTransientFlag) {

@@ -136,68 +136,59 @@ void AxialLink<Law>::Print(std::ostream& s, int flag) {
       << " \t Node " << connectedExternalNodes(0) << " " << connectedExternalNodes(1) << std::endl;
 }
 
+// An ID of the tag, a Vector of the constants, B = [-T | T], K_local and
+// C_local, the damping's stiffness and rule names and the node tags. The
+// record carries the damping rule and its stiffness but not the factors: the
+// element takes the rule with the factors it has. A record is read into
+// values of its own, which the element takes once it was read whole.
 template <class Law>
-int AxialLink<Law>::sendSelf(int commitTag, Channel& channel) {
-    auto fail = [&](const char* item) {
-        std::cerr << "WARNING " << Law::name << "::sendSelf() - " << getTag() << " failed to send " << item
-                  << std::endl;
-        return -1;
+void AxialLink<Law>::record(RecordIO& r) {
+    const bool sending = r.sending();
+    int tag = getTag();
+    auto fault = [&](const char* item) {
+        return std::string("WARNING ") + Law::name + (sending ? "::sendSelf() - " : "::receiveSelf() - ") +
+               std::to_string(tag) + (sending ? " failed to send " : " failed to recieve ") + item + "\n";
     };
     ID idData(1);
-    Vector floatData(Law::constants);
+    idData(0) = tag;
+    r.failingWith(fault("ID idData")).id(idData);
+    if (r.receiving() && r.ok()) {
+        if (idData.size() != 1) r.refuse(fault("ID idData").c_str());
+        else tag = idData(0);
+    }
+    double values[Law::constants];
+    for (int i = 0; i < Law::constants; ++i) values[i] = constants[i];
+    r.failingWith(fault("Vector floatData")).doubles(Wrap::no, values);
     Matrix B(3, 6), K(3, 3), C(3, 3);
-    idData(0) = getTag();
-    for (int i = 0; i < Law::constants; ++i) floatData(i) = constants[i];
-    for (int r = 0; r < 3; ++r)
-        for (int j = 0; j < 3; ++j) {
-            B(r, j) = -T[r][j];
-            B(r, j + 3) = T[r][j];
-        }
-    toMatrix(K_local, K);
-    toMatrix(C_local, C);
-    if (channel.sendID(0, commitTag, idData) < 0) return fail("ID idData");
-    if (channel.sendVector(0, commitTag, floatData) < 0) return fail("Vector floatData");
-    if (channel.sendMatrix(0, commitTag, B) < 0) return fail("Matrix B");
-    if (channel.sendMatrix(0, commitTag, K) < 0) return fail("Matrix K_local");
-    if (channel.sendMatrix(0, commitTag, C) < 0) return fail("Matrix C_local");
-    if (channel.sendString(0, commitTag, getDamping_stiffnesstype()) < 0) return fail("String stiffness_type");
-    if (channel.sendString(0, commitTag, getDamping_type()) < 0) return fail("String damping_type");
-    if (channel.sendID(0, commitTag, connectedExternalNodes) < 0) return fail("ID connectedExternalNodes");
-    return 0;
-}
-
-template <class Law>
-int AxialLink<Law>::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    auto fail = [&](const char* item) {
-        std::cerr << "WARNING " << Law::name << "::receiveSelf() - " << getTag() << " failed to recieve " << item
-                  << std::endl;
-        return -1;
-    };
-    ID idData(1);
-    Vector floatData(Law::constants);
-    Matrix B(3, 6), K(3, 3), C(3, 3);
-    if (channel.receiveID(0, commitTag, idData) < 0 || idData.size() != 1) return fail("ID idData");
-    setTag(idData(0));
-    if (channel.receiveVector(0, commitTag, floatData) < 0) return fail("Vector floatData");
-    for (int i = 0; i < Law::constants; ++i) constants[i] = floatData(i);
-    if (channel.receiveMatrix(0, commitTag, B) < 0) return fail("Matrix B");
-    for (int r = 0; r < 3; ++r)
-        for (int j = 0; j < 3; ++j) T[r][j] = B(r, j + 3);
-    if (channel.receiveMatrix(0, commitTag, K) < 0) return fail("Matrix K_local");
+    if (sending) {
+        for (int row = 0; row < 3; ++row)
+            for (int j = 0; j < 3; ++j) {
+                B(row, j) = -T[row][j];
+                B(row, j + 3) = T[row][j];
+            }
+        toMatrix(K_local, K);
+        toMatrix(C_local, C);
+    }
+    r.failingWith(fault("Matrix B")).matrix(B);
+    r.failingWith(fault("Matrix K_local")).matrix(K);
+    r.failingWith(fault("Matrix C_local")).matrix(C);
+    std::string stiffnessType = sending ? getDamping_stiffnesstype() : std::string();
+    std::string dampingType = sending ? getDamping_type() : std::string();
+    r.failingWith(fault("String stiffness_type")).string(stiffnessType);
+    r.failingWith(fault("String damping_type")).string(dampingType);
+    ID nodes;
+    recordNodes(r, nodes, fault("ID connectedExternalNodes"));
+    if (sending || !r.ok()) return;
+    setTag(tag);
+    for (int i = 0; i < Law::constants; ++i) constants[i] = values[i];
+    for (int row = 0; row < 3; ++row)
+        for (int j = 0; j < 3; ++j) T[row][j] = B(row, j + 3);
     fromMatrix(K, K_local);
-    if (channel.receiveMatrix(0, commitTag, C) < 0) return fail("Matrix C_local");
     fromMatrix(C, C_local);
-    std::string stiffnessType, dampingType;
-    if (channel.receiveString(0, commitTag, stiffnessType) < 0) return fail("String stiffness_type");
-    if (channel.receiveString(0, commitTag, dampingType) < 0) return fail("String damping_type");
-    // The record carries the damping rule and its stiffness but not the
-    // factors: the element takes the rule with the factors it has.
     if (!dampingType.empty())
         setDampingFactors(getDamping_a0(), getDamping_a1(), getDamping_a2(), getDamping_a3(), stiffnessType,
                           dampingType);
-    if (channel.receiveID(0, commitTag, connectedExternalNodes) < 0 || connectedExternalNodes.size() != 2)
-        return fail("ID connectedExternalNodes");
-    return 0;
+    connectedExternalNodes = nodes;
 }
 
 template class AxialLink<KelvinVoigtLaw>;

@@ -12,6 +12,7 @@
 #include "domain/ElementalLoad.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
+#include "elements/DampingRecord.h"
 #include "materials/sections/FiberSectionGJ.h"
 #include "output/ElementClassTable.h"
 
@@ -72,7 +73,6 @@ struct Shared {
     std::vector<float> energyDensity = std::vector<float>(DispBeamColumn3d::energyOutputs, 0.0f);
     std::vector<float> energy = std::vector<float>(DispBeamColumn3d::energyOutputs, 0.0f);
     std::vector<float> energyTotal = std::vector<float>(5, 0.0f);
-    Vector data = Vector(14);
 };
 Shared& shared() { return ElementWork::ofThisThread().scratch<Shared>(); }
 
@@ -80,16 +80,6 @@ const Matrix& keep(const Matrix& m) {
     Matrix& K = shared().K;
     K = m;
     return K;
-}
-
-// Database tag of a part: a fresh one from the channel when it has none.
-int dbTagOf(MovableObject& part, Channel& channel) {
-    int tag = part.getDbTag();
-    if (tag == 0) {
-        tag = channel.getDbTag();
-        if (tag != 0) part.setDbTag(tag);
-    }
-    return tag;
 }
 
 }  // namespace
@@ -626,155 +616,90 @@ void DispBeamColumn3d::Print(std::ostream& s, int) {
       << p0[4] + Vz << " " << q[5] << "\n";
 }
 
-int DispBeamColumn3d::sendSelf(int commitTag, Channel& channel) {
-    if (!complete) {
-        std::cerr << "DispBeamColumn3d::sendSelf() - element " << getTag()
-                  << " lacks its sections, rule or transformation" << std::endl;
-        return -1;
+// A Vector (tag, nodes, section count, the class and database tags of the
+// transformation and the rule, rho, the mass kind, the damping factors), the
+// damping's stiffness and rule names, the records of the transformation and
+// the rule, an ID of the sections' class and database tags and the sections'
+// records. A record is read into values of its own and new parts, which the
+// element takes once it was read whole.
+void DispBeamColumn3d::record(RecordIO& r) {
+    const bool sending = r.sending();
+    const char* const who = sending ? "DispBeamColumn3d::sendSelf() - " : "DispBeamColumn3d::receiveSelf() - ";
+    if (sending && !complete) {
+        r.refuse(("DispBeamColumn3d::sendSelf() - element " + std::to_string(getTag()) +
+                  " lacks its sections, rule or transformation\n")
+                     .c_str());
+        return;
     }
-    const int dbTag = getDbTag();
-    Vector& data = shared().data;
-    data(0) = getTag();
-    data(1) = connectedExternalNodes(0);
-    data(2) = connectedExternalNodes(1);
-    data(3) = numSections;
-    data(4) = crdTransf->getClassTag();
-    data(5) = dbTagOf(*crdTransf, channel);
-    data(6) = beamInt->getClassTag();
-    data(7) = dbTagOf(*beamInt, channel);
-    data(8) = rho;
-    data(9) = cMass;
-    data(10) = getDamping_a0();
-    data(11) = getDamping_a1();
-    data(12) = getDamping_a2();
-    data(13) = getDamping_a3();
-    if (channel.sendVector(dbTag, commitTag, data) < 0) {
-        std::cerr << "DispBeamColumn3d::sendSelf() - failed to send data Vector" << std::endl;
-        return -1;
+    int tag = getTag(), nodes[2] = {connectedExternalNodes(0), connectedExternalNodes(1)}, count = numSections;
+    int transfClass = 0, transfDb = 0, ruleClass = 0, ruleDb = 0, massKind = cMass;
+    double density = rho;
+    if (sending) {
+        transfClass = crdTransf->getClassTag();
+        transfDb = part_records::dbTagOf(r.channel(), *crdTransf);
+        ruleClass = beamInt->getClassTag();
+        ruleDb = part_records::dbTagOf(r.channel(), *beamInt);
     }
-    if (channel.sendString(dbTag, commitTag, getDamping_stiffnesstype()) < 0) {
-        std::cerr << "DispBeamColumn3d::sendSelf -- could not send stiffness_type" << std::endl;
-        return -1;
+    DampingRecord damping;
+    if (sending) damping = DampingRecord(*this);
+    r.failingWith(std::string(who) + (sending ? "failed to send data Vector\n" : "failed to receive data Vector\n"));
+    r.doubles(Wrap::no, tag, nodes, count, transfClass, transfDb, ruleClass, ruleDb, density, massKind, damping.a);
+    if (r.receiving() && r.ok() && (count < 1 || count > maxSections)) {
+        r.refuse(("DispBeamColumn3d::receiveSelf() - element " + std::to_string(tag) + ": the record holds " +
+                  std::to_string(count) + " sections; a beam-column takes 1 to " + std::to_string(maxSections) +
+                  "\n")
+                     .c_str());
+        return;
     }
-    if (channel.sendString(dbTag, commitTag, getDamping_type()) < 0) {
-        std::cerr << "DispBeamColumn3d::sendSelf -- could not send damping_type" << std::endl;
-        return -1;
-    }
-    if (crdTransf->sendSelf(commitTag, channel) < 0) {
-        std::cerr << "DispBeamColumn3d::sendSelf() - failed to send crdTranf" << std::endl;
-        return -1;
-    }
-    if (beamInt->sendSelf(commitTag, channel) < 0) {
-        std::cerr << "DispBeamColumn3d::sendSelf() - failed to send beamInt" << std::endl;
-        return -1;
-    }
-    ID tags(2 * numSections);
-    for (int i = 0; i < numSections; ++i) {
-        tags(2 * i) = theSections[i]->getClassTag();
-        tags(2 * i + 1) = dbTagOf(*theSections[i], channel);
-    }
-    if (channel.sendID(dbTag, commitTag, tags) < 0) {
-        std::cerr << "DispBeamColumn3d::sendSelf() - failed to send ID data" << std::endl;
-        return -1;
-    }
-    for (int i = 0; i < numSections; ++i)
-        if (theSections[i]->sendSelf(commitTag, channel) < 0) {
-            std::cerr << "DispBeamColumn3d::sendSelf() - section " << i << "failed to send itself" << std::endl;
-            return -1;
-        }
-    return 0;
-}
+    const std::string could = sending ? "DispBeamColumn3d::sendSelf -- could not send "
+                                      : "DispBeamColumn3d::receiveSelf -- could not receive ";
+    r.failingWith(could + "stiffness_type\n").string(damping.stiffnessType);
+    r.failingWith(could + "damping_type\n").string(damping.dampingType);
 
-int DispBeamColumn3d::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    const int dbTag = getDbTag();
-    complete = false;
-    Vector& data = shared().data;
-    if (channel.receiveVector(dbTag, commitTag, data) < 0) {
-        std::cerr << "DispBeamColumn3d::receiveSelf() - failed to receive data Vector" << std::endl;
-        return -1;
-    }
-    setTag(static_cast<int>(data(0)));
-    connectedExternalNodes(0) = static_cast<int>(data(1));
-    connectedExternalNodes(1) = static_cast<int>(data(2));
-    const int count = static_cast<int>(data(3));
-    const int transfClass = static_cast<int>(data(4)), transfDb = static_cast<int>(data(5));
-    const int ruleClass = static_cast<int>(data(6)), ruleDb = static_cast<int>(data(7));
-    rho = data(8);
-    cMass = static_cast<int>(data(9));
-    const double a[4] = {data(10), data(11), data(12), data(13)};
-    if (count < 1 || count > maxSections) {
-        std::cerr << "DispBeamColumn3d::receiveSelf() - element " << getTag() << ": the record holds " << count
-                  << " sections; a beam-column takes 1 to " << maxSections << std::endl;
-        return -1;
-    }
-
-    std::string stiffnessType, dampingType;
-    if (channel.receiveString(dbTag, commitTag, stiffnessType) < 0) {
-        std::cerr << "DispBeamColumn3d::receiveSelf -- could not receive stiffness_type" << std::endl;
-        return -1;
-    }
-    if (channel.receiveString(dbTag, commitTag, dampingType) < 0) {
-        std::cerr << "DispBeamColumn3d::receiveSelf -- could not receive damping_type" << std::endl;
-        return -1;
-    }
-
-    if (!crdTransf || crdTransf->getClassTag() != transfClass) {
-        crdTransf.reset(broker.getNewCrdTransf(transfClass));
-        if (!crdTransf) {
-            std::cerr << "DispBeamColumn3d::receiveSelf() - failed to obtain a CrdTrans object with classTag"
-                      << transfClass << std::endl;
-            return -2;
-        }
-    }
-    crdTransf->setDbTag(transfDb);
-    if (crdTransf->receiveSelf(commitTag, channel, broker) < 0) {
-        std::cerr << "DispBeamColumn3d::receiveSelf() - failed to receive the coordinate transformation" << std::endl;
-        return -3;
-    }
-
-    if (!beamInt || beamInt->getClassTag() != ruleClass) {
-        beamInt.reset(broker.getNewBeamIntegration(ruleClass));
-        if (!beamInt) {
-            std::cerr << "DispBeamColumn3d::receiveSelf() - failed to obtain the beam integration object with classTag"
-                      << ruleClass << std::endl;
-            return -1;
-        }
-    }
-    beamInt->setDbTag(ruleDb);
-    if (beamInt->receiveSelf(commitTag, channel, broker) < 0) {
-        std::cerr << "DispBeamColumn3d::receiveSelf() - failed to receive the beam integration rule" << std::endl;
-        return -3;
-    }
+    std::unique_ptr<CrdTransf> transf;
+    r.failingWith(std::string(who) + (sending ? "failed to send crdTranf\n"
+                                                : "failed to receive the coordinate transformation\n"));
+    r.part(sending ? crdTransf : transf, transfClass, transfDb,
+           [](FEM_ObjectBroker& broker, int classTag) { return broker.getNewCrdTransf(classTag); },
+           (std::string(who) + "failed to obtain a CrdTrans object with classTag" + std::to_string(transfClass) + "\n")
+               .c_str());
+    std::unique_ptr<BeamIntegration> rule;
+    r.failingWith(std::string(who) + (sending ? "failed to send beamInt\n"
+                                                : "failed to receive the beam integration rule\n"));
+    r.part(sending ? beamInt : rule, ruleClass, ruleDb,
+           [](FEM_ObjectBroker& broker, int classTag) { return broker.getNewBeamIntegration(classTag); },
+           (std::string(who) + "failed to obtain the beam integration object with classTag" +
+            std::to_string(ruleClass) + "\n")
+               .c_str());
 
     ID tags(2 * count);
-    if (channel.receiveID(dbTag, commitTag, tags) < 0 || tags.size() != 2 * count) {
-        std::cerr << "DispBeamColumn3d::receiveSelf() - failed to receive ID data" << std::endl;
-        return -1;
+    if (sending)
+        for (int i = 0; i < count; ++i) part_records::enterTags(r.channel(), *theSections[i], tags, 2 * i);
+    const std::string idFault = std::string(who) + (sending ? "failed to send ID data\n" : "failed to receive ID data\n");
+    r.failingWith(idFault).id(tags);
+    if (r.receiving() && r.ok() && tags.size() != 2 * count) r.refuse(idFault.c_str());
+    std::array<std::unique_ptr<SectionForceDeformation>, maxSections> read;
+    for (int i = 0; i < count && r.ok(); ++i) {
+        r.failingWith(std::string(who) + "section " + std::to_string(i) +
+                      (sending ? "failed to send itself\n" : "failed to receive itself\n"));
+        r.part(sending ? theSections[i] : read[i], tags(2 * i), tags(2 * i + 1),
+               [](FEM_ObjectBroker& broker, int classTag) { return broker.getNewSection(classTag); },
+               (std::string(who) + "Broker could not create Section of class type" + std::to_string(tags(2 * i)) +
+                "\n")
+                   .c_str());
+        if (r.receiving() && r.ok() && read[i]->getOrder() > maxSectionOrder)
+            r.refuse((std::string(who) + "section " + std::to_string(i) + " has too many responses\n").c_str());
     }
-    if (count != numSections)
-        for (auto& section : theSections) section.reset();
+    if (sending || !r.ok()) return;
+    setTag(tag);
+    connectedExternalNodes(0) = nodes[0];
+    connectedExternalNodes(1) = nodes[1];
+    rho = density;
+    cMass = massKind;
+    crdTransf = std::move(transf);
+    beamInt = std::move(rule);
     numSections = count;
-    for (int i = 0; i < count; ++i) {
-        if (!theSections[i] || theSections[i]->getClassTag() != tags(2 * i)) {
-            theSections[i].reset(broker.getNewSection(tags(2 * i)));
-            if (!theSections[i]) {
-                std::cerr << "DispBeamColumn3d::receiveSelf() - Broker could not create Section of class type"
-                          << tags(2 * i) << std::endl;
-                return -1;
-            }
-        }
-        theSections[i]->setDbTag(tags(2 * i + 1));
-        if (theSections[i]->receiveSelf(commitTag, channel, broker) < 0) {
-            std::cerr << "DispBeamColumn3d::receiveSelf() - section " << i << "failed to receive itself" << std::endl;
-            return -1;
-        }
-        if (theSections[i]->getOrder() > maxSectionOrder) {
-            std::cerr << "DispBeamColumn3d::receiveSelf() - section " << i << " has too many responses" << std::endl;
-            return -1;
-        }
-    }
-    if (a[0] != 0.0 || a[1] != 0.0 || a[2] != 0.0 || a[3] != 0.0 || !dampingType.empty())
-        setDampingFactors(a[0], a[1], a[2], a[3], stiffnessType, dampingType);
+    theSections = std::move(read);
+    if (damping.given()) damping.give(*this);
     complete = true;
-    return 0;
 }

@@ -96,8 +96,7 @@ public:
     std::vector<float> getFibersCrossSectionArea() override;
     int getNumFiber() override;
 
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r) override;
     void Print(std::ostream& s, int flag = 0) override;
     std::string getElementName() const override { return "DispBeamColumn3d"; }
 

@@ -12,6 +12,7 @@
 #include "domain/ElementWork.h"
 #include "domain/ElementalLoad.h"
 #include "domain/Node.h"
+#include "elements/DampingRecord.h"
 #include "elements/beams/ElasticBeam.h"
 #include "elements/beams/ElasticBeam_Timoshenko.h"
 #include "elements/beams/ElasticBeam_Timoshenko_Directional.h"
@@ -182,61 +183,14 @@ struct Shared {
     std::vector<float> energy[2] = {std::vector<float>(12, 0.0f), std::vector<float>(12, 0.0f)};
     std::vector<float> energyTotal = std::vector<float>(5, 0.0f);
     Matrix zero = Matrix(N, N);
-    Vector parameters = Vector(Kind::record == ElasticBeamRecord::nineDof ? 12 : 8);
-    Vector floatData = Vector(4);
-    Vector coefficients = Vector(Kind::coefficients > 0 ? Kind::coefficients : 1);
-    Vector offsets[2] = {Vector(3), Vector(3)};
-    Vector initial[2] = {Vector(Kind::dofsAtNodeI), Vector(6)};
-    Vector q = Vector(6);  // basic forces of the nine-DOF record: zeros
-    Matrix R = Matrix(3, 3);
 };
 
-// Results and record work of one class, one set per thread (in the
+// Results and work of one class, one set per thread (in the
 // thread's element work), valid until the next such call on that thread.
 template <class Kind>
 Shared<Kind>& shared() {
     return ElementWork::ofThisThread().scratch<Shared<Kind>>();
 }
-
-// Writes record items in order until the channel refuses one: that item's
-// message, and every later item is skipped.
-class RecordWriter {
-public:
-    RecordWriter(const char* className) : className(className) {}
-    template <class Send>
-    void item(Send&& send, const char* what) {
-        if (failed) return;
-        if (send() < 0) {
-            failed = true;
-            std::cerr << className << "::sendSelf -- could not send " << what << std::endl;
-        }
-    }
-    int result() const { return failed ? -1 : 0; }
-
-private:
-    const char* className;
-    bool failed = false;
-};
-
-// Reads record items in order, adding up the channel's results, until one
-// fails: its message, and every later item is skipped.
-class RecordReader {
-public:
-    RecordReader(const char* className) : className(className) {}
-    template <class Receive>
-    void item(Receive&& receive, const char* what) {
-        if (sum < 0) return;
-        const int r = receive();
-        sum = r < 0 ? (sum + r < 0 ? sum + r : -1) : sum + r;
-        if (r < 0) std::cerr << className << "::receiveSelf -- could not receive " << what << std::endl;
-    }
-    bool ok() const { return sum >= 0; }
-    int result() const { return sum; }
-
-private:
-    const char* className;
-    int sum = 0;
-};
 
 }  // namespace
 
@@ -589,146 +543,102 @@ int ElasticBeamFamily<Kind>::CheckMesh(std::ostream& checkFile) {
 
 // ---------------------------------------------------------------- restart
 
+// The record of the Kind (ElasticBeamRecord). A record is read into values
+// of its own, which the element takes once it was read whole; the matrices
+// are formed again from the restored constants and axes.
 template <class Kind>
-int ElasticBeamFamily<Kind>::sendSelf(int commitTag, Channel& channel) {
-    Shared<Kind>& s = shared<Kind>();
-    const int db = getDbTag();
-    RecordWriter w(Kind::name);
-    Vector& p = s.parameters;
-    const double constants[7] = {c.A, c.E, c.G, c.Jx, c.Iy, c.Iz, c.rho};
-    p.Zero();
-    for (int i = 0; i < 7; ++i) p(i) = constants[i];
-    p(7) = getTag();
-    for (int a = 0; a < 2; ++a) {
-        for (int k = 0; k < 3; ++k) s.offsets[a](k) = beamEnds.offset[a][k];
-        for (int k = 0; k < s.initial[a].size(); ++k) s.initial[a](k) = initialDisp[a][k];
+void ElasticBeamFamily<Kind>::record(RecordIO& r) {
+    const bool sending = r.sending();
+    const std::string could = std::string(Kind::name) +
+                              (sending ? "::sendSelf -- could not send " : "::receiveSelf -- could not receive ");
+    auto says = [&](const char* send, const char* receive) { return could + (sending ? send : receive) + "\n"; };
+    double constants[7] = {c.A, c.E, c.G, c.Jx, c.Iy, c.Iz, c.rho};
+    int tag = getTag();
+    Vector offsets[2] = {Vector(3), Vector(3)}, initial[2] = {Vector(dofsAtNodeI), Vector(6)};
+    Matrix R(3, 3);
+    for (int a = 0; a < 2 && sending; ++a) {
+        for (int k = 0; k < 3; ++k) offsets[a](k) = beamEnds.offset[a][k];
+        for (int k = 0; k < initial[a].size(); ++k) initial[a](k) = initialDisp[a][k];
     }
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) s.R(i, j) = beamEnds.R(i, j);
-    auto vector = [&](int tag, const Vector& v) { return [&channel, tag, &v, commitTag] {
-        return channel.sendVector(tag, commitTag, v); }; };
-    auto matrix = [&](int tag, const Matrix& m) { return [&channel, tag, &m, commitTag] {
-        return channel.sendMatrix(tag, commitTag, m); }; };
-    auto damping = [&] {
-        s.floatData(0) = getDamping_a0(), s.floatData(1) = getDamping_a1();
-        s.floatData(2) = getDamping_a2(), s.floatData(3) = getDamping_a3();
-        w.item(vector(0, s.floatData), "floatData Vector");
-        const std::string stiffnessType = getDamping_stiffnesstype(), dampingType = getDamping_type();
-        w.item([&] { return channel.sendString(0, commitTag, stiffnessType); }, "stiffness_type");
-        w.item([&] { return channel.sendString(0, commitTag, dampingType); }, "damping_type");
+    for (int i = 0; i < 3 && sending; ++i)
+        for (int j = 0; j < 3; ++j) R(i, j) = beamEnds.R(i, j);
+    Matrix stiffness(N, N), mass(N, N);
+    Vector p(N), q(N);
+    Matrix& K = sending ? Stiffness : stiffness;
+    Matrix& M = sending ? Mass : mass;
+    Vector& force = sending ? P : p;
+    Vector& load = sending ? Q : q;
+    DampingRecord damping;
+    if (sending) damping = DampingRecord(*this);
+    auto recordDamping = [&] {
+        r.failingWith(says("floatData Vector", "floatData Vector")).doubles(Wrap::no, damping.a);
+        r.failingWith(says("stiffness_type", "stiffness_type")).string(damping.stiffnessType);
+        r.failingWith(says("damping_type", "damping_type")).string(damping.dampingType);
     };
+    auto recordOffsets = [&] {
+        r.failingWith(says("nodeIOffset Vector", "data nodeIOffset")).vector(offsets[0]);
+        r.failingWith(says("nodeJOffset Vector", "data nodeJOffset")).vector(offsets[1]);
+    };
+    auto recordInitial = [&] {
+        r.failingWith(says("nodeIInitialDisp Vector", "data nodeIInitialDisp")).vector(initial[0]);
+        r.failingWith(says("nodeJInitialDisp Vector", "data nodeJInitialDisp")).vector(initial[1]);
+    };
+    auto recordAxesAndForces = [&] {
+        r.failingWith(says("R", "data R")).matrix(R);
+        r.failingWith(says("P", "data P")).vector(force);
+        r.failingWith(says("Q", "data Q")).vector(load);
+    };
+    double shear[2] = {c.ky, c.kz};
+    ID nodes(2);
     if constexpr (Kind::record == ElasticBeamRecord::nineDof) {
-        p(8) = connectedExternalNodes(0);
-        p(9) = connectedExternalNodes(1);
-        w.item(vector(db, p), "data Vector");
-        w.item(vector(0, s.offsets[0]), "nodeIOffset Vector");
-        w.item(vector(0, s.offsets[1]), "nodeJOffset Vector");
-        w.item(matrix(0, Mass), "Mass");
-        w.item(matrix(0, Stiffness), "Stiffness");
-        w.item(matrix(0, s.R), "R");
-        w.item(vector(0, P), "P");
-        w.item(vector(0, Q), "Q");
-        s.q.Zero();
-        w.item(vector(0, s.q), "q");
-        w.item(vector(0, s.initial[0]), "nodeIInitialDisp Vector");
-        w.item(vector(0, s.initial[1]), "nodeJInitialDisp Vector");
+        int ends[2] = {connectedExternalNodes(0), connectedExternalNodes(1)}, unused[2] = {0, 0};
+        r.failingWith(says("data Vector", "data Vector")).doubles(Wrap::no, constants, tag, ends, unused);
+        recordOffsets();
+        r.failingWith(says("Mass", "data Mass")).matrix(M);
+        r.failingWith(says("Stiffness", "data Stiffness")).matrix(K);
+        recordAxesAndForces();
+        // The basic forces: zeros.
+        Vector basic(6);
+        r.failingWith(says("q", "data q")).vector(basic);
+        recordInitial();
+        nodes(0) = ends[0], nodes(1) = ends[1];
     } else {
         constexpr bool dampingFirst = Kind::record == ElasticBeamRecord::dampingAfterParameters;
-        w.item(vector(db, p), "parameters Vector");
-        if (dampingFirst) damping();
-        w.item([&] { return channel.sendID(db, commitTag, connectedExternalNodes); }, "connectivity Vector");
-        w.item(vector(db, s.offsets[0]), "nodeIOffset Vector");
-        w.item(vector(db, s.offsets[1]), "nodeJOffset Vector");
-        w.item(vector(db, s.initial[0]), "nodeIInitialDisp Vector");
-        w.item(vector(db, s.initial[1]), "nodeJInitialDisp Vector");
-        w.item(matrix(db, s.R), "R");
-        w.item(vector(db, P), "P");
-        w.item(vector(db, Q), "Q");
-        w.item(matrix(0, Stiffness), "Stiffness");
+        r.failingWith(says("parameters Vector", "data Vector")).doubles(Wrap::no, constants, tag);
+        if (dampingFirst) recordDamping();
+        recordNodes(r, nodes, says("connectivity Vector", "data Vector"));
+        recordOffsets();
+        recordInitial();
+        recordAxesAndForces();
+        r.failingWith(says("Stiffness", "Stiffness")).matrix(K);
         // Appended: the shear coefficients (which the stiffness and mass
         // divide by), then the damping of a class whose items lack it.
-        if constexpr (Kind::coefficients > 0) {
-            s.coefficients(0) = c.ky;
-            if (Kind::coefficients == 2) s.coefficients(1) = c.kz;
-            w.item(vector(db, s.coefficients), "shear correction coefficients");
-        }
-        if (!dampingFirst) damping();
+        r.failingWith(says("shear correction coefficients", "shear correction coefficients"));
+        if constexpr (Kind::coefficients == 1) r.doubles(Wrap::no, shear[0]);
+        if constexpr (Kind::coefficients == 2) r.doubles(Wrap::no, shear);
+        if (!dampingFirst) recordDamping();
     }
-    return w.result();
-}
-
-template <class Kind>
-int ElasticBeamFamily<Kind>::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    Shared<Kind>& s = shared<Kind>();
-    const int db = getDbTag();
-    RecordReader r(Kind::name);
-    auto vector = [&](int tag, Vector& v) { return [&channel, tag, &v, commitTag] {
-        return channel.receiveVector(tag, commitTag, v); }; };
-    auto matrix = [&](int tag, Matrix& m) { return [&channel, tag, &m, commitTag] {
-        return channel.receiveMatrix(tag, commitTag, m); }; };
-    std::string stiffnessType, dampingType;
-    bool dampingRead = false;
-    auto damping = [&] {
-        r.item(vector(0, s.floatData), "floatData Vector");
-        r.item([&] { return channel.receiveString(0, commitTag, stiffnessType); }, "stiffness_type");
-        r.item([&] { return channel.receiveString(0, commitTag, dampingType); }, "damping_type");
-        dampingRead = r.ok();
-    };
-    Vector& p = s.parameters;
-    if constexpr (Kind::record == ElasticBeamRecord::nineDof) {
-        r.item(vector(db, p), "data Vector");
-        r.item(vector(0, s.offsets[0]), "data nodeIOffset");
-        r.item(vector(0, s.offsets[1]), "data nodeJOffset");
-        r.item(matrix(0, Mass), "data Mass");
-        r.item(matrix(0, Stiffness), "data Stiffness");
-        r.item(matrix(0, s.R), "data R");
-        r.item(vector(0, P), "data P");
-        r.item(vector(0, Q), "data Q");
-        r.item(vector(0, s.q), "data q");
-        r.item(vector(0, s.initial[0]), "data nodeIInitialDisp");
-        r.item(vector(0, s.initial[1]), "data nodeJInitialDisp");
-        if (r.ok()) {
-            connectedExternalNodes(0) = static_cast<int>(p(8));
-            connectedExternalNodes(1) = static_cast<int>(p(9));
-        }
-    } else {
-        constexpr bool dampingFirst = Kind::record == ElasticBeamRecord::dampingAfterParameters;
-        r.item(vector(db, p), "data Vector");
-        if (dampingFirst) damping();
-        r.item([&] { return channel.receiveID(db, commitTag, connectedExternalNodes); }, "data Vector");
-        r.item(vector(db, s.offsets[0]), "data nodeIOffset");
-        r.item(vector(db, s.offsets[1]), "data nodeJOffset");
-        r.item(vector(db, s.initial[0]), "data nodeIInitialDisp");
-        r.item(vector(db, s.initial[1]), "data nodeJInitialDisp");
-        r.item(matrix(db, s.R), "data R");
-        r.item(vector(db, P), "data P");
-        r.item(vector(db, Q), "data Q");
-        r.item(matrix(0, Stiffness), "Stiffness");
-        if constexpr (Kind::coefficients > 0) r.item(vector(db, s.coefficients), "shear correction coefficients");
-        if (!dampingFirst) damping();
-    }
-    if (!r.ok()) return r.result();
-    c.A = p(0), c.E = p(1), c.G = p(2), c.Jx = p(3), c.Iy = p(4), c.Iz = p(5), c.rho = p(6);
-    setTag(static_cast<int>(p(7)));
+    if (sending || !r.ok()) return;
+    c.A = constants[0], c.E = constants[1], c.G = constants[2], c.Jx = constants[3], c.Iy = constants[4];
+    c.Iz = constants[5], c.rho = constants[6];
     if constexpr (Kind::coefficients > 0) {
-        c.ky = s.coefficients(0);
-        c.kz = Kind::coefficients == 2 ? s.coefficients(1) : c.ky;
+        c.ky = shear[0];
+        c.kz = Kind::coefficients == 2 ? shear[1] : shear[0];
     }
+    setTag(tag);
+    connectedExternalNodes = nodes;
     for (int a = 0; a < 2; ++a) {
-        beamEnds.setOffset(a, {{s.offsets[a](0), s.offsets[a](1), s.offsets[a](2)}});
-        for (int k = 0; k < s.initial[a].size(); ++k) initialDisp[a][k] = s.initial[a](k);
+        beamEnds.setOffset(a, {{offsets[a](0), offsets[a](1), offsets[a](2)}});
+        for (int k = 0; k < initial[a].size(); ++k) initialDisp[a][k] = initial[a](k);
     }
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) beamEnds.R(i, j) = s.R(i, j);
+        for (int j = 0; j < 3; ++j) beamEnds.R(i, j) = R(i, j);
+    Stiffness = stiffness, Mass = mass, P = p, Q = q;
     // The matrices are formed again from the restored constants and axes.
     stiffnessFormed = massFormed = false;
     initialDispRecorded = false;
-    if (dampingRead) {
-        const Vector& f = s.floatData;
-        if (f(0) != 0.0 || f(1) != 0.0 || f(2) != 0.0 || f(3) != 0.0 || !dampingType.empty())
-            setDampingFactors(f(0), f(1), f(2), f(3), stiffnessType, dampingType);
-    }
-    return r.result();
+    if constexpr (Kind::record != ElasticBeamRecord::nineDof)
+        if (damping.given()) damping.give(*this);
 }
 
 template class ElasticBeamFamily<EulerBernoulliBeam>;

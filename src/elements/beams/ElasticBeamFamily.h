@@ -176,8 +176,7 @@ public:
 
     int CheckMesh(std::ostream& checkFile) override;
     void Print(std::ostream&, int = 0) override {}
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r) override;
     std::string getElementName() const override { return Kind::name; }
 
     const ElasticBeamConstants& constants() const { return c; }

@@ -30,9 +30,6 @@ struct Shared {
     Matrix mass = Matrix(12, 12);
     Vector P = Vector(12);
     Vector p0 = Vector(5);
-    Vector parameters = Vector(8);
-    Vector offsets[2] = {Vector(3), Vector(3)};
-    Matrix R = Matrix(3, 3);
     std::vector<float> output = std::vector<float>(ElasticBeamLumpedMass::numberOfOutputs, 0.0f);
 };
 Shared& shared() { return ElementWork::ofThisThread().scratch<Shared>(); }
@@ -312,82 +309,63 @@ void ElasticBeamLumpedMass::Print(std::ostream& s, int flag) {
 
 // ---------------------------------------------------------------- restart
 
-int ElasticBeamLumpedMass::sendSelf(int commitTag, Channel& channel) {
+// A Vector of the constants and the tag, the node tags, the joint offsets,
+// the axes, the last resisting force and the last mass formed on this
+// thread with the element's load vector Q between them. A record is read
+// into values of its own, which the element takes once it was read whole.
+void ElasticBeamLumpedMass::record(RecordIO& r) {
+    const bool sending = r.sending();
     Shared& s = shared();
-    const double values[8] = {A, E, G, Jx, Iy, Iz, rho, double(getTag())};
-    for (int i = 0; i < 8; ++i) s.parameters(i) = values[i];
-    for (int end = 0; end < 2; ++end) {
-        fixed3::Vec3 o{};
-        transf->offsetOf(end, o);
-        for (int i = 0; i < 3; ++i) s.offsets[end](i) = o[i];
+    double constants[7] = {A, E, G, Jx, Iy, Iz, rho};
+    int tag = getTag();
+    Vector offsets[2] = {Vector(3), Vector(3)};
+    Matrix R(3, 3);
+    if (sending) {
+        for (int end = 0; end < 2; ++end) {
+            fixed3::Vec3 o{};
+            transf->offsetOf(end, o);
+            for (int i = 0; i < 3; ++i) offsets[end](i) = o[i];
+        }
+        const fixed3::Mat3& axes = transf->axes();
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) R(i, j) = axes(i, j);
     }
-    const fixed3::Mat3& R = transf->axes();
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) s.R(i, j) = R(i, j);
-    const int db = getDbTag();
-    const char* failed = nullptr;
-    if (channel.sendVector(db, commitTag, s.parameters) < 0)
-        failed = "parameters Vector";
-    else if (channel.sendID(db, commitTag, connectedExternalNodes) < 0)
-        failed = "connectivity Vector";
-    else if (channel.sendVector(db, commitTag, s.offsets[0]) < 0)
-        failed = "nodeIOffset Vector";
-    else if (channel.sendVector(db, commitTag, s.offsets[1]) < 0)
-        failed = "nodeJOffset Vector";
-    else if (channel.sendMatrix(db, commitTag, s.R) < 0)
-        failed = "R";
-    else if (channel.sendVector(db, commitTag, s.P) < 0)
-        failed = "P";
-    else if (channel.sendVector(db, commitTag, Q) < 0)
-        failed = "Q";
-    else if (channel.sendMatrix(db, commitTag, s.mass) < 0)
-        failed = "Stiffness";
-    if (failed != nullptr) {
-        std::cerr << "ElasticBeamLumpedMass::sendSelf -- could not send " << failed << std::endl;
-        return -1;
-    }
-    return 0;
-}
-
-int ElasticBeamLumpedMass::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    Shared& s = shared();
-    const int db = getDbTag();
-    int sum = 0;
-    const char* failed = nullptr;
-    auto add = [&](int result, const char* what) {
-        if (failed != nullptr) return;
-        sum += result;
-        if (sum < 0) failed = what;
-    };
-    add(channel.receiveVector(db, commitTag, s.parameters), "data Vector");
-    if (!failed) add(channel.receiveID(db, commitTag, connectedExternalNodes), "data Vector");
-    if (!failed) add(channel.receiveVector(db, commitTag, s.offsets[0]), "data nodeIOffset");
-    if (!failed) add(channel.receiveVector(db, commitTag, s.offsets[1]), "data nodeJOffset");
-    if (!failed) add(channel.receiveMatrix(db, commitTag, s.R), "data R");
-    if (!failed) add(channel.receiveVector(db, commitTag, s.P), "data P");
-    if (!failed) add(channel.receiveVector(db, commitTag, Q), "data Q");
-    if (failed != nullptr) {
-        std::cerr << "ElasticBeamLumpedMass::receiveSelf -- could not receive " << failed << std::endl;
-        return sum;
-    }
-    if (channel.receiveMatrix(db, commitTag, s.mass) < 0) {
-        std::cerr << "ElasticBeamLumpedMass::receiveSelf -- could not receive the lumped mass matrix (Stiffness)"
-                  << std::endl;
-        return -1;
-    }
-    const Vector& p = s.parameters;
-    A = p(0), E = p(1), G = p(2), Jx = p(3), Iy = p(4), Iz = p(5), rho = p(6);
-    setTag(static_cast<int>(p(7)));
+    Vector p(12), q(12);
+    Matrix m(12, 12);
+    const std::string could = sending ? "ElasticBeamLumpedMass::sendSelf -- could not send "
+                                      : "ElasticBeamLumpedMass::receiveSelf -- could not receive ";
+    auto says = [&](const char* send, const char* receive) { return could + (sending ? send : receive) + "\n"; };
+    r.failingWith(says("parameters Vector", "data Vector")).doubles(Wrap::no, constants, tag);
+    ID nodes;
+    recordNodes(r, nodes, says("connectivity Vector", "data Vector"));
+    r.failingWith(says("nodeIOffset Vector", "data nodeIOffset")).vector(offsets[0]);
+    r.failingWith(says("nodeJOffset Vector", "data nodeJOffset")).vector(offsets[1]);
+    r.failingWith(says("R", "data R")).matrix(R);
+    r.failingWith(says("P", "data P")).vector(sending ? s.P : p);
+    r.failingWith(says("Q", "data Q")).vector(sending ? Q : q);
+    r.failingWith(says("Stiffness", "the lumped mass matrix (Stiffness)")).matrix(sending ? s.mass : m);
+    if (sending || !r.ok()) return;
+    A = constants[0], E = constants[1], G = constants[2], Jx = constants[3], Iy = constants[4], Iz = constants[5];
+    rho = constants[6];
+    setTag(tag);
     sectionTag = 0;
+    connectedExternalNodes = nodes;
+    s.P = p;
+    Q = q;
+    s.mass = m;
     // Row 2 of the stored axes is the local z axis, which lies in the x-z
-    // plane: the axes come out as they were when the element joins the model.
-    double offsets[2][3], vecxz[3];
+    // plane: the axes come out as they were when the element joins the model,
+    // and until then they are the recorded ones.
+    double offset[2][3], vecxz[3];
     for (int i = 0; i < 3; ++i) {
-        offsets[0][i] = s.offsets[0](i);
-        offsets[1][i] = s.offsets[1](i);
-        vecxz[i] = s.R(2, i);
+        offset[0][i] = offsets[0](i);
+        offset[1][i] = offsets[1](i);
+        vecxz[i] = R(2, i);
     }
-    makeTransformation(vecxz, offsets[0], offsets[1]);
+    makeTransformation(vecxz, offset[0], offset[1]);
+    fixed3::Mat3 axes;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) axes(i, j) = R(i, j);
+    transf->setAxes(axes);
     for (int i = 0; i < 5; ++i) fixedEndForces[i] = fixedEndReactions[i] = 0.0;
-    return sum;
 }

@@ -75,8 +75,7 @@ public:
     // from the last basic forces; 2: axes, nodes and end forces; otherwise
     // the connected nodes and the end forces.
     void Print(std::ostream& s, int flag = 0) override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r) override;
     std::string getElementName() const override { return "ElasticBeamLumpedMass"; }
 
     const LinearCrdTransf3d& transformation() const { return *transf; }

@@ -8,6 +8,7 @@
 #include "domain/ElementWork.h"
 #include "domain/ElementalLoad.h"
 #include "domain/Node.h"
+#include "elements/DampingRecord.h"
 #include "output/ElementClassTable.h"
 
 VESK_REGISTER_ELEMENT(ElasticBeam_Corotational, 134,
@@ -24,8 +25,6 @@ struct Shared {
     Vector p0 = Vector(5);  // no member load has fixed-end forces: zeros
     Matrix localMass = Matrix(12, 12);
     Matrix none = Matrix(12, 12);  // an unattached element's matrices
-    Vector elementParameters = Vector(10);
-    Vector dampingParameters = Vector(4);
     std::vector<float> output = std::vector<float>(ElasticBeam_Corotational::numberOfOutputs, 0.0f);
 };
 Shared& shared() { return ElementWork::ofThisThread().scratch<Shared>(); }
@@ -210,68 +209,34 @@ void ElasticBeam_Corotational::Print(std::ostream&, int) {}
 
 // ---------------------------------------------------------------- restart
 
-int ElasticBeam_Corotational::sendSelf(int commitTag, Channel& channel) {
-    Shared& s = shared();
-    Vector& e = s.elementParameters;
-    const double values[10] = {A, E, G, Jx, Iy, Iz, rho, double(getTag()), double(connectedExternalNodes(0)),
-                               double(connectedExternalNodes(1))};
-    for (int i = 0; i < 10; ++i) e(i) = values[i];
-    Vector& d = s.dampingParameters;
-    d(0) = getDamping_a0(), d(1) = getDamping_a1(), d(2) = getDamping_a2(), d(3) = getDamping_a3();
-    const char* item = nullptr;
-    if (channel.sendVector(getDbTag(), commitTag, e) < 0)
-        item = "element_parameters Vector";
-    else if (channel.sendVector(0, commitTag, d) < 0)
-        item = "damping_parameters Vector";
-    else if (corot.sendSelf(commitTag, channel) < 0)
-        item = "transformation_parameters Vector";
-    else if (channel.sendString(0, commitTag, getDamping_stiffnesstype()) < 0)
-        item = "stiffness_type";
-    else if (channel.sendString(0, commitTag, getDamping_type()) < 0)
-        item = "damping_type";
-    if (item != nullptr) {
-        std::cerr << "ElasticBeam_Corotational::sendSelf -- could not send " << item << std::endl;
-        return -1;
-    }
-    return 0;
-}
-
-int ElasticBeam_Corotational::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    Shared& s = shared();
-    Vector& e = s.elementParameters;
-    if (int result = channel.receiveVector(getDbTag(), commitTag, e); result < 0) {
-        std::cerr << "ElasticBeam_Corotational::receiveSelf -- could not receive element_parameters" << std::endl;
-        return result;
-    }
-    A = e(0), E = e(1), G = e(2), Jx = e(3), Iy = e(4), Iz = e(5), rho = e(6);
-    setTag(static_cast<int>(e(7)));
-    connectedExternalNodes(0) = static_cast<int>(e(8));
-    connectedExternalNodes(1) = static_cast<int>(e(9));
-    Vector& d = s.dampingParameters;
-    if (channel.receiveVector(0, commitTag, d) < 0) {
-        std::cerr << "ElasticBeam_Corotational::receiveSelf -- could not receive damping_parameters Vector"
-                  << std::endl;
-        return -1;
-    }
-    const double a[4] = {d(0), d(1), d(2), d(3)};
-    // The end triads, the natural deformations and the initial displacements
-    // come back with the transformation, which keeps the received triads when
-    // the element joins the domain again.
-    if (corot.receiveSelf(commitTag, channel, broker) < 0) {
-        std::cerr << "ElasticBeam_Corotational::receiveSelf -- could not receive transformation_parameters Vector"
-                  << std::endl;
-        return -1;
-    }
-    std::string stiffnessType, dampingType;
-    if (channel.receiveString(0, commitTag, stiffnessType) < 0) {
-        std::cerr << "ElasticBeam_Corotational::receiveSelf -- could not receive stiffness_type" << std::endl;
-        return -1;
-    }
-    if (channel.receiveString(0, commitTag, dampingType) < 0) {
-        std::cerr << "ElasticBeam_Corotational::receiveSelf -- could not receive damping_type" << std::endl;
-        return -1;
-    }
-    if (a[0] != 0.0 || a[1] != 0.0 || a[2] != 0.0 || a[3] != 0.0 || !dampingType.empty())
-        setDampingFactors(a[0], a[1], a[2], a[3], stiffnessType, dampingType);
-    return 0;
+// A Vector of the constants, the tag and the nodes, a Vector of the damping
+// factors, the transformation's record (the end triads, the natural
+// deformations and the initial displacements, which the transformation keeps
+// when the element joins the domain again) and the damping's stiffness and
+// rule names. A record is read into values of its own and a copy of the
+// transformation, which the element takes once it was read whole.
+void ElasticBeam_Corotational::record(RecordIO& r) {
+    const bool sending = r.sending();
+    double constants[7] = {A, E, G, Jx, Iy, Iz, rho};
+    int tag = getTag(), nodes[2] = {connectedExternalNodes(0), connectedExternalNodes(1)};
+    DampingRecord damping;
+    if (sending) damping = DampingRecord(*this);
+    CorotCrdTransf3d read;
+    if (!sending) read = corot;
+    const std::string could = sending ? "ElasticBeam_Corotational::sendSelf -- could not send "
+                                      : "ElasticBeam_Corotational::receiveSelf -- could not receive ";
+    r.failingWith(could + (sending ? "element_parameters Vector\n" : "element_parameters\n"));
+    r.doubles(Wrap::no, constants, tag, nodes);
+    r.failingWith(could + "damping_parameters Vector\n").doubles(Wrap::no, damping.a);
+    r.failingWith(could + "transformation_parameters Vector\n").object(sending ? corot : read);
+    r.failingWith(could + "stiffness_type\n").string(damping.stiffnessType);
+    r.failingWith(could + "damping_type\n").string(damping.dampingType);
+    if (sending || !r.ok()) return;
+    A = constants[0], E = constants[1], G = constants[2], Jx = constants[3], Iy = constants[4], Iz = constants[5];
+    rho = constants[6];
+    setTag(tag);
+    connectedExternalNodes(0) = nodes[0];
+    connectedExternalNodes(1) = nodes[1];
+    corot = read;
+    if (damping.given()) damping.give(*this);
 }

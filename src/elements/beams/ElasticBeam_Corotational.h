@@ -57,8 +57,7 @@ public:
     const Vector& getResistingForceIncInertia() override;
 
     const std::vector<float>& getElementOutput() override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r) override;
     void Print(std::ostream& s, int flag = 0) override;
     std::string getElementName() const override { return "ElasticBeam_Corotational"; }
 

@@ -463,107 +463,75 @@ void ElastomericBearingPlasticity3d::Print(std::ostream& s, int flag) {
       << "  resisting force: " << getResistingForce() << std::endl;
 }
 
-int ElastomericBearingPlasticity3d::sendSelf(int commitTag, Channel& channel) {
-    auto fail = [&](const char* item) {
-        std::cerr << "WARNING ElastomericBearingPlasticity3d::sendSelf() - " << getTag() << " failed to send "
-                  << item << std::endl;
-        return -1;
+// A Vector of the tag, the constants, the sizes of the x and y vectors given
+// (3, or 0 for none) and the damping factors; the node tags; an ID of the
+// materials' class tags and their records; x and y when given, and the
+// committed plastic displacement, so that a yielded bearing restarts where it
+// was. A record is read into values of its own and new materials, which the
+// element takes once it was read whole.
+void ElastomericBearingPlasticity3d::record(RecordIO& r) {
+    const bool sending = r.sending();
+    const std::string who = std::string("WARNING ElastomericBearingPlasticity3d::") +
+                            (sending ? "sendSelf() - " : "receiveSelf() - ");
+    int tag = getTag();
+    auto fault = [&](const char* item) {
+        return who + std::to_string(tag) + (sending ? " failed to send " : " failed to receive ") + item + "\n";
     };
-    if (!hasMaterials()) return fail("its materials: the element holds none");
-    Vector data(15);
-    data(0) = getTag();
-    data(1) = k0;
-    data(2) = qYield;
-    data(3) = k2;
-    data(4) = k3;
-    data(5) = mu;
-    data(6) = shearDistI;
-    data(7) = addRayleigh;
-    data(8) = mass;
-    data(9) = hasX ? 3 : 0;
-    data(10) = hasY ? 3 : 0;
-    data(11) = getDamping_a0();
-    data(12) = getDamping_a1();
-    data(13) = getDamping_a2();
-    data(14) = getDamping_a3();
-    if (channel.sendVector(0, commitTag, data) < 0) return fail("Vector data");
-    if (channel.sendID(0, commitTag, connectedExternalNodes) < 0) return fail("ID connectedExternalNodes");
+    if (sending && !hasMaterials()) {
+        r.refuse(fault("its materials: the element holds none").c_str());
+        return;
+    }
+    double constants[6] = {k0, qYield, k2, k3, mu, shearDistI};
+    int rayleigh = addRayleigh, xSize = hasX ? 3 : 0, ySize = hasY ? 3 : 0;
+    double lumped = mass;
+    double damping[4] = {getDamping_a0(), getDamping_a1(), getDamping_a2(), getDamping_a3()};
+    r.failingWith(fault("Vector data")).doubles(Wrap::no, tag, constants, rayleigh, lumped, xSize, ySize, damping);
+    ID nodes;
+    recordNodes(r, nodes, fault("ID connectedExternalNodes"));
     ID classTags(4);
-    for (int i = 0; i < 4; ++i) classTags(i) = theMaterials[i]->getClassTag();
-    if (channel.sendID(0, commitTag, classTags) < 0) return fail("ID of material class tags");
-    for (auto& m : theMaterials)
-        if (m->sendSelf(commitTag, channel) < 0) return fail("a material record");
-    Vector v3(3);
-    if (hasX) {
-        for (int i = 0; i < 3; ++i) v3(i) = x[i];
-        if (channel.sendVector(0, commitTag, v3) < 0) return fail("Vector x");
+    if (sending)
+        for (int i = 0; i < 4; ++i) classTags(i) = theMaterials[i]->getClassTag();
+    r.failingWith(fault("ID of material class tags")).id(classTags);
+    if (r.receiving() && r.ok() && classTags.size() != 4) r.refuse(fault("ID of material class tags").c_str());
+    std::unique_ptr<UniaxialMaterial> read[4];
+    for (int i = 0; i < 4 && r.ok(); ++i) {
+        const std::string notMade = who + std::to_string(tag) + " failed to get a blank uniaxial material of class tag " +
+                                    std::to_string(classTags(i)) + "\n";
+        r.failingWith(fault("a material record"))
+            .part(sending ? theMaterials[i] : read[i], classTags(i), 0,
+                  [](FEM_ObjectBroker& broker, int classTag) { return broker.getNewUniaxialMaterial(classTag); },
+                  notMade.c_str());
     }
-    if (hasY) {
-        for (int i = 0; i < 3; ++i) v3(i) = y[i];
-        if (channel.sendVector(0, commitTag, v3) < 0) return fail("Vector y");
-    }
-    // The committed plastic displacement, so that a yielded bearing restarts where it was.
-    Vector plastic(2);
-    plastic(0) = ubPlasticC[0];
-    plastic(1) = ubPlasticC[1];
-    if (channel.sendVector(0, commitTag, plastic) < 0) return fail("Vector ubPlasticC");
-    return 0;
-}
-
-int ElastomericBearingPlasticity3d::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    auto fail = [&](const char* item) {
-        std::cerr << "WARNING ElastomericBearingPlasticity3d::receiveSelf() - " << getTag() << " failed to receive "
-                  << item << std::endl;
-        return -1;
-    };
-    for (auto& m : theMaterials) m.reset();
-    Vector data(15);
-    if (channel.receiveVector(0, commitTag, data) < 0) return fail("Vector data");
-    setTag(static_cast<int>(data(0)));
-    k0 = data(1);
-    qYield = data(2);
-    k2 = data(3);
-    k3 = data(4);
-    mu = data(5);
-    shearDistI = data(6);
-    addRayleigh = static_cast<int>(data(7));
-    mass = data(8);
-    if (channel.receiveID(0, commitTag, connectedExternalNodes) < 0 || connectedExternalNodes.size() != 2)
-        return fail("ID connectedExternalNodes");
-    ID classTags(4);
-    if (channel.receiveID(0, commitTag, classTags) < 0 || classTags.size() != 4)
-        return fail("ID of material class tags");
-    for (int i = 0; i < 4; ++i) {
-        theMaterials[i].reset(broker.getNewUniaxialMaterial(classTags(i)));
-        if (!theMaterials[i]) {
-            std::cerr << "WARNING ElastomericBearingPlasticity3d::receiveSelf() - " << getTag()
-                      << " failed to get a blank uniaxial material of class tag " << classTags(i) << std::endl;
-            return -2;
-        }
-        if (theMaterials[i]->receiveSelf(commitTag, channel, broker) < 0) return fail("a material record");
-    }
-    Vector v3(3);
-    if (static_cast<int>(data(9)) == 3) {
-        if (channel.receiveVector(0, commitTag, v3) < 0) return fail("Vector x");
-        for (int i = 0; i < 3; ++i) x[i] = v3(i);
+    double xRead[3] = {x[0], x[1], x[2]}, yRead[3] = {y[0], y[1], y[2]};
+    if (xSize == 3) r.failingWith(fault("Vector x")).doubles(Wrap::no, xRead);
+    if (ySize == 3) r.failingWith(fault("Vector y")).doubles(Wrap::no, yRead);
+    double plastic[2] = {ubPlasticC[0], ubPlasticC[1]};
+    r.failingWith(fault("Vector ubPlasticC")).doubles(Wrap::no, plastic);
+    if (sending || !r.ok()) return;
+    setTag(tag);
+    k0 = constants[0], qYield = constants[1], k2 = constants[2], k3 = constants[3], mu = constants[4];
+    shearDistI = constants[5];
+    addRayleigh = rayleigh;
+    mass = lumped;
+    connectedExternalNodes = nodes;
+    for (int i = 0; i < 4; ++i) theMaterials[i] = std::move(read[i]);
+    if (xSize == 3) {
+        for (int i = 0; i < 3; ++i) x[i] = xRead[i];
         hasX = true;
     }
-    if (static_cast<int>(data(10)) == 3) {
-        if (channel.receiveVector(0, commitTag, v3) < 0) return fail("Vector y");
-        for (int i = 0; i < 3; ++i) y[i] = v3(i);
+    if (ySize == 3) {
+        for (int i = 0; i < 3; ++i) y[i] = yRead[i];
         hasY = true;
     }
-    Vector plastic(2);
-    if (channel.receiveVector(0, commitTag, plastic) < 0) return fail("Vector ubPlasticC");
     // The factors go to the base with the damping rule the element has.
-    if (data(11) != 0.0 || data(12) != 0.0 || data(13) != 0.0 || data(14) != 0.0)
-        setDampingFactors(data(11), data(12), data(13), data(14), getDamping_stiffnesstype(), getDamping_type());
+    if (damping[0] != 0.0 || damping[1] != 0.0 || damping[2] != 0.0 || damping[3] != 0.0)
+        setDampingFactors(damping[0], damping[1], damping[2], damping[3], getDamping_stiffnesstype(),
+                          getDamping_type());
     buildInitialBasicStiffness(k0 + k2);
     // The trial state starts from the committed plastic displacement; the
     // materials keep the state their records gave them.
     for (int i = 0; i < 6; ++i) ub[i] = qb[i] = 0.0;
-    for (int i = 0; i < 2; ++i) ubPlastic[i] = ubPlasticC[i] = plastic(i);
+    for (int i = 0; i < 2; ++i) ubPlastic[i] = ubPlasticC[i] = plastic[i];
     for (int i = 0; i < 6; ++i)
         for (int j = 0; j < 6; ++j) kb[i][j] = kbInit[i][j];
-    return 0;
 }

@@ -62,8 +62,7 @@ public:
 
     const std::vector<float>& getElementOutput() override;
 
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r) override;
     void Print(std::ostream& s, int flag = 0) override;
 
     static double sgn(double v) { return v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0); }

@@ -231,62 +231,54 @@ int ShearBeam::getObjectSize() {
     return 0;
 }
 
-int ShearBeam::sendSelf(int commitTag, Channel& channel) {
-    auto fail = [&](const char* text) {
-        std::cerr << "WARNING ShearBeam::sendSelf() - " << getTag() << text;
-        return -1;
-    };
-    if (!materialCopy) return fail(" failed to send material models\n");
-    Vector data(6);
-    data(0) = getTag();
-    data(1) = materialCopy->getClassTag();
-    data(2) = massFormed;
-    data(3) = cross_section;
-    data(4) = length;
-    data(5) = rho;
-    if (channel.sendVector(0, commitTag, data) < 0) return fail(" failed to send dat_a\n");
-    if (channel.sendID(0, commitTag, connectedExternalNodes) < 0)
-        return fail(" failed to send ID connectedExternalNodes\n");
-    if (materialCopy->sendSelf(commitTag, channel) < 0) return fail(" failed to send material models\n");
-    if (channel.sendVector(0, commitTag, Q) < 0) return fail(" failed to send its Q\n");
-    if (channel.sendVector(0, commitTag, bf) < 0) return fail(" failed to send its bf\n");
-    if (channel.sendMatrix(0, commitTag, K) < 0) return fail(" failed to send its K\n");
-    if (channel.sendMatrix(0, commitTag, M) < 0) return fail(" failed to send its M\n");
-    if (channel.sendVector(0, commitTag, P) < 0) return fail(" failed to send its resisting force P\n");
-    return 0;
-}
-
-int ShearBeam::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    auto fail = [&](const char* text) {
-        std::cerr << "WARNING ShearBeam::receiveSelf() - " << getTag() << text;
-        return -1;
-    };
-    Vector data(6);
-    if (channel.receiveVector(0, commitTag, data) < 0) return fail(" failed to receive dat_a\n");
-    setTag(static_cast<int>(data(0)));
-    const int materialClass = static_cast<int>(data(1));
-    massFormed = static_cast<int>(data(2));
-    cross_section = data(3);
-    length = data(4);
-    rho = data(5);
-    if (channel.receiveID(0, commitTag, connectedExternalNodes) < 0 || connectedExternalNodes.size() != 2)
-        return fail(" failed to receive ID connectedExternalNodes\n");
-    std::unique_ptr<NDMaterialLT> material(broker.getNewNDMaterialLT(materialClass));
-    if (!material) {
-        std::cerr << "WARNING ShearBeam::receiveSelf() - Broker could not create NDMaterialLT of class type "
-                  << materialClass << "\n";
-        return -1;
+// A Vector (tag, the material's class tag, whether the mass is formed, the
+// cross section, length and rho), the node tags, the material's own record,
+// then Q, bf, K, M and P. A record is read into values of its own and a new
+// material, which the element takes once it was read whole.
+void ShearBeam::record(RecordIO& r) {
+    const bool sending = r.sending();
+    const std::string who = sending ? "WARNING ShearBeam::sendSelf() - " : "WARNING ShearBeam::receiveSelf() - ";
+    auto fault = [&](int tag, const char* text) { return who + std::to_string(tag) + text; };
+    if (sending && !materialCopy) {
+        r.refuse(fault(getTag(), " failed to send material models\n").c_str());
+        return;
     }
-    if (material->receiveSelf(commitTag, channel, broker) < 0) {
-        std::cerr << "WARNING ShearBeam::receiveSelf() - NDMaterialLT could not receiveSelf \n";
-        return -1;
-    }
+    int tag = getTag(), materialClass = sending ? materialCopy->getClassTag() : 0, mass = massFormed;
+    double section = cross_section, height = length, density = rho;
+    r.failingWith(fault(tag, sending ? " failed to send dat_a\n" : " failed to receive dat_a\n"));
+    r.doubles(Wrap::no, tag, materialClass, mass, section, height, density);
+    ID nodes;
+    recordNodes(r, nodes, fault(tag, sending ? " failed to send ID connectedExternalNodes\n"
+                                             : " failed to receive ID connectedExternalNodes\n"));
+    std::unique_ptr<NDMaterialLT> material;
+    r.failingWith(sending ? fault(tag, " failed to send material models\n")
+                          : who + "NDMaterialLT could not receiveSelf \n");
+    const std::string notMade = who + "Broker could not create NDMaterialLT of class type " +
+                                std::to_string(materialClass) + "\n";
+    r.part(sending ? materialCopy : material, materialClass, 0,
+           [](FEM_ObjectBroker& broker, int classTag) { return broker.getNewNDMaterialLT(classTag); },
+           notMade.c_str());
+    Vector q(6), b(3), p(6);
+    Matrix k(6, 6), m(6, 6);
+    const char* send[5] = {" failed to send its Q\n", " failed to send its bf\n", " failed to send its K\n",
+                           " failed to send its M\n", " failed to send its resisting force P\n"};
+    const char* receive[5] = {" failed to receive its Q\n", " failed to receive its bf\n",
+                              " failed to receive its K\n", " failed to receive its M\n",
+                              " failed to receive its resisting force P\n"};
+    const char* const* says = sending ? send : receive;
+    r.failingWith(fault(tag, says[0])).vector(sending ? Q : q);
+    r.failingWith(fault(tag, says[1])).vector(sending ? bf : b);
+    r.failingWith(fault(tag, says[2])).matrix(sending ? K : k);
+    r.failingWith(fault(tag, says[3])).matrix(sending ? M : m);
+    r.failingWith(fault(tag, says[4])).vector(sending ? P : p);
+    if (sending || !r.ok()) return;
+    setTag(tag);
+    massFormed = mass;
+    cross_section = section;
+    length = height;
+    rho = density;
+    connectedExternalNodes = nodes;
     materialCopy = std::move(material);
     setMaterialTag(materialCopy->getTag());
-    if (channel.receiveVector(0, commitTag, Q) < 0) return fail(" failed to receive its Q\n");
-    if (channel.receiveVector(0, commitTag, bf) < 0) return fail(" failed to receive its bf\n");
-    if (channel.receiveMatrix(0, commitTag, K) < 0) return fail(" failed to receive its K\n");
-    if (channel.receiveMatrix(0, commitTag, M) < 0) return fail(" failed to receive its M\n");
-    if (channel.receiveVector(0, commitTag, P) < 0) return fail(" failed to receive its resisting force P\n");
-    return 0;
+    Q = q, bf = b, K = k, M = m, P = p;
 }

@@ -10,14 +10,12 @@
 #include "domain/ElementSelfWeight.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
+#include "domain/PartRecords.h"
 #include "output/ElementClassTable.h"
 
 VESK_REGISTER_ELEMENT(Truss, 88,
                       ElementDescription{.family = 1, .nodes = 2, .dofs_per_node = 3, .gauss_points = 0,
                                          .outputs = Truss::numberOfOutputs});
-
-namespace {
-}  // namespace
 
 Truss::Truss(int tag, int node1, int node2, UniaxialMaterial& material, double A, double rho)
     : TwoNodeElement(tag, classTag, node1, node2, 3), theMaterial(material.getCopy()), A(A), rho(rho) {
@@ -248,68 +246,39 @@ void Truss::Print(std::ostream& s, int flag) {
     }
 }
 
-int Truss::sendSelf(int commitTag, Channel& channel) {
-    const int dbTag = getDbTag();
-    if (!theMaterial) {
-        std::cerr << "WARNING Truss::sendSelf() - " << getTag() << " failed to send its Material\n";
-        return -3;
+// A Vector (tag, numDOF, A, the material's class and database tags, rho),
+// the node tags and the material's own record. A record is read into values
+// of its own and a new material, which the element takes once it was read
+// whole.
+void Truss::record(RecordIO& r) {
+    const bool sending = r.sending();
+    const std::string who = sending ? "WARNING Truss::sendSelf() - " : "WARNING Truss::receiveSelf() - ";
+    if (sending && !theMaterial) {
+        r.refuse((who + std::to_string(getTag()) + " failed to send its Material\n").c_str());
+        return;
     }
-    int materialDbTag = theMaterial->getDbTag();
-    if (materialDbTag == 0) {
-        materialDbTag = channel.getDbTag();
-        if (materialDbTag != 0) theMaterial->setDbTag(materialDbTag);
+    int tag = getTag(), dofs = numDOF, materialClass = 0, materialDb = 0;
+    double area = A, density = rho;
+    if (sending) {
+        materialClass = theMaterial->getClassTag();
+        materialDb = part_records::dbTagOf(r.channel(), *theMaterial);
     }
-    Vector data(6);
-    data(0) = getTag();
-    data(1) = numDOF;
-    data(2) = A;
-    data(3) = theMaterial->getClassTag();
-    data(4) = materialDbTag;
-    data(5) = rho;
-    if (channel.sendVector(dbTag, commitTag, data) < 0) {
-        std::cerr << "WARNING Truss::sendSelf() - " << getTag() << " failed to send Vector\n";
-        return -1;
-    }
-    if (channel.sendID(dbTag, commitTag, connectedExternalNodes) < 0) {
-        std::cerr << "WARNING Truss::sendSelf() - " << getTag() << " failed to send ID\n";
-        return -2;
-    }
-    if (theMaterial->sendSelf(commitTag, channel) < 0) {
-        std::cerr << "WARNING Truss::sendSelf() - " << getTag() << " failed to send its Material\n";
-        return -3;
-    }
-    return 0;
-}
-
-int Truss::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    const int dbTag = getDbTag();
-    Vector data(6);
-    if (channel.receiveVector(dbTag, commitTag, data) < 0) {
-        std::cerr << "WARNING Truss::receiveSelf() - failed to receive Vector\n";
-        return -1;
-    }
-    setTag(static_cast<int>(data(0)));
-    numDOF = static_cast<int>(data(1));
-    A = data(2);
-    rho = data(5);
-    if (channel.receiveID(dbTag, commitTag, connectedExternalNodes) < 0 || connectedExternalNodes.size() != 2) {
-        std::cerr << "WARNING Truss::receiveSelf() - " << getTag() << " failed to receive ID\n";
-        return -2;
-    }
-    const int materialClass = static_cast<int>(data(3));
-    const int materialDb = static_cast<int>(data(4));
-    if (!theMaterial || theMaterial->getClassTag() != materialClass) {
-        theMaterial.reset(broker.getNewUniaxialMaterial(materialClass));
-        if (!theMaterial) {
-            std::cerr << "WARNING Truss::receiveSelf() - " << getTag() << " failed to get a blank Material of type "
-                      << materialClass << "\n";
-            return -3;
-        }
-    }
-    theMaterial->setDbTag(materialDb);
-    if (theMaterial->receiveSelf(commitTag, channel, broker) < 0) {
-        std::cerr << "WARNING Truss::receiveSelf() - " << getTag() << "failed to receive its Material\n";
-        return -3;
-    }
-    return 0;
+    r.failingWith(sending ? who + std::to_string(tag) + " failed to send Vector\n" : who + "failed to receive Vector\n");
+    r.doubles(Wrap::no, tag, dofs, area, materialClass, materialDb, density);
+    ID nodes;
+    recordNodes(r, nodes, who + std::to_string(tag) + (sending ? " failed to send ID\n" : " failed to receive ID\n"));
+    std::unique_ptr<UniaxialMaterial> read;
+    r.failingWith(who + std::to_string(tag) + (sending ? " failed to send its Material\n" : "failed to receive its Material\n"));
+    const std::string notMade =
+        who + std::to_string(tag) + " failed to get a blank Material of type " + std::to_string(materialClass) + "\n";
+    r.part(sending ? theMaterial : read, materialClass, materialDb,
+           [](FEM_ObjectBroker& broker, int classTag) { return broker.getNewUniaxialMaterial(classTag); },
+           notMade.c_str());
+    if (sending || !r.ok()) return;
+    setTag(tag);
+    numDOF = dofs;
+    A = area;
+    rho = density;
+    connectedExternalNodes = nodes;
+    theMaterial = std::move(read);
 }

@@ -7,7 +7,7 @@
 #include "domain/Node.h"
 
 TwoNodeElement::TwoNodeElement(int tag, int classTag, int node1, int node2, int dofsPerNode)
-    : Element(tag, classTag), connectedExternalNodes(2), dofList(2) {
+    : RecordedElement(tag, classTag), connectedExternalNodes(2), dofList(2) {
     connectedExternalNodes(0) = node1;
     connectedExternalNodes(1) = node2;
     dofList(0) = dofList(1) = dofsPerNode;
@@ -166,4 +166,10 @@ Vector TwoNodeElement::forceOnSixDofNodes(const Vector& force, int numDOF) {
         out(6 + i) = force(3 + i);
     }
     return out;
+}
+
+void TwoNodeElement::recordNodes(RecordIO& r, ID& nodes, const std::string& fault) {
+    if (r.sending()) nodes = connectedExternalNodes;
+    r.failingWith(fault).id(nodes);
+    if (r.receiving() && r.ok() && nodes.size() != 2) r.refuse(fault.c_str());
 }

@@ -2,8 +2,9 @@
 #define VESK_ELEMENTS_BEAMS_TWONODEELEMENT_H
 
 #include <iosfwd>
+#include <string>
 
-#include "domain/Element.h"
+#include "domain/RecordedElement.h"
 #include "numerics/ID.h"
 #include "numerics/Vector.h"
 
@@ -19,7 +20,9 @@ class Node;
 // along global Z, y = (0, 1, 0) and x = y x z, otherwise x = z x (0, 0, 1)
 // and y = z x x. The map from the six translations (node 1, then node 2) to
 // the relative motion in local axes is B = [-T | T]: local = T (v2 - v1).
-class TwoNodeElement : public Element {
+//
+// Each class lists its restart record once, in record (RecordedElement).
+class TwoNodeElement : public RecordedElement {
 public:
     // What finding the nodes in a domain gave.
     enum class Found { both, missingFirst, missingSecond };
@@ -78,6 +81,10 @@ protected:
     // A force on the translations (numDOF 6) spread onto nodes of six DOFs;
     // one of 12 DOFs as it is.
     static Vector forceOnSixDofNodes(const Vector& force, int numDOF);
+    // The node tags as one ID item of a record: sending writes the element's,
+    // receiving reads them into nodes. A record whose ID cannot be read or
+    // names other than two nodes fails with fault.
+    void recordNodes(RecordIO& r, ID& nodes, const std::string& fault);
 
     ID connectedExternalNodes;
     ID dofList;
