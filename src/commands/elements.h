@@ -1,7 +1,12 @@
 #pragma once
 // Commands that build solid bricks on index-notation materials (and the
 // single-precision brick on a single-precision material). Each returns 0 when
-// the element was added to the model and -1 after its messages.
+// the element was added to the model and -1 after its messages. Each is the
+// brick command of commands/brick_command.h bound to its class, for programs
+// built on the command functions; the statements call the brick command
+// themselves, and a new brick class needs no command function.
+
+#include "commands/brick_command.h"
 
 // An eight-node brick (2x2x2 Gauss points) on the material of the given tag.
 int add_element_brick_8node(int number, int node1, int node2, int node3, int node4, int node5, int node6,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <memory>
 
 #include "domain/BrickSurfaceLoad.h"
 #include "domain/Channel.h"
@@ -23,6 +24,22 @@ VESK_REGISTER_ELEMENT(EightNodeBrick_fluid_incompressible_up, 127,
                       brickDescription<EightNodeBrick_fluid_incompressible_up>());
 
 namespace {
+// The statement gives no material: the mixture's densities rho_w and rho_a
+// and the water fraction alpha follow the nodes.
+int makeFluidBrick(Domain& domain, const brick_maker::Statement& s) {
+    const double rho_w = s.numbers[0], rho_a = s.numbers[1], alpha = s.numbers[2];
+    if (!FluidBrick::parametersValid(rho_w, rho_a, alpha, s.label)) {
+        brick_maker::reportRefusal(s);
+        return -1;
+    }
+    const int* n = s.nodes;
+    auto brick = std::make_unique<FluidBrick>(s.number, n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], rho_w,
+                                              rho_a, alpha);
+    return brick_maker::addToModel(domain, s, std::move(brick)) != nullptr ? 0 : -1;
+}
+[[maybe_unused]] const bool entered = brick_maker::enter("EightNodeBrick_fluid_incompressible_up",
+                                                         {FluidBrick::NEN, false, 3}, &makeFluidBrick);
+
 using Fluid = UpFormulation::Fluid<FluidBrick::NEN>;
 using Points = brick_detail::ShapeAtGaussPoints<Hex8Shape, FluidBrick::GaussPoints>;
 

@@ -3,6 +3,7 @@
 
 #include "domain/ClassRegistry.h"
 #include "domain/Element.h"
+#include "elements/bricks/BrickMaker.h"
 #include "output/ElementClassTable.h"
 
 // The brick classes are compiled in one file per node set and formulation
@@ -27,8 +28,9 @@ constexpr ElementDescription brickDescription() {
 
 // The registration row of a brick class of the file's list: defines its class
 // tag, gives the object broker an empty brick of the class for restart
-// records, enters the class in the class list and its description in the
-// result file's element class table.
+// records, enters the class in the class list, its description in the
+// result file's element class table and its maker in the brick command's
+// table (brick_maker::make, BrickMaker.h), under the class's name.
 #define VESK_REGISTER_BRICK(Class, tag)                                                                  \
     const int Class##Traits::classTag = tag;                                                             \
     namespace {                                                                                          \
@@ -36,6 +38,7 @@ constexpr ElementDescription brickDescription() {
         class_registry::registerClass<Element, Class>(Class##Traits::classTag, #Class);                  \
     [[maybe_unused]] const bool vesk_described_##Class =                                                \
         element_class_table::add(Class##Traits::classTag, brickDescription<Class>());                    \
+    [[maybe_unused]] const bool vesk_made_##Class = brick_maker::enterSolid<Class>();                    \
     }                                                                                                    \
     static_assert(true, "a registration row ends with a semicolon")
 

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <type_traits>
 
+#include "domain/ParameterChecks.h"
 #include "materials/nd/NDMaterialLT.h"
 
 // Formulations of the solid bricks. A formulation owns
@@ -15,7 +16,9 @@
 //     vectors (stiffness, internal force, mass), written into column-major
 //     storage with NEN * dofsPerNode rows that the element owns;
 //   - Parameters: the constants an element of the formulation carries besides
-//     its material (empty for the displacement formulation).
+//     its material (empty for the displacement formulation), with what a
+//     statement gives of them: statementNumbers numbers after the material,
+//     read by fromStatement, and the checks of their meaning (checks()).
 // The solid brick template reads nothing else of it. A coupled formulation
 // lists its extra fields after the displacement and reuses DisplacementBlock
 // for the solid part, adding its own blocks beside it.
@@ -248,7 +251,9 @@ struct DisplacementBlock {
 // The kernels of a formulation made of the displacement block alone, over
 // any layout that holds the three solid displacements. A coupled formulation
 // derives from it with its own layout and adds its blocks to each kernel.
-struct NoBrickParameters {};
+struct NoBrickParameters {
+    static constexpr int statementNumbers = 0;
+};
 
 template <class Layout, class ParametersType = NoBrickParameters>
 struct DisplacementKernels : Layout {
@@ -436,6 +441,41 @@ struct PorousMediumConstants {
     void read(const double (&v)[count]) {
         k[0] = v[0], k[1] = v[1], k[2] = v[2];
         porosity = v[3], alpha = v[4], rho_s = v[5], rho_f = v[6], K_s = v[7], K_f = v[8];
+    }
+
+    // As a statement gives them: porosity, alpha, rho_s, rho_f, k_x, k_y,
+    // k_z, K_s, K_f.
+    static constexpr int statementNumbers = 9;
+    static PorousMediumConstants fromStatement(const double* v) {
+        PorousMediumConstants c;
+        c.porosity = v[0];
+        c.alpha = v[1];
+        c.rho_s = v[2];
+        c.rho_f = v[3];
+        c.k[0] = v[4];
+        c.k[1] = v[5];
+        c.k[2] = v[6];
+        c.K_s = v[7];
+        c.K_f = v[8];
+        return c;
+    }
+    // The constants that have a meaning: a porosity strictly between 0 and
+    // 1, and no negative Biot coefficient, density, permeability or bulk
+    // modulus. (A permeability or bulk modulus of zero has a meaning but
+    // leaves the u-p blocks singular: the brick's class refuses it, in its
+    // own words.)
+    ParameterChecks checks() const {
+        ParameterChecks c;
+        c.require(porosity > 0.0 && porosity < 1.0, "porosity", porosity, "must lie between 0 and 1")
+            .notNegative("alpha", alpha)
+            .notNegative("rho_s", rho_s, " kg/m^3")
+            .notNegative("rho_f", rho_f, " kg/m^3")
+            .notNegative("k_x", k[0], " m^3*s/kg")
+            .notNegative("k_y", k[1], " m^3*s/kg")
+            .notNegative("k_z", k[2], " m^3*s/kg")
+            .notNegative("K_s", K_s, " Pa")
+            .notNegative("K_f", K_f, " Pa");
+        return c;
     }
 
     // Mass density of the mixture.

@@ -122,6 +122,9 @@ struct TwentySevenNodeBrickHighOrderFamily : TwentySevenNodeBrickFamily {
 // standard output when computed), a record that sizes its matrices, the
 // first refusing point reported.
 struct VariableNodeBrickFamily : EightNodeBrickFamily {
+    // The element word of the statement of the class's default Gauss order,
+    // which its message for a missing material names.
+    static constexpr const char* statementWord = "8_27_NodeBrick";
     static constexpr bool listsSurfaceForce = true;
     static constexpr const char* printHeader = ":: LTensor-based 8_27 node brick.";
     static constexpr bool energyOutput = false;
@@ -214,8 +217,11 @@ struct TwentySevenNodeBrickUpUOrderThreeFamily : TwentySevenNodeBrickUpUFamily {
 
 // The variable-node u-p and u-p-U bricks; the u-p-U ones share a face
 // pressure between the phases as the twenty- and twenty-seven-node ones do.
-using VariableNodeBrickUpFamily = VariableNodePorousFamily<EightNodeBrickUpFamily>;
+struct VariableNodeBrickUpFamily : VariableNodePorousFamily<EightNodeBrickUpFamily> {
+    static constexpr const char* statementWord = "8_27_NodeBrick_up";
+};
 struct VariableNodeBrickUpUFamily : VariableNodePorousFamily<EightNodeBrickUpUFamily> {
+    static constexpr const char* statementWord = "8_27_NodeBrick_upU";
     static constexpr bool surfacePressureShared = true;
 };
 

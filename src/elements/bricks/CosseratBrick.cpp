@@ -13,6 +13,7 @@
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Node.h"
 #include "elements/bricks/BrickGeometry.h"
+#include "elements/bricks/BrickMaker.h"
 #include "elements/bricks/BrickNodes.h"
 #include "output/ElementClassTable.h"
 
@@ -28,6 +29,23 @@ VESK_REGISTER_ELEMENT(Cosserat_8node_brick, 96,
                                          .gauss_points = Cosserat_8node_brick::NGP, .outputs = 0});
 
 namespace {
+// The statement's material must be a Cosserat one; a material of another
+// kind counts as missing.
+int makeCosseratBrick(Domain& domain, const brick_maker::Statement& s) {
+    Cosserat3DMaterial* found = domain.getCosserat3DMaterial(s.material);
+    if (found == nullptr) {
+        std::cerr << "Error: (" << s.label << ") memory allocation problem for Cosserat3DMaterial!" << std::endl
+                  << "Error: (" << s.label << ") material " << s.material
+                  << " is not defined or is not a Cosserat material (Cosserat_linear_elastic_isotropic_3d, "
+                     "Cosserat_von_Mises)"
+                  << std::endl;
+        return -1;
+    }
+    return brick_maker::place<Cosserat_8node_brick>(domain, s, found);
+}
+[[maybe_unused]] const bool entered =
+    brick_maker::enter("Cosserat_8node_brick", {Cosserat_8node_brick::NEN, true, 0}, &makeCosseratBrick);
+
 using Shapes = brick_detail::ShapeAtGaussPoints<Hex8Shape, GaussRule<2>>;
 
 constexpr int NEN = Cosserat_8node_brick::NEN, NDOF = Cosserat_8node_brick::NDOF;

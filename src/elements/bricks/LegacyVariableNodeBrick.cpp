@@ -26,6 +26,33 @@ const int VariableNodeBrickTraits::classTag = 11;
 namespace {
 [[maybe_unused]] const bool registeredWithoutEntry = class_registry::record(
     class_registry::Kind<Element>::name, VariableNodeBrickTraits::classTag, VariableNodeBrickTraits::name, true);
+
+// The statement's material is one of the older interface, which the brick's
+// points hold through a LegacyMaterialPoint each; the brick keeps, integrates
+// and writes three Gauss points per direction, so the statement's order must
+// be 3.
+int makeLegacyBrick(Domain& domain, const brick_maker::Statement& s) {
+    NDMaterial* found = domain.getNDMaterial(s.material);
+    if (found == nullptr) {
+        std::cerr << "Error: (" << s.label << ") the material # " << s.material
+                  << " is not defined or is not a three-dimensional material of the older interface" << std::endl;
+        return -1;
+    }
+    if (s.order != 3) {
+        std::cerr << "Error: (" << s.label << ") element " << s.number << ": noGP must be 3, not " << s.order
+                  << std::endl;
+        return -1;
+    }
+    NDMaterial* copy = found->getCopy();
+    if (copy == nullptr) {
+        std::cerr << "Error: (" << s.label << ") the material # " << s.material << " gives no copy" << std::endl;
+        return -1;
+    }
+    LegacyMaterialPoint prototype(copy);
+    return brick_maker::place<VariableNodeBrick>(domain, s, &prototype);
+}
+[[maybe_unused]] const bool entered =
+    brick_maker::enter(VariableNodeBrickTraits::name, {VariableNodeBrick::NEN, true, 0}, &makeLegacyBrick);
 }  // namespace
 
 namespace {

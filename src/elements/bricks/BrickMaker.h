@@ -1,0 +1,245 @@
+#ifndef VESK_ELEMENTS_BRICKS_BRICKMAKER_H
+#define VESK_ELEMENTS_BRICKS_BRICKMAKER_H
+
+// How a brick statement makes a brick of its class: a maker that the class's
+// registration row enters under the class's registered name
+// (VESK_REGISTER_BRICK, BrickClasses.h), and that the brick command
+// (commands/brick_command.h) finds by that name. The maker of a solid brick,
+// make<Brick>, looks up the brick's material in the store of the class's
+// material interface, checks the statement's numbers (the constants of the
+// formulation, the corner nodes of a variable-node class, the Gauss order),
+// makes the brick, attaches its nodes, refuses an inverted or singular brick
+// and hands it to the model. A class whose statement asks for more (another
+// material store, constants of its own) enters a maker of its own, made of
+// the same steps:
+//
+//     const bool entered = brick_maker::enter(Cosserat_8node_brick::name, {8, true, 0}, &makeCosseratBrick);
+//
+// Every maker answers 0 when the brick joined the model and -1 after its
+// messages; nothing is stored when it fails.
+
+#include <array>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "domain/Domain.h"
+#include "materials/nd/NDMaterialLT.h"
+#include "materials/nd/NDMaterialST.h"
+
+namespace brick_maker {
+
+// What a brick statement gives the maker of its class, in the statement's
+// terms.
+struct Statement {
+    const char* label;  // the label of the messages
+    int number;         // the element's number
+    bool givesOrder;    // whether the statement gives number_of_gauss_points
+    int order;          // that number, when it does
+    const int* nodes;   // the node tags, one per position of the class
+    int material;       // the material's number, when the class takes one
+    const double* numbers;  // the numbers after the material, in the statement's order
+};
+
+// The numbers a statement gives a class besides its number and Gauss order:
+// node tags, whether a material number follows them, and the count of the
+// numbers after it.
+struct Shape {
+    int nodes;
+    bool material;
+    int numbers;
+    friend bool operator==(const Shape&, const Shape&) = default;
+};
+
+using Make = int (*)(Domain& domain, const Statement& statement);
+
+struct Entry {
+    std::string_view name;
+    Shape shape;
+    Make make;
+};
+
+inline std::vector<Entry>& entries() {
+    static std::vector<Entry> list;
+    return list;
+}
+
+// The maker entered under `name`, or null.
+inline const Entry* find(std::string_view name) {
+    for (const Entry& e : entries())
+        if (e.name == name) return &e;
+    return nullptr;
+}
+
+// Enters `make` under `name` for statements of the given shape; a name
+// entered before keeps its first maker. Answers true.
+inline bool enter(const char* name, Shape shape, Make make) {
+    if (find(name) == nullptr) entries().push_back({name, shape, make});
+    return true;
+}
+
+// "could not add element to the domain", with the element's number.
+inline void reportRefusal(const Statement& s) {
+    std::cerr << "WARNING: (" << s.label << ") could not add element to the domain\n"
+              << "Element number: " << s.number << std::endl;
+}
+
+// The statement's node tags as the brick's constructor takes them.
+template <class Brick>
+std::array<int, Brick::NEN> nodesOf(const Statement& s) {
+    std::array<int, Brick::NEN> tags{};
+    for (int a = 0; a < Brick::NEN; ++a) tags[a] = s.nodes[a];
+    return tags;
+}
+
+// True, after a message, when the brick's Jacobian is not positive or is
+// singular at some Gauss point: its nodes do not follow the local numbering
+// (the brick is turned inside out), or it is flat or so distorted (a node far
+// from the others) that its geometry cannot be inverted there. Such a brick
+// has a stiffness of the wrong sign or none at all; kept in the model, it
+// would leave the solver to answer with a wrong stiffness or a mechanism.
+template <class Brick>
+bool inverted(const char* label, Brick& brick) {
+    const int point = brick.geometryFault();
+    if (point < 0) return false;
+    std::ostringstream check;
+    brick.CheckMesh(check);
+    if (!check.str().empty())
+        std::cerr << "Error: (" << label << ") element " << brick.getTag()
+                  << " has a Jacobian determinant that is not positive: its nodes are not in the brick's order ("
+                  << Brick::NodeSet::nodeOrder << "), or the brick is flat or badly distorted" << std::endl;
+    else
+        std::cerr << "Error: (" << label << ") element " << brick.getTag()
+                  << " has a singular Jacobian at Gauss point # " << point
+                  << ": the brick is flat or so badly distorted (a node far from the others, "
+                  << "or its nodes nearly on one plane) that its geometry cannot be used" << std::endl;
+    return true;
+}
+
+// Attaches a made brick to its nodes and hands it to the model. A node that
+// is missing or has the wrong number of DOFs is reported by the brick, an
+// inverted or singular brick here, a number already taken by the model;
+// each refusal writes the command's message and deletes the brick. Answers
+// the brick the model now holds, or null.
+template <class Brick>
+Brick* addToModel(Domain& domain, const Statement& s, std::unique_ptr<Brick> brick) {
+    if (brick->attachNodes(&domain) != 0 || inverted(s.label, *brick) || !domain.addElement(brick.get())) {
+        reportRefusal(s);
+        return nullptr;
+    }
+    return brick.release();
+}
+
+// The material of a brick statement from a store, or null after the
+// messages: those of a statement of a fixed Gauss order, which name the
+// material and the element (a variable-node class names its statement's
+// word, `word`, instead), or the one of a statement that gives the order.
+template <class Material>
+Material* materialOf(Material* found, const Statement& s, const char* word) {
+    if (found != nullptr) return found;
+    if (s.givesOrder)
+        std::cerr << "Error: (" << s.label << ") memory allocation problem for ndmaterialLT!" << std::endl;
+    else if (word != nullptr)
+        std::cerr << "Error: (" << s.label << ") memory allocation problem for " << word << " # " << s.number
+                  << std::endl
+                  << "Error: (" << s.label
+                  << ") the using material model is either not defined or not 3D material." << std::endl
+                  << "Error: (" << s.label << ") e.g. " << word
+                  << " element cannot use uniaxial material model." << std::endl;
+    else
+        std::cerr << "User Input ERROR!!! (" << s.label << ") " << std::endl
+                  << "Define Material #" << s.material << " first before define Brick element # " << s.number
+                  << std::endl
+                  << "The using material model is either not defined or not a 3D material." << std::endl;
+    return nullptr;
+}
+
+// The material `tag` of the store of a material interface, or null.
+inline NDMaterialLT* stored(Domain& domain, int tag, NDMaterialLT*) { return domain.getNDMaterialLT(tag); }
+inline NDMaterialST* stored(Domain& domain, int tag, NDMaterialST*) { return domain.getNDMaterialST(tag); }
+
+// The word a variable-node family's messages name its statement by, or null.
+template <class Traits>
+constexpr const char* statementWordOf() {
+    if constexpr (requires { Traits::statementWord; })
+        return Traits::statementWord;
+    else
+        return nullptr;
+}
+
+// Whether a statement's Gauss order is the class's, after a message when it
+// is not: an order outside 1 to 6 names no class, another one is the order
+// of another class.
+template <class Brick>
+bool orderPasses(const Statement& s) {
+    if (!s.givesOrder || s.order == Brick::GaussPoints::order) return true;
+    if (static_cast<unsigned>(s.order) - 1u > 5u)
+        std::cerr << "Error: (" << s.label << ") number_of_gauss_points should be between 1-6!"
+                  << "Error: (" << s.label << ") memory allocation problem for theElement!" << std::endl;
+    else
+        std::cerr << "Error: (" << s.label << ") element " << s.number << ": the class "
+                  << Brick::ClassTraits::name << " has " << Brick::GaussPoints::order
+                  << " Gauss points each direction, not " << s.order << std::endl;
+    return false;
+}
+
+// Makes a brick of a statement whose material was found and whose Gauss
+// order and constants passed: a variable-node brick without all eight
+// corners is refused before it is made; a brick that joined the model is
+// marked elastic when its material says that its tangent never changes.
+template <class Brick, class... Constants>
+int place(Domain& domain, const Statement& s, typename Brick::Material* material, const Constants&... constants) {
+    const std::array<int, Brick::NEN> nodes = nodesOf<Brick>(s);
+    if constexpr (Brick::VariableNodes) {
+        if (Brick::lacksCorner(nodes)) {
+            std::cerr << "Error: (" << s.label << ") element " << s.number
+                      << " lacks a corner node: nodes 1 to 8, the corners, must all be given (0 marks an absent "
+                         "node only among nodes 9 to 27)\n";
+            reportRefusal(s);
+            return -1;
+        }
+    }
+    Brick* added = addToModel(domain, s, std::make_unique<Brick>(s.number, nodes, material, constants...));
+    if (added == nullptr) return -1;
+    if (material->isLinearElastic()) added->setElasticMaterialStatus(0);
+    return 0;
+}
+
+// The maker of a solid brick class (SolidBrick over a node set, a Gauss rule
+// and a formulation): its material from the store of its material
+// interface, the Gauss order when the statement gives one, the constants of
+// its formulation (their meaning first, by name; then what the class itself
+// cannot be made with, in its own words), then the brick.
+template <class Brick>
+int make(Domain& domain, const Statement& s) {
+    using Material = typename Brick::Material;
+    Material* material = materialOf(stored(domain, s.material, static_cast<Material*>(nullptr)), s,
+                                    statementWordOf<typename Brick::ClassTraits>());
+    if (material == nullptr || !orderPasses<Brick>(s)) return -1;
+    using Parameters = typename Brick::Parameters;
+    if constexpr (Parameters::statementNumbers > 0) {
+        const Parameters constants = Parameters::fromStatement(s.numbers);
+        if (!constants.checks().passed(s.label, s.number, "Element")) return -1;
+        if (Brick::constantsRefused(constants)) {
+            reportRefusal(s);
+            return -1;
+        }
+        return place<Brick>(domain, s, material, constants);
+    } else {
+        return place<Brick>(domain, s, material);
+    }
+}
+
+// Enters the maker of a solid brick class under its registered name: its
+// positions, its material and the numbers its formulation takes.
+template <class Brick>
+bool enterSolid() {
+    return enter(Brick::ClassTraits::name, {Brick::NEN, true, Brick::Parameters::statementNumbers}, &make<Brick>);
+}
+
+}  // namespace brick_maker
+
+#endif
