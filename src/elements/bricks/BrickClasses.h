@@ -26,6 +26,14 @@ constexpr ElementDescription brickDescription() {
 #define VESK_INSTANTIATE_BRICK(Shape, Class, Order, Family) \
     template class SolidBrick<Shape, GaussRule<Order>, FamilyFormulationOf<Family>, Class##Traits>;
 
+// Declares and compiles the class of one row of a list that its own file
+// holds, for a class that no other file names (the statements make it by
+// its registered name): its traits, its alias and the template's
+// instantiation. The file includes SolidBrickImpl.h first.
+#define VESK_DEFINE_BRICK(Shape, Class, Order, Family) \
+    VESK_DECLARE_BRICK(Shape, Class, Order, Family)    \
+    VESK_INSTANTIATE_BRICK(Shape, Class, Order, Family)
+
 // The registration row of a brick class of the file's list: defines its class
 // tag, gives the object broker an empty brick of the class for restart
 // records, enters the class in the class list, its description in the
