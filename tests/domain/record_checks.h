@@ -74,14 +74,19 @@ std::string recordOf(T& object, const std::string& file) {
     return answer == 0 ? bytes : std::string();
 }
 
+// What a class leaves after a record it refused: the object as it was, or
+// (a class that says so) an object cleared of what the record would have set.
+enum class Refused { keepsObject, clearsObject };
+
 // writer's record read into fresh (an empty object of its class, as a
 // restart makes it) must be read whole and written back byte for byte; then
 // reader (an object of the class in another state) reads the same record cut
 // after 0, 1, 2, ... items: every cut one is refused with a message and
-// leaves reader writing what it wrote before, and the whole one is taken.
-// `name` labels the failures.
+// leaves reader writing what it wrote before (unless the class clears it),
+// and the whole one is taken. `name` labels the failures.
 template <class T>
-void expectRecordHolds(T& writer, T& fresh, T& reader, const std::string& name) {
+void expectRecordHolds(T& writer, T& fresh, T& reader, const std::string& name,
+                       Refused refused = Refused::keepsObject) {
     SCOPED_TRACE(name);
     const std::string file = scratch(name);
     const std::string written = recordOf(writer, file);
@@ -111,7 +116,9 @@ void expectRecordHolds(T& writer, T& fresh, T& reader, const std::string& name) 
         if (answer == 0) break;
         EXPECT_LT(answer, 0) << "cut after " << items << " items";
         EXPECT_FALSE(said.empty()) << "cut after " << items << " items refused without a message";
-        EXPECT_EQ(recordOf(reader, file), before) << "cut after " << items << " items changed the reader";
+        if (refused == Refused::keepsObject) {
+            EXPECT_EQ(recordOf(reader, file), before) << "cut after " << items << " items changed the reader";
+        }
     }
     EXPECT_GT(items, 0);
     EXPECT_EQ(recordOf(reader, file), written) << "the whole record read into the reader";

@@ -2,17 +2,16 @@
 
 #include <iostream>
 
-#include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
 #include "materials/nd/ElasticLaws.h"
 #include "tensors/TensorConversions.h"
 
 ElasticIsotropic3D::ElasticIsotropic3D(int tag, double E, double nu, double rho)
-    : ElasticIsotropicMaterial(tag, classTag, E, nu, rho) {
+    : Recorded(tag, classTag, E, nu, rho) {
     setInitElasticStiffness();
 }
 
-ElasticIsotropic3D::ElasticIsotropic3D() : ElasticIsotropicMaterial(0, classTag, 0.0, 0.0, 0.0) {}
+ElasticIsotropic3D::ElasticIsotropic3D() : Recorded(0, classTag, 0.0, 0.0, 0.0) {}
 
 void ElasticIsotropic3D::setInitElasticStiffness() {
     DTensor4 Ee(3, 3, 3, 3, 0.0);
@@ -96,27 +95,6 @@ NDMaterial* ElasticIsotropic3D::getCopy() {
     copy->Strain = Strain.deep_copy();
     copy->Stress = Stress.deep_copy();
     return copy;
-}
-
-int ElasticIsotropic3D::sendSelf(int commitTag, Channel& channel) {
-    if (ElasticIsotropicMaterial::sendSelf(commitTag, channel) < 0) return -1;
-    return 0;
-}
-
-int ElasticIsotropic3D::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    Vector data(4);
-    if (channel.receiveVector(getDbTag(), commitTag, data) < 0) {
-        std::cerr << "WARNING -- ElasticIsotropicMaterial::receiveSelf -- could not recv Vector\n";
-        E = 0.0;
-        setTag(0);
-        return -1;
-    }
-    setTag(static_cast<int>(data(0)));
-    E = data(1);
-    nu = data(2);
-    rho = data(3);
-    setInitElasticStiffness();
-    return 0;
 }
 
 VESK_REGISTER(NDMaterial, ElasticIsotropic3D, 16);

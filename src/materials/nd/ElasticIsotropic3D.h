@@ -9,7 +9,7 @@
 // tensor way), and commit and revert change nothing. An increment adds to the
 // last trial strain. Its stiffness, as a Voigt matrix and as a tensor, is the
 // isotropic law's (elastic_laws::Isotropic), held by each object.
-class ElasticIsotropic3D : public ElasticIsotropicMaterial {
+class ElasticIsotropic3D : public Recorded<ElasticIsotropic3D, ElasticIsotropicMaterial> {
 public:
     static const int classTag;
 
@@ -47,8 +47,16 @@ public:
     const char* getType() const override { return "ThreeDimensional"; }
     int getOrder() const override { return 6; }
 
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    // The record of ElasticIsotropicMaterial; a record that cannot be read
+    // leaves tag 0 and no stiffness.
+    static constexpr const char* sendFailure = "ElasticIsotropicMaterial::sendSelf -- could not send Vector\n";
+    static constexpr const char* receiveFailure =
+        "WARNING -- ElasticIsotropicMaterial::receiveSelf -- could not recv Vector\n";
+    void afterReceive() { setInitElasticStiffness(); }
+    void receiveFailed() {
+        E = 0.0;
+        setTag(0);
+    }
 
 private:
     void setInitElasticStiffness();

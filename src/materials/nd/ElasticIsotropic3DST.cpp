@@ -2,11 +2,9 @@
 
 #include <iostream>
 
-#include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
-#include "numerics/ID.h"
+#include "materials/nd/ElasticStateRecord.h"
 #include "numerics/Matrix.h"
-#include "numerics/Vector.h"
 
 namespace {
 
@@ -29,18 +27,18 @@ void fromMatrix(const Matrix& m, NDMaterialST::Strain& t) {
 VESK_REGISTER(NDMaterialST, ElasticIsotropic3DST, 69991);
 
 ElasticIsotropic3DST::ElasticIsotropic3DST(int tag, double E_, double nu_, double rho_)
-    : NDMaterialST(tag, classTag), E(E_), nu(nu_), rho(rho_) {
+    : Recorded(tag, classTag), E(E_), nu(nu_), rho(rho_) {
     compute_tangent_tensor();
     revertToStart();
 }
 
-ElasticIsotropic3DST::ElasticIsotropic3DST() : NDMaterialST(0, classTag) {
+ElasticIsotropic3DST::ElasticIsotropic3DST() : Recorded(0, classTag) {
     compute_tangent_tensor();
     revertToStart();
 }
 
 ElasticIsotropic3DST::ElasticIsotropic3DST(const ElasticIsotropic3DST& source, int)
-    : NDMaterialST(source.getTag(), classTag), E(source.E), nu(source.nu), rho(source.rho), Ee(source.Ee) {
+    : Recorded(source.getTag(), classTag), E(source.E), nu(source.nu), rho(source.rho), Ee(source.Ee) {
     revertToStart();
 }
 
@@ -125,63 +123,21 @@ void ElasticIsotropic3DST::zeroStrain() {
 
 NDMaterialST* ElasticIsotropic3DST::getCopy() const { return new ElasticIsotropic3DST(*this, 0); }
 
-int ElasticIsotropic3DST::sendSelf(int commitTag, Channel& channel) {
-    ID idData(1);
-    idData(0) = getTag();
-    if (channel.sendID(0, commitTag, idData) < 0) {
-        std::cerr << "ElasticIsotropic3DST::sendSelf -- could not send idData\n";
-        return -1;
-    }
-    Vector vectorData(3);
-    vectorData(0) = E;
-    vectorData(1) = nu;
-    vectorData(2) = rho;
-    if (channel.sendVector(0, commitTag, vectorData) < 0) {
-        std::cerr << "ElasticIsotropic3DST::sendSelf -- could not send vectorData\n";
-        return -1;
-    }
-    Matrix a(3, 3);
-    toMatrix(CommitStress, a);
-    if (channel.sendMatrix(0, commitTag, a) < 0) {
-        std::cerr << "ElasticIsotropic3DST::sendSelf -- could not send Elastic Constant strain\n";
-        return -1;
-    }
-    toMatrix(CommitStrain, a);
-    if (channel.sendMatrix(0, commitTag, a) < 0) {
-        std::cerr << "ElasticIsotropic3DST::sendSelf -- could not send Elastic Constant Tensor\n";
-        return -1;
-    }
-    return 0;
-}
-
-int ElasticIsotropic3DST::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    ID idData(1);
-    if (channel.receiveID(0, commitTag, idData) < 0) {
-        std::cerr << "ElasticIsotropic3DST::receiveSelf -- could not receive idData\n";
-        return -1;
-    }
-    setTag(idData(0));
-    Vector vectorData(3);
-    if (channel.receiveVector(0, commitTag, vectorData) < 0) {
-        std::cerr << "ElasticIsotropic3DST::receiveSelf -- could not receive vectorData\n";
-        return -1;
-    }
-    E = vectorData(0);
-    nu = vectorData(1);
-    rho = vectorData(2);
-    Matrix a(3, 3);
-    if (channel.receiveMatrix(0, commitTag, a) < 0) {
-        std::cerr << "ElasticIsotropic3DST::receiveSelf -- could not receive the committed stress\n";
-        return -1;
-    }
-    fromMatrix(a, CommitStress);
-    if (channel.receiveMatrix(0, commitTag, a) < 0) {
-        std::cerr << "ElasticIsotropic3DST::receiveSelf -- could not receive the committed strain\n";
-        return -1;
-    }
-    fromMatrix(a, CommitStrain);
+void ElasticIsotropic3DST::record(RecordIO& r) {
+    int tag = getTag();
+    double constants[3] = {E, nu, rho};
+    Matrix stress(3, 3), strain(3, 3);
+    toMatrix(CommitStress, stress);
+    toMatrix(CommitStrain, strain);
+    elasticStateRecord(r, "ElasticIsotropic3DST", tag, RecordIO::span(constants, 3), stress, strain);
+    if (!r.receiving() || !r.ok()) return;
+    setTag(tag);
+    E = constants[0];
+    nu = constants[1];
+    rho = constants[2];
+    fromMatrix(stress, CommitStress);
+    fromMatrix(strain, CommitStrain);
     compute_tangent_tensor();
     TrialStrain = CommitStrain;
     TrialStress = CommitStress;
-    return 0;
 }

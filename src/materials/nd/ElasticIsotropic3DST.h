@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "domain/RecordIO.h"
 #include "materials/nd/NDMaterialST.h"
 
 // Linear elastic isotropic material in single precision: Young's modulus E,
@@ -16,7 +17,7 @@
 // Restart record, in this order: an ID with the tag; a Vector of E, nu, rho;
 // the committed stress and the committed strain, each a 3x3 Matrix. Reading
 // it back sets the trial state to the committed one.
-class ElasticIsotropic3DST : public NDMaterialST {
+class ElasticIsotropic3DST : public Recorded<ElasticIsotropic3DST, NDMaterialST> {
 public:
     static const int classTag;
 
@@ -65,8 +66,10 @@ public:
     const char* getType() const override { return "ThreeDimensional"; }
     bool isLinearElastic() const override { return true; }
 
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    // Restart record: an ID of the tag, a Vector of E, nu and rho, the
+    // committed stress and strain as 3 x 3 matrices; a record cut short
+    // changes nothing.
+    void record(RecordIO& r);
     void zeroStrain() override;
 
 private:

@@ -2,7 +2,6 @@
 
 #include <iostream>
 
-#include "domain/Channel.h"
 #include "materials/nd/ElasticIsotropic3D.h"
 
 ElasticIsotropicMaterial::ElasticIsotropicMaterial(int tag, int classTag, double E_, double nu_, double rho_)
@@ -23,27 +22,3 @@ void ElasticIsotropicMaterial::Print(std::ostream& s, int) { printConstants(s, "
 
 NDMaterial* ElasticIsotropicMaterial::getCopy(const char*) { return new ElasticIsotropic3D(getTag(), E, nu, rho); }
 
-int ElasticIsotropicMaterial::sendSelf(int commitTag, Channel& channel) {
-    Vector data(4);
-    data(0) = getTag();
-    data(1) = E;
-    data(2) = nu;
-    data(3) = rho;
-    const int result = channel.sendVector(getDbTag(), commitTag, data);
-    if (result < 0) std::cerr << "ElasticIsotropicMaterial::sendSelf -- could not send Vector\n";
-    return result;
-}
-
-int ElasticIsotropicMaterial::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    Vector data(4);
-    const int result = channel.receiveVector(getDbTag(), commitTag, data);
-    if (result < 0) {
-        std::cerr << "ElasticIsotropicMaterial::receiveSelf -- could not recv Vector\n";
-        return result;
-    }
-    setTag(static_cast<int>(data(0)));
-    E = data(1);
-    nu = data(2);
-    rho = data(3);
-    return result;
-}

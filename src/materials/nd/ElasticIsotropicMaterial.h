@@ -1,11 +1,13 @@
 #ifndef VESK_MATERIALS_ND_ELASTICISOTROPICMATERIAL_H
 #define VESK_MATERIALS_ND_ELASTICISOTROPICMATERIAL_H
 
+#include "domain/RecordIO.h"
 #include "materials/nd/NDMaterial.h"
 
 // The common base of the isotropic linear elastic materials of the older
 // interface: Young's modulus, Poisson's ratio and mass density, their
-// queries, their restart record (a Vector of tag, E, nu, rho), and a copy of
+// queries, the items of their restart record (one Vector of tag, E, nu,
+// rho, which the subclass sends and receives), and a copy of
 // any kind made as an ElasticIsotropic3D. It leaves the strains, stresses and
 // life cycle to its subclasses, so a plain one cannot be made.
 class ElasticIsotropicMaterial : public NDMaterial {
@@ -26,8 +28,7 @@ public:
     // Six, whatever the kind.
     int getCopyOrder(const char*) const override { return 6; }
 
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r) { r.doubles(Wrap::no, r.tag(*this), E, nu, rho); }
 
 protected:
     void printConstants(std::ostream& s, const char* heading) const;

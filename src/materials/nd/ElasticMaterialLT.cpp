@@ -4,14 +4,12 @@
 #include <cstring>
 #include <iostream>
 
-#include "domain/Channel.h"
-#include "numerics/ID.h"
+#include "materials/nd/ElasticStateRecord.h"
 #include "numerics/Matrix.h"
-#include "numerics/Vector.h"
 
 ElasticMaterialLT::ElasticMaterialLT(int tag, int classTag, const char* className,
                                      const IntegrationSettings& settings)
-    : NDMaterialLT(tag, classTag, settings), className(className) {}
+    : Recorded(tag, classTag, settings), className(className) {}
 
 const DTensor2& ElasticMaterialLT::getPlasticStrainTensor() const {
     static const DTensor2 zero(3, 3, 0.0);
@@ -187,61 +185,19 @@ void fromMatrix(const Matrix& m, DTensor2& t) {
 
 }  // namespace
 
-int ElasticMaterialLT::sendSelf(int commitTag, Channel& channel) {
-    ID idData(1);
-    idData(0) = getTag();
-    if (channel.sendID(0, commitTag, idData) < 0) {
-        std::cerr << className << "::sendSelf -- could not send idData\n";
-        return -1;
-    }
-    const std::vector<double> constants = restartConstants();
-    Vector vectorData(static_cast<int>(constants.size()));
-    for (int k = 0; k < vectorData.size(); ++k) vectorData(k) = constants[k];
-    if (channel.sendVector(0, commitTag, vectorData) < 0) {
-        std::cerr << className << "::sendSelf -- could not send vectorData\n";
-        return -1;
-    }
-    Matrix tensor(3, 3);
-    toMatrix(committedStress, tensor);
-    if (channel.sendMatrix(0, 0, tensor) < 0) {
-        std::cerr << className << "::sendSelf -- could not send Elastic Constant strain\n";
-        return -1;
-    }
-    toMatrix(committedStrain, tensor);
-    if (channel.sendMatrix(0, 0, tensor) < 0) {
-        std::cerr << className << "::sendSelf -- could not send Elastic Constant Tensor\n";
-        return -1;
-    }
-    return 0;
-}
-
-int ElasticMaterialLT::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    ID idData(1);
-    if (channel.receiveID(0, commitTag, idData) < 0) {
-        std::cerr << className << "::receiveSelf -- could not receive idData\n";
-        return -1;
-    }
-    Vector vectorData(restartConstantCount());
-    if (channel.receiveVector(0, commitTag, vectorData) < 0) {
-        std::cerr << className << "::receiveSelf -- could not receive vectorData\n";
-        return -1;
-    }
-    Matrix stress(3, 3);
-    Matrix strain(3, 3);
-    if (channel.receiveMatrix(0, 0, stress) < 0) {
-        std::cerr << className << "::receiveSelf -- could not receive the committed stress\n";
-        return -1;
-    }
-    if (channel.receiveMatrix(0, 0, strain) < 0) {
-        std::cerr << className << "::receiveSelf -- could not receive the committed strain\n";
-        return -1;
-    }
-    setTag(idData(0));
-    setRestartConstants(std::vector<double>(vectorData.getData(), vectorData.getData() + vectorData.size()));
+void ElasticMaterialLT::record(RecordIO& r) {
+    int tag = getTag();
+    std::vector<double> constants = r.sending() ? restartConstants() : std::vector<double>(restartConstantCount());
+    Matrix stress(3, 3), strain(3, 3);
+    toMatrix(committedStress, stress);
+    toMatrix(committedStrain, strain);
+    elasticStateRecord(r, className, tag, RecordIO::span(constants), stress, strain);
+    if (!r.receiving() || !r.ok()) return;
+    setTag(tag);
+    setRestartConstants(constants);
     fromMatrix(stress, committedStress);
     fromMatrix(strain, committedStrain);
     trialStrain = committedStrain;
     trialStress = committedStress;
     computeTangent();
-    return 0;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "domain/RecordIO.h"
 #include "materials/nd/NDMaterialLT.h"
 
 // What the elastic materials on the contract share: the trial and committed
@@ -25,8 +26,9 @@
 // Restart record, in this order: an ID with the tag; a Vector with the law's
 // constants (restartConstants); the committed stress and the committed strain,
 // each a 3x3 Matrix whose nine stored values are the components row by row.
-// Reading it back sets the trial state to the committed one.
-class ElasticMaterialLT : public NDMaterialLT {
+// Reading it back sets the trial state to the committed one; a record cut
+// short changes nothing.
+class ElasticMaterialLT : public Recorded<ElasticMaterialLT, NDMaterialLT> {
 public:
     int setTrialStrain(const DTensor2& strain) override;
     int setTrialStrainIncr(const DTensor2& dstrain) override;
@@ -48,8 +50,7 @@ public:
     void zeroStrain() override;
     void setStressTensor(const DTensor2& stress) override;
 
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r);
 
     // For a holder that keeps the states of many points of one linear law
     // apart from the law's objects (keptValues values: six of stress, then
