@@ -1,10 +1,10 @@
 #include "materials/cosserat/CosseratElasticIsotropic3D.h"
 
+#include <array>
 #include <iostream>
+#include <string>
 
-#include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
-#include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
 
@@ -29,7 +29,7 @@ Answers& answers() {
 
 CosseratElasticIsotropic3D::CosseratElasticIsotropic3D(int tag, int classTag_, double rho_, double lambda, double mu,
                                                        double chi, double pi1, double pi2, double pi3)
-    : Cosserat3DMaterial(tag, classTag_),
+    : Recorded(tag, classTag_),
       rho(rho_),
       el_lambda(lambda),
       el_mu(mu),
@@ -179,81 +179,45 @@ void CosseratElasticIsotropic3D::storeConstants(const double* v) {
     el_pi3 = v[6];
 }
 
-int CosseratElasticIsotropic3D::sendRecord(int commitTag, Channel& channel, const char* head,
-                                           const Vector& constants, const DTensor2* const* tensors,
-                                           const char* const* texts, int count) const {
-    ID idData(1);
-    idData(0) = getTag();
-    if (channel.sendID(0, commitTag, idData) < 0) {
-        std::cerr << head << "idData\n";
-        return -1;
-    }
-    if (channel.sendVector(0, commitTag, constants) < 0) {
-        std::cerr << head << "vectorData\n";
-        return -1;
-    }
-    Matrix m(3, 3);
+bool CosseratElasticIsotropic3D::familyRecord(RecordIO& r, const char* className, RecordIO::Span constants,
+                                              DTensor2* const* tensors, const char* const* sendTexts,
+                                              const char* const* receiveTexts, int count) {
+    const bool out = r.sending();
+    const std::string head =
+        std::string(className) + (out ? "::sendSelf -- could not send " : "::receiveSelf -- could not receive ");
+    int tag = getTag();
+    std::array<Matrix, kMostRecordTensors> m;
     for (int n = 0; n < count; ++n) {
+        m[n] = Matrix(3, 3);
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) m(i, j) = (*tensors[n])(i, j);
-        if (channel.sendMatrix(0, 0, m) < 0) {
-            std::cerr << head << texts[n] << "\n";
-            return -1;
-        }
+            for (int j = 0; j < 3; ++j) m[n](i, j) = (*tensors[n])(i, j);
     }
-    return 0;
-}
-
-int CosseratElasticIsotropic3D::receiveRecord(int commitTag, Channel& channel, const char* head, Vector& constants,
-                                              DTensor2* const* tensors, const char* const* texts, int count) {
-    ID idData(1);
-    if (channel.receiveID(0, commitTag, idData) < 0) {
-        std::cerr << head << "idData\n";
-        return -1;
-    }
-    setTag(idData(0));
-    if (channel.receiveVector(0, commitTag, constants) < 0) {
-        std::cerr << head << "vectorData\n";
-        return -1;
-    }
-    Matrix m(3, 3);
-    for (int n = 0; n < count; ++n) {
-        if (channel.receiveMatrix(0, 0, m) < 0) {
-            std::cerr << head << texts[n] << "\n";
-            return -1;
-        }
+    r.failingWith(head + "idData\n").ints(tag).failingWith(head + "vectorData\n").doubles(Wrap::no, constants);
+    for (int n = 0; n < count; ++n)
+        r.failingWith(head + (out ? sendTexts[n] : receiveTexts[n]) + "\n").matrix(m[n]);
+    if (out || !r.ok()) return false;
+    setTag(tag);
+    for (int n = 0; n < count; ++n)
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) (*tensors[n])(i, j) = m(i, j);
-    }
-    return 0;
+            for (int j = 0; j < 3; ++j) (*tensors[n])(i, j) = m[n](i, j);
+    return true;
 }
 
 // The record: the tag; rho and the six elastic constants; the committed
 // force stress, twist stress, force strain and twist strain.
-int CosseratElasticIsotropic3D::sendSelf(int commitTag, Channel& channel) {
-    Vector vectorData(7);
-    const double constants[7] = {rho, el_lambda, el_mu, el_chi, el_pi1, el_pi2, el_pi3};
-    for (int n = 0; n < 7; ++n) vectorData(n) = constants[n];
-    const DTensor2* tensors[4] = {&CommitForceStress, &CommitTwistStress, &CommitForceStrain, &CommitTwistStrain};
-    const char* texts[4] = {"CommitForceStress", "CommitTwistStress", "CommitForceStrain", "CommitTwistStrain"};
-    return sendRecord(commitTag, channel, "CosseratElasticIsotropic3D::sendSelf -- could not send ", vectorData,
-                      tensors, texts, 4);
-}
-
-int CosseratElasticIsotropic3D::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    Vector vectorData(7);
+void CosseratElasticIsotropic3D::record(RecordIO& r) {
+    double constants[7] = {rho, el_lambda, el_mu, el_chi, el_pi1, el_pi2, el_pi3};
     DTensor2* tensors[4] = {&CommitForceStress, &CommitTwistStress, &CommitForceStrain, &CommitTwistStrain};
-    const char* texts[4] = {"Elastic Constant strain", "Elastic Constant strain", "Elastic Constant strain",
-                            "Elastic Constant Tensor"};
-    if (receiveRecord(commitTag, channel, "CosseratElasticIsotropic3D::receiveSelf -- could not receive ",
-                      vectorData, tensors, texts, 4) < 0)
-        return -1;
-    storeConstants(&vectorData(0));
+    const char* sent[4] = {"CommitForceStress", "CommitTwistStress", "CommitForceStrain", "CommitTwistStrain"};
+    const char* received[4] = {"Elastic Constant strain", "Elastic Constant strain", "Elastic Constant strain",
+                               "Elastic Constant Tensor"};
+    if (!familyRecord(r, "CosseratElasticIsotropic3D", RecordIO::span(constants, 7), tensors, sent, received, 4))
+        return;
+    storeConstants(constants);
     compute_force_tangent_tensor();
     compute_twist_tangent_tensor();
     // A restarted model shows the saved state until its next step.
     CosseratElasticIsotropic3D::revertToLastCommit();
-    return 0;
 }
 
 void CosseratElasticIsotropic3D::Print(std::ostream& s, int) {

@@ -1,9 +1,8 @@
 #ifndef VESK_MATERIALS_COSSERAT_COSSERATELASTICISOTROPIC3D_H
 #define VESK_MATERIALS_COSSERAT_COSSERATELASTICISOTROPIC3D_H
 
+#include "domain/RecordIO.h"
 #include "materials/cosserat/Cosserat3DMaterial.h"
-
-class Vector;
 
 // Isotropic law of a Cosserat tensor pair: s_ij = a tr(e) delta_ij + b e_ij +
 // c e_ji, and its rank-4 tensor E_ijkl = a d_ij d_kl + b d_ik d_jl + c d_il d_jk
@@ -30,7 +29,7 @@ struct CosseratIsotropicLaw {
 // sigma_ij = lambda eps_kk d_ij + (mu + chi) eps_ij + mu eps_ji, couple stress
 // m_ij = pi1 kappa_kk d_ij + pi2 kappa_ji + pi3 kappa_ij. The elastoplastic
 // von Mises material builds on it (same constants, same elastic law).
-class CosseratElasticIsotropic3D : public Cosserat3DMaterial {
+class CosseratElasticIsotropic3D : public Recorded<CosseratElasticIsotropic3D, Cosserat3DMaterial> {
 public:
     static const int classTag;
 
@@ -79,8 +78,9 @@ public:
     void zeroStrain() override;
     Cosserat3DMaterial* getCopy() override;
     const char* getType() const override { return "ThreeDimensionalCosseratElasticIsotropic"; }
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    // The family's record of the seven constants and the four committed
+    // tensors; a record cut short changes nothing.
+    void record(RecordIO& r);
     void Print(std::ostream& s, int flag = 0) override;
     int getObjectSize() override { return static_cast<int>(sizeof(*this)) + 8 * 9 * 8; }
 
@@ -96,15 +96,16 @@ protected:
     // The seven constants of a restart record, in record order, and the
     // four committed tensors (stress, twist stress, strain, twist strain).
     void storeConstants(const double* v);
-    // A restart record of the family: the tag (an ID of one), the constants
-    // (a Vector), then each tensor as a 3x3 Matrix. The first piece the
-    // channel refuses ends it with -1 and head followed by the piece's text
-    // (idData, vectorData, then the tensor's own text) on the error stream.
-    // receiveRecord sets the tag and fills constants and tensors.
-    int sendRecord(int commitTag, Channel& channel, const char* head, const Vector& constants,
-                   const DTensor2* const* tensors, const char* const* texts, int count) const;
-    int receiveRecord(int commitTag, Channel& channel, const char* head, Vector& constants,
-                      DTensor2* const* tensors, const char* const* texts, int count);
+    // The items of a restart record of the family: the tag (an ID of one),
+    // the constants (a Vector), then each of `count` tensors as a 3x3
+    // Matrix. The first item that fails prints className, the direction's
+    // words and the item's text (idData, vectorData, then the tensor's own
+    // text of the direction). True after a record read whole, with the tag
+    // set and the tensors filled; the constants are read in place, for the
+    // caller to take.
+    static constexpr int kMostRecordTensors = 6;
+    bool familyRecord(RecordIO& r, const char* className, RecordIO::Span constants, DTensor2* const* tensors,
+                      const char* const* sendTexts, const char* const* receiveTexts, int count);
 
     double rho = 0.0;
     double el_lambda = 0.0, el_mu = 0.0, el_chi = 0.0, el_pi1 = 0.0, el_pi2 = 0.0, el_pi3 = 0.0;

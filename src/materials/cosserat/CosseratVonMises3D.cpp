@@ -42,7 +42,7 @@ void warn(const char* where, const char* what) {
 
 CosseratVonMises3D::CosseratVonMises3D(int tag, double rho_, double lambda, double mu, double chi, double pi1,
                                        double pi2, double pi3, double l, double von_mises_radius, double H)
-    : CosseratElasticIsotropic3D(tag, classTag, rho_, lambda, mu, chi, pi1, pi2, pi3),
+    : Recorded(tag, classTag, rho_, lambda, mu, chi, pi1, pi2, pi3),
       pl_const_intern_l(l),
       initial_vm_k(von_mises_radius),
       isotropic_H(H) {
@@ -267,38 +267,25 @@ Cosserat3DMaterial* CosseratVonMises3D::getCopy() {
 // The record: the tag; rho, the six elastic constants, l, the committed
 // radius, the hardening modulus and the initial radius; the six committed
 // tensors (stresses, strains, plastic strains).
-int CosseratVonMises3D::sendSelf(int commitTag, Channel& channel) {
-    const double values[11] = {rho,    el_lambda,         el_mu, el_chi,      el_pi1,      el_pi2,
-                               el_pi3, pl_const_intern_l, vm_k,  isotropic_H, initial_vm_k};
-    Vector vectorData(11);
-    for (int n = 0; n < 11; ++n) vectorData(n) = values[n];
-    const DTensor2* tensors[6] = {&CommitForceStress, &CommitTwistStress,        &CommitForceStrain,
-                                  &CommitTwistStrain, &CommitPlasticForceStrain, &CommitPlasticTwistStrain};
-    const char* texts[6] = {"CommitForceStress", "CommitTwistStress",        "CommitForceStrain",
-                            "CommitTwistStrain", "CommitPlasticForceStrain", "CommitPlasticTwistStrain"};
-    return sendRecord(commitTag, channel, "CosseratVonMises3D::sendSelf -- could not send ", vectorData, tensors,
-                      texts, 6);
-}
-
-int CosseratVonMises3D::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    Vector vectorData(11);
+void CosseratVonMises3D::record(RecordIO& r) {
+    double constants[11] = {rho,    el_lambda,         el_mu, el_chi,      el_pi1,      el_pi2,
+                            el_pi3, pl_const_intern_l, vm_k,  isotropic_H, initial_vm_k};
     DTensor2* tensors[6] = {&CommitForceStress, &CommitTwistStress,        &CommitForceStrain,
                             &CommitTwistStrain, &CommitPlasticForceStrain, &CommitPlasticTwistStrain};
+    const char* sent[6] = {"CommitForceStress", "CommitTwistStress",        "CommitForceStrain",
+                           "CommitTwistStrain", "CommitPlasticForceStrain", "CommitPlasticTwistStrain"};
     const char* strain = "Elastic Constant strain";
     const char* tensor = "Elastic Constant Tensor";
-    const char* texts[6] = {strain, strain, strain, tensor, strain, tensor};
-    if (receiveRecord(commitTag, channel, "CosseratVonMises3D::receiveSelf -- could not receive ", vectorData,
-                      tensors, texts, 6) < 0)
-        return -1;
-    storeConstants(&vectorData(0));
-    pl_const_intern_l = vectorData(7);
-    vm_k = vectorData(8);
-    isotropic_H = vectorData(9);
-    initial_vm_k = vectorData(10);
+    const char* received[6] = {strain, strain, strain, tensor, strain, tensor};
+    if (!familyRecord(r, "CosseratVonMises3D", RecordIO::span(constants, 11), tensors, sent, received, 6)) return;
+    storeConstants(constants);
+    pl_const_intern_l = constants[7];
+    vm_k = constants[8];
+    isotropic_H = constants[9];
+    initial_vm_k = constants[10];
     compute_force_tangent_tensor();
     compute_twist_tangent_tensor();
     revertToLastCommit();
-    return 0;
 }
 
 void CosseratVonMises3D::Print(std::ostream& s, int) {

@@ -17,7 +17,7 @@
 // Every call starts from the committed state (stresses, radius and plastic
 // strains). A multiplier that cannot be formed (zero denominator, not a
 // number) makes setTrialStrainIncr return -1.
-class CosseratVonMises3D : public CosseratElasticIsotropic3D {
+class CosseratVonMises3D : public Recorded<CosseratVonMises3D, CosseratElasticIsotropic3D> {
 public:
     static const int classTag;
 
@@ -55,8 +55,10 @@ public:
     int revertToLastCommit() override;
     int revertToStart() override;
     Cosserat3DMaterial* getCopy() override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    // The family's record of eleven constants (the elastic ones, the plastic
+    // length, the committed and initial radius, the hardening modulus) and
+    // the six committed tensors (the plastic strains last).
+    void record(RecordIO& r);
     void Print(std::ostream& s, int flag = 0) override;
     int getObjectSize() override { return static_cast<int>(sizeof(*this)) + 12 * 9 * 8; }
 

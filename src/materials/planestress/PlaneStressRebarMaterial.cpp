@@ -3,17 +3,16 @@
 #include <cmath>
 #include <iostream>
 
-#include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
 #include "materials/PartRecords.h"
 #include "numerics/ID.h"
 
 PlaneStressRebarMaterial::PlaneStressRebarMaterial(int tag, UniaxialMaterial& material, double degrees)
-    : PlaneStressMaterial(tag, classTag), bar(material.getCopy()) {
+    : Recorded(tag, classTag), bar(material.getCopy()) {
     setAngle(degrees);
 }
 
-PlaneStressRebarMaterial::PlaneStressRebarMaterial() : PlaneStressMaterial(0, classTag) {}
+PlaneStressRebarMaterial::PlaneStressRebarMaterial() : Recorded(0, classTag) {}
 
 PlaneStressRebarMaterial::~PlaneStressRebarMaterial() = default;
 
@@ -91,60 +90,37 @@ double PlaneStressRebarMaterial::getEnergyDensity_IW_Incr() { return IW = bar->g
 
 // ---------------------------------------------------------------- restart record
 
-int PlaneStressRebarMaterial::sendSelf(int commitTag, Channel& channel) {
-    ID idData(3);
-    Vector vecData(1);
-    idData(0) = getTag();
-    part_records::enterTags(channel, *bar, idData, 1);
-    int result = channel.sendID(getDbTag(), commitTag, idData);
-    if (result < 0) {
-        std::cerr << "PlaneStressRebarMaterial::sendSelf - failed to send idData\n";
-        return result;
+void PlaneStressRebarMaterial::record(RecordIO& r) {
+    const bool out = r.sending();
+    if (out && !bar) {
+        r.refuse("PlaneStressRebarMaterial::sendSelf - the material has no rebar material\n");
+        return;
     }
-    vecData(0) = angle;
-    result += channel.sendVector(getDbTag(), commitTag, vecData);
-    if (result < 0) {
-        std::cerr << "PlaneStressRebarMaterial::sendSelf - failed to send vecData\n";
-        return result;
+    int tag = getTag(), barClass = 0, barDbTag = 0;
+    double degrees = angle;
+    if (out) {
+        ID tags(2);
+        part_records::enterTags(r.channel(), *bar, tags, 0);
+        barClass = tags(0);
+        barDbTag = tags(1);
     }
-    result += bar->sendSelf(commitTag, channel);
-    if (result < 0) {
-        std::cerr << "PlaneStressRebarMaterial::sendSelf - failed to send rebar material\n";
-        return result;
-    }
-    return result;
-}
-
-// A uniaxial class the broker cannot make fails the read (-1) instead of
-// ending the program; the material then holds no bar and must not be used.
-int PlaneStressRebarMaterial::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    ID idData(3);
-    Vector vecData(1);
-    int result = channel.receiveID(getDbTag(), commitTag, idData);
-    if (result < 0 || idData.size() != 3) {
-        std::cerr << "PlaneStressRebarMaterial::receiveSelf() - failed to receive idData\n";
-        return result < 0 ? result : -1;
-    }
-    setTag(idData(0));
-    if (!part_records::ensureClass(bar, idData(1),
-                                   [&broker](int tag) { return broker.getNewUniaxialMaterial(tag); })) {
-        std::cerr << "PlaneStressRebarMaterial::receiveSelf -- failed to create new UniaxialMaterial for rebar "
-                     "fiber\n";
-        return -1;
-    }
-    bar->setDbTag(idData(2));
-    result += channel.receiveVector(getDbTag(), commitTag, vecData);
-    if (result < 0) {
-        std::cerr << "PlaneStressRebarMaterial::sendSelf() - failed to receive vecData\n";
-        return result;
-    }
-    setAngle(vecData(0));
-    result += bar->receiveSelf(commitTag, channel, broker);
-    if (result < 0) {
-        std::cerr << "PlaneStressRebarMaterial::receiveSelf() - theMat failed to receiveSelf\n";
-        return result;
-    }
-    return result;
+    r.failingWith(out ? "PlaneStressRebarMaterial::sendSelf - failed to send idData\n"
+                      : "PlaneStressRebarMaterial::receiveSelf() - failed to receive idData\n")
+        .ints(tag, barClass, barDbTag);
+    // (sic: the reader has always said sendSelf here)
+    r.failingWith(out ? "PlaneStressRebarMaterial::sendSelf - failed to send vecData\n"
+                      : "PlaneStressRebarMaterial::sendSelf() - failed to receive vecData\n")
+        .doubles(Wrap::no, degrees);
+    std::unique_ptr<UniaxialMaterial> read;
+    r.failingWith(out ? "PlaneStressRebarMaterial::sendSelf - failed to send rebar material\n"
+                      : "PlaneStressRebarMaterial::receiveSelf() - theMat failed to receiveSelf\n")
+        .part(out ? bar : read, barClass, barDbTag,
+              [](FEM_ObjectBroker& broker, int classTag) { return broker.getNewUniaxialMaterial(classTag); },
+              "PlaneStressRebarMaterial::receiveSelf -- failed to create new UniaxialMaterial for rebar fiber\n");
+    if (out || !r.ok()) return;
+    setTag(tag);
+    bar = std::move(read);
+    setAngle(degrees);
 }
 
 VESK_REGISTER(NDMaterial, PlaneStressRebarMaterial, 44);

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "domain/RecordIO.h"
 #include "materials/planestress/PlaneStressMaterial.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
 
@@ -14,7 +15,7 @@
 // The angles 0 and 90 exactly take the bar strain, stress and stiffness
 // without rounding; every other angle, 180 and -90 among them, the general
 // formulas. The only history is the uniaxial copy's.
-class PlaneStressRebarMaterial : public PlaneStressMaterial {
+class PlaneStressRebarMaterial : public Recorded<PlaneStressRebarMaterial, PlaneStressMaterial> {
 public:
     static const int classTag;
 
@@ -55,9 +56,9 @@ public:
     UniaxialMaterial* getBarMaterial() const { return bar.get(); }
 
     // ID of 3 (tag, class tag and database tag of the uniaxial copy), Vector
-    // of 1 (the angle in degrees), then the uniaxial copy's own record.
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    // of 1 (the angle in degrees), then the uniaxial copy's own record, read
+    // into a new copy: a record cut short changes nothing.
+    void record(RecordIO& r);
 
 private:
     void setAngle(double degrees);

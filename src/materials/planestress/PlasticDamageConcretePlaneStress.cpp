@@ -33,11 +33,11 @@ struct PlasticDamageConcretePlaneStress::Update {
 PlasticDamageConcretePlaneStress::PlasticDamageConcretePlaneStress(int tag, double E, double nu, double ft,
                                                                    double fc, double beta, double Ap, double An,
                                                                    double Bn)
-    : PlaneStressMaterial(tag, classTag), E(E), nu(nu), ft(ft), fc(fc), beta(beta), Ap(Ap), An(An), Bn(Bn) {
+    : Recorded(tag, classTag), E(E), nu(nu), ft(ft), fc(fc), beta(beta), Ap(Ap), An(An), Bn(Bn) {
     initialState();
 }
 
-PlasticDamageConcretePlaneStress::PlasticDamageConcretePlaneStress() : PlaneStressMaterial(0, classTag) {
+PlasticDamageConcretePlaneStress::PlasticDamageConcretePlaneStress() : Recorded(0, classTag) {
     commitState();
 }
 
@@ -379,61 +379,21 @@ const Vector& PlasticDamageConcretePlaneStress::getDamageIndices() {
 
 // ---------------------------------------------------------------- restart record
 
-namespace {
-Vector& record() {
-    thread_local Vector v(22);
-    return v;
-}
-}  // namespace
-
-int PlasticDamageConcretePlaneStress::sendSelf(int commitTag, Channel& channel) {
-    Vector& data = record();
-    const double constants[8] = {E, nu, ft, fc, beta, Ap, An, Bn};
-    for (int i = 0; i < 8; ++i) data(i) = constants[i];
-    for (int i = 0; i < 3; ++i) {
-        data(8 + i) = committed.sig[i];
-        data(11 + i) = committed.eps[i];
-        data(14 + i) = committed.epsp[i];
-    }
-    data(17) = committed.reserved;
-    data(18) = committed.rn;
-    data(19) = committed.rp;
-    data(20) = committed.dp;
-    data(21) = committed.dn;
-    const int result = channel.sendVector(getDbTag(), commitTag, data);
-    if (result < 0) std::cerr << "PlasticDamageConcretePlaneStress::sendSelf -- could not send Vector\n";
-    return result;
+void PlasticDamageConcretePlaneStress::record(RecordIO& r) {
+    r.doubles(Wrap::no, E, nu, ft, fc, beta, Ap, An, Bn, committed.sig, committed.eps, committed.epsp,
+              committed.reserved, committed.rn, committed.rp, committed.dp, committed.dn);
 }
 
-// The constants and the committed state come back; the trial state starts
-// as the committed one, so the restored material reports the saved stress.
-int PlasticDamageConcretePlaneStress::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    Vector& data = record();
-    const int result = channel.receiveVector(getDbTag(), commitTag, data);
-    if (result < 0) {
-        std::cerr << "PlasticDamageConcretePlaneStress::sendSelf -- could not send Vector\n";
-        return result;
-    }
-    double* constants[8] = {&E, &nu, &ft, &fc, &beta, &Ap, &An, &Bn};
-    for (int i = 0; i < 8; ++i) *constants[i] = data(i);
+void PlasticDamageConcretePlaneStress::afterReceive() {
     for (int i = 0; i < 3; ++i) {
-        committed.sig[i] = data(8 + i);
-        committed.eps[i] = data(11 + i);
-        committed.epsp[i] = data(14 + i);
         committedStressV(i) = committed.sig[i];
         committedStrainV(i) = committed.eps[i];
     }
-    committed.reserved = data(17);
-    committed.rn = data(18);
-    committed.rp = data(19);
-    committed.dp = data(20);
-    committed.dn = data(21);
     derive();
     tangent = initialTangent;
     trial = committed;
     stressV = committedStressV;
     strainV = committedStrainV;
-    return result;
 }
 
 VESK_REGISTER(NDMaterial, PlasticDamageConcretePlaneStress, 45);

@@ -1,6 +1,7 @@
 #ifndef VESK_MATERIALS_PLANESTRESS_PLASTICDAMAGECONCRETEPLANESTRESS_H
 #define VESK_MATERIALS_PLANESTRESS_PLASTICDAMAGECONCRETEPLANESTRESS_H
 
+#include "domain/RecordIO.h"
 #include "materials/planestress/PlaneStressMaterial.h"
 
 // Plane-stress concrete with plastic strain and two scalar damages. The
@@ -18,7 +19,7 @@
 // trials within a step replace each other. The tangent is the derivative
 // of the nominal stress through the principal split, the plastic scaling
 // and the damage laws, plus 1e-12 D0. Every work array is of fixed size.
-class PlasticDamageConcretePlaneStress : public PlaneStressMaterial {
+class PlasticDamageConcretePlaneStress : public Recorded<PlasticDamageConcretePlaneStress, PlaneStressMaterial> {
 public:
     static const int classTag;
 
@@ -57,8 +58,12 @@ public:
 
     // One Vector of 22: the eight constants, then the committed stress,
     // strain, plastic strain, reserved value, rn, rp, dp and dn.
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r);
+    void afterReceive();
+    static constexpr const char* sendFailure = "PlasticDamageConcretePlaneStress::sendSelf -- could not send Vector\n";
+    // (sic: the reader has always said so)
+    static constexpr const char* receiveFailure =
+        "PlasticDamageConcretePlaneStress::sendSelf -- could not send Vector\n";
 
     // The largest damage: 1 - d stays positive.
     static constexpr double maxDamage = 0.99999999999999;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
 #include "../RestartRoundTrip.h"
+#include "../../domain/record_checks.h"
 #include "materials/cosserat/CosseratElasticIsotropic3D.h"
 #include "materials/cosserat/CosseratVonMises3D.h"
 
@@ -304,6 +306,36 @@ TEST(CosseratVonMises3D, RestartRecordCarriesTheHardeningState) {
     }
     r.revertToStart();
     EXPECT_EQ(r.get_vm_k(), k0);
+}
+
+// Each material's record, written after a plastic step with curvature,
+// reads whole into the broker's empty material and writes the same bytes;
+// a record cut after any item is refused by a material of other constants
+// and state, which keeps what it had.
+TEST(CosseratRecords, ReadWholeTheSameBytesAndCutShortChangesNothing) {
+    const DTensor1 step =
+        general({1e-3, 4e-3, 0, 2e-3, -1e-3, 0, 0, 0, 5e-4}, {0, 1e-1, 0, -2e-1, 0, 0, 0, 0, 0});
+    struct Case {
+        const char* name;
+        std::function<Cosserat3DMaterial*(int tag, double scale)> make;
+    };
+    const Case cases[] = {
+        {"CosseratElasticIsotropic3D",
+         [](int tag, double s) { return new CosseratElasticIsotropic3D(tag, rho, s * lambda, mu, chi, pi1, pi2, pi3); }},
+        {"CosseratVonMises3D",
+         [](int tag, double s) {
+             return new CosseratVonMises3D(tag, rho, s * lambda, mu, chi, pi1, pi2, pi3, l, s * k0, H);
+         }},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Cosserat3DMaterial> writer(c.make(7, 1.0)), reader(c.make(9, 1.25));
+        ASSERT_EQ(writer->setTrialStrainIncr(step), 0);
+        writer->commitState();
+        ASSERT_EQ(reader->setTrialStrainIncr(step), 0);
+        std::unique_ptr<Cosserat3DMaterial> fresh(the_serialize_broker.getNewCosserat3DMaterial(writer->getClassTag()));
+        ASSERT_NE(fresh, nullptr) << c.name;
+        record_checks::expectRecordHolds<Cosserat3DMaterial>(*writer, *fresh, *reader, c.name);
+    }
 }
 
 TEST(Cosserat3DMaterial, IntegrationSettingsTakeMethodsZeroToFour) {
