@@ -21,7 +21,7 @@ const char* const prefix = "StochasticArmstrongFrederickUniaxialMaterial - mater
 StochasticArmstrongFrederickUniaxialMaterial::StochasticArmstrongFrederickUniaxialMaterial(
     int tag, int tripleProductTag, int haVariableTag, double haScale, int crVariableTag, int numHaTerms,
     int numCrTerms, int numStrainTerms, Domain* domain)
-    : UniaxialMaterial(tag, classTag), numHaTerms(numHaTerms), numCrTerms(numCrTerms),
+    : Recorded(tag, classTag), numHaTerms(numHaTerms), numCrTerms(numCrTerms),
       numStrainTerms(numStrainTerms), tripleProductTag(tripleProductTag) {
     takeVariables(domain, haVariableTag, haScale, crVariableTag);
     if (usable) takeTable(domain);
@@ -31,7 +31,7 @@ StochasticArmstrongFrederickUniaxialMaterial::StochasticArmstrongFrederickUniaxi
 
 StochasticArmstrongFrederickUniaxialMaterial::StochasticArmstrongFrederickUniaxialMaterial(
     int tag, int tripleProductTag, int haVariableTag, double haScale, int crVariableTag, Domain* domain)
-    : UniaxialMaterial(tag, classTag), tripleProductTag(tripleProductTag) {
+    : Recorded(tag, classTag), tripleProductTag(tripleProductTag) {
     takeVariables(domain, haVariableTag, haScale, crVariableTag);
     if (usable) takeTable(domain);
     if (!usable) return;
@@ -52,14 +52,14 @@ StochasticArmstrongFrederickUniaxialMaterial::StochasticArmstrongFrederickUniaxi
 StochasticArmstrongFrederickUniaxialMaterial::StochasticArmstrongFrederickUniaxialMaterial(
     int tag, const std::vector<double>& haCoefficients, double cr, int numHaTerms, int numCrTerms,
     int numStrainTerms, const ProductTable* table, const std::vector<int>& pc1Variances, int tripleProductTag)
-    : UniaxialMaterial(tag, classTag), haPCCoefficients(haCoefficients), tripleProduct(table),
+    : Recorded(tag, classTag), haPCCoefficients(haCoefficients), tripleProduct(table),
       pc1Variances(pc1Variances), cr(cr), numHaTerms(numHaTerms), numCrTerms(numCrTerms),
       numStrainTerms(numStrainTerms), tripleProductTag(tripleProductTag) {
     sizeLists();
 }
 
 StochasticArmstrongFrederickUniaxialMaterial::StochasticArmstrongFrederickUniaxialMaterial()
-    : UniaxialMaterial(0, classTag) {}
+    : Recorded(0, classTag) {}
 
 void StochasticArmstrongFrederickUniaxialMaterial::takeVariables(Domain* domain, int haVariableTag, double haScale,
                                                                  int crVariableTag) {
@@ -181,50 +181,31 @@ UniaxialMaterial* StochasticArmstrongFrederickUniaxialMaterial::getCopy() {
                                                             tripleProductTag);
 }
 
-int StochasticArmstrongFrederickUniaxialMaterial::sendSelf(int commitTag, Channel& channel) {
-    ID ints(6);
-    ints(0) = numHaTerms;
-    ints(1) = numCrTerms;
-    ints(2) = numStrainTerms;
-    ints(3) = tripleProductTag;
-    ints(4) = static_cast<int>(haPCCoefficients.size());
-    ints(5) = static_cast<int>(pc1Variances.size());
-    const std::vector<double> variances(pc1Variances.begin(), pc1Variances.end());
-    const int res = stochastic_uniaxial::sendRecord(
-        channel, getDbTag(), commitTag, ints, {double(getTag()), cr},
-        {&haPCCoefficients, &stressPCCoefficients, &tangentPCCoefficients, &strainPCCoefficients,
-         &committedStrainPCCoefficients, &variances});
-    if (res < 0) std::cerr << "StochasticArmstrongFrederickUniaxialMaterial::sendSelf() - failed to send data\n";
-    return res;
-}
-
-int StochasticArmstrongFrederickUniaxialMaterial::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    auto failed = [](int res) {
-        std::cerr << "StochasticArmstrongFrederickUniaxialMaterial::receiveSelf() - failed to receive data\n";
-        return res < 0 ? res : -1;
-    };
-    ID ints(6);
-    int res = channel.receiveID(getDbTag(), commitTag, ints);
-    if (res < 0) return failed(res);
-    if (ints.size() != 6) return failed(-1);
-    for (int k : {0, 1, 2, 4, 5})
-        if (ints(k) < 0 || ints(k) > stochastic_uniaxial::mostRecordEntries) return failed(-1);
-    numHaTerms = ints(0);
-    numCrTerms = ints(1);
-    numStrainTerms = ints(2);
-    tripleProductTag = ints(3);
-    haPCCoefficients.assign(ints(4), 0.0);
-    std::vector<double> variances(ints(5), 0.0);
-    sizeLists();
-    double tag = 0.0;
-    res = stochastic_uniaxial::receiveNumbers(channel, getDbTag(), commitTag, {&tag, &cr},
-                                              {&haPCCoefficients, &stressPCCoefficients, &tangentPCCoefficients,
-                                               &strainPCCoefficients, &committedStrainPCCoefficients, &variances});
-    if (res < 0) return failed(res);
-    if (static_cast<int>(variances.size()) < numHaTerms) return failed(-1);
-    setTag(static_cast<int>(tag));
+void StochasticArmstrongFrederickUniaxialMaterial::record(RecordIO& r) {
+    int haTerms = static_cast<int>(haPCCoefficients.size());
+    int varianceCount = static_cast<int>(pc1Variances.size());
+    r.ints(numHaTerms, numCrTerms, numStrainTerms, tripleProductTag, haTerms, varianceCount);
+    if (!r.ok()) return;
+    std::vector<double> variances(pc1Variances.begin(), pc1Variances.end());
+    if (r.receiving()) {
+        for (int n : {numHaTerms, numCrTerms, numStrainTerms, haTerms, varianceCount})
+            if (n < 0 || n > stochastic_uniaxial::mostRecordEntries) {
+                r.refuse(receiveFailure);
+                return;
+            }
+        haPCCoefficients.assign(haTerms, 0.0);
+        variances.assign(varianceCount, 0.0);
+        sizeLists();
+    }
+    r.doubles(Wrap::no, r.tag(*this), cr, RecordIO::span(haPCCoefficients), RecordIO::span(stressPCCoefficients),
+              RecordIO::span(tangentPCCoefficients), RecordIO::span(strainPCCoefficients),
+              RecordIO::span(committedStrainPCCoefficients), RecordIO::span(variances));
+    if (!r.receiving() || !r.ok()) return;
+    if (static_cast<int>(variances.size()) < numHaTerms) {
+        r.refuse(receiveFailure);
+        return;
+    }
     pc1Variances.assign(variances.begin(), variances.end());
     for (int o = 0; o < numHaTerms; ++o) initialTangentPCCoefficients[o] = entry(haPCCoefficients, o);
     tripleProduct = nullptr;
-    return res;
 }

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "domain/RecordIO.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
 
 class Domain;
@@ -19,7 +20,8 @@ class Domain;
 // sign of the mean increment alone chooses the branch. The stress changes
 // only through increments: commit and revert handle the (unchanging) strain
 // lists only. Copies share the table and start from zero stress.
-class StochasticArmstrongFrederickUniaxialMaterial : public UniaxialMaterial {
+class StochasticArmstrongFrederickUniaxialMaterial
+    : public Recorded<StochasticArmstrongFrederickUniaxialMaterial, UniaxialMaterial> {
 public:
     using ProductTable = std::unordered_map<int, std::vector<int>>;
     static const int classTag;
@@ -64,9 +66,14 @@ public:
 
     // Record: an ID (M, N, O, triple-product number, Ha and variance list
     // sizes), then a Vector of the tag, Cr, the Ha list, the stress, tangent,
-    // strain and committed strain lists and the variances.
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    // strain and committed strain lists and the variances. It is read into a
+    // copy that the material takes once the record is read whole.
+    void record(RecordIO& r);
+    static constexpr bool readsIntoCopy = true;
+    static constexpr const char* sendFailure =
+        "StochasticArmstrongFrederickUniaxialMaterial::sendSelf() - failed to send data\n";
+    static constexpr const char* receiveFailure =
+        "StochasticArmstrongFrederickUniaxialMaterial::receiveSelf() - failed to receive data\n";
     void Print(std::ostream&, int = 0) override {}
 
 private:

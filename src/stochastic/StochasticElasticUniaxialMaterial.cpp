@@ -14,19 +14,19 @@ StochasticElasticUniaxialMaterial::StochasticElasticUniaxialMaterial(int tag, do
     : StochasticElasticUniaxialMaterial(tag, E, eta, E) {}
 
 StochasticElasticUniaxialMaterial::StochasticElasticUniaxialMaterial(int tag, double Epos, double eta, double Eneg)
-    : UniaxialMaterial(tag, classTag), Epos(Epos), Eneg(Eneg), eta(eta) {}
+    : Recorded(tag, classTag), Epos(Epos), Eneg(Eneg), eta(eta) {}
 
-StochasticElasticUniaxialMaterial::StochasticElasticUniaxialMaterial() : UniaxialMaterial(0, classTag) {}
+StochasticElasticUniaxialMaterial::StochasticElasticUniaxialMaterial() : Recorded(0, classTag) {}
 
 StochasticElasticUniaxialMaterial::StochasticElasticUniaxialMaterial(int tag,
                                                                      const std::vector<double>& modulusCoefficients,
                                                                      double eta)
-    : UniaxialMaterial(tag, classTag), eta(eta), modulusPCCoefficients(modulusCoefficients),
+    : Recorded(tag, classTag), eta(eta), modulusPCCoefficients(modulusCoefficients),
       uncertainMaterialType(1) {}
 
 StochasticElasticUniaxialMaterial::StochasticElasticUniaxialMaterial(int tag, int variableTag, double scale,
                                                                      double eta, Domain* domain)
-    : UniaxialMaterial(tag, classTag), eta(eta), uncertainMaterialType(1) {
+    : Recorded(tag, classTag), eta(eta), uncertainMaterialType(1) {
     usable = stochastic_uniaxial::scaledCoefficients(domain, variableTag, scale, modulusPCCoefficients);
     stressPCCoefficients.assign(modulusPCCoefficients.size(), 0.0);
 }
@@ -121,44 +121,25 @@ UniaxialMaterial* StochasticElasticUniaxialMaterial::getCopy() {
     return copy;
 }
 
-int StochasticElasticUniaxialMaterial::sendSelf(int commitTag, Channel& channel) {
-    ID sizes(3);
-    sizes(0) = uncertainMaterialType;
-    sizes(1) = static_cast<int>(modulusPCCoefficients.size());
-    sizes(2) = static_cast<int>(stressPCCoefficients.size());
-    const int res = stochastic_uniaxial::sendRecord(
-        channel, getDbTag(), commitTag, sizes,
-        {double(getTag()), Epos, Eneg, eta, committedStrain, committedStrainRate},
-        {&modulusPCCoefficients, &stressPCCoefficients});
-    if (res < 0) std::cerr << "StochasticElasticUniaxialMaterial::sendSelf() - failed to send data\n";
-    return res;
-}
-
-int StochasticElasticUniaxialMaterial::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    auto failed = [&](int res) {
-        std::cerr << "StochasticElasticUniaxialMaterial::receiveSelf() - failed to receive data\n";
-        Epos = Eneg = 0.0;
-        setTag(0);
-        return res < 0 ? res : -1;
-    };
-    ID sizes(3);
-    int res = channel.receiveID(getDbTag(), commitTag, sizes);
-    if (res < 0) return failed(res);
-    using stochastic_uniaxial::mostRecordEntries;
-    if (sizes.size() != 3 || sizes(0) < 0 || sizes(0) > 1 || sizes(1) < 0 || sizes(1) > mostRecordEntries ||
-        sizes(2) < 0 || sizes(2) > mostRecordEntries)
-        return failed(-1);
-    modulusPCCoefficients.assign(sizes(1), 0.0);
-    stressPCCoefficients.assign(sizes(2), 0.0);
-    double tag = 0.0;
-    res = stochastic_uniaxial::receiveNumbers(channel, getDbTag(), commitTag,
-                                              {&tag, &Epos, &Eneg, &eta, &committedStrain, &committedStrainRate},
-                                              {&modulusPCCoefficients, &stressPCCoefficients});
-    if (res < 0) return failed(res);
-    setTag(static_cast<int>(tag));
-    uncertainMaterialType = sizes(0);
-    revertToLastCommit();
-    return res;
+void StochasticElasticUniaxialMaterial::record(RecordIO& r) {
+    int type = uncertainMaterialType;
+    int moduli = static_cast<int>(modulusPCCoefficients.size());
+    int stresses = static_cast<int>(stressPCCoefficients.size());
+    r.ints(type, moduli, stresses);
+    if (!r.ok()) return;
+    if (r.receiving()) {
+        using stochastic_uniaxial::mostRecordEntries;
+        if (type < 0 || type > 1 || moduli < 0 || moduli > mostRecordEntries || stresses < 0 ||
+            stresses > mostRecordEntries) {
+            r.refuse(receiveFailure);
+            return;
+        }
+        uncertainMaterialType = type;
+        modulusPCCoefficients.assign(moduli, 0.0);
+        stressPCCoefficients.assign(stresses, 0.0);
+    }
+    r.doubles(Wrap::no, r.tag(*this), Epos, Eneg, eta, committedStrain, committedStrainRate,
+              RecordIO::span(modulusPCCoefficients), RecordIO::span(stressPCCoefficients));
 }
 
 void StochasticElasticUniaxialMaterial::Print(std::ostream& s, int) {

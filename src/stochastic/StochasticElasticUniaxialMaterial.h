@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "domain/RecordIO.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
 
 class Domain;
@@ -16,7 +17,7 @@ class Domain;
 // with the random modulus itself, from the modulus list. The deterministic
 // interface works in both modes on Epos (strains of zero and above), Eneg and
 // the viscosity eta; built from a random variable, both moduli are 0.
-class StochasticElasticUniaxialMaterial : public UniaxialMaterial {
+class StochasticElasticUniaxialMaterial : public Recorded<StochasticElasticUniaxialMaterial, UniaxialMaterial> {
 public:
     static const int classTag;
 
@@ -57,9 +58,19 @@ public:
 
     // Record: an ID (mode, modulus and stress list sizes), then a Vector of
     // the tag, Epos, Eneg, eta, the committed strain and strain rate, the
-    // modulus list and the stress list.
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    // modulus list and the stress list. It is read into a copy that the
+    // material takes once the record is read whole; a record that cannot be
+    // read leaves tag 0 and no modulus.
+    void record(RecordIO& r);
+    static constexpr bool readsIntoCopy = true;
+    static constexpr const char* sendFailure = "StochasticElasticUniaxialMaterial::sendSelf() - failed to send data\n";
+    static constexpr const char* receiveFailure =
+        "StochasticElasticUniaxialMaterial::receiveSelf() - failed to receive data\n";
+    void afterReceive() { revertToLastCommit(); }
+    void receiveFailed() {
+        Epos = Eneg = 0.0;
+        setTag(0);
+    }
     void Print(std::ostream& s, int flag = 0) override;
 
 private:

@@ -467,6 +467,50 @@ TEST(StochasticRestart, ElasticRecordKeepsModulusStressAndMode) {
     EXPECT_DOUBLE_EQ(read.getDampTangent(), 0.5);
 }
 
+// Each material's record, written after loading, reads whole into the
+// broker's empty material and writes the same bytes; a record cut after any
+// item is refused by a material of other coefficients and state, which keeps
+// what it had (the elastic material keeps tag 0 and no modulus instead, as it
+// always did).
+TEST(StochasticRestart, RecordsReadWholeWriteTheSameBytesAndACutOneIsRefused) {
+    Model model;
+    model.variable(1, {1.0});
+    model.variable(2, {10.0}, 10.0);
+    model.variable(7, {1.0, 0.2, 0.05});
+    model.table(5, {{0, {0, 0, 1}}}, {0});
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<UniaxialMaterial>(int tag, double scale, int steps)> made;
+        record_checks::Refused refused;
+    };
+    const Case cases[] = {
+        {"StochasticArmstrongFrederickUniaxialMaterial",
+         [&](int tag, double s, int steps) {
+             auto m = std::make_unique<StochasticArmstrongFrederickUniaxialMaterial>(tag, 5, 1, s * 100.0, 2, 1, 1, 1,
+                                                                                      &model.domain);
+             for (int k = 0; k < steps; ++k) m->setTrialStrainIncr({0.01});
+             m->commitState();
+             return std::unique_ptr<UniaxialMaterial>(std::move(m));
+         },
+         record_checks::Refused::keepsObject},
+        {"StochasticElasticUniaxialMaterial",
+         [&](int tag, double s, int steps) {
+             auto m = std::make_unique<StochasticElasticUniaxialMaterial>(tag, 7, s * 100.0, &model.domain, 0.5);
+             for (int k = 0; k < steps; ++k) m->setTrialStrainIncr({0.5});
+             m->setTrialStrain(0.01 * steps, 0.2);
+             m->commitState();
+             return std::unique_ptr<UniaxialMaterial>(std::move(m));
+         },
+         record_checks::Refused::clearsObject},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<UniaxialMaterial> writer = c.made(3, 1.0, 2), reader = c.made(4, 1.5, 1);
+        std::unique_ptr<UniaxialMaterial> fresh(the_serialize_broker.getNewUniaxialMaterial(writer->getClassTag()));
+        ASSERT_NE(fresh, nullptr) << c.name;
+        record_checks::expectRecordHolds<UniaxialMaterial>(*writer, *fresh, *reader, c.name, c.refused);
+    }
+}
+
 TEST(StochasticRestart, ShearBeamRecordRebuildsTheSameStiffness) {
     Model model;
     model.table(1, {{0, {0, 0, 1, 1, 1, 1}}, {1, {0, 1, 1, 1, 0, 1}}}, {0, 1});
