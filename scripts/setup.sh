@@ -7,7 +7,7 @@ PACKAGES=(
   flex bison
   libhdf5-dev hdf5-tools libdeflate-dev
   liblapack-dev libblas-dev
-  libopenblas0-serial
+  libopenblas0-pthread
   libarpack2-dev
   libsuitesparse-dev
   libmetis-dev

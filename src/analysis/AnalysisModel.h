@@ -112,8 +112,17 @@ public:
     virtual int getNumEqn() const { return numEqn; }
     virtual DOF_Graph& getDOFGraph();
     virtual DOF_GroupGraph& getDOFGroupGraph();
-    // The work storage of an assembling thread (0, the only one today).
+    // The work storage of assembling thread `thread` (0 .. the count that
+    // prepareWorks made).
     AssemblyWork& getAssemblyWork(int thread = 0) { return works[static_cast<std::size_t>(thread)]; }
+    // Work storage for `threads` assembling threads (a loop over the FE
+    // elements asks for it first; the works kept stay).
+    void prepareWorks(int threads) {
+        if (static_cast<int>(works.size()) < threads) works.resize(static_cast<std::size_t>(threads));
+    }
+    // The FE elements in the order getFEs() walks them: 0 .. count - 1.
+    int getNumFE_Elements() const { return numFE_Ele; }
+    FE_Element* getFE(int index) const { return theFEs[static_cast<std::size_t>(index)]; }
     // The DOF graph told by blocks, one per DOF group (its equations), each
     // coupled to the groups it shares an FE element with: the couplings of
     // getDOFGraph() where every FE element's equations are all those of its

@@ -1,6 +1,8 @@
 #ifndef VESK_ANALYSIS_ASSEMBLYWORK_H
 #define VESK_ANALYSIS_ASSEMBLYWORK_H
 
+#include <vector>
+
 #include "domain/ElementWork.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
@@ -27,6 +29,11 @@ public:
     AssemblyWork(AssemblyWork&&) = default;
     AssemblyWork& operator=(AssemblyWork&&) = default;
 
+    // While set, the residual of an FE element formed with this work leaves
+    // out its inertia and damping forces (a transient integrator adds them
+    // for all such elements at once, and sets this per element).
+    bool inertiaApart = false;
+
     // The scratch lent to the elements formed with this work.
     ElementWork& element() { return elementWork; }
     // Typed scratch of the wrappers themselves (kept apart from the
@@ -47,6 +54,11 @@ public:
     // storage so that a wrapper may add them into its tangent or residual.
     Matrix& formed(int n) { return formedMatrices(n).matrix; }
     Vector& formedForce(int n) { return formedVectors(n); }
+    // Copies of what this thread formed, kept from a loop's work calls to
+    // its then() calls by slot (parallel::Loop): each keeps its storage while
+    // the sizes copied into it stay the same.
+    Matrix& kept(int slot, const Matrix*) { return keptSlot(keptMatrices, slot); }
+    Vector& kept(int slot, const Vector*) { return keptSlot(keptVectors, slot); }
 
 private:
     struct Square {
@@ -59,11 +71,18 @@ private:
         PerSize<Vector> locals;
     };
     Storage& of(Kind kind) { return storage[static_cast<int>(kind)]; }
+    template <class T>
+    static T& keptSlot(std::vector<T>& slots, int slot) {
+        if (static_cast<int>(slots.size()) <= slot) slots.resize(static_cast<std::size_t>(slot) + 1);
+        return slots[static_cast<std::size_t>(slot)];
+    }
 
     ElementWork elementWork;
     Storage storage[static_cast<int>(Kind::count)];
     PerSize<Square> formedMatrices;
     PerSize<Vector> formedVectors;
+    std::vector<Matrix> keptMatrices;
+    std::vector<Vector> keptVectors;
 };
 
 // The vector a force query hands back when it cannot be formed.

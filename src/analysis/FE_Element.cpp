@@ -89,6 +89,8 @@ bool FE_Element::hasConstantTangent() const {
     return element != nullptr && element->tangentIsConstant();
 }
 
+bool FE_Element::formsConcurrently() const { return element != nullptr && element->runsConcurrently(); }
+
 int FE_Element::addTangentTo(LinearSOE& soe, const Matrix& m) {
     // The equations the tangent is over: a subclass may present the element
     // in other equations than its own.

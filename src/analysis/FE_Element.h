@@ -82,6 +82,10 @@ public:
     // of a linear elastic material), or, for wrappers without an element,
     // the subclass does.
     virtual bool hasConstantTangent() const;
+    // Whether this wrapper may form its tangent and residual at the same
+    // time as other wrappers, each on its own thread with its own work: its
+    // element runs concurrently (Element::runsConcurrently).
+    virtual bool formsConcurrently() const;
     // soe's A += m at this element's equations: through the positions of the
     // entries in the system's storage, found at the second assembly on a
     // pattern and kept, where the system keeps positions; else (and at the

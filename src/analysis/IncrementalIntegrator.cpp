@@ -4,6 +4,7 @@
 
 #include "analysis/AnalysisModel.h"
 #include "analysis/DOF_Group.h"
+#include "analysis/ElementLoops.h"
 #include "analysis/FE_Element.h"
 #include "domain/Element.h"
 #include "numerics/ID.h"
@@ -37,14 +38,14 @@ int IncrementalIntegrator::formTangent(int flag) {
     if (tangentStillFormed(flag, true)) return 0;
     int result = 0;
     theSOE->zeroA();
-    AssemblyWork& work = theModel->getAssemblyWork();
-    FE_EleIter& elements = theModel->getFEs();
-    FE_Element* ele;
-    while ((ele = elements()) != nullptr)
-        if (ele->addTangentTo(*theSOE, ele->getTangent(this, work)) < 0) {
-            std::cerr << "WARNING IncrementalIntegrator::formTangent -" << " failed in addA for ID " << ele->getID();
-            result = -3;
-        }
+    formInOrder<Matrix>(
+        *theModel, [this](FE_Element& fe, int, AssemblyWork& work) -> const Matrix& { return fe.getTangent(this, work); },
+        [&](FE_Element& fe, int, const Matrix& tangent) {
+            if (fe.addTangentTo(*theSOE, tangent) < 0) {
+                std::cerr << "WARNING IncrementalIntegrator::formTangent -" << " failed in addA for ID " << fe.getID();
+                result = -3;
+            }
+        });
     if (result == 0) tangentFormed(flag);
     return result;
 }
@@ -69,15 +70,15 @@ int IncrementalIntegrator::formUnbalance() {
 
 int IncrementalIntegrator::formElementResidual() {
     int result = 0;
-    AssemblyWork& work = theModel->getAssemblyWork();
-    FE_EleIter& elements = theModel->getFEs();
-    FE_Element* ele;
-    while ((ele = elements()) != nullptr)
-        if (theSOE->addB(ele->getResidual(this, work), ele->getID(), 1.0) < 0) {
-            std::cerr << "WARNING IncrementalIntegrator::formElementResidual -" << " failed in addB for ID "
-                      << ele->getID();
-            result = -2;
-        }
+    formInOrder<Vector>(
+        *theModel, [this](FE_Element& fe, int, AssemblyWork& work) -> const Vector& { return fe.getResidual(this, work); },
+        [&](FE_Element& fe, int, const Vector& residual) {
+            if (theSOE->addB(residual, fe.getID(), 1.0) < 0) {
+                std::cerr << "WARNING IncrementalIntegrator::formElementResidual -" << " failed in addB for ID "
+                          << fe.getID();
+                result = -2;
+            }
+        });
     return result;
 }
 
@@ -224,20 +225,21 @@ int TransientIntegrator::formTangent(int flag) {
         }
     }
     bool elementFailed = false;
-    FE_EleIter& elements = model->getFEs();
-    FE_Element* ele;
-    while ((ele = elements()) != nullptr)
-        if (ele->addTangentTo(*soe, ele->getTangent(this, work)) < 0) {
-            std::cerr << "TransientIntegrator::formTangent() - failed to addA:ele\n";
-            elementFailed = true;
-        }
+    formInOrder<Matrix>(
+        *model, [this](FE_Element& fe, int, AssemblyWork& w) -> const Matrix& { return fe.getTangent(this, w); },
+        [&](FE_Element& fe, int, const Matrix& tangent) {
+            if (fe.addTangentTo(*soe, tangent) < 0) {
+                std::cerr << "TransientIntegrator::formTangent() - failed to addA:ele\n";
+                elementFailed = true;
+            }
+        });
     if (!elementFailed && result == 0) tangentFormed(flag);
     return elementFailed ? -2 : result;
 }
 
 int TransientIntegrator::formEleResidual(FE_Element* theEle, AssemblyWork& work) {
     theEle->zeroResidual(work);
-    if (inertiaApart)
+    if (work.inertiaApart)
         theEle->addRtoResidual(1.0, work);
     else
         theEle->addRIncInertiaToResidual(1.0, work);

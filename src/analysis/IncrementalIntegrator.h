@@ -132,9 +132,6 @@ protected:
     // Transient schemes declare their factors themselves.
     NodalTangentFactors tangentFactors() const override { return nodalTangentFactors(); }
 
-    // While set, an element's residual leaves out its inertia and damping
-    // forces (the integrator adds them for all such elements at once).
-    bool inertiaApart = false;
 };
 
 #endif

@@ -29,6 +29,8 @@ public:
 
     const ID& getID() const override;
     int setID() override;
+    // Formed one at a time: the transformation is not checked for threads.
+    bool formsConcurrently() const override { return false; }
     const Matrix& getTangent(Integrator* theIntegrator, AssemblyWork& work) override;
     const Vector& getResidual(Integrator* theIntegrator, AssemblyWork& work) override;
     const Vector& getTangForce(const Vector& x, double fact, AssemblyWork& work) override;

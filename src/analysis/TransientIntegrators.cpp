@@ -1,5 +1,7 @@
 #include "analysis/TransientIntegrators.h"
 
+#include "analysis/ElementLoops.h"
+
 #include <iostream>
 
 #include "analysis/AnalysisModel.h"
@@ -100,28 +102,26 @@ int DirectIntegrator::formElementResidual() {
     // analysis: the elements form it whole there.
     if (STOCHASTOC_ANALYSIS_TAG || !inertia.prepare(model, soe)) return TransientIntegrator::formElementResidual();
     int result = 0;
-    int i = 0;
-    AssemblyWork& work = model.getAssemblyWork();
-    FE_EleIter& elements = model.getFEs();
-    while (FE_Element* ele = elements()) {
-        const SparseInertia::Cover cover = inertia.covers(i++);
-        if (cover == SparseInertia::InertiaAndStiffness) {
-            // Only the element's loads; its resisting forces are in the
+    // The covers follow the order of the model's wrappers.
+    formInOrder<Vector>(
+        model,
+        [&](FE_Element& fe, int i, AssemblyWork& work) -> const Vector& {
+            const SparseInertia::Cover cover = inertia.covers(i);
+            // Only the element's loads where its resisting forces are in the
             // products.
-            const Vector& loads = ele->getElement()->getAppliedLoads();
-            if (!isZero(loads) && soe.addB(loads, ele->getID(), 1.0) < 0) {
-                std::cerr << "WARNING " << name << "::formElementResidual - failed in addB for ID " << ele->getID();
+            if (cover == SparseInertia::InertiaAndStiffness) return fe.getElement()->getAppliedLoads();
+            work.inertiaApart = cover != SparseInertia::None;
+            const Vector& residual = fe.getResidual(this, work);
+            work.inertiaApart = false;
+            return residual;
+        },
+        [&](FE_Element& fe, int i, const Vector& residual) {
+            if (inertia.covers(i) == SparseInertia::InertiaAndStiffness && isZero(residual)) return;
+            if (soe.addB(residual, fe.getID(), 1.0) < 0) {
+                std::cerr << "WARNING " << name << "::formElementResidual - failed in addB for ID " << fe.getID();
                 result = -2;
             }
-            continue;
-        }
-        inertiaApart = cover != SparseInertia::None;
-        if (soe.addB(ele->getResidual(this, work), ele->getID(), 1.0) < 0) {
-            std::cerr << "WARNING " << name << "::formElementResidual - failed in addB for ID " << ele->getID();
-            result = -2;
-        }
-    }
-    inertiaApart = false;
+        });
     inertia.subtractFrom(model, soe);
     return result;
 }

@@ -147,6 +147,7 @@ bool Domain::addElement(Element* element) {
     }
     element->setDomain(this);
     domainChange();
+    ++elementChanges;
     elementsSharedCurrent = false;
     raiseMax(Elements, tag);
     return true;
@@ -312,6 +313,7 @@ bool Domain::addElementalLoad(ElementalLoad* load, int patternTag) {
 
 Element* Domain::removeElement(int tag) {
     auto* element = static_cast<Element*>(takeOut(Elements, tag));
+    ++elementChanges;
     elementsSharedCurrent = false;
     return element;
 }
@@ -425,6 +427,17 @@ Iter& restarted(const std::unique_ptr<Iter>& iter) {
 }  // namespace
 
 ElementIter& Domain::getElements() { return restarted(theElementIter); }
+
+const std::vector<Element*>& Domain::elementsInOrder() {
+    if (orderedAtChange != elementChanges) {
+        orderedElements.clear();
+        orderedElements.reserve(static_cast<std::size_t>(getNumElements()));
+        ElementIter& elements = getElements();
+        while (Element* element = elements()) orderedElements.push_back(element);
+        orderedAtChange = elementChanges;
+    }
+    return orderedElements;
+}
 NodeIter& Domain::getNodes() { return restarted(theNodeIter); }
 SP_ConstraintIter& Domain::getSPs() { return restarted(theSPIter); }
 MP_ConstraintIter& Domain::getMPs() { return restarted(theMPIter); }
@@ -466,6 +479,7 @@ void Domain::clearAll() {
     currentTime = committedTime = dT = 0.0;
     resetPhysicalBounds();
     domainChangedFlag = elementGraphBuilt = nodeGraphBuilt = elementsSharedCurrent = false;
+    ++elementChanges;
     ++clearings;
 }
 

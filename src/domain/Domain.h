@@ -2,6 +2,7 @@
 #define VESK_DOMAIN_DOMAIN_H
 
 #include <array>
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -189,6 +190,9 @@ public:
     // Each resets and hands out the one iterator of its kind that the Domain
     // owns: a second call of the same kind restarts the first walk.
     virtual ElementIter& getElements();
+    // The elements in the order getElements() walks them, made again after
+    // an element was added or removed.
+    const std::vector<Element*>& elementsInOrder();
     virtual NodeIter& getNodes();
     virtual SP_ConstraintIter& getSPs();
     virtual MP_ConstraintIter& getMPs();
@@ -481,6 +485,11 @@ private:
     double dT = 0.0;
     VESK_analysis_type analysisType = 0;
     int changeStamp = 0;
+    // Counts the additions and removals of elements (and clearings), which
+    // the list of elementsInOrder() follows.
+    std::uint64_t elementChanges = 0;
+    std::uint64_t orderedAtChange = ~std::uint64_t{0};
+    std::vector<Element*> orderedElements;
     bool domainChangedFlag = false;
     bool elementGraphBuilt = false;
     bool nodeGraphBuilt = false;

@@ -10,7 +10,41 @@
 #include "domain/MP_Constraint.h"
 #include "domain/Node.h"
 #include "domain/SP_Constraint.h"
+#include "numerics/Parallel.h"
 #include "numerics/StepTimers.h"
+
+namespace {
+
+// The sum of op(element) over the elements, each once: those that run
+// concurrently on the program's threads, the others one at a time, in the
+// elements' order between them (parallel::inOrder); the console shows what a
+// loop on one thread would show. A loop without an element that runs
+// concurrently stays on the calling thread.
+template <class Op>
+int eachElement(const std::vector<Element*>& elements, Op op) {
+    const int n = static_cast<int>(elements.size());
+    std::vector<char> concurrent(elements.size());
+    bool any = false;
+    for (int i = 0; i < n; ++i) any |= (concurrent[static_cast<std::size_t>(i)] = elements[i]->runsConcurrently());
+    std::vector<int> sums(static_cast<std::size_t>(any ? parallel::threads() : 1), 0);
+    if (!any) {
+        for (Element* element : elements) sums[0] += op(*element);
+        return sums[0];
+    }
+    parallel::inOrder(
+        n,
+        [&](int i, int thread) {
+            if (concurrent[static_cast<std::size_t>(i)]) sums[static_cast<std::size_t>(thread)] += op(*elements[i]);
+        },
+        [&](int i, int thread) {
+            if (!concurrent[static_cast<std::size_t>(i)]) sums[static_cast<std::size_t>(thread)] += op(*elements[i]);
+        });
+    int sum = 0;
+    for (int s : sums) sum += s;
+    return sum;
+}
+
+}  // namespace
 
 void Domain::setCurrentTime(double time) {
     currentTime = time;
@@ -59,10 +93,8 @@ int Domain::update() {
     ops_TheActiveDomain = this;
     ops_Dt = dT;
     // Every element is updated, also after a failure; the caller sees the sum.
-    int result = 0;
     step_timers::Scope timer("Constitutive_Integration");
-    ElementIter& elements = getElements();
-    while (Element* element = elements()) result += element->update();
+    const int result = eachElement(elementsInOrder(), [](Element& element) { return element.update(); });
     if (result != 0) std::cerr << "Rank " << 0 << " - Domain::update - domain failed in update\n";
     return result;
 }
@@ -76,9 +108,7 @@ int Domain::commit() {
         if (node->commitState() != 0) ++failures;
     step_timers::stop("Domain_Node_Commit_and_output");
     step_timers::start("Domain_Element_Commit_and_output");
-    ElementIter& elements = getElements();
-    while (Element* element = elements())
-        if (element->commitState() != 0) ++failures;
+    failures += eachElement(elementsInOrder(), [](Element& element) { return element.commitState() != 0 ? 1 : 0; });
     step_timers::stop("Domain_Element_Commit_and_output");
     if (failures != 0) {
         std::cerr << "Domain::commit - " << failures << " node(s) or element(s) failed to commit\n";

@@ -45,6 +45,13 @@ public:
     virtual int revertToLastCommit() = 0;
     virtual int revertToStart() { return 0; }
     virtual int update() { return 0; }
+    // Whether this element's update, commit and the forming of its
+    // matrices and forces may run at the same time as those of the model's
+    // other elements, each on its own thread with its own work: nothing they
+    // write is read or written by another element (no storage of the class,
+    // of its materials' classes or of the model), and they print only
+    // through std::cout and std::cerr. False unless the class says so.
+    virtual bool runsConcurrently() const { return false; }
     virtual bool isSubdomain() { return false; }
     virtual void setElasticMaterialStatus(int status) { elasticMaterialStatus = status; }
     virtual int getElasticMaterialStatus() { return elasticMaterialStatus; }

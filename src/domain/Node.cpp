@@ -1,6 +1,7 @@
 #include "domain/Node.h"
 #include "domain/NodeExtras.h"
 
+#include <mutex>
 #include <iostream>
 #include <stdexcept>
 
@@ -91,9 +92,16 @@ const ID& Node::associatedSubDomains() const {
 
 int Node::createBlock(Block& block, int views) {
     const int n = numberDOF;
-    block.data = std::make_unique<double[]>(static_cast<size_t>(views) * n);  // zeroed
-    block.views = std::make_unique<Vector[]>(static_cast<size_t>(views));
-    for (int v = 0; v < views; ++v) block.views[v].setData(block.data.get() + v * n, n);
+    auto data = std::make_unique<double[]>(static_cast<size_t>(views) * n);  // zeroed
+    auto made = std::make_unique<Vector[]>(static_cast<size_t>(views));
+    for (int v = 0; v < views; ++v) made[v].setData(data.get() + v * n, n);
+    // Elements of this node on other threads may make the same block at the
+    // same moment: the first one made is kept.
+    static std::mutex making;
+    std::lock_guard<std::mutex> lock(making);
+    if (block.exists()) return 0;
+    block.data = std::move(data);
+    block.views.publish(std::move(made));
     return 0;
 }
 

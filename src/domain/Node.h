@@ -1,6 +1,7 @@
 #ifndef VESK_DOMAIN_NODE_H
 #define VESK_DOMAIN_NODE_H
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -153,12 +154,30 @@ public:
     void clear_locations();
 
 private:
+    // The views of a block, published once the block is made whole: the
+    // elements of a node read it on several threads at once, and the first
+    // reader may make the block (createBlock).
+    class Views {
+    public:
+        Views() = default;
+        ~Views() { delete[] first.load(std::memory_order_relaxed); }
+        Views(const Views&) = delete;
+        Views& operator=(const Views&) = delete;
+        void publish(std::unique_ptr<Vector[]> made) {
+            delete[] first.exchange(made.release(), std::memory_order_acq_rel);
+        }
+        Vector& operator[](int view) const { return first.load(std::memory_order_relaxed)[view]; }
+        bool made() const { return first.load(std::memory_order_acquire) != nullptr; }
+
+    private:
+        std::atomic<Vector*> first{nullptr};
+    };
     // A kinematic kind: one zeroed block of views * n doubles and one view
     // per stretch of n.
     struct Block {
         std::unique_ptr<double[]> data;
-        std::unique_ptr<Vector[]> views;
-        bool exists() const { return data != nullptr; }
+        Views views;
+        bool exists() const { return views.made(); }
     };
     // The number of views of a block: four for the displacement, two else.
     int viewCount(const Block& block) const { return &block == &disp ? 4 : 2; }

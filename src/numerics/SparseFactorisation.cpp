@@ -32,12 +32,14 @@ constexpr double kSingularPivotRatio = 1e-12;
 // this (some thousands of times the rounding error of double precision).
 constexpr double kBackwardErrorLimit = 1e-12;
 
-// CHOLMOD runs parts of its supernodal factorisation in OpenMP parallel
-// regions of several threads; on a busy machine those threads wait for each
-// other and the factorisation slows down tenfold. The program is
-// single-threaded: no parallel region of the process gets more than one
-// thread (the runtime is asked through its own entry point, found at run
-// time so that nothing here depends on which OpenMP runtime is linked).
+// CHOLMOD runs small loops of its supernodal factorisation in OpenMP
+// parallel regions of a fixed four threads, whatever the thread count asked
+// for; on a busy machine those threads wait for each other and the
+// factorisation slows down tenfold. They stay on one thread: the
+// factorisation's threads are those of the BLAS it calls, whose count the
+// program sets (numerics/Parallel.h). The runtime is asked through its own
+// entry point, found at run time so that nothing here depends on which
+// OpenMP runtime is linked.
 void keepOpenMPSerial() {
     static const bool done = [] {
         using SetLevels = void (*)(int);

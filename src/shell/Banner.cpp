@@ -1,5 +1,7 @@
 #include "shell/Banner.h"
 
+#include "numerics/Parallel.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -127,6 +129,8 @@ void welcome_msg(int, char**)
     std::cout << "Runtime Sysinfo   : " << std::flush;
     const std::string sysinfo = print_sysinfo();
     std::cout << "Current Time      : " << now << std::endl;
+    const parallel::ThreadSetting threads = parallel::setting();
+    std::cout << "Threads           : " << threads.count << " (" << threads.source << ")" << std::endl;
     std::cout << "PreProcessing  Compatible Version: " << pre_processing << std::endl;
     std::cout << "PostProcessing Compatible Version: " << post_processing << std::endl;
 

@@ -1,5 +1,7 @@
 #include "shell/Startup.h"
 
+#include "numerics/Parallel.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
@@ -185,6 +187,9 @@ int run_parser()
 int start_parser(int argc, char** argv)
 {
     std::cout << std::unitbuf;
+    // The thread count of the run (OMP_NUM_THREADS, else the cores the
+    // process may use), which the banner names.
+    parallel::configure();
     welcome_msg(argc, argv);
     set_known_units();
     // The analysis times its phases through the program's named timers, which

@@ -18,7 +18,9 @@
 #include "domain/ElementWork.h"
 #include "domain/Node.h"
 #include "elements/bricks/EightNodeBrick.h"
+#include "materials/elastoplastic/VonMisesLinearHardeningIndependent.h"
 #include "materials/nd/ElasticIsotropic3DLT.h"
+#include "numerics/Parallel.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
 
@@ -44,8 +46,10 @@ std::array<double, 3> displacement(const Vector& x) {
     return {1e-3 * x(0) * x(1), -2e-3 * x(2) + 5e-4 * x(0) * x(0), 7e-4 * x(1) * x(2) - 1e-4 * x(0)};
 }
 
+template <class Material = ElasticIsotropic3DLT>
 struct Block {
-    Block() : material(1, E, nu, rho) {
+    template <class... Args>
+    explicit Block(Args&&... args) : material(std::forward<Args>(args)...) {
         for (int k = 0; k < side; ++k)
             for (int j = 0; j < side; ++j)
                 for (int i = 0; i < side; ++i) {
@@ -74,8 +78,19 @@ struct Block {
                 }
     }
 
+    // The nodes' trial displacements: factor times the field.
+    void displace(double factor) {
+        for (int t = 1; t <= nodeCount; ++t) {
+            Node* node = domain.getNode(t);
+            const std::array<double, 3> d = displacement(node->getCrds());
+            Vector u(3);
+            for (int c = 0; c < 3; ++c) u(c) = factor * d[c];
+            node->setTrialDisp(u);
+        }
+    }
+
     Domain domain;
-    ElasticIsotropic3DLT material;
+    Material material;
     std::vector<Element*> bricks;
 };
 
@@ -117,7 +132,7 @@ Assembled assemble(const std::vector<Element*>& bricks, const std::vector<Formed
 }
 
 TEST(ThreadedAssembly, TwoThreadsFormWhatOneThreadForms) {
-    Block block;
+    Block<> block(1, E, nu, rho);
     const std::size_t n = block.bricks.size();
     ASSERT_EQ(n, static_cast<std::size_t>(cells * cells * cells));
 
@@ -167,6 +182,80 @@ TEST(ThreadedAssembly, TwoThreadsFormWhatOneThreadForms) {
         const Assembled two = assemble(block.bricks, split);
         EXPECT_TRUE(two.K == one.K) << "round " << round << ": tangent";
         EXPECT_TRUE(two.F == one.F) << "round " << round << ": resisting force";
+    }
+}
+
+// The tangents and forces of the bricks after the model's own loops
+// (Domain::update and Domain::commit) ran on `threads` threads, and the
+// bricks' forming on as many through parallel::forEach, each thread with its
+// own work: a von Mises block strained past yield in two steps.
+struct PlasticRun {
+    std::vector<Formed> afterFirst, afterSecond;
+};
+
+PlasticRun plasticRun(int threads) {
+    const int before = parallel::threads();
+    parallel::setThreads(threads);
+    IntegrationSettings settings;
+    settings.method = 2;  // backward Euler
+    settings.f_relative_tol = settings.stress_relative_tol = 1e-10;
+    settings.n_max_iterations = 100;
+    // The field strains the bricks by up to about 5e-3: far past the yield
+    // strain of 1e-5 (yield stress 200 Pa over E).
+    Block<VonMisesLinearHardeningIndependent> block(1, rho, E, nu, 200.0, 1.0e5, 2.0e5, settings);
+    EXPECT_TRUE(block.bricks.front()->runsConcurrently());
+    PlasticRun run;
+    std::vector<ElementWork> works(static_cast<std::size_t>(threads));
+    auto form = [&](std::vector<Formed>& formed) {
+        formed.assign(block.bricks.size(), Formed());
+        parallel::forEach(
+            static_cast<int>(block.bricks.size()),
+            [&](int e, int thread) {
+                Element& brick = *block.bricks[static_cast<std::size_t>(e)];
+                ElementWork& work = works[static_cast<std::size_t>(thread)];
+                EXPECT_EQ(brick.formTangent(formed[static_cast<std::size_t>(e)].K, work), 0);
+                EXPECT_EQ(brick.formResistingForce(formed[static_cast<std::size_t>(e)].F, work), 0);
+            },
+            4, 1);
+    };
+    EXPECT_EQ(block.domain.update(), 0);
+    form(run.afterFirst);
+    EXPECT_EQ(block.domain.commit(), 0);
+    block.displace(1.5);
+    EXPECT_EQ(block.domain.update(), 0);
+    form(run.afterSecond);
+    EXPECT_EQ(block.domain.commit(), 0);
+    parallel::setThreads(before);
+    return run;
+}
+
+bool same(const std::vector<Formed>& a, const std::vector<Formed>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t e = 0; e < a.size(); ++e)
+        if (!(a[e].K == b[e].K) || !(a[e].F == b[e].F)) return false;
+    return true;
+}
+
+TEST(ThreadedAssembly, ThePlasticModelsLoopsOnThreadsGiveWhatOneThreadGives) {
+    const PlasticRun one = plasticRun(1);
+    // Past yield: the tangent of a yielded point is not the elastic one, so
+    // the first brick's tangent differs from that of a brick on the elastic
+    // law with the same constants.
+    Block<> elastic(1, E, nu, rho);
+    Formed elasticFormed;
+    ElementWork work;
+    updateAndForm(*elastic.bricks.front(), elasticFormed, work);
+    double difference = 0.0, size = 0.0;
+    for (int p = 0; p < 24; ++p)
+        for (int q = 0; q < 24; ++q) {
+            difference = std::fmax(difference, std::fabs(elasticFormed.K(p, q) - one.afterFirst.front().K(p, q)));
+            size = std::fmax(size, std::fabs(elasticFormed.K(p, q)));
+        }
+    ASSERT_GT(difference, 1e-3 * size) << "the block did not yield";
+    for (int threads : {2, 4}) {
+        const PlasticRun many = plasticRun(threads);
+        EXPECT_TRUE(same(many.afterFirst, one.afterFirst)) << threads << " threads, first step";
+        EXPECT_TRUE(same(many.afterSecond, one.afterSecond)) << threads << " threads, second step";
     }
 }
 

@@ -4,7 +4,11 @@
 #include "TestValues.h"
 #include "numerics/UmfpackGenLinSOE.h"
 #include "numerics/UmfpackGenLinSolver.h"
+#include "numerics/Parallel.h"
 #include "numerics/SparseFactorisation.h"
+
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -237,4 +241,62 @@ TEST(UmfpackGenLinSOE, SavedCopiesAndTags) {
     EXPECT_EQ(s.soe.getClassTag(), 10);
     EXPECT_EQ(s.solver->getClassTag(), 14);
     EXPECT_EQ(s.soe.getDeterminant(), 1.0);
+}
+
+TEST(UmfpackGenLinSOE, TheSolutionOnSeveralThreadsIsTheOneOnOne) {
+    // A grid of 22 x 22 x 22 cubes, each coupling its eight corners by the
+    // stiffness of a scalar field (Laplace) with a small capacity term:
+    // symmetric positive definite, with dense blocks large enough near the
+    // end of the elimination that the BLAS of the Cholesky factorisation
+    // splits them between threads. The threads' sums may come in another
+    // order: the solutions agree to round-off.
+    constexpr int cells = 22, side = cells + 1, n = side * side * side;
+    auto node = [&](int i, int j, int k) { return i + side * (j + side * k); };
+    // The trilinear cube's Laplacian stiffness: 4/12 on the diagonal, 0 along an
+    // edge, -1/12 across a face and across the body, plus 1e-3 capacity.
+    Matrix Ke(8, 8);
+    for (int a = 0; a < 8; ++a)
+        for (int b = 0; b < 8; ++b) {
+            const int differ = ((a ^ b) & 1) + (((a ^ b) >> 1) & 1) + (((a ^ b) >> 2) & 1);
+            const double k[4] = {4.0 / 12, 0.0, -1.0 / 12, -1.0 / 12};
+            Ke(a, b) = k[differ] + (a == b ? 1e-3 : 0.0);
+        }
+    std::vector<std::pair<int, int>> edges;
+    std::vector<ID> cubes;
+    for (int k = 0; k < cells; ++k)
+        for (int j = 0; j < cells; ++j)
+            for (int i = 0; i < cells; ++i) {
+                ID corners(8);
+                for (int a = 0; a < 8; ++a) corners(a) = node(i + (a & 1), j + ((a >> 1) & 1), k + ((a >> 2) & 1));
+                for (int a = 0; a < 8; ++a)
+                    for (int b = a + 1; b < 8; ++b) edges.emplace_back(corners(a), corners(b));
+                cubes.push_back(corners);
+            }
+    auto graph = equationGraph(n, edges);
+    Vector b(n);
+    for (int p = 0; p < n; ++p) b(p) = std::sin(0.37 * p) + 0.1 * (p % 7);
+    auto solveOn = [&](int threads) {
+        const int before = parallel::threads();
+        parallel::setThreads(threads);
+        SparseSystem s;
+        EXPECT_EQ(s.soe.setSize(*graph), 0);
+        for (const ID& corners : cubes) s.soe.addA(Ke, corners, 1.0);
+        s.soe.setB(b, 1.0);
+        EXPECT_EQ(s.soe.solve(), 0);
+        EXPECT_EQ(s.solver->getFactorisation().method(), SparseFactorisation::Method::Cholesky);
+        Vector x = s.soe.getX();
+        parallel::setThreads(before);
+        return x;
+    };
+    const Vector one = solveOn(1);
+    ASSERT_GT(one.Norm(), 0.0);
+    for (int threads : {2, 4}) {
+        const Vector many = solveOn(threads);
+        double difference = 0.0, size = 0.0;
+        for (int p = 0; p < n; ++p) {
+            difference = std::fmax(difference, std::fabs(many(p) - one(p)));
+            size = std::fmax(size, std::fabs(one(p)));
+        }
+        EXPECT_LE(difference, 1e-12 * size) << threads << " threads";
+    }
 }

@@ -1,6 +1,7 @@
 // The banner's version-information file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "numerics/Parallel.h"
 #include "shell/Banner.h"
 #include "shell/Miscellaneous/LogFile/TeeStream.h"
 
@@ -136,4 +138,37 @@ TEST(Banner, RunLogHeaderHoldsTheRunTimeUserAndSystem)
     EXPECT_NE(text.str().find("\nRuntime User      : " + user + "Runtime Sysinfo   : " + sysinfo + "Current Time      : "),
               std::string::npos)
         << text.str();
+}
+
+TEST(Banner, NamesTheThreadCountAndWhereItCameFrom)
+{
+    const char* before = std::getenv("OMP_NUM_THREADS");
+    const std::string kept = before != nullptr ? before : "";
+    const int threadsBefore = parallel::threads();
+    auto banner = [] {
+        const auto dir = std::filesystem::temp_directory_path() / ("vesk_banner_threads_" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        const auto previous = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+        parallel::configure();
+        testing::internal::CaptureStdout();
+        welcome_msg(0, nullptr);
+        const std::string console = testing::internal::GetCapturedStdout();
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(dir);
+        return console;
+    };
+    setenv("OMP_NUM_THREADS", "3", 1);
+    std::string console = banner();
+    EXPECT_NE(console.find("Current Time      : "), std::string::npos);
+    EXPECT_NE(console.find("\nThreads           : 3 (OMP_NUM_THREADS)\n"), std::string::npos) << console;
+    EXPECT_EQ(parallel::threads(), 3);
+    unsetenv("OMP_NUM_THREADS");
+    console = banner();
+    const std::string cores = std::to_string(parallel::threadsFromEnvironment().count);
+    EXPECT_NE(console.find("\nThreads           : " + cores + " (the cores this process may use)\n"), std::string::npos)
+        << console;
+    if (before != nullptr)
+        setenv("OMP_NUM_THREADS", kept.c_str(), 1);
+    parallel::setThreads(threadsBefore);
 }

@@ -241,6 +241,19 @@ public:
     // formed once.
     int formDamping(Matrix& out, ElementWork& work) override;
     bool hasSymmetricTangent() const override { return !Formulation::coupled; }
+    // Its points run concurrently when it keeps their elastic states (each
+    // thread loads a law object of its own) or when every point's material
+    // does.
+    bool runsConcurrently() const override {
+        if constexpr (std::is_same_v<Material, NDMaterialLT>) {
+            if (keepsElasticPoints()) return true;
+            for (const PointRecord& point : points)
+                if (point.material == nullptr || !point.material->runsConcurrently()) return false;
+            return true;
+        } else {
+            return false;
+        }
+    }
 
     // The pore-pressure side of a coupled brick: its fluid stiffness (the u-p
     // and p-p blocks of the tangent, formed once) and, for checks, the

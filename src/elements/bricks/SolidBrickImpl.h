@@ -5,6 +5,7 @@
 // lists the instantiated brick classes, so that the template is compiled
 // once.
 
+#include <atomic>
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -533,9 +534,15 @@ void VESK_BRICK::commitEnergies(const double* strainEnergy) {
             ComputeVolume();
             is_volume_computed = true;
         }
-        for (int k = 0; k < EnergyKinds; ++k) Energy_Total_Output_Vector[k] += float(stepDensity[k] * 0.125 * volume);
-        Energy_Total_Output_Vector[4] += float(damping_energy_incr);
-        Energy_Total_Output_Vector[5] += float(external_work_incr);
+        // The class's totals gather every brick's step; bricks commit on
+        // several threads at once, so each sum is an atomic add.
+        auto addToTotal = [](int k, double value) {
+            std::atomic_ref<float>(Energy_Total_Output_Vector[static_cast<std::size_t>(k)])
+                .fetch_add(float(value), std::memory_order_relaxed);
+        };
+        for (int k = 0; k < EnergyKinds; ++k) addToTotal(k, stepDensity[k] * 0.125 * volume);
+        addToTotal(4, damping_energy_incr);
+        addToTotal(5, external_work_incr);
     }
 }
 

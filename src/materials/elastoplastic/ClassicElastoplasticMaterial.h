@@ -261,6 +261,10 @@ public:
         setElasticTangent(CommitStress);
     }
 
+    // Copies share only the elastic tangent they have in common, which no
+    // call writes (a copy whose tangent changes takes one of its own).
+    bool runsConcurrently() const override { return true; }
+
     // The policy of the template family; a model class may hide it with its own.
     static const elastoplastic::ReturnMappingPolicy& integrationPolicy() {
         static const elastoplastic::ReturnMappingPolicy policy{};

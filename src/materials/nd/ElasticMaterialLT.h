@@ -45,6 +45,8 @@ public:
 
     int commitState() override;
     int revertToLastCommit() override;
+    // Copies share only their constant tangent, which no call writes.
+    bool runsConcurrently() const override { return true; }
     // Back to the initial state (initialStress, zero strain).
     int revertToStart() override;
     void zeroStrain() override;

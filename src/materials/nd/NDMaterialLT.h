@@ -90,6 +90,11 @@ public:
     virtual double getRho() const = 0;
     // True when the tangent never depends on the state.
     virtual bool isLinearElastic() const { return false; }
+    // Whether copies of this material at different points may take their
+    // strains, commit and answer at the same time on different threads:
+    // nothing a call writes is shared with another copy. False unless the
+    // class says so.
+    virtual bool runsConcurrently() const { return false; }
     // Clears the strains and keeps the stresses.
     virtual void zeroStrain() = 0;
     // Imposes an initial stress (committed and trial).

@@ -1,0 +1,329 @@
+#include "numerics/Parallel.h"
+
+#include <dlfcn.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <mutex>
+#include <streambuf>
+#include <thread>
+#include <vector>
+
+namespace parallel {
+namespace {
+
+int threadCount = 1;
+ThreadSetting currentSetting{1, "one thread until the count is set"};
+
+// What the work calls of a thread's chunk wrote to the console, kept until
+// their then(): each piece with the index of its call and the stream it was
+// written to (0 std::cout, 1 std::cerr, 2 std::clog), in the order written.
+struct Piece {
+    int index;
+    int stream;
+    std::string text;
+};
+using Pieces = std::vector<Piece>;
+
+// The pieces of the calling thread while it runs a work call, and the call's
+// index; null outside them, where the console is written through.
+thread_local Pieces* capturing = nullptr;
+thread_local int capturingIndex = 0;
+// Whether the calling thread runs a call of a loop, and its number in the
+// loop: a loop started there runs on that thread alone, under its number.
+thread_local bool inLoop = false;
+thread_local int loopThread = 0;
+
+// Stands in for a console stream's buffer for the length of a loop: a
+// thread in a work call keeps what it writes, every other write goes on to
+// the buffer the stream had.
+class RoutingBuffer final : public std::streambuf {
+public:
+    RoutingBuffer(std::ostream& stream, int index) : stream(stream), original(stream.rdbuf()), index(index) {
+        stream.rdbuf(this);
+    }
+    ~RoutingBuffer() override { stream.rdbuf(original); }
+    RoutingBuffer(const RoutingBuffer&) = delete;
+    RoutingBuffer& operator=(const RoutingBuffer&) = delete;
+
+    std::streambuf* target() const { return original; }
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        if (Pieces* pieces = capturing) {
+            if (pieces->empty() || pieces->back().stream != index || pieces->back().index != capturingIndex)
+                pieces->push_back({capturingIndex, index, std::string()});
+            pieces->back().text.append(s, static_cast<std::size_t>(n));
+            return n;
+        }
+        return original != nullptr ? original->sputn(s, n) : n;
+    }
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        const char ch = traits_type::to_char_type(c);
+        xsputn(&ch, 1);
+        return c;
+    }
+    int sync() override {
+        if (capturing != nullptr || original == nullptr) return 0;
+        return original->pubsync();
+    }
+
+private:
+    std::ostream& stream;
+    std::streambuf* original;
+    int index;
+};
+
+// The exception of the lowest index a thread saw thrown.
+struct Thrown {
+    int index = -1;
+    std::exception_ptr error;
+    void note(int at) {
+        if (index < 0 || at < index) {
+            index = at;
+            error = std::current_exception();
+        }
+    }
+};
+
+int coresAvailable() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0) return n;
+    }
+    const unsigned n = std::thread::hardware_concurrency();
+    return n > 0 ? static_cast<int>(n) : 1;
+}
+
+// OpenBLAS keeps a thread count of its own; a BLAS without one is left as it
+// is (it runs on one thread).
+void setBlasThreads(int count) {
+    using SetThreads = void (*)(int);
+    if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"))) set(count);
+}
+
+void applyThreads(int count) {
+    threadCount = std::max(1, count);
+    setBlasThreads(threadCount);
+}
+
+// The threads that run the loops beside the calling thread, made at the
+// first loop that needs them and kept, asleep between loops.
+class Team {
+public:
+    ~Team() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        for (std::thread& t : helpers) t.join();
+    }
+
+    // Runs one loop on the calling thread and `size - 1` helpers.
+    void run(int n, int chunk, Loop& loop, int size) {
+        grow(size - 1);
+        std::vector<Pieces> pieces(static_cast<std::size_t>(size));
+        std::vector<Thrown> thrown(static_cast<std::size_t>(size));
+        RoutingBuffer out(std::cout, 0), err(std::cerr, 1), log(std::clog, 2);
+        Job job{&loop, n, chunk, {out.target(), err.target(), log.target()}, pieces.data(), thrown.data()};
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            current = &job;
+            wanted = size - 1;
+            ++generation;
+        }
+        wake.notify_all();
+        job.take(0);
+        {
+            // The loop ends when every helper that took part left it.
+            std::unique_lock<std::mutex> lock(mutex);
+            idle.wait(lock, [&] { return left == wanted; });
+            current = nullptr;
+            left = 0;
+        }
+        const Thrown* first = nullptr;
+        for (const Thrown& t : thrown)
+            if (t.error && (first == nullptr || t.index < first->index)) first = &t;
+        if (first != nullptr) std::rethrow_exception(first->error);
+    }
+
+private:
+    struct Job {
+        Loop* loop;
+        int n;
+        int chunk;
+        std::streambuf* targets[3];
+        Pieces* pieces;
+        Thrown* thrown;
+        // The next chunk to hand out, and the chunk whose then() calls are
+        // next.
+        std::atomic<int> next{0};
+        std::atomic<int> turn{0};
+
+        // Takes chunks in turn until none is left: the work calls of the
+        // chunk at once, its then() calls when those of every lower chunk ran.
+        void take(int thread) {
+            inLoop = true;
+            loopThread = thread;
+            Pieces& mine = pieces[thread];
+            Thrown& mineThrown = thrown[thread];
+            for (int k = next.fetch_add(1, std::memory_order_relaxed); k * static_cast<long>(chunk) < n;
+                 k = next.fetch_add(1, std::memory_order_relaxed)) {
+                const int first = k * chunk, last = std::min(n, first + chunk);
+                capturing = &mine;
+                for (int i = first; i < last; ++i) {
+                    capturingIndex = i;
+                    try {
+                        loop->work(i, thread);
+                    } catch (...) {
+                        mineThrown.note(i);
+                    }
+                }
+                capturing = nullptr;
+                waitForTurn(k);
+                std::size_t piece = 0;
+                for (int i = first; i < last; ++i) {
+                    for (; piece < mine.size() && mine[piece].index == i; ++piece) {
+                        std::streambuf* target = targets[mine[piece].stream];
+                        if (target != nullptr) {
+                            const std::string& text = mine[piece].text;
+                            target->sputn(text.data(), static_cast<std::streamsize>(text.size()));
+                            target->pubsync();
+                        }
+                    }
+                    try {
+                        loop->then(i, thread);
+                    } catch (...) {
+                        mineThrown.note(i);
+                    }
+                }
+                mine.clear();
+                turn.store(k + 1, std::memory_order_release);
+                turn.notify_all();
+            }
+            inLoop = false;
+            loopThread = 0;
+        }
+        void waitForTurn(int k) {
+            // A short spin first: the turn usually comes within
+            // microseconds; then the thread sleeps until it moves.
+            for (int spin = 0; spin < 4000; ++spin) {
+                if (turn.load(std::memory_order_acquire) == k) return;
+#if defined(__x86_64__) || defined(__i386__)
+                __builtin_ia32_pause();
+#endif
+            }
+            for (int seen = turn.load(std::memory_order_acquire); seen != k;
+                 seen = turn.load(std::memory_order_acquire))
+                turn.wait(seen, std::memory_order_acquire);
+        }
+    };
+
+    void grow(int count) {
+        while (static_cast<int>(helpers.size()) < count) {
+            const int thread = static_cast<int>(helpers.size()) + 1;
+            helpers.emplace_back([this, thread] { serve(thread); });
+        }
+    }
+
+    // A helper: sleeps until a loop wants it, takes part, reports that it
+    // left.
+    void serve(int thread) {
+        std::uint64_t seen = 0;
+        for (;;) {
+            Job* job = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [&] { return stopping || (generation != seen && current != nullptr); });
+                if (stopping) return;
+                seen = generation;
+                if (thread > wanted) continue;
+                job = current;
+            }
+            job->take(thread);
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                ++left;
+            }
+            idle.notify_one();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake, idle;
+    std::vector<std::thread> helpers;
+    Job* current = nullptr;
+    std::uint64_t generation = 0;
+    int wanted = 0;
+    int left = 0;
+    bool stopping = false;
+};
+
+Team& team() {
+    static Team theTeam;
+    return theTeam;
+}
+
+}  // namespace
+
+ThreadSetting threadsFromEnvironment() {
+    if (const char* value = std::getenv("OMP_NUM_THREADS")) {
+        // The first entry of a list such as "8,2" (one count per nesting level).
+        char* end = nullptr;
+        const long n = std::strtol(value, &end, 10);
+        if (end != value && (*end == '\0' || *end == ',') && n > 0 && n <= 4096)
+            return {static_cast<int>(n), "OMP_NUM_THREADS"};
+    }
+    return {coresAvailable(), "the cores this process may use"};
+}
+
+void setThreads(int count) {
+    applyThreads(count);
+    currentSetting = {threadCount, "set by the program"};
+}
+
+ThreadSetting configure() {
+    currentSetting = threadsFromEnvironment();
+    applyThreads(currentSetting.count);
+    return currentSetting;
+}
+
+int threads() { return threadCount; }
+
+ThreadSetting setting() { return currentSetting; }
+
+void runInOrder(int n, Loop& loop, int chunk, int minimumParallel) {
+    if (n <= 0) return;
+    chunk = std::max(1, chunk);
+    const int size = std::min(threadCount, (n + chunk - 1) / chunk);
+    if (size <= 1 || n < minimumParallel || inLoop) {
+        const int thread = loopThread;
+        Thrown thrown;
+        for (int i = 0; i < n; ++i) {
+            try {
+                loop.work(i, thread);
+            } catch (...) {
+                thrown.note(i);
+            }
+            try {
+                loop.then(i, thread);
+            } catch (...) {
+                thrown.note(i);
+            }
+        }
+        if (thrown.error) std::rethrow_exception(thrown.error);
+        return;
+    }
+    team().run(n, chunk, loop, size);
+}
+
+}  // namespace parallel

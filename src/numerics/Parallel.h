@@ -1,0 +1,84 @@
+#ifndef VESK_NUMERICS_PARALLEL_H
+#define VESK_NUMERICS_PARALLEL_H
+
+#include <string>
+#include <utility>
+
+// The threads of the program: how many its own loops and the BLAS under the
+// sparse Cholesky factorisation use, and the one loop over many independent
+// items (elements) that the model and the analysis run on them. The loops
+// run on a team of threads of the program's own, which sleep between loops.
+namespace parallel {
+
+// The thread count in force and where it came from.
+struct ThreadSetting {
+    int count = 1;
+    // "OMP_NUM_THREADS", or "the cores this process may use".
+    std::string source;
+};
+
+// The thread count of the process: from OMP_NUM_THREADS (its first entry)
+// when that is a positive number, else the cores the process may run on.
+ThreadSetting threadsFromEnvironment();
+
+// Sets the thread count (at least 1) of the loops below and of the BLAS;
+// configure() sets it from the environment once at start-up and answers
+// what it set.
+void setThreads(int count);
+ThreadSetting configure();
+
+// The thread count in force (1 until configure() or setThreads() ran), and
+// where it came from ("set by the program" after setThreads()).
+int threads();
+ThreadSetting setting();
+
+// The calls of one loop over [0, n), handed to the threads in chunks of
+// consecutive indices (chunk k holds k * chunk to (k + 1) * chunk - 1):
+// work(i, thread) for every index of a chunk, which may run at once with
+// those of other chunks on other threads (thread is 0 .. threads() - 1), then
+// then(i, thread) for every index of the chunk, on the same thread, once the
+// then() calls of every lower index ran: then() calls run one at a time, in
+// the order of i. What work(i) writes to std::cout, std::cerr or std::clog
+// reaches the console just before then(i) runs, so that the console shows
+// what a loop on one thread would show, in the same order, whatever the
+// thread count. A loop that keeps what work(i) made for then(i) keeps it per
+// thread and slot i % chunk.
+class Loop {
+public:
+    virtual ~Loop() = default;
+    virtual void work(int index, int thread) = 0;
+    virtual void then(int index, int thread) = 0;
+};
+
+// The chunk of a loop unless it asks for another.
+constexpr int defaultChunk = 32;
+
+// Runs loop on threads() threads (on the calling thread alone when there is
+// one, when n is below minimumParallel, or when the calling thread runs a
+// call of another loop, whose thread number it then keeps). An exception
+// thrown by a call is thrown again, after the loop, for the lowest index that
+// threw; the loop itself goes on.
+void runInOrder(int n, Loop& loop, int chunk = defaultChunk, int minimumParallel = 64);
+
+// The same with lambdas: work(i, thread) and then(i, thread).
+template <class Work, class Then>
+void inOrder(int n, Work&& work, Then&& then, int chunk = defaultChunk, int minimumParallel = 64) {
+    struct Calls final : Loop {
+        Calls(Work& w, Then& t) : w(w), t(t) {}
+        void work(int index, int thread) override { w(index, thread); }
+        void then(int index, int thread) override { t(index, thread); }
+        Work& w;
+        Then& t;
+    } calls(work, then);
+    runInOrder(n, calls, chunk, minimumParallel);
+}
+
+// work(i, thread) for every index, independent of each other.
+template <class Work>
+void forEach(int n, Work&& work, int chunk = defaultChunk, int minimumParallel = 64) {
+    inOrder(n, std::forward<Work>(work), [](int, int) {}, chunk, minimumParallel);
+}
+
+}  // namespace parallel
+
+#endif

@@ -1,0 +1,161 @@
+// The program's loop over independent items: every work call once, then()
+// calls one at a time in index order on the thread of their work call, the
+// console as one thread writes it, the first exception by index, nested
+// loops on the calling thread, and the thread count from the environment.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "numerics/Parallel.h"
+
+namespace {
+
+// Sets the thread count for one test and puts it back.
+struct Threads {
+    explicit Threads(int n) : before(parallel::threads()) { parallel::setThreads(n); }
+    ~Threads() { parallel::setThreads(before); }
+    int before;
+};
+
+struct Case {
+    int threads, n, chunk;
+};
+
+class InOrder : public testing::TestWithParam<Case> {};
+
+TEST_P(InOrder, EveryWorkOnceThenInIndexOrderOnTheSameThread) {
+    const Case c = GetParam();
+    Threads threads(c.threads);
+    std::vector<std::atomic<int>> works(static_cast<std::size_t>(c.n));
+    std::vector<int> workThread(static_cast<std::size_t>(c.n), -1), order;
+    std::atomic<int> highestThread{0};
+    bool sameThread = true;
+    parallel::inOrder(
+        c.n,
+        [&](int i, int thread) {
+            ++works[static_cast<std::size_t>(i)];
+            workThread[static_cast<std::size_t>(i)] = thread;
+            int seen = highestThread.load();
+            while (thread > seen && !highestThread.compare_exchange_weak(seen, thread)) {
+            }
+        },
+        [&](int i, int thread) {
+            order.push_back(i);
+            sameThread = sameThread && workThread[static_cast<std::size_t>(i)] == thread;
+        },
+        c.chunk);
+    for (int i = 0; i < c.n; ++i) EXPECT_EQ(works[static_cast<std::size_t>(i)].load(), 1) << "index " << i;
+    ASSERT_EQ(static_cast<int>(order.size()), c.n);
+    for (int i = 0; i < c.n; ++i) ASSERT_EQ(order[static_cast<std::size_t>(i)], i);
+    EXPECT_TRUE(sameThread);
+    EXPECT_LT(highestThread.load(), c.threads);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parallel, InOrder,
+                         testing::Values(Case{1, 100, 32}, Case{4, 1000, 32}, Case{4, 1000, 1}, Case{3, 65, 7},
+                                         Case{8, 10, 32},  // fewer than the least that runs on threads
+                                         Case{2, 64, 64}, Case{16, 5000, 5}));
+
+// Both console streams into one buffer, as the terminal shows them.
+struct Console {
+    Console() : out(std::cout.rdbuf(text.rdbuf())), err(std::cerr.rdbuf(text.rdbuf())) {}
+    ~Console() {
+        std::cout.rdbuf(out);
+        std::cerr.rdbuf(err);
+    }
+    std::ostringstream text;
+    std::streambuf* out;
+    std::streambuf* err;
+};
+
+std::string loopText(int threads, int n) {
+    Threads count(threads);
+    Console console;
+    parallel::inOrder(
+        n,
+        [](int i, int) {
+            // Some calls write nothing, some several pieces on both streams.
+            if (i % 3 == 0) return;
+            std::cout << "work " << i << ";";
+            if (i % 5 == 0) std::cerr << " warning " << i << "\n";
+            std::cout << " end " << i << "\n";
+        },
+        [](int i, int) {
+            if (i % 7 == 0) std::cout << "then " << i << "\n";
+        },
+        4);
+    return console.text.str();
+}
+
+TEST(Parallel, ConsoleShowsWhatOneThreadWrites) {
+    const std::string one = loopText(1, 2000);
+    ASSERT_EQ(one.rfind("then 0\nwork 1; end 1\nwork 2; end 2\nwork 4; end 4\nwork 5; warning 5\n end 5\n", 0), 0u);
+    ASSERT_NE(one.find("work 7; end 7\nthen 7\nwork 8; end 8\n"), std::string::npos);
+    for (int threads : {2, 4, 8}) EXPECT_EQ(loopText(threads, 2000), one) << threads << " threads";
+}
+
+TEST(Parallel, TheLowestIndexThatThrewIsThrownAfterTheLoop) {
+    Threads threads(4);
+    std::atomic<int> works{0};
+    try {
+        parallel::forEach(2000, [&](int i, int) {
+            ++works;
+            if (i == 1700 || i == 300 || i == 1301) throw std::runtime_error(std::to_string(i));
+        });
+        FAIL() << "nothing thrown";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "300");
+    }
+    EXPECT_EQ(works.load(), 2000);
+}
+
+TEST(Parallel, ALoopInsideALoopRunsOnTheCallingThread) {
+    Threads threads(4);
+    std::atomic<int> wrongThread{0}, inner{0};
+    parallel::forEach(400, [&](int, int outer) {
+        parallel::forEach(100, [&](int, int thread) {
+            ++inner;
+            if (thread != outer) ++wrongThread;
+        });
+    });
+    EXPECT_EQ(inner.load(), 400 * 100);
+    EXPECT_EQ(wrongThread.load(), 0);
+}
+
+TEST(Parallel, ThreadCountFromTheEnvironment) {
+    const char* before = std::getenv("OMP_NUM_THREADS");
+    const std::string kept = before != nullptr ? before : "";
+    struct Expect {
+        const char* value;
+        int count;  // 0: the cores the process may use
+    };
+    const int cores = [] {
+        unsetenv("OMP_NUM_THREADS");
+        return parallel::threadsFromEnvironment().count;
+    }();
+    EXPECT_GE(cores, 1);
+    for (Expect e : {Expect{"3", 3}, Expect{"5,2", 5}, Expect{"12", 12}, Expect{"0", 0}, Expect{"-2", 0},
+                     Expect{"four", 0}, Expect{"", 0}, Expect{"3x", 0}}) {
+        setenv("OMP_NUM_THREADS", e.value, 1);
+        const parallel::ThreadSetting s = parallel::threadsFromEnvironment();
+        if (e.count > 0) {
+            EXPECT_EQ(s.count, e.count) << e.value;
+            EXPECT_EQ(s.source, "OMP_NUM_THREADS") << e.value;
+        } else {
+            EXPECT_EQ(s.count, cores) << e.value;
+            EXPECT_EQ(s.source, "the cores this process may use") << e.value;
+        }
+    }
+    if (before != nullptr)
+        setenv("OMP_NUM_THREADS", kept.c_str(), 1);
+    else
+        unsetenv("OMP_NUM_THREADS");
+}
+
+}  // namespace
