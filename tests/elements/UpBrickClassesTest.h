@@ -58,7 +58,6 @@
 #include "elements/bricks/TwentyNodeBrickUpU.h"
 #include "elements/bricks/TwentySevenNodeBrick.h"
 #include "elements/bricks/TwentySevenNodeBrickUp.h"
-#include "elements/bricks/TwentySevenNodeBrickUpU.h"
 #include "elements/bricks/VariableNodeBrick.h"
 #include "elements/bricks/VariableNodeBrickUp.h"
 #include "elements/bricks/VariableNodeBrickUpU.h"

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "PorousBrickModel.h"
+#include "TwentySevenNodeUpUTestBricks.h"
 #include "domain/Domain.h"
 #include "domain/Node.h"
 #include "elements/bricks/EightNodeBrick.h"
@@ -27,7 +28,6 @@
 #include "elements/bricks/TwentyNodeBrickUpU.h"
 #include "elements/bricks/TwentySevenNodeBrick.h"
 #include "elements/bricks/TwentySevenNodeBrickUp.h"
-#include "elements/bricks/TwentySevenNodeBrickUpU.h"
 #include "elements/bricks/VariableNodeBrick.h"
 #include "elements/bricks/VariableNodeBrickUp.h"
 #include "elements/bricks/VariableNodeBrickUpU.h"
@@ -134,10 +134,10 @@ using Sets = testing::Types<
     SameRule<VariableNodeBrickOrderTwo_up, EightNodeBrickOrderTwo_up, TwentyNodeBrickOrderTwo_up,
              TwentySevenNodeBrickOrderTwo_up>,
     SameRule<VariableNodeBrick_up, EightNodeBrickOrderThree_up, TwentyNodeBrick_up, TwentySevenNodeBrick_up>,
-    SameRule<VariableNodeBrick_upU, EightNodeBrickOrderThree_upU, TwentyNodeBrick_upU, TwentySevenNodeBrick_upU,
-             false>,
+    SameRule<VariableNodeBrick_upU, EightNodeBrickOrderThree_upU, TwentyNodeBrick_upU,
+             TestTwentySevenNodeBrickOrderThree_upU, false>,
     SameRule<VariableNodeBrickOrderSix_upU, EightNodeBrickOrderSix_upU, TwentyNodeBrickOrderSix_upU,
-             TwentySevenNodeBrickOrderSix_upU, false>>;
+             TestTwentySevenNodeBrickOrderSix_upU, false>>;
 TYPED_TEST_SUITE(VariableNodeFacePressure, Sets, VariableNodeFacePressureNames);
 
 // The variable-node brick on the positions of mask against the brick Fixed

@@ -8,9 +8,13 @@
 
 // The brick classes are compiled in one file per node set and formulation
 // (EightNodeBricks.cpp, EightNodeUpBricks.cpp, TwentyNodeBricks.cpp, ...), two
-// for the heavier ones (the Gauss orders up to three and four to six apart).
-// Each file compiles the classes of its node set's list and registers each by
-// one row that writes its class tag.
+// for some of the heavier ones (the Gauss orders up to three and four to six
+// apart). Each file compiles the classes of its node set's list and registers
+// each by one row that writes its class tag. The list of classes that other
+// files name (the tests do) stands in the node set's header; a file whose
+// classes no other file names holds their family and list itself and defines
+// each row by VESK_DEFINE_BRICK (TwentySevenNodeUpUBricks.cpp): the
+// statements make them by name.
 
 // What the result file must know of a brick class: a solid (family 3) of the
 // class's nodes (27 for the variable-node bricks, whatever they hold), DOFs

@@ -204,17 +204,6 @@ struct TwentyNodeBrickUpUFamily : EightNodeBrickUpUFamily {
     static constexpr bool surfacePressureShared = true;
 };
 
-// The twenty-seven-node u-p-U bricks name their node set in the head of their
-// printout, but for the one of order three, which heads it as the eight-node
-// bricks do.
-struct TwentySevenNodeBrickUpUFamily : TwentyNodeBrickUpUFamily {
-    static constexpr const char* printHeader = ":: LTensor-based 27 node brick.";
-    static constexpr int objectSizeBase = 307;
-};
-struct TwentySevenNodeBrickUpUOrderThreeFamily : TwentySevenNodeBrickUpUFamily {
-    static constexpr const char* printHeader = ":: LTensor-based 8 node brick.";
-};
-
 // The variable-node u-p and u-p-U bricks; the u-p-U ones share a face
 // pressure between the phases as the twenty- and twenty-seven-node ones do.
 struct VariableNodeBrickUpFamily : VariableNodePorousFamily<EightNodeBrickUpFamily> {
