@@ -68,7 +68,7 @@ void notImplemented(const FluidBrick& e, const char* operation) {
 FluidBrick::EightNodeBrick_fluid_incompressible_up(int tag, int node1, int node2, int node3, int node4, int node5,
                                                    int node6, int node7, int node8, double rhoW, double rhoA,
                                                    double waterFraction)
-    : Element(tag, classTag), nodeTags(NEN), rho_w(rhoW), rho_a(rhoA), alpha(waterFraction), Q(NDOF) {
+    : RecordedElement(tag, classTag), nodeTags(NEN), rho_w(rhoW), rho_a(rhoA), alpha(waterFraction), Q(NDOF) {
     const int tags[NEN] = {node1, node2, node3, node4, node5, node6, node7, node8};
     for (int a = 0; a < NEN; ++a) nodeTags(a) = tags[a];
     setNumberOfBoundaryNodes(4);
@@ -499,37 +499,32 @@ int FluidBrick::formResistingForceIncInertia(Vector& P, ElementWork& work) {
 }
 
 // ------------------------------------------------------------ records
-int FluidBrick::sendSelf(int commitTag, Channel& channel) {
+// An ID of the tag and the node tags and a Vector of rho_w, rho_a and alpha;
+// a record is taken only once it was read whole and its values make an
+// element.
+void FluidBrick::record(RecordIO& r) {
+    const bool sending = r.sending();
+    const std::string fault = sending ? std::string("WARNING ") + name + "::sendSelf() - " +
+                                            std::to_string(getTag()) + " failed to send its record\n"
+                                      : std::string("WARNING ") + name +
+                                            "::receiveSelf() - failed to receive the element's record\n";
     ID ids(1 + NEN);
     ids(0) = getTag();
     for (int a = 0; a < NEN; ++a) ids(1 + a) = nodeTags(a);
-    Vector values(3);
-    values(0) = rho_w;
-    values(1) = rho_a;
-    values(2) = alpha;
-    if (channel.sendID(0, commitTag, ids) < 0 || channel.sendVector(0, commitTag, values) < 0) {
-        std::cerr << "WARNING " << name << "::sendSelf() - " << getTag() << " failed to send its record\n";
-        return -1;
+    double values[3] = {rho_w, rho_a, alpha};
+    r.failingWith(fault).id(ids);
+    if (!sending && r.ok() && ids.size() != 1 + NEN) r.refuse(fault.c_str());
+    r.doubles(Wrap::no, values);
+    if (sending || !r.ok()) return;
+    if (!parametersValid(values[0], values[1], values[2], "EightNodeBrick_fluid_incompressible_up::receiveSelf")) {
+        r.refuse("");
+        return;
     }
-    return 0;
-}
-
-int FluidBrick::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    ID ids(1 + NEN);
-    Vector values(3);
-    if (channel.receiveID(0, commitTag, ids) < 0 || ids.size() != 1 + NEN ||
-        channel.receiveVector(0, commitTag, values) < 0 || values.size() != 3) {
-        std::cerr << "WARNING " << name << "::receiveSelf() - failed to receive the element's record\n";
-        return -1;
-    }
-    if (!parametersValid(values(0), values(1), values(2), "EightNodeBrick_fluid_incompressible_up::receiveSelf"))
-        return -1;
     setTag(ids(0));
     for (int a = 0; a < NEN; ++a) nodeTags(a) = ids(1 + a);
-    rho_w = values(0);
-    rho_a = values(1);
-    alpha = values(2);
-    return 0;
+    rho_w = values[0];
+    rho_a = values[1];
+    alpha = values[2];
 }
 
 int FluidBrick::getObjectSize() {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "domain/Element.h"
+#include "domain/RecordedElement.h"
 #include "elements/bricks/BrickFormulations.h"
 #include "elements/bricks/GaussRules.h"
 #include "elements/bricks/Hex8Shape.h"
@@ -50,7 +50,7 @@ class Node;
 // thread's work, valid until its next such query. The element writes trace lines on standard output when it forms
 // its mass or tangent, receives a load, and computes a face force or a
 // resisting force with inertia.
-class EightNodeBrick_fluid_incompressible_up : public Element {
+class EightNodeBrick_fluid_incompressible_up : public RecordedElement {
 public:
     static const int classTag;
     static constexpr const char* name = "EightNodeBrick_fluid_incompressible_up";
@@ -127,8 +127,7 @@ public:
 
     // Record: an ID of 9 (tag, the eight node tags) and a Vector of 3
     // (rho_w, rho_a, alpha). Matrices are formed again from the nodes.
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r) override;
     int getObjectSize() override;
     void Print(std::ostream& s, int flag = 0) override;
     std::string getElementName() const override { return name; }

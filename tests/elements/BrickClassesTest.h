@@ -608,6 +608,23 @@ TYPED_TEST_P(BrickClass, RestartRecordRebuildsTheElementInItsOwnClass) {
     for (int i = 0; i < Brick::NDOF; ++i) EXPECT_NEAR(restored(i), P(i), 1e-9 * P.Norm());
 }
 
+// The record of a damped elastic brick that stored its stiffness, formed
+// its mass and carries a load, read into an empty brick of its class, writes
+// the same bytes again; cut short after any item (one of a point's material
+// included), it is refused by a brick of another shape and density, which
+// keeps what it had.
+TYPED_TEST_P(BrickClass, RestartRecordReadWholeWritesTheSameBytesAndCutShortChangesNothing) {
+    using Brick = TypeParam;
+    Model<Brick> writer(frustum), reader(doubledFrustum, 2.0 * kRho);
+    writer.impose(linearField);
+    writer.brick->setElasticMaterialStatus(0);
+    ASSERT_EQ(writer.brick->setDampingFactors(0.1, 0.002, 0.0, 0.0, "Initial_Stiffness", "Rayleigh"), 0);
+    ASSERT_EQ(writer.brick->update(), 0);
+    writer.brick->getTangentStiff();
+    writer.brick->getMass();
+    expectLoadedBrickRecordHolds(*writer.brick, *reader.brick, Brick::ClassTraits::name);
+}
+
 // A material that refuses its strain makes update fail, and says where: the
 // eight-node classes name the first refusing point and its place and stop
 // there; the twenty-node classes warn for every refusing point and go on.
@@ -810,6 +827,7 @@ REGISTER_TYPED_TEST_SUITE_P(BrickClass,
                             UniformFacePressureGivesTheFacesTotalForce,
                             OutputsHaveTheSizesTheResultWriterReads,
                             RestartRecordRebuildsTheElementInItsOwnClass,
+                            RestartRecordReadWholeWritesTheSameBytesAndCutShortChangesNothing,
                             TwoBricksFormedInTurnGiveWhatEachGivesAlone,
                             UpdateFailsWhenAMaterialRefusesItsStrain,
                             VaryingFacePressureGivesTheConsistentNodalForcesOfItsRule,

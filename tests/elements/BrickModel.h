@@ -5,9 +5,12 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <type_traits>
 
+#include "../domain/record_checks.h"
 #include "domain/Domain.h"
+#include "domain/FEM_ObjectBroker.h"
 #include "domain/ElementSelfWeight.h"
 #include "domain/Node.h"
 #include "elements/bricks/EightNodeBrick.h"
@@ -16,6 +19,22 @@
 #include "materials/nd/ElasticIsotropic3DST.h"
 
 using Coords8 = std::array<std::array<double, 3>, 8>;
+
+// The record checks of a brick whose matrices are formed: the writer (whose
+// tag is 1) takes its self weight and commits, and its record must hold
+// against an empty brick of its class and the reader (record_checks.h).
+inline void expectLoadedBrickRecordHolds(Element& writer, Element& reader, const std::string& name) {
+    ID elements(1);
+    elements(0) = 1;
+    Vector g(3);
+    g(2) = -9.81;
+    ElementSelfWeight weight(1, elements, g);
+    ASSERT_EQ(writer.addLoad(&weight, 1.0), 0);
+    ASSERT_EQ(writer.commitState(), 0);
+    std::unique_ptr<Element> fresh(the_serialize_broker.getNewElement(writer.getClassTag()));
+    ASSERT_NE(fresh, nullptr);
+    record_checks::expectRecordHolds<Element>(writer, *fresh, reader, name);
+}
 
 // The cube [-1, 1]^3 with each node at its natural coordinates.
 inline Coords8 naturalCube() {

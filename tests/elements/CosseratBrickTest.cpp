@@ -8,6 +8,7 @@
 
 #include "BrickModel.h"
 #include "FormedInTurn.h"
+#include "../domain/record_checks.h"
 #include "domain/BrickSurfaceLoad.h"
 #include "domain/Domain.h"
 #include "domain/Node.h"
@@ -494,6 +495,28 @@ TEST(CosseratBrick, TwoBricksFormedInTurnGiveWhatEachGivesAlone) {
     ASSERT_EQ(a.brick->update(), 0);
     ASSERT_EQ(b.brick->update(), 0);
     formed_in_turn::expectFormedInTurnAsAlone(*a.brick, *b.brick);
+}
+
+// The record of a deformed, damped and committed brick that formed its
+// stiffness and mass and carries a load, read into an empty brick, writes the
+// same bytes again; cut short after any item (one of a point's material
+// included), it is refused by a brick of another shape and material, which
+// keeps what it had.
+TEST(CosseratBrick, RecordReadWholeWritesTheSameBytesAndCutShortChangesNothing) {
+    CosseratModel writer(shearedFrustum()), reader(naturalCube(), 2.0 * chi, 2.0 * rho);
+    writer.impose([](double x, double y, double z) {
+        return std::array<double, 6>{1e-3 * x, 2e-4 * z, -3e-4 * y, 1e-4 * z, 0.0, -2e-4 * x};
+    });
+    writer.brick->setElasticMaterialStatus(0);
+    ASSERT_EQ(writer.brick->setDampingFactors(0.1, 0.002, 0.0, 0.0, "Initial_Stiffness", "Rayleigh"), 0);
+    ASSERT_EQ(writer.brick->update(), 0);
+    writer.brick->getTangentStiff();
+    Vector a(6);
+    a(2) = -9.81;
+    ASSERT_EQ(writer.brick->addInertiaLoadToUnbalance(a), 0);
+    ASSERT_EQ(writer.brick->commitState(), 0);
+    Cosserat_8node_brick fresh;
+    record_checks::expectRecordHolds<Element>(*writer.brick, fresh, *reader.brick, "Cosserat8NodeBrick");
 }
 
 TEST(CosseratBrick, ShearLayerConvergesToTheMicropolarClosedForm) {

@@ -16,6 +16,7 @@
 
 #include "BrickModel.h"
 #include "FormedInTurn.h"
+#include "../domain/record_checks.h"
 #include "RestartChannels.h"
 #include "domain/BrickSurfaceLoad.h"
 #include "domain/ElementSelfWeight.h"
@@ -415,6 +416,23 @@ TEST(EightNodeBrickST, TwoBricksFormedInTurnGiveWhatEachGivesAlone) {
     ASSERT_EQ(a.brick->update(), 0);
     ASSERT_EQ(b.brick->update(), 0);
     formed_in_turn::expectFormedInTurnAsAlone(*a.brick, *b.brick);
+}
+
+// The record of a single-precision brick that stored its stiffness and
+// formed its mass, read into an empty brick of its class, writes the same
+// bytes again; cut short after any item, it is refused by a brick of another
+// shape and density, which keeps what it had.
+TEST(EightNodeBrickST, RecordReadWholeWritesTheSameBytesAndCutShortChangesNothing) {
+    FloatModel writer(shearedFrustum()), reader(warped(), 2.0 * FloatModel::rho);
+    writer.impose([](double x, double y, double z) { return Field{1e-3 * x + 2e-4 * z, -5e-4 * y, 3e-4 * x}; });
+    writer.brick->setElasticMaterialStatus(0);
+    ASSERT_EQ(writer.brick->update(), 0);
+    writer.brick->getTangentStiff();
+    writer.brick->getMass();
+    ASSERT_EQ(writer.brick->commitState(), 0);
+    std::unique_ptr<Element> fresh(the_serialize_broker.getNewElement(writer.brick->getClassTag()));
+    ASSERT_NE(fresh, nullptr);
+    record_checks::expectRecordHolds<Element>(*writer.brick, *fresh, *reader.brick, "EightNodeBrickOrderTwoST");
 }
 
 // The printout: the class's head, then each Gauss point's stress row by

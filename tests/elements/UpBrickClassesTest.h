@@ -773,6 +773,29 @@ TYPED_TEST_P(UpBrickClass, RestartRecordRebuildsTheElementInItsOwnClass) {
     for (int i = 0; i < P.size(); ++i) EXPECT_NEAR(again(i), P(i), 1e-9 * P.Norm()) << i;
 }
 
+// The record of a brick that stored its tangent, formed its mass, damping
+// and fluid stiffness and carries a load, read into an empty brick of its
+// class, writes the same bytes again; cut short after any item (one of a
+// point's material included), it is refused by a brick of another shape,
+// other constants and (for the variable-node bricks) other nodes, which
+// keeps what it had.
+TYPED_TEST_P(UpBrickClass, RestartRecordReadWholeWritesTheSameBytesAndCutShortChangesNothing) {
+    using namespace up_classes;
+    using Brick = TypeParam;
+    Mask graded = allPositions<Brick>();
+    if constexpr (Brick::VariableNodes) graded = Hex8to27Shape::cornerPositions | (0xFu << 8) | (Mask(1) << 25);
+    UpModel<Brick> writer(distorted, soil(), graded), reader(parallelepiped, soil(0.8, 0.3));
+    writer.impose([](const Point& x) { return Point{1e-4 * x[2], 0.0, -2e-4 * x[0] * x[1]}; },
+                  [](const Point& x) { return 1e3 * x[2] + 50.0 * x[0]; });
+    writer.brick->setElasticMaterialStatus(0);
+    ASSERT_EQ(writer.brick->update(), 0);
+    writer.brick->getTangentStiff();
+    writer.brick->getMass();
+    writer.brick->getDamp();
+    writer.brick->getKFluid();
+    expectLoadedBrickRecordHolds(*writer.brick, *reader.brick, Brick::ClassTraits::name);
+}
+
 // What the result writer reads: 18 values and 12 energy values per Gauss
 // point, 12 element energies, one row of coordinates per point.
 TYPED_TEST_P(UpBrickClass, OutputsHaveTheSizesTheResultWriterReads) {
@@ -790,6 +813,7 @@ REGISTER_TYPED_TEST_SUITE_P(UpBrickClass, PorePressureIntegralsMeetTheirClosedFo
                             TangentIsTheDisplacementStiffnessBesideTheFluidBlocks,
                             ForceWithInertiaAddsMassTimesAccelerationAndDampingTimesVelocity, SelfWeightAndFacePressure,
                             ExposedFacesReportTheirGeometricShares, RestartRecordRebuildsTheElementInItsOwnClass,
+                            RestartRecordReadWholeWritesTheSameBytesAndCutShortChangesNothing,
                             TwoBricksFormedInTurnGiveWhatEachGivesAlone, OutputsHaveTheSizesTheResultWriterReads);
 
 #endif

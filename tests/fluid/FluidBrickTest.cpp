@@ -8,6 +8,7 @@
 
 #include "ConsoleCapture.h"
 #include "FormedInTurn.h"
+#include "../domain/record_checks.h"
 #include "RestartChannels.h"
 #include "domain/Domain.h"
 #include "domain/ElementSelfWeight.h"
@@ -353,6 +354,25 @@ TEST(FluidBrick, RecordRebuildsTheElementAndItsMatrices) {
             EXPECT_EQ(K2(r, k), K(r, k));
             EXPECT_EQ(M2(r, k), M(r, k));
         }
+}
+
+// A record read into an empty brick writes the same bytes again; cut short,
+// or holding densities that make no brick, it is refused by a brick of other
+// densities, which keeps what it had.
+TEST(FluidBrick, RecordReadWholeWritesTheSameBytesAndCutShortChangesNothing) {
+    OneBrick writer(frustum, 998.0, 1.25, 0.35), reader(natural), refused(natural, -1.0, 1.25, 0.35);
+    Brick fresh;
+    record_checks::expectRecordHolds<Element>(*writer.brick, fresh, *reader.brick, "FluidBrick");
+    const std::string file = record_checks::scratch("fluid_brick_refused");
+    const std::string negative = record_checks::recordOf(*refused.brick, file);
+    const std::string before = record_checks::recordOf(*reader.brick, file);
+    std::ofstream(file, std::ios::binary) << negative;
+    const std::string said = capturedOutput([&] {
+        Serialization_input_Channel in(file);
+        EXPECT_LT(reader.brick->receiveSelf(3, in, the_serialize_broker), 0);
+    });
+    EXPECT_NE(said.find("the density rho_w = -1"), std::string::npos) << said;
+    EXPECT_EQ(record_checks::recordOf(*reader.brick, file), before);
 }
 
 TEST(FluidBrick, LoadTypesItDoesNotTakeAreRefusedAndAnInterfaceLoadActsUntilRemoved) {

@@ -74,7 +74,7 @@ CosseratAnswers& answers() { return ElementWork::ofThisThread().scratch<Cosserat
 
 Cosserat_8node_brick::Cosserat_8node_brick(int tag, const std::array<int, NEN>& nodeTags,
                                            Cosserat3DMaterial* material)
-    : Element(tag, classTag), connectedExternalNodes(NEN), Q(NDOF) {
+    : RecordedElement(tag, classTag), connectedExternalNodes(NEN), Q(NDOF) {
     setElementclassTag(classTag);
     if (material != nullptr) {
         setMaterialTag(material->getTag());
@@ -695,88 +695,85 @@ void Cosserat_8node_brick::Print(std::ostream& s, int) {
 }
 
 // ------------------------------------------------------------ restart
-int Cosserat_8node_brick::sendSelf(int commitTag, Channel& channel) {
-    auto fail = [&](const char* what) {
-        std::cerr << "WARNING " << name << "::sendSelf() - " << getTag() << what << std::endl;
-        return -1;
+// An ID (the tag, the materials' class tag, the elastic status and whether
+// the mass is formed), the stiffness when the status is 1 and the mass when
+// formed, a Vector of rho and the damping factors, the damping's stiffness
+// and rule names, the node tags, the points' materials' records and the load
+// vector. A record is read into values of its own and new materials, which
+// the brick takes once it was read whole.
+void Cosserat_8node_brick::record(RecordIO& r) {
+    const bool sending = r.sending();
+    int tag = getTag();
+    auto fault = [&](const char* send, const char* receive) {
+        return std::string("WARNING ") + name + (sending ? "::sendSelf() - " : "::receiveSelf() - ") +
+               std::to_string(tag) + (sending ? send : receive) + "\n";
     };
+    auto warning = [](const std::string& what) { return std::string("WARNING ") + name + "::receiveSelf() - " + what + "\n"; };
     ID idData(4);
-    idData(0) = getTag();
-    idData(1) = points[0].material ? points[0].material->getClassTag() : 0;
-    idData(2) = getElasticMaterialStatus();
-    idData(3) = is_mass_computed ? 1 : 0;
-    if (channel.sendID(0, commitTag, idData) < 0) return fail(" failed to send ID idData");
-    if (idData(2) == 1 && channel.sendMatrix(0, commitTag, stored_K ? *stored_K : getTangentStiff()) < 0)
-        return fail(" failed to send its K");
-    if (is_mass_computed && channel.sendMatrix(0, commitTag, *M) < 0) return fail(" failed to send its M");
-    Vector floatData(5);
-    floatData(0) = rho;
-    floatData(1) = getDamping_a0();
-    floatData(2) = getDamping_a1();
-    floatData(3) = getDamping_a2();
-    floatData(4) = getDamping_a3();
-    if (channel.sendVector(0, commitTag, floatData) < 0) return fail(" failed to send Vector floatData");
-    if (channel.sendString(0, commitTag, getDamping_stiffnesstype()) < 0)
-        return fail(" failed to send String stiffness_type");
-    if (channel.sendString(0, commitTag, getDamping_type()) < 0) return fail(" failed to send String damping_type");
-    if (channel.sendID(0, commitTag, connectedExternalNodes) < 0)
-        return fail(" failed to send ID connectedExternalNodes");
-    for (Point& p : points)
-        if (!p.material || p.material->sendSelf(commitTag, channel) < 0) return fail(" failed to send material models");
-    if (channel.sendVector(0, commitTag, Q) < 0) return fail(" failed to send its Q");
-    return 0;
-}
-
-int Cosserat_8node_brick::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    auto fail = [&](const char* what) {
-        std::cerr << "WARNING " << name << "::receiveSelf() - " << getTag() << what << std::endl;
-        return -1;
-    };
-    ID idData(4);
-    if (channel.receiveID(0, commitTag, idData) < 0) {
-        std::cerr << "WARNING " << name << "::receiveSelf() - failed to receive ID" << std::endl;
-        return -1;
+    std::unique_ptr<Matrix> K, mass;
+    DampingRecord damping;
+    if (sending) {
+        idData(0) = tag;
+        idData(1) = points[0].material ? points[0].material->getClassTag() : 0;
+        idData(2) = getElasticMaterialStatus();
+        idData(3) = is_mass_computed ? 1 : 0;
+        if (idData(2) == 1) K = std::make_unique<Matrix>(stored_K ? *stored_K : getTangentStiff());
+        if (is_mass_computed) mass = std::make_unique<Matrix>(*M);
+        damping = DampingRecord(*this);
     }
-    setTag(idData(0));
-    const int materialClassTag = idData(1);
+    const std::string idFault = sending ? fault(" failed to send ID idData", "") : warning("failed to receive ID");
+    r.failingWith(idFault).id(idData);
+    if (!r.ok()) return;
+    if (!sending) {
+        if (idData.size() != 4) {
+            r.refuse(idFault.c_str());
+            return;
+        }
+        tag = idData(0);
+        if (idData(2) == 1) K = std::make_unique<Matrix>(NDOF, NDOF);
+        if (idData(3) != 0) mass = std::make_unique<Matrix>(NDOF, NDOF);
+    }
+    if (K) r.failingWith(fault(" failed to send its K", " failed to recieve its K")).matrix(*K);
+    if (mass) r.failingWith(fault(" failed to send its M", " failed to recieve its M")).matrix(*mass);
+    double density = rho;
+    r.failingWith(fault(" failed to send Vector floatData", " failed to recieve Vector floatData"))
+        .doubles(Wrap::no, density, damping.a);
+    r.failingWith(fault(" failed to send String stiffness_type", " failed to recieve String stiffness_type"))
+        .string(damping.stiffnessType);
+    r.failingWith(fault(" failed to send String damping_type", " failed to recieve String damping_type"))
+        .string(damping.dampingType);
+    ID nodes;
+    const std::string nodesFault =
+        fault(" failed to send ID connectedExternalNodes", " failed to recieve ID connectedExternalNodes");
+    r.failingWith(nodesFault).id(sending ? connectedExternalNodes : nodes);
+    if (!sending && r.ok() && nodes.size() != NEN) r.refuse(nodesFault.c_str());
+    std::array<std::unique_ptr<Cosserat3DMaterial>, NGP> read;
+    for (int g = 0; g < NGP && r.ok(); ++g) {
+        if (sending) {
+            r.failingWith(fault(" failed to send material models", ""));
+            if (!points[g].material) r.refuse(fault(" failed to send material models", "").c_str());
+            else r.object(*points[g].material);
+        } else {
+            const std::string notMade =
+                warning("Broker could not create Cosserat3DMaterial of class type " + std::to_string(idData(1)));
+            r.failingWith(warning("material " + std::to_string(g) + "failed to recv itself"));
+            r.part(read[g], idData(1), 0,
+                   [](FEM_ObjectBroker& broker, int classTag) { return broker.getNewCosserat3DMaterial(classTag); },
+                   notMade.c_str());
+        }
+    }
+    Vector q(Q.size());
+    r.failingWith(sending ? fault(" failed to send its Q", "") : warning("failed to recv Q!")).vector(sending ? Q : q);
+    if (sending || !r.ok()) return;
+    setTag(tag);
     setElasticMaterialStatus(idData(2));
-    if (idData(2) == 1) {
-        stored_K = std::make_unique<Matrix>(NDOF, NDOF);
-        if (channel.receiveMatrix(0, commitTag, *stored_K) < 0) return fail(" failed to recieve its K");
-    }
+    stored_K = std::move(K);
     is_mass_computed = idData(3) != 0;
-    if (is_mass_computed) {
-        M = std::make_unique<Matrix>(NDOF, NDOF);
-        if (channel.receiveMatrix(0, commitTag, *M) < 0) return fail(" failed to recieve its M");
-    }
-    Vector floatData(5);
-    if (channel.receiveVector(0, commitTag, floatData) < 0) return fail(" failed to recieve Vector floatData");
-    rho = floatData(0);
-    std::string stiffnessType, dampingType;
-    if (channel.receiveString(0, commitTag, stiffnessType) < 0) return fail(" failed to recieve String stiffness_type");
-    if (channel.receiveString(0, commitTag, dampingType) < 0) return fail(" failed to recieve String damping_type");
-    if (!dampingType.empty() &&
-        setDampingFactors(floatData(1), floatData(2), floatData(3), floatData(4), stiffnessType, dampingType) != 0)
-        return fail(" failed to restore its damping");
-    if (channel.receiveID(0, commitTag, connectedExternalNodes) < 0)
-        return fail(" failed to recieve ID connectedExternalNodes");
-    for (int g = 0; g < NGP; ++g) {
-        std::unique_ptr<Cosserat3DMaterial> material(broker.getNewCosserat3DMaterial(materialClassTag));
-        if (!material) {
-            std::cerr << "WARNING " << name << "::receiveSelf() - Broker could not create Cosserat3DMaterial of class type "
-                      << materialClassTag << std::endl;
-            return -1;
-        }
-        if (material->receiveSelf(commitTag, channel, broker) < 0) {
-            std::cerr << "WARNING " << name << "::receiveSelf() - material " << g << "failed to recv itself"
-                      << std::endl;
-            return -1;
-        }
-        points[g].material = std::move(material);
-    }
-    if (channel.receiveVector(0, commitTag, Q) < 0) {
-        std::cerr << "WARNING " << name << "::receiveSelf() - failed to recv Q!" << std::endl;
-        return -1;
-    }
-    return 0;
+    M = std::move(mass);
+    rho = density;
+    connectedExternalNodes = nodes;
+    for (int g = 0; g < NGP; ++g) points[g].material = std::move(read[g]);
+    Q = q;
+    if (!damping.dampingType.empty() && damping.give(*this) != 0)
+        r.refuse(fault("", " failed to restore its damping").c_str());
 }

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "domain/Element.h"
+#include "domain/RecordedElement.h"
+#include "elements/DampingRecord.h"
 #include "elements/bricks/GaussRules.h"
 #include "elements/bricks/Hex8Shape.h"
 #include "materials/cosserat/Cosserat3DMaterial.h"
@@ -35,7 +36,7 @@ class Node;
 // is singular or not positive at a point refuses the brick: attachNodes
 // returns -1 after its message, and the brick takes no part in the analysis
 // (update -1, zero matrices and forces).
-class Cosserat_8node_brick : public Element {
+class Cosserat_8node_brick : public RecordedElement {
 public:
     static const int classTag;
     static constexpr int NEN = 8;
@@ -102,8 +103,7 @@ public:
     // and couple stress.
     virtual const std::vector<float>& getCosseratGaussOutput();
 
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r) override;
     std::string getElementName() const override { return name; }
     void zeroStrain() override;
 

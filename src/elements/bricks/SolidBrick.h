@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "domain/Element.h"
+#include "domain/RecordedElement.h"
+#include "elements/DampingRecord.h"
 #include "domain/ElementWork.h"
 #include "elements/bricks/BrickFormulations.h"
 #include "elements/bricks/BrickPrecision.h"
@@ -139,7 +140,7 @@ private:
 // kinetic energy) are added to the running totals when the step is
 // committed, so iterations and output calls never count twice.
 template <class Shape, class Rule, class Formulation, class Traits>
-class SolidBrick : public Element {
+class SolidBrick : public RecordedElement {
 public:
     static constexpr int NEN = Shape::nodes;
     static constexpr int NDF = Formulation::dofsPerNode;
@@ -324,8 +325,7 @@ public:
     const std::vector<float>& getEnergyElementOutput() override;
     const std::vector<float>& getEnergyTotalOutput() override;
 
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r) override;
     std::string getElementName() const override { return Traits::name; }
     void zeroStrain() override;
 
@@ -578,14 +578,31 @@ private:
     const Matrix* keptFluidStiffness(PorePressureTensors<NEN>& T) requires(Formulation::coupled);
     const Matrix* keptDamping(PorePressureTensors<NEN>& T) requires(Formulation::coupled);
     static const DTensor2& nodePairs(const double (&values)[NEN][NEN], DTensor2& tensor);
-    int sendNodesMaterialsAndLoads(int commitTag, Channel& channel);
-    int receiveNodesAndMaterials(int commitTag, Channel& channel, FEM_ObjectBroker& broker, int materialClassTag,
-                                 const char* receiveWord);
-    // The record of a coupled brick: its matrices, its constants, nodes,
-    // materials and loads.
-    int sendPorousRecord(int commitTag, Channel& channel) requires(Formulation::coupled);
-    int receivePorousRecord(int commitTag, Channel& channel, FEM_ObjectBroker& broker)
-        requires(Formulation::coupled);
+    // What a restart record holds, read before the brick takes it (sending
+    // fills the header and the matrices from the brick).
+    struct RecordState {
+        int tag = 0, materialClass = 0, status = 0;
+        bool mass = false, hardening = false, volumeKnown = false;
+        double hardeningParameters[3] = {0.0, 0.0, 0.0};
+        double volume = 0.0, dampingEnergy = 0.0, externalWork = 0.0, rho = 0.0;
+        std::unique_ptr<Matrix> K, M, C, KFluid;
+        DampingRecord damping;
+        Parameters parameters{};
+        ID nodes;
+        std::array<std::unique_ptr<Material>, NGP> materials;
+        Vector Q;
+        double totals[EnergyKinds][NGP] = {};
+    };
+    // The messages of a record: "WARNING <class>::sendSelf() - <tag>what"
+    // (receiveSelf when receiving, with the tag read), and
+    // "WARNING <class>::receiveSelf() - what".
+    std::string recordFault(const RecordIO& r, const RecordState& state, const char* what) const;
+    static std::string recordWarning(const char* what);
+    bool recordHeader(RecordIO& r, RecordState& state, ID& idData);
+    void recordSolid(RecordIO& r, RecordState& state) requires(!Formulation::coupled);
+    void recordPorous(RecordIO& r, RecordState& state) requires(Formulation::coupled);
+    void recordNodesMaterialsAndLoads(RecordIO& r, RecordState& state, const char* receiveWord);
+    void takeRecord(RecordIO& r, RecordState& state);
     // strainEnergy: the points' strain energy densities of the step, when
     // they keep no material object.
     void commitEnergies(const double* strainEnergy);

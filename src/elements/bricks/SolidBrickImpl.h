@@ -110,7 +110,7 @@ VESK_BRICK::SolidBrick(int tag, const std::array<int, NEN>& nodeTags, Material* 
 VESK_BRICK_TEMPLATE
 VESK_BRICK::SolidBrick(int tag, const std::array<int, NEN>& nodeTags, Material* material,
                        const Parameters& constants)
-    : Element(tag, Traits::classTag) {
+    : RecordedElement(tag, Traits::classTag) {
     initialise();
     parameters = constants;
     setMaterialTag(material->getTag());
@@ -194,7 +194,7 @@ void VESK_BRICK::expandElasticPoints() {
 }
 
 VESK_BRICK_TEMPLATE
-VESK_BRICK::SolidBrick() : Element(0, Traits::classTag) { initialise(); }
+VESK_BRICK::SolidBrick() : RecordedElement(0, Traits::classTag) { initialise(); }
 
 VESK_BRICK_TEMPLATE
 void VESK_BRICK::initialise() {
@@ -1726,331 +1726,315 @@ void VESK_BRICK::Print(std::ostream&, int) {
 // ------------------------------------------------------------ restart
 // The record: an ID of the tag, the class tag of the materials, the elastic
 // status and the flags of what follows, the items the flags announce, then
-// the items always present, each with database tag 0 and the caller's commit
-// tag. A class with energy output writes the long record (an ID of six, with
-// the hardening parameters, the volume and the energies); the variable-node
-// brick writes an ID of six whose last two entries are the row counts of its
-// kept stiffness and its mass, which its node count sizes; the others write
-// the short one (an ID of four).
+// the items always present. A class with energy output writes the long
+// record (an ID of six, with the hardening parameters, the volume and the
+// energies); the variable-node brick writes an ID of six whose last two
+// entries are the row counts of its kept stiffness and its mass, which its
+// node count sizes; the others write the short one (an ID of four). A
+// coupled brick writes its own (recordPorous). A record is read into a state
+// of its own, which the brick takes once the record was read whole.
 VESK_BRICK_TEMPLATE
-int VESK_BRICK::sendSelf(int commitTag, Channel& channel) {
-    settle();
-    if constexpr (Formulation::coupled) return sendPorousRecord(commitTag, channel);
+void VESK_BRICK::record(RecordIO& r) {
+    RecordState state;
+    if (r.sending()) {
+        settle();
+        state.tag = getTag();
+        state.materialClass = points[0].material || keepsElasticPoints() ? pointState(0, true).getClassTag() : 0;
+        state.status = getElasticMaterialStatus();
+        state.mass = is_mass_computed;
+        // The formed matrices as the getters answer them.
+        if (state.status == 1) state.K = std::make_unique<Matrix>(getTangentStiff());
+        if (state.mass) state.M = std::make_unique<Matrix>(getMass());
+    }
+    if constexpr (Formulation::coupled)
+        recordPorous(r, state);
+    else
+        recordSolid(r, state);
+    if (r.receiving() && r.ok()) takeRecord(r, state);
+}
+
+VESK_BRICK_TEMPLATE
+std::string VESK_BRICK::recordFault(const RecordIO& r, const RecordState& state, const char* what) const {
+    return std::string("WARNING ") + Traits::name + (r.sending() ? "::sendSelf() - " : "::receiveSelf() - ") +
+           std::to_string(state.tag) + what;
+}
+
+VESK_BRICK_TEMPLATE
+std::string VESK_BRICK::recordWarning(const char* what) {
+    return std::string("WARNING ") + Traits::name + "::receiveSelf() - " + what;
+}
+
+// The ID every record begins with: the tag, the materials' class tag, the
+// elastic status and whether the mass is formed, then the entries of the
+// record's kind (idData is sized, and when sending filled, by the caller).
+// False, the record refused, when the ID cannot be read or is not one of
+// this class's.
+VESK_BRICK_TEMPLATE
+bool VESK_BRICK::recordHeader(RecordIO& r, RecordState& state, ID& idData) {
+    const int size = idData.size();
+    if (r.sending()) {
+        idData(0) = state.tag;
+        idData(1) = state.materialClass;
+        idData(2) = state.status;
+        idData(3) = state.mass ? 1 : 0;
+    }
+    r.failingWith(r.sending() ? recordFault(r, state, " failed to send ID idData\n") : recordWarning("failed to receive ID\n"));
+    r.id(idData);
+    if (!r.ok()) return false;
+    if (r.sending()) return true;
+    if (idData.size() != size) {
+        r.refuse(recordWarning("the record does not begin with the ID of this class\n").c_str());
+        return false;
+    }
+    state.tag = idData(0);
+    state.materialClass = idData(1);
+    state.status = idData(2);
+    state.mass = idData(3) != 0;
+    return true;
+}
+
+VESK_BRICK_TEMPLATE
+void VESK_BRICK::recordSolid(RecordIO& r, RecordState& state) requires(!Formulation::coupled) {
     constexpr bool full = Traits::energyOutput;
     constexpr bool sized = Traits::matrixSizesInRecord;
-    auto fail = [&](const char* what) {
-        std::cerr << "WARNING " << Traits::name << "::sendSelf() - " << getTag() << what;
-        return -1;
+    const bool sending = r.sending();
+    // The messages of the short record spell "recieve".
+    const std::string receive = full ? " failed to receive " : " failed to recieve ";
+    auto says = [&](const char* send, const char* what) {
+        return sending ? recordFault(r, state, send) : recordFault(r, state, (receive + what + "\n").c_str());
     };
-    static ID idData(full || sized ? 6 : 4);
-    idData(0) = getTag();
-    idData(1) = points[0].material || keepsElasticPoints() ? pointState(0, true).getClassTag() : 0;
-    idData(2) = getElasticMaterialStatus();
-    idData(3) = is_mass_computed ? 1 : 0;
-    if constexpr (full) {
-        idData(4) = has_hardening_parameters ? 1 : 0;
-        idData(5) = is_volume_computed ? 1 : 0;
-    } else if constexpr (sized) {
-        idData(4) = getElasticMaterialStatus() == 1 ? getTangentStiff().rowCount() : 0;
-        idData(5) = is_mass_computed ? getMass().rowCount() : 0;
-    }
-    if (channel.sendID(0, commitTag, idData) < 0) return fail(" failed to send ID idData\n");
-    if constexpr (full) {
-        if (has_hardening_parameters) {
-            static Vector hardening(3);
-            for (int i = 0; i < 3; ++i) hardening(i) = hardening_Parameters[i];
-            if (channel.sendVector(0, commitTag, hardening) < 0)
-                return fail(" failed to send Vector hardening_Parameters\n");
+    ID idData(full || sized ? 6 : 4);
+    if (sending) {
+        state.hardening = has_hardening_parameters;
+        state.volumeKnown = is_volume_computed;
+        if constexpr (full) {
+            idData(4) = state.hardening ? 1 : 0;
+            idData(5) = state.volumeKnown ? 1 : 0;
+            for (int i = 0; i < 3; ++i) state.hardeningParameters[i] = hardening_Parameters[i];
+            state.volume = volume;
+            state.dampingEnergy = damping_energy_cumu;
+            state.externalWork = external_work_cumu;
+            for (int e = 0; e < EnergyKinds; ++e)
+                for (int g = 0; g < NGP; ++g) state.totals[e][g] = energyAt(g).total[e];
+        } else if constexpr (sized) {
+            idData(4) = state.K ? state.K->rowCount() : 0;
+            idData(5) = state.M ? state.M->rowCount() : 0;
         }
-        if (is_volume_computed) {
-            static Vector volumeVector(1);
-            volumeVector(0) = volume;
-            if (channel.sendVector(0, commitTag, volumeVector) < 0) return fail(" failed to send Vector volume_Vector\n");
+        state.rho = rho;
+        state.damping = DampingRecord(*this);
+    }
+    if (!recordHeader(r, state, idData)) return;
+    if (!sending) {
+        // Row counts of the kept stiffness and the mass: NDOF, or as the
+        // variable-node record says (checked against its nodes below).
+        int keptRows = NDOF, massRows = NDOF;
+        if constexpr (sized) {
+            keptRows = idData(4);
+            massRows = idData(5);
+            if ((idData(2) == 1 && (keptRows < 1 || keptRows > NDOF || keptRows % NDF != 0)) ||
+                (idData(3) != 0 && (massRows < 1 || massRows > NDOF || massRows % NDF != 0))) {
+                r.refuse(recordWarning("the record gives matrix sizes that no brick of this class has\n").c_str());
+                return;
+            }
         }
-        static Vector energy(2);
-        energy(0) = damping_energy_cumu;
-        energy(1) = external_work_cumu;
-        if (channel.sendVector(0, commitTag, energy) < 0) return fail(" failed to send Vector energy_double_data\n");
+        if constexpr (full) {
+            state.hardening = idData(4) != 0;
+            state.volumeKnown = idData(5) != 0;
+        }
+        if (state.status == 1) state.K = std::make_unique<Matrix>(keptRows, keptRows);
+        if (state.mass) state.M = std::make_unique<Matrix>(massRows, massRows);
     }
-    if (getElasticMaterialStatus() == 1) {
-        if (channel.sendMatrix(0, commitTag, getTangentStiff()) < 0) return fail(" failed to send its K\n");
+    if constexpr (full) {
+        if (state.hardening)
+            r.failingWith(says(" failed to send Vector hardening_Parameters\n", "its hardening_Parameters"))
+                .doubles(Wrap::no, state.hardeningParameters);
+        if (state.volumeKnown)
+            r.failingWith(says(" failed to send Vector volume_Vector\n", "its volume_Vector"))
+                .doubles(Wrap::no, state.volume);
+        r.failingWith(says(" failed to send Vector energy_double_data\n", "Vector energy_double_data"))
+            .doubles(Wrap::no, state.dampingEnergy, state.externalWork);
     }
-    if (is_mass_computed) {
-        if (channel.sendMatrix(0, commitTag, getMass()) < 0) return fail(" failed to send its M\n");
-    }
-    static Vector floatData(5);
-    floatData(0) = rho;
-    floatData(1) = getDamping_a0();
-    floatData(2) = getDamping_a1();
-    floatData(3) = getDamping_a2();
-    floatData(4) = getDamping_a3();
-    if (channel.sendVector(0, commitTag, floatData) < 0) return fail(" failed to send Vector floatData\n");
-    if (channel.sendString(0, commitTag, getDamping_stiffnesstype()) < 0)
-        return fail(" failed to send String stiffness_type\n");
-    if (channel.sendString(0, commitTag, getDamping_type()) < 0) return fail(" failed to send String damping_type\n");
-    if (sendNodesMaterialsAndLoads(commitTag, channel) < 0) return -1;
+    if (state.status == 1) r.failingWith(says(" failed to send its K\n", "its K")).matrix(*state.K);
+    if (state.mass) r.failingWith(says(" failed to send its M\n", "its M")).matrix(*state.M);
+    r.failingWith(says(" failed to send Vector floatData\n", "Vector floatData"))
+        .doubles(Wrap::no, state.rho, state.damping.a);
+    r.failingWith(says(" failed to send String stiffness_type\n", "String stiffness_type"))
+        .string(state.damping.stiffnessType);
+    r.failingWith(says(" failed to send String damping_type\n", "String damping_type")).string(state.damping.dampingType);
+    recordNodesMaterialsAndLoads(r, state, receive.c_str());
     if constexpr (full) {
         // The running totals of the energy densities, one vector of the points
         // per kind.
-        const char* messages[EnergyKinds] = {" failed to send its kinetic_energy_density_GP_cumu\n",
-                                             " failed to send its strain_energy_density_GP_cumu\n",
-                                             " failed to send its plastic_free_energy_density_GP_cumu\n",
-                                             " failed to send its plastic_dissipation_density_GP_cumu\n"};
-        static Vector totals(NGP);
-        for (int e = 0; e < EnergyKinds; ++e) {
-            for (int g = 0; g < NGP; ++g) totals(g) = energyAt(g).total[e];
-            if (channel.sendVector(0, commitTag, totals) < 0) return fail(messages[e]);
-        }
-    }
-    return 0;
-}
-
-VESK_BRICK_TEMPLATE
-int VESK_BRICK::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    if constexpr (defersUpdate) deferred.pending = false;  // the record holds the whole state
-    if constexpr (Formulation::coupled) return receivePorousRecord(commitTag, channel, broker);
-    constexpr bool full = Traits::energyOutput;
-    constexpr bool sized = Traits::matrixSizesInRecord;
-    // The messages of the short record spell "recieve".
-    const char* const receive = full ? " failed to receive " : " failed to recieve ";
-    auto fail = [&](const char* what) {
-        std::cerr << "WARNING " << Traits::name << "::receiveSelf() - " << getTag() << receive << what << "\n";
-        return -1;
-    };
-    auto warn = [&](const char* what) {
-        std::cerr << "WARNING " << Traits::name << "::receiveSelf() - " << what;
-        return -1;
-    };
-    ID idData(full || sized ? 6 : 4);
-    if (channel.receiveID(0, commitTag, idData) < 0) return warn("failed to receive ID\n");
-    if (idData.size() != (full || sized ? 6 : 4)) return warn("the record does not begin with the ID of this class\n");
-    // Row counts of the kept stiffness and the mass: NDOF, or as the
-    // variable-node record says (checked against its nodes below).
-    int keptRows = NDOF, massRows = NDOF;
-    if constexpr (sized) {
-        keptRows = idData(4);
-        massRows = idData(5);
-        if ((idData(2) == 1 && (keptRows < 1 || keptRows > NDOF || keptRows % NDF != 0)) ||
-            (idData(3) != 0 && (massRows < 1 || massRows > NDOF || massRows % NDF != 0)))
-            return warn("the record gives matrix sizes that no brick of this class has\n");
-    }
-    setTag(idData(0));
-    const int materialClassTag = idData(1);
-    setElasticMaterialStatus(idData(2));
-    is_mass_computed = idData(3) != 0;
-    if constexpr (full) {
-        has_hardening_parameters = idData(4) != 0;
-        is_volume_computed = idData(5) != 0;
-        if (has_hardening_parameters) {
-            Vector hardening(3);
-            if (channel.receiveVector(0, commitTag, hardening) < 0) return fail("its hardening_Parameters");
-            for (int i = 0; i < 3; ++i) hardening_Parameters[i] = hardening(i);
-        }
-        if (is_volume_computed) {
-            Vector volumeVector(1);
-            if (channel.receiveVector(0, commitTag, volumeVector) < 0) return fail("its volume_Vector");
-            volume = volumeVector(0);
-        }
-        Vector energy(2);
-        if (channel.receiveVector(0, commitTag, energy) < 0) return fail("Vector energy_double_data");
-        damping_energy_cumu = energy(0);
-        external_work_cumu = energy(1);
-    }
-    if (getElasticMaterialStatus() == 1) {
-        elastic_K = std::make_unique<Matrix>(keptRows, keptRows);
-        if (channel.receiveMatrix(0, commitTag, *elastic_K) < 0) return fail("its K");
-    }
-    if (is_mass_computed) {
-        M = std::make_unique<Matrix>(massRows, massRows);
-        if (channel.receiveMatrix(0, commitTag, *M) < 0) return fail("its M");
-    }
-    Vector floatData(5);
-    if (channel.receiveVector(0, commitTag, floatData) < 0) return fail("Vector floatData");
-    rho = floatData(0);
-    std::string stiffnessType, dampingType;
-    if (channel.receiveString(0, commitTag, stiffnessType) < 0) return fail("String stiffness_type");
-    if (channel.receiveString(0, commitTag, dampingType) < 0) return fail("String damping_type");
-    if (!dampingType.empty() &&
-        setDampingFactors(floatData(1), floatData(2), floatData(3), floatData(4), stiffnessType, dampingType) != 0)
-        return warn("failed to restore its damping\n");
-    if (receiveNodesAndMaterials(commitTag, channel, broker, materialClassTag, receive) < 0) return -1;
-    if (channel.receiveVector(0, commitTag, loads()) < 0) return warn("failed to recv Q!\n");
-    if constexpr (full) {
-        const char* messages[EnergyKinds] = {"failed to recv kinetic_energy_density_GP_cumu!\n",
+        const char* send[EnergyKinds] = {" failed to send its kinetic_energy_density_GP_cumu\n",
+                                         " failed to send its strain_energy_density_GP_cumu\n",
+                                         " failed to send its plastic_free_energy_density_GP_cumu\n",
+                                         " failed to send its plastic_dissipation_density_GP_cumu\n"};
+        const char* received[EnergyKinds] = {"failed to recv kinetic_energy_density_GP_cumu!\n",
                                              "failed to recv strain_energy_density_GP_cumu!\n",
                                              "failed to recv plastic_free_energy_density_GP_cumu!\n",
                                              "failed to recv plastic_dissipation_density_GP_cumu!\n"};
-        Vector totals(NGP);
-        for (int e = 0; e < EnergyKinds; ++e) {
-            if (channel.receiveVector(0, commitTag, totals) < 0) return warn(messages[e]);
-            for (int g = 0; g < NGP; ++g) energyOf(g).total[e] = totals(g);
-        }
+        for (int e = 0; e < EnergyKinds; ++e)
+            r.failingWith(sending ? recordFault(r, state, send[e]) : recordWarning(received[e]))
+                .doubles(Wrap::no, state.totals[e]);
     }
-    return 0;
 }
 
 // The items every record ends with: the node tags, the records of the
-// points' materials and the load vector (a record with energies carries more
-// after them).
+// points' materials (each made by the broker from the class tag the record
+// names) and the load vector (a record with energies carries more after
+// them). receiveWord: the spelling of the record's node message.
 VESK_BRICK_TEMPLATE
-int VESK_BRICK::sendNodesMaterialsAndLoads(int commitTag, Channel& channel) {
-    auto fail = [&](const char* what) {
-        std::cerr << "WARNING " << Traits::name << "::sendSelf() - " << getTag() << what;
-        return -1;
-    };
-    if (channel.sendID(0, commitTag, connectedExternalNodes) < 0)
-        return fail(" failed to send ID connectedExternalNodes\n");
-    for (int g = 0; g < NGP; ++g) {
-        Material* material = points[g].material.get();
-        if constexpr (defersUpdate) {
-            // The record holds the committed state.
-            if (keepsElasticPoints()) material = &loadElasticPoint(g, true);
+void VESK_BRICK::recordNodesMaterialsAndLoads(RecordIO& r, RecordState& state, const char* receiveWord) {
+    const bool sending = r.sending();
+    if (sending) {
+        r.failingWith(recordFault(r, state, " failed to send ID connectedExternalNodes\n")).id(connectedExternalNodes);
+    } else {
+        r.failingWith(recordFault(r, state, (std::string(receiveWord) + "ID connectedExternalNodes\n").c_str()))
+            .id(state.nodes);
+        if (!r.ok()) return;
+        if (state.nodes.size() != NEN) {
+            r.refuse(recordWarning("the record names another number of nodes\n").c_str());
+            return;
         }
-        if (!material || material->sendSelf(commitTag, channel) < 0)
-            return fail(" failed to send material models\n");
-    }
-    if (channel.sendVector(0, commitTag, Q.size() > 0 ? Q : Vector(numDof())) < 0) return fail(" failed to send its Q\n");
-    return 0;
-}
-
-// Reads the node tags and the points' materials, each made by the broker
-// from the class tag the record names; the brick's material tag is its first
-// material's. -1 after a message at the first item that cannot be read.
-VESK_BRICK_TEMPLATE
-int VESK_BRICK::receiveNodesAndMaterials(int commitTag, Channel& channel, FEM_ObjectBroker& broker,
-                                         int materialClassTag, const char* receiveWord) {
-    if (channel.receiveID(0, commitTag, connectedExternalNodes) < 0) {
-        std::cerr << "WARNING " << Traits::name << "::receiveSelf() - " << getTag() << receiveWord
-                  << "ID connectedExternalNodes\n";
-        return -1;
-    }
-    auto warn = [&](const char* what) {
-        std::cerr << "WARNING " << Traits::name << "::receiveSelf() - " << what;
-        return -1;
-    };
-    if (connectedExternalNodes.size() != NEN) return warn("the record names another number of nodes\n");
-    if constexpr (VariableNodes) {
-        std::array<int, NEN> tags;
-        for (int a = 0; a < NEN; ++a) tags[a] = connectedExternalNodes(a);
-        if (lacksCorner(tags)) return warn("the record lacks a corner node\n");
-    }
-    takePresentNodes();
-    for (const Matrix* kept : {getElasticMaterialStatus() == 1 ? elastic_K.get() : nullptr,
-                               is_mass_computed ? M.get() : nullptr, C.get(), KFluid.get()})
-        if (kept != nullptr && kept->rowCount() != numDof())
-            return warn("the record's matrices do not fit its nodes\n");
-    // The points read back hold objects of their own.
-    if constexpr (defersUpdate) elastic = ElasticPoints{};
-    for (int g = 0; g < NGP; ++g) {
-        std::unique_ptr<Material> material(Precision::newMaterial(broker, materialClassTag));
-        if (!material) {
-            std::cerr << "WARNING " << Traits::name << "::receiveSelf() - Broker could not create "
-                      << Precision::materialInterface << " of class type " << materialClassTag << "\n";
-            return -1;
+        int present = NEN;
+        if constexpr (VariableNodes) {
+            std::array<int, NEN> tags;
+            for (int a = 0; a < NEN; ++a) tags[a] = state.nodes(a);
+            if (lacksCorner(tags)) {
+                r.refuse(recordWarning("the record lacks a corner node\n").c_str());
+                return;
+            }
+            present = 0;
+            for (int a = 0; a < NEN; ++a) present += tags[a] != 0;
         }
-        if (material->receiveSelf(commitTag, channel, broker) < 0) {
-            std::cerr << "WARNING " << Traits::name << "::receiveSelf() - material " << g << "failed to recv itself\n";
-            return -1;
-        }
-        points[g].material = std::move(material);
+        for (const Matrix* kept : {state.K.get(), state.M.get(), state.C.get(), state.KFluid.get()})
+            if (kept != nullptr && kept->rowCount() != NDF * present) {
+                r.refuse(recordWarning("the record's matrices do not fit its nodes\n").c_str());
+                return;
+            }
+        state.Q = Vector(NDF * present);
     }
-    setMaterialTag(points[0].material->getTag());
-    return 0;
+    for (int g = 0; g < NGP && r.ok(); ++g) {
+        if (sending) {
+            Material* material = points[g].material.get();
+            if constexpr (defersUpdate) {
+                // The record holds the committed state.
+                if (keepsElasticPoints()) material = &loadElasticPoint(g, true);
+            }
+            r.failingWith(recordFault(r, state, " failed to send material models\n"));
+            if (!material) r.refuse(recordFault(r, state, " failed to send material models\n").c_str());
+            else r.object(*material);
+        } else {
+            const std::string notMade = recordWarning("Broker could not create ") + Precision::materialInterface +
+                                        " of class type " + std::to_string(state.materialClass) + "\n";
+            r.failingWith(recordWarning(("material " + std::to_string(g) + "failed to recv itself\n").c_str()));
+            r.part(state.materials[g], state.materialClass, 0,
+                   [](FEM_ObjectBroker& broker, int classTag) { return Precision::newMaterial(broker, classTag); },
+                   notMade.c_str());
+        }
+    }
+    if (sending) {
+        Vector zeros;
+        if (Q.size() == 0) zeros = Vector(numDof());
+        r.failingWith(recordFault(r, state, " failed to send its Q\n")).vector(Q.size() > 0 ? Q : zeros);
+    } else {
+        r.failingWith(recordWarning("failed to recv Q!\n")).vector(state.Q);
+    }
 }
 
 // The record of a coupled brick: an ID of six (the tag, the class tag of the
 // materials, the elastic status and whether M, C and KFluid are formed), the
 // stored stiffness when the status is 1, each formed matrix, the constants,
-// the node tags, the materials' records and the load vector, each with
-// database tag 0 and the caller's commit tag. The variable-node brick, whose
-// node count sizes its matrices, adds to the ID a seventh entry: the row
-// count of its matrices (four times its nodes), read before the matrices.
+// the node tags, the materials' records and the load vector. The
+// variable-node brick, whose node count sizes its matrices, adds to the ID a
+// seventh entry: the row count of its matrices (four times its nodes), read
+// before the matrices. Sizes are checked before anything is used, so a
+// record of another class is refused with a message instead of being read
+// out of step.
 VESK_BRICK_TEMPLATE
-int VESK_BRICK::sendPorousRecord(int commitTag, Channel& channel) requires(Formulation::coupled) {
+void VESK_BRICK::recordPorous(RecordIO& r, RecordState& state) requires(Formulation::coupled) {
     constexpr bool sized = Traits::matrixSizesInRecord;
-    auto fail = [&](const char* what) {
-        std::cerr << "WARNING " << Traits::name << "::sendSelf() - " << getTag() << what;
-        return -1;
-    };
-    static ID idData(sized ? 7 : 6);
-    idData(0) = getTag();
-    idData(1) = points[0].material || keepsElasticPoints() ? pointState(0, true).getClassTag() : 0;
-    idData(2) = getElasticMaterialStatus();
-    idData(3) = is_mass_computed ? 1 : 0;
-    idData(4) = C ? 1 : 0;
-    idData(5) = KFluid ? 1 : 0;
-    if constexpr (sized) idData(6) = numDof();
-    if (channel.sendID(0, commitTag, idData) < 0) return fail(" failed to send ID idData\n");
-    if (getElasticMaterialStatus() == 1) {
-        if (channel.sendMatrix(0, commitTag, getTangentStiff()) < 0) return fail(" failed to send its K\n");
-    }
-    if (idData(3) && channel.sendMatrix(0, commitTag, getMass()) < 0) return fail(" failed to send its M\n");
-    if (idData(4) && channel.sendMatrix(0, commitTag, *C) < 0) return fail(" failed to send its C\n");
-    if (idData(5) && channel.sendMatrix(0, commitTag, *KFluid) < 0) return fail(" failed to send its KFluid\n");
-    static Vector floatData(Parameters::count);
+    const bool sending = r.sending();
+    ID idData(sized ? 7 : 6);
     double values[Parameters::count];
-    parameters.write(values);
-    for (int i = 0; i < Parameters::count; ++i) floatData(i) = values[i];
-    if (channel.sendVector(0, commitTag, floatData) < 0) return fail(" failed to send Vector floatData\n");
-    if (sendNodesMaterialsAndLoads(commitTag, channel) < 0) return -1;
-    return 0;
+    if (sending) {
+        if (C) state.C = std::make_unique<Matrix>(*C);
+        if (KFluid) state.KFluid = std::make_unique<Matrix>(*KFluid);
+        idData(4) = state.C ? 1 : 0;
+        idData(5) = state.KFluid ? 1 : 0;
+        if constexpr (sized) idData(6) = numDof();
+        parameters.write(values);
+    }
+    if (!recordHeader(r, state, idData)) return;
+    if (!sending) {
+        // Row count of the stored matrices: NDOF, or as the variable-node
+        // record says (checked against its nodes once they are read).
+        int rows = NDOF;
+        if constexpr (sized) {
+            rows = idData(6);
+            if (rows < 8 * NDF || rows > NDOF || rows % NDF != 0) {
+                r.refuse(recordWarning("the record gives matrix sizes that no brick of this class has\n").c_str());
+                return;
+            }
+        }
+        for (auto [slot, given] : {std::pair{&state.K, state.status == 1}, std::pair{&state.M, state.mass},
+                                   std::pair{&state.C, idData(4) != 0}, std::pair{&state.KFluid, idData(5) != 0}})
+            if (given) *slot = std::make_unique<Matrix>(rows, rows);
+    }
+    const char* names[4] = {"K", "M", "C", "KFluid"};
+    std::unique_ptr<Matrix>* slots[4] = {&state.K, &state.M, &state.C, &state.KFluid};
+    for (int k = 0; k < 4; ++k) {
+        if (!*slots[k]) continue;
+        const std::string fault =
+            recordFault(r, state, (std::string(sending ? " failed to send its " : " failed to receive its ") + names[k] + "\n").c_str());
+        Matrix& m = **slots[k];
+        r.failingWith(fault).matrix(m);
+        if (!sending && r.ok() && m.rowCount() != m.columnCount()) r.refuse(fault.c_str());
+    }
+    r.failingWith(recordFault(r, state, sending ? " failed to send Vector floatData\n" : " failed to recieve Vector floatData\n"))
+        .doubles(Wrap::no, values);
+    if (!sending) state.parameters.read(values);
+    recordNodesMaterialsAndLoads(r, state, " failed to recieve ");
 }
 
-// Reads what sendPorousRecord wrote into an empty brick. Sizes are checked
-// before anything is used, so a record of another class is refused with a
-// message instead of being read out of step.
+// The brick takes a state read whole.
 VESK_BRICK_TEMPLATE
-int VESK_BRICK::receivePorousRecord(int commitTag, Channel& channel, FEM_ObjectBroker& broker)
-    requires(Formulation::coupled) {
-    auto fail = [&](const char* what) {
-        std::cerr << "WARNING " << Traits::name << "::receiveSelf() - " << getTag() << what;
-        return -1;
-    };
-    auto warn = [&](const char* what) {
-        std::cerr << "WARNING " << Traits::name << "::receiveSelf() - " << what;
-        return -1;
-    };
-    constexpr bool sized = Traits::matrixSizesInRecord;
-    ID idData(sized ? 7 : 6);
-    if (channel.receiveID(0, commitTag, idData) < 0) return warn("failed to receive ID\n");
-    if (idData.size() != (sized ? 7 : 6)) return warn("the record does not begin with the ID of this class\n");
-    // Row count of the stored matrices: NDOF, or as the variable-node record
-    // says (checked against its nodes once they are read).
-    int rows = NDOF;
-    if constexpr (sized) {
-        rows = idData(6);
-        if (rows < 8 * NDF || rows > NDOF || rows % NDF != 0)
-            return warn("the record gives matrix sizes that no brick of this class has\n");
+void VESK_BRICK::takeRecord(RecordIO& r, RecordState& state) {
+    if constexpr (defersUpdate) deferred.pending = false;  // the record holds the whole state
+    setTag(state.tag);
+    setElasticMaterialStatus(state.status);
+    is_mass_computed = state.mass;
+    elastic_K = std::move(state.K);
+    M = std::move(state.M);
+    if constexpr (Traits::energyOutput) {
+        has_hardening_parameters = state.hardening;
+        is_volume_computed = state.volumeKnown;
+        if (state.hardening)
+            for (int i = 0; i < 3; ++i) hardening_Parameters[i] = state.hardeningParameters[i];
+        if (state.volumeKnown) volume = state.volume;
+        damping_energy_cumu = state.dampingEnergy;
+        external_work_cumu = state.externalWork;
     }
-    setTag(idData(0));
-    const int materialClassTag = idData(1);
-    setElasticMaterialStatus(idData(2));
-    auto receiveMatrix = [&](std::unique_ptr<Matrix>& slot) {
-        auto matrix = std::make_unique<Matrix>(rows, rows);
-        if (channel.receiveMatrix(0, commitTag, *matrix) < 0 || matrix->rowCount() != matrix->columnCount())
-            return false;
-        slot = std::move(matrix);
-        return true;
-    };
-    if (getElasticMaterialStatus() == 1 && !receiveMatrix(elastic_K)) return fail(" failed to receive its K\n");
-    is_mass_computed = false;
-    if (idData(3) != 0) {
-        if (!receiveMatrix(M)) return fail(" failed to receive its M\n");
-        is_mass_computed = true;
+    connectedExternalNodes = state.nodes;
+    takePresentNodes();
+    // The points read back hold objects of their own.
+    if constexpr (defersUpdate) elastic = ElasticPoints{};
+    for (int g = 0; g < NGP; ++g) points[g].material = std::move(state.materials[g]);
+    setMaterialTag(points[0].material->getTag());
+    Q = state.Q;
+    if constexpr (Formulation::coupled) {
+        C = std::move(state.C);
+        KFluid = std::move(state.KFluid);
+        parameters = state.parameters;
+        rho = Formulation::density(parameters, *points[0].material);
+    } else {
+        rho = state.rho;
+        if constexpr (Traits::energyOutput)
+            for (int e = 0; e < EnergyKinds; ++e)
+                for (int g = 0; g < NGP; ++g) energyOf(g).total[e] = state.totals[e][g];
+        if (!state.damping.dampingType.empty() && state.damping.give(*this) != 0)
+            r.refuse(recordWarning("failed to restore its damping\n").c_str());
     }
-    if (idData(4) != 0 && !receiveMatrix(C)) return fail(" failed to receive its C\n");
-    if (idData(5) != 0 && !receiveMatrix(KFluid)) return fail(" failed to receive its KFluid\n");
-    Vector floatData(Parameters::count);
-    if (channel.receiveVector(0, commitTag, floatData) < 0 || floatData.size() != Parameters::count)
-        return fail(" failed to recieve Vector floatData\n");
-    double values[Parameters::count];
-    for (int i = 0; i < Parameters::count; ++i) values[i] = floatData(i);
-    parameters.read(values);
-    if (receiveNodesAndMaterials(commitTag, channel, broker, materialClassTag, " failed to recieve ") < 0)
-        return -1;
-    rho = Formulation::density(parameters, *points[0].material);
-    if (channel.receiveVector(0, commitTag, loads()) < 0 || Q.size() != numDof()) return warn("failed to recv Q!\n");
-    return 0;
 }
 
 #undef VESK_BRICK
