@@ -40,10 +40,12 @@ void formInOrder(AnalysisModel& model, Form form, Add add) {
     }
     const int threads = parallel::threads();
     model.prepareWorks(threads);
-    // Chunks of 32 wrappers, fewer where a thread's copies of a chunk would
-    // pass a megabyte (wrappers of many DOFs).
+    // Chunks as large as a thread's copies of one allow (a megabyte) up to
+    // a quarter of a thread's share: each chunk's turn is a point where the
+    // threads wait for each other.
     const long bytes = static_cast<long>(sizeof(double)) * largest * (std::is_same_v<Formed, Matrix> ? largest : 1);
-    const int chunk = static_cast<int>(std::clamp((1L << 20) / bytes, 2L, static_cast<long>(parallel::defaultChunk)));
+    const long share = (n + 4L * threads - 1) / (4L * threads);
+    const int chunk = static_cast<int>(std::clamp(std::min((1L << 20) / bytes, share), 2L, 4096L));
     parallel::inOrder(
         n,
         [&](int i, int thread) {

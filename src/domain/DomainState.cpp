@@ -1,5 +1,6 @@
 // The Domain's clock, load application, update, commit and revert, the change
 // stamp, damping assignment and support reactions.
+#include <algorithm>
 #include <iostream>
 #include <set>
 
@@ -31,6 +32,10 @@ int eachElement(const std::vector<Element*>& elements, Op op) {
         for (Element* element : elements) sums[0] += op(*element);
         return sums[0];
     }
+    // A quarter of a thread's share a chunk: each chunk's turn is a point
+    // where the threads wait for each other.
+    const int threads = parallel::threads();
+    const int chunk = std::max(parallel::defaultChunk, (n + 4 * threads - 1) / (4 * threads));
     parallel::inOrder(
         n,
         [&](int i, int thread) {
@@ -38,7 +43,8 @@ int eachElement(const std::vector<Element*>& elements, Op op) {
         },
         [&](int i, int thread) {
             if (!concurrent[static_cast<std::size_t>(i)]) sums[static_cast<std::size_t>(thread)] += op(*elements[i]);
-        });
+        },
+        chunk);
     int sum = 0;
     for (int s : sums) sum += s;
     return sum;

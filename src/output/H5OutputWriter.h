@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <memory>
 #include <vector>
 
 #include "numerics/FreshArrays.h"
@@ -459,9 +460,29 @@ private:
     void moveWindow(HistoryBand& band, hsize_type row, hsize_type n);
     // Rows r0 .. r0 + n - 1 of a column of the band (0 where it holds none).
     const float* bandRows(HistoryBand& band, int column, hsize_type r0, hsize_type n);
+    // Rows r0 .. r0 + n - 1 of a stored column of the band into out (zeros
+    // where it holds none): callable on several threads at once once the
+    // band's open column is stored.
+    void readBandRows(const HistoryBand& band, int column, hsize_type r0, hsize_type n, float* out);
     FloatList band_rows;          // rows of a stored column
-    FloatList band_scratch;       // one chunk of rows of a band in file order
-    ChunkCompressor compressor;
+    FloatList band_scratch;       // one block of rows of a band in file order
+    // What one thread needs to make whole chunks: the chunk in file order,
+    // the rows of one column, its compressor and the chunk's stream (null
+    // when stored as it is) and offset.
+    struct ChunkWork {
+        FloatList chunk, rows;
+        ChunkCompressor compressor;
+        const std::vector<unsigned char>* stream = nullptr;
+        hsize_type offset[2] = {0, 0};
+    };
+    std::vector<std::unique_ptr<ChunkWork>> chunk_works;
+    // Makes `count` whole chunks of the dataset on the program's threads,
+    // fill(k, work) putting chunk k (its values and offset) into the thread's
+    // work, compresses each at the level wholeChunkLevel gave and writes them
+    // into the file one at a time, in order k = 0, 1, ...: the file gets the
+    // bytes and order one thread gives.
+    template <class Fill>
+    void writeWholeChunks(handle_t dataset, int level, int count, std::size_t values, Fill fill);
     std::vector<HistoryBand> bands;
     HistoryBand* bandOf(handle_t dataset);
     // Where rows row .. row + n - 1 of the open step's column of a time
@@ -473,9 +494,6 @@ private:
     // deflate level when its chunks have the given shape and deflate alone
     // in their pipeline, -1 when they have no filter, -2 otherwise.
     int wholeChunkLevel(handle_t dataset, hsize_type chunk_rows, hsize_type chunk_columns);
-    // Writes one whole chunk (rows x columns floats, row after row) at the
-    // offset, compressed here at the level wholeChunkLevel gave.
-    void writeWholeChunk(handle_t dataset, int level, const hsize_type* offset, const FloatList& chunk);
     // Writes the whole content of a chunked dataset of rows x columns (rank
     // 2, or rank 1 with one column) as chunks made here and written whole,
     // when its chunks are min(rows, 10000) x min(columns, 10) with deflate

@@ -21,6 +21,8 @@
 #include "output/FloatRange.h"
 #include "output/H5OutputWriter.h"
 
+#include "numerics/Parallel.h"
+
 namespace {
 
 // Converts the first n entries (at most the vector's size) to floats into a
@@ -248,12 +250,46 @@ int H5OutputWriter::flushDatasets() {
 const float* H5OutputWriter::bandRows(HistoryBand& band, int column, hsize_t r0, hsize_t n) {
     if (column == band.open) storeColumn(band);
     band_rows.resize(n);
-    if (band.stored[static_cast<size_t>(column)])
-        column_store.read(band.store_offset + static_cast<std::uint64_t>(column) * band.rows + r0, band_rows.data(),
-                          n);
-    else
-        std::fill(band_rows.begin(), band_rows.end(), 0.0f);
+    readBandRows(band, column, r0, n, band_rows.data());
     return band_rows.data();
+}
+
+void H5OutputWriter::readBandRows(const HistoryBand& band, int column, hsize_t r0, hsize_t n, float* out) {
+    if (band.stored[static_cast<size_t>(column)])
+        column_store.read(band.store_offset + static_cast<std::uint64_t>(column) * band.rows + r0, out, n);
+    else
+        std::fill(out, out + n, 0.0f);
+}
+
+template <class Fill>
+void H5OutputWriter::writeWholeChunks(hid_t dataset, int level, int count, std::size_t values, Fill fill) {
+    const int threads = parallel::threads();
+    while (static_cast<int>(chunk_works.size()) < threads) chunk_works.push_back(std::make_unique<ChunkWork>());
+    const std::size_t bytes = values * sizeof(float);
+    // One chunk a call: a chunk's compression takes about a millisecond.
+    parallel::inOrder(
+        count,
+        [&](int k, int thread) {
+            ChunkWork& work = *chunk_works[static_cast<std::size_t>(thread)];
+            work.chunk.resize(values);
+            fill(k, work);
+            work.stream = level < 0 ? nullptr : &work.compressor.compress(work.chunk.data(), bytes, static_cast<unsigned>(level));
+        },
+        [&](int, int thread) {
+            ChunkWork& work = *chunk_works[static_cast<std::size_t>(thread)];
+            if (work.stream == nullptr) {
+                last_status = H5Dwrite_chunk(dataset, H5P_DEFAULT, 0, work.offset, bytes, work.chunk.data());
+            } else if (work.stream->empty()) {
+                // No compressor (out of memory): the chunk is stored as it
+                // is, the deflate filter marked as skipped for it.
+                last_status = H5Dwrite_chunk(dataset, H5P_DEFAULT, 1, work.offset, bytes, work.chunk.data());
+            } else {
+                last_status = H5Dwrite_chunk(dataset, H5P_DEFAULT, 0, work.offset, work.stream->size(),
+                                             work.stream->data());
+            }
+            hdf5_check_error(last_status);
+        },
+        1, 2);
 }
 
 int H5OutputWriter::StepOutput(hid_t dataset, const FloatList& values, int row, int n) {
@@ -470,19 +506,23 @@ bool H5OutputWriter::writeAsWholeChunks(hid_t dataset, const float* data, hsize_
     if (rows == 0 || columns == 0) return false;
     const int level = wholeChunkLevel(dataset, chunk_rows, chunk_columns);
     if (level < -1) return false;
-    FloatList& chunk = band_scratch;
-    chunk.resize(chunk_rows * chunk_columns);
     const hsize_t last_column = first_column + data_columns;
-    for (hsize_t r0 = 0; r0 < rows; r0 += chunk_rows)
-        for (hsize_t c0 = 0; c0 < columns; c0 += chunk_columns) {
-            std::fill(chunk.begin(), chunk.end(), 0.0f);
-            const hsize_t c_begin = std::max(c0, first_column), c_end = std::min(c0 + chunk_columns, last_column);
-            for (hsize_t i = 0; i < std::min(chunk_rows, rows - r0); ++i)
-                for (hsize_t j = c_begin; j < c_end; ++j)
-                    chunk[i * chunk_columns + (j - c0)] = data[(r0 + i) * data_columns + (j - first_column)];
-            const hsize_t offset[2] = {r0, c0};
-            writeWholeChunk(dataset, level, offset, chunk);
-        }
+    const hsize_t row_chunks = (rows + chunk_rows - 1) / chunk_rows;
+    const hsize_t column_chunks = (columns + chunk_columns - 1) / chunk_columns;
+    writeWholeChunks(dataset, level, static_cast<int>(row_chunks * column_chunks), chunk_rows * chunk_columns,
+                     [&](int k, ChunkWork& work) {
+                         const hsize_t r0 = static_cast<hsize_t>(k) / column_chunks * chunk_rows;
+                         const hsize_t c0 = static_cast<hsize_t>(k) % column_chunks * chunk_columns;
+                         FloatList& chunk = work.chunk;
+                         std::fill(chunk.begin(), chunk.end(), 0.0f);
+                         const hsize_t c_begin = std::max(c0, first_column);
+                         const hsize_t c_end = std::min(c0 + chunk_columns, last_column);
+                         for (hsize_t i = 0; i < std::min(chunk_rows, rows - r0); ++i)
+                             for (hsize_t j = c_begin; j < c_end; ++j)
+                                 chunk[i * chunk_columns + (j - c0)] = data[(r0 + i) * data_columns + (j - first_column)];
+                         work.offset[0] = r0;
+                         work.offset[1] = c0;
+                     });
     return true;
 }
 
@@ -691,21 +731,6 @@ int H5OutputWriter::wholeChunkLevel(hid_t dataset, hsize_t chunk_rows, hsize_t c
     return level;
 }
 
-void H5OutputWriter::writeWholeChunk(hid_t dataset, int level, const hsize_t* offset, const FloatList& chunk) {
-    const size_t bytes = chunk.size() * sizeof(float);
-    if (level < 0) {
-        last_status = H5Dwrite_chunk(dataset, H5P_DEFAULT, 0, offset, bytes, chunk.data());
-    } else {
-        const std::vector<unsigned char>& stream =
-            compressor.compress(chunk.data(), bytes, static_cast<unsigned>(level));
-        // No compressor (out of memory): the chunk is stored as it is, the
-        // deflate filter marked as skipped for it.
-        last_status = stream.empty() ? H5Dwrite_chunk(dataset, H5P_DEFAULT, 1, offset, bytes, chunk.data())
-                                     : H5Dwrite_chunk(dataset, H5P_DEFAULT, 0, offset, stream.size(), stream.data());
-    }
-    hdf5_check_error(last_status);
-}
-
 H5OutputWriter::HistoryBand* H5OutputWriter::bandOf(hid_t dataset) {
     for (HistoryBand& band : bands)
         if (band.dataset == dataset) return &band;
@@ -723,18 +748,23 @@ void H5OutputWriter::writeBand(HistoryBand& band) {
         // Whole chunks, every column of the band in them (those written at an
         // earlier flush again) and zeros, the fill value, past the last.
         const int width = band.width;
-        FloatList& chunk = band_scratch;
-        chunk.resize(band.chunk_rows * static_cast<size_t>(width));
-        for (hsize_t r0 = 0; r0 < band.rows; r0 += band.chunk_rows) {
-            const hsize_t nr = std::min(band.chunk_rows, band.rows - r0);
-            std::fill(chunk.begin(), chunk.end(), 0.0f);
-            for (int c = 0; c < band.columns; ++c) {
-                const float* src = bandRows(band, c, r0, nr);
-                for (hsize_t i = 0; i < nr; ++i) chunk[i * width + c] = src[i];
-            }
-            const hsize_t offset[2] = {r0, static_cast<hsize_t>(band.first_column)};
-            writeWholeChunk(band.dataset, band.direct_level, offset, chunk);
-        }
+        // Every column stored first, so the chunks read the store alone.
+        if (band.open >= 0 && band.open < band.columns) storeColumn(band);
+        const hsize_t chunks = (band.rows + band.chunk_rows - 1) / band.chunk_rows;
+        writeWholeChunks(band.dataset, band.direct_level, static_cast<int>(chunks),
+                         band.chunk_rows * static_cast<size_t>(width), [&](int k, ChunkWork& work) {
+                             const hsize_t r0 = static_cast<hsize_t>(k) * band.chunk_rows;
+                             const hsize_t nr = std::min(band.chunk_rows, band.rows - r0);
+                             FloatList& chunk = work.chunk;
+                             std::fill(chunk.begin(), chunk.end(), 0.0f);
+                             work.rows.resize(nr);
+                             for (int c = 0; c < band.columns; ++c) {
+                                 readBandRows(band, c, r0, nr, work.rows.data());
+                                 for (hsize_t i = 0; i < nr; ++i) chunk[i * width + c] = work.rows[i];
+                             }
+                             work.offset[0] = r0;
+                             work.offset[1] = static_cast<hsize_t>(band.first_column);
+                         });
         band.written = band.columns;
     } else if (pending > 0 && band.rows > 0) {
         const hsize_t block_rows = std::min<hsize_t>(band.rows, 10000);
