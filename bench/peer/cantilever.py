@@ -35,7 +35,7 @@ reading, building and the factorisation left out) and of the analysis alone
 
 Run bench/peer/setup.sh once first. Usage:
   cantilever.py [--vesk PATH] [--runs CASE:SIZE,...] [--sizes 80x8x8,160x16x16] [--cases static,eigen]
-                [--repeat N] [--keep DIR] [--no-peer]
+                [--repeat N] [--keep DIR] [--no-peer] [--threads N]
 --runs lists the runs as case:mesh pairs (by default the table of the bench
 README: static at 80x8x8 and 160x16x16, static20 at 40x4x4 and 80x8x8, eigen
 at 80x8x8 and 160x16x16, transient and plastic at 80x8x8); --sizes and
@@ -43,7 +43,8 @@ at 80x8x8 and 160x16x16, transient and plastic at 80x8x8); --sizes and
 equations) needs about 9 GiB for each program and some minutes. --repeat runs
 the two programs N times in turn and prints the medians of time and memory.
 Prints two Markdown tables. --no-peer runs VESK alone (the peer's transient
-run of 138,720 equations takes over an hour).
+run of 138,720 equations takes over an hour). --threads runs both programs
+on N threads (one by default).
 """
 
 import argparse
@@ -202,10 +203,14 @@ def write_peer(mesh, case, path):
         f.write("*END STEP\n")
 
 
+THREADS = 1
+
+
 def timed(cmd, cwd, log):
-    """Runs cmd in cwd; wall seconds and peak resident memory (MiB)."""
-    env = dict(os.environ, OMP_NUM_THREADS="1", OPENBLAS_NUM_THREADS="1", CCX_NPROC_EQUATION_SOLVER="1",
-               CCX_NPROC_STIFFNESS="1", CCX_NPROC_RESULTS="1")
+    """Runs cmd in cwd on THREADS threads; wall seconds and peak resident memory (MiB)."""
+    n = str(THREADS)
+    env = dict(os.environ, OMP_NUM_THREADS=n, OPENBLAS_NUM_THREADS=n, CCX_NPROC_EQUATION_SOLVER=n,
+               CCX_NPROC_STIFFNESS=n, CCX_NPROC_RESULTS=n)
     with open(os.path.join(cwd, log), "w") as out:
         r = subprocess.run(["/usr/bin/time", "-f", "TIME %e %M"] + cmd, cwd=cwd, stdout=out,
                            stderr=subprocess.STDOUT, env=env)
@@ -313,7 +318,11 @@ def main():
     p.add_argument("--repeat", type=int, default=1, help="runs of each program, in turn; medians printed")
     p.add_argument("--keep", help="folder for the runs (kept); a temporary one otherwise")
     p.add_argument("--no-peer", action="store_true", help="run VESK alone")
+    p.add_argument("--threads", type=int, default=1,
+                   help="threads of both programs (OMP_NUM_THREADS, OPENBLAS_NUM_THREADS, the peer's CCX_NPROC_*)")
     args = p.parse_args()
+    global THREADS
+    THREADS = max(1, args.threads)
     if not args.no_peer and shutil.which("ccx") is None:
         sys.exit("ccx not found: run bench/peer/setup.sh first")
     if args.sizes or args.cases:
