@@ -13,7 +13,10 @@
 // material store, constants of its own) enters a maker of its own, made of
 // the same steps:
 //
-//     const bool entered = brick_maker::enter(Cosserat_8node_brick::name, {8, true, 0}, &makeCosseratBrick);
+//     const bool entered = brick_maker::enter("Cosserat_8node_brick", {8, true, 0}, &makeCosseratBrick);
+//
+// (the name under which the class registered; its nodes, whether a material
+// number follows them, the count of the numbers after it).
 //
 // Every maker answers 0 when the brick joined the model and -1 after its
 // messages; nothing is stored when it fails.
