@@ -33,9 +33,9 @@ const std::vector<int>& noTags() {
 }
 }  // namespace
 
-Node::Node(int classTag) : DomainComponent(0, classTag), nodal_input_energy(&energyStore, 1) {}
+Node::Node(int classTag) : Recorded(0, classTag), nodal_input_energy(&energyStore, 1) {}
 
-Node::Node(int tag, int classTag) : DomainComponent(tag, classTag), nodal_input_energy(&energyStore, 1) {}
+Node::Node(int tag, int classTag) : Recorded(tag, classTag), nodal_input_energy(&energyStore, 1) {}
 
 namespace {
 // A negative DOF count is refused as a container of that size would refuse it.
@@ -46,11 +46,11 @@ int checkedDofCount(int ndof) {
 }  // namespace
 
 Node::Node(int tag, int ndof, double x, double y, double z)
-    : DomainComponent(tag, classTag), numberDOF(checkedDofCount(ndof)), crdStore{x, y, z}, coordinates(crdStore, 3),
+    : Recorded(tag, classTag), numberDOF(checkedDofCount(ndof)), crdStore{x, y, z}, coordinates(crdStore, 3),
       hasMass(true), hasEnergyVector(true), nodal_input_energy(&energyStore, 1) {}
 
 Node::Node(int tag, int ndof, int pcTerms, double x, double y, double z)
-    : DomainComponent(tag, classTag), numberDOF(checkedDofCount(ndof)), crdStore{x, y, z}, coordinates(crdStore, 3),
+    : Recorded(tag, classTag), numberDOF(checkedDofCount(ndof)), crdStore{x, y, z}, coordinates(crdStore, 3),
       polynomialChaosTerms(pcTerms), nodal_input_energy(&energyStore, 1) {}
 
 Node::~Node() = default;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "domain/DomainComponent.h"
+#include "domain/RecordIO.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
@@ -26,7 +27,7 @@ extern bool STOCHASTOC_ANALYSIS_TAG;
 // fixed-size state (coordinates, input energy, the one-entry subdomain list)
 // is kept inside the node, and the zero mass a node starts with is made only
 // when something reads it: adding a node allocates nothing but the node.
-class Node : public DomainComponent {
+class Node : public Recorded<Node, DomainComponent> {
 public:
     static const int classTag;
 
@@ -98,8 +99,8 @@ public:
     virtual int setEigenvector(int mode, const Vector& eigenVector);
     virtual const Matrix& getEigenvectors();
 
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    // The restart record, walked in either direction (NodeRestart.cpp).
+    void record(RecordIO& r);
     virtual int CheckMesh(std::ostream&) { return 0; }
 
     virtual const Vector& getReaction();

@@ -18,6 +18,7 @@
 // [17] 1 with a reaction, [18] location count, [19] DRM status.
 
 #include <iostream>
+#include <string>
 
 #include "domain/Channel.h"
 #include "domain/Node.h"
@@ -42,312 +43,241 @@ int subdomainCount(const ID& subdomains) {
     return d == 0 ? 1 : d;
 }
 
-bool flag(const ID& header, int entry) { return header(entry) == 0; }
-
 }  // namespace
 
-int Node::sendSelf(int commitTag, Channel& channel) {
-    const int dbTag = getDbTag();
-    ID header(headerSize);
-    header(eTag) = getTag();
-    header(eNumDOF) = numberDOF;
-    header(eNoDisp) = disp.exists() ? 0 : 1;
-    header(eNoVel) = vel.exists() ? 0 : 1;
-    header(eNoAccel) = accel.exists() ? 0 : 1;
-    header(eNoMass) = hasMass ? 0 : 1;
-    header(eNoUnbal) = unbalLoad ? 0 : 1;
-    header(eNumCrds) = coordinates.size();
-    header(eNoCommitUnbal) = commitUnbalLoad ? 0 : 1;
-    header(eNoEnergy) = hasEnergyVector ? 0 : 1;
-    const Matrix* R = extra ? extra->R.get() : nullptr;
-    header(eNoR) = R ? 0 : 1;
-    header(eColsR) = R ? R->columnCount() : 0;
-    // A group given without its equations is recorded as a group of none.
-    static const ID noEquations;
-    const ID& groupEquations = theDOF_GroupEquations != nullptr ? *theDOF_GroupEquations : noEquations;
-    header(eHasGroup) = theDOF_Group != nullptr ? 1 : 0;
-    header(eGroupTag) = theDOF_Group != nullptr ? theDOF_GroupTag : 0;
-    header(eGroupEqns) = theDOF_Group != nullptr ? groupEquations.size() : 0;
-    header(eHasReaction) = reaction ? 1 : 0;
-    const std::vector<int>& locations = get_locations();
-    header(eNumLocations) = static_cast<int>(locations.size());
-    header(eDRM) = DRMNodeStatus ? 1 : 0;
-    header(ePCTerms) = polynomialChaosTerms;
-    header(eStatus) = nodalMassStiffnessStatus + 1;
+// Sending writes the node's state; receiving reads every item into values of
+// its own, sized from the header, and the node takes them only once the
+// whole record was read, so that a refused record leaves it as it was.
+void Node::record(RecordIO& r) {
+    const bool sending = r.sending();
+    auto failing = [&](const char* sent, const char* received) -> RecordIO& {
+        return r.failingWith(sending ? sent : received);
+    };
 
-    int res = channel.sendID(dbTag, commitTag, header);
-    if (res < 0) {
-        std::cerr << " Node::sendSelf() - failed to send ID data\n";
-        return res;
+    int header[headerSize] = {};
+    const Matrix* heldR = extra ? extra->R.get() : nullptr;
+    const std::vector<int>& held = get_locations();
+    if (sending) {
+        header[eTag] = getTag();
+        header[eNumDOF] = numberDOF;
+        header[eNoDisp] = disp.exists() ? 0 : 1;
+        header[eNoVel] = vel.exists() ? 0 : 1;
+        header[eNoAccel] = accel.exists() ? 0 : 1;
+        header[eNoMass] = hasMass ? 0 : 1;
+        header[eNoUnbal] = unbalLoad ? 0 : 1;
+        header[eNumCrds] = coordinates.size();
+        header[eNoCommitUnbal] = commitUnbalLoad ? 0 : 1;
+        header[eNoEnergy] = hasEnergyVector ? 0 : 1;
+        header[eNoR] = heldR ? 0 : 1;
+        header[eColsR] = heldR ? heldR->columnCount() : 0;
+        // A group given without its equations is recorded as a group of none.
+        header[eHasGroup] = theDOF_Group != nullptr ? 1 : 0;
+        header[eGroupTag] = theDOF_Group != nullptr ? theDOF_GroupTag : 0;
+        header[eGroupEqns] =
+            theDOF_Group != nullptr && theDOF_GroupEquations != nullptr ? theDOF_GroupEquations->size() : 0;
+        header[eHasReaction] = reaction ? 1 : 0;
+        header[eNumLocations] = static_cast<int>(held.size());
+        header[eDRM] = DRMNodeStatus ? 1 : 0;
+        header[ePCTerms] = polynomialChaosTerms;
+        header[eStatus] = nodalMassStiffnessStatus + 1;
     }
-    // Sent as an owned copy: the record carries the vector's storage flag, and
-    // coordinates have always gone out as a vector of their own.
-    res = channel.sendVector(dbTag, commitTag, Vector(coordinates));
-    if (res < 0) {
-        std::cerr << " Node::sendSelf() - failed to send Vecor data\n";
-        return res;
+    failing(" Node::sendSelf() - failed to send ID data\n", "Node::receiveSelf() - failed to receive ID data\n")
+        .ints(header);
+    if (!r.ok()) return;
+    auto has = [&](int entry) { return header[entry] == 0; };
+    const int n = header[eNumDOF];
+    const int colsR = header[eColsR];
+    if (!sending) {
+        // The header sizes everything that follows: refuse counts that are
+        // negative or larger than the rest of the record (an n x n mass and
+        // the columns of R only when the record holds them: a node of many
+        // polynomial-chaos DOFs has no mass).
+        Channel& channel = r.channel();
+        const bool sizesOk = n >= 0 && header[eNumCrds] >= 0 && colsR >= 0 && header[eGroupEqns] >= 0 &&
+                             header[eNumLocations] >= 0 && (!has(eNoMass) || channel.canHoldDoubles(n, n)) &&
+                             (!has(eNoR) || channel.canHoldDoubles(n, colsR)) &&
+                             channel.canHoldDoubles(header[eNumCrds]);
+        if (!sizesOk) {
+            const std::string fault = "Node::receiveSelf() - the record of node " + std::to_string(header[eTag]) +
+                                      " announces sizes it cannot hold: " + std::to_string(n) + " DOFs, " +
+                                      std::to_string(header[eNumCrds]) + " coordinates, " + std::to_string(colsR) +
+                                      " columns of R\n";
+            r.refuse(fault.c_str());
+            return;
+        }
+        if (has(eNoDisp) && n < 1) {
+            const std::string fault = "WARNING - Node::createDisp() numberDOF = " + std::to_string(n) + "\n";
+            r.refuse(fault.c_str());
+            return;
+        }
     }
+
+    // Sent as an owned copy: the record carries the vector's storage flag,
+    // and coordinates have always gone out as a vector of their own.
+    Vector crds = sending ? Vector(coordinates) : Vector(header[eNumCrds]);
+    failing(" Node::sendSelf() - failed to send Vecor data\n",
+            "Node::receiveSelf() - failed to receive the Coordinate vector\n")
+        .vector(crds);
+
+    // The committed views of the blocks (the record marks them as wrapping).
     const struct {
-        const Block& block;
-        const char* failure;
-    } kinematics[] = {{disp, " Node::sendSelf() - failed to send Disp data\n"},
-                      {vel, " Node::sendSelf() - failed to send Vel data\n"},
-                      {accel, " Node::sendSelf() - failed to send Accel data\n"}};
-    for (const auto& kind : kinematics) {
-        if (!kind.block.exists()) continue;
-        res = channel.sendVector(dbTag, commitTag, kind.block.views[kCommit]);
-        if (res < 0) {
-            std::cerr << kind.failure;
-            return res;
-        }
+        Block& block;
+        int entry;
+        const char* sendFailure;
+        const char* receiveFailure;
+    } kinematics[3] = {
+        {disp, eNoDisp, " Node::sendSelf() - failed to send Disp data\n", "Node::receiveSelf - failed to receive Disp data\n"},
+        {vel, eNoVel, " Node::sendSelf() - failed to send Vel data\n",
+         "Node::receiveSelf - failed to receive Velocity data\n"},
+        {accel, eNoAccel, " Node::sendSelf() - failed to send Accel data\n",
+         "Node::receiveSelf - failed to receive Acceleration data\n"}};
+    Vector committed[3];
+    for (int k = 0; k < 3; ++k) {
+        if (!has(kinematics[k].entry)) continue;
+        if (!sending) committed[k] = Vector(n);
+        failing(kinematics[k].sendFailure, kinematics[k].receiveFailure)
+            .vector(sending ? kinematics[k].block.views[kCommit] : committed[k]);
     }
-    if (hasMass) {
-        Matrix shared = mass ? Matrix(*mass) : Matrix(numberDOF, numberDOF);
-        shared *= 1.0 / subdomainCount(associatedSubDomains());
-        res = channel.sendMatrix(dbTag, commitTag, shared);
-        if (res < 0) {
-            std::cerr << " Node::sendSelf() - failed to send Mass data\n";
-            return res;
-        }
+
+    // The mass a subdomain holds of the node.
+    std::unique_ptr<Matrix> massRead;
+    if (has(eNoMass)) {
+        massRead = std::make_unique<Matrix>(n, n);
+        if (sending && mass) *massRead = *mass;
+        if (sending) *massRead *= 1.0 / subdomainCount(associatedSubDomains());
+        failing(" Node::sendSelf() - failed to send Mass data\n", "Node::receiveSelf() - failed to receive Mass data\n")
+            .matrix(*massRead);
     }
-    if (R) {
-        res = channel.sendMatrix(dbTag, commitTag, *R);
-        if (res < 0) {
-            std::cerr << " Node::sendSelf() - failed to send R data\n";
-            return res;
-        }
+    std::unique_ptr<Matrix> readR;
+    if (has(eNoR)) {
+        if (!sending) readR = std::make_unique<Matrix>(n, colsR);
+        failing(" Node::sendSelf() - failed to send R data\n", "Node::receiveSelf() - failed to receive R data\n")
+            .matrix(sending ? *extra->R : *readR);
     }
-    const Vector energy(nodal_input_energy);  // an owned vector, as above
+
     const struct {
-        const Vector* vector;
-        const char* failure;
-    } loads[] = {{unbalLoad.get(), " Node::sendSelf() - failed to send unbalLoad data\n"},
-                 {commitUnbalLoad.get(), " Node::sendSelf() - failed to send commitUnbalLoad data\n"},
-                 {hasEnergyVector ? &energy : nullptr, " Node::sendSelf() - failed to send nodal_input_energy data\n"}};
-    for (const auto& load : loads) {
-        if (load.vector == nullptr) continue;
-        res = channel.sendVector(dbTag, commitTag, *load.vector);
-        if (res < 0) {
-            std::cerr << load.failure;
-            return res;
+        int entry;
+        std::unique_ptr<Vector>& held;
+        const char* sendFailure;
+        const char* receiveFailure;
+    } loads[2] = {{eNoUnbal, unbalLoad, " Node::sendSelf() - failed to send unbalLoad data\n",
+                   "Node::receiveSelf() - failed to receive unbalLoad data\n"},
+                  {eNoCommitUnbal, commitUnbalLoad, " Node::sendSelf() - failed to send commitUnbalLoad data\n",
+                   "Node::receiveSelf() - failed to receive commitUnbalLoad data\n"}};
+    Vector loadsRead[2];
+    for (int k = 0; k < 2; ++k) {
+        if (!has(loads[k].entry)) continue;
+        if (!sending) loadsRead[k] = Vector(n);
+        failing(loads[k].sendFailure, loads[k].receiveFailure).vector(sending ? *loads[k].held : loadsRead[k]);
+    }
+    Vector energy(nodal_input_energy);  // an owned vector, as the coordinates
+    if (has(eNoEnergy))
+        failing(" Node::sendSelf() - failed to send nodal_input_energy data\n",
+                "Node::receiveSelf() - failed to receive nodal_input_energy data\n")
+            .vector(energy);
+    Vector reactionRead;
+    if (header[eHasReaction] == 1) {
+        if (!sending) reactionRead = Vector(n);
+        failing("Node::sendSelf() - failed to send reactions vector!\n",
+                "Node::receiveSelf() - reaction failed to recv self!\n")
+            .vector(sending ? *reaction : reactionRead);
+    }
+    if (header[eHasGroup] == 1) {
+        // The equation numbers are read to keep the record in step, but no
+        // DOF group is made: DOF groups belong to the analysis model, which
+        // numbers the restored model afresh.
+        ID equations;
+        if (sending && theDOF_GroupEquations != nullptr) equations = *theDOF_GroupEquations;
+        const char* fault = "Node::receiveSelf() - DOF_Group failed to recv self!\n";
+        failing("Node::sendSelf() - failed to send DOF_GroupPtr ID!\n", fault).id(equations);
+        if (!sending && r.ok() && equations.size() != header[eGroupEqns]) r.refuse(fault);
+    }
+    ID subdomains = associatedSubDomains();
+    int subdomainSize = subdomains.size();
+    const char* sizeFault = "Node::receiveSelf() - failed to receive the size of AssociatedSubDomian\n";
+    failing(" Node::sendSelf() - failed to send size of AssociatedSubDomian\n", sizeFault).ints(subdomainSize);
+    if (!sending && r.ok() && subdomainSize < 0) r.refuse(sizeFault);
+    const char* listFault = "Node::receiveSelf() - failed to receive AssociatedSubDomian ID\n";
+    failing("Node::sendSelf() - failed to send AssociatedSubDomian ID!\n", listFault).id(subdomains);
+    if (!sending && r.ok() && subdomains.size() != subdomainSize) r.refuse(listFault);
+    ID locations;
+    if (header[eNumLocations] >= 1) {
+        if (sending) {
+            locations.resize(static_cast<int>(held.size()));
+            for (int i = 0; i < locations.size(); ++i) locations(i) = held[i];
         }
+        const char* fault = "Node::receiveSelf() - failed to receive locations\n";
+        failing("Node::sendSelf() - failed to send locations!\n", fault).id(locations);
+        if (!sending && r.ok() && locations.size() != header[eNumLocations]) r.refuse(fault);
     }
-    if (reaction && channel.sendVector(dbTag, commitTag, *reaction) < 0) {
-        std::cerr << "Node::sendSelf() - failed to send reactions vector!\n";
-        return -1;
-    }
-    if (theDOF_Group != nullptr && channel.sendID(dbTag, commitTag, ID(groupEquations)) < 0) {
-        std::cerr << "Node::sendSelf() - failed to send DOF_GroupPtr ID!\n";
-        return -1;
-    }
-    ID subdomainSize(1);
-    subdomainSize(0) = associatedSubDomains().size();
-    if (channel.sendID(dbTag, commitTag, subdomainSize) < 0) {
-        std::cerr << " Node::sendSelf() - failed to send size of AssociatedSubDomian\n";
-        return -1;
-    }
-    if (channel.sendID(dbTag, commitTag, associatedSubDomains()) < 0) {
-        std::cerr << "Node::sendSelf() - failed to send AssociatedSubDomian ID!\n";
-        return -1;
-    }
-    if (!locations.empty()) {
-        ID held(static_cast<int>(locations.size()));
-        for (int i = 0; i < held.size(); ++i) held(i) = locations[i];
-        if (channel.sendID(dbTag, commitTag, held) < 0) {
-            std::cerr << "Node::sendSelf() - failed to send locations!\n";
-            return -1;
-        }
-    }
-    static Vector damp_para(1);
-    damp_para(0) = dampingCoefficient;
-    if (channel.sendVector(dbTag, commitTag, damp_para) < 0) {
-        std::cerr.flush();
-        std::cerr << "Node::sendSelf - could not send damp_para Vector\n";
-        return -1;
-    }
+    double damping = dampingCoefficient;
+    failing("Node::sendSelf - could not send damp_para Vector\n", "Node::receiveSelf -- could not receive damp_para Vector\n")
+        .doubles(Wrap::no, damping);
     // The penalty springs of imposed motions (only on the diagonal) stay with
     // the node: a restored model without them would take the springs' forces
     // without their stiffness.
-    if (nodalMassStiffnessStatus == 0) {
-        Vector springs(numberDOF);
-        if (extra && extra->penaltyStiffness)
-            for (int i = 0; i < numberDOF; ++i) springs(i) = (*extra->penaltyStiffness)(i, i);
-        if (channel.sendVector(dbTag, commitTag, springs) < 0) {
-            std::cerr << "Node::sendSelf() - failed to send the penalty stiffness\n";
-            return -1;
-        }
+    const bool withSprings = header[eStatus] == 1;
+    Vector springs;
+    if (withSprings) {
+        springs = Vector(n);
+        if (sending && extra && extra->penaltyStiffness)
+            for (int i = 0; i < n; ++i) springs(i) = (*extra->penaltyStiffness)(i, i);
+        failing("Node::sendSelf() - failed to send the penalty stiffness\n",
+                "Node::receiveSelf() - failed to receive the penalty stiffness\n")
+            .vector(springs);
     }
-    return 0;
-}
+    if (sending || !r.ok()) return;
 
-int Node::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    const int dbTag = getDbTag();
-    ID header;
-    int res = channel.receiveID(dbTag, commitTag, header);
-    if (res < 0 || header.size() != headerSize) {
-        std::cerr << "Node::receiveSelf() - failed to receive ID data\n";
-        return res < 0 ? res : -1;
-    }
-    // The header sizes everything that follows: refuse counts that are
-    // negative or larger than the rest of the record (an n x n mass and the
-    // columns of R only when the record holds them: a node of many
-    // polynomial-chaos DOFs has no mass).
-    const int n = header(eNumDOF);
-    const int colsR = header(eColsR);
-    const bool sizesOk = n >= 0 && header(eNumCrds) >= 0 && colsR >= 0 && header(eGroupEqns) >= 0 &&
-                         header(eNumLocations) >= 0 &&
-                         (!flag(header, eNoMass) || channel.canHoldDoubles(n, n)) &&
-                         (!flag(header, eNoR) || channel.canHoldDoubles(n, colsR)) &&
-                         channel.canHoldDoubles(header(eNumCrds));
-    if (!sizesOk) {
-        std::cerr << "Node::receiveSelf() - the record of node " << header(eTag)
-                  << " announces sizes it cannot hold: " << n << " DOFs, " << header(eNumCrds)
-                  << " coordinates, " << colsR << " columns of R\n";
-        return -1;
-    }
-    setTag(header(eTag));
+    setTag(header[eTag]);
     numberDOF = n;
-    if (header(ePCTerms) > 0 && n % header(ePCTerms) == 0) polynomialChaosTerms = header(ePCTerms);
-    nodalMassStiffnessStatus = header(eStatus) - 1;
-
-    setCoordinateCount(header(eNumCrds));
-    if (channel.receiveVector(dbTag, commitTag, coordinates) < 0) {
-        std::cerr << "Node::receiveSelf() - failed to receive the Coordinate vector\n";
-        return -2;
-    }
-
-    if (flag(header, eNoDisp)) {
-        if (!disp.exists() && createDisp() < 0) return -1;
-        if (channel.receiveVector(dbTag, commitTag, disp.views[kCommit]) < 0) {
-            std::cerr << "Node::receiveSelf - failed to receive Disp data\n";
-            return -3;
+    if (header[ePCTerms] > 0 && n % header[ePCTerms] == 0) polynomialChaosTerms = header[ePCTerms];
+    nodalMassStiffnessStatus = header[eStatus] - 1;
+    setCoordinateCount(header[eNumCrds]);
+    coordinates = crds;
+    for (int k = 0; k < 3; ++k) {
+        Block& block = kinematics[k].block;
+        if (has(kinematics[k].entry)) {
+            if (!block.exists() || block.views[kCommit].size() != n) createBlock(block, viewCount(block));
+            block.views[kCommit] = committed[k];
+            block.views[kTrial] = committed[k];
+        } else if (&block == &disp && block.exists()) {
+            block.views[kCommit].Zero();
+            block.views[kTrial].Zero();
         }
-        disp.views[kTrial] = disp.views[kCommit];
-    } else if (disp.exists()) {
-        disp.views[kCommit].Zero();
-        disp.views[kTrial].Zero();
     }
-    if (flag(header, eNoVel)) {
-        if (!vel.exists()) createVel();
-        if (channel.receiveVector(dbTag, commitTag, vel.views[kCommit]) < 0) {
-            std::cerr << "Node::receiveSelf - failed to receive Velocity data\n";
-            return -3;
-        }
-        vel.views[kTrial] = vel.views[kCommit];
-    }
-    if (flag(header, eNoAccel)) {
-        if (!accel.exists()) createAccel();
-        if (channel.receiveVector(dbTag, commitTag, accel.views[kCommit]) < 0) {
-            std::cerr << "Node::receiveSelf - failed to receive Acceleration data\n";
-            return -4;
-        }
-        accel.views[kTrial] = accel.views[kCommit];
-    }
-    if (flag(header, eNoMass)) {
-        if (!mass) mass = std::make_unique<Matrix>(n, n);
+    if (massRead) {
+        mass = std::move(massRead);
         hasMass = true;
-        if (channel.receiveMatrix(dbTag, commitTag, *mass) < 0) {
-            std::cerr << "Node::receiveSelf() - failed to receive Mass data\n";
-            return -6;
-        }
     }
-    if (flag(header, eNoR)) {
-        std::unique_ptr<Matrix>& R = ext().R;
-        if (!R) R = std::make_unique<Matrix>(n, colsR);
-        if (channel.receiveMatrix(dbTag, commitTag, *R) < 0) {
-            std::cerr << "Node::receiveSelf() - failed to receive R data\n";
-            return -7;
-        }
-    }
-    const struct {
-        int entry;
-        std::unique_ptr<Vector>& vector;
-        int size;
-        const char* failure;
-    } loads[] = {{eNoUnbal, unbalLoad, n, "Node::receiveSelf() - failed to receive unbalLoad data\n"},
-                 {eNoCommitUnbal, commitUnbalLoad, n,
-                  "Node::receiveSelf() - failed to receive commitUnbalLoad data\n"}};
-    for (const auto& load : loads) {
-        if (!flag(header, load.entry)) continue;
-        if (!load.vector) load.vector = std::make_unique<Vector>(load.size);
-        if (channel.receiveVector(dbTag, commitTag, *load.vector) < 0) {
-            std::cerr << load.failure;
-            return -8;
-        }
-    }
-    if (flag(header, eNoEnergy)) {
+    if (readR) ext().R = std::move(readR);
+    for (int k = 0; k < 2; ++k)
+        if (has(loads[k].entry)) loads[k].held = std::make_unique<Vector>(loadsRead[k]);
+    if (has(eNoEnergy)) {
         hasEnergyVector = true;
-        if (channel.receiveVector(dbTag, commitTag, nodal_input_energy) < 0) {
-            std::cerr << "Node::receiveSelf() - failed to receive nodal_input_energy data\n";
-            return -8;
-        }
+        nodal_input_energy = energy;
     }
-    if (header(eHasReaction) == 1) {
-        auto received = std::make_unique<Vector>(n);
-        if (channel.receiveVector(dbTag, commitTag, *received) < 0) {
-            std::cerr << "Node::receiveSelf() - reaction failed to recv self!\n";
-            return -1;
-        }
-        reaction = std::move(received);
-    }
-    if (header(eHasGroup) == 1) {
-        // The equation numbers are read to keep the record in step, but no DOF
-        // group is made: DOF groups belong to the analysis model, which numbers
-        // the restored model afresh.
-        ID equations;
-        if (channel.receiveID(dbTag, commitTag, equations) < 0 || equations.size() != header(eGroupEqns)) {
-            std::cerr << "Node::receiveSelf() - DOF_Group failed to recv self!\n";
-            return -1;
-        }
-    }
-    ID subdomainSize;
-    if (channel.receiveID(dbTag, commitTag, subdomainSize) < 0 || subdomainSize.size() != 1 ||
-        subdomainSize(0) < 0) {
-        std::cerr << "Node::receiveSelf() - failed to receive the size of AssociatedSubDomian\n";
-        return -1;
-    }
-    ID subdomains;
-    if (channel.receiveID(dbTag, commitTag, subdomains) < 0 || subdomains.size() != subdomainSize(0)) {
-        std::cerr << "Node::receiveSelf() - failed to receive AssociatedSubDomian ID\n";
-        return -1;
-    }
+    if (header[eHasReaction] == 1) reaction = std::make_unique<Vector>(reactionRead);
     ext().associatedSubDomian = subdomains;
     extra->subdomainsDefault = false;
     scratchMatrix.reset();  // made again at the new size when used
     extra->recordedLoad.clear();
-    if (header(eNumLocations) >= 1) {
-        ID held;
-        if (channel.receiveID(dbTag, commitTag, held) < 0 || held.size() != header(eNumLocations)) {
-            std::cerr << "Node::receiveSelf() - failed to receive locations\n";
-            return -1;
-        }
+    if (header[eNumLocations] >= 1) {
         clear_locations();
-        for (int i = 0; i < held.size(); ++i) add_location(held(i));
+        for (int i = 0; i < locations.size(); ++i) add_location(locations(i));
     }
-    DRMNodeStatus = header(eDRM) != 0;
-    static Vector damp_para(1);
-    if (channel.receiveVector(dbTag, commitTag, damp_para) < 0) {
-        std::cerr << "Node::receiveSelf -- could not receive damp_para Vector\n";
-        return -1;
-    }
-    dampingCoefficient = damp_para(0);
-    if (nodalMassStiffnessStatus == 0) {
-        Vector springs(n);
-        if (channel.receiveVector(dbTag, commitTag, springs) < 0) {
-            std::cerr << "Node::receiveSelf() - failed to receive the penalty stiffness\n";
-            return -1;
-        }
+    DRMNodeStatus = header[eDRM] != 0;
+    dampingCoefficient = damping;
+    if (withSprings) {
         std::unique_ptr<Matrix>& penalty = ext().penaltyStiffness;
         penalty = std::make_unique<Matrix>(n, n);
         for (int i = 0; i < n; ++i) (*penalty)(i, i) = springs(i);
     }
-    return 0;
 }
 
 // ---------------------------------------------------------------- copy
 
 Node::Node(const Node& other, bool copyMass)
-    : DomainComponent(other.getTag(), classTag), numberDOF(other.numberDOF), nodal_input_energy(&energyStore, 1) {
+    : Recorded(other.getTag(), classTag), numberDOF(other.numberDOF), nodal_input_energy(&energyStore, 1) {
     setCoordinateCount(other.coordinates.size());
     for (int i = 0; i < coordinates.size(); ++i) coordinates[i] = other.coordinates[i];
     const struct {

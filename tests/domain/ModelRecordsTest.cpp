@@ -1,4 +1,5 @@
-// The restart records of the model's own classes (loads, constraints): an
+// The restart records of the model's own classes (nodes, loads,
+// constraints): an
 // object of each class writes a record that an empty object of its class, as
 // the broker makes it for a restart, reads whole and writes back byte for
 // byte, and a record cut short after any item is refused by an object of the
@@ -17,6 +18,7 @@
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/MP_Constraint.h"
 #include "domain/NodalLoad.h"
+#include "domain/Node.h"
 #include "domain/SP_Constraint.h"
 #include "domain/patterns/GroundMotion.h"
 #include "domain/patterns/ImposedMotionSP.h"
@@ -43,7 +45,40 @@ GroundMotion& motion() {
     return m;
 }
 
+// A node of each state a record can hold: the writer with committed
+// kinematics, a mass, loads, R, a reaction, subdomains, locations, damping
+// and penalty springs; the reader of other DOFs and coordinates holding
+// only some of them.
+MovableObject* node(int k) {
+    if (k == 1) {
+        auto* reader = new Node(9, 2, -1.0, 0.5, 0.0);
+        reader->setTrialDisp(vec({0.25, -0.25}));
+        reader->commitState();
+        return reader;
+    }
+    auto* n = new Node(7, 3, 1.0, 2.0, 3.0);
+    n->setTrialDisp(vec({0.1, 0.2, 0.3}));
+    n->setTrialVel(vec({1.0, 2.0, 3.0}));
+    n->setTrialAccel(vec({-1.0, -2.0, -3.0}));
+    n->setMass(mat(3, 3, {4.0, 1.0, 0.0, 1.0, 4.0, 0.0, 0.0, 0.0, 4.0}));
+    n->addUnbalancedLoad(vec({5.0, 0.0, -5.0}), 1.0);
+    n->commitState();
+    n->setNumColR(2);
+    n->setR(1, 1, 0.5);
+    n->addReactionForce(vec({1.0, 1.0, 1.0}), 2.0);
+    // One subdomain: a record holds the mass divided by the subdomain count.
+    n->resetAssociatedSubDomian(2);
+    n->addAssociatedSubDomian(1);
+    n->add_location(5);
+    n->add_location(2);
+    n->setDRMNodeStatus(true);
+    n->setDampingFactor(0.3);
+    n->addNodalPenaltyStiffness(1e9, 1);
+    return n;
+}
+
 const ComponentCase kComponents[] = {
+    {"Node", node, [] { return the_serialize_broker.getNewNode(Node::classTag); }},
     {"NodalLoad",
      [](int k) -> MovableObject* {
          auto* load = new NodalLoad(3 + k, 5 + k, k == 0 ? vec({1.0, -2.0, 0.5}) : vec({4.0}), k == 0);
