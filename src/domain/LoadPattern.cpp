@@ -1,6 +1,9 @@
 #include "domain/LoadPattern.h"
 
+#include <functional>
 #include <iostream>
+#include <set>
+#include <string>
 
 #include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
@@ -25,7 +28,7 @@ LoadPattern::LoadPattern() : LoadPattern(0, LoadPattern::classTag) {}
 LoadPattern::LoadPattern(int tag) : LoadPattern(tag, LoadPattern::classTag) {}
 
 LoadPattern::LoadPattern(int tag, int classTag)
-    : DomainComponent(tag, classTag),
+    : Recorded(tag, classTag),
       spConstraints(std::make_unique<ArrayOfTaggedObjects>(initialStorageLength)),
       nodalLoads(std::make_unique<ArrayOfTaggedObjects>(initialStorageLength)),
       elementalLoads(std::make_unique<ArrayOfTaggedObjects>(initialStorageLength)),
@@ -239,40 +242,104 @@ void LoadPattern::Print(std::ostream& s, int flag)
 //
 // An ID of 11 (0, the three member counts, 0, 0, 0, the constant flag, the
 // series' class tag or -1, 0, the tag); the frozen factor when constant; the
-// series' record; then the members' part (sendMembers).
+// series' record; then the members' part (recordMembers).
 
 int LoadPattern::numNodalLoads() const { return nodalLoads->getNumComponents(); }
 int LoadPattern::numElementalLoads() const { return elementalLoads->getNumComponents(); }
 int LoadPattern::numSPs() const { return spConstraints->getNumComponents(); }
 
-namespace {
-
-// Sends (or, with a broker, receives) the record of every member of one
-// storage in tag order; the first failure prints before, the member's tag
-// (when after is given) and after, and gives the code.
-struct MemberFailure {
-    const char* before;
-    const char* after;  // null: the message names no tag
-    int code;
-};
-
-template <class Member>
-int eachRecord(ComponentIter<Member>& members, int commitTag, Channel& channel, FEM_ObjectBroker* broker,
-               const MemberFailure& failure)
+void LoadPattern::record(RecordIO& r)
 {
-    while (Member* member = members()) {
-        const int result = broker != nullptr ? member->receiveSelf(commitTag, channel, *broker)
-                                             : member->sendSelf(commitTag, channel);
-        if (result >= 0)
-            continue;
-        std::cerr << failure.before;
-        if (failure.after != nullptr)
-            std::cerr << member->getTag() << failure.after;
-        return failure.code;
+    const bool sending = r.sending();
+    int header[11] = {};
+    header[1] = numNodalLoads();
+    header[2] = numElementalLoads();
+    header[3] = numSPs();
+    header[7] = loadConstant;
+    header[8] = timeSeries ? timeSeries->getClassTag() : -1;
+    header[10] = getTag();
+    r.failingWith(sending ? "LoadPattern::sendSelf - channel failed to send the initial ID\n"
+                          : "LoadPattern::receiveSelf - channel failed to recv the initial ID\n")
+        .ints(header);
+    double factor = loadFactor;
+    if (header[7] == 1)
+        r.failingWith(sending ? "LoadPattern::sendSelf - channel failed to send the Vector\n"
+                              : "LoadPattern::receiveSelf - channel failed to recv the Vector\n")
+            .doubles(Wrap::no, factor);
+    std::unique_ptr<TimeSeries> series;
+    if (header[8] != -1) {
+        r.failingWith(sending ? "LoadPattern::sendSelf - the TimeSeries failed to send\n"
+                              : "LoadPattern::receiveSelf - the TimeSeries failed to recv\n");
+        if (sending)
+            r.object(*timeSeries);
+        else
+            r.part(series, header[8], header[9],
+                   [](FEM_ObjectBroker& broker, int classTag) { return broker.getNewTimeSeries(classTag); },
+                   "LoadPattern::receiveSelf - failed to create TimeSeries\n");
     }
-    return 0;
+    if (!r.ok())
+        return;
+    recordMembers(r, header[1], header[2], header[3], [&] {
+        loadConstant = header[7];
+        setTag(header[10]);
+        if (header[7] == 1)
+            loadFactor = factor;
+        if (series)
+            timeSeries = std::move(series);
+    });
 }
 
+namespace {
+
+// One kind of member in the members' part of a record: its table, its
+// records and, read from a new channel, the members the broker makes.
+template <class Member>
+struct MemberKind {
+    const char* kind;  // "NodalLoad"
+    Member* (FEM_ObjectBroker::*make)(int);
+    bool (LoadPattern::*add)(Member*);
+    const char* tableSendFailure;
+    const char* tableReceiveFailure;
+    // The messages of a member's record that fails through the channel the
+    // pattern was last read from or written to: before, the member's tag
+    // (when after is given), after.
+    const char* sendBefore;
+    const char* sendAfter;
+    const char* receiveBefore;
+    const char* receiveAfter;
+    // Read from a new channel: the member's database tag between these.
+    const char* newBefore;
+    const char* newAfter;
+    const char* addFailure;  // before the member's tag
+    const char* addFailureEnd;
+};
+
+const MemberKind<NodalLoad> nodalKind{
+    "NodalLoad", &FEM_ObjectBroker::getNewNodalLoad, &LoadPattern::addNodalLoad,
+    "LoadPattern::sendSelf - channel failed to send the NodalLoads ID\n",
+    "LoadPAttern::receiveSelf - channel failed to recv the NodalLoad ID\n",
+    "LoadPattern::sendSelf - node with tag ", " failed in sendSelf\n",
+    "LoadPattern::receiveSelf - node with tag ", " failed in receiveSelf\n",
+    "LoadPattern::receiveSelf - NodalLoad with dbTag ", " failed in receiveSelf\n",
+    "LoadPattern::receiveSelf - failed adding NodalLoad tagged ", " into LP!\n"};
+const MemberKind<ElementalLoad> elementalKind{
+    "ElementalLoad", &FEM_ObjectBroker::getNewElementalLoad, &LoadPattern::addElementalLoad,
+    "LoadPattern::sendSelf - channel failed to send the ElementalLoads ID\n",
+    "LoadPattern::receiveSelf - channel failed to recv the EleLoad ID\n",
+    "LoadPattern::sendSelf - element with tag ", " failed in sendSelf\n",
+    "LoadPattern::receiveSelf - element with tag ", " failed in receiveSelf\n",
+    "LoadPattern::receiveSelf - Ele with dbTag ", " failed in receiveSelf\n",
+    "LoadPattern::receiveSelf - could not add Ele with tag ", " into LP!\n"};
+const MemberKind<SP_Constraint> spKind{
+    "SP_Constraint", &FEM_ObjectBroker::getNewSP, &LoadPattern::addSP_Constraint,
+    "LoadPAttern::sendSelf - channel failed sending SP_Constraint ID\n",
+    "LoadPattern::receiveSelf - channel failed to recv the SP_Constraints ID\n",
+    "LoadPattern::sendSelf - SP_Constraint failed sendSelf\n", nullptr,
+    "LoadPattern::receiveSelf - SP_Constraint tagged ", "  failed receiveSelf\n",
+    "LoadPattern::receiveSelf - SP_Constraint  failed in receiveSelf", "\n",
+    "LoadPattern::receiveSelf - could not add SP_Constraint with tag ", " into LP!\n"};
+
+// The table of one kind: a (class tag, 0) pair per member in tag order.
 template <class Member>
 ID tableOf(ComponentIter<Member>& members, int count)
 {
@@ -287,200 +354,129 @@ ID tableOf(ComponentIter<Member>& members, int count)
     return table;
 }
 
-}  // namespace
-
-int LoadPattern::sendSelf(int commitTag, Channel& channel)
-{
-    ID data(11);
-    data.Zero();
-    data(1) = numNodalLoads();
-    data(2) = numElementalLoads();
-    data(3) = numSPs();
-    data(7) = loadConstant;
-    data(8) = timeSeries ? timeSeries->getClassTag() : -1;
-    data(10) = getTag();
-    if (channel.sendID(getDbTag(), commitTag, data) < 0) {
-        std::cerr << "LoadPattern::sendSelf - channel failed to send the initial ID\n";
-        return -1;
-    }
-    if (loadConstant == 1) {
-        Vector factor(1);
-        factor(0) = loadFactor;
-        if (channel.sendVector(getDbTag(), commitTag, factor) < 0) {
-            std::cerr << "LoadPattern::sendSelf - channel failed to send the Vector\n";
-            return -2;
-        }
-    }
-    if (timeSeries && timeSeries->sendSelf(commitTag, channel) < 0) {
-        std::cerr << "LoadPattern::sendSelf - the TimeSeries failed to send\n";
-        return -3;
-    }
-    return sendMembers(commitTag, channel);
-}
-
-int LoadPattern::sendMembers(int commitTag, Channel& channel)
-{
-    if (lastChannelTag != channel.getTag()) {
-        lastChannelTag = channel.getTag();
-        const int counts[3] = {numNodalLoads(), numElementalLoads(), numSPs()};
-        const ID tables[3] = {tableOf(getNodalLoads(), counts[0]), tableOf(getElementalLoads(), counts[1]),
-                              tableOf(getSPs(), counts[2])};
-        const char* failures[3] = {"LoadPattern::sendSelf - channel failed to send the NodalLoads ID\n",
-                                   "LoadPattern::sendSelf - channel failed to send the ElementalLoads ID\n",
-                                   "LoadPAttern::sendSelf - channel failed sending SP_Constraint ID\n"};
-        for (int k = 0; k < 3; ++k) {
-            if (counts[k] == 0)
-                continue;
-            if (channel.sendID(getDbTag(), commitTag, tables[k]) < 0) {
-                std::cerr << failures[k];
-                return -4 - k;
-            }
-        }
-    }
-    int result = eachRecord(getNodalLoads(), commitTag, channel, nullptr,
-                            {"LoadPattern::sendSelf - node with tag ", " failed in sendSelf\n", -7});
-    if (result == 0)
-        result = eachRecord(getElementalLoads(), commitTag, channel, nullptr,
-                            {"LoadPattern::sendSelf - element with tag ", " failed in sendSelf\n", -8});
-    if (result == 0)
-        result = eachRecord(getSPs(), commitTag, channel, nullptr,
-                            {"LoadPattern::sendSelf - SP_Constraint failed sendSelf\n", nullptr, -9});
-    return result;
-}
-
-int LoadPattern::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker)
-{
-    ID data;
-    if (channel.receiveID(getDbTag(), commitTag, data) < 0 || data.size() != 11) {
-        std::cerr << "LoadPattern::receiveSelf - channel failed to recv the initial ID\n";
-        return -1;
-    }
-    loadConstant = data(7);
-    setTag(data(10));
-    if (data(7) == 1) {
-        Vector factor(1);
-        if (channel.receiveVector(getDbTag(), commitTag, factor) < 0) {
-            std::cerr << "LoadPattern::receiveSelf - channel failed to recv the Vector\n";
-            return -2;
-        }
-        loadFactor = factor(0);
-    }
-    if (data(8) != -1) {
-        if (!timeSeries || timeSeries->getClassTag() != data(8)) {
-            timeSeries.reset(broker.getNewTimeSeries(data(8)));
-            if (!timeSeries) {
-                std::cerr << "LoadPattern::receiveSelf - failed to create TimeSeries\n";
-                return -3;
-            }
-        }
-        timeSeries->setDbTag(data(9));
-        if (timeSeries->receiveSelf(commitTag, channel, broker) < 0) {
-            std::cerr << "LoadPattern::receiveSelf - the TimeSeries failed to recv\n";
-            return -3;
-        }
-    }
-    return receiveMembers(data(1), data(2), data(3), commitTag, channel, broker);
-}
-
-namespace {
-
-// One kind of member as it is read back from its table.
+// The records of the members the pattern holds, in tag order, written or
+// read in place.
 template <class Member>
-struct MemberKind {
-    Member* (FEM_ObjectBroker::*make)(int);
-    bool (LoadPattern::*add)(Member*);
-    const char* createFailure;
-    const char* recordFailure;
-    const char* recordFailureEnd;
-    const char* addFailure;
-    const char* addFailureEnd;
-};
-
-template <class Member>
-int receiveNewMembers(LoadPattern& pattern, const ID& table, const MemberKind<Member>& kind, int commitTag,
-                      Channel& channel, FEM_ObjectBroker& broker)
+void eachRecord(RecordIO& r, ComponentIter<Member>& members, const MemberKind<Member>& kind)
 {
-    for (int i = 0; i + 1 < table.size(); i += 2) {
-        std::unique_ptr<Member> member((broker.*kind.make)(table(i)));
-        if (!member) {
-            std::cerr << kind.createFailure << table(i) << "\n";
-            return -2;
-        }
-        member->setDbTag(table(i + 1));
-        if (member->receiveSelf(commitTag, channel, broker) < 0) {
-            std::cerr << kind.recordFailure << table(i + 1) << kind.recordFailureEnd;
-            return -2;
-        }
-        if (!(pattern.*kind.add)(member.get())) {
-            std::cerr << kind.addFailure << member->getTag() << kind.addFailureEnd;
-            return -3;
-        }
-        member.release();
+    while (Member* member = members()) {
+        const char* before = r.sending() ? kind.sendBefore : kind.receiveBefore;
+        const char* after = r.sending() ? kind.sendAfter : kind.receiveAfter;
+        r.failingWith(after != nullptr ? before + std::to_string(member->getTag()) + after : before).object(*member);
     }
-    return 0;
+}
+
+// The members of one kind a table names, made by the broker and read into
+// `into`; a tag held twice is refused as the pattern refuses to add it.
+template <class Member>
+void readNew(RecordIO& r, const ID& table, const MemberKind<Member>& kind,
+             std::vector<std::unique_ptr<Member>>& into)
+{
+    std::set<int> tags;
+    for (int i = 0; i + 1 < table.size() && r.ok(); i += 2) {
+        std::unique_ptr<Member> member;
+        r.failingWith(kind.newBefore + std::to_string(table(i + 1)) + kind.newAfter);
+        const std::string notMade = "LoadPattern::recv - cannot create " + std::string(kind.kind) + " with classTag " +
+                                    std::to_string(table(i)) + "\n";
+        r.part(member, table(i), table(i + 1),
+               [&kind](FEM_ObjectBroker& broker, int classTag) { return (broker.*kind.make)(classTag); },
+               notMade.c_str());
+        if (!r.ok())
+            return;
+        if (!tags.insert(member->getTag()).second) {
+            const std::string fault = kind.addFailure + std::to_string(member->getTag()) + kind.addFailureEnd;
+            r.refuse(fault.c_str());
+            return;
+        }
+        into.push_back(std::move(member));
+    }
 }
 
 }  // namespace
 
-int LoadPattern::receiveMembers(int nodalCount, int elementalCount, int spCount, int commitTag, Channel& channel,
-                                FEM_ObjectBroker& broker)
+void LoadPattern::recordMembers(RecordIO& r, int nodalCount, int elementalCount, int spCount,
+                                const std::function<void()>& takeOwn)
 {
+    Channel& channel = r.channel();
+    auto heldRecords = [&] {
+        eachRecord(r, getNodalLoads(), nodalKind);
+        eachRecord(r, getElementalLoads(), elementalKind);
+        eachRecord(r, getSPs(), spKind);
+    };
+    if (r.sending()) {
+        if (lastChannelTag != channel.getTag()) {
+            lastChannelTag = channel.getTag();
+            ID tables[3] = {tableOf(getNodalLoads(), numNodalLoads()),
+                            tableOf(getElementalLoads(), numElementalLoads()), tableOf(getSPs(), numSPs())};
+            const char* failures[3] = {nodalKind.tableSendFailure, elementalKind.tableSendFailure,
+                                       spKind.tableSendFailure};
+            for (int k = 0; k < 3; ++k)
+                if (tables[k].size() != 0)
+                    r.failingWith(failures[k]).id(tables[k]);
+        }
+        heldRecords();
+        return;
+    }
+
     if (nodalCount < 0 || elementalCount < 0 || spCount < 0) {
-        std::cerr << "LoadPattern::receiveSelf - the record announces a negative number of members\n";
-        return -2;
+        r.refuse("LoadPattern::receiveSelf - the record announces a negative number of members\n");
+        return;
     }
     if (lastChannelTag == channel.getTag()) {
+        // Read again from the same channel: the held members read their
+        // records in place.
         if (nodalCount != numNodalLoads() || elementalCount != numElementalLoads() || spCount != numSPs()) {
-            std::cerr << "LoadPattern::receiveSelf - the record does not hold the members of pattern " << getTag()
-                      << "\n";
-            return -2;
+            const std::string fault =
+                "LoadPattern::receiveSelf - the record does not hold the members of pattern " + std::to_string(getTag()) +
+                "\n";
+            r.refuse(fault.c_str());
+            return;
         }
-        int result = eachRecord(getNodalLoads(), commitTag, channel, &broker,
-                                {"LoadPattern::receiveSelf - node with tag ", " failed in receiveSelf\n", -7});
-        if (result == 0)
-            result = eachRecord(getElementalLoads(), commitTag, channel, &broker,
-                                {"LoadPattern::receiveSelf - element with tag ", " failed in receiveSelf\n", -8});
-        if (result == 0)
-            result = eachRecord(getSPs(), commitTag, channel, &broker,
-                                {"LoadPattern::receiveSelf - SP_Constraint tagged ", "  failed receiveSelf\n", -9});
-        return result;
+        heldRecords();
+        if (r.ok())
+            takeOwn();
+        return;
     }
 
-    clearAll();
-    lastChannelTag = channel.getTag();
     // The writer sends every table before the first member's record, so all
-    // tables are read first.
+    // tables are read first; the members are made anew and take the place of
+    // the held ones once all were read.
     const int counts[3] = {nodalCount, elementalCount, spCount};
-    const char* tableFailures[3] = {"LoadPAttern::receiveSelf - channel failed to recv the NodalLoad ID\n",
-                                    "LoadPattern::receiveSelf - channel failed to recv the EleLoad ID\n",
-                                    "LoadPattern::receiveSelf - channel failed to recv the SP_Constraints ID\n"};
+    const char* failures[3] = {nodalKind.tableReceiveFailure, elementalKind.tableReceiveFailure,
+                               spKind.tableReceiveFailure};
     ID tables[3];
     for (int k = 0; k < 3; ++k) {
         if (counts[k] == 0)
             continue;
-        if (channel.receiveID(getDbTag(), commitTag, tables[k]) < 0 || tables[k].size() != 2 * counts[k]) {
-            std::cerr << tableFailures[k];
-            return -2;
-        }
+        r.failingWith(failures[k]).id(tables[k]);
+        if (r.ok() && tables[k].size() != 2 * counts[k])
+            r.refuse(failures[k]);
     }
-    const MemberKind<NodalLoad> nodal{&FEM_ObjectBroker::getNewNodalLoad, &LoadPattern::addNodalLoad,
-                                      "LoadPattern::recv - cannot create NodalLoad with classTag ",
-                                      "LoadPattern::receiveSelf - NodalLoad with dbTag ", " failed in receiveSelf\n",
-                                      "LoadPattern::receiveSelf - failed adding NodalLoad tagged ", " into LP!\n"};
-    const MemberKind<ElementalLoad> elemental{
-        &FEM_ObjectBroker::getNewElementalLoad, &LoadPattern::addElementalLoad,
-        "LoadPattern::recv - cannot create ElementalLoad with classTag ",
-        "LoadPattern::receiveSelf - Ele with dbTag ", " failed in receiveSelf\n",
-        "LoadPattern::receiveSelf - could not add Ele with tag ", " into LP!\n"};
-    const MemberKind<SP_Constraint> constraint{
-        &FEM_ObjectBroker::getNewSP, &LoadPattern::addSP_Constraint,
-        "LoadPattern::recv - cannot create SP_Constraint with classTag ",
-        "LoadPattern::receiveSelf - SP_Constraint  failed in receiveSelf", "\n",
-        "LoadPattern::receiveSelf - could not add SP_Constraint with tag ", " into LP!\n"};
-    int result = receiveNewMembers(*this, tables[0], nodal, commitTag, channel, broker);
-    if (result == 0)
-        result = receiveNewMembers(*this, tables[1], elemental, commitTag, channel, broker);
-    if (result == 0)
-        result = receiveNewMembers(*this, tables[2], constraint, commitTag, channel, broker);
-    return result;
+    std::vector<std::unique_ptr<NodalLoad>> nodal;
+    std::vector<std::unique_ptr<ElementalLoad>> elemental;
+    std::vector<std::unique_ptr<SP_Constraint>> sps;
+    readNew(r, tables[0], nodalKind, nodal);
+    readNew(r, tables[1], elementalKind, elemental);
+    readNew(r, tables[2], spKind, sps);
+    if (!r.ok())
+        return;
+
+    takeOwn();
+    clearAll();
+    lastChannelTag = channel.getTag();
+    auto take = [&](auto& members, const auto& kind) {
+        for (auto& member : members) {
+            if (!r.ok())
+                return;
+            if (!(this->*kind.add)(member.get())) {
+                const std::string fault = kind.addFailure + std::to_string(member->getTag()) + kind.addFailureEnd;
+                r.refuse(fault.c_str());
+                return;
+            }
+            member.release();
+        }
+    };
+    take(nodal, nodalKind);
+    take(elemental, elementalKind);
+    take(sps, spKind);
 }

@@ -1,6 +1,7 @@
 #ifndef VESK_DOMAIN_LOADPATTERN_H
 #define VESK_DOMAIN_LOADPATTERN_H
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 
 #include "domain/DomainComponent.h"
 #include "domain/DomainIterators.h"
+#include "domain/RecordIO.h"
 
 class ArrayOfTaggedObjects;
 class ElementalLoad;
@@ -21,7 +23,7 @@ class TimeSeries;
 // load factor, which the pattern takes from its time series at every applied
 // time. The pattern owns its series and everything it holds. A constant
 // pattern keeps applying the factor it reached when it was frozen.
-class LoadPattern : public DomainComponent {
+class LoadPattern : public Recorded<LoadPattern, DomainComponent> {
 public:
     static const int classTag;
 
@@ -74,8 +76,9 @@ public:
     virtual ConstantState captureConstantState();
     virtual void restoreConstantState(const ConstantState& state);
 
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    // The restart record, walked in either direction; a record cut short is
+    // refused and leaves the pattern as it was.
+    virtual void record(RecordIO& r);
 
     // A pattern with the same tag, frozen state, factor and a copy of the
     // series, holding no loads or constraints. The caller owns it.
@@ -93,16 +96,18 @@ public:
     bool isLoadConstant() const { return loadConstant != 0; }
 
 protected:
-    // The members' part of a record: when the channel differs from the last
-    // one used, one table per non-empty kind (nodal loads, elemental loads,
-    // single-point constraints) of (class tag, 0) pairs in tag order; then
-    // every member's record in the same order. Codes as for sendSelf.
-    int sendMembers(int commitTag, Channel& channel);
-    // Reads that part for the given counts: from a new channel every table
-    // first, then each member, made by the broker and added to the pattern;
-    // from the same channel again, the held members read their records.
-    int receiveMembers(int numNodalLoads, int numElementalLoads, int numSPs, int commitTag, Channel& channel,
-                       FEM_ObjectBroker& broker);
+    // The members' part of a record, the last of every pattern's record
+    // that holds it: when the channel differs from the last one used, one
+    // table per non-empty kind (nodal loads, elemental loads, single-point
+    // constraints) of (class tag, 0) pairs in tag order; then every member's
+    // record in the same order. Read for the given counts: from a new channel
+    // every table first, then each member, made by the broker; from the same
+    // channel again, the held members read their records. Once all were read,
+    // takeOwn takes what the caller's part of the record read (the pattern's
+    // tag first among them) and the members made anew take the place of the
+    // pattern's.
+    void recordMembers(RecordIO& r, int numNodalLoads, int numElementalLoads, int numSPs,
+                       const std::function<void()>& takeOwn);
     int numNodalLoads() const;
     int numElementalLoads() const;
     int numSPs() const;

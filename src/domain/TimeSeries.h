@@ -3,13 +3,15 @@
 
 #include <iosfwd>
 
+#include "domain/RecordIO.h"
 #include "numerics/MovableObject.h"
 
 // Maps the analysis time (physical time, or the pseudo-time of a static
-// analysis) to a scalar factor.
-class TimeSeries : public MovableObject {
+// analysis) to a scalar factor. Its restart record is one routine, record,
+// walked in either direction (a series without one writes nothing).
+class TimeSeries : public Recorded<TimeSeries, MovableObject> {
 public:
-    explicit TimeSeries(int classTag) : MovableObject(classTag) {}
+    explicit TimeSeries(int classTag) : Recorded(classTag) {}
     ~TimeSeries() override = default;
 
     // Not const: a series may remember where its last lookup ended.
@@ -21,6 +23,8 @@ public:
 
     // An independent copy that its new owner may destroy.
     virtual TimeSeries* getCopy() const = 0;
+
+    virtual void record(RecordIO&) {}
 };
 
 #endif

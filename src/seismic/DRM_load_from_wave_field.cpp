@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 #include <sstream>
+#include <string>
 #include <utility>
 
 #include "domain/Channel.h"
@@ -429,71 +430,49 @@ LoadPattern* DRM_load_from_wave_field::getCopy()
     return copy;
 }
 
-int DRM_load_from_wave_field::recordLength() const { return 5; }
-
-void DRM_load_from_wave_field::writeRecord(Vector& data) const
+void DRM_load_from_wave_field::record(RecordIO& r)
 {
-    DRMMotionPattern::writeRecord(data);
-    data(3) = depth_axis;
-    data(4) = surface_location;
-}
-
-void DRM_load_from_wave_field::readRecord(const Vector& data)
-{
-    DRMMotionPattern::readRecord(data);
-    depth_axis = static_cast<int>(data(3));
-    surface_location = data(4);
-}
-
-int DRM_load_from_wave_field::sendSelf(int commitTag, Channel& channel)
-{
-    if (DRMMotionPattern::sendSelf(commitTag, channel) < 0)
-        return -1;
-    ID status(3);
+    const bool sending = r.sending();
+    FileRead read;
+    int axis = depth_axis;
+    double surface = surface_location;
+    recordFile(r, read, axis, surface);
+    int status[3];
     for (int d = 0; d < 3; ++d)
-        status(d) = wave_fields[d] != nullptr ? 1 : 0;
-    if (channel.sendID(0, 0, status) < 0) {
-        std::cerr << "DRM_load_from_wave_field::sendSelf -- failed to send wave_fields_status\n";
-        return -1;
-    }
-    for (int d = 0; d < 3; ++d) {
-        if (wave_fields[d] != nullptr && wave_fields[d]->sendSelf(commitTag, channel) < 0) {
-            std::cerr << "DRM_load_from_wave_field::sendSelf -- failed to send the wave field of direction "
-                      << slotNames[d] << "\n";
-            return -1;
-        }
-    }
-    return 0;
-}
-
-int DRM_load_from_wave_field::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker)
-{
-    if (DRMMotionPattern::receiveSelf(commitTag, channel, broker) < 0)
-        return -1;
-    ID status(3);
-    if (channel.receiveID(0, 0, status) < 0) {
-        std::cerr << "DRM_load_from_wave_field::receiveSelf -- failed to receive wave_fields_status\n";
-        return -1;
-    }
+        status[d] = wave_fields[d] != nullptr ? 1 : 0;
+    r.failingWith(sending ? "DRM_load_from_wave_field::sendSelf -- failed to send wave_fields_status\n"
+                          : "DRM_load_from_wave_field::receiveSelf -- failed to receive wave_fields_status\n")
+        .ints(status);
     // The restored pattern owns its wave fields; it computes them again when
     // it reads its file at its first application.
-    wave_fields = {};
-    ownedFields = {};
-    for (int d = 0; d < 3; ++d) {
-        if (status(d) == 0)
+    std::array<std::unique_ptr<WaveField>, 3> fields;
+    for (int d = 0; d < 3 && r.ok(); ++d) {
+        if (status[d] == 0)
             continue;
-        if (status(d) != 1) {
-            std::cerr << "DRM_load_from_wave_field::receiveSelf -- the record's wave field flag of direction "
-                      << slotNames[d] << " is " << status(d) << ", neither 0 nor 1\n";
-            return -1;
+        if (status[d] != 1) {
+            const std::string fault = "DRM_load_from_wave_field::receiveSelf -- the record's wave field flag of direction " +
+                                      std::string(slotNames[d]) + " is " + std::to_string(status[d]) +
+                                      ", neither 0 nor 1\n";
+            r.refuse(fault.c_str());
+            break;
         }
-        ownedFields[d] = std::make_unique<WaveField>();
-        if (ownedFields[d]->receiveSelf(commitTag, channel, broker) < 0) {
-            std::cerr << "DRM_load_from_wave_field::receiveSelf -- failed to receive the wave field of direction "
-                      << slotNames[d] << "\n";
-            return -1;
+        r.failingWith(std::string(sending ? "DRM_load_from_wave_field::sendSelf -- failed to send"
+                                          : "DRM_load_from_wave_field::receiveSelf -- failed to receive") +
+                      " the wave field of direction " + slotNames[d] + "\n");
+        if (sending) {
+            r.object(*wave_fields[d]);
+        } else {
+            fields[d] = std::make_unique<WaveField>();
+            r.object(*fields[d]);
         }
-        wave_fields[d] = ownedFields[d].get();
     }
-    return 0;
+    if (sending || !r.ok())
+        return;
+    takeFile(read);
+    depth_axis = axis;
+    surface_location = surface;
+    wave_fields = {};
+    ownedFields = std::move(fields);
+    for (int d = 0; d < 3; ++d)
+        wave_fields[d] = ownedFields[d].get();
 }

@@ -69,8 +69,7 @@ public:
     // Record: the file name; a Vector of cFactor, tag, constant flag, depth
     // axis and surface location; an ID of three slot flags; then the record
     // of each wave field in slot order.
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r) override;
 
 protected:
     // The depths of the DRM nodes, the wave fields computed there, and their times.
@@ -80,9 +79,6 @@ protected:
     bool nodeMotion(int nodeTag, int n, Matrix& U, Matrix& A) override;
     const char* className() const override { return "DRM_load_from_wave_field"; }
     const char* messageTag() const override { return "DRMwave"; }
-    int recordLength() const override;
-    void writeRecord(Vector& data) const override;
-    void readRecord(const Vector& data) override;
 
 private:
     // The wave fields of the slots, each once.

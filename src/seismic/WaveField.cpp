@@ -1,6 +1,7 @@
 #include "seismic/WaveField.h"
 
 #include "domain/Channel.h"
+#include "domain/RecordIO.h"
 #include "numerics/ID.h"
 #include "numerics/Vector.h"
 
@@ -9,6 +10,7 @@
 #include <iostream>
 #include <limits>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -506,83 +508,58 @@ const char* const sequenceLabels[8] = {"soil_Vs", "soil_rho",  "soil_damp", "soi
 }
 
 int WaveField::sendSelf(int commitTag, Channel& channel) {
-    Vector scalars(6);
-    scalars(0) = tag;
-    scalars(1) = _time_step;
-    scalars(2) = motion_depth;
-    scalars(3) = end_time;
-    scalars(4) = sampling_frequency;
-    scalars(5) = _Ntime;
-    if (channel.sendVector(0, commitTag, scalars) < 0) {
-        std::cerr << "WARNING WaveField::sendSelf() - " << tag << " failed to send combined_data \n";
-        return -1;
-    }
-    const std::vector<double>* sequences[8] = {&soil_Vs, &soil_rho, &soil_damp, &soil_thick,
-                                               &soil_depth, &times, &input_acc, &input_dis};
-    ID sizes(8);
-    for (int i = 0; i < 8; ++i) sizes(i) = static_cast<int>(sequences[i]->size());
-    if (channel.sendID(0, commitTag, sizes) < 0) {
-        std::cerr << "WARNING WaveField::sendSelf() - " << tag << " failed to send size_data \n";
-        return -1;
-    }
-    int sent = 0;
-    for (int i = 0; i < 8; ++i) sent += send_vector(commitTag, channel, *sequences[i], sequenceLabels[i]);
-    if (sent < 8) {
-        std::cerr << "WaveField::sendSelf failed to send " << std::endl;
-        return -1;
-    }
-    return 1;
+    RecordIO r(channel, 0, commitTag, "");
+    record(r);
+    return r.result();
 }
 
-int WaveField::send_vector(int commitTag, Channel& channel, const std::vector<double>& sequence, const char* label) {
-    // An empty sequence goes as a vector of no values.
-    const Vector wrapped(const_cast<double*>(sequence.data()), static_cast<int>(sequence.size()));
-    if (channel.sendVector(0, commitTag, wrapped) < 0) {
-        std::cerr << "WARNING WaveField::sendSelf() - " << tag << " failed to send " << label << " \n";
-        return -1;
-    }
-    return 1;
+int WaveField::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
+    RecordIO r(channel, broker, 0, commitTag, "");
+    record(r);
+    return r.result();
 }
 
-int WaveField::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    Vector scalars(6);
-    if (channel.receiveVector(0, commitTag, scalars) < 0) {
-        std::cerr << "WARNING WaveField::receiveSelf() - " << tag << " failed to receive combined_data \n";
-        return -1;
-    }
-    tag = static_cast<int>(scalars(0));
-    _time_step = scalars(1);
-    motion_depth = scalars(2);
-    end_time = scalars(3);
-    sampling_frequency = scalars(4);
-    _Ntime = static_cast<int>(scalars(5));
-    ID sizes(8);
-    bool sizesValid = channel.receiveID(0, commitTag, sizes) >= 0 && sizes.size() == 8;
-    // A damaged count must not size storage beyond what the record holds.
-    for (int i = 0; sizesValid && i < 8; ++i) sizesValid = channel.canHoldDoubles(sizes(i));
-    if (!sizesValid) {
-        std::cerr << "WARNING WaveField::receiveSelf() - " << tag << " failed to receive size_data \n";
-        return -1;
-    }
+void WaveField::record(RecordIO& r) {
+    const bool sending = r.sending();
+    const char* direction = sending ? "WARNING WaveField::sendSelf() - " : "WARNING WaveField::receiveSelf() - ";
+    int readTag = tag, steps = _Ntime;
+    double step = _time_step, depth = motion_depth, end = end_time, frequency = sampling_frequency;
+    r.failingWith(direction + std::to_string(tag) + (sending ? " failed to send combined_data \n" : " failed to receive combined_data \n"))
+        .doubles(Wrap::no, readTag, step, depth, end, frequency, steps);
     std::vector<double>* sequences[8] = {&soil_Vs, &soil_rho, &soil_damp, &soil_thick,
                                          &soil_depth, &times, &input_acc, &input_dis};
-    for (int i = 0; i < 8; ++i) sequences[i]->resize(static_cast<std::size_t>(sizes(i)));
-    int received = 0;
-    for (int i = 0; i < 8; ++i) received += receive_vector(commitTag, channel, *sequences[i], sequenceLabels[i]);
+    int sizes[8];
+    for (int i = 0; i < 8; ++i) sizes[i] = static_cast<int>(sequences[i]->size());
+    // The later messages name the tag the record holds.
+    const std::string sizeFault =
+        direction + std::to_string(readTag) + (sending ? " failed to send size_data \n" : " failed to receive size_data \n");
+    r.failingWith(sizeFault).ints(sizes);
+    // A damaged count must not size storage beyond what the record holds.
+    for (int i = 0; i < 8 && !sending && r.ok(); ++i)
+        if (!r.channel().canHoldDoubles(sizes[i])) r.refuse(sizeFault.c_str());
+    std::vector<double> read[8];
+    for (int i = 0; i < 8 && r.ok(); ++i) {
+        r.failingWith(direction + std::to_string(readTag) + (sending ? " failed to send " : " failed to receive ") +
+                      sequenceLabels[i] + " \n" +
+                      (sending ? "WaveField::sendSelf failed to send \n" : "WaveField::receiveSelf failed to receive \n"));
+        if (sending) {
+            // A sequence goes as a vector wrapping its values, an empty one as
+            // a vector of none.
+            Vector wrapped(sequences[i]->data(), static_cast<int>(sequences[i]->size()));
+            r.vector(wrapped);
+        } else {
+            Vector values(sizes[i]);
+            r.vector(values);
+            read[i].assign(values.getData(), values.getData() + values.size());
+        }
+    }
+    if (sending || !r.ok()) return;
+    tag = readTag;
+    _time_step = step;
+    motion_depth = depth;
+    end_time = end;
+    sampling_frequency = frequency;
+    _Ntime = steps;
+    for (int i = 0; i < 8; ++i) *sequences[i] = std::move(read[i]);
     resultsStale = true;
-    if (received < 8) {
-        std::cerr << "WaveField::receiveSelf failed to receive " << std::endl;
-        return -1;
-    }
-    return 1;
-}
-
-int WaveField::receive_vector(int commitTag, Channel& channel, std::vector<double>& sequence, const char* label) {
-    Vector values(static_cast<int>(sequence.size()));
-    if (channel.receiveVector(0, commitTag, values) < 0) {
-        std::cerr << "WARNING WaveField::receiveSelf() - " << tag << " failed to receive " << label << " \n";
-        return -1;
-    }
-    std::copy(values.getData(), values.getData() + values.size(), sequence.begin());
-    return 1;
 }

@@ -30,6 +30,8 @@
 #include "domain/Domain.h"
 #include "seismic/Signal.h"
 
+class RecordIO;
+
 class Channel;
 class FEM_ObjectBroker;
 
@@ -190,13 +192,14 @@ public:
     // The inputs only: six scalars, eight sizes, then the eight sequences
     // (soil_Vs, soil_rho, soil_damp, soil_thick, soil_depth, times,
     // input_acc, input_dis); empty sequences go as empty vectors. The results
-    // are computed again by the owner after a receive.
+    // are computed again by the owner after a receive. 0, or negative after
+    // a message; a refused record leaves the field as it was.
     int sendSelf(int commitTag, Channel& channel);
     int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker);
-    int send_vector(int commitTag, Channel& channel, const std::vector<double>& sequence, const char* label);
-    int receive_vector(int commitTag, Channel& channel, std::vector<double>& sequence, const char* label);
 
 private:
+    // The record, walked in either direction.
+    void record(RecordIO& r);
     // compute (total motion at the motion depth as reference) or
     // compute_upward (its up-going wave).
     int computeMotions(bool upward);

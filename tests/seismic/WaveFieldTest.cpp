@@ -451,12 +451,12 @@ TEST_F(ScratchFolder, RestartRecordGivesBackTheInputsAndTheMotions) {
     ASSERT_EQ(sent.add_compute_depth(2.5), 1);
     {
         Serialization_output_Channel out(path("record.bin"));
-        ASSERT_EQ(sent.sendSelf(3, out), 1);
+        ASSERT_EQ(sent.sendSelf(3, out), 0);
     }
     WaveField received;
     {
         Serialization_input_Channel in(path("record.bin"));
-        ASSERT_EQ(received.receiveSelf(3, in, the_serialize_broker), 1);
+        ASSERT_EQ(received.receiveSelf(3, in, the_serialize_broker), 0);
         EXPECT_EQ(in.bytesLeft(), 0u);
     }
     EXPECT_EQ(received.getTag(), sent.getTag());
@@ -481,12 +481,12 @@ TEST_F(ScratchFolder, RestartRecordOfAnEmptyFieldRoundTrips) {
     WaveField sent(12);
     {
         Serialization_output_Channel out(path("empty.bin"));
-        ASSERT_EQ(sent.sendSelf(0, out), 1);
+        ASSERT_EQ(sent.sendSelf(0, out), 0);
     }
     WaveField received;
     {
         Serialization_input_Channel in(path("empty.bin"));
-        ASSERT_EQ(received.receiveSelf(0, in, the_serialize_broker), 1);
+        ASSERT_EQ(received.receiveSelf(0, in, the_serialize_broker), 0);
         EXPECT_EQ(in.bytesLeft(), 0u);
     }
     EXPECT_EQ(received.getTag(), 12);

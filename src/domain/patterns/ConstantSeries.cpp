@@ -1,6 +1,7 @@
 #include "domain/patterns/ConstantSeries.h"
 
 #include <ostream>
+#include <string>
 
 #include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
@@ -9,22 +10,12 @@
 VESK_REGISTER(TimeSeries, LinearSeries, 1);
 VESK_REGISTER(TimeSeries, ConstantSeries, 5);
 
-// Record: a Vector of 1, the factor.
-int FactorSeries::sendSelf(int commitTag, Channel& channel)
+void FactorSeries::record(RecordIO& r)
 {
-    Vector data(1);
-    data(0) = cFactor;
-    return channel.sendVector(getDbTag(), commitTag, data) < 0 ? -1 : 0;
-}
-
-int FactorSeries::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&)
-{
-    Vector data(1);
-    const int result = channel.receiveVector(getDbTag(), commitTag, data);
-    if (result < 0)
-        return result;
-    cFactor = data(0);
-    return 0;
+    const std::string name = getClassTag() == ConstantSeries::classTag ? "ConstantSeries" : "LinearSeries";
+    r.failingWith(name + (r.sending() ? "::sendSelf() - failed to send the factor\n"
+                                      : "::receiveSelf() - failed to receive the factor\n"))
+        .doubles(Wrap::no, cFactor);
 }
 
 void ConstantSeries::Print(std::ostream& s, int)

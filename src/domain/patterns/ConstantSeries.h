@@ -12,8 +12,8 @@ public:
     double getPeakFactor() override { return cFactor; }
     double getTimeIncr(double) override { return 1.0; }
 
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    // Record: a Vector of 1, the factor.
+    void record(RecordIO& r) override;
 
 protected:
     double cFactor;

@@ -515,51 +515,21 @@ void DRMInputPattern::clean_all_data()
 // Record: the file name, then a Vector of the factor, the tag and the
 // constant flag, and any numbers a subclass adds. Nothing of the file is
 // kept: a restored pattern opens it again at its first application.
-void DRMInputPattern::writeRecord(Vector& data) const
+void DRMInputPattern::takeFile(const FileRead& read)
 {
-    data(0) = cFactor;
-    data(1) = getTag();
-    data(2) = loadConstant;
-}
-
-void DRMInputPattern::readRecord(const Vector& data)
-{
-    cFactor = data(0);
-    setTag(static_cast<int>(data(1)));
-    loadConstant = static_cast<int>(data(2));
-}
-
-int DRMInputPattern::sendSelf(int, Channel& channel)
-{
-    if (channel.sendString(0, 0, HDF5filename) < 0) {
-        std::cerr << className() << "::sendSelf -- failed to send HDF5filename\n";
-        return -1;
-    }
-    Vector data(recordLength());
-    writeRecord(data);
-    if (channel.sendVector(0, 0, data) < 0) {
-        std::cerr << className() << "::sendSelf -- failed to send cFactor\n";
-        return -1;
-    }
-    return 0;
-}
-
-int DRMInputPattern::receiveSelf(int, Channel& channel, FEM_ObjectBroker&)
-{
-    std::string fileName;
-    if (channel.receiveString(0, 0, fileName) < 0) {
-        std::cerr << className() << "::receiveSelf -- failed to receive HDF5filename\n";
-        return -1;
-    }
-    Vector data(recordLength());
-    if (channel.receiveVector(0, 0, data) < 0) {
-        std::cerr << className() << "::receiveSelf -- failed to receive cFactor\n";
-        return -1;
-    }
     clean_all_data();
-    HDF5filename = fileName;
-    readRecord(data);
-    return 0;
+    HDF5filename = read.file;
+    cFactor = read.factor;
+    setTag(read.tag);
+    loadConstant = read.constant;
+}
+
+void DRMInputPattern::record(RecordIO& r)
+{
+    FileRead read;
+    recordFile(r, read);
+    if (r.receiving() && r.ok())
+        takeFile(read);
 }
 
 // ---- forces from motions ---------------------------------------------------

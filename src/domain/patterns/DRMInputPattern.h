@@ -55,8 +55,10 @@ public:
     double getFactor() const { return cFactor; }
     bool isInitialized() const { return is_initialized; }
 
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    // Record: the file name, then a Vector of the factor, the tag and the
+    // constant flag. A pattern read from a record reads its file again at
+    // its first application.
+    void record(RecordIO& r) override;
 
 protected:
     // loadNames: the rank-2 datasets of 3 rows per DRM node and one column
@@ -79,11 +81,20 @@ protected:
     virtual const char* className() const = 0;
     // The word that begins the pattern's messages, before "(0)".
     virtual const char* messageTag() const { return "DRMHDF5"; }
-    // The numbers of the restart record: the factor, the tag and the
-    // constant flag, then those a subclass adds.
-    virtual int recordLength() const { return 3; }
-    virtual void writeRecord(Vector& data) const;
-    virtual void readRecord(const Vector& data);
+    // What the start of a record read, which the pattern takes with
+    // takeFile once the whole record was read.
+    struct FileRead {
+        std::string file;
+        double factor = 0.0;
+        int tag = 0;
+        int constant = 0;
+    };
+    // The start of a record: the file name and a Vector of the factor, the
+    // tag, the constant flag and then a subclass's numbers, `more`.
+    template <class... More>
+    void recordFile(RecordIO& r, FileRead& read, More&... more);
+    // Forgets what the file gave and takes what the record read.
+    void takeFile(const FileRead& read);
 
     // Prints "DRMHDF5(0) - ERROR: " (with the pattern's own word) and the text
     // on the error stream.
@@ -181,5 +192,19 @@ protected:
 private:
     Matrix M, K, U, A, forces;  // per element, reused from window to window
 };
+
+template <class... More>
+void DRMInputPattern::recordFile(RecordIO& r, FileRead& read, More&... more)
+{
+    const bool sending = r.sending();
+    const std::string name = className();
+    if (sending)
+        read = {HDF5filename, cFactor, getTag(), loadConstant};
+    r.failingWith(name + (sending ? "::sendSelf -- failed to send HDF5filename\n"
+                                  : "::receiveSelf -- failed to receive HDF5filename\n"))
+        .string(read.file);
+    r.failingWith(name + (sending ? "::sendSelf -- failed to send cFactor\n" : "::receiveSelf -- failed to receive cFactor\n"))
+        .doubles(Wrap::no, read.factor, read.tag, read.constant, more...);
+}
 
 #endif

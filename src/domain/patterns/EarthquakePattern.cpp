@@ -129,68 +129,42 @@ void UniformExcitation::Print(std::ostream& s, int)
 // or -1 without a motion, its database tag, the constant flag), then the
 // motion's record. The constant flag travels so that an excitation frozen by
 // an earlier stage stays frozen after a restart.
-int UniformExcitation::sendSelf(int commitTag, Channel& channel)
+void UniformExcitation::record(RecordIO& r)
 {
-    if (motion != nullptr && motion->getDbTag() == 0)
-        motion->setDbTag(channel.getDbTag());
-    Vector data(6);
-    data(0) = getTag();
-    data(1) = dof;
-    data(2) = initialVelocity;
-    data(3) = motion != nullptr ? motion->getClassTag() : -1;
-    data(4) = motion != nullptr ? motion->getDbTag() : 0;
-    data(5) = loadConstant;
-    int result = channel.sendVector(getDbTag(), commitTag, data);
-    if (result < 0) {
-        std::cerr << "UniformExcitation::sendSelf() - channel failed to send data\n";
-        return result;
+    const bool sending = r.sending();
+    if (sending && motion != nullptr && motion->getDbTag() == 0)
+        motion->setDbTag(r.channel().getDbTag());
+    int tag = getTag(), direction = dof, motionClass = motion != nullptr ? motion->getClassTag() : -1,
+        motionDbTag = motion != nullptr ? motion->getDbTag() : 0, constant = loadConstant;
+    double velocity = initialVelocity;
+    r.failingWith(sending ? "UniformExcitation::sendSelf() - channel failed to send data\n"
+                          : "UniformExcitation::receiveSelf() - channel failed to recv data\n")
+        .doubles(Wrap::no, tag, direction, velocity, motionClass, motionDbTag, constant);
+    std::unique_ptr<GroundMotion> read;
+    if (motionClass != -1) {
+        if (sending)
+            r.failingWith("UniformExcitation::sendSelf() - ground motion to send self\n").object(*motion);
+        else
+            r.failingWith("UniformExcitation::receiveSelf() - motion could not receive itself \n")
+                .part(read, motionClass, motionDbTag,
+                      [](FEM_ObjectBroker& broker, int classTag) { return broker.getNewGroundMotion(classTag); },
+                      "UniformExcitation::receiveSelf() - could not create a grond motion\n");
     }
-    if (motion != nullptr) {
-        result = motion->sendSelf(commitTag, channel);
-        if (result < 0) {
-            std::cerr << "UniformExcitation::sendSelf() - ground motion to send self\n";
-            return result;
-        }
-    }
-    return 0;
-}
-
-int UniformExcitation::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker)
-{
-    Vector data(6);
-    int result = channel.receiveVector(getDbTag(), commitTag, data);
-    if (result < 0) {
-        std::cerr << "UniformExcitation::receiveSelf() - channel failed to recv data\n";
-        return result;
-    }
-    setTag(static_cast<int>(data(0)));
-    dof = static_cast<int>(data(1));
-    initialVelocity = data(2);
-    loadConstant = static_cast<int>(data(5));
+    if (sending || !r.ok())
+        return;
+    setTag(tag);
+    dof = direction;
+    initialVelocity = velocity;
+    loadConstant = constant;
     // The nodes' records carry the velocities the excitation gave them.
     restored = true;
-    const int motionClass = static_cast<int>(data(3));
-    if (motionClass == -1)
-        return 0;
-    if (motion == nullptr || motion->getClassTag() != motionClass) {
-        GroundMotion* made = broker.getNewGroundMotion(motionClass);
-        if (made == nullptr) {
-            std::cerr << "UniformExcitation::receiveSelf() - could not create a grond motion\n";
-            return -3;
-        }
-        if (motions.empty())
-            addMotion(*made);
-        else
-            motions.front().reset(made);
-        motion = made;
-    }
-    motion->setDbTag(static_cast<int>(data(4)));
-    result = motion->receiveSelf(commitTag, channel, broker);
-    if (result < 0) {
-        std::cerr << "UniformExcitation::receiveSelf() - motion could not receive itself \n";
-        return result;
-    }
-    return 0;
+    if (!read)
+        return;
+    motion = read.release();
+    if (motions.empty())
+        addMotion(*motion);
+    else
+        motions.front().reset(motion);
 }
 
 // ---- multi-support pattern -----------------------------------------------
@@ -207,12 +181,18 @@ bool MultiSupportPattern::addElementalLoad(ElementalLoad*)
     return false;
 }
 
+bool MultiSupportPattern::tagFree(const ID& tags, int tag)
+{
+    if (tags.getLocation(tag) < 0)
+        return true;
+    std::cerr << "MultiSupportPattern::addMotion - could not add new, motion wih same tag exists\n";
+    return false;
+}
+
 int MultiSupportPattern::addMotion(GroundMotion& motion, int tag)
 {
-    if (motionTags.getLocation(tag) >= 0) {
-        std::cerr << "MultiSupportPattern::addMotion - could not add new, motion wih same tag exists\n";
+    if (!tagFree(motionTags, tag))
         return -1;
-    }
     motionTags[static_cast<int>(motions.size())] = tag;
     motions.emplace_back(&motion);
     return 0;
@@ -295,76 +275,63 @@ void MultiSupportPattern::Print(std::ostream& s, int flag)
 // motion; every motion's record; then the pattern's imposed-motion
 // constraints as a load pattern writes its members, so that the pattern comes
 // back with the constraints that its motions drive.
-int MultiSupportPattern::sendSelf(int commitTag, Channel& channel)
+void MultiSupportPattern::record(RecordIO& r)
 {
-    const int numMotions = static_cast<int>(motions.size());
-    ID data(5);
-    data(0) = numMotions;
-    data(1) = 0;
-    data(2) = loadConstant;
-    data(3) = getTag();
-    data(4) = numSPs();
-    if (channel.sendID(getDbTag(), commitTag, data) < 0) {
-        std::cerr << "MultiSupportPattern::sendSelf - channel failed to send the initial ID\n";
-        return -1;
-    }
+    const bool sending = r.sending();
+    int numMotions = static_cast<int>(motions.size()), unused = 0, constant = loadConstant, tag = getTag(),
+        spCount = numSPs();
+    const char* head = sending ? "MultiSupportPattern::sendSelf - channel failed to send the initial ID\n"
+                               : "MultiSupportPattern::receiveSelf - channel failed to recv the initial ID\n";
+    r.failingWith(head).ints(numMotions, unused, constant, tag, spCount);
+    if (!sending && r.ok() && (numMotions < 0 || spCount < 0))
+        r.refuse(head);
+    if (!r.ok())
+        return;
+
+    std::vector<std::unique_ptr<GroundMotion>> read;
+    ID readTags;
     if (numMotions > 0) {
         ID motionData(3 * numMotions);
-        for (int i = 0; i < numMotions; ++i) {
+        for (int i = 0; i < numMotions && sending; ++i) {
             GroundMotion& m = *motions[i];
-            if (m.getDbTag() == 0 && getDbTag() != 0 && channel.getDbTag() != 0)
-                m.setDbTag(channel.getDbTag());
+            if (m.getDbTag() == 0 && getDbTag() != 0 && r.channel().getDbTag() != 0)
+                m.setDbTag(r.channel().getDbTag());
             motionData(3 * i) = m.getClassTag();
             motionData(3 * i + 1) = m.getDbTag();
             motionData(3 * i + 2) = motionTags(i);
         }
-        if (channel.sendID(getDbTag(), commitTag, motionData) < 0) {
-            std::cerr << "MultiSupportPattern::sendSelf - channel failed to send the NodalLoads ID\n";
-            return -4;
-        }
-        for (auto& m : motions) {
-            if (m->sendSelf(commitTag, channel) < 0) {
-                std::cerr << "MultiSupportPattern::sendSelf - ground motion  failed in sendSelf\n";
-                return -7;
+        const char* table = sending ? "MultiSupportPattern::sendSelf - channel failed to send the NodalLoads ID\n"
+                                    : "MultiSupportPattern::receiveSelf - channel failed to recv the motions ID\n";
+        r.failingWith(table).id(motionData);
+        if (!sending && r.ok() && motionData.size() != 3 * numMotions)
+            r.refuse(table);
+        r.failingWith(sending ? "MultiSupportPattern::sendSelf - ground motion  failed in sendSelf\n"
+                              : "MultiSupportPattern::receiveSelf - ground motion failed in receiveSelf\n");
+        for (int i = 0; i < numMotions && r.ok(); ++i) {
+            if (sending) {
+                r.object(*motions[i]);
+                continue;
             }
+            std::unique_ptr<GroundMotion> m;
+            r.part(m, motionData(3 * i), motionData(3 * i + 1),
+                   [](FEM_ObjectBroker& broker, int classTag) { return broker.getNewGroundMotion(classTag); },
+                   "MultiSupportPattern::receiveSelf - could not create a ground motion\n");
+            if (!r.ok())
+                break;
+            if (!tagFree(readTags, motionData(3 * i + 2))) {
+                r.refuse("");
+                break;
+            }
+            readTags[i] = motionData(3 * i + 2);
+            read.push_back(std::move(m));
         }
     }
-    return sendMembers(commitTag, channel);
-}
-
-int MultiSupportPattern::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker)
-{
-    motions.clear();
-    motionTags = ID();
-    ID data;
-    if (channel.receiveID(getDbTag(), commitTag, data) < 0 || data.size() != 5 || data(0) < 0 || data(4) < 0) {
-        std::cerr << "MultiSupportPattern::receiveSelf - channel failed to recv the initial ID\n";
-        return -1;
-    }
-    const int numMotions = data(0);
-    loadConstant = data(2);
-    setTag(data(3));
-    if (numMotions > 0) {
-        ID motionData;
-        if (channel.receiveID(getDbTag(), commitTag, motionData) < 0 || motionData.size() != 3 * numMotions) {
-            std::cerr << "MultiSupportPattern::receiveSelf - channel failed to recv the motions ID\n";
-            return -4;
-        }
-        for (int i = 0; i < numMotions; ++i) {
-            std::unique_ptr<GroundMotion> m(broker.getNewGroundMotion(motionData(3 * i)));
-            if (!m) {
-                std::cerr << "MultiSupportPattern::receiveSelf - could not create a ground motion\n";
-                return -1;
-            }
-            m->setDbTag(motionData(3 * i + 1));
-            if (m->receiveSelf(commitTag, channel, broker) < 0) {
-                std::cerr << "MultiSupportPattern::receiveSelf - ground motion failed in receiveSelf\n";
-                return -7;
-            }
-            if (addMotion(*m, motionData(3 * i + 2)) < 0)
-                return -7;
-            m.release();
-        }
-    }
-    return receiveMembers(0, 0, data(4), commitTag, channel, broker);
+    if (!r.ok())
+        return;
+    recordMembers(r, 0, 0, spCount, [&] {
+        loadConstant = constant;
+        setTag(tag);
+        motions = std::move(read);
+        motionTags = readTags;
+    });
 }

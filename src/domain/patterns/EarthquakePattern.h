@@ -50,8 +50,7 @@ public:
     // A copy with its own motion and no initial velocity.
     LoadPattern* getCopy() override;
     void Print(std::ostream& s, int flag = 0) override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r) override;
 
     GroundMotion* getGroundMotion() { return motion; }
     int getDof() const { return dof; }
@@ -89,12 +88,14 @@ public:
     int addMotion(GroundMotion& motion, int tag) override;
     GroundMotion* getMotion(int tag) override;
     void Print(std::ostream& s, int flag = 0) override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r) override;
 
     int getNumMotions() const { return static_cast<int>(motions.size()); }
 
 private:
+    // False, after the message, when tags holds the tag already.
+    static bool tagFree(const ID& tags, int tag);
+
     std::vector<std::unique_ptr<GroundMotion>> motions;
     ID motionTags;  // the tag of each motion, in the order added
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <string>
 
 #include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
@@ -74,128 +75,63 @@ void ForceTimeHistory::restoreConstantState(const ConstantState& state)
 
 // ---- restart records --------------------------------------------------------
 
-int Linear_Force_TimeHistory::sendSelf(int commitTag, Channel& channel)
+void Linear_Force_TimeHistory::record(RecordIO& r)
 {
-    Vector data(6);
-    data(0) = getTag();
-    data(1) = nodeTag;
-    data(2) = dofNumber;
-    data(3) = slope;
-    data(4) = isLoadConstant;
-    data(5) = lastFactor;
-    const int result = channel.sendVector(getDbTag(), commitTag, data);
-    if (result < 0)
-        std::cerr << "Linear_Force_TimeHistory::sendSelf() - channel failed to send data\n";
-    return result < 0 ? result : 0;
-}
-
-int Linear_Force_TimeHistory::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&)
-{
-    Vector data(6);
-    const int result = channel.receiveVector(getDbTag(), commitTag, data);
-    if (result < 0) {
-        std::cerr << "Linear_Force_TimeHistory::receiveSelf() - channel failed to recv data\n";
-        return result;
-    }
-    setTag(static_cast<int>(data(0)));
-    nodeTag = static_cast<int>(data(1));
-    dofNumber = static_cast<int>(data(2));
-    slope = data(3);
-    isLoadConstant = static_cast<int>(data(4));
-    lastFactor = data(5);
-    return 0;
-}
-
-int PathSeries_Force_TimeHistory::sendSelf(int commitTag, Channel& channel)
-{
-    const char* name = historyName(getClassTag());
-    const bool stepBased = getClassTag() == PathSeries_Force_TimeHistory::classTag;
-    const bool withTimes = !stepBased || theTime.size() > 0;
-    ID IDdata(stepBased ? 7 : 6);
-    IDdata(0) = currentIndex;
-    IDdata(1) = nodeTag;
-    IDdata(2) = dofNumber;
-    IDdata(3) = isLoadConstant;
-    IDdata(4) = thePath.size();
-    IDdata(5) = getTag();
-    if (stepBased)
-        IDdata(6) = withTimes ? 1 : 0;
-    int result = channel.sendID(0, commitTag, IDdata);
-    if (result < 0) {
-        std::cerr << name << "::sendSelf() - channel failed to send IDdata\n";
-        return result;
-    }
-    Vector Vectordata(3);
-    Vectordata(0) = cFactor;
-    Vectordata(1) = timeStep;
-    Vectordata(2) = lastFactor;
-    result = channel.sendVector(0, commitTag, Vectordata);
-    if (result < 0) {
-        std::cerr << name << "::sendSelf() - channel failed to send Vectordata\n";
-        return result;
-    }
-    result = channel.sendVector(0, commitTag, thePath);
-    if (result < 0) {
-        std::cerr << name << "::sendSelf() - channel failed to send thePath vector\n";
-        return result;
-    }
-    if (withTimes) {
-        result = channel.sendVector(0, commitTag, theTime);
-        if (result < 0) {
-            std::cerr << name << "::sendSelf() - channel failed to send time vector\n";
-            return result;
-        }
-    }
-    return 0;
+    r.failingWith(r.sending() ? "Linear_Force_TimeHistory::sendSelf() - channel failed to send data\n"
+                              : "Linear_Force_TimeHistory::receiveSelf() - channel failed to recv data\n")
+        .doubles(Wrap::no, r.tag(*this), nodeTag, dofNumber, slope, isLoadConstant, lastFactor);
 }
 
 // The values and times are read as stored; a step-based history whose record
 // holds no times comes back without times, as it was saved.
-int PathSeries_Force_TimeHistory::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&)
+void PathSeries_Force_TimeHistory::record(RecordIO& r)
 {
-    const char* name = historyName(getClassTag());
+    const bool sending = r.sending();
+    const std::string name = historyName(getClassTag());
     const bool stepBased = getClassTag() == PathSeries_Force_TimeHistory::classTag;
-    ID IDdata;
-    int result = channel.receiveID(0, commitTag, IDdata);
-    const int n = IDdata.size() > 4 ? IDdata(4) : -1;
-    if (result < 0 || IDdata.size() != (stepBased ? 7 : 6) || n < 0 || IDdata(0) < 0 ||
-        (n > 0 && IDdata(0) >= n)) {
-        std::cerr << name << "::receiveSelf() - channel failed to receive IDdata\n";
-        return result < 0 ? result : -1;
-    }
-    const bool withTimes = !stepBased || IDdata(6) == 1;
-    Vector Vectordata(3);
-    result = channel.receiveVector(0, commitTag, Vectordata);
-    if (result < 0 || Vectordata(1) < 0.0 || (Vectordata(1) == 0.0 && !withTimes)) {
-        std::cerr << name << "::receiveSelf() - channel failed to receive Vectordata\n";
-        return result < 0 ? result : -1;
-    }
-    Vector path;
-    result = receiveAnnouncedVector(channel, 0, commitTag, n, path);
-    if (result < 0) {
-        std::cerr << name << "::receiveSelf() - channel failed to receive thePath vector\n";
-        return result;
-    }
-    Vector times;
+    int index = currentIndex, node = nodeTag, dof = dofNumber, constant = isLoadConstant, count = thePath.size(),
+        tag = getTag(), times = !stepBased || theTime.size() > 0 ? 1 : 0;
+    const std::string head = name + (sending ? "::sendSelf() - channel failed to send IDdata\n"
+                                             : "::receiveSelf() - channel failed to receive IDdata\n");
+    r.failingWith(head);
+    if (stepBased)
+        r.ints(index, node, dof, constant, count, tag, times);
+    else
+        r.ints(index, node, dof, constant, count, tag);
+    if (!sending && r.ok() && (count < 0 || index < 0 || (count > 0 && index >= count)))
+        r.refuse(head.c_str());
+    const bool withTimes = !stepBased || times == 1;
+    double scale = cFactor, step = timeStep, last = lastFactor;
+    const std::string scalars = name + (sending ? "::sendSelf() - channel failed to send Vectordata\n"
+                                                : "::receiveSelf() - channel failed to receive Vectordata\n");
+    r.failingWith(scalars).doubles(Wrap::no, scale, step, last);
+    if (!sending && r.ok() && (step < 0.0 || (step == 0.0 && !withTimes)))
+        r.refuse(scalars.c_str());
+    Vector path, pathTimes;
+    r.failingWith(name + (sending ? "::sendSelf() - channel failed to send thePath vector\n"
+                                  : "::receiveSelf() - channel failed to receive thePath vector\n"))
+        .sized(sending ? thePath : path, count);
     if (withTimes) {
-        result = receiveAnnouncedVector(channel, 0, commitTag, n, times);
-        if (result < 0) {
-            std::cerr << name << "::receiveSelf() - channel failed to receive time vector\n";
-            return result;
-        }
+        r.failingWith(name + (sending ? "::sendSelf() - channel failed to send time vector\n"
+                                      : "::receiveSelf() - channel failed to receive time vector\n"));
+        if (sending)
+            r.vector(theTime);
+        else
+            r.sized(pathTimes, count);
     }
-    currentIndex = IDdata(0);
-    nodeTag = IDdata(1);
-    dofNumber = IDdata(2);
-    isLoadConstant = IDdata(3);
-    setTag(IDdata(5));
-    cFactor = Vectordata(0);
-    timeStep = Vectordata(1);
-    lastFactor = Vectordata(2);
+    if (sending || !r.ok())
+        return;
+    currentIndex = index;
+    nodeTag = node;
+    dofNumber = dof;
+    isLoadConstant = constant;
+    setTag(tag);
+    cFactor = scale;
+    timeStep = step;
+    lastFactor = last;
     thePath = path;
-    theTime = times;
+    theTime = pathTimes;
     failed = false;
-    return 0;
 }
 
 int ForceTimeHistory::checkNodeAndDof()

@@ -70,8 +70,7 @@ public:
     LoadPattern* getCopy() override;
     void Print(std::ostream& s, int flag = 0) override;
     // Record: a Vector of 6 (tag, node, DOF, slope, constant flag, last force).
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r) override;
 
 private:
     double slope;
@@ -103,8 +102,7 @@ public:
     // Record: an ID (lookup index, node, DOF, constant flag, value count, tag
     // and, for the step-based class, 1 when times follow), a Vector of 3
     // (scale, time step, last force), the values, then the times.
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r) override;
 
 protected:
     PathSeries_Force_TimeHistory(int tag, int classTag, int nodeTag, int dofNumber, double timeStep,

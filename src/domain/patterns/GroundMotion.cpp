@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <string>
 
 #include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
@@ -14,7 +15,7 @@ VESK_REGISTER(GroundMotion, GroundMotion, 4);
 
 GroundMotion::GroundMotion(TimeSeries* dispSeries, TimeSeries* velSeries, TimeSeries* accelSeries,
                            TimeSeriesIntegrator* integrator, double integrationTimeStep)
-    : MovableObject(GroundMotion::classTag),
+    : Recorded(GroundMotion::classTag),
       accelSeries(accelSeries),
       velSeries(velSeries),
       dispSeries(dispSeries),
@@ -25,7 +26,7 @@ GroundMotion::GroundMotion(TimeSeries* dispSeries, TimeSeries* velSeries, TimeSe
 }
 
 GroundMotion::GroundMotion(int classTag)
-    : MovableObject(classTag), dispVelAccel(3), integrationTimeStep(0.01)
+    : Recorded(classTag), dispVelAccel(3), integrationTimeStep(0.01)
 {
 }
 
@@ -164,96 +165,60 @@ const Vector& GroundMotion::getDispVelAccel(double time)
     return dispVelAccel;
 }
 
-// Record: an ID of 8, a (class tag or -1, database tag) pair for each of
-// the acceleration, velocity and displacement series and the integrator; a
-// Vector of 1, the integration step; then the record of each present part in
-// the same order.
-int GroundMotion::sendSelf(int commitTag, Channel& channel)
+void GroundMotion::record(RecordIO& r)
 {
+    const bool sending = r.sending();
     MovableObject* parts[4] = {accelSeries.get(), velSeries.get(), dispSeries.get(), integrator.get()};
-    ID data(8);
-    for (int i = 0; i < 4; ++i) {
-        data(2 * i) = -1;
-        data(2 * i + 1) = 0;
+    int tags[8];
+    for (int i = 0; i < 4 && sending; ++i) {
+        tags[2 * i] = -1;
+        tags[2 * i + 1] = 0;
         if (parts[i] == nullptr)
             continue;
         if (parts[i]->getDbTag() == 0)
-            parts[i]->setDbTag(channel.getDbTag());
-        data(2 * i) = parts[i]->getClassTag();
-        data(2 * i + 1) = parts[i]->getDbTag();
+            parts[i]->setDbTag(r.channel().getDbTag());
+        tags[2 * i] = parts[i]->getClassTag();
+        tags[2 * i + 1] = parts[i]->getDbTag();
     }
-    Vector step(1);
-    step(0) = integrationTimeStep;
-    const int sum = channel.sendID(getDbTag(), commitTag, data) + channel.sendVector(getDbTag(), commitTag, step);
-    if (sum < 0) {
-        std::cerr << "GroundMotion::sendSelf() - channel failed to send data\n";
-        return sum;
-    }
-    for (MovableObject* part : parts) {
-        if (part == nullptr)
-            continue;
-        const int result = part->sendSelf(commitTag, channel);
-        if (result < 0) {
-            std::cerr << "GroundMotion::sendSelf() - a series or the integrator failed to send itself\n";
-            return result;
-        }
-    }
-    return 0;
-}
+    double step = integrationTimeStep;
+    r.failingWith(sending ? "GroundMotion::sendSelf() - channel failed to send data\n"
+                          : "GroundMotion::receiveSelf() - channel failed to receive data\n")
+        .ints(tags)
+        .doubles(Wrap::no, step);
+    if (!r.ok())
+        return;
 
-namespace {
-
-// Keeps the part when its class is the stored one, else replaces it by a new
-// object of the stored class; then the part reads its record.
-template <class Part>
-int receivePart(std::unique_ptr<Part>& part, int classTag, int dbTag, Part* (FEM_ObjectBroker::*make)(int),
-                int commitTag, Channel& channel, FEM_ObjectBroker& broker)
-{
-    if (!part || part->getClassTag() != classTag) {
-        Part* made = (broker.*make)(classTag);
-        if (made == nullptr) {
-            std::cerr << "GroundMotion::receiveSelf() - no object for class tag " << classTag << "\n";
-            return -2;
-        }
-        part.reset(made);
-    }
-    part->setDbTag(dbTag);
-    const int result = part->receiveSelf(commitTag, channel, broker);
-    if (result < 0)
-        std::cerr << "GroundMotion::receiveSelf() - a series or the integrator failed to receive itself\n";
-    return result;
-}
-
-}  // namespace
-
-int GroundMotion::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker)
-{
-    ID data;
-    Vector step(1);
-    int sum = channel.receiveID(getDbTag(), commitTag, data);
-    if (sum >= 0 && data.size() != 8)
-        sum = -1;
-    if (sum >= 0)
-        sum += channel.receiveVector(getDbTag(), commitTag, step);
-    if (sum < 0) {
-        std::cerr << "GroundMotion::receiveSelf() - channel failed to receive data\n";
-        return sum;
-    }
-    std::unique_ptr<TimeSeries>* series[3] = {&accelSeries, &velSeries, &dispSeries};
+    r.failingWith(sending ? "GroundMotion::sendSelf() - a series or the integrator failed to send itself\n"
+                          : "GroundMotion::receiveSelf() - a series or the integrator failed to receive itself\n");
+    auto notMade = [](int classTag) {
+        return "GroundMotion::receiveSelf() - no object for class tag " + std::to_string(classTag) + "\n";
+    };
+    std::unique_ptr<TimeSeries>* held[3] = {&accelSeries, &velSeries, &dispSeries};
+    std::unique_ptr<TimeSeries> series[3];
+    auto makeSeries = [](FEM_ObjectBroker& broker, int classTag) { return broker.getNewTimeSeries(classTag); };
     for (int i = 0; i < 3; ++i) {
-        if (data(2 * i) == -1)
+        if (tags[2 * i] == -1)
             continue;
-        const int result = receivePart(*series[i], data(2 * i), data(2 * i + 1), &FEM_ObjectBroker::getNewTimeSeries,
-                                       commitTag, channel, broker);
-        if (result < 0)
-            return result;
+        if (sending)
+            r.object(**held[i]);
+        else
+            r.part(series[i], tags[2 * i], tags[2 * i + 1], makeSeries, notMade(tags[2 * i]).c_str());
     }
-    if (data(6) != -1) {
-        const int result = receivePart(integrator, data(6), data(7), &FEM_ObjectBroker::getNewTimeSeriesIntegrator,
-                                       commitTag, channel, broker);
-        if (result < 0)
-            return result;
+    std::unique_ptr<TimeSeriesIntegrator> readIntegrator;
+    if (tags[6] != -1) {
+        if (sending)
+            r.object(*integrator);
+        else
+            r.part(readIntegrator, tags[6], tags[7],
+                   [](FEM_ObjectBroker& broker, int classTag) { return broker.getNewTimeSeriesIntegrator(classTag); },
+                   notMade(tags[6]).c_str());
     }
-    integrationTimeStep = step(0);
-    return 0;
+    if (sending || !r.ok())
+        return;
+    for (int i = 0; i < 3; ++i)
+        if (series[i])
+            *held[i] = std::move(series[i]);
+    if (readIntegrator)
+        integrator = std::move(readIntegrator);
+    integrationTimeStep = step;
 }

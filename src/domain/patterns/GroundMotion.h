@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "domain/RecordIO.h"
 #include "numerics/MovableObject.h"
 #include "numerics/Vector.h"
 
@@ -12,7 +13,7 @@ class TimeSeriesIntegrator;
 // The movement of the ground as series of acceleration, velocity and
 // displacement. A missing velocity or displacement series is integrated from
 // the one below it on first use, at integrationTimeStep, and kept.
-class GroundMotion : public MovableObject {
+class GroundMotion : public Recorded<GroundMotion, MovableObject> {
 public:
     static const int classTag;
 
@@ -47,8 +48,13 @@ public:
     // A deep copy: its own series and integrator.
     GroundMotion* getCopy() const;
 
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    // Record: an ID of 8, a (class tag or -1, database tag) pair for each of
+    // the acceleration, velocity and displacement series and the
+    // integrator; a Vector of 1, the integration step; then the record of
+    // each present part in the same order. The parts are read into new ones
+    // of the recorded classes, which the motion takes once the whole record
+    // was read.
+    void record(RecordIO& r);
 
 private:
     // Make the velocity series by integration when missing; false when it cannot be had.

@@ -1,6 +1,7 @@
 #include "domain/patterns/PathSeries.h"
 
 #include <iostream>
+#include <sstream>
 #include <vector>
 
 #include "domain/Channel.h"
@@ -73,52 +74,40 @@ void PathSeries::Print(std::ostream& s, int flag)
 
 // Record: a Vector of 5 (factor, time increment, value count or -1 without
 // values, the values' database tag, the values' commit tag), then the values.
-int PathSeries::sendSelf(int commitTag, Channel& channel)
+// A record with values always carries them, so they are always read: a
+// series that held values already takes the stored ones in their place.
+void PathSeries::record(RecordIO& r)
 {
+    const bool sending = r.sending();
     const bool hasValues = thePath.size() > 0;
-    if (hasValues && pathDbTag == 0)
-        pathDbTag = channel.getDbTag();
-    const bool withVectors = path_lookup::recordCarriesVectors(channel, commitTag, vectorCommitTag, hasValues);
-    Vector data(5);
-    data(0) = cFactor;
-    data(1) = timeIncrement;
-    data(2) = hasValues ? thePath.size() : -1;
-    data(3) = pathDbTag;
-    data(4) = vectorCommitTag;
-    int result = channel.sendVector(getDbTag(), commitTag, data);
-    if (result < 0)
-        return result;
-    if (withVectors) {
-        result = channel.sendVector(pathDbTag, commitTag, thePath);
-        if (result < 0)
-            return result;
+    bool withVectors = false;
+    if (sending) {
+        if (hasValues && pathDbTag == 0)
+            pathDbTag = r.channel().getDbTag();
+        withVectors = path_lookup::recordCarriesVectors(r.channel(), r.commitTag(), vectorCommitTag, hasValues);
     }
-    return 0;
-}
-
-// A record with values always carries them, so they are always read: a series
-// that held values already takes the stored ones in their place.
-int PathSeries::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&)
-{
-    Vector data(5);
-    int result = channel.receiveVector(getDbTag(), commitTag, data);
-    if (result < 0)
-        return result;
-    const int n = static_cast<int>(data(2));
-    if (n > 0 && !(data(1) > 0.0)) {
-        std::cerr << "PathSeries::receiveSelf() - the stored time increment " << data(1)
-                  << " is not positive\n";
-        return -1;
+    double factor = cFactor, increment = timeIncrement;
+    int count = hasValues ? thePath.size() : -1, valuesDbTag = pathDbTag, valuesCommitTag = vectorCommitTag;
+    r.failingWith(sending ? "PathSeries::sendSelf() - failed to send its data\n"
+                          : "PathSeries::receiveSelf() - failed to receive its data\n")
+        .doubles(Wrap::no, factor, increment, count, valuesDbTag, valuesCommitTag);
+    if (!sending && r.ok() && count > 0 && !(increment > 0.0)) {
+        std::ostringstream fault;
+        fault << "PathSeries::receiveSelf() - the stored time increment " << increment << " is not positive\n";
+        r.refuse(fault.str().c_str());
     }
-    cFactor = data(0);
-    timeIncrement = data(1);
-    pathDbTag = static_cast<int>(data(3));
-    vectorCommitTag = static_cast<int>(data(4));
-    if (n > 0) {
-        result = receiveAnnouncedVector(channel, pathDbTag, vectorCommitTag, n, thePath);
-        if (result < 0)
-            return result;
-    }
+    Vector values;
+    r.failingWith(sending ? "PathSeries::sendSelf() - failed to send its values\n"
+                          : "PathSeries::receiveSelf() - failed to receive its values\n");
+    if (sending ? withVectors : count > 0)
+        r.sized(sending ? thePath : values, count);
+    if (sending || !r.ok())
+        return;
+    cFactor = factor;
+    timeIncrement = increment;
+    pathDbTag = valuesDbTag;
+    vectorCommitTag = valuesCommitTag;
+    if (count > 0)
+        thePath = values;
     failed = false;
-    return 0;
 }

@@ -23,8 +23,7 @@ public:
     void Print(std::ostream& s, int flag = 0) override;
     TimeSeries* getCopy() const override { return new PathSeries(*this); }
 
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r) override;
 
     // True when the values given to the constructor (a file or a vector) could
     // not be used; the command that built the series must then fail.

@@ -120,56 +120,42 @@ void PathTimeSeries::Print(std::ostream& s, int flag)
 // Record: a Vector of 5 (factor, value count or -1 without values, the two
 // database tags of values and times, their commit tag), then the values and
 // the times.
-int PathTimeSeries::sendSelf(int commitTag, Channel& channel)
-{
-    const bool hasValues = thePath.size() > 0;
-    if (hasValues && pathDbTag == 0) {
-        pathDbTag = channel.getDbTag();
-        timeDbTag = channel.getDbTag();
-    }
-    const bool withVectors = path_lookup::recordCarriesVectors(channel, commitTag, vectorCommitTag, hasValues);
-    Vector data(5);
-    data(0) = cFactor;
-    data(1) = hasValues ? thePath.size() : -1;
-    data(2) = pathDbTag;
-    data(3) = timeDbTag;
-    data(4) = vectorCommitTag;
-    int result = channel.sendVector(getDbTag(), commitTag, data);
-    if (result < 0)
-        return result;
-    if (withVectors) {
-        result = channel.sendVector(pathDbTag, commitTag, thePath);
-        if (result >= 0)
-            result = channel.sendVector(timeDbTag, commitTag, theTime);
-        if (result < 0)
-            return result;
-    }
-    return 0;
-}
-
 // As for PathSeries, stored values and times are always read.
-int PathTimeSeries::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&)
+void PathTimeSeries::record(RecordIO& r)
 {
-    Vector data(5);
-    int result = channel.receiveVector(getDbTag(), commitTag, data);
-    if (result < 0)
-        return result;
-    cFactor = data(0);
-    vectorCommitTag = static_cast<int>(data(4));
-    const int n = static_cast<int>(data(1));
-    if (n > 0) {
-        pathDbTag = static_cast<int>(data(2));
-        timeDbTag = static_cast<int>(data(3));
-        result = receiveAnnouncedVector(channel, pathDbTag, vectorCommitTag, n, thePath);
-        if (result >= 0)
-            result = receiveAnnouncedVector(channel, timeDbTag, vectorCommitTag, n, theTime);
-        if (result < 0) {
-            thePath = Vector();
-            theTime = Vector();
-            return result;
+    const bool sending = r.sending();
+    const bool hasValues = thePath.size() > 0;
+    bool withVectors = false;
+    if (sending) {
+        if (hasValues && pathDbTag == 0) {
+            pathDbTag = r.channel().getDbTag();
+            timeDbTag = r.channel().getDbTag();
         }
+        withVectors = path_lookup::recordCarriesVectors(r.channel(), r.commitTag(), vectorCommitTag, hasValues);
+    }
+    double factor = cFactor;
+    int count = hasValues ? thePath.size() : -1, valuesDbTag = pathDbTag, timesDbTag = timeDbTag,
+        valuesCommitTag = vectorCommitTag;
+    r.failingWith(sending ? "PathTimeSeries::sendSelf() - failed to send its data\n"
+                          : "PathTimeSeries::receiveSelf() - failed to receive its data\n")
+        .doubles(Wrap::no, factor, count, valuesDbTag, timesDbTag, valuesCommitTag);
+    Vector values, times;
+    r.failingWith(sending ? "PathTimeSeries::sendSelf() - failed to send its values and times\n"
+                          : "PathTimeSeries::receiveSelf() - failed to receive its values and times\n");
+    if (sending ? withVectors : count > 0) {
+        r.sized(sending ? thePath : values, count);
+        r.sized(sending ? theTime : times, count);
+    }
+    if (sending || !r.ok())
+        return;
+    cFactor = factor;
+    vectorCommitTag = valuesCommitTag;
+    if (count > 0) {
+        pathDbTag = valuesDbTag;
+        timeDbTag = timesDbTag;
+        thePath = values;
+        theTime = times;
     }
     currentIndex = 0;
     failed = false;
-    return 0;
 }

@@ -26,8 +26,7 @@ public:
     void Print(std::ostream& s, int flag = 0) override;
     TimeSeries* getCopy() const override { return new PathTimeSeries(*this); }
 
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r) override;
 
     // True when the data given to the constructor could not be used; the
     // command that built the series must then fail.
