@@ -17,7 +17,7 @@ VESK_REGISTER(TransientIntegrator, AdjointNewmark, 18);
 AdjointNewmark::AdjointNewmark() : AdjointNewmark(0.0, 0.0, true) {}
 
 AdjointNewmark::AdjointNewmark(double gamma, double beta, bool dispFlag)
-    : TransientIntegrator(classTag), dispFlag(dispFlag), gamma(gamma), beta(beta) {}
+    : Recorded(classTag), dispFlag(dispFlag), gamma(gamma), beta(beta) {}
 
 // ---- sizing ------------------------------------------------------------------
 
@@ -367,28 +367,7 @@ double AdjointNewmark::getDOFLambdaDotDot(DOF_Group* group, int d) { return atDO
 
 // ---- restart -----------------------------------------------------------------
 
-int AdjointNewmark::sendSelf(int commitTag, Channel& channel) {
-    Vector data(3);
-    data(0) = gamma;
-    data(1) = beta;
-    data(2) = dispFlag ? 1.0 : 0.0;
-    if (channel.sendVector(getDbTag(), commitTag, data) < 0) {
-        std::cerr << "WARNING AdjointNewmark::sendSelf() - could not send data\n";
-        return -1;
-    }
-    return 0;
-}
-
-int AdjointNewmark::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    Vector data(3);
-    if (channel.receiveVector(getDbTag(), commitTag, data) < 0) {
-        std::cerr << "WARNING AdjointNewmark::receiveSelf() - could not receive data\n";
-        gamma = 0.5;
-        beta = 0.25;
-        return -1;
-    }
-    gamma = data(0);
-    beta = data(1);
-    dispFlag = data(2) == 1.0;
-    return 0;
+void AdjointNewmark::record(RecordIO& r) {
+    r.doubles(Wrap::no, gamma, beta,
+              RecordIO::computed([this] { return dispFlag ? 1.0 : 0.0; }, [this](double flag) { dispFlag = flag == 1.0; }));
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "analysis/IncrementalIntegrator.h"
+#include "domain/RecordIO.h"
 #include "numerics/SparsePattern.h"
 #include "numerics/Vector.h"
 
@@ -24,16 +25,18 @@
 //
 // As a forward integrator it does nothing: newStep and update leave the
 // domain alone.
-class AdjointNewmark : public TransientIntegrator {
+class AdjointNewmark : public Recorded<AdjointNewmark, TransientIntegrator> {
 public:
     static const int classTag;
+    static constexpr const char* sendFailure = "WARNING AdjointNewmark::sendSelf() - could not send data\n";
+    static constexpr const char* receiveFailure = "WARNING AdjointNewmark::receiveSelf() - could not receive data\n";
 
     AdjointNewmark();
     AdjointNewmark(double gamma, double beta, bool dispFlag);
     ~AdjointNewmark() override = default;
 
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    // Record: a Vector of gamma, beta and the displacement flag.
+    void record(RecordIO& r);
 
     // Sizes the adjoint vectors to the number of equations; kept (and not
     // cleared) while that number stays. The pattern of the global matrices is

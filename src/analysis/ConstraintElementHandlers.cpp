@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <string>
 
 #include "analysis/AnalysisModel.h"
 #include "analysis/ConstraintElements.h"
@@ -89,32 +90,20 @@ int ConstraintElementHandler::handle(const ID* nodesLast) {
     return markNodesLast(nodesLast, name);
 }
 
-int ConstraintElementHandler::sendSelf(int commitTag, Channel& channel) {
-    Vector data(2);
-    data(0) = spFactor;
-    data(1) = mpFactor;
-    const int result = channel.sendVector(getDbTag(), commitTag, data);
-    if (result < 0) std::cerr << name << "::sendSelf() - error sending Vector\n";
-    return result;
-}
-
 // The factors come from a file: a record that does not hold two factors the
 // method can use is refused, and the factors stay as they were.
-int ConstraintElementHandler::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    Vector data(2);
-    const int result = channel.receiveVector(getDbTag(), commitTag, data);
-    if (result < 0) {
-        std::cerr << name << "::receiveSelf() - error receiving Vector\n";
-        return result;
+void ConstraintElementHandler::record(RecordIO& r) {
+    double sp = spFactor, mp = mpFactor;
+    r.failingWith(std::string(name) + (r.sending() ? "::sendSelf() - error sending Vector\n"
+                                                   : "::receiveSelf() - error receiving Vector\n"))
+        .doubles(Wrap::no, sp, mp);
+    if (!r.receiving() || !r.ok()) return;
+    if (!factorsAccepted(sp, mp, "receiveSelf()")) {
+        r.refuse("");
+        return;
     }
-    if (data.size() != 2) {
-        std::cerr << name << "::receiveSelf() - the record holds " << data.size() << " factors instead of 2\n";
-        return -1;
-    }
-    if (!factorsAccepted(data(0), data(1), "receiveSelf()")) return -1;
-    spFactor = data(0);
-    mpFactor = data(1);
-    return result;
+    spFactor = sp;
+    mpFactor = mp;
 }
 
 // ---- Lagrange ---------------------------------------------------------------

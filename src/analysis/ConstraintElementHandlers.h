@@ -2,6 +2,7 @@
 #define VESK_ANALYSIS_CONSTRAINTELEMENTHANDLERS_H
 
 #include "analysis/ConstraintHandler.h"
+#include "domain/RecordIO.h"
 
 class SP_Constraint;
 class MP_Constraint;
@@ -17,18 +18,17 @@ class MP_Constraint;
 // constraints that name a node (or a DOF) the model does not have; -2 when
 // there is neither an element nor a constraint, or an element cannot be
 // wrapped; -3 without nodes.
-class ConstraintElementHandler : public ConstraintHandler {
+class ConstraintElementHandler : public Recorded<ConstraintElementHandler, ConstraintHandler> {
 public:
     int handle(const ID* nodesLast = nullptr) override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r);
 
     double getSPFactor() const { return spFactor; }
     double getMPFactor() const { return mpFactor; }
 
 protected:
     ConstraintElementHandler(int classTag, const char* name, double spFactor, double mpFactor)
-        : ConstraintHandler(classTag), name(name), spFactor(spFactor), mpFactor(mpFactor) {}
+        : Recorded(classTag), name(name), spFactor(spFactor), mpFactor(mpFactor) {}
 
     // Whether the method can scale its constraints by f; else what a
     // factor must be ("above zero").

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iomanip>
 #include <iostream>
+#include <string>
 
 #include "analysis/EquiSolnAlgo.h"
 #include "domain/Channel.h"
@@ -96,7 +97,7 @@ void HistoryConvergenceTest::record(int n, double norm) {
 }
 
 HistoryConvergenceTest::HistoryConvergenceTest(int classTag, const char* name, double tol, int maxIter, int flag)
-    : ConvergenceTest(classTag), name(name), tolerance(tol), maxNumTests(maxIter), printFlag(flag),
+    : Recorded(classTag), name(name), tolerance(tol), maxNumTests(maxIter), printFlag(flag),
       normHistory(maxIter > 0 ? historyLength(maxIter) : 1) {
     if (maxIter == 0 && tol == 0.0 && flag == 0) return;  // broker's empty test keeps one entry
     if (maxIter <= 0) normHistory = Vector();
@@ -120,10 +121,10 @@ bool HistoryConvergenceTest::ready(const char*) {
     return true;
 }
 
-int HistoryConvergenceTest::sendRecord(int commitTag, Channel& channel, const Vector& data) {
-    const int res = channel.sendVector(getDbTag(), commitTag, data);
-    if (res < 0) std::cerr << nameOf(getClassTag()) << "::sendSelf() - failed to send data\n";
-    return res;
+void HistoryConvergenceTest::record(RecordIO& r) {
+    r.failingWith(r.sending() ? std::string(name) + "::sendSelf() - failed to send data\n"
+                              : "WARNING: " + std::string(name) + "::receiveSelf() - failed to receive data\n");
+    recordSettings(r);
 }
 
 void HistoryConvergenceTest::writeHeader(std::ostream& s, const char* title) const {
@@ -209,45 +210,34 @@ int NormConvergenceTest::test() {
 // Records: the tolerance and the iteration limit, then per class the absolute
 // tolerance or (absolute norm tests) a zero print flag and the history length.
 // Integers travel as doubles.
-int NormConvergenceTest::sendSelf(int commitTag, Channel& channel) {
+void NormConvergenceTest::recordSettings(RecordIO& r) {
     const int tag = getClassTag();
     const bool absolute = tag == 1 || tag == 2;
     const bool relative = tag == 4 || tag == 5;
-    Vector data(absolute ? 4 : relative ? 3 : 2);
-    data(0) = tolerance;
-    data(1) = maxNumTests;
-    if (absolute) {
-        data(2) = 0.0;
-        data(3) = normHistory.size();
-    } else if (relative) {
-        data(2) = absTolerance;
+    double tol = tolerance, absTol = absTolerance;
+    int limit = maxNumTests, flag = 0, history = normHistory.size();
+    // The print flag travels as 0.
+    auto zeroFlag = RecordIO::computed([] { return 0.0; }, [&flag](double v) { flag = static_cast<int>(v); });
+    if (absolute)
+        r.doubles(Wrap::no, tol, limit, zeroFlag, history);
+    else if (relative)
+        r.doubles(Wrap::no, tol, limit, absTol);
+    else
+        r.doubles(Wrap::no, tol, limit);
+    if (!r.receiving() || !r.ok()) return;
+    if (history < 0) {
+        r.refuse(("WARNING: " + std::string(name) + "::receiveSelf() - failed to receive data\n").c_str());
+        return;
     }
-    return sendRecord(commitTag, channel, data);
-}
-
-int NormConvergenceTest::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    const int tag = getClassTag();
-    const bool absolute = tag == 1 || tag == 2;
-    const bool relative = tag == 4 || tag == 5;
-    Vector data(absolute ? 4 : relative ? 3 : 2);
-    const int res = channel.receiveVector(getDbTag(), commitTag, data);
-    if (res < 0) {
-        std::cerr << "WARNING: " << name << "::receiveSelf() - failed to receive data\n";
-        maxNumTests = 25;
-        tolerance = tag == 4 ? 0.001 : 1e-8;
-        if (relative) absTolerance = tag == 4 ? 0.001 : 0.0;
-        return res;
-    }
-    tolerance = data(0);
-    maxNumTests = static_cast<int>(data(1));
+    tolerance = tol;
+    maxNumTests = limit;
     if (absolute) {
-        printFlag = static_cast<int>(data(2));
-        normHistory.resize(static_cast<int>(data(3)));
+        printFlag = flag;
+        normHistory.resize(history);
     } else {
-        if (relative) absTolerance = data(2);
+        if (relative) absTolerance = absTol;
         normHistory.resize(historyLength(maxNumTests));
     }
-    return res;
 }
 
 // ---- energy family -------------------------------------------------------
@@ -342,24 +332,7 @@ int EnergyConvergenceTest::test() {
     return -2;
 }
 
-int EnergyConvergenceTest::sendSelf(int commitTag, Channel& channel) {
-    Vector data(2);
-    data(0) = tolerance;
-    data(1) = maxNumTests;
-    return sendRecord(commitTag, channel, data);
-}
-
-int EnergyConvergenceTest::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    Vector data(2);
-    const int res = channel.receiveVector(getDbTag(), commitTag, data);
-    if (res < 0) {
-        std::cerr << "WARNING: " << name << "::receiveSelf() - failed to receive data\n";
-        maxNumTests = 25;
-        tolerance = 1e-8;
-        return res;
-    }
-    tolerance = data(0);
-    maxNumTests = static_cast<int>(data(1));
-    normHistory.resize(historyLength(maxNumTests));
-    return res;
+void EnergyConvergenceTest::recordSettings(RecordIO& r) {
+    r.doubles(Wrap::no, tolerance, maxNumTests);
+    if (r.receiving() && r.ok()) normHistory.resize(historyLength(maxNumTests));
 }

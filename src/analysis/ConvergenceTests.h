@@ -4,6 +4,7 @@
 #include <iosfwd>
 
 #include "analysis/ConvergenceTest.h"
+#include "domain/RecordIO.h"
 #include "numerics/Vector.h"
 
 class LinearSOE;
@@ -11,7 +12,7 @@ class LinearSOE;
 // State shared by every concrete test: the system it reads (B is the
 // unbalance of the iteration, X the last displacement increment), the
 // tolerance, the iteration counter and the history of tested values.
-class HistoryConvergenceTest : public ConvergenceTest {
+class HistoryConvergenceTest : public Recorded<HistoryConvergenceTest, ConvergenceTest> {
 public:
     int setEquiSolnAlgo(EquiSolnAlgo& theAlgo) override;
     int getNumTests() override { return numTests; }
@@ -22,6 +23,10 @@ public:
     double getTolerance() const { return tolerance; }
     int getPrintFlag() const { return printFlag; }
 
+    // The restart record: the class's settings, recordSettings, under the
+    // messages that name the class.
+    void record(RecordIO& r);
+
 protected:
     HistoryConvergenceTest(int classTag, const char* name, double tol, int maxIter, int flag);
     // The system and the counter of a test that has begun a step, or a
@@ -30,8 +35,8 @@ protected:
     // Iteration and failure report header: "\t [iteration    n/max  ".
     void writeHeader(std::ostream& s, const char* title) const;
     void linkCopy(HistoryConvergenceTest& copy) const { copy.soe = soe; }
-    // Sends the record; the class's warning when the channel fails.
-    int sendRecord(int commitTag, Channel& channel, const Vector& data);
+    // The items of the record.
+    virtual void recordSettings(RecordIO& r) = 0;
     // Records the norm of test n (1-based) in the history. The history holds
     // maxNumTests entries up to a length that any real step stays within;
     // past it (a limit of 2^31 iterations meaning "no limit") it grows with
@@ -58,8 +63,7 @@ public:
 
     int start() override;
     int test() override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void recordSettings(RecordIO& r) override;
 
 protected:
     NormConvergenceTest(int classTag, Measure measure, double tol, int maxIter, int flag, double absTol);
@@ -113,8 +117,7 @@ public:
 
     int start() override;
     int test() override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void recordSettings(RecordIO& r) override;
 
 protected:
     EnergyConvergenceTest(int classTag, bool relative, double tol, int maxIter, int flag);

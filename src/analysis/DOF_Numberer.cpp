@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -22,11 +23,11 @@ VESK_REGISTER(DOF_Numberer, DOF_Numberer, 1);
 VESK_REGISTER(DOF_Numberer, PlainNumberer, 2);
 
 DOF_Numberer::DOF_Numberer(GraphNumberer& theGraphNumberer)
-    : MovableObject(classTag), theGraphNumberer(&theGraphNumberer) {}
+    : Recorded(classTag), theGraphNumberer(&theGraphNumberer) {}
 
-DOF_Numberer::DOF_Numberer() : MovableObject(classTag) {}
+DOF_Numberer::DOF_Numberer() : Recorded(classTag) {}
 
-DOF_Numberer::DOF_Numberer(int classTag) : MovableObject(classTag) {}
+DOF_Numberer::DOF_Numberer(int classTag) : Recorded(classTag) {}
 
 DOF_Numberer::~DOF_Numberer() {
     if (theGraphNumberer != &theRCM) delete theGraphNumberer;
@@ -34,29 +35,24 @@ DOF_Numberer::~DOF_Numberer() {
 
 // Record: the graph numberer's class and database tags (-1 and 0 without
 // one), then the graph numberer's own record.
-int DOF_Numberer::sendSelf(int commitTag, Channel& channel) {
-    ID data(2);
-    data(0) = theGraphNumberer != nullptr ? theGraphNumberer->getClassTag() : -1;
-    data(1) = theGraphNumberer != nullptr ? theGraphNumberer->getDbTag() : 0;
-    channel.sendID(getDbTag(), commitTag, data);
-    if (theGraphNumberer != nullptr) theGraphNumberer->sendSelf(commitTag, channel);
-    return 0;
-}
-
-int DOF_Numberer::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    ID data(2);
-    channel.receiveID(getDbTag(), commitTag, data);
-    if (data(0) == -1) return 0;
-    GraphNumberer* received = broker.getPtrNewGraphNumberer(data(0));
-    if (received == nullptr) {
-        std::cerr << "DOF_Numberer::receiveSelf() - failed to get GraphNumberer\n";
-        return -1;
-    }
-    received->setDbTag(data(1));
-    received->receiveSelf(commitTag, channel, broker);
+void DOF_Numberer::record(RecordIO& r) {
+    const bool sending = r.sending();
+    int numbererTag = theGraphNumberer != nullptr ? theGraphNumberer->getClassTag() : -1;
+    int numbererDbTag = theGraphNumberer != nullptr ? theGraphNumberer->getDbTag() : 0;
+    r.failingWith(sending ? "DOF_Numberer::sendSelf() - failed to send its GraphNumberer\n"
+                          : "DOF_Numberer::receiveSelf() - failed to receive its GraphNumberer\n")
+        .ints(numbererTag, numbererDbTag);
+    if (numbererTag == -1) return;
+    std::unique_ptr<GraphNumberer> read;
+    if (sending)
+        r.object(*theGraphNumberer);
+    else
+        r.part(read, numbererTag, numbererDbTag,
+               [](FEM_ObjectBroker& broker, int tag) { return broker.getPtrNewGraphNumberer(tag); },
+               "DOF_Numberer::receiveSelf() - failed to get GraphNumberer\n");
+    if (sending || !r.ok()) return;
     if (theGraphNumberer != &theRCM) delete theGraphNumberer;
-    theGraphNumberer = received;
-    return 0;
+    theGraphNumberer = read.release();
 }
 
 int DOF_Numberer::readyToNumber() const {

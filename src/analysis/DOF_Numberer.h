@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "domain/RecordIO.h"
 #include "numerics/MovableObject.h"
 
 class AnalysisModel;
@@ -17,7 +18,7 @@ class DOF_Group;
 //
 // The numberer owns its graph numberer, except the process-wide theRCM,
 // which outlives every stage.
-class DOF_Numberer : public MovableObject {
+class DOF_Numberer : public Recorded<DOF_Numberer, MovableObject> {
 public:
     static const int classTag;
 
@@ -28,8 +29,10 @@ public:
     DOF_Numberer(const DOF_Numberer&) = delete;
     DOF_Numberer& operator=(const DOF_Numberer&) = delete;
 
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    // The restart record: an ID of the graph numberer's class tag (-1
+    // without one) and database tag, then the graph numberer's own record.
+    // A record without one leaves the numberer's as it is.
+    virtual void record(RecordIO& r);
     virtual void setLinks(AnalysisModel& theModel) { theAnalysisModel = &theModel; }
     virtual int numberDOF(int lastDOF = -1);
     virtual int numberDOF(ID& lastDOFs);

@@ -57,19 +57,19 @@ int DomainDecompAlgo::solveCurrentStep() {
 // ---- analysis ------------------------------------------------------------------
 
 DomainDecompositionAnalysis::DomainDecompositionAnalysis(Subdomain& subdomain)
-    : Analysis(subdomain.getDomain()), MovableObject(classTag), theSubdomain(&subdomain) {
+    : Analysis(subdomain.getDomain()), Recorded(classTag), theSubdomain(&subdomain) {
     subdomain.setDomainDecompAnalysis(*this);
 }
 
 DomainDecompositionAnalysis::DomainDecompositionAnalysis(int classTag, Subdomain& subdomain)
-    : Analysis(subdomain.getDomain()), MovableObject(classTag), theSubdomain(&subdomain) {}
+    : Analysis(subdomain.getDomain()), Recorded(classTag), theSubdomain(&subdomain) {}
 
 DomainDecompositionAnalysis::DomainDecompositionAnalysis(Subdomain& subdomain, ConstraintHandler& handler,
                                                          DOF_Numberer& numberer, AnalysisModel& model,
                                                          DomainDecompAlgo& algorithm,
                                                          IncrementalIntegrator& integrator, LinearSOE& soe,
                                                          DomainSolver& solver)
-    : Analysis(subdomain.getDomain()), MovableObject(classTag), theSubdomain(&subdomain),
+    : Analysis(subdomain.getDomain()), Recorded(classTag), theSubdomain(&subdomain),
       theHandler(&handler), theNumberer(&numberer), theModel(&model), theAlgorithm(&algorithm),
       theIntegrator(&integrator), theSOE(&soe), theSolver(&solver) {
     link();
@@ -246,66 +246,59 @@ int DomainDecompositionAnalysis::setDRMNode(Vector) { return notImplemented("set
 int DomainDecompositionAnalysis::setDeltaLambda(double) { return notImplemented("setDeltaLambda"); }
 
 // ---- restart record --------------------------------------------------------------
-//
-// An ID of 14: the class tags of handler, numberer, analysis model,
-// algorithm, integrator, system and domain solver, then their database tags;
-// then each piece's own record in that order.
 
-int DomainDecompositionAnalysis::sendSelf(int commitTag, Channel& channel) {
+void DomainDecompositionAnalysis::record(RecordIO& r) {
+    const bool sending = r.sending();
     MovableObject* pieces[7] = {theHandler, theNumberer, theModel, theAlgorithm, theIntegrator, theSOE, theSolver};
-    ID data(14);
-    for (int i = 0; i < 7; ++i) {
+    int tags[14] = {};
+    for (int i = 0; i < 7 && sending; ++i) {
         if (pieces[i] == nullptr) {
-            std::cerr << "DomainDecompositionAnalysis::sendSelf - the analysis has not been given its pieces\n";
-            return -1;
+            r.refuse("DomainDecompositionAnalysis::sendSelf - the analysis has not been given its pieces\n");
+            return;
         }
-        data(i) = pieces[i]->getClassTag();
-        data(7 + i) = pieces[i]->getDbTag();
+        tags[i] = pieces[i]->getClassTag();
+        tags[7 + i] = pieces[i]->getDbTag();
     }
-    if (channel.sendID(getDbTag(), commitTag, data) < 0) {
-        std::cerr << "DomainDecompositionAnalysis::sendSelf - failed to send the ID\n";
-        return -1;
+    r.failingWith(sending ? "DomainDecompositionAnalysis::sendSelf - failed to send the ID\n"
+                          : "DomainDecompositionAnalysis::receiveSelf - failed to receive the ID\n")
+        .ints(tags);
+    r.failingWith(sending ? "DomainDecompositionAnalysis::sendSelf - a piece failed to send itself\n"
+                          : "DomainDecompositionAnalysis::receiveSelf - a piece failed to receive itself\n");
+    if (sending) {
+        for (MovableObject* piece : pieces) r.object(*piece);
+        return;
     }
-    for (MovableObject* piece : pieces)
-        if (piece->sendSelf(commitTag, channel) < 0) return -1;
-    return 0;
-}
-
-int DomainDecompositionAnalysis::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    ID data(14);
-    if (channel.receiveID(getDbTag(), commitTag, data) < 0 || data.size() != 14) {
-        std::cerr << "DomainDecompositionAnalysis::receiveSelf - failed to receive the ID\n";
-        return -1;
-    }
-    auto fail = [](const char* what) {
-        std::cerr << "DomainDecompositionAnalysis::receiveSelf" << what;
-        return -1;
-    };
     // Each piece comes from the broker, takes its database tag and reads its
     // record.
-    auto take = [&](auto* made, int index, auto*& slot) {
-        if (made == nullptr) return false;
-        made->setDbTag(data(7 + index));
-        made->receiveSelf(commitTag, channel, broker);
-        slot = made;
-        return true;
-    };
-    if (!take(broker.getNewConstraintHandler(data(0)), 0, theHandler))
-        return fail(" - failed to get the ConstraintHandler\n");
-    if (!take(broker.getNewNumberer(data(1)), 1, theNumberer)) return fail(" - failed to get the DOF Numberer\n");
-    if (!take(broker.getNewAnalysisModel(data(2)), 2, theModel)) return fail(" - failed to get the AnalysisModel\n");
-    if (!take(broker.getNewDomainDecompAlgo(data(3)), 3, theAlgorithm))
-        return fail(" - failed to get the Domain Decomp Algo\n");
-    if (!take(broker.getNewIncrementalIntegrator(data(4)), 4, theIntegrator))
-        return fail(" - failed to get the IncrementalIntegrator\n");
-    LinearSOE* soe = broker.getNewLinearSOE(data(5), data(6));
-    DomainSolver* solver = broker.getNewDomainSolver();
-    if (soe == nullptr || solver == nullptr) {
-        delete soe;
-        return fail(" - failed to get the LinearSOE and the DomainSolver \n");
-    }
-    take(soe, 5, theSOE);
-    take(solver, 6, theSolver);
+    std::unique_ptr<ConstraintHandler> handler;
+    std::unique_ptr<DOF_Numberer> numberer;
+    std::unique_ptr<AnalysisModel> model;
+    std::unique_ptr<DomainDecompAlgo> algorithm;
+    std::unique_ptr<IncrementalIntegrator> integrator;
+    std::unique_ptr<LinearSOE> soe;
+    std::unique_ptr<DomainSolver> solver;
+    using B = FEM_ObjectBroker;
+    r.part(handler, tags[0], tags[7], [](B& b, int tag) { return b.getNewConstraintHandler(tag); },
+           "DomainDecompositionAnalysis::receiveSelf - failed to get the ConstraintHandler\n");
+    r.part(numberer, tags[1], tags[8], [](B& b, int tag) { return b.getNewNumberer(tag); },
+           "DomainDecompositionAnalysis::receiveSelf - failed to get the DOF Numberer\n");
+    r.part(model, tags[2], tags[9], [](B& b, int tag) { return b.getNewAnalysisModel(tag); },
+           "DomainDecompositionAnalysis::receiveSelf - failed to get the AnalysisModel\n");
+    r.part(algorithm, tags[3], tags[10], [](B& b, int tag) { return b.getNewDomainDecompAlgo(tag); },
+           "DomainDecompositionAnalysis::receiveSelf - failed to get the Domain Decomp Algo\n");
+    r.part(integrator, tags[4], tags[11], [](B& b, int tag) { return b.getNewIncrementalIntegrator(tag); },
+           "DomainDecompositionAnalysis::receiveSelf - failed to get the IncrementalIntegrator\n");
+    const char* noSystem = "DomainDecompositionAnalysis::receiveSelf - failed to get the LinearSOE and the DomainSolver \n";
+    const int solverTag = tags[6];
+    r.part(soe, tags[5], tags[12], [solverTag](B& b, int tag) { return b.getNewLinearSOE(tag, solverTag); }, noSystem);
+    r.part(solver, tags[6], tags[13], [](B& b, int) { return b.getNewDomainSolver(); }, noSystem);
+    if (!r.ok()) return;
+    theHandler = handler.release();
+    theNumberer = numberer.release();
+    theModel = model.release();
+    theAlgorithm = algorithm.release();
+    theIntegrator = integrator.release();
+    theSOE = soe.release();
+    theSolver = solver.release();
     link();
-    return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "domain/RecordIO.h"
 #include "analysis/EquiSolnAlgo.h"
 #include "analysis/StaticAnalysis.h"
 #include "numerics/ID.h"
@@ -75,7 +76,7 @@ private:
 // The system is sized from the equation graph, as the static and transient
 // drivers size theirs. A rebuild refuses a positive definite solver for a
 // Lagrange handler as they do.
-class DomainDecompositionAnalysis : public Analysis, public MovableObject {
+class DomainDecompositionAnalysis : public Analysis, public Recorded<DomainDecompositionAnalysis, MovableObject> {
 public:
     static const int classTag;
 
@@ -107,8 +108,11 @@ public:
     virtual const Vector& getResidual();
     virtual const Vector& getTangVectProduct();
 
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    // The restart record: an ID of 14, the class tags of handler, numberer,
+    // analysis model, algorithm, integrator, system and domain solver, then
+    // their database tags; then each piece's own record in that order. The
+    // pieces read are made anew and taken once the whole record was read.
+    void record(RecordIO& r);
 
     // What a subdomain's analysis does not do: each says so and returns -1.
     virtual int setAlgorithm(EquiSolnAlgo&);

@@ -163,16 +163,10 @@ int IteratingAlgo::stepResult(int result, const char* algorithm, std::ostream& m
     return -3;
 }
 
-int IteratingAlgo::sendSelf(int commitTag, Channel& channel) {
-    ID data(1);
-    data(0) = tangentFlag;
-    return channel.sendID(getDbTag(), commitTag, data);
-}
-
-int IteratingAlgo::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    ID data(1);
-    if (channel.receiveID(getDbTag(), commitTag, data) >= 0) tangentFlag = data(0);
-    return 0;
+void IteratingAlgo::record(RecordIO& r) {
+    r.failingWith(r.sending() ? "IteratingAlgo::sendSelf() - failed to send the tangent flag\n"
+                              : "IteratingAlgo::receiveSelf() - failed to receive the tangent flag\n")
+        .ints(tangentFlag);
 }
 
 int NewtonRaphson::solveCurrentStep() {

@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 
+#include "domain/RecordIO.h"
 #include "numerics/MovableObject.h"
 
 class AnalysisModel;
@@ -97,7 +98,7 @@ private:
 // Common state of the iterating algorithms: the test (not owned), the tangent
 // flag given to formTangent and the output of the iterations of a failing
 // step (numbered on across steps while switched on).
-class IteratingAlgo : public EquiSolnAlgo {
+class IteratingAlgo : public Recorded<IteratingAlgo, EquiSolnAlgo> {
 public:
     int setConvergenceTest(ConvergenceTest* test) override {
         theTest = test;
@@ -106,12 +107,12 @@ public:
     ConvergenceTest* getConvergenceTest() override { return theTest; }
     void switchOutputIterationOption(bool on) override { outputIterations = on; }
     int getTangentFlag() const { return tangentFlag; }
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    // The restart record: an ID of 1, the tangent flag.
+    virtual void record(RecordIO& r);
 
 protected:
     IteratingAlgo(int classTag, ConvergenceTest* test, int tangentFlag)
-        : EquiSolnAlgo(classTag), theTest(test), tangentFlag(tangentFlag) {}
+        : Recorded(classTag), theTest(test), tangentFlag(tangentFlag) {}
     void outputIteration();
     // False, after a message on messages naming the algorithm, when the
     // model, the integrator or the system is not linked or no convergence

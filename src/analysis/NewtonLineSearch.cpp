@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <memory>
 
 #include "analysis/ConvergenceTest.h"
 #include "analysis/IncrementalIntegrator.h"
@@ -333,47 +334,27 @@ void NewtonLineSearch::Print(std::ostream& s, int flag) {
     if (theLineSearch != nullptr) theLineSearch->Print(s, flag);
 }
 
-// The record: the class tag of the line search (0 without one), then the
-// line search's own record.
-int NewtonLineSearch::sendSelf(int commitTag, Channel& channel) {
-    ID data(1);
-    data(0) = theLineSearch != nullptr ? theLineSearch->getClassTag() : 0;
-    if (channel.sendID(0, commitTag, data) < 0) {
-        std::cout << "NewtonLineSearch::sendSelf(int cTag, Channel &theChannel)   - failed to send date\n";
-        return -1;
+// A line search read from a record is made anew and takes the place of the
+// held one once the whole record was read.
+void NewtonLineSearch::record(RecordIO& r) {
+    const bool sending = r.sending();
+    int searchTag = theLineSearch != nullptr ? theLineSearch->getClassTag() : 0;
+    r.failingWith(sending ? "NewtonLineSearch::sendSelf(int cTag, Channel &theChannel)   - failed to send date\n"
+                          : "NewtonLineSearch::receiveSelf(int cTag, Channel &theChannel) - failed to receive data\n")
+        .ints(searchTag);
+    std::unique_ptr<LineSearch> read;
+    if (searchTag != 0) {
+        r.failingWith(sending ? "NewtonLineSearch::sendSelf(int cTag, Channel &theChannel)   - failed to send line search\n"
+                              : "NewtonLineSearch::receiveSelf(int cTag, Channel &theChannel) - failed to receive the "
+                                "LineSerach object\n");
+        if (sending)
+            r.object(*theLineSearch);
+        else
+            r.part(read, searchTag, 0, [](FEM_ObjectBroker& broker, int tag) { return broker.getNewLineSearch(tag); },
+                   "NewtonLineSearch::receiveSelf(int cTag, Channel &theChannel) - failed to obtain a LineSerach "
+                   "object\n");
     }
-    if (theLineSearch != nullptr && theLineSearch->sendSelf(commitTag, channel) < 0) {
-        std::cout << "NewtonLineSearch::sendSelf(int cTag, Channel &theChannel)   - failed to send line search\n";
-        return -1;
-    }
-    return 0;
-}
-
-int NewtonLineSearch::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    ID data(1);
-    if (channel.receiveID(0, commitTag, data) < 0) {
-        std::cout << "NewtonLineSearch::receiveSelf(int cTag, Channel &theChannel) - failed to receive data\n";
-        return -1;
-    }
-    const int searchTag = data(0);
-    if (searchTag == 0) {
-        delete theLineSearch;
-        theLineSearch = nullptr;
-        return 0;
-    }
-    if (theLineSearch == nullptr || theLineSearch->getClassTag() != searchTag) {
-        delete theLineSearch;
-        theLineSearch = broker.getNewLineSearch(searchTag);
-        if (theLineSearch == nullptr) {
-            std::cout << "NewtonLineSearch::receiveSelf(int cTag, Channel &theChannel) - failed to obtain a "
-                         "LineSerach object\n";
-            return -1;
-        }
-    }
-    if (theLineSearch->receiveSelf(commitTag, channel, broker) < 0) {
-        std::cout << "NewtonLineSearch::receiveSelf(int cTag, Channel &theChannel) - failed to receive the "
-                     "LineSerach object\n";
-        return -1;
-    }
-    return 0;
+    if (sending || !r.ok()) return;
+    delete theLineSearch;
+    theLineSearch = read.release();
 }

@@ -140,8 +140,9 @@ public:
     int solveCurrentStep() override;
     int setConvergenceTest(ConvergenceTest* theTest) override;
     void Print(std::ostream& s, int flag = 0) override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    // The record: an ID of 1, the class tag of the line search (0 without
+    // one), then the line search's own record.
+    void record(RecordIO& r) override;
 
     LineSearch* getLineSearch() const { return theLineSearch; }
 

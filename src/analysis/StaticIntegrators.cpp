@@ -34,7 +34,7 @@ constexpr int generalSparseSystemTag = 10;
 // ---- load control ------------------------------------------------------------
 
 LoadControl::LoadControl(double deltaLambda, int numIncr, double minLambda, double maxLambda)
-    : StaticIntegrator(classTag), deltaLambda(deltaLambda), numIncr(numIncr), iterationsLastStep(numIncr),
+    : Recorded(classTag), deltaLambda(deltaLambda), numIncr(numIncr), iterationsLastStep(numIncr),
       minDeltaLambda(minLambda), maxDeltaLambda(maxLambda) {
     if (numIncr == 0) {
         std::cerr << "WARNING LoadControl::LoadControl() - numIncr set to 0, 1 assumed\n";
@@ -100,35 +100,6 @@ void LoadControl::Print(std::ostream& s, int) {
     }
     s << "\t LoadControl - currentLambda: " << model->getCurrentDomainTime() << "  deltaLambda: " << deltaLambda
       << "\n";
-}
-
-int LoadControl::sendSelf(int commitTag, Channel& channel) {
-    Vector data(5);
-    data(0) = deltaLambda;
-    data(1) = numIncr;
-    data(2) = iterationsLastStep;
-    data(3) = minDeltaLambda;
-    data(4) = maxDeltaLambda;
-    if (channel.sendVector(getDbTag(), commitTag, data) < 0) {
-        std::cerr << "LoadControl::sendSelf() - failed to send the Vector\n";
-        return -1;
-    }
-    return 0;
-}
-
-int LoadControl::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    Vector data(5);
-    if (channel.receiveVector(getDbTag(), commitTag, data) < 0) {
-        std::cerr << "LoadControl::sendSelf() - failed to send the Vector\n";
-        deltaLambda = 0.0;
-        return -1;
-    }
-    deltaLambda = data(0);
-    numIncr = data(1);
-    iterationsLastStep = data(2);
-    minDeltaLambda = data(3);
-    maxDeltaLambda = data(4);
-    return 0;
 }
 
 // ---- reference load ------------------------------------------------------------
@@ -292,7 +263,7 @@ int DisplacementControl::update(const Vector& dU) {
 // ---- arc length -------------------------------------------------------------------
 
 ArcLength::ArcLength(double arcLength, double alpha)
-    : ReferenceLoadIntegrator(classTag, "ArcLength"), arcLengthSquared(arcLength * arcLength), alphaSquared(alpha * alpha) {}
+    : Recorded(classTag, "ArcLength"), arcLengthSquared(arcLength * arcLength), alphaSquared(alpha * alpha) {}
 
 int ArcLength::newStep() {
     AnalysisModel* model = getAnalysisModelPtr();
@@ -364,33 +335,5 @@ void ArcLength::Print(std::ostream& s, int) {
     }
     s << "\t ArcLength - currentLambda: " << model->getCurrentDomainTime()
       << "  arcLength: " << std::sqrt(arcLengthSquared) << "  alpha: " << std::sqrt(alphaSquared) << "\n";
-}
-
-int ArcLength::sendSelf(int commitTag, Channel& channel) {
-    Vector data(5);
-    data(0) = arcLengthSquared;
-    data(1) = alphaSquared;
-    data(2) = stepDeltaLambda;
-    data(3) = currentLambda;
-    data(4) = stepDirection;
-    if (channel.sendVector(getDbTag(), commitTag, data) < 0) {
-        std::cerr << "ArcLength::sendSelf() - failed to send the data\n";
-        return -1;
-    }
-    return 0;
-}
-
-int ArcLength::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    Vector data(5);
-    if (channel.receiveVector(getDbTag(), commitTag, data) < 0) {
-        std::cerr << "ArcLength::sendSelf() - failed to send the data\n";
-        return -1;
-    }
-    arcLengthSquared = data(0);
-    alphaSquared = data(1);
-    stepDeltaLambda = data(2);
-    currentLambda = data(3);
-    stepDirection = static_cast<int>(data(4));
-    return 0;
 }
 

@@ -4,18 +4,24 @@
 #include <memory>
 
 #include "analysis/IncrementalIntegrator.h"
+#include "domain/RecordIO.h"
 #include "numerics/Vector.h"
 
 // The load factor advances by a prescribed increment, scaled by the ratio of
 // the designed to the last step's number of iterations and bounded.
-class LoadControl : public StaticIntegrator {
+class LoadControl : public Recorded<LoadControl, StaticIntegrator> {
 public:
     static const int classTag;
+    static constexpr const char* sendFailure = "LoadControl::sendSelf() - failed to send the Vector\n";
+    static constexpr const char* receiveFailure = "LoadControl::sendSelf() - failed to send the Vector\n";
 
     LoadControl(double deltaLambda, int numIncr, double minLambda, double maxLambda);
 
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    // Record: a Vector of the increment, the designed and the last step's
+    // iteration counts and the bounds.
+    void record(RecordIO& r) {
+        r.doubles(Wrap::no, deltaLambda, numIncr, iterationsLastStep, minDeltaLambda, maxDeltaLambda);
+    }
     void Print(std::ostream& s, int flag = 0) override;
     int setDeltaLambda(double newDeltaLambda) override;
     int update(const Vector& deltaU) override;
@@ -85,14 +91,19 @@ private:
 
 // Load factor and displacements advance together along a prescribed arc
 // length, with the weight alpha on the load factor.
-class ArcLength : public ReferenceLoadIntegrator {
+class ArcLength : public Recorded<ArcLength, ReferenceLoadIntegrator> {
 public:
     static const int classTag;
+    static constexpr const char* sendFailure = "ArcLength::sendSelf() - failed to send the data\n";
+    static constexpr const char* receiveFailure = "ArcLength::sendSelf() - failed to send the data\n";
 
     ArcLength(double arcLength, double alpha = 1.0);
 
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    // Record: a Vector of the squared arc length and weight, the step's and
+    // the current load factor and the step direction.
+    void record(RecordIO& r) {
+        r.doubles(Wrap::no, arcLengthSquared, alphaSquared, stepDeltaLambda, currentLambda, stepDirection);
+    }
     void Print(std::ostream& s, int flag = 0) override;
     int update(const Vector& deltaU) override;
     int newStep() override;

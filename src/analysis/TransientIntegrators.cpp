@@ -140,6 +140,12 @@ int DirectIntegrator::revertToLastStep() {
     return 0;
 }
 
+void DirectIntegrator::record(RecordIO& r) {
+    r.failingWith("WARNING " + name + (r.sending() ? "::sendSelf() - could not send data\n"
+                                                  : "::receiveSelf() - could not receive data\n"));
+    recordParameters(r);
+}
+
 void DirectIntegrator::Print(std::ostream& s, int) {
     AnalysisModel* model = getAnalysisModelPtr();
     if (model == nullptr) {
@@ -224,30 +230,6 @@ int refuseParameters(const char* name, const char* betaLabel, double gamma, doub
 int refuseStepSize(const char* name, double dT) {
     std::cerr << name << "::newStep() - error in variable\n" << "dT = " << dT << "\n";
     return -2;
-}
-
-// The restart record of the parameterised schemes: three doubles under the
-// object's database tag.
-int sendParameters(const char* name, const MovableObject& object, int commitTag, Channel& channel, double a,
-                   double b, double c) {
-    Vector data(3);
-    data(0) = a;
-    data(1) = b;
-    data(2) = c;
-    if (channel.sendVector(object.getDbTag(), commitTag, data) < 0) {
-        std::cerr << "WARNING " << name << "::sendSelf() - could not send data\n";
-        return -1;
-    }
-    return 0;
-}
-
-bool receiveParameters(const char* name, const MovableObject& object, int commitTag, Channel& channel,
-                       Vector& data) {
-    if (channel.receiveVector(object.getDbTag(), commitTag, data) < 0) {
-        std::cerr << "WARNING " << name << "::receiveSelf() - could not receive data\n";
-        return false;
-    }
-    return true;
 }
 
 void printAlphaForm(std::ostream& s, double alpha, double beta, double gamma, double c1, double c2, double c3) {
@@ -342,21 +324,10 @@ void Newmark::printParameters(std::ostream& s) const {
       << " c1: " << c1 << " c2: " << c2 << " c3: " << c3 << "\n";
 }
 
-int Newmark::sendSelf(int commitTag, Channel& channel) {
-    return sendParameters("Newmark", *this, commitTag, channel, gamma, beta, displacementUnknown ? 1.0 : 0.0);
-}
-
-int Newmark::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    Vector data(3);
-    if (!receiveParameters("Newmark", *this, commitTag, channel, data)) {
-        gamma = 0.5;
-        beta = 0.25;
-        return -1;
-    }
-    gamma = data(0);
-    beta = data(1);
-    displacementUnknown = data(2) == 1.0;
-    return 0;
+void Newmark::recordParameters(RecordIO& r) {
+    r.doubles(Wrap::no, gamma, beta,
+              RecordIO::computed([this] { return displacementUnknown ? 1.0 : 0.0; },
+                                 [this](double flag) { displacementUnknown = flag == 1.0; }));
 }
 
 // ---- HHT_alpha_method --------------------------------------------------------
@@ -413,18 +384,7 @@ void HHT_alpha_method::printParameters(std::ostream& s) const {
     printAlphaForm(s, alpha, beta, gamma, c1, c2, c3);
 }
 
-int HHT_alpha_method::sendSelf(int commitTag, Channel& channel) {
-    return sendParameters("HHT_alpha_method", *this, commitTag, channel, alpha, beta, gamma);
-}
-
-int HHT_alpha_method::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    Vector data(3);
-    if (!receiveParameters("HHT_alpha_method", *this, commitTag, channel, data)) return -1;
-    alpha = data(0);
-    beta = data(1);
-    gamma = data(2);
-    return 0;
-}
+void HHT_alpha_method::recordParameters(RecordIO& r) { r.doubles(Wrap::no, alpha, beta, gamma); }
 
 // ---- TRBDF2 ------------------------------------------------------------------
 
@@ -538,15 +498,4 @@ int HHT::commit() {
 
 void HHT::printParameters(std::ostream& s) const { printAlphaForm(s, alpha, beta, gamma, c1, c2, c3); }
 
-int HHT::sendSelf(int commitTag, Channel& channel) {
-    return sendParameters("HHT", *this, commitTag, channel, alpha, beta, gamma);
-}
-
-int HHT::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    Vector data(3);
-    if (!receiveParameters("HHT", *this, commitTag, channel, data)) return -1;
-    alpha = data(0);
-    beta = data(1);
-    gamma = data(2);
-    return 0;
-}
+void HHT::recordParameters(RecordIO& r) { r.doubles(Wrap::no, alpha, beta, gamma); }

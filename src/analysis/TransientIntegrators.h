@@ -4,6 +4,7 @@
 #include <string>
 
 #include "analysis/IncrementalIntegrator.h"
+#include "domain/RecordIO.h"
 #include "analysis/SparseInertia.h"
 #include "numerics/Vector.h"
 
@@ -16,7 +17,7 @@
 // The vectors are sized by domainChanged to the number of equations (empty
 // before) and reused while that number stays; predictors and correctors work
 // on them in place.
-class DirectIntegrator : public TransientIntegrator {
+class DirectIntegrator : public Recorded<DirectIntegrator, TransientIntegrator> {
 public:
     ~DirectIntegrator() override = default;
 
@@ -39,8 +40,15 @@ public:
     const Vector& getTrialVel() const { return trialVel; }
     const Vector& getTrialAccel() const { return trialAccel; }
 
+    // The restart record: the scheme's parameters, recordParameters, under
+    // the message that names the scheme.
+    void record(RecordIO& r);
+
 protected:
-    DirectIntegrator(int classTag, const char* name) : TransientIntegrator(classTag), name(name) {}
+    DirectIntegrator(int classTag, const char* name) : Recorded(classTag), name(name) {}
+
+    // The items of the scheme's record (none by default).
+    virtual void recordParameters(RecordIO&) {}
 
     // Factor of stiffness and damping in the tangent (1 for the plain
     // schemes).
@@ -94,8 +102,8 @@ public:
     int newStep(double dT) override;
     int update(const Vector& dU) override;
     int revertToStart() override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    // A Vector of the parameters.
+    void recordParameters(RecordIO& r) override;
 
     double getGamma() const { return gamma; }
     double getBeta() const { return beta; }
@@ -123,8 +131,8 @@ public:
     int newStep(double dT) override;
     int update(const Vector& dU) override;
     int commit() override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    // A Vector of the parameters.
+    void recordParameters(RecordIO& r) override;
 
     double getAlpha() const { return alpha; }
     double getGamma() const { return gamma; }
@@ -152,8 +160,6 @@ public:
     int newStep(double dT) override;
     int update(const Vector& dU) override;
     int revertToLastStep() override;
-    int sendSelf(int, Channel&) override { return 0; }
-    int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
 
     // 0 trapezoidal, 1 backward difference.
     int getStepKind() const { return stepKind; }
@@ -184,8 +190,8 @@ public:
     int newStep(double dT) override;
     int update(const Vector& dU) override;
     int commit() override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    // A Vector of the parameters.
+    void recordParameters(RecordIO& r) override;
 
 protected:
     double stiffnessWeight() const override { return alpha; }

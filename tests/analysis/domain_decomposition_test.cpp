@@ -207,7 +207,8 @@ TEST(DomainDecomposition, TheBrokerMakesTheAnalysisAndItsAlgorithmAndTheRecordNa
     EXPECT_NE(algorithm, nullptr);
     EXPECT_EQ(quietly([&] { return algorithm->solveCurrentStep(); }), -1);  // no links
 
-    // The record reads back up to the system, which no broker makes.
+    // The record reads back up to the system, which no broker makes: it is
+    // refused, and the analysis takes none of the pieces read before.
     const std::string file = testing::TempDir() + "subdomain_record_" + std::to_string(::getpid()) + ".bin";
     {
         Serialization_output_Channel out(file);
@@ -221,8 +222,8 @@ TEST(DomainDecomposition, TheBrokerMakesTheAnalysisAndItsAlgorithmAndTheRecordNa
                                "DomainSolver"),
               std::string::npos)
         << console.err;
-    EXPECT_NE(dynamic_cast<PlainHandler*>(made->getConstraintHandlerPtr()), nullptr);
-    EXPECT_NE(made->getIncrementalIntegratorPtr(), nullptr);
+    EXPECT_EQ(made->getConstraintHandlerPtr(), nullptr);
+    EXPECT_EQ(made->getIncrementalIntegratorPtr(), nullptr);
     EXPECT_EQ(made->getLinSOEPtr(), nullptr);
     made->clearAll();
     std::remove(file.c_str());
