@@ -237,7 +237,12 @@ void Node::record(RecordIO& r) {
     for (int k = 0; k < 3; ++k) {
         Block& block = kinematics[k].block;
         if (has(kinematics[k].entry)) {
-            if (!block.exists() || block.views[kCommit].size() != n) createBlock(block, viewCount(block));
+            if (block.exists() && block.views[kCommit].size() != n) {
+                // Made for another DOF count: made again at the record's.
+                block.views.publish({});
+                block.data.reset();
+            }
+            if (!block.exists()) createBlock(block, viewCount(block));
             block.views[kCommit] = committed[k];
             block.views[kTrial] = committed[k];
         } else if (&block == &disp && block.exists()) {
