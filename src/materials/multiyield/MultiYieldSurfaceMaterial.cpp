@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <sstream>
+#include <string>
 
-#include "domain/Channel.h"
 #include "materials/elastoplastic/ReturnMapping.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
@@ -41,7 +42,7 @@ MultiYieldSurfaceMaterial::MultiYieldSurfaceMaterial(int tag, int classTag, doub
                                                      int TNYS_, const std::vector<double>& radii,
                                                      const std::vector<double>& hardening,
                                                      const IntegrationSettings& settings)
-    : NDMaterialLT(tag, classTag, settings), E(E_), v(v_), rho(rho_), TNYS(TNYS_), E0(E_) {
+    : Recorded(tag, classTag, settings), E(E_), v(v_), rho(rho_), TNYS(TNYS_), E0(E_) {
     yield_size = completed(radii, TNYS, radii.empty() ? 0.0 : radii.front());
     hard_para = completed(hardening, TNYS, 0.5 * E / (1.0 + v));
     sizeLevels();
@@ -49,7 +50,7 @@ MultiYieldSurfaceMaterial::MultiYieldSurfaceMaterial(int tag, int classTag, doub
     publishTrial();
 }
 
-MultiYieldSurfaceMaterial::MultiYieldSurfaceMaterial(int classTag) : NDMaterialLT(0, classTag) { sizeLevels(); }
+MultiYieldSurfaceMaterial::MultiYieldSurfaceMaterial(int classTag) : Recorded(0, classTag) { sizeLevels(); }
 
 void MultiYieldSurfaceMaterial::sizeLevels() {
     const std::size_t n = static_cast<std::size_t>(std::max(TNYS, 0)) + 1;
@@ -407,106 +408,80 @@ int MultiYieldSurfaceMaterial::getObjectSize() {
 // ------------------------------------------------------------------ restart record
 namespace {
 
-int sendTensor(Channel& channel, const Tensor2& t) {
-    Matrix a;
-    a.setData(const_cast<double*>(t.v), 3, 3);
-    return channel.sendMatrix(0, 0, a);
-}
-
-int receiveTensor(Channel& channel, Tensor2& t) {
+// A tensor as a 3x3 Matrix item whose storage holds its nine values in their
+// own order: sent as a matrix wrapping them, read through one of its own.
+void tensorItem(RecordIO& r, Tensor2& t) {
+    if (r.sending()) {
+        Matrix a;
+        a.setData(t.v, 3, 3);
+        r.matrix(a);
+        return;
+    }
     Matrix a(3, 3);
-    if (channel.receiveMatrix(0, 0, a) < 0) return -1;
-    const double* values = a.getData();
-    for (int i = 0; i < 9; ++i) t[i] = values[i];
-    return 0;
-}
-
-int fail(const char* message) {
-    std::cerr << message;
-    return -1;
+    r.matrix(a);
+    if (r.ok())
+        for (int i = 0; i < 9; ++i) t[i] = a.getData()[i];
 }
 
 }  // namespace
 
-int MultiYieldSurfaceMaterial::sendSelf(int commitTag, Channel& channel) {
-    ID idData(1);
-    idData(0) = getTag();
-    if (channel.sendID(0, commitTag, idData) < 0)
-        return fail("MultiYieldSurfaceMaterial::sendSelf -- could not send idData\n");
-    Vector vectorData(6);
-    vectorData(0) = committed.nActive;
-    vectorData(1) = E;
-    vectorData(2) = v;
-    vectorData(3) = rho;
-    vectorData(4) = TNYS;
-    vectorData(5) = E0;
-    if (channel.sendVector(0, commitTag, vectorData) < 0)
-        return fail("MultiYieldSurfaceMaterial::sendSelf -- could not send vectorData\n");
-    Vector ys_data(2 * TNYS + 2);
-    for (int k = 0; k <= TNYS; ++k) {
-        ys_data(k) = yield_size[k];
-        ys_data(TNYS + 1 + k) = hard_para[k];
+void MultiYieldSurfaceMaterial::record(RecordIO& r) {
+    const bool out = r.sending();
+    const std::string says = out ? "MultiYieldSurfaceMaterial::sendSelf -- could not send "
+                                 : "MultiYieldSurfaceMaterial::receiveSelf -- could not receive ";
+    auto item = [&](const char* name) -> RecordIO& { return r.failingWith(says + name + "\n"); };
+    int tag = getTag();
+    double active = committed.nActive, e = E, nu = v, density = rho, surfaces = TNYS, e0 = E0;
+    item("idData").ints(tag);
+    item("vectorData").doubles(Wrap::no, active, e, nu, density, surfaces, e0);
+    if (!r.ok()) return;
+    if (!out && (!(surfaces >= 1.0 && surfaces <= kMaxSurfaces && surfaces == std::floor(surfaces)) ||
+                 !(active >= 0.0 && active <= surfaces))) {
+        std::ostringstream why;
+        why << "MultiYieldSurfaceMaterial::receiveSelf -- the record holds " << surfaces
+            << " yield surfaces and active surface " << active << ": it is damaged\n";
+        r.refuse(why.str().c_str());
+        return;
     }
-    if (channel.sendVector(0, commitTag, ys_data) < 0)
-        return fail("MultiYieldSurfaceMaterial::sendSelf -- could not send *ys_data\n");
-    if (sendTensor(channel, committed.stress) < 0)
-        return fail("MultiYieldSurfaceMaterial::sendSelf -- could not send converge_commit_stress\n");
-    if (sendTensor(channel, committed.strain) < 0)
-        return fail("MultiYieldSurfaceMaterial::sendSelf -- could not send converge_commit_strain\n");
-    if (sendTensor(channel, committed.plasticStrain) < 0)
-        return fail("MultiYieldSurfaceMaterial::sendSelf -- could not send converge_commit_plastic_strain\n");
-    for (const Tensor2& alpha : committed.alpha)
-        if (sendTensor(channel, alpha) < 0)
-            return fail("MultiYieldSurfaceMaterial::sendSelf -- could not send converge_commit_alpha_vec\n");
-    return sendParameters(commitTag, channel);
-}
-
-int MultiYieldSurfaceMaterial::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    ID idData(1);
-    if (channel.receiveID(0, commitTag, idData) < 0)
-        return fail("MultiYieldSurfaceMaterial::receiveSelf -- could not receive idData\n");
-    setTag(idData(0));
-    Vector vectorData(6);
-    if (channel.receiveVector(0, commitTag, vectorData) < 0)
-        return fail("MultiYieldSurfaceMaterial::receiveSelf -- could not receive vectorData\n");
-    const double surfaces = vectorData(4);
-    if (!(surfaces >= 1.0 && surfaces <= kMaxSurfaces && surfaces == std::floor(surfaces)) ||
-        !(vectorData(0) >= 0.0 && vectorData(0) <= surfaces)) {
-        std::cerr << "MultiYieldSurfaceMaterial::receiveSelf -- the record holds " << surfaces
-                  << " yield surfaces and active surface " << vectorData(0) << ": it is damaged" << std::endl;
-        return -1;
-    }
-    E = vectorData(1);
-    v = vectorData(2);
-    rho = vectorData(3);
-    TNYS = static_cast<int>(surfaces);
-    E0 = vectorData(5);
-    Vector ys_data(2 * TNYS + 2);
-    if (channel.receiveVector(0, commitTag, ys_data) < 0)
-        return fail("MultiYieldSurfaceMaterial::receiveSelf -- could not receive ys_data\n");
-    yield_size.assign(TNYS + 1, 0.0);
-    hard_para.assign(TNYS + 1, 0.0);
-    for (int k = 0; k <= TNYS; ++k) {
-        yield_size[k] = ys_data(k);
-        hard_para[k] = ys_data(TNYS + 1 + k);
-    }
+    const int n = out ? TNYS : static_cast<int>(surfaces);
+    std::vector<double> ys(2 * n + 2);
+    if (out)
+        for (int k = 0; k <= n; ++k) {
+            ys[k] = yield_size[k];
+            ys[n + 1 + k] = hard_para[k];
+        }
+    item(out ? "*ys_data" : "ys_data").doubles(Wrap::no, RecordIO::span(ys));
+    Level read;
+    if (!out) read.alpha.assign(n + 1, Tensor2{});
+    Level& level = out ? committed : read;
+    item("converge_commit_stress");
+    tensorItem(r, level.stress);
+    item("converge_commit_strain");
+    tensorItem(r, level.strain);
+    item("converge_commit_plastic_strain");
+    tensorItem(r, level.plasticStrain);
+    item("converge_commit_alpha_vec");
+    for (Tensor2& alpha : level.alpha) tensorItem(r, alpha);
+    // The subclass's items name themselves; it takes them once they are all
+    // read, and so does the base after it.
+    r.failingWith("");
+    recordParameters(r);
+    if (out || !r.ok()) return;
+    setTag(tag);
+    E = e;
+    v = nu;
+    rho = density;
+    TNYS = n;
+    E0 = e0;
+    yield_size.assign(ys.begin(), ys.begin() + n + 1);
+    hard_para.assign(ys.begin() + n + 1, ys.end());
     sizeLevels();
-    committed.nActive = static_cast<int>(vectorData(0));
-    if (receiveTensor(channel, committed.stress) < 0)
-        return fail("MultiYieldSurfaceMaterial::receiveSelf -- could not receive converge_commit_stress\n");
-    if (receiveTensor(channel, committed.strain) < 0)
-        return fail("MultiYieldSurfaceMaterial::receiveSelf -- could not receive converge_commit_strain\n");
-    if (receiveTensor(channel, committed.plasticStrain) < 0)
-        return fail("MultiYieldSurfaceMaterial::receiveSelf -- could not receive converge_commit_plastic_strain\n");
-    for (Tensor2& alpha : committed.alpha)
-        if (receiveTensor(channel, alpha) < 0)
-            return fail("MultiYieldSurfaceMaterial::receiveSelf -- could not receive converge_commit_alpha_vec\n");
-    if (receiveParameters(commitTag, channel) != 0) return -1;
+    read.nActive = static_cast<int>(active);
+    copyLevel(read, committed);
     setModulus(E);
     copyLevel(committed, trial);
     copyLevel(committed, saved);
     // Moduli that follow the stress are those of the committed stress.
     update_modulus(committed.nActive, committed.stress);
     publishTrial();
-    return 0;
 }

@@ -42,10 +42,11 @@
 #include <memory>
 #include <vector>
 
+#include "domain/RecordIO.h"
 #include "materials/elastoplastic/SmallTensors.h"
 #include "materials/nd/NDMaterialLT.h"
 
-class MultiYieldSurfaceMaterial : public NDMaterialLT {
+class MultiYieldSurfaceMaterial : public Recorded<MultiYieldSurfaceMaterial, NDMaterialLT> {
 public:
     using Tensor2 = elastoplastic::Tensor2;
     using Tensor4 = elastoplastic::Tensor4;
@@ -95,9 +96,8 @@ public:
     // whose storage holds the tensor's nine values in their own order; then
     // what the subclass adds. Reading it restores the constants and the
     // committed level, starts the trial level from it and takes the moduli
-    // of the committed stress.
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    // of the committed stress; a record cut short changes nothing.
+    void record(RecordIO& r);
 
     // ------------------------------------------------------------ the family
     virtual const char* getClassType() const = 0;
@@ -182,9 +182,10 @@ protected:
     // The subclass's initial stress (zero, or an isotropic pressure), which
     // revertToStart returns to.
     virtual Tensor2 initialStress() const { return Tensor2{}; }
-    // The subclass's part of the restart record, after the base's.
-    virtual int sendParameters(int, Channel&) { return 0; }
-    virtual int receiveParameters(int, Channel&) { return 0; }
+    // The subclass's items of the restart record, after the base's: when
+    // receiving, read into locals that it takes only if r is still ok after
+    // them (they are the record's last items).
+    virtual void recordParameters(RecordIO&) {}
     // Puts every level to the initial state: the initial stress, zero strains
     // and back stresses, surface 0, the moduli there.
     void startState();

@@ -313,39 +313,24 @@ constexpr int recordSize(bool lodeDependent) { return lodeDependent ? 7 : 6; }
 }  // namespace
 
 template <class Section>
-int PressureDependentMultiSurface<Section>::sendParameters(int commitTag, Channel& channel) {
-    Vector dp_mys_data(recordSize(Section::lodeDependent));
+void PressureDependentMultiSurface<Section>::recordParameters(RecordIO& r) {
+    const bool out = r.sending();
+    const std::string says =
+        std::string(Section::name) + (out ? "::sendSelf -- could not send " : "::receiveSelf -- could not receive ");
+    PressureParameters p = parameters;
+    Section s = section;
+    double values[recordSize(true)];
     int k = 0;
-    eachRecordValue<Section>(parameters, section, [&](double x) { dp_mys_data(k++) = x; });
-    if (channel.sendVector(0, commitTag, dp_mys_data) < 0) {
-        std::cerr << Section::name << "::sendSelf -- could not send dp_mys_data" << std::endl;
-        return -1;
-    }
-    ID intData(1);
-    intData(0) = IsAssociate;
-    if (channel.sendID(0, commitTag, intData) < 0) {
-        std::cerr << Section::name << "::sendSelf -- could not send intData" << std::endl;
-        return -1;
-    }
-    return 0;
-}
-
-template <class Section>
-int PressureDependentMultiSurface<Section>::receiveParameters(int commitTag, Channel& channel) {
-    Vector dp_mys_data(recordSize(Section::lodeDependent));
-    if (channel.receiveVector(0, commitTag, dp_mys_data) < 0) {
-        std::cerr << Section::name << "::receiveSelf -- could not receive dp_mys_data" << std::endl;
-        return -1;
-    }
-    int k = 0;
-    eachRecordValue<Section>(parameters, section, [&](double& x) { x = dp_mys_data(k++); });
-    ID intData(1);
-    if (channel.receiveID(0, commitTag, intData) < 0) {
-        std::cerr << Section::name << "::receiveSelf -- could not receive intData" << std::endl;
-        return -1;
-    }
-    IsAssociate = intData(0);
-    return 0;
+    eachRecordValue<Section>(p, s, [&](double x) { values[k++] = x; });
+    int associate = IsAssociate;
+    r.failingWith(says + "dp_mys_data\n").doubles(Wrap::no, RecordIO::span(values, k));
+    r.failingWith(says + "intData\n").ints(associate);
+    if (out || !r.ok()) return;
+    k = 0;
+    eachRecordValue<Section>(p, s, [&](double& x) { x = values[k++]; });
+    parameters = p;
+    section = s;
+    IsAssociate = associate;
 }
 
 template class PressureDependentMultiSurface<CircularSection>;

@@ -151,8 +151,9 @@ public:
 
 protected:
     Tensor2 initialStress() const override;
-    int sendParameters(int commitTag, Channel& channel) override;
-    int receiveParameters(int commitTag, Channel& channel) override;
+    // The parameters (pp0, pa, kk of the rounded section, modn, pc, deta,
+    // scal) in a Vector, then an ID of IsAssociate.
+    void recordParameters(RecordIO& r) override;
 
 private:
     PressureDependentMultiSurface(int tag, double E, double v, double rho, const PressureParameters& parameters,

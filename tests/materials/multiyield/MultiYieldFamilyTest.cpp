@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../../domain/record_checks.h"
 #include "../RestartRoundTrip.h"
 #include "MultiYieldPoint.h"
 
@@ -195,6 +196,23 @@ TEST_P(MultiYieldFamily, RestartRecordRoundTrip) {
     restored->Print(b);
     EXPECT_EQ(a.str(), b.str());
     testing_ep::expectTheyGoOnAlike(*m, *restored, {c.path[2], c.path[3], c.path[0]}, expectSameState);
+}
+
+// The record of a loaded material read into the broker's empty object
+// writes the same bytes again, and one cut after any item (a back stress or
+// the subclass's parameters included) is refused by a material of another
+// tag and state, which keeps what it had.
+TEST_P(MultiYieldFamily, RecordReadWholeWritesTheSameBytesAndACutOneChangesNothing) {
+    const Case& c = GetParam();
+    auto writer = c.make(tolerance());
+    load(*writer, c);
+    writer->revertToLastCommit();  // the moduli of the committed stress, as a restored object takes them
+    auto reader = c.make(tolerance());
+    reader->setTag(writer->getTag() + 10);
+    ASSERT_EQ(testing_ep::step(*reader, 0.5 * c.path[1]), 0);
+    std::unique_ptr<NDMaterialLT> fresh(the_serialize_broker.getNewNDMaterialLT(writer->getClassTag()));
+    ASSERT_NE(fresh, nullptr);
+    record_checks::expectRecordHolds<NDMaterialLT>(*writer, *fresh, *reader, c.name);
 }
 
 // Each Gauss point reads its own tangent: a second material of another
