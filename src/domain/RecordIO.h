@@ -45,6 +45,7 @@ enum class Wrap { no, yes };
 //                              refused, unread, when the rest of the record
 //                              cannot hold it, else read at that size
 //   part(slot, class, db, make)  a part's own record (see PartRecords.h)
+//                              (makePart makes it ahead of earlier items)
 //   object(o)                  the own record of an object kept as it is
 // Scalar fields are doubles, ints (they travel as doubles in a Vector and come
 // back truncated), bools (1 or 0; anything but 0 reads back as true), C arrays
@@ -187,6 +188,19 @@ public:
         case part_records::PartRead::Failed: finish(read); break;
         case part_records::PartRead::Read: finish(0); break;
         }
+        return *this;
+    }
+
+    // Receiving: makes slot hold a part of classTag now, ahead of the items
+    // that come before the part's record, which a later part(slot, ...) then
+    // reads into it (a slot of that class is kept, one of another class is
+    // replaced). A part that cannot be made prints notMade as it is and fails
+    // the record. Sending: nothing.
+    template <class Slot, class Make>
+    RecordIO& makePart(Slot& slot, int classTag, Make make, const char* notMade) {
+        if (!ok() || sending()) return *this;
+        auto makeOne = [&](int tag) { return make(*broker, tag); };
+        if (!part_records::ensureClass(slot, classTag, makeOne)) refuse(notMade);
         return *this;
     }
 

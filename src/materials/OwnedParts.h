@@ -2,15 +2,18 @@
 #define VESK_MATERIALS_OWNEDPARTS_H
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "domain/RecordIO.h"
 #include "materials/PartRecords.h"
 
 // The private copies of the parts that a combining material or section holds
 // (the components of a parallel or series material, the added materials of a
 // section aggregator), in the order given, with the two halves of their
 // restart records that the holder writes: a table of class tags and database
-// tags, and the parts' own records in order.
+// tags, and the parts' own records in order (read into another holder, which
+// the holder takes once its whole record is read).
 //
 // A holder never keeps an empty slot once a call returns: a copy that fails
 // or a read that stops part-way leaves it without parts.
@@ -20,6 +23,8 @@ public:
     OwnedParts() = default;
     OwnedParts(const OwnedParts&) = delete;
     OwnedParts& operator=(const OwnedParts&) = delete;
+    OwnedParts(OwnedParts&&) noexcept = default;
+    OwnedParts& operator=(OwnedParts&&) noexcept = default;
 
     // Copies of given[0] to given[n - 1], each made by copy(Part&), which
     // answers an owned pointer or null. False, with failedAt the index of the
@@ -57,48 +62,29 @@ public:
         for (int i = 0; i < size(); ++i) part_records::enterTags(channel, *parts[i], table, classAt + i, dbAt + i);
     }
 
-    // Every part's own record in order; stops at the first negative answer,
-    // whose index goes to failedAt, and returns it (0 when all succeed).
-    int sendAll(int commitTag, Channel& channel, int& failedAt) {
-        for (int i = 0; i < size(); ++i) {
-            const int result = parts[i]->sendSelf(commitTag, channel);
-            if (result < 0) {
-                failedAt = i;
-                return result;
-            }
+    // The parts' own records as items of the holder's record r. Sending:
+    // this holder's parts in order, part i failing with the text failure(i).
+    // Receiving: n parts read in order into `into`, which starts empty: part
+    // i is made by make(broker, table(classAt + i)), takes the database tag
+    // table(dbAt + i) and reads its own record; one the broker cannot make
+    // prints notMade(i) and fails the record, one whose record fails prints
+    // failure(i) after its own message. `into` is left empty when the
+    // record fails.
+    template <class Make, class Failure, class NotMade>
+    void record(RecordIO& r, OwnedParts& into, int n, const ID& table, int classAt, int dbAt, Make make,
+                Failure failure, NotMade notMade) {
+        if (r.sending()) {
+            for (int i = 0; i < size() && r.ok(); ++i) r.failingWith(failure(i)).part(parts[i], 0, 0, make, "");
+            return;
         }
-        return 0;
-    }
-
-    // n parts as a record's table lists them: the parts kept when the holder
-    // has n already (each then keeps its object when its class matches), else
-    // n empty slots that readAll fills. Part i takes its class from
-    // table(classAt + i) and its database tag from table(dbAt + i), made by
-    // make(classTag) when its slot is empty or of another class, and reads
-    // its own record; the answers of the parts go into result. At the first
-    // part that cannot be made or fails to read, failedAt names it, result is
-    // its answer (when it was made) and the holder is emptied.
-    template <class Make>
-    part_records::PartRead readAll(int n, const ID& table, int classAt, int dbAt, int commitTag, Channel& channel,
-                                   FEM_ObjectBroker& broker, Make make, int& result, int& failedAt) {
-        if (size() != n) {
-            parts.clear();
-            parts.resize(n);
+        into.parts.clear();
+        into.parts.resize(n > 0 ? n : 0);
+        for (int i = 0; i < n && r.ok(); ++i) {
+            const std::string missing = notMade(i);
+            r.failingWith(failure(i)).part(into.parts[i], table(classAt + i), table(dbAt + i), make,
+                                           missing.c_str());
         }
-        result = 0;
-        for (int i = 0; i < n; ++i) {
-            int read = 0;
-            const auto outcome = part_records::readPart(parts[i], table(classAt + i), table(dbAt + i), commitTag,
-                                                        channel, broker, make, read);
-            if (outcome != part_records::PartRead::Read) {
-                failedAt = i;
-                if (outcome == part_records::PartRead::Failed) result = read;
-                parts.clear();
-                return outcome;
-            }
-            result += read;
-        }
-        return part_records::PartRead::Read;
+        if (!r.ok()) into.parts.clear();
     }
 
 private:

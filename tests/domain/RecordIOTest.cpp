@@ -467,6 +467,53 @@ TEST_F(RecordIOTest, APartIsKeptWhenOfTheRecordedClassAndMadeOtherwise) {
     EXPECT_EQ(err, "Holder: no part of the recorded class\n");
 }
 
+// A part made ahead of the items before its record: the later part item
+// reads into it without making another, and one the broker cannot make
+// fails the record before those items are read.
+TEST_F(RecordIOTest, APartMadeAheadIsReadByTheLaterPartItem) {
+    int made = 0;
+    auto make = [&made](FEM_ObjectBroker&, int classTag) -> Probe* {
+        ++made;
+        return classTag == probeClass ? new RecordedProbe<false>(0) : nullptr;
+    };
+    auto readWith = [&](int recordedClass, std::unique_ptr<Probe>& slot, double& between) {
+        write([&](Channel& c) {
+            c.sendID(0, 0, idOf({recordedClass, 31}));
+            c.sendVector(0, 0, vectorOf({2.5}));
+            c.sendVector(0, 0, vectorOf({6.0, 1.5, 4.0}));
+        });
+        int result = 0;
+        Serialization_input_Channel in(file);
+        RecordIO r(in, the_serialize_broker, 0, 0, "Holder: failed ");
+        int classTag = 0, dbTag = 0;
+        r.ints(classTag, dbTag)
+            .makePart(slot, classTag, make, "Holder: no part of the recorded class\n")
+            .doubles(Wrap::no, between)
+            .part(slot, classTag, dbTag, make, "Holder: no part of the recorded class\n");
+        result = r.result();
+        return result;
+    };
+    std::unique_ptr<Probe> slot = std::make_unique<Probe>(2, otherClass);
+    double between = 0.0;
+    EXPECT_EQ(readWith(probeClass, slot, between), 0);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(between, 2.5);
+    auto* part = dynamic_cast<RecordedProbe<false>*>(slot.get());
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->value, 1.5);
+    EXPECT_EQ(part->getDbTag(), 31);
+
+    made = 0;
+    between = 0.0;
+    std::unique_ptr<Probe> none;
+    testing::internal::CaptureStderr();
+    EXPECT_LT(readWith(otherClass + 1, none, between), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Holder: no part of the recorded class\n");
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(between, 0.0) << "the items after a part that cannot be made are not read";
+}
+
 TEST_F(RecordIOTest, RecordedClassesSendAndReadTheirRecordRoutine) {
     RecordedProbe<true> sentProbe(8, 2.5, 3);
     sentProbe.setDbTag(44);

@@ -107,16 +107,19 @@ void PlaneStressRebarMaterial::record(RecordIO& r) {
     r.failingWith(out ? "PlaneStressRebarMaterial::sendSelf - failed to send idData\n"
                       : "PlaneStressRebarMaterial::receiveSelf() - failed to receive idData\n")
         .ints(tag, barClass, barDbTag);
+    // The bar is made (or refused) before the angle is read.
+    auto make = [](FEM_ObjectBroker& broker, int classTag) { return broker.getNewUniaxialMaterial(classTag); };
+    const char* notMade =
+        "PlaneStressRebarMaterial::receiveSelf -- failed to create new UniaxialMaterial for rebar fiber\n";
+    std::unique_ptr<UniaxialMaterial> read;
+    r.makePart(read, barClass, make, notMade);
     // (sic: the reader has always said sendSelf here)
     r.failingWith(out ? "PlaneStressRebarMaterial::sendSelf - failed to send vecData\n"
                       : "PlaneStressRebarMaterial::sendSelf() - failed to receive vecData\n")
         .doubles(Wrap::no, degrees);
-    std::unique_ptr<UniaxialMaterial> read;
     r.failingWith(out ? "PlaneStressRebarMaterial::sendSelf - failed to send rebar material\n"
                       : "PlaneStressRebarMaterial::receiveSelf() - theMat failed to receiveSelf\n")
-        .part(out ? bar : read, barClass, barDbTag,
-              [](FEM_ObjectBroker& broker, int classTag) { return broker.getNewUniaxialMaterial(classTag); },
-              "PlaneStressRebarMaterial::receiveSelf -- failed to create new UniaxialMaterial for rebar fiber\n");
+        .part(out ? bar : read, barClass, barDbTag, make, notMade);
     if (out || !r.ok()) return;
     setTag(tag);
     bar = std::move(read);

@@ -9,11 +9,11 @@ VESK_REGISTER(SectionForceDeformation, Bidirectional, 16);
 
 
 Bidirectional::Bidirectional(int tag, double E, double sigY, double Hiso, double Hkin)
-    : SectionForceDeformation(tag, classTag), E(E), sigY(sigY), Hiso(Hiso), Hkin(Hkin) {
+    : Recorded(tag, classTag), E(E), sigY(sigY), Hiso(Hiso), Hkin(Hkin) {
     writeCode();
 }
 
-Bidirectional::Bidirectional() : SectionForceDeformation(0, classTag) { writeCode(); }
+Bidirectional::Bidirectional() : Recorded(0, classTag) { writeCode(); }
 
 void Bidirectional::writeCode() {
     code(0) = SectionCode::VY;
@@ -117,31 +117,6 @@ void Bidirectional::Print(std::ostream& out, int) {
 // One Vector of 10: tag, E, sigY, Hiso, Hkin, committed plastic deformation
 // (2), committed back force (2), committed hardening variable.
 
-void Bidirectional::fields(uniaxial::RecordCursor& r) {
-    r.tag()(E)(sigY)(Hiso)(Hkin)(committed.plastic[0])(committed.plastic[1])(committed.back[0])(committed.back[1])(
-        committed.alpha);
-}
-
-int Bidirectional::sendSelf(int commitTag, Channel& channel) {
-    Vector data(10);
-    uniaxial::RecordCursor cursor(data, *this, uniaxial::RecordCursor::Write);
-    fields(cursor);
-    const int result = channel.sendVector(getDbTag(), commitTag, data);
-    if (result < 0) std::cerr << "Bidirectional::sendSelf() - failed to send data\n";
-    return result;
-}
-
-int Bidirectional::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    Vector data(10);
-    const int result = channel.receiveVector(getDbTag(), commitTag, data);
-    if (result < 0) {
-        std::cerr << "Bidirectional::receiveSelf() - failed to receive data\n";
-        E = 0.0;
-        setTag(0);
-        return result;
-    }
-    uniaxial::RecordCursor cursor(data, *this, uniaxial::RecordCursor::Read);
-    fields(cursor);
-    revertToLastCommit();
-    return result;
+void Bidirectional::record(RecordIO& r) {
+    r.doubles(Wrap::no, r.tag(*this), E, sigY, Hiso, Hkin, committed.plastic, committed.back, committed.alpha);
 }

@@ -1,8 +1,8 @@
 #ifndef VESK_MATERIALS_SECTIONS_BIDIRECTIONAL_H
 #define VESK_MATERIALS_SECTIONS_BIDIRECTIONAL_H
 
+#include "domain/RecordIO.h"
 #include "materials/sections/SectionForceDeformation.h"
-#include "materials/uniaxial/UniaxialLaw.h"
 
 // A two-resultant section (shear along y, code 3, then axial force, code 2)
 // with coupled elastoplasticity: one elastic stiffness E for both, a circular
@@ -16,7 +16,7 @@
 //
 // Deformation, resultant, tangent and code list are answered from storage of
 // the section's own.
-class Bidirectional : public SectionForceDeformation {
+class Bidirectional : public Recorded<Bidirectional, SectionForceDeformation> {
 public:
     static const int classTag;
 
@@ -38,8 +38,17 @@ public:
     int getOrder() const override { return 2; }
 
     void Print(std::ostream& s, int flag = 0) override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    // One Vector: tag, E, sigY, Hiso, Hkin, the committed plastic
+    // deformation, back force and hardening variable. A record that cannot
+    // be read leaves tag 0 and no stiffness.
+    void record(RecordIO& r);
+    static constexpr const char* sendFailure = "Bidirectional::sendSelf() - failed to send data\n";
+    static constexpr const char* receiveFailure = "Bidirectional::receiveSelf() - failed to receive data\n";
+    void afterReceive() { revertToLastCommit(); }
+    void receiveFailed() {
+        E = 0.0;
+        setTag(0);
+    }
 
     // Plastic deformation, back force and hardening variable.
     struct History {
@@ -54,7 +63,6 @@ private:
     // The elastic trial force into force, the relative force into xsi;
     // answers the yield value f and the relative force's length r.
     double predictor(double (&force)[2], double (&xsi)[2], double& r) const;
-    void fields(uniaxial::RecordCursor& cursor);
     void writeCode();
     // The tangent storage as E times the identity.
     const Matrix& diagonal(double stiffness);

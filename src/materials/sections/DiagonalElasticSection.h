@@ -4,9 +4,8 @@
 #include <initializer_list>
 #include <iostream>
 
-#include "domain/Channel.h"
+#include "domain/RecordIO.h"
 #include "materials/sections/SectionForceDeformation.h"
-#include "materials/uniaxial/UniaxialLaw.h"
 
 // The linear elastic beam sections: N resultants, each its constant
 // stiffness times its own deformation, without coupling. A class `Derived`
@@ -14,8 +13,8 @@
 //
 //   static constexpr int codes[N]           its resultant codes, in order
 //   void stiffnesses(double (&k)[N]) const  the diagonal of its stiffness
-//   void fields(uniaxial::RecordCursor&)    its record entries, in order
-//   static constexpr int recordSize         their number
+//   void record(RecordIO&)                  its restart record (one Vector,
+//                                           which a failed read leaves as it was)
 //   static constexpr const char *name, *sendFailure, *receiveFailure
 //   void printConstants(std::ostream&)      the constants' lines of Print
 //
@@ -24,9 +23,11 @@
 // so a tangent reference shows the flexibility after a later flexibility call
 // on the same section, and vice versa.
 template <class Derived, int N>
-class DiagonalElasticSection : public SectionForceDeformation {
+class DiagonalElasticSection : public Recorded<Derived, SectionForceDeformation> {
 public:
-    DiagonalElasticSection(int tag, int classTag) : SectionForceDeformation(tag, classTag), e(N) { code(); }
+    DiagonalElasticSection(int tag, int classTag) : Recorded<Derived, SectionForceDeformation>(tag, classTag), e(N) {
+        code();
+    }
 
     int setTrialSectionDeformation(const Vector& deformation) override {
         e = deformation;
@@ -50,17 +51,10 @@ public:
 
     void Print(std::ostream& stream, int flag = 0) override {
         if (flag == 2) return;
-        stream << Derived::name << ", tag: " << getTag() << "\n";
+        stream << Derived::name << ", tag: " << this->getTag() << "\n";
         self().printConstants(stream);
     }
 
-    int sendSelf(int commitTag, Channel& channel) override {
-        return uniaxial::sendFields(self(), buffer(), commitTag, channel, Derived::sendFailure);
-    }
-    // A failed read leaves the section unchanged.
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) override {
-        return uniaxial::receiveFields(self(), buffer(), commitTag, channel, Derived::receiveFailure);
-    }
 
 protected:
     // Each constant's line of Print: label, value, line end.
@@ -89,10 +83,6 @@ private:
             return c;
         }();
         return codes;
-    }
-    static Vector& buffer() {
-        thread_local Vector v(Derived::recordSize);
-        return v;
     }
 
     Vector resultant{N};

@@ -10,7 +10,6 @@
 class ElasticMembranePlateSection : public ElasticShellSection<ElasticMembranePlateSection, 8> {
 public:
     static const int classTag;
-    static constexpr int recordSize = 5;
     static constexpr const char* sendFailure = "ElasticMembranePlateSection::sendSelf() - failed to send data\n";
     static constexpr const char* receiveFailure = "ElasticMembranePlateSection::receiveSelf() - failed to recv data\n";
 
@@ -25,7 +24,7 @@ public:
     void Print(std::ostream& s, int flag = 0) override;
 
     // tag, E, nu, h, mass per unit area
-    void fields(uniaxial::RecordCursor& r) { r.tag()(E)(nu)(h)(rhoPerArea); }
+    void record(RecordIO& r) { r.doubles(Wrap::no, r.tag(*this), E, nu, h, rhoPerArea); }
 
 private:
     double rhoPerArea = 0.0;

@@ -10,7 +10,6 @@
 class ElasticPlateSection : public ElasticShellSection<ElasticPlateSection, 5> {
 public:
     static const int classTag;
-    static constexpr int recordSize = 4;
     static constexpr const char* sendFailure = "ElasticPlateSection::sendSelf() - failed to send data\n";
     static constexpr const char* receiveFailure = "ElasticPlateSection::receiveSelf() - failed to recv data\n";
 
@@ -23,7 +22,7 @@ public:
     void Print(std::ostream& s, int flag = 0) override;
 
     // tag, E, nu, h
-    void fields(uniaxial::RecordCursor& r) { r.tag()(E)(nu)(h); }
+    void record(RecordIO& r) { r.doubles(Wrap::no, r.tag(*this), E, nu, h); }
 };
 
 #endif

@@ -12,7 +12,6 @@ class ElasticSection3d : public DiagonalElasticSection<ElasticSection3d, 4> {
 public:
     static const int classTag;
     static constexpr int codes[4] = {SectionCode::P, SectionCode::MZ, SectionCode::MY, SectionCode::T};
-    static constexpr int recordSize = 7;
     static constexpr const char* name = "ElasticSection3d";
     static constexpr const char* sendFailure = "ElasticSection3d::sendSelf -- failed to send data\n";
     static constexpr const char* receiveFailure = "ElasticSection3d::receiveSelf -- failed to receive data\n";
@@ -28,7 +27,7 @@ public:
     bool givesCrossSectionArea() const override { return true; }
 
     void stiffnesses(double (&k)[4]) const;
-    void fields(uniaxial::RecordCursor& r) { r.tag()(E)(A)(Iz)(Iy)(G)(J); }
+    void record(RecordIO& r) { r.doubles(Wrap::no, r.tag(*this), E, A, Iz, Iy, G, J); }
     void printConstants(std::ostream& s) const;
 
 private:

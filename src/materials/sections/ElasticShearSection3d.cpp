@@ -53,9 +53,8 @@ void ElasticShearSection3d::stiffnesses(double (&k)[6]) const {
     k[5] = G * J;
 }
 
-void ElasticShearSection3d::fields(uniaxial::RecordCursor& r) {
-    r.tag()(E)(A)(Iz)(Iy)(G)(J)(alpha);
-    for (int i = 0; i < 6; ++i) r(committed(i));
+void ElasticShearSection3d::record(RecordIO& r) {
+    r.doubles(Wrap::no, r.tag(*this), E, A, Iz, Iy, G, J, alpha, RecordIO::span(committed.getData(), 6));
 }
 
 void ElasticShearSection3d::printConstants(std::ostream& s) const {

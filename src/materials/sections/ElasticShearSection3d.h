@@ -13,7 +13,6 @@ public:
     static const int classTag;
     static constexpr int codes[6] = {SectionCode::P,  SectionCode::MZ, SectionCode::VY,
                                      SectionCode::MY, SectionCode::VZ, SectionCode::T};
-    static constexpr int recordSize = 14;
     static constexpr const char* name = "ElasticShearSection3d";
     static constexpr const char* sendFailure = "ElasticShearSection3d::sendSelf -- failed to send data\n";
     static constexpr const char* receiveFailure = "ElasticShearSection3d::receiveSelf -- failed to receive data\n";
@@ -28,7 +27,7 @@ public:
     SectionForceDeformation* getCopy() override;
 
     void stiffnesses(double (&k)[6]) const;
-    void fields(uniaxial::RecordCursor& r);
+    void record(RecordIO& r);
     void printConstants(std::ostream& s) const;
 
 private:

@@ -3,9 +3,8 @@
 
 #include <iostream>
 
-#include "domain/Channel.h"
+#include "domain/RecordIO.h"
 #include "materials/sections/SectionForceDeformation.h"
-#include "materials/uniaxial/UniaxialLaw.h"
 
 // The closed-form stiffness of a homogeneous, isotropic, linear elastic
 // shell of thickness h over the eight shell deformations (membrane strains
@@ -53,8 +52,8 @@ struct ElasticShellStiffness {
 // closed-form stiffness, rebuilt from E, nu and h at every call. A class
 // `Derived` supplies
 //
-//   static constexpr int recordSize         its record's length
-//   void fields(uniaxial::RecordCursor&)    its record entries, in order
+//   void record(RecordIO&)                  its restart record (one Vector,
+//                                           which a failed read leaves as it was)
 //   static constexpr const char *sendFailure, *receiveFailure   its messages
 //
 // and its own Print, getCopy and mass. The resultants and the tangent are
@@ -63,13 +62,13 @@ struct ElasticShellStiffness {
 // section keeps no history: commit and the reverts do nothing, and the
 // trial deformation stays.
 template <class Derived, int N>
-class ElasticShellSection : public SectionForceDeformation {
+class ElasticShellSection : public Recorded<Derived, SectionForceDeformation> {
     static_assert(N == 8 || N == 5);
     static constexpr int first = 8 - N;
 
 public:
     ElasticShellSection(int tag, int classTag, double E, double nu, double h)
-        : SectionForceDeformation(tag, classTag), E(E), nu(nu), h(h) {}
+        : Recorded<Derived, SectionForceDeformation>(tag, classTag), E(E), nu(nu), h(h) {}
 
     int setTrialSectionDeformation(const Vector& deformation) override {
         e = deformation;
@@ -99,25 +98,12 @@ public:
     }
     int getOrder() const override { return N; }
 
-    int sendSelf(int commitTag, Channel& channel) override {
-        return uniaxial::sendFields(self(), buffer(), commitTag, channel, Derived::sendFailure);
-    }
-    // A failed read leaves the section unchanged.
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) override {
-        return uniaxial::receiveFields(self(), buffer(), commitTag, channel, Derived::receiveFailure);
-    }
-
 protected:
     double E = 0.0, nu = 0.0, h = 0.0;
     Vector e{N};  // the trial deformation
 
 private:
     Derived& self() { return static_cast<Derived&>(*this); }
-
-    static Vector& buffer() {
-        thread_local Vector v(Derived::recordSize);
-        return v;
-    }
 
     Vector resultant{N};
     Matrix tangent{N, N};

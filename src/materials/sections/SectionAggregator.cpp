@@ -2,9 +2,10 @@
 
 #include <cstring>
 #include <iostream>
+#include <sstream>
+#include <string>
 #include <vector>
 
-#include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
 #include "domain/FEM_ObjectBroker.h"
 
@@ -30,9 +31,9 @@ void wrap(Matrix& m, double* at, int n) {
 }
 }  // namespace
 
-SectionAggregator::SectionAggregator(int tag) : SectionForceDeformation(tag, classTag) {}
+SectionAggregator::SectionAggregator(int tag) : Recorded(tag, classTag) {}
 
-SectionAggregator::SectionAggregator() : SectionForceDeformation(0, classTag) {}
+SectionAggregator::SectionAggregator() : Recorded(0, classTag) {}
 
 SectionAggregator::~SectionAggregator() = default;
 
@@ -270,134 +271,83 @@ void SectionAggregator::Print(std::ostream& s, int flag) {
 // then the m added codes; then every material's record in order, and the
 // section's last.
 
-namespace {
-ID& sendData() {
-    thread_local ID data(5);
-    return data;
-}
-ID& receiveData() {
-    thread_local ID data(5);
-    return data;
-}
-}  // namespace
-
-int SectionAggregator::sendSelf(int commitTag, Channel& channel) {
-    if (secondDbTag == 0) secondDbTag = channel.getDbTag();
-    const int m = materials.size();
-    ID& data = sendData();
-    data.resize(5);
-    data(0) = getTag();
-    data(1) = secondDbTag;
-    data(2) = getOrder();
-    data(3) = sectionOrder();
-    data(4) = m;
-    int result = channel.sendID(getDbTag(), commitTag, data);
-    if (result < 0) {
-        std::cerr << "SectionAggregator::sendSelf -- could not send data ID\n";
-        return result;
-    }
-
-    const int T = section ? m + 1 : m;
-    ID table(m + 2 * T);
-    materials.enterTags(channel, table, 0, T);
-    if (section) part_records::enterTags(channel, *section, table, T - 1, 2 * T - 1);
-    for (int i = 0; i < m; ++i) table(2 * T + i) = matCodes(i);
-    result += channel.sendID(secondDbTag, commitTag, table);
-    if (result < 0) {
-        std::cerr << "SectionAggregator::sendSelf -- could not send classTags ID\n";
-        return result;
-    }
-
-    for (int i = 0; i < m; ++i) {
-        result += materials[i].sendSelf(commitTag, channel);
-        if (result < 0) {
-            std::cerr << "SectionAggregator::sendSelf -- could not send UniaxialMaterial, i = " << i << "\n";
-            return result;
-        }
-    }
-    if (section) {
-        result += section->sendSelf(commitTag, channel);
-        if (result < 0) std::cerr << "SectionAggregator::sendSelf -- could not send SectionForceDeformation\n";
-    }
-    return result;
-}
-
-int SectionAggregator::refuse(int code) {
-    materials.clear();
-    section.reset();
-    wrapStorage(0);
-    return code;
-}
-
 // The record is checked before anything is sized from it: counts that are
 // negative or disagree with each other, an order above 10, a tag ID of
 // another length and a section whose order is not the recorded one are
 // refused with a message and a negative answer, as is a part that the
-// broker cannot make or that fails to read; the aggregator is then left
-// without parts.
-int SectionAggregator::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    ID& data = receiveData();
-    int result = channel.receiveID(getDbTag(), commitTag, data);
-    if (result < 0 || data.size() != 5) {
-        std::cerr << "SectionAggregator::receiveSelf -- could not receive data ID\n";
-        return result < 0 ? result : -1;
+// broker cannot make or that fails to read. The parts are read into new
+// copies, and a record refused or cut short changes nothing.
+void SectionAggregator::record(RecordIO& r) {
+    const bool out = r.sending();
+    if (out && secondDbTag == 0) secondDbTag = r.channel().getDbTag();
+    int tag = getTag(), tableDbTag = secondDbTag, order = getOrder(), secOrder = sectionOrder(), m = materials.size();
+    r.failingWith(out ? "SectionAggregator::sendSelf -- could not send data ID\n"
+                      : "SectionAggregator::receiveSelf -- could not receive data ID\n")
+        .ints(tag, tableDbTag, order, secOrder, m);
+    if (!r.ok()) return;
+    if (!out) {
+        std::ostringstream why;
+        if (m < 0 || secOrder < 0 || order != m + secOrder)
+            why << "SectionAggregator::receiveSelf -- the record's order " << order << " is not its section order "
+                << secOrder << " plus its " << m << " uniaxial materials\n";
+        else if (order > maxOrder)
+            why << "SectionAggregator::receiveSelf -- the record's order " << order << " is above " << maxOrder
+                << "\n";
+        if (!why.str().empty()) {
+            r.refuse(why.str().c_str());
+            return;
+        }
     }
-    setTag(data(0));
-    secondDbTag = data(1);
-    const int order = data(2), secOrder = data(3), m = data(4);
-    if (m < 0 || secOrder < 0 || order != m + secOrder) {
-        std::cerr << "SectionAggregator::receiveSelf -- the record's order " << order << " is not its section order "
-                  << secOrder << " plus its " << m << " uniaxial materials\n";
-        return refuse(-1);
-    }
-    if (order > maxOrder) {
-        std::cerr << "SectionAggregator::receiveSelf -- the record's order " << order << " is above " << maxOrder
-                  << "\n";
-        return refuse(-1);
-    }
-
-    const int T = secOrder != 0 ? m + 1 : m;
+    // A writer has its section's part when it has a section, a reader when
+    // the record gives a section order.
+    const bool withSection = out ? section != nullptr : secOrder != 0;
+    const int T = withSection ? m + 1 : m;
+    const char* badTable = out ? "SectionAggregator::sendSelf -- could not send classTags ID\n"
+                               : "SectionAggregator::receiveSelf -- could not receive classTags ID\n";
     ID table(m + 2 * T);
-    result += channel.receiveID(secondDbTag, commitTag, table);
-    if (result < 0 || table.size() != m + 2 * T) {
-        std::cerr << "SectionAggregator::receiveSelf -- could not receive classTags ID\n";
-        return refuse(result < 0 ? result : -1);
+    if (out) {
+        materials.enterTags(r.channel(), table, 0, T);
+        if (section) part_records::enterTags(r.channel(), *section, table, T - 1, 2 * T - 1);
+        for (int i = 0; i < m; ++i) table(2 * T + i) = matCodes(i);
     }
-
-    auto makeMaterial = [&broker](int tag) { return broker.getNewUniaxialMaterial(tag); };
-    int read = 0, failed = 0;
-    switch (materials.readAll(m, table, 0, T, commitTag, channel, broker, makeMaterial, read, failed)) {
-    case part_records::PartRead::NotMade:
-        std::cerr << "SectionAggregator::receiveSelf -- could not get UniaxialMaterial, i = " << failed << "\n";
-        return refuse(-1);
-    case part_records::PartRead::Failed:
-        std::cerr << "SectionAggregator::receiveSelf -- could not receive UniaxialMaterial, i = " << failed << "\n";
-        return refuse(read);
-    case part_records::PartRead::Read: result += read; break;
+    r.failingWith(badTable).id(table);
+    if (!r.ok()) return;
+    if (table.size() != m + 2 * T) {
+        r.refuse(badTable);
+        return;
     }
-
-    if (secOrder != 0) {
-        switch (part_records::readPart(section, table(T - 1), table(2 * T - 1), commitTag, channel, broker,
-                                       [&broker](int tag) { return broker.getNewSection(tag); }, read)) {
-        case part_records::PartRead::NotMade:
-            std::cerr << "SectionAggregator::receiveSelf -- could not get a SectionForceDeformation\n";
-            return refuse(-1);
-        case part_records::PartRead::Failed:
-            std::cerr << "SectionAggregator::receiveSelf -- could not receive SectionForceDeformation\n";
-            return refuse(read);
-        case part_records::PartRead::Read: result += read; break;
+    OwnedParts<UniaxialMaterial> readMaterials;
+    materials.record(
+        r, readMaterials, m, table, 0, T,
+        [](FEM_ObjectBroker& broker, int classTag) { return broker.getNewUniaxialMaterial(classTag); },
+        [out](int i) {
+            return std::string(out ? "SectionAggregator::sendSelf -- could not send UniaxialMaterial, i = "
+                                   : "SectionAggregator::receiveSelf -- could not receive UniaxialMaterial, i = ") +
+                   std::to_string(i) + "\n";
+        },
+        [](int i) {
+            return "SectionAggregator::receiveSelf -- could not get UniaxialMaterial, i = " + std::to_string(i) + "\n";
+        });
+    std::unique_ptr<SectionForceDeformation> readSection;
+    if (withSection) {
+        r.failingWith(out ? "SectionAggregator::sendSelf -- could not send SectionForceDeformation\n"
+                          : "SectionAggregator::receiveSelf -- could not receive SectionForceDeformation\n")
+            .part(out ? section : readSection, table(T - 1), table(2 * T - 1),
+                  [](FEM_ObjectBroker& broker, int classTag) { return broker.getNewSection(classTag); },
+                  "SectionAggregator::receiveSelf -- could not get a SectionForceDeformation\n");
+        if (!out && r.ok() && readSection->getOrder() != secOrder) {
+            const std::string why = "SectionAggregator::receiveSelf -- the section's order " +
+                                    std::to_string(readSection->getOrder()) + " is not the record's " +
+                                    std::to_string(secOrder) + "\n";
+            r.refuse(why.c_str());
         }
-        if (section->getOrder() != secOrder) {
-            std::cerr << "SectionAggregator::receiveSelf -- the section's order " << section->getOrder()
-                      << " is not the record's " << secOrder << "\n";
-            return refuse(-1);
-        }
-    } else {
-        section.reset();
     }
-
+    if (out || !r.ok()) return;
+    setTag(tag);
+    secondDbTag = tableDbTag;
+    materials = std::move(readMaterials);
+    section = std::move(readSection);
     wrapStorage(order);
     matCodes = ID(m);
     for (int i = 0; i < m; ++i) matCodes(i) = table(2 * T + i);
-    return result;
 }

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "domain/RecordIO.h"
 #include "materials/OwnedParts.h"
 #include "materials/sections/SectionForceDeformation.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
@@ -18,7 +19,7 @@
 // aggregator may hold another; a returned reference stays valid until the
 // next call on the same aggregator. A zero added tangent gives the
 // flexibility 1e14, with a message.
-class SectionAggregator : public SectionForceDeformation {
+class SectionAggregator : public Recorded<SectionAggregator, SectionForceDeformation> {
 public:
     static const int classTag;
     static constexpr int maxOrder = 10;
@@ -61,8 +62,7 @@ public:
     int getVariable(int id, double& value) override;
 
     void Print(std::ostream& s, int flag = 0) override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r);
 
     SectionForceDeformation* getSection() const { return section.get(); }
     int numMaterials() const { return materials.size(); }
@@ -80,8 +80,6 @@ private:
     int each(Operation operation);
     template <class SectionBlock, class Diagonal>
     const Matrix& fill(Matrix& target, SectionBlock sectionBlock, Diagonal diagonal);
-    // Leaves the aggregator without parts after a record it cannot use.
-    int refuse(int code);
 
     std::unique_ptr<SectionForceDeformation> section;
     OwnedParts<UniaxialMaterial> materials;

@@ -1,6 +1,7 @@
 #ifndef VESK_MATERIALS_UNIAXIAL_MINMAXMATERIAL_H
 #define VESK_MATERIALS_UNIAXIAL_MINMAXMATERIAL_H
 
+#include "domain/RecordIO.h"
 #include "materials/uniaxial/UniaxialWrapper.h"
 
 // Wraps a uniaxial material and switches it off for good once its strain
@@ -9,7 +10,7 @@
 // trial); committing a failed trial fails the material until revertToStart:
 // from then on it carries no stress, its tangent is 1e-8 times the wrapped
 // initial tangent, and trials are ignored. hasFailed does not report it.
-class MinMaxMaterial : public UniaxialWrapper {
+class MinMaxMaterial : public Recorded<MinMaxMaterial, UniaxialWrapper> {
 public:
     static const int classTag;
 
@@ -32,8 +33,10 @@ public:
     UniaxialMaterial* getCopy() override;
 
     void Print(std::ostream& s, int flag = 0) override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    // ID (tag, wrapped class tag, wrapped database tag); Vector (lower
+    // bound, upper bound, 1 when failed for good); then the wrapped
+    // material's record.
+    void record(RecordIO& r);
 
     bool trialFailed() const { return failedTrial; }
     bool committedFailed() const { return failedCommitted; }

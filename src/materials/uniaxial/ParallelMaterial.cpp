@@ -1,17 +1,18 @@
 #include "materials/uniaxial/ParallelMaterial.h"
 
+#include <cstdint>
 #include <iostream>
+#include <string>
 
-#include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "numerics/ID.h"
 
 VESK_REGISTER(UniaxialMaterial, ParallelMaterial, 3);
 
-ParallelMaterial::ParallelMaterial(int tag) : UniaxialMaterial(tag, classTag) {}
+ParallelMaterial::ParallelMaterial(int tag) : Recorded(tag, classTag) {}
 
-ParallelMaterial::ParallelMaterial() : UniaxialMaterial(0, classTag) {}
+ParallelMaterial::ParallelMaterial() : Recorded(0, classTag) {}
 
 std::unique_ptr<ParallelMaterial> ParallelMaterial::create(int tag, int n, UniaxialMaterial* const* materials) {
     std::unique_ptr<ParallelMaterial> made(new ParallelMaterial(tag));
@@ -104,78 +105,45 @@ void ParallelMaterial::Print(std::ostream& s, int flag) {
 // ID (tag, n, 0); ID of 2n (class tag of each component, then the database
 // tag of each); then every component's record in order.
 
-namespace {
-ID& sendHead() {
-    thread_local ID data(3);
-    return data;
-}
-ID& receiveHead() {
-    thread_local ID data(3);
-    return data;
-}
-}  // namespace
-
 // A component whose record fails to go out stops the write with its answer.
-int ParallelMaterial::sendSelf(int commitTag, Channel& channel) {
-    const int n = components.size();
-    ID& head = sendHead();
-    head.resize(3);
-    head(0) = getTag();
-    head(1) = n;
-    head(2) = 0;
-    int result = channel.sendID(getDbTag(), commitTag, head);
-    if (result < 0) {
-        std::cerr << "ParallelMaterial::sendSelf() - failed to send data\n";
-        return result;
-    }
-    ID table(2 * n);
-    components.enterTags(channel, table, 0, n);
-    result = channel.sendID(getDbTag(), commitTag, table);
-    if (result < 0) {
-        std::cerr << "ParallelMaterial::sendSelf() - failed to send data\n";
-        return result;
-    }
-    int failed = 0;
-    result = components.sendAll(commitTag, channel, failed);
-    if (result < 0) std::cerr << "ParallelMaterial::sendSelf() - failed to send component " << failed << "\n";
-    return result;
-}
-
 // A count the rest of the record cannot hold, a table that does not match
 // it, a component class the broker cannot make or a component record that
-// fails: a message and a negative answer, and no components are left.
-int ParallelMaterial::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    ID& head = receiveHead();
-    int result = channel.receiveID(getDbTag(), commitTag, head);
-    if (result < 0 || head.size() != 3) {
-        std::cerr << "ParallelMaterial::receiveSelf() - failed to send data\n";
-        return result < 0 ? result : -1;
-    }
-    setTag(head(0));
-    const int n = head(1);
-    if (n < 0 || !channel.canHold(8 * static_cast<std::uint64_t>(n))) {
-        std::cerr << "ParallelMaterial::receiveSelf() - the record's component count " << n
-                  << " does not fit the file\n";
-        components.clear();
-        return -1;
+// fails: a message and a negative answer. The components are read into new
+// copies, and a record refused or cut short changes nothing.
+void ParallelMaterial::record(RecordIO& r) {
+    const bool out = r.sending();
+    // (sic: the reader has always said "send")
+    const char* failed = out ? "ParallelMaterial::sendSelf() - failed to send data\n"
+                             : "ParallelMaterial::receiveSelf() - failed to send data\n";
+    int tag = getTag(), n = components.size(), reserved = 0;
+    r.failingWith(failed).ints(tag, n, reserved);
+    if (!r.ok()) return;
+    if (!out && (n < 0 || !r.channel().canHold(8 * static_cast<std::uint64_t>(n)))) {
+        const std::string why =
+            "ParallelMaterial::receiveSelf() - the record's component count " + std::to_string(n) +
+            " does not fit the file\n";
+        r.refuse(why.c_str());
+        return;
     }
     ID table(2 * n);
-    result = channel.receiveID(getDbTag(), commitTag, table);
-    if (result < 0 || table.size() != 2 * n) {
-        std::cerr << "ParallelMaterial::receiveSelf() - failed to send data\n";
-        components.clear();
-        return result < 0 ? result : -1;
+    if (out) components.enterTags(r.channel(), table, 0, n);
+    r.id(table);
+    if (!r.ok()) return;
+    if (table.size() != 2 * n) {
+        r.refuse(failed);
+        return;
     }
-    int failed = 0;
-    switch (components.readAll(n, table, 0, n, commitTag, channel, broker,
-                               [&broker](int tag) { return broker.getNewUniaxialMaterial(tag); }, result, failed)) {
-    case part_records::PartRead::NotMade:
-        std::cerr << "FATAL ParallelMaterial::receiveSelf() " << " could not get a UniaxialMaterial \n";
-        return -1;
-    case part_records::PartRead::Failed:
-        std::cerr << "ParallelMaterial::receiveSelf() - failed to receive component " << failed << "\n";
-        return result;
-    case part_records::PartRead::Read: break;
-    }
-    return 0;
+    OwnedParts<UniaxialMaterial> read;
+    components.record(
+        r, read, n, table, 0, n,
+        [](FEM_ObjectBroker& broker, int classTag) { return broker.getNewUniaxialMaterial(classTag); },
+        [out](int i) {
+            return std::string(out ? "ParallelMaterial::sendSelf() - failed to send component "
+                                   : "ParallelMaterial::receiveSelf() - failed to receive component ") +
+                   std::to_string(i) + "\n";
+        },
+        [](int) { return std::string("FATAL ParallelMaterial::receiveSelf()  could not get a UniaxialMaterial \n"); });
+    if (out || !r.ok()) return;
+    setTag(tag);
+    components = std::move(read);
 }

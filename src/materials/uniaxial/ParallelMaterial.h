@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "domain/RecordIO.h"
 #include "materials/OwnedParts.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
 
@@ -10,7 +11,7 @@
 // strain rate; stress, tangent, initial tangent and damping tangent are the
 // sums of the components' (0 without components). A component that fails to
 // commit or revert is reported and the others go on.
-class ParallelMaterial : public UniaxialMaterial {
+class ParallelMaterial : public Recorded<ParallelMaterial, UniaxialMaterial> {
 public:
     static const int classTag;
 
@@ -35,8 +36,7 @@ public:
     UniaxialMaterial* getCopy() override;
 
     void Print(std::ostream& s, int flag = 0) override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r);
 
     int numComponents() const { return components.size(); }
     UniaxialMaterial& component(int i) const { return components[i]; }

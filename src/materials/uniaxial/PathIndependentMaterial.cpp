@@ -1,17 +1,13 @@
 #include "materials/uniaxial/PathIndependentMaterial.h"
 
-#include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
-#include "domain/FEM_ObjectBroker.h"
-#include "materials/PartRecords.h"
-#include "numerics/ID.h"
 
 VESK_REGISTER(UniaxialMaterial, PathIndependentMaterial, 11);
 
 PathIndependentMaterial::PathIndependentMaterial(int tag, std::unique_ptr<UniaxialMaterial> wrapped)
-    : UniaxialWrapper(tag, classTag, std::move(wrapped)) {}
+    : Recorded(tag, classTag, std::move(wrapped)) {}
 
-PathIndependentMaterial::PathIndependentMaterial() : UniaxialWrapper(0, classTag, nullptr) {}
+PathIndependentMaterial::PathIndependentMaterial() : Recorded(0, classTag, nullptr) {}
 
 std::unique_ptr<PathIndependentMaterial> PathIndependentMaterial::create(int tag, UniaxialMaterial& material) {
     auto copy = copyOf(material, "PathIndependentMaterial::PathIndependentMaterial -- failed to get copy of material\n");
@@ -27,57 +23,24 @@ void PathIndependentMaterial::Print(std::ostream& s, int) {
 }
 
 // ---------------------------------------------------------------- restart record
-// ID (wrapped class tag, wrapped database tag, tag), then the wrapped
-// material's record.
 
-namespace {
-ID& sendIds() {
-    thread_local ID data(3);
-    return data;
-}
-ID& receiveIds() {
-    thread_local ID data(3);
-    return data;
-}
-}  // namespace
-
-int PathIndependentMaterial::sendSelf(int commitTag, Channel& channel) {
-    ID& ids = sendIds();
-    ids.resize(3);
-    part_records::enterTags(channel, *wrapped, ids, 0);
-    ids(2) = getTag();
-    const int result = channel.sendID(getDbTag(), commitTag, ids);
-    if (result < 0) {
-        std::cerr << "PathIndependentMaterial::sendSelf -- could not send ID\n";
-        return result;
-    }
-    const int sent = wrapped->sendSelf(commitTag, channel);
-    if (sent < 0) std::cerr << "PathIndependentMaterial::sendSelf -- could not send UniaxialMaterial\n";
-    return sent;
-}
-
-// A wrapped material of another class than the record's is made anew
-// through the broker; a class the broker does not know fails the read (-1).
-int PathIndependentMaterial::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    ID& ids = receiveIds();
-    int result = channel.receiveID(getDbTag(), commitTag, ids);
-    if (result < 0 || ids.size() != 3) {
-        std::cerr << "PathIndependentMaterial::receiveSelf -- could not receive ID\n";
-        return result < 0 ? result : -1;
-    }
-    setTag(ids(2));
-    const bool hadOne = wrapped != nullptr;
-    int read = 0;
-    switch (part_records::readPart(wrapped, ids(0), ids(1), commitTag, channel, broker,
-                                   [&broker](int tag) { return broker.getNewUniaxialMaterial(tag); }, read)) {
-    case part_records::PartRead::NotMade:
-        std::cerr << (hadOne ? "PathIndependentMaterial::receiveSelf -- could not get a UniaxialMaterial\n"
-                             : " PathIndependentMaterial::receiveSelf -- could not get a UniaxialMaterial\n");
-        return -1;
-    case part_records::PartRead::Failed:
-    case part_records::PartRead::Read: break;
-    }
-    result += read;
-    if (result < 0) std::cerr << "PathIndependentMaterial::receiveSelf -- could not receive UniaxialMaterial\n";
-    return result;
+// The wrapped material is read into a new copy; a class the broker does not
+// know fails the read, and a record refused or cut short changes nothing.
+void PathIndependentMaterial::record(RecordIO& r) {
+    const bool out = r.sending();
+    int wrappedClass = 0, wrappedDb = 0, tag = getTag();
+    if (out) wrappedTags(r.channel(), wrappedClass, wrappedDb);
+    r.failingWith(out ? "PathIndependentMaterial::sendSelf -- could not send ID\n"
+                      : "PathIndependentMaterial::receiveSelf -- could not receive ID\n")
+        .ints(wrappedClass, wrappedDb, tag);
+    // (sic: a reader without a material has always said it with a space first)
+    const char* notMade = wrapped ? "PathIndependentMaterial::receiveSelf -- could not get a UniaxialMaterial\n"
+                                  : " PathIndependentMaterial::receiveSelf -- could not get a UniaxialMaterial\n";
+    std::unique_ptr<UniaxialMaterial> read;
+    r.failingWith(out ? "PathIndependentMaterial::sendSelf -- could not send UniaxialMaterial\n"
+                      : "PathIndependentMaterial::receiveSelf -- could not receive UniaxialMaterial\n")
+        .part(out ? wrapped : read, wrappedClass, wrappedDb, made, notMade);
+    if (out || !r.ok()) return;
+    setTag(tag);
+    wrapped = std::move(read);
 }

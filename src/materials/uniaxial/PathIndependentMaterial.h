@@ -1,12 +1,13 @@
 #ifndef VESK_MATERIALS_UNIAXIAL_PATHINDEPENDENTMATERIAL_H
 #define VESK_MATERIALS_UNIAXIAL_PATHINDEPENDENTMATERIAL_H
 
+#include "domain/RecordIO.h"
 #include "materials/uniaxial/UniaxialWrapper.h"
 
 // Wraps a uniaxial material and never lets it commit: every trial starts
 // from the state the wrapped material had when it was wrapped (or last reset
 // by revertToStart), so the stress depends on the present strain alone.
-class PathIndependentMaterial : public UniaxialWrapper {
+class PathIndependentMaterial : public Recorded<PathIndependentMaterial, UniaxialWrapper> {
 public:
     static const int classTag;
 
@@ -30,8 +31,9 @@ public:
     UniaxialMaterial* getCopy() override;
 
     void Print(std::ostream& s, int flag = 0) override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    // ID (wrapped class tag, wrapped database tag, tag), then the wrapped
+    // material's record.
+    void record(RecordIO& r);
 
 private:
     PathIndependentMaterial(int tag, std::unique_ptr<UniaxialMaterial> wrapped);

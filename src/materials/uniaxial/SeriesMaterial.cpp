@@ -1,19 +1,21 @@
 #include "materials/uniaxial/SeriesMaterial.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iostream>
+#include <sstream>
+#include <string>
 
-#include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "numerics/ID.h"
-#include "numerics/Vector.h"
 
 VESK_REGISTER(UniaxialMaterial, SeriesMaterial, 12);
 
-SeriesMaterial::SeriesMaterial(int tag) : UniaxialMaterial(tag, classTag) {}
+SeriesMaterial::SeriesMaterial(int tag) : Recorded(tag, classTag) {}
 
-SeriesMaterial::SeriesMaterial() : UniaxialMaterial(0, classTag) {}
+SeriesMaterial::SeriesMaterial() : Recorded(0, classTag) {}
 
 std::unique_ptr<SeriesMaterial> SeriesMaterial::create(int tag, int n, UniaxialMaterial* const* materials,
                                                        int passLimit, double tolerance) {
@@ -150,121 +152,79 @@ void SeriesMaterial::Print(std::ostream& s, int) {
 // written one was.
 
 namespace {
-constexpr int headSize = 5;
 constexpr int chainEntries = 6;
-
-Vector& sendHead() {
-    thread_local Vector data(headSize);
-    return data;
-}
-Vector& receiveHead() {
-    thread_local Vector data(headSize);
-    return data;
-}
 }  // namespace
-
-int SeriesMaterial::sendSelf(int commitTag, Channel& channel) {
-    const int n = components.size();
-    Vector& head = sendHead();
-    head(0) = getTag();
-    head(1) = n;
-    head(2) = correct ? 1.0 : 0.0;
-    head(3) = passLimit;
-    head(4) = tolerance;
-    int result = channel.sendVector(getDbTag(), commitTag, head);
-    if (result < 0) {
-        std::cerr << "SeriesMaterial::sendSelf -- failed to send data Vector\n";
-        return result;
-    }
-    ID table(2 * n);
-    components.enterTags(channel, table, 0, n);
-    result = channel.sendID(getDbTag(), commitTag, table);
-    if (result < 0) {
-        std::cerr << "SeriesMaterial::sendSelf -- failed to send classTags ID\n";
-        return result;
-    }
-    Vector state(chainEntries + 3 * n);
-    const double chain[chainEntries] = {trial.strain,     trial.stress,     trial.tangent,
-                                        committed.strain, committed.stress, committed.tangent};
-    for (int k = 0; k < chainEntries; ++k) state(k) = chain[k];
-    for (int i = 0; i < n; ++i) {
-        state(chainEntries + 3 * i) = local[i].strain;
-        state(chainEntries + 3 * i + 1) = local[i].stress;
-        state(chainEntries + 3 * i + 2) = local[i].flexibility;
-    }
-    result = channel.sendVector(getDbTag(), commitTag, state);
-    if (result < 0) {
-        std::cerr << "SeriesMaterial::sendSelf -- failed to send state Vector\n";
-        return result;
-    }
-    int failed = 0;
-    result = components.sendAll(commitTag, channel, failed);
-    if (result < 0) std::cerr << "SeriesMaterial::sendSelf -- failed to send UniaxialMaterial: " << failed << "\n";
-    return result;
-}
-
-int SeriesMaterial::refuse(int code) {
-    components.clear();
-    local.clear();
-    return code;
-}
 
 // A record whose count is negative or more than the rest of the file holds,
 // whose pass limit is below 1, or whose table does not match its count is
 // refused with a message and a negative answer, as is a component class the
-// broker cannot make; the chain is then left without components.
-int SeriesMaterial::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    Vector& head = receiveHead();
-    int result = channel.receiveVector(getDbTag(), commitTag, head);
-    if (result < 0) {
-        std::cerr << "SeriesMaterial::receiveSelf -- failed to receive data Vector\n";
-        return result;
+// broker cannot make; the components are read into new copies, and a record
+// refused or cut short changes nothing.
+void SeriesMaterial::record(RecordIO& r) {
+    const bool out = r.sending();
+    int tag = getTag();
+    double count = components.size(), correcting = correct ? 1.0 : 0.0, limit = passLimit, tol = tolerance;
+    r.failingWith(out ? "SeriesMaterial::sendSelf -- failed to send data Vector\n"
+                      : "SeriesMaterial::receiveSelf -- failed to receive data Vector\n")
+        .doubles(Wrap::no, tag, count, correcting, limit, tol);
+    if (!r.ok()) return;
+    if (!out) {
+        std::ostringstream why;
+        if (!(limit >= 1.0 && limit <= 2.0e9))
+            why << "SeriesMaterial::receiveSelf -- the record's pass limit " << limit << " is below 1\n";
+        else if (!(count >= 0.0 && count <= 1.0e8) ||
+                 !r.channel().canHoldDoubles(3, static_cast<std::int64_t>(count)))
+            why << "SeriesMaterial::receiveSelf -- the record's component count " << count
+                << " does not fit the file\n";
+        if (!why.str().empty()) {
+            r.refuse(why.str().c_str());
+            return;
+        }
     }
-    setTag(static_cast<int>(head(0)));
-    const double count = head(1);
-    const int limit = head(3) >= 1.0 && head(3) <= 2.0e9 ? static_cast<int>(head(3)) : 0;
-    if (limit < 1) {
-        std::cerr << "SeriesMaterial::receiveSelf -- the record's pass limit " << head(3) << " is below 1\n";
-        return refuse(-1);
-    }
-    if (!(count >= 0.0 && count <= 1.0e8) || !channel.canHoldDoubles(3, static_cast<std::int64_t>(count))) {
-        std::cerr << "SeriesMaterial::receiveSelf -- the record's component count " << count
-                  << " does not fit the file\n";
-        return refuse(-1);
-    }
-    correct = head(2) == 1.0;
-    passLimit = limit;
-    tolerance = head(4);
     const int n = static_cast<int>(count);
-
+    const char* badTable = out ? "SeriesMaterial::sendSelf -- failed to send classTags ID\n"
+                               : "SeriesMaterial::receiveSelf -- failed to receive classTags ID\n";
     ID table(2 * n);
-    result = channel.receiveID(getDbTag(), commitTag, table);
-    if (result < 0 || table.size() != 2 * n) {
-        std::cerr << "SeriesMaterial::receiveSelf -- failed to receive classTags ID\n";
-        return refuse(result < 0 ? result : -1);
+    if (out) components.enterTags(r.channel(), table, 0, n);
+    r.failingWith(badTable).id(table);
+    if (!r.ok()) return;
+    if (table.size() != 2 * n) {
+        r.refuse(badTable);
+        return;
     }
-    Vector state(chainEntries + 3 * n);
-    result = channel.receiveVector(getDbTag(), commitTag, state);
-    if (result < 0) {
-        std::cerr << "SeriesMaterial::receiveSelf -- failed to receive state Vector\n";
-        return refuse(result);
+    std::vector<double> state(chainEntries + 3 * n);
+    if (out) {
+        const double chain[chainEntries] = {trial.strain,     trial.stress,     trial.tangent,
+                                            committed.strain, committed.stress, committed.tangent};
+        std::copy(chain, chain + chainEntries, state.begin());
+        for (int i = 0; i < n; ++i) {
+            state[chainEntries + 3 * i] = local[i].strain;
+            state[chainEntries + 3 * i + 1] = local[i].stress;
+            state[chainEntries + 3 * i + 2] = local[i].flexibility;
+        }
     }
-    trial = {state(0), state(1), state(2)};
-    committed = {state(3), state(4), state(5)};
+    r.failingWith(out ? "SeriesMaterial::sendSelf -- failed to send state Vector\n"
+                      : "SeriesMaterial::receiveSelf -- failed to receive state Vector\n")
+        .doubles(Wrap::no, RecordIO::span(state));
+    OwnedParts<UniaxialMaterial> read;
+    components.record(
+        r, read, n, table, 0, n,
+        [](FEM_ObjectBroker& broker, int classTag) { return broker.getNewUniaxialMaterial(classTag); },
+        [out](int i) {
+            return std::string(out ? "SeriesMaterial::sendSelf -- failed to send UniaxialMaterial: "
+                                   : "SeriesMaterial::receiveSelf -- failed to receive UniaxialMaterial: ") +
+                   std::to_string(i) + "\n";
+        },
+        [](int) { return std::string("SeriesMaterial::receiveSelf -- failed to get a newUniaxialMaterial\n"); });
+    if (out || !r.ok()) return;
+    setTag(tag);
+    correct = correcting == 1.0;
+    passLimit = static_cast<int>(limit);
+    tolerance = tol;
+    trial = {state[0], state[1], state[2]};
+    committed = {state[3], state[4], state[5]};
     local.resize(n);
     for (int i = 0; i < n; ++i)
-        local[i] = {state(chainEntries + 3 * i), state(chainEntries + 3 * i + 1), state(chainEntries + 3 * i + 2)};
-
-    int failed = 0;
-    switch (components.readAll(n, table, 0, n, commitTag, channel, broker,
-                               [&broker](int tag) { return broker.getNewUniaxialMaterial(tag); }, result, failed)) {
-    case part_records::PartRead::NotMade:
-        std::cerr << "SeriesMaterial::receiveSelf -- failed to get a newUniaxialMaterial\n";
-        return refuse(-1);
-    case part_records::PartRead::Failed:
-        std::cerr << "SeriesMaterial::receiveSelf -- failed to receive UniaxialMaterial: " << failed << "\n";
-        return refuse(result);
-    case part_records::PartRead::Read: break;
-    }
-    return 0;
+        local[i] = {state[chainEntries + 3 * i], state[chainEntries + 3 * i + 1], state[chainEntries + 3 * i + 2]};
+    components = std::move(read);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "domain/RecordIO.h"
 #include "materials/OwnedParts.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
 
@@ -18,7 +19,7 @@
 //
 // A tangent of magnitude 1e-12 or less inverts to +-1e12 (a value that is
 // not a number to +1e12) instead of dividing by zero.
-class SeriesMaterial : public UniaxialMaterial {
+class SeriesMaterial : public Recorded<SeriesMaterial, UniaxialMaterial> {
 public:
     static const int classTag;
 
@@ -44,8 +45,7 @@ public:
     UniaxialMaterial* getCopy() override;
 
     void Print(std::ostream& s, int flag = 0) override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r);
 
     int numComponents() const { return components.size(); }
     UniaxialMaterial& component(int i) const { return components[i]; }
@@ -75,8 +75,6 @@ private:
     };
 
     explicit SeriesMaterial(int tag);
-    // Empties the chain after a record it cannot use.
-    int refuse(int code);
 
     Chain trial, committed;
     int passLimit = 0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../../domain/record_checks.h"
 #include "../HolderRecords.h"
 #include "materials/uniaxial/ElasticMaterial.h"
 #include "materials/uniaxial/HystereticMaterial.h"
@@ -431,6 +432,54 @@ TEST_F(CombiningRecords, NestedMaterialsGoOnWhereTheyWereWritten) {
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(back->getTag(), c.m->getTag());
         expectSameFuture(*c.m, *back, cycles(60, 0.1));
+    }
+}
+
+// Every combining class's record, written after cycles of loading, reads
+// whole into the broker's empty material and writes the same bytes; a record
+// cut after any item (one of a component's included) is refused by a
+// material of another tag, other components and another state, which keeps
+// what it had.
+TEST_F(CombiningRecords, ReadWholeTheSameBytesAndCutShortChangesNothing) {
+    struct Case {
+        const char* name;
+        // The material of a tag over components whose constants are scaled by s.
+        std::function<std::unique_ptr<UniaxialMaterial>(int tag, double s)> make;
+    };
+    const Case cases[] = {
+        {"ParallelMaterial",
+         [](int tag, double s) -> std::unique_ptr<UniaxialMaterial> {
+             ElasticMaterial elastic(2, 40.0 * s, 0.0);
+             Steel01 steel = steel01(2.0 * s);
+             UniaxialMaterial* const pair[] = {&elastic, &steel};
+             return ParallelMaterial::create(tag, 2, pair);
+         }},
+        {"SeriesMaterial",
+         [](int tag, double s) -> std::unique_ptr<UniaxialMaterial> {
+             ElasticMaterial elastic(2, 40.0 * s, 0.0);
+             Steel01 steel = steel01(2.0 * s);
+             UniaxialMaterial* const chain[] = {&steel, &elastic};
+             return SeriesMaterial::create(tag, 2, chain, 10, 1e-12);
+         }},
+        {"MinMaxMaterial",
+         [](int tag, double s) -> std::unique_ptr<UniaxialMaterial> {
+             Steel01 steel = steel01(2.0 * s);
+             return MinMaxMaterial::create(tag, steel, -0.1 * s, 0.12 * s);
+         }},
+        {"PathIndependentMaterial",
+         [](int tag, double s) -> std::unique_ptr<UniaxialMaterial> {
+             Steel01 steel = steel01(2.0 * s);
+             return PathIndependentMaterial::create(tag, steel);
+         }},
+    };
+    for (const Case& c : cases) {
+        auto writer = c.make(14, 1.0), reader = c.make(15, 1.5);
+        ASSERT_NE(writer, nullptr) << c.name;
+        drive(*writer, cycles(45));
+        drive(*reader, cycles(7, 0.03));
+        std::unique_ptr<UniaxialMaterial> fresh(make(writer->getClassTag()));
+        ASSERT_NE(fresh, nullptr) << c.name;
+        record_checks::expectRecordHolds<UniaxialMaterial>(*writer, *fresh, *reader, c.name);
     }
 }
 
