@@ -195,12 +195,13 @@ public:
     // that come before the part's record, which a later part(slot, ...) then
     // reads into it (a slot of that class is kept, one of another class is
     // replaced). A part that cannot be made prints notMade as it is and fails
-    // the record. Sending: nothing.
+    // the record, or, with notMade null, leaves the slot empty and the record
+    // going on (a part the holder may lack). Sending: nothing.
     template <class Slot, class Make>
     RecordIO& makePart(Slot& slot, int classTag, Make make, const char* notMade) {
         if (!ok() || sending()) return *this;
         auto makeOne = [&](int tag) { return make(*broker, tag); };
-        if (!part_records::ensureClass(slot, classTag, makeOne)) refuse(notMade);
+        if (!part_records::ensureClass(slot, classTag, makeOne) && notMade != nullptr) refuse(notMade);
         return *this;
     }
 

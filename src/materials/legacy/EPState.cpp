@@ -1,10 +1,11 @@
 #include "materials/legacy/EPState.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <string>
+#include <vector>
 
-#include "domain/Channel.h"
-#include "numerics/ID.h"
 #include "numerics/Vector.h"
 
 namespace {
@@ -21,7 +22,7 @@ void EPState::zeroAll() {
     for (int i = 0; i < kSlots; ++i) TensorVar[i] = TensorVar_commit[i] = TensorVar_init[i] = stresstensor(0.0);
 }
 
-EPState::EPState() : TaggedObject(0), MovableObject(classTag) { zeroAll(); }
+EPState::EPState() : TaggedObject(0), Recorded(classTag) { zeroAll(); }
 
 EPState::EPState(const stresstensor& stress, const straintensor& strain, const straintensor& elasticStrain,
                  const straintensor& plasticStrain, const straintensor& dElastic, const straintensor& dPlastic,
@@ -31,7 +32,7 @@ EPState::EPState(const stresstensor& stress, const straintensor& strain, const s
                  const stresstensor* tensorsCommit, const ZQtensor& eepCommit, const stresstensor& stressInit,
                  const straintensor& strainInit, const double* scalarsInit, const stresstensor* tensorsInit,
                  const ZQtensor& eepInit, bool converged, double eValue, double psiValue, int integratorFlag, int tag)
-    : TaggedObject(tag), MovableObject(classTag) {
+    : TaggedObject(tag), Recorded(classTag) {
     setStress(stress);
     setStrain(strain);
     setElasticStrain(elasticStrain);
@@ -77,7 +78,7 @@ EPState::EPState(int nScalar, const double* scalars, int nTensor, const stresste
     : EPState(stresstensor(0.0), straintensor(0.0), straintensor(0.0), straintensor(0.0), nScalar, scalars, nTensor,
               tensors, 0.85, 0.05, 0, tag) {}
 
-EPState::EPState(const EPState& o) : TaggedObject(o.getTag()), MovableObject(classTag) {
+EPState::EPState(const EPState& o) : TaggedObject(o.getTag()), Recorded(classTag) {
     zeroAll();
     *this = o;
 }
@@ -307,86 +308,54 @@ void EPState::forEachRecordTensor(F&& f) {
     }
 }
 
-int EPState::sendSelf(int commitTag, Channel& channel) {
-    ID idData(5);
-    idData(0) = getTag();
-    idData(1) = NScalarVar;
-    idData(2) = NTensorVar;
-    idData(3) = Converged ? 1 : 0;
-    idData(4) = IntegratorFlag;
-    if (channel.sendID(getDbTag(), commitTag, idData) < 0) {
-        std::cerr << "WARNING EPState::sendSelf() -  failed to send ID\n";
-        return -1;
+void EPState::record(RecordIO& r) {
+    const bool out = r.sending();
+    const std::string says =
+        out ? "WARNING EPState::sendSelf() -  failed to send " : "WARNING EPState::receiveSelf() -  failed to recv ";
+    int tag = getTag(), nScalar = NScalarVar, nTensor = NTensorVar, converged = Converged ? 1 : 0,
+        flag = IntegratorFlag;
+    r.failingWith(says + "ID\n").ints(tag, nScalar, nTensor, converged, flag);
+    if (!r.ok()) return;
+    if (!out && (nScalar < 0 || nScalar > kSlots || nTensor < 0 || nTensor > kSlots)) {
+        const std::string why = "WARNING EPState::receiveSelf() -  the record's variable counts " +
+                                std::to_string(nScalar) + " and " + std::to_string(nTensor) + " are outside 0 to 4\n";
+        r.refuse(why.c_str());
+        return;
     }
-    Vector data(15);
-    for (int i = 0; i < kSlots; ++i) {
-        data(i) = ScalarVar[i];
-        data(4 + i) = ScalarVar_commit[i];
-        data(8 + i) = ScalarVar_init[i];
-    }
-    data(12) = e;
-    data(13) = psi;
-    data(14) = PlasticMultiplier;
-    if (channel.sendVector(getDbTag(), commitTag, data) < 0) {
-        std::cerr << "WARNING EPState::sendSelf() -  failed to send Vector EPSData\n";
-        return -1;
-    }
-    int result = 0;
+    double scalars[kSlots], committedScalars[kSlots], initialScalars[kSlots];
+    std::copy(ScalarVar, ScalarVar + kSlots, scalars);
+    std::copy(ScalarVar_commit, ScalarVar_commit + kSlots, committedScalars);
+    std::copy(ScalarVar_init, ScalarVar_init + kSlots, initialScalars);
+    double voidRatio = e, stateParameter = psi, multiplier = PlasticMultiplier;
+    r.failingWith(says + "Vector EPSData\n")
+        .doubles(Wrap::no, scalars, committedScalars, initialScalars, voidRatio, stateParameter, multiplier);
+    // Each tensor's entries, read into a Vector of its own.
+    std::vector<Vector> entries;
     forEachRecordTensor([&](nDarray& t, const char* name) {
-        if (result != 0) return;
         Vector v(static_cast<int>(t.total_number()));
-        for (int i = 0; i < v.size(); ++i) v(i) = t.data()[i];
-        if (channel.sendVector(getDbTag(), commitTag, v) < 0) {
-            std::cerr << "WARNING EPState::sendSelf() -  failed to send nDarray " << name << "\n";
-            result = -1;
-        }
+        if (out)
+            for (int i = 0; i < v.size(); ++i) v(i) = t.data()[i];
+        r.failingWith(says + "nDarray " + name + "\n").vector(v);
+        entries.push_back(v);
     });
-    return result;
-}
-
-int EPState::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    ID idData(5);
-    if (channel.receiveID(getDbTag(), commitTag, idData) < 0 || idData.size() != 5) {
-        std::cerr << "WARNING EPState::receiveSelf() -  failed to recv ID\n";
-        return -1;
-    }
-    if (idData(1) < 0 || idData(1) > kSlots || idData(2) < 0 || idData(2) > kSlots) {
-        std::cerr << "WARNING EPState::receiveSelf() -  the record's variable counts " << idData(1) << " and "
-                  << idData(2) << " are outside 0 to 4\n";
-        return -1;
-    }
-    setTag(idData(0));
-    NScalarVar = idData(1);
-    NTensorVar = idData(2);
-    Converged = idData(3) == 1;
-    IntegratorFlag = idData(4);
-    Vector data(15);
-    if (channel.receiveVector(getDbTag(), commitTag, data) < 0 || data.size() != 15) {
-        std::cerr << "WARNING EPState::receiveSelf() -  failed to recv Vector EPSData\n";
-        return -1;
-    }
-    for (int i = 0; i < kSlots; ++i) {
-        ScalarVar[i] = data(i);
-        ScalarVar_commit[i] = data(4 + i);
-        ScalarVar_init[i] = data(8 + i);
-    }
-    e = data(12);
-    psi = data(13);
-    PlasticMultiplier = data(14);
-    int result = 0;
-    forEachRecordTensor([&](nDarray& t, const char* name) {
-        if (result != 0) return;
-        const int n = static_cast<int>(t.total_number());
-        Vector v(n);
-        if (channel.receiveVector(getDbTag(), commitTag, v) < 0 || v.size() != n) {
-            std::cerr << "WARNING EPState::receiveSelf() -  failed to recv nDarray " << name << "\n";
-            result = -1;
-            return;
-        }
+    if (out || !r.ok()) return;
+    setTag(tag);
+    NScalarVar = nScalar;
+    NTensorVar = nTensor;
+    Converged = converged == 1;
+    IntegratorFlag = flag;
+    std::copy(scalars, scalars + kSlots, ScalarVar);
+    std::copy(committedScalars, committedScalars + kSlots, ScalarVar_commit);
+    std::copy(initialScalars, initialScalars + kSlots, ScalarVar_init);
+    e = voidRatio;
+    psi = stateParameter;
+    PlasticMultiplier = multiplier;
+    std::size_t k = 0;
+    forEachRecordTensor([&](nDarray& t, const char*) {
+        const Vector& v = entries[k++];
         // A fresh record of the tensor's shape: no other tensor shares it.
         t = nDarray(t.rank(), t.dim(), 0.0);
-        double* out = const_cast<double*>(t.data());
-        for (int i = 0; i < n; ++i) out[i] = v(i);
+        double* values = const_cast<double*>(t.data());
+        for (int i = 0; i < v.size(); ++i) values[i] = v(i);
     });
-    return result;
 }

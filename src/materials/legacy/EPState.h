@@ -12,6 +12,7 @@
 
 #include <iosfwd>
 
+#include "domain/RecordIO.h"
 #include "numerics/MovableObject.h"
 #include "numerics/TaggedObject.h"
 #include "tensors/nDarray/straint.h"
@@ -20,7 +21,7 @@
 class Channel;
 class FEM_ObjectBroker;
 
-class EPState : public TaggedObject, public MovableObject {
+class EPState : public TaggedObject, public Recorded<EPState, MovableObject> {
 public:
     static constexpr int classTag = 8014;
     static constexpr int kSlots = 4;
@@ -122,9 +123,9 @@ public:
     void Print(std::ostream& s, int flag = 0) override;
     // Restart record: an ID (tag, counts, Converged, IntegratorFlag), the
     // Vector "EPSData" (the twelve scalar slots, e, psi, the multiplier), then
-    // the 26 tensors, each a Vector of its entries.
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    // the 26 tensors, each a Vector of its entries. A record refused or cut
+    // short changes nothing.
+    void record(RecordIO& r);
 
 private:
     void zeroAll();

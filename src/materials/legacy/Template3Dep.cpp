@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <optional>
+#include <string>
 
-#include "domain/Channel.h"
+#include "domain/FEM_ObjectBroker.h"
 #include "domain/ClassRegistry.h"
 #include "materials/elastoplastic/ReturnMapping.h"
 #include "materials/legacy/AcceleratedModel.h"
@@ -161,13 +163,13 @@ void Template3Dep::build(NDMaterial& elastic, YieldSurface* ys, PotentialSurface
 }
 
 Template3Dep::Template3Dep(int tag, NDMaterial& elastic, YieldSurface* ys, PotentialSurface* ps, EPState* eps)
-    : NDMaterial(tag, classTag) {
+    : Recorded(tag, classTag) {
     build(elastic, ys, ps, eps, nullptr, nullptr);
 }
 
 Template3Dep::Template3Dep(int tag, NDMaterial& elastic, YieldSurface* ys, PotentialSurface* ps, EPState* eps,
                            EvolutionLaw_S* s1, EvolutionLaw_T* t1)
-    : NDMaterial(tag, classTag) {
+    : Recorded(tag, classTag) {
     EvolutionLaw_S* s[kLaws] = {s1};
     EvolutionLaw_T* t[kLaws] = {t1};
     build(elastic, ys, ps, eps, s, t);
@@ -176,14 +178,14 @@ Template3Dep::Template3Dep(int tag, NDMaterial& elastic, YieldSurface* ys, Poten
 Template3Dep::Template3Dep(int tag, NDMaterial& elastic, YieldSurface* ys, PotentialSurface* ps, EPState* eps,
                            EvolutionLaw_S* s1, EvolutionLaw_S* s2, EvolutionLaw_S* s3, EvolutionLaw_S* s4,
                            EvolutionLaw_T* t1, EvolutionLaw_T* t2, EvolutionLaw_T* t3, EvolutionLaw_T* t4)
-    : NDMaterial(tag, classTag) {
+    : Recorded(tag, classTag) {
     EvolutionLaw_S* s[kLaws] = {s1, s2, s3, s4};
     EvolutionLaw_T* t[kLaws] = {t1, t2, t3, t4};
     build(elastic, ys, ps, eps, s, t);
     if (isComplete()) EPS->setEep(ElasticStiffnessTensor());
 }
 
-Template3Dep::Template3Dep() : NDMaterial(0, classTag) {}
+Template3Dep::Template3Dep() : Recorded(0, classTag) {}
 
 Template3Dep::~Template3Dep() {
     delete theElasticMat;
@@ -471,80 +473,77 @@ void Template3Dep::Print(std::ostream& s, int flag) {
 }
 
 // ------------------------------------------------------------ restart
-int Template3Dep::sendSelf(int commitTag, Channel& channel) {
-    ID idData(12);
-    idData(0) = getTag();
-    idData(1) = YS ? YS->getClassTag() : 0;
-    idData(2) = PS ? PS->getClassTag() : 0;
+// An ID of the tag and the class tags of the parts (0 for a part the
+// material lacks), the state's record, each law's record, the elastic
+// material's record. The parts are made anew from the record's class tags
+// (the broker gives none of the surfaces and laws, which a reader then
+// lacks) and taken with the state once the whole record is read, so a record
+// refused or cut short changes nothing.
+void Template3Dep::record(RecordIO& r) {
+    const bool out = r.sending();
+    int tags[12] = {getTag(), YS ? YS->getClassTag() : 0, PS ? PS->getClassTag() : 0};
     for (int i = 0; i < kLaws; ++i) {
-        idData(3 + i) = ELS[i] ? ELS[i]->getClassTag() : 0;
-        idData(7 + i) = ELT[i] ? ELT[i]->getClassTag() : 0;
+        tags[3 + i] = ELS[i] ? ELS[i]->getClassTag() : 0;
+        tags[7 + i] = ELT[i] ? ELT[i]->getClassTag() : 0;
     }
-    idData(11) = theElasticMat ? theElasticMat->getClassTag() : 0;
-    if (channel.sendID(getDbTag(), commitTag, idData) < 0) {
-        std::cerr << "Template3Dep::sendSelf -- failed to send ID\n";
-        return -1;
-    }
-    if (!EPS || EPS->sendSelf(commitTag, channel) < 0) {
-        std::cerr << "Template3Dep::sendSelf -- EPS failed to send self\n";
-        return -1;
-    }
-    for (int i = 0; i < kLaws; ++i)
-        if (ELS[i] && ELS[i]->sendSelf(commitTag, channel) < 0) {
-            std::cerr << "Template3Dep::sendSelf -- failed to send ELS" << i + 1 << "\n";
-            return -1;
+    tags[11] = theElasticMat ? theElasticMat->getClassTag() : 0;
+    r.failingWith(out ? "Template3Dep::sendSelf -- failed to send ID\n"
+                      : "Template3Dep::receiveSelf -- failed to recv ID\n")
+        .ints(tags);
+    std::unique_ptr<YieldSurface> ys;
+    std::unique_ptr<PotentialSurface> ps;
+    std::unique_ptr<EvolutionLaw_S> scalarLaws[kLaws];
+    std::unique_ptr<EvolutionLaw_T> tensorLaws[kLaws];
+    std::unique_ptr<EPState> state;
+    std::unique_ptr<NDMaterial> elastic;
+    if (!out && r.ok()) {
+        r.makePart(ys, tags[1], [](FEM_ObjectBroker& b, int t) { return b.getYieldSurfacePtr(t); }, nullptr);
+        r.makePart(ps, tags[2], [](FEM_ObjectBroker& b, int t) { return b.getPotentialSurfacePtr(t); }, nullptr);
+        for (int i = 0; i < kLaws; ++i) {
+            if (tags[3 + i] != 0)
+                r.makePart(
+                    scalarLaws[i], tags[3 + i], [](FEM_ObjectBroker& b, int t) { return b.getEL_S(t); }, nullptr);
+            if (tags[7 + i] != 0)
+                r.makePart(
+                    tensorLaws[i], tags[7 + i], [](FEM_ObjectBroker& b, int t) { return b.getEL_T(t); }, nullptr);
         }
+        state = std::make_unique<EPState>();
+        r.makePart(elastic, tags[11], [](FEM_ObjectBroker& b, int t) { return b.getNewNDMaterial(t); }, nullptr);
+    }
+    // A part's own record; an absent one fails the record with the same text.
+    auto partRecord = [&r](MovableObject* part, const std::string& text) {
+        if (part == nullptr)
+            r.refuse(text.c_str());
+        else
+            r.failingWith(text).object(*part);
+    };
+    partRecord(out ? EPS : state.get(), out ? "Template3Dep::sendSelf -- EPS failed to send self\n"
+                                            : "Template3Dep::receiveSelf -- EPS failed to recv self\n");
+    const std::string lawFailed =
+        out ? "Template3Dep::sendSelf -- failed to send EL" : "Template3Dep::receiveSelf -- failed to recv EL";
     for (int i = 0; i < kLaws; ++i)
-        if (ELT[i] && ELT[i]->sendSelf(commitTag, channel) < 0) {
-            std::cerr << "Template3Dep::sendSelf -- failed to send ELT" << i + 1 << "\n";
-            return -1;
-        }
-    if (!theElasticMat || theElasticMat->sendSelf(commitTag, channel) < 0) {
-        std::cerr << "Template3Dep::sendSelf -- failed to send the Elastic part\n";
-        return -1;
-    }
-    return 0;
-}
-
-int Template3Dep::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    ID idData(12);
-    if (channel.receiveID(getDbTag(), commitTag, idData) < 0 || idData.size() != 12) {
-        std::cerr << "Template3Dep::receiveSelf -- failed to recv ID\n";
-        return -1;
-    }
-    setTag(idData(0));
+        if (EvolutionLaw_S* law = out ? ELS[i] : scalarLaws[i].get())
+            partRecord(law, lawFailed + "S" + std::to_string(i + 1) + "\n");
+    for (int i = 0; i < kLaws; ++i)
+        if (EvolutionLaw_T* law = out ? ELT[i] : tensorLaws[i].get())
+            partRecord(law, lawFailed + "T" + std::to_string(i + 1) + "\n");
+    partRecord(out ? theElasticMat : elastic.get(), out ? "Template3Dep::sendSelf -- failed to send the Elastic part\n"
+                                                        : "Template3Dep::receiveSelf -- failed to recv the Elastic part\n");
+    if (out || !r.ok()) return;
+    setTag(tags[0]);
     delete YS;
+    YS = ys.release();
     delete PS;
-    YS = broker.getYieldSurfacePtr(idData(1));
-    PS = broker.getPotentialSurfacePtr(idData(2));
+    PS = ps.release();
     for (int i = 0; i < kLaws; ++i) {
         delete ELS[i];
+        ELS[i] = scalarLaws[i].release();
         delete ELT[i];
-        ELS[i] = idData(3 + i) != 0 ? broker.getEL_S(idData(3 + i)) : nullptr;
-        ELT[i] = idData(7 + i) != 0 ? broker.getEL_T(idData(7 + i)) : nullptr;
+        ELT[i] = tensorLaws[i].release();
     }
     delete EPS;
-    EPS = new EPState();
-    delete theElasticMat;
-    theElasticMat = broker.getNewNDMaterial(idData(11));
-    if (EPS->receiveSelf(commitTag, channel, broker) < 0) {
-        std::cerr << "Template3Dep::receiveSelf -- EPS failed to recv self\n";
-        return -1;
-    }
+    EPS = state.release();
     committedVolume = initialVolume = volumeOf(*EPS);
-    for (int i = 0; i < kLaws; ++i)
-        if (ELS[i] && ELS[i]->receiveSelf(commitTag, channel, broker) < 0) {
-            std::cerr << "Template3Dep::receiveSelf -- failed to recv ELS" << i + 1 << "\n";
-            return -1;
-        }
-    for (int i = 0; i < kLaws; ++i)
-        if (ELT[i] && ELT[i]->receiveSelf(commitTag, channel, broker) < 0) {
-            std::cerr << "Template3Dep::receiveSelf -- failed to recv ELT" << i + 1 << "\n";
-            return -1;
-        }
-    if (!theElasticMat || theElasticMat->receiveSelf(commitTag, channel, broker) < 0) {
-        std::cerr << "Template3Dep::receiveSelf -- failed to recv the Elastic part\n";
-        return -1;
-    }
-    return 0;
+    delete theElasticMat;
+    theElasticMat = elastic.release();
 }

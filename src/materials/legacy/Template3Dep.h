@@ -35,7 +35,7 @@
 #include "materials/legacy/TemplateComponents.h"
 #include "materials/nd/NDMaterial.h"
 
-class Template3Dep : public NDMaterial {
+class Template3Dep : public Recorded<Template3Dep, NDMaterial> {
 public:
     static const int classTag;
     static constexpr int kLaws = 4;
@@ -89,8 +89,7 @@ public:
 
     int getObjectSize() override;
     void Print(std::ostream& s, int flag = 0) override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r);
 
     // The integrations, each from the committed state of the record to a new
     // record (the material's own is left alone). A step that fails returns

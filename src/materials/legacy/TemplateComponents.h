@@ -4,7 +4,8 @@
 // The exchangeable parts of the template elastoplastic material (Template3Dep):
 // a yield surface, a plastic potential surface and the evolution laws of its
 // scalar and tensor internal variables. Each reads the state record it is
-// given; newObj makes a heap copy that the caller owns. The system provides
+// given; newObj makes a heap copy that the caller owns. Their restart records
+// are empty (MovableObject's). The system provides
 // no concrete surface or tensor law; the scalar law's base has no hardening.
 
 #include "materials/legacy/EPState.h"
@@ -20,8 +21,6 @@ public:
     // df/dq of scalar variable i (1 to 4) and df/dalpha of tensor variable i.
     virtual double dYieldDScalarVar(int /*i*/, const EPState* /*state*/) const { return 0.0; }
     virtual stresstensor dYieldDTensorVar(int /*i*/, const EPState* /*state*/) const { return stresstensor(0.0); }
-    int sendSelf(int, Channel&) override { return 0; }
-    int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
 };
 
 class PotentialSurface : public MovableObject {
@@ -38,8 +37,6 @@ public:
     virtual ZQtensor d2PotentialDStressDTensorVar(int /*i*/, const EPState* /*state*/) const {
         return ZQtensor(4, def_dim_4, 0.0);
     }
-    int sendSelf(int, Channel&) override { return 0; }
-    int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
 };
 
 class EvolutionLaw_S : public MovableObject {
@@ -50,8 +47,6 @@ public:
     // The rate of the law's variable per unit plastic multiplier.
     virtual double h_s(EPState* /*state*/, PotentialSurface* /*ps*/) { return 0.0; }
     int getObjectSize() { return 1; }
-    int sendSelf(int, Channel&) override { return 0; }
-    int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
 };
 
 class EvolutionLaw_T : public MovableObject {
@@ -65,8 +60,6 @@ public:
     virtual void updateForVolumeChange(EPState* /*state*/, double /*dVolume*/, double /*dLambda*/) {}
     // The rate of the law's tensor per unit plastic multiplier.
     virtual stresstensor hardeningTensor(EPState* state, PotentialSurface* ps) = 0;
-    int sendSelf(int, Channel&) override { return 0; }
-    int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
 };
 
 #endif

@@ -1,14 +1,11 @@
 #include "materials/new_template/MaterialParameter.h"
 
+#include <algorithm>
 #include <iostream>
-
-#include "domain/Channel.h"
-#include "numerics/ID.h"
-#include "numerics/Vector.h"
 
 MaterialParameter::MaterialParameter(const double* constants, int nConstants, const double* scalars, int nScalars,
                                      const Tensor2* tensors, int nTensors)
-    : MovableObject(classTag) {
+    : Recorded(classTag) {
     if (nConstants > 0) constants_.assign(constants, constants + nConstants);
     if (nScalars > 0) scalars_.assign(scalars, scalars + nScalars);
     if (nTensors > 0) tensors_.assign(tensors, tensors + nTensors);
@@ -87,63 +84,46 @@ void MaterialParameter::revert() {
     tensors_ = committedTensors_;
 }
 
-// Record: an ID (constants, scalars, tensors), then one Vector of the
-// constants, the current and committed scalars, and 18 values per tensor
-// (current, then committed).
-int MaterialParameter::sendSelf(int commitTag, Channel& channel) {
-    ID idData(3);
-    idData(0) = getNum_Material_Constant();
-    idData(1) = getNum_Internal_Scalar();
-    idData(2) = getNum_Internal_Tensor();
-    if (channel.sendID(getDbTag(), commitTag, idData) < 0) {
-        std::cerr << "MaterialParameter::sendSelf -- failed to send ID\n";
-        return -1;
+void MaterialParameter::record(RecordIO& r) {
+    const bool out = r.sending();
+    int nc = getNum_Material_Constant(), ns = getNum_Internal_Scalar(), nt = getNum_Internal_Tensor();
+    const char* noCounts =
+        out ? "MaterialParameter::sendSelf -- failed to send ID\n" : "MaterialParameter::receiveSelf -- failed to recv ID\n";
+    r.failingWith(noCounts).ints(nc, ns, nt);
+    if (!r.ok()) return;
+    if (!out && (nc < 0 || ns < 0 || nt < 0 || nc > 1000 || ns > 1000 || nt > 1000)) {
+        r.refuse(noCounts);
+        return;
     }
-    const int nc = idData(0), ns = idData(1), nt = idData(2);
-    Vector data(nc + 2 * ns + 18 * nt);
-    int k = 0;
-    for (double c : constants_) data(k++) = c;
-    for (int i = 0; i < ns; ++i) data(k++) = scalars_[i];
-    for (int i = 0; i < ns; ++i) data(k++) = committedScalars_[i];
-    for (int i = 0; i < nt; ++i) {
-        for (int j = 0; j < 9; ++j) data(k++) = tensors_[i][j];
-        for (int j = 0; j < 9; ++j) data(k++) = committedTensors_[i][j];
+    std::vector<double> data(nc + 2 * ns + 18 * nt);
+    if (out) {
+        auto at = data.begin();
+        at = std::copy(constants_.begin(), constants_.end(), at);
+        at = std::copy(scalars_.begin(), scalars_.begin() + ns, at);
+        at = std::copy(committedScalars_.begin(), committedScalars_.begin() + ns, at);
+        for (int i = 0; i < nt; ++i) {
+            at = std::copy(tensors_[i].v, tensors_[i].v + 9, at);
+            at = std::copy(committedTensors_[i].v, committedTensors_[i].v + 9, at);
+        }
     }
-    if (data.size() > 0 && channel.sendVector(getDbTag(), commitTag, data) < 0) {
-        std::cerr << "MaterialParameter::sendSelf -- failed to send Vector Material_Constant\n";
-        return -1;
-    }
-    return 0;
-}
-
-int MaterialParameter::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker&) {
-    ID idData(3);
-    if (channel.receiveID(getDbTag(), commitTag, idData) < 0) {
-        std::cerr << "MaterialParameter::receiveSelf -- failed to recv ID\n";
-        return -1;
-    }
-    const int nc = idData(0), ns = idData(1), nt = idData(2);
-    if (nc < 0 || ns < 0 || nt < 0 || nc > 1000 || ns > 1000 || nt > 1000) {
-        std::cerr << "MaterialParameter::receiveSelf -- failed to recv ID\n";
-        return -1;
-    }
-    Vector data(nc + 2 * ns + 18 * nt);
-    if (data.size() > 0 && channel.receiveVector(getDbTag(), commitTag, data) < 0) {
-        std::cerr << "MaterialParameter::receiveSelf -- failed to recv Material_Constant\n";
-        return -1;
-    }
-    int k = 0;
-    constants_.assign(nc, 0.0);
-    scalars_.assign(ns, 0.0);
-    committedScalars_.assign(ns, 0.0);
+    // An empty store sends no Vector.
+    if (!data.empty())
+        r.failingWith(out ? "MaterialParameter::sendSelf -- failed to send Vector Material_Constant\n"
+                          : "MaterialParameter::receiveSelf -- failed to recv Material_Constant\n")
+            .doubles(Wrap::no, RecordIO::span(data));
+    if (out || !r.ok()) return;
+    auto at = data.cbegin();
+    constants_.assign(at, at + nc);
+    at += nc;
+    scalars_.assign(at, at + ns);
+    at += ns;
+    committedScalars_.assign(at, at + ns);
+    at += ns;
     tensors_.assign(nt, Tensor2{});
     committedTensors_.assign(nt, Tensor2{});
-    for (int i = 0; i < nc; ++i) constants_[i] = data(k++);
-    for (int i = 0; i < ns; ++i) scalars_[i] = data(k++);
-    for (int i = 0; i < ns; ++i) committedScalars_[i] = data(k++);
     for (int i = 0; i < nt; ++i) {
-        for (int j = 0; j < 9; ++j) tensors_[i][j] = data(k++);
-        for (int j = 0; j < 9; ++j) committedTensors_[i][j] = data(k++);
+        std::copy(at, at + 9, tensors_[i].v);
+        std::copy(at + 9, at + 18, committedTensors_[i].v);
+        at += 18;
     }
-    return 0;
 }

@@ -20,12 +20,13 @@
 #include <vector>
 
 #include "materials/elastoplastic/SmallTensors.h"
+#include "domain/RecordIO.h"
 #include "numerics/MovableObject.h"
 
 class Channel;
 class FEM_ObjectBroker;
 
-class MaterialParameter : public MovableObject {
+class MaterialParameter : public Recorded<MaterialParameter, MovableObject> {
 public:
     using Tensor2 = elastoplastic::Tensor2;
     static constexpr int classTag = 3201;
@@ -33,7 +34,7 @@ public:
     MaterialParameter(const double* constants, int nConstants, const double* scalars, int nScalars,
                       const Tensor2* tensors, int nTensors);
     MaterialParameter(const double* constants, int nConstants, const Tensor2* tensors, int nTensors);
-    MaterialParameter() : MovableObject(classTag) {}
+    MaterialParameter() : Recorded(classTag) {}
     MaterialParameter* newObj() const { return new MaterialParameter(*this); }
 
     int getNum_Material_Constant() const { return static_cast<int>(constants_.size()); }
@@ -59,8 +60,11 @@ public:
     bool failed() const { return failed_; }
     void clearFailure() const { failed_ = false; }
 
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    // An ID of the counts (constants, scalars, tensors), then one Vector of
+    // the constants, the current and committed scalars, and 18 values per
+    // tensor (current, then committed); none for an empty store. A record
+    // refused or cut short changes nothing.
+    void record(RecordIO& r);
 
 private:
     void fail(const char* message) const;

@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <iostream>
 #include <sstream>
+#include <string>
+#include <type_traits>
 
-#include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
 #include "materials/new_template/ComponentFactory.h"
 #include "numerics/ID.h"
@@ -247,7 +248,7 @@ NewTemplate3Dep::NewTemplate3Dep(int tag, const MaterialParameter& store, const 
                                  const new_template::ScalarEvolution* const* scalarLaws, const new_template::TensorEvolution* const* tensorLaws,
                                  int method, int subincrements, int maxIterations, double tolerance1,
                                  double tolerance2)
-    : NDMaterial(tag, classTag), store_(store.newObj()), elastic_(elastic.newObj()), yield_(yield.newObj()),
+    : Recorded(tag, classTag), store_(store.newObj()), elastic_(elastic.newObj()), yield_(yield.newObj()),
       flow_(flow.newObj()), method_(method), subincrements_(subincrements), maxIterations_(maxIterations),
       tolerance1_(tolerance1), tolerance2_(tolerance2) {
     for (int i = 0; i < store.getNum_Internal_Scalar(); ++i)
@@ -258,10 +259,10 @@ NewTemplate3Dep::NewTemplate3Dep(int tag, const MaterialParameter& store, const 
     revertToStart();
 }
 
-NewTemplate3Dep::NewTemplate3Dep() : NDMaterial(0, classTag) { applySettings(); }
+NewTemplate3Dep::NewTemplate3Dep() : Recorded(0, classTag) { applySettings(); }
 
 NewTemplate3Dep::NewTemplate3Dep(const NewTemplate3Dep& o)
-    : NDMaterial(o.getTag(), classTag), store_(o.store_ ? o.store_->newObj() : nullptr),
+    : Recorded(o.getTag(), classTag), store_(o.store_ ? o.store_->newObj() : nullptr),
       elastic_(o.elastic_ ? o.elastic_->newObj() : nullptr), yield_(o.yield_ ? o.yield_->newObj() : nullptr),
       flow_(o.flow_ ? o.flow_->newObj() : nullptr), method_(o.method_), subincrements_(o.subincrements_),
       maxIterations_(o.maxIterations_), tolerance1_(o.tolerance1_), tolerance2_(o.tolerance2_) {
@@ -545,121 +546,154 @@ double NewTemplate3Dep::resetEnergy() {
 }
 
 // ------------------------------------------------------------ restart
-// An ID: tag, method, sub-increments, iterations, the number of laws of each
-// kind, then per component (elastic, yield, flow, scalar laws, tensor laws)
-// its class tag, its index count and its indices. A Vector: the two
-// tolerances, then the committed stress, strain and plastic strain and the
-// elastic state's stress and strain (nine values each). The store follows.
-int NewTemplate3Dep::sendSelf(int commitTag, Channel& channel) {
-    if (!store_ || !elastic_ || !yield_ || !flow_) {
-        std::cerr << "NewTemplate3Dep::sendSelf -- the material has no store or components\n";
-        return -1;
+// An ID: the size of the next ID and the number of components. An ID: tag,
+// method, sub-increments, iterations, the number of laws of each kind, then
+// per component (elastic, yield, flow, scalar laws, tensor laws) its class
+// tag, its index count and its indices. A Vector: the two tolerances, then
+// the committed stress, strain and plastic strain and the elastic state's
+// stress and strain (nine values each), then the tensor laws' states. The
+// store follows. A reader makes the components and the store anew and takes
+// them only once the whole record is read and found sound, so a record
+// refused or cut short changes nothing.
+void NewTemplate3Dep::record(RecordIO& r) {
+    using namespace new_template;
+    const bool out = r.sending();
+    if (out && (!store_ || !elastic_ || !yield_ || !flow_)) {
+        r.refuse("NewTemplate3Dep::sendSelf -- the material has no store or components\n");
+        return;
     }
-    std::vector<const Component*> parts{elastic_.get(), yield_.get(), flow_.get()};
-    for (const auto& l : scalarLaws_) parts.push_back(l.get());
-    for (const auto& l : tensorLaws_) parts.push_back(l.get());
-    int size = 6;
-    for (const Component* c : parts) size += 2 + c->indices().n;
-    ID head(2);
-    head(0) = size;
-    head(1) = static_cast<int>(parts.size());
-    ID data(size);
-    int k = 0;
-    data(k++) = getTag();
-    data(k++) = method_;
-    data(k++) = subincrements_;
-    data(k++) = maxIterations_;
-    data(k++) = static_cast<int>(scalarLaws_.size());
-    data(k++) = static_cast<int>(tensorLaws_.size());
-    for (const Component* c : parts) {
-        data(k++) = c->getClassTag();
-        data(k++) = c->indices().n;
-        for (int i = 0; i < c->indices().n; ++i) data(k++) = c->indices().v[i];
+    const std::string refusal = "NewTemplate3Dep::receiveSelf -- ";
+    auto refuse = [&](const std::string& what) { r.refuse((refusal + what + "\n").c_str()); };
+    r.failingWith(out ? "NewTemplate3Dep::sendSelf -- failed to send the material record\n"
+                      : refusal + "failed to receive the material record\n");
+
+    ID head(2), data;
+    if (out) {
+        std::vector<const Component*> parts{elastic_.get(), yield_.get(), flow_.get()};
+        for (const auto& l : scalarLaws_) parts.push_back(l.get());
+        for (const auto& l : tensorLaws_) parts.push_back(l.get());
+        int size = 6;
+        for (const Component* c : parts) size += 2 + c->indices().n;
+        head(0) = size;
+        head(1) = static_cast<int>(parts.size());
+        data = ID(size);
+        int k = 0;
+        data(k++) = getTag();
+        data(k++) = method_;
+        data(k++) = subincrements_;
+        data(k++) = maxIterations_;
+        data(k++) = static_cast<int>(scalarLaws_.size());
+        data(k++) = static_cast<int>(tensorLaws_.size());
+        for (const Component* c : parts) {
+            data(k++) = c->getClassTag();
+            data(k++) = c->indices().n;
+            for (int i = 0; i < c->indices().n; ++i) data(k++) = c->indices().v[i];
+        }
     }
+    r.id(head);
+    if (!r.ok()) return;
+    if (!out && (head.size() != 2 || head(0) < 6 || head(0) > 6 + 5 * (2 + ComponentIndices::capacity) ||
+                 head(1) < 3 || head(1) > 6))
+        return refuse("the material record is malformed");
+    r.id(data);
+    if (!r.ok()) return;
+
+    // The reader's components, of the record's classes and indices.
+    std::vector<std::unique_ptr<Component>> made;
+    int nS = static_cast<int>(scalarLaws_.size()), nT = static_cast<int>(tensorLaws_.size());
+    if (!out) {
+        if (data.size() != head(0)) return refuse("the material record is malformed");
+        nS = data(4), nT = data(5);
+        if (nS < 0 || nS > maxScalars || nT < 0 || nT > maxTensors || 3 + nS + nT != head(1) || data(1) < 0 ||
+            data(1) > 3 || data(2) < 1 || data(3) < 1)
+            return refuse("the material record is malformed");
+        int k = 6;
+        for (int p = 0; p < head(1); ++p) {
+            if (k + 2 > head(0)) return refuse("the material record is malformed");
+            const int tag = data(k++), n = data(k++);
+            if (n < 0 || n > ComponentIndices::capacity || k + n > head(0))
+                return refuse("the material record is malformed");
+            std::unique_ptr<Component> c(makeComponent(tag));
+            const char* kinds[] = {"elastic state", "yield function", "plastic flow"};
+            if (!c) return refuse(p < 3 ? kinds[p] : "evolution law of unknown class tag");
+            ComponentIndices ix;
+            ix.n = n;
+            for (int i = 0; i < n; ++i) ix.v[i] = data(k++);
+            if (!c->setIndices(ix)) return refuse("a component record has the wrong number of indices");
+            made.push_back(std::move(c));
+        }
+    }
+    // The tensor laws of each side.
+    std::vector<TensorEvolution*> laws;
+    if (out)
+        for (const auto& l : tensorLaws_) laws.push_back(l.get());
+    else
+        for (int p = 3 + nS; p < head(1); ++p)
+            if (auto* law = dynamic_cast<TensorEvolution*>(made[p].get())) laws.push_back(law);
     int extra = 0;
-    for (const auto& l : tensorLaws_) extra += l->stateSize();
+    for (const TensorEvolution* l : laws) extra += l->stateSize();
     Vector values(2 + 45 + extra);
-    values(0) = tolerance1_;
-    values(1) = tolerance2_;
-    const Tensor2* tensors[5] = {&commitStress_, &commitStrain_, &commitPlastic_, &elastic_->getStress(),
-                                 &elastic_->getStrain()};
-    for (int t = 0; t < 5; ++t)
-        for (int j = 0; j < 9; ++j) values(2 + 9 * t + j) = (*tensors[t])[j];
-    {
+    if (out) {
+        values(0) = tolerance1_;
+        values(1) = tolerance2_;
+        const Tensor2* tensors[5] = {&commitStress_, &commitStrain_, &commitPlastic_, &elastic_->getStress(),
+                                     &elastic_->getStrain()};
+        for (int t = 0; t < 5; ++t)
+            for (int j = 0; j < 9; ++j) values(2 + 9 * t + j) = (*tensors[t])[j];
         std::vector<double> state;
         int at = 47;
-        for (const auto& l : tensorLaws_) {
+        for (const TensorEvolution* l : laws) {
             state.assign(l->stateSize(), 0.0);
             l->saveState(state.data());
             for (double v : state) values(at++) = v;
         }
     }
-    if (channel.sendID(getDbTag(), commitTag, head) < 0 || channel.sendID(getDbTag(), commitTag, data) < 0 ||
-        channel.sendVector(getDbTag(), commitTag, values) < 0) {
-        std::cerr << "NewTemplate3Dep::sendSelf -- failed to send the material record\n";
-        return -1;
-    }
-    return store_->sendSelf(commitTag, channel);
-}
+    r.vector(values);
 
-int NewTemplate3Dep::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    auto refuse = [](const char* what) {
-        std::cerr << "NewTemplate3Dep::receiveSelf -- " << what << "\n";
-        return -1;
-    };
-    ID head(2);
-    if (channel.receiveID(getDbTag(), commitTag, head) < 0) return refuse("failed to receive the material record");
-    if (head(0) < 6 || head(0) > 6 + 5 * (2 + ComponentIndices::capacity) || head(1) < 3 || head(1) > 6)
-        return refuse("the material record is malformed");
-    ID data(head(0));
-    if (channel.receiveID(getDbTag(), commitTag, data) < 0) return refuse("failed to receive the material record");
-    const int nS = data(4), nT = data(5);
-    if (nS < 0 || nS > maxScalars || nT < 0 || nT > maxTensors || 3 + nS + nT != head(1) || data(1) < 0 ||
-        data(1) > 3 || data(2) < 1 || data(3) < 1)
-        return refuse("the material record is malformed");
-    int k = 6;
-    std::vector<std::unique_ptr<Component>> parts;
-    for (int p = 0; p < head(1); ++p) {
-        if (k + 2 > head(0)) return refuse("the material record is malformed");
-        const int tag = data(k++), n = data(k++);
-        if (n < 0 || n > ComponentIndices::capacity || k + n > head(0)) return refuse("the material record is malformed");
-        std::unique_ptr<Component> c(new_template::makeComponent(tag));
-        const char* kinds[] = {"elastic state", "yield function", "plastic flow"};
-        if (!c) return refuse(p < 3 ? kinds[p] : "evolution law of unknown class tag");
-        ComponentIndices ix;
-        ix.n = n;
-        for (int i = 0; i < n; ++i) ix.v[i] = data(k++);
-        if (!c->setIndices(ix)) return refuse("a component record has the wrong number of indices");
-        parts.push_back(std::move(c));
-    }
-    int extra = 0;
-    for (int p = 3 + data(4); p < head(1); ++p)
-        if (auto* law = dynamic_cast<new_template::TensorEvolution*>(parts[p].get())) extra += law->stateSize();
-    Vector values(2 + 45 + extra);
-    if (channel.receiveVector(getDbTag(), commitTag, values) < 0) return refuse("failed to receive the material record");
-    auto take = [&]<class T>(std::unique_ptr<Component>& c, std::unique_ptr<T>& into) {
-        T* t = dynamic_cast<T*>(c.get());
-        if (!t) return false;
-        c.release();
-        into.reset(t);
-        return true;
-    };
-    auto store = std::make_unique<MaterialParameter>();
-    if (store->receiveSelf(commitTag, channel, broker) != 0) return refuse("failed to receive the parameter store");
+    // The store's own record; its failure names itself first.
+    std::unique_ptr<MaterialParameter> store = out ? nullptr : std::make_unique<MaterialParameter>();
+    r.failingWith(out ? "" : refusal + "failed to receive the parameter store\n").object(out ? *store_ : *store);
+    if (out || !r.ok()) return;
+
     if (store->getNum_Internal_Scalar() != nS || store->getNum_Internal_Tensor() != nT)
         return refuse("the parameter store does not match the material record");
-    if (!take(parts[0], elastic_) || !take(parts[1], yield_) || !take(parts[2], flow_))
-        return refuse("a component is of the wrong kind");
+    auto* elastic = dynamic_cast<ElasticState*>(made[0].get());
+    auto* yield = dynamic_cast<YieldFunction*>(made[1].get());
+    auto* flow = dynamic_cast<PlasticFlow*>(made[2].get());
+    if (!elastic || !yield || !flow) return refuse("a component is of the wrong kind");
+    for (int i = 0; i < nS; ++i)
+        if (!dynamic_cast<ScalarEvolution*>(made[3 + i].get())) return refuse("a scalar law is of the wrong kind");
+    if (static_cast<int>(laws.size()) != nT) return refuse("a tensor law is of the wrong kind");
+    Tensor2 t[5];
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 9; ++j) t[i][j] = values(2 + 9 * i + j);
+    {
+        std::vector<double> state;
+        int at = 47;
+        for (TensorEvolution* l : laws) {
+            state.resize(l->stateSize());
+            for (double& v : state) v = values(at++);
+            l->loadState(state.data());
+        }
+    }
+    elastic->setStress(t[3]);
+    elastic->setStrain(t[4]);
+    std::ostringstream why;
+    if (!elastic->check(*store, why) || !yield->check(*store, why) || !flow->check(*store, why))
+        return refuse(why.str());
+
+    // Sound: the material takes the record.
+    auto take = [](std::unique_ptr<Component>& from, auto& into) {
+        using T = typename std::remove_reference_t<decltype(into)>::element_type;
+        into.reset(static_cast<T*>(from.release()));
+    };
+    take(made[0], elastic_);
+    take(made[1], yield_);
+    take(made[2], flow_);
     scalarLaws_.clear();
     tensorLaws_.clear();
-    for (int i = 0; i < nS; ++i) {
-        scalarLaws_.emplace_back();
-        if (!take(parts[3 + i], scalarLaws_.back())) return refuse("a scalar law is of the wrong kind");
-    }
-    for (int i = 0; i < nT; ++i) {
-        tensorLaws_.emplace_back();
-        if (!take(parts[3 + nS + i], tensorLaws_.back())) return refuse("a tensor law is of the wrong kind");
-    }
+    for (int i = 0; i < nS; ++i) take(made[3 + i], scalarLaws_.emplace_back());
+    for (int i = 0; i < nT; ++i) take(made[3 + nS + i], tensorLaws_.emplace_back());
     store_ = std::move(store);
     setTag(data(0));
     method_ = data(1);
@@ -667,29 +701,11 @@ int NewTemplate3Dep::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBrok
     maxIterations_ = data(3);
     tolerance1_ = values(0);
     tolerance2_ = values(1);
-    Tensor2 t[5];
-    for (int i = 0; i < 5; ++i)
-        for (int j = 0; j < 9; ++j) t[i][j] = values(2 + 9 * i + j);
-    {
-        std::vector<double> state;
-        int at = 47;
-        for (auto& l : tensorLaws_) {
-            state.resize(l->stateSize());
-            for (double& v : state) v = values(at++);
-            l->loadState(state.data());
-        }
-    }
-    elastic_->setStress(t[3]);
-    elastic_->setStrain(t[4]);
     applySettings();
-    std::ostringstream why;
-    if (!elastic_->check(*store_, why) || !yield_->check(*store_, why) || !flow_->check(*store_, why))
-        return refuse(why.str().c_str());
     commitStress_ = trialStress_ = t[0];
     commitStrain_ = trialStrain_ = t[1];
     commitPlastic_ = trialPlastic_ = t[2];
     elastic_->getElasticStiffness(commitStress_, commitStrain_, *store_, stiffness_);
-    return 0;
 }
 
 VESK_REGISTER(NDMaterial, NewTemplate3Dep, 32);

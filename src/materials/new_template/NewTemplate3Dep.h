@@ -32,7 +32,7 @@
 #include "materials/new_template/Components.h"
 #include "tensors/nDarray/ZQmatrix.h"
 
-class NewTemplate3Dep : public NDMaterial {
+class NewTemplate3Dep : public Recorded<NewTemplate3Dep, NDMaterial> {
 public:
     static const int classTag;
     using Tensor2 = elastoplastic::Tensor2;
@@ -89,8 +89,7 @@ public:
     NDMaterial* getCopy(const char* type) override;
     const char* getType() const override { return "ThreeDimensional"; }
 
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r);
 
     // The integrated state on the engine's tensors.
     const Tensor2& trialStress() const { return trialStress_; }

@@ -17,6 +17,7 @@
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/Serialization_Channel.h"
 #include "materials/legacy/AcceleratedModel.h"
+#include "../../domain/record_checks.h"
 #include "TangentCheck.h"
 #include "materials/legacy/Template3Dep.h"
 #include "materials/nd/ElasticIsotropic3D.h"
@@ -284,6 +285,49 @@ TEST(Template3Dep, StateRecordRoundTrip) {
     std::filesystem::remove_all(std::filesystem::path(file).parent_path());
 }
 
+
+// The records of the state and of the material, written after plastic
+// steps, read whole into empty objects (the material's made by the broker)
+// and write the same bytes; a record cut after any item (one of the state's
+// tensors or of the elastic part's included) is refused by an object of
+// another tag and state, which keeps what it had. The material written has
+// no surface or law, which the broker could not make again.
+TEST(Template3Dep, RecordsReadWholeWriteTheSameBytesAndACutOneChangesNothing) {
+    auto strained = [](double by) {
+        auto m = makeMaterial(1);
+        EXPECT_EQ(m->setTrialStrain(straintensor((by * sample()).v)), 0);
+        m->commitState();
+        EXPECT_EQ(m->setTrialStrain(straintensor((1.5 * by * sample()).v)), 0);
+        return m;
+    };
+    auto written = strained(1.0), other = strained(0.5);
+    EPState& state = *written->getEPS();
+    state.setTag(12);
+    EPState emptyState;
+    record_checks::expectRecordHolds<EPState>(state, emptyState, *other->getEPS(), "EPState");
+
+    ElasticIsotropic3D elastic(1, E, nu, 0.0), softer(2, 0.5 * E, nu, 0.0);
+    testing::internal::CaptureStderr();
+    Template3Dep writer(7, elastic, nullptr, nullptr, &state), reader(9, softer, nullptr, nullptr, other->getEPS());
+    testing::internal::GetCapturedStderr();
+    std::unique_ptr<NDMaterial> fresh(the_serialize_broker.getNewNDMaterial(Template3Dep::classTag));
+    ASSERT_NE(fresh, nullptr);
+    testing::internal::CaptureStderr();
+    {
+        // The broker's messages for the surfaces it does not make.
+        const std::string file = scratchFile("whole");
+        {
+            Serialization_output_Channel out(file);
+            ASSERT_EQ(writer.sendSelf(3, out), 0);
+        }
+        Serialization_input_Channel in(file);
+        EXPECT_EQ(fresh->receiveSelf(3, in, the_serialize_broker), 0);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("no YieldSurface type exists for class tag 0"), std::string::npos) << said;
+    fresh.reset(the_serialize_broker.getNewNDMaterial(Template3Dep::classTag));
+    record_checks::expectRecordHolds<NDMaterial>(writer, *fresh, reader, "Template3Dep");
+}
 
 // ---------------------------------------------------------------- volume changes
 // A cone: F = |s| + a tr(sigma) - sqrt(2/3) k with associated flow, so that

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "../../domain/record_checks.h"
 #include "MaterialPointDriver.h"
 #include "NewTemplateBuilds.h"
 #include "domain/FEM_ObjectBroker.h"
@@ -62,4 +63,34 @@ TEST(NewTemplateRestart, EveryBuilderContinuesExactly) {
         }
     }
     std::filesystem::remove_all(dir);
+}
+
+// Every builder's record, written after plastic flow, reads whole into the
+// broker's empty material and writes the same bytes; a record cut after any
+// item (one of its parameter store's included) is refused by a material of
+// another tag and state, which keeps what it had. The store alone reads the
+// same way into an empty store, and a cut one is refused by the store of
+// the next builder, which keeps its own.
+TEST(NewTemplateRestart, RecordsReadWholeWriteTheSameBytesAndACutOneChangesNothing) {
+    const std::vector<Build> all = builds();
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        const Build& b = all[k];
+        std::unique_ptr<NewTemplate3Dep> writer(b.make()), reader(b.make());
+        ASSERT_NE(writer, nullptr) << b.name;
+        for (int i = 1; i <= 4; ++i) {
+            ASSERT_EQ(writer->setTrialStrainTensor(b.strain(0.25 * i)), 0) << b.name;
+            writer->commitState();
+        }
+        reader->setTag(9);
+        ASSERT_EQ(reader->setTrialStrainTensor(b.strain(0.5)), 0) << b.name;
+        reader->commitState();
+        std::unique_ptr<NDMaterial> fresh(the_serialize_broker.getNewNDMaterial(NewTemplate3Dep::classTag));
+        ASSERT_NE(fresh, nullptr);
+        record_checks::expectRecordHolds<NDMaterial>(*writer, *fresh, *reader, b.name);
+
+        const std::unique_ptr<NewTemplate3Dep> next(all[(k + 1) % all.size()].make());
+        std::unique_ptr<MaterialParameter> storeWriter(writer->store().newObj()), storeReader(next->store().newObj());
+        MaterialParameter emptyStore;
+        record_checks::expectRecordHolds<MaterialParameter>(*storeWriter, emptyStore, *storeReader, b.name + " store");
+    }
 }
