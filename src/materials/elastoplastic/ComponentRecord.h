@@ -47,14 +47,6 @@ public:
     }
 };
 
-// Row by row.
-inline void putTensor(double* at, const Tensor2& t) {
-    for (int i = 0; i < 9; ++i) at[i] = t.v[i];
-}
-inline void getTensor(const double* at, Tensor2& t) {
-    for (int i = 0; i < 9; ++i) t.v[i] = at[i];
-}
-
 }  // namespace elastoplastic
 
 #endif

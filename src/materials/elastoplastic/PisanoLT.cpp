@@ -9,7 +9,6 @@
 #include "domain/StatementMaker.h"
 #include "materials/nd/ElasticLaws.h"
 #include "materials/elastoplastic/BoundingSurfaceSand.h"
-#include "materials/elastoplastic/ComponentRecord.h"
 #include "materials/elastoplastic/LinearIsotropic3D_EL.h"
 
 VESK_REGISTER(NDMaterialLT, PisanoLT, 4002);

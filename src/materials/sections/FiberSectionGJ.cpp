@@ -1,9 +1,11 @@
 #include "materials/sections/FiberSectionGJ.h"
 
 #include <cstdlib>
+#include <cstdint>
 #include <iostream>
+#include <sstream>
+#include <string>
 
-#include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "materials/PartRecords.h"
@@ -21,7 +23,7 @@ const Matrix& tangentOf(Matrix& m, const fibres::Sums& k, double GJ) {
 }  // namespace
 
 FiberSectionGJ::FiberSectionGJ(int tag, int numFibers, Fiber** given, double GJ)
-    : SectionForceDeformation(tag, classTag), GJ(GJ) {
+    : Recorded(tag, classTag), GJ(GJ) {
     if (numFibers <= 0) return;
     fibres.reserve(numFibers);
     for (int i = 0; i < numFibers; ++i) {
@@ -31,7 +33,7 @@ FiberSectionGJ::FiberSectionGJ(int tag, int numFibers, Fiber** given, double GJ)
     }
 }
 
-FiberSectionGJ::FiberSectionGJ() : SectionForceDeformation(0, classTag) {}
+FiberSectionGJ::FiberSectionGJ() : Recorded(0, classTag) {}
 
 FiberSectionGJ::~FiberSectionGJ() = default;
 
@@ -174,103 +176,52 @@ void FiberSectionGJ::Print(std::ostream& out, int flag) {
 // database tag) per material, a Vector of the 3n triples (-y, z, area), then
 // every material's record in fibre order.
 
-int FiberSectionGJ::sendSelf(int commitTag, Channel& channel) {
-    Vector data(4);
-    const int n = fibres.size();
-    data(0) = getTag();
-    data(1) = n;
-    data(2) = GJ;
-    data(3) = 0.0;
-    int result = channel.sendVector(getDbTag(), commitTag, data);
-    if (result < 0) {
-        std::cerr << "FiberSectionGJ::sendSelf - failed to send ID data\n";
-        return result;
+// A Vector (tag, n, GJ, 0); when n > 0 an ID of the fibres' (class tag,
+// database tag), a Vector of their (-y, z, area) triples, wrapping the
+// section's storage, and every fibre material's record. The fibres are read
+// into a new set, and a record refused or cut short changes nothing.
+void FiberSectionGJ::record(RecordIO& r) {
+    const bool out = r.sending();
+    int tag = getTag();
+    double count = fibres.size(), torsion = GJ;
+    r.failingWith(out ? "FiberSectionGJ::sendSelf - failed to send ID data\n"
+                      : "FiberSectionGJ::receiveSelf - failed to receive ID data\n")
+        .doubles(Wrap::no, tag, count, torsion, RecordIO::computed([] { return 0.0; }, [](double) {}));
+    if (!r.ok()) return;
+    if (!out && (!(count >= 0.0 && count <= 1e9) || !r.channel().canHoldDoubles(3, static_cast<std::int64_t>(count)))) {
+        std::ostringstream why;
+        why << "FiberSectionGJ::receiveSelf - the record's fibre count " << count << " does not fit the file\n";
+        r.refuse(why.str().c_str());
+        return;
     }
-    if (n == 0) return result;
-
-    ID table(2 * n);
-    for (int i = 0; i < n; ++i) part_records::enterTags(channel, *fibres.material(i), table, 2 * i);
-    result += channel.sendID(getDbTag(), commitTag, table);
-    if (result < 0) {
-        std::cerr << "FiberSectionGJ::sendSelf- failed to send material data\n";
-        return result;
-    }
-    Vector triples(fibres.rawData(), 3 * n);
-    result += channel.sendVector(getDbTag(), commitTag, triples);
-    if (result < 0) {
-        std::cerr << "FiberSectionGJ::sendSelf - failed to send material data\n";
-        return result;
-    }
-    for (int i = 0; i < n; ++i) fibres.material(i)->sendSelf(commitTag, channel);
-    return result;
-}
-
-// A record whose fibre count the rest of the file cannot hold, or whose
-// table does not match it, is refused before anything is allocated; a
-// material class the broker cannot make fails the read (-1) instead of
-// ending the program.
-int FiberSectionGJ::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    Vector data(4);
-    int result = channel.receiveVector(getDbTag(), commitTag, data);
-    if (result < 0) {
-        std::cerr << "FiberSectionGJ::receiveSelf - failed to receive ID data\n";
-        return result;
-    }
-    setTag(static_cast<int>(data(0)));
-    GJ = data(2);
-    const double count = data(1);
-    if (!(count >= 0.0 && count <= 1e9) || !channel.canHoldDoubles(3, static_cast<std::int64_t>(count))) {
-        std::cerr << "FiberSectionGJ::receiveSelf - the record's fibre count " << count
-                  << " does not fit the file\n";
-        return -1;
-    }
-    const int m = static_cast<int>(count);
-    if (m == 0) {
-        fibres.resize(0);
-        fibres.recentre();
-        return result;
-    }
-
-    ID table(2 * m);
-    result += channel.receiveID(getDbTag(), commitTag, table);
-    if (result < 0 || table.size() != 2 * m) {
-        std::cerr << "FiberSectionGJ::receiveSelf - failed to send material data\n";
-        return result < 0 ? result : -1;
-    }
-
-    // Materials of the record's classes stay where the section has them.
-    std::vector<std::unique_ptr<UniaxialMaterial>> kept;
-    if (fibres.size() == m) {
-        kept.resize(m);
-        for (int i = 0; i < m; ++i) kept[i] = std::move(fibres.slot(i));
-    }
-    fibres.resize(m);
-    for (int i = 0; i < static_cast<int>(kept.size()); ++i) fibres.slot(i) = std::move(kept[i]);
-
-    // A record that stops part-way leaves no fibre without its material.
-    auto stop = [this](int code) {
-        fibres.resize(0);
-        fibres.recentre();
-        return code;
-    };
-    Vector triples(fibres.rawData(), 3 * m);
-    result += channel.receiveVector(getDbTag(), commitTag, triples);
-    if (result < 0) {
-        std::cerr << "FiberSectionGJ::receiveSelf - failed to send material data\n";
-        return stop(result);
-    }
-    for (int i = 0; i < m; ++i) {
-        int read = 0;
-        const auto made = part_records::readPart(fibres.slot(i), table(2 * i), table(2 * i + 1), commitTag, channel,
-                                                 broker,
-                                                 [&broker](int tag) { return broker.getNewUniaxialMaterial(tag); },
-                                                 read);
-        if (made == part_records::PartRead::NotMade) {
-            std::cerr << "FiberSectionGJ::receiveSelf -- failed to allocate double array for material data\n";
-            return stop(-1);
+    const int n = static_cast<int>(count);
+    decltype(fibres) read;
+    if (n > 0) {
+        // (sic: the reader has always said "send")
+        const char* noData = out ? "FiberSectionGJ::sendSelf - failed to send material data\n"
+                                 : "FiberSectionGJ::receiveSelf - failed to send material data\n";
+        ID table(2 * n);
+        if (out)
+            for (int i = 0; i < n; ++i) part_records::enterTags(r.channel(), *fibres.material(i), table, 2 * i);
+        r.failingWith(out ? "FiberSectionGJ::sendSelf- failed to send material data\n" : noData).id(table);
+        if (!r.ok()) return;
+        if (table.size() != 2 * n) {
+            r.refuse(noData);
+            return;
         }
-        result += read;
+        auto& set = out ? fibres : read;
+        if (!out) read.resize(n);
+        r.failingWith(noData).doubles(Wrap::yes, RecordIO::span(set.rawData(), 3 * n));
+        // A fibre material says itself what failed.
+        r.failingWith("");
+        for (int i = 0; i < n && r.ok(); ++i)
+            r.part(set.slot(i), table(2 * i), table(2 * i + 1),
+                   [](FEM_ObjectBroker& broker, int classTag) { return broker.getNewUniaxialMaterial(classTag); },
+                   "FiberSectionGJ::receiveSelf -- failed to allocate double array for material data\n");
     }
-    fibres.recentre();
-    return result;
+    if (out || !r.ok()) return;
+    setTag(tag);
+    GJ = torsion;
+    read.recentre();
+    fibres = std::move(read);
 }

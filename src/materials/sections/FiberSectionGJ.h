@@ -1,6 +1,7 @@
 #ifndef VESK_MATERIALS_SECTIONS_FIBERSECTIONGJ_H
 #define VESK_MATERIALS_SECTIONS_FIBERSECTIONGJ_H
 
+#include "domain/RecordIO.h"
 #include "materials/sections/FibreKernel.h"
 #include "materials/sections/SectionForceDeformation.h"
 
@@ -14,7 +15,7 @@
 //
 // The fibre queries (strains and stresses, locations, areas, moments of
 // inertia) are what the beam-columns hand to the result file.
-class FiberSectionGJ : public SectionForceDeformation {
+class FiberSectionGJ : public Recorded<FiberSectionGJ, SectionForceDeformation> {
 public:
     static const int classTag;
 
@@ -67,8 +68,7 @@ public:
     double getCentroidZ() const { return fibres.centreZ(); }
 
     void Print(std::ostream& s, int flag = 0) override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r);
 
 private:
     template <fibres::Sweep S>

@@ -2,7 +2,6 @@
 
 #include <iostream>
 
-#include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "materials/PartRecords.h"
@@ -16,9 +15,9 @@ const Matrix& GenericSection1d::holding(double value) {
 }
 
 GenericSection1d::GenericSection1d(int tag, std::unique_ptr<UniaxialMaterial> material, int code)
-    : SectionForceDeformation(tag, classTag), material(std::move(material)), code(code) {}
+    : Recorded(tag, classTag), material(std::move(material)), code(code) {}
 
-GenericSection1d::GenericSection1d() : SectionForceDeformation(0, classTag) {}
+GenericSection1d::GenericSection1d() : Recorded(0, classTag) {}
 
 std::unique_ptr<GenericSection1d> GenericSection1d::create(int tag, UniaxialMaterial& material, int code) {
     std::unique_ptr<UniaxialMaterial> copy(material.getCopy());
@@ -70,39 +69,29 @@ void GenericSection1d::Print(std::ostream& out, int) {
 // ID (tag, code, material class tag, material database tag), then the
 // material's record.
 
-int GenericSection1d::sendSelf(int commitTag, Channel& channel) {
-    ID data(4);
-    data.resize(4);
-    data(0) = getTag();
-    data(1) = code;
-    part_records::enterTags(channel, *material, data, 2);
-    int result = channel.sendID(getDbTag(), commitTag, data);
-    if (result < 0) {
-        std::cerr << "GenericSection1d::sendSelf -- could not send ID\n";
-        return result;
+// An ID (tag, code, class and database tag of the material), then the
+// material's record, read into a new copy: a record refused or cut short
+// changes nothing.
+void GenericSection1d::record(RecordIO& r) {
+    const bool out = r.sending();
+    int tag = getTag(), theCode = code, materialClass = 0, materialDb = 0;
+    if (out) {
+        ID tags(2);
+        part_records::enterTags(r.channel(), *material, tags, 0);
+        materialClass = tags(0);
+        materialDb = tags(1);
     }
-    result += material->sendSelf(commitTag, channel);
-    if (result < 0) std::cerr << "GenericSection1d::sendSelf -- could not send UniaxialMaterial\n";
-    return result;
-}
-
-int GenericSection1d::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    ID data(4);
-    int result = channel.receiveID(getDbTag(), commitTag, data);
-    if (result < 0 || data.size() != 4) {
-        std::cerr << "GenericSection1d::receiveSelf -- could not receive ID\n";
-        return result < 0 ? result : -1;
-    }
-    setTag(data(0));
-    code = data(1);
-    int read = 0;
-    if (part_records::readPart(material, data(2), data(3), commitTag, channel, broker,
-                               [&broker](int tag) { return broker.getNewUniaxialMaterial(tag); },
-                               read) == part_records::PartRead::NotMade) {
-        std::cerr << "GenericSection1d::receiveSelf -- could not get a UniaxialMaterial\n";
-        return -1;
-    }
-    result += read;
-    if (result < 0) std::cerr << "GenericSection1d::receiveSelf -- could not receive UniaxialMaterial\n";
-    return result;
+    r.failingWith(out ? "GenericSection1d::sendSelf -- could not send ID\n"
+                      : "GenericSection1d::receiveSelf -- could not receive ID\n")
+        .ints(tag, theCode, materialClass, materialDb);
+    std::unique_ptr<UniaxialMaterial> read;
+    r.failingWith(out ? "GenericSection1d::sendSelf -- could not send UniaxialMaterial\n"
+                      : "GenericSection1d::receiveSelf -- could not receive UniaxialMaterial\n")
+        .part(out ? material : read, materialClass, materialDb,
+              [](FEM_ObjectBroker& broker, int classTag) { return broker.getNewUniaxialMaterial(classTag); },
+              "GenericSection1d::receiveSelf -- could not get a UniaxialMaterial\n");
+    if (out || !r.ok()) return;
+    setTag(tag);
+    code = theCode;
+    material = std::move(read);
 }

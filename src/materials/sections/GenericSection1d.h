@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "domain/RecordIO.h"
 #include "materials/sections/SectionForceDeformation.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
 
@@ -11,7 +12,7 @@
 // chosen when the section is made. Deformation, resultant, tangent (shared
 // with the flexibility) and code list are storage of the section's own. A
 // zero tangent gives the flexibility 1e12, without a message.
-class GenericSection1d : public SectionForceDeformation {
+class GenericSection1d : public Recorded<GenericSection1d, SectionForceDeformation> {
 public:
     static const int classTag;
 
@@ -38,8 +39,7 @@ public:
     int getOrder() const override { return 1; }
 
     void Print(std::ostream& s, int flag = 0) override;
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r);
 
     UniaxialMaterial* getMaterial() const { return material.get(); }
 

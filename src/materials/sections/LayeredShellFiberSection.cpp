@@ -1,9 +1,11 @@
 #include "materials/sections/LayeredShellFiberSection.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
+#include <sstream>
+#include <string>
 
-#include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "materials/PartRecords.h"
@@ -69,111 +71,66 @@ void LayeredShellFiberSection::Print(std::ostream& s, int flag) {
 
 // ---------------------------------------------------------------- restart record
 
-int LayeredShellFiberSection::sendSelf(int commitTag, Channel& channel) {
-    Vector data(5);
-    const int n = points.size();
-    data(0) = getTag();
-    data(1) = n;
-    data(2) = shear;
-    data(3) = h;
-    data(4) = 0.0;
-    auto failed = [this](const char* what, int result) {
-        std::cerr << "WARNING LayeredShellFiberSection::sendSelf() - " << getTag() << what << "\n";
-        return result;
-    };
-    int result = channel.sendVector(getDbTag(), commitTag, data);
-    if (result < 0) return failed(" failed to send Vector data", result);
-    if (n == 0) return result;
-
-    ID table(2 * n);
-    for (int i = 0; i < n; ++i) part_records::enterTags(channel, *points.material(i), table, 2 * i);
-    result += channel.sendID(getDbTag(), commitTag, table);
-    if (result < 0) return failed(" failed to send ID data", result);
-
-    Vector layerData(2 * n);
-    for (int i = 0; i < n; ++i) {
-        layerData(2 * i) = position[i];
-        layerData(2 * i + 1) = weight[i];
+// The layers are read into new points, and a record refused or cut short
+// changes nothing.
+void LayeredShellFiberSection::record(RecordIO& r) {
+    const bool out = r.sending();
+    const std::string sent = "WARNING LayeredShellFiberSection::sendSelf() - " + std::to_string(getTag());
+    int tag = getTag();
+    double count = points.size(), shearStiffness = shear, thickness = h;
+    r.failingWith(out ? sent + " failed to send Vector data\n"
+                      : "LayeredShellFiberSection::receiveSelf - failed to receive vector vecData\n")
+        .doubles(Wrap::no, tag, count, shearStiffness, thickness, RecordIO::computed([] { return 0.0; }, [](double) {}));
+    if (!r.ok()) return;
+    if (!out && (!(count >= 0.0 && count <= 1e9) || !r.channel().canHoldDoubles(2, static_cast<std::int64_t>(count)))) {
+        std::ostringstream why;
+        why << "LayeredShellFiberSection::receiveSelf - the record's layer count " << count
+            << " is negative or does not fit the file\n";
+        r.refuse(why.str().c_str());
+        return;
     }
-    result += channel.sendVector(getDbTag(), commitTag, layerData);
-    if (result < 0) return failed(" failed to send layerData", result);
-
-    for (int i = 0; i < n; ++i) {
-        result += points.material(i)->sendSelf(commitTag, channel);
-        if (result < 0) return failed(" failed to send its layers/materials", result);
-    }
-    return result;
-}
-
-// A layer count that is negative or more than the rest of the file can
-// hold, or a table that does not match it, is refused before anything is
-// allocated; a layer class the broker cannot make fails the read (-1)
-// instead of ending the program. A read that fails part-way leaves a
-// section without points.
-int LayeredShellFiberSection::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    Vector data(5);
-    int result = channel.receiveVector(getDbTag(), commitTag, data);
-    if (result < 0) {
-        std::cerr << "LayeredShellFiberSection::receiveSelf - failed to receive vector vecData\n";
-        return result;
-    }
-    const double count = data(1);
-    if (!(count >= 0.0 && count <= 1e9) || !channel.canHoldDoubles(2, static_cast<std::int64_t>(count))) {
-        std::cerr << "LayeredShellFiberSection::receiveSelf - the record's layer count " << count
-                  << " is negative or does not fit the file\n";
-        return -1;
-    }
-    setTag(static_cast<int>(data(0)));
     const int n = static_cast<int>(count);
-    shear = data(2);
-    h = data(3);
-    auto stop = [this](int code) {
-        points.resize(0);
-        position.clear();
-        weight.clear();
-        return code;
-    };
-    if (n == 0) return stop(result);
-
-    ID table(2 * n);
-    result += channel.receiveID(getDbTag(), commitTag, table);
-    if (result < 0 || table.size() != 2 * n) {
-        std::cerr << "LayeredShellFiberSection::receiveSelf -- failed to receive ID idData\n";
-        return stop(result < 0 ? result : -1);
-    }
-
-    // Layers of the record's classes stay where the section has them.
-    if (points.size() != n) {
-        points.resize(n);
-        position.assign(n, 0.0);
-        weight.assign(n, 0.0);
-    }
-    Vector layerData(2 * n);
-    result += channel.receiveVector(getDbTag(), commitTag, layerData);
-    if (result < 0) {
-        std::cerr << "LayeredShellFiberSection::receiveSelf - failed to receive layerData\n";
-        return stop(result);
-    }
-    for (int i = 0; i < n; ++i) {
-        position[i] = layerData(2 * i);
-        weight[i] = layerData(2 * i + 1);
-    }
-    for (int i = 0; i < n; ++i) {
-        int read = 0;
-        const auto made = part_records::readPart(points.slot(i), table(2 * i), table(2 * i + 1), commitTag, channel,
-                                                 broker, [&broker](int tag) { return broker.getNewNDMaterial(tag); },
-                                                 read);
-        if (made == part_records::PartRead::NotMade) {
-            std::cerr << "LayeredShellFiberSection::receiveSelf -- failed to create new NDMaterial for "
-                         "layers/fibers\n";
-            return stop(-1);
+    decltype(points) read;
+    std::vector<double> layers(2 * n);
+    if (n > 0) {
+        ID table(2 * n);
+        if (out)
+            for (int i = 0; i < n; ++i) part_records::enterTags(r.channel(), *points.material(i), table, 2 * i);
+        const std::string noTable =
+            out ? sent + " failed to send ID data\n" : "LayeredShellFiberSection::receiveSelf -- failed to receive ID idData\n";
+        r.failingWith(noTable).id(table);
+        if (!r.ok()) return;
+        if (table.size() != 2 * n) {
+            r.refuse(noTable.c_str());
+            return;
         }
-        result += read;
-        if (result < 0) {
-            std::cerr << "LayeredShellFiberSection::receiveSelf - failed to receive Fiber # " << i << "\n";
-            return stop(result);
-        }
+        if (out)
+            for (int i = 0; i < n; ++i) {
+                layers[2 * i] = position[i];
+                layers[2 * i + 1] = weight[i];
+            }
+        r.failingWith(out ? sent + " failed to send layerData\n"
+                          : "LayeredShellFiberSection::receiveSelf - failed to receive layerData\n")
+            .doubles(Wrap::no, RecordIO::span(layers));
+        if (!out) read.resize(n);
+        for (int i = 0; i < n && r.ok(); ++i)
+            r.failingWith(out ? sent + " failed to send its layers/materials\n"
+                              : "LayeredShellFiberSection::receiveSelf - failed to receive Fiber # " + std::to_string(i) +
+                                    "\n")
+                .part(out ? points.slot(i) : read.slot(i), table(2 * i), table(2 * i + 1),
+                      [](FEM_ObjectBroker& broker, int classTag) { return broker.getNewNDMaterial(classTag); },
+                      "LayeredShellFiberSection::receiveSelf -- failed to create new NDMaterial for layers/fibers\n");
+    }
+    if (out || !r.ok()) return;
+    setTag(tag);
+    shear = shearStiffness;
+    h = thickness;
+    points = std::move(read);
+    position.assign(n, 0.0);
+    weight.assign(n, 0.0);
+    for (int i = 0; i < n; ++i) {
+        position[i] = layers[2 * i];
+        weight[i] = layers[2 * i + 1];
     }
     placeLayers();
-    return result;
 }

@@ -49,8 +49,7 @@ public:
     // Vector of 5 (tag, n, shear stiffness, h, 0); when n > 0 an ID of the
     // layers' (class tag, database tag), a Vector of the n (position,
     // weight) pairs and every layer's own record.
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r);
 
 private:
     // Heights and weights of the points from the positions, weights and h.

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
-#include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "materials/PartRecords.h"
@@ -45,81 +45,52 @@ void MembranePlateFiberSection::Print(std::ostream& s, int flag) {
 
 // ---------------------------------------------------------------- restart record
 
-int MembranePlateFiberSection::sendSelf(int commitTag, Channel& channel) {
-    ID idData(11);
-    ID pair(2);
-    Vector thickness(1);
-    if (points.size() != fibreCount) {
-        std::cerr << "WARNING MembranePlateFiberSection::sendSelf() - " << getTag() << " has no fibres to send\n";
-        return -1;
+// The fibres are read into new points, and a record refused or cut short
+// changes nothing.
+void MembranePlateFiberSection::record(RecordIO& r) {
+    const bool out = r.sending();
+    const std::string head = (out ? "WARNING MembranePlateFiberSection::sendSelf() - "
+                                  : "WARNING MembranePlateFiberSection::receiveSelf() - ") +
+                             std::to_string(getTag());
+    if (out && points.size() != fibreCount) {
+        r.refuse((head + " has no fibres to send\n").c_str());
+        return;
     }
     // The five class tags first, the five database tags after them.
-    for (int i = 0; i < fibreCount; ++i) {
-        part_records::enterTags(channel, *points.material(i), pair, 0);
-        idData(i) = pair(0);
-        idData(5 + i) = pair(1);
-    }
-    idData(10) = getTag();
-    int result = channel.sendID(getDbTag(), commitTag, idData);
-    if (result < 0) {
-        std::cerr << "WARNING MembranePlateFiberSection::sendSelf() - " << getTag() << " failed to send ID\n";
-        return result;
-    }
-    thickness(0) = h;
-    result += channel.sendVector(getDbTag(), commitTag, thickness);
-    if (result < 0) {
-        std::cerr << "WARNING MembranePlateFiberSection::sendSelf() - " << getTag()
-                  << " failed to send its thickness\n";
-        return result;
-    }
-    for (int i = 0; i < fibreCount; ++i) {
-        result += points.material(i)->sendSelf(commitTag, channel);
-        if (result < 0) {
-            std::cerr << "WARNING MembranePlateFiberSection::sendSelf() - " << getTag()
-                      << " failed to send its Material\n";
-            return result;
+    int tags[2 * fibreCount + 1] = {};
+    if (out) {
+        ID pair(2);
+        for (int i = 0; i < fibreCount; ++i) {
+            part_records::enterTags(r.channel(), *points.material(i), pair, 0);
+            tags[i] = pair(0);
+            tags[fibreCount + i] = pair(1);
         }
+        tags[2 * fibreCount] = getTag();
     }
-    return result;
-}
-
-// A fibre class the broker cannot make fails the read (-1) instead of
-// ending the program; the section is then left without fibres.
-int MembranePlateFiberSection::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    ID idData(11);
-    Vector thickness(1);
-    int result = channel.receiveID(getDbTag(), commitTag, idData);
-    if (result < 0 || idData.size() != 11) {
-        std::cerr << "WARNING MembranePlateFiberSection::receiveSelf() - " << getTag() << " failed to receive ID\n";
-        return result < 0 ? result : -1;
+    r.failingWith(head + (out ? " failed to send ID\n" : " failed to receive ID\n")).ints(tags);
+    double thickness = h;
+    // A reader names the record's tag from here on.
+    const std::string named = out ? head
+                                  : "WARNING MembranePlateFiberSection::receiveSelf() - " +
+                                        std::to_string(tags[2 * fibreCount]);
+    r.failingWith(named + (out ? " failed to send its thickness\n" : " failed to receive its thickness\n"))
+        .doubles(Wrap::no, thickness);
+    decltype(points) read;
+    if (!out) read.resize(fibreCount);
+    for (int i = 0; i < fibreCount && r.ok(); ++i) {
+        const std::string notMade =
+            "MembranePlateFiberSection::receiveSelf() - Broker could not create NDMaterial of class type " +
+            std::to_string(tags[i]) + "\n";
+        r.failingWith(out ? head + " failed to send its Material\n"
+                          : "MembranePlateFiberSection::receiveSelf() - material " + std::to_string(i) +
+                                ", failed to recv itself\n")
+            .part(out ? points.slot(i) : read.slot(i), tags[i], tags[fibreCount + i],
+                  [](FEM_ObjectBroker& broker, int classTag) { return broker.getNewNDMaterial(classTag); },
+                  notMade.c_str());
     }
-    setTag(idData(10));
-    result += channel.receiveVector(getDbTag(), commitTag, thickness);
-    if (result < 0) {
-        std::cerr << "WARNING MembranePlateFiberSection::receiveSelf() - " << getTag()
-                  << " failed to receive its thickness\n";
-        return result;
-    }
-    h = thickness(0);
-    if (points.size() != fibreCount) points.resize(fibreCount);
-    for (int i = 0; i < fibreCount; ++i) {
-        int read = 0;
-        const auto made = part_records::readPart(points.slot(i), idData(i), idData(5 + i), commitTag, channel,
-                                                 broker, [&broker](int tag) { return broker.getNewNDMaterial(tag); },
-                                                 read);
-        if (made == part_records::PartRead::NotMade) {
-            std::cerr << "MembranePlateFiberSection::receiveSelf() - Broker could not create NDMaterial of class type "
-                      << idData(i) << "\n";
-            points.resize(0);
-            return -1;
-        }
-        result += read;
-        if (result < 0) {
-            std::cerr << "MembranePlateFiberSection::receiveSelf() - material " << i << ", failed to recv itself\n";
-            points.resize(0);
-            return result;
-        }
-    }
+    if (out || !r.ok()) return;
+    setTag(tags[2 * fibreCount]);
+    h = thickness;
+    points = std::move(read);
     placeFibres();
-    return result;
 }

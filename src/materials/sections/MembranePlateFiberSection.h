@@ -44,8 +44,7 @@ public:
     void Print(std::ostream& s, int flag = 0) override;
     // ID of 11 (class tags and database tags of the five fibres, the section
     // tag), Vector of 1 (the thickness), then the five fibres' own records.
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r);
 
 private:
     void placeFibres();

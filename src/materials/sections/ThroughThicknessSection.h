@@ -2,6 +2,7 @@
 #define VESK_MATERIALS_SECTIONS_THROUGHTHICKNESSSECTION_H
 
 #include "materials/sections/SectionForceDeformation.h"
+#include "domain/RecordIO.h"
 #include "materials/sections/ThroughThickness.h"
 
 // The shell sections integrated through their thickness h over points of C
@@ -15,14 +16,15 @@
 //   static constexpr double shearShear      that of the shear-shear block
 //   void addShear(Vector& s), void addShear(Matrix& k)
 //                                           what it adds to rows 6 and 7
+//   void record(RecordIO&)                  its restart record
 //
 // The resultants and the tangent are written into storage of the section's
 // own; the codes (eight zeros: the shell elements address the resultants by
 // position) are a constant of the class.
 template <class Derived, int C>
-class ThroughThicknessSection : public SectionForceDeformation {
+class ThroughThicknessSection : public Recorded<Derived, SectionForceDeformation> {
 public:
-    ThroughThicknessSection(int tag, int classTag) : SectionForceDeformation(tag, classTag) {}
+    ThroughThicknessSection(int tag, int classTag) : Recorded<Derived, SectionForceDeformation>(tag, classTag) {}
 
     int setTrialSectionDeformation(const Vector& deformation) override {
         e = deformation;

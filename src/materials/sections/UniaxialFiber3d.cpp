@@ -38,7 +38,7 @@ const ID& UniaxialFiber3d::getType() {
 }
 
 UniaxialFiber3d::UniaxialFiber3d(int tag, UniaxialMaterial& m, double area, const Vector& position)
-    : Fiber(tag, classTag), material(m.getCopy()), area(area), ay(-position(0)), az(position(1)) {
+    : Recorded(tag, classTag), material(m.getCopy()), area(area), ay(-position(0)), az(position(1)) {
     getType();
     if (!material) {
         std::cerr << "UniaxialFiber3d::UniaxialFiber2d -- failed to get copy of UniaxialMaterial\n";
@@ -46,7 +46,7 @@ UniaxialFiber3d::UniaxialFiber3d(int tag, UniaxialMaterial& m, double area, cons
     }
 }
 
-UniaxialFiber3d::UniaxialFiber3d() : Fiber(0, classTag) { getType(); }
+UniaxialFiber3d::UniaxialFiber3d() : Recorded(0, classTag) { getType(); }
 
 UniaxialFiber3d::~UniaxialFiber3d() = default;
 
@@ -118,59 +118,41 @@ void UniaxialFiber3d::Print(std::ostream& s, int) {
 // ID of 3: tag, material class tag, material database tag; Vector of 3:
 // area, -y, z; then the material's own record.
 
-int UniaxialFiber3d::sendSelf(int commitTag, Channel& channel) {
-    if (!material) {
-        std::cerr << "UniaxialFiber3d::sendSelf() -  no material to send\n";
-        return -3;
+// An ID (tag, class and database tag of the material), a Vector (area, -y,
+// z), then the material's record, read into a new copy: a record refused or
+// cut short changes nothing.
+void UniaxialFiber3d::record(RecordIO& r) {
+    const bool out = r.sending();
+    if (out && !material) {
+        r.refuse("UniaxialFiber3d::sendSelf() -  no material to send\n");
+        return;
     }
-    ID idData(3);
-    Vector data(3);
-    idData(0) = getTag();
-    part_records::enterTags(channel, *material, idData, 1);
-    if (channel.sendID(getDbTag(), commitTag, idData) < 0) {
-        std::cerr << "UniaxialFiber3d::sendSelf() -  failed to send ID data\n";
-        return -1;
+    int tag = getTag(), materialClass = 0, materialDb = 0;
+    if (out) {
+        ID tags(2);
+        part_records::enterTags(r.channel(), *material, tags, 0);
+        materialClass = tags(0);
+        materialDb = tags(1);
     }
-    data(0) = area;
-    data(1) = ay;
-    data(2) = az;
-    if (channel.sendVector(getDbTag(), commitTag, data) < 0) {
-        std::cerr << "UniaxialFiber3d::sendSelf() -  failed to send Vector data\n";
-        return -2;
-    }
-    if (material->sendSelf(commitTag, channel) < 0) {
-        std::cerr << "UniaxialFiber3d::sendSelf() -  the material failed in sendSelf()\n";
-        return -3;
-    }
-    return 0;
-}
-
-int UniaxialFiber3d::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    ID idData(3);
-    Vector data(3);
-    if (channel.receiveID(getDbTag(), commitTag, idData) < 0 || idData.size() != 3) {
-        std::cerr << "UniaxialFiber3d::receiveSelf() -  failed to receive ID data\n";
-        return -1;
-    }
-    setTag(idData(0));
-    if (channel.receiveVector(getDbTag(), commitTag, data) < 0) {
-        std::cerr << "UniaxialFiber3d::receiveSelf() -  failed to receive Vector data\n";
-        return -2;
-    }
-    area = data(0);
-    ay = data(1);
-    az = data(2);
-    int result = 0;
-    switch (part_records::readPart(material, idData(1), idData(2), commitTag, channel, broker,
-                                   [&broker](int tag) { return broker.getNewUniaxialMaterial(tag); }, result)) {
-    case part_records::PartRead::NotMade:
-        std::cerr << "UniaxialFiber3d::receiveSelf() - failed to get a UniaxialMaterial of type " << idData(1)
-                  << "\n";
-        return -3;
-    case part_records::PartRead::Failed:
-        std::cerr << "UniaxialFiber3d::receiveSelf() -  the material failed in receiveSelf()\n";
-        return -4;
-    case part_records::PartRead::Read: break;
-    }
-    return 0;
+    r.failingWith(out ? "UniaxialFiber3d::sendSelf() -  failed to send ID data\n"
+                      : "UniaxialFiber3d::receiveSelf() -  failed to receive ID data\n")
+        .ints(tag, materialClass, materialDb);
+    double a = area, y = ay, z = az;
+    r.failingWith(out ? "UniaxialFiber3d::sendSelf() -  failed to send Vector data\n"
+                      : "UniaxialFiber3d::receiveSelf() -  failed to receive Vector data\n")
+        .doubles(Wrap::no, a, y, z);
+    std::unique_ptr<UniaxialMaterial> read;
+    const std::string notMade =
+        "UniaxialFiber3d::receiveSelf() - failed to get a UniaxialMaterial of type " + std::to_string(materialClass) + "\n";
+    r.failingWith(out ? "UniaxialFiber3d::sendSelf() -  the material failed in sendSelf()\n"
+                      : "UniaxialFiber3d::receiveSelf() -  the material failed in receiveSelf()\n")
+        .part(out ? material : read, materialClass, materialDb,
+              [](FEM_ObjectBroker& broker, int classTag) { return broker.getNewUniaxialMaterial(classTag); },
+              notMade.c_str());
+    if (out || !r.ok()) return;
+    setTag(tag);
+    area = a;
+    ay = y;
+    az = z;
+    material = std::move(read);
 }

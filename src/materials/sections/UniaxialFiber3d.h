@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 
+#include "domain/RecordIO.h"
 #include "materials/sections/Fiber.h"
 #include "materials/uniaxial/UniaxialMaterial.h"
 
@@ -13,7 +14,7 @@
 // its two position factors, so that strain, resultants and tangent are the
 // same products of (1, -y, z). The contributions are written into storage
 // inside the fibre (no allocation per fibre).
-class UniaxialFiber3d : public Fiber {
+class UniaxialFiber3d : public Recorded<UniaxialFiber3d, Fiber> {
 public:
     static const int classTag;
 
@@ -44,8 +45,7 @@ public:
     // The material's strain, then its stress.
     std::array<float, 2> getOutput();
 
-    int sendSelf(int commitTag, Channel& channel) override;
-    int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) override;
+    void record(RecordIO& r);
 
 private:
     std::unique_ptr<UniaxialMaterial> material;

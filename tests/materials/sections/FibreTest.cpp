@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "../../domain/record_checks.h"
 #include "../../domain/restart_files.h"
 #include "materials/sections/UniaxialFiber3d.h"
 #include "materials/uniaxial/ElasticMaterial.h"
@@ -86,16 +87,33 @@ TEST(UniaxialFiber3d, FibreWithoutMaterialRefusesATrial) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "UniaxialFiber3d::setTrialFiberStrain() - no material!\n");
 }
 
-TEST_F(UniaxialFiberRecords, RecordKeepsAMaterialOfTheRecordedClass) {
+// A yielded fibre's record reads whole into the broker's empty fibre and
+// writes the same bytes; a record cut after any item (its material's
+// included) is refused by a fibre of another tag, area, place and material
+// state, which keeps what it had.
+TEST_F(UniaxialFiberRecords, RecordReadWholeWritesTheSameBytesAndACutOneChangesNothing) {
+    Steel01 steel(4, 2.0, 100.0, 0.1, 0.0, 1.0, 0.0, 1.0);
+    UniaxialFiber3d writer(3, steel, 0.25, at(-0.5, 0.75)), reader(9, steel, 1.0, at(0.1, 0.2));
+    writer.setTrialFiberStrain(deformation(0.05, 0.0, 0.0));  // past yield
+    writer.commitState();
+    reader.setTrialFiberStrain(deformation(0.01, 0.0, 0.0));
+    reader.commitState();
+    std::unique_ptr<Fiber> fresh(the_serialize_broker.getNewFiber(UniaxialFiber3d::classTag));
+    ASSERT_NE(fresh, nullptr);
+    record_checks::expectRecordHolds<Fiber>(writer, *fresh, reader, "UniaxialFiber3d");
+}
+
+// The fibre takes the recorded material (read into a new copy, whatever the
+// class of the one it had) with the recorded tag, area and location.
+TEST_F(UniaxialFiberRecords, RecordBringsBackTheMaterialOfTheRecordedClass) {
     Steel01 steel(4, 2.0, 100.0, 0.1, 0.0, 1.0, 0.0, 1.0);
     UniaxialFiber3d fibre(3, steel, 0.25, at(-0.5, 0.75));
     fibre.setTrialFiberStrain(deformation(0.05, 0.0, 0.0));  // past yield
     fibre.commitState();
 
     UniaxialFiber3d same(9, steel, 1.0, at(0.0, 0.0));
-    UniaxialMaterial* kept = same.getMaterial();
     roundTrip(fibre, same);
-    EXPECT_EQ(same.getMaterial(), kept);
+    EXPECT_EQ(same.getMaterial()->getClassTag(), Steel01::classTag);
     EXPECT_EQ(same.getTag(), 3);
     EXPECT_EQ(same.getArea(), 0.25);
     same.setTrialFiberStrain(deformation(0.05, 0.0, 0.0));

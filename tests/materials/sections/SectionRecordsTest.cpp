@@ -1,5 +1,5 @@
-// The restart records of the sections whose records RecordIO walks: a
-// section bent and stretched in three committed steps writes a record that
+// The restart records of the sections: a section bent and stretched in
+// three committed steps writes a record that
 // the broker's empty section of its class reads whole and writes back byte
 // for byte, and a record cut after any item (one of an aggregator's parts
 // included) is refused by a section of another tag, other constants and
@@ -13,13 +13,21 @@
 #include <string>
 
 #include "../../domain/record_checks.h"
+#include "ElasticPlateFibre.h"
+#include "FibreSections.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "materials/sections/Bidirectional.h"
 #include "materials/sections/ElasticMembranePlateSection.h"
 #include "materials/sections/ElasticPlateSection.h"
 #include "materials/sections/ElasticSection3d.h"
 #include "materials/sections/ElasticShearSection3d.h"
+#include "materials/sections/FiberSectionGJ.h"
+#include "materials/sections/GenericSection1d.h"
+#include "materials/sections/LayeredShellFiberSection.h"
+#include "materials/sections/MembranePlateFiberSection.h"
 #include "materials/sections/SectionAggregator.h"
+#include "materials/planestress/PlaneStressRebarMaterial.h"
+#include "materials/planestress/PlasticDamageConcretePlaneStress.h"
 #include "materials/uniaxial/ElasticMaterial.h"
 #include "materials/uniaxial/Steel01.h"
 #include "numerics/ID.h"
@@ -67,6 +75,32 @@ const std::vector<SectionCase>& cases() {
              UniaxialMaterial* const both[] = {&elastic, &steel};
              return SectionAggregator::create(t, 2, both, codes({SectionCode::P, SectionCode::MZ}));
          }},
+        {"GenericSection1d",
+         [](int t, double s) -> P {
+             Steel01 steel(3, s * 400e6, 200e9, 0.01, 0.0, 1.0, 0.0, 1.0);
+             return GenericSection1d::create(t, steel, SectionCode::P);
+         }},
+        {"FiberSectionGJ",
+         [](int t, double s) -> P {
+             Steel01 steel(3, s * 400e6, 200e9, 0.01, 0.0, 1.0, 0.0, 1.0);
+             FibreList list;
+             list.rectangle(steel, 0.2, 0.4 * s, 3, 2);
+             return P(new FiberSectionGJ(t, list.size(), list.data(), s * 5e6));
+         }},
+        {"LayeredShellFiberSection",
+         [](int t, double s) -> P {
+             PlasticDamageConcretePlaneStress concrete(1, s * 3e10, 0.2, 3e6, 30e6, 0.1, 0.5, 2.0, 0.75);
+             Steel01 steel(3, s * 400e6, 200e9, 0.01, 0.0, 1.0, 0.0, 1.0);
+             PlaneStressRebarMaterial bars(4, steel, 30.0);
+             NDMaterial* layers[3] = {&concrete, &bars, &concrete};
+             const double thickness[3] = {0.1 * s, 0.005, 0.1};
+             return P(new LayeredShellFiberSection(t, 3, thickness, 5e9, layers));
+         }},
+        {"MembranePlateFiberSection",
+         [](int t, double s) -> P {
+             ElasticPlateFibre plate(4, s * 30e9, 0.2, 2500.0);
+             return P(new MembranePlateFiberSection(t, 0.2 * s, plate));
+         }},
     };
     return all;
 }
@@ -81,7 +115,15 @@ void strained(SectionForceDeformation& section, int steps, double scale) {
     }
 }
 
-class SectionRecords : public testing::TestWithParam<SectionCase> {};
+// The broker makes the test's plate-fibre point while a test runs.
+class SectionRecords : public testing::TestWithParam<SectionCase> {
+protected:
+    void SetUp() override {
+        BrokerEntries<NDMaterial>::add(ElasticPlateFibre::classTag,
+                                       []() -> NDMaterial* { return new ElasticPlateFibre(); });
+    }
+    void TearDown() override { BrokerEntries<NDMaterial>::remove(ElasticPlateFibre::classTag); }
+};
 
 }  // namespace
 
