@@ -31,28 +31,6 @@ struct TpEntry {
 };
 constexpr TpEntry Tp[] = {{0, 6, 1.0}, {1, 1, 1.0}, {2, 4, 1.0}, {3, 2, -1.0}, {4, 5, -1.0}, {5, 0, -1.0}, {5, 3, 1.0}};
 
-// Results of the class, one set per thread, made on its first use there:
-// a result stays valid until the next call on that thread, and
-// transformations used on different threads do not meet.
-struct Results {
-    Vector ub = Vector(6);
-    Vector Dub = Vector(6);
-    Vector dub = Vector(6);
-    Vector zeroVel = Vector(6);
-    Vector zeroAccel = Vector(6);
-    Vector xg = Vector(3);
-    Vector uxg = Vector(3);
-    Vector pg = Vector(12);
-    Matrix kg = Matrix(12, 12);
-    Matrix Tlg = Matrix(12, 12);
-    Vector axes[3] = {Vector(3), Vector(3), Vector(3)};
-};
-
-Results& results() {
-    thread_local Results storage;
-    return storage;
-}
-
 // Natural rotations whose sine is this close to 1 count as 90 degrees, and
 // end triads whose relative rotation has a scalar part this small against
 // its vector part count as turned by 180 degrees: the tangent has no finite
@@ -195,8 +173,9 @@ int CorotCrdTransf3d::initialize(Node* nodeI, Node* nodeJ) {
     }
     frameCurrent = false;
     initialDisp.captureOnce(*nodeIPtr, *nodeJPtr);
-    Vector* axes = results().axes;
-    if (int error = getLocalAxes(axes[0], axes[1], axes[2]); error != 0) return error;
+    double axes[3][3];
+    Vector x(axes[0], 3), y(axes[1], 3), z(axes[2], 3);
+    if (int error = getLocalAxes(x, y, z); error != 0) return error;
     if (triadsFromRecord) {
         alphaIq = alphaIqCommit;
         alphaJq = alphaJqCommit;
@@ -374,49 +353,40 @@ int CorotCrdTransf3d::revertToStart() {
 
 // ---------------------------------------------------------------- basic values
 
-const Vector& CorotCrdTransf3d::getBasicTrialDisp() {
-    basicFromNatural(ul, results().ub);
-    return results().ub;
-}
+void CorotCrdTransf3d::basicTrialDisp(Vector& ub) { basicFromNatural(ul, ub); }
 
-const Vector& CorotCrdTransf3d::getBasicIncrDisp() {
+void CorotCrdTransf3d::basicIncrDisp(Vector& ub) {
     double d[7];
     for (int i = 0; i < 7; ++i) d[i] = ul[i] - ulCommit[i];
-    basicFromNatural(d, results().Dub);
-    return results().Dub;
+    basicFromNatural(d, ub);
 }
 
-const Vector& CorotCrdTransf3d::getBasicIncrDeltaDisp() {
+void CorotCrdTransf3d::basicIncrDeltaDisp(Vector& ub) {
     double d[7];
     for (int i = 0; i < 7; ++i) d[i] = ul[i] - ulPrev[i];
-    basicFromNatural(d, results().dub);
-    return results().dub;
+    basicFromNatural(d, ub);
 }
 
-const Vector& CorotCrdTransf3d::getBasicTrialVel() {
+void CorotCrdTransf3d::basicTrialVel(Vector& vb) {
     std::cerr << "WARNING CorotCrdTransf3d::getBasicTrialVel()" << " - has not been implemented yet. Returning zeros."
               << "\n";
-    results().zeroVel.Zero();
-    return results().zeroVel;
+    vb.Zero();
 }
 
-const Vector& CorotCrdTransf3d::getBasicTrialAccel() {
+void CorotCrdTransf3d::basicTrialAccel(Vector& ab) {
     std::cerr << "WARNING CorotCrdTransf3d::getBasicTrialAccel()"
               << " - has not been implemented yet. Returning zeros." << "\n";
-    results().zeroAccel.Zero();
-    return results().zeroAccel;
+    ab.Zero();
 }
 
-const Vector& CorotCrdTransf3d::getPointGlobalCoordFromLocal(const Vector&) {
+void CorotCrdTransf3d::pointGlobalCoordFromLocal(const Vector&, Vector& xg) {
     std::cerr << " CorotCrdTransf3d::getPointGlobalCoordFromLocal: not implemented yet";
-    results().xg.Zero();
-    return results().xg;
+    xg.Zero();
 }
 
-const Vector& CorotCrdTransf3d::getPointGlobalDisplFromBasic(double, const Vector&) {
+void CorotCrdTransf3d::pointGlobalDisplFromBasic(double, const Vector&, Vector& uxg) {
     std::cerr << " CorotCrdTransf3d::getPointGlobalDisplFromBasic: not implemented yet";
-    results().uxg.Zero();
-    return results().uxg;
+    uxg.Zero();
 }
 
 // ---------------------------------------------------------------- tangent map
@@ -495,10 +465,9 @@ void CorotCrdTransf3d::compTransfMatrixBasicGlobal(Frame& frame, double Ln) {
 
 // ---------------------------------------------------------------- forces and stiffness
 
-const Vector& CorotCrdTransf3d::getGlobalResistingForce(const Vector& pb, const Vector& p0) {
-    Vector& pg = results().pg;
+void CorotCrdTransf3d::globalResistingForce(const Vector& pb, const Vector& p0, Vector& pg) {
     pg.Zero();
-    if (update() != 0) return pg;
+    if (update() != 0) return;
     double pl[7];
     naturalForces(pb, pl);
     for (int c = 0; c < 12; ++c) {
@@ -518,7 +487,6 @@ const Vector& CorotCrdTransf3d::getGlobalResistingForce(const Vector& pb, const 
         pg[c] += FI[c];
         pg[6 + c] += FJ[c];
     }
-    return pg;
 }
 
 void CorotCrdTransf3d::materialStiffness(const Frame& frame, const Matrix& kb, const double (&diagonal)[7],
@@ -546,12 +514,10 @@ void CorotCrdTransf3d::materialStiffness(const Frame& frame, const Matrix& kb, c
     }
 }
 
-const Matrix& CorotCrdTransf3d::copyOut(const double (&K)[12][12]) {
-    Matrix& kg = results().kg;
+void CorotCrdTransf3d::copyOut(const double (&K)[12][12], Matrix& kg) {
     double* out = kg.getData();
     for (int c = 0; c < 12; ++c)
         for (int r = 0; r < 12; ++r) out[c * 12 + r] = K[r][c];
-    return kg;
 }
 
 
@@ -599,12 +565,13 @@ void CorotCrdTransf3d::addKs2Matrix(double factor, const Vec3& ri, const Vec3& z
     addSkewProduct(rotation, f / 4.0, z, ri);
 }
 
-const Matrix& CorotCrdTransf3d::getGlobalStiffMatrix(const Matrix& kb, const Vector& pb) {
+void CorotCrdTransf3d::globalStiffMatrix(const Matrix& kb, const Vector& pb, Matrix& kg) {
     double K[12][12];
     if (update() != 0) {
         for (auto& row : K)
             for (double& v : row) v = 0.0;
-        return copyOut(K);
+        copyOut(K, kg);
+        return;
     }
     double pl[7];
     naturalForces(pb, pl);
@@ -716,17 +683,17 @@ const Matrix& CorotCrdTransf3d::getGlobalStiffMatrix(const Matrix& kb, const Vec
     addBlock(K, 9, 9, rotationJJ, 1.0);
     addBlock(K, 3, 9, frameRR, 1.0);
     addBlock(K, 9, 3, frameRR, 1.0);
-    return copyOut(K);
+    copyOut(K, kg);
 }
 
-const Matrix& CorotCrdTransf3d::getInitialGlobalStiffMatrix(const Matrix& kb) {
+void CorotCrdTransf3d::initialGlobalStiffMatrix(const Matrix& kb, Matrix& kg) {
     double K[12][12] = {};
     const double noDiagonal[7] = {};
     if (update() == 0) materialStiffness(frame, kb, noDiagonal, K);
-    return copyOut(K);
+    copyOut(K, kg);
 }
 
-const Matrix& CorotCrdTransf3d::getUndeformedGlobalStiffMatrix(const Matrix& kb) {
+void CorotCrdTransf3d::undeformedGlobalStiffMatrix(const Matrix& kb, Matrix& kg) {
     // Both triads, their mean and the frame are the local axes (the
     // columns of R0^T); no natural rotation, the initial chord.
     Frame initial = {};
@@ -739,17 +706,17 @@ const Matrix& CorotCrdTransf3d::getUndeformedGlobalStiffMatrix(const Matrix& kb)
         compTransfMatrixBasicGlobal(initial, L);
         materialStiffness(initial, kb, noDiagonal, K);
     }
-    return copyOut(K);
+    copyOut(K, kg);
 }
 
-const Matrix& CorotCrdTransf3d::getGlobalMatrixFromLocal(const Matrix& local) {
-    Results& r = results();
-    r.Tlg.Zero();
+void CorotCrdTransf3d::globalMatrixFromLocal(const Matrix& local, Matrix& global) {
+    double T[144];
+    Matrix Tlg(T, 12, 12);
+    Tlg.Zero();
     for (int b = 0; b < 12; b += 3)
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) r.Tlg(b + i, b + j) = R0(i, j);
-    r.kg.addMatrixTripleProduct(0.0, r.Tlg, local, 1.0);
-    return r.kg;
+            for (int j = 0; j < 3; ++j) Tlg(b + i, b + j) = R0(i, j);
+    global.addMatrixTripleProduct(0.0, Tlg, local, 1.0);
 }
 
 // ---------------------------------------------------------------- print and restart

@@ -56,24 +56,24 @@ public:
     int revertToLastCommit() override;
     int revertToStart() override;
 
-    const Vector& getBasicTrialDisp() override;
-    const Vector& getBasicIncrDisp() override;
-    const Vector& getBasicIncrDeltaDisp() override;
-    const Vector& getBasicTrialVel() override;
-    const Vector& getBasicTrialAccel() override;
+    void basicTrialDisp(Vector& ub) override;
+    void basicIncrDisp(Vector& ub) override;
+    void basicIncrDeltaDisp(Vector& ub) override;
+    void basicTrialVel(Vector& vb) override;
+    void basicTrialAccel(Vector& ab) override;
 
     // With the member loads' fixed-end forces p0 along the corotated axes.
     // When update fails, the result is zero.
-    const Vector& getGlobalResistingForce(const Vector& basicForce, const Vector& p0) override;
-    const Matrix& getGlobalStiffMatrix(const Matrix& basicStiff, const Vector& basicForce) override;
-    const Matrix& getInitialGlobalStiffMatrix(const Matrix& basicStiff) override;
+    void globalResistingForce(const Vector& basicForce, const Vector& p0, Vector& pg) override;
+    void globalStiffMatrix(const Matrix& basicStiff, const Vector& basicForce, Matrix& kg) override;
+    void initialGlobalStiffMatrix(const Matrix& basicStiff, Matrix& kg) override;
     // T^T Tp^T kb Tp T with the T of the initial configuration (both end
     // triads and the frame equal to the local axes, the initial chord): the
     // small-displacement stiffness, whatever the current state. No update.
-    const Matrix& getUndeformedGlobalStiffMatrix(const Matrix& basicStiff);
-    const Matrix& getGlobalMatrixFromLocal(const Matrix& local) override;
-    const Vector& getPointGlobalCoordFromLocal(const Vector& localCoords) override;
-    const Vector& getPointGlobalDisplFromBasic(double xi, const Vector& basicDisps) override;
+    void undeformedGlobalStiffMatrix(const Matrix& basicStiff, Matrix& kg);
+    void globalMatrixFromLocal(const Matrix& local, Matrix& global) override;
+    void pointGlobalCoordFromLocal(const Vector& localCoords, Vector& xg) override;
+    void pointGlobalDisplFromBasic(double xi, const Vector& basicDisps, Vector& uxg) override;
 
     // A record of 48 doubles (committed state, axes, offsets, the rotations
     // seen by the last update, initial displacements, lengths).
@@ -126,7 +126,7 @@ private:
     // T^T (Tp^T kb Tp + diag(diagonal)) T into K, with the T of f.
     static void materialStiffness(const Frame& f, const Matrix& kb, const double (&diagonal)[7],
                                   double (&K)[12][12]);
-    static const Matrix& copyOut(const double (&K)[12][12]);
+    static void copyOut(const double (&K)[12][12], Matrix& kg);
 
     Vec3 vAxis = {};
     Vec3 nodeIOffset = {};

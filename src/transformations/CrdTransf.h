@@ -19,13 +19,13 @@ class Vector;
 // local z at I and at J, rotation about local y at I and at J, twist).
 // A transformation reads its nodes' coordinates and displacements itself.
 //
-// Results returned by reference live in storage shared by all objects of
-// the class, valid until the next call of an operation that writes it.
+// Results are written into storage the caller owns: a transformation keeps
+// none that another object, or another thread, could overwrite.
 //
 // Calling order of a beam: getCopy3d of the command's prototype; when the
 // beam joins the domain initialize, then getInitialLength; at every update
-// update, getBasicTrialDisp; then the stiffness and force operations;
-// commit and reverts with the beam's own.
+// update, basicTrialDisp; then the stiffness and force operations; commit
+// and reverts with the beam's own.
 class CrdTransf : public TaggedObject, public MovableObject {
 public:
     CrdTransf(int tag, int classTag) : TaggedObject(tag), MovableObject(classTag) {}
@@ -52,26 +52,32 @@ public:
     virtual int revertToLastCommit() = 0;
     virtual int revertToStart() = 0;
 
-    virtual const Vector& getBasicTrialDisp() = 0;
-    virtual const Vector& getBasicIncrDisp() = 0;
-    virtual const Vector& getBasicIncrDeltaDisp() = 0;
-    virtual const Vector& getBasicTrialVel() = 0;
-    virtual const Vector& getBasicTrialAccel() = 0;
+    // The operations below write their answer into storage the caller owns
+    // (sized by the caller: 6 basic values, 12 end values, 12 x 12, or 3).
+
+    // The basic deformations (6) of the nodes' trial displacements, of their
+    // increments of the step and of the iteration, and the basic rates of
+    // their trial velocities and accelerations.
+    virtual void basicTrialDisp(Vector& ub) = 0;
+    virtual void basicIncrDisp(Vector& ub) = 0;
+    virtual void basicIncrDeltaDisp(Vector& ub) = 0;
+    virtual void basicTrialVel(Vector& vb) = 0;
+    virtual void basicTrialAccel(Vector& ab) = 0;
 
     // End forces (12) in equilibrium with the basic forces (6) and the
     // member loads' fixed-end forces p0 (5: axial at I, local y at I and J,
     // local z at I and J).
-    virtual const Vector& getGlobalResistingForce(const Vector& basicForce, const Vector& p0) = 0;
+    virtual void globalResistingForce(const Vector& basicForce, const Vector& p0, Vector& pg) = 0;
     // Tangent (12x12) for a basic stiffness (6x6) and basic forces (6).
-    virtual const Matrix& getGlobalStiffMatrix(const Matrix& basicStiff, const Vector& basicForce) = 0;
-    virtual const Matrix& getInitialGlobalStiffMatrix(const Matrix& basicStiff) = 0;
+    virtual void globalStiffMatrix(const Matrix& basicStiff, const Vector& basicForce, Matrix& kg) = 0;
+    virtual void initialGlobalStiffMatrix(const Matrix& basicStiff, Matrix& kg) = 0;
     // A 12x12 matrix in the local end system turned into the global one.
-    virtual const Matrix& getGlobalMatrixFromLocal(const Matrix& local) = 0;
-    // Global coordinates of a point given in local axes from end I.
-    virtual const Vector& getPointGlobalCoordFromLocal(const Vector& localCoords) = 0;
-    // Global displacement of the point at xi (0 at I, 1 at J) that moves by
-    // basicDisps (axial relative to I, transverse relative to the chord).
-    virtual const Vector& getPointGlobalDisplFromBasic(double xi, const Vector& basicDisps) = 0;
+    virtual void globalMatrixFromLocal(const Matrix& local, Matrix& global) = 0;
+    // Global coordinates (3) of a point given in local axes from end I.
+    virtual void pointGlobalCoordFromLocal(const Vector& localCoords, Vector& xg) = 0;
+    // Global displacement (3) of the point at xi (0 at I, 1 at J) that moves
+    // by basicDisps (axial relative to I, transverse relative to the chord).
+    virtual void pointGlobalDisplFromBasic(double xi, const Vector& basicDisps, Vector& uxg) = 0;
 };
 
 // A transformation whose restart record is one routine, record, walked in

@@ -37,31 +37,6 @@ inline double entryValue(const CompatibilityEntry& e, double oneOverL) { return 
 // index p0Local[k] (axial at I; local y at I and J; local z at I and J).
 constexpr int p0Local[5] = {0, 1, 7, 2, 8};
 
-// Results and work storage of the class, one set per instantiation and
-// thread, made on its first use there: a result stays valid until the next
-// call on that thread, and transformations used on different threads do
-// not meet.
-template <class G>
-struct Shared {
-    Vector ubTrial = Vector(6);
-    Vector ubIncr = Vector(6);
-    Vector ubIncrDelta = Vector(6);
-    Vector vb = Vector(6);
-    Vector ab = Vector(6);
-    Vector pg = Vector(12);
-    Matrix kg = Matrix(12, 12);
-    Matrix Tlg = Matrix(12, 12);
-    Vector xg = Vector(3);
-    Vector uxg = Vector(3);
-    Vector axes[3] = {Vector(3), Vector(3), Vector(3)};
-};
-
-template <class G>
-Shared<G>& shared() {
-    thread_local Shared<G> storage;
-    return storage;
-}
-
 Vec3 vec3Of(const Vector& v, int first) { return {{v(first), v(first + 1), v(first + 2)}}; }
 
 }  // namespace
@@ -127,8 +102,9 @@ int SmallDispCrdTransf3d<G>::initialize(Node* nodeI, Node* nodeJ) {
     }
     initialDisp.captureOnce(*nodeIPtr, *nodeJPtr);
     if (int error = computeElemtLengthAndOrient(); error != 0) return error;
-    Vector* axes = shared<G>().axes;
-    return getLocalAxes(axes[0], axes[1], axes[2]);
+    double axes[3][3];
+    Vector x(axes[0], 3), y(axes[1], 3), z(axes[2], 3);
+    return getLocalAxes(x, y, z);
 }
 
 template <class G>
@@ -214,11 +190,10 @@ void SmallDispCrdTransf3d<G>::basicFromLocal(const double (&ul)[12], Vector& res
 }
 
 template <class G>
-const Vector& SmallDispCrdTransf3d<G>::basicOf(const Vector& (Node::*quantity)(), bool lessInitial, Vector& result) {
+void SmallDispCrdTransf3d<G>::basicOf(const Vector& (Node::*quantity)(), bool lessInitial, Vector& result) {
     double ul[12];
     localEndVector((nodeIPtr->*quantity)(), (nodeJPtr->*quantity)(), lessInitial, ul);
     basicFromLocal(ul, result);
-    return result;
 }
 
 template <class G>
@@ -232,28 +207,28 @@ int SmallDispCrdTransf3d<G>::update() {
 }
 
 template <class G>
-const Vector& SmallDispCrdTransf3d<G>::getBasicTrialDisp() {
-    return basicOf(&Node::getTrialDisp, true, shared<G>().ubTrial);
+void SmallDispCrdTransf3d<G>::basicTrialDisp(Vector& ub) {
+    basicOf(&Node::getTrialDisp, true, ub);
 }
 
 template <class G>
-const Vector& SmallDispCrdTransf3d<G>::getBasicIncrDisp() {
-    return basicOf(&Node::getIncrDisp, false, shared<G>().ubIncr);
+void SmallDispCrdTransf3d<G>::basicIncrDisp(Vector& ub) {
+    basicOf(&Node::getIncrDisp, false, ub);
 }
 
 template <class G>
-const Vector& SmallDispCrdTransf3d<G>::getBasicIncrDeltaDisp() {
-    return basicOf(&Node::getIncrDeltaDisp, false, shared<G>().ubIncrDelta);
+void SmallDispCrdTransf3d<G>::basicIncrDeltaDisp(Vector& ub) {
+    basicOf(&Node::getIncrDeltaDisp, false, ub);
 }
 
 template <class G>
-const Vector& SmallDispCrdTransf3d<G>::getBasicTrialVel() {
-    return basicOf(&Node::getTrialVel, false, shared<G>().vb);
+void SmallDispCrdTransf3d<G>::basicTrialVel(Vector& vb) {
+    basicOf(&Node::getTrialVel, false, vb);
 }
 
 template <class G>
-const Vector& SmallDispCrdTransf3d<G>::getBasicTrialAccel() {
-    return basicOf(&Node::getTrialAccel, false, shared<G>().ab);
+void SmallDispCrdTransf3d<G>::basicTrialAccel(Vector& ab) {
+    basicOf(&Node::getTrialAccel, false, ab);
 }
 
 // ---------------------------------------------------------------- forces and stiffness
@@ -274,7 +249,7 @@ void SmallDispCrdTransf3d<G>::globalFromLocal(const double (&local)[12], double 
 }
 
 template <class G>
-const Vector& SmallDispCrdTransf3d<G>::getGlobalResistingForce(const Vector& q, const Vector& p0) {
+void SmallDispCrdTransf3d<G>::globalResistingForce(const Vector& q, const Vector& p0, Vector& result) {
     const double oneOverL = 1.0 / L;
     double pl[12] = {};
     for (const CompatibilityEntry& e : compatibility) pl[e.col] += entryValue(e, oneOverL) * q(e.row);
@@ -282,9 +257,7 @@ const Vector& SmallDispCrdTransf3d<G>::getGlobalResistingForce(const Vector& q, 
     geometric.addToLocalForces(q(0), L, pl);
     double pg[12];
     globalFromLocal(pl, pg);
-    Vector& result = shared<G>().pg;
     for (int i = 0; i < 12; ++i) result[i] = pg[i];
-    return result;
 }
 
 template <class G>
@@ -310,7 +283,7 @@ void SmallDispCrdTransf3d<G>::addTransformationRow(int r, double factor, double*
 }
 
 template <class G>
-const Matrix& SmallDispCrdTransf3d<G>::stiffness(const Matrix& kbMatrix, bool withGeometric, double N) {
+void SmallDispCrdTransf3d<G>::stiffness(const Matrix& kbMatrix, bool withGeometric, double N, Matrix& kg) {
     // The basic deformations of the global end values: AT = A T (6x12).
     const double oneOverL = 1.0 / L;
     double AT[6][12] = {};
@@ -341,50 +314,44 @@ const Matrix& SmallDispCrdTransf3d<G>::stiffness(const Matrix& kbMatrix, bool wi
         auto rowOfT = [this](int r, double factor, double* out) { addTransformationRow(r, factor, out); };
         geometric.addToGlobalStiffness(N, L, rowOfT, columns);
     }
-    Matrix& kg = shared<G>().kg;
     std::memcpy(kg.getData(), columns, sizeof(columns));
-    return kg;
 }
 
 template <class G>
-const Matrix& SmallDispCrdTransf3d<G>::getGlobalStiffMatrix(const Matrix& kb, const Vector& q) {
-    return stiffness(kb, true, q(0));
+void SmallDispCrdTransf3d<G>::globalStiffMatrix(const Matrix& kb, const Vector& q, Matrix& kg) {
+    stiffness(kb, true, q(0), kg);
 }
 
 template <class G>
-const Matrix& SmallDispCrdTransf3d<G>::getInitialGlobalStiffMatrix(const Matrix& kb) {
-    return stiffness(kb, false, 0.0);
+void SmallDispCrdTransf3d<G>::initialGlobalStiffMatrix(const Matrix& kb, Matrix& kg) {
+    stiffness(kb, false, 0.0, kg);
 }
 
 template <class G>
-const Matrix& SmallDispCrdTransf3d<G>::getGlobalMatrixFromLocal(const Matrix& local) {
-    Shared<G>& s = shared<G>();
-    compTransfMatrixLocalGlobal(s.Tlg);
-    s.kg.addMatrixTripleProduct(0.0, s.Tlg, local, 1.0);
-    return s.kg;
+void SmallDispCrdTransf3d<G>::globalMatrixFromLocal(const Matrix& local, Matrix& global) {
+    double T[144];
+    Matrix Tlg(T, 12, 12);
+    compTransfMatrixLocalGlobal(Tlg);
+    global.addMatrixTripleProduct(0.0, Tlg, local, 1.0);
 }
 
 // ---------------------------------------------------------------- points
 
 template <class G>
-const Vector& SmallDispCrdTransf3d<G>::getPointGlobalCoordFromLocal(const Vector& xl) {
+void SmallDispCrdTransf3d<G>::pointGlobalCoordFromLocal(const Vector& xl, Vector& xg) {
     const Vector& xI = nodeIPtr->getCrds();
     const Vec3 along = fixed3::transposeTimes(R, vec3Of(xl, 0));
-    Vector& xg = shared<G>().xg;
     for (int i = 0; i < 3; ++i) xg[i] = xI(i) + offset[0][i] + initialDisp(0, i) + along[i];
-    return xg;
 }
 
 template <class G>
-const Vector& SmallDispCrdTransf3d<G>::getPointGlobalDisplFromBasic(double xi, const Vector& uxb) {
+void SmallDispCrdTransf3d<G>::pointGlobalDisplFromBasic(double xi, const Vector& uxb, Vector& uxg) {
     double ul[12];
     localEndVector(nodeIPtr->getTrialDisp(), nodeJPtr->getTrialDisp(), true, ul);
     const Vec3 uxl = {{uxb(0) + ul[0], uxb(1) + (1.0 - xi) * ul[1] + xi * ul[7],
                        uxb(2) + (1.0 - xi) * ul[2] + xi * ul[8]}};
     const Vec3 u = fixed3::transposeTimes(R, uxl);
-    Vector& uxg = shared<G>().uxg;
     for (int i = 0; i < 3; ++i) uxg[i] = u[i];
-    return uxg;
 }
 
 // ---------------------------------------------------------------- print and restart

@@ -109,18 +109,18 @@ public:
     int revertToLastCommit() override { return 0; }
     int revertToStart() override { return 0; }
 
-    const Vector& getBasicTrialDisp() override;
-    const Vector& getBasicIncrDisp() override;
-    const Vector& getBasicIncrDeltaDisp() override;
-    const Vector& getBasicTrialVel() override;
-    const Vector& getBasicTrialAccel() override;
+    void basicTrialDisp(Vector& ub) override;
+    void basicIncrDisp(Vector& ub) override;
+    void basicIncrDeltaDisp(Vector& ub) override;
+    void basicTrialVel(Vector& vb) override;
+    void basicTrialAccel(Vector& ab) override;
 
-    const Vector& getGlobalResistingForce(const Vector& basicForce, const Vector& p0) override;
-    const Matrix& getGlobalStiffMatrix(const Matrix& basicStiff, const Vector& basicForce) override;
-    const Matrix& getInitialGlobalStiffMatrix(const Matrix& basicStiff) override;
-    const Matrix& getGlobalMatrixFromLocal(const Matrix& local) override;
-    const Vector& getPointGlobalCoordFromLocal(const Vector& localCoords) override;
-    const Vector& getPointGlobalDisplFromBasic(double xi, const Vector& basicDisps) override;
+    void globalResistingForce(const Vector& basicForce, const Vector& p0, Vector& pg) override;
+    void globalStiffMatrix(const Matrix& basicStiff, const Vector& basicForce, Matrix& kg) override;
+    void initialGlobalStiffMatrix(const Matrix& basicStiff, Matrix& kg) override;
+    void globalMatrixFromLocal(const Matrix& local, Matrix& global) override;
+    void pointGlobalCoordFromLocal(const Vector& localCoords, Vector& xg) override;
+    void pointGlobalDisplFromBasic(double xi, const Vector& basicDisps, Vector& uxg) override;
 
     // A record of 23 doubles: tag, L, both offsets, both initial
     // displacements, row 2 of R.
@@ -157,14 +157,14 @@ private:
     // Basic deformations of the local end vector into result (6).
     void basicFromLocal(const double (&ul)[12], Vector& result) const;
     // The node quantity of one kind turned into basic values.
-    const Vector& basicOf(const Vector& (Node::*quantity)(), bool lessInitial, Vector& result);
+    void basicOf(const Vector& (Node::*quantity)(), bool lessInitial, Vector& result);
     // T^T v for a local end vector v.
     void globalFromLocal(const double (&local)[12], double (&global)[12]) const;
     // Adds factor times row r of the global-to-local matrix T to out (12).
     void addTransformationRow(int r, double factor, double* out) const;
     // kg = (A T)^T kb (A T), with the geometric terms of the axial force N
     // when asked.
-    const Matrix& stiffness(const Matrix& kb, bool withGeometric, double N);
+    void stiffness(const Matrix& kb, bool withGeometric, double N, Matrix& kg);
 
     Node* nodeIPtr = nullptr;
     Node* nodeJPtr = nullptr;

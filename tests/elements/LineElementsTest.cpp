@@ -10,6 +10,7 @@
 #include <string>
 
 #include "FormedInTurn.h"
+#include "LineClasses.h"
 #include "domain/Domain.h"
 #include "domain/Node.h"
 #include "elements/beams/AxialLink.h"
@@ -19,13 +20,6 @@
 #include "materials/uniaxial/ElasticMaterial.h"
 
 namespace {
-
-Vector vec(std::initializer_list<double> values) {
-    Vector v(static_cast<int>(values.size()));
-    int i = 0;
-    for (double x : values) v(i++) = x;
-    return v;
-}
 
 // Two nodes (tags 1 and 2) and one element between them, in a domain of
 // their own.
@@ -126,33 +120,49 @@ TEST(LineElements, RigidTranslationGivesNoForceAndTheMatricesAreSymmetric) {
     }
 }
 
-// Two elements of each class, of other lengths, directions and states,
-// formed in turn with one work give what each gives alone: neither finds the
-// other's results in storage it answers in.
+// Two elements of each line class, of other constants, lengths, directions
+// and states, formed in turn with one work give what each gives alone, and
+// their getters answer the same: neither finds the other's results in
+// storage it answers in.
 TEST(LineElements, TwoElementsOfAClassFormedInTurnGiveWhatEachGivesAlone) {
-    for (const Kind& kind : kinds) {
-        SCOPED_TRACE(kind.name);
-        // The second element longer and, but for the column, turned.
-        const double x2b[3] = {2.0 * kind.x2[1], 0.5 * kind.x2[0], 3.0 * kind.x2[2]};
-        LineModel a(origin, kind.x2, 3, 3), b(origin, x2b, 3, 3);
-        ASSERT_EQ(a.add(kind.make()), 0);
-        ASSERT_EQ(b.add(kind.make()), 0);
-        a.state(2, vec({1e-3, -2e-3, 3e-3}), vec({0.1, 0.2, -0.3}), vec({1.0, -2.0, 0.5}));
-        b.state(2, vec({-4e-3, 1e-3, 2e-3}), vec({-0.2, 0.4, 0.1}), vec({0.3, 2.0, -1.5}));
-        ASSERT_EQ(a.element->update(), 0);
-        ASSERT_EQ(b.element->update(), 0);
-        const formed_in_turn::Formed aloneA = formed_in_turn::formAlone(*a.element);
-        const formed_in_turn::Formed aloneB = formed_in_turn::formAlone(*b.element);
+    for (const line_classes::LineCase& c : line_classes::kLines) {
+        SCOPED_TRACE(c.name);
+        line_classes::LineModel a(c, 0), b(c, 1);
+        ASSERT_TRUE(a.added);
+        ASSERT_TRUE(b.added);
+        const double state[2][3][3] = {{{1e-3, -2e-3, 3e-3}, {0.1, 0.2, -0.3}, {1.0, -2.0, 0.5}},
+                                       {{-4e-3, 1e-3, 2e-3}, {-0.2, 0.4, 0.1}, {0.3, 2.0, -1.5}}};
+        line_classes::LineModel* models[2] = {&a, &b};
+        for (int k = 0; k < 2; ++k) {
+            Node& tip = *models[k]->domain.getNode(2);
+            Vector u(tip.getNumberDOF()), v(tip.getNumberDOF()), acc(tip.getNumberDOF());
+            for (int i = 0; i < 3; ++i) u(i) = state[k][0][i], v(i) = state[k][1][i], acc(i) = state[k][2][i];
+            if (u.size() == 6) u(3) = 2e-3 * (1 - 2 * k), v(5) = 0.1, acc(4) = -0.5;
+            tip.setTrialDisp(u);
+            tip.setTrialVel(v);
+            tip.setTrialAccel(acc);
+            ASSERT_EQ(models[k]->element->update(), 0);
+        }
+        Element& ea = *a.element;
+        Element& eb = *b.element;
+        const formed_in_turn::Formed aloneA = formed_in_turn::formAlone(ea);
+        const formed_in_turn::Formed aloneB = formed_in_turn::formAlone(eb);
         EXPECT_FALSE(aloneA.K == aloneB.K && aloneA.M == aloneB.M && aloneA.C == aloneB.C && aloneA.F == aloneB.F &&
                      aloneA.FI == aloneB.FI)
             << "the two elements must differ";
         ElementWork shared;
-        const formed_in_turn::Formed a1 = formed_in_turn::form(*a.element, shared);
-        const formed_in_turn::Formed b1 = formed_in_turn::form(*b.element, shared);
-        const formed_in_turn::Formed a2 = formed_in_turn::form(*a.element, shared);
+        const formed_in_turn::Formed a1 = formed_in_turn::form(ea, shared);
+        const formed_in_turn::Formed b1 = formed_in_turn::form(eb, shared);
+        const formed_in_turn::Formed a2 = formed_in_turn::form(ea, shared);
         formed_in_turn::expectSame(a1, aloneA, "first element, first turn");
         formed_in_turn::expectSame(b1, aloneB, "second element, after the first");
         formed_in_turn::expectSame(a2, aloneA, "first element, after the second");
+        // The getters answer what the form operations give, each its own.
+        for (auto [e, alone] : {std::pair{&eb, &aloneB}, std::pair{&ea, &aloneA}}) {
+            const Matrix K = e->getTangentStiff(), M = e->getMass();
+            const Vector F = e->getResistingForce();
+            EXPECT_TRUE(K == alone->K && M == alone->M && F == alone->F) << "getters";
+        }
     }
 }
 
@@ -332,7 +342,8 @@ TEST(LineElements, ShearColumnSelfWeightSplitsTheWeightBetweenItsNodes) {
     LineModel m(origin, top, 3, 3);
     auto* column = new ShearBeam(1, 1, 2, 1.5, &soil);
     ASSERT_EQ(m.add(column), 0);
-    const Vector& F = column->getBodyForce(1.0, vec({0.0, 0.0, -9.81}));
+    Vector F(6);
+    column->formBodyForce(1.0, vec({0.0, 0.0, -9.81}), F);
     const double W = 1800.0 * 1.5 * 2.0 * 9.81;
     EXPECT_NEAR(F(2), -W / 2.0, 1e-9);
     EXPECT_NEAR(F(5), -W / 2.0, 1e-9);

@@ -168,6 +168,14 @@ TEST(ShellForming, TwoShellsOfAClassFormedInTurnGiveWhatEachGivesAlone) {
         const std::vector<Point> pa = first(c.kind), pb = second(c.kind);
         OneShell a(c.kind, pa, 1.0), b(c.kind, pb, -2.0);
         const auto [fa, fb] = formed_in_turn::expectFormedInTurnAsAlone(*a.element, *b.element);
+        // The Gauss-point coordinates each answers stay its own while the
+        // other answers (the quadrilateral's are in its plane, the others'
+        // the zeros of their classes).
+        const Matrix& xa = a.element->getGaussCoordinates();
+        const Matrix alone = xa;
+        const Matrix& xb = b.element->getGaussCoordinates();
+        EXPECT_TRUE(xa == alone) << "Gauss coordinates";
+        if (c.kind == Kind::quad) EXPECT_FALSE(xa == xb) << "the two quadrilaterals must differ";
 
         // Each one's own mass: rho t A on every translation (the quadrilateral
         // on its two in-plane axes only).

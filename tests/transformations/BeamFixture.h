@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include <filesystem>
 
@@ -15,6 +16,8 @@
 
 #include "domain/Node.h"
 #include "domain/Serialization_Channel.h"
+#include "transformations/CorotCrdTransf3d.h"
+#include "transformations/CrdTransf.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
 
@@ -33,6 +36,46 @@ inline Vector vec(std::initializer_list<double> values) {
     int i = 0;
     for (double x : values) v(i++) = x;
     return v;
+}
+
+// A transformation's answers, each into a vector or matrix of its own:
+// answer<Out>(n, write) is write's answer into an Out of size n (n x n).
+template <class Out, class Write>
+Out answer(int n, Write write) {
+    Out out = [n] {
+        if constexpr (std::is_same_v<Out, Matrix>) return Matrix(n, n);
+        else return Vector(n);
+    }();
+    write(out);
+    return out;
+}
+inline Vector basicTrialDisp(CrdTransf& t) { return answer<Vector>(6, [&](Vector& v) { t.basicTrialDisp(v); }); }
+inline Vector basicIncrDisp(CrdTransf& t) { return answer<Vector>(6, [&](Vector& v) { t.basicIncrDisp(v); }); }
+inline Vector basicIncrDeltaDisp(CrdTransf& t) {
+    return answer<Vector>(6, [&](Vector& v) { t.basicIncrDeltaDisp(v); });
+}
+inline Vector basicTrialVel(CrdTransf& t) { return answer<Vector>(6, [&](Vector& v) { t.basicTrialVel(v); }); }
+inline Vector basicTrialAccel(CrdTransf& t) { return answer<Vector>(6, [&](Vector& v) { t.basicTrialAccel(v); }); }
+inline Vector globalResistingForce(CrdTransf& t, const Vector& q, const Vector& p0) {
+    return answer<Vector>(12, [&](Vector& v) { t.globalResistingForce(q, p0, v); });
+}
+inline Matrix globalStiffMatrix(CrdTransf& t, const Matrix& kb, const Vector& q) {
+    return answer<Matrix>(12, [&](Matrix& m) { t.globalStiffMatrix(kb, q, m); });
+}
+inline Matrix initialGlobalStiffMatrix(CrdTransf& t, const Matrix& kb) {
+    return answer<Matrix>(12, [&](Matrix& m) { t.initialGlobalStiffMatrix(kb, m); });
+}
+inline Matrix undeformedGlobalStiffMatrix(CorotCrdTransf3d& t, const Matrix& kb) {
+    return answer<Matrix>(12, [&](Matrix& m) { t.undeformedGlobalStiffMatrix(kb, m); });
+}
+inline Matrix globalMatrixFromLocal(CrdTransf& t, const Matrix& local) {
+    return answer<Matrix>(12, [&](Matrix& m) { t.globalMatrixFromLocal(local, m); });
+}
+inline Vector pointGlobalCoordFromLocal(CrdTransf& t, const Vector& xl) {
+    return answer<Vector>(3, [&](Vector& v) { t.pointGlobalCoordFromLocal(xl, v); });
+}
+inline Vector pointGlobalDisplFromBasic(CrdTransf& t, double xi, const Vector& ub) {
+    return answer<Vector>(3, [&](Vector& v) { t.pointGlobalDisplFromBasic(xi, ub, v); });
 }
 
 using Arr3 = std::array<double, 3>;

@@ -160,8 +160,8 @@ TEST(CorotCrdTransf, InclinedMembersAtRestAndAfterARigidQuarterTurnHaveNoDeforma
             for (int seed = 0; seed < 3; ++seed) {
                 const Matrix kb = randomBasicStiffness(seed);
                 Vector pb(6);
-                pb.addMatrixVector(0.0, kb, t->getBasicTrialDisp(), 1.0);
-                EXPECT_LT(maxAbs(t->getGlobalResistingForce(pb, Vector(5))), 1e-12 * maxAbs(kb));
+                pb.addMatrixVector(0.0, kb, basicTrialDisp(*t), 1.0);
+                EXPECT_LT(maxAbs(globalResistingForce(*t, pb, Vector(5))), 1e-12 * maxAbs(kb));
             }
         }
     }
@@ -174,12 +174,12 @@ TEST(CorotCrdTransf, SmallDisplacementsAgreeWithTheLinearTransformation) {
         const double L = length(m);
         const Matrix kb = elasticBasicStiffness(EA, EIz, EIy, GJ, L);
         // At rest without forces the tangents are the same matrix.
-        expectMatrixNear(corot.transf->getGlobalStiffMatrix(kb, Vector(6)),
-                         linear.transf->getGlobalStiffMatrix(kb, Vector(6)), 1e-13, "tangent at rest");
+        expectMatrixNear(globalStiffMatrix(*corot.transf, kb, Vector(6)),
+                         globalStiffMatrix(*linear.transf, kb, Vector(6)), 1e-13, "tangent at rest");
         // The member loads' end forces at rest are the linear ones.
         const Vector pb = vec({40, 3, -5, 2, 7, -1});
         const Vector p0 = vec({2, -1, 3, 0.5, -4});
-        expectVectorNear(corot.transf->getGlobalResistingForce(pb, p0), linear.transf->getGlobalResistingForce(pb, p0),
+        expectVectorNear(globalResistingForce(*corot.transf, pb, p0), globalResistingForce(*linear.transf, pb, p0),
                          1e-13, "end forces at rest");
 
         // Displacements and rotations of 1e-6.
@@ -188,8 +188,8 @@ TEST(CorotCrdTransf, SmallDisplacementsAgreeWithTheLinearTransformation) {
         corot.nodes.setTrial(u);
         linear.nodes.setTrial(u);
         ASSERT_EQ(corot.transf->update(), 0);
-        const Vector ubLinear = linear.transf->getBasicTrialDisp();
-        expectVectorNear(corot.transf->getBasicTrialDisp(), ubLinear, 1e-5, "basic deformations");
+        const Vector ubLinear = basicTrialDisp(*linear.transf);
+        expectVectorNear(basicTrialDisp(*corot.transf), ubLinear, 1e-5, "basic deformations");
     }
 }
 
@@ -210,12 +210,12 @@ TEST(CorotCrdTransf, TangentIsTheDerivativeOfTheResistingForceWhenTheEndTriadsAr
     const Vector pb0 = vec({-0.02 * EA, 150, -80, 60, 110, 45});
     auto basicForces = [&] {
         Vector pb = pb0;
-        pb.addMatrixVector(1.0, kb, b.transf->getBasicTrialDisp(), 1.0);
+        pb.addMatrixVector(1.0, kb, basicTrialDisp(*b.transf), 1.0);
         return pb;
     };
     const Vector p0(5);
     const Vector pbRef = basicForces();
-    const Matrix K = b.transf->getGlobalStiffMatrix(kb, pbRef);
+    const Matrix K = globalStiffMatrix(*b.transf, kb, pbRef);
 
     const double h = 1e-6;
     Matrix numeric(12, 12);
@@ -226,7 +226,7 @@ TEST(CorotCrdTransf, TangentIsTheDerivativeOfTheResistingForceWhenTheEndTriadsAr
             u[j] += side == 0 ? h : -h;
             b.nodes.setTrial(u);
             ASSERT_EQ(b.transf->update(), 0);
-            (side == 0 ? plus : minus) = b.transf->getGlobalResistingForce(basicForces(), p0);
+            (side == 0 ? plus : minus) = globalResistingForce(*b.transf, basicForces(), p0);
             // Back to the reference state.
             b.nodes.setTrial(reference);
             b.transf->revertToLastCommit();
@@ -244,8 +244,8 @@ TEST(CorotCrdTransf, AnAxialForceAloneAddsOnlyNTimesAOnTheTranslations) {
     ASSERT_EQ(b.transf->update(), 0);
     const Matrix kb = elasticBasicStiffness(EA, EIz, EIy, GJ, length(m));
     const double N = 1234.5;
-    Matrix added = b.transf->getGlobalStiffMatrix(kb, vec({N, 0, 0, 0, 0, 0}));
-    added -= b.transf->getGlobalStiffMatrix(kb, Vector(6));
+    Matrix added = globalStiffMatrix(*b.transf, kb, vec({N, 0, 0, 0, 0, 0}));
+    added -= globalStiffMatrix(*b.transf, kb, Vector(6));
     // A = (I - e1 e1^T) / Ln for the deformed chord e1.
     Arr3 e1;
     double Ln = 0;
@@ -274,13 +274,13 @@ TEST(CorotCrdTransf, ARotationOfNodeJAboutLocalZIsTheBendingRotationAtJ) {
     b.nodes.setTrial({0, 0, 0, 0, 0, 0, 0, 0, 0, a * z(0), a * z(1), a * z(2)});
     ASSERT_EQ(b.transf->update(), 0);
     EXPECT_NEAR(b.transf->getNaturalDeformation(4), a, 1e-8 * a * 100);
-    const Vector ub = b.transf->getBasicTrialDisp();
+    const Vector ub = basicTrialDisp(*b.transf);
     EXPECT_NEAR(ub(2), a, 1e-6 * a);
     EXPECT_NEAR(ub(5), 0.0, 1e-15);
     // A second update with the same displacements changes nothing.
     ASSERT_EQ(b.transf->update(), 0);
-    EXPECT_NEAR(b.transf->getBasicTrialDisp()(2), ub(2), 1e-18);
-    EXPECT_EQ(maxAbs(b.transf->getBasicIncrDeltaDisp()), 0.0);
+    EXPECT_NEAR(basicTrialDisp(*b.transf)(2), ub(2), 1e-18);
+    EXPECT_EQ(maxAbs(basicIncrDeltaDisp(*b.transf)), 0.0);
 }
 
 TEST(CorotCrdTransf, DisplacementsPresentAtInitializeAreNoDeformation) {
@@ -308,12 +308,12 @@ TEST(CorotCrdTransf, RevertsReturnToTheCommittedAndTheInitialState) {
 
     b.nodes.setTrial({0.05, 0, 0.01, 0.3, 0.1, 0, 0, 0.02, 0, 0.1, 0, 0.3});
     ASSERT_EQ(b.transf->update(), 0);
-    EXPECT_GT(maxAbs(b.transf->getBasicIncrDisp()), 1e-3);
+    EXPECT_GT(maxAbs(basicIncrDisp(*b.transf)), 1e-3);
     b.nodes.I->revertToLastCommit();
     b.nodes.J->revertToLastCommit();
     EXPECT_EQ(b.transf->revertToLastCommit(), 0);
     for (int i = 0; i < 7; ++i) EXPECT_NEAR(b.transf->getNaturalDeformation(i), kept[i], 1e-15);
-    EXPECT_LT(maxAbs(b.transf->getBasicIncrDisp()), 1e-15);
+    EXPECT_LT(maxAbs(basicIncrDisp(*b.transf)), 1e-15);
 
     b.nodes.setTrial({});
     EXPECT_EQ(b.transf->revertToStart(), 0);
@@ -335,9 +335,9 @@ TEST(CorotCrdTransf, AZeroDeformedLengthFailsTheUpdateAndTheGettersAnswerZero) {
     EXPECT_EQ(code, -2);
     const Matrix kb = elasticBasicStiffness(EA, EIz, EIy, GJ, 1);
     errorsOf([&] {
-        EXPECT_EQ(maxAbs(b.transf->getGlobalResistingForce(vec({1, 2, 3, 4, 5, 6}), Vector(5))), 0.0);
-        EXPECT_EQ(maxAbs(b.transf->getGlobalStiffMatrix(kb, vec({1, 2, 3, 4, 5, 6}))), 0.0);
-        EXPECT_EQ(maxAbs(b.transf->getInitialGlobalStiffMatrix(kb)), 0.0);
+        EXPECT_EQ(maxAbs(globalResistingForce(*b.transf, vec({1, 2, 3, 4, 5, 6}), Vector(5))), 0.0);
+        EXPECT_EQ(maxAbs(globalStiffMatrix(*b.transf, kb, vec({1, 2, 3, 4, 5, 6}))), 0.0);
+        EXPECT_EQ(maxAbs(initialGlobalStiffMatrix(*b.transf, kb)), 0.0);
     });
     // The natural deformations are those of the last good update.
     for (int i = 0; i < 7; ++i) EXPECT_EQ(b.transf->getNaturalDeformation(i), 0.0);
@@ -404,17 +404,17 @@ TEST(CorotCrdTransf, ACopyOfThePrototypeBindsLikeTheOriginal) {
     nodes.setTrial({0.01, 0, 0.02, 0.1, 0, 0, 0, 0.03, 0, 0, 0.2, 0});
     const Matrix kb = elasticBasicStiffness(EA, EIz, EIy, GJ, length(skew));
     const Vector pb = vec({10, 2, 3, 4, 5, 6});
-    const Matrix K = prototype.getGlobalStiffMatrix(kb, pb);
-    expectMatrixNear(copy->getGlobalStiffMatrix(kb, pb), K, 1e-15, "stiffness of the copy");
+    const Matrix K = globalStiffMatrix(prototype, kb, pb);
+    expectMatrixNear(globalStiffMatrix(*copy, kb, pb), K, 1e-15, "stiffness of the copy");
 }
 
 TEST(CorotCrdTransf, RatesAndPointsAreNotProvidedAndSaySo) {
     Bound<CorotCrdTransf3d> b(skew);
     std::string errors = errorsOf([&] {
-        EXPECT_EQ(maxAbs(b.transf->getBasicTrialVel()), 0.0);
-        EXPECT_EQ(maxAbs(b.transf->getBasicTrialAccel()), 0.0);
-        EXPECT_EQ(maxAbs(b.transf->getPointGlobalCoordFromLocal(vec({1, 0, 0}))), 0.0);
-        EXPECT_EQ(maxAbs(b.transf->getPointGlobalDisplFromBasic(0.5, vec({1, 0, 0}))), 0.0);
+        EXPECT_EQ(maxAbs(basicTrialVel(*b.transf)), 0.0);
+        EXPECT_EQ(maxAbs(basicTrialAccel(*b.transf)), 0.0);
+        EXPECT_EQ(maxAbs(pointGlobalCoordFromLocal(*b.transf, vec({1, 0, 0}))), 0.0);
+        EXPECT_EQ(maxAbs(pointGlobalDisplFromBasic(*b.transf, 0.5, vec({1, 0, 0}))), 0.0);
     });
     EXPECT_EQ(errors,
               "WARNING CorotCrdTransf3d::getBasicTrialVel() - has not been implemented yet. Returning zeros.\n"
@@ -466,10 +466,10 @@ TEST(CorotCrdTransf, ARecordSavedMidRotationGivesTheSameNextUpdate) {
         EXPECT_NEAR(back.getNaturalDeformation(i), original.transf->getNaturalDeformation(i), 1e-15) << i;
     const Matrix kb = elasticBasicStiffness(EA, EIz, EIy, GJ, length(m));
     const Vector pb = vec({100, 20, -30, 15, 5, 8});
-    const Matrix K = original.transf->getGlobalStiffMatrix(kb, pb);
-    expectMatrixNear(back.getGlobalStiffMatrix(kb, pb), K, 1e-13, "stiffness");
-    const Vector f = original.transf->getGlobalResistingForce(pb, Vector(5));
-    expectVectorNear(back.getGlobalResistingForce(pb, Vector(5)), f, 1e-13, "forces");
+    const Matrix K = globalStiffMatrix(*original.transf, kb, pb);
+    expectMatrixNear(globalStiffMatrix(back, kb, pb), K, 1e-13, "stiffness");
+    const Vector f = globalResistingForce(*original.transf, pb, Vector(5));
+    expectVectorNear(globalResistingForce(back, pb, Vector(5)), f, 1e-13, "forces");
 }
 
 TEST(CorotCrdTransf, RecordKeepsTheInitialDisplacements) {

@@ -170,11 +170,11 @@ TYPED_TEST(SmallDispFamily, ElasticStiffnessIsTheTextbookBeamRotatedIntoGlobalAx
         EXPECT_DOUBLE_EQ(b.transf->getInitialLength(), L);
         const Matrix expected = rotated(textbookLocalStiffness(L), localAxes(plain));
         const Matrix kb = elasticBasicStiffness(EA, EIz, EIy, GJ, L);
-        expectMatrixNear(b.transf->getInitialGlobalStiffMatrix(kb), expected, 1e-12, "initial stiffness");
+        expectMatrixNear(initialGlobalStiffMatrix(*b.transf, kb), expected, 1e-12, "initial stiffness");
         // Without an axial force the tangent is the same matrix.
-        expectMatrixNear(b.transf->getGlobalStiffMatrix(kb, vec({0, 5, -3, 2, 1, 4})), expected, 1e-12, "tangent");
+        expectMatrixNear(globalStiffMatrix(*b.transf, kb, vec({0, 5, -3, 2, 1, 4})), expected, 1e-12, "tangent");
         // Rotating the local textbook matrix gives it too.
-        expectMatrixNear(b.transf->getGlobalMatrixFromLocal(textbookLocalStiffness(L)), expected, 1e-12,
+        expectMatrixNear(globalMatrixFromLocal(*b.transf, textbookLocalStiffness(L)), expected, 1e-12,
                          "from local");
     }
     // Along global X the local axes are the global ones.
@@ -191,7 +191,7 @@ TYPED_TEST(SmallDispFamily, RigidBodyModesGiveNoDeformationAndNoForce) {
         Bound<TypeParam> b(g);
         const double L = lengthOf(g);
         const Matrix kb = elasticBasicStiffness(EA, EIz, EIy, GJ, L);
-        const Matrix K = b.transf->getGlobalStiffMatrix(kb, vec({0, 1, 2, 3, 4, 5}));
+        const Matrix K = globalStiffMatrix(*b.transf, kb, vec({0, 1, 2, 3, 4, 5}));
         for (const auto& mode : rigidModes(g.xI, g.xJ)) {
             Vector m(12);
             for (int i = 0; i < 12; ++i) m(i) = mode[i];
@@ -200,7 +200,7 @@ TYPED_TEST(SmallDispFamily, RigidBodyModesGiveNoDeformationAndNoForce) {
             EXPECT_LT(maxAbs(f), 1e-12 * maxAbs(K)) << "stiffness times a rigid mode";
             b.nodes.setTrial(mode);
             b.transf->update();
-            EXPECT_LT(maxAbs(b.transf->getBasicTrialDisp()), 1e-14) << "basic deformations of a rigid mode";
+            EXPECT_LT(maxAbs(basicTrialDisp(*b.transf)), 1e-14) << "basic deformations of a rigid mode";
         }
     }
 }
@@ -219,8 +219,8 @@ TYPED_TEST(SmallDispFamily, AJointOffsetActsAsARigidLink) {
 
     const Vector q = vec({120, 35, -12, 8, 22, -5});
     const Vector p0 = vec({3, -2, 4, 1.5, -0.5});
-    const Vector linked = withLinks.transf->getGlobalResistingForce(q, p0);
-    const Vector direct = plain.transf->getGlobalResistingForce(q, p0);
+    const Vector linked = globalResistingForce(*withLinks.transf, q, p0);
+    const Vector direct = globalResistingForce(*plain.transf, q, p0);
     const Arr3* o[2] = {&skewWithOffsets.oI, &skewWithOffsets.oJ};
     for (int end = 0; end < 2; ++end) {
         const double* F = &direct.getData()[6 * end];
@@ -234,8 +234,8 @@ TYPED_TEST(SmallDispFamily, AJointOffsetActsAsARigidLink) {
     }
     const Matrix kb = elasticBasicStiffness(EA, EIz, EIy, GJ, plain.transf->getInitialLength());
     const Matrix H = rigidLinks(skewWithOffsets.oI, skewWithOffsets.oJ);
-    const Matrix expected = product(transposed(H), product(plain.transf->getInitialGlobalStiffMatrix(kb), H));
-    expectMatrixNear(withLinks.transf->getInitialGlobalStiffMatrix(kb), expected, 1e-12, "linked stiffness");
+    const Matrix expected = product(transposed(H), product(initialGlobalStiffMatrix(*plain.transf, kb), H));
+    expectMatrixNear(initialGlobalStiffMatrix(*withLinks.transf, kb), expected, 1e-12, "linked stiffness");
 }
 
 TYPED_TEST(SmallDispFamily, InitializeRefusesMissingNodesCoincidentEndsAndAParallelPlaneVector) {
@@ -296,32 +296,32 @@ TYPED_TEST(SmallDispFamily, DisplacementsPresentAtTheFirstInitializeAreTheRefere
     Vector x(3), y(3), z(3);
     t.getLocalAxes(x, y, z);
     expectVectorNear(x, vec({0.6, 0.8, 0}), 1e-15, "x of the displaced chord");
-    EXPECT_LT(maxAbs(t.getBasicTrialDisp()), 1e-15);
+    EXPECT_LT(maxAbs(basicTrialDisp(t)), 1e-15);
 
     // Moving on: only the further displacement deforms the member.
     nodes.setTrial({0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0.1 + 0.002});
-    EXPECT_NEAR(t.getBasicTrialDisp()(2), 0.002, 1e-15);
+    EXPECT_NEAR(basicTrialDisp(t)(2), 0.002, 1e-15);
     // The increment getters see the nodes' own increments.
-    EXPECT_NEAR(t.getBasicIncrDisp()(2), 0.002, 1e-15);
+    EXPECT_NEAR(basicIncrDisp(t)(2), 0.002, 1e-15);
 
     // A second initialize does not read the displacements again, and a copy
     // reads its own at its first initialize.
     ASSERT_EQ(t.initialize(nodes.I.get(), nodes.J.get()), 0);
-    EXPECT_NEAR(t.getBasicTrialDisp()(2), 0.002, 1e-15);
+    EXPECT_NEAR(basicTrialDisp(t)(2), 0.002, 1e-15);
     nodes.commit();
     std::unique_ptr<CrdTransf> copy(t.getCopy3d());
     ASSERT_EQ(copy->initialize(nodes.I.get(), nodes.J.get()), 0);
-    EXPECT_LT(maxAbs(copy->getBasicTrialDisp()), 1e-15);
+    EXPECT_LT(maxAbs(basicTrialDisp(*copy)), 1e-15);
 }
 
 TYPED_TEST(SmallDispFamily, PointsAlongTheMemberFollowItsEnds) {
     Bound<TypeParam> b(skewWithOffsets);
     const double L = b.transf->getInitialLength();
-    const Vector end = b.transf->getPointGlobalCoordFromLocal(vec({L, 0, 0}));
+    const Vector end = pointGlobalCoordFromLocal(*b.transf, vec({L, 0, 0}));
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(end(i), skewWithOffsets.xJ[i] + skewWithOffsets.oJ[i], 1e-14);
     // A rigid translation moves every point of the member with it.
     b.nodes.setTrial({0.1, -0.2, 0.3, 0, 0, 0, 0.1, -0.2, 0.3, 0, 0, 0});
-    expectVectorNear(b.transf->getPointGlobalDisplFromBasic(0.3, vec({0, 0, 0})), vec({0.1, -0.2, 0.3}), 1e-14,
+    expectVectorNear(pointGlobalDisplFromBasic(*b.transf, 0.3, vec({0, 0, 0})), vec({0.1, -0.2, 0.3}), 1e-14,
                      "translated point");
 }
 
@@ -344,14 +344,14 @@ TYPED_TEST(SmallDispFamily, RecordRestoresOffsetsInitialDisplacementsAndAxes) {
     nodes.setTrial({0.02, 0.01, 0.02, 0.001, 0.001, 0, 0, 0.035, -0.01, 0.002, 0.003, 0});
     original->update();
     restored->update();
-    const Vector ub = original->getBasicTrialDisp();
-    expectVectorNear(restored->getBasicTrialDisp(), ub, 1e-15, "basic deformations");
+    const Vector ub = basicTrialDisp(*original);
+    expectVectorNear(basicTrialDisp(*restored), ub, 1e-15, "basic deformations");
     const Matrix kb = elasticBasicStiffness(EA, EIz, EIy, GJ, original->getInitialLength());
     const Vector q = vec({500, 3, 4, 5, 6, 7});
-    const Matrix K = original->getGlobalStiffMatrix(kb, q);
-    expectMatrixNear(restored->getGlobalStiffMatrix(kb, q), K, 1e-15, "stiffness");
-    const Vector f = original->getGlobalResistingForce(q, vec({1, 2, 3, 4, 5}));
-    expectVectorNear(restored->getGlobalResistingForce(q, vec({1, 2, 3, 4, 5})), f, 1e-15, "forces");
+    const Matrix K = globalStiffMatrix(*original, kb, q);
+    expectMatrixNear(globalStiffMatrix(*restored, kb, q), K, 1e-15, "stiffness");
+    const Vector f = globalResistingForce(*original, q, vec({1, 2, 3, 4, 5}));
+    expectVectorNear(globalResistingForce(*restored, q, vec({1, 2, 3, 4, 5})), f, 1e-15, "forces");
 }
 
 TEST(LinearCrdTransf, RecordHoldsTheTwentyThreeValuesInTheirPlaces) {
@@ -393,8 +393,8 @@ TEST(PDeltaCrdTransf, GeometricStiffnessIsAxialForceOverLengthOnTheTransverseTra
     const double L = lengthOf(skewMember);
     const Matrix kb = elasticBasicStiffness(EA, EIz, EIy, GJ, L);
     const double N = -730.0;
-    const Matrix Kpd = pd.transf->getGlobalStiffMatrix(kb, vec({N, 1, 2, 3, 4, 5}));
-    const Matrix Klin = lin.transf->getGlobalStiffMatrix(kb, vec({N, 1, 2, 3, 4, 5}));
+    const Matrix Kpd = globalStiffMatrix(*pd.transf, kb, vec({N, 1, 2, 3, 4, 5}));
+    const Matrix Klin = globalStiffMatrix(*lin.transf, kb, vec({N, 1, 2, 3, 4, 5}));
     const Rot R = localAxes(skewMember);
     // N/L (g g^T) for g the local y (and z) axis at I and minus it at J.
     Matrix expected(12, 12);
@@ -412,7 +412,7 @@ TEST(PDeltaCrdTransf, GeometricStiffnessIsAxialForceOverLengthOnTheTransverseTra
     for (int i = 0; i < 12; ++i)
         for (int j = 0; j < 12; ++j) EXPECT_NEAR(added(i, j), expected(i, j), 1e-12 * maxAbs(Klin));
     // The initial stiffness has no geometric terms.
-    expectMatrixNear(pd.transf->getInitialGlobalStiffMatrix(kb), lin.transf->getInitialGlobalStiffMatrix(kb), 1e-15,
+    expectMatrixNear(initialGlobalStiffMatrix(*pd.transf, kb), initialGlobalStiffMatrix(*lin.transf, kb), 1e-15,
                      "initial stiffness");
 }
 
@@ -425,7 +425,7 @@ TEST(PDeltaCrdTransf, CantileverWithFreeTopRotationHasLateralStiffnessThreeEIOve
     Bound<PDeltaCrdTransf3d> b(skewMember);
     const double critical = -3.0 * EIz / (L * L);
     for (double N : {1.7 * EIz / (L * L), 0.0, 0.4 * critical, 0.9 * critical}) {
-        const Matrix& K = b.transf->getGlobalStiffMatrix(kb, vec({N, 0, 0, 0, 0, 0}));
+        const Matrix& K = globalStiffMatrix(*b.transf, kb, vec({N, 0, 0, 0, 0, 0}));
         Matrix KJJ(6, 6);
         for (int i = 0; i < 6; ++i)
             for (int j = 0; j < 6; ++j) KJJ(i, j) = K(6 + i, 6 + j);
@@ -438,7 +438,7 @@ TEST(PDeltaCrdTransf, CantileverWithFreeTopRotationHasLateralStiffnessThreeEIOve
     }
     // At N = -3 EIz / L^2 the sway of J with rotation 1.5 / L about local z
     // takes no force.
-    const Matrix& K = b.transf->getGlobalStiffMatrix(kb, vec({critical, 0, 0, 0, 0, 0}));
+    const Matrix& K = globalStiffMatrix(*b.transf, kb, vec({critical, 0, 0, 0, 0, 0}));
     Vector mode(12);
     for (int i = 0; i < 3; ++i) {
         mode(6 + i) = R[1][i];
@@ -459,7 +459,7 @@ TEST(PDeltaCrdTransf, EndShearsFollowTheRelativeTransverseDisplacementOfTheLastU
     const Vector p0 = vec({0.5, 1, -1, 2, 0});
 
     // Before any update, and after a rigid translation, no P-Delta shears.
-    expectVectorNear(pd.transf->getGlobalResistingForce(q, p0), lin.transf->getGlobalResistingForce(q, p0), 1e-15,
+    expectVectorNear(globalResistingForce(*pd.transf, q, p0), globalResistingForce(*lin.transf, q, p0), 1e-15,
                      "before update");
     pd.nodes.setTrial({0.1, 0.2, -0.3, 0, 0, 0, 0.1, 0.2, -0.3, 0, 0, 0});
     pd.transf->update();
@@ -472,7 +472,7 @@ TEST(PDeltaCrdTransf, EndShearsFollowTheRelativeTransverseDisplacementOfTheLastU
     for (int i = 0; i < 3; ++i) u[i] = dist * R[1][i];
     pd.nodes.setTrial(u);
     pd.transf->update();
-    const Vector added = pd.transf->getGlobalResistingForce(q, p0) - lin.transf->getGlobalResistingForce(q, p0);
+    const Vector added = globalResistingForce(*pd.transf, q, p0) - globalResistingForce(*lin.transf, q, p0);
     const double shear = N * dist / L;
     for (int end = 0; end < 2; ++end) {
         const double sign = end == 0 ? 1.0 : -1.0;
@@ -551,6 +551,6 @@ TEST(CrdTransfFamily, EqualTranslationsWithoutRotationGiveNoBasicDeformation) {
         ASSERT_EQ(t->initialize(nodes.I.get(), nodes.J.get()), 0);
         nodes.setTrial({0.3, -1.2, 2.5, 0, 0, 0, 0.3, -1.2, 2.5, 0, 0, 0});
         ASSERT_EQ(t->update(), 0);
-        EXPECT_LT(maxAbs(t->getBasicTrialDisp()), 1e-14) << "class tag " << tag;
+        EXPECT_LT(maxAbs(basicTrialDisp(*t)), 1e-14) << "class tag " << tag;
     }
 }

@@ -62,25 +62,13 @@ inline Row rowOf(int code, double xi) {
 // thread's element work); valid until the next call on any of them on that
 // thread.
 struct Shared {
-    Matrix K = Matrix(12, 12);
-    Vector P = Vector(12);
-    Matrix kb = Matrix(6, 6);
-    Matrix kbInitial = Matrix(6, 6);
-    Matrix localMass = Matrix(12, 12);
     Matrix gaussPoints = Matrix(2, 3);
-    double workArea[DispBeamColumn3d::maxSectionOrder] = {};
     std::vector<float> output = std::vector<float>(DispBeamColumn3d::numberOfOutputs, 0.0f);
     std::vector<float> energyDensity = std::vector<float>(DispBeamColumn3d::energyOutputs, 0.0f);
     std::vector<float> energy = std::vector<float>(DispBeamColumn3d::energyOutputs, 0.0f);
     std::vector<float> energyTotal = std::vector<float>(5, 0.0f);
 };
 Shared& shared() { return ElementWork::ofThisThread().scratch<Shared>(); }
-
-const Matrix& keep(const Matrix& m) {
-    Matrix& K = shared().K;
-    K = m;
-    return K;
-}
 
 }  // namespace
 
@@ -183,14 +171,16 @@ void DispBeamColumn3d::locationsAndWeights(double (&xi)[maxSections], double (&w
 int DispBeamColumn3d::update() {
     if (!active()) return -1;
     const int transformation = crdTransf->update();
-    const Vector& basic = crdTransf->getBasicTrialDisp();
+    double ub[6];
+    Vector basic(ub, 6);
+    crdTransf->basicTrialDisp(basic);
     const double L = crdTransf->getInitialLength();
     const double v[6] = {basic(0) / L, basic(1) / L, basic(2) / L, basic(3) / L, basic(4) / L, basic(5) / L};
     double xi[maxSections], wt[maxSections];
     locationsAndWeights(xi, wt);
 
     int result = 0;
-    double* work = shared().workArea;
+    double work[maxSectionOrder];
     for (int i = 0; i < numSections; ++i) {
         SectionForceDeformation& section = *theSections[i];
         const int n = section.getOrder();
@@ -266,48 +256,50 @@ void DispBeamColumn3d::sweepSections(Matrix* kbOut, bool initialTangents) {
     for (int k = 0; k < 6; ++k) q[k] = qs[k] + (k < 5 ? q0[k] : 0.0);
 }
 
-const Vector& DispBeamColumn3d::getResistingForce() {
-    Vector& P = shared().P;
+int DispBeamColumn3d::formResistingForce(Vector& P, ElementWork&) {
     if (!active()) {
         P.Zero();
-        return P;
+        return 0;
     }
     sweepSections(nullptr, false);
     const Vector basic(q, 6);
     const Vector reactions(p0, 5);
-    P = crdTransf->getGlobalResistingForce(basic, reactions);
+    crdTransf->globalResistingForce(basic, reactions, P);
     P.addVector(1.0, Q, -1.0);
-    return P;
+    return 0;
 }
 
-const Matrix& DispBeamColumn3d::getTangentStiff() {
-    Shared& s = shared();
+int DispBeamColumn3d::formTangent(Matrix& K, ElementWork&) {
     if (!active()) {
-        s.K.Zero();
-        return s.K;
+        K.Zero();
+        return 0;
     }
-    sweepSections(&s.kb, false);
+    double k[36];
+    Matrix kb(k, 6, 6);
+    sweepSections(&kb, false);
     const Vector basic(q, 6);
-    return keep(crdTransf->getGlobalStiffMatrix(s.kb, basic));
+    crdTransf->globalStiffMatrix(kb, basic, K);
+    return 0;
 }
 
-const Matrix& DispBeamColumn3d::getInitialBasicStiff() {
-    Shared& s = shared();
+void DispBeamColumn3d::initialBasicStiff(Matrix& kb) {
     if (!complete) {
-        s.kbInitial.Zero();
-        return s.kbInitial;
+        kb.Zero();
+        return;
     }
-    sweepSections(&s.kbInitial, true);
-    return s.kbInitial;
+    sweepSections(&kb, true);
 }
 
-const Matrix& DispBeamColumn3d::getInitialStiff() {
-    Shared& s = shared();
+int DispBeamColumn3d::formInitialTangent(Matrix& K, ElementWork&) {
     if (!active()) {
-        s.K.Zero();
-        return s.K;
+        K.Zero();
+        return 0;
     }
-    return keep(crdTransf->getInitialGlobalStiffMatrix(getInitialBasicStiff()));
+    double k[36];
+    Matrix kb(k, 6, 6);
+    initialBasicStiff(kb);
+    crdTransf->initialGlobalStiffMatrix(kb, K);
+    return 0;
 }
 
 // ---------------------------------------------------------------- mass and loads
@@ -341,21 +333,22 @@ void DispBeamColumn3d::massProperties(double& A, double& Iz, double& Iy, double&
     Iz = I(0), Iy = I(1), J = I(2);
 }
 
-const Matrix& DispBeamColumn3d::getMass() {
-    Matrix& M = sharedMass();
+int DispBeamColumn3d::formMass(Matrix& M, ElementWork&) {
     M.Zero();
-    if (rho == 0.0 || !active()) return M;
+    if (rho == 0.0 || !active()) return 0;
     const double L = crdTransf->getInitialLength();
     double A, Iz, Iy, J;
     massProperties(A, Iz, Iy, J);
     if (cMass == 0) {
         const double m = 0.5 * rho * A * L;
         for (int i : {0, 1, 2, 6, 7, 8}) M(i, i) = m;
-        return M;
+        return 0;
     }
-    Matrix& ml = shared().localMass;
+    double local[144];
+    Matrix ml(local, 12, 12);
     consistentMass(rho * A * L, L, A, Iz, Iy, J, ml);
-    return globalMass(*crdTransf, ml);
+    crdTransf->globalMatrixFromLocal(ml, M);
+    return 0;
 }
 
 void DispBeamColumn3d::zeroLoad() {
@@ -412,24 +405,20 @@ int DispBeamColumn3d::addInertiaLoadToUnbalance(const Vector& accel) {
     return addSupportInertia(accel, "DispBeamColumn3d");
 }
 
-const Vector& DispBeamColumn3d::getResistingForceIncInertia() {
-    getResistingForce();
-    Vector& P = shared().P;
-    if (!active()) return P;
+int DispBeamColumn3d::formResistingForceIncInertia(Vector& P, ElementWork& work) {
+    formResistingForce(P, work);
+    if (!active()) return 0;
     const bool stiffnessTerms = getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0;
     bool damping = stiffnessTerms;
     if (rho != 0.0) {
-        addInertiaForces(P);
+        addInertiaForces(P, work);
         damping = damping || getDamping_a0() != 0.0;
     }
     if (damping) {
-        // The damping forces form the matrices in shared storage: keep P.
-        double p[12];
-        for (int i = 0; i < 12; ++i) p[i] = P(i);
         const Vector& F = getRayleighDampingForces();
-        for (int i = 0; i < 12; ++i) P(i) = p[i] + F(i);
+        for (int i = 0; i < 12; ++i) P(i) += F(i);
     }
-    return P;
+    return 0;
 }
 
 // ---------------------------------------------------------------- outputs
@@ -485,7 +474,9 @@ const std::vector<float>& DispBeamColumn3d::getEnergyDensityElementOutput() {
     // without a volume there is no density.
     double k = 0.0;
     if (V != 0.0 && rho != 0.0) {
-        const Matrix& M = getMass();
+        double m[144];
+        Matrix M(m, 12, 12);
+        formMass(M, ElementWork::ofThisThread());
         double v[12];
         gather(&Node::getTrialVel, v);
         double KE = 0.0;

@@ -67,16 +67,19 @@ public:
     // sum of the sections' failures, or the transformation's own failure.
     int update() override;
 
-    const Matrix& getTangentStiff() override;
-    const Matrix& getInitialStiff() override;
-    const Matrix& getInitialBasicStiff();
-    const Matrix& getMass() override;
+    // The tangent, initial tangent, mass and forces, formed into the
+    // caller's storage.
+    int formTangent(Matrix& K, ElementWork& work) override;
+    int formInitialTangent(Matrix& K, ElementWork& work) override;
+    // The basic stiffness (6 x 6) of the sections' initial tangents into kb.
+    void initialBasicStiff(Matrix& kb);
+    int formMass(Matrix& M, ElementWork& work) override;
 
     void zeroLoad() override;
     int addLoad(ElementalLoad* load, double loadFactor) override;
     int addInertiaLoadToUnbalance(const Vector& accel) override;
-    const Vector& getResistingForce() override;
-    const Vector& getResistingForceIncInertia() override;
+    int formResistingForce(Vector& P, ElementWork& work) override;
+    int formResistingForceIncInertia(Vector& P, ElementWork& work) override;
 
     const Matrix& getGaussCoordinates() override;
     const std::vector<float>& getElementOutput() override;

@@ -20,16 +20,9 @@ VESK_REGISTER_ELEMENT(ElasticBeamLumpedMass, 90,
                                          .outputs = ElasticBeamLumpedMass::numberOfOutputs});
 
 namespace {
-// Results and work storage of the lumped-mass beams, one set per thread (in
-// the thread's element work); a result stays valid until the next call of
-// the same operation on any of them on that thread.
+// The element outputs of the lumped-mass beams, one set per thread (in the
+// thread's element work), valid until the next such call on that thread.
 struct Shared {
-    Matrix kb = Matrix(6, 6);
-    Matrix tangent = Matrix(12, 12);
-    Matrix initial = Matrix(12, 12);
-    Matrix mass = Matrix(12, 12);
-    Vector P = Vector(12);
-    Vector p0 = Vector(5);
     std::vector<float> output = std::vector<float>(ElasticBeamLumpedMass::numberOfOutputs, 0.0f);
 };
 Shared& shared() { return ElementWork::ofThisThread().scratch<Shared>(); }
@@ -121,26 +114,28 @@ void ElasticBeamLumpedMass::basicStiffness(Matrix& kb) const {
     kb(5, 5) = G * Jx * oneOverL;
 }
 
-const Matrix& ElasticBeamLumpedMass::stiffnessInto(Matrix& result) {
-    if (!attached()) return result;
-    Matrix& kb = shared().kb;
+int ElasticBeamLumpedMass::formStiffness(Matrix& K) {
+    if (!attached()) {
+        K.Zero();
+        return 0;
+    }
+    double k[36];
+    Matrix kb(k, 6, 6);
     basicStiffness(kb);
-    result = transf->getInitialGlobalStiffMatrix(kb);
-    return result;
+    transf->initialGlobalStiffMatrix(kb, K);
+    return 0;
 }
 
-const Matrix& ElasticBeamLumpedMass::getTangentStiff() { return stiffnessInto(shared().tangent); }
+int ElasticBeamLumpedMass::formTangent(Matrix& K, ElementWork&) { return formStiffness(K); }
 
-const Matrix& ElasticBeamLumpedMass::getInitialStiff() { return stiffnessInto(shared().initial); }
+int ElasticBeamLumpedMass::formInitialTangent(Matrix& K, ElementWork&) { return formStiffness(K); }
 
-const Matrix& ElasticBeamLumpedMass::getMass() {
-    Matrix& M = shared().mass;
+int ElasticBeamLumpedMass::formMass(Matrix& M, ElementWork&) {
     M.Zero();
-    if (rho != 0.0) {
-        const double m = halfMass();
-        for (int i : {0, 1, 2, 6, 7, 8}) M(i, i) = m;
-    }
-    return M;
+    lumpedMass = rho != 0.0 ? halfMass() : 0.0;
+    if (rho != 0.0)
+        for (int i : {0, 1, 2, 6, 7, 8}) M(i, i) = lumpedMass;
+    return 0;
 }
 
 // ---------------------------------------------------------------- loads and forces
@@ -185,27 +180,32 @@ int ElasticBeamLumpedMass::addInertiaLoadToUnbalance(const Vector& accel) {
 }
 
 const Vector& ElasticBeamLumpedMass::getResistingForce() {
-    Shared& s = shared();
     if (!attached()) {
-        s.P.Zero();
-        return s.P;
+        P.Zero();
+        return P;
     }
-    basicStiffness(s.kb);
-    q.addMatrixVector(0.0, s.kb, transf->getBasicTrialDisp(), 1.0);
+    double k[36];
+    Matrix kb(k, 6, 6);
+    basicStiffness(kb);
+    double ub[6];
+    Vector basic(ub, 6);
+    transf->basicTrialDisp(basic);
+    q.addMatrixVector(0.0, kb, basic, 1.0);
     for (int i = 0; i < 5; ++i) q(i) += fixedEndForces[i];
-    for (int i = 0; i < 5; ++i) s.p0(i) = fixedEndReactions[i];
-    s.P = transf->getGlobalResistingForce(q, s.p0);
-    s.P.addVector(1.0, Q, -1.0);
-    return s.P;
+    double reactions[5];
+    for (int i = 0; i < 5; ++i) reactions[i] = fixedEndReactions[i];
+    const Vector p0(reactions, 5);
+    transf->globalResistingForce(q, p0, P);
+    P.addVector(1.0, Q, -1.0);
+    return P;
 }
 
 const Vector& ElasticBeamLumpedMass::getResistingForceIncInertia() {
     getResistingForce();
-    Vector& P = shared().P;
     if (!attached()) return P;
     if (getDamping_a0() != 0.0 || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0)
         P.addVector(1.0, getRayleighDampingForces(), 1.0);
-    if (rho != 0.0) addInertiaForces(P);
+    if (rho != 0.0) addInertiaForces(P, ElementWork::ofThisThread());
     return P;
 }
 
@@ -310,12 +310,12 @@ void ElasticBeamLumpedMass::Print(std::ostream& s, int flag) {
 // ---------------------------------------------------------------- restart
 
 // A Vector of the constants and the tag, the node tags, the joint offsets,
-// the axes, the last resisting force and the last mass formed on this
-// thread with the element's load vector Q between them. A record is read
+// the axes, the last resisting force (with inertia when that was asked
+// last), the element's load vector Q and the mass the element formed last
+// (zeros before its first). A record is read
 // into values of its own, which the element takes once it was read whole.
 void ElasticBeamLumpedMass::record(RecordIO& r) {
     const bool sending = r.sending();
-    Shared& s = shared();
     double constants[7] = {A, E, G, Jx, Iy, Iz, rho};
     int tag = getTag();
     Vector offsets[2] = {Vector(3), Vector(3)};
@@ -331,7 +331,10 @@ void ElasticBeamLumpedMass::record(RecordIO& r) {
             for (int j = 0; j < 3; ++j) R(i, j) = axes(i, j);
     }
     Vector p(12), q(12);
+    // The mass of the lumped masses formed last (zeros before).
     Matrix m(12, 12);
+    if (sending)
+        for (int i : {0, 1, 2, 6, 7, 8}) m(i, i) = lumpedMass;
     const std::string could = sending ? "ElasticBeamLumpedMass::sendSelf -- could not send "
                                       : "ElasticBeamLumpedMass::receiveSelf -- could not receive ";
     auto says = [&](const char* send, const char* receive) { return could + (sending ? send : receive) + "\n"; };
@@ -341,18 +344,18 @@ void ElasticBeamLumpedMass::record(RecordIO& r) {
     r.failingWith(says("nodeIOffset Vector", "data nodeIOffset")).vector(offsets[0]);
     r.failingWith(says("nodeJOffset Vector", "data nodeJOffset")).vector(offsets[1]);
     r.failingWith(says("R", "data R")).matrix(R);
-    r.failingWith(says("P", "data P")).vector(sending ? s.P : p);
+    r.failingWith(says("P", "data P")).vector(sending ? P : p);
     r.failingWith(says("Q", "data Q")).vector(sending ? Q : q);
-    r.failingWith(says("Stiffness", "the lumped mass matrix (Stiffness)")).matrix(sending ? s.mass : m);
+    r.failingWith(says("Stiffness", "the lumped mass matrix (Stiffness)")).matrix(m);
     if (sending || !r.ok()) return;
     A = constants[0], E = constants[1], G = constants[2], Jx = constants[3], Iy = constants[4], Iz = constants[5];
     rho = constants[6];
     setTag(tag);
     sectionTag = 0;
     connectedExternalNodes = nodes;
-    s.P = p;
+    P = p;
     Q = q;
-    s.mass = m;
+    lumpedMass = m(0, 0);
     // Row 2 of the stored axes is the local z axis, which lies in the x-z
     // plane: the axes come out as they were when the element joins the model,
     // and until then they are the recorded ones.

@@ -54,11 +54,11 @@ public:
     bool tangentIsConstant() override { return true; }
     int commitState() override;
 
-    // Formed at each call; the tangent and the initial stiffness are equal
-    // but held apart, and apart from the mass.
-    const Matrix& getTangentStiff() override;
-    const Matrix& getInitialStiff() override;
-    const Matrix& getMass() override;
+    // Formed into the caller's storage at each call; the tangent and the
+    // initial stiffness are equal.
+    int formTangent(Matrix& K, ElementWork& work) override;
+    int formInitialTangent(Matrix& K, ElementWork& work) override;
+    int formMass(Matrix& M, ElementWork& work) override;
 
     void zeroLoad() override;
     // The uniform (50000) and point (60000) beam loads; every other type,
@@ -66,6 +66,7 @@ public:
     // outside the member (position below 0 or above 1) is ignored.
     int addLoad(ElementalLoad* load, double loadFactor) override;
     int addInertiaLoadToUnbalance(const Vector& accel) override;
+    // Answered in the element's own vector (the record holds the last one).
     const Vector& getResistingForce() override;
     const Vector& getResistingForceIncInertia() override;
 
@@ -88,9 +89,8 @@ public:
 private:
     void makeTransformation(const double (&vecxz)[3], const double (&offsetI)[3], const double (&offsetJ)[3]);
     void basicStiffness(Matrix& kb) const;
-    // The global stiffness formed into result (the transformation's own
-    // result is shared with every other linear transformation).
-    const Matrix& stiffnessInto(Matrix& result);
+    // The global stiffness into K (zeros when the element is not attached).
+    int formStiffness(Matrix& K);
     double halfMass() const { return 0.5 * rho * L * A; }
     // The end forces of Print: the axial, shear and moment values at both
     // ends from q and the fixed-end reactions.
@@ -101,6 +101,10 @@ private:
     double L = 0.0;
     std::optional<LinearCrdTransf3d> transf;
     Vector q{6};
+    // The last resisting force, and the lumped mass (rho A L / 2) of the mass
+    // formed last (0 before the first).
+    Vector P{12};
+    double lumpedMass = 0.0;
     // Basic fixed-end forces (axial, Mz at I and J, My at I and J) and end
     // reactions (axial at I, Vy at I and J, Vz at I and J) of member loads.
     double fixedEndForces[5] = {};

@@ -16,15 +16,9 @@ VESK_REGISTER_ELEMENT(ElasticBeam_Corotational, 134,
                                          .outputs = ElasticBeam_Corotational::numberOfOutputs});
 
 namespace {
-// Results of the corotational beams, one set per thread (in the thread's
-// element work); valid until the next call on any of them on that thread.
+// The element outputs of the corotational beams, one set per thread (in the
+// thread's element work), valid until the next such call on that thread.
 struct Shared {
-    Matrix kb = Matrix(6, 6);
-    Vector q = Vector(6);
-    Vector P = Vector(12);
-    Vector p0 = Vector(5);  // no member load has fixed-end forces: zeros
-    Matrix localMass = Matrix(12, 12);
-    Matrix none = Matrix(12, 12);  // an unattached element's matrices
     std::vector<float> output = std::vector<float>(ElasticBeam_Corotational::numberOfOutputs, 0.0f);
 };
 Shared& shared() { return ElementWork::ofThisThread().scratch<Shared>(); }
@@ -110,60 +104,75 @@ void ElasticBeam_Corotational::basicStiffness(Matrix& kb) {
 
 void ElasticBeam_Corotational::basicForces(Matrix& kb, Vector& q) {
     basicStiffness(kb);
-    q.addMatrixVector(0.0, kb, corot.getBasicTrialDisp(), 1.0);
+    double ub[6];
+    Vector basic(ub, 6);
+    corot.basicTrialDisp(basic);
+    q.addMatrixVector(0.0, kb, basic, 1.0);
 }
 
-const Matrix& ElasticBeam_Corotational::getTangentStiff() {
-    Shared& s = shared();
-    if (!attached()) return s.none;
-    basicForces(s.kb, s.q);
-    return corot.getGlobalStiffMatrix(s.kb, s.q);
+int ElasticBeam_Corotational::formTangent(Matrix& K, ElementWork&) {
+    if (!attached()) {
+        K.Zero();
+        return 0;
+    }
+    double k[36], b[6];
+    Matrix kb(k, 6, 6);
+    Vector q(b, 6);
+    basicForces(kb, q);
+    corot.globalStiffMatrix(kb, q, K);
+    return 0;
 }
 
-const Matrix& ElasticBeam_Corotational::getInitialStiff() {
-    Shared& s = shared();
-    if (!attached()) return s.none;
-    basicStiffness(s.kb);
-    return corot.getUndeformedGlobalStiffMatrix(s.kb);
+int ElasticBeam_Corotational::formInitialTangent(Matrix& K, ElementWork&) {
+    if (!attached()) {
+        K.Zero();
+        return 0;
+    }
+    double k[36];
+    Matrix kb(k, 6, 6);
+    basicStiffness(kb);
+    corot.undeformedGlobalStiffMatrix(kb, K);
+    return 0;
 }
 
-const Matrix& ElasticBeam_Corotational::getMass() {
-    Matrix& M = sharedMass();
+int ElasticBeam_Corotational::formMass(Matrix& M, ElementWork&) {
     if (!(rho > 0.0) || !attached()) {
         M.Zero();
-        return M;
+        return 0;
     }
-    Matrix& ml = shared().localMass;
+    double local[144];
+    Matrix ml(local, 12, 12);
     const double L = corot.getInitialLength();
     consistentMass(rho * A * L, L, A, 0.0, 0.0, Jx, ml);
-    return globalMass(corot, ml);
+    corot.globalMatrixFromLocal(ml, M);
+    return 0;
 }
 
-const Vector& ElasticBeam_Corotational::getResistingForce() {
-    Shared& s = shared();
+int ElasticBeam_Corotational::formResistingForce(Vector& P, ElementWork&) {
     if (!attached()) {
-        s.P.Zero();
-        return s.P;
+        P.Zero();
+        return 0;
     }
-    basicForces(s.kb, s.q);
-    s.P = corot.getGlobalResistingForce(s.q, s.p0);
-    if (rho != 0.0) s.P.addVector(1.0, Q, -1.0);
-    return s.P;
+    double k[36], b[6], none[5] = {};
+    Matrix kb(k, 6, 6);
+    Vector q(b, 6);
+    // No member load has fixed-end forces.
+    const Vector p0(none, 5);
+    basicForces(kb, q);
+    corot.globalResistingForce(q, p0, P);
+    if (rho != 0.0) P.addVector(1.0, Q, -1.0);
+    return 0;
 }
 
-const Vector& ElasticBeam_Corotational::getResistingForceIncInertia() {
-    getResistingForce();
-    Vector& P = shared().P;
-    if (!attached()) return P;
+int ElasticBeam_Corotational::formResistingForceIncInertia(Vector& P, ElementWork& work) {
+    formResistingForce(P, work);
+    if (!attached()) return 0;
     if (getDamping_a0() != 0.0 || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0) {
-        // The damping forces form the mass and stiffness in shared storage: keep P.
-        double p[12];
-        for (int i = 0; i < 12; ++i) p[i] = P(i);
         const Vector& F = getRayleighDampingForces();
-        for (int i = 0; i < 12; ++i) P(i) = p[i] + F(i);
+        for (int i = 0; i < 12; ++i) P(i) += F(i);
     }
-    if (rho != 0.0) addInertiaForces(P);
-    return P;
+    if (rho != 0.0) addInertiaForces(P, work);
+    return 0;
 }
 
 // ---------------------------------------------------------------- loads

@@ -45,16 +45,18 @@ public:
     // state without a finite tangent) after its message.
     int update() override;
 
-    const Matrix& getTangentStiff() override;
+    // The tangent, initial tangent, mass and forces, formed into the
+    // caller's storage.
+    int formTangent(Matrix& K, ElementWork& work) override;
     // The elastic stiffness carried by this element's transformation at
     // its initial configuration, whatever the current state.
-    const Matrix& getInitialStiff() override;
-    const Matrix& getMass() override;
+    int formInitialTangent(Matrix& K, ElementWork& work) override;
+    int formMass(Matrix& M, ElementWork& work) override;
 
     int addLoad(ElementalLoad* load, double loadFactor) override;
     int addInertiaLoadToUnbalance(const Vector& accel) override;
-    const Vector& getResistingForce() override;
-    const Vector& getResistingForceIncInertia() override;
+    int formResistingForce(Vector& P, ElementWork& work) override;
+    int formResistingForceIncInertia(Vector& P, ElementWork& work) override;
 
     const std::vector<float>& getElementOutput() override;
     void record(RecordIO& r) override;

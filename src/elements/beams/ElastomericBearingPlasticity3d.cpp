@@ -20,11 +20,9 @@ VESK_REGISTER_ELEMENT(ElastomericBearingPlasticity3d, 125,
 namespace {
 constexpr double machineEpsilon = 2.220446049250313e-16;
 
-// Results of the bearings, one set per thread (in the thread's element
-// work); valid until the next call on any bearing on that thread.
+// The element outputs of the bearings, one set per thread (in the thread's
+// element work), valid until the next such call on that thread.
 struct BearingShared {
-    Matrix matrix{12, 12};
-    Vector vector{12};
     std::vector<float> output = std::vector<float>(12, 0.0f);
     static BearingShared& get() { return ElementWork::ofThisThread().scratch<BearingShared>(); }
 };
@@ -270,11 +268,10 @@ void ElastomericBearingPlasticity3d::localToGlobal(const double kl[12][12], Matr
         }
 }
 
-const Matrix& ElastomericBearingPlasticity3d::getTangentStiff() {
-    Matrix& K = BearingShared::get().matrix;
+int ElastomericBearingPlasticity3d::formTangent(Matrix& K, ElementWork&) {
     if (!attached()) {
         K.Zero();
-        return K;
+        return 0;
     }
     double kl[12][12];
     basicToLocal(kb, kl);
@@ -296,44 +293,43 @@ const Matrix& ElastomericBearingPlasticity3d::getTangentStiff() {
     kl[10][4] -= N * a;
     kl[10][10] += N * b;
     localToGlobal(kl, K);
-    return K;
+    return 0;
 }
 
-const Matrix& ElastomericBearingPlasticity3d::getInitialStiff() {
-    Matrix& K = BearingShared::get().matrix;
+int ElastomericBearingPlasticity3d::formInitialTangent(Matrix& K, ElementWork&) {
     if (!attached()) {
         K.Zero();
-        return K;
+        return 0;
     }
     double kl[12][12];
     basicToLocal(kbInit, kl);
     localToGlobal(kl, K);
-    return K;
+    return 0;
 }
 
-const Matrix& ElastomericBearingPlasticity3d::getDamp() {
-    // The base forms its damping through this class's mass and stiffness,
-    // which use the shared matrix: form it first.
-    const Matrix* base = addRayleigh == 1 ? &Element::getDamp() : nullptr;
-    Matrix& C = BearingShared::get().matrix;
+int ElastomericBearingPlasticity3d::formDamping(Matrix& C, ElementWork& work) {
+    // The materials' damping, and the base's damping of the element's
+    // factors when the bearing adds it.
+    double base[144];
+    Matrix rayleigh(base, 12, 12);
+    if (addRayleigh == 1) formBaseDamping(rayleigh, work);
     C.Zero();
-    if (!attached()) return C;
+    if (!attached()) return 0;
     double cb[6][6] = {};
     cb[0][0] = theMaterials[0]->getDampTangent();
     for (int i = 3; i < 6; ++i) cb[i][i] = theMaterials[i - 2]->getDampTangent();
     double cl[12][12];
     basicToLocal(cb, cl);
     localToGlobal(cl, C);
-    if (base != nullptr) C.addMatrix(1.0, *base, 1.0);
-    return C;
+    if (addRayleigh == 1) C.addMatrix(1.0, rayleigh, 1.0);
+    return 0;
 }
 
-const Matrix& ElastomericBearingPlasticity3d::getMass() {
-    Matrix& M = BearingShared::get().matrix;
+int ElastomericBearingPlasticity3d::formMass(Matrix& M, ElementWork&) {
     M.Zero();
     if (mass != 0.0)  // a NaN counts as not 0
         for (int i : {0, 1, 2, 6, 7, 8}) M(i, i) = 0.5 * mass;
-    return M;
+    return 0;
 }
 
 void ElastomericBearingPlasticity3d::zeroLoad() { theLoad.Zero(); }
@@ -384,23 +380,21 @@ void ElastomericBearingPlasticity3d::localForces(double ql[12]) const {
     ql[10] += -N * (ul[8] - ul[2]) - N * a * ul[4] + N * b * ul[10];
 }
 
-const Vector& ElastomericBearingPlasticity3d::getResistingForce() {
-    Vector& P = BearingShared::get().vector;
+int ElastomericBearingPlasticity3d::formResistingForce(Vector& P, ElementWork&) {
     P.Zero();
-    if (!attached()) return P;
+    if (!attached()) return 0;
     double ql[12];
     localForces(ql);
     for (int block = 0; block < 4; ++block)
         for (int i = 0; i < 3; ++i)
             P(3 * block + i) = R[0][i] * ql[3 * block] + R[1][i] * ql[3 * block + 1] + R[2][i] * ql[3 * block + 2];
     P.addVector(1.0, theLoad, -1.0);
-    return P;
+    return 0;
 }
 
-const Vector& ElastomericBearingPlasticity3d::getResistingForceIncInertia() {
-    getResistingForce();
-    Vector& P = BearingShared::get().vector;
-    if (!attached()) return P;
+int ElastomericBearingPlasticity3d::formResistingForceIncInertia(Vector& P, ElementWork& work) {
+    formResistingForce(P, work);
+    if (!attached()) return 0;
     if (addRayleigh == 1 &&
         (getDamping_a0() != 0.0 || getDamping_a1() != 0.0 || getDamping_a2() != 0.0 || getDamping_a3() != 0.0))
         P.addVector(1.0, getRayleighDampingForces(), 1.0);
@@ -412,7 +406,7 @@ const Vector& ElastomericBearingPlasticity3d::getResistingForceIncInertia() {
             P(i + 6) += 0.5 * mass * a2(i);
         }
     }
-    return P;
+    return 0;
 }
 
 const std::vector<float>& ElastomericBearingPlasticity3d::getElementOutput() {

@@ -49,16 +49,18 @@ public:
     int revertToStart() override;
     int update() override;
 
-    const Matrix& getTangentStiff() override;
-    const Matrix& getInitialStiff() override;
-    const Matrix& getDamp() override;
-    const Matrix& getMass() override;
+    // The tangent, initial tangent, damping, mass and forces, formed into the
+    // caller's storage.
+    int formTangent(Matrix& K, ElementWork& work) override;
+    int formInitialTangent(Matrix& K, ElementWork& work) override;
+    int formDamping(Matrix& C, ElementWork& work) override;
+    int formMass(Matrix& M, ElementWork& work) override;
 
     void zeroLoad() override;
     int addLoad(ElementalLoad* load, double loadFactor) override;
     int addInertiaLoadToUnbalance(const Vector& accel) override;
-    const Vector& getResistingForce() override;
-    const Vector& getResistingForceIncInertia() override;
+    int formResistingForce(Vector& P, ElementWork& work) override;
+    int formResistingForceIncInertia(Vector& P, ElementWork& work) override;
 
     const std::vector<float>& getElementOutput() override;
 

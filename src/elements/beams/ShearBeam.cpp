@@ -22,7 +22,6 @@ namespace {
 struct ThreadStorage {
     std::vector<float> output = std::vector<float>(18, 0.0f);
     DTensor2 strain = DTensor2(3, 3, 0.0);
-    Vector bforce = Vector(6);
 };
 ThreadStorage& threadStorage() {
     thread_local ThreadStorage storage;
@@ -127,14 +126,18 @@ const Matrix& ShearBeam::getMass() {
 int ShearBeam::addLoad(ElementalLoad* load, double loadFactor) {
     int type = 0;
     const Vector& data = load->getData(type, loadFactor);
-    if (type == ElementSelfWeight::classTag) Q.addVector(1.0, getBodyForce(loadFactor, data), 1.0);
+    if (type == ElementSelfWeight::classTag) {
+        double f[6];
+        Vector force(f, 6);
+        formBodyForce(loadFactor, data, force);
+        Q.addVector(1.0, force, 1.0);
+    }
     return 0;
 }
 
-const Vector& ShearBeam::getBodyForce(double factor, const Vector& data) {
-    Vector& bforce = threadStorage().bforce;
+void ShearBeam::formBodyForce(double factor, const Vector& data, Vector& bforce) {
     bforce.Zero();
-    if (rho == 0.0) return bforce;
+    if (rho == 0.0) return;
     for (int i = 0; i < 3; ++i) bf(i) = data(i);
     double v[6];
     for (int i = 0; i < 3; ++i) v[i] = v[i + 3] = factor * bf(i);
@@ -144,7 +147,6 @@ const Vector& ShearBeam::getBodyForce(double factor, const Vector& data) {
         for (int c = 0; c < 6; ++c) s += mass(r, c) * v[c];
         bforce(r) = s;
     }
-    return bforce;
 }
 
 int ShearBeam::addInertiaLoadToUnbalance(const Vector& accel) {

@@ -46,8 +46,9 @@ public:
     void zeroLoad() override { Q.Zero(); }
     int addLoad(ElementalLoad* load, double loadFactor) override;
     int addInertiaLoadToUnbalance(const Vector& accel) override;
-    // The nodal forces of the body acceleration factor * data(0..2).
-    const Vector& getBodyForce(double factor, const Vector& data);
+    // The nodal forces of the body acceleration factor * data(0..2) into
+    // bforce (6).
+    void formBodyForce(double factor, const Vector& data, Vector& bforce);
     const Vector& getResistingForce() override;
     const Vector& getResistingForceIncInertia() override;
 

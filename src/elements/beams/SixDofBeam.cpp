@@ -3,8 +3,8 @@
 #include <iostream>
 
 #include "domain/Domain.h"
+#include "domain/ElementWork.h"
 #include "domain/Node.h"
-#include "transformations/CrdTransf.h"
 
 SixDofBeam::SixDofBeam(int tag, int classTag, int nodeI, int nodeJ, double rho)
     : TwoNodeElement(tag, classTag, nodeI, nodeJ, 6), rho(rho) {}
@@ -19,7 +19,9 @@ void SixDofBeam::gather(const Vector& (Node::*get)(), double (&out)[12]) const {
 }
 
 void SixDofBeam::addSelfWeight(const Vector& acceleration, double factor) {
-    const Matrix& M = getMass();
+    double m[144];
+    Matrix M(m, 12, 12);
+    formMass(M, ElementWork::ofThisThread());
     double g[12] = {};
     for (int a = 0; a < 2; ++a)
         for (int k = 0; k < 3; ++k) g[6 * a + k] = factor * acceleration(k);
@@ -41,7 +43,9 @@ int SixDofBeam::addSupportInertia(const Vector& groundAcceleration, const char* 
         }
         for (int k = 0; k < 6; ++k) r[6 * a + k] = share(k);
     }
-    const Matrix& M = getMass();
+    double m[144];
+    Matrix M(m, 12, 12);
+    formMass(M, ElementWork::ofThisThread());
     for (int i = 0; i < 12; ++i) {
         double s = 0.0;
         for (int j = 0; j < 12; ++j) s += M(i, j) * r[j];
@@ -50,10 +54,12 @@ int SixDofBeam::addSupportInertia(const Vector& groundAcceleration, const char* 
     return 0;
 }
 
-void SixDofBeam::addInertiaForces(Vector& P) {
+void SixDofBeam::addInertiaForces(Vector& P, ElementWork& work) {
     double a[12];
     gather(&Node::getTrialAccel, a);
-    const Matrix& M = getMass();
+    double m[144];
+    Matrix M(m, 12, 12);
+    formMass(M, work);
     for (int i = 0; i < 12; ++i) {
         double s = 0.0;
         for (int j = 0; j < 12; ++j) s += M(i, j) * a[j];
@@ -100,15 +106,4 @@ void SixDofBeam::consistentMass(double m, double L, double A, double Iz, double 
         {5, 11, -L2 / 140.0 - rz / 30.0},
     };
     for (const auto& e : entries) ml(e.i, e.j) = ml(e.j, e.i) = m * e.v;
-}
-
-Matrix& SixDofBeam::sharedMass() {
-    thread_local Matrix M(12, 12);
-    return M;
-}
-
-const Matrix& SixDofBeam::globalMass(CrdTransf& transformation, const Matrix& local) {
-    Matrix& M = sharedMass();
-    M = transformation.getGlobalMatrixFromLocal(local);
-    return M;
 }

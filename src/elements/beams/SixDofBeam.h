@@ -6,6 +6,7 @@
 #include "numerics/Vector.h"
 
 class CrdTransf;
+class ElementWork;
 
 // What the beams between two six-DOF nodes share: the binding to nodes with
 // six DOFs each, the applied loads that act through the element's mass
@@ -13,7 +14,7 @@ class CrdTransf;
 // accelerations, and the consistent mass of a straight prismatic member.
 // The element's DOFs are node I's three translations and three rotations,
 // then node J's, in global axes. A class gives its name (for messages) and
-// its 12x12 global mass (getMass); the density rho is mass per volume.
+// its 12x12 global mass (formMass); the density rho is mass per volume.
 class SixDofBeam : public TwoNodeElement {
 public:
     SixDofBeam(int tag, int classTag, int nodeI, int nodeJ, double rho);
@@ -37,6 +38,8 @@ protected:
         return findBeamNodes(domain, className, 6, false, 6);
     }
 
+    // The mass (formMass, with work) is formed into storage of the call by
+    // the three below.
     // Q += M g, g the acceleration (3 global components, times the factor)
     // at every translation: the self weight of the element's mass.
     void addSelfWeight(const Vector& acceleration, double factor);
@@ -45,14 +48,9 @@ protected:
     // incompatable" when a node's share has not six entries.
     int addSupportInertia(const Vector& groundAcceleration, const char* className);
     // P += M a with a the nodes' trial accelerations.
-    void addInertiaForces(Vector& P);
+    void addInertiaForces(Vector& P, ElementWork& work);
     // Entries 6a..6a+5 of out: node a's values of one kind (I then J).
     void gather(const Vector& (Node::*get)(), double (&out)[12]) const;
-    // The global mass of a local one, in a matrix of the calling thread
-    // shared by all such beams (apart from the transformations' results,
-    // which a tangent uses), valid until its next such call.
-    static const Matrix& globalMass(CrdTransf& transformation, const Matrix& local);
-    static Matrix& sharedMass();
 
     double rho = 0.0;
     Vector Q{12};

@@ -24,13 +24,6 @@ VESK_REGISTER_ELEMENT(FourNodeQuad, 126,
 
 namespace {
 
-// The Gauss-point coordinates the result writer reads, shared by every
-// quadrilateral (valid until the next call on any of them).
-Matrix& gaussPoints() {
-    static Matrix m(4, 3);
-    return m;
-}
-
 bool knownType(const char* type) {
     for (const char* t : {"PlaneStrain", "PlaneStress", "PlaneStrain2D", "PlaneStress2D"})
         if (std::strcmp(type, t) == 0) return true;
@@ -213,7 +206,7 @@ void FourNodeQuad::expandP(const double P[8], Vector& out) const {
 }
 
 void FourNodeQuad::computeGaussPoint() {
-    Matrix& out = gaussPoints();
+    Matrix& out = gaussCoordinates;
     out.Zero();
     if (!attached) return;
     const double along = theNodes[0]->getCrds()(constantAxis);
@@ -233,7 +226,7 @@ void FourNodeQuad::computeGaussPoint() {
 
 const Matrix& FourNodeQuad::getGaussCoordinates() {
     computeGaussPoint();
-    return gaussPoints();
+    return gaussCoordinates;
 }
 
 int FourNodeQuad::commitState() {

@@ -144,6 +144,8 @@ private:
     double pressureLoad[8] = {};
     double thickness = 0.0, pressure = 0.0, rho = 0.0;
     std::unique_ptr<Matrix> initialStiff;
+    // The Gauss-point coordinates the result writer reads (getGaussCoordinates).
+    Matrix gaussCoordinates{4, 3};
     int constantAxis = -1, planeAxis1 = 0, planeAxis2 = 1;
     bool attached = false;
     // Running totals: per Gauss point the five energy densities; per element
