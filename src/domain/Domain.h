@@ -533,7 +533,7 @@ private:
     static inline std::optional<IntegrationValues> integrationValues;
 
     // The parts of receiving a record (DomainRecord.cpp).
-    int receiveHead(Channel& channel, StagedModel& staged);
+    int receiveHead(Channel& channel, FEM_ObjectBroker& broker, StagedModel& staged);
     int receiveObjects(int commitTag, Channel& channel, FEM_ObjectBroker& broker, StagedModel& staged);
     void setLargestTags(const ID& header);
 };

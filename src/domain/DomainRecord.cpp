@@ -21,6 +21,7 @@
 #include <iostream>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "domain/LoadPattern.h"
 #include "domain/MP_Constraint.h"
 #include "domain/Node.h"
+#include "domain/RecordIO.h"
 #include "domain/SP_Constraint.h"
 #include "domain/Serialization_Channel.h"
 #include "numerics/ID.h"
@@ -193,6 +195,24 @@ bool consistent(const std::vector<std::unique_ptr<Node>>& nodes, const std::vect
     return true;
 }
 
+// The head of the record, the header and the committed time, in either
+// direction.
+void recordHead(RecordIO& r, ID& header, double& time) {
+    const bool sending = r.sending();
+    const char* headFailure = sending ? "Domain::send - channel failed to send the initial ID\n"
+                                      : "Domain::recv - channel failed to recv the initial ID\n";
+    r.failingWith(headFailure).id(header);
+    if (!sending && r.ok() && header.size() != headerSize) {
+        const std::string fault = headFailure + std::string("Domain::recv - the header holds ") +
+                                  std::to_string(header.size()) + " entries instead of " +
+                                  std::to_string(headerSize) + "\n";
+        r.refuse(fault.c_str());
+    }
+    r.failingWith(sending ? "Domain::send - channel failed to send the time Vector\n"
+                          : "Domain::send - channel failed to recv thetime Vector\n")
+        .doubles(Wrap::no, time);
+}
+
 ComponentIter<Node>& nodesOf(Domain& d) { return d.getNodes(); }
 ComponentIter<Element>& elementsOf(Domain& d) { return d.getElements(); }
 ComponentIter<SP_Constraint>& spsOf(Domain& d) { return d.getSPs(); }
@@ -215,16 +235,10 @@ int Domain::sendSelf(int cTag, Channel& channel) {
                                Sections, SectionRepresents, MultipleSupports, AccelerationFields, Dampings,
                                SPs, MPs, LoadPatterns};
     for (int k = 0; k < 14; ++k) header(11 + k) = maxTags[largest[k]];
-    if (channel.sendID(0, commitTag, header) < 0) {
-        std::cerr << "Domain::send - channel failed to send the initial ID\n";
-        return -1;
-    }
-    Vector time(1);
-    time(0) = committedTime;
-    if (channel.sendVector(0, commitTag, time) < 0) {
-        std::cerr << "Domain::send - channel failed to send the time Vector\n";
-        return -2;
-    }
+    double time = committedTime;
+    RecordIO head(channel, 0, commitTag, "");
+    recordHead(head, header, time);
+    if (!head.ok()) return head.result();
 
     const bool withTables = lastChannelTag != channel.getTag();
     lastChannelTag = channel.getTag();
@@ -251,30 +265,20 @@ struct Domain::StagedModel {
 };
 
 // The header and the time.
-int Domain::receiveHead(Channel& channel, StagedModel& staged) {
-    if (channel.receiveID(0, 0, staged.header) < 0) {
-        std::cerr << "Domain::recv - channel failed to recv the initial ID\n";
-        return -1;
-    }
-    if (staged.header.size() != headerSize) {
-        std::cerr << "Domain::recv - channel failed to recv the initial ID\n"
-                  << "Domain::recv - the header holds " << staged.header.size() << " entries instead of " << headerSize
-                  << "\n";
-        return -1;
-    }
-    for (int k = 0; k < 5; ++k) {
+int Domain::receiveHead(Channel& channel, FEM_ObjectBroker& broker, StagedModel& staged) {
+    double time = 0.0;
+    RecordIO head(channel, broker, 0, 0, "");
+    recordHead(head, staged.header, time);
+    for (int k = 0; k < 5 && head.ok(); ++k) {
         staged.counts[k] = staged.header(1 + k);
         if (staged.counts[k] < 0 || staged.counts[k] > INT_MAX / 2) {
-            std::cerr << "Domain::recv - the header announces " << staged.counts[k] << " objects of one kind\n";
-            return -1;
+            const std::string fault =
+                "Domain::recv - the header announces " + std::to_string(staged.counts[k]) + " objects of one kind\n";
+            head.refuse(fault.c_str());
         }
     }
-    Vector time(1);
-    if (channel.receiveVector(0, 0, time) < 0) {
-        std::cerr << "Domain::send - channel failed to recv thetime Vector\n";
-        return -1;
-    }
-    staged.time = time(0);
+    if (!head.ok()) return -1;
+    staged.time = time;
     return 0;
 }
 
@@ -304,7 +308,7 @@ Domain::Staged Domain::receiveStaged(Channel& channel, FEM_ObjectBroker& broker)
     commitTag = 0;
     hasDomainChanged();
     Staged staged(new StagedModel);
-    if (receiveHead(channel, *staged) < 0 || receiveObjects(0, channel, broker, *staged) < 0) return nullptr;
+    if (receiveHead(channel, broker, *staged) < 0 || receiveObjects(0, channel, broker, *staged) < 0) return nullptr;
     return staged;
 }
 
@@ -382,7 +386,7 @@ int Domain::receiveSelf(int cTag, Channel& channel, FEM_ObjectBroker& broker) {
     hasDomainChanged();
 
     StagedModel staged;
-    if (receiveHead(channel, staged) < 0) return -1;
+    if (receiveHead(channel, broker, staged) < 0) return -1;
     const ID& header = staged.header;
     const int* counts = staged.counts;
 

@@ -413,4 +413,21 @@ private:
     }
 };
 
+// sendSelf and receiveSelf of a class that is no MovableObject (the graphs,
+// the wave field), from its record routine `void record(RecordIO&)`, walked
+// with database tag 0; the record's items set their own messages.
+template <class Object>
+int sendRecord(Object& object, int commitTag, Channel& channel) {
+    RecordIO r(channel, 0, commitTag, "");
+    object.record(r);
+    return r.result();
+}
+
+template <class Object>
+int receiveRecord(Object& object, int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
+    RecordIO r(channel, broker, 0, commitTag, "");
+    object.record(r);
+    return r.result();
+}
+
 #endif

@@ -22,6 +22,7 @@
 
 class Channel;
 class FEM_ObjectBroker;
+class RecordIO;
 
 class Vertex : public TaggedObject {
 public:
@@ -81,6 +82,8 @@ public:
 
     int sendSelf(int commitTag, Channel& channel);
     int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker);
+    // The record, walked in either direction (domain/GraphRecords.cpp).
+    void record(RecordIO& r);
 
 private:
     friend class Graph;
@@ -280,6 +283,7 @@ public:
     // (domain/GraphRecords.cpp): the numerics library does not see them.
     int sendSelf(int commitTag, Channel& channel);
     int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker);
+    void record(RecordIO& r);
 
 protected:
     // Bulk construction by derived graphs: a vertex in its own slot of a table

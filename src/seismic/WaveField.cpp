@@ -507,16 +507,10 @@ const char* const sequenceLabels[8] = {"soil_Vs", "soil_rho",  "soil_damp", "soi
                                        "soil_depth", "times", "input_acc", "input_dis"};
 }
 
-int WaveField::sendSelf(int commitTag, Channel& channel) {
-    RecordIO r(channel, 0, commitTag, "");
-    record(r);
-    return r.result();
-}
+int WaveField::sendSelf(int commitTag, Channel& channel) { return sendRecord(*this, commitTag, channel); }
 
 int WaveField::receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker) {
-    RecordIO r(channel, broker, 0, commitTag, "");
-    record(r);
-    return r.result();
+    return receiveRecord(*this, commitTag, channel, broker);
 }
 
 void WaveField::record(RecordIO& r) {

@@ -196,10 +196,10 @@ public:
     // a message; a refused record leaves the field as it was.
     int sendSelf(int commitTag, Channel& channel);
     int receiveSelf(int commitTag, Channel& channel, FEM_ObjectBroker& broker);
-
-private:
     // The record, walked in either direction.
     void record(RecordIO& r);
+
+private:
     // compute (total motion at the motion depth as reference) or
     // compute_upward (its up-going wave).
     int computeMotions(bool upward);
