@@ -28,7 +28,9 @@ TEST_P(LineRecords, ReadWholeTheSameBytesAndCutShortChangesNothing) {
     ASSERT_TRUE(writer.added);
     ASSERT_TRUE(reader.added);
     Element& e = *writer.element;
-    if (c.damped) ASSERT_EQ(e.setDampingFactors(0.1, 0.002, 0.0, 0.0, "Initial_Stiffness", "Rayleigh"), 0);
+    if (c.damped) {
+        ASSERT_EQ(e.setDampingFactors(0.1, 0.002, 0.0, 0.0, "Initial_Stiffness", "Rayleigh"), 0);
+    }
     // Self weight, where the class takes it (the others refuse it).
     ID tags(1);
     tags(0) = e.getTag();

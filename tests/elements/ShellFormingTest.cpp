@@ -175,7 +175,9 @@ TEST(ShellForming, TwoShellsOfAClassFormedInTurnGiveWhatEachGivesAlone) {
         const Matrix alone = xa;
         const Matrix& xb = b.element->getGaussCoordinates();
         EXPECT_TRUE(xa == alone) << "Gauss coordinates";
-        if (c.kind == Kind::quad) EXPECT_FALSE(xa == xb) << "the two quadrilaterals must differ";
+        if (c.kind == Kind::quad) {
+            EXPECT_FALSE(xa == xb) << "the two quadrilaterals must differ";
+        }
 
         // Each one's own mass: rho t A on every translation (the quadrilateral
         // on its two in-plane axes only).
