@@ -135,6 +135,7 @@ public:
         std::vector<Thrown> thrown(static_cast<std::size_t>(size));
         RoutingBuffer out(std::cout, 0), err(std::cerr, 1), log(std::clog, 2);
         Job job{&loop, n, chunk, {out.target(), err.target(), log.target()}, pieces.data(), thrown.data()};
+        job.start();
         {
             std::lock_guard<std::mutex> lock(mutex);
             current = &job;
@@ -142,7 +143,7 @@ public:
             ++generation;
         }
         wake.notify_all();
-        job.take(0);
+        job.lead();
         {
             // The loop ends when every helper that took part left it.
             std::unique_lock<std::mutex> lock(mutex);
@@ -164,67 +165,122 @@ private:
         std::streambuf* targets[3];
         Pieces* pieces;
         Thrown* thrown;
-        // The next chunk to hand out, and the chunk whose then() calls are
-        // next.
+        int chunks = (n + chunk - 1) / chunk;
+        // The next chunk to hand out; the chunk whose then() calls are next;
+        // for each chunk the thread that ran its work calls, -1 until they
+        // all ran.
         std::atomic<int> next{0};
         std::atomic<int> turn{0};
+        std::unique_ptr<std::atomic<int>[]> owner = std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(chunks));
 
-        // Takes chunks in turn until none is left: the work calls of the
-        // chunk at once, its then() calls when those of every lower chunk ran.
-        void take(int thread) {
+        void start() {
+            for (int k = 0; k < chunks; ++k) owner[k].store(-1, std::memory_order_relaxed);
+        }
+
+        // The work calls of chunk k on this thread, what they write kept.
+        void workChunk(int k, int thread) {
+            const int first = k * chunk, last = std::min(n, first + chunk);
+            capturing = &pieces[thread];
+            for (int i = first; i < last; ++i) {
+                capturingIndex = i;
+                try {
+                    loop->work(i, thread);
+                } catch (...) {
+                    thrown[thread].note(i);
+                }
+            }
+            capturing = nullptr;
+        }
+
+        // The then() calls of chunk k, on the calling thread, each after what
+        // its work call wrote; the thread that ran the work calls waits.
+        void thenChunk(int k) {
+            const int thread = owner[k].load(std::memory_order_acquire);
+            Pieces& kept = pieces[thread];
+            const int first = k * chunk, last = std::min(n, first + chunk);
+            std::size_t piece = 0;
+            for (int i = first; i < last; ++i) {
+                for (; piece < kept.size() && kept[piece].index == i; ++piece) {
+                    std::streambuf* target = targets[kept[piece].stream];
+                    if (target != nullptr) {
+                        const std::string& text = kept[piece].text;
+                        target->sputn(text.data(), static_cast<std::streamsize>(text.size()));
+                        target->pubsync();
+                    }
+                }
+                try {
+                    loop->then(i, thread);
+                } catch (...) {
+                    thrown[0].note(i);
+                }
+            }
+            kept.clear();
+        }
+
+        // A helper: takes chunks until none is left, runs their work calls
+        // and waits until the calling thread ran their then() calls.
+        void help(int thread) {
             inLoop = true;
             loopThread = thread;
-            Pieces& mine = pieces[thread];
-            Thrown& mineThrown = thrown[thread];
-            for (int k = next.fetch_add(1, std::memory_order_relaxed); k * static_cast<long>(chunk) < n;
+            for (int k = next.fetch_add(1, std::memory_order_relaxed); k < chunks;
                  k = next.fetch_add(1, std::memory_order_relaxed)) {
-                const int first = k * chunk, last = std::min(n, first + chunk);
-                capturing = &mine;
-                for (int i = first; i < last; ++i) {
-                    capturingIndex = i;
-                    try {
-                        loop->work(i, thread);
-                    } catch (...) {
-                        mineThrown.note(i);
-                    }
-                }
-                capturing = nullptr;
-                waitForTurn(k);
-                std::size_t piece = 0;
-                for (int i = first; i < last; ++i) {
-                    for (; piece < mine.size() && mine[piece].index == i; ++piece) {
-                        std::streambuf* target = targets[mine[piece].stream];
-                        if (target != nullptr) {
-                            const std::string& text = mine[piece].text;
-                            target->sputn(text.data(), static_cast<std::streamsize>(text.size()));
-                            target->pubsync();
-                        }
-                    }
-                    try {
-                        loop->then(i, thread);
-                    } catch (...) {
-                        mineThrown.note(i);
-                    }
-                }
-                mine.clear();
-                turn.store(k + 1, std::memory_order_release);
-                turn.notify_all();
+                workChunk(k, thread);
+                owner[k].store(thread, std::memory_order_release);
+                owner[k].notify_one();
+                waitUntil([&] { return turn.load(std::memory_order_acquire) > k; }, turn);
             }
             inLoop = false;
             loopThread = 0;
         }
-        void waitForTurn(int k) {
-            // A short spin first: the turn usually comes within
-            // microseconds; then the thread sleeps until it moves.
+
+        // The calling thread: the then() calls of every chunk in turn; while
+        // a chunk's work calls are still running elsewhere, it takes a chunk
+        // of its own (one at a time, its copies kept until its turn).
+        void lead() {
+            inLoop = true;
+            loopThread = 0;
+            bool holding = false;  // its own chunk not yet past its turn
+            int mine = -1;
+            for (int k = 0; k < chunks; ++k) {
+                while (owner[k].load(std::memory_order_acquire) < 0) {
+                    if (!holding) {
+                        const int c = next.fetch_add(1, std::memory_order_relaxed);
+                        if (c < chunks) {
+                            workChunk(c, 0);
+                            owner[c].store(0, std::memory_order_release);
+                            holding = true;
+                            mine = c;
+                            continue;
+                        }
+                        holding = true;  // none left to take
+                        mine = -1;
+                    }
+                    waitUntil([&] { return owner[k].load(std::memory_order_acquire) >= 0; }, owner[k]);
+                }
+                thenChunk(k);
+                if (k == mine) holding = false;
+                turn.store(k + 1, std::memory_order_release);
+                turn.notify_all();
+            }
+            inLoop = false;
+        }
+
+        // Waits until done(), which value's changes decide: a short spin
+        // first (the awaited step usually comes within microseconds), then
+        // asleep until value changes.
+        template <class Done>
+        static void waitUntil(Done done, std::atomic<int>& value) {
             for (int spin = 0; spin < 4000; ++spin) {
-                if (turn.load(std::memory_order_acquire) == k) return;
+                if (done()) return;
 #if defined(__x86_64__) || defined(__i386__)
                 __builtin_ia32_pause();
 #endif
             }
-            for (int seen = turn.load(std::memory_order_acquire); seen != k;
-                 seen = turn.load(std::memory_order_acquire))
-                turn.wait(seen, std::memory_order_acquire);
+            for (;;) {
+                const int now = value.load(std::memory_order_acquire);
+                if (done()) return;
+                value.wait(now, std::memory_order_acquire);
+            }
         }
     };
 
@@ -249,7 +305,7 @@ private:
                 if (thread > wanted) continue;
                 job = current;
             }
-            job->take(thread);
+            job->help(thread);
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 ++left;

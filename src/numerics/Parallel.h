@@ -35,10 +35,13 @@ ThreadSetting setting();
 // The calls of one loop over [0, n), handed to the threads in chunks of
 // consecutive indices (chunk k holds k * chunk to (k + 1) * chunk - 1):
 // work(i, thread) for every index of a chunk, which may run at once with
-// those of other chunks on other threads (thread is 0 .. threads() - 1), then
-// then(i, thread) for every index of the chunk, on the same thread, once the
-// then() calls of every lower index ran: then() calls run one at a time, in
-// the order of i. What work(i) writes to std::cout, std::cerr or std::clog
+// those of other chunks on other threads (thread is 0 .. threads() - 1, the
+// thread that runs them), then then(i, thread) for every index of the chunk,
+// with the same thread number, once the then() calls of every lower index
+// ran: then() calls run one at a time, in the order of i, all on the thread
+// that called the loop (what a library keeps per thread, such as the HDF5
+// library's error handling, is the caller's), while the thread numbered
+// `thread` waits. What work(i) writes to std::cout, std::cerr or std::clog
 // reaches the console just before then(i) runs, so that the console shows
 // what a loop on one thread would show, in the same order, whatever the
 // thread count. A loop that keeps what work(i) made for then(i) keeps it per

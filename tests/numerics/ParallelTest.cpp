@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "numerics/Parallel.h"
@@ -29,13 +30,17 @@ struct Case {
 
 class InOrder : public testing::TestWithParam<Case> {};
 
-TEST_P(InOrder, EveryWorkOnceThenInIndexOrderOnTheSameThread) {
+// Every work call once; the then() calls in index order, on the thread that
+// called the loop (libraries that keep state per thread, such as the result
+// file's, see one thread), each with the thread number of its work call.
+TEST_P(InOrder, EveryWorkOnceThenInIndexOrderOnTheCallingThread) {
     const Case c = GetParam();
     Threads threads(c.threads);
     std::vector<std::atomic<int>> works(static_cast<std::size_t>(c.n));
     std::vector<int> workThread(static_cast<std::size_t>(c.n), -1), order;
     std::atomic<int> highestThread{0};
-    bool sameThread = true;
+    bool sameThread = true, onCaller = true;
+    const std::thread::id caller = std::this_thread::get_id();
     parallel::inOrder(
         c.n,
         [&](int i, int thread) {
@@ -48,9 +53,11 @@ TEST_P(InOrder, EveryWorkOnceThenInIndexOrderOnTheSameThread) {
         [&](int i, int thread) {
             order.push_back(i);
             sameThread = sameThread && workThread[static_cast<std::size_t>(i)] == thread;
+            onCaller = onCaller && std::this_thread::get_id() == caller;
         },
         c.chunk);
     for (int i = 0; i < c.n; ++i) EXPECT_EQ(works[static_cast<std::size_t>(i)].load(), 1) << "index " << i;
+    EXPECT_TRUE(onCaller) << "a then() call ran on another thread than the loop's caller";
     ASSERT_EQ(static_cast<int>(order.size()), c.n);
     for (int i = 0; i < c.n; ++i) ASSERT_EQ(order[static_cast<std::size_t>(i)], i);
     EXPECT_TRUE(sameThread);

@@ -379,7 +379,9 @@ TEST(SparseFactorisation, LongIndicesFactoriseAsIntIndices) {
             }
             for (std::size_t k = 1; k < solutions.size(); k++) EXPECT_EQ(solutions[k], solutions[0]) << limits[k].name;
             for (std::size_t k = 1; k < named.size(); k++) EXPECT_EQ(named[k], named[0]) << limits[k].name;
-            if (singular) EXPECT_GE(named[0], 0);
+            if (singular) {
+                EXPECT_GE(named[0], 0);
+            }
         }
     }
 }
