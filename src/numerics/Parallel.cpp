@@ -355,6 +355,18 @@ ThreadSetting configure() {
 
 int threads() { return threadCount; }
 
+void keepOpenMPSerialOnThisThread() {
+    thread_local const bool done = [] {
+        using SetLevels = void (*)(int);
+        if (auto set = reinterpret_cast<SetLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"))) set(0);
+        return true;
+    }();
+    (void)done;
+}
+
+SerialBlas::SerialBlas() { setBlasThreads(1); }
+SerialBlas::~SerialBlas() { setBlasThreads(threadCount); }
+
 ThreadSetting setting() { return currentSetting; }
 
 void runInOrder(int n, Loop& loop, int chunk, int minimumParallel) {

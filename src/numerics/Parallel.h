@@ -32,6 +32,25 @@ ThreadSetting configure();
 int threads();
 ThreadSetting setting();
 
+// Libraries that run OpenMP parallel regions of their own (CHOLMOD's
+// supernodal factorisation: fixed teams of four, whatever the thread count)
+// run them on the calling thread alone from now on. The OpenMP runtime keeps
+// this setting per thread: every thread that calls such a library asks for
+// itself. The runtime is reached through its own entry point, found at run
+// time, so nothing depends on which OpenMP runtime (if any) is linked.
+void keepOpenMPSerialOnThisThread();
+
+// The BLAS on one thread while it lives, for BLAS calls made on several of
+// the loops' threads at once (each would otherwise ask for every thread);
+// the count in force again after.
+class SerialBlas {
+public:
+    SerialBlas();
+    ~SerialBlas();
+    SerialBlas(const SerialBlas&) = delete;
+    SerialBlas& operator=(const SerialBlas&) = delete;
+};
+
 // The calls of one loop over [0, n), handed to the threads in chunks of
 // consecutive indices (chunk k holds k * chunk to (k + 1) * chunk - 1):
 // work(i, thread) for every index of a chunk, which may run at once with

@@ -16,6 +16,7 @@
 
 #include "numerics/FreshArrays.h"
 #include "numerics/GroupedOrdering.h"
+#include "numerics/Parallel.h"
 #include "numerics/StepTimers.h"
 
 static_assert(std::is_same_v<SuiteSparse_long, long>, "SuiteSparse's long index is not long");
@@ -37,18 +38,8 @@ constexpr double kBackwardErrorLimit = 1e-12;
 // for; on a busy machine those threads wait for each other and the
 // factorisation slows down tenfold. They stay on one thread: the
 // factorisation's threads are those of the BLAS it calls, whose count the
-// program sets (numerics/Parallel.h). The runtime is asked through its own
-// entry point, found at run time so that nothing here depends on which
-// OpenMP runtime is linked.
-void keepOpenMPSerial() {
-    static const bool done = [] {
-        using SetLevels = void (*)(int);
-        if (auto set = reinterpret_cast<SetLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels")))
-            set(0);
-        return true;
-    }();
-    (void)done;
-}
+// program sets (numerics/Parallel.h).
+void keepOpenMPSerial() { parallel::keepOpenMPSerialOnThisThread(); }
 
 // SuiteSparse takes its memory through this. The blocks a factorisation
 // fills whole (the values of the factor, a permuted copy of the matrix when
@@ -414,6 +405,10 @@ void SparseFactorisation::setPattern(const SparsePattern* thePattern) {
     singular = -1;
     cholmod.reset();
     umfpack.reset();
+    subtrees.reset();
+    subtreesDecidedFor = 0;
+    subtreesRefused = false;
+    usingSubtrees = false;
     std::vector<long>().swap(luStart);
     std::vector<long>().swap(luColumns);
     std::vector<double>().swap(luValues);
@@ -422,6 +417,7 @@ void SparseFactorisation::setPattern(const SparsePattern* thePattern) {
 int SparseFactorisation::factor(PatternValues& values) {
     singular = -1;
     method_ = Method::None;
+    usingSubtrees = false;
     if (n <= 0) return 0;
     int result;
     // Values whose second half was given back were symmetric then.
@@ -443,8 +439,43 @@ int SparseFactorisation::factor(PatternValues& values) {
     return factorLU(values.data());
 }
 
+bool SparseFactorisation::bySubtrees() {
+    const int threads = parallel::threads();
+    const grouped_ordering::Choice* choice = pattern->factorOrder();
+    if (threads < 2 || subtreesRefused || choice == nullptr) return false;
+    if (subtreesDecidedFor != threads) {
+        subtreesDecidedFor = threads;
+        subtrees.reset();
+        double work = 0.0;
+        for (long c : choice->columnCounts) work += static_cast<double>(c) * static_cast<double>(c);
+        if (work < subtreeWorkLimit) return false;
+        keepOpenMPSerial();
+        subtrees = std::make_unique<SubtreeCholesky>();
+        if (!subtrees->plan(*pattern, threads)) subtrees.reset();
+    }
+    return subtrees != nullptr;
+}
+
 // 0, 1 when the matrix is not positive definite, or negative on failure.
 int SparseFactorisation::factorCholesky(const double* values) {
+    if (bySubtrees()) {
+        // The whole factor of an earlier factorisation is no longer needed.
+        if (cholmod) cholmod->freeFactor();
+        malloc_trim(0);
+        if (subtrees->factor(values) == 0) {
+            usingSubtrees = true;
+            nonzeros = pattern->factorOrder()->nonzeros;
+            method_ = Method::Cholesky;
+            return 0;
+        }
+        // The whole factorisation tells what went wrong (or finds the
+        // factor the parts could not); this pattern goes by it from now on.
+        subtrees.reset();
+        subtreesRefused = true;
+    } else if (subtrees) {
+        subtrees.reset();
+        subtreesDecidedFor = 0;
+    }
     if (!cholmod) cholmod = std::make_unique<Cholmod>(pattern->triangleEntries(), intEntryLimit);
     Cholmod& c = *cholmod;
     c.wrap(*pattern, values);
@@ -597,6 +628,13 @@ int SparseFactorisation::solve(const double* b, double* x) {
     const long* equationOf = pattern->storageOrder();
     permutedB.resize(static_cast<size_t>(n));
     for (long k = 0; k < n; k++) permutedB[k] = b[equationOf[k]];
+    if (method_ == Method::Cholesky && usingSubtrees) {
+        permutedX.resize(static_cast<size_t>(n));
+        const int result = subtrees->solve(permutedB.data(), permutedX.data());
+        if (result == 0)
+            for (long k = 0; k < n; k++) x[equationOf[k]] = permutedX[k];
+        return result;
+    }
     if (method_ == Method::Cholesky) {
         Cholmod& c = *cholmod;
         c.B.nrow = static_cast<size_t>(n);
@@ -677,6 +715,10 @@ bool SparseFactorisation::longIndices() const { return cholmod && cholmod->wide;
 std::string SparseFactorisation::describe() const {
     switch (method_) {
         case Method::Cholesky:
+            if (usingSubtrees)
+                return std::string("supernodal Cholesky (CHOLMOD, ") +
+                       (pattern->factorOrder()->method == grouped_ordering::Method::METIS ? "METIS" : "AMD") +
+                       " ordering, " + std::to_string(subtrees->parts()) + " subtrees at once)";
             return std::string("supernodal Cholesky (CHOLMOD, ") +
                    (cholmod->ordering == CHOLMOD_METIS ? "METIS" : "AMD") + " ordering)";
         case Method::LU: return "LU (UMFPACK, METIS ordering)";

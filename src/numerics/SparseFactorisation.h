@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "numerics/SparsePattern.h"
+#include "numerics/SubtreeCholesky.h"
 
 // Direct factorisation of a square sparse matrix of a SparsePattern (its
 // values in the pattern's two halves), by the fastest method the values
@@ -18,6 +19,11 @@
 //    GroupedOrdering.h); the second half's memory is given back meanwhile
 //    (PatternValues::dropMirror). A pattern in equation order is ordered by
 //    CHOLMOD itself, on a permuted copy;
+//    On more than one thread, a system whose factorisation is large enough
+//    (subtreeWorkLimit) is factorised by subtrees of its elimination tree at
+//    once (SubtreeCholesky.h), on the same ordering; should that fail (a
+//    matrix not positive definite, a vanishing pivot), the whole matrix is
+//    factorised as above, which tells why;
 //  - a matrix that is not symmetric, or that Cholesky finds not positive
 //    definite, goes to UMFPACK's LU factorisation (nested dissection, the
 //    symmetric strategy) of a copy in full compressed rows. Once a pattern
@@ -80,6 +86,13 @@ public:
     // first asked to factorise a pattern. Tests lower it to run the long
     // interface on small systems.
     static inline long intEntryLimit = std::numeric_limits<int>::max();
+    // The least work (the sum of the squared column counts of L, about the
+    // floating-point operations of the factorisation) for which more than
+    // one thread factorises subtrees at once. Tests lower it.
+    static inline double subtreeWorkLimit = 1e9;
+    // The subtrees the last Cholesky factorisation ran on at once (0: it
+    // ran as a whole).
+    int subtreeParts() const { return usingSubtrees ? subtrees->parts() : 0; }
     // Whether the last Cholesky factorisation ran through the long interface.
     bool longIndices() const;
 
@@ -88,6 +101,9 @@ private:
     struct Umfpack;
 
     int factorCholesky(const double* values);
+    // Whether this factorisation goes by subtrees (planned for the thread
+    // count in force once per count and pattern).
+    bool bySubtrees();
     int factorLU(const double* values);
     int solveLU(const double* b, double* x);
     // The matrix in full compressed rows of the storage order for LU.
@@ -103,6 +119,10 @@ private:
     long numRefinements = 0;
     std::unique_ptr<Cholmod> cholmod;
     std::unique_ptr<Umfpack> umfpack;
+    std::unique_ptr<SubtreeCholesky> subtrees;
+    int subtreesDecidedFor = 0;  // the thread count the last plan was made for (0: none)
+    bool subtreesRefused = false;
+    bool usingSubtrees = false;
     std::vector<double> residual;
     // b and x in the storage order.
     std::vector<double> permutedB, permutedX;

@@ -1,0 +1,557 @@
+#include "numerics/SubtreeCholesky.h"
+
+#include <cholmod.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <iostream>
+#include <limits>
+#include <new>
+#include <queue>
+#include <utility>
+
+#include "numerics/Parallel.h"
+#include "numerics/SparsePattern.h"
+
+extern "C" {
+void dlauum_(const char* uplo, const int* n, double* a, const int* lda, int* info);
+}
+
+namespace {
+
+// A pivot whose square is below this fraction of its diagonal entry has
+// lost all but round-off (the whole factorisation's check).
+constexpr double kSingularPivotRatio = 1e-12;
+
+// A subtree with less than this share of the tree's work is no part of its
+// own: it stays with the top.
+constexpr double kSmallestPart = 1e-4;
+// The top may hold at most this share of the work: beyond it the parts'
+// concurrency gains less than their boundaries cost.
+constexpr double kLargestTop = 0.6;
+
+// One factorisation by CHOLMOD's int interface, of a matrix given in its
+// factor order (no ordering, no postorder: the identity permutation).
+struct Session {
+    cholmod_common common;
+    cholmod_factor* L = nullptr;
+    cholmod_dense* X = nullptr;
+    cholmod_dense* Y = nullptr;
+    cholmod_dense* E = nullptr;
+
+    Session() {
+        parallel::keepOpenMPSerialOnThisThread();
+        cholmod_start(&common);
+        common.supernodal = CHOLMOD_SUPERNODAL;
+        common.quick_return_if_not_posdef = 1;
+        common.print = 0;
+        common.error_handler = nullptr;
+        common.nmethods = 1;
+        common.method[0].ordering = CHOLMOD_NATURAL;
+        common.postorder = 0;
+    }
+    ~Session() {
+        if (L != nullptr) cholmod_free_factor(&L, &common);
+        cholmod_free_dense(&X, &common);
+        cholmod_free_dense(&Y, &common);
+        cholmod_free_dense(&E, &common);
+        cholmod_finish(&common);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // False when the analysis or the factorisation failed or the matrix is
+    // not positive definite.
+    bool factor(cholmod_sparse& A) {
+        // Whichever of the loops' threads runs this factorisation.
+        parallel::keepOpenMPSerialOnThisThread();
+        if (L == nullptr) {
+            L = cholmod_analyze(&A, &common);
+            if (L == nullptr) return false;
+            const int* perm = static_cast<const int*>(L->Perm);
+            for (std::size_t k = 0; k < L->n; k++)
+                if (perm[k] != static_cast<int>(k)) return false;
+        }
+        cholmod_factorize(&A, L, &common);
+        return common.status >= CHOLMOD_OK && common.status != CHOLMOD_NOT_POSDEF && L->minor == L->n &&
+               L->is_super && L->is_ll;
+    }
+    // op^-1 b for system sys (CHOLMOD_A, CHOLMOD_L, CHOLMOD_Lt), into X.
+    const double* solve(int sys, double* b) {
+        parallel::keepOpenMPSerialOnThisThread();
+        cholmod_dense B{};
+        B.nrow = L->n;
+        B.ncol = 1;
+        B.nzmax = L->n;
+        B.d = L->n;
+        B.x = b;
+        B.xtype = CHOLMOD_REAL;
+        B.dtype = CHOLMOD_DOUBLE;
+        if (!cholmod_solve2(sys, L, &B, nullptr, &X, nullptr, &Y, &E, &common)) return nullptr;
+        return static_cast<const double*>(X->x);
+    }
+    // Whether a pivot of the columns [0, columns) vanishes against the
+    // diagonal entries diagonal(k).
+    template <class Diagonal>
+    bool pivotVanishes(int columns, Diagonal diagonal) const {
+        const int* super = static_cast<const int*>(L->super);
+        const int* pi = static_cast<const int*>(L->pi);
+        const int* px = static_cast<const int*>(L->px);
+        const double* Lx = static_cast<const double*>(L->x);
+        for (std::size_t s = 0; s < L->nsuper && super[s] < columns; s++) {
+            const int rows = pi[s + 1] - pi[s];
+            for (int j = 0; j < super[s + 1] - super[s] && super[s] + j < columns; j++) {
+                const double pivot = Lx[px[s] + j + static_cast<long>(j) * rows];
+                if (pivot * pivot <= kSingularPivotRatio * std::fabs(diagonal(super[s] + j))) return true;
+            }
+        }
+        return false;
+    }
+    // f(row, column, value) for every entry of L in the columns from
+    // `first` on (rows from the column's own on).
+    template <class F>
+    void forEachFrom(int first, F&& f) const {
+        const int* super = static_cast<const int*>(L->super);
+        const int* pi = static_cast<const int*>(L->pi);
+        const int* px = static_cast<const int*>(L->px);
+        const int* Ls = static_cast<const int*>(L->s);
+        const double* Lx = static_cast<const double*>(L->x);
+        for (std::size_t s = L->nsuper; s-- > 0;) {
+            if (super[s + 1] <= first) break;
+            const int rows = pi[s + 1] - pi[s];
+            for (int c = std::max(first, super[s]); c < super[s + 1]; c++) {
+                const int j = c - super[s];
+                const double* column = Lx + px[s] + static_cast<long>(j) * rows;
+                for (int r = j; r < rows; r++) f(Ls[pi[s] + r], c, column[r]);
+            }
+        }
+    }
+};
+
+cholmod_sparse lowerView(int n, const int* start, const int* rows, const double* values) {
+    cholmod_sparse view{};
+    view.nrow = view.ncol = static_cast<std::size_t>(n);
+    view.nzmax = static_cast<std::size_t>(start[n]);
+    view.p = const_cast<int*>(start);
+    view.i = const_cast<int*>(rows);
+    view.x = const_cast<double*>(values);
+    view.stype = -1;
+    view.itype = CHOLMOD_INT;
+    view.xtype = CHOLMOD_REAL;
+    view.dtype = CHOLMOD_DOUBLE;
+    view.sorted = 1;
+    view.packed = 1;
+    return view;
+}
+
+constexpr long kIntLimit = std::numeric_limits<int>::max() / 2;
+
+}  // namespace
+
+struct SubtreeCholesky::Part {
+    int lo = 0, hi = 0;    // D: storage indices lo .. hi
+    int nD = 0, nB = 0;
+    std::vector<int> boundary;  // B: storage indices, ascending
+    // M in compressed lower columns (D, then B), local indices.
+    std::vector<int> start, rows;
+    // Where M's values lie in the pattern's: the D columns are the storage
+    // rows lo .. hi whole, the B columns' entries are picked.
+    long firstD = 0, entriesD = 0;
+    std::vector<long> boundarySource;
+    Session session;
+    // Between a factorisation's work and its turn: - A_BD A_DD^-1 A_DB in
+    // the lower triangle of nB x nB. Between a solve's substitutions: the
+    // forward one's result.
+    std::vector<double> contribution;
+    std::vector<double> forward, scratch;
+    bool ok = true;
+
+    int size() const { return nD + nB; }
+};
+
+struct SubtreeCholesky::Top {
+    std::vector<int> nodes;     // storage indices, ascending
+    std::vector<int> indexOf;   // storage index -> place in nodes, -1 off the top
+    std::vector<int> start, rows;
+    // The pattern's entries among the top's nodes: (value position, place in S).
+    std::vector<std::pair<long, int>> fromA;
+    std::vector<double> values;
+    std::vector<double> rhs;
+    Session session;
+};
+
+// A part's boundary (the top nodes the rows of its range reach: the rows of
+// L in its root's column) and its matrix's structure. False when the
+// boundary is not what the column counts say or the part is too large for
+// int indices.
+bool SubtreeCholesky::describePart(Part& P, const long* rowStart, const int* columns, const std::vector<long>& counts,
+                                   const std::vector<char>& onTop) {
+    for (int k = P.lo; k <= P.hi; k++)
+        for (long p = rowStart[k] + 1; p < rowStart[k + 1]; p++)
+            if (columns[p] > P.hi) P.boundary.push_back(columns[p]);
+    std::sort(P.boundary.begin(), P.boundary.end());
+    P.boundary.erase(std::unique(P.boundary.begin(), P.boundary.end()), P.boundary.end());
+    P.nB = static_cast<int>(P.boundary.size());
+    if (P.nB != counts[P.hi] - 1) return false;
+    for (int j : P.boundary)
+        if (!onTop[j]) return false;
+    double factorEntries = static_cast<double>(P.nB) * P.nB;
+    for (int k = P.lo; k <= P.hi; k++) factorEntries += static_cast<double>(counts[k]);
+    P.firstD = rowStart[P.lo];
+    P.entriesD = rowStart[P.hi + 1] - rowStart[P.lo];
+    if (factorEntries > kIntLimit || P.entriesD > kIntLimit) return false;
+    P.start.reserve(static_cast<std::size_t>(P.size()) + 1);
+    P.start.push_back(0);
+    P.rows.reserve(static_cast<std::size_t>(P.entriesD));
+    auto inBoundary = [&](int j, int from) {
+        const auto at = std::lower_bound(P.boundary.begin() + from, P.boundary.end(), j);
+        return at != P.boundary.end() && *at == j ? static_cast<int>(at - P.boundary.begin()) : -1;
+    };
+    for (int k = P.lo; k <= P.hi; k++) {
+        for (long p = rowStart[k]; p < rowStart[k + 1]; p++) {
+            const int j = columns[p];
+            P.rows.push_back(j <= P.hi ? j - P.lo : P.nD + inBoundary(j, 0));
+        }
+        P.start.push_back(static_cast<int>(P.rows.size()));
+    }
+    for (int b = 0; b < P.nB; b++) {
+        for (long p = rowStart[P.boundary[b]]; p < rowStart[P.boundary[b] + 1]; p++) {
+            const int at = inBoundary(columns[p], b);
+            if (at < 0) continue;
+            P.rows.push_back(P.nD + at);
+            P.boundarySource.push_back(p);
+        }
+        if (P.rows.size() > static_cast<std::size_t>(kIntLimit)) return false;
+        P.start.push_back(static_cast<int>(P.rows.size()));
+    }
+    return true;
+}
+
+SubtreeCholesky::SubtreeCholesky() = default;
+SubtreeCholesky::~SubtreeCholesky() = default;
+
+int SubtreeCholesky::parts() const { return static_cast<int>(partList.size()); }
+
+bool SubtreeCholesky::plan(const SparsePattern& thePattern, int threads) {
+    partList.clear();
+    top.reset();
+    factored = false;
+    pattern = &thePattern;
+    plannedThreads = threads;
+    totalWork = topWork = 0.0;
+    const grouped_ordering::Choice* choice = thePattern.factorOrder();
+    const int n = thePattern.size();
+    if (choice == nullptr || threads < 2 || n < 2) return false;
+    const std::vector<long>& parent = choice->parent;
+    const std::vector<long>& counts = choice->columnCounts;
+    if (static_cast<int>(parent.size()) != n || static_cast<int>(counts.size()) != n) return false;
+    const long* rowStart = thePattern.rowStarts();
+    const int* columns = thePattern.columnIndices();
+
+    // Each subtree's work and size; the tree is postordered (a parent
+    // after its children, a subtree a range of indices ending at its root).
+    std::vector<double> subtree(static_cast<std::size_t>(n), 0.0);
+    std::vector<int> size(static_cast<std::size_t>(n), 1), childCount(static_cast<std::size_t>(n) + 1, 0);
+    std::vector<int> roots;
+    for (int k = 0; k < n; k++) {
+        subtree[k] += static_cast<double>(counts[k]) * static_cast<double>(counts[k]);
+        const long p = parent[k];
+        if (p < 0) {
+            roots.push_back(k);
+            totalWork += subtree[k];
+            continue;
+        }
+        if (p <= k || p >= n) return false;
+        subtree[p] += subtree[k];
+        size[p] += size[k];
+        childCount[p + 1]++;
+    }
+    for (int k = 0; k < n; k++) childCount[k + 1] += childCount[k];
+    std::vector<int> children(static_cast<std::size_t>(childCount[n]));
+    {
+        std::vector<int> cursor(childCount.begin(), childCount.end() - 1);
+        for (int k = 0; k < n; k++)
+            if (parent[k] >= 0) children[cursor[parent[k]]++] = k;
+    }
+
+    // The cut: the largest subtree goes to the top (its root) and its
+    // children take its place, until every subtree holds at most a thread's
+    // share of the work.
+    std::vector<char> onTop(static_cast<std::size_t>(n), 0);
+    const double share = totalWork / threads;
+    std::priority_queue<std::pair<double, int>> largest;
+    for (int r : roots) largest.emplace(subtree[r], r);
+    while (!largest.empty() && largest.top().first > share) {
+        const int k = largest.top().second;
+        largest.pop();
+        onTop[k] = 1;
+        topWork += static_cast<double>(counts[k]) * static_cast<double>(counts[k]);
+        if (topWork > kLargestTop * totalWork) return false;
+        for (int c = childCount[k]; c < childCount[k + 1]; c++) largest.emplace(subtree[children[c]], children[c]);
+    }
+    std::vector<int> partRoots;
+    for (; !largest.empty(); largest.pop()) {
+        const int r = largest.top().second;
+        if (subtree[r] >= kSmallestPart * totalWork) {
+            partRoots.push_back(r);
+            continue;
+        }
+        for (int k = r - size[r] + 1; k <= r; k++) onTop[k] = 1;
+        topWork += subtree[r];
+    }
+    if (partRoots.size() < 2 || topWork > kLargestTop * totalWork) return false;
+    std::sort(partRoots.begin(), partRoots.end());
+
+    top = std::make_unique<Top>();
+    Top& t = *top;
+    t.indexOf.assign(static_cast<std::size_t>(n), -1);
+    for (int k = 0; k < n; k++)
+        if (onTop[k]) {
+            t.indexOf[k] = static_cast<int>(t.nodes.size());
+            t.nodes.push_back(k);
+        }
+    const int nT = static_cast<int>(t.nodes.size());
+
+    // The parts: their boundaries (the top nodes their rows reach, which
+    // are the rows of L in the root's column) and their matrices' structure,
+    // each on a thread of its own.
+    for (int r : partRoots) {
+        auto part = std::make_unique<Part>();
+        part->lo = r - size[r] + 1;
+        part->hi = r;
+        part->nD = size[r];
+        partList.push_back(std::move(part));
+    }
+    std::atomic<bool> refused{false};
+    parallel::forEach(
+        parts(),
+        [&](int i, int) {
+            if (!describePart(*partList[i], rowStart, columns, counts, onTop)) refused = true;
+        },
+        1, 2);
+    if (refused) return false;
+
+    // The top's matrix: its entries of A and the blocks of the boundaries,
+    // in compressed lower columns. Which parts' boundaries hold each top
+    // node (with its place there):
+    std::vector<int> holdStart(static_cast<std::size_t>(nT) + 1, 0);
+    for (const auto& part : partList)
+        for (int j : part->boundary) holdStart[t.indexOf[j] + 1]++;
+    for (int c = 0; c < nT; c++) holdStart[c + 1] += holdStart[c];
+    std::vector<std::pair<int, int>> holders(static_cast<std::size_t>(holdStart[nT]));
+    {
+        std::vector<int> cursor(holdStart.begin(), holdStart.end() - 1);
+        for (int i = 0; i < parts(); i++)
+            for (int b = 0; b < partList[i]->nB; b++) holders[cursor[t.indexOf[partList[i]->boundary[b]]]++] = {i, b};
+    }
+    // Each column's rows (sorted, once each) and the places of A's entries
+    // among them, found on the threads, then laid end to end.
+    std::vector<std::vector<int>> columnRows(static_cast<std::size_t>(nT));
+    std::vector<std::vector<int>> columnFromA(static_cast<std::size_t>(nT));
+    parallel::forEach(nT, [&](int c, int) {
+        std::vector<int>& rows = columnRows[c];
+        const int k = t.nodes[c];
+        for (long p = rowStart[k]; p < rowStart[k + 1]; p++) {
+            const int r = t.indexOf[columns[p]];
+            if (r < 0) {
+                refused = true;
+                return;
+            }
+            rows.push_back(r);
+        }
+        for (int h = holdStart[c]; h < holdStart[c + 1]; h++) {
+            const Part& P = *partList[holders[h].first];
+            for (int b = holders[h].second; b < P.nB; b++) rows.push_back(t.indexOf[P.boundary[b]]);
+        }
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        std::vector<int>& places = columnFromA[c];
+        for (long p = rowStart[k]; p < rowStart[k + 1]; p++)
+            places.push_back(
+                static_cast<int>(std::lower_bound(rows.begin(), rows.end(), t.indexOf[columns[p]]) - rows.begin()));
+    });
+    if (refused) return false;
+    std::size_t entries = 0;
+    for (const auto& rows : columnRows) entries += rows.size();
+    if (entries > static_cast<std::size_t>(kIntLimit)) return false;
+    t.start.reserve(static_cast<std::size_t>(nT) + 1);
+    t.start.push_back(0);
+    t.rows.reserve(entries);
+    for (int c = 0; c < nT; c++) {
+        const int first = static_cast<int>(t.rows.size());
+        const int k = t.nodes[c];
+        for (std::size_t e = 0; e < columnFromA[c].size(); e++)
+            t.fromA.emplace_back(rowStart[k] + static_cast<long>(e), first + columnFromA[c][e]);
+        t.rows.insert(t.rows.end(), columnRows[c].begin(), columnRows[c].end());
+        t.start.push_back(static_cast<int>(t.rows.size()));
+        std::vector<int>().swap(columnRows[c]);
+        std::vector<int>().swap(columnFromA[c]);
+    }
+    t.rhs.resize(static_cast<std::size_t>(nT));
+    return true;
+}
+
+int SubtreeCholesky::factor(const double* values) {
+    factored = false;
+    if (!top || partList.empty()) return 1;
+    Top& t = *top;
+    const long* rowStart = pattern->rowStarts();
+    const int nT = static_cast<int>(t.nodes.size());
+    t.values.assign(t.rows.size(), 0.0);
+    for (const auto& [p, q] : t.fromA) t.values[q] = values[p];
+    std::atomic<bool> failed{false};
+    {
+        // The parts factorise at once, each with the BLAS on its own thread.
+        parallel::SerialBlas serial;
+        parallel::inOrder(
+            parts(),
+            [&](int i, int) {
+                Part& P = *partList[i];
+                P.ok = false;
+                if (failed.load(std::memory_order_relaxed)) return;
+                try {
+                    std::vector<double> m(values + P.firstD, values + P.firstD + P.entriesD);
+                    m.reserve(m.size() + P.boundarySource.size());
+                    for (long p : P.boundarySource) m.push_back(values[p]);
+                    cholmod_sparse A = lowerView(P.size(), P.start.data(), P.rows.data(), m.data());
+                    if (!P.session.factor(A) ||
+                        P.session.pivotVanishes(P.nD, [&](int k) { return m[P.start[k]]; })) {
+                        failed = true;
+                        return;
+                    }
+                    // L_BB, then L_BB L_BB^T - A_BB.
+                    const int nB = P.nB;
+                    P.contribution.assign(static_cast<std::size_t>(nB) * nB, 0.0);
+                    P.session.forEachFrom(P.nD, [&](int row, int col, double v) {
+                        P.contribution[(row - P.nD) + static_cast<long>(col - P.nD) * nB] = v;
+                    });
+                    if (nB > 0) lowerTimesTranspose(nB, P.contribution.data());
+                    for (int b = 0; b < nB; b++)
+                        for (int q = P.start[P.nD + b]; q < P.start[P.nD + b + 1]; q++)
+                            P.contribution[(P.rows[q] - P.nD) + static_cast<long>(b) * nB] -= m[q];
+                    P.ok = true;
+                } catch (const std::bad_alloc&) {
+                    failed = true;
+                }
+            },
+            [&](int i, int) {
+                Part& P = *partList[i];
+                if (!P.ok) return;
+                // Into the top's columns, which hold the boundary's rows
+                // (ascending, as the boundary).
+                for (int b = 0; b < P.nB; b++) {
+                    const int c = t.indexOf[P.boundary[b]];
+                    int q = t.start[c];
+                    const double* source = P.contribution.data() + static_cast<long>(b) * P.nB;
+                    for (int r = b; r < P.nB; r++) {
+                        const int row = t.indexOf[P.boundary[r]];
+                        while (t.rows[q] != row) q++;
+                        t.values[q] += source[r];
+                    }
+                }
+                std::vector<double>().swap(P.contribution);
+            },
+            1, 2);
+    }
+    if (failed) {
+        for (auto& part : partList) std::vector<double>().swap(part->contribution);
+        std::vector<double>().swap(t.values);
+        return 1;
+    }
+    cholmod_sparse S = lowerView(nT, t.start.data(), t.rows.data(), t.values.data());
+    // Parts that are whole trees leave no top.
+    const bool done = nT == 0 || (t.session.factor(S) && !t.session.pivotVanishes(nT, [&](int c) {
+                                      return values[rowStart[t.nodes[c]]];
+                                  }));
+    std::vector<double>().swap(t.values);
+    if (!done) return 1;
+    factored = true;
+    return 0;
+}
+
+int SubtreeCholesky::solve(const double* b, double* x) {
+    if (!factored) {
+        std::cerr << "WARNING SubtreeCholesky::solve() - no factors to solve with\n";
+        return -1;
+    }
+    Top& t = *top;
+    const int nT = static_cast<int>(t.nodes.size());
+    for (int c = 0; c < nT; c++) t.rhs[c] = b[t.nodes[c]];
+    std::atomic<bool> failed{false};
+    {
+        parallel::SerialBlas serial;
+        // Forward: z = L^-1 [b_D; 0]; the top's right-hand side takes
+        // -A_BD A_DD^-1 b_D = L_BB z_B.
+        parallel::inOrder(
+            parts(),
+            [&](int i, int) {
+                Part& P = *partList[i];
+                P.forward.assign(static_cast<std::size_t>(P.size()), 0.0);
+                std::copy(b + P.lo, b + P.hi + 1, P.forward.begin());
+                const double* z = P.session.solve(CHOLMOD_L, P.forward.data());
+                if (z == nullptr) {
+                    failed = true;
+                    return;
+                }
+                std::copy(z, z + P.size(), P.forward.begin());
+                P.scratch.assign(static_cast<std::size_t>(P.nB), 0.0);
+                P.session.forEachFrom(P.nD, [&](int row, int col, double v) {
+                    P.scratch[row - P.nD] += v * P.forward[col];
+                });
+            },
+            [&](int i, int) {
+                const Part& P = *partList[i];
+                for (int r = 0; r < P.nB; r++) t.rhs[t.indexOf[P.boundary[r]]] += P.scratch[r];
+            },
+            1, 2);
+    }
+    if (failed) {
+        std::cerr << "WARNING SubtreeCholesky::solve() - CHOLMOD's solve failed\n";
+        return -1;
+    }
+    const double* xT = nT > 0 ? t.session.solve(CHOLMOD_A, t.rhs.data()) : t.rhs.data();
+    if (nT > 0 && xT == nullptr) {
+        std::cerr << "WARNING SubtreeCholesky::solve() - CHOLMOD's solve failed (status " << t.session.common.status
+                  << ")\n";
+        return -1;
+    }
+    for (int c = 0; c < nT; c++) x[t.nodes[c]] = xT[c];
+    {
+        parallel::SerialBlas serial;
+        // Back: x_D from L^-T [z_D; L_BB^T x_B].
+        parallel::forEach(
+            parts(),
+            [&](int i, int) {
+                Part& P = *partList[i];
+                double* v = P.forward.data();
+                std::fill(v + P.nD, v + P.size(), 0.0);
+                P.session.forEachFrom(P.nD, [&](int row, int col, double value) {
+                    v[col] += value * xT[t.indexOf[P.boundary[row - P.nD]]];
+                });
+                const double* w = P.session.solve(CHOLMOD_Lt, v);
+                if (w == nullptr) {
+                    failed = true;
+                    return;
+                }
+                std::copy(w, w + P.nD, x + P.lo);
+            },
+            1, 2);
+    }
+    if (failed) {
+        std::cerr << "WARNING SubtreeCholesky::solve() - CHOLMOD's solve failed\n";
+        return -1;
+    }
+    return 0;
+}
+
+void SubtreeCholesky::lowerTimesTranspose(int n, double* l) {
+    // With J the reversal of the indices, J L J is upper triangular and
+    // L L^T = J (J L J)(J L J)^T J; reversing an n x n array in column-major
+    // order is J . J, and LAPACK's dlauum forms U U^T in place.
+    const long entries = static_cast<long>(n) * n;
+    std::reverse(l, l + entries);
+    int info = 0;
+    dlauum_("U", &n, l, &n, &info);
+    std::reverse(l, l + entries);
+}

@@ -1,0 +1,86 @@
+#ifndef VESK_NUMERICS_SUBTREECHOLESKY_H
+#define VESK_NUMERICS_SUBTREECHOLESKY_H
+
+#include <memory>
+#include <vector>
+
+class SparsePattern;
+
+// The Cholesky factorisation of a symmetric positive definite matrix of a
+// pattern stored in its factor order (SparsePattern::Order::Factor), with
+// independent subtrees of its elimination tree factorised at once on the
+// program's threads.
+//
+// The tree is cut below its top: the nodes above the cut (the top, in a
+// nested-dissection order the separators of the first levels) and the
+// subtrees hanging from it (the parts), each a range of consecutive storage
+// indices D. A part's columns of L couple to a few top nodes alone, its
+// boundary B (the rows of L in the part's root column). Each part is
+// factorised on its own, as the matrix
+//     M = [ A_DD  A_DB ]
+//         [ A_BD  A_BB ]
+// in the same order (D, then B), whose factor's last block L_BB gives the
+// part's contribution to the top's Schur complement:
+//     A_BD A_DD^-1 A_DB = A_BB - L_BB L_BB^T.
+// The top's matrix S (its entries of A less those contributions, added in
+// the order of the parts, so that the sum does not depend on the thread
+// count) is factorised last, with the BLAS on every thread. The arithmetic
+// is the whole factorisation's in another order, on the same ordering: the
+// same nonzeros in L, with the blocks of the boundaries factorised once
+// more in their parts.
+//
+// Solving runs the parts' forward substitutions at once, the top's
+// solution, then the parts' back substitutions at once:
+//     S x_T = b_T - sum A_TD A_DD^-1 b_D,   x_D = A_DD^-1 (b_D - A_DB x_B).
+class SubtreeCholesky {
+public:
+    SubtreeCholesky();
+    ~SubtreeCholesky();
+    SubtreeCholesky(const SubtreeCholesky&) = delete;
+    SubtreeCholesky& operator=(const SubtreeCholesky&) = delete;
+
+    // Cuts the elimination tree of the pattern (which must have a factor
+    // order) into parts for `threads` threads: false when no cut is worth
+    // it (a tree of one part, a top that holds most of the work, a part too
+    // large for the int indices of the factor).
+    bool plan(const SparsePattern& pattern, int threads);
+
+    // Factorises the values of the planned pattern (their first half). 0 on
+    // success; 1 when a part or the top is not positive definite, when a
+    // pivot vanishes (below 1e-12 of its diagonal entry, as the whole
+    // factorisation checks) or when the library fails: the caller then
+    // factorises the whole matrix, which tells what went wrong.
+    int factor(const double* values);
+
+    // x = A^-1 b in the storage order; b and x may not overlap. 0, or
+    // negative after a message.
+    int solve(const double* b, double* x);
+
+    int parts() const;
+    int threadsPlanned() const { return plannedThreads; }
+    // The estimated work (sum of the squared column counts of L) of the
+    // whole tree, and the share of it in the top.
+    double work() const { return totalWork; }
+    double topShare() const { return topWork / (totalWork > 0.0 ? totalWork : 1.0); }
+
+    // L L^T of a lower triangular n x n matrix (column-major, its upper
+    // triangle zero) in place of it, in its lower triangle (the upper one
+    // is left changed): about n^3 / 3 operations.
+    static void lowerTimesTranspose(int n, double* l);
+
+private:
+    struct Part;
+    struct Top;
+
+    static bool describePart(Part& part, const long* rowStart, const int* columns, const std::vector<long>& counts,
+                             const std::vector<char>& onTop);
+
+    const SparsePattern* pattern = nullptr;
+    int plannedThreads = 0;
+    double totalWork = 0.0, topWork = 0.0;
+    std::vector<std::unique_ptr<Part>> partList;
+    std::unique_ptr<Top> top;
+    bool factored = false;
+};
+
+#endif

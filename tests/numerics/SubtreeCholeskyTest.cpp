@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "EquationGraph.h"
+#include "numerics/Parallel.h"
+#include "numerics/SparseFactorisation.h"
+#include "numerics/SparsePattern.h"
+#include "numerics/SubtreeCholesky.h"
+
+namespace {
+
+// The thread count and the least work for factorising by subtrees, for
+// the length of a test.
+struct Threads {
+    explicit Threads(int count) : before(parallel::threads()), limit(SparseFactorisation::subtreeWorkLimit) {
+        parallel::setThreads(count);
+        SparseFactorisation::subtreeWorkLimit = 0.0;
+    }
+    ~Threads() {
+        parallel::setThreads(before);
+        SparseFactorisation::subtreeWorkLimit = limit;
+    }
+    Threads(const Threads&) = delete;
+    Threads& operator=(const Threads&) = delete;
+    int before;
+    double limit;
+};
+
+// Grids of nodes with three DOFs each, every DOF of a node coupled to every
+// DOF of its 26 neighbours: the pattern of eight-node bricks. `copies`
+// grids side by side without couplings make a forest of elimination trees.
+struct Grid {
+    const char* name;
+    int nx, ny, nz;
+    int copies;
+};
+
+std::unique_ptr<Graph> gridGraph(const Grid& g, int& n) {
+    const int nodes = g.nx * g.ny * g.nz;
+    n = 3 * nodes * g.copies;
+    std::vector<std::pair<int, int>> edges;
+    auto node = [&](int i, int j, int k) { return i + g.nx * (j + g.ny * k); };
+    for (int copy = 0; copy < g.copies; copy++)
+        for (int k = 0; k < g.nz; k++)
+            for (int j = 0; j < g.ny; j++)
+                for (int i = 0; i < g.nx; i++)
+                    for (int c = 0; c < 27; c++) {
+                        const int a = i + c % 3 - 1, b = j + c / 3 % 3 - 1, d = k + c / 9 - 1;
+                        if (a < 0 || b < 0 || d < 0 || a >= g.nx || b >= g.ny || d >= g.nz) continue;
+                        for (int p = 0; p < 3; p++)
+                            for (int q = 0; q < 3; q++) {
+                                const int from = 3 * (copy * nodes + node(i, j, k)) + p;
+                                const int to = 3 * (copy * nodes + node(a, b, d)) + q;
+                                if (from < to) edges.emplace_back(from, to);
+                            }
+                    }
+    return equationGraph(n, edges);
+}
+
+// Off the diagonal -1 - 0.125 ((r + c) mod 5), on it the row's sum negated
+// plus `shift`: symmetric, positive definite for a positive shift, singular
+// for none (every row sums to zero).
+PatternValues gridValues(const SparsePattern& pattern, double shift) {
+    const int n = pattern.size();
+    PatternValues values;
+    values.values.assign(static_cast<std::size_t>(pattern.valueCount()), 0.0);
+    std::vector<double> rowSum(static_cast<std::size_t>(n), 0.0);
+    pattern.forEachEntry(values.data(), [&](int r, int c, double) {
+        if (r == c) return;
+        const double v = -1.0 - 0.125 * ((r + c) % 5);
+        values.values[pattern.find(r, c)] = v;
+        rowSum[r] += v;
+    });
+    for (int r = 0; r < n; r++) values.values[pattern.find(r, r)] = -rowSum[r] + shift;
+    return values;
+}
+
+double largestDifference(const std::vector<double>& a, const std::vector<double>& b) {
+    double d = 0.0;
+    for (std::size_t i = 0; i < a.size(); i++) d = std::fmax(d, std::fabs(a[i] - b[i]));
+    return d;
+}
+
+double largest(const std::vector<double>& a) {
+    double m = 0.0;
+    for (double v : a) m = std::fmax(m, std::fabs(v));
+    return m;
+}
+
+const Grid kGrids[] = {
+    {"a long bar (nested dissection cuts it across)", 120, 4, 4, 1},
+    {"a cube", 10, 10, 10, 1},
+    {"three bars side by side, uncoupled (a forest)", 16, 3, 3, 3},
+};
+
+}  // namespace
+
+// On several threads the matrix is factorised by subtrees of its
+// elimination tree at once (or whole, where a cut for that many threads
+// would leave most of the work in the top), and the solution is the one-thread solution to
+// round-off, with a residual at round-off. The same thread count gives the
+// same bits at every factorisation (the parts' contributions to the top are
+// summed in the parts' order).
+TEST(SubtreeCholesky, SolvesAsTheWholeFactorisationOnEveryThreadCount) {
+    for (const Grid& grid : kGrids) {
+        SCOPED_TRACE(grid.name);
+        int n = 0;
+        auto graph = gridGraph(grid, n);
+        SparsePattern pattern;
+        ASSERT_EQ(pattern.build(*graph, "test", SparsePattern::Order::Factor), 0);
+        const PatternValues given = gridValues(pattern, 0.05);
+        std::vector<double> xTrue(static_cast<std::size_t>(n)), b(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; i++) xTrue[i] = std::sin(0.3 * i + 0.1) + 0.2 * (i % 7);
+        pattern.multiply(given.data(), xTrue.data(), b.data());
+
+        auto solveOn = [&](int threads, int& parts) {
+            Threads setting(threads);
+            SparseFactorisation factorisation;
+            factorisation.setPattern(&pattern);
+            std::vector<double> x(static_cast<std::size_t>(n));
+            std::vector<std::vector<double>> solutions;
+            for (int round = 0; round < 2; round++) {
+                PatternValues values = given;
+                EXPECT_EQ(factorisation.factor(values), 0);
+                EXPECT_EQ(factorisation.method(), SparseFactorisation::Method::Cholesky);
+                EXPECT_EQ(factorisation.solve(b.data(), x.data()), 0);
+                solutions.push_back(x);
+            }
+            EXPECT_EQ(solutions[0], solutions[1]) << "a second factorisation on " << threads << " threads";
+            parts = factorisation.subtreeParts();
+            return x;
+        };
+        int parts = 0;
+        const std::vector<double> one = solveOn(1, parts);
+        EXPECT_EQ(parts, 0);
+        EXPECT_LE(largestDifference(one, xTrue), 1e-9 * largest(xTrue));
+        for (int threads : {2, 3, 4, 8}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            const std::vector<double> many = solveOn(threads, parts);
+            // Cut into more parts, a small tree may hold most of its work
+            // in the top, and goes whole.
+            if (threads == 2) {
+                EXPECT_GE(parts, 2);
+            }
+            EXPECT_LE(largestDifference(many, one), 1e-12 * largest(one));
+            std::vector<double> r(static_cast<std::size_t>(n));
+            pattern.multiply(given.data(), many.data(), r.data());
+            EXPECT_LE(largestDifference(r, b), 1e-13 * largest(b));
+        }
+    }
+}
+
+// A matrix the parts cannot factorise goes to the whole factorisation,
+// which tells what is wrong as on one thread: a singular matrix (every row
+// summing to zero) is refused naming the same equation; one that is not
+// positive definite is solved by LU. A singular matrix whose parts are
+// sound (the trouble in the top alone) is refused alike.
+TEST(SubtreeCholesky, WhatThePartsCannotFactoriseGoesToTheWholeFactorisation) {
+    const Grid grid = kGrids[0];
+    int n = 0;
+    auto graph = gridGraph(grid, n);
+    SparsePattern pattern;
+    ASSERT_EQ(pattern.build(*graph, "test", SparsePattern::Order::Factor), 0);
+    struct Case {
+        const char* name;
+        double shift;
+        int negativeStorage;  // the storage index whose diagonal turns negative, -1 for none
+        int result;
+        SparseFactorisation::Method method;
+    };
+    const int last = n - 1;
+    const Case cases[] = {
+        {"singular", 0.0, -1, -3, SparseFactorisation::Method::None},
+        {"not positive definite in a part", 0.05, 0, 0, SparseFactorisation::Method::LU},
+        {"not positive definite in the top", 0.05, last, 0, SparseFactorisation::Method::LU},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PatternValues given = gridValues(pattern, c.shift);
+        if (c.negativeStorage >= 0) {
+            const int e = pattern.equationAt(c.negativeStorage);
+            given.values[pattern.find(e, e)] = -50.0;
+        }
+        std::vector<double> xTrue(static_cast<std::size_t>(n)), b(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; i++) xTrue[i] = std::cos(0.2 * i);
+        pattern.multiply(given.data(), xTrue.data(), b.data());
+        int named[2] = {-1, -1};
+        for (int threads : {1, 4}) {
+            Threads setting(threads);
+            SparseFactorisation factorisation;
+            factorisation.setPattern(&pattern);
+            PatternValues values = given;
+            testing::internal::CaptureStderr();
+            const int result = factorisation.factor(values);
+            testing::internal::GetCapturedStderr();
+            EXPECT_EQ(result, c.result) << threads << " threads";
+            EXPECT_EQ(factorisation.method(), c.method) << threads << " threads";
+            EXPECT_EQ(factorisation.subtreeParts(), 0);
+            named[threads == 1 ? 0 : 1] = factorisation.singularEquation();
+            if (result != 0) continue;
+            std::vector<double> x(static_cast<std::size_t>(n));
+            ASSERT_EQ(factorisation.solve(b.data(), x.data()), 0);
+            EXPECT_LE(largestDifference(x, xTrue), 1e-9 * largest(xTrue)) << threads << " threads";
+        }
+        EXPECT_EQ(named[0], named[1]);
+        if (c.result == -3) {
+            EXPECT_GE(named[0], 0);
+        }
+    }
+}
+
+// The product L L^T of a lower triangular matrix, made in place, against
+// the product summed term by term.
+TEST(SubtreeCholesky, LowerTimesItsTransposeInPlace) {
+    for (int n : {1, 2, 7, 130}) {
+        SCOPED_TRACE(std::to_string(n));
+        std::vector<double> l(static_cast<std::size_t>(n) * n, 0.0);
+        for (int j = 0; j < n; j++)
+            for (int i = j; i < n; i++) l[i + j * n] = (i == j ? 2.0 : 0.0) + std::sin(1.0 + i + 3.0 * j);
+        std::vector<double> product = l;
+        SubtreeCholesky::lowerTimesTranspose(n, product.data());
+        for (int j = 0; j < n; j++)
+            for (int i = j; i < n; i++) {
+                double sum = 0.0;
+                for (int k = 0; k <= j; k++) sum += l[i + k * n] * l[j + k * n];
+                EXPECT_NEAR(product[i + j * n], sum, 1e-13 * n) << "(" << i << ", " << j << ")";
+            }
+    }
+}
