@@ -27,9 +27,11 @@ constexpr double kSingularPivotRatio = 1e-12;
 // A subtree with less than this share of the tree's work is no part of its
 // own: it stays with the top.
 constexpr double kSmallestPart = 1e-4;
-// The top may hold at most this share of the work: beyond it the parts'
-// concurrency gains less than their boundaries cost.
-constexpr double kLargestTop = 0.6;
+// The cut stops before the top holds more than this share of the work:
+// the top's factorisation follows the parts', so what it holds waits for
+// them, and each cut adds a boundary block that its parts factorise once
+// more.
+constexpr double kLargestTop = 0.25;
 
 // One factorisation by CHOLMOD's int interface, of a matrix given in its
 // factor order (no ordering, no postorder: the identity permutation).
@@ -277,17 +279,18 @@ bool SubtreeCholesky::plan(const SparsePattern& thePattern, int threads) {
 
     // The cut: the largest subtree goes to the top (its root) and its
     // children take its place, until every subtree holds at most a thread's
-    // share of the work.
+    // share of the work or the top its largest share.
     std::vector<char> onTop(static_cast<std::size_t>(n), 0);
     const double share = totalWork / threads;
     std::priority_queue<std::pair<double, int>> largest;
     for (int r : roots) largest.emplace(subtree[r], r);
     while (!largest.empty() && largest.top().first > share) {
         const int k = largest.top().second;
+        const double own = static_cast<double>(counts[k]) * static_cast<double>(counts[k]);
+        if (topWork + own > kLargestTop * totalWork) break;
         largest.pop();
         onTop[k] = 1;
-        topWork += static_cast<double>(counts[k]) * static_cast<double>(counts[k]);
-        if (topWork > kLargestTop * totalWork) return false;
+        topWork += own;
         for (int c = childCount[k]; c < childCount[k + 1]; c++) largest.emplace(subtree[children[c]], children[c]);
     }
     std::vector<int> partRoots;
