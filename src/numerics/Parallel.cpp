@@ -364,8 +364,15 @@ void keepOpenMPSerialOnThisThread() {
     (void)done;
 }
 
-SerialBlas::SerialBlas() { setBlasThreads(1); }
-SerialBlas::~SerialBlas() { setBlasThreads(threadCount); }
+// Scopes nest (a caller may keep the BLAS on one thread around a
+// factorisation that does so for its parts): the outermost one restores.
+int serialBlasDepth = 0;
+SerialBlas::SerialBlas() {
+    if (serialBlasDepth++ == 0) setBlasThreads(1);
+}
+SerialBlas::~SerialBlas() {
+    if (--serialBlasDepth == 0) setBlasThreads(threadCount);
+}
 
 ThreadSetting setting() { return currentSetting; }
 

@@ -42,7 +42,8 @@ void keepOpenMPSerialOnThisThread();
 
 // The BLAS on one thread while it lives, for BLAS calls made on several of
 // the loops' threads at once (each would otherwise ask for every thread);
-// the count in force again after.
+// the count in force again after the outermost of nested ones. Made and
+// ended on the thread that runs the loops.
 class SerialBlas {
 public:
     SerialBlas();

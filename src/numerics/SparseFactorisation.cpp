@@ -406,7 +406,7 @@ void SparseFactorisation::setPattern(const SparsePattern* thePattern) {
     cholmod.reset();
     umfpack.reset();
     subtrees.reset();
-    subtreesDecidedFor = 0;
+    subtreesDecided = false;
     subtreesRefused = false;
     usingSubtrees = false;
     std::vector<long>().swap(luStart);
@@ -440,20 +440,20 @@ int SparseFactorisation::factor(PatternValues& values) {
 }
 
 bool SparseFactorisation::bySubtrees() {
-    const int threads = parallel::threads();
     const grouped_ordering::Choice* choice = pattern->factorOrder();
+    const int threads = parallel::threads();
     if (threads < 2 || subtreesRefused || choice == nullptr) return false;
-    if (subtreesDecidedFor != threads) {
-        subtreesDecidedFor = threads;
-        subtrees.reset();
+    if (!subtreesDecided) {
+        subtreesDecided = true;
         double work = 0.0;
         for (long c : choice->columnCounts) work += static_cast<double>(c) * static_cast<double>(c);
         if (work < subtreeWorkLimit) return false;
         keepOpenMPSerial();
         subtrees = std::make_unique<SubtreeCholesky>();
-        if (!subtrees->plan(*pattern, threads)) subtrees.reset();
+        if (!subtrees->plan(*pattern, subtreeShares)) subtrees.reset();
     }
-    return subtrees != nullptr;
+    return subtrees != nullptr &&
+           (threads >= subtreeShares || subtrees->boundaryWork() <= subtreeBoundaryShare * subtrees->work());
 }
 
 // 0, 1 when the matrix is not positive definite, or negative on failure.
@@ -473,8 +473,8 @@ int SparseFactorisation::factorCholesky(const double* values) {
         subtrees.reset();
         subtreesRefused = true;
     } else if (subtrees) {
-        subtrees.reset();
-        subtreesDecidedFor = 0;
+        // On one thread again: the subtrees' factors are not needed.
+        subtrees->release();
     }
     if (!cholmod) cholmod = std::make_unique<Cholmod>(pattern->triangleEntries(), intEntryLimit);
     Cholmod& c = *cholmod;

@@ -90,6 +90,15 @@ public:
     // floating-point operations of the factorisation) for which more than
     // one thread factorises subtrees at once. Tests lower it.
     static inline double subtreeWorkLimit = 1e9;
+    // The shares of the work the elimination tree is cut into for the
+    // factorisation by subtrees (SubtreeCholesky::plan), whatever the
+    // thread count: the same cut, so the same subtree factors, on every
+    // count from two on.
+    static inline int subtreeShares = 8;
+    // Below subtreeShares threads, the subtrees' boundaries may add at most
+    // this fraction to the work for the factorisation to go by subtrees.
+    // Tests raise it.
+    static inline double subtreeBoundaryShare = 0.1;
     // The subtrees the last Cholesky factorisation ran on at once (0: it
     // ran as a whole).
     int subtreeParts() const { return usingSubtrees ? subtrees->parts() : 0; }
@@ -101,8 +110,11 @@ private:
     struct Umfpack;
 
     int factorCholesky(const double* values);
-    // Whether this factorisation goes by subtrees (planned for the thread
-    // count in force once per count and pattern).
+    // Whether this factorisation goes by subtrees (planned once per
+    // pattern): on as many threads as the cut has shares, or on two or more
+    // when the subtrees' boundaries add little to the work
+    // (subtreeBoundaryShare: with fewer threads than parts, the boundaries'
+    // work outweighs what the threads gain over the BLAS's own).
     bool bySubtrees();
     int factorLU(const double* values);
     int solveLU(const double* b, double* x);
@@ -120,7 +132,7 @@ private:
     std::unique_ptr<Cholmod> cholmod;
     std::unique_ptr<Umfpack> umfpack;
     std::unique_ptr<SubtreeCholesky> subtrees;
-    int subtreesDecidedFor = 0;  // the thread count the last plan was made for (0: none)
+    bool subtreesDecided = false;  // planned, or found not worth it, for this pattern
     bool subtreesRefused = false;
     bool usingSubtrees = false;
     std::vector<double> residual;

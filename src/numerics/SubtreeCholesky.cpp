@@ -63,6 +63,11 @@ struct Session {
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
+    void freeFactor() {
+        if (L != nullptr) cholmod_free_factor(&L, &common);
+        L = nullptr;
+    }
+
     // False when the analysis or the factorisation failed or the matrix is
     // not positive definite.
     bool factor(cholmod_sparse& A) {
@@ -235,16 +240,32 @@ SubtreeCholesky::~SubtreeCholesky() = default;
 
 int SubtreeCholesky::parts() const { return static_cast<int>(partList.size()); }
 
-bool SubtreeCholesky::plan(const SparsePattern& thePattern, int threads) {
+double SubtreeCholesky::boundaryWork() const {
+    double extra = 0.0;
+    for (const auto& part : partList) extra += 2.0 / 3.0 * std::pow(static_cast<double>(part->nB), 3);
+    return extra;
+}
+
+void SubtreeCholesky::release() {
+    factored = false;
+    for (auto& part : partList) {
+        part->session.freeFactor();
+        std::vector<double>().swap(part->forward);
+        std::vector<double>().swap(part->contribution);
+    }
+    if (top) top->session.freeFactor();
+}
+
+bool SubtreeCholesky::plan(const SparsePattern& thePattern, int shares) {
     partList.clear();
     top.reset();
     factored = false;
     pattern = &thePattern;
-    plannedThreads = threads;
+    plannedShares = shares;
     totalWork = topWork = 0.0;
     const grouped_ordering::Choice* choice = thePattern.factorOrder();
     const int n = thePattern.size();
-    if (choice == nullptr || threads < 2 || n < 2) return false;
+    if (choice == nullptr || shares < 2 || n < 2) return false;
     const std::vector<long>& parent = choice->parent;
     const std::vector<long>& counts = choice->columnCounts;
     if (static_cast<int>(parent.size()) != n || static_cast<int>(counts.size()) != n) return false;
@@ -278,10 +299,10 @@ bool SubtreeCholesky::plan(const SparsePattern& thePattern, int threads) {
     }
 
     // The cut: the largest subtree goes to the top (its root) and its
-    // children take its place, until every subtree holds at most a thread's
-    // share of the work or the top its largest share.
+    // children take its place, until every subtree holds at most one of the
+    // shares of the work or the top its largest share.
     std::vector<char> onTop(static_cast<std::size_t>(n), 0);
-    const double share = totalWork / threads;
+    const double share = totalWork / shares;
     std::priority_queue<std::pair<double, int>> largest;
     for (int r : roots) largest.emplace(subtree[r], r);
     while (!largest.empty() && largest.top().first > share) {

@@ -24,7 +24,8 @@ class SparsePattern;
 //     A_BD A_DD^-1 A_DB = A_BB - L_BB L_BB^T.
 // The top's matrix S (its entries of A less those contributions, added in
 // the order of the parts, so that the sum does not depend on the thread
-// count) is factorised last, with the BLAS on every thread. The arithmetic
+// count) is factorised last, with the BLAS on every thread (its sums
+// the only ones that depend on the thread count). The arithmetic
 // is the whole factorisation's in another order, on the same ordering: the
 // same nonzeros in L, with the blocks of the boundaries factorised once
 // more in their parts.
@@ -40,10 +41,13 @@ public:
     SubtreeCholesky& operator=(const SubtreeCholesky&) = delete;
 
     // Cuts the elimination tree of the pattern (which must have a factor
-    // order) into parts for `threads` threads: false when no cut is worth
-    // it (a tree of one part, a top that holds most of the work, a part too
-    // large for the int indices of the factor).
-    bool plan(const SparsePattern& pattern, int threads);
+    // order) into parts of at most 1 / shares of its work each: false when
+    // no cut is worth it (a tree of one part, a top that would hold a
+    // quarter of the work before the parts are that small, a part too large
+    // for the int indices of the factor). The cut does not depend on the
+    // thread count: the parts run on as many threads as there are, and
+    // their factors are the same bits on any count.
+    bool plan(const SparsePattern& pattern, int shares);
 
     // Factorises the values of the planned pattern (their first half). 0 on
     // success; 1 when a part or the top is not positive definite, when a
@@ -56,12 +60,19 @@ public:
     // negative after a message.
     int solve(const double* b, double* x);
 
+    // Gives the factors' memory back, keeping the cut and the structure.
+    void release();
+
     int parts() const;
-    int threadsPlanned() const { return plannedThreads; }
+    int sharesPlanned() const { return plannedShares; }
     // The estimated work (sum of the squared column counts of L) of the
     // whole tree, and the share of it in the top.
     double work() const { return totalWork; }
     double topShare() const { return topWork / (totalWork > 0.0 ? totalWork : 1.0); }
+    // The work the parts add to the whole factorisation's, in the same
+    // measure: their boundary blocks factorised and multiplied out, about
+    // 2/3 nB^3 each.
+    double boundaryWork() const;
 
     // L L^T of a lower triangular n x n matrix (column-major, its upper
     // triangle zero) in place of it, in its lower triangle (the upper one
@@ -76,7 +87,7 @@ private:
                              const std::vector<char>& onTop);
 
     const SparsePattern* pattern = nullptr;
-    int plannedThreads = 0;
+    int plannedShares = 0;
     double totalWork = 0.0, topWork = 0.0;
     std::vector<std::unique_ptr<Part>> partList;
     std::unique_ptr<Top> top;

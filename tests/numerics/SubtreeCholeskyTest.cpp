@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,21 +14,27 @@
 
 namespace {
 
-// The thread count and the least work for factorising by subtrees, for
-// the length of a test.
+// The thread count, for the length of a test, with these small systems
+// factorised by subtrees on any count from two on (whatever their work and
+// their boundaries' share).
 struct Threads {
-    explicit Threads(int count) : before(parallel::threads()), limit(SparseFactorisation::subtreeWorkLimit) {
+    explicit Threads(int count)
+        : before(parallel::threads()),
+          limit(SparseFactorisation::subtreeWorkLimit),
+          boundaries(SparseFactorisation::subtreeBoundaryShare) {
         parallel::setThreads(count);
         SparseFactorisation::subtreeWorkLimit = 0.0;
+        SparseFactorisation::subtreeBoundaryShare = 1e9;
     }
     ~Threads() {
         parallel::setThreads(before);
         SparseFactorisation::subtreeWorkLimit = limit;
+        SparseFactorisation::subtreeBoundaryShare = boundaries;
     }
     Threads(const Threads&) = delete;
     Threads& operator=(const Threads&) = delete;
     int before;
-    double limit;
+    double limit, boundaries;
 };
 
 // Grids of nodes with three DOFs each, every DOF of a node coupled to every
@@ -100,11 +107,10 @@ const Grid kGrids[] = {
 }  // namespace
 
 // On several threads the matrix is factorised by subtrees of its
-// elimination tree at once (or whole, where a cut for that many threads
-// would leave most of the work in the top), and the solution is the one-thread solution to
-// round-off, with a residual at round-off. The same thread count gives the
-// same bits at every factorisation (the parts' contributions to the top are
-// summed in the parts' order).
+// elimination tree at once, and the solution is the one-thread solution to
+// round-off, with a residual at round-off. Every count from two on cuts the
+// tree alike and gives the same bits, at every factorisation (the parts'
+// contributions to the top are summed in the parts' order).
 TEST(SubtreeCholesky, SolvesAsTheWholeFactorisationOnEveryThreadCount) {
     for (const Grid& grid : kGrids) {
         SCOPED_TRACE(grid.name);
@@ -117,8 +123,12 @@ TEST(SubtreeCholesky, SolvesAsTheWholeFactorisationOnEveryThreadCount) {
         for (int i = 0; i < n; i++) xTrue[i] = std::sin(0.3 * i + 0.1) + 0.2 * (i % 7);
         pattern.multiply(given.data(), xTrue.data(), b.data());
 
-        auto solveOn = [&](int threads, int& parts) {
+        // blasThreads: whether the BLAS runs on the threads too (else on
+        // one, so that only the program's own sums differ between counts).
+        auto solveOn = [&](int threads, int& parts, bool blasThreads = true) {
             Threads setting(threads);
+            std::optional<parallel::SerialBlas> serial;
+            if (!blasThreads) serial.emplace();
             SparseFactorisation factorisation;
             factorisation.setPattern(&pattern);
             std::vector<double> x(static_cast<std::size_t>(n));
@@ -138,18 +148,26 @@ TEST(SubtreeCholesky, SolvesAsTheWholeFactorisationOnEveryThreadCount) {
         const std::vector<double> one = solveOn(1, parts);
         EXPECT_EQ(parts, 0);
         EXPECT_LE(largestDifference(one, xTrue), 1e-9 * largest(xTrue));
+        std::vector<double> first;
+        int firstParts = 0;
         for (int threads : {2, 3, 4, 8}) {
             SCOPED_TRACE(std::to_string(threads) + " threads");
             const std::vector<double> many = solveOn(threads, parts);
-            // Cut into more parts, a small tree may hold most of its work
-            // in the top, and goes whole.
-            if (threads == 2) {
-                EXPECT_GE(parts, 2);
-            }
+            EXPECT_GE(parts, 2);
             EXPECT_LE(largestDifference(many, one), 1e-12 * largest(one));
             std::vector<double> r(static_cast<std::size_t>(n));
             pattern.multiply(given.data(), many.data(), r.data());
             EXPECT_LE(largestDifference(r, b), 1e-13 * largest(b));
+            // The cut does not depend on the thread count: with the BLAS
+            // on one thread the bits are the same.
+            const std::vector<double> own = solveOn(threads, parts, false);
+            if (first.empty()) {
+                first = own;
+                firstParts = parts;
+                continue;
+            }
+            EXPECT_EQ(parts, firstParts);
+            EXPECT_EQ(own, first);
         }
     }
 }
@@ -229,5 +247,35 @@ TEST(SubtreeCholesky, LowerTimesItsTransposeInPlace) {
                 for (int k = 0; k <= j; k++) sum += l[i + k * n] * l[j + k * n];
                 EXPECT_NEAR(product[i + j * n], sum, 1e-13 * n) << "(" << i << ", " << j << ")";
             }
+    }
+}
+
+// With fewer threads than the cut's shares, a system goes by subtrees only
+// when their boundaries add little work: the cube's boundaries (the planes
+// of its first cuts) add more than a tenth, so it goes whole on 4 threads
+// and by subtrees on 8; with the share of boundaries allowed raised, on 4
+// as well.
+TEST(SubtreeCholesky, BelowAsManyThreadsAsSharesOnlyCheapBoundariesGoBySubtrees) {
+    int n = 0;
+    auto graph = gridGraph(kGrids[1], n);
+    SparsePattern pattern;
+    ASSERT_EQ(pattern.build(*graph, "test", SparsePattern::Order::Factor), 0);
+    const PatternValues given = gridValues(pattern, 0.05);
+    struct Case {
+        int threads;
+        double boundaryShare;
+        bool bySubtrees;
+    };
+    const double defaultShare = SparseFactorisation::subtreeBoundaryShare;
+    const Case cases[] = {{4, defaultShare, false}, {8, defaultShare, true}, {4, 1e9, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.threads) + " threads, boundary share " + std::to_string(c.boundaryShare));
+        Threads setting(c.threads);
+        SparseFactorisation::subtreeBoundaryShare = c.boundaryShare;
+        SparseFactorisation factorisation;
+        factorisation.setPattern(&pattern);
+        PatternValues values = given;
+        ASSERT_EQ(factorisation.factor(values), 0);
+        EXPECT_EQ(factorisation.subtreeParts() > 0, c.bySubtrees);
     }
 }
