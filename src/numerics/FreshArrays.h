@@ -12,6 +12,9 @@
 // smaller one may lie in pages the process holds already); a kernel without
 // the request leaves the pages to their faults.
 void populatePages(void* data, std::size_t bytes, std::size_t worthIt = std::size_t{4} << 20);
+// The same on the program's threads, a slice of at least `worthIt` bytes
+// each: the kernel clears the pages on every thread at once.
+void populatePagesOnThreads(void* data, std::size_t bytes, std::size_t worthIt = std::size_t{4} << 20);
 
 // v holds count zeros and no spare capacity. Its storage is kept where it
 // already has that size; else the old storage is released first (so the two

@@ -7,7 +7,11 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <numeric>
+
+#include "numerics/Parallel.h"
 
 namespace grouped_ordering {
 
@@ -80,23 +84,50 @@ Groups findGroups(long n, const long* rowStart, const long* columns) {
 }
 
 CompressedGraph compressedGraph(const Groups& groups, const long* rowStart, const long* columns) {
+    // A group's neighbours are the groups of its first member's columns, each
+    // once, in the order met: found on the threads, a group on one (each
+    // thread marks the groups it met in an array of its own), into room for
+    // as many as its row has columns, then packed.
     CompressedGraph graph;
     const long count = groups.count();
+    const int vertices = static_cast<int>(count);
     graph.start.assign(static_cast<size_t>(count) + 1, 0);
     graph.weight.resize(static_cast<size_t>(count));
-    std::vector<long> seen(static_cast<size_t>(count), -1);
+    std::vector<long> room(static_cast<size_t>(count) + 1, 0);
     for (long g = 0; g < count; g++) {
-        graph.weight[g] = groups.start[g + 1] - groups.start[g];
         const long row = groups.members[groups.start[g]];
-        seen[g] = g;
-        for (long k = rowStart[row]; k < rowStart[row + 1]; k++) {
-            const long other = groups.groupOf[columns[k]];
-            if (seen[other] == g) continue;
-            seen[other] = g;
-            graph.adjacent.push_back(other);
-        }
-        graph.start[g + 1] = static_cast<long>(graph.adjacent.size());
+        room[g + 1] = room[g] + rowStart[row + 1] - rowStart[row];
     }
+    const std::unique_ptr<int[]> found(new int[static_cast<size_t>(room[count])]);
+    std::vector<std::vector<int>> seenOf(static_cast<size_t>(parallel::threads()));
+    const int chunk = std::max(64, vertices / (8 * parallel::threads()));
+    parallel::forEach(
+        vertices,
+        [&](int g, int thread) {
+            std::vector<int>& seen = seenOf[thread];
+            if (seen.empty()) seen.assign(static_cast<size_t>(count), -1);
+            graph.weight[g] = groups.start[g + 1] - groups.start[g];
+            const long row = groups.members[groups.start[g]];
+            int* next = found.get() + room[g];
+            seen[g] = g;
+            for (long k = rowStart[row]; k < rowStart[row + 1]; k++) {
+                const int other = static_cast<int>(groups.groupOf[columns[k]]);
+                if (seen[other] == g) continue;
+                seen[other] = g;
+                *next++ = other;
+            }
+            graph.start[g + 1] = next - (found.get() + room[g]);
+        },
+        chunk);
+    std::partial_sum(graph.start.begin(), graph.start.end(), graph.start.begin());
+    graph.adjacent.resize(static_cast<size_t>(graph.start[count]));
+    parallel::forEach(
+        vertices,
+        [&](int g, int) {
+            std::copy_n(found.get() + room[g], graph.start[g + 1] - graph.start[g],
+                        graph.adjacent.data() + graph.start[g]);
+        },
+        chunk);
     return graph;
 }
 
@@ -114,6 +145,15 @@ bool metisOrder(const CompressedGraph& graph, std::vector<long>& order) {
     METIS_SetDefaultOptions(options);
     // The graph is compressed already.
     options[METIS_OPTION_COMPRESS] = 0;
+    // One call at a time in the process: the library keeps its memory
+    // bookkeeping per thread, but it draws its random numbers from the C
+    // library's one generator, which each call seeds (two calls at once
+    // would interleave their draws, and the orderings would depend on the
+    // timing), and it puts handlers of its own for SIGABRT and SIGTERM in
+    // place for the process during a call and the previous ones back after
+    // it (two calls at once could leave its handlers in place).
+    static std::mutex oneCall;
+    const std::lock_guard<std::mutex> lock(oneCall);
     if (METIS_NodeND(&vertices, xadj.data(), adjncy.data(), vwgt.data(), options, perm.data(), iperm.data()) !=
         METIS_OK)
         return false;
@@ -253,17 +293,30 @@ bool chooseOrdering(long n, const long* rowStart, const long* columns, Choice& c
     if (n <= 0) return false;
     // Equal rows are coupled to each other only where each holds its
     // diagonal; the counts (and what CHOLMOD builds from them) rely on it.
-    for (long r = 0; r < n; r++)
-        if (!std::binary_search(columns + rowStart[r], columns + rowStart[r + 1], r)) return false;
+    std::vector<char> lacksDiagonal(static_cast<size_t>(n), 0);
+    parallel::forEach(
+        static_cast<int>(n),
+        [&](int r, int) { lacksDiagonal[r] = !std::binary_search(columns + rowStart[r], columns + rowStart[r + 1], r); },
+        std::max(64, static_cast<int>(n) / (8 * parallel::threads())));
+    if (std::find(lacksDiagonal.begin(), lacksDiagonal.end(), 1) != lacksDiagonal.end()) return false;
     const Groups groups = findGroups(n, rowStart, columns);
     const CompressedGraph graph = compressedGraph(groups, rowStart, columns);
-    std::vector<long> metis, amd;
-    const bool haveMetis = metisOrder(graph, metis);
-    const bool haveAmd = amdOrder(graph, amd);
+    // The two orderings, each with its analysis, are independent of each
+    // other: they run at once on two threads when there are two.
+    bool made[2] = {false, false};
+    Symbolic analysed[2];
+    parallel::forEach(
+        2,
+        [&](int job, int) {
+            std::vector<long> order;
+            made[job] = job == 0 ? metisOrder(graph, order) : amdOrder(graph, order);
+            if (made[job]) analysed[job] = symbolic(graph, order);
+        },
+        1, 2);
+    const bool haveMetis = made[0], haveAmd = made[1];
     if (!haveMetis && !haveAmd) return false;
-    Symbolic metisSymbolic, amdSymbolic;
-    if (haveMetis) metisSymbolic = symbolic(graph, metis);
-    if (haveAmd) amdSymbolic = symbolic(graph, amd);
+    const Symbolic& metisSymbolic = analysed[0];
+    const Symbolic& amdSymbolic = analysed[1];
     const bool useMetis = haveMetis && (!haveAmd || metisSymbolic.nonzeros <= amdSymbolic.nonzeros);
     const Symbolic& chosen = useMetis ? metisSymbolic : amdSymbolic;
     choice.method = useMetis ? Method::METIS : Method::AMD;

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include "numerics/FreshArrays.h"
 #include "numerics/Graph.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
+#include "numerics/Parallel.h"
 
 namespace {
 
@@ -69,72 +71,85 @@ int SparsePattern::refuseMissing(int r, const char* owner) {
 int SparsePattern::build(int count, const EquationBlocks& blocks, const char* owner, Order order) {
     count = std::max(count, 0);
     const int nb = blocks.blocks();
-    // The block of each equation, and the length of its row: the equations
-    // of the system in the neighbouring blocks, or the diagonal alone.
+    auto inSystem = [count](int e) { return e >= 0 && e < count; };
+    // The block of each equation.
     std::vector<int> blockOf(count, -1);
-    std::vector<long> blockLength(nb, 1);
-    for (int b = 0; b < nb; b++) {
-        for (int k = blocks.blockStart[b]; k < blocks.blockStart[b + 1]; k++) {
-            const int e = blocks.equations[k];
-            if (e >= 0 && e < count) blockOf[e] = b;
-        }
-        if (blocks.neighbourStart[b + 1] == blocks.neighbourStart[b]) continue;
-        long length = 0;
-        for (int m = blocks.neighbourStart[b]; m < blocks.neighbourStart[b + 1]; m++) {
-            const int h = blocks.neighbours[m];
-            for (int k = blocks.blockStart[h]; k < blocks.blockStart[h + 1]; k++)
-                length += blocks.equations[k] >= 0 && blocks.equations[k] < count;
-        }
-        blockLength[b] = length;
-    }
+    for (int b = 0; b < nb; b++)
+        for (int k = blocks.blockStart[b]; k < blocks.blockStart[b + 1]; k++)
+            if (const int e = blocks.equations[k]; inSystem(e)) blockOf[e] = b;
     for (int r = 0; r < count; r++)
         if (blockOf[r] < 0) return refuseMissing(r, owner);
+    // Of each block, on the threads: its first equation of the system (-1:
+    // none), its smallest one (count: none) and the length of its rows (the
+    // equations of the system in the neighbouring blocks, or the diagonal
+    // alone).
+    const int chunk = std::max(64, nb / (8 * parallel::threads()));
+    std::vector<int> leadOf(nb, -1), firstOf(nb, count);
+    std::vector<long> blockLength(nb, 1);
+    parallel::forEach(
+        nb,
+        [&](int b, int) {
+            for (int k = blocks.blockStart[b]; k < blocks.blockStart[b + 1]; k++)
+                if (const int e = blocks.equations[k]; inSystem(e)) {
+                    if (leadOf[b] < 0) leadOf[b] = e;
+                    firstOf[b] = std::min(firstOf[b], e);
+                }
+            if (blocks.neighbourStart[b + 1] == blocks.neighbourStart[b]) return;
+            long length = 0;
+            for (int m = blocks.neighbourStart[b]; m < blocks.neighbourStart[b + 1]; m++) {
+                const int h = blocks.neighbours[m];
+                for (int k = blocks.blockStart[h]; k < blocks.blockStart[h + 1]; k++)
+                    length += inSystem(blocks.equations[k]);
+            }
+            blockLength[b] = length;
+        },
+        chunk);
     std::vector<long> fullStart(static_cast<std::size_t>(count) + 1, 0);
     for (int r = 0; r < count; r++) fullStart[r + 1] = fullStart[r] + blockLength[blockOf[r]];
-    std::vector<long> fullColumns;
-    freshZeros(fullColumns, static_cast<std::size_t>(fullStart[count]));
+    std::vector<int>().swap(blockOf);
+    // Every entry of the rows is written below: the array is not zeroed
+    // first, and its memory is made on the threads, a slice each.
+    const std::size_t fullEntries = static_cast<std::size_t>(fullStart[count]);
+    const std::unique_ptr<long[]> fullColumns(new long[fullEntries]);
+    populatePagesOnThreads(fullColumns.get(), fullEntries * sizeof(long));
     // Each block's row is written once at its first equation, then copied to
-    // its other equations. The neighbours are put in the order of their
-    // smallest equation and their equations laid out block after block: the
-    // row is then sorted already where no two blocks interleave (a node's
-    // DOFs numbered one after the other), else it is sorted here.
-    std::vector<int> firstOf(nb, 0);
-    for (int b = 0; b < nb; b++) {
-        int first = count;
-        for (int k = blocks.blockStart[b]; k < blocks.blockStart[b + 1]; k++)
-            if (const int e = blocks.equations[k]; e >= 0 && e < count) first = std::min(first, e);
-        firstOf[b] = first;
-    }
-    std::vector<std::pair<int, int>> byFirst;
-    for (int b = 0; b < nb; b++) {
-        int lead = -1;  // the block's first equation of the system
-        for (int k = blocks.blockStart[b]; k < blocks.blockStart[b + 1] && lead < 0; k++)
-            if (const int e = blocks.equations[k]; e >= 0 && e < count) lead = e;
-        if (lead < 0) continue;
-        long* row = fullColumns.data() + fullStart[lead];
-        const long length = fullStart[lead + 1] - fullStart[lead];
-        if (blocks.neighbourStart[b + 1] == blocks.neighbourStart[b]) {
-            // No neighbours: each equation holds its diagonal alone.
-            for (int k = blocks.blockStart[b]; k < blocks.blockStart[b + 1]; k++)
-                if (const int e = blocks.equations[k]; e >= 0 && e < count) fullColumns[fullStart[e]] = e;
-            continue;
-        }
-        byFirst.clear();
-        for (int m = blocks.neighbourStart[b]; m < blocks.neighbourStart[b + 1]; m++)
-            byFirst.emplace_back(firstOf[blocks.neighbours[m]], blocks.neighbours[m]);
-        std::sort(byFirst.begin(), byFirst.end());
-        long pos = 0;
-        for (const auto& [first, h] : byFirst)
-            for (int k = blocks.blockStart[h]; k < blocks.blockStart[h + 1]; k++)
-                if (const int c = blocks.equations[k]; c >= 0 && c < count) row[pos++] = c;
-        if (!std::is_sorted(row, row + length)) std::sort(row, row + length);
-        for (int k = blocks.blockStart[b]; k < blocks.blockStart[b + 1]; k++) {
-            const int e = blocks.equations[k];
-            if (e < 0 || e >= count || e == lead) continue;
-            std::copy_n(row, length, fullColumns.data() + fullStart[e]);
-        }
-    }
-    layOut(count, fullStart.data(), fullColumns.data(), order);
+    // its other equations, a block on one thread. The neighbours are put in
+    // the order of their smallest equation and their equations laid out block
+    // after block: the row is then sorted already where no two blocks
+    // interleave (a node's DOFs numbered one after the other), else it is
+    // sorted here.
+    std::vector<std::vector<std::pair<int, int>>> byFirstOf(static_cast<std::size_t>(parallel::threads()));
+    parallel::forEach(
+        nb,
+        [&](int b, int thread) {
+            const int lead = leadOf[b];
+            if (lead < 0) return;
+            if (blocks.neighbourStart[b + 1] == blocks.neighbourStart[b]) {
+                // No neighbours: each equation holds its diagonal alone.
+                for (int k = blocks.blockStart[b]; k < blocks.blockStart[b + 1]; k++)
+                    if (const int e = blocks.equations[k]; inSystem(e)) fullColumns[fullStart[e]] = e;
+                return;
+            }
+            long* row = fullColumns.get() + fullStart[lead];
+            const long length = fullStart[lead + 1] - fullStart[lead];
+            std::vector<std::pair<int, int>>& byFirst = byFirstOf[thread];
+            byFirst.clear();
+            for (int m = blocks.neighbourStart[b]; m < blocks.neighbourStart[b + 1]; m++)
+                byFirst.emplace_back(firstOf[blocks.neighbours[m]], blocks.neighbours[m]);
+            std::sort(byFirst.begin(), byFirst.end());
+            long pos = 0;
+            for (const auto& [first, h] : byFirst)
+                for (int k = blocks.blockStart[h]; k < blocks.blockStart[h + 1]; k++)
+                    if (const int c = blocks.equations[k]; inSystem(c)) row[pos++] = c;
+            if (!std::is_sorted(row, row + length)) std::sort(row, row + length);
+            for (int k = blocks.blockStart[b]; k < blocks.blockStart[b + 1]; k++) {
+                const int e = blocks.equations[k];
+                if (!inSystem(e) || e == lead) continue;
+                std::copy_n(row, length, fullColumns.get() + fullStart[e]);
+            }
+        },
+        chunk);
+    layOut(count, fullStart.data(), fullColumns.get(), order);
     return 0;
 }
 
@@ -158,26 +173,58 @@ void SparsePattern::layOut(int count, const long* fullStart, const long* fullCol
     positionOf.resize(static_cast<std::size_t>(n));
     positionOf.shrink_to_fit();
     for (long k = 0; k < n; k++) positionOf[equationOf[k]] = k;
-    // Storage row k takes the storage columns j >= k of its pairs. Going
-    // through the storage indices j in ascending order and handing j to each
-    // row k <= j it meets fills every row in ascending order, its diagonal
-    // first.
+    // Storage row k takes the storage columns j >= k of its pairs: those of
+    // the full row of its equation (the pattern is symmetric), ascending, its
+    // diagonal first. A row whose full row is that of the row before (the
+    // equations of one node, stored one after the other) holds the columns of
+    // the row before but its first; the first row of such a run finds and
+    // sorts its own. The rows are found on the threads, a run on one.
+    const int chunk = std::max(64, n / (8 * parallel::threads()));
+    std::vector<char> sameAsBefore(static_cast<std::size_t>(n), 0);
     rowStart.assign(static_cast<std::size_t>(n) + 1, 0);
-    for (long j = 0; j < n; j++) {
-        const long e = equationOf[j];
-        for (long p = fullStart[e]; p < fullStart[e + 1]; p++)
-            if (const long k = positionOf[fullColumns[p]]; k <= j) rowStart[k + 1]++;
+    parallel::forEach(
+        n,
+        [&](int k, int) {
+            const long e = equationOf[k];
+            const long length = fullStart[e + 1] - fullStart[e];
+            if (k > 0) {
+                const long before = equationOf[k - 1];
+                if (fullStart[before + 1] - fullStart[before] == length &&
+                    std::equal(fullColumns + fullStart[e], fullColumns + fullStart[e + 1],
+                               fullColumns + fullStart[before])) {
+                    sameAsBefore[k] = 1;
+                    return;
+                }
+            }
+            long count = 0;
+            for (long p = fullStart[e]; p < fullStart[e + 1]; p++) count += positionOf[fullColumns[p]] >= k;
+            rowStart[k + 1] = count;
+        },
+        chunk);
+    std::vector<int> runStart;
+    for (long k = 0; k < n; k++) {
+        if (!sameAsBefore[k]) runStart.push_back(static_cast<int>(k));
+        const long length = sameAsBefore[k] ? rowStart[k] - rowStart[k - 1] - 1 : rowStart[k + 1];
+        rowStart[k + 1] = rowStart[k] + length;
     }
-    for (long k = 0; k < n; k++) rowStart[k + 1] += rowStart[k];
+    runStart.push_back(n);
+    std::vector<char>().swap(sameAsBefore);
     freshZeros(columns, static_cast<std::size_t>(rowStart[n]));
-    {
-        std::vector<long> cursor(rowStart.begin(), rowStart.end() - 1);
-        for (long j = 0; j < n; j++) {
-            const long e = equationOf[j];
+    const int runs = static_cast<int>(runStart.size()) - 1;
+    parallel::forEach(
+        runs,
+        [&](int r, int) {
+            const int k = runStart[r];
+            const long e = equationOf[k];
+            int* row = columns.data() + rowStart[k];
             for (long p = fullStart[e]; p < fullStart[e + 1]; p++)
-                if (const long k = positionOf[fullColumns[p]]; k <= j) columns[cursor[k]++] = static_cast<int>(j);
-        }
-    }
+                if (const long j = positionOf[fullColumns[p]]; j >= k) *row++ = static_cast<int>(j);
+            std::sort(columns.data() + rowStart[k], row);
+            for (int next = k + 1; next < runStart[r + 1]; next++)
+                std::copy(columns.data() + rowStart[next - 1] + 1, columns.data() + rowStart[next],
+                          columns.data() + rowStart[next]);
+        },
+        std::max(64, runs / (8 * parallel::threads())));
     followsPrevious.assign(static_cast<std::size_t>(n), 0);
     for (long k = 1; k < n; k++) {
         const long length = rowStart[k + 1] - rowStart[k];

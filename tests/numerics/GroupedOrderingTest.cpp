@@ -1,17 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "EquationGraph.h"
 #include "TestValues.h"
 #include "numerics/GroupedOrdering.h"
+#include "numerics/Parallel.h"
 #include "numerics/SparseFactorisation.h"
+#include "numerics/SparsePattern.h"
 #include "numerics/UmfpackGenLinSOE.h"
 #include "numerics/UmfpackGenLinSolver.h"
 
@@ -139,6 +145,74 @@ struct MixedModel {
         link.insert(link.end(), nodeEquations[tiedBeamNode].begin() + 1, nodeEquations[tiedBeamNode].begin() + 4);
         elements.push_back(link);
     }
+};
+
+// A block of nx x ny x nz nodes of three DOFs joined by eight-node bricks,
+// its face x = 0 fixed, the nodes numbered in a stride order, and one node's
+// DOFs interleaved with another's (their rows must be sorted): the blocks of
+// equations and the bricks' equations. Large enough that the pattern's rows,
+// groups and blocks go to the threads in several chunks.
+struct BrickBlock {
+    int n = 0;
+    std::vector<std::vector<int>> nodeEquations;
+    std::vector<std::vector<int>> bricks;  // nodes
+    std::vector<std::vector<int>> elements;  // equations
+
+    BrickBlock(int nx, int ny, int nz) {
+        auto node = [&](int i, int j, int k) { return (i * ny + j) * nz + k; };
+        const int nodes = nx * ny * nz;
+        nodeEquations.assign(static_cast<size_t>(nodes), {});
+        const int first = node(nx / 2, 1, 1), second = node(nx / 2 + 1, 2, 2);
+        for (int s = 0; s < 5; s++)
+            for (int v = s; v < nodes; v += 5) {
+                if (v / (ny * nz) == 0) {
+                    nodeEquations[v] = {-1, -1, -1};
+                } else if (v == first || v == second) {
+                    if (!nodeEquations[v].empty()) continue;
+                    for (int d = 0; d < 3; d++) {
+                        nodeEquations[first].push_back(n++);
+                        nodeEquations[second].push_back(n++);
+                    }
+                } else {
+                    for (int d = 0; d < 3; d++) nodeEquations[v].push_back(n++);
+                }
+            }
+        for (int i = 0; i + 1 < nx; i++)
+            for (int j = 0; j + 1 < ny; j++)
+                for (int k = 0; k + 1 < nz; k++) {
+                    std::vector<int> corners, equations;
+                    for (int c = 0; c < 8; c++) {
+                        const int v = node(i + (c & 1), j + ((c >> 1) & 1), k + ((c >> 2) & 1));
+                        corners.push_back(v);
+                        equations.insert(equations.end(), nodeEquations[v].begin(), nodeEquations[v].end());
+                    }
+                    bricks.push_back(corners);
+                    elements.push_back(equations);
+                }
+    }
+
+    // The nodes as blocks, each coupled to the nodes of its bricks.
+    EquationBlocks blocks() const {
+        const int nodes = static_cast<int>(nodeEquations.size());
+        std::vector<std::set<int>> coupled(static_cast<size_t>(nodes));
+        for (const auto& corners : bricks)
+            for (int a : corners) coupled[a].insert(corners.begin(), corners.end());
+        EquationBlocks b;
+        for (int v = 0; v < nodes; v++) {
+            b.equations.insert(b.equations.end(), nodeEquations[v].begin(), nodeEquations[v].end());
+            b.blockStart.push_back(static_cast<int>(b.equations.size()));
+            b.neighbours.insert(b.neighbours.end(), coupled[v].begin(), coupled[v].end());
+            b.neighbourStart.push_back(static_cast<int>(b.neighbours.size()));
+        }
+        return b;
+    }
+};
+
+// Sets the program's thread count for a scope.
+struct ThreadCount {
+    explicit ThreadCount(int count) : before(parallel::threads()) { parallel::setThreads(count); }
+    ~ThreadCount() { parallel::setThreads(before); }
+    int before;
 };
 
 // A symmetric positive definite element matrix G^T G + I / 10 of random G.
@@ -359,4 +433,116 @@ TEST(GroupedOrdering, SingularSystemNamesAnEquationOfTheMechanism) {
         EXPECT_NE(err.find("Singular Matrix detected at equation " + std::to_string(singular)), std::string::npos)
             << err;
     }
+}
+
+// The pattern of a block of bricks in the factor order, made on 1 to 8
+// threads from the blocks of equations and from the graph: its rows are those
+// of the couplings (storage row k the storage indices j >= k of its
+// equation's row, ascending), its ordering, elimination tree and column
+// counts those of eliminating the equations one by one, and all of it the
+// same at every thread count.
+TEST(GroupedOrdering, PatternInTheFactorOrderIsTheSameOnEveryThreadCount) {
+    const BrickBlock model(9, 5, 5);
+    ASSERT_EQ(model.n, 8 * 5 * 5 * 3);
+    const Pattern p(model.n, model.elements);
+    const EquationBlocks blocks = model.blocks();
+    const auto graph = couplings(model.n, model.elements);
+    struct Made {
+        std::vector<long> storage, rowStart;
+        std::vector<int> columns;
+        Choice choice;
+    };
+    auto make = [&](int threads, bool fromBlocks) {
+        ThreadCount count(threads);
+        SparsePattern pattern;
+        const int built = fromBlocks ? pattern.build(model.n, blocks, "test", SparsePattern::Order::Factor)
+                                     : pattern.build(*graph, "test", SparsePattern::Order::Factor);
+        EXPECT_EQ(built, 0);
+        Made m;
+        m.storage.assign(pattern.storageOrder(), pattern.storageOrder() + pattern.size());
+        m.rowStart.assign(pattern.rowStarts(), pattern.rowStarts() + pattern.size() + 1);
+        m.columns.assign(pattern.columnIndices(), pattern.columnIndices() + pattern.triangleEntries());
+        EXPECT_NE(pattern.factorOrder(), nullptr);
+        if (pattern.factorOrder() != nullptr) m.choice = *pattern.factorOrder();
+        return m;
+    };
+    const Made one = make(1, true);
+    ASSERT_TRUE(isPermutation(one.storage, p.n));
+    std::vector<long> position(static_cast<size_t>(p.n));
+    for (long k = 0; k < p.n; k++) position[one.storage[k]] = k;
+    for (long k = 0; k < p.n; k++) {
+        const long e = one.storage[k];
+        std::set<int> expected;
+        for (long q = p.rowStart[e]; q < p.rowStart[e + 1]; q++)
+            if (position[p.columns[q]] >= k) expected.insert(static_cast<int>(position[p.columns[q]]));
+        const std::vector<int> row(one.columns.begin() + one.rowStart[k], one.columns.begin() + one.rowStart[k + 1]);
+        ASSERT_EQ(row, std::vector<int>(expected.begin(), expected.end())) << "storage row " << k;
+    }
+    const Elimination e = eliminate(p, one.storage);
+    EXPECT_EQ(one.choice.parent, e.parent);
+    EXPECT_EQ(one.choice.columnCounts, e.counts);
+    EXPECT_EQ(one.choice.nonzeros, e.nonzeros);
+    for (const bool fromBlocks : {true, false})
+        for (const int threads : {1, 2, 3, 8}) {
+            SCOPED_TRACE(std::string(fromBlocks ? "from blocks, " : "from the graph, ") + std::to_string(threads) +
+                         " threads");
+            const Made m = make(threads, fromBlocks);
+            EXPECT_EQ(m.storage, one.storage);
+            EXPECT_EQ(m.rowStart, one.rowStart);
+            EXPECT_EQ(m.columns, one.columns);
+            EXPECT_EQ(m.choice.parent, one.choice.parent);
+            EXPECT_EQ(m.choice.columnCounts, one.choice.columnCounts);
+            EXPECT_EQ(m.choice.method, one.choice.method);
+            EXPECT_EQ(m.choice.nonzeros, one.choice.nonzeros);
+        }
+}
+
+namespace {
+void noteSignal(int) {}
+}  // namespace
+
+// Orderings made on several threads of their own at once (the program's
+// loops on one thread, as they are called from one thread) are those of one
+// made alone, and the handlers of SIGTERM and SIGABRT are the program's again
+// afterwards: the calls of METIS, which draw from one random generator and
+// put handlers of their own in place while they run, take turns.
+TEST(GroupedOrdering, OrderingsMadeAtOnceAreThoseMadeAlone) {
+    const BrickBlock model(14, 7, 7);
+    const Pattern p(model.n, model.elements);
+    Choice alone;
+    ASSERT_TRUE(chooseOrdering(p.n, p.rowStart.data(), p.columns.data(), alone));
+    struct sigaction mine{}, before[2]{};
+    mine.sa_handler = noteSignal;
+    sigemptyset(&mine.sa_mask);
+    const int signals[2] = {SIGTERM, SIGABRT};
+    for (int s = 0; s < 2; s++) ASSERT_EQ(sigaction(signals[s], &mine, &before[s]), 0);
+    ThreadCount count(1);
+    constexpr int callers = 6;
+    for (int round = 0; round < 3; round++) {
+        std::vector<Choice> choices(callers);
+        std::vector<char> made(callers, 0);
+        std::atomic<int> ready{0};
+        std::vector<std::thread> threads;
+        for (int c = 0; c < callers; c++)
+            threads.emplace_back([&, c] {
+                ready++;
+                while (ready.load() < callers) {
+                }
+                made[c] = chooseOrdering(p.n, p.rowStart.data(), p.columns.data(), choices[c]);
+            });
+        for (std::thread& t : threads) t.join();
+        for (int c = 0; c < callers; c++) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", caller " + std::to_string(c));
+            ASSERT_TRUE(made[c]);
+            EXPECT_EQ(choices[c].permutation, alone.permutation);
+            EXPECT_EQ(choices[c].method, alone.method);
+            EXPECT_EQ(choices[c].nonzeros, alone.nonzeros);
+        }
+        for (int s = 0; s < 2; s++) {
+            struct sigaction now{};
+            ASSERT_EQ(sigaction(signals[s], nullptr, &now), 0);
+            EXPECT_EQ(now.sa_handler, &noteSignal) << "signal " << signals[s];
+        }
+    }
+    for (int s = 0; s < 2; s++) sigaction(signals[s], &before[s], nullptr);
 }
