@@ -18,7 +18,8 @@ void populatePagesOnThreads(void* data, std::size_t bytes, std::size_t worthIt =
 
 // v holds count zeros and no spare capacity. Its storage is kept where it
 // already has that size; else the old storage is released first (so the two
-// never live together) and the new one populated before it is zeroed.
+// never live together) and the new one populated, on the program's threads,
+// before it is zeroed.
 template <class T, class Allocator>
 void freshZeros(std::vector<T, Allocator>& v, std::size_t count) {
     if (v.capacity() == count) {
@@ -27,7 +28,7 @@ void freshZeros(std::vector<T, Allocator>& v, std::size_t count) {
     }
     std::vector<T, Allocator>().swap(v);
     v.reserve(count);
-    populatePages(v.data(), count * sizeof(T));
+    populatePagesOnThreads(v.data(), count * sizeof(T));
     v.resize(count);
 }
 

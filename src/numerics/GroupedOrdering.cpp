@@ -302,17 +302,21 @@ bool chooseOrdering(long n, const long* rowStart, const long* columns, Choice& c
     const Groups groups = findGroups(n, rowStart, columns);
     const CompressedGraph graph = compressedGraph(groups, rowStart, columns);
     // The two orderings, each with its analysis, are independent of each
-    // other: they run at once on two threads when there are two.
+    // other: they run at once on two threads when there are two, AMD as the
+    // work of one index and METIS in the then() call of the other, on the
+    // calling thread as before: the handlers METIS puts in place for the
+    // process while it runs catch a signal on its own thread only, and a
+    // signal sent to the process goes to the program's main thread first.
     bool made[2] = {false, false};
     Symbolic analysed[2];
-    parallel::forEach(
-        2,
-        [&](int job, int) {
-            std::vector<long> order;
-            made[job] = job == 0 ? metisOrder(graph, order) : amdOrder(graph, order);
-            if (made[job]) analysed[job] = symbolic(graph, order);
-        },
-        1, 2);
+    auto order = [&](int job) {
+        std::vector<long> vertices;
+        made[job] = job == 0 ? metisOrder(graph, vertices) : amdOrder(graph, vertices);
+        if (made[job]) analysed[job] = symbolic(graph, vertices);
+    };
+    parallel::inOrder(
+        2, [&](int job, int) { if (job == 1) order(1); },
+        [&](int job, int) { if (job == 0) order(0); }, 1, 2);
     const bool haveMetis = made[0], haveAmd = made[1];
     if (!haveMetis && !haveAmd) return false;
     const Symbolic& metisSymbolic = analysed[0];

@@ -89,11 +89,14 @@ int SparsePattern::build(int count, const EquationBlocks& blocks, const char* ow
     parallel::forEach(
         nb,
         [&](int b, int) {
+            int lead = -1, first = count;
             for (int k = blocks.blockStart[b]; k < blocks.blockStart[b + 1]; k++)
                 if (const int e = blocks.equations[k]; inSystem(e)) {
-                    if (leadOf[b] < 0) leadOf[b] = e;
-                    firstOf[b] = std::min(firstOf[b], e);
+                    if (lead < 0) lead = e;
+                    first = std::min(first, e);
                 }
+            leadOf[b] = lead;
+            firstOf[b] = first;
             if (blocks.neighbourStart[b + 1] == blocks.neighbourStart[b]) return;
             long length = 0;
             for (int m = blocks.neighbourStart[b]; m < blocks.neighbourStart[b + 1]; m++) {
