@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <new>
 #include <sstream>
 #include <type_traits>
 
@@ -450,7 +451,13 @@ bool SparseFactorisation::bySubtrees() {
         if (work < subtreeWorkLimit) return false;
         keepOpenMPSerial();
         subtrees = std::make_unique<SubtreeCholesky>();
-        if (!subtrees->plan(*pattern, subtreeShares)) subtrees.reset();
+        // A cut whose structure finds no memory is not made.
+        bool planned = false;
+        try {
+            planned = subtrees->plan(*pattern, subtreeShares);
+        } catch (const std::bad_alloc&) {
+        }
+        if (!planned) subtrees.reset();
     }
     return subtrees != nullptr &&
            (threads >= subtreeShares || subtrees->boundaryWork() <= subtreeBoundaryShare * subtrees->work());
@@ -462,7 +469,12 @@ int SparseFactorisation::factorCholesky(const double* values) {
         // The whole factor of an earlier factorisation is no longer needed.
         if (cholmod) cholmod->freeFactor();
         malloc_trim(0);
-        if (subtrees->factor(values) == 0) {
+        int byParts = 1;
+        try {
+            byParts = subtrees->factor(values);
+        } catch (const std::bad_alloc&) {
+        }
+        if (byParts == 0) {
             usingSubtrees = true;
             nonzeros = pattern->factorOrder()->nonzeros;
             method_ = Method::Cholesky;
