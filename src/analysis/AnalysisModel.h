@@ -120,6 +120,13 @@ public:
     void prepareWorks(int threads) {
         if (static_cast<int>(works.size()) < threads) works.resize(static_cast<std::size_t>(threads));
     }
+    // The storage of an element loop that keeps copies of what its threads
+    // formed until it adds them (analysis/ElementLoops.h), with at least
+    // count copies (the copies made stay).
+    FormedBatch& formedBatch(int count) {
+        if (static_cast<int>(batch.copies.size()) < count) batch.copies.resize(static_cast<std::size_t>(count));
+        return batch;
+    }
     // The FE elements in the order getFEs() walks them: 0 .. count - 1.
     int getNumFE_Elements() const { return numFE_Ele; }
     FE_Element* getFE(int index) const { return theFEs[static_cast<std::size_t>(index)]; }
@@ -212,6 +219,7 @@ private:
     std::vector<Prescribed> prescribed;
     ImposedValues* imposed = nullptr;
     std::vector<AssemblyWork> works;
+    FormedBatch batch;
 };
 
 #endif

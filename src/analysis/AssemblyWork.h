@@ -85,6 +85,40 @@ private:
     std::vector<Vector> keptVectors;
 };
 
+// What an element loop keeps of the matrix of one element it formed, from
+// the thread that formed it to the adds into the system
+// (analysis/ElementLoops.h). A copy keeps its storage while the sizes copied
+// into it stay the same.
+struct FormedCopy {
+    // A copy of the matrix formed.
+    Matrix matrix;
+    Matrix& formed(const Matrix*) { return matrix; }
+    const Matrix& formed(const Matrix*) const { return matrix; }
+    // Where its values go: entry k (column after column) to place at[k] of
+    // the system's storage, count of them (0: none); unplaced where it goes
+    // through the system's own add instead.
+    const int* at = nullptr;
+    int count = 0;
+    bool unplaced = false;
+    // The places found for a matrix where the element keeps none.
+    std::vector<int> found;
+    // Which thread adds each DOF's values (ElementLoops.h), and the least
+    // and the largest of them.
+    std::vector<int> keys;
+    int leastKey = 0;
+    int largestKey = -1;
+};
+
+// The copies of one batch of an element loop, and which thread adds which
+// places of the system's storage.
+struct FormedBatch {
+    std::vector<FormedCopy> copies;
+    // Thread t adds into the places of keys runs[t] to runs[t + 1] - 1.
+    std::vector<int> runs;
+    // Whether run t was added, in the batch at hand.
+    std::vector<char> added;
+};
+
 // The vector a force query hands back when it cannot be formed.
 inline const Vector& errorVector() {
     static const Vector errVector(1);

@@ -92,28 +92,39 @@ bool FE_Element::hasConstantTangent() const {
 bool FE_Element::formsConcurrently() const { return element != nullptr && element->runsConcurrently(); }
 
 int FE_Element::addTangentTo(LinearSOE& soe, const Matrix& m) {
+    if (const int* at = tangentPositions(soe, m, nullptr)) return soe.addAAt(m, at, 1.0);
+    return soe.addA(m, getID(), 1.0);
+}
+
+bool FE_Element::keepsPositionsFor(const LinearSOE& soe) const {
+    return positionStamp != 0 && positionStamp == soe.getPatternStamp();
+}
+
+const int* FE_Element::tangentPositions(const LinearSOE& soe, const Matrix& m, std::vector<int>* found) {
     // The equations the tangent is over: a subclass may present the element
     // in other equations than its own.
     const ID& id = getID();
     const int size = id.size();
-    if (m.rowCount() == size && m.columnCount() == size) {
-        const unsigned long stamp = soe.getPatternStamp();
-        if (stamp != 0 && stamp != positionStamp) {
-            if (stamp != assembledStamp) {
-                // The first assembly on this pattern keeps no positions: a
-                // run that assembles its matrix once (a linear analysis)
-                // never holds them. The second one finds and keeps them.
-                assembledStamp = stamp;
-                positionStamp = 0;
-                positions = std::vector<int>();
-                return soe.addA(m, id, 1.0);
-            }
-            positionStamp = soe.findPositions(id, positions) ? stamp : 0;
-            if (positionStamp == 0) positions = std::vector<int>();
+    if (m.rowCount() != size || m.columnCount() != size) return nullptr;
+    const unsigned long stamp = soe.getPatternStamp();
+    if (stamp == 0) return nullptr;
+    if (stamp != positionStamp) {
+        if (stamp != assembledStamp) {
+            // The first assembly on this pattern keeps no positions: a
+            // run that assembles its matrix once (a linear analysis)
+            // never holds them. The second one finds and keeps them.
+            assembledStamp = stamp;
+            positionStamp = 0;
+            positions = std::vector<int>();
+            return found != nullptr && soe.findPositions(id, *found) ? found->data() : nullptr;
         }
-        if (stamp != 0 && stamp == positionStamp) return soe.addAAt(m, positions.data(), 1.0);
+        positionStamp = soe.findPositions(id, positions) ? stamp : 0;
+        if (positionStamp == 0) {
+            positions = std::vector<int>();
+            return nullptr;
+        }
     }
-    return soe.addA(m, id, 1.0);
+    return positions.data();
 }
 
 int FE_Element::setID() {

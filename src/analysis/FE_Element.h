@@ -92,8 +92,18 @@ public:
     // first assembly on a pattern) through addA. The result of the system's
     // add.
     int addTangentTo(LinearSOE& soe, const Matrix& m);
+    // Where the entries of m (column after column) land in soe's storage, as
+    // addTangentTo finds them: the positions kept for the system's pattern,
+    // found and kept at the second assembly on a pattern, found into *found
+    // at the first (which keeps none; null found: none is found). Null where
+    // m is not square over the equations or the system keeps no positions
+    // for them: the tangent is then added through addA. The wrappers of
+    // distinct elements may be asked on several threads at once.
+    const int* tangentPositions(const LinearSOE& soe, const Matrix& m, std::vector<int>* found);
     // Whether positions of the current pattern are kept.
     bool keepsPositions() const { return positionStamp != 0; }
+    // Whether the positions of soe's pattern are kept.
+    bool keepsPositionsFor(const LinearSOE& soe) const;
     // Number of wrappers alive.
     static int numWrappers() { return alive; }
 

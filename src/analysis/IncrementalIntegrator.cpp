@@ -38,13 +38,12 @@ int IncrementalIntegrator::formTangent(int flag) {
     if (tangentStillFormed(flag, true)) return 0;
     int result = 0;
     theSOE->zeroA();
-    formInOrder<Matrix>(
-        *theModel, [this](FE_Element& fe, int, AssemblyWork& work) -> const Matrix& { return fe.getTangent(this, work); },
-        [&](FE_Element& fe, int, const Matrix& tangent) {
-            if (fe.addTangentTo(*theSOE, tangent) < 0) {
-                std::cerr << "WARNING IncrementalIntegrator::formTangent -" << " failed in addA for ID " << fe.getID();
-                result = -3;
-            }
+    addTangentsInOrder(
+        *theModel, *theSOE,
+        [this](FE_Element& fe, int, AssemblyWork& work) -> const Matrix& { return fe.getTangent(this, work); },
+        [&](FE_Element& fe) {
+            std::cerr << "WARNING IncrementalIntegrator::formTangent -" << " failed in addA for ID " << fe.getID();
+            result = -3;
         });
     if (result == 0) tangentFormed(flag);
     return result;
@@ -70,14 +69,13 @@ int IncrementalIntegrator::formUnbalance() {
 
 int IncrementalIntegrator::formElementResidual() {
     int result = 0;
-    formInOrder<Vector>(
-        *theModel, [this](FE_Element& fe, int, AssemblyWork& work) -> const Vector& { return fe.getResidual(this, work); },
-        [&](FE_Element& fe, int, const Vector& residual) {
-            if (theSOE->addB(residual, fe.getID(), 1.0) < 0) {
-                std::cerr << "WARNING IncrementalIntegrator::formElementResidual -" << " failed in addB for ID "
-                          << fe.getID();
-                result = -2;
-            }
+    addResidualsInOrder(
+        *theModel, *theSOE,
+        [this](FE_Element& fe, int, AssemblyWork& work) -> const Vector& { return fe.getResidual(this, work); },
+        [&](FE_Element& fe) {
+            std::cerr << "WARNING IncrementalIntegrator::formElementResidual -" << " failed in addB for ID "
+                      << fe.getID();
+            result = -2;
         });
     return result;
 }
@@ -225,13 +223,11 @@ int TransientIntegrator::formTangent(int flag) {
         }
     }
     bool elementFailed = false;
-    formInOrder<Matrix>(
-        *model, [this](FE_Element& fe, int, AssemblyWork& w) -> const Matrix& { return fe.getTangent(this, w); },
-        [&](FE_Element& fe, int, const Matrix& tangent) {
-            if (fe.addTangentTo(*soe, tangent) < 0) {
-                std::cerr << "TransientIntegrator::formTangent() - failed to addA:ele\n";
-                elementFailed = true;
-            }
+    addTangentsInOrder(
+        *model, *soe, [this](FE_Element& fe, int, AssemblyWork& w) -> const Matrix& { return fe.getTangent(this, w); },
+        [&](FE_Element&) {
+            std::cerr << "TransientIntegrator::formTangent() - failed to addA:ele\n";
+            elementFailed = true;
         });
     if (!elementFailed && result == 0) tangentFormed(flag);
     return elementFailed ? -2 : result;

@@ -103,8 +103,8 @@ int DirectIntegrator::formElementResidual() {
     if (STOCHASTOC_ANALYSIS_TAG || !inertia.prepare(model, soe)) return TransientIntegrator::formElementResidual();
     int result = 0;
     // The covers follow the order of the model's wrappers.
-    formInOrder<Vector>(
-        model,
+    addResidualsInOrder(
+        model, soe,
         [&](FE_Element& fe, int i, AssemblyWork& work) -> const Vector& {
             const SparseInertia::Cover cover = inertia.covers(i);
             // Only the element's loads where its resisting forces are in the
@@ -115,12 +115,12 @@ int DirectIntegrator::formElementResidual() {
             work.inertiaApart = false;
             return residual;
         },
-        [&](FE_Element& fe, int i, const Vector& residual) {
-            if (inertia.covers(i) == SparseInertia::InertiaAndStiffness && isZero(residual)) return;
-            if (soe.addB(residual, fe.getID(), 1.0) < 0) {
-                std::cerr << "WARNING " << name << "::formElementResidual - failed in addB for ID " << fe.getID();
-                result = -2;
-            }
+        [&](FE_Element& fe) {
+            std::cerr << "WARNING " << name << "::formElementResidual - failed in addB for ID " << fe.getID();
+            result = -2;
+        },
+        [&](int i, const Vector& residual) {
+            return inertia.covers(i) != SparseInertia::InertiaAndStiffness || !isZero(residual);
         });
     inertia.subtractFrom(model, soe);
     return result;

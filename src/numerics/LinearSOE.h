@@ -52,11 +52,29 @@ public:
     // where each entry (i, j) of a square matrix over the equations id lands
     // in the storage of A (at i + j * size of id, -1 where nothing is
     // stored), and addAAt adds such a matrix through them. The positions
-    // hold while getPatternStamp() stays. A system that keeps no positions
-    // answers false and is assembled through addA.
+    // hold while getPatternStamp() stays; threads may find them at once. A
+    // system that keeps no positions answers false and is assembled through
+    // addA.
     virtual bool findPositions(const ID&, std::vector<int>&) const { return false; }
     virtual int addAAt(const Matrix&, const int*, double) { return -1; }
     virtual unsigned long getPatternStamp() const { return 0; }
+
+    // The storage of A for adds that the caller makes itself, split among
+    // threads so that no two write the same place: openA readies A's values
+    // as addAAt would before an add and answers them (the places
+    // findPositions tells). They lie in storage rows: entry (r, c) in row
+    // min(storageRowOf(r), storageRowOf(c)), and splitStorageRows(parts,
+    // first) sets first[0 .. parts] to runs of rows holding about equal
+    // numbers of places (run p from first[p] to first[p + 1] - 1), so that
+    // a thread adding only into the places of its run meets no other.
+    // Called on one thread before the threads add; no other operation of
+    // the system may run while they do. Null where the system keeps no
+    // positions; storageRowOf is -1 for an equation outside the system.
+    virtual double* openA() { return nullptr; }
+    virtual int storageRowOf(int) const { return -1; }
+    virtual void splitStorageRows(int parts, int* first) const {
+        for (int p = 0; p <= parts; ++p) first[p] = 0;
+    }
 
     // False for a system whose solver factorises symmetric positive definite
     // matrices only (a zero or negative pivot ends its factorisation).

@@ -272,6 +272,17 @@ void SparsePattern::add(double* values, const Matrix& m, const ID& id, double fa
     }
 }
 
+void SparsePattern::splitRows(int parts, int* first) const {
+    const long total = triangleEntries();
+    first[0] = 0;
+    for (int p = 1; p < parts; ++p) {
+        const long wanted = total * p / parts;
+        const long* at = std::lower_bound(rowStart.data(), rowStart.data() + n, wanted);
+        first[p] = std::max(first[p - 1], static_cast<int>(at - rowStart.data()));
+    }
+    first[parts] = n;
+}
+
 bool SparsePattern::findPositions(const ID& id, std::vector<int>& positions) const {
     positions.clear();
     if (valueCount() > std::numeric_limits<int>::max()) return false;
@@ -281,8 +292,9 @@ bool SparsePattern::findPositions(const ID& id, std::vector<int>& positions) con
     auto valid = [&](int e) { return e >= 0 && e < n; };
     // The element's equations in ascending storage order, each with its place
     // in the element; every row of the element is then one merge of that list
-    // with its storage row, for the columns at and after its own.
-    std::vector<std::pair<long, int>>& order = orderScratch;
+    // with its storage row, for the columns at and after its own. The list is
+    // the calling thread's, so that threads find positions at once.
+    thread_local std::vector<std::pair<long, int>> order;
     order.clear();
     for (int j = 0; j < size; j++)
         if (valid(id[j])) order.emplace_back(positionOf[id[j]], j);

@@ -89,6 +89,10 @@ public:
     int equationAt(int k) const { return static_cast<int>(equationOf[k]); }
     int storageOf(int equation) const { return static_cast<int>(positionOf[equation]); }
     const long* storageOrder() const { return equationOf.data(); }
+    // first[0 .. parts]: runs of storage rows (run p from first[p] to
+    // first[p + 1] - 1, first[parts] = size()) holding about equal numbers
+    // of stored entries.
+    void splitRows(int parts, int* first) const;
     // For the factor order: the elimination tree and column counts of L in
     // storage order, the method and the nonzeros of L; null otherwise (an
     // equation order, or no ordering could be made).
@@ -107,7 +111,7 @@ public:
     // The position of every entry of an element matrix over the equations
     // id, column after column (entry (i, j) at i + j * size of id), -1 where
     // nothing is stored. False, with positions left empty, when the pattern
-    // is too large for int positions.
+    // is too large for int positions. Threads may find positions at once.
     bool findPositions(const ID& id, std::vector<int>& positions) const;
     // values += fact * m through positions found by findPositions for m's
     // equations.
@@ -159,9 +163,7 @@ private:
     bool ordered = false;
     grouped_ordering::Choice choice;
     unsigned long patternStamp = 0;
-    // The element's equations in ascending storage order with their place
-    // in the element, and the positions of the matrix add works on.
-    mutable std::vector<std::pair<long, int>> orderScratch;
+    // The positions of the matrix add works on.
     mutable std::vector<int> addScratch;
     static inline unsigned long lastStamp = 0;
 };

@@ -73,6 +73,13 @@ int UmfpackGenLinSOE::addAAt(const Matrix& m, const int* positions, double fact)
     return 0;
 }
 
+double* UmfpackGenLinSOE::openA() {
+    matrixChanged();
+    valuesZero = false;
+    A.restoreMirror(pattern);
+    return A.data();
+}
+
 void UmfpackGenLinSOE::zeroA() {
     matrixChanged();
     // The values of a system just sized are zero already (the first

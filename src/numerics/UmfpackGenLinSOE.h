@@ -24,6 +24,11 @@ public:
     void zeroA() override;
     bool findPositions(const ID& id, std::vector<int>& positions) const override;
     int addAAt(const Matrix& m, const int* positions, double fact) override;
+    double* openA() override;
+    int storageRowOf(int equation) const override {
+        return equation >= 0 && equation < n ? pattern.storageOf(equation) : -1;
+    }
+    void splitStorageRows(int parts, int* first) const override { pattern.splitRows(parts, first); }
     unsigned long getPatternStamp() const override { return pattern.stamp(); }
     Matrix getA() const override;
     int saveM() override;

@@ -5,7 +5,8 @@
 // bricks (same class, same material class) are formed at the same moment,
 // so storage shared by the class or by the material class shows as a
 // difference here, and as a report when the test runs under ThreadSanitizer
-// (tests/threads builds it so).
+// (tests/threads builds it so). A static analysis assembles the system of a
+// larger plastic block on one to four threads: the same bits each time.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,12 +15,17 @@
 #include <thread>
 #include <vector>
 
+#include "StaticRig.h"
+#include "analysis/ConvergenceTests.h"
+#include "analysis/DOF_Group.h"
 #include "domain/Domain.h"
 #include "domain/ElementWork.h"
 #include "domain/Node.h"
+#include "elements/beams/Truss.h"
 #include "elements/bricks/EightNodeBrick.h"
 #include "materials/elastoplastic/VonMisesLinearHardeningIndependent.h"
 #include "materials/nd/ElasticIsotropic3DLT.h"
+#include "materials/uniaxial/ElasticMaterial.h"
 #include "numerics/Parallel.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
@@ -32,7 +38,6 @@ constexpr int nodeCount = side * side * side;
 constexpr int equations = 3 * nodeCount;
 constexpr double E = 2.0e7, nu = 0.3, rho = 1800.0;
 
-int nodeTag(int i, int j, int k) { return 1 + i + side * (j + side * k); }
 
 // A unit-spaced grid, every node moved by a smooth field of a tenth of the
 // spacing, so that no two bricks have the same shape.
@@ -46,8 +51,13 @@ std::array<double, 3> displacement(const Vector& x) {
     return {1e-3 * x(0) * x(1), -2e-3 * x(2) + 5e-4 * x(0) * x(0), 7e-4 * x(1) * x(2) - 1e-4 * x(0)};
 }
 
-template <class Material = ElasticIsotropic3DLT>
+// A block of Cells x Cells x Cells bricks of one material.
+template <class Material = ElasticIsotropic3DLT, int Cells = cells>
 struct Block {
+    static constexpr int side = Cells + 1;
+    static constexpr int nodeCount = side * side * side;
+    static int nodeTag(int i, int j, int k) { return 1 + i + side * (j + side * k); }
+
     template <class... Args>
     explicit Block(Args&&... args) : material(std::forward<Args>(args)...) {
         for (int k = 0; k < side; ++k)
@@ -62,9 +72,9 @@ struct Block {
                     node->setTrialDisp(u);
                 }
         int tag = 1;
-        for (int k = 0; k < cells; ++k)
-            for (int j = 0; j < cells; ++j)
-                for (int i = 0; i < cells; ++i) {
+        for (int k = 0; k < Cells; ++k)
+            for (int j = 0; j < Cells; ++j)
+                for (int i = 0; i < Cells; ++i) {
                     // Node a of a brick sits at the cell's corner given by its
                     // natural coordinates.
                     std::array<int, 8> tags{};
@@ -193,16 +203,21 @@ struct PlasticRun {
     std::vector<Formed> afterFirst, afterSecond;
 };
 
-PlasticRun plasticRun(int threads) {
-    const int before = parallel::threads();
-    parallel::setThreads(threads);
+// The plastic blocks' integration: backward Euler to tight tolerances.
+IntegrationSettings plasticSettings() {
     IntegrationSettings settings;
     settings.method = 2;  // backward Euler
     settings.f_relative_tol = settings.stress_relative_tol = 1e-10;
     settings.n_max_iterations = 100;
+    return settings;
+}
+
+PlasticRun plasticRun(int threads) {
+    const int before = parallel::threads();
+    parallel::setThreads(threads);
     // The field strains the bricks by up to about 5e-3: far past the yield
     // strain of 1e-5 (yield stress 200 Pa over E).
-    Block<VonMisesLinearHardeningIndependent> block(1, rho, E, nu, 200.0, 1.0e5, 2.0e5, settings);
+    Block<VonMisesLinearHardeningIndependent> block(1, rho, E, nu, 200.0, 1.0e5, 2.0e5, plasticSettings());
     EXPECT_TRUE(block.bricks.front()->runsConcurrently());
     PlasticRun run;
     std::vector<ElementWork> works(static_cast<std::size_t>(threads));
@@ -256,6 +271,98 @@ TEST(ThreadedAssembly, ThePlasticModelsLoopsOnThreadsGiveWhatOneThreadGives) {
         const PlasticRun many = plasticRun(threads);
         EXPECT_TRUE(same(many.afterFirst, one.afterFirst)) << threads << " threads, first step";
         EXPECT_TRUE(same(many.afterSecond, one.afterSecond)) << threads << " threads, second step";
+    }
+}
+
+// The system a static analysis assembles from a block of 10 x 10 x 10 von
+// Mises bricks past yield, which form on the threads, and trusses along its
+// top edges, which do not: the general sparse system's values (both halves)
+// and right-hand side after the first tangent and unbalance on the
+// pattern, and after a second pair at a larger strain (where the elements
+// find the positions of their entries and keep them).
+struct AssembledSystem {
+    std::vector<double> A1, b1, A2, b2;
+    // A times a rigid translation along x and the translation's product
+    // with b, and the largest entries of A and b, at the first pair.
+    std::vector<double> translated;
+    double translatedB = 0.0;
+    double largestA = 0.0;
+    double largestB = 0.0;
+};
+
+std::vector<double> valuesOf(UmfpackGenLinSOE& soe) {
+    const double* values = soe.getValues();
+    return std::vector<double>(values, values + soe.getPattern().valueCount());
+}
+
+std::vector<double> rhsOf(LinearSOE& soe) {
+    const Vector& b = soe.getB();
+    return std::vector<double>(b.getData(), b.getData() + b.size());
+}
+
+AssembledSystem assembleOn(int threads) {
+    using Big = Block<VonMisesLinearHardeningIndependent, 10>;
+    const int before = parallel::threads();
+    parallel::setThreads(threads);
+    Big block(1, rho, E, nu, 200.0, 1.0e5, 2.0e5, plasticSettings());
+    ElasticMaterial steel(1, 2.0e11, 0.0);
+    int tag = static_cast<int>(block.bricks.size());
+    for (int i = 0; i + 1 < Big::side; ++i)
+        for (int j : {0, Big::side - 1}) {
+            const int top = Big::side - 1;
+            block.domain.addElement(new Truss(++tag, Big::nodeTag(i, j, top), Big::nodeTag(i + 1, j, top), steel, 1e-3, 7800.0));
+            block.domain.addElement(new Truss(++tag, Big::nodeTag(j, i, top), Big::nodeTag(j, i + 1, top), steel, 1e-3, 7800.0));
+        }
+    auto* test = new CTestNormUnbalance(1e-10, 10, 0);
+    StaticRig rig(block.domain, new Linear(), new LoadControl(1.0, 1, 1.0, 1.0), test, true);
+    auto& soe = dynamic_cast<UmfpackGenLinSOE&>(*rig.soe);
+    AssembledSystem out;
+    EXPECT_EQ(rig.analysis.domainChanged(), 0);
+    EXPECT_EQ(block.domain.update(), 0);
+    EXPECT_EQ(rig.integrator->formTangent(0), 0);
+    EXPECT_EQ(rig.integrator->formUnbalance(), 0);
+    out.A1 = valuesOf(soe);
+    out.b1 = rhsOf(soe);
+    const int n = soe.getNumEqn();
+    std::vector<double> x(static_cast<std::size_t>(n), 0.0);
+    for (int t = 1; t <= Big::nodeCount; ++t) {
+        const int eq = block.domain.getNode(t)->getDOF_GroupPtr()->getID()(0);
+        if (eq >= 0) x[static_cast<std::size_t>(eq)] = 1.0;
+    }
+    out.translated.assign(static_cast<std::size_t>(n), 0.0);
+    soe.getPattern().multiply(out.A1.data(), x.data(), out.translated.data());
+    for (double v : out.A1) out.largestA = std::fmax(out.largestA, std::fabs(v));
+    for (int p = 0; p < n; ++p) {
+        out.translatedB += x[static_cast<std::size_t>(p)] * out.b1[static_cast<std::size_t>(p)];
+        out.largestB = std::fmax(out.largestB, std::fabs(out.b1[static_cast<std::size_t>(p)]));
+    }
+    block.displace(1.5);
+    EXPECT_EQ(block.domain.update(), 0);
+    EXPECT_EQ(rig.integrator->formTangent(0), 0);
+    EXPECT_EQ(rig.integrator->formUnbalance(), 0);
+    out.A2 = valuesOf(soe);
+    out.b2 = rhsOf(soe);
+    parallel::setThreads(before);
+    return out;
+}
+
+TEST(ThreadedAssembly, TheSystemAssembledOnThreadsIsTheOneOfOneThread) {
+    const AssembledSystem one = assembleOn(1);
+    // Independent checks: a rigid translation strains no element, and the
+    // forces of every element are in equilibrium, so that A t = 0 and the
+    // sum of b's x components is zero; and the second strain changes both.
+    ASSERT_GT(one.largestA, 0.0);
+    for (double v : one.translated) ASSERT_NEAR(v, 0.0, 1e-10 * one.largestA);
+    ASSERT_GT(one.largestB, 0.0);
+    ASSERT_NEAR(one.translatedB, 0.0, 1e-10 * one.largestB);
+    ASSERT_NE(one.A1, one.A2);
+    ASSERT_NE(one.b1, one.b2);
+    for (int threads : {2, 3, 4}) {
+        const AssembledSystem many = assembleOn(threads);
+        EXPECT_TRUE(many.A1 == one.A1) << threads << " threads, first tangent";
+        EXPECT_TRUE(many.b1 == one.b1) << threads << " threads, first unbalance";
+        EXPECT_TRUE(many.A2 == one.A2) << threads << " threads, second tangent";
+        EXPECT_TRUE(many.b2 == one.b2) << threads << " threads, second unbalance";
     }
 }
 
