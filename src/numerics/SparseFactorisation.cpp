@@ -442,8 +442,7 @@ int SparseFactorisation::factor(PatternValues& values) {
 
 bool SparseFactorisation::bySubtrees() {
     const grouped_ordering::Choice* choice = pattern->factorOrder();
-    const int threads = parallel::threads();
-    if (threads < 2 || subtreesRefused || choice == nullptr) return false;
+    if (parallel::threads() < 2 || subtreesRefused || choice == nullptr) return false;
     if (!subtreesDecided) {
         subtreesDecided = true;
         double work = 0.0;
@@ -459,8 +458,7 @@ bool SparseFactorisation::bySubtrees() {
         }
         if (!planned) subtrees.reset();
     }
-    return subtrees != nullptr &&
-           (threads >= subtreeShares || subtrees->boundaryWork() <= subtreeBoundaryShare * subtrees->work());
+    return subtrees != nullptr;
 }
 
 // 0, 1 when the matrix is not positive definite, or negative on failure.

@@ -95,10 +95,6 @@ public:
     // thread count: the same cut, so the same subtree factors, on every
     // count from two on.
     static inline int subtreeShares = 8;
-    // Below subtreeShares threads, the subtrees' boundaries may add at most
-    // this fraction to the work for the factorisation to go by subtrees.
-    // Tests raise it.
-    static inline double subtreeBoundaryShare = 0.1;
     // The subtrees the last Cholesky factorisation ran on at once (0: it
     // ran as a whole).
     int subtreeParts() const { return usingSubtrees ? subtrees->parts() : 0; }
@@ -110,11 +106,8 @@ private:
     struct Umfpack;
 
     int factorCholesky(const double* values);
-    // Whether this factorisation goes by subtrees (planned once per
-    // pattern): on as many threads as the cut has shares, or on two or more
-    // when the subtrees' boundaries add little to the work
-    // (subtreeBoundaryShare: with fewer threads than parts, the boundaries'
-    // work outweighs what the threads gain over the BLAS's own).
+    // Whether this factorisation goes by subtrees (on two threads or more;
+    // planned once per pattern).
     bool bySubtrees();
     int factorLU(const double* values);
     int solveLU(const double* b, double* x);

@@ -240,12 +240,6 @@ SubtreeCholesky::~SubtreeCholesky() = default;
 
 int SubtreeCholesky::parts() const { return static_cast<int>(partList.size()); }
 
-double SubtreeCholesky::boundaryWork() const {
-    double extra = 0.0;
-    for (const auto& part : partList) extra += 2.0 / 3.0 * std::pow(static_cast<double>(part->nB), 3);
-    return extra;
-}
-
 void SubtreeCholesky::release() {
     factored = false;
     for (auto& part : partList) {

@@ -69,10 +69,6 @@ public:
     // whole tree, and the share of it in the top.
     double work() const { return totalWork; }
     double topShare() const { return topWork / (totalWork > 0.0 ? totalWork : 1.0); }
-    // The work the parts add to the whole factorisation's, in the same
-    // measure: their boundary blocks factorised and multiplied out, about
-    // 2/3 nB^3 each.
-    double boundaryWork() const;
 
     // L L^T of a lower triangular n x n matrix (column-major, its upper
     // triangle zero) in place of it, in its lower triangle (the upper one

@@ -15,26 +15,20 @@
 namespace {
 
 // The thread count, for the length of a test, with these small systems
-// factorised by subtrees on any count from two on (whatever their work and
-// their boundaries' share).
+// factorised by subtrees on any count from two on (whatever their work).
 struct Threads {
-    explicit Threads(int count)
-        : before(parallel::threads()),
-          limit(SparseFactorisation::subtreeWorkLimit),
-          boundaries(SparseFactorisation::subtreeBoundaryShare) {
+    explicit Threads(int count) : before(parallel::threads()), limit(SparseFactorisation::subtreeWorkLimit) {
         parallel::setThreads(count);
         SparseFactorisation::subtreeWorkLimit = 0.0;
-        SparseFactorisation::subtreeBoundaryShare = 1e9;
     }
     ~Threads() {
         parallel::setThreads(before);
         SparseFactorisation::subtreeWorkLimit = limit;
-        SparseFactorisation::subtreeBoundaryShare = boundaries;
     }
     Threads(const Threads&) = delete;
     Threads& operator=(const Threads&) = delete;
     int before;
-    double limit, boundaries;
+    double limit;
 };
 
 // Grids of nodes with three DOFs each, every DOF of a node coupled to every
@@ -247,35 +241,5 @@ TEST(SubtreeCholesky, LowerTimesItsTransposeInPlace) {
                 for (int k = 0; k <= j; k++) sum += l[i + k * n] * l[j + k * n];
                 EXPECT_NEAR(product[i + j * n], sum, 1e-13 * n) << "(" << i << ", " << j << ")";
             }
-    }
-}
-
-// With fewer threads than the cut's shares, a system goes by subtrees only
-// when their boundaries add little work: the cube's boundaries (the planes
-// of its first cuts) add more than a tenth, so it goes whole on 4 threads
-// and by subtrees on 8; with the share of boundaries allowed raised, on 4
-// as well.
-TEST(SubtreeCholesky, BelowAsManyThreadsAsSharesOnlyCheapBoundariesGoBySubtrees) {
-    int n = 0;
-    auto graph = gridGraph(kGrids[1], n);
-    SparsePattern pattern;
-    ASSERT_EQ(pattern.build(*graph, "test", SparsePattern::Order::Factor), 0);
-    const PatternValues given = gridValues(pattern, 0.05);
-    struct Case {
-        int threads;
-        double boundaryShare;
-        bool bySubtrees;
-    };
-    const double defaultShare = SparseFactorisation::subtreeBoundaryShare;
-    const Case cases[] = {{4, defaultShare, false}, {8, defaultShare, true}, {4, 1e9, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.threads) + " threads, boundary share " + std::to_string(c.boundaryShare));
-        Threads setting(c.threads);
-        SparseFactorisation::subtreeBoundaryShare = c.boundaryShare;
-        SparseFactorisation factorisation;
-        factorisation.setPattern(&pattern);
-        PatternValues values = given;
-        ASSERT_EQ(factorisation.factor(values), 0);
-        EXPECT_EQ(factorisation.subtreeParts() > 0, c.bySubtrees);
     }
 }
