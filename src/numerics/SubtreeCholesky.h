@@ -41,12 +41,12 @@ public:
     SubtreeCholesky& operator=(const SubtreeCholesky&) = delete;
 
     // Cuts the elimination tree of the pattern (which must have a factor
-    // order) into parts of at most 1 / shares of its work each: false when
-    // no cut is worth it (a tree of one part, a top that would hold a
-    // quarter of the work before the parts are that small, a part too large
-    // for the int indices of the factor). The cut does not depend on the
-    // thread count: the parts run on as many threads as there are, and
-    // their factors are the same bits on any count.
+    // order) into parts of at most 1 / shares of its work each, or as far
+    // as it goes before the top would hold a quarter of the work: false when
+    // that leaves fewer than two parts, or a part too large for the int
+    // indices of the factor. The cut does not depend on the thread count:
+    // the parts run on as many threads as there are, and their factors are
+    // the same bits on any count.
     bool plan(const SparsePattern& pattern, int shares);
 
     // Factorises the values of the planned pattern (their first half). 0 on
