@@ -24,23 +24,11 @@ static_assert(std::is_same_v<SuiteSparse_long, long>, "SuiteSparse's long index 
 
 namespace {
 
-// A pivot below this fraction of its diagonal entry (Cholesky) or of its
-// scaled row (LU, rows scaled to a largest entry of 1) has lost all but
-// round-off: the matrix is singular (a mechanism, a DOF that nothing holds)
-// and solving with it would give huge displacements.
-constexpr double kSingularPivotRatio = 1e-12;
+constexpr double kSingularPivotRatio = SparseFactorisation::singularPivotRatio;
 
 // The LU solution is refined when its componentwise backward error exceeds
 // this (some thousands of times the rounding error of double precision).
 constexpr double kBackwardErrorLimit = 1e-12;
-
-// CHOLMOD runs small loops of its supernodal factorisation in OpenMP
-// parallel regions of a fixed four threads, whatever the thread count asked
-// for; on a busy machine those threads wait for each other and the
-// factorisation slows down tenfold. They stay on one thread: the
-// factorisation's threads are those of the BLAS it calls, whose count the
-// program sets (numerics/Parallel.h).
-void keepOpenMPSerial() { parallel::keepOpenMPSerialOnThisThread(); }
 
 // SuiteSparse takes its memory through this. The blocks a factorisation
 // fills whole (the values of the factor, a permuted copy of the matrix when
@@ -189,7 +177,10 @@ struct SparseFactorisation::Cholmod {
     // For a pattern of that many stored entries, with the int interface's
     // limit.
     Cholmod(long entries, long limit) : intLimit(limit), wide(entries > limit) {
-        keepOpenMPSerial();
+        // CHOLMOD's OpenMP regions take a fixed four threads whatever the
+        // count asked for, and on a busy machine slow the factorisation
+        // tenfold: its threads are those of the BLAS it calls.
+        parallel::keepOpenMPSerialOnThisThread();
         takeSuiteSparseMemoryWhole();
         start();
         B = cholmod_dense{};
@@ -448,7 +439,6 @@ bool SparseFactorisation::bySubtrees() {
         double work = 0.0;
         for (long c : choice->columnCounts) work += static_cast<double>(c) * static_cast<double>(c);
         if (work < subtreeWorkLimit) return false;
-        keepOpenMPSerial();
         subtrees = std::make_unique<SubtreeCholesky>();
         // A cut whose structure finds no memory is not made.
         bool planned = false;
@@ -464,9 +454,11 @@ bool SparseFactorisation::bySubtrees() {
 // 0, 1 when the matrix is not positive definite, or negative on failure.
 int SparseFactorisation::factorCholesky(const double* values) {
     if (bySubtrees()) {
-        // The whole factor of an earlier factorisation is no longer needed.
+        // The whole factor of an earlier factorisation is no longer needed;
+        // before the first factors are taken, the heap's free memory goes
+        // back to the system (as for the whole factorisation).
         if (cholmod) cholmod->freeFactor();
-        malloc_trim(0);
+        if (!subtrees->holdsFactors()) malloc_trim(0);
         int byParts = 1;
         try {
             byParts = subtrees->factor(values);

@@ -86,6 +86,11 @@ public:
     // first asked to factorise a pattern. Tests lower it to run the long
     // interface on small systems.
     static inline long intEntryLimit = std::numeric_limits<int>::max();
+    // A pivot below this fraction of its diagonal entry (Cholesky) or of its
+    // scaled row (LU, rows scaled to a largest entry of 1) has lost all but
+    // round-off: the matrix is singular (a mechanism, a DOF that nothing
+    // holds) and solving with it would give huge displacements.
+    static constexpr double singularPivotRatio = 1e-12;
     // The least work (the sum of the squared column counts of L, about the
     // floating-point operations of the factorisation) for which more than
     // one thread factorises subtrees at once. Tests lower it.

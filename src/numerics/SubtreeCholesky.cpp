@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "numerics/Parallel.h"
+#include "numerics/SparseFactorisation.h"
 #include "numerics/SparsePattern.h"
 
 extern "C" {
@@ -22,7 +23,7 @@ namespace {
 
 // A pivot whose square is below this fraction of its diagonal entry has
 // lost all but round-off (the whole factorisation's check).
-constexpr double kSingularPivotRatio = 1e-12;
+constexpr double kSingularPivotRatio = SparseFactorisation::singularPivotRatio;
 
 // A subtree with less than this share of the tree's work is no part of its
 // own: it stays with the top.
@@ -43,7 +44,6 @@ struct Session {
     cholmod_dense* E = nullptr;
 
     Session() {
-        parallel::keepOpenMPSerialOnThisThread();
         cholmod_start(&common);
         common.supernodal = CHOLMOD_SUPERNODAL;
         common.quick_return_if_not_posdef = 1;
@@ -255,8 +255,7 @@ bool SubtreeCholesky::plan(const SparsePattern& thePattern, int shares) {
     top.reset();
     factored = false;
     pattern = &thePattern;
-    plannedShares = shares;
-    totalWork = topWork = 0.0;
+    double totalWork = 0.0, topWork = 0.0;
     const grouped_ordering::Choice* choice = thePattern.factorOrder();
     const int n = thePattern.size();
     if (choice == nullptr || shares < 2 || n < 2) return false;

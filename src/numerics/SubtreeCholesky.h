@@ -64,11 +64,9 @@ public:
     void release();
 
     int parts() const;
-    int sharesPlanned() const { return plannedShares; }
-    // The estimated work (sum of the squared column counts of L) of the
-    // whole tree, and the share of it in the top.
-    double work() const { return totalWork; }
-    double topShare() const { return topWork / (totalWork > 0.0 ? totalWork : 1.0); }
+    // Whether the factors of a successful factorisation are held (until
+    // release or a new plan).
+    bool holdsFactors() const { return factored; }
 
     // L L^T of a lower triangular n x n matrix (column-major, its upper
     // triangle zero) in place of it, in its lower triangle (the upper one
@@ -83,8 +81,6 @@ private:
                              const std::vector<char>& onTop);
 
     const SparsePattern* pattern = nullptr;
-    int plannedShares = 0;
-    double totalWork = 0.0, topWork = 0.0;
     std::vector<std::unique_ptr<Part>> partList;
     std::unique_ptr<Top> top;
     bool factored = false;
