@@ -8,9 +8,9 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <numeric>
 
+#include "numerics/MetisCalls.h"
 #include "numerics/Parallel.h"
 
 namespace grouped_ordering {
@@ -131,32 +131,113 @@ CompressedGraph compressedGraph(const Groups& groups, const long* rowStart, cons
     return graph;
 }
 
+namespace {
+
+// The levels of separators a graph of at least dissectionVertexLimit
+// vertices is cut by before METIS orders its pieces.
+constexpr int kDissectionLevels = 3;
+
+// A piece of the graph: its vertices (numbered in the piece, in the order of
+// the whole graph's numbers) and the edges among them, with each vertex's
+// number in the whole graph and the first place of the piece in the order.
+struct Piece {
+    metis_calls::Graph graph;
+    std::vector<long> vertex;
+    long first = 0;
+};
+
+// Orders a graph by nested dissection in pieces: the first levels of
+// separators, each found by METIS for its piece, then METIS's nested
+// dissection of each last piece. Each piece's vertices take a range of the
+// order, its two parts' ranges first and its separator last, as METIS's
+// own nested dissection places them. The pieces of a level are independent
+// of each other, so their METIS calls run at once (metis_calls::run), up to
+// the thread count; the pieces, and so the order, are the same on every
+// thread count.
+bool dissectedOrder(const CompressedGraph& graph, std::vector<long>& order) {
+    const long nv = graph.vertices();
+    order.assign(static_cast<std::size_t>(nv), -1);
+    std::vector<Piece> level(1);
+    {
+        Piece& whole = level[0];
+        whole.graph.start.assign(graph.start.begin(), graph.start.end());
+        whole.graph.adjacent.assign(graph.adjacent.begin(), graph.adjacent.end());
+        whole.graph.weight.assign(graph.weight.begin(), graph.weight.end());
+        whole.vertex.resize(static_cast<std::size_t>(nv));
+        std::iota(whole.vertex.begin(), whole.vertex.end(), 0L);
+    }
+    std::vector<idx_t> local(static_cast<std::size_t>(nv));
+    for (int depth = 0; depth <= kDissectionLevels && !level.empty(); depth++) {
+        const bool last = depth == kDissectionLevels;
+        // A piece without edges needs no call: its vertices keep their order.
+        std::vector<const metis_calls::Graph*> calls;
+        std::vector<Piece*> called;
+        for (Piece& piece : level) {
+            if (piece.graph.adjacent.empty()) {
+                std::copy(piece.vertex.begin(), piece.vertex.end(), order.begin() + piece.first);
+                continue;
+            }
+            calls.push_back(&piece.graph);
+            called.push_back(&piece);
+        }
+        std::vector<std::vector<idx_t>> results;
+        if (!metis_calls::run(last ? metis_calls::Call::NestedDissection : metis_calls::Call::Separator, calls,
+                              results, parallel::threads()))
+            return false;
+        std::vector<Piece> next;
+        for (std::size_t c = 0; c < called.size(); c++) {
+            const Piece& piece = *called[c];
+            const std::vector<idx_t>& result = results[c];
+            const idx_t n = piece.graph.vertices();
+            if (last) {
+                for (idx_t k = 0; k < n; k++) order[piece.first + k] = piece.vertex[result[k]];
+                continue;
+            }
+            Piece parts[2];
+            for (idx_t v = 0; v < n; v++) {
+                const idx_t side = result[v];
+                if (side > 1) continue;
+                local[piece.vertex[v]] = parts[side].graph.vertices();
+                parts[side].vertex.push_back(piece.vertex[v]);
+                parts[side].graph.weight.push_back(piece.graph.weight[v]);
+            }
+            for (idx_t v = 0; v < n; v++) {
+                const idx_t side = result[v];
+                if (side > 1) continue;
+                metis_calls::Graph& g = parts[side].graph;
+                for (idx_t q = piece.graph.start[v]; q < piece.graph.start[v + 1]; q++) {
+                    const idx_t w = piece.graph.adjacent[q];
+                    if (result[w] == side) g.adjacent.push_back(local[piece.vertex[w]]);
+                }
+                g.start.push_back(static_cast<idx_t>(g.adjacent.size()));
+            }
+            parts[0].first = piece.first;
+            parts[1].first = piece.first + static_cast<long>(parts[0].vertex.size());
+            long at = parts[1].first + static_cast<long>(parts[1].vertex.size());
+            for (idx_t v = 0; v < n; v++)
+                if (result[v] > 1) order[at++] = piece.vertex[v];
+            for (Piece& part : parts)
+                if (!part.vertex.empty()) next.push_back(std::move(part));
+        }
+        level = std::move(next);
+    }
+    return true;
+}
+
+}  // namespace
+
 bool metisOrder(const CompressedGraph& graph, std::vector<long>& order) {
     const long nv = graph.vertices();
     if (nv == 0 || graph.adjacent.empty()) return false;
     constexpr long limit = std::numeric_limits<idx_t>::max();
     if (nv > limit || static_cast<long>(graph.adjacent.size()) > limit) return false;
-    idx_t vertices = static_cast<idx_t>(nv);
-    std::vector<idx_t> xadj(graph.start.begin(), graph.start.end());
-    std::vector<idx_t> adjncy(graph.adjacent.begin(), graph.adjacent.end());
-    std::vector<idx_t> vwgt(graph.weight.begin(), graph.weight.end());
-    std::vector<idx_t> perm(static_cast<size_t>(nv)), iperm(static_cast<size_t>(nv));
-    idx_t options[METIS_NOPTIONS];
-    METIS_SetDefaultOptions(options);
-    // The graph is compressed already.
-    options[METIS_OPTION_COMPRESS] = 0;
-    // One call at a time in the process: the library keeps its memory
-    // bookkeeping per thread, but it draws its random numbers from the C
-    // library's one generator, which each call seeds (two calls at once
-    // would interleave their draws, and the orderings would depend on the
-    // timing), and it puts handlers of its own for SIGABRT and SIGTERM in
-    // place for the process during a call and the previous ones back after
-    // it (two calls at once could leave its handlers in place).
-    static std::mutex oneCall;
-    const std::lock_guard<std::mutex> lock(oneCall);
-    if (METIS_NodeND(&vertices, xadj.data(), adjncy.data(), vwgt.data(), options, perm.data(), iperm.data()) !=
-        METIS_OK)
-        return false;
+    if (nv >= dissectionVertexLimit) return dissectedOrder(graph, order);
+    metis_calls::Graph g;
+    g.start.assign(graph.start.begin(), graph.start.end());
+    g.adjacent.assign(graph.adjacent.begin(), graph.adjacent.end());
+    g.weight.assign(graph.weight.begin(), graph.weight.end());
+    std::vector<idx_t> perm;
+    if (!metis_calls::runHere(metis_calls::Call::NestedDissection, g, perm)) return false;
     order.assign(perm.begin(), perm.end());
     return true;
 }

@@ -40,6 +40,12 @@ CompressedGraph compressedGraph(const Groups& groups, const long* rowStart, cons
 
 // Orderings of the graph's vertices: order[k] is the vertex eliminated k-th.
 // False when the library fails (its message is not printed).
+// METIS orders a graph of at least dissectionVertexLimit vertices in pieces,
+// its first levels of separators before its last pieces, with the calls of
+// each level at once on the threads (each in a worker process of its own:
+// MetisCalls.h); a smaller graph by one call of its nested dissection. Tests
+// lower the limit.
+inline long dissectionVertexLimit = 20000;
 bool metisOrder(const CompressedGraph& graph, std::vector<long>& order);
 bool amdOrder(const CompressedGraph& graph, std::vector<long>& order);
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -9,12 +13,14 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "EquationGraph.h"
 #include "TestValues.h"
 #include "numerics/GroupedOrdering.h"
+#include "numerics/MetisCalls.h"
 #include "numerics/Parallel.h"
 #include "numerics/SparseFactorisation.h"
 #include "numerics/SparsePattern.h"
@@ -545,4 +551,119 @@ TEST(GroupedOrdering, OrderingsMadeAtOnceAreThoseMadeAlone) {
         }
     }
     for (int s = 0; s < 2; s++) sigaction(signals[s], &before[s], nullptr);
+}
+
+namespace {
+
+// Sets the size from which METIS orders a graph in pieces for a scope.
+struct DissectionFrom {
+    explicit DissectionFrom(long vertices) : before(dissectionVertexLimit) { dissectionVertexLimit = vertices; }
+    ~DissectionFrom() { dissectionVertexLimit = before; }
+    long before;
+};
+
+// The compressed graph of a block of bricks, with `lone` vertices of no
+// edges after its nodes (free DOFs that nothing couples).
+CompressedGraph blockGraph(const BrickBlock& model, int lone) {
+    std::vector<std::vector<int>> cliques = model.elements;
+    const Pattern p(model.n + lone, cliques);
+    const Groups groups = findGroups(p.n, p.rowStart.data(), p.columns.data());
+    return compressedGraph(groups, p.rowStart.data(), p.columns.data());
+}
+
+}  // namespace
+
+// A graph at or above the size limit is ordered in pieces: the result is a
+// permutation that fills L about as little as one nested dissection of the
+// whole graph, made by worker processes on more than one thread and in this
+// process on one, and the same on every thread count. Pieces without edges
+// (the lone vertices) keep their order.
+TEST(GroupedOrdering, LargeGraphsAreOrderedInPiecesAlikeOnEveryThreadCount) {
+    const BrickBlock model(24, 9, 9);
+    for (const int lone : {0, 5}) {
+        SCOPED_TRACE(std::to_string(lone) + " lone vertices");
+        const CompressedGraph graph = blockGraph(model, lone);
+        ASSERT_GT(graph.vertices(), 1500);
+        std::vector<long> whole;
+        {
+            ThreadCount count(1);
+            ASSERT_TRUE(metisOrder(graph, whole));
+        }
+        const DissectionFrom from(1000);
+        std::vector<long> one;
+        const long workersBefore = metis_calls::workersStarted();
+        {
+            ThreadCount count(1);
+            ASSERT_TRUE(metisOrder(graph, one));
+        }
+        EXPECT_EQ(metis_calls::workersStarted(), workersBefore) << "one thread calls METIS in this process";
+        ASSERT_TRUE(isPermutation(one, graph.vertices()));
+        EXPECT_NE(one, whole);
+        const double fill = symbolic(graph, one).nonzeros, wholeFill = symbolic(graph, whole).nonzeros;
+        EXPECT_LT(fill, 1.05 * wholeFill);
+        EXPECT_GT(fill, 0.95 * wholeFill);
+        for (const int threads : {2, 4, 8}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            ThreadCount count(threads);
+            const long before = metis_calls::workersStarted();
+            std::vector<long> order;
+            ASSERT_TRUE(metisOrder(graph, order));
+            EXPECT_EQ(order, one);
+            // One separator, then two, four, and eight last pieces.
+            EXPECT_EQ(metis_calls::workersStarted() - before, 15);
+        }
+    }
+}
+
+// Each call of a list is that of the call made alone in this process, in
+// workers at once as in this process one after another.
+TEST(GroupedOrdering, MetisCallsInWorkersAreThoseMadeHere) {
+    std::vector<metis_calls::Graph> graphs;
+    for (const auto& [nx, ny, nz] : {std::tuple{6, 4, 4}, std::tuple{9, 3, 5}, std::tuple{5, 5, 5}}) {
+        const CompressedGraph g = blockGraph(BrickBlock(nx, ny, nz), 0);
+        metis_calls::Graph m;
+        m.start.assign(g.start.begin(), g.start.end());
+        m.adjacent.assign(g.adjacent.begin(), g.adjacent.end());
+        m.weight.assign(g.weight.begin(), g.weight.end());
+        graphs.push_back(m);
+    }
+    std::vector<const metis_calls::Graph*> list;
+    for (const auto& g : graphs) list.push_back(&g);
+    for (const auto call : {metis_calls::Call::Separator, metis_calls::Call::NestedDissection}) {
+        std::vector<std::vector<idx_t>> here, there;
+        ASSERT_TRUE(metis_calls::run(call, list, here, 1));
+        ASSERT_TRUE(metis_calls::run(call, list, there, 2));
+        EXPECT_EQ(there, here);
+        for (std::size_t i = 0; i < graphs.size(); i++) {
+            std::vector<idx_t> alone;
+            ASSERT_TRUE(metis_calls::runHere(call, graphs[i], alone));
+            EXPECT_EQ(here[i], alone);
+        }
+    }
+}
+
+// A program started with the workers' variable but no caller's memory behind
+// it (the variable left in an environment by hand) runs as itself: here the
+// test program, asked to run no test, ends normally.
+TEST(GroupedOrdering, AProgramWithTheWorkersVariableByHandRunsAsItself) {
+    const std::string values[] = {std::to_string(static_cast<long>(getpid())), "1", "x"};
+    for (const std::string& value : values) {
+        SCOPED_TRACE("VESK_METIS_WORKER=" + value);
+        std::vector<std::string> environment{"VESK_METIS_WORKER=" + value};
+        std::vector<char*> variables;
+        for (auto& v : environment) variables.push_back(v.data());
+        variables.push_back(nullptr);
+        char name[] = "test", filter[] = "--gtest_filter=NoSuchTest";
+        char* arguments[] = {name, filter, nullptr};
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        pid_t child = -1;
+        ASSERT_EQ(posix_spawn(&child, "/proc/self/exe", &quiet, nullptr, arguments, variables.data()), 0);
+        posix_spawn_file_actions_destroy(&quiet);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
 }

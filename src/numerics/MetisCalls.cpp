@@ -1,0 +1,251 @@
+#include "numerics/MetisCalls.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+extern char** environ;
+
+namespace metis_calls {
+
+namespace {
+
+// The worker finds its caller's process number here, and the shared memory
+// at descriptor kWorkerDescriptor.
+constexpr const char* kWorkerVariable = "VESK_METIS_WORKER";
+constexpr int kWorkerDescriptor = 3;
+constexpr std::uint64_t kMagic = 0x5645534b4d455449ull;  // "VESKMETI"
+
+// The shared memory: this header, then the graph's arrays and the result,
+// each at a multiple of 64 bytes.
+struct Header {
+    std::uint64_t magic;
+    std::int64_t caller;
+    std::int64_t vertices;
+    std::int64_t edges;
+    std::int32_t call;
+    std::int32_t status;  // 0 once the worker's call succeeded
+};
+
+std::size_t roundUp(std::size_t bytes) { return (bytes + 63) / 64 * 64; }
+
+struct Layout {
+    std::size_t start, adjacent, weight, result, size;
+    Layout(std::int64_t vertices, std::int64_t edges) {
+        const std::size_t index = sizeof(idx_t);
+        start = roundUp(sizeof(Header));
+        adjacent = start + roundUp(index * static_cast<std::size_t>(vertices + 1));
+        weight = adjacent + roundUp(index * static_cast<std::size_t>(edges));
+        result = weight + roundUp(index * static_cast<std::size_t>(vertices));
+        size = result + roundUp(index * static_cast<std::size_t>(vertices));
+    }
+};
+
+std::atomic<long> started{0};
+
+// The call itself, on arrays METIS may write to (it does not, but takes
+// them without const).
+bool callMetis(Call call, idx_t vertices, idx_t* start, idx_t* adjacent, idx_t* weight, idx_t* result) {
+    idx_t options[METIS_NOPTIONS];
+    METIS_SetDefaultOptions(options);
+    idx_t n = vertices;
+    if (call == Call::Separator) {
+        idx_t separatorWeight = 0;
+        return METIS_ComputeVertexSeparator(&n, start, adjacent, weight, options, &separatorWeight, result) ==
+               METIS_OK;
+    }
+    // The graphs given are compressed already.
+    options[METIS_OPTION_COMPRESS] = 0;
+    std::vector<idx_t> inverse(static_cast<std::size_t>(vertices));
+    return METIS_NodeND(&n, start, adjacent, weight, options, result, inverse.data()) == METIS_OK;
+}
+
+// A worker: started by run() from this program's executable with the
+// variable set, it makes its one call here, before the program's own
+// start-up (its registrations, its console and run log), and ends. A
+// process that finds the variable but no caller's memory behind it (the
+// variable left in an environment by hand) goes on as the program.
+[[gnu::constructor(101)]] void serveOneCall() {
+    const char* caller = std::getenv(kWorkerVariable);
+    if (caller == nullptr) return;
+    char* end = nullptr;
+    const long callerId = std::strtol(caller, &end, 10);
+    struct stat shared {};
+    void* memory = MAP_FAILED;
+    const bool mine = end != caller && *end == '\0' && callerId == static_cast<long>(getppid()) &&
+                      fstat(kWorkerDescriptor, &shared) == 0 &&
+                      static_cast<std::size_t>(shared.st_size) >= sizeof(Header) &&
+                      (memory = mmap(nullptr, static_cast<std::size_t>(shared.st_size), PROT_READ | PROT_WRITE,
+                                     MAP_SHARED, kWorkerDescriptor, 0)) != MAP_FAILED;
+    auto* header = static_cast<Header*>(memory);
+    if (!mine || header->magic != kMagic || header->caller != callerId ||
+        Layout(header->vertices, header->edges).size != static_cast<std::size_t>(shared.st_size)) {
+        if (memory != MAP_FAILED) munmap(memory, static_cast<std::size_t>(shared.st_size));
+        unsetenv(kWorkerVariable);
+        return;
+    }
+    // Ends with its caller.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != static_cast<pid_t>(callerId)) _exit(3);
+    const Layout layout(header->vertices, header->edges);
+    auto* bytes = static_cast<char*>(memory);
+    const bool done = callMetis(static_cast<Call>(header->call), static_cast<idx_t>(header->vertices),
+                                reinterpret_cast<idx_t*>(bytes + layout.start),
+                                reinterpret_cast<idx_t*>(bytes + layout.adjacent),
+                                reinterpret_cast<idx_t*>(bytes + layout.weight),
+                                reinterpret_cast<idx_t*>(bytes + layout.result));
+    header->status = done ? 0 : 1;
+    _exit(done ? 0 : 1);
+}
+
+// The environment of a worker: this process's, with its own variable and
+// the BLAS and OpenMP libraries on one thread (it uses neither).
+std::vector<std::string> workerEnvironment() {
+    std::vector<std::string> variables;
+    const std::string set[] = {std::string(kWorkerVariable) + "=" + std::to_string(static_cast<long>(getpid())),
+                               "OMP_NUM_THREADS=1", "OPENBLAS_NUM_THREADS=1"};
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const std::string variable(*entry);
+        bool replaced = false;
+        for (const std::string& own : set)
+            replaced = replaced || variable.compare(0, own.find('=') + 1, own, 0, own.find('=') + 1) == 0;
+        if (!replaced) variables.push_back(variable);
+    }
+    variables.insert(variables.end(), std::begin(set), std::end(set));
+    return variables;
+}
+
+// One call in a worker: its shared memory and process.
+struct Job {
+    int descriptor = -1;
+    void* memory = MAP_FAILED;
+    std::size_t size = 0;
+    pid_t worker = -1;
+
+    ~Job() { release(); }
+    void release() {
+        if (memory != MAP_FAILED) munmap(memory, size);
+        if (descriptor >= 0) close(descriptor);
+        memory = MAP_FAILED;
+        descriptor = -1;
+    }
+    Header& header() const { return *static_cast<Header*>(memory); }
+    idx_t* array(std::size_t offset) const { return reinterpret_cast<idx_t*>(static_cast<char*>(memory) + offset); }
+
+    // False when no worker could be started (the call is then made here).
+    bool start(Call call, const Graph& graph, const std::vector<std::string>& environment) {
+        const Layout layout(graph.vertices(), static_cast<std::int64_t>(graph.adjacent.size()));
+        descriptor = memfd_create("vesk-metis-call", MFD_CLOEXEC);
+        if (descriptor < 0 || ftruncate(descriptor, static_cast<off_t>(layout.size)) != 0) return false;
+        size = layout.size;
+        memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
+        if (memory == MAP_FAILED) return false;
+        header() = Header{kMagic, static_cast<std::int64_t>(getpid()), graph.vertices(),
+                          static_cast<std::int64_t>(graph.adjacent.size()), static_cast<std::int32_t>(call), -1};
+        std::memcpy(array(layout.start), graph.start.data(), sizeof(idx_t) * graph.start.size());
+        if (!graph.adjacent.empty())
+            std::memcpy(array(layout.adjacent), graph.adjacent.data(), sizeof(idx_t) * graph.adjacent.size());
+        std::memcpy(array(layout.weight), graph.weight.data(), sizeof(idx_t) * graph.weight.size());
+
+        posix_spawn_file_actions_t actions;
+        posix_spawnattr_t attributes;
+        if (posix_spawn_file_actions_init(&actions) != 0) return false;
+        if (posix_spawnattr_init(&attributes) != 0) {
+            posix_spawn_file_actions_destroy(&actions);
+            return false;
+        }
+        // The requests to stop are the caller's: the worker does not see them.
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2}) sigaddset(&blocked, s);
+        std::vector<char*> variables;
+        for (const std::string& v : environment) variables.push_back(const_cast<char*>(v.c_str()));
+        variables.push_back(nullptr);
+        char name[] = "vesk-metis-worker";
+        char* arguments[] = {name, nullptr};
+        const bool spawned = posix_spawn_file_actions_adddup2(&actions, descriptor, kWorkerDescriptor) == 0 &&
+                             posix_spawnattr_setsigmask(&attributes, &blocked) == 0 &&
+                             posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK) == 0 &&
+                             posix_spawn(&worker, "/proc/self/exe", &actions, &attributes, arguments,
+                                         variables.data()) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        if (!spawned) {
+            worker = -1;
+            return false;
+        }
+        started++;
+        return true;
+    }
+
+    // The worker's result: false when it failed or was ended.
+    bool finish(std::vector<idx_t>& result) {
+        int status = 0;
+        pid_t waited;
+        do waited = waitpid(worker, &status, 0);
+        while (waited < 0 && errno == EINTR);
+        worker = -1;
+        if (waited < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || header().status != 0) return false;
+        const Layout layout(header().vertices, header().edges);
+        const idx_t* values = array(layout.result);
+        result.assign(values, values + header().vertices);
+        return true;
+    }
+};
+
+}  // namespace
+
+bool runHere(Call call, const Graph& graph, std::vector<idx_t>& result) {
+    // One call at a time in the process (see MetisCalls.h).
+    static std::mutex oneCall;
+    const std::lock_guard<std::mutex> lock(oneCall);
+    result.assign(static_cast<std::size_t>(graph.vertices()), 0);
+    std::vector<idx_t> start(graph.start), adjacent(graph.adjacent), weight(graph.weight);
+    // An address for an empty list of edges.
+    if (adjacent.empty()) adjacent.push_back(0);
+    return callMetis(call, graph.vertices(), start.data(), adjacent.data(), weight.data(), result.data());
+}
+
+bool run(Call call, const std::vector<const Graph*>& graphs, std::vector<std::vector<idx_t>>& results, int atOnce) {
+    const int n = static_cast<int>(graphs.size());
+    results.assign(graphs.size(), {});
+    bool ok = true;
+    if (atOnce <= 1) {
+        for (int i = 0; i < n; i++) ok = runHere(call, *graphs[i], results[i]) && ok;
+        return ok;
+    }
+    const std::vector<std::string> environment = workerEnvironment();
+    std::vector<Job> jobs(graphs.size());
+    std::vector<char> inWorker(graphs.size(), 0);
+    int next = 0;
+    auto startNext = [&] {
+        inWorker[next] = jobs[next].start(call, *graphs[next], environment);
+        if (!inWorker[next]) jobs[next].release();
+        next++;
+    };
+    while (next < n && next < atOnce) startNext();
+    // The calls are waited for in order, the next one started as each ends.
+    for (int i = 0; i < n; i++) {
+        ok = (inWorker[i] ? jobs[i].finish(results[i]) : runHere(call, *graphs[i], results[i])) && ok;
+        jobs[i].release();
+        if (next < n) startNext();
+    }
+    return ok;
+}
+
+long workersStarted() { return started.load(); }
+
+}  // namespace metis_calls
