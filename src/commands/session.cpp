@@ -29,17 +29,42 @@ void set_model_name(char* name)
     define_model_name(name);
 }
 
-int wipe_model()
+namespace {
+
+// What becomes of the model's objects when the model is cleared.
+enum class Objects { Deleted, LeftToExit };
+
+void clear_model(Objects objects)
 {
-    theDomain.clearAll();
+    if (objects == Objects::Deleted)
+        theDomain.clearAll();
+    else
+        theDomain.clearAllAtExit();
     theResults.modelCleared();
-    release_stage_pieces();
+    // The stage's pieces (the analysis model with its DOF groups and element
+    // wrappers, the handler, the system of equations and its factors, the
+    // drivers) free only memory when they go; at the end of the run they stay
+    // in the list of the stage's releases, which lives to the end.
+    if (objects == Objects::Deleted)
+        release_stage_pieces();
     close_loading_stage();
     reset_equaldof_tags();
     PhyGrpItems.clear();
     PhyGrpType.clear();
     PhyGrpName.clear();
+}
+
+} // namespace
+
+int wipe_model()
+{
+    clear_model(Objects::Deleted);
     return 0;
+}
+
+void end_run_model()
+{
+    clear_model(Objects::LeftToExit);
 }
 
 void clear_stack()

@@ -62,6 +62,14 @@ void set_model_name(char* name);
 // pieces and drivers of the stage; returns 0.
 int wipe_model();
 
+// The model's end when the run ends and the process with it (an exit word,
+// the end of the input): the result files are completed and everything else
+// that clearing the model does besides freeing memory is done as in
+// wipe_model, but the model's objects and the stage's analysis pieces are not
+// deleted one by one; they stay reachable until the system takes the
+// process's memory back whole. Only for a process that ends right after.
+void end_run_model();
+
 // Deletes every node left on `nodes`, last first, then the command
 // arguments, and empties both.
 void clear_stack();

@@ -20,6 +20,7 @@
 #include "domain/SP_Constraint.h"
 #include "numerics/ArrayOfTaggedObjects.h"
 #include "numerics/Graph.h"
+#include "numerics/LeftToExit.h"
 
 Domain* ops_TheActiveDomain = nullptr;
 double ops_Dt = 0.0;
@@ -481,6 +482,14 @@ void Domain::clearAll() {
     domainChangedFlag = elementGraphBuilt = nodeGraphBuilt = elementsSharedCurrent = false;
     ++elementChanges;
     ++clearings;
+}
+
+void Domain::clearAllAtExit() {
+    LoadPatternIter& patterns = getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) pattern->clearAllAtExit();
+    for (Store s : {Elements, Nodes, UniaxialMaterials, NDMaterials, NDMaterialLTs, NDMaterialSTs, SPs, MPs})
+        left_to_exit::take(*containers[s]);
+    clearAll();
 }
 
 void Domain::Print(std::ostream& s, int flag) {

@@ -238,6 +238,14 @@ public:
     // groups stay. The largest
     // tags keep counting from the old model.
     virtual void clearAll();
+    // Empties the model as clearAll does, for a process about to end: the
+    // elements, nodes, materials, constraints and the load patterns' loads,
+    // whose destructors only free memory, are not deleted one by one but left
+    // to the end of the process (numerics/LeftToExit.h). What clearAll
+    // deletes besides them (load patterns, which may close their files,
+    // acceleration fields, dampings, wave fields, random variables and
+    // fields, tables) is deleted as there.
+    void clearAllAtExit();
     // How many times the model was cleared, by clearAll or by a restart file
     // whose model took its place: whoever keeps a description of the model
     // (the result file's mesh) sees by it that the model described is gone.

@@ -15,6 +15,7 @@
 #include "domain/TimeSeries.h"
 #include "numerics/ArrayOfTaggedObjects.h"
 #include "numerics/ID.h"
+#include "numerics/LeftToExit.h"
 #include "numerics/Vector.h"
 
 VESK_REGISTER(LoadPattern, LoadPattern, 10000);
@@ -116,6 +117,13 @@ void LoadPattern::clearAll()
     spConstraints->clearAll(true);
     selfWeightLoads.clear();
     lastChannelTag = 0;
+}
+
+void LoadPattern::clearAllAtExit()
+{
+    for (ArrayOfTaggedObjects* members : {elementalLoads.get(), nodalLoads.get(), spConstraints.get()})
+        left_to_exit::take(*members);
+    clearAll();
 }
 
 NodalLoad* LoadPattern::removeNodalLoad(int tag)

@@ -53,6 +53,10 @@ public:
 
     // Destroys every load and constraint held.
     virtual void clearAll();
+    // Empties the pattern as clearAll does, for a process about to end: its
+    // loads and constraints are not deleted but left to the end of the
+    // process (numerics/LeftToExit.h).
+    void clearAllAtExit();
     // Hand the item back to the caller, who owns it from then on.
     virtual NodalLoad* removeNodalLoad(int tag);
     virtual ElementalLoad* removeElementalLoad(int tag);

@@ -8,7 +8,10 @@
 
 #include "../domain/TestSpring.h"
 #include "CommandFixture.h"
+#include "Hdf5Dataset.h"
+#include "analysis/DOF_Group.h"
 #include "analysis/EquiSolnAlgo.h"
+#include "analysis/FE_Element.h"
 #include "commands/control.h"
 #include "commands/loads.h"
 #include "commands/model.h"
@@ -21,10 +24,12 @@ namespace {
 // stiffness k; load 1 pulls node 2 along x with P (growing with the time).
 class StageCommands : public CommandTest {
 protected:
-    void build(double k = 100.0) {
+    void build(double k = 100.0) { build_with(new TestSpring(1, 1, 2, k, 0.0)); }
+    // The same with the given spring between nodes 1 and 2.
+    void build_with(Element* spring) {
         add_node(1, 3, 0, 0, 0);
         add_node(2, 3, 1, 0, 0);
-        theDomain.addElement(new TestSpring(1, 1, 2, k, 0.0));
+        theDomain.addElement(spring);
         add_support_to_all_dofs_of_node(1);
         add_support_to_node(2, 2);
         add_support_to_node(2, 3);
@@ -42,6 +47,15 @@ protected:
         define_static_solution_advancement_integrator_load_control(increment);
     }
     double ux(int node) { return theDomain.getNode(node)->getDisp()(0); }
+};
+
+// A test spring that counts the springs alive: whether clearing the model
+// deleted it.
+class CountedSpring : public TestSpring {
+public:
+    CountedSpring(int tag, int node1, int node2, double k) : TestSpring(tag, node1, node2, k, 0.0) { ++alive; }
+    ~CountedSpring() override { --alive; }
+    static inline int alive = 0;
 };
 
 } // namespace
@@ -200,6 +214,62 @@ TEST_F(StageCommands, WipeModelReleasesTheStageAndKeepsTheFlag)
     EXPECT_EQ(theSOE, nullptr);
     EXPECT_EQ(theDomain.getNumNodes(), 0);
     EXPECT_EQ(query_simulate_flag(), -3);
+}
+
+// A restart deletes the model's objects and the stage's pieces; the end of the
+// run leaves them to the process's end. Either way the model is empty after
+// it, and the stage's result file is completed: it opens, it has the time of
+// its end, and it holds the spring's closed-form displacement P / k.
+TEST_F(StageCommands, RestartDeletesTheModelAndTheRunsEndLeavesItBothCompleteTheFile)
+{
+    struct Case {
+        const char* stage;
+        void (*clear)();
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"restarted", [] { wipe_model(); }, true},
+        {"ended", end_run_model, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        ModelName = "bar";
+        build_with(new CountedSpring(1, 1, 2, 100.0));
+        ASSERT_EQ(start_new_stage(c.stage), 0);
+        enable_output();
+        add_load(1, 2, 10.0, 0.0, 0.0);
+        define_static_pieces(1.0);
+        int result = -1;
+        std::string out = quiet([&] { result = simulate_using_static_multistep(1); });
+        ASSERT_EQ(result, 0) << out;
+        ASSERT_EQ(CountedSpring::alive, 1);
+        ASSERT_GT(FE_Element::numWrappers(), 0);
+        ASSERT_GT(DOF_Group::numGroups(), 0);
+        const int wrappers = FE_Element::numWrappers();
+        const int groups = DOF_Group::numGroups();
+
+        out = quiet(c.clear);
+        const std::string file = std::string("bar_") + c.stage + ".h5.zuvoutput";
+        EXPECT_NE(out.find("Results written to " + file), std::string::npos) << out;
+        EXPECT_EQ(theDomain.getNumNodes(), 0);
+        EXPECT_EQ(theDomain.getNumElements(), 0);
+        EXPECT_EQ(theDomain.getNumSPs(), 0);
+        EXPECT_EQ(CountedSpring::alive, c.deleted ? 0 : 1);
+        EXPECT_EQ(FE_Element::numWrappers(), c.deleted ? 0 : wrappers);
+        EXPECT_EQ(DOF_Group::numGroups(), c.deleted ? 0 : groups);
+
+        EXPECT_EQ(readDataset<int>(file, "/Number_of_Time_Steps").at(0), 2) << "the initial step and the one run";
+        EXPECT_EQ(datasetClass(file, "/Date_and_Time_End"), H5T_STRING);
+        const std::vector<int> index = readDataset<int>(file, "/Model/Nodes/Index_to_Generalized_Displacements");
+        std::vector<hsize_t> dims;
+        const std::vector<double> u = readDataset<double>(file, "/Model/Nodes/Generalized_Displacements", &dims);
+        ASSERT_EQ(dims.size(), 2u);
+        ASSERT_GT(index.size(), 2u);
+        EXPECT_NEAR(u.at(static_cast<std::size_t>(index[2]) * dims[1] + dims[1] - 1), 10.0 / 100.0, 1e-6);
+        // The end of the run is the end of the process, which the test is
+        // not: the stage's pieces it left go with the next restart.
+        wipe_model();
+    }
 }
 
 TEST_F(StageCommands, RefusedSolidFluidRunChangesNothing)

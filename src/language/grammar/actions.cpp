@@ -484,7 +484,7 @@ Expression* exit_word(std::string* word)
         if (*word == text)
             std::cout << farewell << std::endl;
     delete word;
-    wipe_model();
+    end_run_model();
     return make_empty();
 }
 

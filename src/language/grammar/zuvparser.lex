@@ -171,7 +171,7 @@ L?\"([^\"\\]|\\.)*\"        { yylval->text = new std::string(yytext); return TOK
                                                    "its last statement, which has no closing \";\", was not run."
                                                 << std::endl;
                                   std::cout << "\nYou forgot to say \"bye\"... " << std::endl;
-                                  wipe_model();
+                                  end_run_model();
                                   std::exit(normal_exit_status());
                               }
                             }
