@@ -45,9 +45,10 @@ public:
     virtual int revertToLastCommit() = 0;
     virtual int revertToStart() { return 0; }
     virtual int update() { return 0; }
-    // Whether this element's update, commit and the forming of its
-    // matrices and forces may run at the same time as those of the model's
-    // other elements, each on its own thread with its own work: nothing they
+    // Whether this element's update, commit, the forming of its matrices and
+    // forces and the outputs it hands over (getElementOutput, getGaussOutput
+    // and the energy outputs) may run at the same time as those of the
+    // model's other elements, each on its own thread with its own work: nothing they
     // write is read or written by another element (no storage of the class,
     // of its materials' classes or of the model), and they print only
     // through std::cout and std::cerr. False unless the class says so.

@@ -4,6 +4,7 @@
 
 #include "output/ResultOutput.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -18,6 +19,7 @@
 #include "domain/SP_Constraint.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
+#include "numerics/Parallel.h"
 #include "output/ElementClassTable.h"
 #include "output/H5OutputWriter.h"
 
@@ -460,28 +462,72 @@ int ResultOutput::output_step() {
                                        densityElementId = w.getEnergyDensityElementOutputId(),
                                        energyElementId = w.getEnergyElementOutputId();
         int outRow = 0, gaussRow = 0, energyGaussRow = 0, energyElementRow = 0;
-        ElementIter& elements = domain.getElements();
-        for (Element* element = elements(); element != nullptr; element = elements()) {
-            const ElementClassInfo info = classInfo(*element);
+        // An element's outputs are asked for in this order (an element
+        // averages its energy densities after its points'), and copied.
+        auto collect = [&](Element& element, const ElementClassInfo& info, HandedOver& out) {
+            const int g = info.gauss_points;
+            // At most n values: a list may hold fewer than its class's rows
+            // (the writer takes what it holds).
+            auto take = [](std::vector<float>& to, const std::vector<float>& from, int n) {
+                to.assign(from.begin(), from.begin() + std::min(static_cast<std::size_t>(n), from.size()));
+            };
+            if (elementOutput) {
+                if (info.outputs > 0) take(out.element, element.getElementOutput(), info.outputs);
+                if (g > 0) take(out.gauss, element.getGaussOutput(), GAUSS_OUTPUTS * g);
+            }
+            if (energyOutput) {
+                if (g > 0) take(out.densityGP, element.getEnergyDensityGPOutput(), ENERGY_OUTPUTS * g);
+                take(out.densityElement, element.getEnergyDensityElementOutput(), ENERGY_OUTPUTS);
+                take(out.energyElement, element.getEnergyElementOutput(), ENERGY_OUTPUTS);
+            }
+        };
+        auto write = [&](const Element& element, const ElementClassInfo& info, const HandedOver& out) {
             const int g = info.gauss_points;
             if (elementOutput) {
-                if (info.outputs > 0) w.StepOutput(outId, element->getElementOutput(), outRow, info.outputs);
-                if (g > 0) w.StepOutput(gaussId, element->getGaussOutput(), gaussRow, GAUSS_OUTPUTS * g);
+                if (info.outputs > 0) w.StepOutput(outId, out.element, outRow, info.outputs);
+                if (g > 0) w.StepOutput(gaussId, out.gauss, gaussRow, GAUSS_OUTPUTS * g);
                 outRow += info.outputs;
                 gaussRow += GAUSS_OUTPUTS * g;
             }
             if (energyOutput) {
-                if (g > 0)
-                    w.StepOutput(densityGPId, element->getEnergyDensityGPOutput(), energyGaussRow, ENERGY_OUTPUTS * g);
+                if (g > 0) w.StepOutput(densityGPId, out.densityGP, energyGaussRow, ENERGY_OUTPUTS * g);
                 energyGaussRow += ENERGY_OUTPUTS * g;
-                w.StepOutput(densityElementId, element->getEnergyDensityElementOutput(), energyElementRow,
-                             ENERGY_OUTPUTS);
-                w.StepOutput(energyElementId, element->getEnergyElementOutput(), energyElementRow, ENERGY_OUTPUTS);
+                w.StepOutput(densityElementId, out.densityElement, energyElementRow, ENERGY_OUTPUTS);
+                w.StepOutput(energyElementId, out.energyElement, energyElementRow, ENERGY_OUTPUTS);
                 energyElementRow += ENERGY_OUTPUTS;
             }
             if (w.beyondFloatRangeOwnerWanted())
-                w.setBeyondFloatRangeOwner("element " + std::to_string(element->getTag()));
-        }
+                w.setBeyondFloatRangeOwner("element " + std::to_string(element.getTag()));
+        };
+        // The elements that may run at once form their outputs on the
+        // threads, each into its thread's slot; the writer takes every
+        // element's outputs in the elements' order, on this thread.
+        const std::vector<Element*>& elements = domain.elementsInOrder();
+        const int n = static_cast<int>(elements.size());
+        constexpr int chunk = 256;
+        const int threads = parallel::threads();
+        handedOver.resize(static_cast<std::size_t>(threads) * chunk + 1);
+        HandedOver& here = handedOver.back();
+        auto slot = [&](int i, int thread) -> HandedOver& {
+            return handedOver[static_cast<std::size_t>(thread) * chunk + static_cast<std::size_t>(i % chunk)];
+        };
+        parallel::inOrder(
+            n,
+            [&](int i, int thread) {
+                Element& element = *elements[i];
+                if (element.runsConcurrently()) collect(element, classInfo(element), slot(i, thread));
+            },
+            [&](int i, int thread) {
+                Element& element = *elements[i];
+                const ElementClassInfo info = classInfo(element);
+                if (element.runsConcurrently()) {
+                    write(element, info, slot(i, thread));
+                    return;
+                }
+                collect(element, info, here);
+                write(element, info, here);
+            },
+            chunk);
     }
     // The fibres' rows follow the elements in the order their layout was written.
     if (elementOutput && model_has_fiber_elements && w.getFiberOutputId() > 0) {

@@ -136,6 +136,13 @@ public:
     bool write_initial_conditions = true;
 
 private:
+    // An element's outputs between the thread that forms them and the
+    // writer (slots of the step's loop over the elements, kept from step to
+    // step).
+    struct HandedOver {
+        std::vector<float> element, gauss, densityGP, densityElement, energyElement;
+    };
+    std::vector<HandedOver> handedOver;
     struct Totals {
         unsigned dofs = 0;
         unsigned elementOutputs = 0;

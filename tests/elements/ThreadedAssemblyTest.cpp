@@ -198,9 +198,12 @@ TEST(ThreadedAssembly, TwoThreadsFormWhatOneThreadForms) {
 // The tangents and forces of the bricks after the model's own loops
 // (Domain::update and Domain::commit) ran on `threads` threads, and the
 // bricks' forming on as many through parallel::forEach, each thread with its
-// own work: a von Mises block strained past yield in two steps.
+// own work: a von Mises block strained past yield in two steps. Then the
+// outputs each brick hands over (its points' strains and stresses, and the
+// energies), asked for on as many threads.
 struct PlasticRun {
     std::vector<Formed> afterFirst, afterSecond;
+    std::vector<std::vector<float>> outputs;
 };
 
 // The plastic blocks' integration: backward Euler to tight tolerances.
@@ -240,6 +243,18 @@ PlasticRun plasticRun(int threads) {
     EXPECT_EQ(block.domain.update(), 0);
     form(run.afterSecond);
     EXPECT_EQ(block.domain.commit(), 0);
+    run.outputs.assign(block.bricks.size(), {});
+    parallel::forEach(
+        static_cast<int>(block.bricks.size()),
+        [&](int e, int) {
+            Element& brick = *block.bricks[static_cast<std::size_t>(e)];
+            std::vector<float>& out = run.outputs[static_cast<std::size_t>(e)];
+            for (const std::vector<float>* list :
+                 {&brick.getGaussOutput(), &brick.getEnergyDensityGPOutput(), &brick.getEnergyDensityElementOutput(),
+                  &brick.getEnergyElementOutput()})
+                out.insert(out.end(), list->begin(), list->end());
+        },
+        4, 1);
     parallel::setThreads(before);
     return run;
 }
@@ -271,6 +286,7 @@ TEST(ThreadedAssembly, ThePlasticModelsLoopsOnThreadsGiveWhatOneThreadGives) {
         const PlasticRun many = plasticRun(threads);
         EXPECT_TRUE(same(many.afterFirst, one.afterFirst)) << threads << " threads, first step";
         EXPECT_TRUE(same(many.afterSecond, one.afterSecond)) << threads << " threads, second step";
+        EXPECT_EQ(many.outputs, one.outputs) << threads << " threads, outputs";
     }
 }
 

@@ -727,10 +727,13 @@ private:
     bool attached = false;
     [[no_unique_address]] std::conditional_t<VariableNodes, PresentNodes, AllNodes> present;
 
-    static std::vector<float> Gauss_Output_Vector;
-    static std::vector<float> Energy_Density_GP_Output_Vector;
-    static std::vector<float> Energy_Density_Element_Output_Vector;
-    static std::vector<float> Energy_Element_Output_Vector;
+    // The output lists a call returns, one set per thread: the outputs of
+    // the elements that run at once are formed on the threads.
+    static thread_local std::vector<float> Gauss_Output_Vector;
+    static thread_local std::vector<float> Energy_Density_GP_Output_Vector;
+    static thread_local std::vector<float> Energy_Density_Element_Output_Vector;
+    static thread_local std::vector<float> Energy_Element_Output_Vector;
+    // The class's energy totals, which every brick adds into.
     static std::vector<float> Energy_Total_Output_Vector;
     static const ID DofList;
 };

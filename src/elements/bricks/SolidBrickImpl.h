@@ -94,11 +94,12 @@ struct GaussCoordinates {
 // ------------------------------------------------------------ class-wide storage
 VESK_BRICK_TEMPLATE const DTensor2 VESK_BRICK::gp_coords = brick_detail::gaussTable<Rule>(false);
 VESK_BRICK_TEMPLATE const DTensor2 VESK_BRICK::gp_weight = brick_detail::gaussTable<Rule>(true);
-VESK_BRICK_TEMPLATE std::vector<float> VESK_BRICK::Gauss_Output_Vector(VESK_BRICK::gaussOutputsPerPoint * Rule::points,
-                                                                     0.0f);
-VESK_BRICK_TEMPLATE std::vector<float> VESK_BRICK::Energy_Density_GP_Output_Vector(12 * Rule::points, 0.0f);
-VESK_BRICK_TEMPLATE std::vector<float> VESK_BRICK::Energy_Density_Element_Output_Vector(12, 0.0f);
-VESK_BRICK_TEMPLATE std::vector<float> VESK_BRICK::Energy_Element_Output_Vector(12, 0.0f);
+VESK_BRICK_TEMPLATE thread_local std::vector<float> VESK_BRICK::Gauss_Output_Vector(
+    VESK_BRICK::gaussOutputsPerPoint * Rule::points, 0.0f);
+VESK_BRICK_TEMPLATE thread_local std::vector<float> VESK_BRICK::Energy_Density_GP_Output_Vector(12 * Rule::points,
+                                                                                              0.0f);
+VESK_BRICK_TEMPLATE thread_local std::vector<float> VESK_BRICK::Energy_Density_Element_Output_Vector(12, 0.0f);
+VESK_BRICK_TEMPLATE thread_local std::vector<float> VESK_BRICK::Energy_Element_Output_Vector(12, 0.0f);
 VESK_BRICK_TEMPLATE std::vector<float> VESK_BRICK::Energy_Total_Output_Vector(6, 0.0f);
 VESK_BRICK_TEMPLATE const ID VESK_BRICK::DofList(Shape::nodes, Shape::nodes, Formulation::dofsPerNode);
 
