@@ -179,7 +179,7 @@ struct Job {
         const bool spawned = posix_spawn_file_actions_adddup2(&actions, descriptor, kWorkerDescriptor) == 0 &&
                              posix_spawnattr_setsigmask(&attributes, &blocked) == 0 &&
                              posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK) == 0 &&
-                             posix_spawn(&worker, "/proc/self/exe", &actions, &attributes, arguments,
+                             posix_spawn(&worker, workerProgram.c_str(), &actions, &attributes, arguments,
                                          variables.data()) == 0;
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
@@ -191,18 +191,24 @@ struct Job {
         return true;
     }
 
-    // The worker's result: false when it failed or was ended.
-    bool finish(std::vector<idx_t>& result) {
+    // The worker's result. Made: the worker's call succeeded (done) or
+    // METIS refused it (not done); not made: the worker ended before its
+    // call was made (it could not start as a worker, or was killed).
+    enum class Outcome { Done, Refused, NotMade };
+    Outcome finish(std::vector<idx_t>& result) {
         int status = 0;
         pid_t waited;
         do waited = waitpid(worker, &status, 0);
         while (waited < 0 && errno == EINTR);
         worker = -1;
-        if (waited < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || header().status != 0) return false;
-        const Layout layout(header().vertices, header().edges);
-        const idx_t* values = array(layout.result);
-        result.assign(values, values + header().vertices);
-        return true;
+        const bool exited = waited >= 0 && WIFEXITED(status);
+        if (exited && WEXITSTATUS(status) == 0 && header().status == 0) {
+            const Layout layout(header().vertices, header().edges);
+            const idx_t* values = array(layout.result);
+            result.assign(values, values + header().vertices);
+            return Outcome::Done;
+        }
+        return exited && header().status == 1 ? Outcome::Refused : Outcome::NotMade;
     }
 };
 
@@ -239,7 +245,12 @@ bool run(Call call, const std::vector<const Graph*>& graphs, std::vector<std::ve
     while (next < n && next < atOnce) startNext();
     // The calls are waited for in order, the next one started as each ends.
     for (int i = 0; i < n; i++) {
-        ok = (inWorker[i] ? jobs[i].finish(results[i]) : runHere(call, *graphs[i], results[i])) && ok;
+        // A call its worker did not make is made here.
+        const Job::Outcome outcome = inWorker[i] ? jobs[i].finish(results[i]) : Job::Outcome::NotMade;
+        if (outcome == Job::Outcome::NotMade)
+            ok = runHere(call, *graphs[i], results[i]) && ok;
+        else
+            ok = outcome == Job::Outcome::Done && ok;
         jobs[i].release();
         if (next < n) startNext();
     }

@@ -3,6 +3,7 @@
 
 #include <metis.h>
 
+#include <string>
 #include <vector>
 
 // Calls of METIS's graph orderings on several graphs at once.
@@ -42,10 +43,10 @@ enum class Call {
 };
 
 // Makes the call on each graph, up to `atOnce` at once in worker processes
-// when atOnce > 1, else one after another in this process (a graph whose
-// worker cannot be started is done in this process too). results[i] is
-// graph i's result; false when a call failed (in this process, or its worker
-// failed or was ended).
+// when atOnce > 1, else one after another in this process (a call whose
+// worker cannot be started, or ends before it made the call, is made in this
+// process too). results[i] is graph i's result; false when METIS refused a
+// call.
 bool run(Call call, const std::vector<const Graph*>& graphs, std::vector<std::vector<idx_t>>& results, int atOnce);
 
 // The same call in this process, one at a time in the process.
@@ -53,6 +54,10 @@ bool runHere(Call call, const Graph& graph, std::vector<idx_t>& result);
 
 // Worker processes started so far (tests).
 long workersStarted();
+
+// The program a worker runs: this one. Tests name others, which make no
+// call, to see the calls made here instead.
+inline std::string workerProgram = "/proc/self/exe";
 
 }  // namespace metis_calls
 

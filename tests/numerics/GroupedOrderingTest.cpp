@@ -642,6 +642,29 @@ TEST(GroupedOrdering, MetisCallsInWorkersAreThoseMadeHere) {
     }
 }
 
+// A call whose worker makes none (a program that ends at once, or one that
+// cannot be started) is made in this process, with the same result.
+TEST(GroupedOrdering, ACallNoWorkerMakesIsMadeHere) {
+    const CompressedGraph g = blockGraph(BrickBlock(8, 4, 4), 0);
+    metis_calls::Graph graph;
+    graph.start.assign(g.start.begin(), g.start.end());
+    graph.adjacent.assign(g.adjacent.begin(), g.adjacent.end());
+    graph.weight.assign(g.weight.begin(), g.weight.end());
+    std::vector<idx_t> alone;
+    ASSERT_TRUE(metis_calls::runHere(metis_calls::Call::NestedDissection, graph, alone));
+    const std::string before = metis_calls::workerProgram;
+    for (const char* program : {"/bin/false", "/no/such/program"}) {
+        SCOPED_TRACE(program);
+        metis_calls::workerProgram = program;
+        std::vector<std::vector<idx_t>> results;
+        EXPECT_TRUE(metis_calls::run(metis_calls::Call::NestedDissection, {&graph, &graph}, results, 2));
+        ASSERT_EQ(results.size(), 2u);
+        EXPECT_EQ(results[0], alone);
+        EXPECT_EQ(results[1], alone);
+    }
+    metis_calls::workerProgram = before;
+}
+
 // A program started with the workers' variable but no caller's memory behind
 // it (the variable left in an environment by hand) runs as itself: here the
 // test program, asked to run no test, ends normally.
