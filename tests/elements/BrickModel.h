@@ -132,18 +132,37 @@ inline int addSelfWeight(Element& element, double gx, double gy, double gz, doub
     return element.addLoad(&weight, factor);
 }
 
+// Adds a brick (read back from a record, say) to domain on nodes at rest at
+// x, tags 101 to 108: false when the domain refuses it.
+inline bool addOnNodesAtRest(Domain& domain, const Coords8& x, Element* brick) {
+    for (int a = 0; a < 8; ++a) domain.addNode(new Node(101 + a, 3, x[a][0], x[a][1], x[a][2]));
+    return domain.addElement(brick);
+}
+
 // The linear elastic material of a brick's material interface.
 template <class Brick>
 using ElasticMaterialOf = std::conditional_t<std::is_same_v<typename Brick::Material, NDMaterialST>,
                                              ElasticIsotropic3DST, ElasticIsotropic3DLT>;
 
-// One brick on its own nodes (tags 101 to 108) in a Domain of its own.
-template <class Brick = EightNodeBrick>
+// One brick on its own nodes (tags 101 to 108) in a Domain of its own, on
+// the linear elastic material of E, nu and the density given, or on a
+// material of another class made from the numbers given after made.
+template <class Brick = EightNodeBrick, class Material = ElasticMaterialOf<Brick>>
 struct BrickModel {
     static constexpr double E = 2.0e7, nu = 0.25, rho = 1800.0;
+    struct Made {};
+    static constexpr Made made{};
 
     explicit BrickModel(const Coords8& x, double density = rho, int elementTag = 1)
         : material(1, E, nu, density) {
+        place(x, elementTag);
+    }
+    template <class... Numbers>
+    BrickModel(const Coords8& x, Made, Numbers... numbers) : material(1, numbers...) {
+        place(x, 1);
+    }
+
+    void place(const Coords8& x, int elementTag) {
         std::array<int, 8> tags{};
         for (int a = 0; a < 8; ++a) {
             tags[a] = 101 + a;
@@ -166,8 +185,14 @@ struct BrickModel {
         }
     }
 
+    // The nodes' trial displacements become their committed ones, from
+    // which the next update's increments are measured.
+    void commitNodes() {
+        for (int a = 0; a < 8; ++a) domain.getNode(101 + a)->commitState();
+    }
+
     Domain domain;
-    ElasticMaterialOf<Brick> material;
+    Material material;
     Brick* brick = nullptr;
 };
 

@@ -815,9 +815,9 @@ void expectSameView(EightNodeBrick& kept, EightNodeBrick& own, const char* step)
 // shows the same bits at every stage.
 TEST(EightNodeBrick, ElasticStatesKeptApartGiveWhatObjectsOfTheirOwnGive) {
     BrickModel<> kept(shearedFrustum()), own(shearedFrustum());
-    ASSERT_TRUE(kept.brick->keepsElasticPoints());
+    ASSERT_TRUE(kept.brick->keepsPointStates());
     own.brick->pointMaterial(0);
-    ASSERT_FALSE(own.brick->keepsElasticPoints());
+    ASSERT_FALSE(own.brick->keepsPointStates());
     auto field = [](double factor) {
         return [factor](double x, double y, double z) {
             Field u = linearField(x, y, z);
@@ -847,7 +847,7 @@ TEST(EightNodeBrick, ElasticStatesKeptApartGiveWhatObjectsOfTheirOwnGive) {
     };
     for (const auto& step : steps) {
         if (step.action == ZeroStrain && step.factor != 0.0) {
-            EXPECT_TRUE(kept.brick->keepsElasticPoints());
+            EXPECT_TRUE(kept.brick->keepsPointStates());
         }
         if (step.factor != 0.0) {
             kept.impose(field(step.factor));
@@ -884,27 +884,17 @@ TEST(EightNodeBrick, ElasticStatesKeptApartWriteTheRecordOfObjectsOfTheirOwn) {
         m.brick->commitState();
         m.impose([](double x, double y, double z) { return Field{1e-4 * y * z, 2e-4 * x, -3e-4 * z * x}; });
         m.brick->update();  // pending: the record holds the committed state
-        const std::string file = scratchFile("vesk_kept_points_record_");
-        {
-            Serialization_output_Channel out(file);
-            ASSERT_EQ(m.brick->sendSelf(3, out), 0);
-            out.close();
-        }
-        std::ifstream in(file, std::ios::binary);
-        records[twin].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        std::filesystem::remove(file);
+        records[twin] = recordBytes(*m.brick, "vesk_kept_points_record_");
     }
     EXPECT_FALSE(records[0].empty());
     EXPECT_EQ(records[0], records[1]);
     std::unique_ptr<Element> back = restoredThroughFile(*kept.brick, "vesk_kept_points_back_");
     ASSERT_NE(back, nullptr);
     auto& brick = static_cast<EightNodeBrick&>(*back);
-    EXPECT_FALSE(brick.keepsElasticPoints());
+    EXPECT_FALSE(brick.keepsPointStates());
     // On nodes at rest, the committed stresses alone.
     Domain domain;
-    const Coords8 x = shearedFrustum();
-    for (int a = 0; a < 8; ++a) domain.addNode(new Node(101 + a, 3, x[a][0], x[a][1], x[a][2]));
-    ASSERT_TRUE(domain.addElement(back.release()));
+    ASSERT_TRUE(addOnNodesAtRest(domain, shearedFrustum(), back.release()));
     kept.brick->revertToLastCommit();
     const Vector& expected = kept.brick->getResistingForce();
     const Vector P = brick.getResistingForce();
@@ -933,7 +923,7 @@ TEST(EightNodeBrick, BricksShareTheLawOfMaterialsWithTheSameConstantsOnly) {
     bricks[2] = new EightNodeBrick(3, tags, &stiffer);
     for (EightNodeBrick* brick : bricks) {
         ASSERT_TRUE(domain.addElement(brick));
-        ASSERT_TRUE(brick->keepsElasticPoints());
+        ASSERT_TRUE(brick->keepsPointStates());
     }
     for (int a = 0; a < 8; ++a) {
         Vector d(3);

@@ -2,6 +2,8 @@
 #define VESK_TESTS_ELEMENTS_RESTARTCHANNELS_H
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -41,6 +43,22 @@ inline std::unique_ptr<Element> restoredThroughFile(Element& source, const std::
     }
     std::filesystem::remove(file);
     return back;
+}
+
+// The bytes of source's restart record, written to a scratch file named
+// after name (empty, after a failed expectation, when the record fails).
+inline std::string recordBytes(Element& source, const char* name) {
+    const std::string file = scratchFile(name);
+    {
+        Serialization_output_Channel out(file);
+        EXPECT_EQ(source.sendSelf(3, out), 0);
+        out.close();
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::filesystem::remove(file);
+    return bytes;
 }
 
 // An output channel whose n-th vector send fails.

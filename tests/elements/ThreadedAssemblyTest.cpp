@@ -222,6 +222,9 @@ PlasticRun plasticRun(int threads) {
     // strain of 1e-5 (yield stress 200 Pa over E).
     Block<VonMisesLinearHardeningIndependent> block(1, rho, E, nu, 200.0, 1.0e5, 2.0e5, plasticSettings());
     EXPECT_TRUE(block.bricks.front()->runsConcurrently());
+    // Their points' states kept in blocks, each thread loading an object of
+    // the law of its own.
+    EXPECT_TRUE(static_cast<EightNodeBrick&>(*block.bricks.front()).keepsPointStates());
     PlasticRun run;
     std::vector<ElementWork> works(static_cast<std::size_t>(threads));
     auto form = [&](std::vector<Formed>& formed) {

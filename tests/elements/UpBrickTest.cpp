@@ -298,9 +298,9 @@ TEST(UpBrickRefusals, ZeroPermeabilityOrBulkModulusAndNodesOfTheWrongSize) {
 // and shows the same bits at every stage.
 TEST(UpBrickElasticSkeleton, StatesKeptApartGiveWhatObjectsOfTheirOwnGive) {
     UpModel<EightNodeBrick_up> kept(naturalCube), own(naturalCube);
-    ASSERT_TRUE(kept.brick->keepsElasticPoints());
+    ASSERT_TRUE(kept.brick->keepsPointStates());
     own.brick->pointMaterial(0);
-    ASSERT_FALSE(own.brick->keepsElasticPoints());
+    ASSERT_FALSE(own.brick->keepsPointStates());
     auto solid = [](double f) {
         return [f](const Point& x) { return Point{f * 1e-3 * x[1] * x[2], -f * 4e-4 * x[0], f * 7e-4 * x[0] * x[0]}; };
     };

@@ -15,6 +15,7 @@
 #include "elements/bricks/BrickFormulations.h"
 #include "elements/bricks/BrickPrecision.h"
 #include "materials/nd/ElasticMaterialLT.h"
+#include "materials/nd/KeptPointStates.h"
 #include "materials/nd/NDMaterialLT.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
@@ -41,8 +42,10 @@ struct BrickScratch {
     struct NoRealTangent {};
     [[no_unique_address]] std::conditional_t<std::is_same_v<Real, double>, NoRealTangent,
                                              std::array<Real, NDOF * NDOF>> tangent;
-    // The strain handed to a point's material.
+    // The strain handed to a point's material, and the strain of the
+    // increment before (a point's kept state, KeptPoints).
     typename Precision::Strain strain = Precision::zeroStrain();
+    typename Precision::Strain strainBefore = Precision::zeroStrain();
     // The pore-pressure integrals of a coupled brick.
     PorePressureTensors<NEN> porous;
 };
@@ -57,8 +60,8 @@ struct BrickSquareMatrix {
 };
 struct BrickMatrixAnswers : PerSize<BrickSquareMatrix> {};
 
-// The objects of the elastic laws that bricks share (see ElasticPoints)
-// which a thread loads points into: one per law and thread, made from the
+// The objects of the laws that bricks share (see KeptPoints) which a
+// thread loads points into: one per law and thread, made from the
 // law at its first use on the thread and kept while the law lives, so that
 // bricks of one law formed on different threads at once never load the
 // same object. The law's prototype itself is never loaded.
@@ -67,17 +70,15 @@ public:
     // The calling thread's object of the law that owner keeps alive, with
     // its serial number (a law's, unique in the process).
     template <class Owner>
-    static ElasticMaterialLT& of(const std::shared_ptr<Owner>& owner, std::uint64_t serial,
-                                 const ElasticMaterialLT& prototype) {
+    static NDMaterialLT& of(const std::shared_ptr<Owner>& owner, std::uint64_t serial, const NDMaterialLT& prototype) {
         ThreadLaws& laws = ElementWork::ofThisThread().scratch<ThreadLaws>();
         if (laws.last != nullptr && laws.lastSerial == serial) return *laws.last;
         for (Entry& e : laws.entries)
             if (e.serial == serial) return laws.remember(e);
         // A new law on this thread: the objects of laws gone are let go first.
         std::erase_if(laws.entries, [](const Entry& e) { return e.owner.expired(); });
-        std::unique_ptr<NDMaterialLT> copy(prototype.getCopy());
-        laws.entries.push_back(Entry{serial, std::weak_ptr<const void>(owner),
-                                     std::unique_ptr<ElasticMaterialLT>(static_cast<ElasticMaterialLT*>(copy.release()))});
+        laws.entries.push_back(
+            Entry{serial, std::weak_ptr<const void>(owner), std::unique_ptr<NDMaterialLT>(prototype.getCopy())});
         return laws.remember(laws.entries.back());
     }
     static std::uint64_t nextSerial() {
@@ -89,16 +90,16 @@ private:
     struct Entry {
         std::uint64_t serial;
         std::weak_ptr<const void> owner;
-        std::unique_ptr<ElasticMaterialLT> law;
+        std::unique_ptr<NDMaterialLT> law;
     };
-    ElasticMaterialLT& remember(Entry& e) {
+    NDMaterialLT& remember(Entry& e) {
         lastSerial = e.serial;
         last = e.law.get();
         return *last;
     }
     std::vector<Entry> entries;
     std::uint64_t lastSerial = 0;
-    ElasticMaterialLT* last = nullptr;
+    NDMaterialLT* last = nullptr;
 };
 
 // The one solid brick of the system, over
@@ -126,7 +127,7 @@ private:
 // strain: the geometry never changes after that): the inverse Jacobian (from
 // which the kernels' shape-function derivatives in global coordinates are
 // made; the variable-node brick keeps the derivatives) and det J, the
-// material copy the point owns (see ElasticPoints for bricks that keep
+// material copy the point owns (see KeptPoints for bricks that keep
 // none) and its energy densities. Stiffness, forces,
 // mass and update read the records; none computes a Jacobian. A brick whose
 // Jacobian is singular or not positive at a point is refused there, with one
@@ -247,7 +248,7 @@ public:
     // does.
     bool runsConcurrently() const override {
         if constexpr (std::is_same_v<Material, NDMaterialLT>) {
-            if (keepsElasticPoints()) return true;
+            if (keepsPointStates()) return true;
             for (const PointRecord& point : points)
                 if (point.material == nullptr || !point.material->runsConcurrently()) return false;
             return true;
@@ -304,13 +305,13 @@ public:
     // (A brick that keeps its points' states apart from material objects
     // gives each point an object of its own first.)
     const Material& pointMaterial(int g) {
-        expandElasticPoints();
+        expandPointStates();
         settle();
         return *points[g].material;
     }
     // Whether the brick keeps its points' states without a material object
-    // per point (see ElasticPoints).
-    bool keepsElasticPoints() const {
+    // per point (see KeptPoints).
+    bool keepsPointStates() const {
         if constexpr (defersUpdate)
             return elastic.law != nullptr;
         else
@@ -383,7 +384,7 @@ protected:
     // The material copy of Gauss point g, for a class named on this template
     // that works on its points' materials itself (after any deferred update).
     Material& ownPointMaterial(int g) {
-        expandElasticPoints();
+        expandPointStates();
         settle();
         return *points[g].material;
     }
@@ -522,7 +523,7 @@ private:
     void settle() {
         if constexpr (defersUpdate) {
             // Kept elastic states give the trial state at each read.
-            if (!deferred.pending || keepsElasticPoints()) return;
+            if (!deferred.pending || keepsPointStates()) return;
             deferred.pending = false;
             integrate(deferred.u);
         }
@@ -603,9 +604,9 @@ private:
     void recordPorous(RecordIO& r, RecordState& state) requires(Formulation::coupled);
     void recordNodesMaterialsAndLoads(RecordIO& r, RecordState& state, const char* receiveWord);
     void takeRecord(RecordIO& r, RecordState& state);
-    // strainEnergy: the points' strain energy densities of the step, when
-    // they keep no material object.
-    void commitEnergies(const double* strainEnergy);
+    // stepEnergy: the points' strain, plastic free energy and plastic
+    // dissipation densities of the step, when they keep no material object.
+    void commitEnergies(const double (*stepEnergy)[3]);
     // The work of the external forces over the step just committed, from
     // what update kept of it (precisions that compute it).
     void commitExternalWork();
@@ -669,42 +670,75 @@ private:
     };
     struct NoDeferredUpdate {};
     [[no_unique_address]] std::conditional_t<defersUpdate, DeferredUpdate, NoDeferredUpdate> deferred;
-    // A brick in double precision on a linear elastic law of the elastic
-    // family (the solid skeleton's, in a coupled brick) whose states stay
-    // symmetric keeps no material object per point: it keeps each point's
-    // committed stress and strain (their upper triangles, 12 values a point,
-    // one block) and one object of the law, which
-    // the bricks made in turn from materials of the same class, tag and
-    // constants share. A point's trial state is the law loaded with the
-    // point's committed state and handed the strain increment of the kept
-    // nodal increments (what its own object would hold after the deferred
-    // update: the same operations on the same values). The rare operations
-    // that leave a trial state the kept values cannot give (zeroStrain with
-    // an update pending, a point's material asked for by pointMaterial) give
-    // every point its object first; a restart record is read into objects.
+    // A brick in double precision keeps no material object per point when
+    // its material lets its points' states be kept apart from its objects:
+    // it keeps them in one block and one object of the law, which the
+    // bricks made in turn from materials of the same class, tag and
+    // constants share (each thread loads a copy of its own). Two kinds:
+    //   - a linear elastic law of the elastic family (the solid skeleton's,
+    //     in a coupled brick) whose states stay symmetric: each point's
+    //     committed stress and strain (their upper triangles, 12 values a
+    //     point). A point's trial state is the law loaded with the point's
+    //     committed state and handed the strain increment of the kept nodal
+    //     increments (what its own object would hold after the deferred
+    //     update: the same operations on the same values);
+    //   - a law that keeps its states through KeptStateLaw (the
+    //     elastoplastic models on the template): each point's committed
+    //     state, trial stress and flags, and the tangent and trial internal
+    //     values of a point that has them of its own (KeptPointStates). The
+    //     update integrates each point at once, loaded into the law, and
+    //     keeps the trial state it leaves; the nodal increments stay kept
+    //     for the trial strains, which the points' states do not hold.
+    // The rare operations that leave a trial state the kept values cannot
+    // give (zeroStrain with an update pending or, for the second kind,
+    // always; a point's material asked for by pointMaterial) give every
+    // point its object first; a restart record is read into objects.
     struct SharedLaw {
-        std::unique_ptr<ElasticMaterialLT> law;  // the prototype: each thread loads a copy of its own
-        double initial[ElasticMaterialLT::keptValues] = {};  // the committed state of a fresh copy
+        std::unique_ptr<NDMaterialLT> law;  // the prototype: each thread loads a copy of its own
+        double initial[ElasticMaterialLT::keptValues] = {};  // the committed state of a fresh elastic copy
         std::uint64_t serial = ThreadLaws::nextSerial();
+        // The law of the last brick made (last, while a brick holds it) when
+        // serves(its prototype), else the one make gives (null: none).
+        template <class Serves, class Make>
+        static std::shared_ptr<SharedLaw> lastOr(std::weak_ptr<SharedLaw>& last, Serves serves, Make make) {
+            std::shared_ptr<SharedLaw> law = last.lock();
+            if (law && serves(*law->law)) return law;
+            law = make();
+            if (law) last = law;
+            return law;
+        }
     };
     // This thread's object of the brick's shared law.
-    ElasticMaterialLT& threadLaw() const requires(defersUpdate) {
+    NDMaterialLT& threadLaw() const requires(defersUpdate) {
         return ThreadLaws::of(elastic.law, elastic.law->serial, *elastic.law->law);
     }
     static constexpr int kKept = ElasticMaterialLT::keptValues;
-    struct ElasticPoints {
+    struct KeptPoints {
         std::shared_ptr<SharedLaw> law;
-        std::unique_ptr<double[]> committed;  // kKept values per point
+        std::unique_ptr<double[]> committed;  // elastic laws: kKept values per point
+        std::unique_ptr<KeptPointStates> states;  // laws that keep their states
     };
-    struct NoElasticPoints {};
-    [[no_unique_address]] std::conditional_t<defersUpdate, ElasticPoints, NoElasticPoints> elastic;
+    struct NoKeptPoints {};
+    [[no_unique_address]] std::conditional_t<defersUpdate, KeptPoints, NoKeptPoints> elastic;
+    // Whether the kept states are those of a law that keeps them itself.
+    bool keepsLawStates() const {
+        if constexpr (defersUpdate)
+            return elastic.states != nullptr;
+        else
+            return false;
+    }
     // Makes the kept states when material is such a law; false otherwise.
-    bool keepElasticPoints(Material* material);
+    bool keepPointStates(Material* material);
     // Point g's state: its object, or the shared law loaded with it (the
     // trial state of the pending update unless committedOnly), valid until
-    // the next load.
+    // the next load. committedOnly gives what the stiffness and the law's
+    // constants need: an elastic law's committed state; a law that keeps
+    // its states, the trial stress and tangent without the trial strain.
     const Material& pointState(int g, bool committedOnly = false) const;
     ElasticMaterialLT& loadElasticPoint(int g, bool committedOnly) const;
+    // This thread's object of the law loaded with point g's state (the
+    // trial strain too when withStrain).
+    NDMaterialLT& loadLawPoint(int g, bool withStrain) const;
     // Loads every point in turn, applies change(law, g) and keeps the
     // committed state it leaves: the sum of change's results.
     template <class Change>
@@ -719,8 +753,30 @@ private:
         }
         return result;
     }
-    // Gives every point an object of its own with the state it holds.
-    void expandElasticPoints();
+    // The same for a law that keeps its states: change(law, g) on each
+    // point's whole state, whose committed and trial state are kept.
+    template <class Change>
+    int changeLawPoints(Change change) {
+        int result = 0;
+        if constexpr (defersUpdate) {
+            for (int g = 0; g < NGP; ++g) {
+                NDMaterialLT& law = loadLawPoint(g, true);
+                result += change(law, g);
+                elastic.states->keep(g, *law.keptStates());
+            }
+        }
+        return result;
+    }
+    // Gives every point an object of its own with the state it holds (the
+    // trial strains of a law's kept states from the kept increments, or from
+    // newer for the points up to newerUpTo).
+    void expandPointStates() {
+        if constexpr (defersUpdate) expandPointStates(deferred.u, -1);
+    }
+    void expandPointStates(const Real (&newer)[NEN][3], int newerUpTo);
+    // The strain increment of u at point g when its kept trial strain moved
+    // (in this thread's scratch), else null.
+    const DTensor2* movedStrain(int g, const Real (&u)[NEN][3]) const;
     bool has_hardening_parameters = false;
     bool is_volume_computed = false;
     double hardening_Parameters[3] = {0.0, 0.0, 0.0};

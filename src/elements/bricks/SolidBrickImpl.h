@@ -116,34 +116,54 @@ VESK_BRICK::SolidBrick(int tag, const std::array<int, NEN>& nodeTags, Material* 
     parameters = constants;
     setMaterialTag(material->getTag());
     rho = Formulation::density(parameters, *material);
-    if (!keepElasticPoints(material))
+    if (!keepPointStates(material))
         for (PointRecord& point : points) point.material.reset(material->getCopy());
     for (int a = 0; a < NEN; ++a) connectedExternalNodes(a) = nodeTags[a];
     takePresentNodes();
 }
 
 VESK_BRICK_TEMPLATE
-bool VESK_BRICK::keepElasticPoints(Material* material) {
+bool VESK_BRICK::keepPointStates(Material* material) {
     if constexpr (defersUpdate) {
-        auto* source = dynamic_cast<ElasticMaterialLT*>(material);
-        if (source == nullptr || !source->isLinearElastic() || !source->statesKeptApart()) return false;
-        // The law of the last brick made, while a brick holds it.
-        static std::weak_ptr<SharedLaw> last;
-        std::shared_ptr<SharedLaw> law = last.lock();
-        if (!law || !law->law->sameLaw(*source)) {
-            std::unique_ptr<NDMaterialLT> copy(source->getCopy());
-            auto* elasticCopy = dynamic_cast<ElasticMaterialLT*>(copy.get());
-            // The kept values hold the points' states whole while they stay
-            // symmetric, as a law whose fresh state and tangent are keeps them.
-            if (elasticCopy == nullptr || !elasticCopy->symmetricStates()) return false;
-            law = std::make_shared<SharedLaw>();
-            copy.release();
-            law->law.reset(elasticCopy);
-            elasticCopy->storeCommitted(law->initial);
-            last = law;
+        auto* source = dynamic_cast<NDMaterialLT*>(material);
+        if (source == nullptr) return false;
+        auto* elasticSource = dynamic_cast<ElasticMaterialLT*>(source);
+        const bool elasticLaw =
+            elasticSource != nullptr && elasticSource->isLinearElastic() && elasticSource->statesKeptApart();
+        if (!elasticLaw && source->keptStates() == nullptr) return false;
+        // The law of the last brick made of each kind, while a brick holds it.
+        static std::weak_ptr<SharedLaw> lastElastic, lastKeeping;
+        std::shared_ptr<SharedLaw> law = SharedLaw::lastOr(
+            elasticLaw ? lastElastic : lastKeeping,
+            [&](NDMaterialLT& prototype) {
+                return elasticLaw ? static_cast<const ElasticMaterialLT&>(prototype).sameLaw(*elasticSource)
+                                  : prototype.keptStates()->sameKeptLaw(*source);
+            },
+            [&]() -> std::shared_ptr<SharedLaw> {
+                std::unique_ptr<NDMaterialLT> copy(source->getCopy());
+                auto made = std::make_shared<SharedLaw>();
+                if (elasticLaw) {
+                    auto* elasticCopy = dynamic_cast<ElasticMaterialLT*>(copy.get());
+                    // The kept values hold the points' states whole while they
+                    // stay symmetric, as a law whose fresh state and tangent
+                    // are keeps them.
+                    if (elasticCopy == nullptr || !elasticCopy->symmetricStates()) return nullptr;
+                    elasticCopy->storeCommitted(made->initial);
+                } else if (copy == nullptr || copy->keptStates() == nullptr) {
+                    return nullptr;
+                }
+                made->law = std::move(copy);
+                return made;
+            });
+        if (!law) return false;
+        if (elasticLaw) {
+            elastic.committed = std::make_unique<double[]>(kKept * NGP);
+            for (int g = 0; g < NGP; ++g)
+                std::copy(law->initial, law->initial + kKept, &elastic.committed[kKept * g]);
+        } else {
+            // Every point starts in the state of a fresh copy, as its own object would.
+            elastic.states = std::make_unique<KeptPointStates>(NGP, *law->law->keptStates());
         }
-        elastic.committed = std::make_unique<double[]>(kKept * NGP);
-        for (int g = 0; g < NGP; ++g) std::copy(law->initial, law->initial + kKept, &elastic.committed[kKept * g]);
         elastic.law = std::move(law);
         return true;
     } else {
@@ -153,9 +173,37 @@ bool VESK_BRICK::keepElasticPoints(Material* material) {
 }
 
 VESK_BRICK_TEMPLATE
+NDMaterialLT& VESK_BRICK::loadLawPoint(int g, bool withStrain) const {
+    if constexpr (defersUpdate) {
+        NDMaterialLT& law = threadLaw();
+        elastic.states->load(g, *law.keptStates(), withStrain ? movedStrain(g, deferred.u) : nullptr);
+        return law;
+    } else {
+        (void)g;
+        (void)withStrain;
+        std::abort();
+    }
+}
+
+VESK_BRICK_TEMPLATE
+const DTensor2* VESK_BRICK::movedStrain(int g, const Real (&u)[NEN][3]) const {
+    if constexpr (defersUpdate) {
+        if (!elastic.states->strainMoved(g)) return nullptr;
+        typename Precision::Strain& strain = threadScratch().strain;
+        Real dNdxWork[NEN][3];
+        Formulation::template Solid<NEN>::strain(derivatives(g, dNdxWork), u, strain, nodeCount());
+        return &strain;
+    } else {
+        (void)g;
+        (void)u;
+        return nullptr;
+    }
+}
+
+VESK_BRICK_TEMPLATE
 ElasticMaterialLT& VESK_BRICK::loadElasticPoint(int g, bool committedOnly) const {
     if constexpr (defersUpdate) {
-        ElasticMaterialLT& law = threadLaw();
+        ElasticMaterialLT& law = static_cast<ElasticMaterialLT&>(threadLaw());
         law.loadCommitted(&elastic.committed[kKept * g]);
         if (deferred.pending && !committedOnly) {
             typename Precision::Strain& strain = threadScratch().strain;
@@ -174,23 +222,31 @@ ElasticMaterialLT& VESK_BRICK::loadElasticPoint(int g, bool committedOnly) const
 VESK_BRICK_TEMPLATE
 const typename VESK_BRICK::Material& VESK_BRICK::pointState(int g, bool committedOnly) const {
     if constexpr (defersUpdate) {
-        if (keepsElasticPoints()) return loadElasticPoint(g, committedOnly);
+        if (keepsLawStates()) return loadLawPoint(g, !committedOnly);
+        if (keepsPointStates()) return loadElasticPoint(g, committedOnly);
     }
     return *points[g].material;
 }
 
 VESK_BRICK_TEMPLATE
-void VESK_BRICK::expandElasticPoints() {
+void VESK_BRICK::expandPointStates(const Real (&newer)[NEN][3], int newerUpTo) {
     if constexpr (defersUpdate) {
-        if (!keepsElasticPoints()) return;
-        // Each object takes the committed state; a pending update stays
-        // pending and reaches the objects when their state is next read.
+        if (!keepsPointStates()) return;
         for (int g = 0; g < NGP; ++g) {
             std::unique_ptr<NDMaterialLT> copy(threadLaw().getCopy());
-            static_cast<ElasticMaterialLT&>(*copy).loadCommitted(&elastic.committed[kKept * g]);
+            if (keepsLawStates()) {
+                // The point's whole state, its trial strain too.
+                const Real(&u)[NEN][3] = g <= newerUpTo ? newer : deferred.u;
+                elastic.states->load(g, *copy->keptStates(), movedStrain(g, u));
+            } else {
+                // Each object takes the committed state; a pending update
+                // stays pending and reaches the objects when their state is
+                // next read.
+                static_cast<ElasticMaterialLT&>(*copy).loadCommitted(&elastic.committed[kKept * g]);
+            }
             points[g].material = std::move(copy);
         }
-        elastic = ElasticPoints{};
+        elastic = KeptPoints{};
     }
 }
 
@@ -434,7 +490,15 @@ int VESK_BRICK::update() {
         }
     }
     if constexpr (defersUpdate) {
-        deferred.pending = keepsElasticPoints() || resistingForceIsStiffnessProduct();
+        // Kept states of a law that keeps them take the increment at once;
+        // the increments stay kept for their trial strains.
+        if (keepsLawStates()) {
+            deferred.pending = false;
+            const int result = integrate(u);
+            std::copy(&u[0][0], &u[0][0] + 3 * NEN, &deferred.u[0][0]);
+            return result;
+        }
+        deferred.pending = keepsPointStates() || resistingForceIsStiffnessProduct();
         if (deferred.pending) {
             std::copy(&u[0][0], &u[0][0] + 3 * NEN, &deferred.u[0][0]);
             return 0;
@@ -450,8 +514,35 @@ int VESK_BRICK::integrate(const Real (&u)[NEN][3]) {
     int result = 0;
     Real dNdxWork[NEN][3];
     for (int g = 0; g < NGP; ++g) {
-        Formulation::template Solid<NEN>::strain(derivatives(g, dNdxWork), u, trial_strain, n);
-        if (points[g].material->setTrialStrainIncr(trial_strain) == 0) continue;
+        const Real(&dNdx)[NEN][3] = derivatives(g, dNdxWork);
+        Formulation::template Solid<NEN>::strain(dNdx, u, trial_strain, n);
+        int failed = 0;
+        if constexpr (defersUpdate) {
+            if (keepsLawStates()) {
+                // The point's whole state: an increment it refuses may leave
+                // the trial state of the update before.
+                const DTensor2* before = nullptr;
+                if (elastic.states->strainMoved(g)) {
+                    Formulation::template Solid<NEN>::strain(dNdx, deferred.u, threadScratch().strainBefore, n);
+                    before = &threadScratch().strainBefore;
+                }
+                NDMaterialLT& law = threadLaw();
+                elastic.states->load(g, *law.keptStates(), before);
+                failed = law.setTrialStrainIncr(trial_strain);
+                elastic.states->keepTrial(g, *law.keptStates());
+                // The kept states hold one increment for every point: after
+                // a refusal each point takes an object of its own, those
+                // before g with this increment, g and those after it with
+                // the increment of the update before (which a point not
+                // reached keeps, as its own object would).
+                if (failed != 0) expandPointStates(u, g - 1);
+            } else {
+                failed = points[g].material->setTrialStrainIncr(trial_strain);
+            }
+        } else {
+            failed = points[g].material->setTrialStrainIncr(trial_strain);
+        }
+        if (failed == 0) continue;
         result = -1;
         if constexpr (Traits::updateFailure == UpdateFailureReport::WarningPerPoint) {
             std::cerr << "WARNING " << Traits::name << "::update (tag: " << getTag() << "), Update Failed\n";
@@ -473,13 +564,21 @@ VESK_BRICK_TEMPLATE
 int VESK_BRICK::commitState() {
     settle();
     int result = Element::commitState();
-    // The strain energy densities of the step, of points that keep no object.
-    double strainEnergy[NGP];
-    if (keepsElasticPoints()) {
+    // The energy densities of the step, of points that keep no object.
+    double stepEnergy[NGP][3] = {};
+    if (keepsLawStates()) {
+        if constexpr (defersUpdate) {
+            result += changeLawPoints([&](NDMaterialLT& law, int g) {
+                const int done = law.commitState();
+                Precision::energyIncrements(law, hardening_Parameters, stepEnergy[g]);
+                return done;
+            });
+        }
+    } else if (keepsPointStates()) {
         if constexpr (defersUpdate) {
             result += changeElasticPoints(false, [&](ElasticMaterialLT& law, int g) {
                 const int done = law.commitState();
-                strainEnergy[g] = law.getEnergyDensity_SE_Incr();
+                stepEnergy[g][0] = law.getEnergyDensity_SE_Incr();
                 return done;
             });
             deferred.pending = false;
@@ -487,13 +586,13 @@ int VESK_BRICK::commitState() {
     } else {
         for (PointRecord& point : points) result += point.material->commitState();
     }
-    if constexpr (Traits::energyOutput) commitEnergies(keepsElasticPoints() ? strainEnergy : nullptr);
+    if constexpr (Traits::energyOutput) commitEnergies(keepsPointStates() ? stepEnergy : nullptr);
     return result;
 }
 
 // Adds the energies of the step just committed to the running totals.
 VESK_BRICK_TEMPLATE
-void VESK_BRICK::commitEnergies(const double* strainEnergy) {
+void VESK_BRICK::commitEnergies(const double (*stepEnergy)[3]) {
     if (!has_hardening_parameters) has_hardening_parameters = Precision::hardening(pointState(0, true), hardening_Parameters);
     const int n = nodeCount();
     double v[NEN][3] = {};
@@ -516,8 +615,8 @@ void VESK_BRICK::commitEnergies(const double* strainEnergy) {
         energy.increment[Kinetic] = kinetic - energy.total[Kinetic];
         energy.total[Kinetic] = kinetic;
         double material[3] = {0.0, 0.0, 0.0};
-        if (strainEnergy)
-            material[0] = strainEnergy[g];
+        if (stepEnergy)
+            std::copy(stepEnergy[g], stepEnergy[g] + 3, material);
         else
             Precision::energyIncrements(*point.material, hardening_Parameters, material);
         energy.increment[Strain] = material[0];
@@ -600,7 +699,9 @@ void VESK_BRICK::commitExternalWork() {
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::revertToLastCommit() {
     if constexpr (defersUpdate) deferred.pending = false;
-    if (!keepsElasticPoints())
+    if (keepsLawStates())
+        changeLawPoints([](NDMaterialLT& law, int) { return law.revertToLastCommit(); });
+    else if (!keepsPointStates())
         for (PointRecord& point : points) point.material->revertToLastCommit();
     damping_energy_incr = 0.0;
     return Element::commitState();
@@ -610,7 +711,8 @@ VESK_BRICK_TEMPLATE
 int VESK_BRICK::revertToStart() {
     if constexpr (defersUpdate) deferred.pending = false;
     int result = 0;
-    if (keepsElasticPoints()) {
+    if (keepsLawStates()) return changeLawPoints([](NDMaterialLT& law, int) { return law.revertToStart(); });
+    if (keepsPointStates()) {
         if constexpr (defersUpdate)
             result = changeElasticPoints(true, [](ElasticMaterialLT& law, int) { return law.revertToStart(); });
         return result;
@@ -621,13 +723,14 @@ int VESK_BRICK::revertToStart() {
 
 VESK_BRICK_TEMPLATE
 void VESK_BRICK::zeroStrain() {
-    // A pending update leaves trial stresses that the strains no longer give.
+    // A pending update leaves trial stresses that the strains no longer give;
+    // the kept states of a law hold no trial strain but the moved one.
     if constexpr (defersUpdate) {
-        if (keepsElasticPoints() && deferred.pending) expandElasticPoints();
+        if (keepsLawStates() || (keepsPointStates() && deferred.pending)) expandPointStates();
     }
     settle();
     if constexpr (defersUpdate) {
-        if (keepsElasticPoints()) {
+        if (keepsPointStates()) {
             changeElasticPoints(true, [](ElasticMaterialLT& law, int) {
                 law.zeroStrain();
                 return 0;
@@ -760,15 +863,18 @@ VESK_BRICK_TEMPLATE
 void VESK_BRICK::addInternalForces(double* p) {
     if (!attached || refused("getResistingForce")) return;
     settle();
+    // The forces read the trial stress alone: a law's kept state gives it
+    // without its trial strain.
+    const bool stressOnly = keepsLawStates();
     if constexpr (std::is_same_v<Real, double>) {
         Real dNdxWork[NEN][3];
         for (int g = 0; g < NGP; ++g)
-            Formulation::addInternalForce(parameters, pointGeometry(g, dNdxWork), pointState(g), p);
+            Formulation::addInternalForce(parameters, pointGeometry(g, dNdxWork), pointState(g, stressOnly), p);
     } else {
         Real f[NDOF] = {};
         Real dNdxWork[NEN][3];
         for (int g = 0; g < NGP; ++g)
-            Formulation::addInternalForce(parameters, pointGeometry(g, dNdxWork), pointState(g), f);
+            Formulation::addInternalForce(parameters, pointGeometry(g, dNdxWork), pointState(g, stressOnly), f);
         std::copy(f, f + numDof(), p);
     }
 }
@@ -1687,7 +1793,7 @@ int VESK_BRICK::getObjectSize() {
         size += 8 * (Formulation::objectSizeMatrices * NDOF * NDOF + NDOF + Formulation::objectSizeConstants) +
                 4 * NEN;
     }
-    if (keepsElasticPoints()) {
+    if (keepsPointStates()) {
         if constexpr (defersUpdate) size += NGP * elastic.law->law->getObjectSize();
     }
     for (const PointRecord& point : points) size += point.material ? point.material->getObjectSize() : 0;
@@ -1719,7 +1825,7 @@ void VESK_BRICK::Print(std::ostream&, int) {
     for (int g = 0; g < NGP; ++g) {
         s << "   GP # " << g << ": (" << gp_coords(g, 0) << "," << gp_coords(g, 1) << "," << gp_coords(g, 2) << ")\n";
         s << "        State of stress ";
-        if (points[g].material || keepsElasticPoints()) s << pointState(g).getStressTensor();
+        if (points[g].material || keepsPointStates()) s << pointState(g).getStressTensor();
         s << "\n";
     }
 }
@@ -1740,7 +1846,7 @@ void VESK_BRICK::record(RecordIO& r) {
     if (r.sending()) {
         settle();
         state.tag = getTag();
-        state.materialClass = points[0].material || keepsElasticPoints() ? pointState(0, true).getClassTag() : 0;
+        state.materialClass = points[0].material || keepsPointStates() ? pointState(0, true).getClassTag() : 0;
         state.status = getElasticMaterialStatus();
         state.mass = is_mass_computed;
         // The formed matrices as the getters answer them.
@@ -1919,8 +2025,12 @@ void VESK_BRICK::recordNodesMaterialsAndLoads(RecordIO& r, RecordState& state, c
         if (sending) {
             Material* material = points[g].material.get();
             if constexpr (defersUpdate) {
-                // The record holds the committed state.
-                if (keepsElasticPoints()) material = &loadElasticPoint(g, true);
+                // The record holds the committed state (a law that keeps its
+                // states: the whole state, as its own object holds it).
+                if (keepsLawStates())
+                    material = &loadLawPoint(g, true);
+                else if (keepsPointStates())
+                    material = &loadElasticPoint(g, true);
             }
             r.failingWith(recordFault(r, state, " failed to send material models\n"));
             if (!material) r.refuse(recordFault(r, state, " failed to send material models\n").c_str());
@@ -2019,7 +2129,7 @@ void VESK_BRICK::takeRecord(RecordIO& r, RecordState& state) {
     connectedExternalNodes = state.nodes;
     takePresentNodes();
     // The points read back hold objects of their own.
-    if constexpr (defersUpdate) elastic = ElasticPoints{};
+    if constexpr (defersUpdate) elastic = KeptPoints{};
     for (int g = 0; g < NGP; ++g) points[g].material = std::move(state.materials[g]);
     setMaterialTag(points[0].material->getTag());
     Q = state.Q;

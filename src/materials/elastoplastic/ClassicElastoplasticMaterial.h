@@ -27,6 +27,7 @@
 // material built with an initial pressure p0 starts at the stress -p0 times
 // the identity.
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -39,6 +40,7 @@
 #include "materials/elastoplastic/ComponentRecord.h"
 #include "materials/elastoplastic/EvolvingVariable.h"
 #include "materials/elastoplastic/ReturnMapping.h"
+#include "materials/nd/KeptPointStates.h"
 #include "materials/nd/NDMaterialLT.h"
 
 namespace elastoplastic {
@@ -226,6 +228,17 @@ public:
         useOwn = true;
     }
     const DTensor4& get() const { return useOwn ? *own : *common; }
+    // Whether the values last set are a tensor of the point's own.
+    bool ownInUse() const { return useOwn; }
+    // The common tensor from now on, as when it was set last.
+    void useCommon() { useOwn = false; }
+    // 81 values of a tensor of the point's own, row by row, as when it was
+    // set last with values that differ from the common one.
+    void setOwn(const double* values) {
+        if (!own) own = std::make_unique<DTensor4>(3, 3, 3, 3, 0.0);
+        std::memcpy(own->data(), values, 81 * sizeof(double));
+        useOwn = true;
+    }
     // Holds other's common tensor instead of its own when the two are equal
     // (a copy built anew from the constants of the material it copies).
     void shareWith(const KeptTangent& other) {
@@ -243,7 +256,7 @@ private:
 }  // namespace elastoplastic
 
 template <class EL, class YF, class PF, class Vars, class Derived>
-class ClassicElastoplasticMaterial : public Recorded<Derived, NDMaterialLT> {
+class ClassicElastoplasticMaterial : public Recorded<Derived, NDMaterialLT>, public KeptStateLaw {
     using RecordedBase = Recorded<Derived, NDMaterialLT>;
 
 public:
@@ -398,6 +411,74 @@ public:
         s << "n = " << asDTensor(n) << std::endl;
         s << "m = " << asDTensor(m) << std::endl;
         s << "xi_star_h_star  = " << elastoplastic::dot(nq, h) << std::endl;
+    }
+
+    // ------------------------------------------------------------ kept states
+    // A point's state in blocks of values (KeptStateLaw): the committed
+    // stress, strain and plastic strain (9 values each, row by row), then
+    // the committed internal values in the generalized order; the side
+    // record holds the own tangent, the trial plastic strain and the trial
+    // internal values. The components hold constants only, so a loaded
+    // object integrates as the point's own. A model class offers it by
+    // answering keptStates() and sameKeptLaw().
+    static constexpr int keptCommittedValues = 27 + Vars::size;
+    int committedValueCount() const override { return keptCommittedValues; }
+    int sideValueCount() const override { return tangentValues + 9 + Vars::size; }
+    bool sameKeptLaw(const NDMaterialLT&) const override { return false; }
+    void storeCommitted(double* c) const override {
+        std::memcpy(c, CommitStress.v, 9 * sizeof(double));
+        std::memcpy(c + 9, CommitStrain.v, 9 * sizeof(double));
+        std::memcpy(c + 18, CommitPlastic_Strain.v, 9 * sizeof(double));
+        typename Vars::Q q;
+        vars.packCommitted(q);
+        std::memcpy(c + 27, q.v, Vars::size * sizeof(double));
+    }
+    std::uint8_t trialFlags() const override {
+        std::uint8_t flags = tangent.ownInUse() ? OwnTangent : 0;
+        typename Vars::Q trial, committed;
+        vars.pack(trial);
+        vars.packCommitted(committed);
+        if (std::memcmp(TrialPlastic_Strain.data(), CommitPlastic_Strain.v, 9 * sizeof(double)) != 0 ||
+            std::memcmp(trial.v, committed.v, Vars::size * sizeof(double)) != 0)
+            flags |= MovedInternal;
+        if (std::memcmp(TrialStrain.data(), CommitStrain.v, 9 * sizeof(double)) != 0) flags |= MovedStrain;
+        return flags;
+    }
+    void storeTrial(double* stress, double* side, std::uint8_t flags) const override {
+        std::memcpy(stress, TrialStress.data(), 9 * sizeof(double));
+        if (flags & OwnTangent) std::memcpy(side, tangent.get().data(), tangentValues * sizeof(double));
+        if (flags & MovedInternal) {
+            std::memcpy(side + tangentValues, TrialPlastic_Strain.data(), 9 * sizeof(double));
+            typename Vars::Q q;
+            vars.pack(q);
+            std::memcpy(side + tangentValues + 9, q.v, Vars::size * sizeof(double));
+        }
+    }
+    void loadState(const double* c, const double* stress, const double* side, std::uint8_t flags,
+                   const DTensor2* strainIncrement) override {
+        std::memcpy(CommitStress.v, c, 9 * sizeof(double));
+        std::memcpy(CommitStrain.v, c + 9, 9 * sizeof(double));
+        std::memcpy(CommitPlastic_Strain.v, c + 18, 9 * sizeof(double));
+        typename Vars::Q q;
+        std::memcpy(q.v, c + 27, Vars::size * sizeof(double));
+        vars.setCommitted(q);
+        std::memcpy(TrialStress.data(), stress, 9 * sizeof(double));
+        if (flags & MovedInternal) {
+            std::memcpy(TrialPlastic_Strain.data(), side + tangentValues, 9 * sizeof(double));
+            std::memcpy(q.v, side + tangentValues + 9, Vars::size * sizeof(double));
+            vars.unpack(q);
+        } else {
+            elastoplastic::store(CommitPlastic_Strain, TrialPlastic_Strain);
+        }
+        // As setTrialStrainIncr makes it.
+        if ((flags & MovedStrain) && strainIncrement != nullptr)
+            elastoplastic::store(CommitStrain + elastoplastic::toTensor2(*strainIncrement), TrialStrain);
+        else
+            elastoplastic::store(CommitStrain, TrialStrain);
+        if (flags & OwnTangent)
+            tangent.setOwn(side);
+        else
+            tangent.useCommon();
     }
 
     // ------------------------------------------------------------ restart

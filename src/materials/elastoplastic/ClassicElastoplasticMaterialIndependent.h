@@ -35,6 +35,7 @@
 // components from the parameters.
 
 #include <array>
+#include <cstring>
 #include <iostream>
 #include <ostream>
 #include <string>
@@ -86,6 +87,17 @@ public:
         Derived* copy = new Derived(this->getTag(), params, this->integrationSettings());
         copy->tangent.shareWith(this->tangent);
         return copy;
+    }
+
+    // Its points' states may be kept apart from its objects: a copy is built
+    // anew from the parameters, so two materials of the same class, tag,
+    // parameters and integration settings integrate alike.
+    KeptStateLaw* keptStates() override { return this; }
+    bool sameKeptLaw(const NDMaterialLT& other) const override {
+        const auto* o = dynamic_cast<const Derived*>(&other);
+        return o != nullptr && o->getClassTag() == this->getClassTag() && o->getTag() == this->getTag() &&
+               std::memcmp(o->parameters().data(), params.data(), sizeof params) == 0 &&
+               sameIntegrationSettings(o->integrationSettings(), this->integrationSettings());
     }
 
     void Print(std::ostream& s, int = 0) override {

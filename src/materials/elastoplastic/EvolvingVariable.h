@@ -203,6 +203,22 @@ public:
         });
     }
 
+    // The committed values in the generalized order, and back (the trial
+    // values then equal to them).
+    void packCommitted(Q& q) const {
+        eachIndexed([&]<int I>(const auto& v) {
+            using V = std::decay_t<decltype(v)>;
+            elastoplastic::ValueTraits<typename V::value_type>::write(v.a_committed, q.v + offsetAt<I>());
+        });
+    }
+    void setCommitted(const Q& q) {
+        eachIndexedMutable([&]<int I>(auto& v) {
+            using V = std::decay_t<decltype(v)>;
+            elastoplastic::ValueTraits<typename V::value_type>::read(q.v + offsetAt<I>(), v.a_committed);
+            v.a = v.a_committed;
+        });
+    }
+
     // Makes the tensor entries of a generalized vector exactly symmetric.
     static void symmetrise(Q& q) {
         constexpr int sizes[] = {EVs::size...};

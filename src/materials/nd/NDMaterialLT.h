@@ -8,6 +8,8 @@
 #include "materials/nd/IntegrationSettings.h"
 #include "tensors/ltensor/LTensor.h"
 
+class KeptStateLaw;
+
 // One named internal variable of a material's trial state, read in place:
 // `size` values from `values` (row by row for a tensor). An empty view
 // (null name, size 0) names no variable.
@@ -95,6 +97,10 @@ public:
     // nothing a call writes is shared with another copy. False unless the
     // class says so.
     virtual bool runsConcurrently() const { return false; }
+    // The material's face to a holder that keeps its points' states in
+    // blocks of values apart from its objects (materials/nd/KeptPointStates.h),
+    // or null when they cannot be kept so.
+    virtual KeptStateLaw* keptStates() { return nullptr; }
     // Clears the strains and keeps the stresses.
     virtual void zeroStrain() = 0;
     // Imposes an initial stress (committed and trial).
