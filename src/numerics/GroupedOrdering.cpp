@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <numeric>
+#include <utility>
 
 #include "numerics/MetisCalls.h"
 #include "numerics/Parallel.h"
@@ -237,7 +238,7 @@ bool metisOrder(const CompressedGraph& graph, std::vector<long>& order) {
     g.adjacent.assign(graph.adjacent.begin(), graph.adjacent.end());
     g.weight.assign(graph.weight.begin(), graph.weight.end());
     std::vector<idx_t> perm;
-    if (!metis_calls::runHere(metis_calls::Call::NestedDissection, g, perm)) return false;
+    if (!metis_calls::runHere(metis_calls::Call::NestedDissection, std::move(g), perm)) return false;
     order.assign(perm.begin(), perm.end());
     return true;
 }

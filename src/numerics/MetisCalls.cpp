@@ -214,15 +214,15 @@ struct Job {
 
 }  // namespace
 
-bool runHere(Call call, const Graph& graph, std::vector<idx_t>& result) {
+bool runHere(Call call, Graph graph, std::vector<idx_t>& result) {
     // One call at a time in the process (see MetisCalls.h).
     static std::mutex oneCall;
     const std::lock_guard<std::mutex> lock(oneCall);
     result.assign(static_cast<std::size_t>(graph.vertices()), 0);
-    std::vector<idx_t> start(graph.start), adjacent(graph.adjacent), weight(graph.weight);
     // An address for an empty list of edges.
-    if (adjacent.empty()) adjacent.push_back(0);
-    return callMetis(call, graph.vertices(), start.data(), adjacent.data(), weight.data(), result.data());
+    if (graph.adjacent.empty()) graph.adjacent.push_back(0);
+    return callMetis(call, graph.vertices(), graph.start.data(), graph.adjacent.data(), graph.weight.data(),
+                     result.data());
 }
 
 bool run(Call call, const std::vector<const Graph*>& graphs, std::vector<std::vector<idx_t>>& results, int atOnce) {

@@ -49,8 +49,9 @@ enum class Call {
 // call.
 bool run(Call call, const std::vector<const Graph*>& graphs, std::vector<std::vector<idx_t>>& results, int atOnce);
 
-// The same call in this process, one at a time in the process.
-bool runHere(Call call, const Graph& graph, std::vector<idx_t>& result);
+// The same call in this process, one at a time in the process, on the graph
+// given (METIS takes its arrays without const).
+bool runHere(Call call, Graph graph, std::vector<idx_t>& result);
 
 // Worker processes started so far (tests).
 long workersStarted();

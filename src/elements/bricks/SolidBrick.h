@@ -777,6 +777,9 @@ private:
     // The strain increment of u at point g when its kept trial strain moved
     // (in this thread's scratch), else null.
     const DTensor2* movedStrain(int g, const Real (&u)[NEN][3]) const;
+    // The strain increment of the nodes' increments u at point g, in this
+    // thread's scratch.
+    const typename Precision::Strain& strainIncrement(int g, const Real (&u)[NEN][3]) const;
     bool has_hardening_parameters = false;
     bool is_volume_computed = false;
     double hardening_Parameters[3] = {0.0, 0.0, 0.0};

@@ -189,10 +189,7 @@ VESK_BRICK_TEMPLATE
 const DTensor2* VESK_BRICK::movedStrain(int g, const Real (&u)[NEN][3]) const {
     if constexpr (defersUpdate) {
         if (!elastic.states->strainMoved(g)) return nullptr;
-        typename Precision::Strain& strain = threadScratch().strain;
-        Real dNdxWork[NEN][3];
-        Formulation::template Solid<NEN>::strain(derivatives(g, dNdxWork), u, strain, nodeCount());
-        return &strain;
+        return &strainIncrement(g, u);
     } else {
         (void)g;
         (void)u;
@@ -201,16 +198,19 @@ const DTensor2* VESK_BRICK::movedStrain(int g, const Real (&u)[NEN][3]) const {
 }
 
 VESK_BRICK_TEMPLATE
+const typename VESK_BRICK::Precision::Strain& VESK_BRICK::strainIncrement(int g, const Real (&u)[NEN][3]) const {
+    typename Precision::Strain& strain = threadScratch().strain;
+    Real dNdxWork[NEN][3];
+    Formulation::template Solid<NEN>::strain(derivatives(g, dNdxWork), u, strain, nodeCount());
+    return strain;
+}
+
+VESK_BRICK_TEMPLATE
 ElasticMaterialLT& VESK_BRICK::loadElasticPoint(int g, bool committedOnly) const {
     if constexpr (defersUpdate) {
         ElasticMaterialLT& law = static_cast<ElasticMaterialLT&>(threadLaw());
         law.loadCommitted(&elastic.committed[kKept * g]);
-        if (deferred.pending && !committedOnly) {
-            typename Precision::Strain& strain = threadScratch().strain;
-            Real dNdxWork[NEN][3];
-            Formulation::template Solid<NEN>::strain(derivatives(g, dNdxWork), deferred.u, strain, nodeCount());
-            law.setTrialStrainIncr(strain);
-        }
+        if (deferred.pending && !committedOnly) law.setTrialStrainIncr(strainIncrement(g, deferred.u));
         return law;
     } else {
         (void)g;
