@@ -3,12 +3,34 @@
 
 find_package(PkgConfig REQUIRED)
 
+# Only HDF5's C interface is called. Its shared library needs libcurl and
+# libcrypto for its S3 driver, which this program never opens, and loading
+# them with the TLS libraries behind them takes about 6 MiB of every run's
+# memory. The static archive of the same package leaves the driver's objects
+# out, since nothing else in HDF5 refers to them: the program then needs
+# only what the rest of HDF5 calls (szip, zlib). Without the archive the
+# shared library is linked as before.
 set(HDF5_PREFER_PARALLEL OFF)
-find_package(HDF5 REQUIRED COMPONENTS C CXX)
+find_package(HDF5 REQUIRED COMPONENTS C)
+find_package(Threads REQUIRED)
 add_library(vesk::hdf5 INTERFACE IMPORTED)
 target_include_directories(vesk::hdf5 INTERFACE ${HDF5_INCLUDE_DIRS})
 target_compile_definitions(vesk::hdf5 INTERFACE ${HDF5_DEFINITIONS})
-target_link_libraries(vesk::hdf5 INTERFACE ${HDF5_CXX_LIBRARIES} ${HDF5_C_LIBRARIES})
+set(VESK_HDF5_LINK ${HDF5_C_LIBRARIES})
+list(FILTER VESK_HDF5_LINK INCLUDE REGEX "/libhdf5\\.so$")
+if(VESK_HDF5_LINK)
+  list(GET VESK_HDF5_LINK 0 VESK_HDF5_SHARED)
+  string(REGEX REPLACE "\\.so$" ".a" VESK_HDF5_ARCHIVE "${VESK_HDF5_SHARED}")
+endif()
+find_library(VESK_SZIP_LIBRARY sz)
+find_package(ZLIB)
+if(VESK_HDF5_ARCHIVE AND EXISTS "${VESK_HDF5_ARCHIVE}" AND VESK_SZIP_LIBRARY AND ZLIB_FOUND)
+  message(STATUS "HDF5: ${VESK_HDF5_ARCHIVE} (static, without its S3 driver's libraries)")
+  target_link_libraries(vesk::hdf5 INTERFACE "${VESK_HDF5_ARCHIVE}" ${VESK_SZIP_LIBRARY} ZLIB::ZLIB
+    ${CMAKE_DL_LIBS} Threads::Threads m)
+else()
+  target_link_libraries(vesk::hdf5 INTERFACE ${HDF5_C_LIBRARIES})
+endif()
 
 # The result files' deflate chunks are made by libdeflate (see src/output/DeflateFilter.h).
 pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
