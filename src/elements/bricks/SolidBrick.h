@@ -422,15 +422,37 @@ private:
     // plastic dissipation.
     enum EnergyKind { Kinetic, Strain, PlasticFree, PlasticDissipation, EnergyKinds };
 
-    // The global shape-function derivatives of a point: kept whole by a
-    // node set whose natural derivatives depend on the element (the
-    // variable-node brick), else made when needed from the inverse Jacobian
-    // the point keeps and the class's natural derivatives at the point.
-    struct OwnDerivatives {
+    // The geometry of a point (its global shape-function derivatives and
+    // det J): kept by a node set whose natural derivatives depend on the
+    // element (the variable-node brick); the other node sets keep none and
+    // form it in each pass from the nodes' coordinates and the class's
+    // natural derivatives at the point, by the same arithmetic each time
+    // (the coordinates do not change), so with the same bits.
+    struct OwnGeometry {
         Real dNdx[NEN][3] = {};
+        double detJ = 0.0;
     };
-    struct InverseJacobian {
-        double Jinv[3][3] = {};
+    struct NoOwnGeometry {};
+    // What a pass over the points forms a point's geometry in: its global
+    // derivatives and det J and, for a node set whose points keep no
+    // geometry, the nodes' coordinates, gathered once for the pass (zeros
+    // for a brick not attached, whose points' derivatives and det J are
+    // then zeros).
+    struct NoPassCoordinates {
+        explicit NoPassCoordinates(const SolidBrick&) {}
+    };
+    struct PassCoordinates {
+        NodeCoords X;
+        explicit PassCoordinates(const SolidBrick& brick) {
+            if (!brick.gatherCoordinates(X))
+                for (auto& row : X) row[0] = row[1] = row[2] = 0.0;
+        }
+    };
+    struct PointWork {
+        explicit PointWork(const SolidBrick& brick) : nodes(brick) {}
+        Real dNdx[NEN][3];
+        double detJ = 0.0;
+        [[no_unique_address]] std::conditional_t<VariableNodes, NoPassCoordinates, PassCoordinates> nodes;
     };
 
     // The energy densities of a point, kept by the classes with energy
@@ -442,8 +464,7 @@ private:
     struct NoPointEnergies {};
 
     struct PointRecord {
-        [[no_unique_address]] std::conditional_t<VariableNodes, OwnDerivatives, InverseJacobian> derivatives;
-        double detJ = 0.0;
+        [[no_unique_address]] std::conditional_t<VariableNodes, OwnGeometry, NoOwnGeometry> geometry;
         std::unique_ptr<Material> material;
         [[no_unique_address]] std::conditional_t<VariableNodes, OwnShapeValues, NoShapeValues> shape;
     };
@@ -510,8 +531,8 @@ private:
     void initialise();
     // Coordinates of the nodes; false when the brick is not attached.
     bool gatherCoordinates(NodeCoords& X) const;
-    // Fills the geometry of every record from the node coordinates and sets
-    // faultPoint.
+    // Sets faultPoint from the node coordinates and fills the geometry of
+    // the records that keep it.
     void makePointGeometry();
     // True, after a message naming the operation, when the brick cannot take
     // part in the analysis: not attached, or a Jacobian fault.
@@ -529,13 +550,13 @@ private:
         }
     }
     // The global shape-function derivatives of point g: the record's own, or
-    // made into `work` (the same values as when they were kept).
-    const Real (&derivatives(int g, Real (&work)[NEN][3]) const)[NEN][3];
-    // The Gauss weight of point g times its det J.
-    double weightedDetJ(int g) const { return Rule::weight(g) * points[g].detJ; }
-    // The geometry of point g for the kernels; its derivatives may live in
-    // `work`.
-    BrickPointGeometry<NEN, Real> pointGeometry(int g, Real (&work)[NEN][3]) const;
+    // formed into `work`; work.detJ is then point g's det J.
+    const Real (&derivatives(int g, PointWork& work) const)[NEN][3];
+    // Point g's det J alone.
+    double jacobianDeterminant(int g, const PointWork& work) const;
+    // The geometry of point g for the kernels (its derivatives may live in
+    // `work`, whose detJ is point g's).
+    BrickPointGeometry<NEN, Real> pointGeometry(int g, PointWork& work) const;
     // Nodal forces of a pressure on the face holding the nodes that data
     // names, factor times it on the solid and fluidFactor times it on the
     // fluid displacements: -1, with a message and zero forces, when they are

@@ -200,8 +200,8 @@ const DTensor2* VESK_BRICK::movedStrain(int g, const Real (&u)[NEN][3]) const {
 VESK_BRICK_TEMPLATE
 const typename VESK_BRICK::Precision::Strain& VESK_BRICK::strainIncrement(int g, const Real (&u)[NEN][3]) const {
     typename Precision::Strain& strain = threadScratch().strain;
-    Real dNdxWork[NEN][3];
-    Formulation::template Solid<NEN>::strain(derivatives(g, dNdxWork), u, strain, nodeCount());
+    PointWork work(*this);
+    Formulation::template Solid<NEN>::strain(derivatives(g, work), u, strain, nodeCount());
     return strain;
 }
 
@@ -321,7 +321,7 @@ void VESK_BRICK::setDomain(Domain* domain) {
         return;
     }
     if (attachNodes(domain) == 0 && faultPoint >= 0) {
-        const double detJ = points[faultPoint].detJ;
+        const double detJ = jacobianDeterminant(faultPoint, PointWork(*this));
         std::cerr << Traits::name << "::setDomain (tag: " << getTag() << "), "
                   << (detJ < 0.0 ? "Jacobian determinant not positive" : "singular Jacobian") << " at Gauss point # "
                   << faultPoint
@@ -402,40 +402,58 @@ void VESK_BRICK::makePointGeometry() {
         }
         double J[3][3], Jinv[3][3];
         brick_detail::jacobian<NEN>(dN, X, J);
-        point.detJ = brick_detail::det3(J);
-        const bool sound = brick_detail::inverse3(J, point.detJ, Jinv) && point.detJ > 0.0;
+        const double detJ = brick_detail::det3(J);
+        const bool sound = brick_detail::inverse3(J, detJ, Jinv) && detJ > 0.0;
         if (!sound && faultPoint < 0) faultPoint = g;
         if constexpr (VariableNodes) {
-            Real(&dNdx)[NEN][3] = point.derivatives.dNdx;
+            point.geometry.detJ = detJ;
+            Real(&dNdx)[NEN][3] = point.geometry.dNdx;
             if (!sound) {
                 for (auto& row : dNdx)
                     for (Real& d : row) d = 0;
                 continue;
             }
             brick_detail::globalDerivatives<NEN>(Jinv, dN, dNdx);
-        } else {
-            // A point that takes no part keeps zeros (no kernel reads it).
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j) point.derivatives.Jinv[i][j] = sound ? Jinv[i][j] : 0.0;
         }
     }
 }
 
 VESK_BRICK_TEMPLATE
-const typename VESK_BRICK::Real (&VESK_BRICK::derivatives(int g, Real (&work)[NEN][3]) const)[VESK_BRICK::NEN][3] {
+const typename VESK_BRICK::Real (&VESK_BRICK::derivatives(int g, PointWork& work) const)[VESK_BRICK::NEN][3] {
     if constexpr (VariableNodes) {
-        return points[g].derivatives.dNdx;
+        work.detJ = points[g].geometry.detJ;
+        return points[g].geometry.dNdx;
     } else {
-        brick_detail::globalDerivatives<NEN>(points[g].derivatives.Jinv,
-                                             brick_detail::ShapeAtGaussPoints<Shape, Rule>::get().dN[g], work);
-        return work;
+        // As makePointGeometry finds it; a point that takes no part has zero
+        // derivatives (no kernel reads them).
+        const double(*dN)[3] = brick_detail::ShapeAtGaussPoints<Shape, Rule>::get().dN[g];
+        double J[3][3], Jinv[3][3];
+        brick_detail::jacobian<NEN>(dN, work.nodes.X, J);
+        work.detJ = brick_detail::det3(J);
+        if (!(brick_detail::inverse3(J, work.detJ, Jinv) && work.detJ > 0.0))
+            for (auto& row : Jinv) row[0] = row[1] = row[2] = 0.0;
+        brick_detail::globalDerivatives<NEN>(Jinv, dN, work.dNdx);
+        return work.dNdx;
+    }
+}
+
+VESK_BRICK_TEMPLATE
+double VESK_BRICK::jacobianDeterminant(int g, const PointWork& work) const {
+    if constexpr (VariableNodes) {
+        (void)work;
+        return points[g].geometry.detJ;
+    } else {
+        double J[3][3];
+        brick_detail::jacobian<NEN>(brick_detail::ShapeAtGaussPoints<Shape, Rule>::get().dN[g], work.nodes.X, J);
+        return brick_detail::det3(J);
     }
 }
 
 VESK_BRICK_TEMPLATE
 BrickPointGeometry<VESK_BRICK::NEN, typename VESK_BRICK::Real> VESK_BRICK::pointGeometry(int g,
-                                                                                        Real (&work)[NEN][3]) const {
-    return {derivatives(g, work), shapeValues(g), weightedDetJ(g), nodeCount()};
+                                                                                        PointWork& work) const {
+    const Real(&dNdx)[NEN][3] = derivatives(g, work);
+    return {dNdx, shapeValues(g), Rule::weight(g) * work.detJ, nodeCount()};
 }
 
 VESK_BRICK_TEMPLATE
@@ -447,7 +465,8 @@ bool VESK_BRICK::refused(const char* operation) const {
     }
     if (faultPoint < 0) return false;
     std::cerr << Traits::name << "::" << operation << " (tag: " << getTag() << "), "
-              << (points[faultPoint].detJ < 0.0 ? "Jacobian determinant not positive" : "singular Jacobian")
+              << (jacobianDeterminant(faultPoint, PointWork(*this)) < 0.0 ? "Jacobian determinant not positive"
+                                                                          : "singular Jacobian")
               << " at Gauss point # " << faultPoint << "\n";
     return true;
 }
@@ -512,9 +531,9 @@ int VESK_BRICK::integrate(const Real (&u)[NEN][3]) {
     const int n = nodeCount();
     typename Precision::Strain& trial_strain = threadScratch().strain;
     int result = 0;
-    Real dNdxWork[NEN][3];
+    PointWork work(*this);
     for (int g = 0; g < NGP; ++g) {
-        const Real(&dNdx)[NEN][3] = derivatives(g, dNdxWork);
+        const Real(&dNdx)[NEN][3] = derivatives(g, work);
         Formulation::template Solid<NEN>::strain(dNdx, u, trial_strain, n);
         int failed = 0;
         if constexpr (defersUpdate) {
@@ -653,10 +672,12 @@ void VESK_BRICK::commitExternalWork() {
         if (!attached || faultPoint >= 0) return;
         const int n = nodeCount();
         Real force[NDOF] = {};
-        Real dNdxWork[NEN][3];
-        for (int g = 0; g < NGP; ++g)
-            Formulation::template Solid<NEN>::addInternalForce(derivatives(g, dNdxWork), weightedDetJ(g),
+        PointWork pointWork(*this);
+        for (int g = 0; g < NGP; ++g) {
+            const BrickPointGeometry<NEN, Real> p = pointGeometry(g, pointWork);
+            Formulation::template Solid<NEN>::addInternalForce(p.dNdx, p.wdetJ,
                                                                Precision::averageStress(*points[g].material), force, n);
+        }
         double work = 0.0;
         for (int a = 0; a < n; ++a)
             for (int k = 0; k < 3; ++k) work += double(stepMotion.disp_incr[a][k]) * force[dof(a, BrickField::Displacement, k)];
@@ -783,18 +804,18 @@ void VESK_BRICK::formStiffness(Matrix& K, Scratch& scratch, bool keep) {
             for (int g = 0; g < NGP && upper; ++g) upper = Formulation::majorSymmetric(pointState(g, true));
         }
         if (upper) {
-            Real dNdxWork[NEN][3];
+            PointWork work(*this);
             for (int g = 0; g < NGP; ++g)
-                Formulation::addStiffnessUpper(parameters, pointGeometry(g, dNdxWork), pointState(g, true), k);
+                Formulation::addStiffnessUpper(parameters, pointGeometry(g, work), pointState(g, true), k);
             double* out = K.getData();
             for (int c = 0; c < ndof; ++c)
                 for (int r = 0; r <= c; ++r)
                     out[static_cast<long>(r) * ndof + c] = out[static_cast<long>(c) * ndof + r] =
                         k[static_cast<long>(c) * ndof + r];
         } else {
-            Real dNdxWork[NEN][3];
+            PointWork work(*this);
             for (int g = 0; g < NGP; ++g)
-                Formulation::addStiffness(parameters, pointGeometry(g, dNdxWork), pointState(g, true), k);
+                Formulation::addStiffness(parameters, pointGeometry(g, work), pointState(g, true), k);
             if constexpr (!std::is_same_v<Real, double>) std::copy(k, k + NDOF * NDOF, K.getData());
         }
         if constexpr (Formulation::coupled) {
@@ -867,14 +888,14 @@ void VESK_BRICK::addInternalForces(double* p) {
     // without its trial strain.
     const bool stressOnly = keepsLawStates();
     if constexpr (std::is_same_v<Real, double>) {
-        Real dNdxWork[NEN][3];
+        PointWork work(*this);
         for (int g = 0; g < NGP; ++g)
-            Formulation::addInternalForce(parameters, pointGeometry(g, dNdxWork), pointState(g, stressOnly), p);
+            Formulation::addInternalForce(parameters, pointGeometry(g, work), pointState(g, stressOnly), p);
     } else {
         Real f[NDOF] = {};
-        Real dNdxWork[NEN][3];
+        PointWork work(*this);
         for (int g = 0; g < NGP; ++g)
-            Formulation::addInternalForce(parameters, pointGeometry(g, dNdxWork), pointState(g, stressOnly), f);
+            Formulation::addInternalForce(parameters, pointGeometry(g, work), pointState(g, stressOnly), f);
         std::copy(f, f + numDof(), p);
     }
 }
@@ -924,9 +945,11 @@ int VESK_BRICK::formMass(Matrix& out, ElementWork&) {
     mass->Zero();
     if (rho != 0.0 && attached && faultPoint < 0) {
         double* m = mass->getData();
-        Real dNdxWork[NEN][3];
-        for (int g = 0; g < NGP; ++g)
-            Formulation::addMass(parameters, pointGeometry(g, dNdxWork), rho * Rule::weight(g) * points[g].detJ, m);
+        PointWork work(*this);
+        for (int g = 0; g < NGP; ++g) {
+            const BrickPointGeometry<NEN, Real> p = pointGeometry(g, work);
+            Formulation::addMass(parameters, p, rho * Rule::weight(g) * work.detJ, m);
+        }
     }
     is_mass_computed = attached;
     if constexpr (VariableNodes) {
@@ -1007,9 +1030,9 @@ const PorePressureTensors<VESK_BRICK::NEN>& VESK_BRICK::porousTensors(PorePressu
     T = PorePressureTensors<NEN>{};
     if (!attached || faultPoint >= 0) return T;
     if constexpr (Formulation::coupled) {
-        Real dNdxWork[NEN][3];
+        PointWork work(*this);
         for (int g = 0; g < NGP; ++g) {
-            const BrickPointGeometry<NEN> p = pointGeometry(g, dNdxWork);
+            const BrickPointGeometry<NEN> p = pointGeometry(g, work);
             T.add(p.dNdx, p.N, p.wdetJ, parameters.k, p.nodes);
         }
     }
@@ -1064,9 +1087,9 @@ const DTensor4& VESK_BRICK::getStiffnessTensorKep() requires(Formulation::couple
     solid.Zero();
     Kep *= 0.0;
     if (attached && faultPoint < 0) {
-        Real dNdxWork[NEN][3];
+        PointWork work(*this);
         for (int g = 0; g < NGP; ++g)
-            Formulation::addStiffness(parameters, pointGeometry(g, dNdxWork), pointState(g, true), solid.getData());
+            Formulation::addStiffness(parameters, pointGeometry(g, work), pointState(g, true), solid.getData());
     }
     for (int a = 0; a < nodeCount(); ++a)
         for (int i = 0; i < 3; ++i)
@@ -1131,9 +1154,11 @@ int VESK_BRICK::formResistingForceIncInertia(Vector& P, ElementWork& work) {
             for (int k = 0; k < 3; ++k) acc[a][k] = ta(ux + k);
         }
         double* p = P.getData();
-        Real dNdxWork[NEN][3];
-        for (int g = 0; g < NGP; ++g)
-            Formulation::addInertia(parameters, pointGeometry(g, dNdxWork), rho * Rule::weight(g) * points[g].detJ, acc, p);
+        PointWork work(*this);
+        for (int g = 0; g < NGP; ++g) {
+            const BrickPointGeometry<NEN, Real> geometry = pointGeometry(g, work);
+            Formulation::addInertia(parameters, geometry, rho * Rule::weight(g) * work.detJ, acc, p);
+        }
     }
     if constexpr (Formulation::coupled) {
         // The pore fluid's own damping (zeros until the brick can form it);
@@ -1193,10 +1218,11 @@ void VESK_BRICK::formBodyForce(double loadFactor, const Vector& data, Vector& bf
         // the formulation has one.
         if (attached && faultPoint < 0 && parameters.rho_f != 0.0) {
             const double b[3] = {loadFactor * data(0), loadFactor * data(1), loadFactor * data(2)};
-            Real dNdxWork[NEN][3];
-            for (int g = 0; g < NGP; ++g)
-                Formulation::template addFlowLoad<NEN>(parameters, derivatives(g, dNdxWork), weightedDetJ(g), b,
-                                                       bforce.getData(), nodeCount());
+            PointWork work(*this);
+            for (int g = 0; g < NGP; ++g) {
+                const BrickPointGeometry<NEN, Real> p = pointGeometry(g, work);
+                Formulation::template addFlowLoad<NEN>(parameters, p.dNdx, p.wdetJ, b, bforce.getData(), nodeCount());
+            }
         }
     }
     if (rho == 0.0) return;
@@ -1658,15 +1684,17 @@ VESK_BRICK_TEMPLATE
 void VESK_BRICK::ComputeVolume() {
     volume = 0.0;
     if (!attached) return;
-    for (int g = 0; g < NGP; ++g) volume += weightedDetJ(g);
+    const PointWork work(*this);
+    for (int g = 0; g < NGP; ++g) volume += Rule::weight(g) * jacobianDeterminant(g, work);
     volume = std::fabs(volume);  // a left-handed numbering has the same volume
 }
 
 VESK_BRICK_TEMPLATE
 int VESK_BRICK::CheckMesh(std::ostream& checkFile) {
     if (!attached) return 0;
-    for (const PointRecord& point : points)
-        if (point.detJ <= 0.0)
+    const PointWork work(*this);
+    for (int g = 0; g < NGP; ++g)
+        if (jacobianDeterminant(g, work) <= 0.0)
             checkFile << "ERROR!!! Element number (" << getTag() << "): has negative Jacobian determinant!\n";
     return 0;
 }
