@@ -89,7 +89,6 @@ int Analysis::writeInitialState(IncrementalIntegrator& integrator) {
     ResultOutput* results = resultsOf(integrator);
     if (results == nullptr || !results->write_initial_conditions) return 0;
     results->write_initial_conditions = false;
-    integrator.formElementsSharedPerNode();
     std::cout << "\n \n Writing Initial Conditions and " << " ";
     return integrator.output_step();
 }
@@ -115,11 +114,15 @@ namespace {
 
 // The first of the three trial quantities of a node with an entry that is not
 // finite: its name, the DOF (from 1) and the value; null when all are finite.
+// A node without velocities or accelerations (a static analysis) has zeros,
+// and is not given storage for them here.
 const char* nonFiniteEntry(Node& node, int& dof, double& value) {
     const std::pair<const char*, const Vector*> quantities[] = {
-        {"displacement", &node.getTrialDisp()}, {"velocity", &node.getTrialVel()}, {"acceleration", &node.getTrialAccel()}};
+        {"displacement", &node.getTrialDisp()},
+        {"velocity", node.hasVelocity() ? &node.getTrialVel() : nullptr},
+        {"acceleration", node.hasAcceleration() ? &node.getTrialAccel() : nullptr}};
     for (const auto& [name, vector] : quantities)
-        for (int i = 0; i < vector->size(); ++i)
+        for (int i = 0; vector != nullptr && i < vector->size(); ++i)
             if (!std::isfinite((*vector)[i])) {
                 dof = i + 1;
                 value = (*vector)[i];

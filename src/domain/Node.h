@@ -64,6 +64,10 @@ public:
     virtual const Vector& getTrialDisp();
     virtual const Vector& getTrialVel();
     virtual const Vector& getTrialAccel();
+    // Whether the node holds velocities, accelerations: one that does not
+    // has zeros, and makes its storage at the first get or set.
+    bool hasVelocity() const { return vel.exists(); }
+    bool hasAcceleration() const { return accel.exists(); }
 
     virtual int setTrialDisp(double value, int dof);
     virtual int setTrialDisp(const Vector& newTrialDisp);

@@ -61,8 +61,11 @@ void Node::record(RecordIO& r) {
         header[eTag] = getTag();
         header[eNumDOF] = numberDOF;
         header[eNoDisp] = disp.exists() ? 0 : 1;
-        header[eNoVel] = vel.exists() ? 0 : 1;
-        header[eNoAccel] = accel.exists() ? 0 : 1;
+        // A node with displacements records velocities and accelerations
+        // too, zeros where it holds none (a node of a static analysis): its
+        // record is the one it had when every solved step made them.
+        header[eNoVel] = vel.exists() || disp.exists() ? 0 : 1;
+        header[eNoAccel] = accel.exists() || disp.exists() ? 0 : 1;
         header[eNoMass] = hasMass ? 0 : 1;
         header[eNoUnbal] = unbalLoad ? 0 : 1;
         header[eNumCrds] = coordinates.size();
@@ -132,11 +135,20 @@ void Node::record(RecordIO& r) {
         {accel, eNoAccel, " Node::sendSelf() - failed to send Accel data\n",
          "Node::receiveSelf - failed to receive Acceleration data\n"}};
     Vector committed[3];
+    // The zeros a node records for a block it does not hold, a view as the
+    // blocks' own are.
+    std::vector<double> zeros;
+    Vector zeroView;
     for (int k = 0; k < 3; ++k) {
         if (!has(kinematics[k].entry)) continue;
+        const bool held = kinematics[k].block.exists();
+        if (sending && !held && zeroView.size() == 0) {
+            zeros.assign(static_cast<std::size_t>(n), 0.0);
+            zeroView.setData(zeros.data(), n);
+        }
         if (!sending) committed[k] = Vector(n);
         failing(kinematics[k].sendFailure, kinematics[k].receiveFailure)
-            .vector(sending ? kinematics[k].block.views[kCommit] : committed[k]);
+            .vector(!sending ? committed[k] : held ? kinematics[k].block.views[kCommit] : zeroView);
     }
 
     // The mass a subdomain holds of the node.

@@ -439,11 +439,15 @@ int ResultOutput::output_step() {
     if (dispId > 0 || accId > 0) {
         step_timers::Scope nodeTimer("Domain_Node_Commit_and_output");
         int row = 0;
+        // The accelerations of a node that holds none (a static analysis)
+        // are written from zeros, without making it storage for them.
+        Vector zeros;
         NodeIter& nodes = domain.getNodes();
         for (Node* node = nodes(); node != nullptr; node = nodes()) {
             const int n = node->getNumberDOF();
             if (dispId > 0) w.StepOutput(dispId, node->getTrialDisp(), row, n);
-            if (accId > 0) w.StepOutput(accId, node->getTrialAccel(), row, n);
+            if (accId > 0 && !node->hasAcceleration() && zeros.size() < n) zeros = Vector(n);
+            if (accId > 0) w.StepOutput(accId, node->hasAcceleration() ? node->getTrialAccel() : zeros, row, n);
             if (w.beyondFloatRangeOwnerWanted()) w.setBeyondFloatRangeOwner("node " + std::to_string(node->getTag()));
             row += n;
         }

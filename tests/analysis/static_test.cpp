@@ -283,6 +283,27 @@ TEST(StaticAnalysis, ZeroStepsOnlyWriteTheInitialState) {
     EXPECT_EQ(q.out.find("Static Analysis: ["), std::string::npos);
 }
 
+// A static run, its initial state written, makes its nodes no velocities or
+// accelerations (zeros, which its check of the solution passes over) and no
+// lists of their elements (which only a contact search needs, and forms).
+TEST(StaticAnalysis, NodesKeepNoVelocitiesAccelerationsOrElementLists) {
+    SpringChain chain(3);
+    StaticRig rig(chain.domain, new Linear(), new LoadControl(0.5, 1, 0.5, 0.5), nullptr);
+    RigResults results(chain.domain);
+    results.attach(rig);
+    Quiet q;
+    ASSERT_EQ(rig.analysis.analyze(2), 0);
+    q.finish();
+    EXPECT_NEAR(chain.disp(4), 3 * 10.0 / 100.0, 1e-12);
+    EXPECT_FALSE(chain.domain.elementsSharedPerNodeCurrent());
+    for (int tag = 1; tag <= 4; ++tag) {
+        Node* node = chain.domain.getNode(tag);
+        EXPECT_FALSE(node->hasVelocity()) << tag;
+        EXPECT_FALSE(node->hasAcceleration()) << tag;
+        EXPECT_TRUE(node->elementsSharedList().empty()) << tag;
+    }
+}
+
 TEST(StaticAnalysis, TheMappingIsRebuiltOnlyWhenTheModelChanges) {
     SpringChain chain(2);
     StaticRig rig(chain.domain, new Linear(), new LoadControl(0.5, 1, 0.5, 0.5), nullptr);

@@ -152,6 +152,10 @@ TEST_F(ResultOutputTest, StepWritesMeshOnceThenOneColumnPerStep) {
         domain.setCurrentTime(0.1 * (step + 1));
         setState(10.0 * step);
         results.output_step();
+        // Nodes 1 and 2 hold no accelerations: their zeros are written
+        // without making them storage.
+        EXPECT_FALSE(domain.getNode(1)->hasAcceleration());
+        EXPECT_FALSE(domain.getNode(2)->hasAcceleration());
     }
     clearModel();   // closes the stage's file
 
@@ -180,7 +184,8 @@ TEST_F(ResultOutputTest, StepWritesMeshOnceThenOneColumnPerStep) {
         const float shift = 10.0f * step;
         for (hsize_t row = 0; row < 12; ++row) EXPECT_EQ(f.at(disp, row, step), 1 + row + shift) << row;
         EXPECT_EQ(f.at("Model/Nodes/Generalized_Accelerations", 6, step), -6.0f);
-        EXPECT_EQ(f.at("Model/Nodes/Generalized_Accelerations", 5, step), 0.0f);
+        for (hsize_t row = 0; row < 6; ++row)
+            EXPECT_EQ(f.at("Model/Nodes/Generalized_Accelerations", row, step), 0.0f) << row;
         EXPECT_EQ(f.at("Model/Elements/Element_Outputs", 1, step), 101.0f);
         EXPECT_EQ(f.at("Model/Elements/Gauss_Outputs", 0, step), 1500.0f);
         EXPECT_EQ(f.at("Model/Elements/Gauss_Outputs", 17, step), 1517.0f);

@@ -617,7 +617,9 @@ void VESK_BRICK::commitEnergies(const double (*stepEnergy)[3]) {
     double v[NEN][3] = {};
     if (rho != 0.0 && attached) {
         constexpr int ux = Formulation::nodeDof(BrickField::Displacement, 0);
+        // A node without velocities (a static analysis) has zeros.
         for (int a = 0; a < n; ++a) {
+            if (!theNodes[a]->hasVelocity()) continue;
             const Vector& vel = theNodes[a]->getTrialVel();
             for (int k = 0; k < 3; ++k) v[a][k] = vel(ux + k);
         }
