@@ -9,6 +9,7 @@
 
 #include "analysis/AnalysisModel.h"
 #include "analysis/FE_Element.h"
+#include "numerics/ElementPlaces.h"
 #include "numerics/ID.h"
 #include "numerics/LinearSOE.h"
 #include "numerics/Parallel.h"
@@ -301,15 +302,15 @@ struct TangentsInto {
             if (key[i] < end) rows.within[static_cast<std::size_t>(within++)] = i;
         }
         const double* entries = m.getData();
+        const long mirror = soe.positionsMirror();
         for (int j = 0; j < size; ++j) {
             if (key[j] < least) continue;
             const bool inRun = key[j] < end;
             const int* r = inRun ? rows.from.data() : rows.within.data();
             const int count = inRun ? from : within;
             const double* column = entries + static_cast<long>(j) * size;
-            const int* at = copy.at + static_cast<long>(j) * size;
             for (int q = 0; q < count; ++q) {
-                const int p = at[r[q]];
+                const long p = element_places::placeOf(copy.at, r[q], j, mirror);
                 if (p >= 0) values[p] += column[r[q]];
             }
         }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+#include "numerics/ElementPlaces.h"
 #include "numerics/FreshArrays.h"
 #include "numerics/Graph.h"
 #include "numerics/ID.h"
@@ -283,11 +284,15 @@ void SparsePattern::splitRows(int parts, int* first) const {
     first[parts] = n;
 }
 
-bool SparsePattern::findPositions(const ID& id, std::vector<int>& positions) const {
-    positions.clear();
-    if (valueCount() > std::numeric_limits<int>::max()) return false;
+bool SparsePattern::findPositions(const ID& id, std::vector<int>& codes) const {
+    codes.clear();
+    // A code holds four times a place of the first half.
+    if (triangleEntries() > std::numeric_limits<int>::max() / 4) return false;
     const int size = id.size();
     const std::size_t count = static_cast<std::size_t>(size) * size;
+    // The shared place of every entry's pair, found in the calling thread's
+    // square.
+    thread_local std::vector<int> positions;
     positions.assign(count, -1);
     auto valid = [&](int e) { return e >= 0 && e < n; };
     // The element's equations in ascending storage order, each with its place
@@ -340,26 +345,26 @@ bool SparsePattern::findPositions(const ID& id, std::vector<int>& positions) con
             positions[i + static_cast<std::size_t>(j) * size] = positions[j + static_cast<std::size_t>(i) * size];
         }
     }
-    const int offset = static_cast<int>(mirror);
-    for (int j = 0; j < size; j++) {
-        if (!valid(id[j])) continue;
-        for (int i = 0; i < size; i++) {
-            int& p = positions[i + static_cast<std::size_t>(j) * size];
-            if (p >= 0 && id[i] < id[j]) p += offset;
-        }
-    }
+    // Kept by pair, with the entry that takes the mirror place (that of the
+    // smaller equation's row).
+    codes.resize(element_places::codes(size));
+    for (int a = 0; a < size; a++)
+        for (int b = 0; b <= a; b++)
+            codes[element_places::pairOf(a, b)] =
+                element_places::encode(positions[a + static_cast<std::size_t>(b) * size], id[a], id[b]);
     return true;
 }
 
-void SparsePattern::addAt(double* values, const Matrix& m, const int* positions, double fact) {
-    const long count = static_cast<long>(m.rowCount()) * m.columnCount();
+void SparsePattern::addAt(double* values, const Matrix& m, const int* codes, double fact) const {
+    // Column after column, as the entries lie in m.
+    const int size = m.rowCount();
     const double* entries = m.getData();
-    if (fact == 1.0) {
-        for (long k = 0; k < count; k++)
-            if (positions[k] >= 0) values[positions[k]] += entries[k];
-    } else {
-        for (long k = 0; k < count; k++)
-            if (positions[k] >= 0) values[positions[k]] += fact * entries[k];
+    for (int j = 0; j < size; j++) {
+        const double* column = entries + static_cast<long>(j) * size;
+        for (int i = 0; i < size; i++) {
+            const long p = element_places::placeOf(codes, i, j, mirror);
+            if (p >= 0) values[p] += fact == 1.0 ? column[i] : fact * column[i];
+        }
     }
 }
 

@@ -108,14 +108,15 @@ public:
     // A square m over id is added through its positions (findPositions and
     // addAt), found anew at each call.
     void add(double* values, const Matrix& m, const ID& id, double fact) const;
-    // The position of every entry of an element matrix over the equations
-    // id, column after column (entry (i, j) at i + j * size of id), -1 where
-    // nothing is stored. False, with positions left empty, when the pattern
-    // is too large for int positions. Threads may find positions at once.
-    bool findPositions(const ID& id, std::vector<int>& positions) const;
-    // values += fact * m through positions found by findPositions for m's
-    // equations.
-    static void addAt(double* values, const Matrix& m, const int* positions, double fact);
+    // The places of the entries of an element matrix over the equations id,
+    // kept by pair (numerics/ElementPlaces.h: entry (i, j) at
+    // element_places::placeOf(codes, i, j, mirrorOffset()), -1 where nothing
+    // is stored). False, with codes left empty, when the pattern is too
+    // large for them. Threads may find places at once.
+    bool findPositions(const ID& id, std::vector<int>& codes) const;
+    // values += fact * m through the codes findPositions found for m's
+    // equations, column after column.
+    void addAt(double* values, const Matrix& m, const int* codes, double fact) const;
     // y = A x for the values of a matrix of this pattern, x and y by
     // equation. In the equation order each row's sum is taken over its
     // columns in ascending order.

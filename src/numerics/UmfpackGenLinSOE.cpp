@@ -69,7 +69,7 @@ int UmfpackGenLinSOE::addAAt(const Matrix& m, const int* positions, double fact)
     matrixChanged();
     valuesZero = false;
     A.restoreMirror(pattern);
-    SparsePattern::addAt(A.data(), m, positions, fact);
+    pattern.addAt(A.data(), m, positions, fact);
     return 0;
 }
 

@@ -24,6 +24,7 @@ public:
     void zeroA() override;
     bool findPositions(const ID& id, std::vector<int>& positions) const override;
     int addAAt(const Matrix& m, const int* positions, double fact) override;
+    long positionsMirror() const override { return pattern.mirrorOffset(); }
     double* openA() override;
     int storageRowOf(int equation) const override {
         return equation >= 0 && equation < n ? pattern.storageOf(equation) : -1;

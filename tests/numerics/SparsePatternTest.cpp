@@ -10,6 +10,7 @@
 #include "TestValues.h"
 #include "numerics/Matrix.h"
 #include "numerics/SparseFactorisation.h"
+#include "numerics/ElementPlaces.h"
 #include "numerics/SparsePattern.h"
 
 namespace {
@@ -110,10 +111,11 @@ TEST(SparsePattern, PositionsOfAnElementAreThoseOfEachEntry) {
                 std::vector<int> positions;
                 ASSERT_TRUE(pattern.findPositions(id, positions));
                 const int size = id.size();
-                ASSERT_EQ(positions.size(), static_cast<std::size_t>(size * size));
+                ASSERT_EQ(positions.size(), element_places::codes(size));
                 for (int j = 0; j < size; j++)
                     for (int i = 0; i < size; i++)
-                        EXPECT_EQ(positions[i + j * size], pattern.find(id(i), id(j)))
+                        EXPECT_EQ(element_places::placeOf(positions.data(), i, j, pattern.mirrorOffset()),
+                                  pattern.find(id(i), id(j)))
                             << c.equations << " equations, entry (" << id(i) << ", " << id(j) << ")";
                 // Adding a matrix over the element puts each entry there too,
                 // with the sums of adding it column after column.
@@ -446,7 +448,8 @@ TEST(SparsePattern, RowsToldByBlocksHoldTheirNeighboursEquations) {
                 const int size = id.size();
                 for (int j = 0; j < size; j++)
                     for (int i = 0; i < size; i++)
-                        EXPECT_EQ(positions[i + j * size], pattern.find(id(i), id(j)))
+                        EXPECT_EQ(element_places::placeOf(positions.data(), i, j, pattern.mirrorOffset()),
+                                  pattern.find(id(i), id(j)))
                             << "entry (" << id(i) << ", " << id(j) << ")";
             }
         }
