@@ -310,7 +310,7 @@ struct TangentsInto {
             const int count = inRun ? from : within;
             const double* column = entries + static_cast<long>(j) * size;
             for (int q = 0; q < count; ++q) {
-                const long p = element_places::placeOf(copy.at, r[q], j, mirror);
+                const long p = element_places::placeOf(copy.at, size, r[q], j, mirror);
                 if (p >= 0) values[p] += column[r[q]];
             }
         }

@@ -7,18 +7,21 @@
 // the storage of a symmetric-pattern system whose pairs of entries (r, c)
 // and (c, r) share one place p of the first half of its values, the entry of
 // the smaller equation's row lying at mirror + p (SparsePattern). The places
-// of the element's `size` equations are kept by pair: one code for entries
-// (a, b) and (b, a), a >= b, at a (a + 1) / 2 + b, so that an element keeps
-// about half as many as its matrix has entries. A code is -1 where the pair
-// is not stored, else 4 p + s: s = 1 when entry (a, b) takes the mirror
+// of the element's `size` equations are kept by pair, about half as many
+// codes as its matrix has entries: one code for entries (a, b) and (b, a),
+// a >= b, column after column (b), then one flag. A code is -1 where the
+// pair is not stored, else 4 p + s: s = 1 when entry (a, b) takes the mirror
 // place (the equation of a is the smaller), 2 when entry (b, a) does, 0 when
-// neither does (a diagonal entry, or one equation listed twice).
+// neither does (a diagonal entry, or one equation listed twice). The flag is
+// 1 when no equation of the system comes twice among the element's, so that
+// each place takes one entry.
 namespace element_places {
 
-inline std::size_t codes(int size) { return static_cast<std::size_t>(size) * (size + 1) / 2; }
+inline std::size_t codes(int size) { return static_cast<std::size_t>(size) * (size + 1) / 2 + 1; }
 
-inline std::size_t pairOf(int i, int j) {
-    return i >= j ? static_cast<std::size_t>(i) * (i + 1) / 2 + j : static_cast<std::size_t>(j) * (j + 1) / 2 + i;
+// The code of entries (a, b) and (b, a), a >= b.
+inline std::size_t pairOf(int size, int a, int b) {
+    return static_cast<std::size_t>(b) * size - static_cast<std::size_t>(b) * (b - 1) / 2 + (a - b);
 }
 
 // The code of a pair whose shared place is p (-1: not stored), for entry
@@ -28,12 +31,13 @@ inline int encode(long p, int ea, int eb) {
     return static_cast<int>(4 * p) + (ea < eb ? 1 : eb < ea ? 2 : 0);
 }
 
+inline bool eachPlaceOnce(const int* code, int size) { return code[codes(size) - 1] != 0; }
+
 // The place of entry (i, j), -1 where nothing is stored.
-inline long placeOf(const int* code, int i, int j, long mirror) {
-    const int c = code[pairOf(i, j)];
+inline long placeOf(const int* code, int size, int i, int j, long mirror) {
+    const int c = code[i >= j ? pairOf(size, i, j) : pairOf(size, j, i)];
     if (c < 0) return -1;
-    const int s = c & 3;
-    return (c >> 2) + ((s == 1 && i > j) || (s == 2 && i < j) ? mirror : 0);
+    return (c >> 2) + ((c & 3) == (i > j ? 1 : 2) ? mirror : 0);
 }
 
 }  // namespace element_places

@@ -50,12 +50,12 @@ public:
 
     // Assembly through positions that the caller keeps: findPositions tells
     // where each entry (i, j) of a square matrix over the equations id lands
-    // in the storage of A, by pair (element_places::placeOf(positions, i, j,
-    // positionsMirror()), -1 where nothing is stored: numerics/
-    // ElementPlaces.h), and addAAt adds such a matrix through them. The
-    // positions hold while getPatternStamp() stays; threads may find them
-    // at once. A system that keeps no positions answers false and is
-    // assembled through addA.
+    // in the storage of A, by pair (numerics/ElementPlaces.h: at
+    // element_places::placeOf(positions, id.size(), i, j,
+    // positionsMirror()), -1 where nothing is stored), and addAAt adds such
+    // a matrix through them. The positions hold while getPatternStamp()
+    // stays; threads may find them at once. A system that keeps no
+    // positions answers false and is assembled through addA.
     virtual bool findPositions(const ID&, std::vector<int>&) const { return false; }
     virtual int addAAt(const Matrix&, const int*, double) { return -1; }
     virtual long positionsMirror() const { return 0; }

@@ -252,10 +252,13 @@ long SparsePattern::find(int row, int col) const {
 }
 
 void SparsePattern::add(double* values, const Matrix& m, const ID& id, double fact) const {
-    // A square matrix over its equations: the positions of all its entries at
+    // A square matrix over its equations: the places of all its entries at
     // once (a merge per row), then the same adds in the same order.
-    if (m.rowCount() == id.size() && m.columnCount() == id.size() && findPositions(id, addScratch)) {
-        addAt(values, m, addScratch.data(), fact);
+    if (m.rowCount() == id.size() && m.columnCount() == id.size() && entryPlaces(id, addScratch)) {
+        const long count = static_cast<long>(id.size()) * id.size();
+        const double* entries = m.getData();
+        for (long k = 0; k < count; k++)
+            if (addScratch[k] >= 0) values[addScratch[k]] += fact == 1.0 ? entries[k] : fact * entries[k];
         return;
     }
     const int rows = std::min(id.size(), m.rowCount());
@@ -284,16 +287,11 @@ void SparsePattern::splitRows(int parts, int* first) const {
     first[parts] = n;
 }
 
-bool SparsePattern::findPositions(const ID& id, std::vector<int>& codes) const {
-    codes.clear();
-    // A code holds four times a place of the first half.
-    if (triangleEntries() > std::numeric_limits<int>::max() / 4) return false;
+bool SparsePattern::pairPlaces(const ID& id, std::vector<int>& positions, bool& repeats) const {
     const int size = id.size();
     const std::size_t count = static_cast<std::size_t>(size) * size;
-    // The shared place of every entry's pair, found in the calling thread's
-    // square.
-    thread_local std::vector<int> positions;
     positions.assign(count, -1);
+    repeats = false;
     auto valid = [&](int e) { return e >= 0 && e < n; };
     // The element's equations in ascending storage order, each with its place
     // in the element; every row of the element is then one merge of that list
@@ -304,6 +302,7 @@ bool SparsePattern::findPositions(const ID& id, std::vector<int>& codes) const {
     for (int j = 0; j < size; j++)
         if (valid(id[j])) order.emplace_back(positionOf[id[j]], j);
     std::sort(order.begin(), order.end());
+    for (std::size_t k = 1; k < order.size(); k++) repeats = repeats || order[k].first == order[k - 1].first;
     // First the place in the triangle of each entry (i, j) whose column is
     // stored at or after its row (positions of the pair, either way round).
     for (int i = 0; i < size; i++) {
@@ -345,25 +344,73 @@ bool SparsePattern::findPositions(const ID& id, std::vector<int>& codes) const {
             positions[i + static_cast<std::size_t>(j) * size] = positions[j + static_cast<std::size_t>(i) * size];
         }
     }
+    return true;
+}
+
+bool SparsePattern::entryPlaces(const ID& id, std::vector<int>& positions) const {
+    positions.clear();
+    if (valueCount() > std::numeric_limits<int>::max()) return false;
+    bool repeats = false;
+    pairPlaces(id, positions, repeats);
+    // The entry of the smaller equation's row takes the pair's place in the
+    // second half.
+    const int size = id.size();
+    const int offset = static_cast<int>(mirror);
+    for (int j = 0; j < size; j++) {
+        if (id[j] < 0 || id[j] >= n) continue;
+        for (int i = 0; i < size; i++) {
+            int& p = positions[i + static_cast<std::size_t>(j) * size];
+            if (p >= 0 && id[i] < id[j]) p += offset;
+        }
+    }
+    return true;
+}
+
+bool SparsePattern::findPositions(const ID& id, std::vector<int>& codes) const {
+    codes.clear();
+    // A code holds four times a place of the first half.
+    if (triangleEntries() > std::numeric_limits<int>::max() / 4) return false;
+    thread_local std::vector<int> positions;
+    bool repeats = false;
+    pairPlaces(id, positions, repeats);
     // Kept by pair, with the entry that takes the mirror place (that of the
     // smaller equation's row).
+    const int size = id.size();
     codes.resize(element_places::codes(size));
-    for (int a = 0; a < size; a++)
-        for (int b = 0; b <= a; b++)
-            codes[element_places::pairOf(a, b)] =
-                element_places::encode(positions[a + static_cast<std::size_t>(b) * size], id[a], id[b]);
+    int* code = codes.data();
+    for (int b = 0; b < size; b++)
+        for (int a = b; a < size; a++)
+            *code++ = element_places::encode(positions[a + static_cast<std::size_t>(b) * size], id[a], id[b]);
+    *code = repeats ? 0 : 1;
     return true;
 }
 
 void SparsePattern::addAt(double* values, const Matrix& m, const int* codes, double fact) const {
-    // Column after column, as the entries lie in m.
     const int size = m.rowCount();
     const double* entries = m.getData();
+    auto scaled = [fact](double v) { return fact == 1.0 ? v : fact * v; };
+    if (element_places::eachPlaceOnce(codes, size)) {
+        // Each place takes one entry of m: pair after pair.
+        const int* code = codes;
+        for (int b = 0; b < size; b++) {
+            const double* column = entries + static_cast<long>(b) * size;
+            for (int a = b; a < size; a++, code++) {
+                if (*code < 0) continue;
+                const long p = *code >> 2;
+                const int s = *code & 3;
+                values[s == 1 ? p + mirror : p] += scaled(column[a]);
+                if (a != b) values[s == 2 ? p + mirror : p] += scaled(entries[b + static_cast<long>(a) * size]);
+            }
+        }
+        return;
+    }
+    // Column after column, as the entries lie in m, for the sums of a place
+    // that several entries share.
     for (int j = 0; j < size; j++) {
         const double* column = entries + static_cast<long>(j) * size;
         for (int i = 0; i < size; i++) {
-            const long p = element_places::placeOf(codes, i, j, mirror);
-            if (p >= 0) values[p] += fact == 1.0 ? column[i] : fact * column[i];
+            const long p = element_places::placeOf(codes, size, i, j, mirror);
+            if (p >= 0) values[p] += scaled(column[i]);
         }
     }
 }

@@ -110,12 +110,12 @@ public:
     void add(double* values, const Matrix& m, const ID& id, double fact) const;
     // The places of the entries of an element matrix over the equations id,
     // kept by pair (numerics/ElementPlaces.h: entry (i, j) at
-    // element_places::placeOf(codes, i, j, mirrorOffset()), -1 where nothing
-    // is stored). False, with codes left empty, when the pattern is too
-    // large for them. Threads may find places at once.
+    // element_places::placeOf(codes, id.size(), i, j, mirrorOffset()), -1
+    // where nothing is stored). False, with codes left empty, when the
+    // pattern is too large for them. Threads may find places at once.
     bool findPositions(const ID& id, std::vector<int>& codes) const;
     // values += fact * m through the codes findPositions found for m's
-    // equations, column after column.
+    // equations: each place's sum as adding m column after column gives.
     void addAt(double* values, const Matrix& m, const int* codes, double fact) const;
     // y = A x for the values of a matrix of this pattern, x and y by
     // equation. In the equation order each row's sum is taken over its
@@ -166,6 +166,13 @@ private:
     unsigned long patternStamp = 0;
     // The positions of the matrix add works on.
     mutable std::vector<int> addScratch;
+    // The shared place of each entry's pair of an element matrix over id, in
+    // its square (entry (i, j) at i + j * size, -1 where nothing is
+    // stored), and whether an equation of the system comes twice in id.
+    bool pairPlaces(const ID& id, std::vector<int>& positions, bool& repeats) const;
+    // Each entry's own place (the second half's for the smaller equation's
+    // row); false when the pattern is too large for int places.
+    bool entryPlaces(const ID& id, std::vector<int>& positions) const;
     static inline unsigned long lastStamp = 0;
 };
 

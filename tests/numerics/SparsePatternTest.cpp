@@ -82,7 +82,7 @@ TEST(SparsePattern, PositionsOfAnElementAreThoseOfEachEntry) {
         // Six equations: a chain 0-1-2-3-4-5 and the couplings 0-3, 2-5.
         {6,
          {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {0, 3}, {2, 5}},
-         {{0, 1, 2, 3}, {3, 2, 1, 0}, {5, -1, 2, 7}, {4, 4, 3}, {0, 5}, {-2, -1}, {1}, {5, 0, 3, 2, 4, 1}}},
+         {{0, 1, 2, 3}, {3, 2, 1, 0}, {5, -1, 2, 7}, {4, 4, 3}, {2, 0, 2, 2}, {0, 5}, {-2, -1}, {1}, {5, 0, 3, 2, 4, 1}}},
         // Nodes of two equations {0, 1}, {2, 3}, {4, 5} and one {6}, joined
         // by elements over nodes 1-2, 2-3 and 3-4: rows 0 and 1, 2 and 3,
         // 4 and 5 hold the same columns, rows 1 and 2 do not.
@@ -114,7 +114,7 @@ TEST(SparsePattern, PositionsOfAnElementAreThoseOfEachEntry) {
                 ASSERT_EQ(positions.size(), element_places::codes(size));
                 for (int j = 0; j < size; j++)
                     for (int i = 0; i < size; i++)
-                        EXPECT_EQ(element_places::placeOf(positions.data(), i, j, pattern.mirrorOffset()),
+                        EXPECT_EQ(element_places::placeOf(positions.data(), size, i, j, pattern.mirrorOffset()),
                                   pattern.find(id(i), id(j)))
                             << c.equations << " equations, entry (" << id(i) << ", " << id(j) << ")";
                 // Adding a matrix over the element puts each entry there too,
@@ -124,14 +124,20 @@ TEST(SparsePattern, PositionsOfAnElementAreThoseOfEachEntry) {
                 std::vector<double> expected = values;
                 Matrix m(size, size);
                 for (int j = 0; j < size; j++)
-                    for (int i = 0; i < size; i++) m(i, j) = 1.0 + i + 10.0 * j + 0.37 * i * j;
+                    for (int i = 0; i < size; i++) m(i, j) = std::sqrt(2.0 + i + 5.0 * j) * (i < j ? 1e16 : 1.0);
                 for (const double fact : {1.0, 0.3}) {
                     for (int j = 0; j < size; j++)
                         for (int i = 0; i < size; i++)
                             if (const long k = pattern.find(id(i), id(j)); k >= 0)
                                 expected[k] += fact == 1.0 ? m(i, j) : fact * m(i, j);
+                    std::vector<double> kept = values;
                     pattern.add(values.data(), m, id, fact);
                     EXPECT_EQ(values, expected) << c.equations << " equations, factor " << fact;
+                    // So does adding it through the places kept by pair
+                    // (pair after pair, or, where an equation comes twice,
+                    // entry after entry).
+                    pattern.addAt(kept.data(), m, positions.data(), fact);
+                    EXPECT_EQ(kept, expected) << c.equations << " equations, factor " << fact << ", kept places";
                 }
             }
         }
@@ -448,7 +454,7 @@ TEST(SparsePattern, RowsToldByBlocksHoldTheirNeighboursEquations) {
                 const int size = id.size();
                 for (int j = 0; j < size; j++)
                     for (int i = 0; i < size; i++)
-                        EXPECT_EQ(element_places::placeOf(positions.data(), i, j, pattern.mirrorOffset()),
+                        EXPECT_EQ(element_places::placeOf(positions.data(), size, i, j, pattern.mirrorOffset()),
                                   pattern.find(id(i), id(j)))
                             << "entry (" << id(i) << ", " << id(j) << ")";
             }
