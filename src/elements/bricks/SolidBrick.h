@@ -458,7 +458,9 @@ private:
     // The energy densities of a point, kept by the classes with energy
     // output.
     struct PointEnergies {
-        double increment[EnergyKinds] = {};  // of the last committed step
+        // Of the last committed step, as the result file holds them (single
+        // precision); the running totals are summed in double.
+        float increment[EnergyKinds] = {};
         double total[EnergyKinds] = {};
     };
     struct NoPointEnergies {};

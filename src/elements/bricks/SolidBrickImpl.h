@@ -633,19 +633,23 @@ void VESK_BRICK::commitEnergies(const double (*stepEnergy)[3]) {
         for (int a = 0; a < n; ++a)
             for (int k = 0; k < 3; ++k) vg[k] += N[a] * v[a][k];
         const double kinetic = 0.5 * rho * (vg[0] * vg[0] + vg[1] * vg[1] + vg[2] * vg[2]);
-        energy.increment[Kinetic] = kinetic - energy.total[Kinetic];
+        double increment[EnergyKinds];
+        increment[Kinetic] = kinetic - energy.total[Kinetic];
         energy.total[Kinetic] = kinetic;
         double material[3] = {0.0, 0.0, 0.0};
         if (stepEnergy)
             std::copy(stepEnergy[g], stepEnergy[g] + 3, material);
         else
             Precision::energyIncrements(*point.material, hardening_Parameters, material);
-        energy.increment[Strain] = material[0];
-        energy.increment[PlasticFree] = material[1];
-        energy.increment[PlasticDissipation] = material[2];
-        for (int e = Strain; e < EnergyKinds; ++e) energy.total[e] += energy.increment[e];
+        increment[Strain] = material[0];
+        increment[PlasticFree] = material[1];
+        increment[PlasticDissipation] = material[2];
+        for (int e = Strain; e < EnergyKinds; ++e) energy.total[e] += increment[e];
         const double w = Rule::weight(g);
-        for (int e = 0; e < EnergyKinds; ++e) stepDensity[e] += w * energy.increment[e];
+        for (int e = 0; e < EnergyKinds; ++e) {
+            stepDensity[e] += w * increment[e];
+            energy.increment[e] = static_cast<float>(increment[e]);
+        }
     }
     damping_energy_cumu += damping_energy_incr;
     if constexpr (Precision::externalWork) commitExternalWork();
