@@ -33,11 +33,16 @@ inline int encode(long p, int ea, int eb) {
 
 inline bool eachPlaceOnce(const int* code, int size) { return code[codes(size) - 1] != 0; }
 
+// The places of entry (a, b), a >= b, and of entry (b, a) of a stored pair's
+// code c.
+inline long lowerPlace(int c, long mirror) { return (c >> 2) + ((c & 3) == 1 ? mirror : 0); }
+inline long upperPlace(int c, long mirror) { return (c >> 2) + ((c & 3) == 2 ? mirror : 0); }
+
 // The place of entry (i, j), -1 where nothing is stored.
 inline long placeOf(const int* code, int size, int i, int j, long mirror) {
     const int c = code[i >= j ? pairOf(size, i, j) : pairOf(size, j, i)];
     if (c < 0) return -1;
-    return (c >> 2) + ((c & 3) == (i > j ? 1 : 2) ? mirror : 0);
+    return i > j ? lowerPlace(c, mirror) : upperPlace(c, mirror);
 }
 
 }  // namespace element_places

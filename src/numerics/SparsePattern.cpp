@@ -287,7 +287,7 @@ void SparsePattern::splitRows(int parts, int* first) const {
     first[parts] = n;
 }
 
-bool SparsePattern::pairPlaces(const ID& id, std::vector<int>& positions, bool& repeats) const {
+void SparsePattern::pairPlaces(const ID& id, std::vector<int>& positions, bool& repeats) const {
     const int size = id.size();
     const std::size_t count = static_cast<std::size_t>(size) * size;
     positions.assign(count, -1);
@@ -344,7 +344,6 @@ bool SparsePattern::pairPlaces(const ID& id, std::vector<int>& positions, bool& 
             positions[i + static_cast<std::size_t>(j) * size] = positions[j + static_cast<std::size_t>(i) * size];
         }
     }
-    return true;
 }
 
 bool SparsePattern::entryPlaces(const ID& id, std::vector<int>& positions) const {
@@ -396,10 +395,9 @@ void SparsePattern::addAt(double* values, const Matrix& m, const int* codes, dou
             const double* column = entries + static_cast<long>(b) * size;
             for (int a = b; a < size; a++, code++) {
                 if (*code < 0) continue;
-                const long p = *code >> 2;
-                const int s = *code & 3;
-                values[s == 1 ? p + mirror : p] += scaled(column[a]);
-                if (a != b) values[s == 2 ? p + mirror : p] += scaled(entries[b + static_cast<long>(a) * size]);
+                values[element_places::lowerPlace(*code, mirror)] += scaled(column[a]);
+                if (a != b)
+                    values[element_places::upperPlace(*code, mirror)] += scaled(entries[b + static_cast<long>(a) * size]);
             }
         }
         return;

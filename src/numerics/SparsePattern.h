@@ -169,7 +169,7 @@ private:
     // The shared place of each entry's pair of an element matrix over id, in
     // its square (entry (i, j) at i + j * size, -1 where nothing is
     // stored), and whether an equation of the system comes twice in id.
-    bool pairPlaces(const ID& id, std::vector<int>& positions, bool& repeats) const;
+    void pairPlaces(const ID& id, std::vector<int>& positions, bool& repeats) const;
     // Each entry's own place (the second half's for the smaller equation's
     // row); false when the pattern is too large for int places.
     bool entryPlaces(const ID& id, std::vector<int>& positions) const;

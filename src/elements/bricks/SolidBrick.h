@@ -435,18 +435,23 @@ private:
     struct NoOwnGeometry {};
     // What a pass over the points forms a point's geometry in: its global
     // derivatives and det J and, for a node set whose points keep no
-    // geometry, the nodes' coordinates, gathered once for the pass (zeros
-    // for a brick not attached, whose points' derivatives and det J are
-    // then zeros).
+    // geometry, the nodes' coordinates, gathered once for the pass at its
+    // first need (zeros for a brick not attached, whose points' derivatives
+    // and det J are then zeros).
     struct NoPassCoordinates {
         explicit NoPassCoordinates(const SolidBrick&) {}
     };
     struct PassCoordinates {
-        NodeCoords X;
-        explicit PassCoordinates(const SolidBrick& brick) {
-            if (!brick.gatherCoordinates(X))
+        explicit PassCoordinates(const SolidBrick& of) : brick(of) {}
+        const NodeCoords& get() const {
+            if (!gathered && !brick.gatherCoordinates(X))
                 for (auto& row : X) row[0] = row[1] = row[2] = 0.0;
+            gathered = true;
+            return X;
         }
+        const SolidBrick& brick;
+        mutable NodeCoords X;
+        mutable bool gathered = false;
     };
     struct PointWork {
         explicit PointWork(const SolidBrick& brick) : nodes(brick) {}
@@ -757,19 +762,22 @@ private:
     // the next load. committedOnly gives what the stiffness and the law's
     // constants need: an elastic law's committed state; a law that keeps
     // its states, the trial stress and tangent without the trial strain.
-    const Material& pointState(int g, bool committedOnly = false) const;
-    ElasticMaterialLT& loadElasticPoint(int g, bool committedOnly) const;
+    // A loop over the points passes its work, whose coordinates a trial
+    // strain is formed from; without one a load that needs it gathers its own.
+    const Material& pointState(int g, bool committedOnly = false, PointWork* work = nullptr) const;
+    ElasticMaterialLT& loadElasticPoint(int g, bool committedOnly, PointWork* work = nullptr) const;
     // This thread's object of the law loaded with point g's state (the
     // trial strain too when withStrain).
-    NDMaterialLT& loadLawPoint(int g, bool withStrain) const;
+    NDMaterialLT& loadLawPoint(int g, bool withStrain, PointWork* work = nullptr) const;
     // Loads every point in turn, applies change(law, g) and keeps the
     // committed state it leaves: the sum of change's results.
     template <class Change>
     int changeElasticPoints(bool committedOnly, Change change) {
         int result = 0;
         if constexpr (defersUpdate) {
+            PointWork work(*this);
             for (int g = 0; g < NGP; ++g) {
-                ElasticMaterialLT& law = loadElasticPoint(g, committedOnly);
+                ElasticMaterialLT& law = loadElasticPoint(g, committedOnly, &work);
                 result += change(law, g);
                 law.storeCommitted(&elastic.committed[kKept * g]);
             }
@@ -782,8 +790,9 @@ private:
     int changeLawPoints(Change change) {
         int result = 0;
         if constexpr (defersUpdate) {
+            PointWork work(*this);
             for (int g = 0; g < NGP; ++g) {
-                NDMaterialLT& law = loadLawPoint(g, true);
+                NDMaterialLT& law = loadLawPoint(g, true, &work);
                 result += change(law, g);
                 elastic.states->keep(g, *law.keptStates());
             }
@@ -799,10 +808,10 @@ private:
     void expandPointStates(const Real (&newer)[NEN][3], int newerUpTo);
     // The strain increment of u at point g when its kept trial strain moved
     // (in this thread's scratch), else null.
-    const DTensor2* movedStrain(int g, const Real (&u)[NEN][3]) const;
+    const DTensor2* movedStrain(int g, const Real (&u)[NEN][3], PointWork* work = nullptr) const;
     // The strain increment of the nodes' increments u at point g, in this
-    // thread's scratch.
-    const typename Precision::Strain& strainIncrement(int g, const Real (&u)[NEN][3]) const;
+    // thread's scratch, formed in work (or in work of its own).
+    const typename Precision::Strain& strainIncrement(int g, const Real (&u)[NEN][3], PointWork* work = nullptr) const;
     bool has_hardening_parameters = false;
     bool is_volume_computed = false;
     double hardening_Parameters[3] = {0.0, 0.0, 0.0};

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <optional>
 
 #include "domain/BrickSurfaceLoad.h"
 #include "domain/Domain.h"
@@ -173,58 +174,64 @@ bool VESK_BRICK::keepPointStates(Material* material) {
 }
 
 VESK_BRICK_TEMPLATE
-NDMaterialLT& VESK_BRICK::loadLawPoint(int g, bool withStrain) const {
+NDMaterialLT& VESK_BRICK::loadLawPoint(int g, bool withStrain, PointWork* work) const {
     if constexpr (defersUpdate) {
         NDMaterialLT& law = threadLaw();
-        elastic.states->load(g, *law.keptStates(), withStrain ? movedStrain(g, deferred.u) : nullptr);
+        elastic.states->load(g, *law.keptStates(), withStrain ? movedStrain(g, deferred.u, work) : nullptr);
         return law;
     } else {
         (void)g;
         (void)withStrain;
+        (void)work;
         std::abort();
     }
 }
 
 VESK_BRICK_TEMPLATE
-const DTensor2* VESK_BRICK::movedStrain(int g, const Real (&u)[NEN][3]) const {
+const DTensor2* VESK_BRICK::movedStrain(int g, const Real (&u)[NEN][3], PointWork* work) const {
     if constexpr (defersUpdate) {
         if (!elastic.states->strainMoved(g)) return nullptr;
-        return &strainIncrement(g, u);
+        return &strainIncrement(g, u, work);
     } else {
         (void)g;
         (void)u;
+        (void)work;
         return nullptr;
     }
 }
 
 VESK_BRICK_TEMPLATE
-const typename VESK_BRICK::Precision::Strain& VESK_BRICK::strainIncrement(int g, const Real (&u)[NEN][3]) const {
+const typename VESK_BRICK::Precision::Strain& VESK_BRICK::strainIncrement(int g, const Real (&u)[NEN][3],
+                                                                          PointWork* work) const {
     typename Precision::Strain& strain = threadScratch().strain;
-    PointWork work(*this);
-    Formulation::template Solid<NEN>::strain(derivatives(g, work), u, strain, nodeCount());
+    std::optional<PointWork> own;
+    if (work == nullptr) work = &own.emplace(*this);
+    Formulation::template Solid<NEN>::strain(derivatives(g, *work), u, strain, nodeCount());
     return strain;
 }
 
 VESK_BRICK_TEMPLATE
-ElasticMaterialLT& VESK_BRICK::loadElasticPoint(int g, bool committedOnly) const {
+ElasticMaterialLT& VESK_BRICK::loadElasticPoint(int g, bool committedOnly, PointWork* work) const {
     if constexpr (defersUpdate) {
         ElasticMaterialLT& law = static_cast<ElasticMaterialLT&>(threadLaw());
         law.loadCommitted(&elastic.committed[kKept * g]);
-        if (deferred.pending && !committedOnly) law.setTrialStrainIncr(strainIncrement(g, deferred.u));
+        if (deferred.pending && !committedOnly) law.setTrialStrainIncr(strainIncrement(g, deferred.u, work));
         return law;
     } else {
         (void)g;
         (void)committedOnly;
+        (void)work;
         std::abort();
     }
 }
 
 VESK_BRICK_TEMPLATE
-const typename VESK_BRICK::Material& VESK_BRICK::pointState(int g, bool committedOnly) const {
+const typename VESK_BRICK::Material& VESK_BRICK::pointState(int g, bool committedOnly, PointWork* work) const {
     if constexpr (defersUpdate) {
-        if (keepsLawStates()) return loadLawPoint(g, !committedOnly);
-        if (keepsPointStates()) return loadElasticPoint(g, committedOnly);
+        if (keepsLawStates()) return loadLawPoint(g, !committedOnly, work);
+        if (keepsPointStates()) return loadElasticPoint(g, committedOnly, work);
     }
+    (void)work;
     return *points[g].material;
 }
 
@@ -232,12 +239,13 @@ VESK_BRICK_TEMPLATE
 void VESK_BRICK::expandPointStates(const Real (&newer)[NEN][3], int newerUpTo) {
     if constexpr (defersUpdate) {
         if (!keepsPointStates()) return;
+        PointWork work(*this);
         for (int g = 0; g < NGP; ++g) {
             std::unique_ptr<NDMaterialLT> copy(threadLaw().getCopy());
             if (keepsLawStates()) {
                 // The point's whole state, its trial strain too.
                 const Real(&u)[NEN][3] = g <= newerUpTo ? newer : deferred.u;
-                elastic.states->load(g, *copy->keptStates(), movedStrain(g, u));
+                elastic.states->load(g, *copy->keptStates(), movedStrain(g, u, &work));
             } else {
                 // Each object takes the committed state; a pending update
                 // stays pending and reaches the objects when their state is
@@ -428,7 +436,7 @@ const typename VESK_BRICK::Real (&VESK_BRICK::derivatives(int g, PointWork& work
         // derivatives (no kernel reads them).
         const double(*dN)[3] = brick_detail::ShapeAtGaussPoints<Shape, Rule>::get().dN[g];
         double J[3][3], Jinv[3][3];
-        brick_detail::jacobian<NEN>(dN, work.nodes.X, J);
+        brick_detail::jacobian<NEN>(dN, work.nodes.get(), J);
         work.detJ = brick_detail::det3(J);
         if (!(brick_detail::inverse3(J, work.detJ, Jinv) && work.detJ > 0.0))
             for (auto& row : Jinv) row[0] = row[1] = row[2] = 0.0;
@@ -444,7 +452,7 @@ double VESK_BRICK::jacobianDeterminant(int g, const PointWork& work) const {
         return points[g].geometry.detJ;
     } else {
         double J[3][3];
-        brick_detail::jacobian<NEN>(brick_detail::ShapeAtGaussPoints<Shape, Rule>::get().dN[g], work.nodes.X, J);
+        brick_detail::jacobian<NEN>(brick_detail::ShapeAtGaussPoints<Shape, Rule>::get().dN[g], work.nodes.get(), J);
         return brick_detail::det3(J);
     }
 }
@@ -1710,8 +1718,9 @@ VESK_BRICK_TEMPLATE
 Vector* VESK_BRICK::getStress() {
     settle();
     Vector* stress = new Vector(6 * NGP);
+    PointWork work(*this);
     for (int g = 0; g < NGP; ++g) {
-        const auto& s = pointState(g).getStressTensor();
+        const auto& s = pointState(g, false, &work).getStressTensor();
         for (int c = 0; c < 6; ++c) (*stress)(6 * g + c) = s(brick_detail::out_i[c], brick_detail::out_j[c]);
     }
     return stress;
@@ -1722,8 +1731,9 @@ const std::vector<float>& VESK_BRICK::getGaussOutput() {
     settle();
     using brick_detail::out_i;
     using brick_detail::out_j;
+    PointWork work(*this);
     for (int g = 0; g < NGP; ++g) {
-        const Material& m = pointState(g);
+        const Material& m = pointState(g, false, &work);
         const auto& strain = m.getStrainTensor();
         const auto& plastic = m.getPlasticStrainTensor();
         const auto& stress = m.getStressTensor();
