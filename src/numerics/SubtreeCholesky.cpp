@@ -11,6 +11,7 @@
 #include <queue>
 #include <utility>
 
+#include "numerics/FreshArrays.h"
 #include "numerics/Parallel.h"
 #include "numerics/SparseFactorisation.h"
 #include "numerics/SparsePattern.h"
@@ -68,18 +69,23 @@ struct Session {
         L = nullptr;
     }
 
+    // The structure of the factor of a matrix of A's pattern (A's values
+    // are not read), made once: false when the analysis failed.
+    bool analyse(cholmod_sparse& A) {
+        // Whichever of the loops' threads runs this analysis.
+        parallel::keepOpenMPSerialOnThisThread();
+        if (L != nullptr) return true;
+        L = cholmod_analyze(&A, &common);
+        if (L == nullptr) return false;
+        const int* perm = static_cast<const int*>(L->Perm);
+        for (std::size_t k = 0; k < L->n; k++)
+            if (perm[k] != static_cast<int>(k)) return false;
+        return true;
+    }
     // False when the analysis or the factorisation failed or the matrix is
     // not positive definite.
     bool factor(cholmod_sparse& A) {
-        // Whichever of the loops' threads runs this factorisation.
-        parallel::keepOpenMPSerialOnThisThread();
-        if (L == nullptr) {
-            L = cholmod_analyze(&A, &common);
-            if (L == nullptr) return false;
-            const int* perm = static_cast<const int*>(L->Perm);
-            for (std::size_t k = 0; k < L->n; k++)
-                if (perm[k] != static_cast<int>(k)) return false;
-        }
+        if (!analyse(A)) return false;
         cholmod_factorize(&A, L, &common);
         return common.status >= CHOLMOD_OK && common.status != CHOLMOD_NOT_POSDEF && L->minor == L->n &&
                L->is_super && L->is_ll;
@@ -186,6 +192,9 @@ struct SubtreeCholesky::Top {
     std::vector<double> values;
     std::vector<double> rhs;
     Session session;
+    // The part whose thread analyses the top's structure while the other
+    // parts factorise, after its own factorisation: the one of least work.
+    int analysedBy = 0;
 };
 
 // A part's boundary (the top nodes the rows of its range reach: the rows of
@@ -348,6 +357,18 @@ bool SubtreeCholesky::plan(const SparsePattern& thePattern, int shares) {
         },
         1, 2);
     if (refused) return false;
+    double leastWork = 0.0;
+    for (int i = 0; i < parts(); i++) {
+        const Part& P = *partList[i];
+        // Its columns, then the boundary block factorised once more and
+        // multiplied by its transpose, each about nB^3 / 3.
+        double work = 2.0 / 3.0 * static_cast<double>(P.nB) * P.nB * P.nB;
+        for (int k = P.lo; k <= P.hi; k++) work += static_cast<double>(counts[k]) * static_cast<double>(counts[k]);
+        if (i == 0 || work < leastWork) {
+            leastWork = work;
+            t.analysedBy = i;
+        }
+    }
 
     // The top's matrix: its entries of A and the blocks of the boundaries,
     // in compressed lower columns. Which parts' boundaries hold each top
@@ -363,11 +384,22 @@ bool SubtreeCholesky::plan(const SparsePattern& thePattern, int shares) {
             for (int b = 0; b < partList[i]->nB; b++) holders[cursor[t.indexOf[partList[i]->boundary[b]]]++] = {i, b};
     }
     // Each column's rows (sorted, once each) and the places of A's entries
-    // among them, found on the threads, then laid end to end.
+    // among them, found on the threads, then laid end to end. The
+    // boundaries of a column's parts overlap: a mark per top node and thread
+    // (the column that took it last) takes each row once, and only the
+    // distinct rows are sorted.
     std::vector<std::vector<int>> columnRows(static_cast<std::size_t>(nT));
     std::vector<std::vector<int>> columnFromA(static_cast<std::size_t>(nT));
-    parallel::forEach(nT, [&](int c, int) {
+    std::vector<std::vector<int>> takenBy(static_cast<std::size_t>(parallel::threads()));
+    parallel::forEach(nT, [&](int c, int thread) {
+        std::vector<int>& taken = takenBy[thread];
+        if (taken.empty()) taken.assign(static_cast<std::size_t>(nT), -1);
         std::vector<int>& rows = columnRows[c];
+        auto take = [&](int r) {
+            if (taken[r] == c) return;
+            taken[r] = c;
+            rows.push_back(r);
+        };
         const int k = t.nodes[c];
         for (long p = rowStart[k]; p < rowStart[k + 1]; p++) {
             const int r = t.indexOf[columns[p]];
@@ -375,36 +407,38 @@ bool SubtreeCholesky::plan(const SparsePattern& thePattern, int shares) {
                 refused = true;
                 return;
             }
-            rows.push_back(r);
+            take(r);
         }
         for (int h = holdStart[c]; h < holdStart[c + 1]; h++) {
             const Part& P = *partList[holders[h].first];
-            for (int b = holders[h].second; b < P.nB; b++) rows.push_back(t.indexOf[P.boundary[b]]);
+            for (int b = holders[h].second; b < P.nB; b++) take(t.indexOf[P.boundary[b]]);
         }
         std::sort(rows.begin(), rows.end());
-        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
         std::vector<int>& places = columnFromA[c];
         for (long p = rowStart[k]; p < rowStart[k + 1]; p++)
             places.push_back(
                 static_cast<int>(std::lower_bound(rows.begin(), rows.end(), t.indexOf[columns[p]]) - rows.begin()));
     });
     if (refused) return false;
-    std::size_t entries = 0;
-    for (const auto& rows : columnRows) entries += rows.size();
-    if (entries > static_cast<std::size_t>(kIntLimit)) return false;
-    t.start.reserve(static_cast<std::size_t>(nT) + 1);
-    t.start.push_back(0);
-    t.rows.reserve(entries);
+    // Laid end to end, each column on a thread once the places are known.
+    t.start.assign(static_cast<std::size_t>(nT) + 1, 0);
+    std::vector<std::size_t> fromAStart(static_cast<std::size_t>(nT) + 1, 0);
     for (int c = 0; c < nT; c++) {
-        const int first = static_cast<int>(t.rows.size());
-        const int k = t.nodes[c];
+        if (static_cast<std::size_t>(t.start[c]) + columnRows[c].size() > static_cast<std::size_t>(kIntLimit))
+            return false;
+        t.start[c + 1] = t.start[c] + static_cast<int>(columnRows[c].size());
+        fromAStart[c + 1] = fromAStart[c] + columnFromA[c].size();
+    }
+    freshZeros(t.rows, static_cast<std::size_t>(t.start[nT]));
+    freshZeros(t.fromA, fromAStart[nT]);
+    parallel::forEach(nT, [&](int c, int) {
+        const long firstA = rowStart[t.nodes[c]];
         for (std::size_t e = 0; e < columnFromA[c].size(); e++)
-            t.fromA.emplace_back(rowStart[k] + static_cast<long>(e), first + columnFromA[c][e]);
-        t.rows.insert(t.rows.end(), columnRows[c].begin(), columnRows[c].end());
-        t.start.push_back(static_cast<int>(t.rows.size()));
+            t.fromA[fromAStart[c] + e] = {firstA + static_cast<long>(e), t.start[c] + columnFromA[c][e]};
+        std::copy(columnRows[c].begin(), columnRows[c].end(), t.rows.begin() + t.start[c]);
         std::vector<int>().swap(columnRows[c]);
         std::vector<int>().swap(columnFromA[c]);
-    }
+    });
     t.rhs.resize(static_cast<std::size_t>(nT));
     return true;
 }
@@ -415,9 +449,15 @@ int SubtreeCholesky::factor(const double* values) {
     Top& t = *top;
     const long* rowStart = pattern->rowStarts();
     const int nT = static_cast<int>(t.nodes.size());
-    t.values.assign(t.rows.size(), 0.0);
+    freshZeros(t.values, t.rows.size());
     for (const auto& [p, q] : t.fromA) t.values[q] = values[p];
     std::atomic<bool> failed{false};
+    // The top's structure at its first factorisation, made beside the
+    // parts' factorisations (from its pattern alone: the then() calls add
+    // into its values meanwhile).
+    const bool analyseTop = nT > 0 && t.session.L == nullptr;
+    cholmod_sparse topPattern = lowerView(nT, t.start.data(), t.rows.data(), nullptr);
+    topPattern.xtype = CHOLMOD_PATTERN;
     {
         // The parts factorise at once, each with the BLAS on its own thread.
         parallel::SerialBlas serial;
@@ -447,6 +487,10 @@ int SubtreeCholesky::factor(const double* values) {
                     for (int b = 0; b < nB; b++)
                         for (int q = P.start[P.nD + b]; q < P.start[P.nD + b + 1]; q++)
                             P.contribution[(P.rows[q] - P.nD) + static_cast<long>(b) * nB] -= m[q];
+                    if (analyseTop && i == t.analysedBy && !t.session.analyse(topPattern)) {
+                        failed = true;
+                        return;
+                    }
                     P.ok = true;
                 } catch (const std::bad_alloc&) {
                     failed = true;
