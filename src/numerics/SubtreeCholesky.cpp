@@ -195,6 +195,11 @@ struct SubtreeCholesky::Top {
     // The part whose thread analyses the top's structure while the other
     // parts factorise, after its own factorisation: the one of least work.
     int analysedBy = 0;
+    // The parts whose boundaries hold each top node, in the parts' order:
+    // (part, place in its boundary) for the nodes' columns c at
+    // holders[holdStart[c] .. holdStart[c + 1]).
+    std::vector<int> holdStart;
+    std::vector<std::pair<int, int>> holders;
 };
 
 // A part's boundary (the top nodes the rows of its range reach: the rows of
@@ -373,11 +378,13 @@ bool SubtreeCholesky::plan(const SparsePattern& thePattern, int shares) {
     // The top's matrix: its entries of A and the blocks of the boundaries,
     // in compressed lower columns. Which parts' boundaries hold each top
     // node (with its place there):
-    std::vector<int> holdStart(static_cast<std::size_t>(nT) + 1, 0);
+    std::vector<int>& holdStart = t.holdStart;
+    holdStart.assign(static_cast<std::size_t>(nT) + 1, 0);
     for (const auto& part : partList)
         for (int j : part->boundary) holdStart[t.indexOf[j] + 1]++;
     for (int c = 0; c < nT; c++) holdStart[c + 1] += holdStart[c];
-    std::vector<std::pair<int, int>> holders(static_cast<std::size_t>(holdStart[nT]));
+    std::vector<std::pair<int, int>>& holders = t.holders;
+    holders.resize(static_cast<std::size_t>(holdStart[nT]));
     {
         std::vector<int> cursor(holdStart.begin(), holdStart.end() - 1);
         for (int i = 0; i < parts(); i++)
@@ -458,62 +465,77 @@ int SubtreeCholesky::factor(const double* values) {
     const bool analyseTop = nT > 0 && t.session.L == nullptr;
     cholmod_sparse topPattern = lowerView(nT, t.start.data(), t.rows.data(), nullptr);
     topPattern.xtype = CHOLMOD_PATTERN;
+    // A part's factorisation, which leaves its contribution to the top.
+    auto factorPart = [&](int i) {
+        Part& P = *partList[i];
+        P.ok = false;
+        if (failed.load(std::memory_order_relaxed)) return;
+        try {
+            std::vector<double> m(values + P.firstD, values + P.firstD + P.entriesD);
+            m.reserve(m.size() + P.boundarySource.size());
+            for (long p : P.boundarySource) m.push_back(values[p]);
+            cholmod_sparse A = lowerView(P.size(), P.start.data(), P.rows.data(), m.data());
+            if (!P.session.factor(A) || P.session.pivotVanishes(P.nD, [&](int k) { return m[P.start[k]]; })) {
+                failed = true;
+                return;
+            }
+            // L_BB, then L_BB L_BB^T - A_BB.
+            const int nB = P.nB;
+            P.contribution.assign(static_cast<std::size_t>(nB) * nB, 0.0);
+            P.session.forEachFrom(P.nD, [&](int row, int col, double v) {
+                P.contribution[(row - P.nD) + static_cast<long>(col - P.nD) * nB] = v;
+            });
+            if (nB > 0) lowerTimesTranspose(nB, P.contribution.data());
+            for (int b = 0; b < nB; b++)
+                for (int q = P.start[P.nD + b]; q < P.start[P.nD + b + 1]; q++)
+                    P.contribution[(P.rows[q] - P.nD) + static_cast<long>(b) * nB] -= m[q];
+            if (analyseTop && i == t.analysedBy && !t.session.analyse(topPattern)) {
+                failed = true;
+                return;
+            }
+            P.ok = true;
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
+    };
+    // Part i's contribution to the top column c, which holds the rows of
+    // its boundary from place b on (ascending, as the boundary).
+    auto addToColumn = [&](const Part& P, int b, int c) {
+        int q = t.start[c];
+        const double* source = P.contribution.data() + static_cast<long>(b) * P.nB;
+        for (int r = b; r < P.nB; r++) {
+            const int row = t.indexOf[P.boundary[r]];
+            while (t.rows[q] != row) q++;
+            t.values[q] += source[r];
+        }
+    };
     {
         // The parts factorise at once, each with the BLAS on its own thread.
         parallel::SerialBlas serial;
-        parallel::inOrder(
-            parts(),
-            [&](int i, int) {
-                Part& P = *partList[i];
-                P.ok = false;
-                if (failed.load(std::memory_order_relaxed)) return;
-                try {
-                    std::vector<double> m(values + P.firstD, values + P.firstD + P.entriesD);
-                    m.reserve(m.size() + P.boundarySource.size());
-                    for (long p : P.boundarySource) m.push_back(values[p]);
-                    cholmod_sparse A = lowerView(P.size(), P.start.data(), P.rows.data(), m.data());
-                    if (!P.session.factor(A) ||
-                        P.session.pivotVanishes(P.nD, [&](int k) { return m[P.start[k]]; })) {
-                        failed = true;
-                        return;
-                    }
-                    // L_BB, then L_BB L_BB^T - A_BB.
-                    const int nB = P.nB;
-                    P.contribution.assign(static_cast<std::size_t>(nB) * nB, 0.0);
-                    P.session.forEachFrom(P.nD, [&](int row, int col, double v) {
-                        P.contribution[(row - P.nD) + static_cast<long>(col - P.nD) * nB] = v;
-                    });
-                    if (nB > 0) lowerTimesTranspose(nB, P.contribution.data());
-                    for (int b = 0; b < nB; b++)
-                        for (int q = P.start[P.nD + b]; q < P.start[P.nD + b + 1]; q++)
-                            P.contribution[(P.rows[q] - P.nD) + static_cast<long>(b) * nB] -= m[q];
-                    if (analyseTop && i == t.analysedBy && !t.session.analyse(topPattern)) {
-                        failed = true;
-                        return;
-                    }
-                    P.ok = true;
-                } catch (const std::bad_alloc&) {
-                    failed = true;
-                }
-            },
-            [&](int i, int) {
-                Part& P = *partList[i];
-                if (!P.ok) return;
-                // Into the top's columns, which hold the boundary's rows
-                // (ascending, as the boundary).
-                for (int b = 0; b < P.nB; b++) {
-                    const int c = t.indexOf[P.boundary[b]];
-                    int q = t.start[c];
-                    const double* source = P.contribution.data() + static_cast<long>(b) * P.nB;
-                    for (int r = b; r < P.nB; r++) {
-                        const int row = t.indexOf[P.boundary[r]];
-                        while (t.rows[q] != row) q++;
-                        t.values[q] += source[r];
-                    }
-                }
-                std::vector<double>().swap(P.contribution);
-            },
-            1, 2);
+        if (parts() <= parallel::threads()) {
+            // All of them at once: their contributions are then all held
+            // together anyway, and the top's columns take them on the
+            // threads, each column the parts' in the parts' order.
+            parallel::forEach(parts(), [&](int i, int) { factorPart(i); }, 1, 2);
+            if (!failed)
+                parallel::forEach(nT, [&](int c, int) {
+                    for (int h = t.holdStart[c]; h < t.holdStart[c + 1]; h++)
+                        addToColumn(*partList[t.holders[h].first], t.holders[h].second, c);
+                });
+            for (auto& part : partList) std::vector<double>().swap(part->contribution);
+        } else {
+            // More parts than threads: each part's contribution is added
+            // in the parts' order as soon as it may, and given back.
+            parallel::inOrder(
+                parts(), [&](int i, int) { factorPart(i); },
+                [&](int i, int) {
+                    Part& P = *partList[i];
+                    if (!P.ok) return;
+                    for (int b = 0; b < P.nB; b++) addToColumn(P, b, t.indexOf[P.boundary[b]]);
+                    std::vector<double>().swap(P.contribution);
+                },
+                1, 2);
+        }
     }
     if (failed) {
         for (auto& part : partList) std::vector<double>().swap(part->contribution);
