@@ -460,8 +460,8 @@ int SubtreeCholesky::factor(const double* values) {
     for (const auto& [p, q] : t.fromA) t.values[q] = values[p];
     std::atomic<bool> failed{false};
     // The top's structure at its first factorisation, made beside the
-    // parts' factorisations (from its pattern alone: the then() calls add
-    // into its values meanwhile).
+    // parts' factorisations (from its pattern alone: the parts'
+    // contributions may be added into its values meanwhile).
     const bool analyseTop = nT > 0 && t.session.L == nullptr;
     cholmod_sparse topPattern = lowerView(nT, t.start.data(), t.rows.data(), nullptr);
     topPattern.xtype = CHOLMOD_PATTERN;
