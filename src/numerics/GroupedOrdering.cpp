@@ -384,11 +384,11 @@ bool chooseOrdering(long n, const long* rowStart, const long* columns, Choice& c
     const Groups groups = findGroups(n, rowStart, columns);
     const CompressedGraph graph = compressedGraph(groups, rowStart, columns);
     // The two orderings, each with its analysis, are independent of each
-    // other: they run at once on two threads when there are two, AMD as the
-    // work of one index and METIS in the then() call of the other, on the
-    // calling thread as before: the handlers METIS puts in place for the
+    // other: they run at once on two threads when there are two, METIS on
+    // the calling thread as before (the handlers METIS puts in place for the
     // process while it runs catch a signal on its own thread only, and a
-    // signal sent to the process goes to the program's main thread first.
+    // signal sent to the process goes to the program's main thread first),
+    // AMD on another.
     bool made[2] = {false, false};
     Symbolic analysed[2];
     auto order = [&](int job) {
@@ -396,9 +396,7 @@ bool chooseOrdering(long n, const long* rowStart, const long* columns, Choice& c
         made[job] = job == 0 ? metisOrder(graph, vertices) : amdOrder(graph, vertices);
         if (made[job]) analysed[job] = symbolic(graph, vertices);
     };
-    parallel::inOrder(
-        2, [&](int job, int) { if (job == 1) order(1); },
-        [&](int job, int) { if (job == 0) order(0); }, 1, 2);
+    parallel::beside([&] { order(0); }, [&] { order(1); });
     const bool haveMetis = made[0], haveAmd = made[1];
     if (!haveMetis && !haveAmd) return false;
     const Symbolic& metisSymbolic = analysed[0];

@@ -401,4 +401,43 @@ void runInOrder(int n, Loop& loop, int chunk, int minimumParallel) {
     team().run(n, chunk, loop, size);
 }
 
+void beside(const std::function<void()>& mine, const std::function<void()>& other) {
+    // A loop of two calls, each of which runs whichever of the two pieces
+    // is its thread's: the calling thread (thread 0) takes one of the two
+    // chunks whatever the helper does (it takes one before it waits for the
+    // first chunk's turn), and a helper runs only other(). Should the
+    // calling thread find no chunk left, it runs mine() after the loop.
+    std::exception_ptr mineError, otherError;
+    bool mineRan = false;
+    std::atomic<bool> otherTaken{false};
+    auto runMine = [&] {
+        mineRan = true;
+        try {
+            mine();
+        } catch (...) {
+            mineError = std::current_exception();
+        }
+    };
+    auto runOther = [&] {
+        try {
+            other();
+        } catch (...) {
+            otherError = std::current_exception();
+        }
+    };
+    forEach(
+        2,
+        [&](int, int thread) {
+            if (thread == 0 && !mineRan)
+                runMine();
+            else if (!otherTaken.exchange(true))
+                runOther();
+        },
+        1, 2);
+    if (!mineRan) runMine();
+    if (!otherTaken.exchange(true)) runOther();
+    if (mineError) std::rethrow_exception(mineError);
+    if (otherError) std::rethrow_exception(otherError);
+}
+
 }  // namespace parallel

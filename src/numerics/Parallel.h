@@ -1,6 +1,7 @@
 #ifndef VESK_NUMERICS_PARALLEL_H
 #define VESK_NUMERICS_PARALLEL_H
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -101,6 +102,14 @@ template <class Work>
 void forEach(int n, Work&& work, int chunk = defaultChunk, int minimumParallel = 64) {
     inOrder(n, std::forward<Work>(work), [](int, int) {}, chunk, minimumParallel);
 }
+
+// mine() on the calling thread and, at once, other() on another thread of
+// the loops when there are two or more (one after the other on the calling
+// thread otherwise, or when it runs a call of another loop): for two
+// independent pieces of work of which one must stay on the calling thread.
+// An exception thrown by either is thrown again once both ended, mine()'s
+// first.
+void beside(const std::function<void()>& mine, const std::function<void()>& other);
 
 }  // namespace parallel
 

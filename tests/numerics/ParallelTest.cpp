@@ -1,10 +1,13 @@
 // The program's loop over independent items: every work call once, then()
 // calls one at a time in index order on the thread of their work call, the
 // console as one thread writes it, the first exception by index, nested
-// loops on the calling thread, and the thread count from the environment.
+// loops on the calling thread, two pieces of work beside each other, and the
+// thread count from the environment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -133,6 +136,89 @@ TEST(Parallel, ALoopInsideALoopRunsOnTheCallingThread) {
     });
     EXPECT_EQ(inner.load(), 400 * 100);
     EXPECT_EQ(wrongThread.load(), 0);
+}
+
+// beside(): mine() on the calling thread, other() on another thread at the
+// same time (each waits to see the other started), every time; on one
+// thread, or inside a loop's call, one after the other on the caller.
+TEST(Parallel, BesideRunsMineOnTheCallerAndTheOtherAtOnce) {
+    const std::thread::id caller = std::this_thread::get_id();
+    auto waitFor = [](const std::atomic<bool>& flag) {
+        for (int spin = 0; spin < 20000 && !flag.load(); ++spin) std::this_thread::sleep_for(std::chrono::microseconds(50));
+        return flag.load();
+    };
+    for (int threads : {2, 8}) {
+        Threads count(threads);
+        for (int round = 0; round < 200; ++round) {
+            std::atomic<bool> mineStarted{false}, otherStarted{false};
+            bool mineSawOther = false, otherSawMine = false, mineOnCaller = false, otherOnCaller = true;
+            parallel::beside(
+                [&] {
+                    mineOnCaller = std::this_thread::get_id() == caller;
+                    mineStarted = true;
+                    mineSawOther = waitFor(otherStarted);
+                },
+                [&] {
+                    otherOnCaller = std::this_thread::get_id() == caller;
+                    otherStarted = true;
+                    otherSawMine = waitFor(mineStarted);
+                });
+            ASSERT_TRUE(mineSawOther && otherSawMine) << threads << " threads, round " << round;
+            ASSERT_TRUE(mineOnCaller);
+            ASSERT_FALSE(otherOnCaller);
+        }
+    }
+    for (int threads : {1, 4}) {
+        Threads count(threads);
+        std::vector<std::string> order;
+        std::atomic<int> wrongThread{0};
+        // With one thread directly; with four inside a loop's call, whose
+        // thread runs both.
+        parallel::forEach(threads == 1 ? 1 : 64, [&](int i, int) {
+            if (i != 0) return;
+            const std::thread::id here = std::this_thread::get_id();
+            parallel::beside(
+                [&] {
+                    order.push_back("mine");
+                    if (std::this_thread::get_id() != here) ++wrongThread;
+                },
+                [&] {
+                    order.push_back("other");
+                    if (std::this_thread::get_id() != here) ++wrongThread;
+                });
+        });
+        std::sort(order.begin(), order.end());
+        EXPECT_EQ(order, (std::vector<std::string>{"mine", "other"})) << threads << " threads";
+        EXPECT_EQ(wrongThread.load(), 0);
+    }
+}
+
+TEST(Parallel, BesideThrowsAgainOnceBothRan) {
+    for (int threads : {1, 4}) {
+        Threads count(threads);
+        std::atomic<int> ran{0};
+        try {
+            parallel::beside(
+                [&] {
+                    ++ran;
+                    throw std::runtime_error("mine");
+                },
+                [&] {
+                    ++ran;
+                    throw std::runtime_error("other");
+                });
+            FAIL() << "nothing thrown";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "mine");
+        }
+        EXPECT_EQ(ran.load(), 2);
+        try {
+            parallel::beside([] {}, [] { throw std::runtime_error("other"); });
+            FAIL() << "nothing thrown";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "other");
+        }
+    }
 }
 
 TEST(Parallel, ThreadCountFromTheEnvironment) {
