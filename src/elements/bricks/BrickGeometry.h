@@ -70,6 +70,18 @@ void jacobian(const double (*dN)[3], const double (&X)[NEN][3], double (&J)[3][3
         }
 }
 
+// A point's Jacobian from its natural derivatives and the nodes'
+// coordinates: its determinant, and its inverse when the point can take part
+// in an analysis (J regular and det J positive: the answer; else Jinv is
+// left as it was).
+template <int NEN>
+bool pointJacobian(const double (*dN)[3], const double (&X)[NEN][3], double& detJ, double (&Jinv)[3][3]) {
+    double J[3][3];
+    jacobian<NEN>(dN, X, J);
+    detJ = det3(J);
+    return inverse3(J, detJ, Jinv) && detJ > 0.0;
+}
+
 // The index-notation forms of the brick geometry: J(i, j) = sum over the
 // first `nodes` rows a of dh(a, i) X(a, j), and the inverse of the 3x3
 // tensor J (false, and zeros, when J is singular).

@@ -408,10 +408,8 @@ void VESK_BRICK::makePointGeometry() {
             }
             dN = ownDN;
         }
-        double J[3][3], Jinv[3][3];
-        brick_detail::jacobian<NEN>(dN, X, J);
-        const double detJ = brick_detail::det3(J);
-        const bool sound = brick_detail::inverse3(J, detJ, Jinv) && detJ > 0.0;
+        double detJ = 0.0, Jinv[3][3];
+        const bool sound = brick_detail::pointJacobian<NEN>(dN, X, detJ, Jinv);
         if (!sound && faultPoint < 0) faultPoint = g;
         if constexpr (VariableNodes) {
             point.geometry.detJ = detJ;
@@ -435,10 +433,8 @@ const typename VESK_BRICK::Real (&VESK_BRICK::derivatives(int g, PointWork& work
         // As makePointGeometry finds it; a point that takes no part has zero
         // derivatives (no kernel reads them).
         const double(*dN)[3] = brick_detail::ShapeAtGaussPoints<Shape, Rule>::get().dN[g];
-        double J[3][3], Jinv[3][3];
-        brick_detail::jacobian<NEN>(dN, work.nodes.get(), J);
-        work.detJ = brick_detail::det3(J);
-        if (!(brick_detail::inverse3(J, work.detJ, Jinv) && work.detJ > 0.0))
+        double Jinv[3][3];
+        if (!brick_detail::pointJacobian<NEN>(dN, work.nodes.get(), work.detJ, Jinv))
             for (auto& row : Jinv) row[0] = row[1] = row[2] = 0.0;
         brick_detail::globalDerivatives<NEN>(Jinv, dN, work.dNdx);
         return work.dNdx;
