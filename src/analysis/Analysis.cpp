@@ -14,6 +14,7 @@
 #include "domain/Domain.h"
 #include "domain/Node.h"
 #include "output/ResultOutput.h"
+#include "numerics/FreshArrays.h"
 #include "numerics/LinearSOE.h"
 #include "numerics/SparsePattern.h"
 #include "numerics/StepTimers.h"
@@ -32,6 +33,11 @@ int Analysis::rebuildDOFMapping(const char* driver, ConstraintHandler& handler, 
         std::cerr << driver << "::" << operation << "() - " << what;
         return code;
     };
+    // The model is built once its system is sized: the heap's growth is no
+    // longer backed ahead of its use from then on.
+    struct EndHeapWarming {
+        ~EndHeapWarming() { stopHeapWarming(); }
+    } endHeapWarming;
     domainStamp = theDomain->hasDomainChanged();
     systemUnsized = !sizeSystem;
     if (sizeSystem && !systemSuits(driver, handler, soe)) return -1;

@@ -3,8 +3,16 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <malloc.h>
+#include <sys/syscall.h>
+
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
@@ -45,3 +53,90 @@ void* mapBlock(std::size_t bytes) {
 void unmapBlock(void* block, std::size_t bytes) {
     if (block != nullptr) munmap(block, bytes);
 }
+
+namespace {
+
+// The heap's growth step while warming, and its default (the C library's).
+constexpr std::size_t kWarmStep = std::size_t{64} << 20;
+constexpr int kDefaultStep = 128 * 1024;
+constexpr int kTrimAbove = 64 << 20;
+// The helper backs a grown heap a slice at a time, so that a growth asked
+// for meanwhile waits for one slice at most.
+constexpr std::size_t kWarmSlice = std::size_t{2} << 20;
+
+std::uintptr_t heapEnd() { return static_cast<std::uintptr_t>(syscall(SYS_brk, 0)); }
+
+struct HeapWarmer {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false;
+    std::thread helper;
+
+    void run() {
+        const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        std::uintptr_t backed = heapEnd() & ~(page - 1);
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!stopping) {
+            lock.unlock();
+            const std::uintptr_t end = heapEnd();
+            // A heap given back to the system starts over from its end.
+            if (end < backed) backed = end & ~(page - 1);
+            while (backed < end) {
+                const std::size_t bytes = std::min<std::size_t>(kWarmSlice, end - backed);
+                (void)madvise(reinterpret_cast<void*>(backed), bytes, MADV_POPULATE_WRITE);
+                backed += bytes;
+            }
+            lock.lock();
+            wake.wait_for(lock, std::chrono::microseconds(200), [this] { return stopping; });
+        }
+    }
+
+    ~HeapWarmer() { stop(); }
+
+    // Setting the heap's step ends the C library's own tuning of when it
+    // gives the heap's free top back to the system (it follows the largest
+    // blocks freed, up to twice 32 MiB) and leaves it at 128 KiB, which made
+    // runs that take and free large blocks at every iteration give back and
+    // fault in the same pages over and over (the plastic case 10% slower on
+    // 8 threads). The top is given back from the tuning's largest setting
+    // instead.
+    static void restoreSteps() {
+        mallopt(M_TOP_PAD, kDefaultStep);
+        mallopt(M_TRIM_THRESHOLD, kTrimAbove);
+    }
+
+    void start() {
+        if (helper.joinable()) return;
+        stopping = false;
+        mallopt(M_TOP_PAD, static_cast<int>(kWarmStep));
+        try {
+            helper = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            restoreSteps();
+        }
+    }
+
+    void stop() {
+        if (!helper.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        helper.join();
+        restoreSteps();
+    }
+};
+
+HeapWarmer& warmer() {
+    static HeapWarmer w;
+    return w;
+}
+
+}  // namespace
+
+void startHeapWarming() {
+    if (parallel::threads() >= 2) warmer().start();
+}
+
+void stopHeapWarming() { warmer().stop(); }

@@ -13,6 +13,7 @@
 #include <boost/algorithm/string/replace.hpp>
 #include <boost/lexical_cast.hpp>
 
+#include "numerics/FreshArrays.h"
 #include "numerics/StepTimers.h"
 #include "numerics/StopRequest.h"
 #include "commands/session.h"
@@ -190,6 +191,9 @@ int start_parser(int argc, char** argv)
     // The thread count of the run (OMP_NUM_THREADS, else the cores the
     // process may use), which the banner names.
     parallel::configure();
+    // Building the model allocates on this thread alone: with threads to
+    // spare, the heap's new pages are backed ahead of it.
+    startHeapWarming();
     welcome_msg(argc, argv);
     set_known_units();
     // The analysis times its phases through the program's named timers, which
