@@ -135,7 +135,7 @@ public:
         std::vector<Thrown> thrown(static_cast<std::size_t>(size));
         RoutingBuffer out(std::cout, 0), err(std::cerr, 1), log(std::clog, 2);
         Job job{&loop, n, chunk, {out.target(), err.target(), log.target()}, pieces.data(), thrown.data()};
-        job.start();
+        job.start(size);
         {
             std::lock_guard<std::mutex> lock(mutex);
             current = &job;
@@ -166,15 +166,19 @@ private:
         Pieces* pieces;
         Thrown* thrown;
         int chunks = (n + chunk - 1) / chunk;
-        // The next chunk to hand out; the chunk whose then() calls are next;
-        // for each chunk the thread that ran its work calls, -1 until they
-        // all ran.
+        // The next chunk to hand out; for each chunk the thread that ran its
+        // work calls, -1 until they all ran; for each thread the chunks whose
+        // then() calls ran, counted from the first (a helper waits on its own
+        // count, so that each chunk's end wakes only the helper that waits
+        // for it, not every helper waiting for a later chunk).
         std::atomic<int> next{0};
-        std::atomic<int> turn{0};
         std::unique_ptr<std::atomic<int>[]> owner = std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(chunks));
+        std::unique_ptr<std::atomic<int>[]> released = nullptr;
 
-        void start() {
+        void start(int threads) {
             for (int k = 0; k < chunks; ++k) owner[k].store(-1, std::memory_order_relaxed);
+            released = std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(threads));
+            for (int t = 0; t < threads; ++t) released[t].store(0, std::memory_order_relaxed);
         }
 
         // The work calls of chunk k on this thread, what they write kept.
@@ -227,7 +231,7 @@ private:
                 workChunk(k, thread);
                 owner[k].store(thread, std::memory_order_release);
                 owner[k].notify_one();
-                waitUntil([&] { return turn.load(std::memory_order_acquire) > k; }, turn);
+                waitUntil([&] { return released[thread].load(std::memory_order_acquire) > k; }, released[thread]);
             }
             inLoop = false;
             loopThread = 0;
@@ -257,10 +261,13 @@ private:
                     }
                     waitUntil([&] { return owner[k].load(std::memory_order_acquire) >= 0; }, owner[k]);
                 }
+                const int thread = owner[k].load(std::memory_order_acquire);
                 thenChunk(k);
                 if (k == mine) holding = false;
-                turn.store(k + 1, std::memory_order_release);
-                turn.notify_all();
+                if (thread != 0) {
+                    released[thread].store(k + 1, std::memory_order_release);
+                    released[thread].notify_one();
+                }
             }
             inLoop = false;
         }
