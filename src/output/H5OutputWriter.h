@@ -435,6 +435,11 @@ private:
         bool whole = false;
         int open = -1;            // the band's column being filled, -1 for none
         std::vector<char> stored; // the band's columns in the column store
+        // The slots of the band's room that the store holds writes in (by
+        // this band or an earlier one). Until its first write a slot reads
+        // zeros: a column of zeros (a model at rest before its first step)
+        // is not written there, nor read back.
+        std::vector<char> room_written;
         std::uint64_t store_offset = 0;  // of the band's room in the store (width x rows floats)
         // When the dataset's chunks are chunk_rows x width with deflate
         // alone (direct_level its level) or no filter (-1), each chunk of a

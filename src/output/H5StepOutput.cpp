@@ -1,6 +1,7 @@
 // Result writer: output steps, iterations, eigen results and named groups.
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
@@ -189,6 +190,17 @@ float* H5OutputWriter::bandColumn(hid_t dataset, int& row, int& n, int& skipped)
     return band->column.data() + (first - band->window_start);
 }
 
+namespace {
+
+// Whether every value is +0.0 (a -0.0 is kept as it is).
+bool allZeroBits(const float* values, std::size_t n) {
+    std::uint32_t any = 0;
+    for (std::size_t i = 0; i < n; ++i) any |= std::bit_cast<std::uint32_t>(values[i]);
+    return any == 0;
+}
+
+}  // namespace
+
 void H5OutputWriter::moveWindow(HistoryBand& band, hsize_t row, hsize_t n) {
     const bool backwards = !band.column.empty() && row < band.window_start;
     storeWindow(band);
@@ -216,6 +228,10 @@ void H5OutputWriter::moveWindow(HistoryBand& band, hsize_t row, hsize_t n) {
 
 void H5OutputWriter::storeZeros(HistoryBand& band, hsize_t end) {
     if (end <= band.stored_rows) return;
+    if (!band.room_written[static_cast<size_t>(band.open)]) {
+        band.stored_rows = end;
+        return;
+    }
     const std::vector<float> zeros(static_cast<size_t>(std::min(kColumnWindowRows, end - band.stored_rows)), 0.0f);
     const std::uint64_t base = band.store_offset + static_cast<std::uint64_t>(band.open) * band.rows;
     for (hsize_t r = band.stored_rows; r < end; r += zeros.size())
@@ -225,8 +241,12 @@ void H5OutputWriter::storeZeros(HistoryBand& band, hsize_t end) {
 
 void H5OutputWriter::storeWindow(HistoryBand& band) {
     if (band.column.empty()) return;
-    column_store.write(band.store_offset + static_cast<std::uint64_t>(band.open) * band.rows + band.window_start,
-                       band.column.data(), band.column.size());
+    char& written = band.room_written[static_cast<size_t>(band.open)];
+    if (written || !allZeroBits(band.column.data(), band.column.size())) {
+        column_store.write(band.store_offset + static_cast<std::uint64_t>(band.open) * band.rows + band.window_start,
+                           band.column.data(), band.column.size());
+        written = 1;
+    }
     band.stored_rows = std::max<hsize_t>(band.stored_rows, band.window_start + band.column.size());
     band.column.clear();
 }
@@ -255,7 +275,7 @@ const float* H5OutputWriter::bandRows(HistoryBand& band, int column, hsize_t r0,
 }
 
 void H5OutputWriter::readBandRows(const HistoryBand& band, int column, hsize_t r0, hsize_t n, float* out) {
-    if (band.stored[static_cast<size_t>(column)])
+    if (band.stored[static_cast<size_t>(column)] && band.room_written[static_cast<size_t>(column)])
         column_store.read(band.store_offset + static_cast<std::uint64_t>(column) * band.rows + r0, out, n);
     else
         std::fill(out, out + n, 0.0f);
@@ -695,6 +715,7 @@ void H5OutputWriter::registerBand(hid_t dataset, hsize_t rows, int width) {
     band.width = std::max(width, 1);
     band.first_column = current_step / band.width * band.width;
     band.stored.assign(static_cast<size_t>(band.width), 0);
+    band.room_written.assign(static_cast<size_t>(band.width), 0);
     // The band's room in the column store, after the bands before it.
     if (column_store_size == 0) {
         const std::string::size_type slash = file_name.rfind('/');

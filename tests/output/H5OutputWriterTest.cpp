@@ -429,6 +429,45 @@ TEST_F(WriterTest, RowsAndStepsWithoutValuesReadZeroInEveryBand) {
         }
 }
 
+// A column of zeros is not written to the column store while the store's
+// room for it has never been written (a model at rest before its first
+// step); once that room held values (an earlier band of chunks), zeros are
+// written there like any values. Each step's column reads back as written,
+// a negative zero included.
+TEST_F(WriterTest, StepsOfZerosReadZeroWhereAnEarlierBandHeldValues) {
+    auto w = stage(10);   // time chunks of 10 columns: steps 5, 15 and 25 share a room
+    SmallModel::buffer(*w);
+    w->writeMesh();
+    auto value = [](int step, int row) {
+        switch (step) {
+        case 0: return row == 3 ? -0.0f : 0.0f;  // kept, though it compares equal to zero
+        case 5: return 0.0f;                      // a room never written
+        case 15: return 100.0f + row;             // values, then zeros again in that room
+        case 25: return 0.0f;
+        default: return 1.0f + step + 0.5f * row;
+        }
+    };
+    for (int step = 0; step < 27; ++step) {
+        w->setTime(static_cast<float>(step));
+        std::vector<float> column(SmallModel::dofs);
+        for (int row = 0; row < SmallModel::dofs; ++row) column[static_cast<size_t>(row)] = value(step, row);
+        w->StepOutput(w->getDisplacementId(), column, 0, SmallModel::dofs);
+        w->flushDatasets();
+    }
+    w->finalize();
+
+    H5FileReader f(file);
+    const std::string disp = "Model/Nodes/Generalized_Displacements";
+    ASSERT_EQ(f.shape(disp), (Shape{12, 27}));
+    for (hsize_t step = 0; step < 27; ++step)
+        for (hsize_t row = 0; row < 12; ++row) {
+            const float expected = value(static_cast<int>(step), static_cast<int>(row));
+            const float got = f.at(disp, row, step);
+            ASSERT_EQ(got, expected) << "row " << row << " step " << step;
+            ASSERT_EQ(std::signbit(got), std::signbit(expected)) << "row " << row << " step " << step;
+        }
+}
+
 TEST_F(WriterTest, HistoriesOfSeveralChunksOfRowsReadBackAtEveryCompressionLevel) {
     // 25,002 rows: chunks of 10,000, 10,000 and 5,002 rows (the last one
     // partly outside the dataset), 10 columns each; 13 steps span two bands,
