@@ -33,15 +33,18 @@ int Analysis::rebuildDOFMapping(const char* driver, ConstraintHandler& handler, 
         std::cerr << driver << "::" << operation << "() - " << what;
         return code;
     };
-    // The model is built once its system is sized: the heap's growth is no
-    // longer backed ahead of its use from then on.
+    // The model's objects are made once its DOFs are numbered: the heap's
+    // growth is no longer backed ahead of its use from then on (the sizing
+    // takes its arrays straight from the system, and the helper's looks at
+    // the heap would only stand in the way of its threads' page faults).
     struct EndHeapWarming {
         ~EndHeapWarming() { stopHeapWarming(); }
-    } endHeapWarming;
+    };
     domainStamp = theDomain->hasDomainChanged();
     systemUnsized = !sizeSystem;
     if (sizeSystem && !systemSuits(driver, handler, soe)) return -1;
     {
+        const EndHeapWarming endHeapWarming;
         step_timers::Scope timer("DOF_Numbering");
         model.clearAll();
         handler.clearAll();

@@ -87,7 +87,7 @@ struct HeapWarmer {
                 backed += bytes;
             }
             lock.lock();
-            wake.wait_for(lock, std::chrono::microseconds(200), [this] { return stopping; });
+            wake.wait_for(lock, std::chrono::milliseconds(1), [this] { return stopping; });
         }
     }
 
