@@ -151,78 +151,85 @@ struct Piece {
 // separators, each found by METIS for its piece, then METIS's nested
 // dissection of each last piece. Each piece's vertices take a range of the
 // order, its two parts' ranges first and its separator last, as METIS's
-// own nested dissection places them. The pieces of a level are independent
-// of each other, so their METIS calls run at once (metis_calls::run), up to
-// the thread count; the pieces, and so the order, are the same on every
-// thread count.
+// own nested dissection places them. The pieces are independent of each
+// other, so their METIS calls run at once (metis_calls::Calls), up to the
+// thread count, and each piece's two parts are made, and their calls
+// started, as soon as its own call ends, while the other calls go on. The
+// pieces, and so the order, depend on the calls' results alone: the same on
+// every thread count, whichever call ends first.
 bool dissectedOrder(const CompressedGraph& graph, std::vector<long>& order) {
     const long nv = graph.vertices();
     order.assign(static_cast<std::size_t>(nv), -1);
-    std::vector<Piece> level(1);
+    // The pieces whose calls were added, by call number, with their depth;
+    // a piece's storage goes once its call's result is taken.
+    std::vector<std::unique_ptr<Piece>> pieces;
+    std::vector<int> depthOf;
+    metis_calls::Calls calls(parallel::threads());
+    auto add = [&](Piece&& piece, int depth) {
+        // A piece without edges needs no call: its vertices keep their order.
+        if (piece.graph.adjacent.empty()) {
+            std::copy(piece.vertex.begin(), piece.vertex.end(), order.begin() + piece.first);
+            return;
+        }
+        pieces.push_back(std::make_unique<Piece>(std::move(piece)));
+        depthOf.push_back(depth);
+        calls.add(depth == kDissectionLevels ? metis_calls::Call::NestedDissection : metis_calls::Call::Separator,
+                  pieces.back()->graph);
+    };
     {
-        Piece& whole = level[0];
+        Piece whole;
         whole.graph.start.assign(graph.start.begin(), graph.start.end());
         whole.graph.adjacent.assign(graph.adjacent.begin(), graph.adjacent.end());
         whole.graph.weight.assign(graph.weight.begin(), graph.weight.end());
         whole.vertex.resize(static_cast<std::size_t>(nv));
         std::iota(whole.vertex.begin(), whole.vertex.end(), 0L);
+        add(std::move(whole), 0);
     }
     std::vector<idx_t> local(static_cast<std::size_t>(nv));
-    for (int depth = 0; depth <= kDissectionLevels && !level.empty(); depth++) {
-        const bool last = depth == kDissectionLevels;
-        // A piece without edges needs no call: its vertices keep their order.
-        std::vector<const metis_calls::Graph*> calls;
-        std::vector<Piece*> called;
-        for (Piece& piece : level) {
-            if (piece.graph.adjacent.empty()) {
-                std::copy(piece.vertex.begin(), piece.vertex.end(), order.begin() + piece.first);
-                continue;
-            }
-            calls.push_back(&piece.graph);
-            called.push_back(&piece);
+    bool ok = true;
+    int id = 0;
+    bool made = false;
+    std::vector<idx_t> result;
+    while (calls.next(id, result, made)) {
+        const std::unique_ptr<Piece> taken = std::move(pieces[static_cast<std::size_t>(id)]);
+        const Piece& piece = *taken;
+        const int depth = depthOf[static_cast<std::size_t>(id)];
+        if (!made) {
+            ok = false;
+            continue;
         }
-        std::vector<std::vector<idx_t>> results;
-        if (!metis_calls::run(last ? metis_calls::Call::NestedDissection : metis_calls::Call::Separator, calls,
-                              results, parallel::threads()))
-            return false;
-        std::vector<Piece> next;
-        for (std::size_t c = 0; c < called.size(); c++) {
-            const Piece& piece = *called[c];
-            const std::vector<idx_t>& result = results[c];
-            const idx_t n = piece.graph.vertices();
-            if (last) {
-                for (idx_t k = 0; k < n; k++) order[piece.first + k] = piece.vertex[result[k]];
-                continue;
-            }
-            Piece parts[2];
-            for (idx_t v = 0; v < n; v++) {
-                const idx_t side = result[v];
-                if (side > 1) continue;
-                local[piece.vertex[v]] = parts[side].graph.vertices();
-                parts[side].vertex.push_back(piece.vertex[v]);
-                parts[side].graph.weight.push_back(piece.graph.weight[v]);
-            }
-            for (idx_t v = 0; v < n; v++) {
-                const idx_t side = result[v];
-                if (side > 1) continue;
-                metis_calls::Graph& g = parts[side].graph;
-                for (idx_t q = piece.graph.start[v]; q < piece.graph.start[v + 1]; q++) {
-                    const idx_t w = piece.graph.adjacent[q];
-                    if (result[w] == side) g.adjacent.push_back(local[piece.vertex[w]]);
-                }
-                g.start.push_back(static_cast<idx_t>(g.adjacent.size()));
-            }
-            parts[0].first = piece.first;
-            parts[1].first = piece.first + static_cast<long>(parts[0].vertex.size());
-            long at = parts[1].first + static_cast<long>(parts[1].vertex.size());
-            for (idx_t v = 0; v < n; v++)
-                if (result[v] > 1) order[at++] = piece.vertex[v];
-            for (Piece& part : parts)
-                if (!part.vertex.empty()) next.push_back(std::move(part));
+        const idx_t n = piece.graph.vertices();
+        if (depth == kDissectionLevels) {
+            for (idx_t k = 0; k < n; k++) order[piece.first + k] = piece.vertex[result[k]];
+            continue;
         }
-        level = std::move(next);
+        Piece parts[2];
+        for (idx_t v = 0; v < n; v++) {
+            const idx_t side = result[v];
+            if (side > 1) continue;
+            local[piece.vertex[v]] = parts[side].graph.vertices();
+            parts[side].vertex.push_back(piece.vertex[v]);
+            parts[side].graph.weight.push_back(piece.graph.weight[v]);
+        }
+        for (idx_t v = 0; v < n; v++) {
+            const idx_t side = result[v];
+            if (side > 1) continue;
+            metis_calls::Graph& g = parts[side].graph;
+            for (idx_t q = piece.graph.start[v]; q < piece.graph.start[v + 1]; q++) {
+                const idx_t w = piece.graph.adjacent[q];
+                if (result[w] == side) g.adjacent.push_back(local[piece.vertex[w]]);
+            }
+            g.start.push_back(static_cast<idx_t>(g.adjacent.size()));
+        }
+        parts[0].first = piece.first;
+        parts[1].first = piece.first + static_cast<long>(parts[0].vertex.size());
+        long at = parts[1].first + static_cast<long>(parts[1].vertex.size());
+        for (idx_t v = 0; v < n; v++)
+            if (result[v] > 1) order[at++] = piece.vertex[v];
+        for (Piece& part : parts)
+            if (!part.vertex.empty()) add(std::move(part), depth + 1);
     }
-    return true;
+    return ok;
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 #include "numerics/MetisCalls.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -225,34 +228,105 @@ bool runHere(Call call, Graph graph, std::vector<idx_t>& result) {
                      result.data());
 }
 
-bool run(Call call, const std::vector<const Graph*>& graphs, std::vector<std::vector<idx_t>>& results, int atOnce) {
-    const int n = static_cast<int>(graphs.size());
-    results.assign(graphs.size(), {});
-    bool ok = true;
-    if (atOnce <= 1) {
-        for (int i = 0; i < n; i++) ok = runHere(call, *graphs[i], results[i]) && ok;
-        return ok;
+struct Calls::Running {
+    Job job;
+    int id = -1;
+    Call call{};
+    const Graph* graph = nullptr;
+    // Readable once the worker ended; -1 where the system has none (the
+    // worker is then waited for in turn).
+    int ended = -1;
+    ~Running() {
+        if (job.worker > 0) {
+            kill(job.worker, SIGKILL);
+            int status = 0;
+            while (waitpid(job.worker, &status, 0) < 0 && errno == EINTR) {
+            }
+            job.worker = -1;
+        }
+        if (ended >= 0) close(ended);
     }
-    const std::vector<std::string> environment = workerEnvironment();
-    std::vector<Job> jobs(graphs.size());
-    std::vector<char> inWorker(graphs.size(), 0);
-    int next = 0;
-    auto startNext = [&] {
-        inWorker[next] = jobs[next].start(call, *graphs[next], environment);
-        if (!inWorker[next]) jobs[next].release();
-        next++;
+};
+
+Calls::Calls(int atOnce) : atOnce(atOnce) {
+    if (atOnce > 1) environment = workerEnvironment();
+}
+
+Calls::~Calls() = default;
+
+int Calls::add(Call call, const Graph& graph) {
+    queued.push_back({added, call, &graph});
+    return added++;
+}
+
+bool Calls::next(int& id, std::vector<idx_t>& result, bool& made) {
+    auto here = [&](const Queued& q) {
+        id = q.id;
+        made = runHere(q.call, *q.graph, result);
+        return true;
     };
-    while (next < n && next < atOnce) startNext();
-    // The calls are waited for in order, the next one started as each ends.
-    for (int i = 0; i < n; i++) {
-        // A call its worker did not make is made here.
-        const Job::Outcome outcome = inWorker[i] ? jobs[i].finish(results[i]) : Job::Outcome::NotMade;
-        if (outcome == Job::Outcome::NotMade)
-            ok = runHere(call, *graphs[i], results[i]) && ok;
-        else
-            ok = outcome == Job::Outcome::Done && ok;
-        jobs[i].release();
-        if (next < n) startNext();
+    if (atOnce <= 1) {
+        if (firstQueued == queued.size()) return false;
+        return here(queued[firstQueued++]);
+    }
+    while (static_cast<int>(running.size()) < atOnce && firstQueued < queued.size()) {
+        const Queued q = queued[firstQueued++];
+        auto r = std::make_unique<Running>();
+        if (!r->job.start(q.call, *q.graph, environment)) {
+            // Made here at once: its result is the next one handed over.
+            r->job.release();
+            return here(q);
+        }
+        r->id = q.id;
+        r->call = q.call;
+        r->graph = q.graph;
+        r->ended = static_cast<int>(syscall(SYS_pidfd_open, r->job.worker, 0));
+        running.push_back(std::move(r));
+    }
+    if (running.empty()) return false;
+    // The first worker to end; with a worker the system gives no handle
+    // for, the first started.
+    std::size_t which = 0;
+    const bool handles =
+        std::all_of(running.begin(), running.end(), [](const std::unique_ptr<Running>& r) { return r->ended >= 0; });
+    if (handles) {
+        std::vector<pollfd> watched(running.size());
+        for (std::size_t k = 0; k < running.size(); ++k) watched[k] = {running[k]->ended, POLLIN, 0};
+        for (;;) {
+            const int ready = poll(watched.data(), watched.size(), -1);
+            if (ready > 0) break;
+            if (ready < 0 && errno != EINTR) break;
+        }
+        for (std::size_t k = 0; k < watched.size(); ++k)
+            if (watched[k].revents != 0) {
+                which = k;
+                break;
+            }
+    }
+    std::unique_ptr<Running> r = std::move(running[which]);
+    running.erase(running.begin() + static_cast<std::ptrdiff_t>(which));
+    id = r->id;
+    const Job::Outcome outcome = r->job.finish(result);
+    r->job.release();
+    // A call its worker did not make is made here.
+    if (outcome == Job::Outcome::NotMade)
+        made = runHere(r->call, *r->graph, result);
+    else
+        made = outcome == Job::Outcome::Done;
+    return true;
+}
+
+bool run(Call call, const std::vector<const Graph*>& graphs, std::vector<std::vector<idx_t>>& results, int atOnce) {
+    results.assign(graphs.size(), {});
+    Calls calls(atOnce);
+    for (const Graph* graph : graphs) calls.add(call, *graph);
+    bool ok = true;
+    int id = 0;
+    bool made = false;
+    std::vector<idx_t> result;
+    while (calls.next(id, result, made)) {
+        results[static_cast<std::size_t>(id)].swap(result);
+        ok = made && ok;
     }
     return ok;
 }

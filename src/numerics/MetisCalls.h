@@ -3,6 +3,7 @@
 
 #include <metis.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,43 @@ enum class Call {
     // METIS_NodeND (the graph is not compressed again): result[k] is the
     // vertex eliminated k-th.
     NestedDissection,
+};
+
+// Calls made as they come and taken as they end: add() queues a call on a
+// graph (which must live until the call's result is taken), next() hands
+// over the result of the first call to end, starting the queued calls in
+// the order added as room allows, up to `atOnce` at once in worker processes
+// when atOnce > 1 (else each call in this process, in the order added). The
+// caller may add calls between next()s: a piece of work can follow each
+// call as soon as it ends, while the others go on. A call whose worker
+// cannot be started, or ends before it made the call, is made in this
+// process. Calls still running when the object goes are stopped.
+class Calls {
+public:
+    explicit Calls(int atOnce);
+    ~Calls();
+    Calls(const Calls&) = delete;
+    Calls& operator=(const Calls&) = delete;
+
+    // The call's number: 0 for the first added, then 1, 2, ...
+    int add(Call call, const Graph& graph);
+    // False once no call is queued or running; else the number of the call
+    // that ended, its result, and whether METIS made it (false: refused).
+    bool next(int& id, std::vector<idx_t>& result, bool& made);
+
+private:
+    struct Running;
+    struct Queued {
+        int id;
+        Call call;
+        const Graph* graph;
+    };
+    int atOnce;
+    int added = 0;
+    std::vector<Queued> queued;  // in the order added, from `firstQueued` on
+    std::size_t firstQueued = 0;
+    std::vector<std::unique_ptr<Running>> running;
+    std::vector<std::string> environment;
 };
 
 // Makes the call on each graph, up to `atOnce` at once in worker processes

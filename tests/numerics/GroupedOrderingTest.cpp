@@ -642,6 +642,49 @@ TEST(GroupedOrdering, MetisCallsInWorkersAreThoseMadeHere) {
     }
 }
 
+// Calls in workers are handed over as they end, not as they were added: a
+// call on a small graph added after one on a large graph ends first, and a
+// call added between two results is made too. Each result is that of the
+// call made alone in this process.
+TEST(GroupedOrdering, MetisCallsAreHandedOverAsTheyEnd) {
+    auto toMetis = [](const CompressedGraph& g) {
+        metis_calls::Graph m;
+        m.start.assign(g.start.begin(), g.start.end());
+        m.adjacent.assign(g.adjacent.begin(), g.adjacent.end());
+        m.weight.assign(g.weight.begin(), g.weight.end());
+        return m;
+    };
+    const metis_calls::Graph large = toMetis(blockGraph(BrickBlock(40, 30, 30), 0));
+    const metis_calls::Graph small = toMetis(blockGraph(BrickBlock(4, 3, 3), 0));
+    const metis_calls::Graph later = toMetis(blockGraph(BrickBlock(5, 4, 3), 0));
+    const auto call = metis_calls::Call::NestedDissection;
+    std::vector<idx_t> alone[3];
+    ASSERT_TRUE(metis_calls::runHere(call, large, alone[0]));
+    ASSERT_TRUE(metis_calls::runHere(call, small, alone[1]));
+    ASSERT_TRUE(metis_calls::runHere(call, later, alone[2]));
+
+    metis_calls::Calls calls(2);
+    EXPECT_EQ(calls.add(call, large), 0);
+    EXPECT_EQ(calls.add(call, small), 1);
+    std::vector<int> ended;
+    int id = -1;
+    bool made = false;
+    std::vector<idx_t> result;
+    while (calls.next(id, result, made)) {
+        ASSERT_TRUE(made);
+        ASSERT_GE(id, 0);
+        ASSERT_LT(id, 3);
+        EXPECT_EQ(result, alone[id]) << "call " << id;
+        if (ended.empty()) {
+            EXPECT_EQ(calls.add(call, later), 2);
+        }
+        ended.push_back(id);
+    }
+    ASSERT_EQ(ended.size(), 3u);
+    EXPECT_EQ(ended.front(), 1) << "the small graph's call ends first";
+    EXPECT_EQ(ended.back(), 0) << "the large graph's call ends last";
+}
+
 // A call whose worker makes none (a program that ends at once, or one that
 // cannot be started) is made in this process, with the same result.
 TEST(GroupedOrdering, ACallNoWorkerMakesIsMadeHere) {
