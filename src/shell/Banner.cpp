@@ -10,31 +10,23 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <string>
+#include <vector>
 
+#include <pwd.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include "shell/BuildInfo.h"
 
 namespace {
 
-// Runs `command` through a pipe; its output is echoed on the console stream,
-// so that the run log's header holds it as the terminal shows it.
-std::string run_and_echo(const char* command)
+// Echoes `line` on the console stream (so that the run log's header holds
+// it as the terminal shows it) and answers it.
+std::string echo_line(const std::string& line)
 {
-    FILE* pipe = popen(command, "r");
-    if (!pipe) {
-        std::printf("Failed to run command: %s\n", command);
-        std::exit(1);
-    }
-    char line[1034];
-    std::string last;
-    while (std::fgets(line, sizeof line, pipe)) {
-        std::cout << line;
-        last = line;
-    }
-    std::cout << std::flush;
-    pclose(pipe);
-    return last;
+    std::cout << line << '\n' << std::flush;
+    return line + "\n";
 }
 
 std::string padded(const std::string& text, std::string::size_type width)
@@ -47,14 +39,28 @@ const char* const post_processing = "ParaView 5.11.0";
 
 } // namespace
 
+// The effective user's name (its number where the system has no name for
+// it), as `whoami` prints it, asked of the system rather than of a shell.
 std::string print_user_info()
 {
-    return run_and_echo("whoami");
+    const uid_t user = geteuid();
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    const bool named = getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+                       found->pw_name != nullptr;
+    return echo_line(named ? std::string(found->pw_name) : std::to_string(static_cast<unsigned long>(user)));
 }
 
+// The machine's name, kernel release, hardware name and operating system, as
+// `uname -norm` prints them.
 std::string print_sysinfo()
 {
-    return run_and_echo("/bin/uname -norm");
+    utsname names{};
+    if (uname(&names) != 0)
+        return echo_line("unknown");
+    const std::string system = std::strcmp(names.sysname, "Linux") == 0 ? "GNU/Linux" : names.sysname;
+    return echo_line(std::string(names.nodename) + " " + names.release + " " + names.machine + " " + system);
 }
 
 std::string getCWDPath()

@@ -1,6 +1,7 @@
 // The banner's version-information file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -117,6 +118,36 @@ TEST(Banner, TipsNameExactlyTheExitWordsTheLanguageAccepts)
 
     ASSERT_EQ(accepted.size(), 18u);
     EXPECT_EQ(named, accepted);
+}
+
+namespace {
+
+// What a command prints, through a shell (the test's own yardstick).
+std::string printed_by(const char* command)
+{
+    std::string text;
+    if (FILE* pipe = popen(command, "r")) {
+        char buffer[1024];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            text += buffer;
+        pclose(pipe);
+    }
+    return text;
+}
+
+} // namespace
+
+// The run-time user and system are asked of the system itself, and read as
+// `whoami` and `uname -norm` print them.
+TEST(Banner, RunTimeUserAndSystemAreThoseTheSystemCommandsPrint)
+{
+    testing::internal::CaptureStdout();
+    const std::string user = print_user_info();
+    const std::string sysinfo = print_sysinfo();
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(user, printed_by("whoami"));
+    EXPECT_EQ(sysinfo, printed_by("uname -norm"));
+    EXPECT_EQ(console, user + sysinfo);
 }
 
 TEST(Banner, RunLogHeaderHoldsTheRunTimeUserAndSystem)
