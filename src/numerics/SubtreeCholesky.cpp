@@ -84,8 +84,16 @@ struct Session {
     }
     // False when the analysis or the factorisation failed or the matrix is
     // not positive definite.
-    bool factor(cholmod_sparse& A) {
+    // A factor `backedOnThreads` takes its values' storage (at its first
+    // factorisation) backed with memory by the loops' threads at once: the
+    // top's, which its factorisation would otherwise fault in page by page
+    // on the calling thread alone while the BLAS's threads wait.
+    bool factor(cholmod_sparse& A, bool backedOnThreads = false) {
         if (!analyse(A)) return false;
+        if (backedOnThreads && L->is_super && L->xtype == CHOLMOD_PATTERN && L->xsize > 0) {
+            if (!cholmod_change_factor(CHOLMOD_REAL, 1, 1, 1, 1, L, &common)) return false;
+            populatePagesOnThreads(L->x, L->xsize * sizeof(double));
+        }
         cholmod_factorize(&A, L, &common);
         return common.status >= CHOLMOD_OK && common.status != CHOLMOD_NOT_POSDEF && L->minor == L->n &&
                L->is_super && L->is_ll;
@@ -544,7 +552,7 @@ int SubtreeCholesky::factor(const double* values) {
     }
     cholmod_sparse S = lowerView(nT, t.start.data(), t.rows.data(), t.values.data());
     // Parts that are whole trees leave no top.
-    const bool done = nT == 0 || (t.session.factor(S) && !t.session.pivotVanishes(nT, [&](int c) {
+    const bool done = nT == 0 || (t.session.factor(S, true) && !t.session.pivotVanishes(nT, [&](int c) {
                                       return values[rowStart[t.nodes[c]]];
                                   }));
     std::vector<double>().swap(t.values);
