@@ -1,6 +1,7 @@
 #include "numerics/SubtreeCholesky.h"
 
 #include <cholmod.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +19,67 @@
 
 extern "C" {
 void dlauum_(const char* uplo, const int* n, double* a, const int* lda, int* info);
+void dtrsm_(const char* side, const char* uplo, const char* trans, const char* diag, const int* m, const int* n,
+            const double* alpha, const double* a, const int* lda, double* b, const int* ldb, std::size_t, std::size_t,
+            std::size_t, std::size_t);
+void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k, const double* alpha, const double* a,
+            const int* lda, const double* beta, double* c, const int* ldc, std::size_t, std::size_t);
+}
+
+namespace {
+
+// A part's last supernode ends with its boundary: its diagonal block is
+// [A_11 A_12; A_21 A_22] with the boundary's nB columns last, as CHOLMOD has
+// updated it when it asks LAPACK to factorise it. A part that names that
+// block here (on the thread of its factorisation) has only its first
+// columns factorised (L_11, L_21) and the boundary's block made the
+// complement A_22 - L_21 L_21^T, the top's share, which the part takes from
+// there once CHOLMOD is done, leaving identity as L_22. The top needs the
+// complement, not its factor, and the part's solves multiply by L_22 after
+// dividing by it, which identity does exactly.
+struct LastBlock {
+    double* block = nullptr;  // where CHOLMOD factorises it
+    int n = 0;                // its columns
+    int nB = 0;               // of which the boundary's, last
+    bool taken = false;
+};
+thread_local LastBlock* lastBlock = nullptr;
+std::atomic<long> taken{0};
+
+using Potrf = void (*)(const char*, const int*, double*, const int*, int*, std::size_t);
+
+Potrf lapackPotrf() {
+    static const Potrf next = reinterpret_cast<Potrf>(dlsym(RTLD_NEXT, "dpotrf_"));
+    return next;
+}
+
+}  // namespace
+
+// LAPACK's Cholesky factorisation of a dense block as CHOLMOD (and anything
+// else in the process) calls it: LAPACK's own, but for the block a part
+// named (above).
+extern "C" void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info) {
+    const Potrf next = lapackPotrf();
+    if (next == nullptr) {
+        *info = -1;
+        return;
+    }
+    LastBlock* last = lastBlock;
+    if (last == nullptr || last->taken || a != last->block || *n != last->n || (*uplo != 'L' && *uplo != 'l')) {
+        next(uplo, n, a, lda, info, 1);
+        return;
+    }
+    last->taken = true;
+    const int k = last->n - last->nB, nB = last->nB;
+    const long ld = *lda;
+    if (k > 0) {
+        next("L", &k, a, lda, info, 1);
+        if (*info != 0) return;
+        const double one = 1.0, minusOne = -1.0;
+        dtrsm_("R", "L", "T", "N", &nB, &k, &one, a, lda, a + k, lda, 1, 1, 1, 1);
+        dsyrk_("L", "N", &nB, &k, &minusOne, a + k, lda, &one, a + k + k * ld, lda, 1, 1);
+    }
+    *info = 0;
 }
 
 namespace {
@@ -84,6 +146,40 @@ struct Session {
     }
     // False when the analysis or the factorisation failed or the matrix is
     // not positive definite.
+    // The factorisation of a part whose last supernode ends with its
+    // boundary's nB columns and has no rows below its own: the boundary
+    // block's complement goes into `complement` (made nB x nB, its lower
+    // triangle filled, once CHOLMOD's workspace is gone) and L_BB is
+    // identity. False (nothing factorised) when the boundary ends no such
+    // supernode; else whether the factorisation succeeded, in `ok`.
+    bool factorTakingBoundary(cholmod_sparse& A, int nB, std::vector<double>& complement, bool& ok) {
+        ok = false;
+        if (nB <= 0 || !analyse(A) || !L->is_super || L->nsuper == 0) return false;
+        const int* super = static_cast<const int*>(L->super);
+        const int* pi = static_cast<const int*>(L->pi);
+        const std::size_t s = L->nsuper - 1;
+        const int columns = super[s + 1] - super[s];
+        if (columns < nB || pi[s + 1] - pi[s] != columns) return false;
+        if (L->xtype == CHOLMOD_PATTERN && !cholmod_change_factor(CHOLMOD_REAL, 1, 1, 1, 1, L, &common))
+            return true;
+        const int* px = static_cast<const int*>(L->px);
+        LastBlock last{static_cast<double*>(L->x) + px[s], columns, nB, false};
+        lastBlock = &last;
+        cholmod_factorize(&A, L, &common);
+        lastBlock = nullptr;
+        ok = last.taken && common.status >= CHOLMOD_OK && common.status != CHOLMOD_NOT_POSDEF && L->minor == L->n &&
+             L->is_super && L->is_ll;
+        if (!ok) return true;
+        complement.assign(static_cast<std::size_t>(nB) * nB, 0.0);
+        const long k = columns - nB;
+        for (int c = 0; c < nB; c++) {
+            double* column = last.block + (k + c) * columns + k;
+            std::copy(column + c, column + nB, complement.data() + static_cast<long>(c) * nB + c);
+            std::fill(column + c, column + nB, 0.0);
+            column[c] = 1.0;
+        }
+        return true;
+    }
     // A factor `backedOnThreads` takes its values' storage (at its first
     // factorisation) backed with memory by the loops' threads at once: the
     // top's, which its factorisation would otherwise fault in page by page
@@ -483,17 +579,27 @@ int SubtreeCholesky::factor(const double* values) {
             m.reserve(m.size() + P.boundarySource.size());
             for (long p : P.boundarySource) m.push_back(values[p]);
             cholmod_sparse A = lowerView(P.size(), P.start.data(), P.rows.data(), m.data());
-            if (!P.session.factor(A) || P.session.pivotVanishes(P.nD, [&](int k) { return m[P.start[k]]; })) {
+            // The complement A_BB - L_BD L_BD^T of the boundary, then less A_BB.
+            const int nB = P.nB;
+            bool ok = false;
+            const bool taken = P.session.factorTakingBoundary(A, nB, P.contribution, ok);
+            if (taken) {
+                ::taken.fetch_add(1, std::memory_order_relaxed);
+            } else {
+                ok = P.session.factor(A);
+            }
+            if (!ok || P.session.pivotVanishes(P.nD, [&](int k) { return m[P.start[k]]; })) {
                 failed = true;
                 return;
             }
-            // L_BB, then L_BB L_BB^T - A_BB.
-            const int nB = P.nB;
-            P.contribution.assign(static_cast<std::size_t>(nB) * nB, 0.0);
-            P.session.forEachFrom(P.nD, [&](int row, int col, double v) {
-                P.contribution[(row - P.nD) + static_cast<long>(col - P.nD) * nB] = v;
-            });
-            if (nB > 0) lowerTimesTranspose(nB, P.contribution.data());
+            if (!taken) {
+                // From L_BB: L_BB L_BB^T.
+                P.contribution.assign(static_cast<std::size_t>(nB) * nB, 0.0);
+                P.session.forEachFrom(P.nD, [&](int row, int col, double v) {
+                    P.contribution[(row - P.nD) + static_cast<long>(col - P.nD) * nB] = v;
+                });
+                if (nB > 0) lowerTimesTranspose(nB, P.contribution.data());
+            }
             for (int b = 0; b < nB; b++)
                 for (int q = P.start[P.nD + b]; q < P.start[P.nD + b + 1]; q++)
                     P.contribution[(P.rows[q] - P.nD) + static_cast<long>(b) * nB] -= m[q];
@@ -635,6 +741,8 @@ int SubtreeCholesky::solve(const double* b, double* x) {
     }
     return 0;
 }
+
+long SubtreeCholesky::complementsTaken() { return taken.load(); }
 
 void SubtreeCholesky::lowerTimesTranspose(int n, double* l) {
     // With J the reversal of the indices, J L J is upper triangular and

@@ -73,6 +73,10 @@ public:
     // is left changed): about n^3 / 3 operations.
     static void lowerTimesTranspose(int n, double* l);
 
+    // Parts factorised so far whose boundary's complement came from their
+    // factorisation's last block rather than from L_BB L_BB^T (tests).
+    static long complementsTaken();
+
 private:
     struct Part;
     struct Top;

@@ -102,7 +102,8 @@ const Grid kGrids[] = {
 
 // On several threads the matrix is factorised by subtrees of its
 // elimination tree at once, and the solution is the one-thread solution to
-// round-off, with a residual at round-off. Every count from two on cuts the
+// round-off, with a residual at round-off (the parts' boundary blocks left
+// unfactorised, their complements taken as CHOLMOD made them). Every count from two on cuts the
 // tree alike and gives the same bits, at every factorisation (the parts'
 // contributions to the top are summed in the parts' order).
 TEST(SubtreeCholesky, SolvesAsTheWholeFactorisationOnEveryThreadCount) {
@@ -146,8 +147,12 @@ TEST(SubtreeCholesky, SolvesAsTheWholeFactorisationOnEveryThreadCount) {
         int firstParts = 0;
         for (int threads : {2, 3, 4, 8}) {
             SCOPED_TRACE(std::to_string(threads) + " threads");
+            const long taken = SubtreeCholesky::complementsTaken();
             const std::vector<double> many = solveOn(threads, parts);
             EXPECT_GE(parts, 2);
+            // The parts' boundaries end their last supernodes: their
+            // complements come from CHOLMOD's last block.
+            EXPECT_GE(SubtreeCholesky::complementsTaken() - taken, 2 * parts);
             EXPECT_LE(largestDifference(many, one), 1e-12 * largest(one));
             std::vector<double> r(static_cast<std::size_t>(n));
             pattern.multiply(given.data(), many.data(), r.data());
