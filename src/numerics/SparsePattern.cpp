@@ -3,12 +3,14 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <limits>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "numerics/ElementPlaces.h"
 #include "numerics/FreshArrays.h"
@@ -435,27 +437,53 @@ void SparsePattern::multiply(const double* values, const double* x, double* y) c
 bool SparsePattern::symmetric(const double* values) const {
     // Mirrors differing beyond the relative tolerance are compared again with
     // an absolute floor, a fraction of the largest entry, found only then.
-    double floor = -1.0;
-    auto largestEntry = [&] {
-        double largest = 0.0;
-        for (long p = 0; p < rowStart[n]; p++)
-            largest = std::max({largest, std::fabs(values[p]), std::fabs(values[mirror + p])});
-        return largest;
+    // The rows are compared in blocks on the threads; the answer does not
+    // depend on which block finds a difference first.
+    auto beyond = [&](double a, double b, double floor) {
+        // Element matrices formed in another order of the same sums
+        // differ in the last bits only.
+        return std::fabs(a - b) > floor + 1e-12 * (std::fabs(a) + std::fabs(b));
     };
-    for (int k = 0; k < n; k++) {
-        for (long p = rowStart[k] + 1; p < rowStart[k + 1]; p++) {
-            const double a = values[p];
-            const double b = values[mirror + p];
-            // Element matrices formed in another order of the same sums
-            // differ in the last bits only.
-            const double difference = std::fabs(a - b);
-            const double tolerance = 1e-12 * (std::fabs(a) + std::fabs(b));
-            if (difference <= tolerance) continue;
-            if (floor < 0.0) floor = 1e-14 * largestEntry();
-            if (difference > floor + tolerance) return false;
-        }
-    }
-    return true;
+    const int blocks = std::max(1, std::min(n / 2048, 16 * parallel::threads()));
+    auto rowsOf = [&](int block, int& first, int& last) {
+        first = static_cast<int>(static_cast<long>(n) * block / blocks);
+        last = static_cast<int>(static_cast<long>(n) * (block + 1) / blocks);
+    };
+    // Whether a block's rows hold a pair beyond the floor.
+    auto anyBeyond = [&](double floor) {
+        std::atomic<bool> found{false};
+        parallel::forEach(
+            blocks,
+            [&](int block, int) {
+                if (found.load(std::memory_order_relaxed)) return;
+                int first = 0, last = 0;
+                rowsOf(block, first, last);
+                for (int k = first; k < last; k++)
+                    for (long p = rowStart[k] + 1; p < rowStart[k + 1]; p++)
+                        if (beyond(values[p], values[mirror + p], floor)) {
+                            found.store(true, std::memory_order_relaxed);
+                            return;
+                        }
+            },
+            1, 2);
+        return found.load();
+    };
+    // Each row's first entry, its diagonal, has no mirror.
+    if (!anyBeyond(0.0)) return true;
+    std::vector<double> largestOf(static_cast<std::size_t>(blocks), 0.0);
+    parallel::forEach(
+        blocks,
+        [&](int block, int) {
+            int first = 0, last = 0;
+            rowsOf(block, first, last);
+            double largest = 0.0;
+            for (long p = rowStart[first]; p < rowStart[last]; p++)
+                largest = std::max({largest, std::fabs(values[p]), std::fabs(values[mirror + p])});
+            largestOf[static_cast<std::size_t>(block)] = largest;
+        },
+        1, 2);
+    const double largest = *std::max_element(largestOf.begin(), largestOf.end());
+    return !anyBeyond(1e-14 * largest);
 }
 
 void SparsePattern::copyFirstHalfToSecond(double* values) const {

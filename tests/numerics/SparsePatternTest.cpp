@@ -11,6 +11,7 @@
 #include "numerics/Matrix.h"
 #include "numerics/SparseFactorisation.h"
 #include "numerics/ElementPlaces.h"
+#include "numerics/Parallel.h"
 #include "numerics/SparsePattern.h"
 
 namespace {
@@ -251,6 +252,52 @@ TEST(SparsePattern, ProductsAreThoseOfTheMatrix) {
 // Cholesky factorisation gives the second half's memory back; a matrix that
 // is not positive definite has it restored for LU. Either way the solution
 // is that of the values given, by equation, in either storage order.
+// A matrix is symmetric when every pair of mirrored entries agrees to
+// round-off (or both lie below a floor of the largest entry), whichever of
+// the blocks of rows compared on the threads holds a pair that does not; the
+// diagonal has no mirror.
+TEST(SparsePattern, SymmetryIsThatOfEveryPairOnEveryThreadCount) {
+    const int n = 20000;  // rows in several blocks
+    auto graph = chainGraph(n);
+    SparsePattern pattern;
+    ASSERT_EQ(pattern.build(*graph, "test", SparsePattern::Order::Equations), 0);
+    struct Case {
+        const char* name;
+        int row, col;   // the entry changed (row -1: none)
+        double factor;  // its value times this
+        bool symmetric;
+    };
+    const Case cases[] = {
+        {"symmetric", -1, 0, 1.0, true},
+        {"a pair differs in the first row", 0, 1, 1.5, false},
+        {"a pair differs in a middle row", n / 2, n / 2 + 1, 1.0 + 1e-9, false},
+        {"a pair differs in the last row", n - 1, n - 2, 0.5, false},
+        {"a difference within round-off", n / 3, n / 3 - 1, 1.0 + 1e-14, true},
+        {"tiny entries below the floor", 7, 8, 1e-3, true},
+    };
+    for (const int threads : {1, 3, 8}) {
+        parallel::setThreads(threads);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(threads) + " threads");
+            std::vector<double> values(static_cast<std::size_t>(pattern.valueCount()), 0.0);
+            for (int r = 0; r < n; r++)
+                for (const int col : {r - 1, r, r + 1})
+                    if (col >= 0 && col < n)
+                        values[pattern.find(r, col)] = col == r ? 4.0 : -1.0 - 1e-4 * (r + col);
+            if (c.name == std::string("tiny entries below the floor")) {
+                // A pair far below the largest entry (1e-20 of it) that
+                // differs in its first digits.
+                values[pattern.find(7, 8)] = 4e-20;
+                values[pattern.find(8, 7)] = 3e-20;
+            } else if (c.row >= 0) {
+                values[pattern.find(c.row, c.col)] *= c.factor;
+            }
+            EXPECT_EQ(pattern.symmetric(values.data()), c.symmetric);
+        }
+    }
+    parallel::setThreads(1);
+}
+
 TEST(SparseFactorisation, EveryMirroredPairDecidesBetweenCholeskyAndLU) {
     auto graph = equationGraph(5, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {0, 4}, {1, 3}});
     struct Case {
