@@ -144,8 +144,6 @@ struct Session {
             if (perm[k] != static_cast<int>(k)) return false;
         return true;
     }
-    // False when the analysis or the factorisation failed or the matrix is
-    // not positive definite.
     // The factorisation of a part whose last supernode ends with its
     // boundary's nB columns and has no rows below its own: the boundary
     // block's complement goes into `complement` (made nB x nB, its lower
@@ -180,10 +178,12 @@ struct Session {
         }
         return true;
     }
-    // A factor `backedOnThreads` takes its values' storage (at its first
-    // factorisation) backed with memory by the loops' threads at once: the
-    // top's, which its factorisation would otherwise fault in page by page
-    // on the calling thread alone while the BLAS's threads wait.
+    // False when the analysis or the factorisation failed or the matrix is
+    // not positive definite. A factor `backedOnThreads` takes its values'
+    // storage (at its first factorisation) backed with memory by the loops'
+    // threads at once: the top's, which its factorisation would otherwise
+    // fault in page by page on the calling thread alone while the BLAS's
+    // threads wait.
     bool factor(cholmod_sparse& A, bool backedOnThreads = false) {
         if (!analyse(A)) return false;
         if (backedOnThreads && L->is_super && L->xtype == CHOLMOD_PATTERN && L->xsize > 0) {

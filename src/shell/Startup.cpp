@@ -191,9 +191,6 @@ int start_parser(int argc, char** argv)
     // The thread count of the run (OMP_NUM_THREADS, else the cores the
     // process may use), which the banner names.
     parallel::configure();
-    // Building the model allocates on this thread alone: with threads to
-    // spare, the heap's new pages are backed ahead of it.
-    startHeapWarming();
     welcome_msg(argc, argv);
     set_known_units();
     // The analysis times its phases through the program's named timers, which
@@ -259,6 +256,10 @@ int start_parser(int argc, char** argv)
         }
     }
 
+    // A script's model is built on this thread alone: with threads to
+    // spare, the heap's new pages are backed ahead of it (not while a
+    // terminal's statements come one by one).
+    if (FLAG_run_file) startHeapWarming();
     const int result = run_parser();
     // A run asked to end by a signal while it was ending anyway ends with the signal's status.
     stop_request::honour();
