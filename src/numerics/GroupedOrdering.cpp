@@ -40,28 +40,35 @@ Groups findGroups(long n, const long* rowStart, const long* columns) {
         return rowStart[b + 1] - rowStart[b] == length &&
                std::memcmp(columns + rowStart[a], columns + rowStart[b], sizeof(long) * length) == 0;
     };
-    // Hashes are made when first needed: most rows equal the one before.
+    // Most rows equal the one before (a node's DOFs). On the threads, each
+    // row is compared with the one before, and a row that differs from it
+    // (the first of a group or of a run of its members) has its hash made.
+    std::vector<char> likeBefore(static_cast<size_t>(n), 0);
     std::vector<std::uint64_t> hash(static_cast<size_t>(n), 0);
-    std::vector<char> hashed(static_cast<size_t>(n), 0);
-    auto hashOf = [&](long r) {
-        if (!hashed[r]) {
-            hash[r] = rowHash(columns + rowStart[r], columns + rowStart[r + 1]);
-            hashed[r] = 1;
-        }
-        return hash[r];
-    };
+    const int blocks = static_cast<int>(std::min<long>(std::max<long>(1, n / 4096), 16L * parallel::threads()));
+    parallel::forEach(
+        blocks,
+        [&](int block, int) {
+            const long from = n * block / blocks, to = n * (block + 1) / blocks;
+            for (long r = from; r < to; r++) {
+                likeBefore[r] = r > 0 && sameRows(r - 1, r);
+                if (!likeBefore[r]) hash[r] = rowHash(columns + rowStart[r], columns + rowStart[r + 1]);
+            }
+        },
+        1, 2);
     // Rows with the same columns hold each other's diagonal: a row's group,
     // if it joins one, is that of an earlier column of its own, whose first
-    // member it is compared with.
+    // member (a row unlike the one before it, so with its hash) it is
+    // compared with.
     std::vector<long> first;
     for (long r = 0; r < n; r++) {
         long group = -1;
-        if (r > 0 && sameRows(r - 1, r)) {
+        if (likeBefore[r]) {
             group = groups.groupOf[r - 1];
         } else {
             for (long k = rowStart[r]; k < rowStart[r + 1] && columns[k] < r; k++) {
                 const long c = columns[k];
-                if (first[groups.groupOf[c]] != c || hashOf(c) != hashOf(r)) continue;
+                if (first[groups.groupOf[c]] != c || hash[c] != hash[r]) continue;
                 if (sameRows(c, r)) {
                     group = groups.groupOf[c];
                     break;

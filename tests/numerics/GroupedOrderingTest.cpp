@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -292,6 +294,41 @@ TEST(GroupedOrdering, GroupsOfAMixedModelHoldExactlyTheEquationsWithEqualRows) {
     // its DOFs 4 and 5 do not; the other three beam nodes are one group each.
     EXPECT_EQ(p.n, 103);
     EXPECT_EQ(groups.count(), 28 + 2 + 3);
+}
+
+// A pattern of many rows is compared in blocks on the threads: every count
+// finds the groups one thread finds, and they hold exactly the equal rows
+// (the block's equations are numbered across its nodes, so a node's rows
+// are not all neighbours, and two nodes share their equations).
+TEST(GroupedOrdering, GroupsOfManyRowsAreTheSameOnEveryThreadCount) {
+    const BrickBlock model(40, 14, 14);
+    const Pattern p(model.n, model.elements);
+    ASSERT_GT(p.n, 2 * 4096);  // two blocks of rows at least
+    std::map<std::vector<long>, long> distinct;
+    for (long r = 0; r < p.n; r++)
+        distinct.emplace(std::vector<long>(p.columns.begin() + p.rowStart[r], p.columns.begin() + p.rowStart[r + 1]), r);
+    Groups one;
+    for (const int threads : {1, 2, 4, 8}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        ThreadCount count(threads);
+        const Groups groups = findGroups(p.n, p.rowStart.data(), p.columns.data());
+        EXPECT_EQ(groups.count(), static_cast<long>(distinct.size()));
+        for (long g = 0; g < groups.count(); g++) {
+            const long a = groups.members[groups.start[g]];
+            for (long k = groups.start[g] + 1; k < groups.start[g + 1]; k++) {
+                const long b = groups.members[k];
+                ASSERT_TRUE(std::equal(p.columns.begin() + p.rowStart[a], p.columns.begin() + p.rowStart[a + 1],
+                                       p.columns.begin() + p.rowStart[b], p.columns.begin() + p.rowStart[b + 1]))
+                    << a << " " << b;
+            }
+        }
+        if (threads == 1) {
+            one = groups;
+            continue;
+        }
+        EXPECT_EQ(groups.groupOf, one.groupOf);
+        EXPECT_EQ(groups.members, one.members);
+    }
 }
 
 TEST(GroupedOrdering, SymbolicCountsMatchEliminationOnTheExplicitGraph) {
