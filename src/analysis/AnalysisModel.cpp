@@ -9,6 +9,7 @@
 #include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
 #include "domain/Node.h"
+#include "numerics/Parallel.h"
 #include "output/ResultOutput.h"
 #include "domain/SP_Constraint.h"
 #include "numerics/SparsePattern.h"
@@ -82,6 +83,20 @@ DOF_Group* AnalysisModel::getDOF_GroupPtr(int tag) {
     for (int i = 0; i < numDOF_Grp; ++i)
         if (theDOFs[i] != nullptr && theDOFs[i]->getTag() == tag) return theDOFs[i];
     return nullptr;
+}
+
+void AnalysisModel::setFE_IDs() {
+    parallel::inOrder(
+        numFE_Ele,
+        [this](int i, int) {
+            FE_Element* fe = theFEs[static_cast<std::size_t>(i)];
+            if (fe->formsConcurrently()) fe->setID();
+        },
+        [this](int i, int) {
+            FE_Element* fe = theFEs[static_cast<std::size_t>(i)];
+            if (!fe->formsConcurrently()) fe->setID();
+        },
+        256);
 }
 
 bool AnalysisModel::equationBlocks(EquationBlocks& blocks) {

@@ -127,6 +127,10 @@ public:
         if (static_cast<int>(batch.copies.size()) < count) batch.copies.resize(static_cast<std::size_t>(count));
         return batch;
     }
+    // Every FE element's equation numbers from its DOF groups'
+    // (FE_Element::setID): the wrappers that form concurrently on the
+    // threads, the others on the calling thread in their order.
+    void setFE_IDs();
     // The FE elements in the order getFEs() walks them: 0 .. count - 1.
     int getNumFE_Elements() const { return numFE_Ele; }
     FE_Element* getFE(int index) const { return theFEs[static_cast<std::size_t>(index)]; }

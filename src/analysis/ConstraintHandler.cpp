@@ -17,9 +17,7 @@ VESK_REGISTER(ConstraintHandler, PlainHandler, 1);
 
 int ConstraintHandler::doneNumberingDOF() {
     if (analysisModelPtr == nullptr) return 0;
-    FE_EleIter& elements = analysisModelPtr->getFEs();
-    FE_Element* ele;
-    while ((ele = elements()) != nullptr) ele->setID();
+    analysisModelPtr->setFE_IDs();
     return 0;
 }
 

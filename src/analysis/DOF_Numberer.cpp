@@ -313,9 +313,7 @@ int DOF_Numberer::numberInOrder(const ID* order) {
             model.prescribeLike(t.group->getNode(), t.dof, t.carrier->getNode(), t.carrierDOF);
     }
 
-    FE_EleIter& elements = model.getFEs();
-    FE_Element* ele;
-    while ((ele = elements()) != nullptr) ele->setID();
+    model.setFE_IDs();
     model.setNumEqn(eqn);
     return result != 0 ? result : eqn;
 }
