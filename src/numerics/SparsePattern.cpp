@@ -445,10 +445,8 @@ bool SparsePattern::symmetric(const double* values) const {
         return std::fabs(a - b) > floor + 1e-12 * (std::fabs(a) + std::fabs(b));
     };
     const int blocks = std::max(1, std::min(n / 2048, 16 * parallel::threads()));
-    auto rowsOf = [&](int block, int& first, int& last) {
-        first = static_cast<int>(static_cast<long>(n) * block / blocks);
-        last = static_cast<int>(static_cast<long>(n) * (block + 1) / blocks);
-    };
+    std::vector<int> firstRow(static_cast<std::size_t>(blocks) + 1);
+    splitRows(blocks, firstRow.data());
     // Whether a block's rows hold a pair beyond the floor.
     auto anyBeyond = [&](double floor) {
         std::atomic<bool> found{false};
@@ -456,9 +454,7 @@ bool SparsePattern::symmetric(const double* values) const {
             blocks,
             [&](int block, int) {
                 if (found.load(std::memory_order_relaxed)) return;
-                int first = 0, last = 0;
-                rowsOf(block, first, last);
-                for (int k = first; k < last; k++)
+                for (int k = firstRow[block]; k < firstRow[block + 1]; k++)
                     for (long p = rowStart[k] + 1; p < rowStart[k + 1]; p++)
                         if (beyond(values[p], values[mirror + p], floor)) {
                             found.store(true, std::memory_order_relaxed);
@@ -474,10 +470,8 @@ bool SparsePattern::symmetric(const double* values) const {
     parallel::forEach(
         blocks,
         [&](int block, int) {
-            int first = 0, last = 0;
-            rowsOf(block, first, last);
             double largest = 0.0;
-            for (long p = rowStart[first]; p < rowStart[last]; p++)
+            for (long p = rowStart[firstRow[block]]; p < rowStart[firstRow[block + 1]]; p++)
                 largest = std::max({largest, std::fabs(values[p]), std::fabs(values[mirror + p])});
             largestOf[static_cast<std::size_t>(block)] = largest;
         },

@@ -144,6 +144,17 @@ struct Session {
             if (perm[k] != static_cast<int>(k)) return false;
         return true;
     }
+    // Whether the last factorisation succeeded: a supernodal LL^T of the
+    // whole matrix, positive definite.
+    bool factorised() const {
+        return common.status >= CHOLMOD_OK && common.status != CHOLMOD_NOT_POSDEF && L->minor == L->n &&
+               L->is_super && L->is_ll;
+    }
+    // L's storage for values (taken before its first factorisation; CHOLMOD
+    // would take it there): false when there is no memory for it.
+    bool takeValues() {
+        return L->xtype != CHOLMOD_PATTERN || cholmod_change_factor(CHOLMOD_REAL, 1, 1, 1, 1, L, &common);
+    }
     // The factorisation of a part whose last supernode ends with its
     // boundary's nB columns and has no rows below its own: the boundary
     // block's complement goes into `complement` (made nB x nB, its lower
@@ -158,15 +169,13 @@ struct Session {
         const std::size_t s = L->nsuper - 1;
         const int columns = super[s + 1] - super[s];
         if (columns < nB || pi[s + 1] - pi[s] != columns) return false;
-        if (L->xtype == CHOLMOD_PATTERN && !cholmod_change_factor(CHOLMOD_REAL, 1, 1, 1, 1, L, &common))
-            return true;
+        if (!takeValues()) return true;
         const int* px = static_cast<const int*>(L->px);
         LastBlock last{static_cast<double*>(L->x) + px[s], columns, nB, false};
         lastBlock = &last;
         cholmod_factorize(&A, L, &common);
         lastBlock = nullptr;
-        ok = last.taken && common.status >= CHOLMOD_OK && common.status != CHOLMOD_NOT_POSDEF && L->minor == L->n &&
-             L->is_super && L->is_ll;
+        ok = last.taken && factorised();
         if (!ok) return true;
         complement.assign(static_cast<std::size_t>(nB) * nB, 0.0);
         const long k = columns - nB;
@@ -187,12 +196,11 @@ struct Session {
     bool factor(cholmod_sparse& A, bool backedOnThreads = false) {
         if (!analyse(A)) return false;
         if (backedOnThreads && L->is_super && L->xtype == CHOLMOD_PATTERN && L->xsize > 0) {
-            if (!cholmod_change_factor(CHOLMOD_REAL, 1, 1, 1, 1, L, &common)) return false;
+            if (!takeValues()) return false;
             populatePagesOnThreads(L->x, L->xsize * sizeof(double));
         }
         cholmod_factorize(&A, L, &common);
-        return common.status >= CHOLMOD_OK && common.status != CHOLMOD_NOT_POSDEF && L->minor == L->n &&
-               L->is_super && L->is_ll;
+        return factorised();
     }
     // op^-1 b for system sys (CHOLMOD_A, CHOLMOD_L, CHOLMOD_Lt), into X.
     const double* solve(int sys, double* b) {
