@@ -152,6 +152,7 @@ struct Piece {
     metis_calls::Graph graph;
     std::vector<long> vertex;
     long first = 0;
+    int depth = 0;  // the levels of separators above it
 };
 
 // Orders a graph by nested dissection in pieces: the first levels of
@@ -167,20 +168,18 @@ struct Piece {
 bool dissectedOrder(const CompressedGraph& graph, std::vector<long>& order) {
     const long nv = graph.vertices();
     order.assign(static_cast<std::size_t>(nv), -1);
-    // The pieces whose calls were added, by call number, with their depth;
-    // a piece's storage goes once its call's result is taken.
+    // The pieces whose calls were added, by call number; a piece's storage
+    // goes once its call's result is taken.
     std::vector<std::unique_ptr<Piece>> pieces;
-    std::vector<int> depthOf;
     metis_calls::Calls calls(parallel::threads());
-    auto add = [&](Piece&& piece, int depth) {
+    auto add = [&](Piece&& piece) {
         // A piece without edges needs no call: its vertices keep their order.
         if (piece.graph.adjacent.empty()) {
             std::copy(piece.vertex.begin(), piece.vertex.end(), order.begin() + piece.first);
             return;
         }
         pieces.push_back(std::make_unique<Piece>(std::move(piece)));
-        depthOf.push_back(depth);
-        calls.add(depth == kDissectionLevels ? metis_calls::Call::NestedDissection : metis_calls::Call::Separator,
+        calls.add(pieces.back()->depth == kDissectionLevels ? metis_calls::Call::NestedDissection : metis_calls::Call::Separator,
                   pieces.back()->graph);
     };
     {
@@ -190,7 +189,7 @@ bool dissectedOrder(const CompressedGraph& graph, std::vector<long>& order) {
         whole.graph.weight.assign(graph.weight.begin(), graph.weight.end());
         whole.vertex.resize(static_cast<std::size_t>(nv));
         std::iota(whole.vertex.begin(), whole.vertex.end(), 0L);
-        add(std::move(whole), 0);
+        add(std::move(whole));
     }
     std::vector<idx_t> local(static_cast<std::size_t>(nv));
     bool ok = true;
@@ -200,7 +199,7 @@ bool dissectedOrder(const CompressedGraph& graph, std::vector<long>& order) {
     while (calls.next(id, result, made)) {
         const std::unique_ptr<Piece> taken = std::move(pieces[static_cast<std::size_t>(id)]);
         const Piece& piece = *taken;
-        const int depth = depthOf[static_cast<std::size_t>(id)];
+        const int depth = piece.depth;
         if (!made) {
             ok = false;
             continue;
@@ -233,8 +232,10 @@ bool dissectedOrder(const CompressedGraph& graph, std::vector<long>& order) {
         long at = parts[1].first + static_cast<long>(parts[1].vertex.size());
         for (idx_t v = 0; v < n; v++)
             if (result[v] > 1) order[at++] = piece.vertex[v];
-        for (Piece& part : parts)
-            if (!part.vertex.empty()) add(std::move(part), depth + 1);
+        for (Piece& part : parts) {
+            part.depth = depth + 1;
+            if (!part.vertex.empty()) add(std::move(part));
+        }
     }
     return ok;
 }

@@ -230,9 +230,7 @@ bool runHere(Call call, Graph graph, std::vector<idx_t>& result) {
 
 struct Calls::Running {
     Job job;
-    int id = -1;
-    Call call{};
-    const Graph* graph = nullptr;
+    Queued request{};
     // Readable once the worker ended; -1 where the system has none (the
     // worker is then waited for in turn).
     int ended = -1;
@@ -277,9 +275,7 @@ bool Calls::next(int& id, std::vector<idx_t>& result, bool& made) {
             r->job.release();
             return here(q);
         }
-        r->id = q.id;
-        r->call = q.call;
-        r->graph = q.graph;
+        r->request = q;
         r->ended = static_cast<int>(syscall(SYS_pidfd_open, r->job.worker, 0));
         running.push_back(std::move(r));
     }
@@ -305,12 +301,12 @@ bool Calls::next(int& id, std::vector<idx_t>& result, bool& made) {
     }
     std::unique_ptr<Running> r = std::move(running[which]);
     running.erase(running.begin() + static_cast<std::ptrdiff_t>(which));
-    id = r->id;
+    id = r->request.id;
     const Job::Outcome outcome = r->job.finish(result);
     r->job.release();
     // A call its worker did not make is made here.
     if (outcome == Job::Outcome::NotMade)
-        made = runHere(r->call, *r->graph, result);
+        made = runHere(r->request.call, *r->request.graph, result);
     else
         made = outcome == Job::Outcome::Done;
     return true;
