@@ -3,6 +3,10 @@
 #include <amd.h>
 #include <metis.h>
 
+#include <boost/graph/compressed_sparse_row_graph.hpp>
+#include <boost/graph/cuthill_mckee_ordering.hpp>
+#include <boost/property_map/property_map.hpp>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -273,6 +277,38 @@ bool amdOrder(const CompressedGraph& graph, std::vector<long>& order) {
     return status == AMD_OK || status == AMD_OK_BUT_JUMBLED;
 }
 
+bool profileOrder(const CompressedGraph& graph, std::vector<long>& order) {
+    const long nv = graph.vertices();
+    if (nv == 0 || nv >= std::numeric_limits<unsigned>::max()) return false;
+    using Graph = boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, boost::no_property,
+                                                     boost::no_property, unsigned, std::size_t>;
+    // The adjacency lists hold each edge both ways: as a directed graph of
+    // them, the breadth-first passes see the undirected one.
+    std::vector<unsigned> sources(graph.adjacent.size()), targets(graph.adjacent.size());
+    for (long v = 0; v < nv; v++)
+        for (long p = graph.start[v]; p < graph.start[v + 1]; p++) {
+            sources[p] = static_cast<unsigned>(v);
+            targets[p] = static_cast<unsigned>(graph.adjacent[p]);
+        }
+    const Graph g(boost::construct_inplace_from_sources_and_targets, sources, targets, static_cast<unsigned>(nv));
+    std::vector<boost::default_color_type> colour(static_cast<std::size_t>(nv));
+    std::vector<unsigned> cuthillMcKee(static_cast<std::size_t>(nv));
+    boost::cuthill_mckee_ordering(g, cuthillMcKee.begin(),
+                                  boost::make_iterator_property_map(colour.begin(), get(boost::vertex_index, g)),
+                                  boost::make_out_degree_map(g));
+    order.assign(cuthillMcKee.rbegin(), cuthillMcKee.rend());
+    return true;
+}
+
+const char* methodName(Method method) {
+    switch (method) {
+        case Method::METIS: return "METIS";
+        case Method::AMD: return "AMD";
+        case Method::Profile: return "reverse Cuthill-McKee";
+    }
+    return "";
+}
+
 Symbolic symbolic(const CompressedGraph& graph, const std::vector<long>& order) {
     // Works in the eliminated positions: vertex order[k] is k.
     const long nv = graph.vertices();
@@ -372,7 +408,10 @@ Symbolic symbolic(const CompressedGraph& graph, const std::vector<long>& order) 
         // A group of w equations with c rows in its column block: its
         // equations' columns hold c, c - 1, ..., c - w + 1 rows.
         const double w = static_cast<double>(weight(j));
-        result.nonzeros += w * static_cast<double>(delta[j]) - w * (w - 1.0) / 2.0;
+        const double c = static_cast<double>(delta[j]);
+        result.nonzeros += w * c - w * (w - 1.0) / 2.0;
+        // The sum of (c - e)^2 over e = 0 .. w - 1.
+        result.operations += w * c * c - c * w * (w - 1.0) + (w - 1.0) * w * (2.0 * w - 1.0) / 6.0;
     }
     return result;
 }
@@ -398,27 +437,42 @@ bool chooseOrdering(long n, const long* rowStart, const long* columns, Choice& c
     if (std::find(lacksDiagonal.begin(), lacksDiagonal.end(), 1) != lacksDiagonal.end()) return false;
     const Groups groups = findGroups(n, rowStart, columns);
     const CompressedGraph graph = compressedGraph(groups, rowStart, columns);
-    // The two orderings, each with its analysis, are independent of each
-    // other: they run at once on two threads when there are two, METIS on
-    // the calling thread as before (the handlers METIS puts in place for the
+    // The orderings, each with its analysis, are independent of each other:
+    // they run at once on two threads when there are two, METIS on the
+    // calling thread as before (the handlers METIS puts in place for the
     // process while it runs catch a signal on its own thread only, and a
     // signal sent to the process goes to the program's main thread first),
-    // AMD on another.
-    bool made[2] = {false, false};
-    Symbolic analysed[2];
+    // AMD on another. The profile ordering is made on one thread only.
+    constexpr int kMethods = 3;
+    const Method methods[kMethods] = {Method::METIS, Method::AMD, Method::Profile};
+    const bool oneThread = parallel::threads() == 1;
+    bool made[kMethods] = {false, false, false};
+    Symbolic analysed[kMethods];
     auto order = [&](int job) {
         std::vector<long> vertices;
-        made[job] = job == 0 ? metisOrder(graph, vertices) : amdOrder(graph, vertices);
+        switch (methods[job]) {
+            case Method::METIS: made[job] = metisOrder(graph, vertices); break;
+            case Method::AMD: made[job] = amdOrder(graph, vertices); break;
+            case Method::Profile: made[job] = profileOrder(graph, vertices); break;
+        }
         if (made[job]) analysed[job] = symbolic(graph, vertices);
     };
     parallel::beside([&] { order(0); }, [&] { order(1); });
-    const bool haveMetis = made[0], haveAmd = made[1];
-    if (!haveMetis && !haveAmd) return false;
-    const Symbolic& metisSymbolic = analysed[0];
-    const Symbolic& amdSymbolic = analysed[1];
-    const bool useMetis = haveMetis && (!haveAmd || metisSymbolic.nonzeros <= amdSymbolic.nonzeros);
-    const Symbolic& chosen = useMetis ? metisSymbolic : amdSymbolic;
-    choice.method = useMetis ? Method::METIS : Method::AMD;
+    if (oneThread) order(2);
+    double fewest = std::numeric_limits<double>::infinity();
+    for (int m = 0; m < kMethods; m++)
+        if (made[m]) fewest = std::min(fewest, analysed[m].nonzeros);
+    int best = -1;
+    for (int m = 0; m < kMethods; m++) {
+        if (!made[m]) continue;
+        const bool better = oneThread ? analysed[m].nonzeros <= kNonzerosTolerance * fewest &&
+                                            (best < 0 || analysed[m].operations < analysed[best].operations)
+                                      : analysed[m].nonzeros == fewest && best < 0;
+        if (better) best = m;
+    }
+    if (best < 0) return false;
+    const Symbolic& chosen = analysed[best];
+    choice.method = methods[best];
     choice.nonzeros = chosen.nonzeros;
     choice.permutation = expand(groups, chosen.order);
     // Each group's equations form a chain in the tree of the equations; the

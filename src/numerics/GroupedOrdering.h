@@ -48,6 +48,11 @@ CompressedGraph compressedGraph(const Groups& groups, const long* rowStart, cons
 inline long dissectionVertexLimit = 20000;
 bool metisOrder(const CompressedGraph& graph, std::vector<long>& order);
 bool amdOrder(const CompressedGraph& graph, std::vector<long>& order);
+// A profile (envelope) ordering: reverse Cuthill-McKee, from a
+// pseudo-peripheral vertex of each connected part (Boost's). On slender
+// meshes (a beam, a soil column) it fills L about as little as nested
+// dissection, with far fewer operations and larger supernodes.
+bool profileOrder(const CompressedGraph& graph, std::vector<long>& order);
 
 // The elimination tree and column counts of L for the expanded equation
 // ordering of a vertex order, found on the graph (each vertex's rows count
@@ -57,6 +62,7 @@ struct Symbolic {
     std::vector<long> parent;  // of the vertex at each position of order (-1: a root)
     std::vector<long> counts;  // rows of L in the column block of each position, its own included
     double nonzeros = 0.0;     // of L for the equations, diagonal included
+    double operations = 0.0;   // sum of the squared column counts: the factorisation's work
 };
 Symbolic symbolic(const CompressedGraph& graph, const std::vector<long>& order);
 
@@ -64,12 +70,24 @@ Symbolic symbolic(const CompressedGraph& graph, const std::vector<long>& order);
 // eliminated k-th.
 std::vector<long> expand(const Groups& groups, const std::vector<long>& order);
 
-enum class Method { METIS, AMD };
+enum class Method { METIS, AMD, Profile };
+// The method's name in the solver's report.
+const char* methodName(Method method);
 
-// Both orderings on the compressed graph of the pattern; the one that gives L
-// fewer nonzeros (METIS when equal), with its symbolic analysis for the
-// equations. False when neither could be made, or when a row lacks its
-// diagonal.
+// On one thread, of the orderings whose L holds at most this much more
+// than the fewest nonzeros of all, the one with the least work is taken.
+constexpr double kNonzerosTolerance = 1.05;
+
+// Orderings on the compressed graph of the pattern: METIS and AMD, and on
+// one thread the profile ordering too. The one that gives L the fewest
+// nonzeros (the first of METIS and AMD when equal) is taken; on one thread,
+// of those within kNonzerosTolerance of the fewest, the one of least work
+// (the first of METIS, AMD and the profile ordering when equal). A profile
+// ordering's elimination tree is a path, which leaves the threads of a
+// factorisation nothing to share but the work of each supernode; nested
+// dissection's tree gives them subtrees to factorise at once. The choice is
+// returned with its symbolic analysis for the equations. False when none
+// could be made, or when a row lacks its diagonal.
 struct Choice {
     std::vector<long> permutation;   // equation eliminated k-th, in a postorder of L's elimination tree
     std::vector<long> parent;        // elimination tree of the permuted matrix (-1: a root)

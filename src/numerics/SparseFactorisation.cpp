@@ -161,7 +161,7 @@ struct SparseFactorisation::Cholmod {
     cholmod_dense* E = nullptr;
     cholmod_dense B;
     cholmod_sparse A;
-    int ordering = CHOLMOD_AMD;
+    grouped_ordering::Method ordering = grouped_ordering::Method::AMD;
     // Nonzeros of L (diagonal included) the analysis found.
     double analysedNonzeros = 0.0;
     // CHOLMOD's long interface in use: the matrix or its factor holds more
@@ -268,7 +268,7 @@ struct SparseFactorisation::Cholmod {
             const bool given =
                 calls([&](auto api) { return analyseGiven<typename decltype(api)::Int>(api, pattern, *choice); });
             if (given) {
-                ordering = choice->method == grouped_ordering::Method::METIS ? CHOLMOD_METIS : CHOLMOD_AMD;
+                ordering = choice->method;
                 analysedNonzeros = choice->nonzeros;
                 return true;
             }
@@ -308,6 +308,9 @@ struct SparseFactorisation::Cholmod {
         }
         return true;
     }
+    static grouped_ordering::Method byName(int cholmodOrdering) {
+        return cholmodOrdering == CHOLMOD_METIS ? grouped_ordering::Method::METIS : grouped_ordering::Method::AMD;
+    }
     template <class Api>
     bool analyseWhole(Api api) {
         L = api.analyze(&A, &common);
@@ -333,9 +336,9 @@ struct SparseFactorisation::Cholmod {
             common.method[1].ordering = CHOLMOD_METIS;
             if (L == nullptr) return false;
             best = 0;
-            ordering = chosen.ordering;
+            ordering = byName(chosen.ordering);
         } else {
-            ordering = common.method[best].ordering;
+            ordering = byName(common.method[best].ordering);
         }
         analysedNonzeros = common.lnz;
         return true;
@@ -719,10 +722,10 @@ std::string SparseFactorisation::describe() const {
         case Method::Cholesky:
             if (usingSubtrees)
                 return std::string("supernodal Cholesky (CHOLMOD, ") +
-                       (pattern->factorOrder()->method == grouped_ordering::Method::METIS ? "METIS" : "AMD") +
-                       " ordering, " + std::to_string(subtrees->parts()) + " subtrees at once)";
-            return std::string("supernodal Cholesky (CHOLMOD, ") +
-                   (cholmod->ordering == CHOLMOD_METIS ? "METIS" : "AMD") + " ordering)";
+                       grouped_ordering::methodName(pattern->factorOrder()->method) + " ordering, " +
+                       std::to_string(subtrees->parts()) + " subtrees at once)";
+            return std::string("supernodal Cholesky (CHOLMOD, ") + grouped_ordering::methodName(cholmod->ordering) +
+                   " ordering)";
         case Method::LU: return "LU (UMFPACK, METIS ordering)";
         case Method::None: break;
     }

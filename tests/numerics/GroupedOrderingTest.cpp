@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <numeric>
 #include <random>
 #include <set>
 #include <string>
@@ -351,11 +352,13 @@ TEST(GroupedOrdering, SymbolicCountsMatchEliminationOnTheExplicitGraph) {
         const CompressedGraph graph = compressedGraph(groups, p.rowStart.data(), p.columns.data());
         std::vector<long> identity(static_cast<size_t>(graph.vertices()));
         for (long g = 0; g < graph.vertices(); g++) identity[g] = g;
-        std::vector<long> reversed(identity.rbegin(), identity.rend()), metis, amd;
+        std::vector<long> reversed(identity.rbegin(), identity.rend()), metis, amd, profile;
         std::vector<std::pair<const char*, std::vector<long>>> orders{{"identity", identity}, {"reversed", reversed}};
         if (metisOrder(graph, metis)) orders.emplace_back("METIS", metis);
         ASSERT_TRUE(amdOrder(graph, amd));
         orders.emplace_back("AMD", amd);
+        ASSERT_TRUE(profileOrder(graph, profile));
+        orders.emplace_back("profile", profile);
         for (const auto& [name, order] : orders) {
             SCOPED_TRACE(name);
             const Symbolic s = symbolic(graph, order);
@@ -364,6 +367,9 @@ TEST(GroupedOrdering, SymbolicCountsMatchEliminationOnTheExplicitGraph) {
             ASSERT_TRUE(isPermutation(perm, p.n));
             const Elimination e = eliminate(p, perm);
             EXPECT_EQ(s.nonzeros, e.nonzeros);
+            double work = 0.0;
+            for (long c : e.counts) work += static_cast<double>(c) * static_cast<double>(c);
+            EXPECT_EQ(s.operations, work);
             // The postorder gives the fill of the order it was made from.
             EXPECT_EQ(s.nonzeros, eliminate(p, expand(groups, order)).nonzeros);
             for (long k = 0; k < graph.vertices(); k++) EXPECT_TRUE(s.parent[k] == -1 || s.parent[k] > k) << k;
@@ -409,10 +415,135 @@ TEST(GroupedOrdering, MixedModelSolvesAsTheDenseSystem) {
     Choice choice;
     ASSERT_TRUE(chooseOrdering(p.n, p.rowStart.data(), p.columns.data(), choice));
     EXPECT_EQ(f.factorNonzeros(), eliminate(p, choice.permutation).nonzeros);
-    EXPECT_NE(f.describe().find(choice.method == Method::METIS ? "METIS" : "AMD"), std::string::npos);
+    EXPECT_NE(f.describe().find(methodName(choice.method)), std::string::npos);
     double largest = 0.0;
     for (int i = 0; i < n; i++) largest = std::max(largest, std::fabs(expected(i)));
     for (int i = 0; i < n; i++) EXPECT_NEAR(soe.getX()(i), expected(i), 1e-10 * largest) << "equation " << i;
+}
+
+namespace {
+
+// The graph with its vertices numbered anew: vertex v becomes label[v].
+CompressedGraph relabelled(const CompressedGraph& graph, const std::vector<long>& label) {
+    const long nv = graph.vertices();
+    std::vector<long> was(static_cast<size_t>(nv));
+    for (long v = 0; v < nv; v++) was[label[v]] = v;
+    CompressedGraph g;
+    g.start.push_back(0);
+    for (long u = 0; u < nv; u++) {
+        const long v = was[u];
+        for (long p = graph.start[v]; p < graph.start[v + 1]; p++) g.adjacent.push_back(label[graph.adjacent[p]]);
+        g.start.push_back(static_cast<long>(g.adjacent.size()));
+        g.weight.push_back(graph.weight[v]);
+    }
+    return g;
+}
+
+long bandwidth(const CompressedGraph& graph, const std::vector<long>& order) {
+    std::vector<long> position(order.size());
+    for (size_t k = 0; k < order.size(); k++) position[order[k]] = static_cast<long>(k);
+    long width = 0;
+    for (long v = 0; v < graph.vertices(); v++)
+        for (long p = graph.start[v]; p < graph.start[v + 1]; p++)
+            width = std::max(width, std::labs(position[v] - position[graph.adjacent[p]]));
+    return width;
+}
+
+}  // namespace
+
+// The profile ordering of a slender bar of bricks (4 x 4 nodes across)
+// keeps every coupling within three cross-sections of the order, alike
+// however the nodes are numbered: its breadth-first levels are the bar's
+// cross-sections (past the corner it starts from).
+TEST(GroupedOrdering, ProfileOrderingFollowsASlenderMeshWhateverItsNumbering) {
+    const BrickBlock model(61, 4, 4);
+    const Pattern p(model.n, model.elements);
+    const Groups groups = findGroups(p.n, p.rowStart.data(), p.columns.data());
+    const CompressedGraph graph = compressedGraph(groups, p.rowStart.data(), p.columns.data());
+    ASSERT_EQ(graph.vertices(), 60 * 16);
+    std::vector<long> label(static_cast<size_t>(graph.vertices()));
+    std::iota(label.begin(), label.end(), 0L);
+    std::mt19937 random(3);
+    long first = -1;
+    for (int shuffle = 0; shuffle < 3; shuffle++) {
+        SCOPED_TRACE("numbering " + std::to_string(shuffle));
+        const CompressedGraph g = relabelled(graph, label);
+        std::vector<long> order;
+        ASSERT_TRUE(profileOrder(g, order));
+        ASSERT_TRUE(isPermutation(order, g.vertices()));
+        const long width = bandwidth(g, order);
+        EXPECT_LE(width, 3 * 16);
+        if (first < 0) first = width;
+        EXPECT_EQ(width, first);
+        std::shuffle(label.begin(), label.end(), random);
+    }
+}
+
+// On one thread a slender bar takes the profile ordering: its L holds about
+// the nonzeros of nested dissection's for less work, and the system solves.
+// A cube keeps nested dissection; from two threads on the bar does too.
+TEST(GroupedOrdering, OneThreadOrdersASlenderBarByItsProfile) {
+    const BrickBlock bar(61, 4, 4), cube(9, 9, 9);
+    struct Case {
+        const char* name;
+        const BrickBlock& model;
+        int threads;
+        bool profile;
+    };
+    const Case cases[] = {{"bar, 1 thread", bar, 1, true}, {"bar, 2 threads", bar, 2, false},
+                          {"cube, 1 thread", cube, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ThreadCount count(c.threads);
+        const Pattern p(c.model.n, c.model.elements);
+        Choice choice;
+        ASSERT_TRUE(chooseOrdering(p.n, p.rowStart.data(), p.columns.data(), choice));
+        EXPECT_EQ(choice.method == Method::Profile, c.profile) << methodName(choice.method);
+        if (!c.profile) continue;
+        const Groups groups = findGroups(p.n, p.rowStart.data(), p.columns.data());
+        const CompressedGraph graph = compressedGraph(groups, p.rowStart.data(), p.columns.data());
+        std::vector<long> metis;
+        ASSERT_TRUE(metisOrder(graph, metis));
+        const Symbolic dissected = symbolic(graph, metis);
+        EXPECT_LE(choice.nonzeros, kNonzerosTolerance * dissected.nonzeros);
+        double work = 0.0;
+        for (long k : choice.columnCounts) work += static_cast<double>(k) * static_cast<double>(k);
+        EXPECT_LT(work, dissected.operations);
+        EXPECT_EQ(choice.nonzeros, eliminate(p, choice.permutation).nonzeros);
+
+        std::mt19937 random(11);
+        UmfpackGenLinSolver* solver = new UmfpackGenLinSolver();
+        UmfpackGenLinSOE soe(*solver);
+        const int n = c.model.n;
+        ASSERT_EQ(soe.setSize(*couplings(n, c.model.elements)), 0);
+        std::vector<Matrix> k;
+        for (const auto& element : c.model.elements) {
+            k.push_back(elementMatrix(static_cast<int>(element.size()), random));
+            ASSERT_EQ(soe.addA(k.back(), equations(element), 1.0), 0);
+        }
+        Vector b(n);
+        for (int i = 0; i < n; i++) b(i) = std::sin(0.7 * i + 0.3);
+        ASSERT_EQ(soe.setB(b, 1.0), 0);
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(soe.solve(), 0);
+        testing::internal::GetCapturedStdout();
+        EXPECT_NE(solver->getFactorisation().describe().find("reverse Cuthill-McKee"), std::string::npos);
+        // The residual of the solution, element by element.
+        std::vector<double> r(static_cast<size_t>(n));
+        for (int i = 0; i < n; i++) r[i] = -b(i);
+        for (size_t e = 0; e < c.model.elements.size(); e++) {
+            const auto& element = c.model.elements[e];
+            for (size_t a = 0; a < element.size(); a++) {
+                if (element[a] < 0) continue;
+                for (size_t q = 0; q < element.size(); q++)
+                    if (element[q] >= 0)
+                        r[element[a]] += k[e](static_cast<int>(a), static_cast<int>(q)) * soe.getX()(element[q]);
+            }
+        }
+        double worst = 0.0;
+        for (double v : r) worst = std::max(worst, std::fabs(v));
+        EXPECT_LE(worst, 1e-10);
+    }
 }
 
 TEST(GroupedOrdering, SingularSystemNamesAnEquationOfTheMechanism) {
@@ -484,7 +615,12 @@ TEST(GroupedOrdering, SingularSystemNamesAnEquationOfTheMechanism) {
 // equation's row, ascending), its ordering, elimination tree and column
 // counts those of eliminating the equations one by one, and all of it the
 // same at every thread count.
-TEST(GroupedOrdering, PatternInTheFactorOrderIsTheSameOnEveryThreadCount) {
+// The pattern in the factor order holds each storage row's columns of the
+// upper triangle, and the choice's tree and counts are those of eliminating
+// it, on every thread count. From two threads on the order is the same, from
+// the blocks or from the graph; on one thread it may be another method's
+// (the one of least work), and is the same where the method is.
+TEST(GroupedOrdering, PatternInTheFactorOrderIsTheSameOnEveryThreadCountFromTwo) {
     const BrickBlock model(9, 5, 5);
     ASSERT_EQ(model.n, 8 * 5 * 5 * 3);
     const Pattern p(model.n, model.elements);
@@ -509,35 +645,49 @@ TEST(GroupedOrdering, PatternInTheFactorOrderIsTheSameOnEveryThreadCount) {
         if (pattern.factorOrder() != nullptr) m.choice = *pattern.factorOrder();
         return m;
     };
-    const Made one = make(1, true);
-    ASSERT_TRUE(isPermutation(one.storage, p.n));
-    std::vector<long> position(static_cast<size_t>(p.n));
-    for (long k = 0; k < p.n; k++) position[one.storage[k]] = k;
-    for (long k = 0; k < p.n; k++) {
-        const long e = one.storage[k];
-        std::set<int> expected;
-        for (long q = p.rowStart[e]; q < p.rowStart[e + 1]; q++)
-            if (position[p.columns[q]] >= k) expected.insert(static_cast<int>(position[p.columns[q]]));
-        const std::vector<int> row(one.columns.begin() + one.rowStart[k], one.columns.begin() + one.rowStart[k + 1]);
-        ASSERT_EQ(row, std::vector<int>(expected.begin(), expected.end())) << "storage row " << k;
+    auto check = [&](const Made& m) {
+        ASSERT_TRUE(isPermutation(m.storage, p.n));
+        std::vector<long> position(static_cast<size_t>(p.n));
+        for (long k = 0; k < p.n; k++) position[m.storage[k]] = k;
+        for (long k = 0; k < p.n; k++) {
+            const long e = m.storage[k];
+            std::set<int> expected;
+            for (long q = p.rowStart[e]; q < p.rowStart[e + 1]; q++)
+                if (position[p.columns[q]] >= k) expected.insert(static_cast<int>(position[p.columns[q]]));
+            const std::vector<int> row(m.columns.begin() + m.rowStart[k], m.columns.begin() + m.rowStart[k + 1]);
+            ASSERT_EQ(row, std::vector<int>(expected.begin(), expected.end())) << "storage row " << k;
+        }
+        const Elimination e = eliminate(p, m.storage);
+        EXPECT_EQ(m.choice.parent, e.parent);
+        EXPECT_EQ(m.choice.columnCounts, e.counts);
+        EXPECT_EQ(m.choice.nonzeros, e.nonzeros);
+    };
+    const Made two = make(2, true);
+    {
+        SCOPED_TRACE("2 threads");
+        check(two);
     }
-    const Elimination e = eliminate(p, one.storage);
-    EXPECT_EQ(one.choice.parent, e.parent);
-    EXPECT_EQ(one.choice.columnCounts, e.counts);
-    EXPECT_EQ(one.choice.nonzeros, e.nonzeros);
-    for (const bool fromBlocks : {true, false})
-        for (const int threads : {1, 2, 3, 8}) {
+    EXPECT_NE(two.choice.method, Method::Profile);
+    for (const bool fromBlocks : {true, false}) {
+        {
+            SCOPED_TRACE(std::string(fromBlocks ? "from blocks, " : "from the graph, ") + "1 thread");
+            const Made m = make(1, fromBlocks);
+            check(m);
+            if (m.choice.method == two.choice.method) EXPECT_EQ(m.storage, two.storage);
+        }
+        for (const int threads : {2, 3, 8}) {
             SCOPED_TRACE(std::string(fromBlocks ? "from blocks, " : "from the graph, ") + std::to_string(threads) +
                          " threads");
             const Made m = make(threads, fromBlocks);
-            EXPECT_EQ(m.storage, one.storage);
-            EXPECT_EQ(m.rowStart, one.rowStart);
-            EXPECT_EQ(m.columns, one.columns);
-            EXPECT_EQ(m.choice.parent, one.choice.parent);
-            EXPECT_EQ(m.choice.columnCounts, one.choice.columnCounts);
-            EXPECT_EQ(m.choice.method, one.choice.method);
-            EXPECT_EQ(m.choice.nonzeros, one.choice.nonzeros);
+            EXPECT_EQ(m.storage, two.storage);
+            EXPECT_EQ(m.rowStart, two.rowStart);
+            EXPECT_EQ(m.columns, two.columns);
+            EXPECT_EQ(m.choice.parent, two.choice.parent);
+            EXPECT_EQ(m.choice.columnCounts, two.choice.columnCounts);
+            EXPECT_EQ(m.choice.method, two.choice.method);
+            EXPECT_EQ(m.choice.nonzeros, two.choice.nonzeros);
         }
+    }
 }
 
 namespace {

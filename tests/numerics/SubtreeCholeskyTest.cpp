@@ -112,7 +112,12 @@ TEST(SubtreeCholesky, SolvesAsTheWholeFactorisationOnEveryThreadCount) {
         int n = 0;
         auto graph = gridGraph(grid, n);
         SparsePattern pattern;
-        ASSERT_EQ(pattern.build(*graph, "test", SparsePattern::Order::Factor), 0);
+        {
+            // Ordered as on several threads: on one, a bar takes the profile
+            // ordering, whose tree is a path without subtrees.
+            Threads ordering(2);
+            ASSERT_EQ(pattern.build(*graph, "test", SparsePattern::Order::Factor), 0);
+        }
         const PatternValues given = gridValues(pattern, 0.05);
         std::vector<double> xTrue(static_cast<std::size_t>(n)), b(static_cast<std::size_t>(n));
         for (int i = 0; i < n; i++) xTrue[i] = std::sin(0.3 * i + 0.1) + 0.2 * (i % 7);
