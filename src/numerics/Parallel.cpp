@@ -115,6 +115,12 @@ void applyThreads(int count) {
     setBlasThreads(threadCount);
 }
 
+// Set once the team's helpers are stopped at exit. The functions the
+// program leaves to run at exit (the result files' last writes among them)
+// may come after the team's own end, as on a signal that ends a run during
+// its analysis: their loops then run on the calling thread.
+std::atomic<bool> teamEnded{false};
+
 // The threads that run the loops beside the calling thread, made at the
 // first loop that needs them and kept, asleep between loops.
 class Team {
@@ -123,6 +129,7 @@ public:
         {
             std::lock_guard<std::mutex> lock(mutex);
             stopping = true;
+            teamEnded = true;
         }
         wake.notify_all();
         for (std::thread& t : helpers) t.join();
@@ -387,7 +394,7 @@ void runInOrder(int n, Loop& loop, int chunk, int minimumParallel) {
     if (n <= 0) return;
     chunk = std::max(1, chunk);
     const int size = std::min(threadCount, (n + chunk - 1) / chunk);
-    if (size <= 1 || n < minimumParallel || inLoop) {
+    if (size <= 1 || n < minimumParallel || inLoop || teamEnded) {
         const int thread = loopThread;
         Thrown thrown;
         for (int i = 0; i < n; ++i) {

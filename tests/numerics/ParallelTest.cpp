@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "numerics/Parallel.h"
 
 namespace {
@@ -219,6 +221,34 @@ TEST(Parallel, BesideThrowsAgainOnceBothRan) {
             EXPECT_STREQ(e.what(), "other");
         }
     }
+}
+
+// A loop that runs at exit after the helpers were stopped (the result
+// files' last writes when a signal ends a run) runs on the calling thread:
+// whole and in order, where it waited for helpers that were gone before.
+void loopAtExit() {
+    std::vector<int> seen;
+    std::atomic<int> calls{0};
+    parallel::inOrder(
+        64, [&](int, int) { calls++; }, [&](int i, int) { seen.push_back(i); }, 1, 2);
+    bool inOrder = calls.load() == 64 && seen.size() == 64;
+    for (int i = 0; inOrder && i < 64; i++) inOrder = seen[i] == i;
+    if (!inOrder) _exit(3);
+}
+
+TEST(ParallelDeathTest, ALoopAtExitAfterTheHelpersStoppedRunsOnTheCallingThread) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // A hang ends by the alarm's signal, not by the exit code.
+            alarm(30);
+            std::atexit(loopAtExit);
+            parallel::setThreads(4);
+            std::atomic<int> calls{0};
+            parallel::forEach(64, [&](int, int) { calls++; }, 1, 2);
+            std::exit(calls.load() == 64 ? 0 : 4);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(Parallel, ThreadCountFromTheEnvironment) {
