@@ -302,7 +302,17 @@ struct SparseFactorisation::Cholmod {
         std::copy(choice.columnCounts.begin(), choice.columnCounts.end(), static_cast<Int*>(L->ColCount));
         L->ordering = CHOLMOD_NATURAL;
         std::vector<Int> parent(choice.parent.begin(), choice.parent.end());
-        if (!api.superSymbolic(&S, parent.data(), L, &common)) {
+        // A profile ordering's supernodes are merged while the zeros they
+        // would store stay below half CHOLMOD's default fractions: its long
+        // chains of supernodes merge into blocks of many stored zeros
+        // otherwise. L's storage falls by 4% (80x8x8 bricks: 6.34 million
+        // values against 6.10), in the same time.
+        const double defaults[3] = {common.zrelax[0], common.zrelax[1], common.zrelax[2]};
+        if (choice.method == grouped_ordering::Method::Profile)
+            for (double& z : common.zrelax) z *= 0.5;
+        const bool made = api.superSymbolic(&S, parent.data(), L, &common);
+        std::copy(defaults, defaults + 3, common.zrelax);
+        if (!made) {
             freeFactor();
             return false;
         }
