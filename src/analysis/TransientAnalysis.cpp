@@ -294,6 +294,10 @@ int DirectIntegrationAnalysis::eigen(int numModes) {
         std::cerr << "WARNING DirectIntegrationAnalysis::eigen() - EigenSOE failed in solve()\n";
         return -4;
     }
+    // The matrices are assembled again at every call: the factors the
+    // solve kept (the run's largest block) go before the modes are stored
+    // and written.
+    theEigenSOE->releaseFactors();
     theModel->setNumEigenvectors(numModes);
     Vector eigenvalues(numModes);
     for (int mode = 1; mode <= numModes; ++mode) {

@@ -324,6 +324,11 @@ int BandArpackSolver::solve(int nev, bool generalized, bool findSmallest) {
     return 0;
 }
 
+void BandArpackSolver::releaseFactors() {
+    factorisation.setPattern(nullptr);
+    factorisedPattern = 0;
+}
+
 double BandArpackSolver::getEigenvalue(int mode) {
     if (mode < 1 || mode > numMode) {
         std::cout << "BandArpackSOE::getEigenvalue() - mode is out of range(1 - nev)";

@@ -29,6 +29,10 @@ public:
     virtual int solve(int numModes, bool generalized, bool findSmallest = true);
     double getEigenvalue(int mode) override;
     const Vector& getEigenvector(int mode) override;
+    // Gives back the factors of K - shift M and their analysis (the modes
+    // found stay readable).
+    void releaseFactors() override;
+    bool holdsFactors() const { return factorisation.factored(); }
 
     int getNCV(int n, int nev);
     void myMv(int n, double* x, double* y);

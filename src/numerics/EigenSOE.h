@@ -20,6 +20,11 @@ public:
     EigenSOE& operator=(const EigenSOE&) = delete;
 
     virtual int solve(int numModes);
+    // The solver's factors kept from the last solve are given back (the
+    // caller assembles the matrices again before its next solve).
+    void releaseFactors() {
+        if (theSolver != nullptr) theSolver->releaseFactors();
+    }
     virtual int addA(const Matrix& m, const ID& id, double fact = 1.0) = 0;
     virtual int addM(const Matrix& m, const ID& id, double fact = 1.0) = 0;
     virtual int setSize(Graph& theGraph) = 0;

@@ -14,6 +14,9 @@ public:
     virtual const Vector& getEigenvector(int mode) = 0;
     virtual double getEigenvalue(int mode) = 0;
     virtual int setSize() = 0;
+    // The factors a solve keeps for the next one are given back: the next
+    // solve needs the matrices assembled again.
+    virtual void releaseFactors() {}
 };
 
 #endif

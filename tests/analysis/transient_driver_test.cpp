@@ -272,10 +272,19 @@ TEST(DirectIntegrationAnalysis, EigenFindsTheModesOfASpringMassChain) {
     TransientRig<> rig(chain.domain, new Linear(), new Newmark(0.5, 0.25), nullptr);
     RigResults results(chain.domain);
     results.attach(rig);
-    rig.analysis.setEigenSOE(*new BandArpackSOE(*new BandArpackSolver(modes), *rig.model));
+    BandArpackSolver* solver = new BandArpackSolver(modes);
+    rig.analysis.setEigenSOE(*new BandArpackSOE(*solver, *rig.model));
+    // The factors of the solve are given back once the modes are stored; a
+    // second call assembles and factorises again, to the same modes (to
+    // round-off: the iteration starts from another random vector).
     ASSERT_EQ(quietly([&] { return rig.analysis.eigen(modes); }), 0);
+    EXPECT_FALSE(solver->holdsFactors());
+    const Vector first = results.getEigenvalues();
+    ASSERT_EQ(quietly([&] { return rig.analysis.eigen(modes); }), 0);
+    EXPECT_FALSE(solver->holdsFactors());
     const Vector& values = results.getEigenvalues();
     ASSERT_EQ(values.size(), modes);
+    for (int j = 1; j <= modes; ++j) EXPECT_NEAR(values(j - 1), first(j - 1), 1e-12 * first(j - 1)) << "mode " << j;
     for (int j = 1; j <= modes; ++j) {
         const double theta = (2 * j - 1) * M_PI / (2 * n + 1);
         const double expected = 4.0 * k / m * std::pow(std::sin(theta / 2), 2);
