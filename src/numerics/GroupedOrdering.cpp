@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <numeric>
@@ -279,24 +280,96 @@ bool amdOrder(const CompressedGraph& graph, std::vector<long>& order) {
 
 bool profileOrder(const CompressedGraph& graph, std::vector<long>& order) {
     const long nv = graph.vertices();
-    if (nv == 0 || nv >= std::numeric_limits<unsigned>::max()) return false;
+    if (nv == 0 || nv >= std::numeric_limits<unsigned>::max() / 2) return false;
     using Graph = boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, boost::no_property,
                                                      boost::no_property, unsigned, std::size_t>;
     // The adjacency lists hold each edge both ways: as a directed graph of
     // them, the breadth-first passes see the undirected one.
-    std::vector<unsigned> sources(graph.adjacent.size()), targets(graph.adjacent.size());
-    for (long v = 0; v < nv; v++)
-        for (long p = graph.start[v]; p < graph.start[v + 1]; p++) {
-            sources[p] = static_cast<unsigned>(v);
-            targets[p] = static_cast<unsigned>(graph.adjacent[p]);
+    auto edges = [&](std::vector<unsigned>& sources, std::vector<unsigned>& targets) {
+        sources.resize(graph.adjacent.size());
+        targets.resize(graph.adjacent.size());
+        for (long v = 0; v < nv; v++)
+            for (long p = graph.start[v]; p < graph.start[v + 1]; p++) {
+                sources[p] = static_cast<unsigned>(v);
+                targets[p] = static_cast<unsigned>(graph.adjacent[p]);
+            }
+    };
+    // Each connected part is ordered from its far end as a whole: the last
+    // breadth-first level seen from a pseudo-peripheral vertex (Boost's), the
+    // end face of a slender mesh. Started from a vertex, the levels of a
+    // prism grow from a corner until they span more than a cross-section;
+    // from the end face they are its cross-sections (at 80x8x8 bricks L holds
+    // 4% fewer nonzeros for 10% less work). A vertex added for each part,
+    // joined to its far end, is where the ordering starts; it leaves the
+    // order again.
+    std::vector<unsigned> sources, targets;
+    edges(sources, targets);
+    std::vector<unsigned> extraSources, extraTargets;
+    long parts = 0;
+    {
+        const Graph g(boost::construct_inplace_from_sources_and_targets, sources, targets, static_cast<unsigned>(nv));
+        std::vector<boost::default_color_type> colour(static_cast<std::size_t>(nv));
+        const auto colours = boost::make_iterator_property_map(colour.begin(), get(boost::vertex_index, g));
+        std::vector<long> level(static_cast<std::size_t>(nv), -1);
+        std::vector<unsigned> queue;
+        queue.reserve(static_cast<std::size_t>(nv));
+        for (long first = 0; first < nv; first++) {
+            if (level[first] >= 0) continue;
+            // The part's vertices (its levels from `first`, renumbered below).
+            queue.clear();
+            queue.push_back(static_cast<unsigned>(first));
+            level[first] = 0;
+            for (std::size_t h = 0; h < queue.size(); h++)
+                for (long p = graph.start[queue[h]]; p < graph.start[queue[h] + 1]; p++)
+                    if (level[graph.adjacent[p]] < 0) {
+                        level[graph.adjacent[p]] = 0;
+                        queue.push_back(static_cast<unsigned>(graph.adjacent[p]));
+                    }
+            for (unsigned v : queue) level[v] = -1;
+            const unsigned from = boost::find_starting_node(g, static_cast<unsigned>(first), colours,
+                                                            boost::make_out_degree_map(g));
+            queue.clear();
+            queue.push_back(from);
+            level[from] = 0;
+            long farthest = 0;
+            for (std::size_t h = 0; h < queue.size(); h++) {
+                const unsigned v = queue[h];
+                farthest = std::max(farthest, level[v]);
+                for (long p = graph.start[v]; p < graph.start[v + 1]; p++)
+                    if (level[graph.adjacent[p]] < 0) {
+                        level[graph.adjacent[p]] = level[v] + 1;
+                        queue.push_back(static_cast<unsigned>(graph.adjacent[p]));
+                    }
+            }
+            const unsigned start = static_cast<unsigned>(nv + parts);
+            for (unsigned v : queue)
+                if (level[v] == farthest) {
+                    extraSources.push_back(start);
+                    extraTargets.push_back(v);
+                    extraSources.push_back(v);
+                    extraTargets.push_back(start);
+                }
+            parts++;
         }
-    const Graph g(boost::construct_inplace_from_sources_and_targets, sources, targets, static_cast<unsigned>(nv));
-    std::vector<boost::default_color_type> colour(static_cast<std::size_t>(nv));
-    std::vector<unsigned> cuthillMcKee(static_cast<std::size_t>(nv));
-    boost::cuthill_mckee_ordering(g, cuthillMcKee.begin(),
+    }
+    edges(sources, targets);
+    sources.insert(sources.end(), extraSources.begin(), extraSources.end());
+    targets.insert(targets.end(), extraTargets.begin(), extraTargets.end());
+    std::vector<unsigned>().swap(extraSources);
+    std::vector<unsigned>().swap(extraTargets);
+    const unsigned total = static_cast<unsigned>(nv + parts);
+    const Graph g(boost::construct_inplace_from_sources_and_targets, sources, targets, total);
+    std::vector<boost::default_color_type> colour(total);
+    std::deque<unsigned> starts;
+    for (long p = 0; p < parts; p++) starts.push_back(static_cast<unsigned>(nv + p));
+    std::vector<unsigned> cuthillMcKee(total);
+    boost::cuthill_mckee_ordering(g, starts, cuthillMcKee.begin(),
                                   boost::make_iterator_property_map(colour.begin(), get(boost::vertex_index, g)),
                                   boost::make_out_degree_map(g));
-    order.assign(cuthillMcKee.rbegin(), cuthillMcKee.rend());
+    order.clear();
+    order.reserve(static_cast<std::size_t>(nv));
+    for (auto v = cuthillMcKee.rbegin(); v != cuthillMcKee.rend(); ++v)
+        if (*v < nv) order.push_back(*v);
     return true;
 }
 

@@ -452,9 +452,9 @@ long bandwidth(const CompressedGraph& graph, const std::vector<long>& order) {
 }  // namespace
 
 // The profile ordering of a slender bar of bricks (4 x 4 nodes across)
-// keeps every coupling within three cross-sections of the order, alike
-// however the nodes are numbered: its breadth-first levels are the bar's
-// cross-sections (past the corner it starts from).
+// keeps every coupling within two cross-sections of the order, alike
+// however the nodes are numbered: it starts from the bar's far end as a
+// whole, so its breadth-first levels are the bar's cross-sections.
 TEST(GroupedOrdering, ProfileOrderingFollowsASlenderMeshWhateverItsNumbering) {
     const BrickBlock model(61, 4, 4);
     const Pattern p(model.n, model.elements);
@@ -472,7 +472,7 @@ TEST(GroupedOrdering, ProfileOrderingFollowsASlenderMeshWhateverItsNumbering) {
         ASSERT_TRUE(profileOrder(g, order));
         ASSERT_TRUE(isPermutation(order, g.vertices()));
         const long width = bandwidth(g, order);
-        EXPECT_LE(width, 3 * 16);
+        EXPECT_LT(width, 2 * 16);
         if (first < 0) first = width;
         EXPECT_EQ(width, first);
         std::shuffle(label.begin(), label.end(), random);
