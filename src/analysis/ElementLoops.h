@@ -47,7 +47,9 @@ long formedBytes(int dofs) {
 template <class Formed, class Form, class Add>
 void formInOrder(AnalysisModel& model, const Concurrency& concurrency, Form& form, Add& add) {
     const int n = model.getNumFE_Elements();
-    if (!concurrency.any) {
+    // On one thread each wrapper is formed and added in its turn: no copies
+    // are kept (a loop's chunk of them, a megabyte, would stay allocated).
+    if (!concurrency.any || parallel::threads() == 1) {
         AssemblyWork& work = model.getAssemblyWork();
         for (int i = 0; i < n; ++i) {
             FE_Element& fe = *model.getFE(i);
