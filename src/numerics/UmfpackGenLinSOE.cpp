@@ -32,6 +32,7 @@ int UmfpackGenLinSOE::sizeForPattern(int built) {
     freshZeros(A.values, static_cast<std::size_t>(pattern.valueCount()));
     A.mirrorDropped = false;
     valuesZero = true;
+    valuesReleased = false;
     resizeVectors(n);
     if (built < 0) {
         getSolver()->setSize();
@@ -54,6 +55,7 @@ int UmfpackGenLinSOE::addA(const Matrix& m, const ID& id, double fact) {
         return -1;
     }
     matrixChanged();
+    valuesHere();
     valuesZero = false;
     A.restoreMirror(pattern);
     pattern.add(A.data(), m, id, fact);
@@ -67,6 +69,7 @@ bool UmfpackGenLinSOE::findPositions(const ID& id, std::vector<int>& positions) 
 int UmfpackGenLinSOE::addAAt(const Matrix& m, const int* positions, double fact) {
     if (fact == 0.0) return 0;
     matrixChanged();
+    valuesHere();
     valuesZero = false;
     A.restoreMirror(pattern);
     pattern.addAt(A.data(), m, positions, fact);
@@ -75,13 +78,27 @@ int UmfpackGenLinSOE::addAAt(const Matrix& m, const int* positions, double fact)
 
 double* UmfpackGenLinSOE::openA() {
     matrixChanged();
+    valuesHere();
     valuesZero = false;
     A.restoreMirror(pattern);
     return A.data();
 }
 
+void UmfpackGenLinSOE::valuesHere() {
+    valuesReleased = false;
+    if (!A.values.empty()) return;
+    A.ensure(pattern);
+    valuesZero = true;
+}
+
+void UmfpackGenLinSOE::releaseValues() {
+    A.release();
+    valuesReleased = true;
+}
+
 void UmfpackGenLinSOE::zeroA() {
     matrixChanged();
+    valuesHere();
     // The values of a system just sized are zero already (the first
     // assembly's pass over them spared).
     if (!valuesZero) std::fill(A.values.begin(), A.values.end(), 0.0);
@@ -90,6 +107,10 @@ void UmfpackGenLinSOE::zeroA() {
 }
 
 const double* UmfpackGenLinSOE::getValues() {
+    if (valuesReleased)
+        std::cerr << "WARNING UmfpackGenLinSOE::getValues() - the matrix's values were given back after its "
+                     "factorisation: they are zero until it is assembled again\n";
+    valuesHere();
     A.restoreMirror(pattern);
     return A.data();
 }

@@ -46,6 +46,10 @@ public:
     // The values of A on the pattern, both halves (the second one restored
     // if the factorisation gave it back).
     const double* getValues();
+    // Gives A's values back while its factors stand: the solver does so
+    // after the first Cholesky factorisation of a pattern. The next
+    // assembly starts from zeros, as after zeroA().
+    void releaseValues();
 
 private:
     friend class UmfpackGenLinSolver;
@@ -56,8 +60,13 @@ private:
 
     SparsePattern pattern;
     PatternValues A;
+    // Storage of zeros for A where its values were given back.
+    void valuesHere();
+
     // True while A holds zeros only (sized or zeroed, nothing added since).
     bool valuesZero = false;
+    // True from releaseValues() until A is zeroed or added to.
+    bool valuesReleased = false;
     Matrix M;
     Matrix C;
 };

@@ -15,11 +15,13 @@ int UmfpackGenLinSolver::setLinearSOE(UmfpackGenLinSOE& soe) {
     theSOE = &soe;
     factorisation.setPattern(nullptr);
     factoredStamp = 0;
+    factorisedOnPattern = 0;
     return 0;
 }
 
 int UmfpackGenLinSolver::setSize() {
     factoredStamp = 0;
+    factorisedOnPattern = 0;
     announced = SparseFactorisation::Method::None;
     if (theSOE == nullptr) return 0;
     // The analysis of the new pattern is made with its first values.
@@ -49,6 +51,13 @@ int UmfpackGenLinSolver::solve() {
         factoredStamp = soe.getMatrixStamp();
         factorisation.announce(seconds, factorisation.method() != announced);
         announced = factorisation.method();
+        // A system factorised once is, as a rule, only substituted from then
+        // on (a linear run, a tangent kept over steps): its values go back
+        // while the Cholesky factor stands, and the rest of the run (its
+        // output steps above all) goes without them. A system assembled
+        // again takes fresh zeros and keeps its values from then on.
+        if (++factorisedOnPattern == 1 && factorisation.method() == SparseFactorisation::Method::Cholesky)
+            soe.releaseValues();
     }
     return factorisation.solve(soe.b(), soe.x());
 }

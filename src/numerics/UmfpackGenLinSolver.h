@@ -32,6 +32,7 @@ private:
     SparseFactorisation factorisation;
     UmfpackGenLinSOE* theSOE = nullptr;
     unsigned long factoredStamp = 0;
+    int factorisedOnPattern = 0;  // successful factorisations since the pattern was sized
     SparseFactorisation::Method announced = SparseFactorisation::Method::None;
 };
 

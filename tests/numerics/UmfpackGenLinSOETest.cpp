@@ -8,6 +8,7 @@
 #include "numerics/SparseFactorisation.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -59,11 +60,14 @@ TEST(UmfpackGenLinSOE, SolvesSystemsTheProfileSolverCannot) {
         SparseSystem s;
         ASSERT_EQ(s.soe.setSize(*c.graph), 0);
         ASSERT_EQ(s.soe.addA(c.K, firstEquations(c.K.rowCount()), 1.0), 0);
+        EXPECT_TRUE(s.soe.getA() == c.K);
         const Vector b = c.b.size() > 0 ? c.b : c.K * c.x;
         ASSERT_EQ(s.soe.setB(b, 1.0), 0);
         ASSERT_EQ(s.soe.solve(), 0);
         expectSolution(s.soe.getX(), c.x, 1e-13 * (1 + c.x.Norm()));
-        EXPECT_TRUE(s.soe.getA() == c.K);
+        // LU leaves A as it was (a Cholesky factorisation gives it back:
+        // below).
+        if (c.method == M::LU) EXPECT_TRUE(s.soe.getA() == c.K);
         EXPECT_EQ(s.solver->getFactorisation().method(), c.method);
     }
 }
@@ -102,6 +106,47 @@ TEST(UmfpackGenLinSOE, FactorsAreKeptWhileTheMatrixIsUnchanged) {
         half *= 0.5;
         expectSolution(s.soe.getX(), half, 1e-14);
     }
+}
+
+// The first Cholesky factorisation of a pattern gives A's values back while
+// its factor stands: new right-hand sides are solved, reading A tells that
+// its values are gone (zeros), and an assembly starts from zeros. From the
+// second factorisation on the values are kept.
+TEST(UmfpackGenLinSOE, TheFirstCholeskyFactorisationGivesTheValuesBack) {
+    const Matrix K = mat(3, 3, {4, 1, 0, 1, 5, 2, 0, 2, 6});
+    const Vector x = vec({1, -2, 3});
+    SparseSystem s;
+    ASSERT_EQ(s.soe.setSize(*chainGraph(3)), 0);
+    s.soe.addA(K, firstEquations(3), 1.0);
+    s.soe.setB(K * x, 1.0);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(s.soe.solve(), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(s.solver->getFactorisation().method(), SparseFactorisation::Method::Cholesky);
+    expectSolution(s.soe.getX(), x, 1e-14);
+    EXPECT_TRUE(s.soe.getA() == Matrix(3, 3));
+    testing::internal::CaptureStderr();
+    const double* values = s.soe.getValues();
+    const std::string warning = testing::internal::GetCapturedStderr();
+    EXPECT_NE(warning.find("given back after its factorisation"), std::string::npos) << warning;
+    for (long k = 0; k < s.soe.getPattern().valueCount(); k++) EXPECT_EQ(values[k], 0.0) << k;
+    // The factor stands for another right-hand side.
+    s.soe.setB(K * vec({2, 0, -1}), 1.0);
+    ASSERT_EQ(s.soe.solve(), 0);
+    expectSolution(s.soe.getX(), vec({2, 0, -1}), 1e-14);
+    EXPECT_EQ(s.solver->getNumFactorisations(), 1);
+    // Assembled again (without zeroA): from zeros, and kept after the second
+    // factorisation.
+    s.soe.addA(K, firstEquations(3), 2.0);
+    EXPECT_TRUE(s.soe.getA() == 2.0 * K);
+    s.soe.setB(K * x, 2.0);
+    ASSERT_EQ(s.soe.solve(), 0);
+    EXPECT_EQ(s.solver->getNumFactorisations(), 2);
+    expectSolution(s.soe.getX(), x, 1e-14);
+    EXPECT_TRUE(s.soe.getA() == 2.0 * K);
+    testing::internal::CaptureStderr();
+    s.soe.getValues();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(UmfpackGenLinSOE, AMechanismIsReportedWithItsEquation) {
