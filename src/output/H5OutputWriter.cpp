@@ -554,6 +554,7 @@ void H5OutputWriter::writeMesh() {
     // the file is the stage's file.
     flushFile();
     takeStageFileName();
+    releaseChunkWorks();
 }
 
 // The file written under its temporary name takes the stage file's name. A

@@ -481,6 +481,10 @@ private:
         hsize_type offset[2] = {0, 0};
     };
     std::vector<std::unique_ptr<ChunkWork>> chunk_works;
+    // Gives the threads' chunk work back (a compressor at level 5 takes 670
+    // KB a thread) once the file's writes of a step, of the mesh or of the
+    // modes are done: the analysis in between goes without it.
+    void releaseChunkWorks() { chunk_works.clear(); }
     // Makes `count` whole chunks of the dataset on the program's threads,
     // fill(k, work) putting chunk k (its values and offset) into the thread's
     // work, compresses each at the level wholeChunkLevel gave and writes them

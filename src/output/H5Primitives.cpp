@@ -131,7 +131,10 @@ hid_t H5OutputWriter::createArray(hid_t location, int rank, const hsize_t* dims,
         chunkShape(rank, maxdims.data(), time_dimension, chunk.data());
         size_t chunk_bytes = sizeof(float);
         for (hsize_t c : chunk) chunk_bytes *= c;
-        last_status = H5Pset_chunk_cache(dapl, 10007, 10 * chunk_bytes, 0.75);
+        // A cache of ten chunks, hashed into 101 slots (a prime ten times
+        // the chunks it holds, as the library advises): a slot takes 8 bytes
+        // of every open dataset, 10,007 of them 80 KB.
+        last_status = H5Pset_chunk_cache(dapl, 101, 10 * chunk_bytes, 0.75);
         hdf5_check_error(last_status);
         last_status = H5Pset_layout(dcpl, H5D_CHUNKED);
         hdf5_check_error(last_status);

@@ -82,6 +82,7 @@ int H5OutputWriter::setTime(float time) {
             band_written = true;
         }
     if (band_written) {
+        releaseChunkWorks();
         // The steps' values reach the disk first: a write that fails there
         // (disk full) leaves the file as its previous flush described it.
         for (HistoryBand& band : bands) hdf5_check_error(H5Dflush(band.dataset));
@@ -511,8 +512,10 @@ int H5OutputWriter::writeEigenModes(const float* data, int row, int d) {
     // fill value 0.
     const hsize_t rows = static_cast<hsize_t>(number_of_dofs);
     if (row == 0 && static_cast<hsize_t>(d) == rows &&
-        writeAsWholeChunks(id_eigen_modes, data, rows, static_cast<hsize_t>(n) + 1, static_cast<hsize_t>(n), 1))
+        writeAsWholeChunks(id_eigen_modes, data, rows, static_cast<hsize_t>(n) + 1, static_cast<hsize_t>(n), 1)) {
+        releaseChunkWorks();
         return 0;
+    }
     const hsize_t memdims[2] = {static_cast<hsize_t>(d), static_cast<hsize_t>(n)};
     const hsize_t start[2] = {static_cast<hsize_t>(row), 1};
     const hsize_t one[2] = {1, 1};
@@ -817,4 +820,5 @@ void H5OutputWriter::writeBand(HistoryBand& band) {
 void H5OutputWriter::flushBands() {
     if (!file_open) return;
     for (HistoryBand& band : bands) writeBand(band);
+    releaseChunkWorks();
 }
