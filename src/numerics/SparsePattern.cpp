@@ -415,6 +415,51 @@ void SparsePattern::addAt(double* values, const Matrix& m, const int* codes, dou
     }
 }
 
+namespace {
+
+// Whether a square matrix is symmetric to the last bit: the second half of
+// a system it is added to is then the first half's copy, whichever
+// factorisation reads it (an LU one, where Cholesky fails, reads both).
+bool symmetricToTheBit(const Matrix& m) {
+    const int size = m.rowCount();
+    const double* entries = m.getData();
+    for (int b = 0; b < size; b++)
+        for (int a = b + 1; a < size; a++)
+            if (entries[a + static_cast<long>(b) * size] != entries[b + static_cast<long>(a) * size]) return false;
+    return true;
+}
+
+}  // namespace
+
+bool SparsePattern::addFirstHalfAt(double* values, const Matrix& m, const int* codes, double fact) const {
+    const int size = m.rowCount();
+    if (!element_places::eachPlaceOnce(codes, size) || !symmetricToTheBit(m)) return false;
+    // Each stored pair's first-half entry: the same value either way.
+    const double* entries = m.getData();
+    const int* code = codes;
+    for (int b = 0; b < size; b++) {
+        const double* column = entries + static_cast<long>(b) * size;
+        for (int a = b; a < size; a++, code++) {
+            if (*code < 0) continue;
+            values[*code >> 2] += fact == 1.0 ? column[a] : fact * column[a];
+        }
+    }
+    return true;
+}
+
+bool SparsePattern::addFirstHalf(double* values, const Matrix& m, const ID& id, double fact) const {
+    if (m.rowCount() != id.size() || m.columnCount() != id.size() || !symmetricToTheBit(m) ||
+        !entryPlaces(id, addScratch))
+        return false;
+    // The entries add in add's order; those of the second half are left out.
+    const long count = static_cast<long>(id.size()) * id.size();
+    const double* entries = m.getData();
+    for (long k = 0; k < count; k++)
+        if (addScratch[k] >= 0 && addScratch[k] < mirror)
+            values[addScratch[k]] += fact == 1.0 ? entries[k] : fact * entries[k];
+    return true;
+}
+
 void SparsePattern::multiply(const double* values, const double* x, double* y) const {
     std::fill(y, y + n, 0.0);
     // Row after row of storage: each row's own entries go to its equation,

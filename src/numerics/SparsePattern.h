@@ -117,6 +117,16 @@ public:
     // values += fact * m through the codes findPositions found for m's
     // equations: each place's sum as adding m column after column gives.
     void addAt(double* values, const Matrix& m, const int* codes, double fact) const;
+    // As addAt, into the first half alone, for a system whose second half
+    // is given back while the matrix is symmetric: done (true) where m is
+    // symmetric to the last bit and each place takes one of its entries, the
+    // first half then getting the same sums as from addAt. False, with
+    // nothing added, otherwise.
+    bool addFirstHalfAt(double* values, const Matrix& m, const int* codes, double fact) const;
+    // As add, into the first half alone, where m is square over id and
+    // symmetric to the last bit: the first half gets the same sums as from add.
+    // False, with nothing added, otherwise.
+    bool addFirstHalf(double* values, const Matrix& m, const ID& id, double fact) const;
     // y = A x for the values of a matrix of this pattern, x and y by
     // equation. In the equation order each row's sum is taken over its
     // columns in ascending order.

@@ -30,7 +30,10 @@ int UmfpackGenLinSOE::setSize(int numEquations, const EquationBlocks& blocks) {
 int UmfpackGenLinSOE::sizeForPattern(int built) {
     n = pattern.size();
     freshZeros(A.values, static_cast<std::size_t>(pattern.valueCount()));
+    // Zeros are symmetric: the second half is not held until an
+    // unsymmetric matrix is added.
     A.mirrorDropped = false;
+    A.dropMirror(pattern);
     valuesZero = true;
     valuesReleased = false;
     resizeVectors(n);
@@ -57,6 +60,7 @@ int UmfpackGenLinSOE::addA(const Matrix& m, const ID& id, double fact) {
     matrixChanged();
     valuesHere();
     valuesZero = false;
+    if (A.mirrorDropped && pattern.addFirstHalf(A.data(), m, id, fact)) return 0;
     A.restoreMirror(pattern);
     pattern.add(A.data(), m, id, fact);
     return 0;
@@ -71,6 +75,10 @@ int UmfpackGenLinSOE::addAAt(const Matrix& m, const int* positions, double fact)
     matrixChanged();
     valuesHere();
     valuesZero = false;
+    // While the second half is given back (a symmetric matrix factorised)
+    // and the element matrices are symmetric, it stays so: the first half
+    // takes their sums alone. The first unsymmetric one has it copied back.
+    if (A.mirrorDropped && pattern.addFirstHalfAt(A.data(), m, positions, fact)) return 0;
     A.restoreMirror(pattern);
     pattern.addAt(A.data(), m, positions, fact);
     return 0;
@@ -88,6 +96,7 @@ void UmfpackGenLinSOE::valuesHere() {
     valuesReleased = false;
     if (!A.values.empty()) return;
     A.ensure(pattern);
+    A.dropMirror(pattern);
     valuesZero = true;
 }
 
@@ -100,9 +109,10 @@ void UmfpackGenLinSOE::zeroA() {
     matrixChanged();
     valuesHere();
     // The values of a system just sized are zero already (the first
-    // assembly's pass over them spared).
-    if (!valuesZero) std::fill(A.values.begin(), A.values.end(), 0.0);
-    A.mirrorDropped = false;
+    // assembly's pass over them spared). A second half given back stays so:
+    // zeros there are the copy of the first half's.
+    if (!valuesZero)
+        std::fill(A.values.begin(), A.mirrorDropped ? A.values.begin() + pattern.mirrorOffset() : A.values.end(), 0.0);
     valuesZero = true;
 }
 

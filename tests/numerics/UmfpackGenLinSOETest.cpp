@@ -149,6 +149,50 @@ TEST(UmfpackGenLinSOE, TheFirstCholeskyFactorisationGivesTheValuesBack) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+// The second half of a system (a copy of the first for a symmetric matrix)
+// is not held while only matrices symmetric to the last bit are added, from
+// its sizing and after each Cholesky factorisation; the first unsymmetric
+// one has it copied back, through the equations or through kept places, and
+// the system is then the exact sum.
+TEST(UmfpackGenLinSOE, TheSecondHalfComesBackWithTheFirstUnsymmetricMatrix) {
+    const Matrix K = mat(3, 3, {4, 1, 0, 1, 5, 2, 0, 2, 6});
+    const Matrix U = mat(2, 2, {0, 0.5, -0.25, 0});  // on equations 1 and 2
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "through kept places" : "through the equations");
+        SparseSystem s;
+        ASSERT_EQ(s.soe.setSize(*chainGraph(3)), 0);
+        auto add = [&](const Matrix& m, const ID& id) {
+            std::vector<int> codes;
+            if (kept && s.soe.findPositions(id, codes)) return s.soe.addAAt(m, codes.data(), 1.0);
+            return s.soe.addA(m, id, 1.0);
+        };
+        for (int round = 0; round < 2; round++) {
+            s.soe.zeroA();
+            ASSERT_EQ(add(K, firstEquations(3)), 0);
+            EXPECT_TRUE(s.soe.getA() == K);
+            s.soe.setB(K * vec({1, 2, 3}), 1.0);
+            testing::internal::CaptureStdout();
+            ASSERT_EQ(s.soe.solve(), 0);
+            testing::internal::GetCapturedStdout();
+            EXPECT_EQ(s.solver->getFactorisation().method(), SparseFactorisation::Method::Cholesky);
+            expectSolution(s.soe.getX(), vec({1, 2, 3}), 1e-14);
+        }
+        s.soe.zeroA();
+        ASSERT_EQ(add(K, firstEquations(3)), 0);
+        ASSERT_EQ(add(U, ids({1, 2})), 0);
+        Matrix expected = K;
+        expected(1, 2) += 0.5;
+        expected(2, 1) -= 0.25;
+        EXPECT_TRUE(s.soe.getA() == expected);
+        s.soe.setB(expected * vec({1, 2, 3}), 1.0);
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(s.soe.solve(), 0);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(s.solver->getFactorisation().method(), SparseFactorisation::Method::LU);
+        expectSolution(s.soe.getX(), vec({1, 2, 3}), 1e-13);
+    }
+}
+
 TEST(UmfpackGenLinSOE, AMechanismIsReportedWithItsEquation) {
     // Springs 0-1 and 2-3 with node 0 held by a spring to the ground: nodes 2
     // and 3 float. A symmetric matrix whose Cholesky pivot vanishes (or turns
