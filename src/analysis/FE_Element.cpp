@@ -1,5 +1,7 @@
 #include "analysis/FE_Element.h"
 
+#include "numerics/Parallel.h"
+
 #include <cstdlib>
 #include <iostream>
 
@@ -109,10 +111,13 @@ const int* FE_Element::tangentPositions(const LinearSOE& soe, const Matrix& m, s
     const unsigned long stamp = soe.getPatternStamp();
     if (stamp == 0) return nullptr;
     if (stamp != positionStamp) {
-        if (stamp != assembledStamp) {
+        if (stamp != assembledStamp || parallel::threads() == 1) {
             // The first assembly on this pattern keeps no positions: a
             // run that assembles its matrix once (a linear analysis)
-            // never holds them. The second one finds and keeps them.
+            // never holds them. The second one finds and keeps them, for
+            // the threads' assembly; on one thread they are found anew at
+            // every assembly (1.2 KB an 8-node brick, the size of its
+            // points' states, for a fifth of the forming's time).
             assembledStamp = stamp;
             positionStamp = 0;
             positions = std::vector<int>();

@@ -17,6 +17,7 @@
 #include "analysis/NewtonLineSearch.h"
 #include "numerics/LinearSOE.h"
 #include "numerics/LinearSOESolver.h"
+#include "numerics/Parallel.h"
 
 namespace {
 
@@ -104,16 +105,21 @@ TEST(FactorOnce, ANonlinearRunFactorisesWhenItsTangentChanges) {
 }
 
 // The elements' positions in the sparse matrix are kept only by a run that
-// assembles its matrix more than once on the same pattern: a linear run
-// forms its matrix once and holds none; Newton keeps them from its second
-// assembly on. Both give the answers of the profile system.
+// assembles its matrix more than once on the same pattern, on more than one
+// thread: a linear run forms its matrix once and holds none; Newton keeps
+// them from its second assembly on, where the threads assemble (on one
+// thread they are found anew at each assembly). Every case gives the
+// answers of the profile system.
 TEST(FactorOnce, AssemblyPositionsAreKeptOnlyForASecondAssembly) {
     struct Case {
         const char* name;
         bool newton;
+        int threads;
     };
-    for (const Case& c : {Case{"linear", false}, Case{"Newton", true}}) {
+    const int before = parallel::threads();
+    for (const Case& c : {Case{"linear", false, 2}, Case{"Newton", true, 2}, Case{"Newton on one thread", true, 1}}) {
         SCOPED_TRACE(c.name);
+        parallel::setThreads(c.threads);
         double disp[2][3];
         for (bool sparse : {false, true}) {
             SpringChain chain(2, 100.0, 20.0, 500.0);
@@ -130,7 +136,7 @@ TEST(FactorOnce, AssemblyPositionsAreKeptOnlyForASecondAssembly) {
                 FE_EleIter& elements = rig.model->getFEs();
                 int count = 0;
                 while (FE_Element* element = elements()) {
-                    EXPECT_EQ(element->keepsPositions(), c.newton);
+                    EXPECT_EQ(element->keepsPositions(), c.newton && c.threads > 1);
                     count++;
                 }
                 EXPECT_EQ(count, 2);
@@ -138,6 +144,7 @@ TEST(FactorOnce, AssemblyPositionsAreKeptOnlyForASecondAssembly) {
             for (int i = 1; i <= 3; ++i) disp[sparse][i - 1] = chain.committedDisp(i);
         }
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(disp[1][i], disp[0][i], 1e-12 * (1.0 + std::fabs(disp[0][i])));
+        parallel::setThreads(before);
     }
 }
 
