@@ -541,6 +541,17 @@ void PatternValues::dropMirror(const SparsePattern& pattern) {
     if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
 }
 
+void PatternValues::restoreZeroMirror(const SparsePattern& pattern) {
+    if (!mirrorDropped) return;
+    mirrorDropped = false;
+    // dropMirror gave back the whole pages from the half's start (a page
+    // boundary); the part of a page at its end was kept.
+    const auto page = static_cast<std::uintptr_t>(PageAllocator<double>::page);
+    const auto end = reinterpret_cast<std::uintptr_t>(values.data() + pattern.valueCount()) & ~(page - 1);
+    double* kept = std::max(values.data() + pattern.mirrorOffset(), reinterpret_cast<double*>(end));
+    std::fill(kept, values.data() + pattern.valueCount(), 0.0);
+}
+
 void PatternValues::restoreMirror(const SparsePattern& pattern) {
     if (!mirrorDropped) return;
     pattern.copyFirstHalfToSecond(values.data());

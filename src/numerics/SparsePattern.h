@@ -238,6 +238,10 @@ struct PatternValues {
     void dropMirror(const SparsePattern& pattern);
     // The second half again a copy of the first, after dropMirror.
     void restoreMirror(const SparsePattern& pattern);
+    // As restoreMirror, for a first half of zeros: the pages given back read
+    // as zeros already, and only the rest of the half is cleared (the
+    // callers' threads then fault the pages in as they write).
+    void restoreZeroMirror(const SparsePattern& pattern);
     // Gives every value's memory back (nothing needs them until the matrix
     // is formed again).
     void release() {

@@ -6,6 +6,7 @@
 #include "numerics/FreshArrays.h"
 #include "numerics/Graph.h"
 #include "numerics/ID.h"
+#include "numerics/Parallel.h"
 #include "numerics/UmfpackGenLinSolver.h"
 
 namespace {
@@ -30,10 +31,11 @@ int UmfpackGenLinSOE::setSize(int numEquations, const EquationBlocks& blocks) {
 int UmfpackGenLinSOE::sizeForPattern(int built) {
     n = pattern.size();
     freshZeros(A.values, static_cast<std::size_t>(pattern.valueCount()));
-    // Zeros are symmetric: the second half is not held until an
-    // unsymmetric matrix is added.
+    // Zeros are symmetric: on one thread the second half is not held until
+    // an unsymmetric matrix is added. The threads' assembly writes both
+    // halves, into the storage sized (and backed with memory) here.
     A.mirrorDropped = false;
-    A.dropMirror(pattern);
+    if (parallel::threads() == 1) A.dropMirror(pattern);
     valuesZero = true;
     valuesReleased = false;
     resizeVectors(n);
@@ -87,8 +89,13 @@ int UmfpackGenLinSOE::addAAt(const Matrix& m, const int* positions, double fact)
 double* UmfpackGenLinSOE::openA() {
     matrixChanged();
     valuesHere();
+    // The threads write both halves: a second half given back comes back
+    // as zeros where the first half is zeros, without a copy.
+    if (valuesZero)
+        A.restoreZeroMirror(pattern);
+    else
+        A.restoreMirror(pattern);
     valuesZero = false;
-    A.restoreMirror(pattern);
     return A.data();
 }
 
