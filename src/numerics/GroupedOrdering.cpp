@@ -314,18 +314,9 @@ bool profileOrder(const CompressedGraph& graph, std::vector<long>& order) {
         std::vector<unsigned> queue;
         queue.reserve(static_cast<std::size_t>(nv));
         for (long first = 0; first < nv; first++) {
+            // A vertex of a part not yet seen; the levels from the part's
+            // pseudo-peripheral vertex then mark the whole part.
             if (level[first] >= 0) continue;
-            // The part's vertices (its levels from `first`, renumbered below).
-            queue.clear();
-            queue.push_back(static_cast<unsigned>(first));
-            level[first] = 0;
-            for (std::size_t h = 0; h < queue.size(); h++)
-                for (long p = graph.start[queue[h]]; p < graph.start[queue[h] + 1]; p++)
-                    if (level[graph.adjacent[p]] < 0) {
-                        level[graph.adjacent[p]] = 0;
-                        queue.push_back(static_cast<unsigned>(graph.adjacent[p]));
-                    }
-            for (unsigned v : queue) level[v] = -1;
             const unsigned from = boost::find_starting_node(g, static_cast<unsigned>(first), colours,
                                                             boost::make_out_degree_map(g));
             queue.clear();

@@ -318,7 +318,7 @@ struct SparseFactorisation::Cholmod {
         }
         return true;
     }
-    static grouped_ordering::Method byName(int cholmodOrdering) {
+    static grouped_ordering::Method methodOf(int cholmodOrdering) {
         return cholmodOrdering == CHOLMOD_METIS ? grouped_ordering::Method::METIS : grouped_ordering::Method::AMD;
     }
     template <class Api>
@@ -346,9 +346,9 @@ struct SparseFactorisation::Cholmod {
             common.method[1].ordering = CHOLMOD_METIS;
             if (L == nullptr) return false;
             best = 0;
-            ordering = byName(chosen.ordering);
+            ordering = methodOf(chosen.ordering);
         } else {
-            ordering = byName(common.method[best].ordering);
+            ordering = methodOf(common.method[best].ordering);
         }
         analysedNonzeros = common.lnz;
         return true;
