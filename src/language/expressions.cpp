@@ -292,6 +292,25 @@ Negation::Negation(Expression* operand, SIUnit const& zeroUnit, Reading reading)
 {
 }
 
+Negation::Negation(Expression* operand)
+    : Minus(new Number(Quantity(0.0)), operand), reading_(Reading::unknown), valueUnit_(), unitFixed_(false)
+{
+}
+
+Expression* Negation::clone() const
+{
+    if (!unitFixed_)
+        return new Negation(cloneOf(operands_.right));
+    return new Minus(cloneOf(operands_.left), cloneOf(operands_.right));
+}
+
+Quantity Negation::combineValues(Quantity const& l, Quantity const& r)
+{
+    if (!unitFixed_)
+        return Quantity(0.0, r.Getunit()) - r;
+    return l - r;
+}
+
 Quantity Modulo::remainder(Quantity const& l, Quantity const& r)
 {
     Quantity const q = l / r;

@@ -214,18 +214,27 @@ public:
 // it needs no second reading: a run of n minus signs is read in time linear
 // in n. It also remembers whether its operand, read when it was parsed, was
 // free of side effects (known) or failed then.
+// A prefix minus made without a unit (one inside a block, whose statements
+// run later than they are read) takes the unit of its operand's value each
+// time it runs: the zero of that unit minus the operand.
 class Negation : public Minus
 {
 public:
     enum class Reading { unknown, known, failed };
     Negation(Expression* operand, SIUnit const& zeroUnit, Reading reading);
+    explicit Negation(Expression* operand);
+    Expression* clone() const override;
+    Quantity combineValues(Quantity const& l, Quantity const& r) override;
     Reading reading() const { return reading_; }
+    // Whether the unit of the zero was fixed when the node was made.
+    bool unitFixed() const { return unitFixed_; }
     // The unit of this node's value (meaningful when known).
     SIUnit const& valueUnit() const { return valueUnit_; }
 
 private:
     Reading reading_;
     SIUnit valueUnit_;
+    bool unitFixed_ = true;
 };
 
 class Times : public Arithmetic<Times>

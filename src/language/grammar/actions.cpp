@@ -24,6 +24,10 @@ std::string parse_time_error;
 // the statement that holds it fails when it runs.
 bool refused_condition_pending = false;
 
+// How many blocks the statement being read is inside: a statement of a block
+// runs later than it is read, after the statements before it in the block.
+int block_depth = 0;
+
 void note_parse_time_error(const std::exception& e)
 {
     if (!parse_time_error_pending) {
@@ -151,15 +155,30 @@ Expression* make_not(Expression* operand)
     return push_node(new LogicalNot(operand));
 }
 
+void enter_block() { ++block_depth; }
+
+void leave_block()
+{
+    if (block_depth > 0)
+        --block_depth;
+}
+
 Expression* make_negation(Expression* operand)
 {
     pop_nodes(1);
+    // Inside a block the operand is not read now: the variables it reads may
+    // be made, or change their unit, by the statements before it in the block,
+    // and reading it must not do what it does (an assignment) before the
+    // block runs. Its unit is taken each time it runs.
+    auto* inner = dynamic_cast<Negation*>(operand);
+    if (block_depth > 0 || (inner && !inner->unitFixed()))
+        return push_node(new Negation(operand));
     // The unit of the zero is fixed now, from the operand's value at this
     // moment; the operand itself is evaluated again when the statement runs.
     SIUnit unit = VESKunits::unitless;
     using Reading = Negation::Reading;
     Reading reading = Reading::unknown;
-    if (auto* inner = dynamic_cast<Negation*>(operand)) {
+    if (inner) {
         // A prefix minus over a prefix minus: the value of the operand is a
         // difference from its zero, which has the zero's unit whatever its own
         // operand gives, so it is not read again (a run of n signs over an
@@ -577,6 +596,8 @@ void run_statement(Expression* statement, bool first, const std::string& place, 
 
 void recover_from_syntax_error()
 {
+    // The parser goes on at the level of the script's statements.
+    block_depth = 0;
     parse_time_error_pending = false;
     refused_condition_pending = false;
     clear_stack();

@@ -97,6 +97,11 @@ Expression* make_per_dof_commands(int (*function)(int, int), const char* name, E
 
 Expression* make_comparison(int code, Expression* left, Expression* right);
 Expression* make_not(Expression* operand);
+// The parser enters and leaves the statements of a block ({ ... }). A prefix
+// minus read inside a block reads its operand when it runs, not when it is
+// read (see make_negation).
+void enter_block();
+void leave_block();
 Expression* make_negation(Expression* operand);
 Expression* make_number(Quantity* value);
 Expression* make_variable_reference(std::string* name);
