@@ -12,6 +12,7 @@
 #include "analysis/DOF_Numberer.h"
 #include "analysis/RCM.h"
 #include "analysis/StaticAnalysis.h"
+#include "analysis/StaticIntegrators.h"
 #include "commands/analysis.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
@@ -19,6 +20,8 @@
 #include "domain/Element.h"
 #include "domain/LoadPattern.h"
 #include "domain/Node.h"
+#include "domain/patterns/EarthquakePattern.h"
+#include "domain/patterns/ForceTimeHistory.h"
 #include "language/VESKTimer.h"
 #include "numerics/ProfileSPDLinSOE.h"
 
@@ -187,6 +190,53 @@ bool refused_negative_steps(const char* command, int nsteps)
 
 // A stage whose result file an earlier stage of this run has written would
 // overwrite that file and lose its results: such a stage is refused.
+namespace {
+
+// Whether a load pattern of the stage itself (not held at its factor by a
+// stage start, nor brought back held by a restart) applies loads that its
+// factor scales.
+bool stage_adds_scaled_loads()
+{
+    LoadPatternIter& patterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) {
+        const LoadPattern::ConstantState state = pattern->captureConstantState();
+        if (state.loadConstant != 0 || state.ownConstant != 0)
+            continue;
+        if (dynamic_cast<ForceTimeHistory*>(pattern) != nullptr)
+            return true;
+        if (dynamic_cast<EarthquakePattern*>(pattern) != nullptr || dynamic_cast<MultiSupportPattern*>(pattern))
+            continue;
+        if (pattern->getNodalLoads()() != nullptr || pattern->getElementalLoads()() != nullptr)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Displacement and arc-length control find the load factor of each step from
+// the loads of the stage: the stage's own loads are the reference load that
+// the factor scales. The loads of earlier stages are held at their factor and
+// are no reference: a stage without loads of its own would scale nothing but
+// the round-off of the held equilibrium, and the factor would run away.
+static bool refused_without_reference_load(const char* command)
+{
+    const char* integrator = nullptr;
+    if (dynamic_cast<DisplacementControl*>(theStaticIntegrator) != nullptr)
+        integrator = "displacement_control";
+    else if (dynamic_cast<ArcLength*>(theStaticIntegrator) != nullptr)
+        integrator = "arclength_control";
+    if (integrator == nullptr || stage_adds_scaled_loads())
+        return false;
+    std::cerr << "Error: (" << command << ") the static integrator " << integrator
+              << " scales the loads that this stage adds, and this stage adds none: the loads of earlier stages "
+                 "(and those a restart file brings back) are held at the factor they reached. Add the load to be "
+                 "scaled in this stage, for example: add load No 2 to node No 8 type linear Fz = -1*kN; (or a "
+                 "self_weight or surface load); nothing is run."
+              << std::endl;
+    return true;
+}
+
 static bool refused_for_written_result_file(const char* command, const std::string& stage)
 {
     static std::set<std::string> stage_files;
@@ -309,7 +359,8 @@ int simulate_using_static_multistep(int nsteps)
         VESKGLOBAL_SIMULATE_RETURN_FLAG = -1;
         return -1;
     }
-    if (refused_unsymmetric_for_profile_solver("simulate_using_static_multistep"))
+    if (refused_unsymmetric_for_profile_solver("simulate_using_static_multistep") ||
+        refused_without_reference_load("simulate_using_static_multistep"))
         return -1;
     theResults.setNumberOfOutputSteps(nsteps);
     if (theResults.getAsyncOutputSwitchStatus())
