@@ -2,7 +2,10 @@
 # compare_results.sh BASE_BUILD NEW_BUILD
 #
 # Checks that two builds wrote the same results, bit for bit, after ./test ran
-# in each: every result file (*.h5.zuvoutput) and every restart file
+# in each, on one machine. It is not for files written on two machines: their
+# BLAS kernels differ and so do the last bits of the values (the restart
+# fixtures are compared by what they hold, with tests/restart_compare). Each
+# build's test folders are paired: every result file (*.h5.zuvoutput) and every restart file
 # (*_RESTART.vesk) that the tests left in the folders below BUILD/tests/ is
 # paired with the file of the same relative path in the other build. Result
 # files are compared with h5diff, exactly (no tolerance), leaving out the
@@ -15,7 +18,7 @@
 set -uo pipefail
 
 if [ $# -ne 2 ]; then
-  echo "usage: $0 BASE_BUILD NEW_BUILD" >&2
+  echo "usage: $0 BASE_BUILD NEW_BUILD  (two builds whose ./test ran on this machine; compares their files bit for bit)" >&2
   exit 2
 fi
 for b in "$1" "$2"; do

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iostream>
 #include <limits>
+#include <type_traits>
 
 #include "numerics/MovableObject.h"
 #include "numerics/ID.h"
@@ -251,6 +252,7 @@ Serialization_input_Channel::Serialization_input_Channel(const std::string& name
         const std::streamoff end = inputStream.tellg();
         inputStream.seekg(0, std::ios::beg);
         remaining = end > 0 ? static_cast<std::uint64_t>(end) : 0;
+        length = remaining;
     }
 }
 
@@ -260,15 +262,26 @@ void Serialization_input_Channel::close() {
     if (inputStream.is_open()) inputStream.close();
 }
 
+void Serialization_input_Channel::note(std::uint64_t size, bool real) {
+    const std::uint64_t offset = length - remaining;
+    if (!trace->empty() && trace->back().real == real && trace->back().offset + trace->back().length == offset)
+        trace->back().length += size;
+    else
+        trace->push_back({offset, size, real});
+}
+
 void Serialization_input_Channel::readRaw(void* bytes, std::streamsize size) {
     archive->loadBinary(bytes, size);
+    if (trace != nullptr) note(static_cast<std::uint64_t>(size), false);
     remaining = remaining > static_cast<std::uint64_t>(size) ? remaining - size : 0;
 }
 
 template <class T>
 T Serialization_input_Channel::take() {
     T value{};
-    readRaw(&value, sizeof(T));
+    archive->loadBinary(&value, sizeof(T));
+    if (trace != nullptr) note(sizeof(T), std::is_floating_point_v<T>);
+    remaining = remaining > sizeof(T) ? remaining - sizeof(T) : 0;
     return value;
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "domain/Channel.h"
 
@@ -128,9 +129,23 @@ public:
     bool isOpen() const { return inputStream.is_open(); }
     bool canHold(std::uint64_t bytes) const override { return bytes <= remaining; }
 
+    // A stretch of the file as the reader took it: where it starts, how many
+    // bytes it holds, and whether they are floating-point values (the entries
+    // of vectors, matrices and tensors) or anything else (counts, sizes,
+    // tags, flags, integers, texts). Adjacent stretches of one kind are one.
+    struct Span {
+        std::uint64_t offset = 0;
+        std::uint64_t length = 0;
+        bool real = false;
+    };
+    // From now on every byte read is accounted for in *spans (null: no longer).
+    // The restart tests compare files by what they hold through it.
+    void traceInto(std::vector<Span>* spans) { trace = spans; }
+
 private:
     template <class T>
     T take();
+    void note(std::uint64_t size, bool real);
     // False, after a message, when count items of the given width cannot fit
     // in the rest of the file.
     bool fits(std::uint64_t count, std::uint64_t width, const char* what);
@@ -141,6 +156,8 @@ private:
     std::ifstream inputStream;
     std::unique_ptr<cereal::BinaryInputArchive> archive;
     std::uint64_t remaining = 0;
+    std::uint64_t length = 0;
+    std::vector<Span>* trace = nullptr;
 };
 
 #endif

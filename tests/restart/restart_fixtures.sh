@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
-# Restart files written by an earlier build, checked byte for byte against
-# this one:
+# Restart files written by an earlier build, checked against this one by what
+# they hold (restart_compare: the same items in the same order, every count,
+# tag, flag, integer and text equal, every floating-point value equal to
+# round-off, each checksum its own file's CRC-32):
 #   - each fixtures/make_NAME.zuv, run by this build in a folder holding the
-#     files of fixtures/data, saves exactly the bytes of fixtures/NAME.vesk.gz;
+#     files of fixtures/data, saves the records of fixtures/NAME.vesk.gz;
 #   - fixtures/resave.zuv, run on NAME.vesk.gz, reads it back and saves it
-#     again: exactly the bytes of fixtures/NAME_resaved.vesk.gz, or, for a
-#     file too large to keep twice (over 1 MB compressed), exactly the length
-#     and SHA-256 that fixtures/NAME_resaved.sha256 holds.
-# Usage: restart_fixtures.sh VESK FIXTURES WORK [--write]
-# With --write the files this build saves replace the fixtures (run it with
-# the build that is to write them; see fixtures/INDEX).
+#     again: the records of fixtures/NAME_resaved.vesk.gz, or, for a file too
+#     large to keep twice (over 1 MB compressed), exactly the length and
+#     SHA-256 that fixtures/NAME_resaved.sha256 holds (such a model's reader
+#     copies every value it writes again, so its bytes are the same on every
+#     machine).
+# Usage: restart_fixtures.sh VESK FIXTURES WORK COMPARE [--write]
+# COMPARE is the restart_compare tool of the same build. With --write the
+# files this build saves replace the fixtures (run it with the build that is
+# to write them; see fixtures/INDEX).
 set -u
 vesk=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 fixtures=$(cd "$2" && pwd)
 work=$3
-write=${4:-}
+compare=$(cd "$(dirname "$4")" && pwd)/$(basename "$4")
+write=${5:-}
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 failed=0
@@ -48,12 +54,14 @@ check_or_write() {
         return
     fi
     gzip -dc "$fixture" > expected.vesk
-    if ! cmp -s "$saved" expected.vesk; then
-        fail "$what: $saved differs from $(basename "$fixture") (first difference: $(cmp "$saved" expected.vesk 2>&1 | head -1); sizes $(stat -c %s "$saved") and $(stat -c %s expected.vesk))"
+    if ! "$compare" expected.vesk "$saved" > compare.txt 2>&1; then
+        fail "$what: $saved does not hold the records of $(basename "$fixture"):
+$(sed 's/^/    /' compare.txt)"
         return
     fi
+    echo "$what: $(tail -1 compare.txt)" >> "$folder/summary"
     # Files that match are not kept (the bricks' are 27 MB each).
-    rm -f "$saved" expected.vesk
+    rm -f "$saved" expected.vesk compare.txt
 }
 
 # Length and SHA-256 of a file, as the .sha256 fixtures hold them.
@@ -142,6 +150,10 @@ done
 wait
 for script in "${makes[@]}"; do
     name=$(basename "$script" .zuv)
+    [ -f "$work/${name#make_}/summary" ] && cat "$work/${name#make_}/summary"
+done
+for script in "${makes[@]}"; do
+    name=$(basename "$script" .zuv)
     if [ -f "$work/${name#make_}/failures" ]; then
         cat "$work/${name#make_}/failures"
         failed=1
@@ -153,4 +165,4 @@ if [ $failed -ne 0 ]; then
     echo "before it; if the change is meant, say so and write the fixtures again (fixtures/INDEX says how)."
     exit 1
 fi
-echo "Restart fixtures: every saved and re-saved file is byte for byte the fixture."
+echo "Restart fixtures: every saved and re-saved file holds the records of its fixture."
