@@ -13,6 +13,7 @@
 
 #include "ContactModel.h"
 #include "PorousBrickModel.h"
+#include "elements/bricks/EightNodeBrickUp.h"
 #include "elements/bricks/EightNodeBrickUpU.h"
 
 namespace {
@@ -479,16 +480,21 @@ namespace {
 // for its stiffness before the domain ever formed its nodes' element lists,
 // each contact forms them and takes a quarter of the 1 m2 faces: the
 // normal stiffness is 1e7 Pa x 0.25 m2 / 0.5 m.
+// The eight nodes of a brick [0, w] x [0, l] x [z, z + 1] of `dofs` DOFs,
+// numbered from `first` in the bricks' order: the top face counter-clockwise
+// from (w, l), then the bottom face.
+void addBrickNodes(Domain& domain, int first, int dofs, double w, double l, double z) {
+    const double corner[4][2] = {{1, 1}, {0, 1}, {0, 0}, {1, 0}};
+    for (int level = 0; level < 2; ++level)
+        for (int a = 0; a < 4; ++a)
+            domain.addNode(new Node(first + 4 * level + a, dofs, w * corner[a][0], l * corner[a][1], z + 1 - level));
+}
+
 TEST(CoupledContact, AreaFromTheBrickFacesWithoutListsFormedBefore) {
     Domain domain;
     ElasticIsotropic3DLT material(1, 1e8, 0.25, 2000.0);
-    const double corner[4][2] = {{1, 1}, {0, 1}, {0, 0}, {1, 0}};
-    for (int a = 0; a < 4; ++a) {
-        domain.addNode(new Node(1 + a, 7, corner[a][0], corner[a][1], 2.0));
-        domain.addNode(new Node(5 + a, 7, corner[a][0], corner[a][1], 1.0));
-        domain.addNode(new Node(11 + a, 3, corner[a][0], corner[a][1], 1.0));
-        domain.addNode(new Node(15 + a, 3, corner[a][0], corner[a][1], 0.0));
-    }
+    addBrickNodes(domain, 1, 7, 1.0, 1.0, 1.0);
+    addBrickNodes(domain, 11, 3, 1.0, 1.0, 0.0);
     const PorousMediumConstants c = porous_brick::soil();
     ASSERT_TRUE(domain.addElement(new EightNodeBrick_upU(1, std::array<int, 8>{1, 2, 3, 4, 5, 6, 7, 8}, &material, c)));
     ASSERT_TRUE(domain.addElement(new EightNodeBrick(2, 11, 12, 13, 14, 15, 16, 17, 18, &material)));
@@ -503,6 +509,36 @@ TEST(CoupledContact, AreaFromTheBrickFacesWithoutListsFormedBefore) {
         EXPECT_DOUBLE_EQ(contact->data().area, 0.25) << contact->getTag();
         EXPECT_DOUBLE_EQ(K(2, 2), 1e7 * 0.25 / 0.5) << contact->getTag();
         EXPECT_DOUBLE_EQ(K(6, 6), 1e7 * 0.25 / 0.5) << contact->getTag() << ": fluid penalty";
+    }
+}
+
+// A u-p-U brick of 1 m x 1 m standing on a u-p brick of 0.8 m x 0.5 m, both
+// 1 m high, through one coupled stress-based contact at the corner they
+// share, from the upper brick's node to the lower one's, normal (0, 0, -1).
+// A brick's exposed face reports its geometric share, whatever the porous
+// constants: the upper corner's share is 0.25 m2, the lower one's 0.1 m2, and
+// the contact takes the smaller, 0.1 m2, for alpha - n of 0.5, 0 and -0.3 in
+// the u-p brick (a share scaled by |alpha - n| would give 0.05, none at all
+// and 0.03). The normal stiffness is then kn A / L and the fluid penalty kp A
+// / L (1e7 Pa, shear zone 0.5 m).
+TEST(CoupledContact, AreaFromTheFacesOfAUpBrickIsItsGeometricShare) {
+    for (const double alpha : {0.9, 0.4, 0.1}) {
+        SCOPED_TRACE("alpha " + std::to_string(alpha) + ", porosity 0.4");
+        Domain domain;
+        ElasticIsotropic3DLT material(1, 1e8, 0.25, 2000.0);
+        addBrickNodes(domain, 1, 7, 1.0, 1.0, 1.0);
+        addBrickNodes(domain, 11, 4, 0.8, 0.5, 0.0);
+        ASSERT_TRUE(domain.addElement(new EightNodeBrick_upU(1, std::array<int, 8>{1, 2, 3, 4, 5, 6, 7, 8}, &material,
+                                                             porous_brick::soil())));
+        ASSERT_TRUE(domain.addElement(new EightNodeBrick_up(2, std::array<int, 8>{11, 12, 13, 14, 15, 16, 17, 18},
+                                                            &material, porous_brick::soil(alpha, 0.4))));
+        // Node 7 of the upper brick and node 13 of the lower are at the origin.
+        auto* contact = new CoupledHardContact_LEPPSM(3, 7, 13, 1e7, 1e7, 1e7, 0.0, 0.0, 0.5, 0.5, 0.0, 0.0, -1.0);
+        ASSERT_TRUE(domain.addElement(contact));
+        const Matrix& K = contact->getTangentStiff();
+        EXPECT_NEAR(contact->data().area, 0.1, 1e-14);
+        EXPECT_NEAR(K(2, 2), 1e7 * 0.1 / 0.5, 1e-7);
+        EXPECT_NEAR(K(6, 6), 1e7 * 0.1 / 0.5, 1e-7) << "fluid penalty";
     }
 }
 

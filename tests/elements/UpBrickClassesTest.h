@@ -28,10 +28,10 @@
 //     space), the pressure rows take nothing from the displacements;
 //   - self-weight gives the mixture's weight and a flow whose first moment is
 //     rho_f k b V (u-p), or each phase its own weight and no flow (u-p-U); a
-//     face pressure acts on the solid with the factor alpha - n (u-p), with
-//     the factor 1 (eight-node u-p-U), or alpha - n on the solid and n on the
-//     fluid (the other u-p-U bricks); exposed faces report their geometric
-//     area;
+//     face pressure acts whole on the displacement rows (u-p, whose rows
+//     balance the mixture, and the eight-node u-p-U), or alpha - n on the
+//     solid and n on the fluid (the other u-p-U bricks); exposed faces report
+//     their geometric area;
 //   - a restart record rebuilds the element in its own class.
 #include <gtest/gtest.h>
 
@@ -527,8 +527,9 @@ TYPED_TEST_P(UpBrickClass, ForceWithInertiaAddsMassTimesAccelerationAndDampingTi
 // brick: each phase's weight on its own DOFs, (1 - n) rho_s b V on the solid
 // and n rho_f b V on the fluid, nothing on the pressure. A face pressure q on
 // the top face of the unit cube (area 1) adds up, along its outward normal on
-// the face's nodes only, to (alpha - n) q on the solid of a u-p brick, to q on
-// the solid of an eight-node u-p-U brick, and to (alpha - n) q on the solid
+// the face's nodes only, to q on the displacement rows of a u-p brick (the
+// whole traction, whatever alpha - n), to q on the solid of an eight-node
+// u-p-U brick, and to (alpha - n) q on the solid
 // and n q on the fluid of the other u-p-U bricks; the variable-node bricks
 // refuse it with a message.
 TYPED_TEST_P(UpBrickClass, SelfWeightAndFacePressure) {
@@ -598,7 +599,7 @@ TYPED_TEST_P(UpBrickClass, SelfWeightAndFacePressure) {
             }
             EXPECT_EQ(F(p<Brick>(a)), 0.0);
         }
-        const double solidShare = upU && Brick::NEN == 8 ? 1.0 : c.alpha - c.porosity;
+        const double solidShare = !upU || Brick::NEN == 8 ? 1.0 : c.alpha - c.porosity;
         const double fluidShare = upU && Brick::NEN != 8 ? c.porosity : 0.0;
         for (int i = 0; i < 2; ++i) {
             EXPECT_NEAR(total[i], 0.0, 1e-10 * q);

@@ -209,8 +209,9 @@ TYPED_TEST(UpBrick, NodalPressuresGiveTheCouplingAndSeepageForces) {
 // solid DOFs, rho g per node, and on the pressure DOFs the flow that gravity
 // drives through the fluid, -rho_f k_z g at the top nodes and +rho_f k_z g at
 // the bottom ones (Darcy's law with the fluid's weight). A uniform face
-// pressure p acts on the solid with the factor alpha - n: (alpha - n) p per
-// node of the face of area 4; the pressure DOFs take nothing.
+// pressure p is a total traction and acts whole on the displacement rows,
+// which balance the whole mixture: p per node of the face of area 4, whatever
+// alpha - n is; the pressure DOFs take nothing.
 TYPED_TEST(UpBrick, SelfWeightAndFacePressure) {
     using Brick = TypeParam;
     const PorousMediumConstants c = soil();
@@ -238,7 +239,7 @@ TYPED_TEST(UpBrick, SelfWeightAndFacePressure) {
     for (int a = 0; a < 8; ++a)
         for (int i = 0; i < 4; ++i) {
             const bool loaded = i == 0 && sigma(a, 0) == 1;
-            EXPECT_NEAR(-F(4 * a + i), loaded ? (c.alpha - c.porosity) * pressure : 0.0, 1e-9 * pressure)
+            EXPECT_NEAR(-F(4 * a + i), loaded ? pressure : 0.0, 1e-9 * pressure)
                 << a << ", " << i;
         }
 }

@@ -301,13 +301,13 @@ void expectPhaseShares(double solidShare, double fluidShare) {
 
 }  // namespace
 
-// The displacement brick takes the whole pressure; the u-p brick's skeleton
-// alpha - n of it; the u-p-U brick's skeleton alpha - n and its pore water
-// n, alpha of the pressure in all.
+// The displacement brick and the u-p brick (whose displacement rows balance
+// the whole mixture) take the whole pressure; the u-p-U brick's skeleton
+// alpha - n and its pore water n, alpha of the pressure in all.
 TEST(VariableNodeFacePressureShares, EachPhaseTakesItsShare) {
     const PorousMediumConstants c = soil();
     expectPhaseShares<VariableNodeBrickLT>(1.0, 0.0);
-    expectPhaseShares<VariableNodeBrickOrderThree_up>(c.alpha - c.porosity, 0.0);
+    expectPhaseShares<VariableNodeBrickOrderThree_up>(1.0, 0.0);
     expectPhaseShares<VariableNodeBrick_upU>(c.alpha - c.porosity, c.porosity);
     expectPhaseShares<VariableNodeBrickOrderTwo_upU>(c.alpha - c.porosity, c.porosity);
 }

@@ -31,6 +31,15 @@
 
 namespace {
 
+// The nodes of a level of a one-cell-wide column.
+std::vector<int> nodesOfLevel(const BrickBlock& block, int level) {
+    std::vector<int> nodes;
+    for (int j = 0; j <= block.step(); ++j)
+        for (int i = 0; i <= block.step(); ++i)
+            if (block.exists(i, j, level)) nodes.push_back(block.node(i, j, level));
+    return nodes;
+}
+
 struct Column {
     static constexpr double H = 10.0;       // height, m
     static constexpr int layers = 20;       // bricks of 0.5 m
@@ -50,13 +59,7 @@ struct Column {
     int levelOfFace(int face) const { return block.step() * face; }
     double depth(int level) const { return H - H * level / top(); }
     // The nodes of a level, and the one at its corner (0, 0).
-    std::vector<int> nodesAt(int level) const {
-        std::vector<int> nodes;
-        for (int j = 0; j <= block.step(); ++j)
-            for (int i = 0; i <= block.step(); ++i)
-                if (block.exists(i, j, level)) nodes.push_back(block.node(i, j, level));
-        return nodes;
-    }
+    std::vector<int> nodesAt(int level) const { return nodesOfLevel(block, level); }
     int corner(int level) const { return block.node(0, 0, level); }
 
     // Degree of consolidation of the settlement: 1 - sum of 2 / M^2 exp(-M^2 T).
@@ -249,5 +252,91 @@ TEST(Consolidation, SavedAndRestartedColumnGoesOnAsBefore)
             << "depth " << column.depth(level);
         EXPECT_NEAR(second.displacement(node, 2, -1), whole.displacement(node, 2, -1),
                     1e-6 * C::q * C::H / C::oedometricModulus());
+    }
+}
+
+namespace {
+
+// A 10 m column of ten 1 m u-p bricks (the node set given) under a pressure
+// q on the face statement of its top brick, as a user loads a saturated
+// layer: ramped in a transient stage of 1 s, then held while the column
+// drains through its top, as in the usual consolidation workflow. The water
+// is real (K_f = 2.2 GPa), the grains incompressible.
+struct FaceLoadedColumn {
+    static constexpr double H = 10.0, q = 100.0e3, E = 10.0e6, nu = 0.3, n = 0.4, k = 1.0e-8, K_f = 2.2e9;
+    explicit FaceLoadedColumn(int nodesPerBrick) : block(1, 1, 10, 1.0, 1.0, H, nodesPerBrick) {}
+    BrickBlock block;
+
+    static double oedometricModulus() { return E * (1.0 - nu) / ((1.0 + nu) * (1.0 - 2.0 * nu)); }
+    // The undrained share of the load on the water: Skempton's B of
+    // incompressible grains, 1 / (1 + n E_oed / K_f).
+    static double undrainedPorePressure() { return q / (1.0 + n * oedometricModulus() / K_f); }
+    int top() const { return block.step() * block.nz; }
+    std::vector<int> nodesAt(int level) const { return nodesOfLevel(block, level); }
+
+    std::string script() const {
+        std::ostringstream s;
+        s << "model name \"faceload\";\n"
+             "add material No 1 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 elastic_modulus = "
+          << E << "*Pa poisson_ratio = " << nu << ";\n";
+        block.writeNodes(s, 4);
+        std::ostringstream constants;
+        constants << " porosity = " << n << " alpha = 1 rho_s = 2600*kg/m^3 rho_f = 1000*kg/m^3"
+                  << " k_x = " << k << "*m^3*s/kg k_y = " << k << "*m^3*s/kg k_z = " << k << "*m^3*s/kg"
+                  << " K_s = 1e20*Pa K_f = " << K_f << "*Pa";
+        block.writeBricks(s, 1, "_up", constants.str());
+        for (int level = 0; level <= top(); ++level)
+            for (const int node : nodesAt(level))
+                s << "fix node No " << node << " dofs ux uy" << (level == 0 ? " uz" : "")
+                  << (level == top() ? " p" : "") << ";\n";
+        const std::string settings =
+            "output support reactions;\n"
+            "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-3 maximum_iterations = 10;\n"
+            "define algorithm Newton;\n"
+            "define solver UMFPack;\n"
+            "define dynamic integrator Newmark with gamma = 0.6 beta = 0.3026;\n";
+        // The top brick's top face: its nodes (4, 8 or 9) in the block's order.
+        s << "new loading stage \"ramp\";\n" << settings << "add load No 1 to element No " << block.brickCount()
+          << " type surface at nodes (";
+        const std::vector<int> face = nodesAt(top());
+        for (size_t a = 0; a < face.size(); ++a) s << (a ? ", " : "") << face[a];
+        s << ") with magnitude " << -q << "*Pa;\n"
+          << "simulate 10 steps using transient algorithm time_step = 0.1*s;\n"
+          << "new loading stage \"consolidation\";\n"
+          << settings
+          << "simulate 20 steps using transient algorithm time_step = 1*s;\n"
+             "simulate 40 steps using transient algorithm time_step = 50*s;\n"
+             "bye;\n";
+        return s.str();
+    }
+};
+
+}  // namespace
+
+// A pressure on a face of u-p bricks is a total traction: their displacement
+// rows balance the whole saturated soil, so the face statement puts the
+// whole pressure there, on every node set. At the end of the ramp the base
+// carries the load and the water below the drained top carries Skempton's B
+// of it; once drained the base still carries the load, the water nothing, and
+// the top has settled q H / E_oed (Terzaghi's degree of consolidation at
+// T = 2.7 is 0.999).
+TEST(Consolidation, FacePressureOnUpBricksIsTheWholeLoad)
+{
+    using C = FaceLoadedColumn;
+    for (const int nodes : {8, 20, 27}) {
+        SCOPED_TRACE(std::to_string(nodes) + "-node u-p bricks");
+        const C column(nodes);
+        const VeskRun run = runVesk("face_loaded_column_" + std::to_string(nodes), column.script());
+        ASSERT_EQ(run.status, 0) << run.output;
+        const StageResults ramp(run.resultFile("faceload", "ramp"));
+        const StageResults drained(run.resultFile("faceload", "consolidation"));
+        ASSERT_TRUE(ramp.ok() && drained.ok()) << run.output;
+        const int base = column.block.node(0, 0, 0), surface = column.block.node(0, 0, column.top());
+        EXPECT_NEAR(ramp.reactionSum(2), C::q, 0.005 * C::q);
+        EXPECT_NEAR(ramp.displacement(base, 3), C::undrainedPorePressure(), 0.005 * C::q);
+        EXPECT_NEAR(drained.reactionSum(2), C::q, 0.005 * C::q);
+        EXPECT_NEAR(drained.displacement(base, 3), 0.0, 0.005 * C::q);
+        const double settlement = C::q * C::H / C::oedometricModulus();
+        EXPECT_NEAR(-drained.displacement(surface, 2), settlement, 0.005 * settlement);
     }
 }

@@ -272,8 +272,6 @@ struct DisplacementKernels : Layout {
     static double density(const Parameters&, const Material& material) {
         return material.getRho();
     }
-    // Factor on the pressure of a surface load.
-    static double surfacePressureFactor(const Parameters&) { return 1.0; }
     // True, after the messages of a class named name, when the constants
     // cannot make an element; the displacement formulation has none.
     static bool refused(const Parameters&, const char* /*name*/) { return false; }
@@ -515,16 +513,14 @@ struct PorousMediumKernels : DisplacementKernels<Layout, PorousMediumConstants> 
 };
 
 // u-p formulation: the three solid displacements and the pore pressure at
-// every node (4 DOFs). Its displacement block carries the mixture density;
-// the pore-pressure blocks are those above.
+// every node (4 DOFs). Its displacement block carries the mixture density
+// and takes a face pressure whole (the rows balance the total stress); the
+// pore-pressure blocks are those above.
 struct UpFormulation : PorousMediumKernels<BrickDofLayout<4, BrickFieldSlot{BrickField::Displacement, 0, 3},
                                                          BrickFieldSlot{BrickField::PorePressure, 3, 1}>> {
     template <int NEN>
     using Fluid = PorePressureBlock<NEN, dofsPerNode, nodeDof(BrickField::Displacement, 0),
                                     nodeDof(BrickField::PorePressure, 0)>;
-
-    // A face pressure acts on the solid with the factor alpha - n.
-    static double surfacePressureFactor(const Parameters& c) { return c.alpha - c.porosity; }
 
     // The pore-pressure blocks, placed from the brick's integrals.
     template <int NEN>
@@ -617,7 +613,6 @@ struct UpUFormulation : PorousMediumKernels<BrickDofLayout<7, BrickFieldSlot{Bri
     template <int NEN>
     using FluidPhase = DisplacementBlock<NEN, dofsPerNode, nodeDof(BrickField::FluidDisplacement, 0)>;
 
-    static double surfacePressureFactor(const Parameters&) { return 1.0; }
     // Where a brick shares a face pressure between the phases: the solid
     // takes alpha - n of it and the fluid n, alpha in all.
     struct SurfacePressureShares {

@@ -63,8 +63,10 @@ struct EightNodeBrickFamily {
     // element whose node count sizes them).
     static constexpr bool matrixSizesInRecord = false;
     // Whether a face pressure is shared between the phases, as the
-    // formulation's sharedSurfacePressure says, instead of acting with its
-    // surfacePressureFactor on the solid alone.
+    // formulation's sharedSurfacePressure says, instead of acting whole on
+    // the displacement rows. Those rows are the balance of the whole body
+    // (of the mixture on a u-p brick, whose solid carries the total stress
+    // sigma' - alpha p), so a face pressure, a total traction, belongs there.
     static constexpr bool surfacePressureShared = false;
 };
 

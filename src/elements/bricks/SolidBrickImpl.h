@@ -1262,7 +1262,7 @@ std::pair<double, double> VESK_BRICK::surfacePressureShares() const {
         const auto shares = Formulation::sharedSurfacePressure(parameters);
         return {shares.solid, shares.fluid};
     } else {
-        return {Formulation::surfacePressureFactor(parameters), 0.0};
+        return {1.0, 0.0};
     }
 }
 
