@@ -1,6 +1,7 @@
 #include "commands/model.h"
 
 #include <initializer_list>
+#include <map>
 #include <iostream>
 #include <vector>
 
@@ -157,6 +158,15 @@ std::string element_stiffness_choice(const std::string& choice)
     return choice == languageWord ? std::string(elementWord) : choice;
 }
 
+// The damping objects defined, by tag with their kind, and whether a statement
+// has given each to an element or a node since it was defined.
+struct DampingUse {
+    std::string kind;
+    bool given = false;
+    bool warned = false;
+};
+std::map<int, DampingUse> damping_uses;
+
 int add_damping(Damping* damping, const char* function, const char* kind)
 {
     const int number = damping->getTag();
@@ -165,7 +175,14 @@ int add_damping(Damping* damping, const char* function, const char* kind)
         error_of(function) << kind << " " << number << " could not be added to the domain " << std::endl;
         return -1;
     }
+    damping_uses[number] = DampingUse{kind};
     return 0;
+}
+
+void note_damping_given(int number)
+{
+    if (auto found = damping_uses.find(number); found != damping_uses.end())
+        found->second.given = true;
 }
 
 // What still refers to the node, or null when nothing does.
@@ -438,8 +455,10 @@ int add_damping_caughey4th(int number, double a0, double a1, double a2, double a
 
 int add_damping_to_element(int element_number, int damping_number)
 {
-    if (theDomain.setDampingFactorsforElement(element_number, damping_number) == 0)
+    if (theDomain.setDampingFactorsforElement(element_number, damping_number) == 0) {
+        note_damping_given(damping_number);
         return 0;
+    }
     error_of("add_damping_to_element") << "Damping factors for element " << element_number
                                        << " could not be assigned " << std::endl;
     return -1;
@@ -447,11 +466,26 @@ int add_damping_to_element(int element_number, int damping_number)
 
 int add_damping_to_node(int node_number, int damping_number)
 {
-    if (theDomain.setDampingFactorsforNode(node_number, damping_number) == 0)
+    if (theDomain.setDampingFactorsforNode(node_number, damping_number) == 0) {
+        note_damping_given(damping_number);
         return 0;
+    }
     error_of("add_damping_to_node") << "Damping factors for node " << node_number << " could not be assigned "
                                     << std::endl;
     return -1;
+}
+
+void warn_of_damping_given_to_nothing()
+{
+    for (auto& [number, use] : damping_uses) {
+        // A model cleared or restored since has lost the object.
+        if (use.given || use.warned || theDomain.getDamping(number) == nullptr)
+            continue;
+        use.warned = true;
+        std::cerr << "WARNING: damping No " << number << " (" << use.kind
+                  << ") is given to no element or node, so it damps nothing in this run; give it with add damping No "
+                  << number << " to element No N; for each element it damps (or to node No N)." << std::endl;
+    }
 }
 
 int remove_element(int number)

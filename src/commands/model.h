@@ -57,6 +57,9 @@ int add_damping_caughey4th(int number, double a0, double a1, double a2, double a
                            std::string stiffness_to_use);
 int add_damping_to_element(int element_number, int damping_number);
 int add_damping_to_node(int node_number, int damping_number);
+// Before a transient run: a warning for each damping object that no statement
+// has given to an element or a node (once for each object).
+void warn_of_damping_given_to_nothing();
 
 // The removal commands fail (-1, with a message) when there is nothing to
 // remove or reset: no such element or node, no support on that DOF, no tie

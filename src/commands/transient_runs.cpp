@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <string>
 
@@ -12,8 +14,12 @@
 #include "analysis/TransientAnalysis.h"
 #include "analysis/TransientIntegrators.h"
 #include "commands/analysis.h"
+#include "commands/model.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
+#include "domain/LoadPattern.h"
+#include "domain/patterns/EarthquakePattern.h"
+#include "domain/patterns/GroundMotion.h"
 #include "output/ResultOutput.h"
 #include "numerics/BandArpackSOE.h"
 #include "numerics/BandArpackSolver.h"
@@ -64,6 +70,44 @@ DirectIntegrationAnalysis* new_transient_driver()
                                                      theConvergenceTest));
 }
 
+// A run that goes on past the end of a ground motion's record runs on under a
+// ground at rest: legal, but seldom meant. One warning per motion and run.
+void warn_of_records_that_end_early(double start, double end)
+{
+    LoadPatternIter& patterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) {
+        if (pattern->captureConstantState().loadConstant != 0)
+            continue;  // held by an earlier stage: it moves nothing
+        GroundMotion* motion = nullptr;
+        const char* kind = nullptr;
+        if (auto* uniform = dynamic_cast<UniformExcitation*>(pattern)) {
+            motion = uniform->getGroundMotion();
+            kind = "uniform acceleration";
+        } else if (auto* imposed = dynamic_cast<MultiSupportPattern*>(pattern)) {
+            motion = imposed->getMotion(pattern->getTag());
+            kind = "imposed motion";
+        }
+        if (motion == nullptr)
+            continue;
+        const double recordEnd = motion->getRecordEnd();
+        // Half a step of the run's own rounding is no overrun.
+        if (!(end > recordEnd + 1e-9 * std::max(1.0, std::fabs(end))) || end <= start)
+            continue;
+        std::cerr << "WARNING: this run goes on to t = " << end << " s, past the end of the acceleration record of "
+                  << kind << " No " << pattern->getTag() << ", which ends at t = " << recordEnd
+                  << " s; after it the ground does not accelerate." << std::endl;
+    }
+}
+
+// What a transient run from `start` over nsteps of time_step is told before
+// it begins.
+void warn_before_transient_run(double time_step, int nsteps)
+{
+    const double start = theDomain.getCurrentTime();
+    warn_of_records_that_end_early(start, start + nsteps * time_step);
+    warn_of_damping_given_to_nothing();
+}
+
 void start_output(int nsteps)
 {
     theResults.setNumberOfOutputSteps(nsteps);
@@ -92,6 +136,7 @@ int simulate_using_transient_multistep(double time_step, int nsteps)
         return -1;
     if (!transient_pieces_present(true))
         return -1;
+    warn_before_transient_run(time_step, nsteps);
     start_output(nsteps);
     check_line("Setting up the DirectIntegrationAnalysis");
     theTransientAnalysis = new_transient_driver();
@@ -125,6 +170,7 @@ int simulate_using_transient_multistep_SFI(double time_step, int nsteps)
         return -1;
     if (!transient_pieces_present(false))
         return -1;
+    warn_before_transient_run(time_step, nsteps);
     start_output(nsteps);
     theTransientAnalysis = new_transient_driver();
     set_up_timing_report();
@@ -169,6 +215,7 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
     }
     if (refused_unsymmetric_for_profile_solver(command))
         return -1;
+    warn_of_damping_given_to_nothing();
     auto* driver = stage_owned(new VariableTimeStepDirectIntegrationAnalysis(
         theDomain, *theHandler, *theNumberer, *theAnalysisModel, *theAlgorithm, *theSOE, *theTransientIntegrator,
         theConvergenceTest));

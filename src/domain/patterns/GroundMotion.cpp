@@ -8,6 +8,7 @@
 #include "domain/ClassRegistry.h"
 #include "domain/FEM_ObjectBroker.h"
 #include "domain/TimeSeries.h"
+#include "domain/patterns/PathSeries.h"
 #include "domain/patterns/TimeSeriesIntegrator.h"
 #include "numerics/ID.h"
 
@@ -88,6 +89,14 @@ bool GroundMotion::isFinite()
 double GroundMotion::getDuration()
 {
     return accelSeries ? accelSeries->getDuration() : 0.0;
+}
+
+double GroundMotion::getRecordEnd()
+{
+    // A record at equal steps holds its value i at time i * step.
+    if (auto* steps = dynamic_cast<PathSeries*>(accelSeries.get()); steps != nullptr && steps->getNumValues() > 0)
+        return (steps->getNumValues() - 1) * steps->getTimeIncr(0.0);
+    return getDuration();
 }
 
 double GroundMotion::getPeakAccel()

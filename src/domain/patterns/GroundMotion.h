@@ -26,6 +26,9 @@ public:
     GroundMotion& operator=(const GroundMotion&) = delete;
 
     virtual double getDuration();
+    // The time of the acceleration record's last value: the ground does not
+    // accelerate after it.
+    double getRecordEnd();
     virtual double getPeakAccel();
     virtual double getPeakVel();
     virtual double getPeakDisp();
