@@ -409,8 +409,9 @@ Auto* slidContainer(TwoMeshes& m, int steps) {
 }
 
 // Paired and slid, written and read back into a twin model whose node 2
-// stands where it was committed: the same children in the same order, and
-// the same next steps.
+// stands where it was committed: the same children in the same order, with
+// the energies of the steps taken counted once (joining the model counts no
+// step), and the same next steps.
 TEST(AutoContact, RestartAfterPairingContinuesIdentically) {
     forEachKind([]<class Auto>(const char* name, bool coupled) {
         TwoMeshes a(2, coupled), b(2, coupled);
@@ -427,8 +428,17 @@ TEST(AutoContact, RestartAfterPairingContinuesIdentically) {
         node2->commitState();
         Auto* back = copy.release();
         ASSERT_TRUE(b.domain.addElement(back));
+        auto expectSameEnergies = [&](int step) {
+            for (int k = 0; k < back->numContactElements(); ++k) {
+                EXPECT_EQ(back->child(k).data().energy_cumu, original->child(k).data().energy_cumu)
+                    << name << " child " << k << " after step " << step;
+                EXPECT_EQ(back->child(k).data().dissipation_cumu, original->child(k).data().dissipation_cumu)
+                    << name << " child " << k << " after step " << step;
+            }
+        };
         for (int k = 0; k < back->numContactElements(); ++k)
             EXPECT_EQ(back->child(k).data().normal_vector, original->child(k).data().normal_vector) << name;
+        expectSameEnergies(3);
         for (int s = 4; s <= 6; ++s) {
             moveNode2(a, *original, slideStep(s));
             moveNode2(b, *back, slideStep(s));
@@ -437,6 +447,7 @@ TEST(AutoContact, RestartAfterPairingContinuesIdentically) {
             for (int i = 0; i < Auto::NDOF; ++i) EXPECT_DOUBLE_EQ(fa(i), fb(i)) << name << " step " << s;
             original->commitState();
             back->commitState();
+            expectSameEnergies(s);
         }
     });
 }

@@ -10,7 +10,10 @@
 #     large to keep twice (over 1 MB compressed), exactly the length and
 #     SHA-256 that fixtures/NAME_resaved.sha256 holds (such a model's reader
 #     copies every value it writes again, so its bytes are the same on every
-#     machine).
+#     machine);
+#   - the re-saved file, read back and saved once more by this build, is the
+#     same bytes (same build, same machine: the values the reader copies come
+#     back bit for bit, and those it recomputes come out the same again).
 # Usage: restart_fixtures.sh VESK FIXTURES WORK COMPARE [--write]
 # COMPARE is the restart_compare tool of the same build. With --write the
 # files this build saves replace the fixtures (run it with the build that is
@@ -131,6 +134,25 @@ check_fixture() {
     if [ -z "$saved" ]; then
         fail "$name: resave.zuv did not leave one restart file"
         return
+    fi
+    # The reader copies what it reads and recomputes the rest from it: the
+    # re-saved file, read back by the same build on the same machine and saved
+    # once more, is the same bytes.
+    if [ "$write" != "--write" ]; then
+        mkdir -p "$folder/again"
+        cp "$fixtures"/data/* "$folder/again/"
+        cp "$saved" "$folder/again/model.vesk"
+        (cd "$folder/again" && "$vesk" -n -f "$fixtures/resave.zuv" > run.txt 2>&1) ||
+            fail "$name: resave.zuv failed on the file it re-saved (see $folder/again/run.txt)"
+        local again
+        again=$(cd "$folder/again" && saved_file)
+        if [ -z "$again" ]; then
+            fail "$name: resave.zuv on the file it re-saved did not leave one restart file"
+        elif ! cmp -s "$saved" "$folder/again/$again"; then
+            fail "$name: the re-saved file, read back and saved once more by this build, differs from itself ($(cmp "$saved" "$folder/again/$again" 2>&1 | head -1))"
+        else
+            rm -rf "$folder/again"
+        fi
     fi
     check_resaved "$saved" "$fixtures/${name}_resaved" "resave.zuv on $name.vesk.gz"
 }

@@ -137,9 +137,10 @@ void VESK_AUTO::setDomain(Domain* domain) {
         return;
     }
     connected = true;
+    // Each child (restored from a restart record) forms its trial state on
+    // the nodes and takes it as committed without counting a step: a commit
+    // here would count the last step's energies again at every restart.
     for (auto& c : children) c->setDomain(domain);
-    update();
-    commitState();
     DomainComponent::setDomain(domain);
 }
 
