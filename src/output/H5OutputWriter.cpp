@@ -90,6 +90,7 @@ void H5OutputWriter::initialize(std::string file, std::string model, std::string
 void H5OutputWriter::finalize() {
     if (!file_open) return;
     flushBands();
+    reserveFlushRoom();
     for (auto& list : fiber_int_arrays) list.clear();
     fiber_local_locations.clear();
     fiber_cross_section_areas.clear();
@@ -395,6 +396,21 @@ void H5OutputWriter::writeMesh() {
     last_status = H5Pset_fclose_degree(fapl, H5F_CLOSE_STRONG);
     hdf5_check_error(last_status);
     H5Pset_libver_bounds(fapl, H5F_LIBVER_V110, H5F_LIBVER_V110);
+    // The library's metadata (the datasets' extents, their chunk indexes)
+    // stays in memory between the writer's flushes: its cache writes none of
+    // it on its own, so that the file on disk is always the one a flush left,
+    // whose columns, step count and times agree (see reserveFlushRoom).
+    {
+        H5AC_cache_config_t config;
+        config.version = H5AC__CURR_CACHE_CONFIG_VERSION;
+        if (H5Pget_mdc_config(fapl, &config) >= 0) {
+            config.evictions_enabled = false;
+            config.incr_mode = H5C_incr__off;
+            config.flash_incr_mode = H5C_flash_incr__off;
+            config.decr_mode = H5C_decr__off;
+            hdf5_check_error(H5Pset_mdc_config(fapl, &config));
+        }
+    }
     // Until the mesh is on disk the file has a name of its own, and it takes
     // the stage file's name only then: a run that fails or is killed while
     // the mesh is written leaves no unreadable file under that name. A file
@@ -550,6 +566,10 @@ void H5OutputWriter::writeMesh() {
     }
 
     if (number_of_eigen_modes >= 1) createEigenDatasets();
+    // The histories are made for the steps planned, and hold the steps
+    // written: none yet. A file left before its first step (a failure, the
+    // end of the process) has no column that its step count does not count.
+    setHistoryExtents(static_cast<hsize_t>(current_step));
     // The mesh is on disk before the first step is computed; from then on
     // the file is the stage's file.
     flushFile();

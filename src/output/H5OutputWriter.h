@@ -136,6 +136,7 @@ public:
     // ---- step output ----
     int setTime(float time) override;
     void extendSpaceForNewTimeStep();
+    void setHistoryExtents(hsize_type columns);
     int StepOutput(handle_t dataset, const Vector& values, int row, int n) override;
     int StepOutput(handle_t dataset, const FloatList& values, int row, int n) override;
     int writeDisplacements(int node_tag, const Vector& values, int n) override;
@@ -452,6 +453,9 @@ private:
         // file (a step outside the band): their chunks take hyperslab writes,
         // which keep those columns.
         int foreign_from = 1 << 30;
+        // Since the last flush, values of the dataset went through the
+        // library's chunk cache (hyperslab writes), which the flush writes.
+        bool cached = false;
     };
     ColumnStore column_store;
     std::uint64_t column_store_size = 0;
@@ -515,6 +519,8 @@ private:
     void completeFileAtExit();
     void closeOpenObjects();
     void flushFile();
+    std::uint64_t flushRoom() const;
+    void reserveFlushRoom();
     std::chrono::steady_clock::time_point last_flush = std::chrono::steady_clock::now();
     // After a failed write: closes the file without writing more into it.
     // True when it is kept, readable with what it held at its last flush;

@@ -10,6 +10,8 @@
 #include <iostream>
 #include <string>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -51,6 +53,7 @@ int H5OutputWriter::setTime(float time) {
     if (call_hdf5_flush.load()) {
         if (file_open) {
             flushBands();
+            reserveFlushRoom();
             hdf5_check_error(H5Fflush(file_id, H5F_SCOPE_GLOBAL));
         }
         const std::string stars = " " + std::string(65, '*');
@@ -83,6 +86,7 @@ int H5OutputWriter::setTime(float time) {
         }
     if (band_written) {
         releaseChunkWorks();
+        reserveFlushRoom();
         // The steps' values reach the disk first: a write that fails there
         // (disk full) leaves the file as its previous flush described it.
         for (HistoryBand& band : bands) hdf5_check_error(H5Dflush(band.dataset));
@@ -101,8 +105,10 @@ int H5OutputWriter::setTime(float time) {
     return 0;
 }
 
-void H5OutputWriter::extendSpaceForNewTimeStep() {
-    const hsize_t s = static_cast<hsize_t>(current_step) + 1;
+void H5OutputWriter::extendSpaceForNewTimeStep() { setHistoryExtents(static_cast<hsize_t>(current_step) + 1); }
+
+// Every growing time history and the times get s columns.
+void H5OutputWriter::setHistoryExtents(hsize_t s) {
     const hsize_t D = static_cast<hsize_t>(number_of_dofs);
     if (displacement_output_enabled && id_generalized_displacements > 0) setExtent(id_generalized_displacements, D, s);
     if (acceleration_output_enabled && id_generalized_accelerations > 0) setExtent(id_generalized_accelerations, D, s);
@@ -133,8 +139,10 @@ void H5OutputWriter::extendSpaceForNewTimeStep() {
 int H5OutputWriter::columnWrite(hid_t dataset, const float* values, int row, int n, int column) {
     // No dataset in the current file (its switch came on after the mesh was written).
     if (n <= 0 || dataset <= 0) return 0;
-    if (HistoryBand* band = bandOf(dataset))
+    if (HistoryBand* band = bandOf(dataset)) {
         band->foreign_from = std::min(band->foreign_from, column / band->width * band->width);
+        band->cached = true;
+    }
     const hsize_t memdims[1] = {static_cast<hsize_t>(n)};
     const hsize_t start[2] = {static_cast<hsize_t>(row), static_cast<hsize_t>(column)};
     const hsize_t stride[2] = {1, 1}, block[2] = {1, 1};
@@ -649,9 +657,60 @@ bool H5OutputWriter::clearOpenForWritingMark(const std::string& path) {
     return ::close(fd) == 0 && done;
 }
 
+// The room a flush may take in the file: the chunks of the bands whose
+// values went through the library's chunk cache (whole: a chunk written
+// again takes new room, deflate a few bytes over its values), and the
+// metadata that grows with the bands (chunk indexes; extents, the times and
+// the step count). The bands' chunks written whole went to the file already.
+std::uint64_t H5OutputWriter::flushRoom() const {
+    std::uint64_t bytes = 16 * 1024;
+    for (const HistoryBand& band : bands) {
+        const std::uint64_t rowChunks = band.chunk_rows > 0 ? (band.rows + band.chunk_rows - 1) / band.chunk_rows : 1;
+        // A chunk index's new block may be as large as the index so far.
+        const std::uint64_t chunksSoFar = rowChunks * (static_cast<std::uint64_t>(current_step) / band.width + 1);
+        bytes += 2 * 1024 + 64 * (rowChunks + chunksSoFar);
+        if (band.cached) {
+            const std::uint64_t values = static_cast<std::uint64_t>(band.rows) * static_cast<std::uint64_t>(band.width);
+            bytes += values * sizeof(float) + values * sizeof(float) / 64 + 64 * rowChunks;
+        }
+    }
+    return bytes;
+}
+
+// A flush writes what the library holds: the chunks in its cache (the
+// times', those of hyperslab writes) and then its metadata, in place (the
+// datasets' extents) and in new room (chunk indexes). A write that fails in
+// the middle on a full disk (or over a quota, or past a file size limit)
+// would leave a file whose datasets tell different step counts, since the
+// library writes the metadata after a raw write failed. The room the flush
+// needs is therefore taken from the disk before it starts; a disk that
+// cannot give it stops the run with the file as the last flush left it (the
+// chunks written whole since then lie past its end, which the library
+// truncates to what it uses at each flush).
+void H5OutputWriter::reserveFlushRoom() {
+    if (!file_open || file_id <= 0) return;
+    void* handle = nullptr;
+    hsize_t size = 0;
+    if (H5Fget_vfd_handle(file_id, H5P_DEFAULT, &handle) < 0 || handle == nullptr ||
+        H5Fget_filesize(file_id, &size) < 0)
+        return;
+    const int fd = *static_cast<int*>(handle);
+    const int failed = ::posix_fallocate(fd, static_cast<off_t>(size), static_cast<off_t>(flushRoom()));
+    // Filesystems that cannot reserve room (EOPNOTSUPP after the C library's
+    // own attempt, EINVAL) write as before.
+    if (failed == 0 || failed == EOPNOTSUPP || failed == EINVAL || failed == ENODEV) {
+        for (HistoryBand& band : bands) band.cached = false;
+        return;
+    }
+    H5Eclear2(H5E_DEFAULT);
+    errno = failed;
+    hdf5_check_error(-1);
+}
+
 void H5OutputWriter::flush() {
     if (!file_open) return;
     flushBands();
+    reserveFlushRoom();
     for (HistoryBand& band : bands) hdf5_check_error(H5Dflush(band.dataset));
     flushFile();
 }
@@ -791,6 +850,7 @@ void H5OutputWriter::writeBand(HistoryBand& band) {
                          });
         band.written = band.columns;
     } else if (pending > 0 && band.rows > 0) {
+        band.cached = true;
         const hsize_t block_rows = std::min<hsize_t>(band.rows, 10000);
         FloatList& block = band_scratch;
         block.resize(block_rows * static_cast<size_t>(pending));

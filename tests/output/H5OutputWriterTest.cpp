@@ -143,7 +143,8 @@ TEST_F(WriterTest, MeshLayoutNamesTypesShapesAndIndexArrays) {
     EXPECT_EQ(f.ints("Energy/Index_to_Energy_Density_GP"), (std::vector<int>{-1, 0, -1, -1, -1}));
     EXPECT_EQ(f.ints("Energy/Index_to_Energy_Element"), (std::vector<int>{-1, 0, -1, 12, 24}));
 
-    // Time histories: {rows, N + 1}, unlimited in time, chunk {min(rows, 10000), min(N + 1, 10)}, deflated.
+    // Time histories: made for N + 1 columns (chunk {min(rows, 10000), min(N + 1, 10)}), unlimited in
+    // time, deflated; with no step written they hold no column, as the step count and the times say.
     const struct {
         const char* path;
         hsize_t rows;
@@ -162,12 +163,12 @@ TEST_F(WriterTest, MeshLayoutNamesTypesShapesAndIndexArrays) {
     for (const auto& h : histories) {
         SCOPED_TRACE(h.path);
         EXPECT_EQ(f.typeName(h.path), "float32");
-        EXPECT_EQ(f.shape(h.path), (Shape{h.rows, 3}));
+        EXPECT_EQ(f.shape(h.path), (Shape{h.rows, 0}));
         EXPECT_EQ(f.maxShape(h.path), (Shape{h.rows, UNLIMITED}));
         EXPECT_EQ(f.chunk(h.path), (Shape{h.rows, h.time_chunk}));
         EXPECT_TRUE(f.isDeflated(h.path));
     }
-    EXPECT_EQ(f.shape("time"), Shape{3});
+    EXPECT_EQ(f.shape("time"), Shape{0});
     EXPECT_EQ(f.maxShape("time"), Shape{UNLIMITED});
     EXPECT_EQ(f.chunk("time"), Shape{3});
 }
@@ -194,8 +195,9 @@ TEST_F(WriterTest, SwitchesAndSizesDecideWhichDatasetsExist) {
     EXPECT_FALSE(f.exists("Model/Elements/Gauss_Outputs"));
     EXPECT_FALSE(f.exists("Energy/Nodal_Input_Energy"));
     EXPECT_TRUE(f.isGroup("Energy"));
-    // No step count announced: two columns.
-    EXPECT_EQ(f.shape("Model/Nodes/Generalized_Accelerations"), (Shape{3, 2}));
+    // No step count announced: made for two columns, of which no step wrote any.
+    EXPECT_EQ(f.shape("Model/Nodes/Generalized_Accelerations"), (Shape{3, 0}));
+    EXPECT_EQ(f.chunk("Model/Nodes/Generalized_Accelerations"), (Shape{3, 2}));
 }
 
 TEST_F(WriterTest, EmptyDatasetsAreWrittenInsteadOfEndingTheRun) {

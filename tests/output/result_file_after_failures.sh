@@ -76,6 +76,43 @@ for limit in 8 16 24 32 40 48 56 64 72 96 128 192; do
   fi
 done
 
+# Write failures over many flushes of the steps (a band of ten columns at a
+# time): the file left holds as many columns in every time history as its
+# step count says and as many times, each time that of its step.
+python=""
+for candidate in python3 /usr/bin/python3; do
+  if command -v "$candidate" >/dev/null && "$candidate" -c "import h5py, numpy" 2>/dev/null; then
+    python="$candidate"; break
+  fi
+done
+[ -n "$python" ] || fail "no Python with h5py and numpy (Debian: python3-h5py)"
+# One brick, whose small chunks make the times' chunk as likely as any to be
+# the write that fails.
+block 1 300 >steps.zuv
+for limit in $(seq 40 4 140); do
+  [ -n "$python" ] || break
+  rm -f "$FILE" "$FILE.part"
+  (ulimit -f "$limit" && exec "$VESK" -n -f steps.zuv 2>&1) | cat >out.txt
+  [ -e "$FILE" ] || continue
+  "$python" - "$FILE" "$limit" <<'PY' || fail "limit $limit KiB: the file's columns, step count and times disagree"
+import sys
+import h5py, numpy
+f = h5py.File(sys.argv[1], "r")
+n = int(f["Number_of_Time_Steps"][0])
+time = f["time"][()]
+histories = ["Model/Nodes/Generalized_Displacements", "Model/Nodes/Generalized_Accelerations",
+             "Model/Nodes/Support_Reactions", "Model/Elements/Gauss_Outputs"]
+columns = {h: f[h].shape[1] for h in histories if h in f}
+# The first column is the state at t = 0, the steps follow 1 ms apart.
+expected = numpy.arange(n) * 1e-3
+ok = len(time) == n and all(c == n for c in columns.values()) and numpy.allclose(time, expected, rtol=1e-6, atol=1e-9)
+if not ok:
+    print("limit", sys.argv[2], "KiB: Number_of_Time_Steps", n, "times", len(time), "columns", columns,
+          "times after the first that are not their step's:", int((~numpy.isclose(time, expected, rtol=1e-6, atol=1e-9)).sum()))
+sys.exit(0 if ok else 1)
+PY
+done
+
 # Kills: right after the mesh is begun (twice), and once the steps have begun.
 block 14 100000 >large.zuv
 for when in "Outputting mesh" "Outputting mesh" "Transient Analysis: \[   *3/"; do
