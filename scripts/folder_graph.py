@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Folder-level include graph of the sources, and its cycles.
+"""Folder-level include graph of the sources, its cycles, and its edges that
+the libraries do not declare.
 
     scripts/folder_graph.py [SRC] [--check] [--edges A B]
 
@@ -11,10 +12,20 @@ to the subfolders, not to the folder. Edges that lie on a cycle are marked
 [CYCLE]; each cycle (a set of folders that all reach each other) is listed
 after the graph with the include lines of its edges.
 
+The libraries are read from the CMakeLists.txt files below SRC: each
+vesk_library(NAME DIR ... DEPS ...) call and each add_library(vesk_NAME ...)
+with its target_link_libraries(vesk_NAME ...). A folder belongs to the library
+of the longest DIR that holds it (an add_library's DIR is the folder of its
+CMakeLists.txt). An edge A -> B between folders of two libraries is declared
+when B's library is among the libraries that A's library links, directly or
+through the libraries those link.
+
 --check fails (status 1) when the cycles differ from the allow-list below,
 printing the include lines of a new cycle: a new cycle must not appear, and a
-cycle that is gone must leave the list, so the list only shrinks. --edges A B prints the include lines
-of the edge A -> B.
+cycle that is gone must leave the list, so the list only shrinks. It also
+fails on an edge that is not declared, printing its include lines; a tree
+without a SRC/CMakeLists.txt has no libraries to check. --edges A B prints the
+include lines of the edge A -> B.
 """
 
 import argparse
@@ -113,6 +124,79 @@ def cycles(edges):
     return sorted(found)
 
 
+LIBRARY_CALL = re.compile(r"\b(vesk_library|add_library|target_link_libraries)\s*\(([^)]*)\)", re.S)
+OPTION_WORDS = {"REGISTERS", "DEPS", "SOURCES", "EXCLUDE", "EXCLUDE_FILES"}
+SCOPE_WORDS = {"PUBLIC", "PRIVATE", "INTERFACE", "STATIC", "SHARED", "OBJECT"}
+
+
+def read_libraries(src):
+    """{library: (folder, set of the vesk_ libraries it links)} from the
+    CMakeLists.txt files below src, or None when src has none at its top."""
+    if not os.path.isfile(os.path.join(src, "CMakeLists.txt")):
+        return None
+    libraries = {}
+    links = collections.defaultdict(set)
+    for dirpath, dirnames, filenames in os.walk(src):
+        dirnames.sort()
+        if "CMakeLists.txt" not in filenames:
+            continue
+        here = os.path.relpath(dirpath, src)
+        with open(os.path.join(dirpath, "CMakeLists.txt"), encoding="utf-8", errors="replace") as f:
+            text = re.sub(r"#[^\n]*", "", f.read())
+        for call, body in LIBRARY_CALL.findall(text):
+            words = body.split()
+            if not words:
+                continue
+            if call == "vesk_library" and len(words) >= 2:
+                folder = re.sub(r"^\$\{\w+\}/?", "", words[1])
+                folder = os.path.normpath(os.path.join(here, folder)) if folder else here
+                libraries["vesk_" + words[0]] = folder
+                if "DEPS" in words:
+                    for w in words[words.index("DEPS") + 1:]:
+                        if w in OPTION_WORDS:
+                            break
+                        if w.startswith("vesk_"):
+                            links["vesk_" + words[0]].add(w)
+            elif call == "add_library" and words[0].startswith("vesk_") and "IMPORTED" not in words \
+                    and "INTERFACE" not in words:
+                libraries[words[0]] = here
+            elif call == "target_link_libraries" and words[0].startswith("vesk_"):
+                links[words[0]].update(w for w in words[1:] if w.startswith("vesk_") and w not in SCOPE_WORDS)
+    return {name: (folder, links[name]) for name, folder in libraries.items()}
+
+
+def library_of(folder, libraries):
+    """The library whose folder holds `folder` most closely, or None."""
+    best, depth = None, -1
+    for name, (root, _) in libraries.items():
+        if root == "." or folder == root or folder.startswith(root + "/"):
+            d = 0 if root == "." else root.count("/") + 1
+            if d > depth:
+                best, depth = name, d
+    return best
+
+
+def undeclared_edges(edges, libraries):
+    """[(A, B, library of A, library of B)] for the edges between folders of
+    two libraries that the first does not link, directly or not."""
+    def reach(name):
+        seen, todo = set(), [name]
+        while todo:
+            for dep in libraries.get(todo.pop(), (None, set()))[1]:
+                if dep not in seen:
+                    seen.add(dep)
+                    todo.append(dep)
+        return seen
+
+    found = []
+    for a in sorted(edges):
+        for b in sorted(edges[a]):
+            la, lb = library_of(a, libraries), library_of(b, libraries)
+            if la and lb and la != lb and lb not in reach(la):
+                found.append((a, b, la, lb))
+    return found
+
+
 def print_graph(edges, components):
     on_cycle = {f: i for i, c in enumerate(components) for f in c}
     for a in sorted(edges):
@@ -136,7 +220,7 @@ def print_cycles(edges, components):
                         print(f"    {rel}:{number}: {name}")
 
 
-def check(edges, components):
+def check(edges, components, libraries=None):
     allowed = [frozenset(c) for c in ALLOWED_CYCLES]
     present = [frozenset(c) for c in components]
     ok = True
@@ -150,6 +234,17 @@ def check(edges, components):
         if c not in present:
             print(f"folder_graph: the cycle {', '.join(sorted(c))} is gone:"
                   " remove it from ALLOWED_CYCLES in scripts/folder_graph.py")
+            ok = False
+    if libraries is not None:
+        if not libraries:
+            print("folder_graph: no library found in the CMakeLists.txt files; the dependencies are not checked")
+            return False
+        for a, b, la, lb in undeclared_edges(edges, libraries):
+            print(f"folder_graph: {a} includes {b}, but {la} does not link {lb}, directly or through the"
+                  f" libraries it links: move what {a} needs into a folder that {la} links, or, where the"
+                  f" order of the folders lets {a} build on {b}, add {lb} to the DEPS of {la}")
+            for rel, number, name in edges[a][b]:
+                print(f"    {rel}:{number}: {name}")
             ok = False
     return ok
 
@@ -176,11 +271,13 @@ def main():
             print(f"{rel}:{number}: {name}")
         return 0
     if args.check:
-        if not check(edges, components):
+        libraries = read_libraries(args.src)
+        if not check(edges, components, libraries):
             return 1
         names = "; ".join(" <-> ".join(c) for c in components)
         print(f"folder_graph: {len(components)} cycle(s), all in the allow-list"
-              + (f": {names}" if names else ""))
+              + (f": {names}" if names else "")
+              + ("" if libraries is None else f"; every edge declared by the {len(libraries)} libraries"))
         return 0
     print_graph(edges, components)
     print()

@@ -14,8 +14,8 @@
 #include "commands/seismic.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
+#include "domain/HDF5Handle.h"
 #include "numerics/StopRequest.h"
-#include "output/HDF5Handle.h"
 #include "seismic/DRM_load_from_wave_field.h"
 #include "seismic/WaveField.h"
 

@@ -7,10 +7,10 @@
 #include <sstream>
 #include <system_error>
 
+#include "domain/HDF5Handle.h"
 #include "language/VESKunits.h"
 #include "language/expressions.h"
 #include "numerics/StopRequest.h"
-#include "output/HDF5Handle.h"
 
 namespace {
 

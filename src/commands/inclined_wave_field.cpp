@@ -14,7 +14,7 @@
 #include "commands/seismic.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
-#include "output/HDF5Handle.h"
+#include "domain/HDF5Handle.h"
 #include "seismic/InclinePlaneWaveField.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "commands/helpers.h"
 #include "commands/seismic.h"
 #include "commands/session.h"
-#include "output/HDF5Handle.h"
+#include "domain/HDF5Handle.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "domain/ActiveDomain.h"
 #include "domain/DomainIterators.h"
 #include "domain/Physical_Group_Container.h"
 #include "numerics/Vector.h"
@@ -45,11 +46,6 @@ class Cosserat3DMaterial;
 
 // 1 static, 2 transient, 3 eigen, 4 and 5 the subdomain variants; 0 not set.
 using VESK_analysis_type = int;
-
-// Set by Domain::update() before the element updates: the Domain being
-// updated and its time increment (read by rate-dependent materials).
-extern Domain* ops_TheActiveDomain;
-extern double ops_Dt;
 
 // The model container: nodes, elements, materials, sections, load patterns,
 // constraints, damping objects and acceleration fields in tag-keyed

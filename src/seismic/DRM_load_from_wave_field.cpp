@@ -11,9 +11,9 @@
 #include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
 #include "domain/FEM_ObjectBroker.h"
+#include "domain/HDF5Handle.h"
 #include "domain/Node.h"
 #include "numerics/ID.h"
-#include "output/HDF5Handle.h"
 #include "seismic/WaveField.h"
 
 VESK_REGISTER(LoadPattern, DRM_load_from_wave_field, 310001);

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "output/HDF5Handle.h"
+#include "domain/HDF5Handle.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "analysis/IncrementalIntegrator.h"
 #include "domain/Domain.h"
 #include "domain/Node.h"
+#include "domain/HDF5Handle.h"
 #include "numerics/Vector.h"
-#include "output/HDF5Handle.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "output/HDF5Handle.h"
+#include "domain/HDF5Handle.h"
 #include "stochastic/PolynomialChaosProducts.h"
 
 namespace stochastic_hdf5 {

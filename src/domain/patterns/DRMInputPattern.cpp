@@ -10,7 +10,7 @@
 #include "domain/Element.h"
 #include "domain/Node.h"
 #include "domain/Channel.h"
-#include "output/HDF5Handle.h"
+#include "domain/HDF5Handle.h"
 
 namespace {
 

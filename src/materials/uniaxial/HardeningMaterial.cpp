@@ -4,8 +4,8 @@
 #include <cmath>
 #include <ostream>
 
+#include "domain/ActiveDomain.h"
 #include "domain/ClassRegistry.h"
-#include "domain/Domain.h"
 
 VESK_REGISTER(UniaxialMaterial, HardeningMaterial, 6);
 

@@ -1,5 +1,5 @@
-#ifndef VESK_OUTPUT_HDF5HANDLE_H
-#define VESK_OUTPUT_HDF5HANDLE_H
+#ifndef VESK_DOMAIN_HDF5HANDLE_H
+#define VESK_DOMAIN_HDF5HANDLE_H
 
 // Two small helpers for code that calls the HDF5 C library directly: a scope
 // in which the library prints nothing of its own (our messages say what went
