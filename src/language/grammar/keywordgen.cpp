@@ -6,6 +6,13 @@
 //
 // The templates hold the line "@KEYWORD_RULES@" (scanner) and
 // "@KEYWORD_TOKENS@" (parser), which are replaced by the generated text.
+//
+// Every word a grammar rule or a precedence declaration writes in double
+// quotes must be a keyword of the table (its first spelling, which the parser
+// declares as the token's alias): bison would make any other word a token of
+// its own, which the scanner never produces, so that its rule never matches.
+// Such a word fails the build with its line.
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -155,6 +162,145 @@ std::string read_file(const std::string& path)
     return *text;
 }
 
+// The plain keywords' aliases: the first spelling of each code, as
+// parser_tokens declares them; and every spelling of a plain keyword with the
+// alias of its code.
+struct Aliases
+{
+    std::set<std::string> declared;
+    std::map<std::string, std::string> first_of; // spelling -> the alias of its code
+};
+
+Aliases aliases_of(const std::vector<Keyword>& table)
+{
+    Aliases a;
+    std::map<int, const Keyword*> first;
+    for (const auto& k : table)
+        if (k.value != "show")
+            first.emplace(k.code, &k);
+    for (const auto& [code, k] : first)
+        if (k->value == "none")
+            a.declared.insert(k->text);
+    for (const auto& k : table)
+        if (k.value == "none" && first.count(k.code) && first.at(k.code)->value == "none")
+            a.first_of.emplace(k.text, first.at(k.code)->text);
+    return a;
+}
+
+struct Word
+{
+    std::string text;
+    int line;
+};
+
+// The double-quoted words of a bison grammar: in its precedence and token
+// declarations before the first "%%" line, and in its rules up to the next,
+// outside comments, actions ({...}) and character literals.
+std::vector<Word> grammar_words(const std::string& text)
+{
+    std::vector<Word> words;
+    std::size_t i = 0;
+    int line = 1;
+    auto quoted = [&](char quote) {
+        // From the opening quote at i to just past the closing one.
+        std::string inner;
+        for (++i; i < text.size() && text[i] != quote && text[i] != '\n'; ++i) {
+            if (text[i] == '\\' && i + 1 < text.size())
+                inner += text[++i];
+            else
+                inner += text[i];
+        }
+        ++i;
+        return inner;
+    };
+    // The declarations.
+    while (i < text.size()) {
+        const std::size_t end = std::min(text.find('\n', i), text.size());
+        const std::string l = text.substr(i, end - i);
+        if (l.rfind("%%", 0) == 0 && l.find_first_not_of(" \t\r", 2) == std::string::npos) {
+            i = end + 1;
+            ++line;
+            break;
+        }
+        for (const char* d : {"%token", "%left", "%right", "%nonassoc", "%precedence"})
+            if (l.rfind(d, 0) == 0)
+                for (std::size_t q = l.find('"'); q != std::string::npos; q = l.find('"', q)) {
+                    std::size_t e = l.find('"', q + 1);
+                    if (e == std::string::npos)
+                        break;
+                    words.push_back({l.substr(q + 1, e - q - 1), line});
+                    q = e + 1;
+                }
+        i = end + 1;
+        ++line;
+    }
+    // The rules.
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+            ++i;
+            if (text.compare(i, 2, "%%") == 0)
+                break;
+        } else if (text.compare(i, 2, "//") == 0) {
+            i = std::min(text.find('\n', i), text.size());
+        } else if (text.compare(i, 2, "/*") == 0) {
+            const std::size_t e = std::min(text.find("*/", i + 2), text.size());
+            line += static_cast<int>(std::count(text.begin() + static_cast<long>(i), text.begin() + static_cast<long>(e), '\n'));
+            i = e + 2;
+        } else if (c == '{') {
+            int depth = 0;
+            for (; i < text.size(); ++i) {
+                const char d = text[i];
+                if (d == '\n')
+                    ++line;
+                else if (d == '"' || d == '\'') {
+                    quoted(d);
+                    --i;
+                } else if (d == '{')
+                    ++depth;
+                else if (d == '}' && --depth == 0)
+                    break;
+            }
+            ++i;
+        } else if (c == '\'') {
+            quoted(c);
+        } else if (c == '"') {
+            const int at = line;
+            words.push_back({quoted(c), at});
+        } else {
+            ++i;
+        }
+    }
+    return words;
+}
+
+// Fails on the first words of the grammar that are no keywords, naming each.
+void check_grammar_words(const std::string& grammar_path, const std::string& table_path,
+                         const std::vector<Keyword>& table)
+{
+    const Aliases aliases = aliases_of(table);
+    std::ostringstream problems;
+    int count = 0;
+    for (const Word& w : grammar_words(read_file(grammar_path))) {
+        if (aliases.declared.count(w.text))
+            continue;
+        ++count;
+        problems << "\n" << grammar_path << ":" << w.line << ": \"" << w.text << "\" ";
+        const auto other = aliases.first_of.find(w.text);
+        if (other != aliases.first_of.end())
+            problems << "is another spelling of the keyword \"" << other->second
+                     << "\": a rule names a keyword by its first spelling in " << table_path << ", \""
+                     << other->second << "\".";
+        else
+            problems << "is no keyword of " << table_path
+                     << ", so no script can write it and its rule never matches: give it a row there (a code "
+                        "of its own, a KW_ name, none, the word as scripts write it).";
+    }
+    if (count > 0)
+        fail(std::to_string(count) + " word(s) of the grammar are no keywords:" + problems.str());
+}
+
 void write_expanded(const std::string& template_path, const std::string& marker,
                     const std::string& replacement, const std::string& out_path)
 {
@@ -180,6 +326,7 @@ int main(int argc, char** argv)
     for (const auto& k : table)
         if (k.value != "class" && k.value != "unscanned" && !texts.insert(k.text).second)
             fail("keyword '" + k.text + "' is listed twice");
+    check_grammar_words(argv[3], argv[1], table);
     write_expanded(argv[2], "@KEYWORD_RULES@", scanner_rules(table), argv[4]);
     write_expanded(argv[3], "@KEYWORD_TOKENS@", parser_tokens(table), argv[5]);
     return 0;

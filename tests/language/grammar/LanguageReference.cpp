@@ -2,14 +2,11 @@
 // complete entries, and what its check says for each kind of missing or
 // misplaced entry.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "BuildToolRun.h"
 
 namespace {
 
@@ -87,63 +84,16 @@ expression
 void epilogue() {}
 )";
 
-struct ToolRun
-{
-    int status;
-    std::string output;
-};
-
-class LanguageReference : public ::testing::Test
+class LanguageReference : public BuildToolTest
 {
 protected:
-    // One folder per test and process: the tests may run at the same time,
-    // also those of other builds on the same machine.
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
-                                (std::string("langref_") + std::to_string(::getpid()) + "_" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-
-    void SetUp() override { std::filesystem::create_directories(dir); }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
     ToolRun run(const std::string& grammar, const std::string& mode)
     {
         write(dir / "table.tab", kTable);
         write(dir / "grammar.yy", grammar);
-        const std::string command = std::string(VESK_BINARY_DIR) + "/src/language/grammar/vesk_langrefgen " +
-                                    (dir / "table.tab").string() + " " + (dir / "grammar.yy").string() + " " +
-                                    mode + " 2>&1";
-        ToolRun result{-1, {}};
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr)
-            return result;
-        std::array<char, 4096> buffer{};
-        while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr)
-            result.output += buffer.data();
-        const int status = pclose(pipe);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return result;
-    }
-
-    static void write(const std::filesystem::path& path, const std::string& text)
-    {
-        std::ofstream(path) << text;
-    }
-
-    static std::string read(const std::filesystem::path& path)
-    {
-        std::ifstream in(path);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return runTool("vesk_langrefgen", (dir / "table.tab").string() + " " + (dir / "grammar.yy").string() + " " + mode);
     }
 };
-
-std::string replaced(std::string text, const std::string& from, const std::string& to)
-{
-    const auto at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
-    return text;
-}
 
 TEST_F(LanguageReference, CompleteEntriesPassTheCheckAndGiveSyntaxArgumentsSpellingsAndExample)
 {
