@@ -242,6 +242,17 @@ bool read(Serialization_input_Channel& channel, const std::string& fileName, boo
             channel.readRaw(&crc, sizeof crc);
             return true;
         }
+        // The settings and the triple products came with the checksum: files
+        // of the earlier layouts end after the model or after its name. In
+        // a file without a checksum they show that the file was cut short
+        // and lost its checksum, and what the cut left cannot be trusted.
+        if (!sealed && mark != nameMark) {
+            if (mark == settingsMark || mark == productsMark)
+                damaged(fileName, "the section \"" + name + "\" without the checksum that closes every file holding it");
+            else
+                damaged(fileName, "bytes after the model that are no section of a restart file (\"" + name + "\")");
+            return false;
+        }
         std::string payload(length, '\0');
         if (length > 0) channel.readRaw(payload.data(), length);
         if (mark == nameMark) {
@@ -258,12 +269,9 @@ bool read(Serialization_input_Channel& channel, const std::string& fileName, boo
                 damaged(fileName, "the triple products section does not hold whole products");
                 return false;
             }
-        } else if (sealed) {
+        } else {
             std::cerr << "WARNING During Restart, the section \"" << name << "\" of " << fileName
                       << " is not known to this program; it is not used.\n";
-        } else {
-            damaged(fileName, "bytes after the model that are no section of a restart file (\"" + name + "\")");
-            return false;
         }
     }
     if (sealed) {

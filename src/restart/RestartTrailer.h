@@ -57,8 +57,9 @@ Seal checkSeal(const std::string& fileName);
 
 // Reads the sections that follow the record. `sealed`: the file's checksum
 // matched, so a section of a kind this program does not know is skipped;
-// otherwise anything but a known, whole section is damage. False after a
-// message when the sections are damaged.
+// otherwise the file is of an earlier layout, and anything but its whole
+// name section is damage (a sealed file cut short). False after a message
+// when the sections are damaged.
 bool read(Serialization_input_Channel& channel, const std::string& fileName, bool sealed, Contents& contents);
 
 }  // namespace restart_trailer

@@ -206,6 +206,18 @@ protected:
     }
 
     std::string saveFile() const { return path("dam") + "_s1_at_time_0.4second_RESTART.vesk"; }
+
+    // The integration settings of the run (process-wide: method 2) and the
+    // triple product 3, which a save writes after the model.
+    inline static const Domain::ProductTable tripleProduct = {{0, {0, 0, 1, 1, 1, 1}}, {2, {1, 1, 2}}};
+    inline static const std::vector<int> tripleProductVariances = {1, 1, 2}, tripleProductBaseSizes = {3, 1, 3};
+    static void giveSettingsAndTripleProducts(Domain& d) {
+        ASSERT_EQ(d.setConstitutiveIntegrationMethod(2, 1e-8, 1e-9, 30, 0.01, 0, 0.0, 0.0), 0);
+        ASSERT_EQ(d.addTripleProduct(3, new Domain::ProductTable(tripleProduct)), 1);
+        std::vector<int> variances = tripleProductVariances, sizes = tripleProductBaseSizes;
+        ASSERT_EQ(d.addTripleProduct_PC1Variance(3, variances), 1);
+        ASSERT_EQ(d.addTripleProduct_basesize(3, sizes), 1);
+    }
 };
 
 TEST_F(DomainRestart, RestoredModelHasTheSameStateAndNextStep) {
@@ -410,12 +422,9 @@ TEST_F(DomainRestart, UnwritableFileIsReported) {
 TEST_F(DomainRestart, SettingsAndTripleProductsTravelAfterTheModel) {
     Domain original;
     build(original);
-    ASSERT_EQ(original.setConstitutiveIntegrationMethod(2, 1e-8, 1e-9, 30, 0.01, 0, 0.0, 0.0), 0);
-    const Domain::ProductTable table = {{0, {0, 0, 1, 1, 1, 1}}, {2, {1, 1, 2}}};
-    ASSERT_EQ(original.addTripleProduct(3, new Domain::ProductTable(table)), 1);
-    std::vector<int> variances = {1, 1, 2}, sizes = {3, 1, 3};
-    ASSERT_EQ(original.addTripleProduct_PC1Variance(3, variances), 1);
-    ASSERT_EQ(original.addTripleProduct_basesize(3, sizes), 1);
+    ASSERT_NO_FATAL_FAILURE(giveSettingsAndTripleProducts(original));
+    const Domain::ProductTable& table = tripleProduct;
+    const std::vector<int> &variances = tripleProductVariances, &sizes = tripleProductBaseSizes;
     testing::internal::CaptureStdout();
     ASSERT_EQ(restart::save(original, path("dam"), "s1"), 0);
     testing::internal::GetCapturedStdout();
@@ -543,13 +552,26 @@ TEST_F(DamagedRestart, ChangedBytesAreRefused) {
 
 // A file cut anywhere after its model has lost its checksum and is refused,
 // except where the cut leaves a whole file of an earlier layout: the model
-// alone, or the model and its name.
+// alone, or the model and its name. The file carries every section, so that
+// some cuts leave whole settings and triple products behind the name, which
+// no file of an earlier layout holds (whether the settings are written does
+// not depend on what ran before in the process: they are given here).
 TEST_F(DamagedRestart, AFileCutAfterItsModelIsRefused) {
-    const std::size_t record = modelRecordOf(good).size();
+    Domain original;
+    build(original);
+    ASSERT_NO_FATAL_FAILURE(giveSettingsAndTripleProducts(original));
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(restart::save(original, path("dam"), "s1"), 0);
+    testing::internal::GetCapturedStdout();
+    const auto full = bytesOf(saveFile());
+    const std::size_t record = modelRecordOf(full).size();
+    std::vector<std::string> marks;
+    for (const auto& section : sectionsOf(full, record)) marks.push_back(section.first);
+    ASSERT_EQ(marks, (std::vector<std::string>{"MODELNAM", "INTEGSET", "PCTRIPLE", "CHECKSUM"}));
     const std::size_t named = record + 12 + path("dam").size();
-    for (std::size_t length = record + 1; length < good.size(); ++length) {
+    for (std::size_t length = record + 1; length < full.size(); ++length) {
         if (length == named) continue;
-        const std::vector<unsigned char> cut(good.begin(), good.begin() + static_cast<long>(length));
+        const std::vector<unsigned char> cut(full.begin(), full.begin() + static_cast<long>(length));
         const std::string messages = restartFrom(cut);
         EXPECT_NE(messages.find("the file is damaged"), std::string::npos) << "length " << length << messages;
     }
