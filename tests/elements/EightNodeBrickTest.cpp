@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -610,7 +611,14 @@ TEST(EightNodeBrick, ClassWideEnergyTotalsAreKeptPerClass) {
     const double lambda = BrickModel<>::E * BrickModel<>::nu / ((1 + BrickModel<>::nu) * (1 - 2 * BrickModel<>::nu));
     const double G = BrickModel<>::E / (2 * (1 + BrickModel<>::nu));
     const double one = 0.5 * (lambda + 2 * G) * e * e * 8.0;
-    EXPECT_NEAR(a.brick->getEnergyTotalOutput()[1] - plainBefore, 2 * one, 1e-4 * one);
+    // The totals are floats summed over every brick of the class since the
+    // program started, so they may be large here (the program's earlier
+    // bricks): each of the two sums is rounded to the float nearest, by at
+    // most half a unit in the last place of the total after it, which is at
+    // most the float epsilon times that total.
+    const float after = a.brick->getEnergyTotalOutput()[1];
+    const double rounding = std::numeric_limits<float>::epsilon() * std::fabs(after);
+    EXPECT_NEAR(after - plainBefore, 2 * one, 1e-4 * one + rounding) << "the class-wide total before: " << plainBefore;
     EXPECT_EQ(twin.brick->getEnergyTotalOutput()[1], twinBefore);
 }
 
