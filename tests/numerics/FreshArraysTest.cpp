@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -45,72 +44,80 @@ TEST(FreshArrays, ZerosOfTheCountAskedWithoutSpareCapacity) {
 
 namespace {
 
-long minorFaults() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
-}
-
 char* heapEnd() { return reinterpret_cast<char*>(syscall(SYS_brk, 0)); }
 
-// Whether every page of [begin, begin + bytes) is backed by memory, asked
-// for up to a few seconds (the helper backs them in its own time).
+// Whether every page of [begin, begin + bytes) is backed by memory. The
+// helper backs them in its own time: asked again until they are, for up to a
+// minute (a bound for a machine busy with other work; backing them takes
+// milliseconds).
 bool backedSoon(char* begin, std::size_t bytes) {
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     const auto start = reinterpret_cast<std::uintptr_t>(begin) / page * page;
     std::vector<unsigned char> resident(bytes / page + 1);
-    for (int tries = 0; tries < 100; ++tries) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    do {
         if (mincore(reinterpret_cast<void*>(start), bytes, resident.data()) == 0 &&
             std::all_of(resident.begin(), resident.end() - 1, [](unsigned char r) { return (r & 1) != 0; }))
             return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (std::chrono::steady_clock::now() < giveUp);
     return false;
 }
 
 }  // namespace
 
-// A model's allocations are small and many. With two threads, once the heap
-// has grown the helper backs the new memory before it is first touched, so
-// that filling it with small blocks takes almost no page faults; on one
-// thread nothing is backed ahead and each page faults at its first touch.
+// A model's allocations are small and many. With two threads, the heap grows
+// in steps of 64 MiB and the helper backs each new step with memory before
+// the blocks placed there are first touched, so that filling it takes no
+// page faults; on one thread the heap grows in the C library's own small
+// steps and nothing is backed ahead. What is seen is where the blocks land
+// and which pages are backed before they are touched (mincore), not a count
+// of page faults, which the rest of the machine moves.
 TEST(HeapWarming, BacksTheHeapsGrowthBeforeItsFirstTouch) {
     constexpr std::size_t block = 1000;
     constexpr std::size_t filled = std::size_t{24} << 20;
-    const long pages = static_cast<long>(filled / static_cast<std::size_t>(sysconf(_SC_PAGESIZE)));
-    struct Case {
-        int threads;
-        bool backedAhead;
-    };
+    constexpr std::size_t warmStep = std::size_t{64} << 20;
     // One thread first: its blocks, freed, go back to the system at the top
     // of the heap, so the second case starts from fresh pages as well.
-    for (const Case c : {Case{1, false}, Case{2, true}}) {
-        SCOPED_TRACE(c.threads);
-        parallel::setThreads(c.threads);
+    for (const int threads : {1, 2}) {
+        SCOPED_TRACE(threads);
+        const bool backedAhead = threads >= 2;
+        parallel::setThreads(threads);
         startHeapWarming();
-        std::vector<void*> blocks;
-        blocks.reserve(filled / block + 1000);
-        // Blocks until the heap grows; then, with the helper, until it has
-        // backed what the blocks below will take.
+        // Blocks until the heap grows (what it held free is used first); the
+        // blocks of the fill below are listed in storage taken before.
+        std::vector<void*> early, blocks;
+        early.reserve(4096);
+        blocks.reserve(filled / block + 1);
         char* const end = heapEnd();
-        while (heapEnd() == end) blocks.push_back(std::malloc(block));
-        if (c.backedAhead) {
+        while (heapEnd() == end) early.push_back(std::malloc(block));
+        const std::size_t growth = static_cast<std::size_t>(heapEnd() - end);
+        if (backedAhead) {
+            EXPECT_GE(growth, warmStep);
+            // Before any block below touches them, the pages they will take
+            // are backed.
             ASSERT_TRUE(backedSoon(end, filled + (std::size_t{1} << 20)));
+        } else {
+            EXPECT_LT(growth, warmStep / 8) << "one thread took the warming's step";
         }
-        const long before = minorFaults();
+        char* const grownEnd = heapEnd();
+        std::size_t outside = 0;
         for (std::size_t taken = 0; taken < filled; taken += block) {
-            void* b = std::malloc(block);
+            char* b = static_cast<char*>(std::malloc(block));
+            // The blocks follow one another from the heap's old end on (the
+            // first may begin in the last block's page before it).
+            if (backedAhead && (b + block <= end - block || b + block > end + filled + (std::size_t{1} << 20)))
+                ++outside;
             std::memset(b, 1, block);
             blocks.push_back(b);
         }
-        const long faults = minorFaults() - before;
-        stopHeapWarming();
-        for (void* b : blocks) std::free(b);
-        if (c.backedAhead) {
-            EXPECT_LT(faults, pages / 10);
-        } else {
-            EXPECT_GT(faults, pages / 2);
+        if (backedAhead) {
+            EXPECT_EQ(outside, 0u) << "blocks outside the pages seen backed";
+            EXPECT_EQ(heapEnd(), grownEnd) << "the heap grew again: its new pages were not seen backed";
         }
+        stopHeapWarming();
+        for (auto* list : {&early, &blocks})
+            for (void* b : *list) std::free(b);
     }
     parallel::setThreads(1);
 }
