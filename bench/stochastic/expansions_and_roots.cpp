@@ -1,8 +1,11 @@
 // Marginal expansions of order 6 for 1,000 variables of each distribution
-// (time per variable; target under 5 ms), and the roots of 10^5 random
+// (time per variable; target under 5 ms), the roots of 10^5 random
 // polynomials of degree 2 to 10 by the Jenkins-Traub finder against the
 // eigenvalues of their companion matrices (LAPACK dgeev) on the same
-// polynomials (ratio of the times; target at most 1).
+// polynomials (ratio of the times; target at most 1), and the count of the
+// terms of a basis of one dimension and order 10^6 against that of order 10
+// (ratio of the times; target near 1: counted at once, not order by order).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "stochastic/Polynomial.h"
+#include "stochastic/RandomField.h"
 #include "stochastic/RandomVariables.h"
 
 extern "C" void dgeev_(const char* jobvl, const char* jobvr, const int* n, double* a, const int* lda, double* wr,
@@ -20,6 +24,13 @@ namespace {
 
 double seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Seconds of 10^5 counts of the terms of a basis of one dimension and order p.
+double basisCounts(int p, long long& check) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 100000; ++i) check += RandomField::num_PCterms(1, p - i % 2);
+    return seconds(start);
 }
 
 template <class Make>
@@ -81,5 +92,14 @@ int main() {
     std::printf("roots of %d polynomials: Jenkins-Traub %.3f s (%d not converged), companion eigenvalues %.3f s, "
                 "ratio %.2f\n",
                 count, jt, failures, ev, jt / ev);
+
+    long long check = 0;
+    double large = 1e30, small = 1e30;
+    for (int round = 0; round < 5; ++round) {
+        large = std::min(large, basisCounts(1000000, check));
+        small = std::min(small, basisCounts(10, check));
+    }
+    std::printf("10^5 basis counts, dimension 1: order 10^6 %.6f s, order 10 %.6f s, ratio %.2f (checksum %lld)\n",
+                large, small, large / small, check);
     return 0;
 }

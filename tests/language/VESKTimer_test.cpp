@@ -121,26 +121,46 @@ TEST_F(Timers, ReportListsNamesInByteOrder)
     EXPECT_EQ(printed(t), readFile(reportPath));
 }
 
+// The timers read the system clock; so does this stopwatch, which brackets
+// each measured interval from outside (a busy machine lengthens the sleeps
+// and the gaps between the calls, and both readings with them).
+namespace {
+double secondsSince(std::chrono::system_clock::time_point from)
+{
+    return std::chrono::duration<double>(std::chrono::system_clock::now() - from).count();
+}
+
+// The report prints six significant digits.
+constexpr double printed_rounding = 1e-5;
+} // namespace
+
 TEST_F(Timers, StopMeasuresFromTheLatestStart)
 {
     VESKTimer t = activeTimer();
     // start, stop, stop: the second stop adds the time since the same start
+    auto const beforeTwice = std::chrono::system_clock::now();
     t.start("twice");
     sleepMs(40);
     t.stop("twice");
+    double const firstStop = secondsSince(beforeTwice);
     sleepMs(40);
     t.stop("twice");
-    // start, start, stop: measured from the second start
+    double const secondStop = secondsSince(beforeTwice);
+    // start, start, stop: measured from the second start, which came at
+    // least 250 ms after the first
     t.start("restarted");
     sleepMs(250);
+    auto const beforeSecondStart = std::chrono::system_clock::now();
     t.start("restarted");
     sleepMs(20);
     t.stop("restarted");
+    double const sinceSecondStart = secondsSince(beforeSecondStart);
     Report const r = reportOf(t);
     EXPECT_GE(r.seconds.at("twice"), 0.040 + 0.080);
-    EXPECT_LT(r.seconds.at("twice"), 0.120 + 0.5);
+    EXPECT_LE(r.seconds.at("twice"), (firstStop + secondStop) * (1 + printed_rounding));
     EXPECT_GE(r.seconds.at("restarted"), 0.020);
-    EXPECT_LT(r.seconds.at("restarted"), 0.250);
+    // From the first start it would be at least 250 ms longer.
+    EXPECT_LE(r.seconds.at("restarted"), sinceSecondStart * (1 + printed_rounding));
 }
 
 TEST_F(Timers, ResetRemoveAndClear)
@@ -199,10 +219,11 @@ TEST_F(Timers, UnwritableReportIsSkipped)
 
 TEST(Stopwatch, TocMeasuresFromTheSameTic)
 {
+    auto const beforeTic = std::chrono::system_clock::now();
     VESKTimer::tic();
     double const first = VESKTimer::toc();
     EXPECT_GE(first, 0.0);
-    EXPECT_LT(first, 0.5);
+    EXPECT_LE(first, secondsSince(beforeTic));
     sleepMs(30);
     double const second = VESKTimer::toc();
     EXPECT_GE(second, first + 0.030);

@@ -145,8 +145,13 @@ TEST(Parallel, ALoopInsideALoopRunsOnTheCallingThread) {
 // thread, or inside a loop's call, one after the other on the caller.
 TEST(Parallel, BesideRunsMineOnTheCallerAndTheOtherAtOnce) {
     const std::thread::id caller = std::this_thread::get_id();
+    // Each waits for the other up to a minute: a bound only for two calls
+    // made one after the other (the fault this finds), never reached by two
+    // threads that run at once, however busy the machine.
     auto waitFor = [](const std::atomic<bool>& flag) {
-        for (int spin = 0; spin < 20000 && !flag.load(); ++spin) std::this_thread::sleep_for(std::chrono::microseconds(50));
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!flag.load() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
         return flag.load();
     };
     for (int threads : {2, 8}) {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -61,13 +60,12 @@ TEST(PolynomialChaosBasis, HighOrdersOfFewDimensionsAreCountedAtOnce) {
     EXPECT_EQ(RandomField::num_PCterms(2, 60000), 1800090001);
     EXPECT_EQ(RandomField::num_PCterms(0, std::numeric_limits<int>::max()), 1);
     // 70002 x 70001 / 2 and 2^31 terms are past the int range. Counting one
-    // order at a time took close to a minute for the largest order.
-    const auto start = std::chrono::steady_clock::now();
+    // order at a time took close to a minute for the largest order (the time
+    // of a count is a figure of bench_stochastic_expansions_and_roots).
     std::string said = capturedOutput([] {
         EXPECT_EQ(RandomField::num_PCterms(2, 70000), -1);
         EXPECT_EQ(RandomField::num_PCterms(1, std::numeric_limits<int>::max()), -1);
     });
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_NE(said.find("dimension 1 and order 2147483647 has more terms"), std::string::npos);
 }
 

@@ -1,7 +1,10 @@
 // Inputs that once took time or stack without bound: each is read and run (or
 // refused with a message) in time linear in its length, and the script goes on
-// after it. The time limit is far above a linear reading and far below what
-// reading the same input again per character or per sign would take.
+// after it. The limit on the processor time the program takes is far above a
+// linear reading (each case takes about 0.15 s) and far below what reading the
+// same input again per character or per sign would take; processor time, not
+// the time on the clock, which a machine busy with other work lengthens
+// without bound.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -55,9 +58,10 @@ TEST(BoundedInput, LongAndDeepInputsAreReadInLinearTime)
     for (const Case& c : cases) {
         const VeskRun run = runVesk(std::string("bounded_") + c.name, c.script);
         EXPECT_GE(run.status, 0) << c.name << " did not end normally";
-        // Generous for a machine busy with other tests: quadratic reading of
-        // these inputs takes minutes, an exponential one never ends.
-        EXPECT_LT(run.seconds, 15.0) << c.name;
+        // A hundred times a linear reading (for a slower processor and the
+        // sanitizers): quadratic reading of these inputs takes minutes, an
+        // exponential one never ends.
+        EXPECT_LT(run.cpuSeconds, 15.0) << c.name;
         std::size_t at = 0;
         for (const std::string& text : c.expected) {
             at = run.output.find(text, at);

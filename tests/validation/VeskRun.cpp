@@ -52,6 +52,8 @@ VeskRun runVesk(const std::string& name, const std::string& script, const std::v
     if (child > 0 && wait4(child, &wstatus, 0, &usage) == child && WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     run.peakKilobytes = usage.ru_maxrss;
+    run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 
     std::ifstream in(outputPath);
     std::stringstream text;

@@ -13,6 +13,7 @@ struct VeskRun {
     int status = -1;         // exit status of the program (-1: it did not end normally)
     std::string output;      // standard output and standard error together
     double seconds = 0.0;    // wall-clock time of the run
+    double cpuSeconds = 0.0; // processor time the program took (user and system), which waiting for a busy machine does not lengthen
     long peakKilobytes = 0;  // the program's peak resident memory
     std::filesystem::path folder;
 
