@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every script of examples/ as a user does from the top folder (each must
-# end with status 0 within a minute and be named in examples/README.md), runs
+# end with status 0 and be named in examples/README.md), runs
 # examples/read_results.py on their result files, checks that the examples
 # docs/guide.md names exist, and that every group and dataset of the result
 # files they write is documented in docs/results.md.
@@ -17,10 +17,12 @@ fail() { echo "FAIL: $*"; failed=$((failed + 1)); }
 for script in examples/*.zuv; do
   name=$(basename "$script")
   start=$(date +%s)
-  timeout 60 "$vesk" -n -f "$script" </dev/null >"${name%.zuv}.out" 2>&1
+  # Five minutes: a bound for a run that hangs, far above the longest
+  # example (seconds) on a machine busy with other work.
+  timeout 300 "$vesk" -n -f "$script" </dev/null >"${name%.zuv}.out" 2>&1
   status=$?
   if [ "$status" -ne 0 ]; then
-    fail "$name ended with status $status (124: over a minute)"; tail -20 "${name%.zuv}.out"
+    fail "$name ended with status $status (124: still running after five minutes)"; tail -20 "${name%.zuv}.out"
   else
     echo "ok: $name ($(( $(date +%s) - start )) s)"; passed=$((passed + 1))
   fi

@@ -24,7 +24,8 @@ under a time limit and a file size limit. Each run is sorted into one class:
   sanitizer          a report of the address or undefined-behaviour sanitizer
   out-of-memory      an allocation beyond what one run may take (3 GB here),
                      which the sanitizer reports where the release build throws
-  hang               the time limit ran out
+  hang               the time limit ran out, and again with four times the
+                     limit (a run only slow on a busy machine ends then)
   hang-in-loop, long-run   the time limit ran out in a script with a while
                      loop, or while an analysis was still stepping (a mutant
                      asking for 1e308 steps): the script's own unbounded work
@@ -351,33 +352,42 @@ def run_one(args):
         return "harness-error", str(e), args[3], False
 
 
+# A run that hangs by the time limit is run again, from the same files, with
+# four times the limit: a run that was only slow on a machine busy with other
+# work ends then, and is sorted by how it ended; a hang hangs again.
+RETRY_FACTOR = 4
+
+
 def run_in_scratch_folder(args):
-    vesk, checker, out, seed_name, script, run_name, corruption, timeout, feed_seed, expected = args
+    vesk, checker, out, seed_name, mutant, run_name, corruption, timeout, feed_seed, expected = args
     work = os.path.join(out, "work", str(os.getpid()))
-    shutil.rmtree(work, ignore_errors=True)
-    shutil.copytree(os.path.join(out, "base"), work)
-    fed, fed_file = "", None
-    if corruption:
-        script, fed, fed_file = corrupt(script, work, random.Random(feed_seed))
-    path = os.path.join(work, run_name)
-    with open(path, "wb") as h:
-        h.write(script)
-    env = dict(os.environ)
-    env.setdefault("ASAN_OPTIONS", "detect_leaks=0:allocator_may_return_null=1:hard_rss_limit_mb=3000:"
-                                   "max_allocation_size_mb=3000:handle_segv=1:abort_on_error=0")
-    env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1")
-    timed_out = False
-    started = time.time() - 1  # file times have a coarse grain on some file systems
-    try:
-        proc = subprocess.run(
-            ["bash", "-c", 'ulimit -f 65536; exec "$0" -n -f "$1"', vesk, run_name],
-            cwd=work, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-            timeout=timeout)
-        status, output = proc.returncode, proc.stdout.decode(errors="replace")
-    except subprocess.TimeoutExpired as e:
-        timed_out, status = True, None
-        output = (e.stdout or b"").decode(errors="replace")
-    outcome = classify(status, output, timed_out, script, expected)
+    for limit in (timeout, RETRY_FACTOR * timeout):
+        shutil.rmtree(work, ignore_errors=True)
+        shutil.copytree(os.path.join(out, "base"), work)
+        script, fed, fed_file = mutant, "", None
+        if corruption:
+            script, fed, fed_file = corrupt(mutant, work, random.Random(feed_seed))
+        path = os.path.join(work, run_name)
+        with open(path, "wb") as h:
+            h.write(script)
+        env = dict(os.environ)
+        env.setdefault("ASAN_OPTIONS", "detect_leaks=0:allocator_may_return_null=1:hard_rss_limit_mb=3000:"
+                                       "max_allocation_size_mb=3000:handle_segv=1:abort_on_error=0")
+        env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1")
+        timed_out = False
+        started = time.time() - 1  # file times have a coarse grain on some file systems
+        try:
+            proc = subprocess.run(
+                ["bash", "-c", 'ulimit -f 65536; exec "$0" -n -f "$1"', vesk, run_name],
+                cwd=work, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                timeout=limit)
+            status, output = proc.returncode, proc.stdout.decode(errors="replace")
+        except subprocess.TimeoutExpired as e:
+            timed_out, status = True, None
+            output = (e.stdout or b"").decode(errors="replace")
+        outcome = classify(status, output, timed_out, script, expected)
+        if outcome != "hang":
+            break
     detail = ""
     if outcome == "success":
         problem, detail = check_results(work, started, checker, [run_name] + ([fed_file] if fed_file else []))

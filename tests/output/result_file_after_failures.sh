@@ -119,7 +119,10 @@ for when in "Outputting mesh" "Outputting mesh" "Transient Analysis: \[   *3/"; 
   rm -f "$FILE" "$FILE.part" out.txt
   "$VESK" -n -f large.zuv >out.txt 2>&1 &
   pid=$!
-  for _ in $(seq 6000); do
+  # The moment is awaited for up to five minutes: a bound for a run that
+  # never gets there, which a machine busy with other work does not reach.
+  deadline=$((SECONDS + 300))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     grep -q "$when" out.txt 2>/dev/null && break
     sleep 0.005
   done

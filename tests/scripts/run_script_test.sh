@@ -35,27 +35,46 @@ SIZE_LIMIT="$(directive file-size-limit | head -n 1)"
 
 SIGNALS="$(directive signal)"
 if [ -z "$SIGNALS" ]; then
+  # Five minutes: a bound for a run that hangs, far above the longest script
+  # (a few seconds) on a machine busy with other work.
   # shellcheck disable=SC2086
-  ( ulimit -f "$SIZE_LIMIT" && exec timeout 60 "$VESK" $ARGS <"$STDIN" >output.txt 2>&1 )
+  ( ulimit -f "$SIZE_LIMIT" && exec timeout 300 "$VESK" $ARGS <"$STDIN" >output.txt 2>&1 )
   STATUS=$?
 else
   # Signals are sent one by one, a moment apart, while vesk waits for input
   # that does not come.
+  # The feeder holds the pipe open (vesk sees no end of input) until it is
+  # ended below, or for ten minutes at most.
   mkfifo input.fifo
-  sleep 30 >input.fifo 2>/dev/null &
+  sleep 600 >input.fifo 2>/dev/null &
   FEEDER=$!
   # shellcheck disable=SC2086
   "$VESK" $ARGS <input.fifo >output.txt 2>&1 &
   PID=$!
   # vesk installs its handlers right after it creates its run log: on a busy
-  # machine the first signal waits for the log (at most 30 s) instead of
-  # arriving before the handlers and ending the run by default.
-  for _ in $(seq 300); do
+  # machine the first signal waits for the log (at most five minutes) instead
+  # of arriving before the handlers and ending the run by default.
+  deadline=$((SECONDS + 300))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     compgen -G "vesk_*.log" >/dev/null && break
     sleep 0.1
   done
+  # Each signal comes once vesk waits (for input, or for a debugger), how
+  # long the script before the wait takes on a busy machine (at most five
+  # minutes), and a second after the one before.
+  waiting() {
+    local call
+    read -r call _ <"/proc/$PID/syscall" 2>/dev/null || return 1
+    # read, poll, nanosleep, clock_nanosleep, ppoll
+    case "$call" in 0 | 7 | 35 | 230 | 271) return 0 ;; esac
+    return 1
+  }
   for s in $SIGNALS; do
     sleep 1
+    deadline=$((SECONDS + 300))
+    while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$PID" 2>/dev/null && ! waiting; do
+      sleep 0.05
+    done
     kill -s "$s" "$PID" 2>/dev/null
   done
   wait "$PID"

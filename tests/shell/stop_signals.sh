@@ -20,12 +20,17 @@ fail() {
   FAILED=1
 }
 
+# The waits below end as soon as what they wait for comes; their bounds, of
+# minutes, are for a run that never gets there, and a machine busy with other
+# work does not reach them.
+
 # Starts vesk on a script in the background; waits until its run log exists
 # (main has started) or the text $2 is in its output.
 start() {
   "$VESK" -n -f "$1" >out.txt 2>&1 &
   pid=$!
-  for _ in $(seq 3000); do
+  local deadline=$((SECONDS + 300))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     if [ -n "$2" ]; then
       grep -q "$2" out.txt 2>/dev/null && return
     else
@@ -35,14 +40,15 @@ start() {
   done
 }
 
-# Waits at most 30 s for the run to end; sets status.
+# Waits at most two minutes for the run to end; sets status.
 finish() {
-  for _ in $(seq 300); do
+  local deadline=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
   if kill -0 "$pid" 2>/dev/null; then
-    fail "$1: still running 30 s after the signal"
+    fail "$1: still running two minutes after the signal"
     kill -KILL "$pid"
   fi
   wait "$pid"

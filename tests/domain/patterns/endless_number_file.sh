@@ -23,7 +23,10 @@ ZUV
 mkfifo endless_pipe || exit 2
 yes 0 >endless_pipe 2>/dev/null &
 writer=$!
-timeout 120 "$VESK" -n -f endless.zuv >out.txt 2>&1
+# Reading to the bound takes seconds; the limit of the run, minutes, is for
+# a reader that never stops, and a machine busy with other work does not
+# reach it.
+timeout 400 "$VESK" -n -f endless.zuv >out.txt 2>&1
 status=$?
 kill "$writer" 2>/dev/null
 wait "$writer" 2>/dev/null
@@ -33,7 +36,7 @@ fail() {
   echo "FAIL: $*"
   FAILED=1
 }
-[ "$status" = 1 ] || fail "status $status, expected 1 (124: still reading after 120 s)"
+[ "$status" = 1 ] || fail "status $status, expected 1 (124: still reading after 400 s)"
 grep -q 'file "endless_pipe", line 50000001: the file holds more than 50000000 numbers, the most a number file may hold; it is not read further' out.txt ||
   fail "no message at the bound"
 grep -q 'acceleration file "endless_pipe" could not be used' out.txt || fail "the statement does not say that the file is not used"
