@@ -65,9 +65,11 @@ public:
     int addLoad(ElementalLoad*, double) override { return 0; }
     int addInertiaLoadToUnbalance(const Vector&) override { return 0; }
     const Vector& getResistingForce() override { return resisting; }
+    // As many points as the largest class the tests give it (27); the writer
+    // takes its class's count.
     const Matrix& getGaussCoordinates() override {
-        gaussCoordinates = Matrix(2, 3);
-        for (int i = 0; i < 2; ++i)
+        gaussCoordinates = Matrix(27, 3);
+        for (int i = 0; i < 27; ++i)
             for (int j = 0; j < 3; ++j) gaussCoordinates(i, j) = getTag() + 0.1 * (3 * i + j);
         return gaussCoordinates;
     }
@@ -560,6 +562,120 @@ TEST_F(ResultOutputTest, SwitchDefaultsAfterAStageStart) {
     results.setOutputEveryNsteps(3);
     results.setNumberOfOutputSteps(10);
     EXPECT_FALSE(results.getAsyncOutputSwitchStatus());
+}
+
+// The borrowed codes of three more classes, as the program registers them:
+// the eight-node brick (2: 8 nodes, 8 Gauss points), the twenty-node brick
+// (5: 20 nodes, 27 Gauss points) and the four-node quadrilateral (126: 4
+// nodes, 4 Gauss points, 12 element outputs).
+const bool moreBorrowedClassCodes =
+    (element_class_table::add(2, {.family = 3, .nodes = 8, .dofs_per_node = 3, .gauss_points = 8, .outputs = 0}),
+     element_class_table::add(5, {.family = 3, .nodes = 20, .dofs_per_node = 3, .gauss_points = 27, .outputs = 0}),
+     element_class_table::add(126, {.family = 1, .nodes = 4, .dofs_per_node = 3, .gauss_points = 4, .outputs = 12}),
+     true);
+
+// Elements of classes with different Gauss-point counts and output sizes,
+// mixed and under sparse tags: each element's index entries lead to its own
+// block of every history and of the Gauss-point coordinates, of its class's
+// length, holding what the element reports (a wrong stride or a count taken
+// from another class reads another element's values, or past the end).
+TEST(ResultOutputIndex, ElementsOfDifferentClassesFindTheirOwnGaussBlocks) {
+    ASSERT_TRUE(moreBorrowedClassCodes);
+    ScratchDirectory dir("ElementsOfDifferentClassesFindTheirOwnGaussBlocks");
+    Domain domain;
+    for (int n = 1; n <= 20; ++n) domain.addNode(new Node(n, 3, n, 0, 0));
+    struct Placed {
+        int tag, classTag, gauss, outputs;
+        float base;
+    };
+    const Placed placed[] = {
+        {1, 2, 8, 0, 100000},  {2, 93, 1, 0, 200000},  {4, 5, 27, 0, 300000},
+        {5, 88, 0, 2, 400000}, {6, 126, 4, 12, 500000}, {9, 2, 8, 0, 600000},
+    };
+    for (const Placed& e : placed) {
+        std::vector<int> nodes(static_cast<std::size_t>(e.classTag == 5 ? 20 : e.classTag == 2 ? 8 : e.classTag == 126 ? 4 : 2));
+        for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i] = static_cast<int>(i) + 1;
+        ASSERT_TRUE(domain.addElement(
+            new FixedOutputElement(e.tag, e.classTag, nodes, e.base, std::vector<double>(3 * nodes.size(), 0.0))));
+    }
+    ResultOutput results{domain};
+    results.new_stage("model", "mixed");
+    results.resetOutputOptions();
+    results.setOutputWriter("model_mixed.h5.zuvoutput", "model", "mixed", 1);
+    results.setNumberOfOutputSteps(2);
+    for (int step = 0; step < 2; ++step) {
+        domain.setCurrentTime(step + 1);
+        results.output_step();
+    }
+    domain.clearAll();
+    results.modelCleared();
+
+    H5FileReader f("model_mixed.h5.zuvoutput");
+    ASSERT_TRUE(f.ok());
+    const auto gaussCount = f.ints("Model/Elements/Number_of_Gauss_Points");
+    const auto outputCount = f.ints("Model/Elements/Number_of_Element_Outputs");
+    const auto coordinates = f.floats("Model/Elements/Gauss_Point_Coordinates");
+    int totalGauss = 0, totalOutputs = 0;
+    for (const Placed& e : placed) {
+        totalGauss += e.gauss;
+        totalOutputs += e.outputs;
+    }
+    EXPECT_EQ(coordinates.size(), static_cast<std::size_t>(3 * totalGauss));
+    // Each history: its index, the rows an element takes per Gauss point (0:
+    // per element), and what the element reports from `offset` on.
+    struct History {
+        const char* values;
+        const char* index;
+        int perPoint, perElement, offset;
+    };
+    const History histories[] = {
+        {"Model/Elements/Gauss_Outputs", "Model/Elements/Index_to_Gauss_Outputs", 18, 0, 1000},
+        {"Energy/Energy_Density_GP", "Energy/Index_to_Energy_Density_GP", 12, 0, 2000},
+        {"Model/Elements/Element_Outputs", "Model/Elements/Index_to_Element_Outputs", 0, -1, 0},
+        {"Energy/Energy_Element", "Energy/Index_to_Energy_Element", 0, 12, 4000},
+    };
+    for (const History& h : histories) {
+        SCOPED_TRACE(h.values);
+        const auto index = f.ints(h.index);
+        const auto shape = f.shape(h.values);
+        ASSERT_EQ(shape.size(), 2u);
+        ASSERT_EQ(shape[1], 2u);
+        const auto values = f.floats(h.values);
+        const int total = h.perPoint > 0 ? h.perPoint * totalGauss
+                          : h.perElement > 0 ? h.perElement * static_cast<int>(std::size(placed))
+                                             : totalOutputs;
+        EXPECT_EQ(shape[0], static_cast<hsize_t>(total));
+        for (const Placed& e : placed) {
+            SCOPED_TRACE("element " + std::to_string(e.tag));
+            const int rows = h.perPoint > 0 ? h.perPoint * e.gauss : h.perElement > 0 ? h.perElement : e.outputs;
+            if (rows == 0) {
+                EXPECT_EQ(index.at(static_cast<std::size_t>(e.tag)), -1);
+                continue;
+            }
+            const int first = index.at(static_cast<std::size_t>(e.tag));
+            ASSERT_GE(first, 0);
+            ASSERT_LE(first + rows, total);
+            for (int row = 0; row < rows; ++row)
+                for (hsize_t step = 0; step < 2; ++step)
+                    ASSERT_EQ(values[static_cast<std::size_t>(first + row) * 2 + step], e.base + h.offset + row)
+                        << "row " << row << " of the element, step " << step;
+        }
+    }
+    const auto coordinateIndex = f.ints("Model/Elements/Index_to_Gauss_Point_Coordinates");
+    for (const Placed& e : placed) {
+        SCOPED_TRACE("element " + std::to_string(e.tag));
+        EXPECT_EQ(gaussCount.at(static_cast<std::size_t>(e.tag)), e.gauss > 0 ? e.gauss : -1);
+        EXPECT_EQ(outputCount.at(static_cast<std::size_t>(e.tag)), e.outputs > 0 ? e.outputs : -1);
+        if (e.gauss == 0) continue;
+        const int first = coordinateIndex.at(static_cast<std::size_t>(e.tag));
+        ASSERT_GE(first, 0);
+        ASSERT_LE(first + 3 * e.gauss, static_cast<int>(coordinates.size()));
+        for (int g = 0; g < e.gauss; ++g)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(coordinates[static_cast<std::size_t>(first + 3 * g + k)],
+                          static_cast<float>(e.tag + 0.1 * (3 * g + k)))
+                    << "point " << g << ", coordinate " << k;
+    }
 }
 
 }  // namespace
