@@ -3,18 +3,32 @@
 // rigid base and drained at its top, takes a sudden load on its top at time
 // 0. Terzaghi's theory gives the excess pore pressure at depth d below the
 // drained top and time t as
-//   p(d, t) = sum over m of 2 q / M sin(M d / H) exp(-M^2 T),
-//   M = (2 m + 1) pi / 2,  T = c_v t / H^2,  c_v = k E_oed,
-// with k the permeability as a velocity over the fluid's unit weight (the
-// element's k) and E_oed the constrained modulus of the skeleton. With
-// incompressible grains and fluid the column's first response is undrained:
-// no volume change, so the pore pressure takes the whole load and the top does
-// not settle; the last is drained: the settlement q H / E_oed.
+//   p(d, t) = sum over m of 2 p0 / M sin(M d / H) exp(-M^2 T),
+//   M = (2 m + 1) pi / 2,  T = c_v t / H^2,
+// from the pressure p0 of the column's first, undrained response. With k the
+// permeability as a velocity over the fluid's unit weight (the element's k),
+// E_oed the constrained modulus of the skeleton, alpha Biot's coefficient and
+// the storage coefficient of compressible grains and fluid
+//   S = (alpha - n) / K_s + n / K_f,
+// the skeleton carries q - alpha p, and the fluid balance
+//   beta d(eps_v)/dt + S dp/dt = k d2p/dz2
+// (eps_v the volumetric strain) gives c_v = k / (S + alpha beta / E_oed) and
+// p0 = beta q / (alpha beta + S E_oed). Biot's theory has beta = alpha, as
+// the u-p-U bricks do; the u-p bricks take the skeleton's volume change whole
+// in their fluid balance (their pressure rows hold +Q where their displacement
+// rows hold -alpha Q), beta = 1. With incompressible grains and fluid and
+// alpha = 1 both give c_v = k E_oed and p0 = q: no volume change at first, so
+// the pore pressure takes the whole load and the top does not settle. The
+// settlement is (q H - alpha int p dz) / E_oed: from (q - alpha p0) H / E_oed
+// at first to the drained q H / E_oed, following the degree of consolidation.
 //
 // The run is a transient analysis whose time steps are long against the
-// column's wave periods (about 0.5 s here, steps of 2 s), with Newmark's
-// gamma = 0.6, which damps what the sudden load sets vibrating; the densities
-// are real.
+// column's wave periods (about 0.5 s for the first column, steps of 2 s), with
+// Newmark's gamma = 0.6, which damps what the sudden load sets vibrating; the
+// densities are real. The load is nodal forces on the solid at the top's
+// nodes, q times each node's share of the face, the same for both kinds of
+// brick (at the drained top the water takes none of it; a face pressure on
+// u-p-U bricks splits between their solid and their fluid).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,20 +54,41 @@ std::vector<int> nodesOfLevel(const BrickBlock& block, int level) {
     return nodes;
 }
 
+// The skeleton and the pores of a column: the constants of its material
+// and its bricks.
+struct Soil {
+    double E = 10.0e6, nu = 0.3;
+    double n = 0.4, alpha = 1.0;
+    double K_s = 1e20, K_f = 1e20;  // Pa: grains and fluid all but incompressible
+    double k = 1.0e-8;              // m^3 s / kg
+    bool upU = false;               // u-p-U bricks, else u-p
+};
+
 struct Column {
     static constexpr double H = 10.0;       // height, m
     static constexpr int layers = 20;       // bricks of 0.5 m
     static constexpr double q = 100.0e3;    // load on the top, Pa (on 1 m^2)
-    static constexpr double E = 10.0e6, nu = 0.3;
-    static constexpr double k = 1.0e-8;     // m^3 s / kg
-    static constexpr double dt = 2.0;       // s
-    static constexpr int steps = 200;
+    Soil soil;
+    double dt = 2.0;                        // s
+    int steps = 200;
 
-    explicit Column(int nodesPerBrick = 8) : block(1, 1, layers, 1.0, 1.0, H, nodesPerBrick) {}
+    explicit Column(int nodesPerBrick = 8, Soil soil = {}, double dt = 2.0, int steps = 200)
+        : soil(soil), dt(dt), steps(steps), block(1, 1, layers, 1.0, 1.0, H, nodesPerBrick) {}
     BrickBlock block;
 
-    static double oedometricModulus() { return E * (1.0 - nu) / ((1.0 + nu) * (1.0 - 2.0 * nu)); }
-    static double cv() { return k * oedometricModulus(); }
+    double oedometricModulus() const {
+        return soil.E * (1.0 - soil.nu) / ((1.0 + soil.nu) * (1.0 - 2.0 * soil.nu));
+    }
+    double storage() const { return (soil.alpha - soil.n) / soil.K_s + soil.n / soil.K_f; }
+    // The volume change's coefficient in the fluid balance (beta above).
+    double beta() const { return soil.upU ? soil.alpha : 1.0; }
+    double cv() const { return soil.k / (storage() + soil.alpha * beta() / oedometricModulus()); }
+    double undrainedPressure() const { return beta() * q / (soil.alpha * beta() + storage() * oedometricModulus()); }
+    double drainedSettlement() const { return q * H / oedometricModulus(); }
+    // The top's settlement at time t.
+    double settlement(double t) const {
+        return drainedSettlement() - soil.alpha * undrainedPressure() * H / oedometricModulus() * (1.0 - degree(t));
+    }
     // The grid levels of the brick faces (0 at the base) and their depth.
     int top() const { return block.step() * layers; }
     int levelOfFace(int face) const { return block.step() * face; }
@@ -63,7 +98,7 @@ struct Column {
     int corner(int level) const { return block.node(0, 0, level); }
 
     // Degree of consolidation of the settlement: 1 - sum of 2 / M^2 exp(-M^2 T).
-    static double degree(double t) {
+    double degree(double t) const {
         const double T = cv() * t / (H * H);
         double U = 1.0;
         for (int m = 0; m < 2000; ++m) {
@@ -73,33 +108,37 @@ struct Column {
         return U;
     }
 
-    static double terzaghi(double d, double t) {
+    double terzaghi(double d, double t) const {
         const double T = cv() * t / (H * H);
         double p = 0.0;
         for (int m = 0; m < 200; ++m) {
             const double M = (2 * m + 1) * M_PI / 2.0;
-            p += 2.0 * q / M * std::sin(M * d / H) * std::exp(-M * M * T);
+            p += 2.0 * undrainedPressure() / M * std::sin(M * d / H) * std::exp(-M * M * T);
         }
         return p;
     }
 
-    // The model, its supports and loads, and one run of `steps` steps.
-    std::string script(int steps = Column::steps) const {
+    // The model, its supports and loads, and one run of `count` steps (all
+    // of them by default).
+    std::string script(int count = 0) const {
         std::ostringstream s;
         s << "model name \"column\";\n"
              "new loading stage \"consolidation\";\n"
              "add material number 1 type linear_elastic_isotropic_3d mass_density = 2000*kg/m^3 elastic_modulus = "
-          << E << "*Pa poisson_ratio = " << nu << ";\n";
-        block.writeNodes(s, 4);
+          << exact(soil.E) << "*Pa poisson_ratio = " << exact(soil.nu) << ";\n";
+        block.writeNodes(s, soil.upU ? 7 : 4);
         std::ostringstream constants;
-        constants << " porosity = 0.4 alpha = 1 rho_s = 2600*kg/m^3 rho_f = 1000*kg/m^3"
-                  << " k_x = " << k << "*m^3*s/kg k_y = " << k << "*m^3*s/kg k_z = " << k << "*m^3*s/kg"
-                  << " K_s = 1e20*Pa K_f = 1e20*Pa";
-        block.writeBricks(s, 1, "_up", constants.str());
+        constants << " porosity = " << exact(soil.n) << " alpha = " << exact(soil.alpha)
+                  << " rho_s = 2600*kg/m^3 rho_f = 1000*kg/m^3"
+                  << " k_x = " << exact(soil.k) << "*m^3*s/kg k_y = " << exact(soil.k) << "*m^3*s/kg k_z = "
+                  << exact(soil.k) << "*m^3*s/kg"
+                  << " K_s = " << exact(soil.K_s) << "*Pa K_f = " << exact(soil.K_f) << "*Pa";
+        block.writeBricks(s, 1, soil.upU ? "_upU" : "_up", constants.str());
+        // Held laterally, the solid (and the fluid) on the base, drained at the top.
         for (int level = 0; level <= top(); ++level)
             for (const int node : nodesAt(level))
-                s << "fix node number " << node << " dofs ux uy" << (level == 0 ? " uz" : "")
-                  << (level == top() ? " p" : "") << ";\n";
+                s << "fix node number " << node << " dofs ux uy" << (soil.upU ? " Ux Uy" : "")
+                  << (level == 0 ? (soil.upU ? " uz Uz" : " uz") : "") << (level == top() ? " p" : "") << ";\n";
         int load = 1;
         for (int j = 0; j <= block.step(); ++j)
             for (int i = 0; i <= block.step(); ++i)
@@ -107,52 +146,56 @@ struct Column {
                     s << "add load number " << load++ << " to node number " << block.node(i, j, top())
                       << " type path_time_series Fz = " << exact(-q * block.cellFaceShare(i, j))
                       << "*N series_file = \"sudden.txt\";\n";
-        s << run(steps);
+        s << run(count > 0 ? count : steps);
         return s.str();
     }
-    static std::string run(int steps) {
+    std::string run(int count) const {
         std::ostringstream s;
         s << "define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-4 maximum_iterations = 10;\n"
              "define algorithm Newton;\n"
              "define solver UMFPack;\n"
              "define dynamic integrator Newmark with gamma = 0.6 beta = 0.3026;\n"
              "simulate "
-          << steps << " steps using transient algorithm time_step = " << dt << "*s;\n";
+          << count << " steps using transient algorithm time_step = " << exact(dt) << "*s;\n";
         return s.str();
     }
 };
 
+// The step whose output is at time t; -1 after a failed expectation.
+int stepAt(const StageResults& r, double t) {
+    for (int s = 0; s < r.steps(); ++s)
+        if (std::fabs(r.times()[s] - t) < 1e-6 * t) return s;
+    ADD_FAILURE() << "no output at time " << t;
+    return -1;
+}
+
 // The largest gap, over the time factors 0.05 to 0.5 and the nodes of every
 // other brick face, between the column's pore pressure and Terzaghi's, as a
-// fraction of the load. -1 after a failed expectation.
+// fraction of the undrained pressure. -1 after a failed expectation.
 double terzaghiGap(const Column& column, const StageResults& r) {
     double worst = 0.0;
     for (const double T : {0.05, 0.1, 0.2, 0.5}) {
-        const double t = std::round(T * Column::H * Column::H / Column::cv() / Column::dt) * Column::dt;
-        int step = -1;
-        for (int s = 0; s < r.steps(); ++s)
-            if (std::fabs(r.times()[s] - t) < 1e-6 * t) step = s;
-        if (step < 0) {
-            ADD_FAILURE() << "no output at time " << t;
-            return -1.0;
-        }
+        const double t = std::round(T * Column::H * Column::H / column.cv() / column.dt) * column.dt;
+        const int step = stepAt(r, t);
+        if (step < 0) return -1.0;
         for (int face = 0; face <= Column::layers; face += 2) {
             const int level = column.levelOfFace(face);
-            const double expected = Column::terzaghi(column.depth(level), t);
+            const double expected = column.terzaghi(column.depth(level), t);
             for (const int node : column.nodesAt(level))
-                worst = std::max(worst, std::fabs(r.displacement(node, 3, step) - expected) / Column::q);
+                worst = std::max(worst, std::fabs(r.displacement(node, 3, step) - expected) / column.undrainedPressure());
         }
     }
     return worst;
 }
+
+const InputFile suddenLoad{"sudden.txt", "0 1\n1e9 1\n"};
 
 }  // namespace
 
 TEST(Consolidation, PorePressureFollowsTerzaghi)
 {
     const Column column;
-    const VeskRun run =
-        runVesk("consolidation_terzaghi", column.script() + "bye;\n", {{"sudden.txt", "0 1\n1e9 1\n"}});
+    const VeskRun run = runVesk("consolidation_terzaghi", column.script() + "bye;\n", {suddenLoad});
     ASSERT_EQ(run.status, 0) << run.output;
     // The coupled system is unsymmetric: the sparse solver factorises it by LU.
     EXPECT_NE(run.output.find("Sparse solver: LU (UMFPACK"), std::string::npos) << run.output;
@@ -165,16 +208,14 @@ TEST(Consolidation, PorePressureFollowsTerzaghi)
     // settled only by what the first step drained: between nothing and the
     // degree of consolidation at T = 0.003 (6 %; one step of 2 s resolves the
     // drainage of its own first seconds only roughly).
-    int first = -1;
-    for (int s = 0; s < r.steps(); ++s)
-        if (std::fabs(r.times()[s] - C::dt) < 1e-6 * C::dt) first = s;
-    ASSERT_GE(first, 0) << "no output at time " << C::dt;
+    const int first = stepAt(r, column.dt);
+    ASSERT_GE(first, 0);
     for (int level = 0; level <= C::layers - 6; ++level)
         EXPECT_NEAR(r.displacement(column.corner(level), 3, first), C::q, 0.01 * C::q) << "depth " << column.depth(level);
-    const double drainedSettlement = C::q * C::H / C::oedometricModulus();
+    const double drainedSettlement = column.drainedSettlement();
     const double firstSettlement = -r.displacement(column.corner(column.top()), 2, first);
     EXPECT_GT(firstSettlement, 0.0);
-    EXPECT_LT(firstSettlement, C::degree(C::dt) * drainedSettlement);
+    EXPECT_LT(firstSettlement, column.degree(column.dt) * drainedSettlement);
 
     // Consolidation: at time factors 0.05 to 0.5 the pressure at every depth
     // follows the series within 2 % of the load. The time steps (first-order
@@ -186,8 +227,8 @@ TEST(Consolidation, PorePressureFollowsTerzaghi)
 
     // Towards the drained end (T = 0.54 at the last step) the settlement
     // follows its degree of consolidation.
-    EXPECT_NEAR(-r.displacement(column.corner(column.top()), 2, -1), C::degree(C::steps * C::dt) * drainedSettlement,
-                0.02 * drainedSettlement);
+    EXPECT_NEAR(-r.displacement(column.corner(column.top()), 2, -1),
+                column.degree(column.steps * column.dt) * drainedSettlement, 0.02 * drainedSettlement);
 }
 
 // The same column of twenty- and of twenty-seven-node u-p bricks (the same
@@ -197,20 +238,19 @@ TEST(Consolidation, PorePressureFollowsTerzaghi)
 // follows the degree of consolidation likewise.
 TEST(Consolidation, HigherNodeSetsMeetTerzaghiAtLeastAsClosely)
 {
-    const InputFile load{"sudden.txt", "0 1\n1e9 1\n"};
     double gap[3] = {};
     const int sets[3] = {8, 20, 27};
     for (int n = 0; n < 3; ++n) {
         const Column column(sets[n]);
         const VeskRun run =
-            runVesk("consolidation_" + std::to_string(sets[n]), column.script() + "bye;\n", {load});
+            runVesk("consolidation_" + std::to_string(sets[n]), column.script() + "bye;\n", {suddenLoad});
         ASSERT_EQ(run.status, 0) << run.output;
         const StageResults r(run.resultFile("column", "consolidation"));
         ASSERT_TRUE(r.ok()) << run.output;
         gap[n] = terzaghiGap(column, r);
-        const double drained = Column::q * Column::H / Column::oedometricModulus();
+        const double drained = column.drainedSettlement();
         EXPECT_NEAR(-r.displacement(column.corner(column.top()), 2, -1),
-                    Column::degree(Column::steps * Column::dt) * drained, 0.02 * drained)
+                    column.degree(column.steps * column.dt) * drained, 0.02 * drained)
             << sets[n] << "-node bricks";
     }
     EXPECT_LT(gap[0], 0.02);
@@ -218,6 +258,64 @@ TEST(Consolidation, HigherNodeSetsMeetTerzaghiAtLeastAsClosely)
     EXPECT_LE(gap[2], gap[0]) << "27-node gap " << gap[2] << ", 8-node gap " << gap[0];
     std::cout << "Terzaghi gaps (fraction of the load): 8-node " << gap[0] << ", 20-node " << gap[1]
               << ", 27-node " << gap[2] << "\n";
+}
+
+// Compressible grains and fluid and alpha below 1: a stiff porous rock
+// (E_oed = 12 GPa, n = 0.2, alpha = 0.7; quartz grains, K_s = 36 GPa, and
+// water, K_f = 2.2 GPa: S E_oed = 1.26). The storage coefficient and alpha
+// set both the undrained pressure and the coefficient of consolidation: for
+// the u-p-U column (Biot's theory) p0 = 0.401 q and c_v = k E_oed / 1.75, for
+// the u-p column p0 = 0.511 q and c_v = k E_oed / 1.96 (with S left out the
+// first would be q / alpha = 1.43 q; with the grains' term (alpha - n) / K_s
+// left out 0.443 q). The steps, 50 s, are long against the wave periods
+// (0.015 s) and give T = 0.003 a step, as in the columns above.
+TEST(Consolidation, CompressibleGrainsAndFluidAndAlphaBelowOneSetPressureAndPace)
+{
+    const double dt = 50.0;
+    const int steps = 175;
+    for (const bool upU : {true, false}) {
+        SCOPED_TRACE(upU ? "u-p-U bricks" : "u-p bricks");
+        const Soil rock{.E = 10.0e9, .nu = 0.25, .n = 0.2, .alpha = 0.7, .K_s = 3.6e10, .K_f = 2.2e9, .k = 1.0e-12,
+                        .upU = upU};
+        const Column column(8, rock, dt, steps);
+        const VeskRun run = runVesk(std::string("consolidation_compressible_") + (upU ? "upU" : "up"),
+                                    column.script() + "bye;\n", {suddenLoad});
+        ASSERT_EQ(run.status, 0) << run.output;
+        const StageResults r(run.resultFile("column", "consolidation"));
+        ASSERT_TRUE(r.ok()) << run.output;
+        using C = Column;
+        const double p0 = column.undrainedPressure();
+        EXPECT_NEAR(p0 / C::q, upU ? 0.401 : 0.511, 0.001);  // the figures of the comment above
+
+        // Undrained start: below the drained layer of the first step the
+        // pressure is p0 (from 5 m down: above, the bricks' pressures still
+        // alternate from node to node about the steep drained layer, by up to
+        // 1.5 % of p0 at 3 m in the u-p-U column); the top has settled by
+        // what the skeleton takes at once, (q - alpha p0) H / E_oed, and by
+        // what the first step drained.
+        const int first = stepAt(r, dt);
+        ASSERT_GE(first, 0);
+        for (int level = 0; level <= C::layers - 10; ++level)
+            EXPECT_NEAR(r.displacement(column.corner(level), 3, first), p0, 0.01 * p0)
+                << "depth " << column.depth(level);
+        const double atOnce = column.settlement(0.0);
+        const double firstSettlement = -r.displacement(column.corner(column.top()), 2, first);
+        EXPECT_GT(firstSettlement, 0.99 * atOnce);
+        EXPECT_LT(firstSettlement, column.settlement(dt));
+
+        // Consolidation at the pace of c_v: the pressure within 2 % of p0 at
+        // every depth for T = 0.05 to 0.5 (a c_v off by 12 %, the two kinds'
+        // difference, moves it by 4 to 5 % of p0 at T = 0.2 and 0.5).
+        const double gap = terzaghiGap(column, r);
+        EXPECT_LT(gap, 0.02);
+        std::cout << (upU ? "u-p-U" : "u-p") << " column: Terzaghi gap " << gap << " of p0\n";
+
+        // The settlement between its undrained and drained values follows
+        // the degree of consolidation (U = 0.82 and 0.78 at the last step).
+        const double last = -r.displacement(column.corner(column.top()), 2, -1);
+        const double consolidating = column.drainedSettlement() - atOnce;
+        EXPECT_NEAR((last - atOnce) / consolidating, column.degree(steps * dt), 0.02);
+    }
 }
 
 // The column saved half way (its nodes' pressures, displacements, velocities
@@ -229,16 +327,15 @@ TEST(Consolidation, SavedAndRestartedColumnGoesOnAsBefore)
 {
     using C = Column;
     const Column column;
-    const InputFile load{"sudden.txt", "0 1\n1e9 1\n"};
-    const VeskRun through = runVesk("consolidation_through", column.script(100) + "bye;\n", {load});
+    const VeskRun through = runVesk("consolidation_through", column.script(100) + "bye;\n", {suddenLoad});
     ASSERT_EQ(through.status, 0) << through.output;
     const std::string restarted = column.script(50) +
                                   "save model;\n"
                                   "restart model using file \"column_consolidation_at_time_100.second_RESTART.vesk\";\n"
                                   "model name \"column\";\n"
                                   "new loading stage \"second\";\n" +
-                                  C::run(50) + "bye;\n";
-    const VeskRun halves = runVesk("consolidation_restarted", restarted, {load});
+                                  column.run(50) + "bye;\n";
+    const VeskRun halves = runVesk("consolidation_restarted", restarted, {suddenLoad});
     ASSERT_EQ(halves.status, 0) << halves.output;
     EXPECT_NE(halves.output.find("Saving Model to file column_consolidation_at_time_100.second_RESTART.vesk"),
               std::string::npos)
@@ -251,7 +348,7 @@ TEST(Consolidation, SavedAndRestartedColumnGoesOnAsBefore)
         EXPECT_NEAR(second.displacement(node, 3, -1), whole.displacement(node, 3, -1), 1e-6 * C::q)
             << "depth " << column.depth(level);
         EXPECT_NEAR(second.displacement(node, 2, -1), whole.displacement(node, 2, -1),
-                    1e-6 * C::q * C::H / C::oedometricModulus());
+                    1e-6 * column.drainedSettlement());
     }
 }
 
