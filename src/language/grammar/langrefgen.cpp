@@ -2,8 +2,8 @@
 // grammar and the keyword table, and checks that every grammar rule carries
 // its reference entry.
 //
-//   vesk_langrefgen TABLE GRAMMAR --write OUT.md [--examples OUT.txt]
-//   vesk_langrefgen TABLE GRAMMAR --check
+//   vesk_langrefgen TABLE GRAMMAR --write OUT.md [--examples OUT.txt] [--declarations DIR]
+//   vesk_langrefgen TABLE GRAMMAR --check [--declarations DIR]
 //
 // A reference entry is a group of comment lines starting with "//@" written
 // inside a rule, below its symbols or its action and before the next "|" or
@@ -18,7 +18,12 @@
 // "//@" lines continue the description); "//@ e.g." gives one example line.
 // The name and unit kind of each argument come from the action's
 // {$N, "name", isKind} triples; an argument that the action passes on without
-// one is named by a line "//@ $N name isKind" ("any" for any value). A word
+// one is named by a line "//@ $N name isKind" ("any" for any value). An
+// argument that the command function takes as a std::string is a text in
+// double quotes, whatever its unit check: the declarations of the command
+// functions (the headers of DIR, src/commands) give the type of each
+// parameter, and the triples of make_command(function, ...) follow the
+// function's parameters in order. A word
 // group of which the statement takes only some words lists them in a line
 // "//@ $N one of WORD WORD ...".
 // A nonterminal that is only a piece of other statements (a list, a block)
@@ -33,6 +38,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -425,10 +431,90 @@ std::vector<std::string> split_top(const std::string& s)
     return parts;
 }
 
-// The {..$N.., "name", check} triples of an action.
-std::map<int, Argument> arguments_of_action(const std::string& action)
+// ------------------------------------------------------------ declarations
+
+// For each command function declared once in the headers: whether each of its
+// parameters, in order, is a text (a std::string). A name declared with two
+// parameter lists is left out.
+using TextParameters = std::map<std::string, std::vector<bool>>;
+
+bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+void read_declarations(const std::string& text, TextParameters& found, std::set<std::string>& ambiguous)
+{
+    // Without comments, which may hold parentheses.
+    std::string code;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "//") == 0) {
+            i = std::min(text.find('\n', i), text.size()) - 1;
+        } else if (text.compare(i, 2, "/*") == 0) {
+            i = std::min(text.find("*/", i + 2), text.size() - 2) + 1;
+            code += ' ';
+        } else {
+            code += text[i];
+        }
+    }
+    // NAME ( parameters without parentheses ) ;  after a type word.
+    for (std::size_t open = code.find('('); open != std::string::npos; open = code.find('(', open + 1)) {
+        std::size_t end = open;
+        while (end > 0 && std::isspace(static_cast<unsigned char>(code[end - 1])))
+            --end;
+        std::size_t begin = end;
+        while (begin > 0 && is_name_char(code[begin - 1]))
+            --begin;
+        std::size_t before = begin;
+        while (before > 0 && std::isspace(static_cast<unsigned char>(code[before - 1])))
+            --before;
+        if (begin == end || before == begin || before == 0 ||
+            !(is_name_char(code[before - 1]) || code[before - 1] == '>' || code[before - 1] == '*' ||
+              code[before - 1] == '&'))
+            continue;
+        const std::size_t close = code.find_first_of("()", open + 1);
+        if (close == std::string::npos || code[close] != ')')
+            continue;
+        const std::size_t after = code.find_first_not_of(" \t\r\n", close + 1);
+        if (after == std::string::npos || code[after] != ';')
+            continue;
+        const std::string name = code.substr(begin, end - begin);
+        std::vector<bool> texts;
+        const std::string parameters = trim(code.substr(open + 1, close - open - 1));
+        if (!parameters.empty() && parameters != "void")
+            for (const std::string& p : split_top(parameters))
+                texts.push_back(p.find("string") != std::string::npos);
+        auto [it, inserted] = found.emplace(name, texts);
+        if (!inserted && it->second != texts)
+            ambiguous.insert(name);
+    }
+}
+
+// The declarations of every header (.h) of a folder.
+TextParameters read_declaration_folder(const std::string& folder)
+{
+    TextParameters found;
+    std::set<std::string> ambiguous;
+    std::error_code error;
+    std::vector<std::filesystem::path> headers;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().extension() == ".h")
+            headers.push_back(entry.path());
+    if (error || headers.empty())
+        fail("no headers of command functions in " + folder);
+    std::sort(headers.begin(), headers.end());
+    for (const auto& h : headers)
+        read_declarations(read_file(h.string()), found, ambiguous);
+    for (const std::string& name : ambiguous)
+        found.erase(name);
+    return found;
+}
+
+// The {..$N.., "name", check} triples of an action. When the action is one
+// make_command(function, ...) of a function whose parameters `texts` knows,
+// and its triples are as many as the parameters, a triple of a text
+// parameter says "text" whatever its check.
+std::map<int, Argument> arguments_of_action(const std::string& action, const TextParameters& texts)
 {
     std::map<int, Argument> found;
+    std::vector<std::pair<int, Argument>> triples; // every triple in order; slot 0 when it names none
     for (std::size_t open = action.find('{', 1); open != std::string::npos; open = action.find('{', open + 1)) {
         const auto close = action.find_first_of("{}", open + 1);
         if (close == std::string::npos || action[close] != '}')
@@ -437,9 +523,7 @@ std::map<int, Argument> arguments_of_action(const std::string& action)
         if (parts.size() != 3)
             continue;
         const auto dollar = parts[0].find('$');
-        if (dollar == std::string::npos)
-            continue;
-        const int slot = std::atoi(parts[0].c_str() + dollar + 1);
+        const int slot = dollar == std::string::npos ? 0 : std::atoi(parts[0].c_str() + dollar + 1);
         std::string name = parts[1];
         if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
             name = name.substr(1, name.size() - 2);
@@ -447,9 +531,26 @@ std::map<int, Argument> arguments_of_action(const std::string& action)
             name = "value"; // named by another token's text
         else
             continue;
-        if (slot > 0 && !found.count(slot))
-            found[slot] = {name, parts[2]};
+        triples.push_back({slot, {name, parts[2]}});
     }
+    const std::string call = "make_command(";
+    const auto at = action.find(call);
+    if (at != std::string::npos && action.find(call, at + 1) == std::string::npos) {
+        std::size_t b = at + call.size();
+        while (b < action.size() && std::isspace(static_cast<unsigned char>(action[b])))
+            ++b;
+        std::size_t e = b;
+        while (e < action.size() && is_name_char(action[e]))
+            ++e;
+        const auto declared = texts.find(action.substr(b, e - b));
+        if (declared != texts.end() && declared->second.size() == triples.size())
+            for (std::size_t i = 0; i < triples.size(); ++i)
+                if (declared->second[i])
+                    triples[i].second.check = "text";
+    }
+    for (const auto& [slot, arg] : triples)
+        if (slot > 0 && !found.count(slot))
+            found[slot] = arg;
     return found;
 }
 
@@ -672,7 +773,7 @@ const char* kEntryHelp =
     "        //@ SECTION: What the statement does, in one or two sentences.\n"
     "        //@ e.g. one example line of the statement, as a user writes it;\n";
 
-Reference read_reference(const Grammar& g, const Vocabulary& v)
+Reference read_reference(const Grammar& g, const Vocabulary& v, const TextParameters& texts)
 {
     Reference r;
     r.problems.path = g.path;
@@ -863,9 +964,15 @@ Reference read_reference(const Grammar& g, const Vocabulary& v)
             if (f.description.empty())
                 r.problems.add(first_line, "the entry does not say what the statement does.");
             // Arguments named by the action, unless the entry names them.
-            for (const auto& [slot, arg] : arguments_of_action(a.action))
-                if (!f.arguments.count(slot) && slot <= static_cast<int>(a.symbols.size()))
+            // A text parameter stays a text where an entry's line names it.
+            for (const auto& [slot, arg] : arguments_of_action(a.action, texts)) {
+                if (slot > static_cast<int>(a.symbols.size()))
+                    continue;
+                if (!f.arguments.count(slot))
                     f.arguments[slot] = arg;
+                else if (arg.check == "text")
+                    f.arguments[slot].check = "text";
+            }
             if (f.section != "language")
                 for (std::size_t i = 0; i < a.symbols.size(); ++i)
                     if (a.symbols[i].text == "expression" && !f.arguments.count(static_cast<int>(i + 1)))
@@ -1156,11 +1263,22 @@ void write_if_changed(const std::string& path, const std::string& text)
 int main(int argc, char** argv)
 {
     if (argc < 4)
-        fail("usage: vesk_langrefgen TABLE GRAMMAR (--write OUT.md [--examples OUT.txt] | --check)");
+        fail("usage: vesk_langrefgen TABLE GRAMMAR (--write OUT.md [--examples OUT.txt] | --check) "
+             "[--declarations DIR]");
+    std::vector<std::string> args(argv + 3, argv + argc);
+    TextParameters texts;
+    for (std::size_t i = 0; i < args.size(); ++i)
+        if (args[i] == "--declarations") {
+            if (i + 1 == args.size())
+                fail("--declarations names no folder");
+            texts = read_declaration_folder(args[i + 1]);
+            args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+            break;
+        }
     const Vocabulary vocabulary = read_vocabulary(argv[1]);
     const Grammar grammar = read_grammar(argv[2]);
-    const Reference reference = read_reference(grammar, vocabulary);
-    const std::string mode = argv[3];
+    const Reference reference = read_reference(grammar, vocabulary, texts);
+    const std::string mode = args[0];
     if (mode == "--check") {
         for (const std::string& p : reference.problems.list)
             std::cout << p << "\n";
@@ -1173,17 +1291,17 @@ int main(int argc, char** argv)
                   << " statement forms).\n";
         return 0;
     }
-    if (mode != "--write" || argc < 5)
+    if (mode != "--write" || args.size() < 2)
         fail("unknown mode " + mode);
-    write_if_changed(argv[4], render(reference, vocabulary));
-    if (argc >= 7 && std::string(argv[5]) == "--examples") {
+    write_if_changed(args[1], render(reference, vocabulary));
+    if (args.size() >= 4 && args[2] == "--examples") {
         std::ostringstream examples;
         for (const Form& f : reference.forms)
             if (!f.example.empty())
                 // An expression's example becomes a statement of its own.
                 examples << grammar.path << ":" << f.rule->line << "\t" << f.example
                          << (f.rule->lhs == "expression" ? ";" : "") << "\n";
-        write_if_changed(argv[6], examples.str());
+        write_if_changed(args[3], examples.str());
     }
     if (!reference.problems.list.empty())
         std::cout << "Language reference: " << reference.problems.list.size()

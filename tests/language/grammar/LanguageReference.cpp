@@ -3,6 +3,7 @@
 // misplaced entry.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,23 @@ protected:
         write(dir / "grammar.yy", grammar);
         return runTool("vesk_langrefgen", (dir / "table.tab").string() + " " + (dir / "grammar.yy").string() + " " + mode);
     }
+
+    // The arguments of an entry of the reference written from `grammar`
+    // with the command functions' headers of `headers`.
+    std::string argumentsOf(const std::string& grammar, const std::string& headers, const std::string& description)
+    {
+        std::filesystem::create_directories(dir / "commands");
+        write(dir / "commands" / "commands.h", headers);
+        const ToolRun written = run(grammar, "--write " + (dir / "out.md").string() + " --declarations " +
+                                                 (dir / "commands").string());
+        EXPECT_EQ(written.status, 0) << written.output;
+        const std::string doc = read(dir / "out.md");
+        const auto entry = doc.find(description);
+        if (entry == std::string::npos)
+            return "no entry: " + doc;
+        const auto arguments = doc.find("Arguments", entry);
+        return doc.substr(arguments, doc.find('\n', arguments) - arguments);
+    }
 };
 
 TEST_F(LanguageReference, CompleteEntriesPassTheCheckAndGiveSyntaxArgumentsSpellingsAndExample)
@@ -165,6 +183,44 @@ TEST_F(LanguageReference, AStatementTakingSomeWordsOfAGroupListsThoseOnly)
     const ToolRun wrong = run(replaced(grammar, "//@ $4 one of uy", "//@ $4 one of uz"), "--check");
     EXPECT_EQ(wrong.status, 1) << wrong.output;
     EXPECT_NE(wrong.output.find("must name a word group among the rule's symbols"), std::string::npos) << wrong.output;
+}
+
+// An argument that the command function takes as a std::string is a text,
+// though its rule gives it the unit check of a plain number.
+TEST_F(LanguageReference, AnArgumentTheFunctionTakesAsATextIsATextWhateverItsCheck)
+{
+    const std::string rule =
+        "    | \"fix\" \"material\" expression \"node\" expression\n"
+        "        { $$ = make_command(read_steps, \"read_steps\", {{$3, \"number\", isAdimensional},\n"
+        "              {$5, \"steps_file\", isAdimensional}}, 2); }\n"
+        "        //@ materials: Reads the steps of a material.\n"
+        "        //@ e.g. fix material 1 node \"steps.txt\";\n";
+    const std::string grammar = replaced(kGrammar, "    | \"fix\" \"node\"", rule + "    | \"fix\" \"node\"");
+    const std::string text = "`steps_file`: a text in double quotes";
+    const std::string number = "`number`: a plain number (no unit)";
+    // Declarations over several lines, beside comments and other functions.
+    const std::string declared = "// int read_steps(int a, int b); in a comment\n"
+                                 "int add_node(int number);\n"
+                                 "int read_steps(int material_number,\n"
+                                 "               std::string steps_file);\n";
+    std::string arguments = argumentsOf(grammar, declared, "Reads the steps of a material.");
+    EXPECT_NE(arguments.find(text), std::string::npos) << arguments;
+    EXPECT_NE(arguments.find(number), std::string::npos) << arguments;
+    // An entry's own line for the argument does not make the text a number.
+    arguments = argumentsOf(replaced(grammar, "        //@ materials: Reads", "        //@ $5 steps_file isAdimensional\n"
+                                                                            "        //@ materials: Reads"),
+                            declared, "Reads the steps of a material.");
+    EXPECT_NE(arguments.find(text), std::string::npos) << arguments;
+    // Without a declaration that fits, the rule's checks stand: a function
+    // declared twice with other parameters, or with another count of them.
+    for (const char* other : {"int read_steps(int material_number, std::string steps_file);\n"
+                              "int read_steps(std::string name, int count);\n",
+                              "int read_steps(int material_number, std::string steps_file, double scale);\n"}) {
+        arguments = argumentsOf(grammar, other, "Reads the steps of a material.");
+        EXPECT_EQ(arguments.find(text), std::string::npos) << other << arguments;
+        EXPECT_NE(arguments.find("`number`, `steps_file`: a plain number (no unit)"), std::string::npos)
+            << other << arguments;
+    }
 }
 
 struct Fault
