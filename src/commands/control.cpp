@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "commands/analysis.h"
+#include "commands/continuation.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "output/ResultOutput.h"
@@ -100,8 +101,10 @@ int restart_model(std::string File_Name)
     // it was refused part way) ends the result file of the model described.
     if (theDomain.getClearCount() != clearedBefore)
         theResults.modelCleared();
-    if (result == 0)
+    if (result == 0) {
         close_loading_stage();
+        note_model_restored(File_Name);
+    }
     // A run that has not named its model takes the name of the model it
     // restarts from, so its stages' result files are named as before.
     if (result == 0 && ModelName.empty() && !restartedName.empty()) {

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "commands/analysis.h"
+#include "commands/continuation.h"
 #include "commands/control.h"
 #include "commands/model.h"
 #include "domain/Domain.h"
@@ -48,6 +49,7 @@ void clear_model(Objects objects)
     if (objects == Objects::Deleted)
         release_stage_pieces();
     close_loading_stage();
+    forget_restored_model();
     reset_equaldof_tags();
     PhyGrpItems.clear();
     PhyGrpType.clear();

@@ -14,6 +14,7 @@
 #include "analysis/StaticAnalysis.h"
 #include "analysis/StaticIntegrators.h"
 #include "commands/analysis.h"
+#include "commands/continuation.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "output/ResultOutput.h"
@@ -308,8 +309,10 @@ int start_new_stage(std::string name)
     theResults.resetOutputOptions();
     theDomain.setCurrentTime(0.0);
     theDomain.setCommittedTime(0.0);
+    theDomain.setStageStartTime(0.0);
     begin_stage_pieces();
     loading_stage_open = true;
+    note_stage_begun_after_restart();
     return 0;
 }
 
@@ -332,8 +335,10 @@ int new_elastic_load_case(std::string case_name)
         element->revertToStart();
     theDomain.setCurrentTime(0.0);
     theDomain.setCommittedTime(0.0);
+    theDomain.setStageStartTime(0.0);
     begin_stage_pieces();
     loading_stage_open = true;
+    note_stage_begun_after_restart();
     return 0;
 }
 
@@ -343,7 +348,8 @@ int simulate_using_static_multistep(int nsteps)
               << "Starting sequential static multistep analysis\n"
               << std::string(100, '=') << "\n";
     if (refused_after_failed_stage("simulate_using_static_multistep") ||
-        refused_negative_steps("simulate_using_static_multistep", nsteps))
+        refused_negative_steps("simulate_using_static_multistep", nsteps) ||
+        refused_run_before_stage_after_restart("simulate_using_static_multistep"))
         return -1;
     check_line("Creating analysis model");
     stage_analysis_model();
@@ -362,6 +368,7 @@ int simulate_using_static_multistep(int nsteps)
     if (refused_unsymmetric_for_profile_solver("simulate_using_static_multistep") ||
         refused_without_reference_load("simulate_using_static_multistep"))
         return -1;
+    check_continuation_of_restored_run(false, 0.0, nsteps);
     theResults.setNumberOfOutputSteps(nsteps);
     if (theResults.getAsyncOutputSwitchStatus())
         theResults.startAsyncWriterThread();

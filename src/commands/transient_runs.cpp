@@ -14,6 +14,7 @@
 #include "analysis/TransientAnalysis.h"
 #include "analysis/TransientIntegrators.h"
 #include "commands/analysis.h"
+#include "commands/continuation.h"
 #include "commands/model.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
@@ -104,6 +105,7 @@ void warn_of_records_that_end_early(double start, double end)
 void warn_before_transient_run(double time_step, int nsteps)
 {
     const double start = theDomain.getCurrentTime();
+    check_continuation_of_restored_run(true, time_step, nsteps);
     warn_of_records_that_end_early(start, start + nsteps * time_step);
     warn_of_damping_given_to_nothing();
 }
@@ -132,7 +134,8 @@ int simulate_using_transient_multistep(double time_step, int nsteps)
               << "Starting sequential transient multistep analysis\n"
               << std::string(100, '=') << "\n";
     if (refused_after_failed_stage("simulate_using_transient_multistep") ||
-        refused_negative_steps("simulate_using_transient_multistep", nsteps))
+        refused_negative_steps("simulate_using_transient_multistep", nsteps) ||
+        refused_run_before_stage_after_restart("simulate_using_transient_multistep"))
         return -1;
     if (!transient_pieces_present(true))
         return -1;
@@ -153,6 +156,7 @@ int simulate_using_transient_multistep_with_start_time(int nsteps, double time_s
 {
     theDomain.setCurrentTime(startTime);
     theDomain.setCommittedTime(startTime);
+    theDomain.setStageStartTime(startTime);
     return simulate_using_transient_multistep(time_step, nsteps);
 }
 
@@ -166,7 +170,8 @@ int simulate_using_transient_multistep_stochastic(double time_step, int nsteps)
 int simulate_using_transient_multistep_SFI(double time_step, int nsteps)
 {
     if (refused_after_failed_stage("simulate_using_transient_multistep") ||
-        refused_negative_steps("simulate_using_transient_multistep_SFI", nsteps))
+        refused_negative_steps("simulate_using_transient_multistep_SFI", nsteps) ||
+        refused_run_before_stage_after_restart("simulate_using_transient_multistep_SFI"))
         return -1;
     if (!transient_pieces_present(false))
         return -1;
@@ -184,7 +189,7 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
                                                 double maximum_time_step, int number_of_iterations)
 {
     const char* command = "simulate_using_transient_variable_multistep";
-    if (refused_negative_steps(command, nsteps))
+    if (refused_negative_steps(command, nsteps) || refused_run_before_stage_after_restart(command))
         return -1;
     // Bounds that leave the step size nowhere to go would run without end
     // or divide by zero: they are refused before anything runs.
@@ -215,6 +220,7 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
     }
     if (refused_unsymmetric_for_profile_solver(command))
         return -1;
+    check_continuation_of_restored_run(true, time_step, nsteps);
     warn_of_damping_given_to_nothing();
     auto* driver = stage_owned(new VariableTimeStepDirectIntegrationAnalysis(
         theDomain, *theHandler, *theNumberer, *theAnalysisModel, *theAlgorithm, *theSOE, *theTransientIntegrator,

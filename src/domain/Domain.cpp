@@ -477,7 +477,7 @@ void Domain::clearAll() {
                         &sobolDimensionGroups})
         store->clear();
 
-    currentTime = committedTime = dT = 0.0;
+    currentTime = committedTime = stageStartTime = dT = 0.0;
     resetPhysicalBounds();
     domainChangedFlag = elementGraphBuilt = nodeGraphBuilt = elementsSharedCurrent = false;
     ++elementChanges;

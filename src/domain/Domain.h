@@ -256,6 +256,13 @@ public:
     virtual void setCommitTag(int tag) { commitTag = tag; }
     virtual void setCurrentTime(double time);
     virtual void setCommittedTime(double time);
+    // The time at which the runs of the current stage began: 0, or the time a
+    // run was started from (a transient run that continues a saved one). A
+    // load of a stage that began later than 0 applies the change of its
+    // series since that time, none at it: a load added again to go on where a
+    // held copy of it stopped is not counted twice.
+    void setStageStartTime(double time) { stageStartTime = time; }
+    double getStageStartTime() const { return stageStartTime; }
 
     virtual void applyLoad(double time);
     virtual void setLoadConstant();
@@ -486,6 +493,7 @@ private:
 
     double currentTime = 0.0;
     double committedTime = 0.0;
+    double stageStartTime = 0.0;
     double dT = 0.0;
     VESK_analysis_type analysisType = 0;
     int changeStamp = 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "domain/Channel.h"
+#include "domain/Domain.h"
 #include "domain/ClassRegistry.h"
 #include "domain/ElementSelfWeight.h"
 #include "domain/ElementalLoad.h"
@@ -51,6 +52,7 @@ LoadPattern::~LoadPattern()
 void LoadPattern::setTimeSeries(TimeSeries* series)
 {
     timeSeries.reset(series);
+    startOfStage = 0.0;
 }
 
 // Stores a member under its tag and links it to the pattern and its Domain.
@@ -170,8 +172,18 @@ void LoadPattern::setDomain(Domain* domain)
 
 void LoadPattern::applyLoad(double pseudoTime)
 {
-    if (timeSeries && loadConstant == 0)
+    if (timeSeries && loadConstant == 0) {
         loadFactor = timeSeries->getFactor(pseudoTime);
+        // In a stage that began later than 0, the change since its start.
+        const double start = getDomain() != nullptr ? getDomain()->getStageStartTime() : 0.0;
+        if (start != 0.0) {
+            if (start != startOfStage) {
+                startOfStage = start;
+                factorAtStartOfStage = timeSeries->getFactor(start);
+            }
+            loadFactor -= factorAtStartOfStage;
+        }
+    }
 
     NodalLoadIter& loads = getNodalLoads();
     while (NodalLoad* load = loads())

@@ -124,6 +124,10 @@ private:
 
     std::unique_ptr<ArrayOfTaggedObjects> spConstraints;
     double loadFactor = 0.0;
+    // The series' factor at the start of a stage that began later than 0
+    // (startOfStage; 0 when none was taken).
+    double startOfStage = 0.0;
+    double factorAtStartOfStage = 0.0;
     std::unique_ptr<TimeSeries> timeSeries;
     std::unique_ptr<ArrayOfTaggedObjects> nodalLoads;
     std::unique_ptr<ArrayOfTaggedObjects> elementalLoads;

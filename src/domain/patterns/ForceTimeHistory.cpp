@@ -152,7 +152,20 @@ void ForceTimeHistory::applyLoad(double time)
     if (load.size() != numDOF)
         load.resize(numDOF);
     load.Zero();
-    load[dofNumber - 1] = getFactor(time) / divisor(*node);
+    // In a stage that began later than 0, the change since its start (a
+    // stochastic analysis takes increments of its own).
+    const double start = getDomain()->getStageStartTime();
+    const bool sinceStart = start != 0.0 && isLoadConstant == 0 && !STOCHASTOC_ANALYSIS_TAG;
+    if (sinceStart && start != startOfStage) {
+        startOfStage = start;
+        forceAtStartOfStage = getFactor(start);
+    }
+    double force = getFactor(time);
+    if (sinceStart) {
+        force -= forceAtStartOfStage;
+        lastFactor = force;
+    }
+    load[dofNumber - 1] = force / divisor(*node);
     node->addUnbalancedLoad(load, 1.0);
 }
 

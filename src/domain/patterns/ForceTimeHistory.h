@@ -55,6 +55,10 @@ private:
 
     Vector load;  // work vector, one entry per DOF of the node
     bool reported = false;
+    // The force at the start of a stage that began later than 0
+    // (startOfStage; 0 when none was taken).
+    double startOfStage = 0.0;
+    double forceAtStartOfStage = 0.0;
 };
 
 // F(t) = slope * t.

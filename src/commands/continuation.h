@@ -1,0 +1,24 @@
+#pragma once
+// A model read from a restart file goes on in a stage of its own. What the
+// file held (its time, its kind of analysis, the ground motions of the stage
+// that saved it) is kept from the restart to the first run after it, which
+// is told what it lacks to continue the saved run: a run before a stage has
+// begun is refused, and a transient run that starts at another time than the
+// saved one, or without a ground motion the saving stage had, is warned.
+#include <string>
+
+// After a model was read from `file`.
+void note_model_restored(const std::string& file);
+// The model was cleared: nothing is continued.
+void forget_restored_model();
+// A stage has begun.
+void note_stage_begun_after_restart();
+
+// True, after a message that says what a run of the restored model needs,
+// when the model was restored and no stage has begun since.
+bool refused_run_before_stage_after_restart(const char* command);
+// Before the first run after a restart: a transient run of `nsteps` of
+// `time_step` from the current time is warned of what differs from the saved
+// run (its start time, the saving stage's ground motions); any run ends the
+// watch.
+void check_continuation_of_restored_run(bool transient, double time_step, int nsteps);
