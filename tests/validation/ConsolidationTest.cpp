@@ -318,6 +318,50 @@ TEST(Consolidation, CompressibleGrainsAndFluidAndAlphaBelowOneSetPressureAndPace
     }
 }
 
+// Eight-node u-p bricks carry the pore pressure at their nodes with the
+// displacements' shape functions. Under a sudden load, at times too short for
+// the water to drain more than a fraction of the top brick, the pressure they
+// give oscillates from node to node about the load below the drained top,
+// and the shorter the step the larger the swing; a first step of at least
+// h^2 / (6 c_v) (0.31 s for these 0.5 m bricks) gives a profile that rises
+// with depth to the load, as Terzaghi's does. The swing is the largest fall
+// of the pressure from one node to the next one down, or its largest excess
+// over the load, as a fraction of the load: 1.55 and 1.17 of it after a
+// first step of 0.003 s and of 0.03 s, nothing after one of 1 s.
+TEST(Consolidation, ASuddenLoadOnEqualOrderBricksOscillatesUntilTheFirstStepIsLongEnough)
+{
+    using C = Column;
+    struct Case {
+        double dt;
+        double smallestSwing;  // at least, as a fraction of q
+        double largestSwing;   // at most
+    };
+    double swing[3] = {};
+    const Case cases[3] = {{0.003, 0.5, 10.0}, {0.03, 0.3, 10.0}, {1.0, 0.0, 0.005}};
+    for (int c = 0; c < 3; ++c) {
+        const Column column(8, Soil{}, cases[c].dt, 1);
+        SCOPED_TRACE("first step " + std::to_string(cases[c].dt) + " s, h^2 / (6 c_v) = " +
+                     std::to_string(0.25 / (6.0 * column.cv())) + " s");
+        const VeskRun run = runVesk("consolidation_first_step_" + std::to_string(c), column.script() + "bye;\n",
+                                    {suddenLoad});
+        ASSERT_EQ(run.status, 0) << run.output;
+        const StageResults r(run.resultFile("column", "consolidation"));
+        ASSERT_TRUE(r.ok()) << run.output;
+        std::vector<double> p;  // from the top down
+        for (int level = column.top(); level >= 0; --level) p.push_back(r.displacement(column.corner(level), 3, 1));
+        std::ostringstream profile;
+        for (size_t i = 0; i < p.size(); ++i) {
+            profile << " " << p[i] / C::q;
+            if (i > 0) swing[c] = std::max(swing[c], (p[i - 1] - p[i]) / C::q);
+            swing[c] = std::max(swing[c], p[i] / C::q - 1.0);
+        }
+        EXPECT_GE(swing[c], cases[c].smallestSwing) << "p / q from the top down:" << profile.str();
+        EXPECT_LE(swing[c], cases[c].largestSwing) << "p / q from the top down:" << profile.str();
+    }
+    // A step ten times shorter swings more.
+    EXPECT_GT(swing[0], swing[1]);
+}
+
 // The column saved half way (its nodes' pressures, displacements, velocities
 // and accelerations, its bricks with their matrices and materials) and
 // restarted in a new stage goes on consolidating as the column that ran
