@@ -1,6 +1,7 @@
 #include "analysis/TransientAnalysis.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iomanip>
 #include <iostream>
 #include <limits>
@@ -256,19 +257,37 @@ int DirectIntegrationAnalysis::eigen(int numModes) {
             assembled = false;
         }
     };
+    // The largest stiffness and mass entries and whose they are: modes that
+    // come out not a number are reported with them.
+    struct Largest {
+        double value = 0.0;
+        std::string owner;
+        void take(const Matrix& m, const char* kind, int tag) {
+            for (int j = 0; j < m.columnCount(); ++j)
+                for (int i = 0; i < m.rowCount(); ++i)
+                    if (!(std::fabs(m(i, j)) <= value)) {
+                        value = std::fabs(m(i, j));
+                        owner = std::string(kind) + " " + std::to_string(tag);
+                    }
+        }
+    } stiffness, mass;
     AssemblyWork& work = theModel->getAssemblyWork();
     FE_EleIter& elements = theModel->getFEs();
     FE_Element* ele;
     while ((ele = elements()) != nullptr) {
         ele->zeroTangent(work);
         ele->addKtToTang(1.0, work);
-        check(theEigenSOE->addA(ele->getTangent(nullptr, work), ele->getID(), 1.0));
+        const Matrix& k = ele->getTangent(nullptr, work);
+        stiffness.take(k, "element", ele->getTag());
+        check(theEigenSOE->addA(k, ele->getID(), 1.0));
     }
     elements.reset();
     while ((ele = elements()) != nullptr) {
         ele->zeroTangent(work);
         ele->addMtoTang(1.0, work);
-        check(theEigenSOE->addM(ele->getTangent(nullptr, work), ele->getID(), 1.0));
+        const Matrix& m = ele->getTangent(nullptr, work);
+        mass.take(m, "element", ele->getTag());
+        check(theEigenSOE->addM(m, ele->getID(), 1.0));
     }
     DOF_GrpIter& groups = theModel->getDOFs();
     DOF_Group* group;
@@ -280,7 +299,9 @@ int DirectIntegrationAnalysis::eigen(int numModes) {
         check(theEigenSOE->addA(group->getTangent(nullptr, work), group->getID(), 1.0));
         group->zeroTangent(work);
         group->addMtoTang(1.0, work);
-        check(theEigenSOE->addM(group->getTangent(nullptr, work), group->getID(), 1.0));
+        const Matrix& m = group->getTangent(nullptr, work);
+        mass.take(m, "node", group->getNodeTag());
+        check(theEigenSOE->addM(m, group->getID(), 1.0));
     }
     // Modes of a partly assembled system would be wrong without a sign.
     if (!assembled) {
@@ -302,7 +323,21 @@ int DirectIntegrationAnalysis::eigen(int numModes) {
     Vector eigenvalues(numModes);
     for (int mode = 1; mode <= numModes; ++mode) {
         eigenvalues[mode - 1] = theEigenSOE->getEigenvalue(mode);
-        theModel->setEigenvector(mode, theEigenSOE->getEigenvector(mode));
+        const Vector& shape = theEigenSOE->getEigenvector(mode);
+        bool finite = std::isfinite(eigenvalues[mode - 1]);
+        for (int i = 0; i < shape.size() && finite; ++i) finite = std::isfinite(shape(i));
+        // A solver that met numbers beyond its range (a mass density of
+        // 1e308) answers modes that are not numbers: no mode is kept.
+        if (!finite) {
+            std::cerr << "WARNING DirectIntegrationAnalysis::eigen() - mode " << mode << " came out of the solver "
+                      << "as no number (eigenvalue " << eigenvalues[mode - 1] << "): the model's masses or "
+                      << "stiffnesses are beyond what the eigen solver can take (the largest mass entry is "
+                      << mass.value << (mass.owner.empty() ? "" : ", of " + mass.owner)
+                      << "; the largest stiffness entry " << stiffness.value
+                      << (stiffness.owner.empty() ? "" : ", of " + stiffness.owner) << ")\n";
+            return -4;
+        }
+        theModel->setEigenvector(mode, shape);
     }
     theModel->setEigenvalues(eigenvalues);
     return 0;

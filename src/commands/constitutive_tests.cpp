@@ -10,9 +10,12 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "commands/analysis.h"
 #include "commands/constitutive_testing.h"
+#include "commands/helpers.h"
 #include "commands/session.h"
 #include "constitutive_testing/BardetConstraint.h"
 #include "constitutive_testing/BardetConstraintLT.h"
@@ -37,6 +40,12 @@ constexpr const char* directPath = "simulate_constitutive_testing_DirectStrain_p
 int finish(int result) {
     VESKGLOBAL_SIMULATE_RETURN_FLAG = result;
     return result;
+}
+
+std::string numberText(double x) {
+    std::ostringstream s;
+    s << x;
+    return s.str();
 }
 
 // The four result files of a path and the running energy sums.
@@ -72,8 +81,15 @@ public:
     }
 
     // The state after a committed step; false after a message when a file
-    // no longer takes its line.
-    bool record(const char* command, const NDMaterialLT& material) {
+    // no longer takes its line, or when the step left a stress or strain that
+    // is not finite (the files keep the steps before it).
+    bool record(const char* command, const NDMaterialLT& material, int step, const std::string& increment) {
+        double sigma[6], epsilon[6];
+        test_state_components(material.getStressTensor(), sigma);
+        test_state_components(material.getStrainTensor(), epsilon);
+        if (!finite_test_state(command, "step " + std::to_string(step) + " (increment " + increment + ")", sigma,
+                               epsilon))
+            return false;
         writeTensor(stress, material.getStressTensor());
         writeTensor(strain, material.getStrainTensor());
         se += material.getEnergyDensity_SE_Incr();
@@ -359,8 +375,18 @@ int runOlderTest(const OlderTest& t, double strain_increment_size, double maximu
     double increment = strain_increment_size;
     int reversals = 0;
     long sinceReversal = 0;
+    int step = 0;
     do {
         if (point->step(increment) != 0) return -1;
+        double sigma[6], epsilon[6];
+        for (int c = 0; c < 6; ++c) {
+            static constexpr int rows[6] = {0, 1, 2, 0, 0, 1}, columns[6] = {0, 1, 2, 1, 2, 2};
+            sigma[c] = point->stress(rows[c], columns[c]);
+            epsilon[c] = point->strain(rows[c], columns[c]);
+        }
+        if (!finite_test_state(t.name, "step " + std::to_string(step++) + " (increment " + numberText(increment) + ")",
+                               sigma, epsilon))
+            return -1;
         if (!writeState()) return -1;
         if (std::fabs(point->strain(t.limitRow - 1, t.limitColumn - 1)) >= maximum_strain) {
             ++reversals;
@@ -402,7 +428,7 @@ int simulate_constitutive_testing_BardetLT_path(int MaterialNumber, int type, do
         std::cout << "Step = " << step << " increment = " << increment << std::endl;
         files.printBefore(*material, step, verbose_out, true);
         if (const int result = driver.applyIncrement(increment); result < 0) return stepFailed(bardetPath, result);
-        if (!files.record(bardetPath, *material)) return finish(-1);
+        if (!files.record(bardetPath, *material, step, numberText(increment))) return finish(-1);
     }
     material->Print(files.printout, 0);
     return finish(0);
@@ -457,7 +483,9 @@ int simulate_constitutive_testing_DirectStrain_path(int MaterialNumber, double s
         files.printBefore(*material, step, verbose_out, false);
         if (const int result = driver.applyIncrement(increment); result < 0) return stepFailed(directPath, result);
         files.printout << "!" << std::endl;
-        if (!files.record(directPath, *material)) return finish(-1);
+        const std::string given = "[" + numberText(e[0]) + ", " + numberText(e[1]) + ", " + numberText(e[2]) + ", " +
+                                  numberText(e[3]) + ", " + numberText(e[4]) + ", " + numberText(e[5]) + "]";
+        if (!files.record(directPath, *material, step, given)) return finish(-1);
     }
     std::cout << "Done! - Printing." << std::endl;
     material->Print(files.printout, 0);

@@ -1,6 +1,7 @@
 #include "commands/helpers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -270,4 +271,27 @@ std::vector<std::vector<float>> h5cxx::mat_add_mat(std::vector<std::vector<float
         for (std::size_t j = 0; j < a[i].size() && j < b[i].size(); ++j)
             a[i][j] += b[i][j];
     return a;
+}
+
+bool finite_test_state(const char* command, const std::string& step, const double* stress, const double* strain)
+{
+    auto finite = [](double x) { return std::isfinite(x); };
+    if (std::all_of(stress, stress + 6, finite) && std::all_of(strain, strain + 6, finite))
+        return true;
+    std::cerr << command << " - " << step
+              << " left the material with a stress or strain that is not a finite number: stress (";
+    for (int c = 0; c < 6; ++c)
+        std::cerr << (c ? ", " : "") << stress[c];
+    std::cerr << "), strain (";
+    for (int c = 0; c < 6; ++c)
+        std::cerr << (c ? ", " : "") << strain[c];
+    std::cerr << "); the test stops, its files hold the steps before it." << std::endl;
+    return false;
+}
+
+void test_state_components(const DTensor2& t, double* six)
+{
+    static constexpr int rows[6] = {0, 1, 2, 0, 0, 1}, columns[6] = {0, 1, 2, 1, 2, 2};
+    for (int c = 0; c < 6; ++c)
+        six[c] = t(rows[c], columns[c]);
 }

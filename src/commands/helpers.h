@@ -50,6 +50,13 @@ std::vector<int> read_1Darrayint_from_hdf5(std::string file, std::string path);
 // The tensorial shear strain that a shear stress gives under the stiffness:
 // stress / (D(0,1,1,0) + D(0,1,0,1)), stress / (2G) for an isotropic one.
 double stress2strain(double stress, const DTensor4& D);
+// Whether the stress and the strain that a step of a material-point test
+// left (six components each: (0,0) (1,1) (2,2) (0,1) (0,2) (1,2)) are finite
+// numbers; when not, a message that names the step (`step`, e.g. "step 3
+// (increment 1e-4)"), the values and that the test stops.
+bool finite_test_state(const char* command, const std::string& step, const double* stress, const double* strain);
+// The six components of a symmetric tensor, in the order above.
+void test_state_components(const DTensor2& t, double* six);
 // Sum of norms[i] * coefficients[i]^2.
 double variance_computation(const std::vector<double>& norms, const std::vector<double>& coefficients);
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <string>
 
 #include "commands/constitutive_testing.h"
 #include "commands/helpers.h"
@@ -215,6 +216,14 @@ public:
     int record() {
         stress = material.getStressTensor();
         strain = material.getStrainTensor();
+        double sigma[6], epsilon[6];
+        test_state_components(stress, sigma);
+        test_state_components(strain, epsilon);
+        if (!finite_test_state(test.name, "step " + std::to_string(records) + " (increment " +
+                                              to_short_string(incrementSize(), 6) + ")",
+                               sigma, epsilon))
+            return -1;
+        ++records;
         stressFile << recordedValue(test.recorded, stress) << "\n" << std::flush;
         strainFile << recordedValue(test.recorded, strain) << "\n" << std::flush;
         for (auto [file, name] : {std::pair{&stressFile, "stress.zuvoutput"}, std::pair{&strainFile, "strain.zuvoutput"}})
@@ -307,8 +316,18 @@ public:
     DTensor4 tangent;
     double reference = 0.0;
     long passes = 0;
+    long records = 0;   // states written after the start state
 
 private:
+    // The increment tensor's component of largest magnitude.
+    double incrementSize() {
+        double largest = 0.0;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                if (std::fabs(increment(i, j)) > std::fabs(largest)) largest = increment(i, j);
+        return largest;
+    }
+
     // The tensor shear strain that gives the shear stress `value` under the
     // tangent copy; -1 after a message when the tangent has no shear
     // stiffness.

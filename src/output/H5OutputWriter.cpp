@@ -3,6 +3,7 @@
 #include "output/H5OutputWriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -107,10 +108,10 @@ void H5OutputWriter::finalize() {
     if (last_status >= 0) takeStageFileName();
     forgetDatasetHandles();
     // Said only of a file that is complete on disk.
-    if (last_status >= 0 && beyond_range.column >= 0) std::cout << beyondFloatRangeText() << std::endl;
+    if (last_status >= 0 && beyond_range.noted) std::cout << beyondFloatRangeText() << std::endl;
     if (last_status >= 0 && run_failed)
         std::cout << "The run ended at a failed step: " << file_name << " holds the steps before it" << std::endl;
-    else if (last_status >= 0 && beyond_range.column < 0)
+    else if (last_status >= 0 && !beyond_range.noted)
         std::cout << "Results written to " << file_name << std::endl;
     run_failed = false;
     beyond_range = BeyondFloatRange{};
@@ -224,8 +225,14 @@ int H5OutputWriter::writeGlobalMeshData(unsigned int nodes, unsigned int element
 
 int H5OutputWriter::writeNodeMeshData(int tag, const Vector& crds, int ndofs) {
     setAt(number_of_dofs_per_node, tag, ndofs);
-    for (int k = 0; k < 3; ++k)
-        setAt(coordinates, static_cast<size_t>(coordinate_index + k), static_cast<float>(crds(k)));
+    for (int k = 0; k < 3; ++k) {
+        const float coordinate = static_cast<float>(crds(k));
+        setAt(coordinates, static_cast<size_t>(coordinate_index + k), coordinate);
+        if (std::isinf(coordinate) && !std::isinf(crds(k))) {
+            noteBeyondFloatRange("Model/Nodes/Coordinates", coordinate_index + k, -1, false, crds(k));
+            if (beyondFloatRangeOwnerWanted()) setBeyondFloatRangeOwner("node " + std::to_string(tag));
+        }
+    }
     setAt(index_to_coordinates, tag, coordinate_index);
     coordinate_index += 3;
     setAt(index_to_displacements, tag, dof_index);
@@ -292,9 +299,15 @@ int H5OutputWriter::writeElementMeshData(int tag, const ID& nodes, int material_
         setAt(index_to_energy_density_gp, tag, 4 * gauss_coordinate_index);
         const int rows = std::min(gauss_points, gauss.rowCount());
         for (int i = 0; i < rows; ++i)
-            for (int j = 0; j < 3 && j < gauss.columnCount(); ++j)
-                setAt(gauss_point_coordinates, static_cast<size_t>(gauss_coordinate_index + 3 * i + j),
-                      static_cast<float>(gauss(i, j)));
+            for (int j = 0; j < 3 && j < gauss.columnCount(); ++j) {
+                const float coordinate = static_cast<float>(gauss(i, j));
+                setAt(gauss_point_coordinates, static_cast<size_t>(gauss_coordinate_index + 3 * i + j), coordinate);
+                if (std::isinf(coordinate) && !std::isinf(gauss(i, j))) {
+                    noteBeyondFloatRange("Model/Elements/Gauss_Point_Coordinates", gauss_coordinate_index + 3 * i + j,
+                                         -1, false, gauss(i, j));
+                    if (beyondFloatRangeOwnerWanted()) setBeyondFloatRangeOwner("element " + std::to_string(tag));
+                }
+            }
         gauss_coordinate_index += 3 * gauss_points;
     }
     setAt(class_tags, tag, class_tag);
@@ -389,7 +402,16 @@ hid_t H5OutputWriter::createTimeHistory(hid_t location, const std::string& name,
 }
 
 void H5OutputWriter::writeMesh() {
-    if (file_open) finalize();   // the mesh is written again: start the file afresh
+    if (file_open) {
+        // The mesh is written again: start the file afresh, with what its
+        // buffered mesh holds beyond single precision.
+        const BeyondFloatRange mesh = beyond_range.noted && beyond_range.column < 0 ? beyond_range : BeyondFloatRange{};
+        finalize();
+        if (mesh.noted) {
+            beyond_range = mesh;
+            beyond_range_new = true;
+        }
+    }
     H5open();
 
     const hid_t fapl = H5Pcreate(H5P_FILE_ACCESS);

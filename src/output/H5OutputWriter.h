@@ -2,6 +2,7 @@
 #define VESK_OUTPUT_H5OUTPUTWRITER_H
 
 #include <array>
+#include <cmath>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -90,12 +91,14 @@ public:
     // period of a rigid-body mode) are not counted. Kept for the open file;
     // closing it says so in place of "Results written".
     struct BeyondFloatRange {
-        int column = -1;          // output step (or iteration) of the file; -1: none
+        bool noted = false;
+        int column = -1;          // output step (or iteration) of the file; -1: the mesh
         bool iteration = false;   // column counts the iterations of the iterative datasets
-        float time = 0.0f;
+        double time = 0.0;
         std::string dataset;      // its path in the file
         long long row = -1;
         std::string owner;        // the node or element whose block held it, where known
+        double value = 0.0;       // the double itself, where known (NaN where not)
     };
     const BeyondFloatRange& valuesBeyondFloatRange() const { return beyond_range; }
     // What the file holds beyond single precision, in a sentence; empty when nothing.
@@ -135,6 +138,9 @@ public:
 
     // ---- step output ----
     int setTime(float time) override;
+    // setTime with the step's time as the model has it: a time beyond the
+    // floats of the file is noted as a value beyond single precision.
+    int setStepTime(double time);
     void extendSpaceForNewTimeStep();
     void setHistoryExtents(hsize_type columns);
     int StepOutput(handle_t dataset, const Vector& values, int row, int n) override;
@@ -312,7 +318,10 @@ private:
     int columnWrite(handle_t dataset, const float* values, int row, int n, int column);
     // Notes the first value beyond single precision (see BeyondFloatRange),
     // at a row of the dataset in the open output step or iteration.
-    void noteBeyondFloatRange(handle_t dataset, long long row, bool iteration);
+    void noteBeyondFloatRange(handle_t dataset, long long row, bool iteration, double value = std::nan(""));
+    // The same for the mesh (column -1) or a step, with the dataset's path.
+    void noteBeyondFloatRange(const std::string& dataset, long long row, int column, bool iteration, double value);
+    double step_time = 0.0;   // the open step's time as the model has it
     BeyondFloatRange beyond_range;
     bool beyond_range_new = false, beyond_owner_wanted = false;
     int readIndexEntry(handle_t dataset, int tag);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
@@ -71,6 +72,7 @@ int H5OutputWriter::setTime(float time) {
         call_hdf5_flush.store(false);
     }
     current_time = time;
+    step_time = time;
     if (!file_open) {   // no file to write into (it could not be created, or was closed)
         current_step += 1;
         return 0;
@@ -341,43 +343,70 @@ int H5OutputWriter::StepOutput(hid_t dataset, const Vector& values, int row, int
     int skipped = 0;
     if (float* column = bandColumn(dataset, row, n, skipped)) {
         const int beyond = convertToFloats(values.getData() + skipped, column, n);
-        if (beyond >= 0) noteBeyondFloatRange(dataset, static_cast<long long>(row) + beyond, false);
+        if (beyond >= 0)
+            noteBeyondFloatRange(dataset, static_cast<long long>(row) + beyond, false, values(skipped + beyond));
         return 0;
     }
     int beyond = -1;
     const FloatList& floats = toFloats(values, n, beyond);
-    if (beyond >= 0) noteBeyondFloatRange(dataset, static_cast<long long>(row) + beyond, false);
+    if (beyond >= 0) noteBeyondFloatRange(dataset, static_cast<long long>(row) + beyond, false, values(beyond));
     return columnWrite(dataset, floats.data(), row, n, current_step - 1);
 }
 
-void H5OutputWriter::noteBeyondFloatRange(hid_t dataset, long long row, bool iteration) {
-    if (beyond_range.column >= 0 || dataset <= 0) return;   // the first one is kept
-    beyond_range.column = iteration ? global_iteration_number - 1 : current_step - 1;
-    beyond_range.iteration = iteration;
-    beyond_range.time = current_time;
-    beyond_range.row = row;
-    beyond_range.owner.clear();
+void H5OutputWriter::noteBeyondFloatRange(hid_t dataset, long long row, bool iteration, double value) {
+    if (beyond_range.noted || dataset <= 0) return;   // the first one is kept
     // The dataset's path: asked for once, only here.
     const ssize_t length = H5Iget_name(dataset, nullptr, 0);
     std::string name(length > 0 ? static_cast<size_t>(length) : 0, '\0');
     if (length > 0) H5Iget_name(dataset, name.data(), name.size() + 1);
     if (!name.empty() && name.front() == '/') name.erase(0, 1);
-    beyond_range.dataset = name.empty() ? "a time history" : name;
+    noteBeyondFloatRange(name.empty() ? "a time history" : name, row,
+                         iteration ? global_iteration_number - 1 : current_step - 1, iteration, value);
+}
+
+void H5OutputWriter::noteBeyondFloatRange(const std::string& dataset, long long row, int column, bool iteration,
+                                          double value) {
+    if (beyond_range.noted) return;   // the first one is kept
+    beyond_range.noted = true;
+    beyond_range.column = column;
+    beyond_range.iteration = iteration;
+    beyond_range.time = step_time;
+    beyond_range.row = row;
+    beyond_range.owner.clear();
+    beyond_range.value = value;
+    beyond_range.dataset = dataset;
     beyond_range_new = true;
     beyond_owner_wanted = true;
 }
 
+int H5OutputWriter::setStepTime(double time) {
+    const float stored = static_cast<float>(time);
+    setTime(stored);
+    step_time = time;
+    if (std::isinf(stored) && !std::isinf(time)) noteBeyondFloatRange(id_time, current_step - 1, false, time);
+    beyond_owner_wanted = false;
+    return 0;
+}
+
 std::string H5OutputWriter::beyondFloatRangeText() const {
-    if (beyond_range.column < 0) return {};
-    char time[32];
-    std::snprintf(time, sizeof time, "%g", static_cast<double>(beyond_range.time));
+    if (!beyond_range.noted) return {};
+    auto number = [](double x) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", x);
+        return std::string(text);
+    };
     std::string text = file_name + " holds values beyond single-precision range (the 32-bit floats of the file "
-                                   "reach about 3.4e38) from " +
-                       (beyond_range.iteration ? "iteration " : "output step ") + std::to_string(beyond_range.column) +
-                       " (time " + time + ") on: the first is in " + beyond_range.dataset + ", row " +
-                       std::to_string(beyond_range.row);
+                                   "reach about 3.4e38) ";
+    if (beyond_range.column < 0)
+        text += "in its mesh";
+    else
+        text += std::string("from ") + (beyond_range.iteration ? "iteration " : "output step ") +
+                std::to_string(beyond_range.column) + " (time " + number(beyond_range.time) + ") on";
+    text += ": the first is in " + beyond_range.dataset + ", row " + std::to_string(beyond_range.row);
     if (!beyond_range.owner.empty()) text += " (" + beyond_range.owner + ")";
-    return text + ", stored as infinity; those steps are not usable";
+    text += std::isnan(beyond_range.value) ? ", stored as infinity; "
+                                           : ", where " + number(beyond_range.value) + " is stored as infinity; ";
+    return text + (beyond_range.column < 0 ? "the file is not usable" : "those steps are not usable");
 }
 
 // The row of a tag read from its mesh index dataset.
@@ -488,7 +517,8 @@ int H5OutputWriter::IterationOutput(hid_t dataset, const FloatList& values, int 
 int H5OutputWriter::IterationOutput(hid_t dataset, const Vector& values, int row, int n) {
     int beyond = -1;
     const FloatList& floats = toFloats(values, std::min(n, values.size()), beyond);
-    if (beyond >= 0 && dataset > 0) noteBeyondFloatRange(dataset, static_cast<long long>(row) + beyond, true);
+    if (beyond >= 0 && dataset > 0)
+        noteBeyondFloatRange(dataset, static_cast<long long>(row) + beyond, true, values(beyond));
     return columnWrite(dataset, floats.data(), row, static_cast<int>(floats.size()), global_iteration_number - 1);
 }
 

@@ -418,7 +418,7 @@ int ResultOutput::output_step() {
         w.DeleteMeshArrays();
     }
 
-    w.setTime(static_cast<float>(domain.getCurrentTime()));
+    w.setStepTime(domain.getCurrentTime());
     meshTimer.abandon();
     step_timers::stop("Domain_Mesh_Output");
 

@@ -899,6 +899,62 @@ TEST_F(WriterTest, ValuesBeyondSinglePrecisionAreReportedWhenTheFileCloses) {
     }
 }
 
+// The step's time and the mesh's coordinates pass through the same floats:
+// a time or a coordinate beyond them is reported with its value, the time
+// from its step on, a coordinate as a fault of the mesh (the file is not
+// usable), naming the node or element it belongs to.
+TEST_F(WriterTest, TimesAndCoordinatesBeyondSinglePrecisionAreReported) {
+    const struct {
+        const char* name;
+        double time;        // of step 1 (steps 0 and 2: 0 and 2)
+        double coordinate;  // y of node 2 (row 4 of the coordinates)
+        double gaussZ;      // z of element 1's Gauss point (row 2 of the Gauss point coordinates)
+        const char* said;   // nullptr: not reported
+    } cases[] = {
+        {"time 1e39", 1e39, 0.0, 1.0,
+         "from output step 1 (time 1e+39) on: the first is in time, row 1, where 1e+39 is stored as infinity; those "
+         "steps are not usable"},
+        {"time -3e38", -3e38, 0.0, 1.0, nullptr},
+        {"coordinate 1e308", 1.0, 1e308, 1.0,
+         "in its mesh: the first is in Model/Nodes/Coordinates, row 4 (node 2), where 1e+308 is stored as infinity; "
+         "the file is not usable"},
+        {"coordinate -3.4e38", 1.0, -3.4e38, 1.0, nullptr},
+        {"Gauss point 1e39", 1.0, 0.0, 1e39,
+         "in its mesh: the first is in Model/Elements/Gauss_Point_Coordinates, row 2 (element 1), where 1e+39 is "
+         "stored as infinity; the file is not usable"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = stage(3);
+        w->writeGlobalMeshData(2, 1, 2, 1, 6, 0, 1, 2);
+        w->writeNodeMeshData(1, vec({0, 0, 0}), 3);
+        w->writeNodeMeshData(2, vec({1, c.coordinate, 0}), 3);
+        Matrix gp(1, 3);
+        gp(0, 2) = c.gaussZ;
+        EXPECT_EQ(w->writeElementMeshData(1, ids({1, 2}), 0, gp, 93), 0);
+        w->writeMesh();
+        w->DeleteMeshArrays();
+        for (int step = 0; step < 3; ++step) {
+            w->setStepTime(step == 1 ? c.time : static_cast<double>(step));
+            w->StepOutput(w->getDisplacementId(), vec({1, 2, 3, 4, 5, 6}), 0, 6);
+            w->flushDatasets();
+        }
+        EXPECT_EQ(w->takeNewValuesBeyondFloatRange(), c.said != nullptr);
+        testing::internal::CaptureStdout();
+        w->finalize();
+        const std::string said = testing::internal::GetCapturedStdout();
+        if (c.said != nullptr)
+            EXPECT_NE(said.find(file + " holds values beyond single-precision range (the 32-bit floats of the file "
+                                       "reach about 3.4e38) " + c.said),
+                      std::string::npos)
+                << said;
+        else
+            EXPECT_EQ(said, "Results written to " + file + "\n");
+        H5FileReader f(file);
+        EXPECT_EQ(f.floats("time").size(), 3u);
+    }
+}
+
 // A rigid-body mode's period is infinite as a double: no report.
 TEST_F(WriterTest, InfinitePeriodOfARigidBodyModeIsNotReported) {
     auto w = stage(0);
