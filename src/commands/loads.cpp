@@ -4,6 +4,7 @@
 #include <array>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
 
 #include "commands/analysis.h"
@@ -30,6 +31,7 @@
 #include "fluid/FluidInterfaceLoads.h"
 #include "numerics/ID.h"
 #include "numerics/Matrix.h"
+#include "numerics/MemoryGuard.h"
 #include "numerics/Vector.h"
 
 namespace {
@@ -246,10 +248,42 @@ bool readable(const std::string& file)
     return in.good();
 }
 
+// The velocities and displacements of a motion given as accelerations are
+// integrated from its record at the motion's integration step (0.01 s):
+// each takes the record's duration over that step in values. A record whose
+// time step makes that more than a series holds is refused, naming its time
+// step; one whose integrals the machine's memory cannot hold is refused, as
+// a statement that needs more memory than the machine can give, before
+// anything of them is allocated.
+bool integrableMotion(const char* function, GroundMotion& motion, const std::string& file, double time_step)
+{
+    const int series = motion.seriesToIntegrate();
+    if (series == 0)
+        return true;
+    const double values = motion.valuesToIntegrate();
+    if (!(values < static_cast<double>(std::numeric_limits<int>::max()))) {
+        error_of(function) << "the acceleration record of \"" << file << "\" at time_step = " << time_step
+                           << " s lasts " << motion.getDuration() << " s: its velocities and displacements, "
+                           << "integrated at steps of " << motion.getIntegrationTimeStep() << " s, would take "
+                           << values << " values each, more than a series holds ("
+                           << std::numeric_limits<int>::max() << "); the motion is not added. Check time_step"
+                           << std::endl;
+        return false;
+    }
+    memory_guard::require(series * values * sizeof(double));
+    return true;
+}
+
 // A motion whose record, scaled, or whose integrals are not finite would make
-// every step's solution not a number: it is refused when it is read.
+// every step's solution not a number: it is refused when it is read, and so
+// is one whose integrals cannot be made (it would move the ground by nothing).
 bool finiteMotion(const char* function, GroundMotion& motion, const std::string& file)
 {
+    if (!motion.integrated()) {
+        error_of(function) << "the velocities and displacements of the motion of \"" << file
+                           << "\" cannot be integrated from its record; the motion is not added" << std::endl;
+        return false;
+    }
     if (motion.isFinite())
         return true;
     error_of(function) << "the motion of \"" << file << "\" is not finite (peak acceleration "
@@ -663,12 +697,11 @@ int add_time_history_of_ground_motion_for_uniform_excitation(int number, double 
         error_of(function) << "acceleration file \"" << acceleration_file << "\" could not be used " << std::endl;
         return -1;
     }
-    auto* motion = new GroundMotion(nullptr, nullptr, record, nullptr, 0.01);
-    if (!finiteMotion(function, *motion, acceleration_file)) {
-        delete motion;
+    auto motion = std::make_unique<GroundMotion>(nullptr, nullptr, record, nullptr, 0.01);
+    if (!integrableMotion(function, *motion, acceleration_file, time_step) ||
+        !finiteMotion(function, *motion, acceleration_file))
         return -1;
-    }
-    auto* pattern = new UniformExcitation(*motion, dof - 1, number, initial_velocity);
+    auto* pattern = new UniformExcitation(*motion.release(), dof - 1, number, initial_velocity);
     if (!theDomain.addLoadPattern(pattern)) {
         delete pattern;
         error_of(function) << "LoadPattern could not be added to the domain " << std::endl;

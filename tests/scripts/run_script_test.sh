@@ -32,13 +32,15 @@ WANT_STATUS="$(directive status | head -n 1)"
 
 SIZE_LIMIT="$(directive file-size-limit | head -n 1)"
 [ -n "$SIZE_LIMIT" ] || SIZE_LIMIT=unlimited
+MEMORY_LIMIT="$(directive memory-limit | head -n 1)"
+[ -n "$MEMORY_LIMIT" ] || MEMORY_LIMIT=unlimited
 
 SIGNALS="$(directive signal)"
 if [ -z "$SIGNALS" ]; then
   # Five minutes: a bound for a run that hangs, far above the longest script
   # (a few seconds) on a machine busy with other work.
   # shellcheck disable=SC2086
-  ( ulimit -f "$SIZE_LIMIT" && exec timeout 300 "$VESK" $ARGS <"$STDIN" >output.txt 2>&1 )
+  ( ulimit -f "$SIZE_LIMIT" && ulimit -v "$MEMORY_LIMIT" && exec timeout 300 "$VESK" $ARGS <"$STDIN" >output.txt 2>&1 )
   STATUS=$?
 else
   # Signals are sent one by one, a moment apart, while vesk waits for input

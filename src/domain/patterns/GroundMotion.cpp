@@ -64,6 +64,25 @@ TimeSeries* GroundMotion::integrate(TimeSeries* series, double timeStep)
     return integral;
 }
 
+int GroundMotion::seriesToIntegrate() const
+{
+    if (dispSeries)
+        return 0;
+    if (velSeries)
+        return 1;
+    return accelSeries ? 2 : 0;
+}
+
+double GroundMotion::valuesToIntegrate()
+{
+    TimeSeries* source = velSeries ? velSeries.get() : accelSeries.get();
+    if (dispSeries || source == nullptr)
+        return 0.0;
+    // An integral lasts a step longer than its source: the second one is
+    // made of one value more.
+    return source->getDuration() / integrationTimeStep + 2.0;
+}
+
 bool GroundMotion::haveVelocities()
 {
     if (!velSeries && accelSeries)

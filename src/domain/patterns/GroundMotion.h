@@ -44,6 +44,17 @@ public:
     // they are scaled or integrated. The integrals are made here when missing.
     bool isFinite();
 
+    // The integration the motion still needs before its velocities and
+    // displacements can be read: the number of series missing that it
+    // integrates (0 to 2), and the values each of them takes (the duration
+    // of the series it comes from over the integration step, and one more).
+    int seriesToIntegrate() const;
+    double valuesToIntegrate();
+    double getIntegrationTimeStep() const { return integrationTimeStep; }
+    // Whether the velocities and displacements are there, integrated now
+    // where missing; false when an integration gives nothing.
+    bool integrated() { return haveDisplacements(); }
+
     void setIntegrator(TimeSeriesIntegrator* integrator);
     // A new series, the integral of the given one, owned by the caller; null on failure.
     TimeSeries* integrate(TimeSeries* series, double timeStep);

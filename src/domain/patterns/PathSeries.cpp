@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "domain/Channel.h"
@@ -13,7 +14,7 @@ VESK_REGISTER(TimeSeries, PathSeries, 4);
 
 PathSeries::PathSeries() : TimeSeries(PathSeries::classTag) {}
 
-PathSeries::PathSeries(const Vector& values, double timeIncrement, double factor)
+PathSeries::PathSeries(Vector values, double timeIncrement, double factor)
     : TimeSeries(PathSeries::classTag), timeIncrement(timeIncrement), cFactor(factor)
 {
     if (!path_lookup::positiveStep(timeIncrement, "PathSeries::PathSeries()")) {
@@ -26,7 +27,7 @@ PathSeries::PathSeries(const Vector& values, double timeIncrement, double factor
         failed = true;
         return;
     }
-    thePath = values;
+    thePath = std::move(values);
 }
 
 PathSeries::PathSeries(const std::string& fileName, double timeIncrement, double factor)

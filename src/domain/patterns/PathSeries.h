@@ -13,7 +13,8 @@ public:
     static const int classTag;
 
     PathSeries();
-    PathSeries(const Vector& values, double timeIncrement, double factor);
+    // The values are taken over (a caller that keeps its own passes a copy).
+    PathSeries(Vector values, double timeIncrement, double factor);
     PathSeries(const std::string& fileName, double timeIncrement, double factor);
 
     double getFactor(double pseudoTime) override;

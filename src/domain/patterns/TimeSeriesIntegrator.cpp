@@ -1,9 +1,12 @@
 #include "domain/patterns/TimeSeriesIntegrator.h"
 
 #include <iostream>
+#include <limits>
+#include <utility>
 
 #include "domain/ClassRegistry.h"
 #include "domain/patterns/PathSeries.h"
+#include "numerics/MemoryGuard.h"
 #include "numerics/Vector.h"
 
 // Restart files name this class "Trapezoidal".
@@ -25,12 +28,20 @@ TimeSeries* TrapezoidalTimeSeriesIntegrator::integrate(TimeSeries* series, doubl
         std::cerr << "TrapezoidalTimeSeriesIntegrator::integrate() - - no TimeSeries passed\n";
         return nullptr;
     }
-    const int n = static_cast<int>(series->getDuration() / timeStep + 1.0);
+    const double samples = series->getDuration() / timeStep + 1.0;
+    if (!(samples < static_cast<double>(std::numeric_limits<int>::max()))) {
+        std::cerr << "TrapezoidalTimeSeriesIntegrator::integrate() the series lasts " << series->getDuration()
+                  << " s: its integral at steps of " << timeStep << " s would take " << samples
+                  << " values, more than a series holds\n";
+        return nullptr;
+    }
+    const int n = static_cast<int>(samples);
     if (n < 1) {
         std::cerr << "TrapezoidalTimeSeriesIntegrator::integrate() Ran out of memory allocating Vector of size "
                   << n << "\n";
         return nullptr;
     }
+    memory_guard::require(static_cast<double>(n) * sizeof(double));
 
     // The integral is 0 at time 0: sample i holds the integral up to i * timeStep.
     Vector integral(n);
@@ -42,5 +53,5 @@ TimeSeries* TrapezoidalTimeSeriesIntegrator::integrate(TimeSeries* series, doubl
         previous = current;
         t += timeStep;
     }
-    return new PathSeries(integral, timeStep, 1.0);
+    return new PathSeries(std::move(integral), timeStep, 1.0);
 }

@@ -1,0 +1,24 @@
+#ifndef VESK_NUMERICS_MEMORYGUARD_H
+#define VESK_NUMERICS_MEMORYGUARD_H
+
+// Work whose size a statement's numbers decide (a record integrated at a
+// step far finer than its own) is sized before it is allocated: what the
+// machine cannot give is refused at once, as an allocation that fails,
+// instead of taking every page of the machine until the kernel ends the
+// process without a word.
+namespace memory_guard {
+
+// The bytes this process can still be given: the least of the room left
+// under its address-space and data limits (ulimit -v, -d), the memory the
+// machine has available (free and reclaimable memory and free swap) and the
+// room left under its control group's limit, where these are known.
+double available();
+
+// Throws std::bad_alloc, which the statement loop reports as a statement
+// that needs more memory than the machine can give, when `bytes` more cannot
+// be given.
+void require(double bytes);
+
+}  // namespace memory_guard
+
+#endif
