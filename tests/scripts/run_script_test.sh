@@ -65,10 +65,12 @@ else
   # long the script before the wait takes on a busy machine (at most five
   # minutes), and a second after the one before.
   waiting() {
-    local call
-    read -r call _ <"/proc/$PID/syscall" 2>/dev/null || return 1
-    # read, poll, nanosleep, clock_nanosleep, ppoll
-    case "$call" in 0 | 7 | 35 | 230 | 271) return 0 ;; esac
+    local call fd
+    read -r call fd _ <"/proc/$PID/syscall" 2>/dev/null || return 1
+    # read of standard input, ppoll (its wait for input), nanosleep and
+    # clock_nanosleep (the debugger's wait); not a read of another file nor
+    # the poll of its ordering workers.
+    case "$call $fd" in "0 0x0" | "271 "* | "35 "* | "230 "*) return 0 ;; esac
     return 1
   }
   for s in $SIGNALS; do
