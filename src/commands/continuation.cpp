@@ -51,14 +51,17 @@ std::string dofName(int dof)
     return dof >= 0 && dof < 3 ? names[dof] : "DOF " + std::to_string(dof + 1);
 }
 
-// The motions of the model's load patterns; with `live`, only those that a
-// stage start or a save has not held (a held motion moves nothing).
-std::vector<Motion> motionsOf(Domain& domain, bool live)
+// The motions of the model's load patterns: with `live`, only those that a
+// stage start or a save has not held (a held motion moves nothing); with
+// `among`, only those of the patterns it lists.
+std::vector<Motion> motionsOf(Domain& domain, bool live, const std::optional<std::vector<int>>& among = std::nullopt)
 {
     std::vector<Motion> motions;
     LoadPatternIter& patterns = domain.getLoadPatterns();
     while (LoadPattern* pattern = patterns()) {
         if (live && pattern->captureConstantState().loadConstant != 0)
+            continue;
+        if (among && std::find(among->begin(), among->end(), pattern->getTag()) == among->end())
             continue;
         Motion motion;
         motion.tag = pattern->getTag();
@@ -121,14 +124,14 @@ std::string savedAt(const Restored& r)
 
 } // namespace
 
-void note_model_restored(const std::string& file)
+void note_model_restored(const std::string& file, const std::optional<std::vector<int>>& stagePatterns)
 {
     Restored r;
     r.file = file;
     r.time = theDomain.getcommittedTime();
     const int type = theDomain.get_analysis_type();
     r.transient = type == 2 || type == 5;
-    r.motions = motionsOf(theDomain, false);
+    r.motions = motionsOf(theDomain, false, stagePatterns);
     restored = std::move(r);
 }
 

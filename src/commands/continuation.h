@@ -5,10 +5,14 @@
 // is told what it lacks to continue the saved run: a run before a stage has
 // begun is refused, and a transient run that starts at another time than the
 // saved one, or without a ground motion the saving stage had, is warned.
+#include <optional>
 #include <string>
+#include <vector>
 
-// After a model was read from `file`.
-void note_model_restored(const std::string& file);
+// After a model was read from `file`, whose saving stage had the load
+// patterns `stagePatterns` (not known for older files: then every ground
+// motion of the model counts as the saving stage's).
+void note_model_restored(const std::string& file, const std::optional<std::vector<int>>& stagePatterns);
 // The model was cleared: nothing is continued.
 void forget_restored_model();
 // A stage has begun.

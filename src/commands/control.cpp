@@ -96,14 +96,15 @@ int restart_model(std::string File_Name)
     }
     const int clearedBefore = theDomain.getClearCount();
     std::string restartedName;
-    const int result = restart::read(theDomain, File_Name, the_serialize_broker, &restartedName);
+    std::optional<std::vector<int>> stagePatterns;
+    const int result = restart::read(theDomain, File_Name, the_serialize_broker, &restartedName, &stagePatterns);
     // A file whose model took the place of the one in use (or emptied it when
     // it was refused part way) ends the result file of the model described.
     if (theDomain.getClearCount() != clearedBefore)
         theResults.modelCleared();
     if (result == 0) {
         close_loading_stage();
-        note_model_restored(File_Name);
+        note_model_restored(File_Name, stagePatterns);
     }
     // A run that has not named its model takes the name of the model it
     // restarts from, so its stages' result files are named as before.

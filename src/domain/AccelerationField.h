@@ -15,7 +15,8 @@ public:
     Vector& getAccelerationFieldVector() { return acceleration; }
 
     void Print(std::ostream&, int = 0) override {}
-    // Acceleration fields are not part of restart files.
+    // Acceleration fields have no record of their own: a restart file keeps
+    // them in a section after the model (restart/RestartTrailer.h).
     int sendSelf(int, Channel&) override { return 0; }
     int receiveSelf(int, Channel&, FEM_ObjectBroker&) override { return 0; }
 

@@ -202,6 +202,8 @@ public:
     TaggedIter<M> getNDMaterialLTs() { return walk<M>(NDMaterialLTs); }
     template <class M = NDMaterialST>
     TaggedIter<M> getNDMaterialSTs() { return walk<M>(NDMaterialSTs); }
+    template <class F = AccelerationField>
+    TaggedIter<F> getAccelerationFields() { return walk<F>(AccelerationFields); }
 
     virtual int getNumElements() const;
     virtual int getNumNodes() const;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "domain/AccelerationField.h"
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/FEM_ObjectBroker.h"
@@ -33,6 +34,15 @@ public:
     ~PatternsFrozen() {
         for (auto& [pattern, state] : kept) pattern->restoreConstantState(state);
     }
+    // The tags of the patterns that were not held before the freeze: those of
+    // the stage that is saved.
+    std::vector<int> liveTags() const {
+        std::vector<int> tags;
+        for (const auto& [pattern, state] : kept)
+            if (state.loadConstant == 0 && state.ownConstant == 0) tags.push_back(pattern->getTag());
+        std::sort(tags.begin(), tags.end());
+        return tags;
+    }
     PatternsFrozen(const PatternsFrozen&) = delete;
     PatternsFrozen& operator=(const PatternsFrozen&) = delete;
 
@@ -44,11 +54,22 @@ private:
 // restarting from it names its stages' result files as this run did; the
 // integration settings of the run, which the materials' records leave out;
 // the polynomial-chaos triple products, which the stochastic elements and
-// materials read from the model and not from their records.
-restart_trailer::Contents trailerOf(Domain& domain, const std::string& model) {
+// materials read from the model and not from their records; the acceleration
+// fields, which a self-weight load of a later stage names; the patterns of
+// the stage that is saved, so that a run that continues it can tell its
+// ground motions from those earlier stages held.
+restart_trailer::Contents trailerOf(Domain& domain, const std::string& model, const PatternsFrozen& frozen) {
     restart_trailer::Contents contents;
     contents.modelName = model;
     contents.settings = Domain::getIntegrationValues();
+    auto fields = domain.getAccelerationFields();
+    while (AccelerationField* field = fields()) {
+        const Vector& a = field->getAccelerationFieldVector();
+        contents.accelerationFields.push_back({field->getTag(), a(0), a(1), a(2)});
+    }
+    std::sort(contents.accelerationFields.begin(), contents.accelerationFields.end(),
+              [](const auto& a, const auto& b) { return a.tag < b.tag; });
+    contents.stagePatterns = frozen.liveTags();
     const Domain::ProductTable& variances = *domain.getTripleProducts_PC1Variances();
     const Domain::ProductTable& baseSizes = *domain.getTripleProducts_basesizes();
     for (const auto& [tag, table] : *domain.getTripleProducts()) {
@@ -77,6 +98,22 @@ void addProducts(Domain& domain, std::vector<restart_trailer::Product>& products
             domain.getTripleProducts_PC1Variances()->try_emplace(product.tag, product.variances);
         if (!product.baseSizes.empty())
             domain.getTripleProducts_basesizes()->try_emplace(product.tag, product.baseSizes);
+    }
+}
+
+// The acceleration fields of the file join the model; a field the run has
+// defined under the same tag is kept, and said so when it differs.
+void addFields(Domain& domain, const std::vector<restart_trailer::Field>& fields) {
+    for (const restart_trailer::Field& f : fields) {
+        if (AccelerationField* given = domain.getAccelerationField(f.tag)) {
+            const Vector& a = given->getAccelerationFieldVector();
+            if (a(0) != f.x || a(1) != f.y || a(2) != f.z)
+                std::cout << " The acceleration field No " << f.tag << " given in this run is kept; the restart file "
+                          << "holds (" << f.x << ", " << f.y << ", " << f.z << ") m/s^2 under that number.\n";
+            continue;
+        }
+        auto* field = new AccelerationField(f.tag, f.x, f.y, f.z);
+        if (domain.addAccelerationField(field) != 0) delete field;
     }
 }
 
@@ -131,7 +168,7 @@ int save(Domain& domain, const std::string& model, const std::string& stage) {
             const std::int32_t type = domain.get_analysis_type();
             channel.writeRaw(&type, sizeof type);
             const int result = domain.sendSelf(0, channel);
-            const bool trailer = result >= 0 && restart_trailer::write(channel, trailerOf(domain, model));
+            const bool trailer = result >= 0 && restart_trailer::write(channel, trailerOf(domain, model, frozen));
             channel.close();
             written = trailer && channel.good();
         }
@@ -151,7 +188,8 @@ int save(Domain& domain, const std::string& model, const std::string& stage) {
     return 0;
 }
 
-int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, std::string* modelName) {
+int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, std::string* modelName,
+         std::optional<std::vector<int>>* stagePatterns) {
     try {
         Serialization_input_Channel channel(fileName);
         if (!channel.isOpen()) {
@@ -191,6 +229,8 @@ int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, 
         }
         domain.set_analysis_type(type);
         if (modelName != nullptr) *modelName = trailer.modelName.value_or(std::string());
+        if (stagePatterns != nullptr) *stagePatterns = trailer.stagePatterns;
+        addFields(domain, trailer.accelerationFields);
         restoreSettings(domain, trailer);
         // Each element forms its forces once on the restored state, as the
         // last iteration before the save did, so that what the next stage

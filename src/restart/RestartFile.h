@@ -7,7 +7,9 @@
 // File layout: int32 analysis type, then the Domain's record
 // (Domain::sendSelf), then the sections and the checksum of RestartTrailer.h
 // (files without them are read as before, unchecked).
+#include <optional>
 #include <string>
+#include <vector>
 
 class Domain;
 class FEM_ObjectBroker;
@@ -26,12 +28,16 @@ std::string fileName(const Domain& domain, const std::string& model, const std::
 // 0, or -1 after a message when anything failed, and then no file is kept.
 int save(Domain& domain, const std::string& model, const std::string& stage);
 
-// Replaces the model in use by the one the file holds. 0, and *modelName
-// (when given) set to the model name the file keeps (empty when it has
-// none); or -1 after a message: a restart that fails leaves no partly read
+// Replaces the model in use by the one the file holds, with the acceleration
+// fields it keeps. 0, and *modelName (when given) set to the model name the
+// file keeps (empty when it has none) and *stagePatterns to the tags of the
+// saving stage's load patterns (none when the file is older than that
+// record); or -1 after a message: a restart that fails leaves no partly read
 // model in use (the model in use stays as it was, or is emptied when the
-// Domain refused an object of the file's model), and *modelName as it was.
-int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, std::string* modelName = nullptr);
+// Domain refused an object of the file's model), and the outputs as they
+// were.
+int read(Domain& domain, const std::string& fileName, FEM_ObjectBroker& broker, std::string* modelName = nullptr,
+         std::optional<std::vector<int>>* stagePatterns = nullptr);
 
 }  // namespace restart
 

@@ -19,6 +19,8 @@ using Mark = std::array<char, 8>;
 constexpr Mark nameMark = {'M', 'O', 'D', 'E', 'L', 'N', 'A', 'M'};
 constexpr Mark settingsMark = {'I', 'N', 'T', 'E', 'G', 'S', 'E', 'T'};
 constexpr Mark productsMark = {'P', 'C', 'T', 'R', 'I', 'P', 'L', 'E'};
+constexpr Mark fieldsMark = {'A', 'C', 'C', 'F', 'I', 'E', 'L', 'D'};
+constexpr Mark stagePatternsMark = {'S', 'T', 'A', 'G', 'E', 'P', 'A', 'T'};
 constexpr Mark checksumMark = {'C', 'H', 'E', 'C', 'K', 'S', 'U', 'M'};
 constexpr std::uint32_t checksumBytes = 4;
 constexpr std::size_t sealBytes = sizeof(Mark) + 2 * sizeof(std::uint32_t);
@@ -132,26 +134,72 @@ std::string productsPayload(const std::vector<Product>& products) {
     return p.bytes;
 }
 
-bool readProducts(const std::string& bytes, std::vector<Product>& products) {
-    PayloadReader r(bytes);
+// A uint32 count, then that many items, each read by `one`; false at the
+// first that does not read.
+template <class ReadOne>
+bool takeCounted(PayloadReader& r, ReadOne one) {
     std::uint32_t count = 0;
     if (!r.take(count)) return false;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        Product product;
-        std::int32_t tag = 0;
-        std::uint32_t keys = 0;
-        if (!r.take(tag) || !r.take(keys)) return false;
-        product.tag = tag;
-        for (std::uint32_t k = 0; k < keys; ++k) {
-            std::int32_t key = 0;
-            std::vector<int> terms;
-            if (!r.take(key) || !r.takeInts(terms)) return false;
-            if (!product.table.emplace(key, std::move(terms)).second) return false;
-        }
-        if (!r.takeInts(product.variances) || !r.takeInts(product.baseSizes)) return false;
-        products.push_back(std::move(product));
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (!one()) return false;
+    return true;
+}
+
+bool readProducts(const std::string& bytes, std::vector<Product>& products) {
+    PayloadReader r(bytes);
+    return takeCounted(r, [&] {
+               Product product;
+               std::int32_t tag = 0;
+               std::uint32_t keys = 0;
+               if (!r.take(tag) || !r.take(keys)) return false;
+               product.tag = tag;
+               for (std::uint32_t k = 0; k < keys; ++k) {
+                   std::int32_t key = 0;
+                   std::vector<int> terms;
+                   if (!r.take(key) || !r.takeInts(terms)) return false;
+                   if (!product.table.emplace(key, std::move(terms)).second) return false;
+               }
+               if (!r.takeInts(product.variances) || !r.takeInts(product.baseSizes)) return false;
+               products.push_back(std::move(product));
+               return true;
+           }) &&
+           r.done();
+}
+
+std::string fieldsPayload(const std::vector<Field>& fields) {
+    Payload p;
+    p.put(static_cast<std::uint32_t>(fields.size()));
+    for (const Field& field : fields) {
+        p.put(static_cast<std::int32_t>(field.tag));
+        p.put(field.x);
+        p.put(field.y);
+        p.put(field.z);
     }
-    return r.done();
+    return p.bytes;
+}
+
+bool readFields(const std::string& bytes, std::vector<Field>& fields) {
+    PayloadReader r(bytes);
+    return takeCounted(r, [&] {
+               Field field;
+               std::int32_t tag = 0;
+               if (!r.take(tag) || !r.take(field.x) || !r.take(field.y) || !r.take(field.z)) return false;
+               field.tag = tag;
+               fields.push_back(field);
+               return true;
+           }) &&
+           r.done();
+}
+
+std::string intsPayload(const std::vector<int>& values) {
+    Payload p;
+    p.putInts(values);
+    return p.bytes;
+}
+
+bool readInts(const std::string& bytes, std::vector<int>& values) {
+    PayloadReader r(bytes);
+    return r.takeInts(values) && r.done();
 }
 
 std::uint32_t crcOf(std::istream& in, std::uint64_t length) {
@@ -179,6 +227,11 @@ bool write(Serialization_output_Channel& channel, const Contents& contents) {
     if (contents.modelName && !writeSection(channel, nameMark, *contents.modelName)) return false;
     if (contents.settings && !writeSection(channel, settingsMark, settingsPayload(*contents.settings))) return false;
     if (!contents.products.empty() && !writeSection(channel, productsMark, productsPayload(contents.products)))
+        return false;
+    if (!contents.accelerationFields.empty() &&
+        !writeSection(channel, fieldsMark, fieldsPayload(contents.accelerationFields)))
+        return false;
+    if (contents.stagePatterns && !writeSection(channel, stagePatternsMark, intsPayload(*contents.stagePatterns)))
         return false;
     channel.writeRaw(checksumMark.data(), checksumMark.size());
     channel.writeRaw(&checksumBytes, sizeof checksumBytes);
@@ -242,12 +295,13 @@ bool read(Serialization_input_Channel& channel, const std::string& fileName, boo
             channel.readRaw(&crc, sizeof crc);
             return true;
         }
-        // The settings and the triple products came with the checksum: files
-        // of the earlier layouts end after the model or after its name. In
-        // a file without a checksum they show that the file was cut short
-        // and lost its checksum, and what the cut left cannot be trusted.
+        // The settings, the triple products and the later sections came with
+        // the checksum: files of the earlier layouts end after the model or
+        // after its name. In a file without a checksum they show that the
+        // file was cut short and lost its checksum, and what the cut left
+        // cannot be trusted.
         if (!sealed && mark != nameMark) {
-            if (mark == settingsMark || mark == productsMark)
+            if (mark == settingsMark || mark == productsMark || mark == fieldsMark || mark == stagePatternsMark)
                 damaged(fileName, "the section \"" + name + "\" without the checksum that closes every file holding it");
             else
                 damaged(fileName, "bytes after the model that are no section of a restart file (\"" + name + "\")");
@@ -269,6 +323,18 @@ bool read(Serialization_input_Channel& channel, const std::string& fileName, boo
                 damaged(fileName, "the triple products section does not hold whole products");
                 return false;
             }
+        } else if (mark == fieldsMark) {
+            if (!readFields(payload, contents.accelerationFields)) {
+                damaged(fileName, "the acceleration fields section does not hold whole fields");
+                return false;
+            }
+        } else if (mark == stagePatternsMark) {
+            std::vector<int> tags;
+            if (!readInts(payload, tags)) {
+                damaged(fileName, "the section of the saving stage's load patterns does not hold whole tags");
+                return false;
+            }
+            contents.stagePatterns = std::move(tags);
         } else {
             std::cerr << "WARNING During Restart, the section \"" << name << "\" of " << fileName
                       << " is not known to this program; it is not used.\n";

@@ -15,9 +15,18 @@
 //               count, then per product int32 tag, uint32 key count, per key
 //               int32 key, uint32 n and n int32, then uint32 n and the n int32
 //               PC1 variances, uint32 n and the n int32 base sizes;
+//   "ACCFIELD"  the acceleration fields of the model, which self-weight
+//               loads name: uint32 count, then per field int32 tag and
+//               float64 x, y and z, in tag order; when it has any;
+//   "STAGEPAT"  the load patterns of the stage that saved the model, those
+//               that no stage start had held (every pattern is recorded
+//               held): uint32 count and the int32 tags;
 //   "CHECKSUM"  4 bytes: the CRC-32 of every byte of the file before them.
 // The checksum is the last item of the file. Files written before it existed
-// end after the record or after their name; they are read unchecked.
+// end after the record or after their name; they are read unchecked. Files
+// written before the acceleration fields and the saving stage's patterns
+// were kept have neither section: they bring back no field, and the
+// patterns of their saving stage are not known.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,10 +47,17 @@ struct Product {
     std::vector<int> baseSizes;
 };
 
+struct Field {
+    int tag = 0;
+    double x = 0.0, y = 0.0, z = 0.0;
+};
+
 struct Contents {
     std::optional<std::string> modelName;
     std::optional<Domain::IntegrationValues> settings;
     std::vector<Product> products;
+    std::vector<Field> accelerationFields;
+    std::optional<std::vector<int>> stagePatterns;
 };
 
 // Writes the sections and the head of the checksum section; the checksum

@@ -8,10 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "FixtureFiles.h"
+#include "domain/AccelerationField.h"
 #include "domain/Domain.h"
 #include "restart/RestartFile.h"
 #include "shell/ClassReference.h"
@@ -154,6 +157,7 @@ TEST_F(FixtureIndex, EachSavedModelMakesTheClassesItsRowsName) {
     ScratchFolder scratch("restart_fixture_index");
     for (const auto& [fixture, rows] : expected) {
         const std::filesystem::path file = scratch.path / (fixture + ".vesk");
+        std::filesystem::create_directories(file.parent_path());  // older/NAME
         writeBytes(file, gunzip(folder() / (fixture + ".vesk.gz")));
         Domain domain;
         RecordingBroker broker;
@@ -165,6 +169,37 @@ TEST_F(FixtureIndex, EachSavedModelMakesTheClassesItsRowsName) {
         for (const KindTag& kt : broker.made)
             EXPECT_TRUE(rows.count(kt)) << fixture << ": the restart made " << describe(kt)
                                         << ", which INDEX does not name for it";
+    }
+}
+
+}  // namespace
+}  // namespace restart_fixtures
+
+namespace restart_fixtures {
+namespace {
+
+// A file of the layout before the acceleration fields and the saving stage's
+// load patterns were kept still reads, without either; the same model saved
+// by this build brings both back. make_loads.zuv defines field 1 (g down)
+// and adds every pattern in its one stage.
+TEST_F(FixtureIndex, AFileOfTheEarlierLayoutReadsWithoutTheSectionsItLacks) {
+    ScratchFolder scratch("restart_fixture_older");
+    struct Case {
+        const char* fixture;
+        bool sections;
+    } const cases[] = {{"older/loads", false}, {"loads", true}};
+    for (const Case& c : cases) {
+        const std::filesystem::path file = scratch.path / "model.vesk";
+        writeBytes(file, gunzip(folder() / (std::string(c.fixture) + ".vesk.gz")));
+        Domain domain;
+        std::optional<std::vector<int>> stagePatterns = std::vector<int>{-1};
+        ASSERT_EQ(restart::read(domain, file.string(), the_serialize_broker, nullptr, &stagePatterns), 0) << c.fixture;
+        EXPECT_GT(domain.getNumElements(), 0) << c.fixture;
+        AccelerationField* field = domain.getAccelerationField(1);
+        EXPECT_EQ(field != nullptr, c.sections) << c.fixture;
+        if (field != nullptr) EXPECT_DOUBLE_EQ(field->getAccelerationFieldVector()(2), -9.81);
+        EXPECT_EQ(stagePatterns.has_value(), c.sections) << c.fixture;
+        if (stagePatterns) EXPECT_EQ(static_cast<int>(stagePatterns->size()), domain.getNumLoadPatterns());
     }
 }
 

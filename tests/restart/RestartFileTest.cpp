@@ -4,11 +4,14 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "../numerics/TestValues.h"
 #include "../domain/TestSpring.h"
+#include "domain/AccelerationField.h"
 #include "domain/Domain.h"
 #include "domain/Element.h"
 #include "domain/FEM_ObjectBroker.h"
@@ -148,6 +151,7 @@ protected:
             ASSERT_TRUE(d.addNodalLoad(new NodalLoad(p + 1, 2 + p % 2, vec({1.0, 0.5 * p, -1.0}), false), p + 1));
         }
         ASSERT_TRUE(d.addSP_Constraint(new SP_Constraint(0, 2, 2, 0.01, false), 1));
+        ASSERT_EQ(d.addAccelerationField(new AccelerationField(4, 0.5, 0.0, -9.81)), 0);
         auto* motion = new GroundMotion(nullptr, nullptr, new PathSeries(vec({0.0, 1.0, -1.0, 0.0}), 0.25, 9.81));
         ASSERT_TRUE(d.addLoadPattern(new UniformExcitation(*motion, 0, 5, 0.0)));
         auto* support = new MultiSupportPattern(6);
@@ -431,7 +435,7 @@ TEST_F(DomainRestart, SettingsAndTripleProductsTravelAfterTheModel) {
 
     const auto content = bytesOf(saveFile());
     const auto sections = sectionsOf(content, modelRecordOf(content).size());
-    ASSERT_EQ(sections.size(), 4u);
+    ASSERT_EQ(sections.size(), 6u);
     EXPECT_EQ(sections[1].first, "INTEGSET");
     const std::vector<unsigned char> settings(sections[1].second.begin(), sections[1].second.end());
     ByteReader r{settings};
@@ -461,6 +465,48 @@ TEST_F(DomainRestart, SettingsAndTripleProductsTravelAfterTheModel) {
     EXPECT_EQ(*holding.getTripleProduct(3), own);
     ASSERT_TRUE(Domain::getIntegrationValues());
     EXPECT_EQ(Domain::getIntegrationValues()->method, 1);
+}
+
+// The acceleration fields travel after the model, and so do the tags of the
+// saving stage's patterns: those that no stage start had held before the
+// save recorded every pattern held.
+TEST_F(DomainRestart, AccelerationFieldsAndTheSavingStagesPatternsTravelAfterTheModel) {
+    Domain original;
+    build(original);
+    for (int held : {2, 5, 7}) original.getLoadPattern(held)->setLoadConstant();
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(restart::save(original, path("dam"), "s1"), 0);
+    testing::internal::GetCapturedStdout();
+    const auto content = bytesOf(saveFile());
+    std::map<std::string, std::string> sections;
+    for (const auto& [mark, bytes] : sectionsOf(content, modelRecordOf(content).size())) sections[mark] = bytes;
+    ASSERT_EQ(sections.count("ACCFIELD"), 1u);
+    const std::vector<unsigned char> fields(sections["ACCFIELD"].begin(), sections["ACCFIELD"].end());
+    ByteReader f{fields};
+    EXPECT_EQ(f.next<std::uint32_t>(), 1u);
+    EXPECT_EQ(f.i32(), 4);
+    EXPECT_EQ(f.f64(), 0.5);
+    EXPECT_EQ(f.f64(), 0.0);
+    EXPECT_EQ(f.f64(), -9.81);
+    ASSERT_EQ(sections.count("STAGEPAT"), 1u);
+    const std::vector<unsigned char> tags(sections["STAGEPAT"].begin(), sections["STAGEPAT"].end());
+    ByteReader t{tags};
+    ASSERT_EQ(t.next<std::uint32_t>(), 5u);
+    for (int tag : {1, 3, 4, 6, 8}) EXPECT_EQ(t.i32(), tag);
+
+    Domain restored;
+    std::optional<std::vector<int>> stagePatterns;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(restart::read(restored, saveFile(), the_serialize_broker, nullptr, &stagePatterns), 0);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(stagePatterns);
+    EXPECT_EQ(*stagePatterns, (std::vector<int>{1, 3, 4, 6, 8}));
+    AccelerationField* field = restored.getAccelerationField(4);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->getAccelerationFieldVector()(0), 0.5);
+    EXPECT_EQ(field->getAccelerationFieldVector()(2), -9.81);
+    // The model in use goes on with its patterns as they were.
+    EXPECT_TRUE(original.getLoadPattern(1)->captureConstantState().loadConstant == 0);
 }
 
 // ---------------------------------------------------------------- damaged files
@@ -528,9 +574,14 @@ TEST_F(DamagedRestart, FilesOfTheEarlierLayoutsAreRead) {
         Domain restored;
         std::string kept = "none read";
         testing::internal::CaptureStderr();
-        EXPECT_EQ(restart::read(restored, file, the_serialize_broker, &kept), 0) << withName;
+        std::optional<std::vector<int>> stagePatterns = std::vector<int>{99};
+        EXPECT_EQ(restart::read(restored, file, the_serialize_broker, &kept, &stagePatterns), 0) << withName;
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(kept, withName ? name : "");
+        // They bring back no acceleration field, and do not say which
+        // patterns the saving stage had.
+        EXPECT_EQ(restored.getAccelerationField(4), nullptr);
+        EXPECT_FALSE(stagePatterns);
         EXPECT_EQ(restored.getNumNodes(), 3);
         EXPECT_EQ(restored.getNumLoadPatterns(), 8);
     }
@@ -567,7 +618,7 @@ TEST_F(DamagedRestart, AFileCutAfterItsModelIsRefused) {
     const std::size_t record = modelRecordOf(full).size();
     std::vector<std::string> marks;
     for (const auto& section : sectionsOf(full, record)) marks.push_back(section.first);
-    ASSERT_EQ(marks, (std::vector<std::string>{"MODELNAM", "INTEGSET", "PCTRIPLE", "CHECKSUM"}));
+    ASSERT_EQ(marks, (std::vector<std::string>{"MODELNAM", "INTEGSET", "PCTRIPLE", "ACCFIELD", "STAGEPAT", "CHECKSUM"}));
     const std::size_t named = record + 12 + path("dam").size();
     for (std::size_t length = record + 1; length < full.size(); ++length) {
         if (length == named) continue;
