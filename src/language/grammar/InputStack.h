@@ -52,15 +52,21 @@ int normal_exit_status();
 const std::string* current_file_name_text();
 
 // One of the last tokens the scanner delivered, as the syntax error report
-// needs it: a reserved word (a keyword that reads like a name, which no
+// needs it: its code, the line it ends on, whether it reads like a name (a
+// name, or a reserved word: a keyword that reads like a name, which no
 // variable may take) with its text, or an assignment operator.
 struct ScannedToken
 {
+    int code = 0;  // the parser's token code; 0 for none (the end of the input)
+    int line = 0;
+    int column = 0; // where it begins on its line, from 1
+    bool word = false;
     bool reserved_word = false;
     bool assignment = false;
-    std::string text; // the reserved word, else empty
+    std::string text; // its characters (the first 60 of a longer one)
 };
-// back 0: the token delivered last (the parser's lookahead); 1: the one before.
+// back 0: the token delivered last (the parser's lookahead); 1: the one
+// before; 2: the one before that.
 const ScannedToken& scanned_token(int back);
 
 // Prints the easter egg.

@@ -2,10 +2,13 @@
 // keyword rules and the parser's token declarations, so that scanner and
 // parser share one vocabulary and one numbering.
 //
-//   vesk_keywordgen TABLE LEX_TEMPLATE YY_TEMPLATE LEX_OUT YY_OUT
+//   vesk_keywordgen TABLE LEX_TEMPLATE YY_TEMPLATE LEX_OUT YY_OUT [SPELLINGS_OUT]
 //
 // The templates hold the line "@KEYWORD_RULES@" (scanner) and
 // "@KEYWORD_TOKENS@" (parser), which are replaced by the generated text.
+// SPELLINGS_OUT receives every spelling the scanner turns into a token, as
+// initialisers {code, "text"}, so that the report of a syntax error can name
+// the words that fit where the parser stopped.
 //
 // Every word a grammar rule or a precedence declaration writes in double
 // quotes must be a keyword of the table (its first spelling, which the parser
@@ -151,6 +154,15 @@ std::string parser_tokens(const std::vector<Keyword>& table)
             out << " " << bison_alias(k->text);
         out << "\n";
     }
+    return out.str();
+}
+
+std::string spellings(const std::vector<Keyword>& table)
+{
+    std::ostringstream out;
+    for (const auto& k : table)
+        if (k.value != "class" && k.value != "unscanned" && k.value != "show")
+            out << "{" << k.code << ", " << flex_string(k.text) << "},\n";
     return out.str();
 }
 
@@ -319,8 +331,8 @@ void write_expanded(const std::string& template_path, const std::string& marker,
 
 int main(int argc, char** argv)
 {
-    if (argc != 6)
-        fail("usage: vesk_keywordgen TABLE LEX_TEMPLATE YY_TEMPLATE LEX_OUT YY_OUT");
+    if (argc != 6 && argc != 7)
+        fail("usage: vesk_keywordgen TABLE LEX_TEMPLATE YY_TEMPLATE LEX_OUT YY_OUT [SPELLINGS_OUT]");
     auto table = read_table(argv[1]);
     std::set<std::string> texts;
     for (const auto& k : table)
@@ -329,5 +341,11 @@ int main(int argc, char** argv)
     check_grammar_words(argv[3], argv[1], table);
     write_expanded(argv[2], "@KEYWORD_RULES@", scanner_rules(table), argv[4]);
     write_expanded(argv[3], "@KEYWORD_TOKENS@", parser_tokens(table), argv[5]);
+    if (argc == 7) {
+        std::ofstream out(argv[6]);
+        out << spellings(table);
+        if (!out)
+            fail(std::string("cannot write ") + argv[6]);
+    }
     return 0;
 }

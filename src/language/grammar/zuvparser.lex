@@ -276,8 +276,8 @@ int open_statement_punctuation(char c)
     return code;
 }
 
-// The last two tokens delivered, for the messages of the syntax error report.
-ScannedToken recent_tokens[2];
+// The last three tokens delivered, for the messages of the syntax error report.
+ScannedToken recent_tokens[3];
 int newest_token = 0;
 
 bool is_word(const char* text, int length)
@@ -293,16 +293,18 @@ bool is_word(const char* text, int length)
 int note_token(int code)
 {
     top_block_closed = false;
-    newest_token ^= 1;
+    newest_token = (newest_token + 1) % 3;
     ScannedToken& token = recent_tokens[newest_token];
+    token.code = code;
+    token.line = yylineno;
+    token.column = yycolumn - yyleng;
+    token.word = is_word(yytext, yyleng);
     // A keyword that reads like a name: a script cannot use it as a variable.
-    token.reserved_word = code != yy::zuvparser::token::IDENTIFIER && is_word(yytext, yyleng);
+    token.reserved_word = code != yy::zuvparser::token::IDENTIFIER && token.word;
     token.assignment = (yyleng == 1 && yytext[0] == '=') ||
                        (yyleng == 2 && yytext[1] == '=' && std::strchr("+-*/%^", yytext[0]) != nullptr);
-    if (token.reserved_word)
-        token.text.assign(yytext, static_cast<std::size_t>(yyleng));
-    else
-        token.text.clear();
+    // A long token (a text in quotes) is kept by its start.
+    token.text.assign(yytext, static_cast<std::size_t>(std::min(yyleng, 60)));
     return code;
 }
 
@@ -533,7 +535,7 @@ int error_behavior()
 
 const ScannedToken& scanned_token(int back)
 {
-    return recent_tokens[back == 0 ? newest_token : newest_token ^ 1];
+    return recent_tokens[(newest_token + 3 - back % 3) % 3];
 }
 
 const std::string* current_file_name_text()
