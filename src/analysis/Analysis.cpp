@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <utility>
@@ -12,6 +13,8 @@
 #include "analysis/IncrementalIntegrator.h"
 #include "analysis/StaticAnalysis.h"
 #include "domain/Domain.h"
+#include "domain/DomainIterators.h"
+#include "domain/Element.h"
 #include "domain/Node.h"
 #include "output/ResultOutput.h"
 #include "numerics/FreshArrays.h"
@@ -102,6 +105,24 @@ int Analysis::writeInitialState(IncrementalIntegrator& integrator) {
     return integrator.output_step();
 }
 
+namespace {
+
+// The most DOFs that the elements on a node use at it (0 when no element
+// uses the node).
+int dofsUsedAt(Domain& domain, int nodeTag) {
+    int used = 0;
+    ElementIter& elements = domain.getElements();
+    for (Element* element = elements(); element != nullptr; element = elements()) {
+        const ID& nodes = element->getExternalNodes();
+        const ID& dofs = element->getDofList();
+        for (int a = 0; a < nodes.size(); ++a)
+            if (nodes(a) == nodeTag) used = std::max(used, a < dofs.size() ? dofs(a) : 0);
+    }
+    return used;
+}
+
+}  // namespace
+
 void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {
     std::cerr << "The system of equations is singular at equation " << equation;
     DOF_GrpIter& groups = model.getDOFs();
@@ -109,9 +130,18 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {
         const ID& id = group->getID();
         for (int i = 0; i < id.size(); ++i)
             if (id(i) == equation) {
-                std::cerr << ": DOF " << i + 1 << " of node " << group->getNodeTag()
-                          << ". The model is a mechanism there, or nothing holds that DOF (a missing support)";
+                const int node = group->getNodeTag();
+                std::cerr << ": DOF " << i + 1 << " of node " << node;
                 groups.reset();
+                // A node made with more DOFs than its elements use (4 under a
+                // brick of 3 a node) leaves the others to nothing.
+                const int used = model.getDomainPtr() != nullptr ? dofsUsedAt(*model.getDomainPtr(), node) : 0;
+                if (used > 0 && i >= used)
+                    std::cerr << ". Node " << node << " has " << id.size() << " DOFs, but its elements use only "
+                              << used << " at it, and no support holds DOF " << i + 1
+                              << ": make the node with " << used << " dofs (or fix that DOF)";
+                else
+                    std::cerr << ". The model is a mechanism there, or nothing holds that DOF (a missing support)";
                 std::cerr << ".\n";
                 return;
             }

@@ -21,6 +21,7 @@
 #include "constitutive_testing/BardetConstraintLT.h"
 #include "constitutive_testing/DirectStrainConstitutiveDriver.h"
 #include "domain/Domain.h"
+#include "domain/MissingTags.h"
 #include "domain/patterns/NumberFile.h"
 #include "materials/cosserat/Cosserat3DMaterial.h"
 #include "materials/nd/NDMaterial.h"
@@ -131,7 +132,8 @@ DTensor2 initialStress(double sxx0, double syy0, double szz0, double sxy0, doubl
 NDMaterialLT* pathMaterial(int tag) {
     NDMaterialLT* material = theDomain.getNDMaterialLT(tag);
     if (material == nullptr)
-        std::cerr << "Error: (simulate_constitutive_testing_BardetLT_path) material allocation problem!" << std::endl;
+        std::cerr << "Error: (simulate_constitutive_testing_BardetLT_path) material allocation problem!" << std::endl
+                  << missingMaterialLine(tag) << std::endl;
     return material;
 }
 
@@ -316,7 +318,8 @@ std::unique_ptr<TestPoint> testPoint(const OlderTest& t, int tag) {
         kind = "a uniaxial material";
     }
     if (kind == nullptr)
-        std::cerr << "Error: (" << t.name << ") material allocation problem!" << std::endl;
+        std::cerr << "Error: (" << t.name << ") material allocation problem!" << std::endl
+                  << missingMaterialLine(tag) << std::endl;
     else
         std::cerr << "Error: (" << t.name << ") material " << tag << " is " << kind
                   << "; this test drives a three-dimensional material: sanisand2004_legacy, sanisand2008 or one of "

@@ -115,7 +115,7 @@ std::vector<int> splitIntString2vector(std::string text) { return split<int>(std
 std::vector<std::string> h5cxx::splitString2string(std::string text) { return split<std::string>(std::move(text)); }
 std::vector<float> h5cxx::splitString2float(std::string text) { return split<float>(std::move(text)); }
 
-int check_if_HDF5_file_exist(const std::string& file)
+int check_if_HDF5_file_exist(const std::string& file, const char* command)
 {
     const hid_t access = H5Pcreate(H5P_FILE_ACCESS);
     H5Pset_fclose_degree(access, H5F_CLOSE_STRONG);
@@ -127,7 +127,7 @@ int check_if_HDF5_file_exist(const std::string& file)
         H5Fclose(id);
         return 1;
     }
-    std::cerr << "\nERROR!!! add_load_DRM_from_wave_field: Unable to open HDF5 file: " << file << std::endl;
+    std::cerr << "\nERROR!!! " << command << ": Unable to open HDF5 file: " << file << std::endl;
     return 0;
 }
 

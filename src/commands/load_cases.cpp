@@ -170,8 +170,18 @@ int combine_elastic_load_cases(std::string HDF5_FILENAMES_LIST, std::string LOAD
     const std::vector<std::string> files = h5cxx::splitString2string(HDF5_FILENAMES_LIST);
     const std::vector<float> factors = h5cxx::splitString2float(LOAD_FACTORS_LIST);
     for (const std::string& file : files) {
-        if (H5_file_exist(file) == 0) {
-            notice_missing_HDF5_file(" ERROR!!! combine_elastic_load_cases  \n", file);
+        std::error_code error;
+        const bool there = std::filesystem::exists(file, error);
+        if (check_if_HDF5_file_exist(file, "combine_elastic_load_cases") == 0) {
+            // A file that is there but does not open is damaged, not missing:
+            // a run that ended early, a copy that did not finish.
+            if (there)
+                std::cerr << " ERROR!!! combine_elastic_load_cases: " << file
+                          << " is there but is not a readable HDF5 file: it is damaged or cut short (a run that "
+                             "ended early, a copy that did not finish); nothing is combined."
+                          << std::endl;
+            else
+                notice_missing_HDF5_file(" ERROR!!! combine_elastic_load_cases  \n", file);
             return -1;
         }
     }

@@ -218,6 +218,9 @@ const Vector* acceleration_of(const char* function, int fieldTag)
     AccelerationField* field = theDomain.getAccelerationField(fieldTag);
     if (field == nullptr) {
         error_of(function) << "memory allocation problem for theaccelerationfield!" << std::endl;
+        std::cerr << "acceleration field No " << fieldTag
+                  << " does not exist: define it first, e.g. add acceleration field No " << fieldTag
+                  << " ax = 0*g ay = 0*g az = -1*g;" << std::endl;
         return nullptr;
     }
     return &field->getAccelerationFieldVector();

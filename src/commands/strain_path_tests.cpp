@@ -17,6 +17,7 @@
 #include "commands/session.h"
 #include "constitutive_testing/DirectStrainConstitutiveDriver.h"
 #include "domain/Domain.h"
+#include "domain/MissingTags.h"
 #include "materials/nd/NDMaterialLT.h"
 
 namespace {
@@ -416,7 +417,8 @@ int runPathTest(const PathTest& t, const Values& v) {
 
     NDMaterialLT* material = theDomain.getNDMaterialLT(v.tag);
     if (material == nullptr) {
-        std::cerr << "Error: (" << t.errorName << ") material allocation problem!" << std::endl;
+        std::cerr << "Error: (" << t.errorName << ") material allocation problem!" << std::endl
+                  << missingMaterialLine(v.tag) << std::endl;
         return -1;
     }
     if (checkBranchLengths(t, v) != 0) return -1;

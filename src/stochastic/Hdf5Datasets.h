@@ -3,10 +3,13 @@
 
 // Reading and writing the root datasets of the stochastic HDF5 files (random
 // fields, products of bases): whole datasets of native 32-bit ints or 64-bit
-// doubles, every library failure printed once as the library's error stack.
+// doubles. A file that cannot be read is refused with a line that says why
+// (missing, damaged, a dataset absent); a failure of the writer prints the
+// library's error stack once.
 #include <hdf5.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <type_traits>
@@ -62,7 +65,12 @@ class InputFile {
 public:
     InputFile(const std::string& path, const char* who, const char* layout) : path(path), who(who), layout(layout) {
         id = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
-        if (id < 0) libraryFailed();
+        if (id < 0) {
+            std::error_code error;
+            refuse(std::filesystem::exists(path, error)
+                       ? std::string("the file is there but is not a readable HDF5 file: it is damaged or cut short")
+                       : std::string("no such file"));
+        }
     }
     ~InputFile() {
         if (id >= 0) H5Fclose(id);
@@ -77,9 +85,9 @@ public:
     bool read(const char* name, std::vector<long long> extents, std::vector<T>& values,
               std::vector<hsize_t>* dimsOut = nullptr) {
         const hid_t set = H5Dopen2(id, name, H5P_DEFAULT);
-        if (set < 0) return libraryFailed();
+        if (set < 0) return refuse("it has no dataset \"" + std::string(name) + "\" that a " + layout + " holds");
         const hid_t space = H5Dget_space(set);
-        bool ok = space >= 0 || libraryFailed();
+        bool ok = space >= 0 || unreadable(name);
         std::vector<hsize_t> dims;
         if (ok) {
             const int rank = H5Sget_simple_extent_ndims(space);
@@ -117,7 +125,7 @@ public:
                 values.assign(static_cast<std::size_t>(count), T{});
                 if (count > 0)
                     ok = H5Dread(set, memoryType<T>(), H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()) >= 0 ||
-                         libraryFailed();
+                         unreadable(name);
             }
         }
         if (space >= 0) H5Sclose(space);
@@ -132,14 +140,18 @@ public:
     }
 
 private:
+    bool unreadable(const char* name) const {
+        return refuse("its dataset \"" + std::string(name) + "\" cannot be read: the file is damaged");
+    }
+
     std::string path;
     const char* who;
     const char* layout;
     hid_t id = -1;
 };
 
-// The library prints nothing by itself while a reader or the writer runs:
-// every failure prints the stack once, itself.
+// The library prints nothing by itself while a reader or the writer runs: a
+// reader's failure says what it found, the writer's prints the stack once.
 using QuietLibrary = QuietHDF5;
 
 }  // namespace stochastic_hdf5

@@ -54,7 +54,8 @@ TEST_F(ElementCommands, MissingMaterialIsReportedInEachCommandsWords) {
     // The order is not examined when the material is missing.
     EXPECT_EQ(errorsOf([&] { return brickOfOrder(4, 7, 9); }, result),
               "Error: (add_element_brick_8node_variable_number_of_gauss_points) memory allocation problem for "
-              "ndmaterialLT!\n");
+              "ndmaterialLT!\n"
+              "material No 9 does not exist: add it (add material No 9 type ...) before the statement that uses it\n");
     EXPECT_EQ(result, -1);
     EXPECT_EQ(query_domain_number_of_elements(), 0);
 }
@@ -66,8 +67,7 @@ TEST_F(ElementCommands, GaussOrderOutsideOneToSixIsRefused) {
     for (int order : {0, 7, -1}) {
         int result = 0;
         EXPECT_EQ(errorsOf([&] { return brickOfOrder(4, order, 1); }, result),
-                  "Error: (" + name + ") number_of_gauss_points should be between 1-6!Error: (" + name +
-                      ") memory allocation problem for theElement!\n");
+                  "Error: (" + name + ") number_of_gauss_points should be between 1-6!\n");
         EXPECT_EQ(result, -1);
     }
     EXPECT_EQ(query_domain_number_of_elements(), 0);
@@ -104,7 +104,9 @@ TEST_F(ElementCommands, BrickOnAMissingNodeOrATwoDofNodeIsRefusedAndNotKept) {
         bool addNode8;
         int dofsOfNode5;
         const char* brickMessage;
-    } cases[] = {{false, 3, "FATAL ERROR EightNodeBrick (tag: 3), node not found in domain\n"},
+    } cases[] = {{false, 3,
+                  "FATAL ERROR EightNodeBrick (tag: 3), node not found in domain\n"
+                  "element 3 names node 8, which does not exist: add the node before the element\n"},
                  {true, 2,
                   "FATAL ERROR EightNodeBrick (tag: 3), has differing number of DOFs at its nodes\n"
                   "node 5 has 2 DOFs; the element needs at least 3 at each node\n"}};

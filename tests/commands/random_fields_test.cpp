@@ -1,11 +1,12 @@
 // Random-field commands: the Karhunen-Loeve expansion of an exponential
 // field against the classical closed-form eigenpairs of exp(-|x-y|/b) on
 // [0, L]; dimension 1 reproducing the marginal expansions; the random-field
-// file written, read and written again; files that break the layout, and
-// the refusals of the expansion.
+// file written, read and written again; files that break the layout, files
+// damaged or missing, and the refusals of the expansion.
 #include <hdf5.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -292,6 +293,32 @@ TEST_F(RandomFieldCommands, FilesThatBreakTheLayoutAreRefused) {
         quiet([] { EXPECT_EQ(Hermite_polynomial_chaos_Karhunen_Loeve_expansion_hdf5_input(9, 1, 2, "input.h5"), 0); });
     EXPECT_NE(said.find("Hermite PC-KL expansion for random field # 9 with hdf5 input file."), std::string::npos);
     EXPECT_EQ(theDomain.getRandomField(9)->get_random_variable_tags(), (std::vector<int>{2}));
+}
+
+// A random-field file cut short (a copy that did not finish) or missing is
+// refused with a line that says which, not with the HDF5 library's
+// diagnostic stack.
+TEST_F(RandomFieldCommands, DamagedOrMissingFilesAreRefusedInPlainWords) {
+    writeFile("whole.h5", {});
+    std::filesystem::copy_file("whole.h5", "cut.h5", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::resize_file("cut.h5", std::filesystem::file_size("whole.h5") / 2);
+    std::filesystem::remove("none.h5");
+    struct Case {
+        const char* file;
+        const char* message;
+    };
+    for (const Case c : {Case{"cut.h5", "cut.h5: the file is there but is not a readable HDF5 file: it is damaged or "
+                                        "cut short"},
+                         Case{"none.h5", "none.h5: no such file"}}) {
+        const std::string said = quiet([&] {
+            EXPECT_EQ(add_random_field_with_Hermite_polynomial_chaos_Karhunen_Loeve_expansion_hdf5_file(4, c.file), -1);
+        });
+        EXPECT_NE(said.find(c.message), std::string::npos) << said;
+        EXPECT_EQ(said.find("HDF5-DIAG"), std::string::npos) << said;
+        EXPECT_NE(said.find("fail to set up random field # 4!"), std::string::npos) << said;
+        quiet([] { remove_random_field(4); });
+    }
+    quiet([] { EXPECT_EQ(add_random_field_with_Hermite_polynomial_chaos_Karhunen_Loeve_expansion_hdf5_file(4, "whole.h5"), 0); });
 }
 
 TEST_F(RandomFieldCommands, ExpansionRefusalsLeaveTheFieldAsItWas) {

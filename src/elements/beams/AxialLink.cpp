@@ -7,6 +7,7 @@
 #include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
+#include "domain/MissingTags.h"
 #include "output/ElementClassTable.h"
 
 namespace {
@@ -35,8 +36,10 @@ template <class Law>
 int AxialLink<Law>::attachNodes(Domain* domain) {
     const Found found = findNodes(*domain);
     if (found != Found::both) {
+        const int tags[2] = {getExternalNodes()(0), getExternalNodes()(1)};
         std::cerr << "FATAL ERROR " << Law::name << " (tag: " << getTag() << "), node not found in domain"
-                  << std::endl;
+                  << std::endl
+                  << missingNodesLine(*domain, getTag(), tags, 2) << std::endl;
         detach();
         return -1;
     }

@@ -6,6 +6,7 @@
 #include "domain/Channel.h"
 #include "domain/ClassRegistry.h"
 #include "domain/Domain.h"
+#include "domain/MissingTags.h"
 #include "domain/ElementalLoad.h"
 #include "domain/ElementSelfWeight.h"
 #include "domain/FEM_ObjectBroker.h"
@@ -44,7 +45,9 @@ ShearBeam::~ShearBeam() = default;
 
 int ShearBeam::attachNodes(Domain* domain) {
     if (findNodes(*domain) != Found::both) {
-        std::cerr << "FATAL ERROR ShearBeam (tag: " << getTag() << "), node not found in domain\n";
+        const int tags[2] = {getExternalNodes()(0), getExternalNodes()(1)};
+        std::cerr << "FATAL ERROR ShearBeam (tag: " << getTag() << "), node not found in domain\n"
+                  << missingNodesLine(*domain, getTag(), tags, 2) << "\n";
         detach();
         return -1;
     }

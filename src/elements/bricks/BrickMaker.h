@@ -21,7 +21,9 @@
 // Every maker answers 0 when the brick joined the model and -1 after its
 // messages; nothing is stored when it fails.
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -30,6 +32,8 @@
 #include <vector>
 
 #include "domain/Domain.h"
+#include "domain/MissingTags.h"
+#include "domain/Node.h"
 #include "materials/nd/NDMaterialLT.h"
 #include "materials/nd/NDMaterialST.h"
 
@@ -122,6 +126,35 @@ bool inverted(const char* label, Brick& brick) {
     return true;
 }
 
+// Warns when two nodes of a brick stand at one place: the brick is
+// degenerate there (a corner pressed onto another, as a node given the
+// coordinates of its neighbour), its geometry singular at that point, though
+// its Gauss points may still see a positive volume. The brick is kept: the
+// warning names the nodes and the place.
+template <class Brick>
+void warnCoincidentNodes(const char* label, Brick& brick) {
+    Node** nodes = brick.getNodePtrs();
+    const int n = brick.getNumExternalNodes();
+    double size = 0.0;
+    // A variable-node brick leaves its absent nodes empty.
+    for (int a = 0; a < n; ++a)
+        for (int b = a + 1; b < n; ++b)
+            for (int i = 0; i < 3 && nodes[a] != nullptr && nodes[b] != nullptr; ++i)
+                size = std::max(size, std::abs(nodes[a]->getCrds()(i) - nodes[b]->getCrds()(i)));
+    for (int a = 0; a < n; ++a)
+        for (int b = a + 1; b < n; ++b) {
+            if (nodes[a] == nullptr || nodes[b] == nullptr) continue;
+            double gap = 0.0;
+            for (int i = 0; i < 3; ++i) gap = std::max(gap, std::abs(nodes[a]->getCrds()(i) - nodes[b]->getCrds()(i)));
+            if (gap > 1e-12 * size || nodes[a] == nodes[b]) continue;
+            const Vector& at = nodes[a]->getCrds();
+            std::cerr << "WARNING: (" << label << ") element " << brick.getTag() << ": its nodes " << nodes[a]->getTag()
+                      << " and " << nodes[b]->getTag() << " stand at the same place (" << at(0) << ", " << at(1) << ", "
+                      << at(2) << " m): the brick is degenerate there; check the coordinates of these nodes"
+                      << std::endl;
+        }
+}
+
 // Attaches a made brick to its nodes and hands it to the model. A node that
 // is missing or has the wrong number of DOFs is reported by the brick, an
 // inverted or singular brick here, a number already taken by the model;
@@ -133,6 +166,7 @@ Brick* addToModel(Domain& domain, const Statement& s, std::unique_ptr<Brick> bri
         reportRefusal(s);
         return nullptr;
     }
+    warnCoincidentNodes(s.label, *brick);
     return brick.release();
 }
 
@@ -144,7 +178,8 @@ template <class Material>
 Material* materialOf(Material* found, const Statement& s, const char* word) {
     if (found != nullptr) return found;
     if (s.givesOrder)
-        std::cerr << "Error: (" << s.label << ") memory allocation problem for ndmaterialLT!" << std::endl;
+        std::cerr << "Error: (" << s.label << ") memory allocation problem for ndmaterialLT!" << std::endl
+                  << missingMaterialLine(s.material) << std::endl;
     else if (word != nullptr)
         std::cerr << "Error: (" << s.label << ") memory allocation problem for " << word << " # " << s.number
                   << std::endl
@@ -180,8 +215,7 @@ template <class Brick>
 bool orderPasses(const Statement& s) {
     if (!s.givesOrder || s.order == Brick::GaussPoints::order) return true;
     if (static_cast<unsigned>(s.order) - 1u > 5u)
-        std::cerr << "Error: (" << s.label << ") number_of_gauss_points should be between 1-6!"
-                  << "Error: (" << s.label << ") memory allocation problem for theElement!" << std::endl;
+        std::cerr << "Error: (" << s.label << ") number_of_gauss_points should be between 1-6!" << std::endl;
     else
         std::cerr << "Error: (" << s.label << ") element " << s.number << ": the class "
                   << Brick::ClassTraits::name << " has " << Brick::GaussPoints::order

@@ -2,8 +2,10 @@
 #define VESK_ELEMENTS_BRICKS_BRICKNODES_H
 
 #include <iostream>
+#include <vector>
 
 #include "domain/Domain.h"
+#include "domain/MissingTags.h"
 #include "domain/Node.h"
 
 // Finds a brick's n nodes in the domain, node a by tag tagOf(a), into found.
@@ -17,7 +19,10 @@ bool findBrickNodes(Domain& domain, int n, TagOf tagOf, int ndf, bool exact, con
     for (int a = 0; a < n; ++a) {
         found[a] = domain.getNode(tagOf(a));
         if (found[a] == nullptr) {
-            std::cerr << "FATAL ERROR " << name << " (tag: " << tag << "), node not found in domain\n";
+            std::vector<int> tags(static_cast<std::size_t>(n));
+            for (int b = 0; b < n; ++b) tags[static_cast<std::size_t>(b)] = tagOf(b);
+            std::cerr << "FATAL ERROR " << name << " (tag: " << tag << "), node not found in domain\n"
+                      << missingNodesLine(domain, tag, tags.data(), n) << "\n";
             return false;
         }
     }

@@ -9,6 +9,7 @@
 
 #include "domain/Channel.h"
 #include "domain/Domain.h"
+#include "domain/MissingTags.h"
 #include "domain/ElementWork.h"
 #include "domain/ClassRegistry.h"
 #include "domain/FEM_ObjectBroker.h"
@@ -127,7 +128,8 @@ void VESK_AUTO::setDomain(Domain* domain) {
     nodes[0] = domain->getNode(connectedExternalNodes(0));
     nodes[1] = domain->getNode(connectedExternalNodes(1));
     if (nodes[0] == nullptr || nodes[1] == nullptr) {
-        std::cerr << "FATAL ERROR " << Traits::name << " (tag: " << getTag() << "), node not found in domain\n";
+        std::cerr << "FATAL ERROR " << Traits::name << " (tag: " << getTag() << "), node not found in domain\n"
+                  << missingNodesLine(*domain, getTag(), &connectedExternalNodes(0), 2) << "\n";
         return;
     }
     const ID& dofs = Child::dofList();

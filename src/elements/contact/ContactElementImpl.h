@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "domain/Domain.h"
+#include "domain/MissingTags.h"
 #include "domain/Node.h"
 #include "domain/RecordIO.h"
 #include "elements/contact/ContactElement.h"
@@ -59,7 +60,9 @@ VESK_CONTACT_TEMPLATE
 int VESK_CONTACT::attachNodes(Domain* domain) {
     Node* found[2] = {domain->getNode(d.node1), domain->getNode(d.node2)};
     if (found[0] == nullptr || found[1] == nullptr) {
-        std::cerr << "FATAL ERROR " << Traits::name << " (tag: " << getTag() << "), node not found in domain\n";
+        const int tags[2] = {d.node1, d.node2};
+        std::cerr << "FATAL ERROR " << Traits::name << " (tag: " << getTag() << "), node not found in domain\n"
+                  << missingNodesLine(*domain, getTag(), tags, 2) << "\n";
         return -1;
     }
     for (int a = 0; a < 2; ++a)

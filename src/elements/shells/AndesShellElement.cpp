@@ -5,6 +5,7 @@
 
 #include "domain/Channel.h"
 #include "domain/Domain.h"
+#include "domain/MissingTags.h"
 #include "domain/ElementSelfWeight.h"
 #include "domain/ElementalLoad.h"
 #include "domain/FEM_ObjectBroker.h"
@@ -90,6 +91,7 @@ int AndesShellElement<NEN>::attachNodes(Domain* domain) {
                                       : nullptr;
     if (problem != nullptr) {
         std::cerr << "FATAL ERROR " << getElementName() << " (" << tagLabel() << getTag() << problem;
+        if (missing) std::cerr << missingNodesLine(*domain, getTag(), &nodeTags(0), NEN) << "\n";
         for (Node*& n : nodes) n = nullptr;
         return -1;
     }

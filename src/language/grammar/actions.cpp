@@ -581,9 +581,8 @@ void run_statement(Expression* statement, bool first, const std::string& place, 
                           << action->name << " \n";
                 show_failed_statement(place, line);
             } else {
-                std::cout << (first ? "ERROR in User Input DSL $1->value();  \n"
-                                    : "ERROR in User Input DSL $2->value();  \n")
-                          << e.what() << std::endl;
+                std::cout << "ERROR in User Input DSL: the statement could not be evaluated:\n" << e.what()
+                          << std::endl;
                 show_failed_statement(place, line);
             }
             return_control_to_user();

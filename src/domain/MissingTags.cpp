@@ -1,0 +1,27 @@
+#include "domain/MissingTags.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "domain/Domain.h"
+
+std::string missingNodesLine(Domain& domain, int elementTag, const int* nodeTags, int count) {
+    std::vector<int> missing;
+    for (int a = 0; a < count; ++a)
+        if (domain.getNode(nodeTags[a]) == nullptr &&
+            std::find(missing.begin(), missing.end(), nodeTags[a]) == missing.end())
+            missing.push_back(nodeTags[a]);
+    if (missing.empty()) return {};
+    std::string line = "element " + std::to_string(elementTag) + " names node" + (missing.size() > 1 ? "s " : " ");
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        if (i > 0) line += i + 1 == missing.size() ? " and " : ", ";
+        line += std::to_string(missing[i]);
+    }
+    return line + (missing.size() > 1 ? ", which do not exist" : ", which does not exist") +
+           ": add the node before the element";
+}
+
+std::string missingMaterialLine(int materialTag) {
+    return "material No " + std::to_string(materialTag) + " does not exist: add it (add material No " +
+           std::to_string(materialTag) + " type ...) before the statement that uses it";
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The lines that follow the message of a statement naming a node or a
+// material the model does not hold: which tag of which kind is missing.
+#include <string>
+
+class Domain;
+
+// Which of the node numbers an element was given name no node of the domain
+// ("element 1 names node 99, which does not exist: add the node before the
+// element"); empty when all exist.
+std::string missingNodesLine(Domain& domain, int elementTag, const int* nodeTags, int count);
+
+// "material No 7 does not exist: add it (add material No 7 type ...) before
+// the statement that uses it".
+std::string missingMaterialLine(int materialTag);
