@@ -1,6 +1,9 @@
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <iomanip>
 #include <iostream>
+#include <sstream>
 #include <utility>
 
 #include "analysis/AnalysisModel.h"
@@ -103,6 +106,30 @@ int Analysis::writeInitialState(IncrementalIntegrator& integrator) {
     results->write_initial_conditions = false;
     std::cout << "\n \n Writing Initial Conditions and " << " ";
     return integrator.output_step();
+}
+
+Analysis::RunClock::RunClock(Analysis& analysis) : analysis(analysis) {
+    if (analysis.runDepth++ == 0) analysis.runStart = std::chrono::steady_clock::now();
+}
+
+Analysis::RunClock::~RunClock() { --analysis.runDepth; }
+
+std::string Analysis::progress(const std::string& reached) const {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
+    std::ostringstream text;
+    if (!reached.empty()) text << reached << ", ";
+    // Tenths of a second while they tell something, whole seconds after.
+    if (seconds < 10)
+        text << std::fixed << std::setprecision(1) << seconds << " s";
+    else
+        text << std::fixed << std::setprecision(0) << seconds << " s";
+    return text.str();
+}
+
+std::string Analysis::quantityText(const char* before, double value, const char* after) {
+    std::ostringstream text;
+    text << before << std::setprecision(6) << value << after;
+    return text.str();
 }
 
 namespace {

@@ -58,9 +58,9 @@ int StaticAnalysis::initialize() {
     return initializeIntegrator("StaticAnalysis", *theIntegrator);
 }
 
-void StaticAnalysis::printStepHeader(int step, int numSteps, bool lineEnd) const {
+void StaticAnalysis::printStepHeader(int step, int numSteps, bool lineEnd, const std::string& progress) const {
     std::cout << "\nStatic Analysis: [" << std::right << std::setw(5) << step << "/" << std::left << std::setw(5)
-              << numSteps << "] ";
+              << numSteps << "] " << progress;
     if (lineEnd) std::cout << "\n";
 }
 
@@ -112,6 +112,9 @@ int StaticAnalysis::analyze(int numSteps) {
     Domain* theDomain = getDomainPtr();
     theDomain->set_analysis_type(staticAnalysisType);
     theIntegrator->forgetTangent();
+    const RunClock clock(*this);
+    // Under load control the load factor each step goes to is known ahead.
+    const auto* loadControl = dynamic_cast<const LoadControl*>(theIntegrator);
 
     if (writeInitialState(*theIntegrator) < 0) {
         printStepHeader(0, numSteps, false);
@@ -123,7 +126,11 @@ int StaticAnalysis::analyze(int numSteps) {
         // Between steps (the last one committed and written) a run asked to
         // end by a signal ends.
         stop_request::honour();
-        printStepHeader(i, numSteps, true);
+        printStepHeader(i, numSteps, true,
+                        progress(loadControl == nullptr
+                                     ? std::string()
+                                     : quantityText("load factor ",
+                                                    theDomain->getCurrentTime() + loadControl->getDeltaLambda(), "")));
 
         int res = step_timers::timed("Domain_Step", [this] { return theAnalysisModel->newStepDomain(0.0); });
         if (res < 0) {

@@ -1,7 +1,9 @@
 #ifndef VESK_ANALYSIS_STATICANALYSIS_H
 #define VESK_ANALYSIS_STATICANALYSIS_H
 
+#include <chrono>
 #include <functional>
+#include <string>
 
 class Domain;
 class ConstraintHandler;
@@ -73,6 +75,25 @@ protected:
     // is named).
     static ResultOutput* resultsOf(IncrementalIntegrator& integrator);
 
+    // The wall clock of a run: the outermost analyze call starts it, and
+    // the sub-steps of a split step, which run inside that call, keep it.
+    class RunClock {
+    public:
+        explicit RunClock(Analysis& analysis);
+        ~RunClock();
+        RunClock(const RunClock&) = delete;
+        RunClock& operator=(const RunClock&) = delete;
+
+    private:
+        Analysis& analysis;
+    };
+    // What a step's progress line shows after its header: the time or load
+    // factor the step goes to (`reached`, e.g. "t = 0.6 s"; none when
+    // empty) and the wall time since the run began ("12 s").
+    std::string progress(const std::string& reached) const;
+    // "t = 0.6 s" for a time of 0.6 s, "load factor 0.5".
+    static std::string quantityText(const char* before, double value, const char* after);
+
     // The domain's change stamp at the last rebuild; 0 makes the next run
     // rebuild.
     int domainStamp = 0;
@@ -80,6 +101,8 @@ protected:
 
 private:
     Domain* theDomain;
+    int runDepth = 0;
+    std::chrono::steady_clock::time_point runStart;
 };
 
 // Runs a static analysis of a number of load steps. Results: 0 when every
@@ -117,8 +140,9 @@ public:
     ConvergenceTest* getConvergenceTest() const { return theTest; }
 
 private:
-    // The header of step i of n: "\nStatic Analysis: [    i/n    ] ".
-    void printStepHeader(int step, int numSteps, bool lineEnd) const;
+    // The header of step i of n: "\nStatic Analysis: [    i/n    ] ", then
+    // `progress` when given.
+    void printStepHeader(int step, int numSteps, bool lineEnd, const std::string& progress = "") const;
     // Reports a failed step set-up or output and reverts the domain.
     void reportFailure(int step, int numSteps, const char* message, bool revertIntegrator);
     // The run ends at a step that did not converge: revert, restart file,

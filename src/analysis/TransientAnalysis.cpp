@@ -108,9 +108,10 @@ int DirectIntegrationAnalysis::initialize() {
 
 // ---- step loop -----------------------------------------------------------------
 
-void DirectIntegrationAnalysis::printStepHeader(const char* label, int step, int numSteps) {
+void DirectIntegrationAnalysis::printStepHeader(const char* label, int step, int numSteps,
+                                                const std::string& progress) {
     std::cout << "\n" << label << ": [" << std::right << std::setw(5) << step << "/" << std::left << std::setw(5)
-              << numSteps << "] ";
+              << numSteps << "] " << progress;
 }
 
 void DirectIntegrationAnalysis::reportFailure(int step, int numSteps, const char* message, bool revertDomain,
@@ -171,6 +172,7 @@ int DirectIntegrationAnalysis::runSteps(int numSteps, double dT, Loop loop) {
     theDomain->set_analysis_type(transientAnalysisType);
     theIntegrator->forgetTangent();
     if (ordinary) std::cout << "Simulation starts at time " << theDomain->getcommittedTime() << " * second\n";
+    const RunClock clock(*this);
 
     int result = writeInitialConditions(numSteps);
     if (result < 0) return result;
@@ -181,7 +183,8 @@ int DirectIntegrationAnalysis::runSteps(int numSteps, double dT, Loop loop) {
         stop_request::honour();
         if (ordinary) {
             if (stopped) return -3;
-            printStepHeader("Transient Analysis", i, numSteps);
+            printStepHeader("Transient Analysis", i, numSteps,
+                            progress(quantityText("t = ", theDomain->getCurrentTime() + dT, " s")));
             std::cout << "\n";
         }
 

@@ -64,8 +64,8 @@ protected:
     // The stage's initial state as its first output when the domain asks
     // for it; 0 or more, -4 when that output fails.
     int writeInitialConditions(int numSteps);
-    // "\n<label>: [    i/n    ] " on standard output.
-    static void printStepHeader(const char* label, int step, int numSteps);
+    // "\n<label>: [    i/n    ] " on standard output, then `progress`.
+    static void printStepHeader(const char* label, int step, int numSteps, const std::string& progress = "");
     // A failed step set-up or output: header, message and time; the domain
     // (and the integrator) reverted when asked.
     void reportFailure(int step, int numSteps, const char* message, bool revertDomain, bool revertIntegrator);

@@ -428,7 +428,11 @@ int simulate_constitutive_testing_BardetLT_path(int MaterialNumber, int type, do
 
     for (int step = 0; step < static_cast<int>(series.values.size()); ++step) {
         const double increment = scale_factor * series.values[static_cast<std::size_t>(step)];
-        std::cout << "Step = " << step << " increment = " << increment << std::endl;
+        // Each step is named only in a verbose run, at the steps whose
+        // material is printed too: a path of thousands of steps would
+        // otherwise bury the test's own messages.
+        if (verbose_out > 0 && step % verbose_out == 0)
+            std::cout << "Step = " << step << " increment = " << increment << std::endl;
         files.printBefore(*material, step, verbose_out, true);
         if (const int result = driver.applyIncrement(increment); result < 0) return stepFailed(bardetPath, result);
         if (!files.record(bardetPath, *material, step, numberText(increment))) return finish(-1);
@@ -475,8 +479,9 @@ int simulate_constitutive_testing_DirectStrain_path(int MaterialNumber, double s
             return finish(-1);
         }
         for (double& x : e) x *= scale_factor;
-        std::cout << "Step = " << step << " eps = [" << e[0] << ", " << e[1] << ", " << e[2] << ", " << e[3] << ", "
-                  << e[4] << ", " << e[5] << "]" << std::endl;
+        if (verbose_out > 0 && step % verbose_out == 0)
+            std::cout << "Step = " << step << " eps = [" << e[0] << ", " << e[1] << ", " << e[2] << ", " << e[3]
+                      << ", " << e[4] << ", " << e[5] << "]" << std::endl;
         increment(0, 0) = e[0];
         increment(1, 1) = e[1];
         increment(2, 2) = e[2];

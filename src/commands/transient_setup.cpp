@@ -21,7 +21,10 @@ void warn_unless_unconditionally_stable(const char* command, double gamma, doubl
         std::cerr << "WARNING: (" << command << ") gamma = " << gamma
                   << " makes the method unstable whatever the time step: it needs gamma >= 0.5." << std::endl;
     const double limit = (gamma + 0.5) * (gamma + 0.5) / 4.0;
-    if (beta > 0.0 && beta < limit)
+    // The limit as computed carries the rounding of its arithmetic: a beta
+    // written as the limit itself (0.3025 for gamma = 0.6, whose limit comes
+    // out as 0.30250000000000005) is on it, not below it.
+    if (beta > 0.0 && beta < limit * (1.0 - 1e-12))
         std::cerr << "WARNING: (" << command << ") beta = " << beta << " with gamma = " << gamma
                   << " is not unconditionally stable: that needs beta >= (gamma + 0.5)^2 / 4 = " << limit
                   << "; only a short enough time step stays stable." << std::endl;

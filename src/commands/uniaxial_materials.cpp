@@ -32,9 +32,9 @@ int addStochastic(const char* label, const char* head, const char* tail, std::un
 
 }  // namespace
 
-int add_constitutive_model_uniaxial_elastic(int number, double elastic_modulus, double viscolestic_modulus) {
+int add_constitutive_model_uniaxial_elastic(int number, double elastic_modulus, double viscoelastic_modulus) {
     return add_uniaxial_material<"ElasticMaterial", "add_constitutive_model_uniaxial_elastic">(
-        number, elastic_modulus, viscolestic_modulus);
+        number, elastic_modulus, viscoelastic_modulus);
 }
 
 int add_constitutive_model_uniaxial_steel01(int number, double yield_strength, double elastic_modulus,
@@ -70,12 +70,12 @@ int add_material_stochastic_uniaxial_elastic(int number, int uncertain_elastic_m
 
 int add_material_stochastic_uniaxial_elastic_viscosity(int number, int uncertain_elastic_modulus_RV,
                                                        double elastic_modulus_scale_factor,
-                                                       double viscolestic_modulus) {
+                                                       double viscoelastic_modulus) {
     const char* label = "add_material_stochastic_uniaxial_elastic_viscosity";
     return addStochastic(label, label, " could not be added to the domain!",
                          std::make_unique<StochasticElasticUniaxialMaterial>(
                              number, uncertain_elastic_modulus_RV, elastic_modulus_scale_factor,
-                             viscolestic_modulus, &theDomain));
+                             viscoelastic_modulus, &theDomain));
 }
 
 int add_material_stochastic_uniaxial_armstrong_frederick(int number, int constitutive_tripleproduct,

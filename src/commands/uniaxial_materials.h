@@ -7,7 +7,7 @@
 // commands/materials.h bound to its class, for programs built on the command
 // functions; the statements call that command themselves.
 
-int add_constitutive_model_uniaxial_elastic(int number, double elastic_modulus, double viscolestic_modulus);
+int add_constitutive_model_uniaxial_elastic(int number, double elastic_modulus, double viscoelastic_modulus);
 int add_constitutive_model_uniaxial_steel01(int number, double yield_strength, double elastic_modulus,
                                             double strain_hardening_ratio, double a1, double a2, double a3,
                                             double a4);
@@ -30,7 +30,7 @@ int add_material_stochastic_uniaxial_elastic(int number, int uncertain_elastic_m
                                              double elastic_modulus_scale_factor);
 int add_material_stochastic_uniaxial_elastic_viscosity(int number, int uncertain_elastic_modulus_RV,
                                                        double elastic_modulus_scale_factor,
-                                                       double viscolestic_modulus);
+                                                       double viscoelastic_modulus);
 int add_material_stochastic_uniaxial_armstrong_frederick(int number, int constitutive_tripleproduct,
                                                          int armstrong_frederick_ha_RVtag,
                                                          double armstrong_frederick_ha_scale_unit,

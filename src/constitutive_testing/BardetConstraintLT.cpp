@@ -143,19 +143,6 @@ bool ConditionSolver::solve(const double* S, const double* E, const double* K, d
 
 }  // namespace bardet
 
-namespace {
-
-const char* const selectedMessages[6] = {
-    "BardetConstraint -- Selected \"constant_p_triaxial_loading_strain_control_d_epsilon_11\" \n",
-    "BardetConstraint -- Selected \"drained_triaxial_loading_stress_control_d_sigma_11\" \n",
-    "BardetConstraint -- Selected \"drained_triaxial_loading_strain_control_d_epsilon_11\" \n",
-    "BardetConstraint -- Selected \"Undrained_triaxial_loading_strain_control_d_epsilon_11\" \n",
-    "BardetConstraint -- Selected \"Undrained_triaxial_loading_stress_control_d_epsilon_11\" \n",
-    "BardetConstraint -- Selected \"Undrained_simple_shear_loading_strain_control_d_epsilon_12\" \n",
-};
-
-}  // namespace
-
 BardetConstraintLT::BardetConstraintLT(BardetConstraintType type, NDMaterialLT* material)
     : TestType(type), TestMaterial(material) {
     const bardet::Conditions* c = bardet::conditions(TestType);
@@ -163,7 +150,7 @@ BardetConstraintLT::BardetConstraintLT(BardetConstraintType type, NDMaterialLT* 
         std::cerr << "BardetConstraint -- Unknown test type \n";
         return;
     }
-    std::cout << selectedMessages[TestType];
+    // The test's own header names its condition; the driver adds nothing.
     fillSE(c->S, c->E);
 }
 

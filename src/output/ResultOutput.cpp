@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <iostream>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <unordered_set>
 
@@ -652,8 +654,17 @@ int ResultOutput::Output_Eigen_Analysis() {
 
     const Vector& lambda = getEigenvalues();
     std::vector<float> values(static_cast<size_t>(std::max(m, 0)), 0.0f), periods(values), frequencies(values);
+    // The modes on the console as a table, as well as in the result file.
+    const int shown = std::min(m, lambda.size());
+    std::ostringstream table;
+    if (shown > 0)
+        table << "\nEigen analysis: " << shown << (shown == 1 ? " mode" : " modes") << "\n"
+              << std::setw(6) << "Mode" << std::setw(18) << "Frequency [Hz]" << std::setw(16) << "Period [s]"
+              << std::setw(22) << "Eigenvalue [1/s^2]" << "\n";
     for (int i = 0; i < m && i < lambda.size(); ++i) {
         const EigenFrequency f = eigenFrequency(lambda(i));
+        table << std::setw(6) << i + 1 << std::setw(18) << f.frequency << std::setw(16) << f.period << std::setw(22)
+              << lambda(i) << "\n";
         if (f.negative)
             std::cerr << "WARNING: Domain::Output_Eigen_Analysis - mode " << i + 1 << " has the negative eigenvalue "
                       << lambda(i) << " (the stiffness is not positive definite: an unstable model); its frequency "
@@ -662,6 +673,7 @@ int ResultOutput::Output_Eigen_Analysis() {
         periods[static_cast<size_t>(i)] = static_cast<float>(f.period);
         frequencies[static_cast<size_t>(i)] = static_cast<float>(f.frequency);
     }
+    std::cout << table.str() << std::flush;
     w.writeEigen_Value_Frequency_Period(values, periods, frequencies);
     numberOfEigenModes = 0;
     return 0;

@@ -111,7 +111,7 @@ private:
 };
 
 // The demangling buffer; it grows as the demangler needs and serves every
-// frame of a report made at a safe point (demangling allocates, so a fatal
+// frame line made outside a signal handler (demangling allocates, so a fatal
 // report shows the names as the linker has them).
 char* demangle_buffer = nullptr;
 size_t demangle_size = 0;
@@ -268,17 +268,15 @@ volatile std::sig_atomic_t reporting = 0;
     _exit(signum);
 }
 
-// A stop request at a safe point: the report through the console stream,
-// then the normal end of the process, which completes the result files and
-// removes the temporary files.
+// A stop request at a safe point: the signal's line through the console
+// stream, then the normal end of the process, which completes the result
+// files and removes the temporary files. A stop asked for and made cleanly
+// has no call stack worth showing: only a signal that cannot wait gets one.
 [[noreturn]] void end_run_for_signal(int signum)
 {
     reporting = 1;
     if (const char* text = fatal_signal_line(signum))
         std::cout << text << std::endl;
-    write_stack_report(false);
-    std::free(demangle_buffer);
-    demangle_buffer = nullptr;
     std::exit(signum);
 }
 
@@ -299,7 +297,6 @@ void end_for_late_request()
     reporting = 1;
     if (const char* text = fatal_signal_line(signum))
         std::cout << text << std::endl;
-    write_stack_report(false);
     std::cout.flush();
     std::fflush(nullptr);
     _exit(signum);

@@ -10,7 +10,7 @@
 
 #include "stochastic/RandomField.h"
 
-const char* const tripleProductOverflowMessage = "Interger overflow happened since the order of PC is too high!!";
+const char* const tripleProductOverflowMessage = "Integer overflow happened since the order of PC is too high!!";
 
 namespace {
 

@@ -8,7 +8,7 @@
 # with the profile solver (no BLAS, whose threads sum in their own order):
 # the result files must be equal to the bit under h5diff (dates and version
 # aside), and so must the console output but for the banner's clock and
-# thread lines.
+# thread lines and the wall times of the progress lines.
 set -u
 VESK="$1"
 SOURCE="$2"
@@ -65,7 +65,10 @@ for script in footing frame_on_block; do
     if [ $status -ne 0 ]; then
       echo "FAIL: $script on $threads threads ended with status $status"; tail -20 "$script.$threads/console.txt"; failed=1
     fi
-    grep -v -E '^(Current Time|Threads|Runtime Sysinfo|Runtime User) ' "$script.$threads/console.txt" > "$script.$threads/console.kept"
+    # A step's progress line ends with the wall time so far, which the
+    # threads change: the time the step goes to stays.
+    grep -v -E '^(Current Time|Threads|Runtime Sysinfo|Runtime User) ' "$script.$threads/console.txt" |
+      sed -E 's/^((Static|Transient) Analysis: \[[^]]*\] (.*, )?)[0-9]+(\.[0-9])? s$/\1/' > "$script.$threads/console.kept"
   done
   if ! grep -q "Threads           : 3 (OMP_NUM_THREADS)" "$script.3/console.txt"; then
     echo "FAIL: $script: the banner does not name 3 threads"; failed=1

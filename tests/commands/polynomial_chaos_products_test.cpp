@@ -86,7 +86,7 @@ TEST_F(ProductCommands, VariancesBeyondTheIntRangeAreRefusedNotWrapped) {
               }),
               "");
     std::string said = quiet([] { EXPECT_EQ(add_triple_product_Hermite_polynomial_chaos(5, 1, 2, 3), -1); });
-    EXPECT_NE(said.find("Interger overflow happened since the order of PC is too high!!"), std::string::npos) << said;
+    EXPECT_NE(said.find("Integer overflow happened since the order of PC is too high!!"), std::string::npos) << said;
     quiet([] { EXPECT_EQ(theDomain.getTripleProduct(5), nullptr); });
 
     ASSERT_EQ(add_triple_product_Hermite_polynomial_chaos(6, 4, 2, 3), 0);
@@ -104,7 +104,7 @@ TEST_F(ProductCommands, VariancesBeyondTheIntRangeAreRefusedNotWrapped) {
     EXPECT_EQ(v1[12], 479001600.0);
     EXPECT_EQ(v1[13], 6227020800.0);
     said = quiet([] { EXPECT_EQ(add_triple_product_from_hdf5_file_sparse_representation(7, "s.h5"), -1); });
-    EXPECT_NE(said.find("Interger overflow happened since the order of PC is too high!!"), std::string::npos) << said;
+    EXPECT_NE(said.find("Integer overflow happened since the order of PC is too high!!"), std::string::npos) << said;
     quiet([] { EXPECT_EQ(theDomain.getTripleProduct(7), nullptr); });
 }
 

@@ -80,7 +80,8 @@ TEST(SignalHandler, RequestsToEndTheRunWaitForTheNextSafePoint)
         EXPECT_NE(going_on, std::string::npos);
         EXPECT_NE(report, std::string::npos);
         EXPECT_LT(going_on, report);
-        EXPECT_NE(out.find("![0]Vesk Stack Trace:\n", report), std::string::npos);
+        // A stop made cleanly at a safe point shows no call stack.
+        EXPECT_EQ(out.find("Stack Trace"), std::string::npos) << out;
         EXPECT_EQ(out.find("past the safe point"), std::string::npos);
     }
 }
@@ -95,6 +96,9 @@ TEST(SignalHandler, ASecondRequestEndsTheRunAtOnce)
     });
     EXPECT_EQ(status, SIGTERM);
     EXPECT_NE(out.find("Caught SIGTERM! Program ending.\n"), std::string::npos);
+    // The second one cannot wait for a safe point: its report shows where
+    // the run was.
+    EXPECT_NE(out.find("![0]Vesk Stack Trace:\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("went on"), std::string::npos);
 }
 

@@ -50,10 +50,10 @@ void GroundMotion::setIntegrator(TimeSeriesIntegrator* newIntegrator)
 
 TimeSeries* GroundMotion::integrate(TimeSeries* series, double timeStep)
 {
-    if (!integrator) {
-        std::cerr << "WARNING:GroundMotion::integrate() - no TimeSeriesIntegrator provided - will use Trapezoidal. \n";
+    // No statement gives a ground motion an integrator of its own: the
+    // trapezoidal rule is the rule, and needs no word at every run.
+    if (!integrator)
         integrator = std::make_unique<TrapezoidalTimeSeriesIntegrator>();
-    }
     if (series == nullptr) {
         std::cerr << "GroundMotion::integrate - no TimeSeries specified\n";
         return nullptr;

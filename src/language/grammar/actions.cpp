@@ -417,7 +417,7 @@ std::string condition_hint(const std::string& condition)
 Expression* make_if(Expression* condition, Expression* then_block, const yy::location& where)
 {
     pop_nodes(2);
-    if (Comparison* c = as_condition(condition, "If statement requieres a comparison.", where))
+    if (Comparison* c = as_condition(condition, "If statement requires a comparison.", where))
         return push_node(new IfStatement(then_block, nullptr, c));
     delete condition;
     delete then_block;

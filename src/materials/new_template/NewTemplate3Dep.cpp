@@ -327,8 +327,6 @@ int NewTemplate3Dep::integrateWith(const Tensor2& depsilon) {
     trialStress_ = out.stress;
     trialPlastic_ = out.plasticStrain;
     stiffness_ = out.tangent;
-    // The explicit method reports each update that ended plastic.
-    if (method_ == Explicit && report_.substeps > 0) std::cout << "plastic ..." << std::endl;
     return 0;
 }
 

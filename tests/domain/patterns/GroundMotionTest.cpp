@@ -98,7 +98,8 @@ TEST(GroundMotion, IntegratesOnceAndWarnsOnce)
     motion.getVel(0.0);
     const std::string first = testing::internal::GetCapturedStderr();
     EXPECT_NE(first.find("integration is required to get the ground velocities"), std::string::npos);
-    EXPECT_NE(first.find("will use Trapezoidal"), std::string::npos);
+    // The trapezoidal rule, the one rule there is, is taken without a word.
+    EXPECT_EQ(first.find("TimeSeriesIntegrator"), std::string::npos) << first;
     testing::internal::CaptureStderr();
     motion.getVel(0.0);
     motion.getPeakVel();

@@ -47,7 +47,7 @@ while IFS=$'\t' read -r where example; do
     status=$?
     got=$(sed -n '/^<<$/,/^>>$/p' <<<"$output" | sed '1d;$d' | paste -sd '|')
     if [ "$status" -ne 0 ] || [ "$got" != "$expected" ] ||
-       grep -qE 'Warning!|requires a comparison|requieres a comparison|failed' <<<"$output"; then
+       grep -qE 'Warning!|requires a comparison|failed' <<<"$output"; then
       echo "$where: the reference example does not do what its entry says: $example"
       echo "  run:      $run"
       echo "  expected: $expected"

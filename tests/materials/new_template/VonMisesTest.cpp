@@ -226,24 +226,22 @@ TEST(NewTemplateVonMises, RefusedConstructions) {
     EXPECT_NE(why.str().find("VM_YF: Invalid Input."), std::string::npos) << why.str();
 }
 
-// The explicit method writes "plastic ..." for an update that ends plastic;
-// an elastic update and the other methods write nothing.
-TEST(NewTemplateVonMises, ExplicitReportsPlasticUpdates) {
+// An update writes nothing on the console, plastic or not, by any method:
+// a Gauss point's update runs at every iteration of every element.
+TEST(NewTemplateVonMises, UpdatesWriteNothing) {
     const double gammaY = k / std::sqrt(3.0) / G;
     struct Case {
         int method;
         double gamma;
-        bool reported;
     };
-    for (Case c : {Case{0, 3.0 * gammaY, true}, Case{0, 0.5 * gammaY, false}, Case{3, 3.0 * gammaY, false},
-                   Case{1, 3.0 * gammaY, false}}) {
+    for (Case c : {Case{0, 3.0 * gammaY}, Case{0, 0.5 * gammaY}, Case{3, 3.0 * gammaY}, Case{1, 3.0 * gammaY}}) {
         auto m = make(Model::PP, c.method);
         Tensor2 e{};
         e[1] = e[3] = 0.5 * c.gamma;
         testing::internal::CaptureStdout();
         ASSERT_EQ(m->setTrialStrainTensor(e), 0);
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out.find("plastic ...") != std::string::npos, c.reported) << "method " << c.method;
+        EXPECT_EQ(out, "") << "method " << c.method;
     }
 }
 

@@ -1,0 +1,125 @@
+// What the console tells of a run, read back as a user reads it: the table of
+// an eigen analysis, against the closed-form modes of a chain of masses and
+// springs, and the progress line of each step, against the times and load
+// factors the steps go to.
+//
+// The chain: four masses m = 1000 kg in a row along x, tied by trusses of
+// stiffness k = E A / L = 1e6 N/m, the first truss held at its far end. Its
+// stiffness matrix is k tridiag(-1, 2, -1) with a last diagonal entry 1, whose
+// eigenvalues are lambda_j = 2 (k / m) (1 - cos((2 j - 1) pi / 9)), j = 1..4.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "VeskRun.h"
+
+namespace {
+
+const char* const chainScript = R"(model name "chain";
+add material No 1 type uniaxial_elastic elastic_modulus = 1e6*Pa viscoelastic_modulus = 0*Pa*s;
+i = 1;
+while i < 6 { add node No i at ((i - 1)*m, 0*m, 0*m) with 3 dofs; i += 1; };
+fix node No 1 dofs ux uy uz;
+i = 2;
+while i < 6 {
+    fix node No i dofs uy uz;
+    add element No i - 1 type truss with nodes (i - 1, i) use material No 1 cross_section = 1*m^2 mass_density = 0*kg/m^3;
+    add mass to node No i mx = 1000*kg my = 1000*kg mz = 1000*kg;
+    i += 1;
+};
+new loading stage "modes";
+simulate using eigen algorithm number_of_modes = 2;
+new loading stage "pull";
+add load No 1 to node No 5 type linear Fx = 1*kN;
+define load factor increment 0.25;
+define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-6 maximum_iterations = 10;
+define algorithm Newton;
+define solver UMFPack;
+simulate 4 steps using static algorithm;
+new loading stage "shake";
+define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-6 maximum_iterations = 10;
+define algorithm Newton;
+define solver UMFPack;
+define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;
+simulate 3 steps using transient algorithm time_step = 0.01*s;
+bye;
+)";
+
+struct ModeRow {
+    int mode;
+    double frequency, period, eigenvalue;
+};
+
+// The rows under the table's heading.
+std::vector<ModeRow> modeTable(const std::string& output)
+{
+    std::vector<ModeRow> rows;
+    const auto at = output.find("Eigenvalue [1/s^2]");
+    if (at == std::string::npos) return rows;
+    std::istringstream lines(output.substr(output.find('\n', at) + 1));
+    ModeRow row{};
+    while (lines >> row.mode >> row.frequency >> row.period >> row.eigenvalue) rows.push_back(row);
+    return rows;
+}
+
+struct Progress {
+    int step, steps;
+    double reached, wall;
+};
+
+// The progress lines of one kind ("Transient Analysis" with "t = ... s",
+// "Static Analysis" with "load factor ...").
+std::vector<Progress> progressLines(const std::string& output, const std::string& label, const std::string& reached)
+{
+    const std::regex line(label + R"(: \[\s*(\d+)/(\d+)\s*\] )" + reached + R"(([-0-9.e+]+)(?: s)?, ([0-9.]+) s)");
+    std::vector<Progress> found;
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it)
+        found.push_back({std::stoi((*it)[1]), std::stoi((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
+    return found;
+}
+
+TEST(ConsoleReport, EigenTableAndProgressLinesSayWhatTheRunDid)
+{
+    const VeskRun run = runVesk("console_report", chainScript);
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    const double pi = std::acos(-1.0), kOverM = 1e6 / 1000.0;
+    const std::vector<ModeRow> rows = modeTable(run.output);
+    ASSERT_EQ(rows.size(), 2u) << run.output;
+    for (int j = 1; j <= 2; ++j) {
+        const ModeRow& r = rows[static_cast<std::size_t>(j - 1)];
+        const double lambda = 2.0 * kOverM * (1.0 - std::cos((2 * j - 1) * pi / 9.0));
+        const double f = std::sqrt(lambda) / (2.0 * pi);
+        EXPECT_EQ(r.mode, j);
+        // The table prints six significant digits.
+        EXPECT_NEAR(r.eigenvalue, lambda, 1e-5 * lambda) << "mode " << j;
+        EXPECT_NEAR(r.frequency, f, 1e-5 * f) << "mode " << j;
+        EXPECT_NEAR(r.period, 1.0 / f, 1e-5 / f) << "mode " << j;
+    }
+
+    // Each step's line names the load factor or the time the step goes to,
+    // and the wall time since its run began, which never runs backwards.
+    struct Kind {
+        const char* label;
+        const char* reached;
+        int steps;
+        double increment;
+    };
+    for (const Kind& k : {Kind{"Static Analysis", "load factor ", 4, 0.25},
+                          Kind{"Transient Analysis", "t = ", 3, 0.01}}) {
+        const std::vector<Progress> lines = progressLines(run.output, k.label, k.reached);
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(k.steps)) << k.label << "\n" << run.output;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].step, static_cast<int>(i) + 1);
+            EXPECT_EQ(lines[i].steps, k.steps);
+            EXPECT_NEAR(lines[i].reached, (static_cast<double>(i) + 1) * k.increment, 1e-9) << k.label;
+            EXPECT_GE(lines[i].wall, i == 0 ? 0.0 : lines[i - 1].wall) << k.label;
+        }
+    }
+}
+
+}  // namespace
