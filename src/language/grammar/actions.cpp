@@ -169,9 +169,11 @@ Expression* make_negation(Expression* operand)
     // Inside a block the operand is not read now: the variables it reads may
     // be made, or change their unit, by the statements before it in the block,
     // and reading it must not do what it does (an assignment) before the
-    // block runs. Its unit is taken each time it runs.
+    // block runs. An operand that does something when read (an assignment) is
+    // not read now either, so that it acts once. Such an operand's unit is
+    // taken each time it runs.
     auto* inner = dynamic_cast<Negation*>(operand);
-    if (block_depth > 0 || (inner && !inner->unitFixed()))
+    if (block_depth > 0 || (inner && !inner->unitFixed()) || (!inner && !operand->readsWithoutEffects()))
         return push_node(new Negation(operand));
     // The unit of the zero is fixed now, from the operand's value at this
     // moment; the operand itself is evaluated again when the statement runs.
@@ -188,15 +190,12 @@ Expression* make_negation(Expression* operand)
         reading = inner->reading();
         unit = inner->valueUnit();
     } else {
-        const bool free_of_effects = operand->readsWithoutEffects();
         try {
             unit = operand->value().Getunit();
-            if (free_of_effects)
-                reading = Reading::known;
+            reading = Reading::known;
         } catch (const std::exception& e) {
             note_parse_time_error(e);
-            if (free_of_effects)
-                reading = Reading::failed;
+            reading = Reading::failed;
         }
     }
     return push_node(new Negation(operand, unit, reading));
