@@ -39,6 +39,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -810,11 +811,34 @@ TYPED_TEST_P(UpBrickClass, OutputsHaveTheSizesTheResultWriterReads) {
     EXPECT_EQ(model.brick->getGaussCoordinates().rowCount(), Brick::NGP);
 }
 
+// The model check on a brick that the statements refuse (programs make it):
+// the brick mirrored through x = 0, its node order left-handed, has a
+// negative det J at every Gauss point and reports each point in a line of
+// its own, naming the element; the brick as given reports nothing. The check
+// answers 0 either way.
+TYPED_TEST_P(UpBrickClass, MeshCheckReportsEveryPointOfAMirroredBrick) {
+    using namespace up_classes;
+    using Brick = TypeParam;
+    const Map mirrored = [](double r, double s, double t) -> Point {
+        const Point x = distorted(r, s, t);
+        return {-x[0], x[1], x[2]};
+    };
+    for (const auto& [map, lines] : {std::pair{Map(distorted), 0}, std::pair{mirrored, Brick::NGP}}) {
+        UpModel<Brick> model(map);
+        std::ostringstream check;
+        EXPECT_EQ(model.brick->CheckMesh(check), 0);
+        std::string expected;
+        for (int g = 0; g < lines; ++g) expected += "ERROR!!! Element number (1): has negative Jacobian determinant!\n";
+        EXPECT_EQ(check.str(), expected);
+    }
+}
+
 REGISTER_TYPED_TEST_SUITE_P(UpBrickClass, PorePressureIntegralsMeetTheirClosedForms,
                             TangentIsTheDisplacementStiffnessBesideTheFluidBlocks,
                             ForceWithInertiaAddsMassTimesAccelerationAndDampingTimesVelocity, SelfWeightAndFacePressure,
                             ExposedFacesReportTheirGeometricShares, RestartRecordRebuildsTheElementInItsOwnClass,
                             RestartRecordReadWholeWritesTheSameBytesAndCutShortChangesNothing,
-                            TwoBricksFormedInTurnGiveWhatEachGivesAlone, OutputsHaveTheSizesTheResultWriterReads);
+                            TwoBricksFormedInTurnGiveWhatEachGivesAlone, OutputsHaveTheSizesTheResultWriterReads,
+                            MeshCheckReportsEveryPointOfAMirroredBrick);
 
 #endif
