@@ -5,7 +5,9 @@
 #include <hdf5.h>
 
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -208,9 +210,11 @@ public:
     hid_t create(const char* path, int rank, const hsize_t* extent)
     {
         HDF5Handle space(H5Screate_simple(rank, extent, extent), H5Sclose);
-        const hid_t dataset = space.valid() ? H5Dcreate2(file, path, H5T_NATIVE_DOUBLE, space, H5P_DEFAULT,
-                                                         H5P_DEFAULT, H5P_DEFAULT)
-                                            : H5I_INVALID_HID;
+        // Checksummed: a chunk damaged on disk is refused when the file is read.
+        const HDF5Handle creation = checksummedCreation(rank, extent);
+        const hid_t dataset = space.valid() && creation.valid()
+                                  ? H5Dcreate2(file, path, H5T_NATIVE_DOUBLE, space, H5P_DEFAULT, creation, H5P_DEFAULT)
+                                  : H5I_INVALID_HID;
         if (dataset < 0) {
             printHDF5Errors();
             fileFailure(name, std::string("the dataset \"") + path + "\" cannot be made");
@@ -352,6 +356,12 @@ int generate_DRM_motion_file_from_inclined_wave_field(int InclinedWaveField_tag,
         }
     }
 
+    // The file is another program's: no write may fail half-way on a full disk.
+    const double values = 2.0 * 3.0 * static_cast<double>(M) * static_cast<double>(Nt) + static_cast<double>(Nt);
+    if (!reserveFileRoom(file, values * sizeof(double) * (1.0 + 1.0 / 64.0) + 64.0 * 1024.0)) {
+        fileFailure(hdf5_file, std::string("a motion cannot be written (") + std::strerror(errno) + ")");
+        return -1;
+    }
     MotionDatasets datasets(file, hdf5_file);
     const hsize_t extent[2] = {3 * M, Nt};
     const hid_t displacements = datasets.create("Displacements", 2, extent);

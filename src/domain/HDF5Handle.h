@@ -1,11 +1,16 @@
 #ifndef VESK_DOMAIN_HDF5HANDLE_H
 #define VESK_DOMAIN_HDF5HANDLE_H
 
-// Two small helpers for code that calls the HDF5 C library directly: a scope
-// in which the library prints nothing of its own (our messages say what went
-// wrong), and a handle that is closed when it goes out of scope.
+// Small helpers for code that calls the HDF5 C library directly: a scope in
+// which the library prints nothing of its own (our messages say what went
+// wrong), a handle that is closed when it goes out of scope, the creation of
+// checksummed datasets and the words of the library's last failure.
 #include <hdf5.h>
 
+#include <fcntl.h>
+
+#include <cerrno>
+#include <string>
 #include <utility>
 
 class QuietHDF5 {
@@ -46,17 +51,96 @@ private:
     herr_t (*close)(hid_t);
 };
 
+// The creation properties of a dataset of a file that this program writes
+// for itself to read back (DRM motions and forces, random-field, product and
+// random-variable files): chunked, each chunk stored with its Fletcher-32
+// checksum, so that the library refuses to read a chunk that was damaged on
+// disk instead of handing over changed values. A chunk holds at most 32768
+// values (256 KB of doubles, within the library's chunk cache), whole rows
+// of the last dimension first: a DRM node's rows of motion are read
+// together; a writer that writes bands of `lastChunk` entries of the last
+// dimension at a time (columns of time steps) asks for chunks of that width,
+// each then written whole. A dataset without values keeps the default layout
+// (a chunk needs extents; there is nothing to protect).
+inline HDF5Handle checksummedCreation(int rank, const hsize_t* dims, hsize_t lastChunk = 0) {
+    HDF5Handle creation(H5Pcreate(H5P_DATASET_CREATE), H5Pclose);
+    hsize_t values = 1;
+    for (int d = 0; d < rank; ++d) values *= dims[d];
+    if (!creation.valid() || rank < 1 || rank > 8 || values == 0) return creation;
+    constexpr hsize_t chunkValues = 32768;
+    hsize_t chunk[8];
+    hsize_t room = chunkValues;
+    for (int d = rank - 1; d >= 0; --d) {
+        const hsize_t wanted = d == rank - 1 && lastChunk > 0 ? lastChunk : room;
+        chunk[d] = dims[d] < wanted ? dims[d] : wanted;
+        room = room / chunk[d] > 0 ? room / chunk[d] : 1;
+    }
+    if (H5Pset_chunk(creation, rank, chunk) < 0 || H5Pset_fletcher32(creation) < 0) {
+        HDF5Handle plain(H5Pcreate(H5P_DATASET_CREATE), H5Pclose);
+        return plain;
+    }
+    return creation;
+}
+
+// Takes room for `bytes` more in an open file from the disk before they are
+// written: a write that fails in the middle on a full disk (or over a quota,
+// or past a file size limit) leaves what the library held half on disk,
+// metadata that tells of data the file does not have, or a file that no
+// longer opens. False, errno telling why, when the disk cannot give the
+// room: nothing is written, and the file stays as it is. True as well where
+// the file system cannot reserve room (it writes as it would have). The
+// library gives back what a file does not use when it flushes or closes it.
+inline bool reserveFileRoom(hid_t file, double bytes) {
+    void* handle = nullptr;
+    hsize_t size = 0;
+    if (H5Fget_vfd_handle(file, H5P_DEFAULT, &handle) < 0 || handle == nullptr || H5Fget_filesize(file, &size) < 0)
+        return true;
+    const int failed = ::posix_fallocate(*static_cast<int*>(handle), static_cast<off_t>(size),
+                                         static_cast<off_t>(bytes > 0.0 ? bytes : 0.0));
+    if (failed == 0 || failed == EOPNOTSUPP || failed == EINVAL || failed == ENODEV) return true;
+    errno = failed;
+    return false;
+}
+
+// The most specific words of the library's error stack (the reason of the
+// last failed call, e.g. "data error detected by Fletcher32 checksum"), or
+// "" when it holds none.
+inline std::string libraryReason() {
+    std::string reason;
+    H5Ewalk2(
+        H5E_DEFAULT, H5E_WALK_UPWARD,
+        [](unsigned n, const H5E_error2_t* e, void* data) -> herr_t {
+            if (n == 0 && e->desc != nullptr) *static_cast<std::string*>(data) = e->desc;
+            return 0;
+        },
+        &reason);
+    return reason;
+}
+
 // Whether the file holds the data a dataset declares. A dataset can be made
 // with any extent and never be written, or be written only in part: the
 // library then answers its reads with fill values. A reader must neither take
 // those for data nor size its memory from such an extent (a declared 2^31 rows
 // would ask for gigabytes from a file of a few kilobytes).
 inline bool datasetWritten(hid_t dataset) {
-    H5D_space_status_t status;
-    if (H5Dget_space_status(dataset, &status) < 0) return false;
-    if (status == H5D_SPACE_STATUS_ALLOCATED) return true;
     HDF5Handle space(H5Dget_space(dataset), H5Sclose);
-    return space.valid() && H5Sget_simple_extent_npoints(space) == 0;
+    if (!space.valid()) return false;
+    if (H5Sget_simple_extent_npoints(space) == 0) return true;
+    // A chunked dataset holds its data when every chunk is in the file (its
+    // storage counts what filters add, checksums or compression).
+    HDF5Handle creation(H5Dget_create_plist(dataset), H5Pclose);
+    if (creation.valid() && H5Pget_layout(creation) == H5D_CHUNKED) {
+        const int rank = H5Sget_simple_extent_ndims(space);
+        hsize_t dims[H5S_MAX_RANK], chunk[H5S_MAX_RANK];
+        hsize_t chunks = 1, held = 0;
+        if (rank < 1 || rank > H5S_MAX_RANK || H5Sget_simple_extent_dims(space, dims, nullptr) < 0 ||
+            H5Pget_chunk(creation, rank, chunk) != rank || H5Dget_num_chunks(dataset, space, &held) < 0)
+            return false;
+        for (int d = 0; d < rank; ++d) chunks *= chunk[d] > 0 ? (dims[d] + chunk[d] - 1) / chunk[d] : 0;
+        return held == chunks;
+    }
+    H5D_space_status_t status;
+    return H5Dget_space_status(dataset, &status) >= 0 && status == H5D_SPACE_STATUS_ALLOCATED;
 }
 
 #endif

@@ -18,6 +18,7 @@
 
 #include <hdf5.h>
 
+#include "domain/HDF5Handle.h"
 #include "domain/Physical_Group_Container.h"
 #include "numerics/FreshArrays.h"
 #include "numerics/StopRequest.h"
@@ -719,21 +720,13 @@ std::uint64_t H5OutputWriter::flushRoom() const {
 // truncates to what it uses at each flush).
 void H5OutputWriter::reserveFlushRoom() {
     if (!file_open || file_id <= 0) return;
-    void* handle = nullptr;
-    hsize_t size = 0;
-    if (H5Fget_vfd_handle(file_id, H5P_DEFAULT, &handle) < 0 || handle == nullptr ||
-        H5Fget_filesize(file_id, &size) < 0)
-        return;
-    const int fd = *static_cast<int*>(handle);
-    const int failed = ::posix_fallocate(fd, static_cast<off_t>(size), static_cast<off_t>(flushRoom()));
-    // Filesystems that cannot reserve room (EOPNOTSUPP after the C library's
-    // own attempt, EINVAL) write as before.
-    if (failed == 0 || failed == EOPNOTSUPP || failed == EINVAL || failed == ENODEV) {
+    if (reserveFileRoom(file_id, static_cast<double>(flushRoom()))) {
         for (HistoryBand& band : bands) band.cached = false;
         return;
     }
+    const int why = errno;
     H5Eclear2(H5E_DEFAULT);
-    errno = failed;
+    errno = why;
     hdf5_check_error(-1);
 }
 

@@ -1,7 +1,9 @@
 #include "seismic/DRM_load_from_wave_field.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -219,7 +221,7 @@ bool DRM_load_from_wave_field::readyToWrite(const char* writer) const
 }
 
 hid_t DRM_load_from_wave_field::createConstantLengthDoubleArray(int rank, const hsize_t* extent,
-                                                                const std::string& name)
+                                                                const std::string& name, hsize_t columnsPerChunk)
 {
     QuietHDF5 quiet;
     if (H5Lexists(id_file, name.c_str(), H5P_DEFAULT) > 0) {
@@ -227,7 +229,8 @@ hid_t DRM_load_from_wave_field::createConstantLengthDoubleArray(int rank, const 
               "\"; it is not overwritten");
         return H5I_INVALID_HID;
     }
-    HDF5Handle creation(H5Pcreate(H5P_DATASET_CREATE), H5Pclose);
+    // Checksummed: a chunk damaged on disk is refused when the file is read.
+    HDF5Handle creation = checksummedCreation(rank, extent, columnsPerChunk);
     const double zero = 0.0;
     HDF5Handle space(H5Screate_simple(rank, extent, extent), H5Sclose);
     hid_t dataset = H5I_INVALID_HID;
@@ -236,6 +239,18 @@ hid_t DRM_load_from_wave_field::createConstantLengthDoubleArray(int rank, const 
     if (dataset < 0)
         error("the dataset \"" + name + "\" cannot be made in the DRM file \"" + HDF5filename + "\"");
     return dataset;
+}
+
+// The file is another program's (its DRM elements and nodes): no write may
+// fail half-way on a full disk and leave it unreadable. Room for `values`
+// doubles, with the checksums and the library's metadata, is taken first.
+bool DRM_load_from_wave_field::roomFor(double values)
+{
+    if (reserveFileRoom(id_file, values * sizeof(double) * (1.0 + 1.0 / 64.0) + 64.0 * 1024.0))
+        return true;
+    error("the DRM file \"" + HDF5filename + "\" cannot take the motions (" + std::strerror(errno) +
+          "); nothing is written");
+    return false;
 }
 
 bool DRM_load_from_wave_field::writeConstantLengthDoubleArray(hid_t dataset, const std::string& name, int rank,
@@ -289,6 +304,8 @@ int DRM_load_from_wave_field::write_DRM_motion_HDF5_file()
         removeDatasets(made);
         return -1;
     };
+    if (!roomFor((2.0 * static_cast<double>(rows) + 1.0) * static_cast<double>(Nt)))
+        return failed();
     // Only the datasets made here are taken out again on a failure.
     for (const char* name : {"Accelerations", "Displacements", "Time"}) {
         const hid_t dataset = name[0] == 'T' ? createConstantLengthDoubleArray(1, &Nt, name)
@@ -354,18 +371,20 @@ int DRM_load_from_wave_field::write_DRM_force_HDF5_file()
         removeDatasets(made);
         return -1;
     };
-    const hid_t dataset = createConstantLengthDoubleArray(2, extent, "DRM Forces");
+    // The steps are walked in order as an analysis would apply them, from no
+    // window; the columns of a window's length or more (about 16 MB of
+    // values) are written at once, into chunks of as many columns.
+    const hsize_t capacity = std::max<hsize_t>(windowLength, 2000000 / std::max<hsize_t>(rows, 1));
+    if (!roomFor(static_cast<double>(rows) * static_cast<double>(NumSteps)))
+        return failed();
+    const hid_t dataset = createConstantLengthDoubleArray(2, extent, "DRM Forces", capacity);
     if (dataset < 0)
         return failed();
     made.emplace_back(dataset, "DRM Forces");
 
-    // The steps are walked in order as an analysis would apply them, from no
-    // window; the columns of a window's length or more (about 16 MB of
-    // values) are written at once.
     DRMForces.Zero();
     step1 = step2 = 0;
     t1 = t2 = 0.0;
-    const hsize_t capacity = std::max<hsize_t>(windowLength, 2000000 / std::max<hsize_t>(rows, 1));
     std::vector<double> columns(rows * capacity);
     hsize_t firstColumn = 0, held = 0;
     auto flush = [&]() {

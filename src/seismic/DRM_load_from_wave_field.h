@@ -86,7 +86,11 @@ private:
     WaveField* firstField() const;
     // A dataset of doubles of the given extent in the file, filled with 0;
     // an invalid handle after a message.
-    hid_t createConstantLengthDoubleArray(int rank, const hsize_t* extent, const std::string& name);
+    // Room in the file for `values` doubles more; false after a message.
+    bool roomFor(double values);
+    // columnsPerChunk: the width of the column bands the writer writes (0: whole rows).
+    hid_t createConstantLengthDoubleArray(int rank, const hsize_t* extent, const std::string& name,
+                                          hsize_t columnsPerChunk = 0);
     // Writes `data` (row by row, `memoryColumns` to a row) into the block of
     // `rows` x `columns` at (firstRow, firstColumn) of a rank-2 dataset; a
     // rank-1 dataset takes one row. False after a message.

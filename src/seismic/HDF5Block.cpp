@@ -63,7 +63,11 @@ std::vector<double> read_partial_2Darraydouble_from_hdf5(std::string file_name, 
     const hsize_t count[2] = {rows, columns};
     HDF5Handle memory(H5Screate_simple(1, &n, nullptr), H5Sclose);
     if (!memory.valid() || H5Sselect_hyperslab(space, H5S_SELECT_SET, start, nullptr, count, nullptr) < 0 ||
-        H5Dread(dataset, H5T_NATIVE_DOUBLE, memory, space, H5P_DEFAULT, values.data()) < 0)
-        refuse(file_name, dataset_name, "the values cannot be read as numbers");
+        H5Dread(dataset, H5T_NATIVE_DOUBLE, memory, space, H5P_DEFAULT, values.data()) < 0) {
+        // A chunk damaged on disk is refused by its checksum: say so.
+        const std::string reason = libraryReason();
+        refuse(file_name, dataset_name,
+               "the values cannot be read as numbers" + (reason.empty() ? std::string() : " (" + reason + ")"));
+    }
     return values;
 }

@@ -3,7 +3,9 @@
 #include <hdf5.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -563,6 +565,10 @@ int InverseMotion::writeOutputtoHDF5(const std::string& hdf5_file) {
     };
     HDF5Handle file(H5Fopen(hdf5_file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT), H5Fclose);
     if (!file.valid()) return failed("could not open the DRM file");
+    // The file is another program's: no write may fail half-way on a full disk.
+    const double values = (static_cast<double>(rows) + 1.0) * static_cast<double>(numTimeSteps);
+    if (!reserveFileRoom(file, values * sizeof(double) * (1.0 + 1.0 / 64.0) + 64.0 * 1024.0))
+        return failed((std::string("the disk cannot take the forces (") + std::strerror(errno) + ") for").c_str());
     bool written = true;
     std::vector<const char*> created;
     {
@@ -576,9 +582,11 @@ int InverseMotion::writeOutputtoHDF5(const std::string& hdf5_file) {
         } const outputs[] = {{"DRM Forces", 2, forceDims, forces.data()}, {"Time", 1, timeDims, timeVector.data()}};
         for (const Output& o : outputs) {
             HDF5Handle space(H5Screate_simple(o.rank, o.dims, nullptr), H5Sclose);
-            HDF5Handle set(space.valid() ? H5Dcreate2(file, o.name, H5T_NATIVE_DOUBLE, space, H5P_DEFAULT,
-                                                      H5P_DEFAULT, H5P_DEFAULT)
-                                         : H5I_INVALID_HID,
+            // Checksummed: a chunk damaged on disk is refused when the file is read.
+            const HDF5Handle creation = checksummedCreation(o.rank, o.dims);
+            HDF5Handle set(space.valid() && creation.valid()
+                               ? H5Dcreate2(file, o.name, H5T_NATIVE_DOUBLE, space, H5P_DEFAULT, creation, H5P_DEFAULT)
+                               : H5I_INVALID_HID,
                            H5Dclose);
             if (!set.valid()) {
                 written = false;

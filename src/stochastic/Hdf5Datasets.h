@@ -33,13 +33,16 @@ hid_t memoryType() {
         return H5T_NATIVE_INT32;
 }
 
-// Writes one dataset of any rank whole; false after the
-// library's error stack.
+// Writes one dataset of any rank whole, checksummed (a chunk damaged on disk
+// is refused when the file is read); false after the library's error stack.
 template <class T>
 bool writeSet(hid_t file, const char* name, std::vector<hsize_t> dims, const T* values) {
     const hid_t space = H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr);
     if (space < 0) return libraryFailed();
-    const hid_t set = H5Dcreate2(file, name, memoryType<T>(), space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+    const HDF5Handle creation = checksummedCreation(static_cast<int>(dims.size()), dims.data());
+    const hid_t set = creation.valid()
+                          ? H5Dcreate2(file, name, memoryType<T>(), space, H5P_DEFAULT, creation, H5P_DEFAULT)
+                          : H5I_INVALID_HID;
     bool ok = set >= 0 || libraryFailed();
     hsize_t count = 1;
     for (hsize_t d : dims) count *= d;

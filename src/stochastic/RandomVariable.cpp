@@ -1,6 +1,7 @@
 #include "stochastic/RandomVariable.h"
 
 #include "domain/Domain.h"
+#include "stochastic/Hdf5Datasets.h"
 
 #include <hdf5.h>
 
@@ -104,30 +105,6 @@ double RandomVariable::warnIfZeroVariance(double variance) const {
     return variance;
 }
 
-namespace {
-
-// The library's error stack, printed at once after the call that failed
-// (the next call of the library would clear it).
-bool failed() {
-    H5Eprint2(H5E_DEFAULT, stderr);
-    return false;
-}
-
-// Writes one one-dimensional dataset; false, the library's error stack
-// printed, when the library refuses.
-bool writeDataset(hid_t file, const char* name, hid_t type, hsize_t count, const void* values) {
-    const hsize_t dims[1] = {count};
-    const hid_t space = H5Screate_simple(1, dims, nullptr);
-    if (space < 0) return failed();
-    const hid_t set = H5Dcreate2(file, name, type, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
-    bool ok = set >= 0 || failed();
-    if (ok && count > 0) ok = H5Dwrite(set, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, values) >= 0 || failed();
-    if (set >= 0 && H5Dclose(set) < 0) ok = failed();
-    H5Sclose(space);
-    return ok;
-}
-
-}  // namespace
 
 int RandomVariable::generate_hdf5_PC_coeff(const std::string& file_name) const {
     const int p = PC_order;
@@ -147,10 +124,11 @@ int RandomVariable::generate_hdf5_PC_coeff(const std::string& file_name) const {
     // stack once, itself.
     H5E_BEGIN_TRY {
         const hid_t file = H5Fcreate(file_name.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
-        ok = file >= 0 || failed();
-        if (ok) ok = writeDataset(file, "PC Coefficients", H5T_NATIVE_DOUBLE, count, marginal_PC_coeff.data());
-        if (ok) ok = writeDataset(file, "PC", H5T_NATIVE_INT32, count, orders.data());
-        if (file >= 0 && H5Fclose(file) < 0) ok = failed();
+        ok = file >= 0 || stochastic_hdf5::libraryFailed();
+        const std::vector<hsize_t> extent{static_cast<hsize_t>(count)};
+        if (ok) ok = stochastic_hdf5::writeSet(file, "PC Coefficients", extent, marginal_PC_coeff.data());
+        if (ok) ok = stochastic_hdf5::writeSet(file, "PC", extent, orders.data());
+        if (file >= 0 && H5Fclose(file) < 0) ok = stochastic_hdf5::libraryFailed();
     }
     H5E_END_TRY;
     if (!ok) return -1;

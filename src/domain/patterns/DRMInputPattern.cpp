@@ -254,7 +254,8 @@ bool DRMInputPattern::readTimes()
     Times = Vector(static_cast<int>(dims[0]));
     if (Times.size() > 0 &&
         H5Dread(dataset, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, Times.getData()) < 0) {
-        error("Could not read \"Time\" array");
+        const std::string reason = libraryReason();
+        error("Could not read \"Time\" array" + (reason.empty() ? std::string() : " (" + reason + ")"));
         return false;
     }
     return acceptTimes("\"Time\"");
@@ -346,7 +347,10 @@ bool DRMInputPattern::readNodeBlock(int which, int nodeTag, int row)
         H5Sselect_hyperslab(id_one_node_memspace, H5S_SELECT_SET, origin, stride, count, block) < 0 ||
         H5Dread(data.dataset, H5T_NATIVE_DOUBLE, id_one_node_memspace, data.dataspace, id_xfer_plist,
                 buffer) < 0) {
-        error("Could not read \"" + data.name + "\" of node " + std::to_string(nodeTag));
+        // A chunk damaged on disk is refused by its checksum: say so.
+        const std::string reason = libraryReason();
+        error("Could not read \"" + data.name + "\" of node " + std::to_string(nodeTag) + " from \"" + HDF5filename +
+              "\"" + (reason.empty() ? std::string() : " (" + reason + ")"));
         return false;
     }
     for (int d = 0; d < 3; ++d) {
