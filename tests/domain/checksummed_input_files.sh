@@ -13,7 +13,7 @@
 #   checksum is read as it is;
 # - the DRM motions of an inclined wave field are checksummed;
 # - a random-field file is checksummed and read back; one byte changed in a
-#   chunk of "PC Coefficients" is refused.
+#   chunk of "PC Coefficients" is refused, naming the dataset.
 set -u
 VESK="$1"
 FIXTURES="$2"
@@ -158,7 +158,7 @@ for f in field field_damaged; do
 done
 run read_field.zuv 0 read_field.txt
 run read_field_damaged.zuv 1 read_field_damaged.txt
-grep -q "data error detected by Fletcher32 checksum" read_field_damaged.txt ||
+grep -q 'its dataset "PC Coefficients" cannot be read' read_field_damaged.txt ||
   { fail "the damaged random-field file is not refused by its checksum"; cat read_field_damaged.txt; }
 
 exit "$FAILED"
