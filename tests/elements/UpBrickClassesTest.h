@@ -266,7 +266,7 @@ std::array<double, 3> closedFormEntries(const PorousMediumConstants& c, const DT
     if constexpr (!Brick::fluidDisplacements) {
         const double rho = (1 - n) * c.rho_s + n * c.rho_f;
         const double m = i == j && i != pressure ? rho * Ms(a, b) : 0.0;
-        const double damping = i == pressure ? (j == pressure ? S * Ms(a, b) : Q(b, j, a)) : 0.0;
+        const double damping = i == pressure ? (j == pressure ? S * Ms(a, b) : c.alpha * Q(b, j, a)) : 0.0;
         const double kf = j == pressure ? (i == pressure ? H(a, b) : -c.alpha * Q(a, i, b)) : 0.0;
         return {m, damping, kf};
     } else {

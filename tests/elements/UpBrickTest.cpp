@@ -161,7 +161,7 @@ TYPED_TEST(UpBrick, UnitCubeIntegralsAndTheMatricesMadeOfThem) {
         for (int b = 0; b < 8; ++b) {
             for (int i = 0; i < 3; ++i) {
                 expectedM(u(a, i), u(b, i)) = rho * Ms(a, b);
-                expectedC(p(a), u(b, i)) = Q(b, i, a);
+                expectedC(p(a), u(b, i)) = c.alpha * Q(b, i, a);
                 expectedKF(u(a, i), p(b)) = -c.alpha * Q(a, i, b);
             }
             expectedC(p(a), p(b)) = S * Ms(a, b);
@@ -173,10 +173,11 @@ TYPED_TEST(UpBrick, UnitCubeIntegralsAndTheMatricesMadeOfThem) {
             EXPECT_NEAR(C(r, col), expectedC(r, col), 1e-14) << r << ", " << col;
             EXPECT_NEAR(KF(r, col), expectedKF(r, col), 1e-14) << r << ", " << col;
         }
-    // The coupling blocks are transposes up to the factor -alpha.
+    // The coupling blocks are transposes of each other with opposite signs:
+    // alpha times the skeleton's volume change is the pore volume's.
     for (int a = 0; a < 8; ++a)
         for (int b = 0; b < 8; ++b)
-            for (int i = 0; i < 3; ++i) EXPECT_NEAR(C(p(b), u(a, i)), -KF(u(a, i), p(b)) / c.alpha, 1e-15);
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(C(p(b), u(a, i)), -KF(u(a, i), p(b)), 1e-15);
 }
 
 // With no strain and no load, nodal pressures alone give -alpha Q p on the

@@ -10,15 +10,13 @@
 // E_oed the constrained modulus of the skeleton, alpha Biot's coefficient and
 // the storage coefficient of compressible grains and fluid
 //   S = (alpha - n) / K_s + n / K_f,
-// the skeleton carries q - alpha p, and the fluid balance
-//   beta d(eps_v)/dt + S dp/dt = k d2p/dz2
-// (eps_v the volumetric strain) gives c_v = k / (S + alpha beta / E_oed) and
-// p0 = beta q / (alpha beta + S E_oed). Biot's theory has beta = alpha, as
-// the u-p-U bricks do; the u-p bricks take the skeleton's volume change whole
-// in their fluid balance (their pressure rows hold +Q where their displacement
-// rows hold -alpha Q), beta = 1. With incompressible grains and fluid and
-// alpha = 1 both give c_v = k E_oed and p0 = q: no volume change at first, so
-// the pore pressure takes the whole load and the top does not settle. The
+// the skeleton carries q - alpha p, and Biot's fluid balance
+//   alpha d(eps_v)/dt + S dp/dt = k d2p/dz2
+// (eps_v the volumetric strain) gives c_v = k / (S + alpha^2 / E_oed) and
+// p0 = alpha q / (alpha^2 + S E_oed), for the u-p and the u-p-U bricks alike.
+// With incompressible grains and fluid and alpha = 1 they are c_v = k E_oed
+// and p0 = q: no volume change at first, so the pore pressure takes the whole
+// load and the top does not settle. The
 // settlement is (q H - alpha int p dz) / E_oed: from (q - alpha p0) H / E_oed
 // at first to the drained q H / E_oed, following the degree of consolidation.
 //
@@ -80,10 +78,10 @@ struct Column {
         return soil.E * (1.0 - soil.nu) / ((1.0 + soil.nu) * (1.0 - 2.0 * soil.nu));
     }
     double storage() const { return (soil.alpha - soil.n) / soil.K_s + soil.n / soil.K_f; }
-    // The volume change's coefficient in the fluid balance (beta above).
-    double beta() const { return soil.upU ? soil.alpha : 1.0; }
-    double cv() const { return soil.k / (storage() + soil.alpha * beta() / oedometricModulus()); }
-    double undrainedPressure() const { return beta() * q / (soil.alpha * beta() + storage() * oedometricModulus()); }
+    double cv() const { return soil.k / (storage() + soil.alpha * soil.alpha / oedometricModulus()); }
+    double undrainedPressure() const {
+        return soil.alpha * q / (soil.alpha * soil.alpha + storage() * oedometricModulus());
+    }
     double drainedSettlement() const { return q * H / oedometricModulus(); }
     // The top's settlement at time t.
     double settlement(double t) const {
@@ -263,12 +261,13 @@ TEST(Consolidation, HigherNodeSetsMeetTerzaghiAtLeastAsClosely)
 // Compressible grains and fluid and alpha below 1: a stiff porous rock
 // (E_oed = 12 GPa, n = 0.2, alpha = 0.7; quartz grains, K_s = 36 GPa, and
 // water, K_f = 2.2 GPa: S E_oed = 1.26). The storage coefficient and alpha
-// set both the undrained pressure and the coefficient of consolidation: for
-// the u-p-U column (Biot's theory) p0 = 0.401 q and c_v = k E_oed / 1.75, for
-// the u-p column p0 = 0.511 q and c_v = k E_oed / 1.96 (with S left out the
-// first would be q / alpha = 1.43 q; with the grains' term (alpha - n) / K_s
-// left out 0.443 q). The steps, 50 s, are long against the wave periods
-// (0.015 s) and give T = 0.003 a step, as in the columns above.
+// set both the undrained pressure and the coefficient of consolidation, by
+// Biot's theory p0 = 0.401 q and c_v = k E_oed / 1.75 (with S left out p0
+// would be q / alpha = 1.43 q; with the grains' term (alpha - n) / K_s left
+// out 0.443 q; with the pore volume changing by the skeleton's whole volume
+// change instead of alpha times it, 0.511 q and k E_oed / 1.96). The steps,
+// 50 s, are long against the wave periods (0.015 s) and give T = 0.003 a
+// step, as in the columns above.
 TEST(Consolidation, CompressibleGrainsAndFluidAndAlphaBelowOneSetPressureAndPace)
 {
     const double dt = 50.0;
@@ -285,7 +284,7 @@ TEST(Consolidation, CompressibleGrainsAndFluidAndAlphaBelowOneSetPressureAndPace
         ASSERT_TRUE(r.ok()) << run.output;
         using C = Column;
         const double p0 = column.undrainedPressure();
-        EXPECT_NEAR(p0 / C::q, upU ? 0.401 : 0.511, 0.001);  // the figures of the comment above
+        EXPECT_NEAR(p0 / C::q, 0.401, 0.001);  // the figure of the comment above
 
         // Undrained start: below the drained layer of the first step the
         // pressure is p0 (from 5 m down: above, the bricks' pressures still
@@ -304,8 +303,9 @@ TEST(Consolidation, CompressibleGrainsAndFluidAndAlphaBelowOneSetPressureAndPace
         EXPECT_LT(firstSettlement, column.settlement(dt));
 
         // Consolidation at the pace of c_v: the pressure within 2 % of p0 at
-        // every depth for T = 0.05 to 0.5 (a c_v off by 12 %, the two kinds'
-        // difference, moves it by 4 to 5 % of p0 at T = 0.2 and 0.5).
+        // every depth for T = 0.05 to 0.5 (a c_v off by 12 %, that of a pore
+        // volume changing by the skeleton's whole volume change, moves it by
+        // 4 to 5 % of p0 at T = 0.2 and 0.5).
         const double gap = terzaghiGap(column, r);
         EXPECT_LT(gap, 0.02);
         std::cout << (upU ? "u-p-U" : "u-p") << " column: Terzaghi gap " << gap << " of p0\n";

@@ -342,12 +342,12 @@ struct DisplacementFormulation
 //   H(a, b)    = int sum_i k_i dN_a/dx_i dN_b/dx_i dV  (permeability tensor)
 // and the blocks placed from them, rows first (u: displacement, p: pressure):
 //   stiffness  u-p: -alpha Q(a, i, b)      p-p: H(a, b)
-//   damping    p-u: Q(b, j, a)             p-p: S Ms(a, b)
+//   damping    p-u: alpha Q(b, j, a)       p-p: S Ms(a, b)
 // with the storage coefficient S = (alpha - n) / K_s + n / K_f. So the solid
 // carries the total stress sigma' - alpha p (p positive in compression), and
-// the fluid balance is Q^T du/dt + S Ms dp/dt + H p = the flux loads. The
-// coupling enters the stiffness with -alpha and the damping with +1: the
-// element matrix is not symmetric.
+// the fluid balance is alpha Q^T du/dt + S Ms dp/dt + H p = the flux loads
+// (Biot's: the pore volume changes by alpha times the skeleton's). The same
+// alpha enters both couplings, with -1 in the stiffness and +1 in the damping.
 template <int NEN>
 struct PorePressureTensors {
     double Ms[NEN][NEN] = {};
@@ -398,12 +398,13 @@ struct PorePressureBlock {
 
     // The p-u and p-p blocks of the damping into C (column-major, NDF *
     // nodes rows).
-    static void placeDamping(double storage, const PorePressureTensors<NEN>& T, double* C, int nodes = NEN) {
+    static void placeDamping(double alpha, double storage, const PorePressureTensors<NEN>& T, double* C,
+                             int nodes = NEN) {
         const long ndof = static_cast<long>(NDF) * nodes;
         for (int b = 0; b < nodes; ++b) {
             for (int j = 0; j < 3; ++j) {
                 double* column = C + u(b, j) * ndof;
-                for (int a = 0; a < nodes; ++a) column[p(a)] = T.Q[b][j][a];
+                for (int a = 0; a < nodes; ++a) column[p(a)] = alpha * T.Q[b][j][a];
             }
             double* column = C + p(b) * ndof;
             for (int a = 0; a < nodes; ++a) column[p(a)] = storage * T.Ms[a][b];
@@ -529,7 +530,7 @@ struct UpFormulation : PorousMediumKernels<BrickDofLayout<4, BrickFieldSlot{Bric
     }
     template <int NEN>
     static void placeDamping(const Parameters& c, const PorePressureTensors<NEN>& T, double* C, int nodes) {
-        Fluid<NEN>::placeDamping(c.storage(), T, C, nodes);
+        Fluid<NEN>::placeDamping(c.alpha, c.storage(), T, C, nodes);
     }
     // The flow that a body acceleration b drives through the pore fluid.
     template <int NEN>
