@@ -10,7 +10,10 @@
 //                                surface found by Brent's method, one explicit
 //                                plastic step from the crossing, continuum tangent
 //   4 Forward_Euler_Subincrement the same front, the plastic part in N equal
-//                                explicit sub-steps, mean continuum tangent
+//                                explicit sub-steps, mean continuum tangent (or,
+//                                as a family's policy may say, N equal sub-steps
+//                                each tested and crossed on its own, the last
+//                                one's tangent)
 //   2 Backward_Euler             closest-point return: Newton on the stress, the
 //                                internal values and the plastic multiplier,
 //                                consistent tangent
@@ -145,6 +148,12 @@ struct ReturnMappingPolicy {
     // updated surface along the gradient at the sub-step's start:
     // sigma -= f(sigma) / (n:n) n. The tangent does not include it.
     bool explicitPullBack = false;
+    // Whether each sub-step of method 4 is a step of its own: its elastic
+    // predictor from where the last one ended, its elastic test and, when it
+    // starts inside the surface, its crossing, and the last sub-step's
+    // tangent (false: one elastic test and crossing for the whole increment,
+    // then equal plastic sub-steps of the rest and their mean tangent).
+    bool explicitSubstepsEachTested = false;
     // An explicit step whose multiplier denominator vanishes (a flow
     // direction with no stiffness along it, such as the zero normal of a
     // von Mises surface at a zero deviator) is taken as elastic instead of
@@ -361,6 +370,7 @@ private:
     // ------------------------------------------------------------ explicit
     // nSub = 0: method 1 (one step from the crossing); nSub >= 1: method 4.
     int explicitMethod(const Tensor2& depsilon, TrialPoint& out, int nSub) {
+        if (nSub >= 1 && P.explicitSubstepsEachTested) return explicitTestedSubsteps(depsilon, out, nSub);
         const Tensor2 sigmaC = out.stress;
         Tensor4 E;
         Tensor2 sigmaTrial;
@@ -370,82 +380,132 @@ private:
             case Step::Failed: return -1;
             case Step::Plastic: break;
         }
-        Tensor2 sigmaI = sigmaC;
         Tensor2 depsEP = depsilon;
-        if (fStart < 0.0) {
-            const double x = crossing(sigmaC, sigmaTrial);
-            if (x < 0.0) {
-                std::cout << " Root must be bracketed in ZBRENTstress " << std::endl;
-                return -1;
-            }
-            R.crossing = x;
-            sigmaI = (1.0 - x) * sigmaC + x * sigmaTrial;
-            depsEP = (1.0 - x) * depsilon;
-            tellVolumeChange(VolumeChange::Crossing, sigmaI, -x * trace(depsilon), 0.0);
-        }
+        if (fStart < 0.0 && !crossTo(sigmaC, sigmaTrial, depsilon, out.stress, depsEP)) return -1;
         const int n = nSub == 0 ? 1 : nSub;
         const bool atPredictor = nSub == 0 ? P.forwardEulerEvolvesAtPredictor : P.subIncrementEvolvesAtPredictor;
         const Tensor2 dSub = (1.0 / n) * depsEP;
-        out.stress = sigmaI;
         out.tangent = Tensor4{};
         for (int step = 0; step < n; ++step) {
-            const Tensor2 sigma0 = out.stress;
-            Tensor2 nGrad, m;
-            Q nq, h;
-            if (!admissible(sigma0)) return -1;
-            M.elasticStiffness(sigma0, E);
-            const Tensor2 predictor = sigma0 + E * dSub;
-            if (atPredictor && !admissible(predictor)) return -1;
-            if (P.explicitTensionCutOff && trace(predictor) > 0.0) {
-                out.stress = Tensor2{};
-                out.tangent = out.tangent + (P.tensionCutOffStiffness / n) * E;
-                ++R.tensionCutOffs;
-                continue;
-            }
-            M.yieldGradient(sigma0, nGrad, nq);
-            M.flowDirection(sigma0, m);
-            M.hardeningRates(m, sigma0, h);
-            const Tensor2 Em = E * m;
-            const Tensor2 nE = nGrad * E;
-            const double xi = dot(nq, h);
-            const double den = dot(nGrad, Em) - xi;
-            if (!(std::fabs(den) >= eps) && P.vanishingDenominatorElastic) {
-                out.stress = predictor;
-                out.tangent = out.tangent + (1.0 / n) * E;
-                continue;
-            }
-            if (!(std::fabs(den) >= eps)) {
-                std::cout << "CEP - den = 0" << std::endl;
-                ClassicElastoplasticityGlobals::printTensor("m", m);
-                ClassicElastoplasticityGlobals::printTensor("n", nGrad);
-                std::cout << "xi_star_h_star" << xi << std::endl << "den" << den << std::endl;
-                ClassicElastoplasticityGlobals::printTensor("depsilon_elpl", depsEP);
-                return -1;
-            }
-            double dLambda = dot(nE, dSub) / den;
-            if (P.nonNegativeMultiplier && dLambda < 0.0) dLambda = 0.0;
-            axpy(out.plasticStrain, dLambda, m);
-            M.evolve(dLambda, dSub, m, atPredictor ? predictor : sigma0);
-            out.stress = predictor - dLambda * Em;
-            if (P.explicitPullBack) {
-                const double nn = dot(nGrad, nGrad);
-                if (nn > 0.0) axpy(out.stress, -M.yieldValue(out.stress) / nn, nGrad);
-            }
-            const Tensor4 Dstep = dLambda > 0.0 || !P.nonNegativeMultiplier ? E - (1.0 / den) * outer(Em, nE) : E;
-            out.tangent = out.tangent + (1.0 / n) * Dstep;
-            ++R.substeps;
-            tellVolumeChange(VolumeChange::Plastic, out.stress, dLambda * trace(m), dLambda);
-            if (!std::isfinite(dot(out.stress, out.stress))) {
-                std::cout << "Numeric error!" << std::endl
-                          << "yf_val_start = " << fStart << std::endl
-                          << "yf_val_end = " << fEnd << std::endl
-                          << "xi_star_h_star  = " << xi << std::endl
-                          << "den = " << den << std::endl
-                          << "dLambda = " << dLambda << std::endl;
-                return -1;
-            }
+            Tensor4 D;
+            double share = 1.0;
+            if (plasticStep(dSub, atPredictor, fStart, fEnd, out, D, share) != 0) return -1;
+            out.tangent = out.tangent + (share / n) * D;
         }
         return admissible(out.stress) ? 0 : -1;
+    }
+
+    // Method 4 with every sub-step a step of its own
+    // (ReturnMappingPolicy::explicitSubstepsEachTested): from where the last
+    // one ended, its elastic predictor, its elastic test, its crossing of the
+    // yield surface when it starts inside, and its plastic step from there.
+    // The tangent is the last sub-step's: the elastic stiffness at its start
+    // when it is elastic, else its continuum tangent.
+    int explicitTestedSubsteps(const Tensor2& depsilon, TrialPoint& out, int n) {
+        const Tensor2 dSub = (1.0 / n) * depsilon;
+        for (int step = 0; step < n; ++step) {
+            const Tensor2 sigma0 = out.stress;
+            if (!admissible(sigma0)) return -1;
+            Tensor4 E;
+            Tensor2 predictor;
+            double fStart, fEnd;
+            switch (elasticStep(sigma0, sigma0, dSub, P.explicitElasticThreshold, E, predictor, fStart, fEnd, out)) {
+                case Step::Elastic: out.tangent = E; continue;
+                case Step::Failed: return -1;
+                case Step::Plastic: break;
+            }
+            Tensor2 d = dSub;
+            if (fStart < 0.0 && !crossTo(sigma0, predictor, dSub, out.stress, d)) return -1;
+            double share = 1.0;
+            if (plasticStep(d, P.subIncrementEvolvesAtPredictor, fStart, fEnd, out, out.tangent, share) != 0)
+                return -1;
+            if (share != 1.0) out.tangent = share * out.tangent;
+        }
+        return admissible(out.stress) ? 0 : -1;
+    }
+
+    // The crossing of the yield surface on the straight stress path from
+    // `start` (inside) to `predictor`, reached by the fraction x of the
+    // strain increment deps: the stress there, and the rest (1 - x) deps.
+    // False after the message when the search has no bracket.
+    bool crossTo(const Tensor2& start, const Tensor2& predictor, const Tensor2& deps, Tensor2& sigmaI, Tensor2& rest) {
+        const double x = crossing(start, predictor);
+        if (x < 0.0) {
+            std::cout << " Root must be bracketed in ZBRENTstress " << std::endl;
+            return false;
+        }
+        R.crossing = x;
+        sigmaI = (1.0 - x) * start + x * predictor;
+        rest = (1.0 - x) * deps;
+        tellVolumeChange(VolumeChange::Crossing, sigmaI, -x * trace(deps), 0.0);
+        return true;
+    }
+
+    // One explicit plastic step of the strain d from out.stress (on or beyond
+    // the surface): the multiplier from the gradient, flow and rates there,
+    // the plastic strain, the internal values (moved at that stress, or at the
+    // step's elastic predictor) and the corrected stress in `out`; its tangent
+    // is share times D. fStart and fEnd, the yield values of the elastic
+    // test, go into the report of a stress that is not a number.
+    int plasticStep(const Tensor2& d, bool atPredictor, double fStart, double fEnd, TrialPoint& out, Tensor4& D,
+                    double& share) {
+        const Tensor2 sigma0 = out.stress;
+        Tensor4 E;
+        Tensor2 nGrad, m;
+        Q nq, h;
+        if (!admissible(sigma0)) return -1;
+        M.elasticStiffness(sigma0, E);
+        const Tensor2 predictor = sigma0 + E * d;
+        if (atPredictor && !admissible(predictor)) return -1;
+        if (P.explicitTensionCutOff && trace(predictor) > 0.0) {
+            out.stress = Tensor2{};
+            D = E;
+            share = P.tensionCutOffStiffness;
+            ++R.tensionCutOffs;
+            return 0;
+        }
+        M.yieldGradient(sigma0, nGrad, nq);
+        M.flowDirection(sigma0, m);
+        M.hardeningRates(m, sigma0, h);
+        const Tensor2 Em = E * m;
+        const Tensor2 nE = nGrad * E;
+        const double xi = dot(nq, h);
+        const double den = dot(nGrad, Em) - xi;
+        if (!(std::fabs(den) >= eps) && P.vanishingDenominatorElastic) {
+            out.stress = predictor;
+            D = E;
+            return 0;
+        }
+        if (!(std::fabs(den) >= eps)) {
+            std::cout << "CEP - den = 0" << std::endl;
+            ClassicElastoplasticityGlobals::printTensor("m", m);
+            ClassicElastoplasticityGlobals::printTensor("n", nGrad);
+            std::cout << "xi_star_h_star" << xi << std::endl << "den" << den << std::endl;
+            ClassicElastoplasticityGlobals::printTensor("depsilon_elpl", d);
+            return -1;
+        }
+        double dLambda = dot(nE, d) / den;
+        if (P.nonNegativeMultiplier && dLambda < 0.0) dLambda = 0.0;
+        axpy(out.plasticStrain, dLambda, m);
+        M.evolve(dLambda, d, m, atPredictor ? predictor : sigma0);
+        out.stress = predictor - dLambda * Em;
+        if (P.explicitPullBack) {
+            const double nn = dot(nGrad, nGrad);
+            if (nn > 0.0) axpy(out.stress, -M.yieldValue(out.stress) / nn, nGrad);
+        }
+        D = dLambda > 0.0 || !P.nonNegativeMultiplier ? E - (1.0 / den) * outer(Em, nE) : E;
+        ++R.substeps;
+        tellVolumeChange(VolumeChange::Plastic, out.stress, dLambda * trace(m), dLambda);
+        if (!std::isfinite(dot(out.stress, out.stress))) {
+            std::cout << "Numeric error!" << std::endl
+                      << "yf_val_start = " << fStart << std::endl
+                      << "yf_val_end = " << fEnd << std::endl
+                      << "xi_star_h_star  = " << xi << std::endl
+                      << "den = " << den << std::endl
+                      << "dLambda = " << dLambda << std::endl;
+            return -1;
+        }
+        return 0;
     }
 
     // ------------------------------------------------------------ implicit

@@ -283,6 +283,10 @@ void NewTemplate3Dep::applySettings() {
     policy_.nonNegativeMultiplier = true;
     policy_.symmetriseIterates = true;
     policy_.explicitPullBack = method_ == ScaledExplicit;
+    // The scaled explicit method takes each sub-increment as a step of its
+    // own: its elastic prediction, its test against the yield surface and
+    // its crossing, and the last one's tangent.
+    policy_.explicitSubstepsEachTested = method_ == ScaledExplicit;
     // Internal variables move at the stress each sub-increment starts from,
     // where the multiplier's hardening term was taken: rates taken at the
     // predictor instead carry the stress off the yield surface wherever they

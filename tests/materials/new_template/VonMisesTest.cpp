@@ -226,6 +226,48 @@ TEST(NewTemplateVonMises, RefusedConstructions) {
     EXPECT_NE(why.str().find("VM_YF: Invalid Input."), std::string::npos) << why.str();
 }
 
+// The scaled explicit method (3) takes each of its N sub-increments as a step
+// of its own: its elastic prediction from where the last one ended, its test
+// against the yield surface, its crossing, and at the end the last one's
+// tangent. So one update of N sub-increments gives the stress, plastic
+// strain, internal variables and tangent of N committed updates of one
+// sub-increment each. The path starts inside the surface, after a normal
+// strain, and turns to shear: the surface is crossed part way and the flow
+// direction turns (an update that crossed once for the whole increment, or
+// averaged its sub-steps' tangents, would differ by far more).
+TEST(NewTemplateVonMises, ScaledExplicitSubIncrementsAreStepsOfTheirOwn) {
+    const double epsY = k / E;
+    for (Model model : {Model::IH, Model::AF}) {
+        SCOPED_TRACE(name(model));
+        constexpr int N = 8;
+        auto whole = make(model, 3, N), steps = make(model, 3, 1);
+        Tensor2 start{};
+        start[0] = 0.4 * epsY;
+        Tensor2 end = start;
+        end[0] += 0.6 * epsY;
+        end[1] = end[3] = 1.5 * epsY;
+        for (NewTemplate3Dep* m : {whole.get(), steps.get()}) {
+            ASSERT_EQ(m->setTrialStrainTensor(start), 0);
+            m->commitState();
+        }
+        ASSERT_EQ(whole->setTrialStrainTensor(end), 0);
+        for (int i = 1; i <= N; ++i) {
+            Tensor2 e = start;
+            for (int j = 0; j < 9; ++j) e[j] += (end[j] - start[j]) * i / N;
+            ASSERT_EQ(steps->setTrialStrainTensor(e), 0);
+            steps->commitState();
+        }
+        ASSERT_GT(std::fabs(steps->trialPlasticStrain()[1]), 0.0);
+        for (int j = 0; j < 9; ++j) {
+            EXPECT_NEAR(whole->trialStress()[j], steps->trialStress()[j], 1e-9 * k) << j;
+            EXPECT_NEAR(whole->trialPlasticStrain()[j], steps->trialPlasticStrain()[j], 1e-9 * epsY) << j;
+        }
+        EXPECT_NEAR(whole->store().getInternal_Scalar(0), steps->store().getInternal_Scalar(0), 1e-9 * k);
+        for (int i = 0; i < 9; ++i)
+            for (int j = 0; j < 9; ++j) EXPECT_NEAR(whole->tangent()(i, j), steps->tangent()(i, j), 1e-8 * E) << i << j;
+    }
+}
+
 // An update writes nothing on the console, plastic or not, by any method:
 // a Gauss point's update runs at every iteration of every element.
 TEST(NewTemplateVonMises, UpdatesWriteNothing) {
