@@ -45,13 +45,20 @@ inline bool plasticFlow(const Moduli& e, const Tensor2& N, const Tensor2& alpha,
     return true;
 }
 
-// The continuum tangent at N, alpha, D with the denominator of plasticFlow.
+// The continuum tangent at N, alpha, D with the denominator of plasticFlow:
+// the derivative of the step's stress, ds = E:de - lambda E:m with
+// lambda = (2G N + K b delta):de / den and E:m = 2G N - K D delta, so the
+// plastic part is (E:m) (x) (2G N + K b delta) / den, the flow's image on the
+// stress (first) index pair. (The other order, the loading normal on the
+// stress pair, is its transpose: with D and b apart it answers another
+// stress than the step gives, and a test or an element solving with it
+// drifts off its conditions.)
 inline void tangent(const Moduli& e, const Tensor2& N, const Flow& f, double D, Tensor4& T) {
     isotropicStiffness(e.K - 2.0 / 3.0 * e.G, e.G, T);
     const Tensor2 delta = kronecker();
-    const Tensor2 left = 2.0 * e.G * N + (e.K * f.b) * delta;
-    const Tensor2 right = 2.0 * e.G * N - (e.K * D) * delta;
-    T = T - (1.0 / f.den) * outer(left, right);
+    const Tensor2 normal = 2.0 * e.G * N + (e.K * f.b) * delta;
+    const Tensor2 flowImage = 2.0 * e.G * N - (e.K * D) * delta;
+    T = T - (1.0 / f.den) * outer(flowImage, normal);
 }
 
 }  // namespace elastoplastic::boundingsand

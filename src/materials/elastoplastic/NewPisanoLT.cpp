@@ -82,6 +82,7 @@ void NewPisanoLT::initialState() {
     committed.stress[8] = sv;
     const double p = elastoplastic::pressure(committed.stress);
     if (p > 0.0) committed.alpha = (1.0 / p) * elastoplastic::dev(committed.stress);
+    committed.alpha0 = committed.alpha;
     committed.N[0] = committed.N[4] = 0.40825;
     committed.N[8] = -0.8165;
     trial = committed;
@@ -201,12 +202,14 @@ int NewPisanoLT::compute_stress_increment(const Tensor2& de, Tensor2& ds, Tensor
     double dp = dpElastic;
     bs::Flow flow;
     bool converged = false;
+    bool reversal = false;
     for (int pass = 0; pass < s.n_max_iterations && !converged; ++pass) {
         Tensor2 N = 2.0 * moduli.G * deDev - dp * alpha;
         const double length = elastoplastic::norm(N);
         N = length > 0.0 ? (1.0 / length) * N : Tensor2{};
         trial.N = N;
-        const Tensor2 centre = elastoplastic::dot(alpha - trial.alpha0, N) < 0.0 ? alpha : trial.alpha0;
+        if (pass == 0) reversal = elastoplastic::dot(alpha - trial.alpha0, N) < 0.0;
+        const Tensor2 centre = reversal ? alpha : trial.alpha0;
         const double H = getH(centre);
         const double D = getD();
         if (!bs::plasticFlow(moduli, N, alpha, H, D, de, flow)) {

@@ -244,6 +244,150 @@ TEST(NewPisano, DistanceDilatancyAndOneStepFollowTheHandComputation) {
     expectTensorNear(stressOf(mat) - st.stress, ds, 0.0, "second trial");
 }
 
+// The elastic branch against G gamma, G = E0 (p / patm)^a / (2 (1 + v)) at the
+// pressure p of the moment: from the at-rest state (whose stress ratio is the
+// projection centre, as at a reversal) a small pure-shear increment gives
+// tau = 2 G eps12; sheared on to 0.5 % (tangent shear stiffness below half of
+// 2 G there), the first increment back is elastic again, at the pressure the
+// shearing reached. Before, a first increment from the at-rest state was taken
+// as the continuation of a loading from the isotropic state, at 0.96 of the
+// bounding surface: 0.01 Pa of shear for 400 Pa.
+TEST(NewPisano, ElasticBranchAtTheStartAndAfterAReversal) {
+    NewPisanoLT mat = newPisano(settingsFor(1, 100));
+    auto G = [](const NDMaterialLT& m) {
+        const double p = -elastoplastic::trace(stressOf(m)) / 3.0;
+        return 5e7 * std::pow(std::max(p, 50650.0) / 101300.0, 0.5) / 2.5;
+    };
+    const double start = G(mat);
+    ASSERT_EQ(step(mat, symmetricShear(1e-6)), 0);
+    EXPECT_NEAR(stressOf(mat)[1], 2 * start * 1e-6, 1e-9 * 2 * start * 1e-6);
+    double before = stressOf(mat)[1];
+    for (int i = 0; i < 500; ++i) {
+        before = stressOf(mat)[1];
+        ASSERT_EQ(step(mat, symmetricShear(1e-5)), 0) << "step " << i;
+    }
+    const double reached = stressOf(mat)[1];
+    EXPECT_LT((reached - before) / 1e-5, 0.5 * 2 * G(mat));
+    const double g = G(mat);
+    ASSERT_EQ(step(mat, symmetricShear(-1e-5)), 0);
+    EXPECT_NEAR(stressOf(mat)[1] - reached, -2 * g * 1e-5, 1e-6 * 2 * g * 1e-5);
+}
+
+// The pure-shear test of the reference's constants after an isotropic
+// confinement (strain 0.1 %, the pressure rises to 177 kPa): each shear step
+// of 1e-5 integrates. The reversal test of the pressure iteration is taken on
+// the elastic trial direction: taken again at every pass it flipped with the
+// pressure increment (the loading is nearly neutral to the last reversal),
+// so the passes alternated between the plastic and the elastic answer and
+// the second step failed ("Exceeded maximum number of iterations").
+TEST(NewPisano, ConfinedPureShearStepsIntegrate) {
+    NewPisanoLT mat = newPisano(settingsFor(1, 100));
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(step(mat, diag(-1e-6, -1e-6, -1e-6)), 0);
+    EXPECT_NEAR(-elastoplastic::trace(stressOf(mat)) / 3.0, 1.77e5, 1e3);
+    double tau = 0.0;
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_EQ(step(mat, symmetricShear(1e-5)), 0) << "step " << i;
+        EXPECT_GT(stressOf(mat)[1], tau);
+        tau = stressOf(mat)[1];
+    }
+}
+
+// One committed step of axial strain dz along z (the major axis of the at-rest
+// state) with the stresses along x and y held at `lateral`: their common
+// strain increment found by the secant method. False when it does not settle.
+bool drainedStepAlongZ(NewPisanoLT& m, double dz, double lateral) {
+    auto residual = [&](double e) {
+        Tensor2 d;
+        d[8] = dz;
+        d[0] = d[4] = e;
+        return m.setTrialStrainIncr(asDTensor(d)) == 0 ? stressOf(m)[0] - lateral : NAN;
+    };
+    double e0 = 0.0, r0 = residual(e0), e1 = -0.25 * dz, r1 = residual(e1);
+    for (int it = 0; it < 60 && std::isfinite(r1); ++it) {
+        if (std::fabs(r1) < 1e-10 * std::fabs(lateral)) {
+            m.commitState();
+            return true;
+        }
+        const double e2 = r1 == r0 ? e1 : e1 - r1 * (e1 - e0) / (r1 - r0);
+        e0 = e1;
+        r0 = r1;
+        e1 = e2;
+        r1 = residual(e1);
+    }
+    return false;
+}
+
+double stressRatio(const NewPisanoLT& m) {
+    const Tensor2 s = stressOf(m);
+    return (-s[8] + s[0]) / (-(s[0] + s[4] + s[8]) / 3.0);
+}
+
+// The sand's failure: drained triaxial compression along the at-rest state's
+// major axis (the stress ratio q/p starts at 1.2) and, on the Lode-dependent
+// surface (n = 0.5), extension to 10 % axial strain: q/p reaches the bounding
+// ratio, M = 1.25 in compression and M / r in extension (r = (3 + s) / (3 - s),
+// s = 3 M / (M + 6)), and does not pass it by more than the explicit steps
+// drift (0.5 %). A stiff hardening (h = 2000) brings the ratio close to the
+// surface within the test's strain; the limit does not depend on h. Every
+// step integrates.
+TEST(NewPisano, DrainedStressRatioReachesTheBoundingSurface) {
+    const double M = 1.25, s = 3 * M / (M + 6), r = (3 + s) / (3 - s);
+    struct Case {
+        const char* name;
+        double n, dz, failure;
+    } cases[] = {{"compression", 0.0, -1e-4, M}, {"extension", 0.5, 1e-4, -M / r}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewPisanoLT mat(1, 5e7, 0.25, M, 0.9, 0.6, 2000.0, 1.5, 1800, 1e5, c.n, 0.5, 0.1, settingsFor(1, 100));
+        double most = 0.0;
+        for (int i = 0; i < 1000; ++i) {
+            ASSERT_TRUE(drainedStepAlongZ(mat, c.dz, -60000.0)) << "step " << i;
+            most = c.failure > 0 ? std::max(most, stressRatio(mat)) : std::min(most, stressRatio(mat));
+        }
+        EXPECT_NEAR(stressRatio(mat), c.failure, 0.005 * std::fabs(c.failure));
+        EXPECT_LT(std::fabs(most), std::fabs(c.failure) * 1.005);
+    }
+}
+
+// The tangent of both explicit sand models answers the stress their step
+// gives: in a plastic state whose flow dilates (D) unlike the loading normal
+// (b = N : alpha), the stress increment of a small strain increment is the
+// tangent times it. (The tangent was the transpose: the loading normal on the
+// stress index pair; a mixed-control test solving with it let its held
+// stresses drift, and a drained test of the reference's sand collapsed to
+// the pressure floor.)
+TEST(ExplicitSands, TangentAnswersTheStepsStress) {
+    auto expectTangentGivesTheStep = [](NDMaterialLT& mat, const Tensor2& d, double tolerance) {
+        const Tensor2 before = stressOf(mat);
+        ASSERT_EQ(mat.setTrialStrainIncr(asDTensor(d)), 0);
+        const Tensor4 T = elastoplastic::toTensor4(mat.getTangentTensor());
+        const Tensor2 ds = stressOf(mat) - before;
+        ASSERT_GT(elastoplastic::norm(elastoplastic::toTensor2(mat.getPlasticStrainTensor())), 0.0);
+        for (int i = 0; i < 9; ++i) {
+            double predicted = 0.0;
+            for (int k = 0; k < 9; ++k) predicted += T(i, k) * d[k];
+            EXPECT_NEAR(predicted, ds[i], tolerance * elastoplastic::norm(ds)) << i;
+        }
+    };
+    {
+        SCOPED_TRACE("NewPisanoLT");
+        NewPisanoLT mat = newPisano(settingsFor(1, 100));
+        const Tensor2 path = diag(-1e-5, 2e-6, 2e-6) + symmetricShear(3e-6);
+        for (int i = 0; i < 200; ++i) ASSERT_EQ(step(mat, path), 0);
+        // Its tangent is that of the state the step reached: first order in the step.
+        expectTangentGivesTheStep(mat, 1e-3 * path, 1e-4);
+    }
+    {
+        SCOPED_TRACE("PisanoLT");
+        PisanoLT mat(1, 1e5, 0.3, 1.2, 0.9, 0.7, 3.0, 2.0, 1800, 100, 1e-6);
+        Tensor2 shear;
+        shear[2] = shear[6] = 1e-4;
+        for (int i = 0; i < 2; ++i) ASSERT_EQ(step(mat, shear), 0);
+        // Its tangent is that of the step itself, which is linear in the strain.
+        expectTangentGivesTheStep(mat, 1e-2 * shear + diag(-1e-6, -1e-6, -1e-6), 1e-9);
+    }
+}
+
 // The pressure floor resets the point; method 0 and the others are refused;
 // the iteration bound 0 fails every increment.
 TEST(NewPisano, FloorAndRefusals) {
