@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "commands/helpers.h"
+#include "commands/material_integration.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "domain/StatementMaker.h"
@@ -45,6 +46,8 @@ int addMaterial(const char* label, std::unique_ptr<M> material) {
         result = theDomain.addCosserat3DMaterial(*material);
     else if constexpr (std::is_base_of_v<UniaxialMaterial, M>)
         result = theDomain.addUniaxialMaterial(*material);
+    else if (refused_new_material(*material, label))
+        return -1;
     else
         result = theDomain.addNDMaterialLT(*material);
     if (result != 0) {

@@ -6,6 +6,7 @@
 #include "analysis/NewtonLineSearch.h"
 #include "analysis/StaticIntegrators.h"
 #include "commands/analysis.h"
+#include "commands/material_integration.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "output/ResultOutput.h"
@@ -69,9 +70,16 @@ int set_static_integrator(StaticIntegrator* integrator)
     return 0;
 }
 
+// A method that a material made before the statement does not take is
+// refused, with the methods its class takes, and the settings stay.
 int set_constitutive_integration(int method, double f_tol, double stress_tol, int iterations,
                                  double subincrement, int line_search_iterations, double beta, double eta)
 {
+    const IntegrationSettings candidate{method, f_tol, stress_tol, iterations, subincrement,
+                                        line_search_iterations, beta, eta};
+    if (refused_for_materials(candidate, "define NDMaterial constitutive integration algorithm",
+                              "The integration algorithm stays as it was."))
+        return -1;
     return theDomain.setConstitutiveIntegrationMethod(method, f_tol, stress_tol, iterations, subincrement,
                                                       line_search_iterations, beta, eta) == 0
                ? 0
@@ -250,7 +258,8 @@ int define_NDMaterialLT_constitutive_integration_algorithm_Forward_Euler(int met
                                                     tolerance(now.stress_relative_tol), iterations,
                                                     now.allowed_subincrement, now.line_search_max_iter,
                                                     now.line_search_beta, now.line_search_eta);
-    std::cout << "    Set constitutive integration algorithm to forward Euler. " << std::endl;
+    if (result == 0)
+        std::cout << "    Set constitutive integration algorithm to forward Euler. " << std::endl;
     return result;
 }
 
@@ -258,8 +267,9 @@ int define_NDMaterialLT_constitutive_integration_algorithm_Forward_Euler_Subincr
                                                                                       int number_of_subincrements)
 {
     const int result = set_constitutive_integration(method, 0.0, 0.0, number_of_subincrements, 0.0, 0, 0.0, 0.0);
-    std::cout << "    Set constitutive integration algorithm to forward Euler with Subincrements: " << std::endl
-              << "      The number of subincrements = " << number_of_subincrements << std::endl;
+    if (result == 0)
+        std::cout << "    Set constitutive integration algorithm to forward Euler with Subincrements: " << std::endl
+                  << "      The number of subincrements = " << number_of_subincrements << std::endl;
     return result;
 }
 
@@ -279,11 +289,12 @@ int define_NDMaterialLT_constitutive_integration_algorithm_Backward_Subincrement
     const int result = set_constitutive_integration(method, yield_function_relative_tolerance,
                                                     stress_relative_tolerance, maximum_iterations,
                                                     allowed_subincrement_strain, 0, 0.0, 0.0);
-    std::cout << "    Set constitutive integration algorithm to backward Euler with Subincrements: " << std::endl
-              << "      The yield_surface_relative_tolerance   = " << yield_function_relative_tolerance << std::endl
-              << "      The stress_residual_relative_tolerance = " << stress_relative_tolerance << std::endl
-              << "      The max_number_of_iterations           = " << maximum_iterations << std::endl
-              << "      The allowed_subincrement               = " << allowed_subincrement_strain << std::endl;
+    if (result == 0)
+        std::cout << "    Set constitutive integration algorithm to backward Euler with Subincrements: " << std::endl
+                  << "      The yield_surface_relative_tolerance   = " << yield_function_relative_tolerance << std::endl
+                  << "      The stress_residual_relative_tolerance = " << stress_relative_tolerance << std::endl
+                  << "      The max_number_of_iterations           = " << maximum_iterations << std::endl
+                  << "      The allowed_subincrement               = " << allowed_subincrement_strain << std::endl;
     return result;
 }
 
@@ -294,13 +305,14 @@ int define_NDMaterialLT_constitutive_integration_algorithm_Backward_Line_Search(
     const int result = set_constitutive_integration(method, yield_function_relative_tolerance,
                                                     stress_relative_tolerance, maximum_iterations, 0.0,
                                                     line_search_max_iter, line_search_beta, line_search_eta);
-    std::cout << "    Set constitutive integration algorithm to backward Euler with Line Search: " << std::endl
-              << "      The yield_surface_relative_tolerance   = " << yield_function_relative_tolerance << std::endl
-              << "      The stress_residual_relative_tolerance = " << stress_relative_tolerance << std::endl
-              << "      The max_number_of_iterations           = " << maximum_iterations << std::endl
-              << "      The max_number_of_line_search_iteration= " << line_search_max_iter << std::endl
-              << "      The line_search_beta                   = " << line_search_beta << std::endl
-              << "      The line_search_eta                    = " << line_search_eta << std::endl;
+    if (result == 0)
+        std::cout << "    Set constitutive integration algorithm to backward Euler with Line Search: " << std::endl
+                  << "      The yield_surface_relative_tolerance   = " << yield_function_relative_tolerance << std::endl
+                  << "      The stress_residual_relative_tolerance = " << stress_relative_tolerance << std::endl
+                  << "      The max_number_of_iterations           = " << maximum_iterations << std::endl
+                  << "      The max_number_of_line_search_iteration= " << line_search_max_iter << std::endl
+                  << "      The line_search_beta                   = " << line_search_beta << std::endl
+                  << "      The line_search_eta                    = " << line_search_eta << std::endl;
     return result;
 }
 

@@ -15,6 +15,7 @@
 #include "analysis/StaticIntegrators.h"
 #include "commands/analysis.h"
 #include "commands/continuation.h"
+#include "commands/material_integration.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "output/ResultOutput.h"
@@ -366,7 +367,8 @@ int simulate_using_static_multistep(int nsteps)
         return -1;
     }
     if (refused_unsymmetric_for_profile_solver("simulate_using_static_multistep") ||
-        refused_without_reference_load("simulate_using_static_multistep"))
+        refused_without_reference_load("simulate_using_static_multistep") ||
+        refused_for_material_integration("simulate_using_static_multistep"))
         return -1;
     check_continuation_of_restored_run(false, 0.0, nsteps);
     theResults.setNumberOfOutputSteps(nsteps);

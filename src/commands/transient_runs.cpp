@@ -15,6 +15,7 @@
 #include "analysis/TransientIntegrators.h"
 #include "commands/analysis.h"
 #include "commands/continuation.h"
+#include "commands/material_integration.h"
 #include "commands/model.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
@@ -59,7 +60,8 @@ bool transient_pieces_present(bool print)
             return false;
         }
     }
-    return !refused_unsymmetric_for_profile_solver("simulate_using_transient_multistep");
+    return !refused_unsymmetric_for_profile_solver("simulate_using_transient_multistep") &&
+           !refused_for_material_integration("simulate_using_transient_multistep");
 }
 
 namespace {
@@ -218,7 +220,7 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
             return -1;
         }
     }
-    if (refused_unsymmetric_for_profile_solver(command))
+    if (refused_unsymmetric_for_profile_solver(command) || refused_for_material_integration(command))
         return -1;
     check_continuation_of_restored_run(true, time_step, nsteps);
     warn_of_damping_given_to_nothing();

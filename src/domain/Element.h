@@ -14,6 +14,7 @@
 class Node;
 class ElementalLoad;
 class ElementWork;
+class NDMaterialLT;
 
 // Base of every element. Besides the interface through which the Domain, the
 // analysis and the output use any element, it holds what all elements share:
@@ -154,6 +155,11 @@ public:
     virtual void setProducesOutputFlag(bool flag) { producesOutput = flag; }
     bool getProducesOutputFlag() const { return producesOutput; }
     virtual void zeroStrain();
+    // The three-dimensional material of the index-notation interface that
+    // the element integrates at its points (one of its copies: they share a
+    // class and settings), null when it integrates none; an analysis asks it
+    // before its first step whether the material can integrate.
+    virtual const NDMaterialLT* integratedMaterial() const { return nullptr; }
     virtual void setMaterialTag(int tag) { materialTag = tag; }
     virtual int getMaterialTag() { return materialTag; }
     virtual int getPartitionId() { return partitionId; }

@@ -29,6 +29,7 @@ public:
     ~ShearBeam() override;
 
     bool hasMaterial() const { return materialCopy != nullptr; }
+    const NDMaterialLT* integratedMaterial() const override { return materialCopy.get(); }
     int attachNodes(Domain* domain) override;
 
     int getNumDOF() override { return 6; }

@@ -309,6 +309,18 @@ public:
         settle();
         return *points[g].material;
     }
+    // The material the brick integrates at its points, for the checks made
+    // before an analysis: point 0's, or the law that holds their states when
+    // the brick keeps them apart; null on the single-precision interface.
+    const NDMaterialLT* integratedMaterial() const override {
+        if constexpr (std::is_same_v<Material, NDMaterialLT>) {
+            if constexpr (defersUpdate)
+                if (elastic.law) return elastic.law->law.get();
+            return points[0].material.get();
+        } else {
+            return nullptr;
+        }
+    }
     // Whether the brick keeps its points' states without a material object
     // per point (see KeptPoints).
     bool keepsPointStates() const {

@@ -283,6 +283,8 @@ public:
         static const elastoplastic::ReturnMappingPolicy policy{};
         return policy;
     }
+    unsigned integrationMethods() const override { return Derived::integrationPolicy().methods; }
+    const char* integrationMethodsReason() const override { return Derived::integrationPolicy().notOfferedReason; }
 
     // ------------------------------------------------------------ strain in
     int setTrialStrain(const DTensor2& strain) override {
@@ -301,7 +303,7 @@ public:
             return 0;
         }
         const IntegrationSettings& s = integrationSettings();
-        if (const std::string refusal = s.refusal(policy.methods, policy.notOfferedReason); !refusal.empty()) {
+        if (const std::string refusal = this->integrationRefusal(); !refusal.empty()) {
             std::cerr << policy.refusalPrefix << " - " << refusal << std::endl;
             return -1;
         }

@@ -336,10 +336,8 @@ int NewPisanoLT::setTrialStrainIncr(const DTensor2& strainIncrement) {
         publish();
         return 0;
     }
-    // Forward_Euler only.
-    constexpr unsigned offered = 0b10;
     int rc = -1;
-    if (const std::string refusal = integrationSettings().refusal(offered); !refusal.empty())
+    if (const std::string refusal = integrationRefusal(); !refusal.empty())
         std::cerr << "NewPisanoLT::setTrialStrainIncr - " << refusal << std::endl;
     else
         rc = Forward_Euler(de);

@@ -49,6 +49,8 @@ public:
     NewPisanoLT();
 
     int setTrialStrainIncr(const DTensor2& strainIncrement) override;
+    // Forward_Euler only.
+    unsigned integrationMethods() const override { return 0b10; }
     // Back to the initial (at-rest) state.
     int revertToStart() override;
     NDMaterialLT* getCopy() const override;

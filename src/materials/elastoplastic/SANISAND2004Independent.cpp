@@ -208,9 +208,7 @@ int SANISAND2004Independent::setTrialStrainIncr(const DTensor2& strainIncrement)
         return 0;
     }
     const IntegrationSettings& s = integrationSettings();
-    // Forward_Euler, Backward_Euler and Forward_Euler_Subincrement.
-    constexpr unsigned offered = 0b10110;
-    if (const std::string refusal = s.refusal(offered); !refusal.empty()) {
+    if (const std::string refusal = integrationRefusal(); !refusal.empty()) {
         std::cerr << "SANISAND2004Independent::setTrialStrainIncr - " << refusal << std::endl;
         restoreTrialFromCommitted();
         return -1;

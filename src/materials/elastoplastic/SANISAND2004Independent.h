@@ -52,6 +52,8 @@ public:
     SANISAND2004Independent();
 
     int setTrialStrainIncr(const DTensor2& strainIncrement) override;
+    // Forward_Euler, Backward_Euler and Forward_Euler_Subincrement.
+    unsigned integrationMethods() const override { return 0b10110; }
     // Back to the state after construction.
     int revertToStart() override;
     NDMaterialLT* getCopy() const override;

@@ -16,6 +16,11 @@ NDMaterialLT::NDMaterialLT(int tag, int classTag, const IntegrationSettings& set
                       ? nullptr
                       : std::make_shared<const IntegrationSettings>(settings)) {}
 
+std::string NDMaterialLT::integrationRefusal(const IntegrationSettings& settings) const {
+    const unsigned methods = integrationMethods();
+    return methods == 0 ? std::string() : settings.refusal(methods, integrationMethodsReason());
+}
+
 // The figure the elements add up for a model that does not give its own.
 int NDMaterialLT::getObjectSize() { return 40; }
 

@@ -2,6 +2,7 @@
 #define VESK_MATERIALS_NDMATERIALLT_H
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "materials/Material.h"
@@ -119,6 +120,22 @@ public:
     const IntegrationSettings& integrationSettings() const {
         return ownSettings ? *ownSettings : IntegrationSettings::processDefault();
     }
+    // Whether the material reads the process-wide default settings.
+    bool followsProcessSettings() const { return !ownSettings; }
+
+    // The integration methods the class takes (bit m set for method m of
+    // IntegrationSettings), 0 for a class that needs none; and why it does
+    // not take the others (null: no reason to give).
+    virtual unsigned integrationMethods() const { return 0; }
+    virtual const char* integrationMethodsReason() const { return nullptr; }
+    // Empty when the material can integrate with the settings it reads, or
+    // needs none; otherwise why not, naming the statement that mends it (no
+    // method chosen, a method the class does not take with the methods it
+    // takes, a method without its settings).
+    std::string integrationRefusal() const { return integrationRefusal(integrationSettings()); }
+    // The same with other settings, for a statement about to make them the
+    // ones the material reads.
+    std::string integrationRefusal(const IntegrationSettings& settings) const;
 
     virtual const char* getType() const { return "ThreeDimensional"; }
     virtual int getOrder() const { return 1; }

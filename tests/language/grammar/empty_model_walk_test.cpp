@@ -23,7 +23,8 @@
 #include "language/failures.h"
 #include "language/variables.h"
 #include "language/grammar/InputStack.h"
-#include "zuvparser.hh"
+#include "materials/nd/IntegrationSettings.h"
+#include "ScriptInProcess.h"
 
 namespace {
 
@@ -144,6 +145,10 @@ StatementRun run_alone(const std::string& statement)
         script << statement << "\n;\nbye;\n";
     }
     wipe_model();
+    // The integration settings outlive a wiped model; a fresh program has
+    // chosen none (a material statement is judged against those chosen
+    // before it).
+    IntegrationSettings::processDefault() = IntegrationSettings{};
     // Named groups outlive a wiped model; this model has none.
     for (Physical_Group_Container* groups : {&theDomain.getNodeGroups(), &theDomain.getElementGroups()})
         for (const auto& entry : groups->getPhysicalGroupMap())
@@ -157,11 +162,7 @@ StatementRun run_alone(const std::string& statement)
     ZuvDslCallerBase::cppfile = &transcript;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    if (newfile("example.zuv") == 1) {
-        yy::zuvparser parser;
-        parser.parse();
-        popfile();
-    }
+    script_in_process::parseFile("example.zuv");
     StatementRun run;
     run.output = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
     ZuvDslCallerBase::cppfile = nullptr;
@@ -176,13 +177,7 @@ class EmptyModelWalk : public testing::Test
 protected:
     void SetUp() override
     {
-        scratch = fs::current_path() / "scratch" / "empty_model_walk";
-        fs::remove_all(scratch);
-        fs::create_directories(scratch);
-        previous = fs::current_path();
-        fs::current_path(scratch);
-        set_known_units();
-        FLAG_interactive_mode = 0;
+        previous = script_in_process::enterScratch("empty_model_walk");
         prompt.clear();
     }
     void TearDown() override
@@ -193,7 +188,6 @@ protected:
         fs::current_path(previous);
     }
 
-    fs::path scratch;
     fs::path previous;
 };
 

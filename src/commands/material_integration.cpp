@@ -1,0 +1,84 @@
+// The integration settings of the elastoplastic materials, checked where a
+// material and the settings first meet: the statement that chooses the
+// settings (against the materials made before it), the statement that makes a
+// material (against the settings chosen before it), and the start of an
+// analysis (against the materials its elements integrate). Each class that
+// cannot integrate is named once, in place of a refusal at every Gauss point
+// and iteration.
+
+#include <iostream>
+#include <set>
+#include <string>
+
+#include "commands/material_integration.h"
+#include "commands/session.h"
+#include "domain/ClassRegistry.h"
+#include "domain/Domain.h"
+#include "domain/Element.h"
+#include "materials/nd/IntegrationSettings.h"
+#include "materials/nd/NDMaterialLT.h"
+
+namespace {
+
+// The class name of a material of the index-notation interface, from the
+// class list.
+std::string className(const NDMaterialLT& material) {
+    for (const class_registry::Registered& r : class_registry::registeredClasses())
+        if (r.tag == material.getClassTag() && std::string(r.kind) == class_registry::Kind<NDMaterialLT>::name)
+            return r.name;
+    return "class tag " + std::to_string(material.getClassTag());
+}
+
+void reportOnce(std::set<int>& reported, const NDMaterialLT& material, const char* command, const std::string& why,
+                const char* consequence) {
+    if (!reported.insert(material.getClassTag()).second) return;
+    std::string text = why;
+    while (!text.empty() && (text.back() == '.' || text.back() == ';')) text.pop_back();
+    std::cerr << "Error: (" << command << ") material " << material.getTag() << " (" << className(material)
+              << "): " << text << ". " << consequence << std::endl;
+}
+
+}  // namespace
+
+bool refused_for_materials(const IntegrationSettings& settings, const char* command, const char* consequence)
+{
+    std::set<int> reported;
+    auto materials = theDomain.getNDMaterialLTs();
+    while (TaggedObject* object = materials()) {
+        if (Domain::isCosseratMaterial(object)) continue;
+        const auto* material = static_cast<const NDMaterialLT*>(object);
+        if (!material->followsProcessSettings()) continue;
+        // A statement that sets the method gives the settings it needs: only
+        // a method the class does not take is refused here.
+        if (settings.method == 0) continue;
+        if (const std::string why = material->integrationRefusal(settings); !why.empty())
+            reportOnce(reported, *material, command, why, consequence);
+    }
+    return !reported.empty();
+}
+
+bool refused_new_material(const NDMaterialLT& material, const char* command)
+{
+    // No method chosen yet is no fault of the statement: the analysis names
+    // the statement that chooses one if none has come by then.
+    if (material.integrationSettings().method == 0) return false;
+    const std::string why = material.integrationRefusal();
+    if (why.empty()) return false;
+    std::set<int> reported;
+    reportOnce(reported, material, command, why, "The material is not made.");
+    return true;
+}
+
+bool refused_for_material_integration(const char* command)
+{
+    std::set<int> reported;
+    ElementIter& elements = theDomain.getElements();
+    while (Element* element = elements()) {
+        const NDMaterialLT* material = element->integratedMaterial();
+        if (material == nullptr) continue;
+        if (const std::string why = material->integrationRefusal(); !why.empty())
+            reportOnce(reported, *material, command, why,
+                       ("Element " + std::to_string(element->getTag()) + " integrates it; nothing is run.").c_str());
+    }
+    return !reported.empty();
+}

@@ -1,0 +1,28 @@
+#ifndef VESK_COMMANDS_MATERIAL_INTEGRATION_H
+#define VESK_COMMANDS_MATERIAL_INTEGRATION_H
+
+// Where an elastoplastic material and the integration settings first meet,
+// a class that cannot integrate with them is refused once, with the methods
+// it takes and the statement that chooses one (material_integration.cpp).
+
+class NDMaterialLT;
+struct IntegrationSettings;
+
+// True, after one message per class, when a material of the model that reads
+// the process-wide settings does not take the method of `settings`; the
+// message ends with `consequence`. For the statement that chooses them.
+bool refused_for_materials(const IntegrationSettings& settings, const char* command, const char* consequence);
+
+// True, after its message, when a new material cannot integrate with the
+// method chosen before it (no method chosen yet is not refused here). For
+// the statements that make a material.
+bool refused_new_material(const NDMaterialLT& material, const char* command);
+
+// True, after one message per class, when an element of the model integrates
+// a material that cannot integrate with the settings it reads (no method
+// chosen, a method its class does not take): nothing has run, and the
+// analysis can be asked for again once a method is chosen. For the start of
+// every analysis that integrates materials.
+bool refused_for_material_integration(const char* command);
+
+#endif
