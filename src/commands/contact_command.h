@@ -32,10 +32,12 @@ bool add(const char* className, std::size_t count, Maker make);
 // "could not add element to the domain" with the element's number.
 void reportRefusal(const char* command, int number);
 
-// The name a statement gives a stiffness or damping constant of a contact
-// (stress-based laws call their shear stiffness the initial one); null for
-// the other constants.
-const char* stiffnessOrDampingName(RecordConstant field, bool stressBased);
+// The name a statement gives a constant of a contact that cannot be
+// negative: a stiffness or damping (stress-based laws call their shear
+// stiffness the initial one), the soft law's stiffening rate, and a
+// stress-based law's residual friction coefficient and softening rates;
+// null for the other constants.
+const char* notNegativeConstantName(RecordConstant field, bool stressBased);
 
 // The constants of a stress-based law that leave it without meaning, each
 // reported; true when there is none. The laws divide every gap by the shear
@@ -56,15 +58,16 @@ bool addToModel(std::unique_ptr<Element> element);
 
 // The constants `fields` of a statement (the normal stiffness first) that
 // have no meaning: a normal stiffness that is not positive (the contact would
-// not push back), a negative stiffness or damping. The first is reported. A
-// friction ratio of zero or less makes a contact frictionless by the
-// contact's own rule.
+// not push back), a negative stiffness, damping, stiffening or softening rate
+// or residual friction coefficient. The first is reported. A friction ratio
+// of zero or less makes a force-based contact frictionless by the contact's
+// own rule.
 template <std::size_t N>
 bool constantsPass(const char* command, int number, const RecordConstant (&fields)[N], bool stressBased,
                    const double* values) {
     ParameterChecks checks;
     for (std::size_t i = 0; i < N; ++i) {
-        const char* name = stiffnessOrDampingName(fields[i], stressBased);
+        const char* name = notNegativeConstantName(fields[i], stressBased);
         if (name == nullptr) continue;
         if (i == 0)
             checks.positive(name, values[i]);

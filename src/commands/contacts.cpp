@@ -50,7 +50,7 @@ void reportRefusal(const char* command, int number) {
               << "Element Number: " << number << "\n";
 }
 
-const char* stiffnessOrDampingName(RecordConstant field, bool stressBased) {
+const char* notNegativeConstantName(RecordConstant field, bool stressBased) {
     struct Named {
         RecordConstant field;
         const char* name;
@@ -63,8 +63,12 @@ const char* stiffnessOrDampingName(RecordConstant field, bool stressBased) {
         {&ContactData::axial_penalty_stiffness, "axial_penalty_stiffness"},
         {&ContactData::axial_viscous_damping, "axial_viscous_damping"},
         {&ContactData::shear_viscous_damping, "shear_viscous_damping"},
+        {&ContactData::stiffening_rate, "stiffning_rate"},
+        {&ContactData::softening_rate, "rate_of_softening"},
+        {&ContactData::mu_p_decay_rate, "peak_friction_coefficient_rate_of_decrease"},
     };
     if (field == &ContactData::shear_stiffness) return stressBased ? "initial_shear_stiffness" : "shear_stiffness";
+    if (field == &ContactData::friction_ratio) return stressBased ? "residual_friction_coefficient" : nullptr;
     for (const Named& n : names)
         if (n.field == field) return n.name;
     return nullptr;

@@ -11,6 +11,7 @@
 #include "analysis/EquiSolnAlgo.h"
 #include "analysis/TransientIntegrators.h"
 #include "commands/analysis.h"
+#include "commands/helpers.h"
 #include "commands/seismic.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
@@ -44,15 +45,23 @@ int refuse()
     return -1;
 }
 
-// The arguments that no analysis can use: 0, or -1 after a message.
-bool argumentsAccepted(double time_step, double tolerance)
+// The arguments that no analysis can use: 0, or -1 after a message. An
+// optimisation of no iteration runs no step and reports the misfit of no
+// forces; a negative tolerance can never be met.
+bool argumentsAccepted(double time_step, double tolerance, int maximum_iterations)
 {
-    const char* why = nullptr;
+    std::string why;
     if (!(time_step > 0.0) || !std::isfinite(time_step))
         why = "the time step must be a positive time";
     else if (!std::isfinite(tolerance))
         why = "the objective functional tolerance must be a number";
-    if (why == nullptr)
+    else if (!(tolerance >= 0.0))
+        why = "objective_functional_tolerance must not be negative (objective_functional_tolerance = " +
+              to_short_string(tolerance, 6) + ")";
+    else if (maximum_iterations < 1)
+        why = "maximum_iterations must be at least 1 (maximum_iterations = " + std::to_string(maximum_iterations) +
+              "): the optimisation would run no step";
+    if (why.empty())
         return true;
     std::cerr << "User Input ERROR!!! (" << commandName << ") " << why << "\n";
     return false;
@@ -122,7 +131,7 @@ int generate_DRM_motion_file_from_inversed_motion(std::string target_nodes_filen
                " User Input ERROR!!: the inverse motion analysis needs the Newmark integrator, whose adjoint it "
                "sweeps: define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n"))
         return refuse();
-    if (!argumentsAccepted(time_step, objective_functional_tolerance))
+    if (!argumentsAccepted(time_step, objective_functional_tolerance, maximum_iterations))
         return refuse();
 
     ownedAdjointIntegrator = std::make_unique<AdjointNewmark>(0.5, 0.25, true);

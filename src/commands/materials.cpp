@@ -1,5 +1,6 @@
 #include "commands/materials.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "commands/material_integration.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
+#include "domain/ParameterChecks.h"
 #include "domain/StatementMaker.h"
 #include "materials/cosserat/CosseratVonMises3D.h"
 #include "materials/multiyield/PressureDependentMultiSurface.h"
@@ -317,12 +319,25 @@ namespace {
 
 // The liquefaction constants that cannot give a stiffness or a pressure
 // ratio: the reference and floor pressures, the shear modulus coefficient,
-// Poisson's ratio, the density and a tensile confinement.
-std::string liquefactionFault(double mass_density, double poisson_ratio, double confinement, double G0, double pa,
-                              double pmin) {
+// Poisson's ratio, the density and a tensile confinement; and those that
+// cannot be negative: the moduli's pressure exponent, the plastic modulus
+// coefficient, the peak and phase-transformation stress ratios, the three
+// dilatancy coefficients and the limit of the irreversible dilatancy (a
+// reference shear strain of 0 or less switches that dilatancy off).
+std::string liquefactionFault(double mass_density, double poisson_ratio, double confinement, double G0,
+                              double EXPN, double c_h0, double mfc, double mdc, double dre1, double Dre2, double Dir,
+                              double Alpha, double pa, double pmin) {
     std::ostringstream s;
+    const std::pair<const char*, double> notNegative[] = {
+        {"liquefaction_EXPN", EXPN}, {"liquefaction_c_h0", c_h0}, {"liquefaction_mfc", mfc},
+        {"liquefaction_mdc", mdc},   {"liquefaction_dre1", dre1}, {"liquefaction_Dre2", Dre2},
+        {"liquefaction_Dir", Dir},   {"liquefaction_Alpha", Alpha}};
+    const auto negative = std::find_if(std::begin(notNegative), std::end(notNegative),
+                                       [](const auto& constant) { return !(constant.second >= 0.0); });
     if (!(G0 > 0.0))
         s << "liquefaction_G0 must be positive, not " << G0;
+    else if (negative != std::end(notNegative))
+        s << negative->first << " must not be negative, not " << negative->second;
     else if (!(poisson_ratio > -1.0 && poisson_ratio < 0.5))
         s << "poisson_ratio must lie between -1 and 0.5, both excluded, not " << poisson_ratio;
     else if (!(pa > 0.0))
@@ -341,7 +356,8 @@ int addLiquefaction(const char* label, int number, double mass_density, double p
                     double initial_confining_stress, double G0, double EXPN, double c_h0, double mfc, double mdc,
                     double dre1, double Dre2, double Dir, double Alpha, double gamar, double pa, double pmin) {
     if (!constantsValid(label, number,
-                        liquefactionFault(mass_density, poisson_ratio, initial_confining_stress, G0, pa, pmin)))
+                        liquefactionFault(mass_density, poisson_ratio, initial_confining_stress, G0, EXPN, c_h0, mfc,
+                                          mdc, dre1, Dre2, Dir, Alpha, pa, pmin)))
         return -1;
     const std::vector<double> constants{G0,  poisson_ratio, EXPN,  c_h0,  mfc, mdc, dre1,
                                         Dre2, Dir,          Alpha, gamar, pa,  pmin};
@@ -459,6 +475,16 @@ bool listSurfaces(const char* label, int number, double E, double nu, double rho
                        hardening);
 }
 
+// The pressure dependence (p / reference_pressure)^pressure_exponential_n of
+// the pressure-dependent surfaces: a reference pressure above zero and an
+// exponent not below zero.
+std::string pressureDependenceFault(double reference_pressure, double pressure_exponential_n) {
+    return ParameterChecks()
+        .positive("reference_pressure", reference_pressure, " Pa")
+        .notNegative("pressure_exponential_n", pressure_exponential_n)
+        .faultText();
+}
+
 const char* const kVonMisesLabel = "add_constitutive_model_vonMisesMultipleYieldSurface";
 const char* const kDruckerPragerCurveLabel =
     "add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface_by_GGmax";
@@ -516,7 +542,8 @@ int add_constitutive_model_NDMaterialLT_RoundedMohrCoulombMultipleYieldSurface(
     std::string hardening_parameters_of_yield_surfaces, double hardening_parameters_scale_unit) {
     const char* label = "add_constitutive_model_NDMaterialLT_RoundedMohrCoulombMultipleYieldSurface";
     std::vector<double> sizes, hardening;
-    if (!listSurfaces(label, number, elastic_modulus, poisson_ratio, mass_density, total_number_of_yield_surface,
+    if (!constantsValid(label, number, pressureDependenceFault(reference_pressure, pressure_exponential_n)) ||
+        !listSurfaces(label, number, elastic_modulus, poisson_ratio, mass_density, total_number_of_yield_surface,
                       "sizes_of_yield_surfaces", sizes_of_yield_surfaces, yield_surface_scale_unit,
                       hardening_parameters_of_yield_surfaces, hardening_parameters_scale_unit, sizes, hardening))
         return -1;
@@ -535,7 +562,8 @@ int add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface(
     double hardening_parameters_scale_unit) {
     const char* label = "add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface";
     std::vector<double> sizes, hardening;
-    if (!listSurfaces(label, number, elastic_modulus, poisson_ratio, mass_density, total_number_of_yield_surface,
+    if (!constantsValid(label, number, pressureDependenceFault(reference_pressure, pressure_exponential_n)) ||
+        !listSurfaces(label, number, elastic_modulus, poisson_ratio, mass_density, total_number_of_yield_surface,
                       "sizes_of_yield_surfaces", sizes_of_yield_surfaces, yield_surface_scale_unit,
                       hardening_parameters_of_yield_surfaces, hardening_parameters_scale_unit, sizes, hardening))
         return -1;
@@ -555,6 +583,7 @@ int add_constitutive_model_NDMaterialLT_DruckerPragerMultipleYieldSurface_by_GGm
     std::string fault = elastic_laws::isotropicFault(E, poisson_ratio, mass_density);
     if (fault.empty() && !(initial_confining_stress > 0.0))
         fault = "initial_confining_stress must be positive: the surfaces' sizes are the curve's radii over it";
+    if (fault.empty()) fault = pressureDependenceFault(reference_pressure, pressure_exponential_n);
     if (!constantsValid(kDruckerPragerCurveLabel, number, fault) ||
         !curveSurfaces("DruckerPragerMultipleYieldSurfaceGGMAX", number, initial_shear_modulus,
                        total_number_of_shear_modulus, GoverGmax, ShearStrainGamma, surfaces))

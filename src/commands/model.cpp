@@ -437,6 +437,13 @@ int query_domain_number_of_elements()
 
 int add_damping_rayleigh(int number, double a0, double a1, std::string stiffness_to_use)
 {
+    // A negative coefficient gives the model energy at every step instead of
+    // taking it (the higher terms of a Caughey series may be negative).
+    if (!ParameterChecks()
+             .notNegative("a0", a0, " 1/s")
+             .notNegative("a1", a1, " s")
+             .passed("add_damping_rayleigh", number, "Damping"))
+        return -1;
     return add_damping(new Rayleigh(number, a0, a1, element_stiffness_choice(stiffness_to_use)),
                        "add_damping_rayleigh", "Rayleigh");
 }

@@ -1,4 +1,5 @@
 #include <iostream>
+#include <memory>
 
 #include "analysis/BFGS.h"
 #include "analysis/ConvergenceTests.h"
@@ -18,9 +19,17 @@
 
 namespace {
 
-int set_test(ConvergenceTest* test)
+// A test that allows no iteration fails every step: refused, naming the
+// count; the test in force stays.
+int set_test(const char* command, int maximum_iterations, ConvergenceTest* made)
 {
-    theConvergenceTest = stage_owned(test);
+    std::unique_ptr<ConvergenceTest> test(made);
+    if (maximum_iterations < 1) {
+        std::cerr << "Error: (" << command << ") maximum_iterations must be at least 1 (maximum_iterations = "
+                  << maximum_iterations << "); the convergence test is not defined." << std::endl;
+        return -1;
+    }
+    theConvergenceTest = stage_owned(test.release());
     return 0;
 }
 
@@ -90,78 +99,78 @@ int set_constitutive_integration(int method, double f_tol, double stress_tol, in
 
 int define_convergence_test_energyincrement_for_analysis(double tolerance, int maximum_iterations, int verbose_level)
 {
-    return set_test(new CTestEnergyIncr(tolerance, maximum_iterations, verbose_level));
+    return set_test(__func__, maximum_iterations, new CTestEnergyIncr(tolerance, maximum_iterations, verbose_level));
 }
 
 int define_convergence_test_normdisplacementincrement_for_analysis(double tolerance, int maximum_iterations,
                                                                    int verbose_level)
 {
-    return set_test(new CTestNormDispIncr(tolerance, maximum_iterations, verbose_level));
+    return set_test(__func__, maximum_iterations, new CTestNormDispIncr(tolerance, maximum_iterations, verbose_level));
 }
 
 int define_convergence_test_Absolute_Norm_Displacement_Increment(double tolerance, int maximum_iterations)
 {
-    return set_test(new CTestNormDispIncr(tolerance, maximum_iterations, 0));
+    return set_test(__func__, maximum_iterations, new CTestNormDispIncr(tolerance, maximum_iterations, 0));
 }
 
 int define_convergence_test_normunbalance_for_analysis(double tolerance, int maximum_iterations, int verbose_level)
 {
-    return set_test(new CTestNormUnbalance(tolerance, maximum_iterations, verbose_level));
+    return set_test(__func__, maximum_iterations, new CTestNormUnbalance(tolerance, maximum_iterations, verbose_level));
 }
 
 int define_convergence_test_Absolute_Norm_Unbalanced_Force(double tolerance, int maximum_iterations)
 {
-    return set_test(new CTestNormUnbalance(tolerance, maximum_iterations, 0));
+    return set_test(__func__, maximum_iterations, new CTestNormUnbalance(tolerance, maximum_iterations, 0));
 }
 
 int define_convergence_test_RelativeEnergyincrement_for_analysis(double tolerance, int maximum_iterations,
                                                                  int verbose_level)
 {
-    return set_test(new CTestRelativeEnergyIncr(tolerance, maximum_iterations, verbose_level));
+    return set_test(__func__, maximum_iterations, new CTestRelativeEnergyIncr(tolerance, maximum_iterations, verbose_level));
 }
 
 int define_convergence_test_RelativeNormdisplacementincrement_for_analysis(double tolerance, int maximum_iterations,
                                                                            int verbose_level)
 {
-    return set_test(new CTestRelativeNormDispIncr(tolerance, maximum_iterations, verbose_level, 0.0));
+    return set_test(__func__, maximum_iterations, new CTestRelativeNormDispIncr(tolerance, maximum_iterations, verbose_level, 0.0));
 }
 
 int define_convergence_test_Relative_Norm_Displacement_Increment(double tolerance, int maximum_iterations)
 {
-    return set_test(new CTestRelativeNormDispIncr(tolerance, maximum_iterations, 0, 0.0));
+    return set_test(__func__, maximum_iterations, new CTestRelativeNormDispIncr(tolerance, maximum_iterations, 0, 0.0));
 }
 
 int define_convergence_test_Relative_Norm_Displacement_Increment(double tolerance, int maximum_iterations,
                                                                  double minimum_absolute_tolerance)
 {
-    return set_test(new CTestRelativeNormDispIncr(tolerance, maximum_iterations, 0, minimum_absolute_tolerance));
+    return set_test(__func__, maximum_iterations, new CTestRelativeNormDispIncr(tolerance, maximum_iterations, 0, minimum_absolute_tolerance));
 }
 
 int define_convergence_test_RelativeNormunbalance_for_analysis(double tolerance, int maximum_iterations,
                                                                int verbose_level)
 {
-    return set_test(new CTestRelativeNormUnbalance(tolerance, maximum_iterations, verbose_level, 0.0));
+    return set_test(__func__, maximum_iterations, new CTestRelativeNormUnbalance(tolerance, maximum_iterations, verbose_level, 0.0));
 }
 
 int define_convergence_test_Relative_Norm_Unbalanced_Force(double tolerance, int maximum_iterations)
 {
-    return set_test(new CTestRelativeNormUnbalance(tolerance, maximum_iterations, 0, 0.0));
+    return set_test(__func__, maximum_iterations, new CTestRelativeNormUnbalance(tolerance, maximum_iterations, 0, 0.0));
 }
 
 int define_convergence_test_Relative_Norm_Unbalanced_Force(double tolerance, int maximum_iterations,
                                                            double minimum_absolute_tolerance)
 {
-    return set_test(new CTestRelativeNormUnbalance(tolerance, maximum_iterations, 0, minimum_absolute_tolerance));
+    return set_test(__func__, maximum_iterations, new CTestRelativeNormUnbalance(tolerance, maximum_iterations, 0, minimum_absolute_tolerance));
 }
 
 int define_convergence_test_Average_Norm_Unbalanced_Force(double tolerance, int maximum_iterations)
 {
-    return set_test(new CTestAverageNormUnbalance(tolerance, maximum_iterations, 1));
+    return set_test(__func__, maximum_iterations, new CTestAverageNormUnbalance(tolerance, maximum_iterations, 1));
 }
 
 int define_convergence_test_Average_Norm_Displacement_Increment(double tolerance, int maximum_iterations)
 {
-    return set_test(new CTestAverageNormDispIncr(tolerance, maximum_iterations, 1));
+    return set_test(__func__, maximum_iterations, new CTestAverageNormDispIncr(tolerance, maximum_iterations, 1));
 }
 
 int define_algorithm_with_no_convergence_check_for_analysis()

@@ -119,6 +119,10 @@ int add_section_layered_shell_fiber(int number, int number_of_layers, std::strin
                                     std::string material, double thickness_scale_unit,
                                     double outofplane_shear_modulus) {
     const char* label = "add_section_layered_shell_fiber";
+    if (!ParameterChecks()
+             .positive("outofplane_shear_modulus", outofplane_shear_modulus, " Pa")
+             .passed(label, number, "Section"))
+        return -1;
     Layers layers;
     if (!readLayers(label, "Section", number, number_of_layers, thickness_array, thickness_scale_unit, material,
                     layers))
@@ -144,7 +148,11 @@ int add_constitutive_model_NDMaterial_PlasticDamageConcretePlaneStress(
     checks.require(tensile_yield_strength > 0.0, "tensile_yield_strength", tensile_yield_strength, "must be positive",
                    " Pa")
         .require(compressive_yield_strength > 0.0, "compressive_yield_strength", compressive_yield_strength,
-                 "must be positive", " Pa");
+                 "must be positive", " Pa")
+        .notNegative("plastic_deformation_rate", plastic_deformation_rate)
+        .notNegative("damage_parameter_Ap", damage_parameter_Ap)
+        .notNegative("damage_parameter_An", damage_parameter_An)
+        .notNegative("damage_parameter_Bn", damage_parameter_Bn);
     if (!checks.passed(label, number)) return -1;
     return addMaterial(label, std::make_unique<PlasticDamageConcretePlaneStress>(
                                   number, elastic_modulus, poisson_ratio, tensile_yield_strength,

@@ -8,6 +8,7 @@
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "commands/model.h"
+#include "domain/ParameterChecks.h"
 #include "stochastic/NumberLines.h"
 #include "stochastic/PolynomialChaosProducts.h"
 #include "stochastic/RandomFieldKernels.h"
@@ -67,44 +68,87 @@ int write(const RandomVariable& variable, const std::string& file) {
     return -1;
 }
 
+// The parameters a distribution cannot take (a standard deviation below
+// zero, a lognormal or gamma mean, a shape or a scale that is not positive)
+// are refused before the variable is made; `label` names the statement.
+// True when they pass.
+bool standardDeviationHolds(const char* label, int tag, const char* name, double std) {
+    return ParameterChecks().notNegative(name, std).passed(label, tag, "Random variable");
+}
+// A gamma distribution of no spread has no shape (mean^2 / variance).
+bool positiveMeanAndDeviation(const char* label, int tag, double mean, double std, bool spread = false) {
+    ParameterChecks checks;
+    checks.positive("mean", mean);
+    if (spread)
+        checks.positive("standard_deviation", std);
+    else
+        checks.notNegative("standard_deviation", std);
+    return checks.passed(label, tag, "Random variable");
+}
+bool positiveShapeAndScale(const char* label, int tag, double shape, double scale) {
+    return ParameterChecks()
+        .positive("Shape_parameter", shape)
+        .positive("Scale_parameter", scale)
+        .passed(label, tag, "Random variable");
+}
+
 }  // namespace
 
 int add_random_variable_gaussian(int tag, double mean, double std, double x, double y, double z) {
+    if (!standardDeviationHolds("add_random_variable_gaussian", tag, "standard_deviation", std)) return -1;
     return addVariable(new RandomVariableGaussian(tag, mean, std, x, y, z), gaussianLocated);
 }
 int add_random_variable_gaussian_plain(int tag, double mean, double std) {
+    if (!standardDeviationHolds("add_random_variable_gaussian_plain", tag, "standard_deviation", std)) return -1;
     return addVariable(new RandomVariableGaussian(tag, mean, std), gaussianPlain);
 }
 int add_random_variable_lognormal(int tag, double mean, double std, double x, double y, double z) {
+    if (!positiveMeanAndDeviation("add_random_variable_lognormal", tag, mean, std)) return -1;
     return addVariable(new RandomVariableLognormal(tag, mean, std, x, y, z), lognormal);
 }
 int add_random_variable_lognormal_plain(int tag, double mean, double std) {
+    if (!positiveMeanAndDeviation("add_random_variable_lognormal_plain", tag, mean, std)) return -1;
     return addVariable(new RandomVariableLognormal(tag, mean, std), lognormal);
 }
 int add_random_variable_lognormal_lognormalpara(int tag, double mu, double sigma, double x, double y, double z) {
+    if (!standardDeviationHolds("add_random_variable_lognormal_lognormalpara", tag, "lognormal_standard_deviation",
+                                sigma))
+        return -1;
     return addVariable(new RandomVariableLognormal(tag, mu, sigma, x, y, z, 1), lognormal);
 }
 int add_random_variable_lognormal_lognormalpara_plain(int tag, double mu, double sigma) {
+    if (!standardDeviationHolds("add_random_variable_lognormal_lognormalpara_plain", tag,
+                                "lognormal_standard_deviation", sigma))
+        return -1;
     return addVariable(new RandomVariableLognormal(tag, mu, sigma, 1), lognormal);
 }
 int add_random_variable_gamma_marginal_mean_variance_parameter(int tag, double mean, double std, double x, double y,
                                                                double z) {
+    if (!positiveMeanAndDeviation("add_random_variable_gamma_marginal_mean_variance_parameter", tag, mean, std, true))
+        return -1;
     return addVariable(new RandomVariableGamma(tag, mean, std, x, y, z, 1), gammaWording);
 }
 int add_random_variable_gamma_marginal_mean_variance_parameter_plain(int tag, double mean, double std) {
+    if (!positiveMeanAndDeviation("add_random_variable_gamma_marginal_mean_variance_parameter_plain", tag, mean, std,
+                                  true))
+        return -1;
     return addVariable(new RandomVariableGamma(tag, mean, std, 1), gammaWording);
 }
 int add_random_variable_gamma_shape_scale_parameter(int tag, double shape, double scale, double x, double y,
                                                     double z) {
+    if (!positiveShapeAndScale("add_random_variable_gamma_shape_scale_parameter", tag, shape, scale)) return -1;
     return addVariable(new RandomVariableGamma(tag, shape, scale, x, y, z), gammaWording);
 }
 int add_random_variable_gamma_shape_scale_parameter_plain(int tag, double shape, double scale) {
+    if (!positiveShapeAndScale("add_random_variable_gamma_shape_scale_parameter_plain", tag, shape, scale)) return -1;
     return addVariable(new RandomVariableGamma(tag, shape, scale), gammaWording);
 }
 int add_random_variable_weibull(int tag, double shape, double scale, double x, double y, double z) {
+    if (!positiveShapeAndScale("add_random_variable_weibull", tag, shape, scale)) return -1;
     return addVariable(new RandomVariableWeibull(tag, shape, scale, x, y, z), weibull);
 }
 int add_random_variable_weibull_plain(int tag, double shape, double scale) {
+    if (!positiveShapeAndScale("add_random_variable_weibull_plain", tag, shape, scale)) return -1;
     return addVariable(new RandomVariableWeibull(tag, shape, scale), weibull);
 }
 

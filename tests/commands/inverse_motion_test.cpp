@@ -114,6 +114,7 @@ TEST_F(InverseMotionCommand, RefusesWhatItCannotUseAndWritesNothing)
         std::function<void(InverseMotionCommand&)> setup;
         const char* message;
         double time_step = dt;
+        int iterations = 3;
     };
     const auto withStage = [](std::function<void()> more) {
         return [more](InverseMotionCommand& t) {
@@ -137,6 +138,9 @@ TEST_F(InverseMotionCommand, RefusesWhatItCannotUseAndWritesNothing)
         {"penalty handler", withStage([] { theHandler = stage_owned(new PenaltyConstraintHandler(1e8, 1e8)); }),
          "needs the plain constraint handler"},
         {"zero time step", withStage([] {}), "the time step must be a positive time", 0.0},
+        // An optimisation of no iteration runs no step and reports the misfit
+        // of no forces.
+        {"no iteration", withStage([] {}), "maximum_iterations must be at least 1 (maximum_iterations = 0)", dt, 0},
         {"no target nodes file", withStage([] { std::filesystem::remove("nodes.txt"); }),
          "could not open target nodes file: nodes.txt"},
         {"no target motion file", withStage([] { std::filesystem::remove("motion.txt"); }),
@@ -167,7 +171,7 @@ TEST_F(InverseMotionCommand, RefusesWhatItCannotUseAndWritesNothing)
         c.setup(*this);
         const bool hadForces = hasDataset("drm.h5", "DRM Forces");
         std::string out;
-        EXPECT_EQ(run(3, out, c.time_step), -1);
+        EXPECT_EQ(run(c.iterations, out, c.time_step), -1);
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
         EXPECT_EQ(query_simulate_flag(), -1);
         if (!hadForces) {

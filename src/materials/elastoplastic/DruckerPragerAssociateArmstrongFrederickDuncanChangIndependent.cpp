@@ -4,6 +4,7 @@
 
 #include "domain/ClassRegistry.h"
 #include "domain/StatementMaker.h"
+#include "materials/elastoplastic/PlasticConstants.h"
 #include "materials/nd/ElasticLaws.h"
 
 VESK_REGISTER(NDMaterialLT, DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent, 4014);
@@ -16,6 +17,12 @@ VESK_STATEMENT(NDMaterialLT, DruckerPragerAssociateArmstrongFrederickDuncanChang
                   double initial_confining_stress) -> statement_maker::Made<NDMaterialLT> {
                    std::string fault = elastic_laws::duncanChangLawFault(DuncanChang_nu, DuncanChang_K, DuncanChang_pa,
                                                                          mass_density, "DuncanChang_nu");
+                   if (fault.empty())
+                       fault = ParameterChecks().notNegative("DuncanChang_n", DuncanChang_n).faultText();
+                   if (fault.empty())
+                       fault = druckerPragerArmstrongFrederickChecks(druckerprager_k, armstrong_frederick_ha,
+                                                                     armstrong_frederick_cr)
+                                   .faultText();
                    if (!fault.empty()) return fault;
                    return new DruckerPragerAssociateArmstrongFrederickDuncanChangIndependent(number, mass_density,
                        DuncanChang_K, DuncanChang_pa, DuncanChang_n, DuncanChang_sigma3_max, DuncanChang_nu,

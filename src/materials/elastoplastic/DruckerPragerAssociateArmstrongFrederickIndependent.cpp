@@ -2,6 +2,7 @@
 
 #include "domain/ClassRegistry.h"
 #include "domain/StatementMaker.h"
+#include "materials/elastoplastic/PlasticConstants.h"
 #include "materials/nd/ElasticLaws.h"
 
 VESK_REGISTER(NDMaterialLT, DruckerPragerAssociateArmstrongFrederickIndependent, 4013);
@@ -10,7 +11,10 @@ VESK_STATEMENT(NDMaterialLT, DruckerPragerAssociateArmstrongFrederickIndependent
                [](int number, double mass_density, double elastic_modulus, double poisson_ratio,
                   double druckerprager_k, double armstrong_frederick_ha, double armstrong_frederick_cr,
                   double isotropic_hardening_rate, double initial_confining_stress) {
-                   return elastic_laws::isotropicMade<DruckerPragerAssociateArmstrongFrederickIndependent>(number,
+                   return elastic_laws::isotropicMadeChecked<DruckerPragerAssociateArmstrongFrederickIndependent>(
+                       druckerPragerArmstrongFrederickChecks(druckerprager_k, armstrong_frederick_ha,
+                                                             armstrong_frederick_cr),
+                       number,
                        mass_density, elastic_modulus, poisson_ratio, druckerprager_k, armstrong_frederick_ha,
                        armstrong_frederick_cr, isotropic_hardening_rate, initial_confining_stress);
                });

@@ -10,7 +10,8 @@ VESK_STATEMENT(NDMaterialLT, DruckerPragerAssociateLinearHardeningIndependent,
                [](int number, double mass_density, double elastic_modulus, double poisson_ratio,
                   double druckerprager_k, double kinematic_hardening_rate, double isotropic_hardening_rate,
                   double initial_confining_stress) {
-                   return elastic_laws::isotropicMade<DruckerPragerAssociateLinearHardeningIndependent>(number,
+                   return elastic_laws::isotropicMadeChecked<DruckerPragerAssociateLinearHardeningIndependent>(
+                       ParameterChecks().notNegative("druckerprager_k", druckerprager_k), number,
                        mass_density, elastic_modulus, poisson_ratio, druckerprager_k, kinematic_hardening_rate,
                        isotropic_hardening_rate, initial_confining_stress);
                });

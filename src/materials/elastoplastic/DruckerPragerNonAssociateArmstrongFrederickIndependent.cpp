@@ -2,6 +2,7 @@
 
 #include "domain/ClassRegistry.h"
 #include "domain/StatementMaker.h"
+#include "materials/elastoplastic/PlasticConstants.h"
 #include "materials/nd/ElasticLaws.h"
 
 VESK_REGISTER(NDMaterialLT, DruckerPragerNonAssociateArmstrongFrederickIndependent, 4007);
@@ -11,7 +12,10 @@ VESK_STATEMENT(NDMaterialLT, DruckerPragerNonAssociateArmstrongFrederickIndepend
                   double druckerprager_k, double armstrong_frederick_ha, double armstrong_frederick_cr,
                   double isotropic_hardening_rate, double initial_confining_stress, double plastic_flow_xi,
                   double plastic_flow_kd) {
-                   return elastic_laws::isotropicMade<DruckerPragerNonAssociateArmstrongFrederickIndependent>(number,
+                   return elastic_laws::isotropicMadeChecked<DruckerPragerNonAssociateArmstrongFrederickIndependent>(
+                       druckerPragerArmstrongFrederickChecks(druckerprager_k, armstrong_frederick_ha,
+                                                             armstrong_frederick_cr),
+                       number,
                        mass_density, elastic_modulus, poisson_ratio, druckerprager_k, armstrong_frederick_ha,
                        armstrong_frederick_cr, isotropic_hardening_rate, initial_confining_stress, plastic_flow_xi,
                        plastic_flow_kd);

@@ -45,8 +45,13 @@ double cohesionTerm(double friction_angle, double cohesion);
 template <class M, class... Rest>
 statement_maker::Made<NDMaterialLT> fromStatement(int number, double rho, double E, double nu, double friction_angle,
                                                   double cohesion, double rounded_distance, Rest... rest) {
-    return elastic_laws::isotropicMade<M>(number, rho, E, nu, slopeOfAngle(friction_angle),
-                                          cohesionTerm(friction_angle, cohesion), rounded_distance, rest...);
+    // The cone's angle and cohesion and the rounding of its apex cannot be negative.
+    return elastic_laws::isotropicMadeChecked<M>(ParameterChecks()
+                                                     .notNegative("friction_angle", friction_angle)
+                                                     .notNegative("cohesion", cohesion, " Pa")
+                                                     .notNegative("rounded_distance", rounded_distance, " Pa"),
+                                                 number, rho, E, nu, slopeOfAngle(friction_angle),
+                                                 cohesionTerm(friction_angle, cohesion), rounded_distance, rest...);
 }
 }  // namespace hyperbolic_drucker_prager_models
 

@@ -1,5 +1,8 @@
 #include "domain/ClassRegistry.h"
 #include "materials/elastoplastic/HyperbolicDruckerPragerModels.h"
+#include "materials/elastoplastic/PlasticConstants.h"
+
+#include <string>
 
 VESK_REGISTER(NDMaterialLT, HyperbolicDruckerPragerNonAssociateArmstrongFrederick, 5015);
 
@@ -13,7 +16,10 @@ using namespace hyperbolic_drucker_prager_models;
 VESK_STATEMENT(NDMaterialLT, HyperbolicDruckerPragerNonAssociateArmstrongFrederick,
                [](int number, double rho, double E, double nu, double friction_angle, double cohesion,
                   double rounded_distance, double dilatancy_angle, double ha, double cr,
-                  double isotropic_hardening_rate, double p0) {
+                  double isotropic_hardening_rate, double p0) -> statement_maker::Made<NDMaterialLT> {
+                   ParameterChecks checks;
+                   if (const std::string fault = armstrongFrederickChecks(checks, ha, cr).faultText(); !fault.empty())
+                       return fault;
                    return fromStatement<HyperbolicDruckerPragerNonAssociateArmstrongFrederick>(
                        number, rho, E, nu, friction_angle, cohesion, rounded_distance, slopeOfAngle(dilatancy_angle),
                        ha, cr, isotropic_hardening_rate, p0);

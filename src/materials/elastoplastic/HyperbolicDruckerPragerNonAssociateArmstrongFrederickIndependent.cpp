@@ -2,6 +2,7 @@
 
 #include "domain/ClassRegistry.h"
 #include "domain/StatementMaker.h"
+#include "materials/elastoplastic/PlasticConstants.h"
 #include "materials/nd/ElasticLaws.h"
 
 #include <cmath>
@@ -13,7 +14,14 @@ VESK_STATEMENT(NDMaterialLT, HyperbolicDruckerPragerNonAssociateArmstrongFrederi
                   double friction_angle, double cohesion, double rounded_distance, double armstrong_frederick_ha,
                   double armstrong_frederick_cr, double isotropic_hardening_rate, double initial_confining_stress,
                   double plastic_flow_xi, double plastic_flow_kd) {
-                   return elastic_laws::isotropicMade<HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent>(number,
+                   return elastic_laws::isotropicMadeChecked<
+                       HyperbolicDruckerPragerNonAssociateArmstrongFrederickIndependent>(
+                       armstrongFrederickChecks(ParameterChecks()
+                                                    .notNegative("friction_angle", friction_angle)
+                                                    .notNegative("cohesion", cohesion, " Pa")
+                                                    .notNegative("rounded_distance", rounded_distance, " Pa"),
+                                                armstrong_frederick_ha, armstrong_frederick_cr),
+                       number,
                        mass_density, elastic_modulus, poisson_ratio, friction_angle, cohesion, rounded_distance,
                        armstrong_frederick_ha, armstrong_frederick_cr, isotropic_hardening_rate,
                        initial_confining_stress, plastic_flow_xi, plastic_flow_kd);

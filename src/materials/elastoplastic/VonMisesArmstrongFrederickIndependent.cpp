@@ -2,6 +2,7 @@
 
 #include "domain/ClassRegistry.h"
 #include "domain/StatementMaker.h"
+#include "materials/elastoplastic/PlasticConstants.h"
 #include "materials/nd/ElasticLaws.h"
 
 VESK_REGISTER(NDMaterialLT, VonMisesArmstrongFrederickIndependent, 4009);
@@ -10,7 +11,11 @@ VESK_STATEMENT(NDMaterialLT, VonMisesArmstrongFrederickIndependent,
                [](int number, double mass_density, double elastic_modulus, double poisson_ratio,
                   double von_mises_radius, double armstrong_frederick_ha, double armstrong_frederick_cr,
                   double isotropic_hardening_rate) {
-                   return elastic_laws::isotropicMade<VonMisesArmstrongFrederickIndependent>(number, mass_density,
+                   return elastic_laws::isotropicMadeChecked<VonMisesArmstrongFrederickIndependent>(
+                       armstrongFrederickChecks(ParameterChecks().notNegative("von_mises_radius", von_mises_radius,
+                                                                              " Pa"),
+                                                armstrong_frederick_ha, armstrong_frederick_cr),
+                       number, mass_density,
                        elastic_modulus, poisson_ratio, von_mises_radius, armstrong_frederick_ha,
                        armstrong_frederick_cr, isotropic_hardening_rate);
                });

@@ -9,7 +9,8 @@ VESK_REGISTER(NDMaterialLT, VonMisesLinearHardeningIndependent, 4011);
 VESK_STATEMENT(NDMaterialLT, VonMisesLinearHardeningIndependent,
                [](int number, double mass_density, double elastic_modulus, double poisson_ratio,
                   double von_mises_radius, double kinematic_hardening_rate, double isotropic_hardening_rate) {
-                   return elastic_laws::isotropicMade<VonMisesLinearHardeningIndependent>(number, mass_density,
+                   return elastic_laws::isotropicMadeChecked<VonMisesLinearHardeningIndependent>(
+                       ParameterChecks().notNegative("von_mises_radius", von_mises_radius, " Pa"), number, mass_density,
                        elastic_modulus, poisson_ratio, von_mises_radius, kinematic_hardening_rate,
                        isotropic_hardening_rate);
                });

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "domain/ParameterChecks.h"
 #include "domain/StatementMaker.h"
 
 #include "tensors/ltensor/LTensor.h"
@@ -79,6 +80,18 @@ std::string nonlinearIsotropicFault(double KE, double KB, double pa, double rho)
 template <class M, class... Rest>
 statement_maker::Made<NDMaterialLT> isotropicMade(int number, double rho, double E, double nu, Rest... rest) {
     std::string fault = isotropicFault(E, nu, rho);
+    if (!fault.empty()) return fault;
+    return new M(number, rho, E, nu, rest...);
+}
+
+// The same, once the model's own constants pass their checks too (a yield
+// radius, a cone slope, a cohesion or a hardening constant that cannot be
+// negative), reported after those of the elasticity.
+template <class M, class... Rest>
+statement_maker::Made<NDMaterialLT> isotropicMadeChecked(const ParameterChecks& checks, int number, double rho,
+                                                         double E, double nu, Rest... rest) {
+    std::string fault = isotropicFault(E, nu, rho);
+    if (fault.empty()) fault = checks.faultText();
     if (!fault.empty()) return fault;
     return new M(number, rho, E, nu, rest...);
 }
