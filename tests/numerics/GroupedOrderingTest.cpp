@@ -673,7 +673,9 @@ TEST(GroupedOrdering, PatternInTheFactorOrderIsTheSameOnEveryThreadCountFromTwo)
             SCOPED_TRACE(std::string(fromBlocks ? "from blocks, " : "from the graph, ") + "1 thread");
             const Made m = make(1, fromBlocks);
             check(m);
-            if (m.choice.method == two.choice.method) EXPECT_EQ(m.storage, two.storage);
+            if (m.choice.method == two.choice.method) {
+                EXPECT_EQ(m.storage, two.storage);
+            }
         }
         for (const int threads : {2, 3, 8}) {
             SCOPED_TRACE(std::string(fromBlocks ? "from blocks, " : "from the graph, ") + std::to_string(threads) +

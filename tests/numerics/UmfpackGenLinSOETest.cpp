@@ -67,7 +67,9 @@ TEST(UmfpackGenLinSOE, SolvesSystemsTheProfileSolverCannot) {
         expectSolution(s.soe.getX(), c.x, 1e-13 * (1 + c.x.Norm()));
         // LU leaves A as it was (a Cholesky factorisation gives it back:
         // below).
-        if (c.method == M::LU) EXPECT_TRUE(s.soe.getA() == c.K);
+        if (c.method == M::LU) {
+            EXPECT_TRUE(s.soe.getA() == c.K);
+        }
         EXPECT_EQ(s.solver->getFactorisation().method(), c.method);
     }
 }

@@ -197,9 +197,13 @@ TEST_F(FixtureIndex, AFileOfTheEarlierLayoutReadsWithoutTheSectionsItLacks) {
         EXPECT_GT(domain.getNumElements(), 0) << c.fixture;
         AccelerationField* field = domain.getAccelerationField(1);
         EXPECT_EQ(field != nullptr, c.sections) << c.fixture;
-        if (field != nullptr) EXPECT_DOUBLE_EQ(field->getAccelerationFieldVector()(2), -9.81);
+        if (field != nullptr) {
+            EXPECT_DOUBLE_EQ(field->getAccelerationFieldVector()(2), -9.81);
+        }
         EXPECT_EQ(stagePatterns.has_value(), c.sections) << c.fixture;
-        if (stagePatterns) EXPECT_EQ(static_cast<int>(stagePatterns->size()), domain.getNumLoadPatterns());
+        if (stagePatterns) {
+            EXPECT_EQ(static_cast<int>(stagePatterns->size()), domain.getNumLoadPatterns());
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 
 // Scripts run by the parser inside the test process, the way the program
 // runs a script file without the terminal, in a scratch folder of the test.
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -12,10 +14,13 @@
 
 namespace script_in_process {
 
-// Makes build/.../scratch/NAME anew and works there, reading scripts as a
-// file without the terminal; the folder worked in before.
+// Makes build/.../scratch/NAME_PID anew and works there, reading scripts as a
+// file without the terminal; the folder worked in before. The process's own
+// folder: ctest runs each test of a suite in a process of its own, side by
+// side, and each makes the suite's folder anew.
 inline std::filesystem::path enterScratch(const std::string& name) {
-    const std::filesystem::path scratch = std::filesystem::current_path() / "scratch" / name;
+    const std::filesystem::path scratch =
+        std::filesystem::current_path() / "scratch" / (name + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(scratch);
     std::filesystem::create_directories(scratch);
     std::filesystem::path previous = std::filesystem::current_path();
@@ -23,6 +28,15 @@ inline std::filesystem::path enterScratch(const std::string& name) {
     set_known_units();
     FLAG_interactive_mode = 0;
     return previous;
+}
+
+// Goes back to the folder worked in before enterScratch and removes the
+// scratch folder.
+inline void leaveScratch(const std::filesystem::path& previous) {
+    const std::filesystem::path scratch = std::filesystem::current_path();
+    std::filesystem::current_path(previous);
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
 }
 
 // Parses and runs the script file `path` (which ends with an exit word).

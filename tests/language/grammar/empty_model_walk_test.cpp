@@ -185,7 +185,7 @@ protected:
         wipe_model();
         reset_statement_failures();
         VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
-        fs::current_path(previous);
+        script_in_process::leaveScratch(previous);
     }
 
     fs::path previous;

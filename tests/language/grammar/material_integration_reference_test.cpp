@@ -114,7 +114,7 @@ protected:
     static void TearDownTestSuite() {
         wipe_model();
         IntegrationSettings::processDefault() = IntegrationSettings{};
-        fs::current_path(previous);
+        script_in_process::leaveScratch(previous);
     }
 
     static inline fs::path previous;
