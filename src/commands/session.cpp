@@ -22,7 +22,6 @@ std::vector<Expression*> args;
 Signature signature;
 std::deque<Expression*> nodes;
 std::vector<Expression*> command_arguments;
-std::vector<Quantity> Quantity_Array;
 std::vector<Number*> dofchain_holder;
 
 void set_model_name(char* name)

@@ -49,8 +49,6 @@ extern std::deque<Expression*> nodes;
 // they are kept here and deleted by clear_stack once the statement has run.
 extern std::vector<Expression*> command_arguments;
 
-// Values of the expression list parsed last, last expression first.
-extern std::vector<Quantity> Quantity_Array;
 // DOF numbers of the DOF-name list parsed last, last name first.
 extern std::vector<Number*> dofchain_holder;
 

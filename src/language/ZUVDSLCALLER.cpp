@@ -26,6 +26,9 @@ Quantity ZuvDslCallerBase::value()
 {
     // Before each command: a run asked to end by a signal ends here.
     stop_request::honour();
+    // No argument is read yet in this run.
+    values_.resize(arguments.size());
+    read_.assign(arguments.size(), 0);
     if (cppfile)
         writeCallLine();
     if (!dry_run)
@@ -44,7 +47,7 @@ void ZuvDslCallerBase::writeCallLine()
         if (auto const* s = dynamic_cast<ZuvString const*>(arguments[i]))
             line += cppStringLiteral(s->GetString());
         else
-            line += transcriptNumber(arguments[i]->value().SIvalue());
+            line += transcriptNumber(argumentValue(i).SIvalue());
     }
     line += ");\n";
     *cppfile << line << std::flush;
@@ -59,9 +62,21 @@ void ZuvDslCallerBase::requireArguments(std::size_t count) const
     argumentError();
 }
 
-void ZuvDslCallerBase::checkArguments() const
+Quantity const& ZuvDslCallerBase::argumentValue(std::size_t i)
 {
-    if (!argcheck(arguments, signature))
+    if (!read_[i]) {
+        checkStackRoom();
+        values_[i] = arguments[i]->value();
+        read_[i] = 1;
+    }
+    return values_[i];
+}
+
+void ZuvDslCallerBase::checkArguments()
+{
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+        argumentValue(i);
+    if (!argcheck(values_, signature))
         argumentError();
 }
 
@@ -76,9 +91,10 @@ void ZuvDslCallerBase::store(double r) { result = Quantity(r); }
 void ZuvDslCallerBase::store(Quantity const& r) { result = r; }
 
 template <>
-int getTheArgument<int>(std::vector<Expression*>::const_iterator& it)
+int ZuvDslCallerBase::argumentAs<int>(std::size_t i)
 {
-    double const v = numericValue(**it).SIvalue();
+    refuseText(*arguments[i]);
+    double const v = argumentValue(i).SIvalue();
     if (!(v > -2147483649.0 && v < 2147483648.0)) {
         std::cout << "\n\n     Error: " << v << " cannot be passed as an integer argument." << std::endl;
         argumentError();
@@ -87,15 +103,16 @@ int getTheArgument<int>(std::vector<Expression*>::const_iterator& it)
 }
 
 template <>
-double getTheArgument<double>(std::vector<Expression*>::const_iterator& it)
+double ZuvDslCallerBase::argumentAs<double>(std::size_t i)
 {
-    return numericValue(**it).SIvalue();
+    refuseText(*arguments[i]);
+    return argumentValue(i).SIvalue();
 }
 
 template <>
-std::string getTheArgument<std::string>(std::vector<Expression*>::const_iterator& it)
+std::string ZuvDslCallerBase::argumentAs<std::string>(std::size_t i)
 {
-    if (auto const* s = dynamic_cast<ZuvString const*>(*it))
+    if (auto const* s = dynamic_cast<ZuvString const*>(arguments[i]))
         return s->GetString();
     std::string const indent(38, ' ');
     std::cout << "ZUVDSLCALLER.h : getTheArgument(it) : very odd condition.\n"

@@ -2,7 +2,10 @@
 // Command objects: a command statement bound to its command function. Running
 // the object writes its transcript line, then (unless in dry-run mode) reads
 // the arguments, checks their units and calls the function, keeping its
-// return value as the statement's result.
+// return value as the statement's result. Each argument is read once per
+// run, when it is first needed: the transcript line, the parameters and the
+// unit checks take the same value (an argument that does something when
+// read, n += 1, does it once).
 //
 // One class template serves every command-function signature; the aliases
 // ZuvDslCaller0 ... ZuvDslCaller39 take the parameter types followed by the
@@ -44,27 +47,33 @@ protected:
     // Refuses an object whose lists do not hold exactly `count` entries.
     void requireArguments(std::size_t count) const;
     // Unit checks of every argument; throws " Argument error." on a refusal.
-    void checkArguments() const;
+    void checkArguments();
     void store(int r);
     void store(double r);
     void store(Quantity const& r);
 
+    // Argument i converted to T. Numbers reach the command in SI units; an
+    // int is truncated toward zero, and a NaN or a value outside the range of
+    // int is an argument error. A text parameter takes the text of a string
+    // literal.
+    template <typename T>
+    T argumentAs(std::size_t i);
+
 private:
     void writeCallLine();
+    // The value of argument i in this run, read at the first call.
+    Quantity const& argumentValue(std::size_t i);
+
+    std::vector<Quantity> values_;
+    std::vector<unsigned char> read_;
 };
 
-// Evaluates the argument under the iterator and converts it to T, without
-// moving the iterator. Numbers reach the command in SI units; an int is
-// truncated toward zero, and a NaN or a value outside the range of int is an
-// argument error. A text parameter takes the text of a string literal.
-template <typename T>
-T getTheArgument(std::vector<Expression*>::const_iterator& it);
 template <>
-int getTheArgument<int>(std::vector<Expression*>::const_iterator& it);
+int ZuvDslCallerBase::argumentAs<int>(std::size_t i);
 template <>
-double getTheArgument<double>(std::vector<Expression*>::const_iterator& it);
+double ZuvDslCallerBase::argumentAs<double>(std::size_t i);
 template <>
-std::string getTheArgument<std::string>(std::vector<Expression*>::const_iterator& it);
+std::string ZuvDslCallerBase::argumentAs<std::string>(std::size_t i);
 
 template <typename Fn>
 class ZuvDslCaller;
@@ -88,23 +97,20 @@ public:
             store(api_function());
         } else {
             requireArguments(sizeof...(A));
-            auto it = arguments.cbegin();
-            // Braced initialisation reads the arguments in parameter order.
-            std::tuple<A...> values{next<A>(it)...};
-            checkArguments();
-            store(std::apply(api_function, std::move(values)));
+            call(std::index_sequence_for<A...>{});
         }
     }
 
     Function api_function;
 
 private:
-    template <typename T>
-    static T next(std::vector<Expression*>::const_iterator& it)
+    template <std::size_t... I>
+    void call(std::index_sequence<I...>)
     {
-        T v = getTheArgument<T>(it);
-        ++it;
-        return v;
+        // Braced initialisation reads the arguments in parameter order.
+        std::tuple<A...> values{argumentAs<A>(I)...};
+        checkArguments();
+        store(std::apply(api_function, std::move(values)));
     }
 };
 

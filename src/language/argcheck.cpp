@@ -3,8 +3,6 @@
 #include <cmath>
 #include <iostream>
 
-#include "language/expressions.h"
-
 namespace {
 // Passes when the unit has exactly the exponents (kg, m, s); otherwise prints
 // a blank line and the failure text after the argument's name.
@@ -42,14 +40,14 @@ VESK_DEFINE_UNIT_CHECK(isMassMomentOfInertia, 1, 2, 0,
 
 #undef VESK_DEFINE_UNIT_CHECK
 
-bool argcheck(std::vector<Expression*> const& arguments, Signature const& signature)
+bool argcheck(std::vector<Quantity> const& values, Signature const& signature)
 {
-    if (arguments.size() != signature.size()) {
+    if (values.size() != signature.size()) {
         std::cout << "Error: argcheck: arguments.size() != signature.size()" << std::endl;
         return false;
     }
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        Quantity const value = arguments[i]->value();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        Quantity const& value = values[i];
         std::string const& name = signature[i].first;
         if (!signature[i].second(name, value))
             return false;

@@ -10,8 +10,6 @@
 #include "language/quantity.h"
 #include "language/siunit.h"
 
-class Expression;
-
 // The unit check that accompanies every command argument.
 using UnitChecker = bool (*)(const std::string&, const Quantity&);
 using Signature = std::vector<std::pair<std::string, UnitChecker>>;
@@ -52,6 +50,6 @@ bool isThisUnit(std::string const& name, Quantity const& value)
     return false;
 }
 
-// True when every argument, evaluated once more, passes its unit check and is
-// a number; stops at the first failure, whose message names the argument.
-bool argcheck(std::vector<Expression*> const& arguments, Signature const& signature);
+// True when the value of every argument passes its unit check and is a
+// number; stops at the first failure, whose message names the argument.
+bool argcheck(std::vector<Quantity> const& values, Signature const& signature);

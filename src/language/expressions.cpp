@@ -212,11 +212,16 @@ Quantity ConvertUnits::value()
     return q.convert(SIUnit(target.Getvalue(), target.Getunit(), unit_name_));
 }
 
+void refuseText(Expression const& operand)
+{
+    if (auto const* text = operand.asText())
+        throw RunTimeException("the text \"" + text->GetString() + "\" is given where a number is expected.");
+}
+
 Quantity numericValue(Expression& operand)
 {
     checkStackRoom();
-    if (auto const* text = operand.asText())
-        throw RunTimeException("the text \"" + text->GetString() + "\" is given where a number is expected.");
+    refuseText(operand);
     return operand.value();
 }
 
@@ -381,6 +386,57 @@ Quantity ZuvMath::value()
     if (!isAdimensional(x))
         throw RunTimeException("Math error: " + name_ + "() not supported for non-adimensional units.\n");
     return Quantity(function_(x.Getvalue()), VESKunits::unitless);
+}
+
+ValueList::ValueList(Expression* last) { prepend(last); }
+
+ValueList::~ValueList()
+{
+    for (Expression* e : elements_)
+        deleteTree(e);
+}
+
+void ValueList::prepend(Expression* element)
+{
+    elements_.push_back(element);
+    effectFree_ = effectFree_ && element->readsWithoutEffects();
+}
+
+Expression* ValueList::clone() const
+{
+    auto* copy = new ValueList();
+    for (Expression* e : elements_)
+        copy->prepend(e->clone());
+    return copy;
+}
+
+void ValueList::releaseChildren(std::vector<Expression*>& out)
+{
+    out.insert(out.end(), elements_.begin(), elements_.end());
+    elements_.clear();
+}
+
+void ValueList::readAllButFirst()
+{
+    checkStackRoom();
+    for (std::size_t i = 0; i + 1 < elements_.size(); ++i)
+        elements_[i]->value();
+}
+
+Quantity ValueList::value()
+{
+    readAllButFirst();
+    return first()->value();
+}
+
+Expression* ValueList::takeFirst()
+{
+    Expression* kept = elements_.back();
+    elements_.pop_back();
+    for (Expression* e : elements_)
+        deleteTree(e);
+    elements_.clear();
+    return kept;
 }
 
 ExpressionList::ExpressionList(Expression* first, Expression* second) : first_(first), second_(second) {}

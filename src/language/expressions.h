@@ -141,6 +141,8 @@ private:
 // would be 0, throws RunTimeException instead, so that "3" + 1 or a = "3" never
 // passes for a number.
 Quantity numericValue(Expression& operand);
+// Throws that RunTimeException when `operand` is a text.
+void refuseText(Expression const& operand);
 
 // An owned left and right operand, deleted left first.
 class OperandPair
@@ -291,6 +293,39 @@ private:
     bool effectFree_;
     std::string name_;
     Function function_;
+};
+
+// The values of "vector(a, b, ...)": every element is read, the last written
+// first, and the value is that of the first written. The elements are held
+// in the order they are read. A text as the first element stands as a text
+// (a number is refused in its place, as of the text itself).
+class ValueList : public Expression
+{
+public:
+    // A list of the one element `last` (the last written).
+    explicit ValueList(Expression* last);
+    ValueList(ValueList const&) = delete;
+    ValueList& operator=(ValueList const&) = delete;
+    ~ValueList() override;
+    // Adds the element written before those held.
+    void prepend(Expression* element);
+    Expression* clone() const override;
+    Quantity value() override;
+    void releaseChildren(std::vector<Expression*>& out) override;
+    bool readsWithoutEffects() const override { return effectFree_; }
+    ZuvString const* asText() const override { return first()->asText(); }
+    // The elements in the order they are read: the last written first.
+    std::vector<Expression*> const& elements() const { return elements_; }
+    // The first written element, and all the others read in their order.
+    Expression* first() const { return elements_.back(); }
+    void readAllButFirst();
+    // Hands the first written element over and deletes the others.
+    Expression* takeFirst();
+
+private:
+    ValueList() = default;
+    std::vector<Expression*> elements_;
+    bool effectFree_ = true;
 };
 
 // Runs the first part for its effects and returns the value of the second;

@@ -38,12 +38,18 @@ Expression* DslPrint::clone() const
 void DslPrint::execute()
 {
     checkStackRoom();
-    if (auto const* v = dynamic_cast<VariableReference const*>(expression_))
+    // A list of values shows as its first element, read after the others.
+    Expression* shown = expression_;
+    while (auto* list = dynamic_cast<ValueList*>(shown)) {
+        list->readAllButFirst();
+        shown = list->first();
+    }
+    if (auto const* v = dynamic_cast<VariableReference const*>(shown))
         std::cout << v->GetName() << " = ";
-    if (auto const* s = dynamic_cast<ZuvString const*>(expression_))
+    if (auto const* s = dynamic_cast<ZuvString const*>(shown))
         std::cout << s->GetString();
     else
-        std::cout << expression_->value();
+        std::cout << shown->value();
     std::cout << std::endl;
 }
 

@@ -274,8 +274,26 @@ TEST_F(Commands, ClonesShareTheirArgumentsWithoutOwningThem)
     copy.reset();
     EXPECT_EQ(destroyed, 0);
     EXPECT_EQ(join(received), "4");
-    // each run reads the argument once and checks it once more
-    EXPECT_EQ(log, "aa");
+    // each run reads the argument once, for the call and for its check
+    EXPECT_EQ(log, "a");
+}
+
+TEST_F(Commands, EachArgumentIsReadOncePerRunWhateverItDoesWhenRead)
+{
+    // An argument that does something when read (n += 1) does it once per
+    // run: the function takes the value the unit check passed.
+    VariableTable vars{{"n", Quantity(0.0)}};
+    std::string log;
+    ZuvDslCaller3<int, double, std::string, int> cmd(
+        &takeThree,
+        {keep(new Assign("n", new Plus(new VariableReference("n", vars), num(1)), vars, {})),
+         keep(new Probe(log, 'b', Quantity(2.0, meters))), keep(new ZuvString("soil"))},
+        {{"a", &isAdimensional}, {"b", &isLength}, {"c", &isAdimensional}}, "take_three");
+    for (int run = 1; run <= 3; ++run)
+        cmd.value();
+    EXPECT_EQ(join(received), "1|2.000000|soil 2|2.000000|soil 3|2.000000|soil");
+    EXPECT_EQ(str(vars.at("n")), "3 []");
+    EXPECT_EQ(log, "bbb");
 }
 
 TEST_F(Commands, ACommandInALoopSeesTheLoopVariableEachPass)

@@ -195,6 +195,33 @@ TEST(Expressions, ExpressionListRunsBothPartsOrNone)
     EXPECT_EQ(str(none), "0 []");
 }
 
+TEST(Expressions, AListReadsEveryElementLastFirstAndIsItsFirst)
+{
+    // vector(a, b, c): c, b, then a are read; the value is a's, and a text
+    // first stands as a text.
+    std::string log;
+    auto* list = new ValueList(new Probe(log, 'c', Quantity(3.0)));
+    list->prepend(new Probe(log, 'b', Quantity(2.0)));
+    list->prepend(new Probe(log, 'a', Quantity(1.0, meters)));
+    EXPECT_FALSE(list->readsWithoutEffects()) << "a probe is no number: reading it may do anything";
+    std::unique_ptr<Expression> copy(list->clone());
+    EXPECT_EQ(str(eval(list)), "1 [m]");
+    EXPECT_EQ(log, "cba");
+    log.clear();
+    EXPECT_EQ(str(copy->value()), "1 [m]");
+    EXPECT_EQ(log, "cba");
+
+    auto* numbers = new ValueList(num(2));
+    numbers->prepend(num(1));
+    EXPECT_TRUE(numbers->readsWithoutEffects());
+    EXPECT_EQ(str(eval(numbers)), "1 []");
+
+    auto* text = new ValueList(num(2));
+    text->prepend(new ZuvString("t"));
+    std::unique_ptr<Expression> sum(new Plus(num(1), text));
+    EXPECT_THROW(sum->value(), RunTimeException);
+}
+
 TEST(Expressions, ClonesAreDeepAndIndependent)
 {
     int destroyed = 0;

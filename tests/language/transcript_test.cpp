@@ -14,6 +14,7 @@
 #include "language/VESKunits.h"
 #include "language/ZUVDSLCALLER.h"
 #include "language/transcript.h"
+#include "probe.h"
 
 namespace fs = std::filesystem;
 using namespace VESKunits;
@@ -164,6 +165,25 @@ TEST_F(Transcript, LinesAreWrittenInDryRunAndBeforeFailingChecks)
     ZuvDslCallerBase::dry_run = true;
     wrong.value();
     EXPECT_EQ(readFile("t.cpp"), head + "   record_int(1);\n   record_int(nan);\n   record_int(1);\n");
+}
+
+TEST_F(Transcript, TheLineAndTheCallTakeOneReadingOfEachArgument)
+{
+    set_outcppfile_name("t");
+    std::string log;
+    VariableTable vars{{"n", Quantity(0.0)}};
+    ZuvDslCaller2<double, std::string, int> cmd(
+        &record, {keep(new Assign("n", new Plus(new VariableReference("n", vars), num(1)), vars, {})),
+                  keep(new ZuvString("s"))},
+        {{"x", &isAdimensional}, {"s", &isAdimensional}}, "record");
+    ZuvDslCaller1<int, int> probed(&recordInt, {keep(new Probe(log, 'p', Quantity(4.0)))}, {{"n", &isAdimensional}},
+                                   "record_int");
+    cmd.value();
+    cmd.value();
+    probed.value();
+    EXPECT_EQ(readFile("t.cpp"), head + "   record(1, \"s\");\n   record(2, \"s\");\n   record_int(4);\n");
+    EXPECT_EQ(str(vars.at("n")), "2 []");
+    EXPECT_EQ(log, "p");
 }
 
 TEST_F(Transcript, AnArgumentThatCannotBeEvaluatedLeavesNoPartialLine)

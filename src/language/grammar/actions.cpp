@@ -85,20 +85,70 @@ void append_to_dof_list(std::string* dof)
     dofchain_holder.push_back(dof_number(dof));
 }
 
+namespace {
+
+// The number that the commands of a DOF list take as their node's: set by
+// the statement that holds them each time it runs.
+class HeldValue : public Expression
+{
+public:
+    Expression* clone() const override { return new HeldValue(*this); }
+    Quantity value() override { return value_; }
+    bool readsWithoutEffects() const override { return true; }
+    void hold(Quantity const& value) { value_ = value; }
+
+private:
+    Quantity value_;
+};
+
+// The commands of a DOF list on one node: the node's number is read once
+// each time the statement runs, and every command takes that value. The
+// number and the held value belong to the statement's command arguments.
+class OnOneNode : public DslAction
+{
+public:
+    OnOneNode(Expression* number, HeldValue* held, Expression* commands, const char* command_name)
+        : number_(number), held_(held), commands_(commands)
+    {
+        name = command_name;
+    }
+    OnOneNode(const OnOneNode&) = delete;
+    OnOneNode& operator=(const OnOneNode&) = delete;
+    ~OnOneNode() override { deleteTree(commands_); }
+    Expression* clone() const override { return new OnOneNode(number_, held_, commands_->clone(), name.c_str()); }
+    void releaseChildren(std::vector<Expression*>& out) override { releaseParts(out, {&commands_}); }
+    void execute() override
+    {
+        held_->hold(numericValue(*number_));
+        result = commands_->value();
+    }
+
+private:
+    Expression* number_;
+    HeldValue* held_;
+    Expression* commands_;
+};
+
+} // namespace
+
 Expression* make_per_dof_commands(int (*function)(int, int), const char* name, Expression* number)
 {
     pop_nodes(1);
     command_arguments.push_back(number);
+    auto* held = new HeldValue;
+    command_arguments.push_back(held);
     Expression* running = nullptr;
     for (Number* dof : dofchain_holder) {
-        args = {number, dof};
+        args = {held, dof};
         signature = {this_signature("number", isAdimensional), this_signature("dof", isAdimensional)};
         command_arguments.push_back(dof);
         Expression* command = new ZuvDslCaller2<int, int, int>(function, args, signature, name);
         running = running ? new ExpressionList(command, running) : command;
     }
     dofchain_holder.clear(); // the numbers now belong to command_arguments
-    return push_node(running ? running : new Empty);
+    if (!running)
+        return push_node(new Empty);
+    return push_node(new OnOneNode(number, held, running, name));
 }
 
 namespace {
@@ -163,17 +213,28 @@ void leave_block()
         --block_depth;
 }
 
+bool read_when_run(const Expression* operand) { return block_depth > 0 || !operand->readsWithoutEffects(); }
+
+bool read_while_parsing(Expression* operand, Quantity& value)
+{
+    try {
+        value = operand->value();
+        return true;
+    } catch (const std::exception& e) {
+        note_parse_time_error(e);
+        return false;
+    }
+}
+
 Expression* make_negation(Expression* operand)
 {
     pop_nodes(1);
-    // Inside a block the operand is not read now: the variables it reads may
-    // be made, or change their unit, by the statements before it in the block,
-    // and reading it must not do what it does (an assignment) before the
-    // block runs. An operand that does something when read (an assignment) is
-    // not read now either, so that it acts once. Such an operand's unit is
-    // taken each time it runs.
+    // An operand read when the statement runs (read_when_run: the variables
+    // it reads may be made, or change their unit, by the statements before
+    // it in a block; it may do something when read, which is to happen once)
+    // gives its unit each time it runs.
     auto* inner = dynamic_cast<Negation*>(operand);
-    if (block_depth > 0 || (inner && !inner->unitFixed()) || (!inner && !operand->readsWithoutEffects()))
+    if (read_when_run(operand) || (inner && !inner->unitFixed()))
         return push_node(new Negation(operand));
     // The unit of the zero is fixed now, from the operand's value at this
     // moment; the operand itself is evaluated again when the statement runs.
@@ -190,11 +251,11 @@ Expression* make_negation(Expression* operand)
         reading = inner->reading();
         unit = inner->valueUnit();
     } else {
-        try {
-            unit = operand->value().Getunit();
+        Quantity value;
+        if (read_while_parsing(operand, value)) {
+            unit = value.Getunit();
             reading = Reading::known;
-        } catch (const std::exception& e) {
-            note_parse_time_error(e);
+        } else {
             reading = Reading::failed;
         }
     }
@@ -272,31 +333,34 @@ Expression* make_empty()
     return push_node(new Empty);
 }
 
-void start_quantity_list(Expression* last)
+Expression* start_value_list(Expression* last)
 {
-    Quantity_Array.clear();
-    append_to_quantity_list(last);
+    pop_nodes(1);
+    return push_node(new ValueList(last));
 }
 
-void append_to_quantity_list(Expression* expression)
+Expression* prepend_to_value_list(Expression* element, Expression* list)
 {
-    try {
-        Quantity_Array.push_back(expression->value());
-    } catch (const std::exception& e) {
-        note_parse_time_error(e);
-        Quantity_Array.push_back(Quantity());
-    }
+    pop_nodes(2);
+    static_cast<ValueList*>(list)->prepend(element);
+    return push_node(list);
 }
 
-Expression* keep_first_of_list(Expression* first)
+Expression* make_vector(Expression* list)
 {
-    // The list's expressions are the top entries of `nodes`, one per value.
-    const std::size_t count = std::min(Quantity_Array.size(), nodes.size());
-    for (std::size_t i = 1; i < count; ++i) {
-        delete nodes.back();
-        nodes.pop_back();
+    pop_nodes(1);
+    auto* values = static_cast<ValueList*>(list);
+    if (read_when_run(values))
+        return push_node(values);
+    // Read now, so that a list that cannot be read drops its statement before
+    // the statement runs.
+    for (Expression* element : values->elements()) {
+        Quantity value;
+        read_while_parsing(element, value);
     }
-    return first;
+    Expression* first = values->takeFirst();
+    delete values;
+    return push_node(first);
 }
 
 Expression* make_print(Expression* expression)

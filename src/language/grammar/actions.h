@@ -97,11 +97,20 @@ Expression* make_per_dof_commands(int (*function)(int, int), const char* name, E
 
 Expression* make_comparison(int code, Expression* left, Expression* right);
 Expression* make_not(Expression* operand);
-// The parser enters and leaves the statements of a block ({ ... }). A prefix
-// minus read inside a block reads its operand when it runs, not when it is
-// read (see make_negation).
+// The parser enters and leaves the statements of a block ({ ... }).
 void enter_block();
 void leave_block();
+// Whether the values that a statement's rules would read while the statement
+// is read (a prefix minus's operand, the elements of a list) are read when it
+// runs instead: inside a block, whose statements run later than they are
+// read and after the statements before them in the block (which may make
+// the variables they read), and when reading them does something (an
+// assignment), so that it is done once, when the statement runs.
+bool read_when_run(const Expression* operand);
+// Reads `operand` now, while its statement is read; a failure is noted (the
+// statement is then reported and dropped when it has been read) and gives
+// false.
+bool read_while_parsing(Expression* operand, Quantity& value);
 Expression* make_negation(Expression* operand);
 Expression* make_number(Quantity* value);
 Expression* make_variable_reference(std::string* name);
@@ -112,15 +121,17 @@ Expression* make_unit_test(std::string* test, Expression* operand);
 Expression* make_string(std::string* literal);
 Expression* make_empty();
 
-// The first expression of a list starts `Quantity_Array` anew with its value;
-// each earlier one appends its value. Values are taken while parsing.
-void start_quantity_list(Expression* last);
-void append_to_quantity_list(Expression* expression);
+// A list of expressions (a ValueList): the last one starts it, each earlier
+// one is put before those of the list made so far.
+Expression* start_value_list(Expression* last);
+Expression* prepend_to_value_list(Expression* element, Expression* list);
 
-// "vector" of a list: its value is the list's first expression. The other
-// expressions of the list, whose values are in `Quantity_Array` already, are
-// deleted, so that each node on `nodes` has one owner.
-Expression* keep_first_of_list(Expression* first);
+// "vector" of a list: its value is the list's first expression. Where the
+// list is read while the statement is read (read_when_run), every element is
+// read now, the last first, and the first element alone stays, to be read
+// again when the statement runs; otherwise the list stays and reads every
+// element each time it runs.
+Expression* make_vector(Expression* list);
 
 Expression* make_print(Expression* expression);
 Expression* make_whos();

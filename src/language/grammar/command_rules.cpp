@@ -60,30 +60,58 @@ Expression* refused(int slots, std::string message, bool to_error_stream = true)
     return push_node(new RefusedStatement(std::move(message), to_error_stream));
 }
 
-// Runs a group command after handing it the group it was parsed with. Tags
-// of the list that name no node or element were reported and left out while
-// the statement was read; the statement then counts as failed.
+// The tags of a group statement's list, in the order written, from its
+// values read the last written first. A tag that names no node or element
+// is reported and left out.
+void take_group_tags(const std::string& kind, const std::vector<Quantity>& values, std::vector<int>& items,
+                     bool& items_left_out)
+{
+    items.clear();
+    items_left_out = false;
+    for (auto it = values.rbegin(); it != values.rend(); ++it) {
+        const int tag = static_cast<int>(it->Getvalue());
+        if (check_physical_group_item(kind, tag) == 0)
+            items.push_back(tag);
+        else
+            items_left_out = true;
+    }
+}
+
+// Runs a group command after handing it the group it was parsed with. The
+// tags of its list were read and checked while the statement was read, or
+// are read and checked each time it runs when it holds the list (`list`);
+// with a tag left out the statement counts as failed.
 class GroupCommand : public DslAction
 {
 public:
     GroupCommand(ZuvDslCallerBase* command, std::string group, std::string kind, std::vector<int> items,
-                 bool items_left_out)
+                 bool items_left_out, ValueList* list)
         : command_(command), group_(std::move(group)), kind_(std::move(kind)), items_(std::move(items)),
-          items_left_out_(items_left_out)
+          items_left_out_(items_left_out), list_(list)
     {
         name = command_->name;
     }
     GroupCommand(const GroupCommand&) = delete;
     GroupCommand& operator=(const GroupCommand&) = delete;
-    ~GroupCommand() override { delete command_; }
+    ~GroupCommand() override
+    {
+        delete command_;
+        delete list_;
+    }
 
     Expression* clone() const override
     {
         return new GroupCommand(static_cast<ZuvDslCallerBase*>(command_->clone()), group_, kind_, items_,
-                                items_left_out_);
+                                items_left_out_, list_ ? static_cast<ValueList*>(list_->clone()) : nullptr);
     }
     void execute() override
     {
+        if (list_) {
+            values_.clear();
+            for (Expression* element : list_->elements())
+                values_.push_back(element->value());
+            take_group_tags(kind_, values_, items_, items_left_out_);
+        }
         PhyGrpName = group_;
         PhyGrpType = kind_;
         PhyGrpItems = items_;
@@ -98,6 +126,8 @@ private:
     std::string kind_;
     std::vector<int> items_;
     bool items_left_out_;
+    ValueList* list_;
+    std::vector<Quantity> values_;
 };
 
 } // namespace
@@ -318,31 +348,32 @@ void name_transcript_after_model(const std::string& model_name)
 }
 
 Expression* make_group_command(int (*function)(), const char* name, std::string* literal, const char* kind,
-                               bool with_items)
+                               Expression* items)
 {
     const std::string group = unquote(take(literal));
-    std::vector<int> items;
+    std::vector<int> tags;
     bool items_left_out = false;
-    if (with_items) {
-        // The list's expressions are the top entries of `nodes`; their values
-        // are in Quantity_Array, last written first.
-        const std::size_t count = std::min(Quantity_Array.size(), nodes.size());
-        for (std::size_t i = 0; i < count; ++i) {
-            delete nodes.back();
-            nodes.pop_back();
-        }
-        for (auto it = Quantity_Array.rbegin(); it != Quantity_Array.rend(); ++it) {
-            const int tag = static_cast<int>(it->Getvalue());
-            if (check_physical_group_item(kind, tag) == 0)
-                items.push_back(tag);
-            else
-                items_left_out = true;
+    ValueList* held = nullptr;
+    if (items != nullptr) {
+        pop_nodes(1);
+        auto* list = static_cast<ValueList*>(items);
+        if (read_when_run(list)) {
+            held = list;
+        } else {
+            std::vector<Quantity> values;
+            for (Expression* element : list->elements()) {
+                Quantity value;
+                read_while_parsing(element, value);
+                values.push_back(value);
+            }
+            take_group_tags(kind, values, tags, items_left_out);
+            delete list;
         }
     }
     args.clear();
     signature.clear();
     auto* command = new ZuvDslCaller0<int>(function, args, signature, name);
-    return push_node(new GroupCommand(command, group, kind, std::move(items), items_left_out));
+    return push_node(new GroupCommand(command, group, kind, std::move(tags), items_left_out, held));
 }
 
 Expression* make_equaldof_command(Expression* master, Expression* slave)

@@ -89,13 +89,17 @@ Expression* make_drm_wave_field_command(Expression* pattern_number, std::initial
 void name_transcript_after_model(const std::string& model_name);
 
 // A group statement: the group's name (from the string literal), kind
-// ("node" or "element") and, for "add nodes/elements", the checked tags of
-// the expression list parsed last are kept in the statement itself and handed
-// to the group state when it runs, so that several group statements of one
-// block each act on their own group. A tag that names no node or element is
-// reported and left out; the statement then counts as failed when it runs.
+// ("node" or "element") and, for "add nodes/elements", the tags of the list
+// `items` (a ValueList, null for the other statements) are kept in the
+// statement itself and handed to the group state when it runs, so that
+// several group statements of one block each act on their own group. The
+// tags are read and checked while the statement is read, or when it runs
+// where the list is read then (read_when_run: in a block, whose statements
+// may make the nodes and the variables the list names). A tag that names no
+// node or element is reported and left out; the statement then counts as
+// failed when it runs.
 Expression* make_group_command(int (*function)(), const char* name, std::string* literal, const char* kind,
-                               bool with_items);
+                               Expression* items);
 
 // The equal-DOF tie of the DOF list parsed last (1 to 7 DOFs); more DOFs are
 // refused: the statement says so when it runs and counts as failed.

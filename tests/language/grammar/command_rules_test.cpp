@@ -102,7 +102,11 @@ TEST_F(CommandRules, DofListRunsOneCommandPerDofInWrittenOrder)
     Expression* node = push_node(new Number(Quantity(1, VESKunits::unitless)));
     Expression* commands = make_per_dof_commands(record_dof, "add_support_to_node", node);
     ASSERT_EQ(nodes.size(), 1u);
-    EXPECT_EQ(dynamic_cast<DslAction*>(commands), nullptr); // a list of commands
+    // one statement that reads the node's number once and runs a command per
+    // DOF; its failures are named after the command
+    auto* action = dynamic_cast<DslAction*>(commands);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->name, "add_support_to_node");
     commands->value();
     EXPECT_EQ(dof_calls, (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}, {1, 3}}));
 }
