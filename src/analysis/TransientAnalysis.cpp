@@ -431,6 +431,10 @@ double VariableTimeStepDirectIntegrationAnalysis::shrinkDt(double dT, double dtM
     return dtNew;
 }
 
+void VariableTimeStepDirectIntegrationAnalysis::printAdaptiveStepHeader(int step, const std::string& progress) {
+    std::cout << "\nTransient Analysis: [" << std::right << std::setw(5) << step << "] " << progress << "\n";
+}
+
 int VariableTimeStepDirectIntegrationAnalysis::analyze(int numSteps, double dT, double dtMin, double dtMax,
                                                        int Jd) {
     const char* prefix = "VariableTimeStepDirectIntegrationAnalysis::analyze() - ";
@@ -444,14 +448,22 @@ int VariableTimeStepDirectIntegrationAnalysis::analyze(int numSteps, double dT, 
     }
 
     theDomain->set_analysis_type(transientAnalysisType);
+    const RunClock clock(*this);
     if (int res = writeInitialConditions(numSteps); res < 0) return res;
 
     const double totalTime = numSteps * dT;
+    // Each step's progress line: the step (a step tried again at a smaller
+    // size keeps its number), the time it goes to, the time the run ends at
+    // and the wall time so far.
+    const std::string endText = quantityText(" of ", theDomain->getcommittedTime() + totalTime, " s");
     double elapsed = 0.0;
     int step = 0;
+    int converged = 0;
     while (totalTime > elapsed) {
         stop_request::honour();
         ++step;
+        printAdaptiveStepHeader(converged + 1,
+                                progress(quantityText("t = ", theDomain->getcommittedTime() + dT, " s") + endText));
         if (checkDomainChange() != 0) {
             std::cerr << prefix << "failed checkDomainChange\n";
             return -1;
@@ -469,6 +481,7 @@ int VariableTimeStepDirectIntegrationAnalysis::analyze(int numSteps, double dT, 
         }
 
         if (code == 0) {
+            ++converged;
             elapsed += dT;
             dT = determineDt(dT, dtMin, dtMax, Jd, test);
             continue;

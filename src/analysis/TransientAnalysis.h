@@ -114,6 +114,11 @@ public:
     // The next step size after a failed step larger than dtMin: half the
     // failed size, or just under dtMin when that falls below it.
     static double shrinkDt(double dT, double dtMin);
+
+private:
+    // "\nTransient Analysis: [    i] " and `progress` on standard output: the
+    // number of steps is not known ahead, so the header names the step alone.
+    static void printAdaptiveStepHeader(int step, const std::string& progress);
 };
 
 #endif

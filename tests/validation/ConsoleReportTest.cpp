@@ -1,7 +1,8 @@
 // What the console tells of a run, read back as a user reads it: the table of
 // an eigen analysis, against the closed-form modes of a chain of masses and
 // springs, and the progress line of each step, against the times and load
-// factors the steps go to.
+// factors the steps go to (for the transient run whose step size adapts, the
+// sizes its rule gives and the time it ends at).
 //
 // The chain: four masses m = 1000 kg in a row along x, tied by trusses of
 // stiffness k = E A / L = 1e6 N/m, the first truss held at its far end. Its
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -46,6 +48,12 @@ define algorithm Newton;
 define solver UMFPack;
 define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;
 simulate 3 steps using transient algorithm time_step = 0.01*s;
+new loading stage "shake adaptively";
+define convergence test Absolute_Norm_Unbalanced_Force tolerance = 1e-6 maximum_iterations = 10;
+define algorithm Newton;
+define solver UMFPack;
+define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;
+simulate 5 steps using variable transient algorithm time_step = 0.25*s minimum_time_step = 0.01*s maximum_time_step = 0.5*s number_of_iterations = 100;
 bye;
 )";
 
@@ -79,6 +87,23 @@ std::vector<Progress> progressLines(const std::string& output, const std::string
     std::vector<Progress> found;
     for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it)
         found.push_back({std::stoi((*it)[1]), std::stoi((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
+    return found;
+}
+
+struct AdaptiveProgress {
+    int step;
+    double reached, end, wall;
+};
+
+// The progress lines of the transient run whose step size adapts: its number
+// of steps is not known ahead, so each line names its step alone and the
+// time the run ends at.
+std::vector<AdaptiveProgress> adaptiveProgressLines(const std::string& output)
+{
+    const std::regex line(R"(Transient Analysis: \[\s*(\d+)\] t = ([-0-9.e+]+) s of ([-0-9.e+]+) s, ([0-9.]+) s)");
+    std::vector<AdaptiveProgress> found;
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it)
+        found.push_back({std::stoi((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
     return found;
 }
 
@@ -119,6 +144,20 @@ TEST(ConsoleReport, EigenTableAndProgressLinesSayWhatTheRunDid)
             EXPECT_NEAR(lines[i].reached, (static_cast<double>(i) + 1) * k.increment, 1e-9) << k.label;
             EXPECT_GE(lines[i].wall, i == 0 ? 0.0 : lines[i - 1].wall) << k.label;
         }
+    }
+
+    // The adaptive run: 5 steps of 0.25 s give its 1.25 s. A linear model
+    // converges within the test's 10 iterations, so the next size, 100 / n
+    // times the last (n the iterations), is always above the largest size:
+    // 0.25 s, then 0.5 s, and the run ends at 1.25 s after three steps.
+    const std::vector<AdaptiveProgress> adaptive = adaptiveProgressLines(run.output);
+    const double reached[] = {0.25, 0.75, 1.25};
+    ASSERT_EQ(adaptive.size(), std::size(reached)) << run.output;
+    for (std::size_t i = 0; i < adaptive.size(); ++i) {
+        EXPECT_EQ(adaptive[i].step, static_cast<int>(i) + 1);
+        EXPECT_NEAR(adaptive[i].reached, reached[i], 1e-9);
+        EXPECT_NEAR(adaptive[i].end, 1.25, 1e-9);
+        EXPECT_GE(adaptive[i].wall, i == 0 ? 0.0 : adaptive[i - 1].wall);
     }
 }
 
