@@ -538,7 +538,20 @@ Expression* make_restart()
     return make_command(wipe_model, "wipe_model", {}, 0);
 }
 
-Expression* exit_word(std::string* word)
+namespace {
+
+// Set once an exit word has ended the script.
+bool exit_pending = false;
+
+// Thrown by an exit word that runs inside a block: the rest of the block and
+// of its top-level statement does not run.
+struct ExitRequest
+{
+};
+
+// The end of the script at an exit word: the transcript's program closes,
+// the word's farewell is printed and the model is cleared.
+void end_script(const std::string& word)
 {
     close_transcript_program();
     static const std::pair<const char*, const char*> farewells[] = {
@@ -563,11 +576,46 @@ Expression* exit_word(std::string* word)
         {"czesz", "Oh, you speak Polish!"},
     };
     for (const auto& [text, farewell] : farewells)
-        if (*word == text)
+        if (word == text)
             std::cout << farewell << std::endl;
-    delete word;
     end_run_model();
+    exit_pending = true;
+}
+
+// An exit word inside a block: ends the script when it runs.
+class ExitStatement : public DslAction
+{
+public:
+    explicit ExitStatement(std::string word) : word_(std::move(word)) { name = "exit"; }
+    Expression* clone() const override { return new ExitStatement(word_); }
+    void execute() override
+    {
+        end_script(word_);
+        throw ExitRequest{};
+    }
+
+private:
+    std::string word_;
+};
+
+} // namespace
+
+Expression* exit_word(std::string* word)
+{
+    const std::string text = *word;
+    delete word;
+    // A block's exit word ends the script only if, and when, it runs.
+    if (block_depth > 0)
+        return push_node(new ExitStatement(text));
+    end_script(text);
     return make_empty();
+}
+
+bool take_exit_request()
+{
+    const bool requested = exit_pending;
+    exit_pending = false;
+    return requested;
 }
 
 namespace {
@@ -597,7 +645,7 @@ void run_top_level_statement(Expression* statement, bool first, const std::strin
         globalVESKTimer.stop("Model_Building");
     globalVESKTimer.start("Parsing");
     end_statement();
-    if (FLAG_interactive_mode == 1)
+    if (FLAG_interactive_mode == 1 && !exit_pending)
         std::cout << prompt << std::flush;
 }
 
@@ -630,6 +678,8 @@ void run_statement(Expression* statement, bool first, const std::string& place, 
                 action->value();
             else
                 statement->value();
+        } catch (const ExitRequest&) {
+            // An exit word of the statement's blocks ended the script.
         } catch (const std::bad_alloc&) {
             // Memory the machine cannot give ends the statement, not the run.
             std::cout << "ERROR: this statement needs more memory than the machine can give; it was not completed."

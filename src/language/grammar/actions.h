@@ -149,8 +149,14 @@ Expression* make_if_else(Expression* condition, Expression* then_block, Expressi
 Expression* make_while(Expression* condition, Expression* body, const yy::location& where);
 Expression* chain_block_statements(Expression* first, Expression* rest);
 
-// An exit word: farewell, model cleared; the parser then returns 0.
+// An exit word: farewell, model cleared; the parser then returns 0. Inside a
+// block the exit word is a statement that does so when it runs: the rest of
+// its top-level statement does not run, and the parser returns once that
+// statement has ended.
 Expression* exit_word(std::string* word);
+// Whether an exit word has ended the script since the last call (the parser
+// is to return 0).
+bool take_exit_request();
 
 // "restart": closes the transcript's program now and clears the model when
 // the statement runs.
