@@ -734,6 +734,7 @@ int remove_load(int number)
     LoadPattern* pattern = theDomain.removeLoadPattern(number);
     if (pattern == nullptr) {
         error_of("remove_load") << "memory allocation problem!" << std::endl;
+        std::cerr << "load No " << number << " does not exist; nothing was removed" << std::endl;
         return -1;
     }
     pattern->clearAll();

@@ -523,6 +523,7 @@ int remove_node(int number)
 {
     if (theDomain.getNode(number) == nullptr) {
         error_of("remove_node") << "memory allocation problem!" << std::endl;
+        std::cerr << "node No " << number << " does not exist; nothing was removed" << std::endl;
         return -1;
     }
     if (const char* user = user_of_node(number)) {

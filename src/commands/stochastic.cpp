@@ -50,7 +50,10 @@ int addVariable(RandomVariable* made, const Wording& w) {
 // The variable of a number, or null after both messages.
 RandomVariable* find(int tag) {
     RandomVariable* variable = theDomain.getRandomVariable(tag);
-    if (variable == nullptr) std::cerr << "Error: (get_random_variable) memory allocation problem!" << std::endl;
+    if (variable == nullptr)
+        std::cerr << "Error: (get_random_variable) memory allocation problem!" << std::endl
+                  << "random variable No " << tag << " does not exist: define it first with add random variable No "
+                  << tag << std::endl;
     return variable;
 }
 
@@ -227,7 +230,9 @@ RandomField* findField(int tag, const char* refusal = nullptr) {
     RandomField* field = theDomain.getRandomField(tag);
     if (field != nullptr) return field;
     if (refusal != nullptr)
-        std::cerr << refusal << std::endl;
+        std::cerr << refusal << std::endl
+                  << "random field No " << tag << " does not exist: define it first with add random field No " << tag
+                  << std::endl;
     else
         std::cerr << "Error: Could not find random field # " << tag << " in the domain!" << std::endl;
     return nullptr;
