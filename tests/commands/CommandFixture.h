@@ -1,8 +1,10 @@
 #ifndef VESK_TESTS_COMMANDS_COMMANDFIXTURE_H
 #define VESK_TESTS_COMMANDS_COMMANDFIXTURE_H
 
-// Every test starts from an empty model, no stage and a clean result flag,
-// and runs in a scratch folder of its own so that result files stay there.
+// Every test starts from an empty model, no stage, a clean result flag and no
+// constitutive integration algorithm chosen (the process keeps the choice
+// across models, and a material refuses an algorithm it cannot take), and
+// runs in a scratch folder of its own so that result files stay there.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include "commands/analysis.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
+#include "materials/nd/IntegrationSettings.h"
 
 class CommandTest : public testing::Test {
 protected:
@@ -25,12 +28,14 @@ protected:
         previous = std::filesystem::current_path();
         std::filesystem::current_path(scratch);
         wipe_model();
+        IntegrationSettings::processDefault() = IntegrationSettings{};
         VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
         ModelName = "model";
         StageName.clear();
     }
     void TearDown() override {
         wipe_model();
+        IntegrationSettings::processDefault() = IntegrationSettings{};
         VESKGLOBAL_SIMULATE_RETURN_FLAG = 0;
         std::filesystem::current_path(previous);
     }
