@@ -22,6 +22,7 @@
 #include "constitutive_testing/DirectStrainConstitutiveDriver.h"
 #include "domain/Domain.h"
 #include "domain/MissingTags.h"
+#include "domain/ParameterChecks.h"
 #include "domain/patterns/NumberFile.h"
 #include "materials/cosserat/Cosserat3DMaterial.h"
 #include "materials/nd/NDMaterial.h"
@@ -334,6 +335,15 @@ int runOlderTest(const OlderTest& t, double strain_increment_size, double maximu
     std::cout << t.firstLine << std::flush;
     const std::unique_ptr<TestPoint> point = testPoint(t, tag);
     if (!point) return -1;
+    // The path reverses where the magnitude of the driven strain reaches
+    // maximum_strain and ends at the given count of such reversals: a limit of
+    // zero or less, or a count below one, would end the test after its first
+    // step as if it had run.
+    ParameterChecks checks;
+    checks.require(maximum_strain > 0.0 && std::isfinite(maximum_strain), "maximum_strain", maximum_strain,
+                   "must be a positive number (it bounds the magnitude of the driven strain)")
+        .require(times >= 1, "number_of_times_reaching_maximum_strain", times, "must be at least 1");
+    if (!checks.passed(t.name, tag, "Material", "the test is not run")) return -1;
     std::ofstream results, strainFile, stressFile;
     for (auto [file, name] : {std::pair{&results, "Results.zuvoutput"}, std::pair{&strainFile, "Strain.zuvoutput"},
                               std::pair{&stressFile, "Stress.zuvoutput"}}) {

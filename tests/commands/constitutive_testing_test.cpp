@@ -552,12 +552,23 @@ TEST_F(MaterialPointTest, OlderTestRefusals) {
         int failAt;
         double increment;
         const char* message;
+        double maximum = 0.001;
+        int times = 2;
     };
+    const char* const notRun = "; the test is not run.";
     const std::vector<Case> cases = {
         {"missing material", 9, -1, 1e-4,
          "Error: (simulate_constitutive_testing_for_undrained_triaxial) material allocation problem!"},
         {"failing material", 3, 2, 1e-4, "setTrialStrain() failed with error code -2"},
         {"never reaching the limit", 3, -1, 0.0, "did not reach maximum_strain = 0.001 within 1000 steps"},
+        // Limits and counts that would end the test after one step, as if it
+        // had run its path.
+        {"negative limit", 3, -1, -1e-4, "Material 3: maximum_strain must be a positive number", -0.001},
+        {"zero limit", 3, -1, 1e-4, "Material 3: maximum_strain must be a positive number", 0.0},
+        {"limit not a number", 3, -1, 1e-4, "Material 3: maximum_strain must be a positive number", std::nan("")},
+        {"no reversal", 3, -1, 1e-4, "number_of_times_reaching_maximum_strain must be at least 1 "
+                                     "(number_of_times_reaching_maximum_strain = 0)", 0.001, 0},
+        {"negative count", 3, -1, 1e-4, "number_of_times_reaching_maximum_strain must be at least 1", 0.001, -1},
         {"singular conditions", 4, -1, 1e-4, "the matrix S C + E is singular"},
     };
     for (const Case& t : cases) {
@@ -567,9 +578,13 @@ TEST_F(MaterialPointTest, OlderTestRefusals) {
         addOlderProbe(4, 0.0);
         int result = 0;
         const std::string out =
-            quiet([&] { result = simulate_constitutive_testing_for_undrained_triaxial(t.increment, 0.001, 2, t.tag); });
+            quiet([&] { result = simulate_constitutive_testing_for_undrained_triaxial(t.increment, t.maximum, t.times, t.tag); });
         EXPECT_EQ(result, -1) << t.name;
         EXPECT_NE(out.find(t.message), std::string::npos) << t.name << ":\n" << out;
+        if (t.maximum <= 0.0 || t.times < 1 || std::isnan(t.maximum)) {
+            EXPECT_NE(out.find(notRun), std::string::npos) << t.name << ":\n" << out;
+            EXPECT_FALSE(std::filesystem::exists("Strain.zuvoutput")) << t.name << ": nothing is written";
+        }
     }
     EXPECT_EQ(readRows("Strain.zuvoutput").size(), 1u);  // the singular case: the state before the test
 }
