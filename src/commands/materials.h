@@ -162,7 +162,7 @@ int add_constitutive_model_NDMaterialLT_pisano(int number, double elastic_modulu
 // poisson_ratio, liquefaction_EXPN, liquefaction_c_h0, liquefaction_mfc,
 // liquefaction_mdc, liquefaction_dre1, liquefaction_Dre2, liquefaction_Dir,
 // liquefaction_Alpha, liquefaction_gamar, liquefaction_pa, liquefaction_pmin
-// (liquefaction_pa and liquefaction_pmin are plain numbers taken as Pa), and
+// (liquefaction_pa and liquefaction_pmin in Pa), and
 // the model keeps the mass density for the elements' mass.
 int add_constitutive_model_NDMaterialLT_TsinghuaLiquefactionModelCirclePiPlane(
     int number, double mass_density, double poisson_ratio, double initial_confining_stress, double liquefaction_G0,

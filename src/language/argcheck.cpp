@@ -40,6 +40,32 @@ VESK_DEFINE_UNIT_CHECK(isMassMomentOfInertia, 1, 2, 0,
 
 #undef VESK_DEFINE_UNIT_CHECK
 
+bool isPressureOrPascals(std::string const& name, Quantity const& value)
+{
+    SIUnit const unit = value.Getunit();
+    if (isAdimensional(unit) || (unit.GetKg() == 1 && unit.GetM() == -1 && unit.GetS() == -2))
+        return true;
+    std::cout << "\n\n     Error: " << name
+              << " should have unit of Pressure i.e. [kg/m/s^(2)], or be a plain number of Pa" << std::endl;
+    return false;
+}
+
+bool isReferencePressure(std::string const& name, Quantity const& value)
+{
+    if (!isPressureOrPascals(name, value))
+        return false;
+    // A reference pressure of less than 1 kPa is a value typed in kPa (or in
+    // atmospheres) that would make every modulus of the law far too soft.
+    if (isAdimensional(value.Getunit()) && value.Getvalue() > 0.0 && value.Getvalue() < 1000.0) {
+        std::cout << "\n\n     Error: " << name << " = " << value.Getvalue()
+                  << " is a plain number, read in Pa, and a reference pressure below 1000 Pa is refused; give it "
+                     "with its unit (for example "
+                  << name << " = " << value.Getvalue() << "*kPa)" << std::endl;
+        return false;
+    }
+    return true;
+}
+
 bool argcheck(std::vector<Quantity> const& values, Signature const& signature)
 {
     if (values.size() != signature.size()) {

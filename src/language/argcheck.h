@@ -38,6 +38,14 @@ VESK_DECLARE_UNIT_CHECK(isMassMomentOfInertia)
 
 #undef VESK_DECLARE_UNIT_CHECK
 
+// A pressure, or a plain number read as a number of Pa (the form that older
+// scripts use).
+bool isPressureOrPascals(std::string const& name, Quantity const& value);
+// A reference pressure: as isPressureOrPascals, but a plain number below
+// 1000 (a value typed in kPa or in atmospheres, read in Pa) is refused,
+// naming the value and the unit it is read in.
+bool isReferencePressure(std::string const& name, Quantity const& value);
+
 // Check for an arbitrary exponent triple (kg, m, s).
 template <short KG, short M, short S>
 bool isThisUnit(std::string const& name, Quantity const& value)
