@@ -19,6 +19,7 @@
 #include <iostream>
 #include <new>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -30,6 +31,7 @@
 #include "language/failures.h"
 #include "numerics/StopRequest.h"
 #include "language/grammar/InputStack.h"
+#include "language/grammar/actions.h"
 #include "zuvparser.hh"
 
 // Every token but the one that ends a statement marks a statement as open, so
@@ -48,7 +50,17 @@ namespace {
 
 int yycolumn = 1;
 bool statement_open = false;
-int brace_depth = 0;
+// Where each block still open began, outermost first: a block's closing
+// brace takes the last; an input that ends with a block of its own still open
+// is a syntax error that names where that block began.
+struct open_brace
+{
+    int line = 0;
+    int column = 0;
+};
+std::vector<open_brace> open_braces;
+bool inside_block() { return !open_braces.empty(); }
+bool report_unclosed_block();
 // The last token closed the block of an if or while at the top level.
 bool top_block_closed = false;
 int open_statement_punctuation(char c);
@@ -57,7 +69,6 @@ int note_token(int code);
 int read_input(char* buffer, int max_size);
 void update_location(yy::location* loc);
 void point_location_at_current_file(yy::location* loc);
-void discard_rest_of_line();
 void include_failed(const std::string& name);
 void return_to_terminal();
 void note_unmatched_character();
@@ -105,7 +116,7 @@ double number_value(const char* text, int length)
 %%
 
 "+"|"-"|"*"|"%"|"/"|"^"|"="|"!"|","|"("|"{"|"}"|"["|"]"|")" { return open_statement_punctuation(yytext[0]); }
-";"                         { if (brace_depth == 0)
+";"                         { if (!inside_block())
                                   statement_open = false;
                               yylloc->begin.line = yylloc->end.line;
                               yylloc->begin.column = yylloc->end.column;
@@ -113,10 +124,16 @@ double number_value(const char* text, int length)
 
 [ \t]*"include"[ \t]*\"     { BEGIN(INCLUDE_NAME); }
 
-<INCLUDE_NAME>[^ \t\n\"]+   {
-                              std::string name(yytext);
-                              discard_rest_of_line();
+<INCLUDE_NAME>[^ \t\n\"]+\"?[ \t\r]*;?([ \t\r]*"//"[^\n]*)?[ \t\r]*\n? {
+                              // The name, its closing quote and the ";" are the
+                              // include statement; what follows on the line is
+                              // scanned after the included file, as if it stood on
+                              // the next line. An include that ends its line
+                              // resumes on the next one.
+                              const std::string name(yytext, std::strcspn(yytext, " \t\r\n\""));
                               BEGIN(INITIAL);
+                              if (yytext[yyleng - 1] == '\n')
+                                  yycolumn = 1;
                               if (newfile(name.c_str())) {
                                   point_location_at_current_file(yylloc);
                                   prompt.clear();
@@ -157,6 +174,8 @@ L?\"([^\"\\]|\\.)*\"        { yylval->text = new std::string(yytext); return TOK
                                   // token to know that no "else" follows. A ";" lets it run.
                                   return note_token(';');
                               }
+                              if (report_unclosed_block())
+                                  return yy::zuvparser::token::YYerror;
                               const bool refused = current_input_refused();
                               if (popfile()) {
                                   if (curfilename.rfind("STDIN", 0) == 0)
@@ -267,12 +286,12 @@ int read_block(char* buffer, int max_size)
 int open_statement_punctuation(char c)
 {
     if (c == '{')
-        ++brace_depth;
-    else if (c == '}' && brace_depth > 0)
-        --brace_depth;
-    statement_open = !(c == '}' && brace_depth == 0);
+        open_braces.push_back({yylineno, yycolumn - 1});
+    else if (c == '}' && inside_block())
+        open_braces.pop_back();
+    statement_open = !(c == '}' && !inside_block());
     const int code = note_token(c);
-    top_block_closed = c == '}' && brace_depth == 0;
+    top_block_closed = c == '}' && !inside_block();
     return code;
 }
 
@@ -318,21 +337,13 @@ void update_location(yy::location* loc)
     yycolumn = loc->end.column;
 }
 
+// After a switch of input: the next statement begins where the input that is
+// now current resumes (its first line, or the place after an include).
 void point_location_at_current_file(yy::location* loc)
 {
     loc->begin.filename = loc->end.filename = current_file_name_text();
-}
-
-// After an include line's file name: the rest of the line is not scanned, and
-// the include line counts as one line.
-void discard_rest_of_line()
-{
-    int c;
-    while ((c = yyinput()) != '\n' && c != EOF && c != 0) {
-    }
-    if (c == '\n')
-        ++yylineno;
-    yycolumn = 1;
+    loc->begin.line = loc->end.line = yylineno;
+    loc->begin.column = loc->end.column = yycolumn;
 }
 
 // An include that cannot be set up never passes silently: a non-interactive
@@ -384,6 +395,9 @@ struct input_record
     input_record* previous = nullptr;
     YY_BUFFER_STATE buffer = nullptr;
     int saved_lineno = 1;
+    int saved_column = 1;
+    // The blocks open when this input was pushed, which it does not close.
+    std::size_t blocks_open_below = 0;
     std::string name;
     FILE* stream = nullptr;
     input_position position;
@@ -396,6 +410,29 @@ input_position& position_of_current_input()
     // Standard input read before any input was pushed has no record.
     static input_position first_stdin;
     return curbs ? curbs->position : first_stdin;
+}
+
+// At the end of an input: a block that this input opened and did not close
+// takes everything after it, so the input is refused as a syntax error naming
+// the line where the block began. The parser then recovers as from any other
+// syntax error (a run without the terminal ends there).
+bool report_unclosed_block()
+{
+    const std::size_t below = curbs ? curbs->blocks_open_below : 0;
+    if (open_braces.size() <= below)
+        return false;
+    const open_brace& brace = open_braces[below];
+    yy::location where;
+    where.begin.filename = where.end.filename = current_file_name_text();
+    where.begin.line = where.end.line = brace.line;
+    where.begin.column = brace.column;
+    where.end.column = brace.column + 1;
+    show_syntax_error(where, "syntax error: the input ends inside the block opened at line " +
+                                 std::to_string(brace.line) + ": its closing \"}\" is missing, so neither "
+                                 "the block nor anything after it has run");
+    open_braces.resize(below);
+    statement_open = false;
+    return true;
 }
 
 constexpr int input_buffer_size = 16384;
@@ -416,15 +453,19 @@ void push(FILE* stream, const std::string& name)
         std::perror("Out of memory.");
         std::exit(1);
     }
-    if (curbs)
+    if (curbs) {
         curbs->saved_lineno = yylineno;
+        curbs->saved_column = yycolumn;
+    }
     record->previous = curbs;
+    record->blocks_open_below = open_braces.size();
     record->buffer = yy_create_buffer(stream, input_buffer_size);
     record->name = name;
     record->stream = stream;
     yy_switch_to_buffer(record->buffer);
     curbs = record;
     yylineno = 1;
+    yycolumn = 1;
     curfilename = record->name;
 }
 
@@ -506,10 +547,13 @@ int popfile()
         return 0;
     yy_switch_to_buffer(curbs->buffer);
     std::cout << "Done including: \"" << curfilename << "\" (" << yylineno << " lines included)." << std::endl;
-    std::cout << "Continuing with \"" << curbs->name << "\" at line " << curbs->saved_lineno << "." << std::endl
-              << std::endl;
+    std::cout << "Continuing with \"" << curbs->name << "\" at line " << curbs->saved_lineno;
+    if (curbs->saved_column > 1)
+        std::cout << ", column " << curbs->saved_column;
+    std::cout << "." << std::endl << std::endl;
     std::cout << prompt << std::flush;
     yylineno = curbs->saved_lineno;
+    yycolumn = curbs->saved_column;
     curfilename = curbs->name;
     return 1;
 }
@@ -520,7 +564,7 @@ int error_behavior()
         std::exit(-1);
     // The statement in error is abandoned, with any block it opened.
     statement_open = false;
-    brace_depth = 0;
+    open_braces.clear();
     if (reading_redirected_stdin()) {
         // Dropping the buffer would drop an unknown part of the redirected
         // input; scanning goes on right after the offending token.
