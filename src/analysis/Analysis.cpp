@@ -4,6 +4,7 @@
 #include <iomanip>
 #include <iostream>
 #include <sstream>
+#include <string>
 #include <utility>
 
 #include "analysis/AnalysisModel.h"
@@ -15,6 +16,7 @@
 #include "analysis/EquiSolnAlgo.h"
 #include "analysis/IncrementalIntegrator.h"
 #include "analysis/StaticAnalysis.h"
+#include "domain/ContactWatch.h"
 #include "domain/Domain.h"
 #include "domain/DomainIterators.h"
 #include "domain/Element.h"
@@ -162,11 +164,16 @@ void Analysis::reportSingularEquation(AnalysisModel& model, int equation) {
                 groups.reset();
                 // A node made with more DOFs than its elements use (4 under a
                 // brick of 3 a node) leaves the others to nothing.
-                const int used = model.getDomainPtr() != nullptr ? dofsUsedAt(*model.getDomainPtr(), node) : 0;
+                Domain* domain = model.getDomainPtr();
+                const int used = domain != nullptr ? dofsUsedAt(*domain, node) : 0;
+                // A node of a sliding contact is held by nothing along the slide.
+                const std::string sliding = domain != nullptr ? contact_watch::slidingAt(*domain, node) : "";
                 if (used > 0 && i >= used)
                     std::cerr << ". Node " << node << " has " << id.size() << " DOFs, but its elements use only "
                               << used << " at it, and no support holds DOF " << i + 1
                               << ": make the node with " << used << " dofs (or fix that DOF)";
+                else if (!sliding.empty())
+                    std::cerr << sliding;
                 else
                     std::cerr << ". The model is a mechanism there, or nothing holds that DOF (a missing support)";
                 std::cerr << ".\n";

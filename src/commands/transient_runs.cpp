@@ -18,6 +18,7 @@
 #include "commands/material_integration.h"
 #include "commands/model.h"
 #include "commands/session.h"
+#include "domain/ContactWatch.h"
 #include "domain/Domain.h"
 #include "domain/LoadPattern.h"
 #include "domain/patterns/EarthquakePattern.h"
@@ -149,7 +150,9 @@ int simulate_using_transient_multistep(double time_step, int nsteps)
     set_up_timing_report();
     std::cout << "\n\n\n"
               << "> Analysis Start " << std::string(77, '-') << "\n";
+    contact_watch::restart(theDomain);
     const int result = theTransientAnalysis->analyze(nsteps, time_step);
+    contact_watch::warnOfChatter(theDomain, std::cerr);
     std::cout << "> Analysis End " << std::string(79, '-') << "\n";
     return finish_run(result);
 }
@@ -227,7 +230,9 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
     auto* driver = stage_owned(new VariableTimeStepDirectIntegrationAnalysis(
         theDomain, *theHandler, *theNumberer, *theAnalysisModel, *theAlgorithm, *theSOE, *theTransientIntegrator,
         theConvergenceTest));
+    contact_watch::restart(theDomain);
     int result = driver->analyze(nsteps, time_step, minimum_time_step, maximum_time_step, number_of_iterations);
+    contact_watch::warnOfChatter(theDomain, std::cerr);
     if (end_of_analysis_run() < 0 && result >= 0)
         result = -1;
     VESKGLOBAL_SIMULATE_RETURN_FLAG = result;

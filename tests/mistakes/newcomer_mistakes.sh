@@ -67,6 +67,7 @@ m35_misspelled_algorithm|s/define algorithm Newton;/define algorithm Newtonn;/|2
 m36_unit_typo_Mpa|s/elastic_modulus = 50\*MPa/elastic_modulus = 50*Mpa/|1|Variable or function name 'Mpa' not found
 m37_result_of_add_statement|s/^add load No 4 /r4 = add load No 4 /|255|`add` begins a statement that gives no value
 m38_number_glued_to_type|s/type 8NodeBrick /type 8NodeBrik /|255|`8NodeBrik` is not a word of the language here; did you mean `8NodeBrick`?
+m39_block_pushed_past_plateau|file|1|Contacts 2, 3, 4 and 5 slide (node
 ROWS
 )
 

@@ -152,6 +152,26 @@ int VESK_AUTO::commitState() {
     return 0;
 }
 VESK_AUTO_TEMPLATE
+void VESK_AUTO::restartStatusWatch() {
+    for (auto& c : children) c->restartStatusWatch();
+}
+VESK_AUTO_TEMPLATE
+ContactStatusChanges VESK_AUTO::statusChanges() const {
+    ContactStatusChanges all;
+    for (const auto& c : children) {
+        const ContactStatusChanges one = c->statusChanges();
+        if (one.quick > 0 && (all.quick == 0 || one.firstTime < all.firstTime)) all.firstTime = one.firstTime;
+        all.quick += one.quick;
+    }
+    return all;
+}
+VESK_AUTO_TEMPLATE
+bool VESK_AUTO::slides() const {
+    for (const auto& c : children)
+        if (c->slides()) return true;
+    return false;
+}
+VESK_AUTO_TEMPLATE
 int VESK_AUTO::revertToLastCommit() {
     for (auto& c : children) c->revertToLastCommit();
     return 0;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "domain/ContactWatch.h"
 #include "domain/Element.h"
 #include "numerics/ID.h"
 #include "elements/contact/ContactClasses.h"
@@ -39,7 +40,7 @@ std::vector<int> pairExposedFaces(const std::vector<double>& faces1, const std::
 std::vector<double> exposedFacesAt(Domain& domain, Node& node);
 
 template <class Child, class Traits>
-class AutoContact : public Element {
+class AutoContact : public Element, public ContactWatch {
 public:
     using ChildClass = Child;
     static constexpr int NDOF = Child::NDOF;
@@ -75,6 +76,12 @@ public:
     int revertToLastCommit() override;
     int revertToStart() override;
     int update() override;
+
+    // The children's answers: their quick changes summed, timed by the
+    // earliest; sliding when one of them slides.
+    void restartStatusWatch() override;
+    ContactStatusChanges statusChanges() const override;
+    bool slides() const override;
 
     // Sums of the children's answers (zero without children), formed into
     // the caller's storage; all but the mass pair the container first.

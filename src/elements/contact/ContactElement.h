@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "domain/ContactWatch.h"
 #include "domain/Element.h"
 #include "elements/contact/ContactData.h"
 #include "elements/contact/ContactPolicies.h"
@@ -90,7 +91,7 @@ constexpr const char* recordName() {
 // keeps no results of its own: two contacts of one class can be formed in
 // any order, or at the same time by threads with works of their own.
 template <class Frame, class Measure, class Coupling, class NormalLaw, class ShearLaw, class Traits>
-class ContactElement : public Element {
+class ContactElement : public Element, public ContactWatch {
 public:
     // The class tag, held by the traits (its value is set where the class
     // registers).
@@ -143,6 +144,14 @@ public:
     int revertToStart() override;
     int update() override;
 
+    // The changes between closed and open are counted at each commit of a
+    // contact that can open. A contact slides when it is closed and the
+    // tangential part of its tangent holds nothing along some direction (a
+    // Coulomb slide, or friction without normal force).
+    void restartStatusWatch() override { statusCount.restart(); }
+    ContactStatusChanges statusChanges() const override { return statusCount.counted(); }
+    bool slides() const override;
+
     // Each overwrites out (NDOF x NDOF, or NDOF) and returns 0. The damping
     // is the dashpots' alone (zero for a class without them), the mass zero;
     // the force with inertia adds the dashpots' force on the nodes' relative
@@ -193,6 +202,7 @@ private:
     Node* nodes[2] = {nullptr, nullptr};
     bool frameBuilt = false;
     bool attached = false;
+    ContactStatusCount statusCount;
 
     // What the result writer reads of the element, one set for the class.
     static std::vector<float> Element_Output_Vector;

@@ -4,6 +4,7 @@
 // Member bodies of the contact element template. Included only by the file
 // that lists the instantiated contact classes, so that each is compiled once.
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -213,8 +214,20 @@ void VESK_CONTACT::commitTrial(bool countEnergy) {
 VESK_CONTACT_TEMPLATE
 int VESK_CONTACT::commitState() {
     Element::commitState();
+    if constexpr (NormalLaw::opens) {
+        const Domain* domain = getDomain();
+        statusCount.commit(d.committed_in_contact, d.in_contact, domain != nullptr ? domain->getCurrentTime() : 0.0);
+    }
     commitTrial(true);
     return 0;
+}
+
+VESK_CONTACT_TEMPLATE
+bool VESK_CONTACT::slides() const {
+    if (!d.in_contact || !(d.shear_stiffness > 0.0)) return false;
+    const double a = d.C[0][0], b = d.C[1][1];
+    const double det = a * b - d.C[0][1] * d.C[1][0];
+    return std::fabs(det) <= 1e-9 * std::max(a * a, b * b);
 }
 
 VESK_CONTACT_TEMPLATE

@@ -1,0 +1,84 @@
+#include "domain/ContactWatch.h"
+
+#include <sstream>
+#include <vector>
+
+#include "domain/Domain.h"
+#include "domain/Element.h"
+#include "numerics/ID.h"
+
+namespace contact_watch {
+
+namespace {
+
+// "2", "2 and 3", "2, 3 and 4"; past ten tags, the first ten and how many more.
+std::string tagList(const std::vector<int>& tags) {
+    constexpr std::size_t shown = 10;
+    std::ostringstream text;
+    const std::size_t n = tags.size() > shown ? shown : tags.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0) text << (i + 1 == n && tags.size() <= shown ? " and " : ", ");
+        text << tags[i];
+    }
+    if (tags.size() > shown) text << " and " << tags.size() - shown << " more";
+    return text.str();
+}
+
+const char* plural(std::size_t n, const char* one, const char* many) { return n == 1 ? one : many; }
+
+}  // namespace
+
+void restart(Domain& domain) {
+    for (Element* element : domain.elementsInOrder())
+        if (auto* contact = dynamic_cast<ContactWatch*>(element)) contact->restartStatusWatch();
+}
+
+void warnOfChatter(Domain& domain, std::ostream& out) {
+    std::vector<int> tags;
+    int changes = 0;
+    double first = 0.0;
+    for (Element* element : domain.elementsInOrder()) {
+        const auto* contact = dynamic_cast<const ContactWatch*>(element);
+        if (contact == nullptr) continue;
+        const ContactStatusChanges counted = contact->statusChanges();
+        if (counted.quick < chatterChanges) continue;
+        if (tags.empty() || counted.firstTime < first) first = counted.firstTime;
+        tags.push_back(element->getTag());
+        changes += counted.quick;
+    }
+    if (tags.empty()) return;
+    out << "WARNING: " << plural(tags.size(), "contact ", "contacts ") << tagList(tags)
+        << " opened and closed again within " << ContactStatusCount::quickSteps << " steps, " << changes
+        << " times from t = " << first << " s on: " << plural(tags.size(), "it chatters", "they chatter")
+        << ", and what stands on " << plural(tags.size(), "it", "them")
+        << " bounces at a frequency the steps do not resolve, or leaves its plane; this answer is not to be "
+           "trusted. Damp the contacts' vibration along their normal (an axial_viscous_damping near 0.2 "
+           "sqrt(kn m), kn the axial_stiffness and m the mass a contact carries) and run again; docs/guide.md, "
+           "section 6, says how to run contacts under shaking."
+        << std::endl;
+}
+
+std::string slidingAt(Domain& domain, int node) {
+    std::vector<int> sliding;
+    int atNode = 0;
+    for (Element* element : domain.elementsInOrder()) {
+        const auto* contact = dynamic_cast<const ContactWatch*>(element);
+        if (contact == nullptr || !contact->slides()) continue;
+        sliding.push_back(element->getTag());
+        const ID& nodes = element->getExternalNodes();
+        for (int a = 0; a < nodes.size(); ++a)
+            if (nodes(a) == node && atNode == 0) atNode = element->getTag();
+    }
+    if (atNode == 0) return {};
+    std::ostringstream text;
+    text << ". " << plural(sliding.size(), "Contact ", "Contacts ") << tagList(sliding) << " "
+         << plural(sliding.size(), "slides", "slide") << " (node " << node << " is on contact " << atNode
+         << "): the load has passed " << plural(sliding.size(), "its", "their")
+         << " friction capacity (friction_ratio times the normal force), and along its slide a sliding contact "
+            "holds nothing. Neither a load nor displacement control (which solves with that stiffness) takes a "
+            "static step past that plateau: impose the push as displacements of the pushed nodes instead "
+            "(docs/guide.md, section 6)";
+    return text.str();
+}
+
+}  // namespace contact_watch
