@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BlockOnPlane.h"
 #include "StageResults.h"
 #include "VeskRun.h"
 
@@ -107,6 +108,11 @@ TEST(ShakenBlock, TheExampleSlipsAsNewmarksBlockOnTheContactsStick) {
         EXPECT_NEAR(r.displacement(node, 0), expected, 0.3e-3) << "node " << node;
     // It stays on its plane, pressed on its contacts.
     EXPECT_LT(largestUplift(r), 1e-5);
+    // The contacts' friction work is mu W times the way slid: the slip less
+    // the stick's swing, at most mu g / w^2.
+    const double slid = std::fabs(r.displacement(5, 0)), swing = mu * g / (omega * omega);
+    const double work = block_on_plane::contactEnergy(r, 1, r.steps() - 1);
+    EXPECT_NEAR(work, mu * mass * g * slid, mu * mass * g * (swing + 1e-6 * slid));
 }
 
 // The block without the example's dashpots (or with them) under a sine of
