@@ -1,5 +1,7 @@
 #include "numerics/Parallel.h"
 
+#include "numerics/ThreadRoom.h"
+
 #include <dlfcn.h>
 #include <sched.h>
 
@@ -363,6 +365,25 @@ void setThreads(int count) {
 
 ThreadSetting configure() {
     currentSetting = threadsFromEnvironment();
+    const ThreadRoom room = threadRoom();
+    if (room.limitName != nullptr && room.fit < currentSetting.count) {
+        const auto mib = [](std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; };
+        const std::string limit =
+            std::string("the ") + room.limitName + " limit of " + mib(room.limit) + " (" + room.limitCommand + ")";
+        const std::string asked = std::to_string(currentSetting.count) + " from " + currentSetting.source + "; ";
+        if (room.fit == 0) {
+            currentSetting.count = 1;
+            currentSetting.source = asked + "not one fits " + limit;
+            currentSetting.tooLittleRoom = limit + " leaves no room for one thread: the program takes " +
+                                           mib(room.inUse) + " as it starts and a thread " + mib(room.perThread) +
+                                           " (the BLAS's work buffer, stacks, a heap arena). Raise the limit (" +
+                                           room.limitCommand + ") and run again.";
+        } else {
+            currentSetting.source = asked + std::to_string(room.fit) + (room.fit == 1 ? " fits " : " fit ") + limit +
+                                    ", at " + mib(room.perThread) + " a thread";
+            currentSetting.count = room.fit;
+        }
+    }
     applyThreads(currentSetting.count);
     return currentSetting;
 }

@@ -14,8 +14,13 @@ namespace parallel {
 // The thread count in force and where it came from.
 struct ThreadSetting {
     int count = 1;
-    // "OMP_NUM_THREADS", or "the cores this process may use".
+    // "OMP_NUM_THREADS", or "the cores this process may use"; with the
+    // count asked for and the limit that allowed fewer where the memory
+    // limits of the process leave room for fewer threads (ThreadRoom.h).
     std::string source;
+    // Not empty when the limits leave no room for even one thread: the
+    // message that says so (the run cannot go on).
+    std::string tooLittleRoom{};
 };
 
 // The thread count of the process: from OMP_NUM_THREADS (its first entry)
@@ -23,8 +28,9 @@ struct ThreadSetting {
 ThreadSetting threadsFromEnvironment();
 
 // Sets the thread count (at least 1) of the loops below and of the BLAS;
-// configure() sets it from the environment once at start-up and answers
-// what it set.
+// configure() sets it from the environment once at start-up, at most the
+// count that fits the address-space and data limits, and answers what it
+// set.
 void setThreads(int count);
 ThreadSetting configure();
 

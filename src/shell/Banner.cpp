@@ -17,6 +17,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include "shell/BlasKernel.h"
 #include "shell/BuildInfo.h"
 
 namespace {
@@ -137,6 +138,7 @@ void welcome_msg(int, char**)
     std::cout << "Current Time      : " << now << std::endl;
     const parallel::ThreadSetting threads = parallel::setting();
     std::cout << "Threads           : " << threads.count << " (" << threads.source << ")" << std::endl;
+    std::cout << "BLAS              : " << blas_kernel::describe() << std::endl;
     std::cout << "PreProcessing  Compatible Version: " << pre_processing << std::endl;
     std::cout << "PostProcessing Compatible Version: " << post_processing << std::endl;
 

@@ -189,9 +189,14 @@ int start_parser(int argc, char** argv)
 {
     std::cout << std::unitbuf;
     // The thread count of the run (OMP_NUM_THREADS, else the cores the
-    // process may use), which the banner names.
-    parallel::configure();
+    // process may use, at most what the memory limits leave room for), which
+    // the banner names.
+    const parallel::ThreadSetting threads = parallel::configure();
     welcome_msg(argc, argv);
+    if (!threads.tooLittleRoom.empty()) {
+        std::cerr << "Error: " << threads.tooLittleRoom << std::endl;
+        return 1;
+    }
     set_known_units();
     // The analysis times its phases through the program's named timers, which
     // record them once a timing report is asked for (-p).

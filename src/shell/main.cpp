@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <iostream>
 
+#include "numerics/ThreadRoom.h"
 #include "output/H5OutputWriter.h"
 #include "shell/Banner.h"
+#include "shell/BlasKernel.h"
 #include "shell/Miscellaneous/LogFile/TeeStream.h"
 #include "shell/SignalHandler.h"
 #include "shell/Startup.h"
@@ -20,10 +22,24 @@ namespace {
 // to end the run that comes while the program starts is kept for the first
 // safe point instead of ending the process unreported.
 [[gnu::constructor(101)]] void install_signal_handlers_at_start() { install_signal_handlers(); }
+
+// Runs before any library starts: the BLAS starts its threads as it loads,
+// each with its work buffer, and under an address-space or data limit too
+// many of them fail to start or spin. Their count is sized to the limits
+// here, before the BLAS reads it.
+void size_threads_before_libraries_start(int, char** argv, char** envp)
+{
+    parallel::sizeBlasStartToLimits(argv, envp);
+}
+[[gnu::used, gnu::section(".preinit_array")]] void (*size_threads_at_load)(int, char**, char**) =
+    &size_threads_before_libraries_start;
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Before the run log: a run started again on the processor's own BLAS
+    // kernels makes its log once.
+    blas_kernel::startOnProcessorsKernel(argv);
     const std::time_t now = std::time(nullptr);
     const std::string log_name = create_run_log(*std::localtime(&now));
     out = new FileTee(std::cout, log_name.c_str());

@@ -34,13 +34,20 @@ SIZE_LIMIT="$(directive file-size-limit | head -n 1)"
 [ -n "$SIZE_LIMIT" ] || SIZE_LIMIT=unlimited
 MEMORY_LIMIT="$(directive memory-limit | head -n 1)"
 [ -n "$MEMORY_LIMIT" ] || MEMORY_LIMIT=unlimited
+DATA_LIMIT="$(directive data-limit | head -n 1)"
+# Variables set for the run, NAME=VALUE each.
+ENVIRONMENT=()
+while IFS= read -r setting; do
+  [ -n "$setting" ] && ENVIRONMENT+=("$setting")
+done < <(directive env)
 
 SIGNALS="$(directive signal)"
 if [ -z "$SIGNALS" ]; then
   # Five minutes: a bound for a run that hangs, far above the longest script
   # (a few seconds) on a machine busy with other work.
   # shellcheck disable=SC2086
-  ( ulimit -f "$SIZE_LIMIT" && ulimit -v "$MEMORY_LIMIT" && exec timeout 300 "$VESK" $ARGS <"$STDIN" >output.txt 2>&1 )
+  ( ulimit -f "$SIZE_LIMIT" && ulimit -v "$MEMORY_LIMIT" && { [ -z "$DATA_LIMIT" ] || ulimit -d "$DATA_LIMIT"; } &&
+    exec env "${ENVIRONMENT[@]}" timeout 300 "$VESK" $ARGS <"$STDIN" >output.txt 2>&1 )
   STATUS=$?
 else
   # Signals are sent one by one, a moment apart, while vesk waits for input

@@ -1,0 +1,153 @@
+#include "numerics/ThreadRoom.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace parallel {
+namespace {
+
+constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
+// The work buffer OpenBLAS maps for each of its threads as the thread
+// starts (and for the calling thread at its first call): 128 MiB, measured
+// on 0.3.21 as the growth of the address space and of the data per thread.
+constexpr std::uint64_t blasBuffer = 128 * MiB;
+// The address space the C library reserves for the heap arena of a thread
+// that allocates (64 MiB on 64-bit systems); reserved, not written, so that
+// it counts in the address space and not in the data.
+constexpr std::uint64_t heapArena = 64 * MiB;
+
+// Measured once; plain data, so that the measure taken before the C++ run
+// time starts is not overwritten by its start.
+bool measured = false;
+ThreadRoom measure{nullptr, nullptr, 0, 0, 0, 0};
+
+std::uint64_t softLimit(int resource) {
+    rlimit l{};
+    if (getrlimit(resource, &l) != 0 || l.rlim_cur == RLIM_INFINITY) return 0;
+    return static_cast<std::uint64_t>(l.rlim_cur);
+}
+
+// The default stack of a new thread (the stack-size limit, or the C
+// library's own size where that limit is unlimited).
+std::uint64_t threadStack() {
+    pthread_attr_t attr;
+    std::size_t size = 0;
+    if (pthread_getattr_default_np(&attr) == 0) {
+        (void)pthread_attr_getstacksize(&attr, &size);
+        pthread_attr_destroy(&attr);
+    }
+    return size > 0 ? size : 8 * MiB;
+}
+
+// The address space and the data (with the stack) of the process, in bytes,
+// from /proc/self/statm; read with plain system calls.
+bool inUseNow(std::uint64_t& addressSpace, std::uint64_t& data) {
+    const int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char text[256];
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0) return false;
+    text[n] = '\0';
+    unsigned long long field[6] = {0, 0, 0, 0, 0, 0};
+    if (std::sscanf(text, "%llu %llu %llu %llu %llu %llu", &field[0], &field[1], &field[2], &field[3], &field[4],
+                    &field[5]) != 6)
+        return false;
+    const auto page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+    addressSpace = field[0] * page;
+    data = field[5] * page;
+    return true;
+}
+
+// A positive count (the first of a list), else 0.
+int countIn(const char* value) {
+    if (value == nullptr) return 0;
+    char* end = nullptr;
+    const long n = std::strtol(value, &end, 10);
+    return end != value && (*end == '\0' || *end == ',') && n > 0 && n <= 4096 ? static_cast<int>(n) : 0;
+}
+
+int cores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+    const long n = sysconf(_SC_NPROCESSORS_ONLN);
+    return n > 0 ? static_cast<int>(n) : 1;
+}
+
+void takeMeasure() {
+    measured = true;
+    const std::uint64_t addressLimit = softLimit(RLIMIT_AS);
+    const std::uint64_t dataLimit = softLimit(RLIMIT_DATA);
+    if (addressLimit == 0 && dataLimit == 0) return;
+    std::uint64_t addressInUse = 0, dataInUse = 0;
+    if (!inUseNow(addressInUse, dataInUse)) return;
+    const std::uint64_t stack = threadStack();
+    const std::uint64_t addressPerThread = blasBuffer + 2 * stack + heapArena;
+    const std::uint64_t dataPerThread = blasBuffer + 2 * stack;
+    if (addressLimit > 0) {
+        measure = {"address-space", "ulimit -v", addressLimit, addressInUse, addressPerThread,
+                   threadsThatFit(addressLimit, addressInUse, addressPerThread)};
+    }
+    if (dataLimit > 0) {
+        const int fit = threadsThatFit(dataLimit, dataInUse, dataPerThread);
+        if (measure.limitName == nullptr || fit < measure.fit)
+            measure = {"data", "ulimit -d", dataLimit, dataInUse, dataPerThread, fit};
+    }
+}
+
+}  // namespace
+
+int threadsThatFit(std::uint64_t limit, std::uint64_t inUse, std::uint64_t perThread) {
+    if (perThread == 0 || inUse >= limit || limit - inUse < perThread) return 0;
+    const std::uint64_t share = limit / 3;
+    const std::uint64_t n = share > inUse ? (share - inUse) / perThread : 0;
+    return static_cast<int>(std::clamp<std::uint64_t>(n, 1, 4096));
+}
+
+void sizeBlasStartToLimits(char** argv, char** envp) {
+    if (!measured) takeMeasure();
+    if (measure.limitName == nullptr || argv == nullptr || envp == nullptr) return;
+    // The C library sets up its view of the environment after this runs,
+    // from envp: the counts are read from envp itself.
+    const char* blasCount = nullptr;
+    const char* ompCount = nullptr;
+    std::size_t entries = 0;
+    for (; envp[entries] != nullptr; ++entries) {
+        if (std::strncmp(envp[entries], "OPENBLAS_NUM_THREADS=", 21) == 0) blasCount = envp[entries] + 21;
+        if (std::strncmp(envp[entries], "OMP_NUM_THREADS=", 16) == 0) ompCount = envp[entries] + 16;
+    }
+    int wanted = countIn(blasCount);
+    if (wanted == 0) wanted = countIn(ompCount);
+    if (wanted == 0) wanted = cores();
+    const int fit = std::max(1, measure.fit);
+    if (fit >= wanted) return;
+    // Run again with the count that fits: each run sets a smaller count than
+    // the one it found, so that the runs end.
+    static char setting[48];
+    std::snprintf(setting, sizeof setting, "OPENBLAS_NUM_THREADS=%d", fit);
+    static char* environment[4096];
+    if (entries + 2 > sizeof environment / sizeof environment[0]) return;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < entries; ++i)
+        if (std::strncmp(envp[i], "OPENBLAS_NUM_THREADS=", 21) != 0) environment[n++] = envp[i];
+    environment[n++] = setting;
+    environment[n] = nullptr;
+    execve("/proc/self/exe", argv, environment);
+    return;
+}
+
+ThreadRoom threadRoom() {
+    if (!measured) takeMeasure();
+    return measure;
+}
+
+}  // namespace parallel
