@@ -17,6 +17,7 @@
 #include "commands/continuation.h"
 #include "commands/material_integration.h"
 #include "commands/session.h"
+#include "commands/stage_start.h"
 #include "domain/Domain.h"
 #include "output/ResultOutput.h"
 #include "domain/Element.h"
@@ -273,6 +274,7 @@ namespace {
 void begin_stage_pieces()
 {
     release_stage_pieces();
+    note_stage_started();
     theNumberer = stage_owned(new DOF_Numberer(theRCM));
     theHandler = stage_owned(new PlainHandler());
     theResults.setOutputWriter(ModelName + "_" + StageName + ".h5.zuvoutput", ModelName, StageName, 1);
@@ -371,6 +373,7 @@ int simulate_using_static_multistep(int nsteps)
         refused_for_material_integration("simulate_using_static_multistep"))
         return -1;
     check_continuation_of_restored_run(false, 0.0, nsteps);
+    check_at_run_start();
     theResults.setNumberOfOutputSteps(nsteps);
     if (theResults.getAsyncOutputSwitchStatus())
         theResults.startAsyncWriterThread();

@@ -18,6 +18,7 @@
 #include "commands/material_integration.h"
 #include "commands/model.h"
 #include "commands/session.h"
+#include "commands/stage_start.h"
 #include "domain/ContactWatch.h"
 #include "domain/Domain.h"
 #include "domain/LoadPattern.h"
@@ -111,6 +112,7 @@ void warn_before_transient_run(double time_step, int nsteps)
     check_continuation_of_restored_run(true, time_step, nsteps);
     warn_of_records_that_end_early(start, start + nsteps * time_step);
     warn_of_damping_given_to_nothing();
+    check_at_run_start();
 }
 
 void start_output(int nsteps)
@@ -225,8 +227,7 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
     }
     if (refused_unsymmetric_for_profile_solver(command) || refused_for_material_integration(command))
         return -1;
-    check_continuation_of_restored_run(true, time_step, nsteps);
-    warn_of_damping_given_to_nothing();
+    warn_before_transient_run(time_step, nsteps);
     auto* driver = stage_owned(new VariableTimeStepDirectIntegrationAnalysis(
         theDomain, *theHandler, *theNumberer, *theAnalysisModel, *theAlgorithm, *theSOE, *theTransientIntegrator,
         theConvergenceTest));
@@ -262,6 +263,7 @@ int simulate_using_eigen_analysis(int number_of_modes)
     if (theEigenSOE == nullptr)
         theEigenSOE = stage_owned(new BandArpackSOE(*new BandArpackSolver(number_of_modes), *theAnalysisModel, 0.0));
     theTransientAnalysis->setEigenSOE(*theEigenSOE);
+    check_at_run_start();
     set_up_timing_report();
     VESKGLOBAL_SIMULATE_RETURN_FLAG = theTransientAnalysis->eigen(number_of_modes);
     globalVESKTimer.report();

@@ -1,5 +1,7 @@
 #include "language/failures.h"
 
+#include <fstream>
+
 namespace {
 
 struct Place {
@@ -11,11 +13,21 @@ Place running;            // the statement that runs now
 bool running_failed = false;
 int failed = 0;
 Place first_failed;
+std::string first_failed_text;  // its source line, blanks around it taken off
+
+std::string trimmed(const std::string& s)
+{
+    const auto b = s.find_first_not_of(" \t\r\n");
+    const auto e = s.find_last_not_of(" \t\r\n");
+    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
 
 void count(const Place& place)
 {
-    if (failed == 0)
+    if (failed == 0) {
         first_failed = place;
+        first_failed_text = trimmed(source_line(place.file, place.line));
+    }
     ++failed;
 }
 
@@ -57,9 +69,32 @@ std::string failed_statements_line()
            std::to_string(first_failed.line) + " of \"" + first_failed.file + "\".";
 }
 
+std::string first_failed_statement()
+{
+    if (failed == 0)
+        return std::string();
+    std::string text = "line " + std::to_string(first_failed.line) + " of \"" + first_failed.file + "\"";
+    if (!first_failed_text.empty())
+        text += ": " + first_failed_text;
+    return text;
+}
+
 void reset_statement_failures()
 {
     running_failed = false;
     failed = 0;
     first_failed = {};
+    first_failed_text.clear();
+}
+
+std::string source_line(const std::string& file, int line)
+{
+    if (file.empty() || file.rfind("STDIN", 0) == 0 || line < 1)
+        return {};
+    std::ifstream source(file);
+    std::string text;
+    for (int n = 1; n <= line; ++n)
+        if (!std::getline(source, text))
+            return {};
+    return text;
 }

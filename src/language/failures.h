@@ -4,7 +4,8 @@
 // negative code). A statement counts once, however many of its commands fail
 // (a while loop, a command per DOF). A run without the terminal ends with a
 // closing line naming the count and the place of the first failed statement,
-// and with a non-zero status.
+// and with a non-zero status; an analysis stage that starts after failures
+// says so and its result file records them.
 #include <string>
 
 // A top-level statement starts at `line` of `file`.
@@ -21,5 +22,13 @@ void note_failed_statement_at(const std::string& file, int line);
 int failed_statement_count();
 // "N statement(s) failed; the first at line L of "FILE"." or empty when none did.
 std::string failed_statements_line();
+// The first failed statement: "line L of "FILE": TEXT" (its source line, read
+// when it failed; without ": TEXT" where it could not be read), or empty when
+// none failed.
+std::string first_failed_statement();
 // Forgets every failure (for tests).
 void reset_statement_failures();
+
+// Line `line` of a script file, or "" when it cannot be read again (the
+// terminal, a file gone).
+std::string source_line(const std::string& file, int line);

@@ -80,6 +80,8 @@ void H5OutputWriter::initialize(std::string file, std::string model, std::string
     previous_stage_name = stage_name;
     number_of_time_steps = steps;
     run_failed = false;
+    failed_statements = 0;
+    first_failed_statement.clear();
     beyond_range = BeyondFloatRange{};
     beyond_range_new = beyond_owner_wanted = false;
     resetMeshState();
@@ -97,6 +99,8 @@ void H5OutputWriter::finalize() {
     fiber_cross_section_areas.clear();
 
     write_string(file_id, "Date_and_Time_End", localTimeText());
+    // A later run of the stage may have started after more failures.
+    writeFailedStatements();
 
     closeOpenObjects();
 
@@ -466,6 +470,7 @@ void H5OutputWriter::writeMesh() {
     write_string(file_id, "Stage_Name", stage_name);
     write_string(file_id, "Previous_Stage", previous_stage_name);
     writeVersionInfo(file_id);
+    writeFailedStatements();
 
     id_group_model = create_group(file_id, "Model");
     id_group_elements = create_group(file_id, "Model/Elements");

@@ -81,6 +81,14 @@ public:
     // or whose solution is not finite): closing the file then says that it
     // holds the steps before that one, not that the results were written.
     void noteFailedRun() { run_failed = true; }
+    // The statements of the script that had failed when the stage's last
+    // run started: how many, and the first ("line L of "FILE": TEXT"). The
+    // file holds them as the attributes Failed_Statements and
+    // First_Failed_Statement of its root group.
+    void setFailedStatements(int count, std::string first) {
+        failed_statements = count;
+        first_failed_statement = std::move(first);
+    }
     int start_async_writer_thread() { not_converged_flag.store(false); return 0; }
 
     // ---- values beyond single precision ----
@@ -257,6 +265,8 @@ public:
     handle_t create_group(handle_t location, std::string name);
     int write_string(handle_t location, std::string name, std::string text);
     int setAttribute(handle_t, std::string) { return 0; }
+    // The failed statements' attributes of the root group, written anew.
+    void writeFailedStatements();
     // A negative status prints it with a stack trace and ends the process with -1.
     static void hdf5_check_error(int status);
     static void hdf5_check_error(long long status) { hdf5_check_error(status < 0 ? -1 : 0); }
@@ -341,6 +351,8 @@ private:
     bool dynamic_partition_enabled = false;
     bool model_has_fiber = false;
     bool run_failed = false;
+    int failed_statements = 0;
+    std::string first_failed_statement;
 
     // sizes and step state
     int number_of_nodes = 0;

@@ -275,6 +275,26 @@ int H5OutputWriter::write_string(hid_t location, std::string name, std::string t
     return 0;
 }
 
+void H5OutputWriter::writeFailedStatements() {
+    H5open();
+    const hid_t scalar = H5Screate(H5S_SCALAR);
+    for (const char* name : {"Failed_Statements", "First_Failed_Statement"})
+        if (H5Aexists(file_id, name) > 0) H5Adelete(file_id, name);
+    hid_t attribute = H5Acreate2(file_id, "Failed_Statements", H5T_STD_I32LE, scalar, H5P_DEFAULT, H5P_DEFAULT);
+    last_status = H5Awrite(attribute, H5T_NATIVE_INT, &failed_statements);
+    H5Aclose(attribute);
+    hdf5_check_error(last_status);
+    const hid_t type = H5Tcopy(H5T_C_S1);
+    H5Tset_size(type, std::max<size_t>(first_failed_statement.size(), 1));
+    attribute = H5Acreate2(file_id, "First_Failed_Statement", type, scalar, H5P_DEFAULT, H5P_DEFAULT);
+    const char empty[1] = {'\0'};
+    last_status = H5Awrite(attribute, type, first_failed_statement.empty() ? empty : first_failed_statement.data());
+    H5Aclose(attribute);
+    H5Tclose(type);
+    H5Sclose(scalar);
+    hdf5_check_error(last_status);
+}
+
 // The write family: select the block on the dataset, write from the caller's
 // buffer. A block of no elements writes nothing.
 hid_t H5OutputWriter::writeBlock(hid_t dataset, hid_t memtype, int rank, const hsize_t* memdims,

@@ -173,6 +173,9 @@ int ResultOutput::switchAsyncOutput(bool enable) {
 bool ResultOutput::getAsyncOutputSwitchStatus() { return async_output_is_enabled; }
 int ResultOutput::cutAsyncOutputStep() { return writer().send_flag_not_converged() ? 1 : 0; }
 void ResultOutput::noteFailedRun() { writer().noteFailedRun(); }
+void ResultOutput::setFailedStatements(int count, std::string first) {
+    writer().setFailedStatements(count, std::move(first));
+}
 int ResultOutput::setOutputCompressionLevel(int level) { return writer().set_zlib_compression_level(level); }
 int ResultOutput::startAsyncWriterThread() { return writer().start_async_writer_thread(); }
 

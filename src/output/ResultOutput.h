@@ -54,6 +54,10 @@ public:
     // The run ended at a step that failed: the stage's result file holds the
     // steps before it, and says so when it is closed.
     void noteFailedRun();
+    // The statements of the script that had failed when a run of the stage
+    // started (count, and the first as "line L of "FILE": TEXT"): the
+    // stage's result file records them.
+    void setFailedStatements(int count, std::string first);
     int setOutputCompressionLevel(int level);
     int startAsyncWriterThread();
     int enable_reaction_output(bool enable);

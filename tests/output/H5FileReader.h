@@ -114,6 +114,26 @@ public:
         return value.substr(0, value.find('\0'));
     }
 
+    // Attributes of the root group: whether one exists, an integer one, a
+    // text one.
+    bool hasAttribute(const std::string& name) const { return H5Aexists(file, name.c_str()) > 0; }
+    int intAttribute(const std::string& name) const {
+        int value = 0;
+        const hid_t a = H5Aopen(file, name.c_str(), H5P_DEFAULT);
+        H5Aread(a, H5T_NATIVE_INT, &value);
+        H5Aclose(a);
+        return value;
+    }
+    std::string textAttribute(const std::string& name) const {
+        const hid_t a = H5Aopen(file, name.c_str(), H5P_DEFAULT);
+        const hid_t t = H5Aget_type(a);
+        std::string value(H5Tget_size(t), '\0');
+        H5Aread(a, t, value.data());
+        H5Tclose(t);
+        H5Aclose(a);
+        return value.substr(0, value.find('\0'));
+    }
+
 private:
     std::vector<hsize_t> dims(const std::string& path, bool maximum) const {
         const hid_t d = H5Dopen2(file, path.c_str(), H5P_DEFAULT);

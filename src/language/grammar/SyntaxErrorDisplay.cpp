@@ -66,18 +66,6 @@ std::string syntax_error_message(bool name_expected)
            "(docs/language.md lists every reserved word)";
 }
 
-std::string source_line(const std::string& file, int line)
-{
-    if (file.empty() || file.rfind("STDIN", 0) == 0 || line < 1)
-        return {};
-    std::ifstream source(file);
-    std::string text;
-    for (int n = 1; n <= line; ++n)
-        if (!std::getline(source, text))
-            return {};
-    return text;
-}
-
 std::string source_text(const yy::location& location)
 {
     if (location.begin.filename == nullptr)

@@ -9,6 +9,7 @@
 #include "commands/session.h"
 #include "language/conditions.h"
 #include "language/expressions.h"
+#include "language/failures.h"
 #include "language/grammar/location.h"
 #include "language/ZUVDSLCALLER.h"
 #include "language/statements.h"
@@ -183,9 +184,8 @@ void show_syntax_error(const yy::location& location, const std::string& message)
 // (`name_expected`) or in front of an assignment, when there is one.
 std::string syntax_error_message(bool name_expected);
 
-// Line `line` of a script file, or "" when it cannot be read again (the
-// terminal, a file gone); the source text of a range, or "".
-std::string source_line(const std::string& file, int line);
+// The source text of a range, or "" when it cannot be read again (the
+// terminal, a file gone); source_line (language/failures.h) reads one line.
 std::string source_text(const yy::location& location);
 
 // The hint printed after the refusal of a condition that is not a
