@@ -77,5 +77,21 @@ with h5py.File("frame_on_soil_modes.h5.zuvoutput", "r") as f:
     failures += not 0.9 < ratio < 1.0
     print("mode 1 at the mass (ux, uy, uz, rx, ry, rz):", np.round(shapes[top, 0], 4))
 
+# The portal frame swings freely once its pulse has ended (t > 1.5 s): the
+# peaks of the sway (node 2, ux) fall by the damping ratio of the sway mode,
+# a0 / (2 w) + a1 w / 2 for Rayleigh damping that acts on all of the frame's
+# mass, its nodes' included.
+with h5py.File("portal_frame_shaking.h5.zuvoutput", "r") as f:
+    time = f["time"][:]
+    sway = f["Model/Nodes/Generalized_Displacements"][node_rows(f, 2), :][0]
+    after = time > 1.6
+    t, u = time[after], sway[after]
+    peaks = [i for i in range(1, len(u) - 1) if u[i] > 0 and u[i] > u[i - 1] and u[i] >= u[i + 1]]
+    w = 2 * np.pi / np.mean(np.diff(t[peaks]))
+    decrement = np.log(u[peaks[0]] / u[peaks[-1]]) / (len(peaks) - 1)
+    zeta = decrement / np.sqrt(4 * np.pi**2 + decrement**2)
+    a0, a1 = 0.3, 0.001
+    check("damping ratio of the portal frame's free sway", zeta, a0 / (2 * w) + a1 * w / 2, 5e-4)
+
 print("all values as expected" if failures == 0 else f"{failures} value(s) differ")
 sys.exit(1 if failures else 0)

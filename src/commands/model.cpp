@@ -163,6 +163,7 @@ std::string element_stiffness_choice(const std::string& choice)
 struct DampingUse {
     std::string kind;
     bool given = false;
+    bool toElement = false;
     bool warned = false;
 };
 std::map<int, DampingUse> damping_uses;
@@ -179,10 +180,12 @@ int add_damping(Damping* damping, const char* function, const char* kind)
     return 0;
 }
 
-void note_damping_given(int number)
+void note_damping_given(int number, bool toElement)
 {
-    if (auto found = damping_uses.find(number); found != damping_uses.end())
+    if (auto found = damping_uses.find(number); found != damping_uses.end()) {
         found->second.given = true;
+        found->second.toElement = found->second.toElement || toElement;
+    }
 }
 
 // What still refers to the node, or null when nothing does.
@@ -463,7 +466,7 @@ int add_damping_caughey4th(int number, double a0, double a1, double a2, double a
 int add_damping_to_element(int element_number, int damping_number)
 {
     if (theDomain.setDampingFactorsforElement(element_number, damping_number) == 0) {
-        note_damping_given(damping_number);
+        note_damping_given(damping_number, true);
         return 0;
     }
     error_of("add_damping_to_element") << "Damping factors for element " << element_number
@@ -474,12 +477,22 @@ int add_damping_to_element(int element_number, int damping_number)
 int add_damping_to_node(int node_number, int damping_number)
 {
     if (theDomain.setDampingFactorsforNode(node_number, damping_number) == 0) {
-        note_damping_given(damping_number);
+        note_damping_given(damping_number, false);
         return 0;
     }
     error_of("add_damping_to_node") << "Damping factors for node " << node_number << " could not be assigned "
                                     << std::endl;
     return -1;
+}
+
+int damping_given_to_elements_with_mass_part()
+{
+    for (const auto& [number, use] : damping_uses) {
+        const Damping* damping = theDomain.getDamping(number);
+        if (use.toElement && damping != nullptr && damping->return_a0() != 0.0)
+            return number;
+    }
+    return 0;
 }
 
 void warn_of_damping_given_to_nothing()

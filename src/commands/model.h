@@ -57,6 +57,9 @@ int add_damping_caughey4th(int number, double a0, double a1, double a2, double a
                            std::string stiffness_to_use);
 int add_damping_to_element(int element_number, int damping_number);
 int add_damping_to_node(int node_number, int damping_number);
+// The number of the first damping object with a mass-proportional part (a0
+// not 0) that a statement gave to an element, or 0 when there is none.
+int damping_given_to_elements_with_mass_part();
 // Before a transient run: a warning for each damping object that no statement
 // has given to an element or a node (once for each object).
 void warn_of_damping_given_to_nothing();

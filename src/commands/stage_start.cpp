@@ -1,10 +1,24 @@
 #include "commands/stage_start.h"
 
+#include <cmath>
 #include <iostream>
+#include <sstream>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
 
+#include "commands/model.h"
 #include "commands/session.h"
+#include "domain/Domain.h"
+#include "domain/Element.h"
+#include "domain/LoadPattern.h"
+#include "domain/Node.h"
+#include "domain/SP_Constraint.h"
+#include "domain/TimeSeries.h"
+#include "domain/patterns/ForceTimeHistory.h"
 #include "language/failures.h"
+#include "numerics/Matrix.h"
 #include "output/ResultOutput.h"
 
 namespace {
@@ -12,9 +26,25 @@ namespace {
 // The stage that runs now (counted from 1), and what it has been told.
 struct StageNotes {
     int stage = 0;
+    int toldStage = 0;            // the stage whose transient warnings were given
     int failuresTold = 0;         // the failed statements the stage was told of
 };
 StageNotes notes;
+
+// "2, 3 and 7", or the first eight and how many there are in all.
+std::string listed(const std::vector<int>& tags)
+{
+    constexpr std::size_t shown = 8;
+    std::ostringstream text;
+    for (std::size_t i = 0; i < tags.size() && i < shown; ++i) {
+        if (i > 0)
+            text << (i + 1 == tags.size() ? " and " : ", ");
+        text << tags[i];
+    }
+    if (tags.size() > shown)
+        text << ", ... (" << tags.size() << " in all)";
+    return text.str();
+}
 
 void tell_of_failed_statements()
 {
@@ -32,6 +62,98 @@ void tell_of_failed_statements()
               << first_failed_statement() << std::endl;
 }
 
+// Masses given to nodes (add mass to node) are damped by the damping given
+// to the node alone: an element's damping acts on the element's own mass.
+// Told where elements have a mass-proportional damping and nodes that move
+// carry mass with none.
+void warn_of_undamped_node_masses()
+{
+    const int damping = damping_given_to_elements_with_mass_part();
+    if (damping == 0)
+        return;
+    bool elementsDamped = false;
+    ElementIter& elements = theDomain.getElements();
+    while (Element* element = elements())
+        elementsDamped = elementsDamped || element->getDamping_a0() != 0.0;
+    if (!elementsDamped)
+        return;
+    // A node whose every DOF is prescribed moves with its supports.
+    std::unordered_map<int, int> prescribed;
+    SP_ConstraintIter& sps = theDomain.getDomainAndLoadPatternSPs();
+    while (SP_Constraint* sp = sps())
+        ++prescribed[sp->getNodeTag()];
+    std::vector<int> undamped;
+    NodeIter& nodes = theDomain.getNodes();
+    while (Node* node = nodes()) {
+        if (node->getDamping_Coefficient() != 0.0)
+            continue;
+        const auto fixed = prescribed.find(node->getTag());
+        if (fixed != prescribed.end() && fixed->second >= node->getNumberDOF())
+            continue;
+        const Matrix& mass = node->getMass();
+        bool massive = false;
+        for (int i = 0; i < mass.rowCount() && !massive; ++i)
+            massive = mass(i, i) != 0.0;
+        if (massive)
+            undamped.push_back(node->getTag());
+    }
+    if (undamped.empty())
+        return;
+    const bool one = undamped.size() == 1;
+    std::cerr << "WARNING: " << (one ? "node " : "nodes ") << listed(undamped)
+              << (one ? " carries a mass of its own" : " carry masses of their own")
+              << " (add mass to node) and no damping, while damping No " << damping
+              << " is given to elements: an element's damping acts on the element's own mass only, so "
+              << (one ? "this mass is" : "these masses are") << " not damped in this run. To damp "
+              << (one ? "it, give the damping to the node" : "them, give the damping to the nodes")
+              << " as well: add damping No " << damping << " to node No " << undamped.front() << ";"
+              << (one ? "" : " and likewise for the others.") << std::endl;
+}
+
+// The factor a pattern's loads have at the given time of the stage, for the
+// patterns whose factor follows the stage's time by itself (a series the
+// user did not give in time: the plain loads, linear by default, and a
+// force of type linear); false for the others.
+bool factor_following_time(LoadPattern& pattern, double time, double stageStart, double& factor)
+{
+    const LoadPattern::ConstantState state = pattern.captureConstantState();
+    if (state.loadConstant != 0 || state.ownConstant != 0)
+        return false;
+    // The factor of a stage that began later than 0 counts from its start.
+    if (dynamic_cast<Linear_Force_TimeHistory*>(&pattern) != nullptr) {
+        factor = time - stageStart;
+        return true;
+    }
+    if (typeid(pattern) != typeid(LoadPattern) || pattern.getTimeSeries() == nullptr)
+        return false;
+    if (pattern.getNodalLoads()() == nullptr && pattern.getElementalLoads()() == nullptr)
+        return false;
+    TimeSeries& series = *pattern.getTimeSeries();
+    factor = series.getFactor(time) - (stageStart != 0.0 ? series.getFactor(stageStart) : 0.0);
+    return true;
+}
+
+void warn_of_loads_growing_in_time(double start, double end)
+{
+    const double stageStart = theDomain.getStageStartTime();
+    LoadPatternIter& patterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) {
+        double first = 0.0, last = 0.0;
+        if (!factor_following_time(*pattern, start, stageStart, first) ||
+            !factor_following_time(*pattern, end, stageStart, last))
+            continue;
+        if (!(std::fabs(last - first) > 1e-12 * std::max(1.0, std::fabs(first))))
+            continue;
+        std::cerr << "WARNING: load No " << pattern->getTag()
+                  << " is added in this transient stage, where its factor follows the time in seconds: it is "
+                  << first << " at the start of the run (t = " << start << " s) and " << last
+                  << " at its end (t = " << end << " s), so the load keeps changing while the model moves. A load "
+                     "meant to act at its full size throughout (self weight) is applied in a static stage first: "
+                     "the next new loading stage holds it at the factor it reached."
+                  << std::endl;
+    }
+}
+
 } // namespace
 
 void note_stage_started()
@@ -43,4 +165,13 @@ void note_stage_started()
 void check_at_run_start()
 {
     tell_of_failed_statements();
+}
+
+void check_at_transient_run_start(double start, double end)
+{
+    if (notes.toldStage == notes.stage)
+        return;
+    notes.toldStage = notes.stage;
+    warn_of_undamped_node_masses();
+    warn_of_loads_growing_in_time(start, end);
 }

@@ -113,6 +113,7 @@ void warn_before_transient_run(double time_step, int nsteps)
     warn_of_records_that_end_early(start, start + nsteps * time_step);
     warn_of_damping_given_to_nothing();
     check_at_run_start();
+    check_at_transient_run_start(start, start + nsteps * time_step);
 }
 
 void start_output(int nsteps)

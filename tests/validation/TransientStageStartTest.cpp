@@ -1,0 +1,140 @@
+// What a transient stage is warned of when it starts, once, as a user reads
+// it: masses given to nodes and left undamped beside elements whose damping
+// has a mass-proportional part (an element's damping acts on the element's
+// own mass only), and loads of the stage whose factor follows the time, so
+// that they keep growing while the model moves.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "VeskRun.h"
+
+namespace {
+
+// A chain of two trusses along x: node 1 fixed, nodes 2 and 3 free along x;
+// every node carries 1 kg. `damping` and `run` are put into the script.
+std::string chain(const std::string& damping, const std::string& loads, const std::string& run)
+{
+    return R"(model name "chain";
+add material No 1 type uniaxial_elastic elastic_modulus = 1e4*Pa viscoelastic_modulus = 0*Pa*s;
+add node No 1 at (0*m, 0*m, 0*m) with 3 dofs;
+add node No 2 at (1*m, 0*m, 0*m) with 3 dofs;
+add node No 3 at (2*m, 0*m, 0*m) with 3 dofs;
+add element No 1 type truss with nodes (1, 2) use material No 1 cross_section = 1*m^2 mass_density = 1*kg/m^3;
+add element No 2 type truss with nodes (2, 3) use material No 1 cross_section = 1*m^2 mass_density = 1*kg/m^3;
+fix node No 1 dofs ux uy uz;
+fix node No 2 dofs uy uz;
+fix node No 3 dofs uy uz;
+add mass to node No 1 mx = 1*kg my = 1*kg mz = 1*kg;
+add mass to node No 2 mx = 1*kg my = 1*kg mz = 1*kg;
+add mass to node No 3 mx = 1*kg my = 1*kg mz = 1*kg;
+add damping No 1 type Rayleigh with a0 = 0.5/s a1 = 0.001*s stiffness_to_use = Initial_Stiffness;
+add damping No 2 type Rayleigh with a0 = 0/s a1 = 0.001*s stiffness_to_use = Initial_Stiffness;
+add acceleration field No 1 ax = 1*m/s^2 ay = 0*m/s^2 az = 0*m/s^2;
+)" + damping + "new loading stage \"one\";\n" +
+           loads + R"(define algorithm With_no_convergence_check;
+define solver UMFPack;
+define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;
+)" + run + "bye;\n";
+}
+
+const std::string shake = "simulate 5 steps using transient algorithm time_step = 0.01*s;\n";
+
+struct Case {
+    const char* name;
+    std::string damping, loads, run;
+    std::vector<std::string> told;  // in this order
+    std::vector<std::string> notTold;
+    std::vector<InputFile> files = {};
+};
+
+void check(const Case& c)
+{
+    const VeskRun run = runVesk(std::string("stage_start_") + c.name, chain(c.damping, c.loads, c.run), c.files);
+    EXPECT_EQ(run.status, 0) << c.name << "\n" << run.output;
+    std::string::size_type from = 0;
+    for (const std::string& text : c.told) {
+        const auto at = run.output.find(text, from);
+        EXPECT_NE(at, std::string::npos) << c.name << ": " << text << "\n" << run.output;
+        from = at == std::string::npos ? from : at;
+    }
+    for (const std::string& text : c.notTold)
+        EXPECT_EQ(run.output.find(text), std::string::npos) << c.name << ": " << text;
+}
+
+const char* const undamped = "(add mass to node) and no damping";
+
+TEST(TransientStageStart, NodeMassesLeftUndampedBesideDampedElementsAreNamed)
+{
+    const std::string toElements = "add damping No 1 to element No 1;\nadd damping No 1 to element No 2;\n";
+    const Case cases[] = {
+        // Node 1 moves with its supports: not named.
+        {"elements_only", toElements, "", shake,
+         {"WARNING: nodes 2 and 3 carry masses of their own (add mass to node) and no damping, while damping No 1 "
+          "is given to elements",
+          "give the damping to the nodes as well: add damping No 1 to node No 2; and likewise for the others."},
+         {"node 1 ", "nodes 1"}},
+        {"one_node_left", toElements + "add damping No 1 to node No 2;\n", "", shake,
+         {"WARNING: node 3 carries a mass of its own", "add damping No 1 to node No 3;"},
+         {"node 2 carries"}},
+        {"every_node_damped", toElements + "add damping No 1 to node No 2;\nadd damping No 1 to node No 3;\n", "",
+         shake, {}, {undamped}},
+        // Damping of the stiffness alone damps no mass, at nodes or elements.
+        {"stiffness_only", "add damping No 2 to element No 1;\nadd damping No 2 to element No 2;\n", "", shake, {},
+         {undamped}},
+        // Given to elements and then replaced there by stiffness damping.
+        {"replaced_on_elements", toElements + "add damping No 2 to element No 1;\nadd damping No 2 to element No 2;\n",
+         "", shake, {}, {undamped}},
+        // Once a stage, at its first run.
+        {"two_runs", toElements, "", shake + shake, {undamped, "> Analysis End", "> Analysis End"}, {}},
+    };
+    for (const Case& c : cases)
+        check(c);
+    const VeskRun twice = runVesk("stage_start_two_runs_count", chain(toElements, "", shake + shake));
+    EXPECT_EQ(twice.output.find(undamped), twice.output.rfind(undamped)) << "warned at the second run too";
+}
+
+TEST(TransientStageStart, LoadsWhoseFactorFollowsTheTimeAreNamedWithTheirFactors)
+{
+    const std::string growing = " is added in this transient stage, where its factor follows the time in seconds: ";
+    const std::string variable = "simulate 5 steps using variable transient algorithm time_step = 0.01*s "
+                                 "minimum_time_step = 0.001*s maximum_time_step = 0.02*s number_of_iterations = 10;\n";
+    const Case cases[] = {
+        {"self_weight", "", "add load No 5 to node No 3 type self_weight use acceleration field No 1;\n", shake,
+         {"WARNING: load No 5" + growing + "it is 0 at the start of the run (t = 0 s) and 0.05 at its end (t = 0.05 s)",
+          "applied in a static stage first"},
+         {}},
+        {"linear_force", "", "add load No 6 to node No 3 type linear Fx = 1*N;\n", shake,
+         {"WARNING: load No 6" + growing + "it is 0 at the start"}, {}},
+        {"variable_step", "", "add load No 7 to node No 2 type self_weight use acceleration field No 1;\n", variable,
+         {"WARNING: load No 7" + growing}, {}},
+        // A stage that starts later than 0 counts the factor from its start.
+        {"later_start", "", "add load No 8 to node No 3 type linear Fx = 1*N;\n",
+         "simulate 5 steps using transient algorithm time_step = 0.01*s restart_time = 2*s;\n",
+         {"WARNING: load No 8" + growing + "it is 0 at the start of the run (t = 2 s) and 0.05 at its end (t = 2.05 s)"},
+         {}},
+        // A history given in time is the stage's own excitation.
+        {"given_history", "", "add load No 9 to node No 3 type path_series Fx = 1*N time_step = 0.01*s "
+                              "series_file = \"ramp.txt\";\n",
+         shake, {}, {growing}, {{"ramp.txt", "0\n1\n2\n3\n4\n5\n"}}},
+    };
+    for (const Case& c : cases)
+        check(c);
+}
+
+TEST(TransientStageStart, LoadsHeldFromAStaticStageAreNotNamed)
+{
+    // Gravity first, held by the next stage's start, then the shaking.
+    std::string script = chain("", "add load No 5 to node No 3 type self_weight use acceleration field No 1;\n",
+                               "define load factor increment 1;\nsimulate 1 steps using static algorithm;\n"
+                               "new loading stage \"two\";\ndefine algorithm With_no_convergence_check;\n"
+                               "define solver UMFPack;\n"
+                               "define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;\n" +
+                                   shake);
+    const VeskRun run = runVesk("stage_start_held_load", script);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("factor follows the time"), std::string::npos) << run.output;
+}
+
+} // namespace
