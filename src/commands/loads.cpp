@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <fstream>
 #include <iostream>
 #include <limits>
 #include <memory>
 
 #include "commands/analysis.h"
+#include "commands/record_checks.h"
 #include "commands/session.h"
 #include "domain/AccelerationField.h"
 #include "domain/BrickSurfaceLoad.h"
@@ -312,6 +314,13 @@ int imposed_motion(int number, int node, int dof, double time_step, bool equal_s
             return -1;
         }
     }
+    if (equal_steps)
+        for (const auto& [kind, file] : files)
+            if (refused_as_time_value_pairs(
+                    function, *file, time_step, std::string("one series of ") + static_cast<char>(std::tolower(kind[0])) + (kind + 1),
+                    "Leave out time_step: add imposed motion ... without time_step reads files of (time, value) "
+                    "pairs; or give the values alone"))
+                return -1;
     if (theDomain.getNode(node) == nullptr) {
         error_of(function) << "Node with tag " << node << " not found" << std::endl;
         return -1;
@@ -675,6 +684,12 @@ int add_force_time_history_linear(int number, int to_node, int dof, double force
 int add_force_time_history_path_series(int number, int to_node, int dof, double time_step, double force_value,
                                        std::string series_file)
 {
+    if (refused_as_time_value_pairs("add_force_time_history_path_series", series_file, time_step,
+                                    "one series of load factors",
+                                    "Use type path_time_series, which reads (time, factor) pairs: add load No N to "
+                                    "node No N type path_time_series Fx = ... series_file = \"" +
+                                        series_file + "\"; or give the factors alone"))
+        return -1;
     return add_force_history(
         "add_force_time_history_path_series",
         new PathSeries_Force_TimeHistory(number, to_node, dof, time_step, force_value, series_file));
@@ -692,7 +707,12 @@ int add_time_history_of_ground_motion_for_uniform_excitation(int number, double 
                                                              std::string acceleration_file, int dof)
 {
     const char* function = "add_time_history_of_ground_motion_for_uniform_excitation";
-    if (refused_before_loading_stage(function, number))
+    if (refused_before_loading_stage(function, number) ||
+        refused_as_time_value_pairs(function, acceleration_file, time_step, "one series of accelerations",
+                                    "Give the accelerations alone (the second column), one or several a line, "
+                                    "value i at i time_step; the statements that read (time, value) pairs are "
+                                    "add imposed motion ... without time_step and add load ... type "
+                                    "path_time_series"))
         return -1;
     auto* record = new PathSeries(acceleration_file, time_step, scale_factor);
     if (record->inputFailed()) {

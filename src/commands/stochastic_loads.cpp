@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/analysis.h"
+#include "commands/record_checks.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
 #include "domain/Node.h"
@@ -32,7 +33,12 @@ struct RandomLoad {
 
 std::ostream& error(const char* command) { return std::cerr << "Error: (" << command << ") "; }
 
-bool readPaths(const char* command, const std::string& file, Paths& paths) {
+bool readPaths(const char* command, const std::string& file, double time_step, Paths& paths) {
+    if (refused_as_time_value_pairs(command, file, time_step,
+                                    "paths of two values, one a line, a polynomial-chaos coefficient each",
+                                    "Give each coefficient's path on a line of its own, its values at equal steps "
+                                    "of time_step"))
+        return false;
     if (readNumberLines(file, paths)) return true;
     error(command) << "cannot open the series file \"" << file << "\"; no load is added" << std::endl;
     return false;
@@ -130,7 +136,7 @@ int add_stochastic_force_time_history_path_series(int number, int to_node, int d
                                                   std::string series_file) {
     const RandomLoad load{"add_stochastic_force_time_history_path_series", false, force_value, 0.0, nullptr};
     Paths paths;
-    if (!readPaths(load.command, series_file, paths)) return -1;
+    if (!readPaths(load.command, series_file, time_step, paths)) return -1;
     return applyRandomLoad(load, number, to_node, dof, time_step, double_product_tag, paths);
 }
 
@@ -140,7 +146,7 @@ int imposed_random_motion_series_default_penalty(int number, int to_node, int do
     const RandomLoad load{"imposed_random_motion_series_default_penalty", true,
                           displacement_scale_unit * defaultPenalty, defaultPenalty, "Nodal PC term for Node # ", false};
     Paths paths;
-    if (!readPaths(load.command, series_file, paths)) return -1;
+    if (!readPaths(load.command, series_file, time_step, paths)) return -1;
     return applyRandomLoad(load, number, to_node, dof, time_step, double_product_tag, paths);
 }
 
@@ -151,7 +157,7 @@ int imposed_random_motion_series_usr_specified_penalty(int number, int to_node, 
                           displacement_scale_unit * penalty_stiffness, penalty_stiffness,
                           "Imposed Random Motion Nodal PC term for Node # "};
     Paths paths;
-    if (!readPaths(load.command, series_file, paths)) return -1;
+    if (!readPaths(load.command, series_file, time_step, paths)) return -1;
     return applyRandomLoad(load, number, to_node, dof, time_step, double_product_tag, paths);
 }
 

@@ -18,6 +18,7 @@
 #include "domain/Domain.h"
 #include "domain/Node.h"
 #include "domain/HDF5Handle.h"
+#include "domain/patterns/NumberFile.h"
 #include "numerics/Vector.h"
 
 namespace {
@@ -470,6 +471,17 @@ int InverseMotion::setTargetNodesMotions() {
         std::ifstream motion(target_motion_files[i]);
         if (!motion) {
             std::cerr << targetHead << " - could not open target motion file: " << target_motion_files[i] << "\n";
+            return -1;
+        }
+        // Times written beside the displacements would be taken for targets.
+        if (int lines = 0; number_file::holdsTimeValuePairs(target_motion_files[i], &lines)) {
+            std::cerr << targetHead << " - target motion file \"" << target_motion_files[i]
+                      << "\" holds (time, value) pairs: each of its " << lines
+                      << " lines holds two numbers, the first growing from line to line. A target motion file "
+                         "holds the wanted displacements alone, one for the end of each step of time_step = "
+                      << time_step << " s: it would take the file's " << 2 * lines
+                      << " numbers for displacements, its times among them. Give the displacements alone (the "
+                         "second column); nothing is computed.\n";
             return -1;
         }
         std::vector<double> values;

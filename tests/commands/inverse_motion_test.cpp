@@ -145,6 +145,10 @@ TEST_F(InverseMotionCommand, RefusesWhatItCannotUseAndWritesNothing)
          "could not open target nodes file: nodes.txt"},
         {"no target motion file", withStage([] { std::filesystem::remove("motion.txt"); }),
          "could not open target motion file: motion.txt"},
+        // Times beside the displacements would be taken for targets.
+        {"target motion of (time, value) pairs",
+         withStage([] { std::ofstream("motion.txt") << "0 0.001\n0.01 0.003\n0.02 0.004\n0.03 0.002\n"; }),
+         "target motion file \"motion.txt\" holds (time, value) pairs: each of its 4 lines holds two numbers"},
         {"no DRM node list",
          withStage([] { H5Fclose(H5Fcreate("drm.h5", H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT)); }),
          "could not read \"DRM Nodes\" of drm.h5"},

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <utility>
@@ -44,6 +45,47 @@ Result failure(Status status, int line, std::string token = {})
     return result;
 }
 
+// What ended the scan of a text.
+enum class ScanEnd { end, stopped, notText, longWord };
+
+// Reads a text word by word: word(token, line) for each word, lineEnd() at
+// each line end (after the line's words) and at the end of the text; stops
+// when either answers false, at a byte that no text holds, or at a word
+// longer than maximumTokenLength (which is left in `token`). `line` counts
+// the lines from 1.
+template <class Word, class LineEnd>
+ScanEnd scan(std::istream& in, std::string& token, int& line, Word&& word, LineEnd&& lineEnd)
+{
+    auto endWord = [&]() {
+        if (token.empty())
+            return true;
+        const bool goOn = word(token, line);
+        token.clear();
+        return goOn;
+    };
+    char buffer[1 << 16];
+    while (in) {
+        in.read(buffer, sizeof buffer);
+        const std::streamsize n = in.gcount();
+        for (std::streamsize i = 0; i < n; ++i) {
+            const char c = buffer[i];
+            if (isBinary(c))
+                return ScanEnd::notText;
+            if (isBlank(c)) {
+                if (!endWord() || (c == '\n' && !lineEnd()))
+                    return ScanEnd::stopped;
+                if (c == '\n')
+                    ++line;
+                continue;
+            }
+            if (token.size() == maximumTokenLength)
+                return ScanEnd::longWord;
+            token.push_back(c);
+        }
+    }
+    return endWord() && lineEnd() ? ScanEnd::end : ScanEnd::stopped;
+}
+
 }  // namespace
 
 Result read(const std::string& fileName)
@@ -57,47 +99,32 @@ Result read(const std::string& fileName)
 
     int line = 1;
     std::string token;
-    char buffer[1 << 16];
-    // Ends the token gathered so far: false (with the failure in result)
-    // when it is not a number or one too many.
-    auto endToken = [&]() {
-        if (token.empty())
-            return true;
+    // A word that is not a number, or one number too many, ends the reading
+    // with its failure in result.
+    auto number = [&](const std::string& word, int at) {
         double value = 0.0;
-        if (!parseToken(token.data(), token.data() + token.size(), value)) {
-            result = failure(Status::notANumber, line, token);
+        if (!parseToken(word.data(), word.data() + word.size(), value)) {
+            result = failure(Status::notANumber, at, word);
             return false;
         }
         if (result.values.size() == maximumNumbers) {
-            result = failure(Status::tooMany, line);
+            result = failure(Status::tooMany, at);
             return false;
         }
         result.values.push_back(value);
-        result.lines.push_back(line);
-        token.clear();
+        result.lines.push_back(at);
         return true;
     };
-    while (in) {
-        in.read(buffer, sizeof buffer);
-        const std::streamsize n = in.gcount();
-        for (std::streamsize i = 0; i < n; ++i) {
-            const char c = buffer[i];
-            if (isBinary(c))
-                return failure(Status::notText, line);
-            if (isBlank(c)) {
-                if (!endToken())
-                    return result;
-                if (c == '\n')
-                    ++line;
-                continue;
-            }
-            if (token.size() == maximumTokenLength)
-                return failure(Status::notANumber, line, token + "...");
-            token.push_back(c);
-        }
-    }
-    if (!endToken())
+    switch (scan(in, token, line, number, [] { return true; })) {
+    case ScanEnd::notText:
+        return failure(Status::notText, line);
+    case ScanEnd::longWord:
+        return failure(Status::notANumber, line, token + "...");
+    case ScanEnd::stopped:
         return result;
+    case ScanEnd::end:
+        break;
+    }
     if (result.values.empty())
         result.status = Status::empty;
     return result;
@@ -197,6 +224,45 @@ bool timesInOrder(const std::vector<double>& times, const std::vector<int>& line
             return false;
         }
     }
+    return true;
+}
+
+bool holdsTimeValuePairs(const std::string& fileName, int* lines)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(fileName, error))
+        return false;
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        return false;
+    std::string token;
+    int line = 1, onLine = 0, pairs = 0;
+    double first = 0.0, previous = 0.0;
+    // Not a number, or a third one on its line: no pair.
+    auto number = [&](const std::string& word, int) {
+        double value = 0.0;
+        if (!parseToken(word.data(), word.data() + word.size(), value) || ++onLine > 2)
+            return false;
+        if (onLine == 1)
+            first = value;
+        return true;
+    };
+    // A line of one number, or whose time is not past the line's before: no
+    // pair.
+    auto lineEnd = [&]() {
+        if (onLine == 0)
+            return true;
+        if (onLine != 2 || (pairs > 0 && !(first > previous)))
+            return false;
+        previous = first;
+        ++pairs;
+        onLine = 0;
+        return true;
+    };
+    if (scan(in, token, line, number, lineEnd) != ScanEnd::end || pairs < 2)
+        return false;
+    if (lines != nullptr)
+        *lines = pairs;
     return true;
 }
 

@@ -68,6 +68,16 @@ bool readPairs(const std::string& fileName, std::vector<double>& times, std::vec
 bool timesInOrder(const std::vector<double>& times, const std::vector<int>& lines, const std::string& fileName,
                   const char* errorPrefix);
 
+// Whether a file read as values at equal time steps holds (time, value)
+// pairs instead: at least two lines hold numbers, each exactly two, and the
+// first number of each is larger than the one of the line before. The file
+// is read only as far as it takes to tell (a file of one or of five values a
+// line is told at its first line), and only when it is a regular file that
+// opens; a word that is not a number or a byte that is not text ends the
+// reading with false (the file's own reader reports those). `lines`, when
+// given, receives the number of lines of a file of pairs.
+bool holdsTimeValuePairs(const std::string& fileName, int* lines = nullptr);
+
 }  // namespace number_file
 
 #endif

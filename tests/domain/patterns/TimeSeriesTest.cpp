@@ -274,3 +274,36 @@ TEST_F(SeriesFiles, ValuesAndTimesFiles)
 }
 
 }  // namespace
+
+// A file of (time, value) pairs is told from a file of values at equal
+// steps: two numbers on every line that holds numbers, at least two such
+// lines, the first number growing from line to line. Records of one or of
+// several values a line, and pairs whose first column does not grow, are
+// values; so is what the reader itself refuses (a word, a device).
+TEST_F(SeriesFiles, TimeValuePairsAreToldFromValuesAtEqualSteps)
+{
+    const struct {
+        const char* name;
+        const char* text;
+        bool pairs;
+        int lines;
+    } cases[] = {
+        {"pairs", "0 0\n0.01 0.3\n0.02 0.6\n", true, 3},
+        {"pairs with blank lines, tabs and no last line end", "\n0\t0\r\n\n0.5 1e-3\n1 -2", true, 3},
+        {"negative times growing", "-1 5\n-0.5 4\n", true, 2},
+        {"one value a line", "0\n0.3\n0.6\n", false, 0},
+        {"five values a line", "0 0.1 0.2 0.3 0.4\n0.5 0.6 0.7 0.8 0.9\n", false, 0},
+        {"two a line, first column falling", "0.3 0.2\n0.1 0.0\n", false, 0},
+        {"two a line, first column repeating", "1 0.2\n1 0.4\n", false, 0},
+        {"one pair", "0 0.5\n", false, 0},
+        {"pairs then a single value", "0 0\n1 1\n2\n", false, 0},
+        {"a word", "time value\n0 0\n1 1\n", false, 0},
+    };
+    for (const auto& c : cases) {
+        int lines = 0;
+        EXPECT_EQ(number_file::holdsTimeValuePairs(writeFile("f", c.text), &lines), c.pairs) << c.name;
+        EXPECT_EQ(lines, c.lines) << c.name;
+    }
+    EXPECT_FALSE(number_file::holdsTimeValuePairs(path("missing")));
+    EXPECT_FALSE(number_file::holdsTimeValuePairs("/dev/zero"));
+}
