@@ -1,9 +1,26 @@
 #include "commands/record_checks.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iostream>
+#include <set>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
+#include "commands/analysis.h"
+#include "commands/session.h"
+#include "domain/Domain.h"
+#include "domain/Element.h"
+#include "domain/LoadPattern.h"
+#include "domain/Node.h"
+#include "domain/SP_Constraint.h"
+#include "domain/patterns/EarthquakePattern.h"
+#include "domain/patterns/GroundMotion.h"
 #include "domain/patterns/NumberFile.h"
+#include "numerics/Matrix.h"
+#include "numerics/Vector.h"
 
 namespace {
 
@@ -12,7 +29,252 @@ std::ostream& error_of(const char* command)
     return std::cerr << "Error: (" << command << ") ";
 }
 
+// The DOF a 0-based index stands for: the solid's displacements first, then
+// the rotations of six-DOF nodes, or the pore pressure and the fluid's
+// displacements of the coupled bricks' nodes (ry and Ux are both DOF 5).
+std::string dof_name(int dof)
+{
+    static const char* const names[] = {"ux", "uy", "uz", "rx", "ry or Ux", "rz or Uy", "Uz"};
+    return dof >= 0 && dof < 7 ? names[dof] : "DOF " + std::to_string(dof + 1);
+}
+
+// The fluid's displacement at a 0-based index of a u-p-U node.
+const char* fluid_dof_name(int dof)
+{
+    static const char* const names[] = {"Ux", "Uy", "Uz"};
+    return dof >= 4 && dof < 7 ? names[dof - 4] : "?";
+}
+
+// The uniform excitations that this stage applies (those of earlier stages
+// are held constant and apply nothing).
+std::vector<UniformExcitation*> active_excitations()
+{
+    std::vector<UniformExcitation*> found;
+    LoadPatternIter& patterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns())
+        if (auto* uniform = dynamic_cast<UniformExcitation*>(pattern); uniform != nullptr && !uniform->isLoadConstant())
+            found.push_back(uniform);
+    return found;
+}
+
+// An excitation of the pore fluid's displacement where another excitation
+// along ux, uy or uz moves the fluid already.
+bool refused_for_fluid_shaken_twice(const char* command, const std::vector<UniformExcitation*>& excitations)
+{
+    for (UniformExcitation* solid : excitations) {
+        std::set<int> fluidDofs;
+        solid->forEachFluidDof(theDomain, [&](Node&, int dof) { fluidDofs.insert(dof); });
+        for (UniformExcitation* fluid : excitations) {
+            if (fluid == solid || fluidDofs.count(fluid->getDof()) == 0)
+                continue;
+            error_of(command) << "uniform acceleration No " << fluid->getTag() << " shakes DOF "
+                              << fluid->getDof() + 1 << ", the pore fluid's displacement "
+                              << fluid_dof_name(fluid->getDof()) << " on the nodes of the u-p-U bricks, and "
+                              << "uniform acceleration No " << solid->getTag() << " along "
+                              << dof_name(solid->getDof())
+                              << " drives that fluid displacement as well: a ground that moves moves the fluid with "
+                                 "the skeleton, so the fluid would be shaken twice. Remove uniform acceleration No "
+                              << fluid->getTag() << " (its statement, or remove load No " << fluid->getTag()
+                              << ";); nothing is run." << std::endl;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool all_zero(const Matrix& M)
+{
+    const double* data = M.getData();
+    return std::all_of(data, data + static_cast<std::size_t>(M.rowCount()) * M.columnCount(),
+                       [](double v) { return v == 0.0; });
+}
+
+using DofKey = std::pair<int, int>;  // node tag, 0-based DOF
+
+// The DOFs held by single-point constraints: the model's supports and the
+// imposed motions of the stage's patterns.
+std::set<DofKey> held_dofs()
+{
+    std::set<DofKey> held;
+    SP_ConstraintIter& sps = theDomain.getSPs();
+    while (SP_Constraint* sp = sps())
+        held.emplace(sp->getNodeTag(), sp->getDOF_Number());
+    LoadPatternIter& patterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) {
+        SP_ConstraintIter& own = pattern->getSPs();
+        while (SP_Constraint* sp = own())
+            held.emplace(sp->getNodeTag(), sp->getDOF_Number());
+    }
+    return held;
+}
+
+// What the masses of the model give under the uniform excitations: whether
+// any node or element carries mass, and for each excitation whether its
+// load M r (whole mass rows of nodes and elements, r the ones of the
+// excitation's direction and of the fluid's displacement along it) is other
+// than zero at a DOF that is free to move.
+struct MassLoads {
+    bool anyMass = false;
+    std::vector<bool> loadsFreeDof;
+};
+
+MassLoads mass_loads(const std::vector<UniformExcitation*>& excitations)
+{
+    MassLoads answer;
+    const std::size_t count = excitations.size();
+    answer.loadsFreeDof.assign(count, false);
+    // r of every excitation at every node, and the loads M r, node by node.
+    std::vector<std::unordered_map<const Node*, Vector>> r(count), load(count);
+    for (std::size_t e = 0; e < count; ++e) {
+        const int dof = excitations[e]->getDof();
+        NodeIter& nodes = theDomain.getNodes();
+        while (Node* node = nodes()) {
+            Vector ones(node->getNumberDOF());
+            if (dof >= 0 && dof < ones.size())
+                ones(dof) = 1.0;
+            r[e].emplace(node, ones);
+            load[e].emplace(node, Vector(node->getNumberDOF()));
+        }
+        excitations[e]->forEachFluidDof(theDomain, [&](Node& node, int fluid) { r[e][&node](fluid) = 1.0; });
+    }
+    NodeIter& nodes = theDomain.getNodes();
+    while (Node* node = nodes()) {
+        const Matrix& M = node->getMass();
+        if (all_zero(M))
+            continue;
+        answer.anyMass = true;
+        for (std::size_t e = 0; e < count; ++e)
+            load[e][node].addMatrixVector(1.0, M, r[e][node], 1.0);
+    }
+    ElementIter& elements = theDomain.getElements();
+    while (Element* element = elements()) {
+        const Matrix& M = element->getMass();
+        if (M.rowCount() == 0 || all_zero(M))
+            continue;
+        answer.anyMass = true;
+        Node** at = element->getNodePtrs();
+        const int n = element->getNumExternalNodes();
+        int size = 0;
+        for (int a = 0; a < n; ++a)
+            size += at[a] != nullptr ? at[a]->getNumberDOF() : 0;
+        for (std::size_t e = 0; e < count; ++e) {
+            if (size != M.rowCount() || size != M.columnCount()) {
+                // A mass whose rows are not the nodes' DOFs in turn: taken to
+                // load the model, so that nothing is refused on a guess.
+                answer.loadsFreeDof[e] = true;
+                continue;
+            }
+            Vector re(size), fe(size);
+            for (int a = 0, k = 0; a < n; ++a)
+                if (at[a] != nullptr)
+                    for (int i = 0; i < at[a]->getNumberDOF(); ++i, ++k)
+                        re(k) = r[e][at[a]](i);
+            fe.addMatrixVector(0.0, M, re, 1.0);
+            for (int a = 0, k = 0; a < n; ++a)
+                if (at[a] != nullptr)
+                    for (int i = 0; i < at[a]->getNumberDOF(); ++i, ++k)
+                        load[e][at[a]](i) += fe(k);
+        }
+    }
+    const std::set<DofKey> held = held_dofs();
+    for (std::size_t e = 0; e < count; ++e) {
+        if (answer.loadsFreeDof[e])
+            continue;
+        double largest = 0.0, largestFree = 0.0;
+        for (const auto& [node, f] : load[e])
+            for (int i = 0; i < f.size(); ++i) {
+                largest = std::max(largest, std::fabs(f(i)));
+                if (held.count({node->getTag(), i}) == 0)
+                    largestFree = std::max(largestFree, std::fabs(f(i)));
+            }
+        // Round-off of masses that cancel is no load.
+        answer.loadsFreeDof[e] = largestFree > 1e-12 * largest;
+    }
+    return answer;
+}
+
+// The warnings of the stage have been given: they come once, at the
+// stage's first run.
+bool stage_warned = false;
+
+void warn_once_a_stage(bool anyMass, double time_step)
+{
+    if (stage_warned)
+        return;
+    stage_warned = true;
+    commands_detail::stage_releases().push_back([] { stage_warned = false; });
+    if (!anyMass)
+        std::cerr << "WARNING: no node or element of the model carries mass, so this transient run has no inertia: "
+                     "it solves the static problem at each step, and a ground motion moves nothing. Give the "
+                     "elements a mass_density, or the nodes their masses (add mass to node No N mx = ...;)."
+                  << std::endl;
+    for_each_stage_ground_motion([time_step](LoadPattern& pattern, GroundMotion& motion, const char* kind) {
+        const double step = motion.getRecordTimeStep();
+        if (!(step > 0.0) || !(time_step > step * (1.0 + 1e-9)))
+            return;
+        // Record values strictly between two analysis steps: r - 1 for a
+        // whole ratio r (the steps meet record values), else floor(r) or
+        // ceil(r), as the steps fall.
+        const double ratio = time_step / step;
+        const long long whole = std::llround(ratio);
+        const std::string between = std::fabs(ratio - whole) <= 1e-9 * ratio
+                                        ? std::to_string(whole - 1)
+                                        : std::to_string(static_cast<long long>(std::floor(ratio))) + " or " +
+                                              std::to_string(static_cast<long long>(std::ceil(ratio)));
+        std::cerr << "WARNING: the analysis steps of " << time_step << " s are longer than the step of the record of "
+                  << kind << " No " << pattern.getTag() << " (" << step << " s): " << between
+                  << " record values fall between two analysis steps, and the run, which reads the record at its own "
+                     "steps, passes over them (with their peaks). Take a time_step of "
+                  << step << " s or less in the simulate statement." << std::endl;
+    });
+}
+
 }  // namespace
+
+void for_each_stage_ground_motion(const std::function<void(LoadPattern&, GroundMotion&, const char*)>& act)
+{
+    LoadPatternIter& patterns = theDomain.getLoadPatterns();
+    while (LoadPattern* pattern = patterns()) {
+        if (pattern->isLoadConstant())
+            continue;
+        GroundMotion* motion = nullptr;
+        const char* kind = nullptr;
+        if (auto* uniform = dynamic_cast<UniformExcitation*>(pattern)) {
+            motion = uniform->getGroundMotion();
+            kind = "uniform acceleration";
+        } else if (auto* imposed = dynamic_cast<MultiSupportPattern*>(pattern)) {
+            motion = imposed->getMotion(pattern->getTag());
+            kind = "imposed motion";
+        }
+        if (motion != nullptr)
+            act(*pattern, *motion, kind);
+    }
+}
+
+bool refused_for_ground_motions(const char* command, double time_step)
+{
+    const std::vector<UniformExcitation*> excitations = active_excitations();
+    if (refused_for_fluid_shaken_twice(command, excitations))
+        return true;
+    // The masses are looked at when there is something to tell of them.
+    if (excitations.empty() && stage_warned)
+        return false;
+    const MassLoads masses = mass_loads(excitations);
+    warn_once_a_stage(masses.anyMass, time_step);
+    for (std::size_t e = 0; e < excitations.size(); ++e) {
+        if (masses.loadsFreeDof[e])
+            continue;
+        const int dof = excitations[e]->getDof();
+        error_of(command) << "uniform acceleration No " << excitations[e]->getTag() << " along " << dof_name(dof)
+                          << " puts no load on the model: its load is -M r a_g, M the masses of the nodes and "
+                             "elements and r the ones of that direction, and no mass acts at that DOF where the model is free to move, so the run would move "
+                             "nothing. Give the model its mass there (a mass_density, or add mass to node No N ...;), "
+                             "or shake another direction; nothing is run."
+                          << std::endl;
+        return true;
+    }
+    return false;
+}
 
 bool refused_as_time_value_pairs(const char* command, const std::string& file, double time_step,
                                  const std::string& reading, const std::string& instead)

@@ -17,12 +17,12 @@
 #include "commands/continuation.h"
 #include "commands/material_integration.h"
 #include "commands/model.h"
+#include "commands/record_checks.h"
 #include "commands/session.h"
 #include "commands/stage_start.h"
 #include "domain/ContactWatch.h"
 #include "domain/Domain.h"
 #include "domain/LoadPattern.h"
-#include "domain/patterns/EarthquakePattern.h"
 #include "domain/patterns/GroundMotion.h"
 #include "output/ResultOutput.h"
 #include "numerics/BandArpackSOE.h"
@@ -79,29 +79,15 @@ DirectIntegrationAnalysis* new_transient_driver()
 // ground at rest: legal, but seldom meant. One warning per motion and run.
 void warn_of_records_that_end_early(double start, double end)
 {
-    LoadPatternIter& patterns = theDomain.getLoadPatterns();
-    while (LoadPattern* pattern = patterns()) {
-        if (pattern->captureConstantState().loadConstant != 0)
-            continue;  // held by an earlier stage: it moves nothing
-        GroundMotion* motion = nullptr;
-        const char* kind = nullptr;
-        if (auto* uniform = dynamic_cast<UniformExcitation*>(pattern)) {
-            motion = uniform->getGroundMotion();
-            kind = "uniform acceleration";
-        } else if (auto* imposed = dynamic_cast<MultiSupportPattern*>(pattern)) {
-            motion = imposed->getMotion(pattern->getTag());
-            kind = "imposed motion";
-        }
-        if (motion == nullptr)
-            continue;
-        const double recordEnd = motion->getRecordEnd();
+    for_each_stage_ground_motion([start, end](LoadPattern& pattern, GroundMotion& motion, const char* kind) {
+        const double recordEnd = motion.getRecordEnd();
         // Half a step of the run's own rounding is no overrun.
         if (!(end > recordEnd + 1e-9 * std::max(1.0, std::fabs(end))) || end <= start)
-            continue;
+            return;
         std::cerr << "WARNING: this run goes on to t = " << end << " s, past the end of the acceleration record of "
-                  << kind << " No " << pattern->getTag() << ", which ends at t = " << recordEnd
+                  << kind << " No " << pattern.getTag() << ", which ends at t = " << recordEnd
                   << " s; after it the ground does not accelerate." << std::endl;
-    }
+    });
 }
 
 // What a transient run from `start` over nsteps of time_step is told before
@@ -143,7 +129,7 @@ int simulate_using_transient_multistep(double time_step, int nsteps)
         refused_negative_steps("simulate_using_transient_multistep", nsteps) ||
         refused_run_before_stage_after_restart("simulate_using_transient_multistep"))
         return -1;
-    if (!transient_pieces_present(true))
+    if (!transient_pieces_present(true) || refused_for_ground_motions("simulate_using_transient_multistep", time_step))
         return -1;
     warn_before_transient_run(time_step, nsteps);
     start_output(nsteps);
@@ -181,7 +167,8 @@ int simulate_using_transient_multistep_SFI(double time_step, int nsteps)
         refused_negative_steps("simulate_using_transient_multistep_SFI", nsteps) ||
         refused_run_before_stage_after_restart("simulate_using_transient_multistep_SFI"))
         return -1;
-    if (!transient_pieces_present(false))
+    if (!transient_pieces_present(false) ||
+        refused_for_ground_motions("simulate_using_transient_multistep_SFI", time_step))
         return -1;
     warn_before_transient_run(time_step, nsteps);
     start_output(nsteps);
@@ -226,7 +213,8 @@ int simulate_using_transient_variable_multistep(double time_step, int nsteps, do
             return -1;
         }
     }
-    if (refused_unsymmetric_for_profile_solver(command) || refused_for_material_integration(command))
+    if (refused_unsymmetric_for_profile_solver(command) || refused_for_material_integration(command) ||
+        refused_for_ground_motions(command, time_step))
         return -1;
     warn_before_transient_run(time_step, nsteps);
     auto* driver = stage_owned(new VariableTimeStepDirectIntegrationAnalysis(

@@ -126,6 +126,11 @@ public:
     virtual void zeroLoad() = 0;
     virtual int addLoad(ElementalLoad* load, double loadFactor) = 0;
     virtual int addInertiaLoadToUnbalance(const Vector& accel) = 0;
+    // The DOF of each of this element's nodes at which its pore fluid moves
+    // along the global axis `direction` (0, 1, 2), or -1 when the element
+    // gives its nodes no fluid displacement (every element but the u-p-U
+    // bricks). A ground that moves along an axis moves that DOF as well.
+    virtual int fluidDisplacementDof(int /*direction*/) const { return -1; }
     // Gives this element its damping; 0, or -1 with a message when the rule
     // cannot be formed for it (a Caughey rule on a singular mass matrix).
     virtual int setDampingFactors(double a0, double a1, double a2, double a3,

@@ -83,14 +83,36 @@ void UniformExcitation::setDomain(Domain* domain)
     LoadPattern::setDomain(domain);
     if (domain == nullptr || initialVelocity == 0.0 || restored)
         return;
+    auto give = [this](Node& node, int at) {
+        Vector velocity(node.getVel());
+        velocity[at] = initialVelocity;
+        node.setTrialVel(velocity);
+        node.commitState();
+    };
     NodeIter& nodes = domain->getNodes();
-    while (Node* node = nodes()) {
-        if (dof < 0 || dof >= node->getNumberDOF())
+    while (Node* node = nodes())
+        if (dof >= 0 && dof < node->getNumberDOF())
+            give(*node, dof);
+    forEachFluidDof(*domain, give);
+}
+
+// The pore fluid moves with the ground as the skeleton does: along ux, uy or
+// uz the excitation acts on the fluid's displacement in that direction at
+// every node of an element that carries one (the u-p-U bricks), each node
+// once per element that holds it.
+void UniformExcitation::forEachFluidDof(Domain& domain, const std::function<void(Node&, int)>& act) const
+{
+    if (dof < 0 || dof > 2)
+        return;
+    ElementIter& elements = domain.getElements();
+    while (Element* element = elements()) {
+        const int fluid = element->fluidDisplacementDof(dof);
+        if (fluid < 0)
             continue;
-        Vector velocity(node->getVel());
-        velocity[dof] = initialVelocity;
-        node->setTrialVel(velocity);
-        node->commitState();
+        Node** nodes = element->getNodePtrs();
+        for (int a = 0; a < element->getNumExternalNodes(); ++a)
+            if (nodes[a] != nullptr && fluid < nodes[a]->getNumberDOF())
+                act(*nodes[a], fluid);
     }
 }
 
@@ -107,6 +129,7 @@ void UniformExcitation::applyLoad(double time)
         if (dof >= 0 && dof < node->getNumberDOF())
             node->setR(dof, 0, 1.0);
     }
+    forEachFluidDof(*domain, [](Node& node, int fluid) { node.setR(fluid, 0, 1.0); });
     EarthquakePattern::applyLoad(time);
 }
 

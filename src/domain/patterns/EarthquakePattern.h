@@ -1,6 +1,7 @@
 #ifndef VESK_DOMAIN_PATTERNS_EARTHQUAKEPATTERN_H
 #define VESK_DOMAIN_PATTERNS_EARTHQUAKEPATTERN_H
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,6 +55,11 @@ public:
 
     GroundMotion* getGroundMotion() { return motion; }
     int getDof() const { return dof; }
+
+    // Calls act(node, DOF) for the pore fluid's displacement along the
+    // excitation's direction at every node of the elements that carry one
+    // (once per element that holds the node); nothing for other directions.
+    void forEachFluidDof(Domain& domain, const std::function<void(Node&, int)>& act) const;
 
 private:
     GroundMotion* motion = nullptr;  // the first of motions

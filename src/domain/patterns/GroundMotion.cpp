@@ -118,6 +118,12 @@ double GroundMotion::getRecordEnd()
     return getDuration();
 }
 
+double GroundMotion::getRecordTimeStep()
+{
+    auto* steps = dynamic_cast<PathSeries*>(accelSeries.get());
+    return steps != nullptr && steps->getNumValues() > 0 ? steps->getTimeIncr(0.0) : 0.0;
+}
+
 double GroundMotion::getPeakAccel()
 {
     return accelSeries ? accelSeries->getPeakFactor() : 0.0;

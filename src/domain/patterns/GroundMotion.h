@@ -29,6 +29,9 @@ public:
     // The time of the acceleration record's last value: the ground does not
     // accelerate after it.
     double getRecordEnd();
+    // The step of the acceleration record when it is given at equal steps
+    // (value i at time i times the step); 0 for a record of its own times.
+    double getRecordTimeStep();
     virtual double getPeakAccel();
     virtual double getPeakVel();
     virtual double getPeakDisp();

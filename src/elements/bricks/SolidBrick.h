@@ -280,6 +280,11 @@ public:
     void zeroLoad() override;
     int addLoad(ElementalLoad* load, double loadFactor) override;
     int addInertiaLoadToUnbalance(const Vector& accel) override;
+    int fluidDisplacementDof(int direction) const override {
+        if constexpr (fluidDisplacements)
+            if (direction >= 0 && direction < 3) return Formulation::nodeDof(BrickField::FluidDisplacement, direction);
+        return -1;
+    }
     int formResistingForce(Vector& out, ElementWork& work) override;
     int formResistingForceIncInertia(Vector& out, ElementWork& work) override;
     // A brick of the displacement formulation in double precision adds M a
