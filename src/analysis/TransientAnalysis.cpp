@@ -18,8 +18,10 @@
 #include "analysis/EquiSolnAlgo.h"
 #include "analysis/FE_Element.h"
 #include "analysis/IncrementalIntegrator.h"
+#include "analysis/TransientIntegrators.h"
 #include "numerics/StepTimers.h"
 #include "domain/Domain.h"
+#include "domain/LoadPattern.h"
 #include "output/ResultOutput.h"
 #include "numerics/EigenSOE.h"
 #include "numerics/LinearSOE.h"
@@ -84,6 +86,37 @@ void DirectIntegrationAnalysis::sizeEigenSystem() {
         }
     }
     theEigenSOE->setSize(theModel->getDOFGraph());
+}
+
+int DirectIntegrationAnalysis::measureHeldUnbalance(StartUnbalance& unbalance) {
+    unbalance = StartUnbalance{};
+    if (checkDomainChange() < 0) return -1;
+    auto* direct = dynamic_cast<DirectIntegrator*>(theIntegrator);
+    if (direct == nullptr) return 0;
+    Domain& domain = *getDomainPtr();
+    const double time = domain.getCurrentTime();
+    domain.applyLoadOf(time, [](LoadPattern& pattern) {
+        const LoadPattern::ConstantState state = pattern.captureConstantState();
+        return state.loadConstant != 0 || state.ownConstant != 0;
+    });
+    Vector mass, residual, size;
+    direct->massDiagonal(mass);
+    direct->restResidual(residual, &size);
+    theModel->applyLoadDomain(time);
+    DOF_GrpIter& groups = theModel->getDOFs();
+    while (DOF_Group* group = groups()) {
+        const ID& id = group->getID();
+        for (int i = 0; i < id.size(); ++i) {
+            const int e = id(i);
+            if (e < 0 || e >= mass.size() || !(mass(e) > 0.0)) continue;
+            unbalance.scale = std::max(unbalance.scale, size(e));
+            if (unbalance.node >= 0 && !(std::fabs(residual(e)) > unbalance.largest)) continue;
+            unbalance.largest = std::fabs(residual(e));
+            unbalance.node = group->getNodeTag();
+            unbalance.dof = i;
+        }
+    }
+    return 0;
 }
 
 int DirectIntegrationAnalysis::checkDomainChange() {

@@ -13,6 +13,18 @@ public:
     ~TransientAnalysis() override = default;
 };
 
+// How far the model is out of balance at the start of a run: the largest
+// |F - C v - R| at a DOF that carries mass, the node and DOF (0-based) where
+// it is, and the size of the forces that meet at such a DOF (the largest sum
+// of the magnitudes of the element forces and nodal loads there), which the
+// unbalance is judged against. No DOF carries mass: node -1.
+struct StartUnbalance {
+    double largest = 0.0;
+    double scale = 0.0;
+    int node = -1;
+    int dof = -1;
+};
+
 // Runs a transient analysis of a number of time steps of one size with a
 // transient integrator, and the eigen analysis of the same model.
 // Results of analyze: 0 when every step was done, -1 when rebuilding the DOF
@@ -40,6 +52,11 @@ public:
     // assembly or the eigen solution fails.
     int eigen(int numModes);
     int domainChanged() override;
+    // Before the run (the DOF mapping brought up to date first): the
+    // unbalance of the model at its committed state and at rest under the
+    // loads of the patterns held from earlier stages alone; the loads of the
+    // time are applied again afterwards. -1 when the mapping fails.
+    int measureHeldUnbalance(StartUnbalance& unbalance);
     int initialize();
     void clearAll();
     int checkDomainChange();

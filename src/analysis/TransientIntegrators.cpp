@@ -2,6 +2,7 @@
 
 #include "analysis/ElementLoops.h"
 
+#include <cmath>
 #include <iostream>
 
 #include "analysis/AnalysisModel.h"
@@ -21,7 +22,6 @@ VESK_REGISTER(TransientIntegrator, TRBDF2, 19);
 // ---- common ------------------------------------------------------------------
 
 int DirectIntegrator::domainChanged() {
-    AnalysisModel* model = getAnalysisModelPtr();
     const int n = getLinearSOEptr()->getX().size();
 
     if (!sizedOnce || lastDisp.size() != n) {
@@ -31,9 +31,14 @@ int DirectIntegrator::domainChanged() {
         sizedOnce = true;
     }
 
-    // The trial response starts from the committed response of the nodes;
-    // constrained DOFs have no equation and are skipped.
-    DOF_GrpIter& groups = model->getDOFs();
+    // The trial response starts from the committed response of the nodes.
+    takeCommittedResponse();
+    return 0;
+}
+
+void DirectIntegrator::takeCommittedResponse() {
+    const int n = trialDisp.size();
+    DOF_GrpIter& groups = getAnalysisModelPtr()->getDOFs();
     DOF_Group* group;
     while ((group = groups()) != nullptr) {
         const ID& id = group->getID();
@@ -48,7 +53,62 @@ int DirectIntegrator::domainChanged() {
             trialAccel(e) = accel(i);
         }
     }
-    return 0;
+}
+
+namespace {
+
+// Adds the diagonal of m (rows by id) into diagonal.
+void addDiagonal(const Matrix& m, const ID& id, Vector& diagonal) {
+    for (int i = 0; i < id.size(); ++i)
+        if (id(i) >= 0 && id(i) < diagonal.size()) diagonal(id(i)) += m(i, i);
+}
+
+// Adds v into sum and its magnitudes into size (when given), by id.
+void addParts(const Vector& v, const ID& id, Vector& sum, Vector* size) {
+    for (int i = 0; i < id.size(); ++i) {
+        const int e = id(i);
+        if (e < 0 || e >= sum.size()) continue;
+        sum(e) += v(i);
+        if (size != nullptr) (*size)(e) += std::fabs(v(i));
+    }
+}
+
+}  // namespace
+
+void DirectIntegrator::massDiagonal(Vector& mass) {
+    AnalysisModel& model = *getAnalysisModelPtr();
+    AssemblyWork& work = model.getAssemblyWork();
+    mass = Vector(model.getNumEqn());
+    FE_EleIter& elements = model.getFEs();
+    while (FE_Element* fe = elements()) {
+        fe->zeroTangent(work);
+        fe->addMtoTang(1.0, work);
+        addDiagonal(fe->getTangent(nullptr, work), fe->getID(), mass);
+    }
+    DOF_GrpIter& groups = model.getDOFs();
+    while (DOF_Group* group = groups()) {
+        group->zeroTangent(work);
+        group->addMtoTang(1.0, work);
+        addDiagonal(group->getTangent(nullptr, work), group->getID(), mass);
+    }
+}
+
+void DirectIntegrator::restResidual(Vector& residual, Vector* size) {
+    AnalysisModel& model = *getAnalysisModelPtr();
+    AssemblyWork& work = model.getAssemblyWork();
+    const int n = model.getNumEqn();
+    residual = Vector(n);
+    if (size != nullptr) *size = Vector(n);
+    takeCommittedResponse();
+    Vector atRest(n);
+    model.setResponse(trialDisp, trialVel, atRest);
+    model.updateDomain();
+    FE_EleIter& elements = model.getFEs();
+    while (FE_Element* fe = elements()) addParts(fe->getResidual(this, work), fe->getID(), residual, size);
+    DOF_GrpIter& groups = model.getDOFs();
+    while (DOF_Group* group = groups()) addParts(group->getUnbalance(this, work), group->getID(), residual, size);
+    model.setResponse(trialDisp, trialVel, trialAccel);
+    model.updateDomain();
 }
 
 int DirectIntegrator::formEleTangent(FE_Element* theEle, AssemblyWork& work) {

@@ -44,6 +44,19 @@ public:
     // the message that names the scheme.
     void record(RecordIO& r);
 
+    // ---- the state a run starts from (before its first step; the vectors
+    // sized by domainChanged) ----
+    // The diagonal of the model's mass matrix, elements' and nodes', on
+    // every equation: the equations that carry mass are those above 0.
+    void massDiagonal(Vector& mass);
+    // The model at its committed displacements and velocities, with the
+    // accelerations of its free DOFs zero, under the loads applied now:
+    // residual = F - C v - R on every equation, and `size` (when given) the
+    // sum of the magnitudes of what makes it up there (each element's force
+    // and each node's load), the size of the forces that meet at the
+    // equation. The trial response is the committed one afterwards.
+    void restResidual(Vector& residual, Vector* size);
+
 protected:
     DirectIntegrator(int classTag, const char* name) : Recorded(classTag), name(name) {}
 
@@ -68,6 +81,9 @@ protected:
     bool requireSized() const;
     // Start-of-step vectors = trial vectors.
     void saveStartOfStep();
+    // Trial vectors = the committed response of the nodes (constrained DOFs,
+    // which have no equation, are skipped).
+    void takeCommittedResponse();
     // The regular Newmark predictor of velocity and acceleration.
     void predictNewmark(double gamma, double beta, double dT);
     int updateDomainAt(double dT, const char* failure);

@@ -5,6 +5,7 @@
 #include "commands/analysis.h"
 #include "commands/continuation.h"
 #include "commands/session.h"
+#include "commands/stage_start.h"
 #include "domain/Domain.h"
 #include "output/ResultOutput.h"
 #include "domain/Element.h"
@@ -104,6 +105,7 @@ int restart_model(std::string File_Name)
         theResults.modelCleared();
     if (result == 0) {
         close_loading_stage();
+        note_state_restored();
         note_model_restored(File_Name, stagePatterns);
     }
     // A run that has not named its model takes the name of the model it

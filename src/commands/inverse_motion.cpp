@@ -14,6 +14,7 @@
 #include "commands/helpers.h"
 #include "commands/seismic.h"
 #include "commands/session.h"
+#include "commands/stage_start.h"
 #include "domain/Domain.h"
 #include "seismic/InverseMotion.h"
 
@@ -144,7 +145,11 @@ int generate_DRM_motion_file_from_inversed_motion(std::string target_nodes_filen
         return refuse();
     if (!inputsAccepted(inverse, hdf5_file))
         return refuse();
-    if (inverse.iterativeOptimization() < 0 || inverse.writeOutputtoHDF5(hdf5_file) < 0)
+    // The search's forward runs move the model: a later stage starts from
+    // the state the last one left.
+    const bool searched = inverse.iterativeOptimization() >= 0;
+    note_model_moved_by_run();
+    if (!searched || inverse.writeOutputtoHDF5(hdf5_file) < 0)
         return refuse();
 
     std::cout << "generate_DRM_motion_file_from_inversed_motion() - Done with generation of DRM motion!!"

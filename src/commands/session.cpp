@@ -6,6 +6,7 @@
 #include "commands/continuation.h"
 #include "commands/control.h"
 #include "commands/model.h"
+#include "commands/stage_start.h"
 #include "domain/Domain.h"
 #include "output/ResultOutput.h"
 #include "language/expressions.h"
@@ -48,6 +49,7 @@ void clear_model(Objects objects)
     if (objects == Objects::Deleted)
         release_stage_pieces();
     close_loading_stage();
+    note_model_cleared();
     forget_restored_model();
     reset_equaldof_tags();
     PhyGrpItems.clear();

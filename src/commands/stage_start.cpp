@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "analysis/TransientAnalysis.h"
 #include "commands/model.h"
 #include "commands/session.h"
 #include "domain/Domain.h"
@@ -27,6 +28,8 @@ namespace {
 struct StageNotes {
     int stage = 0;
     int toldStage = 0;            // the stage whose transient warnings were given
+    int balanceStage = 0;         // the stage whose start state was judged
+    bool stateFromRun = false;    // an analysis run (or a restart file) left the model's state
     int failuresTold = 0;         // the failed statements the stage was told of
 };
 StageNotes notes;
@@ -154,6 +157,19 @@ void warn_of_loads_growing_in_time(double start, double end)
     }
 }
 
+const char* dof_name(int dof, int count)
+{
+    static const char* const displacements[] = {"ux", "uy", "uz", "rx", "ry", "rz"};
+    static const char* const upU[] = {"ux", "uy", "uz", "p", "Ux", "Uy", "Uz"};
+    if (dof < 0)
+        return "?";
+    if (count == 4 && dof == 3)
+        return "p";
+    if (count == 7)
+        return dof < 7 ? upU[dof] : "?";
+    return dof < 6 ? displacements[dof] : "?";
+}
+
 } // namespace
 
 void note_stage_started()
@@ -174,4 +190,48 @@ void check_at_transient_run_start(double start, double end)
     notes.toldStage = notes.stage;
     warn_of_undamped_node_masses();
     warn_of_loads_growing_in_time(start, end);
+}
+
+void check_transient_start_state(DirectIntegrationAnalysis& driver)
+{
+    if (notes.balanceStage == notes.stage)
+        return;
+    notes.balanceStage = notes.stage;
+    if (notes.stateFromRun)
+        return;
+    StartUnbalance unbalance;
+    const int measured = driver.measureHeldUnbalance(unbalance);
+    if (measured < 0 || unbalance.node < 0)
+        return;
+    // Round-off of forces that cancel is far below this; a state brought to
+    // rest by hand is either exact or far from it.
+    constexpr double fraction = 1e-3;
+    if (!(unbalance.largest > fraction * unbalance.scale))
+        return;
+    const Node* node = theDomain.getNode(unbalance.node);
+    const int dofs = node != nullptr ? node->getNumberDOF() : 0;
+    std::cerr << "WARNING: this transient stage starts from a state out of balance with the loads that acted before "
+                 "it (no analysis run has moved the model yet, and the loads held from earlier stages are none "
+                 "where no stage came before): the largest unbalance is "
+              << unbalance.largest << " N at node " << unbalance.node << ", DOF " << dof_name(unbalance.dof, dofs)
+              << ", where the forces that meet at a DOF reach " << unbalance.scale
+              << " N, and the model starts moving under it from the first step. Initial stresses need the loads "
+                 "that hold them (their weight): a static stage (gravity) usually comes first, then the shaking "
+                 "stage."
+              << std::endl;
+}
+
+void note_model_moved_by_run()
+{
+    notes.stateFromRun = true;
+}
+
+void note_model_cleared()
+{
+    notes.stateFromRun = false;
+}
+
+void note_state_restored()
+{
+    notes.stateFromRun = true;
 }

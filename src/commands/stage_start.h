@@ -3,9 +3,13 @@
 // script that failed before it (said, and recorded in the stage's result
 // file), and, before a transient run, what of the model the run would treat
 // otherwise than its script seems to mean: masses of nodes left undamped
-// beside damped elements, and loads that keep growing with time. Each
-// warning comes once a stage, at its first run; the failed statements again
-// at a later run of the stage after more statements failed.
+// beside damped elements, and loads that keep growing with time; and, once
+// its driver is made, an initial state that the loads acting before it do
+// not hold in balance. Each warning comes once a stage, at its first run;
+// the failed statements again at a later run of the stage after more
+// statements failed.
+
+class DirectIntegrationAnalysis;
 
 // A new loading stage (or elastic load case) has begun.
 void note_stage_started();
@@ -15,3 +19,18 @@ void check_at_run_start();
 
 // Before a transient run from time start to time end.
 void check_at_transient_run_start(double start, double end);
+
+// Before a transient run, its driver made: where no analysis run has moved
+// the model since it was built or cleared, a warning when its state is out
+// of balance with the loads held from earlier stages (none where no stage
+// came before): preset stresses or displacements that no static stage has
+// brought to rest.
+void check_transient_start_state(DirectIntegrationAnalysis& driver);
+
+// An analysis run (static or transient) has moved the model: its state is
+// the one the run left, in balance with the loads of its last step.
+void note_model_moved_by_run();
+// The model was cleared (its next state is built anew), or restored from a
+// restart file (its state is one a run left).
+void note_model_cleared();
+void note_state_restored();

@@ -382,6 +382,7 @@ int simulate_using_static_multistep(int nsteps)
                                                        theConvergenceTest));
     set_up_timing_report();
     int result = theStaticAnalysis->analyze(nsteps);
+    note_model_moved_by_run();
     if (end_of_analysis_run() < 0 && result >= 0)
         result = -1;
     std::cout << "> Analysis End " << std::string(79, '-') << "\n";

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -267,6 +268,9 @@ public:
     double getStageStartTime() const { return stageStartTime; }
 
     virtual void applyLoad(double time);
+    // As applyLoad, with the loads of the patterns for which `applies` is
+    // true alone (the others add nothing); constraints as applyLoad.
+    void applyLoadOf(double time, const std::function<bool(LoadPattern&)>& applies);
     virtual void setLoadConstant();
     virtual int initialize();
     // Applies the loads of the time, then updates; the first failure of the

@@ -63,6 +63,10 @@ void Domain::setCommittedTime(double time) {
 }
 
 void Domain::applyLoad(double time) {
+    applyLoadOf(time, [](LoadPattern&) { return true; });
+}
+
+void Domain::applyLoadOf(double time, const std::function<bool(LoadPattern&)>& applies) {
     setCurrentTime(time);
 
     NodeIter& nodes = getNodes();
@@ -72,7 +76,8 @@ void Domain::applyLoad(double time) {
         if (!element->isSubdomain()) element->zeroLoad();
 
     LoadPatternIter& patterns = getLoadPatterns();
-    while (LoadPattern* pattern = patterns()) pattern->applyLoad(currentTime);
+    while (LoadPattern* pattern = patterns())
+        if (applies(*pattern)) pattern->applyLoad(currentTime);
     MP_ConstraintIter& mps = getMPs();
     while (MP_Constraint* mp = mps()) mp->applyConstraint(currentTime);
     SP_ConstraintIter& sps = getSPs();

@@ -137,4 +137,79 @@ TEST(TransientStageStart, LoadsHeldFromAStaticStageAreNotNamed)
     EXPECT_EQ(run.output.find("factor follows the time"), std::string::npos) << run.output;
 }
 
+// Two bricks stacked in a box of rollers (ux and uy fixed everywhere, the
+// base fixed), in a material that starts at an isotropic stress of -100 kPa,
+// with no load: inside, the stress of the brick below and of the brick above
+// meet and cancel; an open top is pushed by the stress alone, 100 kPa on
+// 1 m^2, a quarter at each of its four nodes: 25 kN along z.
+std::string presetColumn(const std::string& top, const std::string& stages)
+{
+    std::string script = R"(model name "preset";
+add material No 1 type DruckerPrager mass_density = 2000*kg/m^3 elastic_modulus = 100*MPa poisson_ratio = 0.3 druckerprager_k = 0.8 kinematic_hardening_rate = 0*Pa isotropic_hardening_rate = 0*Pa initial_confining_stress = 100*kPa;
+define NDMaterial constitutive integration algorithm Forward_Euler;
+k = 0;
+while k < 3 {
+    add node No 4*k + 1 at (0*m, 0*m, k*m) with 3 dofs;
+    add node No 4*k + 2 at (1*m, 0*m, k*m) with 3 dofs;
+    add node No 4*k + 3 at (0*m, 1*m, k*m) with 3 dofs;
+    add node No 4*k + 4 at (1*m, 1*m, k*m) with 3 dofs;
+    k += 1;
+};
+add element No 1 type 8NodeBrick with nodes (8, 7, 5, 6, 4, 3, 1, 2) use material No 1;
+add element No 2 type 8NodeBrick with nodes (12, 11, 9, 10, 8, 7, 5, 6) use material No 1;
+n = 1;
+while n < 13 {
+    fix node No n dofs ux uy;
+    if n < 5 { fix node No n dofs uz; };
+    n += 1;
+};
+)";
+    return script + top + stages + "bye;\n";
+}
+
+const std::string shakeStage = R"(new loading stage "shake";
+define algorithm With_no_convergence_check;
+define solver UMFPack;
+define dynamic integrator Newmark with gamma = 0.5 beta = 0.25;
+)";
+
+TEST(TransientStageStart, AStateThatNoRunBroughtToRestIsJudgedAgainstTheHeldLoads)
+{
+    const std::string fixedTop = "n = 9;\nwhile n < 13 { fix node No n dofs uz; n += 1; };\n";
+    const std::string outOfBalance = "starts from a state out of balance with the loads that acted before it";
+    const std::string stepForce = "add load No 1 to node No 5 type path_series Fz = 1*kN time_step = 0.01*s "
+                                  "series_file = \"ones.txt\";\n";
+    const struct {
+        const char* name;
+        std::string script;
+        bool warned;
+    } cases[] = {
+        {"open_top", presetColumn("", shakeStage + shake), true},
+        {"confined", presetColumn(fixedTop, shakeStage + shake), false},
+        // A static stage first brings the open top to rest.
+        {"static_first",
+         presetColumn("", "new loading stage \"rest\";\ndefine convergence test "
+                          "Absolute_Norm_Unbalanced_Force tolerance = 1e-6 maximum_iterations = 10;\n"
+                          "define algorithm Newton;\n"
+                          "define solver UMFPack;\ndefine load factor increment 1;\n"
+                          "simulate 1 steps using static algorithm;\n" +
+                              shakeStage + shake),
+         false},
+        // What the stage's own loads change at its start is no unbalance.
+        {"own_step_force", presetColumn(fixedTop, shakeStage + stepForce + shake), false},
+    };
+    for (const auto& c : cases) {
+        const VeskRun run = runVesk(std::string("stage_start_") + c.name, c.script, {{"ones.txt", "1\n1\n1\n1\n"}});
+        EXPECT_EQ(run.status, 0) << c.name << "\n" << run.output;
+        const auto at = run.output.find(outOfBalance);
+        EXPECT_EQ(at != std::string::npos, c.warned) << c.name << "\n" << run.output;
+        if (c.warned && at != std::string::npos) {
+            const std::string text = run.output.substr(at, run.output.find('\n', at) - at);
+            EXPECT_NE(text.find("the largest unbalance is 25000 N at node "), std::string::npos) << text;
+            EXPECT_NE(text.find(", DOF uz, "), std::string::npos) << text;
+            EXPECT_NE(text.find("a static stage (gravity) usually comes first"), std::string::npos) << text;
+        }
+    }
+}
+
 } // namespace
